@@ -1,0 +1,266 @@
+#pragma once
+// The program's wide (UTF-16) string.
+//
+// A CStringWBase is a handle to a shared, reference-counted text block that is
+// copied on write. Empty strings share one process-wide empty block. Capacities
+// are 0 or multiples of 64 units (terminator included).
+//
+// Errors: nothing throws. Allocation failure makes Reserve answer false and the
+// growing operation keep what fits; out-of-range indexes make readers answer 0
+// or empty and editors answer false with the text unchanged.
+// Threads: reference counts are plain integers; a string belongs to one thread.
+//
+// Operations of other topics (dates and times, XML texts, number texts, Base32)
+// are declared in their own sections below and implemented in their own files.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CStringA;
+class CStringW;
+class Decimal;
+struct DecimalFormat;
+
+struct CStringWData {
+  int32_t refCount;
+  uint32_t length;    // units, terminator not counted
+  uint32_t capacity;  // units, terminator included; 0 or a multiple of 64
+  char16_t* buffer;   // null when capacity is 0
+};
+
+class CStringWBase {
+ public:
+  CStringWBase();
+  CStringWBase(const CStringWBase& other);
+  explicit CStringWBase(const char16_t* text);
+  ~CStringWBase();  // Release
+  CStringWBase& operator=(const CStringWBase& other) { Assign(other); return *this; }
+
+  // --- The block ---
+  void Release();
+  CStringW CopyTo() const;
+  void MakeUnique();
+  virtual bool Reserve(uint32_t n);
+  bool ReserveForGrowth(int stepKind);
+  void Empty();
+  void SetEmptyShared();
+  bool SetLength(uint32_t n, char16_t fill = u' ');
+  void Truncate(uint32_t n);
+  void ZeroSlack();
+  uint32_t GetLength() const { return m_data->length; }
+  bool IsEmpty() const { return m_data->length == 0; }
+  bool HasText() const { return m_data->length != 0; }
+  const char16_t* GetRawBuffer() const { return m_data->buffer; }
+  const char16_t* GetString() const;
+  // Writable buffer of a private block (MakeUnique first); null without buffer.
+  char16_t* GetWritableBuffer();
+  // Number of strings sharing the block; for tests and diagnostics.
+  int32_t GetRefCount() const { return m_data->refCount; }
+  uint32_t GetCapacity() const { return m_data->capacity; }
+  const CStringWData* GetData() const { return m_data; }
+
+  // --- Assignment ---
+  void Assign(const CStringWBase& other);
+  void Assign(const char16_t* text);
+  void AssignChars(const char16_t* text, uint32_t count);
+  bool SetText(const char16_t* text);
+  void AssignNarrowBytes(const char* bytes, uint32_t count);
+  // Our own convenience: ASCII or UTF-8 literal text.
+  void AssignAscii(const char* text);
+
+  // --- Appending and inserting ---
+  bool Append(const CStringWBase& other);
+  bool Append(const char16_t* text);
+  // Our own: appends count units (zero units kept).
+  bool AppendChars(const char16_t* text, uint32_t count);
+  bool AppendChar(char16_t unit, uint32_t growthStep = 10);
+  bool AppendCrLf();
+  bool InsertChar(char16_t unit, uint32_t index);
+  bool Insert(const CStringWBase& text, uint32_t index);
+  bool PadTo(char16_t unit, uint32_t targetLength, bool atEnd);
+  CStringW Enclose(char16_t unit, bool alsoWhenEmpty) const;
+
+  // --- Removing ---
+  bool DeleteAt(uint32_t index);
+  bool DeleteRange(int from, int to);
+  bool DeleteFirst();
+  bool DeleteLeft(uint32_t count);
+  bool TrimLeadingChar(char16_t unit);
+  bool TrimChar(bool atEnd, char16_t unit);
+  bool TrimCharBoth(char16_t unit);
+  bool RemoveChar(char16_t unit);
+  bool RemoveControlChars();
+  bool KeepOnly(const CStringWBase& allowed);
+  bool SplitAt(CStringWBase& output, uint32_t index);
+
+  // --- Replacing and changing case ---
+  bool SetAt(char16_t unit, uint32_t index);
+  void ReplaceChar(char16_t oldUnit, char16_t newUnit);
+  void ReplaceCharToEnd(char16_t oldUnit, char16_t newUnit);
+  bool ReplaceFirstChar(char16_t oldUnit, char16_t newUnit);
+  bool ReplaceRange(int from, int to, const CStringWBase& text);
+  bool ReplaceFirst(const CStringWBase& sought, const CStringWBase& replacement);
+  bool ReplaceAll(const CStringWBase& sought, const CStringWBase& replacement,
+                  bool matchCase = true, bool wholeWord = false);
+  void MakeFileNameSafe();
+  void MakeLower();
+  void MakeUpper();
+  CStringW TitleCase(bool lowerRest) const;
+  CStringW ToIdentifier(bool allUpperCase) const;
+
+  // --- Searching and reading ---
+  char16_t GetAt(uint32_t index) const;
+  bool FindChar(char16_t unit, uint32_t& position) const;
+  bool Find(const CStringWBase& sought, uint32_t& position, bool matchCase = true,
+            bool wholeWord = false) const;
+  bool Contains(const char16_t* text) const;
+  bool Contains(const CStringWBase& text) const;
+  bool ContainsChar(char16_t unit) const;
+  bool StartsWith(const CStringWBase& prefix) const;
+  int Sign() const;
+  CStringW Mid(uint32_t start, uint32_t count) const;
+  bool MidRange(CStringWBase& output, int from, int to) const;
+  CStringW Tail(uint32_t from) const;
+  void ClampRange(int& from, int& to) const;
+  bool GetField(int n, char16_t separator, CStringWBase& output) const;
+  uint32_t Hash() const;
+
+  // --- Comparing ---
+  int Compare(const CStringWBase& other, bool matchCase = true) const;
+  bool Equals(const char16_t* text) const;
+  bool EqualsW(const CStringWBase& other) const { return Compare(other, true) == 0; }
+  bool NotEquals(const CStringWBase& other) const { return Compare(other, true) != 0; }
+  bool Less(const CStringWBase& other) const { return Compare(other, true) < 0; }
+  bool Greater(const CStringWBase& other) const { return Compare(other, true) > 0; }
+  bool LessOrEqual(const CStringWBase& other) const { return Compare(other, true) <= 0; }
+  bool GreaterOrEqual(const CStringWBase& other) const { return Compare(other, true) >= 0; }
+  int CompareNatural(const CStringWBase& other) const;
+
+  // --- Code pages and MD5 ---
+  bool FromCodePage(const CStringA& bytes, unsigned codePage);
+  bool FromUtf8(const CStringA& bytes);
+  CStringA ToNarrow(unsigned codePage) const;
+  CStringA ToUtf8() const;
+  CStringW Md5Hex(bool upperCase) const;
+  // Our own conveniences for C++ callers and tests.
+  std::u16string_view View() const { return {m_data->buffer ? m_data->buffer : u"", m_data->length}; }
+  std::string ToStdUtf8() const;
+
+  // --- Date and time texts, XML texts ---
+  // Dates are "yyyymmdd" texts, times nine digits "hhmmssiii". Patterns use
+  // runs of d, m, y (dates) and hh, mm, ss, iii (times); an empty date pattern
+  // means the locale's short date pattern, an empty time pattern "hh:mm".
+  // Formatting a text that does not start with eight digits empties it and
+  // answers false; parsing never fails, callers validate (IsValidDateText).
+  bool FormatDate(const CStringW& pattern, unsigned language = 0);
+  bool FormatDateIso();
+  bool FormatDateLocale();
+  bool FormatDateLocaleLongYear();
+  // Defaults of 0 mean today's year, month or day.
+  bool ParseDateEx(const CStringW& pattern, int defaultYear, int defaultMonth, int defaultDay);
+  bool ParseDate(const CStringW& pattern);
+  bool ParseIsoDate();
+  void KeepDateDigits();
+  void KeepTimeDigits();
+  bool NormaliseTime();
+  bool FormatTime(const CStringW& pattern);
+  bool FormatTimeMs();
+  bool FormatTimeHms();
+  // Copies with the XML special characters replaced by entities; both stop at
+  // a zero unit.
+  CStringW EscapeXmlText() const;
+  CStringW EscapeXmlAttribute() const;
+  // Sets this text from XML byte text (UTF-8, else the ANSI code page) and
+  // decodes the five predefined entities once.
+  bool SetXmlText(const char* bytes, bool utf8);
+
+  // --- Number and amount texts ---
+  // Amounts are stored in the fixed form ("-", digits, "." and no thousands
+  // separator); the locale separators are only added for display.
+  Decimal ToDecimal() const;
+  int32_t ToInt() const;    // C-style integer value; 0 for empty text
+  double ToDouble() const;  // C-style double value ("." as point); 0 for empty text
+  void SetInt(int32_t value, bool showZero = false);
+  void SetDecimal(const Decimal& value, int decimals, int rounding, bool showZero = false);
+  void SetDecimal(const Decimal& value, const DecimalFormat& format, bool showZero = false);
+  void SetDouble(double value, int decimals, int rounding, bool showZero = false);
+  // Rounds the value to a multiple of minUnit (when that is above 0) first.
+  void SetDecimalMinUnit(const Decimal& value, int decimals, int rounding,
+                         const CStringWBase& minUnit, bool showZero = false);
+  // kind 0: copy other; 1: add; 2: subtract; 3: empty; else re-format this.
+  bool AddSubtractNumber(const CStringWBase& other, int decimals, int rounding, int kind);
+  bool AddNumber(const CStringWBase& other, int decimals, int rounding);
+  bool SubtractNumber(const CStringWBase& other, int decimals, int rounding);
+  int32_t ToHundredths() const;
+  void SetHundredthsCm(int32_t hundredths);
+  bool KeepNumberChars();
+  void ToggleSign();
+  void MakeNegative();
+  void MakePositive();
+  // Display forms: locale thousands separator and decimal separator.
+  void InsertThousands();
+  void DotToLocaleDecimal();
+  void FormatWithPattern(const CStringWBase& pattern, int unused, int rounding);
+  void FormatWithPatternPlain(const CStringWBase& pattern, int unused, int rounding);
+  // Input forms: typed text back to the fixed form.
+  void RemoveThousands();
+  void NormaliseNumberInput();
+  void ConvertFullWidth(char16_t decimalUnit);
+  void TruncateNumber();
+
+  // --- Base32 ---
+  // The RFC 4648 alphabet, bits taken from the least significant end of each
+  // byte, no padding: ten bytes give sixteen characters.
+  void ToBase32(const uint8_t* bytes, uint32_t count);
+
+ protected:
+  void AttachEmpty();
+  bool CopyFrom(const char16_t* text, uint32_t count);
+  // Room for `needed` units in a private block; false when that cannot be had.
+  bool PrepareWrite(uint32_t needed);
+
+  CStringWData* m_data;
+};
+
+class CStringW : public CStringWBase {
+ public:
+  CStringW() = default;
+  CStringW(const CStringW& other) = default;
+  CStringW(const CStringWBase& other) : CStringWBase(other) {}
+  CStringW(const char16_t* text) : CStringWBase(text) {}
+  virtual ~CStringW() = default;
+  CStringW& operator=(const CStringW& other) { Assign(other); return *this; }
+  CStringW& operator=(const CStringWBase& other) { Assign(other); return *this; }
+  CStringW& operator=(const char16_t* text) { Assign(text); return *this; }
+
+  // Our own conveniences: build from ASCII/UTF-8 text.
+  static CStringW FromAscii(const char* text);
+  static CStringW FromStdUtf8(std::string_view text);
+};
+
+CStringW CStringWConcat(CStringW left, const CStringWBase& right);
+inline CStringW operator+(const CStringW& left, const CStringWBase& right) { return CStringWConcat(left, right); }
+inline bool operator==(const CStringWBase& a, const CStringWBase& b) { return a.Compare(b, true) == 0 && a.GetLength() == b.GetLength(); }
+inline bool operator==(const CStringWBase& a, const char16_t* b) { return a.Equals(b); }
+
+// Character classes (Unicode aware).
+bool IsAlphaW(char16_t unit);
+bool IsAlnumW(char16_t unit);
+bool IsDigitW(char16_t unit);
+// Upper and lower case of one unit (Unicode simple case mapping; surrogates stay).
+char16_t CharUpperW(char16_t unit);
+char16_t CharLowerW(char16_t unit);
+
+// Resource texts from the string table of the language module.
+using ResModule = const void*;
+CStringW LoadResString(ResModule module, unsigned id, unsigned language);
+CStringW GetResString(unsigned id);
+CStringW GetResStringLang(unsigned id, unsigned language);
+
+// Returns the heap's free memory to the operating system.
+void TrimStringMemory();
+
+// The Base32 character of a value 0 to 31 (CStringWBase::ToBase32); a space
+// for any other value.
+char16_t Base32Char(int value);

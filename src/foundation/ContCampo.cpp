@@ -1,0 +1,519 @@
+#include "foundation/ContCampo.h"
+
+#include <bitset>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "foundation/Decimal.h"
+
+// Every walk below checks each entry against the string's length and
+// capacity before it reads the entry, so a damaged buffer (a record read from
+// a file) can stop a walk early but never make it read outside the block.
+
+namespace {
+
+constexpr uint32_t kHeaderUnits = 3;  // key + two length halves
+
+int32_t ReadLength(const char16_t* buffer, uint32_t position) {
+  const uint32_t low = static_cast<uint16_t>(buffer[position + 1]);
+  const uint32_t high = static_cast<uint16_t>(buffer[position + 2]);
+  return static_cast<int32_t>(low | (high << 16));
+}
+
+void WriteLength(char16_t* buffer, uint32_t position, uint32_t length) {
+  buffer[position + 1] = static_cast<char16_t>(length & 0xFFFFu);
+  buffer[position + 2] = static_cast<char16_t>(length >> 16);
+}
+
+}  // namespace
+
+// Value length of the entry at a position when the whole entry (header and
+// value) lies inside the text; -1 otherwise.
+int32_t ContCampo::EntryLength(uint32_t position) const {
+  const uint32_t length = GetLength();
+  const char16_t* buffer = GetRawBuffer();
+  if (buffer == nullptr || position >= length || length - position < kHeaderUnits) {
+    return -1;
+  }
+  const int32_t valueLength = ReadLength(buffer, position);
+  if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length - position - kHeaderUnits) {
+    return -1;
+  }
+  return valueLength;
+}
+
+int ContCampo::FindEntry(int key) const {
+  const char16_t* buffer = GetRawBuffer();
+  const uint32_t length = GetLength();
+  if (buffer == nullptr) {
+    return kNoEntry;
+  }
+  uint32_t position = 0;
+  // Each entry must lie wholly inside the text: header first, then value.
+  while (length - position >= kHeaderUnits) {
+    const int entryKey = static_cast<uint16_t>(buffer[position]);
+    if (entryKey == 0) {
+      return kNoEntry;
+    }
+    const int32_t valueLength = ReadLength(buffer, position);
+    if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length - position - kHeaderUnits) {
+      return kNoEntry;
+    }
+    if (entryKey == key) {
+      return static_cast<int>(position);
+    }
+    position += kHeaderUnits + static_cast<uint32_t>(valueLength);
+  }
+  return kNoEntry;
+}
+
+int ContCampo::NextEntry(int position) const {
+  const uint32_t length = GetLength();
+  const uint32_t capacity = GetCapacity();
+  const char16_t* buffer = GetRawBuffer();
+  if (length == 0 || buffer == nullptr) {
+    return kNoEntry;
+  }
+  if (position < 0) {
+    return buffer[0] == 0 ? kNoEntry : 0;
+  }
+  const uint32_t p = static_cast<uint32_t>(position);
+  if (p >= length || length - p < kHeaderUnits || buffer[p] == 0) {
+    return kNoEntry;
+  }
+  const int32_t valueLength = ReadLength(buffer, p);
+  if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length ||
+      static_cast<uint32_t>(valueLength) > capacity) {
+    return kNoEntry;
+  }
+  const uint64_t next = uint64_t{p} + kHeaderUnits + static_cast<uint32_t>(valueLength);
+  if (next >= length || next > capacity || buffer[next] == 0) {
+    return kNoEntry;
+  }
+  return static_cast<int>(next);
+}
+
+int ContCampo::GetEntryKey(int position) const {
+  if (position < 0 || static_cast<uint32_t>(position) >= GetLength()) {
+    return 0;
+  }
+  return static_cast<uint16_t>(GetRawBuffer()[position]);
+}
+
+void ContCampo::ExtractValue(int position, CStringWBase& output) const {
+  output.Empty();
+  if (position < 0) {
+    return;
+  }
+  const int32_t valueLength = EntryLength(static_cast<uint32_t>(position));
+  if (valueLength <= 0 ||
+      static_cast<uint64_t>(position) + kHeaderUnits + static_cast<uint32_t>(valueLength) >
+          GetCapacity()) {
+    return;
+  }
+  output.AssignChars(GetRawBuffer() + position + kHeaderUnits, static_cast<uint32_t>(valueLength));
+}
+
+bool ContCampo::GetField(int key, CStringWBase& output) const {
+  output.Empty();
+  if (!IsValidFieldKey(key)) {
+    return true;
+  }
+  const int position = FindEntry(key);
+  if (position != kNoEntry) {
+    ExtractValue(position, output);
+  }
+  return true;
+}
+
+CStringW ContCampo::GetField(int key) const {
+  CStringW value;
+  GetField(key, value);
+  return value;
+}
+
+int32_t ContCampo::GetFieldInt(int key) const {
+  if (!IsValidFieldKey(key)) {
+    return 0;
+  }
+  return GetField(key).ToInt();
+}
+
+long ContCampo::GetFieldLong(int key) const {
+  if (!IsValidFieldKey(key)) {
+    return 0;
+  }
+  const CStringW value = GetField(key);
+  if (value.IsEmpty()) {
+    return 0;
+  }
+  return std::strtol(value.ToStdUtf8().c_str(), nullptr, 10);
+}
+
+void ContCampo::GetFieldDecimal(int key, Decimal& output) const {
+  if (!IsValidFieldKey(key)) {
+    output = Decimal();
+    return;
+  }
+  output = GetField(key).ToDecimal();
+}
+
+double ContCampo::GetFieldDouble(int key) const {
+  if (!IsValidFieldKey(key)) {
+    return 0;
+  }
+  return GetField(key).ToDouble();
+}
+
+bool ContCampo::FieldEquals(int key, const CStringWBase& text) const {
+  return GetField(key).View() == text.View();
+}
+
+bool ContCampo::FieldEquals(int key, const char16_t* text) const {
+  return GetField(key).View() == std::u16string_view(text != nullptr ? text : u"");
+}
+
+int ContCampo::NextKey(int key) const {
+  int position = NextEntry(kNoEntry);
+  if (key == 0) {
+    return GetEntryKey(position);
+  }
+  if (!IsValidFieldKey(key)) {
+    return 0;
+  }
+  position = FindEntry(key);
+  if (position == kNoEntry) {
+    return 0;
+  }
+  return GetEntryKey(NextEntry(position));
+}
+
+bool ContCampo::HasAnyKey(int key1, int key2, int key3) const {
+  for (int key : {key1, key2, key3}) {
+    if (IsValidFieldKey(key) && FindEntry(key) != kNoEntry) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int ContCampo::GetHighestKey() const {
+  int highest = 0;
+  for (int position = NextEntry(kNoEntry); position != kNoEntry; position = NextEntry(position)) {
+    const int key = GetEntryKey(position);
+    if (key > highest) {
+      highest = key;
+    }
+  }
+  return highest;
+}
+
+int ContCampo::FirstFreeKey() const {
+  // One bit per key; the walk marks the keys that are taken.
+  std::bitset<kMaxKey + 1> taken;
+  for (int position = NextEntry(kNoEntry); position != kNoEntry; position = NextEntry(position)) {
+    const int key = GetEntryKey(position);
+    if (key <= kMaxKey) {
+      taken.set(static_cast<size_t>(key));
+    }
+  }
+  for (int key = kMinKey; key < kMaxKey; ++key) {
+    if (!taken.test(static_cast<size_t>(key))) {
+      return key;
+    }
+  }
+  return 0;
+}
+
+int ContCampo::CountNonEmpty() const {
+  int count = 0;
+  for (int position = NextEntry(kNoEntry); position != kNoEntry; position = NextEntry(position)) {
+    ++count;
+  }
+  return count;
+}
+
+int ContCampo::FindKeyByValue(const CStringWBase& text) const {
+  if (text.IsEmpty()) {
+    return 0;
+  }
+  CStringW value;
+  for (int position = NextEntry(kNoEntry); position != kNoEntry; position = NextEntry(position)) {
+    ExtractValue(position, value);
+    if (value.View() == text.View()) {
+      return GetEntryKey(position);
+    }
+  }
+  return 0;
+}
+
+int ContCampo::FindKeyByValueNoCase(const CStringWBase& text) const {
+  if (text.IsEmpty()) {
+    return 0;
+  }
+  CStringW sought(text);
+  sought.MakeUpper();
+  CStringW value;
+  for (int position = NextEntry(kNoEntry); position != kNoEntry; position = NextEntry(position)) {
+    ExtractValue(position, value);
+    value.MakeUpper();
+    if (value.View() == sought.View()) {
+      return GetEntryKey(position);
+    }
+  }
+  return 0;
+}
+
+bool ContCampo::Equals(const ContCampo& other) const {
+  if (CountNonEmpty() != other.CountNonEmpty()) {
+    return false;
+  }
+  CStringW value;
+  for (int position = NextEntry(kNoEntry); position != kNoEntry; position = NextEntry(position)) {
+    ExtractValue(position, value);
+    if (!other.FieldEquals(GetEntryKey(position), value)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ContCampo::IsWellFormed() const {
+  const uint32_t length = GetLength();
+  if (length == 0) {
+    return true;
+  }
+  const uint32_t capacity = GetCapacity();
+  const char16_t* buffer = GetRawBuffer();
+  if (buffer == nullptr) {
+    return false;
+  }
+  uint32_t position = 0;
+  while (position < length) {
+    if (buffer[position] == 0) {
+      return true;  // a zero key ends the list
+    }
+    if (length - position < kHeaderUnits) {
+      return false;  // the header runs out of the string
+    }
+    const int32_t valueLength = ReadLength(buffer, position);
+    if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length ||
+        static_cast<uint32_t>(valueLength) > capacity) {
+      return false;
+    }
+    const uint64_t next = uint64_t{position} + kHeaderUnits + static_cast<uint32_t>(valueLength);
+    if (next > length || next > capacity) {
+      return false;
+    }
+    position = static_cast<uint32_t>(next);
+  }
+  // position == length: the string's own terminating zero.
+  return true;
+}
+
+// --- Writing ---
+
+int ContCampo::SetFieldUnits(int key, const char16_t* units, uint32_t count) {
+  if (!IsValidFieldKey(key)) {
+    return kSetOk;
+  }
+  if (units == nullptr || count == 0) {
+    RemoveField(key);
+    return kSetOk;
+  }
+  MakeUnique();
+  if (!IsEmpty()) {
+    EraseKey(key);
+  }
+  const uint32_t length = GetLength();
+  if (count > 0x7FFFFFFFu || uint64_t{length} + count + 4 >= 0xFFFFFFFFu ||
+      !Reserve(length + count + 4)) {
+    return kSetNoMemory;
+  }
+  if (length > GetCapacity()) {
+    return kSetNoMemory;
+  }
+  char16_t* buffer = GetWritableBuffer();
+  if (buffer == nullptr) {
+    return kSetNoMemory;
+  }
+  buffer[length] = static_cast<char16_t>(key);
+  WriteLength(buffer, length, count);
+  std::memmove(buffer + length + kHeaderUnits, units, count * sizeof(char16_t));
+  buffer[length + kHeaderUnits + count] = 0;
+  m_data->length = length + kHeaderUnits + count;
+  return kSetOk;
+}
+
+int ContCampo::SetField(int key, const CStringWBase& text) {
+  if (!IsValidFieldKey(key)) {
+    return kSetOk;
+  }
+  // The text may be this record's own buffer or share it: keep a reference
+  // to its block while the record changes.
+  const CStringW keep(text);
+  return SetFieldUnits(key, keep.GetRawBuffer(), keep.GetLength());
+}
+
+int ContCampo::SetField(int key, const char16_t* text) {
+  const uint32_t count = text != nullptr ? static_cast<uint32_t>(std::char_traits<char16_t>::length(text)) : 0;
+  return SetFieldUnits(key, text, count);
+}
+
+bool ContCampo::SetFieldIfChanged(int key, const CStringWBase& text) {
+  if (!IsValidFieldKey(key) || FieldEquals(key, text)) {
+    return false;
+  }
+  return SetField(key, text) == kSetOk;
+}
+
+int ContCampo::SetFieldInt(int key, int32_t value) {
+  if (value == 0) {
+    RemoveField(key);
+    return kSetOk;
+  }
+  CStringW text;
+  text.SetInt(value, false);
+  return SetField(key, text);
+}
+
+int ContCampo::SetFieldDecimal(int key, CStringWBase& amount, int decimals, int rounding,
+                               int operation) {
+  switch (operation) {
+    case kDecimalSet:
+      amount.SetDecimal(amount.ToDecimal(), decimals, rounding, false);
+      return SetField(key, amount);
+    case kDecimalRemove:
+      RemoveField(key);
+      return kSetOk;
+    case kDecimalAdd:
+    case kDecimalSubtract: {
+      if (!IsValidFieldKey(key)) {
+        return kSetOk;
+      }
+      CStringW value = GetField(key);
+      value.AddSubtractNumber(amount, decimals, rounding, operation);
+      return SetField(key, value);
+    }
+    default:
+      return kSetOk;
+  }
+}
+
+bool ContCampo::CopyField(int key, const ContCampo& source) {
+  if (!IsValidFieldKey(key)) {
+    return false;
+  }
+  SetField(key, source.GetField(key));
+  return true;
+}
+
+void ContCampo::RemoveField(int key) {
+  EraseKey(key);
+}
+
+bool ContCampo::EraseKey(int key) {
+  if (!IsValidFieldKey(key) || IsEmpty()) {
+    return false;
+  }
+  if (FindEntry(key) == kNoEntry) {
+    return false;
+  }
+  MakeUnique();
+  const int found = FindEntry(key);
+  char16_t* buffer = GetWritableBuffer();
+  if (found == kNoEntry || buffer == nullptr) {
+    return false;
+  }
+  const uint32_t position = static_cast<uint32_t>(found);
+  const uint32_t length = GetLength();
+  const uint32_t next = position + kHeaderUnits + static_cast<uint32_t>(EntryLength(position));
+  if (next < length) {
+    std::memmove(buffer + position, buffer + next, (length - next) * sizeof(char16_t));
+    const uint32_t newLength = length - (next - position);
+    buffer[newLength] = 0;
+    m_data->length = newLength;
+  } else {
+    buffer[position] = 0;
+    buffer[position + 1] = 0;
+    buffer[position + 2] = 0;
+    m_data->length = position;
+  }
+  return true;
+}
+
+void ContCampo::RemoveFieldRange(int firstKey, int lastKey) {
+  if (!IsValidFieldKey(firstKey) || !IsValidFieldKey(lastKey) || firstKey > lastKey) {
+    return;
+  }
+  int position = NextEntry(kNoEntry);
+  while (position != kNoEntry) {
+    const int key = GetEntryKey(position);
+    if (key >= firstKey && key <= lastKey) {
+      EraseKey(key);
+      position = NextEntry(kNoEntry);  // start again: the entries moved
+    } else {
+      position = NextEntry(position);
+    }
+  }
+}
+
+void ContCampo::RenameKey(int oldKey, int newKey) {
+  if (!IsValidFieldKey(oldKey) || !IsValidFieldKey(newKey) || oldKey == newKey) {
+    return;
+  }
+  if (FindEntry(oldKey) == kNoEntry) {
+    return;
+  }
+  MakeUnique();
+  char16_t* buffer = GetWritableBuffer();
+  for (int position = NextEntry(kNoEntry); position != kNoEntry; position = NextEntry(position)) {
+    if (buffer[position] == static_cast<char16_t>(oldKey)) {
+      buffer[position] = static_cast<char16_t>(newKey);
+    }
+  }
+}
+
+void ContCampo::NegateField(int key) {
+  CStringW value = GetField(key);
+  if (value.IsEmpty()) {
+    return;
+  }
+  value.ToggleSign();
+  SetField(key, value);
+}
+
+void ContCampo::InvertUnits() {
+  if (IsEmpty()) {
+    return;
+  }
+  MakeUnique();
+  char16_t* buffer = GetWritableBuffer();
+  const uint32_t length = GetLength();
+  for (uint32_t i = 0; i < length; ++i) {
+    buffer[i] = static_cast<char16_t>(~buffer[i]);
+  }
+}
+
+bool ContCampo::AssignUnits(const char16_t* units, uint32_t count) {
+  if (units == nullptr || count == 0) {
+    Empty();
+    return true;
+  }
+  if (count >= 0xFFFFFFFEu) {
+    return false;
+  }
+  MakeUnique();
+  if (!Reserve(count + 1)) {
+    return false;
+  }
+  char16_t* buffer = GetWritableBuffer();
+  if (buffer == nullptr) {
+    return false;
+  }
+  std::memmove(buffer, units, count * sizeof(char16_t));
+  buffer[count] = 0;
+  m_data->length = count;
+  return true;
+}

@@ -1,0 +1,154 @@
+#include "foundation/ProgramIdentity.h"
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "foundation/SystemServices.h"
+#include "platform/sys/UserFolders.h"
+#include "shell/LangMgr.h"
+
+namespace {
+
+constexpr char kCurrentVersion[] = "6.0.8";
+constexpr char kMinimumVersion[] = "5.0.11";
+constexpr char kBuildId[] = "60008-110614";
+constexpr char kProductCode[] = "Quillo60";
+constexpr int32_t kFirstNumericOldVersion = 4901;
+
+constexpr unsigned kIdProgramName = 3201;
+constexpr unsigned kIdProgramTitle = 3208;
+constexpr unsigned kIdDocumentExtension = 3426;
+
+// The value of the leading number of a text, as the C library reads it
+// (blanks skipped, an optional sign, digits); saturates at the int32 limits.
+int64_t LeadingNumber(std::u16string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r' ||
+                             text[i] == u'\v' || text[i] == u'\f')) {
+    ++i;
+  }
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  int64_t value = 0;
+  while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+    value = value * 10 + (text[i++] - u'0');
+    if (value > INT32_MAX) {
+      value = INT32_MAX;
+      break;
+    }
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+VersioneProgramma GetCurrentVersion() { return VersioneProgramma(CStringW::FromAscii(kCurrentVersion)); }
+
+VersioneProgramma GetMinimumVersion() { return VersioneProgramma(CStringW::FromAscii(kMinimumVersion)); }
+
+CStringW GetCurrentVersionText() { return GetCurrentVersion().Format(); }
+
+CStringW GetProgramVersionText() { return GetCurrentVersionText(); }
+
+CStringW MaxWithCurrentVersion(const CStringWBase& storedText) {
+  if (LeadingNumber(storedText.View()) >= kFirstNumericOldVersion) return GetCurrentVersionText();
+  VersioneProgramma stored(storedText);
+  if (!GetCurrentVersion().Greater(stored)) return CStringW(storedText);
+  return GetCurrentVersionText();
+}
+
+CStringW MaxWithMinimumVersion(const CStringWBase& storedText) {
+  VersioneProgramma stored(storedText);
+  VersioneProgramma minimum = GetMinimumVersion();
+  if (!minimum.Greater(stored)) return CStringW(storedText);
+  return minimum.Format();
+}
+
+CStringW GetProductCode() { return CStringW::FromAscii(kProductCode); }
+
+CStringW GetFileTypeClassName() { return GetProductCode(); }
+
+CStringW GetCommandServiceName() { return GetProductCode(); }
+
+CStringW GetProgramName() {
+  CStringW name = GetResString(kIdProgramName);
+  return name.IsEmpty() ? GetProductCode() : name;
+}
+
+CStringW GetProgramTitle() {
+  CStringW title = GetResString(kIdProgramTitle);
+  return title.IsEmpty() ? GetProgramName() : title;
+}
+
+CStringW GetDocumentFileExtension() { return GetResString(kIdDocumentExtension); }
+
+CStringW GetBuildId() { return CStringW::FromAscii(kBuildId); }
+
+CStringW GetProgramString(int kind) {
+  switch (kind) {
+    case kProgramLanguageFolder: return CStringW(u"langdll\\");
+    case kProgramLanguagePrefix: return CStringW(u"qul6000");
+    case kProgramRedirectPage: return CStringW(u"http://www.quillosoft.example/redirect.php");
+    case kProgramWebHost: return CStringW(u"www.quillosoft.example");
+    case kProgramPortalPath: return CStringW(u"/portal/");
+    case kProgramRegistryKey: return CStringW(u"Software\\Quillosoft\\Quillo\\6.0\\");
+    case kProgramUserFolderTail: return CStringW(u"\\Quillosoft\\Quillo\\6.0\\");
+    default: return CStringW();
+  }
+}
+
+bool ShowSystemTable() { return false; }
+
+CStringW GetModuleFileVersion(const CStringWBase& path) {
+  std::string own = sys::ExecutablePath();
+  if (own.empty() || path.IsEmpty()) return CStringW();
+  char* resolved = ::realpath(path.ToStdUtf8().c_str(), nullptr);
+  if (!resolved) return CStringW();
+  bool isOwn = own == resolved;
+  std::free(resolved);
+  if (!isOwn) return CStringW();
+  VersioneProgramma version = GetCurrentVersion();
+  // The file version holds major, minor and revision; its build word is not shown.
+  return VersioneProgramma(version.GetMajor(), version.GetMinor(), version.GetRevision()).Format();
+}
+
+CStringW PercentEncodeQueryValue(const CStringWBase& value) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : value.ToStdUtf8()) {
+    bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    }
+  }
+  return CStringW::FromAscii(out.c_str());
+}
+
+CStringW BuildRedirectUrl(const CStringWBase& command) {
+  CStringW programLanguage;
+  GetLocaleString(GetLangMgr()->GetCurrentLanguage(), kLocaleSAbbrevLangName, programLanguage);
+  CStringW threadLanguage;
+  GetLocaleString(GetThreadLocaleId(), kLocaleSAbbrevLangName, threadLanguage);
+
+  const std::pair<const char16_t*, CStringW> parts[] = {
+      {u"&appname=", GetProductCode()},          {u"&cmd=", CStringW(command)},
+      {u"&snum=", GetBuildId()},                 {u"&vcur=", GetCurrentVersionText()},
+      {u"&dlang=", programLanguage},             {u"&tlang=", threadLanguage},
+  };
+  CStringW query(u"?");
+  for (const auto& [key, value] : parts) {
+    query.Append(key);
+    query.Append(PercentEncodeQueryValue(value));
+  }
+  return query;
+}
+
+CStringW BuildRedirectUrl(const CStringWBase& pageAddress, const CStringWBase& command) {
+  return CStringW(pageAddress) + BuildRedirectUrl(command);
+}

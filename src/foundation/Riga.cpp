@@ -1,0 +1,53 @@
+#include "foundation/Riga.h"
+
+Riga::Riga(const Riga& other, int32_t mark) : Riga(other) { copyMark = mark; }
+
+void Riga::Assign(const Riga& other) {
+  if (this == &other) return;
+  attribute3 = other.attribute3;
+  rowId = other.rowId;
+  transientText.Assign(other.transientText);
+  attribute1 = other.attribute1;
+  attribute2 = other.attribute2;
+  enteredTexts.Assign(other.enteredTexts);
+  fieldSet2.Assign(other.fieldSet2);
+  fieldSet3.Assign(other.fieldSet3);
+  values.Assign(other.values);
+  protection = other.protection;
+  messageLevel = other.messageLevel;
+  newPage = other.newPage;
+  textStyle = other.textStyle;
+  sourceIndex = other.sourceIndex;
+  copyMark = other.copyMark;
+}
+
+int Riga::SetFieldDecimal(int key, CStringWBase& amount, int decimals, int rounding, int operation) {
+  enteredTexts.RemoveField(key);
+  return values.SetFieldDecimal(key, amount, decimals, rounding, operation);
+}
+
+int Riga::SetFieldDecimal(int key, const CStringWBase& amount, int decimals, int rounding,
+                          int operation) {
+  CStringW copy(amount);
+  return SetFieldDecimal(key, copy, decimals, rounding, operation);
+}
+
+void Riga::RemoveField(int key) {
+  enteredTexts.RemoveField(key);
+  values.RemoveField(key);
+}
+
+bool Riga::HasAnyField(int key1, int key2, int key3) const {
+  return values.HasAnyKey(key1, key2, key3) || enteredTexts.HasAnyKey(key1, key2, key3);
+}
+
+bool Riga::SetMessageLevel(int32_t level) {
+  if (messageLevel == level) return false;
+  messageLevel = level;
+  return true;
+}
+
+void Riga::RenameKey(int oldKey, int newKey) {
+  values.RenameKey(oldKey, newKey);
+  enteredTexts.RenameKey(oldKey, newKey);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Riga: one row of a table.
+//
+// A plain record: the row's identity, its field values keyed by column id, the
+// texts the user typed where they differ from the stored values, and the
+// row's states. Rows are copied by value; the four ContCampo records share
+// their buffers until one side writes.
+//
+// Field operations act on the field values unless their name says entered
+// text, and answer what the ContCampo operation answers (0, or 10 when a
+// buffer cannot grow). Nothing throws.
+
+#include <cstdint>
+
+#include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
+
+class Riga {
+ public:
+  // Protection states.
+  static constexpr int32_t kNotProtected = 0;
+  static constexpr int32_t kProtected = 1;
+  static constexpr int32_t kLocked = 2;
+  // Message levels.
+  static constexpr int32_t kLevelNone = 0;
+  static constexpr int32_t kLevelMessage = 1;
+  static constexpr int32_t kLevelError = 2;
+
+  Riga() = default;
+  Riga(const Riga& other) = default;
+  // A copy that also sets the copy mark.
+  Riga(const Riga& other, int32_t mark);
+  Riga& operator=(const Riga& other) {
+    Assign(other);
+    return *this;
+  }
+
+  // Copies every member.
+  void Assign(const Riga& other);
+
+  // --- Field values ---
+  ContCampo GetValues() const { return values; }
+  bool GetField(int key, CStringWBase& output) const { return values.GetField(key, output); }
+  CStringW GetField(int key) const { return values.GetField(key); }
+  int32_t GetFieldInt(int key) const { return values.GetFieldInt(key); }
+  bool FieldEquals(int key, const CStringWBase& text) const { return values.FieldEquals(key, text); }
+  int SetField(int key, const CStringWBase& text) { return values.SetField(key, text); }
+  int SetField(int key, const char16_t* text) { return values.SetField(key, text); }
+  bool SetFieldIfChanged(int key, const CStringWBase& text) { return values.SetFieldIfChanged(key, text); }
+  int SetFieldInt(int key, int32_t value) { return values.SetFieldInt(key, value); }
+  // The other row's value of the field (absent removes it here).
+  bool CopyField(int key, const Riga& source) { return values.CopyField(key, source.values); }
+  // Drops the field's entered text first, then ContCampo::SetFieldDecimal on
+  // the values (the amount is normalised in place for operation 0).
+  int SetFieldDecimal(int key, CStringWBase& amount, int decimals, int rounding, int operation);
+  int SetFieldDecimal(int key, const CStringWBase& amount, int decimals, int rounding, int operation);
+
+  // --- Entered texts ---
+  bool GetEnteredText(int key, CStringWBase& output) const { return enteredTexts.GetField(key, output); }
+  CStringW GetEnteredText(int key) const { return enteredTexts.GetField(key); }
+  int SetEnteredText(int key, const CStringWBase& text) { return enteredTexts.SetField(key, text); }
+  int SetEnteredText(int key, const char16_t* text) { return enteredTexts.SetField(key, text); }
+
+  // Removes the field from the entered texts and from the values.
+  void RemoveField(int key);
+  // One of up to three keys present in the values or in the entered texts.
+  bool HasAnyField(int key1, int key2 = 0, int key3 = 0) const;
+  // No values and no entered texts.
+  bool IsEmpty() const { return values.IsEmpty() && enteredTexts.IsEmpty(); }
+  // True when the level changed.
+  bool SetMessageLevel(int32_t level);
+  // Renames a key in the values and in the entered texts.
+  void RenameKey(int oldKey, int newKey);
+
+  // Members in the row's order. The three attributes, the transient text and
+  // the two further per-field sets are only carried, copied and saved here.
+  int32_t attribute3 = 0;         // field 8 of the row's attribute record
+  int32_t rowId = 0;              // 0: not yet numbered
+  CStringW transientText;         // kept in memory only
+  int32_t attribute1 = 0;         // field 1 of the attribute record
+  int32_t attribute2 = 0;         // field 2 of the attribute record
+  ContCampo enteredTexts;         // per column id, the text as typed
+  ContCampo fieldSet2;            // record 4 of the row in the file
+  ContCampo fieldSet3;            // record 5 of the row in the file
+  ContCampo values;               // cell values by column id
+  int32_t protection = kNotProtected;
+  int32_t messageLevel = kLevelNone;
+  bool newPage = false;           // page break before this row when printed
+  int32_t textStyle = 0;          // TextStyleFlags
+  int32_t sourceIndex = -1;       // position of the row copied from; -1 none
+  int32_t copyMark = 0;           // not saved
+};

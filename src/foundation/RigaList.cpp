@@ -1,0 +1,452 @@
+#include "foundation/RigaList.h"
+
+#include <string>
+
+#include "foundation/Decimal.h"
+#include "foundation/StruCampiChiaviSort.h"
+#include "foundation/StruFiltroRighe.h"
+#include "foundation/TipoChiaviContainer.h"
+#include "foundation/TipoRigaSortContainer.h"
+#include "shell/StatusProgress.h"
+
+namespace {
+
+// A copy of a row taken from another list: copy mark 0.
+std::unique_ptr<Riga> CopyFromOtherList(const Riga& row) {
+  auto copy = std::make_unique<Riga>(row);
+  copy->copyMark = 0;
+  return copy;
+}
+
+}  // namespace
+
+RigaList::RigaList(const RigaList& other)
+    : m_rowIdCounter(other.m_rowIdCounter), m_listKind(other.m_listKind) {
+  m_rows.reserve(other.m_rows.size());
+  for (const auto& row : other.m_rows) m_rows.push_back(CopyFromOtherList(*row));
+}
+
+void RigaList::Assign(const RigaList& other) {
+  if (this == &other) return;
+  RemoveAll();
+  m_rowIdCounter = other.m_rowIdCounter;
+  m_listKind = other.m_listKind;
+  m_rows.reserve(other.m_rows.size());
+  for (const auto& row : other.m_rows) m_rows.push_back(CopyFromOtherList(*row));
+}
+
+bool RigaList::RemoveAll() {
+  m_rows.clear();
+  m_rowIdCounter = 0;
+  return true;
+}
+
+void RigaList::RenumberRows() {
+  m_rowIdCounter = 0;
+  for (auto& row : m_rows) row->rowId = NextRowId();
+}
+
+Riga* RigaList::GetAt(int32_t position) {
+  if (position < 0 || position >= GetCount()) return nullptr;
+  return m_rows[static_cast<size_t>(position)].get();
+}
+
+const Riga* RigaList::GetAt(int32_t position) const {
+  if (position < 0 || position >= GetCount()) return nullptr;
+  return m_rows[static_cast<size_t>(position)].get();
+}
+
+// --- Rows ---
+
+bool RigaList::GetRow(int32_t position, Riga& output) const {
+  const Riga* row = GetAt(position);
+  if (!row) return false;
+  output.Assign(*row);
+  return true;
+}
+
+bool RigaList::SetRow(int32_t position, const Riga& row) {
+  Riga* target = GetAt(position);
+  if (!target) return false;
+  target->Assign(row);
+  return true;
+}
+
+bool RigaList::InsertRow(int32_t position, const Riga& row, bool newId) {
+  auto copy = std::make_unique<Riga>(row);
+  if (newId) AssignNewRowId(*copy);
+  if (position < 0 || position >= GetCount()) {
+    m_rows.push_back(std::move(copy));
+  } else {
+    m_rows.insert(m_rows.begin() + position, std::move(copy));
+  }
+  return true;
+}
+
+void RigaList::AppendRow(const Riga& row, bool newId) {
+  auto copy = std::make_unique<Riga>(row);
+  if (newId) AssignNewRowId(*copy);
+  m_rows.push_back(std::move(copy));
+}
+
+void RigaList::AppendRows(const RigaList& other, bool newId) {
+  if (&other == this) {
+    // Appending a list to itself: copy first, the walk would see its own rows.
+    RigaList copy(other);
+    AppendRows(copy, newId);
+    return;
+  }
+  m_rows.reserve(m_rows.size() + other.m_rows.size());
+  for (const auto& row : other.m_rows) {
+    auto copy = CopyFromOtherList(*row);
+    if (newId) AssignNewRowId(*copy);
+    m_rows.push_back(std::move(copy));
+  }
+}
+
+bool RigaList::DeleteRow(int32_t position) {
+  if (!GetAt(position)) return false;
+  m_rows.erase(m_rows.begin() + position);
+  return true;
+}
+
+// --- Fields of one row ---
+
+bool RigaList::GetField(int32_t position, int key, CStringWBase& output) const {
+  output.Empty();
+  const Riga* row = GetAt(position);
+  return row ? row->GetField(key, output) : false;
+}
+
+bool RigaList::GetEnteredText(int32_t position, int key, CStringWBase& output) const {
+  output.Empty();
+  const Riga* row = GetAt(position);
+  return row ? row->GetEnteredText(key, output) : false;
+}
+
+int RigaList::SetField(int32_t position, int key, const CStringWBase& text) {
+  Riga* row = GetAt(position);
+  return row ? row->SetField(key, text) : kNoRow;
+}
+
+int RigaList::SetEnteredText(int32_t position, int key, const CStringWBase& text) {
+  Riga* row = GetAt(position);
+  return row ? row->SetEnteredText(key, text) : kNoRow;
+}
+
+int RigaList::SetFieldDecimal(int32_t position, int key, const CStringWBase& amount, int decimals,
+                              int rounding, int operation) {
+  Riga* row = GetAt(position);
+  return row ? row->SetFieldDecimal(key, amount, decimals, rounding, operation) : kNoRow;
+}
+
+bool RigaList::RemoveField(int32_t position, int key) {
+  Riga* row = GetAt(position);
+  if (!row) return false;
+  row->RemoveField(key);
+  return true;
+}
+
+bool RigaList::SetMessageLevel(int32_t position, int32_t level) {
+  Riga* row = GetAt(position);
+  return row ? row->SetMessageLevel(level) : false;
+}
+
+bool RigaList::IsRowProtected(int32_t position) const {
+  const Riga* row = GetAt(position);
+  return !row || row->protection != Riga::kNotProtected;
+}
+
+// --- Fields of every row ---
+
+void RigaList::RemoveFieldAllRows(int key) {
+  for (auto& row : m_rows) row->RemoveField(key);
+}
+
+void RigaList::RemoveEnteredTextAllRows(int key) {
+  for (auto& row : m_rows) row->enteredTexts.RemoveField(key);
+}
+
+void RigaList::RenameFieldAllRows(int oldKey, int newKey) {
+  for (auto& row : m_rows) row->RenameKey(oldKey, newKey);
+}
+
+bool RigaList::ReplaceValueAllRows(int key, const CStringWBase& oldText,
+                                   const CStringWBase& newText) {
+  bool replaced = false;
+  for (auto& row : m_rows) {
+    if (row->FieldEquals(key, oldText)) {
+      row->SetField(key, newText);
+      replaced = true;
+    }
+  }
+  return replaced;
+}
+
+void RigaList::ReformatDecimalField(int key, int decimals, int rounding, bool showZero) {
+  CStringW value;
+  for (auto& row : m_rows) {
+    row->GetField(key, value);
+    if (value.IsEmpty()) continue;
+    const Decimal amount = value.ToDecimal();
+    value.SetDecimal(amount, decimals, rounding, showZero);
+    row->SetField(key, value);
+  }
+}
+
+bool RigaList::HasAnyField(int key1, int key2, int key3) const {
+  for (const auto& row : m_rows) {
+    if (row->values.HasAnyKey(key1, key2, key3)) return true;
+  }
+  return false;
+}
+
+// --- Finding rows ---
+
+bool RigaList::FindRowById(int32_t rowId, int32_t& position) const {
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_rows[i]->rowId == rowId) {
+      position = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  position = -1;
+  return false;
+}
+
+int32_t RigaList::FindRowBySourceIndex(int32_t sourceIndex) const {
+  if (sourceIndex < 0) return -1;
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_rows[i]->sourceIndex == sourceIndex) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+bool RigaList::FindRowByField(int key, const CStringWBase& text, int32_t& position) const {
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_rows[i]->FieldEquals(key, text)) {
+      position = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  position = -1;
+  return false;
+}
+
+bool RigaList::FindRowByTwoFields(int key1, const CStringWBase& text1, int key2,
+                                  const CStringWBase& text2, int32_t& position) const {
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    const Riga& row = *m_rows[i];
+    if (row.FieldEquals(key1, text1) && row.FieldEquals(key2, text2)) {
+      position = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  position = -1;
+  return false;
+}
+
+bool RigaList::FindRowByThreeFields(int key1, const CStringWBase& text1, int key2,
+                                    const CStringWBase& text2, int key3,
+                                    const CStringWBase& text3, int32_t& position) const {
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    const Riga& row = *m_rows[i];
+    if (row.FieldEquals(key1, text1) && row.FieldEquals(key2, text2) &&
+        row.FieldEquals(key3, text3)) {
+      position = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  position = -1;
+  return false;
+}
+
+bool RigaList::FindRowMatchingKeys(const Riga& reference, int key1, int key2, int key3,
+                                   int32_t& position) const {
+  position = -1;
+  const int keys[3] = {key1, key2, key3};
+  CStringW wanted[3];
+  bool anyValue = false;
+  for (int k = 0; k < 3; ++k) {
+    if (keys[k] <= 0) continue;
+    reference.GetField(keys[k], wanted[k]);
+    if (!wanted[k].IsEmpty()) anyValue = true;
+  }
+  if (!anyValue) return false;
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    bool all = true;
+    for (int k = 0; k < 3 && all; ++k) {
+      if (keys[k] > 0 && !m_rows[i]->FieldEquals(keys[k], wanted[k])) all = false;
+    }
+    if (all) {
+      position = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RigaList::FindNthRowByField(int key, const CStringWBase& text, int32_t n,
+                                 int32_t& position) const {
+  if (n < 0 || n >= GetCount()) n = 0;
+  int32_t seen = 0;
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    if (!m_rows[i]->FieldEquals(key, text)) continue;
+    if (seen == n) {
+      position = static_cast<int32_t>(i);
+      return true;
+    }
+    ++seen;
+  }
+  position = -1;
+  return false;
+}
+
+// --- Counting and hashing ---
+
+int32_t RigaList::CountRows(int kind, int key) const {
+  int32_t count = 0;
+  for (const auto& row : m_rows) {
+    bool counts = false;
+    switch (kind) {
+      case kCountErrors: counts = row->messageLevel == Riga::kLevelError; break;
+      case kCountMessages: counts = row->messageLevel == Riga::kLevelMessage; break;
+      case kCountProtected: counts = row->protection == Riga::kProtected; break;
+      case kCountLocked: counts = row->protection == Riga::kLocked; break;
+      case kCountWithField: counts = row->HasAnyField(key); break;
+      default: break;
+    }
+    if (counts) ++count;
+  }
+  return count;
+}
+
+int32_t RigaList::CountRowsWithValue(int key, const CStringWBase& text, int32_t limit) const {
+  if (key < 1) return 0;
+  int32_t count = 0;
+  for (const auto& row : m_rows) {
+    if (!row->FieldEquals(key, text)) continue;
+    ++count;
+    if (limit > 0 && count >= limit) break;
+  }
+  return count;
+}
+
+void RigaList::ComputeRowsHash(CStringWBase& output, const ContCampo& columns,
+                               bool lockedOnly) const {
+  output.Empty();
+  std::vector<int> columnIds;
+  const int highest = columns.GetHighestKey();
+  for (int i = 1; i <= highest; ++i) columnIds.push_back(columns.GetFieldInt(i));
+  CStringW text;
+  CStringW value;
+  for (const auto& row : m_rows) {
+    if (lockedOnly && row->protection != Riga::kLocked) continue;
+    text.Empty();
+    for (int column : columnIds) {
+      row->GetField(column, value);
+      text.Append(value);
+    }
+    text.Append(output);
+    if (text.IsEmpty()) {
+      output.Empty();
+    } else {
+      output.Assign(text.Md5Hex(false));
+    }
+  }
+}
+
+// --- Filtering and sorting ---
+
+void RigaList::CopyMatchingRows(const StruFiltroRighe& filter, RigaList& target) const {
+  if (&target == this) return;
+  if (filter.IsDisabled()) {
+    target.Assign(*this);
+    return;
+  }
+  target.RemoveAll();
+  CStringW value;
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    const Riga& row = *m_rows[i];
+    row.GetField(filter.column, value);
+    if (!filter.Matches(value)) continue;
+    auto copy = CopyFromOtherList(row);
+    target.AssignNewRowId(*copy);
+    copy->protection = Riga::kProtected;
+    copy->sourceIndex = static_cast<int32_t>(i);
+    target.m_rows.push_back(std::move(copy));
+  }
+}
+
+bool RigaList::RemoveRowsNotMatching(const StruFiltroRighe& filter) {
+  if (filter.IsDisabled()) return false;
+  CStringW value;
+  const int32_t removed = RemoveRowsIf([&](const Riga& row, int32_t) {
+    row.GetField(filter.column, value);
+    return !filter.Matches(value);
+  });
+  return removed > 0;
+}
+
+void RigaList::Sort(const StruCampiChiaviSort& criteria) {
+  const int lastSlot = criteria.LastKeySlot();
+  const int32_t count = GetCount();
+  if (lastSlot < 0 || count < 2) return;
+  StatusProgress* progress = GetStatusProgress();
+  BeginProgress(count, 0);
+  TipoRigaSortContainer container;
+  container.Reserve(count);
+  // One buffer per slot: a number slot then reads every value into the same
+  // buffer, while a text key keeps the buffer it was given.
+  CStringW values[StruCampiChiaviSort::kSlots];
+  for (int32_t i = 0; i < count; ++i) {
+    progress->Step(1);
+    Riga* row = m_rows[static_cast<size_t>(i)].get();
+    VoceSort& entry = container.Append(row, i);
+    for (int slot = 0; slot <= lastSlot; ++slot) {
+      const int32_t column = criteria.keyColumns[slot];
+      if (column < 0) continue;
+      row->GetField(column, values[slot]);
+      MakeSortKey(container, entry, criteria, slot, values[slot]);
+    }
+  }
+  if (criteria.rangeFlag) {
+    container.SortRowsShell(criteria.firstPosition, criteria.lastPosition);
+  } else {
+    container.SortRowsShell(0, count - 1);
+  }
+  // Relink the existing rows in the sorted order.
+  BeginProgress(count, 0);
+  for (auto& row : m_rows) row.release();
+  for (int32_t i = 0; i < count; ++i) {
+    progress->Step(1);
+    m_rows[static_cast<size_t>(i)].reset(static_cast<Riga*>(container.GetAt(i).item));
+  }
+  EndProgress();
+  EndProgress();
+}
+
+void RigaList::RebuildKeyIndex(TipoChiaviContainer& index, int key) const {
+  index.RemoveAll();
+  CStringW value;
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    m_rows[i]->GetField(key, value);
+    if (!value.IsEmpty()) index.Add(value, static_cast<int32_t>(i));
+  }
+}
+
+void RigaList::UpdateKeyIndex(TipoChiaviContainer& index, int key) const {
+  index.MarkAllStale();
+  CStringW value;
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    m_rows[i]->GetField(key, value);
+    if (value.IsEmpty()) continue;
+    VoceChiave* entry = index.Find(value);
+    if (!entry) {
+      index.Add(value, static_cast<int32_t>(i));
+    } else if (entry->value == TipoChiaviContainer::kStale) {
+      entry->value = static_cast<int32_t>(i);
+    }
+  }
+  index.RemoveStale();
+}

@@ -1,0 +1,45 @@
+#include "foundation/StackNotifyChange.h"
+
+#include "shell/MsgMgr.h"
+
+namespace {
+StackNotifyChange* g_installed = nullptr;
+}  // namespace
+
+bool StackNotifyChange::Push(QulDataUnit* unit, int32_t row, int32_t column, bool before) {
+  if (m_depth >= kMaxDepth) return false;
+  NotifyChangeEntry& next = m_entries[size_t(m_depth) + 1];
+  next = NotifyChangeEntry{unit, row, column, before};
+  for (int32_t i = 1; i <= m_depth; ++i) {
+    if (m_entries[size_t(i)] == next) {
+      m_heldBackChange = next;
+      m_heldBack = true;
+      return false;
+    }
+  }
+  ++m_depth;
+  return true;
+}
+
+bool StackNotifyChange::Pop() {
+  if (m_depth > 0) --m_depth;
+  if (!m_heldBack) return true;
+  if (m_depth == 0) {
+    m_heldBack = false;
+    MsgMgr* manager = GetMsgMgr();
+    manager->showDialog = true;
+    manager->AddMsgIdAt(m_heldBackChange.unit, kInfiniteLoopMessage, m_heldBackChange.row, 0);
+  }
+  return false;
+}
+
+StackNotifyChange* GetStackNotifyChange() {
+  static StackNotifyChange s_default;
+  return g_installed ? g_installed : &s_default;
+}
+
+StackNotifyChange* SetStackNotifyChange(StackNotifyChange* guard) {
+  StackNotifyChange* previous = g_installed;
+  g_installed = guard;
+  return previous;
+}

@@ -1,0 +1,141 @@
+#include "foundation/TableHelpers.h"
+
+#include "foundation/Decimal.h"
+#include "foundation/RigaList.h"
+#include "shell/StatusProgress.h"
+
+namespace {
+
+bool IsAsciiDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
+// A row holds data when it has a value or an entered text under a key from
+// 999 on; rows without such fields count as blank.
+bool RowHoldsData(const Riga& row) {
+  for (const ContCampo* record : {&row.values, &row.enteredTexts}) {
+    for (int position = record->NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+         position = record->NextEntry(position)) {
+      if (record->GetEntryKey(position) >= 999) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TestoConNumero SplitTrailingNumber(const CStringWBase& text) {
+  const std::u16string_view units = text.View();
+  if (units.empty()) return TestoConNumero(CStringW(), -1);
+  size_t digitsStart = units.size();
+  while (digitsStart > 0 && IsAsciiDigit(units[digitsStart - 1])) --digitsStart;
+  if (digitsStart == units.size()) return TestoConNumero(CStringW(text), -1);
+  CStringW digits = text.Tail(static_cast<uint32_t>(digitsStart));
+  CStringW prefix = text.Mid(0, static_cast<uint32_t>(digitsStart));
+  return TestoConNumero(prefix, digits.ToInt());
+}
+
+CStringW FormatPercentage(const CStringWBase& part, const CStringWBase& total, int decimals,
+                          int32_t limit) {
+  if (part.IsEmpty() || total.IsEmpty()) return CStringW();
+  const Decimal divisor = total.ToDecimal();
+  if (divisor.IsZero()) return CStringW();
+  Decimal percentage = DecimalQuotient(part.ToDecimal(), divisor);
+  percentage.Multiply(Decimal::FromInt(100));
+  if (limit > 0 && !percentage.IsSpecial()) {
+    // The integer part, cut towards zero: 99.99 stays below a limit of 100.
+    Decimal whole = percentage.Rescaled(0, RoundBanking);
+    if (percentage.Sign() >= 0 && DecimalLess(percentage, whole)) whole.Subtract(Decimal::FromInt(1));
+    if (percentage.Sign() < 0 && DecimalLess(whole, percentage)) whole.Add(Decimal::FromInt(1));
+    if (!DecimalLess(whole, Decimal::FromInt(limit))) return CStringW(u"****");
+  }
+  CStringW result;
+  result.SetDecimal(percentage, decimals, RoundCommercialV4, false);
+  return result;
+}
+
+bool StripNumberSign(CStringWBase& text, char16_t sign) {
+  if (text.IsEmpty()) return false;
+  text.RemoveChar(u'[');
+  text.RemoveChar(u']');
+  if (text.GetAt(0) == u'-') {
+    if (sign == 0) {
+      text.DeleteFirst();
+    } else {
+      text.SetAt(sign, 0);
+    }
+    return true;
+  }
+  if (sign != 0) text.InsertChar(sign, 0);
+  return false;
+}
+
+void FormatPeriodText(CStringWBase& output, const CStringWBase& startDate,
+                      const CStringWBase& endDate) {
+  auto shortForm = [](const CStringWBase& date) {
+    if (date.IsEmpty()) return CStringW(u"...");
+    CStringW text(date);
+    text.FormatDateLocale();
+    return text;
+  };
+  output.Assign(shortForm(startDate));
+  if (startDate.View() != endDate.View()) {
+    output.AppendChar(u'\\');
+    output.Append(shortForm(endDate));
+  }
+}
+
+bool RemoveRowsOutsideRange(RigaList& rows, const CStringWBase& low, const CStringWBase& high,
+                            int column) {
+  if (low.IsEmpty() && high.IsEmpty()) return false;
+  CStringW value;
+  rows.RemoveRowsIf([&](const Riga& row, int32_t) {
+    row.GetField(column, value);
+    if (value.Compare(low, true) < 0) return true;
+    return !high.IsEmpty() && value.Compare(high, true) > 0;
+  });
+  return true;
+}
+
+CStringW MinColumnValue(const RigaList& rows, int column, bool includeEmpty) {
+  CStringW smallest(u"999999999");
+  bool replaced = false;
+  CStringW value;
+  for (const auto& row : rows) {
+    row->GetField(column, value);
+    if (value.IsEmpty() && !(includeEmpty && RowHoldsData(*row))) continue;
+    if (value.Compare(smallest, true) < 0) {
+      smallest = value;
+      replaced = true;
+    }
+  }
+  return replaced ? smallest : CStringW();
+}
+
+CStringW MaxColumnValue(const RigaList& rows, int column) {
+  CStringW greatest;
+  CStringW value;
+  for (const auto& row : rows) {
+    row->GetField(column, value);
+    if (value.Compare(greatest, true) > 0) greatest = value;
+  }
+  return greatest;
+}
+
+void ComputeColumnDifference(RigaList* rows, int columnA, int columnB, int columnC, int decimals,
+                             int rounding) {
+  if (!rows || columnA == 0 || columnB == 0 || columnC == 0) return;
+  rows->RemoveFieldAllRows(columnC);
+  if (!rows->HasAnyField(columnB)) return;
+  StatusProgress* progress = GetStatusProgress();
+  BeginProgress(rows->GetCount(), 0);
+  CStringW a;
+  CStringW b;
+  for (int32_t i = 0; i < rows->GetCount(); ++i) {
+    progress->Step(1);
+    Riga& row = *rows->GetAt(i);
+    row.GetField(columnA, a);
+    row.GetField(columnB, b);
+    row.SetField(columnC, a);
+    row.SetFieldDecimal(columnC, b, decimals, rounding, ContCampo::kDecimalSubtract);
+  }
+  EndProgress();
+}

@@ -1,0 +1,406 @@
+#include "foundation/TipoFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "foundation/CStringA.h"
+#include "foundation/FilePaths.h"
+#include "foundation/FileSystem_p.h"
+
+namespace {
+
+const char* const kModeTexts[] = {"r", "w", "a", "r+", "w+", "a+"};
+
+void PutUnitLe(unsigned char* out, char16_t unit) {
+  out[0] = static_cast<unsigned char>(unit & 0xFF);
+  out[1] = static_cast<unsigned char>(unit >> 8);
+}
+
+}  // namespace
+
+TipoFile::TipoFile(const CStringWBase& path) : m_path(path) {}
+
+TipoFile::~TipoFile() {
+  ReleaseLock();
+  TipoFile::Close();
+}
+
+bool TipoFile::SetPath(const CStringWBase& path) {
+  if (m_stream != nullptr) {
+    return false;
+  }
+  m_path = path;
+  return true;
+}
+
+bool TipoFile::Open(int mode, bool text) {
+  ReleaseLock();
+  if (m_stream != nullptr) {
+    Close();
+  }
+  if (mode < kModeRead || mode > kModeAppendUpdate) {
+    m_lastError = EINVAL;
+    return false;
+  }
+  m_modeText = CStringW::FromAscii(kModeTexts[mode]);
+  m_modeText.AppendChar(text ? u't' : u'b');
+  if (m_path.IsEmpty()) {
+    return false;
+  }
+  const std::string native = filesys::NativePath(m_path);
+  // A document open in another Quillo process holds a shared lock on its
+  // file: refuse to write it, as a share that denies writing would.
+  if (mode != kModeRead && filesys::IsLockedByOther(native)) {
+    m_lastError = EACCES;
+    return false;
+  }
+  // The C library takes no text/binary letter on this platform.
+  errno = 0;
+  m_stream = std::fopen(native.c_str(), kModeTexts[mode]);
+  if (m_stream == nullptr) {
+    CaptureError();
+    return false;
+  }
+  m_streamBuffer = std::make_unique<char[]>(kStreamBufferSize);
+  std::setvbuf(m_stream, m_streamBuffer.get(), _IOFBF, kStreamBufferSize);
+  m_byteScratch.clear();
+  m_byteScratch.shrink_to_fit();
+  m_unitScratch.clear();
+  m_unitScratch.shrink_to_fit();
+  m_position = (mode == kModeAppend || mode == kModeAppendUpdate) ? -1 : 0;
+  m_lastError = 0;
+  return true;
+}
+
+bool TipoFile::Close() {
+  bool ok = true;
+  if (m_stream != nullptr) {
+    errno = 0;
+    if (std::fclose(m_stream) != 0) {
+      m_lastError = errno != 0 ? errno : EIO;
+      ok = false;
+    }
+    m_stream = nullptr;
+  }
+  m_position = -1;
+  FreeBuffers();
+  return ok;
+}
+
+void TipoFile::Advance(size_t bytes) {
+  if (m_position >= 0) {
+    m_position += static_cast<int64_t>(bytes);
+  }
+}
+
+void TipoFile::FreeBuffers() {
+  m_streamBuffer.reset();
+  m_byteScratch = {};
+  m_unitScratch = {};
+}
+
+void TipoFile::CaptureError() {
+  if (m_stream == nullptr) {
+    m_lastError = errno;
+    return;
+  }
+  if (std::ferror(m_stream) != 0) {
+    m_lastError = errno != 0 ? errno : EIO;
+  } else if (std::feof(m_stream) != 0) {
+    m_lastError = ENODATA;
+  } else {
+    m_lastError = errno;
+  }
+  std::clearerr(m_stream);
+}
+
+bool TipoFile::IsEof() {
+  if (m_stream == nullptr) {
+    m_lastError = 1;
+    return false;
+  }
+  return std::feof(m_stream) != 0;
+}
+
+int64_t TipoFile::Tell() const {
+  if (m_stream == nullptr) {
+    return -1;
+  }
+  if (m_position >= 0) {
+    return m_position;
+  }
+  return static_cast<int64_t>(ftello(m_stream));
+}
+
+bool TipoFile::Seek(int64_t position) {
+  if (m_stream == nullptr) {
+    return false;
+  }
+  if (fseeko(m_stream, static_cast<off_t>(position), SEEK_SET) != 0) {
+    m_position = -1;
+    return false;
+  }
+  m_position = position;
+  return true;
+}
+
+bool TipoFile::SeekEnd() {
+  if (m_stream == nullptr) {
+    return false;
+  }
+  m_position = -1;
+  return fseeko(m_stream, 0, SEEK_END) == 0;
+}
+
+int64_t TipoFile::GetLength() {
+  struct stat info {};
+  if (m_stream != nullptr) {
+    if (fstat(fileno(m_stream), &info) != 0 || info.st_size < 0) {
+      return 0;
+    }
+    return static_cast<int64_t>(info.st_size);
+  }
+  if (m_path.IsEmpty()) {
+    return 0;
+  }
+  const int descriptor = ::open(filesys::NativePath(m_path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return 0;
+  }
+  int64_t length = 0;
+  if (fstat(descriptor, &info) == 0 && info.st_size > 0) {
+    length = static_cast<int64_t>(info.st_size);
+  }
+  ::close(descriptor);
+  return length;
+}
+
+bool TipoFile::Read(void* buffer, size_t itemSize, size_t count) {
+  if (m_stream == nullptr || buffer == nullptr || itemSize == 0) {
+    return false;
+  }
+  errno = 0;
+  if (std::fread(buffer, itemSize, count, m_stream) != count) {
+    m_position = -1;
+    CaptureError();
+    return false;
+  }
+  Advance(itemSize * count);
+  return true;
+}
+
+bool TipoFile::Write(const void* buffer, size_t itemSize, size_t count) {
+  if (m_stream == nullptr || buffer == nullptr || itemSize == 0) {
+    return false;
+  }
+  errno = 0;
+  if (std::fwrite(buffer, itemSize, count, m_stream) != count) {
+    m_position = -1;
+    CaptureError();
+    return false;
+  }
+  Advance(itemSize * count);
+  return true;
+}
+
+bool TipoFile::ReadByte(uint8_t& output) {
+  output = 0;
+  if (m_stream == nullptr) {
+    return false;
+  }
+  errno = 0;
+  const int c = std::fgetc(m_stream);
+  if (c == EOF) {
+    CaptureError();
+    return false;
+  }
+  Advance(1);
+  output = static_cast<uint8_t>(c);
+  return true;
+}
+
+bool TipoFile::ReadUnit(char16_t& output) {
+  output = 0;
+  if (m_stream == nullptr) {
+    return false;
+  }
+  unsigned char bytes[2];
+  if (!Read(bytes, 1, 2)) {
+    return false;
+  }
+  output = static_cast<char16_t>(bytes[0] | (bytes[1] << 8));
+  return true;
+}
+
+unsigned char* TipoFile::ReadToScratch(size_t count) {
+  if (m_stream == nullptr) {
+    return nullptr;
+  }
+  if (count >= m_byteScratch.size()) {
+    m_byteScratch.assign(count + 512, 0);
+  }
+  if (!Read(m_byteScratch.data(), 1, count)) {
+    return nullptr;
+  }
+  return m_byteScratch.data();
+}
+
+bool TipoFile::ReadBytes(CStringA& output, uint32_t count) {
+  output.Empty();
+  if (count == 0) {
+    return true;
+  }
+  const unsigned char* bytes = ReadToScratch(count);
+  if (bytes == nullptr) {
+    return false;
+  }
+  output.AssignChars(reinterpret_cast<const char*>(bytes), count);
+  return true;
+}
+
+bool TipoFile::ReadUnits(CStringWBase& output, uint32_t count) {
+  output.Empty();
+  if (count == 0) {
+    return true;
+  }
+  if (m_stream == nullptr) {
+    return false;
+  }
+  if (count >= m_unitScratch.size()) {
+    m_unitScratch.assign(size_t{count} + 512, 0);
+  }
+  if (!Read(m_unitScratch.data(), 2, count)) {
+    return false;
+  }
+  if constexpr (std::endian::native == std::endian::big) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const char16_t u = m_unitScratch[i];
+      m_unitScratch[i] = static_cast<char16_t>((u >> 8) | (u << 8));
+    }
+  }
+  output.AssignChars(m_unitScratch.data(), count);
+  return true;
+}
+
+bool TipoFile::ReadBytesToBuffer(char* buffer, uint32_t count) {
+  if (buffer == nullptr) {
+    return false;
+  }
+  buffer[0] = 0;
+  if (count == 0) {
+    return true;
+  }
+  if (!Read(buffer, 1, count)) {
+    buffer[0] = 0;
+    return false;
+  }
+  buffer[count] = 0;
+  return true;
+}
+
+bool TipoFile::WriteBytes(const void* bytes, uint32_t count) {
+  if (bytes == nullptr || count == 0) {
+    return true;
+  }
+  if (m_stream == nullptr) {
+    return false;
+  }
+  return Write(bytes, 1, count);
+}
+
+bool TipoFile::WriteNarrow(const CStringA& text, bool convertToUtf8) {
+  if (m_stream == nullptr) {
+    return false;
+  }
+  if (text.IsEmpty()) {
+    return true;
+  }
+  if (convertToUtf8) {
+    const CStringA utf8 = text.ToUtf8();
+    return WriteBytes(utf8.GetRawBuffer(), utf8.GetLength());
+  }
+  return WriteBytes(text.GetRawBuffer(), text.GetLength());
+}
+
+bool TipoFile::WriteText(const CStringWBase& text, bool utf8) {
+  if (m_stream == nullptr) {
+    return false;
+  }
+  const CStringA bytes = utf8 ? text.ToUtf8() : text.ToNarrow(CP_ACP);
+  return WriteBytes(bytes.GetRawBuffer(), bytes.GetLength());
+}
+
+bool TipoFile::WriteUnits(const CStringWBase& text) {
+  if (m_stream == nullptr) {
+    return false;
+  }
+  const uint32_t count = text.GetLength();
+  if (count == 0) {
+    return true;
+  }
+  const char16_t* units = text.GetRawBuffer();
+  if constexpr (std::endian::native == std::endian::little) {
+    return Write(units, 2, count);
+  }
+  std::vector<unsigned char> bytes(size_t{count} * 2);
+  for (uint32_t i = 0; i < count; ++i) {
+    PutUnitLe(&bytes[size_t{i} * 2], units[i]);
+  }
+  return Write(bytes.data(), 1, bytes.size());
+}
+
+bool TipoFile::WriteWide(const CStringWBase& text, bool byteOrderMark) {
+  if (m_stream == nullptr) {
+    return false;
+  }
+  if (byteOrderMark) {
+    static const unsigned char kMark[2] = {0xFF, 0xFE};
+    if (!Write(kMark, 1, 2)) {
+      return false;
+    }
+  }
+  return WriteUnits(text);
+}
+
+bool TipoFile::WriteNewline() {
+  return WriteBytes("\r\n", 2);
+}
+
+bool TipoFile::AcquireLock() {
+  if (m_stream != nullptr || m_lockHandle >= 0 || !Exists()) {
+    return false;
+  }
+  const int descriptor = ::open(filesys::NativePath(m_path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    m_lastError = errno;
+    return false;
+  }
+  if (!filesys::TakeSharedLock(descriptor)) {
+    m_lastError = errno;
+    ::close(descriptor);
+    return false;
+  }
+  m_lockHandle = descriptor;
+  return true;
+}
+
+void TipoFile::ReleaseLock() {
+  if (m_lockHandle >= 0) {
+    ::close(m_lockHandle);  // closing the description drops its lock
+    m_lockHandle = -1;
+  }
+}
+
+bool TipoFile::Exists() const {
+  return FileExists(m_path);
+}
+
+void TipoFile::GetFullPathName(CStringWBase& output) const {
+  output.Assign(GetFullPath(m_path));
+}

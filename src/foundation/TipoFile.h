@@ -1,0 +1,110 @@
+#pragma once
+// TipoFile: the program's buffered file object over the C library's streams,
+// with a captured last error and an optional lock handle that keeps other
+// Quillo processes from writing the file while a document is open.
+//
+// The lock is an advisory record lock on the whole file (an open-file-
+// description lock, so it is tied to this object's descriptor and not to the
+// process): AcquireLock takes a shared (read) lock; opening the file for
+// writing, and IsFileWriteLocked, ask for an exclusive lock and find the file
+// locked while any other holder keeps its shared lock. Programs that ignore
+// advisory locks are not stopped.
+//
+// Errors: nothing throws and nothing is reported to the user. A failed call
+// answers false and captures the error into GetLastError(): errno for I/O
+// errors, ENODATA when a read found the end of the file before the bytes it
+// asked for (a short read is a failure, not a partial success), EACCES when a
+// write open meets another holder's lock. 0 means no error.
+//
+// Byte order: WriteUnits and ReadUnits use little-endian 16-bit units on every
+// host.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "foundation/CStringW.h"
+
+class CStringA;
+
+class TipoFile {
+ public:
+  // Open modes.
+  static constexpr int kModeRead = 0;             // "r"
+  static constexpr int kModeWrite = 1;            // "w"
+  static constexpr int kModeAppend = 2;           // "a"
+  static constexpr int kModeReadUpdate = 3;       // "r+"
+  static constexpr int kModeWriteUpdate = 4;      // "w+"
+  static constexpr int kModeAppendUpdate = 5;     // "a+"
+  static constexpr size_t kStreamBufferSize = 8192;
+
+  explicit TipoFile(const CStringWBase& path);
+  virtual ~TipoFile();
+  TipoFile(const TipoFile&) = delete;
+  TipoFile& operator=(const TipoFile&) = delete;
+
+  virtual bool Close();
+  virtual void CaptureError();
+  virtual bool Open(int mode, bool text);
+
+  bool SetPath(const CStringWBase& path);
+  const CStringW& GetPath() const { return m_path; }
+  const CStringW& GetModeText() const { return m_modeText; }
+  int GetLastError() const { return m_lastError; }
+  bool IsOpen() const { return m_stream != nullptr; }
+  bool HasLock() const { return m_lockHandle >= 0; }
+
+  bool IsEof();
+  int64_t Tell() const;
+  bool Seek(int64_t position);
+  bool SeekEnd();
+  int64_t GetLength();
+
+  // True when all count items were transferred.
+  bool Read(void* buffer, size_t itemSize, size_t count);
+  bool Write(const void* buffer, size_t itemSize, size_t count);
+  bool ReadByte(uint8_t& output);
+  bool ReadUnit(char16_t& output);
+  bool ReadBytes(CStringA& output, uint32_t count);
+  bool ReadUnits(CStringWBase& output, uint32_t count);
+  // Reads count bytes into the caller's buffer of at least count + 1 bytes and
+  // terminates them with a zero byte.
+  bool ReadBytesToBuffer(char* buffer, uint32_t count);
+
+  bool WriteBytes(const void* bytes, uint32_t count);
+  bool WriteNarrow(const CStringA& text, bool convertToUtf8);
+  bool WriteText(const CStringWBase& text, bool utf8);
+  bool WriteUnits(const CStringWBase& text);
+  bool WriteWide(const CStringWBase& text, bool byteOrderMark);
+  bool WriteNewline();
+
+  bool AcquireLock();
+  void ReleaseLock();
+  bool Exists() const;
+  void GetFullPathName(CStringWBase& output) const;
+
+ protected:
+  // Reads exactly count bytes into the byte scratch buffer; null on failure
+  // (error captured).
+  unsigned char* ReadToScratch(size_t count);
+  void SetLastError(int error) { m_lastError = error; }
+  std::FILE* Stream() const { return m_stream; }
+
+ private:
+  void FreeBuffers();
+  void Advance(size_t bytes);
+
+  int m_lastError = 0;
+  CStringW m_path;
+  CStringW m_modeText;
+  int m_lockHandle = -1;  // descriptor holding the shared lock; -1 when none
+  std::FILE* m_stream = nullptr;
+  // Byte position kept by this object's reads, writes and seeks, so that
+  // Tell needs no system call; -1 when unknown (append modes, after a failed
+  // transfer), and Tell then asks the stream.
+  int64_t m_position = -1;
+  std::unique_ptr<char[]> m_streamBuffer;
+  std::vector<unsigned char> m_byteScratch;
+  std::vector<char16_t> m_unitScratch;
+};

@@ -1,0 +1,203 @@
+#include "foundation/TipoFileParsec.h"
+
+#include <cerrno>
+
+namespace {
+
+uint16_t GetLe16(const unsigned char* bytes) {
+  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+uint32_t GetLe32(const unsigned char* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+void PutLe16(unsigned char* bytes, uint16_t value) {
+  bytes[0] = static_cast<unsigned char>(value & 0xFF);
+  bytes[1] = static_cast<unsigned char>(value >> 8);
+}
+
+void PutLe32(unsigned char* bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) {
+    bytes[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+  }
+}
+
+}  // namespace
+
+TipoFileParsec::TipoFileParsec(const CStringWBase& path) : TipoFile(path) {}
+
+TipoFileParsec::~TipoFileParsec() = default;
+
+bool TipoFileParsec::Open(int mode, bool text) {
+  m_writingLevel = 0;
+  return TipoFile::Open(mode, text);
+}
+
+bool TipoFileParsec::Close() {
+  m_cachedFileSize = 0;
+  return TipoFile::Close();
+}
+
+void TipoFileParsec::CaptureError() {
+  TipoFile::CaptureError();
+  ClearCurrent();
+}
+
+void TipoFileParsec::ClearCurrent() {
+  m_currentPayload.Empty();
+  m_current = RecordHeader();
+}
+
+// Ends a failed read. I/O failures were captured by the read itself; a damaged
+// record leaves no stream error, so its own error number is recorded.
+bool TipoFileParsec::Fail(int error) {
+  ClearCurrent();
+  if (error != 0) {
+    SetLastError(error);
+  }
+  return false;
+}
+
+bool TipoFileParsec::HasBytesLeft(int64_t count) {
+  if (!IsOpen()) {
+    return false;
+  }
+  if (m_cachedFileSize == 0) {
+    m_cachedFileSize = GetLength();
+    if (m_cachedFileSize == 0) {
+      return false;
+    }
+  }
+  const int64_t position = Tell();
+  return position >= 0 && count >= 0 && position + count <= m_cachedFileSize;
+}
+
+bool TipoFileParsec::ReadRecord() {
+  m_currentPayload.Empty();
+  if (!IsOpen()) {
+    return Fail(EBADF);
+  }
+  if (m_recordVersion < kFirstUnitRecordVersion) {
+    return ReadLegacyForm();
+  }
+  return ReadCurrentForm();
+}
+
+bool TipoFileParsec::ReadCurrentForm() {
+  const unsigned char* header = ReadToScratch(kHeaderBytes);
+  if (header == nullptr) {
+    return Fail(0);
+  }
+  m_current.key = static_cast<int16_t>(GetLe16(header));
+  m_current.level = header[2];
+  m_current.inverted = header[3];
+  m_current.length = static_cast<int32_t>(GetLe32(header + 4));
+  m_current.reserved = static_cast<int16_t>(GetLe16(header + 8));
+  if (m_current.reserved != 0) {
+    return Fail(EBADMSG);
+  }
+  if (m_current.length <= 0) {
+    return true;
+  }
+  const uint32_t count = static_cast<uint32_t>(m_current.length);
+  if (!HasBytesLeft(int64_t{count} * 2)) {
+    return Fail(ENODATA);  // the payload would pass the end of the file
+  }
+  const unsigned char* bytes = ReadToScratch(size_t{count} * 2);
+  if (bytes == nullptr) {
+    return Fail(0);
+  }
+  const bool invert = m_current.inverted == 1;
+  m_readUnits.resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint16_t unit = GetLe16(bytes + size_t{i} * 2);
+    m_readUnits[i] = static_cast<char16_t>(invert ? ~unit : unit);
+  }
+  if (invert) {
+    m_current.inverted = 0;
+  }
+  if (!m_currentPayload.AssignUnits(m_readUnits.data(), count)) {
+    return Fail(ENOMEM);
+  }
+  if (!m_currentPayload.IsWellFormed()) {
+    return Fail(EBADMSG);
+  }
+  return true;
+}
+
+bool TipoFileParsec::ReadLegacyForm() {
+  for (;;) {
+    m_currentPayload.Empty();
+    const unsigned char* header = ReadToScratch(kLegacyHeaderBytes);
+    if (header == nullptr) {
+      return Fail(0);
+    }
+    m_current.key = static_cast<int16_t>(GetLe16(header));
+    m_current.level = header[2];
+    m_current.inverted = 0;
+    m_current.length = static_cast<int16_t>(GetLe16(header + 4));
+    m_current.reserved = static_cast<int16_t>(GetLe16(header + 6));
+    if (m_current.key == kKeyComplementOn) {
+      m_legacyComplement = true;
+      continue;
+    }
+    if (m_current.key == kKeyComplementOff) {
+      m_legacyComplement = false;
+      continue;
+    }
+    if (m_current.reserved != 0) {
+      return Fail(EBADMSG);
+    }
+    if (m_current.length <= 0) {
+      return true;
+    }
+    const uint32_t count = static_cast<uint32_t>(m_current.length);
+    unsigned char* bytes = ReadToScratch(count);
+    if (bytes == nullptr) {
+      return Fail(0);
+    }
+    if (m_legacyComplement) {
+      for (uint32_t i = 0; i < count && bytes[i] != 0; ++i) {
+        bytes[i] = static_cast<unsigned char>(~bytes[i]);
+      }
+    }
+    m_currentPayload.FromLegacyText(reinterpret_cast<const char*>(bytes), count);
+    return true;
+  }
+}
+
+bool TipoFileParsec::WriteRecord(const ContCampo& payload, int key) {
+  const uint32_t count = payload.GetLength();
+  m_write.key = static_cast<int16_t>(key);
+  m_write.level = static_cast<uint8_t>(m_writingLevel);
+  m_write.length = static_cast<int32_t>(count);
+  m_write.reserved = 0;
+  m_write.inverted = count > 0 ? 1 : 0;
+
+  m_writeBytes.resize(kHeaderBytes + size_t{count} * 2);
+  unsigned char* out = m_writeBytes.data();
+  PutLe16(out, static_cast<uint16_t>(m_write.key));
+  out[2] = m_write.level;
+  out[3] = m_write.inverted;
+  PutLe32(out + 4, static_cast<uint32_t>(m_write.length));
+  PutLe16(out + 8, 0);
+  // The payload's units, complemented, in little-endian order; the caller's
+  // record is left untouched.
+  const char16_t* units = payload.GetRawBuffer();
+  for (uint32_t i = 0; i < count; ++i) {
+    PutLe16(out + kHeaderBytes + size_t{i} * 2, static_cast<uint16_t>(~units[i]));
+  }
+  return Write(m_writeBytes.data(), 1, m_writeBytes.size());
+}
+
+bool TipoFileParsec::WriteHeaderRecord(int key) {
+  return WriteRecord(ContCampo(), key);
+}
+
+bool TipoFileParsec::WriteSectionBegin(int key) {
+  ContCampo payload;
+  payload.SetFieldInt(kSectionKeyField, key);
+  return WriteRecord(payload, key);
+}

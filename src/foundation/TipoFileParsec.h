@@ -1,0 +1,91 @@
+#pragma once
+// TipoFileParsec: the record file in which documents are stored. After the
+// document header comes a flat sequence of records; nesting is a level number
+// in each record.
+//
+// Record form from record version 310 (little-endian):
+//   0  key, int16          2  level, uint8       3  inverted flag, uint8
+//   4  payload length in UTF-16 units, int32     8  reserved, int16 = 0
+//   10 payload: the units of a ContCampo, each complemented when the flag is 1
+// Records are always written in this form, with the flag 1 for a non-empty
+// payload.
+// Older form (read only): key int16, level uint8, unused byte, payload length
+// in bytes int16, reserved int16 = 0, then the narrow legacy field form;
+// records 900 and 901 switch the complementing of payload bytes on and off and
+// are never handed to callers.
+//
+// Errors: ReadRecord answers false and clears the current record (key and
+// level 0) on a truncated header, a reserved field not 0, a payload longer
+// than the rest of the file, a short payload read and a payload that fails
+// ContCampo::IsWellFormed; the reason is GetLastError() (EBADMSG for a
+// damaged record, ENODATA for a file that ends early). A payload is never
+// allocated before its size has been checked against the file's length.
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/ContCampo.h"
+#include "foundation/TipoFile.h"
+
+class TipoFileParsec : public TipoFile {
+ public:
+  struct RecordHeader {
+    int16_t key = 0;
+    uint8_t level = 0;
+    uint8_t inverted = 0;
+    int32_t length = 0;
+    int16_t reserved = 0;
+  };
+
+  static constexpr int kCurrentRecordVersion = 500;
+  static constexpr int kFirstUnitRecordVersion = 310;  // first version of the current form
+  static constexpr int kHeaderBytes = 10;
+  static constexpr int kLegacyHeaderBytes = 8;
+  static constexpr int kKeyComplementOn = 900;
+  static constexpr int kKeyComplementOff = 901;
+  static constexpr int kSectionKeyField = 9999;
+
+  explicit TipoFileParsec(const CStringWBase& path);
+  ~TipoFileParsec() override;
+
+  bool Close() override;
+  void CaptureError() override;
+  bool Open(int mode, bool text) override;
+
+  bool ReadRecord();
+  bool WriteRecord(const ContCampo& payload, int key);
+  bool WriteHeaderRecord(int key);
+  bool WriteSectionBegin(int key);
+  bool HasBytesLeft(int64_t count);
+
+  int GetCurrentKey() const { return m_current.key; }
+  int GetCurrentLevel() const { return m_current.level; }
+  const RecordHeader& GetCurrentHeader() const { return m_current; }
+  const ContCampo& GetCurrentPayload() const { return m_currentPayload; }
+  ContCampo& CurrentPayload() { return m_currentPayload; }
+
+  int GetWritingLevel() const { return m_writingLevel; }
+  void SetWritingLevel(int level) { m_writingLevel = level; }
+  void RaiseLevel() { ++m_writingLevel; }
+  void LowerLevel() { --m_writingLevel; }
+
+  int GetRecordVersion() const { return m_recordVersion; }
+  void SetRecordVersion(int version) { m_recordVersion = version; }
+  bool GetLegacyComplementMode() const { return m_legacyComplement; }
+
+ private:
+  void ClearCurrent();
+  bool Fail(int error);
+  bool ReadCurrentForm();
+  bool ReadLegacyForm();
+
+  ContCampo m_currentPayload;
+  RecordHeader m_current;
+  RecordHeader m_write;
+  std::vector<unsigned char> m_writeBytes;  // header and complemented payload
+  std::vector<char16_t> m_readUnits;        // payload units being decoded
+  int m_writingLevel = 0;
+  int m_recordVersion = kCurrentRecordVersion;
+  bool m_legacyComplement = false;
+  int64_t m_cachedFileSize = 0;  // 0 = not measured since the file was opened
+};

@@ -1,0 +1,156 @@
+#include "platform/sys/Spawn.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace sys {
+namespace {
+
+std::vector<std::string> g_opener;
+
+}  // namespace
+
+bool SpawnProcess(const std::vector<std::string>& argv, int& pid) {
+  pid = -1;
+  if (argv.empty() || argv[0].empty()) return false;
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  posix_spawnattr_t attr;
+  if (posix_spawnattr_init(&attr) != 0) return false;
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGCHLD);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGTERM);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t child = -1;
+  int rc = argv[0].find('/') == std::string::npos
+               ? posix_spawnp(&child, args[0], nullptr, &attr, args.data(), environ)
+               : posix_spawn(&child, args[0], nullptr, &attr, args.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) return false;
+  pid = child;
+  return true;
+}
+
+WaitResult WaitForProcess(int pid, int timeoutMs, int* status) {
+  if (pid <= 0) return WaitResult::Failed;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    int st = 0;
+    pid_t r = ::waitpid(pid, &st, timeoutMs < 0 ? 0 : WNOHANG);
+    if (r == pid) {
+      if (status) *status = st;
+      return WaitResult::Exited;
+    }
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return WaitResult::Failed;
+    }
+    auto now = Clock::now();
+    if (now >= deadline) return WaitResult::TimedOut;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    if (pause < std::chrono::milliseconds(20)) pause *= 2;
+  }
+}
+
+void ReapInBackground(int pid) {
+  if (pid <= 0) return;
+  std::thread([pid] {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+std::vector<std::string> OpenerCommand() {
+  if (!g_opener.empty()) return g_opener;
+  return {"xdg-open"};
+}
+
+void SetOpenerCommand(const std::vector<std::string>& command) { g_opener = command; }
+
+bool IsProgramFile(const std::string& path) {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::access(path.c_str(), X_OK) != 0) return false;
+  std::ifstream in(path, std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, 4);
+  std::streamsize n = in.gcount();
+  if (n >= 2 && magic[0] == '#' && magic[1] == '!') return true;
+  return n == 4 && magic[0] == '\x7f' && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
+  std::vector<std::string> args;
+  std::string current;
+  bool inArg = false;
+  bool quoted = false;
+  size_t i = 0;
+  const size_t n = commandLine.size();
+  while (i < n) {
+    char c = commandLine[i];
+    if (!quoted && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+      if (inArg) {
+        args.push_back(current);
+        current.clear();
+        inArg = false;
+      }
+      ++i;
+      continue;
+    }
+    inArg = true;
+    if (c == '\\') {
+      size_t count = 0;
+      while (i < n && commandLine[i] == '\\') {
+        ++count;
+        ++i;
+      }
+      if (i < n && commandLine[i] == '"') {
+        current.append(count / 2, '\\');
+        if (count % 2 == 1) {
+          current += '"';
+          ++i;
+        }
+      } else {
+        current.append(count, '\\');
+      }
+      continue;
+    }
+    if (c == '"') {
+      if (quoted && i + 1 < n && commandLine[i + 1] == '"') {
+        current += '"';
+        i += 2;
+        continue;
+      }
+      quoted = !quoted;
+      ++i;
+      continue;
+    }
+    current += c;
+    ++i;
+  }
+  if (inArg) args.push_back(current);
+  return args;
+}
+
+}  // namespace sys

@@ -1,0 +1,257 @@
+#include "report/BaseNode.h"
+
+#include <algorithm>
+
+#include "report/IDocVisitor.h"
+#include "report/LineBreakNode.h"
+#include "report/NodeClassPool.h"
+#include "report/ParagraphNode.h"
+#include "report/SectionNode.h"
+#include "report/StringTokenizer.h"
+#include "report/TextNode.h"
+
+namespace Report {
+
+namespace {
+
+// Serial ids start at hexadecimal A00000 and are never reused while the
+// process runs.
+int g_nextSerialId = 0xA00000;
+
+const std::u16string kEmpty;
+const CssNameList kNoPseudoClasses;
+
+NodeClassPool& Pool() { return NodeClassPool::ForNodes(); }
+
+const char16_t* OrEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
+
+void SetOptional(std::optional<std::u16string>& field, const std::u16string& text) {
+  if (text.empty()) {
+    field.reset();
+  } else {
+    field = text;
+  }
+}
+
+}  // namespace
+
+BaseNode::BaseNode() : m_serialId(g_nextSerialId++) {}
+
+BaseNode::BaseNode(const char16_t* classes) : BaseNode() { AddClass(classes); }
+
+BaseNode::BaseNode(const std::u16string& classes) : BaseNode() { AddClassesText(classes); }
+
+BaseNode::~BaseNode() {
+  for (INode* child : m_children) delete child;
+}
+
+const std::u16string& BaseNode::GetId() const { return kEmpty; }
+
+const CssNameList& BaseNode::GetPseudoClasses() const { return kNoPseudoClasses; }
+
+void BaseNode::AddClassesText(const std::u16string& text) { AddClass(text.c_str()); }
+
+void BaseNode::AppendChild(INode* child) {
+  if (child == nullptr) return;
+  child->SetParent(this);
+  m_children.push_back(child);
+}
+
+void BaseNode::SetParent(INode* parent) {
+  // The old parent gives the node up, so a moved node is listed (and deleted)
+  // once. The link is cleared first so that its RemoveChild does not call back.
+  INode* old = m_parent;
+  m_parent = nullptr;
+  if (old != nullptr) old->RemoveChild(this);
+  m_parent = parent;
+}
+
+void BaseNode::Accept(IDocVisitor& visitor) const { AcceptWithChildren(visitor, m_children); }
+
+void BaseNode::AcceptWithChildren(IDocVisitor& visitor, const NodeList& children) const {
+  if (visitor.VisitEnter(*this)) {
+    for (const INode* child : children) child->Accept(visitor);
+  }
+  visitor.VisitLeave(*this);
+}
+
+std::u16string BaseNode::GetText() const {
+  std::u16string text;
+  for (const INode* child : m_children) text += child->GetText();
+  return text;
+}
+
+int BaseNode::GetRowNumber() const {
+  if (m_rowNumber != -1) return m_rowNumber;
+  return m_parent != nullptr ? m_parent->GetRowNumber() : -1;
+}
+
+const std::u16string* BaseNode::GetAttribute(const std::u16string& name) const {
+  const std::u16string* pooled = Pool().Find(name);
+  if (pooled == nullptr) return nullptr;
+  for (const auto& [key, value] : m_attributes) {
+    if (key == pooled) return &value;
+  }
+  return nullptr;
+}
+
+void BaseNode::GetAttributeNames(CssNameList& names) const {
+  names.clear();
+  for (const auto& attribute : m_attributes) names.push_back(attribute.first);
+}
+
+std::u16string BaseNode::GetAnchorName() const {
+  static const char16_t kDigits[] = u"0123456789abcdef";
+  std::u16string name;
+  auto value = static_cast<unsigned>(m_serialId);
+  do {
+    name.insert(name.begin(), kDigits[value % 16]);
+    value /= 16;
+  } while (value != 0);
+  return name;
+}
+
+void BaseNode::RemoveChild(INode* child) {
+  if (child == nullptr) return;
+  EraseFrom(m_children, child);
+  DetachChild(child);
+}
+
+void BaseNode::DetachChild(INode* child) {
+  // A node handed back must not point at a parent that may be deleted before
+  // the node is appended elsewhere.
+  if (child->GetCssParent() == this) child->SetParent(nullptr);
+}
+
+void BaseNode::EraseFrom(NodeList& list, const INode* node) {
+  list.erase(std::remove(list.begin(), list.end(), node), list.end());
+}
+
+void BaseNode::AddClasses(const std::vector<std::u16string>& names) {
+  for (const std::u16string& name : names) m_classes.push_back(Pool().Intern(name));
+}
+
+void BaseNode::AddClass(const char16_t* names) {
+  if (names == nullptr || *names == 0) return;
+  StringTokenizer tokens(names, u' ', StringTokenizer::SkipEmpty);
+  while (const char16_t* name = tokens.Next()) m_classes.push_back(Pool().Intern(name));
+}
+
+void BaseNode::SetAuxText2(const std::u16string& text) { SetOptional(m_auxText2, text); }
+
+void BaseNode::SetAuxText2(const char16_t* text) {
+  if (text == nullptr) {
+    m_auxText2.reset();
+  } else {
+    m_auxText2 = text;
+  }
+}
+
+void BaseNode::SetAuxText1(const std::u16string& text) { SetOptional(m_auxText1, text); }
+
+void BaseNode::SetAttribute(const std::u16string& name, const std::u16string& value) {
+  const std::u16string* pooled = Pool().Intern(name);
+  for (auto& attribute : m_attributes) {
+    if (attribute.first == pooled) {
+      attribute.second = value;
+      return;
+    }
+  }
+  m_attributes.emplace_back(pooled, value);
+}
+
+void BaseNode::SetTestSection(const std::u16string& value) {
+  SetAttribute(u"data-test-section", value);
+}
+
+void BaseNode::SetTestNode(const std::u16string& value) { SetAttribute(u"data-test-node", value); }
+
+void BaseNode::SetTestValue(const std::u16string& key, const std::u16string& value) {
+  SetAttribute(u"data-test-value-" + key, value);
+}
+
+void BaseNode::SetHref(const std::u16string& text) {
+  if (text.empty()) {
+    m_href.reset();
+  } else if (text.find(u"://") != std::u16string::npos) {
+    m_href = text;
+  } else if (text.front() == u'/') {
+    // An absolute path of this system already brings the root slash.
+    m_href = u"file://" + text;
+  } else {
+    m_href = u"file:///" + text;
+  }
+}
+
+void BaseNode::DeleteChildren() {
+  NodeList children;
+  children.swap(m_children);
+  for (INode* child : children) delete child;
+}
+
+SectionNode* BaseNode::AddSection(const char16_t* classes) {
+  auto* node = new SectionNode(classes);
+  AppendChild(node);
+  return node;
+}
+
+SectionNode* BaseNode::AddSection(const std::u16string& classes) {
+  auto* node = new SectionNode(classes);
+  AppendChild(node);
+  return node;
+}
+
+ParagraphNode* BaseNode::AddParagraph() {
+  auto* node = new ParagraphNode();
+  AppendChild(node);
+  return node;
+}
+
+ParagraphNode* BaseNode::AddParagraph(const char16_t* text, const char16_t* classes) {
+  auto* node = new ParagraphNode(text, classes);
+  AppendChild(node);
+  return node;
+}
+
+ParagraphNode* BaseNode::AddParagraph(const std::u16string& text, const std::u16string& classes) {
+  auto* node = new ParagraphNode(text, classes);
+  AppendChild(node);
+  return node;
+}
+
+TextNode* BaseNode::AddText(const char16_t* text, const char16_t* classes) {
+  auto* node = new TextNode(OrEmpty(text), classes);
+  AppendChild(node);
+  return node;
+}
+
+TextNode* BaseNode::AddText(const std::u16string& text, const std::u16string& classes) {
+  auto* node = new TextNode(text, classes);
+  AppendChild(node);
+  return node;
+}
+
+LineBreakNode* BaseNode::AddLineBreak(const char16_t* classes) {
+  auto* node = new LineBreakNode(classes);
+  AppendChild(node);
+  return node;
+}
+
+LineBreakNode* BaseNode::AddLineBreak(const std::u16string& classes) {
+  auto* node = new LineBreakNode(classes);
+  AppendChild(node);
+  return node;
+}
+
+SectionNode* BaseNode::AddPageBreak(const char16_t* classes) {
+  return AddPageBreak(std::u16string(OrEmpty(classes)));
+}
+
+SectionNode* BaseNode::AddPageBreak(const std::u16string& classes) {
+  auto* node = new SectionNode(u"pagebreakbefore");
+  node->AddClassesText(classes);
+  AppendChild(node);
+  return node;
+}
+
+}  // namespace Report

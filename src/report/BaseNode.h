@@ -1,0 +1,137 @@
+#pragma once
+// The common implementation of the document nodes, and the builder operations
+// producers call to hang sections, paragraphs and texts below a node.
+//
+// Ownership: a node owns its children and deletes them (first to last) when it
+// is deleted. AppendChild takes a node out of its previous parent's list, so a
+// node is never listed twice nor owned by two parents. RemoveChild hands the
+// node back to the caller, who must then delete or re-append it.
+//
+// Names: class and attribute names are pooled (NodeClassPool::ForNodes), so a
+// node must not outlive the last live DocumentNode; producers build every node
+// below a document.
+//
+// Optional texts (anchor name, internal link target, link) are absent or
+// present; the setters taking a wide string make them absent for an empty text.
+// Nothing reports an error: null arguments are ignored.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report/INode.h"
+
+namespace Report {
+
+class LineBreakNode;
+class ParagraphNode;
+class SectionNode;
+class TextNode;
+
+class BaseNode : public INode {
+ public:
+  ~BaseNode() override;
+  BaseNode(const BaseNode&) = delete;
+  BaseNode& operator=(const BaseNode&) = delete;
+
+  // --- ICssNode ---
+  const std::u16string& GetId() const override;
+  const CssNameList& GetClasses() const override { return m_classes; }
+  const CssNameList& GetPseudoClasses() const override;
+  const ICssNode* GetCssParent() const override { return m_parent; }
+
+  // --- INode ---
+  const NodeList& GetChildren() const override { return m_children; }
+  void AddClassesText(const std::u16string& text) override;
+  void AppendChild(INode* child) override;
+  void SetParent(INode* parent) override;
+  uint16_t GetColSpan() const override { return 1; }
+  uint16_t GetRowSpan() const override { return 1; }
+  void Accept(IDocVisitor& visitor) const override;
+  std::u16string GetText() const override;
+  int GetOutlineLevel() const override { return m_outlineLevel; }
+  const std::u16string* GetAuxText1() const override { return Ptr(m_auxText1); }
+  int GetRowNumber() const override;
+  const std::u16string* GetAttribute(const std::u16string& name) const override;
+  void GetAttributeNames(CssNameList& names) const override;
+  const std::u16string* GetAuxText2() const override { return Ptr(m_auxText2); }
+  const std::u16string* GetHref() const override { return Ptr(m_href); }
+  std::u16string GetAnchorName() const override;
+  void RemoveChild(INode* child) override;
+
+  // --- Setters ---
+  virtual void AddClasses(const std::vector<std::u16string>& names);
+  // Blank-separated names; null or empty adds nothing.
+  virtual void AddClass(const char16_t* names);
+  virtual void SetAuxText2(const std::u16string& text);
+  // Null removes the text; an empty C string stores an empty text.
+  virtual void SetAuxText2(const char16_t* text);
+  virtual void SetOutlineLevel(int level) { m_outlineLevel = level; }
+  virtual void SetAttribute(const std::u16string& name, const std::u16string& value);
+  // The attributes the test-value collector reads (NodeTestVisitor).
+  virtual void SetTestSection(const std::u16string& value);
+  virtual void SetTestNode(const std::u16string& value);
+  virtual void SetTestValue(const std::u16string& key, const std::u16string& value);
+  virtual void SetAuxText1(const std::u16string& text);
+  virtual void SetRowNumber(int row) { m_rowNumber = row; }
+  // An empty text removes the link; a text without "://" is taken as a file
+  // path and stored as a file link ("file:///C:\x", "file:///home/x").
+  virtual void SetHref(const std::u16string& text);
+  virtual void DeleteChildren();
+
+  // --- Builders: each creates a node, appends it and answers it ---
+  SectionNode* AddSection(const char16_t* classes = nullptr);
+  SectionNode* AddSection(const std::u16string& classes);
+  ParagraphNode* AddParagraph();
+  // A null text makes an empty paragraph; otherwise it holds one text node.
+  ParagraphNode* AddParagraph(const char16_t* text, const char16_t* classes = nullptr);
+  ParagraphNode* AddParagraph(const std::u16string& text, const std::u16string& classes = {});
+  TextNode* AddText(const char16_t* text, const char16_t* classes = nullptr);
+  TextNode* AddText(const std::u16string& text, const std::u16string& classes = {});
+  LineBreakNode* AddLineBreak(const char16_t* classes = nullptr);
+  LineBreakNode* AddLineBreak(const std::u16string& classes);
+  // A section of class "pagebreakbefore" followed by the given classes.
+  SectionNode* AddPageBreak(const char16_t* classes = nullptr);
+  SectionNode* AddPageBreak(const std::u16string& classes);
+
+  // --- Our own accessors ---
+  int GetSerialId() const { return m_serialId; }
+  INode* GetParent() const { return m_parent; }
+  // The node's own child list (for a table: its parts).
+  const NodeList& GetOwnChildren() const { return m_children; }
+
+ protected:
+  // Every constructor takes the next serial id.
+  BaseNode();
+  explicit BaseNode(const char16_t* classes);
+  explicit BaseNode(const std::u16string& classes);
+
+  // Enters the node, walks the given children when entering answers true,
+  // then leaves the node.
+  void AcceptWithChildren(IDocVisitor& visitor, const NodeList& children) const;
+  // Clears the parent link of a child taken out of this node.
+  void DetachChild(INode* child);
+  // Takes every occurrence of the node out of the list.
+  static void EraseFrom(NodeList& list, const INode* node);
+
+ private:
+  static const std::u16string* Ptr(const std::optional<std::u16string>& text) {
+    return text ? &*text : nullptr;
+  }
+
+  int m_serialId;
+  INode* m_parent = nullptr;
+  int m_outlineLevel = 0;
+  std::optional<std::u16string> m_auxText1;
+  std::optional<std::u16string> m_auxText2;
+  std::optional<std::u16string> m_href;
+  int m_rowNumber = -1;
+  NodeList m_children;
+  CssNameList m_classes;
+  // Pooled name and value, in the order the names were first set.
+  std::vector<std::pair<const std::u16string*, std::u16string>> m_attributes;
+};
+
+}  // namespace Report

@@ -1,0 +1,86 @@
+#pragma once
+// The style sheet of a report: built-in default rules, author rules and the
+// cache of computed styles.
+//
+// The cascade orders the matching rules by specificity; at equal specificity
+// default rules come before author rules and, within a list, earlier rules
+// before later ones; the last rule that sets a property wins. Nothing is
+// inherited except through the value "inherit", which the default rule "*"
+// gives to the font, text and colour properties.
+//
+// Computed styles are cached by a key made of the node's element name, id and
+// classes and those of its ancestors; nodes with equal keys share one computed
+// style. Rules added after a key was computed do not change its cached style.
+// Computed styles live until Reset or the sheet's destruction.
+//
+// Errors: nothing is reported; a null rule is ignored.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report/ICssStyleSheet.h"
+
+class CssSelector;
+
+namespace Report {
+
+class CssStyle;
+
+class CssStyleSheet : public ICssStyleSheet {
+ public:
+  CssStyleSheet();
+  ~CssStyleSheet() override;
+  CssStyleSheet(const CssStyleSheet&) = delete;
+  CssStyleSheet& operator=(const CssStyleSheet&) = delete;
+
+  // --- ICssStyleSheet ---
+  bool Accept(ICssVisitor& visitor) const override;
+  const ICssStyle* ComputeStyle(const ICssNode* node) override;
+
+  // New author rules, returned for the caller to fill (owned by the sheet).
+  virtual CssStyle* AddRuleForSelector(const CssSelector& selector);
+  virtual CssStyle* AddRule(const std::u16string& selectorText);
+  virtual CssStyle* AddRule(const char16_t* selectorText);
+  // Takes ownership of the rule; a null rule is ignored.
+  virtual void AddStyle(CssStyle* rule);
+  // Drops every rule and rebuilds the default rules; the zoom stays.
+  virtual void Reset();
+  // Takes the rule out of the author rules without deleting it: the caller
+  // owns it again.
+  virtual void RemoveStyle(CssStyle* rule);
+  // The raw text of the first matching rule that sets the property (author
+  // rules by ascending specificity, then the default rules); null when none.
+  // A plain lookup, not the cascade.
+  virtual const char16_t* FindValue(const ICssNode* node, int id) const;
+
+  // Rules written as style-sheet text: "selector { name: value; ... } ...".
+  void ParseText(const char16_t* text);
+  void ParseText(const std::u16string& text) { ParseText(text.c_str()); }
+  // Kept only when 0.1 < zoom < 10.
+  void SetZoom(float zoom);
+  float GetZoom() const { return m_zoom; }
+
+  // The cache key of a node (and its ancestors).
+  static std::u16string MakeKey(const ICssNode* node);
+  // The rules that match the node, in cascade order (lowest priority first).
+  std::vector<const CssStyle*> MatchRules(const ICssNode* node) const;
+
+  const std::vector<CssStyle*>& GetAuthorRules() const { return m_authorRules; }
+  const std::vector<CssStyle*>& GetDefaultRules() const { return m_defaultRules; }
+  size_t GetComputedCount() const { return m_computed.size(); }
+
+ private:
+  void BuildDefaultRules();
+  void ClearRules();
+  CssStyle* Compute(const ICssNode* node, const std::u16string& key, const CssStyle* parent);
+
+  float m_zoom = 1.0f;
+  // Owned; author rules kept sorted by specificity (stable).
+  std::vector<CssStyle*> m_authorRules;
+  std::vector<CssStyle*> m_defaultRules;
+  std::map<std::u16string, std::unique_ptr<CssStyle>> m_computed;
+};
+
+}  // namespace Report

@@ -1,0 +1,28 @@
+#pragma once
+// A walker over a document tree (INode::Accept drives it).
+//
+// Element nodes are entered and left; elements without content (line breaks,
+// table columns) are visited as empty; text nodes with a non-empty text are
+// entered, visited as text and left.
+
+namespace Report {
+
+class INode;
+
+class IDocVisitor {
+ public:
+  // Whether a document also walks its page header before and its page footer
+  // after the body.
+  virtual bool IncludePageParts() = 0;
+  virtual void VisitEmpty(const INode& node) = 0;
+  // False skips the node's children (the node is still left).
+  virtual bool VisitEnter(const INode& node) = 0;
+  virtual void VisitLeave(const INode& node) = 0;
+  virtual void VisitText(const INode& node) = 0;
+
+ protected:
+  // Visitors are not deleted through this interface.
+  ~IDocVisitor() = default;
+};
+
+}  // namespace Report

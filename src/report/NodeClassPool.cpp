@@ -1,0 +1,29 @@
+#include "report/NodeClassPool.h"
+
+namespace Report {
+
+NodeClassPool& NodeClassPool::ForNodes() {
+  static NodeClassPool pool;
+  return pool;
+}
+
+NodeClassPool& NodeClassPool::ForViews() {
+  static NodeClassPool pool;
+  return pool;
+}
+
+const std::u16string* NodeClassPool::Intern(const std::u16string& name) {
+  return &*m_names.insert(name).first;
+}
+
+const std::u16string* NodeClassPool::Find(const std::u16string& name) const {
+  auto it = m_names.find(name);
+  return it == m_names.end() ? nullptr : &*it;
+}
+
+void NodeClassPool::ReleaseUser() {
+  if (m_users <= 0) return;
+  if (--m_users == 0) m_names.clear();
+}
+
+}  // namespace Report

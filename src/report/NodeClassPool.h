@@ -1,0 +1,39 @@
+#pragma once
+// A process-wide pool of class and attribute names.
+//
+// Intern answers a pointer to the stored copy of a name, so equal names share
+// one pointer and name lists can hold pointers. The pool counts its users (the
+// live DocumentNode objects for the node pool, the live page layouts for the
+// view pool); when the last user goes, the names are dropped, so no pooled
+// pointer may be kept beyond the last user.
+//
+// Threads: plain process-wide state, used by one thread at a time.
+
+#include <set>
+#include <string>
+
+namespace Report {
+
+class NodeClassPool {
+ public:
+  // The pool of the document nodes and the pool of the views.
+  static NodeClassPool& ForNodes();
+  static NodeClassPool& ForViews();
+
+  // Inserts the name when missing; the pointer lives until the pool is cleared.
+  const std::u16string* Intern(const std::u16string& name);
+  // The stored name, or null when it is not pooled (inserts nothing).
+  const std::u16string* Find(const std::u16string& name) const;
+
+  void AddUser() { ++m_users; }
+  // Clears the names when the count drops from 1 to 0.
+  void ReleaseUser();
+  int GetUserCount() const { return m_users; }
+  size_t GetNameCount() const { return m_names.size(); }
+
+ private:
+  int m_users = 0;
+  std::set<std::u16string> m_names;
+};
+
+}  // namespace Report

@@ -1,0 +1,162 @@
+#include "shell/FileAssociation.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "foundation/ProgramIdentity.h"
+#include "platform/sys/SettingsStore.h"
+#include "platform/sys/Spawn.h"
+#include "shell/UserDialogs.h"
+
+namespace {
+
+constexpr unsigned kStrCannotRegister = 3140;
+constexpr int kToolTimeoutMs = 30000;
+
+std::string ProductCodeLower() {
+  CStringW code = GetProductCode();
+  code.MakeLower();
+  return code.ToStdUtf8();
+}
+
+std::string XmlEscape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A desktop entry string value: backslashes doubled; no control characters.
+bool DesktopString(const std::string& text, std::string& out) {
+  out.clear();
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    if (c == '\\') out += '\\';
+    out += c;
+  }
+  return true;
+}
+
+// The program's full path in PATH, or empty when it is not installed.
+std::string FindInPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+  std::string all = path;
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find(':', start);
+    if (end == std::string::npos) end = all.size();
+    std::string folder = all.substr(start, end - start);
+    if (!folder.empty()) {
+      std::string candidate = folder + "/" + program;
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+// Runs a cache tool on a folder when it is installed; false when it fails.
+bool RunToolIfPresent(const char* tool, const std::string& folder) {
+  const std::string program = FindInPath(tool);
+  if (program.empty()) return true;
+  int pid = 0;
+  if (!sys::SpawnProcess({program, folder}, pid)) return false;
+  int status = 0;
+  if (sys::WaitForProcess(pid, kToolTimeoutMs, &status) != sys::WaitResult::Exited) {
+    sys::ReapInBackground(pid);
+    return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string MimePackageText() {
+  const std::string name = XmlEscape(GetProgramName().ToStdUtf8());
+  const std::string extension = GetDocumentFileExtension().ToStdUtf8();
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+         "  <mime-type type=\"" + DocumentMimeType() + "\">\n"
+         "    <comment>" + name + "</comment>\n"
+         "    <glob pattern=\"*." + XmlEscape(extension) + "\"/>\n"
+         "  </mime-type>\n"
+         "</mime-info>\n";
+}
+
+bool DesktopEntryText(const std::string& programPath, std::string& text) {
+  std::string exec;
+  std::string name;
+  if (!MakeDesktopExec(programPath, exec) || !DesktopString(GetProgramName().ToStdUtf8(), name))
+    return false;
+  text = "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=" + name + "\n"
+         "Exec=" + exec + "\n"
+         "MimeType=" + DocumentMimeType() + ";\n"
+         "Terminal=false\n"
+         "NoDisplay=true\n";
+  return true;
+}
+
+}  // namespace
+
+std::string DocumentMimeType() { return "application/x-" + ProductCodeLower(); }
+
+std::string UserDataFolder() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return data;
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share";
+  return {};
+}
+
+std::string ProgramFilePath() {
+  std::error_code ec;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : path.string();
+}
+
+// Inside the double quotes the characters ", `, $ and \ get a backslash, and a
+// literal % is written %%; then the value is escaped as a desktop entry string.
+bool MakeDesktopExec(const std::string& programPath, std::string& exec) {
+  if (programPath.empty()) return false;
+  std::string quoted = "\"";
+  for (char c : programPath) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    if (c == '%') quoted += '%';
+    quoted += c;
+  }
+  quoted += "\" %f";
+  return DesktopString(quoted, exec);
+}
+
+bool RegisterFileAssociationIn(const std::string& dataFolder, const std::string& programPath,
+                               bool reportErrors) {
+  bool ok = !dataFolder.empty();
+  std::string desktop;
+  if (ok) ok = DesktopEntryText(programPath, desktop);
+  const std::string code = ProductCodeLower();
+  const std::string mimeFolder = dataFolder + "/mime";
+  const std::string applications = dataFolder + "/applications";
+  if (ok) ok = sys::WriteFileAtomically(mimeFolder + "/packages/" + code + ".xml", MimePackageText());
+  if (ok) ok = sys::WriteFileAtomically(applications + "/" + code + ".desktop", desktop);
+  if (ok) ok = RunToolIfPresent("update-mime-database", mimeFolder);
+  if (ok) ok = RunToolIfPresent("update-desktop-database", applications);
+  if (!ok && reportErrors)
+    GetUserDialogs()->MessageBox(GetResString(kStrCannotRegister), GetProgramName(),
+                                 MB_OK | MB_ICONERROR);
+  return ok;
+}
+
+bool RegisterFileAssociation(bool reportErrors) {
+  return RegisterFileAssociationIn(UserDataFolder(), ProgramFilePath(), reportErrors);
+}

@@ -1,0 +1,181 @@
+#include "shell/MsgMgr.h"
+
+#include <chrono>
+
+#include "foundation/CStringA.h"
+#include "platform/sys/SettingsStore.h"
+#include "foundation/SystemServices.h"
+#include "shell/UserDialogs.h"
+
+namespace {
+
+MsgMgr* g_installed = nullptr;
+
+constexpr char16_t kDebugPrefix[] = u"QUL_DEBUG :";
+
+uint32_t SystemTicks() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+// A damaged settings file was read as empty: the user learns why the settings
+// are back at their defaults.
+void ReportDamagedStore(const std::string& path, const std::string& detail) {
+  GetMsgMgr()->AddMsgTextOnly(CStringW::FromStdUtf8(path), CStringW::FromStdUtf8(detail));
+}
+
+}  // namespace
+
+MsgMgr::MsgMgr() : m_ticks(SystemTicks), m_beeper([] { SystemBeep(0); }) {
+  sys::SetDamagedStoreHook(ReportDamagedStore);
+}
+
+MsgMgr::~MsgMgr() {
+  if (m_window) m_window->SetMsgMgr(nullptr);
+  if (g_installed == this) g_installed = nullptr;
+}
+
+void MsgMgr::AddMessage(const TipoMessaggio& message) {
+  while (m_messages.size() >= kMaxMessages) {
+    m_messages.pop_back();
+    if (m_window) m_window->DeleteLine(static_cast<int>(m_messages.size()));
+  }
+  TipoMessaggio copy = message;
+  const CStringW full = copy.FormatText(false);
+  if (!full.IsEmpty()) {
+    m_messages.push_front(copy);
+    if (m_window) m_window->InsertLine(0, full);
+  }
+  Notify(copy);
+}
+
+void MsgMgr::AddMsgId(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column) {
+  AddMessage(TipoMessaggio(unit, row, column, item, GetResString(id), static_cast<int>(id)));
+}
+
+void MsgMgr::AddMsgIdAt(QulDataUnit* unit, unsigned id, int row, int column) {
+  AddMsgId(unit, CStringW(), id, row, column);
+}
+
+void MsgMgr::AddMsgIdUnit(QulDataUnit* unit, unsigned id) { AddMsgId(unit, CStringW(), id, -1, 0); }
+
+void MsgMgr::AddMsgIdItem(QulDataUnit* unit, const CStringW& item, unsigned id) {
+  AddMsgId(unit, item, id, -1, 0);
+}
+
+void MsgMgr::AddMsgIdOnly(unsigned id) { AddMsgId(nullptr, CStringW(), id, -1, 0); }
+
+void MsgMgr::AddMsgIdItemOnly(const CStringW& item, unsigned id) {
+  CStringW text = GetResString(id);
+  text.ReplaceAll(CStringW(u"@1"), item);
+  AddMessage(TipoMessaggio(nullptr, -1, 0, item, text, static_cast<int>(id)));
+}
+
+void MsgMgr::AddMsgText(QulDataUnit* unit, const CStringW& item, const CStringW& text, int row,
+                        int column) {
+  AddMessage(TipoMessaggio(unit, row, column, item, text, 0));
+}
+
+void MsgMgr::AddMsgTextOnly(const CStringW& item, const CStringW& text) {
+  AddMsgText(nullptr, item, text, -1, 0);
+}
+
+void MsgMgr::AddMsgTextItem(const CStringW& text) { AddMsgText(nullptr, text, CStringW(), -1, 0); }
+
+void MsgMgr::AddDebugMessage(const CStringW& text, int row, int column) {
+  AddMessage(TipoMessaggio(nullptr, row, column, CStringW(kDebugPrefix), text, 0));
+}
+
+void MsgMgr::AddDebugMessage(const CStringA& text, int row, int column) {
+  CStringW wide;
+  wide.FromCodePage(text, CP_ACP);
+  AddDebugMessage(wide, row, column);
+}
+
+// Beeps unless the previous message was less than 500 ms ago while the dialog
+// is off, then shows the dialog when it is wanted.
+void MsgMgr::Notify(const TipoMessaggio& message) {
+  if (m_beep) {
+    const uint32_t now = m_ticks ? m_ticks() : 0;
+    if (static_cast<int32_t>(now) > static_cast<int32_t>(m_lastTick + kBeepInterval) ||
+        showDialog) {
+      if (m_beeper) m_beeper();
+    }
+    m_lastTick = now;
+  }
+  if (m_dialogSuppressed || !showDialog || m_dialog == nullptr) return;
+  TipoMessaggio shown = message;
+  const CStringW full = shown.FormatText(true);
+  bool beep = m_beep;
+  const int result = m_dialog->ShowMessage(shown, full, beep);
+  if (result == IMsgDialog::kNotShown) return;
+  m_beep = beep;
+  if (result == IMsgDialog::kDontWarn) showDialog = false;
+}
+
+void MsgMgr::Clear(bool force) {
+  if (m_silent && !force) return;
+  m_messages.clear();
+  if (m_window) m_window->ClearLines();
+}
+
+const TipoMessaggio* MsgMgr::GetMessage(size_t n) const {
+  return n < m_messages.size() ? &m_messages[n] : nullptr;
+}
+
+CStringW MsgMgr::GetAllText() const {
+  CStringW all;
+  for (const TipoMessaggio& message : m_messages) {
+    TipoMessaggio copy = message;
+    all.Append(copy.FormatText(false));
+    all.AppendCrLf();
+  }
+  return all;
+}
+
+void MsgMgr::RefreshWindow() {
+  if (m_silent || m_window == nullptr) return;
+  m_window->ClearLines();
+  const IMessageUnitInfo* info = GetMessageUnitInfo();
+  for (auto it = m_messages.begin(); it != m_messages.end();) {
+    const bool open = it->unit != nullptr && info != nullptr && info->IsUnitOpen(it->unit);
+    if (!open || it->text.IsEmpty()) {
+      it = m_messages.erase(it);
+      continue;
+    }
+    m_window->AppendLine(it->text);
+    ++it;
+  }
+}
+
+void MsgMgr::SetSilent(bool on) {
+  m_silent = on;
+  m_dialogSuppressed = on;
+}
+
+bool MsgMgr::IsUnattended() const { return GetUserDialogs()->IsUnattended(); }
+
+void MsgMgr::DetachWindow(IMsgWindow* window) {
+  if (m_window == window) m_window = nullptr;
+}
+
+MsgMgr* GetMsgMgr() {
+  if (g_installed) return g_installed;
+  // Kept until exit: late destructors may still report.
+  static MsgMgr* s_default = new MsgMgr();
+  return s_default;
+}
+
+MsgMgr* SetMsgMgr(MsgMgr* manager) {
+  MsgMgr* previous = g_installed;
+  g_installed = manager;
+  return previous;
+}
+
+void AttachMessageWindow(IMsgWindow* window) {
+  MsgMgr* manager = GetMsgMgr();
+  if (IMsgWindow* old = manager->GetWindow(); old != nullptr && old != window)
+    old->SetMsgMgr(nullptr);
+  manager->SetWindow(window);
+  if (window) window->SetMsgMgr(manager);
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The message manager: the one channel through which operations tell the user
+// about a problem.
+//
+// It keeps at most 30000 messages, newest first (index 0), beeps (at most once
+// per 500 ms while the message dialog is off), shows a new message in the
+// "Message" dialog while the user has not switched it off, and lists every
+// message in the messages window. The dialog and the window belong to the GUI,
+// which attaches them (IMsgDialog, AttachMessageWindow); without them the list
+// is kept and nothing is shown.
+//
+// Errors: adding never fails towards the caller. A message whose full text is
+// empty is not stored (it still beeps).
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "foundation/CStringW.h"
+#include "shell/TipoMessaggio.h"
+
+class CStringA;
+class MsgMgr;
+
+// The list of the messages window, attached by the GUI. Line n shows message n.
+class IMsgWindow {
+ public:
+  virtual ~IMsgWindow() = default;
+  virtual void InsertLine(int index, const CStringW& text) = 0;
+  virtual void DeleteLine(int index) = 0;
+  virtual void AppendLine(const CStringW& text) = 0;
+  virtual void ClearLines() = 0;
+  // The manager the window belongs to; null when the manager goes away.
+  virtual void SetMsgMgr(MsgMgr* manager) = 0;
+};
+
+// The "Message" dialog, installed by the GUI.
+class IMsgDialog {
+ public:
+  static constexpr int kNotShown = -1;
+  static constexpr int kDontWarn = 10;  // "&Don't warn"
+  virtual ~IMsgDialog() = default;
+  // Shows the message modally over the window concerned (fullText has CR LF
+  // after the item). The "Acoustic signal" check box starts with beep and
+  // leaves its state there. Answers the dialog's result, kNotShown when there
+  // is no window to show it over.
+  virtual int ShowMessage(const TipoMessaggio& message, const CStringW& fullText, bool& beep) = 0;
+};
+
+class MsgMgr {
+ public:
+  static constexpr size_t kMaxMessages = 30000;
+  static constexpr uint32_t kBeepInterval = 500;  // milliseconds
+
+  MsgMgr();
+  virtual ~MsgMgr();
+  MsgMgr(const MsgMgr&) = delete;
+  MsgMgr& operator=(const MsgMgr&) = delete;
+
+  // --- Adding ---
+  void AddMessage(const TipoMessaggio& message);
+  void AddMsgId(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column);
+  void AddMsgIdAt(QulDataUnit* unit, unsigned id, int row, int column);
+  void AddMsgIdUnit(QulDataUnit* unit, unsigned id);
+  void AddMsgIdItem(QulDataUnit* unit, const CStringW& item, unsigned id);
+  void AddMsgIdOnly(unsigned id);
+  // "@1" in the text of the id is replaced by the item.
+  void AddMsgIdItemOnly(const CStringW& item, unsigned id);
+  void AddMsgText(QulDataUnit* unit, const CStringW& item, const CStringW& text, int row,
+                  int column);
+  void AddMsgTextOnly(const CStringW& item, const CStringW& text);
+  void AddMsgTextItem(const CStringW& text);
+  void AddDebugMessage(const CStringW& text, int row = -1, int column = 0);
+  void AddDebugMessage(const CStringA& text, int row = -1, int column = 0);
+
+  // --- The list ---
+  // Empties the list and the window; ignored while silent unless forced.
+  void Clear(bool force = false);
+  size_t GetCount() const { return m_messages.size(); }
+  // Message n, newest first; null past the end.
+  const TipoMessaggio* GetMessage(size_t n) const;
+  // Every message's full text followed by CR LF, newest first.
+  CStringW GetAllText() const;
+  // After a file was closed: drops the messages whose unit is no longer open
+  // and those without a unit, and lists the others again (their texts alone).
+  void RefreshWindow();
+  void RefreshMessageWindow() { RefreshWindow(); }
+
+  // --- Switches ---
+  // Silent (set by the command executor for one command): Clear is ignored
+  // unless forced, closing a file does not rebuild the window, and no dialog
+  // is shown.
+  void SetSilent(bool on);
+  bool IsSilent() const { return m_silent; }
+  // True when no user can answer questions (no window): callers skip their
+  // dialogs. Answers as the installed ask-the-user interface says.
+  bool IsUnattended() const;
+  bool IsBeepOn() const { return m_beep; }
+  void SetBeep(bool on) { m_beep = on; }
+
+  // Show the "Message" dialog for new messages (Window menu "Warnin&g
+  // messages"); operations that may report several problems set it again.
+  bool showDialog = true;
+
+  // --- The GUI's side ---
+  void SetWindow(IMsgWindow* window) { m_window = window; }
+  IMsgWindow* GetWindow() const { return m_window; }
+  // Forgets the window only when it is that window.
+  void DetachWindow(IMsgWindow* window);
+  void SetDialog(IMsgDialog* dialog) { m_dialog = dialog; }
+  IMsgDialog* GetDialog() const { return m_dialog; }
+
+  // --- Hooks (tests and the platform) ---
+  // Milliseconds of a tick counter (the system's by default).
+  void SetTickSource(std::function<uint32_t()> ticks) { m_ticks = std::move(ticks); }
+  // Makes the message beep (the system beep by default).
+  void SetBeeper(std::function<void()> beeper) { m_beeper = std::move(beeper); }
+
+ private:
+  void Notify(const TipoMessaggio& message);
+
+  std::deque<TipoMessaggio> m_messages;  // index 0 newest
+  IMsgWindow* m_window = nullptr;
+  IMsgDialog* m_dialog = nullptr;
+  uint32_t m_lastTick = 0;
+  bool m_beep = true;
+  bool m_silent = false;
+  bool m_dialogSuppressed = false;
+  std::function<uint32_t()> m_ticks;
+  std::function<void()> m_beeper;
+};
+
+// The application-wide manager; never null (a process-wide one until the
+// application installs its own).
+MsgMgr* GetMsgMgr();
+// Installs the application's manager (not owned); null restores the default.
+// Answers the previously installed one.
+MsgMgr* SetMsgMgr(MsgMgr* manager);
+// Links the messages window and the application's manager both ways; null
+// detaches the current window.
+void AttachMessageWindow(IMsgWindow* window);

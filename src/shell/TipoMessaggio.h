@@ -1,0 +1,58 @@
+#pragma once
+// One user message: the table (data unit), row and column it concerns, the
+// item it is about and its text, plus its help topic.
+//
+// The location text names the table, row and column only while the unit
+// belongs to an open file; the document manager answers that question through
+// IMessageUnitInfo (installed with SetMessageUnitInfo). Without it, units are
+// taken as not open and only the row is shown.
+
+#include "foundation/CStringW.h"
+
+class QulDataUnit;
+
+// What the message manager asks about the data unit of a message.
+class IMessageUnitInfo {
+ public:
+  virtual ~IMessageUnitInfo() = default;
+  // True when one of the open files holds the unit.
+  virtual bool IsUnitOpen(const QulDataUnit* unit) const = 0;
+  virtual CStringW GetUnitName(const QulDataUnit* unit) const = 0;
+  // The name of the column with that id when the unit is a data table that
+  // has it; false otherwise.
+  virtual bool GetColumnName(const QulDataUnit* unit, int columnId, CStringW& name) const = 0;
+};
+
+// Installs the answerer (not owned); null removes it. Answers the previous one.
+IMessageUnitInfo* SetMessageUnitInfo(IMessageUnitInfo* info);
+IMessageUnitInfo* GetMessageUnitInfo();
+
+class TipoMessaggio {
+ public:
+  TipoMessaggio() = default;
+  TipoMessaggio(QulDataUnit* unit, int row, int column, const CStringW& item,
+                const CStringW& text, int helpTopic);
+
+  // "[Accounts : Row 3,Column Description] "; see the source for the rules.
+  // Fills the column name as it goes.
+  CStringW FormatLocation();
+  // The location, the item in double quotes followed by a blank (or by CR LF
+  // with itemOnOwnLine, as the message dialog shows it), then the text.
+  CStringW FormatText(bool itemOnOwnLine = false);
+
+  QulDataUnit* GetUnit() const { return unit; }
+  int GetRow() const { return row; }
+  int GetColumn() const { return column; }
+  const CStringW& GetItem() const { return item; }
+  const CStringW& GetText() const { return text; }
+  void SetText(const CStringW& newText) { text = newText; }
+  int GetHelpTopic() const { return helpTopic; }
+
+  QulDataUnit* unit = nullptr;  // not owned; may be null
+  int row = -1;                 // 0-based; -1 = no row
+  int column = 0;               // column id; 0 = no column
+  CStringW columnName;          // filled by FormatLocation
+  CStringW item;
+  CStringW text;
+  int helpTopic = 0;
+};

@@ -1,0 +1,113 @@
+#pragma once
+// How the engine asks the user something: message boxes, input and password
+// boxes, a choice from a list and the file dialogs.
+//
+// The engine calls GetUserDialogs(); the GUI installs its implementation at
+// start-up (SetUserDialogs). Without a GUI (tests, command-line runs) the
+// default UnattendedUserDialogs answers as an unattended run must and records
+// every question, so tests can check what was asked.
+//
+// Unattended answers: a box with only OK answers OK; any other question is
+// refused (Cancel when the box has it, else No, Abort or the box's last
+// button); input, password, list and file questions answer false (cancelled).
+// A question that guards access is therefore never accepted: a file password
+// that was not given means the file does not open.
+//
+// Errors: nothing throws; nothing fails towards the caller.
+
+#include <vector>
+
+#include "foundation/CStringW.h"
+
+// Buttons and answers of MessageBox, as the program's callers pass them.
+constexpr unsigned MB_OK = 0x0000;
+constexpr unsigned MB_OKCANCEL = 0x0001;
+constexpr unsigned MB_ABORTRETRYIGNORE = 0x0002;
+constexpr unsigned MB_YESNOCANCEL = 0x0003;
+constexpr unsigned MB_YESNO = 0x0004;
+constexpr unsigned MB_RETRYCANCEL = 0x0005;
+constexpr unsigned MB_TYPEMASK = 0x000F;
+constexpr unsigned MB_ICONERROR = 0x0010;
+constexpr unsigned MB_ICONQUESTION = 0x0020;
+constexpr unsigned MB_ICONWARNING = 0x0030;
+constexpr unsigned MB_ICONINFORMATION = 0x0040;
+constexpr unsigned MB_DEFBUTTON2 = 0x0100;
+constexpr unsigned MB_DEFBUTTON3 = 0x0200;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+class ListaContCampo;
+
+// The data of an open or save file dialog.
+struct FileDialogQuestion {
+  bool save = false;         // save dialog (asks before overwriting); else open (existing files only)
+  CStringW title;
+  CStringW filter;           // "Text|*.txt|All files (*.*)|*.*|"
+  CStringW defaultExtension;
+  CStringW initialFolder;
+  CStringW fileName;         // in: proposed name; out: the chosen path
+};
+
+class IUserDialogs {
+ public:
+  virtual ~IUserDialogs() = default;
+
+  // True when no user can answer (no window): callers skip their questions.
+  virtual bool IsUnattended() const = 0;
+  // A message box; answers the button pressed (IDOK, IDCANCEL, IDYES, IDNO ...).
+  virtual int MessageBox(const CStringW& text, const CStringW& caption, unsigned flags) = 0;
+  // A single-value input box; true on OK with the text in value.
+  virtual bool InputBox(const CStringW& title, const CStringW& prompt, CStringW& value) = 0;
+  // A password box for a file; true on OK with the password entered.
+  virtual bool PasswordBox(const CStringW& prompt, const CStringW& fileName, CStringW& password) = 0;
+  // A choice from a list (key in field 1, shown text in field 3); true on OK
+  // with the chosen item's key.
+  virtual bool ChooseFromList(const CStringW& title, const ListaContCampo& choices,
+                              CStringW& key) = 0;
+  // An open or save dialog; true on OK with the chosen path in question.fileName.
+  virtual bool FileDialog(FileDialogQuestion& question) = 0;
+};
+
+// One question recorded by UnattendedUserDialogs.
+struct AskedQuestion {
+  enum class Kind { MessageBox, InputBox, PasswordBox, ChooseFromList, FileDialog };
+  Kind kind = Kind::MessageBox;
+  CStringW text;     // message text, prompt, or file name for a password
+  CStringW caption;  // caption or title
+  unsigned flags = 0;
+  int answer = 0;    // the button answered; IDOK or IDCANCEL for the other kinds
+};
+
+// The answers of a run without a window.
+class UnattendedUserDialogs : public IUserDialogs {
+ public:
+  bool IsUnattended() const override { return true; }
+  int MessageBox(const CStringW& text, const CStringW& caption, unsigned flags) override;
+  bool InputBox(const CStringW& title, const CStringW& prompt, CStringW& value) override;
+  bool PasswordBox(const CStringW& prompt, const CStringW& fileName, CStringW& password) override;
+  bool ChooseFromList(const CStringW& title, const ListaContCampo& choices, CStringW& key) override;
+  bool FileDialog(FileDialogQuestion& question) override;
+
+  // The answer an unattended run gives to a message box of these flags.
+  static int RefusingAnswer(unsigned flags);
+
+  const std::vector<AskedQuestion>& GetAsked() const { return m_asked; }
+  void ClearAsked() { m_asked.clear(); }
+
+ private:
+  std::vector<AskedQuestion> m_asked;
+};
+
+// The installed implementation; never null (the unattended one when none is installed).
+IUserDialogs* GetUserDialogs();
+// Installs an implementation (not owned); null restores the unattended one.
+// Answers the previous installed implementation (null when it was the default).
+IUserDialogs* SetUserDialogs(IUserDialogs* dialogs);
+// The process's unattended implementation (tests read what was asked).
+UnattendedUserDialogs& GetUnattendedUserDialogs();

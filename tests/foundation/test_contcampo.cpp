@@ -1,0 +1,373 @@
+// ContCampo: the packed layout, reading and writing fields, the structure
+// check on damaged buffers, and ContCampoNomeValore.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
+#include "foundation/ContCampoNomeValore.h"
+#include "foundation/Decimal.h"
+
+namespace {
+
+CStringW W(const char16_t* text) { return CStringW(text); }
+
+std::u16string Units(const ContCampo& record) { return std::u16string(record.View()); }
+
+ContCampo FromUnits(const std::u16string& units) {
+  ContCampo record;
+  record.AssignUnits(units.data(), static_cast<uint32_t>(units.size()));
+  return record;
+}
+
+std::vector<int> KeysInOrder(const ContCampo& record) {
+  std::vector<int> keys;
+  for (int p = record.NextEntry(ContCampo::kNoEntry); p != ContCampo::kNoEntry;
+       p = record.NextEntry(p)) {
+    keys.push_back(record.GetEntryKey(p));
+  }
+  return keys;
+}
+
+}  // namespace
+
+// --- Layout -------------------------------------------------------------------
+
+TEST(ContCampoLayout, EntriesArePackedKeyLengthValueInSetOrder) {
+  ContCampo record;
+  record.SetField(5, u"a");
+  record.SetField(2, u"b");
+  record.SetField(5, u"c");
+  // key, length low, length high, value units; the last set comes last.
+  const std::u16string expected{2, 1, 0, u'b', 5, 1, 0, u'c'};
+  EXPECT_EQ(Units(record), expected);
+  EXPECT_EQ(record.GetLength(), 8u);
+  EXPECT_EQ(record.NextKey(0), 2);
+  EXPECT_EQ(record.NextKey(2), 5);
+  EXPECT_EQ(record.NextKey(5), 0);
+  EXPECT_EQ(record.NextKey(7), 0);  // absent key
+  EXPECT_EQ(record.GetField(5), W(u"c"));
+}
+
+TEST(ContCampoLayout, LongValueStoresBothLengthHalves) {
+  const std::u16string value(70000, u'x');
+  ContCampo record;
+  ASSERT_EQ(record.SetField(3, CStringW(value.c_str())), ContCampo::kSetOk);
+  const std::u16string units = Units(record);
+  ASSERT_EQ(units.size(), 70003u);
+  EXPECT_EQ(units[0], 3);
+  EXPECT_EQ(units[1], static_cast<char16_t>(70000 & 0xFFFF));
+  EXPECT_EQ(units[2], 1);  // 70000 = 0x11170
+  EXPECT_EQ(record.GetField(3).GetLength(), 70000u);
+  EXPECT_TRUE(record.IsWellFormed());
+}
+
+TEST(ContCampoLayout, CopiesShareTheBufferUntilOneSideWrites) {
+  ContCampo original;
+  original.SetField(1, u"one");
+  ContCampo copy(original);
+  EXPECT_EQ(copy.GetRawBuffer(), original.GetRawBuffer());
+  copy.SetField(1, u"changed");
+  EXPECT_NE(copy.GetRawBuffer(), original.GetRawBuffer());
+  EXPECT_EQ(original.GetField(1), W(u"one"));
+  EXPECT_EQ(copy.GetField(1), W(u"changed"));
+}
+
+TEST(ContCampoLayout, SettingAFieldFromItsOwnRecordKeepsTheValue) {
+  ContCampo record;
+  record.SetField(1, u"abc");
+  record.SetField(2, u"def");
+  record.SetField(2, record);  // the record's own units as a value
+  ContCampo expectedValue;
+  expectedValue.SetField(1, u"abc");
+  expectedValue.SetField(2, u"def");
+  EXPECT_EQ(record.GetField(2).View(), expectedValue.View());
+}
+
+// --- Keys and values ------------------------------------------------------------
+
+TEST(ContCampoKeys, InvalidKeysChangeNothing) {
+  struct Case {
+    int key;
+    bool stored;
+  };
+  const Case cases[] = {{0, false}, {-1, false}, {1, true}, {32700, true}, {32701, false},
+                        {65535, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ContCampo record;
+    EXPECT_EQ(record.SetField(c.key, u"v"), ContCampo::kSetOk);
+    EXPECT_EQ(record.IsEmpty(), !c.stored);
+    EXPECT_EQ(record.GetField(c.key), c.stored ? W(u"v") : W(u""));
+    EXPECT_EQ(record.SetFieldIfChanged(c.key, W(u"w")), c.stored);
+    EXPECT_EQ(record.CopyField(c.key, record), c.stored);
+  }
+}
+
+TEST(ContCampoKeys, EmptyTextRemovesTheField) {
+  ContCampo record;
+  record.SetField(1, u"a");
+  record.SetField(2, u"b");
+  record.SetField(3, u"c");
+  ASSERT_EQ(record.CountNonEmpty(), 3);
+  EXPECT_EQ(record.SetField(2, u""), ContCampo::kSetOk);
+  EXPECT_EQ(record.CountNonEmpty(), 2);
+  EXPECT_EQ(KeysInOrder(record), (std::vector<int>{1, 3}));
+  record.SetField(3, W(u""));  // removing the last entry
+  record.SetField(1, nullptr);
+  EXPECT_TRUE(record.IsEmpty());
+  EXPECT_EQ(record.GetLength(), 0u);
+}
+
+TEST(ContCampoKeys, FirstFreeKeyNeverAnswers32700) {
+  ContCampo record;
+  EXPECT_EQ(record.FirstFreeKey(), 1);
+  record.SetField(1, u"a");
+  record.SetField(3, u"c");
+  EXPECT_EQ(record.FirstFreeKey(), 2);
+
+  // Keys 1 to 32699, each holding "x", built as packed units.
+  std::u16string units;
+  for (int key = 1; key <= 32699; ++key) {
+    units += std::u16string{static_cast<char16_t>(key), 1, 0, u'x'};
+  }
+  ContCampo full = FromUnits(units);
+  ASSERT_TRUE(full.IsWellFormed());
+  EXPECT_EQ(full.FirstFreeKey(), 0);
+  EXPECT_EQ(full.GetHighestKey(), 32699);
+  full.RemoveField(1000);
+  EXPECT_EQ(full.FirstFreeKey(), 1000);
+}
+
+TEST(ContCampoKeys, HighestKeyCountAndFindByValue) {
+  ContCampo record;
+  EXPECT_EQ(record.GetHighestKey(), 0);
+  record.SetField(7, u"Seven");
+  record.SetField(3, u"three");
+  record.SetField(9, u"seven");
+  EXPECT_EQ(record.GetHighestKey(), 9);
+  EXPECT_EQ(record.CountNonEmpty(), 3);
+  EXPECT_EQ(record.FindKeyByValue(W(u"seven")), 9);
+  EXPECT_EQ(record.FindKeyByValue(W(u"SEVEN")), 0);
+  EXPECT_EQ(record.FindKeyByValue(W(u"")), 0);
+  EXPECT_EQ(record.FindKeyByValueNoCase(W(u"SEVEN")), 7);  // first in storage order
+  EXPECT_EQ(record.FindKeyByValueNoCase(W(u"")), 0);
+  EXPECT_TRUE(record.HasAnyKey(1, 2, 3));
+  EXPECT_FALSE(record.HasAnyKey(1, 0, 32701));
+  EXPECT_FALSE(record.HasAnyKey(0));
+}
+
+TEST(ContCampoKeys, FieldEqualsTreatsAbsentAsEmpty) {
+  ContCampo record;
+  record.SetField(1, u"Abc");
+  EXPECT_TRUE(record.FieldEquals(1, u"Abc"));
+  EXPECT_FALSE(record.FieldEquals(1, u"abc"));
+  EXPECT_TRUE(record.FieldEquals(2, u""));
+  EXPECT_FALSE(record.FieldEquals(1, u"Ab"));
+}
+
+TEST(ContCampoKeys, EqualsComparesKeysAndValuesNotOrder) {
+  ContCampo a;
+  a.SetField(1, u"x");
+  a.SetField(2, u"y");
+  ContCampo b;
+  b.SetField(2, u"y");
+  b.SetField(1, u"x");
+  EXPECT_TRUE(a.Equals(b));
+  EXPECT_NE(Units(a), Units(b));
+  b.SetField(3, u"z");
+  EXPECT_FALSE(a.Equals(b));
+  b.RemoveField(3);
+  b.SetField(1, u"X");
+  EXPECT_FALSE(a.Equals(b));
+  EXPECT_TRUE(ContCampo().Equals(ContCampo()));
+}
+
+TEST(ContCampoKeys, RemoveRenameAndErase) {
+  ContCampo record;
+  for (int key = 1; key <= 6; ++key) {
+    record.SetFieldInt(key, key * 10);
+  }
+  record.RemoveFieldRange(2, 4);
+  EXPECT_EQ(KeysInOrder(record), (std::vector<int>{1, 5, 6}));
+  record.RemoveFieldRange(6, 5);  // reversed: nothing
+  record.RemoveFieldRange(0, 5);  // invalid key: nothing
+  EXPECT_EQ(record.CountNonEmpty(), 3);
+
+  EXPECT_TRUE(record.EraseKey(5));
+  EXPECT_FALSE(record.EraseKey(5));
+  EXPECT_FALSE(record.EraseKey(0));
+
+  // Renaming onto a key that is taken leaves two entries; lookups see the first.
+  record.RenameKey(6, 1);
+  EXPECT_EQ(KeysInOrder(record), (std::vector<int>{1, 1}));
+  EXPECT_EQ(record.GetFieldInt(1), 10);
+  EXPECT_TRUE(record.EraseKey(1));
+  EXPECT_EQ(record.GetFieldInt(1), 60);
+  record.RenameKey(1, 32701);  // invalid: nothing
+  EXPECT_EQ(record.GetFieldInt(1), 60);
+}
+
+TEST(ContCampoKeys, NegateAndInvert) {
+  ContCampo record;
+  record.SetField(1, u"12.50");
+  record.SetField(2, u"-3");
+  record.NegateField(1);
+  record.NegateField(2);
+  record.NegateField(3);  // absent stays absent
+  EXPECT_EQ(record.GetField(1), W(u"-12.50"));
+  EXPECT_EQ(record.GetField(2), W(u"3"));
+  EXPECT_EQ(record.CountNonEmpty(), 2);
+
+  const std::u16string before = Units(record);
+  ContCampo shared(record);
+  record.InvertUnits();
+  EXPECT_EQ(record.View()[0], static_cast<char16_t>(~before[0]));
+  EXPECT_EQ(Units(shared), before);  // the copy keeps its units
+  record.InvertUnits();
+  EXPECT_EQ(Units(record), before);
+}
+
+// --- Numbers --------------------------------------------------------------------
+
+TEST(ContCampoNumbers, IntegersAndDoubles) {
+  ContCampo record;
+  record.SetFieldInt(1, -42);
+  record.SetFieldInt(2, 7);
+  EXPECT_EQ(record.GetField(1), W(u"-42"));
+  EXPECT_EQ(record.GetFieldInt(1), -42);
+  EXPECT_EQ(record.GetFieldLong(2), 7);
+  EXPECT_EQ(record.GetFieldInt(3), 0);
+  EXPECT_EQ(record.GetFieldInt(0), 0);
+  record.SetFieldInt(2, 0);
+  EXPECT_FALSE(record.HasAnyKey(2));
+  record.SetField(4, u"2.5");
+  EXPECT_DOUBLE_EQ(record.GetFieldDouble(4), 2.5);
+  EXPECT_DOUBLE_EQ(record.GetFieldDouble(32701), 0.0);
+}
+
+TEST(ContCampoNumbers, SetFieldDecimalOperations) {
+  ContCampo record;
+  CStringW amount(u"1.5");
+  EXPECT_EQ(record.SetFieldDecimal(1, amount, 2, RoundBanking, ContCampo::kDecimalSet),
+            ContCampo::kSetOk);
+  EXPECT_EQ(amount, W(u"1.50"));  // the caller's text is normalised
+  EXPECT_EQ(record.GetField(1), W(u"1.50"));
+
+  CStringW more(u"2.255");
+  record.SetFieldDecimal(1, more, 2, RoundCommercial, ContCampo::kDecimalAdd);
+  EXPECT_EQ(record.GetField(1), W(u"3.76"));  // 3.755 rounds half up
+  CStringW less(u"0.76");
+  record.SetFieldDecimal(1, less, 2, RoundBanking, ContCampo::kDecimalSubtract);
+  EXPECT_EQ(record.GetField(1), W(u"3.00"));
+  record.SetFieldDecimal(2, less, 2, RoundBanking, ContCampo::kDecimalSubtract);
+  EXPECT_EQ(record.GetField(2), W(u"-0.76"));  // absent counts as zero
+
+  // Adding minus five to five leaves zero: the field goes.
+  record.SetField(3, u"5");
+  CStringW minusFive(u"-5");
+  record.SetFieldDecimal(3, minusFive, 2, RoundBanking, ContCampo::kDecimalAdd);
+  EXPECT_FALSE(record.HasAnyKey(3));
+
+  CStringW zero(u"0.00");
+  record.SetFieldDecimal(1, zero, 2, RoundBanking, ContCampo::kDecimalSet);
+  EXPECT_FALSE(record.HasAnyKey(1));
+  EXPECT_EQ(zero, W(u""));
+
+  CStringW ignored(u"9");
+  record.SetFieldDecimal(2, ignored, 2, RoundBanking, ContCampo::kDecimalRemove);
+  EXPECT_TRUE(record.IsEmpty());
+
+  Decimal value;
+  record.SetField(4, u"12.345");
+  record.GetFieldDecimal(4, value);
+  EXPECT_EQ(value.ToTextAscii(true), "12.345");
+  record.GetFieldDecimal(32701, value);
+  EXPECT_TRUE(value.IsZero());
+}
+
+// --- Walks over damaged buffers ------------------------------------------------
+
+TEST(ContCampoStructure, WellFormedChecks) {
+  struct Case {
+    const char* name;
+    std::u16string units;
+    bool wellFormed;
+  };
+  const Case cases[] = {
+      {"empty", u"", true},
+      {"one entry", std::u16string{1, 1, 0, u'A'}, true},
+      {"two entries", std::u16string{1, 1, 0, u'A', 2, 2, 0, u'b', u'c'}, true},
+      {"zero units after the last entry", std::u16string{1, 1, 0, u'A', 0, 0, 0}, true},
+      {"zero key first", std::u16string{0, 5, 0}, true},
+      {"last entry claims more than remains", std::u16string{1, 1, 0, u'A', 2, 5, 0, u'b'}, false},
+      {"negative length", std::u16string{1, 0xFFFF, 0xFFFF, u'A'}, false},
+      {"huge length", std::u16string{1, 0, 0x7FFF, u'A'}, false},
+      {"header cut after key", std::u16string{1, 1, 0, u'A', 2}, false},
+      {"header cut after low half", std::u16string{1, 1, 0, u'A', 2, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ContCampo record = FromUnits(c.units);
+    EXPECT_EQ(record.IsWellFormed(), c.wellFormed);
+    // Readers never leave the string, whatever the buffer holds.
+    CStringW value;
+    for (int key = 1; key <= 3; ++key) {
+      record.GetField(key, value);
+    }
+    record.CountNonEmpty();
+    record.GetHighestKey();
+    record.FirstFreeKey();
+  }
+}
+
+TEST(ContCampoStructure, WalksStopAtTheFirstEntryThatDoesNotFit) {
+  // Entry 1 is sound; entry 2 claims 5 units where 1 remains.
+  const ContCampo record = FromUnits(std::u16string{1, 1, 0, u'A', 2, 5, 0, u'b'});
+  EXPECT_EQ(record.GetField(1), W(u"A"));
+  EXPECT_EQ(record.GetField(2), W(u""));
+  EXPECT_EQ(KeysInOrder(record), (std::vector<int>{1, 2}));
+  CStringW value(u"old");
+  record.ExtractValue(4, value);
+  EXPECT_EQ(value, W(u""));
+  EXPECT_EQ(record.NextEntry(4), ContCampo::kNoEntry);
+
+  // Setting a field on such a record keeps the sound part readable.
+  ContCampo repaired(record);
+  repaired.SetField(3, u"z");
+  EXPECT_EQ(repaired.GetField(1), W(u"A"));
+}
+
+// --- ContCampoNomeValore ---------------------------------------------------------
+
+TEST(ContCampoNomeValore, NamesAndValuesShareKeys) {
+  ContCampoNomeValore map;
+  EXPECT_FALSE(map.SetValue(W(u""), W(u"x")));
+  EXPECT_TRUE(map.SetValue(W(u"cmd"), W(u"open")));
+  EXPECT_TRUE(map.SetValue(W(u"file"), W(u"a.ac2")));
+  EXPECT_TRUE(map.SetValue(W(u"cmd"), W(u"close")));  // same key again
+  EXPECT_EQ(map.Names().GetField(1), W(u"cmd"));
+  EXPECT_EQ(map.Values().GetField(1), W(u"close"));
+  EXPECT_EQ(map.Names().GetField(2), W(u"file"));
+
+  CStringW value(u"untouched");
+  EXPECT_FALSE(map.TryGetValue(W(u"CMD"), value));  // names are case-sensitive
+  EXPECT_EQ(value, W(u"untouched"));
+  EXPECT_TRUE(map.GetValue(W(u"missing"), value));
+  EXPECT_EQ(value, W(u""));
+  EXPECT_TRUE(map.TryGetValue(W(u"file"), value));
+  EXPECT_EQ(value, W(u"a.ac2"));
+
+  // An empty value keeps the name.
+  EXPECT_TRUE(map.SetValue(W(u"file"), W(u"")));
+  EXPECT_TRUE(map.TryGetValue(W(u"file"), value));
+  EXPECT_EQ(value, W(u""));
+
+  map.RemoveByName(W(u"cmd"));
+  EXPECT_FALSE(map.TryGetValue(W(u"cmd"), value));
+  EXPECT_TRUE(map.SetValue(W(u"new"), W(u"1")));
+  EXPECT_EQ(map.Names().FindKeyByValue(W(u"new")), 1);  // the freed key is reused
+}

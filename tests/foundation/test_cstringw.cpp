@@ -1,0 +1,556 @@
+// The wide string: blocks, sharing, growth, assignment, appending, inserting
+// and removing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/CStringW.h"
+#include "foundation/StringBlock_p.h"
+
+namespace {
+
+CStringW W(const char16_t* text) { return CStringW(text); }
+
+CStringW Units(std::u16string_view units) {
+  CStringW s;
+  s.AssignChars(units.data(), uint32_t(units.size()));
+  return s;
+}
+
+// Makes every string allocation above `bytes` fail while it lives.
+struct AllocationLimit {
+  explicit AllocationLimit(size_t bytes) { strblock::SetAllocationLimitForTests(bytes); }
+  ~AllocationLimit() { strblock::SetAllocationLimitForTests(0); }
+};
+
+TEST(CStringWBlock, EmptyStringsShareOneBlockWithoutBuffer) {
+  CStringW a;
+  CStringW b(static_cast<const char16_t*>(nullptr));
+  CStringW c(u"");
+  EXPECT_EQ(a.GetData(), b.GetData());
+  EXPECT_EQ(a.GetData(), c.GetData());
+  EXPECT_EQ(a.GetRawBuffer(), nullptr);
+  EXPECT_EQ(a.GetCapacity(), 0u);
+  EXPECT_TRUE(a.IsEmpty());
+  EXPECT_FALSE(a.HasText());
+  // GetString never answers null and leaves the shared block alone.
+  ASSERT_NE(a.GetString(), nullptr);
+  EXPECT_EQ(a.GetString()[0], 0);
+  EXPECT_EQ(a.GetCapacity(), 64u);
+  EXPECT_EQ(b.GetRawBuffer(), nullptr);
+}
+
+TEST(CStringWBlock, CopiesShareUntilOneIsWritten) {
+  CStringW a(u"hello");
+  CStringW b(a);
+  EXPECT_EQ(a.GetData(), b.GetData());
+  EXPECT_EQ(a.GetRefCount(), 2);
+  CStringW c = a.CopyTo();
+  EXPECT_EQ(a.GetRefCount(), 3);
+
+  ASSERT_TRUE(b.AppendChar(u'!'));
+  EXPECT_EQ(a.View(), u"hello");
+  EXPECT_EQ(b.View(), u"hello!");
+  EXPECT_NE(a.GetData(), b.GetData());
+  EXPECT_EQ(a.GetRefCount(), 2);
+  EXPECT_EQ(b.GetRefCount(), 1);
+
+  // Every kind of edit leaves the other copies alone.
+  c.SetAt(u'J', 0);
+  c.MakeUpper();
+  EXPECT_EQ(c.View(), u"JELLO");
+  EXPECT_EQ(a.View(), u"hello");
+  EXPECT_EQ(a.GetRefCount(), 1);
+}
+
+// Random edits against a std::u16string model; copies taken along the way
+// must keep their text whatever is done to the string afterwards.
+TEST(CStringWBlock, RandomEditsNeverReachCopies) {
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  CStringW s;
+  std::u16string model;
+  std::vector<std::pair<CStringW, std::u16string>> copies;
+  for (int step = 0; step < 3000; ++step) {
+    const char16_t unit = char16_t(u'a' + next(26));
+    const uint32_t at = next(uint32_t(model.size()) + 2);
+    switch (next(8)) {
+      case 0:
+        s.AppendChar(unit);
+        model.push_back(unit);
+        break;
+      case 1:
+        if (s.InsertChar(unit, at)) model.insert(at, 1, unit);
+        break;
+      case 2:
+        if (s.DeleteAt(at)) model.erase(at, 1);
+        break;
+      case 3:
+        s.Append(CStringW(u"xyz"));
+        model += u"xyz";
+        break;
+      case 4:
+        if (s.DeleteRange(int(at), int(at + 3))) model.erase(std::min<size_t>(at, model.size()), 3);
+        break;
+      case 5:
+        s.MakeUpper();
+        for (char16_t& u : model) u = CharUpperW(u);
+        break;
+      case 6:
+        if (s.SetAt(unit, at)) model[at] = unit;
+        break;
+      default:
+        copies.emplace_back(s, model);
+        break;
+    }
+    ASSERT_EQ(s.View(), model) << "step " << step;
+    ASSERT_EQ(s.GetCapacity() % 64, 0u);
+    if (s.GetRawBuffer() != nullptr) {
+      ASSERT_LT(s.GetLength(), s.GetCapacity());
+      ASSERT_EQ(s.GetRawBuffer()[s.GetLength()], 0);
+    }
+  }
+  ASSERT_FALSE(copies.empty());
+  for (const auto& [copy, text] : copies) EXPECT_EQ(copy.View(), text);
+}
+
+TEST(CStringWBlock, WritableBufferIsPrivate) {
+  CStringW a(u"abc");
+  CStringW b(a);
+  char16_t* buffer = b.GetWritableBuffer();
+  ASSERT_NE(buffer, nullptr);
+  buffer[0] = u'x';
+  EXPECT_EQ(a.View(), u"abc");
+  EXPECT_EQ(b.View(), u"xbc");
+}
+
+TEST(CStringWBlock, CapacityRoundsUpToMultiplesOf64) {
+  const struct {
+    uint32_t request;
+    uint32_t capacity;
+  } cases[] = {{1, 64}, {63, 64}, {64, 64}, {65, 128}, {128, 128}, {129, 192}, {1000, 1024}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    CStringW s;
+    ASSERT_TRUE(s.Reserve(c.request));
+    EXPECT_EQ(s.GetCapacity(), c.capacity);
+    EXPECT_EQ(s.GetLength(), 0u);
+    EXPECT_EQ(s.GetRawBuffer()[0], 0);
+  }
+  // A text of n units needs n + 1.
+  EXPECT_EQ(W(std::u16string(63, u'x').c_str()).GetCapacity(), 64u);
+  EXPECT_EQ(W(std::u16string(64, u'x').c_str()).GetCapacity(), 128u);
+}
+
+TEST(CStringWBlock, ReserveKeepsTextAndUnsharesOnlyWhenGrowing) {
+  CStringW a(u"abc");
+  CStringW b(a);
+  EXPECT_TRUE(b.Reserve(10));  // fits: nothing changes
+  EXPECT_EQ(a.GetData(), b.GetData());
+  EXPECT_TRUE(b.Reserve(100));
+  EXPECT_NE(a.GetData(), b.GetData());
+  EXPECT_EQ(b.GetCapacity(), 128u);
+  EXPECT_EQ(b.View(), u"abc");
+  EXPECT_EQ(a.View(), u"abc");
+  EXPECT_EQ(a.GetCapacity(), 64u);
+}
+
+TEST(CStringWBlock, ImpossibleSizesAreRefusedAndLeaveTheText) {
+  CStringW s(u"keep");
+  const uint32_t capacity = s.GetCapacity();
+  EXPECT_FALSE(s.Reserve(0xFFFFFFFFu));
+  EXPECT_FALSE(s.Reserve(0xFFFFFFF0u));  // would round past 32 bits
+  EXPECT_FALSE(s.SetLength(0xFFFFFFFFu));
+  EXPECT_FALSE(s.PadTo(u'x', 0xFFFFFFFFu, true));
+  EXPECT_EQ(s.View(), u"keep");
+  EXPECT_EQ(s.GetCapacity(), capacity);
+}
+
+TEST(CStringWBlock, ReserveForGrowthStepsAndSkipsWhenRoomy) {
+  const struct {
+    int kind;
+    uint32_t capacity;
+  } cases[] = {{0, 64000}, {1, 128000}, {2, 256000}, {3, 1024000}, {5, 10240000}, {-1, 256000}, {9, 256000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    CStringW s(u"x");  // capacity 64
+    ASSERT_TRUE(s.ReserveForGrowth(c.kind));
+    EXPECT_EQ(s.GetCapacity(), 64 + c.capacity);  // capacity + 2 x step
+    EXPECT_EQ(s.View(), u"x");
+  }
+  CStringW s;
+  ASSERT_TRUE(s.ReserveForGrowth(0));
+  EXPECT_EQ(s.GetCapacity(), 64000u);
+  ASSERT_TRUE(s.ReserveForGrowth(0));  // 0 + 32000 < 64000: nothing
+  EXPECT_EQ(s.GetCapacity(), 64000u);
+}
+
+TEST(CStringWBlock, EmptySetLengthTruncateZeroSlack) {
+  CStringW a(u"text");
+  const CStringWData* own = a.GetData();
+  a.Empty();  // alone: keeps its buffer
+  EXPECT_EQ(a.GetData(), own);
+  EXPECT_EQ(a.GetLength(), 0u);
+  EXPECT_EQ(a.GetRawBuffer()[0], 0);
+
+  CStringW b(u"text");
+  CStringW c(b);
+  c.Empty();  // shared: takes the shared empty block
+  EXPECT_EQ(c.GetData(), CStringW().GetData());
+  EXPECT_EQ(b.View(), u"text");
+
+  CStringW d(b);
+  EXPECT_TRUE(d.SetLength(0));
+  EXPECT_EQ(d.GetData(), CStringW().GetData());
+
+  CStringW e(u"ab");
+  EXPECT_TRUE(e.SetLength(5, u'.'));
+  EXPECT_EQ(e.View(), u"ab...");
+  EXPECT_TRUE(e.SetLength(1));
+  EXPECT_EQ(e.View(), u"a");
+  e.Truncate(5);
+  EXPECT_EQ(e.View(), u"a");
+  e.SetLength(3, u'z');
+  e.Truncate(2);
+  EXPECT_EQ(e.View(), u"az");
+
+  CStringW f(u"abcdef");
+  f.Truncate(2);
+  f.ZeroSlack();
+  const char16_t* raw = f.GetRawBuffer();
+  for (uint32_t i = 2; i < f.GetCapacity(); ++i) ASSERT_EQ(raw[i], 0) << i;
+  EXPECT_EQ(f.View(), u"ab");
+
+  CStringW g(u"x");
+  g.SetEmptyShared();
+  EXPECT_EQ(g.GetData(), CStringW().GetData());
+}
+
+TEST(CStringWBlock, ReleasedStringStaysUsable) {
+  CStringW a(u"abc");
+  CStringW b(a);
+  b.Release();
+  EXPECT_TRUE(b.IsEmpty());
+  EXPECT_EQ(a.GetRefCount(), 1);
+  EXPECT_TRUE(b.Append(u"new"));
+  EXPECT_EQ(b.View(), u"new");
+}
+
+TEST(CStringWAssign, FromAnotherStringCopiesOnlyWhenItFits) {
+  CStringW owner(u"a fairly long text");
+  const CStringWData* own = owner.GetData();
+  const CStringW shorter(u"short");
+  owner.Assign(shorter);  // owner alone and the source fits: copied
+  EXPECT_EQ(owner.GetData(), own);
+  EXPECT_EQ(owner.View(), u"short");
+  EXPECT_EQ(shorter.GetRefCount(), 1);
+
+  const CStringW longer(std::u16string(100, u'L').c_str());
+  owner.Assign(longer);  // does not fit: shared
+  EXPECT_EQ(owner.GetData(), longer.GetData());
+  EXPECT_EQ(longer.GetRefCount(), 2);
+
+  CStringW shared(u"x");
+  CStringW other(shared);
+  shared = shorter;  // a shared block always shares the source
+  EXPECT_EQ(shared.GetData(), shorter.GetData());
+  EXPECT_EQ(other.View(), u"x");
+
+  CStringW alone(u"abc");
+  const CStringWData* aloneData = alone.GetData();
+  alone = CStringW();  // empty source: emptied in place
+  EXPECT_EQ(alone.GetData(), aloneData);
+  EXPECT_TRUE(alone.IsEmpty());
+
+  alone = alone;  // self-assignment changes nothing
+  CStringW self(u"self");
+  self = self;
+  EXPECT_EQ(self.View(), u"self");
+}
+
+TEST(CStringWAssign, FromPointersAndCounts) {
+  CStringW s(u"old");
+  s.Assign(static_cast<const char16_t*>(nullptr));
+  EXPECT_TRUE(s.IsEmpty());
+  s.Assign(u"new text");
+  EXPECT_EQ(s.View(), u"new text");
+  s.Assign(u"");
+  EXPECT_TRUE(s.IsEmpty());
+
+  s.AssignChars(u"a\0b", 3);  // zero units inside are kept
+  EXPECT_EQ(s.GetLength(), 3u);
+  EXPECT_EQ(s.View(), std::u16string_view(u"a\0b", 3));
+  s.AssignChars(nullptr, 5);
+  EXPECT_TRUE(s.IsEmpty());
+  s.AssignChars(u"abc", 0);
+  EXPECT_TRUE(s.IsEmpty());
+
+  EXPECT_FALSE(s.SetText(nullptr));
+  EXPECT_TRUE(s.IsEmpty());
+  EXPECT_TRUE(s.SetText(u"set"));
+  EXPECT_EQ(s.View(), u"set");
+
+  s.AssignNarrowBytes("0aF9", 4);
+  EXPECT_EQ(s.View(), u"0aF9");
+  s.AssignNarrowBytes("\xE9", 1);  // each byte is one unit
+  EXPECT_EQ(s.View(), u"\u00E9");
+
+  s.AssignAscii("caf\xC3\xA9");
+  EXPECT_EQ(s.View(), u"caf\u00E9");
+  EXPECT_EQ(CStringW::FromAscii("plain").View(), u"plain");
+  EXPECT_TRUE(CStringW::FromAscii(nullptr).IsEmpty());
+}
+
+TEST(CStringWAssign, FromItsOwnBuffer) {
+  CStringW s(u"abcdef");
+  s.Assign(s.GetString() + 2);
+  EXPECT_EQ(s.View(), u"cdef");
+  s.Append(s);
+  EXPECT_EQ(s.View(), u"cdefcdef");
+  s.AppendChars(s.GetRawBuffer() + 4, 4);
+  EXPECT_EQ(s.View(), u"cdefcdefcdef");
+  s.Insert(s, 2);
+  EXPECT_EQ(s.View(), u"cdcdefcdefcdefefcdefcdef");
+}
+
+TEST(CStringWAppend, KeepsZeroUnitsAndIgnoresAZeroChar) {
+  CStringW s = Units(std::u16string_view(u"a\0", 2));
+  ASSERT_TRUE(s.Append(Units(std::u16string_view(u"\0b", 2))));
+  EXPECT_EQ(s.View(), std::u16string_view(u"a\0\0b", 4));
+
+  CStringW t(u"abc");
+  CStringW shared(t);
+  EXPECT_TRUE(t.AppendChar(0));
+  EXPECT_EQ(t.View(), u"abc");
+  EXPECT_EQ(t.GetData(), shared.GetData());  // nothing was written
+
+  EXPECT_FALSE(t.Append(static_cast<const char16_t*>(nullptr)));
+  EXPECT_TRUE(t.Append(u""));
+  EXPECT_TRUE(t.AppendCrLf());
+  EXPECT_EQ(t.View(), u"abc\r\n");
+}
+
+TEST(CStringWAppend, SingleUnitsGrowByOneBlockOf64) {
+  CStringW s;
+  for (int i = 0; i < 62; ++i) ASSERT_TRUE(s.AppendChar(u'a'));
+  EXPECT_EQ(s.GetCapacity(), 64u);
+  ASSERT_TRUE(s.AppendChar(u'b'));  // length + 2 reached the capacity
+  EXPECT_EQ(s.GetCapacity(), 128u);
+  EXPECT_EQ(s.GetLength(), 63u);
+  EXPECT_EQ(s.GetAt(62), u'b');
+
+  // A growth step too small to hold the unit still grows enough.
+  CStringW t;
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(t.AppendChar(u'x', 0));
+  EXPECT_EQ(t.View(), std::u16string(200, u'x'));
+}
+
+TEST(CStringWAppend, Concat) {
+  const CStringW left(u"left");
+  const CStringW right(u"right");
+  const CStringW empty;
+  EXPECT_EQ((left + right).View(), u"leftright");
+  const CStringW onlyRight = CStringWConcat(empty, right);
+  EXPECT_EQ(onlyRight.GetData(), right.GetData());
+  const CStringW onlyLeft = CStringWConcat(left, empty);
+  EXPECT_EQ(onlyLeft.GetData(), left.GetData());
+  EXPECT_EQ(left.View(), u"left");
+}
+
+TEST(CStringWInsert, InsertCharPositionsAndRefusals) {
+  const struct {
+    const char16_t* text;
+    uint32_t index;
+    bool ok;
+    const char16_t* expected;
+  } cases[] = {
+      {u"abc", 0, true, u"Xabc"},
+      {u"abc", 1, true, u"aXbc"},
+      {u"abc", 3, true, u"abcX"},
+      {u"abc", 4, false, u"abc"},
+      {u"", 0, false, u""},  // no buffer
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.index);
+    CStringW s(c.text);
+    EXPECT_EQ(s.InsertChar(u'X', c.index), c.ok);
+    EXPECT_EQ(s.View(), c.expected);
+  }
+  CStringW full(std::u16string(63, u'a').c_str());
+  ASSERT_TRUE(full.InsertChar(u'b', 0));
+  EXPECT_EQ(full.GetCapacity(), 128u);
+  EXPECT_EQ(full.GetLength(), 64u);
+}
+
+TEST(CStringWInsert, InsertClampsAndPadTo) {
+  CStringW s(u"abc");
+  EXPECT_TRUE(s.Insert(W(u"XY"), 1));
+  EXPECT_EQ(s.View(), u"aXYbc");
+  EXPECT_TRUE(s.Insert(W(u"!"), 100));
+  EXPECT_EQ(s.View(), u"aXYbc!");
+  EXPECT_TRUE(s.Insert(CStringW(), 0));
+  EXPECT_EQ(s.View(), u"aXYbc!");
+
+  CStringW n(u"7");
+  EXPECT_TRUE(n.PadTo(u'0', 3, false));
+  EXPECT_EQ(n.View(), u"007");
+  EXPECT_TRUE(n.PadTo(u'-', 5, true));
+  EXPECT_EQ(n.View(), u"007--");
+  EXPECT_FALSE(n.PadTo(u'x', 5, true));
+  EXPECT_FALSE(n.PadTo(u'x', 2, true));
+  EXPECT_EQ(n.View(), u"007--");
+  CStringW e;
+  EXPECT_TRUE(e.PadTo(u' ', 2, false));
+  EXPECT_EQ(e.View(), u"  ");
+}
+
+TEST(CStringWInsert, Enclose) {
+  EXPECT_EQ(W(u"abc").Enclose(u'"', false).View(), u"\"abc\"");
+  EXPECT_TRUE(CStringW().Enclose(u'"', false).IsEmpty());
+  EXPECT_EQ(CStringW().Enclose(u'\'', true).View(), u"''");
+  const CStringW source(u"x");
+  source.Enclose(u'[', false);
+  EXPECT_EQ(source.View(), u"x");
+}
+
+TEST(CStringWRemove, DeleteAtAndRange) {
+  CStringW s(u"abcdef");
+  EXPECT_FALSE(s.DeleteAt(6));
+  EXPECT_TRUE(s.DeleteAt(5));
+  EXPECT_EQ(s.View(), u"abcde");
+  EXPECT_TRUE(s.DeleteFirst());
+  EXPECT_EQ(s.View(), u"bcde");
+  EXPECT_FALSE(CStringW().DeleteAt(0));
+  EXPECT_FALSE(CStringW().DeleteFirst());
+
+  const struct {
+    int from, to;
+    bool ok;
+    const char16_t* expected;
+  } cases[] = {
+      {1, 3, true, u"adef"},
+      {0, 6, true, u""},
+      {3, 1, false, u"abcdef"},  // to is raised to from: nothing to remove
+      {2, -1, true, u"ab"},      // a negative end is past the end
+      {-1, 2, false, u"abcdef"}, // a negative start is the end
+      {4, 100, true, u"abcd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << ".." << c.to);
+    CStringW t(u"abcdef");
+    EXPECT_EQ(t.DeleteRange(c.from, c.to), c.ok);
+    EXPECT_EQ(t.View(), c.expected);
+  }
+  EXPECT_FALSE(CStringW().DeleteRange(0, 1));
+
+  CStringW z = Units(std::u16string_view(u"a\0bc", 4));  // works over zero units
+  EXPECT_TRUE(z.DeleteRange(0, 2));
+  EXPECT_EQ(z.View(), u"bc");
+}
+
+TEST(CStringWRemove, DeleteLeftAndTrims) {
+  CStringW s(u"abcdef");
+  EXPECT_FALSE(s.DeleteLeft(0));
+  EXPECT_TRUE(s.DeleteLeft(2));
+  EXPECT_EQ(s.View(), u"cdef");
+  EXPECT_TRUE(s.DeleteLeft(99));
+  EXPECT_TRUE(s.IsEmpty());
+  EXPECT_FALSE(s.DeleteLeft(1));
+
+  CStringW t(u"--a-b--");
+  EXPECT_FALSE(t.TrimLeadingChar(0));
+  EXPECT_FALSE(t.TrimLeadingChar(u'x'));
+  EXPECT_TRUE(t.TrimChar(true, u'-'));
+  EXPECT_EQ(t.View(), u"--a-b");
+  EXPECT_TRUE(t.TrimLeadingChar(u'-'));
+  EXPECT_EQ(t.View(), u"a-b");
+  EXPECT_FALSE(t.TrimChar(false, u'-'));
+
+  CStringW both(u"  mid dle  ");
+  EXPECT_TRUE(both.TrimCharBoth(u' '));
+  EXPECT_EQ(both.View(), u"mid dle");
+  CStringW blanks(u"   ");
+  EXPECT_TRUE(blanks.TrimCharBoth(u' '));
+  EXPECT_TRUE(blanks.IsEmpty());
+}
+
+TEST(CStringWRemove, RemoveCharControlsAndKeepOnly) {
+  CStringW s(u"a,b,,c");
+  EXPECT_TRUE(s.RemoveChar(u','));
+  EXPECT_EQ(s.View(), u"abc");
+  EXPECT_FALSE(s.RemoveChar(u','));
+
+  CStringW c(u"a\tb\r\nc\x1F");
+  EXPECT_TRUE(c.RemoveControlChars());
+  EXPECT_EQ(c.View(), u"abc");
+  EXPECT_FALSE(c.RemoveControlChars());
+
+  // Both stop at a zero unit and keep what follows it.
+  CStringW z = Units(std::u16string_view(u"a,\t\0,\t", 6));
+  EXPECT_TRUE(z.RemoveChar(u','));
+  EXPECT_EQ(z.View(), std::u16string_view(u"a\t\0,\t", 5));
+  EXPECT_TRUE(z.RemoveControlChars());
+  EXPECT_EQ(z.View(), std::u16string_view(u"a\0,\t", 4));
+
+  CStringW k(u"a1-b2 c3");
+  EXPECT_TRUE(k.KeepOnly(W(u"0123456789")));
+  EXPECT_EQ(k.View(), u"123");
+  EXPECT_FALSE(k.KeepOnly(W(u"123")));
+  CStringW kz = Units(std::u16string_view(u"1\0" u"2", 3));
+  EXPECT_TRUE(kz.KeepOnly(Units(std::u16string_view(u"12\0", 3))));  // a zero unit is never kept
+  EXPECT_EQ(kz.View(), u"12");
+}
+
+TEST(CStringWRemove, SplitAt) {
+  CStringW s(u"abcdef");
+  CStringW out(u"old");
+  EXPECT_TRUE(s.SplitAt(out, 2));
+  EXPECT_EQ(s.View(), u"ab");
+  EXPECT_EQ(out.View(), u"cdef");
+
+  CStringW whole(u"abc");
+  EXPECT_TRUE(whole.SplitAt(out, 0));
+  EXPECT_EQ(out.View(), u"abc");
+  EXPECT_TRUE(whole.IsEmpty());
+
+  CStringW t(u"abc");
+  EXPECT_FALSE(t.SplitAt(out, 3));
+  EXPECT_FALSE(t.SplitAt(out, 7));
+  EXPECT_EQ(t.View(), u"abc");
+  EXPECT_FALSE(CStringW().SplitAt(out, 0));
+}
+
+// When the heap refuses to grow a block, assignment and appending keep what
+// fits; single-unit edits leave the text as it was.
+TEST(CStringWAllocation, FailureKeepsWhatFits) {
+  CStringW s(std::u16string(60, u'a').c_str());
+  CStringW shared(s);
+  const AllocationLimit limit(64 * sizeof(char16_t));
+  EXPECT_FALSE(s.Reserve(65));
+  EXPECT_FALSE(s.Append(W(u"bcdefghijk")));
+  EXPECT_EQ(s.GetLength(), 63u);
+  EXPECT_EQ(s.View(), std::u16string(60, u'a') + u"bcd");
+  EXPECT_EQ(shared.GetLength(), 60u);
+
+  EXPECT_FALSE(s.AppendChar(u'x'));
+  EXPECT_EQ(s.GetLength(), 63u);
+  EXPECT_FALSE(s.SetLength(70));
+  EXPECT_EQ(s.GetLength(), 63u);
+
+  // InsertChar makes room by dropping the last unit.
+  EXPECT_TRUE(s.InsertChar(u'X', 0));
+  EXPECT_EQ(s.View(), u"X" + std::u16string(60, u'a') + u"bc");
+
+  CStringW t(u"short");
+  t.Assign(std::u16string(100, u'z').c_str());
+  EXPECT_EQ(t.View(), std::u16string(63, u'z'));
+}
+
+}  // namespace

@@ -1,0 +1,349 @@
+// TipoFileParsec: the exact bytes of written records, reading them back, the
+// old record form, and damaged files that must fail cleanly.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
+#include "foundation/TipoFileParsec.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+CStringW W(const char16_t* text) { return CStringW(text); }
+
+class TempFile {
+ public:
+  TempFile() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillo_parsec_XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    ::close(fd);
+    path_ = pattern;
+  }
+  ~TempFile() { std::filesystem::remove(path_); }
+  CStringW Path() const { return CStringW::FromStdUtf8(path_); }
+  void Put(const Bytes& bytes) const {
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  Bytes Get() const {
+    std::ifstream in(path_, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  std::string path_;
+};
+
+// A current-form header.
+Bytes Header(int key, int level, int flag, int32_t length, int reserved = 0) {
+  const uint32_t l = static_cast<uint32_t>(length);
+  return {static_cast<unsigned char>(key & 0xFF), static_cast<unsigned char>((key >> 8) & 0xFF),
+          static_cast<unsigned char>(level), static_cast<unsigned char>(flag),
+          static_cast<unsigned char>(l & 0xFF), static_cast<unsigned char>((l >> 8) & 0xFF),
+          static_cast<unsigned char>((l >> 16) & 0xFF), static_cast<unsigned char>(l >> 24),
+          static_cast<unsigned char>(reserved & 0xFF), static_cast<unsigned char>((reserved >> 8) & 0xFF)};
+}
+
+// An old-form header: length in bytes.
+Bytes LegacyHeader(int key, int level, int length, int reserved = 0) {
+  return {static_cast<unsigned char>(key & 0xFF), static_cast<unsigned char>((key >> 8) & 0xFF),
+          static_cast<unsigned char>(level), 0,
+          static_cast<unsigned char>(length & 0xFF), static_cast<unsigned char>((length >> 8) & 0xFF),
+          static_cast<unsigned char>(reserved & 0xFF), static_cast<unsigned char>((reserved >> 8) & 0xFF)};
+}
+
+// Units as little-endian bytes, complemented when asked.
+Bytes UnitBytes(const std::u16string& units, bool complement) {
+  Bytes bytes;
+  for (char16_t u : units) {
+    const uint16_t v = complement ? static_cast<uint16_t>(~u) : static_cast<uint16_t>(u);
+    bytes.push_back(static_cast<unsigned char>(v & 0xFF));
+    bytes.push_back(static_cast<unsigned char>(v >> 8));
+  }
+  return bytes;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) {
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
+}
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+}  // namespace
+
+// --- Writing --------------------------------------------------------------------
+
+TEST(TipoFileParsecWrite, EmptyPayloadIsTenHeaderBytes) {
+  TempFile file;
+  TipoFileParsec records(file.Path());
+  ASSERT_TRUE(records.Open(TipoFile::kModeWriteUpdate, false));
+  ASSERT_TRUE(records.WriteRecord(ContCampo(), 7));
+  records.SetWritingLevel(3);
+  ASSERT_TRUE(records.WriteHeaderRecord(7));
+  ASSERT_TRUE(records.Close());
+  EXPECT_EQ(file.Get(), (Bytes{0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //
+                               0x07, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+}
+
+TEST(TipoFileParsecWrite, PayloadUnitsAreComplemented) {
+  TempFile file;
+  ContCampo payload;
+  payload.SetField(1, u"A");
+  const std::u16string before(payload.View());
+  TipoFileParsec records(file.Path());
+  ASSERT_TRUE(records.Open(TipoFile::kModeWriteUpdate, false));
+  records.SetWritingLevel(2);
+  ASSERT_TRUE(records.WriteRecord(payload, 1103));
+  ASSERT_TRUE(records.Close());
+  // Key 1103 = 0x044F, level 2, flag 1, length 4; then ~0001 ~0001 ~0000 ~0041.
+  EXPECT_EQ(file.Get(), (Bytes{0x4F, 0x04, 0x02, 0x01, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00,
+                               0xFE, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xBE, 0xFF}));
+  EXPECT_EQ(std::u16string(payload.View()), before);  // the caller's record is unchanged
+}
+
+TEST(TipoFileParsecWrite, SectionBeginCarriesItsKeyInField9999) {
+  TempFile file;
+  TipoFileParsec records(file.Path());
+  ASSERT_TRUE(records.Open(TipoFile::kModeWriteUpdate, false));
+  ASSERT_TRUE(records.WriteSectionBegin(1100));
+  ASSERT_TRUE(records.Close());
+  const std::u16string units{9999, 4, 0, u'1', u'1', u'0', u'0'};
+  EXPECT_EQ(file.Get(), Join({Header(1100, 0, 1, 7), UnitBytes(units, true)}));
+}
+
+TEST(TipoFileParsecWrite, OpenResetsTheWritingLevel) {
+  TempFile file;
+  TipoFileParsec records(file.Path());
+  records.SetWritingLevel(4);
+  ASSERT_TRUE(records.Open(TipoFile::kModeWriteUpdate, false));
+  EXPECT_EQ(records.GetWritingLevel(), 0);
+  EXPECT_FALSE(TipoFileParsec(W(u"")).WriteHeaderRecord(1));  // not open
+}
+
+// --- Reading ----------------------------------------------------------------------
+
+TEST(TipoFileParsecRead, ReadsBackWhatWasWritten) {
+  TempFile file;
+  ContCampo first;
+  first.SetField(1, u"A");
+  ContCampo second;
+  second.SetField(32700, u"\u20AC last");
+  second.SetField(2, u"two");
+  {
+    TipoFileParsec records(file.Path());
+    ASSERT_TRUE(records.Open(TipoFile::kModeWriteUpdate, false));
+    ASSERT_TRUE(records.WriteSectionBegin(1000));
+    records.RaiseLevel();
+    ASSERT_TRUE(records.WriteRecord(first, 1));
+    ASSERT_TRUE(records.WriteRecord(second, 2));
+    records.LowerLevel();
+    ASSERT_TRUE(records.WriteHeaderRecord(9999));
+  }
+  struct Expected {
+    int key;
+    int level;
+    const ContCampo* payload;
+  };
+  ContCampo section;
+  section.SetFieldInt(9999, 1000);
+  const ContCampo empty;
+  const Expected expected[] = {{1000, 0, &section}, {1, 1, &first}, {2, 1, &second}, {9999, 0, &empty}};
+
+  TipoFileParsec records(file.Path());
+  ASSERT_TRUE(records.Open(TipoFile::kModeRead, false));
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.key);
+    ASSERT_TRUE(records.ReadRecord());
+    EXPECT_EQ(records.GetCurrentKey(), e.key);
+    EXPECT_EQ(records.GetCurrentLevel(), e.level);
+    EXPECT_EQ(records.GetCurrentHeader().inverted, 0);  // cleared after complementing
+    EXPECT_EQ(records.GetCurrentHeader().length, static_cast<int32_t>(e.payload->GetLength()));
+    EXPECT_EQ(records.GetCurrentPayload().View(), e.payload->View());
+  }
+  // The end of the file: the read fails and the current record is cleared.
+  EXPECT_FALSE(records.ReadRecord());
+  EXPECT_EQ(records.GetCurrentKey(), 0);
+  EXPECT_EQ(records.GetCurrentLevel(), 0);
+  EXPECT_EQ(records.GetLastError(), ENODATA);
+}
+
+TEST(TipoFileParsecRead, FlagDecidesComplementing) {
+  TempFile file;
+  const std::u16string units{1, 1, 0, u'A'};
+  // Flag 0: the units are stored as they are; flag 2 is not 1 either.
+  file.Put(Join({Header(5, 1, 0, 4), UnitBytes(units, false), Header(6, 1, 2, 4),
+                 UnitBytes(units, false), Header(8, 1, 0, -3)}));
+  TipoFileParsec records(file.Path());
+  ASSERT_TRUE(records.Open(TipoFile::kModeRead, false));
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_EQ(records.GetCurrentPayload().GetField(1), W(u"A"));
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_EQ(records.GetCurrentPayload().GetField(1), W(u"A"));
+  EXPECT_EQ(records.GetCurrentHeader().inverted, 2);
+  // A negative length means no payload.
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_EQ(records.GetCurrentKey(), 8);
+  EXPECT_TRUE(records.GetCurrentPayload().IsEmpty());
+}
+
+TEST(TipoFileParsecRead, DamagedRecordsFailAndClearTheCurrentRecord) {
+  const std::u16string good{1, 1, 0, u'A'};
+  const Bytes valid = Join({Header(3, 1, 1, 4), UnitBytes(good, true)});
+  struct Case {
+    const char* name;
+    Bytes tail;  // after one valid record
+    int error;
+  };
+  const Case cases[] = {
+      {"truncated header", Bytes{0x03, 0x00, 0x01, 0x01, 0x04}, ENODATA},
+      {"reserved field not 0", Join({Header(4, 1, 1, 4, 1), UnitBytes(good, true)}), EBADMSG},
+      {"payload longer than the file",
+       Join({Header(4, 1, 1, 0x7FFFFFFF), UnitBytes(good, true)}), ENODATA},
+      // Five of the eight payload bytes: more than half, still a failure.
+      {"payload cut short", Join({Header(4, 1, 1, 4), Bytes{0xFE, 0xFF, 0xFE, 0xFF, 0xFF}}),
+       ENODATA},
+      {"last entry claims more units than the payload holds",
+       Join({Header(4, 1, 1, 4), UnitBytes(std::u16string{1, 9, 0, u'A'}, true)}), EBADMSG},
+      {"negative entry length",
+       Join({Header(4, 1, 1, 4), UnitBytes(std::u16string{1, 0xFFFF, 0xFFFF, u'A'}, true)}),
+       EBADMSG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file;
+    file.Put(Join({valid, c.tail}));
+    TipoFileParsec records(file.Path());
+    ASSERT_TRUE(records.Open(TipoFile::kModeRead, false));
+    ASSERT_TRUE(records.ReadRecord());
+    EXPECT_EQ(records.GetCurrentKey(), 3);
+    EXPECT_FALSE(records.ReadRecord());
+    EXPECT_EQ(records.GetCurrentKey(), 0);
+    EXPECT_EQ(records.GetCurrentLevel(), 0);
+    EXPECT_EQ(records.GetCurrentHeader().length, 0);
+    EXPECT_TRUE(records.GetCurrentPayload().IsEmpty());
+    EXPECT_EQ(records.GetLastError(), c.error);
+  }
+}
+
+TEST(TipoFileParsecRead, ZeroUnitsAfterTheLastEntryPassTheCheck) {
+  TempFile file;
+  const std::u16string units{1, 1, 0, u'A', 0, 0};
+  file.Put(Join({Header(3, 1, 1, 6), UnitBytes(units, true)}));
+  TipoFileParsec records(file.Path());
+  ASSERT_TRUE(records.Open(TipoFile::kModeRead, false));
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_EQ(records.GetCurrentPayload().GetField(1), W(u"A"));
+  EXPECT_EQ(records.GetCurrentPayload().GetLength(), 6u);
+}
+
+TEST(TipoFileParsecRead, SizeIsMeasuredAgainAfterClose) {
+  TempFile file;
+  const std::u16string units{1, 1, 0, u'A'};
+  const Bytes record = Join({Header(3, 1, 1, 4), UnitBytes(units, true)});
+  file.Put(record);
+  TipoFileParsec records(file.Path());
+  ASSERT_TRUE(records.Open(TipoFile::kModeRead, false));
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_FALSE(records.HasBytesLeft(1));
+  EXPECT_TRUE(records.HasBytesLeft(0));
+  records.Close();
+  file.Put(Join({record, record}));
+  ASSERT_TRUE(records.Open(TipoFile::kModeRead, false));
+  ASSERT_TRUE(records.ReadRecord());
+  ASSERT_TRUE(records.ReadRecord());  // the second payload fits the new size
+
+  TempFile empty;
+  TipoFileParsec none(empty.Path());
+  ASSERT_TRUE(none.Open(TipoFile::kModeRead, false));
+  EXPECT_FALSE(none.HasBytesLeft(0));  // an empty file has no size to check against
+  EXPECT_FALSE(none.ReadRecord());
+}
+
+// --- The old record form -----------------------------------------------------------
+
+TEST(TipoFileParsecLegacy, ComplementRecordsAreConsumed) {
+  TempFile file;
+  const std::string fieldText = "\x01\x02" "ab\x01\x03" "c";
+  Bytes complemented;
+  for (unsigned char b : fieldText) {
+    complemented.push_back(static_cast<unsigned char>(~b));
+  }
+  file.Put(Join({LegacyHeader(10, 1, 7), Text(fieldText),  // plain
+                 LegacyHeader(900, 1, 0),                  // complement on
+                 LegacyHeader(11, 2, 7), complemented,     //
+                 LegacyHeader(901, 1, 0),                  // complement off
+                 LegacyHeader(12, 1, 7), Text(fieldText)}));
+  TipoFileParsec records(file.Path());
+  records.SetRecordVersion(300);
+  ASSERT_TRUE(records.Open(TipoFile::kModeRead, false));
+  for (int key : {10, 11, 12}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(records.ReadRecord());
+    EXPECT_EQ(records.GetCurrentKey(), key);
+    EXPECT_EQ(records.GetCurrentPayload().GetField(1), W(u"ab"));
+    EXPECT_EQ(records.GetCurrentPayload().GetField(2), W(u"c"));
+  }
+  EXPECT_EQ(records.GetCurrentLevel(), 1);
+  EXPECT_FALSE(records.GetLegacyComplementMode());
+  EXPECT_FALSE(records.ReadRecord());
+  EXPECT_EQ(records.GetCurrentKey(), 0);
+}
+
+TEST(TipoFileParsecLegacy, ComplementStopsAtTheFirstZeroByte) {
+  TempFile file;
+  // ~0x01 ~0x02 ~'x', then a zero byte and bytes that stay as they are.
+  file.Put(Join({LegacyHeader(900, 0, 0), LegacyHeader(5, 1, 6),
+                 Bytes{0xFE, 0xFD, static_cast<unsigned char>(~'x'), 0x00, 0x01, 0x03}}));
+  TipoFileParsec records(file.Path());
+  records.SetRecordVersion(300);
+  ASSERT_TRUE(records.Open(TipoFile::kModeRead, false));
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_TRUE(records.GetLegacyComplementMode());
+  EXPECT_EQ(records.GetCurrentPayload().CountNonEmpty(), 1);
+  EXPECT_EQ(records.GetCurrentPayload().GetField(1), W(u"x"));
+}
+
+TEST(TipoFileParsecLegacy, DamagedOldRecordsFail) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"truncated header", Bytes{0x05, 0x00, 0x01}},
+      {"reserved not 0", Join({LegacyHeader(5, 1, 2, 7), Text("\x01\x02")})},
+      {"payload cut short", Join({LegacyHeader(5, 1, 9), Text("\x01\x02" "ab")})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file;
+    file.Put(c.bytes);
+    TipoFileParsec records(file.Path());
+    records.SetRecordVersion(300);
+    ASSERT_TRUE(records.Open(TipoFile::kModeRead, false));
+    EXPECT_FALSE(records.ReadRecord());
+    EXPECT_EQ(records.GetCurrentKey(), 0);
+    EXPECT_NE(records.GetLastError(), 0);
+  }
+  // Garbage in the field text is read as far as it makes fields.
+  TempFile file;
+  file.Put(Join({LegacyHeader(6, 1, 6), Bytes{0xFF, 0x01, 0x01, 0x41, 0x01, 0x02}}));
+  TipoFileParsec records(file.Path());
+  records.SetRecordVersion(300);
+  ASSERT_TRUE(records.Open(TipoFile::kModeRead, false));
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_TRUE(records.GetCurrentPayload().IsEmpty());
+}

@@ -1,0 +1,485 @@
+// Rows and row lists: row work, lookups, counts, the chained row hash, the
+// key index of a column and filtered copies.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "foundation/StruFiltroRighe.h"
+#include "foundation/TipoChiaviContainer.h"
+
+namespace {
+
+std::string U8(const CStringWBase& text) { return text.ToStdUtf8(); }
+
+Riga MakeRow(std::initializer_list<std::pair<int, const char16_t*>> fields) {
+  Riga row;
+  for (const auto& [key, text] : fields) row.SetField(key, text);
+  return row;
+}
+
+// A list whose rows hold column 10 = each text, numbered 1, 2, 3 ...
+RigaList MakeList(std::initializer_list<const char16_t*> texts) {
+  RigaList list;
+  for (const char16_t* text : texts) list.AppendRow(MakeRow({{10, text}}), true);
+  return list;
+}
+
+std::vector<std::string> Column(const RigaList& list, int key) {
+  std::vector<std::string> out;
+  for (const auto& row : list) out.push_back(U8(row->GetField(key)));
+  return out;
+}
+
+}  // namespace
+
+// --- Riga -------------------------------------------------------------------
+
+TEST(Riga, NewRowHasDefaults) {
+  Riga row;
+  EXPECT_EQ(row.rowId, 0);
+  EXPECT_EQ(row.sourceIndex, -1);
+  EXPECT_EQ(row.protection, 0);
+  EXPECT_EQ(row.messageLevel, 0);
+  EXPECT_FALSE(row.newPage);
+  EXPECT_TRUE(row.IsEmpty());
+}
+
+TEST(Riga, CopyKeepsEveryMemberAndCopyConstructorWithMarkSetsIt) {
+  Riga row = MakeRow({{5, u"five"}});
+  row.SetEnteredText(5, u"5");
+  row.rowId = 7;
+  row.protection = Riga::kLocked;
+  row.messageLevel = 2;
+  row.newPage = true;
+  row.textStyle = 0x400 | 120;
+  row.sourceIndex = 3;
+  row.attribute1 = 11;
+  row.attribute2 = 12;
+  row.attribute3 = 13;
+  row.transientText = u"t";
+  row.fieldSet2.SetField(1, u"x");
+  row.fieldSet3.SetField(2, u"y");
+  row.copyMark = 4;
+
+  Riga copy;
+  copy.Assign(row);
+  const Riga marked(row, 9);
+  for (const Riga* r : {static_cast<const Riga*>(&copy), &marked}) {
+    EXPECT_EQ(U8(r->GetField(5)), "five");
+    EXPECT_EQ(U8(r->GetEnteredText(5)), "5");
+    EXPECT_EQ(r->rowId, 7);
+    EXPECT_EQ(r->protection, Riga::kLocked);
+    EXPECT_EQ(r->messageLevel, 2);
+    EXPECT_TRUE(r->newPage);
+    EXPECT_EQ(r->textStyle, 0x400 | 120);
+    EXPECT_EQ(r->sourceIndex, 3);
+    EXPECT_EQ(r->attribute1 + r->attribute2 + r->attribute3, 36);
+    EXPECT_EQ(U8(r->transientText), "t");
+    EXPECT_EQ(U8(r->fieldSet2.GetField(1)), "x");
+    EXPECT_EQ(U8(r->fieldSet3.GetField(2)), "y");
+  }
+  EXPECT_EQ(copy.copyMark, 4);
+  EXPECT_EQ(marked.copyMark, 9);
+
+  // Copies are independent.
+  copy.SetField(5, u"changed");
+  EXPECT_EQ(U8(row.GetField(5)), "five");
+}
+
+TEST(Riga, RemoveFieldAndHasAnyFieldSeeValuesAndEnteredTexts) {
+  Riga row;
+  row.SetEnteredText(3, u"typed");
+  EXPECT_TRUE(row.HasAnyField(1, 2, 3));
+  EXPECT_FALSE(row.HasAnyField(1, 2));
+  EXPECT_FALSE(row.IsEmpty());
+  row.SetField(3, u"value");
+  row.RemoveField(3);
+  EXPECT_FALSE(row.HasAnyField(3));
+  EXPECT_TRUE(row.IsEmpty());
+}
+
+TEST(Riga, SetFieldDecimalDropsEnteredTextAndComputes) {
+  Riga row = MakeRow({{7, u"5.00"}});
+  row.SetEnteredText(7, u"5");
+  EXPECT_EQ(row.SetFieldDecimal(7, CStringW(u"1.255"), 2, 3, ContCampo::kDecimalAdd), 0);
+  EXPECT_EQ(U8(row.GetField(7)), "6.26");
+  EXPECT_TRUE(row.GetEnteredText(7).IsEmpty());
+  // Subtracting everything leaves the field empty.
+  row.SetFieldDecimal(7, CStringW(u"6.26"), 2, 3, ContCampo::kDecimalSubtract);
+  EXPECT_FALSE(row.HasAnyField(7));
+}
+
+TEST(Riga, SetMessageLevelAnswersWhetherItChanged) {
+  Riga row;
+  EXPECT_TRUE(row.SetMessageLevel(2));
+  EXPECT_FALSE(row.SetMessageLevel(2));
+  EXPECT_EQ(row.messageLevel, 2);
+}
+
+TEST(Riga, RenameKeyRenamesValuesAndEnteredTexts) {
+  Riga row = MakeRow({{1350, u"10"}});
+  row.SetEnteredText(1350, u"ten");
+  row.RenameKey(1350, 1351);
+  EXPECT_EQ(U8(row.GetField(1351)), "10");
+  EXPECT_EQ(U8(row.GetEnteredText(1351)), "ten");
+  EXPECT_FALSE(row.HasAnyField(1350));
+}
+
+// --- RigaList: rows ---------------------------------------------------------
+
+TEST(RigaList, PositionWithoutRowAnswersFalseOrTwo) {
+  RigaList list = MakeList({u"a"});
+  CStringW out(u"stale");
+  EXPECT_FALSE(list.GetField(1, 10, out));
+  EXPECT_TRUE(out.IsEmpty());
+  out = u"stale";
+  EXPECT_FALSE(list.GetEnteredText(-1, 10, out));
+  EXPECT_TRUE(out.IsEmpty());
+  EXPECT_EQ(list.SetField(1, 10, CStringW(u"x")), RigaList::kNoRow);
+  EXPECT_EQ(list.SetEnteredText(5, 10, CStringW(u"x")), RigaList::kNoRow);
+  EXPECT_EQ(list.SetFieldDecimal(1, 10, CStringW(u"1"), 2, 1, 0), RigaList::kNoRow);
+  EXPECT_FALSE(list.RemoveField(1, 10));
+  EXPECT_FALSE(list.SetMessageLevel(1, 2));
+  EXPECT_TRUE(list.IsRowProtected(1));
+  EXPECT_FALSE(list.IsRowProtected(0));
+  EXPECT_FALSE(list.DeleteRow(1));
+  Riga row;
+  EXPECT_FALSE(list.GetRow(-1, row));
+  EXPECT_FALSE(list.SetRow(1, row));
+  EXPECT_EQ(list.GetCount(), 1);
+}
+
+TEST(RigaList, RowIdsStartAgainAfterRemoveAll) {
+  RigaList list = MakeList({u"a", u"b"});
+  EXPECT_EQ(list.GetRowIdCounter(), 2);
+  EXPECT_TRUE(list.RemoveAll());
+  for (int i = 0; i < 3; ++i) list.AppendRow(Riga(), true);
+  std::vector<int> ids;
+  for (const auto& row : list) ids.push_back(row->rowId);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(RigaList, InsertRowPlacesCopiesAndKeepsCopyMark) {
+  RigaList list = MakeList({u"a", u"b"});
+  Riga row = MakeRow({{10, u"x"}});
+  row.copyMark = 5;
+  EXPECT_TRUE(list.InsertRow(1, row, true));
+  EXPECT_TRUE(list.InsertRow(99, MakeRow({{10, u"end"}}), false));
+  EXPECT_TRUE(list.InsertRow(-1, MakeRow({{10, u"neg"}}), false));
+  EXPECT_TRUE(list.InsertRow(0, MakeRow({{10, u"first"}}), false));
+  EXPECT_EQ(Column(list, 10), (std::vector<std::string>{"first", "a", "x", "b", "end", "neg"}));
+  EXPECT_EQ(list.GetAt(2)->copyMark, 5);
+  EXPECT_EQ(list.GetAt(2)->rowId, 3);
+  EXPECT_EQ(list.GetAt(4)->rowId, 0);
+}
+
+TEST(RigaList, CopiesTakeOverCounterAndKindWithCopyMarkZero) {
+  RigaList list = MakeList({u"a", u"b"});
+  list.SetListKind(2);
+  Riga marked(*list.GetAt(0), 7);
+  list.SetRow(0, marked);
+  ASSERT_EQ(list.GetAt(0)->copyMark, 7);
+
+  RigaList copy(list);
+  RigaList assigned;
+  assigned.AppendRow(Riga(), true);
+  assigned.Assign(list);
+  for (const RigaList* l : {&copy, &assigned}) {
+    EXPECT_EQ(l->GetRowIdCounter(), 2);
+    EXPECT_EQ(l->GetListKind(), 2);
+    EXPECT_EQ(Column(*l, 10), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(l->GetAt(0)->copyMark, 0);
+    EXPECT_EQ(l->GetAt(1)->rowId, 2);
+  }
+  // The copy owns its rows.
+  copy.SetField(0, 10, CStringW(u"z"));
+  EXPECT_EQ(U8(list.GetAt(0)->GetField(10)), "a");
+}
+
+TEST(RigaList, AppendRowsNumbersFromThisList) {
+  RigaList list = MakeList({u"a"});
+  RigaList other = MakeList({u"b", u"c"});
+  list.AppendRows(other, true);
+  list.AppendRows(list, false);  // onto itself: each row once
+  EXPECT_EQ(Column(list, 10), (std::vector<std::string>{"a", "b", "c", "a", "b", "c"}));
+  EXPECT_EQ(list.GetAt(1)->rowId, 2);
+  EXPECT_EQ(list.GetAt(2)->rowId, 3);
+  EXPECT_EQ(list.GetRowIdCounter(), 3);
+}
+
+TEST(RigaList, RenumberRowsCountsFromOne) {
+  RigaList list = MakeList({u"a", u"b", u"c"});
+  list.DeleteRow(0);
+  list.RenumberRows();
+  EXPECT_EQ(list.GetAt(0)->rowId, 1);
+  EXPECT_EQ(list.GetAt(1)->rowId, 2);
+  EXPECT_EQ(list.NextRowId(), 3);
+}
+
+TEST(RigaList, RemoveRowsIfRemovesDuringOneWalk) {
+  RigaList list = MakeList({u"a", u"b", u"c", u"d"});
+  std::vector<int> seen;
+  const int removed = list.RemoveRowsIf([&](const Riga& row, int32_t position) {
+    seen.push_back(position);
+    return row.FieldEquals(10, CStringW(u"b")) || position == 3;
+  });
+  EXPECT_EQ(removed, 2);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(Column(list, 10), (std::vector<std::string>{"a", "c"}));
+}
+
+// --- RigaList: fields of every row ------------------------------------------
+
+TEST(RigaList, AllRowsOperations) {
+  RigaList list;
+  list.AppendRow(MakeRow({{1, u"x"}, {2, u"1.5"}}), true);
+  list.AppendRow(MakeRow({{1, u"y"}, {2, u"-2"}}), true);
+  list.AppendRow(MakeRow({{1, u"x"}}), true);
+  list.GetAt(0)->SetEnteredText(1, u"typed");
+
+  EXPECT_TRUE(list.ReplaceValueAllRows(1, CStringW(u"x"), CStringW(u"z")));
+  EXPECT_FALSE(list.ReplaceValueAllRows(1, CStringW(u"x"), CStringW(u"z")));
+  EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"z", "y", "z"}));
+
+  list.ReformatDecimalField(2, 2, 1, false);
+  EXPECT_EQ(Column(list, 2), (std::vector<std::string>{"1.50", "-2.00", ""}));
+
+  list.RemoveEnteredTextAllRows(1);
+  EXPECT_TRUE(list.GetAt(0)->GetEnteredText(1).IsEmpty());
+  EXPECT_EQ(U8(list.GetAt(0)->GetField(1)), "z");
+
+  list.RenameFieldAllRows(2, 3);
+  EXPECT_TRUE(list.HasAnyField(3));
+  EXPECT_FALSE(list.HasAnyField(2));
+
+  list.RemoveFieldAllRows(1);
+  EXPECT_FALSE(list.HasAnyField(1, 2));
+}
+
+// --- RigaList: finding and counting ------------------------------------------
+
+TEST(RigaList, FindRows) {
+  RigaList list;
+  list.AppendRow(MakeRow({{1, u"a"}, {2, u"x"}}), true);
+  list.AppendRow(MakeRow({{1, u"b"}, {2, u"y"}, {3, u"k"}}), true);
+  list.AppendRow(MakeRow({{1, u"a"}, {2, u"y"}, {3, u"k"}}), true);
+  int32_t pos = 99;
+
+  EXPECT_TRUE(list.FindRowById(3, pos));
+  EXPECT_EQ(pos, 2);
+  EXPECT_FALSE(list.FindRowById(9, pos));
+  EXPECT_EQ(pos, -1);
+
+  EXPECT_TRUE(list.FindRowByField(1, CStringW(u"a"), pos));
+  EXPECT_EQ(pos, 0);
+  EXPECT_TRUE(list.FindRowByTwoFields(1, CStringW(u"a"), 2, CStringW(u"y"), pos));
+  EXPECT_EQ(pos, 2);
+  EXPECT_TRUE(list.FindRowByThreeFields(1, CStringW(u"b"), 2, CStringW(u"y"), 3, CStringW(u"k"), pos));
+  EXPECT_EQ(pos, 1);
+  EXPECT_FALSE(list.FindRowByThreeFields(1, CStringW(u"b"), 2, CStringW(u"x"), 3, CStringW(u"k"), pos));
+  EXPECT_EQ(pos, -1);
+  // An absent field equals the empty text.
+  EXPECT_TRUE(list.FindRowByField(3, CStringW(), pos));
+  EXPECT_EQ(pos, 0);
+}
+
+TEST(RigaList, FindRowMatchingKeysNeedsOneNonEmptyReferenceValue) {
+  RigaList list;
+  list.AppendRow(MakeRow({{1, u"a"}, {2, u"x"}}), true);
+  list.AppendRow(MakeRow({{1, u"a"}, {2, u"y"}}), true);
+  int32_t pos = 0;
+  EXPECT_TRUE(list.FindRowMatchingKeys(MakeRow({{1, u"a"}, {2, u"y"}}), 1, 2, 0, pos));
+  EXPECT_EQ(pos, 1);
+  // Key 2 left out (0): the first row with a in key 1.
+  EXPECT_TRUE(list.FindRowMatchingKeys(MakeRow({{1, u"a"}, {2, u"y"}}), 1, 0, 0, pos));
+  EXPECT_EQ(pos, 0);
+  // All reference values empty: no search at all (row 3 has nothing in key 5).
+  list.AppendRow(Riga(), true);
+  EXPECT_FALSE(list.FindRowMatchingKeys(MakeRow({{1, u"a"}}), 5, 6, 0, pos));
+  EXPECT_EQ(pos, -1);
+}
+
+TEST(RigaList, FindNthRowByField) {
+  RigaList list = MakeList({u"k", u"o", u"k", u"k"});
+  struct Case {
+    int n;
+    bool found;
+    int position;
+  };
+  const Case cases[] = {
+      {0, true, 0}, {1, true, 2}, {2, true, 3}, {3, false, -1},
+      // Negative n, and n not below the number of rows (4), count as 0.
+      {-5, true, 0}, {4, true, 0}, {10, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    int32_t pos = 77;
+    EXPECT_EQ(list.FindNthRowByField(10, CStringW(u"k"), c.n, pos), c.found);
+    EXPECT_EQ(pos, c.position);
+  }
+}
+
+TEST(RigaList, CountRowsByKind) {
+  RigaList list = MakeList({u"a", u"b", u"c", u"d", u"e"});
+  list.GetAt(0)->messageLevel = 2;
+  list.GetAt(1)->messageLevel = 2;
+  list.GetAt(2)->messageLevel = 1;
+  list.GetAt(3)->protection = Riga::kProtected;
+  list.GetAt(4)->protection = Riga::kLocked;
+  list.GetAt(4)->SetEnteredText(20, u"typed");
+  list.GetAt(0)->SetField(20, u"v");
+  EXPECT_EQ(list.CountRows(RigaList::kCountErrors, 0), 2);
+  EXPECT_EQ(list.CountRows(RigaList::kCountMessages, 0), 1);
+  EXPECT_EQ(list.CountRows(RigaList::kCountProtected, 0), 1);
+  EXPECT_EQ(list.CountRows(RigaList::kCountLocked, 0), 1);
+  EXPECT_EQ(list.CountRows(RigaList::kCountWithField, 20), 2);
+  EXPECT_EQ(list.CountRows(9, 20), 0);
+  EXPECT_TRUE(list.IsRowProtected(3));
+  EXPECT_TRUE(list.IsRowProtected(4));
+}
+
+TEST(RigaList, CountRowsWithValueStopsAtLimit) {
+  RigaList list = MakeList({u"x", u"x", u"y", u"x"});
+  EXPECT_EQ(list.CountRowsWithValue(10, CStringW(u"x"), 0), 3);
+  EXPECT_EQ(list.CountRowsWithValue(10, CStringW(u"x"), 2), 2);
+  EXPECT_EQ(list.CountRowsWithValue(10, CStringW(u"x"), -1), 3);
+  EXPECT_EQ(list.CountRowsWithValue(0, CStringW(), 0), 0);
+}
+
+// --- Chained row hash ----------------------------------------------------------
+// Expected digests computed with Python:
+//   hashlib.md5(text.encode("utf-16-le")).hexdigest()
+
+class RowsHash : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    list.AppendRow(MakeRow({{10, u"A"}, {20, u"1"}, {30, u"ignored"}}), true);
+    list.AppendRow(MakeRow({{10, u"B"}}), true);
+    columns.SetField(1, u"10");
+    columns.SetField(2, u"20");
+  }
+  RigaList list;
+  ContCampo columns;
+};
+
+TEST_F(RowsHash, ChainsEachRowWithThePreviousDigest) {
+  CStringW hash;
+  list.ComputeRowsHash(hash, columns, false);
+  // md5("A1") = 879f2e10...; then md5("B" + that).
+  EXPECT_EQ(U8(hash), "7e6045ee71d47868eb955ea85993b22b");
+}
+
+TEST_F(RowsHash, DependsOnRowOrder) {
+  RigaList swapped;
+  swapped.AppendRow(*list.GetAt(1), true);
+  swapped.AppendRow(*list.GetAt(0), true);
+  CStringW hash;
+  swapped.ComputeRowsHash(hash, columns, false);
+  EXPECT_EQ(U8(hash), "d547381875a73313c1e3cca40de77fdf");
+}
+
+TEST_F(RowsHash, LockedOnlyAndEmptySelections) {
+  CStringW hash(u"old");
+  list.ComputeRowsHash(hash, columns, true);
+  EXPECT_TRUE(hash.IsEmpty());  // no locked rows
+  list.GetAt(1)->protection = Riga::kLocked;
+  list.ComputeRowsHash(hash, columns, true);
+  EXPECT_EQ(U8(hash), "d6ea02a9e31a0f603b031c96eb4d49f3");  // md5("B")
+  RigaList empty;
+  empty.ComputeRowsHash(hash, columns, false);
+  EXPECT_TRUE(hash.IsEmpty());
+  // Rows whose listed columns are all empty hash nothing.
+  RigaList blank;
+  blank.AppendRow(MakeRow({{30, u"x"}}), true);
+  blank.ComputeRowsHash(hash, columns, false);
+  EXPECT_TRUE(hash.IsEmpty());
+}
+
+// --- Key index ----------------------------------------------------------------
+
+TEST(RigaListKeyIndex, RebuildAddsOneEntryPerRowFindAnswersTheFirst) {
+  RigaList list = MakeList({u"1000", u"", u"2000", u"1000"});
+  TipoChiaviContainer index;
+  list.RebuildKeyIndex(index, 10);
+  EXPECT_EQ(index.GetCount(), 3);
+  EXPECT_EQ(index.FindValue(CStringW(u"1000")), 0);
+  EXPECT_EQ(index.FindValue(CStringW(u"2000")), 2);
+  EXPECT_EQ(index.FindValue(CStringW()), -1);
+}
+
+TEST(RigaListKeyIndex, UpdateRefreshesPositionsAndDropsVanishedTexts) {
+  RigaList list = MakeList({u"a", u"b", u"c"});
+  TipoChiaviContainer index;
+  list.RebuildKeyIndex(index, 10);
+  const VoceChiave* entryC = index.Find(CStringW(u"c"));
+  ASSERT_NE(entryC, nullptr);
+
+  list.DeleteRow(0);                                  // b 0, c 1
+  list.AppendRow(MakeRow({{10, u"d"}}), true);        // d 2
+  list.AppendRow(MakeRow({{10, u"b"}}), true);        // a second b: 3
+  list.UpdateKeyIndex(index, 10);
+
+  EXPECT_EQ(index.Find(CStringW(u"a")), nullptr);
+  EXPECT_EQ(index.FindValue(CStringW(u"b")), 0);  // the first row keeps it
+  EXPECT_EQ(index.FindValue(CStringW(u"c")), 1);
+  EXPECT_EQ(index.FindValue(CStringW(u"d")), 2);
+  EXPECT_EQ(index.GetCount(), 3);
+}
+
+// --- Filtered copies -----------------------------------------------------------
+
+TEST(RigaListFilter, CopyMatchingRowsMarksCopiesAndRecordsTheirSource) {
+  RigaList list = MakeList({u"apple", u"pear", u"apple pie", u"plum"});
+  StruFiltroRighe filter;
+  filter.column = 10;
+  filter.op = FilterContains;
+  filter.value = u"apple";
+  RigaList target = MakeList({u"old"});
+  target.SetRowIdCounter(40);
+  list.CopyMatchingRows(filter, target);
+
+  EXPECT_EQ(Column(target, 10), (std::vector<std::string>{"apple", "apple pie"}));
+  EXPECT_EQ(target.GetAt(0)->rowId, 1);
+  EXPECT_EQ(target.GetAt(1)->rowId, 2);
+  EXPECT_EQ(target.GetAt(0)->protection, Riga::kProtected);
+  EXPECT_EQ(target.GetAt(1)->sourceIndex, 2);
+  EXPECT_EQ(target.FindRowBySourceIndex(2), 1);
+  EXPECT_EQ(target.FindRowBySourceIndex(1), -1);
+  EXPECT_EQ(target.FindRowBySourceIndex(-1), -1);
+  EXPECT_EQ(list.GetAt(0)->protection, 0);  // the source is untouched
+}
+
+TEST(RigaListFilter, DisabledCriterionCopiesEveryRowAndRemovesNothing) {
+  RigaList list = MakeList({u"a", u"b"});
+  list.GetAt(1)->rowId = 17;
+  list.SetRowIdCounter(17);
+  StruFiltroRighe filter;
+  filter.column = 10;
+  filter.op = FilterEqual;
+  filter.value = u"zzz";
+  filter.allRows = 1;
+  RigaList target;
+  list.CopyMatchingRows(filter, target);
+  EXPECT_EQ(Column(target, 10), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(target.GetAt(1)->rowId, 17);
+  EXPECT_EQ(target.GetRowIdCounter(), 17);
+  EXPECT_EQ(target.GetAt(0)->protection, 0);
+  EXPECT_FALSE(list.RemoveRowsNotMatching(filter));
+  EXPECT_EQ(list.GetCount(), 2);
+}
+
+TEST(RigaListFilter, RemoveRowsNotMatching) {
+  RigaList list = MakeList({u"x", u"", u"y", u""});
+  StruFiltroRighe filter;
+  filter.column = 10;
+  filter.op = FilterNotBlank;
+  EXPECT_TRUE(list.RemoveRowsNotMatching(filter));
+  EXPECT_EQ(Column(list, 10), (std::vector<std::string>{"x", "y"}));
+  EXPECT_FALSE(list.RemoveRowsNotMatching(filter));
+}

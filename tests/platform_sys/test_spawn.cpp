@@ -1,0 +1,121 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/sys/Spawn.h"
+#include "ScopedTempHome.h"
+
+namespace {
+
+// A script that writes each of its arguments on a line of the given file.
+std::string MakeArgRecorder(const std::string& folder, const std::string& output) {
+  std::string script = folder + "/record-args";
+  ScopedTempHome::WriteFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + output + "'\n");
+  ::chmod(script.c_str(), 0755);
+  return script;
+}
+
+TEST(Spawn, ArgumentsArePassedLiterallyWithoutAShell) {
+  ScopedTempHome temp;
+  std::string output = temp.Root() + "/args.txt";
+  std::string script = MakeArgRecorder(temp.Root(), output);
+  const std::vector<std::string> args = {
+      "file with spaces.pdf", "a;b", "$(touch " + temp.Root() + "/pwned)", "`id`", "x|y&z", "*", "'quoted'", "\"dq\"",
+      "$HOME"};
+  std::vector<std::string> argv = {script};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int pid = -1;
+  ASSERT_TRUE(sys::SpawnProcess(argv, pid));
+  int status = -1;
+  ASSERT_EQ(sys::WaitForProcess(pid, 10000, &status), sys::WaitResult::Exited);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string expected;
+  for (const std::string& arg : args) expected += arg + "\n";
+  EXPECT_EQ(ScopedTempHome::ReadFile(output), expected);
+  EXPECT_FALSE(std::filesystem::exists(temp.Root() + "/pwned"));
+}
+
+TEST(Spawn, MissingProgramDoesNotStart) {
+  int pid = 0;
+  EXPECT_FALSE(sys::SpawnProcess({"/nonexistent/program"}, pid));
+  EXPECT_FALSE(sys::SpawnProcess({"quillo-no-such-program-on-path"}, pid));
+  EXPECT_FALSE(sys::SpawnProcess({}, pid));
+  EXPECT_EQ(sys::WaitForProcess(-1, 10), sys::WaitResult::Failed);
+}
+
+TEST(Spawn, WaitTimesOutWhileTheProgramKeepsRunning) {
+  ScopedTempHome temp;
+  std::string marker = temp.Root() + "/done";
+  int pid = -1;
+  ASSERT_TRUE(sys::SpawnProcess({"/bin/sh", "-c", "sleep 1; touch \"$0\"", marker}, pid));
+  EXPECT_EQ(sys::WaitForProcess(pid, 20), sys::WaitResult::TimedOut);
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_EQ(sys::WaitForProcess(pid, -1), sys::WaitResult::Exited);
+  EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
+TEST(Spawn, ExitStatusIsReported) {
+  int pid = -1;
+  ASSERT_TRUE(sys::SpawnProcess({"/bin/sh", "-c", "exit 3"}, pid));
+  int status = 0;
+  ASSERT_EQ(sys::WaitForProcess(pid, -1, &status), sys::WaitResult::Exited);
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+}
+
+TEST(Spawn, ProgramFilesAreScriptsAndBinariesMarkedExecutable) {
+  ScopedTempHome temp;
+  std::string script = temp.Root() + "/tool";
+  ScopedTempHome::WriteFile(script, "#!/bin/sh\nexit 0\n");
+  std::string document = temp.Root() + "/invoice.pdf";
+  ScopedTempHome::WriteFile(document, "%PDF-1.4\n");
+  EXPECT_FALSE(sys::IsProgramFile(script));  // not executable yet
+  ::chmod(script.c_str(), 0755);
+  ::chmod(document.c_str(), 0755);
+  EXPECT_TRUE(sys::IsProgramFile(script));
+  EXPECT_FALSE(sys::IsProgramFile(document));  // executable bit alone is not enough
+  EXPECT_TRUE(sys::IsProgramFile("/bin/sh"));
+  EXPECT_FALSE(sys::IsProgramFile(temp.Root()));
+  EXPECT_FALSE(sys::IsProgramFile(temp.Root() + "/missing"));
+}
+
+TEST(Spawn, CommandLinesSplitAsWindowsDoes) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"a b  c", {"a", "b", "c"}},
+      {"\"C:\\Program Files\\x.txt\" -o", {"C:\\Program Files\\x.txt", "-o"}},
+      {"a\"b c\"d", {"ab cd"}},
+      {"\"\"", {""}},
+      {"\"a\"\"b\"", {"a\"b"}},
+      {"a\\\\b", {"a\\\\b"}},
+      {"a\\\"b", {"a\"b"}},
+      {"a\\\\\"b c\"", {"a\\b c"}},
+      {"\"end\\\\\"", {"end\\"}},
+      {"x;rm -rf $HOME", {"x;rm", "-rf", "$HOME"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(sys::SplitCommandLine(c.line), c.args);
+  }
+}
+
+TEST(Spawn, OpenerCanBeReplacedAndRestored) {
+  EXPECT_EQ(sys::OpenerCommand(), std::vector<std::string>{"xdg-open"});
+  sys::SetOpenerCommand({"/bin/true", "--"});
+  EXPECT_EQ(sys::OpenerCommand(), (std::vector<std::string>{"/bin/true", "--"}));
+  sys::SetOpenerCommand({});
+  EXPECT_EQ(sys::OpenerCommand(), std::vector<std::string>{"xdg-open"});
+}
+
+}  // namespace

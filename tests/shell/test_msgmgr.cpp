@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/CStringA.h"
+#include "shell/MsgMgr.h"
+
+namespace {
+
+// Stand-ins for data units: only their addresses matter to the manager.
+int g_accountsStorage = 0;
+int g_transactionsStorage = 0;
+int g_unnamedStorage = 0;
+QulDataUnit* const kAccounts = reinterpret_cast<QulDataUnit*>(&g_accountsStorage);
+QulDataUnit* const kTransactions = reinterpret_cast<QulDataUnit*>(&g_transactionsStorage);
+QulDataUnit* const kUnnamed = reinterpret_cast<QulDataUnit*>(&g_unnamedStorage);
+
+// Answers for the open files as the document manager would.
+class FakeUnits : public IMessageUnitInfo {
+ public:
+  bool IsUnitOpen(const QulDataUnit* unit) const override { return open.count(unit) != 0; }
+  CStringW GetUnitName(const QulDataUnit* unit) const override {
+    auto it = open.find(unit);
+    return it == open.end() ? CStringW() : CStringW::FromStdUtf8(it->second);
+  }
+  bool GetColumnName(const QulDataUnit* unit, int columnId, CStringW& name) const override {
+    if (unit != kAccounts || columnId != 1010) return false;
+    name = CStringW(u"Group");
+    return true;
+  }
+  std::map<const QulDataUnit*, std::string> open;
+};
+
+// The list box of the messages window.
+class FakeWindow : public IMsgWindow {
+ public:
+  void InsertLine(int index, const CStringW& text) override {
+    lines.insert(lines.begin() + index, text.ToStdUtf8());
+  }
+  void DeleteLine(int index) override { lines.erase(lines.begin() + index); }
+  void AppendLine(const CStringW& text) override { lines.push_back(text.ToStdUtf8()); }
+  void ClearLines() override { lines.clear(); }
+  void SetMsgMgr(MsgMgr* m) override { manager = m; }
+  std::deque<std::string> lines;
+  MsgMgr* manager = nullptr;
+};
+
+class FakeDialog : public IMsgDialog {
+ public:
+  int ShowMessage(const TipoMessaggio&, const CStringW& fullText, bool& beep) override {
+    shown.push_back(fullText.ToStdUtf8());
+    beep = beepAfter;
+    return result;
+  }
+  std::vector<std::string> shown;
+  int result = 1;
+  bool beepAfter = true;
+};
+
+class MsgMgrTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    units.open[kAccounts] = "Accounts";
+    units.open[kTransactions] = "Transactions";
+    units.open[kUnnamed] = "";
+    previousUnits = SetMessageUnitInfo(&units);
+    manager.SetTickSource([this] { return tick; });
+    manager.SetBeeper([this] { ++beeps; });
+    manager.showDialog = false;
+  }
+  // The windows of the tests die first, as a closing window detaches itself.
+  void TearDown() override {
+    manager.SetWindow(nullptr);
+    SetMessageUnitInfo(previousUnits);
+  }
+  std::string Text(size_t n) {
+    TipoMessaggio copy = *manager.GetMessage(n);
+    return copy.FormatText().ToStdUtf8();
+  }
+
+  FakeUnits units;
+  IMessageUnitInfo* previousUnits = nullptr;
+  MsgMgr manager;
+  uint32_t tick = 100000;
+  int beeps = 0;
+};
+
+TEST_F(MsgMgrTest, LocationTextOfTheMessageForms) {
+  struct Case {
+    const char* name;
+    QulDataUnit* unit;
+    int row;
+    int column;
+    const char16_t* item;
+    const char* expected;
+  } cases[] = {
+      {"cell", kAccounts, 2, 1010, u"", "[Accounts : Row 3,Column Group] Text"},
+      {"row 0 is shown as 1", kTransactions, 0, 0, u"", "[Transactions : Row 1] Text"},
+      {"column only", kAccounts, -1, 1010, u"", "[Accounts : Column Group] Text"},
+      {"table only", kAccounts, -1, 0, u"", "[Accounts] Text"},
+      {"unknown column is left out", kAccounts, 4, 77, u"", "[Accounts : Row 5] Text"},
+      {"unnamed unit without row or column", kUnnamed, -1, 0, u"", "Text"},
+      {"with item", kAccounts, 0, 1010, u"1000", "[Accounts : Row 1,Column Group] \"1000\" Text"},
+      {"no unit with row", nullptr, 6, 1010, u"x", "Row 7 \"x\" Text"},
+      {"no unit no row", nullptr, -1, 0, u"", "Text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TipoMessaggio message(c.unit, c.row, c.column, CStringW(c.item), CStringW(u"Text"), 0);
+    EXPECT_EQ(message.FormatText().ToStdUtf8(), c.expected);
+  }
+}
+
+TEST_F(MsgMgrTest, ClosedUnitLosesItsLocationButNotItsRow) {
+  TipoMessaggio message(kAccounts, 2, 1010, CStringW(), CStringW(u"Text"), 0);
+  units.open.erase(kAccounts);
+  EXPECT_EQ(message.FormatText().ToStdUtf8(), "Row 3 Text");
+}
+
+TEST_F(MsgMgrTest, AddFormsFillTextHelpTopicAndLocation) {
+  manager.AddMsgId(kAccounts, CStringW(u"1000"), 3262, 0, 1010);
+  manager.AddMsgIdAt(kAccounts, 3261, 1, 0);
+  manager.AddMsgIdUnit(kTransactions, 3262);
+  manager.AddMsgIdItem(kTransactions, CStringW(u"it"), 3261);
+  manager.AddMsgIdOnly(3200);
+  manager.AddMsgText(kAccounts, CStringW(), CStringW(u"Free text"), 0, 0);
+  manager.AddMsgTextOnly(CStringW(u"file.ac2"), CStringW(u"not found"));
+  manager.AddMsgTextItem(CStringW(u"only item"));
+  manager.AddDebugMessage(CStringW(u"trace"), 4);
+  manager.AddDebugMessage(CStringA("narrow"));
+  ASSERT_EQ(manager.GetCount(), 10u);
+  const std::vector<std::string> expected = {
+      "\"QUL_DEBUG :\" narrow",
+      "Row 5 \"QUL_DEBUG :\" trace",
+      "\"only item\" ",
+      "\"file.ac2\" not found",
+      "[Accounts : Row 1] Free text",
+      "Messages",
+      "[Transactions] \"it\" Column",
+      "[Transactions] Row",
+      "[Accounts : Row 2] Column",
+      "[Accounts : Row 1,Column Group] \"1000\" Row",
+  };
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Text(i), expected[i]);
+  }
+  EXPECT_EQ(manager.GetMessage(9)->GetHelpTopic(), 3262);
+  EXPECT_EQ(manager.GetMessage(5)->GetHelpTopic(), 3200);
+  EXPECT_EQ(manager.GetMessage(4)->GetHelpTopic(), 0);
+  EXPECT_EQ(manager.GetMessage(7)->GetRow(), -1);
+  EXPECT_EQ(manager.GetMessage(7)->GetColumn(), 0);
+  EXPECT_EQ(manager.GetMessage(10), nullptr);
+}
+
+TEST_F(MsgMgrTest, ItemReplacesPlaceholderOfTheIdText) {
+  // 3440 holds "@1" and "@2".
+  manager.AddMsgIdItemOnly(CStringW(u"*.pdf"), 3440);
+  EXPECT_EQ(manager.GetMessage(0)->GetText().ToStdUtf8(),
+            "Files with secure extension (*.pdf)|@2|All files (*.*)|*.*|");
+}
+
+TEST_F(MsgMgrTest, EmptyMessageIsNotStoredButStillBeeps) {
+  manager.AddMsgTextOnly(CStringW(), CStringW());
+  EXPECT_EQ(manager.GetCount(), 0u);
+  EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(MsgMgrTest, BeepThrottleWithDialogOffAndEveryMessageWithDialogOn) {
+  manager.AddMsgTextOnly(CStringW(), CStringW(u"a"));
+  tick += 200;
+  manager.AddMsgTextOnly(CStringW(), CStringW(u"b"));
+  tick += 300;  // exactly 500 after the previous one is not more than 500
+  manager.AddMsgTextOnly(CStringW(), CStringW(u"c"));
+  EXPECT_EQ(beeps, 1);
+  tick += 501;
+  manager.AddMsgTextOnly(CStringW(), CStringW(u"d"));
+  EXPECT_EQ(beeps, 2);
+  manager.showDialog = true;
+  manager.AddMsgTextOnly(CStringW(), CStringW(u"e"));
+  manager.AddMsgTextOnly(CStringW(), CStringW(u"f"));
+  EXPECT_EQ(beeps, 4);
+  manager.SetBeep(false);
+  tick += 10000;
+  manager.AddMsgTextOnly(CStringW(), CStringW(u"g"));
+  EXPECT_EQ(beeps, 4);
+}
+
+TEST_F(MsgMgrTest, DialogShowsItemOnItsOwnLineAndDontWarnSwitchesItOff) {
+  FakeDialog dialog;
+  manager.SetDialog(&dialog);
+  manager.showDialog = true;
+  dialog.result = IMsgDialog::kDontWarn;
+  dialog.beepAfter = false;
+  manager.AddMsgId(kAccounts, CStringW(u"1000"), 3262, 0, 0);
+  EXPECT_EQ(dialog.shown, std::vector<std::string>{"[Accounts : Row 1] \"1000\"\r\nRow"});
+  EXPECT_FALSE(manager.showDialog);
+  EXPECT_FALSE(manager.IsBeepOn());
+  manager.AddMsgIdOnly(3262);
+  EXPECT_EQ(dialog.shown.size(), 1u);
+  // An operation switches the dialog on again.
+  manager.showDialog = true;
+  dialog.result = 1;
+  manager.AddMsgIdOnly(3262);
+  EXPECT_EQ(dialog.shown.size(), 2u);
+  manager.SetSilent(true);
+  manager.AddMsgIdOnly(3262);
+  EXPECT_EQ(dialog.shown.size(), 2u);
+}
+
+TEST_F(MsgMgrTest, ClearWhileSilentNeedsForce) {
+  FakeWindow window;
+  manager.SetWindow(&window);
+  manager.AddMsgIdOnly(3262);
+  manager.SetSilent(true);
+  manager.Clear();
+  EXPECT_EQ(manager.GetCount(), 1u);
+  EXPECT_EQ(window.lines.size(), 1u);
+  manager.Clear(true);
+  EXPECT_EQ(manager.GetCount(), 0u);
+  EXPECT_TRUE(window.lines.empty());
+  manager.SetSilent(false);
+  manager.AddMsgIdOnly(3262);
+  manager.Clear();
+  EXPECT_EQ(manager.GetCount(), 0u);
+}
+
+TEST_F(MsgMgrTest, The30001stMessageDropsTheOldestFromListAndWindow) {
+  FakeWindow window;
+  manager.SetWindow(&window);
+  for (int i = 1; i <= 30000; ++i)
+    manager.AddMsgTextOnly(CStringW(), CStringW::FromAscii(std::to_string(i).c_str()));
+  ASSERT_EQ(manager.GetCount(), 30000u);
+  EXPECT_EQ(window.lines.back(), "1");
+  manager.AddMsgTextOnly(CStringW(), CStringW(u"new"));
+  EXPECT_EQ(manager.GetCount(), 30000u);
+  EXPECT_EQ(window.lines.size(), 30000u);
+  EXPECT_EQ(window.lines.front(), "new");
+  EXPECT_EQ(window.lines.back(), "2");
+  EXPECT_EQ(manager.GetMessage(29999)->GetText().ToStdUtf8(), "2");
+}
+
+TEST_F(MsgMgrTest, RefreshAfterClosingAFileKeepsOnlyMessagesOfOpenUnits) {
+  FakeWindow window;
+  manager.SetWindow(&window);
+  manager.AddMsgIdAt(kAccounts, 3261, 0, 0);      // kept
+  manager.AddMsgIdOnly(3262);                     // no unit: dropped
+  manager.AddMsgIdAt(kTransactions, 3262, 1, 0);  // closed below: dropped
+  manager.AddMsgText(kAccounts, CStringW(u"x"), CStringW(u"Second"), 3, 0);  // kept
+  units.open.erase(kTransactions);
+  manager.RefreshWindow();
+  ASSERT_EQ(manager.GetCount(), 2u);
+  EXPECT_EQ(window.lines, (std::deque<std::string>{"Second", "Column"}));
+  EXPECT_EQ(manager.GetMessage(0)->GetRow(), 3);
+  EXPECT_EQ(manager.GetMessage(1)->GetRow(), 0);
+  // Silent or without a window nothing changes.
+  units.open.erase(kAccounts);
+  manager.SetSilent(true);
+  manager.RefreshWindow();
+  EXPECT_EQ(manager.GetCount(), 2u);
+}
+
+TEST_F(MsgMgrTest, GetAllTextListsNewestFirstWithCrLf) {
+  manager.AddMsgIdAt(kAccounts, 3261, 0, 1010);
+  manager.AddMsgTextOnly(CStringW(u"a.ac2"), CStringW(u"missing"));
+  EXPECT_EQ(manager.GetAllText().ToStdUtf8(),
+            "\"a.ac2\" missing\r\n[Accounts : Row 1,Column Group] Column\r\n");
+}
+
+TEST_F(MsgMgrTest, AttachMessageWindowLinksBothWaysAndDetachOnlyForThatWindow) {
+  MsgMgr* previous = SetMsgMgr(&manager);
+  FakeWindow window;
+  AttachMessageWindow(&window);
+  EXPECT_EQ(manager.GetWindow(), &window);
+  EXPECT_EQ(window.manager, &manager);
+  FakeWindow other;
+  manager.DetachWindow(&other);
+  EXPECT_EQ(manager.GetWindow(), &window);
+  manager.DetachWindow(&window);
+  EXPECT_EQ(manager.GetWindow(), nullptr);
+  SetMsgMgr(previous);
+}
+
+}  // namespace
