@@ -18,14 +18,23 @@ namespace {
 constexpr int kRecords = 1000000;
 constexpr int kFieldsPerRecord = 20;
 
-const std::string& FilePath() {
-  static const std::string path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillo_bench_XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
+// The benchmark file, removed when the program ends.
+struct BenchFile {
+  BenchFile() {
+    path = (std::filesystem::temp_directory_path() / "quillo_bench_XXXXXX").string();
+    const int fd = ::mkstemp(path.data());
     ::close(fd);
-    return pattern;
-  }();
-  return path;
+  }
+  ~BenchFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+  std::string path;
+};
+
+const std::string& FilePath() {
+  static const BenchFile file;
+  return file.path;
 }
 
 // 20 fields of 1 to 12 units, like the cells of a transaction row.
@@ -108,13 +117,5 @@ void BM_PlainRead(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * FileSize());
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Removes the file after the last benchmark.
-void BM_ZCleanUp(benchmark::State& state) {
-  for (auto _ : state) {
-  }
-  std::filesystem::remove(FilePath());
-}
-BENCHMARK(BM_ZCleanUp)->Iterations(1);
 
 }  // namespace

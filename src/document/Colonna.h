@@ -54,6 +54,8 @@ class Colonna {
   Colonna(const Colonna& other) = default;
   Colonna& operator=(const Colonna& other) = default;
   void Assign(const Colonna& other) { *this = other; }
+  // Every member equal.
+  bool operator==(const Colonna& other) const = default;
 
   // --- Names and texts ---
   const CStringW& GetName() const { return m_name; }
@@ -62,6 +64,9 @@ class Colonna {
   const CStringW& GetId() const { return m_id; }
   // Id becomes the identifier form of the text.
   void SetId(const CStringWBase& text);
+  // Name and Id exactly as given (a stored definition being read back).
+  void SetNameAsIs(const CStringWBase& text) { m_name = text; }
+  void SetIdAsIs(const CStringWBase& text) { m_id = text; }
   const CStringW& GetHeader1() const { return m_header1; }
   void SetHeader1(const CStringWBase& text) { m_header1 = text; }
   const CStringW& GetHeader2() const { return m_header2; }
@@ -129,6 +134,8 @@ class Colonna {
   // Alignment, WidthPx, percent, Width and Protected (and Visible with the
   // flag). Name, Id, column id and data type stay.
   void TakePresentationFrom(const Colonna& other, bool withVisible);
+  // Copies Name, Id and the data type; the presentation stays.
+  void TakeDefinitionFrom(const Colonna& other);
 
  private:
   void SetAlignmentForType();

@@ -58,6 +58,8 @@ class TipoDato {
   TipoDato(const TipoDato& other) = default;
   TipoDato& operator=(const TipoDato& other) = default;
   void Assign(const TipoDato& other) { *this = other; }
+  // Every member equal.
+  bool operator==(const TipoDato& other) const = default;
 
   // --- Members ---
   int GetType() const { return m_type; }

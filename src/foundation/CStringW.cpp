@@ -46,14 +46,6 @@ void SetAllocationLimitForTests(size_t maxBytes) {
 
 using namespace strblock;
 
-namespace {
-// True when p points into the block's buffer (the source of a copy would move
-// when the buffer grows).
-bool PointsInto(const CStringWData* d, const char16_t* p) {
-  return d->buffer != nullptr && p >= d->buffer && p < d->buffer + d->capacity;
-}
-}  // namespace
-
 // --- The block ---
 
 CStringWBase::CStringWBase() { AttachEmpty(); }
@@ -71,10 +63,7 @@ void CStringWBase::AttachEmpty() { m_data = SharedEmptyW(); }
 
 // Drops this string's reference. The string stays usable: it is left on the
 // shared empty block rather than on a null pointer.
-void CStringWBase::Release() {
-  ReleaseBlock(m_data);
-  AttachEmpty();
-}
+void CStringWBase::Release() { strblock::SetEmptyShared(m_data); }
 
 CStringW CStringWBase::CopyTo() const { return CStringW(*this); }
 
@@ -94,44 +83,13 @@ bool CStringWBase::ReserveForGrowth(int stepKind) {
   return Reserve(uint32_t(n));
 }
 
-bool CStringWBase::PrepareWrite(uint32_t needed) {
-  if (needed > m_data->capacity && !Reserve(needed)) return false;
-  return strblock::MakeUnique(m_data);
-}
+bool CStringWBase::PrepareWrite(uint32_t needed) { return strblock::PrepareWrite(*this, m_data, needed); }
 
-void CStringWBase::Empty() {
-  if (m_data->length == 0) return;
-  if (IsShared(m_data)) {
-    SetEmptyShared();
-    return;
-  }
-  m_data->length = 0;
-  m_data->buffer[0] = 0;
-}
+void CStringWBase::Empty() { strblock::Empty(m_data); }
 
-void CStringWBase::SetEmptyShared() {
-  ReleaseBlock(m_data);
-  AttachEmpty();
-}
+void CStringWBase::SetEmptyShared() { strblock::SetEmptyShared(m_data); }
 
-bool CStringWBase::SetLength(uint32_t n, char16_t fill) {
-  if (n == 0xFFFFFFFFu) return false;
-  const uint32_t length = m_data->length;
-  if (n == length) return true;
-  if (n == 0 && IsShared(m_data)) {
-    SetEmptyShared();
-    return true;
-  }
-  if (n < length) {
-    if (!strblock::MakeUnique(m_data)) return false;
-  } else {
-    if (!PrepareWrite(n + 1)) return false;
-    std::fill(m_data->buffer + length, m_data->buffer + n, fill);
-  }
-  m_data->buffer[n] = 0;
-  m_data->length = n;
-  return true;
-}
+bool CStringWBase::SetLength(uint32_t n, char16_t fill) { return strblock::SetLength(*this, m_data, n, fill); }
 
 void CStringWBase::Truncate(uint32_t n) {
   if (m_data->length > n) SetLength(n);
@@ -143,51 +101,22 @@ void CStringWBase::ZeroSlack() {
 }
 
 const char16_t* CStringWBase::GetString() const {
-  if (m_data->buffer == nullptr && !const_cast<CStringWBase*>(this)->Reserve(1)) return u"";
-  return m_data->buffer;
+  CStringWBase* self = const_cast<CStringWBase*>(this);
+  return strblock::TextOf(*self, self->m_data);
 }
 
-char16_t* CStringWBase::GetWritableBuffer() {
-  if (!strblock::MakeUnique(m_data)) return nullptr;
-  return m_data->buffer;
-}
+char16_t* CStringWBase::GetWritableBuffer() { return strblock::WritableBuffer(m_data); }
 
 // --- Assignment ---
 
-void CStringWBase::Assign(const CStringWBase& other) {
-  if (other.m_data == m_data) return;
-  if (!IsShared(m_data)) {
-    const uint32_t n = other.m_data->length;
-    if (n == 0) {
-      Empty();
-      return;
-    }
-    if (n < m_data->capacity) {
-      std::memcpy(m_data->buffer, other.m_data->buffer, size_t(n) * sizeof(char16_t));
-      m_data->buffer[n] = 0;
-      m_data->length = n;
-      return;
-    }
-  }
-  ReleaseBlock(m_data);
-  m_data = other.m_data;
-  AddRef(m_data);
-}
+void CStringWBase::Assign(const CStringWBase& other) { strblock::AssignBlock(m_data, other.m_data); }
 
 void CStringWBase::Assign(const char16_t* text) {
-  if (text == nullptr || *text == 0) {
-    Empty();
-    return;
-  }
-  CopyFrom(text, uint32_t(std::char_traits<char16_t>::length(text)));
+  AssignChars(text, text != nullptr ? uint32_t(std::char_traits<char16_t>::length(text)) : 0);
 }
 
 void CStringWBase::AssignChars(const char16_t* text, uint32_t count) {
-  if (text == nullptr || count == 0) {
-    Empty();
-    return;
-  }
-  CopyFrom(text, count);
+  strblock::AssignChars(*this, m_data, text, count);
 }
 
 bool CStringWBase::SetText(const char16_t* text) {
@@ -218,23 +147,7 @@ void CStringWBase::AssignAscii(const char* text) {
 // Copies count units into this string. When the block cannot grow, keeps what
 // fits and answers false.
 bool CStringWBase::CopyFrom(const char16_t* text, uint32_t count) {
-  if (count == 0) {
-    Empty();
-    return true;
-  }
-  if (PointsInto(m_data, text)) {
-    const std::u16string copy(text, count);
-    return CopyFrom(copy.data(), count);
-  }
-  bool whole = count < kMaxCapacity && PrepareWrite(count + 1);
-  if (!whole) {
-    if (!strblock::MakeUnique(m_data) || m_data->buffer == nullptr) return false;
-    count = m_data->capacity - 1;
-  }
-  std::memcpy(m_data->buffer, text, size_t(count) * sizeof(char16_t));
-  m_data->buffer[count] = 0;
-  m_data->length = count;
-  return whole;
+  return strblock::CopyFrom(*this, m_data, text, count);
 }
 
 // --- Appending and inserting ---
@@ -249,38 +162,11 @@ bool CStringWBase::Append(const char16_t* text) {
 }
 
 bool CStringWBase::AppendChars(const char16_t* text, uint32_t count) {
-  if (count == 0) return true;
-  if (text == nullptr) return false;
-  if (PointsInto(m_data, text)) {
-    const std::u16string copy(text, count);
-    return AppendChars(copy.data(), count);
-  }
-  const uint32_t length = m_data->length;
-  const uint64_t needed = uint64_t(length) + count + 1;
-  const bool whole = needed <= kMaxCapacity && PrepareWrite(uint32_t(needed));
-  if (!whole) {
-    if (!strblock::MakeUnique(m_data) || m_data->buffer == nullptr) return false;
-    count = std::min(count, m_data->capacity - 1 - length);
-  }
-  std::memcpy(m_data->buffer + length, text, size_t(count) * sizeof(char16_t));
-  m_data->length = length + count;
-  m_data->buffer[m_data->length] = 0;
-  return whole;
+  return strblock::AppendChars(*this, m_data, text, count);
 }
 
 bool CStringWBase::AppendChar(char16_t unit, uint32_t growthStep) {
-  if (unit == 0) return true;
-  const uint32_t length = m_data->length;
-  if (uint64_t(length) + 2 >= m_data->capacity) {
-    // Grow by the step, but never by less than the unit and its terminator.
-    const uint64_t n = std::max<uint64_t>(uint64_t(m_data->capacity) + growthStep, uint64_t(length) + 2);
-    if (n > kMaxCapacity || !Reserve(uint32_t(n))) return false;
-  }
-  if (!strblock::MakeUnique(m_data)) return false;
-  m_data->buffer[length] = unit;
-  m_data->buffer[length + 1] = 0;
-  m_data->length = length + 1;
-  return true;
+  return strblock::AppendChar(*this, m_data, unit, growthStep);
 }
 
 bool CStringWBase::AppendCrLf() { return AppendChar(13) && AppendChar(10); }
@@ -293,59 +179,15 @@ CStringW CStringWConcat(CStringW left, const CStringWBase& right) {
 }
 
 bool CStringWBase::InsertChar(char16_t unit, uint32_t index) {
-  if (index > m_data->length || m_data->buffer == nullptr) return false;
-  if (uint64_t(m_data->length) + 1 >= m_data->capacity) {
-    const uint64_t n = uint64_t(m_data->capacity) + 5;
-    if (n > kMaxCapacity || !Reserve(uint32_t(n))) {
-      // No room to grow: the last unit gives way.
-      if (!strblock::MakeUnique(m_data) || m_data->length == 0) return false;
-      m_data->buffer[--m_data->length] = 0;
-      index = std::min(index, m_data->length);
-    }
-  }
-  if (!strblock::MakeUnique(m_data)) return false;
-  char16_t* b = m_data->buffer;
-  std::memmove(b + index + 1, b + index, size_t(m_data->length - index) * sizeof(char16_t));
-  b[index] = unit;
-  b[++m_data->length] = 0;
-  return true;
+  return strblock::InsertChar(*this, m_data, unit, index);
 }
 
 bool CStringWBase::Insert(const CStringWBase& text, uint32_t index) {
-  const uint32_t count = text.m_data->length;
-  if (count == 0) return true;
-  if (text.m_data == m_data) {
-    CStringW copy;
-    if (!copy.CopyFrom(text.m_data->buffer, count)) return false;
-    return Insert(copy, index);
-  }
-  const uint32_t length = m_data->length;
-  index = std::min(index, length);
-  const uint64_t needed = uint64_t(length) + count + 1;
-  if (needed > kMaxCapacity || !PrepareWrite(uint32_t(needed))) return false;
-  char16_t* b = m_data->buffer;
-  std::memmove(b + index + count, b + index, size_t(length - index) * sizeof(char16_t));
-  std::memcpy(b + index, text.m_data->buffer, size_t(count) * sizeof(char16_t));
-  m_data->length = length + count;
-  b[m_data->length] = 0;
-  return true;
+  return strblock::InsertChars(*this, m_data, text.m_data->buffer, text.m_data->length, index);
 }
 
 bool CStringWBase::PadTo(char16_t unit, uint32_t targetLength, bool atEnd) {
-  const uint32_t length = m_data->length;
-  if (length >= targetLength) return false;
-  if (targetLength >= kMaxCapacity || !PrepareWrite(targetLength + 1)) return false;
-  char16_t* b = m_data->buffer;
-  const uint32_t add = targetLength - length;
-  if (atEnd) {
-    std::fill(b + length, b + targetLength, unit);
-  } else {
-    std::memmove(b + add, b, size_t(length) * sizeof(char16_t));
-    std::fill(b, b + add, unit);
-  }
-  b[targetLength] = 0;
-  m_data->length = targetLength;
-  return true;
+  return strblock::PadTo(*this, m_data, unit, targetLength, atEnd);
 }
 
 CStringW CStringWBase::Enclose(char16_t unit, bool alsoWhenEmpty) const {
@@ -362,26 +204,9 @@ CStringW CStringWBase::Enclose(char16_t unit, bool alsoWhenEmpty) const {
 
 // --- Removing ---
 
-bool CStringWBase::DeleteAt(uint32_t index) {
-  if (index >= m_data->length || m_data->buffer == nullptr) return false;
-  if (!strblock::MakeUnique(m_data)) return false;
-  char16_t* b = m_data->buffer;
-  std::memmove(b + index, b + index + 1, size_t(m_data->length - index) * sizeof(char16_t));
-  --m_data->length;
-  return true;
-}
+bool CStringWBase::DeleteAt(uint32_t index) { return strblock::DeleteAt(m_data, index); }
 
-bool CStringWBase::DeleteRange(int from, int to) {
-  if (IsEmpty()) return false;
-  ClampRange(from, to);
-  if (from == to) return false;
-  if (!strblock::MakeUnique(m_data)) return false;
-  char16_t* b = m_data->buffer;
-  const uint32_t length = m_data->length;
-  std::memmove(b + from, b + to, size_t(length - uint32_t(to) + 1) * sizeof(char16_t));
-  m_data->length = length - uint32_t(to - from);
-  return true;
-}
+bool CStringWBase::DeleteRange(int from, int to) { return strblock::DeleteRange(m_data, from, to); }
 
 bool CStringWBase::DeleteFirst() { return DeleteAt(0); }
 

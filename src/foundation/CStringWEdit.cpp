@@ -67,24 +67,7 @@ bool CStringWBase::ReplaceFirstChar(char16_t oldUnit, char16_t newUnit) {
 }
 
 bool CStringWBase::ReplaceRange(int from, int to, const CStringWBase& text) {
-  if (text.m_data == m_data) {
-    CStringW copy;
-    if (!copy.CopyFrom(text.m_data->buffer, text.m_data->length)) return false;
-    return ReplaceRange(from, to, copy);
-  }
-  ClampRange(from, to);
-  const uint32_t length = m_data->length;
-  const uint32_t removed = uint32_t(to - from);
-  const uint32_t count = text.m_data->length;
-  const uint64_t newLength = uint64_t(length) - removed + count;
-  if (newLength == length && count == 0) return true;
-  if (newLength + 1 > kMaxCapacity || !PrepareWrite(uint32_t(newLength + 1))) return false;
-  char16_t* b = m_data->buffer;
-  std::memmove(b + from + count, b + to, size_t(length - uint32_t(to)) * sizeof(char16_t));
-  if (count != 0) std::memcpy(b + from, text.m_data->buffer, size_t(count) * sizeof(char16_t));
-  m_data->length = uint32_t(newLength);
-  b[newLength] = 0;
-  return true;
+  return strblock::ReplaceRange(*this, m_data, from, to, text.m_data->buffer, text.m_data->length);
 }
 
 bool CStringWBase::ReplaceFirst(const CStringWBase& sought, const CStringWBase& replacement) {
@@ -148,17 +131,6 @@ void CStringWBase::MakeFileNameSafe() {
       u = u' ';
   }
 }
-
-namespace {
-template <class Map>
-void MapUnits(CStringWData*& d, Map map) {
-  const char16_t* b = d->buffer;
-  uint32_t i = 0;
-  while (i < d->length && map(b[i]) == b[i]) ++i;
-  if (i == d->length || !strblock::MakeUnique(d)) return;
-  for (; i < d->length; ++i) d->buffer[i] = map(d->buffer[i]);
-}
-}  // namespace
 
 void CStringWBase::MakeLower() { MapUnits(m_data, LowerUnit); }
 

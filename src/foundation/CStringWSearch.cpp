@@ -10,12 +10,6 @@
 using namespace strblock;
 
 namespace {
-// The plain text of a view: the units before the first zero unit.
-std::u16string_view Plain(std::u16string_view v) {
-  const size_t zero = v.find(char16_t(0));
-  return zero == std::u16string_view::npos ? v : v.substr(0, zero);
-}
-
 // First occurrence of key in text at or after `from`, comparing the text
 // upper-cased when asked; npos when none.
 size_t FindRun(std::u16string_view text, std::u16string_view key, size_t from, bool upperText) {
@@ -35,12 +29,7 @@ char16_t CStringWBase::GetAt(uint32_t index) const {
 }
 
 bool CStringWBase::FindChar(char16_t unit, uint32_t& position) const {
-  if (m_data->buffer == nullptr || position >= m_data->length || unit == 0) return false;
-  const std::u16string_view rest = Plain(View().substr(position));
-  const size_t at = rest.find(unit);
-  if (at == std::u16string_view::npos) return false;
-  position += uint32_t(at);
-  return true;
+  return FindUnit(View(), unit, position);
 }
 
 bool CStringWBase::Find(const CStringWBase& sought, uint32_t& position, bool matchCase,
@@ -119,12 +108,7 @@ CStringW CStringWBase::Tail(uint32_t from) const {
   return Mid(from, m_data->length - from);
 }
 
-void CStringWBase::ClampRange(int& from, int& to) const {
-  const uint32_t length = m_data->length;
-  if (uint32_t(from) > length) from = int(length);
-  if (uint32_t(to) > length) to = int(length);
-  if (to < from) to = from;
-}
+void CStringWBase::ClampRange(int& from, int& to) const { strblock::ClampRange(m_data, from, to); }
 
 bool CStringWBase::GetField(int n, char16_t separator, CStringWBase& output) const {
   const std::u16string_view text = View();
@@ -181,11 +165,7 @@ int CStringWBase::Compare(const CStringWBase& other, bool matchCase) const {
   }
 }
 
-bool CStringWBase::Equals(const char16_t* text) const {
-  if (IsEmpty()) return text == nullptr || *text == 0;
-  if (text == nullptr) return false;
-  return Plain(View()) == std::u16string_view(text);
-}
+bool CStringWBase::Equals(const char16_t* text) const { return EqualsText(View(), text); }
 
 namespace {
 bool IsAsciiDigit(char16_t u) { return u >= u'0' && u <= u'9'; }

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -37,11 +36,16 @@ bool SplitDate(std::u16string_view text, int& year, int& month, int& day) {
   return year >= 0 && month >= 0 && day >= 0;
 }
 
+// Decimal digits of a value of 0 or more, with leading zeros up to `width`.
 void AppendPadded(std::u16string& out, int64_t value, size_t width) {
-  char buffer[24];
-  const int n = std::snprintf(buffer, sizeof buffer, "%0*lld", static_cast<int>(width),
-                              static_cast<long long>(value));
-  for (int i = 0; i < n; ++i) out.push_back(static_cast<char16_t>(buffer[i]));
+  char16_t digits[20];
+  size_t n = 0;
+  do {
+    digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value > 0 && n < 20);
+  for (size_t i = n; i < width; ++i) out.push_back(u'0');
+  while (n > 0) out.push_back(digits[--n]);
 }
 
 CStringW FromU16(const std::u16string& text) {
@@ -314,12 +318,20 @@ CStringW FormatMonthsOrDays(int n) {
 int CountMonthSteps(const CStringW& start, const CStringW& end) {
   int year = 0, month = 0, day = 0;
   if (!SplitDate(start.View(), year, month, day) || !IsValidDate(year, month, day)) return 0;
-  if (end.GetLength() != 8) return 0;
+  int endYear = 0, endMonth = 0, endDay = 0;
+  if (!SplitDate(end.View(), endYear, endMonth, endDay)) return 0;
+  // Eight-digit texts compare as their numbers. Each step is AddMonths by one,
+  // so a day cut to a short month stays cut.
+  const int64_t last = endYear * 10000LL + endMonth * 100 + endDay;
   int count = 0;
-  CStringW current = start;
-  while (current.GetLength() == 8 && current.View() <= end.View()) {
+  while (year <= kMaxYear && year * 10000LL + month * 100 + day <= last) {
     ++count;
-    current = AddMonths(current, 1);
+    if (++month > 12) {
+      month = 1;
+      ++year;
+    }
+    const int length = DaysInMonth(year, month);
+    if (day > length) day = length;
   }
   return count;
 }

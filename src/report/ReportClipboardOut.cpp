@@ -1,6 +1,6 @@
 #include "report/ReportClipboardOut.h"
 
-#include "report/IClipboardWriter.h"
+#include "foundation/Clipboard.h"
 #include "report/INode.h"
 #include "report/ReportHtmlOut.h"
 #include "report/TxtVisitor.h"
@@ -8,8 +8,6 @@
 namespace Report {
 
 namespace {
-
-IClipboardWriter* g_installedWriter = nullptr;
 
 // Line and cell ends alone are no text worth a clipboard format: every
 // document ends at least one line.
@@ -19,19 +17,12 @@ bool HasText(const std::u16string& text) {
 
 }  // namespace
 
-void ReportClipboardOut::InstallWriter(IClipboardWriter* writer) { g_installedWriter = writer; }
-
-IClipboardWriter* ReportClipboardOut::GetInstalledWriter() { return g_installedWriter; }
-
-ReportClipboardOut::ReportClipboardOut(IClipboardWriter* writer) : m_writer(writer) {}
-
-ReportClipboardOut::~ReportClipboardOut() = default;
-
 CStringW ReportClipboardOut::GetExtension() const { return CStringW(u"html"); }
 
 CStringW ReportClipboardOut::GetTypeName() const { return CStringW(u"HTML"); }
 
-bool ReportClipboardOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListener* progress) {
+bool ReportClipboardOut::Export(INode* document, ICssStyleSheet* sheet,
+                                IProgressListener* progress) {
   if (document == nullptr) {
     m_error = true;
     return false;
@@ -50,15 +41,10 @@ bool ReportClipboardOut::WriteToStream(std::ostream&) { return PutOnClipboard();
 bool ReportClipboardOut::SaveToFile(const CStringW&) { return PutOnClipboard(); }
 
 bool ReportClipboardOut::PutOnClipboard() {
-  IClipboardWriter* writer = m_writer != nullptr ? m_writer : g_installedWriter;
-  if (writer == nullptr) {
-    m_error = true;
-    return false;
-  }
-  writer->Clear();
-  if (HasText(m_text) && !writer->SetText(CStringW(m_text.c_str()))) m_error = true;
+  ClipboardClear();
+  if (HasText(m_text) && !ClipboardSetText(CStringW(m_text.c_str()))) m_error = true;
   const std::u16string html = m_html.str();
-  if (!html.empty() && !writer->SetHtml(CStringW(html.c_str()))) m_error = true;
+  if (!html.empty() && !ClipboardSetHtml(CStringW(html.c_str()))) m_error = true;
   return !m_error;
 }
 

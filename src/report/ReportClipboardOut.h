@@ -5,8 +5,7 @@
 // clipboard; the path or stream is not used.
 //
 // Errors: a failed HTML export or write and a clipboard that refuses a format
-// set the error flag (HasError), and the operation answers false. Without a
-// clipboard writer nothing can be put on the clipboard: PutOnClipboard fails.
+// set the error flag (HasError), and the operation answers false.
 //
 // Threads: runs on the user-interface thread, which owns the clipboard.
 
@@ -19,13 +18,10 @@
 
 namespace Report {
 
-class IClipboardWriter;
-
 class ReportClipboardOut : public IOutFilter {
  public:
-  // A null writer means the one installed for the process (InstallWriter).
-  explicit ReportClipboardOut(IClipboardWriter* writer = nullptr);
-  ~ReportClipboardOut() override;
+  ReportClipboardOut() = default;
+  ~ReportClipboardOut() override = default;
 
   void Abort() override {}
   CStringW GetExtension() const override;
@@ -47,13 +43,7 @@ class ReportClipboardOut : public IOutFilter {
   const std::u16string& GetPlainText() const { return m_text; }
   std::u16string GetHtml() const { return m_html.str(); }
 
-  // The writer of the system clipboard, installed by the user interface at
-  // start-up (not owned; null removes it).
-  static void InstallWriter(IClipboardWriter* writer);
-  static IClipboardWriter* GetInstalledWriter();
-
  private:
-  IClipboardWriter* m_writer;
   bool m_error = false;
   std::u16string m_text;
   std::basic_ostringstream<char16_t> m_html;

@@ -154,15 +154,15 @@ void TableNode::SetCaption(INode* node) {
     return;
   }
   // The previous caption content is owned by the table: delete it rather
-  // than leave it owned by nobody.
-  if (!m_caption->GetOwnChildren().empty()) {
-    INode* previous = m_caption->GetOwnChildren().front();
-    if (previous != node) {
-      m_caption->RemoveChild(previous);
-      delete previous;
-    }
+  // than leave it owned by nobody, once the new node has left it (it may
+  // have come from inside it).
+  INode* previous = nullptr;
+  if (!m_caption->GetOwnChildren().empty() && m_caption->GetOwnChildren().front() != node) {
+    previous = m_caption->GetOwnChildren().front();
+    m_caption->RemoveChild(previous);
   }
   m_caption->AppendChild(node);
+  delete previous;
 }
 
 TableColumnNode* TableNode::GetColumn(uint16_t index) const {

@@ -295,6 +295,8 @@ TEST(DateArithmetic, CountMonthSteps) {
       {"20240101", "20241231", 12},
       {"", "20241231", 0},
       {"20240230", "20241231", 0},
+      {"99991115", "99991231", 2},          // stops at the calendar's end
+      {"00010101", "99991231", 9999 * 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.start) + ".." + c.end);

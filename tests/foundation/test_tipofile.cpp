@@ -17,37 +17,11 @@
 #include "foundation/FilePaths.h"
 #include "foundation/TextFile.h"
 #include "foundation/TipoFile.h"
+#include "test_temp_folder.h"
 
 namespace {
 
 CStringW W(const char16_t* text) { return CStringW(text); }
-
-// A fresh folder per test, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillo_h7_XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string Native(const std::string& name) const { return path_ + "/" + name; }
-  CStringW Path(const std::string& name) const { return CStringW::FromStdUtf8(Native(name)); }
-
- private:
-  std::string path_;
-};
-
-void PutBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string GetBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 }  // namespace
 
@@ -62,7 +36,7 @@ TEST(TipoFile, OpenModesBuildTheModeText) {
   };
   const Case cases[] = {{0, false, u"rb"}, {1, true, u"wt"},  {2, false, u"ab"},
                         {3, false, u"r+b"}, {4, false, u"w+b"}, {5, true, u"a+t"}};
-  PutBytes(folder.Native("f"), "x");
+  WriteFileBytes(folder.Native("f"), "x");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     TipoFile file(folder.Path("f"));
@@ -121,13 +95,13 @@ TEST(TipoFile, WritesExactBytes) {
   EXPECT_EQ(file.GetLength(), 0);  // still in the stream buffer
   ASSERT_TRUE(file.Close());
   EXPECT_EQ(file.GetLength(), 15);  // measured by name
-  EXPECT_EQ(GetBytes(folder.Native("out")),
+  EXPECT_EQ(ReadFileBytes(folder.Native("out")),
             std::string("A\0\xAC\x20\xFF\xFE" "b\0\r\n\xC3\xA9\xE9\xC3\xA9", 15));
 }
 
 TEST(TipoFile, ReadsAndSeeks) {
   TempFolder folder;
-  PutBytes(folder.Native("in"), std::string("ab\0c\xE9\x00\x41\x20", 8));
+  WriteFileBytes(folder.Native("in"), std::string("ab\0c\xE9\x00\x41\x20", 8));
   TipoFile file(folder.Path("in"));
   ASSERT_TRUE(file.Open(TipoFile::kModeRead, false));
   EXPECT_EQ(file.GetLength(), 8);
@@ -171,7 +145,7 @@ TEST(TipoFile, ReadsAndSeeks) {
 // A read that finds fewer bytes than asked fails, even when some were there.
 TEST(TipoFile, ShortReadsAreErrors) {
   TempFolder folder;
-  PutBytes(folder.Native("three"), "abc");
+  WriteFileBytes(folder.Native("three"), "abc");
   struct Case {
     const char* name;
     bool (*read)(TipoFile&);
@@ -196,7 +170,7 @@ TEST(TipoFile, ShortReadsAreErrors) {
 TEST(TipoFileLock, HeldLockMakesTheFileWriteLocked) {
   TempFolder folder;
   const CStringW path = folder.Path("doc.ac2");
-  PutBytes(folder.Native("doc.ac2"), "data");
+  WriteFileBytes(folder.Native("doc.ac2"), "data");
   TipoFile document(path);
   EXPECT_FALSE(IsFileWriteLocked(path));
   ASSERT_TRUE(document.AcquireLock());
@@ -210,7 +184,7 @@ TEST(TipoFileLock, HeldLockMakesTheFileWriteLocked) {
   EXPECT_FALSE(other.Open(TipoFile::kModeWriteUpdate, false));
   EXPECT_EQ(other.GetLastError(), EACCES);
   EXPECT_FALSE(RenameToBackup(path));
-  EXPECT_EQ(GetBytes(folder.Native("doc.ac2")), "data");  // not truncated
+  EXPECT_EQ(ReadFileBytes(folder.Native("doc.ac2")), "data");  // not truncated
 
   document.ReleaseLock();
   EXPECT_FALSE(document.HasLock());
@@ -224,7 +198,7 @@ TEST(TipoFileLock, LockNeedsAnExistingClosedFile) {
   EXPECT_FALSE(missing.AcquireLock());
   EXPECT_FALSE(IsFileWriteLocked(folder.Path("missing")));
 
-  PutBytes(folder.Native("f"), "x");
+  WriteFileBytes(folder.Native("f"), "x");
   TipoFile open(folder.Path("f"));
   ASSERT_TRUE(open.Open(TipoFile::kModeRead, false));
   EXPECT_FALSE(open.AcquireLock());
@@ -241,7 +215,7 @@ TEST(TipoFileLock, LockNeedsAnExistingClosedFile) {
 TEST(TipoFileLock, AnotherProcessCannotWriteALockedFile) {
   TempFolder folder;
   const CStringW path = folder.Path("shared.ac2");
-  PutBytes(folder.Native("shared.ac2"), "books");
+  WriteFileBytes(folder.Native("shared.ac2"), "books");
   int locked[2];
   int release[2];
   ASSERT_EQ(::pipe(locked), 0);
@@ -302,7 +276,7 @@ TEST(TextFile, ReadDetectsByteOrderMarks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PutBytes(folder.Native("t.txt"), c.bytes);
+    WriteFileBytes(folder.Native("t.txt"), c.bytes);
     CStringW text(u"old");
     ASSERT_TRUE(ReadTextFile(folder.Path("t.txt"), text, c.utf8));
     EXPECT_EQ(std::u16string(text.View()), c.expected);
@@ -315,9 +289,9 @@ TEST(TextFile, WriteHasNoMarkAndReadsBack) {
   TempFolder folder;
   const CStringW text(u"Caf\u00E9 \u20AC\r\nline 2");
   ASSERT_TRUE(WriteTextFile(folder.Path("u.txt"), text, true));
-  EXPECT_EQ(GetBytes(folder.Native("u.txt")), "Caf\xC3\xA9 \xE2\x82\xAC\r\nline 2");
+  EXPECT_EQ(ReadFileBytes(folder.Native("u.txt")), "Caf\xC3\xA9 \xE2\x82\xAC\r\nline 2");
   ASSERT_TRUE(WriteTextFile(folder.Path("a.txt"), text, false));
-  EXPECT_EQ(GetBytes(folder.Native("a.txt")), "Caf\xE9 \x80\r\nline 2");
+  EXPECT_EQ(ReadFileBytes(folder.Native("a.txt")), "Caf\xE9 \x80\r\nline 2");
   for (const auto& [name, utf8] : {std::pair{"u.txt", true}, std::pair{"a.txt", false}}) {
     CStringW back;
     ASSERT_TRUE(ReadTextFile(folder.Path(name), back, utf8));
@@ -325,14 +299,14 @@ TEST(TextFile, WriteHasNoMarkAndReadsBack) {
   }
   // Writing over a longer file truncates it.
   ASSERT_TRUE(WriteTextFile(folder.Path("u.txt"), W(u"x"), true));
-  EXPECT_EQ(GetBytes(folder.Native("u.txt")), "x");
+  EXPECT_EQ(ReadFileBytes(folder.Native("u.txt")), "x");
   EXPECT_FALSE(WriteTextFile(folder.Path("no/such/folder.txt"), text, true));
 }
 
 TEST(TextFile, ReadFileBytesKeepsZeroBytes) {
   TempFolder folder;
   const std::string bytes("a\0b\xFF", 4);
-  PutBytes(folder.Native("bin"), bytes);
+  WriteFileBytes(folder.Native("bin"), bytes);
   CStringA out;
   ASSERT_TRUE(ReadFileBytes(folder.Path("bin"), out));
   EXPECT_EQ(std::string(out.View()), bytes);

@@ -14,38 +14,12 @@
 #include "foundation/ContCampo.h"
 #include "foundation/FilePaths.h"
 #include "foundation/SystemServices.h"
+#include "test_temp_folder.h"
 
 namespace {
 
 CStringW W(const char16_t* text) { return CStringW(text); }
 CStringW U8(const std::string& text) { return CStringW::FromStdUtf8(text); }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillo_h7_XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Native() const { return path_; }
-  std::string Native(const std::string& name) const { return path_ + "/" + name; }
-  CStringW Path(const std::string& name) const { return U8(Native(name)); }
-
- private:
-  std::string path_;
-};
-
-void Touch(const std::string& path, const std::string& bytes = "x") {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 }  // namespace
 
@@ -142,11 +116,11 @@ TEST(FilePaths, BackupName) {
 
 TEST(FilePaths, RenameToBackupMovesTheFile) {
   TempFolder folder;
-  Touch(folder.Native("b.ac2"), "new");
-  Touch(folder.Native("b.ac2.bak"), "old backup");
+  WriteFileBytes(folder.Native("b.ac2"), "new");
+  WriteFileBytes(folder.Native("b.ac2.bak"), "old backup");
   ASSERT_TRUE(RenameToBackup(folder.Path("b.ac2")));
   EXPECT_FALSE(FileExists(folder.Path("b.ac2")));
-  EXPECT_EQ(Read(folder.Native("b.ac2.bak")), "new");
+  EXPECT_EQ(ReadFileBytes(folder.Native("b.ac2.bak")), "new");
   EXPECT_TRUE(RenameToBackup(folder.Path("b.ac2")));  // nothing to do
 }
 
@@ -155,22 +129,22 @@ TEST(FilePaths, RenameToBackupRefusesAReadOnlyFile) {
     GTEST_SKIP() << "the superuser may write read-only files";
   }
   TempFolder folder;
-  Touch(folder.Native("b.ac2"), "data");
+  WriteFileBytes(folder.Native("b.ac2"), "data");
   ASSERT_EQ(::chmod(folder.Native("b.ac2").c_str(), 0444), 0);
   EXPECT_TRUE(IsFileWriteLocked(folder.Path("b.ac2")));
   EXPECT_FALSE(RenameToBackup(folder.Path("b.ac2")));
-  EXPECT_EQ(Read(folder.Native("b.ac2")), "data");
+  EXPECT_EQ(ReadFileBytes(folder.Native("b.ac2")), "data");
   EXPECT_FALSE(FileExists(folder.Path("b.ac2.bak")));
 }
 
 TEST(FilePaths, RenameNeverReplacesAndRemoveToleratesMissing) {
   TempFolder folder;
-  Touch(folder.Native("a"), "A");
-  Touch(folder.Native("b"), "B");
+  WriteFileBytes(folder.Native("a"), "A");
+  WriteFileBytes(folder.Native("b"), "B");
   EXPECT_FALSE(RenameFile(folder.Path("a"), folder.Path("b")));
-  EXPECT_EQ(Read(folder.Native("b")), "B");
+  EXPECT_EQ(ReadFileBytes(folder.Native("b")), "B");
   EXPECT_TRUE(RenameFile(folder.Path("a"), folder.Path("c")));
-  EXPECT_EQ(Read(folder.Native("c")), "A");
+  EXPECT_EQ(ReadFileBytes(folder.Native("c")), "A");
   EXPECT_FALSE(RenameFile(folder.Path("a"), folder.Path("d")));
 
   EXPECT_TRUE(RemoveFile(folder.Path("c")));
@@ -189,13 +163,13 @@ TEST(FilePaths, FoldersAreCreatedAndListed) {
   EXPECT_TRUE(CreateFolderPath(folder.Path("x/y/")));  // already there
   EXPECT_FALSE(CreateFolder(folder.Path("x")));         // exists
   EXPECT_TRUE(CreateFolder(folder.Path("w")));
-  Touch(folder.Native("blocker"));
+  WriteFileBytes(folder.Native("blocker"), "x");
   EXPECT_FALSE(CreateFolderPath(folder.Path("blocker/sub")));
 
-  Touch(folder.Native("top.ac2"));
-  Touch(folder.Native("top.txt"));
-  Touch(folder.Native("x/mid.ac2"));
-  Touch(folder.Native("x/y/z/deep.ac2"));
+  WriteFileBytes(folder.Native("top.ac2"), "x");
+  WriteFileBytes(folder.Native("top.txt"), "x");
+  WriteFileBytes(folder.Native("x/mid.ac2"), "x");
+  WriteFileBytes(folder.Native("x/y/z/deep.ac2"), "x");
 
   ContCampo found;
   found.SetField(1, u"already there");

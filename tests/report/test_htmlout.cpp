@@ -14,11 +14,11 @@
 
 #include "foundation/CStringA.h"
 #include "foundation/CStringW.h"
+#include "platform/sys/ClipboardInterface.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
 #include "report/FieldNode.h"
 #include "report/HtmlVisitor.h"
-#include "report/IClipboardWriter.h"
 #include "report/ImageNode.h"
 #include "report/LineBreakNode.h"
 #include "report/ParagraphNode.h"
@@ -122,25 +122,37 @@ void SmallSheet(CssStyleSheet& sheet) {
   sheet.ParseText(u"p.title { font-weight: bold }\ntd.amount { text-align: right }");
 }
 
-class RecordingClipboard : public IClipboardWriter {
+// The in-memory clipboard, recording the calls and refusing what it is told to.
+class RecordingClipboard : public sys::MemoryClipboard {
  public:
-  void Clear() override { calls += "clear "; }
-  bool SetText(const CStringW& value) override {
-    calls += "text ";
-    text = std::u16string(value.GetString(), value.GetLength());
-    return acceptText;
+  bool Empty() override {
+    calls += "clear ";
+    return MemoryClipboard::Empty();
   }
-  bool SetHtml(const CStringW& value) override {
+  bool SetText(const std::u16string& value) override {
+    calls += "text ";
+    return acceptText && MemoryClipboard::SetText(value);
+  }
+  bool SetHtml(const std::string& htmlFormat, const std::string& value) override {
     calls += "html ";
-    html = std::u16string(value.GetString(), value.GetLength());
-    return acceptHtml;
+    return acceptHtml && MemoryClipboard::SetHtml(htmlFormat, value);
   }
 
   std::string calls;
-  std::u16string text;
-  std::u16string html;
   bool acceptText = true;
   bool acceptHtml = true;
+};
+
+// Installs a recording clipboard for the test and restores the previous one.
+class ClipboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { m_previous = sys::SetClipboard(&clipboard); }
+  void TearDown() override { sys::SetClipboard(m_previous); }
+
+  RecordingClipboard clipboard;
+
+ private:
+  sys::ClipboardInterface* m_previous = nullptr;
 };
 
 }  // namespace
@@ -194,7 +206,8 @@ TEST(ReportHtmlOut, MarkupCharactersAreEscaped) {
 
   EXPECT_NE(html.find(u"<title>R&amp;D &lt;old&gt; &quot;Q1&quot;</title>"), std::u16string::npos);
   EXPECT_EQ(BodyOf(html),
-            u"\n   <p class=\"a&amp;b c&quot;d\" data-account=\"R&amp;D &lt;old&gt; &quot;q&quot;\">"
+            u"\n   <p class=\"a&amp;b c&quot;d\""
+            u" data-account=\"R&amp;D &lt;old&gt; &quot;q&quot;\">"
             u"<a href=\"https://example.com/?a=1&amp;b=&lt;2&gt;&quot;\">"
             u"\n      <span>R&amp;D &lt;old&gt; &#39;x&#39; &quot;y&quot;</span>"
             u"\n   </a></p>\n");
@@ -339,7 +352,7 @@ TEST(ReportHtmlOut, StreamsAndFiles) {
   std::remove(path.c_str());
 }
 
-TEST(TxtVisitor, PlainTextOfTablesAndParagraphs) {
+TEST_F(ClipboardTest, PlainTextOfTablesAndParagraphs) {
   DocumentNode doc(u"t");
   doc.AddParagraph(u"Title");
   auto* table = new TableNode();
@@ -353,8 +366,7 @@ TEST(TxtVisitor, PlainTextOfTablesAndParagraphs) {
   second->AddCell();
   doc.AddToPageFooter(new ParagraphNode(u"not copied"));
 
-  RecordingClipboard clipboard;
-  ReportClipboardOut out(&clipboard);
+  ReportClipboardOut out;
   ASSERT_TRUE(out.Export(&doc, nullptr, nullptr));
   // Text, end of span, end of paragraph; cells end with TAB, rows with CR LF;
   // the body part, the table and the body add one CR LF each.
@@ -365,20 +377,21 @@ TEST(TxtVisitor, PlainTextOfTablesAndParagraphs) {
             u"\r\n\r\n\r\n");
 }
 
-TEST(ReportClipboardOut, PutsTextAndHtml) {
+TEST_F(ClipboardTest, PutsTextAndHtml) {
   auto doc = BuildSmallDocument();
   CssStyleSheet sheet;
   SmallSheet(sheet);
-  RecordingClipboard clipboard;
-  ReportClipboardOut out(&clipboard);
+  ReportClipboardOut out;
   ASSERT_TRUE(out.Export(doc.get(), &sheet, nullptr));
   ASSERT_TRUE(out.PutOnClipboard());
   EXPECT_FALSE(out.HasError());
   EXPECT_EQ(clipboard.calls, "clear text html ");
-  EXPECT_EQ(clipboard.text, out.GetPlainText());
-  EXPECT_NE(clipboard.text.find(u"1000 Cash\t1200.00\t\r\n"), std::u16string::npos);
-  // The HTML is the HTML output's.
-  EXPECT_EQ(Utf8(clipboard.html), Golden("small_document.html"));
+  EXPECT_EQ(clipboard.Text(), out.GetPlainText());
+  EXPECT_NE(clipboard.Text().find(u"1000 Cash\t1200.00\t\r\n"), std::u16string::npos);
+  // The HTML is the HTML output's, in the "HTML Format" of the clipboard too.
+  EXPECT_EQ(clipboard.Html(), Golden("small_document.html"));
+  EXPECT_TRUE(clipboard.HtmlFormat().starts_with("Version:1.0\n"));
+  EXPECT_TRUE(clipboard.HtmlFormat().ends_with(clipboard.Html()));
 
   // Saving or writing only puts it on the clipboard again.
   std::ostringstream unused;
@@ -388,25 +401,25 @@ TEST(ReportClipboardOut, PutsTextAndHtml) {
   EXPECT_EQ(clipboard.calls, "clear text html clear text html clear text html ");
 }
 
-TEST(ReportClipboardOut, DocumentWithoutTextPutsOnlyHtml) {
+TEST_F(ClipboardTest, DocumentWithoutTextPutsOnlyHtml) {
   DocumentNode doc(u"t");
   auto* table = new TableNode();
   doc.AppendChild(table);
   table->AddRow()->AddCell();
   doc.AddSection();
-  RecordingClipboard clipboard;
-  ReportClipboardOut out(&clipboard);
+  ReportClipboardOut out;
   ASSERT_TRUE(out.Export(&doc, nullptr, nullptr));
   // Only cell and line ends.
   EXPECT_EQ(out.GetPlainText(), u"\t\r\n\r\n\r\n\r\n\r\n");
   EXPECT_TRUE(out.PutOnClipboard());
   EXPECT_EQ(clipboard.calls, "clear html ");
-  EXPECT_NE(clipboard.html.find(u"<td></td>"), std::u16string::npos);
-  ExpectWellFormed(Utf8(clipboard.html));
+  EXPECT_FALSE(clipboard.HasText());
+  EXPECT_NE(clipboard.Html().find("<td></td>"), std::string::npos);
+  ExpectWellFormed(clipboard.Html());
 
   // A text of blanks is text.
   doc.AddText(u" ");
-  ReportClipboardOut blanks(&clipboard);
+  ReportClipboardOut blanks;
   ASSERT_TRUE(blanks.Export(&doc, nullptr, nullptr));
   clipboard.calls.clear();
   EXPECT_TRUE(blanks.PutOnClipboard());
@@ -414,7 +427,7 @@ TEST(ReportClipboardOut, DocumentWithoutTextPutsOnlyHtml) {
 }
 
 // A clipboard that refused a format used to be answered as success.
-TEST(ReportClipboardOut, ClipboardFailureIsAFailure) {
+TEST_F(ClipboardTest, ClipboardFailureIsAFailure) {
   const struct {
     const char* name;
     bool acceptText;
@@ -428,10 +441,10 @@ TEST(ReportClipboardOut, ClipboardFailureIsAFailure) {
     SCOPED_TRACE(c.name);
     DocumentNode doc(u"t");
     doc.AddParagraph(u"x");
-    RecordingClipboard clipboard;
+    clipboard.calls.clear();
     clipboard.acceptText = c.acceptText;
     clipboard.acceptHtml = c.acceptHtml;
-    ReportClipboardOut out(&clipboard);
+    ReportClipboardOut out;
     ASSERT_TRUE(out.Export(&doc, nullptr, nullptr));
     EXPECT_FALSE(out.PutOnClipboard());
     EXPECT_TRUE(out.HasError());
@@ -440,27 +453,21 @@ TEST(ReportClipboardOut, ClipboardFailureIsAFailure) {
   }
 }
 
-TEST(ReportClipboardOut, WithoutClipboardNothingIsPut) {
+TEST_F(ClipboardTest, ClipboardThatCannotBeOpened) {
   DocumentNode doc(u"t");
   doc.AddParagraph(u"x");
-  ASSERT_EQ(ReportClipboardOut::GetInstalledWriter(), nullptr);
   ReportClipboardOut out;
   ASSERT_TRUE(out.Export(&doc, nullptr, nullptr));
+  clipboard.SetOpenFails(true);
   EXPECT_FALSE(out.PutOnClipboard());
   EXPECT_TRUE(out.HasError());
+  EXPECT_FALSE(out.SaveToFile(CStringW(u"unused")));
+}
 
-  // The installed writer serves filters created without one.
-  RecordingClipboard clipboard;
-  ReportClipboardOut::InstallWriter(&clipboard);
-  ReportClipboardOut installed;
-  ASSERT_TRUE(installed.Export(&doc, nullptr, nullptr));
-  EXPECT_TRUE(installed.PutOnClipboard());
-  EXPECT_EQ(clipboard.calls, "clear text html ");
-  ReportClipboardOut::InstallWriter(nullptr);
-
-  ReportClipboardOut noDocument(&clipboard);
-  EXPECT_FALSE(noDocument.Export(nullptr, nullptr, nullptr));
-  EXPECT_TRUE(noDocument.HasError());
+TEST_F(ClipboardTest, ExportWithoutDocumentFails) {
+  ReportClipboardOut out;
+  EXPECT_FALSE(out.Export(nullptr, nullptr, nullptr));
+  EXPECT_TRUE(out.HasError());
 }
 
 TEST(HtmlVisitor, BodyTagsAndLanguage) {

@@ -370,6 +370,14 @@ TEST_F(NodeTest, CaptionIsReplaced) {
   table->SetCaption(nullptr);
   ASSERT_EQ(table->GetCaption()->GetChildren().size(), 1u);
   EXPECT_EQ(table->GetCaption()->GetText(), u"new");
+
+  // A node taken from inside the previous caption survives its deletion.
+  auto* outer = new ParagraphNode(u"outer ");
+  TextNode* inner = outer->AddText(u"inner");
+  table->SetCaption(outer);
+  table->SetCaption(inner);
+  EXPECT_EQ(table->GetCaption()->GetText(), u"inner");
+  EXPECT_EQ(inner->GetParent(), table->GetCaption());
 }
 
 TEST_F(NodeTest, ColumnCount) {

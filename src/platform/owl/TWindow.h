@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/CStringW.h"
@@ -109,6 +110,9 @@ class TWindow : public TEventHandler {
   // --- Family ---
   TWindow* GetParentO() const;
   TWindow* GetParent() const { return GetParentO(); }
+  // Moves the window under another parent (null: top-level); a parent owns
+  // its children's objects.
+  void SetParent(TWindow* newParent);
   std::vector<TWindow*> GetChildren() const;
   // The first child with that id; null when none.
   TWindow* ChildWithId(unsigned id) const;
@@ -134,6 +138,7 @@ class TWindow : public TEventHandler {
   void BringWindowToTop();
   bool IsIconic() const;
   bool IsZoomed() const;
+  // Answers whether the window was disabled before.
   bool EnableWindow(bool enable);
   bool IsWindowEnabled() const;
 

@@ -11,7 +11,12 @@
 // desktop). Controls are Qt's own widgets and paint themselves.
 
 #include <QEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QWheelEvent>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -19,10 +24,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "platform/owl/TAccelTable.h"
 #include "platform/owl/TColor.h"
 #include "platform/owl/TWindow.h"
 
@@ -30,17 +37,26 @@ class QPainter;
 
 namespace OWL {
 
-class TAccelTable;
-
-// A message posted or sent to a window.
+// A message posted or sent to a window. A sent message carries the promise
+// of its answer; an event dropped undelivered (the window went) answers 0.
 class OwlMessageEvent : public QEvent {
  public:
   static QEvent::Type EventType();
-  OwlMessageEvent(unsigned message, TParam1 param1, TParam2 param2)
-      : QEvent(EventType()), message(message), param1(param1), param2(param2) {}
+  OwlMessageEvent(unsigned message, TParam1 param1, TParam2 param2,
+                  std::shared_ptr<std::promise<TResult>> answer = nullptr)
+      : QEvent(EventType()), message(message), param1(param1), param2(param2), answer(std::move(answer)) {}
+  ~OwlMessageEvent() override {
+    if (answer && !answered) answer->set_value(0);
+  }
+  void Answer(TResult result) {
+    if (answer && !answered) answer->set_value(result);
+    answered = true;
+  }
   unsigned message;
   TParam1 param1;
   TParam2 param2;
+  std::shared_ptr<std::promise<TResult>> answer;
+  bool answered = false;
 };
 
 // Receives a window's posted messages and timer ticks on the UI thread.
@@ -67,13 +83,18 @@ class TWindowPrivate {
   // The widget whose area is the client area (a frame's central part); the
   // window's widget when null.
   std::function<QWidget*()> clientWidget;
+  // Runs after the widget and the message receiver exist, before SetupWindow.
+  std::function<void()> afterCreate;
+  // The text of a control's widget (a window's title when not set).
+  std::function<void(const QString&)> setText;
+  std::function<QString()> getText;
 
   TWindow* q;
   TWindow* parent = nullptr;
   std::vector<TWindow*> children;
   CStringW title;
   QPointer<QWidget> widget;
-  OwlMessageReceiver* receiver = nullptr;  // child of the widget
+  OwlMessageReceiver* receiver = nullptr;  // owned; lives while the system window does
   bool destroying = false;
 
   std::map<unsigned, int> timers;  // our id -> Qt timer id
@@ -106,13 +127,36 @@ class TWindowPrivate {
   // nothing took the key.
   static bool DeliverKeyPress(TWindow* window, QKeyEvent* event, bool translateAccelerators);
   static void DeliverKeyRelease(TWindow* window, QKeyEvent* event);
+
+  // The events of the layer's widgets, as calls of the owner's handlers.
+  enum class MouseAction { Press, Release, DoubleClick, Move };
+  static void HandlePaint(TWindow* owner, QWidget* widget, QPaintEvent* event);
+  static void HandleResize(TWindow* owner, QWidget* widget);
+  static void HandleMouse(TWindow* owner, QMouseEvent* event, MouseAction action);
+  static void HandleWheel(TWindow* owner, QWheelEvent* event);
+  static void HandleFocus(TWindow* owner, bool in);
+  static void HandleDragEnter(TWindow* owner, QDragEnterEvent* event);
+  static void HandleDrop(TWindow* owner, QDropEvent* event);
+  static void HandleClose(TWindow* owner);
+  static void HandleSysColorChange(TWindow* owner);
+};
+
+// The link of a layer's widget to its window object, cut when the window
+// goes (the widget itself is deleted later by the event loop).
+class OwnerLink {
+ public:
+  explicit OwnerLink(TWindow* owner) : m_owner(owner) {}
+  virtual ~OwnerLink() = default;
+  void Detach() { m_owner = nullptr; }
+
+ protected:
+  TWindow* m_owner;
 };
 
 // The widget of a window that paints itself and gets its messages as calls.
-class OwlWidget : public QWidget {
+class OwlWidget : public QWidget, public OwnerLink {
  public:
   OwlWidget(TWindow* owner, QWidget* parent);
-  void Detach() { m_owner = nullptr; }
 
  protected:
   bool event(QEvent* event) override;
@@ -131,9 +175,6 @@ class OwlWidget : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
-
- private:
-  TWindow* m_owner;
 };
 
 // --- Helpers shared by the layer ---
@@ -150,7 +191,13 @@ unsigned VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 unsigned MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
 // Installs, once, the posting function of engine code and the application's
-// event filter.
+// event filter (accelerator tables of the focus window and its parents).
 void EnsureWindowLayerInstalled();
+// Whether the window object exists and has its system window (any thread).
+bool IsLiveWindow(const TWindow* window);
+// Whether the key is down, as the keys pressed in the program's windows show.
+bool IsVirtualKeyPressed(unsigned virtualKey);
+// The window object of a widget property; the property name used.
+extern const char* const kOwnerProperty;
 
 }  // namespace OWL

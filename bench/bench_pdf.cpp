@@ -1,0 +1,72 @@
+// A table report of about 100 pages laid out and written as PDF: the whole
+// export (layout, drawing, compression, writing to memory). Counters: pages,
+// output bytes, and milliseconds per report.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "foundation/CStringW.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
+#include "report/FieldNode.h"
+#include "report/ParagraphNode.h"
+#include "report/ReportPfdOut.h"
+#include "report/TableNode.h"
+#include "report/TableRowNode.h"
+
+namespace {
+
+using namespace Report;
+
+std::u16string Number(int value) { return std::u16string(CStringW::FromStdUtf8(std::to_string(value)).View()); }
+
+// A journal-like table: date, document, description, account, amount.
+std::unique_ptr<DocumentNode> BuildJournal(int rows) {
+  auto doc = std::make_unique<DocumentNode>(u"Journal 2024");
+  doc->AddParagraph(u"Journal 2024", u"title")->SetOutlineLevel(1);
+  auto* table = new TableNode(u"journal");
+  doc->AppendChild(table);
+  for (const char16_t* column : {u"date", u"doc", u"text", u"account", u"amount"}) table->AddColumn(column);
+  TableRowNode* head = table->AddHeaderRow();
+  for (const char16_t* title : {u"Date", u"Doc", u"Description", u"Account", u"Amount"}) head->AddCell(title);
+  for (int i = 0; i < rows; ++i) {
+    TableRowNode* row = table->AddRow();
+    row->AddCell(u"2024-03-" + Number(10 + i % 20));
+    row->AddCell(Number(1000 + i));
+    row->AddCell(u"\u00dcberweisung Lieferant " + Number(i % 97) + u" Rechnung " + Number(5000 + i));
+    row->AddCell(Number(1000 + (i * 37) % 3000));
+    row->AddCell(Number(i * 13 % 9000) + u",50 \u20ac", u"amount");
+  }
+  auto* footer = new ParagraphNode(u"Page ");
+  footer->AppendChild(new FieldNode(u"page-nr"));
+  doc->AddToPageFooter(footer);
+  return doc;
+}
+
+void BM_TableReportToPdf(benchmark::State& state) {
+  CssStyleSheet sheet;
+  sheet.ParseText(u"@page { margin: 15mm } td { padding: 1pt 2pt } td.amount { text-align: right } "
+                  u"p.title { font-size: 14pt; font-weight: bold }");
+  const std::unique_ptr<DocumentNode> doc = BuildJournal(int(state.range(0)));
+  size_t bytes = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    ReportPfdOut out;
+    out.Export(doc.get(), &sheet, nullptr);
+    std::ostringstream stream;
+    out.WriteToStream(stream);
+    bytes = stream.str().size();
+    pages = out.GetPagesWritten();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["pages"] = pages;
+  state.counters["bytes"] = double(bytes);
+}
+
+}  // namespace
+
+// About 100 pages of A4.
+BENCHMARK(BM_TableReportToPdf)->Arg(4800)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,0 +1,176 @@
+// BDTabDati on large tables: checked cell writes (a table of 10 rows against
+// one of 1,000,000), key lookups in 1,000,000 rows, and a sort of 1,000,000
+// rows by a date and an amount column.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/QulAction.h"
+#include "document/TipoDato.h"
+#include "foundation/CStringW.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "foundation/StruCampiChiaviSort.h"
+#include "grid/QulDataUnit.h"
+
+namespace {
+
+constexpr int kAccount = 1001;
+constexpr int kDate = 1010;
+constexpr int kAmount = 1011;
+constexpr int kMillion = 1000000;
+
+// Deterministic pseudo-random numbers (a 64-bit LCG).
+struct Lcg {
+  uint64_t state = 0x2545F4914F6CDD1DULL;
+  uint32_t Next() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<uint32_t>(state >> 33);
+  }
+};
+
+template <class... Args>
+CStringW Format(const char* pattern, Args... args) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, pattern, args...);
+  return CStringW::FromAscii(buffer);
+}
+
+QulCartella* BenchFile() {
+  static int storage;
+  return reinterpret_cast<QulCartella*>(&storage);
+}
+
+// A kind that answers every hook with the base's defaults, so each write
+// pays for the calls a real kind gets.
+class BenchKind : public QulAction {
+ public:
+  BenchKind() : QulAction(BenchFile(), TipoCartella(130, 100, 100)) {}
+};
+
+class BenchLink : public IDataUnitFileLink {
+ public:
+  QulAction* GetAction(const QulCartella*) const override { return &kind; }
+  mutable BenchKind kind;
+};
+
+void InstallLink() {
+  static BenchLink link;
+  SetDataUnitFileLink(&link);
+}
+
+// Transactions-like rows: 20,000 distinct account codes, dates of one year,
+// amounts with two decimals and both signs.
+std::unique_ptr<BDTabDati> MakeTable(int rows) {
+  InstallLink();
+  auto table = std::make_unique<BDTabDati>(BenchFile(), 103);
+  ColonnaList view;
+  view.SetViewId(1);
+  view.AddColumn(Colonna(CStringW(u"Account"), kAccount, TipoDato(TipoDato::kText), 100));
+  view.AddColumn(Colonna(CStringW(u"Date"), kDate, TipoDato(TipoDato::kDate), 100));
+  TipoDato amount(TipoDato::kAmount);
+  amount.SetDecimals(2);
+  view.AddColumn(Colonna(CStringW(u"Amount"), kAmount, amount, 100));
+  table->GetViews().SetView(view);
+  table->SetKeyColumn(kAccount);
+  Lcg random;
+  RigaList& list = table->GetRows();
+  for (int i = 0; i < rows; ++i) {
+    Riga row;
+    row.SetField(kAccount, Format("A%07d", i));
+    row.SetField(kDate, Format("2024%02u%02u", random.Next() % 12 + 1, random.Next() % 28 + 1));
+    const uint32_t cents = random.Next() % 10000000;
+    row.SetField(kAmount, Format("%s%u.%02u", random.Next() % 4 == 0 ? "-" : "", cents / 100, cents % 100));
+    list.AppendRow(row, true);
+  }
+  return table;
+}
+
+BDTabDati& TableOf(int rows) {
+  static std::unique_ptr<BDTabDati> small;
+  static std::unique_ptr<BDTabDati> large;
+  std::unique_ptr<BDTabDati>& slot = rows == kMillion ? large : small;
+  if (!slot || slot->GetRowCount() != rows) slot = MakeTable(rows);
+  return *slot;
+}
+
+// One checked write of an amount typed as text (validated, formatted with
+// two decimals, the kind asked before and after, notice sent).
+void BM_SetCellValue(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  BDTabDati& table = TableOf(rows);
+  CStringW inputs[16];
+  for (int i = 0; i < 16; ++i) inputs[i] = Format("%d.5", i * 37 + 1);
+  int32_t row = 0;
+  uint32_t n = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(table.SetCellValue(row, kAmount, inputs[n++ & 15]));
+    if (++row == rows) row = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SetCellValue)->Arg(10)->Arg(kMillion)->Iterations(kMillion)->Unit(benchmark::kNanosecond);
+
+// A write to the key column: the index only becomes stale, nothing is rebuilt.
+void BM_SetKeyCell(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  BDTabDati& table = TableOf(rows);
+  int32_t row = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(table.SetCellValue(row, kAccount, CStringW(u"B0000001")));
+    if (++row == rows) row = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SetKeyCell)->Arg(10)->Arg(kMillion)->Iterations(100000)->Unit(benchmark::kNanosecond);
+
+// Key lookups once the index is built (the first lookup after a change
+// rebuilds it: measured separately below).
+void BM_FindRowByKey(benchmark::State& state) {
+  auto table = MakeTable(kMillion);
+  int32_t row = -1;
+  table->FindRowByKey(kAccount, CStringW(u"A0000000"), row);
+  CStringW keys[64];
+  Lcg random;
+  for (CStringW& key : keys) key = Format("A%07u", random.Next() % kMillion);
+  uint32_t n = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(table->FindRowByKey(kAccount, keys[n++ & 63], row));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindRowByKey)->Unit(benchmark::kNanosecond);
+
+void BM_RebuildKeyIndex(benchmark::State& state) {
+  auto table = MakeTable(kMillion);
+  for (auto _ : state) benchmark::DoNotOptimize(table->RebuildKeyIndexes(true));
+  state.SetItemsProcessed(state.iterations() * kMillion);
+}
+BENCHMARK(BM_RebuildKeyIndex)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Sort by date, then amount descending; both compare by value.
+void BM_SortByDateAndAmount(benchmark::State& state) {
+  auto source = MakeTable(kMillion);
+  StruCampiChiaviSort sort;
+  sort.SetKey(0, kDate, true, true);
+  sort.SetKey(1, kAmount, false, true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto table = std::make_unique<BDTabDati>(*source);
+    state.ResumeTiming();
+    table->SortRows(sort);
+    state.PauseTiming();
+    table.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kMillion);
+}
+BENCHMARK(BM_SortByDateAndAmount)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

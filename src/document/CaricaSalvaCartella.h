@@ -1,0 +1,161 @@
+#pragma once
+// CaricaSalvaCartella: the loader and saver of one document file. It ties one
+// record file (TipoFileParsec) to one document (QulCartella) for one load or
+// one save and owns neither.
+//
+// The file: the 80-byte header (TestataFile), zero bytes up to offset 100,
+// then the records. The current format (version 500) is one file group 1102:
+//   rec 1 first table id, kept integer   rec 2 the four version texts
+//   rec 5 option fields (without 2000)    grp 1103 properties
+//   grp 1115 reserved                     grp 1102 x5 the document's row lists
+//   grp 1111 x n the saved tables (unit record 1110, rec 1, memorized texts
+//   and rows 1102, views 1106 > view 1104 > page setup 1111, columns 1105 >
+//   data type 1110)
+//   rec 9998 content digest               rec 9999 end of the file group
+// Integers are decimal text fields, absent when 0; flags are 1 or absent.
+// Readers read the fields they know and pass over everything else.
+//
+// The content digest (written by this program, announced by bit 0 of the
+// header's content flags) is the SHA-256 of the first 100 bytes of the file
+// followed by every record before it, each as key (16 bits), level, the
+// inverted flag as read, length (32 bits), 0 (16 bits) and the payload units,
+// all little-endian. A file that announces it must carry it, match it and end
+// its file group with a plain record 9999; so any changed byte of such a file
+// fails the load. Files without the flag are read as the format has always
+// been read.
+//
+// Version 500 is read directly; 300 and 400 go to the converters installed
+// with SetVersionConverter (without one the load fails); newer versions are
+// refused with message 3119; a sub-version at 500 gives message 3118 and the
+// load goes on.
+//
+// Errors: nothing throws. Load and Save answer false on any failure; the
+// document is then incomplete and the caller discards it (Load) or the
+// partial file (Save).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "document/TestataFile.h"
+#include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
+#include "foundation/RigaList.h"
+
+class BDTabDati;
+class ColonnaList;
+class Colonna;
+class DefTabStampa;
+class QulCartella;
+class QulDataUnit;
+class Riga;
+class TipoDato;
+class TipoFileParsec;
+class TipoVisteList;
+
+class CaricaSalvaCartella {
+ public:
+  // Record keys of the current format.
+  static constexpr int kFileGroup = 1102;
+  static constexpr int kRowListGroup = 1102;
+  static constexpr int kRowGroup = 1103;
+  static constexpr int kPropertiesGroup = 1103;
+  static constexpr int kReservedGroup = 1115;
+  static constexpr int kTableGroup = 1111;
+  static constexpr int kUnitGroup = 1110;
+  static constexpr int kViewsGroup = 1106;
+  static constexpr int kViewGroup = 1104;
+  static constexpr int kPageSetupGroup = 1111;
+  static constexpr int kColumnGroup = 1105;
+  static constexpr int kDataTypeGroup = 1110;
+  static constexpr int kDigestRecord = 9998;
+  static constexpr int kEndRecord = 9999;
+  static constexpr int kScratchFieldCount = 10;
+  // Rows read between two updates of the progress bar.
+  static constexpr int kProgressRowStep = 15;
+
+  CaricaSalvaCartella(TipoFileParsec* file, QulCartella* document);
+  ~CaricaSalvaCartella();
+  CaricaSalvaCartella(const CaricaSalvaCartella&) = delete;
+  CaricaSalvaCartella& operator=(const CaricaSalvaCartella&) = delete;
+
+  // Reads the open record file into the document; true when it is complete.
+  bool Load();
+  // Writes the header and the file group into the record file open for
+  // writing; true when every write succeeded.
+  bool Save();
+  bool ReadCurrentFormat();
+  bool WriteCurrentFormat();
+  // Binds the settings table, loads the properties, fixes up the tables.
+  bool FinishLoad();
+
+  TipoFileParsec* GetRecordFile() const { return m_file; }
+  QulCartella* GetDocument() const { return m_document; }
+  TestataFile& GetHeader() { return m_header; }
+  // Working storage of the converters of older versions.
+  RigaList& GetScratchRows() { return m_scratchRows; }
+  ContCampo& GetScratchFields(int index) { return m_scratchFields[index]; }
+
+ private:
+  class Digest;
+
+  // Reading: the next record, after adding the one left to the digest.
+  bool Next();
+  int Level() const;
+  int Key() const;
+  const ContCampo& Payload() const;
+  // Opens a nested group: reads past the section-begin record and gives the
+  // level of the group's records.
+  bool Enter(int& level);
+  bool ReadFileGroupRecord(int key, bool& done);
+  // Reads a row-list group into the list that choose gives for its kind
+  // (null: the rows are dropped).
+  bool ReadRowList(const std::function<RigaList*(int kind)>& choose);
+  bool ReadRow(Riga& row);
+  bool ReadProperties();
+  bool SkipGroup();
+  bool ReadTable(BDTabDati& table);
+  bool ReadUnitRecord(QulDataUnit& unit);
+  bool ReadViews(TipoVisteList& views);
+  bool ReadView(ColonnaList& view);
+  bool ReadPageSetup(DefTabStampa& setup);
+  bool ReadColumn(Colonna& column);
+  bool ReadDataType(TipoDato& type);
+  bool CheckDigestRecord();
+  bool CheckEndRecord();
+  void ProgressRows(int rowsRead);
+
+  // Writing.
+  bool Put(const ContCampo& payload, int key);
+  bool PutEmpty(int key);
+  bool Begin(int key);
+  void End();
+  bool WriteFileGroupRecords();
+  bool WriteProperties();
+  bool WriteReserved();
+  bool WriteRowList(const RigaList& list, bool withProgress);
+  bool WriteRow(const Riga& row);
+  bool WriteTable(BDTabDati& table);
+  bool WriteUnitRecord(const QulDataUnit& unit);
+  bool WriteViews(const TipoVisteList& views);
+  bool WriteView(const ColonnaList& view);
+  bool WritePageSetup(const DefTabStampa& setup);
+  bool WriteColumn(const Colonna& column);
+  bool WriteDataType(const TipoDato& type);
+
+  QulCartella* m_document;
+  TipoFileParsec* m_file;
+  TestataFile m_header;
+  RigaList m_scratchRows;
+  ContCampo m_scratchFields[kScratchFieldCount];
+  std::unique_ptr<Digest> m_digest;  // running while a digest is read or written
+  bool m_hasCurrent = false;         // a record has been read
+  bool m_digestChecked = false;
+  int m_rowsRead = 0;
+};
+
+// A converter of an older file version: reads the groups of the open record
+// file (standing on the first record after the header) into the loader's
+// document. Installed by the converters' module; null removes it.
+using VersionConverter = bool (*)(CaricaSalvaCartella& loader);
+VersionConverter SetVersionConverter(int fileVersion, VersionConverter converter);

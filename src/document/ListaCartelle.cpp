@@ -1,0 +1,494 @@
+#include "document/ListaCartelle.h"
+
+#include <algorithm>
+
+#include "document/BDTabDati.h"
+#include "document/CaricaSalvaCartella.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "document/TestataFile.h"
+#include "foundation/AppGlobals.h"
+#include "foundation/FilePaths.h"
+#include "foundation/ProgramIdentity.h"
+#include "foundation/TipoFileParsec.h"
+#include "foundation/VersioneProgramma.h"
+#include "shell/ImpostazioniProgramma.h"
+#include "shell/LangMgr.h"
+#include "shell/MsgMgr.h"
+#include "shell/UserDialogs.h"
+
+namespace {
+
+IDocumentManagerShell* g_shell = nullptr;
+Version2Reader g_version2Reader = nullptr;
+
+constexpr uint32_t kDefaultSaveInterval = 10;  // minutes
+
+// A message the user sees at once in the message dialog.
+void ReportNow(unsigned id, const CStringW& item) {
+  MsgMgr* messages = GetMsgMgr();
+  messages->showDialog = true;
+  messages->AddMsgIdItem(nullptr, item, id);
+}
+
+CStringW UpperFullPath(const CStringWBase& path) {
+  CStringW full = GetFullPath(path);
+  full.MakeUpper();
+  return full;
+}
+
+// Sets a flag for the life of the object and clears it on every way out.
+class FlagGuard {
+ public:
+  explicit FlagGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+  ~FlagGuard() { m_flag = false; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+
+ private:
+  bool& m_flag;
+};
+
+}  // namespace
+
+// --- The shell's defaults: a run without windows ---
+
+bool IDocumentManagerShell::ChooseNewFile(TipoCartella&, CStringW&) { return false; }
+bool IDocumentManagerShell::EditNewFileOutline(DatiNuovaCartella&) { return false; }
+void IDocumentManagerShell::CloseWindowsOfFile(QulCartella*) {}
+void IDocumentManagerShell::RefreshRecentFiles() {}
+bool IDocumentManagerShell::IsBusy() { return false; }
+OWL::TWindow* IDocumentManagerShell::GetMainWindow() { return nullptr; }
+void IDocumentManagerShell::RenewLanguageTexts() {}
+void IDocumentManagerShell::ClearFontCache() {}
+void IDocumentManagerShell::SetInfoPaneLines(int) {}
+
+IDocumentManagerShell* SetDocumentManagerShell(IDocumentManagerShell* shell) {
+  IDocumentManagerShell* previous = g_shell;
+  g_shell = shell;
+  return previous;
+}
+
+IDocumentManagerShell* GetDocumentManagerShell() {
+  static IDocumentManagerShell unattended;
+  return g_shell != nullptr ? g_shell : &unattended;
+}
+
+Version2Reader SetVersion2Reader(Version2Reader reader) {
+  const Version2Reader previous = g_version2Reader;
+  g_version2Reader = reader;
+  return previous;
+}
+
+void InstallListaCartelleMaker() {
+  AppGlobalMaker<ListaCartelle> maker;
+  maker.create = []() -> ListaCartelle* { return new ListaCartelle(); };
+  maker.destroy = [](ListaCartelle* manager) { delete manager; };
+  SetListaCartelleMaker(maker);
+}
+
+// --- Construction ---
+
+ListaCartelle::ListaCartelle() : m_previousUnitInfo(SetMessageUnitInfo(this)) {}
+
+ListaCartelle::~ListaCartelle() {
+  CloseAllWithoutAsking();
+  if (GetMessageUnitInfo() == this) {
+    SetMessageUnitInfo(m_previousUnitInfo);
+  }
+}
+
+// --- The list ---
+
+bool ListaCartelle::Add(std::unique_ptr<QulCartella> document) {
+  if (document == nullptr) return false;
+  for (const auto& open : m_documents) {
+    if (open.get() == document.get()) {
+      // Already ours: the caller's pointer must not delete it.
+      document.release();
+      return false;
+    }
+  }
+  m_documents.push_back(std::move(document));
+  return true;
+}
+
+QulCartella* ListaCartelle::GetDocumentAt(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return m_documents[m_documents.size() - 1 - static_cast<size_t>(index)].get();
+}
+
+QulCartella* ListaCartelle::FindOpenFile(const CStringW& path, bool partial) const {
+  if (path.IsEmpty()) return nullptr;
+  const CStringW wanted = UpperFullPath(path);
+  if (wanted.HasText()) {
+    for (const auto& document : m_documents) {
+      if (document->HasPath() && UpperFullPath(document->GetFileName()) == wanted) {
+        return document.get();
+      }
+    }
+  }
+  if (!partial) return nullptr;
+  CStringW text(path);
+  text.MakeUpper();
+  for (const auto& document : m_documents) {
+    if (!document->HasPath()) continue;
+    if (UpperFullPath(document->GetFileName()).View().find(text.View()) != std::u16string_view::npos) {
+      return document.get();
+    }
+  }
+  return nullptr;
+}
+
+QulCartella* ListaCartelle::FindDocumentOfUnit(const QulDataUnit* unit) const {
+  if (unit == nullptr) return nullptr;
+  for (const auto& document : m_documents) {
+    if (document->HasUnit(unit)) return document.get();
+  }
+  return nullptr;
+}
+
+bool ListaCartelle::AnyModified() const {
+  return std::any_of(m_documents.begin(), m_documents.end(),
+                     [](const auto& document) { return document->IsModified(); });
+}
+
+void ListaCartelle::RefreshAllDocuments() {
+  for (const auto& document : m_documents) document->RefreshAllViews();
+}
+
+void ListaCartelle::NotifyAllUnits(int value1, int value2, int value3) {
+  for (const auto& document : m_documents) document->NotifyUnits(value1, value2, value3);
+}
+
+// --- Opening ---
+
+QulCartella* ListaCartelle::OpenFileEx(const CStringW& path, const CStringW& password,
+                                       bool& alreadyOpen, bool readOnlyNote, bool showMessages,
+                                       bool addToRecent, bool checkPassword) {
+  alreadyOpen = false;
+  const CStringW fullPath = GetFullPath(path);
+  if (fullPath.IsEmpty()) return nullptr;
+  if (QulCartella* open = FindOpenFile(fullPath, false)) {
+    alreadyOpen = true;
+    return open;
+  }
+  if (m_openInProgress) return nullptr;
+  FlagGuard inProgress(m_openInProgress);
+  return OpenFileSteps(fullPath, password, readOnlyNote, showMessages, addToRecent, checkPassword);
+}
+
+QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStringW& password,
+                                          bool readOnlyNote, bool showMessages, bool addToRecent,
+                                          bool checkPassword) {
+  TipoFileParsec file(fullPath);
+  if (!file.Open(TipoFile::kModeRead, false)) {
+    if (showMessages) ReportNow(kMsgFileNotFound, fullPath);
+    return nullptr;
+  }
+
+  TestataFile header;
+  if (!ReadDocumentHeader(file, header)) {
+    // No valid header: a file of the second version, or no document at all.
+    file.Close();
+    std::unique_ptr<QulCartella> converted =
+        g_version2Reader != nullptr ? g_version2Reader(fullPath) : nullptr;
+    if (converted == nullptr) {
+      if (showMessages) ReportNow(kMsgInvalidFormat, fullPath);
+      return nullptr;
+    }
+    QulCartella* document = converted.get();
+    Add(std::move(converted));
+    if (addToRecent) AddRecentFile(kRecentFiles, fullPath);
+    return document;
+  }
+
+  std::unique_ptr<QulCartella> document = CreateDocumentForType(DatiNuovaCartella(header.GetKind()));
+  if (document == nullptr) return nullptr;
+  CaricaSalvaCartella loader(&file, document.get());
+  if (!loader.Load()) {
+    if (showMessages) ReportNow(kMsgInvalidFormat, fullPath);
+    return nullptr;
+  }
+
+  if (showMessages) {
+    const VersioneProgramma needed(document->GetLowestReadingVersion());
+    if (GetMinimumVersion().Less(needed) && GetCurrentVersion().Less(needed)) {
+      const int answer = GetUserDialogs()->MessageBox(
+          GetResString(kMsgUpdateProgram), GetResString(kCaptionProgram), MB_YESNO | MB_ICONWARNING);
+      if (answer != IDYES) return nullptr;
+    }
+  }
+  // The kind's own acceptance runs in any case; it shows its messages only
+  // when asked to.
+  if (QulAction* action = document->GetAction(); action != nullptr && !action->CanOpen(showMessages ? 1 : 0)) {
+    return nullptr;
+  }
+
+  file.Close();
+  document->GetRecordFile().SetPath(fullPath);
+  if (checkPassword && !document->CheckPassword(password)) return nullptr;
+
+  if (IsFileWriteLocked(fullPath)) {
+    document->SetReadOnly(true);
+    if (readOnlyNote && showMessages) ReportNow(kMsgReadOnly, fullPath);
+  } else {
+    document->TakeFileLock();
+  }
+  // A document converted from an older format stays modified.
+  if (!document->IsConverted()) document->SetModified(false);
+
+  QulCartella* opened = document.get();
+  Add(std::move(document));
+  if (addToRecent) RemoveRecentFile(kRecentFiles, fullPath);
+  return opened;
+}
+
+QulCartella* ListaCartelle::OpenFile(const CStringW& path, const CStringW& password,
+                                     bool& alreadyOpen, bool readOnlyNote) {
+  return OpenFileEx(path, password, alreadyOpen, readOnlyNote, true, true, true);
+}
+
+QulCartella* ListaCartelle::OpenFileDialog(bool& alreadyOpen, bool readOnlyNote,
+                                           const CStringW& title) {
+  return RunOpenDialog(CStringW(), alreadyOpen, readOnlyNote, title);
+}
+
+QulCartella* ListaCartelle::OpenFileDialogFor(const CStringW& proposedPath, bool& alreadyOpen,
+                                              bool readOnlyNote, const CStringW& title) {
+  return RunOpenDialog(proposedPath, alreadyOpen, readOnlyNote, title);
+}
+
+QulCartella* ListaCartelle::RunOpenDialog(const CStringW& proposedPath, bool& alreadyOpen,
+                                          bool readOnlyNote, const CStringW& title) {
+  alreadyOpen = false;
+  ImpostazioniProgramma* settings = GetProgramSettings();
+  FileDialogQuestion question;
+  question.save = false;
+  question.title = title;
+  question.filter = GetResString(kDocumentFilter);
+  question.defaultExtension = GetDocumentFileExtension();
+  if (proposedPath.HasText()) {
+    question.initialFolder = GetFileDirectory(GetFullPath(proposedPath));
+    question.fileName = proposedPath;
+  } else {
+    question.initialFolder = settings->LastDirectory;
+  }
+  if (!GetUserDialogs()->FileDialog(question) || question.fileName.IsEmpty()) {
+    return nullptr;
+  }
+  if (proposedPath.IsEmpty()) {
+    settings->LastDirectory = GetFileDirectory(GetFullPath(question.fileName));
+  }
+  return OpenFile(question.fileName, CStringW(), alreadyOpen, readOnlyNote);
+}
+
+// --- New files ---
+
+QulCartella* ListaCartelle::CreateNewDocument(const DatiNuovaCartella& params, bool ask) {
+  DatiNuovaCartella wanted = params;
+  if (ask) {
+    DatiNuovaCartella edited = params;
+    if (!GetDocumentManagerShell()->EditNewFileOutline(edited)) return nullptr;
+    QulCartella::StoreNewFileDefaults(edited);
+    wanted = DatiNuovaCartella(params.kind);
+  }
+  std::unique_ptr<QulCartella> document = CreateDocumentForType(wanted);
+  if (document == nullptr) return nullptr;
+  document->InitNewFile();
+  document->SetModified(false);
+  QulCartella* created = document.get();
+  Add(std::move(document));
+  return created;
+}
+
+QulCartella* ListaCartelle::NewFileCommand() {
+  IDocumentManagerShell* shell = GetDocumentManagerShell();
+  TipoCartella kind;
+  CStringW example;
+  if (!shell->ChooseNewFile(kind, example)) return nullptr;
+  example.TrimCharBoth(u' ');
+
+  QulCartella* document = nullptr;
+  if (example.HasText()) {
+    bool alreadyOpen = false;
+    document = OpenFile(GetFullPath(example), CStringW(), alreadyOpen, false);
+  } else {
+    DatiNuovaCartella params(kind);
+    if (!shell->EditNewFileOutline(params)) return nullptr;
+    QulCartella::StoreNewFileDefaults(params);
+    document = CreateNewDocument(params, false);
+    if (document == nullptr) ReportNow(kMsgFileNotAvailable, CStringW());
+  }
+  if (document == nullptr) return nullptr;
+  if (QulAction* action = document->GetAction()) {
+    action->EditFileProperties(shell->GetMainWindow());
+  }
+  // An opened example becomes a new unnamed file: saving never touches it.
+  document->MakeUntitled();
+  document->RefreshComputedData();
+  return document;
+}
+
+// --- Closing ---
+
+std::unique_ptr<QulCartella> ListaCartelle::TakeOut(QulCartella* document) {
+  for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
+    if (it->get() == document) {
+      std::unique_ptr<QulCartella> taken = std::move(*it);
+      m_documents.erase(it);
+      return taken;
+    }
+  }
+  return nullptr;
+}
+
+bool ListaCartelle::CanCloseAll() {
+  // A copy: saving may not change the list, but a question may take long.
+  std::vector<QulCartella*> documents;
+  for (const auto& document : m_documents) documents.push_back(document.get());
+  for (QulCartella* document : documents) {
+    if (!document->AskSaveChanges()) return false;
+  }
+  return true;
+}
+
+bool ListaCartelle::CloseAll() {
+  if (!CanCloseAll()) return false;
+  ClearCopyZone();
+  while (!m_documents.empty()) {
+    CloseDocument(m_documents.front().get(), true);
+  }
+  TrimStringMemory();
+  return true;
+}
+
+void ListaCartelle::CloseAllWithoutAsking() {
+  while (!m_documents.empty()) {
+    std::unique_ptr<QulCartella> document = std::move(m_documents.front());
+    m_documents.erase(m_documents.begin());
+    if (document->HasPath()) AddRecentFile(kRecentFiles, document->GetFileName());
+    // The windows go before the document they show.
+    GetDocumentManagerShell()->CloseWindowsOfFile(document.get());
+  }
+}
+
+bool ListaCartelle::CloseDocument(QulCartella* document, bool addToRecent) {
+  std::unique_ptr<QulCartella> taken = TakeOut(document);
+  if (taken == nullptr) return false;
+  if (addToRecent && taken->HasPath()) AddRecentFile(kRecentFiles, taken->GetFileName());
+  // The windows go before the document they show.
+  GetDocumentManagerShell()->CloseWindowsOfFile(taken.get());
+  taken.reset();
+  GetMsgMgr()->RefreshMessageWindow();
+  TrimStringMemory();
+  return true;
+}
+
+bool ListaCartelle::CloseDocumentUnlessKept(QulCartella* document, bool keep) {
+  if (keep) return true;
+  return CloseDocument(document, true);
+}
+
+bool ListaCartelle::CloseOnRequest(QulCartella* document, bool keep, bool addToRecent) {
+  if (keep) return true;
+  return CloseDocument(document, addToRecent);
+}
+
+// --- Recent files ---
+
+void ListaCartelle::AddRecentFile(int list, const CStringW& path) {
+  if (path.IsEmpty()) return;
+  GetProgramSettings()->AddRecentFile(list, path);
+  GetDocumentManagerShell()->RefreshRecentFiles();
+}
+
+void ListaCartelle::RemoveRecentFile(int list, const CStringW& path) {
+  GetProgramSettings()->RemoveRecentFile(list, path);
+  GetDocumentManagerShell()->RefreshRecentFiles();
+}
+
+CStringW ListaCartelle::GetRecentFile(int n, int list) const {
+  return GetProgramSettings()->GetRecentFile(list, n);
+}
+
+// --- Program options, saving, automatic backups ---
+
+void ListaCartelle::ApplyProgramSettings(const ImpostazioniProgramma& settings) {
+  const ImpostazioniProgramma old = *GetProgramSettings();
+  SetProgramSettings(settings);
+  IDocumentManagerShell* shell = GetDocumentManagerShell();
+
+  LangMgr* languages = GetLangMgr();
+  const unsigned before = languages->GetCurrentLanguage();
+  languages->SetCurrentLanguage(static_cast<unsigned>(settings.LangIDProgram));
+  if (languages->GetCurrentLanguage() != before) shell->RenewLanguageTexts();
+  shell->ClearFontCache();
+
+  if (settings.MaxUndo != old.MaxUndo) {
+    for (const auto& document : m_documents) document->GetUndoHistory().SetLimit(settings.MaxUndo);
+  }
+  if (settings.FontName != old.FontName || settings.Zoom != old.Zoom) {
+    RefreshAllDocuments();
+  }
+  if (settings.SaveAutomatically != old.SaveAutomatically) {
+    const uint32_t now = QulCartella::CurrentMinute();
+    for (const auto& document : m_documents) document->SetLastAutoBackupMinute(now);
+  }
+  if (settings.LinesInfoWin != old.LinesInfoWin) {
+    shell->SetInfoPaneLines(settings.LinesInfoWin);
+  }
+}
+
+void ListaCartelle::AutoBackup() { AutoBackupAt(QulCartella::CurrentMinute()); }
+
+void ListaCartelle::AutoBackupAt(uint32_t now) {
+  if (m_autoBackupInProgress || GetDocumentManagerShell()->IsBusy()) return;
+  FlagGuard inProgress(m_autoBackupInProgress);
+  const ImpostazioniProgramma* settings = GetProgramSettings();
+  if (!settings->SaveAutomatically) return;
+  const uint32_t interval =
+      settings->SaveInterval > 0 ? static_cast<uint32_t>(settings->SaveInterval) : kDefaultSaveInterval;
+  std::vector<QulCartella*> documents;
+  for (const auto& document : m_documents) documents.push_back(document.get());
+  for (QulCartella* document : documents) {
+    const uint32_t last = document->GetLastAutoBackupMinute();
+    const uint32_t changed = document->GetChangeMinute();
+    const uint32_t base = last != 0 ? last : changed;
+    if (base + interval <= now && document->IsModified() && changed > last) {
+      document->SaveBackupCopy();
+    }
+  }
+}
+
+void ListaCartelle::SaveAll() {
+  ClearCopyZone();
+  std::vector<QulCartella*> documents;
+  for (const auto& document : m_documents) documents.push_back(document.get());
+  for (QulCartella* document : documents) {
+    if (document->IsModified()) document->SaveCommand();
+  }
+}
+
+// --- What the message manager asks ---
+
+bool ListaCartelle::IsUnitOpen(const QulDataUnit* unit) const {
+  return FindDocumentOfUnit(unit) != nullptr;
+}
+
+CStringW ListaCartelle::GetUnitName(const QulDataUnit* unit) const {
+  return IsUnitOpen(unit) ? unit->GetTitle() : CStringW();
+}
+
+bool ListaCartelle::GetColumnName(const QulDataUnit* unit, int columnId, CStringW& name) const {
+  if (!IsUnitOpen(unit) || !unit->IsTable()) return false;
+  const Colonna* column = static_cast<const BDTabDati*>(unit)->GetColumns().FindColumn(columnId);
+  if (column == nullptr) return false;
+  name = column->GetHeader1().HasText() ? column->GetHeader1() : column->GetName();
+  return true;
+}

@@ -1,0 +1,203 @@
+#pragma once
+// ListaCartelle: the document manager, the one list of open files of the
+// program, in the order they were registered. It owns the open documents:
+// they enter only through Add (open, create, the version-2 reader) and leave
+// only through the close operations, which delete them.
+//
+// It opens a file by path (answering the document when the file is already
+// open), creates new files, finds open files, closes them with or without
+// asking, saves them all, runs the automatic backups and passes changed
+// program options to the open files. It also keeps the program's lists of
+// recent files (list 0) and of automatic backups (list 1) and tells the
+// message manager which tables belong to open files.
+//
+// An open in progress makes a nested open (a command arriving while a
+// question of the open is on screen) answer none instead of running twice;
+// the automatic backup check does not run inside itself either.
+//
+// What it needs of the windows (closing a file's windows, the start page,
+// the busy period, the new-file dialogs, the main window's texts) goes
+// through the installed IDocumentManagerShell; the default one answers as an
+// unattended run: nothing is shown and dialogs are cancelled. Questions go
+// through the ask-the-user interface (GetUserDialogs).
+//
+// Errors: nothing throws. Failures answer none or false; with messages on
+// they are reported through the message manager by string-table id with the
+// path as item: 3058 the file cannot be read, 3059 it is not a valid
+// document, 3056 no kind for it, 3070 it opens read-only, 3057 a new file
+// could not be made.
+// Threads: the user-interface thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/CStringW.h"
+#include "shell/TipoMessaggio.h"
+
+class DatiNuovaCartella;
+class ImpostazioniProgramma;
+class QulCartella;
+class QulDataUnit;
+class TipoCartella;
+namespace OWL {
+class TWindow;
+}
+
+// What the document manager asks of the user interface. The GUI installs its
+// implementation; each default answers as a run without windows.
+class IDocumentManagerShell {
+ public:
+  virtual ~IDocumentManagerShell() = default;
+  // The new-file chooser: the kind and, when an example file was chosen, its
+  // path. False when cancelled.
+  virtual bool ChooseNewFile(TipoCartella& kind, CStringW& examplePath);
+  // The new-file outline over the parameters; false when cancelled.
+  virtual bool EditNewFileOutline(DatiNuovaCartella& params);
+  // Detaches and closes every data window of the file.
+  virtual void CloseWindowsOfFile(QulCartella* file);
+  // The start page lists the recent files again (nothing without one).
+  virtual void RefreshRecentFiles();
+  // The application is in its busy period.
+  virtual bool IsBusy();
+  // The main window: the parent of the file-properties dialog.
+  virtual OWL::TWindow* GetMainWindow();
+  // Program options were applied: the language in use changed; the font
+  // cache is to be cleared; the information pane takes a number of lines.
+  virtual void RenewLanguageTexts();
+  virtual void ClearFontCache();
+  virtual void SetInfoPaneLines(int lines);
+};
+// Installs the shell (not owned); null restores the default. Answers the
+// previously installed one (null when it was the default).
+IDocumentManagerShell* SetDocumentManagerShell(IDocumentManagerShell* shell);
+// Never null.
+IDocumentManagerShell* GetDocumentManagerShell();
+
+// The reader of version-2 files, installed by its module: a document made
+// from the file at the full path, or null when it is not such a file.
+using Version2Reader = std::unique_ptr<QulCartella> (*)(const CStringW& fullPath);
+Version2Reader SetVersion2Reader(Version2Reader reader);
+
+class ListaCartelle : public IMessageUnitInfo {
+ public:
+  // String-table ids of its messages, questions and dialog texts.
+  static constexpr unsigned kMsgSameNameAsOpenFile = 3053;
+  static constexpr unsigned kMsgIncompatibleType = 3056;
+  static constexpr unsigned kMsgFileNotAvailable = 3057;
+  static constexpr unsigned kMsgFileNotFound = 3058;
+  static constexpr unsigned kMsgInvalidFormat = 3059;
+  static constexpr unsigned kMsgReadOnly = 3070;
+  static constexpr unsigned kMsgUpdateProgram = 3120;
+  static constexpr unsigned kCaptionProgram = 3201;
+  static constexpr unsigned kDocumentFilter = 3421;
+  static constexpr int kRecentFiles = 0;
+  static constexpr int kAutobackupFiles = 1;
+
+  // Empty; tells the message manager about the tables of open files.
+  ListaCartelle();
+  // Closes every remaining document without asking.
+  ~ListaCartelle() override;
+  ListaCartelle(const ListaCartelle&) = delete;
+  ListaCartelle& operator=(const ListaCartelle&) = delete;
+
+  // --- The list ---
+  // Appends the document, which the list then owns. False for none, and for
+  // a document already in the list (which stays as it is).
+  bool Add(std::unique_ptr<QulCartella> document);
+  int GetCount() const { return static_cast<int>(m_documents.size()); }
+  // Index 0 is the document registered last; null past the end.
+  QulCartella* GetDocumentAt(int index) const;
+  // The document whose full path equals the path's full path (compared in
+  // upper case); when none and partial is set, the first whose upper-cased
+  // full path contains the upper-cased text as given.
+  QulCartella* FindOpenFile(const CStringW& path, bool partial) const;
+  QulCartella* FindDocumentOfUnit(const QulDataUnit* unit) const;
+  bool AnyModified() const;
+  void RefreshAllDocuments();
+  void NotifyAllUnits(int value1, int value2, int value3);
+
+  // --- Opening ---
+  // The open document for the path, or none (see the source for the steps).
+  QulCartella* OpenFileEx(const CStringW& path, const CStringW& password, bool& alreadyOpen,
+                          bool readOnlyNote, bool showMessages, bool addToRecent,
+                          bool checkPassword);
+  // With messages, recent files and the password check.
+  QulCartella* OpenFile(const CStringW& path, const CStringW& password, bool& alreadyOpen,
+                        bool readOnlyNote);
+  // The open dialog in the current document folder, then OpenFile.
+  QulCartella* OpenFileDialog(bool& alreadyOpen, bool readOnlyNote, const CStringW& title);
+  // The same dialog starting with the proposed file (when given).
+  QulCartella* OpenFileDialogFor(const CStringW& proposedPath, bool& alreadyOpen,
+                                 bool readOnlyNote, const CStringW& title);
+  bool IsOpenInProgress() const { return m_openInProgress; }
+
+  // --- New files ---
+  // A new, registered, unmodified document; with ask the new-file outline
+  // edits the program's new-file defaults first. None when cancelled or when
+  // no kind exists for the parameters.
+  QulCartella* CreateNewDocument(const DatiNuovaCartella& params, bool ask);
+  // File > New: the chooser, then an example file opened as a new unnamed
+  // file or a new empty file of the chosen kind.
+  QulCartella* NewFileCommand();
+
+  // --- Closing ---
+  // AskSaveChanges of every document in order; false at the first refusal.
+  bool CanCloseAll();
+  // CanCloseAll, then every document closed (its path the most recent entry
+  // of the recent files). Answers whether they closed.
+  bool CloseAll();
+  // Every document taken out, added to the recent files and deleted.
+  void CloseAllWithoutAsking();
+  // Takes the document out, adds its path to the recent files when asked,
+  // deletes it and closes its windows; false when it was not in the list.
+  bool CloseDocument(QulCartella* document, bool addToRecent);
+  // Keep: true without closing (the file was already open before a command
+  // opened it again); else CloseDocument with the recent files.
+  bool CloseDocumentUnlessKept(QulCartella* document, bool keep);
+  bool CloseOnRequest(QulCartella* document, bool keep, bool addToRecent);
+
+  // --- Recent files (list 0) and automatic backups (list 1) ---
+  void AddRecentFile(int list, const CStringW& path);
+  void RemoveRecentFile(int list, const CStringW& path);
+  // The n-th most recent path (1-based); empty when none.
+  CStringW GetRecentFile(int n, int list) const;
+
+  // --- Program options, saving, automatic backups ---
+  // The options dialog ended with OK: the new settings replace the
+  // program's and the open files follow the changes.
+  void ApplyProgramSettings(const ImpostazioniProgramma& settings);
+  // The periodic check (every 60 seconds): with "SaveAutomatically" on, an
+  // automatic backup copy of every modified file whose last copy or change
+  // is at least "SaveInterval" minutes old (10 when 0 or less).
+  void AutoBackup();
+  // The check at a given minute (AutoBackup uses the current minute).
+  void AutoBackupAt(uint32_t now);
+  bool IsAutoBackupInProgress() const { return m_autoBackupInProgress; }
+  // The Save command of every modified open file, in list order.
+  void SaveAll();
+
+  // --- What the message manager asks ---
+  bool IsUnitOpen(const QulDataUnit* unit) const override;
+  CStringW GetUnitName(const QulDataUnit* unit) const override;
+  bool GetColumnName(const QulDataUnit* unit, int columnId, CStringW& name) const override;
+
+ private:
+  // Takes the document out of the list; null when it was not there.
+  std::unique_ptr<QulCartella> TakeOut(QulCartella* document);
+  QulCartella* OpenFileSteps(const CStringW& fullPath, const CStringW& password,
+                             bool readOnlyNote, bool showMessages, bool addToRecent,
+                             bool checkPassword);
+  QulCartella* RunOpenDialog(const CStringW& proposedPath, bool& alreadyOpen, bool readOnlyNote,
+                             const CStringW& title);
+
+  std::vector<std::unique_ptr<QulCartella>> m_documents;  // in the order registered
+  IMessageUnitInfo* m_previousUnitInfo = nullptr;
+  bool m_openInProgress = false;
+  bool m_autoBackupInProgress = false;
+};
+
+// Installs the maker of the application-wide document manager
+// (SetListaCartelleMaker), so that CreateAppGlobals makes it at its place in
+// the start-up order and DestroyAppGlobals deletes it.
+void InstallListaCartelleMaker();

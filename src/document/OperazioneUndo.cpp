@@ -1,0 +1,285 @@
+#include "document/OperazioneUndo.h"
+
+#include "document/BDTabDati.h"
+#include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "document/TipoVisteList.h"
+#include "foundation/Riga.h"
+#include "shell/StatusProgress.h"
+
+namespace {
+
+constexpr unsigned kRestoreText = 3134;  // "Restore"
+
+// The status-bar progress of one apply.
+class RestoreProgress {
+ public:
+  explicit RestoreProgress(int steps) { BeginProgress(steps, kRestoreText); }
+  ~RestoreProgress() { EndProgress(); }
+  RestoreProgress(const RestoreProgress&) = delete;
+  RestoreProgress& operator=(const RestoreProgress&) = delete;
+  void Step() { GetStatusProgress()->Step(1); }
+};
+
+// A copy of a snapshot row as it goes back into the table: the copy mark
+// (the row's index while in the snapshot) is not part of the row.
+Riga RowForTable(const Riga& snapshotRow) {
+  return Riga(snapshotRow, 0);
+}
+
+void RowChanging(BDTabDati& table, int32_t row) {
+  if (QulAction* action = table.GetAction()) action->OnRowChanging(table.GetId(), row);
+}
+
+void RowChanged(BDTabDati& table, int32_t row) {
+  if (QulAction* action = table.GetAction()) action->OnRowChanged(table.GetId(), row);
+}
+
+}  // namespace
+
+OperazioneUndo::OperazioneUndo(int kind, BDTabDati* table, QulCartella* document)
+    : m_kind(kind), m_table(table), m_document(document) {}
+
+OperazioneUndo::~OperazioneUndo() = default;
+
+void OperazioneUndo::AddRowSnapshot(const Riga& row, int32_t index) {
+  m_rows.AppendRow(Riga(row, index), false);
+}
+
+void OperazioneUndo::SetViewsSnapshot(const TipoVisteList& views) {
+  m_views = std::make_unique<TipoVisteList>(views);
+}
+
+void OperazioneUndo::SetSettingsSnapshot(const RigaList& settings) {
+  m_settings = std::make_unique<RigaList>(settings);
+}
+
+void OperazioneUndo::ForgetView(BDTView* view) {
+  if (view == nullptr) return;
+  if (m_view == view) {
+    m_view = nullptr;
+    m_cursor = Posizione(-1, -1);
+  }
+  if (m_reverse) m_reverse->ForgetView(view);
+}
+
+bool OperazioneUndo::Apply() {
+  switch (m_kind) {
+    case kRowsDeleted:
+      ApplyRowsDeleted();
+      return true;
+    case kRowsInserted:
+      ApplyRowsInserted();
+      return true;
+    case kRowsChanged:
+      ApplyRowsChanged();
+      return true;
+    case kTableRowsReplaced:
+      ApplyTableRowsReplaced(false);
+      return true;
+    case kTableRowsReplacedWithHooks:
+      ApplyTableRowsReplaced(true);
+      return true;
+    case kMemorizedTextsReplaced:
+      ApplyMemorizedTexts();
+      return true;
+    case kSettingsOnly:
+      MakeReverse(kSettingsOnly);
+      RestoreSettings();
+      RestoreViews();
+      RestoreState();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Made once, on the same view, else the same table, else the same file, with
+// the state of the table now: applying it brings the table back to now.
+void OperazioneUndo::MakeReverse(int kind) {
+  if (m_reverse != nullptr || m_reverseMade) return;
+  auto reverse = std::make_unique<OperazioneUndo>(kind, m_table, m_document);
+  reverse->m_reverseMade = true;
+  reverse->m_view = m_view;
+  if (m_table != nullptr) {
+    reverse->m_tableWasModified = m_table->IsModified();
+  }
+  const UndoViewServices& views = GetUndoViewServices();
+  if (m_view != nullptr && views.getCursor != nullptr) {
+    reverse->m_cursor = views.getCursor(m_view);
+  }
+  m_reverse = std::move(reverse);
+}
+
+void OperazioneUndo::RestoreSettings() {
+  if (m_settings == nullptr || m_document == nullptr) return;
+  BDTabDati* settingsTable = m_document->GetSettingsTable();
+  if (settingsTable == nullptr) return;
+  m_document->SaveProperties();
+  RigaList& current = settingsTable->GetRows();
+  if (m_reverse != nullptr && m_reverse->m_settings == nullptr && !m_reverseMade) {
+    // The reverse holds the same records with their values of now.
+    auto now = std::make_unique<RigaList>(*m_settings);
+    now->RefreshRecordsFrom(current);
+    m_reverse->m_settings = std::move(now);
+  }
+  current.RefreshRecordsFrom(*m_settings);
+  m_document->SetModified(true);
+  m_document->LoadProperties();
+  m_document->RefreshAllViews();
+}
+
+void OperazioneUndo::RestoreViews() {
+  if (m_views == nullptr) return;
+  if (m_reverse != nullptr && m_reverse->m_views == nullptr && !m_reverseMade &&
+      m_table != nullptr) {
+    m_reverse->m_views = std::make_unique<TipoVisteList>(m_table->GetViews());
+  }
+  if (m_table == nullptr) return;
+  m_table->SetViews(*m_views);
+  m_table->NotifyViews(QulDataUnit::kNoticeDefinition, 0, 0);
+}
+
+void OperazioneUndo::RestoreState() {
+  if (m_table == nullptr) return;
+  // The rows changed: the key indexes are stale and the file differs from
+  // what was saved (a step undone after a save must not be lost at closing),
+  // whatever the table's own flag goes back to.
+  m_table->SetModified(true, true);
+  if (!m_tableWasModified) m_table->SetModified(false, false);
+  const UndoViewServices& views = GetUndoViewServices();
+  if (m_view != nullptr && m_cursor.row >= 0 && views.setCursor != nullptr) {
+    const bool active = views.getActiveView != nullptr && views.getActiveView() == m_view;
+    views.setCursor(m_view, m_cursor.row, m_cursor.column, active);
+  }
+}
+
+// Kind 1: the deleted rows go back at the first row, in their order.
+void OperazioneUndo::ApplyRowsDeleted() {
+  if (m_reverse == nullptr && !m_reverseMade) {
+    MakeReverse(kRowsInserted);
+    m_reverse->m_firstRow = m_firstRow;
+    m_reverse->m_count = m_rows.GetCount() - 1;
+  }
+  RestoreSettings();
+  RestoreViews();
+  if (m_table == nullptr) return;
+  RigaList& rows = m_table->GetRows();
+  const int32_t first = m_firstRow < 0 ? 0 : m_firstRow;
+  RestoreProgress progress(m_rows.GetCount());
+  const bool notify = m_table->IsNotifyEnabled();
+  m_table->SetNotifyEnabled(false);
+  for (int32_t i = m_rows.GetCount() - 1; i >= 0; --i) {
+    progress.Step();
+    rows.InsertRow(first, RowForTable(*m_rows.GetAt(i)), false);
+    RowChanged(*m_table, first);
+  }
+  RestoreState();
+  m_table->SetNotifyEnabled(notify);
+  m_table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
+}
+
+// Kind 2: the inserted rows (first row to first + count) are removed.
+void OperazioneUndo::ApplyRowsInserted() {
+  const bool makeReverse = m_reverse == nullptr && !m_reverseMade;
+  if (makeReverse) {
+    MakeReverse(kRowsDeleted);
+    m_reverse->m_firstRow = m_firstRow;
+  }
+  if (m_table != nullptr && makeReverse) {
+    const RigaList& rows = m_table->GetRows();
+    for (int32_t i = m_firstRow; i >= 0 && i <= m_firstRow + m_count && i < rows.GetCount(); ++i) {
+      m_reverse->AddRowSnapshot(*rows.GetAt(i), i);
+    }
+  }
+  RestoreSettings();
+  RestoreViews();
+  if (m_table == nullptr) return;
+  RigaList& rows = m_table->GetRows();
+  RestoreProgress progress(m_count + 1);
+  for (int32_t n = 0; n <= m_count && m_firstRow >= 0 && m_firstRow < rows.GetCount(); ++n) {
+    progress.Step();
+    RowChanging(*m_table, m_firstRow);
+    rows.DeleteRow(m_firstRow);
+  }
+  RestoreState();
+  m_table->NotifyViews(QulDataUnit::kNoticeRowsDeleted, m_firstRow, m_count);
+}
+
+// Kind 3: the changed rows take their old contents back, the last first, so
+// that a row changed twice ends with its oldest contents.
+void OperazioneUndo::ApplyRowsChanged() {
+  const bool makeReverse = m_reverse == nullptr && !m_reverseMade;
+  if (makeReverse) MakeReverse(kRowsChanged);
+  if (m_table != nullptr) {
+    for (int32_t i = m_rows.GetCount() - 1; i >= 0; --i) {
+      RowChanging(*m_table, m_rows.GetAt(i)->copyMark);
+    }
+  }
+  RestoreSettings();
+  RestoreViews();
+  if (m_table == nullptr) return;
+  RigaList& rows = m_table->GetRows();
+  RestoreProgress progress(m_rows.GetCount());
+  for (int32_t i = m_rows.GetCount() - 1; i >= 0; --i) {
+    progress.Step();
+    const Riga& old = *m_rows.GetAt(i);
+    const int32_t index = old.copyMark;
+    const Riga* current = rows.GetAt(index);
+    if (current == nullptr) continue;
+    if (makeReverse) m_reverse->AddRowSnapshot(*current, index);
+    rows.SetRow(index, RowForTable(old));
+    RowChanged(*m_table, index);
+  }
+  RestoreState();
+  m_table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
+}
+
+// Kinds 4 and 5: the whole rows take the snapshot's; kind 5 tells the kind
+// about every row that goes and every row that comes.
+void OperazioneUndo::ApplyTableRowsReplaced(bool withHooks) {
+  const bool makeReverse = m_reverse == nullptr && !m_reverseMade;
+  if (makeReverse) {
+    MakeReverse(withHooks ? kTableRowsReplacedWithHooks : kTableRowsReplaced);
+    if (m_table != nullptr) m_reverse->m_rows.Assign(m_table->GetRows());
+  }
+  RestoreSettings();
+  if (m_table != nullptr) {
+    RigaList& rows = m_table->GetRows();
+    RestoreProgress progress(rows.GetCount() + m_rows.GetCount());
+    if (withHooks) {
+      for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        progress.Step();
+        RowChanging(*m_table, i);
+      }
+    }
+    rows.Assign(m_rows);
+    if (withHooks) {
+      for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        progress.Step();
+        RowChanged(*m_table, i);
+      }
+    }
+  }
+  RestoreViews();
+  RestoreState();
+  if (m_table != nullptr) m_table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
+}
+
+// Kind 6: the table's memorized texts take the snapshot's. The reverse is
+// made before the settings go back, so that it keeps their values of now too.
+void OperazioneUndo::ApplyMemorizedTexts() {
+  const bool makeReverse = m_reverse == nullptr && !m_reverseMade;
+  if (makeReverse) {
+    MakeReverse(kMemorizedTextsReplaced);
+    if (m_table != nullptr) m_reverse->m_rows.Assign(m_table->GetMemorizedTexts());
+  }
+  RestoreSettings();
+  if (m_table != nullptr) m_table->GetMemorizedTexts().Assign(m_rows);
+  RestoreViews();
+  RestoreState();
+  if (m_table != nullptr && m_document != nullptr) {
+    GetDataUnitFileLink()->RefreshMemorizedTexts(m_document, *m_table);
+  }
+}

@@ -1,0 +1,108 @@
+#pragma once
+// OperazioneUndo: one operation of an undo step. It holds what is needed to
+// put one table (or the file's settings) back as it was, and, once applied,
+// the reverse operation that redoes the change.
+//
+// Kinds: 1 rows deleted (the snapshot holds the deleted rows, each with its
+// index in its copy mark), 2 rows inserted (first row and count = number of
+// rows minus one), 3 rows changed (the old rows with their indexes), 4 table
+// rows replaced (the whole rows), 5 the same with the kind's row hooks, 6
+// memorized texts replaced (the whole memorized texts), 7 settings only.
+// Any kind may also carry a copy of the table's views and of settings
+// records; both are put back when it is applied.
+//
+// Apply answers true (false for an unknown kind). An operation whose table or
+// document is missing restores nothing of it and still answers true. The
+// first Apply makes the reverse operation (never for an operation that is
+// itself a reverse); applying the reverse redoes the change.
+//
+// Ownership: the operation owns its snapshots and its reverse operation; the
+// table, the document and the view are only pointed at.
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/Posizione.h"
+#include "foundation/RigaList.h"
+
+class BDTabDati;
+class BDTView;
+class QulCartella;
+class Riga;
+class TipoVisteList;
+
+class OperazioneUndo {
+ public:
+  static constexpr int kRowsDeleted = 1;
+  static constexpr int kRowsInserted = 2;
+  static constexpr int kRowsChanged = 3;
+  static constexpr int kTableRowsReplaced = 4;
+  static constexpr int kTableRowsReplacedWithHooks = 5;
+  static constexpr int kMemorizedTextsReplaced = 6;
+  static constexpr int kSettingsOnly = 7;
+
+  // An operation of the kind on the table (its file taken from the table),
+  // on the file alone (table null), or on nothing.
+  OperazioneUndo(int kind, BDTabDati* table, QulCartella* document);
+  virtual ~OperazioneUndo();
+  OperazioneUndo(const OperazioneUndo&) = delete;
+  OperazioneUndo& operator=(const OperazioneUndo&) = delete;
+
+  // Appends a copy of the row to the snapshot, its index in the copy mark.
+  void AddRowSnapshot(const Riga& row, int32_t index);
+  // Puts back what the operation holds (see the kinds above).
+  bool Apply();
+
+  int GetKind() const { return m_kind; }
+  BDTabDati* GetTable() const { return m_table; }
+  QulCartella* GetDocument() const { return m_document; }
+  BDTView* GetView() const { return m_view; }
+  void SetView(BDTView* view) { m_view = view; }
+  // The grid's view is gone: the operation and its reverse forget it.
+  void ForgetView(BDTView* view);
+  // The row snapshot (kinds 1, 3, 4, 5) or the memorized texts (kind 6).
+  RigaList& GetRows() { return m_rows; }
+  const RigaList& GetRows() const { return m_rows; }
+  OperazioneUndo* GetReverse() const { return m_reverse.get(); }
+  bool IsReverse() const { return m_reverseMade; }
+
+  const TipoVisteList* GetViewsSnapshot() const { return m_views.get(); }
+  void SetViewsSnapshot(const TipoVisteList& views);
+  const RigaList* GetSettingsSnapshot() const { return m_settings.get(); }
+  void SetSettingsSnapshot(const RigaList& settings);
+
+  bool GetTableWasModified() const { return m_tableWasModified; }
+  void SetTableWasModified(bool modified) { m_tableWasModified = modified; }
+  const Posizione& GetCursor() const { return m_cursor; }
+  void SetCursor(const Posizione& cursor) { m_cursor = cursor; }
+  int32_t GetFirstRow() const { return m_firstRow; }
+  void SetFirstRow(int32_t row) { m_firstRow = row; }
+  int32_t GetCount() const { return m_count; }
+  void SetCount(int32_t count) { m_count = count; }
+
+ private:
+  // The reverse operation on the same view, else table, else file.
+  void MakeReverse(int kind);
+  void RestoreSettings();
+  void RestoreViews();
+  void RestoreState();
+  void ApplyRowsDeleted();
+  void ApplyRowsInserted();
+  void ApplyRowsChanged();
+  void ApplyTableRowsReplaced(bool withHooks);
+  void ApplyMemorizedTexts();
+
+  int m_kind;
+  BDTabDati* m_table;
+  RigaList m_rows;
+  QulCartella* m_document;
+  bool m_reverseMade = false;
+  std::unique_ptr<OperazioneUndo> m_reverse;
+  BDTView* m_view = nullptr;
+  std::unique_ptr<TipoVisteList> m_views;
+  std::unique_ptr<RigaList> m_settings;
+  bool m_tableWasModified = true;
+  Posizione m_cursor{-1, -1};
+  int32_t m_firstRow = -1;
+  int32_t m_count = 0;
+};

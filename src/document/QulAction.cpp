@@ -1,0 +1,382 @@
+#include "document/QulAction.h"
+
+#include <algorithm>
+
+#include "document/BDTabDati.h"
+#include "document/DatiCartella.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindCatalogue.h"
+#include "foundation/ContCampo.h"
+#include "foundation/ListaContCampo.h"
+#include "foundation/LocaleInfo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "foundation/TestoRisorsa.h"
+#include "foundation/TextStyleFlags.h"
+#include "shell/StatusProgress.h"
+#include "shell/UserDialogs.h"
+
+namespace {
+
+IQulActionHost* g_installedHost = nullptr;
+
+IQulActionHost& DefaultHost() {
+  static IQulActionHost host;
+  return host;
+}
+
+// String-table texts used here.
+constexpr unsigned kProductNameId = 3201;
+constexpr unsigned kSelectionsNamesId = 3202;
+constexpr unsigned kFileInfoNamesId = 3203;
+constexpr unsigned kComparisonPromptId = 3204;
+constexpr unsigned kPropertiesTitleId = 3209;
+constexpr unsigned kNewFileCopyPromptId = 3139;
+
+// Update codes of the data windows.
+constexpr int kUpdateCaption = 100;
+constexpr int kUpdateViews = 104;
+
+// Fields of the file-information rows that describe them.
+constexpr int kInfoField1 = 1002;
+constexpr int kInfoField2 = 1003;
+
+// Rows with fields from this key on hold data.
+constexpr int kFirstDataField = 999;
+
+// The export format of a command's format name; 0 for an unknown name.
+int ExportFormatOfName(const CStringW& name) {
+  struct Format {
+    const char16_t* name;
+    int code;
+  };
+  static constexpr Format kFormats[] = {
+      {u"html", QulAction::kFormatHtml},   {u"xml", QulAction::kFormatXml},
+      {u"excel", QulAction::kFormatExcel}, {u"pdf", QulAction::kFormatPdf},
+      {u"txt", QulAction::kFormatText},
+  };
+  for (const Format& format : kFormats) {
+    if (name.Equals(format.name)) return format.code;
+  }
+  return 0;
+}
+
+CStringW FillCharText() { return CStringW(std::u16string(1, IdentifierFillChar()).c_str()); }
+
+}  // namespace
+
+// --- The host's defaults: no file, no window, nothing chosen ---
+
+unsigned IQulActionHost::GetFileLanguage(const QulCartella*) { return 0; }
+TipoCartella IQulActionHost::GetFileType(const QulCartella*) { return TipoCartella(); }
+BDTabDati* IQulActionHost::FindTable(QulCartella*, int) { return nullptr; }
+BDTabDati* IQulActionHost::PrepareTempTable(QulCartella*, int, const BDTabDati&) { return nullptr; }
+void IQulActionHost::UpdateWindowsOfFile(QulCartella*, int) {}
+void IQulActionHost::FillNewFileParams(QulCartella*, DatiNuovaCartella&) {}
+bool IQulActionHost::GetFileProperties(const QulCartella*, DatiCartella&) { return false; }
+void IQulActionHost::ApplyFileProperties(QulCartella*, const DatiCartella&) {}
+QulCartella* IQulActionHost::CreateNewFile(const DatiNuovaCartella&) { return nullptr; }
+void IQulActionHost::CopyFileContents(QulCartella*, QulCartella*) {}
+void IQulActionHost::ShowFirstTable(QulCartella*) {}
+bool IQulActionHost::HasActiveDataWindow() { return false; }
+bool IQulActionHost::RunFilePropertiesSheet(QulCartella*, OWL::TWindow*, const CStringW&, DatiCartella&) {
+  return false;
+}
+bool IQulActionHost::ExtractRowsInGrid(OWL::TWindow*, int, const CStringW&, int) { return false; }
+void IQulActionHost::ResetInfoPane() {}
+std::unique_ptr<IFileExporter> IQulActionHost::MakeFileExporter(QulCartella*, int) { return nullptr; }
+bool IQulActionHost::GetCommandOption(const CmdExecute_param&, const CStringW&, CStringW& value) {
+  value.Empty();
+  return false;
+}
+
+IQulActionHost* SetQulActionHost(IQulActionHost* host) {
+  IQulActionHost* previous = g_installedHost;
+  g_installedHost = host;
+  return previous;
+}
+
+IQulActionHost* GetQulActionHost() { return g_installedHost ? g_installedHost : &DefaultHost(); }
+
+// --- Construction and commands ---
+
+QulAction::QulAction(QulCartella* file, const TipoCartella& type) : m_file(file) { (void)type; }
+
+QulAction::~QulAction() = default;
+
+const OWL::TResponseTable& QulAction::Responses() {
+  static const OWL::TResponseTable table{
+      OWL::CommandEntry(kCmAddNewFunctionalities, &QulAction::AddNewFunctionalities),
+      OWL::EnablerEntry(kCmAddNewFunctionalities, &QulAction::CeAddNewFunctionalities),
+      OWL::CommandEntry(kCmConvertToNewFile, &QulAction::CmConvertToNewFile),
+      OWL::EnablerEntry(kCmConvertToNewFile, &QulAction::CeConvertToNewFile),
+  };
+  return table;
+}
+
+bool QulAction::Find(OWL::TEventInfo& info) { return SearchTable(Responses(), info); }
+
+void QulAction::CmConvertToNewFile() { ConvertToNewFile(); }
+
+void QulAction::CeAddNewFunctionalities(OWL::TCommandEnabler& enabler) {
+  enabler.Enable(CanAddNewFunctionalities());
+}
+
+void QulAction::CeConvertToNewFile(OWL::TCommandEnabler& enabler) { enabler.Enable(true); }
+
+// --- Selections ---
+
+bool QulAction::SelectRowsByColumnValue(BDTabDati* source, int column, const CStringW& comparison) {
+  if (source == nullptr || column == 0) return false;
+  CStringW text(comparison);
+  if (text.IsEmpty() &&
+      !GetUserDialogs()->InputBox(GetResString(kProductNameId), GetResString(kComparisonPromptId), text)) {
+    return false;
+  }
+  // "*" and any other text that is not a number select every row.
+  const int32_t limit = text.ToInt();
+
+  IQulActionHost* host = GetQulActionHost();
+  BDTabDati* selections = host->PrepareTempTable(m_file, kSelectionsTableId, *source);
+  if (selections == nullptr) return false;
+
+  const RigaList& rows = source->GetRows();
+  BeginProgress(rows.GetCount(), 0);
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& row = *rows.GetAt(i);
+    const int32_t value = row.GetFieldInt(column);
+    if (limit == 0 || (value >= 1 && value <= limit)) {
+      Riga copy(row);
+      copy.sourceIndex = i;
+      selections->GetRows().AppendRow(copy, true);
+    }
+    GetStatusProgress()->Step(1);
+  }
+  selections->SetNamesFromResource(kSelectionsNamesId);
+  selections->SetTitle(selections->GetName() + CStringW(u"(") + source->GetName() + CStringW(u")"));
+  selections->SetProtected(false);
+  selections->SetShown(true);
+  host->UpdateWindowsOfFile(m_file, kUpdateViews);
+  EndProgress();
+  return true;
+}
+
+// --- Hooks with nothing to do in the base ---
+
+void QulAction::AddNewFunctionalities() {}
+bool QulAction::CanAddNewFunctionalities() { return false; }
+
+void QulAction::CompleteRows(int table, RigaList& rows) {
+  for (int32_t i = 0; i < rows.GetCount(); ++i) CompleteRow(table, *rows.GetAt(i));
+}
+
+void QulAction::CompleteRow(int, Riga&) {}
+void QulAction::CopySettingsFrom(QulCartella*, bool) {}
+bool QulAction::CreateTables() { return false; }
+void QulAction::UpdatePendingTotals(bool) {}
+bool QulAction::OnCellChanged(int, int, int) { return true; }
+bool QulAction::OnCellChanging(int, int, int) { return true; }
+bool QulAction::OnRowChanging(int table, int row) { return OnCellChanging(table, row, -1); }
+bool QulAction::OnRowChanged(int table, int row) { return OnCellChanged(table, row, -1); }
+void QulAction::PrepareCellInput(int, int, CStringWBase&) {}
+bool QulAction::CheckCellInput(int, int, CStringWBase&) { return true; }
+void QulAction::ExecuteCommand(CCmdExecute&, CmdExecute_param&) {}
+bool QulAction::OnFileCopyCreated() { return true; }
+void QulAction::AddFileInfo(FileInfoBuilder&) {}
+bool QulAction::SpareCheck(int, int, int, int, int) { return true; }
+void QulAction::OnCurrentCellChanged(int, int, int) { GetQulActionHost()->ResetInfoPane(); }
+void QulAction::SpareNotice(int, int, int, const CStringW&, int) {}
+bool QulAction::ExecuteContextAction(ContextActionRequest&) { return false; }
+int QulAction::GetMenuId(int) { return 0; }
+int QulAction::GetMenuTitleId(int) { return 0; }
+void QulAction::FillNewFileParams(DatiNuovaCartella&) {}
+bool QulAction::HasSmartFill(int, int, int) { return false; }
+ContextActionInfo QulAction::GetContextActionInfo(int, int, int) { return ContextActionInfo(); }
+void QulAction::FillSmartList(int, int, int, const CStringW&, int, bool, ListaContCampo&) {}
+bool QulAction::SelectSmartFillItem(int, int, int, const CStringW&, int, char16_t, CStringW&) {
+  return false;
+}
+
+int QulAction::CompleteText(int, int, int, CStringW& text, int& caret, const CStringW& typed) {
+  text = typed;
+  caret = static_cast<int>(typed.GetLength());
+  return caret;
+}
+
+bool QulAction::IsSpecialChar(int, int, int, char16_t) { return false; }
+bool QulAction::AcceptMergedRow(BDTabDati*, Riga&) { return true; }
+bool QulAction::OnFileMerged(QulCartella*) { return true; }
+void QulAction::OnCellEdited(OWL::TWindow*, int, int, int) {}
+bool QulAction::GetRowInfoText(int, int, CStringW&) { return false; }
+void QulAction::Recalculate() {}
+void QulAction::RecheckAll() {}
+bool QulAction::CanRenameCode(int, int, int) { return false; }
+bool QulAction::RenameCode(int, int, int) { return false; }
+void QulAction::LoadSettings() {}
+void QulAction::SaveSettings() {}
+bool QulAction::CanOpen(int) { return true; }
+bool QulAction::BindTables() { return false; }
+void QulAction::UpgradeSettings() {}
+
+// --- Export ---
+
+bool QulAction::ExportFile(int format, bool showOptions) {
+  std::unique_ptr<IFileExporter> exporter = GetQulActionHost()->MakeFileExporter(m_file, format);
+  if (!exporter) return false;
+  exporter->SetDefaultParameters();
+  exporter->LoadParameters();
+  return exporter->Execute(showOptions);
+}
+
+bool QulAction::ExportFileByCommand(CmdExecute_param& params) {
+  IQulActionHost* host = GetQulActionHost();
+  CStringW name;
+  host->GetCommandOption(params, CStringW(u"cmd_p2"), name);
+  const int format = ExportFormatOfName(name);
+  if (format == 0) return false;
+  std::unique_ptr<IFileExporter> exporter = host->MakeFileExporter(m_file, format);
+  if (!exporter) return false;
+  // A command's export is not opened with the shell.
+  exporter->SetOption(CStringW(u"shellExecute"), CStringW());
+  exporter->SetDefaultParameters();
+  CStringW useLast;
+  if (host->GetCommandOption(params, CStringW(u"export_use_param"), useLast)) exporter->LoadParameters();
+  exporter->ApplyCommandOptions(params);
+  return exporter->Execute(false);
+}
+
+// --- Converting into a new file ---
+
+QulCartella* QulAction::ConvertToNewFile() {
+  IQulActionHost* host = GetQulActionHost();
+  ListaContCampo choices;
+  AddFileTypeChoice(choices, host->GetFileType(m_file));
+  TipoCartella chosen;
+  if (!ChooseNewFileType(choices, chosen)) return nullptr;
+
+  DatiNuovaCartella params;
+  host->FillNewFileParams(m_file, params);
+  params.kind = chosen;
+  QulCartella* created = host->CreateNewFile(params);
+  if (created == nullptr) return nullptr;
+  host->CopyFileContents(created, m_file);
+  host->ShowFirstTable(created);
+  return created;
+}
+
+bool QulAction::ChooseNewFileType(const ListaContCampo& choices, TipoCartella& chosen) {
+  IQulActionHost* host = GetQulActionHost();
+  if (!host->HasActiveDataWindow()) return false;
+  const TipoCartella own = host->GetFileType(m_file);
+  const CStringW prompt = GetResString(kNewFileCopyPromptId) + CStringW(u"\n") +
+                          GetFileKindName(own, host->GetFileLanguage(m_file));
+  // The dialog starts with the file's own kind selected.
+  CStringW key = own.ToString();
+  if (!GetUserDialogs()->ChooseFromList(prompt, choices, key)) return false;
+  chosen = TipoCartella::FromString(key);
+  return true;
+}
+
+// --- File properties ---
+
+bool QulAction::EditFileProperties(OWL::TWindow* parent) {
+  IQulActionHost* host = GetQulActionHost();
+  DatiCartella working;
+  host->GetFileProperties(m_file, working);
+  if (!host->RunFilePropertiesSheet(m_file, parent, GetResString(kPropertiesTitleId), working)) {
+    return false;
+  }
+  host->ApplyFileProperties(m_file, working);
+  host->UpdateWindowsOfFile(m_file, kUpdateCaption);
+  return true;
+}
+
+// --- Cells and rows ---
+
+bool QulAction::OnCellDoubleClick(OWL::TWindow* window, int table, int row, int column) {
+  if (column <= 0) return false;
+  IQulActionHost* host = GetQulActionHost();
+  BDTabDati* shown = host->FindTable(m_file, table);
+  if (shown == nullptr) return false;
+  CStringW value;
+  shown->GetCellValue(row, column, value);
+  // A selection table extracts from its source: its rows know where they came from.
+  int extractRow = row;
+  if (shown->GetSourceTableId() >= 1) {
+    const Riga* clicked = shown->GetRows().GetAt(row);
+    if (clicked != nullptr && clicked->sourceIndex >= 0) extractRow = clicked->sourceIndex;
+  }
+  return host->ExtractRowsInGrid(window, column, value, extractRow);
+}
+
+bool QulAction::GetRowDescription(BDTabDati* table, int row, const CStringW& prefix, CStringW& output) {
+  if (table == nullptr || table->GetId() != kSelectionsTableId) return false;
+  const TestoRisorsa names(kFileInfoNamesId, GetQulActionHost()->GetFileLanguage(m_file));
+  if (!(table->GetXmlName() == names.identifierName)) return false;
+  CStringW first;
+  CStringW second;
+  table->GetCellValue(row, kInfoField1, first);
+  table->GetCellValue(row, kInfoField2, second);
+  if (first.HasText() || second.HasText()) {
+    output = prefix;
+    for (const CStringW* part : {&first, &second}) {
+      if (part->HasText()) output = output + FillCharText() + *part;
+    }
+  }
+  return true;
+}
+
+// --- Helpers shared by the kinds ---
+
+namespace {
+
+void AddSubtract(CStringWBase& total, const CStringWBase& amount, bool add, const DecimalFormat& format) {
+  const int kind = add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract;
+  total.AddSubtractNumber(amount, format.decimals, format.rounding, kind);
+}
+
+}  // namespace
+
+void AddOrSubtractAmount(CStringWBase& total, const CStringWBase& amount, bool add,
+                         const DecimalFormat& format) {
+  AddSubtract(total, amount, add, format);
+}
+
+void SubtractOrAddAmount(CStringWBase& total, const CStringWBase& amount, bool subtract,
+                         const DecimalFormat& format) {
+  AddSubtract(total, amount, !subtract, format);
+}
+
+void CopyActiveRowList(const ListaContCampo& selected, const ListaContCampo& all,
+                       ListaContCampo& target) {
+  target.Assign(selected.IsEmpty() ? all : selected);
+}
+
+bool IsRowBlank(const Riga& row) {
+  if (row.IsEmpty()) return true;
+  return row.values.GetHighestKey() < kFirstDataField;
+}
+
+int32_t MaxColumnInt(const RigaList& rows, int column) {
+  if (rows.IsEmpty()) return 0;
+  int32_t greatest = 0;
+  bool first = true;
+  for (const auto& row : rows) {
+    const int32_t value = row->GetFieldInt(column);
+    if (first || value > greatest) greatest = value;
+    first = false;
+  }
+  return greatest;
+}
+
+int32_t StyleForLevel(int level, int levels) {
+  if (levels < 2 || level <= 0) return MakeTextStyle(100, false, false);
+  switch (level) {
+    case 1: return MakeTextStyle(100, true, false);
+    case 2: return MakeTextStyle(100, true, true);
+    case 3: return MakeTextStyle(120, true, false);
+    case 4: return MakeTextStyle(120, true, true);
+    case 5: return MakeTextStyle(140, true, false);
+    default: return MakeTextStyle(140, true, true);
+  }
+}

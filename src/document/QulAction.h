@@ -1,0 +1,264 @@
+#pragma once
+// QulAction: the behaviour object of one file kind. Every open file owns
+// exactly one; each file kind derives from it and overrides its hooks. The
+// open file, its tables, the grid and its cursor, the command interface and
+// the undo history call the hooks at fixed points. Each hook has a default
+// here (mostly: nothing to do, allowed, or none).
+//
+// The base also carries what every kind shares: selecting rows by a column
+// value into the temporary "Selections" table, exporting the whole file,
+// converting a file into a new file, the file-properties dialog, the default
+// double-click on a cell and the row description of the file-information
+// table. It is a command target too: the data window offers commands to the
+// kind's response table after the view and before the open file.
+//
+// Questions to the user go through the ask-the-user interface (GetUserDialogs,
+// unattended without a window); what the base needs of the open file, the
+// document manager, the grid, the exporters and the information pane goes
+// through the installed IQulActionHost, whose defaults answer "none" or
+// "cancelled". So the class builds and runs without a window.
+//
+// Errors: nothing throws. Hooks answer false to refuse; callers stop. The base
+// reports no messages of its own.
+// Threads: the user-interface thread only.
+
+#include <cstdint>
+#include <memory>
+
+#include "document/ContextActionInfo.h"
+#include "document/TipoCartella.h"
+#include "foundation/CStringW.h"
+#include "foundation/Decimal.h"
+#include "platform/owl/TEventHandler.h"
+
+class BDTabDati;
+class CCmdExecute;
+class CmdExecute_param;
+class DatiCartella;
+class DatiNuovaCartella;
+class FileInfoBuilder;
+class ListaContCampo;
+class QulCartella;
+class Riga;
+class RigaList;
+struct ContextActionRequest;
+
+namespace OWL {
+class TWindow;
+}
+
+// The exporter of a whole file (one format), as the export subsystem makes it.
+class IFileExporter {
+ public:
+  virtual ~IFileExporter() = default;
+  virtual void SetDefaultParameters() = 0;
+  // The defaults, then the options last used (stored with the file).
+  virtual void LoadParameters() = 0;
+  // One option of the parameters ("shellExecute" ...); an empty value clears it.
+  virtual void SetOption(const CStringW& name, const CStringW& value) = 0;
+  // The key/value options of a command applied to the parameters.
+  virtual void ApplyCommandOptions(const CmdExecute_param& params) = 0;
+  // With showOptions the options dialog first (Cancel: false); then the export.
+  virtual bool Execute(bool showOptions) = 0;
+};
+
+// What the base's shared behaviours need from the rest of the program. The
+// open file, the document manager, the grid, the exporters and the
+// information pane install their implementation (SetQulActionHost); each
+// default answers "none", "no" or "cancelled".
+class IQulActionHost {
+ public:
+  virtual ~IQulActionHost() = default;
+
+  // --- The open file ---
+  virtual unsigned GetFileLanguage(const QulCartella* file);
+  virtual TipoCartella GetFileType(const QulCartella* file);
+  virtual BDTabDati* FindTable(QulCartella* file, int tableId);
+  // Creates, or empties, the temporary table with the views of the source
+  // table; null when that fails.
+  virtual BDTabDati* PrepareTempTable(QulCartella* file, int tableId, const BDTabDati& source);
+  // The update code to every data window of the file (100 caption, 104 view).
+  virtual void UpdateWindowsOfFile(QulCartella* file, int code);
+  // The parameters of a new file taken from the file (the file's own part
+  // and its kind's FillNewFileParams).
+  virtual void FillNewFileParams(QulCartella* file, DatiNuovaCartella& params);
+  // The file's properties record; false when there is none.
+  virtual bool GetFileProperties(const QulCartella* file, DatiCartella& properties);
+  // The edited properties become the file's, as one undo step (3342 "Edit
+  // basic data"), and are written into its settings table.
+  virtual void ApplyFileProperties(QulCartella* file, const DatiCartella& edited);
+
+  // --- The document manager ---
+  // A new file made with its settings dialog; null when none results.
+  virtual QulCartella* CreateNewFile(const DatiNuovaCartella& params);
+  // The target takes the source's settings (CopySettingsFrom, flag false)
+  // and then the rows of every table.
+  virtual void CopyFileContents(QulCartella* target, QulCartella* source);
+  virtual void ShowFirstTable(QulCartella* file);
+
+  // --- Windows and dialogs ---
+  virtual bool HasActiveDataWindow();
+  // The property sheet with the four file-properties pages over the working
+  // copy, titled with the text; true on OK.
+  virtual bool RunFilePropertiesSheet(QulCartella* file, OWL::TWindow* parent,
+                                      const CStringW& title, DatiCartella& working);
+  // The grid's row extraction in the window (column, comparison text, row,
+  // without its dialog); false when the window's view is not a table grid.
+  virtual bool ExtractRowsInGrid(OWL::TWindow* window, int column, const CStringW& value, int row);
+  // The information pane in its hidden-list mode, cleared and repainted.
+  virtual void ResetInfoPane();
+
+  // --- Export and the command interface ---
+  // The exporter of the whole file for a format code; null when none.
+  virtual std::unique_ptr<IFileExporter> MakeFileExporter(QulCartella* file, int format);
+  // The value of an option of a command; false when the command lacks it.
+  virtual bool GetCommandOption(const CmdExecute_param& params, const CStringW& key,
+                                CStringW& value);
+};
+
+// Installs the host (not owned); null restores the default. Answers the
+// previously installed one (null when it was the default).
+IQulActionHost* SetQulActionHost(IQulActionHost* host);
+// The installed host; never null.
+IQulActionHost* GetQulActionHost();
+
+class QulAction : public OWL::TEventHandler {
+ public:
+  // Commands of the base's response table.
+  static constexpr unsigned kCmConvertToNewFile = 2234;
+  static constexpr unsigned kCmAddNewFunctionalities = 2237;
+  // Export format codes.
+  static constexpr int kFormatHtml = 1;
+  static constexpr int kFormatXml = 2;
+  static constexpr int kFormatExcel = 3;
+  static constexpr int kFormatPdf = 5;
+  static constexpr int kFormatText = 6;
+  // Ids of the temporary table and the selection names.
+  static constexpr int kSelectionsTableId = 1000;
+
+  // The type is ignored by the base (the factory gives it to every kind).
+  QulAction(QulCartella* file, const TipoCartella& type);
+  QulAction(const QulAction&) = delete;
+  QulAction& operator=(const QulAction&) = delete;
+
+  QulCartella* GetFile() const { return m_file; }
+
+  // --- Hooks, in the order of the class's virtual functions ---
+  // The response table of QulAction: kinds search their own first.
+  bool Find(OWL::TEventInfo& info) override;
+  // Copies the rows whose column value lies in 1..n into "Selections"
+  // (every row for n = 0 or a text that is not a number); asks for the
+  // comparison text when it is empty.
+  virtual bool SelectRowsByColumnValue(BDTabDati* source, int column, const CStringW& comparison);
+  ~QulAction() override;
+  virtual void AddNewFunctionalities();
+  virtual bool CanAddNewFunctionalities();
+  // Exports the whole file in a format (kFormat...); with showOptions the
+  // exporter's options dialog first.
+  virtual bool ExportFile(int format, bool showOptions);
+  // The command interface's "export": format from "cmd_p2", no shell
+  // opening, last-used options with "export_use_param", no dialog.
+  virtual bool ExportFileByCommand(CmdExecute_param& params);
+  // CompleteRow for every row of the list.
+  virtual void CompleteRows(int table, RigaList& rows);
+  virtual void CompleteRow(int table, Riga& row);
+  virtual void CopySettingsFrom(QulCartella* other, bool flag);
+  // A new file: the kind creates its tables and views. False in the base.
+  virtual bool CreateTables();
+  virtual void UpdatePendingTotals(bool flag);
+  // After and before every cell write (column -1: the whole row); false
+  // rejects the change.
+  virtual bool OnCellChanged(int table, int row, int column);
+  virtual bool OnCellChanging(int table, int row, int column);
+  // The same for a whole row: OnCellChanging / OnCellChanged with column -1.
+  virtual bool OnRowChanging(int table, int row);
+  virtual bool OnRowChanged(int table, int row);
+  // Typed text before the data-type check (may rewrite it) and after it
+  // (false rejects).
+  virtual void PrepareCellInput(int table, int column, CStringWBase& text);
+  virtual bool CheckCellInput(int table, int column, CStringWBase& text);
+  // A command of the command interface that is not one of its own.
+  virtual void ExecuteCommand(CCmdExecute& executor, CmdExecute_param& params);
+  // Converts the file into a new file of a chosen kind; the new file or null.
+  virtual QulCartella* ConvertToNewFile();
+  // The choice of the new file's kind; false when refused.
+  virtual bool ChooseNewFileType(const ListaContCampo& choices, TipoCartella& chosen);
+  // Asked of the copy made by "Create file copy"; false closes the copy.
+  virtual bool OnFileCopyCreated();
+  virtual void AddFileInfo(FileInfoBuilder& builder);
+  virtual bool SpareCheck(int value1, int value2, int value3, int value4, int value5);
+  // The grid cursor came to rest on a cell: the information pane is reset.
+  virtual void OnCurrentCellChanged(int table, int row, int column);
+  virtual void SpareNotice(int value1, int value2, int value3, const CStringW& text, int value5);
+  virtual bool ExecuteContextAction(ContextActionRequest& request);
+  // The file-properties dialog; true when the user confirmed it.
+  virtual bool EditFileProperties(OWL::TWindow* parent);
+  // Menus of a table window, n = 0 to 9; 0 = none.
+  virtual int GetMenuId(int n);
+  virtual int GetMenuTitleId(int n);
+  virtual void FillNewFileParams(DatiNuovaCartella& params);
+  // Smart fill (completion) of a cell.
+  virtual bool HasSmartFill(int table, int row, int column);
+  virtual ContextActionInfo GetContextActionInfo(int table, int row, int column);
+  virtual void FillSmartList(int table, int row, int column, const CStringW& typed, int caret,
+                             bool filter, ListaContCampo& list);
+  virtual bool SelectSmartFillItem(int table, int row, int column, const CStringW& typed,
+                                   int caret, char16_t typedChar, CStringW& output);
+  // The typed text becomes the text, the caret goes to its end; answers the
+  // length.
+  virtual int CompleteText(int table, int row, int column, CStringW& text, int& caret,
+                           const CStringW& typed);
+  virtual bool IsSpecialChar(int table, int row, int column, char16_t character);
+  // The description of a row used for its identifier; the base describes
+  // the rows of the file-information table.
+  virtual bool GetRowDescription(BDTabDati* table, int row, const CStringW& prefix,
+                                 CStringW& output);
+  // Whether a merge appends the row to the table.
+  virtual bool AcceptMergedRow(BDTabDati* table, Riga& row);
+  virtual bool OnFileMerged(QulCartella* other);
+  // The default extracts the rows with the clicked cell's value; true when
+  // the extraction ran.
+  virtual bool OnCellDoubleClick(OWL::TWindow* window, int table, int row, int column);
+  virtual void OnCellEdited(OWL::TWindow* window, int table, int row, int column);
+  virtual bool GetRowInfoText(int table, int row, CStringW& output);
+  virtual void Recalculate();
+  virtual void RecheckAll();
+  virtual bool CanRenameCode(int table, int row, int column);
+  virtual bool RenameCode(int table, int row, int column);
+  virtual void LoadSettings();
+  virtual void SaveSettings();
+  virtual bool CanOpen(int value);
+  // After loading: the kind finds its tables. False in the base, so a kind
+  // that does not override it cannot be opened.
+  virtual bool BindTables();
+  virtual void UpgradeSettings();
+
+ private:
+  static const OWL::TResponseTable& Responses();
+  void CmConvertToNewFile();
+  void CeAddNewFunctionalities(OWL::TCommandEnabler& enabler);
+  void CeConvertToNewFile(OWL::TCommandEnabler& enabler);
+
+  QulCartella* m_file;  // the owning file; not owned
+};
+
+// --- Helpers shared by the kinds ---
+
+// Adds the amount to the total when add is set, else subtracts it; the total
+// keeps its text form with the decimals and rounding.
+void AddOrSubtractAmount(CStringWBase& total, const CStringWBase& amount, bool add,
+                         const DecimalFormat& format);
+// The reverse: subtracts when subtract is set, else adds.
+void SubtractOrAddAmount(CStringWBase& total, const CStringWBase& amount, bool subtract,
+                         const DecimalFormat& format);
+// The target becomes a copy of the selected items or, when there are none,
+// of all items (the two result lists of a completion list).
+void CopyActiveRowList(const ListaContCampo& selected, const ListaContCampo& all,
+                       ListaContCampo& target);
+// True when the row has no values and no entered texts, or no field with a
+// key of 999 or more.
+bool IsRowBlank(const Riga& row);
+// The greatest value of the column read as an integer (empty = 0); 0 for no rows.
+int32_t MaxColumnInt(const RigaList& rows, int column);
+// The text style of a heading level with that many levels.
+int32_t StyleForLevel(int level, int levels);

@@ -1,0 +1,303 @@
+#pragma once
+// QulCartella: one open file. It owns its record file (path and, between
+// saves, the lock against writers), its displayable units (tables and the
+// like) in the order they were added, its properties (DatiCartella), its
+// undo history, five general row lists, its option fields and the action
+// object of its file kind (QulAction). The settings table (unit 50) is one of
+// the units; the document keeps a pointer to it.
+//
+// The document answers the file commands of a table window as the last step
+// of the window's command route before the frame (Find).
+//
+// Lifecycle: made with new-file parameters and bound to its kind by the kind
+// factory (CreateFileKind); then either filled by the loader
+// (CaricaSalvaCartella, which ends with BindSettingsTable, LoadProperties and
+// FixUpLoadedTables) or set up as a new file (InitNewFile).
+//
+// Errors: nothing throws. Operations answer false (or null) when there is
+// nothing to do; row operations on protected tables or rows report through the
+// message manager (3019, 3015) and change nothing.
+// Threads: the user-interface thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/DatiCartella.h"
+#include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
+#include "foundation/RigaList.h"
+#include "platform/owl/TEventHandler.h"
+
+class BDTabDati;
+class ColonnaList;
+class DatiNuovaCartella;
+class PassoUndo;
+class QulAction;
+class QulDataUnit;
+class Riga;
+class StoriaUndo;
+class TipoFileParsec;
+
+// The placement of a window frame as the window system reports it.
+struct DocWindowPlacement {
+  static constexpr int kShowNormal = 1;
+  static constexpr int kShowMinimized = 2;
+  static constexpr int kShowMaximized = 3;
+  static constexpr int kMinimize = 6;
+  int showState = kShowNormal;
+  int left = 0;  // the restored rectangle, in pixels
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+// How the document learns the placement of the active table window's frame:
+// installed by the window layer; false when no table window is active.
+using ActiveWindowPlacementProvider = bool (*)(DocWindowPlacement& placement);
+ActiveWindowPlacementProvider SetActiveWindowPlacementProvider(ActiveWindowPlacementProvider provider);
+
+class QulCartella : public OWL::TEventHandler {
+ public:
+  // Codes of the kind classes (SetKindCode, set by each kind's constructor).
+  static constexpr int kKindExchangeRates = 1100;
+  static constexpr int kKindDoubleEntry = 1101;
+  static constexpr int kKindCashBook = 1102;
+  static constexpr int kKindReport = 1104;
+  static constexpr int kKindAddressBook = 1105;
+  // Units with a fixed meaning.
+  static constexpr int kSettingsTableId = 50;
+  static constexpr int kTempTableId = 1000;
+  static constexpr int kMemorizedTextTableId = 1001;
+  static constexpr int kSettingsDisplayOrder = 900;
+  // The five general row lists have the kinds 1 to 5.
+  static constexpr int kRowListCount = 5;
+  // Field of the option fields that marks a VAT/sales-tax report file.
+  static constexpr int kOptionVatReport = 2000;
+  static constexpr int kMaxTitleLength = 90;
+
+  using Units = std::vector<std::unique_ptr<QulDataUnit>>;
+
+  explicit QulCartella(const DatiNuovaCartella& params);
+  ~QulCartella() override;
+  QulCartella(const QulCartella&) = delete;
+  QulCartella& operator=(const QulCartella&) = delete;
+
+  // --- The kind ---
+  QulAction* GetAction() const { return m_action.get(); }
+  // Takes ownership (the kind factory's result); the previous action goes.
+  void SetAction(std::unique_ptr<QulAction> action);
+  int GetKindCode() const { return m_kindCode; }
+  void SetKindCode(int code) { m_kindCode = code; }
+  const TipoCartella& GetType() const { return m_properties.kind; }
+
+  // --- Setting up ---
+  // A new file: the creation language mapped to an installed module becomes
+  // both language ids, the settings table is made, then the kind's tables.
+  bool InitNewFile();
+  bool CreateSettingsTable();
+  // After loading: unit 50 becomes the settings table (hidden), then the
+  // kind binds its tables. False without a unit 50 or when the kind refuses.
+  bool BindSettingsTable();
+  // After loading: tables without column 4 get it in every view; the settings
+  // table's Value column loses its length limit; then the kind upgrades.
+  void FixUpLoadedTables();
+  // Forgets the file: lock released, read-only and converted cleared, no path,
+  // the next untitled number.
+  void MakeUntitled();
+
+  // --- Units ---
+  bool AddUnit(std::unique_ptr<QulDataUnit> unit);
+  bool RemoveUnit(QulDataUnit* unit);
+  bool RemoveUnitsWithId(int id);
+  bool HasUnit(const QulDataUnit* unit) const;
+  QulDataUnit* FindUnit(int id) const;
+  BDTabDati* GetTable(int id) const;
+  QulDataUnit* FindUnitByName(const CStringWBase& name, bool matchCase) const;
+  QulDataUnit* FindUnitByXmlName(const CStringWBase& name, bool matchCase) const;
+  int CountShownUnits() const;
+  // The unit of the highest display order below the given unit's (below 9999
+  // without one); null when none.
+  QulDataUnit* GetPreviousTable(const QulDataUnit* unit) const;
+  // The unit after the given one (the first without one) in the order of the
+  // text "display order.unit id.position", compared as text.
+  QulDataUnit* GetNextTable(const QulDataUnit* unit) const;
+  // Every table of the shared-structure group takes the columns.
+  void UpdateColumnsOfGroup(int group, const ColonnaList& columns);
+  const Units& GetUnits() const { return m_units; }
+  int GetUnitCount() const { return static_cast<int>(m_units.size()); }
+  QulDataUnit* GetUnitAt(int index) const;
+  BDTabDati* GetSettingsTable() const { return m_settingsTable; }
+  void SetSettingsTable(BDTabDati* table) { m_settingsTable = table; }
+  // Change notice 10 to every table.
+  void RefreshAllViews();
+  // The kind's pending totals, then notice 31 to every table.
+  void RefreshComputedData();
+  void NotifyUnits(int value1, int value2, int value3);
+
+  // --- Names and titles ---
+  CStringW GetFileName() const;
+  bool HasPath() const { return GetFileName().HasText(); }
+  // The path; for an unnamed file the kind's name, " - " and the untitled
+  // number (when above 0), and with the flag "." and the document extension.
+  CStringW GetDisplayName(bool withExtension) const;
+  // The path or display name shortened to 90 characters, then "[Read only]"
+  // when read-only.
+  CStringW GetWindowTitle() const;
+  // The string-table text in the file's current language.
+  CStringW LoadString(unsigned id) const;
+  CStringW MakeAbsolutePath(const CStringWBase& path) const;
+  CStringW MakeRelativePath(const CStringWBase& path) const;
+
+  // --- Modification ---
+  // True: modified, change minute now. False: not modified, change minute 0,
+  // every unit not modified.
+  void SetModified(bool modified);
+  bool IsModified() const { return m_modified; }
+  uint32_t GetChangeMinute() const { return m_changeMinute; }
+  uint32_t GetLastAutoBackupMinute() const { return m_lastAutoBackupMinute; }
+  void SetLastAutoBackupMinute(uint32_t minute) { m_lastAutoBackupMinute = minute; }
+  void TouchAutoBackupMinute();
+  const CStringW& GetAutoBackupPath() const { return m_autoBackupPath; }
+  void SetAutoBackupPath(const CStringWBase& path) { m_autoBackupPath = path; }
+  // Deletes the last automatic backup copy and drops it from the program's
+  // list; false (path kept) when the file cannot be deleted.
+  bool ForgetAutoBackup();
+  // Minutes of the system tick count, as kept in the members above.
+  static uint32_t CurrentMinute();
+
+  // --- Rows with undo ---
+  bool InsertRows(BDTabDati* table, int undoNameId, bool withUndo, const RigaList& rows, int32_t position);
+  bool DeleteRows(BDTabDati* table, bool withUndo, int32_t firstRow, int32_t count);
+  bool ReplaceRow(BDTabDati* table, int32_t row, const Riga& newRow);
+  StoriaUndo& GetUndoHistory() { return *m_undo; }
+
+  // --- Password ---
+  // The typed text (empty: asked for, at most four times) against PW.
+  bool CheckPassword(const CStringWBase& text);
+
+  // --- Properties, settings records and window placement ---
+  bool GetProperty(CStringWBase& value, const CStringW& k1, const CStringW& k2, const CStringW& k3) const;
+  int32_t GetPropertyInt(const CStringW& k1, const CStringW& k2, const CStringW& k3) const;
+  bool GetPropertyBool(bool& value, const CStringW& k1, const CStringW& k2, const CStringW& k3) const;
+  bool SetProperty(const CStringWBase& value, const CStringW& k1, const CStringW& k2, const CStringW& k3);
+  bool SetPropertyInt(int32_t value, const CStringW& k1, const CStringW& k2, const CStringW& k3);
+  // Properties records, the kind's settings, every unit's view state.
+  void SaveProperties();
+  // Properties records back (when the file has them), the kind's settings,
+  // every unit's after-load hook.
+  void LoadProperties();
+  // The placement of the active table window, when there is one.
+  void StoreWindowPlacement();
+  void StorePlacement(const DocWindowPlacement& placement);
+  // Memorized texts, window placement and properties into the settings table.
+  void PrepareSave();
+  // A clear-text password (properties and settings table) becomes its hash.
+  void SecurePassword();
+
+  // --- Saving (QulCartellaSave.cpp) ---
+  // Writes the document under the path, crash-safe: the previous file stays
+  // whole under its name until the new one replaces it, and with backup (and
+  // "CreateBackup") is kept under its ".bak" name. The path becomes the
+  // document's; not modified. False (old path, lock and modified state kept)
+  // when the file could not be written; with showMessages reported (3060).
+  bool SaveAs(const CStringW& path, bool showMessages, bool backup);
+  // SaveAs with messages and the backup copy.
+  bool Save(const CStringW& path);
+  // Command 2145: asks when the file came from an older format, then Save,
+  // or the Save As dialog for a read-only or unnamed file.
+  bool SaveCommand();
+  // Command 2146: the Save As dialog (again while the name is another open
+  // file's), then Save.
+  bool SaveAsCommand();
+  // Before closing a modified file: Yes saves, No closes, Cancel stays.
+  bool AskSaveChanges();
+  // An automatic backup copy ("auto_backup " and the file name) beside the
+  // file, or in the temporary folder for an unnamed one; the document's path,
+  // modified state, change minute and lock stay as they are.
+  bool SaveBackupCopy();
+  // The handlers of the commands 2145 "&Save Ctrl+S" and 2146 "Save &as...".
+  void CmSave();
+  void CmSaveAs();
+
+  // --- Undo snapshots (QulCartellaUndo.cpp) ---
+  // A step of the file holding the settings table's rows (only the records
+  // matching k1, k2, k3 when k1 and k2 are given); true when pushed.
+  bool PushSettingsUndo(int nameId, const CStringW& k1, const CStringW& k2, const CStringW& k3);
+  // A step of the file holding the settings and, for every other table, its
+  // rows and memorized texts; pushed. The step, or null when undo is off.
+  PassoUndo* PushFileSnapshotUndo(int nameId);
+  // Adds to the step a copy of the table's rows (with the settings rows when
+  // asked) and, when asked, of its memorized texts.
+  void AddTableSnapshot(PassoUndo& step, BDTabDati* table, bool withSettings, bool withMemorized);
+
+  // --- New files like this one ---
+  void FillNewFileParams(DatiNuovaCartella& params) const;
+  static void StoreNewFileDefaults(const DatiNuovaCartella& params);
+
+  // --- The record file and its lock ---
+  TipoFileParsec& GetRecordFile() { return *m_file; }
+  // The lock against writers of the file (not for a read-only document).
+  bool TakeFileLock();
+  void ReleaseFileLock();
+  bool HasFileLock() const;
+  bool IsReadOnly() const { return m_readOnly; }
+  void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+  bool IsConverted() const { return m_converted; }
+  void SetConverted(bool converted) { m_converted = converted; }
+
+  // --- Members kept with the file ---
+  DatiCartella& GetProperties() { return m_properties; }
+  const DatiCartella& GetProperties() const { return m_properties; }
+  ContCampo& GetOptionFields() { return m_optionFields; }
+  const ContCampo& GetOptionFields() const { return m_optionFields; }
+  // The general row list of kind 1 to 5; null for any other kind.
+  RigaList* GetRowList(int kind);
+  int GetFirstTableId() const { return m_firstTableId; }
+  void SetFirstTableId(int id) { m_firstTableId = id; }
+  int GetKeptInteger() const { return m_keptInteger; }
+  void SetKeptInteger(int value) { m_keptInteger = value; }
+  const CStringW& GetCreationVersion() const { return m_creationVersion; }
+  const CStringW& GetLastSavedVersion() const { return m_lastSavedVersion; }
+  const CStringW& GetHighestSavedVersion() const { return m_highestSavedVersion; }
+  const CStringW& GetLowestReadingVersion() const { return m_lowestReadingVersion; }
+  void SetCreationVersion(const CStringWBase& text) { m_creationVersion = text; }
+  void SetLastSavedVersion(const CStringWBase& text) { m_lastSavedVersion = text; }
+  void SetHighestSavedVersion(const CStringWBase& text) { m_highestSavedVersion = text; }
+  void SetLowestReadingVersion(const CStringWBase& text) { m_lowestReadingVersion = text; }
+
+  // --- Commands ---
+  bool Find(OWL::TEventInfo& info) override;
+
+ private:
+  static const OWL::TResponseTable& Responses();
+  void CmFileProperties();
+  void CmExportExcel();
+  void CmExportHtml();
+  void CmExportXml();
+  void CmExportPdf();
+  void CmNothing();
+  void CeSave(OWL::TCommandEnabler& enabler);
+  void CeHasPath(OWL::TCommandEnabler& enabler);
+
+  Units m_units;
+  bool m_readOnly = false;
+  uint32_t m_lastAutoBackupMinute = 0;
+  uint32_t m_changeMinute = 0;
+  bool m_modified = false;
+  int m_kindCode = 0;
+  int m_keptInteger = 0;
+  std::unique_ptr<TipoFileParsec> m_file;
+  CStringW m_autoBackupPath;
+  std::unique_ptr<StoriaUndo> m_undo;
+  CStringW m_creationVersion;
+  CStringW m_lastSavedVersion;
+  CStringW m_highestSavedVersion;
+  CStringW m_lowestReadingVersion;
+  bool m_converted = false;
+  DatiCartella m_properties;
+  int m_firstTableId = 0;
+  ContCampo m_optionFields;
+  RigaList m_rowLists[kRowListCount];
+  BDTabDati* m_settingsTable = nullptr;
+  std::unique_ptr<QulAction> m_action;
+};

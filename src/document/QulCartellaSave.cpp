@@ -1,0 +1,228 @@
+// QulCartella: saving, the questions before saving or closing, and the
+// automatic backup copies.
+//
+// Every write goes through SafeFileWriter: the document is written whole to
+// a temporary file beside the target and flushed, and only then replaces the
+// target in one rename. A failed save therefore leaves the previous file as
+// it was under its own name (and the previous automatic copy stays until the
+// new one is in place).
+
+#include <string>
+
+#include "document/CaricaSalvaCartella.h"
+#include "document/ListaCartelle.h"
+#include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "document/SafeFileWriter.h"
+#include "foundation/AppGlobals.h"
+#include "foundation/FilePaths.h"
+#include "foundation/ProgramIdentity.h"
+#include "foundation/ResString.h"
+#include "foundation/TipoFileParsec.h"
+#include "shell/ImpostazioniProgramma.h"
+#include "shell/MsgMgr.h"
+#include "shell/UserDialogs.h"
+
+namespace {
+
+constexpr unsigned kMsgSameNameAsOpenFile = 3053;
+constexpr unsigned kMsgSaveFailed = 3060;
+constexpr unsigned kMsgBackupFailed = 3062;
+constexpr unsigned kAskSaveChanges = 3108;
+constexpr unsigned kAskReplaceOldVersion = 3115;
+constexpr unsigned kCaptionProgram = 3201;
+constexpr unsigned kDocumentFilter = 3421;
+constexpr unsigned kAutoBackupPrefix = 3425;
+constexpr int kUpdateCaption = 100;
+constexpr int kMaxAutoBackupCandidates = 9;
+
+// A message the user sees at once in the message dialog.
+void ReportNow(unsigned id, const CStringW& item) {
+  MsgMgr* messages = GetMsgMgr();
+  messages->showDialog = true;
+  messages->AddMsgIdItem(nullptr, item, id);
+}
+
+void AddRecent(int list, const CStringW& path) {
+  if (ListaCartelle* manager = GetListaCartelle()) {
+    manager->AddRecentFile(list, path);
+  } else {
+    GetProgramSettings()->AddRecentFile(list, path);
+  }
+}
+
+void RemoveRecent(int list, const CStringW& path) {
+  if (ListaCartelle* manager = GetListaCartelle()) {
+    manager->RemoveRecentFile(list, path);
+  } else {
+    GetProgramSettings()->RemoveRecentFile(list, path);
+  }
+}
+
+int Ask(const CStringW& text, unsigned flags) {
+  return GetUserDialogs()->MessageBox(text, GetResString(kCaptionProgram), flags);
+}
+
+// The question before overwriting a file read from an older format.
+bool ConfirmReplaceOldVersion(const CStringW& displayName) {
+  CStringW text = GetResString(kAskReplaceOldVersion);
+  text.AppendChar(u'\n');
+  text.Append(displayName);
+  return Ask(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+}  // namespace
+
+bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
+  PrepareSave();
+  const CStringW oldPath = GetFileName();
+  CStringW newPath = GetFullPath(path);
+  if (newPath.IsEmpty()) newPath = path;
+  // Our own lock would make the file look held by another document.
+  ReleaseFileLock();
+  m_file->Close();
+
+  ImpostazioniProgramma* settings = GetProgramSettings();
+  SafeFileWriter::Options options;
+  options.keepBackup = backup && settings->CreateBackup && !IsFileWriteLocked(oldPath);
+  options.replaceExisting = true;
+  SafeFileWriter writer(newPath, options);
+  bool saved = false;
+  if (TipoFileParsec* file = writer.Begin()) {
+    CaricaSalvaCartella saver(file, this);
+    const bool written = saver.Save();
+    saved = writer.FinishWriting(written) && writer.Commit();
+  }
+  if (!saved) {
+    if (showMessages) ReportNow(kMsgSaveFailed, newPath);
+    if (!m_readOnly) TakeFileLock();
+    return false;
+  }
+  if (writer.BackupFailed() && showMessages) {
+    ReportNow(kMsgBackupFailed, GetBackupName(newPath));
+  }
+
+  if (oldPath.HasText() && GetFullPath(oldPath) != newPath) {
+    RemoveRecent(ImpostazioniProgramma::kRecentFiles, newPath);
+    AddRecent(ImpostazioniProgramma::kRecentFiles, oldPath);
+  }
+  m_file->SetPath(newPath);
+  SetModified(false);
+  m_readOnly = false;
+  m_converted = false;
+  TakeFileLock();
+  ForgetAutoBackup();
+  GetQulActionHost()->UpdateWindowsOfFile(this, kUpdateCaption);
+  return true;
+}
+
+bool QulCartella::Save(const CStringW& path) { return SaveAs(path, true, true); }
+
+void QulCartella::CmSave() { SaveCommand(); }
+
+void QulCartella::CmSaveAs() { SaveAsCommand(); }
+
+bool QulCartella::SaveCommand() {
+  if (HasPath() && m_converted && !ConfirmReplaceOldVersion(GetDisplayName(true))) {
+    return false;
+  }
+  if (!m_readOnly && HasPath()) {
+    return Save(GetFileName());
+  }
+  return SaveAsCommand();
+}
+
+bool QulCartella::SaveAsCommand() {
+  ImpostazioniProgramma* settings = GetProgramSettings();
+  for (;;) {
+    FileDialogQuestion question;
+    question.save = true;
+    question.filter = GetResString(kDocumentFilter);
+    question.defaultExtension = GetDocumentFileExtension();
+    question.initialFolder = settings->LastDirectory;
+    question.fileName = GetDisplayName(true);
+    if (!GetUserDialogs()->FileDialog(question) || question.fileName.IsEmpty()) {
+      return false;
+    }
+    const CStringW chosen = question.fileName;
+    settings->LastDirectory = GetFileDirectory(GetFullPath(chosen));
+    ListaCartelle* manager = GetListaCartelle();
+    QulCartella* other = manager != nullptr ? manager->FindOpenFile(chosen, false) : nullptr;
+    if (other != nullptr && other != this) {
+      ReportNow(kMsgSameNameAsOpenFile, chosen);
+      continue;
+    }
+    return Save(chosen);
+  }
+}
+
+bool QulCartella::AskSaveChanges() {
+  if (!m_modified) return true;
+  CStringW text = GetResString(kAskSaveChanges);
+  text.Append(GetWindowTitle());
+  const int answer = Ask(text, MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDNO) return true;
+  if (answer != IDYES) return false;
+  if (HasPath() && m_converted && !ConfirmReplaceOldVersion(GetDisplayName(true))) {
+    return SaveAsCommand();
+  }
+  if (!m_readOnly && HasPath()) {
+    return Save(GetFileName());
+  }
+  return SaveAsCommand();
+}
+
+bool QulCartella::SaveBackupCopy() {
+  TouchAutoBackupMinute();
+  PrepareSave();
+
+  CStringW folder;
+  CStringW base;
+  if (HasPath()) {
+    folder = GetFileDirectory(GetFullPath(GetFileName()));
+    base = ::GetFileName(GetFileName(), false);
+  } else {
+    folder = GetTempFolder();
+    base = CStringW(u".");
+    base.Append(GetDocumentFileExtension());
+  }
+  // The first free name; the previous copy's own name counts as free, since
+  // the new copy replaces it in one rename.
+  CStringW candidate;
+  const CStringW prefix = GetResString(kAutoBackupPrefix);
+  for (int n = 1; n <= kMaxAutoBackupCandidates; ++n) {
+    CStringW name = folder;
+    name.Append(prefix);
+    if (n >= 2) {
+      name.Append(CStringW::FromAscii(("(" + std::to_string(n) + ") ").c_str()));
+    }
+    name.Append(base);
+    if (!FileExists(name) || name == m_autoBackupPath) {
+      candidate = name;
+      break;
+    }
+  }
+  if (candidate.IsEmpty()) return false;
+
+  SafeFileWriter::Options options;
+  options.keepBackup = false;
+  options.replaceExisting = candidate == m_autoBackupPath;
+  SafeFileWriter writer(candidate, options);
+  TipoFileParsec* file = writer.Begin();
+  if (file == nullptr) return false;
+  CaricaSalvaCartella saver(file, this);
+  const bool written = saver.Save();
+  if (!writer.FinishWriting(written) || !writer.Commit()) {
+    ReportNow(kMsgSaveFailed, candidate);
+    return false;
+  }
+
+  // The new copy is in place: only now does the previous one go.
+  if (m_autoBackupPath.HasText() && m_autoBackupPath != candidate) {
+    ForgetAutoBackup();
+  }
+  m_autoBackupPath = candidate;
+  AddRecent(ImpostazioniProgramma::kAutobackupFiles, candidate);
+  GetProgramSettings()->Save();
+  return true;
+}

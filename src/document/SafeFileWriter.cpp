@@ -1,0 +1,382 @@
+#include "document/SafeFileWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "foundation/FilePaths.h"
+#include "foundation/TipoFileParsec.h"
+
+namespace {
+
+SafeFileFailureHook& FailureHook() {
+  static SafeFileFailureHook hook;
+  return hook;
+}
+
+std::string Native(const CStringWBase& path) {
+  return path.ToStdUtf8();
+}
+
+// A name part that no other writer of this or another process picks at the
+// same moment; the file itself is still created exclusively.
+std::string UniqueTag() {
+  static std::atomic<unsigned> counter{0};
+  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  char text[64];
+  std::snprintf(text, sizeof text, "%x%x%x", static_cast<unsigned>(::getpid()),
+                counter.fetch_add(1), static_cast<unsigned>(ticks & 0xFFFFFF));
+  return text;
+}
+
+// The folder of a path with its trailing separator ("./" for a bare name).
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Creates a new file exclusively beside the target: ".name.tag.suffix". The
+// mode is the previous file's when there is one, else the usual one less the
+// umask. Answers the path, or empty with errno set.
+std::string CreateBeside(const std::string& target, const char* suffix) {
+  struct stat previous {};
+  const bool hasPrevious = ::stat(target.c_str(), &previous) == 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = FolderOf(target) + "." + NameOf(target) + "." + UniqueTag() + suffix;
+    const int descriptor = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+      if (errno == EEXIST) continue;
+      return std::string();
+    }
+    if (hasPrevious) {
+      ::fchmod(descriptor, previous.st_mode & 07777);
+    }
+    ::close(descriptor);
+    return path;
+  }
+  errno = EEXIST;
+  return std::string();
+}
+
+bool WriteAll(int descriptor, const char* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t written = ::write(descriptor, bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += written;
+    count -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Copies the file into an existing empty file and flushes the copy.
+bool CopyAndSync(const std::string& source, const std::string& target) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    errno = error;
+    return false;
+  }
+  bool ok = true;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    if (!WriteAll(out, buffer, static_cast<size_t>(got))) {
+      ok = false;
+      break;
+    }
+  }
+  const int error = errno;
+  if (ok && ::fsync(out) != 0 && errno != EINVAL) ok = false;
+  const int syncError = errno;
+  ::close(in);
+  if (::close(out) != 0) ok = false;
+  errno = ok ? 0 : (syncError != 0 ? syncError : error);
+  return ok;
+}
+
+// Flushes the folder so that a rename in it survives a crash. File systems
+// that cannot flush a folder answer EINVAL: nothing more can be done there.
+bool SyncFolder(const std::string& folder, int& error) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) {
+    error = errno;
+    return false;
+  }
+  const bool ok = ::fsync(descriptor) == 0 || errno == EINVAL;
+  error = ok ? 0 : errno;
+  ::close(descriptor);
+  return ok;
+}
+
+// The path whose file is replaced: a symbolic link is followed, so the
+// linked file gets the new contents and the link stays.
+CStringW ResolveTarget(const CStringWBase& target) {
+  const std::string native = Native(target);
+  struct stat info {};
+  if (::lstat(native.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+    return CStringW(target);
+  }
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::canonical(native, error);
+  if (error) {
+    return CStringW(target);
+  }
+  return CStringW::FromStdUtf8(resolved.string());
+}
+
+}  // namespace
+
+void SetSafeFileFailureHook(SafeFileFailureHook hook) {
+  FailureHook() = std::move(hook);
+}
+
+// The record file on the temporary file, with the flush to the disk that the
+// plain record file does not offer.
+class SafeFileWriter::TempFile : public TipoFileParsec {
+ public:
+  using TipoFileParsec::TipoFileParsec;
+
+  // Pushes the stream's buffer to the system and the system's to the disk;
+  // errno when it fails.
+  int Sync() {
+    std::FILE* stream = Stream();
+    if (stream == nullptr) return EBADF;
+    if (std::fflush(stream) != 0) return errno != 0 ? errno : EIO;
+    if (::fsync(fileno(stream)) != 0 && errno != EINVAL) return errno;
+    return 0;
+  }
+};
+
+SafeFileWriter::SafeFileWriter(const CStringWBase& target) : SafeFileWriter(target, Options()) {}
+
+SafeFileWriter::SafeFileWriter(const CStringWBase& target, const Options& options)
+    : m_target(ResolveTarget(target)), m_options(options) {}
+
+SafeFileWriter::~SafeFileWriter() {
+  if (!m_committed) {
+    Abandon();
+  }
+}
+
+bool SafeFileWriter::Fail(Step step, int error) {
+  m_failedStep = step;
+  m_lastError = error != 0 ? error : EIO;
+  return false;
+}
+
+bool SafeFileWriter::Allowed(Step step) {
+  const SafeFileFailureHook& hook = FailureHook();
+  if (!hook) return true;
+  const int error = hook(step, m_target);
+  if (error == 0) return true;
+  return Fail(step, error);
+}
+
+TipoFileParsec* SafeFileWriter::Begin() {
+  Abandon();
+  m_written = false;
+  m_committed = false;
+  m_backupFailed = false;
+  m_failedStep = Step::kNone;
+  m_lastError = 0;
+  if (m_target.IsEmpty()) {
+    Fail(Step::kCreateTemp, ENOENT);
+    return nullptr;
+  }
+  if (!Allowed(Step::kCheckTarget)) return nullptr;
+  if (FileExists(m_target)) {
+    if (!m_options.replaceExisting) {
+      Fail(Step::kCheckTarget, EEXIST);
+      return nullptr;
+    }
+    // Another open document (here or in another process) keeps the file
+    // locked, or the file is read-only: it must not be replaced.
+    if (IsFileWriteLocked(m_target)) {
+      Fail(Step::kCheckTarget, EACCES);
+      return nullptr;
+    }
+  }
+  if (!Allowed(Step::kCreateTemp)) return nullptr;
+  const std::string temp = CreateBeside(Native(m_target), ".tmp");
+  if (temp.empty()) {
+    Fail(Step::kCreateTemp, errno);
+    return nullptr;
+  }
+  m_tempPath = CStringW::FromStdUtf8(temp);
+  m_file = std::make_unique<TempFile>(m_tempPath);
+  if (!m_file->Open(TipoFile::kModeWriteUpdate, false)) {
+    Fail(Step::kCreateTemp, m_file->GetLastError());
+    Abandon();
+    return nullptr;
+  }
+  return m_file.get();
+}
+
+bool SafeFileWriter::FinishWriting(bool written) {
+  if (m_file == nullptr) {
+    return Fail(Step::kWrite, EBADF);
+  }
+  if (!written) {
+    Fail(Step::kWrite, m_file->GetLastError());
+    Abandon();
+    return false;
+  }
+  if (!Allowed(Step::kWrite)) {
+    Abandon();
+    return false;
+  }
+  m_written = true;
+  return true;
+}
+
+bool SafeFileWriter::Commit() {
+  if (m_file == nullptr || !m_written) {
+    return Fail(Step::kWrite, EBADF);
+  }
+  if (!Allowed(Step::kSyncFile)) {
+    Abandon();
+    return false;
+  }
+  const int syncError = m_file->Sync();
+  if (syncError != 0) {
+    Fail(Step::kSyncFile, syncError);
+    Abandon();
+    return false;
+  }
+  if (!m_file->Close()) {
+    Fail(Step::kSyncFile, m_file->GetLastError());
+    Abandon();
+    return false;
+  }
+  m_file.reset();
+
+  if (m_options.keepBackup && FileExists(m_target)) {
+    KeepBackup();
+  }
+
+  if (!Allowed(Step::kReplace)) {
+    Abandon();
+    return false;
+  }
+  const std::string temp = Native(m_tempPath);
+  const std::string target = Native(m_target);
+  bool replaced;
+  if (m_options.replaceExisting) {
+    replaced = ::rename(temp.c_str(), target.c_str()) == 0;
+  } else {
+    replaced = RenameFile(m_tempPath, m_target);
+  }
+  if (!replaced) {
+    Fail(Step::kReplace, errno);
+    Abandon();
+    return false;
+  }
+  m_tempPath.Empty();
+  m_committed = true;
+  PublishBackup();
+
+  int folderError = 0;
+  if (!Allowed(Step::kSyncFolder) || !SyncFolder(FolderOf(target), folderError)) {
+    std::fprintf(stderr, "QUL_DEBUG : folder of %s not flushed (%s)\n", target.c_str(),
+                 std::strerror(folderError != 0 ? folderError : m_lastError));
+    m_failedStep = Step::kNone;
+    m_lastError = 0;
+  }
+  return true;
+}
+
+void SafeFileWriter::Abandon() {
+  if (m_file != nullptr) {
+    m_file->Close();
+    m_file.reset();
+  }
+  if (!m_tempPath.IsEmpty()) {
+    ::unlink(Native(m_tempPath).c_str());
+    m_tempPath.Empty();
+  }
+  DropBackupTemp();
+  m_written = false;
+}
+
+// The previous file gets a second name now (a hard link: no bytes are
+// copied), which becomes the backup name only once the new file is in place.
+void SafeFileWriter::KeepBackup() {
+  const Step failedBefore = m_failedStep;
+  const int errorBefore = m_lastError;
+  if (!Allowed(Step::kKeepBackup)) {
+    m_backupFailed = true;
+    m_failedStep = failedBefore;
+    m_lastError = errorBefore;
+    return;
+  }
+  const std::string target = Native(m_target);
+  std::string backupTemp;
+  bool kept = false;
+  int error = EEXIST;
+  const SafeFileFailureHook& hook = FailureHook();
+  if (hook) {
+    const int refused = hook(Step::kLinkBackup, m_target);
+    if (refused != 0) error = refused;
+  }
+  for (int attempt = 0; attempt < 100 && !kept && error == EEXIST; ++attempt) {
+    backupTemp = FolderOf(target) + "." + NameOf(target) + "." + UniqueTag() + ".bak.tmp";
+    kept = ::link(target.c_str(), backupTemp.c_str()) == 0;
+    error = kept ? 0 : errno;
+  }
+  if (!kept && error != EEXIST) {
+    // File systems without hard links: a flushed copy instead.
+    backupTemp = CreateBeside(target, ".bak.tmp");
+    if (!backupTemp.empty()) {
+      kept = CopyAndSync(target, backupTemp);
+      if (!kept) ::unlink(backupTemp.c_str());
+    }
+  }
+  if (kept) {
+    m_backupTemp = CStringW::FromStdUtf8(backupTemp);
+  } else {
+    m_backupFailed = true;
+  }
+}
+
+void SafeFileWriter::PublishBackup() {
+  if (m_backupTemp.IsEmpty()) return;
+  const CStringW backup = GetBackupName(m_target);
+  if (::rename(Native(m_backupTemp).c_str(), Native(backup).c_str()) != 0) {
+    m_backupFailed = true;
+    DropBackupTemp();
+    return;
+  }
+  m_backupTemp.Empty();
+}
+
+void SafeFileWriter::DropBackupTemp() {
+  if (!m_backupTemp.IsEmpty()) {
+    ::unlink(Native(m_backupTemp).c_str());
+    m_backupTemp.Empty();
+  }
+}

@@ -1,0 +1,114 @@
+#pragma once
+// SafeFileWriter: replaces a file the crash-safe way.
+//
+// The new contents go to a temporary file in the target's own folder. Only
+// when they are completely written and flushed to the disk does the temporary
+// file take the target's name, in one rename; the folder is then flushed too.
+// Until that rename the target keeps its previous contents under its own name,
+// so a failure or a crash at any moment leaves on disk either the previous
+// file or the new one, never a partial one.
+//
+// With a backup asked for, the previous file is also kept under its backup
+// name (GetBackupName: the path followed by ".bak"). It is linked (or, where
+// the file system cannot link, copied and flushed) to a temporary name before
+// the rename and takes the backup name only once the new file is in place, so
+// a failed save leaves the older backup as it was.
+//
+// Use: Begin gives the record file to write into (open for writing, binary),
+// the caller writes and hands the outcome to FinishWriting, then Commit puts
+// the file in place. Abandon (or the destructor) deletes an uncommitted
+// temporary file.
+//
+// Errors: nothing throws and nothing is reported to the user. A failed step
+// answers false; GetFailedStep tells which and GetLastError the errno value.
+// A backup that cannot be kept does not fail the commit: BackupFailed says
+// so and the caller reports it. A folder that cannot be flushed after the
+// rename does not fail it either (the new file is in place by then).
+//
+// Test hook: SetSafeFileFailureHook installs a function asked before each
+// step; an answer other than 0 makes the step fail with that errno value, as a
+// full disk, a folder without write permission or a failing rename would.
+
+#include <functional>
+#include <memory>
+
+#include "foundation/CStringW.h"
+
+class TipoFileParsec;
+
+class SafeFileWriter {
+ public:
+  enum class Step {
+    kNone,
+    kCheckTarget,  // the target is write-locked by another holder or not writable
+    kCreateTemp,   // creating the temporary file beside the target
+    kWrite,        // the caller's writing into the temporary file
+    kSyncFile,     // flushing and closing the temporary file
+    kKeepBackup,   // keeping the previous file under its backup name
+    kLinkBackup,   // linking it there (a failure falls back to a copy)
+    kReplace,      // renaming the temporary file to the target
+    kSyncFolder,   // flushing the folder after the rename
+  };
+
+  // replaceExisting false: the target must not exist when the file is put in
+  // place (an automatic backup copy never overwrites another file).
+  struct Options {
+    bool keepBackup = false;
+    bool replaceExisting = true;
+  };
+
+  explicit SafeFileWriter(const CStringWBase& target);
+  SafeFileWriter(const CStringWBase& target, const Options& options);
+  ~SafeFileWriter();
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  // Creates the temporary file and opens it for writing (binary, stream
+  // positioned at 0). Null when the target is locked or not writable, or the
+  // file cannot be created; the record file stays owned by the writer.
+  TipoFileParsec* Begin();
+  // The caller's writing is done: written is its outcome. False when it
+  // failed (or the test hook says the disk is full); the temporary file is
+  // then deleted.
+  bool FinishWriting(bool written);
+  // Flushes, keeps the backup when asked and renames the temporary file to
+  // the target. False when the file could not be put in place; the target is
+  // then untouched and the temporary file deleted.
+  bool Commit();
+  // Closes and deletes the temporary file; the target is untouched.
+  void Abandon();
+
+  const CStringW& GetTarget() const { return m_target; }
+  const CStringW& GetTempPath() const { return m_tempPath; }
+  bool IsCommitted() const { return m_committed; }
+  bool BackupFailed() const { return m_backupFailed; }
+  Step GetFailedStep() const { return m_failedStep; }
+  int GetLastError() const { return m_lastError; }
+
+ private:
+  class TempFile;
+
+  bool Fail(Step step, int error);
+  // Asks the test hook; false (with the failure recorded) when it refuses.
+  bool Allowed(Step step);
+  void KeepBackup();
+  void PublishBackup();
+  void DropBackupTemp();
+
+  CStringW m_target;     // the file replaced (a symbolic link resolved)
+  CStringW m_tempPath;   // the temporary file; empty when none
+  CStringW m_backupTemp; // the previous file linked or copied for the backup
+  Options m_options;
+  std::unique_ptr<TempFile> m_file;
+  bool m_written = false;
+  bool m_committed = false;
+  bool m_backupFailed = false;
+  Step m_failedStep = Step::kNone;
+  int m_lastError = 0;
+};
+
+// The test hook: asked with the step and the path concerned; 0 lets the step
+// run, any other value makes it fail with that errno value. An empty function
+// removes the hook.
+using SafeFileFailureHook = std::function<int(SafeFileWriter::Step step, const CStringW& path)>;
+void SetSafeFileFailureHook(SafeFileFailureHook hook);

@@ -1,0 +1,155 @@
+#include "document/StoriaUndo.h"
+
+#include "document/BDTabDati.h"
+#include "document/OperazioneUndo.h"
+#include "document/PassoUndo.h"
+#include "shell/ImpostazioniProgramma.h"
+
+namespace {
+
+UndoViewServices& ViewServices() {
+  static UndoViewServices services;
+  return services;
+}
+
+// The step belongs to the table's file as a whole or has an operation on the
+// table.
+bool StepConcernsTable(const PassoUndo& step, const BDTabDati* table) {
+  if (step.GetDocument() != nullptr && step.GetDocument() == table->GetFile()) return true;
+  return step.HasOperationOnTable(table);
+}
+
+// Deletes, from the newest step with an operation on the table, that step and
+// every older one.
+void DropFromNewestOnTable(StoriaUndo::Steps& steps, const BDTabDati* table) {
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i]->HasOperationOnTable(table)) {
+      steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(i), steps.end());
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void SetUndoViewServices(const UndoViewServices& services) {
+  ViewServices() = services;
+}
+
+const UndoViewServices& GetUndoViewServices() {
+  return ViewServices();
+}
+
+StoriaUndo::StoriaUndo() : m_limit(GetProgramSettings()->MaxUndo) {}
+
+StoriaUndo::~StoriaUndo() = default;
+
+void StoriaUndo::SetLimit(int n) {
+  if (n > kMaxLimit) return;
+  m_limit = n;
+  if (n == 0) {
+    Clear();
+    return;
+  }
+  while (!m_undo.empty() && static_cast<int64_t>(m_undo.size()) > n) {
+    m_undo.pop_back();
+  }
+}
+
+bool StoriaUndo::PushStep(std::unique_ptr<PassoUndo> step) {
+  if (step == nullptr) return false;
+  if (m_limit == 0 || step->IsEmpty()) return false;
+  TrimForOneMore();
+  m_undo.push_front(std::move(step));
+  m_redo.clear();
+  return true;
+}
+
+void StoriaUndo::TrimForOneMore() {
+  while (!m_undo.empty() && static_cast<int64_t>(m_undo.size()) >= m_limit) {
+    m_undo.pop_back();
+  }
+}
+
+bool StoriaUndo::Undo() {
+  if (m_undo.empty()) return false;
+  std::unique_ptr<PassoUndo> step = std::move(m_undo.front());
+  m_undo.pop_front();
+  for (const auto& operation : step->GetOperations()) {
+    operation->Apply();
+  }
+  if (step->IsUndoable()) {
+    m_redo.push_front(std::move(step));
+  }
+  return true;
+}
+
+bool StoriaUndo::Redo() {
+  if (m_redo.empty()) return false;
+  std::unique_ptr<PassoUndo> step = std::move(m_redo.front());
+  m_redo.pop_front();
+  if (m_limit == 0 || !step->IsUndoable()) {
+    return false;
+  }
+  const PassoUndo::Operations& operations = step->GetOperations();
+  for (auto it = operations.rbegin(); it != operations.rend(); ++it) {
+    if (OperazioneUndo* reverse = (*it)->GetReverse()) {
+      reverse->Apply();
+    }
+  }
+  TrimForOneMore();
+  m_undo.push_front(std::move(step));
+  return true;
+}
+
+bool StoriaUndo::CanUndoFor(const BDTabDati* table) const {
+  return table != nullptr && !m_undo.empty() && StepConcernsTable(*m_undo.front(), table);
+}
+
+bool StoriaUndo::CanRedoFor(const BDTabDati* table) const {
+  return table != nullptr && !m_redo.empty() && StepConcernsTable(*m_redo.front(), table);
+}
+
+int StoriaUndo::GetUndoName() const {
+  return m_undo.empty() ? 0 : m_undo.front()->GetName();
+}
+
+int StoriaUndo::GetRedoName() const {
+  return m_redo.empty() ? 0 : m_redo.front()->GetName();
+}
+
+void StoriaUndo::SetDeletedRowsTable(BDTabDati* table) {
+  m_deletedRows.RemoveAll();
+  m_deletedRowsTable = table;
+}
+
+void StoriaUndo::RemoveStepsOfTable(const BDTabDati* table) {
+  if (table == nullptr) return;
+  if (table == m_deletedRowsTable) {
+    m_deletedRows.RemoveAll();
+    m_deletedRowsTable = nullptr;
+  }
+  DropFromNewestOnTable(m_undo, table);
+  DropFromNewestOnTable(m_redo, table);
+}
+
+void StoriaUndo::ForgetView(BDTView* view) {
+  if (view == nullptr) return;
+  for (auto& step : m_undo) step->ForgetView(view);
+  for (auto& step : m_redo) step->ForgetView(view);
+}
+
+void StoriaUndo::Clear() {
+  m_deletedRows.RemoveAll();
+  m_deletedRowsTable = nullptr;
+  m_undo.clear();
+  m_redo.clear();
+}
+
+const PassoUndo* StoriaUndo::GetUndoStep(size_t n) const {
+  return n < m_undo.size() ? m_undo[n].get() : nullptr;
+}
+
+const PassoUndo* StoriaUndo::GetRedoStep(size_t n) const {
+  return n < m_redo.size() ? m_redo[n].get() : nullptr;
+}

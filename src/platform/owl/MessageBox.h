@@ -1,0 +1,20 @@
+#pragma once
+// Message boxes with the desktop's button sets and answers (the MB_ flags and
+// ID answers of shell/UserDialogs.h): OK 1, Cancel 2, Abort 3, Retry 4,
+// Ignore 5, Yes 6, No 7.
+//
+// The text is shown as plain text, line breaks kept. Escape answers Cancel
+// where the box has it, OK in a box of OK alone, and No in a Yes/No box.
+// Threads: the user-interface thread.
+
+#include "foundation/CStringW.h"
+
+namespace OWL {
+
+class TWindow;
+
+// A modal message box owned by the window (null: no owner); answers the
+// button pressed.
+int ShowMessageBox(TWindow* owner, const CStringWBase& text, const CStringWBase& caption, unsigned type);
+
+}  // namespace OWL

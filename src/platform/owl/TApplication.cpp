@@ -1,0 +1,143 @@
+// The application object over QApplication.
+#include "platform/owl/TApplication.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <string>
+
+#include "foundation/SystemServices.h"
+#include "platform/owl/DesktopClipboard.h"
+#include "platform/owl/TWindow.h"
+#include "platform/owl/TWindow_p.h"
+#include "platform/owl/UiResources.h"
+#include "platform/owl/WindowUserDialogs.h"
+#include "platform/sys/ClipboardInterface.h"
+#include "shell/UserDialogs.h"
+
+namespace OWL {
+
+namespace {
+
+TApplication* g_current = nullptr;
+
+bool KeyIsDown(int virtualKey) {
+  switch (static_cast<unsigned>(virtualKey)) {
+    case VK_SHIFT: return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    case VK_CONTROL: return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+    case VK_MENU: return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+    case VK_LBUTTON: return QGuiApplication::mouseButtons() & Qt::LeftButton;
+    case VK_RBUTTON: return QGuiApplication::mouseButtons() & Qt::RightButton;
+    case VK_MBUTTON: return QGuiApplication::mouseButtons() & Qt::MiddleButton;
+    default: return IsVirtualKeyPressed(static_cast<unsigned>(virtualKey));
+  }
+}
+
+void Beep(unsigned) { QApplication::beep(); }
+
+}  // namespace
+
+class TApplicationPrivate {
+ public:
+  CStringW name;
+  int cmdShow = SW_SHOWNORMAL;
+  std::unique_ptr<TWindow> mainWindow;
+  int argc = 1;
+  std::string programName = "quillo";
+  char* argv[2] = {nullptr, nullptr};
+  std::unique_ptr<QApplication> ownedApp;
+  WindowUserDialogs dialogs;
+  DesktopClipboard clipboard;
+  IUserDialogs* previousDialogs = nullptr;
+  sys::ClipboardInterface* previousClipboard = nullptr;
+  KeyDownHook previousKeyHook = nullptr;
+  SystemBeepHook previousBeepHook = nullptr;
+
+  void Install() {
+    previousDialogs = SetUserDialogs(&dialogs);
+    previousClipboard = sys::SetClipboard(&clipboard);
+    previousKeyHook = SetKeyDownHook(&KeyIsDown);
+    previousBeepHook = SetSystemBeepHook(&Beep);
+    InstallDrawingResourceMakers();
+    EnsureWindowLayerInstalled();
+  }
+
+  void Uninstall() {
+    RemoveDrawingResourceMakers();
+    SetSystemBeepHook(previousBeepHook);
+    SetKeyDownHook(previousKeyHook);
+    sys::SetClipboard(previousClipboard);
+    SetUserDialogs(previousDialogs);
+  }
+};
+
+TApplication::TApplication(const CStringW& name) : d(std::make_unique<TApplicationPrivate>()) {
+  d->name = name;
+  if (QCoreApplication::instance() == nullptr) {
+    d->argv[0] = d->programName.data();
+    d->ownedApp = std::make_unique<QApplication>(d->argc, d->argv);
+  }
+  g_current = this;
+  d->Install();
+}
+
+TApplication::TApplication(const CStringW& name, int& argc, char** argv) : d(std::make_unique<TApplicationPrivate>()) {
+  d->name = name;
+  if (QCoreApplication::instance() == nullptr) d->ownedApp = std::make_unique<QApplication>(argc, argv);
+  g_current = this;
+  d->Install();
+}
+
+TApplication::~TApplication() {
+  d->mainWindow.reset();
+  d->Uninstall();
+  if (g_current == this) g_current = nullptr;
+  d->ownedApp.reset();
+}
+
+TApplication* TApplication::Current() { return g_current; }
+
+const CStringW& TApplication::GetName() const { return d->name; }
+void TApplication::SetName(const CStringW& name) { d->name = name; }
+int TApplication::GetCmdShow() const { return d->cmdShow; }
+void TApplication::SetCmdShow(int showCommand) { d->cmdShow = showCommand; }
+
+void TApplication::SetMainWindow(TWindow* window) {
+  if (d->mainWindow.get() == window) return;
+  d->mainWindow.reset(window);
+}
+
+TWindow* TApplication::GetMainWindow() const { return d->mainWindow.get(); }
+
+int TApplication::Run() {
+  InitInstance();
+  const int status = MessageLoop();
+  return TermInstance(status);
+}
+
+void TApplication::InitInstance() {
+  InitMainWindow();
+  if (TWindow* main = GetMainWindow()) {
+    if (main->Create()) main->ShowWindow(d->cmdShow);
+  }
+}
+
+void TApplication::InitMainWindow() {}
+
+int TApplication::TermInstance(int status) { return status; }
+
+int TApplication::MessageLoop() {
+  if (QCoreApplication::instance() == nullptr) return 0;
+  // The main window may be gone already (created and closed at once).
+  if (GetMainWindow() != nullptr && !GetMainWindow()->IsWindow()) return 0;
+  return QApplication::exec();
+}
+
+void TApplication::PostQuitMessage(int status) { QCoreApplication::exit(status); }
+
+void TApplication::PumpWaitingMessages() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace OWL

@@ -1,0 +1,73 @@
+#pragma once
+// The application object: the message loop (Qt's), the main window, the last
+// step of the command route, and the installation of the window layer's
+// services into the engine.
+//
+// Run calls InitInstance (which calls InitMainWindow and then creates and
+// shows the main window with the show command), runs the message loop until
+// the main window is destroyed or PostQuitMessage ends it, and answers
+// TermInstance(status).
+//
+// While the object exists the engine asks the user through the layer's
+// message boxes and file dialogs (shell/UserDialogs.h), uses the desktop's
+// clipboard (platform/sys/ClipboardInterface.h), the keyboard state (the
+// modifier keys and mouse buttons from the desktop, other keys as the
+// program's windows saw them pressed) and the beep
+// (foundation/SystemServices.h), and makes the application's drawing
+// resources (UiResources, StyleFontCache) with the layer; its destructor
+// restores what was installed before.
+//
+// The object makes the Qt application when none exists (a test's main makes
+// its own first).
+//
+// Errors: nothing throws; Qt's own exceptions end the loop as Qt does.
+// Threads: the user-interface thread (the thread that made the object).
+
+#include <memory>
+
+#include "foundation/CStringW.h"
+#include "platform/owl/TEventHandler.h"
+
+namespace OWL {
+
+class TApplicationPrivate;
+class TWindow;
+
+class TApplication : public TEventHandler {
+ public:
+  explicit TApplication(const CStringW& name = CStringW());
+  // With the program's arguments for Qt (they must outlive the object).
+  TApplication(const CStringW& name, int& argc, char** argv);
+  ~TApplication() override;
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // The application object; null when none exists.
+  static TApplication* Current();
+
+  const CStringW& GetName() const;
+  void SetName(const CStringW& name);
+  int GetCmdShow() const;
+  void SetCmdShow(int showCommand);
+
+  // Makes the window the main window (the application owns and deletes it).
+  void SetMainWindow(TWindow* window);
+  TWindow* GetMainWindow() const;
+
+  int Run();
+  // Runs the message loop until PostQuitMessage; answers its status.
+  int MessageLoop();
+  void PostQuitMessage(int status);
+  // Handles the messages waiting now, without waiting for more.
+  void PumpWaitingMessages();
+
+ protected:
+  virtual void InitInstance();
+  virtual void InitMainWindow();
+  virtual int TermInstance(int status);
+
+ private:
+  std::unique_ptr<TApplicationPrivate> d;
+};
+
+}  // namespace OWL

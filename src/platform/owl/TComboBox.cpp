@@ -1,0 +1,189 @@
+#include "platform/owl/TComboBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "platform/owl/Controls_p.h"
+
+namespace OWL {
+
+namespace {
+
+constexpr int kDataRole = Qt::UserRole + 1;
+
+}  // namespace
+
+TComboBox::TComboBox(TWindow* parent, unsigned id, int x, int y, int width, int height, uint32_t style,
+                     unsigned textLimit)
+    : TControl(parent, TControlKind::ComboBox, id, CStringW(), x, y, width, height, WS_TABSTOP | WS_VSCROLL | style) {
+  SetTextLimit(textLimit);
+}
+
+TComboBox::TComboBox(TWindow* parent, unsigned resourceId, unsigned textLimit)
+    : TControl(parent, TControlKind::ComboBox, resourceId) {
+  SetTextLimit(textLimit);
+}
+
+int TComboBox::AddString(const CStringWBase& text) {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr) return -1;
+  ChangeByCode byCode(*this);
+  const QString value = ToQString(text);
+  int position = combo->count();
+  if (Attr.Style & CBS_SORT) {
+    position = 0;
+    while (position < combo->count() && QString::compare(combo->itemText(position), value, Qt::CaseInsensitive) <= 0) {
+      ++position;
+    }
+  }
+  const QString editText = combo->isEditable() ? combo->currentText() : QString();
+  const int current = combo->currentIndex();
+  combo->insertItem(position, value);
+  // Adding keeps what was shown: nothing chosen stays nothing chosen.
+  if (current < 0) combo->setCurrentIndex(-1);
+  if (combo->isEditable()) combo->setEditText(editText);
+  return position;
+}
+
+int TComboBox::InsertString(const CStringWBase& text, int index) {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr || index > combo->count()) return -1;
+  ChangeByCode byCode(*this);
+  const int position = index < 0 ? combo->count() : index;
+  const int current = combo->currentIndex();
+  const QString editText = combo->isEditable() ? combo->currentText() : QString();
+  combo->insertItem(position, ToQString(text));
+  if (current < 0) combo->setCurrentIndex(-1);
+  if (combo->isEditable()) combo->setEditText(editText);
+  return position;
+}
+
+int TComboBox::DeleteString(int index) {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr || index < 0 || index >= combo->count()) return -1;
+  ChangeByCode byCode(*this);
+  combo->removeItem(index);
+  return combo->count();
+}
+
+void TComboBox::ClearList() {
+  if (auto* combo = WidgetOf<QComboBox>(*this)) {
+    ChangeByCode byCode(*this);
+    combo->clear();
+  }
+}
+
+int TComboBox::GetCount() const {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  return combo != nullptr ? combo->count() : -1;
+}
+
+CStringW TComboBox::GetString(int index) const {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr || index < 0 || index >= combo->count()) return CStringW();
+  return FromQString(combo->itemText(index));
+}
+
+int TComboBox::GetStringLen(int index) const {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr || index < 0 || index >= combo->count()) return -1;
+  return static_cast<int>(combo->itemText(index).size());
+}
+
+int TComboBox::FindString(int start, const CStringWBase& prefix) const {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr) return -1;
+  const QString wanted = ToQString(prefix);
+  const int count = combo->count();
+  for (int i = 1; i <= count; ++i) {
+    const int index = (start + i) % std::max(count, 1);
+    if (combo->itemText(index).startsWith(wanted, Qt::CaseInsensitive)) return index;
+  }
+  return -1;
+}
+
+int TComboBox::FindExactString(int start, const CStringWBase& text) const {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr) return -1;
+  const QString wanted = ToQString(text);
+  const int count = combo->count();
+  for (int i = 1; i <= count; ++i) {
+    const int index = (start + i) % std::max(count, 1);
+    if (QString::compare(combo->itemText(index), wanted, Qt::CaseInsensitive) == 0) return index;
+  }
+  return -1;
+}
+
+int TComboBox::GetSelIndex() const {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr) return -1;
+  // A typed text that is not the chosen item's leaves nothing chosen.
+  if (combo->isEditable() && combo->currentIndex() >= 0 && combo->currentText() != combo->itemText(combo->currentIndex())) {
+    return -1;
+  }
+  return combo->currentIndex();
+}
+
+int TComboBox::SetSelIndex(int index) {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr) return -1;
+  ChangeByCode byCode(*this);
+  if (index < 0 || index >= combo->count()) {
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable()) combo->setEditText(QString());
+    return -1;
+  }
+  combo->setCurrentIndex(index);
+  return index;
+}
+
+bool TComboBox::SetItemData(int index, uintptr_t data) {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr || index < 0 || index >= combo->count()) return false;
+  combo->setItemData(index, QVariant::fromValue<qulonglong>(data), kDataRole);
+  return true;
+}
+
+uintptr_t TComboBox::GetItemData(int index) const {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr || index < 0 || index >= combo->count()) return 0;
+  return static_cast<uintptr_t>(combo->itemData(index, kDataRole).toULongLong());
+}
+
+void TComboBox::SetEditSel(int start, int end) {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr || combo->lineEdit() == nullptr) return;
+  QLineEdit* edit = combo->lineEdit();
+  const int length = static_cast<int>(edit->text().size());
+  if (end < 0 || end > length) end = length;
+  start = std::clamp(start, 0, length);
+  if (start == end) edit->setCursorPosition(start);
+  else edit->setSelection(start, end - start);
+}
+
+void TComboBox::GetEditSel(int& start, int& end) const {
+  start = end = 0;
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr || combo->lineEdit() == nullptr) return;
+  const QLineEdit* edit = combo->lineEdit();
+  if (edit->hasSelectedText()) {
+    start = edit->selectionStart();
+    end = edit->selectionEnd();
+  } else {
+    start = end = edit->cursorPosition();
+  }
+}
+
+bool TComboBox::HasEditField() const {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  return combo != nullptr ? combo->isEditable() : (Attr.Style & CBS_TYPEMASK) != CBS_DROPDOWNLIST;
+}
+
+void TComboBox::ShowList(bool show) {
+  auto* combo = WidgetOf<QComboBox>(*this);
+  if (combo == nullptr) return;
+  if (show) combo->showPopup();
+  else combo->hidePopup();
+}
+
+}  // namespace OWL

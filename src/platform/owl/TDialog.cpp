@@ -1,0 +1,329 @@
+// Dialogs over QDialog, made from the module's templates.
+#include "platform/owl/TDialog.h"
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include <cstdio>
+
+#include "platform/owl/Controls_p.h"
+#include "platform/owl/SystemMetrics.h"
+#include "platform/owl/TButton.h"
+#include "platform/owl/TControl.h"
+#include "platform/owl/TModuleResources.h"
+#include "platform/owl/TWindow_p.h"
+#include "shell/UserDialogs.h"
+
+namespace OWL {
+
+namespace {
+
+// The widget of a dialog: its events become calls of the dialog's handlers;
+// Escape and the close box are the Cancel command, Enter without default
+// button the OK command.
+class OwlDialog : public QDialog, public OwnerLink {
+ public:
+  OwlDialog(TWindow* owner, QWidget* parent) : QDialog(parent), OwnerLink(owner) {}
+
+  void reject() override {
+    if (m_owner != nullptr) m_owner->EvCommand(IDCANCEL, nullptr, 0);
+  }
+  void accept() override {
+    if (m_owner != nullptr) m_owner->EvCommand(IDOK, nullptr, 0);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (m_owner != nullptr) TWindowPrivate::HandlePaint(m_owner, this, event);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QDialog::resizeEvent(event);
+    if (m_owner != nullptr) TWindowPrivate::HandleResize(m_owner, this);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (m_owner != nullptr) TWindowPrivate::HandleMouse(m_owner, event, TWindowPrivate::MouseAction::Press);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (m_owner != nullptr) TWindowPrivate::HandleMouse(m_owner, event, TWindowPrivate::MouseAction::Release);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (m_owner != nullptr) TWindowPrivate::HandleMouse(m_owner, event, TWindowPrivate::MouseAction::DoubleClick);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (m_owner != nullptr) TWindowPrivate::HandleClose(m_owner);
+  }
+};
+
+bool IsDesktopDialogFace(const CStringW& face) {
+  const QString name = ToQString(face).trimmed();
+  return name.isEmpty() || name.compare(QStringLiteral("MS Shell Dlg"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QStringLiteral("MS Shell Dlg 2"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive) == 0;
+}
+
+// The desktop's MulDiv: a × b / c rounded to the nearest, halves away from zero.
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  const long long product = static_cast<long long>(a) * b;
+  const long long half = (c > 0 ? c : -c) / 2;
+  const bool negative = (product < 0) != (c < 0);
+  long long magnitude = ((product < 0 ? -product : product) + half) / (c > 0 ? c : -c);
+  return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace
+
+class TDialogPrivate {
+ public:
+  unsigned resourceId = 0;
+  const void* module = nullptr;
+  const TDialogResource* resource = nullptr;
+  QFont font;
+  QSize baseUnits{4, 8};
+  bool modal = false;
+  bool prepared = false;
+};
+
+TDialog::TDialog(TWindow* parent, unsigned resourceId, const void* module)
+    : TWindow(parent), m_d(std::make_unique<TDialogPrivate>()) {
+  m_d->resourceId = resourceId;
+  m_d->module = module;
+  Attr.Id = resourceId;
+  Attr.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  SetBkgndColor(GetSysColor(COLOR_BTNFACE));
+}
+
+TDialog::~TDialog() {
+  Destroy();
+}
+
+unsigned TDialog::GetResourceId() const { return m_d->resourceId; }
+const void* TDialog::GetModule() const { return m_d->module; }
+const TDialogResource* TDialog::GetTemplate() const {
+  return m_d->resource != nullptr ? m_d->resource : TModuleResources::LoadDialog(m_d->module, m_d->resourceId);
+}
+bool TDialog::IsModal() const { return m_d->modal; }
+
+void TDialog::PrepareWidget() {
+  const TDialogResource* resource = m_d->resource;
+  QFont font = QGuiApplication::font();
+  if (!IsDesktopDialogFace(resource->fontFace)) font.setFamily(ToQString(resource->fontFace));
+  font.setPointSize(resource->fontSize > 0 ? resource->fontSize : 8);
+  m_d->font = font;
+  m_d->baseUnits = DialogBaseUnits(font);
+  Attr.Style = resource->style;
+  if (GetWindowText().IsEmpty()) SetWindowText(resource->caption);
+
+  const int width = MulDiv(resource->cx, m_d->baseUnits.width(), 4);
+  const int height = MulDiv(resource->cy, m_d->baseUnits.height(), 8);
+  int x = MulDiv(resource->x, m_d->baseUnits.width(), 4);
+  int y = MulDiv(resource->y, m_d->baseUnits.height(), 8);
+  TWindow* parent = GetParentO();
+  const bool child = (resource->style & WS_CHILD) != 0;
+  if (!child) {
+    // A pop-up is placed from its owner's client origin, or centred on it.
+    TRect area;
+    if (parent != nullptr && parent->IsWindow()) {
+      TPoint origin(0, 0);
+      parent->ClientToScreen(origin);
+      const TRect client = parent->GetClientRect();
+      area = TRect(origin, client.Size());
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect geometry = screen->availableGeometry();
+      area = TRect(geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height());
+    }
+    if ((resource->style & DS_CENTER) || (resource->x == 0 && resource->y == 0)) {
+      x = area.left + (area.Width() - width) / 2;
+      y = area.top + (area.Height() - height) / 2;
+    } else {
+      x += area.left;
+      y += area.top;
+    }
+  }
+  Attr.X = x;
+  Attr.Y = y;
+  Attr.W = width;
+  Attr.H = height;
+
+  TWindowPrivate* d = D();
+  d->paintsItself = true;
+  d->makeWidget = [this, child](QWidget* parentWidget) -> QWidget* {
+    auto* dialog = new OwlDialog(this, parentWidget);
+    if (child) dialog->setWindowFlags(Qt::Widget);
+    dialog->setFont(m_d->font);
+    dialog->setSizeGripEnabled(false);
+    return dialog;
+  };
+  m_d->prepared = true;
+}
+
+bool TDialog::Create() {
+  if (IsWindow()) return true;
+  if (m_d->resource == nullptr) m_d->resource = TModuleResources::LoadDialog(m_d->module, m_d->resourceId);
+  if (m_d->resource == nullptr) {
+    std::fprintf(stderr, "QUL_DEBUG : dialog template %u not found\n", m_d->resourceId);
+    return false;
+  }
+  if (!m_d->prepared) PrepareWidget();
+  if (!TWindow::Create()) return false;
+  // The client area has the template's size (the frame comes around it).
+  if (QWidget* widget = D()->widget) {
+    widget->resize(Attr.W, Attr.H);
+    if (!(Attr.Style & WS_CHILD)) widget->setFixedSize(Attr.W, Attr.H);
+  }
+  return true;
+}
+
+int TDialog::Execute() {
+  m_d->modal = true;
+  if (!Create()) {
+    m_d->modal = false;
+    return -1;
+  }
+  auto* dialog = qobject_cast<QDialog*>(D()->widget.data());
+  int result = IDCANCEL;
+  if (dialog != nullptr) result = dialog->exec();
+  m_d->modal = false;
+  Destroy(result);
+  return result;
+}
+
+void TDialog::EndDialog(int result) {
+  if (m_d->modal) {
+    if (auto* dialog = qobject_cast<QDialog*>(D()->widget.data())) {
+      dialog->done(result);
+      return;
+    }
+  }
+  Destroy(result);
+}
+
+void TDialog::SetupWindow() {
+  const TDialogResource* resource = m_d->resource;
+  if (resource != nullptr) {
+    QWidget* dialogWidget = D()->widget;
+    QButtonGroup* radioGroup = nullptr;
+    std::vector<std::pair<QLabel*, size_t>> labels;
+    std::vector<QWidget*> made;
+    for (size_t i = 0; i < resource->controls.size(); ++i) {
+      const TControlResource& item = resource->controls[i];
+      const TRect pixels(MulDiv(item.x, m_d->baseUnits.width(), 4), MulDiv(item.y, m_d->baseUnits.height(), 8),
+                         MulDiv(item.x, m_d->baseUnits.width(), 4) + MulDiv(item.cx, m_d->baseUnits.width(), 4),
+                         MulDiv(item.y, m_d->baseUnits.height(), 8) + MulDiv(item.cy, m_d->baseUnits.height(), 8));
+      TControl* control = nullptr;
+      for (TWindow* child : GetChildren()) {
+        auto* candidate = dynamic_cast<TControl*>(child);
+        if (candidate != nullptr && candidate->IsBound() && !candidate->IsWindow() && candidate->GetId() == item.id) {
+          control = candidate;
+          break;
+        }
+      }
+      if (control == nullptr) control = new TControl(this, item.kind, item.id);  // owned as a child
+      control->ApplyTemplate(item, pixels);
+      control->Create();
+      QWidget* widget = static_cast<QWidget*>(control->GetHandle());
+      made.push_back(widget);
+      if (item.style & WS_GROUP) radioGroup = nullptr;
+      if (item.kind == TControlKind::RadioButton && widget != nullptr) {
+        if (radioGroup == nullptr) {
+          radioGroup = new QButtonGroup(dialogWidget);
+          radioGroup->setExclusive(true);
+        }
+        radioGroup->addButton(static_cast<QAbstractButton*>(widget));
+      }
+      if (item.kind == TControlKind::Static && !(item.style & SS_NOPREFIX)) {
+        if (auto* label = qobject_cast<QLabel*>(widget)) labels.emplace_back(label, i);
+      }
+    }
+    // A static's mnemonic goes to the next control that takes the focus.
+    for (const auto& [label, index] : labels) {
+      for (size_t next = index + 1; next < resource->controls.size(); ++next) {
+        const TControlKind kind = resource->controls[next].kind;
+        if (kind == TControlKind::Static || kind == TControlKind::GroupBox || kind == TControlKind::Frame) continue;
+        if (made[next] != nullptr) label->setBuddy(made[next]);
+        break;
+      }
+    }
+    for (TWindow* child : GetChildren()) {
+      auto* control = dynamic_cast<TControl*>(child);
+      if (control != nullptr && control->IsBound() && !control->IsWindow()) {
+        std::fprintf(stderr, "QUL_DEBUG : dialog %u has no control %u\n", m_d->resourceId, control->GetId());
+      }
+    }
+  }
+  TWindow::SetupWindow();
+}
+
+TWindow* TDialog::GetDlgItem(unsigned id) const { return ChildWithId(id); }
+
+CStringW TDialog::GetDlgItemText(unsigned id) const {
+  const TWindow* item = GetDlgItem(id);
+  return item != nullptr ? item->GetWindowText() : CStringW();
+}
+
+bool TDialog::SetDlgItemText(unsigned id, const CStringWBase& text) {
+  TWindow* item = GetDlgItem(id);
+  if (item == nullptr) return false;
+  item->SetWindowText(text);
+  return true;
+}
+
+void TDialog::CheckDlgButton(unsigned id, unsigned state) {
+  if (auto* box = dynamic_cast<TCheckBox*>(GetDlgItem(id))) {
+    box->SetCheck(state);
+    return;
+  }
+  if (auto* control = dynamic_cast<TControl*>(GetDlgItem(id))) {
+    if (auto* button = WidgetOf<QAbstractButton>(*control)) {
+      ChangeByCode byCode(*control);
+      if (button->isCheckable()) button->setChecked(state == BF_CHECKED);
+    }
+  }
+}
+
+unsigned TDialog::IsDlgButtonChecked(unsigned id) const {
+  if (auto* box = dynamic_cast<const TCheckBox*>(GetDlgItem(id))) return box->GetCheck();
+  if (auto* control = dynamic_cast<const TControl*>(GetDlgItem(id))) {
+    if (auto* button = WidgetOf<QAbstractButton>(*control)) {
+      if (auto* check = qobject_cast<QCheckBox*>(button)) {
+        if (check->checkState() == Qt::PartiallyChecked) return BF_GRAYED;
+      }
+      return button->isChecked() ? BF_CHECKED : BF_UNCHECKED;
+    }
+  }
+  return BF_UNCHECKED;
+}
+
+TSize TDialog::GetBaseUnits() const { return TSize(m_d->baseUnits.width(), m_d->baseUnits.height()); }
+
+TRect TDialog::MapDialogRect(const TRect& r) const {
+  const int bx = m_d->baseUnits.width();
+  const int by = m_d->baseUnits.height();
+  return TRect(MulDiv(r.left, bx, 4), MulDiv(r.top, by, 8), MulDiv(r.right, bx, 4), MulDiv(r.bottom, by, 8));
+}
+
+void TDialog::CmOk() {
+  if (CanClose()) EndDialog(IDOK);
+}
+
+void TDialog::CmCancel() { EndDialog(IDCANCEL); }
+
+void TDialog::EvClose() { EvCommand(IDCANCEL, nullptr, 0); }
+
+bool TDialog::Find(TEventInfo& info) {
+  static const TResponseTable table{
+      CommandEntry(IDOK, &TDialog::CmOk),
+      CommandEntry(IDCANCEL, &TDialog::CmCancel),
+  };
+  return SearchTable(table, info) || TWindow::Find(info);
+}
+
+}  // namespace OWL

@@ -1,0 +1,185 @@
+// Frames over a QWidget with a QMenuBar.
+#include "platform/owl/TFrameWindow.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "platform/owl/TWindow_p.h"
+
+namespace OWL {
+
+class TFrameWindowPrivate {
+ public:
+  TMenu menu;
+  TWindow* client = nullptr;
+  QPointer<QMenuBar> menuBar;
+  QPointer<QWidget> clientArea;
+};
+
+namespace {
+
+QString ActionText(const CStringWBase& text) {
+  QString label = ToQString(TMenu::ItemLabel(text));
+  const CStringW keys = TMenu::ItemKeyText(text);
+  if (keys.HasText()) label += QLatin1Char('\t') + ToQString(keys);
+  return label;
+}
+
+}  // namespace
+
+TFrameWindow::TFrameWindow(TWindow* parent, const CStringW& title, TWindow* clientWindow)
+    : TWindow(parent, title), m_f(std::make_unique<TFrameWindowPrivate>()) {
+  Attr.Style = WS_OVERLAPPEDWINDOW;
+  m_f->client = clientWindow;
+  if (clientWindow != nullptr) clientWindow->SetParent(this);
+  TWindowPrivate* d = D();
+  d->makeWidget = [this](QWidget* parentWidget) -> QWidget* {
+    auto* frame = new OwlWidget(this, parentWidget);
+    if (parentWidget != nullptr) frame->setWindowFlags(Qt::Window);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_f->menuBar = new QMenuBar(frame);
+    m_f->menuBar->setNativeMenuBar(false);
+    layout->setMenuBar(m_f->menuBar);
+    m_f->clientArea = new QWidget(frame);
+    auto* clientLayout = new QVBoxLayout(m_f->clientArea);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_f->clientArea, 1);
+    frame->resize(640, 480);
+    return frame;
+  };
+  d->clientWidget = [this]() -> QWidget* { return m_f->clientArea.data(); };
+}
+
+TFrameWindow::~TFrameWindow() = default;
+
+void TFrameWindow::SetupWindow() {
+  TWindow::SetupWindow();
+  PlaceClient();
+  DrawMenuBar();
+}
+
+void TFrameWindow::PlaceClient() {
+  if (m_f->client == nullptr || m_f->clientArea == nullptr) return;
+  if (!m_f->client->IsWindow()) m_f->client->Create();
+  if (QWidget* widget = static_cast<QWidget*>(m_f->client->GetHandle())) {
+    m_f->clientArea->layout()->addWidget(widget);
+    widget->show();
+  }
+}
+
+TWindow* TFrameWindow::SetClientWindow(TWindow* client) {
+  TWindow* previous = m_f->client;
+  if (previous != nullptr && previous->IsWindow() && m_f->clientArea != nullptr) {
+    if (QWidget* widget = static_cast<QWidget*>(previous->GetHandle())) {
+      m_f->clientArea->layout()->removeWidget(widget);
+      widget->hide();
+    }
+  }
+  m_f->client = client;
+  if (previous != nullptr) previous->SetParent(nullptr);
+  if (client != nullptr) client->SetParent(this);
+  if (IsWindow()) PlaceClient();
+  return previous;
+}
+
+TWindow* TFrameWindow::GetClientWindow() const { return m_f->client; }
+
+void TFrameWindow::SetMenu(const TMenu& menu) {
+  m_f->menu = menu;
+  DrawMenuBar();
+}
+
+TMenu& TFrameWindow::GetMenu() { return m_f->menu; }
+
+namespace {
+
+void FillMenu(TFrameWindow* frame, QMenu* target, TMenu* popup);
+void ClearMenu(QWidget* menu);
+
+// A pop-up of the bar: filled anew each time it opens.
+QMenu* MakePopup(TFrameWindow* frame, QWidget* parent, TMenu* popup, const QString& title) {
+  auto* menu = new QMenu(title, parent);
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [frame, menu, popup] {
+    frame->EnableMenuItems(*popup);
+    FillMenu(frame, menu, popup);
+  });
+  // A placeholder keeps the pop-up openable before its first fill.
+  menu->addAction(QString())->setVisible(false);
+  return menu;
+}
+
+// Removes the pop-ups made by the last fill (clear removes the items).
+void ClearMenu(QWidget* menu) {
+  for (QMenu* child : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
+}
+
+void FillMenu(TFrameWindow* frame, QMenu* target, TMenu* popup) {
+  ClearMenu(target);
+  target->clear();
+  for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
+    const uint32_t state = popup->GetMenuState(static_cast<unsigned>(i), MF_BYPOSITION);
+    const CStringW text = popup->GetMenuString(static_cast<unsigned>(i), MF_BYPOSITION);
+    if (state & MF_SEPARATOR) {
+      target->addSeparator();
+    } else if (TMenu* sub = popup->GetSubMenu(i)) {
+      target->addMenu(MakePopup(frame, target, sub, ActionText(text)));
+    } else {
+      const unsigned id = static_cast<unsigned>(popup->GetMenuItemID(i));
+      QAction* action = target->addAction(ActionText(text));
+      action->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+      action->setCheckable(state & MF_CHECKED);
+      action->setChecked(state & MF_CHECKED);
+      QObject::connect(action, &QAction::triggered, target, [frame, id] { frame->RouteCommand(id); });
+    }
+  }
+}
+
+}  // namespace
+
+void TFrameWindow::DrawMenuBar() {
+  QMenuBar* bar = m_f->menuBar;
+  if (bar == nullptr) return;
+  ClearMenu(bar);
+  bar->clear();
+  TMenu& menu = m_f->menu;
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    const uint32_t state = menu.GetMenuState(static_cast<unsigned>(i), MF_BYPOSITION);
+    const CStringW text = menu.GetMenuString(static_cast<unsigned>(i), MF_BYPOSITION);
+    if (state & MF_SEPARATOR) continue;
+    if (TMenu* popup = menu.GetSubMenu(i)) {
+      bar->addMenu(MakePopup(this, bar, popup, ActionText(text)));
+    } else {
+      const unsigned id = static_cast<unsigned>(menu.GetMenuItemID(i));
+      QAction* action = bar->addAction(ActionText(text));
+      QObject::connect(action, &QAction::triggered, bar, [this, id] { RouteCommand(id); });
+    }
+  }
+  bar->setVisible(!menu.IsEmpty());
+}
+
+void TFrameWindow::EnableMenuItems(TMenu& popup) {
+  std::vector<unsigned> ids;
+  for (int i = 0; i < popup.GetMenuItemCount(); ++i) {
+    const int id = popup.GetMenuItemID(i);
+    if (id > 0) ids.push_back(static_cast<unsigned>(id));
+  }
+  for (unsigned id : ids) {
+    if (popup.GetMenuState(id, MF_BYCOMMAND) == 0xFFFFFFFF) continue;  // removed by an earlier enabler
+    TMenuItemEnabler enabler(id, popup);
+    RouteCommandEnable(enabler);
+    if (popup.GetMenuState(id, MF_BYCOMMAND) == 0xFFFFFFFF) continue;
+    popup.EnableMenuItem(id, MF_BYCOMMAND | (enabler.IsEnabled() ? MF_ENABLED : MF_GRAYED));
+    popup.CheckMenuItem(id, MF_BYCOMMAND | (enabler.GetCheck() == TCommandEnabler::Checked ? MF_CHECKED : MF_UNCHECKED));
+    if (enabler.HasText()) {
+      const uint32_t state = popup.GetMenuState(id, MF_BYCOMMAND);
+      popup.ModifyMenu(id, MF_BYCOMMAND | (state & (MF_GRAYED | MF_CHECKED)), id, enabler.GetText());
+    }
+  }
+}
+
+}  // namespace OWL

@@ -1,0 +1,55 @@
+#pragma once
+// A frame: a top-level window with a menu bar and a client window that fills
+// the rest. Menu commands go through RouteCommand (to the focus window inside
+// the frame, then up its parents and to the application); each time a
+// pop-up opens, every item asks the command-enable route (TMenuItemEnabler),
+// which may also change the pop-up (insert or delete items).
+//
+// Errors: nothing fails; a frame without menu shows no menu bar.
+
+#include <memory>
+
+#include "platform/owl/TMenu.h"
+#include "platform/owl/TWindow.h"
+
+namespace OWL {
+
+class TFrameWindowPrivate;
+
+// The command-enable query of one menu item, with the pop-up it belongs to.
+class TMenuItemEnabler : public TCommandEnabler {
+ public:
+  TMenuItemEnabler(unsigned id, TMenu& menu) : TCommandEnabler(id), m_menu(menu) {}
+  TMenu& GetMenu() { return m_menu; }
+
+ private:
+  TMenu& m_menu;
+};
+
+class TFrameWindow : public TWindow {
+ public:
+  TFrameWindow(TWindow* parent, const CStringW& title, TWindow* clientWindow = nullptr);
+  ~TFrameWindow() override;
+
+  // Shows a copy of the menu as the menu bar (an empty menu: none).
+  void SetMenu(const TMenu& menu);
+  // The frame's menu; DrawMenuBar shows its changes.
+  TMenu& GetMenu();
+  void DrawMenuBar();
+  // The window that fills the frame (made with the frame, or now when the
+  // frame exists); answers the previous one, which the caller then owns.
+  TWindow* SetClientWindow(TWindow* client);
+  TWindow* GetClientWindow() const;
+  // Asks the command-enable route for every item of the pop-up and applies
+  // the answers (enabled, check mark, text).
+  void EnableMenuItems(TMenu& popup);
+
+ protected:
+  void SetupWindow() override;
+
+ private:
+  void PlaceClient();
+  std::unique_ptr<TFrameWindowPrivate> m_f;
+};
+
+}  // namespace OWL

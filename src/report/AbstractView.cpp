@@ -1,0 +1,263 @@
+#include "report/AbstractView.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "report/CssEnumValues.h"
+#include "report/CssLength.h"
+#include "report/CssProperty.h"
+#include "report/CssStringValue.h"
+#include "report/DocViewContext.h"
+#include "report/IBaseDevice.h"
+#include "report/ICssStyle.h"
+#include "report/NodeClassPool.h"
+#include "report/StringTokenizer.h"
+#include "report/ViewStyle_p.h"
+
+namespace Report {
+
+namespace {
+
+const std::u16string kEmptyText;
+const CssNameList kEmptyNames;
+const ViewList kEmptyViews;
+
+bool BreakIsAlways(const ICssStyle* style, int id) {
+  return StyleValue<CssBreak>(style, id).IsAlways();
+}
+
+}  // namespace
+
+AbstractView::AbstractView(INode* node, DocViewContext* context, IView* parent)
+    : m_node(node), m_context(context), m_parent(parent) {}
+
+AbstractView::~AbstractView() = default;
+
+// --- ICssNode ---
+
+const std::u16string& AbstractView::GetTagName() const {
+  return m_node != nullptr ? m_node->GetTagName() : kEmptyText;
+}
+
+const std::u16string& AbstractView::GetId() const {
+  return m_node != nullptr ? m_node->GetId() : kEmptyText;
+}
+
+const CssNameList& AbstractView::GetClasses() const {
+  return m_node != nullptr ? m_node->GetClasses() : kEmptyNames;
+}
+
+const CssNameList& AbstractView::GetPseudoClasses() const {
+  return m_pseudoClasses != nullptr ? *m_pseudoClasses : kEmptyNames;
+}
+
+// --- Tree ---
+
+void AbstractView::SetParent(IView* parent) {
+  if (parent == m_parent) return;
+  IView* old = m_parent;
+  m_parent = parent;
+  if (old != nullptr) old->RemoveChild(this);
+  m_styleStale = true;
+}
+
+const std::u16string* AbstractView::Intern(const std::u16string& name) const {
+  if (m_context != nullptr) return m_context->InternName(name);
+  // Views made without a context share one pool; it is locked because
+  // layouts may run on several threads.
+  static std::mutex lock;
+  static NodeClassPool pool;
+  std::lock_guard<std::mutex> guard(lock);
+  return pool.Intern(name);
+}
+
+void AbstractView::AddPseudoClass(const std::u16string& name) {
+  if (m_pseudoClasses == nullptr) m_pseudoClasses = std::make_unique<CssNameList>();
+  m_pseudoClasses->push_back(Intern(name));
+  m_styleStale = true;
+}
+
+void AbstractView::AppendChild(IView*) {}
+
+const ViewList& AbstractView::GetChildren() const { return kEmptyViews; }
+
+void AbstractView::RemoveChild(IView*) {}
+
+void AbstractView::MoveBy(float dx, float dy) {
+  m_position.x += dx;
+  m_position.y += dy;
+}
+
+// --- Variables ---
+
+void AbstractView::SetVariable(const std::u16string& name, const std::u16string& value) {
+  if (m_parent != nullptr) {
+    m_parent->SetVariable(name, value);
+  } else {
+    SetLocalVariable(name, value);
+  }
+}
+
+void AbstractView::SetLocalVariable(const std::u16string& name, const std::u16string& value) {
+  if (m_variables == nullptr) m_variables = std::make_unique<std::map<std::u16string, std::u16string>>();
+  (*m_variables)[name] = value;
+  InvalidateLayout();
+}
+
+std::u16string AbstractView::GetVariable(const std::u16string& name) const {
+  if (m_variables != nullptr) {
+    auto found = m_variables->find(name);
+    if (found != m_variables->end()) return found->second;
+  }
+  if (m_parent != nullptr) return m_parent->GetVariable(name);
+  return u"{" + name + u"}";
+}
+
+// --- Named content ---
+
+void AbstractView::RemoveNamedContent(const std::u16string& name) {
+  if (m_namedContent != nullptr) {
+    auto found = m_namedContent->find(name);
+    if (found != m_namedContent->end()) {
+      m_namedContent->erase(found);
+      return;
+    }
+  }
+  if (m_parent != nullptr) m_parent->RemoveNamedContent(name);
+}
+
+void AbstractView::SetNamedContent(const std::u16string& name, const NodeList& nodes) {
+  if (m_namedContent == nullptr) m_namedContent = std::make_unique<std::map<std::u16string, NodeList>>();
+  (*m_namedContent)[name] = nodes;
+  InvalidateLayout();
+}
+
+const NodeList* AbstractView::FindNamedContent(const std::u16string& name) const {
+  if (m_namedContent != nullptr) {
+    auto found = m_namedContent->find(name);
+    if (found != m_namedContent->end()) return &found->second;
+  }
+  return m_parent != nullptr ? m_parent->FindNamedContent(name) : nullptr;
+}
+
+NodeList AbstractView::GetContentNodes() const {
+  const ICssStyle* style = GetStyle();
+  if (m_parent != nullptr && style != nullptr) {
+    const CssStringValue content = StyleValue<CssStringValue>(style, CssProp::Content);
+    if (!content.IsEmpty()) {
+      const NodeList* nodes = m_parent->FindNamedContent(content.GetText());
+      return nodes != nullptr ? *nodes : NodeList();
+    }
+  }
+  if (StyleText(style, CssProp::MoveTo) != nullptr) return NodeList();
+  return m_node != nullptr ? m_node->GetChildren() : NodeList();
+}
+
+void AbstractView::RegisterContent(bool) {
+  const ICssStyle* style = GetStyle();
+  if (style == nullptr) return;
+  const CssStringValue moveTo = StyleValue<CssStringValue>(style, CssProp::MoveTo);
+  const CssStringValue copyTo = StyleValue<CssStringValue>(style, CssProp::CopyTo);
+  const CssStringValue& target = !moveTo.IsEmpty() ? moveTo : copyTo;
+  if (!target.IsEmpty() && m_node != nullptr) SetNamedContent(target.GetText(), m_node->GetChildren());
+
+  if (const char16_t* clear = StyleText(style, CssProp::ClearContent)) {
+    StringTokenizer names(clear, u' ', StringTokenizer::SkipEmpty);
+    while (const char16_t* name = names.Next()) RemoveNamedContent(name);
+  }
+}
+
+void AbstractView::ClearNamedContent() { m_namedContent.reset(); }
+
+void AbstractView::PublishNamedContent() {
+  if (m_parent == nullptr || m_namedContent == nullptr) return;
+  for (const auto& [name, nodes] : *m_namedContent) m_parent->SetNamedContent(name, nodes);
+  ClearNamedContent();
+}
+
+// --- Style ---
+
+const ICssStyle* AbstractView::GetStyle() const {
+  if (m_styleStale) UpdateStyle();
+  return m_style;
+}
+
+void AbstractView::UpdateStyle() const {
+  m_style = m_context != nullptr ? m_context->ComputeStyle(this) : nullptr;
+  m_styleStale = false;
+}
+
+bool AbstractView::IsVisible() const {
+  const ICssStyle* style = GetStyle();
+  if (style == nullptr) return true;
+  const CssDisplay* display = style->GetDisplay();
+  return display == nullptr || !display->IsNone();
+}
+
+float AbstractView::GetFontSize() const {
+  const ICssStyle* style = GetStyle();
+  if (style == nullptr || style->GetFontSize() == nullptr) return 0;
+  return style->GetFontSize()->GetValue();
+}
+
+void AbstractView::CollectPropertyStrings(int propertyId, CssNameList& list) const {
+  const CssStringListValue value = StyleValue<CssStringListValue>(GetStyle(), propertyId);
+  if (!value.IsSet()) return;
+  for (const std::u16string& name : value.GetList()) {
+    if (!name.empty()) list.push_back(Intern(name));
+  }
+}
+
+int AbstractView::GetColSpan() const { return m_node != nullptr ? m_node->GetColSpan() : 1; }
+
+int AbstractView::GetRowSpan() const { return m_node != nullptr ? m_node->GetRowSpan() : 1; }
+
+bool AbstractView::ColumnBreakAfter() const {
+  return BreakIsAlways(GetStyle(), CssProp::ColumnBreakAfter);
+}
+bool AbstractView::LineBreakAfter() const {
+  return BreakIsAlways(GetStyle(), CssProp::LineBreakAfter);
+}
+bool AbstractView::PageBreakAfter() const {
+  return BreakIsAlways(GetStyle(), CssProp::PageBreakAfter);
+}
+bool AbstractView::ColumnBreakBefore() const {
+  return BreakIsAlways(GetStyle(), CssProp::ColumnBreakBefore);
+}
+bool AbstractView::LineBreakBefore() const {
+  return BreakIsAlways(GetStyle(), CssProp::LineBreakBefore);
+}
+bool AbstractView::PageBreakBefore() const {
+  return BreakIsAlways(GetStyle(), CssProp::PageBreakBefore);
+}
+
+// --- Layout and painting defaults ---
+
+IView* AbstractView::Layout(IBaseDevice&, const FloatSize&, int&, int) { return nullptr; }
+
+void AbstractView::Paint(IBaseDevice& device) { RegisterLinks(device); }
+
+float AbstractView::GetBaseline(IBaseDevice&) const { return 0; }
+
+float AbstractView::GetLastBaseline(IBaseDevice&) const { return 0; }
+
+FloatSize AbstractView::GetScaledSize() const {
+  return FloatSize(m_size.width * m_scale, m_size.height * m_scale);
+}
+
+FloatSize AbstractView::GetOuterSize(const FloatSize&) const { return m_size; }
+
+void AbstractView::RegisterLinks(IBaseDevice& device) const {
+  if (m_node == nullptr) return;
+  const FloatRect area = FloatRect::FromPointSize(m_position, m_size);
+  if (const std::u16string* anchor = m_node->GetAuxText1()) {
+    device.AddAnchor(*anchor, m_position.x, m_position.y);
+  }
+  if (const std::u16string* href = m_node->GetHref()) device.AddUrlLink(*href, area);
+  if (const std::u16string* target = m_node->GetAuxText2()) device.AddInternalLink(*target, area);
+  if (m_node->GetOutlineLevel() != 0) {
+    device.AddAnchor(m_node->GetAnchorName(), m_position.x, m_position.y);
+  }
+}
+
+}  // namespace Report

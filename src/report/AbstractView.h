@@ -1,0 +1,119 @@
+#pragma once
+// The common state and default operations of every view: node, context,
+// pseudo-classes, parent, size, measured widths, position, scale, variables,
+// named content and the lazily computed style.
+//
+// Variables: a view looks its own map up first, then asks its parent; the root
+// answers "{" + name + "}" for a name nobody set. SetVariable stores at the
+// root. Named content ("move-to", "copy-to", "content", "clear-content") lives
+// in the views' maps and climbs one level per finished layout.
+//
+// A view without a style (no sheet, or the cascade gave none) keeps its size,
+// splits nothing and draws nothing of its own.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "report/IView.h"
+
+namespace Report {
+
+class DocViewContext;
+
+class AbstractView : public IView {
+ public:
+  AbstractView(INode* node, DocViewContext* context, IView* parent);
+  ~AbstractView() override;
+  AbstractView(const AbstractView&) = delete;
+  AbstractView& operator=(const AbstractView&) = delete;
+
+  // --- ICssNode ---
+  const std::u16string& GetTagName() const override;
+  const std::u16string& GetId() const override;
+  const CssNameList& GetClasses() const override;
+  const CssNameList& GetPseudoClasses() const override;
+  const ICssNode* GetCssParent() const override { return m_parent; }
+
+  // --- IView ---
+  void SetParent(IView* parent) override;
+  void AddPseudoClass(const std::u16string& name) override;
+  void SetVariable(const std::u16string& name, const std::u16string& value) override;
+  void SetLocalVariable(const std::u16string& name, const std::u16string& value) override;
+  std::u16string GetVariable(const std::u16string& name) const override;
+  void RemoveNamedContent(const std::u16string& name) override;
+  void SetNamedContent(const std::u16string& name, const NodeList& nodes) override;
+  NodeList GetContentNodes() const override;
+  const NodeList* FindNamedContent(const std::u16string& name) const override;
+  void InvalidateLayout() override { m_needsLayout = true; }
+  void RegisterContent(bool recursive) override;
+  INode* GetNode() const override { return m_node; }
+  void Paint(IBaseDevice& device) override;
+  const ICssStyle* GetStyle() const override;
+  bool IsVisible() const override;
+  int GetColSpan() const override;
+  int GetRowSpan() const override;
+  IView* Layout(IBaseDevice& device, const FloatSize& available, int& result,
+                int flags) override;
+  bool ColumnBreakAfter() const override;
+  bool LineBreakAfter() const override;
+  bool PageBreakAfter() const override;
+  bool ColumnBreakBefore() const override;
+  bool LineBreakBefore() const override;
+  bool PageBreakBefore() const override;
+  void CollectPropertyStrings(int propertyId, CssNameList& list) const override;
+  void UpdateStyle() const override;
+  float GetBaseline(IBaseDevice& device) const override;
+  float GetLastBaseline(IBaseDevice& device) const override;
+  FloatSize GetScaledSize() const override;
+  void SetSize(const FloatSize& size) override { m_size = size; }
+  FloatSize GetSize() const override { return m_size; }
+  FloatSize GetContentSize() const override { return m_size; }
+  float GetMinWidth() const override { return m_minWidth; }
+  float GetMaxWidth() const override { return m_maxWidth; }
+  void AppendChild(IView* view) override;
+  const ViewList& GetChildren() const override;
+  void RemoveChild(IView* view) override;
+  FloatPoint GetPosition() const override { return m_position; }
+  void SetPosition(const FloatPoint& position) override { m_position = position; }
+  float GetScale() const override { return m_scale; }
+  void SetScale(float scale) override { m_scale = scale; }
+  void MoveBy(float dx, float dy) override;
+  IView* GetParentView() const override { return m_parent; }
+  void RegisterLinks(IBaseDevice& device) const override;
+  FloatSize GetOuterSize(const FloatSize& contentSize) const override;
+  void ClearNamedContent() override;
+  void PublishNamedContent() override;
+
+  // --- Our own ---
+  DocViewContext* GetContext() const { return m_context; }
+  bool NeedsLayout() const { return m_needsLayout; }
+  void SetNeedsLayout(bool needs) { m_needsLayout = needs; }
+  // The computed "font-size" in points; 0 without a style.
+  float GetFontSize() const;
+
+ protected:
+  // Interns a name in the context's pool (a locked shared pool without one).
+  const std::u16string* Intern(const std::u16string& name) const;
+  void MarkStyleStale() { m_styleStale = true; }
+  void SetMinWidth(float width) { m_minWidth = width; }
+  void SetMaxWidth(float width) { m_maxWidth = width; }
+
+ private:
+  INode* m_node;
+  DocViewContext* m_context;
+  std::unique_ptr<CssNameList> m_pseudoClasses;
+  IView* m_parent;
+  FloatSize m_size;
+  float m_minWidth = -1;
+  float m_maxWidth = -1;
+  FloatPoint m_position;
+  float m_scale = 1.0f;
+  std::unique_ptr<std::map<std::u16string, std::u16string>> m_variables;
+  std::unique_ptr<std::map<std::u16string, NodeList>> m_namedContent;
+  bool m_needsLayout = true;
+  mutable const ICssStyle* m_style = nullptr;
+  mutable bool m_styleStale = true;
+};
+
+}  // namespace Report

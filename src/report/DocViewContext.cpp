@@ -1,0 +1,123 @@
+#include "report/DocViewContext.h"
+
+#include <algorithm>
+#include <new>
+
+#include "foundation/WorkerThread.h"
+#include "report/BlockView.h"
+#include "report/CellView.h"
+#include "report/FieldView.h"
+#include "report/ICssStyleSheet.h"
+#include "report/INode.h"
+#include "report/ImageView.h"
+#include "report/LineBreakView.h"
+#include "report/PageBody.h"
+#include "report/PageFooter.h"
+#include "report/PageHeader.h"
+#include "report/ParagraphView.h"
+#include "report/RowView.h"
+#include "report/TableColumnLayout.h"
+#include "report/TableView.h"
+#include "report/TextView.h"
+
+namespace Report {
+
+namespace {
+
+template <class View>
+IView* Make(INode* node, DocViewContext* context, IView* parent) {
+  return new (std::nothrow) View(node, context, parent);
+}
+
+IView* MakeTableView(INode* node, DocViewContext* context, IView* parent) {
+  return Make<TableView>(node, context, parent);
+}
+
+}  // namespace
+
+DocViewContext::DocViewContext(ICssStyleSheet* sheet) : m_sheet(sheet) {}
+
+DocViewContext::~DocViewContext() = default;
+
+void DocViewContext::AddWarning(const LayoutWarning& warning) { m_warnings.push_back(warning); }
+
+IView* DocViewContext::CreateView(INode* node, IView* parent) {
+  if (node == nullptr) return nullptr;
+  const std::u16string& tag = node->GetTagName();
+  if (tag == u"td") return Make<CellView>(node, this, parent);
+  if (tag == u"span") return Make<TextView>(node, this, parent);
+  if (tag == u"tr") return Make<RowView>(node, this, parent);
+  if (tag == u"table") return MakeTableView(node, this, parent);
+  if (tag == u"p") return Make<ParagraphView>(node, this, parent);
+  if (tag == u"div") return Make<BlockView>(node, this, parent);
+  if (tag == u"br") return Make<LineBreakView>(node, this, parent);
+  if (tag == u"field") return Make<FieldView>(node, this, parent);
+  if (tag == u"img") return Make<ImageView>(node, this, parent);
+  if (tag == u"pbody") return Make<PageBody>(node, this, parent);
+  if (tag == u"phead") return Make<PageHeader>(node, this, parent);
+  if (tag == u"pfoot") return Make<PageFooter>(node, this, parent);
+  return Make<BlockView>(node, this, parent);
+}
+
+const ICssStyle* DocViewContext::ComputeStyle(const IView* view) {
+  return m_sheet != nullptr ? m_sheet->ComputeStyle(view) : nullptr;
+}
+
+std::u16string DocViewContext::GetVariable(const std::u16string& name) const {
+  auto found = m_variables.find(name);
+  return found != m_variables.end() ? found->second : name;
+}
+
+void DocViewContext::GetWarnings(std::vector<LayoutWarning>& list) const { list = m_warnings; }
+
+void DocViewContext::RemoveWarnings(const IView* view) {
+  m_warnings.erase(std::remove_if(m_warnings.begin(), m_warnings.end(),
+                                  [view](const LayoutWarning& w) { return w.view == view; }),
+                   m_warnings.end());
+}
+
+void DocViewContext::SetVariable(const std::u16string& name, const std::u16string& value) {
+  m_variables[name] = value;
+}
+
+void DocViewContext::SetProgressTotal(float total) {
+  m_progressTotal = total;
+  ReportProgress();
+}
+
+void DocViewContext::SetProgressListener(IProgressListener* listener) { m_listener = listener; }
+
+void DocViewContext::SetProgressDone(float done) {
+  m_progressDone = done;
+  ReportProgress();
+}
+
+void DocViewContext::AddProgress(float amount) {
+  m_progressDone += amount;
+  ReportProgress();
+}
+
+void DocViewContext::Cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
+
+bool DocViewContext::IsCancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
+
+void DocViewContext::ReportProgress() {
+  if (m_listener == nullptr) return;
+  if (m_progressTotal == 0) {
+    m_listener->SetProgress(0);
+    return;
+  }
+  m_listener->SetProgress(std::min(100.0f, m_progressDone * 100.0f / m_progressTotal));
+}
+
+const std::u16string* DocViewContext::InternName(const std::u16string& name) {
+  return m_names.Intern(name);
+}
+
+TableColumnLayout* DocViewContext::GetTableLayout(const std::u16string& name, float width) {
+  auto [found, inserted] = m_tableLayouts.try_emplace(name);
+  if (inserted) found->second = std::make_unique<TableColumnLayout>(width);
+  return found->second.get();
+}
+
+}  // namespace Report

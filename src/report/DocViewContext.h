@@ -1,0 +1,96 @@
+#pragma once
+// The shared state of one layout: the style sheet, context variables, the
+// layout warnings, progress and cancel, and the view factory.
+//
+// Warnings: every view that clips a text (code 2) or drops content that does
+// not fit even alone (code 3) adds a warning here, whatever the caller does
+// with them; the output reads the list after the layout with GetWarnings.
+//
+// Threads: the layout runs on the export worker thread; Cancel may be called
+// from any other thread (the cancel flag is atomic), everything else only by
+// the layout's thread. Pseudo-class and page-class names are pooled per
+// context, so two layouts running at once never share a pool.
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report/LayoutWarning.h"
+#include "report/NodeClassPool.h"
+
+class IProgressListener;
+
+namespace Report {
+
+class ICssStyle;
+class ICssStyleSheet;
+class INode;
+class IView;
+class TableColumnLayout;
+
+class DocViewContext {
+ public:
+  // The sheet is not owned and may be null (no view then has a style).
+  explicit DocViewContext(ICssStyleSheet* sheet);
+  virtual ~DocViewContext();
+  DocViewContext(const DocViewContext&) = delete;
+  DocViewContext& operator=(const DocViewContext&) = delete;
+
+  // Appends a copy.
+  virtual void AddWarning(const LayoutWarning& warning);
+  // The view class for the node's element name; the parent is stored but the
+  // view is not added to its children. Null for a null node or when no view
+  // can be allocated.
+  virtual IView* CreateView(INode* node, IView* parent);
+  // The cascade for the view; null without a sheet.
+  virtual const ICssStyle* ComputeStyle(const IView* view);
+  // The value, or the name itself when it is unknown.
+  virtual std::u16string GetVariable(const std::u16string& name) const;
+  // Copies the warnings into the list (replacing its contents).
+  virtual void GetWarnings(std::vector<LayoutWarning>& list) const;
+  // Erases every warning of the view.
+  virtual void RemoveWarnings(const IView* view);
+  virtual void SetVariable(const std::u16string& name, const std::u16string& value);
+
+  // --- Progress: reported as min(100, done * 100 / total), 0 for a total of 0 ---
+  virtual void SetProgressTotal(float total);
+  // Not owned; null for none.
+  virtual void SetProgressListener(IProgressListener* listener);
+  virtual void SetProgressDone(float done);
+  virtual void AddProgress(float amount);
+
+  // --- Cancel: may be called from another thread ---
+  virtual void Cancel();
+  virtual bool IsCancelled() const;
+
+  virtual void ReportProgress();
+
+  // The pooled copy of a pseudo-class or page-class name; it lives as long as
+  // the context.
+  const std::u16string* InternName(const std::u16string& name);
+
+  // The column layout shared by the tables of that "layout-sym" name, made
+  // with the width on first use; it lives as long as the context.
+  TableColumnLayout* GetTableLayout(const std::u16string& name, float width);
+
+  ICssStyleSheet* GetStyleSheet() const { return m_sheet; }
+  float GetProgressDone() const { return m_progressDone; }
+  float GetProgressTotal() const { return m_progressTotal; }
+  size_t GetWarningCount() const { return m_warnings.size(); }
+
+ private:
+  std::atomic<bool> m_cancelled{false};
+  ICssStyleSheet* m_sheet;
+  std::map<std::u16string, std::u16string> m_variables;
+  IProgressListener* m_listener = nullptr;
+  float m_progressDone = 0;
+  float m_progressTotal = 1.0f;
+  std::vector<LayoutWarning> m_warnings;
+  // The shared table column layouts, keyed by "layout-sym".
+  std::map<std::u16string, std::unique_ptr<TableColumnLayout>> m_tableLayouts;
+  NodeClassPool m_names;
+};
+
+}  // namespace Report

@@ -1,0 +1,207 @@
+// The PDF device: pages, font and image caches, lines, fills, images and the
+// graphics state. Texts are in PdfDeviceText.cpp, links in PdfDeviceLinks.cpp.
+
+#include "report/PdfDevice.h"
+
+#include "report/HpdfSupport_p.h"
+#include "report/PdfFont.h"
+#include "report/PdfFontFiles.h"
+#include "report/PdfImage.h"
+#include "report/PdfTextEncoder.h"
+
+namespace Report {
+
+namespace {
+
+constexpr uint32_t kNoColour1 = 0xFE000000;
+constexpr uint32_t kNoColour2 = 0xFF000000;
+
+HPDF_Page AsPage(void* page) { return static_cast<HPDF_Page>(page); }
+
+// 0x00BBGGRR as libharu's 0..1 components.
+struct Rgb {
+  HPDF_REAL r, g, b;
+  explicit Rgb(uint32_t colour)
+      : r(HPDF_REAL(colour & 0xFF) / 255), g(HPDF_REAL((colour >> 8) & 0xFF) / 255),
+        b(HPDF_REAL((colour >> 16) & 0xFF) / 255) {}
+};
+
+}  // namespace
+
+PdfDevice::PdfDevice(void* document) : PdfDevice(document, 0) {}
+
+PdfDevice::PdfDevice(void* document, int codePageClass)
+    : m_document(document),
+      m_codePageClass(codePageClass),
+      m_encoder(std::make_unique<PdfTextEncoder>()),
+      m_fontFiles(std::make_unique<PdfFontFiles>(document)) {}
+
+PdfDevice::~PdfDevice() = default;
+
+void PdfDevice::SetUseTrueTypeFonts(bool use) { m_fontFiles->SetUseTrueType(use); }
+
+// --- Fonts and images ---
+
+PdfFont* PdfDevice::FindFont(const std::u16string& family, float size, bool bold, bool italic,
+                             int codePage) {
+  for (const std::unique_ptr<PdfFont>& font : m_fonts)
+    if (font->Matches(family, size, bold, italic, codePage)) return font.get();
+  if (m_document == nullptr) return nullptr;
+  auto font = std::make_unique<PdfFont>(m_document, m_fontFiles.get());
+  if (!font->Create(family, size, bold, italic, codePage)) return nullptr;
+  m_fonts.push_back(std::move(font));
+  return m_fonts.back().get();
+}
+
+PdfFont* PdfDevice::FontForCodePage(IBaseFont* font, int codePage) {
+  if (font == nullptr) return nullptr;
+  return FindFont(font->GetFamily(), font->GetSize(), font->IsBold(), font->IsItalic(), codePage);
+}
+
+PdfFont* PdfDevice::MeasuringFont(IBaseFont* font) {
+  if (font == nullptr) return nullptr;
+  // One of ours already has its libharu font; any other is asked for anew.
+  for (const std::unique_ptr<PdfFont>& own : m_fonts)
+    if (own.get() == font) return own.get();
+  return FontForCodePage(font, 1252);
+}
+
+IBaseFont* PdfDevice::GetFont(const std::u16string& family, float size, bool bold, bool italic) {
+  return FindFont(family, size, bold, italic, 1252);
+}
+
+IBaseFont* PdfDevice::GetDefaultFont(float size, bool bold, bool italic) {
+  return FindFont(std::u16string(), size, bold, italic, 1252);
+}
+
+IBaseImage* PdfDevice::GetImage(const std::u16string& path) {
+  if (path.empty() || m_document == nullptr) return nullptr;
+  auto cached = m_images.find(path);
+  if (cached != m_images.end()) return cached->second.get();
+  auto image = std::make_unique<PdfImage>(m_document, path);
+  if (!image->IsValid()) return nullptr;
+  return m_images.emplace(path, std::move(image)).first->second.get();
+}
+
+// --- Pages ---
+
+void* PdfDevice::CurrentPage() const {
+  HPDF_Doc doc = AsDoc(m_document);
+  if (HpdfFailed(doc)) return nullptr;
+  return HPDF_GetCurrentPage(doc);
+}
+
+void* PdfDevice::PreparePage() {
+  void* page = CurrentPage();
+  if (page == nullptr) return nullptr;
+  if (m_preparedPages.count(page) == 0) {
+    const HPDF_REAL height = HPDF_Page_GetHeight(AsPage(page));
+    m_preparedPages.emplace(page, height);
+    HPDF_Page_Concat(AsPage(page), 1, 0, 0, 1, 0, height);
+  }
+  return HpdfFailed(AsDoc(m_document)) ? nullptr : page;
+}
+
+bool PdfDevice::AddPage(float width, float height) {
+  HPDF_Doc doc = AsDoc(m_document);
+  if (HpdfFailed(doc)) return false;
+  HPDF_Page page = HPDF_AddPage(doc);
+  if (page == nullptr || HpdfFailed(doc)) return false;
+  HPDF_Page_SetWidth(page, width);
+  HPDF_Page_SetHeight(page, height);
+  return !HpdfFailed(doc);
+}
+
+void PdfDevice::SetCurrentPageSize(float width, float height) {
+  void* page = CurrentPage();
+  if (page == nullptr) return;
+  HPDF_Page_SetWidth(AsPage(page), width);
+  HPDF_Page_SetHeight(AsPage(page), height);
+  if (HpdfFailed(AsDoc(m_document))) return;
+  // The origin moves to the new top edge; a page translated for another
+  // height already only moves by the difference.
+  const HPDF_REAL newHeight = HPDF_Page_GetHeight(AsPage(page));
+  auto prepared = m_preparedPages.find(page);
+  const HPDF_REAL shift = prepared == m_preparedPages.end() ? newHeight : newHeight - prepared->second;
+  m_preparedPages[page] = newHeight;
+  HPDF_Page_Concat(AsPage(page), 1, 0, 0, 1, 0, shift);
+}
+
+void PdfDevice::Finish() { ResolveLinks(); }
+
+// --- Drawing ---
+
+void PdfDevice::DrawLine(uint32_t colour, float width, int lineStyle, const FloatPoint& from,
+                         const FloatPoint& to) {
+  HPDF_Page page = AsPage(PreparePage());
+  if (page == nullptr) return;
+  const Rgb rgb(colour);
+  HPDF_Page_SetRGBStroke(page, rgb.r, rgb.g, rgb.b);
+  HPDF_Page_SetLineWidth(page, width);
+  HPDF_Page_SetLineCap(page, HPDF_ROUND_END);
+  static const HPDF_UINT16 kDashed[] = {3};
+  static const HPDF_UINT16 kDotted[] = {1};
+  if (lineStyle == LineDashed)
+    HPDF_Page_SetDash(page, kDashed, 1, 0);
+  else if (lineStyle == LineDotted)
+    HPDF_Page_SetDash(page, kDotted, 1, 0);
+  else
+    HPDF_Page_SetDash(page, nullptr, 0, 0);  // solid, whatever the line before was
+  HPDF_Page_MoveTo(page, from.x, -from.y);
+  HPDF_Page_LineTo(page, to.x, -to.y);
+  HPDF_Page_Stroke(page);
+}
+
+void PdfDevice::FillRect(uint32_t colour, FloatRect rect) {
+  if (colour == kNoColour1 || colour == kNoColour2) return;
+  HPDF_Page page = AsPage(PreparePage());
+  if (page == nullptr) return;
+  const Rgb rgb(colour);
+  HPDF_Page_SetRGBFill(page, rgb.r, rgb.g, rgb.b);
+  HPDF_Page_Rectangle(page, rect.Left(), -rect.Top() - rect.Height(), rect.Width(), rect.Height());
+  HPDF_Page_Fill(page);
+}
+
+void PdfDevice::DrawImage(IBaseImage* image, const FloatRect& rect, int /*reserved1*/,
+                          int /*reserved2*/) {
+  if (image == nullptr || !image->IsValid()) return;
+  // Only images of this document can be drawn into it.
+  bool own = false;
+  for (const auto& [path, cached] : m_images) own = own || cached.get() == image;
+  if (!own) return;
+  // Prepared like any drawing, so an image drawn first still lands on the page.
+  HPDF_Page page = AsPage(PreparePage());
+  if (page == nullptr) return;
+  HPDF_Page_DrawImage(page, static_cast<HPDF_Image>(image->GetHandle()), rect.Left(),
+                      -rect.Top() - rect.Height(), rect.Width(), rect.Height());
+}
+
+// --- State ---
+
+void PdfDevice::SetTransform(float m11, float m12, float m21, float m22, float dx, float dy) {
+  HPDF_Page page = AsPage(PreparePage());
+  if (page == nullptr) return;
+  HPDF_Page_Concat(page, m11, -m12, -m21, m22, dx, -dy);
+}
+
+void PdfDevice::SaveState() {
+  HPDF_Page page = AsPage(PreparePage());
+  if (page == nullptr) return;
+  HPDF_Page_GSave(page);
+}
+
+void PdfDevice::RestoreState() {
+  HPDF_Page page = AsPage(CurrentPage());
+  if (page == nullptr) return;
+  HPDF_Page_GRestore(page);
+}
+
+void PdfDevice::ClipRect(const FloatRect& rect) {
+  HPDF_Page page = AsPage(PreparePage());
+  if (page == nullptr) return;
+  HPDF_Page_Rectangle(page, rect.Left(), -rect.Top() - rect.Height(), rect.Width(), rect.Height());
+  HPDF_Page_Clip(page);
+  HPDF_Page_EndPath(page);
+}
+
+}  // namespace Report

@@ -1,0 +1,145 @@
+#pragma once
+// The drawing device of the PDF output: draws into a libharu document, page
+// after page, and is the one device with anchors, internal links and URL
+// links.
+//
+// Coordinates: device points (y downward) become PDF user space (x, -y); each
+// page gets, before its first drawing operation, a translation by its height
+// (the origin transformation), so device y = 0 is the page's top edge.
+// Every operation works on the document's current page (the last added);
+// without one, or once the document has an error, it does nothing and
+// measures 0.
+//
+// Texts: each text is written in a code page chosen for it (PdfTextEncoder,
+// preferring the device's code-page class) with a font of that code page
+// (PdfFont); the Chinese, Japanese and Korean fonts and encoders are
+// registered with the document the first time a text needs them.
+//
+// Links: an anchor becomes a destination (fit width, 30 points above it; a
+// later anchor of the same name is ignored). Internal links wait until
+// ResolveLinks, which links those whose target exists and drops the others;
+// URL links are made at once, without a visible border.
+//
+// Errors: libharu errors go to the document's error handler (the PDF output
+// records them) and stop all further drawing. An image or TrueType font that
+// cannot be loaded is no error: the image is missing, the standard font used.
+//
+// Ownership: the document is not owned; fonts and images are the device's.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/IBaseDevice.h"
+
+namespace Report {
+
+class PdfFont;
+class PdfFontFiles;
+class PdfImage;
+class PdfTextEncoder;
+
+class PdfDevice : public IBaseDevice {
+ public:
+  // The document is a libharu document (HPDF_Doc). Code-page class 0 acts as
+  // class 1 (1252).
+  explicit PdfDevice(void* document);
+  PdfDevice(void* document, int codePageClass);
+  ~PdfDevice() override;
+  PdfDevice(const PdfDevice&) = delete;
+  PdfDevice& operator=(const PdfDevice&) = delete;
+
+  // --- IBaseDevice ---
+  IBaseFont* GetFont(const std::u16string& family, float size, bool bold, bool italic) override;
+  IBaseFont* GetDefaultFont(float size, bool bold, bool italic) override;
+  IBaseImage* GetImage(const std::u16string& path) override;
+  FloatSize MeasureText(IBaseFont* font, std::u16string_view text) override;
+  // 0 when not even the first character fits.
+  size_t FitText(IBaseFont* font, std::u16string_view text, float width) override;
+  float GetTextHeight(IBaseFont* font) override;
+  float GetTextAscent(IBaseFont* font) override;
+  void DrawText(std::u16string_view text, const FloatRect& rect, IBaseFont* font, uint32_t colour,
+                bool clip) override;
+  void DrawLine(uint32_t colour, float width, int lineStyle, const FloatPoint& from,
+                const FloatPoint& to) override;
+  void FillRect(uint32_t colour, FloatRect rect) override;
+  void DrawImage(IBaseImage* image, const FloatRect& rect, int reserved1, int reserved2) override;
+  void SetTransform(float m11, float m12, float m21, float m22, float dx, float dy) override;
+  void SaveState() override;
+  // Without a matching SaveState libharu reports an error (the export ends).
+  void RestoreState() override;
+  void ClipRect(const FloatRect& rect) override;
+  void AddAnchor(const std::u16string& name, float x, float y) override;
+  void AddInternalLink(const std::u16string& target, FloatRect rect) override;
+  void AddUrlLink(const std::u16string& address, FloatRect rect) override;
+
+  // --- Pages ---
+  // A new current page of the size (libharu accepts 3 to 14400 points);
+  // false when libharu refused it.
+  bool AddPage(float width, float height);
+  // Gives the current page its size and its origin transformation (for the
+  // new height when it had one already).
+  void SetCurrentPageSize(float width, float height);
+  // Resolves the internal links; once, after the last page.
+  void Finish();
+  void ResolveLinks();
+
+  // --- For the PDF output ---
+  // The destination (HPDF_Destination) of an anchor; null when none.
+  void* FindDestination(const std::u16string& name) const;
+  // The code page for the text and its bytes; registers the CJK fonts and
+  // encoders that code page needs. 0: no code page holds the text (1252
+  // with "?" replacements).
+  int EncodeText(std::u16string_view text, std::string& bytes);
+  int GetCodePageClass() const { return m_codePageClass; }
+  // Off: the base-14 fonts instead of the embedded TrueType faces.
+  void SetUseTrueTypeFonts(bool use);
+
+  size_t GetCachedFontCount() const { return m_fonts.size(); }
+  // The cached fonts in creation order; null past the end.
+  const PdfFont* GetCachedFont(size_t index) const {
+    return index < m_fonts.size() ? m_fonts[index].get() : nullptr;
+  }
+  size_t GetCachedImageCount() const { return m_images.size(); }
+  size_t GetPendingLinkCount() const { return m_links.size(); }
+
+ private:
+  struct PendingLink {
+    std::u16string target;
+    void* page;
+    float left, bottom, right, top;
+  };
+
+  // The cached font of the five values, made on first use; null when libharu
+  // gives none (not remembered).
+  PdfFont* FindFont(const std::u16string& family, float size, bool bold, bool italic, int codePage);
+  // The font of the same family, size and style for a code page.
+  PdfFont* FontForCodePage(IBaseFont* font, int codePage);
+  // The libharu font to measure a device font by (code page 1252).
+  PdfFont* MeasuringFont(IBaseFont* font);
+  void RegisterCjk(int codePage);
+  // The current page; null without one or after an error.
+  void* CurrentPage() const;
+  // The current page with its origin transformation applied.
+  void* PreparePage();
+  // The page coordinates {left, bottom, right, top} of a device rectangle.
+  void PageRect(void* page, const FloatRect& rect, float out[4]) const;
+
+  void* m_document;
+  std::map<std::u16string, void*> m_destinations;
+  std::vector<PendingLink> m_links;
+  int m_codePageClass = 0;
+  bool m_chinese = false;
+  bool m_japanese = false;
+  bool m_korean = false;
+  std::vector<std::unique_ptr<PdfFont>> m_fonts;
+  std::map<std::u16string, std::unique_ptr<PdfImage>> m_images;
+  // Pages with the origin transformation, and the height it was made for.
+  std::map<void*, float> m_preparedPages;
+  std::unique_ptr<PdfTextEncoder> m_encoder;
+  std::unique_ptr<PdfFontFiles> m_fontFiles;
+};
+
+}  // namespace Report

@@ -1,0 +1,44 @@
+#pragma once
+// The TrueType fonts a PDF document embeds in place of the standard
+// Helvetica, Times and Courier faces, so that texts outside Latin-1 (Greek,
+// Cyrillic, Arabic, Hebrew ...) have their glyphs in the file.
+//
+// Each of the twelve standard names ("Helvetica", "Times-BoldItalic",
+// "Courier-Oblique" ...) is looked up once through fontconfig under the
+// generic family with the face's weight and slant (fontconfig substitutes an
+// installed family, e.g. DejaVu Sans for Helvetica); a TrueType (.ttf) file
+// found is loaded into the document for embedding. Any other name (Symbol,
+// ZapfDingbats, the CJK fonts), a face without a TrueType file and a file that
+// libharu cannot read keep the standard name.
+//
+// Errors: nothing fails: a lookup or load that does not work falls back to
+// the standard font and leaves the document without error.
+
+#include <map>
+#include <string>
+
+namespace Report {
+
+class PdfFontFiles {
+ public:
+  // The document is a libharu document (not owned).
+  explicit PdfFontFiles(void* document);
+  PdfFontFiles(const PdfFontFiles&) = delete;
+  PdfFontFiles& operator=(const PdfFontFiles&) = delete;
+
+  // The font name to ask libharu for in place of the standard name.
+  std::string Resolve(const std::string& standardName);
+  // Off: every name stays the standard one (the base-14 fonts, not embedded).
+  void SetUseTrueType(bool use) { m_useTrueType = use; }
+
+  // The TrueType file fontconfig gives for a family, weight and slant; empty
+  // when it gives none or a font of another format.
+  static std::string FindTrueTypeFile(const std::string& family, bool bold, bool italic);
+
+ private:
+  void* m_document;
+  bool m_useTrueType = true;
+  std::map<std::string, std::string> m_resolved;
+};
+
+}  // namespace Report

@@ -1,0 +1,213 @@
+// The PDF output: the libharu document, its errors, the settings and the
+// export of documents into pages. Finishing and writing the file are in
+// ReportPfdOutFile.cpp.
+
+#include "report/ReportPfdOut.h"
+
+#include <cstdio>
+
+#include "report/DocView.h"
+#include "report/DocViewContext.h"
+#include "report/DocumentNode.h"
+#include "report/HpdfSupport_p.h"
+#include "report/OutlineBuilder.h"
+#include "report/PdfDevice.h"
+
+namespace Report {
+
+namespace {
+
+constexpr float kA4Width = 595.2756f;
+constexpr float kA4Height = 841.8898f;
+constexpr int kPagesPerNode = 16;
+
+}  // namespace
+
+ReportPfdOut::ReportPfdOut() { CreateDocument(); }
+
+ReportPfdOut::ReportPfdOut(int language) : m_codePageClass(CodePageClassOfLanguage(language)) {
+  CreateDocument();
+}
+
+ReportPfdOut::~ReportPfdOut() {
+  // The device refers to the document's objects: it goes first.
+  m_device.reset();
+  if (m_document) HPDF_Free(AsDoc(m_document));
+}
+
+int ReportPfdOut::CodePageClassOfLanguage(int language) {
+  switch (language & 0x3FF) {
+    case 1: return 3;    // Arabic
+    case 4: return 8;    // Chinese
+    case 17: return 9;   // Japanese
+    case 18: return 10;  // Korean
+    case 25: return 2;   // Russian
+    default: return 0;
+  }
+}
+
+void ReportPfdOut::OnHpdfError(unsigned long error, unsigned long detail, void* user) {
+  static_cast<ReportPfdOut*>(user)->RecordError(error, detail);
+}
+
+void ReportPfdOut::RecordError(unsigned long error, unsigned long detail) {
+  if (m_errorNumber != 0) return;
+  m_errorNumber = error;
+  m_errorDetail = detail;
+  std::fprintf(stderr, "QUL_DEBUG : PDF error %lu (0x%04lX), detail %lu\n", error, error, detail);
+}
+
+bool ReportPfdOut::Failed() const { return m_errorNumber != 0; }
+
+void ReportPfdOut::CreateDocument() {
+  HPDF_Doc doc = HPDF_New(&ReportPfdOut::OnHpdfError, this);
+  if (doc == nullptr) {
+    // Without memory for the document libharu calls no handler.
+    RecordError(HPDF_FAILD_TO_ALLOC_MEM, 0);
+    return;
+  }
+  m_document = doc;
+  HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
+  HPDF_SetPageLayout(doc, HPDF_PAGE_LAYOUT_ONE_COLUMN);
+  HPDF_SetPagesConfiguration(doc, kPagesPerNode);
+  m_device = std::make_unique<PdfDevice>(m_document, m_codePageClass);
+}
+
+// --- Settings ---
+
+CStringW ReportPfdOut::GetExtension() const { return CStringW(u"pdf"); }
+
+CStringW ReportPfdOut::GetTypeName() const { return CStringW(u"PDF"); }
+
+int ReportPfdOut::GetErrorStringId() const { return Failed() ? kErrorStringId : -1; }
+
+CStringW ReportPfdOut::GetErrorText() const {
+  if (!Failed()) return CStringW();
+  const std::string text = "HPDF Error no " + std::to_string(m_errorNumber) + ", " + std::to_string(m_errorDetail);
+  return CStringW::FromStdUtf8(text);
+}
+
+std::vector<LayoutWarning> ReportPfdOut::GetLayoutWarnings() const { return m_warnings; }
+
+bool ReportPfdOut::HasError() const { return Failed(); }
+
+void ReportPfdOut::SetPageSize(float width, float height) {
+  if (width == 0 || height == 0) {
+    m_pageWidth = kA4Width;
+    m_pageHeight = kA4Height;
+  } else {
+    m_pageWidth = width;
+    m_pageHeight = height;
+  }
+}
+
+void ReportPfdOut::SetDocumentInfo(int kind, const CStringW& text) {
+  static const int kHpdfKinds[] = {HPDF_INFO_TITLE, HPDF_INFO_AUTHOR, HPDF_INFO_CREATOR, HPDF_INFO_KEYWORDS};
+  if (kind < 0 || kind > 3) return;
+  m_documentInfo[kHpdfKinds[kind]] = std::u16string(text.View());
+}
+
+std::u16string ReportPfdOut::GetInfoText(int hpdfKind) const {
+  auto found = m_documentInfo.find(hpdfKind);
+  return found == m_documentInfo.end() ? std::u16string() : found->second;
+}
+
+void ReportPfdOut::SetFirstPageNumber(int number) { m_firstPageNumber = number; }
+
+void ReportPfdOut::SetPageRange(int first, int last) {
+  m_rangeFirst = first < 0 ? 0 : first;
+  m_rangeLast = last < m_rangeFirst ? m_rangeFirst : last;
+}
+
+void ReportPfdOut::OpenBookmark(const std::u16string& title) {
+  m_currentBookmark = m_currentBookmark->AddChild(title, u"_none");
+}
+
+IBaseOutline* ReportPfdOut::CloseDocumentBookmark() {
+  IBaseOutline* parent = m_currentBookmark->GetParent();
+  if (parent == nullptr) return nullptr;
+  m_currentBookmark = parent;
+  return parent;
+}
+
+// --- Export ---
+
+void ReportPfdOut::SetCurrentLayout(DocView* view) {
+  std::lock_guard<std::mutex> lock(m_layoutMutex);
+  m_currentLayout = view;
+  // An Abort that came before the layout existed still stops it.
+  if (view != nullptr && m_cancelled.load()) view->Cancel();
+}
+
+void ReportPfdOut::Abort() {
+  std::lock_guard<std::mutex> lock(m_layoutMutex);
+  m_cancelled.store(true);
+  if (m_currentLayout != nullptr) m_currentLayout->Cancel();
+}
+
+bool ReportPfdOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListener* progress) {
+  if (Failed() || m_closed || m_cancelled.load()) return false;
+  if (document == nullptr) {
+    std::fprintf(stderr, "QUL_DEBUG : PDF export without a document\n");
+    return false;
+  }
+  if (m_document == nullptr || !m_device) return false;
+
+  DocViewContext context(sheet);
+  context.SetProgressListener(progress);
+  DocView view(document, &context);
+  SetCurrentLayout(&view);
+  view.SetFirstPageNumber(m_continuePageNumbers ? m_firstPageNumber + m_pagesWritten : m_firstPageNumber);
+  if (m_device->AddPage(m_pageWidth, m_pageHeight)) {
+    view.Paginate(m_device.get(), FloatSize(m_pageWidth, m_pageHeight), 0);
+    if (!context.IsCancelled() && !Failed()) WritePages(view, document);
+  }
+  context.SetProgressListener(nullptr);
+  std::vector<LayoutWarning> warnings;
+  context.GetWarnings(warnings);
+  // The views go with this export's layout: the kept warnings do not point
+  // at them.
+  for (LayoutWarning& warning : warnings) warning.view = nullptr;
+  m_warnings.insert(m_warnings.end(), warnings.begin(), warnings.end());
+  SetCurrentLayout(nullptr);
+  if (context.IsCancelled()) m_cancelled.store(true);
+  return !Failed() && !m_cancelled.load();
+}
+
+void ReportPfdOut::WritePages(DocView& view, INode* document) {
+  // The page added for this document takes the size of the first page
+  // written (page 1 when the range holds no page).
+  FloatSize size = view.GetPageSize(view.HasPage(m_rangeFirst) ? m_rangeFirst : 1);
+  if (size.width > 0 && size.height > 0) m_device->SetCurrentPageSize(size.width, size.height);
+
+  if (m_documentBookmarks) {
+    std::u16string anchor = u"_doc_";
+    for (char digit : std::to_string(m_documentCounter++)) anchor.push_back(char16_t(digit));
+    m_device->AddAnchor(anchor, 0, 0);
+    const DocumentNode* documentNode = dynamic_cast<const DocumentNode*>(document);
+    m_currentBookmark =
+        m_currentBookmark->AddChild(documentNode ? documentNode->GetTitle() : std::u16string(), anchor);
+  }
+
+  for (int j = m_rangeFirst; j <= m_rangeLast && view.HasPage(j) && !Failed(); ++j) {
+    if (j != m_rangeFirst) {
+      // Every further page gets the size it was laid out for.
+      size = view.GetPageSize(j);
+      if (!(size.width > 0 && size.height > 0)) size = FloatSize(m_pageWidth, m_pageHeight);
+      if (!m_device->AddPage(size.width, size.height)) break;
+    }
+    view.DrawPage(m_device.get(), j);
+    ++m_pagesWritten;
+    if (j == m_rangeLast) break;  // also keeps j from overflowing
+  }
+
+  if (!Failed()) {
+    OutlineBuilder outline;
+    document->Accept(outline);
+    m_currentBookmark->AddChildren(outline.GetOutline().GetChildren());
+  }
+  if (m_documentBookmarks && m_currentBookmark->GetParent() != nullptr)
+    m_currentBookmark = m_currentBookmark->GetParent();
+}
+
+}  // namespace Report

@@ -1,0 +1,153 @@
+#pragma once
+// The PDF output: lays documents out into pages on a PdfDevice and writes
+// them as one PDF file through libharu. Several documents may be exported
+// one after the other into the same file (the PDF converter appends them);
+// the first SaveToFile or WriteToStream finishes the file (document
+// information, creation date, bookmarks, internal links) and closes it for
+// further exports.
+//
+// The libharu document is made by the constructor: everything compressed,
+// one-column page layout, page tree nodes of 16 pages. Its error handler
+// records the first error (number and detail); libharu refuses further work
+// on the document from then on and every later export or save answers false.
+// Nothing throws: the handler only records.
+//
+// Page numbering: with "continue page numbers" (the default) each document's
+// numbers go on after the pages already written, starting from the first
+// page number. Page range: the layout pages first..last of each document are
+// written (first at least 0, last at least first); every document begins with
+// one page, so a document with no page in the range leaves an empty one.
+// Each page takes the size of its laid-out page.
+//
+// Failures: Export answers false for no document, a recorded libharu error,
+// a closed file and a cancelled layout. A cancelled export (Abort) also marks
+// the file unusable: SaveToFile and WriteToStream answer false and write
+// nothing. SaveToFile answers false when the file cannot be created or
+// written, and removes what it wrote of it. GetErrorStringId gives 3081
+// ("Error creating Pdf file") and GetErrorText "HPDF Error no <number>,
+// <detail>" after a libharu error.
+//
+// Threads: Export runs on the export thread; Abort may come from any other
+// thread at any time.
+
+#include <atomic>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "report/DocOutline.h"
+#include "report/IOutFilter.h"
+
+namespace Report {
+
+class DocView;
+class IBaseOutline;
+class PdfDevice;
+
+class ReportPfdOut : public IOutFilter {
+ public:
+  // The string-table id of the export error.
+  static constexpr int kErrorStringId = 3081;
+
+  ReportPfdOut();
+  // A Windows language id; its primary language picks the code-page class:
+  // 1 Arabic 3, 4 Chinese 8, 17 Japanese 9, 18 Korean 10, 25 Russian 2, else 0.
+  explicit ReportPfdOut(int language);
+  ~ReportPfdOut() override;
+  ReportPfdOut(const ReportPfdOut&) = delete;
+  ReportPfdOut& operator=(const ReportPfdOut&) = delete;
+
+  // --- IOutFilter ---
+  void Abort() override;
+  CStringW GetExtension() const override;
+  CStringW GetTypeName() const override;
+  int GetErrorStringId() const override;
+  CStringW GetErrorText() const override;
+  std::vector<LayoutWarning> GetLayoutWarnings() const override;
+  bool HasError() const override;
+  bool Export(INode* document, ICssStyleSheet* sheet, IProgressListener* progress) override;
+  bool WriteToStream(std::ostream& stream) override;
+  bool SaveToFile(const CStringW& path) override;
+  // 0 in either dimension gives A4 (595.2756 x 841.8898).
+  void SetPageSize(float width, float height) override;
+  // 0 title, 1 author, 2 creator, 3 keywords; other kinds are ignored.
+  void SetDocumentInfo(int kind, const CStringW& text) override;
+  void SetFirstPageNumber(int number) override;
+  void SetPageRange(int first, int last) override;
+
+  // --- For appending several documents ---
+  void SetContinuePageNumbers(bool on) { m_continuePageNumbers = on; }
+  // One bookmark (the document's title) per exported document, with the
+  // document's own bookmarks below it.
+  void SetDocumentBookmarks(bool on) { m_documentBookmarks = on; }
+  // The file opens with the bookmark pane and gets the bookmarks.
+  void SetShowOutline(bool on) { m_showOutline = on; }
+  // A bookmark without target that groups the following documents' bookmarks.
+  void OpenBookmark(const std::u16string& title);
+  // Back to the parent of the current bookmark, which is answered; null (and
+  // nothing changes) at the top.
+  IBaseOutline* CloseDocumentBookmark();
+
+  // --- State ---
+  float GetPageWidth() const { return m_pageWidth; }
+  float GetPageHeight() const { return m_pageHeight; }
+  int GetCodePageClass() const { return m_codePageClass; }
+  int GetPageRangeFirst() const { return m_rangeFirst; }
+  int GetPageRangeLast() const { return m_rangeLast; }
+  int GetPagesWritten() const { return m_pagesWritten; }
+  bool IsClosed() const { return m_closed; }
+  bool IsCancelled() const { return m_cancelled.load(); }
+  const DocOutline& GetOutline() const { return m_outlineRoot; }
+  // The stored text of a libharu information kind (2 author, 3 creator,
+  // 5 title, 7 keywords); empty when none.
+  std::u16string GetInfoText(int hpdfKind) const;
+  // The device, for tests and the converter; null when the document could not be made.
+  PdfDevice* GetDevice() const { return m_device.get(); }
+  unsigned long GetErrorNumber() const { return m_errorNumber; }
+  unsigned long GetErrorDetail() const { return m_errorDetail; }
+
+ private:
+  static int CodePageClassOfLanguage(int language);
+  static void OnHpdfError(unsigned long error, unsigned long detail, void* user);
+  void CreateDocument();
+  // Records the first libharu error of the document.
+  void RecordError(unsigned long error, unsigned long detail);
+  bool Failed() const;
+  // The pages of one laid-out document.
+  void WritePages(DocView& view, INode* document);
+  void Finish();
+  void SetInfoText(int hpdfKind, const std::u16string& text);
+  void SetCreationDate();
+  void WriteOutline(void* parentItem, const IBaseOutline* outline);
+  void SetCurrentLayout(DocView* view);
+
+  unsigned long m_errorNumber = 0;
+  unsigned long m_errorDetail = 0;
+  void* m_document = nullptr;
+  std::unique_ptr<PdfDevice> m_device;
+  float m_pageWidth = 595.2756f;
+  float m_pageHeight = 841.8898f;
+  int m_codePageClass = 0;
+  // The layout of the running export (for Abort), under its mutex.
+  std::mutex m_layoutMutex;
+  DocView* m_currentLayout = nullptr;
+  std::atomic<bool> m_cancelled{false};
+  bool m_documentBookmarks = false;
+  bool m_showOutline = true;
+  DocOutline m_outlineRoot;
+  IBaseOutline* m_currentBookmark = &m_outlineRoot;
+  bool m_continuePageNumbers = true;
+  int m_pagesWritten = 0;
+  int m_documentCounter = 0;
+  bool m_closed = false;
+  std::map<int, std::u16string> m_documentInfo;
+  int m_rangeFirst = 1;
+  int m_rangeLast = 2147483647;
+  int m_firstPageNumber = 1;
+  std::vector<LayoutWarning> m_warnings;
+};
+
+}  // namespace Report

@@ -1,0 +1,105 @@
+#pragma once
+// ReportTabella: one table of an open file, seen through one of its views,
+// made into a report document and the style sheet that goes with it. The
+// table grid prints, previews and saves tables as PDF through it, and so does
+// the PDF converter of the exports.
+//
+// The caller creates the document and an empty style sheet, calls Build, hands
+// both to the exporter and deletes them afterwards; the builder owns neither
+// and only adds nodes and rules. Building twice appends everything twice.
+//
+// What the printout shows comes from the view's page setup (DefTabStampa:
+// flags, texts, margins, zoom, orientation), the printed columns (the caller
+// has already removed the hidden and not printed ones) and the table's rows:
+// a page header of up to three sections, a footer with print date and page
+// number, one table per section of the rows (rows whose field 3 is
+// "SECTION_HEADER" start a section titled by their field 203), a row-number
+// column, and rules for zoom, margins, orientation, row and column styles.
+//
+// Row range: without SetRowRange every row is printed; SetRowRange(first,
+// last) prints the rows first to last (indexes in the table's row list), so
+// (0, 0) prints the first row alone; a negative last row means "to the end".
+//
+// Errors: nothing is reported; Build answers true.
+
+#include "document/DefTabStampa.h"
+#include "foundation/CStringW.h"
+
+class BDTabDati;
+class Colonna;
+class ColonnaList;
+class MarginiStampa;
+class Riga;
+
+namespace Report {
+class CssStyleSheet;
+class DocumentNode;
+class TableNode;
+}  // namespace Report
+
+// How a text column's "Format" shortens or replaces a cell's text. The format
+// is a list of tokens separated by ":": "link" (the cell links to its value),
+// "file" (only the file name of a path is shown), "ellipsis" (a cut text shows
+// "..."), "symbol" (with "link": the cell shows ">>"), and a number: the
+// length limit, keeping the start (positive) or the end (negative).
+struct CellTextFormat {
+  bool link = false;
+  bool file = false;
+  bool ellipsis = false;
+  bool symbol = false;
+  bool hasLimit = false;
+  int limit = 0;
+  CStringW ellipsisText{u"..."};
+  bool parsed = false;
+
+  void Parse(const CStringWBase& format);
+  CStringW Apply(const CStringWBase& text) const;
+};
+
+class ReportTabella {
+ public:
+  // The view's columns (not owned; they must outlive the builder) and a copy
+  // of the view's own page setup.
+  ReportTabella(BDTabDati* table, const ColonnaList* view, const CStringW& fileHeader1,
+                const CStringW& fileHeader2, int language);
+  // The same with an explicit page setup.
+  ReportTabella(BDTabDati* table, const ColonnaList* columns, const DefTabStampa& pageSetup,
+                const CStringW& fileHeader1, const CStringW& fileHeader2, int language);
+  ~ReportTabella();
+  ReportTabella(const ReportTabella&) = delete;
+  ReportTabella& operator=(const ReportTabella&) = delete;
+
+  // Rows first to last, both included; a negative last row prints to the end.
+  void SetRowRange(int first, int last);
+  // Takes the margins from the page setup.
+  bool Build(Report::DocumentNode* document, Report::CssStyleSheet* sheet);
+  bool Build(Report::DocumentNode* document, Report::CssStyleSheet* sheet,
+             const MarginiStampa& margins);
+
+  const CStringW& GetTitle() const { return m_title; }
+  const DefTabStampa& GetPageSetup() const { return m_pageSetup; }
+  int GetFirstRow() const { return m_firstRow; }
+  int GetLastRow() const { return m_lastRow; }
+
+ private:
+  bool Flag(int flag) const { return m_pageSetup.GetFlag(flag); }
+  void AddPageHeader(Report::DocumentNode& document);
+  void AddPageFooter(Report::DocumentNode& document);
+  void AddTables(Report::DocumentNode& document);
+  Report::TableNode* CreateTable() const;
+  void AddColumnHeaderRow(Report::TableNode& table) const;
+  void AddRow(Report::TableNode& table, const Riga& row, int index) const;
+  void BuildStyleSheet(Report::CssStyleSheet& sheet, const MarginiStampa& margins) const;
+  void AddColumnRules(Report::CssStyleSheet& sheet, const Colonna& column) const;
+  int DefaultTextStyle() const;
+
+  CStringW m_title;
+  BDTabDati* m_table;
+  const ColonnaList* m_columns;
+  DefTabStampa m_pageSetup;
+  int m_language;
+  CStringW m_fileHeader1;
+  CStringW m_fileHeader2;
+  int m_firstRow = 0;
+  int m_lastRow = -1;
+};

@@ -1,0 +1,155 @@
+#pragma once
+// The view of a "table": column widths measured over all rows, rows placed
+// page by page, caption, header and footer rows repeated on every piece, and
+// a grid of collapsed borders.
+//
+// First layout (the page's measuring pass): the views of the columns, of the
+// header and footer rows and of every body row are made, every cell is laid
+// out at its minimum and preferred width into the column layout the table
+// shares with the tables of the same "layout-sym", and the solved widths are
+// applied. Every later layout of the piece that owns the rows applies the
+// shared widths again (other tables may have widened them meanwhile).
+//
+// Pieces: the body rows not yet placed wait in a store shared by the owner
+// and its continuations, together with the column views. A piece places rows
+// from the store while they fit; a row that does not fit starts the next
+// piece (the continuation this layout answers). A piece that is not at the
+// top of its page keeps at least four rows together, and a table with
+// "page-break-inside: never" keeps all of them, so the flow moves it whole to
+// the next page; at the top of a page (where moving gains nothing) the table
+// breaks where the page ends, so no row runs off the page. Rows linked by a
+// "page-break-before" or "page-break-after" of never move together. Without
+// a vertical limit (flags UnlimitedHeight or PageMeasuring) all rows go on one
+// piece.
+//
+// Borders: the table, its parts, rows and cells do not draw their own
+// borders; every grid line lies in the middle of the spacing (the widest
+// border in the table) and takes the strongest of the sides that meet there.
+// Each piece is framed on its own.
+//
+// Cancel: every stage stops when the context reports cancel, and the layout
+// answers no continuation.
+
+#include <memory>
+#include <vector>
+
+#include "foundation/FloatGeometry.h"
+#include "report/BlockView.h"
+#include "report/CssBorderSide.h"
+
+namespace Report {
+
+class TableColumnLayout;
+class TableNode;
+
+class TableView : public BlockView {
+ public:
+  struct GridSegment {
+    CssBorderSide side;
+    FloatPoint from;
+    FloatPoint to;
+  };
+
+  TableView(INode* node, DocViewContext* context, IView* parent);
+  ~TableView() override;
+
+  // --- IView ---
+  IView* Layout(IBaseDevice& device, const FloatSize& available, int& result,
+                int flags) override;
+  void Paint(IBaseDevice& device) override;
+  // Also those of the first (before) or last (after) body row of the piece,
+  // or of the next row waiting when the piece has placed none yet.
+  bool PageBreakBefore() const override;
+  bool PageBreakAfter() const override;
+  bool ColumnBreakBefore() const override;
+  bool ColumnBreakAfter() const override;
+  void RegisterContent(bool recursive) override;
+  void CollectPropertyStrings(int propertyId, CssNameList& list) const override;
+
+  // --- Table ---
+  bool IsOwner() const { return m_owner; }
+  bool IsLaidOut() const { return m_laidOut; }
+  int GetColumnCount() const;
+  float GetSpacing() const;
+  // Column geometry over the visible columns, in the table's content
+  // coordinates: x = spacing + the widths and spacings of the visible
+  // columns before; the grid x is half a spacing less.
+  float GetColumnX(int column) const;
+  float GetGridX(int column) const;
+  // The visible spanned columns and one spacing between each two of them.
+  float GetSpanWidth(int column, int span) const;
+  // The width of the column's view; 0 for an index out of range.
+  float GetColumnWidth(int column) const;
+  bool IsColumnVisible(int column) const;
+  IView* GetColumnView(int column) const;
+
+  IView* GetCaptionView() const { return m_caption.get(); }
+  BlockView* GetHeaderPart() const { return m_header.get(); }
+  BlockView* GetBodyPart() const { return m_body.get(); }
+  BlockView* GetFooterPart() const { return m_footer.get(); }
+  // The body rows placed on this piece.
+  const ViewList& GetBodyRows() const;
+  // Body rows of the table not placed yet (shared by all pieces).
+  size_t GetWaitingRowCount() const;
+  const std::vector<GridSegment>& GetGridSegments() const { return m_grid; }
+  // The shared column layout; null before the first layout.
+  const TableColumnLayout* GetColumnLayout() const;
+
+ protected:
+  // Only a "table" element that is not a table node flows as a block and splits.
+  BlockView* CreateContinuation() const override;
+
+ private:
+  struct Shared;
+  class RowStore;
+  struct Walk;
+
+  struct ContinuationOf {
+    const TableView& piece;
+  };
+  // A continuation of the piece: the same node, context, parent and shared state.
+  explicit TableView(ContinuationOf of);
+
+  TableNode* GetTableNode() const;
+  IView* MakeContinuation();
+
+  // --- First layout ---
+  void BuildViews();
+  void BuildPartRows(INode* partNode, BlockView* part);
+  IView* MakeRow(INode* rowNode, IView* parent);
+  void ComputeSpacing();
+  void MeasureColumns(IBaseDevice& device, const FloatSize& available);
+  void MeasureCell(IBaseDevice& device, IView* cell, int column, int span);
+  void ApplyLayout(const FloatSize& available);
+  float ColumnsWidth(const FloatSize& available) const;
+
+  // --- Every layout ---
+  void RefreshColumnGeometry();
+  float LayoutCaption(IBaseDevice& device, const FloatSize& available, int flags);
+  float LayoutPartRows(IBaseDevice& device, BlockView* part);
+  void LayoutRow(IBaseDevice& device, IView* row);
+  float PlaceBodyRows(IBaseDevice& device, float y, float H, int flags);
+  void TakeBackBodyRows();
+  bool IsAtTopOfPage() const;
+  void RebuildGrid();
+  float RowsHeight(const ViewList& rows) const;
+
+  // --- Painting ---
+  void PaintRows(IBaseDevice& device, BlockView* part, const ViewList& rows, float& y);
+
+  bool m_laidOut = false;
+  bool m_owner = true;
+  bool m_rowsChanged = false;
+  std::vector<GridSegment> m_grid;
+  std::unique_ptr<IView> m_caption;
+  std::unique_ptr<BlockView> m_header;
+  std::unique_ptr<BlockView> m_body;
+  std::unique_ptr<BlockView> m_footer;
+  // Shared with the continuations: spacing, scale, the column views, the
+  // waiting rows and the column layout.
+  std::shared_ptr<Shared> m_shared;
+  // Prefix sums of the visible column widths (index n: before column n).
+  std::vector<float> m_columnOffsets;
+};
+
+}  // namespace Report

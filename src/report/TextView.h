@@ -1,0 +1,60 @@
+#pragma once
+// The view of a piece of a text ("span").
+//
+// A long text is broken into pieces across lines and pages: each piece is a
+// TextView of the same node holding [start, start + length) of the node's
+// text; a continuation piece starts past the blanks that follow the previous
+// one and carries the pseudo-class "following-view".
+//
+// Breaks are allowed before a blank, a line feed, a slash or a backslash, and
+// after a full stop or a comma that no digit follows, so "1,234.50 CHF" breaks
+// only at the blank. A word too long for the line overflows up to its next
+// break opportunity instead of being cut.
+//
+// Under clipping (layout flag Clip or "overflow: hidden") the piece is cut to
+// the available width, painted with "..." and reported to the context as
+// warning 2 (one warning per view, its latest layout's).
+
+#include <string>
+#include <string_view>
+
+#include "report/BoxView.h"
+
+namespace Report {
+
+class TextView : public BoxView {
+ public:
+  TextView(INode* node, DocViewContext* context, IView* parent);
+
+  IView* Layout(IBaseDevice& device, const FloatSize& available, int& result,
+                int flags) override;
+  void Paint(IBaseDevice& device) override;
+  float GetBaseline(IBaseDevice& device) const override;
+  float GetLastBaseline(IBaseDevice& device) const override;
+
+  // The length of the first piece of the text when its first n characters fit.
+  virtual size_t FindBreak(std::u16string_view text, size_t n) const;
+  // The text shown: the node's text.
+  virtual std::u16string GetText() const;
+
+  size_t GetStart() const { return m_start; }
+  void SetStart(size_t start) { m_start = m_pieceStart = start; }
+  size_t GetLength() const { return m_length; }
+  bool IsClipped() const { return m_clipped; }
+  // The characters painted, with the ellipsis of a clipped piece.
+  std::u16string GetPaintedText() const;
+
+ protected:
+  // A continuation piece of the same kind, starting at the index.
+  virtual TextView* CreatePiece(size_t start) const;
+
+ private:
+  // Where the piece begins; a layout that clips with a left ellipsis shows
+  // the end of the text instead (m_start), and every layout starts over here.
+  size_t m_pieceStart = 0;
+  size_t m_start = 0;
+  size_t m_length = 0;
+  bool m_clipped = false;
+};
+
+}  // namespace Report

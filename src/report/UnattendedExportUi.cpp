@@ -1,0 +1,102 @@
+#include "report/UnattendedExportUi.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "report/IOutFilter.h"
+#include "report/OutFilterThread.h"
+#include "shell/MsgMgr.h"
+
+namespace Report {
+
+namespace {
+
+constexpr unsigned kInvalidPath = 3082;
+constexpr unsigned kFileInUse = 3083;
+
+std::atomic<IExportUi*> g_installed{nullptr};
+
+std::filesystem::path ToPath(const std::string& utf8) {
+  return std::filesystem::path(reinterpret_cast<const char8_t*>(utf8.c_str()));
+}
+
+void ReportFilterError(const IOutFilter& filter, const CStringW& path) {
+  const int id = filter.GetErrorStringId();
+  if (id == -1) {
+    GetMsgMgr()->AddMsgIdItemOnly(path, kInvalidPath);
+    return;
+  }
+  const CStringW text = filter.GetErrorText();
+  if (text.IsEmpty())
+    GetMsgMgr()->AddMsgIdOnly(unsigned(id));
+  else
+    GetMsgMgr()->AddMsgIdItemOnly(text, unsigned(id));
+}
+
+}  // namespace
+
+IExportUi* GetExportUi() {
+  IExportUi* installed = g_installed.load();
+  return installed ? installed : &GetUnattendedExportUi();
+}
+
+IExportUi* SetExportUi(IExportUi* ui) { return g_installed.exchange(ui); }
+
+UnattendedExportUi& GetUnattendedExportUi() {
+  static UnattendedExportUi* ui = new UnattendedExportUi;  // never destroyed: usable during exit
+  return *ui;
+}
+
+int UnattendedExportUi::RunProgressBox(OutFilterThread& thread, const CStringW& title, const CStringW& text) {
+  m_asked.push_back({Asked::Kind::ProgressBox, title, text});
+  if (!thread.Start()) return 0;
+  while (!thread.WaitForExit(std::chrono::seconds(1))) {
+  }
+  return kFinished;
+}
+
+bool UnattendedExportUi::WriteFile(IOutFilter& filter, const CStringW& path) {
+  const std::string file = path.ToStdUtf8();
+  if (file.empty()) {
+    GetMsgMgr()->AddMsgIdItemOnly(path, kInvalidPath);
+    return false;
+  }
+  const std::filesystem::path target = ToPath(file);
+  std::error_code error;
+  const bool existed = std::filesystem::exists(target, error);
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    GetMsgMgr()->AddMsgIdItemOnly(path, existed ? kFileInUse : kInvalidPath);
+    return false;
+  }
+  bool written = filter.WriteToStream(out);
+  out.close();
+  written = written && !out.fail();
+  if (!written) {
+    // A partial file is of no use; only a plain file is removed.
+    if (std::filesystem::is_regular_file(target, error)) std::filesystem::remove(target, error);
+    std::fprintf(stderr, "QUL_DEBUG : export to %s failed; file removed\n", file.c_str());
+    ReportFilterError(filter, path);
+  }
+  return written;
+}
+
+bool UnattendedExportUi::SaveTo(IOutFilter& filter, const SaveToRequest& request) {
+  m_asked.push_back({Asked::Kind::SaveTo, request.fileName, request.filter});
+  return WriteFile(filter, request.fileName);
+}
+
+bool UnattendedExportUi::Print(ReportExporterToolBox&, OWL::TWindow*, OWL::TPrinter*, bool, int) {
+  m_asked.push_back({Asked::Kind::Print, CStringW(), CStringW()});
+  return false;
+}
+
+bool UnattendedExportUi::Preview(ReportExporterToolBox&, OWL::TWindow*, OWL::TPrinter*, bool*) {
+  m_asked.push_back({Asked::Kind::Preview, CStringW(), CStringW()});
+  return false;
+}
+
+}  // namespace Report

@@ -1,0 +1,22 @@
+#include "report/WaitToolProgressListener.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/StatusProgress.h"
+
+namespace Report {
+
+WaitToolProgressListener::WaitToolProgressListener() { BeginProgress(kSteps, kTextId); }
+
+WaitToolProgressListener::~WaitToolProgressListener() { EndProgress(); }
+
+void WaitToolProgressListener::SetProgress(float value) {
+  if (std::isnan(value)) return;
+  const int step = int(std::floor(std::clamp(value, 0.0f, 100.0f) * 10));
+  if (step <= m_lastStep) return;
+  m_lastStep = step;
+  GetStatusProgress()->Step(1);
+}
+
+}  // namespace Report

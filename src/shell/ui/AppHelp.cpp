@@ -1,0 +1,68 @@
+#include "shell/ui/AppHelp.h"
+
+#include "foundation/SystemServices.h"
+#include "platform/owl/TApplication.h"
+#include "platform/owl/TWindow.h"
+#include "shell/ImpostazioniProgramma.h"
+#include "shell/ui/HHHelp.h"
+#include "shell/ui/OnlineHelp.h"
+
+namespace {
+
+std::unique_ptr<IHelp>& Provider() {
+  static std::unique_ptr<IHelp> provider;
+  return provider;
+}
+
+HelpOpener& OpenerForNewProviders() {
+  static HelpOpener opener;
+  return opener;
+}
+
+OWL::TWindow* MainWindow() {
+  OWL::TApplication* app = OWL::TApplication::Current();
+  return app != nullptr ? app->GetMainWindow() : nullptr;
+}
+
+IHelp* EnsureProvider() {
+  std::unique_ptr<IHelp>& provider = Provider();
+  if (provider) return provider.get();
+  const ImpostazioniProgramma* settings = GetProgramSettings();
+  HelpOpener opener = OpenerForNewProviders() ? OpenerForNewProviders() : DefaultHelpOpener();
+  if (ChoosesOnlineHelp(settings->LangIDProgram, settings->Help)) {
+    provider = std::make_unique<OnlineHelp>(std::move(opener));
+  } else {
+    provider = std::make_unique<HHHelp>(std::move(opener));
+  }
+  provider->SetLanguage(static_cast<unsigned>(settings->LangIDProgram));
+  return provider.get();
+}
+
+}  // namespace
+
+HelpOpener DefaultHelpOpener() {
+  return [](OWL::TWindow* owner, const CStringW& target) {
+    return ShellExecuteAndWait(owner, target, CStringW(), 0, 0);
+  };
+}
+
+bool ChoosesOnlineHelp(int programLanguage, const CStringW& helpSetting) {
+  bool online = programLanguage == 10 || programLanguage == 22;
+  if (helpSetting.Compare(CStringW(u"online"), false) == 0) online = true;
+  if (helpSetting.Compare(CStringW(u"local"), false) == 0) online = false;
+  return online;
+}
+
+bool ShowAppHelp(int topic, const CStringW& keyword, bool contents) {
+  IHelp* provider = EnsureProvider();
+  if (contents) return provider->ShowContents(MainWindow());
+  return provider->ShowTopic(MainWindow(), topic, keyword);
+}
+
+bool ShowAppHelpTopic(int topic, bool contents) { return ShowAppHelp(topic, CStringW(), contents); }
+
+void ReleaseAppHelp() { Provider().reset(); }
+
+IHelp* GetAppHelp() { return Provider().get(); }
+
+void SetAppHelpOpener(HelpOpener opener) { OpenerForNewProviders() = std::move(opener); }

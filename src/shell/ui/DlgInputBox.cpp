@@ -1,0 +1,56 @@
+#include "shell/ui/DlgInputBox.h"
+
+#include "foundation/DateUtil.h"
+#include "foundation/ProgramIdentity.h"
+#include "shell/UserDialogs.h"
+#include "shell/ui/ControlHelpers.h"
+#include "shell/ui/TLEdit.h"
+#include "shell/ui/TLStatic.h"
+
+namespace {
+constexpr unsigned kStrInvalidDate = 3024;
+}
+
+DlgInputBox::DlgInputBox(OWL::TWindow* parent, const CStringW& prompt, const CStringW& initialValue)
+    : QulDialogWindow(parent, kTemplate),
+      m_promptControl(new TLStatic(this, kPromptText)),
+      m_valueEdit(new TLEdit(this, kValueEdit)),
+      m_rangeControl(new TLStatic(this, kRangeText)),
+      m_prompt(prompt),
+      m_initial(initialValue) {}
+
+DlgInputBox::~DlgInputBox() = default;
+
+void DlgInputBox::SetInitialText(const CStringW& date) {
+  CStringW text = date;
+  text.FormatDateLocaleLongYear();
+  m_initial = text;
+  m_dateMode = true;
+}
+
+void DlgInputBox::SetupWindow() {
+  QulDialogWindow::SetupWindow();
+  m_promptControl->SetText(m_prompt);
+  m_valueEdit->SetText(m_initial);
+  m_valueEdit->SetSelection(0, -1);
+  m_valueEdit->SetFocus();
+  m_rangeControl->ShowWindow(SW_HIDE);
+  EnableDlgItem(this, kHelpButton, m_helpTopic != 0);
+}
+
+bool DlgInputBox::Validate() {
+  m_entered = m_valueEdit->GetText();
+  if (!m_dateMode) return true;
+  CStringW date = m_entered;
+  date.ParseDate(CStringW());
+  if (date.HasText() && IsValidDateText(date)) {
+    m_entered = date;
+    return true;
+  }
+  MessageBox(GetResString(kStrInvalidDate), GetProgramName(), MB_OK | MB_ICONWARNING);
+  return false;
+}
+
+void DlgInputBox::CmOk() {
+  if (Validate()) EndDialog(IDOK);
+}

@@ -1,0 +1,83 @@
+#include "shell/ui/HHHelp.h"
+
+#include <filesystem>
+#include <string>
+
+#include "foundation/FilePaths.h"
+#include "shell/LocalizedFiles.h"
+#include "shell/MsgMgr.h"
+
+namespace {
+
+constexpr unsigned kMsgFileNotFound = 3058;
+
+// "file://" and the path, each byte that may not stand in an address
+// written as "%XX" ("/" stays).
+CStringW FileAddress(const CStringW& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : path.ToStdUtf8()) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                       c == '-' || c == '.' || c == '_' || c == '~';
+    if (plain) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0xF]);
+    }
+  }
+  return CStringW::FromStdUtf8(out);
+}
+
+bool IsFolder(const CStringW& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(std::filesystem::path(path.ToStdUtf8()), ec);
+}
+
+}  // namespace
+
+HHHelp::HHHelp(HelpOpener opener) : m_opener(std::move(opener)) { SetLanguage(0); }
+
+HHHelp::~HHHelp() = default;
+
+bool HHHelp::SetLanguage(unsigned languageId) {
+  (void)languageId;  // the localized files follow the current language module
+  m_folder.Empty();
+  CStringW path(kHelpFolderName);
+  if (!FindLocalizedFile(path) || !IsFolder(path)) {
+    // Reported once: the application tells a new provider the language
+    // right after the constructor has looked.
+    if (!m_reportedMissing) GetMsgMgr()->AddMsgIdItem(nullptr, CStringW(kHelpFolderName), kMsgFileNotFound);
+    m_reportedMissing = true;
+    return false;
+  }
+  m_reportedMissing = false;
+  if (!path.View().ends_with(u'/')) path.AppendChar(u'/');
+  m_folder = path;
+  return true;
+}
+
+CStringW HHHelp::TopicPage(int topic) const {
+  CStringW number;
+  number.SetInt(topic, true);
+  return m_folder + number + CStringW(u".html");
+}
+
+CStringW HHHelp::ContentsPage() const { return m_folder + CStringW(u"index.html"); }
+
+bool HHHelp::ShowContents(OWL::TWindow* parent) {
+  if (m_folder.IsEmpty()) return false;
+  return OpenPage(parent, ContentsPage());
+}
+
+bool HHHelp::ShowTopic(OWL::TWindow* parent, int topic, const CStringW& keyword) {
+  (void)keyword;  // the local pages are found by number only
+  if (m_folder.IsEmpty()) return false;
+  return OpenPage(parent, TopicPage(topic));
+}
+
+bool HHHelp::OpenPage(OWL::TWindow* parent, const CStringW& page) {
+  if (!m_opener || !FileExists(page)) return false;
+  return m_opener(parent, FileAddress(page));
+}

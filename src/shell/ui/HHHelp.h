@@ -1,0 +1,42 @@
+#pragma once
+// The local help of the program language: a folder of HTML pages ("help",
+// found as a localized file: doc/<language code>/help/), one page per topic
+// named by the topic number ("2201.html") and the contents page "index.html".
+// Pages open in the desktop's browser as file addresses, so a page is never
+// started as a program.
+//
+// Errors: without the folder, SetLanguage reports message 3058 with the
+// folder's name as its item (not again while it stays missing) and answers
+// false; the provider then shows
+// nothing until the language is set again. A topic without its page answers
+// false and opens nothing.
+// Threads: the user-interface thread.
+
+#include "shell/ui/IHelp.h"
+
+class HHHelp : public IHelp {
+ public:
+  // The name of the help folder looked up among the localized files.
+  static constexpr const char16_t* kHelpFolderName = u"help";
+
+  // Looks the folder up at once (SetLanguage(0)).
+  explicit HHHelp(HelpOpener opener = DefaultHelpOpener());
+  ~HHHelp() override;
+
+  bool ShowContents(OWL::TWindow* parent) override;
+  bool ShowTopic(OWL::TWindow* parent, int topic, const CStringW& keyword) override;
+  bool SetLanguage(unsigned languageId) override;
+
+  // The folder in use (with a trailing "/"); empty without one.
+  const CStringW& GetFolder() const { return m_folder; }
+  // The page of a topic ("<folder><topic>.html") and of the contents.
+  CStringW TopicPage(int topic) const;
+  CStringW ContentsPage() const;
+
+ private:
+  bool OpenPage(OWL::TWindow* parent, const CStringW& page);
+
+  HelpOpener m_opener;
+  CStringW m_folder;
+  bool m_reportedMissing = false;
+};

@@ -1,0 +1,79 @@
+#include "shell/ui/ShellUserDialogs.h"
+
+#include "foundation/ListaContCampo.h"
+#include "foundation/ProgramIdentity.h"
+#include "platform/owl/MessageBox.h"
+#include "platform/owl/TApplication.h"
+#include "platform/owl/TWindow.h"
+#include "shell/ui/DlgAvvisaMessaggi.h"
+#include "shell/ui/DlgInputBox.h"
+#include "shell/ui/DlgInputBoxLista.h"
+#include "shell/ui/DlgInputBoxPassword.h"
+#include "shell/ui/FileDialogData.h"
+
+OWL::TWindow* ShellUserDialogs::Owner() {
+  OWL::TApplication* app = OWL::TApplication::Current();
+  OWL::TWindow* main = app != nullptr ? app->GetMainWindow() : nullptr;
+  return main != nullptr && main->IsWindow() ? main : nullptr;
+}
+
+int ShellUserDialogs::MessageBox(const CStringW& text, const CStringW& caption, unsigned flags) {
+  return OWL::ShowMessageBox(Owner(), text, caption.HasText() ? caption : GetProgramName(), flags);
+}
+
+bool ShellUserDialogs::InputBox(const CStringW& title, const CStringW& prompt, CStringW& value) {
+  DlgInputBox box(Owner(), prompt, value);
+  if (title.HasText()) box.SetWindowText(title);
+  if (box.Execute() != IDOK) return false;
+  value = box.GetText();
+  return true;
+}
+
+bool ShellUserDialogs::PasswordBox(const CStringW& prompt, const CStringW& fileName, CStringW& password) {
+  DlgInputBoxPassword box(Owner(), prompt, fileName);
+  if (box.Execute() != IDOK) return false;
+  password = box.TakePassword();
+  return true;
+}
+
+bool ShellUserDialogs::ChooseFromList(const CStringW& title, const ListaContCampo& choices, CStringW& key) {
+  DlgInputBoxLista box(Owner(), title);
+  box.GetList() = choices;
+  box.SetChosenKey(key);
+  if (box.Execute() != IDOK) return false;
+  if (choices.FindByField(ListaContCampo::kChoiceKey, box.GetChosenKey()) < 0) return false;
+  key = box.GetChosenKey();
+  return true;
+}
+
+bool ShellUserDialogs::FileDialog(FileDialogQuestion& question) {
+  FileDialogData data(question.save ? FileDialogData::kSave : FileDialogData::kOpen);
+  data.SetFilter(question.filter);
+  data.SetDefaultExt(question.defaultExtension);
+  data.SetInitialDir(question.initialFolder);
+  data.SetFileName(question.fileName);
+  if (data.Execute(Owner(), question.title) != IDOK) return false;
+  question.fileName = data.GetFileName();
+  return true;
+}
+
+int ShellMsgDialog::ShowMessage(const TipoMessaggio& message, const CStringW& fullText, bool& beep) {
+  (void)fullText;  // the dialog formats the message itself, the same way
+  OWL::TWindow* owner = ShellUserDialogs::Owner();
+  if (owner == nullptr) return kNotShown;
+  DlgAvvisaMessaggi dialog(owner, message);
+  dialog.SetAcousticSignal(beep);
+  const int result = dialog.Execute();
+  beep = dialog.GetAcousticSignal();
+  return result;
+}
+
+ShellDialogsScope::ShellDialogsScope()
+    : m_previousDialogs(SetUserDialogs(&m_dialogs)), m_previousMsgDialog(GetMsgMgr()->GetDialog()) {
+  GetMsgMgr()->SetDialog(&m_msgDialog);
+}
+
+ShellDialogsScope::~ShellDialogsScope() {
+  SetUserDialogs(m_previousDialogs);
+  if (GetMsgMgr()->GetDialog() == &m_msgDialog) GetMsgMgr()->SetDialog(m_previousMsgDialog);
+}

@@ -1,0 +1,91 @@
+#include "shell/ui/TLPrintPropertySheet.h"
+
+#include "foundation/AppGlobals.h"
+#include "foundation/SystemServices.h"
+#include "platform/owl/TMenu.h"
+#include "shell/ui/AppPrinterSetup.h"
+#include "shell/ui/TSplitButton.h"
+
+namespace {
+
+constexpr unsigned kStrPrint = 3228;
+constexpr unsigned kStrPreview = 3229;
+constexpr unsigned kStrExportPdf = 3241;
+constexpr unsigned kStrExportHtml = 3242;
+constexpr unsigned kStrExportExcel = 3244;
+constexpr unsigned kStrCopyClipboard = 3246;
+constexpr unsigned kStrPrintTo = 3247;
+
+CStringW PrintToText(const CStringW& device) {
+  CStringW text = GetResString(kStrPrintTo);
+  text.ReplaceAll(CStringW(u"@1"), device);
+  return text;
+}
+
+CStringW AppPrinterDeviceName() {
+  CStringW device;
+  CStringW port;
+  if (IAppObject* app = GetAppObject()) app->GetPrinterNames(device, port);
+  return device;
+}
+
+}  // namespace
+
+TLPrintPropertySheet::TLPrintPropertySheet(OWL::TWindow* parent, const CStringW& title, unsigned startPage,
+                                           bool isWizard, uint32_t headerFlags, const void* module)
+    : TLPropertySheet(parent, title, startPage, isWizard, headerFlags, module) {}
+
+int TLPrintPropertySheet::ActionOfCommand(unsigned command) {
+  switch (command) {
+    case kCmPrint: return kPrint;
+    case kCmPrintDialog: return kPrintDialog;
+    case kCmPdf: return kPdf;
+    case kCmExcel: return kExcel;
+    case kCmHtml: return kHtml;
+    case kCmClipboard: return kClipboard;
+    default: return 0;
+  }
+}
+
+void TLPrintPropertySheet::SetupWindow() {
+  SetOkText(GetResString(kStrPreview));
+  SetSplitButtonText(kSplitButton1, GetResString(kStrPrint));
+  BuildPrintMenu();
+  TLPropertySheet::SetupWindow();
+}
+
+void TLPrintPropertySheet::BuildPrintMenu() {
+  TSplitButton* button = GetSplitButton(kSplitButton1);
+  while (button->HasMenu()) button->DeleteMenuItem(0, MF_BYPOSITION);
+  button->AppendMenuItem(MF_STRING, kCmPrint, PrintToText(AppPrinterDeviceName()));
+  button->AppendMenuItem(MF_STRING, kCmPrintDialog, PrintToText(CStringW(u"...")));
+  button->AppendMenuItem(MF_SEPARATOR, 0, CStringW());
+  button->AppendMenuItem(MF_STRING, kCmPdf, GetResString(kStrExportPdf));
+  button->AppendMenuItem(MF_STRING, kCmHtml, GetResString(kStrExportHtml));
+  button->AppendMenuItem(MF_STRING, kCmExcel, GetResString(kStrExportExcel));
+  button->AppendMenuItem(MF_STRING, kCmClipboard, GetResString(kStrCopyClipboard));
+}
+
+void TLPrintPropertySheet::CmOk() {
+  StoreClosingPageIndex();
+  m_action = kPreview;
+  PerformOk();
+}
+
+void TLPrintPropertySheet::CmPrintCommand(unsigned id) {
+  if (id == kCmPrinterSetup) {
+    RunAppPrinterSetup(this);
+    SystemBeep(0);
+    return;
+  }
+  StoreClosingPageIndex();
+  m_action = ActionOfCommand(id);
+  PerformOk();
+}
+
+bool TLPrintPropertySheet::Find(OWL::TEventInfo& info) {
+  static const OWL::TResponseTable table{
+      OWL::CommandRangeEntry(kCmPrint, kCmClipboard, &TLPrintPropertySheet::CmPrintCommand),
+  };
+  return SearchTable(table, info) || TLPropertySheet::Find(info);
+}

@@ -1,0 +1,314 @@
+#include "shell/ui/TLPropertySheet.h"
+
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "foundation/CStringW.h"
+#include "platform/owl/TModuleResources.h"
+#include "shell/LangMgr.h"
+#include "shell/UserDialogs.h"
+#include "shell/ui/DialogPlacement.h"
+#include "shell/ui/QulDialogWindow.h"
+#include "shell/ui/TLPropertyPage.h"
+#include "shell/ui/TSplitButton.h"
+
+namespace {
+
+constexpr unsigned kStrOk = 1;
+constexpr unsigned kStrCancel = 2;
+
+// Layout in dialog units.
+constexpr int kMargin = 7;
+constexpr int kButtonWidth = 50;
+constexpr int kButtonHeight = 14;
+constexpr int kButtonGap = 4;
+constexpr int kMinPageWidth = 212;
+constexpr int kMinPageHeight = 60;
+
+QString ToQ(const CStringWBase& text) {
+  const std::u16string_view view = text.View();
+  return QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()));
+}
+
+int SplitSlot(unsigned buttonId) { return buttonId == TLPropertySheet::kSplitButton2 ? 1 : 0; }
+
+}  // namespace
+
+// The tab bar over the pages (the window layer has no tab control).
+class TLPropertySheet::Private {
+ public:
+  QPointer<QTabBar> tabs;
+  OWL::TRect pageArea;
+};
+
+TLPropertySheet::TLPropertySheet(OWL::TWindow* parent, const CStringW& title, unsigned startPage, bool isWizard,
+                                 uint32_t headerFlags, const void* module)
+    : TDialog(parent, kSheetTemplate, module != nullptr ? module : GetLangMgr()->GetCurrentModule()),
+      d(std::make_unique<Private>()),
+      m_startPage(startPage),
+      m_isWizard(isWizard),
+      m_headerFlags(headerFlags),
+      m_okText(GetResString(kStrOk)),
+      m_cancelText(GetResString(kStrCancel)),
+      m_baseCaption(title) {
+  Attr.AccelTable = QulDialogWindow::kHelpAccelerators;
+  SetWindowText(title);
+  m_split[0] = new TSplitButton(this, kSplitButton1, CStringW(), 10, 10, 100, 100);
+  m_split[1] = new TSplitButton(this, kSplitButton2, CStringW(), 10, 10, 100, 100);
+}
+
+TLPropertySheet::~TLPropertySheet() {
+  // Pages never shown are not window children: delete them here; the others
+  // go with the sheet's children.
+  std::vector<TLPropertyPage*> pages;
+  pages.swap(m_pages);
+  for (TLPropertyPage* page : pages) page->m_sheet = nullptr;
+  for (TLPropertyPage* page : pages) {
+    if (page->GetParentO() != this) delete page;
+  }
+}
+
+void TLPropertySheet::AddPage(TLPropertyPage* page) {
+  if (page != nullptr && std::find(m_pages.begin(), m_pages.end(), page) == m_pages.end()) m_pages.push_back(page);
+}
+
+void TLPropertySheet::ForgetPage(TLPropertyPage* page) {
+  const auto found = std::find(m_pages.begin(), m_pages.end(), page);
+  if (found == m_pages.end()) return;
+  const int index = static_cast<int>(found - m_pages.begin());
+  m_pages.erase(found);
+  if (m_current == index) m_current = -1;
+  else if (m_current > index) --m_current;
+  if (d->tabs != nullptr) {
+    const QSignalBlocker block(d->tabs.data());
+    d->tabs->removeTab(index);
+  }
+}
+
+TLPropertyPage* TLPropertySheet::GetPage(int index) const {
+  return index >= 0 && index < GetPageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
+}
+
+void TLPropertySheet::MarkPagesNotLoaded(bool value) {
+  for (TLPropertyPage* page : m_pages) page->SetNotLoaded(value);
+}
+
+void TLPropertySheet::SetCaptionDetail(const CStringW& detail) {
+  if (detail.IsEmpty()) {
+    SetWindowText(m_baseCaption);
+    return;
+  }
+  SetWindowText(m_baseCaption + CStringW(u" [") + detail + CStringW(u"]"));
+}
+
+void TLPropertySheet::SetSplitButtonText(unsigned buttonId, const CStringW& text) {
+  m_splitText[SplitSlot(buttonId)] = text;
+}
+
+TSplitButton* TLPropertySheet::GetSplitButton(unsigned buttonId) const { return m_split[SplitSlot(buttonId)]; }
+
+bool TLPropertySheet::GetSplitChoice(unsigned buttonId) const { return m_splitChoice[SplitSlot(buttonId)]; }
+
+int TLPropertySheet::GetSplitCommand(unsigned buttonId) const { return m_splitCommand[SplitSlot(buttonId)]; }
+
+// --- Set-up ---
+
+void TLPropertySheet::SetupWindow() {
+  TDialog::SetupWindow();
+  LayOut();
+  if (!m_pages.empty()) ShowPage(static_cast<int>(std::min<size_t>(m_startPage, m_pages.size() - 1)));
+  KeepInsideMainWindow(*this);
+  SetWindowText(m_baseCaption);
+  if (m_okText.HasText()) SetDlgItemText(IDOK, m_okText);
+  if (m_cancelText.HasText()) SetDlgItemText(IDCANCEL, m_cancelText);
+  PlaceSplitButtons();
+}
+
+// The tab bar, the page area sized for the largest page, the buttons along
+// the bottom edge (OK, Cancel, Help from the right), and the frame around.
+void TLPropertySheet::LayOut() {
+  auto* widget = static_cast<QWidget*>(GetHandle());
+  auto* tabs = new QTabBar(widget);
+  tabs->setDrawBase(true);
+  tabs->setExpanding(false);
+  for (TLPropertyPage* page : m_pages) tabs->addTab(ToQ(page->GetTitle()));
+  d->tabs = tabs;
+  QObject::connect(tabs, &QTabBar::currentChanged, tabs, [this](int index) {
+    if (index == m_current) return;
+    if (!SelectPage(index) && d->tabs != nullptr) {
+      const QSignalBlocker block(d->tabs.data());
+      d->tabs->setCurrentIndex(m_current);
+    }
+  });
+
+  int pageWidth = kMinPageWidth;
+  int pageHeight = kMinPageHeight;
+  for (TLPropertyPage* page : m_pages) {
+    if (const OWL::TDialogResource* resource = page->GetTemplate()) {
+      pageWidth = std::max(pageWidth, resource->cx);
+      pageHeight = std::max(pageHeight, resource->cy);
+    }
+  }
+  const OWL::TRect margin = MapDialogRect(OWL::TRect(0, 0, kMargin, kMargin));
+  const OWL::TRect page = MapDialogRect(OWL::TRect(0, 0, pageWidth, pageHeight));
+  const OWL::TRect button = MapDialogRect(OWL::TRect(0, 0, kButtonWidth, kButtonHeight));
+  const int gap = MapDialogRect(OWL::TRect(0, 0, kButtonGap, 0)).Width();
+  const int tabHeight = tabs->sizeHint().height();
+  const int minButtons = 5 * (button.Width() + gap);
+  const int width = margin.Width() * 2 + std::max(page.Width(), minButtons);
+  const int height = margin.Height() * 4 + tabHeight + page.Height() + button.Height();
+
+  tabs->setGeometry(margin.Width(), margin.Height(), width - 2 * margin.Width(), tabHeight);
+  tabs->show();
+  d->pageArea = OWL::TRect(margin.Width(), margin.Height() + tabHeight, width - margin.Width(),
+                           margin.Height() + tabHeight + page.Height() + margin.Height());
+
+  const int buttonTop = height - margin.Height() - button.Height();
+  int right = width - margin.Width();
+  for (unsigned id : {kHelpButton, static_cast<unsigned>(IDCANCEL), static_cast<unsigned>(IDOK)}) {
+    if (OWL::TWindow* item = GetDlgItem(id)) item->MoveWindow(right - button.Width(), buttonTop, button.Width(), button.Height());
+    right -= button.Width() + gap;
+  }
+
+  // The frame keeps its centre; the toolkit fixes the size when set-up ends.
+  const int x = Attr.X + (Attr.W - width) / 2;
+  const int y = Attr.Y + (Attr.H - height) / 2;
+  widget->setFixedSize(width, height);
+  MoveWindow(x, y, width, height, false);
+}
+
+// Split button 200 one button pitch left of OK, 201 one further; both hidden
+// while 200 has no text.
+void TLPropertySheet::PlaceSplitButtons() {
+  OWL::TWindow* ok = GetDlgItem(IDOK);
+  OWL::TWindow* cancel = GetDlgItem(IDCANCEL);
+  if (m_splitText[0].IsEmpty() || ok == nullptr || cancel == nullptr) {
+    m_split[0]->ShowWindow(SW_HIDE);
+    m_split[1]->ShowWindow(SW_HIDE);
+    return;
+  }
+  OWL::TRect okRect = ok->GetWindowRect();
+  const OWL::TRect cancelRect = cancel->GetWindowRect();
+  const int pitch = cancelRect.left - okRect.left;
+  OWL::TPoint origin = okRect.TopLeft();
+  ScreenToClient(origin);
+  const OWL::TSize size = okRect.Size();
+  m_split[0]->SetWindowText(m_splitText[0]);
+  m_split[0]->MoveWindow(origin.x - pitch, origin.y, size.cx, size.cy, false);
+  m_split[0]->UpdateMark(m_split[0]->HasMenu());
+  m_split[0]->ShowWindow(SW_SHOW);
+  if (m_splitText[1].IsEmpty()) {
+    m_split[1]->ShowWindow(SW_HIDE);
+    return;
+  }
+  m_split[1]->SetWindowText(m_splitText[1]);
+  m_split[1]->MoveWindow(origin.x - 2 * pitch, origin.y, size.cx, size.cy, false);
+  m_split[1]->UpdateMark(m_split[1]->HasMenu());
+  m_split[1]->ShowWindow(SW_SHOW);
+}
+
+// --- Pages ---
+
+bool TLPropertySheet::SelectPage(int index) {
+  if (index < 0 || index >= GetPageCount() || !IsWindow()) return false;
+  if (index == m_current) return true;
+  TLPropertyPage* current = GetPage(m_current);
+  if (current != nullptr && current->IsWindow() && current->KillActive()) return false;
+  return ShowPage(index);
+}
+
+// Shows a page without asking the one in front (made on its first showing).
+bool TLPropertySheet::ShowPage(int index) {
+  TLPropertyPage* page = GetPage(index);
+  if (page == nullptr) return false;
+  if (!page->IsWindow()) {
+    page->SetParent(this);
+    if (!page->Create()) return false;
+  }
+  page->MoveWindow(d->pageArea.left, d->pageArea.top, page->Attr.W, page->Attr.H);
+  TLPropertyPage* previous = GetPage(m_current);
+  const int previousIndex = m_current;
+  m_current = index;
+  if (page->SetActive() != 0) {
+    m_current = previousIndex;
+    return false;
+  }
+  if (previous != nullptr && previous != page) previous->ShowWindow(SW_HIDE);
+  page->ShowWindow(SW_SHOW);
+  if (d->tabs != nullptr && d->tabs->currentIndex() != index) {
+    const QSignalBlocker block(d->tabs.data());
+    d->tabs->setCurrentIndex(index);
+  }
+  return true;
+}
+
+// --- Closing ---
+
+void TLPropertySheet::PerformOk() {
+  TLPropertyPage* current = GetPage(m_current);
+  if (current != nullptr && current->IsWindow() && current->KillActive()) return;
+  for (int index = 0; index < GetPageCount(); ++index) {
+    TLPropertyPage* page = GetPage(index);
+    if (!page->IsWindow()) continue;
+    if (page->Apply() != TLPropertyPage::kApplyAccepted) {
+      if (index != m_current) ShowPage(index);
+      return;
+    }
+  }
+  EndDialog(IDOK);
+}
+
+void TLPropertySheet::CmOk() {
+  StoreClosingPageIndex();
+  m_splitChoice[0] = m_splitChoice[1] = false;
+  PerformOk();
+}
+
+void TLPropertySheet::CmCancel() {
+  TLPropertyPage* current = GetPage(m_current);
+  if (current != nullptr && current->IsWindow() && !current->QueryCancel()) return;
+  for (TLPropertyPage* page : m_pages) {
+    if (page->IsWindow()) page->Reset();
+  }
+  EndDialog(IDCANCEL);
+}
+
+void TLPropertySheet::SplitClicked(unsigned buttonId) {
+  StoreClosingPageIndex();
+  const int slot = SplitSlot(buttonId);
+  if (m_split[slot]->HasMenu()) {
+    m_split[slot]->ShowDropDown();
+    return;
+  }
+  m_splitChoice[slot] = false;
+  PerformOk();
+}
+
+void TLPropertySheet::CmSplit1() { SplitClicked(kSplitButton1); }
+void TLPropertySheet::CmSplit2() { SplitClicked(kSplitButton2); }
+
+void TLPropertySheet::CmDropDown(unsigned id) {
+  StoreClosingPageIndex();
+  m_splitChoice[0] = true;
+  m_splitCommand[0] = static_cast<int>(id);
+  PerformOk();
+}
+
+void TLPropertySheet::CmHelp() {
+  if (TLPropertyPage* page = GetPage(m_current)) page->Help();
+}
+
+bool TLPropertySheet::Find(OWL::TEventInfo& info) {
+  static const OWL::TResponseTable table{
+      OWL::CommandEntry(kSplitButton1, &TLPropertySheet::CmSplit1),
+      OWL::CommandEntry(kSplitButton2, &TLPropertySheet::CmSplit2),
+      OWL::CommandRangeEntry(kFirstDropDownCommand, kLastDropDownCommand, &TLPropertySheet::CmDropDown),
+      OWL::CommandEntry(kHelpButton, &TLPropertySheet::CmHelp),
+      OWL::CommandEntry(QulDialogWindow::kCmHelpRequest, &TLPropertySheet::CmHelp),
+  };
+  return SearchTable(table, info) || TDialog::Find(info);
+}

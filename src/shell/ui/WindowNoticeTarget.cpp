@@ -1,0 +1,8 @@
+#include "shell/ui/WindowNoticeTarget.h"
+
+#include "platform/owl/WindowMessages.h"
+
+bool WindowNoticeTarget::PostNotice(const ThreadNotice& notice) {
+  if (!HasHandle()) return false;
+  return OWL::PostWindowMessage(m_window, notice.message, notice.wParam, notice.lParam);
+}

@@ -1,0 +1,209 @@
+// Damaged, truncated and foreign document files: every changed byte and every
+// cut of a file this program wrote is refused without touching the file; files
+// without the content digest (other writers) are read as the format has always
+// been read; the versions in the header pick the reader.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/CaricaSalvaCartella.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "document/TestataFile.h"
+#include "foundation/FilePaths.h"
+#include "test_carica_sample.h"
+#include "test_carica_support.h"
+
+namespace {
+
+using namespace doctest_support;
+
+// Sets a header integer and writes the checksum that goes with it.
+void SetHeaderInt(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+  TestataFile header;
+  header.FromBytes(bytes.data());
+  header.checksum = header.ComputeChecksum();
+  const auto fixed = header.ToBytes();
+  std::copy(fixed.begin(), fixed.end(), bytes.begin());
+}
+
+constexpr size_t kFileVersionOffset = 12;
+constexpr size_t kSubVersionOffset = 16;
+constexpr size_t kFlagsOffset = 72;
+
+class DamagedFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::unique_ptr<QulCartella> document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    document->RemoveUnitsWithId(TestKind::kAccounts);  // a small file: the settings and one table
+    document->GetTable(TestKind::kTransactions)->GetRows().AppendRow(SampleRow(1), true);
+    document->GetTable(TestKind::kTransactions)->GetRows().AppendRow(SampleRow(12), true);
+    document->PrepareSave();
+    ASSERT_TRUE(SaveDocument(*document, dir.WFile("good.ac2")));
+    good = ReadBytes(dir.File("good.ac2"));
+    ASSERT_NE(LoadDocument(dir.WFile("good.ac2")), nullptr);
+  }
+
+  // Loads the bytes as a file; checks the file is unchanged afterwards.
+  bool Loads(const std::vector<uint8_t>& bytes) {
+    WriteBytes(dir.File("test.ac2"), bytes);
+    const bool loaded = LoadDocument(dir.WFile("test.ac2")) != nullptr;
+    EXPECT_TRUE(ReadBytes(dir.File("test.ac2")) == bytes);
+    return loaded;
+  }
+
+  // The file as a writer without the content digest leaves it.
+  std::vector<uint8_t> WithoutDigestFlag() const {
+    std::vector<uint8_t> bytes = good;
+    SetHeaderInt(bytes, kFlagsOffset, 0);
+    return bytes;
+  }
+
+  ScopedTestKind kind;
+  ScopedMessages messages;
+  TempDir dir;
+  std::vector<uint8_t> good;
+};
+
+TEST_F(DamagedFile, EveryChangedByteIsRefused) {
+  ASSERT_GT(good.size(), 500u);
+  for (size_t i = 0; i < good.size(); ++i) {
+    // The lowest bit, or every bit, in turn.
+    const uint8_t mask = i % 2 == 0 ? 0x01 : 0xFF;
+    std::vector<uint8_t> bytes = good;
+    bytes[i] ^= mask;
+    EXPECT_FALSE(Loads(bytes)) << "byte " << i << " changed by " << int(mask);
+  }
+}
+
+TEST_F(DamagedFile, CutFilesAreRefused) {
+  // Every length inside the header and the first records, every third one
+  // after them, and every one of the last records.
+  for (size_t length = 0; length < good.size(); ++length) {
+    if (length > 200 && length + 100 < good.size() && length % 3 != 0) continue;
+    EXPECT_FALSE(Loads(std::vector<uint8_t>(good.begin(), good.begin() + length))) << "cut at " << length;
+  }
+  // Bytes after the end record are not part of the document.
+  std::vector<uint8_t> longer = good;
+  longer.push_back(0);
+  EXPECT_TRUE(Loads(longer));
+}
+
+TEST_F(DamagedFile, OpenReportsInvalidFormatAndLeavesNoLock) {
+  std::vector<uint8_t> bytes = good;
+  bytes[bytes.size() / 2] ^= 0x20;
+  WriteBytes(dir.File("bad.ac2"), bytes);
+  ListaCartelle manager;
+  bool alreadyOpen = false;
+  EXPECT_EQ(manager.OpenFile(dir.WFile("bad.ac2"), CStringW(), alreadyOpen, true), nullptr);
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), 3059);
+  EXPECT_EQ(messages.Text(0), "Invalid file format");
+  EXPECT_EQ(messages.Item(0), dir.File("bad.ac2"));
+  EXPECT_FALSE(IsFileWriteLocked(dir.WFile("bad.ac2")));
+  EXPECT_TRUE(ReadBytes(dir.File("bad.ac2")) == bytes);
+  EXPECT_EQ(manager.GetCount(), 0);
+}
+
+TEST_F(DamagedFile, FileOfAnotherWriterWithoutDigestLoads) {
+  EXPECT_TRUE(Loads(WithoutDigestFlag()));
+  // Without the digest record as well.
+  std::vector<uint8_t> bytes = WithoutDigestFlag();
+  const size_t end = bytes.size() - 10;                    // record 9999
+  const size_t digest = end - (10 + 2 * (3 + 64));          // record 9998: field 1, 64 units
+  ASSERT_EQ(bytes[digest] | (bytes[digest + 1] << 8), 9998);
+  bytes.erase(bytes.begin() + static_cast<long>(digest), bytes.begin() + static_cast<long>(end));
+  EXPECT_TRUE(Loads(bytes));
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(DamagedFile, FileGroupWithoutEndRecordFails) {
+  std::vector<uint8_t> bytes = WithoutDigestFlag();
+  bytes.resize(bytes.size() - 10);
+  EXPECT_FALSE(Loads(bytes));
+}
+
+TEST_F(DamagedFile, SubVersionIsReportedAndTheFileLoads) {
+  std::vector<uint8_t> bytes = WithoutDigestFlag();
+  SetHeaderInt(bytes, kSubVersionOffset, 3);
+  EXPECT_TRUE(Loads(bytes));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), 3118);
+  EXPECT_EQ(messages.Text(0), "More recent version on file (500.3). Could be some incompatible data.");
+  EXPECT_EQ(messages.Item(0), dir.File("test.ac2"));
+}
+
+TEST_F(DamagedFile, NewerVersionIsRefused) {
+  std::vector<uint8_t> bytes = WithoutDigestFlag();
+  SetHeaderInt(bytes, kFileVersionOffset, 501);
+  EXPECT_FALSE(Loads(bytes));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), 3119);
+  EXPECT_EQ(messages.Text(0), "Newer file version (501.). Impossible to read the data.");
+  // A negative version counts as a large unsigned one.
+  messages.Clear();
+  SetHeaderInt(bytes, kFileVersionOffset, -2);
+  EXPECT_FALSE(Loads(bytes));
+  EXPECT_EQ(messages.Id(0), 3119);
+}
+
+TEST_F(DamagedFile, OtherVersionsReadNothing) {
+  struct Case {
+    int32_t version;
+    int32_t subVersion;
+  } cases[] = {{450, 0}, {300, 1}, {499, 0}, {1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    std::vector<uint8_t> bytes = WithoutDigestFlag();
+    SetHeaderInt(bytes, kFileVersionOffset, c.version);
+    SetHeaderInt(bytes, kSubVersionOffset, c.subVersion);
+    EXPECT_FALSE(Loads(bytes));
+  }
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+int g_converterCalls = 0;
+int g_converterFirstKey = 0;
+
+bool ReadAsCurrentFormat(CaricaSalvaCartella& loader) {
+  ++g_converterCalls;
+  g_converterFirstKey = loader.GetRecordFile()->GetCurrentKey();
+  EXPECT_TRUE(loader.GetDocument()->IsConverted());
+  return loader.ReadCurrentFormat();
+}
+
+bool Refuse(CaricaSalvaCartella&) {
+  ++g_converterCalls;
+  return false;
+}
+
+TEST_F(DamagedFile, OlderVersionsGoToTheirConverters) {
+  std::vector<uint8_t> bytes = WithoutDigestFlag();
+  SetHeaderInt(bytes, kFileVersionOffset, 400);
+  SetHeaderInt(bytes, kSubVersionOffset, 7);  // any sub-version
+  EXPECT_FALSE(Loads(bytes));                 // no converter installed
+  g_converterCalls = 0;
+  const VersionConverter previous400 = SetVersionConverter(400, &ReadAsCurrentFormat);
+  const VersionConverter previous300 = SetVersionConverter(300, &Refuse);
+  WriteBytes(dir.File("old.ac2"), bytes);
+  std::unique_ptr<QulCartella> converted = LoadDocument(dir.WFile("old.ac2"));
+  ASSERT_NE(converted, nullptr);
+  EXPECT_EQ(g_converterCalls, 1);
+  EXPECT_EQ(g_converterFirstKey, 1102);  // standing on the first record after the header
+  EXPECT_TRUE(converted->IsConverted());
+  EXPECT_TRUE(converted->IsModified());
+
+  for (int32_t version : {300, 0}) {
+    SetHeaderInt(bytes, kFileVersionOffset, version);
+    SetHeaderInt(bytes, kSubVersionOffset, 0);
+    EXPECT_FALSE(Loads(bytes));
+  }
+  EXPECT_EQ(g_converterCalls, 3);
+  SetVersionConverter(400, previous400);
+  SetVersionConverter(300, previous300);
+}
+
+}  // namespace

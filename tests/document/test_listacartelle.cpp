@@ -1,0 +1,456 @@
+// The document manager: opening (already open, relative paths, bad files,
+// read-only files and locks, the nested-open guard), new files, closing with
+// and without asking, recent files and program options.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "document/BDTabDati.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "foundation/FilePaths.h"
+#include "foundation/TipoFile.h"
+#include "shell/ImpostazioniProgramma.h"
+#include "test_save_support.h"
+
+using namespace savetest;
+
+namespace {
+
+constexpr int kMsgIncompatible = 3056;
+constexpr int kMsgNotAvailable = 3057;
+constexpr int kMsgNotFound = 3058;
+constexpr int kMsgInvalidFormat = 3059;
+constexpr int kMsgWrongPassword = 3064;
+constexpr int kMsgReadOnly = 3070;
+
+class ManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A document file with three rows, closed again.
+    QulCartella* made = Manager().CreateNewDocument(DatiNuovaCartella(CashBook()), false);
+    ASSERT_NE(made, nullptr);
+    FillRows(*made, 3);
+    ASSERT_TRUE(made->SaveAs(W(dir / "a.ac2"), true, false));
+    ASSERT_TRUE(Manager().CloseDocument(made, false));
+    fileBytes = ReadBytes(dir / "a.ac2");
+    messages.Manager().Clear(true);
+  }
+
+  ListaCartelle& Manager() { return app.Manager(); }
+  QulCartella* Open(const std::string& path, bool readOnlyNote = true) {
+    alreadyOpen = false;
+    return Manager().OpenFile(W(path), CStringW(), alreadyOpen, readOnlyNote);
+  }
+  std::vector<std::string> Recent() {
+    std::vector<std::string> out;
+    for (int n = 1; n <= 10; ++n) {
+      const CStringW path = Manager().GetRecentFile(n, ListaCartelle::kRecentFiles);
+      if (path.IsEmpty()) break;
+      out.push_back(Utf8(path));
+    }
+    return out;
+  }
+
+  ScopedAppGlobals app;
+  ScopedSaveKind kind;
+  ScopedMessages messages;
+  TempDir dir;
+  std::string fileBytes;
+  bool alreadyOpen = false;
+};
+
+// A stand-in for the version-2 reader.
+std::string g_version2Path;
+bool g_version2Accepts = false;
+std::unique_ptr<QulCartella> FakeVersion2Reader(const CStringW& path) {
+  g_version2Path = Utf8(path);
+  if (!g_version2Accepts) return nullptr;
+  return NewDocument();
+}
+
+class ScopedVersion2Reader {
+ public:
+  explicit ScopedVersion2Reader(bool accepts) : m_previous(SetVersion2Reader(&FakeVersion2Reader)) {
+    g_version2Path.clear();
+    g_version2Accepts = accepts;
+  }
+  ~ScopedVersion2Reader() { SetVersion2Reader(m_previous); }
+
+ private:
+  Version2Reader m_previous;
+};
+
+}  // namespace
+
+TEST_F(ManagerTest, OpenReadsTheFileLocksItAndRegistersIt) {
+  QulCartella* document = Open(dir / "a.ac2");
+  ASSERT_NE(document, nullptr);
+  EXPECT_FALSE(alreadyOpen);
+  EXPECT_EQ(Manager().GetCount(), 1);
+  EXPECT_EQ(Utf8(document->GetFileName()), dir / "a.ac2");
+  EXPECT_EQ(Table(*document).GetRows().GetCount(), 3);
+  EXPECT_FALSE(document->IsModified());
+  EXPECT_FALSE(document->IsReadOnly());
+  EXPECT_TRUE(IsFileWriteLocked(W(dir / "a.ac2")));
+  EXPECT_EQ(messages.Count(), 0u);
+  ASSERT_TRUE(Manager().CloseDocument(document, true));
+  EXPECT_FALSE(IsFileWriteLocked(W(dir / "a.ac2")));
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), fileBytes);
+}
+
+TEST_F(ManagerTest, OpeningAnOpenFileAnswersItWithoutReadingAgain) {
+  QulCartella* first = Open(dir / "a.ac2");
+  ASSERT_NE(first, nullptr);
+  WriteBytes(dir / "a.ac2", "no longer a document");
+  QulCartella* second = Open(dir / "a.ac2");
+  EXPECT_EQ(second, first);
+  EXPECT_TRUE(alreadyOpen);
+  EXPECT_EQ(Manager().GetCount(), 1);
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(ManagerTest, RelativeAndFullPathGiveOneDocument) {
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+  QulCartella* relative = Open("a.ac2");
+  QulCartella* full = Open(dir / "sub/../a.ac2");
+  ASSERT_EQ(::chdir(previous), 0);
+  ASSERT_NE(relative, nullptr);
+  EXPECT_EQ(full, relative);
+  EXPECT_TRUE(alreadyOpen);
+  EXPECT_EQ(Utf8(relative->GetFileName()), dir / "a.ac2");
+}
+
+TEST_F(ManagerTest, MissingFileIsReportedWithItsPath) {
+  EXPECT_EQ(Open(dir / "missing.ac2"), nullptr);
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgNotFound}));
+  EXPECT_EQ(messages.LastItem(), dir / "missing.ac2");
+  EXPECT_EQ(Manager().GetCount(), 0);
+}
+
+TEST_F(ManagerTest, BadHeaderGoesToTheVersion2ReaderAndIsRefusedWhenItRefuses) {
+  std::string bytes = fileBytes;
+  bytes[76] = static_cast<char>(bytes[76] + 1);  // the header's checksum
+  WriteBytes(dir / "bad.ac2", bytes);
+  ScopedVersion2Reader reader(false);
+  EXPECT_EQ(Open(dir / "bad.ac2"), nullptr);
+  EXPECT_EQ(g_version2Path, dir / "bad.ac2");
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgInvalidFormat}));
+  EXPECT_EQ(messages.LastItem(), dir / "bad.ac2");
+  EXPECT_EQ(ReadBytes(dir / "bad.ac2"), bytes);
+}
+
+TEST_F(ManagerTest, DocumentOfTheVersion2ReaderIsRegistered) {
+  WriteBytes(dir / "old.ac2", "a file of the second version");
+  ScopedVersion2Reader reader(true);
+  QulCartella* document = Open(dir / "old.ac2");
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(Manager().GetDocumentAt(0), document);
+  EXPECT_EQ(Recent().front(), dir / "old.ac2");
+}
+
+TEST_F(ManagerTest, DamagedRecordsAreAnInvalidFormat) {
+  WriteBytes(dir / "cut.ac2", fileBytes.substr(0, fileBytes.size() / 2));
+  EXPECT_EQ(Open(dir / "cut.ac2"), nullptr);
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgInvalidFormat}));
+  EXPECT_EQ(Manager().GetCount(), 0);
+  EXPECT_FALSE(IsFileWriteLocked(W(dir / "cut.ac2")));
+}
+
+TEST_F(ManagerTest, KindUnknownToTheFactoryIsRefused) {
+  std::string bytes = fileBytes;
+  // Group 999 in the header, with the checksum moved along.
+  bytes[0] = static_cast<char>(0xE7);
+  bytes[1] = 0x03;
+  const int32_t delta = 999 - 130;
+  int32_t checksum = 0;
+  for (int i = 0; i < 4; ++i) checksum |= (static_cast<uint8_t>(bytes[76 + i]) << (8 * i));
+  checksum += delta;
+  for (int i = 0; i < 4; ++i) bytes[76 + i] = static_cast<char>((checksum >> (8 * i)) & 0xFF);
+  WriteBytes(dir / "kind.ac2", bytes);
+  EXPECT_EQ(Open(dir / "kind.ac2"), nullptr);
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgIncompatible}));
+}
+
+TEST_F(ManagerTest, KindThatRefusesLeavesNoDocumentAndNoLock) {
+  KindState().refuseOpen = true;
+  EXPECT_EQ(Open(dir / "a.ac2"), nullptr);
+  EXPECT_EQ(KindState().canOpen, 1);
+  EXPECT_EQ(Manager().GetCount(), 0);
+  EXPECT_FALSE(IsFileWriteLocked(W(dir / "a.ac2")));
+}
+
+TEST_F(ManagerTest, FileHeldByAnotherDocumentOpensReadOnly) {
+  TipoFile holder(W(dir / "a.ac2"));
+  ASSERT_TRUE(holder.AcquireLock());
+  QulCartella* document = Open(dir / "a.ac2");
+  ASSERT_NE(document, nullptr);
+  EXPECT_TRUE(document->IsReadOnly());
+  EXPECT_FALSE(document->HasFileLock());
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgReadOnly}));
+  EXPECT_EQ(messages.LastItem(), dir / "a.ac2");
+  EXPECT_EQ(Utf8(document->GetWindowTitle()), dir / "a.ac2" + "[Read only]");
+  // Without the note there is no message.
+  Manager().CloseDocument(document, false);
+  messages.Manager().Clear(true);
+  ASSERT_NE(Open(dir / "a.ac2", false), nullptr);
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(ManagerTest, PasswordIsChecked) {
+  QulCartella* document = Open(dir / "a.ac2");
+  document->GetProperties().SetPassword(W("secret"));
+  document->SetModified(true);
+  ASSERT_TRUE(document->Save(document->GetFileName()));
+  Manager().CloseDocument(document, false);
+  messages.Manager().Clear(true);
+  EXPECT_EQ(Manager().OpenFile(W(dir / "a.ac2"), W("wrong"), alreadyOpen, true), nullptr);
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgWrongPassword}));
+  EXPECT_FALSE(IsFileWriteLocked(W(dir / "a.ac2")));
+  EXPECT_NE(Manager().OpenFile(W(dir / "a.ac2"), W("secret"), alreadyOpen, true), nullptr);
+}
+
+TEST_F(ManagerTest, FileForANewerProgramAsksFirst) {
+  QulCartella* document = Open(dir / "a.ac2");
+  document->SetLowestReadingVersion(W("99.0.0"));
+  document->SetModified(true);
+  ASSERT_TRUE(document->Save(document->GetFileName()));
+  Manager().CloseDocument(document, false);
+
+  ScriptedDialogs dialogs;
+  dialogs.answers = {IDNO, IDYES};
+  EXPECT_EQ(Open(dir / "a.ac2"), nullptr);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0],
+            "It is strongly advised to update the program before opening this file.\nContinue "
+            "opening the file?");
+  EXPECT_EQ(dialogs.captions[0], "Quillo");
+  EXPECT_FALSE(IsFileWriteLocked(W(dir / "a.ac2")));
+  EXPECT_NE(Open(dir / "a.ac2"), nullptr);
+}
+
+// A second open while one is running (a command arriving during a question
+// of the first) answers none instead of running twice.
+TEST_F(ManagerTest, NestedOpenAnswersNone) {
+  WriteBytes(dir / "b.ac2", fileBytes);
+  QulCartella* nested = reinterpret_cast<QulCartella*>(1);
+  bool nestedAlreadyOpen = true;
+  KindState().whileOpening = [&] {
+    EXPECT_TRUE(Manager().IsOpenInProgress());
+    nested = Manager().OpenFile(W(dir / "b.ac2"), CStringW(), nestedAlreadyOpen, true);
+  };
+  QulCartella* outer = Open(dir / "a.ac2");
+  KindState().whileOpening = nullptr;
+  EXPECT_NE(outer, nullptr);
+  EXPECT_EQ(nested, nullptr);
+  EXPECT_FALSE(nestedAlreadyOpen);
+  EXPECT_FALSE(Manager().IsOpenInProgress());
+  EXPECT_EQ(Manager().GetCount(), 1);
+  EXPECT_NE(Open(dir / "b.ac2"), nullptr);
+}
+
+TEST_F(ManagerTest, OpenFilesLeaveTheRecentListAndComeBackFirstWhenClosed) {
+  WriteBytes(dir / "b.ac2", fileBytes);
+  Manager().AddRecentFile(ListaCartelle::kRecentFiles, W(dir / "a.ac2"));
+  Manager().AddRecentFile(ListaCartelle::kRecentFiles, W(dir / "other.ac2"));
+  QulCartella* a = Open(dir / "a.ac2");
+  EXPECT_EQ(Recent(), (std::vector<std::string>{dir / "other.ac2"}));
+  QulCartella* b = Open(dir / "b.ac2");
+  EXPECT_EQ(Manager().GetDocumentAt(0), b);
+  EXPECT_EQ(Manager().GetDocumentAt(1), a);
+  EXPECT_EQ(Manager().GetDocumentAt(2), nullptr);
+  Manager().CloseDocument(a, true);
+  EXPECT_EQ(Recent(), (std::vector<std::string>{dir / "a.ac2", dir / "other.ac2"}));
+  EXPECT_FALSE(Manager().CloseDocument(a, true));
+  EXPECT_TRUE(Manager().CloseDocumentUnlessKept(b, true));
+  EXPECT_EQ(Manager().GetCount(), 1);
+  EXPECT_TRUE(Manager().CloseOnRequest(b, false, false));
+  EXPECT_EQ(Manager().GetCount(), 0);
+  EXPECT_EQ(Recent().front(), dir / "a.ac2");
+}
+
+TEST_F(ManagerTest, FindOpenFileByPathOrPartOfIt) {
+  QulCartella* document = Open(dir / "a.ac2");
+  CStringW upper = W(dir / "a.ac2");
+  upper.MakeUpper();
+  EXPECT_EQ(Manager().FindOpenFile(upper, false), document);
+  EXPECT_EQ(Manager().FindOpenFile(W("A.AC2"), false), nullptr);
+  EXPECT_EQ(Manager().FindOpenFile(W("a.ac2"), true), document);
+  EXPECT_EQ(Manager().FindOpenFile(W("zzz"), true), nullptr);
+  EXPECT_EQ(Manager().FindDocumentOfUnit(&Table(*document)), document);
+}
+
+TEST_F(ManagerTest, CloseAllWithACancelledQuestionClosesNothing) {
+  WriteBytes(dir / "b.ac2", fileBytes);
+  QulCartella* a = Open(dir / "a.ac2");
+  QulCartella* b = Open(dir / "b.ac2");
+  FillRows(*b, 1, 50);
+  ASSERT_TRUE(Manager().AnyModified());
+  ScriptedDialogs dialogs;
+  dialogs.answers = {IDCANCEL};
+  EXPECT_FALSE(Manager().CloseAll());
+  EXPECT_EQ(Manager().GetCount(), 2);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  dialogs.answers = {IDNO};
+  EXPECT_TRUE(Manager().CloseAll());
+  EXPECT_EQ(Manager().GetCount(), 0);
+  EXPECT_EQ(ReadBytes(dir / "b.ac2"), fileBytes);
+  EXPECT_EQ(Recent(), (std::vector<std::string>{dir / "b.ac2", dir / "a.ac2"}));
+  (void)a;
+}
+
+TEST_F(ManagerTest, NewFileFromAnExampleBecomesAnUnnamedFile) {
+  class Shell : public IDocumentManagerShell {
+   public:
+    bool ChooseNewFile(TipoCartella& chosen, CStringW& example) override {
+      chosen = CashBook();
+      example = W("  " + examplePath + " ");
+      return true;
+    }
+    std::string examplePath;
+  } shell;
+  shell.examplePath = dir / "a.ac2";
+  IDocumentManagerShell* previous = SetDocumentManagerShell(&shell);
+  QulCartella* document = Manager().NewFileCommand();
+  SetDocumentManagerShell(previous);
+  ASSERT_NE(document, nullptr);
+  EXPECT_FALSE(document->HasPath());
+  EXPECT_EQ(Table(*document).GetRows().GetCount(), 3);
+  EXPECT_EQ(KindState().editProperties, 1);
+  EXPECT_FALSE(IsFileWriteLocked(W(dir / "a.ac2")));
+  // Saving the new file asks for a name and never touches the example.
+  ScriptedDialogs dialogs;
+  dialogs.files.push_back(dir / "mine.ac2");
+  document->SetModified(true);
+  EXPECT_TRUE(document->SaveCommand());
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), fileBytes);
+  EXPECT_EQ(Utf8(document->GetFileName()), dir / "mine.ac2");
+}
+
+TEST_F(ManagerTest, NewEmptyFileThroughTheOutline) {
+  class Shell : public IDocumentManagerShell {
+   public:
+    bool ChooseNewFile(TipoCartella& chosen, CStringW&) override {
+      chosen = kindToOffer;
+      return true;
+    }
+    bool EditNewFileOutline(DatiNuovaCartella& params) override {
+      params.decimals = 3;
+      return accept;
+    }
+    TipoCartella kindToOffer = CashBook();
+    bool accept = true;
+  } shell;
+  IDocumentManagerShell* previous = SetDocumentManagerShell(&shell);
+  QulCartella* document = Manager().NewFileCommand();
+  ASSERT_NE(document, nullptr);
+  EXPECT_FALSE(document->IsModified());
+  EXPECT_EQ(document->GetProperties().DecimaliImporto, 3);
+  EXPECT_EQ(app.Settings().DecimalAmount, 3);
+  EXPECT_NE(document->GetTable(kTable), nullptr);
+  EXPECT_GT(document->GetProperties().untitledNumber, 0);
+
+  shell.accept = false;
+  EXPECT_EQ(Manager().NewFileCommand(), nullptr);
+  shell.accept = true;
+  shell.kindToOffer = TipoCartella(999, 1, 100);
+  messages.Manager().Clear(true);
+  EXPECT_EQ(Manager().NewFileCommand(), nullptr);
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgIncompatible, kMsgNotAvailable}));
+  SetDocumentManagerShell(previous);
+  EXPECT_EQ(Manager().GetCount(), 1);
+}
+
+TEST_F(ManagerTest, ChangedProgramOptionsReachTheOpenFiles) {
+  QulCartella* document = Open(dir / "a.ac2");
+  ImpostazioniProgramma changed = app.Settings();
+  changed.MaxUndo = 7;
+  changed.SaveAutomatically = !changed.SaveAutomatically;
+  document->SetLastAutoBackupMinute(1);
+  const uint32_t before = QulCartella::CurrentMinute();
+  Manager().ApplyProgramSettings(changed);
+  EXPECT_EQ(document->GetUndoHistory().GetLimit(), 7);
+  EXPECT_EQ(app.Settings().MaxUndo, 7);
+  EXPECT_GE(document->GetLastAutoBackupMinute(), before);
+  EXPECT_LE(document->GetLastAutoBackupMinute(), QulCartella::CurrentMinute());
+}
+
+TEST_F(ManagerTest, MessagesNameTheTablesOfOpenFilesOnly) {
+  QulCartella* document = Open(dir / "a.ac2");
+  BDTabDati* table = &Table(*document);
+  CStringW name;
+  EXPECT_TRUE(Manager().IsUnitOpen(table));
+  EXPECT_EQ(Utf8(Manager().GetUnitName(table)), "Rows");
+  ASSERT_TRUE(Manager().GetColumnName(table, kColAmount, name));
+  EXPECT_EQ(Utf8(name), "Amount");
+  EXPECT_FALSE(Manager().GetColumnName(table, 4242, name));
+  GetMsgMgr()->AddMsgIdAt(table, kMsgReadOnly, 1, kColAmount);
+  TipoMessaggio message = *GetMsgMgr()->GetMessage(0);
+  EXPECT_EQ(Utf8(message.FormatLocation()), "[Rows : Row 2,Column Amount] ");
+  Manager().CloseDocument(document, false);
+  EXPECT_FALSE(Manager().IsUnitOpen(table));
+}
+
+TEST_F(ManagerTest, OpenDialogStartsInTheCurrentFolderWhichFollowsTheChoice) {
+  app.Settings().LastDirectory = W("/somewhere/");
+  ScriptedDialogs dialogs;
+  dialogs.files.push_back(dir / "a.ac2");
+  QulCartella* document = Manager().OpenFileDialog(alreadyOpen, true, W("Open"));
+  ASSERT_NE(document, nullptr);
+  ASSERT_EQ(dialogs.fileQuestions.size(), 1u);
+  const FileDialogQuestion& question = dialogs.fileQuestions[0];
+  EXPECT_FALSE(question.save);
+  EXPECT_EQ(Utf8(question.title), "Open");
+  EXPECT_EQ(Utf8(question.initialFolder), "/somewhere/");
+  EXPECT_EQ(Utf8(question.filter), "Quillo (*.ac2)|*.ac2|All files (*.*)|*.*|");
+  EXPECT_EQ(Utf8(app.Settings().LastDirectory), dir.Path() + "/");
+  // Cancelled: none.
+  EXPECT_EQ(Manager().OpenFileDialog(alreadyOpen, true, W("Open")), nullptr);
+}
+
+TEST_F(ManagerTest, OpenDialogForAProposedFileKeepsTheCurrentFolder) {
+  app.Settings().LastDirectory = W("/somewhere/");
+  ScriptedDialogs dialogs;
+  dialogs.files.push_back(dir / "a.ac2");
+  ASSERT_NE(Manager().OpenFileDialogFor(W(dir / "a.ac2"), alreadyOpen, true, W("Open")), nullptr);
+  EXPECT_EQ(Utf8(dialogs.fileQuestions[0].fileName), dir / "a.ac2");
+  EXPECT_EQ(Utf8(app.Settings().LastDirectory), "/somewhere/");
+}
+
+TEST_F(ManagerTest, CreateNewDocumentWithTheOutlineStoresTheDefaults) {
+  class Shell : public IDocumentManagerShell {
+   public:
+    bool EditNewFileOutline(DatiNuovaCartella& params) override {
+      params.decimals = 4;
+      params.country = 41;
+      return true;
+    }
+  } shell;
+  IDocumentManagerShell* previous = SetDocumentManagerShell(&shell);
+  QulCartella* document = Manager().CreateNewDocument(DatiNuovaCartella(CashBook()), true);
+  SetDocumentManagerShell(previous);
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(app.Settings().DecimalAmount, 4);
+  EXPECT_EQ(app.Settings().CountryIDNewFile, 41);
+  EXPECT_EQ(document->GetProperties().DecimaliImporto, 4);
+  EXPECT_FALSE(document->IsModified());
+  // Without a user the outline is cancelled.
+  EXPECT_EQ(Manager().CreateNewDocument(DatiNuovaCartella(CashBook()), true), nullptr);
+}
+
+TEST_F(ManagerTest, ManagerClosesItsDocumentsWhenItGoes) {
+  WriteBytes(dir / "b.ac2", fileBytes);
+  {
+    ListaCartelle local;
+    bool open = false;
+    ASSERT_NE(local.OpenFile(W(dir / "b.ac2"), CStringW(), open, true), nullptr);
+    EXPECT_TRUE(IsFileWriteLocked(W(dir / "b.ac2")));
+  }
+  EXPECT_FALSE(IsFileWriteLocked(W(dir / "b.ac2")));
+  EXPECT_EQ(Recent().front(), dir / "b.ac2");
+}

@@ -1,0 +1,321 @@
+// The crash-safe file writer: the new file appears whole or not at all, and
+// the previous file (and its older backup) survive every failure byte for
+// byte.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "document/SafeFileWriter.h"
+#include "foundation/TipoFile.h"
+#include "foundation/TipoFileParsec.h"
+#include "test_save_support.h"
+
+using savetest::Exists;
+using savetest::ReadBytes;
+using savetest::ScopedStepFailure;
+using savetest::TempDir;
+using savetest::WriteBytes;
+using Step = SafeFileWriter::Step;
+
+namespace {
+
+const std::string kPrevious = "previous contents\n";
+const std::string kOlderBackup = "older backup\n";
+const std::string kNew = std::string("new contents\0with a zero byte\n", 30);
+
+CStringW W(const std::string& text) {
+  return CStringW::FromStdUtf8(text);
+}
+
+// Writes the bytes through a writer; answers Commit's result (false at the
+// first step that fails).
+bool WriteThrough(SafeFileWriter& writer, const std::string& bytes) {
+  TipoFileParsec* file = writer.Begin();
+  if (file == nullptr) return false;
+  const bool written = file->WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (!writer.FinishWriting(written)) return false;
+  return writer.Commit();
+}
+
+}  // namespace
+
+TEST(SafeFileWriter, NewFileAppearsWithExactBytesAndNothingElse) {
+  TempDir dir;
+  SafeFileWriter writer(W(dir / "a.ac2"));
+  ASSERT_TRUE(WriteThrough(writer, kNew));
+  EXPECT_TRUE(writer.IsCommitted());
+  EXPECT_FALSE(writer.BackupFailed());
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kNew);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2"}));
+}
+
+TEST(SafeFileWriter, ReplacingKeepsThePreviousFileAsBackup) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  WriteBytes(dir / "a.ac2.bak", kOlderBackup);
+  SafeFileWriter writer(W(dir / "a.ac2"), {.keepBackup = true, .replaceExisting = true});
+  ASSERT_TRUE(WriteThrough(writer, kNew));
+  EXPECT_FALSE(writer.BackupFailed());
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kNew);
+  EXPECT_EQ(ReadBytes(dir / "a.ac2.bak"), kPrevious);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2", "a.ac2.bak"}));
+}
+
+TEST(SafeFileWriter, WithoutBackupTheOlderBackupIsLeftAlone) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  WriteBytes(dir / "a.ac2.bak", kOlderBackup);
+  SafeFileWriter writer(W(dir / "a.ac2"));
+  ASSERT_TRUE(WriteThrough(writer, kNew));
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kNew);
+  EXPECT_EQ(ReadBytes(dir / "a.ac2.bak"), kOlderBackup);
+}
+
+TEST(SafeFileWriter, ReplacedFileKeepsItsPermissions) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  ASSERT_EQ(::chmod((dir / "a.ac2").c_str(), 0640), 0);
+  SafeFileWriter writer(W(dir / "a.ac2"), {.keepBackup = true, .replaceExisting = true});
+  ASSERT_TRUE(WriteThrough(writer, kNew));
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "a.ac2").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(SafeFileWriter, SymbolicLinkStaysAndTheLinkedFileIsReplaced) {
+  TempDir dir;
+  WriteBytes(dir / "real.ac2", kPrevious);
+  ASSERT_EQ(::symlink((dir / "real.ac2").c_str(), (dir / "link.ac2").c_str()), 0);
+  SafeFileWriter writer(W(dir / "link.ac2"));
+  ASSERT_TRUE(WriteThrough(writer, kNew));
+  struct stat info {};
+  ASSERT_EQ(::lstat((dir / "link.ac2").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadBytes(dir / "real.ac2"), kNew);
+}
+
+// Each failing step, injected as the system would report it: the previous
+// file and the older backup stay exactly as they were and no stray file is
+// left in the folder.
+TEST(SafeFileWriter, FailureAtAnyStepLeavesThePreviousFileIntact) {
+  struct Case {
+    const char* name;
+    Step step;
+    int error;
+  };
+  const Case cases[] = {
+      {"target locked", Step::kCheckTarget, EACCES},
+      {"folder without write permission", Step::kCreateTemp, EACCES},
+      {"disk full while writing", Step::kWrite, ENOSPC},
+      {"disk full when flushing", Step::kSyncFile, ENOSPC},
+      {"I/O error when flushing", Step::kSyncFile, EIO},
+      {"rename refused", Step::kReplace, EXDEV},
+      {"rename on a read-only file system", Step::kReplace, EROFS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir / "a.ac2", kPrevious);
+    WriteBytes(dir / "a.ac2.bak", kOlderBackup);
+    ScopedStepFailure failure(c.step, c.error);
+    SafeFileWriter writer(W(dir / "a.ac2"), {.keepBackup = true, .replaceExisting = true});
+    EXPECT_FALSE(WriteThrough(writer, kNew));
+    EXPECT_EQ(failure.Reached(), 1);
+    EXPECT_EQ(writer.GetFailedStep(), c.step);
+    EXPECT_EQ(writer.GetLastError(), c.error);
+    EXPECT_FALSE(writer.IsCommitted());
+    EXPECT_EQ(ReadBytes(dir / "a.ac2"), kPrevious);
+    EXPECT_EQ(ReadBytes(dir / "a.ac2.bak"), kOlderBackup);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2", "a.ac2.bak"}));
+  }
+}
+
+TEST(SafeFileWriter, FailureBeforeTheFirstSaveLeavesNoFile) {
+  for (Step step : {Step::kCreateTemp, Step::kWrite, Step::kSyncFile, Step::kReplace}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    TempDir dir;
+    ScopedStepFailure failure(step, ENOSPC);
+    SafeFileWriter writer(W(dir / "a.ac2"), {.keepBackup = true, .replaceExisting = true});
+    EXPECT_FALSE(WriteThrough(writer, kNew));
+    EXPECT_TRUE(dir.Names().empty());
+  }
+}
+
+TEST(SafeFileWriter, BackupThatCannotBeKeptDoesNotStopTheSave) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  WriteBytes(dir / "a.ac2.bak", kOlderBackup);
+  ScopedStepFailure failure(Step::kKeepBackup, EACCES);
+  SafeFileWriter writer(W(dir / "a.ac2"), {.keepBackup = true, .replaceExisting = true});
+  EXPECT_TRUE(WriteThrough(writer, kNew));
+  EXPECT_TRUE(writer.BackupFailed());
+  EXPECT_EQ(writer.GetFailedStep(), Step::kNone);
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kNew);
+  EXPECT_EQ(ReadBytes(dir / "a.ac2.bak"), kOlderBackup);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2", "a.ac2.bak"}));
+}
+
+// A file system without hard links: the backup is a copy, byte for byte.
+TEST(SafeFileWriter, BackupIsCopiedWhenItCannotBeLinked) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  ASSERT_EQ(::chmod((dir / "a.ac2").c_str(), 0640), 0);
+  ScopedStepFailure failure(Step::kLinkBackup, EPERM);
+  SafeFileWriter writer(W(dir / "a.ac2"), {.keepBackup = true, .replaceExisting = true});
+  ASSERT_TRUE(WriteThrough(writer, kNew));
+  EXPECT_EQ(failure.Reached(), 1);
+  EXPECT_FALSE(writer.BackupFailed());
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kNew);
+  EXPECT_EQ(ReadBytes(dir / "a.ac2.bak"), kPrevious);
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "a.ac2.bak").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2", "a.ac2.bak"}));
+}
+
+TEST(SafeFileWriter, FolderThatCannotBeFlushedAfterTheRenameStillSaves) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  ScopedStepFailure failure(Step::kSyncFolder, EIO);
+  SafeFileWriter writer(W(dir / "a.ac2"));
+  EXPECT_TRUE(WriteThrough(writer, kNew));
+  EXPECT_EQ(failure.Reached(), 1);
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kNew);
+}
+
+TEST(SafeFileWriter, CallersFailedWritingIsNotCommitted) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  SafeFileWriter writer(W(dir / "a.ac2"));
+  ASSERT_NE(writer.Begin(), nullptr);
+  EXPECT_FALSE(writer.FinishWriting(false));
+  EXPECT_EQ(writer.GetFailedStep(), Step::kWrite);
+  EXPECT_FALSE(writer.Commit());
+  writer.Abandon();
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kPrevious);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2"}));
+}
+
+TEST(SafeFileWriter, DestructorDeletesAnUncommittedTemporaryFile) {
+  TempDir dir;
+  {
+    SafeFileWriter writer(W(dir / "a.ac2"));
+    TipoFileParsec* file = writer.Begin();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->WriteBytes(kNew.data(), static_cast<uint32_t>(kNew.size())));
+  }
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST(SafeFileWriter, MissingFolderFailsAtCreation) {
+  TempDir dir;
+  SafeFileWriter writer(W(dir / "no/such/folder/a.ac2"));
+  EXPECT_EQ(writer.Begin(), nullptr);
+  EXPECT_EQ(writer.GetFailedStep(), Step::kCreateTemp);
+  EXPECT_EQ(writer.GetLastError(), ENOENT);
+}
+
+// Another open document (here an independent lock holder) keeps the file: it
+// is not replaced, as a share that denies writing would refuse it.
+TEST(SafeFileWriter, FileLockedByAnotherHolderIsNotReplaced) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  TipoFile holder(W(dir / "a.ac2"));
+  ASSERT_TRUE(holder.AcquireLock());
+  SafeFileWriter writer(W(dir / "a.ac2"));
+  EXPECT_FALSE(WriteThrough(writer, kNew));
+  EXPECT_EQ(writer.GetFailedStep(), Step::kCheckTarget);
+  EXPECT_EQ(writer.GetLastError(), EACCES);
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kPrevious);
+  holder.ReleaseLock();
+  EXPECT_TRUE(WriteThrough(writer, kNew));
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kNew);
+}
+
+// A real folder without write permission, the file itself writable: the
+// temporary file cannot be made, and the file stays as it was. Tests run as
+// root, who writes anywhere, so the attempt runs in a child that has dropped
+// to an unprivileged user.
+TEST(SafeFileWriter, FolderWithoutWritePermissionFailsAtCreation) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  const uid_t unprivileged = ::geteuid() == 0 ? 65534 : ::geteuid();
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((dir / "a.ac2").c_str(), unprivileged, unprivileged), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  } else {
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0500), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(unprivileged) != 0 || ::setuid(unprivileged) != 0)) {
+      ::_exit(3);
+    }
+    SafeFileWriter writer(W(dir / "a.ac2"));
+    const bool saved = WriteThrough(writer, kNew);
+    const bool expected = !saved && writer.GetFailedStep() == Step::kCreateTemp &&
+                          writer.GetLastError() == EACCES;
+    ::_exit(expected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(dir.Path().c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kPrevious);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2"}));
+}
+
+TEST(SafeFileWriter, NoReplaceModeRefusesAnExistingTarget) {
+  TempDir dir;
+  WriteBytes(dir / "copy.ac2", kPrevious);
+  SafeFileWriter writer(W(dir / "copy.ac2"), {.keepBackup = false, .replaceExisting = false});
+  EXPECT_FALSE(WriteThrough(writer, kNew));
+  EXPECT_EQ(writer.GetFailedStep(), Step::kCheckTarget);
+  EXPECT_EQ(writer.GetLastError(), EEXIST);
+  EXPECT_EQ(ReadBytes(dir / "copy.ac2"), kPrevious);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"copy.ac2"}));
+}
+
+// A real full disk: the file-size limit of a child process makes the writes
+// fail with EFBIG half way; the previous file is untouched and the partial
+// temporary file is gone.
+TEST(SafeFileWriter, RealWriteFailureHalfWayLeavesThePreviousFile) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  const std::string big(256 * 1024, 'x');
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    SafeFileWriter writer(W(dir / "a.ac2"), {.keepBackup = true, .replaceExisting = true});
+    TipoFileParsec* file = writer.Begin();
+    if (file == nullptr) ::_exit(2);
+    bool written = true;
+    for (int i = 0; i < 8 && written; ++i) {
+      written = file->WriteBytes(big.data(), static_cast<uint32_t>(big.size()));
+    }
+    const bool finished = writer.FinishWriting(written) && writer.Commit();
+    const bool sawFullDisk = writer.GetLastError() == EFBIG;
+    writer.Abandon();
+    ::_exit(!finished && sawFullDisk ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kPrevious);
+  EXPECT_FALSE(Exists(dir / "a.ac2.bak"));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2"}));
+}

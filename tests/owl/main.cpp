@@ -1,0 +1,15 @@
+// The window layer's tests run in one Qt application, offscreen unless the
+// environment names another platform. Test discovery runs this program at
+// build time, so the platform must be set before the application is made.
+#include <QApplication>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}

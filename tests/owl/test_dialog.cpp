@@ -1,0 +1,206 @@
+// A dialog made from a template has its controls at the template's places,
+// converted from dialog units with the dialog font's base units, with their
+// texts and styles; it runs modally and ends with the command's id.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "OwlTestSupport.h"
+#include "TempModule.h"
+#include "platform/owl/TButton.h"
+#include "platform/owl/TControl.h"
+#include "platform/owl/TDialog.h"
+#include "platform/owl/TEdit.h"
+#include "platform/owl/TListBox.h"
+#include "platform/owl/TStatic.h"
+#include "shell/UserDialogs.h"
+
+namespace {
+
+CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+
+const char* const kTemplate =
+    "dialog 700 \"Geometry\" 0, 0, 180, 90\n"
+    "  font 10 \"DejaVu Sans\"\n"
+    "  static 101 \"&Name:\" 7, 9, 40, 8\n"
+    "  edit 11 \"start\" 50, 7, 120, 12\n"
+    "  listbox 20 \"\" 7, 25, 80, 40 notify\n"
+    "  checkbox 30 \"&Keep\" 95, 25, 70, 10\n"
+    "  static 102 \"hidden\" 95, 40, 70, 8 hidden\n"
+    "  button 1 \"OK\" 66, 70, 50, 14 default\n"
+    "  button 2 \"Cancel\" 120, 70, 50, 14 disabled\n"
+    "end\n";
+
+// The desktop's conversion, from the font alone.
+int Round(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+
+struct BaseUnits {
+  int x;
+  int y;
+};
+
+BaseUnits UnitsOf(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return {(letters / 26 + 1) / 2, metrics.height()};
+}
+
+OWL::TRect Expected(const BaseUnits& u, int x, int y, int cx, int cy) {
+  const int left = Round(x * u.x / 4.0);
+  const int top = Round(y * u.y / 8.0);
+  return OWL::TRect(left, top, left + Round(cx * u.x / 4.0), top + Round(cy * u.y / 8.0));
+}
+
+// A control's place in the dialog's client area.
+OWL::TRect PlaceInDialog(const OWL::TWindow& dialog, const OWL::TWindow& control) {
+  OWL::TPoint origin(0, 0);
+  dialog.ClientToScreen(origin);
+  return control.GetWindowRect().OffsetBy(-origin.x, -origin.y);
+}
+
+class SampleDialog : public OWL::TDialog {
+ public:
+  explicit SampleDialog(const void* module) : TDialog(nullptr, 700, module) {}
+
+  OWL::TEdit* name = new OWL::TEdit(this, 11);  // bound to the template's edit
+  int closeChecks = 0;
+  bool allowClose = true;
+
+  bool CanClose() override {
+    ++closeChecks;
+    return allowClose;
+  }
+
+ protected:
+  void SetupWindow() override {
+    TDialog::SetupWindow();
+    name->SetText(name->GetText() + W(" filled"));
+  }
+};
+
+TEST(Dialog, ControlsStandAtTheConvertedPlacesWithTheirTexts) {
+  TempModule module;
+  module.Write("dialogs.txt", kTemplate);
+  SampleDialog dialog(module.Module());
+  ASSERT_TRUE(dialog.Create());
+
+  QFont font = QApplication::font();
+  font.setFamily(QStringLiteral("DejaVu Sans"));
+  font.setPointSize(10);
+  const BaseUnits units = UnitsOf(font);
+  EXPECT_EQ(dialog.GetBaseUnits(), OWL::TSize(units.x, units.y));
+  EXPECT_EQ(dialog.GetClientRect(), Expected(units, 0, 0, 180, 90));
+  EXPECT_EQ(dialog.GetWindowText(), W("Geometry"));
+
+  struct Case {
+    unsigned id;
+    const char* text;
+    int x, y, cx, cy;
+  };
+  const Case cases[] = {
+      {101, "&Name:", 7, 9, 40, 8},  {11, "start filled", 50, 7, 120, 12}, {20, "", 7, 25, 80, 40},
+      {30, "&Keep", 95, 25, 70, 10}, {1, "OK", 66, 70, 50, 14},            {2, "Cancel", 120, 70, 50, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const OWL::TWindow* control = dialog.GetDlgItem(c.id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(PlaceInDialog(dialog, *control), Expected(units, c.x, c.y, c.cx, c.cy));
+    EXPECT_EQ(control->GetWindowText(), W(c.text));
+  }
+  EXPECT_EQ(dialog.GetDlgItem(11), dialog.name);
+  EXPECT_EQ(dialog.GetDlgItem(999), nullptr);
+
+  // Styles: hidden, disabled, default; the label's mnemonic leads to the edit.
+  dialog.ShowWindow(SW_SHOW);
+  EXPECT_FALSE(dialog.GetDlgItem(102)->IsWindowVisible());
+  EXPECT_TRUE(dialog.GetDlgItem(101)->IsWindowVisible());
+  EXPECT_FALSE(dialog.GetDlgItem(2)->IsWindowEnabled());
+  auto* ok = dynamic_cast<OWL::TControl*>(dialog.GetDlgItem(1));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->GetKind(), OWL::TControlKind::Button);
+  EXPECT_EQ(ok->Attr.Style & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  auto* label = qobject_cast<QLabel*>(static_cast<QWidget*>(dialog.GetDlgItem(101)->GetHandle()));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->buddy(), static_cast<QWidget*>(dialog.name->GetHandle()));
+
+  // The dialog's item helpers.
+  EXPECT_TRUE(dialog.SetDlgItemText(11, W("new")));
+  EXPECT_EQ(dialog.GetDlgItemText(11), W("new"));
+  dialog.CheckDlgButton(30, BF_CHECKED);
+  EXPECT_EQ(dialog.IsDlgButtonChecked(30), BF_CHECKED);
+  EXPECT_FALSE(dialog.SetDlgItemText(999, W("x")));
+}
+
+TEST(Dialog, ShippedPrintingDialogHasItsControls) {
+  OWL::TDialog dialog(nullptr, 4088);
+  ASSERT_TRUE(dialog.Create());
+  const OWL::TSize units = dialog.GetBaseUnits();
+  ASSERT_GT(units.cx, 0);
+  EXPECT_EQ(dialog.GetClientRect(), Expected({units.cx, units.cy}, 0, 0, 235, 71));
+  EXPECT_EQ(dialog.GetDlgItemText(2), W("&Cancel"));
+  EXPECT_EQ(dialog.GetDlgItemText(104), W("Now printing Page %d"));
+  EXPECT_EQ(dialog.GetDlgItemText(101), W("'%s' on the"));
+  EXPECT_EQ(PlaceInDialog(dialog, *dialog.GetDlgItem(105)), Expected({units.cx, units.cy}, 112, 8, 27, 8));
+  dialog.ShowWindow(SW_SHOW);
+  EXPECT_FALSE(dialog.GetDlgItem(103)->IsWindowVisible());
+}
+
+TEST(Dialog, ExecuteEndsWithTheCommandsId) {
+  TempModule module;
+  module.Write("dialogs.txt", kTemplate);
+  struct Case {
+    const char* name;
+    bool allowClose;
+    int expected;
+    int closeChecks;
+  };
+  const Case cases[] = {
+      {"OK after CanClose agrees", true, IDOK, 1},
+      {"OK refused by CanClose, then Escape", false, IDCANCEL, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleDialog dialog(module.Module());
+    dialog.allowClose = c.allowClose;
+    QObject guard;  // ends the timers with the case
+    QTimer::singleShot(0, &guard, [&dialog, &guard] {
+      // The user presses OK; when the dialog stays open, Escape.
+      static_cast<QAbstractButton*>(dialog.GetDlgItem(1)->GetHandle())->click();
+      QTimer::singleShot(0, &guard, [&dialog] {
+        if (!dialog.IsWindow()) return;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(static_cast<QWidget*>(dialog.GetHandle()), &escape);
+      });
+    });
+    EXPECT_EQ(dialog.Execute(), c.expected);
+    EXPECT_EQ(dialog.closeChecks, c.closeChecks);
+    EXPECT_FALSE(dialog.IsWindow());
+  }
+}
+
+TEST(Dialog, MissingTemplateRunsNothing) {
+  OWL::TDialog dialog(nullptr, 65000);
+  EXPECT_FALSE(dialog.Create());
+  EXPECT_EQ(dialog.Execute(), -1);
+}
+
+TEST(Dialog, ModelessDialogEndsByDestroyingItself) {
+  TempModule module;
+  module.Write("dialogs.txt", kTemplate);
+  SampleDialog dialog(module.Module());
+  ASSERT_TRUE(dialog.Create());
+  dialog.EvCommand(IDCANCEL, nullptr, 0);
+  EXPECT_FALSE(dialog.IsWindow());
+}
+
+}  // namespace

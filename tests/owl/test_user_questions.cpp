@@ -1,0 +1,230 @@
+// Message boxes answer with the desktop's button ids, the file dialogs give
+// the chosen path, and the application installs them, with the clipboard,
+// as the engine's way to ask the user.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "foundation/Clipboard.h"
+#include "foundation/ContCampo.h"
+#include "foundation/ListaContCampo.h"
+#include "platform/owl/MessageBox.h"
+#include "platform/owl/TApplication.h"
+#include "platform/owl/TOpenSaveDialog.h"
+#include "platform/sys/ClipboardInterface.h"
+#include "shell/UserDialogs.h"
+
+namespace {
+
+CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+
+// Acts on the next modal dialog once it shows.
+void WhenModalShows(QObject* guard, std::function<void(QWidget*)> action) {
+  QTimer::singleShot(0, guard, [guard, action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) {
+      WhenModalShows(guard, action);
+      return;
+    }
+    action(modal);
+  });
+}
+
+TEST(MessageBox, ButtonSetsAnswerWithTheDesktopsIds) {
+  struct Case {
+    const char* name;
+    unsigned type;
+    QMessageBox::StandardButton press;  // NoButton: Escape
+    int answer;
+    int buttons;
+  };
+  const Case cases[] = {
+      {"OK", MB_OK, QMessageBox::Ok, IDOK, 1},
+      {"OK, Escape", MB_OK, QMessageBox::NoButton, IDOK, 1},
+      {"Yes of Yes/No", MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes, IDYES, 2},
+      {"No of Yes/No", MB_YESNO, QMessageBox::No, IDNO, 2},
+      {"Escape of Yes/No", MB_YESNO, QMessageBox::NoButton, IDNO, 2},
+      {"No of Yes/No/Cancel", MB_YESNOCANCEL, QMessageBox::No, IDNO, 3},
+      {"Escape of Yes/No/Cancel", MB_YESNOCANCEL, QMessageBox::NoButton, IDCANCEL, 3},
+      {"Cancel of OK/Cancel", MB_OKCANCEL, QMessageBox::Cancel, IDCANCEL, 2},
+      {"Retry", MB_RETRYCANCEL, QMessageBox::Retry, IDRETRY, 2},
+      {"Ignore", MB_ABORTRETRYIGNORE, QMessageBox::Ignore, IDIGNORE, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QObject guard;
+    QString seenText;
+    QString seenTitle;
+    int seenButtons = 0;
+    WhenModalShows(&guard, [&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      seenText = box->text();
+      seenTitle = box->windowTitle();
+      seenButtons = static_cast<int>(box->buttons().size());
+      if (c.press == QMessageBox::NoButton) {
+        box->reject();
+      } else {
+        box->button(c.press)->click();
+      }
+    });
+    EXPECT_EQ(OWL::ShowMessageBox(nullptr, W("Save <b>changes</b>?"), W("Quillo"), c.type), c.answer);
+    EXPECT_EQ(seenText, QStringLiteral("Save <b>changes</b>?"));
+    EXPECT_EQ(seenTitle, QStringLiteral("Quillo"));
+    EXPECT_EQ(seenButtons, c.buttons);
+  }
+}
+
+TEST(MessageBox, SecondDefaultButton) {
+  QObject guard;
+  WhenModalShows(&guard, [](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    box->defaultButton()->click();
+  });
+  EXPECT_EQ(OWL::ShowMessageBox(nullptr, W("Delete?"), W("Quillo"), MB_YESNO | MB_DEFBUTTON2), IDNO);
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "owldialogXXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~TempFolder() { std::filesystem::remove_all(path); }
+  std::string path;
+};
+
+TEST(FileDialogs, OpenAndSaveGiveTheChosenPath) {
+  TempFolder folder;
+  const std::string existing = folder.path + "/books.ac2";
+  std::ofstream(existing) << "x";
+
+  // Open: the filter pairs become the dialog's filters; the chosen file comes back.
+  OWL::TOpenSaveDialog::TData open(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                                   W("Quillo (*.ac2)|*.ac2|Texts|*.txt;*.csv|All files (*.*)|*.*|"),
+                                   CStringW::FromStdUtf8(folder.path));
+  open.FilterIndex = 2;
+  QObject guard;
+  QStringList filters;
+  QString selectedFilter;
+  WhenModalShows(&guard, [&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    filters = dialog->nameFilters();
+    selectedFilter = dialog->selectedNameFilter();
+    dialog->selectNameFilter(filters.value(0));
+    dialog->selectFile(QString::fromStdString(existing));
+    static_cast<QDialog*>(dialog)->accept();  // as the Open or Save button
+  });
+  ASSERT_EQ(OWL::TFileOpenDialog(nullptr, open).Execute(), IDOK);
+  EXPECT_EQ(open.FileName, CStringW::FromStdUtf8(existing));
+  EXPECT_EQ(open.FilterIndex, 1);
+  const QStringList expected{QStringLiteral("Quillo (*.ac2) (*.ac2)"), QStringLiteral("Texts (*.txt *.csv)"),
+                             QStringLiteral("All files (*.*) (*)")};
+  EXPECT_EQ(filters, expected);
+  EXPECT_EQ(selectedFilter, QStringLiteral("Texts"));  // the patterns are not shown
+
+  // Save: a typed name without extension gets the default one.
+  OWL::TOpenSaveDialog::TData save(OFN_OVERWRITEPROMPT, W("Quillo (*.ac2)|*.ac2|"), CStringW::FromStdUtf8(folder.path),
+                                   W("ac2"));
+  WhenModalShows(&guard, [&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    dialog->selectFile(QString::fromStdString(folder.path + "/newbooks"));
+    static_cast<QDialog*>(dialog)->accept();  // as the Open or Save button
+  });
+  ASSERT_EQ(OWL::TFileSaveDialog(nullptr, save).Execute(), IDOK);
+  EXPECT_EQ(save.FileName, CStringW::FromStdUtf8(folder.path + "/newbooks.ac2"));
+
+  // Cancel leaves the data as it was.
+  save.FileName = W("kept");
+  WhenModalShows(&guard, [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+  EXPECT_EQ(OWL::TFileSaveDialog(nullptr, save).Execute(), IDCANCEL);
+  EXPECT_EQ(save.FileName, W("kept"));
+}
+
+TEST(UserQuestions, ApplicationInstallsItsDialogsAndRemovesThem) {
+  IUserDialogs* before = GetUserDialogs();
+  ASSERT_TRUE(before->IsUnattended());
+  {
+    OWL::TApplication application(W("Quillo"));
+    IUserDialogs* dialogs = GetUserDialogs();
+    EXPECT_FALSE(dialogs->IsUnattended());
+
+    QObject guard;
+    WhenModalShows(&guard, [](QWidget* modal) {
+      qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(dialogs->MessageBox(W("Go on?"), W("Quillo"), MB_YESNO), IDYES);
+
+    CStringW value = W("old");
+    WhenModalShows(&guard, [](QWidget* modal) {
+      auto* input = qobject_cast<QInputDialog*>(modal);
+      ASSERT_NE(input, nullptr);
+      input->setTextValue(QStringLiteral("typed"));
+      input->accept();
+    });
+    EXPECT_TRUE(dialogs->InputBox(W("Title"), W("Value:"), value));
+    EXPECT_EQ(value, W("typed"));
+
+    ListaContCampo choices;
+    for (const char* key : {"it", "de", "en"}) {
+      ContCampo item;
+      item.SetField(ListaContCampo::kChoiceKey, W(key));
+      item.SetField(ListaContCampo::kChoiceText, W(key) + W(" language"));
+      choices.Append(item);
+    }
+    CStringW key = W("de");
+    QString offered;
+    WhenModalShows(&guard, [&offered](QWidget* modal) {
+      auto* input = qobject_cast<QInputDialog*>(modal);
+      ASSERT_NE(input, nullptr);
+      offered = input->textValue();
+      input->setTextValue(QStringLiteral("en language"));
+      input->accept();
+    });
+    EXPECT_TRUE(dialogs->ChooseFromList(W("Language"), choices, key));
+    EXPECT_EQ(offered, QStringLiteral("de language"));
+    EXPECT_EQ(key, W("en"));
+
+    CStringW password;
+    WhenModalShows(&guard, [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_FALSE(dialogs->PasswordBox(W("Password"), W("books.ac2"), password));
+  }
+  EXPECT_EQ(GetUserDialogs(), before);
+}
+
+TEST(UserQuestions, EngineClipboardIsTheDesktopsWhileTheApplicationRuns) {
+  sys::ClipboardInterface* before = sys::GetClipboard();
+  {
+    OWL::TApplication application(W("Quillo"));
+    EXPECT_NE(sys::GetClipboard(), before);
+    ASSERT_TRUE(ClipboardClear());
+    ASSERT_TRUE(ClipboardSetHtml(W("<p>a&amp;b</p>")));
+    ASSERT_TRUE(ClipboardSetText(W("a\tb\r\n")));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("a\tb\r\n"));
+    EXPECT_EQ(data->html(), QStringLiteral("<p>a&amp;b</p>"));  // the HTML put first stays
+    EXPECT_EQ(ClipboardGetText(), W("a\tb\r\n"));
+    ASSERT_TRUE(ClipboardClear());
+    EXPECT_EQ(ClipboardGetText(), CStringW());
+  }
+  EXPECT_EQ(sys::GetClipboard(), before);
+}
+
+}  // namespace

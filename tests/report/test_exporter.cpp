@@ -1,0 +1,457 @@
+// The exporter front end: actions, settings handed to the filters, page size
+// of the sheet, file, path, stream and clipboard exports, the export thread,
+// cancel, refused warnings and failed writes.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "PdfTestSupport.h"
+#include "foundation/CStringW.h"
+#include "foundation/WorkerThread.h"
+#include "platform/sys/ClipboardInterface.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
+#include "report/FieldNode.h"
+#include "report/ILayoutWarningObserver.h"
+#include "report/OutFilterThread.h"
+#include "report/ParagraphNode.h"
+#include "report/ReportClipboardOut.h"
+#include "report/ReportExcelOut.h"
+#include "report/ReportExporterToolBox.h"
+#include "report/ReportHtmlOut.h"
+#include "report/ReportPfdOut.h"
+#include "report/TableNode.h"
+#include "report/TableRowNode.h"
+#include "report/UnattendedExportUi.h"
+#include "report/WaitToolProgressListener.h"
+#include "shell/MsgMgr.h"
+#include "shell/StatusProgress.h"
+
+using namespace Report;
+
+namespace {
+
+CStringW W(const std::string& utf8) { return CStringW::FromStdUtf8(utf8); }
+std::string U8(const CStringW& text) { return text.ToStdUtf8(); }
+
+std::unique_ptr<DocumentNode> BuildReport(int rows) {
+  auto doc = std::make_unique<DocumentNode>(u"Kontoauszug");
+  doc->AddParagraph(u"Kontoauszug M\u00e4rz", u"title")->SetOutlineLevel(1);
+  auto* table = new TableNode(u"accounts");
+  doc->AppendChild(table);
+  table->AddColumn(u"text");
+  table->AddColumn(u"amount");
+  for (int i = 0; i < rows; ++i) {
+    TableRowNode* row = table->AddRow();
+    row->AddCell(u"\u00dcberweisung " + std::u16string(W(std::to_string(i + 1)).View()));
+    row->AddCell(u"1.250,00 \u20ac", u"amount");
+  }
+  auto* footer = new ParagraphNode(u"Seite ");
+  footer->AppendChild(new FieldNode(u"page-nr"));
+  doc->AddToPageFooter(footer);
+  return doc;
+}
+
+// A filter that records what the tool box hands it.
+class RecordingFilter : public IOutFilter {
+ public:
+  void Abort() override { calls.push_back("abort"); }
+  CStringW GetExtension() const override { return CStringW(u"rec"); }
+  CStringW GetTypeName() const override { return CStringW(u"REC"); }
+  int GetErrorStringId() const override { return -1; }
+  CStringW GetErrorText() const override { return CStringW(); }
+  std::vector<LayoutWarning> GetLayoutWarnings() const override { return warnings; }
+  bool HasError() const override { return false; }
+  bool Export(INode*, ICssStyleSheet*, IProgressListener* progress) override {
+    calls.push_back("export");
+    if (progress) progress->SetProgress(50);
+    return true;
+  }
+  bool WriteToStream(std::ostream&) override { return false; }
+  bool SaveToFile(const CStringW&) override { return false; }
+  void SetPageSize(float width, float height) override {
+    calls.push_back("size " + std::to_string(int(width)) + "x" + std::to_string(int(height)));
+  }
+  void SetDocumentInfo(int kind, const CStringW& text) override {
+    calls.push_back("info " + std::to_string(kind) + " " + U8(text));
+  }
+  void SetFirstPageNumber(int number) override { calls.push_back("first " + std::to_string(number)); }
+  void SetPageRange(int first, int last) override {
+    calls.push_back("range " + std::to_string(first) + " " + std::to_string(last));
+  }
+
+  std::vector<std::string> calls;
+  std::vector<LayoutWarning> warnings;
+};
+
+class RecordingObserver : public ILayoutWarningObserver {
+ public:
+  void AddWarning(const LayoutWarning& warning) override { codes.push_back(warning.code); }
+  bool Confirm() override {
+    ++confirms;
+    return answer;
+  }
+  std::vector<int> codes;
+  int confirms = 0;
+  bool answer = true;
+};
+
+// A progress box whose user presses Cancel once the layout has reported
+// progress, as the real box does: targets cleared, thread terminated.
+class CancellingUi : public UnattendedExportUi {
+ public:
+  int RunProgressBox(OutFilterThread& thread, const CStringW&, const CStringW&) override {
+    NoticeQueue queue;
+    thread.SetProgressTarget(&queue, 1024);
+    if (!thread.Start()) return 0;
+    ThreadNotice notice;
+    sawProgress = queue.WaitAndTake(notice, std::chrono::seconds(30));
+    thread.SetProgressTarget(nullptr, 0);
+    thread.TerminateAndWait(std::chrono::milliseconds(200));
+    return 2;
+  }
+  bool sawProgress = false;
+};
+
+// Installs an export user interface for one test and records what the
+// unattended one is asked.
+class ExportUiScope {
+ public:
+  explicit ExportUiScope(IExportUi* ui = nullptr) { m_previous = SetExportUi(ui); GetUnattendedExportUi().ClearAsked(); }
+  ~ExportUiScope() { SetExportUi(m_previous); }
+
+ private:
+  IExportUi* m_previous;
+};
+
+class ExporterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sheet.ParseText(u"@page { margin: 15mm } td { padding: 1pt }");
+    doc = BuildReport(20);
+    GetMsgMgr()->Clear(true);
+  }
+
+  // The newest message: its text and item.
+  std::string LastMessage() const {
+    const TipoMessaggio* message = GetMsgMgr()->GetMessage(0);
+    return message ? U8(message->GetText()) + " | " + U8(message->GetItem()) : "(none)";
+  }
+
+  pdftest::ScratchDir dir;
+  CssStyleSheet sheet;
+  std::unique_ptr<DocumentNode> doc;
+  ExportUiScope ui;
+};
+
+}  // namespace
+
+TEST_F(ExporterTest, UnknownActionsAndPrintingWithoutPrinterAnswerFalse) {
+  ReportExporterToolBox box(doc.get(), &sheet);
+  for (int action : {0, 8, 1, 2, 7}) {
+    SCOPED_TRACE(action);
+    bool change = true;
+    EXPECT_FALSE(box.Run(action, nullptr, nullptr, &change));
+    EXPECT_FALSE(change);
+  }
+  EXPECT_TRUE(GetUnattendedExportUi().GetAsked().empty());
+  EXPECT_FALSE(box.Run(0, nullptr, nullptr, nullptr));
+}
+
+TEST_F(ExporterTest, CreatesTheFourFilters) {
+  ReportExporterToolBox box(doc.get(), &sheet);
+  std::unique_ptr<IOutFilter> pdf = box.CreateOutFilter(0);
+  std::unique_ptr<IOutFilter> excel = box.CreateOutFilter(1);
+  std::unique_ptr<IOutFilter> html = box.CreateOutFilter(2);
+  std::unique_ptr<IOutFilter> clipboard = box.CreateOutFilter(3);
+  ASSERT_TRUE(pdf && excel && html && clipboard);
+  EXPECT_EQ(typeid(*pdf), typeid(ReportPfdOut));
+  EXPECT_EQ(static_cast<ReportPfdOut&>(*pdf).GetCodePageClass(), 0);
+  EXPECT_EQ(typeid(*excel), typeid(ReportExcelOut));
+  EXPECT_EQ(typeid(*html), typeid(ReportHtmlOut));
+  EXPECT_EQ(typeid(*clipboard), typeid(ReportClipboardOut));
+  EXPECT_EQ(box.CreateOutFilter(4), nullptr);
+  EXPECT_EQ(box.CreateOutFilter(-1), nullptr);
+}
+
+TEST_F(ExporterTest, ApplySettingsHandsOverCreatorSizeInformationNumberAndRange) {
+  ReportExporterToolBox box(doc.get(), &sheet, 500, 700);
+  RecordingFilter plain;
+  box.ApplySettings(plain);
+  EXPECT_EQ(plain.calls, (std::vector<std::string>{"info 2 Quillo 6.0.8", "size 500x700"}));
+
+  box.SetDocumentInfo(3, W("Bank"));
+  box.SetDocumentInfo(0, W("Kontoauszug"));
+  box.SetDocumentInfo(2, W("Buchhaltung AG"));  // replaces the program's creator
+  box.SetDocumentInfo(0, W("Kontoauszug M\u00e4rz"));
+  box.SetFirstPageNumber(5);
+  box.SetPageRange(2, -1);
+  RecordingFilter full;
+  box.ApplySettings(full);
+  EXPECT_EQ(full.calls, (std::vector<std::string>{"info 2 Quillo 6.0.8", "size 500x700",
+                                                  "info 0 Kontoauszug M\u00e4rz", "info 2 Buchhaltung AG",
+                                                  "info 3 Bank", "first 5", "range 2 -1"}));
+  box.SetPageRange(-1, 4);
+  RecordingFilter lastOnly;
+  box.ApplySettings(lastOnly);
+  EXPECT_EQ(lastOnly.calls.back(), "range -1 4");
+}
+
+TEST_F(ExporterTest, WarningsGoToTheObserverWhichDecides) {
+  ReportExporterToolBox box(doc.get(), &sheet);
+  RecordingFilter filter;
+  filter.warnings = {LayoutWarning{2, 4, nullptr, CStringW()}, LayoutWarning{3, -1, nullptr, CStringW()}};
+  EXPECT_TRUE(box.ReportWarnings(&filter));  // no observer
+  RecordingObserver observer;
+  box.SetWarningObserver(&observer);
+  EXPECT_TRUE(box.ReportWarnings(nullptr));
+  EXPECT_TRUE(box.ReportWarnings(&filter));
+  EXPECT_EQ(observer.codes, (std::vector<int>{2, 3}));
+  observer.answer = false;
+  EXPECT_FALSE(box.ReportWarnings(&filter));
+  // Without warnings the observer is not asked.
+  RecordingFilter quiet;
+  EXPECT_TRUE(box.ReportWarnings(&quiet));
+  EXPECT_EQ(observer.confirms, 2);
+}
+
+TEST(ExporterPageSize, ComesFromThePageRule) {
+  struct Row {
+    const char16_t* rules;
+    float width;
+    float height;
+  };
+  const Row rows[] = {
+      {u"", 595.2756f, 841.8898f},
+      {u"@page { margin: 10mm }", 595.2756f, 841.8898f},
+      {u"@page { size: A4 landscape }", 841.8898f, 595.2756f},
+      {u"@page { size: landscape }", 841.8898f, 595.2756f},
+      {u"@page { size: auto }", 595.2756f, 841.8898f},
+      {u"@page { size: A5 }", 419.5276f, 595.2756f},
+      {u"@page { size: 50mm 100mm }", 141.73228f, 283.46457f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(CStringW(row.rules).ToStdUtf8()));
+    CssStyleSheet sheet;
+    sheet.ParseText(row.rules);
+    DocumentNode doc;
+    ReportExporterToolBox box(&doc, &sheet);
+    EXPECT_NEAR(box.GetPageWidth(), row.width, 0.01f);
+    EXPECT_NEAR(box.GetPageHeight(), row.height, 0.01f);
+  }
+  const FloatSize none = ReportExporterToolBox::GetDocumentPageSize(nullptr).GetSize();
+  EXPECT_NEAR(none.width, 595.2756f, 0.01f);
+}
+
+TEST_F(ExporterTest, ExportToPathWritesACheckedPdf) {
+  sheet.ParseText(u"@page { size: A4 landscape }");
+  ReportExporterToolBox box(doc.get(), &sheet);
+  box.SetFileName(W(dir.File("auszug")));
+  box.SetDocumentInfo(0, W("Kontoauszug M\u00e4rz"));
+  box.SetFirstPageNumber(5);
+  ASSERT_TRUE(box.ExportToPath(ReportExporterToolBox::FilterPdf, false));
+  const std::string path = dir.File("auszug.pdf");
+  std::string report;
+  ASSERT_TRUE(pdftest::QpdfCheck(path, &report)) << report;
+  const std::string text = pdftest::PdfToText(path);
+  EXPECT_NE(text.find("Kontoauszug M\u00e4rz"), std::string::npos) << text;
+  EXPECT_NE(text.find("\u00dcberweisung 20"), std::string::npos);
+  EXPECT_NE(text.find("1.250,00 \u20ac"), std::string::npos);
+  EXPECT_NE(text.find("Seite -5-"), std::string::npos);
+  std::string info;
+  pdftest::RunTool({"pdfinfo", "-enc", "UTF-8", path}, info);
+  EXPECT_NE(info.find("Kontoauszug M\u00e4rz"), std::string::npos) << info;
+  EXPECT_NE(info.find("Quillo 6.0.8"), std::string::npos) << info;
+  EXPECT_NE(info.find("841.89 x 595.276 pts"), std::string::npos) << info;
+  // The status-bar progress is over.
+  EXPECT_EQ(GetStatusProgress()->GetLevel(), 0);
+}
+
+TEST_F(ExporterTest, ExportToPathWritesHtmlAndExcel) {
+  ReportExporterToolBox box(doc.get(), &sheet);
+  box.SetFileName(W(dir.File("auszug")));
+  ASSERT_TRUE(box.ExportToPath(ReportExporterToolBox::FilterHtml, false));
+  ASSERT_TRUE(box.ExportToPath(ReportExporterToolBox::FilterExcel, false));
+  const std::string html = pdftest::ReadAll(dir.File("auszug.html"));
+  const std::string excel = pdftest::ReadAll(dir.File("auszug.xls"));
+  EXPECT_NE(html.find("\u00dcberweisung 7"), std::string::npos);
+  EXPECT_NE(excel.find("\u00dcberweisung 7"), std::string::npos);
+  EXPECT_NE(html.find("<html"), std::string::npos);
+}
+
+TEST_F(ExporterTest, ClipboardExportWritesNoFile) {
+  sys::MemoryClipboard clipboard;
+  sys::ClipboardInterface* previous = sys::SetClipboard(&clipboard);
+  ReportExporterToolBox box(doc.get(), &sheet);
+  box.SetFileName(W(dir.File("clip")));
+  bool change = true;
+  const bool copied = box.Run(ReportExporterToolBox::ActionClipboard, nullptr, nullptr, &change);
+  sys::SetClipboard(previous);
+  EXPECT_TRUE(copied);
+  EXPECT_FALSE(change);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  EXPECT_NE(clipboard.Text().find(u"\u00dcberweisung 3\t1.250,00 \u20ac"), std::u16string::npos);
+}
+
+TEST_F(ExporterTest, ExportToStreamWritesThePdf) {
+  ReportExporterToolBox box(doc.get(), &sheet);
+  std::ostringstream stream;
+  ASSERT_TRUE(box.ExportToStream(ReportExporterToolBox::FilterPdf, &sheet, stream));
+  EXPECT_EQ(stream.str().rfind("%PDF-1.", 0), 0u);
+  std::ostringstream html;
+  ASSERT_TRUE(box.ExportToStream(ReportExporterToolBox::FilterHtml, &sheet, html));
+  EXPECT_NE(html.str().find("Kontoauszug"), std::string::npos);
+  EXPECT_FALSE(box.ExportToStream(9, &sheet, html));
+}
+
+TEST_F(ExporterTest, FileExportRunsBehindTheProgressBoxAndSaves) {
+  ReportExporterToolBox box(doc.get(), &sheet);
+  box.SetFileName(W(dir.File("thread")));
+  bool change = true;
+  ASSERT_TRUE(box.Run(ReportExporterToolBox::ActionPdf, nullptr, nullptr, &change));
+  EXPECT_FALSE(change);
+  const std::string path = dir.File("thread.pdf");
+  EXPECT_TRUE(pdftest::QpdfCheck(path));
+  EXPECT_NE(pdftest::PdfToText(path).find("\u00dcberweisung 12"), std::string::npos);
+
+  const auto& asked = GetUnattendedExportUi().GetAsked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].kind, UnattendedExportUi::Asked::Kind::ProgressBox);
+  EXPECT_EQ(U8(asked[0].title), "Layouting in progress");
+  EXPECT_EQ(U8(asked[0].text), "Wait till the process finishes or press Cancel");
+  EXPECT_EQ(asked[1].kind, UnattendedExportUi::Asked::Kind::SaveTo);
+  EXPECT_EQ(U8(asked[1].title), path);
+  EXPECT_EQ(U8(asked[1].text), "PDF (*.pdf)|*.pdf|All files (*.*)|*.*|");
+
+  ASSERT_TRUE(box.Run(ReportExporterToolBox::ActionHtml, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(box.Run(ReportExporterToolBox::ActionExcel, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("thread.html")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("thread.xls")));
+}
+
+// A cancelled export used to answer true; it is a failure and leaves no file.
+TEST_F(ExporterTest, CancelledExportFailsAndLeavesNoFile) {
+  CancellingUi cancelling;
+  ExportUiScope scope(&cancelling);
+  auto big = BuildReport(3000);
+  ReportExporterToolBox box(big.get(), &sheet);
+  box.SetFileName(W(dir.File("cancelled")));
+  EXPECT_FALSE(box.ExportToFile(nullptr, ReportExporterToolBox::FilterPdf, &sheet, true));
+  EXPECT_TRUE(cancelling.sawProgress);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("cancelled.pdf")));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+// A file that cannot be written used to be answered as success.
+TEST_F(ExporterTest, FailedWriteFailsWithTheMessage) {
+  ReportExporterToolBox box(doc.get(), &sheet);
+  box.SetFileName(W(dir.File("missing-folder/report")));
+  const std::string path = dir.File("missing-folder/report.pdf");
+  EXPECT_FALSE(box.Run(ReportExporterToolBox::ActionPdf, nullptr, nullptr, nullptr));
+  EXPECT_EQ(LastMessage(),
+            "Error: saving to disk not possible. Invalid file path or permission denied. | " + path);
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  GetMsgMgr()->Clear(true);
+  EXPECT_FALSE(box.ExportToPath(ReportExporterToolBox::FilterPdf, false));
+  EXPECT_EQ(LastMessage(),
+            "Error: saving to disk not possible. Invalid file path or permission denied. | " + path);
+}
+
+// An export without a document used to be answered as success.
+TEST_F(ExporterTest, ExportWithoutDocumentFails) {
+  ReportExporterToolBox box(nullptr, &sheet);
+  box.SetFileName(W(dir.File("nothing")));
+  EXPECT_FALSE(box.Run(ReportExporterToolBox::ActionPdf, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(box.ExportToPath(ReportExporterToolBox::FilterHtml, false));
+  std::ostringstream stream;
+  EXPECT_FALSE(box.ExportToStream(ReportExporterToolBox::FilterPdf, &sheet, stream));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  EXPECT_TRUE(GetUnattendedExportUi().GetAsked().empty());
+}
+
+TEST_F(ExporterTest, RefusedWarningsStopTheOutput) {
+  // A clipped text leaves a layout warning.
+  sheet.ParseText(u"p.narrow { width: 20pt; overflow: hidden; white-space: nowrap }");
+  doc->AddParagraph(u"Eine sehr lange Zeile, die nicht in zwanzig Punkte passt", u"narrow");
+  ReportExporterToolBox box(doc.get(), &sheet);
+  box.SetFileName(W(dir.File("warned")));
+  RecordingObserver observer;
+  observer.answer = false;
+  box.SetWarningObserver(&observer);
+  EXPECT_FALSE(box.Run(ReportExporterToolBox::ActionPdf, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(box.ExportToPath(ReportExporterToolBox::FilterPdf, false));
+  ASSERT_FALSE(observer.codes.empty());
+  EXPECT_EQ(observer.codes[0], 2);
+  EXPECT_EQ(observer.confirms, 2);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+
+  observer.answer = true;
+  EXPECT_TRUE(box.ExportToPath(ReportExporterToolBox::FilterPdf, false));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("warned.pdf")));
+}
+
+TEST(OutFilterThread, ExportsWithItselfAsProgressAndPostsItsNotices) {
+  RecordingFilter filter;
+  DocumentNode doc;
+  NoticeQueue queue;
+  {
+    OutFilterThread thread(&filter, &doc, nullptr);
+    thread.SetStartedTarget(&queue, 1025);
+    thread.SetProgressTarget(&queue, 1024);
+    thread.SetFinishedTarget(&queue, 1026);
+    ASSERT_TRUE(thread.Start());
+    ASSERT_TRUE(thread.WaitForExit(std::chrono::seconds(30)));
+    EXPECT_TRUE(thread.HasExported());
+    EXPECT_EQ(thread.GetExitCode(), 0);
+    EXPECT_EQ(thread.GetProgress(), 50.0f);
+  }
+  std::vector<unsigned> messages;
+  ThreadNotice notice;
+  while (queue.Take(notice)) messages.push_back(notice.message);
+  EXPECT_EQ(messages, (std::vector<unsigned>{1025, 1024, 1026}));
+  EXPECT_EQ(filter.calls, (std::vector<std::string>{"export"}));
+}
+
+TEST(OutFilterThread, TerminateAbortsTheFilter) {
+  RecordingFilter filter;
+  NoticeQueue queue;
+  OutFilterThread thread(&filter, nullptr, nullptr);
+  thread.SetFinishedTarget(&queue, 1026);
+  thread.Terminate();
+  EXPECT_TRUE(thread.ShouldTerminate());
+  EXPECT_EQ(filter.calls, (std::vector<std::string>{"abort"}));
+  EXPECT_EQ(queue.GetCount(), 1u);
+}
+
+TEST(WaitToolProgressListener, AdvancesTheStatusBarEachTenthOfAPercent) {
+  StatusProgress progress;
+  StatusProgress* previous = SetStatusProgress(&progress);
+  {
+    WaitToolProgressListener listener;
+    EXPECT_EQ(progress.GetLevel(), 1);
+    EXPECT_EQ(progress.GetTotal(), 1000);
+    EXPECT_EQ(U8(progress.GetText()), "Layouting");
+    listener.SetProgress(0.05f);  // step 0: nothing
+    EXPECT_EQ(progress.GetPosition(), 0);
+    listener.SetProgress(0.15f);
+    EXPECT_EQ(progress.GetPosition(), 1);
+    listener.SetProgress(50);  // one step, however far the value jumped
+    EXPECT_EQ(progress.GetPosition(), 2);
+    EXPECT_EQ(listener.GetLastStep(), 500);
+    listener.SetProgress(49);
+    listener.SetProgress(50);
+    EXPECT_EQ(progress.GetPosition(), 2);
+    listener.SetProgressText(W("ignored"));
+    EXPECT_EQ(U8(progress.GetText()), "Layouting");
+  }
+  EXPECT_EQ(progress.GetLevel(), 0);
+  SetStatusProgress(previous);
+}

@@ -1,0 +1,560 @@
+// Table layout: column widths from cells and column styles, shared column
+// layouts, cell alignment, rows placed in pieces, rows kept together, and the
+// grid of collapsed borders. Text metrics are those of the recording device
+// (10 pt: 5 pt per character, "i" and "l" 2.5 pt); a cell adds its default
+// paddings, 3 pt across and 2 pt down.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "report/CssBorderSide.h"
+#include "report/LayoutWarning.h"
+#include "report/SectionNode.h"
+#include "report/TableColumnLayout.h"
+#include "test_table_scene.h"
+
+namespace {
+
+using namespace Report;
+using TableTest::AddTable;
+using TableTest::PageScene;
+using TableTest::PageText;
+
+// Lays the document (one table) out: the measuring pass, then the real one.
+class TableFixture : public ViewTest::ViewFixture {
+ protected:
+  TableView* Lay(FloatSize area, int flags = 0) {
+    body = Body();
+    LayBody(body, area, LayoutFlags::PageMeasuring);
+    rest = LayBody(body, area, flags);
+    return dynamic_cast<TableView*>(body->GetChildren().front());
+  }
+  BlockView* body = nullptr;
+  IView* rest = nullptr;
+};
+
+TableNode* TwoColumnTable(DocumentNode& doc, const std::vector<std::pair<const char16_t*, const char16_t*>>& rows,
+                          const char16_t* secondClass = nullptr) {
+  auto* table = new TableNode();
+  doc.AppendChild(table);
+  for (const auto& [left, right] : rows) {
+    TableRowNode* row = table->AddRow();
+    row->AddCell(left);
+    row->AddCell(right, secondClass);
+  }
+  return table;
+}
+
+const ViewTest::DrawnText* Drawn(const ViewTest::RecordingDevice& device, std::u16string_view text) {
+  for (const ViewTest::DrawnText& drawn : device.texts) {
+    if (drawn.text == text) return &drawn;
+  }
+  return nullptr;
+}
+
+TEST_F(TableFixture, ColumnsTakeTheWidestCellAndCellsAlign) {
+  AddRules(u"td.num { text-align: right }");
+  TwoColumnTable(doc, {{u"abc", u"de"}, {u"abcdef", u"x"}}, u"num");
+  TableView* table = Lay(FloatSize(200, 400));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(rest, nullptr);
+  // "abcdef" is 30 wide plus 3 of paddings; "de" 10 plus 3.
+  EXPECT_FLOAT_EQ(table->GetColumnWidth(0), 33);
+  EXPECT_FLOAT_EQ(table->GetColumnWidth(1), 13);
+  EXPECT_FLOAT_EQ(table->GetSpacing(), 0);
+  EXPECT_FLOAT_EQ(table->GetSize().width, 46);
+  EXPECT_FLOAT_EQ(table->GetSize().height, 24);
+
+  PaintAll();
+  // Left aligned: the cell starts at the column, its text 1 pt in.
+  ASSERT_NE(Drawn(device, u"abc"), nullptr);
+  EXPECT_FLOAT_EQ(Drawn(device, u"abc")->rect.Left(), 1);
+  EXPECT_FLOAT_EQ(Drawn(device, u"abc")->rect.Top(), 2);
+  EXPECT_FLOAT_EQ(Drawn(device, u"abcdef")->rect.Top(), 14);
+  // Right aligned: the cell ends at the column's right edge (33 + 13), so
+  // "x" (cell 8 wide) starts at 38 and its text at 39.
+  ASSERT_NE(Drawn(device, u"x"), nullptr);
+  EXPECT_FLOAT_EQ(Drawn(device, u"x")->rect.Left(), 39);
+  EXPECT_FLOAT_EQ(Drawn(device, u"de")->rect.Left(), 34);
+}
+
+TEST(TableCells, VerticalAlignmentInARowOfMixedSizes) {
+  // A 10 pt cell beside a 20 pt one (no paddings): the row is 20 high and
+  // the baselines (at 8 and 16) line up unless the small cell asks otherwise.
+  struct Case {
+    const char* name;
+    const char16_t* align;
+    float top;  // of the small cell's text
+  };
+  const Case cases[] = {{"baseline", u"baseline", 8}, {"top", u"top", 0}, {"middle", u"middle", 5},
+                        {"bottom", u"bottom", 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewTest::LayoutScene scene;
+    scene.AddRules(u"td { padding: 0 } td.big { font-size: 20pt }");
+    scene.AddRules(std::u16string(u"td.small { vertical-align: ") + c.align + u" }");
+    auto* node = new TableNode();
+    scene.doc.AppendChild(node);
+    TableRowNode* row = node->AddRow();
+    row->AddCell(u"a", u"small");
+    row->AddCell(u"B", u"big");
+    BlockView* page = scene.Body();
+    scene.LayBody(page, FloatSize(200, 200), LayoutFlags::PageMeasuring);
+    scene.LayBody(page, FloatSize(200, 200));
+    auto* table = dynamic_cast<TableView*>(page->GetChildren().front());
+    ASSERT_NE(table, nullptr);
+    EXPECT_FLOAT_EQ(table->GetSize().height, 20);
+    scene.PaintAll();
+    ASSERT_NE(Drawn(scene.device, u"a"), nullptr);
+    EXPECT_FLOAT_EQ(Drawn(scene.device, u"a")->rect.Top(), c.top);
+    EXPECT_FLOAT_EQ(Drawn(scene.device, u"B")->rect.Top(), 0);
+  }
+}
+
+TEST_F(TableFixture, FixedPercentAndFlexibleColumns) {
+  // 50 pt fixed, 25 % of the 200 pt table, and a flexible column that takes
+  // what the table's width leaves.
+  AddRules(u"table { width: 200pt } col.a { width: 50pt } col.b { width: 25% } "
+           u"col.c { flexible-width: always }");
+  auto* node = new TableNode();
+  doc.AppendChild(node);
+  node->AddColumn(u"a");
+  node->AddColumn(u"b");
+  node->AddColumn(u"c");
+  TableRowNode* row = node->AddRow();
+  row->AddCell(u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");  // wider than 50: cut to the fixed width
+  row->AddCell(u"b");
+  row->AddCell(u"cc");
+  TableView* table = Lay(FloatSize(400, 400));
+  ASSERT_NE(table, nullptr);
+  EXPECT_FLOAT_EQ(table->GetColumnWidth(0), 50);
+  EXPECT_FLOAT_EQ(table->GetColumnWidth(1), 50);
+  EXPECT_FLOAT_EQ(table->GetColumnWidth(2), 100);
+  EXPECT_FLOAT_EQ(table->GetSize().width, 200);
+  EXPECT_FLOAT_EQ(table->GetScale(), 1.0f);
+}
+
+TEST_F(TableFixture, TableWiderThanItsMaxWidthIsScaledDown) {
+  AddRules(u"table { max-width: 50pt }");
+  TwoColumnTable(doc, {{u"aaaaaaaaaaaaaaaaa", u"bbbbbbbbbbbbbbbbb"}});  // 88 + 88
+  TableView* table = Lay(FloatSize(400, 400));
+  ASSERT_NE(table, nullptr);
+  // The columns ask for 176; the layout gives them 50 (capped by their
+  // minimums, they stay at 88 each) and the table is drawn at 50 / 176.
+  EXPECT_FLOAT_EQ(table->GetColumnWidth(0), 88);
+  EXPECT_NEAR(table->GetScale(), 50.0f / 176.0f, 1e-5);
+  EXPECT_NEAR(table->GetScaledSize().width, 50, 1e-3);
+}
+
+// The width of a one-line cell of the text: the text plus 3 pt of paddings.
+float CellWidth(std::u16string_view text) { return ViewTest::RecordingDevice::TextWidth(text, 10) + 3; }
+
+TEST(TableSpans, SpanningCellWidensItsColumnsByTheirWidths) {
+  struct Case {
+    const char* name;
+    const char16_t* spanning;
+    bool widens;
+  };
+  const Case cases[] = {
+      // Its longest word fits the two columns: they keep their widths; the
+      // span's preferred width is recorded, not used.
+      {"words that fit", u"a word text that spans", false},
+      // One word wider than both columns (233 pt): they grow 13 : 33.
+      {"one long word", u"abcdefghjkmnopqrstuvwxyzabcdefghjkmnopqrstuvwx", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewTest::LayoutScene scene;
+    auto* node = new TableNode();
+    scene.doc.AppendChild(node);
+    TableRowNode* first = node->AddRow();
+    first->AddCell(u"aa");      // 13
+    first->AddCell(u"bbbbbb");  // 33
+    node->AddRow()->AddCell(c.spanning, nullptr, 2);
+    BlockView* page = scene.Body();
+    scene.LayBody(page, FloatSize(400, 400), LayoutFlags::PageMeasuring);
+    scene.LayBody(page, FloatSize(400, 400));
+    auto* table = dynamic_cast<TableView*>(page->GetChildren().front());
+    ASSERT_NE(table, nullptr);
+    const TableColumn* span = table->GetColumnLayout()->GetSpan(0, 2);
+    ASSERT_NE(span, nullptr);
+    EXPECT_FLOAT_EQ(span->preferred, CellWidth(c.spanning));
+    const float c0 = table->GetColumnWidth(0);
+    const float c1 = table->GetColumnWidth(1);
+    if (!c.widens) {
+      EXPECT_FLOAT_EQ(c0, 13);
+      EXPECT_FLOAT_EQ(c1, 33);
+    } else {
+      EXPECT_FLOAT_EQ(span->minimum, CellWidth(c.spanning));
+      EXPECT_NEAR(c0 + c1, CellWidth(c.spanning), 0.01);
+      EXPECT_NEAR(c0 / c1, 13.0 / 33.0, 1e-3);
+      EXPECT_GT(c0, 13);
+    }
+  }
+}
+
+TEST(TableLayoutSym, TablesOfOneLayoutSymShareTheirColumnWidths) {
+  PageScene scene;
+  scene.AddRules(u"table.card { layout-sym: card }");
+  TableNode* narrow = TwoColumnTable(scene.doc, {{u"a", u"b"}});
+  narrow->AddClass(u"card");
+  TableNode* wide = TwoColumnTable(scene.doc, {{u"a much longer text", u"bb"}});
+  wide->AddClass(u"card");
+  TableNode* alone = TwoColumnTable(scene.doc, {{u"c", u"d"}});
+  ASSERT_TRUE(scene.Paginate(FloatSize(400, 600)));
+  const std::vector<TableView*> tables = scene.TablesOn(1);
+  ASSERT_EQ(tables.size(), 3u);
+  // The first table measured only "a", yet shows the width the second needs.
+  EXPECT_FLOAT_EQ(tables[0]->GetColumnWidth(0), CellWidth(u"a much longer text"));
+  EXPECT_FLOAT_EQ(tables[1]->GetColumnWidth(0), CellWidth(u"a much longer text"));
+  EXPECT_FLOAT_EQ(tables[0]->GetColumnWidth(1), 13);
+  // A table without "layout-sym" keeps its own layout.
+  EXPECT_FLOAT_EQ(tables[2]->GetColumnWidth(0), 8);
+  (void)alone;
+}
+
+TEST_F(TableFixture, HiddenColumnTakesNoRoomAndItsCellsAreNotDrawn) {
+  AddRules(u"col.hide { display: none }");
+  auto* node = new TableNode();
+  doc.AppendChild(node);
+  node->AddColumn(u"hide");
+  node->AddColumn();
+  TableRowNode* row = node->AddRow();
+  row->AddCell(u"1");
+  row->AddCell(u"visible");
+  TableView* table = Lay(FloatSize(200, 200));
+  ASSERT_NE(table, nullptr);
+  EXPECT_FLOAT_EQ(table->GetColumnWidth(0), 0);
+  EXPECT_FALSE(table->IsColumnVisible(0));
+  PaintAll();
+  EXPECT_EQ(Drawn(device, u"1"), nullptr);
+  ASSERT_NE(Drawn(device, u"visible"), nullptr);
+  EXPECT_FLOAT_EQ(Drawn(device, u"visible")->rect.Left(), 1);
+}
+
+TEST_F(TableFixture, WithoutAHeightLimitEveryRowGoesOnOnePiece) {
+  TableNode* node = AddTable(doc, 10, true);
+  BlockView* page = Body();
+  auto* table = new TableView(node, &context, page);
+  page->AppendChild(table);
+  int result = 0;
+  std::unique_ptr<IView> piece(table->Layout(device, FloatSize(200, 30), result, LayoutFlags::UnlimitedHeight));
+  EXPECT_EQ(piece, nullptr);
+  EXPECT_EQ(table->GetBodyRows().size(), 10u);
+  EXPECT_FLOAT_EQ(table->GetSize().height, 132);
+}
+
+TEST_F(TableFixture, CancelledLayoutAnswersNoContinuation) {
+  TableNode* node = AddTable(doc, 30, false);
+  BlockView* page = Body();
+  auto* table = new TableView(node, &context, page);
+  page->AppendChild(table);
+  context.Cancel();
+  int result = 0;
+  EXPECT_EQ(table->Layout(device, FloatSize(200, 50), result, 0), nullptr);
+  EXPECT_TRUE(table->GetBodyRows().empty());
+}
+
+// --- Pieces ---
+
+TEST(TablePieces, HeaderRowsRepeatOnEveryPiece) {
+  PageScene scene;
+  scene.AddRules(u"thead:following-view td { font-weight: bold }");
+  AddTable(scene.doc, 20, true);
+  ASSERT_TRUE(scene.Paginate(FloatSize(200, 100)));
+  // 100 pt hold the 12 pt header and 7 rows of 12 pt.
+  ASSERT_EQ(scene.view->GetPageCount(), 3);
+  const std::vector<std::vector<std::u16string>> expected = {
+      {u"Hdr", u"h2", u"r1", u"x", u"r2", u"x", u"r3", u"x", u"r4", u"x", u"r5", u"x", u"r6", u"x", u"r7", u"x"},
+      {u"Hdr", u"h2", u"r8", u"x", u"r9", u"x", u"r10", u"x", u"r11", u"x", u"r12", u"x", u"r13", u"x", u"r14", u"x"},
+      {u"Hdr", u"h2", u"r15", u"x", u"r16", u"x", u"r17", u"x", u"r18", u"x", u"r19", u"x", u"r20", u"x"},
+  };
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(scene.TextsOf(page), expected[static_cast<size_t>(page - 1)]);
+    // The header on top, the body rows below it, 12 pt apart.
+    const ViewTest::DrawnText* header = Drawn(scene.device, u"Hdr");
+    ASSERT_NE(header, nullptr);
+    EXPECT_FLOAT_EQ(header->rect.Top(), 2);
+    // Only the continuations' header matches ":following-view".
+    EXPECT_EQ(header->bold, page > 1);
+    const std::u16string firstRow = u"r" + TableTest::Num(1 + 7 * (page - 1));
+    ASSERT_NE(Drawn(scene.device, firstRow), nullptr);
+    EXPECT_FLOAT_EQ(Drawn(scene.device, firstRow)->rect.Top(), 14);
+  }
+}
+
+TEST(TablePieces, ShortTableTallerThanThePageBreaksWhereThePageEnds) {
+  // Three rows of 12 pt on pages of 30 pt: formerly all three were placed
+  // (at least four rows before a break) and the third ran off the page.
+  PageScene scene;
+  AddTable(scene.doc, 3, false);
+  ASSERT_TRUE(scene.Paginate(FloatSize(100, 30)));
+  ASSERT_EQ(scene.view->GetPageCount(), 2);
+  EXPECT_EQ(scene.TextsOf(1), (std::vector<std::u16string>{u"r1", u"x", u"r2", u"x"}));
+  EXPECT_EQ(scene.TextsOf(2), (std::vector<std::u16string>{u"r3", u"x"}));
+}
+
+TEST(TablePieces, TableBelowOtherContentKeepsFourRowsAndMovesWhole) {
+  // Below 20 pt of other content, three rows would fit as 0 + ... : fewer
+  // than four rows would stay, so the table moves to the next page, where it
+  // stands at the top and breaks where the page ends.
+  PageScene scene;
+  scene.AddRules(u".gap { height: 20pt }");
+  scene.doc.AddSection(u"gap");
+  AddTable(scene.doc, 3, false);
+  ASSERT_TRUE(scene.Paginate(FloatSize(100, 30)));
+  ASSERT_EQ(scene.view->GetPageCount(), 3);
+  EXPECT_TRUE(scene.TextsOf(1).empty());
+  EXPECT_EQ(scene.TextsOf(2), (std::vector<std::u16string>{u"r1", u"x", u"r2", u"x"}));
+  EXPECT_EQ(scene.TextsOf(3), (std::vector<std::u16string>{u"r3", u"x"}));
+}
+
+TEST(TablePieces, PageBreakInsideNeverKeepsATableWhole) {
+  struct Case {
+    const char* name;
+    const char16_t* tableClass;
+    float gap;
+    int rows;
+    std::vector<int> rowsPerPage;  // body rows drawn on each page
+  };
+  const Case cases[] = {
+      // 40 + 5 x 12 fit on a 100 pt page: five rows stay, one moves on.
+      {"breakable", u"plain", 40, 6, {5, 1}},
+      // Kept whole: the six rows move together to the next page.
+      {"never, fits on a page", u"whole", 40, 6, {0, 6}},
+      // Kept whole but taller than any page: broken where the page ends
+      // (formerly it ran off the page and its last rows were lost).
+      {"never, taller than a page", u"whole", 40, 10, {0, 8, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageScene scene;
+    scene.AddRules(u".gap { height: 40pt } table.whole { page-break-inside: never }");
+    scene.doc.AddSection(u"gap");
+    AddTable(scene.doc, c.rows, false, c.tableClass);
+    ASSERT_TRUE(scene.Paginate(FloatSize(100, 100)));
+    ASSERT_EQ(scene.view->GetPageCount(), static_cast<int>(c.rowsPerPage.size()));
+    for (int page = 1; page <= scene.view->GetPageCount(); ++page) {
+      EXPECT_EQ(scene.TextsOf(page).size(), 2u * static_cast<size_t>(c.rowsPerPage[static_cast<size_t>(page - 1)]))
+          << "page " << page;
+    }
+  }
+}
+
+TEST(TablePieces, RowWithPageBreakAfterNeverMovesWithTheNextRow) {
+  PageScene scene;
+  scene.AddRules(u"tr.keep { page-break-after: never } tr.glued { page-break-before: never }");
+  auto* table = new TableNode();
+  scene.doc.AppendChild(table);
+  for (int i = 1; i <= 12; ++i) {
+    // Rows 7 and 8 stay together; so do 5 and 6 (row 6 refuses a break before it).
+    const char16_t* classes = i == 7 ? u"keep" : (i == 6 ? u"glued" : nullptr);
+    TableRowNode* row = table->AddRow(classes);
+    row->AddCell(u"r" + TableTest::Num(i));
+  }
+  // 96 pt: eight rows of 12 fit; rows 8 and 9 are not linked: no cut.
+  ASSERT_TRUE(scene.Paginate(FloatSize(100, 96)));
+  ASSERT_EQ(scene.view->GetPageCount(), 2);
+  std::vector<std::u16string> first = scene.TextsOf(1);
+  EXPECT_EQ(first.size(), 8u);
+
+  // 90 pt: seven rows fit, but row 7 belongs with row 8, so it moves too.
+  ASSERT_TRUE(scene.Paginate(FloatSize(100, 90)));
+  first = scene.TextsOf(1);
+  ASSERT_EQ(first.size(), 6u);
+  EXPECT_EQ(first.back(), u"r6");
+  EXPECT_EQ(scene.TextsOf(2).front(), u"r7");
+
+  // 70 pt: five rows fit, but row 6 refuses a break before it: 5 and 6 move.
+  ASSERT_TRUE(scene.Paginate(FloatSize(100, 70)));
+  first = scene.TextsOf(1);
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first.back(), u"r4");
+  EXPECT_EQ(scene.TextsOf(2).front(), u"r5");
+}
+
+TEST(TablePieces, RowWithPageBreakBeforeAlwaysStartsANewPiece) {
+  PageScene scene;
+  scene.AddRules(u"tr.brk { page-break-before: always }");
+  auto* table = new TableNode();
+  scene.doc.AppendChild(table);
+  for (int i = 1; i <= 4; ++i) table->AddRow(i == 3 ? u"brk" : nullptr)->AddCell(u"r" + TableTest::Num(i));
+  ASSERT_TRUE(scene.Paginate(FloatSize(100, 400)));
+  ASSERT_EQ(scene.view->GetPageCount(), 2);
+  EXPECT_EQ(scene.TextsOf(1), (std::vector<std::u16string>{u"r1", u"r2"}));
+  EXPECT_EQ(scene.TextsOf(2), (std::vector<std::u16string>{u"r3", u"r4"}));
+}
+
+// Every row is drawn exactly once, and inside its page, whatever the page
+// height: a loop over page heights with header rows, content above the table
+// and a second table after it.
+TEST(TablePieces, NoRowIsLostAtAnyPageSize) {
+  for (int height = 30; height <= 260; height += 7) {
+    SCOPED_TRACE("page height " + std::to_string(height));
+    PageScene scene;
+    scene.AddRules(u".gap { height: 17pt }");
+    scene.doc.AddSection(u"gap");
+    AddTable(scene.doc, 23, true);
+    auto* second = new TableNode();
+    scene.doc.AppendChild(second);
+    for (int i = 1; i <= 3; ++i) second->AddRow()->AddCell(u"s" + TableTest::Num(i));
+    ASSERT_TRUE(scene.Paginate(FloatSize(120, static_cast<float>(height))));
+    std::map<std::u16string, int> seen;
+    for (const PageText& text : scene.DrawAll()) {
+      ++seen[text.text];
+      EXPECT_LE(text.rect.Bottom(), static_cast<float>(height) + 1e-3f)
+          << "off the page: " << ViewTest::Narrow(text.text) << " on page " << text.page;
+    }
+    for (int i = 1; i <= 23; ++i) EXPECT_EQ(seen[u"r" + TableTest::Num(i)], 1) << "row " << i;
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(seen[u"s" + TableTest::Num(i)], 1) << "second table row " << i;
+    EXPECT_EQ(seen[u"x"], 23);
+    EXPECT_GE(seen[u"Hdr"], 1);
+  }
+}
+
+// --- Grid ---
+
+std::vector<TableView::GridSegment> VerticalAt(const TableView& table, float x) {
+  std::vector<TableView::GridSegment> found;
+  for (const TableView::GridSegment& segment : table.GetGridSegments()) {
+    if (segment.from.x == segment.to.x && std::abs(segment.from.x - x) < 1e-4f) found.push_back(segment);
+  }
+  return found;
+}
+
+std::vector<TableView::GridSegment> HorizontalAt(const TableView& table, float y) {
+  std::vector<TableView::GridSegment> found;
+  for (const TableView::GridSegment& segment : table.GetGridSegments()) {
+    if (segment.from.y == segment.to.y && std::abs(segment.from.y - y) < 1e-4f) found.push_back(segment);
+  }
+  return found;
+}
+
+TEST_F(TableFixture, NeighbouringCellsShareTheStrongerLine) {
+  struct Case {
+    const char* name;
+    const char16_t* rules;
+    float width;  // of the line between the cells; 0 for none
+  };
+  const Case cases[] = {
+      {"1pt solid beats 0.5pt solid",
+       u"td.a { border-right-style: solid; border-right-width: 1pt; border-right-color: black } "
+       u"td.b { border-left-style: solid; border-left-width: 0.5pt; border-left-color: black }",
+       1.0f},
+      {"hidden on the right cell removes the line",
+       u"td.a { border-right-style: solid; border-right-width: 1pt; border-right-color: black } "
+       u"td.b { border-left-style: hidden; border-left-width: 0.5pt }",
+       0},
+      {"hidden on the left cell removes the line",
+       u"td.a { border-right-style: hidden } "
+       u"td.b { border-left-style: solid; border-left-width: 0.5pt; border-left-color: black }",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewTest::LayoutScene scene;
+    scene.AddRules(c.rules);
+    auto* node = new TableNode();
+    scene.doc.AppendChild(node);
+    TableRowNode* row = node->AddRow();
+    row->AddCell(u"aa", u"a");
+    row->AddCell(u"bb", u"b");
+    BlockView* page = scene.Body();
+    scene.LayBody(page, FloatSize(200, 200), LayoutFlags::PageMeasuring);
+    scene.LayBody(page, FloatSize(200, 200));
+    auto* table = dynamic_cast<TableView*>(page->GetChildren().front());
+    ASSERT_NE(table, nullptr);
+    const std::vector<TableView::GridSegment> between = VerticalAt(*table, table->GetGridX(1));
+    if (c.width == 0) {
+      EXPECT_TRUE(between.empty());
+    } else {
+      ASSERT_EQ(between.size(), 1u);
+      EXPECT_FLOAT_EQ(between[0].side.GetWidth(), c.width);
+      EXPECT_FLOAT_EQ(table->GetSpacing(), c.width);
+      // Drawn centred on the grid line.
+      scene.PaintAll();
+      const float x = table->GetGridX(1);
+      const bool drawn = std::any_of(scene.device.lines.begin(), scene.device.lines.end(),
+                                     [&](const ViewTest::DrawnLine& line) {
+                                       return line.from.x == line.to.x && std::abs(line.from.x - x) < 1e-4f &&
+                                              line.width == c.width;
+                                     });
+      EXPECT_TRUE(drawn);
+    }
+  }
+}
+
+TEST_F(TableFixture, CellBorderRightAlsoDrawsItsLeftLine) {
+  AddRules(u"td.a { border-right-style: solid; border-right-width: 1pt; border-right-color: black }");
+  auto* node = new TableNode();
+  doc.AppendChild(node);
+  TableRowNode* row = node->AddRow();
+  row->AddCell(u"aa", u"a");
+  row->AddCell(u"bb");
+  TableView* table = Lay(FloatSize(200, 200));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(VerticalAt(*table, table->GetGridX(0)).size(), 1u);
+  EXPECT_EQ(VerticalAt(*table, table->GetGridX(1)).size(), 1u);
+  EXPECT_TRUE(VerticalAt(*table, table->GetGridX(2)).empty());
+  EXPECT_TRUE(HorizontalAt(*table, table->GetSpacing() / 2).empty());
+}
+
+TEST_F(TableFixture, RowTopJoinsItsCellsAndTableBorderFramesTheOutside) {
+  AddRules(
+      u"tr.top { border-top-style: solid; border-top-width: 0.5pt; border-top-color: black } "
+      u"table { border-left-style: double; border-left-width: 1pt; border-left-color: black; "
+      u"border-bottom-style: double; border-bottom-width: 1pt; border-bottom-color: black }");
+  auto* node = new TableNode();
+  doc.AppendChild(node);
+  for (int i = 0; i < 3; ++i) {
+    TableRowNode* row = node->AddRow(i == 1 ? u"top" : nullptr);
+    row->AddCell(u"a");
+    row->AddCell(u"b");
+  }
+  TableView* table = Lay(FloatSize(200, 200));
+  ASSERT_NE(table, nullptr);
+  const float s = table->GetSpacing();
+  EXPECT_FLOAT_EQ(s, 3.0f);  // a double 1pt border is 3 pt thick
+  const float rowHeight = 12 + s;
+  // The line above the second row runs under both of its cells.
+  const std::vector<TableView::GridSegment> above = HorizontalAt(*table, s / 2 + rowHeight);
+  ASSERT_EQ(above.size(), 2u);
+  for (const TableView::GridSegment& segment : above) EXPECT_FLOAT_EQ(segment.side.GetWidth(), 0.5f);
+  // The table's left side frames every row on the outer left line only.
+  EXPECT_EQ(VerticalAt(*table, table->GetGridX(0)).size(), 3u);
+  EXPECT_TRUE(VerticalAt(*table, table->GetGridX(1)).empty());
+  // Its bottom closes the last line, column by column.
+  EXPECT_EQ(HorizontalAt(*table, s / 2 + 3 * rowHeight).size(), 2u);
+  // Stronger sides come last, so they cover the weaker at crossings.
+  const std::vector<TableView::GridSegment>& grid = table->GetGridSegments();
+  EXPECT_TRUE(std::is_sorted(grid.begin(), grid.end(), [](const auto& a, const auto& b) {
+    return a.side.GetPriority() < b.side.GetPriority();
+  }));
+}
+
+TEST(TableGrid, EveryPieceIsFramedOnItsOwn) {
+  PageScene scene;
+  scene.AddRules(
+      u"table { border-top-style: solid; border-top-width: 1pt; border-top-color: black; "
+      u"border-bottom-style: solid; border-bottom-width: 1pt; border-bottom-color: black }");
+  AddTable(scene.doc, 10, false);
+  ASSERT_TRUE(scene.Paginate(FloatSize(100, 60)));
+  ASSERT_GE(scene.view->GetPageCount(), 2);
+  for (int page = 1; page <= scene.view->GetPageCount(); ++page) {
+    SCOPED_TRACE(page);
+    const std::vector<TableView*> tables = scene.TablesOn(page);
+    ASSERT_EQ(tables.size(), 1u);
+    const TableView& piece = *tables[0];
+    const float s = piece.GetSpacing();
+    const float bottom = s / 2 + static_cast<float>(piece.GetBodyRows().size()) * (12 + s);
+    EXPECT_EQ(HorizontalAt(piece, s / 2).size(), 2u) << "top line";
+    EXPECT_EQ(HorizontalAt(piece, bottom).size(), 2u) << "bottom line";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// Help providers: which provider the program language and the Help setting
+// choose, the online help address, the local help folder's pages, and the
+// message when the local help is missing.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ShellUiTestSupport.h"
+#include "foundation/ProgramIdentity.h"
+#include "foundation/SystemServices.h"
+#include "foundation/UrlHelpers.h"
+#include "shell/ImpostazioniProgramma.h"
+#include "shell/LangMgr.h"
+#include "shell/MsgMgr.h"
+#include "shell/ui/AppHelp.h"
+#include "shell/ui/HHHelp.h"
+#include "shell/ui/OnlineHelp.h"
+
+namespace {
+
+// Records what a provider would have opened.
+struct OpenLog {
+  std::vector<std::string> targets;
+  HelpOpener Opener() {
+    return [this](OWL::TWindow*, const CStringW& target) {
+      targets.push_back(Utf8(target));
+      return true;
+    };
+  }
+};
+
+// Program settings changed for one test and restored after it.
+class SettingsScope {
+ public:
+  SettingsScope(int language, const char16_t* help, const char16_t* workplace = u"") : m_saved(*GetProgramSettings()) {
+    GetProgramSettings()->LangIDProgram = language;
+    GetProgramSettings()->Help = CStringW(help);
+    GetProgramSettings()->Workplace = CStringW(workplace);
+  }
+  ~SettingsScope() {
+    ImpostazioniProgramma* settings = GetProgramSettings();
+    settings->LangIDProgram = m_saved.LangIDProgram;
+    settings->Help = m_saved.Help;
+    settings->Workplace = m_saved.Workplace;
+    ReleaseAppHelp();
+    SetAppHelpOpener(nullptr);
+  }
+
+ private:
+  ImpostazioniProgramma m_saved;
+};
+
+// A resource folder whose documentation holds a local help of three pages.
+class HelpFolderScope {
+ public:
+  HelpFolderScope() {
+    GetLangMgr();                  // the language modules are read before the folder changes
+    GetResString(3058);
+    m_root = std::filesystem::temp_directory_path() / ("quillo_help_test_" + std::to_string(::getpid()));
+    const std::filesystem::path help = m_root / "doc" / "enu" / "help";
+    std::filesystem::create_directories(help);
+    for (const char* page : {"index.html", "0.html", "2201.html"}) std::ofstream(help / page) << "<html></html>";
+    const char* previous = std::getenv("QUILLO_RESOURCE_DIR");
+    m_previous = previous != nullptr ? previous : "";
+    setenv("QUILLO_RESOURCE_DIR", m_root.c_str(), 1);
+  }
+  ~HelpFolderScope() {
+    if (m_previous.empty()) unsetenv("QUILLO_RESOURCE_DIR");
+    else setenv("QUILLO_RESOURCE_DIR", m_previous.c_str(), 1);
+    std::filesystem::remove_all(m_root);
+  }
+  std::string Page(const char* name) const { return "file://" + (m_root / "doc" / "enu" / "help" / name).string(); }
+
+ private:
+  std::filesystem::path m_root;
+  std::string m_previous;
+};
+
+std::string Pair(const char* key, const CStringW& value) {
+  return std::string(key) + (value.HasText() ? "=" + Utf8(PercentEncode(value)) : "");
+}
+
+// The portal's common keys as the portal documents them, for the expected address.
+std::string CommonKeys(const CStringW& workplace) {
+  CStringW country;
+  GetLocaleString(0x400, kLocaleSIso3166CtryName, country);
+  CStringW language;
+  GetLocaleString(GetLangMgr()->GetCurrentModule()->GetLanguageId(), kLocaleSAbbrevLangName, language);
+  std::string keys = "app=Quillo60&vno=6.0.8&" + Pair("cty", country) + "&" + Pair("lng", language);
+  if (workplace.HasText()) keys += "&" + Pair("wky", workplace);
+  return keys;
+}
+
+}  // namespace
+
+TEST(HelpProviders, LanguageAndSettingChooseTheProvider) {
+  struct Case {
+    int language;
+    const char16_t* setting;
+    bool online;
+  };
+  const Case cases[] = {{10, u"", true},      {22, u"", true},       {9, u"", false},    {16, u"", false},
+                        {10, u"local", false}, {9, u"online", true}, {0, u"Online", true}, {22, u"other", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.language) + " " + Utf8(CStringW(c.setting)));
+    EXPECT_EQ(ChoosesOnlineHelp(c.language, CStringW(c.setting)), c.online);
+  }
+}
+
+TEST(HelpProviders, OnlineAddressNamesTheTopicAndEncodesTheKeyword) {
+  const SettingsScope settings(9, u"", u"WK 1/2");
+  const std::string common = CommonKeys(CStringW(u"WK 1/2"));
+  EXPECT_EQ(Utf8(OnlineHelp::BuildAddress(CStringW(u"2280"), CStringW(u"Balance - Options & more"))),
+            "http://www.quillosoft.example/portal/help/quillo60/topic/2280?hds=Balance+-+Options+%26+more&" + common +
+                "&" + common);
+  EXPECT_EQ(Utf8(OnlineHelp::BuildAddress(CStringW(u"index"), CStringW())),
+            "http://www.quillosoft.example/portal/help/quillo60/topic/index?" + common + "&" + common);
+}
+
+TEST(HelpProviders, OnlineProviderOpensTopicsAndContents) {
+  const SettingsScope settings(10, u"");
+  OpenLog log;
+  OnlineHelp help(log.Opener());
+  EXPECT_TRUE(help.SetLanguage(10));
+  EXPECT_TRUE(help.ShowTopic(nullptr, 0, CStringW()));
+  EXPECT_TRUE(help.ShowContents(nullptr));
+  ASSERT_EQ(log.targets.size(), 2u);
+  EXPECT_EQ(log.targets[0].rfind("http://www.quillosoft.example/portal/help/quillo60/topic/0?app=", 0), 0u);
+  EXPECT_EQ(log.targets[1].rfind("http://www.quillosoft.example/portal/help/quillo60/topic/index?app=", 0), 0u);
+
+  OnlineHelp noPortal{HelpOpener()};
+  EXPECT_FALSE(noPortal.ShowTopic(nullptr, 2201, CStringW(u"x")));
+}
+
+TEST(HelpProviders, ApplicationHelpUsesTheOnlineProviderForLanguage10) {
+  const SettingsScope settings(10, u"");
+  OpenLog log;
+  SetAppHelpOpener(log.Opener());
+  EXPECT_TRUE(ShowAppHelp(2201, CStringW(u"Message")));
+  ASSERT_EQ(log.targets.size(), 1u);
+  EXPECT_EQ(log.targets[0].rfind("http://www.quillosoft.example/portal/help/quillo60/topic/2201?hds=Message&app=", 0), 0u);
+  EXPECT_NE(dynamic_cast<OnlineHelp*>(GetAppHelp()), nullptr);
+}
+
+TEST(HelpProviders, LocalHelpOpensTopicPagesOfTheLanguageFolder) {
+  const SettingsScope settings(10, u"local");
+  const HelpFolderScope folder;
+  OpenLog log;
+  SetAppHelpOpener(log.Opener());
+  EXPECT_TRUE(ShowAppHelp(2201, CStringW(u"ignored")));
+  EXPECT_TRUE(ShowAppHelpTopic(0));
+  EXPECT_TRUE(ShowAppHelpTopic(0, true));
+  EXPECT_FALSE(ShowAppHelpTopic(4321));  // no page for that topic
+  const std::vector<std::string> expected{folder.Page("2201.html"), folder.Page("0.html"), folder.Page("index.html")};
+  EXPECT_EQ(log.targets, expected);
+  EXPECT_NE(dynamic_cast<HHHelp*>(GetAppHelp()), nullptr);
+}
+
+TEST(HelpProviders, MissingLocalHelpIsReportedOnceAndShowsNothing) {
+  const SettingsScope settings(9, u"");
+  OpenLog log;
+  SetAppHelpOpener(log.Opener());
+  MsgMgr messages;
+  MsgMgr* previous = SetMsgMgr(&messages);
+  messages.showDialog = false;
+  EXPECT_FALSE(ShowAppHelp(2201, CStringW(u"x")));
+  EXPECT_FALSE(ShowAppHelpTopic(0, true));
+  SetMsgMgr(previous);
+  EXPECT_TRUE(log.targets.empty());
+  ASSERT_EQ(messages.GetCount(), 1u);
+  EXPECT_EQ(Utf8(messages.GetMessage(0)->GetText()), "File not found: cannot load");
+  EXPECT_EQ(Utf8(messages.GetMessage(0)->GetItem()), "help");
+}
+
+TEST(HelpProviders, ReleasedProviderIsMadeAgainForTheNewLanguage) {
+  const SettingsScope settings(9, u"online");
+  OpenLog log;
+  SetAppHelpOpener(log.Opener());
+  ShowAppHelpTopic(1);
+  EXPECT_NE(dynamic_cast<OnlineHelp*>(GetAppHelp()), nullptr);
+  ReleaseAppHelp();
+  EXPECT_EQ(GetAppHelp(), nullptr);
+  GetProgramSettings()->Help = CStringW(u"local");
+  MsgMgr messages;
+  MsgMgr* previous = SetMsgMgr(&messages);
+  messages.showDialog = false;
+  ShowAppHelpTopic(1);
+  SetMsgMgr(previous);
+  EXPECT_NE(dynamic_cast<HHHelp*>(GetAppHelp()), nullptr);
+}
