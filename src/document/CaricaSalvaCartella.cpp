@@ -349,18 +349,20 @@ bool CaricaSalvaCartella::ReadRowList(const std::function<RigaList*(int kind)>& 
       continue;
     }
     if (Key() == 1) {
+      // The first rec 1 decides the list; a later one only sets the counter.
       const ContCampo& payload = Payload();
       if (!chosen) {
         chosen = true;
-        RigaList* wanted = choose(payload.GetFieldInt(3));
+        const int kind = payload.GetFieldInt(3);
+        RigaList* wanted = choose(kind);
         if (wanted != nullptr) {
           wanted->RemoveAll();
           wanted->AppendRows(scratch, false);
           target = wanted;
         }
+        target->SetListKind(kind);
       }
       target->SetRowIdCounter(payload.GetFieldInt(2));
-      target->SetListKind(payload.GetFieldInt(3));
       if (!Next()) return false;
     } else if (Key() == kRowGroup) {
       ProgressRows(rowsRead++);
@@ -505,7 +507,8 @@ bool CaricaSalvaCartella::WriteProperties() {
   SetInt(record, 22, properties.ArrotondaSu05);
   SetInt(record, 30, properties.LangID_current);
   SetInt(record, 31, properties.LangID_creazione);
-  SetInt(record, 32, properties.langIdKept);
+  // A reader takes a missing third language id as the creation language.
+  SetInt(record, 32, properties.langIdKept != 0 ? properties.langIdKept : properties.LangID_creazione);
   if (!Begin(kPropertiesGroup) || !Put(record, 1)) return false;
   End();
   return true;

@@ -108,6 +108,8 @@ bool QulCartella::BindSettingsTable() {
     return false;
   }
   m_settingsTable->SetShown(false);
+  // Its rows are always saved: without them a saved file could not be opened.
+  m_settingsTable->SetSaved(true);
   return m_action != nullptr && m_action->BindTables();
 }
 

@@ -88,6 +88,21 @@ void AbstractView::MoveBy(float dx, float dy) {
   m_position.y += dy;
 }
 
+// --- Layout flag ---
+
+void AbstractView::SetNeedsLayout(bool needs) {
+  m_needsLayout = needs;
+  if (!needs) NoteTreeChanged();
+}
+
+void AbstractView::NoteTreeChanged() {
+  AbstractView* view = this;
+  while (view != nullptr && view->m_treeNeedsLayout) {
+    view->m_treeNeedsLayout = false;
+    view = dynamic_cast<AbstractView*>(view->m_parent);
+  }
+}
+
 // --- Variables ---
 
 void AbstractView::SetVariable(const std::u16string& name, const std::u16string& value) {
@@ -141,16 +156,25 @@ const NodeList* AbstractView::FindNamedContent(const std::u16string& name) const
 }
 
 NodeList AbstractView::GetContentNodes() const {
+  NodeList storage;
+  const NodeList& nodes = ContentNodes(storage);
+  return &nodes == &storage ? std::move(storage) : nodes;
+}
+
+const NodeList& AbstractView::ContentNodes(NodeList& storage) const {
+  storage.clear();
   const ICssStyle* style = GetStyle();
   if (m_parent != nullptr && style != nullptr) {
     const CssStringValue content = StyleValue<CssStringValue>(style, CssProp::Content);
     if (!content.IsEmpty()) {
+      // A copy: the entry may be cleared ("clear-content") while the flow runs.
       const NodeList* nodes = m_parent->FindNamedContent(content.GetText());
-      return nodes != nullptr ? *nodes : NodeList();
+      if (nodes != nullptr) storage = *nodes;
+      return storage;
     }
   }
-  if (StyleText(style, CssProp::MoveTo) != nullptr) return NodeList();
-  return m_node != nullptr ? m_node->GetChildren() : NodeList();
+  if (StyleText(style, CssProp::MoveTo) != nullptr) return storage;
+  return m_node != nullptr ? m_node->GetChildren() : storage;
 }
 
 void AbstractView::RegisterContent(bool) {

@@ -45,7 +45,10 @@ class AbstractView : public IView {
   void SetNamedContent(const std::u16string& name, const NodeList& nodes) override;
   NodeList GetContentNodes() const override;
   const NodeList* FindNamedContent(const std::u16string& name) const override;
-  void InvalidateLayout() override { m_needsLayout = true; }
+  void InvalidateLayout() override {
+    m_needsLayout = true;
+    m_treeNeedsLayout = true;
+  }
   void RegisterContent(bool recursive) override;
   INode* GetNode() const override { return m_node; }
   void Paint(IBaseDevice& device) override;
@@ -88,7 +91,10 @@ class AbstractView : public IView {
   // --- Our own ---
   DocViewContext* GetContext() const { return m_context; }
   bool NeedsLayout() const { return m_needsLayout; }
-  void SetNeedsLayout(bool needs) { m_needsLayout = needs; }
+  void SetNeedsLayout(bool needs);
+  // GetContentNodes without a copy of the node's own children: answers them
+  // directly, or fills the storage (named content) and answers it.
+  const NodeList& ContentNodes(NodeList& storage) const;
   // The computed "font-size" in points; 0 without a style.
   float GetFontSize() const;
 
@@ -98,6 +104,14 @@ class AbstractView : public IView {
   void MarkStyleStale() { m_styleStale = true; }
   void SetMinWidth(float width) { m_minWidth = width; }
   void SetMaxWidth(float width) { m_maxWidth = width; }
+  // Whether this view and every view under it (through the child lists) is
+  // known to need a layout, so invalidating them again changes nothing.
+  bool TreeNeedsLayout() const { return m_treeNeedsLayout; }
+  void SetTreeNeedsLayout() { m_treeNeedsLayout = true; }
+  // Called when a view joins this one's child list or a view below it stops
+  // needing a layout: this view and its ancestors no longer know that their
+  // whole tree needs a layout.
+  void NoteTreeChanged();
 
  private:
   INode* m_node;
@@ -112,6 +126,10 @@ class AbstractView : public IView {
   std::unique_ptr<std::map<std::u16string, std::u16string>> m_variables;
   std::unique_ptr<std::map<std::u16string, NodeList>> m_namedContent;
   bool m_needsLayout = true;
+  // See TreeNeedsLayout. A view with it set has it set on every view it
+  // lists, so a listed view without it has a parent without it and
+  // NoteTreeChanged stops at the first ancestor without it.
+  bool m_treeNeedsLayout = false;
   mutable const ICssStyle* m_style = nullptr;
   mutable bool m_styleStale = true;
 };

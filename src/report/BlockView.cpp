@@ -1,6 +1,7 @@
 #include "report/BlockView.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "report/CssEnumValues.h"
 #include "report/CssLength.h"
@@ -25,6 +26,47 @@ void BlockView::AppendChild(IView* view) {
   if (view == nullptr) return;
   view->SetParent(this);
   m_children.push_back(view);
+  NoteTreeChanged();
+}
+
+ViewList& BlockView::GetChildList() {
+  // The caller may add views.
+  NoteTreeChanged();
+  return m_children;
+}
+
+void BlockView::AdoptViews(ViewList& views, BlockView* from) {
+  // Views that `from` still lists must leave its list as AppendChild does;
+  // those it already gave up (the flow takes the remainder out of its list)
+  // need no search of it. Its list is set aside meanwhile, so the
+  // re-parenting finds it empty.
+  bool anyListed = false;
+  if (from != nullptr && from != this && !from->m_children.empty()) {
+    std::unordered_set<const IView*> listed(from->m_children.begin(), from->m_children.end());
+    for (const IView* view : views) {
+      if (listed.count(view) != 0) {
+        anyListed = true;
+        break;
+      }
+    }
+  }
+  ViewList setAside;
+  if (from != nullptr && from != this && !anyListed) setAside.swap(from->m_children);
+  for (IView* view : views) {
+    if (view != nullptr) view->SetParent(this);
+  }
+  if (from != nullptr && from != this && !anyListed) setAside.swap(from->m_children);
+  // The list itself changes hands when this view has none yet.
+  if (m_children.empty()) {
+    m_children.swap(views);
+    m_children.erase(std::remove(m_children.begin(), m_children.end(), nullptr), m_children.end());
+  } else {
+    for (IView* view : views) {
+      if (view != nullptr) m_children.push_back(view);
+    }
+  }
+  views.clear();
+  NoteTreeChanged();
 }
 
 void BlockView::RemoveChild(IView* view) {
@@ -38,8 +80,13 @@ void BlockView::MoveViews(const ViewList& views, float dx, float dy) {
 }
 
 void BlockView::InvalidateLayout() {
-  AbstractView::InvalidateLayout();
+  // Variables and named content invalidate a whole continuation with all the
+  // views still to be placed, page after page: nothing to do again while
+  // every view of the tree still needs its layout.
+  if (TreeNeedsLayout()) return;
+  SetNeedsLayout(true);
   for (IView* child : m_children) child->InvalidateLayout();
+  SetTreeNeedsLayout();
 }
 
 void BlockView::RegisterContent(bool recursive) {
@@ -119,7 +166,7 @@ BlockView* BlockView::CreateContinuation() const {
 IView* BlockView::SplitRemainder(ViewList& views) {
   BlockView* piece = CreateContinuation();
   piece->AddPseudoClass(u"following-view");
-  for (IView* view : views) piece->AppendChild(view);
+  piece->AdoptViews(views, this);
   views.clear();
   return piece;
 }
@@ -187,6 +234,7 @@ IView* BlockView::Layout(IBaseDevice& device, const FloatSize& available, int& r
       for (IView* view : remainder) delete view;
     } else {
       continuation = SplitRemainder(remainder);
+      if (auto* piece = dynamic_cast<BlockView*>(continuation)) piece->m_nodeHint = m_splitNodeIndex;
     }
   }
 

@@ -41,7 +41,8 @@ class BlockView : public BoxView {
   void RemoveChild(IView* view) override;
 
   // --- Block ---
-  ViewList& GetChildList() { return m_children; }
+  // The list itself, for owners that move views in and out of it.
+  ViewList& GetChildList();
   // Width and height of the box around all children; 0, 0 without a style or
   // without children.
   virtual FloatSize GetChildrenExtent() const;
@@ -71,6 +72,9 @@ class BlockView : public BoxView {
   float HangingIndent(float availableWidth) const;
   // Steps of the flow.
   void TakeNextChild(FlowState& state);
+  // Whether the child taken next starts a new page: it asks for a break
+  // before it and is not the first child of this layout.
+  static bool BreaksPageBefore(const FlowState& state, const IView& child);
   void StartLine(FlowState& state);
   FitAction TestFit(FlowState& state, const FloatSize& childSize, bool neverBreakInside) const;
   void PlaceChild(FlowState& state, IView* child, const FloatSize& childSize, float baseline,
@@ -78,8 +82,18 @@ class BlockView : public BoxView {
   void DropPending(FlowState& state);
   void AddDroppedWarning();
   ViewList TakeRemainder(FlowState& state);
+  // Appends the views as AppendChild does, without searching the list of
+  // `from` for views it no longer holds.
+  void AdoptViews(ViewList& views, BlockView* from);
 
   ViewList m_children;
+  // Where among the content nodes the first child's node is expected: set on
+  // a continuation by the layout that made it, so its flow finds its place
+  // in a long list at once.
+  size_t m_nodeHint = 0;
+  // The node cursor of the last flow when it split (where the remainder's
+  // first node is, or just before).
+  size_t m_splitNodeIndex = 0;
 };
 
 // The state of one run of the block flow.
@@ -96,7 +110,8 @@ struct BlockView::FlowState {
   ViewList centreViews;
   ViewList rightViews;
   IView* pending = nullptr;
-  NodeList nodes;          // the content nodes
+  const NodeList* nodes = nullptr;  // the content nodes: the node's own list, or ownNodes
+  NodeList ownNodes;
   size_t childCursor = 0;  // the next existing child view
   size_t nodeCursor = 0;   // the next content node
   bool newLinePending = false;

@@ -33,14 +33,16 @@ int DisplayOf(const IView* view) {
   return style != nullptr ? style->GetDisplay()->GetValue() : kDisplayBlock;
 }
 
-// The index just past the node among the content nodes, looked for from the
-// cursor on first (the usual place), then from the start; the cursor itself
+// The index just past the node among the content nodes, looked for from
+// `start` on first (the usual place), then from the beginning; the cursor
 // when the node is not there.
-size_t IndexPast(const NodeList& nodes, const INode* node, size_t cursor) {
-  auto from = nodes.begin() + static_cast<std::ptrdiff_t>(std::min(cursor, nodes.size()));
+size_t IndexPast(const NodeList& nodes, const INode* node, size_t start, size_t cursor) {
+  const auto from = nodes.begin() + static_cast<std::ptrdiff_t>(std::min(start, nodes.size()));
   auto found = std::find(from, nodes.end(), node);
-  if (found == nodes.end()) found = std::find(nodes.begin(), nodes.end(), node);
-  if (found == nodes.end()) return cursor;
+  if (found == nodes.end()) {
+    found = std::find(nodes.begin(), from, node);
+    if (found == from) return cursor;
+  }
   return static_cast<size_t>(found - nodes.begin()) + 1;
 }
 
@@ -51,14 +53,14 @@ ViewList BlockView::FlowChildren(FlowState& s, IBaseDevice& device, int& result)
   const ICssStyle* style = GetStyle();
   const bool neverBreakInside = StyleValue<CssBreak>(style, CssProp::LineBreakInside).IsNever();
   const int blockAlign = StyleValue<CssAlign>(style, CssProp::TextAlign).GetValue();
-  s.nodes = GetContentNodes();
+  s.nodes = &ContentNodes(s.ownNodes);
   s.childCursor = 0;
   s.nodeCursor = 0;
 
   // Existing views are walked even without content nodes, so a view whose
   // content went away still places (and so consumes) the views it was given.
-  while (!s.nodes.empty() || !m_children.empty()) {
-    if (s.childCursor >= m_children.size() && s.nodeCursor >= s.nodes.size() &&
+  while (!s.nodes->empty() || !m_children.empty()) {
+    if (s.childCursor >= m_children.size() && s.nodeCursor >= s.nodes->size() &&
         s.pending == nullptr) {
       break;
     }
@@ -150,20 +152,30 @@ void BlockView::TakeNextChild(FlowState& s) {
       delete m_children[next];
       m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(next));
     }
-    s.nodeCursor = IndexPast(s.nodes, node, s.nodeCursor);
+    // A continuation's first view: its node is usually far down a long list,
+    // where the layout that made the continuation stopped.
+    const size_t start = s.childCursor == 0 ? std::max(s.nodeCursor, m_nodeHint) : s.nodeCursor;
+    s.nodeCursor = IndexPast(*s.nodes, node, start, s.nodeCursor);
+    // A view kept from an earlier layout (the page's measuring pass made
+    // them all) breaks the page before it as a new one would. The first
+    // child of a layout never does, so a continuation that starts with it
+    // does not break again.
+    if (BreaksPageBefore(s, *s.pending)) s.pageBreakPending = true;
     return;
   }
   DocViewContext* context = GetContext();
-  IView* view = context != nullptr ? context->CreateView(s.nodes[s.nodeCursor], this) : nullptr;
+  IView* view = context != nullptr ? context->CreateView((*s.nodes)[s.nodeCursor], this) : nullptr;
   ++s.nodeCursor;
   if (view == nullptr) return;
   view->AddPseudoClass(u"first-child");
   view->AddPseudoClass(u"first-view");
   s.pending = view;
   s.reused = false;
-  if (view->PageBreakBefore() && (s.flags & LayoutFlags::PageMeasuring) == 0 && !s.first) {
-    s.pageBreakPending = true;
-  }
+  if (BreaksPageBefore(s, *view)) s.pageBreakPending = true;
+}
+
+bool BlockView::BreaksPageBefore(const FlowState& s, const IView& child) {
+  return !s.first && (s.flags & LayoutFlags::PageMeasuring) == 0 && child.PageBreakBefore();
 }
 
 void BlockView::StartLine(FlowState& s) {
@@ -241,6 +253,7 @@ void BlockView::PlaceChild(FlowState& s, IView* child, const FloatSize& size, fl
   s.bottom = std::max(s.bottom, s.lineTop + s.lineBaseline - baseline + size.height);
   if (!s.reused) {
     m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(s.childCursor), child);
+    NoteTreeChanged();
   }
   ++s.childCursor;
 }
@@ -266,12 +279,16 @@ void BlockView::AddDroppedWarning() {
 }
 
 ViewList BlockView::TakeRemainder(FlowState& s) {
-  const auto from = m_children.begin() + static_cast<std::ptrdiff_t>(s.childCursor);
-  ViewList remainder(from, m_children.end());
+  m_splitNodeIndex = s.nodeCursor > 0 ? s.nodeCursor - 1 : 0;
+  const auto from = m_children.begin() + static_cast<std::ptrdiff_t>(std::min(s.childCursor, m_children.size()));
+  // One list of the right size: after the measuring pass the remainder holds
+  // every view of the rest of the document.
+  const bool pendingFirst = s.pending != nullptr && (from == m_children.end() || *from != s.pending);
+  ViewList remainder;
+  remainder.reserve(static_cast<size_t>(m_children.end() - from) + (pendingFirst ? 1 : 0));
+  if (pendingFirst) remainder.push_back(s.pending);
+  remainder.insert(remainder.end(), from, m_children.end());
   m_children.erase(from, m_children.end());
-  if (s.pending != nullptr && (remainder.empty() || remainder.front() != s.pending)) {
-    remainder.insert(remainder.begin(), s.pending);
-  }
   s.pending = nullptr;
   return remainder;
 }

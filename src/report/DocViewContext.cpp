@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <new>
+#include <string_view>
 
 #include "foundation/WorkerThread.h"
 #include "report/BlockView.h"
 #include "report/CellView.h"
+#include "report/CssProperty.h"
 #include "report/FieldView.h"
 #include "report/ICssStyleSheet.h"
+#include "report/ICssVisitor.h"
 #include "report/INode.h"
 #include "report/ImageView.h"
 #include "report/LineBreakView.h"
@@ -33,7 +36,37 @@ IView* MakeTableView(INode* node, DocViewContext* context, IView* parent) {
   return Make<TableView>(node, context, parent);
 }
 
+// Looks for one property among the rules of a sheet.
+class PropertyFinder : public ICssVisitor {
+ public:
+  PropertyFinder(const char16_t* name, int scope) : m_name(name), m_scope(scope) {}
+  void VisitProperty(const char16_t* name, const char16_t*) override {
+    if (!found && name != nullptr && std::u16string_view(name) == m_name) found = true;
+  }
+  void BeginStyle(const ICssStyle&) override {}
+  void BeginSheet(const ICssStyleSheet&) override {}
+  void EndStyle(const ICssStyle&) override {}
+  bool EndSheet(const ICssStyleSheet&) override { return found; }
+  int GetScope() const override { return m_scope; }
+  bool found = false;
+
+ private:
+  std::u16string_view m_name;
+  int m_scope;
+};
+
 }  // namespace
+
+bool DocViewContext::SheetSetsProperty(int propertyId) const {
+  const char16_t* name = CssPropertyName(propertyId);
+  if (m_sheet == nullptr || name == nullptr) return false;
+  // Scope 0: the default rules, 1: the author rules.
+  for (int scope : {0, 1}) {
+    PropertyFinder finder(name, scope);
+    if (m_sheet->Accept(finder)) return true;
+  }
+  return false;
+}
 
 DocViewContext::DocViewContext(ICssStyleSheet* sheet) : m_sheet(sheet) {}
 

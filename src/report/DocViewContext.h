@@ -75,6 +75,10 @@ class DocViewContext {
   // with the width on first use; it lives as long as the context.
   TableColumnLayout* GetTableLayout(const std::u16string& name, float width);
 
+  // Whether any rule of the sheet (default or author) sets the property at
+  // all; when none does, no view's computed style has it.
+  bool SheetSetsProperty(int propertyId) const;
+
   ICssStyleSheet* GetStyleSheet() const { return m_sheet; }
   float GetProgressDone() const { return m_progressDone; }
   float GetProgressTotal() const { return m_progressTotal; }

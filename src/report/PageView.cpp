@@ -32,7 +32,12 @@ const CssNameList& PageView::GetClasses() const { return m_classes; }
 
 void PageView::UpdatePageClasses() {
   m_classes.clear();
-  if (m_body != nullptr) m_body->CollectPropertyStrings(CssProp::PageClasses, m_classes);
+  // The walk covers every view still to be placed (the whole document on the
+  // first page), so it is skipped when no rule sets "page-classes" at all.
+  if (m_body != nullptr && GetContext() != nullptr &&
+      GetContext()->SheetSetsProperty(CssProp::PageClasses)) {
+    m_body->CollectPropertyStrings(CssProp::PageClasses, m_classes);
+  }
   if (GetNode() != nullptr) {
     for (const std::u16string* name : GetNode()->GetClasses()) m_classes.push_back(Intern(*name));
   }

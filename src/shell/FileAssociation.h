@@ -23,7 +23,7 @@ std::string UserDataFolder();
 // The running program's full path.
 std::string ProgramFilePath();
 // The desktop entry's Exec value for a program path: the path quoted as the
-// desktop entry specification wants, then "%f". False for a path with a
+// desktop-entry format wants, then "%f". False for a path with a
 // control character.
 bool MakeDesktopExec(const std::string& programPath, std::string& exec);
 

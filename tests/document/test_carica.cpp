@@ -62,6 +62,28 @@ TEST_F(DocumentFile, SecondWriteIsByteIdentical) {
   EXPECT_TRUE(first == ReadBytes(dir.File("c.ac2")));
 }
 
+TEST_F(DocumentFile, SavedFileAnnouncesItsDigestInTheHeader) {
+  std::unique_ptr<QulCartella> original = NewDocument(TipoCartella(100, 110, 100));
+  ASSERT_TRUE(SaveDocument(*original, dir.WFile("a.ac2")));
+  const std::vector<uint8_t> bytes = ReadBytes(dir.File("a.ac2"));
+  ASSERT_GT(bytes.size(), 120u);
+  const auto intAt = [&bytes](size_t offset) {
+    return static_cast<int32_t>(bytes[offset] | (bytes[offset + 1] << 8) | (bytes[offset + 2] << 16) |
+                                (static_cast<uint32_t>(bytes[offset + 3]) << 24));
+  };
+  const int32_t expected[] = {100, 110, 100, 500, 0, 2, 1252};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(intAt(4 * i), expected[i]);
+  EXPECT_EQ(intAt(68), 0);
+  EXPECT_EQ(intAt(72), 1);  // the content flags: a digest record ends the groups
+  EXPECT_EQ(intAt(76), 100 + 110 + 100 + 500 + 0 + 2 + 1252 + 1 + 17);
+  // The last two records: the digest (field 1, 64 hex digits) and the end.
+  const size_t end = bytes.size() - 10;
+  EXPECT_EQ(bytes[end] | (bytes[end + 1] << 8), 9999);
+  const size_t digest = end - (10 + 2 * (3 + 64));
+  EXPECT_EQ(bytes[digest] | (bytes[digest + 1] << 8), 9998);
+  EXPECT_EQ(bytes[digest + 2], 1);  // in the file group
+}
+
 TEST_F(DocumentFile, LeavesOutUnsavedTablesAndRowsOfStructureOnlyTables) {
   std::unique_ptr<QulCartella> original = BuildSampleDocument();
   // The stored shown flags say the opposite of the rows-saved flags.
@@ -181,6 +203,24 @@ TEST_F(DocumentFile, FileWithoutSettingsTableFailsTheLoad) {
   EXPECT_EQ(original->GetSettingsTable(), nullptr);
   ASSERT_TRUE(SaveDocument(*original, dir.WFile("a.ac2")));
   EXPECT_EQ(LoadDocument(dir.WFile("a.ac2")), nullptr);
+}
+
+TEST_F(DocumentFile, SettingsTableWithoutItsSavedFlagIsSavedAgain) {
+  // A file whose settings table lost its rows-saved flag: once opened, saving
+  // it must not leave the table (and so the whole file) unreadable.
+  std::unique_ptr<QulCartella> original = NewDocument();
+  original->SetPropertyInt(5, CStringW(u"K"), CStringW(u"S"), CStringW(u"N"));
+  original->GetSettingsTable()->SetSaved(false);
+  original->GetSettingsTable()->SetKindFlag(true);  // written, without rows
+  ASSERT_TRUE(SaveDocument(*original, dir.WFile("a.ac2")));
+  std::unique_ptr<QulCartella> loaded = LoadDocument(dir.WFile("a.ac2"));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(loaded->GetSettingsTable()->IsSaved());
+  loaded->SetPropertyInt(6, CStringW(u"K"), CStringW(u"S"), CStringW(u"N"));
+  ASSERT_TRUE(SaveDocument(*loaded, dir.WFile("b.ac2")));
+  std::unique_ptr<QulCartella> again = LoadDocument(dir.WFile("b.ac2"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetPropertyInt(CStringW(u"K"), CStringW(u"S"), CStringW(u"N")), 6);
 }
 
 TEST_F(DocumentFile, SaveReplacesAClearTextPasswordByItsHash) {

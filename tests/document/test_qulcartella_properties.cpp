@@ -161,3 +161,147 @@ TEST(DatiNuovaCartellaSettings, LanguageFallsBackToTheProgramLanguage) {
 }
 
 }  // namespace
+
+// --- The properties and placement of an open file ---
+
+#include "document/PassoUndo.h"
+#include "document/PasswordHash.h"
+#include "document/QulCartellaHost.h"
+#include "document/StoriaUndo.h"
+#include "test_carica_sample.h"
+#include "test_carica_support.h"
+
+namespace {
+
+using namespace doctest_support;
+
+const CStringW kMain(u"MAINWINDOW");
+const CStringW kPlace(u"PLACEMENT");
+
+class DocumentProperties : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    document = NewDocument();
+    ASSERT_NE(document, nullptr);
+  }
+
+  // "value" or "-" for an absent record.
+  std::string Placement(const char16_t* name) const {
+    CStringW value;
+    if (!document->GetProperty(value, kMain, kPlace, CStringW(name))) return "-";
+    return U8(value);
+  }
+
+  ScopedTestKind kind;
+  ScopedMessages messages;
+  std::unique_ptr<QulCartella> document;
+};
+
+TEST_F(DocumentProperties, WindowPlacementRecords) {
+  struct Case {
+    const char* name;
+    DocWindowPlacement placement;
+    std::vector<std::string> expected;  // IsMaximized, PosLeft, PosTop, PosRight, PosBottom
+  } cases[] = {
+      {"maximized", {DocWindowPlacement::kShowMaximized, 10, 20, 800, 600}, {"1", "10", "20", "800", "600"}},
+      {"normal, left 0", {DocWindowPlacement::kShowNormal, 0, 5, 300, 200}, {"", "", "5", "300", "200"}},
+      {"minimized", {DocWindowPlacement::kShowMinimized, 1, 2, 3, 4}, {"", "-", "-", "-", "-"}},
+      {"minimize", {DocWindowPlacement::kMinimize, 1, 2, 3, 4}, {"", "-", "-", "-", "-"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document->GetSettingsTable()->GetRows().RemoveRecords(kMain, kPlace, CStringW());
+    document->StorePlacement(c.placement);
+    const std::vector<std::string> actual = {Placement(u"IsMaximized"), Placement(u"PosLeft"), Placement(u"PosTop"),
+                                             Placement(u"PosRight"), Placement(u"PosBottom")};
+    EXPECT_EQ(actual, c.expected);
+  }
+}
+
+bool g_windowActive = false;
+bool ActivePlacement(DocWindowPlacement& placement) {
+  if (!g_windowActive) return false;
+  placement = {DocWindowPlacement::kShowNormal, 1, 2, 3, 4};
+  return true;
+}
+
+TEST_F(DocumentProperties, PlacementOfTheActiveWindowIsStoredBeforeSaving) {
+  const ActiveWindowPlacementProvider previous = SetActiveWindowPlacementProvider(&ActivePlacement);
+  g_windowActive = false;
+  document->PrepareSave();
+  EXPECT_EQ(Placement(u"IsMaximized"), "-");  // no table window: nothing stored
+  g_windowActive = true;
+  document->PrepareSave();
+  EXPECT_EQ(Placement(u"PosBottom"), "4");
+  EXPECT_EQ(TestKindCalls().saveSettings, 2);
+  SetActiveWindowPlacementProvider(previous);
+}
+
+TEST_F(DocumentProperties, AccessorsOfTheSettingsTable) {
+  const CStringW a(u"A"), b(u"B"), c(u"C");
+  EXPECT_EQ(document->GetPropertyInt(a, b, c), 0);
+  bool flag = true;
+  EXPECT_FALSE(document->GetPropertyBool(flag, a, b, c));
+  EXPECT_FALSE(flag);
+  EXPECT_TRUE(document->SetPropertyInt(-12, a, b, c));
+  EXPECT_FALSE(document->SetPropertyInt(-12, a, b, c));  // nothing changed
+  EXPECT_EQ(document->GetPropertyInt(a, b, c), -12);
+  EXPECT_TRUE(document->GetPropertyBool(flag, a, b, c));
+  EXPECT_TRUE(flag);
+  EXPECT_TRUE(document->SetPropertyInt(0, a, b, c));
+  CStringW value(u"x");
+  EXPECT_TRUE(document->GetProperty(value, a, b, c));  // the record stays, without a value
+  EXPECT_TRUE(value.IsEmpty());
+  EXPECT_TRUE(document->GetPropertyBool(flag, a, b, c));
+  EXPECT_FALSE(flag);
+}
+
+TEST_F(DocumentProperties, SettingsRecordsReplaceTheFileGroupUnlessTheLanguageRecordIsMissing) {
+  TempDir dir;
+  document->GetProperties().Intestazione1 = CStringW(u"from the file group");
+  document->GetProperties().NazioneNr = 52;
+  document->PrepareSave();
+  RigaList& store = document->GetSettingsTable()->GetRows();
+  const CStringW section(u"CARTELLA"), base(u"DATIBASECARTELLA");
+  store.SetValue(CStringW(u"from the settings"), section, base, CStringW(u"Intestazione1"));
+  store.SetValueInt(7, section, base, CStringW(u"NazioneNr"));
+  ASSERT_TRUE(SaveDocument(*document, dir.WFile("with.ac2")));
+  store.RemoveRecords(section, base, CStringW(u"LangID_current"));
+  ASSERT_TRUE(SaveDocument(*document, dir.WFile("without.ac2")));
+
+  std::unique_ptr<QulCartella> with = LoadDocument(dir.WFile("with.ac2"));
+  ASSERT_NE(with, nullptr);
+  EXPECT_EQ(U8(with->GetProperties().Intestazione1), "from the settings");
+  EXPECT_EQ(with->GetProperties().NazioneNr, 7);
+  std::unique_ptr<QulCartella> without = LoadDocument(dir.WFile("without.ac2"));
+  ASSERT_NE(without, nullptr);
+  EXPECT_EQ(U8(without->GetProperties().Intestazione1), "from the file group");
+  // Only in the settings table, which is ignored: the new file's country stays.
+  EXPECT_EQ(without->GetProperties().NazioneNr, SampleParams(TipoCartella()).country);
+  EXPECT_EQ(without->GetProperties().LangID_current, 9);
+}
+
+TEST_F(DocumentProperties, EditedPropertiesAreOneUndoStepWithTheOldRecords) {
+  document->GetProperties().Intestazione1 = CStringW(u"old");
+  DocumentActionHost host;
+  DatiCartella edited = document->GetProperties();
+  edited.Intestazione1 = CStringW(u"new");
+  edited.PW = CStringW(u"TYPED");  // the password page stores the typed text
+  host.ApplyFileProperties(document.get(), edited);
+  EXPECT_TRUE(document->IsModified());
+  EXPECT_EQ(U8(document->GetProperties().Intestazione1), "new");
+  EXPECT_TRUE(password_hash::IsHashed(document->GetProperties().PW));
+  EXPECT_TRUE(document->GetProperties().MatchesPassword(CStringW(u"typed")));
+  CStringW stored;
+  document->GetProperty(stored, CStringW(u"CARTELLA"), CStringW(u"DATIBASECARTELLA"), CStringW(u"Intestazione1"));
+  EXPECT_EQ(U8(stored), "new");
+  StoriaUndo& undo = document->GetUndoHistory();
+  ASSERT_EQ(undo.GetUndoCount(), 1u);
+  EXPECT_EQ(undo.GetUndoStep(0)->GetName(), PassoUndo::kNameEditBasicData);
+  const RigaList* snapshot = undo.GetUndoStep(0)->GetOperations()[0]->GetSettingsSnapshot();
+  ASSERT_NE(snapshot, nullptr);
+  EXPECT_EQ(U8(snapshot->GetValueText(CStringW(u"CARTELLA"), CStringW(u"DATIBASECARTELLA"), CStringW(u"Intestazione1"))),
+            "old");
+}
+
+}  // namespace

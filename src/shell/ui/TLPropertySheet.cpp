@@ -1,5 +1,6 @@
 #include "shell/ui/TLPropertySheet.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -38,17 +39,40 @@ int SplitSlot(unsigned buttonId) { return buttonId == TLPropertySheet::kSplitBut
 
 }  // namespace
 
+// Enter in a page is the sheet's OK, as the sheet's default button would
+// take it (a page's own dialog would keep the key).
+class PageKeyFilter : public QObject {
+ public:
+  explicit PageKeyFilter(OWL::TWindow* sheet) : m_sheet(sheet) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    (void)watched;
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    m_sheet->EvCommand(IDOK, nullptr, 0);
+    return true;
+  }
+
+ private:
+  OWL::TWindow* m_sheet;
+};
+
 // The tab bar over the pages (the window layer has no tab control).
 class TLPropertySheet::Private {
  public:
+  explicit Private(OWL::TWindow* sheet) : pageKeys(sheet) {}
   QPointer<QTabBar> tabs;
   OWL::TRect pageArea;
+  PageKeyFilter pageKeys;
 };
 
 TLPropertySheet::TLPropertySheet(OWL::TWindow* parent, const CStringW& title, unsigned startPage, bool isWizard,
                                  uint32_t headerFlags, const void* module)
     : TDialog(parent, kSheetTemplate, module != nullptr ? module : GetLangMgr()->GetCurrentModule()),
-      d(std::make_unique<Private>()),
+      d(std::make_unique<Private>(this)),
       m_startPage(startPage),
       m_isWizard(isWizard),
       m_headerFlags(headerFlags),
@@ -228,6 +252,7 @@ bool TLPropertySheet::ShowPage(int index) {
   if (!page->IsWindow()) {
     page->SetParent(this);
     if (!page->Create()) return false;
+    static_cast<QWidget*>(page->GetHandle())->installEventFilter(&d->pageKeys);
   }
   page->MoveWindow(d->pageArea.left, d->pageArea.top, page->Attr.W, page->Attr.H);
   TLPropertyPage* previous = GetPage(m_current);

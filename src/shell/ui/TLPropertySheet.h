@@ -8,7 +8,8 @@
 // keeps it in front); OK asks the current page's KillActive and then every
 // shown page's Apply, and closes with 1 when all accept, else it stays open
 // on the page that refused. Cancel asks the current page's QueryCancel and
-// tells every shown page Reset.
+// tells every shown page Reset. Enter and Escape in a page are the sheet's
+// OK and Cancel; F1 and Help show the help of the page in front.
 //
 // Commands: 1 (OK) clears both split choices, then OK; 200 and 201 (a split
 // button clicked) open its drop-down menu when it has entries, else clear

@@ -1,0 +1,188 @@
+// Opening and saving a whole document: one table of 100,000 and of 1,000,000
+// rows of 20 fields, through CaricaSalvaCartella (header, record groups and
+// the content digest).
+//
+// Counters: bytes_per_second (the file's size per iteration), file_MB,
+// peak_MB, the peak resident memory of the process while the benchmark ran
+// (getrusage ru_maxrss; free heap memory is returned and the peak reset before
+// each benchmark, where the system allows it), base_MB, the resident memory
+// at that reset (for a save: with the document to save), and
+// peak_per_file, (peak - base) divided by the file size.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "document/BDTabDati.h"
+#include "document/CaricaSalvaCartella.h"
+#include "document/ColonnaList.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "document/TipoDato.h"
+#include "foundation/Riga.h"
+#include "foundation/TipoFileParsec.h"
+#include "shell/MsgMgr.h"
+
+namespace {
+
+constexpr int kFields = 20;
+constexpr int kTableId = 103;
+
+class BenchKind : public QulAction {
+ public:
+  using QulAction::QulAction;
+  bool BindTables() override { return true; }
+};
+
+std::unique_ptr<QulAction> MakeBenchKind(QulCartella& file, const TipoCartella& type, int) {
+  return std::make_unique<BenchKind>(&file, type);
+}
+
+DatiNuovaCartella BenchParams() {
+  static const bool installed = [] {
+    SetFileKindMaker(FileKindClass::kContCassa, &MakeBenchKind);
+    GetMsgMgr()->SetBeeper([] {});
+    return true;
+  }();
+  (void)installed;
+  DatiNuovaCartella params;
+  params.kind = TipoCartella(130, 110, 100);
+  params.language = 9;
+  params.decimals = 2;
+  return params;
+}
+
+// A transactions-like table: 20 columns, the rows' 20 fields of 1 to 12 units.
+std::unique_ptr<QulCartella> MakeDocument(int rows) {
+  std::unique_ptr<QulCartella> document = CreateDocumentForType(BenchParams());
+  document->InitNewFile();
+  auto table = std::make_unique<BDTabDati>(document.get(), kTableId);
+  table->SetName(CStringW(u"Transactions"));
+  ColonnaList view;
+  view.SetViewId(1);
+  for (int c = 0; c < kFields; ++c) {
+    TipoDato type(c % 4 == 3 ? TipoDato::kAmount : TipoDato::kText);
+    view.AddColumn(Colonna(CStringW(u"Column"), 1001 + c, type, 80));
+  }
+  table->GetViews().SetView(view);
+  table->SetSaved(true);
+  static const char16_t* const kValues[] = {u"20240115", u"1000",  u"3200",   u"1234.50",
+                                            u"Rent",     u"-17.4", u"V81",    u"INV-2024-17",
+                                            u"x",        u"CHF",   u"0.9412", u"Office rent"};
+  RigaList& list = table->GetRows();
+  for (int r = 0; r < rows; ++r) {
+    Riga row;
+    for (int c = 0; c < kFields; ++c) {
+      row.SetField(1001 + c, kValues[(r + c) % std::size(kValues)]);
+    }
+    list.AppendRow(row, true);
+  }
+  document->AddUnit(std::move(table));
+  document->PrepareSave();
+  return document;
+}
+
+std::string TempPath(const char* name) {
+  return (std::filesystem::temp_directory_path() / (std::string("quillo_bench_") + name)).string();
+}
+
+bool Save(QulCartella& document, const std::string& path) {
+  TipoFileParsec file(CStringW::FromStdUtf8(path));
+  if (!file.Open(TipoFile::kModeWriteUpdate, false)) return false;
+  CaricaSalvaCartella saver(&file, &document);
+  const bool ok = saver.Save();
+  return file.Close() && ok;
+}
+
+std::unique_ptr<QulCartella> Load(const std::string& path) {
+  TipoFileParsec file(CStringW::FromStdUtf8(path));
+  if (!file.Open(TipoFile::kModeRead, false)) return nullptr;
+  std::unique_ptr<QulCartella> document = CreateDocumentForType(BenchParams());
+  CaricaSalvaCartella loader(&file, document.get());
+  if (!loader.Load()) return nullptr;
+  return document;
+}
+
+int64_t FileSize(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<int64_t>(size);
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes
+}
+
+// Returns free heap memory to the system and resets the process's peak
+// resident size to the present one (Linux); answers that size in MB.
+double ResetPeakMemory() {
+  ::malloc_trim(0);
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.close();
+  return PeakMegabytes();
+}
+
+void Report(benchmark::State& state, int64_t fileSize, double baseMb) {
+  const double fileMb = static_cast<double>(fileSize) / (1024.0 * 1024.0);
+  const double peak = PeakMegabytes();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize);
+  state.counters["file_MB"] = fileMb;
+  state.counters["peak_MB"] = peak;
+  state.counters["base_MB"] = baseMb;
+  state.counters["peak_per_file"] = fileMb > 0 ? (peak - baseMb) / fileMb : 0;
+}
+
+void BM_DocumentSave(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const std::string path = TempPath("save.ac2");
+  int64_t size = 0;
+  {
+    std::unique_ptr<QulCartella> document = MakeDocument(rows);
+    const double base = ResetPeakMemory();
+    for (auto _ : state) {
+      if (!Save(*document, path)) state.SkipWithError("save failed");
+    }
+    size = FileSize(path);
+    Report(state, size, base);
+  }
+  std::filesystem::remove(path);
+}
+
+void BM_DocumentOpen(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const std::string path = TempPath("open.ac2");
+  {
+    std::unique_ptr<QulCartella> document = MakeDocument(rows);
+    if (!Save(*document, path)) state.SkipWithError("save failed");
+  }
+  const int64_t size = FileSize(path);
+  const double base = ResetPeakMemory();
+  for (auto _ : state) {
+    std::unique_ptr<QulCartella> document = Load(path);
+    if (document == nullptr || document->GetTable(kTableId)->GetRows().GetCount() != rows) {
+      state.SkipWithError("load failed");
+    }
+    benchmark::DoNotOptimize(document.get());
+  }
+  Report(state, size, base);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DocumentSave)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DocumentOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
