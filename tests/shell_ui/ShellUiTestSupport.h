@@ -46,9 +46,18 @@ inline bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 50
   return timer;
 }
 
-// The same without a condition: on the next turn of the event loop.
+// The same once a modal window is up and visible (on a busy machine the first
+// turn of the event loop can come before the dialog is shown); a step meant
+// for a non-modal run still runs after two seconds.
 [[nodiscard]] inline std::unique_ptr<QTimer> Soon(std::function<void()> step) {
-  return WhenReady([] { return true; }, std::move(step));
+  auto since = std::make_shared<QElapsedTimer>();
+  since->start();
+  return WhenReady(
+      [since] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return (modal != nullptr && modal->isVisible()) || since->elapsed() > 2000;
+      },
+      std::move(step));
 }
 
 inline std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }

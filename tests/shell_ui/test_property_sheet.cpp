@@ -432,7 +432,13 @@ TEST(PropertySheet, EscapeInAPageCancelsTheSheetAndEnterIsOk) {
     SCOPED_TRACE(expected);
     TLPropertySheet sheet(nullptr, CStringW(u"Options"));
     auto* page = new TextPage(&sheet, 5901, value, log, "general");
-    const auto step = Soon([&, key = key] {
+    const auto step = WhenReady(
+        [&] {
+          if (page->Edit() == nullptr) return false;
+          auto* edit = static_cast<QWidget*>(page->Edit()->GetHandle());
+          return edit != nullptr && edit->isVisible();
+        },
+        [&, key = key] {
       auto* edit = static_cast<QWidget*>(page->Edit()->GetHandle());
       QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
       QApplication::sendEvent(edit, &press);
