@@ -3,12 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
 
 #include "foundation/CStringW.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/StruCampiChiaviSort.h"
+
+#include "BenchRows.h"
 
 namespace {
 
@@ -17,21 +18,8 @@ constexpr int kAmount = 1100;
 constexpr int kDate = 1020;
 constexpr int kDescription = 1030;
 
-// Deterministic pseudo-random numbers (a 64-bit LCG).
-struct Lcg {
-  uint64_t state = 0x2545F4914F6CDD1DULL;
-  uint32_t Next() {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<uint32_t>(state >> 33);
-  }
-};
-
-template <class... Args>
-CStringW Format(const char* pattern, Args... args) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, pattern, args...);
-  return CStringW::FromAscii(buffer);
-}
+using BenchRows::Format;
+using BenchRows::Lcg;
 
 // Rows like a transactions table: 2,000 account codes, amounts with two
 // decimals and both signs, dates of one year and descriptions with numbers.

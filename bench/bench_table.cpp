@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
 #include "document/BDTabDati.h"
@@ -19,6 +18,8 @@
 #include "foundation/StruCampiChiaviSort.h"
 #include "grid/QulDataUnit.h"
 
+#include "BenchRows.h"
+
 namespace {
 
 constexpr int kAccount = 1001;
@@ -26,21 +27,8 @@ constexpr int kDate = 1010;
 constexpr int kAmount = 1011;
 constexpr int kMillion = 1000000;
 
-// Deterministic pseudo-random numbers (a 64-bit LCG).
-struct Lcg {
-  uint64_t state = 0x2545F4914F6CDD1DULL;
-  uint32_t Next() {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<uint32_t>(state >> 33);
-  }
-};
-
-template <class... Args>
-CStringW Format(const char* pattern, Args... args) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, pattern, args...);
-  return CStringW::FromAscii(buffer);
-}
+using BenchRows::Format;
+using BenchRows::Lcg;
 
 QulCartella* BenchFile() {
   static int storage;

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the window layer's tests.
+// Helpers of the window layer's tests; the shell's dialog tests use them too.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -92,6 +92,14 @@ class ViewFixture : public ::testing::Test, public LayoutScene {
   explicit ViewFixture(bool zeroBorders = true) : LayoutScene(zeroBorders) {}
 };
 
+// Expects each edge of the rectangle within 1e-4 pt of the expected one.
+inline void ExpectRect(const FloatRect& actual, const FloatRect& expected) {
+  EXPECT_NEAR(actual.Left(), expected.Left(), 1e-4);
+  EXPECT_NEAR(actual.Top(), expected.Top(), 1e-4);
+  EXPECT_NEAR(actual.Right(), expected.Right(), 1e-4);
+  EXPECT_NEAR(actual.Bottom(), expected.Bottom(), 1e-4);
+}
+
 // For SCOPED_TRACE of a wide text.
 inline std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 

@@ -15,14 +15,8 @@
 namespace {
 
 using namespace Report;
+using ViewTest::ExpectRect;
 using ViewTest::ViewFixture;
-
-void ExpectRect(const FloatRect& actual, const FloatRect& expected) {
-  EXPECT_NEAR(actual.Left(), expected.Left(), 1e-4);
-  EXPECT_NEAR(actual.Top(), expected.Top(), 1e-4);
-  EXPECT_NEAR(actual.Right(), expected.Right(), 1e-4);
-  EXPECT_NEAR(actual.Bottom(), expected.Bottom(), 1e-4);
-}
 
 // --- Break search ---
 

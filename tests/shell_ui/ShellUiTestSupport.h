@@ -5,9 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -19,16 +17,8 @@
 
 #include "foundation/CStringW.h"
 
-// Handles events until the condition holds or the time runs out; answers the condition.
-inline bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+// PumpUntil and PumpFor: the event pumps of the window layer's tests.
+#include "../owl/OwlTestSupport.h"
 
 // Runs the step once from the event loop as soon as the condition holds
 // (checked every 5 ms): how a test acts inside a modal run. The step belongs

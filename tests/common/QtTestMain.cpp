@@ -1,4 +1,4 @@
-// The shell's dialog tests run in one Qt application, offscreen unless the
+// The Qt tests run in one Qt application, offscreen unless the
 // environment names another platform. Test discovery runs this program at
 // build time, so the platform must be set before the application is made.
 #include <QApplication>
