@@ -208,6 +208,16 @@ bool CaricaSalvaCartella::Enter(int& level) {
   return true;
 }
 
+bool CaricaSalvaCartella::ReadGroupRecords(const std::function<void(int key, const ContCampo& payload)>& read) {
+  int level = 0;
+  if (!Enter(level)) return false;
+  while (Level() >= level) {
+    if (Level() == level) read(Key(), Payload());
+    if (!Next()) return false;
+  }
+  return true;
+}
+
 bool CaricaSalvaCartella::ReadCurrentFormat() {
   if (m_document == nullptr) return false;
   // A file that announces its digest must hold the file group.
@@ -292,37 +302,30 @@ bool CaricaSalvaCartella::CheckEndRecord() {
 }
 
 bool CaricaSalvaCartella::ReadProperties() {
-  int level = 0;
-  if (!Enter(level)) return false;
   DatiCartella& properties = m_document->GetProperties();
-  while (Level() >= level) {
-    if (Level() == level) {
-      const ContCampo& payload = Payload();
-      switch (Key()) {
-        case 1:
-          properties.Intestazione1 = payload.GetField(10);
-          properties.Intestazione2 = payload.GetField(11);
-          properties.DecimaliImporto = payload.GetFieldInt(20);
-          properties.PW = payload.GetField(21);
-          properties.ArrotondaSu05 = payload.GetFieldInt(22);
-          properties.LangID_current = payload.GetFieldInt(30);
-          properties.LangID_creazione = payload.GetFieldInt(31);
-          properties.langIdKept = payload.GetFieldInt(32);
-          if (properties.langIdKept == 0) properties.langIdKept = properties.LangID_creazione;
-          break;
-        case 5:
-          properties.ccVarLibereChiave = payload;
-          break;
-        case 6:
-          properties.ccVarLibereValore = payload;
-          break;
-        default:
-          break;
-      }
+  return ReadGroupRecords([&properties](int key, const ContCampo& payload) {
+    switch (key) {
+      case 1:
+        properties.Intestazione1 = payload.GetField(10);
+        properties.Intestazione2 = payload.GetField(11);
+        properties.DecimaliImporto = payload.GetFieldInt(20);
+        properties.PW = payload.GetField(21);
+        properties.ArrotondaSu05 = payload.GetFieldInt(22);
+        properties.LangID_current = payload.GetFieldInt(30);
+        properties.LangID_creazione = payload.GetFieldInt(31);
+        properties.langIdKept = payload.GetFieldInt(32);
+        if (properties.langIdKept == 0) properties.langIdKept = properties.LangID_creazione;
+        break;
+      case 5:
+        properties.ccVarLibereChiave = payload;
+        break;
+      case 6:
+        properties.ccVarLibereValore = payload;
+        break;
+      default:
+        break;
     }
-    if (!Next()) return false;
-  }
-  return true;
+  });
 }
 
 bool CaricaSalvaCartella::SkipGroup() {
@@ -383,32 +386,25 @@ void CaricaSalvaCartella::ProgressRows(int rowsRead) {
 }
 
 bool CaricaSalvaCartella::ReadRow(Riga& row) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  while (Level() >= level) {
-    if (Level() == level) {
-      const ContCampo& payload = Payload();
-      switch (Key()) {
-        case 1:
-          row.attribute1 = payload.GetFieldInt(1);
-          row.attribute2 = payload.GetFieldInt(2);
-          row.protection = payload.GetFieldInt(3);
-          row.newPage = GetFlag(payload, 4);
-          row.textStyle = payload.GetFieldInt(5);
-          row.rowId = payload.GetFieldInt(6);
-          row.messageLevel = payload.GetFieldInt(7);
-          row.attribute3 = payload.GetFieldInt(8);
-          break;
-        case 2: row.values = payload; break;
-        case 3: row.enteredTexts = payload; break;
-        case 4: row.fieldSet2 = payload; break;
-        case 5: row.fieldSet3 = payload; break;
-        default: break;
-      }
+  return ReadGroupRecords([&row](int key, const ContCampo& payload) {
+    switch (key) {
+      case 1:
+        row.attribute1 = payload.GetFieldInt(1);
+        row.attribute2 = payload.GetFieldInt(2);
+        row.protection = payload.GetFieldInt(3);
+        row.newPage = GetFlag(payload, 4);
+        row.textStyle = payload.GetFieldInt(5);
+        row.rowId = payload.GetFieldInt(6);
+        row.messageLevel = payload.GetFieldInt(7);
+        row.attribute3 = payload.GetFieldInt(8);
+        break;
+      case 2: row.values = payload; break;
+      case 3: row.enteredTexts = payload; break;
+      case 4: row.fieldSet2 = payload; break;
+      case 5: row.fieldSet3 = payload; break;
+      default: break;
     }
-    if (!Next()) return false;
-  }
-  return true;
+  });
 }
 
 // --- Saving ---

@@ -107,6 +107,9 @@ class CaricaSalvaCartella {
   // Opens a nested group: reads past the section-begin record and gives the
   // level of the group's records.
   bool Enter(int& level);
+  // Reads a nested group record by record: read gets the key and payload of
+  // each record of the group's own level; deeper records are passed over.
+  bool ReadGroupRecords(const std::function<void(int key, const ContCampo& payload)>& read);
   bool ReadFileGroupRecord(int key, bool& done);
   // Reads a row-list group into the list that choose gives for its kind
   // (null: the rows are dropped).

@@ -178,53 +178,46 @@ bool CaricaSalvaCartella::ReadView(ColonnaList& view) {
 }
 
 bool CaricaSalvaCartella::ReadPageSetup(DefTabStampa& setup) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  while (Level() >= level) {
-    if (Level() == level) {
-      const ContCampo& payload = Payload();
-      switch (Key()) {
-        case 1:
-          for (int i = 0; i < 3; ++i) setup.SetLeadingValue(i, payload.GetFieldInt(i + 1));
-          setup.SetLandscape(GetFlag(payload, 4));
-          setup.SetValueAfterZoom(payload.GetFieldInt(5));
-          setup.SetZoom(payload.GetFieldInt(6));
-          break;
-        case 2:
-          for (int i = 0; i < DefTabStampa::kMarginCount; ++i) setup.SetMargin(i, payload.GetFieldInt(i + 1));
-          if (payload.HasAnyKey(kShrinkField)) setup.SetShrinkToPrintableArea(GetFlag(payload, kShrinkField));
-          break;
-        case 3:
-          for (int i = 0; i < DefTabStampa::kFlagCount; ++i) {
-            const int field = i + 1;
-            if ((field == kFlagPageBreakField || field == kFlagAsOnScreenField) && !payload.HasAnyKey(field)) {
-              continue;  // absent: the default stays
-            }
-            setup.SetFlag(i, GetFlag(payload, field));
+  return ReadGroupRecords([&setup](int key, const ContCampo& payload) {
+    switch (key) {
+      case 1:
+        for (int i = 0; i < 3; ++i) setup.SetLeadingValue(i, payload.GetFieldInt(i + 1));
+        setup.SetLandscape(GetFlag(payload, 4));
+        setup.SetValueAfterZoom(payload.GetFieldInt(5));
+        setup.SetZoom(payload.GetFieldInt(6));
+        break;
+      case 2:
+        for (int i = 0; i < DefTabStampa::kMarginCount; ++i) setup.SetMargin(i, payload.GetFieldInt(i + 1));
+        if (payload.HasAnyKey(kShrinkField)) setup.SetShrinkToPrintableArea(GetFlag(payload, kShrinkField));
+        break;
+      case 3:
+        for (int i = 0; i < DefTabStampa::kFlagCount; ++i) {
+          const int field = i + 1;
+          if ((field == kFlagPageBreakField || field == kFlagAsOnScreenField) && !payload.HasAnyKey(field)) {
+            continue;  // absent: the default stays
           }
-          break;
-        case 10:
-          setup.SetHeaderLeft(payload.GetField(1));
-          setup.SetHeaderRight(payload.GetField(2));
-          break;
-        case 11:
-          setup.SetAutotext1(payload.GetField(1));
-          setup.SetAutotext2(payload.GetField(2));
-          break;
-        case 12:
-          setup.SetTitle(payload.GetField(1));
-          setup.SetTitle2(payload.GetField(2));
-          break;
-        case 13:
-          setup.SetLastText(payload.GetField(1));
-          break;
-        default:
-          break;
-      }
+          setup.SetFlag(i, GetFlag(payload, field));
+        }
+        break;
+      case 10:
+        setup.SetHeaderLeft(payload.GetField(1));
+        setup.SetHeaderRight(payload.GetField(2));
+        break;
+      case 11:
+        setup.SetAutotext1(payload.GetField(1));
+        setup.SetAutotext2(payload.GetField(2));
+        break;
+      case 12:
+        setup.SetTitle(payload.GetField(1));
+        setup.SetTitle2(payload.GetField(2));
+        break;
+      case 13:
+        setup.SetLastText(payload.GetField(1));
+        break;
+      default:
+        break;
     }
-    if (!Next()) return false;
-  }
-  return true;
+  });
 }
 
 bool CaricaSalvaCartella::ReadColumn(Colonna& column) {
@@ -263,22 +256,16 @@ bool CaricaSalvaCartella::ReadColumn(Colonna& column) {
 }
 
 bool CaricaSalvaCartella::ReadDataType(TipoDato& type) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  while (Level() >= level) {
-    if (Level() == level && Key() == 1) {
-      const ContCampo& payload = Payload();
-      type.SetMinValue(payload.GetField(1));
-      type.SetMaxValue(payload.GetField(2));
-      type.SetType(payload.GetFieldInt(3));
-      type.SetMaxLength(payload.GetFieldInt(4));
-      type.SetMinLength(payload.GetFieldInt(5));
-      type.SetDecimals(payload.GetFieldInt(6));
-      type.SetUpperCase(GetFlag(payload, 7));
-    }
-    if (!Next()) return false;
-  }
-  return true;
+  return ReadGroupRecords([&type](int key, const ContCampo& payload) {
+    if (key != 1) return;
+    type.SetMinValue(payload.GetField(1));
+    type.SetMaxValue(payload.GetField(2));
+    type.SetType(payload.GetFieldInt(3));
+    type.SetMaxLength(payload.GetFieldInt(4));
+    type.SetMinLength(payload.GetFieldInt(5));
+    type.SetDecimals(payload.GetFieldInt(6));
+    type.SetUpperCase(GetFlag(payload, 7));
+  });
 }
 
 // --- Writing ---

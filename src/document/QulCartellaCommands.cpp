@@ -1,11 +1,13 @@
 // QulCartella: the file commands of a table window's command route.
 
+#include "document/ListaCartelle.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 
 namespace {
 
 constexpr unsigned kCmSave = 2145;
+constexpr unsigned kCmSaveAs = 2146;
 constexpr unsigned kCmSendByEmail = 2148;
 constexpr unsigned kCmFileProperties = 2226;
 constexpr unsigned kCmExportExcel = 2228;
@@ -20,7 +22,9 @@ bool QulCartella::Find(OWL::TEventInfo& info) { return SearchTable(Responses(), 
 
 const OWL::TResponseTable& QulCartella::Responses() {
   static const OWL::TResponseTable table{
+      OWL::CommandEntry(kCmSave, &QulCartella::CmSave),
       OWL::EnablerEntry(kCmSave, &QulCartella::CeSave),
+      OWL::CommandEntry(kCmSaveAs, &QulCartella::CmSaveAs),
       OWL::EnablerEntry(kCmSendByEmail, &QulCartella::CeHasPath),
       OWL::CommandEntry(kCmFileProperties, &QulCartella::CmFileProperties),
       OWL::CommandEntry(kCmExportExcel, &QulCartella::CmExportExcel),
@@ -55,6 +59,9 @@ void QulCartella::CmExportPdf() {
 
 void QulCartella::CmNothing() {}
 
-void QulCartella::CeSave(OWL::TCommandEnabler& enabler) { enabler.Enable(m_modified); }
+// Not while the application is busy (a long operation is running).
+void QulCartella::CeSave(OWL::TCommandEnabler& enabler) {
+  enabler.Enable(m_modified && !GetDocumentManagerShell()->IsBusy());
+}
 
 void QulCartella::CeHasPath(OWL::TCommandEnabler& enabler) { enabler.Enable(HasPath()); }

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "document/CaricaSalvaCartella.h"
@@ -33,15 +38,50 @@ constexpr size_t kFileVersionOffset = 12;
 constexpr size_t kSubVersionOffset = 16;
 constexpr size_t kFlagsOffset = 72;
 
+// One file changed in place from case to case (a byte flipped and put back,
+// or the file grown a little): much cheaper than writing each case anew.
+class PatchableFile {
+ public:
+  explicit PatchableFile(const std::string& path)
+      : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {}
+  ~PatchableFile() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  PatchableFile(const PatchableFile&) = delete;
+  PatchableFile& operator=(const PatchableFile&) = delete;
+
+  bool Put(size_t offset, const uint8_t* bytes, size_t count) {
+    return ::pwrite(m_fd, bytes, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
+  }
+  // True when the file holds exactly the count bytes, nothing more.
+  bool Holds(const uint8_t* bytes, size_t count) {
+    m_read.resize(count + 1);
+    return ::pread(m_fd, m_read.data(), count + 1, 0) == static_cast<ssize_t>(count) &&
+           std::equal(bytes, bytes + count, m_read.begin());
+  }
+
+ private:
+  int m_fd;
+  std::vector<uint8_t> m_read;
+};
+
 class DamagedFile : public ::testing::Test {
  protected:
+  // A small file that still holds a record of every kind: the file group's
+  // records, the properties, the reserved group, the document's row lists
+  // and one table (the settings table) with its unit record, memorized texts,
+  // a view with its page setup, one column with its data type, and one row
+  // with all five row records. Each case of the byte and cut tests loads it.
   void SetUp() override {
     std::unique_ptr<QulCartella> document = NewDocument();
     ASSERT_NE(document, nullptr);
-    document->RemoveUnitsWithId(TestKind::kAccounts);  // a small file: the settings and one table
-    document->GetTable(TestKind::kTransactions)->GetRows().AppendRow(SampleRow(1), true);
-    document->GetTable(TestKind::kTransactions)->GetRows().AppendRow(SampleRow(12), true);
-    document->PrepareSave();
+    document->RemoveUnitsWithId(TestKind::kAccounts);
+    document->RemoveUnitsWithId(TestKind::kTransactions);
+    BDTabDati* settings = document->GetSettingsTable();
+    for (int column : {RigaList::kKeyPart2, RigaList::kKeyPart3, RigaList::kValueField}) {
+      settings->GetViews().RemoveColumn(column);
+    }
+    settings->GetRows().AppendRow(SampleRow(60), true);
     ASSERT_TRUE(SaveDocument(*document, dir.WFile("good.ac2")));
     good = ReadBytes(dir.File("good.ac2"));
     ASSERT_NE(LoadDocument(dir.WFile("good.ac2")), nullptr);
@@ -70,21 +110,32 @@ class DamagedFile : public ::testing::Test {
 
 TEST_F(DamagedFile, EveryChangedByteIsRefused) {
   ASSERT_GT(good.size(), 500u);
+  PatchableFile file(dir.File("test.ac2"));
+  ASSERT_TRUE(file.Put(0, good.data(), good.size()));
+  const CStringW path = dir.WFile("test.ac2");
+  std::vector<uint8_t> bytes = good;
   for (size_t i = 0; i < good.size(); ++i) {
     // The lowest bit, or every bit, in turn.
     const uint8_t mask = i % 2 == 0 ? 0x01 : 0xFF;
-    std::vector<uint8_t> bytes = good;
     bytes[i] ^= mask;
-    EXPECT_FALSE(Loads(bytes)) << "byte " << i << " changed by " << int(mask);
+    ASSERT_TRUE(file.Put(i, &bytes[i], 1));
+    EXPECT_EQ(LoadDocument(path), nullptr) << "byte " << i << " changed by " << int(mask);
+    EXPECT_TRUE(file.Holds(bytes.data(), bytes.size())) << "byte " << i;
+    bytes[i] = good[i];
+    ASSERT_TRUE(file.Put(i, &bytes[i], 1));
   }
 }
 
 TEST_F(DamagedFile, CutFilesAreRefused) {
-  // Every length inside the header and the first records, every third one
-  // after them, and every one of the last records.
+  // Every length: the file grows from empty to one byte short of the whole.
+  PatchableFile file(dir.File("test.ac2"));
+  const CStringW path = dir.WFile("test.ac2");
   for (size_t length = 0; length < good.size(); ++length) {
-    if (length > 200 && length + 100 < good.size() && length % 3 != 0) continue;
-    EXPECT_FALSE(Loads(std::vector<uint8_t>(good.begin(), good.begin() + length))) << "cut at " << length;
+    if (length > 0) {
+      ASSERT_TRUE(file.Put(length - 1, &good[length - 1], 1));
+    }
+    EXPECT_EQ(LoadDocument(path), nullptr) << "cut at " << length;
+    EXPECT_TRUE(file.Holds(good.data(), length)) << "cut at " << length;
   }
   // Bytes after the end record are not part of the document.
   std::vector<uint8_t> longer = good;

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the document file tests: a temporary folder, whole-file reads
-// and writes, and a message-manager guard that collects what was reported.
+// and writes, and the message-manager guard that collects what was reported.
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
-#include "shell/MsgMgr.h"
+#include "test_messages_support.h"
 
 namespace doctest_support {
 
@@ -60,42 +60,5 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
 inline void WriteText(const std::string& path, const std::string& text) {
   WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
-
-// A message manager of its own for one test; the texts reported, newest last.
-class ScopedMessages {
- public:
-  ScopedMessages() : m_previous(SetMsgMgr(&m_manager)) {
-    m_manager.showDialog = false;
-    m_manager.SetBeeper([] {});
-  }
-  ~ScopedMessages() { SetMsgMgr(m_previous); }
-  ScopedMessages(const ScopedMessages&) = delete;
-  ScopedMessages& operator=(const ScopedMessages&) = delete;
-
-  size_t Count() const { return m_manager.GetCount(); }
-  // Message n in the order added (0 the oldest).
-  const TipoMessaggio* At(size_t n) const {
-    const size_t count = m_manager.GetCount();
-    return n < count ? m_manager.GetMessage(count - 1 - n) : nullptr;
-  }
-  std::string Text(size_t n) const {
-    const TipoMessaggio* message = At(n);
-    return message != nullptr ? message->GetText().ToStdUtf8() : std::string();
-  }
-  std::string Item(size_t n) const {
-    const TipoMessaggio* message = At(n);
-    return message != nullptr ? message->GetItem().ToStdUtf8() : std::string();
-  }
-  // The string id of message n (its help topic), 0 for a text message.
-  int Id(size_t n) const {
-    const TipoMessaggio* message = At(n);
-    return message != nullptr ? message->GetHelpTopic() : -1;
-  }
-  void Clear() { m_manager.Clear(true); }
-
- private:
-  MsgMgr m_manager;
-  MsgMgr* m_previous;
-};
 
 }  // namespace doctest_support

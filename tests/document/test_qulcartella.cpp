@@ -10,6 +10,7 @@
 
 #include "document/BDTabDati.h"
 #include "document/FileKindFactory.h"
+#include "document/ListaCartelle.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
 #include "document/QulCartella.h"
@@ -485,6 +486,20 @@ TEST_F(Document, SaveIsEnabledWhenModifiedAndEmailWithAPath) {
   EXPECT_TRUE(document->HandleCommand(2270));
   EXPECT_TRUE(document->HasCommandHandler(2228));
   EXPECT_FALSE(document->HasCommandHandler(9999));
+}
+
+TEST_F(Document, SaveIsDisabledWhileTheApplicationIsBusy) {
+  class BusyShell : public IDocumentManagerShell {
+   public:
+    bool IsBusy() override { return true; }
+  } shell;
+  document->SetModified(true);
+  IDocumentManagerShell* previous = SetDocumentManagerShell(&shell);
+  OWL::TCommandEnabler save(2145);
+  const bool handled = document->HandleCommandEnable(save);
+  SetDocumentManagerShell(previous);
+  EXPECT_TRUE(handled);
+  EXPECT_FALSE(save.IsEnabled());
 }
 
 }  // namespace

@@ -253,6 +253,32 @@ TEST_F(SaveTest, AskSaveChangesAnswers) {
   EXPECT_EQ(dialogs.messages.size(), 3u);
 }
 
+// The menu and accelerator commands reach the open file's handlers.
+TEST_F(SaveTest, SaveAndSaveAsCommandsAreRoutedToTheFile) {
+  const std::string before = SavedThenChanged(dir / "a.ac2");
+  EXPECT_TRUE(document->HasCommandHandler(2145));
+  EXPECT_TRUE(document->HasCommandHandler(2146));
+  ASSERT_TRUE(document->HandleCommand(2145));
+  EXPECT_FALSE(document->IsModified());
+  EXPECT_EQ(ReadBytes(dir / "a.ac2.bak"), before);
+  std::unique_ptr<QulCartella> saved = LoadDocument(dir / "a.ac2");
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(Texts(*saved), (std::vector<std::string>{"r0", "r1", "r2", "r100", "r101"}));
+
+  FillRows(*document, 1, 200);
+  ScriptedDialogs dialogs;
+  dialogs.files.push_back(dir / "b.ac2");
+  ASSERT_TRUE(document->HandleCommand(2146));
+  ASSERT_EQ(dialogs.fileQuestions.size(), 1u);
+  EXPECT_TRUE(dialogs.fileQuestions[0].save);
+  EXPECT_EQ(Utf8(document->GetFileName()), dir / "b.ac2");
+  EXPECT_FALSE(document->IsModified());
+  std::unique_ptr<QulCartella> savedAs = LoadDocument(dir / "b.ac2");
+  ASSERT_NE(savedAs, nullptr);
+  EXPECT_EQ(Texts(*savedAs).size(), 6u);
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
 TEST(SaveCommands, SaveAsToTheNameOfAnotherOpenFileIsRefused) {
   ScopedAppGlobals app;
   ScopedSaveKind kind;

@@ -1,5 +1,5 @@
-// A save killed at any moment: a child process saves a large document over
-// and over, alternating between two contents, and is killed after a random
+// A save killed at any moment: a child process saves a document over and
+// over, alternating between two contents, and is killed after a random
 // delay. The file on disk (and its backup) must always be one of the two
 // documents, whole.
 
@@ -23,7 +23,9 @@ using namespace savetest;
 
 namespace {
 
-constexpr int kRows = 2500;
+// About 45 KB: each save takes several buffer writes, so kills land before,
+// inside and after the writing of the temporary file and its renames.
+constexpr int kRows = 500;
 constexpr int kRounds = 30;
 
 bool Loads(const std::string& path) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,8 +27,8 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "shell/ImpostazioniProgramma.h"
-#include "shell/MsgMgr.h"
 #include "shell/UserDialogs.h"
+#include "test_messages_support.h"
 
 namespace savetest {
 
@@ -75,9 +74,15 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The whole file in one read; empty when it cannot be read.
 inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) return {};
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 inline bool Exists(const std::string& path) {
@@ -217,34 +222,7 @@ inline void FillRows(QulCartella& document, int count, int first = 0) {
 
 // --- The message manager and the questions of one test ---
 
-class ScopedMessages {
- public:
-  ScopedMessages() : m_previous(SetMsgMgr(&m_manager)) {
-    m_manager.showDialog = false;
-    m_manager.SetBeeper([] {});
-  }
-  ~ScopedMessages() { SetMsgMgr(m_previous); }
-  ScopedMessages(const ScopedMessages&) = delete;
-  ScopedMessages& operator=(const ScopedMessages&) = delete;
-
-  size_t Count() const { return m_manager.GetCount(); }
-  // The string ids of the messages in the order added.
-  std::vector<int> Ids() const {
-    std::vector<int> ids;
-    for (size_t n = m_manager.GetCount(); n > 0; --n) ids.push_back(m_manager.GetMessage(n - 1)->GetHelpTopic());
-    return ids;
-  }
-  // The item of the message added last.
-  std::string LastItem() const {
-    const TipoMessaggio* message = m_manager.GetMessage(0);
-    return message != nullptr ? Utf8(message->GetItem()) : std::string();
-  }
-  MsgMgr& Manager() { return m_manager; }
-
- private:
-  MsgMgr m_manager;
-  MsgMgr* m_previous;
-};
+using doctest_support::ScopedMessages;
 
 // Answers the questions from scripts and records them; without a scripted
 // answer it refuses as an unattended run does.

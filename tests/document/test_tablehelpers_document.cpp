@@ -21,6 +21,8 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 
+#include "../common/FakeRecordParams.h"
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -29,22 +31,7 @@ std::string U8(const CStringWBase& text) { return text.ToStdUtf8(); }
 
 constexpr unsigned kEnglish = 9;
 
-// Stands in for a parameter record object: writes a number and a text from
-// the base id on.
-struct FakeParams {
-  int lastPage = 0;
-  CStringW name;
-  int loadedBase = -1;
-  void SaveToRecord(ContCampo& record, int base) const {
-    record.SetFieldInt(base + 1, lastPage);
-    record.SetField(base + 1001, name);
-  }
-  void LoadFromRecord(const ContCampo& record, int base) {
-    loadedBase = base;
-    lastPage = record.GetFieldInt(base + 1);
-    name = record.GetField(base + 1001);
-  }
-};
+using testcommon::FakeParams;
 
 class DocumentHelpers : public ::testing::Test {
  protected:

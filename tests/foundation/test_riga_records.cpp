@@ -9,27 +9,15 @@
 #include "foundation/ContCampo.h"
 #include "foundation/RigaList.h"
 
+#include "../common/FakeRecordParams.h"
+
 namespace {
 
 std::string U8(const CStringWBase& text) { return text.ToStdUtf8(); }
 
 const CStringW kNone;
 
-// Stands in for a parameter record object: writes its page and a text.
-struct FakeParams {
-  int lastPage = 0;
-  CStringW name;
-  int loadedBase = -1;
-  void SaveToRecord(ContCampo& record, int base) const {
-    record.SetFieldInt(base + 1, lastPage);
-    record.SetField(base + 1001, name);
-  }
-  void LoadFromRecord(const ContCampo& record, int base) {
-    loadedBase = base;
-    lastPage = record.GetFieldInt(base + 1);
-    name = record.GetField(base + 1001);
-  }
-};
+using testcommon::FakeParams;
 
 }  // namespace
 
