@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/BDTabDati.h"
+#include "document/CaricaSalvaCartella_p.h"
 #include "document/QulCartella.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/Riga.h"
@@ -21,6 +22,10 @@
 #include "shell/MsgMgr.h"
 #include "shell/StatusProgress.h"
 #include "shell/TipoMessaggio.h"
+
+using carica_record::GetFlag;
+using carica_record::SetFlag;
+using carica_record::SetInt;
 
 namespace {
 
@@ -45,10 +50,6 @@ constexpr int kRecOptions = 5;
 // Option fields taken out when read, and never written.
 constexpr int kOptionLastSavedVersion = 1000;
 constexpr int kOptionSpare = 1001;
-
-void SetInt(ContCampo& record, int key, int32_t value) { record.SetFieldInt(key, value); }
-void SetFlag(ContCampo& record, int key, bool value) { record.SetFieldInt(key, value ? 1 : 0); }
-bool GetFlag(const ContCampo& record, int key) { return record.GetFieldInt(key) != 0; }
 
 // "500.3": each number as decimal text, 0 as the empty text.
 CStringW VersionText(int32_t version, int32_t subVersion) {

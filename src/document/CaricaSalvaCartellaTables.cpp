@@ -6,6 +6,7 @@
 
 #include "document/BDTabDati.h"
 #include "document/CaricaSalvaCartella.h"
+#include "document/CaricaSalvaCartella_p.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
 #include "document/DefTabStampa.h"
@@ -16,11 +17,11 @@
 #include "foundation/TipoFileParsec.h"
 #include "shell/StatusProgress.h"
 
-namespace {
+using carica_record::GetFlag;
+using carica_record::SetFlag;
+using carica_record::SetInt;
 
-void SetInt(ContCampo& record, int key, int32_t value) { record.SetFieldInt(key, value); }
-void SetFlag(ContCampo& record, int key, bool value) { record.SetFieldInt(key, value ? 1 : 0); }
-bool GetFlag(const ContCampo& record, int key) { return record.GetFieldInt(key) != 0; }
+namespace {
 
 // A flag whose default is on is written "0" when off: left out, a reader
 // would take the default and the setting would come back on.

@@ -217,13 +217,9 @@ QulDataUnit* QulCartella::GetUnitAt(int index) const {
 
 namespace {
 
+// Compares in place: no upper-cased copies for each unit looked at.
 bool NamesEqual(const CStringW& a, const CStringWBase& b, bool matchCase) {
-  if (matchCase) return a == b;
-  CStringW left(a);
-  CStringW right(b);
-  left.MakeUpper();
-  right.MakeUpper();
-  return left == right;
+  return a.Compare(b, matchCase) == 0 && a.GetLength() == b.GetLength();
 }
 
 }  // namespace

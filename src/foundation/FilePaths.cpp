@@ -77,10 +77,6 @@ CStringW FromNative(const std::string& text) {
   return CStringW::FromStdUtf8(text);
 }
 
-std::u16string_view ViewOf(const CStringWBase& text) {
-  return text.View();
-}
-
 CStringW MakeString(std::u16string_view units) {
   CStringW result;
   result.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
@@ -196,7 +192,7 @@ CStringW GetFullPath(const CStringWBase& path) {
 }
 
 CStringW GetFileDirectory(const CStringWBase& path) {
-  const std::u16string_view units = ViewOf(path);
+  const std::u16string_view units = path.View();
   const size_t slash = units.rfind(kPathSeparator);
   if (slash == std::u16string_view::npos) {
     return CStringW();
@@ -249,7 +245,7 @@ bool ReplaceExtension(CStringWBase& path, const CStringWBase& extension) {
 }
 
 CStringW MakeAbsolutePath(const CStringWBase& basePath, const CStringWBase& path) {
-  std::u16string_view units = ViewOf(path);
+  std::u16string_view units = path.View();
   while (!units.empty() && units.back() == u' ') {
     units.remove_suffix(1);
   }
@@ -270,7 +266,7 @@ CStringW MakeRelativePath(const CStringWBase& path, const CStringWBase& basePath
   if (baseFolder.IsEmpty() || !folder.View().starts_with(baseFolder.View())) {
     return CStringW(path);
   }
-  return MakeString(ViewOf(path).substr(baseFolder.GetLength()));
+  return MakeString(path.View().substr(baseFolder.GetLength()));
 }
 
 CStringW ShortenPathForDisplay(const CStringWBase& path, int maxLength) {
@@ -333,7 +329,7 @@ bool CreateFolder(const CStringWBase& path) {
 }
 
 bool CreateFolderPath(const CStringWBase& path) {
-  const std::u16string_view units = ViewOf(path);
+  const std::u16string_view units = path.View();
   for (size_t i = 0; i < units.size(); ++i) {
     if (units[i] != kPathSeparator && i + 1 != units.size()) {
       continue;

@@ -2,56 +2,18 @@
 
 #include <algorithm>
 
+#include "foundation/StringBlock_p.h"
 #include "platform/sys/Locale.h"
 
 namespace {
 
 LocaleInfo* g_localeInfo = nullptr;
 
-// Decodes UTF-8 into UTF-16; malformed sequences become U+FFFD.
+// Decodes UTF-8 into UTF-16 with the string classes' decoder; malformed
+// sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text) {
-  std::u16string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    uint32_t cp = 0xFFFD;
-    size_t extra = 0;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      extra = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      extra = 3;
-    }
-    ++i;
-    if (c >= 0x80 && extra == 0) {
-      out += u'\uFFFD';
-      continue;
-    }
-    bool ok = true;
-    for (size_t k = 0; k < extra; ++k) {
-      if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-      ++i;
-    }
-    if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out += u'\uFFFD';
-    } else if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-  }
+  std::u16string out(strblock::Utf8DecodedLength(text), u'\0');
+  strblock::Utf8Decode(text, out.data());
   return out;
 }
 

@@ -20,27 +20,6 @@ constexpr unsigned kIdProgramName = 3201;
 constexpr unsigned kIdProgramTitle = 3208;
 constexpr unsigned kIdDocumentExtension = 3426;
 
-// The value of the leading number of a text, as the C library reads it
-// (blanks skipped, an optional sign, digits); saturates at the int32 limits.
-int64_t LeadingNumber(std::u16string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r' ||
-                             text[i] == u'\v' || text[i] == u'\f')) {
-    ++i;
-  }
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
-  int64_t value = 0;
-  while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
-    value = value * 10 + (text[i++] - u'0');
-    if (value > INT32_MAX) {
-      value = INT32_MAX;
-      break;
-    }
-  }
-  return negative ? -value : value;
-}
-
 }  // namespace
 
 VersioneProgramma GetCurrentVersion() { return VersioneProgramma(CStringW::FromAscii(kCurrentVersion)); }
@@ -52,7 +31,7 @@ CStringW GetCurrentVersionText() { return GetCurrentVersion().Format(); }
 CStringW GetProgramVersionText() { return GetCurrentVersionText(); }
 
 CStringW MaxWithCurrentVersion(const CStringWBase& storedText) {
-  if (LeadingNumber(storedText.View()) >= kFirstNumericOldVersion) return GetCurrentVersionText();
+  if (storedText.ToInt() >= kFirstNumericOldVersion) return GetCurrentVersionText();
   VersioneProgramma stored(storedText);
   if (!GetCurrentVersion().Greater(stored)) return CStringW(storedText);
   return GetCurrentVersionText();

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/StringBlock_p.h"
+
 namespace {
 
 CStringW FromView(std::u16string_view text) {
@@ -66,7 +68,7 @@ CStringW PercentEncode(const CStringWBase& text) {
       size_t n = 1;
       if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
         n = 2;
-      AppendEscapedBytes(out, FromView(units.substr(i, n)).ToStdUtf8());
+      AppendEscapedBytes(out, strblock::EncodeUnits(units.substr(i, n), CP_UTF8));
       i += n;
     }
   }

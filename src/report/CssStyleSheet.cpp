@@ -212,22 +212,23 @@ std::u16string CssStyleSheet::MakeKey(const ICssNode* node) {
 
 std::vector<const CssStyle*> CssStyleSheet::MatchRules(const ICssNode* node) const {
   std::vector<const CssStyle*> matched;
-  for (const CssStyle* rule : m_defaultRules) {
-    if (rule->Matches(node)) matched.push_back(rule);
+  for (const std::vector<CssStyle*>* list : {&m_defaultRules, &m_authorRules}) {
+    for (const CssStyle* rule : *list) {
+      if (rule->Matches(node)) matched.push_back(rule);
+    }
   }
-  std::stable_sort(matched.begin(), matched.end(), LowerSpecificity);
-  const size_t defaults = matched.size();
-  for (const CssStyle* rule : m_authorRules) {
-    if (rule->Matches(node)) matched.push_back(rule);
-  }
-  std::stable_sort(matched.begin() + static_cast<std::ptrdiff_t>(defaults), matched.end(),
-                   LowerSpecificity);
+  // One stable sort keeps, among rules of equal specificity, the default
+  // rules before the author rules and each list in its own order.
   std::stable_sort(matched.begin(), matched.end(), LowerSpecificity);
   return matched;
 }
 
 const ICssStyle* CssStyleSheet::ComputeStyle(const ICssNode* node) {
   if (node == nullptr) return nullptr;
+  // Most nodes were computed before: one key, without the ancestors' keys.
+  if (auto found = m_computed.find(MakeKey(node)); found != m_computed.end())
+    return found->second.get();
+
   // The chain from the node up to the root, and the key of each of them: a
   // node's key is its own part, a blank and its parent's key.
   std::vector<const ICssNode*> chain;
@@ -241,7 +242,6 @@ const ICssStyle* CssStyleSheet::ComputeStyle(const ICssNode* node) {
       keys[i] += keys[i + 1];
     }
   }
-  if (auto found = m_computed.find(keys[0]); found != m_computed.end()) return found->second.get();
 
   // Ancestors first, so each node cascades against its parent's computed style.
   const CssStyle* parent = nullptr;

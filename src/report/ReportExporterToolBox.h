@@ -124,12 +124,14 @@ class ReportExporterToolBox {
   int GetPageRangeLast() const { return m_rangeLast; }
   int GetCopies() const { return m_copies; }
 
+  // Tells the user why an export failed: the filter's message (with its
+  // text when it has one), else "cannot save" (3082).
+  static void ReportExportError(const IOutFilter& filter);
+
  private:
   // The filter's export on the calling thread with the status-bar progress;
   // false (reported) when it failed or the observer refused the warnings.
   bool ExportHere(IOutFilter& filter, ICssStyleSheet* sheet);
-  // Tells the user why an export failed.
-  static void ReportExportError(const IOutFilter& filter);
 
   int m_outputLanguage = 0;
   float m_pageWidth = 0;

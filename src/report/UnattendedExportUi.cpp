@@ -8,6 +8,7 @@
 
 #include "report/IOutFilter.h"
 #include "report/OutFilterThread.h"
+#include "report/ReportExporterToolBox.h"
 #include "shell/MsgMgr.h"
 
 namespace Report {
@@ -23,17 +24,12 @@ std::filesystem::path ToPath(const std::string& utf8) {
   return std::filesystem::path(reinterpret_cast<const char8_t*>(utf8.c_str()));
 }
 
+// A filter without a message of its own names the path.
 void ReportFilterError(const IOutFilter& filter, const CStringW& path) {
-  const int id = filter.GetErrorStringId();
-  if (id == -1) {
+  if (filter.GetErrorStringId() == -1)
     GetMsgMgr()->AddMsgIdItemOnly(path, kInvalidPath);
-    return;
-  }
-  const CStringW text = filter.GetErrorText();
-  if (text.IsEmpty())
-    GetMsgMgr()->AddMsgIdOnly(unsigned(id));
   else
-    GetMsgMgr()->AddMsgIdItemOnly(text, unsigned(id));
+    ReportExporterToolBox::ReportExportError(filter);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "shell/FileAssociation.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include <sys/wait.h>
@@ -11,6 +9,7 @@
 #include "foundation/ProgramIdentity.h"
 #include "platform/sys/SettingsStore.h"
 #include "platform/sys/Spawn.h"
+#include "platform/sys/UserFolders.h"
 #include "shell/UserDialogs.h"
 
 namespace {
@@ -22,20 +21,6 @@ std::string ProductCodeLower() {
   CStringW code = GetProductCode();
   code.MakeLower();
   return code.ToStdUtf8();
-}
-
-std::string XmlEscape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 // A desktop entry string value: backslashes doubled; no control characters.
@@ -83,13 +68,13 @@ bool RunToolIfPresent(const char* tool, const std::string& folder) {
 }
 
 std::string MimePackageText() {
-  const std::string name = XmlEscape(GetProgramName().ToStdUtf8());
-  const std::string extension = GetDocumentFileExtension().ToStdUtf8();
+  const std::string name = GetProgramName().EscapeXmlAttribute().ToStdUtf8();
+  const std::string extension = GetDocumentFileExtension().EscapeXmlAttribute().ToStdUtf8();
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
          "  <mime-type type=\"" + DocumentMimeType() + "\">\n"
          "    <comment>" + name + "</comment>\n"
-         "    <glob pattern=\"*." + XmlEscape(extension) + "\"/>\n"
+         "    <glob pattern=\"*." + extension + "\"/>\n"
          "  </mime-type>\n"
          "</mime-info>\n";
 }
@@ -113,17 +98,9 @@ bool DesktopEntryText(const std::string& programPath, std::string& text) {
 
 std::string DocumentMimeType() { return "application/x-" + ProductCodeLower(); }
 
-std::string UserDataFolder() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return data;
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share";
-  return {};
-}
+std::string UserDataFolder() { return sys::XdgDataHome(); }
 
-std::string ProgramFilePath() {
-  std::error_code ec;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : path.string();
-}
+std::string ProgramFilePath() { return sys::ExecutablePath(); }
 
 // Inside the double quotes the characters ", `, $ and \ get a backslash, and a
 // literal % is written %%; then the value is escaped as a desktop entry string.

@@ -26,13 +26,7 @@ bool IsProgramVersionText(const std::string& text) {
 // Answers the resource lookups for the modules of the installed manager.
 bool ProvideResString(ResModule module, unsigned id, unsigned language, CStringW& text) {
   const LangMgr* manager = GetLangMgr();
-  const LanguageModule* chosen = nullptr;
-  if (module != nullptr) {
-    for (unsigned languageId : manager->GetAllLanguages()) {
-      if (manager->GetModule(languageId) == module) chosen = manager->GetModuleForLanguage(languageId);
-    }
-    if (chosen == nullptr && module == manager->GetMainModule()) chosen = manager->GetMainModule();
-  }
+  const LanguageModule* chosen = manager->FindLoadedModule(module);
   if (chosen == nullptr) chosen = manager->GetModuleForLanguage(language);
   if (chosen == nullptr || !chosen->HasString(id)) return false;
   text = chosen->GetString(id);
@@ -252,6 +246,15 @@ std::vector<unsigned> LangMgr::GetUsableLanguages() const {
   for (const auto& [id, entry] : m_entries)
     if (entry.usable) ids.push_back(id);
   return ids;
+}
+
+const LanguageModule* LangMgr::FindLoadedModule(ResModule module) const {
+  if (module == nullptr) return nullptr;
+  for (const auto& item : m_entries) {
+    const LanguageModule* loaded = item.second.module != nullptr ? item.second.module : m_main;
+    if (loaded == module) return loaded;
+  }
+  return module == m_main ? m_main : nullptr;
 }
 
 std::vector<unsigned> LangMgr::GetAllLanguages() const {

@@ -65,6 +65,9 @@ class LangMgr {
   const LanguageModule* GetMainModule() const { return m_main; }
   // The same as a resource handle for LoadResString.
   ResModule GetModule(unsigned languageId = 0) const { return GetModuleForLanguage(languageId); }
+  // The module of one of the languages (or the main module) that is this
+  // handle; null when none is.
+  const LanguageModule* FindLoadedModule(ResModule module) const;
 
   // Kind 0 the code, 1 the code page, 2 the language id, 3 and 5 the English
   // name, 4 the native name; empty when the language has no module.

@@ -11,8 +11,12 @@
 #include "document/TipoDato.h"
 #include "foundation/CStringW.h"
 #include "foundation/ResString.h"
+#include "test_colonna_support.h"
 
 namespace {
+
+using columntest::ColumnIds;
+using columntest::MakeColumn;
 
 constexpr unsigned kEnglish = 9;
 constexpr unsigned kGerman = 7;
@@ -43,16 +47,6 @@ class ScopedTestStrings {
 };
 
 std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
-
-Colonna MakeColumn(int columnId, const char16_t* name, int width = 100, int type = TipoDato::kText) {
-  return Colonna(CStringW(name), columnId, TipoDato(type), width);
-}
-
-std::vector<int> ColumnIds(const ColonnaList& list) {
-  std::vector<int> ids;
-  for (const Colonna& column : list.GetColumns()) ids.push_back(column.GetColumnId());
-  return ids;
-}
 
 ColonnaList MakeList(std::initializer_list<int> ids) {
   ColonnaList list;

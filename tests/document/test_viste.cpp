@@ -13,14 +13,14 @@
 #include "document/TipoVisteList.h"
 #include "foundation/CStringW.h"
 #include "foundation/FloatGeometry.h"
+#include "test_colonna_support.h"
 
 namespace {
 
-std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using columntest::ColumnIds;
+using columntest::MakeColumn;
 
-Colonna MakeColumn(int columnId, const char16_t* name, int width = 100, int type = TipoDato::kText) {
-  return Colonna(CStringW(name), columnId, TipoDato(type), width);
-}
+std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
 
 ColonnaList MakeView(int viewId, const char16_t* name, std::initializer_list<int> columnIds) {
   ColonnaList view;
@@ -28,12 +28,6 @@ ColonnaList MakeView(int viewId, const char16_t* name, std::initializer_list<int
   view.SetName(CStringW(name));
   for (int id : columnIds) view.AddColumn(MakeColumn(id, u"column"));
   return view;
-}
-
-std::vector<int> ColumnIds(const ColonnaList& list) {
-  std::vector<int> ids;
-  for (const Colonna& column : list.GetColumns()) ids.push_back(column.GetColumnId());
-  return ids;
 }
 
 std::vector<int> ViewIds(const TipoVisteList& views) {

@@ -10,16 +10,11 @@
 
 #include "foundation/CStringW.h"
 #include "foundation/StringBlock_p.h"
+#include "test_string_units.h"
 
 namespace {
 
 CStringW W(const char16_t* text) { return CStringW(text); }
-
-CStringW Units(std::u16string_view units) {
-  CStringW s;
-  s.AssignChars(units.data(), uint32_t(units.size()));
-  return s;
-}
 
 // Makes every string allocation above `bytes` fail while it lives.
 struct AllocationLimit {

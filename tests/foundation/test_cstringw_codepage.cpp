@@ -6,18 +6,13 @@
 
 #include "foundation/CStringA.h"
 #include "foundation/CStringW.h"
+#include "test_string_units.h"
 
 namespace {
 
 CStringA Bytes(std::string_view bytes) {
   CStringA s;
   s.AssignChars(bytes.data(), uint32_t(bytes.size()));
-  return s;
-}
-
-CStringW Units(std::u16string_view units) {
-  CStringW s;
-  s.AssignChars(units.data(), uint32_t(units.size()));
   return s;
 }
 

@@ -6,16 +6,11 @@
 #include <string>
 
 #include "foundation/CStringW.h"
+#include "test_string_units.h"
 
 namespace {
 
 CStringW W(const char16_t* text) { return CStringW(text); }
-
-CStringW Units(std::u16string_view units) {
-  CStringW s;
-  s.AssignChars(units.data(), uint32_t(units.size()));
-  return s;
-}
 
 TEST(CStringWRead, GetAtSignAndStartsWith) {
   const CStringW s(u"-12");

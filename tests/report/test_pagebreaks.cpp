@@ -30,7 +30,9 @@
 namespace {
 
 using namespace Report;
+using TableTest::AddPageNumbers;
 using TableTest::AddTable;
+using TableTest::MakeColumn;
 using TableTest::Num;
 using TableTest::PageScene;
 
@@ -51,14 +53,6 @@ std::string Describe(const std::vector<Texts>& pages) {
     text += " ]";
   }
   return text;
-}
-
-// A footer line "page-nr" / "total-pages".
-void AddPageNumbers(DocumentNode& doc) {
-  auto* line = new ParagraphNode();
-  line->AppendChild(new FieldNode(u"page-nr"));
-  line->AppendChild(new FieldNode(u"total-pages"));
-  doc.AddToPageFooter(line);
 }
 
 TEST(PageBreaks, SectionsWithPageBreakBeforeStartNewPages) {
@@ -318,15 +312,6 @@ TEST(ContinuationViews, LongDocumentShowsEveryParagraphOnceInOrder) {
 
 constexpr int kDescription = 4096;
 constexpr int kAmount = 4097;
-
-Colonna MakeColumn(const char16_t* id, int columnId, int type, const char16_t* header) {
-  Colonna column;
-  column.SetIdAsIs(CStringW(id));
-  column.SetColumnId(columnId);
-  column.SetTipoDato(TipoDato(type));
-  column.SetHeader1(CStringW(header));
-  return column;
-}
 
 // A grid table with sections ("SECTION_HEADER" rows), printed on A4.
 class SectionReport : public ::testing::Test {

@@ -20,6 +20,7 @@
 namespace {
 
 using namespace Report;
+using TableTest::AddPageNumbers;
 using TableTest::AddTable;
 using TableTest::PageScene;
 
@@ -30,14 +31,6 @@ bool HasPseudoClass(const IView& view, const std::u16string& name) {
     if (*own == name) return true;
   }
   return false;
-}
-
-// A footer line "page-nr" / "total-pages".
-void AddPageNumbers(DocumentNode& doc) {
-  auto* line = new ParagraphNode();
-  line->AppendChild(new FieldNode(u"page-nr"));
-  line->AppendChild(new FieldNode(u"total-pages"));
-  doc.AddToPageFooter(line);
 }
 
 TEST(Pagination, OnePageDocumentIsPageOneOfOne) {

@@ -3,7 +3,8 @@
 // tests: a style sheet without border widths (unless a test adds some), the
 // recording device of the view tests (at the body's 10 pt a character is
 // 5 pt wide, a line of text 10 pt high) and helpers that paginate, paint
-// every page and collect what each page drew.
+// every page and collect what each page drew, a page-number footer and grid
+// columns for the table report.
 //
 // A body cell keeps the default "td" paddings (1 left, 2 top, 2 right, 0
 // bottom), so a row of one-line cells is 12 pt high and a cell's text starts
@@ -15,11 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "document/Colonna.h"
+#include "document/TipoDato.h"
+#include "foundation/CStringW.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocView.h"
 #include "report/DocViewContext.h"
 #include "report/DocumentNode.h"
+#include "report/FieldNode.h"
 #include "report/PageView.h"
+#include "report/ParagraphNode.h"
 #include "report/TableCellNode.h"
 #include "report/TableNode.h"
 #include "report/TableRowNode.h"
@@ -51,6 +57,24 @@ inline Report::TableNode* AddTable(Report::DocumentNode& doc, int rows, bool hea
     row->AddCell(u"x");
   }
   return table;
+}
+
+// A footer line "page-nr" / "total-pages".
+inline void AddPageNumbers(Report::DocumentNode& doc) {
+  auto* line = new Report::ParagraphNode();
+  line->AppendChild(new Report::FieldNode(u"page-nr"));
+  line->AppendChild(new Report::FieldNode(u"total-pages"));
+  doc.AddToPageFooter(line);
+}
+
+// A column of the grid with its id, column number, data type and first header.
+inline Colonna MakeColumn(const char16_t* id, int columnId, int type, const char16_t* header1 = u"") {
+  Colonna column;
+  column.SetIdAsIs(CStringW(id));
+  column.SetColumnId(columnId);
+  column.SetTipoDato(TipoDato(type));
+  column.SetHeader1(CStringW(header1));
+  return column;
 }
 
 struct PageText {

@@ -31,6 +31,7 @@ namespace {
 
 using namespace Report;
 using Names = std::vector<std::u16string>;
+using TableTest::MakeColumn;
 
 constexpr int kDescription = 4096;
 constexpr int kAmount = 4097;
@@ -49,15 +50,6 @@ bool HasClass(const INode* node, std::u16string_view name) {
     if (*own == name) return true;
   }
   return false;
-}
-
-Colonna MakeColumn(const char16_t* id, int columnId, int type, const char16_t* header1 = u"") {
-  Colonna column;
-  column.SetIdAsIs(CStringW(id));
-  column.SetColumnId(columnId);
-  column.SetTipoDato(TipoDato(type));
-  column.SetHeader1(CStringW(header1));
-  return column;
 }
 
 // A table of the grid with a view of three printed columns and rows built by the test.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/LocaleInfo.h"
 
 // PumpUntil and PumpFor: the event pumps of the window layer's tests.
 #include "../owl/OwlTestSupport.h"
@@ -51,6 +52,15 @@
 }
 
 inline std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
+
+// Decimal comma, dot between thousands and "dd.MM.yyyy" dates.
+inline LocaleInfo::Values CommaLocale() {
+  LocaleInfo::Values values;
+  values.decimal = u',';
+  values.thousands = u'.';
+  values.shortDate = u"dd.MM.yyyy";
+  return values;
+}
 
 // Answers every message box that opens while it lives with its default
 // button, recording each box's text.

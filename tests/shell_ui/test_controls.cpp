@@ -43,14 +43,6 @@ void TypeText(QWidget* widget, const QString& text) {
   }
 }
 
-LocaleInfo::Values CommaLocale() {
-  LocaleInfo::Values values;
-  values.decimal = u',';
-  values.thousands = u'.';
-  values.shortDate = u"dd.MM.yyyy";
-  return values;
-}
-
 // A dialog on the search template whose combo box 11 has an edit field.
 class ComboDialog : public QulDialogWindow {
  public:

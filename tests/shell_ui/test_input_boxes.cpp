@@ -17,14 +17,6 @@
 
 namespace {
 
-LocaleInfo::Values DottedDates() {
-  LocaleInfo::Values values;
-  values.decimal = u',';
-  values.thousands = u'.';
-  values.shortDate = u"dd.MM.yyyy";
-  return values;
-}
-
 void SetEdit(OWL::TDialog& dialog, unsigned id, const char16_t* text) {
   dialog.GetDlgItem(id)->SetWindowText(CStringW(text));
 }
@@ -36,7 +28,7 @@ void Press(OWL::TDialog& dialog, unsigned id) {
 }  // namespace
 
 TEST(DlgInputBox, DateModeShowsTheLocaleDateAndRefusesAnInvalidOne) {
-  const ScopedLocaleInfo locale(DottedDates());
+  const ScopedLocaleInfo locale(CommaLocale());
   MessageBoxAnswerer answerer;
   DlgInputBox box(nullptr, CStringW(u"Insert date"), CStringW());
   box.SetInitialText(CStringW(u"20240315"));

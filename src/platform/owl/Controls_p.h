@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "platform/owl/TControl.h"
 #include "platform/owl/TWindow_p.h"
 
@@ -40,6 +42,21 @@ class ChangeByCode {
   bool& m_flag;
   bool m_previous;
 };
+
+// The item search of list and combo boxes: the first index after start (-1:
+// from the first), going round once, whose text (textAt(index)) begins with
+// the wanted text, or equals it when exact, ignoring case; -1 when none.
+template <class TextAt>
+int FindItemText(int start, int count, const QString& wanted, bool exact, TextAt textAt) {
+  for (int i = 1; i <= count; ++i) {
+    const int index = (start + i) % std::max(count, 1);
+    const QString text = textAt(index);
+    const bool found = exact ? QString::compare(text, wanted, Qt::CaseInsensitive) == 0
+                             : text.startsWith(wanted, Qt::CaseInsensitive);
+    if (found) return index;
+  }
+  return -1;
+}
 
 // The dialog base units of a widget's font: the average width of the
 // letters A to Z and a to z (rounded) and the font's height.

@@ -119,13 +119,8 @@ TBitmap::TBitmap(int width, int height) : d(std::make_unique<TBitmapPrivate>()) 
   if (width > 0 && height > 0) d->image = MakeSurfaceImage(width, height);
 }
 
-TBitmap::TBitmap(const void* module, unsigned resourceId) : d(std::make_unique<TBitmapPrivate>()) {
-  const std::string path = TModuleResources::LoadBitmapFile(module, resourceId);
-  if (!path.empty()) {
-    QImage loaded(QString::fromStdString(path));
-    if (!loaded.isNull()) d->image = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  }
-}
+TBitmap::TBitmap(const void* module, unsigned resourceId)
+    : TBitmap(TModuleResources::LoadBitmapFile(module, resourceId)) {}
 
 TBitmap::TBitmap(const std::string& path) : d(std::make_unique<TBitmapPrivate>()) {
   QImage loaded(QString::fromStdString(path));

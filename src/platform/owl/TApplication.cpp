@@ -97,6 +97,8 @@ TApplication::~TApplication() {
 
 TApplication* TApplication::Current() { return g_current; }
 
+TWindow* TApplication::CurrentMainWindow() { return g_current != nullptr ? g_current->GetMainWindow() : nullptr; }
+
 const CStringW& TApplication::GetName() const { return d->name; }
 void TApplication::SetName(const CStringW& name) { d->name = name; }
 int TApplication::GetCmdShow() const { return d->cmdShow; }

@@ -44,6 +44,9 @@ class TApplication : public TEventHandler {
 
   // The application object; null when none exists.
   static TApplication* Current();
+  // The current application's main window; null when there is no application
+  // or it has no main window.
+  static TWindow* CurrentMainWindow();
 
   const CStringW& GetName() const;
   void SetName(const CStringW& name);

@@ -93,25 +93,15 @@ int TComboBox::GetStringLen(int index) const {
 int TComboBox::FindString(int start, const CStringWBase& prefix) const {
   auto* combo = WidgetOf<QComboBox>(*this);
   if (combo == nullptr) return -1;
-  const QString wanted = ToQString(prefix);
-  const int count = combo->count();
-  for (int i = 1; i <= count; ++i) {
-    const int index = (start + i) % std::max(count, 1);
-    if (combo->itemText(index).startsWith(wanted, Qt::CaseInsensitive)) return index;
-  }
-  return -1;
+  const auto textAt = [combo](int index) { return combo->itemText(index); };
+  return FindItemText(start, combo->count(), ToQString(prefix), false, textAt);
 }
 
 int TComboBox::FindExactString(int start, const CStringWBase& text) const {
   auto* combo = WidgetOf<QComboBox>(*this);
   if (combo == nullptr) return -1;
-  const QString wanted = ToQString(text);
-  const int count = combo->count();
-  for (int i = 1; i <= count; ++i) {
-    const int index = (start + i) % std::max(count, 1);
-    if (QString::compare(combo->itemText(index), wanted, Qt::CaseInsensitive) == 0) return index;
-  }
-  return -1;
+  const auto textAt = [combo](int index) { return combo->itemText(index); };
+  return FindItemText(start, combo->count(), ToQString(text), true, textAt);
 }
 
 int TComboBox::GetSelIndex() const {

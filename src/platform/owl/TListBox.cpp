@@ -133,25 +133,15 @@ int TListBox::GetStringLen(int index) const {
 int TListBox::FindString(int start, const CStringWBase& prefix) const {
   auto* list = WidgetOf<QListWidget>(*this);
   if (list == nullptr) return -1;
-  const QString wanted = ToQString(prefix);
-  const int count = list->count();
-  for (int i = 1; i <= count; ++i) {
-    const int index = (start + i) % std::max(count, 1);
-    if (list->item(index)->text().startsWith(wanted, Qt::CaseInsensitive)) return index;
-  }
-  return -1;
+  const auto textAt = [list](int index) { return list->item(index)->text(); };
+  return FindItemText(start, list->count(), ToQString(prefix), false, textAt);
 }
 
 int TListBox::FindExactString(int start, const CStringWBase& text) const {
   auto* list = WidgetOf<QListWidget>(*this);
   if (list == nullptr) return -1;
-  const QString wanted = ToQString(text);
-  const int count = list->count();
-  for (int i = 1; i <= count; ++i) {
-    const int index = (start + i) % std::max(count, 1);
-    if (QString::compare(list->item(index)->text(), wanted, Qt::CaseInsensitive) == 0) return index;
-  }
-  return -1;
+  const auto textAt = [list](int index) { return list->item(index)->text(); };
+  return FindItemText(start, list->count(), ToQString(text), true, textAt);
 }
 
 int TListBox::GetSelIndex() const {

@@ -635,11 +635,11 @@ const TModuleResources& TModuleResources::ForModule(const void* module) {
 
 namespace {
 
-// The module's answer, else the main module's.
+// The module's answer, else the main module's (an empty answer is none).
 template <class T, class Lookup>
 T FindWithFallback(const void* module, Lookup lookup) {
   T found = lookup(TModuleResources::ForModule(module));
-  if (found) return found;
+  if (found != T{}) return found;
   const LanguageModule* main = GetLangMgr()->GetMainModule();
   if (main == nullptr || main == ModuleOf(module)) return found;
   return lookup(TModuleResources::ForModule(main));
@@ -662,11 +662,7 @@ const TDialogResource* TModuleResources::LoadDialog(const void* module, unsigned
 }
 
 std::string TModuleResources::LoadBitmapFile(const void* module, unsigned id) {
-  std::string path = TModuleResources::ForModule(module).FindBitmapFile(id);
-  if (!path.empty()) return path;
-  const LanguageModule* main = GetLangMgr()->GetMainModule();
-  if (main == nullptr || main == ModuleOf(module)) return path;
-  return TModuleResources::ForModule(main).FindBitmapFile(id);
+  return FindWithFallback<std::string>(module, [id](const TModuleResources& r) { return r.FindBitmapFile(id); });
 }
 
 bool TModuleResources::ParseKeyText(std::string_view text, unsigned& key, unsigned& modifiers) {

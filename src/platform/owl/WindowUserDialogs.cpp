@@ -17,8 +17,7 @@ namespace OWL {
 namespace {
 
 TWindow* Owner() {
-  TApplication* app = TApplication::Current();
-  TWindow* main = app != nullptr ? app->GetMainWindow() : nullptr;
+  TWindow* main = TApplication::CurrentMainWindow();
   return main != nullptr && main->IsWindow() ? main : nullptr;
 }
 

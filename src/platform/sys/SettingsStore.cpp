@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "platform/sys/UserFolders.h"
 
@@ -23,7 +24,7 @@ std::string g_fileOverride;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
+bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
@@ -34,7 +35,7 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
 // True when path is key itself or lies below it.
 bool IsAtOrBelow(const std::string& path, const std::string& key) {
   if (path.size() < key.size()) return false;
-  if (!EqualsNoCase(path.substr(0, key.size()), key)) return false;
+  if (!EqualsNoCase(std::string_view(path).substr(0, key.size()), key)) return false;
   return path.size() == key.size() || path[key.size()] == '\\';
 }
 

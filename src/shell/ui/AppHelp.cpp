@@ -19,11 +19,6 @@ HelpOpener& OpenerForNewProviders() {
   return opener;
 }
 
-OWL::TWindow* MainWindow() {
-  OWL::TApplication* app = OWL::TApplication::Current();
-  return app != nullptr ? app->GetMainWindow() : nullptr;
-}
-
 IHelp* EnsureProvider() {
   std::unique_ptr<IHelp>& provider = Provider();
   if (provider) return provider.get();
@@ -55,8 +50,8 @@ bool ChoosesOnlineHelp(int programLanguage, const CStringW& helpSetting) {
 
 bool ShowAppHelp(int topic, const CStringW& keyword, bool contents) {
   IHelp* provider = EnsureProvider();
-  if (contents) return provider->ShowContents(MainWindow());
-  return provider->ShowTopic(MainWindow(), topic, keyword);
+  if (contents) return provider->ShowContents(OWL::TApplication::CurrentMainWindow());
+  return provider->ShowTopic(OWL::TApplication::CurrentMainWindow(), topic, keyword);
 }
 
 bool ShowAppHelpTopic(int topic, bool contents) { return ShowAppHelp(topic, CStringW(), contents); }

@@ -23,8 +23,7 @@ OWL::TRect FitRectInFrame(const OWL::TRect& frame, const OWL::TRect& dialog) {
 }
 
 bool KeepInsideMainWindow(OWL::TWindow& window) {
-  OWL::TApplication* app = OWL::TApplication::Current();
-  OWL::TWindow* main = app != nullptr ? app->GetMainWindow() : nullptr;
+  OWL::TWindow* main = OWL::TApplication::CurrentMainWindow();
   if (main == nullptr || main == &window || !main->IsWindow() || !window.IsWindow()) return false;
   const OWL::TRect current = window.GetWindowRect();
   const OWL::TRect fitted = FitRectInFrame(main->GetWindowRect(), current);

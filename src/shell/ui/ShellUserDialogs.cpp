@@ -12,8 +12,7 @@
 #include "shell/ui/FileDialogData.h"
 
 OWL::TWindow* ShellUserDialogs::Owner() {
-  OWL::TApplication* app = OWL::TApplication::Current();
-  OWL::TWindow* main = app != nullptr ? app->GetMainWindow() : nullptr;
+  OWL::TWindow* main = OWL::TApplication::CurrentMainWindow();
   return main != nullptr && main->IsWindow() ? main : nullptr;
 }
 
