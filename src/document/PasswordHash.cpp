@@ -17,10 +17,12 @@ namespace {
 
 constexpr std::u16string_view kPrefix = u"$pbkdf2-sha256$";
 
-CStringA UpperUtf8(const CStringWBase& text) {
-  CStringW upper(text);
-  upper.MakeUpper();
-  return upper.ToUtf8();
+// The secret that is hashed: the UTF-8 of the text, upper-cased unless the
+// password keeps its case.
+CStringA SecretUtf8(const CStringWBase& text, bool caseSensitive) {
+  CStringW secret(text);
+  if (!caseSensitive) secret.MakeUpper();
+  return secret.ToUtf8();
 }
 
 void AppendHex(std::u16string& out, const uint8_t* bytes, unsigned count) {
@@ -77,10 +79,10 @@ bool IsHashed(const CStringWBase& stored) {
 }
 
 CStringW HashWithSalt(const CStringWBase& password, const uint8_t* salt, unsigned saltBytes,
-                      uint32_t iterations) {
+                      uint32_t iterations, bool caseSensitive) {
   if (password.IsEmpty()) return CStringW();
   std::array<uint8_t, kHashBytes> derived{};
-  Derive(UpperUtf8(password), salt, saltBytes, iterations, derived.data());
+  Derive(SecretUtf8(password, caseSensitive), salt, saltBytes, iterations, derived.data());
   std::u16string text(kPrefix);
   const std::string count = std::to_string(iterations);
   text.append(count.begin(), count.end());
@@ -93,21 +95,23 @@ CStringW HashWithSalt(const CStringWBase& password, const uint8_t* salt, unsigne
   return result;
 }
 
-CStringW Hash(const CStringWBase& password) {
+CStringW Hash(const CStringWBase& password, bool caseSensitive) {
   if (password.IsEmpty()) return CStringW();
   std::array<uint8_t, kSaltBytes> salt{};
   CryptoPP::AutoSeededRandomPool random;
   random.GenerateBlock(salt.data(), salt.size());
-  return HashWithSalt(password, salt.data(), kSaltBytes, kIterations);
+  return HashWithSalt(password, salt.data(), kSaltBytes, kIterations, caseSensitive);
 }
 
-bool Matches(const CStringWBase& stored, const CStringWBase& typed) {
+bool Matches(const CStringWBase& stored, const CStringWBase& typed, bool caseSensitive) {
   if (stored.IsEmpty()) return typed.IsEmpty();
   if (!IsHashed(stored)) {
     CStringW left(stored);
     CStringW right(typed);
-    left.MakeUpper();
-    right.MakeUpper();
+    if (!caseSensitive) {
+      left.MakeUpper();
+      right.MakeUpper();
+    }
     return left == right;
   }
   // "$pbkdf2-sha256$" iterations "$" salt "$" hash
@@ -126,7 +130,7 @@ bool Matches(const CStringWBase& stored, const CStringWBase& typed) {
   }
   if (typed.IsEmpty()) return false;
   std::array<uint8_t, kHashBytes> derived{};
-  Derive(UpperUtf8(typed), salt.data(), kSaltBytes, iterations, derived.data());
+  Derive(SecretUtf8(typed, caseSensitive), salt.data(), kSaltBytes, iterations, derived.data());
   return CryptoPP::VerifyBufsEqual(derived.data(), expected.data(), kHashBytes);
 }
 

@@ -8,6 +8,10 @@
 // is a clear-text password of an older file: it matches a typed text when
 // both are equal in upper case, and the next save replaces it by its hash.
 //
+// The same form serves the transaction-lock password of accounting files,
+// which keeps its case: the functions take caseSensitive = true for it, and
+// the password is then hashed and compared exactly as typed.
+//
 // Errors: nothing throws. A stored hash that cannot be read (bad field, an
 // iteration count outside 1 to kMaxIterations) matches no typed text.
 
@@ -28,12 +32,12 @@ inline constexpr unsigned kHashBytes = 32;
 bool IsHashed(const CStringWBase& stored);
 // The hashed form of the upper-cased password, with a new random salt; empty
 // for an empty password.
-CStringW Hash(const CStringWBase& password);
+CStringW Hash(const CStringWBase& password, bool caseSensitive = false);
 // The same with a given salt and count (tests and known vectors).
 CStringW HashWithSalt(const CStringWBase& password, const uint8_t* salt, unsigned saltBytes,
-                      uint32_t iterations);
+                      uint32_t iterations, bool caseSensitive = false);
 // True when the typed text matches the stored password (hashed or clear), both
 // taken in upper case. An empty stored password matches only an empty text.
-bool Matches(const CStringWBase& stored, const CStringWBase& typed);
+bool Matches(const CStringWBase& stored, const CStringWBase& typed, bool caseSensitive = false);
 
 }  // namespace password_hash

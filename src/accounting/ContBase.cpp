@@ -1,0 +1,241 @@
+#include "accounting/ContBase.h"
+
+#include "accounting/AccountingIds.h"
+#include "document/BDTabDati.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/QulCartella.h"
+#include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+
+// --- The command host ---
+
+void IAccountingCommandHost::RunCommand(ContBase& /*kind*/, unsigned /*commandId*/) {}
+
+bool IAccountingCommandHost::IsCommandEnabled(ContBase& /*kind*/, unsigned /*commandId*/) {
+  return true;
+}
+
+namespace {
+IAccountingCommandHost* g_commandHost = nullptr;
+
+IAccountingCommandHost& DefaultCommandHost() {
+  static IAccountingCommandHost host;
+  return host;
+}
+}  // namespace
+
+IAccountingCommandHost* SetAccountingCommandHost(IAccountingCommandHost* host) {
+  IAccountingCommandHost* previous = g_commandHost;
+  g_commandHost = host;
+  return previous;
+}
+
+IAccountingCommandHost* GetAccountingCommandHost() {
+  return g_commandHost ? g_commandHost : &DefaultCommandHost();
+}
+
+// --- Construction ---
+
+ContBase::ContBase(QulCartella* file, const TipoCartella& type, const DatiNuovaCartella& params)
+    : QulAction(file, type), m_baseData(params) {
+  if (file != nullptr) file->SetFirstTableId(acc::table::kTransactions);
+}
+
+ContBase::~ContBase() = default;
+
+unsigned ContBase::GetLanguage() const {
+  QulCartella* file = GetFile();
+  return file != nullptr ? static_cast<unsigned>(file->GetProperties().LangID_current) : 0;
+}
+
+DecimalFormat ContBase::GetFileAmountFormat() const {
+  DecimalFormat format;
+  if (QulCartella* file = GetFile()) {
+    format.Set(file->GetProperties().DecimaliImporto, file->GetProperties().ArrotondaSu05);
+  }
+  return format;
+}
+
+// --- Kind ---
+
+bool ContBase::IsDoubleEntry() const { return m_baseData.TipoConta == DatiBaseConta::kDoubleEntry; }
+
+bool ContBase::IsContCassa() const { return m_baseData.TipoConta == DatiBaseConta::kCashBook; }
+
+bool ContBase::IsIncomeExpense() const { return IsContCassa() && m_baseData.ContaEntrateUscite; }
+
+bool ContBase::IsCashBook() const { return IsContCassa() && !m_baseData.ContaEntrateUscite; }
+
+// --- Commands ---
+
+const OWL::TResponseTable& ContBase::Responses() {
+  static const OWL::TResponseTable table{
+      OWL::CommandEntry(kCmRecalculate, &ContBase::CmRecalculate),
+      OWL::CommandEntry(kCmRecheckAll, &ContBase::CmRecheckAll),
+      OWL::CommandRangeEntry(kCmLockTransactions, kCmVatReport, &ContBase::CmHostCommand),
+      OWL::CommandRangeEntry(kCmRecurringTransactions, kCmRecurringTransactions,
+                             &ContBase::CmHostCommand),
+      OWL::CommandRangeEntry(kCmAccountCards, kCmAccountCards, &ContBase::CmHostCommand),
+      OWL::CommandRangeEntry(kCmJournalByPeriod, kCmJournalByPeriod, &ContBase::CmHostCommand),
+      OWL::CommandRangeEntry(kCmImportToAccounting, kCmRemoveLink, &ContBase::CmHostCommand),
+      OWL::EnablerEntry(kCmUnlockTransactions, &ContBase::CeUnlockTransactions),
+      OWL::EnablerEntry(kCmVatReport, &ContBase::CeVatReport),
+      OWL::EnablerRangeEntry(kCmAddLink, kCmRemoveLink, &ContBase::CeLinkCommand),
+  };
+  return table;
+}
+
+bool ContBase::Find(OWL::TEventInfo& info) {
+  return SearchTable(Responses(), info) || QulAction::Find(info);
+}
+
+void ContBase::CmRecalculate() { Recalculate(); }
+
+void ContBase::CmRecheckAll() { RecheckAll(); }
+
+void ContBase::CmHostCommand(unsigned id) { GetAccountingCommandHost()->RunCommand(*this, id); }
+
+void ContBase::CeUnlockTransactions(OWL::TCommandEnabler& enabler) {
+  enabler.Enable(m_baseData.BloccoRegistrazioni_ActualDate.HasText());
+}
+
+void ContBase::CeVatReport(OWL::TCommandEnabler& enabler) { enabler.Enable(m_baseData.ConIva); }
+
+void ContBase::CeLinkCommand(OWL::TCommandEnabler& enabler) {
+  enabler.Enable(GetAccountingCommandHost()->IsCommandEnabled(*this, enabler.GetId()));
+}
+
+// --- Hooks ---
+
+void ContBase::FillNewFileParams(DatiNuovaCartella& params) {
+  params.withAddresses = m_baseData.ConIndirizziInTabConti;
+  params.withCostCenters = m_baseData.ConCentriDiCosto;
+  params.withCurrency2 = m_baseData.ConDivisa2;
+  params.spare = m_baseData.ConTabBudget;
+  params.decimals = m_baseData.FormatoImportiDivisa.decimals;
+  params.decimalsCurrency2 = m_baseData.FormatoImportiDivisa2.decimals;
+}
+
+ContextActionInfo ContBase::GetContextActionInfo(int /*table*/, int /*row*/, int /*column*/) {
+  return ContextActionInfo();
+}
+
+void ContBase::Recalculate() {}
+
+void ContBase::RecheckAll() {}
+
+bool ContBase::CanOpen(int /*value*/) { return true; }
+
+bool ContBase::BindTables() {
+  QulCartella* file = GetFile();
+  if (file == nullptr) return false;
+  m_budget = file->GetTable(acc::table::kBudget);
+  m_accounts = file->GetTable(acc::table::kAccounts);
+  m_categories = file->GetTable(acc::table::kCategories);
+  m_transactions = file->GetTable(acc::table::kTransactions);
+  m_vatCodes = file->GetTable(acc::table::kVatCodes);
+  m_accountCard = file->GetTable(acc::table::kAccountCard);
+  m_vatReport = file->GetTable(acc::table::kVatReport);
+  m_totals = file->GetTable(acc::table::kTotals);
+  m_exchangeRates = file->GetTable(acc::table::kExchangeRates);
+  if (m_accounts != nullptr) m_accounts->SetKeyColumn2(acc::account::kGroup);
+  if (m_categories != nullptr) m_categories->SetKeyColumn2(acc::account::kGroup);
+
+  if (m_accounts == nullptr || m_transactions == nullptr || m_accountCard == nullptr) return false;
+  if (m_baseData.ConTabBudget && m_budget == nullptr) return false;
+  if (m_baseData.ConIva && (m_vatCodes == nullptr || m_vatReport == nullptr)) return false;
+  if (IsContCassa() && m_categories == nullptr) return false;
+  if (IsDoubleEntry()) {
+    if (m_totals == nullptr) return false;
+    if (m_baseData.ConMultiDivisa && m_exchangeRates == nullptr) return false;
+  }
+  return true;
+}
+
+// --- Operations of the kinds ---
+
+bool ContBase::CheckTransactionRows() { return false; }
+
+void ContBase::ComputeProbableGroups() {}
+
+bool ContBase::GetAmountShortcutZeros(char16_t typed, CStringW& output) {
+  switch (typed) {
+    case u'b':
+      output = CStringW(u"000000");
+      return true;
+    case u'c':
+      output = CStringW(u"00");
+      return true;
+    case u'm':
+      output = CStringW(u"000");
+      return true;
+    default:
+      return false;
+  }
+}
+
+// --- Lookups ---
+
+BDTabDati* ContBase::GetAccountTable(int tableId) const {
+  if (tableId == acc::table::kAccounts) return m_accounts;
+  if (tableId == acc::table::kCategories) return m_categories;
+  return nullptr;
+}
+
+bool ContBase::GetAccountCell(int tableId, int row, int column, CStringWBase& output) const {
+  output.Empty();
+  const BDTabDati* table = GetAccountTable(tableId);
+  if (table == nullptr || row < 0 || row >= table->GetRowCount()) return false;
+  return table->GetCellValue(row, column, output);
+}
+
+bool ContBase::FindAccountRow(BDTabDati* table, const CStringWBase& code, int& row) const {
+  row = -1;
+  if (table == nullptr) return false;
+  int32_t found = -1;
+  if (!table->FindRowByKey(acc::account::kAccount, code, found)) return false;
+  row = found;
+  return true;
+}
+
+bool ContBase::FindAccount(const CStringWBase& code, int& tableId, int& row) const {
+  tableId = 0;
+  row = -1;
+  if (m_categories != nullptr) {
+    tableId = acc::table::kCategories;
+    if (FindAccountRow(m_categories, code, row)) return true;
+  }
+  if (m_accounts != nullptr) {
+    tableId = acc::table::kAccounts;
+    if (FindAccountRow(m_accounts, code, row)) return true;
+  }
+  return false;
+}
+
+bool ContBase::FindAccountInAccounts(const CStringWBase& code, int& row) const {
+  return FindAccountRow(m_accounts, code, row);
+}
+
+bool ContBase::FindAccountInCategories(const CStringWBase& code, int& row) const {
+  return FindAccountRow(m_categories, code, row);
+}
+
+void ContBase::RebuildKeyIndexes(bool force) {
+  for (BDTabDati* table : {m_accounts, m_categories, m_vatCodes}) {
+    if (table != nullptr) table->RebuildKeyIndexes(force);
+  }
+}
+
+// --- Amount texts ---
+
+CStringW ContBase::FormatAmount(const Decimal& value) const {
+  CStringW text;
+  text.SetDecimal(value, GetFileAmountFormat());
+  return text;
+}
+
+CStringW ContBase::FormatCurrencyAmount(const Decimal& value) const {
+  CStringW text;
+  text.SetDecimal(value, m_baseData.FormatoImportiDivisa);
+  return text;
+}

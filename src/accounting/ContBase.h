@@ -1,0 +1,213 @@
+#pragma once
+// ContBase: what every accounting file kind shares (cash book, income and
+// expense, double entry). The kinds derive from it; it is never made by
+// itself.
+//
+// It holds the file's base data (DatiBaseConta), points at the accounting
+// tables of the open file (found by BindTables; any pointer may be null and
+// every operation tests it), keeps the four report-setting texts of the
+// file and a cache of the previous year's transactions. It builds the table
+// schemas the kinds share (ContBaseSchemas.cpp, ContBaseRatesVat.cpp), loads,
+// saves and upgrades the file's settings (ContBaseSettings.cpp,
+// ContBaseUpgrade.cpp) and answers the accounting commands.
+//
+// Errors: nothing throws. Lookups answer false, -1 or null when a table or a
+// row is missing; BindTables answers false when a table the kind needs is
+// missing, which fails the load.
+// Threads: the user-interface thread only.
+
+#include <memory>
+
+#include "accounting/DatiBaseConta.h"
+#include "document/ColonnaList.h"
+#include "document/QulAction.h"
+#include "foundation/CStringW.h"
+#include "foundation/RigaList.h"
+
+class BDTabDati;
+class Decimal;
+class DatiNuovaCartella;
+class PassoUndo;
+class QulCartella;
+class Riga;
+
+// What the accounting commands need of the modules above this one (the
+// statements, the import and export, the account cards and the lock and
+// transaction dialogs). Each default does nothing; the modules that build
+// these commands install their implementation (SetAccountingCommandHost).
+class IAccountingCommandHost {
+ public:
+  virtual ~IAccountingCommandHost() = default;
+  // A command of the accounting command table other than F9 and Shift+F9.
+  virtual void RunCommand(class ContBase& kind, unsigned commandId);
+  // The enabling of the link commands (5021 to 5023); enabled by default.
+  virtual bool IsCommandEnabled(class ContBase& kind, unsigned commandId);
+};
+IAccountingCommandHost* SetAccountingCommandHost(IAccountingCommandHost* host);
+IAccountingCommandHost* GetAccountingCommandHost();
+
+class ContBase : public QulAction {
+ public:
+  // Commands of the accounting command table.
+  static constexpr unsigned kCmRecalculate = 2260;
+  static constexpr unsigned kCmRecheckAll = 2261;
+  static constexpr unsigned kCmLockTransactions = 5000;
+  static constexpr unsigned kCmUnlockTransactions = 5001;
+  static constexpr unsigned kCmSortTransactionsByDate = 5002;
+  static constexpr unsigned kCmShowExpiryDates = 5003;
+  static constexpr unsigned kCmVatReport = 5004;
+  static constexpr unsigned kCmRecurringTransactions = 5010;
+  static constexpr unsigned kCmAccountCards = 5013;
+  static constexpr unsigned kCmJournalByPeriod = 5017;
+  static constexpr unsigned kCmImportToAccounting = 5019;
+  static constexpr unsigned kCmExportAccounting = 5020;
+  static constexpr unsigned kCmAddLink = 5021;
+  static constexpr unsigned kCmOpenLink = 5022;
+  static constexpr unsigned kCmRemoveLink = 5023;
+
+  // The base data from the new-file parameters, no tables bound, the
+  // file's first table Transactions (103).
+  ContBase(QulCartella* file, const TipoCartella& type, const DatiNuovaCartella& params);
+  ~ContBase() override;
+
+  // --- Base data and tables ---
+  DatiBaseConta& GetBaseData() { return m_baseData; }
+  const DatiBaseConta& GetBaseData() const { return m_baseData; }
+  BDTabDati* GetBudget() const { return m_budget; }
+  BDTabDati* GetAccounts() const { return m_accounts; }
+  BDTabDati* GetCategories() const { return m_categories; }
+  BDTabDati* GetTransactions() const { return m_transactions; }
+  BDTabDati* GetVatCodes() const { return m_vatCodes; }
+  BDTabDati* GetExchangeRates() const { return m_exchangeRates; }
+  BDTabDati* GetAccountCard() const { return m_accountCard; }
+  BDTabDati* GetVatReport() const { return m_vatReport; }
+  BDTabDati* GetTotals() const { return m_totals; }
+  RigaList& GetPreviousYearTransactions() { return m_previousYearTransactions; }
+
+  // The REPORT1 report settings of the file.
+  CStringW& GetReportVariables() { return m_reportVariables; }
+  CStringW& GetReportMargins() { return m_reportMargins; }
+  CStringW& GetReportTexts() { return m_reportTexts; }
+  CStringW& GetReportStyle() { return m_reportStyle; }
+
+  // --- Kind ---
+  // From the kind flags of the base data, which the kind constructors set.
+  bool IsDoubleEntry() const;
+  bool IsContCassa() const;
+  bool IsIncomeExpense() const;
+  bool IsCashBook() const;
+
+  // --- Hooks of QulAction ---
+  bool Find(OWL::TEventInfo& info) override;
+  void FillNewFileParams(DatiNuovaCartella& params) override;
+  ContextActionInfo GetContextActionInfo(int table, int row, int column) override;
+  void Recalculate() override;
+  void RecheckAll() override;
+  void LoadSettings() override;
+  void SaveSettings() override;
+  bool CanOpen(int value) override;
+  bool BindTables() override;
+  void UpgradeSettings() override;
+
+  // --- Operations of the accounting kinds ---
+  // True when a Transactions row is in error; the kinds check every row.
+  virtual bool CheckTransactionRows();
+  // The hidden computed columns of Transactions appended to the view.
+  virtual void AddComputedTransactionColumns(ColonnaList& columns);
+  // Column 1200 of the Transactions rows; the kinds fill it.
+  virtual void ComputeProbableGroups();
+  // The zeros a typed amount shortcut stands for ("b", "c", "m").
+  virtual bool GetAmountShortcutZeros(char16_t typed, CStringW& output);
+
+  // --- Lookups ---
+  // Table 100 gives Accounts, 101 Categories, any other id null.
+  BDTabDati* GetAccountTable(int tableId) const;
+  // Out text emptied, then the cell; false when the table or row is missing.
+  bool GetAccountCell(int tableId, int row, int column, CStringWBase& output) const;
+  // The row of the code in column Account (1011) of the table; -1 and false
+  // when the table is null or the code absent.
+  bool FindAccountRow(BDTabDati* table, const CStringWBase& code, int& row) const;
+  // Categories first, then Accounts: the table id (101 or 100; 0 when
+  // neither table exists) and the row (-1 when not found).
+  bool FindAccount(const CStringWBase& code, int& tableId, int& row) const;
+  bool FindAccountInAccounts(const CStringWBase& code, int& row) const;
+  bool FindAccountInCategories(const CStringWBase& code, int& row) const;
+  // Rebuilds (forced: recomputes) the key indexes of Accounts, Categories
+  // and VatCodes.
+  void RebuildKeyIndexes(bool force);
+
+  // --- Amount texts ---
+  // With the open file's amount decimals and rounding.
+  CStringW FormatAmount(const Decimal& value) const;
+  // With the base data's decimals and rounding of amounts in currency.
+  CStringW FormatCurrencyAmount(const Decimal& value) const;
+
+  // --- Schemas of new files (ContBaseSchemas.cpp) ---
+  ColonnaList BuildTransactionBaseColumns(bool forBudget) const;
+  ColonnaList AddVatColumns() const;
+  ColonnaList AddCostCenterColumns() const;
+  ColonnaList AddExpiryColumns() const;
+  ColonnaList AddLockColumns() const;
+  ColonnaList AddAddressColumns() const;
+  // The view's Visible flags rewritten into the Address view of Accounts.
+  static void SetAddressViewColumns(ColonnaList& view);
+  void BuildVatCodesColumns(ColonnaList& view) const;
+  // A new VatCodes table (110) with its views and one empty row; the caller
+  // adds it to the file.
+  std::unique_ptr<BDTabDati> CreateVatCodesTable() const;
+  // The transaction columns turned into the VatReport view.
+  void AddVatReportColumns(ColonnaList& view) const;
+  // The VAT data removed from the base data and every row.
+  void ClearVatData();
+  // The address fields removed from every Accounts row (Company and Code stay).
+  void ClearAddressData();
+  // Fields 1350 to 1499 removed from the row.
+  static void ClearTransactionWorkColumns(Riga& row);
+
+  // --- ExchangeRates and VatReport (ContBaseRatesVat.cpp) ---
+  static ColonnaList BuildExchangeRatesColumns(unsigned language, bool history);
+  // A new VatReport table (111) from the kind's transaction columns.
+  std::unique_ptr<BDTabDati> CreateVatReportTable(const ColonnaList& transactionColumns) const;
+  static void ShowVatColumnsPresetA(ColonnaList& view);
+  static void ShowVatColumnsPresetB(ColonnaList& view);
+  static void ShowVatColumnsPresetC(ColonnaList& view);
+
+  // --- Settings (ContBaseSettings.cpp) ---
+  // The currency codes into the second header lines of the amount columns;
+  // with a step the current views are recorded in it first.
+  void RebuildViews(PassoUndo* step);
+  // The rounding of the file's amounts and of both currency amounts.
+  void SetAmountRounding(int rounding);
+
+  // The language of the open file's texts.
+  unsigned GetLanguage() const;
+
+ protected:
+  // Decimals and rounding of the open file's amounts.
+  DecimalFormat GetFileAmountFormat() const;
+
+ private:
+  static const OWL::TResponseTable& Responses();
+  void CmRecalculate();
+  void CmRecheckAll();
+  void CmHostCommand(unsigned id);
+  void CeUnlockTransactions(OWL::TCommandEnabler& enabler);
+  void CeVatReport(OWL::TCommandEnabler& enabler);
+  void CeLinkCommand(OWL::TCommandEnabler& enabler);
+
+  DatiBaseConta m_baseData;
+  RigaList m_previousYearTransactions;
+  CStringW m_reportVariables;
+  CStringW m_reportMargins;
+  CStringW m_reportTexts;
+  CStringW m_reportStyle;
+  BDTabDati* m_budget = nullptr;
+  BDTabDati* m_accounts = nullptr;
+  BDTabDati* m_categories = nullptr;
+  BDTabDati* m_transactions = nullptr;
+  BDTabDati* m_vatCodes = nullptr;
+  BDTabDati* m_exchangeRates = nullptr;
+  BDTabDati* m_accountCard = nullptr;
+  BDTabDati* m_vatReport = nullptr;
+  BDTabDati* m_totals = nullptr;
+};
