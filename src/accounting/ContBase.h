@@ -116,6 +116,8 @@ class ContBase : public QulAction {
   virtual void AddComputedTransactionColumns(ColonnaList& columns);
   // Column 1200 of the Transactions rows; the kinds fill it.
   virtual void ComputeProbableGroups();
+  // Clears the period columns of Accounts and Categories and their titles.
+  virtual void ResetPeriodColumns();
   // The zeros a typed amount shortcut stands for ("b", "c", "m").
   virtual bool GetAmountShortcutZeros(char16_t typed, CStringW& output);
 
@@ -172,7 +174,7 @@ class ContBase : public QulAction {
   static void ShowVatColumnsPresetB(ColonnaList& view);
   static void ShowVatColumnsPresetC(ColonnaList& view);
 
-  // --- Settings (ContBaseSettings.cpp) ---
+  // --- Settings (ContBaseSettings.cpp, ContBaseUpgrade.cpp) ---
   // The currency codes into the second header lines of the amount columns;
   // with a step the current views are recorded in it first.
   void RebuildViews(PassoUndo* step);

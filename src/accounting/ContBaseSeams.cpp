@@ -4,3 +4,5 @@
 #include "accounting/ContBase.h"
 
 void ContBase::AddComputedTransactionColumns(ColonnaList& /*columns*/) {}
+
+void ContBase::ResetPeriodColumns() {}
