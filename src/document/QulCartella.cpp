@@ -43,7 +43,8 @@ QulCartella::QulCartella(const DatiNuovaCartella& params)
     : m_file(std::make_unique<TipoFileParsec>(CStringW())),
       m_undo(std::make_unique<StoriaUndo>()),
       m_creationVersion(GetCurrentVersionText()),
-      m_properties(params) {
+      m_properties(params),
+      m_creationParams(params) {
   for (int i = 0; i < kRowListCount; ++i) {
     m_rowLists[i].SetListKind(i + 1);
   }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "document/DatiCartella.h"
+#include "document/DatiNuovaCartella.h"
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "foundation/RigaList.h"
@@ -89,6 +90,9 @@ class QulCartella : public OWL::TEventHandler {
   int GetKindCode() const { return m_kindCode; }
   void SetKindCode(int code) { m_kindCode = code; }
   const TipoCartella& GetType() const { return m_properties.kind; }
+  // The new-file parameters the document was made with (for an opened file:
+  // its kind and the program's defaults); the kind makers build from them.
+  const DatiNuovaCartella& GetCreationParams() const { return m_creationParams; }
 
   // --- Setting up ---
   // A new file: the creation language mapped to an installed module becomes
@@ -295,6 +299,7 @@ class QulCartella : public OWL::TEventHandler {
   CStringW m_lowestReadingVersion;
   bool m_converted = false;
   DatiCartella m_properties;
+  DatiNuovaCartella m_creationParams;
   int m_firstTableId = 0;
   ContCampo m_optionFields;
   RigaList m_rowLists[kRowListCount];
