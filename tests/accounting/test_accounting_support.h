@@ -29,6 +29,8 @@ using savetest::W;
 struct KindCounters {
   int recalculate = 0;
   int recheck = 0;
+  int copySettings = 0;
+  int resetPeriodColumns = 0;
 };
 
 inline KindCounters& Counters() {
@@ -84,6 +86,8 @@ class TestAccountingKind : public ContBase {
 
   void Recalculate() override { ++Counters().recalculate; }
   void RecheckAll() override { ++Counters().recheck; }
+  void CopySettingsFrom(QulCartella*, bool) override { ++Counters().copySettings; }
+  void ResetPeriodColumns() override { ++Counters().resetPeriodColumns; }
 
  private:
   ColonnaList AccountColumns() const {
@@ -93,13 +97,19 @@ class TestAccountingKind : public ContBase {
     view.AddColumn(Colonna(CStringW(u"Group"), acc::account::kGroup, TipoDato(), 100));
     view.AddColumn(Colonna(CStringW(u"Account"), acc::account::kAccount, TipoDato(), 100));
     view.AddColumn(Colonna(CStringW(u"Description"), acc::account::kDescription, TipoDato(), 300));
+    if (GetBaseData().ConIva) {
+      view.AddColumn(Colonna(CStringW(u"VatCode"), acc::account::kVatCode, TipoDato(), 100));
+      view.AddColumn(Colonna(CStringW(u"GrVat"), acc::account::kGrVat, TipoDato(), 100));
+    }
     if (GetBaseData().ConIndirizziInTabConti) view.AppendColumnsFrom(AddAddressColumns());
     return view;
   }
 
   ColonnaList TransactionColumns(bool budget) const {
-    ColonnaList view = BuildTransactionBaseColumns(budget);
+    ColonnaList view;
     view.SetViewId(acc::view::kBase);
+    view.AddColumn(Colonna(CStringW(u"Section"), acc::syscol::kSection, TipoDato(), 50));
+    view.AppendColumnsFrom(BuildTransactionBaseColumns(budget));
     if (GetBaseData().ConIva) view.AppendColumnsFrom(AddVatColumns());
     view.AppendColumnsFrom(AddCostCenterColumns());
     view.AppendColumnsFrom(AddExpiryColumns());
