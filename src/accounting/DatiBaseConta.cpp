@@ -4,14 +4,6 @@
 #include "document/PasswordHash.h"
 #include "foundation/RigaList.h"
 
-void StoredParamRecord::LoadFromRecord(const ContCampo& record, int /*base*/) {
-  m_record = record;
-}
-
-void StoredParamRecord::SaveToRecord(ContCampo& record, int /*base*/) const {
-  record = m_record;
-}
-
 DatiBaseConta::DatiBaseConta() = default;
 
 DatiBaseConta::DatiBaseConta(const DatiNuovaCartella& params) {
@@ -170,6 +162,19 @@ bool DatiBaseConta::UpgradeLockPassword() {
   return true;
 }
 
+namespace {
+
+template <class Params>
+bool SameRecord(const Params& a, const Params& b) {
+  ContCampo left;
+  ContCampo right;
+  a.SaveToRecord(left, 0);
+  b.SaveToRecord(right, 0);
+  return left == right;
+}
+
+}  // namespace
+
 bool DatiBaseConta::operator==(const DatiBaseConta& other) const {
   auto sameFormat = [](const DecimalFormat& a, const DecimalFormat& b) {
     return a.decimals == b.decimals && a.rounding == b.rounding;
@@ -204,8 +209,8 @@ bool DatiBaseConta::operator==(const DatiBaseConta& other) const {
          Divisa2_Molt == other.Divisa2_Molt && Divisa2_Cambio == other.Divisa2_Cambio &&
          CambioValidoDivisaBase == other.CambioValidoDivisaBase &&
          usaSegnoMenoComeSeparatoreSegmenti == other.usaSegnoMenoComeSeparatoreSegmenti &&
-         DifferenzaMovimenti == other.DifferenzaMovimenti && Giornale == other.Giornale &&
-         SchedaContoTutte == other.SchedaContoTutte &&
+         DifferenzaMovimenti == other.DifferenzaMovimenti && SameRecord(Giornale, other.Giornale) &&
+         SameRecord(SchedaContoTutte, other.SchedaContoTutte) &&
          csAddressCompany == other.csAddressCompany && csAddressName == other.csAddressName &&
          csAddressStreet1 == other.csAddressStreet1 && csAddressStreet2 == other.csAddressStreet2 &&
          csAddressZip == other.csAddressZip && csAddressCity == other.csAddressCity &&

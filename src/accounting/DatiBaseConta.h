@@ -30,25 +30,11 @@
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
+#include "reportparams/DatiSelezionaPeriodo.h"
+#include "reportparams/SchedaConto_Parametri.h"
 
 class DatiNuovaCartella;
 class RigaList;
-
-// A parameter object of another module kept in its record form: what Load
-// read is written back unchanged by Save. The journal period and the
-// account-card options are held this way until their parameter classes take
-// the place (the record store's LoadObject/SaveObject work for both).
-class StoredParamRecord {
- public:
-  void LoadFromRecord(const ContCampo& record, int base);
-  void SaveToRecord(ContCampo& record, int base) const;
-  const ContCampo& GetRecord() const { return m_record; }
-  void SetRecord(const ContCampo& record) { m_record = record; }
-  bool operator==(const StoredParamRecord& other) const = default;
-
- private:
-  ContCampo m_record;
-};
 
 class DatiBaseConta {
  public:
@@ -62,6 +48,7 @@ class DatiBaseConta {
   DatiBaseConta();
   DatiBaseConta(const DatiBaseConta& other) = default;
   DatiBaseConta& operator=(const DatiBaseConta& other) = default;
+  // Every member equal; the two parameter objects by their record form.
   bool operator==(const DatiBaseConta& other) const;
 
   // Writes every stored member into the record store (the settings table's
@@ -145,8 +132,8 @@ class DatiBaseConta {
   CStringW DifferenzaMovimenti;
 
   // --- Object records ---
-  StoredParamRecord Giornale;          // the journal period (GIORNALE)
-  StoredParamRecord SchedaContoTutte;  // the account-card options (SCHEDACONTOTUTTE)
+  DatiSelezionaPeriodo Giornale;           // the journal period (GIORNALE)
+  SchedaConto_Parametri SchedaContoTutte;  // the account-card options (SCHEDACONTOTUTTE)
 
   // --- ADDRESS ---
   CStringW csAddressCompany;

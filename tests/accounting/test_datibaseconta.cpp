@@ -72,13 +72,12 @@ DatiBaseConta Filled() {
   d.CC2_RegIva_usaImporto = 2;
   d.CC3_RegIva_usaImporto = 1;
   d.usaSegnoMenoComeSeparatoreSegmenti = false;
-  ContCampo cards;
-  cards.SetField(1, W("2"));
-  cards.SetField(1002, W("A"));
-  d.SchedaContoTutte.SetRecord(cards);
-  ContCampo journal;
-  journal.SetField(1003, W("20240101"));
-  d.Giornale.SetRecord(journal);
+  d.SchedaContoTutte.account = W("1000");
+  d.SchedaContoTutte.onePerPage = false;
+  d.SchedaContoTutte.linesBeforeEnd = 5;
+  d.Giornale.specified = true;
+  d.Giornale.begin = W("20240101");
+  d.Giornale.end = W("20240331");
   const char* address[] = {"Acme", "Ann", "Main St 1", "Floor 2", "8000", "Zurich", "ZH", "CH",
                            "acme.example", "a@acme.example", "+41 1", "+41 2", "F-1", "V-1"};
   CStringW* members[] = {&d.csAddressCompany, &d.csAddressName,    &d.csAddressStreet1,
@@ -179,7 +178,11 @@ TEST(DatiBaseConta, SaveWritesEveryRecordInItsOrder) {
   // The object records carry the objects' own fields.
   ContCampo cards;
   ASSERT_TRUE(store.GetRecord(cards, W("CONTADATIBASE"), W("SCHEDACONTOTUTTE"), CStringW()));
-  EXPECT_EQ(U(cards.GetField(1002)), "A");
+  EXPECT_EQ(U(cards.GetField(SchedaConto_Parametri::kAccountKey)), "1000");
+  EXPECT_EQ(U(cards.GetField(SchedaConto_Parametri::kLinesBeforeEndKey)), "5");
+  ContCampo journal;
+  ASSERT_TRUE(store.GetRecord(journal, W("CONTADATIBASE"), W("GIORNALE"), CStringW()));
+  EXPECT_EQ(U(journal.GetField(DatiSelezionaPeriodo::kEndKey)), "20240331");
 }
 
 TEST(DatiBaseConta, ZeroFalseAndEmptyAreStoredWithoutValue) {
@@ -205,6 +208,10 @@ TEST(DatiBaseConta, RoundTripThroughTheStore) {
   EXPECT_TRUE(loaded == saved);
   EXPECT_EQ(U(loaded.csAddressVatNumber), "V-1");
   EXPECT_EQ(loaded.FormatoImportiDivisa2.decimals, 4);
+  EXPECT_EQ(U(loaded.SchedaContoTutte.account), "1000");
+  EXPECT_FALSE(loaded.SchedaContoTutte.onePerPage);
+  EXPECT_TRUE(loaded.Giornale.specified);
+  EXPECT_EQ(U(loaded.Giornale.end), "20240331");
 }
 
 TEST(DatiBaseConta, SavingTwiceChangesNothing) {
@@ -223,7 +230,7 @@ TEST(DatiBaseConta, AbsentKeysOfOlderFilesReadAsFalseZeroOrEmpty) {
   d.DataRegistrazioneObbligatoria = true;
   d.CambioValidoDivisaBase = true;
   d.usaSegnoMenoComeSeparatoreSegmenti = true;
-  const ContCampo cardsBefore = d.SchedaContoTutte.GetRecord();
+
   d.Load(store);
   EXPECT_FALSE(d.DataRegistrazioneObbligatoria);
   EXPECT_FALSE(d.CambioValidoDivisaBase);
@@ -234,7 +241,9 @@ TEST(DatiBaseConta, AbsentKeysOfOlderFilesReadAsFalseZeroOrEmpty) {
   EXPECT_TRUE(d.DivisaBase.IsEmpty());
   EXPECT_TRUE(d.csAddressCompany.IsEmpty());
   // Object records that are absent leave the objects as they were.
-  EXPECT_TRUE(d.SchedaContoTutte.GetRecord() == cardsBefore);
+  EXPECT_EQ(U(d.SchedaContoTutte.account), "1000");
+  EXPECT_EQ(d.SchedaContoTutte.linesBeforeEnd, 5);
+  EXPECT_EQ(U(d.Giornale.begin), "20240101");
 }
 
 TEST(DatiBaseConta, NotANumberReadsAsZeroAndRoundingIsNotStored) {
