@@ -7,6 +7,7 @@
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
+#include "shell/StringIds.h"
 
 namespace {
 
@@ -15,15 +16,6 @@ constexpr int kString = TipoDato::kText;
 constexpr int kNumber = TipoDato::kNumber;
 constexpr int kDate = TipoDato::kDate;
 constexpr int kBool = TipoDato::kCheckBox;
-
-constexpr unsigned kExchangeRatesName = 5629;
-constexpr unsigned kBaseViewName = 3206;
-constexpr unsigned kCompleteViewName = 3207;
-constexpr unsigned kVatReportName = 5503;
-constexpr unsigned kTotalsViewName = 5194;
-constexpr unsigned kVatViewName = 5191;
-constexpr unsigned kPartialVatViewName = 5192;
-constexpr unsigned kCurrency2ViewName = 5197;
 
 // Display patterns of the rate columns. The number type takes as many
 // decimals as the pattern shows, so a typed rate keeps them.
@@ -67,7 +59,7 @@ void ShowColumns(ColonnaList& view, std::initializer_list<int> columns, bool vis
 }  // namespace
 
 ColonnaList ContBase::BuildExchangeRatesColumns(unsigned language, bool history) {
-  ColonnaList view(language, kExchangeRatesName);
+  ColonnaList view(language, StringIds::kTableExchangeRates);
   view.SetViewId(acc::view::kBase);
   for (const RateColumn& rate : kRateColumns) {
     if (rate.spec.columnId == acc::rate::kRateOpening && history) continue;
@@ -85,7 +77,7 @@ ColonnaList ContBase::BuildExchangeRatesColumns(unsigned language, bool history)
 std::unique_ptr<BDTabDati> ContBase::CreateVatReportTable(const ColonnaList& transactionColumns) const {
   const unsigned language = GetLanguage();
   auto table = std::make_unique<BDTabDati>(GetFile(), acc::table::kVatReport);
-  table->SetNamesFromResource(kVatReportName);
+  table->SetNamesFromResource(StringIds::kTableVatReport);
   table->SetSourceTableId(acc::table::kTransactions);
   TipoVisteList& views = table->GetViews();
 
@@ -96,29 +88,29 @@ std::unique_ptr<BDTabDati> ContBase::CreateVatReportTable(const ColonnaList& tra
     return view;
   };
 
-  views.SetView(makeView(acc::view::kBase, kBaseViewName));
+  views.SetView(makeView(acc::view::kBase, StringIds::kViewBase));
   views.SetDisplayMode(2);
 
-  ColonnaList totals = makeView(views.NextFreeViewId(), kTotalsViewName);
+  ColonnaList totals = makeView(views.NextFreeViewId(), StringIds::kViewTotals);
   ShowColumns(totals, {acc::trans::kDate, acc::trans::kDoc, acc::trans::kVatCode, acc::trans::kVatRate},
               false);
   views.SetView(totals);
 
-  ColonnaList vat = makeView(acc::view::kVatReportVat, kVatViewName);
+  ColonnaList vat = makeView(acc::view::kVatReportVat, StringIds::kViewVat);
   ShowVatColumnsPresetA(vat);
   views.SetView(vat);
 
-  ColonnaList partial = makeView(acc::view::kVatReportPartialVat, kPartialVatViewName);
+  ColonnaList partial = makeView(acc::view::kVatReportPartialVat, StringIds::kViewPartialVat);
   ShowVatColumnsPresetB(partial);
   views.SetView(partial);
 
-  ColonnaList complete = makeView(acc::view::kVatReportComplete, kCompleteViewName);
+  ColonnaList complete = makeView(acc::view::kVatReportComplete, StringIds::kViewComplete);
   ShowVatColumnsPresetC(complete);
   complete.GetPageSetup().SetFlag(DefTabStampa::kFileHeader, true);
   views.SetView(complete);
 
   if (m_baseData.ConMultiDivisa) {
-    ColonnaList currency = makeView(views.NextFreeViewId(), kCurrency2ViewName);
+    ColonnaList currency = makeView(views.NextFreeViewId(), StringIds::kViewCurrency2);
     ShowColumns(currency, {acc::trans::kDate, acc::trans::kDoc}, false);
     ShowColumns(currency,
                 {acc::trans::kVatTaxableCurrency2, acc::trans::kVatRecoverableCurrency2,

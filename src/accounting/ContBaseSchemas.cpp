@@ -13,6 +13,7 @@
 #include "document/TipoDato.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "shell/StringIds.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ constexpr int kNumber = TipoDato::kNumber;
 constexpr int kAmount = TipoDato::kAmount;
 constexpr int kDate = TipoDato::kDate;
 constexpr int kBool = TipoDato::kCheckBox;
-
-constexpr unsigned kBaseViewName = 3206;
-constexpr unsigned kCompleteViewName = 3207;
-constexpr unsigned kVatCodesName = 5162;
-constexpr unsigned kVatReportName = 5503;
 
 // Common columns of Transactions and Budget. Doc, Description and Notes
 // depend on the table and the VAT flag and are adjusted after.
@@ -230,7 +226,7 @@ ColonnaList ContBase::AddLockColumns() const {
 // --- Accounts ---
 
 ColonnaList ContBase::AddAddressColumns() const {
-  ColonnaList view(GetLanguage(), kBaseViewName);
+  ColonnaList view(GetLanguage(), StringIds::kViewBase);
   view.SetShown(true);
   AppendColumns(view, GetLanguage(), kAddressColumns, Count(kAddressColumns),
                 GetFileAmountFormat());
@@ -248,7 +244,7 @@ void ContBase::SetAddressViewColumns(ColonnaList& view) {
 
 void ContBase::BuildVatCodesColumns(ColonnaList& view) const {
   const unsigned language = GetLanguage();
-  view.SetNamesFromResource(language, kVatCodesName, true);
+  view.SetNamesFromResource(language, StringIds::kTableVatCodes, true);
   view.SetShown(true);
   view.SetViewId(acc::view::kBase);
   const DecimalFormat fileFormat = GetFileAmountFormat();
@@ -264,14 +260,14 @@ void ContBase::BuildVatCodesColumns(ColonnaList& view) const {
 std::unique_ptr<BDTabDati> ContBase::CreateVatCodesTable() const {
   const unsigned language = GetLanguage();
   auto table = std::make_unique<BDTabDati>(GetFile(), acc::table::kVatCodes);
-  table->SetNamesFromResource(kVatCodesName);
+  table->SetNamesFromResource(StringIds::kTableVatCodes);
   table->SetKeyColumn(acc::vatcode::kVatCode);
   table->AppendEmptyRow();
 
   ColonnaList base;
   BuildVatCodesColumns(base);
   base.SetViewId(acc::view::kBase);
-  base.SetNamesFromResource(language, kBaseViewName, true);
+  base.SetNamesFromResource(language, StringIds::kViewBase, true);
   TipoVisteList& views = table->GetViews();
   views.SetView(base);
   views.SetDisplayMode(2);
@@ -279,7 +275,7 @@ std::unique_ptr<BDTabDati> ContBase::CreateVatCodesTable() const {
 
   ColonnaList complete(base);
   complete.SetViewId(acc::view::kVatCodesComplete);
-  complete.SetNamesFromResource(language, kCompleteViewName, true);
+  complete.SetNamesFromResource(language, StringIds::kViewComplete, true);
   for (int columnId : {acc::vatcode::kGr1, acc::vatcode::kGr2, acc::vatcode::kVatRateOnGross,
                        acc::vatcode::kNoWarning, acc::vatcode::kRoundMin}) {
     complete.SetColumnVisible(columnId, true);
@@ -298,7 +294,7 @@ std::unique_ptr<BDTabDati> ContBase::CreateVatCodesTable() const {
 
 void ContBase::AddVatReportColumns(ColonnaList& view) const {
   const unsigned language = GetLanguage();
-  view.SetNamesFromResource(language, kVatReportName, true);
+  view.SetNamesFromResource(language, StringIds::kTableVatReport, true);
   for (int columnId : {acc::trans::kVatCode, acc::trans::kVatTaxable, acc::trans::kVatRate}) {
     view.SetColumnVisible(columnId, true);
   }

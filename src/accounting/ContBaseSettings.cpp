@@ -7,6 +7,7 @@
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
 #include "document/QulCartella.h"
+#include "shell/StringIds.h"
 
 namespace {
 
@@ -16,9 +17,6 @@ constexpr char16_t kReportMargins[] = u"Margini";
 constexpr char16_t kReportTexts[] = u"Testi";
 constexpr char16_t kReportVariables[] = u"Variabili";
 constexpr char16_t kReportStyle[] = u"Stile";
-
-constexpr unsigned kBasicCurrencyText = 9019;
-constexpr unsigned kCurrency2Text = 9020;
 
 RigaList* SettingsStore(QulCartella* file) {
   if (file == nullptr || file->GetSettingsTable() == nullptr) return nullptr;
@@ -90,14 +88,14 @@ void ContBase::RebuildViews(PassoUndo* step) {
   QulCartella* file = GetFile();
   const CStringW& code = m_baseData.DivisaBase;
   const CStringW base = code.HasText() ? code
-                        : file != nullptr ? file->LoadString(kBasicCurrencyText)
+                        : file != nullptr ? file->LoadString(StringIds::kBasicCurrency)
                                           : CStringW();
   CStringW currency2;
   if (m_baseData.Divisa2.HasText()) {
     currency2 = m_baseData.Divisa2;
     currency2.Append(u"*");
   } else if (file != nullptr) {
-    currency2 = file->LoadString(kCurrency2Text);
+    currency2 = file->LoadString(StringIds::kCurrency2);
   }
   const bool multi = m_baseData.ConMultiDivisa;
 

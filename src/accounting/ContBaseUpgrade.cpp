@@ -13,12 +13,11 @@
 #include "foundation/Riga.h"
 #include "foundation/TestoRisorsa.h"
 #include "foundation/VersioneProgramma.h"
+#include "shell/StringIds.h"
 
 namespace {
 
-constexpr unsigned kFiscalNumberText = 5100;
 constexpr int kFiscalNumberWidth = 250;
-constexpr unsigned kPeriodCreditText = 9133;
 constexpr int kFormatAttribute = 17;
 
 // Which column definitions older files lack.
@@ -106,7 +105,7 @@ QulCartella* AddMissingColumns(ContBase& kind, const MissingColumns& missing) {
 void AddFiscalNumberColumn(ContBase& kind) {
   BDTabDati* accounts = kind.GetAccounts();
   if (accounts == nullptr || HasColumn(accounts, acc::account::kFiscalNumber)) return;
-  Colonna column(kind.GetLanguage(), kFiscalNumberText, acc::account::kFiscalNumber,
+  Colonna column(kind.GetLanguage(), StringIds::kColumnFiscalNumber, acc::account::kFiscalNumber,
                  TipoDato(TipoDato::kText), kFiscalNumberWidth);
   column.SetSystem(true);
   ColonnaList piece;
@@ -177,7 +176,7 @@ void RestorePeriodCreditName(ContBase& kind) {
   const Colonna* debit = master.FindColumn(acc::account::kPeriodDebit);
   const Colonna* credit = master.FindColumn(acc::account::kPeriodCredit);
   if (debit == nullptr || credit == nullptr || !(debit->GetName() == credit->GetName())) return;
-  const TestoRisorsa entry(kPeriodCreditText, kind.GetLanguage());
+  const TestoRisorsa entry(StringIds::kColumnPeriodCredit, kind.GetLanguage());
   auto rename = [&entry](ColonnaList& view) {
     Colonna* column = view.FindColumn(acc::account::kPeriodCredit);
     if (column == nullptr) return;

@@ -30,4 +30,20 @@ inline constexpr unsigned kFrequency6Months = 3635;
 inline constexpr unsigned kFrequencyYearly = 3636;
 inline constexpr unsigned kSegmentVoid = 5520;  // "Void"
 
+// --- Accounting tables, views and column titles ---
+inline constexpr unsigned kViewBase = 3206;              // "Base;Base"
+inline constexpr unsigned kViewComplete = 3207;          // "Complete;Complete"
+inline constexpr unsigned kViewAddress = 5019;           // "Address;Address"
+inline constexpr unsigned kColumnFiscalNumber = 5100;    // "FiscalNumber;Fiscal number"
+inline constexpr unsigned kTableVatCodes = 5162;         // "VatCodes;VAT codes;VAT/Sales tax codes"
+inline constexpr unsigned kViewVat = 5191;               // "Vat;VAT;VAT/Sales tax "
+inline constexpr unsigned kViewPartialVat = 5192;        // "PatialVat;Partial VAT;..."
+inline constexpr unsigned kViewTotals = 5194;            // "Totals;Totals"
+inline constexpr unsigned kViewCurrency2 = 5197;         // "Currency2;Currency2"
+inline constexpr unsigned kTableVatReport = 5503;        // "VatReport;VAT report;VAT/Sales tax report"
+inline constexpr unsigned kTableExchangeRates = 5629;    // "ExchangeRates;Exchange rates"
+inline constexpr unsigned kBasicCurrency = 9019;         // "Basic Currency"
+inline constexpr unsigned kCurrency2 = 9020;             // "Currency 2"
+inline constexpr unsigned kColumnPeriodCredit = 9133;    // "PeriodCredit;Credit Per.;..."
+
 }  // namespace StringIds
