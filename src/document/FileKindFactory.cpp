@@ -47,11 +47,11 @@ std::unique_ptr<QulAction> CreateFileKind(QulCartella& file, const TipoCartella&
   return maker(file, madeType, entry->variant);
 }
 
-std::unique_ptr<QulCartella> CreateDocumentForType(const DatiNuovaCartella& params) {
+std::unique_ptr<QulCartella> CreateDocumentForType(const DatiNuovaCartella& params, bool showMessages) {
   auto document = std::make_unique<QulCartella>(params);
   std::unique_ptr<QulAction> action = CreateFileKind(*document, params.kind);
   if (action == nullptr) {
-    GetMsgMgr()->AddMsgIdOnly(kMsgIncompatibleType);
+    if (showMessages) GetMsgMgr()->AddMsgIdOnly(kMsgIncompatibleType);
     return nullptr;
   }
   document->SetAction(std::move(action));

@@ -30,5 +30,6 @@ FileKindMaker SetFileKindMaker(FileKindClass kindClass, FileKindMaker maker);
 std::unique_ptr<QulAction> CreateFileKind(QulCartella& file, const TipoCartella& type);
 
 // A new document for the parameters, bound to its kind's action object; null
-// (with message 3056) when the factory has no kind for the parameters' type.
-std::unique_ptr<QulCartella> CreateDocumentForType(const DatiNuovaCartella& params);
+// when the factory has no kind for the parameters' type, with message 3056
+// unless showMessages is false (an open that runs with messages off).
+std::unique_ptr<QulCartella> CreateDocumentForType(const DatiNuovaCartella& params, bool showMessages = true);

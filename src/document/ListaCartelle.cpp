@@ -208,7 +208,8 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
     return document;
   }
 
-  std::unique_ptr<QulCartella> document = CreateDocumentForType(DatiNuovaCartella(header.GetKind()));
+  std::unique_ptr<QulCartella> document =
+      CreateDocumentForType(DatiNuovaCartella(header.GetKind()), showMessages);
   if (document == nullptr) return nullptr;
   CaricaSalvaCartella loader(&file, document.get());
   if (!loader.Load()) {

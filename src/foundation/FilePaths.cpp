@@ -52,7 +52,8 @@ bool SetLock(int descriptor, short type, int command, int fallback, struct flock
 }  // namespace
 
 bool IsLockedByOther(const std::string& nativePath) {
-  const int descriptor = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: the path may name a FIFO.
+  const int descriptor = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     return false;
   }
@@ -165,7 +166,7 @@ bool IsFileWriteLocked(const CStringWBase& path) {
   if (::access(native.c_str(), W_OK) != 0) {
     return true;
   }
-  const int descriptor = ::open(native.c_str(), O_WRONLY | O_CLOEXEC);
+  const int descriptor = ::open(native.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     return true;
   }

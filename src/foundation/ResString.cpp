@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "foundation/StringBlock_p.h"
+#include "platform/sys/RegularFile.h"
 
 #ifndef QUILLO_RESOURCE_DIR
 #define QUILLO_RESOURCE_DIR "resources"
@@ -63,12 +62,10 @@ void ResStringTable::Parse(std::string_view utf8) {
 }
 
 bool ResStringTable::LoadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) return false;
-  Parse(content.str());
+  // A folder, FIFO or device named as the table is refused.
+  std::string content;
+  if (!sys::ReadRegularFile(path, content)) return false;
+  Parse(content);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/CStringA.h"
 #include "foundation/FilePaths.h"
 #include "foundation/FileSystem_p.h"
+#include "platform/sys/RegularFile.h"
 
 namespace {
 
@@ -62,7 +63,19 @@ bool TipoFile::Open(int mode, bool text) {
   }
   // The C library takes no text/binary letter on this platform.
   errno = 0;
-  m_stream = std::fopen(native.c_str(), kModeTexts[mode]);
+  if (mode == kModeRead) {
+    // Any path can be typed in the open dialog: a FIFO must not block the
+    // program and a folder or device is no file to read.
+    const int descriptor = sys::OpenRegularFile(native);
+    m_stream = descriptor >= 0 ? ::fdopen(descriptor, kModeTexts[mode]) : nullptr;
+    if (m_stream == nullptr && descriptor >= 0) {
+      const int error = errno;
+      ::close(descriptor);
+      errno = error;
+    }
+  } else {
+    m_stream = std::fopen(native.c_str(), kModeTexts[mode]);
+  }
   if (m_stream == nullptr) {
     CaptureError();
     return false;
@@ -169,7 +182,7 @@ int64_t TipoFile::GetLength() {
   if (m_path.IsEmpty()) {
     return 0;
   }
-  const int descriptor = ::open(filesys::NativePath(m_path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = ::open(filesys::NativePath(m_path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     return 0;
   }
@@ -376,7 +389,7 @@ bool TipoFile::AcquireLock() {
   if (m_stream != nullptr || m_lockHandle >= 0 || !Exists()) {
     return false;
   }
-  const int descriptor = ::open(filesys::NativePath(m_path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = ::open(filesys::NativePath(m_path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     m_lastError = errno;
     return false;

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <bit>
-#include <fstream>
-#include <iterator>
+
+#include "platform/sys/RegularFile.h"
 
 namespace Report {
 
@@ -182,10 +182,8 @@ bool BmpReader::Decode(std::string_view file, BmpPixels& pixels) {
 
 bool BmpReader::ReadFile(const std::string& path, BmpPixels& pixels) {
   pixels = BmpPixels();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  std::string bytes;
+  if (!sys::ReadRegularFile(path, bytes)) return false;
   return Decode(bytes, pixels);
 }
 

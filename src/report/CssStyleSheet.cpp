@@ -1,7 +1,7 @@
 #include "report/CssStyleSheet.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <string_view>
 
 #include "report/CssSelector.h"
@@ -38,11 +38,14 @@ void AppendKeyPart(const ICssNode& node, std::u16string& key) {
   key += node.GetTagName();
 }
 
-// A number in the default stream form: six significant digits, no unit.
+// A number in the default stream form: six significant digits, no unit, and
+// always "." as the point, whatever the C library's locale (the text is read
+// back by the length parser, which knows only ".").
 std::u16string FormatNumber(float value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
-  return std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                     std::chars_format::general, 6);
+  return std::u16string(buffer, written.ptr);
 }
 
 }  // namespace

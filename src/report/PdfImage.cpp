@@ -1,11 +1,10 @@
 #include "report/PdfImage.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "foundation/CStringW.h"
+#include "platform/sys/RegularFile.h"
 #include "report/BmpReader.h"
 #include "report/HpdfSupport_p.h"
 #include "report/PngCheck.h"
@@ -27,16 +26,18 @@ void PdfImage::Load(void* document, const std::u16string& path) {
   if (extension == u"png" || extension == u"PNG") {
     // libpng ends the process on a damaged file under libharu: only files
     // that pass the check go to it.
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return;
+    std::string bytes;
+    if (!sys::ReadRegularFile(file, bytes)) return;
     if (!PngCheck::IsReadable(bytes)) {
       std::fprintf(stderr, "QUL_DEBUG : PNG image %s not readable; left out\n", file.c_str());
       return;
     }
     image = HPDF_LoadPngImageFromMem(doc, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size()));
   } else if (extension == u"jpg" || extension == u"JPG") {
-    image = HPDF_LoadJpegImageFromFile(doc, file.c_str());
+    // Read here, so that a folder or FIFO never reaches libharu's own open.
+    std::string bytes;
+    if (!sys::ReadRegularFile(file, bytes)) return;
+    image = HPDF_LoadJpegImageFromMem(doc, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size()));
   } else {
     BmpPixels pixels;
     if (!BmpReader::ReadFile(file, pixels)) return;

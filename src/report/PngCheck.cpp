@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/sys/RegularFile.h"
 
 namespace Report {
 
@@ -396,10 +396,8 @@ bool PngCheck::IsReadable(std::string_view file) {
 }
 
 bool PngCheck::IsReadableFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return !in.bad() && IsReadable(bytes);
+  std::string bytes;
+  return path != nullptr && sys::ReadRegularFile(path, bytes) && IsReadable(bytes);
 }
 
 }  // namespace Report

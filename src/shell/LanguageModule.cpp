@@ -1,21 +1,15 @@
 #include "shell/LanguageModule.h"
 
-#include <fstream>
-#include <sstream>
 #include <string_view>
+
+#include "platform/sys/RegularFile.h"
 
 namespace {
 
 constexpr size_t kMaxEntryUnits = 1024;
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return !in.bad();
-}
+// A folder, FIFO or device named as a module file is refused.
+bool ReadWholeFile(const std::string& path, std::string& text) { return sys::ReadRegularFile(path, text); }
 
 std::string Unescape(std::string_view raw) {
   std::string out;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "../common/OddPaths.h"
 #include "document/BDTabDati.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
@@ -133,6 +134,23 @@ TEST_F(ManagerTest, MissingFileIsReportedWithItsPath) {
   EXPECT_EQ(Manager().GetCount(), 0);
 }
 
+// Regression: a FIFO typed in the open dialog blocked the program for ever.
+// A folder, a FIFO and an endless device are refused with the open's message,
+// and leave no document and no lock.
+TEST_F(ManagerTest, PathsThatAreNoRegularFilesAreReportedAsNotFound) {
+  OddPaths paths;
+  ScopedVersion2Reader reader(true);  // would accept anything it were given
+  for (const std::string& path : {paths.Folder(), paths.Fifo(), OddPaths::Endless()}) {
+    SCOPED_TRACE(path);
+    messages.Manager().Clear(true);
+    EXPECT_EQ(Open(path), nullptr);
+    EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgNotFound}));
+    EXPECT_EQ(messages.LastItem(), path);
+    EXPECT_EQ(Manager().GetCount(), 0);
+  }
+  EXPECT_EQ(g_version2Path, "");
+}
+
 TEST_F(ManagerTest, BadHeaderGoesToTheVersion2ReaderAndIsRefusedWhenItRefuses) {
   std::string bytes = fileBytes;
   bytes[76] = static_cast<char>(bytes[76] + 1);  // the header's checksum
@@ -175,6 +193,12 @@ TEST_F(ManagerTest, KindUnknownToTheFactoryIsRefused) {
   WriteBytes(dir / "kind.ac2", bytes);
   EXPECT_EQ(Open(dir / "kind.ac2"), nullptr);
   EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgIncompatible}));
+  // Regression: an open with messages off posted the message all the same.
+  messages.Manager().Clear(true);
+  bool open = false;
+  EXPECT_EQ(Manager().OpenFileEx(W(dir / "kind.ac2"), CStringW(), open, true, false, true, true), nullptr);
+  EXPECT_EQ(messages.Count(), 0u);
+  EXPECT_EQ(Manager().GetCount(), 0);
 }
 
 TEST_F(ManagerTest, KindThatRefusesLeavesNoDocumentAndNoLock) {

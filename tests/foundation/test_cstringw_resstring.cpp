@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "../common/OddPaths.h"
 #include "foundation/CStringW.h"
 #include "foundation/ResString.h"
 
@@ -78,6 +79,18 @@ TEST(ResStringTable, LoadFile) {
   std::remove(path.c_str());
   EXPECT_FALSE(table.LoadFile(path));
   EXPECT_EQ(table.Size(), 2u);  // unchanged
+}
+
+// Regression: a folder given as the string table was read as an empty
+// success, and a FIFO blocked the start.
+TEST(ResStringTable, LoadFileRefusesFoldersFifosAndDevices) {
+  OddPaths paths;
+  for (const std::string& path : {paths.Folder(), paths.Fifo(), OddPaths::Endless()}) {
+    SCOPED_TRACE(path);
+    ResStringTable table;
+    EXPECT_FALSE(table.LoadFile(path));
+    EXPECT_EQ(table.Size(), 0u);
+  }
 }
 
 TEST(ResString, ResourceDirComesFromTheEnvironmentFirst) {

@@ -17,6 +17,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/TextFile.h"
 #include "foundation/TipoFile.h"
+#include "../common/OddPaths.h"
 #include "test_temp_folder.h"
 
 namespace {
@@ -49,6 +50,24 @@ TEST(TipoFile, OpenModesBuildTheModeText) {
   TipoFile missing(folder.Path("missing"));
   EXPECT_FALSE(missing.Open(0, false));
   EXPECT_EQ(missing.GetLastError(), ENOENT);
+}
+
+// Regression: any path can be typed in the open dialog; a FIFO blocked the
+// program for ever in the open. A folder, a FIFO and a device are refused.
+TEST(TipoFile, ReadingRefusesFoldersFifosAndDevices) {
+  OddPaths paths;
+  struct Case {
+    std::string path;
+    int error;
+  };
+  for (const Case& c : {Case{paths.Folder(), EISDIR}, Case{paths.Fifo(), EINVAL},
+                        Case{OddPaths::Endless(), EINVAL}}) {
+    SCOPED_TRACE(c.path);
+    TipoFile file(CStringW::FromStdUtf8(c.path));
+    EXPECT_FALSE(file.Open(TipoFile::kModeRead, false));
+    EXPECT_EQ(file.GetLastError(), c.error);
+    EXPECT_FALSE(file.IsOpen());
+  }
 }
 
 TEST(TipoFile, WithoutAStreamCallsAnswerNeutrally) {

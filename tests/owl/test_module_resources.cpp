@@ -1,10 +1,12 @@
 // Menus, accelerator tables, dialog templates and bitmaps come from the
 // language module's resource files.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../common/OddPaths.h"
 #include "TempModule.h"
 #include "platform/owl/TAccelTable.h"
 #include "platform/owl/TBitmap.h"
@@ -169,6 +171,9 @@ TEST(ModuleResources, BadStatementsAreSkippedAndRecorded) {
       {"unknown key", "accelerators 9\n key \"Ctrl+Hyper\" 5\nend\nmenu 7\n item 1 \"A\"\nend\n", 1, true},
       {"unknown control style", "dialog 3 \"D\" 0 0 10 10\n edit 1 \"\" 0 0 5 5 fancy\nend\nmenu 7\n item 1 \"A\"\nend\n",
        1, true},
+      // Regression: a line of only commas crashed the reader.
+      {"lines of only commas", ",,,\nmenu 7\n ,\n item 1 \"A\"\nend\naccelerators 9\n, ,\nend\n"
+       "dialog 3 \"D\" 0 0 10 10\n,\nend\n", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,6 +207,23 @@ TEST(ModuleResources, ModuleFallsBackToTheMainModule) {
   // The module lacks 3052 and 2501: the English module answers.
   EXPECT_EQ(OWL::TMenu(module.Module(), 3052).GetMenuString(2250, MF_BYCOMMAND), W("&Index"));
   EXPECT_EQ(OWL::TAccelTable(module.Module(), 2501).Translate('N', OWL::FCONTROL), 2141u);
+}
+
+// Regression: a FIFO as a module's menus file blocked the program; a folder,
+// FIFO or device as a file gives no resources and no image.
+TEST(ModuleResources, FilesThatAreNoRegularFilesAreSkipped) {
+  OddPaths paths;
+  TempModule module;
+  module.Write("dialogs.txt", "dialog 3 \"D\" 0 0 10 10\nend\n");
+  std::filesystem::create_symlink(paths.Fifo(), module.Folder() + "menus.txt");
+  OWL::TModuleResources resources;
+  resources.LoadFolder(module.Folder());
+  EXPECT_EQ(resources.FindMenu(7), nullptr);
+  EXPECT_NE(resources.FindDialog(3), nullptr);
+  for (const std::string& path : {paths.Folder(), paths.Fifo(), OddPaths::Endless()}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(OWL::TBitmap(path).IsValid());
+  }
 }
 
 TEST(ModuleResources, BitmapById) {

@@ -2,14 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../common/OddPaths.h"
+#include "PdfTestSupport.h"
+#include "foundation/CStringW.h"
 #include "report/BmpReader.h"
+#include "report/PdfDevice.h"
+#include "report/PngCheck.h"
 
 using Report::BmpPixels;
 using Report::BmpReader;
+using Report::PdfDevice;
+using Report::PngCheck;
 
 namespace {
 
@@ -223,4 +233,31 @@ TEST(BmpReader, RefusesBadFilesWithoutReadingPastThem) {
 TEST(BmpReader, MissingFileIsNoImage) {
   BmpPixels pixels;
   EXPECT_FALSE(BmpReader::ReadFile("/nonexistent/quillo/picture.bmp", pixels));
+}
+
+// Regression: an image path naming a folder ended the program (the stream
+// read threw); a FIFO blocked it. Each is no image, for every reader.
+TEST(ImageFiles, FoldersFifosAndDevicesAreNoImage) {
+  OddPaths paths;
+  for (const std::string& path : {paths.Folder(), paths.Fifo(), OddPaths::Endless()}) {
+    SCOPED_TRACE(path);
+    BmpPixels pixels;
+    EXPECT_FALSE(BmpReader::ReadFile(path, pixels));
+    EXPECT_FALSE(PngCheck::IsReadableFile(path.c_str()));
+  }
+  // Through the PDF device, whatever the extension says.
+  pdftest::ScratchDir dir;
+  const std::string logo = dir.File("logo");
+  std::filesystem::create_directory(logo + ".png");
+  std::filesystem::create_directory(logo + ".bmp");
+  ::mkfifo((logo + ".jpg").c_str(), 0600);
+  pdftest::RecordingDoc doc;
+  PdfDevice device(doc.Get());
+  device.AddPage(100, 100);
+  for (const char* extension : {".png", ".bmp", ".jpg"}) {
+    SCOPED_TRACE(extension);
+    const CStringW path = CStringW::FromStdUtf8(logo + extension);
+    EXPECT_EQ(device.GetImage(std::u16string(path.View())), nullptr);
+  }
+  EXPECT_EQ(doc.Error(), 0u);
 }

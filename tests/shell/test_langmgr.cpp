@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "foundation/ResString.h"
 #include "shell/LangMgr.h"
 #include "shell/LocalizedFiles.h"
+#include "../common/OddPaths.h"
 #include "ShellTestFiles.h"
 
 namespace {
@@ -196,6 +198,26 @@ TEST(LanguageModule, FolderWithoutInformationIsNoModuleAndBadLinesAreSkipped) {
   EXPECT_EQ(module->GetString(11).ToStdUtf8(), "last");
   EXPECT_FALSE(module->HasString(12));
   EXPECT_TRUE(module->GetCode().IsEmpty());
+}
+
+// Regression: a folder given as a language's information file was read as
+// an empty success, a FIFO blocked the start.
+TEST(LanguageModule, InformationFileThatIsNoRegularFileIsNoModule) {
+  OddPaths paths;
+  TempFolder temp;
+  for (const std::string& target : {paths.Folder(), paths.Fifo(), OddPaths::Endless()}) {
+    SCOPED_TRACE(target);
+    const std::string module = temp / (std::filesystem::path(target).filename().string() + ".lang");
+    std::filesystem::create_directories(module);
+    std::filesystem::create_symlink(target, module + "/info.txt");
+    EXPECT_EQ(LanguageModule::Load(module), nullptr);
+  }
+  // A good module whose strings file is a FIFO keeps its information only.
+  WriteFile(temp / "z/info.txt", "version\t6.0.8\n1263\tzz\n");
+  std::filesystem::create_symlink(paths.Fifo(), temp / "z/strings.txt");
+  const auto module = LanguageModule::Load(temp / "z");
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module->GetCode().ToStdUtf8(), "zz");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/owl/TPrinter.h"
 #include "platform/owl/TWindow.h"
 #include "platform/owl/TWindow_p.h"
+#include "platform/sys/RegularFile.h"
 
 namespace OWL {
 
@@ -123,7 +124,10 @@ TBitmap::TBitmap(const void* module, unsigned resourceId)
     : TBitmap(TModuleResources::LoadBitmapFile(module, resourceId)) {}
 
 TBitmap::TBitmap(const std::string& path) : d(std::make_unique<TBitmapPrivate>()) {
-  QImage loaded(QString::fromStdString(path));
+  // Read through the regular-file reader: a folder or FIFO gives no image.
+  std::string bytes;
+  if (!sys::ReadRegularFile(path, bytes)) return;
+  QImage loaded = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
   if (!loaded.isNull()) d->image = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 

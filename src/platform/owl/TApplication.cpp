@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <clocale>
 #include <string>
 
 #include "foundation/SystemServices.h"
@@ -34,6 +35,12 @@ bool KeyIsDown(int virtualKey) {
 }
 
 void Beep(unsigned) { QApplication::beep(); }
+
+// QApplication takes the user's locale for every category of the C library.
+// Numbers written to files, style sheets and XML must keep "." as the point,
+// so the numeric category goes back to "C"; what the user sees is formatted
+// through LocaleInfo, which reads the user's locale on its own.
+void KeepNumbersInCLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
 }  // namespace
 
@@ -77,6 +84,7 @@ TApplication::TApplication(const CStringW& name) : d(std::make_unique<TApplicati
     d->argv[0] = d->programName.data();
     d->ownedApp = std::make_unique<QApplication>(d->argc, d->argv);
   }
+  KeepNumbersInCLocale();
   g_current = this;
   d->Install();
 }
@@ -84,6 +92,7 @@ TApplication::TApplication(const CStringW& name) : d(std::make_unique<TApplicati
 TApplication::TApplication(const CStringW& name, int& argc, char** argv) : d(std::make_unique<TApplicationPrivate>()) {
   d->name = name;
   if (QCoreApplication::instance() == nullptr) d->ownedApp = std::make_unique<QApplication>(argc, argv);
+  KeepNumbersInCLocale();
   g_current = this;
   d->Install();
 }

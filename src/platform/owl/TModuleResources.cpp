@@ -1,15 +1,14 @@
 #include "platform/owl/TModuleResources.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <sys/stat.h>
 
 #include "platform/owl/WindowMessages.h"
 #include "platform/owl/WindowStyles.h"
+#include "platform/sys/RegularFile.h"
 #include "shell/LangMgr.h"
 #include "shell/LanguageModule.h"
 
@@ -312,6 +311,8 @@ class Parser {
         Error(reason);
         continue;
       }
+      // A line of only separators (commas) holds no statement.
+      if (tokens.empty()) continue;
       Statement(tokens);
     }
     if (m_state != State::Top) Error("block without \"end\" at the end of the file");
@@ -553,14 +554,7 @@ class Parser {
   TDialogResource m_dialog;
 };
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return true;
-}
+bool ReadFile(const std::string& path, std::string& text) { return sys::ReadRegularFile(path, text); }
 
 bool FileExists(const std::string& path) {
   struct stat info;

@@ -7,10 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
+#include "platform/sys/RegularFile.h"
 #include "platform/sys/UserFolders.h"
 
 namespace sys {
@@ -18,6 +17,8 @@ namespace {
 
 const char kFileName[] = "settings.ini";
 const char kDamagedSuffix[] = ".damaged";
+// A settings file larger than this is damaged, not settings.
+constexpr size_t kMaxSettingsBytes = size_t(64) << 20;
 
 DamagedStoreHook g_damagedHook = nullptr;
 std::string g_fileOverride;
@@ -263,16 +264,15 @@ void SettingsStore::Refresh() {
   d->keys.clear();
   d->damaged = false;
   if (!stamp.exists) return;
-  std::ifstream in(m_filePath, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  std::string detail;
-  if (!in || in.bad()) {
+  // Not a regular file (a folder, a FIFO, /dev/zero): refused, not read.
+  std::string text;
+  if (!ReadRegularFile(m_filePath, text, kMaxSettingsBytes)) {
     d->damaged = true;
     ReportDamaged(m_filePath, "cannot be read");
     return;
   }
-  if (!ParseText(text.str(), detail)) {
+  std::string detail;
+  if (!ParseText(text, detail)) {
     d->damaged = true;
     ReportDamaged(m_filePath, detail);
   }
