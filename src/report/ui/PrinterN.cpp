@@ -7,5 +7,6 @@ OWL::TWindow* PrinterN::CreateAbortWindow(OWL::TWindow* parent, OWL::TPrintout& 
   auto* dialog = new TPrinterAbortDlgN(parent, TPrinterAbortDlgN::kTemplate, printout.GetTitle(), GetDeviceName(),
                                        GetPortName(), printout.GetPrintDC());
   dialog->Create();
+  dialog->ShowWindow(SW_SHOW);
   return dialog;
 }

@@ -542,14 +542,16 @@ int RunPrintPreview(OWL::TPrinter* printer, Report::ReportPrintOut* printout, co
   preview->Create();
   OWL::TWindow* mainWindow = OWL::TApplication::CurrentMainWindow();
   const bool hasMain = mainWindow != nullptr && mainWindow->IsWindow();
-  if (hasMain) preview->MoveWindow(mainWindow->GetWindowRect());
+  // The preview takes the main window's place (the same frame, so the same
+  // inner geometry), and gives it back at the end.
+  if (hasMain) OWL::WidgetOf(preview.get())->setGeometry(OWL::WidgetOf(mainWindow)->geometry());
   preview->ShowWindow(SW_SHOW);
   if (hasMain) mainWindow->ShowWindow(SW_HIDE);
   preview->RunLoop();
   const int result = preview->GetResult();
   if (hasMain) {
     // A moved or resized preview moves the main window with it.
-    mainWindow->MoveWindow(preview->GetWindowRect());
+    OWL::WidgetOf(mainWindow)->setGeometry(OWL::WidgetOf(preview.get())->geometry());
     mainWindow->ShowWindow(SW_SHOW);
   }
   preview->Destroy();
