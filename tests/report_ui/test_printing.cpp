@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QWidget>
 
 #include <regex>
@@ -160,4 +162,41 @@ TEST(Printing, StaticFormats) {
   }
   EXPECT_EQ(TNumericStatic::Format(CStringW(u"to %d of"), 12), CStringW(u"to 12 of"));
   EXPECT_EQ(TNumericStatic::Format(CStringW(u"Page"), 12), CStringW(u"Page"));
+}
+
+TEST(Printing, DialogRangeCountsFromTheToolBoxRange) {
+  // The preview's "Print To ..." presets the page shown; the dialog's pages
+  // count from the start of the range the producer set (pages 2 to 3 here).
+  uitest::ScratchDir dir("dialog_range");
+  const std::string path = dir.File("range.pdf");
+  uitest::ReportSheet sheet;
+  auto doc = uitest::TableReport(131);
+  PrinterN printer;
+  printer.SetOutputFile(uitest::W(path));
+  ReportExporterToolBox toolBox(doc.get(), &sheet.sheet);
+  toolBox.SetPageRange(2, 3);
+  DesktopExportUi ui;
+  bool sawDialog = false;
+  QTimer accept;
+  accept.setInterval(10);
+  QObject::connect(&accept, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible() || dialog->inherits("DlgProgressBox")) return;
+    if (!dialog->inherits("QAbstractPrintDialog")) return;
+    sawDialog = true;
+    dialog->accept();
+  });
+  accept.start();
+  ASSERT_TRUE(InstallReportUi());
+  const bool printed = ui.Print(toolBox, nullptr, &printer, true, 2);
+  UninstallReportUi();
+  accept.stop();
+  EXPECT_TRUE(printed);
+  EXPECT_TRUE(sawDialog);
+  EXPECT_EQ(PdfPageCount(path), 1);
+  std::string text;
+  pdftest::RunTool({"pdftotext", path, "-"}, text);
+  // Dialog page 2 of the range 2..3 is layout page 3, which ends the table.
+  EXPECT_NE(text.find("Account 1130"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Account 1000"), std::string::npos);
 }
