@@ -315,6 +315,21 @@ CStringW FormatMonthsOrDays(int n) {
   return FromU16(text);
 }
 
+CStringW FormatDateRange(const CStringW& begin, const CStringW& end) {
+  const auto shortForm = [](const CStringW& date) {
+    if (date.IsEmpty()) return CStringW(u"...");
+    CStringW text(date);
+    text.FormatDateLocale();
+    return text;
+  };
+  CStringW text = shortForm(begin);
+  if (!(begin == end)) {
+    text.AppendChar(u'\\');
+    text.Append(shortForm(end));
+  }
+  return text;
+}
+
 int CountMonthSteps(const CStringW& start, const CStringW& end) {
   int year = 0, month = 0, day = 0;
   if (!SplitDate(start.View(), year, month, day) || !IsValidDate(year, month, day)) return 0;

@@ -68,6 +68,10 @@ CStringW AddYears(const CStringW& date, int n);
 CStringW AddPeriodExpression(const CStringW& date, const CStringW& expression);
 // "nM" for n > 0, "-nD" without the minus for n < 0, empty for 0.
 CStringW FormatMonthsOrDays(int n);
+// The begin date in the locale's short form ("..." when empty); when the two
+// texts differ, a backslash and the end date in the same form ("..." when
+// empty).
+CStringW FormatDateRange(const CStringW& begin, const CStringW& end);
 // How many dates of the series start, start + 1 month, ... lie between start
 // and end inclusive.
 int CountMonthSteps(const CStringW& start, const CStringW& end);

@@ -1,0 +1,33 @@
+#pragma once
+// Ids of the string table (resources/lang/<code>/strings.txt): one name each.
+
+namespace StringIds {
+
+// --- Calendar ---
+inline constexpr unsigned kMonthShortFirst = 1010;  // "Jan" .. 1021 "Dec"
+inline constexpr unsigned kMonthLongFirst = 1022;   // "January" .. 1033 "December"
+inline constexpr unsigned kMonth = 1034;            // "Month"
+inline constexpr unsigned kMonthsCount = 1035;      // "@1 Months"
+inline constexpr unsigned kDay = 1054;              // "Day"
+inline constexpr unsigned kDaysCount = 1055;        // "@1 Days"
+inline constexpr unsigned kWeek = 1056;             // "Week"
+inline constexpr unsigned kQuarter = 1060;          // "Quarter"
+inline constexpr unsigned kQuarterLongBase = 1060;  // + q: "1. Quarter" .. "4. Quarter"
+inline constexpr unsigned kSemesterLongBase = 1064; // + h: "1. Semester", "2. Semester"
+inline constexpr unsigned kYear = 1067;             // "Year"
+inline constexpr unsigned kSemester = 1069;         // "Semester"
+inline constexpr unsigned kQuarterShortBase = 1079; // + q: "1.Quart" .. "4.Quart"
+inline constexpr unsigned kSemesterShortBase = 1083;// + h: "1.Sem", "2.Sem"
+
+// --- Report options ---
+inline constexpr unsigned kOptionValueRefused = 3590;  // "Option @1: ..."
+inline constexpr unsigned kFrequencyDaily = 3630;      // "Daily" .. 3636 "Yearly"
+inline constexpr unsigned kFrequency1Month = 3631;
+inline constexpr unsigned kFrequency2Months = 3632;
+inline constexpr unsigned kFrequency3Months = 3633;
+inline constexpr unsigned kFrequency4Months = 3634;
+inline constexpr unsigned kFrequency6Months = 3635;
+inline constexpr unsigned kFrequencyYearly = 3636;
+inline constexpr unsigned kSegmentVoid = 5520;  // "Void"
+
+}  // namespace StringIds
