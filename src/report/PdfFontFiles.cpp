@@ -45,6 +45,11 @@ bool EndsWithTtf(const std::string& path) {
 PdfFontFiles::PdfFontFiles(void* document) : m_document(document) {}
 
 std::string PdfFontFiles::FindTrueTypeFile(const std::string& family, bool bold, bool italic) {
+  return MatchTrueType(family, bold, italic, nullptr);
+}
+
+std::string PdfFontFiles::MatchTrueType(const std::string& family, bool bold, bool italic,
+                                        std::string* matchedFamily) {
   if (!FcInit()) return std::string();
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return std::string();
@@ -66,10 +71,26 @@ std::string PdfFontFiles::FindTrueTypeFile(const std::string& family, bool bold,
       // Collections (.ttc) and OpenType outlines are not read by libharu.
       if (!EndsWithTtf(path)) path.clear();
     }
+    FcChar8* name = nullptr;
+    if (!path.empty() && matchedFamily != nullptr &&
+        FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+      *matchedFamily = reinterpret_cast<const char*>(name);
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
   return path;
+}
+
+bool PdfFontFiles::FindFace(const std::string& standardName, TrueTypeFace& face) {
+  for (const StandardFace& standard : kFaces) {
+    if (standardName != standard.name) continue;
+    face = TrueTypeFace();
+    face.bold = standard.bold;
+    face.italic = standard.italic;
+    face.file = MatchTrueType(standard.family, standard.bold, standard.italic, &face.family);
+    return !face.file.empty();
+  }
+  return false;
 }
 
 std::string PdfFontFiles::Resolve(const std::string& standardName) {

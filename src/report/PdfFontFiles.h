@@ -19,6 +19,16 @@
 
 namespace Report {
 
+// The TrueType file that stands in for a standard face, with the family name
+// fontconfig gives it (what a screen or printer font asks for to draw the
+// same glyphs).
+struct TrueTypeFace {
+  std::string file;
+  std::string family;
+  bool bold = false;
+  bool italic = false;
+};
+
 class PdfFontFiles {
  public:
   // The document is a libharu document (not owned).
@@ -34,8 +44,14 @@ class PdfFontFiles {
   // The TrueType file fontconfig gives for a family, weight and slant; empty
   // when it gives none or a font of another format.
   static std::string FindTrueTypeFile(const std::string& family, bool bold, bool italic);
+  // The TrueType face Resolve would embed for one of the twelve standard
+  // names; false for other names and when the system has no such file.
+  static bool FindFace(const std::string& standardName, TrueTypeFace& face);
 
  private:
+  static std::string MatchTrueType(const std::string& family, bool bold, bool italic,
+                                   std::string* matchedFamily);
+
   void* m_document;
   bool m_useTrueType = true;
   std::map<std::string, std::string> m_resolved;

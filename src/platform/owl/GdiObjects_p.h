@@ -19,6 +19,7 @@
 #include "platform/owl/TColor.h"
 #include "platform/owl/TFont.h"
 #include "platform/owl/TPen.h"
+#include "platform/owl/TPrinter.h"
 
 namespace OWL {
 
@@ -59,6 +60,7 @@ class TPrinterPrivate {
   TPrinterPrivate();
   std::unique_ptr<QPrinter> printer;
   CStringW outputFile;
+  TPrintDialogData setup;
 };
 
 // The state that SaveDC keeps.

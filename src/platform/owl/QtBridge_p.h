@@ -1,0 +1,29 @@
+#pragma once
+// The Qt objects behind the layer's classes, for the .cpp files of the
+// user-interface libraries that draw with QPainter or place widgets of their
+// own (the report's drawing device and print preview). The one private header
+// of the layer meant for them; it names Qt types only as declarations.
+
+class QImage;
+class QPainter;
+class QPaintDevice;
+class QPrinter;
+class QWidget;
+
+namespace OWL {
+
+class TBitmap;
+class TDC;
+class TPrinter;
+class TWindow;
+
+// The painter of a context; null when it draws nowhere.
+QPainter* PainterOf(const TDC& dc);
+// The surface a context measures and draws on (never null).
+QPaintDevice* PaintDeviceOf(const TDC& dc);
+QImage* ImageOf(TBitmap& bitmap);
+QPrinter* QPrinterOf(const TPrinter& printer);
+// The widget of a window; null without system window.
+QWidget* WidgetOf(const TWindow* window);
+
+}  // namespace OWL

@@ -1,0 +1,125 @@
+#include "report/ui/DesktopExportUi.h"
+
+#include "foundation/ProgramIdentity.h"
+#include "foundation/SystemServices.h"
+#include "platform/owl/TApplication.h"
+#include "platform/owl/TDC.h"
+#include "platform/owl/TPrinter.h"
+#include "report/DocumentNode.h"
+#include "report/OutFilterThread.h"
+#include "report/ReportExporterToolBox.h"
+#include "report/UnattendedExportUi.h"
+#include "report/ui/ReportPrintOut.h"
+#include "report/ui/TApxPreviewWin.h"
+#include "shell/UserDialogs.h"
+#include "shell/ui/DlgProgressBox.h"
+#include "shell/ui/FileDialogData.h"
+
+namespace Report {
+
+namespace {
+
+using LayoutResult = ReportExporterToolBox::LayoutResult;
+
+// The print-out of the tool box's document for the printer: oriented,
+// with the printer's context and the tool box's settings.
+void PreparePrintOut(ReportExporterToolBox& toolBox, OWL::TPrinter& printer, OWL::TPrintDC& dc,
+                     ReportPrintOut& printout) {
+  // Stands in for the printer functions' orientation until they exist.
+  printer.SetLandscape(toolBox.GetPageHeight() < toolBox.GetPageWidth());
+  printout.SetPrintParams(&dc, OWL::TSize(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)));
+  toolBox.ApplySettings(printout);
+}
+
+}  // namespace
+
+int DesktopExportUi::RunProgressBox(OutFilterThread& thread, const CStringW& title, const CStringW& text) {
+  DlgProgressBox box(OWL::TApplication::CurrentMainWindow(), &thread, title);
+  box.SetInfoText(text);
+  return box.Execute();
+}
+
+bool DesktopExportUi::SaveTo(IOutFilter& filter, const SaveToRequest& request) {
+  FileDialogData data(FileDialogData::kSave);
+  data.SetFilter(request.filter);
+  data.SetFileName(request.fileName);
+  data.SetInitialDir(request.initialFolder);
+  data.SetDefaultExt(request.defaultExtension);
+  if (data.Execute(OWL::TApplication::CurrentMainWindow()) != IDOK) return false;
+  const CStringW path = data.GetFileName();
+  if (!UnattendedExportUi::WriteFile(filter, path)) return false;
+  if (request.display) ShellExecuteAndWait(nullptr, path, CStringW(), 1, 0);
+  return true;
+}
+
+CStringW DesktopExportUi::JobTitle(const ReportExporterToolBox& toolBox) {
+  CStringW title = toolBox.GetDocumentInfo(0);
+  if (title.IsEmpty() && toolBox.GetDocument() != nullptr)
+    title = CStringW(toolBox.GetDocument()->GetTitle().c_str());
+  return GetProductCode() + CStringW(u" - ") + title;
+}
+
+bool DesktopExportUi::Print(ReportExporterToolBox& toolBox, OWL::TWindow* parent, OWL::TPrinter* printer,
+                            bool withDialog, int currentPage) {
+  if (printer == nullptr || printer->GetDeviceName().IsEmpty()) return false;
+  OWL::TPrintDialogData& data = printer->GetSetup();
+  const int copies = toolBox.GetCopies();
+  if (copies >= 1) printer->SetCopies(copies);
+  if (withDialog) {
+    data.Flags &= ~(PD_PRINTSETUP | PD_PAGENUMS);
+    data.Flags |= PD_COLLATE | PD_NOSELECTION;
+    data.MinPage = 1;
+    data.MaxPage = 0x7FFFFFFF;
+    data.FromPage = currentPage != -1 ? currentPage : 0;
+    data.ToPage = currentPage != -1 ? currentPage : 0;
+    if (!printer->ExecPrintDialog(parent)) {
+      printer->SetCopies(1);
+      return true;
+    }
+  }
+
+  bool result = false;
+  {
+    OWL::TPrintDC dc(*printer);
+    ReportPrintOut printout(JobTitle(toolBox), toolBox.GetPageWidth(), toolBox.GetPageHeight());
+    PreparePrintOut(toolBox, *printer, dc, printout);
+    if (withDialog && (data.Flags & PD_PAGENUMS)) {
+      // The dialog counts pages from the start of an already set range.
+      const int first = toolBox.GetPageRangeFirst() != -1 ? toolBox.GetPageRangeFirst() : 1;
+      printout.SetPageRange(data.FromPage + first - 1, data.ToPage + first - 1);
+    }
+    switch (toolBox.RunLayout(printout, toolBox.GetStyleSheet())) {
+      case LayoutResult::Cancelled: result = true; break;
+      case LayoutResult::Refused: result = false; break;
+      case LayoutResult::Done:
+        data.Flags |= PD_COLLATE;
+        // The print loop's context replaces the measuring one.
+        printout.SetPrintParams(nullptr, OWL::TSize());
+        result = printer->Print(parent, printout, false);
+        break;
+    }
+  }
+  data.Copies = 1;
+  printer->SetCopies(1);
+  return result;
+}
+
+bool DesktopExportUi::Preview(ReportExporterToolBox& toolBox, OWL::TWindow* /*parent*/, OWL::TPrinter* printer,
+                              bool* changeParameters) {
+  if (printer == nullptr || printer->GetDeviceName().IsEmpty()) return false;
+  if (changeParameters) *changeParameters = false;
+  OWL::TPrintDC dc(*printer);
+  ReportPrintOut printout(CStringW(), toolBox.GetPageWidth(), toolBox.GetPageHeight());
+  PreparePrintOut(toolBox, *printer, dc, printout);
+  switch (toolBox.RunLayout(printout, toolBox.GetStyleSheet())) {
+    case LayoutResult::Cancelled: return true;
+    case LayoutResult::Refused: return false;
+    case LayoutResult::Done: break;
+  }
+  printout.SetPrintParams(nullptr, OWL::TSize());
+  const int answer = RunPrintPreview(printer, &printout, toolBox.GetDocumentInfo(0), true, &toolBox);
+  if (answer == 2 && changeParameters) *changeParameters = true;
+  return true;
+}
+
+}  // namespace Report

@@ -1,0 +1,38 @@
+#pragma once
+// The report outputs' user interface with windows: the modal progress box
+// (DlgProgressBox) while the export thread lays the document out, the file
+// dialog of "Save to" (then the file is written as the unattended run writes
+// it, and opened when asked), printing through the printer's print loop with
+// the optional print dialog, and the print preview.
+//
+// Print: copies go to the printer for this job only (1 again afterwards);
+// with the dialog a current page presets From and To, Cancel ends with true
+// and nothing printed, and a page range chosen there counts from the start of
+// the tool box's own range. The page size orients the printer (landscape when
+// wider than high).
+// Preview: the layout for the printer, then RunPrintPreview; Setup there sets
+// *changeParameters.
+// A cancelled layout ends both with true and nothing shown or printed;
+// warnings the tool box's observer refuses end them with false.
+
+#include "report/IExportUi.h"
+
+namespace Report {
+
+class ReportPrintOut;
+
+class DesktopExportUi : public IExportUi {
+ public:
+  int RunProgressBox(OutFilterThread& thread, const CStringW& title, const CStringW& text) override;
+  bool SaveTo(IOutFilter& filter, const SaveToRequest& request) override;
+  bool Print(ReportExporterToolBox& toolBox, OWL::TWindow* parent, OWL::TPrinter* printer, bool withDialog,
+             int currentPage) override;
+  bool Preview(ReportExporterToolBox& toolBox, OWL::TWindow* parent, OWL::TPrinter* printer,
+               bool* changeParameters) override;
+
+  // The print job's title: product code + " - " + the title (document
+  // information 0, else the document's own title).
+  static CStringW JobTitle(const ReportExporterToolBox& toolBox);
+};
+
+}  // namespace Report

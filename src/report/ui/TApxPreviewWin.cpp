@@ -1,0 +1,559 @@
+#include "report/ui/TApxPreviewWin.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <map>
+
+#include "foundation/AppGlobals.h"
+#include "platform/owl/QtBridge_p.h"
+#include "platform/owl/SystemMetrics.h"
+#include "platform/owl/TApplication.h"
+#include "platform/owl/TBitmap.h"
+#include "platform/owl/TBrush.h"
+#include "platform/owl/TDC.h"
+#include "platform/owl/TPrinter.h"
+#include "report/ReportExporterToolBox.h"
+#include "report/ui/PrinterN.h"
+#include "report/ui/ReportPrintOut.h"
+#include "report/ui/TdcDevice.h"
+
+namespace {
+
+constexpr unsigned kZoomInText = 3222;
+constexpr unsigned kZoomOutText = 3223;
+constexpr unsigned kPrintText = 3224;
+constexpr unsigned kCloseText = 3225;
+constexpr unsigned kPageText = 3226;
+constexpr unsigned kSetupText = 3227;
+constexpr unsigned kExportText = 3240;
+constexpr unsigned kExportPdfText = 3241;
+constexpr unsigned kExportHtmlText = 3242;
+constexpr unsigned kExportExcelText = 3244;
+constexpr unsigned kClipboardText = 3246;
+constexpr unsigned kPrintToText = 3247;
+constexpr int kMaxZoom = 4;
+constexpr int kScrollUnit = 10;
+
+QString ToQ(const CStringW& text) { return QString::fromUtf16(text.View().data(), qsizetype(text.View().size())); }
+
+CStringW FromQ(const QString& text) { return CStringW(reinterpret_cast<const char16_t*>(text.utf16())); }
+
+// "Print To @1" with the printer's name.
+CStringW PrintToText(const CStringW& name) {
+  CStringW text = GetResString(kPrintToText);
+  text.ReplaceFirst(CStringW(u"@1"), name);
+  return text;
+}
+
+CStringW PageText(int page) {
+  CStringW text = GetResString(kPageText);
+  text.ReplaceFirst(CStringW(u"%d"), CStringW::FromStdUtf8(std::to_string(page)));
+  return text;
+}
+
+}  // namespace
+
+// --- The page, its container and the scrolling client ---
+
+// The page window: draws one page of the print-out at its own size.
+class TMyPreviewPage : public OWL::TWindow {
+ public:
+  TMyPreviewPage(OWL::TWindow* parent, Report::ReportPrintOut* printout) : TWindow(parent), m_printout(printout) {}
+  void SetPageNumber(int page) {
+    m_page = page;
+    Invalidate();
+  }
+
+ protected:
+  void Paint(OWL::TDC& dc, bool /*erase*/, OWL::TRect& /*rect*/) override {
+    OWL::TRect client = GetClientRect();
+    dc.FillSolidRect(client, OWL::TColor::White);
+    if (m_printout != nullptr && m_printout->HasPage(m_page) && client.Width() > 0 && client.Height() > 0) {
+      const float width = m_printout->GetPageWidthOf(m_page);
+      const float height = m_printout->GetPageHeightOf(m_page);
+      m_printout->SetPrintParams(&dc, OWL::TSize(client.Width(), client.Height()));
+      m_printout->GetDevice().SetResolution(float(client.Width()) * 72 / width,
+                                            float(client.Height()) * 72 / height);
+      OWL::TRect page = client;
+      m_printout->PrintPage(m_page, page, 0);
+      m_printout->SetPrintParams(nullptr, OWL::TSize());
+    }
+    dc.FrameRect(client, OWL::TBrush(OWL::TColor::Black));
+  }
+
+ private:
+  Report::ReportPrintOut* m_printout;
+  int m_page = 1;
+};
+
+// The page container: the grey area around the page; a click beside the
+// page zooms in.
+class TPageContainer : public OWL::TWindow {
+ public:
+  TPageContainer(OWL::TWindow* parent, TApxPreviewWin* preview) : TWindow(parent), m_preview(preview) {
+    SetBkgndColor(OWL::GetSysColor(COLOR_APPWORKSPACE));
+  }
+
+ protected:
+  void EvSize(unsigned sizeType, const OWL::TSize& size) override {
+    TWindow::EvSize(sizeType, size);
+    m_preview->FitPage();
+  }
+  void EvLButtonDown(unsigned /*modKeys*/, const OWL::TPoint& /*point*/) override {
+    m_preview->RouteCommand(TApxPreviewWin::kZoomIn);
+  }
+
+ private:
+  TApxPreviewWin* m_preview;
+};
+
+// The scrolling client: the container at the zoom factor times its size.
+class TMyClientWindow : public OWL::TWindow {
+ public:
+  explicit TMyClientWindow(OWL::TWindow* parent) : TWindow(parent) {}
+  void SetContainer(TPageContainer* container) { m_container = container; }
+
+  int GetZoom() const { return m_zoom; }
+  void SetZoom(int zoom) {
+    m_zoom = zoom;
+    ApplyZoom();
+  }
+  OWL::TSize GetContainerSize() const {
+    if (m_container == nullptr) return OWL::TSize();
+    const OWL::TRect rect = m_container->GetClientRect();
+    return OWL::TSize(rect.Width(), rect.Height());
+  }
+
+ protected:
+  void SetupWindow() override {
+    TWindow::SetupWindow();
+    QWidget* self = OWL::WidgetOf(this);
+    auto* layout = new QVBoxLayout(self);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(self);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->horizontalScrollBar()->setSingleStep(kScrollUnit);
+    m_scroll->verticalScrollBar()->setSingleStep(kScrollUnit);
+    layout->addWidget(m_scroll);
+    m_scroll->setWidget(OWL::WidgetOf(m_container));
+    ApplyZoom();
+  }
+  void EvSize(unsigned sizeType, const OWL::TSize& size) override {
+    TWindow::EvSize(sizeType, size);
+    ApplyZoom();
+  }
+
+ private:
+  void ApplyZoom() {
+    if (m_scroll == nullptr || m_container == nullptr) return;
+    const OWL::TRect client = GetClientRect();
+    const Qt::ScrollBarPolicy policy = m_zoom == 1 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    m_scroll->setHorizontalScrollBarPolicy(policy);
+    m_scroll->setVerticalScrollBarPolicy(policy);
+    const int x = m_scroll->horizontalScrollBar()->value();
+    const int y = m_scroll->verticalScrollBar()->value();
+    m_container->MoveWindow(0, 0, client.Width() * m_zoom, client.Height() * m_zoom);
+    m_scroll->horizontalScrollBar()->setValue(x);
+    m_scroll->verticalScrollBar()->setValue(y);
+  }
+
+  TPageContainer* m_container = nullptr;
+  QScrollArea* m_scroll = nullptr;
+  int m_zoom = 1;
+};
+
+// --- The preview window ---
+
+class TApxPreviewWin::Private {
+ public:
+  QToolBar* bar = nullptr;
+  QLabel* pageLabel = nullptr;
+  std::map<unsigned, QToolButton*> buttons;
+  std::map<unsigned, QMenu*> menus;
+  TMyClientWindow* client = nullptr;
+  TPageContainer* container = nullptr;
+  TMyPreviewPage* page = nullptr;
+  QEventLoop* loop = nullptr;
+};
+
+TApxPreviewWin::TApxPreviewWin(OWL::TWindow* parent, OWL::TPrinter* printer, Report::ReportPrintOut* printout,
+                               const CStringW& title)
+    : TFrameWindow(parent, title),
+      m_printer(printer),
+      m_printout(printout),
+      m_title(title),
+      d(std::make_unique<Private>()) {
+  // A top-level window of its own: it has its own taskbar button.
+  Attr.AccelTable = kAccelerators;
+  SetBkgndColor(OWL::GetSysColor(COLOR_APPWORKSPACE));
+  d->client = new TMyClientWindow(nullptr);
+  d->container = new TPageContainer(d->client, this);
+  d->client->SetContainer(d->container);
+  d->page = new TMyPreviewPage(d->container, printout);
+  SetClientWindow(d->client);
+}
+
+TApxPreviewWin::~TApxPreviewWin() = default;
+
+const OWL::TResponseTable& TApxPreviewWin::Responses() {
+  static const OWL::TResponseTable table{
+      OWL::CommandEntry(kFirstPage, &TApxPreviewWin::CmFirstPage),
+      OWL::CommandEntry(kPreviousPage, &TApxPreviewWin::CmPreviousPage),
+      OWL::CommandEntry(kNextPage, &TApxPreviewWin::CmNextPage),
+      OWL::CommandEntry(kLastPage, &TApxPreviewWin::CmLastPage),
+      OWL::CommandEntry(kZoomIn, &TApxPreviewWin::CmZoomIn),
+      OWL::CommandEntry(kZoomOut, &TApxPreviewWin::CmZoomOut),
+      OWL::CommandEntry(kClose, &TApxPreviewWin::CmClose),
+      OWL::CommandEntry(kSetup, &TApxPreviewWin::CmSetup),
+      OWL::CommandEntry(kExport, &TApxPreviewWin::CmNothing),
+      OWL::CommandEntry(kExportPdf, &TApxPreviewWin::CmExportPdf),
+      OWL::CommandEntry(kExportHtml, &TApxPreviewWin::CmExportHtml),
+      OWL::CommandEntry(kExportExcel, &TApxPreviewWin::CmExportExcel),
+      OWL::CommandEntry(kCopyToClipboard, &TApxPreviewWin::CmCopyToClipboard),
+      OWL::CommandEntry(kPrint, &TApxPreviewWin::CmNothing),
+      OWL::CommandEntry(kPrintNow, &TApxPreviewWin::CmPrintNow),
+      OWL::CommandEntry(kPrintWithDialog, &TApxPreviewWin::CmPrintWithDialog),
+      OWL::EnablerEntry(kFirstPage, &TApxPreviewWin::CeAtStart),
+      OWL::EnablerEntry(kPreviousPage, &TApxPreviewWin::CeAtStart),
+      OWL::EnablerEntry(kNextPage, &TApxPreviewWin::CeAtEnd),
+      OWL::EnablerEntry(kLastPage, &TApxPreviewWin::CeAtEnd),
+      OWL::EnablerEntry(kZoomIn, &TApxPreviewWin::CeZoomIn),
+      OWL::EnablerEntry(kZoomOut, &TApxPreviewWin::CeZoomOut),
+  };
+  return table;
+}
+
+bool TApxPreviewWin::Find(OWL::TEventInfo& info) { return SearchTable(Responses(), info) || TFrameWindow::Find(info); }
+
+void TApxPreviewWin::SetupWindow() {
+  TFrameWindow::SetupWindow();
+  QWidget* frame = OWL::WidgetOf(this);
+  OWL::TWindow* mainWindow = OWL::TApplication::CurrentMainWindow();
+  const CStringW caption = mainWindow != nullptr && mainWindow != this && mainWindow->IsWindow()
+                               ? mainWindow->GetWindowText()
+                               : m_title;
+  SetWindowText(caption + CStringW(u" (Preview)"));
+
+  // The page range goes into the print dialog's data.
+  if (m_printout != nullptr && m_printer != nullptr) {
+    OWL::TPrintDialogData& data = m_printer->GetSetup();
+    m_printout->GetDialogInfo(data.MinPage, data.MaxPage, data.FromPage, data.ToPage);
+  }
+
+  auto* bar = new QToolBar(frame);
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  d->bar = bar;
+  auto addButton = [this, bar](unsigned id, const QString& text, int width) {
+    auto* button = new QToolButton(bar);
+    button->setText(text);
+    button->setToolTip(QString(text).remove(QLatin1Char('&')));
+    button->setMinimumSize(width, 24);
+    button->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(button, &QToolButton::clicked, bar, [this, id] {
+      RouteCommand(id);
+      UpdateTools();
+    });
+    bar->addWidget(button);
+    d->buttons[id] = button;
+    return button;
+  };
+  auto addSeparator = [bar] { bar->addSeparator(); };
+  auto addMenu = [this, bar](unsigned buttonId, QToolButton* button, const std::vector<std::pair<unsigned, CStringW>>& items) {
+    auto* menu = new QMenu(button);
+    for (const auto& [id, text] : items) {
+      QAction* action = menu->addAction(ToQ(text));
+      action->setData(id);
+      QObject::connect(action, &QAction::triggered, bar, [this, id = id] {
+        RouteCommand(id);
+        UpdateTools();
+      });
+    }
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    d->menus[buttonId] = menu;
+  };
+
+  addSeparator();
+  const struct {
+    unsigned id;
+    QStyle::StandardPixmap fallback;
+  } arrows[] = {{kFirstPage, QStyle::SP_MediaSkipBackward},
+                {kPreviousPage, QStyle::SP_MediaSeekBackward},
+                {kNextPage, QStyle::SP_MediaSeekForward},
+                {kLastPage, QStyle::SP_MediaSkipForward}};
+  for (const auto& arrow : arrows) {
+    QToolButton* button = addButton(arrow.id, QString(), 24);
+    OWL::TBitmap bitmap(nullptr, arrow.id);
+    if (bitmap.IsValid())
+      button->setIcon(QIcon(QPixmap::fromImage(*OWL::ImageOf(bitmap))));
+    else
+      button->setIcon(frame->style()->standardIcon(arrow.fallback));
+    addSeparator();
+  }
+  d->pageLabel = new QLabel(ToQ(PageText(1)), bar);
+  d->pageLabel->setFrameShape(QFrame::Panel);
+  d->pageLabel->setFrameShadow(QFrame::Sunken);
+  d->pageLabel->setMinimumWidth(d->pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Page 0000")) + 8);
+  bar->addWidget(d->pageLabel);
+  addSeparator();
+  addButton(kZoomIn, ToQ(GetResString(kZoomInText)), 66);
+  addSeparator();
+  addButton(kZoomOut, ToQ(GetResString(kZoomOutText)), 66);
+  addSeparator();
+  if (m_exporter != nullptr) {
+    QToolButton* exportButton = addButton(kExport, ToQ(GetResString(kExportText)), 80);
+    addMenu(kExport, exportButton,
+            {{kExportPdf, GetResString(kExportPdfText)},
+             {kExportHtml, GetResString(kExportHtmlText)},
+             {kExportExcel, GetResString(kExportExcelText)},
+             {kCopyToClipboard, GetResString(kClipboardText)}});
+    addSeparator();
+  }
+  QToolButton* printButton = addButton(kPrint, ToQ(GetResString(kPrintText)), 80);
+  addMenu(kPrint, printButton,
+          {{kPrintNow, PrintToText(m_printer ? m_printer->GetDeviceName() : CStringW())},
+           {kPrintWithDialog, PrintToText(CStringW(u"..."))}});
+  addSeparator();
+  if (m_setupAllowed) {
+    addButton(kSetup, ToQ(GetResString(kSetupText)), 80);
+    addSeparator();
+  }
+  addButton(kClose, ToQ(GetResString(kCloseText)), 66);
+  if (auto* layout = qobject_cast<QVBoxLayout*>(frame->layout())) layout->insertWidget(0, bar);
+
+  d->page->SetPageNumber(m_currentPage);
+  FitPage();
+  UpdateTools();
+  d->client->SetFocus();
+}
+
+void TApxPreviewWin::CleanupWindow() {
+  if (d->loop != nullptr) d->loop->quit();
+  TFrameWindow::CleanupWindow();
+}
+
+void TApxPreviewWin::EvClose() { EndPreview(0); }
+
+void TApxPreviewWin::RunLoop() {
+  if (m_ended) return;
+  QEventLoop loop;
+  d->loop = &loop;
+  loop.exec();
+  d->loop = nullptr;
+}
+
+void TApxPreviewWin::EndPreview(int result) {
+  m_result = result;
+  m_ended = true;
+  if (d->loop != nullptr) d->loop->quit();
+}
+
+int TApxPreviewWin::GetZoom() const { return d->client->GetZoom(); }
+
+// --- Pages ---
+
+bool TApxPreviewWin::HasNextPage() const {
+  if (m_printout == nullptr) return false;
+  const int maxPage = m_printer != nullptr ? m_printer->GetSetup().MaxPage : 0x7FFFFFFF;
+  return m_currentPage < maxPage && m_printout->HasPage(m_currentPage + 1);
+}
+
+void TApxPreviewWin::SetPage(int page) {
+  m_currentPage = page;
+  d->page->SetPageNumber(page);
+  if (d->pageLabel != nullptr) d->pageLabel->setText(ToQ(PageText(page)));
+  // A page of another size gets its own fit.
+  FitPage();
+  UpdateTools();
+}
+
+void TApxPreviewWin::CmFirstPage() { SetPage(1); }
+
+void TApxPreviewWin::CmPreviousPage() {
+  const int minPage = m_printer != nullptr ? m_printer->GetSetup().MinPage : 1;
+  if (m_currentPage > minPage && m_currentPage > 1) SetPage(m_currentPage - 1);
+}
+
+void TApxPreviewWin::CmNextPage() {
+  if (HasNextPage()) SetPage(m_currentPage + 1);
+}
+
+void TApxPreviewWin::CmLastPage() {
+  int page = m_currentPage;
+  while (m_printout != nullptr && m_printout->HasPage(page + 1) &&
+         (m_printer == nullptr || page < m_printer->GetSetup().MaxPage))
+    ++page;
+  SetPage(page);
+}
+
+void TApxPreviewWin::CeAtStart(OWL::TCommandEnabler& enabler) { enabler.Enable(m_currentPage != 1); }
+
+void TApxPreviewWin::CeAtEnd(OWL::TCommandEnabler& enabler) { enabler.Enable(HasNextPage()); }
+
+// --- Zoom and fit ---
+
+void TApxPreviewWin::CmZoomIn() {
+  if (GetZoom() < kMaxZoom) d->client->SetZoom(GetZoom() * 2);
+  UpdateTools();
+}
+
+void TApxPreviewWin::CmZoomOut() {
+  if (GetZoom() > 1) d->client->SetZoom(GetZoom() / 2);
+  UpdateTools();
+}
+
+void TApxPreviewWin::CeZoomIn(OWL::TCommandEnabler& enabler) { enabler.Enable(GetZoom() < kMaxZoom); }
+
+void TApxPreviewWin::CeZoomOut(OWL::TCommandEnabler& enabler) { enabler.Enable(GetZoom() > 1); }
+
+bool TApxPreviewWin::ComputePageFit(int containerWidth, int containerHeight, float pageWidth, float pageHeight,
+                                    OWL::TRect& page, int& mode) {
+  // No room inside the margins, or a page without area: nothing to fit.
+  const int roomWidth = containerWidth - 2 * kMargin;
+  const int roomHeight = containerHeight - 2 * kMargin;
+  if (roomWidth <= 0 || roomHeight <= 0 || !(pageWidth > 0) || !(pageHeight > 0)) return false;
+  if (float(roomHeight) / float(roomWidth) <= pageHeight / pageWidth) {
+    mode = kFitHeight;
+    const int width = std::max(1, int(std::lround(roomHeight * pageWidth / pageHeight)));
+    page = OWL::TRect(kMargin, kMargin, kMargin + width, kMargin + roomHeight);
+  } else {
+    mode = kFitWidth;
+    const int height = std::max(1, int(std::lround(roomWidth * pageHeight / pageWidth)));
+    page = OWL::TRect(kMargin, kMargin, kMargin + roomWidth, kMargin + height);
+  }
+  return true;
+}
+
+void TApxPreviewWin::FitPage() {
+  if (d->container == nullptr || !d->container->IsWindow()) return;
+  const OWL::TRect area = d->container->GetClientRect();
+  const float width = m_printout != nullptr ? m_printout->GetPageWidthOf(m_currentPage) : 0;
+  const float height = m_printout != nullptr ? m_printout->GetPageHeightOf(m_currentPage) : 0;
+  OWL::TRect page;
+  int mode = kFitNone;
+  if (!ComputePageFit(area.Width(), area.Height(), width, height, page, mode)) return;
+  m_fitMode = mode;
+  d->page->MoveWindow(page);
+  d->page->Invalidate();
+}
+
+OWL::TRect TApxPreviewWin::GetPageRect() const {
+  const OWL::TRect rect = d->page->GetWindowRect();
+  OWL::TPoint topLeft(rect.left, rect.top);
+  d->container->ScreenToClient(topLeft);
+  return OWL::TRect(topLeft.x, topLeft.y, topLeft.x + rect.Width(), topLeft.y + rect.Height());
+}
+
+OWL::TSize TApxPreviewWin::GetContainerSize() const { return d->client->GetContainerSize(); }
+
+// --- Tool bar ---
+
+void TApxPreviewWin::UpdateTools() {
+  for (auto& [id, button] : d->buttons) {
+    OWL::TCommandEnabler enabler(id);
+    EvCommandEnable(enabler);
+    button->setEnabled(!enabler.GetHandled() || enabler.IsEnabled());
+  }
+}
+
+bool TApxPreviewWin::HasTool(unsigned id) const {
+  if (id == kPageGadget) return d->pageLabel != nullptr;
+  return d->buttons.count(id) != 0;
+}
+
+bool TApxPreviewWin::IsToolEnabled(unsigned id) const {
+  auto found = d->buttons.find(id);
+  return found != d->buttons.end() && found->second->isEnabled();
+}
+
+CStringW TApxPreviewWin::GetToolText(unsigned id) const {
+  if (id == kPageGadget) return d->pageLabel ? FromQ(d->pageLabel->text()) : CStringW();
+  auto found = d->buttons.find(id);
+  return found == d->buttons.end() ? CStringW() : FromQ(found->second->text());
+}
+
+CStringW TApxPreviewWin::GetPageText() const { return GetToolText(kPageGadget); }
+
+CStringW TApxPreviewWin::GetMenuItemText(unsigned buttonId, int index) const {
+  auto found = d->menus.find(buttonId);
+  if (found == d->menus.end()) return CStringW();
+  const QList<QAction*> actions = found->second->actions();
+  if (index < 0 || index >= actions.size()) return CStringW();
+  return FromQ(actions[index]->text());
+}
+
+// --- Export and print ---
+
+void TApxPreviewWin::CmExportPdf() {
+  if (m_exporter) m_exporter->ExportToFileWithSheet(this, Report::ReportExporterToolBox::FilterPdf, true);
+}
+
+void TApxPreviewWin::CmExportHtml() {
+  if (m_exporter) m_exporter->ExportToFileWithSheet(this, Report::ReportExporterToolBox::FilterHtml, true);
+}
+
+void TApxPreviewWin::CmExportExcel() {
+  if (m_exporter) m_exporter->ExportToFileWithSheet(this, Report::ReportExporterToolBox::FilterExcel, true);
+}
+
+void TApxPreviewWin::CmCopyToClipboard() {
+  if (m_exporter) m_exporter->ExportToPath(Report::ReportExporterToolBox::FilterClipboard, false);
+}
+
+void TApxPreviewWin::CmPrintNow() {
+  if (m_exporter) m_exporter->Print(this, m_printer, false, -1);
+}
+
+void TApxPreviewWin::CmPrintWithDialog() {
+  if (m_exporter == nullptr) return;
+  m_exporter->Print(this, m_printer, true, m_currentPage);
+  // The dialog may have chosen another printer.
+  OWL::TPrinter* appPrinter = GetAppPrinter();
+  const CStringW name = appPrinter != nullptr ? appPrinter->GetDeviceName()
+                                              : (m_printer ? m_printer->GetDeviceName() : CStringW());
+  auto found = d->menus.find(kPrint);
+  if (found != d->menus.end() && !found->second->actions().isEmpty())
+    found->second->actions().first()->setText(ToQ(PrintToText(name)));
+}
+
+// --- Running the preview ---
+
+int RunPrintPreview(OWL::TPrinter* printer, Report::ReportPrintOut* printout, const CStringW& title,
+                    bool setupAllowed, Report::ReportExporterToolBox* exporter) {
+  auto preview = std::make_unique<TApxPreviewWin>(nullptr, printer, printout, title);
+  preview->SetSetupAllowed(setupAllowed);
+  preview->SetExporter(exporter);
+  preview->Create();
+  OWL::TWindow* mainWindow = OWL::TApplication::CurrentMainWindow();
+  const bool hasMain = mainWindow != nullptr && mainWindow->IsWindow();
+  // The preview takes the main window's place (the same frame, so the same
+  // inner geometry), and gives it back at the end.
+  if (hasMain) OWL::WidgetOf(preview.get())->setGeometry(OWL::WidgetOf(mainWindow)->geometry());
+  preview->ShowWindow(SW_SHOW);
+  if (hasMain) mainWindow->ShowWindow(SW_HIDE);
+  preview->RunLoop();
+  const int result = preview->GetResult();
+  if (hasMain) {
+    // A moved or resized preview moves the main window with it.
+    OWL::WidgetOf(mainWindow)->setGeometry(OWL::WidgetOf(preview.get())->geometry());
+    mainWindow->ShowWindow(SW_SHOW);
+  }
+  preview->Destroy();
+  return result;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// What the tests of the report's user interface share: a scratch folder,
+// a table report of a given number of rows, images written by Qt, pixels of
+// a rendered page and the texts drawn on each page of a layout.
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../report/test_device_recorder.h"
+#include "foundation/CStringW.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocView.h"
+#include "report/DocumentNode.h"
+#include "report/FieldNode.h"
+#include "report/ImageNode.h"
+#include "report/ParagraphNode.h"
+#include "report/SectionNode.h"
+#include "report/TableNode.h"
+#include "report/TableRowNode.h"
+
+namespace uitest {
+
+inline CStringW W(const std::string& utf8) { return CStringW::FromStdUtf8(utf8); }
+inline std::u16string U(const std::string& utf8) { return std::u16string(W(utf8).View()); }
+
+// A folder of its own under the system's temporary folder, removed at the end.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& name) {
+    m_path = std::filesystem::temp_directory_path() / ("quillo_report_ui_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+  }
+  ~ScratchDir() {
+    std::error_code error;
+    std::filesystem::remove_all(m_path, error);
+  }
+  std::string File(const std::string& name) const { return (m_path / name).string(); }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// A one-colour picture written as a PNG file by Qt; true when written.
+inline bool WriteColourPng(const std::string& path, int width, int height, QColor colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  return image.save(QString::fromStdString(path), "PNG");
+}
+
+// The sheet of the report tests: A4 with 20 mm margins, padded cells.
+struct ReportSheet {
+  ReportSheet() {
+    sheet.ParseText(u"@page { size: A4; margin: 20mm } td { padding: 2pt } p.title { font-weight: bold; font-size: 14pt }");
+  }
+  Report::CssStyleSheet sheet;
+};
+
+// "Statement" with a title, optionally a picture, a table of `rows` rows
+// ("Account 1000" ... with an amount) and "Page n" in the footer.
+inline std::unique_ptr<Report::DocumentNode> TableReport(int rows, const std::string& picture = std::string()) {
+  auto doc = std::make_unique<Report::DocumentNode>(u"Statement");
+  doc->AddParagraph(u"Statement of accounts", u"title");
+  if (!picture.empty()) doc->AddSection()->AppendChild(new Report::ImageNode(U(picture)));
+  auto* table = new Report::TableNode(u"accounts");
+  doc->AddSection()->AppendChild(table);
+  table->AddColumn(u"text");
+  table->AddColumn(u"amount");
+  for (int i = 0; i < rows; ++i) {
+    Report::TableRowNode* row = table->AddRow();
+    row->AddCell(U("Account " + std::to_string(1000 + i) + " \u00dcberweisung Kasse"));
+    row->AddCell(U(std::to_string(10 + i) + ".50"), u"amount");
+  }
+  auto* footer = new Report::ParagraphNode(u"Page ");
+  footer->AppendChild(new Report::FieldNode(u"page-nr"));
+  doc->AddToPageFooter(footer);
+  return doc;
+}
+
+// The "Account nnnn" rows drawn on a page of the layout.
+inline std::vector<std::string> AccountsOnPage(Report::DocView& layout, int page) {
+  ViewTest::RecordingDevice recorder;
+  layout.DrawPage(recorder, page);
+  std::vector<std::string> accounts;
+  for (const ViewTest::DrawnText& text : recorder.texts) {
+    const std::string utf8 = CStringW(text.text.c_str()).ToStdUtf8();
+    if (utf8.rfind("Account ", 0) == 0) accounts.push_back(utf8.substr(0, 12));
+  }
+  return accounts;
+}
+
+// Whether the pixel is within `tolerance` of the colour on each channel.
+inline bool Near(QRgb pixel, QColor colour, int tolerance = 40) {
+  return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+         std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+}  // namespace uitest

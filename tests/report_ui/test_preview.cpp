@@ -1,0 +1,291 @@
+// The print preview: page navigation and its enabling, zoom, the tool bar
+// for the settings given, the page fit, the modal run and its answers, the
+// preview through the exporter, and the page as the user sees it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include "../owl/OwlTestSupport.h"
+#include "ReportUiTestSupport.h"
+#include "platform/owl/QtBridge_p.h"
+#include "platform/owl/TApplication.h"
+#include "platform/owl/TDC.h"
+#include "platform/owl/TFrameWindow.h"
+#include "report/ReportExporterToolBox.h"
+#include "report/ui/PrinterN.h"
+#include "report/ui/ReportPrintOut.h"
+#include "report/ui/ReportUi.h"
+#include "report/ui/TApxPreviewWin.h"
+
+using namespace Report;
+
+namespace {
+
+constexpr float kA4Width = 595.2756f;
+constexpr float kA4Height = 841.8898f;
+using Win = TApxPreviewWin;
+
+// A print-out laid out from a table report of `rows` rows.
+struct LaidOut {
+  explicit LaidOut(int rows, const std::string& picture = std::string())
+      : doc(uitest::TableReport(rows, picture)), printout(CStringW(), kA4Width, kA4Height) {
+    printer.SetOutputFile(uitest::W(dir.File("printer.pdf")));
+    printout.Export(doc.get(), &sheet.sheet, nullptr);
+  }
+  uitest::ScratchDir dir{"preview"};
+  uitest::ReportSheet sheet;
+  std::unique_ptr<DocumentNode> doc;
+  PrinterN printer;
+  ReportPrintOut printout;
+};
+
+// A shown preview window of 900 x 700 pixels.
+std::unique_ptr<Win> ShowPreview(LaidOut& report, bool setup, ReportExporterToolBox* exporter = nullptr) {
+  auto preview = std::make_unique<Win>(nullptr, &report.printer, &report.printout, CStringW(u"Statement"));
+  preview->SetSetupAllowed(setup);
+  preview->SetExporter(exporter);
+  preview->Create();
+  preview->MoveWindow(40, 40, 900, 700);
+  preview->ShowWindow(SW_SHOW);
+  PumpFor(50);
+  return preview;
+}
+
+void Command(Win& preview, unsigned id) {
+  preview.RouteCommand(id);
+  preview.UpdateTools();
+}
+
+}  // namespace
+
+TEST(PrintPreview, NavigatesTwoPagesAndEnablesTheArrows) {
+  LaidOut report(60);
+  ASSERT_EQ(report.printout.GetPrintablePageCount(), 2);
+  auto preview = ShowPreview(report, true);
+  EXPECT_EQ(preview->GetCurrentPage(), 1);
+  EXPECT_EQ(preview->GetPageText(), CStringW(u"Page 1"));
+  EXPECT_FALSE(preview->IsToolEnabled(Win::kFirstPage));
+  EXPECT_FALSE(preview->IsToolEnabled(Win::kPreviousPage));
+  EXPECT_TRUE(preview->IsToolEnabled(Win::kNextPage));
+  EXPECT_TRUE(preview->IsToolEnabled(Win::kLastPage));
+
+  Command(*preview, Win::kNextPage);
+  EXPECT_EQ(preview->GetCurrentPage(), 2);
+  EXPECT_EQ(preview->GetPageText(), CStringW(u"Page 2"));
+  EXPECT_TRUE(preview->IsToolEnabled(Win::kFirstPage));
+  EXPECT_TRUE(preview->IsToolEnabled(Win::kPreviousPage));
+  EXPECT_FALSE(preview->IsToolEnabled(Win::kNextPage));
+  EXPECT_FALSE(preview->IsToolEnabled(Win::kLastPage));
+  Command(*preview, Win::kNextPage);  // no page 3
+  EXPECT_EQ(preview->GetCurrentPage(), 2);
+
+  Command(*preview, Win::kFirstPage);
+  EXPECT_EQ(preview->GetCurrentPage(), 1);
+  Command(*preview, Win::kPreviousPage);  // nothing before page 1
+  EXPECT_EQ(preview->GetCurrentPage(), 1);
+  Command(*preview, Win::kLastPage);
+  EXPECT_EQ(preview->GetCurrentPage(), 2);
+  Command(*preview, Win::kPreviousPage);
+  EXPECT_EQ(preview->GetCurrentPage(), 1);
+  // The printer's dialog data holds the page range.
+  EXPECT_EQ(report.printer.GetSetup().MinPage, 1);
+  EXPECT_EQ(report.printer.GetSetup().MaxPage, 2);
+}
+
+TEST(PrintPreview, OnePageDisablesEveryArrow) {
+  LaidOut report(5);
+  auto preview = ShowPreview(report, true);
+  for (unsigned id : {Win::kFirstPage, Win::kPreviousPage, Win::kNextPage, Win::kLastPage}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(preview->HasTool(id));
+    EXPECT_FALSE(preview->IsToolEnabled(id));
+  }
+}
+
+TEST(PrintPreview, ZoomDoublesUpToFourAndBack) {
+  LaidOut report(60);
+  auto preview = ShowPreview(report, true);
+  const OWL::TSize normal = preview->GetContainerSize();
+  ASSERT_GT(normal.cx, 100);
+  EXPECT_FALSE(preview->IsToolEnabled(Win::kZoomOut));
+  for (int expected : {2, 4, 4}) {
+    Command(*preview, Win::kZoomIn);
+    EXPECT_EQ(preview->GetZoom(), expected);
+  }
+  EXPECT_FALSE(preview->IsToolEnabled(Win::kZoomIn));
+  EXPECT_TRUE(preview->IsToolEnabled(Win::kZoomOut));
+  EXPECT_EQ(preview->GetContainerSize().cx, normal.cx * 4);
+  EXPECT_EQ(preview->GetContainerSize().cy, normal.cy * 4);
+  Command(*preview, Win::kZoomOut);
+  Command(*preview, Win::kZoomOut);
+  EXPECT_EQ(preview->GetZoom(), 1);
+  EXPECT_EQ(preview->GetContainerSize(), normal);
+  EXPECT_FALSE(preview->IsToolEnabled(Win::kZoomOut));
+}
+
+TEST(PrintPreview, ToolBarFollowsTheSettings) {
+  LaidOut report(5);
+  {
+    auto preview = ShowPreview(report, false);
+    EXPECT_FALSE(preview->HasTool(Win::kSetup));
+    EXPECT_FALSE(preview->HasTool(Win::kExport));
+    EXPECT_EQ(preview->GetToolText(Win::kClose), CStringW(u"&Close"));
+    EXPECT_EQ(preview->GetToolText(Win::kZoomIn), CStringW(u"Zo&om +"));
+    EXPECT_EQ(preview->GetToolText(Win::kPrint), CStringW(u"&Print"));
+    EXPECT_EQ(preview->GetMenuItemText(Win::kPrint, 0), CStringW(u"Print To PDF"));
+    EXPECT_EQ(preview->GetMenuItemText(Win::kPrint, 1), CStringW(u"Print To ..."));
+    EXPECT_EQ(preview->GetWindowText(), CStringW(u"Statement (Preview)"));
+  }
+  ReportExporterToolBox toolBox(report.doc.get(), &report.sheet.sheet);
+  auto preview = ShowPreview(report, true, &toolBox);
+  EXPECT_EQ(preview->GetToolText(Win::kSetup), CStringW(u"&Setup"));
+  EXPECT_EQ(preview->GetToolText(Win::kExport), CStringW(u"Export"));
+  EXPECT_EQ(preview->GetMenuItemText(Win::kExport, 0), CStringW(u"Export To &Pdf"));
+  EXPECT_EQ(preview->GetMenuItemText(Win::kExport, 1), CStringW(u"Export To &Html"));
+  EXPECT_EQ(preview->GetMenuItemText(Win::kExport, 2), CStringW(u"Export To MS Exce&l"));
+  EXPECT_EQ(preview->GetMenuItemText(Win::kExport, 3), CStringW(u"Copy To Clipboard"));
+}
+
+TEST(PrintPreview, PageFitsHeightOrWidthAndGuardsSmallAreas) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool fits;
+    int mode;
+    OWL::TRect page;
+  };
+  // A4 portrait (595 x 842): taller areas fit the width, wider ones the height.
+  const Case cases[] = {
+      {"wide area", 1030, 872, true, Win::kFitHeight, OWL::TRect(15, 15, 15 + 595, 857)},
+      {"tall area", 630, 1200, true, Win::kFitWidth, OWL::TRect(15, 15, 615, 15 + 849)},
+      {"no room across", 30, 500, false, 0, OWL::TRect()},
+      {"no room down", 500, 30, false, 0, OWL::TRect()},
+      {"smaller than the margins", 10, 10, false, 0, OWL::TRect()},
+      {"one pixel of room", 31, 31, true, Win::kFitHeight, OWL::TRect(15, 15, 16, 16)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OWL::TRect page;
+    int mode = 0;
+    ASSERT_EQ(Win::ComputePageFit(c.width, c.height, kA4Width, kA4Height, page, mode), c.fits);
+    if (!c.fits) continue;
+    EXPECT_EQ(mode, c.mode);
+    EXPECT_EQ(page, c.page);
+  }
+  OWL::TRect page;
+  int mode = 0;
+  EXPECT_FALSE(Win::ComputePageFit(800, 600, 0, kA4Height, page, mode));
+  EXPECT_FALSE(Win::ComputePageFit(800, 600, kA4Width, -1, page, mode));
+}
+
+TEST(PrintPreview, ShowsThePageWithItsPicture) {
+  uitest::ScratchDir pictures("preview_picture");
+  const std::string logo = pictures.File("logo.png");
+  ASSERT_TRUE(uitest::WriteColourPng(logo, 120, 60, QColor(220, 20, 20)));
+  LaidOut report(60, logo);
+  auto preview = ShowPreview(report, true);
+  PumpFor(100);
+  const OWL::TRect page = preview->GetPageRect();
+  EXPECT_EQ(preview->GetPageFitMode(), Win::kFitHeight);
+  EXPECT_EQ(page.left, 15);
+  EXPECT_EQ(page.top, 15);
+  const QImage shot = OWL::WidgetOf(preview.get())->grab().toImage();
+  if (const char* keep = std::getenv("QUILLO_PREVIEW_SHOT")) shot.save(QString::fromUtf8(keep));
+  // The picture sits in the page's top left corner, inside the margin.
+  int red = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (uitest::Near(shot.pixel(x, y), QColor(220, 20, 20), 30)) ++red;
+  // 120 x 60 points on a page drawn at about 0.75 pixels per point.
+  const double scale = double(page.Height()) / kA4Height;
+  const double expected = 120 * 60 * scale * scale;
+  EXPECT_GT(red, expected * 0.7);
+  EXPECT_LT(red, expected * 1.3);
+}
+
+TEST(PrintPreview, RunAnswersZeroForCloseAndTwoForSetup) {
+  LaidOut report(60);
+  struct Case {
+    const char* name;
+    std::function<void(Win&)> act;
+    int answer;
+  };
+  const Case cases[] = {
+      {"Close", [](Win& w) { w.RouteCommand(Win::kClose); }, 0},
+      {"Setup", [](Win& w) { w.RouteCommand(Win::kSetup); }, 2},
+      {"close box", [](Win& w) { OWL::WidgetOf(&w)->close(); }, 0},
+      {"Esc key", [](Win& w) { w.RouteCommand(Win::kClose); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTimer::singleShot(50, [&c] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible()) continue;
+        if (auto* preview = dynamic_cast<Win*>(OWL::TWindow::GetWindowPtr(widget))) c.act(*preview);
+      }
+    });
+    EXPECT_EQ(RunPrintPreview(&report.printer, &report.printout, CStringW(u"Statement"), true, nullptr), c.answer);
+  }
+}
+
+TEST(PrintPreview, MainWindowTakesThePreviewsPlace) {
+  LaidOut report(5);
+  OWL::TApplication app(CStringW(u"Quillo"));
+  auto* main = new OWL::TFrameWindow(nullptr, CStringW(u"Quillo - books.ac2"));
+  app.SetMainWindow(main);
+  main->Create();
+  main->MoveWindow(100, 100, 800, 600);
+  main->ShowWindow(SW_SHOW);
+  PumpFor(30);
+  bool mainHidden = false;
+  CStringW caption;
+  QRect moved;
+  QTimer::singleShot(50, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* preview = dynamic_cast<Win*>(OWL::TWindow::GetWindowPtr(widget));
+      if (preview == nullptr || !widget->isVisible()) continue;
+      mainHidden = !main->IsWindowVisible();
+      caption = preview->GetWindowText();
+      preview->MoveWindow(160, 120, 700, 500);
+      moved = widget->geometry();
+      preview->RouteCommand(Win::kClose);
+    }
+  });
+  EXPECT_EQ(RunPrintPreview(&report.printer, &report.printout, CStringW(u"Statement"), false, nullptr), 0);
+  EXPECT_TRUE(mainHidden);
+  EXPECT_EQ(caption, CStringW(u"Quillo - books.ac2 (Preview)"));
+  EXPECT_TRUE(main->IsWindowVisible());
+  const QRect place = OWL::WidgetOf(main)->geometry();
+  EXPECT_EQ(place.width(), 700);
+  EXPECT_EQ(place.height(), 500);
+  EXPECT_EQ(place, moved);
+}
+
+TEST(PrintPreview, ExporterPreviewsAndSetupAsksForNewParameters) {
+  LaidOut report(60);
+  ASSERT_TRUE(InstallReportUi());
+  ReportExporterToolBox toolBox(report.doc.get(), &report.sheet.sheet);
+  int pages = 0;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* preview = dynamic_cast<Win*>(OWL::TWindow::GetWindowPtr(widget));
+      if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
+      preview->RouteCommand(Win::kLastPage);
+      pages = preview->GetCurrentPage();
+      preview->RouteCommand(Win::kSetup);
+    }
+  });
+  poll.start();
+  bool change = false;
+  EXPECT_TRUE(toolBox.Run(ReportExporterToolBox::ActionPreview, nullptr, &report.printer, &change));
+  poll.stop();
+  UninstallReportUi();
+  EXPECT_TRUE(change);
+  EXPECT_EQ(pages, 2);
+}

@@ -1,0 +1,171 @@
+// The printer output: a table report laid out for the printer breaks its
+// pages at the same rows as the PDF output, draws its pictures, maps the
+// print loop's pages onto its range and prints through the printer's loop.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <regex>
+
+#include "../report/PdfTestSupport.h"
+#include "ReportUiTestSupport.h"
+#include "platform/owl/QtBridge_p.h"
+#include "platform/owl/TBitmap.h"
+#include "platform/owl/TDC.h"
+#include "report/ReportPfdOut.h"
+#include "report/ui/PrinterN.h"
+#include "report/ui/ReportPrintOut.h"
+#include "report/ui/TdcDevice.h"
+
+using namespace Report;
+
+namespace {
+
+constexpr float kA4Width = 595.2756f;
+constexpr float kA4Height = 841.8898f;
+
+// The "Account nnnn" rows of each page of a PDF file, as pdftotext reads them.
+std::vector<std::vector<std::string>> PdfPages(const std::string& path, int pages) {
+  std::vector<std::vector<std::string>> result;
+  const std::regex account("Account [0-9]{4}");
+  for (int page = 1; page <= pages; ++page) {
+    std::string text;
+    pdftest::RunTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-enc", "UTF-8", path, "-"},
+                     text);
+    std::vector<std::string> rows;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), account); it != std::sregex_iterator(); ++it)
+      rows.push_back(it->str());
+    result.push_back(rows);
+  }
+  return result;
+}
+
+// A page of the print-out drawn as the preview draws it, on a white image
+// of the given width (the height follows the page).
+QImage RenderPage(ReportPrintOut& printout, int page, int width) {
+  const int height = int(width * printout.GetPageHeightOf(page) / printout.GetPageWidthOf(page));
+  OWL::TBitmap bitmap(width, height);
+  {
+    OWL::TMemoryDC dc(bitmap);
+    dc.FillSolidRect(OWL::TRect(0, 0, width, height), OWL::TColor::White);
+    printout.SetPrintParams(&dc, OWL::TSize(width, height));
+    printout.GetDevice().SetResolution(width * 72 / printout.GetPageWidthOf(page),
+                                       height * 72 / printout.GetPageHeightOf(page));
+    OWL::TRect rect(0, 0, width, height);
+    printout.PrintPage(page, rect, 0);
+    printout.SetPrintParams(nullptr, OWL::TSize());
+  }
+  return *OWL::ImageOf(bitmap);
+}
+
+// The page count pdfinfo reports; -1 when it reports none.
+int PdfPageCount(const std::string& path) {
+  std::string info;
+  pdftest::RunTool({"pdfinfo", path}, info);
+  std::smatch match;
+  if (!std::regex_search(info, match, std::regex("\nPages: +([0-9]+)\n"))) return -1;
+  return std::stoi(match[1].str());
+}
+
+}  // namespace
+
+TEST(ReportPrintOut, TwoPageReportHasTwoPagesAndRangeMapsThem) {
+  uitest::ReportSheet sheet;
+  auto doc = uitest::TableReport(60);
+  ReportPrintOut printout(CStringW(), kA4Width, kA4Height);
+  ASSERT_TRUE(printout.Export(doc.get(), &sheet.sheet, nullptr));
+  ASSERT_NE(printout.GetLayout(), nullptr);
+  EXPECT_EQ(printout.GetLayout()->GetPageCount(), 2);
+  EXPECT_TRUE(printout.HasPage(1));
+  EXPECT_TRUE(printout.HasPage(2));
+  EXPECT_FALSE(printout.HasPage(3));
+  EXPECT_FALSE(printout.HasPage(0));
+  EXPECT_EQ(printout.GetPrintablePageCount(), 2);
+
+  // Range 2..9: the print loop's page 1 is layout page 2, and there is no page 2.
+  printout.SetPageRange(2, 9);
+  EXPECT_TRUE(printout.HasPage(1));
+  EXPECT_FALSE(printout.HasPage(2));
+  ReportPrintOut ranged(CStringW(), kA4Width, kA4Height);
+  ranged.SetPageRange(-3, -5);
+  EXPECT_EQ(ranged.GetRangeFirst(), 1);
+  EXPECT_EQ(ranged.GetRangeLast(), 1);
+  EXPECT_FALSE(ranged.HasPage(1));  // nothing laid out yet
+  EXPECT_FALSE(ranged.SaveToFile(CStringW(u"x.raw")));
+  EXPECT_EQ(ranged.GetExtension(), CStringW(u"raw"));
+}
+
+TEST(ReportPrintOut, PagesBreakAtTheSameRowsAsThePdf) {
+  // Pinned fault: the preview and the paper measured texts with the screen's
+  // fonts, the PDF with its own, so long reports broke their pages at other
+  // rows in the preview than in the PDF file.
+  uitest::ReportSheet sheet;
+  for (int rows : {60, 131}) {
+    SCOPED_TRACE(rows);
+    auto doc = uitest::TableReport(rows);
+    ReportPrintOut printout(CStringW(), kA4Width, kA4Height);
+    ASSERT_TRUE(printout.Export(doc.get(), &sheet.sheet, nullptr));
+
+    uitest::ScratchDir dir("samerows");
+    const std::string path = dir.File("report.pdf");
+    ReportPfdOut pdf;
+    pdf.SetPageSize(kA4Width, kA4Height);
+    ASSERT_TRUE(pdf.Export(doc.get(), &sheet.sheet, nullptr));
+    ASSERT_TRUE(pdf.SaveToFile(uitest::W(path)));
+
+    const int pages = printout.GetLayout()->GetPageCount();
+    ASSERT_GE(pages, 2);
+    EXPECT_EQ(PdfPageCount(path), pages);
+    const auto pdfPages = PdfPages(path, pages);
+    int total = 0;
+    for (int page = 1; page <= pages; ++page) {
+      const std::vector<std::string> previewRows = uitest::AccountsOnPage(*printout.GetLayout(), page);
+      EXPECT_EQ(previewRows, pdfPages[size_t(page - 1)]) << "page " << page;
+      total += int(previewRows.size());
+    }
+    EXPECT_EQ(total, rows);
+  }
+}
+
+TEST(ReportPrintOut, PngPictureAppearsOnTheRenderedPage) {
+  uitest::ScratchDir dir("picture");
+  const std::string logo = dir.File("logo.png");
+  ASSERT_TRUE(uitest::WriteColourPng(logo, 100, 50, QColor(220, 20, 20)));
+  uitest::ReportSheet sheet;
+  auto doc = uitest::TableReport(5, logo);
+  ReportPrintOut printout(CStringW(), kA4Width, kA4Height);
+  ASSERT_TRUE(printout.Export(doc.get(), &sheet.sheet, nullptr));
+  const QImage page = RenderPage(printout, 1, 595);  // one pixel per point
+  int red = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (uitest::Near(page.pixel(x, y), QColor(220, 20, 20), 30)) ++red;
+  // The 100 x 50 picture, within the 20 mm margin.
+  EXPECT_GT(red, 100 * 50 * 8 / 10);
+  EXPECT_LT(red, 100 * 50 * 12 / 10);
+  EXPECT_TRUE(uitest::Near(page.pixel(58, 100), QColor(220, 20, 20), 30) ||
+              uitest::Near(page.pixel(70, 110), QColor(220, 20, 20), 30));
+  EXPECT_TRUE(uitest::Near(page.pixel(20, 20), Qt::white, 0));
+}
+
+TEST(ReportPrintOut, PrintsToAPdfFileThroughThePrinter) {
+  uitest::ScratchDir dir("print");
+  const std::string path = dir.File("printed.pdf");
+  uitest::ReportSheet sheet;
+  auto doc = uitest::TableReport(60);
+  PrinterN printer;
+  printer.SetOutputFile(uitest::W(path));
+  ReportPrintOut printout(uitest::W("Q6 - Statement"), kA4Width, kA4Height);
+  {
+    OWL::TPrintDC measuring(printer);
+    printout.SetPrintParams(&measuring, OWL::TSize(measuring.GetDeviceCaps(HORZRES), measuring.GetDeviceCaps(VERTRES)));
+    ASSERT_TRUE(printout.Export(doc.get(), &sheet.sheet, nullptr));
+    printout.SetPrintParams(nullptr, OWL::TSize());
+  }
+  ASSERT_TRUE(printer.Print(nullptr, printout, false));
+  EXPECT_EQ(PdfPageCount(path), 2);
+  std::string text;
+  pdftest::RunTool({"pdftotext", "-f", "2", "-l", "2", path, "-"}, text);
+  EXPECT_NE(text.find("Account 1059"), std::string::npos) << text;
+}

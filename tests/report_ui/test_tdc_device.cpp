@@ -1,0 +1,260 @@
+// The screen and printer drawing device: texts measured as the PDF output
+// measures them, points converted per axis, the clip given back with the
+// state, images decoded through the PDF output's checks and stretched into
+// their rectangle.
+
+#include <gtest/gtest.h>
+#include <hpdf.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../report/PdfTestImages.h"
+#include "ReportUiTestSupport.h"
+#include "platform/owl/QtBridge_p.h"
+#include "platform/owl/TBitmap.h"
+#include "platform/owl/TDC.h"
+#include "report/IBaseFont.h"
+#include "report/IBaseImage.h"
+#include "report/PdfDevice.h"
+#include "report/PdfTextMetrics.h"
+#include "report/ui/TdcDevice.h"
+#include "report/ui/TdcFont.h"
+
+using namespace Report;
+using uitest::Near;
+
+namespace {
+
+// A white bitmap of the size with the given resolution on each axis, and a
+// device drawing on it.
+struct Canvas {
+  Canvas(int width, int height, int dpiX, int dpiY) : bitmap(width, height) {
+    QImage* image = OWL::ImageOf(bitmap);
+    image->setDotsPerMeterX(int(dpiX / 0.0254 + 0.5));
+    image->setDotsPerMeterY(int(dpiY / 0.0254 + 0.5));
+    dc = std::make_unique<OWL::TMemoryDC>(bitmap);
+    device = std::make_unique<TdcDevice>(dc.get());
+  }
+  // Ends the drawing so the pixels can be read.
+  const QImage& Pixels() {
+    device->SetDC(nullptr);
+    dc.reset();
+    return *OWL::ImageOf(bitmap);
+  }
+  OWL::TBitmap bitmap;
+  std::unique_ptr<OWL::TMemoryDC> dc;
+  std::unique_ptr<TdcDevice> device;
+};
+
+// A PDF device on a document with one A4 page, as the PDF output measures.
+struct PdfMeasure {
+  PdfMeasure() : doc(HPDF_New(nullptr, nullptr)), device(doc) { device.AddPage(595.2756f, 841.8898f); }
+  ~PdfMeasure() { HPDF_Free(doc); }
+  HPDF_Doc doc;
+  PdfDevice device;
+};
+
+}  // namespace
+
+TEST(TdcDevice, TextMetricsAreThoseOfThePdfOutput) {
+  TdcDevice screen;
+  PdfMeasure pdf;
+  struct Case {
+    const char* name;
+    std::u16string family;
+    float size;
+    bool bold;
+    bool italic;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"default face", u"", 10, false, false, u"Account 1000 \u00dcberweisung Kasse"},
+      {"bold", u"Arial", 10.5f, true, false, u"Total 1'234'567.89"},
+      {"times italic", u"Times New Roman", 12, false, true, u"Opening balance"},
+      {"courier", u"Courier New", 9, false, false, u"CHF 12.50"},
+      {"cyrillic needs another code page", u"", 10, false, false, u"\u0411\u0430\u043b\u0430\u043d\u0441"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IBaseFont* font = screen.GetFont(c.family, c.size, c.bold, c.italic);
+    IBaseFont* pdfFont = pdf.device.GetFont(c.family, c.size, c.bold, c.italic);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(pdfFont, nullptr);
+    const FloatSize measured = screen.MeasureText(font, c.text);
+    EXPECT_GT(measured.width, 0);
+    EXPECT_EQ(measured.width, pdf.device.MeasureText(pdfFont, c.text).width);
+    EXPECT_EQ(measured.height, c.size);
+    EXPECT_EQ(screen.GetTextHeight(font), pdf.device.GetTextHeight(pdfFont));
+    EXPECT_EQ(screen.GetTextAscent(font), pdf.device.GetTextAscent(pdfFont));
+    for (float width : {1.0f, 20.0f, measured.width / 2, measured.width, measured.width + 5})
+      EXPECT_EQ(screen.FitText(font, c.text, width), pdf.device.FitText(pdfFont, c.text, width)) << width;
+  }
+}
+
+TEST(TdcDevice, FitTextWithoutRoomOrFont) {
+  TdcDevice device;
+  IBaseFont* font = device.GetDefaultFont(10, false, false);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(device.FitText(font, u"Wallet", 0.5f), 0u);
+  EXPECT_EQ(device.FitText(nullptr, u"Wallet", 0.5f), 6u);
+  EXPECT_EQ(device.MeasureText(nullptr, u"Wallet").width, 0);
+  EXPECT_EQ(device.GetTextHeight(nullptr), 0);
+}
+
+TEST(TdcDevice, FontsAreCachedAndDrawnWithThePdfFace) {
+  TdcDevice device;
+  IBaseFont* ten = device.GetFont(u"Arial", 10, false, false);
+  EXPECT_EQ(device.GetFont(u"Arial", 10, false, false), ten);
+  EXPECT_NE(device.GetFont(u"Arial", 10.5f, false, false), ten);
+  EXPECT_EQ(device.GetFontCount(), 2u);
+  TrueTypeFace face;
+  PdfTextMetrics::FaceFor(u"Arial", false, false, face);
+  EXPECT_EQ(static_cast<TdcFont*>(ten)->GetFaceFamily(), face.family);
+  EXPECT_FALSE(face.family.empty());
+}
+
+TEST(TdcDevice, EachAxisUsesItsOwnResolution) {
+  // 100 dpi across, 50 dpi down: one inch is 100 x 50 pixels.
+  Canvas canvas(200, 200, 100, 50);
+  canvas.device->FillRect(0x000000FF, FloatRect(0, 0, 72, 72));
+  const QImage& pixels = canvas.Pixels();
+  EXPECT_TRUE(Near(pixels.pixel(98, 48), Qt::red));
+  EXPECT_TRUE(Near(pixels.pixel(102, 20), Qt::white));
+  EXPECT_TRUE(Near(pixels.pixel(20, 52), Qt::white));
+}
+
+TEST(TdcDevice, NoColourLeavesThePageUntouched) {
+  Canvas canvas(40, 40, 72, 72);
+  canvas.device->FillRect(0xFE000000, FloatRect(0, 0, 40, 40));
+  canvas.device->FillRect(0xFF000000, FloatRect(0, 0, 40, 40));
+  const QImage& pixels = canvas.Pixels();
+  EXPECT_TRUE(Near(pixels.pixel(20, 20), Qt::white, 0));
+}
+
+TEST(TdcDevice, TransformationsAccumulate) {
+  Canvas canvas(100, 40, 72, 72);
+  canvas.device->SetTransform(1, 0, 0, 1, 10, 0);
+  canvas.device->SetTransform(1, 0, 0, 1, 10, 0);
+  canvas.device->FillRect(0x00FF0000, FloatRect(0, 0, 10, 10));
+  const QImage& pixels = canvas.Pixels();
+  EXPECT_TRUE(Near(pixels.pixel(15, 5), Qt::white));
+  EXPECT_TRUE(Near(pixels.pixel(25, 5), Qt::blue));
+  EXPECT_TRUE(Near(pixels.pixel(32, 5), Qt::white));
+}
+
+TEST(TdcDevice, RestoreStateGivesBackTheClipAndTheTransformation) {
+  // Pinned fault: a clip set after SaveState stayed after RestoreState, so
+  // everything drawn later on the page was cut away.
+  Canvas canvas(100, 100, 72, 72);
+  TdcDevice& device = *canvas.device;
+  device.SaveState();
+  device.SetTransform(1, 0, 0, 1, 50, 0);
+  device.ClipRect(FloatRect(0, 0, 10, 10));
+  device.FillRect(0x000000FF, FloatRect(0, 0, 40, 40));  // clipped to 50..60 x 0..10
+  device.RestoreState();
+  EXPECT_EQ(device.GetSavedStateCount(), 0u);
+  device.RestoreState();  // nothing saved: nothing happens
+  device.FillRect(0x0000FF00, FloatRect(0, 50, 100, 100));
+  const QImage& pixels = canvas.Pixels();
+  EXPECT_TRUE(Near(pixels.pixel(55, 5), Qt::red));
+  EXPECT_TRUE(Near(pixels.pixel(65, 5), Qt::white));
+  EXPECT_TRUE(Near(pixels.pixel(55, 20), Qt::white));
+  EXPECT_TRUE(Near(pixels.pixel(10, 80), Qt::green));
+  EXPECT_TRUE(Near(pixels.pixel(90, 95), Qt::green));
+}
+
+TEST(TdcDevice, PngImagesAreDecodedAndStretchedIntoTheirRectangle) {
+  // Pinned faults: PNG pictures were left blank in the preview and on paper,
+  // and pictures were copied at their pixel size whatever the rectangle.
+  uitest::ScratchDir dir("png");
+  const std::string path = dir.File("logo.png");
+  ASSERT_TRUE(uitest::WriteColourPng(path, 4, 2, QColor(0, 0, 255)));
+  Canvas canvas(200, 100, 144, 144);
+  IBaseImage* image = canvas.device->GetImage(uitest::U(path));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetSize().width, 4);
+  EXPECT_EQ(image->GetSize().height, 2);
+  // 40 x 20 points at 144 dpi: 80 x 40 pixels from (20, 20).
+  canvas.device->DrawImage(image, FloatRect(10, 10, 50, 30), 0, 0);
+  const QImage& pixels = canvas.Pixels();
+  EXPECT_TRUE(Near(pixels.pixel(22, 22), Qt::blue));
+  EXPECT_TRUE(Near(pixels.pixel(97, 57), Qt::blue));
+  EXPECT_TRUE(Near(pixels.pixel(103, 30), Qt::white));
+  EXPECT_TRUE(Near(pixels.pixel(50, 63), Qt::white));
+}
+
+TEST(TdcDevice, DamagedPngIsLeftOutAndNotReadAgain) {
+  uitest::ScratchDir dir("badpng");
+  const std::string path = dir.File("broken.png");
+  std::string bytes(std::begin(pdftest::kPng3x2), std::end(pdftest::kPng3x2));
+  bytes[30] = char(bytes[30] ^ 0x55);  // the header's CRC no longer matches
+  std::ofstream(path, std::ios::binary) << bytes;
+  TdcDevice device;
+  EXPECT_EQ(device.GetImage(uitest::U(path)), nullptr);
+  // Sound now, but the failure is remembered for the path.
+  pdftest::WriteBytes(path, pdftest::kPng3x2);
+  EXPECT_EQ(device.GetImage(uitest::U(path)), nullptr);
+  EXPECT_EQ(device.GetImage(u""), nullptr);
+  EXPECT_EQ(device.GetImage(uitest::U(dir.File("missing.png"))), nullptr);
+}
+
+TEST(TdcDevice, ImagesAreReadAsThePdfOutputReadsThem) {
+  uitest::ScratchDir dir("routes");
+  pdftest::WriteBytes(dir.File("photo.jpg"), pdftest::kJpeg4x3);
+  // A bitmap whatever the case of its extension, as the PDF output reads it.
+  QImage bmp(5, 3, QImage::Format_RGB888);
+  bmp.fill(Qt::red);
+  ASSERT_TRUE(bmp.save(QString::fromStdString(dir.File("mark.Bmp")), "BMP"));
+  // A PNG under another extension goes the bitmap route and fails there.
+  pdftest::WriteBytes(dir.File("logo.Png"), pdftest::kPng3x2);
+  TdcDevice device;
+  IBaseImage* jpeg = device.GetImage(uitest::U(dir.File("photo.jpg")));
+  ASSERT_NE(jpeg, nullptr);
+  EXPECT_EQ(jpeg->GetSize().width, 4);
+  IBaseImage* bitmap = device.GetImage(uitest::U(dir.File("mark.Bmp")));
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->GetSize().width, 5);
+  EXPECT_EQ(bitmap->GetSize().height, 3);
+  EXPECT_EQ(device.GetImage(uitest::U(dir.File("logo.Png"))), nullptr);
+}
+
+TEST(TdcDevice, TextIsDrawnOnItsBaseline) {
+  Canvas canvas(300, 60, 72, 72);
+  TdcDevice& device = *canvas.device;
+  IBaseFont* font = device.GetDefaultFont(20, true, false);
+  ASSERT_NE(font, nullptr);
+  const float ascent = device.GetTextAscent(font);
+  device.DrawText(u"HHHH", FloatRect(10, 10, 200, 40), font, 0x00000000, false);
+  const QImage& pixels = canvas.Pixels();
+  // Ink of the capitals sits just above the baseline, none below it.
+  const int baseline = int(10 + ascent);
+  int inkAbove = 0, inkBelow = 0;
+  for (int x = 10; x < 60; ++x) {
+    if (qGray(pixels.pixel(x, baseline - 3)) < 128) ++inkAbove;
+    if (qGray(pixels.pixel(x, baseline + 3)) < 128) ++inkBelow;
+  }
+  EXPECT_GT(inkAbove, 5);
+  EXPECT_EQ(inkBelow, 0);
+}
+
+TEST(TdcDevice, DrawnTextIsAsWideAsMeasured) {
+  // The glyphs drawn are those the widths were measured for: the ink of a
+  // line ends where the layout expects the line to end.
+  Canvas canvas(1400, 80, 288, 288);
+  TdcDevice& device = *canvas.device;
+  IBaseFont* font = device.GetDefaultFont(10, false, false);
+  ASSERT_NE(font, nullptr);
+  const std::u16string text = u"Account 1000 \u00dcberweisung Kasse MMMM";
+  const float width = device.MeasureText(font, text).width;
+  device.DrawText(text, FloatRect(2, 2, 2 + width, 20), font, 0x00000000, false);
+  const QImage& pixels = canvas.Pixels();
+  int lastInk = 0;
+  for (int x = 0; x < pixels.width(); ++x)
+    for (int y = 0; y < pixels.height(); ++y)
+      if (qGray(pixels.pixel(x, y)) < 160) lastInk = x;
+  const float expectedEnd = (2 + width) * 4;
+  EXPECT_NEAR(float(lastInk), expectedEnd, width * 4 * 0.02f);
+}
