@@ -25,6 +25,7 @@
 #include "foundation/RigaList.h"
 
 class BDTabDati;
+class ContBase;
 class Decimal;
 class DatiNuovaCartella;
 class PassoUndo;
@@ -39,9 +40,9 @@ class IAccountingCommandHost {
  public:
   virtual ~IAccountingCommandHost() = default;
   // A command of the accounting command table other than F9 and Shift+F9.
-  virtual void RunCommand(class ContBase& kind, unsigned commandId);
+  virtual void RunCommand(ContBase& kind, unsigned commandId);
   // The enabling of the link commands (5021 to 5023); enabled by default.
-  virtual bool IsCommandEnabled(class ContBase& kind, unsigned commandId);
+  virtual bool IsCommandEnabled(ContBase& kind, unsigned commandId);
 };
 IAccountingCommandHost* SetAccountingCommandHost(IAccountingCommandHost* host);
 IAccountingCommandHost* GetAccountingCommandHost();

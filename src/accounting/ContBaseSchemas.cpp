@@ -3,7 +3,6 @@
 // address columns of Accounts, the VatCodes table and the VatReport view,
 // and the removal of a schema part's data from an existing file.
 #include <algorithm>
-#include <iterator>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ColumnSpec.h"

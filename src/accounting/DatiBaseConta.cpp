@@ -10,7 +10,7 @@ DatiBaseConta::DatiBaseConta(const DatiNuovaCartella& params) {
   ConIndirizziInTabConti = params.withAddresses;
   ConCentriDiCosto = params.withCostCenters;
   ConDivisa2 = params.withCurrency2;
-  ConTabBudget = params.spare;
+  ConTabBudget = params.spare;  // the fourth option of a new file: with the Budget table
   FormatoImportiDivisa.Set(params.decimals, params.rounding);
   FormatoImportiDivisa2.Set(params.decimals, params.rounding);
 }
