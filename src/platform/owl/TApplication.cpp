@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <clocale>
 #include <string>
@@ -144,7 +145,11 @@ int TApplication::MessageLoop() {
   return QApplication::exec();
 }
 
-void TApplication::PostQuitMessage(int status) { QCoreApplication::exit(status); }
+void TApplication::PostQuitMessage(int status) {
+  // Without a running loop there is nothing to end; Qt would otherwise end
+  // the next loop (a modal dialog's) at once.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(status);
+}
 
 void TApplication::PumpWaitingMessages() {
   QCoreApplication::sendPostedEvents();
