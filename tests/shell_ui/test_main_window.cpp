@@ -21,6 +21,7 @@
 #include "platform/sys/RunningMarker.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/InfoPane.h"
+#include "shell/StatusProgress.h"
 #include "shell/ui/DlgAboutApplication.h"
 #include "shell/ui/InfoWindow.h"
 #include "shell/ui/MsgWin.h"
@@ -309,6 +310,26 @@ TEST(MainWindow, ActivatingTheMessagesWindowClearsThePaneAndShowsTheNoFileMenu) 
   EXPECT_EQ(frame->GetInfoWindow()->GetCells().GetCount(), 0);
   EXPECT_EQ(frame->GetMenu().GetMenuItemCount(), 4);
   EXPECT_EQ(Text(frame->GetStatusBar()->GetText()), "/");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainWindow, LongOperationsShowTheirProgressInTheStatusBar) {
+  ScopedTempHome home;
+  TestApp app({"quillo"});
+  app.Start();
+  StatusProgress* progress = GetStatusProgress();
+  ASSERT_NE(progress->GetPainter(), nullptr);
+  EXPECT_TRUE(progress->GetPainter()->HasWindow());
+  progress->BeginText(CStringW(u"Wait! Saving file:"), 100);
+  progress->SetPosition(50);
+  EXPECT_GT(progress->GetBarWidth(), 0);
+  EXPECT_EQ(progress->GetLastFill(), progress->GetBarWidth() / 2);
+  progress->End();
+  app.Destroy();
+  EXPECT_EQ(GetStatusProgress()->GetPainter(), nullptr);  // the application's progress went with it
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/ui/MainDecoratedMDIFrame.h"
 
+#include <QLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -74,21 +75,46 @@ OWL::TSize MainDecoratedMDIFrame::GetMinTrackSize() const {
 
 void MainDecoratedMDIFrame::EnforceMinimumClient() {
   OWL::TMDIClient* client = GetMDIClient();
-  if (client == nullptr || !IsWindow() || m_enforcing) return;
+  // Sizes mean something only once the frame is shown.
+  if (client == nullptr || !IsWindowVisible() || m_enforcing) return;
   m_enforcing = true;
-  const OWL::TRect area = client->GetClientRect();
-  int amount = 0;
-  if (area.Height() > 0 && area.Height() < kMinClientSize) {
-    const int index = DecorationToShrink(kMinClientSize - area.Height(), kMinClientSize, Extents(m_vertical), amount);
-    if (index >= 0) m_vertical[static_cast<size_t>(index)]->ResizeBy(-amount);
-  }
-  if (area.Width() > 0 && area.Width() < kMinClientSize) {
-    const int index = DecorationToShrink(kMinClientSize - area.Width(), kMinClientSize, Extents(m_horizontal), amount);
-    if (index >= 0) m_horizontal[static_cast<size_t>(index)]->ResizeBy(-amount);
+  auto* frameWidget = static_cast<QWidget*>(GetHandle());
+  // A few rounds: each lays out first, so that the client's size is the one
+  // of the new frame size, then takes what is missing from a decoration.
+  for (int round = 0; round < 4; ++round) {
+    if (frameWidget != nullptr && frameWidget->layout() != nullptr) frameWidget->layout()->activate();
+    const OWL::TRect area = client->GetClientRect();
+    bool changed = false;
+    int amount = 0;
+    if (area.Height() > 0 && area.Height() < kMinClientSize) {
+      const int index = DecorationToShrink(kMinClientSize - area.Height(), kMinClientSize, Extents(m_vertical), amount);
+      if (index >= 0) {
+        m_vertical[static_cast<size_t>(index)]->ResizeBy(-amount);
+        changed = true;
+      }
+    }
+    if (area.Width() > 0 && area.Width() < kMinClientSize) {
+      const int index = DecorationToShrink(kMinClientSize - area.Width(), kMinClientSize, Extents(m_horizontal), amount);
+      if (index >= 0) {
+        m_horizontal[static_cast<size_t>(index)]->ResizeBy(-amount);
+        changed = true;
+      }
+    }
+    if (!changed) break;
   }
   const OWL::TSize minimum = GetMinTrackSize();
-  if (auto* widget = static_cast<QWidget*>(GetHandle())) widget->setMinimumSize(std::max(0, minimum.cx), std::max(0, minimum.cy));
+  if (frameWidget != nullptr) frameWidget->setMinimumSize(std::max(0, minimum.cx), std::max(0, minimum.cy));
   m_enforcing = false;
+}
+
+void MainDecoratedMDIFrame::SetupWindow() {
+  TDecoratedMDIFrame::SetupWindow();
+  // The frame's own minimum (GetMinTrackSize) limits it, not the sum of the
+  // decorations' sizes: a smaller frame takes the height from a decoration.
+  if (auto* widget = static_cast<QWidget*>(GetHandle())) {
+    if (widget->layout() != nullptr) widget->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    for (QLayout* layout : widget->findChildren<QLayout*>()) layout->setSizeConstraint(QLayout::SetNoConstraint);
+  }
 }
 
 void MainDecoratedMDIFrame::EvSize(unsigned sizeType, const OWL::TSize& size) {

@@ -57,6 +57,7 @@ class MainDecoratedMDIFrame : public OWL::TDecoratedMDIFrame {
   void EnforceMinimumClient();
 
  protected:
+  void SetupWindow() override;
   void EvSize(unsigned sizeType, const OWL::TSize& size) override;
 
  private:

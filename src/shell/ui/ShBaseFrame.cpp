@@ -17,6 +17,7 @@
 #include "platform/owl/UiResources.h"
 #include "shell/AppCaret.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "shell/StatusProgress.h"
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/DialogPlacement.h"
 #include "shell/ui/InfoWindow.h"
@@ -24,6 +25,7 @@
 #include "shell/ui/MsgWin.h"
 #include "shell/ui/ResizableDecoration.h"
 #include "shell/ui/ShBaseClient.h"
+#include "shell/ui/StatusBarProgressPainter.h"
 #include "shell/ui/WindowPosizione.h"
 #include "shell/ui/pr2MDIChild.h"
 
@@ -93,6 +95,7 @@ ShBaseFrame::ShBaseFrame(const CStringW& title, ShBaseClient* client) : MainDeco
 }
 
 ShBaseFrame::~ShBaseFrame() {
+  if (GetStatusProgress()->GetPainter() == m_progressPainter.get()) GetStatusProgress()->SetPainter(nullptr);
   if (GetWindowPosizione() == m_tip) SetWindowPosizione(nullptr);
   if (g_frame == this) g_frame = nullptr;
 }
@@ -105,6 +108,7 @@ void ShBaseFrame::CreateDecorations() {
   // 1. The status bar at the bottom edge.
   m_statusBar = new OWL::TStatusBar(this);
   Insert(*m_statusBar, OWL::TLocation::Bottom);
+  m_progressPainter = std::make_unique<StatusBarProgressPainter>(*m_statusBar);
   // 2. The tool bar at the top.
   CreateToolBar();
   // 3. The scroll tip.
@@ -138,9 +142,12 @@ void ShBaseFrame::SetupWindow() {
   ApplySavedPlacement();
   ResetMenu();
   if (m_infoDecoration != nullptr) m_infoDecoration->SetSizeInLines(GetProgramSettings()->LinesInfoWin);
+  // The status bar is where the progress of long operations shows.
+  if (m_progressPainter != nullptr) GetStatusProgress()->SetPainter(m_progressPainter.get());
 }
 
 void ShBaseFrame::CleanupWindow() {
+  if (GetStatusProgress()->GetPainter() == m_progressPainter.get()) GetStatusProgress()->SetPainter(nullptr);
   if (m_infoDecoration != nullptr) GetProgramSettings()->LinesInfoWin = m_infoDecoration->GetSizeInLines();
   MainDecoratedMDIFrame::CleanupWindow();
 }

@@ -13,6 +13,8 @@
 // frame without it.
 // Threads: the user-interface thread.
 
+#include <memory>
+
 #include "platform/owl/TGadgets.h"
 #include "shell/ui/MainDecoratedMDIFrame.h"
 
@@ -20,6 +22,7 @@ class InfoWindow;
 struct MainWindowPlacement;
 class ResizableDecoration;
 class ShBaseClient;
+class StatusBarProgressPainter;
 class WindowPosizione;
 
 class ShBaseFrame : public MainDecoratedMDIFrame {
@@ -69,6 +72,7 @@ class ShBaseFrame : public MainDecoratedMDIFrame {
   InfoWindow* m_infoWindow = nullptr;
   ResizableDecoration* m_infoDecoration = nullptr;
   WindowPosizione* m_tip = nullptr;
+  std::unique_ptr<StatusBarProgressPainter> m_progressPainter;
   bool m_decorated = false;
 };
 
