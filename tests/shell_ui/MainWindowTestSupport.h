@@ -74,8 +74,11 @@ class TestApp {
     InstallDocumentLinks();
     for (std::string& argument : m_arguments) m_argv.push_back(argument.data());
     m_argc = static_cast<int>(m_argv.size());
+    // What was installed before the application; the application installs its own.
+    m_previousDialogs = SetUserDialogs(nullptr);
+    SetUserDialogs(m_previousDialogs);
     m_app = std::make_unique<Pr2App>(m_argc, m_argv.data());
-    m_previousDialogs = SetUserDialogs(&dialogs);
+    SetUserDialogs(&dialogs);
   }
   ~TestApp() {
     m_app.reset();
@@ -84,9 +87,11 @@ class TestApp {
   }
   Pr2App& operator*() { return *m_app; }
   Pr2App* operator->() { return m_app.get(); }
-  // Start-up up to the start timer; the message dialog stays off.
+  // Start-up up to the start timer; the questions stay with the test's
+  // answerer and the message dialog stays off.
   void Start() {
     m_app->InitInstance();
+    SetUserDialogs(&dialogs);
     GetMsgMgr()->showDialog = false;
   }
   // Start-up and the start timer.

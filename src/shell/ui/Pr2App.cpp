@@ -23,6 +23,7 @@
 #include "shell/ui/ResizableDecoration.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
+#include "shell/ui/ShellUserDialogs.h"
 #include "shell/ui/pr2MDIChild.h"
 
 using namespace MainWindowIds;
@@ -143,6 +144,7 @@ Pr2App::Pr2App(int& argc, char** argv) : TApplication(GetProductCode(), argc, ar
 Pr2App::~Pr2App() {
   // The main window goes first: its clean-up still reads the settings.
   SetMainWindow(nullptr);
+  m_dialogs.reset();
   Step("portal deleted");
   m_portal.reset();
   if (m_globals) {
@@ -209,6 +211,8 @@ void Pr2App::InitInstance() {
   if (g_portalMaker != nullptr) m_portal = g_portalMaker();
   Step("portal");
   TApplication::InitInstance();
+  // The engine's questions and the message dialog, over the main window.
+  m_dialogs = std::make_unique<ShellDialogsScope>();
   Step("main window shown");
   ShBaseClient* client = GetShBaseClient();
   if (client != nullptr) client->CreateMessageWindow();

@@ -37,6 +37,7 @@ class DlgAboutApplication;
 class ImpostazioniProgramma;
 class ShBaseClient;
 class ShBaseFrame;
+class ShellDialogsScope;
 namespace OWL {
 class TMenu;
 }
@@ -152,6 +153,7 @@ class Pr2App : public OWL::TApplication, public IAppObject {
   uint32_t m_busyMark = 0;
   uint32_t (*m_ticks)() = nullptr;
   std::unique_ptr<IProgramPortal> m_portal;
+  std::unique_ptr<ShellDialogsScope> m_dialogs;
   PrinterN* m_printer = nullptr;
   std::unique_ptr<ImpostazioniProgramma> m_settingsOwned;
   std::vector<std::unique_ptr<sys::RunningMarker>> m_markers;
