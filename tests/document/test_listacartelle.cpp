@@ -356,6 +356,25 @@ TEST_F(ManagerTest, NewFileFromAnExampleBecomesAnUnnamedFile) {
   EXPECT_EQ(Utf8(document->GetFileName()), dir / "mine.ac2");
 }
 
+// Regression: the properties command opened its dialog without a parent.
+TEST_F(ManagerTest, PropertiesCommandOpensTheDialogOverTheMainWindow) {
+  class Shell : public IDocumentManagerShell {
+   public:
+    OWL::TWindow* GetMainWindow() override { return main; }
+    OWL::TWindow* main = nullptr;
+  } shell;
+  int mainWindow = 0;  // only its address is compared, never used as a window
+  shell.main = reinterpret_cast<OWL::TWindow*>(&mainWindow);
+  QulCartella* document = Open(dir / "a.ac2");
+  ASSERT_NE(document, nullptr);
+  IDocumentManagerShell* previous = SetDocumentManagerShell(&shell);
+  const bool handled = document->HandleCommand(2226);
+  SetDocumentManagerShell(previous);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(KindState().editProperties, 1);
+  EXPECT_EQ(KindState().propertiesParent, shell.main);
+}
+
 TEST_F(ManagerTest, NewEmptyFileThroughTheOutline) {
   class Shell : public IDocumentManagerShell {
    public:
