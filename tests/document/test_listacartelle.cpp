@@ -103,6 +103,21 @@ TEST_F(ManagerTest, OpenReadsTheFileLocksItAndRegistersIt) {
   EXPECT_EQ(ReadBytes(dir / "a.ac2"), fileBytes);
 }
 
+// Regression: the temporary files of killed saves stayed beside the
+// document for ever; opening it deletes them (and nothing else).
+TEST_F(ManagerTest, OpenRemovesTheTemporaryFilesOfKilledSaves) {
+  WriteBytes(dir / ".a.ac2.7f3a.tmp", fileBytes);
+  WriteBytes(dir / ".a.ac2.7f3a.bak.tmp", fileBytes);
+  WriteBytes(dir / ".a.ac2.notes.tmp", "kept");
+  WriteBytes(dir / ".b.ac2.7f3a.tmp", "kept");
+  ASSERT_NE(Open(dir / "a.ac2"), nullptr);
+  EXPECT_FALSE(Exists(dir / ".a.ac2.7f3a.tmp"));
+  EXPECT_FALSE(Exists(dir / ".a.ac2.7f3a.bak.tmp"));
+  EXPECT_TRUE(Exists(dir / ".a.ac2.notes.tmp"));
+  EXPECT_TRUE(Exists(dir / ".b.ac2.7f3a.tmp"));
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), fileBytes);
+}
+
 TEST_F(ManagerTest, OpeningAnOpenFileAnswersItWithoutReadingAgain) {
   QulCartella* first = Open(dir / "a.ac2");
   ASSERT_NE(first, nullptr);
