@@ -46,4 +46,26 @@ inline constexpr unsigned kBasicCurrency = 9019;         // "Basic Currency"
 inline constexpr unsigned kCurrency2 = 9020;             // "Currency 2"
 inline constexpr unsigned kColumnPeriodCredit = 9133;    // "PeriodCredit;Credit Per.;..."
 
+// --- Double-entry tables, views and menus ---
+inline constexpr unsigned kMenuAccount1 = 9001;          // "Account&1"; 9002, 9003 follow
+inline constexpr unsigned kTableAccounts = 5008;         // "Accounts;Accounts"
+inline constexpr unsigned kTableBudget = 5010;           // "Budget;Budget"
+inline constexpr unsigned kViewTransaction = 5011;       // "Transaction;Transaction"
+inline constexpr unsigned kViewBudget = 5012;            // "Budget;Budget"
+inline constexpr unsigned kViewPrint = 5013;             // "Print;Print"
+inline constexpr unsigned kViewPrevious = 5014;          // "Previous;Previous"
+inline constexpr unsigned kViewPeriod = 5015;            // "Period;Period"
+inline constexpr unsigned kViewBalances = 5016;          // "Balances;Balances"
+inline constexpr unsigned kViewOther = 5017;             // "Other;Other"
+inline constexpr unsigned kViewAccountsCurrency2 = 5018; // "Currency2;Currency 2"
+inline constexpr unsigned kTableTransactions = 5189;     // "Transactions;Transactions"
+inline constexpr unsigned kViewLock = 5190;              // "Lock;Lock"
+inline constexpr unsigned kViewCompleteVat = 5193;       // "CompleteVat;Complete VAT"
+inline constexpr unsigned kViewExpirationDate = 5195;    // "ExpirationDate;Expiration date"
+inline constexpr unsigned kViewCostCenters = 5196;       // "CostCenters;Cost centers"
+inline constexpr unsigned kTableAccountCard = 5502;      // "AccountCard;Account card"
+inline constexpr unsigned kViewBasicCurrency = 9142;     // "BasicCurrency;Basic currency"
+inline constexpr unsigned kViewCurrency = 9143;          // "Currency;Currency"
+inline constexpr unsigned kTableTotals = 9210;           // "Totals;Totals"
+
 }  // namespace StringIds

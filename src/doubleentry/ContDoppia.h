@@ -1,0 +1,85 @@
+#pragma once
+// ContDoppia: the kind of every double-entry accounting file (100.100 to
+// 100.150). It settles from the file kind whether the file keeps VAT and
+// foreign currencies, builds the tables of a new file (ContDoppiaSchemas.cpp),
+// supplies its menus and command table, and converts amounts between the
+// currencies of the file (ContDoppiaCurrency.cpp).
+//
+// The kind factory makes it (InstallDoubleEntryKind registers the maker); it
+// lives as long as its file. ConIva, ConMultiDivisa and TipoConta are fixed
+// at construction: converting a file to another kind makes a new file.
+//
+// Errors: nothing throws. Conversions answer false when they cannot compute
+// and leave their result empty.
+// Threads: the user-interface thread only.
+
+#include <memory>
+
+#include "accounting/ContBase.h"
+
+class BDTabDati;
+class ColonnaList;
+class DatiNuovaCartella;
+class QulCartella;
+
+class ContDoppia : public ContBase {
+ public:
+  // Commands of the kind's own table.
+  static constexpr unsigned kCmAccountingReport = 5012;
+  static constexpr unsigned kCmCreateNewYear = 5015;
+  static constexpr unsigned kCmUpdateOpeningBalances = 5016;
+  static constexpr unsigned kCmSearchDifference = 5018;
+  static constexpr unsigned kCmExchangeVariation = 9030;
+  static constexpr unsigned kCmEnhancedBalanceSheet = 9032;
+  static constexpr unsigned kCmEnhancedBalanceSheetGroups = 9033;
+  // The kind's two menus and the titles of its menu slots.
+  static constexpr int kMenuAccount1 = 9010;
+  static constexpr int kMenuAccount2 = 9017;
+
+  // The kind flags from the (group, kind) pair: currencies for 100.120 to
+  // 100.150, VAT for 100.110, 100.130 and 100.150.
+  ContDoppia(QulCartella* file, const TipoCartella& type, const DatiNuovaCartella& params);
+  ~ContDoppia() override;
+
+  // --- Hooks of QulAction ---
+  bool Find(OWL::TEventInfo& info) override;
+  bool CreateTables() override;
+  int GetMenuId(int n) override;
+  int GetMenuTitleId(int n) override;
+  bool OnFileMerged(QulCartella* other) override;
+
+  // --- Column lists of a new file (ContDoppiaSchemas.cpp) ---
+  ColonnaList BuildAccountsColumns() const;
+  ColonnaList BuildTransactionsColumns(bool forBudget) const;
+  ColonnaList BuildTotalsColumns() const;
+  ColonnaList BuildAccountCardColumns() const;
+  ColonnaList BuildVatReportColumns() const;
+
+  // --- Tables of a new file, with their views (ContDoppiaSchemas.cpp) ---
+  std::unique_ptr<BDTabDati> CreateAccountsTable() const;
+  std::unique_ptr<BDTabDati> CreateTransactionsTable() const;
+  std::unique_ptr<BDTabDati> CreateBudgetTable() const;
+  std::unique_ptr<BDTabDati> CreateTotalsTable() const;
+  std::unique_ptr<BDTabDati> CreateExchangeRatesTable() const;
+  std::unique_ptr<BDTabDati> CreateAccountCardTable() const;
+
+  // The exchange-rate accounts emptied, the currency fields removed from
+  // every Accounts and Transactions row (a file that lost its currencies).
+  void RemoveCurrencyData();
+
+  // Whether the second currency's rate was loaded (LoadCurrency2Rate).
+  bool IsCurrency2RateLoaded() const { return m_currency2RateLoaded; }
+
+ private:
+  static const OWL::TResponseTable& Responses();
+  void CmKindCommand(unsigned id);
+  void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);
+
+  std::unique_ptr<BDTabDati> CreateTransactionsLikeTable(int tableId, unsigned nameId,
+                                                         int displayGroup, bool forBudget) const;
+
+  bool m_currency2RateLoaded = false;
+};
+
+// Registers the maker of double-entry kind objects with the kind factory.
+void InstallDoubleEntryKind();
