@@ -29,6 +29,10 @@ inline constexpr unsigned kFrequency4Months = 3634;
 inline constexpr unsigned kFrequency6Months = 3635;
 inline constexpr unsigned kFrequencyYearly = 3636;
 inline constexpr unsigned kSegmentVoid = 5520;  // "Void"
+inline constexpr unsigned kSectionNotes = 9292;     // "Notes"
+inline constexpr unsigned kSectionHidden = 9293;    // "Hidden"
+inline constexpr unsigned kSectionHeading = 9302;   // "Heading"
+inline constexpr unsigned kSectionHeading2 = 9303;  // "Heading 2"
 
 // --- Accounting tables, views and column titles ---
 inline constexpr unsigned kViewBase = 3206;              // "Base;Base"
