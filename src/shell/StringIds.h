@@ -107,4 +107,36 @@ inline constexpr unsigned kMsgCcMinusNotUsed = 6151;            // "Minus sign i
 inline constexpr unsigned kMsgCc1NotInCurrency = 6152;          // "CC1 not in currency entered"; + 1 CC2, + 2 CC3
 inline constexpr unsigned kMsgCc1CurrencyWithVat = 6155;        // "CC1 account not in base currency and with VAT/Sales tax splitting"; + 1, + 2
 
+// --- Messages of double-entry rows ---
+inline constexpr unsigned kMsgRateBelowMinimum = 6105;        // "Exchange rate below minimum exchange rate"
+inline constexpr unsigned kMsgRateAboveMaximum = 6106;        // "Exchange rate above maximum exchange rate"
+inline constexpr unsigned kMsgRateNotCalculated = 6107;       // "The exchange rate input is not the one actually calculated"
+inline constexpr unsigned kMsgCurrencySymbolNotFound = 6108;  // "Currency symbol not found"
+inline constexpr unsigned kMsgBasicAmountMissing = 6110;      // "Basic currency amount missing"
+inline constexpr unsigned kMsgForeignAmountMissing = 6111;    // "Foreign currency amount missing"
+inline constexpr unsigned kMsgTwoBasicAmounts = 6112;         // "There are two different amounts, both in basic currency"
+inline constexpr unsigned kMsgRateWithBasicAmounts = 6113;    // "An exchange rate has been imput, but all amounts are in basic currency"
+inline constexpr unsigned kMsgNotTheFixedRate = 6114;         // "Warning: This isn't the fixed rate"
+inline constexpr unsigned kMsgMultiplierDiffers = 6115;       // "Warning: transaction multiplier is not the one from ..."
+inline constexpr unsigned kMsgCurrencyNotFound = 9400;        // "Currency symbol does not exist."
+inline constexpr unsigned kMsgRateMissing = 9501;             // "For this currency the opening or current exchange rate is missing"
+inline constexpr unsigned kMsgCostCenterWithBClass = 9502;    // "A cost center cannot have the BClass number"
+inline constexpr unsigned kMsgGroupWithBClass = 9505;         // "A group cannot have the BClass number"
+inline constexpr unsigned kMsgBClassNotValid = 9506;          // "BClass number not valid"
+inline constexpr unsigned kMsgProfitLossNotInBasic = 9512;    // "Warning: BClass 3 or 4 account not in basic currency"
+inline constexpr unsigned kMsgAccountWithoutBClass = 9513;    // "Warning: account without BClass"
+inline constexpr unsigned kMsgDebitNotFound = 9525;           // "Debit account not found"
+inline constexpr unsigned kMsgDebitCurrencyDiffers = 9526;    // "The transaction's currency is different from the debit ..."
+inline constexpr unsigned kMsgDebitVatNotInBasic = 9527;      // "Debit account with VAT/Sales tax and not in basic currency"
+inline constexpr unsigned kMsgDebitVatWithoutAccount = 9528;  // "Warning: VAT/Sales tax in debit without debit account"
+inline constexpr unsigned kMsgDebitNoBClass = 9529;           // "Warning: Debit account has no BClass"
+inline constexpr unsigned kMsgCreditNotFound = 9530;          // "Credit account not found"
+inline constexpr unsigned kMsgCreditCurrencyDiffers = 9531;   // "The transaction's currency is different from the credit ..."
+inline constexpr unsigned kMsgCreditVatNotInBasic = 9532;     // "Credit account with VAT/Sales tax and not in basic currency"
+inline constexpr unsigned kMsgCreditVatWithoutAccount = 9533; // "Warning: VAT/Sales tax in credit without credit account"
+inline constexpr unsigned kMsgCreditNoBClass = 9534;          // "Warning: Credit account has no BClass"
+inline constexpr unsigned kMsgDebitSegmentMissing = 9535;     // "Warning: Debit account segment not found "
+inline constexpr unsigned kMsgCreditSegmentMissing = 9536;    // "Warning: Credit account segment not found "
+inline constexpr unsigned kMsgVatNetAmountInCurrency = 9540;  // "Warning: VAT/Sales tax with net amount not in basic currency"
+
 }  // namespace StringIds
