@@ -21,6 +21,9 @@ class BDTabDati;
 class ColonnaList;
 class DatiNuovaCartella;
 class QulCartella;
+class Riga;
+class TipoContiDoppia;
+class TipoMovDoppia;
 
 class ContDoppia : public ContBase {
  public:
@@ -67,14 +70,57 @@ class ContDoppia : public ContBase {
   // every Accounts and Transactions row (a file that lost its currencies).
   void RemoveCurrencyData();
 
-  // Whether the second currency's rate was loaded (LoadCurrency2Rate).
+  // --- Rows read into records (ContDoppiaRows.cpp) ---
+  // Reset, then the values and checks of an Accounts row; tables and row
+  // are left as they are. True.
+  bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row, TipoContiDoppia& record);
+  // The same for a Transactions or Budget row. True.
+  bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia& record);
+  // One message per flag of the record, with the table, the record's row
+  // and column 0.
+  void ReportAccountRowErrors(BDTabDati* table, const TipoContiDoppia& record);
+  void ReportTransactionRowErrors(BDTabDati* table, const TipoMovDoppia& record);
+
+  // --- Currency conversions (ContDoppiaCurrency.cpp) ---
+  // Results are amount texts, empty for zero. A rate row is a Riga with the
+  // ExchangeRates fields of one currency.
+  //
+  // The rate, multiplier and decimals of the second currency into the base
+  // data; the loaded flag is set whether the currency has a rate or not
+  // (not in a file without currencies).
+  void LoadCurrency2Rate();
   bool IsCurrency2RateLoaded() const { return m_currency2RateLoaded; }
+  // The current rate row of a currency (a row with rate 1 for the basic
+  // currency); false when the currency has none.
+  bool FindCurrencyRateRow(const CStringWBase& currency, Riga& rateRow) const;
+  // An amount in the basic currency typed as an amount in currency, in the
+  // file's amount format.
+  void BasicFromCurrencyAmount(const CStringWBase& amountCurrency, CStringWBase& output) const;
+  // A basic amount into the row's currency, in the currency amount format.
+  void CurrencyFromBasicAmount(const Riga& rateRow, const CStringWBase& basic,
+                               CStringWBase& output) const;
+  // An amount in currency into the basic currency at the row's rate (through
+  // the euro for a euro-referenced row, whose Rate becomes the effective
+  // one), in the file's amount format; false when the rate is missing.
+  bool CurrencyToBasicAtRate(Riga& rateRow, const CStringWBase& amountCurrency,
+                             CStringWBase& output) const;
+  // The same at the opening rate (the row is taken as a copy).
+  bool CurrencyToBasicAtOpeningRate(Riga rateRow, const CStringWBase& amountCurrency,
+                                    CStringWBase& output) const;
+  // The rate linking the two amounts, 12 decimals; true and empty when an
+  // amount is empty, false when one is zero.
+  bool ComputeExchangeRate(const CStringWBase& multiplier, const CStringWBase& amountCurrency,
+                           const CStringWBase& amountBasic, CStringWBase& rate) const;
+  // The amount in the second currency; false when its rate was not loaded.
+  bool ConvertToCurrency2(const CStringWBase& currency, const CStringWBase& amountCurrency,
+                          const CStringWBase& amountBasic, CStringWBase& output) const;
 
  private:
   static const OWL::TResponseTable& Responses();
   void CmKindCommand(unsigned id);
   void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);
 
+  void ReadPostingAccount(const Riga& row, bool debitSide, TipoMovDoppia& record);
   std::unique_ptr<BDTabDati> CreateTransactionsLikeTable(int tableId, unsigned nameId,
                                                          int displayGroup, bool forBudget) const;
 

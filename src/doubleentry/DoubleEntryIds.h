@@ -171,8 +171,7 @@ inline constexpr int kRowClass9 = 11;
 inline constexpr int kRowCount = 12;
 }  // namespace totals
 
-// --- ExchangeRates (105) rate rows; 1030 to 1034 only in a row made up for
-// a currency quoted through a reference currency ---
+// --- ExchangeRates (105) rate rows ---
 namespace rate {
 inline constexpr int kCurrency = 1010;
 inline constexpr int kMultiplier = 1013;
@@ -183,11 +182,6 @@ inline constexpr int kRateMax = 1017;
 inline constexpr int kDate = 1019;
 inline constexpr int kIsFixed = 1020;
 inline constexpr int kDecimalPoints = 1022;
-inline constexpr int kReference = 1030;
-inline constexpr int kReferenceLeg1 = 1031;
-inline constexpr int kReferenceLeg2 = 1032;
-inline constexpr int kReferenceLeg1Opening = 1033;
-inline constexpr int kReferenceLeg2Opening = 1034;
 }  // namespace rate
 
 }  // namespace dbl
