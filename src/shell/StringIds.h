@@ -109,6 +109,10 @@ inline constexpr unsigned kMsgCc1NotInCurrency = 6152;          // "CC1 not in c
 inline constexpr unsigned kMsgCc1CurrencyWithVat = 6155;        // "CC1 account not in base currency and with VAT/Sales tax splitting"; + 1, + 2
 
 // --- Messages of double-entry rows ---
+inline constexpr unsigned kMsgAccountExists = 6051;           // "This account/category already exists"
+inline constexpr unsigned kMsgGroupWithAccount = 6054;        // "If there's a group there cannot be an account"
+inline constexpr unsigned kMsgOpeningWithoutAccount = 6067;   // "There is an opening balance but no account"
+inline constexpr unsigned kMsgMinusIsSegmentSeparator = 6068; // "Minus (-) sign is used as segments separators"
 inline constexpr unsigned kMsgRateBelowMinimum = 6105;        // "Exchange rate below minimum exchange rate"
 inline constexpr unsigned kMsgRateAboveMaximum = 6106;        // "Exchange rate above maximum exchange rate"
 inline constexpr unsigned kMsgRateNotCalculated = 6107;       // "The exchange rate input is not the one actually calculated"
