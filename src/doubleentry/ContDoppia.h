@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "accounting/ContBase.h"
+#include "doubleentry/TipoMovDoppia.h"
 
 class BDTabDati;
 class ColonnaList;
@@ -23,7 +24,6 @@ class DatiNuovaCartella;
 class QulCartella;
 class Riga;
 class TipoContiDoppia;
-class TipoMovDoppia;
 
 class ContDoppia : public ContBase {
  public:
@@ -50,6 +50,12 @@ class ContDoppia : public ContBase {
   int GetMenuId(int n) override;
   int GetMenuTitleId(int n) override;
   bool OnFileMerged(QulCartella* other) override;
+  // Before (changing) and after (changed) every cell or row change (column
+  // -1) of a table: Accounts, Transactions and Budget keep the running
+  // totals; VatCodes and the memorized texts have their own hooks. False
+  // when the change guard refuses the change (a loop).
+  bool OnCellChanging(int table, int row, int column) override;
+  bool OnCellChanged(int table, int row, int column) override;
 
   // --- Column lists of a new file (ContDoppiaSchemas.cpp) ---
   ColonnaList BuildAccountsColumns() const;
@@ -80,6 +86,43 @@ class ContDoppia : public ContBase {
   // and column 0.
   void ReportAccountRowErrors(BDTabDati* table, const TipoContiDoppia& record);
   void ReportTransactionRowErrors(BDTabDati* table, const TipoMovDoppia& record);
+
+  // --- Row hooks and postings (ContDoppiaHooks.cpp) ---
+  // The hook of each table; after false is the call before the change.
+  void OnAccountRowChange(bool after, int rowIndex, int column);
+  void OnTransactionRowChange(bool after, int rowIndex, int column);
+  void OnBudgetRowChange(bool after, int rowIndex, int column);
+  // 1353, 1354 and 1123 of the row from its Amount and VAT split (the VAT
+  // fields are written when they change); true when the row changed.
+  bool ComputePostingAmounts(Riga& row, int rowIndex);
+  // The VatCode of the one account of the row that has one (forced, or when
+  // the row has none); true when written.
+  bool TakeVatCodeFromAccounts(Riga& row, int rowIndex, bool force);
+  // CalculateBasicAmount on the row read into a record. True.
+  bool UpdateBasicAmount(Riga& row, int rowIndex);
+  // Currency, rate, multiplier and Amount of a row from its AmountCurrency.
+  void CalculateBasicAmount(Riga& row, const TipoMovDoppia& record);
+  // The currency columns of an imported row completed from what it has.
+  void CompleteCurrencyColumns(Riga& row, const TipoMovDoppia& record);
+  // 1400 to 1403 and the shared computed amounts; true when one changed.
+  bool UpdateAccountAmountColumns(Riga& row, const TipoMovDoppia& record);
+  // The postings of one row in a mode (ContBase::kPost...), added or taken
+  // out. True unless a table is missing.
+  bool PostDebitAccount(const TipoMovDoppia& record, bool add, int mode);
+  bool PostCreditAccount(const TipoMovDoppia& record, bool add, int mode);
+  bool PostVatAccount(const TipoMovDoppia& record, bool add, int mode);
+  bool PostCostCenter1(const TipoMovDoppia& record, bool add, int mode);
+  bool PostCostCenter2(const TipoMovDoppia& record, bool add, int mode);
+  bool PostCostCenter3(const TipoMovDoppia& record, bool add, int mode);
+  // An amount in currency on an Accounts (100) or Categories (101) row: a
+  // negative one as a credit, any other as a debit; false without the table.
+  bool PostCurrencyAmount(const CStringWBase& amountCurrency, int tableId, int row, bool add,
+                          int mode);
+  bool PostCurrencyDebit(const CStringWBase& amount, int tableId, int row, bool add, int mode);
+  bool PostCurrencyCredit(const CStringWBase& amount, int tableId, int row, bool add, int mode);
+  // The amount into Opening (opening) or Balance of the Totals rows of the
+  // BClass; nothing for an empty amount or a BClass without rows.
+  bool PostToTotals(int bClass, const CStringWBase& amount, bool add, bool opening);
 
   // --- Currency conversions (ContDoppiaCurrency.cpp) ---
   // Results are amount texts, empty for zero. A rate row is a Riga with the
@@ -120,7 +163,22 @@ class ContDoppia : public ContBase {
   void CmKindCommand(unsigned id);
   void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);
 
+  // The memorized-texts table of a file.
+  static constexpr int kMemorizedTextsTable = 1001;
+  // Period fields of the currency amounts (no column).
+  static constexpr int kPeriodBeginCurrency = 1235;
+  static constexpr int kPeriodDebitCurrency = 1236;
+  static constexpr int kPeriodCreditCurrency = 1237;
+
   void ReadPostingAccount(const Riga& row, bool debitSide, TipoMovDoppia& record);
+  bool DispatchRowChange(bool after, int tableId, int row, int column);
+  void OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex, int column);
+  CStringW TransactionCurrency(const Riga& row, const TipoMovDoppia& record) const;
+  bool PostAccountSide(const TipoMovDoppia::Account& account, const CStringW& amount,
+                       const CStringW& amountCurrency, bool add, int mode);
+  bool PostCostCenter(const TipoMovDoppia& record, int which, bool add, int mode);
+  bool PostCurrencySide(const CStringWBase& amount, int tableId, int row, bool add, int mode,
+                        bool credit);
   std::unique_ptr<BDTabDati> CreateTransactionsLikeTable(int tableId, unsigned nameId,
                                                          int displayGroup, bool forBudget) const;
 
