@@ -22,6 +22,7 @@ class BDTabDati;
 class ColonnaList;
 class DatiNuovaCartella;
 class QulCartella;
+class StruTotaliGruppi;
 class Riga;
 class TipoContiDoppia;
 
@@ -56,6 +57,31 @@ class ContDoppia : public ContBase {
   // when the change guard refuses the change (a loop).
   bool OnCellChanging(int table, int row, int column) override;
   bool OnCellChanged(int table, int row, int column) override;
+  // F9: the group totals of Accounts, then every account row reread.
+  void Recalculate() override;
+  // Shift+F9: every running total cleared and rebuilt by replaying every
+  // row through the row hooks, then the group totals.
+  void RecheckAll() override;
+  // After an edit: the group totals when they are out of date and the file
+  // does not recalculate manually.
+  void UpdatePendingTotals(bool now) override;
+
+  // --- Recalculation (ContDoppiaRecalc.cpp) ---
+  // The amount columns of Accounts (1024 to 1038, and the currency
+  // columns of a multi-currency file) as sum columns of a totaliser.
+  void AddDefaultSumColumns(StruTotaliGruppi& totals) const;
+  // The group totals of a table (Accounts: with the exchange differences
+  // first), the budget and prior differences, and the views told.
+  void RecalculateGroupTotals(BDTabDati* table, bool markLeaves, const StruTotaliGruppi* extra);
+  // Every row of the table read and checked again; with report its
+  // messages; the rows' message levels set.
+  void RereadAccountRows(BDTabDati* table, bool report);
+  // BalanceCalculated and ExchangeDifference of every account, their sum
+  // booked on the exchange profit or loss account, and the second-currency
+  // columns. A missing exchange account is always reported.
+  void CalculateExchangeDifferences(BDTabDati* table, bool reportMissingAccount);
+  // The amount columns written again with the file's formats.
+  void ReformatAmountColumns();
 
   // --- Column lists of a new file (ContDoppiaSchemas.cpp) ---
   ColonnaList BuildAccountsColumns() const;

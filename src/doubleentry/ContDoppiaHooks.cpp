@@ -122,7 +122,12 @@ bool ContDoppia::DispatchRowChange(bool after, int tableId, int row, int column)
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
   if (table == nullptr) return true;
   StackNotifyChange* guard = GetStackNotifyChange();
-  if (!guard->Push(table, row, column, !after)) return false;
+  if (!guard->Push(table, row, column, !after)) {
+    // The change may be applied without its postings: the totals can no
+    // longer be trusted until the accounting is rechecked.
+    GetBaseData().DeveRicalcolareTutto = true;
+    return false;
+  }
   switch (tableId) {
     case acc::table::kAccounts:
       OnAccountRowChange(after, row, column);

@@ -109,6 +109,8 @@ inline constexpr unsigned kMsgCc1NotInCurrency = 6152;          // "CC1 not in c
 inline constexpr unsigned kMsgCc1CurrencyWithVat = 6155;        // "CC1 account not in base currency and with VAT/Sales tax splitting"; + 1, + 2
 
 // --- Messages of double-entry rows ---
+inline constexpr unsigned kMsgRecalculationInterrupted = 3129; // "Recalculation interrupted"
+inline constexpr unsigned kMsgExchangeAccountNotFound = 9414;  // "Account 'Profit exchange rate' not found ..."
 inline constexpr unsigned kMsgAccountExists = 6051;           // "This account/category already exists"
 inline constexpr unsigned kMsgGroupWithAccount = 6054;        // "If there's a group there cannot be an account"
 inline constexpr unsigned kMsgOpeningWithoutAccount = 6067;   // "There is an opening balance but no account"
