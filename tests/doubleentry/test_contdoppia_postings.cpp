@@ -10,6 +10,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "foundation/StackNotifyChange.h"
 #include "test_doubleentry_support.h"
 
 using namespace dbltest;
@@ -280,4 +281,23 @@ TEST_F(PostingTest, ForeignCurrencyAmountsAndAccountOpening) {
   EXPECT_EQ(Account("1030", dbl::account::kOpening), "");
   EXPECT_EQ(Account("1030", dbl::account::kBalance), "");
   EXPECT_EQ(kind.GetAccounts()->GetRows().GetAt(account)->messageLevel, 2);
+}
+
+// A change the loop guard refuses cannot post: the file is marked for a
+// recheck instead of keeping totals that silently disagree with the rows.
+TEST_F(PostingTest, RefusedChangeMarksTheFileForARecheck) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 100, 100));
+  const int row = AddTransaction(Transaction("1000", "2000", "10.00"));
+  EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
+  BDTabDati* transactions = kind.GetTransactions();
+  StackNotifyChange* guard = GetStackNotifyChange();
+  ASSERT_TRUE(guard->Push(transactions, row, dbl::trans::kAmount, false));
+  transactions->SetCellValue(row, dbl::trans::kAmount, W("20"));
+  guard->Pop();
+  EXPECT_TRUE(kind.GetBaseData().DeveRicalcolareTutto);
+  kind.RecheckAll();
+  EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
+  EXPECT_EQ(Movements("1000"), Utf8(transactions->GetRows().GetAt(row)->GetField(dbl::trans::kAmount)) +
+                                   "//" +
+                                   Utf8(transactions->GetRows().GetAt(row)->GetField(dbl::trans::kAmount)));
 }
