@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "document/StoriaUndo.h"
 #include "foundation/StackNotifyChange.h"
 #include "test_doubleentry_support.h"
 
@@ -253,31 +256,66 @@ TEST_F(RecalcTest, SecondCurrencyEqualToTheBasicCurrency) {
   EXPECT_EQ(Cell("3000", dbl::account::kCreditCurrency2), "100.00");
 }
 
-// Seeded random edits (amounts, both accounts, dates, currencies, rows
-// inserted, replaced and deleted, openings and BClass of accounts): after
-// every batch the totals kept by the hooks equal those of a recheck.
+// Seeded random edits on books with nested groups, VAT codes and foreign
+// currencies: amounts, both accounts, dates, currencies, amounts in
+// currency and rates, VAT codes, rows inserted, replaced and deleted, undo
+// and redo, openings, BClass and groups of accounts. After every batch the
+// totals kept by the hooks equal those of a recheck from scratch. The number
+// of edits per batch comes from QUILLO_RANDOM_EDITS when it is set (a long
+// run outside CI).
 TEST_F(RecalcTest, RandomEditsKeepTheTotalsOfARecheck) {
-  for (const TipoCartella& type : {TipoCartella(100, 100, 100), TipoCartella(100, 120, 100)}) {
+  const char* configured = std::getenv("QUILLO_RANDOM_EDITS");
+  const int editsPerBatch = configured != nullptr ? std::max(1, std::atoi(configured) / 6) : 60;
+  for (const TipoCartella& type : {TipoCartella(100, 100, 100), TipoCartella(100, 130, 100)}) {
     SCOPED_TRACE(type.kind);
     ContDoppia& kind = MakeChart(type);
+    const bool vat = kind.GetBaseData().ConIva;
+    const bool currencies = kind.GetBaseData().ConMultiDivisa;
+    if (vat) {
+      RigaList& codes = kind.GetVatCodes()->GetRows();
+      codes.RemoveAll();
+      codes.AppendRow(MakeRow({{1011, "V8"}, {1016, "8.00"}, {1017, "1000"}}), true);
+      codes.AppendRow(MakeRow({{1011, "D8"}, {1016, "8.00"}, {1017, "2000"}, {1015, "1"}}), true);
+      codes.AppendRow(MakeRow({{1011, "N2"}, {1016, "2.50"}, {1017, "1000"}, {1018, "1"}}), true);
+      kind.RebuildKeyIndexes(true);
+    }
     BDTabDati& transactions = *kind.GetTransactions();
     BDTabDati& accounts = *kind.GetAccounts();
     std::mt19937 random(20251212u + static_cast<unsigned>(type.kind));
     const char* codes[] = {"1000", "1010", "2000", "3000", "4000", "", "9999"};
     const char* dates[] = {"20250105", "20250210", ""};
+    const char* vatCodes[] = {"", "V8", "D8", "N2", "-V8"};
+    const char* rates[] = {"", "1.05", "1.2", "0.98"};
+    const char* currencyCodes[] = {"", "EUR", "CHF", "USD"};
+    const char* groups[] = {"10", "20", "3", "4", ""};
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     auto amount = [&]() {
       return std::to_string(pick(100000)) + "." + std::to_string(10 + pick(90));
     };
+    auto randomRow = [&]() {
+      Riga row = Transaction(dates[pick(3)], codes[pick(7)], codes[pick(7)], amount());
+      if (vat && pick(2) == 0) row.SetField(dbl::trans::kVatCode, W(vatCodes[pick(5)]));
+      return row;
+    };
+    auto randomAccount = [&]() {
+      int32_t row = -1;
+      kind.FindAccountInAccounts(W(codes[pick(5)]), row);
+      return row;
+    };
     for (int batch = 0; batch < 6; ++batch) {
-      for (int edit = 0; edit < 40; ++edit) {
+      for (int edit = 0; edit < editsPerBatch; ++edit) {
         const int rows = transactions.GetRowCount();
         const int target = rows > 0 ? pick(rows) : 0;
-        switch (pick(8)) {
+        switch (pick(16)) {
           case 0:
           case 1:
-            AddTransaction(Transaction(dates[pick(3)], codes[pick(7)], codes[pick(7)], amount()));
+          case 14:
+          case 15: {
+            RigaList added;
+            added.AppendRow(randomRow(), true);
+            file->InsertRows(&transactions, 0, true, added, pick(rows + 1));
             break;
+          }
           case 2:
             if (rows > 0) transactions.SetCellValue(target, dbl::trans::kAmount, W(amount()));
             break;
@@ -289,33 +327,50 @@ TEST_F(RecalcTest, RandomEditsKeepTheTotalsOfARecheck) {
             }
             break;
           case 4:
-            if (rows > 1) file->DeleteRows(&transactions, false, target, 1);
+            if (rows > 1) file->DeleteRows(&transactions, true, target, 1);
             break;
           case 5:
-            if (rows > 0) {
-              file->ReplaceRow(&transactions, target,
-                               Transaction(dates[pick(3)], codes[pick(7)], codes[pick(7)], amount()));
+            if (rows > 0) file->ReplaceRow(&transactions, target, randomRow());
+            break;
+          case 6:
+            if (rows > 0) transactions.SetCellValue(target, dbl::trans::kDate, W(dates[pick(3)]));
+            break;
+          case 7:
+            if (vat && rows > 0) {
+              transactions.SetCellValue(target, dbl::trans::kVatCode, W(vatCodes[pick(5)]));
             }
             break;
-          case 6: {
-            int32_t row = -1;
-            kind.FindAccountInAccounts(W(codes[pick(5)]), row);
-            const int column = kind.GetBaseData().ConMultiDivisa ? dbl::account::kOpeningCurrency
-                                                                 : dbl::account::kOpening;
+          case 8:
+            if (currencies && rows > 0) {
+              transactions.SetCellValue(target, dbl::trans::kExchangeCurrency,
+                                        W(currencyCodes[pick(4)]));
+              transactions.SetCellValue(target, dbl::trans::kExchangeRate, W(rates[pick(4)]));
+              transactions.SetCellValue(target, dbl::trans::kAmountCurrency, W(amount()));
+            }
+            break;
+          case 9:
+            file->GetUndoHistory().Undo();
+            break;
+          case 10:
+            file->GetUndoHistory().Redo();
+            break;
+          case 11: {
+            const int row = randomAccount();
+            const int column = currencies ? dbl::account::kOpeningCurrency : dbl::account::kOpening;
             if (row >= 0) accounts.SetCellValue(row, column, W(amount()));
             break;
           }
-          default: {
-            int32_t row = -1;
-            kind.FindAccountInAccounts(W(codes[pick(5)]), row);
-            const char* classes[] = {"1", "2", "3", "4", "7"};
-            if (row >= 0) accounts.SetCellValue(row, dbl::account::kBClass, W(classes[pick(5)]));
+          case 12: {
+            const int row = randomAccount();
+            const char* classes[] = {"1", "2", "3", "4", "7", ""};
+            if (row >= 0) accounts.SetCellValue(row, dbl::account::kBClass, W(classes[pick(6)]));
             break;
           }
-        }
-        if (kind.GetBaseData().ConMultiDivisa && transactions.GetRowCount() > 0 && pick(4) == 0) {
-          const int row = pick(transactions.GetRowCount());
-          transactions.SetCellValue(row, dbl::trans::kAmountCurrency, W(amount()));
+          default: {
+            const int row = randomAccount();
+            if (row >= 0) accounts.SetCellValue(row, dbl::account::kGr, W(groups[pick(5)]));
+            break;
+          }
         }
       }
       kind.Recalculate();
@@ -324,5 +379,12 @@ TEST_F(RecalcTest, RandomEditsKeepTheTotalsOfARecheck) {
       ASSERT_EQ(Snapshot(), incremental) << "batch " << batch;
       EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
     }
+    // The books did move.
+    int accountsWithDebit = 0;
+    for (const char* code : {"1000", "1010", "2000", "3000", "4000"}) {
+      if (!Cell(code, dbl::account::kDebit).empty()) ++accountsWithDebit;
+    }
+    EXPECT_GE(accountsWithDebit, 4);
+    EXPECT_GE(transactions.GetRowCount(), 30);
   }
 }
