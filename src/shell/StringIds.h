@@ -94,10 +94,6 @@ inline constexpr unsigned kMsgMergeVatCodeDiffers = 5659;       // "Merge: same 
 inline constexpr unsigned kMsgPossibleDifference = 5665;        // "Possible difference (from row: @1  - to row: @2)"
 inline constexpr unsigned kInfoAmountType = 5690;               // "Transaction amount is 0 (or null)=with VAT/Sales tax, ..."
 inline constexpr unsigned kInfoAmountTypeFirst = 5691;          // + amount type: 5691, 5692, 5693
-inline constexpr unsigned kMsgAccountExists = 6051;             // "This account/category already exists"
-inline constexpr unsigned kMsgGroupWithAccount = 6054;          // "If there's a group there cannot be an account"
-inline constexpr unsigned kMsgOpeningWithoutAccount = 6067;     // "There is an opening balance but no account"
-inline constexpr unsigned kMsgMinusIsSegmentSeparator = 6068;   // "Minus (-) sign is used as segments separators"
 inline constexpr unsigned kMsgBalanceNotZero = 7070;            // "Transaction balance not at zero"
 inline constexpr unsigned kMsgCategoryNotFound = 7071;          // "Category not found"
 inline constexpr unsigned kMsgAccountNotFound = 7072;           // "Account not found"
