@@ -2,7 +2,11 @@
 // the language module, the recent files of the File menu, files named on
 // the command line, the version check's question, the splash and the About
 // box, the messages window.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
+
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -14,10 +18,12 @@
 #include "document/ListaCartelle.h"
 #include "foundation/AppGlobals.h"
 #include "foundation/FilePaths.h"
+#include "foundation/LocaleInfo.h"
 #include "foundation/ProgramIdentity.h"
 #include "platform/owl/TAccelTable.h"
 #include "platform/owl/TListBox.h"
 #include "platform/owl/TMenu.h"
+#include "platform/sys/Locale.h"
 #include "platform/sys/RunningMarker.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/InfoPane.h"
@@ -315,6 +321,49 @@ TEST(MainWindow, ActivatingTheMessagesWindowClearsThePaneAndShowsTheNoFileMenu) 
 }  // namespace
 
 namespace {
+
+// LC_ALL set for one test; the previous value comes back afterwards.
+class ScopedLcAll {
+ public:
+  explicit ScopedLcAll(const char* value) {
+    const char* previous = ::getenv("LC_ALL");
+    m_had = previous != nullptr;
+    if (m_had) m_previous = previous;
+    ::setenv("LC_ALL", value, 1);
+  }
+  ~ScopedLcAll() {
+    if (m_had) ::setenv("LC_ALL", m_previous.c_str(), 1);
+    else ::unsetenv("LC_ALL");
+  }
+
+ private:
+  bool m_had = false;
+  std::string m_previous;
+};
+
+TEST(MainWindow, TheDesktopsLocaleChangeReloadsTheNumberFormat) {
+  sys::LocaleConventions german;
+  if (!sys::ReadLocaleConventions("de_DE.UTF-8", german)) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  ScopedTempHome home;
+  ScopedLcAll c("C");
+  TestApp app({"quillo"});
+  ASSERT_TRUE(app.StartAndRunTimer());
+  ASSERT_NE(GetAppLocaleInfo(), nullptr);
+  EXPECT_EQ(GetAppLocaleInfo()->GetDecimalSeparator(), u'.');
+
+  ScopedLcAll comma("de_DE.UTF-8");
+  // The user's locale changed, but nothing told the program yet; a widget's
+  // own locale change is no notice from the desktop either.
+  QObject someWidget;
+  QEvent widgetChange(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(&someWidget, &widgetChange);
+  EXPECT_EQ(GetAppLocaleInfo()->GetDecimalSeparator(), u'.');
+
+  QEvent desktopChange(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &desktopChange);
+  EXPECT_EQ(GetAppLocaleInfo()->GetDecimalSeparator(), u',');
+  EXPECT_EQ(GetAppLocaleInfo()->GetThousandsSeparator(), u'.');
+}
 
 TEST(MainWindow, LongOperationsShowTheirProgressInTheStatusBar) {
   ScopedTempHome home;

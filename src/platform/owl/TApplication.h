@@ -8,6 +8,9 @@
 // the main window is destroyed or PostQuitMessage ends it, and answers
 // TermInstance(status).
 //
+// A change of the desktop's locale reaches EvSettingChange with the section
+// "intl" (the desktop's own setting-change notice, as Qt passes it on).
+//
 // While the object exists the engine asks the user through the layer's
 // message boxes and file dialogs (shell/UserDialogs.h), uses the desktop's
 // clipboard (platform/sys/ClipboardInterface.h), the keyboard state (the
@@ -63,11 +66,16 @@ class TApplication : public TEventHandler {
   void PostQuitMessage(int status);
   // Handles the messages waiting now, without waiting for more.
   void PumpWaitingMessages();
+  // Hands a change of the desktop's settings to EvSettingChange.
+  void NotifySettingChange(const CStringW& section);
 
  protected:
   virtual void InitInstance();
   virtual void InitMainWindow();
   virtual int TermInstance(int status);
+  // The desktop's settings changed; the section names which ("intl": the
+  // locale). Nothing by default.
+  virtual void EvSettingChange(const CStringW& section);
 
  private:
   std::unique_ptr<TApplicationPrivate> d;

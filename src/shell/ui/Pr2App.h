@@ -126,6 +126,7 @@ class Pr2App : public OWL::TApplication, public IAppObject {
   void InitInstance() override;
   void InitMainWindow() override;
   int TermInstance(int status) override;
+  void EvSettingChange(const CStringW& section) override { SettingChanged(section); }
 
  protected:
   bool Find(OWL::TEventInfo& info) override;
