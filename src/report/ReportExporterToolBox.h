@@ -21,8 +21,14 @@
 //
 // Failures answer false: no document, an unknown filter, a cancelled layout
 // (nothing is written), warnings the observer refused, an export that failed
-// (its error is reported through the message manager) and a file that could
-// not be written (no partial file is left).
+// (its error is reported through the message manager), a page range that
+// selects no page (reported; nothing is written), an exception out of the
+// export or the writing (caught at the call and on the export thread,
+// reported) and a file that could not be written (no partial file is left).
+//
+// Layout warnings go to the producer's warning observer; without one they are
+// counted per kind and shown through the message manager, and the output
+// goes on.
 //
 // Page size: from the "size" of the sheet's "@page" rule (GetDocumentPageSize);
 // a size the rule leaves open is A4 in the rule's orientation.
@@ -59,7 +65,8 @@ class ReportExporterToolBox {
   };
   enum FilterNumber { FilterPdf = 0, FilterExcel = 1, FilterHtml = 2, FilterClipboard = 3 };
   // How a layout behind the progress box ended.
-  enum class LayoutResult { Done, Cancelled, Refused };
+  // Failed: the export threw or selected no page (the user was told).
+  enum class LayoutResult { Done, Cancelled, Refused, Failed };
 
   // The page size comes from the sheet (GetDocumentPageSize).
   ReportExporterToolBox(DocumentNode* document, ICssStyleSheet* sheet);
@@ -102,8 +109,12 @@ class ReportExporterToolBox {
   // information, first page number and page range to the filter.
   void ApplySettings(IOutFilter& filter) const;
   // Hands the filter's layout warnings to the observer; false when the
-  // observer does not confirm. True without filter or observer.
+  // observer does not confirm. True without filter; without an observer the
+  // warnings go to the message manager (one message per kind, with the
+  // count) and the answer is true.
   bool ReportWarnings(IOutFilter* filter) const;
+  // False (reported) when the filter's last export selected no page.
+  static bool CheckPagesSelected(const IOutFilter& filter);
   // Lays the document out with the filter on an export thread behind the
   // installed progress box; waits for the thread in every case. `exported`
   // (when given) receives the filter's Export answer.
@@ -132,6 +143,7 @@ class ReportExporterToolBox {
   // The filter's export on the calling thread with the status-bar progress;
   // false (reported) when it failed or the observer refused the warnings.
   bool ExportHere(IOutFilter& filter, ICssStyleSheet* sheet);
+  bool ExportToFileUnguarded(OWL::TWindow* parent, int filterNumber, ICssStyleSheet* sheet, bool display);
 
   int m_outputLanguage = 0;
   float m_pageWidth = 0;

@@ -46,4 +46,15 @@ inline constexpr unsigned kBasicCurrency = 9019;         // "Basic Currency"
 inline constexpr unsigned kCurrency2 = 9020;             // "Currency 2"
 inline constexpr unsigned kColumnPeriodCredit = 9133;    // "PeriodCredit;Credit Per.;..."
 
+// --- Report output ---
+inline constexpr unsigned kPdfError = 3081;            // "Error creating Pdf file"
+inline constexpr unsigned kCannotSaveInvalidPath = 3082;  // "Error: saving to disk not possible. Invalid file path ..."
+inline constexpr unsigned kLayoutTextsClipped = 9900;  // "@1 texts did not fit their space and were cut"
+inline constexpr unsigned kLayoutContentDropped = 9901;  // "@1 pieces of content did not fit on a page and were left out"
+inline constexpr unsigned kExportFailed = 9902;        // "Error: the output could not be completed"
+inline constexpr unsigned kNoPageInRange = 9903;       // "No page of the document lies in the chosen page range: nothing was output"
+
+// --- Help ---
+inline constexpr unsigned kNoHelpInstalled = 9904;     // "No help is installed"
+
 }  // namespace StringIds
