@@ -15,6 +15,7 @@
 #include "report/IExportUi.h"
 #include "report/ILayoutWarningObserver.h"
 #include "report/OutFilterThread.h"
+#include "report/PrinterFunctions.h"
 #include "report/ReportClipboardOut.h"
 #include "report/ReportExcelOut.h"
 #include "report/ReportHtmlOut.h"
@@ -72,7 +73,7 @@ CStringW FolderOf(const CStringW& path) {
 
 ReportExporterToolBox::ReportExporterToolBox(DocumentNode* document, ICssStyleSheet* sheet)
     : m_document(document), m_sheet(sheet) {
-  const FloatSize size = GetDocumentPageSize(sheet).GetSize();
+  const FloatSize size = GetDocumentPageSize(sheet, GetAppPrinterDevice()).GetSize();
   m_pageWidth = size.width;
   m_pageHeight = size.height;
 }
@@ -93,19 +94,46 @@ CStringW ReportExporterToolBox::GetDocumentInfo(int kind) const {
   return found == m_documentInfo.end() ? CStringW() : found->second;
 }
 
-CssPageSize ReportExporterToolBox::GetDocumentPageSize(ICssStyleSheet* sheet) {
-  CssPageSize size(CssPageSize::PaperA4, false);
-  if (sheet == nullptr) return size;
+namespace {
+
+// The "size" of the sheet's "@page" rule; false when it has none.
+bool PageRuleSize(ICssStyleSheet* sheet, CssPageSize& size) {
+  if (sheet == nullptr) return false;
   const VirtualNode page(u"@page");
   const ICssStyle* style = sheet->ComputeStyle(&page);
   const char16_t* text = style ? style->GetPropertyText(CssProp::Size) : nullptr;
-  if (text == nullptr) return size;
+  if (text == nullptr) return false;
   size.Parse(text);
+  return true;
+}
+
+}  // namespace
+
+CssPageSize ReportExporterToolBox::GetDocumentPageSize(ICssStyleSheet* sheet) {
+  CssPageSize size(CssPageSize::PaperA4, false);
+  if (!PageRuleSize(sheet, size)) return size;
   // A size the rule leaves open (auto, or only an orientation) is A4 in the
   // rule's orientation.
   if (size.GetWidth() == 0 || size.GetHeight() == 0) {
     const bool landscape = size.IsLandscape();
     size = CssPageSize(CssPageSize::PaperA4, landscape);
+  }
+  return size;
+}
+
+CssPageSize ReportExporterToolBox::GetDocumentPageSize(ICssStyleSheet* sheet, IPrinterDevice* printer) {
+  if (printer == nullptr || printer->GetDeviceName().IsEmpty()) return GetDocumentPageSize(sheet);
+  CssPageSize size;
+  PageRuleSize(sheet, size);
+  if (!size.IsPortrait() && !size.IsLandscape() && printer->GetOrientation() == IPrinterDevice::kLandscape)
+    size.SetOrientation(true);
+  if (size.GetWidth() == 0 || size.GetHeight() == 0) {
+    const FloatSize paper = GetPrinterPageSize(printer, size.IsLandscape());
+    const bool landscape = size.IsLandscape();
+    if (paper.width > 0 && paper.height > 0)
+      size.SetSize(paper);
+    else
+      size = CssPageSize(CssPageSize::PaperA4, landscape);
   }
   return size;
 }

@@ -31,7 +31,8 @@
 // goes on.
 //
 // Page size: from the "size" of the sheet's "@page" rule (GetDocumentPageSize);
-// a size the rule leaves open is A4 in the rule's orientation.
+// what the rule leaves open comes from the application's printer, or is A4
+// in the rule's orientation when there is none.
 
 #include <iosfwd>
 #include <map>
@@ -51,6 +52,7 @@ class DocumentNode;
 class ICssStyleSheet;
 class ILayoutWarningObserver;
 class IOutFilter;
+class IPrinterDevice;
 
 class ReportExporterToolBox {
  public:
@@ -68,7 +70,8 @@ class ReportExporterToolBox {
   // Failed: the export threw or selected no page (the user was told).
   enum class LayoutResult { Done, Cancelled, Refused, Failed };
 
-  // The page size comes from the sheet (GetDocumentPageSize).
+  // The page size comes from the sheet and the application's printer
+  // (GetDocumentPageSize).
   ReportExporterToolBox(DocumentNode* document, ICssStyleSheet* sheet);
   ReportExporterToolBox(DocumentNode* document, ICssStyleSheet* sheet, float pageWidth, float pageHeight);
   ~ReportExporterToolBox();
@@ -120,8 +123,13 @@ class ReportExporterToolBox {
   // (when given) receives the filter's Export answer.
   LayoutResult RunLayout(IOutFilter& filter, ICssStyleSheet* sheet, bool* exported = nullptr) const;
 
-  // The page size of the sheet's "@page" rule; A4 portrait without a sheet.
+  // The page size of the sheet's "@page" rule; A4 portrait without a sheet,
+  // a size the rule leaves open A4 in the rule's orientation.
   static CssPageSize GetDocumentPageSize(ICssStyleSheet* sheet);
+  // With a printer (one with a name), what the rule leaves open comes from
+  // it: the orientation when the rule names none, the paper when the rule
+  // gives no size. Without one as above.
+  static CssPageSize GetDocumentPageSize(ICssStyleSheet* sheet, IPrinterDevice* printer);
 
   DocumentNode* GetDocument() const { return m_document; }
   ICssStyleSheet* GetStyleSheet() const { return m_sheet; }

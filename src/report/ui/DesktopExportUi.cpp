@@ -10,7 +10,9 @@
 #include "report/OutFilterThread.h"
 #include "report/ReportExporterToolBox.h"
 #include "report/UnattendedExportUi.h"
+#include "report/PrinterFunctions.h"
 #include "report/ui/ReportPrintOut.h"
+#include "report/ui/TPrinterDevice.h"
 #include "report/ui/TApxPreviewWin.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/DlgProgressBox.h"
@@ -26,8 +28,8 @@ using LayoutResult = ReportExporterToolBox::LayoutResult;
 // with the printer's context and the tool box's settings.
 void PreparePrintOut(ReportExporterToolBox& toolBox, OWL::TPrinter& printer, OWL::TPrintDC& dc,
                      ReportPrintOut& printout) {
-  // Stands in for the printer functions' orientation until they exist.
-  printer.SetLandscape(toolBox.GetPageHeight() < toolBox.GetPageWidth());
+  TPrinterDevice device(&printer);
+  SetPrinterOrientation(&device, toolBox.GetPageHeight() < toolBox.GetPageWidth());
   printout.SetPrintParams(&dc, OWL::TSize(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)));
   toolBox.ApplySettings(printout);
 }

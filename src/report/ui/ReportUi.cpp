@@ -1,6 +1,7 @@
 #include "report/ui/ReportUi.h"
 
 #include "report/ui/DesktopExportUi.h"
+#include "report/ui/TPrinterDevice.h"
 
 namespace {
 
@@ -9,14 +10,21 @@ Report::DesktopExportUi& DesktopUi() {
   return *ui;
 }
 
+Report::AppPrinterDevice& AppPrinter() {
+  static Report::AppPrinterDevice* printer = new Report::AppPrinterDevice;  // never destroyed
+  return *printer;
+}
+
 }  // namespace
 
 bool InstallReportUi() {
   if (Report::GetExportUi() == &DesktopUi()) return false;
   Report::SetExportUi(&DesktopUi());
+  Report::SetAppPrinterDevice(&AppPrinter());
   return true;
 }
 
 void UninstallReportUi() {
   if (Report::GetExportUi() == &DesktopUi()) Report::SetExportUi(nullptr);
+  if (Report::GetAppPrinterDevice() == &AppPrinter()) Report::SetAppPrinterDevice(nullptr);
 }
