@@ -195,7 +195,6 @@ class ContBase : public QulAction {
   // The language of the open file's texts.
   unsigned GetLanguage() const;
 
- protected:
   // Decimals and rounding of the open file's amounts.
   DecimalFormat GetFileAmountFormat() const;
 

@@ -20,6 +20,9 @@ inline constexpr unsigned kQuarterShortBase = 1079; // + q: "1.Quart" .. "4.Quar
 inline constexpr unsigned kSemesterShortBase = 1083;// + h: "1.Sem", "2.Sem"
 
 // --- Report options ---
+inline constexpr unsigned kFavouriteName = 3920;      // "Favorite"
+inline constexpr unsigned kFavouriteLastUsed = 3921;  // "Last used"
+inline constexpr unsigned kFavouriteSystem = 3922;    // "System's favorite"
 inline constexpr unsigned kOptionValueRefused = 3590;  // "Option @1: ..."
 inline constexpr unsigned kFrequencyDaily = 3630;      // "Daily" .. 3636 "Yearly"
 inline constexpr unsigned kFrequency1Month = 3631;
