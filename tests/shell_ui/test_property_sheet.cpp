@@ -376,7 +376,8 @@ TEST(PrintPropertySheet, ExcelChosenOnTheSplitButtonGivesActionFourAndThePageInF
   EXPECT_EQ(run.result, IDOK);
   EXPECT_EQ(run.action, TLPrintPropertySheet::kExcel);
   EXPECT_EQ(run.closingPage, 1);
-  const std::vector<std::string> expected{"Print To ",         "Print To ...",      "-",
+  // No printer is set up here: the entry reads "Print", not "Print To " with no name.
+  const std::vector<std::string> expected{"P&rint",            "Print To ...",      "-",
                                           "Export To &Pdf",    "Export To &Html",   "Export To MS Exce&l",
                                           "Copy To Clipboard"};
   EXPECT_EQ(run.menuTexts, expected);
@@ -385,7 +386,7 @@ TEST(PrintPropertySheet, ExcelChosenOnTheSplitButtonGivesActionFourAndThePageInF
 TEST(PrintPropertySheet, PrinterEntryGivesActionOne) {
   const PrintRun run = RunPrintSheet(
       [](TLPrintPropertySheet& sheet) { static_cast<QPushButton*>(sheet.GetSplitButton(200)->GetHandle())->click(); },
-      QStringLiteral("Print To "));
+      QStringLiteral("P&rint"));
   EXPECT_EQ(run.result, IDOK);
   EXPECT_EQ(run.action, TLPrintPropertySheet::kPrint);
   EXPECT_EQ(run.closingPage, 0);
