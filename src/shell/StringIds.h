@@ -24,6 +24,7 @@ inline constexpr unsigned kFavouriteName = 3920;      // "Favorite"
 inline constexpr unsigned kFavouriteLastUsed = 3921;  // "Last used"
 inline constexpr unsigned kFavouriteSystem = 3922;    // "System's favorite"
 inline constexpr unsigned kOptionValueRefused = 3590;  // "Option @1: ..."
+inline constexpr unsigned kStyleTextDamaged = 3591;    // "Style @1: the style text is damaged..."
 inline constexpr unsigned kFrequencyDaily = 3630;      // "Daily" .. 3636 "Yearly"
 inline constexpr unsigned kFrequency1Month = 3631;
 inline constexpr unsigned kFrequency2Months = 3632;
@@ -32,6 +33,17 @@ inline constexpr unsigned kFrequency4Months = 3634;
 inline constexpr unsigned kFrequency6Months = 3635;
 inline constexpr unsigned kFrequencyYearly = 3636;
 inline constexpr unsigned kSegmentVoid = 5520;  // "Void"
+
+// --- Report output ---
+inline constexpr unsigned kPdfError = 3081;            // "Error creating Pdf file"
+inline constexpr unsigned kCannotSaveInvalidPath = 3082;  // "Error: saving to disk not possible. Invalid file path ..."
+inline constexpr unsigned kLayoutTextsClipped = 9900;  // "@1 texts did not fit their space and were cut"
+inline constexpr unsigned kLayoutContentDropped = 9901;  // "@1 pieces of content did not fit on a page and were left out"
+inline constexpr unsigned kExportFailed = 9902;        // "Error: the output could not be completed"
+inline constexpr unsigned kNoPageInRange = 9903;       // "No page of the document lies in the chosen page range: nothing was output"
+
+// --- Help ---
+inline constexpr unsigned kNoHelpInstalled = 9904;     // "No help is installed"
 inline constexpr unsigned kSectionNotes = 9292;     // "Notes"
 inline constexpr unsigned kSectionHidden = 9293;    // "Hidden"
 inline constexpr unsigned kSectionHeading = 9302;   // "Heading"
@@ -85,15 +97,46 @@ inline constexpr unsigned kMsgCcMinusNotUsed = 6151;            // "Minus sign i
 inline constexpr unsigned kMsgCc1NotInCurrency = 6152;          // "CC1 not in currency entered"; + 1 CC2, + 2 CC3
 inline constexpr unsigned kMsgCc1CurrencyWithVat = 6155;        // "CC1 account not in base currency and with VAT/Sales tax splitting"; + 1, + 2
 
-// --- Report output ---
-inline constexpr unsigned kPdfError = 3081;            // "Error creating Pdf file"
-inline constexpr unsigned kCannotSaveInvalidPath = 3082;  // "Error: saving to disk not possible. Invalid file path ..."
-inline constexpr unsigned kLayoutTextsClipped = 9900;  // "@1 texts did not fit their space and were cut"
-inline constexpr unsigned kLayoutContentDropped = 9901;  // "@1 pieces of content did not fit on a page and were left out"
-inline constexpr unsigned kExportFailed = 9902;        // "Error: the output could not be completed"
-inline constexpr unsigned kNoPageInRange = 9903;       // "No page of the document lies in the chosen page range: nothing was output"
-
-// --- Help ---
-inline constexpr unsigned kNoHelpInstalled = 9904;     // "No help is installed"
+// --- Report styles and their parameters ---
+inline constexpr unsigned kAlignLeft = 3350;                          // "Left"
+inline constexpr unsigned kAlignRight = 3351;                         // "Right"
+inline constexpr unsigned kAlignCenter = 3352;                        // "Center"
+inline constexpr unsigned kFontArial = 6780;                          // "arial, helvetica, sans-serif"
+inline constexpr unsigned kFontTimes = 6781;                          // "times, serif"
+inline constexpr unsigned kBorderSolid1 = 6790;                       // "solid 1px" .. 6796 "none"
+inline constexpr unsigned kBorderSolid2 = 6791;
+inline constexpr unsigned kBorderDashed = 6792;
+inline constexpr unsigned kBorderDotted = 6793;
+inline constexpr unsigned kBorderDouble = 6794;
+inline constexpr unsigned kBorderDoubleStrong = 6795;
+inline constexpr unsigned kBorderNone = 6796;
+inline constexpr unsigned kOrientationAuto = 6850;                    // "Auto"
+inline constexpr unsigned kOrientationLandscape = 6851;               // "Landscape"
+inline constexpr unsigned kOrientationPortrait = 6852;                // "Portrait"
+inline constexpr unsigned kStyleNone = 5516;                         // "No style"
+inline constexpr unsigned kStyleLondon = 6770;                       // "London (Double underlined totals)"
+inline constexpr unsigned kStyleNewYork = 6771;                      // "New York (Highlighted headers)"
+inline constexpr unsigned kStyleVastira = 6772;                      // "Vastira (Highlighted groups)"
+inline constexpr unsigned kStyleParis = 6773;                        // "Paris (Box & Grid)"
+inline constexpr unsigned kStyleShangai = 6774;                      // "Shangai (Black & White)"
+inline constexpr unsigned kStyleBerlin = 6775;                       // "Berlin (Coloured columns)"
+inline constexpr unsigned kStyleAccountsBorderStyle = 6900;          // "Accounts: Bottom border: Style"
+inline constexpr unsigned kStyleAccountsBorderColour = 6901;         // "Accounts: Bottom border: Color"
+inline constexpr unsigned kStyleAccountsGroupsBorderStyle = 6902;    // "Accounts and groups: Bottom border: Style"
+inline constexpr unsigned kStyleAmountColumnsBackground = 6910;      // "Amount Columns: Background: Color"
+inline constexpr unsigned kStyleBalanceColumnBackground = 6911;      // "Balance column: Background: Color"
+inline constexpr unsigned kStyleGroupsTopBorder = 6920;              // "Groups: Top border: Style"
+inline constexpr unsigned kStyleGroupsBottomBorder = 6921;           // "Groups: Bottom border: Style"
+inline constexpr unsigned kStyleGroupsBackground = 6922;             // "Groups: Background: Color"
+inline constexpr unsigned kStyleGroupsTotalsColour = 6930;           // "Groups and totals: Text and border: Color"
+inline constexpr unsigned kStyleGroupsTotalsBackground = 6931;       // "Groups and totals: Background: Color"
+inline constexpr unsigned kStyleTableHeaderBackground = 6940;        // "Table: Header: Background: Color"
+inline constexpr unsigned kStyleReportBorderColour = 6950;           // "Report: Bottom border: Color"
+inline constexpr unsigned kStyleReportColour = 6951;                 // "Report: Text and border: Color"
+inline constexpr unsigned kStyleFontName = 6952;                     // "Report: Font name"
+inline constexpr unsigned kStyleHeaderAlignment = 6953;              // "Report: Header: Alignment"
+inline constexpr unsigned kStyleTotalsTopBorder = 6960;              // "Final totals: Top border: Style"
+inline constexpr unsigned kStyleTotalsBottomBorder = 6961;           // "Final totals: Bottom border: Style"
+inline constexpr unsigned kStyleTotalsBackground = 6962;             // "Final totals: Background: Color"
 
 }  // namespace StringIds
