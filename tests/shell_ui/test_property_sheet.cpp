@@ -458,6 +458,32 @@ TEST(PrintPropertySheet, ExcelChosenOnTheSplitButtonGivesActionFourAndThePageInF
   EXPECT_EQ(run.menuTexts, expected);
 }
 
+// After the split button's menu closed without a choice, Enter opened the
+// menu again instead of running the default button (Preview).
+TEST(PrintPropertySheet, EnterAfterAClosedMenuRunsTheDefaultButton) {
+  bool focusStayed = false;
+  const PrintRun run = RunPrintSheet(
+      [&focusStayed](TLPrintPropertySheet& sheet) {
+        QWidget* button = static_cast<QWidget*>(sheet.GetSplitButton(200)->GetHandle());
+        QWidget* before = button->window()->focusWidget();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);  // the menu opens and closes without a choice
+        QWidget* focused = button->window()->focusWidget();
+        focusStayed = focused == before && focused != button;
+        if (!focusStayed) {
+          sheet.EndDialog(IDCANCEL);  // Enter would only open the menu again
+          return;
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(focused, &enter);
+      },
+      QStringLiteral("no such entry"));
+  EXPECT_TRUE(focusStayed);
+  EXPECT_EQ(run.result, IDOK);
+  EXPECT_EQ(run.action, TLPrintPropertySheet::kPreview);
+}
+
 TEST(PrintPropertySheet, PrinterEntryGivesActionOne) {
   const PrintRun run = RunPrintSheet(
       [](TLPrintPropertySheet& sheet) { static_cast<QPushButton*>(sheet.GetSplitButton(200)->GetHandle())->click(); },

@@ -269,7 +269,8 @@ void TLPropertySheet::LayOut() {
   // A frame joins the tabs to the page they show.
   auto* frame = new QFrame(widget);
   frame->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
-  frame->setGeometry(d->pageArea.left, d->pageArea.top - 1, d->pageArea.Width(), d->pageArea.Height() + 1);
+  // Drawn just outside the page area, so that no page covers its edges.
+  frame->setGeometry(d->pageArea.left - 1, d->pageArea.top - 1, d->pageArea.Width() + 2, d->pageArea.Height() + 2);
   frame->lower();
   frame->show();
   d->frame = frame;
