@@ -1,13 +1,35 @@
 #include "report/ui/ReportUi.h"
 
 #include "report/ui/DesktopExportUi.h"
+#include "report/ui/PrinterN.h"
 #include "report/ui/TPrinterDevice.h"
+#include "shell/ui/AppPrinterSetup.h"
+#include "shell/ui/Pr2App.h"
 
 namespace {
 
 Report::DesktopExportUi& DesktopUi() {
   static Report::DesktopExportUi* ui = new Report::DesktopExportUi;  // never destroyed: usable during exit
   return *ui;
+}
+
+// The application's printer is a PrinterN.
+AppPrinterHooks PrinterHooks() {
+  AppPrinterHooks hooks;
+  hooks.create = []() -> PrinterN* { return new PrinterN(); };
+  hooks.destroy = [](PrinterN* printer) { delete printer; };
+  hooks.names = [](PrinterN* printer, CStringW& device, CStringW& driver, CStringW& port) {
+    device = printer->GetDeviceName();
+    driver = printer->GetDriverName();
+    port = printer->GetPortName();
+    return true;
+  };
+  hooks.setup = [](PrinterN* printer, OWL::TWindow* parent) { printer->Setup(parent); };
+  return hooks;
+}
+
+void RunPrinterSetup(OWL::TWindow* parent) {
+  if (Pr2App* app = GetPr2App()) app->PrinterSetup(parent);
 }
 
 Report::AppPrinterDevice& AppPrinter() {
@@ -20,11 +42,15 @@ Report::AppPrinterDevice& AppPrinter() {
 bool InstallReportUi() {
   if (Report::GetExportUi() == &DesktopUi()) return false;
   Report::SetExportUi(&DesktopUi());
+  SetAppPrinterHooks(PrinterHooks());
+  SetPrinterSetupFunction(&RunPrinterSetup);
   Report::SetAppPrinterDevice(&AppPrinter());
   return true;
 }
 
 void UninstallReportUi() {
   if (Report::GetExportUi() == &DesktopUi()) Report::SetExportUi(nullptr);
+  SetAppPrinterHooks(AppPrinterHooks());
+  SetPrinterSetupFunction(nullptr);
   if (Report::GetAppPrinterDevice() == &AppPrinter()) Report::SetAppPrinterDevice(nullptr);
 }
