@@ -139,8 +139,18 @@ inline constexpr int kVatPosted = 1117;
 inline constexpr int kVatNumber = 1118;
 inline constexpr int kVatRateEffective = 1119;
 inline constexpr int kVatAccountDes = 1120;
+// Fields of the VAT split kept in the row (not all are columns).
+inline constexpr int kVatAmountWithVat = 1121;
+inline constexpr int kVatAmountLessPosted = 1122;
+inline constexpr int kVatContraAccount = 1123;
+inline constexpr int kVatSignReversed = 1124;
+inline constexpr int kVatAmountError = 1125;
 inline constexpr int kVatNonDeductible = 1126;
+inline constexpr int kVatIsDue = 1130;
+inline constexpr int kVatAmountType = 1131;
+inline constexpr int kVatRoundMin = 1141;
 inline constexpr int kVatCommissionCC = 1142;
+inline constexpr int kVatRateOnGross = 1144;
 // VatReport only.
 inline constexpr int kVatRecoverable = 1132;
 inline constexpr int kVatDue = 1133;

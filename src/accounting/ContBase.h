@@ -17,8 +17,10 @@
 // Threads: the user-interface thread only.
 
 #include <memory>
+#include <vector>
 
 #include "accounting/DatiBaseConta.h"
+#include "accounting/TipoCampoConParti.h"
 #include "document/ColonnaList.h"
 #include "document/QulAction.h"
 #include "foundation/CStringW.h"
@@ -135,6 +137,14 @@ class ContBase : public QulAction {
   bool FindAccount(const CStringWBase& code, int& tableId, int& row) const;
   bool FindAccountInAccounts(const CStringWBase& code, int& row) const;
   bool FindAccountInCategories(const CStringWBase& code, int& row) const;
+  // The splitter of account codes into code and segments: parts separated
+  // by "-" when the base data use the minus as segment separator, else ":".
+  TipoCampoConParti MakeSegmentSplitter() const;
+  // Each non-empty segment of the code (parts 1 and on; the code itself is
+  // not checked) as a segment code (":A", "::B") that neither Categories nor
+  // Accounts holds goes into the list (emptied first). True when one is
+  // missing.
+  bool CheckCodeSegments(const CStringWBase& code, std::vector<CStringW>& missing) const;
   // Rebuilds (forced: recomputes) the key indexes of Accounts, Categories
   // and VatCodes.
   void RebuildKeyIndexes(bool force);
@@ -185,7 +195,6 @@ class ContBase : public QulAction {
   // The language of the open file's texts.
   unsigned GetLanguage() const;
 
- protected:
   // Decimals and rounding of the open file's amounts.
   DecimalFormat GetFileAmountFormat() const;
 

@@ -20,6 +20,9 @@ inline constexpr unsigned kQuarterShortBase = 1079; // + q: "1.Quart" .. "4.Quar
 inline constexpr unsigned kSemesterShortBase = 1083;// + h: "1.Sem", "2.Sem"
 
 // --- Report options ---
+inline constexpr unsigned kFavouriteName = 3920;      // "Favorite"
+inline constexpr unsigned kFavouriteLastUsed = 3921;  // "Last used"
+inline constexpr unsigned kFavouriteSystem = 3922;    // "System's favorite"
 inline constexpr unsigned kOptionValueRefused = 3590;  // "Option @1: ..."
 inline constexpr unsigned kFrequencyDaily = 3630;      // "Daily" .. 3636 "Yearly"
 inline constexpr unsigned kFrequency1Month = 3631;
@@ -29,6 +32,10 @@ inline constexpr unsigned kFrequency4Months = 3634;
 inline constexpr unsigned kFrequency6Months = 3635;
 inline constexpr unsigned kFrequencyYearly = 3636;
 inline constexpr unsigned kSegmentVoid = 5520;  // "Void"
+inline constexpr unsigned kSectionNotes = 9292;     // "Notes"
+inline constexpr unsigned kSectionHidden = 9293;    // "Hidden"
+inline constexpr unsigned kSectionHeading = 9302;   // "Heading"
+inline constexpr unsigned kSectionHeading2 = 9303;  // "Heading 2"
 
 // --- Accounting tables, views and column titles ---
 inline constexpr unsigned kViewBase = 3206;              // "Base;Base"
@@ -45,5 +52,37 @@ inline constexpr unsigned kTableExchangeRates = 5629;    // "ExchangeRates;Excha
 inline constexpr unsigned kBasicCurrency = 9019;         // "Basic Currency"
 inline constexpr unsigned kCurrency2 = 9020;             // "Currency 2"
 inline constexpr unsigned kColumnPeriodCredit = 9133;    // "PeriodCredit;Credit Per.;..."
+
+// --- Messages of accounting rows ---
+inline constexpr unsigned kEuro = 5649;                         // "EUR"
+inline constexpr unsigned kMsgVatCodeExists = 5651;             // "This VAT/Sales tax code already exists"
+inline constexpr unsigned kMsgRecheckNeeded = 5654;             // "Due to some changes it's necessary to recheck ..."
+inline constexpr unsigned kMsgVatAccountNotFound = 5657;        // "VAT/Sales tax account not found" (VatCodes)
+inline constexpr unsigned kMsgMergeVatCodeDiffers = 5659;       // "Merge: same VAT/Sales tax code but with different values"
+inline constexpr unsigned kMsgPossibleDifference = 5665;        // "Possible difference (from row: @1  - to row: @2)"
+inline constexpr unsigned kInfoAmountType = 5690;               // "Transaction amount is 0 (or null)=with VAT/Sales tax, ..."
+inline constexpr unsigned kInfoAmountTypeFirst = 5691;          // + amount type: 5691, 5692, 5693
+inline constexpr unsigned kMsgGroupExists = 6049;               // "This group already exists"
+inline constexpr unsigned kMsgVatCodeNotFound = 6050;           // "VAT/Sales tax code not found"
+inline constexpr unsigned kMsgGroupNotFound = 6052;             // "Group not found"
+inline constexpr unsigned kMsgGroupIsGr = 6053;                 // "Group and Gr cannot be the same"
+inline constexpr unsigned kMsgGroupWithVatCode = 6055;          // "If there's a group there cannot be a VAT/Sales tax Code"
+inline constexpr unsigned kMsgVatAccountNotFoundRow = 6056;     // "VAT/Sales tax account not found" (Transactions)
+inline constexpr unsigned kMsgCc1NotFound = 6057;               // "CC1 not found"; + 1 CC2, + 2 CC3
+inline constexpr unsigned kMsgDateBeforeOpening = 6060;         // "Date prior to opening date (file and accounting properties)"
+inline constexpr unsigned kMsgDateAfterClosing = 6061;          // "Date after closure date (file and accounting properties)"
+inline constexpr unsigned kMsgIgnoredLocked = 6063;             // "Transaction ignored: date prior or equal to the lock date"
+inline constexpr unsigned kMsgIgnoredNoDate = 6064;             // "Transaction ignored: no entry date"
+inline constexpr unsigned kMsgVatParametersDiffer = 6065;       // "VAT/Sales tax parameters are different from ..."
+inline constexpr unsigned kMsgCardPercentageNotUsed = 6066;     // "Credit card percentage not used (...)"
+inline constexpr unsigned kMsgVatAccountNotBaseCurrency = 6125; // "VAT/Sales tax account not in basic currency"
+inline constexpr unsigned kMsgVatGreaterThanAmount = 6126;      // "VAT/Sales tax amount greater than transaction amount"
+inline constexpr unsigned kMsgRecoverableVatMisplaced = 6127;   // "Warning: recoverable VAT/Sales tax is not entered correctly"
+inline constexpr unsigned kMsgDueVatMisplaced = 6128;           // "Warning: due VAT/Sales tax is not entered correctly"
+inline constexpr unsigned kMsgVatAccountUsedTwice = 6129;       // "Warning: VAT/Sales tax account is used more then once "
+inline constexpr unsigned kMsgCardPercentageObsolete = 6150;    // "Warning: Credit Card % will not be supported ..."
+inline constexpr unsigned kMsgCcMinusNotUsed = 6151;            // "Minus sign in cost centers is not used"
+inline constexpr unsigned kMsgCc1NotInCurrency = 6152;          // "CC1 not in currency entered"; + 1 CC2, + 2 CC3
+inline constexpr unsigned kMsgCc1CurrencyWithVat = 6155;        // "CC1 account not in base currency and with VAT/Sales tax splitting"; + 1, + 2
 
 }  // namespace StringIds

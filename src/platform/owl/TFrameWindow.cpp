@@ -2,10 +2,13 @@
 #include "platform/owl/TFrameWindow.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/owl/TWindow_p.h"
 
@@ -17,6 +20,12 @@ class TFrameWindowPrivate {
   TWindow* client = nullptr;
   QPointer<QMenuBar> menuBar;
   QPointer<QWidget> clientArea;
+  // The client area's parts: decorations at the four edges around the client.
+  QPointer<QVBoxLayout> top;
+  QPointer<QVBoxLayout> bottom;
+  QPointer<QHBoxLayout> left;
+  QPointer<QHBoxLayout> right;
+  QPointer<QVBoxLayout> holder;  // the client window
 };
 
 namespace {
@@ -48,6 +57,27 @@ TFrameWindow::TFrameWindow(TWindow* parent, const CStringW& title, TWindow* clie
     m_f->clientArea = new QWidget(frame);
     auto* clientLayout = new QVBoxLayout(m_f->clientArea);
     clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+    m_f->top = new QVBoxLayout();
+    m_f->bottom = new QVBoxLayout();
+    m_f->left = new QHBoxLayout();
+    m_f->right = new QHBoxLayout();
+    m_f->holder = new QVBoxLayout();
+    for (QBoxLayout* part : {static_cast<QBoxLayout*>(m_f->top), static_cast<QBoxLayout*>(m_f->bottom),
+                             static_cast<QBoxLayout*>(m_f->left), static_cast<QBoxLayout*>(m_f->right),
+                             static_cast<QBoxLayout*>(m_f->holder)}) {
+      part->setContentsMargins(0, 0, 0, 0);
+      part->setSpacing(0);
+    }
+    auto* middle = new QHBoxLayout();
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    middle->addLayout(m_f->left);
+    middle->addLayout(m_f->holder, 1);
+    middle->addLayout(m_f->right);
+    clientLayout->addLayout(m_f->top);
+    clientLayout->addLayout(middle, 1);
+    clientLayout->addLayout(m_f->bottom);
     layout->addWidget(m_f->clientArea, 1);
     frame->resize(640, 480);
     return frame;
@@ -67,7 +97,7 @@ void TFrameWindow::PlaceClient() {
   if (m_f->client == nullptr || m_f->clientArea == nullptr) return;
   if (!m_f->client->IsWindow()) m_f->client->Create();
   if (QWidget* widget = static_cast<QWidget*>(m_f->client->GetHandle())) {
-    m_f->clientArea->layout()->addWidget(widget);
+    m_f->holder->addWidget(widget);
     widget->show();
   }
 }
@@ -76,7 +106,7 @@ TWindow* TFrameWindow::SetClientWindow(TWindow* client) {
   TWindow* previous = m_f->client;
   if (previous != nullptr && previous->IsWindow() && m_f->clientArea != nullptr) {
     if (QWidget* widget = static_cast<QWidget*>(previous->GetHandle())) {
-      m_f->clientArea->layout()->removeWidget(widget);
+      m_f->holder->removeWidget(widget);
       widget->hide();
     }
   }
@@ -88,6 +118,41 @@ TWindow* TFrameWindow::SetClientWindow(TWindow* client) {
 }
 
 TWindow* TFrameWindow::GetClientWindow() const { return m_f->client; }
+
+void TFrameWindow::PlaceDecoration(TWindow& window, int location) {
+  if (m_f->clientArea == nullptr) return;
+  if (!window.IsWindow()) window.Create();
+  auto* widget = static_cast<QWidget*>(window.GetHandle());
+  if (widget == nullptr) return;
+  for (QBoxLayout* part : {static_cast<QBoxLayout*>(m_f->top), static_cast<QBoxLayout*>(m_f->bottom),
+                           static_cast<QBoxLayout*>(m_f->left), static_cast<QBoxLayout*>(m_f->right)}) {
+    part->removeWidget(widget);
+  }
+  // From the frame's edge toward the client: a later top or left decoration
+  // goes after the earlier ones, a later bottom or right one before them.
+  switch (location) {
+    case 1: m_f->top->addWidget(widget); break;
+    case 2: m_f->bottom->insertWidget(0, widget); break;
+    case 3: m_f->left->addWidget(widget); break;
+    case 4: m_f->right->insertWidget(0, widget); break;
+    default: return;
+  }
+  SizeDecoration(window, location);
+}
+
+void TFrameWindow::SizeDecoration(TWindow& window, int location) {
+  auto* widget = static_cast<QWidget*>(window.GetHandle());
+  if (widget == nullptr) return;
+  if (location == 1 || location == 2) {
+    const int height = window.Attr.H > 0 ? window.Attr.H : widget->sizeHint().height();
+    widget->setFixedHeight(std::max(0, height));
+    widget->setMinimumWidth(0);
+    widget->setMaximumWidth(QWIDGETSIZE_MAX);
+  } else if (location == 3 || location == 4) {
+    const int width = window.Attr.W > 0 ? window.Attr.W : widget->sizeHint().width();
+    widget->setFixedWidth(std::max(0, width));
+  }
+}
 
 void TFrameWindow::SetMenu(const TMenu& menu) {
   m_f->menu = menu;

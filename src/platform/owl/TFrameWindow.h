@@ -46,6 +46,13 @@ class TFrameWindow : public TWindow {
 
  protected:
   void SetupWindow() override;
+  // Puts the window (a child of this frame) at an edge of the client: 1 top,
+  // 2 bottom, 3 left, 4 right, from the edge toward the client in the order
+  // placed; a top or bottom one keeps its Attr.H, a left or right one its
+  // Attr.W (the widget's own size hint when 0). SizeDecoration applies a
+  // changed size.
+  void PlaceDecoration(TWindow& window, int location);
+  void SizeDecoration(TWindow& window, int location);
 
  private:
   void PlaceClient();

@@ -695,16 +695,19 @@ bool TWindow::ShowWindow(int showCommand) {
   QWidget* w = d->widget;
   if (w == nullptr) return false;
   const bool wasVisible = w->isVisible();
+  // Top-level windows and document windows inside an MDI client have a frame
+  // that can be maximized or minimized.
+  const bool framed = w->isWindow() || w->inherits("QMdiSubWindow");
   switch (showCommand) {
     case SW_HIDE: w->hide(); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
-      if (w->isWindow()) w->showMinimized();
+      if (framed) w->showMinimized();
       else w->show();
       break;
     case SW_SHOWMAXIMIZED:
-      if (w->isWindow()) w->showMaximized();
+      if (framed) w->showMaximized();
       else w->show();
       break;
     case SW_SHOWNOACTIVATE:
@@ -715,7 +718,7 @@ bool TWindow::ShowWindow(int showCommand) {
       break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
-      if (w->isWindow()) w->showNormal();
+      if (framed) w->showNormal();
       else w->show();
       break;
     default: w->show();

@@ -1,0 +1,199 @@
+#include "accounting/TipoMovBase.h"
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/TipoCampoConParti.h"
+#include "document/BDTabDati.h"
+#include "foundation/Riga.h"
+#include "foundation/TableHelpers.h"
+
+namespace {
+
+// Prefixes of the cost-centre codes.
+constexpr char16_t kCcPrefix[3] = {u'.', u',', u';'};
+constexpr int kCcColumn[3] = {acc::trans::kCc1, acc::trans::kCc2, acc::trans::kCc3};
+
+// A summary row of an account card (carry forward, opening, totals).
+constexpr int32_t kSummaryRow = 2;
+
+CStringW Stripped(const CStringW& text) {
+  CStringW result(text);
+  StripNumberSign(result, 0);
+  return result;
+}
+
+}  // namespace
+
+void TipoMovBase::Reset(int32_t index) {
+  *this = TipoMovBase();
+  rowIndex = index;
+}
+
+bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind) {
+  using namespace acc::trans;
+  const DatiBaseConta& data = kind.GetBaseData();
+  date = row.GetField(kDate);
+  sysCod = row.GetField(acc::syscol::kSysCod);
+  if (row.attribute3 == kSummaryRow) return true;
+
+  if (data.ConIva) {
+    vatCode = row.GetField(kVatCode);
+    StripNumberSign(vatCode, 0);
+    bool found = false;
+    BDTabDati* codes = kind.GetVatCodes();
+    if (vatCode.HasText() && codes) {
+      int32_t codeRow = -1;
+      found = codes->FindRowByKey(acc::vatcode::kVatCode, vatCode, codeRow);
+      if (!found) {
+        vatCodeNotFound = true;
+      } else {
+        vatCodeRow = codeRow;
+        const Riga& code = *codes->GetRows().GetAt(codeRow);
+        vatCodeNoWarning = code.GetField(acc::vatcode::kNoWarning).HasText();
+        CStringW rate = row.GetField(kVatRate);
+        rate.MakePositive();
+        CStringW account = code.GetField(acc::vatcode::kVatAccount);
+        if (account.IsEmpty()) account = data.ContoIva;
+        CStringW rounding = code.GetField(acc::vatcode::kRoundMin);
+        if (rounding.IsEmpty()) rounding = data.RoundingIva;
+        const bool differ =
+            !(rate == code.GetField(acc::vatcode::kVatRate)) ||
+            !(row.GetField(kVatIsDue) == code.GetField(acc::vatcode::kIsDue)) ||
+            !(row.GetField(kVatAmountType) == code.GetField(acc::vatcode::kAmountType)) ||
+            !(Stripped(row.GetField(kVatAccount)) == Stripped(account)) ||
+            !(row.GetField(kVatRateOnGross) == code.GetField(acc::vatcode::kVatRateOnGross)) ||
+            !(row.GetField(kVatRoundMin) == rounding);
+        if (differ) vatParametersDiffer = true;
+      }
+    }
+    if (row.GetField(kVatAmountError) == u"1") vatGreaterThanAmount = true;
+    const CStringW cardPercentage = row.GetField(kVatPercentCC);
+    const int32_t amountType = row.GetFieldInt(kVatAmountType);
+    if (found && cardPercentage.HasText() && (amountType == 1 || amountType == 2)) {
+      cardPercentageNotUsable = true;
+    }
+    if (cardPercentage.HasText()) cardPercentagePresent = true;
+
+    vatPosted = row.GetField(kVatPosted);
+    vatPosted.MakePositive();
+    vatAmountWithVat = row.GetField(kVatAmountWithVat);
+    vatAmountLessPosted = row.GetField(kVatAmountLessPosted);
+    vatContraAccount = row.GetField(kVatContraAccount);
+    vatAccount = row.GetField(kVatAccount);
+    vatAccountCode = kind.MakeSegmentSplitter().GetPart(vatAccount, 0);
+    if (vatAccountCode.HasText()) {
+      kind.FindAccount(vatAccountCode, vatAccountTable, vatAccountRow);
+      if (vatAccountRow < 0) vatAccountNotFound = true;
+    } else if (vatPosted.HasText()) {
+      vatAccountNotFound = true;
+    }
+    vatAccountSegmentMissing = kind.CheckCodeSegments(vatAccount, missingVatAccountSegments);
+    if (row.GetField(kVatSignReversed).HasText()) {
+      vatSignReversed = true;
+      vatSignReversed2 = true;
+    }
+  }
+
+  bool anyCostCenter = false;
+  for (int i = 0; i < 3; ++i) {
+    CostCenter& centre = cc[i];
+    centre.code = row.GetField(kCcColumn[i]);
+    if (centre.code.IsEmpty()) continue;
+    anyCostCenter = true;
+    centre.minus = StripNumberSign(centre.code, kCcPrefix[i]);
+    kind.FindAccount(centre.code, centre.table, centre.row);
+    if (centre.row < 0) centre.notFound = true;
+    if (data.segnoCCisSegnoImporto && centre.minus) ccMinusNotUsed = true;
+  }
+  if (anyCostCenter) hasContent = true;
+  return true;
+}
+
+bool TipoMovBase::CompletePostings(const Riga& /*row*/, bool fileHasVat) {
+  if (fileHasVat && !postsVat && vatAccountRow >= 0) {
+    if (vatAccountNotFound || vatAccountNotBaseCurrency) {
+      vatPostingImpossible = true;
+    } else {
+      postsVat = true;
+    }
+  }
+  for (CostCenter& centre : cc) {
+    centre.error = centre.notFound;
+    if (centre.row >= 0) centre.error = centre.error || centre.notInCurrency || centre.currencyWithVat;
+    // Only a cost centre that was found receives an amount.
+    if (!centre.error && centre.row >= 0) centre.posts = true;
+  }
+  return true;
+}
+
+bool TipoMovBase::CheckDatesAndState(const Riga& row, ContBase& kind) {
+  const DatiBaseConta& data = kind.GetBaseData();
+  const CStringW& lockDate = data.BloccoRegistrazioni_ActualDate;
+  if (date.HasText()) {
+    if (data.DataInizio.HasText() && data.DataInizio.Greater(date)) dateBeforeOpening = true;
+    if (data.DataFine.HasText() && data.DataFine.Less(date)) dateAfterClosing = true;
+    if (lockDate.HasText() && date.LessOrEqual(lockDate) &&
+        row.GetField(acc::trans::kLockNumber).IsEmpty()) {
+      ignoredLocked = true;
+    }
+  } else if ((data.DataRegistrazioneObbligatoria || lockDate.HasText()) && hasContent) {
+    ignoredNoDate = true;
+  }
+
+  if (cardPercentageNotUsable || cardPercentagePresent || dateBeforeOpening || dateAfterClosing ||
+      ccMinusNotUsed || vatAccountUsedTwice || recoverableVatMisplaced || dueVatMisplaced) {
+    RaiseLevel(kLevelMessage);
+  }
+  bool error = vatCodeNotFound || vatAccountNotFound || vatParametersDiffer ||
+               vatAccountNotBaseCurrency || vatGreaterThanAmount;
+  for (const CostCenter& centre : cc) error = error || centre.error;
+  if (error) RaiseLevel(kLevelError);
+  if (ignoredNoDate || ignoredLocked) {
+    RaiseLevel(kLevelError);
+    ignored = true;
+  }
+  return true;
+}
+
+namespace {
+
+bool TakeAmounts(bool posts, bool ignored, bool negative, const CStringW& from,
+                 const CStringW& fromCurrency, CStringWBase& amount,
+                 CStringWBase& amountCurrency) {
+  amount.Empty();
+  amountCurrency.Empty();
+  if (!posts || ignored) return false;
+  amount.Assign(from);
+  amountCurrency.Assign(fromCurrency);
+  if (negative) {
+    amount.MakeNegative();
+    amountCurrency.MakeNegative();
+  }
+  return amount.HasText() || amountCurrency.HasText();
+}
+
+}  // namespace
+
+bool TipoMovBase::GetVatAccountAmounts(CStringWBase& amount, CStringWBase& amountCurrency) const {
+  return TakeAmounts(postsVat, ignored, vatSignReversed, vatPosted, vatPostedCurrency, amount,
+                     amountCurrency);
+}
+
+bool TipoMovBase::GetCcAmounts(int which, CStringWBase& amount,
+                               CStringWBase& amountCurrency) const {
+  const CostCenter& centre = cc[which];
+  return TakeAmounts(centre.posts, ignored, centre.minus, centre.amount, centre.amountCurrency,
+                     amount, amountCurrency);
+}
+
+bool TipoMovBase::GetCc1Amounts(CStringWBase& amount, CStringWBase& amountCurrency) const {
+  return GetCcAmounts(0, amount, amountCurrency);
+}
+
+bool TipoMovBase::GetCc2Amounts(CStringWBase& amount, CStringWBase& amountCurrency) const {
+  return GetCcAmounts(1, amount, amountCurrency);
+}
+
+bool TipoMovBase::GetCc3Amounts(CStringWBase& amount, CStringWBase& amountCurrency) const {
+  return GetCcAmounts(2, amount, amountCurrency);
+}

@@ -1,0 +1,121 @@
+#pragma once
+// TipoMovBase: the record of one Transactions (or Budget) row, base of the
+// transaction records of the kinds (the cash book's and the double entry's).
+//
+// A kind reads a row in this order: Reset(row index), ReadCommon, its own
+// values, CompletePostings, its own checks, CheckDatesAndState. The common
+// part reads the date, the VAT code with its checks, the VAT account and
+// the cost centres; the kinds set the amounts and the flags marked "kind"
+// below. Every problem is a flag; CheckDatesAndState turns the flags into
+// the message level (1 a warning, 2 an error) and sets `ignored` for rows
+// that post nothing. Each flag's message is named beside it (StringIds).
+// A plain value; reading never fails and nothing throws.
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/CStringW.h"
+
+class ContBase;
+class Riga;
+
+class TipoMovBase {
+ public:
+  static constexpr int32_t kLevelNone = 0;
+  static constexpr int32_t kLevelMessage = 1;
+  static constexpr int32_t kLevelError = 2;
+
+  // One of the three cost centres of a row.
+  struct CostCenter {
+    CStringW code;            // with its prefix ".", "," or ";"
+    CStringW currency;        // kind
+    CStringW amount;          // kind: the amount the cost centre receives
+    CStringW amountCurrency;  // kind: the same in the account's currency
+    bool minus = false;       // the code was typed with a minus: the sign is reversed
+    int32_t row = -1;         // where the code was found
+    int32_t table = 0;
+    bool posts = false;
+    bool notFound = false;        // kMsgCc1NotFound + i
+    bool notInCurrency = false;   // kind; kMsgCc1NotInCurrency + i
+    bool currencyWithVat = false; // kind; kMsgCc1CurrencyWithVat + i
+    bool error = false;
+  };
+
+  TipoMovBase() = default;
+  TipoMovBase(const TipoMovBase&) = default;
+  TipoMovBase& operator=(const TipoMovBase&) = default;
+  virtual ~TipoMovBase() = default;
+
+  // Every text empty, every flag false, every row index -1, every other
+  // number 0; then the row index given.
+  virtual void Reset(int32_t index);
+
+  // The common values and flags of the row (date, field 2, VAT code and its
+  // checks, VAT account, cost centres). True.
+  bool ReadCommon(const Riga& row, ContBase& kind);
+  // Whether the row posts on the VAT account and on each cost centre. True.
+  bool CompletePostings(const Riga& row, bool fileHasVat);
+  // The date checks and the message level. True.
+  bool CheckDatesAndState(const Riga& row, ContBase& kind);
+
+  // Both outputs emptied; when the row posts there and is not ignored, the
+  // amount and the amount in currency (negative when the sign is reversed).
+  // False when both are empty.
+  bool GetVatAccountAmounts(CStringWBase& amount, CStringWBase& amountCurrency) const;
+  bool GetCc1Amounts(CStringWBase& amount, CStringWBase& amountCurrency) const;
+  bool GetCc2Amounts(CStringWBase& amount, CStringWBase& amountCurrency) const;
+  bool GetCc3Amounts(CStringWBase& amount, CStringWBase& amountCurrency) const;
+
+  void RaiseLevel(int32_t level) {
+    if (messageLevel < level) messageLevel = level;
+  }
+
+  int32_t messageLevel = kLevelNone;
+  int32_t rowIndex = -1;
+  bool ignored = false;  // left out of every total
+  CStringW sysCod;       // field 2
+  CStringW date;         // Date (1010)
+  bool hasContent = false;  // the row has something to post (the kinds set it too)
+  // VAT code.
+  CStringW vatCode;  // VatCode (1111) without "[", "]" and a leading minus
+  int32_t vatCodeRow = -1;
+  bool vatCodeNoWarning = false;     // the code's NoWarning (1020)
+  bool vatCodeNotFound = false;      // kMsgVatCodeNotFound
+  bool vatParametersDiffer = false;  // kMsgVatParametersDiffer
+  // VAT account.
+  CStringW vatAccountCode;      // VatAccount (1114) without its segments
+  CStringW vatAccount;          // VatAccount as stored
+  CStringW vatAccountCurrency;  // kind
+  CStringW vatPosted;           // VatPosted (1117), made positive
+  CStringW vatPostedCurrency;   // kind
+  CStringW vatAmountWithVat;    // field 1121 of the VAT split
+  CStringW vatAmountLessPosted; // field 1122 of the VAT split
+  CStringW vatContraAccount;    // field 1123
+  int32_t vatAccountRow = -1;
+  int32_t vatAccountTable = 0;
+  bool postsVat = false;
+  bool vatSignReversed = false;   // field 1124 set
+  bool vatSignReversed2 = false;  // the same, consulted by the double entry only
+  bool vatAccountNotFound = false;          // kMsgVatAccountNotFoundRow
+  bool vatAccountNotBaseCurrency = false;   // kind; kMsgVatAccountNotBaseCurrency
+  bool vatAccountSegmentMissing = false;
+  std::vector<CStringW> missingVatAccountSegments;
+  bool vatGreaterThanAmount = false;        // kMsgVatGreaterThanAmount
+  bool recoverableVatMisplaced = false;     // kind; kMsgRecoverableVatMisplaced
+  bool dueVatMisplaced = false;             // kind; kMsgDueVatMisplaced
+  bool vatAccountUsedTwice = false;         // kind; kMsgVatAccountUsedTwice
+  bool vatPostingImpossible = false;
+  bool cardPercentageNotUsable = false;     // kMsgCardPercentageNotUsed
+  bool cardPercentagePresent = false;       // kMsgCardPercentageObsolete
+  // Cost centres 1, 2 and 3.
+  CostCenter cc[3];
+  bool ccMinusNotUsed = false;     // kMsgCcMinusNotUsed
+  // Dates.
+  bool dateBeforeOpening = false;  // kMsgDateBeforeOpening
+  bool dateAfterClosing = false;   // kMsgDateAfterClosing
+  bool ignoredNoDate = false;      // kMsgIgnoredNoDate
+  bool ignoredLocked = false;      // kMsgIgnoredLocked
+
+ private:
+  bool GetCcAmounts(int which, CStringWBase& amount, CStringWBase& amountCurrency) const;
+};

@@ -1,0 +1,281 @@
+// MDI client, child and frames over QMdiArea and QMdiSubWindow.
+#include "platform/owl/TMdi.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <unordered_set>
+
+#include "platform/owl/TWindow_p.h"
+
+namespace OWL {
+
+namespace {
+
+// The children that exist, so that a deletion queued for one that went in
+// the meantime does nothing.
+std::unordered_set<TMDIChild*>& LiveChildren() {
+  static std::unordered_set<TMDIChild*> children;
+  return children;
+}
+
+TMDIChild* ChildOf(QMdiSubWindow* sub) {
+  if (sub == nullptr) return nullptr;
+  auto* child = dynamic_cast<TMDIChild*>(TWindowPrivate::OwnerOf(sub));
+  return child != nullptr && LiveChildren().count(child) != 0 ? child : nullptr;
+}
+
+// The frame of a document window: its close box becomes SC_CLOSE.
+class OwlMdiSubWindow : public QMdiSubWindow, public OwnerLink {
+ public:
+  explicit OwlMdiSubWindow(TMDIChild* owner) : OwnerLink(owner) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (m_owner != nullptr) static_cast<TMDIChild*>(m_owner)->EvSysCommand(SC_CLOSE);
+  }
+};
+
+}  // namespace
+
+// --- Client ---
+
+class TMDIClientPrivate {
+ public:
+  QPointer<QMdiSubWindow> active;
+};
+
+TMDIClient::TMDIClient(TWindow* parent) : TWindow(parent), m_c(std::make_unique<TMDIClientPrivate>()) {
+  D()->makeWidget = [this](QWidget* parentWidget) -> QWidget* {
+    auto* area = new QMdiArea(parentWidget);
+    area->setBackground(QBrush(area->palette().color(QPalette::Dark)));
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [this](QMdiSubWindow* sub) {
+      ChildActivated(ChildOf(sub));
+    });
+    return area;
+  };
+}
+
+TMDIClient::~TMDIClient() = default;
+
+namespace {
+
+QMdiArea* AreaOf(const TMDIClient* client) { return qobject_cast<QMdiArea*>(static_cast<QWidget*>(client->GetHandle())); }
+
+}  // namespace
+
+void TMDIClient::ChildActivated(TMDIChild* child) {
+  TMDIChild* previous = ChildOf(m_c->active);
+  if (previous == child) return;
+  m_c->active = child != nullptr ? static_cast<QMdiSubWindow*>(child->GetHandle()) : nullptr;
+  if (previous != nullptr) previous->EvMDIActivate(child, previous);
+  if (child != nullptr) child->EvMDIActivate(child, previous);
+}
+
+TMDIChild* TMDIClient::GetActiveMDIChild() const {
+  QMdiArea* area = AreaOf(this);
+  if (area == nullptr) return nullptr;
+  return ChildOf(area->currentSubWindow());
+}
+
+void TMDIClient::ActivateChild(TMDIChild* child) {
+  QMdiArea* area = AreaOf(this);
+  if (area == nullptr || child == nullptr || !child->IsWindow()) return;
+  auto* sub = static_cast<QMdiSubWindow*>(child->GetHandle());
+  if (!sub->isVisible()) sub->show();
+  area->setActiveSubWindow(sub);
+  sub->raise();
+  // Offscreen or while the frame is inactive Qt may not report it.
+  ChildActivated(child);
+}
+
+std::vector<TMDIChild*> TMDIClient::GetMDIChildren() const {
+  std::vector<TMDIChild*> children;
+  QMdiArea* area = AreaOf(this);
+  if (area == nullptr) return children;
+  const QList<QMdiSubWindow*> list = area->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    if (TMDIChild* child = ChildOf(*it)) children.push_back(child);
+  }
+  return children;
+}
+
+void TMDIClient::TileChildren(bool horizontal) {
+  QMdiArea* area = AreaOf(this);
+  if (area == nullptr) return;
+  if (!horizontal) {
+    area->tileSubWindows();
+    return;
+  }
+  // One above the other, each over the whole width.
+  std::vector<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
+    if (sub->isVisible() && !sub->isMinimized()) shown.push_back(sub);
+  }
+  if (shown.empty()) return;
+  const QRect room = area->viewport()->rect();
+  const int height = room.height() / static_cast<int>(shown.size());
+  int y = 0;
+  for (QMdiSubWindow* sub : shown) {
+    if (sub->isMaximized()) sub->showNormal();
+    sub->setGeometry(0, y, room.width(), height);
+    y += height;
+  }
+}
+
+void TMDIClient::CascadeChildren() {
+  if (QMdiArea* area = AreaOf(this)) area->cascadeSubWindows();
+}
+
+void TMDIClient::ArrangeIcons() {
+  QMdiArea* area = AreaOf(this);
+  if (area == nullptr) return;
+  int x = 0;
+  const int bottom = area->viewport()->height();
+  for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
+    if (!sub->isMinimized()) continue;
+    sub->move(x, bottom - sub->height());
+    x += sub->width();
+  }
+}
+
+// --- Child ---
+
+TMDIChild::TMDIChild(TMDIClient& parent, const CStringW& title, TWindow* clientWindow)
+    : TWindow(&parent, title), m_client(clientWindow) {
+  LiveChildren().insert(this);
+  Attr.Style = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
+  if (clientWindow != nullptr) clientWindow->SetParent(this);
+  TWindowPrivate* d = D();
+  auto container = std::make_shared<QPointer<QWidget>>();
+  d->makeWidget = [this, container](QWidget* parentWidget) -> QWidget* {
+    auto* sub = new OwlMdiSubWindow(this);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* inner = new QWidget();
+    auto* layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    sub->setWidget(inner);
+    *container = inner;
+    if (auto* area = qobject_cast<QMdiArea*>(parentWidget)) {
+      area->addSubWindow(sub);
+    } else {
+      sub->setParent(parentWidget);
+    }
+    sub->resize(400, 300);
+    return sub;
+  };
+  d->clientWidget = [container]() -> QWidget* { return container->data(); };
+  d->setText = [this](const QString& text) {
+    if (QWidget* widget = static_cast<QWidget*>(GetHandle())) widget->setWindowTitle(text);
+  };
+  d->getText = [this]() -> QString {
+    QWidget* widget = static_cast<QWidget*>(GetHandle());
+    return widget != nullptr ? widget->windowTitle() : QString();
+  };
+}
+
+TMDIChild::~TMDIChild() { LiveChildren().erase(this); }
+
+TMDIClient* TMDIChild::GetMDIClient() const { return dynamic_cast<TMDIClient*>(GetParentO()); }
+
+void TMDIChild::SetupWindow() {
+  TWindow::SetupWindow();
+  if (m_client == nullptr) return;
+  if (!m_client->IsWindow()) m_client->Create();
+  QWidget* inner = D()->ClientWidget();
+  if (auto* widget = static_cast<QWidget*>(m_client->GetHandle()); widget != nullptr && inner != nullptr) {
+    inner->layout()->addWidget(widget);
+    widget->show();
+  }
+}
+
+void TMDIChild::Maximize() {
+  if (auto* sub = static_cast<QWidget*>(GetHandle())) sub->showMaximized();
+  Attr.Style |= WS_VISIBLE;
+}
+
+void TMDIChild::Restore() {
+  if (auto* sub = static_cast<QWidget*>(GetHandle())) sub->showNormal();
+  Attr.Style |= WS_VISIBLE;
+}
+
+bool TMDIChild::IsMaximized() const {
+  auto* sub = static_cast<QWidget*>(GetHandle());
+  return sub != nullptr && sub->isMaximized();
+}
+
+void TMDIChild::DestroyAndDelete() {
+  TMDIClient* client = GetMDIClient();
+  const bool wasActive = client != nullptr && client->m_c->active == static_cast<QMdiSubWindow*>(GetHandle());
+  Destroy();
+  if (wasActive) {
+    // The next visible child becomes active; this one hears that it lost the activation.
+    client->m_c->active = nullptr;
+    TMDIChild* next = nullptr;
+    for (TMDIChild* child : client->GetMDIChildren()) {
+      if (child != this && child->IsWindowVisible()) {
+        next = child;
+        break;
+      }
+    }
+    if (next != nullptr) client->ActivateChild(next);
+    EvMDIActivate(next, this);
+  }
+  QTimer::singleShot(0, [this] {
+    if (LiveChildren().count(this) != 0 && !IsWindow()) delete this;
+  });
+}
+
+void TMDIChild::EvMDIActivate(TWindow*, TWindow*) {}
+
+void TMDIChild::EvSysCommand(unsigned command) {
+  switch (command) {
+    case SC_CLOSE:
+      if (CanClose()) DestroyAndDelete();
+      break;
+    case SC_MAXIMIZE: Maximize(); break;
+    case SC_RESTORE: Restore(); break;
+    case SC_MINIMIZE:
+      if (auto* sub = static_cast<QWidget*>(GetHandle())) sub->showMinimized();
+      break;
+    default: break;
+  }
+}
+
+// --- Frames ---
+
+TMDIFrame::TMDIFrame(const CStringW& title, TMDIClient* client) : TFrameWindow(nullptr, title, client) {}
+
+TMDIClient* TMDIFrame::GetMDIClient() const { return dynamic_cast<TMDIClient*>(GetClientWindow()); }
+
+TDecoratedMDIFrame::TDecoratedMDIFrame(const CStringW& title, TMDIClient* client) : TMDIFrame(title, client) {}
+
+TDecoratedMDIFrame::~TDecoratedMDIFrame() = default;
+
+void TDecoratedMDIFrame::Insert(TWindow& decoration, TLocation location) {
+  if (decoration.GetParentO() != this) decoration.SetParent(this);
+  m_decorations.push_back({&decoration, location});
+  if (IsWindow()) Place(m_decorations.back());
+}
+
+void TDecoratedMDIFrame::Place(const Decoration& decoration) {
+  PlaceDecoration(*decoration.window, static_cast<int>(decoration.location));
+}
+
+void TDecoratedMDIFrame::UpdateDecorationSize(TWindow& decoration) {
+  for (const Decoration& entry : m_decorations) {
+    if (entry.window == &decoration) SizeDecoration(decoration, static_cast<int>(entry.location));
+  }
+}
+
+void TDecoratedMDIFrame::SetupWindow() {
+  TMDIFrame::SetupWindow();
+  for (const Decoration& decoration : m_decorations) Place(decoration);
+}
+
+}  // namespace OWL

@@ -1,0 +1,126 @@
+#pragma once
+// The multi-document windows: the MDI client (the area that holds the
+// document windows), the MDI child (one document window with a client
+// window that fills it), the MDI frame around a client, and the decorated
+// MDI frame, which places decorations (tool bars, status bar, panes) at its
+// four edges around the client.
+//
+// Activation: when another child becomes active, the one that loses the
+// activation and the one that gains it each get EvMDIActivate (activated,
+// deactivated); when the last child goes, the previous one gets it with no
+// activated child.
+//
+// Closing a child (its close box, or EvSysCommand with SC_CLOSE) asks
+// CanClose, removes its system window and deletes the child object once the
+// current message is handled; classes that only hide their child override
+// EvSysCommand.
+//
+// Decorations stack from the frame's edge toward the client in insertion
+// order; top and bottom ones span the whole width, left and right ones lie
+// between them; the client fills what remains. A top or bottom decoration
+// keeps the height of its Attr.H (when set), a left or right one its Attr.W.
+//
+// Errors: nothing throws; calls before the system windows exist do nothing
+// and answer null, false or 0.
+// Threads: the user-interface thread.
+
+#include <memory>
+#include <vector>
+
+#include "platform/owl/TFrameWindow.h"
+
+namespace OWL {
+
+class TMDIChild;
+class TMDIClientPrivate;
+
+// System commands of EvSysCommand.
+constexpr unsigned SC_CLOSE = 0xF060;
+constexpr unsigned SC_MINIMIZE = 0xF020;
+constexpr unsigned SC_MAXIMIZE = 0xF030;
+constexpr unsigned SC_RESTORE = 0xF120;
+
+class TMDIClient : public TWindow {
+ public:
+  explicit TMDIClient(TWindow* parent = nullptr);
+  ~TMDIClient() override;
+
+  // The active child (the last activated while the frame is inactive); null when none.
+  TMDIChild* GetActiveMDIChild() const;
+  // Makes the child the active one and brings it to the top.
+  void ActivateChild(TMDIChild* child);
+  // The children with a system window, topmost first.
+  std::vector<TMDIChild*> GetMDIChildren() const;
+  void TileChildren(bool horizontal = true);
+  void CascadeChildren();
+  void ArrangeIcons();
+
+ private:
+  friend class TMDIChild;
+  void ChildActivated(TMDIChild* child);
+  std::unique_ptr<TMDIClientPrivate> m_c;
+};
+
+class TMDIChild : public TWindow {
+ public:
+  // A child of the client with a title and the window that fills it (the
+  // child owns it).
+  TMDIChild(TMDIClient& parent, const CStringW& title, TWindow* clientWindow = nullptr);
+  ~TMDIChild() override;
+
+  TWindow* GetClientWindow() const { return m_client; }
+  TMDIClient* GetMDIClient() const;
+  // Restores, maximizes or minimizes inside the client.
+  void Maximize();
+  void Restore();
+  bool IsMaximized() const;
+  // Removes the system window now and deletes the object once the current
+  // message is handled.
+  void DestroyAndDelete();
+
+  // The activation of this child changed (see above).
+  virtual void EvMDIActivate(TWindow* activated, TWindow* deactivated);
+  // SC_CLOSE closes (CanClose, then DestroyAndDelete); others do nothing here.
+  virtual void EvSysCommand(unsigned command);
+
+ protected:
+  void SetupWindow() override;
+
+ private:
+  TWindow* m_client = nullptr;
+};
+
+class TMDIFrame : public TFrameWindow {
+ public:
+  TMDIFrame(const CStringW& title, TMDIClient* client);
+  TMDIClient* GetMDIClient() const;
+};
+
+// Edges of decorations.
+enum class TLocation { None = 0, Top = 1, Bottom = 2, Left = 3, Right = 4 };
+
+class TDecoratedMDIFrame : public TMDIFrame {
+ public:
+  TDecoratedMDIFrame(const CStringW& title, TMDIClient* client);
+  ~TDecoratedMDIFrame() override;
+
+  // Places the window (made a child of the frame) at that edge.
+  virtual void Insert(TWindow& decoration, TLocation location);
+  // A decoration's place changed size (after its Attr.W or Attr.H changed).
+  void UpdateDecorationSize(TWindow& decoration);
+  // The decorations in insertion order, with their places.
+  struct Decoration {
+    TWindow* window;
+    TLocation location;
+  };
+  const std::vector<Decoration>& GetDecorations() const { return m_decorations; }
+
+ protected:
+  void SetupWindow() override;
+
+ private:
+  void Place(const Decoration& decoration);
+  std::vector<Decoration> m_decorations;
+};
+
+}  // namespace OWL

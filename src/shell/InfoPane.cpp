@@ -1,0 +1,102 @@
+#include "shell/InfoPane.h"
+
+#include <algorithm>
+
+#include "foundation/ContCampo.h"
+
+void IInfoPane::AddLabelValue(int line, const CStringW& label, const CStringW& value, const CStringW& colour) {
+  if (label.IsEmpty()) {
+    AddCell(line, 1, 165, value, false, colour);
+    return;
+  }
+  AddCell(line, 1, 15, label, false, colour);
+  AddCell(line, 16, 150, value, false, colour);
+}
+
+void IInfoPane::AddIdValue(int line, const CStringW& label, unsigned stringId, const CStringW& colour) {
+  AddLabelValue(line, label, GetResString(stringId), colour);
+}
+
+void IInfoPane::AddRedText(int line, const CStringW& label, unsigned stringId) {
+  AddIdValue(line, label, stringId, u"red");
+}
+
+void IInfoPane::AddBlueText(int line, const CStringW& label, unsigned stringId) {
+  AddIdValue(line, label, stringId, u"blue");
+}
+
+void InfoPaneCells::Clear() { m_cells.Clear(); }
+
+bool InfoPaneCells::AddCell(int line, int column, int width, const CStringW& text, bool number,
+                            const CStringW& colour) {
+  ContCampo cell;
+  cell.SetField(kFieldColour, colour);
+  cell.SetFieldInt(kFieldColumn, column);
+  cell.SetFieldInt(kFieldWidth, width);
+  cell.SetFieldInt(kFieldLine, line);
+  cell.SetField(kFieldText, text);
+  if (number) cell.SetField(kFieldNumber, u"1");
+  m_cells.Append(cell);
+  return true;
+}
+
+std::vector<InfoPaneItem> InfoPaneCells::Layout(int charWidth, int lineHeight) const {
+  std::vector<InfoPaneItem> items;
+  items.reserve(static_cast<size_t>(m_cells.GetCount()));
+  ContCampo cell;
+  for (int32_t i = 0; i < m_cells.GetCount(); ++i) {
+    m_cells.Get(i, cell);
+    InfoPaneItem item;
+    item.left = cell.GetFieldInt(kFieldColumn) * charWidth;
+    item.right = item.left + cell.GetFieldInt(kFieldWidth) * charWidth;
+    item.top = cell.GetFieldInt(kFieldLine) * lineHeight;
+    item.bottom = item.top + lineHeight;
+    item.text = cell.GetField(kFieldText);
+    const bool number = cell.GetField(kFieldNumber) == u"1";
+    if (number && item.text.Contains(u"-")) item.colour = InfoPaneItem::Colour::Red;
+    const CStringW colour = cell.GetField(kFieldColour);
+    if (colour == u"red") item.colour = InfoPaneItem::Colour::Red;
+    if (colour == u"blue") item.colour = InfoPaneItem::Colour::Blue;
+    if (number) {
+      item.text.InsertThousands();
+      item.rightAligned = true;
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+InfoPaneCells::ScrollRange InfoPaneCells::GetScrollRange(int charWidth, int lineHeight) const {
+  const std::vector<InfoPaneItem> items = Layout(charWidth, lineHeight);
+  if (items.empty()) return {};
+  int left = items.front().left, top = items.front().top;
+  int right = items.front().right, bottom = items.front().bottom;
+  for (const InfoPaneItem& item : items) {
+    left = std::min(left, item.left);
+    top = std::min(top, item.top);
+    right = std::max(right, item.right);
+    bottom = std::max(bottom, item.bottom);
+  }
+  return {(right - left) / 7, (bottom - top) / 16};
+}
+
+namespace {
+
+IInfoPane*& InstalledPane() {
+  static IInfoPane* pane = nullptr;
+  return pane;
+}
+
+}  // namespace
+
+IInfoPane* GetInfoPane() {
+  static InfoPaneCells fallback;
+  IInfoPane* pane = InstalledPane();
+  return pane != nullptr ? pane : &fallback;
+}
+
+IInfoPane* SetInfoPane(IInfoPane* pane) {
+  IInfoPane* previous = InstalledPane();
+  InstalledPane() = pane;
+  return previous;
+}
