@@ -29,7 +29,7 @@
 #include "document/TipoCartella.h"
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
-#include "platform/owl/TEventHandler.h"
+#include "platform/sys/TEventHandler.h"
 
 class BDTabDati;
 class CCmdExecute;

@@ -28,7 +28,7 @@
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "foundation/RigaList.h"
-#include "platform/owl/TEventHandler.h"
+#include "platform/sys/TEventHandler.h"
 
 class BDTabDati;
 class ColonnaList;

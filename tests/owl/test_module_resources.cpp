@@ -12,7 +12,7 @@
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TMenu.h"
 #include "platform/owl/TModuleResources.h"
-#include "platform/owl/WindowMessages.h"
+#include "platform/sys/WindowMessages.h"
 #include "platform/owl/WindowStyles.h"
 #include "shell/LangMgr.h"
 

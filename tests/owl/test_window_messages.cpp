@@ -20,7 +20,7 @@
 #include "OwlTestSupport.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TWindow.h"
-#include "platform/owl/WindowMessages.h"
+#include "platform/sys/WindowMessages.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/owl/Geometry.h"
+#include "platform/sys/Geometry.h"
 #include "platform/owl/TBrush.h"
-#include "platform/owl/TColor.h"
+#include "platform/sys/TColor.h"
 #include "platform/owl/TFont.h"
 #include "platform/owl/TPen.h"
 #include "platform/owl/TPrinter.h"

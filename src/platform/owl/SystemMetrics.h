@@ -5,7 +5,7 @@
 // metrics from the style and the screens. Unknown indices answer black or 0.
 // Threads: the user-interface thread, once the application object exists.
 
-#include "platform/owl/TColor.h"
+#include "platform/sys/TColor.h"
 
 namespace OWL {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/owl/WindowMessages.h"
+#include "platform/sys/WindowMessages.h"
 
 namespace OWL {
 

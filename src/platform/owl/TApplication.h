@@ -26,7 +26,7 @@
 #include <memory>
 
 #include "foundation/CStringW.h"
-#include "platform/owl/TEventHandler.h"
+#include "platform/sys/TEventHandler.h"
 
 namespace OWL {
 

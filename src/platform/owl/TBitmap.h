@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/owl/TColor.h"
+#include "platform/sys/TColor.h"
 
 namespace OWL {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A brush: a solid colour, or the hollow brush that fills nothing.
 
-#include "platform/owl/TColor.h"
+#include "platform/sys/TColor.h"
 
 namespace OWL {
 

@@ -26,8 +26,8 @@
 #include <memory>
 
 #include "foundation/CStringW.h"
-#include "platform/owl/Geometry.h"
-#include "platform/owl/TColor.h"
+#include "platform/sys/Geometry.h"
+#include "platform/sys/TColor.h"
 
 namespace OWL {
 

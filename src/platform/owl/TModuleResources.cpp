@@ -6,7 +6,7 @@
 #include <mutex>
 #include <sys/stat.h>
 
-#include "platform/owl/WindowMessages.h"
+#include "platform/sys/WindowMessages.h"
 #include "platform/owl/WindowStyles.h"
 #include "platform/sys/RegularFile.h"
 #include "shell/LangMgr.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/owl/TColor.h"
+#include "platform/sys/TColor.h"
 
 namespace OWL {
 

@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "foundation/CStringW.h"
-#include "platform/owl/WindowMessages.h"
+#include "platform/sys/WindowMessages.h"
 
 namespace OWL {
 

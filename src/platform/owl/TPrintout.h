@@ -11,7 +11,7 @@
 #include <climits>
 
 #include "foundation/CStringW.h"
-#include "platform/owl/Geometry.h"
+#include "platform/sys/Geometry.h"
 
 namespace OWL {
 

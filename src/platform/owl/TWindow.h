@@ -42,10 +42,10 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
-#include "platform/owl/Geometry.h"
-#include "platform/owl/TColor.h"
-#include "platform/owl/TEventHandler.h"
-#include "platform/owl/WindowMessages.h"
+#include "platform/sys/Geometry.h"
+#include "platform/sys/TColor.h"
+#include "platform/sys/TEventHandler.h"
+#include "platform/sys/WindowMessages.h"
 #include "platform/owl/WindowStyles.h"
 
 namespace OWL {

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "platform/owl/TAccelTable.h"
-#include "platform/owl/TColor.h"
+#include "platform/sys/TColor.h"
 #include "platform/owl/TWindow.h"
 
 class QPainter;

@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "foundation/CStringW.h"
-#include "platform/owl/TColor.h"
+#include "platform/sys/TColor.h"
 
 namespace OWL {
 class TBrush;

@@ -9,7 +9,7 @@
 // Errors: nothing throws. Threads: the user-interface thread.
 
 #include "foundation/CStringW.h"
-#include "platform/owl/Geometry.h"
+#include "platform/sys/Geometry.h"
 
 namespace OWL {
 class TCheckBox;

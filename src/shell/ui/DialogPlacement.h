@@ -13,7 +13,7 @@
 // Errors: nothing fails; without a main window nothing moves.
 // Threads: the user-interface thread.
 
-#include "platform/owl/Geometry.h"
+#include "platform/sys/Geometry.h"
 
 namespace OWL {
 class TWindow;

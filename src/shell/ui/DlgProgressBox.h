@@ -20,7 +20,7 @@
 
 #include <memory>
 
-#include "platform/owl/WindowMessages.h"
+#include "platform/sys/WindowMessages.h"
 #include "shell/ui/QulDialogWindow.h"
 
 class TLStatic;

@@ -10,7 +10,7 @@
 //
 // Threads: the user-interface thread.
 
-#include "platform/owl/Geometry.h"
+#include "platform/sys/Geometry.h"
 #include "shell/ui/QulDialogWindow.h"
 
 class DlgReplaceSingle : public QulDialogWindow {

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "platform/owl/WindowMessages.h"
+#include "platform/sys/WindowMessages.h"
 
 namespace {
 

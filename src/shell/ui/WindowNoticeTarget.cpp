@@ -1,6 +1,6 @@
 #include "shell/ui/WindowNoticeTarget.h"
 
-#include "platform/owl/WindowMessages.h"
+#include "platform/sys/WindowMessages.h"
 
 bool WindowNoticeTarget::PostNotice(const ThreadNotice& notice) {
   if (!HasHandle()) return false;

@@ -46,7 +46,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
-#include "platform/owl/WindowMessages.h"
+#include "platform/sys/WindowMessages.h"
 #include "shell/ObservableEvent.h"
 
 namespace OWL {

@@ -1,0 +1,269 @@
+// Exchange-rate lookup and conversion: exact, inverse and cross rates,
+// conversions in both directions, the EUR triangulation, the fixed rate of
+// a cash book's second currency and the rate valid at a date.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/DatiBaseConta.h"
+#include "accounting/ExchangeRateLookup.h"
+#include "document/BDTabDati.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "test_row_fixture.h"
+
+using namespace acctest;
+using namespace acc::rate;
+
+namespace {
+
+std::string F(const Riga& row, int field) { return Utf8(row.GetField(field)); }
+
+// A rate row: currency, reference, rate, multiplier, date.
+Riga RateRow(const char* currency, const char* reference, const char* rate,
+             const char* multiplier = "", const char* date = "") {
+  return MakeRow({{kCurrency, currency},
+                  {kCurrencyReference, reference},
+                  {kRate, rate},
+                  {kMultiplier, multiplier},
+                  {kDate, date}});
+}
+
+RigaList Rows(std::initializer_list<Riga> rows) {
+  RigaList list;
+  for (const Riga& row : rows) list.AppendRow(row, true);
+  return list;
+}
+
+DecimalFormat Two() {
+  DecimalFormat format;
+  format.Set(2, RoundCommercial);
+  return format;
+}
+
+}  // namespace
+
+TEST(ExchangeRates, SameCurrencyGivesRateOne) {
+  const RigaList rows = Rows({RateRow("USD", "CHF", "0.9")});
+  Riga out = RateRow("X", "Y", "7");
+  ASSERT_TRUE(FindExchangeRateRow(rows, W(""), W("EUR"), W("EUR"), out));
+  EXPECT_EQ(F(out, kRate), "1");
+  EXPECT_EQ(F(out, kCurrency), "EUR");
+  EXPECT_EQ(F(out, kCurrencyReference), "EUR");
+  EXPECT_EQ(F(out, kDecimalPoints), "2");  // EUR without a row
+  EXPECT_EQ(F(out, kMultiplier), "");
+}
+
+TEST(ExchangeRates, InverseRowIsTurnedRound) {
+  Riga usd = RateRow("USD", "EUR", "1.1");
+  usd.SetField(kDecimalPoints, W("2"));
+  const RigaList rows = Rows({usd});
+  Riga out;
+  EXPECT_FALSE(FindExchangeRateRowExact(rows, W(""), W("USD"), W("EUR"), out));
+  ASSERT_TRUE(FindExchangeRateRow(rows, W(""), W("USD"), W("EUR"), out));
+  EXPECT_EQ(F(out, kCurrencyReference), "USD");
+  EXPECT_EQ(F(out, kCurrency), "EUR");
+  EXPECT_EQ(F(out, kMultiplier), "-1");
+  EXPECT_EQ(F(out, kRate), "1.1");
+  EXPECT_EQ(F(out, kDecimalPoints), "2");
+
+  // Exact rows win; dates must match.
+  ASSERT_TRUE(FindExchangeRateRow(rows, W(""), W("EUR"), W("USD"), out));
+  EXPECT_EQ(F(out, kMultiplier), "");
+  EXPECT_FALSE(FindExchangeRateRow(rows, W("20240101"), W("EUR"), W("USD"), out));
+  EXPECT_FALSE(FindExchangeRateRow(rows, W(""), W("EUR"), W(""), out));
+}
+
+TEST(ExchangeRates, TurningRoundToggledTheMultiplierSign) {
+  Riga row = RateRow("JPY", "EUR", "160", "-100");
+  EXPECT_TRUE(OrientExchangeRateRow(W("EUR"), row));
+  EXPECT_EQ(F(row, kMultiplier), "-100");
+  EXPECT_TRUE(OrientExchangeRateRow(W("JPY"), row));
+  EXPECT_EQ(F(row, kMultiplier), "100");
+  EXPECT_EQ(F(row, kCurrencyReference), "JPY");
+  EXPECT_EQ(F(row, kCurrency), "EUR");
+  EXPECT_FALSE(OrientExchangeRateRow(W("USD"), row));
+  row.SetField(kMultiplier, W("0"));
+  EXPECT_TRUE(OrientExchangeRateRow(W("EUR"), row));
+  EXPECT_EQ(F(row, kMultiplier), "-1");
+}
+
+TEST(ExchangeRates, ConversionsInBothDirections) {
+  const Riga row = RateRow("X", "Y", "1.5", "-2");
+  CStringW out;
+  EXPECT_TRUE(ExchangeRateFromReference(Two(), row, out, W("100")));
+  EXPECT_EQ(Utf8(out), "133.33");  // 100 / 1.5 x 2
+  EXPECT_TRUE(ExchangeRateToReference(Two(), row, W("133.33"), out));
+  EXPECT_EQ(Utf8(out), "100.00");  // 133.33 x 1.5 / 2 = 99.9975
+
+  const Riga plain = RateRow("X", "Y", "1.5", "10");
+  EXPECT_TRUE(ExchangeRateFromReference(Two(), plain, out, W("2")));
+  EXPECT_EQ(Utf8(out), "30.00");
+  EXPECT_TRUE(ExchangeRateToReference(Two(), plain, W("30"), out));
+  EXPECT_EQ(Utf8(out), "2.00");
+
+  // An empty amount converts to nothing and succeeds.
+  out = W("stale");
+  EXPECT_TRUE(ExchangeRateToReference(Two(), row, W(""), out));
+  EXPECT_TRUE(out.IsEmpty());
+  EXPECT_TRUE(ExchangeRateFromReference(Two(), row, out, W("")));
+  EXPECT_TRUE(out.IsEmpty());
+}
+
+// Converting from the reference currency with no rate used to answer true
+// with an empty amount, as if the amount were zero.
+TEST(ExchangeRates, NoRateFailsInBothDirections) {
+  for (const char* rate : {"", "0", "0.000"}) {
+    SCOPED_TRACE(rate);
+    const Riga row = RateRow("X", "Y", rate);
+    CStringW out = W("stale");
+    EXPECT_FALSE(ExchangeRateToReference(Two(), row, W("100"), out));
+    EXPECT_TRUE(out.IsEmpty());
+    out = W("stale");
+    EXPECT_FALSE(ExchangeRateFromReference(Two(), row, out, W("100")));
+    EXPECT_TRUE(out.IsEmpty());
+  }
+}
+
+TEST(ExchangeRates, RateFromTwoAmounts) {
+  CStringW out;
+  EXPECT_TRUE(ExchangeRateFromAmounts(RoundCommercial, W(""), out, W("100"), W("87.96")));
+  EXPECT_EQ(Utf8(out), "1.136880400182");
+  EXPECT_TRUE(ExchangeRateFromAmounts(RoundCommercial, W("-100"), out, W("200"), W("3")));
+  EXPECT_EQ(Utf8(out), "1.500000000000");  // 3 x 100 / 200
+  EXPECT_TRUE(ExchangeRateFromAmounts(RoundCommercial, W(""), out, W(""), W("3")));
+  EXPECT_TRUE(out.IsEmpty());
+  EXPECT_FALSE(ExchangeRateFromAmounts(RoundCommercial, W(""), out, W("0"), W("3")));
+}
+
+TEST(ExchangeRates, CrossRateThroughEuro) {
+  Riga usd = RateRow("USD", "EUR", "1.08");
+  usd.SetField(kDecimalPoints, W("2"));
+  const RigaList rows = Rows({RateRow("CHF", "EUR", "0.95"), usd});
+  Riga cross;
+  ASSERT_TRUE(BuildCrossRateRow(rows, W(""), W("CHF"), W("USD"), cross, 2, RoundCommercial));
+  EXPECT_EQ(F(cross, kCurrency), "USD");
+  EXPECT_EQ(F(cross, kCurrencyReference), "CHF");
+  EXPECT_EQ(F(cross, kMultiplier), "1.000000000000");
+  EXPECT_EQ(F(cross, kRate), "1.136842105263");
+  EXPECT_EQ(F(cross, kRateOpening), "");
+  EXPECT_EQ(F(cross, acc::cross::kIntermediateCurrency), "EUR");
+  EXPECT_EQ(F(cross, acc::cross::kRateLeg1), "0.950000000000");
+  EXPECT_EQ(F(cross, acc::cross::kRateLeg2), "1.080000000000");
+  EXPECT_EQ(F(cross, kDecimalPoints), "2");
+
+  CStringW chf;
+  EXPECT_TRUE(ExchangeRateToReference(Two(), cross, W("100"), chf));
+  EXPECT_EQ(Utf8(chf), "87.96");
+
+  // Through EUR: 100 USD -> 92.593 EUR -> 87.96 CHF, and the effective rate.
+  Riga viaEuro = cross;
+  EXPECT_TRUE(ExchangeRateViaEuro(Two(), viaEuro, W("100"), chf));
+  EXPECT_EQ(Utf8(chf), "87.96");
+  EXPECT_EQ(F(viaEuro, kRate), "1.136880400182");
+
+  // A row not built through EUR is left alone.
+  Riga direct = RateRow("USD", "CHF", "1.1");
+  chf = W("stale");
+  EXPECT_FALSE(ExchangeRateViaEuro(Two(), direct, W("100"), chf));
+  EXPECT_EQ(Utf8(chf), "stale");
+  EXPECT_EQ(F(direct, kRate), "1.1");
+}
+
+TEST(ExchangeRates, NormalisingFoldsTheMultiplier) {
+  Riga row = RateRow("JPY", "EUR", "160", "-100");
+  row.SetField(kRateOpening, W("150"));
+  EXPECT_TRUE(NormaliseExchangeRateRow(RoundCommercial, W("EUR"), row));
+  EXPECT_EQ(F(row, kRate), "1.600000000000");
+  EXPECT_EQ(F(row, kRateOpening), "1.500000000000");
+  EXPECT_EQ(F(row, kMultiplier), "");
+  Riga other = RateRow("JPY", "EUR", "160");
+  EXPECT_FALSE(NormaliseExchangeRateRow(RoundCommercial, W("USD"), other));
+  EXPECT_EQ(F(other, kRate), "160");
+}
+
+TEST(ExchangeRates, CurrencyDecimals) {
+  Riga jpy = RateRow("JPY", "EUR", "160");
+  jpy.SetField(kDecimalPoints, W("0"));
+  const RigaList rows = Rows({jpy});
+  CStringW out;
+  EXPECT_TRUE(GetCurrencyDecimals(rows, W("JPY"), out));
+  EXPECT_EQ(Utf8(out), "0");
+  EXPECT_TRUE(GetCurrencyDecimals(rows, W("EUR"), out));
+  EXPECT_EQ(Utf8(out), "2");
+  EXPECT_FALSE(GetCurrencyDecimals(rows, W("USD"), out));
+  EXPECT_FALSE(GetCurrencyDecimals(rows, W(""), out));
+}
+
+TEST(ExchangeRates, RateValidAtADate) {
+  BDTabDati table(nullptr, acc::table::kExchangeRates);
+  for (const Riga& row : {RateRow("USD", "CHF", "0.5"),  // undated: never in the dated search
+                          RateRow("USD", "CHF", "0.91", "", "20240101"),
+                          RateRow("USD", "CHF", "0.88", "", "20240201")}) {
+    table.GetRows().AppendRow(row, true);
+  }
+  DatiBaseConta data;
+  data.DivisaBase = W("CHF");
+  Riga out;
+  ASSERT_TRUE(GetExchangeRateRowAtDate(data, &table, W("20240115"), W("USD"), out));
+  EXPECT_EQ(F(out, kRate), "0.91");
+  ASSERT_TRUE(GetExchangeRateRowAtDate(data, &table, W("20240201"), W("USD"), out));
+  EXPECT_EQ(F(out, kRate), "0.88");
+  EXPECT_FALSE(GetExchangeRateRowAtDate(data, &table, W("20231231"), W("USD"), out));
+  ASSERT_TRUE(GetCurrentExchangeRateRow(data, &table, W("USD"), out));
+  EXPECT_EQ(F(out, kRate), "0.5");
+
+  RateDateSet dates;
+  CollectRateDates(dates, table.GetRows(), W("CHF"));
+  ASSERT_EQ(dates.size(), 2u);
+  EXPECT_EQ(Utf8(*dates.begin()), "20240101");
+
+  // Only undated rows: the dated search finds nothing.
+  BDTabDati undated(nullptr, acc::table::kExchangeRates);
+  undated.GetRows().AppendRow(RateRow("USD", "CHF", "0.5"), true);
+  EXPECT_FALSE(GetExchangeRateRowAtDate(data, &undated, W("20240115"), W("USD"), out));
+  EXPECT_FALSE(GetExchangeRateRowAtDate(data, nullptr, W("20240115"), W("USD"), out));
+}
+
+TEST(ExchangeRates, AccountingFileRowsAgainstTheBasicCurrency) {
+  BDTabDati table(nullptr, acc::table::kExchangeRates);
+  table.GetRows().AppendRow(RateRow("GBP", "", "1.2"), true);  // reference left empty
+  table.GetRows().AppendRow(RateRow("CHF", "EUR", "0.95"), true);
+  table.GetRows().AppendRow(RateRow("USD", "EUR", "1.08"), true);
+  DatiBaseConta data;
+  data.DivisaBase = W("CHF");
+  Riga out;
+  ASSERT_TRUE(GetCurrentExchangeRateRow(data, &table, W("GBP"), out));
+  EXPECT_EQ(F(out, kRate), "1.2");
+  ASSERT_TRUE(GetCurrentExchangeRateRow(data, &table, W("EUR"), out));  // inverse
+  EXPECT_EQ(F(out, kMultiplier), "-1");
+  ASSERT_TRUE(GetCurrentExchangeRateRow(data, &table, W("USD"), out));  // across EUR
+  EXPECT_EQ(F(out, kRate), "1.136842105263");
+  EXPECT_FALSE(GetCurrentExchangeRateRow(data, &table, W("JPY"), out));
+}
+
+TEST(ExchangeRates, FixedRateOfTheSecondCurrencyIgnoresTheTable) {
+  BDTabDati table(nullptr, acc::table::kExchangeRates);
+  table.GetRows().AppendRow(RateRow("USD", "EUR", "9.99"), true);
+  DatiBaseConta data;
+  data.CambioFissoDivisa2 = true;
+  data.DivisaBase = W("EUR");
+  data.Divisa2 = W("USD");
+  data.Divisa2_Molt = W("1");
+  data.Divisa2_Cambio = W("1.08");
+  data.FormatoImportiDivisa2.Set(2, RoundCommercial);
+  Riga out;
+  ASSERT_TRUE(GetCurrentExchangeRateRow(data, &table, W("usd"), out));
+  EXPECT_EQ(F(out, kIsFixed), "1");
+  EXPECT_EQ(F(out, kCurrencyReference), "EUR");
+  EXPECT_EQ(F(out, kCurrency), "USD");
+  EXPECT_EQ(F(out, kMultiplier), "1");
+  EXPECT_EQ(F(out, kRate), "1.08");
+  EXPECT_EQ(F(out, kRateOpening), "1.08");
+  EXPECT_EQ(F(out, kDecimalPoints), "2");
+  EXPECT_FALSE(GetCurrentExchangeRateRow(data, &table, W("EUR"), out));
+  EXPECT_TRUE(GetCurrentExchangeRateRow(data, nullptr, W("USD"), out));
+}

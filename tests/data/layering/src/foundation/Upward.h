@@ -1,0 +1,4 @@
+#pragma once
+// Wrong: foundation reaching up into the open file.
+#include "document/QulCartella.h"
+#include "platform/sys/Geometry.h"

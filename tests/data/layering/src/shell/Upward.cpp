@@ -1,0 +1,2 @@
+// Wrong: the engine reaching the window layer.
+#include "platform/owl/TWindow.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Wrong: Qt in a ui header.
+#include <QWidget>
