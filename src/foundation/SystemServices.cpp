@@ -23,6 +23,7 @@ struct BaseLibrary {
 std::unique_ptr<BaseLibrary> g_base;
 KeyDownHook g_keyDownHook = nullptr;
 SystemBeepHook g_beepHook = nullptr;
+DesktopFontHook g_desktopFontHook = nullptr;
 
 bool IsEnvironmentLocale(unsigned localeId) {
   return localeId == 0 || localeId == kLocaleUserDefault || localeId == kLocaleSystemDefault;
@@ -203,5 +204,15 @@ KeyDownHook SetKeyDownHook(KeyDownHook hook) {
 SystemBeepHook SetSystemBeepHook(SystemBeepHook hook) {
   SystemBeepHook previous = g_beepHook;
   g_beepHook = hook;
+  return previous;
+}
+
+bool GetDesktopGuiFont(CStringW& face, int& height) {
+  return g_desktopFontHook != nullptr && g_desktopFontHook(face, height);
+}
+
+DesktopFontHook SetDesktopFontHook(DesktopFontHook hook) {
+  DesktopFontHook previous = g_desktopFontHook;
+  g_desktopFontHook = hook;
   return previous;
 }
