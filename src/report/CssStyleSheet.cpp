@@ -303,6 +303,7 @@ CssStyle* CssStyleSheet::Compute(const ICssNode* node, const std::u16string& key
       computed->SetProperty(id, text);
     }
   }
+  computed->FixEdges();
   return computed;
 }
 
