@@ -13,21 +13,13 @@
 
 #include "foundation/CStringW.h"
 #include "test_messages_support.h"
+#include "../common/MakeTempFolder.h"
 
 namespace doctest_support {
 
 class TempDir {
  public:
-  // In memory (/dev/shm) where there is such a folder: the file tests write
-  // thousands of small files.
-  TempDir() {
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "quillo-doc-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-  }
+  TempDir() : m_path(MakeTempFolder("quillo-doc-")) {}
   ~TempDir() {
     std::error_code ec;
     if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);

@@ -29,6 +29,7 @@
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/UserDialogs.h"
 #include "test_messages_support.h"
+#include "../common/MakeTempFolder.h"
 
 namespace savetest {
 
@@ -37,11 +38,7 @@ inline std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quillo-save-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-  }
+  TempDir() : m_path(MakeTempFolder("quillo-save-")) {}
   ~TempDir() {
     std::error_code ec;
     if (!m_path.empty()) {

@@ -11,13 +11,11 @@
 #include <system_error>
 
 #include "foundation/CStringW.h"
+#include "../common/MakeTempFolder.h"
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillo_h7_XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
+  TempFolder() : path_(MakeTempFolder("quillo_h7_")) {}
   ~TempFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

@@ -22,6 +22,7 @@
 #include "platform/owl/UiResources.h"
 #include "platform/sys/Fonts.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "../common/MakeTempFolder.h"
 
 namespace {
 
@@ -100,8 +101,7 @@ TEST(StyleFontCache, FontHeightOfTheDeviceAndZoom) {
 class TemporaryConfig {
  public:
   TemporaryConfig() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "owlconfigXXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_folder = pattern;
+    m_folder = MakeTempFolder("owlconfig");
     const char* old = std::getenv("XDG_CONFIG_HOME");
     m_hadOld = old != nullptr;
     if (m_hadOld) m_old = old;

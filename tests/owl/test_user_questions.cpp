@@ -25,6 +25,7 @@
 #include "platform/owl/TOpenSaveDialog.h"
 #include "platform/sys/ClipboardInterface.h"
 #include "shell/UserDialogs.h"
+#include "../common/MakeTempFolder.h"
 
 namespace {
 
@@ -99,10 +100,7 @@ TEST(MessageBox, SecondDefaultButton) {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "owldialogXXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
+  TempFolder() : path(MakeTempFolder("owldialog")) {}
   ~TempFolder() { std::filesystem::remove_all(path); }
   std::string path;
 };

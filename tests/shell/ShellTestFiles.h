@@ -8,12 +8,11 @@
 
 #include <unistd.h>
 
+#include "../common/MakeTempFolder.h"
+
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillo-shell-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-  }
+  TempFolder() : m_path(MakeTempFolder("quillo-shell-")) {}
   ~TempFolder() {
     std::error_code ec;
     if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
