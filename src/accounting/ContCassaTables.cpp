@@ -246,6 +246,15 @@ void ContCassa::BuildTransactionsColumns(ColonnaList& view, bool withBalance, bo
 
 namespace {
 
+// The landscape view of every VAT column, without the balance.
+void AddCompleteVatView(TipoVisteList& views, const ColonnaList& base, unsigned language) {
+  ColonnaList complete = CopyView(base, 13, kViewCompleteVat, language);
+  Show(complete, {acc::cash::kBalance}, false);
+  ContBase::ShowVatColumnsPresetC(complete);
+  complete.GetPageSetup().SetLandscape(true);
+  views.SetView(complete);
+}
+
 // The views that Transactions, Budget and the account card share.
 void AddCommonTransactionViews(TipoVisteList& views, const ColonnaList& base, unsigned language,
                                bool withLock) {
@@ -284,13 +293,7 @@ std::unique_ptr<BDTabDati> ContCassa::CreateTransactionsTable() const {
   TipoVisteList& views = table->GetViews();
   views.SetView(base);
   views.SetDisplayMode(2);
-  if (data.ConIva) {
-    ColonnaList complete = CopyView(base, 13, kViewCompleteVat, language);
-    Show(complete, {acc::cash::kBalance}, false);
-    ShowVatColumnsPresetC(complete);
-    complete.GetPageSetup().SetLandscape(true);
-    views.SetView(complete);
-  }
+  if (data.ConIva) AddCompleteVatView(views, base, language);
   AddCommonTransactionViews(views, base, language, true);
   views.SetCurrentViewId(acc::view::kBase);
   table->AppendEmptyRow();
@@ -311,13 +314,7 @@ std::unique_ptr<BDTabDati> ContCassa::CreateBudgetTable() const {
   TipoVisteList& views = table->GetViews();
   views.SetView(base);
   views.SetDisplayMode(2);
-  if (data.ConIva) {
-    ColonnaList complete = CopyView(base, 13, kViewCompleteVat, language);
-    Show(complete, {acc::cash::kBalance}, false);
-    ShowVatColumnsPresetC(complete);
-    complete.GetPageSetup().SetLandscape(true);
-    views.SetView(complete);
-  }
+  if (data.ConIva) AddCompleteVatView(views, base, language);
   AddCommonTransactionViews(views, base, language, false);
   views.SetCurrentViewId(acc::view::kBase);
   table->AppendEmptyRow();

@@ -15,17 +15,6 @@ using namespace dbltest;
 
 namespace {
 
-struct Field {
-  int id;
-  const char* value;
-};
-
-Riga MakeRow(std::initializer_list<Field> fields) {
-  Riga row;
-  for (const Field& f : fields) row.SetField(f.id, W(f.value));
-  return row;
-}
-
 class CurrencyTest : public ::testing::Test, public DoubleEntryFixture {
  protected:
   // A multi-currency file in CHF with 2 decimals; EUR at 1.05 CHF (opening

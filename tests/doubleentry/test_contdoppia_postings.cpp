@@ -18,17 +18,6 @@ using namespace dbltest;
 
 namespace {
 
-struct Field {
-  int id;
-  const char* value;
-};
-
-Riga MakeRow(std::initializer_list<Field> fields) {
-  Riga row;
-  for (const Field& f : fields) row.SetField(f.id, W(f.value));
-  return row;
-}
-
 class PostingTest : public ::testing::Test, public DoubleEntryFixture {
  protected:
   // A file of the type with the accounts given (code, BClass, currency,

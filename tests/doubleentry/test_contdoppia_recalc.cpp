@@ -22,17 +22,6 @@ using namespace dbltest;
 
 namespace {
 
-struct Field {
-  int id;
-  const char* value;
-};
-
-Riga MakeRow(std::initializer_list<Field> fields) {
-  Riga row;
-  for (const Field& f : fields) row.SetField(f.id, W(f.value));
-  return row;
-}
-
 Riga Transaction(const std::string& date, const std::string& debit, const std::string& credit,
                  const std::string& amount) {
   Riga row;

@@ -3,6 +3,7 @@
 // double-entry maker while a ScopedDoubleEntryKind lives, new documents of a
 // type through the document manager, and their kind object.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -13,11 +14,24 @@
 #include "document/FileKindFactory.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
+#include "foundation/Riga.h"
 
 namespace dbltest {
 
 using savetest::Utf8;
 using savetest::W;
+
+// A row of the given fields, each set from its text.
+struct Field {
+  int id;
+  const char* value;
+};
+
+inline Riga MakeRow(std::initializer_list<Field> fields) {
+  Riga row;
+  for (const Field& f : fields) row.SetField(f.id, W(f.value));
+  return row;
+}
 
 // The double-entry maker while the object lives.
 class ScopedDoubleEntryKind {
