@@ -71,8 +71,6 @@ set(_allowed_app ${_engine} platform/owl ${_ui_below})
 # Edges that still exist and are being removed; each is allowed only until
 # the code that needs it moves.
 set(_temporary
-    "platform/sys -> foundation"  # TEventHandler.h: the text of a command-enable answer
-    "platform/sys -> shell"       # TEventHandler.h: the observer interface
     "foundation -> shell"         # AppGlobals, StackNotifyChange, SystemServices
     "document -> grid"            # the data-unit base of the data table
     "platform/owl -> shell"       # language module, user questions, settings
