@@ -15,8 +15,8 @@
 #   foundation        strings, decimals, dates, records, files
 #   shell             settings, messages, progress, languages, app globals
 #   document          open file, data tables and their data-unit base, undo
-#   reportparams      report parameter records
-#   report            report trees, layout, PDF/HTML/Excel output
+#   report            report trees, style sheets, layout, PDF/HTML/Excel output
+#   reportparams      report parameter records, options, favourites, styles
 #   accounting        accounting kinds
 #   doubleentry       double-entry kind
 #   statements, importexport, journal  (side by side, never each other)
@@ -32,7 +32,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(_engine_order
-    platform/sys foundation shell document reportparams report accounting doubleentry
+    platform/sys foundation shell document report reportparams accounting doubleentry
     "statements importexport journal" grid)
 
 # Allowed edges of each module: every engine module below it.
@@ -74,6 +74,7 @@ set(_temporary
     "foundation -> shell"         # AppGlobals, StackNotifyChange, SystemServices
     "document -> grid"            # the data-unit base of the data table
     "platform/owl -> shell"       # language module, user questions, settings
+    "report -> reportparams"      # ReportTabella: the print-margins record
 )
 foreach(_edge IN LISTS _temporary)
   string(REGEX MATCH "^([^ ]+) -> ([^ ]+)$" _ "${_edge}")
