@@ -19,6 +19,8 @@ inline constexpr int kVatCodes = 110;
 inline constexpr int kVatReport = 111;
 inline constexpr int kAccountCard = 120;
 inline constexpr int kTotals = 150;
+inline constexpr int kTemporary = 1000;
+inline constexpr int kMemorizedTexts = 1001;
 inline constexpr int kPeriodTable1 = 151;
 inline constexpr int kPeriodTable2 = 152;
 }  // namespace table
@@ -56,11 +58,27 @@ namespace account {
 inline constexpr int kGroup = 1010;
 inline constexpr int kAccount = 1011;
 inline constexpr int kDescription = 1012;
+inline constexpr int kGr = 1014;
 inline constexpr int kGrVat = 1017;
 inline constexpr int kOpening = 1024;
+inline constexpr int kBalance = 1025;
+inline constexpr int kDebit = 1026;   // Income in cash books
+inline constexpr int kCredit = 1027;  // Expenses in cash books
 inline constexpr int kPeriodBegin = 1030;
-inline constexpr int kPeriodDebit = 1031;
-inline constexpr int kPeriodCredit = 1032;
+inline constexpr int kPeriodDebit = 1031;   // PeriodIncome in cash books
+inline constexpr int kPeriodCredit = 1032;  // PeriodExpenses in cash books
+inline constexpr int kPeriodEnd = 1033;
+inline constexpr int kPeriodTotal = 1034;
+inline constexpr int kBudget = 1035;
+inline constexpr int kPrior = 1037;
+inline constexpr int kOpeningCurrency = 1051;
+// The period values in the account's currency (multi-currency files): fields
+// of the rows that no view shows.
+inline constexpr int kPeriodBeginCurrency = 1235;
+inline constexpr int kPeriodDebitCurrency = 1236;
+inline constexpr int kPeriodCreditCurrency = 1237;
+inline constexpr int kPeriodEndCurrency = 1238;
+inline constexpr int kPeriodTotalCurrency = 1239;
 inline constexpr int kFiscalNumber = 1041;
 inline constexpr int kVatCode = 1042;
 inline constexpr int kCurrency = 1050;
@@ -161,8 +179,20 @@ inline constexpr int kVatTaxableCurrency2 = 1137;
 inline constexpr int kVatRecoverableCurrency2 = 1138;
 inline constexpr int kVatDueCurrency2 = 1139;
 inline constexpr int kVatBalanceCurrency2 = 1140;
-// The VAT amount posted on the VAT account.
+// Computed columns: the probable group, the amounts posted on the VAT
+// account and the cost centres, and the kinds' account amounts.
+inline constexpr int kProbableIndexGroup = 1200;
 inline constexpr int kVatPostedAmount = 1205;
+inline constexpr int kCc1Amount = 1207;
+inline constexpr int kCc1AmountCurrency = 1208;
+inline constexpr int kCc2Amount = 1209;
+inline constexpr int kCc2AmountCurrency = 1210;
+inline constexpr int kCc3Amount = 1211;
+inline constexpr int kCc3AmountCurrency = 1212;
+inline constexpr int kAccountDebitAmount = 1400;  // AccountAmount in cash books
+inline constexpr int kAccountDebitAmountCurrency = 1401;  // CategoryAmount in cash books
+inline constexpr int kAccountCreditAmount = 1402;
+inline constexpr int kAccountCreditAmountCurrency = 1403;
 // The kinds' own work columns of Transactions.
 inline constexpr int kFirstWorkColumn = 1350;
 inline constexpr int kLastWorkColumn = 1499;

@@ -33,6 +33,9 @@ class DatiNuovaCartella;
 class PassoUndo;
 class QulCartella;
 class Riga;
+class TipoContiBase;
+class TipoMovBase;
+class TipoRigaCodIva;
 
 // What the accounting commands need of the modules above this one (the
 // statements, the import and export, the account cards and the lock and
@@ -148,6 +151,66 @@ class ContBase : public QulAction {
   // Rebuilds (forced: recomputes) the key indexes of Accounts, Categories
   // and VatCodes.
   void RebuildKeyIndexes(bool force);
+
+  // --- Shared row checks, postings and computed values (ContBaseRowChecks.cpp) ---
+  // Kinds of a posting.
+  static constexpr int kPostNone = 0;
+  static constexpr int kPostMovement = 2;      // Debit/Credit (Income/Expenses) and Balance
+  static constexpr int kPostBeforePeriod = 3;  // PeriodBegin
+  static constexpr int kPostWithinPeriod = 4;  // PeriodDebit/PeriodCredit
+  // One amount to post on an account's totals: a negative amount is posted
+  // as credit, any other as debit; with add false it is taken out again.
+  struct PostingRequest {
+    CStringW amount;
+    int tableId = 0;  // 100 Accounts or 101 Categories
+    int row = -1;
+    bool add = true;
+    int kind = kPostNone;
+  };
+
+  // Reads Group, Account, Gr, Section, Opening and Balance into the record,
+  // classifies the code and sets the error flags and level shared by both
+  // kinds. False (record reset) without the table.
+  bool CheckAccountRowBase(BDTabDati* table, int rowIndex, const Riga& row, TipoContiBase& record);
+  // Level 2 when an error flag of the record is set.
+  void SetAccountRowErrorLevel(TipoContiBase& record) const;
+  // The code-kind flags of the record from its code.
+  void SetCodeKindFlags(TipoContiBase& record) const;
+  // The whole check of a VatCodes row; false without VatCodes.
+  bool CheckVatCodeRow(int rowIndex, const Riga& row, TipoRigaCodIva& record);
+  // The messages of the set flags of a checked VatCodes row.
+  void ReportVatCodeErrors(const TipoRigaCodIva& record);
+  // The row hook of VatCodes (after the change only): the row's level and
+  // messages, and the full recheck when a parameter of a code changed.
+  void OnVatCodeRowChange(bool after, int rowIndex, int column);
+  // The information-pane lines of the current VatCodes row.
+  void ShowVatCodeInfo(int rowIndex, int column);
+  // The messages of a read transaction row (its table and row).
+  void ReportTransactionErrors(BDTabDati* table, const TipoMovBase& record);
+  // Its information-pane lines from the line given; answers the next line.
+  int ShowTransactionErrors(const TipoMovBase& record, int firstLine);
+  // Posts through the table with the change hooks and the file's amount
+  // format. An empty amount or kind none posts nothing and succeeds; a
+  // table other than 100 or 101 fails.
+  bool PostAmount(PostingRequest request);
+  bool PostDebit(const CStringWBase& amount, int tableId, int row, bool add, int kind);
+  // The amount with its sign changed.
+  bool PostCredit(const CStringWBase& amount, int tableId, int row, bool add, int kind);
+  // VatAccountAmount and the cost-centre amounts of the record into the
+  // row; true when a value changed.
+  bool WriteComputedTransactionValues(Riga& row, const TipoMovBase& record) const;
+  // The row hook of the memorized-text table (1001): a whole-row change
+  // drops the computed fields (1000 to 1999, system-protected columns).
+  void ClearComputedFields(int tableId, int rowIndex, int column);
+  // The account's Description into a field of the row when it differs.
+  bool CopyAccountDescription(int accountRow, int tableId, Riga& row, int field) const;
+  static bool HasBudget(const Riga& row);
+  static bool HasPrior(const Riga& row);
+  // "Possible difference (from row: @1  - to row: @2)".
+  static CStringW FormatDifferenceMessage(int firstRow, int lastRow);
+  // Merged rows: locked transactions come in unlocked; accounts, groups and
+  // identical VAT codes already present are refused.
+  bool AcceptMergedRow(BDTabDati* table, Riga& row) override;
 
   // --- Amount texts ---
   // With the open file's amount decimals and rounding.

@@ -3,6 +3,4 @@
 // the columns unchanged.
 #include "accounting/ContBase.h"
 
-void ContBase::AddComputedTransactionColumns(ColonnaList& /*columns*/) {}
-
 void ContBase::ResetPeriodColumns() {}

@@ -1,0 +1,474 @@
+// ContBase: the row checks both accounting kinds share, the messages and
+// information-pane lines of row errors, postings on the accounts' totals,
+// the computed Transactions columns and the acceptance of merged rows.
+
+#include "accounting/AccountCodes.h"
+#include "accounting/AccountingIds.h"
+#include "accounting/ColumnSpec.h"
+#include "accounting/ContBase.h"
+#include "accounting/TipoContiBase.h"
+#include "accounting/TipoMovBase.h"
+#include "accounting/TipoRigaBase.h"
+#include "document/BDTabDati.h"
+#include "document/ColonnaList.h"
+#include "document/QulCartella.h"
+#include "document/TipoDato.h"
+#include "foundation/ContCampo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "shell/InfoPane.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+namespace id = StringIds;
+
+CStringW LongDate(const CStringW& date) {
+  CStringW text(date);
+  if (text.HasText()) text.FormatDateLocaleLongYear();
+  return text;
+}
+
+void Report(BDTabDati* table, int row, unsigned messageId, const CStringW& item = CStringW()) {
+  GetMsgMgr()->AddMsgId(table, item, messageId, row, 0);
+}
+
+}  // namespace
+
+// --- Account rows ---
+
+void ContBase::SetCodeKindFlags(TipoContiBase& record) const {
+  switch (GetAccountCodeKind(record.code)) {
+    case acc::code::kAccount: record.isAccount = true; break;
+    case acc::code::kCostCenter1: record.isCostCenter1 = true; break;
+    case acc::code::kCostCenter2: record.isCostCenter2 = true; break;
+    case acc::code::kCostCenter3: record.isCostCenter3 = true; break;
+    case acc::code::kSegment:
+    case acc::code::kColonsOnly: record.isSegment = true; break;
+    default: break;
+  }
+}
+
+void ContBase::SetAccountRowErrorLevel(TipoContiBase& record) const {
+  if (record.HasError()) record.messageLevel = TipoContiBase::kLevelError;
+}
+
+bool ContBase::CheckAccountRowBase(BDTabDati* table, int rowIndex, const Riga& row,
+                                   TipoContiBase& record) {
+  record.Reset(rowIndex);
+  if (table == nullptr) return false;
+  using namespace acc::account;
+  record.group = row.GetField(kGroup);
+  record.code = row.GetField(kAccount);
+  record.gr = row.GetField(kGr);
+  record.section = row.GetField(acc::syscol::kSection);
+  record.opening = row.GetField(kOpening);
+  record.balance = row.GetField(kBalance);
+  SetCodeKindFlags(record);
+
+  if (record.code.IsEmpty() && record.group.IsEmpty() && record.opening.HasText()) {
+    record.openingWithoutCode = true;
+  }
+  if (GetBaseData().usaSegnoMenoComeSeparatoreSegmenti && record.code.ContainsChar(u'-')) {
+    record.minusInCode = true;
+  }
+  if (record.group.HasText()) {
+    if (record.code.HasText()) record.groupWithCode = true;
+    if (table->CountRowsWithKey(kGroup, record.group) > 1) record.duplicateGroup = true;
+  }
+  if (record.gr.HasText()) {
+    int32_t groupRow = -1;
+    if (table->FindRowByKey(kGroup, record.gr, groupRow)) {
+      record.groupRow = groupRow;
+    } else {
+      record.grNotFound = true;
+    }
+    if (record.gr == record.group) record.grIsOwnGroup = true;
+  }
+  if (record.code.HasText() && table->CountRowsWithKey(kAccount, record.code) > 1) {
+    record.duplicateCode = true;
+  }
+  SetAccountRowErrorLevel(record);
+  return true;
+}
+
+// --- VatCodes rows ---
+
+bool ContBase::CheckVatCodeRow(int rowIndex, const Riga& row, TipoRigaCodIva& record) {
+  record.Read(rowIndex, row);
+  BDTabDati* codes = GetVatCodes();
+  if (codes == nullptr) return false;
+  using namespace acc::vatcode;
+  record.group = row.GetField(kGroup);
+  record.gr = row.GetField(kGr);
+  record.vatAccount = row.GetField(kVatAccount);
+  record.vatCode = row.GetField(kVatCode);
+  record.accountCode = MakeSegmentSplitter().GetPart(record.vatAccount, 0);
+
+  if (record.accountCode.HasText()) {
+    int table = 0;
+    int found = -1;
+    if (FindAccount(record.accountCode, table, found)) {
+      record.accountTable = table;
+      record.accountRow = found;
+      if (IsDoubleEntry() && GetBaseData().ConMultiDivisa) {
+        GetAccountCell(table, found, acc::account::kCurrency, record.accountCurrency);
+        if (!(record.accountCurrency == GetBaseData().DivisaBase)) {
+          record.accountNotInBaseCurrency = true;
+        }
+      }
+    } else {
+      record.accountNotFound = true;
+    }
+  }
+  if (record.vatCode.HasText() && codes->CountRowsWithKey(kVatCode, record.vatCode) > 1) {
+    record.duplicateCode = true;
+  }
+  if (record.group.HasText()) {
+    if (record.vatCode.HasText()) record.codeWithGroup = true;
+    if (codes->CountRowsWithKey(kGroup, record.group) > 1) record.duplicateGroup = true;
+  }
+  if (record.gr.HasText()) {
+    int32_t groupRow = -1;
+    if (codes->FindRowByKey(kGroup, record.gr, groupRow)) {
+      record.groupRow = groupRow;
+    } else {
+      record.grNotFound = true;
+    }
+    if (record.gr == record.group) record.grIsOwnGroup = true;
+  }
+  if (record.HasError()) record.RaiseLevel(TipoRigaBase::kLevelError);
+  return true;
+}
+
+void ContBase::ReportVatCodeErrors(const TipoRigaCodIva& record) {
+  BDTabDati* codes = GetVatCodes();
+  const int row = record.rowIndex;
+  if (record.duplicateCode) Report(codes, row, id::kMsgVatCodeExists, record.vatCode);
+  if (record.accountNotFound) Report(codes, row, id::kMsgVatAccountNotFound, record.accountCode);
+  if (record.accountNotInBaseCurrency) {
+    Report(codes, row, id::kMsgVatAccountNotBaseCurrency, record.accountCode);
+  }
+  if (record.codeWithGroup) Report(codes, row, id::kMsgGroupWithVatCode, record.vatCode);
+  if (record.grNotFound) Report(codes, row, id::kMsgGroupNotFound, record.gr);
+  if (record.grIsOwnGroup) Report(codes, row, id::kMsgGroupIsGr, record.gr);
+  if (record.duplicateGroup) Report(codes, row, id::kMsgGroupExists, record.group);
+}
+
+void ContBase::OnVatCodeRowChange(bool after, int rowIndex, int column) {
+  BDTabDati* codes = GetVatCodes();
+  if (!after || codes == nullptr) return;
+  const Riga* row = codes->GetRows().GetAt(rowIndex);
+  if (row == nullptr) return;
+  TipoRigaCodIva record;
+  CheckVatCodeRow(rowIndex, *row, record);
+  const bool hasCode = row->GetField(acc::vatcode::kVatCode).HasText();
+  if (record.messageLevel != row->messageLevel) codes->SetRowMessageLevel(rowIndex, record.messageLevel);
+  if (record.messageLevel == TipoRigaBase::kLevelError) ReportVatCodeErrors(record);
+  using namespace acc::vatcode;
+  const bool parameter = (column >= kIsDue && column <= kVatRateOnGross) || column == kRoundMin;
+  if (column == kVatCode || (parameter && hasCode)) GetBaseData().DeveRicalcolareTutto = true;
+}
+
+void ContBase::ShowVatCodeInfo(int rowIndex, int column) {
+  BDTabDati* codes = GetVatCodes();
+  if (codes == nullptr) return;
+  const Riga* row = codes->GetRows().GetAt(rowIndex);
+  if (row == nullptr) return;
+  TipoRigaCodIva record;
+  CheckVatCodeRow(rowIndex, *row, record);
+  IInfoPane* pane = GetInfoPane();
+  pane->Clear();
+  int line = 0;
+  if (GetBaseData().DeveRicalcolareTutto) pane->AddRedText(line++, CStringW(), id::kMsgRecheckNeeded);
+  const struct {
+    bool set;
+    unsigned message;
+    const CStringW& item;
+  } lines[] = {
+      {record.duplicateCode, id::kMsgVatCodeExists, record.vatCode},
+      {record.accountNotFound, id::kMsgVatAccountNotFound, record.accountCode},
+      {record.codeWithGroup, id::kMsgGroupWithVatCode, record.vatCode},
+      {record.grNotFound, id::kMsgGroupNotFound, record.gr},
+      {record.grIsOwnGroup, id::kMsgGroupIsGr, record.gr},
+      {record.duplicateGroup, id::kMsgGroupExists, record.group},
+      {record.accountNotInBaseCurrency, id::kMsgVatAccountNotBaseCurrency, record.accountCode},
+  };
+  for (const auto& entry : lines) {
+    if (entry.set) pane->AddRedText(line++, entry.item, entry.message);
+  }
+  if (column == acc::vatcode::kAmountType) {
+    pane->AddBlueText(line++, CStringW(), id::kInfoAmountType);
+    int type = row->GetFieldInt(acc::vatcode::kAmountType);
+    if (type < 0 || type > 2) type = 0;
+    pane->AddBlueText(line++, CStringW(), id::kInfoAmountTypeFirst + type);
+  }
+  if (record.accountRow >= 0) {
+    CStringW description;
+    GetAccountCell(record.accountTable, record.accountRow, acc::account::kDescription, description);
+    pane->AddLabelValue(line++, record.accountCode, description, CStringW());
+  }
+  if (record.groupRow >= 0) {
+    CStringW description;
+    codes->GetCellValue(record.groupRow, acc::vatcode::kDescription, description);
+    pane->AddLabelValue(line++, record.gr, description, CStringW());
+  }
+}
+
+// --- Transaction rows ---
+
+void ContBase::ReportTransactionErrors(BDTabDati* table, const TipoMovBase& r) {
+  const int row = r.rowIndex;
+  if (r.ignoredNoDate) Report(table, row, id::kMsgIgnoredNoDate);
+  if (r.ignoredLocked) Report(table, row, id::kMsgIgnoredLocked);
+  if (r.vatCodeNotFound) Report(table, row, id::kMsgVatCodeNotFound, r.vatCode);
+  if (r.cardPercentageNotUsable) Report(table, row, id::kMsgCardPercentageNotUsed);
+  if (r.vatParametersDiffer) Report(table, row, id::kMsgVatParametersDiffer, r.vatCode);
+  if (r.vatAccountNotFound) Report(table, row, id::kMsgVatAccountNotFoundRow, r.vatAccount);
+  if (r.vatAccountNotBaseCurrency) {
+    Report(table, row, id::kMsgVatAccountNotBaseCurrency, r.vatAccount);
+  }
+  if (r.vatGreaterThanAmount) Report(table, row, id::kMsgVatGreaterThanAmount);
+  for (unsigned i = 0; i < 3; ++i) {
+    const TipoMovBase::CostCenter& centre = r.cc[i];
+    if (centre.notInCurrency) Report(table, row, id::kMsgCc1NotInCurrency + i, centre.code);
+    if (centre.notFound) Report(table, row, id::kMsgCc1NotFound + i, centre.code);
+  }
+  if (r.recoverableVatMisplaced) Report(table, row, id::kMsgRecoverableVatMisplaced);
+  if (r.dueVatMisplaced) Report(table, row, id::kMsgDueVatMisplaced);
+  if (r.vatAccountUsedTwice) Report(table, row, id::kMsgVatAccountUsedTwice);
+  if (r.cardPercentagePresent) Report(table, row, id::kMsgCardPercentageObsolete);
+  if (r.ccMinusNotUsed) Report(table, row, id::kMsgCcMinusNotUsed);
+  if (r.dateBeforeOpening) Report(table, row, id::kMsgDateBeforeOpening, LongDate(r.date));
+  if (r.dateAfterClosing) Report(table, row, id::kMsgDateAfterClosing, LongDate(r.date));
+}
+
+int ContBase::ShowTransactionErrors(const TipoMovBase& r, int firstLine) {
+  IInfoPane* pane = GetInfoPane();
+  int line = firstLine;
+  auto red = [&](bool set, unsigned message, const CStringW& item) {
+    if (set) pane->AddRedText(line++, item, message);
+  };
+  auto blue = [&](bool set, unsigned message, const CStringW& item) {
+    if (set) pane->AddBlueText(line++, item, message);
+  };
+  red(r.ignoredNoDate, id::kMsgIgnoredNoDate, r.date);
+  red(r.ignoredLocked, id::kMsgIgnoredLocked, r.date);
+  red(r.vatCodeNotFound, id::kMsgVatCodeNotFound, r.vatCode);
+  red(r.vatParametersDiffer, id::kMsgVatParametersDiffer, r.vatCode);
+  red(r.vatAccountNotFound, id::kMsgVatAccountNotFoundRow, r.vatAccount);
+  red(r.vatAccountNotBaseCurrency, id::kMsgVatAccountNotBaseCurrency, r.vatAccount);
+  red(r.vatGreaterThanAmount, id::kMsgVatGreaterThanAmount, r.vatAccount);
+  for (unsigned i = 0; i < 3; ++i) {
+    const TipoMovBase::CostCenter& centre = r.cc[i];
+    red(centre.currencyWithVat, id::kMsgCc1CurrencyWithVat + i, centre.code);
+    red(centre.notInCurrency, id::kMsgCc1NotInCurrency + i, centre.code);
+    red(centre.notFound, id::kMsgCc1NotFound + i, centre.code);
+  }
+  blue(r.recoverableVatMisplaced, id::kMsgRecoverableVatMisplaced, r.vatAccount);
+  blue(r.dueVatMisplaced, id::kMsgDueVatMisplaced, r.vatAccount);
+  blue(r.vatAccountUsedTwice, id::kMsgVatAccountUsedTwice, r.vatAccount);
+  blue(r.cardPercentageNotUsable, id::kMsgCardPercentageNotUsed, CStringW());
+  blue(r.cardPercentagePresent, id::kMsgCardPercentageObsolete, CStringW());
+  blue(r.ccMinusNotUsed, id::kMsgCcMinusNotUsed, CStringW());
+  blue(r.dateBeforeOpening, id::kMsgDateBeforeOpening, LongDate(r.date));
+  blue(r.dateAfterClosing, id::kMsgDateAfterClosing, LongDate(r.date));
+  return line;
+}
+
+// --- Postings ---
+
+bool ContBase::PostAmount(PostingRequest request) {
+  if (request.amount.IsEmpty() || request.kind == kPostNone) return true;
+  BDTabDati* table = GetAccountTable(request.tableId);
+  if (table == nullptr) return false;
+  const bool credit = request.amount.GetAt(0) == u'-';
+  if (credit) request.amount.MakePositive();
+  const int add = request.add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract;
+  const int takeOut = request.add ? ContCampo::kDecimalSubtract : ContCampo::kDecimalAdd;
+  const DecimalFormat format = GetFileAmountFormat();
+  auto post = [&](int column, int operation) {
+    return table->SetCellDecimal(request.row, column, request.amount, operation, format.decimals,
+                                 format.rounding);
+  };
+  using namespace acc::account;
+  switch (request.kind) {
+    case kPostMovement:
+      if (credit) return post(kCredit, add) && post(kBalance, takeOut);
+      return post(kDebit, add) && post(kBalance, add);
+    case kPostBeforePeriod:
+      return post(kPeriodBegin, credit ? takeOut : add);
+    case kPostWithinPeriod:
+      return post(credit ? kPeriodCredit : kPeriodDebit, add);
+    default:
+      return true;
+  }
+}
+
+bool ContBase::PostDebit(const CStringWBase& amount, int tableId, int row, bool add, int kind) {
+  return PostAmount({CStringW(amount), tableId, row, add, kind});
+}
+
+bool ContBase::PostCredit(const CStringWBase& amount, int tableId, int row, bool add, int kind) {
+  CStringW negated(amount);
+  negated.ToggleSign();
+  return PostAmount({negated, tableId, row, add, kind});
+}
+
+// --- Computed values ---
+
+bool ContBase::WriteComputedTransactionValues(Riga& row, const TipoMovBase& record) const {
+  using namespace acc::trans;
+  const DatiBaseConta& data = GetBaseData();
+  bool changed = false;
+  CStringW amount;
+  CStringW currency;
+  if (data.ConIva) {
+    record.GetVatAccountAmounts(amount, currency);
+    changed |= row.SetFieldIfChanged(kVatPostedAmount, amount);
+  }
+  const int amountField[3] = {kCc1Amount, kCc2Amount, kCc3Amount};
+  const int currencyField[3] = {kCc1AmountCurrency, kCc2AmountCurrency, kCc3AmountCurrency};
+  for (int i = 0; i < 3; ++i) {
+    if (i == 0) record.GetCc1Amounts(amount, currency);
+    if (i == 1) record.GetCc2Amounts(amount, currency);
+    if (i == 2) record.GetCc3Amounts(amount, currency);
+    changed |= row.SetFieldIfChanged(amountField[i], amount);
+    if (data.ConMultiDivisa) changed |= row.SetFieldIfChanged(currencyField[i], currency);
+  }
+  return changed;
+}
+
+void ContBase::ClearComputedFields(int tableId, int rowIndex, int column) {
+  if (tableId != acc::table::kMemorizedTexts || column != -1 || GetFile() == nullptr) return;
+  BDTabDati* table = GetFile()->GetTable(tableId);
+  if (table == nullptr) return;
+  Riga row;
+  if (!table->GetRows().GetRow(rowIndex, row)) return;
+  const ColonnaList& columns = table->GetColumns();
+  bool changed = false;
+  for (const Colonna& definition : columns.GetColumns()) {
+    const int id = definition.GetColumnId();
+    if (id < 1000 || id > 1999 || !definition.IsSystemProtected()) continue;
+    if (row.HasAnyField(id)) {
+      row.RemoveField(id);
+      changed = true;
+    }
+  }
+  if (changed) table->GetRows().SetRow(rowIndex, row);
+}
+
+bool ContBase::CopyAccountDescription(int accountRow, int tableId, Riga& row, int field) const {
+  CStringW description;
+  GetAccountCell(tableId, accountRow, acc::account::kDescription, description);
+  return row.SetFieldIfChanged(field, description);
+}
+
+bool ContBase::HasBudget(const Riga& row) { return row.GetField(acc::account::kBudget).HasText(); }
+
+bool ContBase::HasPrior(const Riga& row) { return row.GetField(acc::account::kPrior).HasText(); }
+
+CStringW ContBase::FormatDifferenceMessage(int firstRow, int lastRow) {
+  CStringW text = GetResString(id::kMsgPossibleDifference);
+  CStringW first;
+  CStringW last;
+  first.SetInt(firstRow, true);
+  last.SetInt(lastRow, true);
+  text.ReplaceAll(CStringW(u"@1"), first);
+  text.ReplaceAll(CStringW(u"@2"), last);
+  return text;
+}
+
+// --- Merged rows ---
+
+bool ContBase::AcceptMergedRow(BDTabDati* table, Riga& row) {
+  if (table == nullptr) return true;
+  switch (table->GetId()) {
+    case acc::table::kTransactions:
+      if (row.protection == Riga::kLocked) {
+        row.protection = Riga::kNotProtected;
+        for (int field : {acc::trans::kLockNumber, acc::trans::kLockAmount,
+                          acc::trans::kLockProgressive, acc::trans::kLockLine}) {
+          row.RemoveField(field);
+        }
+      }
+      return true;
+    case acc::table::kAccounts:
+    case acc::table::kCategories: {
+      int32_t found = -1;
+      for (int column : {acc::account::kAccount, acc::account::kGroup}) {
+        const CStringW code = row.GetField(column);
+        if (code.HasText() && table->FindRowByKey(column, code, found)) return false;
+      }
+      return true;
+    }
+    case acc::table::kVatCodes: {
+      using namespace acc::vatcode;
+      const CStringW code = row.GetField(kVatCode);
+      int32_t found = -1;
+      if (code.IsEmpty() || !table->FindRowByKey(kVatCode, code, found)) return true;
+      const Riga& present = *table->GetRows().GetAt(found);
+      bool same = true;
+      for (int column : {kVatRate, kVatAccount, kIsDue}) {
+        same = same && row.GetField(column) == present.GetField(column);
+      }
+      if (same) return false;
+      Report(table, found, id::kMsgMergeVatCodeDiffers, code);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+// --- The hidden computed columns of Transactions ---
+
+void ContBase::AddComputedTransactionColumns(ColonnaList& columns) {
+  using namespace acc::trans;
+  using S = ColumnSpec;
+  constexpr int kText = TipoDato::kText;
+  constexpr int kAmount = TipoDato::kAmount;
+  constexpr uint32_t kFlags = S::kHidden | S::kSysProtected;
+  enum When { kAlways, kVat, kMulti, kDouble, kDoubleMulti, kCash };
+  struct Entry {
+    ColumnSpec spec;
+    When when;
+    bool currencyDecimals;
+  };
+  static const Entry entries[] = {
+      {{5364, kProbableIndexGroup, kText, 220, S::kFactoryAlignment, kFlags}, kAlways, false},
+      {{5366, kVatPostedAmount, kAmount, 220, S::kFactoryAlignment, kFlags}, kVat, false},
+      {{5328, kVatContraAccount, kText, 220, S::kFactoryAlignment, kFlags}, kVat, false},
+      {{5368, kCc1Amount, kAmount, 220, S::kFactoryAlignment, kFlags}, kAlways, false},
+      {{5370, kCc2Amount, kAmount, 220, S::kFactoryAlignment, kFlags}, kAlways, false},
+      {{5372, kCc3Amount, kAmount, 220, S::kFactoryAlignment, kFlags}, kAlways, false},
+      {{5369, kCc1AmountCurrency, kAmount, 220, S::kFactoryAlignment, kFlags}, kMulti, true},
+      {{5371, kCc2AmountCurrency, kAmount, 220, S::kFactoryAlignment, kFlags}, kMulti, true},
+      {{5373, kCc3AmountCurrency, kAmount, 220, S::kFactoryAlignment, kFlags}, kMulti, true},
+      {{9180, kAccountDebitAmount, kAmount, 220, S::kFactoryAlignment, kFlags}, kDouble, false},
+      {{9182, kAccountCreditAmount, kAmount, 220, S::kFactoryAlignment, kFlags}, kDouble, false},
+      {{9181, kAccountDebitAmountCurrency, kAmount, 220, S::kFactoryAlignment, kFlags},
+       kDoubleMulti, false},
+      {{9183, kAccountCreditAmountCurrency, kAmount, 220, S::kFactoryAlignment, kFlags},
+       kDoubleMulti, false},
+      {{7045, kAccountDebitAmount, kAmount, 220, S::kFactoryAlignment, kFlags}, kCash, false},
+      {{7046, kAccountDebitAmountCurrency, kAmount, 220, S::kFactoryAlignment, kFlags}, kCash, false},
+  };
+  const DatiBaseConta& data = GetBaseData();
+  const DecimalFormat fileFormat = GetFileAmountFormat();
+  for (const Entry& entry : entries) {
+    bool wanted = true;
+    switch (entry.when) {
+      case kAlways: break;
+      case kVat: wanted = data.ConIva; break;
+      case kMulti: wanted = data.ConMultiDivisa; break;
+      case kDouble: wanted = IsDoubleEntry(); break;
+      case kDoubleMulti: wanted = IsDoubleEntry() && data.ConMultiDivisa; break;
+      case kCash: wanted = IsContCassa(); break;
+    }
+    if (!wanted) continue;
+    columns.AddColumn(MakeColumn(GetLanguage(), entry.spec,
+                                 entry.currencyDecimals ? data.FormatoImportiDivisa : fileFormat));
+  }
+}
