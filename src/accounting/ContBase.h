@@ -21,6 +21,7 @@
 
 #include "accounting/DatiBaseConta.h"
 #include "accounting/TipoCampoConParti.h"
+#include "document/Colonna.h"
 #include "document/ColonnaList.h"
 #include "document/QulAction.h"
 #include "foundation/CStringW.h"
@@ -30,6 +31,7 @@ class BDTabDati;
 class ContBase;
 class Decimal;
 class DatiNuovaCartella;
+class DatiSelezionaPeriodo;
 class PassoUndo;
 class QulCartella;
 class Riga;
@@ -124,6 +126,19 @@ class ContBase : public QulAction {
   virtual void ComputeProbableGroups();
   // Clears the period columns of Accounts and Categories and their titles.
   virtual void ResetPeriodColumns();
+  // The period columns of Accounts and Categories for the period and,
+  // with a level above 0, one segment: reset, the opening balances (no
+  // segment), the kind's movements, the sums and the titles. Mode 1 keeps
+  // the segment titles off; the flag goes to AccumulatePeriodMovements.
+  virtual void CalculatePeriodColumns(const DatiSelezionaPeriodo& period, int mode,
+                                      int segmentLevel, const CStringWBase& segment, bool flag);
+  // Mode 0, no segment.
+  virtual void CalculatePeriodColumnsDefault(const DatiSelezionaPeriodo& period, bool flag);
+  // The kinds add the movements of the period's transactions to the period
+  // columns (PostAmount with kPostBeforePeriod and kPostWithinPeriod). The
+  // segment comes without its leading ':'.
+  virtual void AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, int segmentLevel,
+                                         const CStringWBase& segment, bool flag);
   // The zeros a typed amount shortcut stands for ("b", "c", "m").
   virtual bool GetAmountShortcutZeros(char16_t typed, CStringW& output);
 
@@ -151,6 +166,27 @@ class ContBase : public QulAction {
   // Rebuilds (forced: recomputes) the key indexes of Accounts, Categories
   // and VatCodes.
   void RebuildKeyIndexes(bool force);
+
+  // --- Period columns (ContBasePeriods.cpp) ---
+  // Custom attributes of the period columns.
+  static constexpr int kAttrPeriodId = 101;
+  static constexpr int kAttrPeriodStart = 103;
+  static constexpr int kAttrPeriodEnd = 104;
+  static constexpr int kAttrPeriodFrequency = 105;
+  static constexpr int kAttrPeriodExtra = 106;
+  static constexpr int kAttrPeriodColumnKind = 210;  // the period column a copy was made from
+  // The second header lines and period attributes of the table's period
+  // columns from the period.
+  void SetPeriodTitles(BDTabDati* table, const DatiSelezionaPeriodo& period);
+  // In multi-currency files the currency period fields (1235 to 1239) of
+  // every source row into the target row of the same index.
+  void CopyCurrencyPeriodFields(BDTabDati* target, const BDTabDati* source) const;
+  // A copy of the period column of that kind (1030 to 1034) for a period
+  // table: the new id, name "<kind name>_<period number>", the kind's
+  // header, width 280, the file's amount type, computed; attribute 210 the
+  // kind and the period attributes of the source column in view 15.
+  Colonna MakePeriodColumn(const BDTabDati& source, int kindColumn, int newId,
+                           int periodNumber) const;
 
   // --- Shared row checks, postings and computed values (ContBaseRowChecks.cpp) ---
   // Kinds of a posting.

@@ -9,6 +9,7 @@
 // to 150; groups 110 (income and expense) and 130 (cash book) cash books,
 // with VAT for kinds 110 and 150 and a second currency for 140 and 150.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,11 @@ struct KindCounters {
   int recheck = 0;
   int copySettings = 0;
   int resetPeriodColumns = 0;
+  // With it set, resetting the period columns also does the real reset.
+  bool realPeriodReset = false;
+  // The kind's movements of a period, when a test gives them.
+  std::function<void(ContBase&, const DatiSelezionaPeriodo&, int, const CStringWBase&, bool)>
+      accumulate;
 };
 
 inline KindCounters& Counters() {
@@ -87,7 +93,14 @@ class TestAccountingKind : public ContBase {
   void Recalculate() override { ++Counters().recalculate; }
   void RecheckAll() override { ++Counters().recheck; }
   void CopySettingsFrom(QulCartella*, bool) override { ++Counters().copySettings; }
-  void ResetPeriodColumns() override { ++Counters().resetPeriodColumns; }
+  void ResetPeriodColumns() override {
+    ++Counters().resetPeriodColumns;
+    if (Counters().realPeriodReset) ContBase::ResetPeriodColumns();
+  }
+  void AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, int level,
+                                 const CStringWBase& segment, bool flag) override {
+    if (Counters().accumulate) Counters().accumulate(*this, period, level, segment, flag);
+  }
 
  private:
   ColonnaList AccountColumns() const {
