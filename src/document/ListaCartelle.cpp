@@ -12,7 +12,7 @@
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "document/TestataFile.h"
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/TipoFileParsec.h"

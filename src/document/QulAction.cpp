@@ -13,7 +13,7 @@
 #include "foundation/RigaList.h"
 #include "foundation/TestoRisorsa.h"
 #include "foundation/TextStyleFlags.h"
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
 #include "shell/UserDialogs.h"
 
 namespace {
@@ -150,7 +150,7 @@ bool QulAction::SelectRowsByColumnValue(BDTabDati* source, int column, const CSt
       copy.sourceIndex = i;
       selections->GetRows().AppendRow(copy, true);
     }
-    GetStatusProgress()->Step(1);
+    GetProgress().Step(1);
   }
   selections->SetNamesFromResource(kSelectionsNamesId);
   selections->SetTitle(selections->GetName() + CStringW(u"(") + source->GetName() + CStringW(u")"));

@@ -14,7 +14,7 @@
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/ResString.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
 #include "shell/TipoMessaggio.h"
 
 namespace {
@@ -19,11 +19,11 @@ void StrutturaGruppi::Clear() {
 
 bool StrutturaGruppi::Build(const RigaList& rows) {
   Clear();
-  StatusProgress* progress = GetStatusProgress();
+  IProgress& progress = GetProgress();
   int index = 0;
   for (const auto& row : rows) {
     AddEntry(index++, row->GetField(m_groupColumn), row->GetField(m_grColumn));
-    if (progress) progress->Step();
+    progress.Step();
   }
   for (const auto& [code, row] : m_groupIndex) CheckLoop(row);
   return !m_loopRows.empty();

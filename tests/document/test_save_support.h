@@ -23,7 +23,7 @@
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
 #include "document/TipoDato.h"
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "shell/ImpostazioniProgramma.h"

@@ -71,8 +71,6 @@ set(_allowed_app ${_engine} platform/owl ${_ui_below})
 # Edges that still exist and are being removed; each is allowed only until
 # the code that needs it moves.
 set(_temporary
-    "foundation -> shell"         # AppGlobals, StackNotifyChange, SystemServices
-    "document -> grid"            # the data-unit base of the data table
     "platform/owl -> shell"       # language module, user questions, settings
     "report -> reportparams"      # ReportTabella: the print-margins record
 )

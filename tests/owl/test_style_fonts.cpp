@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/TextStyleFlags.h"
 #include "platform/owl/StyleFontCache.h"
 #include "platform/owl/TApplication.h"

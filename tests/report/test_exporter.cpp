@@ -32,6 +32,7 @@
 #include "report/UnattendedExportUi.h"
 #include "report/WaitToolProgressListener.h"
 #include "shell/MsgMgr.h"
+#include "foundation/Installed.h"
 #include "shell/StatusProgress.h"
 
 using namespace Report;
@@ -251,6 +252,8 @@ TEST(ExporterPageSize, ComesFromThePageRule) {
 }
 
 TEST_F(ExporterTest, ExportToPathWritesACheckedPdf) {
+  StatusProgress progress;
+  ScopedInstall<IProgress> installed(&progress);
   sheet.ParseText(u"@page { size: A4 landscape }");
   ReportExporterToolBox box(doc.get(), &sheet);
   box.SetFileName(W(dir.File("auszug")));
@@ -271,7 +274,7 @@ TEST_F(ExporterTest, ExportToPathWritesACheckedPdf) {
   EXPECT_NE(info.find("Quillo 6.0.8"), std::string::npos) << info;
   EXPECT_NE(info.find("841.89 x 595.276 pts"), std::string::npos) << info;
   // The status-bar progress is over.
-  EXPECT_EQ(GetStatusProgress()->GetLevel(), 0);
+  EXPECT_EQ(progress.GetLevel(), 0);
 }
 
 TEST_F(ExporterTest, ExportToPathWritesHtmlAndExcel) {

@@ -1,6 +1,6 @@
 #include "platform/owl/StyleFontCache.h"
 
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/TextStyleFlags.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TFont.h"

@@ -1,6 +1,6 @@
 #include "platform/owl/UiResources.h"
 
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/ContCampo.h"
 #include "foundation/SystemServices.h"
 #include "platform/owl/StyleFontCache.h"

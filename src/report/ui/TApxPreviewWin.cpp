@@ -18,7 +18,7 @@
 #include <cmath>
 #include <map>
 
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TApplication.h"

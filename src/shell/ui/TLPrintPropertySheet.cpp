@@ -1,6 +1,6 @@
 #include "shell/ui/TLPrintPropertySheet.h"
 
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/SystemServices.h"
 #include "platform/owl/TMenu.h"
 #include "shell/ui/AppPrinterSetup.h"

@@ -24,7 +24,7 @@
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
-#include "grid/ParamShowDataUnit.h"
+#include "document/ParamShowDataUnit.h"
 
 class QulAction;
 class QulCartella;

@@ -1,7 +1,7 @@
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 
 #include "foundation/ProgramIdentity.h"
-#include "foundation/StackNotifyChange.h"
+#include "shell/StackNotifyChange.h"
 #include "shell/AppCaret.h"
 #include "shell/DatiRicerca.h"
 #include "shell/ImpostazioniProgramma.h"

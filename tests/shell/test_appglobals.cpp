@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "../platform_sys/ScopedTempHome.h"
-#include "foundation/AppGlobals.h"
-#include "foundation/StackNotifyChange.h"
+#include "shell/AppGlobals.h"
+#include "shell/StackNotifyChange.h"
 #include "platform/sys/SettingsStore.h"
 #include "shell/AppCaret.h"
 #include "shell/DatiRicerca.h"

@@ -11,8 +11,8 @@
 
 #include "foundation/CStringW.h"
 #include "foundation/ResString.h"
-#include "grid/ParamShowDataUnit.h"
-#include "grid/QulDataUnit.h"
+#include "document/ParamShowDataUnit.h"
+#include "document/QulDataUnit.h"
 
 namespace {
 

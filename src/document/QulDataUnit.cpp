@@ -1,4 +1,4 @@
-#include "grid/QulDataUnit.h"
+#include "document/QulDataUnit.h"
 
 #include <algorithm>
 

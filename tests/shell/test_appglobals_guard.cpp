@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/StackNotifyChange.h"
+#include "shell/StackNotifyChange.h"
 #include "shell/MsgMgr.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/StackNotifyChange.h"
+#include "shell/StackNotifyChange.h"
 
 #include "shell/MsgMgr.h"
 
