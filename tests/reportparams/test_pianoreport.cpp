@@ -53,6 +53,8 @@ std::unique_ptr<BDTabDati> Chart(const std::vector<Row>& rows) {
   ColonnaList& columns = table->GetViews().GetMasterColumns();
   columns.AddColumn(Colonna(W("Description"), kDescription, TipoDato(TipoDato::kText), 100));
   columns.AddColumn(Colonna(W("Balance"), kBalance, TipoDato(TipoDato::kAmount), 100));
+  columns.AddColumn(Colonna(W("Options"), kOptions, TipoDato(TipoDato::kText), 100));
+  columns.AddColumn(Colonna(W("Percent"), kPercent, TipoDato(TipoDato::kText), 100));
   for (const Row& r : rows) {
     Riga row;
     const std::pair<int, const char*> cells[] = {
@@ -222,4 +224,123 @@ TEST(PianoReport, SmallChartRendersItsSectionsRowsAndAmounts) {
             "      span \"Sales\"\n"
             "    td.amount.negative\n"
             "      span \"-900\"\n");
+}
+
+TEST(PianoReport, HeadingsHideDeeperSectionsAndBreakPages) {
+  const auto chart = Chart({
+      {"*", "VHEADER;", "", "", "One", "", ""},
+      {"**", "VHEADER;", "", "", "One.A", "", ""},
+      {"**", "VHEADER;XS;", "", "", "One.B hidden", "", ""},
+      {"***", "VHEADER;", "", "", "One.B.1 hidden", "", ""},
+      {"X", "VNOTES;", "", "", "Note hidden", "", ""},
+      {"**", "VHEADER;", "", "", "One.C", "", ""},
+      {"#X", "VNOTES;", "", "", "Hidden notes", "", ""},
+      {"*", "VHEADER;PN;", "", "", "Two", "", ""},
+  });
+  TestPlan plan;
+  ASSERT_TRUE(plan.LoadSections(chart.get()));
+  ASSERT_EQ(plan.GetSections().size(), 8u);  // two marked rows in a row: two sections
+  EXPECT_TRUE(plan.GetSections()[6]->IsHidden());
+  EXPECT_FALSE(plan.GetSections()[6]->IsShown());
+  std::string out = Rendered(plan);
+  // Only the page breaks and the heading texts.
+  std::string kept;
+  size_t at = 0;
+  while ((at = out.find('\n')) != std::string::npos) {
+    const std::string line = out.substr(0, at);
+    out.erase(0, at + 1);
+    if (line.find("span") != std::string::npos || line.rfind("div.", 0) == 0) kept += line + "|";
+  }
+  EXPECT_EQ(kept,
+            "    span \"One\"|div.pagebreakbefore|    span \"One.A\"|div.pagebreakbefore|"
+            "    span \"One.C\"|    span \"Two\"|");
+}
+
+TEST(PianoReport, TitlesPercentagesDescriptionsAndTheOptionsColumn) {
+  const auto chart = Chart({
+      {"", "", "", "", "", "", ""},
+      {"S", "DES=Own title;%=T;", "", "100", "First account", "A", "50"},
+      {"", "G1;", "A", "", "Group A", "T", "200"},
+      {"", "", "", "101", "Second", "A", "150"},
+      {"", "DES=Everything", "T", "", "Total", "", "400"},
+      {"R", "", "", "", "Rest", "", ""},
+      {"", "", "", "", "", "", ""},
+  });
+  TestPlan plan;
+  ASSERT_TRUE(plan.LoadSections(chart.get()));
+  ASSERT_EQ(plan.GetSections().size(), 2u);
+  SezioneReport& section = *plan.GetSections()[0];
+  EXPECT_EQ(Utf8(section.GetName()), "First account");
+  EXPECT_FALSE(section.IsEmpty());
+  EXPECT_FALSE(plan.GetSections()[1]->IsEmpty());
+
+  // "%" names the base group T for every top row of the section.
+  EXPECT_EQ(section.GetPercentBaseRow(3), 4);
+  EXPECT_EQ(Utf8(section.GetPercentOfBase(3, kBalance)), "37.5");
+  EXPECT_EQ(Utf8(section.GetPercentOfBase(2, kBalance)), "50.0");
+  EXPECT_EQ(Utf8(section.GetPercentOfBase(9, kBalance)), "");
+
+  // Without "%", a level-1 row under a top row is its base.
+  section.GetParameters()->SetPercentBase(TriStateCString());
+  section.AddRow(6, *chart->GetRows().GetAt(6), nullptr);  // the bases are built again
+  EXPECT_EQ(section.GetPercentBaseRow(3), 2);
+
+  // A section whose first row is an account: its title is "DES" only.
+  std::string out = Rendered(plan);
+  EXPECT_NE(out.find("span \"Own title @2\""), std::string::npos) << out;
+  EXPECT_NE(out.find("span \"Own title\""), std::string::npos) << out;  // the row's own
+  EXPECT_EQ(out.find("First account"), std::string::npos) << out;
+
+  plan.FillPercentColumn(kBalance, kPercent);
+  EXPECT_EQ(Utf8(chart->GetRows().GetAt(3)->GetField(kPercent)), "75.0");
+  EXPECT_EQ(Utf8(chart->GetRows().GetAt(2)->GetField(kPercent)), "100.0");
+
+  section.ApplyDescriptions();
+  EXPECT_EQ(Utf8(chart->GetRows().GetAt(4)->GetField(kDescription)), "Everything");
+  EXPECT_EQ(Utf8(chart->GetRows().GetAt(1)->GetField(kDescription)), "Own title");
+
+  section.GetRowParameters(3)->SetExcludeRow(TriStateBool(true, false));
+  section.GetParameters()->SetFlagsText(W("XS;"));
+  plan.WriteOptionsColumn();
+  EXPECT_EQ(Utf8(chart->GetRows().GetAt(1)->GetField(kOptions)), "XS;");
+  EXPECT_EQ(Utf8(chart->GetRows().GetAt(3)->GetField(kOptions)), "XL;");
+  EXPECT_EQ(Utf8(chart->GetRows().GetAt(2)->GetField(kOptions)), "G1;");
+
+  // A copy owns its options, linked to its own section options.
+  SezioneReport copy(section);
+  EXPECT_NE(copy.GetRowParameters(3), section.GetRowParameters(3));
+  EXPECT_EQ(copy.GetRowParameters(3)->GetUpperLevel(), copy.GetParameters());
+  EXPECT_FALSE(copy.IsShown());
+}
+
+TEST(SezioneReport, AmountPercentageAndForeignCells) {
+  LocaleInfo::Values values;
+  values.thousands = u'.';
+  values.decimal = u',';
+  ScopedLocaleInfo locale(values);
+  const auto chart = Chart({});
+  SezioneReport section(chart.get(), nullptr, nullptr);
+  Report::TableNode table;
+  Report::TableRowNode* row = table.AddRow();
+  section.AddAmountCell(row, W("-12345.60"));
+  section.AddAmountCell(row, W(""));
+  section.AddPercentageCell(row, W("12.5"));
+  section.AddPercentageCell(row, W("-3.0"));
+  section.AddPercentageCell(row, W(""));
+  std::string out;
+  Dump(*row, 0, out);
+  EXPECT_EQ(out,
+            "tr\n"
+            "  td.amount.negative\n    span \"-12.345,60\"\n"
+            "  td.amount.zero\n    span \"\"\n"
+            "  td.percentage\n    span \"12,5%\"\n"
+            "  td.percentage.negative\n    span \"-3,0%\"\n"
+            "  td.percentage.zero\n    span \"\"\n");
+
+  std::unique_ptr<Report::SectionNode> foreign(section.MakeForeignAmount(W("-1000"), W("EUR")));
+  std::unique_ptr<Report::SectionNode> none(section.MakeForeignAmount(W(""), W("EUR")));
+  out.clear();
+  Dump(*foreign, 0, out);
+  Dump(*none, 0, out);
+  EXPECT_EQ(out, "div.foreign.negative\n  span \"-1.000 EUR\"\ndiv.foreign.zero\n");
 }
