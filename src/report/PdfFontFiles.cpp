@@ -1,10 +1,9 @@
 #include "report/PdfFontFiles.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cctype>
 #include <cstdio>
 
+#include "platform/sys/Fonts.h"
 #include "report/HpdfSupport_p.h"
 
 namespace Report {
@@ -50,35 +49,16 @@ std::string PdfFontFiles::FindTrueTypeFile(const std::string& family, bool bold,
 
 std::string PdfFontFiles::MatchTrueType(const std::string& family, bool bold, bool italic,
                                         std::string* matchedFamily) {
-  if (!FcInit()) return std::string();
-  FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr) return std::string();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  std::string path;
-  if (match != nullptr) {
-    FcChar8* file = nullptr;
-    FcChar8* format = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
-        std::string(reinterpret_cast<const char*>(format)) == "TrueType") {
-      path = reinterpret_cast<const char*>(file);
-      // Collections (.ttc) and OpenType outlines are not read by libharu.
-      if (!EndsWithTtf(path)) path.clear();
-    }
-    FcChar8* name = nullptr;
-    if (!path.empty() && matchedFamily != nullptr &&
-        FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
-      *matchedFamily = reinterpret_cast<const char*>(name);
-    FcPatternDestroy(match);
+  // The best candidate libharu can embed: fontconfig's first choice is often
+  // an OpenType (CFF) or Type 1 file, for instance where the URW base-35
+  // fonts stand in for Helvetica, Times and Courier.
+  for (const sys::FontFile& font : sys::SortedFontFiles(family, bold, italic)) {
+    // Collections (.ttc) and OpenType outlines are not read by libharu.
+    if (font.format != "TrueType" || !EndsWithTtf(font.file)) continue;
+    if (matchedFamily != nullptr) *matchedFamily = font.family;
+    return font.file;
   }
-  FcPatternDestroy(pattern);
-  return path;
+  return std::string();
 }
 
 bool PdfFontFiles::FindFace(const std::string& standardName, TrueTypeFace& face) {

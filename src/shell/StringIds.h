@@ -25,6 +25,7 @@ inline constexpr unsigned kFavouriteLastUsed = 3921;  // "Last used"
 inline constexpr unsigned kFavouriteSystem = 3922;    // "System's favorite"
 inline constexpr unsigned kOptionValueRefused = 3590;  // "Option @1: ..."
 inline constexpr unsigned kStyleTextDamaged = 3591;    // "Style @1: the style text is damaged..."
+inline constexpr unsigned kFavouritesDamaged = 3592;   // "Favorites @1: the stored text is damaged..."
 inline constexpr unsigned kFrequencyDaily = 3630;      // "Daily" .. 3636 "Yearly"
 inline constexpr unsigned kFrequency1Month = 3631;
 inline constexpr unsigned kFrequency2Months = 3632;

@@ -1,11 +1,15 @@
 // One screen font per normalised text style, and the application's drawing
 // resources.
+#include <QApplication>
+#include <QFont>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "foundation/SystemServices.h"
 #include "shell/AppGlobals.h"
 #include "foundation/TextStyleFlags.h"
 #include "platform/owl/StyleFontCache.h"
@@ -16,6 +20,7 @@
 #include "platform/owl/TFont.h"
 #include "platform/owl/TPen.h"
 #include "platform/owl/UiResources.h"
+#include "platform/sys/Fonts.h"
 #include "shell/ImpostazioniProgramma.h"
 
 namespace {
@@ -142,6 +147,27 @@ TEST(StyleFontCache, ApplicationObjectsMakeStyleFontsOnFirstUse) {
     EXPECT_EQ(GetStyleFontCache(), nullptr);
   }
   SetAppObject(nullptr);
+}
+
+// The settings take the dialog font from the desktop through the
+// application object, as long as it exists.
+TEST(DesktopGuiFont, IsTheApplicationsGeneralFont) {
+  {
+    OWL::TApplication application;
+    CStringW face;
+    int height = 0;
+    ASSERT_TRUE(GetDesktopGuiFont(face, height));
+    EXPECT_EQ(face.ToStdUtf8(), QApplication::font().family().toStdString());
+    EXPECT_EQ(height, QApplication::font().pointSize());
+    const ImpostazioniProgramma settings;
+    EXPECT_FALSE(sys::ListFontFamilies(settings.GuiFontFace.ToStdUtf8()).empty())
+        << settings.GuiFontFace.ToStdUtf8();
+  }
+  CStringW face(u"unchanged");
+  int height = 7;
+  EXPECT_FALSE(GetDesktopGuiFont(face, height));
+  EXPECT_EQ(face, CStringW(u"unchanged"));
+  EXPECT_EQ(height, 7);
 }
 
 TEST(UiResources, FixedFontsPensAndCursors) {
