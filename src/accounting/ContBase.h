@@ -270,6 +270,9 @@ class ContBase : public QulAction {
   CStringW FormatCurrencyAmount(const Decimal& value) const;
 
   // --- Schemas of new files (ContBaseSchemas.cpp) ---
+  // The hidden code columns every table's views begin with: Index (1),
+  // SysCod (2) and Section (4).
+  void AppendLeadingSystemColumns(ColonnaList& view) const;
   ColonnaList BuildTransactionBaseColumns(bool forBudget) const;
   ColonnaList AddVatColumns() const;
   ColonnaList AddCostCenterColumns() const;

@@ -227,7 +227,11 @@ Colonna ContBase::MakePeriodColumn(const BDTabDati& source, int kindColumn, int 
     case kPeriodTotal: header = 5043; break;                  // "Movement"
     default: break;
   }
-  column.SetHeader1(GetResStringLang(header, GetLanguage()));
+  // The entry is "XmlName;Header": the header is its second part.
+  const CStringW entry = GetResStringLang(header, GetLanguage());
+  CStringW headerText;
+  if (!entry.GetField(1, u';', headerText) || headerText.IsEmpty()) headerText = entry;
+  column.SetHeader1(headerText);
   column.SetWidth(280);
   TipoDato type(TipoDato::kAmount);
   const DecimalFormat format = GetFileAmountFormat();

@@ -4,13 +4,14 @@
 // Cyrillic, Arabic, Hebrew ...) have their glyphs in the file.
 //
 // Each of the twelve standard names ("Helvetica", "Times-BoldItalic",
-// "Courier-Oblique" ...) is looked up once through fontconfig under the
-// generic family with the face's weight and slant: the first TrueType (.ttf)
-// file in fontconfig's order of preference (which substitutes installed
-// families, e.g. DejaVu Sans for Helvetica, and passes over OpenType and
-// Type 1 files that come first) is loaded into the document for embedding. Any other name (Symbol,
-// ZapfDingbats, the CJK fonts), a face without a TrueType file and a file that
-// libharu cannot read keep the standard name.
+// "Courier-Oblique" ...) is looked up through fontconfig under the generic
+// family with the face's weight and slant: the first TrueType (.ttf) file in
+// fontconfig's order of preference (which substitutes installed families,
+// e.g. DejaVu Sans for Helvetica, and passes over OpenType and Type 1 files
+// that come first) is loaded into the document for embedding. The answers
+// are kept for the process while fontconfig's configuration stays the same.
+// Any other name (Symbol, ZapfDingbats, the CJK fonts), a face without a
+// TrueType file and a file that libharu cannot read keep the standard name.
 //
 // Errors: nothing fails: a lookup or load that does not work falls back to
 // the standard font and leaves the document without error.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "report/IBaseImage.h"
 #include "report/PdfDevice.h"
 #include "report/PdfFont.h"
+#include "report/PdfFontFiles.h"
 
 using Report::PdfDevice;
 using Report::PdfFont;
@@ -135,10 +137,11 @@ TEST_F(PdfDeviceTest, TextsOfSeveralScriptsAreEmbeddedAndExtractable) {
 
 namespace {
 
-// For one test, fontconfig's configuration is the system's with one more
-// font, "Fake Sans", that is not a TrueType file (a .otf file said to hold
+// For one test, fontconfig's configuration is the system's with two more
+// fonts: "Fake Sans", that is not a TrueType file (a .otf file said to hold
 // CFF outlines, as the URW base-35 fonts are) and that comes first for
-// Helvetica, Times and Courier.
+// Helvetica, Times and Courier, and "Fake TT", a TrueType file that comes
+// right after it for Helvetica.
 class ScopedFirstMatchNotTrueType {
  public:
   explicit ScopedFirstMatchNotTrueType(const pdftest::ScratchDir& dir) {
@@ -155,6 +158,8 @@ class ScopedFirstMatchNotTrueType {
     std::filesystem::create_directory(fonts);
     const std::string fake = fonts + "/FakeSans.otf";
     std::filesystem::copy_file(trueType, fake);
+    m_trueTypeFile = fonts + "/FakeTT.ttf";
+    std::filesystem::copy_file(trueType, m_trueTypeFile);
     std::ofstream(dir.File("fonts.conf")) << R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
@@ -165,6 +170,14 @@ class ScopedFirstMatchNotTrueType {
     <test name="file"><string>)" << fake << R"(</string></test>
     <edit name="family" mode="assign_replace"><string>Fake Sans</string></edit>
     <edit name="fontformat" mode="assign_replace"><string>CFF</string></edit>
+  </match>
+  <match target="scan">
+    <test name="file"><string>)" << m_trueTypeFile << R"(</string></test>
+    <edit name="family" mode="assign_replace"><string>Fake TT</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" qual="any"><string>Helvetica</string></test>
+    <edit name="family" mode="prepend_first" binding="strong"><string>Fake TT</string></edit>
   </match>
   <match target="pattern">
     <test name="family" qual="any"><string>Helvetica</string></test>
@@ -200,9 +213,11 @@ class ScopedFirstMatchNotTrueType {
   ScopedFirstMatchNotTrueType& operator=(const ScopedFirstMatchNotTrueType&) = delete;
 
   bool Active() const { return m_previous != nullptr; }
+  const std::string& TrueTypeFile() const { return m_trueTypeFile; }
 
  private:
   FcConfig* m_previous = nullptr;
+  std::string m_trueTypeFile;
 };
 
 }  // namespace
@@ -211,11 +226,14 @@ class ScopedFirstMatchNotTrueType {
 // was no TrueType file, the PDF fell back to the unembedded standard fonts
 // and every text outside Latin-1 was lost.
 TEST(PdfDeviceFonts, TextsStayEmbeddedWhenTheFirstMatchIsNoTrueTypeFile) {
+  const std::string systemFile = Report::PdfFontFiles::FindTrueTypeFile("Helvetica", false, false);
   pdftest::ScratchDir dir;
-  ScopedFirstMatchNotTrueType fonts(dir);
-  if (!fonts.Active()) GTEST_SKIP() << "no TrueType font to build the configuration from";
+  auto fonts = std::make_unique<ScopedFirstMatchNotTrueType>(dir);
+  if (!fonts->Active()) GTEST_SKIP() << "no TrueType font to build the configuration from";
   ASSERT_EQ(sys::SortedFontFiles("Helvetica", false, false).front().family, "Fake Sans");
   ASSERT_EQ(sys::SortedFontFiles("Helvetica", false, false).front().format, "CFF");
+  // The next candidate, and no answer kept from the configuration before.
+  EXPECT_EQ(Report::PdfFontFiles::FindTrueTypeFile("Helvetica", false, false), fonts->TrueTypeFile());
 
   pdftest::RecordingDoc doc;
   PdfDevice device(doc.Get());
@@ -239,6 +257,9 @@ TEST(PdfDeviceFonts, TextsStayEmbeddedWhenTheFirstMatchIsNoTrueTypeFile) {
   for (const char* standard : {"/BaseFont /Helvetica", "/BaseFont /Times", "/BaseFont /Courier"}) {
     EXPECT_EQ(objects.find(standard), std::string::npos) << standard;
   }
+  // The system's configuration again: its own answer.
+  fonts.reset();
+  EXPECT_EQ(Report::PdfFontFiles::FindTrueTypeFile("Helvetica", false, false), systemFile);
 }
 
 TEST_F(PdfDeviceTest, StandardFontsWhenTrueTypeIsOff) {

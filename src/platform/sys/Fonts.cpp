@@ -108,4 +108,9 @@ std::string DefaultFontFamily() {
   return family;
 }
 
+std::uintptr_t FontConfigurationId() {
+  if (!FcInit()) return 0;
+  return reinterpret_cast<std::uintptr_t>(FcConfigGetCurrent());
+}
+
 }  // namespace sys

@@ -6,6 +6,7 @@
 // Errors: nothing throws; without fontconfig's configuration the lists are
 // empty and the names empty.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ std::vector<FontFile> SortedFontFiles(const std::string& family, bool bold, bool
 // The family fontconfig gives for "sans-serif": a font the system has, for
 // texts whose own font is missing. Empty without fonts.
 std::string DefaultFontFamily();
+
+// Identifies fontconfig's current configuration: another value once the
+// configuration was replaced (fonts rescanned, another one made current), so
+// a caller can keep what it looked up until then. 0 without fontconfig.
+std::uintptr_t FontConfigurationId();
 
 // The family names (UTF-8) of the installed fonts, sorted and each once; with a
 // family name only the families of that name (compared ignoring case), as the fonts spell it.
