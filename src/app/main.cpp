@@ -1,9 +1,18 @@
-// Quillo's entry point. Until the main window exists, it reports what it is.
-#include <cstdio>
+// Quillo's entry point: the application object with the program's
+// arguments, the user interfaces of the modules installed, the message loop.
+#include "document/ListaCartelle.h"
+#include "document/QulCartellaHost.h"
+#include "grid/ui/QulDataWindow.h"
+#include "report/ui/ReportUi.h"
+#include "shell/ui/Pr2App.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::printf("Quillo 6.0.8\n");
-  return 0;
+  Pr2App app(argc, argv);
+  InstallListaCartelleMaker();
+  InstallDocumentLinks();
+  InstallReportUi();
+  InstallGridUi();
+  const int status = app.Run();
+  UninstallReportUi();
+  return status;
 }

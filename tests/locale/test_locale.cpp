@@ -22,6 +22,7 @@
 #include "test_save_support.h"
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
+#include "foundation/LocaleInfo.h"
 #include "platform/owl/TApplication.h"
 #include "platform/sys/SettingsStore.h"
 #include "report/CssLength.h"
@@ -90,6 +91,19 @@ TEST(CommaLocale, ApplicationKeepsNumbersInTheCLocaleAndTheRestInTheUsers) {
   // Dates, money and messages keep what the user chose.
   EXPECT_STREQ(std::setlocale(LC_TIME, nullptr), kCommaLocale);
   EXPECT_STREQ(std::setlocale(LC_MONETARY, nullptr), kCommaLocale);
+}
+
+// What the user sees still follows the user's locale: the separators come
+// from the environment, not from the C library's numeric category.
+TEST(CommaLocale, UserTextsKeepTheUsersSeparators) {
+  if (!CommaLocaleAvailable()) GTEST_SKIP() << kCommaLocale << " is not installed";
+  LocaleInfo user;
+  EXPECT_EQ(user.GetDecimalSeparator(), u',');
+  LocaleInfo* previous = SetAppLocaleInfo(&user);
+  CStringW amount(u"-1234567.5");
+  amount.InsertThousands();
+  SetAppLocaleInfo(previous);
+  EXPECT_EQ(amount.ToStdUtf8(), "-1.234.567,5");
 }
 
 TEST(CommaLocale, StyleSheetComputesFractionalFontSizes) {

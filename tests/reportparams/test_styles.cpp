@@ -14,9 +14,14 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/TextStyleFlags.h"
+#include "report/CssProperty.h"
 #include "report/CssStyle.h"
 #include "report/CssStyleSheet.h"
 #include "report/HtmlCssVisitor.h"
+#include "report/ICssStyle.h"
+#include "report/TableCellNode.h"
+#include "report/TableNode.h"
+#include "report/TableRowNode.h"
 #include "reportparams/DatiStileReport.h"
 #include "reportparams/MarginiStampa.h"
 #include "reportparams/StyleBuilder.h"
@@ -551,4 +556,39 @@ TEST(DatiStileReport, ChoicesOfTheStylePage) {
       shown += Utf8(item.GetField(1)) + "=" + Utf8(item.GetField(3)) + "|";
     EXPECT_EQ(shown, kind.expected);
   }
+}
+
+// The named styles through the cascade on a statement's nodes.
+TEST(StyleBuilders, CascadeOnStatementCells) {
+  Report::TableNode table;
+  Report::TableRowNode* total = table.AddRow(u"group level1");
+  Report::TableCellNode* totalAmount = total->AddCell(u"100", u"amount");
+  Report::TableRowNode* account = table.AddRow(u"account level5");
+  Report::TableCellNode* accountAmount = account->AddCell(u"5", u"amount");
+  Report::TableCellNode* description = account->AddCell(u"Cash", u"description");
+  const auto value = [](Report::CssStyleSheet& sheet, const Report::INode* node,
+                        const char16_t* property) {
+    const Report::ICssStyle* style = sheet.ComputeStyle(node);
+    const char16_t* text =
+        style ? style->GetPropertyText(Report::CssPropertyId(property)) : nullptr;
+    return text ? Utf8(CStringW(text)) : std::string("(none)");
+  };
+
+  // Berlin: account amounts on the amount colour, level-1 totals on theirs.
+  Report::CssStyleSheet berlin;
+  StyleColor4().AddRules(berlin);
+  EXPECT_EQ(value(berlin, totalAmount, u"background-color"), "#E3DDC3");
+  EXPECT_EQ(value(berlin, accountAmount, u"background-color"), "#FFFFCC");
+
+  // Paris: a level-5 description is indented 3em.
+  Report::CssStyleSheet paris;
+  StyleColor3().AddRules(paris);
+  EXPECT_EQ(value(paris, description, u"padding-left"), "3em");
+
+  // "-nobackground" clears every background, the named style's too.
+  StyleColor4 plain;
+  plain.SetParameter(StyleBuilder::kOptions, W("-nobackground"));
+  Report::CssStyleSheet cleared;
+  plain.AddRules(cleared);
+  EXPECT_EQ(value(cleared, totalAmount, u"background-color"), "transparent");
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <clocale>
 #include <string>
@@ -157,7 +158,11 @@ int TApplication::MessageLoop() {
   return QApplication::exec();
 }
 
-void TApplication::PostQuitMessage(int status) { QCoreApplication::exit(status); }
+void TApplication::PostQuitMessage(int status) {
+  // Without a running loop there is nothing to end; Qt would otherwise end
+  // the next loop (a modal dialog's) at once.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(status);
+}
 
 void TApplication::PumpWaitingMessages() {
   QCoreApplication::sendPostedEvents();

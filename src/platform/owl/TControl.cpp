@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include "platform/owl/Controls_p.h"
+#include "platform/owl/GdiObjects_p.h"
 #include "platform/owl/TWindow_p.h"
 
 namespace OWL {
@@ -79,6 +80,10 @@ void TControl::ApplyTemplate(const TControlResource& resource, const TRect& pixe
     // The text waits for the widget (SetWindowText on a control without widget keeps it).
     SetWindowText(resource.text);
   }
+}
+
+void TControl::SetWindowFont(const TFont& font) {
+  if (auto* widget = static_cast<QWidget*>(GetHandle())) widget->setFont(font.D()->font);
 }
 
 void TControl::SetTextLimit(unsigned limit) {

@@ -26,6 +26,8 @@
 
 namespace OWL {
 
+class TFont;
+
 class TControl : public TWindow {
  public:
   // A control made by code.
@@ -42,6 +44,8 @@ class TControl : public TWindow {
   void ApplyTemplate(const TControlResource& resource, const TRect& pixels);
   // The text limit of edits and editable combo boxes (0: none).
   void SetTextLimit(unsigned limit);
+  // The font of the control's text (a copy is kept by the widget).
+  void SetWindowFont(const TFont& font);
   unsigned GetTextLimit() const { return m_textLimit; }
 
   // Sends a notification to the parent (EvCommand with this control).

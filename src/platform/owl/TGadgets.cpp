@@ -19,6 +19,7 @@ namespace OWL {
 class TControlBarPrivate {
  public:
   QPointer<QToolBar> bar;
+  QPointer<QTimer> timer;
   std::vector<QPointer<QAction>> actions;  // one per gadget (null for separators)
 };
 
@@ -35,11 +36,18 @@ TControlBar::TControlBar(TWindow* parent) : TWindow(parent), m_b(std::make_uniqu
       if (m_b->bar != nullptr && m_b->bar->isVisible()) EnableGadgets();
     });
     timer->start(300);
+    m_b->timer = timer;
     return bar;
   };
 }
 
-TControlBar::~TControlBar() = default;
+TControlBar::~TControlBar() {
+  // The widget goes later than this object: nothing of it may call back.
+  delete m_b->timer.data();
+  for (const QPointer<QAction>& action : m_b->actions) {
+    if (action != nullptr) action->disconnect();
+  }
+}
 
 void TControlBar::InsertButton(unsigned bitmapId, unsigned commandId, const CStringW& hint) {
   TGadget gadget;

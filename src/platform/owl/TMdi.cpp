@@ -48,26 +48,34 @@ class OwlMdiSubWindow : public QMdiSubWindow, public OwnerLink {
 class TMDIClientPrivate {
  public:
   QPointer<QMdiSubWindow> active;
+  QMetaObject::Connection activation;
 };
 
 TMDIClient::TMDIClient(TWindow* parent) : TWindow(parent), m_c(std::make_unique<TMDIClientPrivate>()) {
   D()->makeWidget = [this](QWidget* parentWidget) -> QWidget* {
     auto* area = new QMdiArea(parentWidget);
     area->setBackground(QBrush(area->palette().color(QPalette::Dark)));
-    QObject::connect(area, &QMdiArea::subWindowActivated, area, [this](QMdiSubWindow* sub) {
+    m_c->activation = QObject::connect(area, &QMdiArea::subWindowActivated, area, [this](QMdiSubWindow* sub) {
       ChildActivated(ChildOf(sub));
     });
     return area;
   };
 }
 
-TMDIClient::~TMDIClient() = default;
-
 namespace {
 
 QMdiArea* AreaOf(const TMDIClient* client) { return qobject_cast<QMdiArea*>(static_cast<QWidget*>(client->GetHandle())); }
 
 }  // namespace
+
+// The area goes later than the system window and the object: the removal of
+// its sub-windows must not reach them any more.
+TMDIClient::~TMDIClient() { QObject::disconnect(m_c->activation); }
+
+void TMDIClient::CleanupWindow() {
+  QObject::disconnect(m_c->activation);
+  TWindow::CleanupWindow();
+}
 
 void TMDIClient::ChildActivated(TMDIChild* child) {
   TMDIChild* previous = ChildOf(m_c->active);
@@ -252,6 +260,13 @@ void TMDIChild::EvSysCommand(unsigned command) {
 TMDIFrame::TMDIFrame(const CStringW& title, TMDIClient* client) : TFrameWindow(nullptr, title, client) {}
 
 TMDIClient* TMDIFrame::GetMDIClient() const { return dynamic_cast<TMDIClient*>(GetClientWindow()); }
+
+bool TMDIFrame::Find(TEventInfo& info) {
+  if (TFrameWindow::Find(info)) return true;
+  if (info.kind != TEventKind::Command && info.kind != TEventKind::CommandEnable) return false;
+  TMDIClient* client = GetMDIClient();
+  return client != nullptr && client->Find(info);
+}
 
 TDecoratedMDIFrame::TDecoratedMDIFrame(const CStringW& title, TMDIClient* client) : TMDIFrame(title, client) {}
 

@@ -55,6 +55,9 @@ class TMDIClient : public TWindow {
   void CascadeChildren();
   void ArrangeIcons();
 
+ protected:
+  void CleanupWindow() override;
+
  private:
   friend class TMDIChild;
   void ChildActivated(TMDIChild* child);
@@ -90,10 +93,16 @@ class TMDIChild : public TWindow {
   TWindow* m_client = nullptr;
 };
 
+// Commands and their enabling that reach the frame and that it does not
+// answer itself go to the client's tables (the client answers the file and
+// window commands while no document window has the focus).
 class TMDIFrame : public TFrameWindow {
  public:
   TMDIFrame(const CStringW& title, TMDIClient* client);
   TMDIClient* GetMDIClient() const;
+
+ protected:
+  bool Find(TEventInfo& info) override;
 };
 
 // Edges of decorations.

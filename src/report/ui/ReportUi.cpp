@@ -1,6 +1,9 @@
 #include "report/ui/ReportUi.h"
 
 #include "report/ui/DesktopExportUi.h"
+#include "report/ui/PrinterN.h"
+#include "shell/ui/AppPrinterSetup.h"
+#include "shell/ui/Pr2App.h"
 
 namespace {
 
@@ -9,14 +12,37 @@ Report::DesktopExportUi& DesktopUi() {
   return *ui;
 }
 
+// The application's printer is a PrinterN.
+AppPrinterHooks PrinterHooks() {
+  AppPrinterHooks hooks;
+  hooks.create = []() -> PrinterN* { return new PrinterN(); };
+  hooks.destroy = [](PrinterN* printer) { delete printer; };
+  hooks.names = [](PrinterN* printer, CStringW& device, CStringW& driver, CStringW& port) {
+    device = printer->GetDeviceName();
+    driver = printer->GetDriverName();
+    port = printer->GetPortName();
+    return true;
+  };
+  hooks.setup = [](PrinterN* printer, OWL::TWindow* parent) { printer->Setup(parent); };
+  return hooks;
+}
+
+void RunPrinterSetup(OWL::TWindow* parent) {
+  if (Pr2App* app = GetPr2App()) app->PrinterSetup(parent);
+}
+
 }  // namespace
 
 bool InstallReportUi() {
   if (Report::GetExportUi() == &DesktopUi()) return false;
   Report::SetExportUi(&DesktopUi());
+  SetAppPrinterHooks(PrinterHooks());
+  SetPrinterSetupFunction(&RunPrinterSetup);
   return true;
 }
 
 void UninstallReportUi() {
   if (Report::GetExportUi() == &DesktopUi()) Report::SetExportUi(nullptr);
+  SetAppPrinterHooks(AppPrinterHooks());
+  SetPrinterSetupFunction(nullptr);
 }

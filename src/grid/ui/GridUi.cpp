@@ -1,0 +1,68 @@
+// The grid's user interface in the main window: data windows for the
+// document frames, the window manager and the view registry among the
+// application's objects.
+#include "document/QulCartella.h"
+#include "shell/AppGlobals.h"
+#include "document/QulDataUnit.h"
+#include "grid/ui/ListaDataView.h"
+#include "grid/ui/QulDataView.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "shell/ui/ShBaseClient.h"
+
+namespace {
+
+class GridDataWindows : public IDataWindows {
+ public:
+  OWL::TWindow* CreateDataWindow(QulCartella* file) override { return new QulDataWindow(nullptr, file); }
+  void ShowDataUnit(OWL::TWindow* window, const ParamShowDataUnit& params) override {
+    auto* data = dynamic_cast<QulDataWindow*>(window);
+    if (data == nullptr) return;
+    ParamShowDataUnit shown = params;
+    if (shown.table == 0) {
+      // The table the window shows now; a new window its file's first table.
+      if (data->GetDataUnit() != nullptr) {
+        shown.table = data->GetDataUnit()->GetId();
+      } else if (data->GetFile() != nullptr) {
+        shown.table = data->GetFile()->GetFirstTableId();
+      }
+    }
+    data->ShowDataUnit(shown);
+  }
+  OWL::TWindow* FindDataWindow(const QulDataUnit* unit) override { return GetWindowManager().FindWindowForUnit(unit); }
+  OWL::TWindow* FindDataWindowOfFile(const QulCartella* file) override {
+    return GetWindowManager().GetFirstWindowOfFile(file);
+  }
+  OWL::TWindow* GetActiveDataWindow() override { return GetWindowManager().GetActiveWindow(); }
+  int CountDataWindows() override { return GetWindowManager().GetWindowCount(); }
+  OWL::TWindow* GetNextDataWindow(bool forward) override {
+    return forward ? GetWindowManager().GetNextWindow() : GetWindowManager().GetPreviousWindow();
+  }
+  void RegisterDataWindow(OWL::TWindow* window, QulCartella* file) override {
+    auto* data = dynamic_cast<QulDataWindow*>(window);
+    if (data == nullptr) return;
+    GetWindowManager().AddWindow(data);
+    GetWindowManager().RenumberWindowsOfFile(file);
+    data->UpdateCaption();
+  }
+  void CloseWindowsOfFile(QulCartella* file) override { GetWindowManager().CloseWindowsOfFile(file); }
+};
+
+GridDataWindows& DataWindows() {
+  static GridDataWindows windows;
+  return windows;
+}
+
+}  // namespace
+
+void InstallGridUi() {
+  AppGlobalMaker<OpenViewList> views;
+  views.create = []() { return new OpenViewList(); };
+  views.destroy = [](OpenViewList* list) { delete list; };
+  SetOpenViewListMaker(views);
+  AppGlobalMaker<QulWinMgr> manager;
+  manager.create = []() { return new QulWinMgr(); };
+  manager.destroy = [](QulWinMgr* windows) { delete windows; };
+  SetQulWinMgrMaker(manager);
+  SetDataWindows(&DataWindows());
+}

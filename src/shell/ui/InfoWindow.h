@@ -1,0 +1,59 @@
+#pragma once
+// The information pane below the documents: the window that paints the
+// cells the file kinds write (InfoPaneCells) in the default GUI font, and
+// the pane the kinds write to while it exists (it installs itself with
+// SetInfoPane at set-up and removes itself when it goes).
+//
+// Mode 1 paints the cells; mode 0 shows the list box (control 10) instead.
+// F6 (command 2553 of accelerator table 2502) does nothing in the pane.
+//
+// Errors: nothing throws; Clear before the pane has a window does nothing.
+// Threads: the user-interface thread.
+
+#include <memory>
+
+#include "platform/owl/TWindow.h"
+#include "shell/InfoPane.h"
+
+namespace OWL {
+class TFont;
+class TListBox;
+}
+
+class InfoWindow : public OWL::TWindow, public IInfoPane {
+ public:
+  static constexpr unsigned kListBox = 10;
+  static constexpr unsigned kAccelerators = 2502;
+  static constexpr unsigned kCmContextAction = 2553;
+
+  explicit InfoWindow(OWL::TWindow* parent);
+  ~InfoWindow() override;
+
+  void SetMode(int mode) override;
+  void Clear() override;
+  bool AddCell(int line, int column, int width, const CStringW& text, bool number, const CStringW& colour) override;
+
+  const InfoPaneCells& GetCells() const { return m_cells; }
+  int GetMode() const { return m_cells.GetMode(); }
+  OWL::TListBox* GetListBox() const { return m_list; }
+  // The font's average character width and line height.
+  int GetCharWidth() const { return m_charWidth; }
+  int GetLineHeight() const { return m_lineHeight; }
+
+ protected:
+  void SetupWindow() override;
+  void CleanupWindow() override;
+  void EvSize(unsigned sizeType, const OWL::TSize& size) override;
+  void Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) override;
+  bool Find(OWL::TEventInfo& info) override;
+
+ private:
+  void CmContextAction() {}
+  InfoPaneCells m_cells;
+  OWL::TListBox* m_list = nullptr;
+  std::unique_ptr<OWL::TFont> m_font;
+  int m_charWidth = 7;
+  int m_lineHeight = 16;
+  IInfoPane* m_previousPane = nullptr;
+  bool m_installed = false;
+};

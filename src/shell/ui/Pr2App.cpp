@@ -1,0 +1,368 @@
+#include "shell/ui/Pr2App.h"
+
+#include <chrono>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "document/ListaCartelle.h"
+#include "foundation/FilePaths.h"
+#include "foundation/LocaleInfo.h"
+#include "foundation/ProgramIdentity.h"
+#include "foundation/SystemServices.h"
+#include "platform/owl/TMenu.h"
+#include "platform/sys/RunningMarker.h"
+#include "shell/AppGlobals.h"
+#include "shell/BaseLibrary.h"
+#include "shell/ImpostazioniProgramma.h"
+#include "shell/LangMgr.h"
+#include "shell/ProgramFolders.h"
+#include "shell/RedirectUrl.h"
+#include "shell/ui/AppHelp.h"
+#include "shell/ui/AppPrinterSetup.h"
+#include "shell/ui/DlgAboutApplication.h"
+#include "shell/ui/InfoWindow.h"
+#include "shell/ui/MainWindowIds.h"
+#include "shell/ui/ResizableDecoration.h"
+#include "shell/ui/ShBaseClient.h"
+#include "shell/ui/ShBaseFrame.h"
+#include "shell/ui/ShellUserDialogs.h"
+#include "shell/ui/pr2MDIChild.h"
+
+using namespace MainWindowIds;
+
+namespace {
+
+Pr2App* g_app = nullptr;
+ProgramPortalMaker g_portalMaker = nullptr;
+AppPrinterHooks g_printerHooks;
+CommandLineRunner g_commandRunner = nullptr;
+LanguageChooser g_languageChooser = nullptr;
+
+uint32_t SystemTicks() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool IsFolder(const CStringW& path) {
+  struct stat info {};
+  return ::stat(path.ToStdUtf8().c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+void SetProgramPortalMaker(ProgramPortalMaker maker) { g_portalMaker = maker; }
+void SetAppPrinterHooks(const AppPrinterHooks& hooks) { g_printerHooks = hooks; }
+void SetCommandLineRunner(CommandLineRunner runner) { g_commandRunner = runner; }
+void SetLanguageChooser(LanguageChooser chooser) { g_languageChooser = chooser; }
+Pr2App* GetPr2App() { return g_app; }
+
+namespace {
+
+std::vector<std::string>& StepLog() {
+  static std::vector<std::string> steps;
+  return steps;
+}
+
+}  // namespace
+
+const std::vector<std::string>& GetRecordedAppSteps() { return StepLog(); }
+const std::vector<std::string>& Pr2App::GetStartupSteps() const { return StepLog(); }
+void Pr2App::Step(const char* name) { StepLog().emplace_back(name); }
+
+// --- The recent files of the File menu ---
+
+void RebuildRecentFilesMenu(OWL::TMenu& menu, const ImpostazioniProgramma& settings) {
+  for (unsigned id = kCmRecentSeparator; id <= kCmRecentLast; ++id) {
+    if (!menu.DeleteMenu(id, MF_BYCOMMAND)) break;
+  }
+  if (!settings.RecentUsedFileList) return;
+  int inserted = 0;
+  for (int n = 1; n <= 5; ++n) {
+    const CStringW path = settings.GetRecentFile(ImpostazioniProgramma::kRecentFiles, n);
+    if (path.IsEmpty()) break;
+    CStringW text(u"&");
+    text.Append(CStringW::FromStdUtf8(std::to_string(n)));
+    text.AppendChar(u' ');
+    text.Append(ShortenPathForDisplay(path, 60));
+    menu.InsertMenu(kCmExit, MF_BYCOMMAND, kCmRecentSeparator + static_cast<unsigned>(n), text);
+    ++inserted;
+  }
+  if (inserted > 0) menu.InsertMenu(kCmExit, MF_BYCOMMAND | MF_SEPARATOR, kCmRecentSeparator, CStringW());
+}
+
+// --- What the document manager asks of the windows ---
+
+namespace {
+
+class MainWindowDocumentShell : public IDocumentManagerShell {
+ public:
+  void CloseWindowsOfFile(QulCartella* file) override { GetDataWindows()->CloseWindowsOfFile(file); }
+  bool IsBusy() override { return g_app != nullptr && g_app->IsBusy(); }
+  OWL::TWindow* GetMainWindow() override { return GetShBaseFrame(); }
+  void RenewLanguageTexts() override {
+    if (ShBaseFrame* frame = GetShBaseFrame()) frame->RefreshLanguage();
+  }
+  void SetInfoPaneLines(int lines) override {
+    ShBaseFrame* frame = GetShBaseFrame();
+    if (frame != nullptr && frame->GetInfoDecoration() != nullptr) frame->GetInfoDecoration()->SetSizeInLines(lines);
+  }
+};
+
+MainWindowDocumentShell& DocumentShell() {
+  static MainWindowDocumentShell shell;
+  return shell;
+}
+
+}  // namespace
+
+// --- The application ---
+
+Pr2App::Pr2App(int& argc, char** argv) : TApplication(GetProductCode(), argc, argv), m_ticks(&SystemTicks) {
+  g_app = this;
+  StepLog().clear();
+  for (int i = 0; i < argc; ++i) {
+    const CStringW argument = CStringW::FromStdUtf8(argv[i] != nullptr ? argv[i] : "");
+    m_arguments.SetField(i + 1, argument);
+    if (i == 0) {
+      m_programPath = argument;
+      continue;
+    }
+    // "-key=value" is an option, anything else a file to open.
+    if (argument.GetLength() > 1 && argument.View()[0] == u'-') {
+      const std::u16string_view text = argument.View().substr(1);
+      const size_t equals = text.find(u'=');
+      CStringW key, value;
+      key.AssignChars(text.data(), static_cast<uint32_t>(equals == std::u16string_view::npos ? text.size() : equals));
+      if (equals != std::u16string_view::npos) {
+        value.AssignChars(text.data() + equals + 1, static_cast<uint32_t>(text.size() - equals - 1));
+      }
+      m_options.emplace_back(key, value);
+    } else {
+      m_files.push_back(argument);
+    }
+  }
+}
+
+Pr2App::~Pr2App() {
+  // The main window goes first: its clean-up still reads the settings.
+  SetMainWindow(nullptr);
+  m_dialogs.reset();
+  Step("portal deleted");
+  m_portal.reset();
+  if (m_globals) {
+    Step("application objects destroyed");
+    DestroyAppGlobals();
+    m_globals = false;
+  }
+  if (GetDocumentManagerShell() == &DocumentShell()) SetDocumentManagerShell(nullptr);
+  if (GetAppObject() == this) SetAppObject(nullptr);
+  if (m_baseLibrary) {
+    Step("base library shut down");
+    ShutdownBaseLibrary();
+  }
+  if (m_printer != nullptr && g_printerHooks.destroy != nullptr) g_printerHooks.destroy(m_printer);
+  m_printer = nullptr;
+  ReleaseAppHelp();
+  m_markers.clear();
+  if (g_app == this) g_app = nullptr;
+}
+
+CStringW Pr2App::GetOption(const CStringW& key) const {
+  for (const auto& [name, value] : m_options) {
+    if (name == key) return value;
+  }
+  return CStringW();
+}
+
+CStringW Pr2App::GetProgramFolder(int kind) const { return GetProgramFolderPath(kind, m_programPath); }
+
+bool Pr2App::Find(OWL::TEventInfo& info) {
+  static const OWL::TResponseTable table{
+      OWL::EnablerEntry(kCmExit, &Pr2App::CeExit),
+      OWL::CommandEntry(kCmExit, &Pr2App::CmExit),
+      OWL::EnablerEntry(kCmAbout, &Pr2App::CeAbout),
+      OWL::CommandEntry(kCmAbout, &Pr2App::CmAbout),
+      OWL::CommandEntry(kCmHelpIndex, &Pr2App::CmHelpIndex),
+      OWL::CommandEntry(kCmHomePage, &Pr2App::CmHomePage),
+      OWL::CommandEntry(kCmOnlineSupport, &Pr2App::CmOnlineSupport),
+      OWL::CommandEntry(kCmCheckUpdates, &Pr2App::CmCheckUpdates),
+      OWL::CommandEntry(kCmPrinterSetup, &Pr2App::CmPrinterSetup),
+      OWL::CommandEntry(kCmNextWindow, &Pr2App::CmNextWindow),
+      OWL::CommandEntry(kCmPreviousWindow, &Pr2App::CmPreviousWindow),
+  };
+  return SearchTable(table, info) || TApplication::Find(info);
+}
+
+// --- Start-up ---
+
+void Pr2App::InitInstance() {
+  InitBaseLibrary(nullptr);
+  m_baseLibrary = true;
+  Step("base library");
+  GetLangMgr()->SetFolderAndLoad(GetProgramFolder(ProgramFolder::kLanguages).ToStdUtf8());
+  Step("language modules");
+  SetAppObject(this);
+  m_globals = CreateAppGlobals();
+  SetDocumentManagerShell(&DocumentShell());
+  Step("application objects");
+  ImpostazioniProgramma* settings = GetProgramSettings();
+  GetLangMgr()->SetCurrentLanguage(static_cast<unsigned>(settings->LangIDProgram));
+  Step("program language");
+  SetName(GetProgramName());
+  Step("program name");
+  if (g_portalMaker != nullptr) m_portal = g_portalMaker();
+  Step("portal");
+  TApplication::InitInstance();
+  // The engine's questions and the message dialog, over the main window.
+  m_dialogs = std::make_unique<ShellDialogsScope>();
+  Step("main window shown");
+  ShBaseClient* client = GetShBaseClient();
+  if (client != nullptr) client->CreateMessageWindow();
+  Step("messages window");
+  if (OWL::TWindow* main = GetMainWindow()) main->DragAcceptFiles(true);
+  Step("drop target");
+  const CStringW exitOption = GetOption(CStringW(u"cmd_exit"));
+  const bool exitAfterCommand = exitOption.HasText() && !(exitOption == u"0");
+  if (IsFolder(GetProgramFolder(ProgramFolder::kLanguages)) && !exitAfterCommand && g_languageChooser != nullptr) {
+    g_languageChooser();
+    Step("language question");
+  }
+  if (client != nullptr) client->SetTimer(kTimerStart, 100);
+  Step("start timer");
+}
+
+void Pr2App::InitMainWindow() {
+  const int show = GetCmdShow();
+  const bool minimizedOrHidden = show == SW_HIDE || show == SW_SHOWMINIMIZED || show == SW_MINIMIZE ||
+                                 show == SW_SHOWMINNOACTIVE;
+  if (!minimizedOrHidden && GetProgramSettings()->MainWindow.maximized) SetCmdShow(SW_SHOWMAXIMIZED);
+  auto* client = new ShBaseClient();
+  SetMdiClientWindow(client);
+  auto* frame = new ShBaseFrame(GetName(), client);
+  frame->CreateDecorations();
+  SetMainWindow(frame);
+  Step("main window");
+  CreateInstanceMutex();
+  Step("running markers");
+}
+
+void Pr2App::CreateInstanceMutex() {
+  const std::string code = GetProductCode().ToStdUtf8();
+  m_markers.push_back(std::make_unique<sys::RunningMarker>(code));
+  m_markers.push_back(std::make_unique<sys::RunningMarker>("Global-" + code));
+}
+
+bool Pr2App::OpenStartupFiles() {
+  RunCommandLineCommand();
+  const CStringW exitOption = GetOption(CStringW(u"cmd_exit"));
+  OWL::TWindow* main = GetMainWindow();
+  if (main != nullptr && exitOption.HasText() && !(exitOption == u"0")) {
+    if (ListaCartelle* documents = GetListaCartelle()) documents->CloseAllWithoutAsking();
+    main->PostMessage(WM_CLOSE);
+    Step("closing after the command");
+    return true;
+  }
+  ShBaseClient* client = GetShBaseClient();
+  for (const CStringW& file : m_files) {
+    if (client != nullptr && FileExists(file)) client->OpenFile(GetFullPath(file));
+  }
+  Step("start-up files");
+  return false;
+}
+
+void Pr2App::RunCommandLineCommand() {
+  const CStringW command = GetOption(CStringW(u"cmd"));
+  if (command.IsEmpty()) return;
+  m_exitStatus = g_commandRunner != nullptr ? g_commandRunner(command, m_options) : 0;
+  Step("command");
+}
+
+int Pr2App::TermInstance(int status) {
+  if (ImpostazioniProgramma* settings = GetProgramSettings(); settings != nullptr && m_globals) {
+    settings->Save();
+    Step("settings written");
+  }
+  const int result = TApplication::TermInstance(status);
+  return m_exitStatus != 0 ? m_exitStatus : result;
+}
+
+// --- Commands ---
+
+void Pr2App::CeExit(OWL::TCommandEnabler& ce) {
+  if (auto* item = dynamic_cast<OWL::TMenuItemEnabler*>(&ce)) RebuildRecentFilesMenu(item->GetMenu(), *GetProgramSettings());
+  ce.Enable(true);
+}
+
+void Pr2App::CmExit() {
+  if (OWL::TWindow* main = GetMainWindow()) main->CloseWindow();
+}
+
+DlgAboutApplication* Pr2App::CreateAboutBox(bool splash) { return new DlgAboutApplication(GetMainWindow(), splash); }
+
+void Pr2App::CmAbout() {
+  std::unique_ptr<DlgAboutApplication> about(CreateAboutBox(false));
+  about->Execute();
+}
+
+void Pr2App::CmHelpIndex() { ShowAppHelpTopic(0, true); }
+
+void Pr2App::OpenWebPage(const CStringW& pageKey) {
+  const CStringW address = BuildRedirectUrl(GetProgramString(kProgramRedirectPage), pageKey);
+  ShellExecuteAndWait(GetMainWindow(), address, CStringW(), SW_SHOWNORMAL, 0);
+}
+
+bool Pr2App::PrinterSetup(OWL::TWindow* parent) {
+  PrinterN* printer = GetPrinter(false);
+  if (printer != nullptr && g_printerHooks.setup != nullptr) g_printerHooks.setup(printer, parent);
+  return true;
+}
+
+void Pr2App::CmPrinterSetup() { PrinterSetup(GetMainWindow()); }
+
+namespace {
+
+void BringDataWindowToTop(bool forward) {
+  OWL::TWindow* window = GetDataWindows()->GetNextDataWindow(forward);
+  ShBaseClient* client = GetShBaseClient();
+  if (window == nullptr || client == nullptr) return;
+  if (auto* child = dynamic_cast<OWL::TMDIChild*>(window->GetParentO())) client->ActivateChild(child);
+}
+
+}  // namespace
+
+void Pr2App::CmNextWindow() { BringDataWindowToTop(true); }
+void Pr2App::CmPreviousWindow() { BringDataWindowToTop(false); }
+
+// --- Busy mark, printer, settings changes ---
+
+void Pr2App::SetBusy(bool busy) { m_busyMark = busy ? std::max<uint32_t>(1, m_ticks()) : 0; }
+
+bool Pr2App::IsBusy() {
+  if (m_busyMark == 0) return false;
+  const uint32_t now = m_ticks();
+  if (now >= m_busyMark && now - m_busyMark <= kBusyWindow) return true;
+  m_busyMark = 0;
+  return false;
+}
+
+PrinterN* Pr2App::GetPrinter(bool recreate) {
+  if (recreate && m_printer != nullptr && g_printerHooks.destroy != nullptr) {
+    g_printerHooks.destroy(m_printer);
+    m_printer = nullptr;
+  }
+  if (m_printer == nullptr && g_printerHooks.create != nullptr) m_printer = g_printerHooks.create();
+  return m_printer;
+}
+
+bool Pr2App::GetPrinterNames(CStringW& deviceName, CStringW& portName) {
+  PrinterN* printer = GetPrinter(false);
+  if (printer == nullptr || g_printerHooks.names == nullptr) return false;
+  CStringW driver;
+  return g_printerHooks.names(printer, deviceName, driver, portName);
+}
+
+void Pr2App::SettingChanged(const CStringW& section) {
+  if (!(section == u"intl")) return;
+  if (LocaleInfo* locale = GetAppLocaleInfo()) locale->Load();
+  if (ListaCartelle* documents = GetListaCartelle()) documents->RefreshAllDocuments();
+}

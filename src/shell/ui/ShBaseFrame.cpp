@@ -1,0 +1,228 @@
+#include "shell/ui/ShBaseFrame.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "shell/AppGlobals.h"
+#include "foundation/ProgramIdentity.h"
+#include "platform/owl/StyleFontCache.h"
+#include "platform/owl/SystemMetrics.h"
+#include "platform/owl/TApplication.h"
+#include "platform/owl/TDC.h"
+#include "platform/owl/UiResources.h"
+#include "shell/AppCaret.h"
+#include "shell/ImpostazioniProgramma.h"
+#include "shell/StatusProgress.h"
+#include "shell/ui/AppHelp.h"
+#include "shell/ui/DialogPlacement.h"
+#include "shell/ui/InfoWindow.h"
+#include "shell/ui/MainWindowIds.h"
+#include "shell/ui/MsgWin.h"
+#include "shell/ui/ResizableDecoration.h"
+#include "shell/ui/ShBaseClient.h"
+#include "shell/ui/StatusBarProgressPainter.h"
+#include "shell/ui/WindowPosizione.h"
+#include "shell/ui/pr2MDIChild.h"
+
+using namespace MainWindowIds;
+
+namespace {
+
+ShBaseFrame* g_frame = nullptr;
+
+// The tool bar: command, hint; 0 marks a separator.
+struct ToolButton {
+  unsigned command;
+  const char16_t* hint;
+};
+const ToolButton kToolBar[] = {
+    {2141, u"New"}, {2142, u"Open"}, {2145, u"Save"}, {2226, u"File and accounting properties"}, {0, nullptr},
+    {24337, u"Print"}, {2158, u"Print preview"}, {2159, u"Page setup"}, {0, nullptr},
+    {2172, u"Cut"}, {2174, u"Copy"}, {2149, u"Paste"}, {0, nullptr},
+    {2169, u"Undo"}, {2170, u"Redo"}, {0, nullptr},
+    {2551, u"Copy from above"}, {2178, u"Add row"}, {2217, u"Bold"}, {2200, u"Set up fields"}, {0, nullptr},
+    {2260, u"Recalculate"}, {2261, u"Recheck accounting"}, {0, nullptr},
+    {2190, u"Search"}, {2191, u"Search next"}, {0, nullptr},
+    {2244, u"Message window"}, {2247, u"Next window"}, {2248, u"Previous window"}, {0, nullptr},
+    {2231, u"Export file to PDF"},
+};
+
+// On deactivation of the main window the shared edit caret goes.
+class FrameActivationFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowDeactivate) {
+      if (AppCaret* caret = GetAppCaret()) {
+        caret->Hide();
+        caret->Destroy();
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+ShBaseFrame* GetShBaseFrame() { return g_frame; }
+
+OWL::TMenu MakeNoFileMenu() {
+  OWL::TMenu menu(nullptr, kMenuNoFile);
+  const OWL::TMenu help(nullptr, kMenuHelp);
+  if (!help.IsEmpty()) menu.AppendMenu(MF_POPUP, help, GetResString(kStrHelpMenu));
+  return menu;
+}
+
+ShBaseFrame::ShBaseFrame(const CStringW& title, ShBaseClient* client) : MainDecoratedMDIFrame(title, client) {
+  g_frame = this;
+  Attr.AccelTable = kAccelFrame;
+  // Without a saved placement: three quarters of the screen, centred.
+  const int width = OWL::GetSystemMetrics(SM_CXSCREEN);
+  const int height = OWL::GetSystemMetrics(SM_CYSCREEN);
+  if (width > 0 && height > 0) {
+    Attr.W = width * 3 / 4;
+    Attr.H = height * 3 / 4;
+    Attr.X = (width - Attr.W) / 2;
+    Attr.Y = (height - Attr.H) / 2;
+  }
+}
+
+ShBaseFrame::~ShBaseFrame() {
+  if (GetStatusProgress()->GetPainter() == m_progressPainter.get()) GetStatusProgress()->SetPainter(nullptr);
+  if (GetWindowPosizione() == m_tip) SetWindowPosizione(nullptr);
+  if (g_frame == this) g_frame = nullptr;
+}
+
+ShBaseClient* ShBaseFrame::GetClient() const { return dynamic_cast<ShBaseClient*>(GetMDIClient()); }
+
+void ShBaseFrame::CreateDecorations() {
+  if (m_decorated) return;
+  m_decorated = true;
+  // 1. The status bar at the bottom edge.
+  m_statusBar = new OWL::TStatusBar(this);
+  Insert(*m_statusBar, OWL::TLocation::Bottom);
+  m_progressPainter = std::make_unique<StatusBarProgressPainter>(*m_statusBar);
+  // 2. The tool bar at the top.
+  CreateToolBar();
+  // 3. The scroll tip.
+  m_tip = new WindowPosizione(this);
+  SetWindowPosizione(m_tip);
+  // 4 and 5. The information pane in the resizable bottom decoration.
+  m_infoWindow = new InfoWindow(nullptr);
+  m_infoDecoration = new ResizableDecoration(this, OWL::TLocation::Bottom, true);
+  m_infoDecoration->SetContent(m_infoWindow);
+  InsertResizable(*m_infoDecoration, OWL::TLocation::Bottom);
+}
+
+void ShBaseFrame::CreateToolBar() {
+  if (m_toolBar != nullptr) return;
+  m_toolBar = new OWL::TControlBar(this);
+  for (const ToolButton& button : kToolBar) {
+    if (button.command == 0) {
+      m_toolBar->InsertSeparator(6);
+    } else {
+      m_toolBar->InsertButton(button.command, button.command, CStringW(button.hint));
+    }
+  }
+  Insert(*m_toolBar, OWL::TLocation::Top);
+}
+
+void ShBaseFrame::SetupWindow() {
+  MainDecoratedMDIFrame::SetupWindow();
+  if (auto* widget = static_cast<QWidget*>(GetHandle())) widget->installEventFilter(new FrameActivationFilter(widget));
+  if (OWL::TMDIClient* client = GetMDIClient()) client->SetBkgndColor(OWL::GetSysColor(COLOR_APPWORKSPACE));
+  SetAcceleratorTable(kAccelFrame);
+  ApplySavedPlacement();
+  ResetMenu();
+  if (m_infoDecoration != nullptr) m_infoDecoration->SetSizeInLines(GetProgramSettings()->LinesInfoWin);
+  // The status bar is where the progress of long operations shows.
+  if (m_progressPainter != nullptr) GetStatusProgress()->SetPainter(m_progressPainter.get());
+}
+
+void ShBaseFrame::CleanupWindow() {
+  if (GetStatusProgress()->GetPainter() == m_progressPainter.get()) GetStatusProgress()->SetPainter(nullptr);
+  if (m_infoDecoration != nullptr) GetProgramSettings()->LinesInfoWin = m_infoDecoration->GetSizeInLines();
+  MainDecoratedMDIFrame::CleanupWindow();
+}
+
+bool ShBaseFrame::IsSavedPlacementUsable(const MainWindowPlacement& placement, int showCommand, int screenWidth,
+                                         int screenHeight) {
+  if (placement.right - placement.left <= 0) return false;
+  if (showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINNOACTIVE) return false;
+  return placement.right < screenWidth && placement.bottom < screenHeight;
+}
+
+void ShBaseFrame::ApplySavedPlacement() {
+  const MainWindowPlacement& saved = GetProgramSettings()->MainWindow;
+  const int showCommand = GetApplication() != nullptr ? GetApplication()->GetCmdShow() : SW_SHOWNORMAL;
+  // The larger of the primary screen and the whole virtual screen.
+  const int width = std::max(OWL::GetSystemMetrics(SM_CXSCREEN), OWL::GetSystemMetrics(SM_XVIRTUALSCREEN) +
+                                                                     OWL::GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  const int height = std::max(OWL::GetSystemMetrics(SM_CYSCREEN), OWL::GetSystemMetrics(SM_YVIRTUALSCREEN) +
+                                                                      OWL::GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  if (!IsSavedPlacementUsable(saved, showCommand, width, height)) return;
+  if (auto* widget = static_cast<QWidget*>(GetHandle())) {
+    widget->setGeometry(saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top);
+  }
+}
+
+void ShBaseFrame::SavePlacement() {
+  auto* widget = static_cast<QWidget*>(GetHandle());
+  if (widget == nullptr) return;
+  MainWindowPlacement& placement = GetProgramSettings()->MainWindow;
+  placement.maximized = widget->isMaximized();
+  if (widget->isMinimized()) return;
+  const QRect normal = widget->isMaximized() ? widget->normalGeometry() : widget->geometry();
+  if (normal.width() <= 0) return;
+  placement.left = normal.left();
+  placement.top = normal.top();
+  placement.right = normal.left() + normal.width();
+  placement.bottom = normal.top() + normal.height();
+}
+
+bool ShBaseFrame::CanClose() {
+  SavePlacement();
+  return MainDecoratedMDIFrame::CanClose();
+}
+
+void ShBaseFrame::ResetMenu() { SetMenu(MakeNoFileMenu()); }
+
+void ShBaseFrame::RefreshLanguage() {
+  ReleaseAppHelp();
+  SetCaption(GetProgramName());
+  SetAcceleratorTable(kAccelFrame);
+  if (ShBaseClient* client = GetClient()) {
+    if (client->GetMessageChild() != nullptr) client->GetMessageChild()->SetCaption(GetResString(kStrMessages));
+    if (client->GetStartPageChild() != nullptr) client->GetStartPageChild()->SetCaption(GetResString(kStrStartPage));
+  }
+  IDataWindows* windows = GetDataWindows();
+  if (windows->GetActiveDataWindow() == nullptr || windows->CountDataWindows() == 0) ResetMenu();
+}
+
+OWL::TRect ShBaseFrame::FitRectInFrame(const OWL::TRect& dialog) const { return ::FitRectInFrame(GetWindowRect(), dialog); }
+
+void ShBaseFrame::SetStatusText(const CStringW& text) {
+  if (m_statusBar != nullptr) m_statusBar->SetText(text);
+}
+
+void ShBaseFrame::EvSysColorChange() {
+  if (UiResources* resources = GetUiResources()) {
+    OWL::TScreenDC dc;
+    resources->Rebuild(dc);
+  }
+  if (StyleFontCache* cache = GetStyleFontCache()) cache->Clear();
+}
+
+void ShBaseFrame::EvDropFiles(OWL::TDropInfo dropInfo) {
+  if (ShBaseClient* client = GetClient()) {
+    for (unsigned i = 0; i < dropInfo.DragQueryFileCount(); ++i) client->OpenFile(dropInfo.DragQueryFile(i));
+  }
+  dropInfo.DragFinish();
+}

@@ -1,0 +1,236 @@
+// The pieces around the main frame's client: the resizable decoration and
+// its drag bar, the frame's minimum size rules, the scroll tip, the
+// information pane's painting and the saved placement rule.
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ShellUiTestSupport.h"
+#include "foundation/LocaleInfo.h"
+#include "platform/owl/TDC.h"
+#include "shell/ImpostazioniProgramma.h"
+#include "shell/ui/InfoWindow.h"
+#include "shell/ui/MainDecoratedMDIFrame.h"
+#include "shell/ui/ResizableDecoration.h"
+#include "shell/ui/ShBaseFrame.h"
+#include "shell/ui/WindowPosizione.h"
+
+namespace {
+
+using Extent = MainDecoratedMDIFrame::Extent;
+
+// A main frame of 800 by 600 with a resizable pane at the bottom.
+struct PaneFrame {
+  PaneFrame() : frame(CStringW(u"Quillo"), new OWL::TMDIClient()) {
+    frame.Attr.W = 800;
+    frame.Attr.H = 600;
+    decoration = new ResizableDecoration(&frame, OWL::TLocation::Bottom, true);
+    decoration->SetContent(new OWL::TWindow(nullptr));
+    frame.InsertResizable(*decoration, OWL::TLocation::Bottom);
+  }
+  bool Show() {
+    if (!frame.Create()) return false;
+    frame.ShowWindow(SW_SHOW);
+    PumpFor(30);
+    return true;
+  }
+  int ClientHeight() const { return frame.GetMDIClient()->GetClientRect().Height(); }
+
+  MainDecoratedMDIFrame frame;
+  ResizableDecoration* decoration;
+};
+
+TEST(ResizableDecoration, DragUpStopsWhenTheClientIsAHundredPixelsHigh) {
+  PaneFrame pane;
+  ASSERT_TRUE(pane.Show());
+  ResizableBar* bar = pane.decoration->GetBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetLocation(), OWL::TLocation::Top);  // a bottom decoration has its bar at its top
+  const int before = pane.decoration->GetSize();
+  EXPECT_EQ(pane.frame.GetRoom(OWL::TLocation::Bottom), pane.ClientHeight() - 100);
+  bar->EvLButtonDown(0, OWL::TPoint(10, 2));
+  bar->EvMouseMove(0, OWL::TPoint(10, -2000));
+  PumpFor(20);
+  EXPECT_EQ(pane.ClientHeight(), 100);
+  EXPECT_GT(pane.decoration->GetSize(), before);
+  EXPECT_EQ(pane.frame.GetRoom(OWL::TLocation::Bottom), 0);
+  // Further up changes nothing.
+  const int grown = pane.decoration->GetSize();
+  bar->EvMouseMove(0, OWL::TPoint(10, -2000));
+  EXPECT_EQ(pane.decoration->GetSize(), grown);
+  bar->EvLButtonUp(0, OWL::TPoint(10, -2000));
+  EXPECT_FALSE(bar->IsDragging());
+}
+
+TEST(ResizableDecoration, DragDownCollapsesAndDoubleClickRestores) {
+  PaneFrame pane;
+  ASSERT_TRUE(pane.Show());
+  ResizableBar* bar = pane.decoration->GetBar();
+  pane.decoration->SetSize(150);
+  EXPECT_EQ(pane.decoration->GetSize(), 150);
+  EXPECT_FALSE(pane.decoration->IsCollapsed());
+  // A double click collapses to the minimum (the bar's 4 pixels) ...
+  bar->EvLButtonDblClk(0, OWL::TPoint(1, 1));
+  EXPECT_TRUE(pane.decoration->IsCollapsed());
+  EXPECT_EQ(pane.decoration->GetSize(), ResizableBar::kThickness);
+  // ... and the next one restores the size before that collapse.
+  bar->EvLButtonDblClk(0, OWL::TPoint(1, 1));
+  EXPECT_FALSE(pane.decoration->IsCollapsed());
+  EXPECT_EQ(pane.decoration->GetSize(), 150);
+  // Dragged down to the minimum it is collapsed as well.
+  bar->EvLButtonDown(0, OWL::TPoint(10, 1));
+  bar->EvMouseMove(0, OWL::TPoint(10, 500));
+  bar->EvLButtonUp(0, OWL::TPoint(10, 500));
+  EXPECT_TRUE(pane.decoration->IsCollapsed());
+  EXPECT_EQ(pane.decoration->GetSize(), ResizableBar::kThickness);
+}
+
+TEST(ResizableDecoration, SizeInLinesOfTheGuiFont) {
+  PaneFrame pane;
+  ASSERT_TRUE(pane.Show());
+  pane.decoration->SetSizeInLines(6);
+  EXPECT_EQ(pane.decoration->GetSize(), 6 * ResizableDecoration::LineHeight());
+  EXPECT_EQ(pane.decoration->GetSizeInLines(), 6);
+  pane.decoration->SetSizeInLines(-2);  // nothing changes
+  EXPECT_EQ(pane.decoration->GetSizeInLines(), 6);
+}
+
+TEST(MainDecoratedMDIFrame, MinimumSizeAndShrinkingRules) {
+  // Frame 600 high, client 300, a pane of 150 (minimum 4) and a hidden one.
+  const std::vector<Extent> decorations = {{150, 4, true}, {80, 4, false}, {60, 20, true}};
+  EXPECT_EQ(MainDecoratedMDIFrame::MinTrackExtent(600, 300, decorations), 600 - 146 - 40 - 200);
+  // A client already at 100 gives nothing; shrinking decorations never go below 0.
+  EXPECT_EQ(MainDecoratedMDIFrame::MinTrackExtent(400, 100, {{4, 4, true}}), 400);
+  struct Case {
+    const char* name;
+    int shrink;
+    int client;
+    int index;
+    int amount;
+  } cases[] = {
+      {"client stays above 100", 50, 200, -1, 0},
+      {"client reaches 100", 100, 200, 0, 100},
+      {"more than the first can give", 200, 100, 0, 146},
+      {"growing", -20, 100, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int amount = -1;
+    EXPECT_EQ(MainDecoratedMDIFrame::DecorationToShrink(c.shrink, c.client, decorations, amount), c.index);
+    EXPECT_EQ(amount, c.amount);
+  }
+  // The first one that can shrink, skipping those at their minimum.
+  int amount = 0;
+  EXPECT_EQ(MainDecoratedMDIFrame::DecorationToShrink(30, 100, {{4, 4, true}, {60, 20, true}}, amount), 1);
+  EXPECT_EQ(amount, 30);
+}
+
+TEST(MainDecoratedMDIFrame, ShrinkingTheFrameTakesHeightFromThePane) {
+  PaneFrame pane;
+  ASSERT_TRUE(pane.Show());
+  pane.decoration->SetSize(200);
+  PumpFor(20);
+  const int client = pane.ClientHeight();
+  ASSERT_GT(client, 100);
+  auto* widget = static_cast<QWidget*>(pane.frame.GetHandle());
+  const OWL::TSize minimum = pane.frame.GetMinTrackSize();
+  EXPECT_EQ(minimum.cy, pane.frame.GetWindowRect().Height() - (200 - ResizableBar::kThickness) - (client - 100));
+  widget->resize(widget->width(), widget->height() - (client - 100) - 50);
+  PumpFor(30);
+  EXPECT_GE(pane.ClientHeight(), 100);
+  EXPECT_LT(pane.decoration->GetSize(), 200);
+}
+
+TEST(ShBaseFrame, SavedPlacementOnlyWhenItFitsTheScreen) {
+  struct Case {
+    const char* name;
+    MainWindowPlacement placement;
+    int show;
+    bool usable;
+  } cases[] = {
+      {"inside", {false, 10, 10, 810, 610}, SW_SHOWNORMAL, true},
+      {"no width", {false, 10, 10, 10, 610}, SW_SHOWNORMAL, false},
+      {"started minimized", {false, 10, 10, 810, 610}, SW_SHOWMINIMIZED, false},
+      {"right of the screen", {false, 1500, 10, 2100, 610}, SW_SHOWNORMAL, false},
+      {"below the screen", {false, 10, 700, 810, 1300}, SW_SHOWNORMAL, false},
+      {"right edge on the screen's", {false, 10, 10, 1920, 610}, SW_SHOWNORMAL, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ShBaseFrame::IsSavedPlacementUsable(c.placement, c.show, 1920, 1080), c.usable);
+  }
+}
+
+TEST(WindowPosizione, WidthFollowsTheTextInStepsOfTenAndNeverShrinksWhileShown) {
+  EXPECT_EQ(WindowPosizione::PaddedForMeasure(CStringW(u"1234567")).ToStdUtf8(), "1234567AAA");
+  EXPECT_EQ(WindowPosizione::PaddedForMeasure(CStringW(u"1234567890")).GetLength(), 20u);
+  EXPECT_EQ(WindowPosizione::PaddedForMeasure(CStringW()).GetLength(), 10u);
+
+  OWL::TWindow grid(nullptr);
+  grid.Attr.W = 600;
+  grid.Attr.H = 400;
+  ASSERT_TRUE(grid.Create());
+  WindowPosizione tip(&grid);
+  ASSERT_TRUE(tip.Create());
+  auto* widget = static_cast<QWidget*>(tip.GetHandle());
+  // 7 and 9 characters are both measured as 10.
+  tip.SetText(CStringW(u"AAAAAAA"));
+  tip.ShowAt(grid, 100, 50, false);
+  EXPECT_TRUE(tip.IsShown());
+  const int width = widget->width();
+  tip.Hide();
+  tip.SetText(CStringW(u"AAAAAAAAA"));
+  tip.ShowAt(grid, 100, 50, false);
+  EXPECT_EQ(widget->width(), width);
+  tip.SetText(CStringW(u"R 1"));  // shorter: the tip keeps its size
+  EXPECT_EQ(widget->width(), width);
+  tip.SetText(CStringW(u"Row 12345678901"));  // 15 characters, measured as 20: wider
+  EXPECT_GT(widget->width(), width);
+  tip.Hide();
+  EXPECT_FALSE(tip.IsShown());
+  EXPECT_FALSE(tip.IsWindowVisible());
+  // Right-anchored: its right edge at the anchor, never wider than the room left of it.
+  tip.ShowAt(grid, 40, 10, true);
+  OWL::TPoint anchor(40, 10);
+  grid.ClientToScreen(anchor);
+  EXPECT_LE(widget->width(), 40);
+  EXPECT_EQ(widget->geometry().right() + 1, anchor.x);
+}
+
+TEST(InfoWindow, PaintsNegativeNumbersRedAndClearsOnlyWithAWindow) {
+  LocaleInfo::Values values;
+  values.thousands = u'\'';
+  const ScopedLocaleInfo locale(values);
+  OWL::TWindow parent(nullptr);
+  parent.Attr.W = 400;
+  parent.Attr.H = 200;
+  auto* pane = new InfoWindow(&parent);
+  pane->AddCell(0, 1, 10, CStringW(u"-1234.5"), true, CStringW());
+  pane->Clear();  // no window yet: nothing happens
+  EXPECT_EQ(pane->GetCells().GetCount(), 1);
+  ASSERT_TRUE(parent.Create());
+  pane->MoveWindow(0, 0, 400, 200);
+  EXPECT_EQ(GetInfoPane(), pane);
+  QWidget* widget = static_cast<QWidget*>(pane->GetHandle());
+  widget->show();
+  const QImage image = widget->grab().toImage();
+  int red = 0;
+  for (int y = 0; y < pane->GetLineHeight(); ++y) {
+    for (int x = 0; x < 12 * pane->GetCharWidth(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80) ++red;
+    }
+  }
+  EXPECT_GT(red, 0);
+  pane->Clear();
+  EXPECT_EQ(pane->GetCells().GetCount(), 0);
+  parent.Destroy();
+  EXPECT_NE(GetInfoPane(), pane);
+}
+
+}  // namespace

@@ -1,0 +1,335 @@
+// The main window: start-up and shut-down in order, the menus and keys of
+// the language module, the recent files of the File menu, files named on
+// the command line, the version check's question, the splash and the About
+// box, the messages window.
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../document/test_save_support.h"
+#include "MainWindowTestSupport.h"
+#include "document/ListaCartelle.h"
+#include "shell/AppGlobals.h"
+#include "foundation/FilePaths.h"
+#include "foundation/ProgramIdentity.h"
+#include "platform/owl/TAccelTable.h"
+#include "platform/owl/TListBox.h"
+#include "platform/owl/TMenu.h"
+#include "platform/sys/RunningMarker.h"
+#include "shell/ImpostazioniProgramma.h"
+#include "shell/InfoPane.h"
+#include "shell/StatusProgress.h"
+#include "shell/ui/DlgAboutApplication.h"
+#include "shell/ui/InfoWindow.h"
+#include "shell/ui/MsgWin.h"
+#include "shell/ui/ShBaseClient.h"
+#include "shell/ui/ShBaseFrame.h"
+#include "shell/ui/pr2MDIChild.h"
+
+namespace {
+
+using StepList = std::vector<std::string>;
+
+std::string Text(const CStringWBase& text) { return text.ToStdUtf8(); }
+
+TEST(MainWindow, StartsInOrderAndShutDownWritesTheSettings) {
+  ScopedTempHome home;
+  {
+    TestApp app({"quillo"});
+    ASSERT_TRUE(app.StartAndRunTimer());
+    EXPECT_EQ(app->GetStartupSteps(),
+              (StepList{"base library", "language modules", "application objects", "program language",
+                        "program name", "portal", "main window", "running markers", "main window shown",
+                        "messages window", "drop target", "start timer", "start-up files"}));
+    ShBaseFrame* frame = GetShBaseFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(app->GetMainWindow(), frame);
+    EXPECT_EQ(Text(frame->GetWindowText()), "Quillo");
+    ASSERT_NE(GetShBaseClient(), nullptr);
+    EXPECT_EQ(GetMdiClientWindow(), GetShBaseClient());
+    // The messages window exists hidden; the information pane takes what the kinds write.
+    ASSERT_NE(GetShBaseClient()->GetMessageChild(), nullptr);
+    EXPECT_FALSE(GetShBaseClient()->GetMessageChild()->IsWindowVisible());
+    EXPECT_EQ(GetMsgMgr()->GetWindow(), GetShBaseClient()->GetMessageWindow());
+    EXPECT_EQ(GetInfoPane(), frame->GetInfoWindow());
+    EXPECT_TRUE(sys::IsProgramRunning("Quillo60"));
+
+    frame->CloseWindow();
+    EXPECT_FALSE(frame->IsWindow());
+    EXPECT_EQ(app->TermInstance(0), 0);
+    // The placement of the main window is in the settings now.
+    EXPECT_NE(home.SettingsText().find("MainWindow"), std::string::npos);
+    app.Destroy();
+  }
+  // Shut-down: settings written after the loop, then the portal, the
+  // application-wide objects and the base library.
+  const StepList& steps = GetRecordedAppSteps();
+  ASSERT_GE(steps.size(), 4u);
+  EXPECT_EQ(StepList(steps.end() - 4, steps.end()),
+            (StepList{"settings written", "portal deleted", "application objects destroyed", "base library shut down"}));
+  EXPECT_FALSE(sys::IsProgramRunning("Quillo60"));
+  EXPECT_EQ(GetShBaseFrame(), nullptr);
+  EXPECT_EQ(GetShBaseClient(), nullptr);
+  EXPECT_EQ(GetListaCartelle(), nullptr);
+}
+
+TEST(MainWindow, MenusAndKeysComeFromTheLanguageModule) {
+  ScopedTempHome home;
+  TestApp app({"quillo"});
+  app.Start();
+  ShBaseFrame* frame = GetShBaseFrame();
+  ASSERT_NE(frame, nullptr);
+  OWL::TMenu& menu = frame->GetMenu();
+  ASSERT_EQ(menu.GetMenuItemCount(), 4);
+  const char* titles[] = {"&File", "&Tools", "&Window", "&Help"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Text(menu.GetMenuString(static_cast<unsigned>(i), MF_BYPOSITION)), titles[i]);
+  std::vector<int> help;
+  const OWL::TMenu* helpMenu = menu.GetSubMenu(3);
+  ASSERT_NE(helpMenu, nullptr);
+  for (int i = 0; i < helpMenu->GetMenuItemCount(); ++i) help.push_back(helpMenu->GetMenuItemID(i));
+  EXPECT_EQ(help, (std::vector<int>{2250, 0, 2254, 2255, 2256, 0, 2000}));
+  std::vector<int> window;
+  for (int i = 0; i < menu.GetSubMenu(2)->GetMenuItemCount(); ++i) window.push_back(menu.GetSubMenu(2)->GetMenuItemID(i));
+  EXPECT_EQ(window, (std::vector<int>{24362, 24361, 24364, 0, 2247, 2248, 0, 2243, 2244, 2245, 0, 2249}));
+
+  const OWL::TAccelTable* keys = frame->GetAcceleratorTable();
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(keys->Translate('S', OWL::FCONTROL), 2145u);
+  EXPECT_EQ(keys->Translate('O', OWL::FCONTROL), 2142u);
+  EXPECT_EQ(keys->Translate('P', OWL::FCONTROL), 24337u);
+  EXPECT_EQ(keys->Translate('N', OWL::FCONTROL), 2141u);
+  EXPECT_EQ(keys->Translate('S', 0), 0u);
+
+  // "Warnin&g messages" is checked while the message dialog is on; the
+  // client answers the file commands through the frame.
+  GetMsgMgr()->showDialog = true;
+  OWL::TCommandEnabler warnings(2243);
+  frame->RouteCommandEnable(warnings);
+  EXPECT_EQ(warnings.GetCheck(), OWL::TCommandEnabler::Checked);
+  frame->RouteCommand(2243);
+  EXPECT_FALSE(GetMsgMgr()->showDialog);
+  OWL::TCommandEnabler open(2142);
+  frame->RouteCommandEnable(open);
+  EXPECT_TRUE(open.IsEnabled());
+  OWL::TCommandEnabler saveAll(2147);
+  frame->RouteCommandEnable(saveAll);
+  EXPECT_FALSE(saveAll.IsEnabled());  // nothing is modified
+  frame->GetToolBar()->EnableGadgets();
+  EXPECT_TRUE(frame->GetToolBar()->GetGadgets()[1].enabled);   // Open
+  EXPECT_FALSE(frame->GetToolBar()->GetGadgets()[2].enabled);  // Save: no open file
+}
+
+std::vector<std::string> ItemsBeforeExit(const OWL::TMenu& file) {
+  std::vector<std::string> items;
+  for (int i = 0; i < file.GetMenuItemCount(); ++i) {
+    const int id = file.GetMenuItemID(i);
+    if (id == 24310) break;
+    const uint32_t state = file.GetMenuState(static_cast<unsigned>(i), MF_BYPOSITION);
+    items.push_back(std::to_string(id) + (state & MF_SEPARATOR ? " -" : " " + Text(file.GetMenuString(static_cast<unsigned>(i), MF_BYPOSITION))));
+  }
+  return items;
+}
+
+TEST(MainWindow, RecentFilesShowFiveEntriesShortenedBeforeExit) {
+  ImpostazioniProgramma settings;
+  const std::string longFolder = "/home/user/" + std::string(70, 'x') + "/books.ac2";
+  for (int i = 8; i >= 2; --i) settings.AddRecentFile(0, CStringW::FromStdUtf8("/books/f" + std::to_string(i) + ".ac2"));
+  settings.AddRecentFile(0, CStringW::FromStdUtf8(longFolder));
+  ASSERT_EQ(settings.GetRecentFileCount(0), 8u);
+  OWL::TMenu file;
+  file.AppendMenu(MF_STRING, 2141, CStringW(u"&New...\bCtrl+N"));
+  file.AppendMenu(MF_SEPARATOR, 0, CStringW());
+  file.AppendMenu(MF_STRING, 24310, CStringW(u"E&xit\bAlt+F4"));
+  // Twice, as the menu is opened twice: the entries are made anew, not added.
+  RebuildRecentFilesMenu(file, settings);
+  RebuildRecentFilesMenu(file, settings);
+  const std::vector<std::string> items = ItemsBeforeExit(file);
+  ASSERT_EQ(items.size(), 8u);
+  EXPECT_EQ(items[0], "2141 &New...\bCtrl+N");
+  const std::string first = items[2].substr(std::string("2164 &1 ").size());
+  EXPECT_EQ(items[2].substr(0, 8), "2164 &1 ");
+  EXPECT_LE(CStringW::FromStdUtf8(first).GetLength(), 60u);
+  EXPECT_EQ(first, Text(ShortenPathForDisplay(CStringW::FromStdUtf8(longFolder), 60)));
+  EXPECT_EQ(items[3], "2165 &2 /books/f2.ac2");
+  EXPECT_EQ(items[6], "2168 &5 /books/f5.ac2");
+  EXPECT_EQ(items[7], "0 -");
+  EXPECT_TRUE(file.GetMenuState(2163, MF_BYCOMMAND) & MF_SEPARATOR);  // the separator is 2163
+
+  settings.RecentUsedFileList = false;
+  RebuildRecentFilesMenu(file, settings);
+  EXPECT_EQ(ItemsBeforeExit(file), (std::vector<std::string>{"2141 &New...\bCtrl+N", "0 -"}));
+}
+
+// A portal that answers one version text.
+CStringW& PortalAnswer() {
+  static CStringW answer;
+  return answer;
+}
+class FakePortal : public IProgramPortal {
+ public:
+  bool RequestVersion(OWL::TWindow*, unsigned) override { return true; }
+  CStringW GetVersionAnswer() override { return PortalAnswer(); }
+};
+std::unique_ptr<IProgramPortal> MakeFakePortal() { return std::make_unique<FakePortal>(); }
+
+TEST(MainWindow, ANewerVersionIsAnnouncedOnce) {
+  ScopedTempHome home;
+  SetProgramPortalMaker(&MakeFakePortal);
+  {
+    TestApp app({"quillo"});
+    app.Start();
+    ShBaseClient* client = GetShBaseClient();
+    ASSERT_NE(app->GetPortal(), nullptr);
+    PortalAnswer() = CStringW(u"6.0.8");  // the running version
+    client->OnVersionAnswer();
+    EXPECT_TRUE(app.dialogs.GetAsked().empty());
+    PortalAnswer() = CStringW(u"6.1.0");
+    client->OnVersionAnswer();
+    ASSERT_EQ(app.dialogs.GetAsked().size(), 1u);
+    EXPECT_EQ(Text(app.dialogs.GetAsked()[0].text), "A new program version is available. Go to the download site?");
+    EXPECT_EQ(Text(app.dialogs.GetAsked()[0].caption), "Quillo");
+    EXPECT_EQ(app.dialogs.GetAsked()[0].answer, IDNO);
+    EXPECT_EQ(Text(GetProgramSettings()->LastNotifiedAppVersion), "6.1.0");
+    client->OnVersionAnswer();  // not again
+    EXPECT_EQ(app.dialogs.GetAsked().size(), 1u);
+    PortalAnswer() = CStringW(u"garbage");
+    client->OnVersionAnswer();
+    EXPECT_EQ(app.dialogs.GetAsked().size(), 1u);
+  }
+  SetProgramPortalMaker(nullptr);
+}
+
+TEST(MainWindow, OpensTheFilesNamedOnTheCommandLineSkippingMissingOnes) {
+  ScopedTempHome home;
+  savetest::ScopedSaveKind kind;
+  const std::string path = home.Root() + "/books.ac2";
+  {
+    std::unique_ptr<QulCartella> document = savetest::NewDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
+  }
+  TestApp app({"quillo", home.Root() + "/missing.ac2", path});
+  ASSERT_TRUE(app.StartAndRunTimer());
+  ListaCartelle* documents = GetListaCartelle();
+  ASSERT_NE(documents, nullptr);
+  ASSERT_EQ(documents->GetCount(), 1);
+  EXPECT_EQ(Text(documents->GetDocumentAt(0)->GetFileName()), path);
+  EXPECT_EQ(GetMsgMgr()->GetCount(), 0u);  // the missing file was skipped silently
+  const std::vector<pr2MDIChild*> children = GetShBaseClient()->GetDocumentChildren();
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(Text(children[0]->GetWindowText()), Text(documents->GetDocumentAt(0)->GetWindowTitle()));
+  EXPECT_EQ(GetShBaseClient()->GetActiveMDIChild(), children[0]);
+  app.Destroy();
+}
+
+TEST(MainWindow, SplashWithoutButtonsWhenTheStartPageIsOff) {
+  ScopedTempHome home;
+  TestApp app({"quillo"});
+  app.Start();
+  GetProgramSettings()->DownloadNews = false;
+  ASSERT_TRUE(PumpUntil([&] { return app.HasStep("start-up files"); }));
+  ShBaseClient* client = GetShBaseClient();
+  DlgAboutApplication* splash = client->GetSplash();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(splash->IsSplash());
+  EXPECT_TRUE(splash->IsWindowVisible());
+  EXPECT_FALSE(splash->GetDlgItem(1)->IsWindowVisible());
+  EXPECT_FALSE(splash->GetDlgItem(34)->IsWindowVisible());
+  EXPECT_EQ(Text(splash->GetDlgItemText(23)), "Version: " + Text(GetCurrentVersionText()));
+  EXPECT_EQ(Text(splash->GetDlgItemText(24)), "Build: " + Text(GetBuildId()));
+  EXPECT_EQ(Text(splash->GetDlgItemText(21)), Text(GetProgramString(kProgramWebHost)));
+  client->EvTimer(102);  // two seconds later
+  EXPECT_EQ(client->GetSplash(), nullptr);
+}
+
+TEST(MainWindow, AboutBoxHasItsButtonsAndBuiltInNotices) {
+  ScopedTempHome home;
+  TestApp app({"quillo"});
+  app.Start();
+  std::unique_ptr<DlgAboutApplication> about(app->CreateAboutBox(false));
+  ASSERT_TRUE(about->Create());
+  about->ShowWindow(SW_SHOW);
+  EXPECT_TRUE(about->GetDlgItem(1)->IsWindowVisible());
+  EXPECT_TRUE(about->GetDlgItem(34)->IsWindowVisible());
+  EXPECT_FALSE(about->GetDlgItem(30)->IsWindowVisible());
+  const std::string notices = Text(DlgAboutApplication::GetNoticesText());
+  size_t lines = 0;
+  for (size_t at = notices.find("\r\n"); at != std::string::npos; at = notices.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, 4u);
+  EXPECT_EQ(notices.substr(notices.size() - 2), "\r\n");
+}
+
+TEST(MainWindow, MessagesWindowListsMessagesAndClosingOnlyHidesIt) {
+  ScopedTempHome home;
+  TestApp app({"quillo"});
+  app.Start();
+  ShBaseClient* client = GetShBaseClient();
+  MsgWin* messages = client->GetMessageWindow();
+  ASSERT_NE(messages, nullptr);
+  GetMsgMgr()->AddMsgTextOnly(CStringW(u"first"), CStringW(u"One"));
+  GetMsgMgr()->AddMsgTextOnly(CStringW(), CStringW(u"Two"));
+  OWL::TListBox* list = messages->GetListBox();
+  ASSERT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(Text(list->GetString(0)), "Two");
+  EXPECT_EQ(Text(list->GetString(1)), "\"first\" One");
+  EXPECT_EQ(Text(MsgWin::FormatSelection(-1, 2)), "/2");
+  EXPECT_EQ(Text(MsgWin::FormatSelection(0, 2)), "1/2");
+  EXPECT_EQ(Text(MsgWin::FormatSelection(-1, 0)), "/");
+
+  // "&Message window" shows it; the status bar names the selection.
+  GetShBaseFrame()->RouteCommand(2244);
+  pr2MDIChild* child = client->GetMessageChild();
+  EXPECT_TRUE(child->IsWindowVisible());
+  EXPECT_EQ(client->GetActiveMDIChild(), child);
+  EXPECT_EQ(Text(GetShBaseFrame()->GetStatusBar()->GetText()), "/2");
+  // Its close box only hides it; the list stays.
+  child->EvSysCommand(OWL::SC_CLOSE);
+  EXPECT_TRUE(child->IsWindow());
+  EXPECT_FALSE(child->IsWindowVisible());
+  GetShBaseFrame()->RouteCommand(2244);
+  EXPECT_TRUE(child->IsWindowVisible());
+  EXPECT_EQ(list->GetCount(), 2);
+  // "C&lear messages " empties it.
+  GetShBaseFrame()->RouteCommand(2245);
+  EXPECT_EQ(list->GetCount(), 0);
+}
+
+TEST(MainWindow, ActivatingTheMessagesWindowClearsThePaneAndShowsTheNoFileMenu) {
+  ScopedTempHome home;
+  TestApp app({"quillo"});
+  app.Start();
+  ShBaseFrame* frame = GetShBaseFrame();
+  GetInfoPane()->AddLabelValue(0, CStringW(u"Account"), CStringW(u"1000"), CStringW());
+  ASSERT_EQ(frame->GetInfoWindow()->GetCells().GetCount(), 2);
+  frame->SetMenu(OWL::TMenu());
+  frame->SetStatusText(CStringW(u"something"));
+  GetShBaseFrame()->RouteCommand(2244);
+  EXPECT_EQ(frame->GetInfoWindow()->GetCells().GetCount(), 0);
+  EXPECT_EQ(frame->GetMenu().GetMenuItemCount(), 4);
+  EXPECT_EQ(Text(frame->GetStatusBar()->GetText()), "/");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainWindow, LongOperationsShowTheirProgressInTheStatusBar) {
+  ScopedTempHome home;
+  TestApp app({"quillo"});
+  app.Start();
+  StatusProgress* progress = GetStatusProgress();
+  ASSERT_NE(progress->GetPainter(), nullptr);
+  EXPECT_TRUE(progress->GetPainter()->HasWindow());
+  progress->BeginText(CStringW(u"Wait! Saving file:"), 100);
+  progress->SetPosition(50);
+  EXPECT_GT(progress->GetBarWidth(), 0);
+  EXPECT_EQ(progress->GetLastFill(), progress->GetBarWidth() / 2);
+  progress->End();
+  app.Destroy();
+  EXPECT_EQ(GetStatusProgress()->GetPainter(), nullptr);  // the application's progress went with it
+}
+
+}  // namespace
