@@ -1,0 +1,182 @@
+// The double-entry books at scale: 1,000 accounts under five levels of
+// groups and 100,000 or 1,000,000 transactions. Measured: opening the saved
+// file with its recheck (Shift+F9), the recheck alone, the recalculation of
+// the group totals (F9), and one amount edit with all its postings.
+//
+// Counters: peak_MB, the peak resident memory of the process while the
+// benchmark ran (getrusage ru_maxrss, reset before each benchmark where the
+// system allows it), and base_MB, the resident memory at that reset.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "BenchRows.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "document/BDTabDati.h"
+#include "document/CaricaSalvaCartella.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/QulCartella.h"
+#include "foundation/Riga.h"
+#include "foundation/TipoFileParsec.h"
+#include "shell/MsgMgr.h"
+
+namespace {
+
+constexpr int kAccounts = 1000;
+
+DatiNuovaCartella BenchParams() {
+  static const bool installed = [] {
+    InstallDoubleEntryKind();
+    GetMsgMgr()->SetBeeper([] {});
+    GetMsgMgr()->showDialog = false;
+    return true;
+  }();
+  (void)installed;
+  DatiNuovaCartella params;
+  params.kind = TipoCartella(100, 100, 100);
+  params.language = 9;
+  params.decimals = 2;
+  params.rounding = 2;
+  return params;
+}
+
+ContDoppia& Kind(QulCartella& file) { return *static_cast<ContDoppia*>(file.GetAction()); }
+
+// Accounts A0000..A0999 in groups of five levels: 200 groups of 5 accounts,
+// 40 of 5 groups, 8, 2 and one top group; transactions between two
+// accounts with amounts of up to 9,999.99, written straight into the rows.
+std::unique_ptr<QulCartella> MakeBooks(int transactions) {
+  std::unique_ptr<QulCartella> file = CreateDocumentForType(BenchParams(), false);
+  file->InitNewFile();
+  ContDoppia& kind = Kind(*file);
+  kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+  using namespace dbl::account;
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  accounts.RemoveAll();
+  for (int i = 0; i < kAccounts; ++i) {
+    Riga row;
+    row.SetField(kAccount, BenchRows::Format("A%04d", i));
+    row.SetField(kDescription, BenchRows::Format("Account %d", i));
+    row.SetField(kBClass, BenchRows::Format("%d", 1 + i % 4));
+    row.SetField(kGr, BenchRows::Format("G4_%d", i / 5));
+    accounts.AppendRow(row, true);
+  }
+  const int groups[] = {200, 40, 8, 2, 1};
+  for (int level = 4; level >= 0; --level) {
+    for (int g = 0; g < groups[4 - level]; ++g) {
+      Riga row;
+      row.SetField(kGroup, BenchRows::Format("G%d_%d", level, g));
+      if (level > 0) row.SetField(kGr, BenchRows::Format("G%d_%d", level - 1, g / 5));
+      accounts.AppendRow(row, true);
+    }
+  }
+  BenchRows::Lcg random;
+  RigaList& rows = kind.GetTransactions()->GetRows();
+  rows.RemoveAll();
+  for (int r = 0; r < transactions; ++r) {
+    Riga row;
+    row.SetField(dbl::trans::kDate, BenchRows::Format("2025%02d%02d", 1 + r % 12, 1 + r % 28));
+    row.SetField(dbl::trans::kAccountDebit, BenchRows::Format("A%04u", random.Next() % kAccounts));
+    row.SetField(dbl::trans::kAccountCredit, BenchRows::Format("A%04u", random.Next() % kAccounts));
+    row.SetField(dbl::trans::kAmount,
+                 BenchRows::Format("%u.%02u", random.Next() % 10000, random.Next() % 100));
+    rows.AppendRow(row, true);
+  }
+  kind.RebuildKeyIndexes(true);
+  return file;
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double ResetPeakMemory() {
+  ::malloc_trim(0);
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.close();
+  return PeakMegabytes();
+}
+
+void Report(benchmark::State& state, double base) {
+  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["base_MB"] = base;
+}
+
+void BM_RecheckAll(benchmark::State& state) {
+  std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
+  const double base = ResetPeakMemory();
+  for (auto _ : state) Kind(*file).RecheckAll();
+  Report(state, base);
+}
+
+void BM_Recalculate(benchmark::State& state) {
+  std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
+  Kind(*file).RecheckAll();
+  const double base = ResetPeakMemory();
+  for (auto _ : state) Kind(*file).Recalculate();
+  Report(state, base);
+}
+
+// One Amount typed into a transaction: both accounts, their Totals rows
+// and the derived cells; the group totals are left to F9.
+void BM_EditAmount(benchmark::State& state) {
+  std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
+  ContDoppia& kind = Kind(*file);
+  kind.RecheckAll();
+  kind.GetBaseData().RicalcoloManuale = true;
+  BDTabDati& transactions = *kind.GetTransactions();
+  const CStringW amounts[2] = {CStringW(u"123.45"), CStringW(u"678.90")};
+  int n = 0;
+  for (auto _ : state) {
+    const int row = (n * 7919) % transactions.GetRowCount();
+    transactions.SetCellValue(row, dbl::trans::kAmount, amounts[n % 2]);
+    ++n;
+  }
+}
+
+// The saved file opened (read and bound) and rechecked.
+void BM_OpenAndRecheck(benchmark::State& state) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "quillo_bench_doubleentry.ac2").string();
+  {
+    std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
+    file->PrepareSave();
+    TipoFileParsec out(CStringW::FromStdUtf8(path));
+    if (!out.Open(TipoFile::kModeWriteUpdate, false)) state.SkipWithError("create failed");
+    CaricaSalvaCartella saver(&out, file.get());
+    if (!saver.Save() || !out.Close()) state.SkipWithError("save failed");
+  }
+  const double base = ResetPeakMemory();
+  for (auto _ : state) {
+    TipoFileParsec in(CStringW::FromStdUtf8(path));
+    if (!in.Open(TipoFile::kModeRead, false)) state.SkipWithError("open failed");
+    std::unique_ptr<QulCartella> file = CreateDocumentForType(BenchParams(), false);
+    CaricaSalvaCartella loader(&in, file.get());
+    if (!loader.Load() || !file->BindSettingsTable()) {
+      state.SkipWithError("load failed");
+      break;
+    }
+    Kind(*file).RecheckAll();
+    benchmark::DoNotOptimize(file.get());
+  }
+  Report(state, base);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecheckAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Recalculate)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditAmount)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenAndRecheck)->Arg(1000000)->Unit(benchmark::kMillisecond);

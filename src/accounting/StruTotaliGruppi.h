@@ -1,0 +1,86 @@
+#pragma once
+// StruTotaliGruppi: totals the amount columns of a table's rows into the
+// rows of their groups. A row names in its Gr column the group it adds
+// into; a group row carries its own code in the group column; groups may
+// belong to groups to any depth. A run clears the sums of every group row,
+// finds the level of every group (one more than its deepest member) and
+// adds the rows level by level, members before their groups.
+//
+// A plain object on the caller's stack: construct, set the configuration
+// fields, call Recalculate. It keeps no state of a run.
+//
+// Errors: nothing throws. Without a group or Gr column a run does nothing.
+// A cycle (or a chain deeper than 98 levels) is reported once (3021) and
+// leaves the group rows cleared. A Gr naming no group is reported (3128)
+// only when asked. A group code carried by two rows is reported (6049,
+// naming both rows): the first row receives the totals, the other stays
+// cleared.
+// Rounding: each group value is written with its column's decimals and
+// rounding; a zero result removes the field.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "foundation/CStringW.h"
+
+class BDTabDati;
+class RigaList;
+
+class StruTotaliGruppi {
+ public:
+  // The field that holds a row's level during a run.
+  static constexpr int kLevelField = 200;
+  // Sweeps after which the Gr links count as a loop.
+  static constexpr int kMaxSweeps = 100;
+
+  StruTotaliGruppi(int decimals, int rounding);
+
+  // The format of sum columns added without one (added ones keep theirs).
+  void SetDefaultFormat(int decimals, int rounding);
+  // Adds or replaces a sum column with the default format.
+  void AddSumColumn(int column);
+  void AddSumColumnFormat(int column, int decimals, int rounding);
+  // Every sum column of the other totaliser with its format.
+  void CopySumColumnsFrom(const StruTotaliGruppi& other);
+  // The sum column ids, ascending.
+  std::vector<int> GetSumColumns() const;
+
+  // The sum columns removed from every row with a group code of its own.
+  void ClearGroupSums(RigaList& rows) const;
+  // The run over the rows; the table (may be null) addresses the messages.
+  void Recalculate(RigaList& rows, BDTabDati* table) const;
+  // The run over the table's own rows; nothing for a null table.
+  void RecalculateTable(BDTabDati* table) const;
+
+  // The text style of a row at a level with that many levels.
+  static int32_t LevelTextStyle(int level, int levels);
+
+  // --- Configuration ---
+  int groupColumn = 0;
+  int grColumn = 0;
+  // A Gr read without "[" "]", its leading minus making the member count
+  // negatively.
+  bool signedGr = false;
+  bool reportMissingGroup = false;
+  // An integer column ORed from the members into their groups; 0 none.
+  int flagColumn = 0;
+  bool sortAfter = false;
+  bool setRowStyles = false;
+  // A member without a group code of its own sets bit 1 of the flag.
+  bool markLeaves = true;
+
+ private:
+  // Group code to the row carrying it (the first one).
+  using GroupIndex = std::map<CStringW, int32_t, bool (*)(const CStringW&, const CStringW&)>;
+  // Rows into group order: members, then their group, groups in their
+  // group's order.
+  void SortByGroups(RigaList& rows, const GroupIndex& index) const;
+
+  struct Format {
+    int decimals = 0;
+    int rounding = 0;
+  };
+  std::map<int, Format> m_sumColumns;
+  Format m_default;
+};

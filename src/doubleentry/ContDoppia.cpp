@@ -1,0 +1,142 @@
+#include "doubleentry/ContDoppia.h"
+
+#include "accounting/AccountingIds.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "document/BDTabDati.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/QulCartella.h"
+#include "foundation/RigaList.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+// Kinds of group 100 that keep foreign currencies, and those that keep VAT.
+bool KindHasCurrencies(int kind) { return kind == 120 || kind == 130 || kind == 140 || kind == 150; }
+bool KindHasVat(int kind) { return kind == 110 || kind == 130 || kind == 150; }
+
+std::unique_ptr<QulAction> MakeContDoppia(QulCartella& file, const TipoCartella& type, int /*variant*/) {
+  return std::make_unique<ContDoppia>(&file, type, file.GetCreationParams());
+}
+
+}  // namespace
+
+ContDoppia::ContDoppia(QulCartella* file, const TipoCartella& type, const DatiNuovaCartella& params)
+    : ContBase(file, type, params) {
+  if (file != nullptr) {
+    file->SetFirstTableId(acc::table::kTransactions);
+    file->SetKindCode(QulCartella::kKindDoubleEntry);
+  }
+  DatiBaseConta& data = GetBaseData();
+  data.TipoConta = DatiBaseConta::kDoubleEntry;
+  data.ConDivisa2 = false;
+  data.ConMultiDivisa = type.group == 100 && KindHasCurrencies(type.kind);
+  data.ConIva = type.group == 100 && KindHasVat(type.kind);
+}
+
+ContDoppia::~ContDoppia() = default;
+
+// --- Commands and menus ---
+
+const OWL::TResponseTable& ContDoppia::Responses() {
+  static const OWL::TResponseTable table{
+      OWL::CommandRangeEntry(kCmAccountingReport, kCmAccountingReport, &ContDoppia::CmKindCommand),
+      OWL::CommandRangeEntry(kCmEnhancedBalanceSheet, kCmEnhancedBalanceSheet, &ContDoppia::CmKindCommand),
+      OWL::CommandRangeEntry(kCmEnhancedBalanceSheetGroups, kCmEnhancedBalanceSheetGroups, &ContDoppia::CmKindCommand),
+      OWL::CommandRangeEntry(kCmExchangeVariation, kCmExchangeVariation, &ContDoppia::CmKindCommand),
+      OWL::CommandRangeEntry(kCmCreateNewYear, kCmCreateNewYear, &ContDoppia::CmKindCommand),
+      OWL::CommandRangeEntry(kCmUpdateOpeningBalances, kCmUpdateOpeningBalances, &ContDoppia::CmKindCommand),
+      OWL::CommandRangeEntry(kCmSearchDifference, kCmSearchDifference, &ContDoppia::CmKindCommand),
+      OWL::EnablerEntry(kCmAccountingReport, &ContDoppia::CeAlwaysEnabled),
+      OWL::EnablerEntry(kCmUpdateOpeningBalances, &ContDoppia::CeAlwaysEnabled),
+  };
+  return table;
+}
+
+bool ContDoppia::Find(OWL::TEventInfo& info) {
+  return SearchTable(Responses(), info) || ContBase::Find(info);
+}
+
+// The commands whose work lives in the modules above (statements, year end)
+// reach them through the installed accounting command host.
+void ContDoppia::CmKindCommand(unsigned id) { GetAccountingCommandHost()->RunCommand(*this, id); }
+
+void ContDoppia::CeAlwaysEnabled(OWL::TCommandEnabler& enabler) { enabler.Enable(true); }
+
+int ContDoppia::GetMenuId(int n) {
+  switch (n) {
+    case 0:
+      return kMenuAccount1;
+    case 1:
+      return kMenuAccount2;
+    default:
+      return 0;
+  }
+}
+
+// Three titles for two menus: the third slot has a title but no menu.
+int ContDoppia::GetMenuTitleId(int n) {
+  if (n >= 0 && n <= 2) return static_cast<int>(StringIds::kMenuAccount1) + n;
+  return 0;
+}
+
+// --- Tables of a new file ---
+
+bool ContDoppia::CreateTables() {
+  QulCartella* file = GetFile();
+  if (file == nullptr) return false;
+  const DatiBaseConta& data = GetBaseData();
+  if (data.ConTabBudget) file->AddUnit(CreateBudgetTable());
+  file->AddUnit(CreateAccountsTable());
+  file->AddUnit(CreateTransactionsTable());
+  file->AddUnit(CreateTotalsTable());
+  if (data.ConIva) file->AddUnit(CreateVatCodesTable());
+  if (data.ConMultiDivisa) file->AddUnit(CreateExchangeRatesTable());
+  file->AddUnit(CreateAccountCardTable());
+  if (data.ConIva) {
+    std::unique_ptr<BDTabDati> report = CreateVatReportTable(BuildVatReportColumns());
+    // Only its definition is kept in the file; its rows are rebuilt by the
+    // VAT report command.
+    report->SetSaved(false);
+    report->SetKindFlag(true);
+    report->SetShown(false);
+    file->AddUnit(std::move(report));
+  }
+  BindTables();
+  return true;
+}
+
+// --- Merging ---
+
+bool ContDoppia::OnFileMerged(QulCartella* /*other*/) {
+  const DatiBaseConta& data = GetBaseData();
+  if (!data.ConIva) ClearVatData();
+  if (!data.ConMultiDivisa) RemoveCurrencyData();
+  RebuildViews(nullptr);
+  return true;
+}
+
+void ContDoppia::RemoveCurrencyData() {
+  DatiBaseConta& data = GetBaseData();
+  data.ContoUtiliDiCambio.Empty();
+  data.ContoPerditeDiCambio.Empty();
+  if (BDTabDati* accounts = GetAccounts()) {
+    for (int field : {dbl::account::kCurrency, dbl::account::kOpeningCurrency,
+                      dbl::account::kBalanceCurrency, dbl::account::kExchangeDifference,
+                      dbl::account::kBalanceCalculated, dbl::account::kBalanceCurrency2}) {
+      accounts->GetRows().RemoveFieldAllRows(field);
+    }
+  }
+  if (BDTabDati* transactions = GetTransactions()) {
+    for (int field : {dbl::trans::kExchangeCurrency, dbl::trans::kExchangeRate,
+                      dbl::trans::kAmountCurrency, dbl::trans::kDebitAmountCurrency,
+                      dbl::trans::kCreditAmountCurrency, dbl::trans::kCc1AmountCurrency,
+                      dbl::trans::kCc2AmountCurrency, dbl::trans::kCc3AmountCurrency}) {
+      transactions->GetRows().RemoveFieldAllRows(field);
+    }
+  }
+}
+
+// --- Registration ---
+
+void InstallDoubleEntryKind() { SetFileKindMaker(FileKindClass::kContDoppia, &MakeContDoppia); }

@@ -1,0 +1,215 @@
+#pragma once
+// ContDoppia: the kind of every double-entry accounting file (100.100 to
+// 100.150). It settles from the file kind whether the file keeps VAT and
+// foreign currencies, builds the tables of a new file (ContDoppiaSchemas.cpp),
+// supplies its menus and command table, and converts amounts between the
+// currencies of the file (ContDoppiaCurrency.cpp).
+//
+// The kind factory makes it (InstallDoubleEntryKind registers the maker); it
+// lives as long as its file. ConIva, ConMultiDivisa and TipoConta are fixed
+// at construction: converting a file to another kind makes a new file.
+//
+// Errors: nothing throws. Conversions answer false when they cannot compute
+// and leave their result empty.
+// Threads: the user-interface thread only.
+
+#include <memory>
+
+#include "accounting/ContBase.h"
+#include "doubleentry/TipoMovDoppia.h"
+
+class BDTabDati;
+class ColonnaList;
+class DatiNuovaCartella;
+class QulCartella;
+class StruTotaliGruppi;
+class Riga;
+class TipoContiDoppia;
+
+class ContDoppia : public ContBase {
+ public:
+  // Commands of the kind's own table.
+  static constexpr unsigned kCmAccountingReport = 5012;
+  static constexpr unsigned kCmCreateNewYear = 5015;
+  static constexpr unsigned kCmUpdateOpeningBalances = 5016;
+  static constexpr unsigned kCmSearchDifference = 5018;
+  static constexpr unsigned kCmExchangeVariation = 9030;
+  static constexpr unsigned kCmEnhancedBalanceSheet = 9032;
+  static constexpr unsigned kCmEnhancedBalanceSheetGroups = 9033;
+  // The kind's two menus and the titles of its menu slots.
+  static constexpr int kMenuAccount1 = 9010;
+  static constexpr int kMenuAccount2 = 9017;
+
+  // The kind flags from the (group, kind) pair: currencies for 100.120 to
+  // 100.150, VAT for 100.110, 100.130 and 100.150.
+  ContDoppia(QulCartella* file, const TipoCartella& type, const DatiNuovaCartella& params);
+  ~ContDoppia() override;
+
+  // --- Hooks of QulAction ---
+  bool Find(OWL::TEventInfo& info) override;
+  bool CreateTables() override;
+  int GetMenuId(int n) override;
+  int GetMenuTitleId(int n) override;
+  bool OnFileMerged(QulCartella* other) override;
+  // Before (changing) and after (changed) every cell or row change (column
+  // -1) of a table: Accounts, Transactions and Budget keep the running
+  // totals; VatCodes and the memorized texts have their own hooks. False
+  // when the change guard refuses the change (a loop).
+  bool OnCellChanging(int table, int row, int column) override;
+  bool OnCellChanged(int table, int row, int column) override;
+  // F9: the group totals of Accounts, then every account row reread.
+  void Recalculate() override;
+  // Shift+F9: every running total cleared and rebuilt by replaying every
+  // row through the row hooks, then the group totals.
+  void RecheckAll() override;
+  // After an edit: the group totals when they are out of date and the file
+  // does not recalculate manually.
+  void UpdatePendingTotals(bool now) override;
+
+  // --- Recalculation (ContDoppiaRecalc.cpp) ---
+  // The amount columns of Accounts (1024 to 1038, and the currency
+  // columns of a multi-currency file) as sum columns of a totaliser.
+  void AddDefaultSumColumns(StruTotaliGruppi& totals) const;
+  // The group totals of a table (Accounts: with the exchange differences
+  // first), the budget and prior differences, and the views told.
+  void RecalculateGroupTotals(BDTabDati* table, bool markLeaves, const StruTotaliGruppi* extra);
+  // Every row of the table read and checked again; with report its
+  // messages; the rows' message levels set.
+  void RereadAccountRows(BDTabDati* table, bool report);
+  // BalanceCalculated and ExchangeDifference of every account, their sum
+  // booked on the exchange profit or loss account, and the second-currency
+  // columns. A missing exchange account is always reported.
+  void CalculateExchangeDifferences(BDTabDati* table, bool reportMissingAccount);
+  // The amount columns written again with the file's formats.
+  void ReformatAmountColumns();
+
+  // --- Column lists of a new file (ContDoppiaSchemas.cpp) ---
+  ColonnaList BuildAccountsColumns() const;
+  ColonnaList BuildTransactionsColumns(bool forBudget) const;
+  ColonnaList BuildTotalsColumns() const;
+  ColonnaList BuildAccountCardColumns() const;
+  ColonnaList BuildVatReportColumns() const;
+
+  // --- Tables of a new file, with their views (ContDoppiaSchemas.cpp) ---
+  std::unique_ptr<BDTabDati> CreateAccountsTable() const;
+  std::unique_ptr<BDTabDati> CreateTransactionsTable() const;
+  std::unique_ptr<BDTabDati> CreateBudgetTable() const;
+  std::unique_ptr<BDTabDati> CreateTotalsTable() const;
+  std::unique_ptr<BDTabDati> CreateExchangeRatesTable() const;
+  std::unique_ptr<BDTabDati> CreateAccountCardTable() const;
+
+  // The exchange-rate accounts emptied, the currency fields removed from
+  // every Accounts and Transactions row (a file that lost its currencies).
+  void RemoveCurrencyData();
+
+  // --- Rows read into records (ContDoppiaRows.cpp) ---
+  // Reset, then the values and checks of an Accounts row; tables and row
+  // are left as they are. True.
+  bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row, TipoContiDoppia& record);
+  // The same for a Transactions or Budget row. True.
+  bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia& record);
+  // One message per flag of the record, with the table, the record's row
+  // and column 0.
+  void ReportAccountRowErrors(BDTabDati* table, const TipoContiDoppia& record);
+  void ReportTransactionRowErrors(BDTabDati* table, const TipoMovDoppia& record);
+
+  // --- Row hooks and postings (ContDoppiaHooks.cpp) ---
+  // The hook of each table; after false is the call before the change.
+  void OnAccountRowChange(bool after, int rowIndex, int column);
+  void OnTransactionRowChange(bool after, int rowIndex, int column);
+  void OnBudgetRowChange(bool after, int rowIndex, int column);
+  // 1353, 1354 and 1123 of the row from its Amount and VAT split (the VAT
+  // fields are written when they change); true when the row changed.
+  bool ComputePostingAmounts(Riga& row, int rowIndex);
+  // The VatCode of the one account of the row that has one (forced, or when
+  // the row has none); true when written.
+  bool TakeVatCodeFromAccounts(Riga& row, int rowIndex, bool force);
+  // CalculateBasicAmount on the row read into a record. True.
+  bool UpdateBasicAmount(Riga& row, int rowIndex);
+  // Currency, rate, multiplier and Amount of a row from its AmountCurrency.
+  void CalculateBasicAmount(Riga& row, const TipoMovDoppia& record);
+  // The currency columns of an imported row completed from what it has.
+  void CompleteCurrencyColumns(Riga& row, const TipoMovDoppia& record);
+  // 1400 to 1403 and the shared computed amounts; true when one changed.
+  bool UpdateAccountAmountColumns(Riga& row, const TipoMovDoppia& record);
+  // The postings of one row in a mode (ContBase::kPost...), added or taken
+  // out. True unless a table is missing.
+  bool PostDebitAccount(const TipoMovDoppia& record, bool add, int mode);
+  bool PostCreditAccount(const TipoMovDoppia& record, bool add, int mode);
+  bool PostVatAccount(const TipoMovDoppia& record, bool add, int mode);
+  bool PostCostCenter1(const TipoMovDoppia& record, bool add, int mode);
+  bool PostCostCenter2(const TipoMovDoppia& record, bool add, int mode);
+  bool PostCostCenter3(const TipoMovDoppia& record, bool add, int mode);
+  // An amount in currency on an Accounts (100) or Categories (101) row: a
+  // negative one as a credit, any other as a debit; false without the table.
+  bool PostCurrencyAmount(const CStringWBase& amountCurrency, int tableId, int row, bool add,
+                          int mode);
+  bool PostCurrencyDebit(const CStringWBase& amount, int tableId, int row, bool add, int mode);
+  bool PostCurrencyCredit(const CStringWBase& amount, int tableId, int row, bool add, int mode);
+  // The amount into Opening (opening) or Balance of the Totals rows of the
+  // BClass; nothing for an empty amount or a BClass without rows.
+  bool PostToTotals(int bClass, const CStringWBase& amount, bool add, bool opening);
+
+  // --- Currency conversions (ContDoppiaCurrency.cpp) ---
+  // Results are amount texts, empty for zero. A rate row is a Riga with the
+  // ExchangeRates fields of one currency.
+  //
+  // The rate, multiplier and decimals of the second currency into the base
+  // data; the loaded flag is set whether the currency has a rate or not
+  // (not in a file without currencies).
+  void LoadCurrency2Rate();
+  bool IsCurrency2RateLoaded() const { return m_currency2RateLoaded; }
+  // The current rate row of a currency (a row with rate 1 for the basic
+  // currency); false when the currency has none.
+  bool FindCurrencyRateRow(const CStringWBase& currency, Riga& rateRow) const;
+  // An amount in the basic currency typed as an amount in currency, in the
+  // file's amount format.
+  void BasicFromCurrencyAmount(const CStringWBase& amountCurrency, CStringWBase& output) const;
+  // A basic amount into the row's currency, in the currency amount format.
+  void CurrencyFromBasicAmount(const Riga& rateRow, const CStringWBase& basic,
+                               CStringWBase& output) const;
+  // An amount in currency into the basic currency at the row's rate (through
+  // the euro for a euro-referenced row, whose Rate becomes the effective
+  // one), in the file's amount format; false when the rate is missing.
+  bool CurrencyToBasicAtRate(Riga& rateRow, const CStringWBase& amountCurrency,
+                             CStringWBase& output) const;
+  // The same at the opening rate (the row is taken as a copy).
+  bool CurrencyToBasicAtOpeningRate(Riga rateRow, const CStringWBase& amountCurrency,
+                                    CStringWBase& output) const;
+  // The rate linking the two amounts, 12 decimals; true and empty when an
+  // amount is empty, false when one is zero.
+  bool ComputeExchangeRate(const CStringWBase& multiplier, const CStringWBase& amountCurrency,
+                           const CStringWBase& amountBasic, CStringWBase& rate) const;
+  // The amount in the second currency; false when its rate was not loaded.
+  bool ConvertToCurrency2(const CStringWBase& currency, const CStringWBase& amountCurrency,
+                          const CStringWBase& amountBasic, CStringWBase& output) const;
+
+ private:
+  static const OWL::TResponseTable& Responses();
+  void CmKindCommand(unsigned id);
+  void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);
+
+  // The memorized-texts table of a file.
+  static constexpr int kMemorizedTextsTable = 1001;
+  // Period fields of the currency amounts (no column).
+  static constexpr int kPeriodBeginCurrency = 1235;
+  static constexpr int kPeriodDebitCurrency = 1236;
+  static constexpr int kPeriodCreditCurrency = 1237;
+
+  void ReadPostingAccount(const Riga& row, bool debitSide, TipoMovDoppia& record);
+  bool DispatchRowChange(bool after, int tableId, int row, int column);
+  void OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex, int column);
+  CStringW TransactionCurrency(const Riga& row, const TipoMovDoppia& record) const;
+  bool PostAccountSide(const TipoMovDoppia::Account& account, const CStringW& amount,
+                       const CStringW& amountCurrency, bool add, int mode);
+  bool PostCostCenter(const TipoMovDoppia& record, int which, bool add, int mode);
+  bool PostCurrencySide(const CStringWBase& amount, int tableId, int row, bool add, int mode,
+                        bool credit);
+  std::unique_ptr<BDTabDati> CreateTransactionsLikeTable(int tableId, unsigned nameId,
+                                                         int displayGroup, bool forBudget) const;
+
+  bool m_currency2RateLoaded = false;
+};
+
+// Registers the maker of double-entry kind objects with the kind factory.
+void InstallDoubleEntryKind();

@@ -1,0 +1,633 @@
+// The row-change hooks of a double-entry file and the postings that keep its
+// running totals: before a change of an Accounts, Transactions or Budget row
+// its contribution is taken out, after it the row's derived cells are
+// recomputed and written back, the row is checked and its contribution put
+// in again. The running totals are Debit, Credit and Balance of the
+// accounts with their currency counterparts, Opening and Balance of the
+// Totals rows by BClass, and three sums of the base data. Group totals are
+// only marked out of date here.
+#include "accounting/AccountingIds.h"
+#include "accounting/DatiIvaMovimento.h"
+#include "accounting/ExchangeRateLookup.h"
+#include "accounting/TipoCampoConParti.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/TipoContiDoppia.h"
+#include "doubleentry/TipoMovDoppia.h"
+#include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "foundation/ContCampo.h"
+#include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+#include "foundation/StackNotifyChange.h"
+
+namespace {
+
+// Totals rows that receive an amount of an account of the BClass.
+int TotalsRowsOf(int bClass, int rows[3]) {
+  using namespace dbl::totals;
+  switch (bClass) {
+    case 1:
+      rows[0] = kRowAssets, rows[1] = kRowBalanceSheetResult, rows[2] = kRowDifference;
+      return 3;
+    case 2:
+      rows[0] = kRowLiabilities, rows[1] = kRowBalanceSheetResult, rows[2] = kRowDifference;
+      return 3;
+    case 3:
+      rows[0] = kRowExpenses, rows[1] = kRowProfitLossResult, rows[2] = kRowDifference;
+      return 3;
+    case 4:
+      rows[0] = kRowRevenue, rows[1] = kRowProfitLossResult, rows[2] = kRowDifference;
+      return 3;
+    default:
+      if (bClass >= 5 && bClass <= 9) {
+        rows[0] = bClass + 2;
+        return 1;
+      }
+      return 0;
+  }
+}
+
+// Adds the amount to (or subtracts it from) a sum kept as text.
+void AddToSum(CStringW& sum, const CStringWBase& amount, bool add, const DecimalFormat& format) {
+  if (amount.IsEmpty()) return;
+  Decimal value = sum.ToDecimal();
+  if (add) {
+    value += amount.ToDecimal();
+  } else {
+    value -= amount.ToDecimal();
+  }
+  sum.SetDecimal(value, format);
+}
+
+bool IsWatchedTransactionColumn(int column) {
+  using namespace dbl::trans;
+  switch (column) {
+    case -1:
+    case kDate:
+    case kAccountDebit:
+    case kAccountCredit:
+    case kAmount:
+    case kExchangeCurrency:
+    case kAmountCurrency:
+    case kExchangeRate:
+    case kCc1:
+    case kCc2:
+    case kCc3:
+    case kVatCode:
+    case kVatPercentCC:
+    case kVatPercentNonDeductible:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The lock stamp of a row that is no longer locked.
+bool RemoveLockStamp(Riga& row) {
+  if (row.protection == Riga::kLocked || !row.HasAnyField(dbl::trans::kLockNumber)) return false;
+  for (int field : {dbl::trans::kLockNumber, dbl::trans::kLockAmount,
+                    dbl::trans::kLockProgressive, acc::trans::kLockLine}) {
+    row.RemoveField(field);
+  }
+  return true;
+}
+
+// Fields whose change is told to the views cell by cell, in this order.
+constexpr int kNoticeFields[] = {
+    acc::trans::kLockNumber, acc::trans::kLockAmount, acc::trans::kLockProgressive,
+    acc::trans::kLockLine, acc::trans::kVatCode, acc::trans::kVatTaxable,
+    acc::trans::kVatAccount, acc::trans::kVatRate, acc::trans::kVatRateEffective,
+    acc::trans::kVatAmount, acc::trans::kVatCommissionCC, acc::trans::kVatNonDeductible,
+    acc::trans::kVatPosted, dbl::trans::kDebitPosted, dbl::trans::kCreditPosted,
+    dbl::trans::kAmount, dbl::trans::kExchangeMultiplier, dbl::trans::kExchangeRate,
+    dbl::trans::kExchangeCurrency, dbl::trans::kAccountDebitDes, dbl::trans::kAccountCreditDes,
+    acc::trans::kVatAccountDes,
+};
+
+}  // namespace
+
+// --- Dispatch ---
+
+bool ContDoppia::OnCellChanging(int table, int row, int column) {
+  return DispatchRowChange(false, table, row, column);
+}
+
+bool ContDoppia::OnCellChanged(int table, int row, int column) {
+  return DispatchRowChange(true, table, row, column);
+}
+
+bool ContDoppia::DispatchRowChange(bool after, int tableId, int row, int column) {
+  QulCartella* file = GetFile();
+  BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
+  if (table == nullptr) return true;
+  StackNotifyChange* guard = GetStackNotifyChange();
+  if (!guard->Push(table, row, column, !after)) {
+    // The change may be applied without its postings: the totals can no
+    // longer be trusted until the accounting is rechecked.
+    GetBaseData().DeveRicalcolareTutto = true;
+    return false;
+  }
+  switch (tableId) {
+    case acc::table::kAccounts:
+      OnAccountRowChange(after, row, column);
+      break;
+    case acc::table::kTransactions:
+      OnTransactionRowChange(after, row, column);
+      break;
+    case acc::table::kBudget:
+      OnBudgetRowChange(after, row, column);
+      break;
+    case acc::table::kVatCodes:
+      OnVatCodeRowChange(after, row, column);
+      break;
+    case kMemorizedTextsTable:
+      if (after) ClearComputedFields(tableId, row, column);
+      break;
+    default:
+      break;
+  }
+  return guard->Pop();
+}
+
+// --- Accounts ---
+
+void ContDoppia::OnAccountRowChange(bool after, int rowIndex, int column) {
+  using namespace dbl::account;
+  DatiBaseConta& data = GetBaseData();
+  BDTabDati* table = GetAccounts();
+  if (table == nullptr) return;
+  const bool currencies = data.ConMultiDivisa;
+  if (column == kBudget || column == kPrior) {
+    data.DeveRicalcolareTotali = true;
+    return;
+  }
+  const bool watched = column == -1 || column == kCurrency || column == kAccount ||
+                       column == kGroup || column == kGr || column == kBClass ||
+                       (column == kOpening && !currencies) ||
+                       (column == kOpeningCurrency && currencies);
+  if (!watched) return;
+
+  Riga row;
+  table->GetRows().GetRow(rowIndex, row);
+  TipoContiDoppia record;
+  ReadAccountRow(table, rowIndex, row, record);
+  const bool posting = column != kAccount && column != kGroup && column != kGr;
+  data.DeveRicalcolareTotali = true;
+  CStringW opening = row.GetField(kOpening);
+  CStringW balance = row.GetField(kBalance);
+  const DecimalFormat fileFormat = GetFileAmountFormat();
+
+  if (after && !currencies && (column == -1 || column == kOpening)) {
+    const Decimal value = opening.ToDecimal() + row.GetField(kDebit).ToDecimal() -
+                          row.GetField(kCredit).ToDecimal();
+    balance.SetDecimal(value, fileFormat);
+    table->SetCellDecimal(rowIndex, kBalance, balance, ContCampo::kDecimalSet, fileFormat.decimals,
+                          fileFormat.rounding);
+  }
+  if (after && currencies && (column == -1 || column == kOpeningCurrency || column == kCurrency)) {
+    opening = record.openingBasic;
+    const Decimal movements = row.GetField(kDebit).ToDecimal() - row.GetField(kCredit).ToDecimal();
+    const Decimal openingValue = record.currencyNotFound ? Decimal() : opening.ToDecimal();
+    balance.SetDecimal(openingValue + movements, fileFormat);
+    const Decimal openingCurrency =
+        record.currencyNotFound ? Decimal() : record.openingCurrency.ToDecimal();
+    const Decimal currencyMovements = row.GetField(kDebitCurrencySum).ToDecimal() -
+                                      row.GetField(kCreditCurrencySum).ToDecimal();
+    CStringW balanceCurrency;
+    balanceCurrency.SetDecimal(openingCurrency + currencyMovements, data.FormatoImportiDivisa);
+    const DecimalFormat& currencyFormat = data.FormatoImportiDivisa;
+    table->SetCellDecimal(rowIndex, kOpening, opening, ContCampo::kDecimalSet, fileFormat.decimals,
+                          fileFormat.rounding);
+    table->SetCellDecimal(rowIndex, kBalance, balance, ContCampo::kDecimalSet, fileFormat.decimals,
+                          fileFormat.rounding);
+    table->SetCellDecimal(rowIndex, kBalanceCurrency, balanceCurrency, ContCampo::kDecimalSet,
+                          currencyFormat.decimals, currencyFormat.rounding);
+  }
+
+  if (posting) {
+    if (record.HasMainBClass()) AddToSum(data.DifferenzaSaldiIniziali, opening, after, fileFormat);
+    if (record.isAccount && record.totalsRow >= 0) {
+      PostToTotals(record.bClassNumber, opening, after, true);
+      PostToTotals(record.bClassNumber, balance, after, false);
+    }
+  }
+
+  if (after) {
+    ReportAccountRowErrors(table, record);
+    const Riga* stored = table->GetRows().GetAt(rowIndex);
+    if (stored != nullptr && stored->messageLevel != record.messageLevel) {
+      table->SetRowMessageLevel(rowIndex, record.messageLevel);
+    }
+  }
+}
+
+// --- Transactions and Budget ---
+
+void ContDoppia::OnTransactionRowChange(bool after, int rowIndex, int column) {
+  OnPostingRowChange(GetTransactions(), false, after, rowIndex, column);
+}
+
+void ContDoppia::OnBudgetRowChange(bool after, int rowIndex, int column) {
+  OnPostingRowChange(GetBudget(), true, after, rowIndex, column);
+}
+
+void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex,
+                                    int column) {
+  if (table == nullptr || !IsWatchedTransactionColumn(column)) return;
+  DatiBaseConta& data = GetBaseData();
+  RigaList& rows = table->GetRows();
+  Riga row;
+  rows.GetRow(rowIndex, row);
+  const Riga original(row);
+  const bool vatAccountColumn =
+      data.ConIva && (column == dbl::trans::kAccountDebit || column == dbl::trans::kAccountCredit);
+  const bool currencyColumn = data.ConMultiDivisa && column == dbl::trans::kAmountCurrency;
+
+  // The derived cells: after the change for an unlocked transaction, in
+  // both calls for the budget.
+  const bool derive = budget || (after && row.protection != Riga::kLocked);
+  if (derive) {
+    if (!budget) RemoveLockStamp(row);
+    if (vatAccountColumn) TakeVatCodeFromAccounts(row, rowIndex, true);
+    if (currencyColumn) UpdateBasicAmount(row, rowIndex);
+    ComputePostingAmounts(row, rowIndex);
+  }
+
+  TipoMovDoppia record;
+  ReadTransactionRow(rowIndex, row, record);
+  bool levelChanged = false;
+  if (after) {
+    ReportTransactionRowErrors(table, record);
+    if (row.messageLevel != record.messageLevel) {
+      row.messageLevel = record.messageLevel;
+      levelChanged = true;
+    }
+    if (derive) {
+      UpdateAccountAmountColumns(row, record);
+      CopyAccountDescription(record.debit.row, acc::table::kAccounts, row,
+                             dbl::trans::kAccountDebitDes);
+      CopyAccountDescription(record.credit.row, acc::table::kAccounts, row,
+                             dbl::trans::kAccountCreditDes);
+      CopyAccountDescription(record.vatAccountRow, record.vatAccountTable, row,
+                             acc::trans::kVatAccountDes);
+      const int ccDescriptions[3] = {acc::trans::kCc1Des, acc::trans::kCc2Des, acc::trans::kCc3Des};
+      for (int i = 0; i < 3; ++i) {
+        CopyAccountDescription(record.cc[i].row, record.cc[i].table, row, ccDescriptions[i]);
+      }
+    }
+  }
+
+  if (rowIndex >= 0 && rowIndex < rows.GetCount() &&
+      (levelChanged || !row.values.Equals(original.values) ||
+       !row.enteredTexts.Equals(original.enteredTexts))) {
+    rows.SetRow(rowIndex, row);
+    if (levelChanged) {
+      table->NotifyViews(QulDataUnit::kNoticeRowChanged, rowIndex, 1);
+    } else {
+      for (int field : kNoticeFields) {
+        if (!(row.GetField(field) == original.GetField(field))) {
+          table->NotifyViews(QulDataUnit::kNoticeCell, rowIndex, field);
+        }
+      }
+    }
+  }
+
+  if (record.ignored) return;
+  const DecimalFormat fileFormat = GetFileAmountFormat();
+  if (budget) {
+    CStringW amount;
+    CStringW amountCurrency;
+    if (record.GetVatAccountAmounts(amount, amountCurrency)) {
+      AddToSum(data.BudgetDifferenzaDareAvere, amount, after, fileFormat);
+    }
+    if (record.GetDebitPostingAmounts(amount, amountCurrency)) {
+      AddToSum(data.BudgetDifferenzaDareAvere, amount, after, fileFormat);
+    }
+    if (record.GetCreditPostingAmounts(amount, amountCurrency)) {
+      AddToSum(data.BudgetDifferenzaDareAvere, amount, after, fileFormat);
+    }
+    return;
+  }
+  data.DeveRicalcolareTotali = true;
+  if (data.ConIva) PostVatAccount(record, after, kPostMovement);
+  PostDebitAccount(record, after, kPostMovement);
+  PostCreditAccount(record, after, kPostMovement);
+  PostCostCenter3(record, after, kPostMovement);
+  PostCostCenter1(record, after, kPostMovement);
+  PostCostCenter2(record, after, kPostMovement);
+}
+
+// --- Derived cells of a transaction row ---
+
+bool ContDoppia::ComputePostingAmounts(Riga& row, int /*rowIndex*/) {
+  using namespace dbl::trans;
+  const DecimalFormat fileFormat = GetFileAmountFormat();
+  CStringW amount;
+  const CStringW typed = row.GetField(kAmount);
+  if (typed.HasText()) amount.SetDecimal(typed.ToDecimal(), fileFormat);
+  CStringW debitAmount(amount);
+  CStringW creditAmount(amount);
+  CStringW contraAccount;
+  bool splitWrote = false;
+  bool vatPosted = false;
+  const TipoCampoConParti splitter = MakeSegmentSplitter();
+  const CStringW debitCode = splitter.GetPart(row.GetField(kAccountDebit), 0);
+  const CStringW creditCode = splitter.GetPart(row.GetField(kAccountCredit), 0);
+  if (GetBaseData().ConIva) {
+    DatiIvaMovimento split(this);
+    const bool applies = split.Apply(row, amount);
+    splitWrote = split.rowChanged;
+    if (applies) {
+      vatPosted = row.GetField(kVatPosted).HasText();
+      debitAmount = creditAmount = row.GetField(kVatGross);
+      if (row.GetField(kVatOnCredit).HasText()) {
+        contraAccount = creditCode;
+        creditAmount = row.GetField(kVatGrossLessPosted);
+      } else {
+        contraAccount = debitCode;
+        debitAmount = row.GetField(kVatGrossLessPosted);
+      }
+    }
+    if (!vatPosted && contraAccount.IsEmpty()) {
+      if (creditCode.HasText()) contraAccount = creditCode;
+      if (debitCode.HasText()) contraAccount = debitCode;
+    }
+  }
+  bool changed = splitWrote;
+  if (splitWrote) {
+    row.SetField(kDebitPosted, debitAmount);
+    row.SetField(kCreditPosted, creditAmount);
+    row.SetField(kVatContraAccount, contraAccount);
+  } else {
+    changed |= row.SetFieldIfChanged(kDebitPosted, debitAmount);
+    changed |= row.SetFieldIfChanged(kCreditPosted, creditAmount);
+    changed |= row.SetFieldIfChanged(kVatContraAccount, contraAccount);
+  }
+  return changed;
+}
+
+bool ContDoppia::TakeVatCodeFromAccounts(Riga& row, int rowIndex, bool force) {
+  TipoMovDoppia record;
+  ReadTransactionRow(rowIndex, row, record);
+  if (!force && row.GetField(dbl::trans::kVatCode).HasText()) return false;
+  CStringW debitCode;
+  CStringW creditCode;
+  if (record.debit.row >= 0) {
+    GetAccountCell(acc::table::kAccounts, record.debit.row, dbl::account::kVatCode, debitCode);
+  }
+  if (record.credit.row >= 0) {
+    GetAccountCell(acc::table::kAccounts, record.credit.row, dbl::account::kVatCode, creditCode);
+  }
+  if (debitCode.HasText() && creditCode.HasText()) return false;
+  const CStringW& taken = debitCode.HasText() ? debitCode : creditCode;
+  if (taken.IsEmpty() || taken == row.GetField(dbl::trans::kVatCode)) return false;
+  row.SetField(dbl::trans::kVatCode, taken);
+  return true;
+}
+
+bool ContDoppia::UpdateBasicAmount(Riga& row, int rowIndex) {
+  TipoMovDoppia record;
+  ReadTransactionRow(rowIndex, row, record);
+  CalculateBasicAmount(row, record);
+  return true;
+}
+
+CStringW ContDoppia::TransactionCurrency(const Riga& row, const TipoMovDoppia& record) const {
+  const DatiBaseConta& data = GetBaseData();
+  CStringW currency = row.GetField(dbl::trans::kExchangeCurrency);
+  if (currency.IsEmpty() && record.debit.row >= 0) currency = record.debit.currency;
+  if ((currency.IsEmpty() || currency == data.DivisaBase) && record.credit.row >= 0 &&
+      record.credit.currency.HasText()) {
+    currency = record.credit.currency;
+  }
+  return currency;
+}
+
+void ContDoppia::CalculateBasicAmount(Riga& row, const TipoMovDoppia& record) {
+  using namespace dbl::trans;
+  const CStringW amountCurrency = row.GetField(kAmountCurrency);
+  const CStringW typedRate = row.GetField(kExchangeRate);
+  const CStringW currency = TransactionCurrency(row, record);
+  CStringW rate;
+  CStringW multiplier;
+  CStringW amount;
+  if (currency == GetBaseData().DivisaBase) {
+    rate = CStringW(u"1");
+    BasicFromCurrencyAmount(amountCurrency, amount);
+  } else {
+    Riga rateRow;
+    if (!FindCurrencyRateRow(currency, rateRow)) return;
+    if (typedRate.HasText()) rateRow.SetField(dbl::rate::kRate, typedRate);
+    CurrencyToBasicAtRate(rateRow, amountCurrency, amount);
+    multiplier = rateRow.GetField(dbl::rate::kMultiplier);
+    rate = rateRow.GetField(dbl::rate::kRate);
+  }
+  row.SetField(kExchangeCurrency, currency);
+  row.SetField(kExchangeRate, rate);
+  row.SetField(kExchangeMultiplier, multiplier);
+  row.SetField(kAmount, amount);
+}
+
+void ContDoppia::CompleteCurrencyColumns(Riga& row, const TipoMovDoppia& record) {
+  using namespace dbl::trans;
+  CStringW amountCurrency = row.GetField(kAmountCurrency);
+  CStringW amount = row.GetField(kAmount);
+  const CStringW typedRate = row.GetField(kExchangeRate);
+  const CStringW currency = TransactionCurrency(row, record);
+  CStringW rate;
+  CStringW multiplier;
+  if (currency == GetBaseData().DivisaBase) {
+    rate = CStringW(u"1");
+    if (amount.IsEmpty()) BasicFromCurrencyAmount(amountCurrency, amount);
+    if (amountCurrency.IsEmpty() && amount.HasText()) {
+      amountCurrency = FormatCurrencyAmount(amount.ToDecimal());
+    }
+  } else {
+    Riga rateRow;
+    if (!FindCurrencyRateRow(currency, rateRow)) return;
+    multiplier = rateRow.GetField(dbl::rate::kMultiplier);
+    if (typedRate.HasText()) {
+      rateRow.SetField(dbl::rate::kRate, typedRate);
+      rateRow.RemoveField(acc::cross::kIntermediateCurrency);
+      if (amount.IsEmpty()) CurrencyToBasicAtRate(rateRow, amountCurrency, amount);
+      rate = typedRate;
+    } else if (amount.HasText()) {
+      ComputeExchangeRate(multiplier, amountCurrency, amount, rate);
+    } else {
+      rate = rateRow.GetField(dbl::rate::kRate);
+      CurrencyToBasicAtRate(rateRow, amountCurrency, amount);
+    }
+  }
+  row.SetField(kAmountCurrency, amountCurrency);
+  row.SetField(kExchangeCurrency, currency);
+  row.SetField(kExchangeRate, rate);
+  row.SetField(kExchangeMultiplier, multiplier);
+  row.SetField(kAmount, amount);
+}
+
+bool ContDoppia::UpdateAccountAmountColumns(Riga& row, const TipoMovDoppia& record) {
+  bool changed = WriteComputedTransactionValues(row, record);
+  CStringW amount;
+  CStringW amountCurrency;
+  record.GetDebitPostingAmounts(amount, amountCurrency);
+  changed |= row.SetFieldIfChanged(dbl::trans::kDebitAmount, amount);
+  if (GetBaseData().ConMultiDivisa) {
+    changed |= row.SetFieldIfChanged(dbl::trans::kDebitAmountCurrency, amountCurrency);
+  }
+  record.GetCreditPostingAmounts(amount, amountCurrency);
+  changed |= row.SetFieldIfChanged(dbl::trans::kCreditAmount, amount);
+  if (GetBaseData().ConMultiDivisa) {
+    changed |= row.SetFieldIfChanged(dbl::trans::kCreditAmountCurrency, amountCurrency);
+  }
+  return changed;
+}
+
+// --- Postings ---
+
+bool ContDoppia::PostDebitAccount(const TipoMovDoppia& record, bool add, int mode) {
+  CStringW amount;
+  CStringW amountCurrency;
+  if (!record.GetDebitPostingAmounts(amount, amountCurrency)) return true;
+  return PostAccountSide(record.debit, amount, amountCurrency, add, mode);
+}
+
+bool ContDoppia::PostCreditAccount(const TipoMovDoppia& record, bool add, int mode) {
+  CStringW amount;
+  CStringW amountCurrency;
+  if (!record.GetCreditPostingAmounts(amount, amountCurrency)) return true;
+  return PostAccountSide(record.credit, amount, amountCurrency, add, mode);
+}
+
+bool ContDoppia::PostAccountSide(const TipoMovDoppia::Account& account, const CStringW& amount,
+                                 const CStringW& amountCurrency, bool add, int mode) {
+  bool ok = PostDebit(amount, acc::table::kAccounts, account.row, add, mode);
+  if (GetBaseData().ConMultiDivisa) {
+    ok &= PostCurrencyAmount(amountCurrency, acc::table::kAccounts, account.row, add, mode);
+  }
+  if (mode == kPostMovement) {
+    ok &= PostToTotals(account.bClass, amount, add, false);
+    AddToSum(GetBaseData().DifferenzaDareAvere, amount, add, GetFileAmountFormat());
+  }
+  return ok;
+}
+
+bool ContDoppia::PostVatAccount(const TipoMovDoppia& record, bool add, int mode) {
+  CStringW amount;
+  CStringW amountCurrency;
+  if (!record.GetVatAccountAmounts(amount, amountCurrency)) return true;
+  CStringW bClass;
+  if (record.vatAccountTable == acc::table::kAccounts) {
+    GetAccountCell(acc::table::kAccounts, record.vatAccountRow, dbl::account::kBClass, bClass);
+  }
+  bool ok = PostDebit(amount, record.vatAccountTable, record.vatAccountRow, add, mode);
+  if (mode == kPostMovement) {
+    ok &= PostToTotals(bClass.ToInt(), amount, add, false);
+    AddToSum(GetBaseData().DifferenzaDareAvere, amount, add, GetFileAmountFormat());
+    if (GetBaseData().ConMultiDivisa) {
+      ok &= PostCurrencyAmount(amountCurrency, record.vatAccountTable, record.vatAccountRow, add,
+                               kPostMovement);
+    }
+  }
+  return ok;
+}
+
+bool ContDoppia::PostCostCenter(const TipoMovDoppia& record, int which, bool add, int mode) {
+  CStringW amount;
+  CStringW amountCurrency;
+  const bool posts = which == 0   ? record.GetCc1Amounts(amount, amountCurrency)
+                     : which == 1 ? record.GetCc2Amounts(amount, amountCurrency)
+                                  : record.GetCc3Amounts(amount, amountCurrency);
+  if (!posts) return true;
+  const TipoMovBase::CostCenter& centre = record.cc[which];
+  bool ok = PostDebit(amount, centre.table, centre.row, add, mode);
+  if (GetBaseData().ConMultiDivisa) {
+    ok &= PostCurrencyAmount(amountCurrency, centre.table, centre.row, add, mode);
+  }
+  return ok;
+}
+
+bool ContDoppia::PostCostCenter1(const TipoMovDoppia& record, bool add, int mode) {
+  return PostCostCenter(record, 0, add, mode);
+}
+
+bool ContDoppia::PostCostCenter2(const TipoMovDoppia& record, bool add, int mode) {
+  return PostCostCenter(record, 1, add, mode);
+}
+
+bool ContDoppia::PostCostCenter3(const TipoMovDoppia& record, bool add, int mode) {
+  return PostCostCenter(record, 2, add, mode);
+}
+
+bool ContDoppia::PostCurrencyAmount(const CStringWBase& amountCurrency, int tableId, int row,
+                                    bool add, int mode) {
+  if (amountCurrency.IsEmpty()) return true;
+  if (GetAccountTable(tableId) == nullptr) return false;
+  CStringW positive(amountCurrency);
+  if (positive.GetAt(0) == u'-') {
+    positive.MakePositive();
+    return PostCurrencyCredit(positive, tableId, row, add, mode);
+  }
+  return PostCurrencyDebit(positive, tableId, row, add, mode);
+}
+
+bool ContDoppia::PostCurrencyDebit(const CStringWBase& amount, int tableId, int row, bool add,
+                                   int mode) {
+  return PostCurrencySide(amount, tableId, row, add, mode, false);
+}
+
+bool ContDoppia::PostCurrencyCredit(const CStringWBase& amount, int tableId, int row, bool add,
+                                    int mode) {
+  return PostCurrencySide(amount, tableId, row, add, mode, true);
+}
+
+bool ContDoppia::PostCurrencySide(const CStringWBase& amount, int tableId, int row, bool add,
+                                  int mode, bool credit) {
+  BDTabDati* table = GetAccountTable(tableId);
+  if (table == nullptr) return false;
+  if (amount.IsEmpty()) return true;
+  const DecimalFormat fileFormat = GetFileAmountFormat();
+  const DecimalFormat& currencyFormat = GetBaseData().FormatoImportiDivisa;
+  const int plus = add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract;
+  const int minus = add ? ContCampo::kDecimalSubtract : ContCampo::kDecimalAdd;
+  // Fields of the period accumulation, written into the row directly.
+  auto direct = [&](int field, int operation) {
+    Riga* stored = table->GetRows().GetAt(row);
+    if (stored == nullptr) return false;
+    return stored->SetFieldDecimal(field, amount, fileFormat.decimals, fileFormat.rounding,
+                                   operation) == 0;
+  };
+  switch (mode) {
+    case kPostMovement:
+      return table->SetCellDecimal(row, credit ? dbl::account::kCreditCurrencySum
+                                               : dbl::account::kDebitCurrencySum,
+                                   amount, plus, fileFormat.decimals, fileFormat.rounding) &&
+             table->SetCellDecimal(row, dbl::account::kBalanceCurrency, amount,
+                                   credit ? minus : plus, currencyFormat.decimals,
+                                   currencyFormat.rounding);
+    case kPostBeforePeriod:
+      return direct(kPeriodBeginCurrency, credit ? minus : plus);
+    case kPostWithinPeriod:
+      return direct(credit ? kPeriodCreditCurrency : kPeriodDebitCurrency, plus);
+    default:
+      return true;
+  }
+}
+
+bool ContDoppia::PostToTotals(int bClass, const CStringWBase& amount, bool add, bool opening) {
+  if (amount.IsEmpty()) return true;
+  BDTabDati* totals = GetTotals();
+  if (totals == nullptr) return false;
+  int rows[3];
+  const int count = TotalsRowsOf(bClass, rows);
+  const DecimalFormat fileFormat = GetFileAmountFormat();
+  const int column = opening ? dbl::totals::kOpening : dbl::totals::kBalance;
+  const int operation = add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract;
+  bool ok = true;
+  for (int i = 0; i < count; ++i) {
+    if (rows[i] >= totals->GetRowCount()) continue;
+    ok &= totals->SetCellDecimal(rows[i], column, amount, operation, fileFormat.decimals,
+                                 fileFormat.rounding);
+  }
+  return ok;
+}

@@ -1,0 +1,427 @@
+// Reading and checking the rows of a double-entry file: a Transactions or
+// Budget row into a TipoMovDoppia, an Accounts row into a TipoContiDoppia,
+// and the messages of their flags. The readers change nothing: they look
+// up Accounts, VatCodes, ExchangeRates and Totals and the base data.
+#include "accounting/AccountingIds.h"
+#include "accounting/TipoCampoConParti.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/TipoContiDoppia.h"
+#include "doubleentry/TipoMovDoppia.h"
+#include "document/BDTabDati.h"
+#include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+// A summary row of an account card (carry forward, opening, totals).
+constexpr int32_t kSummaryRow = 2;
+
+// Two amount texts of the same value (both empty counts as equal; an empty
+// text is zero).
+bool SameAmount(const CStringWBase& a, const CStringWBase& b) {
+  if (a.IsEmpty() && b.IsEmpty()) return true;
+  return a.ToDecimal() == b.ToDecimal();
+}
+
+bool IsBalanceSheetClass(int32_t bClass) { return bClass == 1 || bClass == 2; }
+bool IsProfitLossClass(int32_t bClass) { return bClass == 3 || bClass == 4; }
+
+// The number read up to the decimal point, as text ("1.5" gives "1").
+CStringW IntegerPart(const CStringW& text) {
+  uint32_t point = 0;
+  return text.FindChar(u'.', point) ? text.Mid(0, point) : text;
+}
+
+int CcSetting(const DatiBaseConta& data, int which) {
+  switch (which) {
+    case 0:
+      return data.CC1_RegIva_usaImporto;
+    case 1:
+      return data.CC2_RegIva_usaImporto;
+    default:
+      return data.CC3_RegIva_usaImporto;
+  }
+}
+
+CStringW JoinCodes(const std::vector<CStringW>& codes) {
+  CStringW text;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (i > 0) text.Append(u", ");
+    text.Append(codes[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+// --- Transactions and Budget ---
+
+bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia& r) {
+  using namespace dbl::trans;
+  r.Reset(rowIndex);
+  r.ReadCommon(row, *this);
+  if (row.attribute3 == kSummaryRow) return true;
+
+  const DatiBaseConta& data = GetBaseData();
+  const bool vat = data.ConIva;
+  const bool currencies = data.ConMultiDivisa;
+  const DecimalFormat fileFormat = GetFileAmountFormat();
+
+  // The VAT account's currency.
+  if (vat && currencies && r.vatAccountRow >= 0) {
+    GetAccountCell(r.vatAccountTable, r.vatAccountRow, dbl::account::kCurrency, r.vatAccountCurrency);
+    if (!(r.vatAccountCurrency == data.DivisaBase)) {
+      r.vatAccountNotBaseCurrency = true;
+    } else {
+      r.vatPostedCurrency = r.vatPosted;
+    }
+  }
+
+  r.amount = row.GetField(kAmount);
+
+  if (currencies) {
+    r.exchangeRate = row.GetField(kExchangeRate);
+    r.multiplier = row.GetField(kExchangeMultiplier);
+    r.amountCurrency = row.GetField(kAmountCurrency);
+    r.exchangeCurrency = row.GetField(kExchangeCurrency);
+    if (r.exchangeCurrency.IsEmpty()) {
+      if (r.amountCurrency.HasText() || r.amount.HasText()) r.currencyNotFound = true;
+    } else if (r.exchangeCurrency == data.DivisaBase) {
+      BasicFromCurrencyAmount(r.amountCurrency, r.amountFromCurrency);
+      if (r.amountCurrency.HasText()) {
+        if (!(r.amountFromCurrency == r.amount)) {
+          r.twoBasicAmounts = true;
+        } else if (r.exchangeRate.HasText() && !(IntegerPart(r.exchangeRate) == CStringW(u"1"))) {
+          r.rateWithBasicAmounts = true;
+        }
+      }
+    } else {
+      Riga tableRow;
+      if (!FindCurrencyRateRow(r.exchangeCurrency, tableRow)) {
+        r.currencyNotFound = true;
+      } else {
+        r.rateFixed = tableRow.GetField(dbl::rate::kIsFixed);
+        r.tableRate = tableRow.GetField(dbl::rate::kRate);
+        r.tableMultiplier = tableRow.GetField(dbl::rate::kMultiplier);
+        r.rateMin = tableRow.GetField(dbl::rate::kRateMin);
+        r.rateMax = tableRow.GetField(dbl::rate::kRateMax);
+        if (!SameAmount(r.tableMultiplier, r.multiplier)) r.multiplierDiffers = true;
+
+        Riga own;
+        own.SetField(dbl::rate::kMultiplier, r.multiplier);
+        own.SetField(dbl::rate::kRate, r.exchangeRate);
+        Riga forBasic(own);
+        CurrencyToBasicAtRate(forBasic, r.amountCurrency, r.amountFromCurrency);
+        CurrencyFromBasicAmount(own, r.amount, r.amountBackInCurrency);
+        if (!(r.amountFromCurrency == r.amount) &&
+            !(data.CambioValidoDivisaBase && r.amountBackInCurrency == r.amountCurrency)) {
+          r.rateNotCalculated = true;
+        }
+        if (r.rateMin.HasText() && r.exchangeRate.HasText() &&
+            r.exchangeRate.ToDecimal() < r.rateMin.ToDecimal()) {
+          r.rateBelowMinimum = true;
+        }
+        if (r.rateMax.HasText() && r.exchangeRate.HasText() &&
+            r.rateMax.ToDecimal() < r.exchangeRate.ToDecimal()) {
+          r.rateAboveMaximum = true;
+        }
+        if (r.rateFixed.HasText() && !SameAmount(r.tableRate, r.exchangeRate)) {
+          Riga fixed(own);
+          fixed.SetField(dbl::rate::kRate, r.tableRate);
+          CStringW atFixedRate;
+          CurrencyToBasicAtRate(fixed, r.amountCurrency, atFixedRate);
+          if (!(atFixedRate == r.amountFromCurrency)) r.notTheFixedRate = true;
+        }
+        // A VAT code whose amount is the net amount.
+        if (vat && r.vatCodeRow >= 0 && GetVatCodes() != nullptr) {
+          const Riga* code = GetVatCodes()->GetRows().GetAt(r.vatCodeRow);
+          if (code != nullptr && code->GetFieldInt(acc::vatcode::kAmountType) == 1) {
+            r.vatNetAmountInCurrency = true;
+          }
+        }
+      }
+    }
+  }
+
+  ReadPostingAccount(row, true, r);
+  ReadPostingAccount(row, false, r);
+
+  // What each cost centre receives.
+  for (int i = 0; i < 3; ++i) {
+    TipoMovBase::CostCenter& centre = r.cc[i];
+    if (centre.row < 0) continue;
+    const int setting = CcSetting(data, i);
+    const bool withVat = vat && r.vatPosted.HasText();
+    if (withVat && setting == 1) {
+      centre.amount = r.vatAmountWithVat;
+    } else if (withVat && setting == 2) {
+      centre.amount = r.vatAmountLessPosted;
+    } else {
+      centre.amount = r.amount;
+    }
+    if (!currencies) continue;
+    GetAccountCell(centre.table, centre.row, dbl::account::kCurrency, centre.currency);
+    if (centre.currency == data.DivisaBase) {
+      centre.amountCurrency = centre.amount;
+    } else if (centre.currency == r.exchangeCurrency) {
+      if (r.vatCode.HasText() && setting != 0) {
+        centre.currencyWithVat = true;
+      } else {
+        centre.amountCurrency = r.amountCurrency;
+      }
+    } else if (!r.currencyNotFound) {
+      centre.notInCurrency = true;
+    }
+  }
+
+  // VAT booked against the wrong kind of accounts.
+  if (vat && r.vatPosted.HasText() && r.vatAccount.HasText() && !r.vatCodeNoWarning) {
+    if (!r.vatSignReversed2) {
+      if (IsBalanceSheetClass(r.debit.bClass) && IsProfitLossClass(r.credit.bClass)) {
+        r.recoverableVatMisplaced = true;
+      }
+    } else if (IsBalanceSheetClass(r.credit.bClass) && IsProfitLossClass(r.debit.bClass)) {
+      r.dueVatMisplaced = true;
+    }
+  }
+
+  for (TipoMovDoppia::Account* side : {&r.debit, &r.credit}) {
+    if (side->row < 0) continue;
+    if (side->notFound || side->currencyDiffers || side->vatNotInBasic) {
+      side->error = true;
+    } else {
+      side->posts = true;
+      if (side->bClass == 0) side->noBClass = true;
+    }
+  }
+
+  if (r.debit.code.HasText() || r.credit.code.HasText() || r.vatAccount.HasText() ||
+      r.amountCurrency.HasText() || r.amount.HasText()) {
+    r.hasContent = true;
+  }
+
+  r.CompletePostings(row, vat);
+
+  if (vat && !r.vatCodeNoWarning && r.postsVat &&
+      (r.vatAccountCode == r.debit.code || r.vatAccountCode == r.credit.code)) {
+    r.vatAccountUsedTwice = true;
+  }
+
+  // Debit less credit, with the posted VAT on its side.
+  if (r.debit.posts || r.credit.posts || r.postsVat) {
+    Decimal imbalance;
+    if (r.debit.posts) imbalance += r.debit.amount.ToDecimal();
+    if (r.credit.posts) imbalance -= r.credit.amount.ToDecimal();
+    if (r.postsVat) {
+      if (!r.vatSignReversed2) {
+        imbalance += r.vatPosted.ToDecimal();
+      } else {
+        imbalance -= r.vatPosted.ToDecimal();
+      }
+    }
+    r.imbalance.SetDecimal(imbalance, fileFormat);
+  }
+
+  if (r.debit.vatWithoutAccount || r.credit.vatWithoutAccount || r.vatNetAmountInCurrency ||
+      r.debit.noBClass || r.credit.noBClass || r.notTheFixedRate || r.multiplierDiffers) {
+    r.RaiseLevel(TipoMovBase::kLevelMessage);
+  }
+  if (r.rateBelowMinimum || r.rateAboveMaximum || r.rateNotCalculated || r.currencyNotFound ||
+      r.twoBasicAmounts || r.rateWithBasicAmounts || r.foreignAmountMissing ||
+      r.debit.notFound || r.debit.currencyDiffers || r.debit.vatNotInBasic ||
+      r.credit.notFound || r.credit.currencyDiffers || r.credit.vatNotInBasic) {
+    r.RaiseLevel(TipoMovBase::kLevelError);
+  }
+
+  r.CheckDatesAndState(row, *this);
+  return true;
+}
+
+// The debit (AccountDebit, 1353) or credit (AccountCredit, 1354) side.
+void ContDoppia::ReadPostingAccount(const Riga& row, bool debitSide, TipoMovDoppia& r) {
+  const DatiBaseConta& data = GetBaseData();
+  TipoMovDoppia::Account& side = debitSide ? r.debit : r.credit;
+  side.entered = row.GetField(debitSide ? dbl::trans::kAccountDebit : dbl::trans::kAccountCredit);
+  side.code = MakeSegmentSplitter().GetPart(side.entered, 0);
+  side.amount = row.GetField(debitSide ? dbl::trans::kDebitPosted : dbl::trans::kCreditPosted);
+  // The VAT is on the debit side unless field 1124 puts it on the credit side.
+  const bool vatOnThisSide = debitSide ? !r.vatSignReversed2 : r.vatSignReversed2;
+  const bool vatPosted = data.ConIva && r.vatPosted.HasText();
+
+  if (side.code.HasText()) {
+    int found = -1;
+    if (!FindAccountInAccounts(side.code, found)) {
+      side.notFound = true;
+    } else {
+      side.row = found;
+      CStringW bClass;
+      GetAccountCell(acc::table::kAccounts, found, dbl::account::kBClass, bClass);
+      side.bClass = bClass.ToInt();
+      if (data.ConMultiDivisa) {
+        GetAccountCell(acc::table::kAccounts, found, dbl::account::kCurrency, side.currency);
+        if (side.currency == data.DivisaBase) {
+          side.amountCurrency = side.amount;
+        } else {
+          if (r.amountCurrency.HasText() && r.amount.HasText() &&
+              !(side.currency == r.exchangeCurrency) && !r.currencyNotFound) {
+            side.currencyDiffers = true;
+          }
+          if (vatPosted && vatOnThisSide) side.vatNotInBasic = true;
+          if (!side.currencyDiffers && !side.vatNotInBasic) side.amountCurrency = r.amountCurrency;
+        }
+      }
+    }
+  } else if (vatPosted && r.vatAccount.HasText() && vatOnThisSide && !r.vatCodeNoWarning &&
+             side.amount.HasText()) {
+    side.vatWithoutAccount = true;
+  }
+
+  std::vector<CStringW>& missing = debitSide ? r.missingDebitSegments : r.missingCreditSegments;
+  const bool anyMissing = CheckCodeSegments(side.entered, missing);
+  (debitSide ? r.debitSegmentMissing : r.creditSegmentMissing) = anyMissing;
+}
+
+void ContDoppia::ReportTransactionRowErrors(BDTabDati* table, const TipoMovDoppia& r) {
+  MsgMgr* messages = GetMsgMgr();
+  if (messages == nullptr) return;
+  ReportTransactionErrors(table, r);
+  const int row = r.rowIndex;
+  auto add = [&](unsigned id, const CStringW& item) { messages->AddMsgId(table, item, id, row, 0); };
+  const CStringW none;
+  // Only the first of the three rate messages.
+  if (r.rateNotCalculated) {
+    add(StringIds::kMsgRateNotCalculated, none);
+  } else if (r.rateBelowMinimum) {
+    add(StringIds::kMsgRateBelowMinimum, none);
+  } else if (r.rateAboveMaximum) {
+    add(StringIds::kMsgRateAboveMaximum, none);
+  }
+  if (r.currencyNotFound) add(StringIds::kMsgCurrencySymbolNotFound, r.exchangeCurrency);
+  if (r.twoBasicAmounts) add(StringIds::kMsgTwoBasicAmounts, none);
+  if (r.rateWithBasicAmounts) add(StringIds::kMsgRateWithBasicAmounts, none);
+  if (r.basicAmountMissing && !r.currencyNotFound) add(StringIds::kMsgBasicAmountMissing, none);
+  if (r.foreignAmountMissing) add(StringIds::kMsgForeignAmountMissing, none);
+  if (r.debit.notFound) add(StringIds::kMsgDebitNotFound, r.debit.code);
+  if (r.debit.noBClass) add(StringIds::kMsgDebitNoBClass, r.debit.code);
+  if (r.debit.currencyDiffers) add(StringIds::kMsgDebitCurrencyDiffers, r.debit.code);
+  if (r.debit.vatNotInBasic) add(StringIds::kMsgDebitVatNotInBasic, r.debit.code);
+  if (r.debit.vatWithoutAccount) add(StringIds::kMsgDebitVatWithoutAccount, none);
+  if (r.vatNetAmountInCurrency) add(StringIds::kMsgVatNetAmountInCurrency, none);
+  if (r.credit.notFound) add(StringIds::kMsgCreditNotFound, r.credit.code);
+  if (r.credit.noBClass) add(StringIds::kMsgCreditNoBClass, r.credit.code);
+  if (r.credit.currencyDiffers) add(StringIds::kMsgCreditCurrencyDiffers, r.credit.code);
+  if (r.credit.vatNotInBasic) add(StringIds::kMsgCreditVatNotInBasic, r.credit.code);
+  if (r.credit.vatWithoutAccount) add(StringIds::kMsgCreditVatWithoutAccount, none);
+  if (r.creditSegmentMissing) {
+    add(StringIds::kMsgCreditSegmentMissing, JoinCodes(r.missingCreditSegments));
+  }
+  if (r.debitSegmentMissing) {
+    add(StringIds::kMsgDebitSegmentMissing, JoinCodes(r.missingDebitSegments));
+  }
+}
+
+// --- Accounts ---
+
+bool ContDoppia::ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
+                                TipoContiDoppia& r) {
+  using namespace dbl::account;
+  r.Reset(rowIndex);
+  CheckAccountRowBase(table, rowIndex, row, r);
+  const DatiBaseConta& data = GetBaseData();
+
+  r.bClass = row.GetField(kBClass);
+  r.bClassNumber = r.bClass.ToInt();
+  if (r.isAccount && r.bClass.IsEmpty() && (r.opening.HasText() || r.balance.HasText())) {
+    r.accountWithoutBClass = true;
+  }
+
+  if (data.ConMultiDivisa) {
+    r.currency = row.GetField(kCurrency);
+    r.openingCurrency = row.GetField(kOpeningCurrency);
+    r.balanceCurrency = row.GetField(kBalanceCurrency);
+    if (r.currency.HasText() && r.currency == data.DivisaBase) {
+      BasicFromCurrencyAmount(r.openingCurrency, r.openingBasic);
+      BasicFromCurrencyAmount(r.balanceCurrency, r.balanceBasic);
+    } else if (r.currency.HasText()) {
+      Riga rateRow;
+      if (FindCurrencyRateRow(r.currency, rateRow)) {
+        r.multiplier = rateRow.GetField(dbl::rate::kMultiplier);
+        r.rate = rateRow.GetField(dbl::rate::kRate);
+        r.rateOpening = rateRow.GetField(dbl::rate::kRateOpening);
+        r.fixedRate = rateRow.GetField(dbl::rate::kIsFixed).HasText();
+        if (r.fixedRate) {
+          r.rateOpening = r.rate;
+          rateRow.SetField(dbl::rate::kRateOpening, r.rate);
+        }
+        if (r.rateOpening.IsEmpty() && r.openingCurrency.HasText()) {
+          r.rateMissing = true;
+        } else {
+          CurrencyToBasicAtOpeningRate(rateRow, r.openingCurrency, r.openingBasic);
+        }
+        if (r.rate.IsEmpty() && r.balanceCurrency.HasText()) {
+          r.rateMissing = true;
+        } else {
+          Riga current(rateRow);
+          CurrencyToBasicAtRate(current, r.balanceCurrency, r.balanceBasic);
+          Decimal difference = r.balance.ToDecimal() - r.balanceBasic.ToDecimal();
+          r.exchangeDifference.SetDecimal(difference, GetFileAmountFormat());
+        }
+        if (IsProfitLossClass(r.bClassNumber) && !r.fixedRate) r.profitLossNotInBasic = true;
+      } else if (r.openingCurrency.HasText() || r.code.HasText()) {
+        r.currencyNotFound = true;
+      }
+    } else if (r.code.HasText() && r.openingCurrency.HasText()) {
+      r.currencyNotFound = true;
+    }
+  }
+
+  if (r.group.HasText() && r.bClass.HasText()) r.groupWithBClass = true;
+  if ((r.isCostCenter1 || r.isCostCenter2 || r.isCostCenter3) && r.bClass.HasText()) {
+    r.costCenterWithBClass = true;
+  }
+  if (r.bClass.HasText()) {
+    int32_t totalsRow = -1;
+    BDTabDati* totals = GetTotals();
+    if (totals != nullptr && totals->FindRowByKey(dbl::totals::kGroup, r.bClass, totalsRow)) {
+      r.totalsRow = totalsRow;
+    } else {
+      r.bClassNotValid = true;
+    }
+  }
+
+  if (r.profitLossNotInBasic || r.accountWithoutBClass) {
+    if (r.messageLevel < TipoContiBase::kLevelMessage) r.messageLevel = TipoContiBase::kLevelMessage;
+  }
+  if (r.currencyNotFound || r.rateMissing || r.costCenterWithBClass || r.groupWithBClass ||
+      r.bClassNotValid) {
+    r.messageLevel = TipoContiBase::kLevelError;
+  }
+  SetAccountRowErrorLevel(r);
+  return true;
+}
+
+void ContDoppia::ReportAccountRowErrors(BDTabDati* table, const TipoContiDoppia& r) {
+  MsgMgr* messages = GetMsgMgr();
+  if (messages == nullptr) return;
+  const int row = r.rowIndex;
+  auto add = [&](bool flag, unsigned id, const CStringW& item) {
+    if (flag) messages->AddMsgId(table, item, id, row, 0);
+  };
+  const CStringW none;
+  add(r.currencyNotFound, StringIds::kMsgCurrencyNotFound, r.currency);
+  add(r.rateMissing, StringIds::kMsgRateMissing, r.currency);
+  add(r.costCenterWithBClass, StringIds::kMsgCostCenterWithBClass, none);
+  add(r.duplicateCode, StringIds::kMsgAccountExists, r.code);
+  add(r.duplicateGroup, StringIds::kMsgGroupExists, r.group);
+  add(r.groupWithCode, StringIds::kMsgGroupWithAccount, r.code);
+  add(r.groupWithBClass, StringIds::kMsgGroupWithBClass, r.group);
+  add(r.bClassNotValid, StringIds::kMsgBClassNotValid, r.bClass);
+  add(r.grIsOwnGroup, StringIds::kMsgGroupIsGr, r.gr);
+  add(r.grNotFound, StringIds::kMsgGroupNotFound, r.gr);
+  add(r.openingWithoutCode, StringIds::kMsgOpeningWithoutAccount, r.code);
+  add(r.minusInCode, StringIds::kMsgMinusIsSegmentSeparator, none);
+  add(r.accountWithoutBClass, StringIds::kMsgAccountWithoutBClass, none);
+}

@@ -1,0 +1,233 @@
+#include "doubleentry/StrutturaPianoConti.h"
+
+#include <algorithm>
+#include <map>
+
+#include "accounting/AccountCodes.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "shell/StatusProgress.h"
+#include "shell/TipoMessaggio.h"
+
+namespace {
+
+constexpr unsigned kMsgClassWithoutGr = 9514;      // "Warning: BClass 1,2,3 or 4 without a Gr"
+constexpr unsigned kMsgGroupWithClass = 9515;      // "Warning: BClass 1,2,3 or 4 without an account"
+constexpr unsigned kMsgGroupWithoutGr = 9520;      // "Warning: Group without GR"
+constexpr unsigned kMsgAccountWithoutClass = 9513; // "Warning: account without BClass"
+
+struct TextLess {
+  bool operator()(const CStringW& a, const CStringW& b) const { return a.Less(b); }
+};
+
+bool Contains(const StrutturaPianoConti::Chain& chain, const CStringW& code) {
+  return std::find(chain.begin(), chain.end(), code) != chain.end();
+}
+
+}  // namespace
+
+StrutturaPianoConti::StrutturaPianoConti(int groupColumn, int grColumn, int bClassColumn,
+                                         int accountColumn)
+    : StrutturaGruppi(groupColumn, grColumn),
+      m_bClassColumn(bClassColumn),
+      m_accountColumn(accountColumn) {}
+
+bool StrutturaPianoConti::HasWarnings() const {
+  return !m_warnings.empty() || StrutturaGruppi::HasWarnings();
+}
+
+void StrutturaPianoConti::GetWarnings(std::vector<TipoMessaggio>& messages) const {
+  StrutturaGruppi::GetWarnings(messages);
+  for (const Warning& warning : m_warnings) {
+    unsigned id = 0;
+    int column = m_bClassColumn;
+    switch (warning.kind) {
+      case kClassWithoutGr:
+        id = kMsgClassWithoutGr;
+        column = GetGrColumn();
+        break;
+      case kGroupWithClass:
+        id = kMsgGroupWithClass;
+        break;
+      case kGroupWithoutGr:
+        id = kMsgGroupWithoutGr;
+        column = GetGrColumn();
+        break;
+      case kAccountWithoutClass:
+        id = kMsgAccountWithoutClass;
+        break;
+      default:
+        break;
+    }
+    CStringW text;
+    if (id != 0) {
+      text = GetResString(id);
+    } else {
+      text = CStringW(u"Error: ");
+      CStringW number;
+      number.SetInt(warning.kind, true);
+      text.Append(number);
+    }
+    messages.emplace_back(nullptr, warning.row, column, CStringW(), text, static_cast<int>(id));
+  }
+}
+
+std::vector<int> StrutturaPianoConti::GetTopGroup() const {
+  if (m_commonCode.IsEmpty()) return {};
+  return {m_topRow};
+}
+
+int StrutturaPianoConti::FindRowByGroupCode(const CStringWBase& code) const {
+  if (code.IsEmpty() || m_rows == nullptr) return -1;
+  for (int32_t i = 0; i < m_rows->GetCount(); ++i) {
+    if (m_rows->GetAt(i)->GetField(GetGroupColumn()) == code) return i;
+  }
+  return -1;
+}
+
+bool StrutturaPianoConti::FindTopGroup(int start) {
+  int row = start;
+  while (row >= 0) {
+    const CStringW gr = m_rows->GetAt(row)->GetField(GetGrColumn());
+    if (gr.IsEmpty()) {
+      m_topRow = row;
+      return true;
+    }
+    m_commonCode = gr;
+    row = FindRowByGroupCode(gr);
+  }
+  m_commonCode.Empty();
+  m_topRow = -1;
+  return false;
+}
+
+StrutturaPianoConti::Chain StrutturaPianoConti::CollectChain(int start) const {
+  Chain chain;
+  int row = start;
+  // The base found no loop, so the walk ends; the bound only guards it.
+  for (int32_t steps = 0; row >= 0 && steps <= m_rows->GetCount(); ++steps) {
+    const CStringW gr = m_rows->GetAt(row)->GetField(GetGrColumn());
+    if (gr.IsEmpty()) break;
+    chain.push_back(gr);
+    if (gr == m_commonCode) break;
+    row = FindRowByGroupCode(gr);
+  }
+  return chain;
+}
+
+std::vector<int> StrutturaPianoConti::RowsOf(const Chain& chain) const {
+  std::vector<int> rows;
+  for (const CStringW& code : chain) rows.push_back(FindRowByGroupCode(code));
+  return rows;
+}
+
+StrutturaPianoConti::Chain StrutturaPianoConti::TrimToCommonAncestor(const Chain& a,
+                                                                      const Chain& b) {
+  for (const CStringW& code : b) {
+    const auto at = std::find(a.begin(), a.end(), code);
+    if (at != a.end()) return Chain(at, a.end());
+  }
+  return {};
+}
+
+StrutturaPianoConti::Chain StrutturaPianoConti::MergeChains(const Chain& a, const Chain& b) {
+  size_t common = 0;
+  while (common < a.size() && common < b.size() &&
+         a[a.size() - 1 - common] == b[b.size() - 1 - common]) {
+    ++common;
+  }
+  if (common == 0) return a;
+  Chain merged(a.begin(), a.end() - static_cast<ptrdiff_t>(common));
+  merged.insert(merged.end(), b.begin(), b.end() - static_cast<ptrdiff_t>(common));
+  merged.insert(merged.end(), a.end() - static_cast<ptrdiff_t>(common), a.end());
+  return merged;
+}
+
+StrutturaPianoConti::Chain StrutturaPianoConti::RemoveCodes(const Chain& a, const Chain& b) {
+  Chain result;
+  for (const CStringW& code : a) {
+    if (!Contains(b, code)) result.push_back(code);
+  }
+  return result;
+}
+
+bool StrutturaPianoConti::BuildChart(const RigaList& rows) {
+  const bool loops = StrutturaGruppi::Build(rows);
+  m_warnings.clear();
+  if (loops) return false;
+  m_rows = &rows;
+  m_commonCode.Empty();
+  Chain lowest[5];
+  Chain merged[5];
+  std::set<CStringW, TextLess> ends[5];
+  bool seen[5] = {};
+
+  StatusProgress* progress = GetStatusProgress();
+  progress->Begin(rows.GetCount(), 0);
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    progress->Step();
+    const Riga& row = *rows.GetAt(i);
+    const CStringW group = row.GetField(GetGroupColumn());
+    const CStringW bClassText = row.GetField(m_bClassColumn);
+    const int bClass = bClassText.ToInt();
+    const CStringW gr = row.GetField(GetGrColumn());
+    const CStringW account = row.GetField(m_accountColumn);
+    if (bClass >= 1 && bClass <= 4) {
+      if (m_commonCode.IsEmpty()) FindTopGroup(i);
+      const Chain chain = CollectChain(i);
+      if (!seen[bClass]) {
+        lowest[bClass] = chain;
+        merged[bClass] = chain;
+        seen[bClass] = true;
+      } else {
+        lowest[bClass] = TrimToCommonAncestor(lowest[bClass], chain);
+        merged[bClass] = MergeChains(merged[bClass], chain);
+      }
+      if (!chain.empty()) ends[bClass].insert(chain.back());
+      if (gr.IsEmpty()) m_warnings.push_back({i, kClassWithoutGr});
+    }
+    if (group.HasText() && bClassText.HasText()) m_warnings.push_back({i, kGroupWithClass});
+    if (GetAccountCodeKind(account) == 1 && bClassText.IsEmpty()) {
+      m_warnings.push_back({i, kAccountWithoutClass});
+    }
+  }
+
+  Chain balance = TrimToCommonAncestor(lowest[1], lowest[2]);
+  balance = RemoveCodes(balance, lowest[3]);
+  balance = RemoveCodes(balance, lowest[4]);
+  m_balanceGroups = RowsOf(balance);
+  Chain profitLoss = TrimToCommonAncestor(lowest[3], lowest[4]);
+  profitLoss = RemoveCodes(profitLoss, merged[2]);
+  profitLoss = RemoveCodes(profitLoss, merged[1]);
+  m_profitLossGroups = RowsOf(profitLoss);
+
+  const Chain common = TrimToCommonAncestor(
+      TrimToCommonAncestor(TrimToCommonAncestor(lowest[1], lowest[2]), lowest[3]), lowest[4]);
+  if (!common.empty()) {
+    m_topRow = LookupGroup(common.back());
+    m_commonCode = common.front();
+  } else {
+    m_topRow = -1;
+    m_commonCode.Empty();
+  }
+
+  // Chains of a class that stop at more than one group: every group left
+  // besides the top of the companion chains is a group without Gr.
+  const Chain* companions[5][2] = {{nullptr, nullptr},
+                                   {&lowest[2], &profitLoss},
+                                   {&lowest[1], &profitLoss},
+                                   {&lowest[4], &balance},
+                                   {&lowest[3], &balance}};
+  for (int c = 1; c <= 4; ++c) {
+    if (ends[c].size() <= 1) continue;
+    for (const Chain* companion : companions[c]) {
+      if (!companion->empty()) ends[c].erase(companion->back());
+    }
+    for (const CStringW& code : ends[c]) {
+      m_warnings.push_back({FindRowByGroupCode(code), kGroupWithoutGr});
+    }
+  }
+  progress->End();
+  m_rows = nullptr;
+  return m_commonCode.HasText() && !HasWarnings();
+}

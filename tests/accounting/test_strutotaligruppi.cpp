@@ -1,0 +1,204 @@
+// The group totaliser: members added into their groups level by level,
+// zero sums removed, signed Gr, the flag column, row styles, loops and
+// over-deep chains, missing and duplicated groups, and the group order.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../document/test_messages_support.h"
+#include "../document/test_save_support.h"
+#include "accounting/StruTotaliGruppi.h"
+#include "document/BDTabDati.h"
+#include "document/QulAction.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+
+using savetest::Utf8;
+using savetest::W;
+
+namespace {
+
+constexpr int kGroup = 1010;
+constexpr int kGr = 1014;
+constexpr int kBalance = 1025;
+constexpr int kOpening = 1024;
+constexpr int kFlag = 1019;
+
+// Rows of "group|gr|balance|opening" (empty parts left out).
+RigaList MakeRows(const std::vector<std::vector<const char*>>& rows) {
+  RigaList list;
+  for (const auto& fields : rows) {
+    Riga row;
+    const int ids[] = {kGroup, kGr, kBalance, kOpening};
+    for (size_t i = 0; i < fields.size() && i < 4; ++i) {
+      if (fields[i][0] != '\0') row.SetField(ids[i], W(fields[i]));
+    }
+    list.AppendRow(row, true);
+  }
+  return list;
+}
+
+StruTotaliGruppi MakeTotaliser() {
+  StruTotaliGruppi totals(2, 3);
+  totals.groupColumn = kGroup;
+  totals.grColumn = kGr;
+  totals.AddSumColumn(kBalance);
+  totals.AddSumColumnFormat(kOpening, 3, 3);
+  return totals;
+}
+
+std::string Field(const RigaList& rows, int row, int column) {
+  return Utf8(rows.GetAt(row)->GetField(column));
+}
+
+class StruTotaliGruppiTest : public ::testing::Test {
+ protected:
+  savetest::ScopedMessages messages;
+  BDTabDati table{nullptr, 100};
+};
+
+}  // namespace
+
+TEST_F(StruTotaliGruppiTest, MembersAddIntoGroupsOfGroups) {
+  RigaList rows = MakeRows({
+      {"", "G1", "100.00", "1"},
+      {"G", "", "999.00"},  // a stale total is cleared first
+      {"", "G1", "50.5", "2.5"},
+      {"G1", "G", "", ""},
+      {"", "G2", "-20.00"},
+      {"G2", "G"},
+  });
+  const StruTotaliGruppi totals = MakeTotaliser();
+  EXPECT_EQ(totals.GetSumColumns(), (std::vector<int>{kOpening, kBalance}));
+  totals.Recalculate(rows, &table);
+  EXPECT_EQ(Field(rows, 3, kBalance), "150.50");
+  EXPECT_EQ(Field(rows, 3, kOpening), "3.500");
+  EXPECT_EQ(Field(rows, 5, kBalance), "-20.00");
+  EXPECT_EQ(Field(rows, 1, kBalance), "130.50");
+  EXPECT_EQ(Field(rows, 1, kOpening), "3.500");
+  for (int i = 0; i < rows.GetCount(); ++i) {
+    EXPECT_FALSE(rows.GetAt(i)->HasAnyField(StruTotaliGruppi::kLevelField)) << i;
+  }
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(StruTotaliGruppiTest, ZeroSumsAreRemovedAndEmptyListsDoNothing) {
+  RigaList rows = MakeRows({{"", "T", "100.00"}, {"", "T", "-100.00"}, {"T", "", "5.00"}});
+  MakeTotaliser().Recalculate(rows, &table);
+  EXPECT_FALSE(rows.GetAt(2)->HasAnyField(kBalance));
+  RigaList empty;
+  MakeTotaliser().Recalculate(empty, &table);
+  EXPECT_EQ(messages.Count(), 0u);
+  // Without the group or the Gr column nothing happens.
+  RigaList untouched = MakeRows({{"", "T", "1.00"}, {"T", "", "9.00"}});
+  StruTotaliGruppi noGr = MakeTotaliser();
+  noGr.grColumn = 0;
+  noGr.Recalculate(untouched, &table);
+  EXPECT_EQ(Field(untouched, 1, kBalance), "9.00");
+}
+
+TEST_F(StruTotaliGruppiTest, LoopsAreReportedAndLeaveGroupsCleared) {
+  RigaList selfLoop = MakeRows({{"", "A", "5.00"}, {"A", "A", "7.00"}});
+  MakeTotaliser().Recalculate(selfLoop, &table);
+  EXPECT_FALSE(selfLoop.GetAt(1)->HasAnyField(kBalance));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.At(0)->GetHelpTopic(), 3021);
+  EXPECT_EQ(Utf8(messages.At(0)->GetItem()), "A");
+
+  RigaList pair = MakeRows({{"", "A", "5.00"}, {"A", "B"}, {"B", "A"}});
+  MakeTotaliser().Recalculate(pair, &table);
+  EXPECT_FALSE(pair.GetAt(1)->HasAnyField(kBalance));
+  EXPECT_EQ(messages.Count(), 2u);
+  for (int i = 0; i < pair.GetCount(); ++i) {
+    EXPECT_FALSE(pair.GetAt(i)->HasAnyField(StruTotaliGruppi::kLevelField));
+  }
+}
+
+// An account under a chain of groups G1 (its own group) to Gn.
+TEST_F(StruTotaliGruppiTest, NinetyEightLevelsAreTotalledNinetyNineAreALoop) {
+  auto chain = [](int levels) {
+    RigaList rows;
+    Riga account;
+    account.SetField(kGr, W("G1"));
+    account.SetField(kBalance, W("1.00"));
+    rows.AppendRow(account, true);
+    for (int i = 1; i <= levels; ++i) {
+      Riga group;
+      group.SetField(kGroup, W("G" + std::to_string(i)));
+      if (i < levels) group.SetField(kGr, W("G" + std::to_string(i + 1)));
+      rows.AppendRow(group, true);
+    }
+    return rows;
+  };
+  RigaList deep = chain(98);
+  MakeTotaliser().Recalculate(deep, &table);
+  EXPECT_EQ(Field(deep, 98, kBalance), "1.00");
+  EXPECT_EQ(messages.Count(), 0u);
+  RigaList tooDeep = chain(99);
+  MakeTotaliser().Recalculate(tooDeep, &table);
+  EXPECT_FALSE(tooDeep.GetAt(1)->HasAnyField(kBalance));
+  EXPECT_EQ(messages.Count(), 1u);
+}
+
+TEST_F(StruTotaliGruppiTest, SignedGrAndFlags) {
+  RigaList rows = MakeRows({{"", "-T", "30.00"}, {"T"}, {"", "[T]", "100.00"}, {"S", "T"}, {"E", "S"}});
+  StruTotaliGruppi totals = MakeTotaliser();
+  totals.signedGr = true;
+  totals.flagColumn = kFlag;
+  totals.Recalculate(rows, nullptr);
+  EXPECT_EQ(Field(rows, 1, kBalance), "70.00");
+  // T holds accounts (bit 1); S holds only an empty group.
+  EXPECT_EQ(rows.GetAt(1)->GetFieldInt(kFlag), 1);
+  EXPECT_EQ(rows.GetAt(3)->GetFieldInt(kFlag), 0);
+}
+
+TEST_F(StruTotaliGruppiTest, RowStylesByLevel) {
+  RigaList accounts = MakeRows({{"", "", "1.00"}, {"", "", "2.00"}});
+  StruTotaliGruppi totals = MakeTotaliser();
+  totals.setRowStyles = true;
+  totals.Recalculate(accounts, nullptr);
+  EXPECT_EQ(accounts.GetAt(0)->textStyle, StyleForLevel(0, 1));
+  RigaList rows = MakeRows({{"", "G", "1.00"}, {"G", "H"}, {"H"}, {"E"}});
+  totals.Recalculate(rows, nullptr);
+  EXPECT_EQ(rows.GetAt(0)->textStyle, StyleForLevel(0, 3));
+  EXPECT_EQ(rows.GetAt(1)->textStyle, StyleForLevel(1, 3));
+  EXPECT_EQ(rows.GetAt(2)->textStyle, StyleForLevel(2, 3));
+  EXPECT_EQ(rows.GetAt(3)->textStyle, StyleForLevel(1, 3));  // an empty group
+}
+
+// A Gr naming no group, reported on request; a group code on two rows,
+// always reported with both rows: the first one gets the totals.
+TEST_F(StruTotaliGruppiTest, MissingAndDuplicatedGroups) {
+  RigaList rows = MakeRows({{"", "X", "1.00"}, {"", "G", "2.00"}, {"G"}, {"G", "", "8.00"}});
+  StruTotaliGruppi totals = MakeTotaliser();
+  totals.Recalculate(rows, &table);
+  EXPECT_EQ(Field(rows, 2, kBalance), "2.00");
+  EXPECT_FALSE(rows.GetAt(3)->HasAnyField(kBalance));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.At(0)->GetHelpTopic(), 6049);
+  EXPECT_EQ(Utf8(messages.At(0)->GetItem()), "G (3, 4)");
+  EXPECT_EQ(messages.At(0)->GetRow(), 3);
+
+  totals.reportMissingGroup = true;
+  totals.Recalculate(rows, &table);
+  ASSERT_EQ(messages.Count(), 3u);
+  EXPECT_EQ(messages.At(2)->GetHelpTopic(), 3128);
+  EXPECT_EQ(Utf8(messages.At(2)->GetItem()), "X");
+  EXPECT_EQ(messages.At(2)->GetRow(), 0);
+}
+
+TEST_F(StruTotaliGruppiTest, SortIntoGroupOrder) {
+  RigaList rows = MakeRows({{"T"}, {"", "B", "1.00"}, {"B", "T"}, {"", "A", "2.00"}, {"A", "T"},
+                            {"", "B", "3.00"}});
+  StruTotaliGruppi totals = MakeTotaliser();
+  totals.sortAfter = true;
+  totals.Recalculate(rows, nullptr);
+  std::vector<std::string> order;
+  for (int i = 0; i < rows.GetCount(); ++i) {
+    order.push_back(Field(rows, i, kGroup) + ":" + Field(rows, i, kBalance));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{":1.00", ":3.00", "B:4.00", ":2.00", "A:2.00",
+                                             "T:6.00"}));
+}

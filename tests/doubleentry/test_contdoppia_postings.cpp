@@ -1,0 +1,303 @@
+// The row hooks of a double-entry file: every edit of a transaction, an
+// account or a budget row moves Debit, Credit and Balance of the accounts,
+// the Totals rows by BClass and the sums of the base data, and recomputes
+// the row's derived cells.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/StackNotifyChange.h"
+#include "test_doubleentry_support.h"
+
+using namespace dbltest;
+
+namespace {
+
+struct Field {
+  int id;
+  const char* value;
+};
+
+Riga MakeRow(std::initializer_list<Field> fields) {
+  Riga row;
+  for (const Field& f : fields) row.SetField(f.id, W(f.value));
+  return row;
+}
+
+class PostingTest : public ::testing::Test, public DoubleEntryFixture {
+ protected:
+  // A file of the type with the accounts given (code, BClass, currency,
+  // VAT code), put straight into Accounts.
+  ContDoppia& MakeBooks(const TipoCartella& type) {
+    file = Make(type);
+    EXPECT_NE(file, nullptr);
+    ContDoppia& kind = Kind(*file);
+    kind.GetBaseData().DivisaBase = W("CHF");
+    RigaList& accounts = kind.GetAccounts()->GetRows();
+    accounts.RemoveAll();
+    struct Account {
+      const char* code;
+      const char* bClass;
+      const char* currency;
+      const char* vatCode;
+    };
+    const Account list[] = {
+        {"1000", "1", "CHF", ""}, {"2000", "2", "CHF", ""},   {"3000", "4", "CHF", "D8"},
+        {"4000", "3", "CHF", "V8"}, {"1170", "1", "CHF", ""}, {"1020", "1", "EUR", ""},
+        {"1030", "1", "XYZ", ""},
+    };
+    for (const Account& a : list) {
+      Riga row = MakeRow({{dbl::account::kAccount, a.code}, {dbl::account::kBClass, a.bClass},
+                          {dbl::account::kDescription, a.code}});
+      if (kind.GetBaseData().ConMultiDivisa) row.SetField(dbl::account::kCurrency, W(a.currency));
+      if (kind.GetBaseData().ConIva) row.SetField(dbl::account::kVatCode, W(a.vatCode));
+      accounts.AppendRow(row, true);
+    }
+    if (kind.GetVatCodes() != nullptr) {
+      RigaList& codes = kind.GetVatCodes()->GetRows();
+      codes.RemoveAll();
+      codes.AppendRow(MakeRow({{1011, "V8"}, {1016, "8.00"}, {1017, "1170"}}), true);
+      codes.AppendRow(MakeRow({{1011, "D8"}, {1016, "8.00"}, {1017, "1170"}, {1015, "1"}}), true);
+    }
+    if (kind.GetExchangeRates() != nullptr) {
+      RigaList& rates = kind.GetExchangeRates()->GetRows();
+      rates.RemoveAll();
+      rates.AppendRow(MakeRow({{1010, "EUR"}, {1013, "-1"}, {1014, "1.05"}, {1015, "1.02"},
+                               {1022, "2"}}),
+                      true);
+    }
+    kind.RebuildKeyIndexes(true);
+    kind.GetTransactions()->GetRows().RemoveAll();
+    return kind;
+  }
+
+  // Appends a transaction through the document, with the after hooks.
+  int AddTransaction(const Riga& row) {
+    BDTabDati* table = Kind(*file).GetTransactions();
+    RigaList rows;
+    rows.AppendRow(row, true);
+    EXPECT_TRUE(file->InsertRows(table, 0, false, rows, table->GetRowCount()));
+    return table->GetRowCount() - 1;
+  }
+
+  std::string Account(const char* code, int column) {
+    ContDoppia& kind = Kind(*file);
+    int row = -1;
+    if (!kind.FindAccountInAccounts(W(code), row)) return "?";
+    CStringW value;
+    kind.GetAccounts()->GetCellValue(row, column, value);
+    return Utf8(value);
+  }
+
+  // Debit/Credit/Balance of an account.
+  std::string Movements(const char* code) {
+    using namespace dbl::account;
+    return Account(code, kDebit) + "/" + Account(code, kCredit) + "/" + Account(code, kBalance);
+  }
+
+  // Opening/Balance of the twelve Totals rows, only those not empty.
+  std::string Totals() {
+    const BDTabDati& totals = *Kind(*file).GetTotals();
+    std::string text;
+    for (int i = 0; i < 12; ++i) {
+      const Riga& row = *totals.GetRows().GetAt(i);
+      const std::string opening = Utf8(row.GetField(dbl::totals::kOpening));
+      const std::string balance = Utf8(row.GetField(dbl::totals::kBalance));
+      if (opening.empty() && balance.empty()) continue;
+      text += Utf8(row.GetField(dbl::totals::kGroup)) + "=" + opening + "/" + balance + " ";
+    }
+    return text;
+  }
+
+  QulCartella* file = nullptr;
+};
+
+Riga Transaction(const char* debit, const char* credit, const char* amount) {
+  return MakeRow({{dbl::trans::kDate, "20250110"}, {dbl::trans::kAccountDebit, debit},
+                  {dbl::trans::kAccountCredit, credit}, {dbl::trans::kAmount, amount}});
+}
+
+}  // namespace
+
+TEST_F(PostingTest, ChangedAmountMovesBothAccountsAndTotals) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 100, 100));
+  const int row = AddTransaction(Transaction("1000", "2000", "100.00"));
+  EXPECT_EQ(Movements("1000"), "100.00//100.00");
+  EXPECT_EQ(Movements("2000"), "/100.00/-100.00");
+  EXPECT_EQ(Totals(), "1=/100.00 2=/-100.00 ");
+  EXPECT_TRUE(kind.GetBaseData().DifferenzaDareAvere.IsEmpty());
+  EXPECT_TRUE(kind.GetBaseData().DeveRicalcolareTotali);
+  const Riga& stored = *kind.GetTransactions()->GetRows().GetAt(row);
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kDebitPosted)), "100.00");
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kCreditPosted)), "100.00");
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kDebitAmount)), "100.00");
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kCreditAmount)), "-100.00");
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kAccountDebitDes)), "1000");
+
+  ASSERT_TRUE(kind.GetTransactions()->SetCellValue(row, dbl::trans::kAmount, W("150")));
+  EXPECT_EQ(Movements("1000"), "150.00//150.00");
+  EXPECT_EQ(Movements("2000"), "/150.00/-150.00");
+  EXPECT_EQ(Totals(), "1=/150.00 2=/-150.00 ");
+  EXPECT_TRUE(kind.GetBaseData().DifferenzaDareAvere.IsEmpty());
+
+  // Another credit account: the amount moves from 2000 to 3000.
+  ASSERT_TRUE(kind.GetTransactions()->SetCellValue(row, dbl::trans::kAccountCredit, W("3000")));
+  EXPECT_EQ(Movements("2000"), "//");
+  EXPECT_EQ(Movements("3000"), "/150.00/-150.00");
+  EXPECT_EQ(Totals(), "1=/150.00 01=/150.00 4=/-150.00 02=/-150.00 ");
+
+  // Deleting the row takes everything out again.
+  ASSERT_TRUE(file->DeleteRows(kind.GetTransactions(), false, row, 1));
+  EXPECT_EQ(Movements("1000"), "//");
+  EXPECT_EQ(Movements("3000"), "//");
+  EXPECT_EQ(Totals(), "");
+}
+
+TEST_F(PostingTest, UnbalancedPostingsShowInTheDifference) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 100, 100));
+  AddTransaction(Transaction("1000", "", "40.00"));
+  EXPECT_EQ(Movements("1000"), "40.00//40.00");
+  EXPECT_EQ(Utf8(kind.GetBaseData().DifferenzaDareAvere), "40.00");
+  EXPECT_EQ(Totals(), "1=/40.00 01=/40.00 00=/40.00 ");
+}
+
+TEST_F(PostingTest, AccountOpeningAndBClassChange) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 100, 100));
+  BDTabDati& accounts = *kind.GetAccounts();
+  AddTransaction(Transaction("1000", "2000", "100.00"));
+  int row = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("1000"), row));
+  ASSERT_TRUE(accounts.SetCellValue(row, dbl::account::kOpening, W("50")));
+  EXPECT_EQ(Movements("1000"), "100.00//150.00");
+  EXPECT_EQ(Utf8(kind.GetBaseData().DifferenzaSaldiIniziali), "50.00");
+  EXPECT_EQ(Totals(), "1=50.00/150.00 2=/-100.00 01=50.00/50.00 00=50.00/50.00 ");
+
+  // From BClass 1 to 3: Opening and Balance leave rows "1" and "01" for
+  // rows "3" and "02"; row "00" stays.
+  ASSERT_TRUE(accounts.SetCellValue(row, dbl::account::kBClass, W("3")));
+  EXPECT_EQ(Totals(), "2=/-100.00 01=/-100.00 3=50.00/150.00 02=50.00/150.00 00=50.00/50.00 ");
+  EXPECT_EQ(Utf8(kind.GetBaseData().DifferenzaSaldiIniziali), "50.00");
+
+  // An account without BClass reaches no Totals row, but warns.
+  ASSERT_TRUE(accounts.SetCellValue(row, dbl::account::kBClass, W("")));
+  EXPECT_EQ(Totals(), "2=/-100.00 01=/-100.00 00=/-100.00 ");
+  EXPECT_TRUE(kind.GetBaseData().DifferenzaSaldiIniziali.IsEmpty());
+  EXPECT_EQ(accounts.GetRows().GetAt(row)->messageLevel, 1);
+}
+
+TEST_F(PostingTest, UnwatchedColumnsAndIgnoredRows) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 100, 100));
+  const int row = AddTransaction(Transaction("1000", "2000", "10.00"));
+  kind.GetBaseData().DeveRicalcolareTotali = false;
+  ASSERT_TRUE(kind.GetTransactions()->SetCellValue(row, acc::trans::kDescription, W("Rent")));
+  EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTotali);
+
+  // Without a date (required) the row is ignored: no balance moves, but the
+  // derived cells and the level are there.
+  const int undated = AddTransaction(
+      MakeRow({{dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "2000"},
+               {dbl::trans::kAmount, "7.00"}}));
+  EXPECT_EQ(Movements("1000"), "10.00//10.00");
+  const Riga& stored = *kind.GetTransactions()->GetRows().GetAt(undated);
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kDebitPosted)), "7.00");
+  EXPECT_EQ(stored.messageLevel, 2);
+  EXPECT_TRUE(stored.GetField(dbl::trans::kDebitAmount).IsEmpty());
+}
+
+TEST_F(PostingTest, BudgetRowsOnlyMoveTheirOwnSum) {
+  DatiNuovaCartella params(TipoCartella(100, 100, 100));
+  params.spare = true;
+  file = app.Manager().CreateNewDocument(params, false);
+  ASSERT_NE(file, nullptr);
+  ContDoppia& kind = Kind(*file);
+  kind.GetAccounts()->GetRows().AppendRow(
+      MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kBClass, "1"}}), true);
+  kind.RebuildKeyIndexes(true);
+  BDTabDati* budget = kind.GetBudget();
+  RigaList rows;
+  rows.AppendRow(Transaction("1000", "", "30.00"), true);
+  ASSERT_TRUE(file->InsertRows(budget, 0, false, rows, budget->GetRowCount()));
+  EXPECT_EQ(Movements("1000"), "//");
+  EXPECT_EQ(Totals(), "");
+  EXPECT_EQ(Utf8(kind.GetBaseData().BudgetDifferenzaDareAvere), "30.00");
+  EXPECT_TRUE(kind.GetBaseData().DifferenzaDareAvere.IsEmpty());
+}
+
+TEST_F(PostingTest, VatSplitPostsNetVatAndGross) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 110, 100));
+  // An expense of 108.00 with 8% VAT included, recoverable on 1170; the
+  // expense account brings its VAT code.
+  const int row = AddTransaction(Transaction("", "1000", "108.00"));
+  ASSERT_TRUE(kind.GetTransactions()->SetCellValue(row, dbl::trans::kAccountDebit, W("4000")));
+  const Riga& stored = *kind.GetTransactions()->GetRows().GetAt(row);
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kVatCode)), "V8");
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kVatPosted)), "8.00");
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kDebitPosted)), "100.00");
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kCreditPosted)), "108.00");
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kVatContraAccount)), "4000");
+  EXPECT_EQ(Movements("4000"), "100.00//100.00");
+  EXPECT_EQ(Movements("1170"), "8.00//8.00");
+  EXPECT_EQ(Movements("1000"), "/108.00/-108.00");
+  EXPECT_TRUE(kind.GetBaseData().DifferenzaDareAvere.IsEmpty());
+  EXPECT_EQ(Totals(), "1=/-100.00 01=/-100.00 3=/100.00 02=/100.00 ");
+
+  // Both accounts with a VAT code: nothing is taken.
+  ASSERT_TRUE(kind.GetTransactions()->SetCellValue(row, dbl::trans::kAccountCredit, W("3000")));
+  EXPECT_EQ(Utf8(kind.GetTransactions()->GetRows().GetAt(row)->GetField(dbl::trans::kVatCode)),
+            "V8");
+}
+
+TEST_F(PostingTest, ForeignCurrencyAmountsAndAccountOpening) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 120, 100));
+  // 100 EUR at 1.05 into the EUR bank account from revenue.
+  const int row = AddTransaction(Transaction("1020", "3000", ""));
+  BDTabDati& transactions = *kind.GetTransactions();
+  ASSERT_TRUE(transactions.SetCellValue(row, dbl::trans::kAmountCurrency, W("100")));
+  const Riga& stored = *transactions.GetRows().GetAt(row);
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kExchangeCurrency)), "EUR");
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kAmount)), "105.00");
+  EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kExchangeRate)), "1.05");
+  EXPECT_EQ(stored.messageLevel, 0);
+  EXPECT_EQ(Movements("1020"), "105.00//105.00");
+  EXPECT_EQ(Account("1020", dbl::account::kBalanceCurrency), "100.00");
+  EXPECT_EQ(Account("1020", dbl::account::kDebitCurrencySum), "100.00");
+  EXPECT_EQ(Movements("3000"), "/105.00/-105.00");
+
+  // An opening in currency at the opening rate 1.02.
+  int account = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("1020"), account));
+  ASSERT_TRUE(kind.GetAccounts()->SetCellValue(account, dbl::account::kOpeningCurrency, W("10")));
+  EXPECT_EQ(Account("1020", dbl::account::kOpening), "10.20");
+  EXPECT_EQ(Account("1020", dbl::account::kBalance), "115.20");
+  EXPECT_EQ(Account("1020", dbl::account::kBalanceCurrency), "110.00");
+
+  // A currency without a rate: no opening, Balance is Debit - Credit.
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("1030"), account));
+  ASSERT_TRUE(kind.GetAccounts()->SetCellValue(account, dbl::account::kOpeningCurrency, W("10")));
+  EXPECT_EQ(Account("1030", dbl::account::kOpening), "");
+  EXPECT_EQ(Account("1030", dbl::account::kBalance), "");
+  EXPECT_EQ(kind.GetAccounts()->GetRows().GetAt(account)->messageLevel, 2);
+}
+
+// A change the loop guard refuses cannot post: the file is marked for a
+// recheck instead of keeping totals that silently disagree with the rows.
+TEST_F(PostingTest, RefusedChangeMarksTheFileForARecheck) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 100, 100));
+  const int row = AddTransaction(Transaction("1000", "2000", "10.00"));
+  EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
+  BDTabDati* transactions = kind.GetTransactions();
+  StackNotifyChange* guard = GetStackNotifyChange();
+  ASSERT_TRUE(guard->Push(transactions, row, dbl::trans::kAmount, false));
+  transactions->SetCellValue(row, dbl::trans::kAmount, W("20"));
+  guard->Pop();
+  EXPECT_TRUE(kind.GetBaseData().DeveRicalcolareTutto);
+  kind.RecheckAll();
+  EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
+  EXPECT_EQ(Movements("1000"), Utf8(transactions->GetRows().GetAt(row)->GetField(dbl::trans::kAmount)) +
+                                   "//" +
+                                   Utf8(transactions->GetRows().GetAt(row)->GetField(dbl::trans::kAmount)));
+}

@@ -1,0 +1,390 @@
+// Recalculation (F9), recheck (Shift+F9) and the automatic update of a
+// double-entry file: group totals of Accounts, budget differences, an
+// interrupted recheck, manual recalculation, exchange-rate differences and
+// the second currency; and a randomized run of edits whose incremental
+// totals must equal a recheck from scratch.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "document/StoriaUndo.h"
+#include "foundation/StackNotifyChange.h"
+#include "test_doubleentry_support.h"
+
+using namespace dbltest;
+
+namespace {
+
+struct Field {
+  int id;
+  const char* value;
+};
+
+Riga MakeRow(std::initializer_list<Field> fields) {
+  Riga row;
+  for (const Field& f : fields) row.SetField(f.id, W(f.value));
+  return row;
+}
+
+Riga Transaction(const std::string& date, const std::string& debit, const std::string& credit,
+                 const std::string& amount) {
+  Riga row;
+  row.SetField(dbl::trans::kDate, W(date));
+  row.SetField(dbl::trans::kAccountDebit, W(debit));
+  row.SetField(dbl::trans::kAccountCredit, W(credit));
+  row.SetField(dbl::trans::kAmount, W(amount));
+  return row;
+}
+
+class RecalcTest : public ::testing::Test, public DoubleEntryFixture {
+ protected:
+  // A plain file with a chart of accounts in groups:
+  //   1000, 1010 in group 10 (in 1); 2000 in 20 (in 2); 3000 in 3; 4000 in 4.
+  ContDoppia& MakeChart(const TipoCartella& type = TipoCartella(100, 100, 100)) {
+    file = Make(type);
+    EXPECT_NE(file, nullptr);
+    ContDoppia& kind = Kind(*file);
+    kind.GetBaseData().DivisaBase = W("CHF");
+    using namespace dbl::account;
+    RigaList& rows = kind.GetAccounts()->GetRows();
+    rows.RemoveAll();
+    const std::vector<std::vector<const char*>> chart = {
+        {"", "1000", "1", "10", "CHF"}, {"", "1010", "1", "10", "EUR"}, {"10", "", "", "1", ""},
+        {"", "2000", "2", "20", "CHF"}, {"20", "", "", "2", ""},        {"", "3000", "4", "3", "CHF"},
+        {"", "4000", "3", "4", "CHF"},  {"1", "", "", "", ""},          {"2", "", "", "", ""},
+        {"3", "", "", "", ""},          {"4", "", "", "", ""},
+    };
+    for (const auto& a : chart) {
+      Riga row = MakeRow({{kGroup, a[0]}, {kAccount, a[1]}, {kBClass, a[2]}, {kGr, a[3]}});
+      if (kind.GetBaseData().ConMultiDivisa && a[4][0] != '\0') row.SetField(kCurrency, W(a[4]));
+      rows.AppendRow(row, true);
+    }
+    if (kind.GetExchangeRates() != nullptr) {
+      RigaList& rates = kind.GetExchangeRates()->GetRows();
+      rates.RemoveAll();
+      rates.AppendRow(MakeRow({{1010, "EUR"}, {1013, "-1"}, {1014, "1.05"}, {1015, "1.02"},
+                               {1022, "2"}}),
+                      true);
+    }
+    kind.GetTransactions()->GetRows().RemoveAll();
+    kind.RecheckAll();
+    return kind;
+  }
+
+  int AddTransaction(const Riga& row) {
+    BDTabDati* table = Kind(*file).GetTransactions();
+    RigaList rows;
+    rows.AppendRow(row, true);
+    EXPECT_TRUE(file->InsertRows(table, 0, false, rows, table->GetRowCount()));
+    return table->GetRowCount() - 1;
+  }
+
+  std::string Cell(const char* code, int column, int keyColumn = dbl::account::kAccount) {
+    BDTabDati& accounts = *Kind(*file).GetAccounts();
+    accounts.RebuildKeyIndexes(true);
+    int32_t row = -1;
+    if (!accounts.FindRowByKey(keyColumn, W(code), row)) return "?";
+    return Utf8(accounts.GetRows().GetAt(row)->GetField(column));
+  }
+  std::string Group(const char* code, int column) { return Cell(code, column, dbl::account::kGroup); }
+
+  // Every running total of the file as text.
+  std::string Snapshot() {
+    ContDoppia& kind = Kind(*file);
+    std::string text;
+    for (const auto& rowPtr : kind.GetAccounts()->GetRows()) {
+      for (int field : {1010, 1011, 1024, 1025, 1026, 1027, 1052, 1060, 1061}) {
+        text += Utf8(rowPtr->GetField(field)) + ",";
+      }
+      text += "\n";
+    }
+    for (const auto& rowPtr : kind.GetTotals()->GetRows()) {
+      text += Utf8(rowPtr->GetField(1024)) + "/" + Utf8(rowPtr->GetField(1025)) + " ";
+    }
+    const DatiBaseConta& data = kind.GetBaseData();
+    text += "\n" + Utf8(data.DifferenzaSaldiIniziali) + "|" + Utf8(data.DifferenzaDareAvere) + "|" +
+            Utf8(data.BudgetDifferenzaDareAvere);
+    return text;
+  }
+
+  QulCartella* file = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RecalcTest, F9TotalsTheGroupsOfAccounts) {
+  ContDoppia& kind = MakeChart();
+  AddTransaction(Transaction("20250105", "1000", "3000", "100.00"));
+  AddTransaction(Transaction("20250106", "1010", "2000", "40.00"));
+  AddTransaction(Transaction("20250107", "4000", "1000", "15.00"));
+  EXPECT_TRUE(kind.GetBaseData().DeveRicalcolareTotali);
+  kind.Recalculate();
+  EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTotali);
+  EXPECT_EQ(Group("10", dbl::account::kBalance), "125.00");
+  EXPECT_EQ(Group("10", dbl::account::kDebit), "140.00");
+  EXPECT_EQ(Group("10", dbl::account::kCredit), "15.00");
+  EXPECT_EQ(Group("1", dbl::account::kBalance), "125.00");
+  EXPECT_EQ(Group("2", dbl::account::kBalance), "-40.00");
+  EXPECT_EQ(Group("3", dbl::account::kBalance), "-100.00");
+  EXPECT_EQ(Group("4", dbl::account::kBalance), "15.00");
+  // No budget anywhere: no budget differences.
+  EXPECT_EQ(Cell("1000", dbl::account::kBudgetDifference), "");
+
+  // With a budget on one account every row gets its difference.
+  int32_t row = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("3000"), row));
+  kind.GetAccounts()->GetRows().GetAt(row)->SetField(dbl::account::kBudget, W("-120.00"));
+  kind.Recalculate();
+  EXPECT_EQ(Cell("3000", dbl::account::kBudgetDifference), "20.00");
+  EXPECT_EQ(Cell("1000", dbl::account::kBudgetDifference), "85.00");
+  EXPECT_EQ(Group("3", dbl::account::kBudget), "-120.00");
+}
+
+TEST_F(RecalcTest, AutomaticUpdateUnlessManual) {
+  ContDoppia& kind = MakeChart();
+  AddTransaction(Transaction("20250105", "1000", "3000", "100.00"));
+  kind.GetBaseData().RicalcoloManuale = true;
+  kind.UpdatePendingTotals(true);
+  EXPECT_TRUE(kind.GetBaseData().DeveRicalcolareTotali);
+  EXPECT_EQ(Group("1", dbl::account::kBalance), "");
+  kind.GetBaseData().RicalcoloManuale = false;
+  kind.UpdatePendingTotals(false);
+  EXPECT_EQ(Group("1", dbl::account::kBalance), "");
+  kind.UpdatePendingTotals(true);
+  EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTotali);
+  EXPECT_EQ(Group("1", dbl::account::kBalance), "100.00");
+}
+
+TEST_F(RecalcTest, RecheckRebuildsWhatTheEditsKept) {
+  ContDoppia& kind = MakeChart();
+  const int first = AddTransaction(Transaction("20250105", "1000", "3000", "100.00"));
+  AddTransaction(Transaction("20250106", "1010", "2000", "40.00"));
+  AddTransaction(Transaction("20250107", "4000", "", "15.00"));
+  ASSERT_TRUE(kind.GetTransactions()->SetCellValue(first, dbl::trans::kAmount, W("70")));
+  int32_t row = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("2000"), row));
+  ASSERT_TRUE(kind.GetAccounts()->SetCellValue(row, dbl::account::kOpening, W("-30")));
+  kind.UpdatePendingTotals(true);
+  const std::string incremental = Snapshot();
+  // Damage the running totals, then rebuild them.
+  kind.GetAccounts()->GetRows().RemoveFieldAllRows(dbl::account::kBalance);
+  kind.GetBaseData().DifferenzaDareAvere = W("999.00");
+  kind.GetBaseData().DeveRicalcolareTutto = true;
+  kind.RecheckAll();
+  EXPECT_EQ(Snapshot(), incremental);
+  EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
+  EXPECT_EQ(Utf8(kind.GetBaseData().DifferenzaDareAvere), "15.00");
+  EXPECT_EQ(Group("1", dbl::account::kBalance), "110.00");
+}
+
+// A row refused by the change guard stops the recheck: message 3129 for
+// that row, no group totals, and the file still needs a recheck.
+TEST_F(RecalcTest, InterruptedRecheckKeepsTheFileMarked) {
+  ContDoppia& kind = MakeChart();
+  for (int i = 0; i < 4; ++i) AddTransaction(Transaction("20250105", "1000", "3000", "10.00"));
+  BDTabDati* transactions = kind.GetTransactions();
+  StackNotifyChange* guard = GetStackNotifyChange();
+  ASSERT_TRUE(guard->Push(transactions, 2, -1, false));
+  kind.RecheckAll();
+  guard->Pop();
+  bool found = false;
+  for (size_t i = 0; i < messages.Count(); ++i) {
+    if (messages.At(i)->GetHelpTopic() == 3129) {
+      found = true;
+      EXPECT_EQ(messages.At(i)->GetRow(), 2);
+      EXPECT_EQ(messages.At(i)->GetUnit(), transactions);
+    }
+  }
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(kind.GetBaseData().DeveRicalcolareTutto);
+  EXPECT_EQ(Cell("1000", dbl::account::kBalance), "20.00");  // two rows replayed
+  EXPECT_EQ(Group("1", dbl::account::kBalance), "");
+  EXPECT_TRUE(transactions->IsNotifyEnabled());
+  kind.RecheckAll();
+  EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
+  EXPECT_EQ(Cell("1000", dbl::account::kBalance), "40.00");
+}
+
+TEST_F(RecalcTest, ExchangeDifferencesAreBookedOnTheExchangeAccounts) {
+  ContDoppia& kind = MakeChart(TipoCartella(100, 120, 100));
+  DatiBaseConta& data = kind.GetBaseData();
+  // 100 EUR booked at 1.20 (120.00 CHF); at the current rate 1.05 they are
+  // worth 105.00 CHF: a difference of 15.00 on the bank account.
+  Riga row = Transaction("20250105", "1010", "3000", "120.00");
+  row.SetField(dbl::trans::kExchangeCurrency, W("EUR"));
+  row.SetField(dbl::trans::kAmountCurrency, W("100.00"));
+  row.SetField(dbl::trans::kExchangeRate, W("1.2"));
+  row.SetField(dbl::trans::kExchangeMultiplier, W("-1"));
+  AddTransaction(row);
+  EXPECT_EQ(Cell("1010", dbl::account::kBalanceCurrency), "100.00");
+
+  data.ContoPerditeDiCambio = W("4000");
+  data.ContoUtiliDiCambio = W("3000");
+  kind.Recalculate();
+  EXPECT_EQ(Cell("1010", dbl::account::kBalanceCalculated), "105.00");
+  EXPECT_EQ(Cell("1010", dbl::account::kExchangeDifference), "15.00");
+  EXPECT_EQ(Cell("4000", dbl::account::kBalanceCalculated), "15.00");
+  EXPECT_EQ(Cell("3000", dbl::account::kBalanceCalculated), "-120.00");
+  // Group rows carry no amounts in currency.
+  EXPECT_EQ(Group("10", dbl::account::kBalanceCurrency), "");
+  EXPECT_EQ(Group("10", dbl::account::kBalanceCalculated), "105.00");
+
+  // Without the loss account the difference is booked nowhere, and said.
+  data.ContoPerditeDiCambio = W("4999");
+  const size_t before = messages.Count();
+  kind.CalculateExchangeDifferences(nullptr, false);
+  ASSERT_EQ(messages.Count(), before + 1);
+  EXPECT_EQ(messages.At(before)->GetHelpTopic(), 9414);
+  EXPECT_EQ(Utf8(messages.At(before)->GetItem()), "4999");
+  EXPECT_EQ(Cell("4000", dbl::account::kBalanceCalculated), "");
+}
+
+TEST_F(RecalcTest, SecondCurrencyEqualToTheBasicCurrency) {
+  ContDoppia& kind = MakeChart(TipoCartella(100, 120, 100));
+  kind.GetBaseData().Divisa2 = W("CHF");
+  AddTransaction(Transaction("20250105", "1000", "3000", "100.00"));
+  kind.Recalculate();
+  EXPECT_EQ(Cell("1000", dbl::account::kDebitCurrency2), "100.00");
+  EXPECT_EQ(Cell("1000", dbl::account::kBalanceCurrency2), "100.00");
+  EXPECT_EQ(Cell("3000", dbl::account::kCreditCurrency2), "100.00");
+}
+
+// Seeded random edits on books with nested groups, VAT codes and foreign
+// currencies: amounts, both accounts, dates, currencies, amounts in
+// currency and rates, VAT codes, rows inserted, replaced and deleted, undo
+// and redo, openings, BClass and groups of accounts. After every batch the
+// totals kept by the hooks equal those of a recheck from scratch. The number
+// of edits per batch comes from QUILLO_RANDOM_EDITS when it is set (a long
+// run outside CI).
+TEST_F(RecalcTest, RandomEditsKeepTheTotalsOfARecheck) {
+  const char* configured = std::getenv("QUILLO_RANDOM_EDITS");
+  const int editsPerBatch = configured != nullptr ? std::max(1, std::atoi(configured) / 6) : 60;
+  for (const TipoCartella& type : {TipoCartella(100, 100, 100), TipoCartella(100, 130, 100)}) {
+    SCOPED_TRACE(type.kind);
+    ContDoppia& kind = MakeChart(type);
+    const bool vat = kind.GetBaseData().ConIva;
+    const bool currencies = kind.GetBaseData().ConMultiDivisa;
+    if (vat) {
+      RigaList& codes = kind.GetVatCodes()->GetRows();
+      codes.RemoveAll();
+      codes.AppendRow(MakeRow({{1011, "V8"}, {1016, "8.00"}, {1017, "1000"}}), true);
+      codes.AppendRow(MakeRow({{1011, "D8"}, {1016, "8.00"}, {1017, "2000"}, {1015, "1"}}), true);
+      codes.AppendRow(MakeRow({{1011, "N2"}, {1016, "2.50"}, {1017, "1000"}, {1018, "1"}}), true);
+      kind.RebuildKeyIndexes(true);
+    }
+    BDTabDati& transactions = *kind.GetTransactions();
+    BDTabDati& accounts = *kind.GetAccounts();
+    std::mt19937 random(20251212u + static_cast<unsigned>(type.kind));
+    const char* codes[] = {"1000", "1010", "2000", "3000", "4000", "", "9999"};
+    const char* dates[] = {"20250105", "20250210", ""};
+    const char* vatCodes[] = {"", "V8", "D8", "N2", "-V8"};
+    const char* rates[] = {"", "1.05", "1.2", "0.98"};
+    const char* currencyCodes[] = {"", "EUR", "CHF", "USD"};
+    const char* groups[] = {"10", "20", "3", "4", ""};
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto amount = [&]() {
+      return std::to_string(pick(100000)) + "." + std::to_string(10 + pick(90));
+    };
+    auto randomRow = [&]() {
+      Riga row = Transaction(dates[pick(3)], codes[pick(7)], codes[pick(7)], amount());
+      if (vat && pick(2) == 0) row.SetField(dbl::trans::kVatCode, W(vatCodes[pick(5)]));
+      return row;
+    };
+    auto randomAccount = [&]() {
+      int32_t row = -1;
+      kind.FindAccountInAccounts(W(codes[pick(5)]), row);
+      return row;
+    };
+    for (int batch = 0; batch < 6; ++batch) {
+      for (int edit = 0; edit < editsPerBatch; ++edit) {
+        const int rows = transactions.GetRowCount();
+        const int target = rows > 0 ? pick(rows) : 0;
+        switch (pick(16)) {
+          case 0:
+          case 1:
+          case 14:
+          case 15: {
+            RigaList added;
+            added.AppendRow(randomRow(), true);
+            file->InsertRows(&transactions, 0, true, added, pick(rows + 1));
+            break;
+          }
+          case 2:
+            if (rows > 0) transactions.SetCellValue(target, dbl::trans::kAmount, W(amount()));
+            break;
+          case 3:
+            if (rows > 0) {
+              transactions.SetCellValue(target, pick(2) ? dbl::trans::kAccountDebit
+                                                        : dbl::trans::kAccountCredit,
+                                        W(codes[pick(7)]));
+            }
+            break;
+          case 4:
+            if (rows > 1) file->DeleteRows(&transactions, true, target, 1);
+            break;
+          case 5:
+            if (rows > 0) file->ReplaceRow(&transactions, target, randomRow());
+            break;
+          case 6:
+            if (rows > 0) transactions.SetCellValue(target, dbl::trans::kDate, W(dates[pick(3)]));
+            break;
+          case 7:
+            if (vat && rows > 0) {
+              transactions.SetCellValue(target, dbl::trans::kVatCode, W(vatCodes[pick(5)]));
+            }
+            break;
+          case 8:
+            if (currencies && rows > 0) {
+              transactions.SetCellValue(target, dbl::trans::kExchangeCurrency,
+                                        W(currencyCodes[pick(4)]));
+              transactions.SetCellValue(target, dbl::trans::kExchangeRate, W(rates[pick(4)]));
+              transactions.SetCellValue(target, dbl::trans::kAmountCurrency, W(amount()));
+            }
+            break;
+          case 9:
+            file->GetUndoHistory().Undo();
+            break;
+          case 10:
+            file->GetUndoHistory().Redo();
+            break;
+          case 11: {
+            const int row = randomAccount();
+            const int column = currencies ? dbl::account::kOpeningCurrency : dbl::account::kOpening;
+            if (row >= 0) accounts.SetCellValue(row, column, W(amount()));
+            break;
+          }
+          case 12: {
+            const int row = randomAccount();
+            const char* classes[] = {"1", "2", "3", "4", "7", ""};
+            if (row >= 0) accounts.SetCellValue(row, dbl::account::kBClass, W(classes[pick(6)]));
+            break;
+          }
+          default: {
+            const int row = randomAccount();
+            if (row >= 0) accounts.SetCellValue(row, dbl::account::kGr, W(groups[pick(5)]));
+            break;
+          }
+        }
+      }
+      kind.Recalculate();
+      const std::string incremental = Snapshot();
+      kind.RecheckAll();
+      ASSERT_EQ(Snapshot(), incremental) << "batch " << batch;
+      EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
+    }
+    // The books did move.
+    int accountsWithDebit = 0;
+    for (const char* code : {"1000", "1010", "2000", "3000", "4000"}) {
+      if (!Cell(code, dbl::account::kDebit).empty()) ++accountsWithDebit;
+    }
+    EXPECT_GE(accountsWithDebit, 4);
+    EXPECT_GE(transactions.GetRowCount(), 30);
+  }
+}

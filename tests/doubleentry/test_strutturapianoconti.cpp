@@ -1,0 +1,128 @@
+// The chart-of-accounts structure: the top group, the balance-sheet and
+// profit-and-loss groups of a well-built chart, the structural warnings
+// with their messages, loops, and the chain operations.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../document/test_save_support.h"
+#include "doubleentry/StrutturaPianoConti.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "shell/TipoMessaggio.h"
+
+using savetest::Utf8;
+using savetest::W;
+
+namespace {
+
+// Rows of {group, account, BClass, Gr}.
+RigaList Chart(const std::vector<std::vector<const char*>>& rows) {
+  RigaList list;
+  for (const auto& r : rows) {
+    Riga row;
+    const int ids[] = {1010, 1011, 1013, 1014};
+    for (int i = 0; i < 4; ++i) {
+      if (r[i][0] != '\0') row.SetField(ids[i], W(r[i]));
+    }
+    list.AppendRow(row, true);
+  }
+  return list;
+}
+
+StrutturaPianoConti::Chain C(std::initializer_list<const char*> codes) {
+  StrutturaPianoConti::Chain chain;
+  for (const char* code : codes) chain.push_back(W(code));
+  return chain;
+}
+
+std::vector<std::string> Texts(const StrutturaPianoConti::Chain& chain) {
+  std::vector<std::string> out;
+  for (const CStringW& code : chain) out.push_back(Utf8(code));
+  return out;
+}
+
+// Assets and liabilities total in BS, expenses and revenue in PL, both
+// under the top group T.
+const std::vector<std::vector<const char*>> kChart = {
+    {"", "1000", "1", "A"},   // 0
+    {"A", "", "", "BS"},      // 1
+    {"", "2000", "2", "L"},   // 2
+    {"L", "", "", "BS"},      // 3
+    {"BS", "", "", "T"},      // 4
+    {"", "3000", "4", "R"},   // 5
+    {"R", "", "", "PL"},      // 6
+    {"", "4000", "3", "E"},   // 7
+    {"E", "", "", "PL"},      // 8
+    {"PL", "", "", "T"},      // 9
+    {"T", "", "", ""},        // 10
+    {"", ".P1", "", "A"},     // 11: a cost centre needs no BClass
+};
+
+}  // namespace
+
+TEST(StrutturaPianoConti, SectionsOfAWellBuiltChart) {
+  const RigaList rows = Chart(kChart);
+  StrutturaPianoConti chart;
+  EXPECT_TRUE(chart.BuildChart(rows));
+  EXPECT_FALSE(chart.HasWarnings());
+  EXPECT_EQ(chart.GetBalanceGroups(), (std::vector<int>{4}));
+  EXPECT_EQ(chart.GetProfitLossGroups(), (std::vector<int>{9}));
+  EXPECT_EQ(chart.GetTopGroup(), (std::vector<int>{10}));
+  EXPECT_EQ(Utf8(chart.GetCommonCode()), "T");
+  EXPECT_EQ(chart.FindRoot(0), 10);
+  EXPECT_EQ(chart.FindRoot(10), 10);
+  EXPECT_TRUE(chart.CollectMembers(0).empty());
+}
+
+TEST(StrutturaPianoConti, WarningsWithTheirMessages) {
+  std::vector<std::vector<const char*>> rows = kChart;
+  rows.push_back({"", "2100", "2", ""});   // 12: BClass without Gr
+  rows.push_back({"X", "", "1", "T"});     // 13: a group with a BClass
+  rows.push_back({"", "5000", "", "A"});   // 14: an account without BClass
+  rows.push_back({"", "4100", "3", "E2"}); // 15: expenses under a group without Gr
+  rows.push_back({"E2", "", "", ""});      // 16
+  const RigaList list = Chart(rows);
+  StrutturaPianoConti chart;
+  EXPECT_FALSE(chart.BuildChart(list));
+  EXPECT_TRUE(chart.HasWarnings());
+  std::vector<TipoMessaggio> messages;
+  chart.GetWarnings(messages);
+  std::vector<std::string> found;
+  for (const TipoMessaggio& m : messages) {
+    found.push_back(std::to_string(m.GetHelpTopic()) + "@" + std::to_string(m.GetRow()) + ":" +
+                    std::to_string(m.GetColumn()) + " " + Utf8(m.GetText()));
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "9514@12:1014 Warning: BClass 1,2,3 or 4 without a Gr",
+                       "9515@13:1013 Warning: BClass 1,2,3 or 4 without an account",
+                       "9513@14:1013 Warning: account without BClass",
+                       "9520@16:1014 Warning: Group without GR",
+                   }));
+}
+
+TEST(StrutturaPianoConti, LoopsStopTheChart) {
+  const RigaList rows = Chart({{"", "1000", "1", "A"}, {"A", "", "", "B"}, {"B", "", "", "A"}});
+  StrutturaPianoConti chart;
+  EXPECT_FALSE(chart.BuildChart(rows));
+  std::vector<TipoMessaggio> messages;
+  chart.GetWarnings(messages);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].GetHelpTopic(), 3021);
+  EXPECT_EQ(messages[0].GetRow(), 2);
+}
+
+TEST(StrutturaPianoConti, ChainOperations) {
+  using S = StrutturaPianoConti;
+  EXPECT_EQ(Texts(S::TrimToCommonAncestor(C({"A", "BS", "T"}), C({"L", "BS", "T"}))),
+            (std::vector<std::string>{"BS", "T"}));
+  EXPECT_TRUE(S::TrimToCommonAncestor(C({"A", "B"}), C({"C"})).empty());
+  EXPECT_EQ(Texts(S::MergeChains(C({"A", "BS", "T"}), C({"L", "M", "BS", "T"}))),
+            (std::vector<std::string>{"A", "L", "M", "BS", "T"}));
+  EXPECT_EQ(Texts(S::MergeChains(C({"A", "T"}), C({"B", "U"}))),
+            (std::vector<std::string>{"A", "T"}));
+  EXPECT_EQ(Texts(S::RemoveCodes(C({"A", "BS", "T"}), C({"T", "X"}))),
+            (std::vector<std::string>{"A", "BS"}));
+}
