@@ -19,6 +19,8 @@
 #include "document/TipoCartella.h"
 
 class ColonnaList;
+class TipoContiCassa;
+class TipoMovCassa;
 
 // The fixed file types (version 100).
 TipoCartella& SetFileTypeDoubleEntry(TipoCartella& type);
@@ -40,6 +42,9 @@ inline constexpr int kCategory = 1350;
 inline constexpr int kIncome = 1351;
 inline constexpr int kExpenses = 1352;
 inline constexpr int kBalance = 1353;
+inline constexpr int kAccountAmountField = 1354;   // signed, kept by the row hooks
+inline constexpr int kCategoryAmountField = 1355;  // signed, kept by the row hooks
+inline constexpr int kAmountField = 1359;          // income positive, expenses negative
 inline constexpr int kCategoryDes = 1356;
 inline constexpr int kAccount = 1357;
 inline constexpr int kAccountDes = 1358;
@@ -81,6 +86,28 @@ class ContCassa : public ContBase {
   // view shows them; false (row unchanged) when the view shows neither.
   bool NetIncomeExpense(Riga& row, const CStringWBase& income, const CStringWBase& expenses,
                         bool viewHasIncome, bool viewHasExpenses) const;
+
+  // --- Reading and checking rows (ContCassaRows.cpp) ---
+  // An Accounts or Categories row; a code also present in the other table
+  // of the pair is a duplicate too. True.
+  bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row, TipoContiCassa& record);
+  bool ReportAccountRowMessages(BDTabDati* table, const TipoContiCassa& record);
+  // Every row's message level from its record; with report also the
+  // messages.
+  void RereadAccountRows(BDTabDati* table, bool report);
+  // A Transactions or Budget row. True.
+  bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& record);
+  bool ReportTransactionRowMessages(const TipoMovCassa& record);
+  // Income minus expenses with the file's amount format; the negated
+  // expenses or the income alone; empty when both are empty.
+  CStringW SignedAmount(const CStringWBase& income, const CStringWBase& expenses) const;
+  // The row's amount (1359), account and category amounts (1354, 1355) and
+  // VAT contra account (1123), with the VAT split in a VAT file; true when
+  // they were written.
+  bool ComputeDerivedAmounts(Riga& row);
+  // The common computed columns, then AccountAmount (1400) and
+  // CategoryAmount (1401); true when anything changed.
+  bool WriteComputedColumns(Riga& row, const TipoMovCassa& record) const;
 
   // --- Tables of a new file (ContCassaTables.cpp) ---
   void BuildAccountsColumns(ColonnaList& view, int tableId) const;

@@ -94,6 +94,9 @@ inline constexpr unsigned kMsgMergeVatCodeDiffers = 5659;       // "Merge: same 
 inline constexpr unsigned kMsgPossibleDifference = 5665;        // "Possible difference (from row: @1  - to row: @2)"
 inline constexpr unsigned kInfoAmountType = 5690;               // "Transaction amount is 0 (or null)=with VAT/Sales tax, ..."
 inline constexpr unsigned kInfoAmountTypeFirst = 5691;          // + amount type: 5691, 5692, 5693
+inline constexpr unsigned kMsgBalanceNotZero = 7070;            // "Transaction balance not at zero"
+inline constexpr unsigned kMsgCategoryNotFound = 7071;          // "Category not found"
+inline constexpr unsigned kMsgAccountNotFound = 7072;           // "Account not found"
 inline constexpr unsigned kMsgGroupExists = 6049;               // "This group already exists"
 inline constexpr unsigned kMsgVatCodeNotFound = 6050;           // "VAT/Sales tax code not found"
 inline constexpr unsigned kMsgGroupNotFound = 6052;             // "Group not found"

@@ -10,6 +10,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/TipoMovDoppia.h"
 #include "foundation/StackNotifyChange.h"
 #include "test_doubleentry_support.h"
 
@@ -300,4 +301,37 @@ TEST_F(PostingTest, RefusedChangeMarksTheFileForARecheck) {
   EXPECT_EQ(Movements("1000"), Utf8(transactions->GetRows().GetAt(row)->GetField(dbl::trans::kAmount)) +
                                    "//" +
                                    Utf8(transactions->GetRows().GetAt(row)->GetField(dbl::trans::kAmount)));
+}
+
+// An imported row completed from the currency columns it has.
+TEST_F(PostingTest, ImportedRowsGetTheirCurrencyColumnsCompleted) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 120, 100));
+  struct Case {
+    const char* name;
+    Riga row;
+    const char* expected;  // currency/amount in currency/rate/multiplier/amount
+  };
+  const Case cases[] = {
+      {"amount in currency only", MakeRow({{1370, "EUR"}, {1371, "100.00"}}),
+       "EUR/100.00/1.05/-1/105.00"},
+      {"both amounts", MakeRow({{1370, "EUR"}, {1371, "100.00"}, {1352, "110.00"}}),
+       "EUR/100.00/1.100000000000/-1/110.00"},
+      {"typed rate", MakeRow({{1370, "EUR"}, {1371, "100.00"}, {1372, "1.2"}}),
+       "EUR/100.00/1.2/-1/120.00"},
+      {"currency of the debit account", MakeRow({{1350, "1020"}, {1371, "10.00"}}),
+       "EUR/10.00/1.05/-1/10.50"},
+      {"basic currency", MakeRow({{1370, "CHF"}, {1352, "7.50"}}), "CHF/7.50/1//7.50"},
+      {"unknown currency", MakeRow({{1370, "XYZ"}, {1371, "5.00"}}), "XYZ/5.00///"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Riga row(c.row);
+    TipoMovDoppia record;
+    kind.ReadTransactionRow(0, row, record);
+    kind.CompleteCurrencyColumns(row, record);
+    EXPECT_EQ(Utf8(row.GetField(1370)) + "/" + Utf8(row.GetField(1371)) + "/" +
+                  Utf8(row.GetField(1372)) + "/" + Utf8(row.GetField(1373)) + "/" +
+                  Utf8(row.GetField(1352)),
+              c.expected);
+  }
 }

@@ -1,0 +1,273 @@
+// ContCassa: reading and checking the rows of a cash-book or
+// income-and-expense file, their messages and the derived amounts of a
+// transaction row.
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContCassa.h"
+#include "accounting/DatiIvaMovimento.h"
+#include "accounting/ExchangeRateLookup.h"
+#include "accounting/TipoCampoConParti.h"
+#include "accounting/TipoMovCassa.h"
+#include "document/BDTabDati.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+namespace id = StringIds;
+namespace cash = acc::cash;
+
+void Report(BDTabDati* table, int row, unsigned messageId, const CStringW& item = CStringW()) {
+  GetMsgMgr()->AddMsgId(table, item, messageId, row, 0);
+}
+
+// Takes a signed amount: the text without its minus, and whether it had one.
+CStringW Unsigned(const CStringW& text, bool& negative) {
+  CStringW result(text);
+  negative = result.GetAt(0) == u'-';
+  if (negative) result.MakePositive();
+  return result;
+}
+
+Decimal Signed(const CStringW& text, bool negative) {
+  const Decimal value = Decimal::FromText(text);
+  return negative ? value.Negated() : value;
+}
+
+}  // namespace
+
+// --- Account rows ---
+
+bool ContCassa::ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
+                               TipoContiCassa& record) {
+  if (!CheckAccountRowBase(table, rowIndex, row, record)) return true;
+  if (record.code.HasText()) {
+    BDTabDati* other = table->GetId() == acc::table::kAccounts ? GetCategories() : GetAccounts();
+    int32_t found = -1;
+    if (other != nullptr && other->FindRowByKey(acc::account::kAccount, record.code, found)) {
+      record.duplicateCode = true;
+    }
+  }
+  SetAccountRowErrorLevel(record);
+  return true;
+}
+
+bool ContCassa::ReportAccountRowMessages(BDTabDati* table, const TipoContiCassa& r) {
+  const int row = r.rowIndex;
+  if (r.duplicateCode) Report(table, row, id::kMsgAccountExists, r.code);
+  if (r.duplicateGroup) Report(table, row, id::kMsgGroupExists, r.group);
+  if (r.groupWithCode) Report(table, row, id::kMsgGroupWithAccount);
+  if (r.grIsOwnGroup) Report(table, row, id::kMsgGroupIsGr, r.gr);
+  if (r.grNotFound) Report(table, row, id::kMsgGroupNotFound, r.gr);
+  if (r.openingWithoutCode) Report(table, row, id::kMsgOpeningWithoutAccount);
+  if (r.minusInCode) Report(table, row, id::kMsgMinusIsSegmentSeparator);
+  return true;
+}
+
+void ContCassa::RereadAccountRows(BDTabDati* table, bool report) {
+  if (table == nullptr) return;
+  TipoContiCassa record;
+  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+    ReadAccountRow(table, i, *table->GetRows().GetAt(i), record);
+    table->SetRowMessageLevel(i, record.messageLevel);
+    if (report) ReportAccountRowMessages(table, record);
+  }
+}
+
+// --- Transaction rows ---
+
+bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& r) {
+  r.Reset(rowIndex);
+  r.ReadCommon(row, *this);
+  if (row.attribute3 == 2) return true;
+
+  const DatiBaseConta& data = GetBaseData();
+  const bool cashBook = !data.ContaEntrateUscite;
+  const TipoCampoConParti splitter = MakeSegmentSplitter();
+  r.income = row.GetField(cash::kIncome);
+  r.expenses = row.GetField(cash::kExpenses);
+  r.amount = row.GetField(cash::kAmountField);
+  r.accountAmount = Unsigned(row.GetField(cash::kAccountAmountField), r.accountAmountNegative);
+  r.categoryAmount = Unsigned(row.GetField(cash::kCategoryAmountField), r.categoryAmountNegative);
+  r.categoryText = row.GetField(cash::kCategory);
+  r.accountText = row.GetField(cash::kAccount);
+  r.categoryCode = splitter.GetPart(r.categoryText, 0);
+  r.accountCode = splitter.GetPart(r.accountText, 0);
+  if (cashBook && !row.IsEmpty()) r.accountCode = GetCashAccountCode();
+
+  if (data.ConMultiDivisa) {
+    r.amountCurrency2 = row.GetField(cash::kAmountCurrency2);
+    Riga rate;
+    if (GetCurrentExchangeRateRow(data, nullptr, data.Divisa2, rate)) {
+      ExchangeRateFromReference(data.FormatoImportiDivisa2, rate, r.computedCurrency2,
+                                r.accountAmount);
+      if (r.computedCurrency2.GetAt(0) == u'-') {
+        r.currency2Error = true;
+        CStringW back;
+        ExchangeRateToReference(GetFileAmountFormat(), rate, r.amountCurrency2, back);
+        if (data.CambioValidoDivisaBase && back == SignedAmount(r.income, r.expenses)) {
+          r.currency2Error = false;
+        }
+      }
+    }
+  }
+
+  if (r.accountCode.HasText()) {
+    r.accountFound = FindAccountInAccounts(r.accountCode, r.accountRow);
+    r.accountNotFound = !r.accountFound;
+    r.accountSegmentsMissing = CheckCodeSegments(r.accountText, r.missingAccountSegments);
+  }
+  if (r.categoryCode.HasText()) {
+    int table = 0;
+    int found = -1;
+    FindAccount(r.categoryCode, table, found);
+    if (found < 0 || (cashBook && table == acc::table::kAccounts)) {
+      r.categoryNotFound = true;
+    } else {
+      r.categoryFound = true;
+      r.categoryTable = table;
+      r.categoryRow = found;
+      if (table == acc::table::kAccounts) r.categoryAmountNegative = !r.categoryAmountNegative;
+    }
+    r.categorySegmentsMissing = CheckCodeSegments(r.categoryText, r.missingCategorySegments);
+  }
+
+  const bool vatAmountPresent = data.ConIva && row.GetField(acc::trans::kVatAmount).HasText();
+  const int useAmount[3] = {data.CC1_RegIva_usaImporto, data.CC2_RegIva_usaImporto,
+                            data.CC3_RegIva_usaImporto};
+  for (int i = 0; i < 3; ++i) {
+    TipoMovBase::CostCenter& centre = r.cc[i];
+    if (centre.code.IsEmpty()) continue;
+    if (vatAmountPresent && useAmount[i] == 1) {
+      centre.amount = row.GetField(acc::trans::kVatAmountWithVat);
+    } else if (vatAmountPresent && useAmount[i] == 2) {
+      centre.amount = row.GetField(acc::trans::kVatAmountLessPosted);
+    } else {
+      centre.amount = r.amount;
+      centre.amount.MakePositive();
+    }
+    if (data.segnoCCisSegnoImporto && r.accountAmountNegative) centre.amount.MakeNegative();
+  }
+
+  r.CompletePostings(row, data.ConIva);
+
+  const bool due = row.GetField(acc::trans::kVatIsDue).HasText();
+  if (data.ConIva && r.postsVat) {
+    if (!r.vatCodeNoWarning &&
+        (r.vatAccountCode == r.accountCode || r.vatAccountCode == r.categoryCode)) {
+      r.vatAccountUsedTwice = true;
+    }
+    if (r.vatAccountTable == acc::table::kCategories) r.vatPosted.ToggleSign();
+  }
+
+  Decimal balance;
+  if (r.accountFound) balance += Signed(r.accountAmount, r.accountAmountNegative);
+  if (r.categoryFound) {
+    const bool negative = r.categoryAmountNegative != (r.categoryTable == acc::table::kCategories);
+    balance += Signed(r.categoryAmount, negative);
+  }
+  if (r.postsVat) {
+    const Decimal vat = Decimal::FromText(r.vatPosted);
+    if (due) {
+      balance -= vat;
+    } else {
+      balance += vat;
+    }
+  }
+  r.balance.SetDecimal(balance, GetFileAmountFormat());
+  if (cashBook && r.postsVat && r.balance.HasText()) r.balanceError = true;
+
+  if (data.ConIva && r.vatAccount.HasText() && r.categoryAmount.HasText() &&
+      r.vatPosted.HasText() && !r.vatCodeNoWarning) {
+    const bool inCategories = r.categoryTable == acc::table::kCategories;
+    const bool inAccounts = r.categoryTable == acc::table::kAccounts;
+    if (!due) {
+      if ((inCategories && !r.categoryAmountNegative) || (inAccounts && r.categoryAmountNegative)) {
+        r.recoverableVatMisplaced = true;
+      }
+    } else if ((inCategories && r.categoryAmountNegative) ||
+               (inAccounts && !r.categoryAmountNegative)) {
+      r.dueVatMisplaced = true;
+    }
+  }
+
+  if (r.categoryCode.HasText() || r.vatAccount.HasText() || r.accountAmount.HasText() ||
+      r.amountCurrency2.HasText()) {
+    r.hasContent = true;
+  }
+  if (r.balanceError || r.categoryNotFound || r.accountNotFound || r.currency2Error) {
+    r.RaiseLevel(TipoMovBase::kLevelError);
+  }
+  r.CheckDatesAndState(row, *this);
+  return true;
+}
+
+bool ContCassa::ReportTransactionRowMessages(const TipoMovCassa& r) {
+  BDTabDati* table = GetTransactions();
+  ReportTransactionErrors(table, r);
+  if (r.balanceError) Report(table, r.rowIndex, id::kMsgBalanceNotZero, r.balance);
+  if (r.accountNotFound) Report(table, r.rowIndex, id::kMsgAccountNotFound, r.accountCode);
+  if (r.categoryNotFound) Report(table, r.rowIndex, id::kMsgCategoryNotFound, r.categoryCode);
+  return true;
+}
+
+// --- Derived amounts ---
+
+CStringW ContCassa::SignedAmount(const CStringWBase& income, const CStringWBase& expenses) const {
+  if (income.IsEmpty() && expenses.IsEmpty()) return CStringW();
+  if (expenses.IsEmpty()) return CStringW(income);
+  CStringW result;
+  if (income.IsEmpty()) {
+    result = CStringW(expenses);
+    result.ToggleSign();
+    return result;
+  }
+  result.SetDecimal(Decimal::FromText(income) - Decimal::FromText(expenses), GetFileAmountFormat());
+  return result;
+}
+
+bool ContCassa::ComputeDerivedAmounts(Riga& row) {
+  const CStringW amount = SignedAmount(row.GetField(cash::kIncome), row.GetField(cash::kExpenses));
+  const CStringW category = MakeSegmentSplitter().GetPart(row.GetField(cash::kCategory), 0);
+  CStringW accountAmount = amount;
+  CStringW categoryAmount = amount;
+  bool forced = false;
+  if (GetBaseData().ConIva) {
+    DatiIvaMovimento split(this);
+    if (split.Apply(row, amount)) {
+      const bool negative = amount.GetAt(0) == u'-';
+      const bool sameSign = (split.postedVat.GetAt(0) == u'-') == negative;
+      accountAmount = sameSign ? split.amountLessPostedVat : split.amountWithVat;
+      categoryAmount = sameSign ? split.amountWithVat : split.amountLessPostedVat;
+      if (negative) {
+        accountAmount.MakeNegative();
+        categoryAmount.MakeNegative();
+      }
+    }
+    forced = split.rowChanged;
+  }
+  const struct {
+    int field;
+    const CStringW& value;
+  } fields[] = {{cash::kAmountField, amount},
+                {cash::kAccountAmountField, accountAmount},
+                {cash::kCategoryAmountField, categoryAmount},
+                {acc::trans::kVatContraAccount, category}};
+  bool differs = forced;
+  for (const auto& f : fields) differs = differs || !(row.GetField(f.field) == f.value);
+  if (!differs) return false;
+  for (const auto& f : fields) row.SetField(f.field, f.value);
+  return true;
+}
+
+bool ContCassa::WriteComputedColumns(Riga& row, const TipoMovCassa& record) const {
+  bool changed = WriteComputedTransactionValues(row, record);
+  CStringW amount;
+  record.GetAccountAmount(amount);
+  changed |= row.SetFieldIfChanged(acc::trans::kAccountDebitAmount, amount);
+  record.GetCategoryAmount(amount);
+  changed |= row.SetFieldIfChanged(acc::trans::kAccountDebitAmountCurrency, amount);
+  return changed;
+}

@@ -1,0 +1,253 @@
+// Reading and checking the rows of the cash-book kind: duplicate codes
+// across Accounts and Categories, the cash account, transfers between two
+// accounts, derived amounts with and without VAT, balances and messages.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "accounting/ContCassa.h"
+#include "accounting/TipoMovCassa.h"
+#include "document/FileKindFactory.h"
+#include "test_row_fixture.h"
+
+using namespace acctest;
+using namespace acc::trans;
+namespace cash = acc::cash;
+
+namespace {
+
+std::string Text(const CStringWBase& text) { return Utf8(text); }
+
+class CashRowsTest : public ::testing::Test {
+ protected:
+  CashRowsTest() { InstallCashBookKind(); }
+  ~CashRowsTest() override { SetFileKindMaker(FileKindClass::kContCassa, m_previous); }
+
+  ContCassa& Make(const TipoCartella& type) {
+    DatiNuovaCartella params(type);
+    params.language = 0;
+    params.decimals = 2;
+    file = CreateDocumentForType(params);
+    kind = dynamic_cast<ContCassa*>(file->GetAction());
+    EXPECT_TRUE(file->InitNewFile());
+    EXPECT_TRUE(kind->BindTables());
+    kind->GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = false;
+    for (BDTabDati* table : {kind->GetCategories(), kind->GetTransactions(), kind->GetVatCodes()}) {
+      if (table) table->GetRows().RemoveAll();
+    }
+    if (kind->GetBaseData().ContaEntrateUscite) kind->GetAccounts()->GetRows().RemoveAll();
+    return *kind;
+  }
+
+  int Add(BDTabDati* table, std::initializer_list<Field> fields) {
+    table->GetRows().AppendRow(MakeRow(fields), true);
+    table->SetModified(true);
+    return table->GetRowCount() - 1;
+  }
+
+  // The row with its derived amounts, read.
+  TipoMovCassa Read(Riga row) {
+    kind->ComputeDerivedAmounts(row);
+    last = row;
+    TipoMovCassa record;
+    EXPECT_TRUE(kind->ReadTransactionRow(0, row, record));
+    return record;
+  }
+
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> all;
+    for (size_t i = 0; i < messages.Count(); ++i) {
+      all.push_back(std::to_string(messages.Id(i)) + " " + messages.Item(i));
+    }
+    return all;
+  }
+
+  FileKindMaker m_previous = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+  savetest::ScopedMessages messages;
+  std::unique_ptr<QulCartella> file;
+  ContCassa* kind = nullptr;
+  Riga last;
+};
+
+}  // namespace
+
+TEST_F(CashRowsTest, CodeInAccountsAndCategoriesIsADuplicateInBoth) {
+  Make(TipoCartella(110, 100, 100));
+  const int account = Add(kind->GetAccounts(), {{acc::account::kAccount, "1000"}});
+  const int category = Add(kind->GetCategories(), {{acc::account::kAccount, "1000"}});
+  Add(kind->GetCategories(), {{acc::account::kAccount, "4000"}});
+  TipoContiCassa record;
+  kind->ReadAccountRow(kind->GetAccounts(), account, *kind->GetAccounts()->GetRows().GetAt(account),
+                       record);
+  EXPECT_TRUE(record.duplicateCode);
+  EXPECT_EQ(record.messageLevel, 2);
+  kind->ReportAccountRowMessages(kind->GetAccounts(), record);
+
+  kind->RereadAccountRows(kind->GetCategories(), true);
+  EXPECT_EQ(kind->GetCategories()->GetRows().GetAt(category)->messageLevel, 2);
+  EXPECT_EQ(kind->GetCategories()->GetRows().GetAt(1)->messageLevel, 0);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"6051 1000", "6051 1000"}));
+  EXPECT_EQ(messages.At(1)->GetUnit(), kind->GetCategories());
+}
+
+TEST_F(CashRowsTest, ExpensesAreNegativeAmounts) {
+  Make(TipoCartella(130, 100, 100));
+  Add(kind->GetCategories(), {{acc::account::kAccount, "4000"}});
+  const TipoMovCassa r = Read(MakeRow({{kDate, "20240105"}, {cash::kExpenses, "50.00"},
+                                       {cash::kCategory, "4000"}}));
+  EXPECT_EQ(Text(last.GetField(cash::kAmountField)), "-50.00");
+  EXPECT_EQ(Text(last.GetField(cash::kAccountAmountField)), "-50.00");
+  EXPECT_EQ(Text(last.GetField(cash::kCategoryAmountField)), "-50.00");
+  EXPECT_EQ(Text(last.GetField(kVatContraAccount)), "4000");
+  EXPECT_EQ(Text(r.accountCode), "AAAA");  // the cash account
+  EXPECT_TRUE(r.accountFound);
+  EXPECT_EQ(Text(r.accountAmount), "50.00");
+  EXPECT_TRUE(r.accountAmountNegative);
+  EXPECT_EQ(Text(r.categoryAmount), "50.00");
+  EXPECT_TRUE(r.categoryAmountNegative);
+  EXPECT_EQ(r.categoryTable, 101);
+  EXPECT_TRUE(r.balance.IsEmpty());
+  EXPECT_EQ(r.messageLevel, 0);
+  CStringW amount;
+  EXPECT_TRUE(r.GetAccountAmount(amount));
+  EXPECT_EQ(Text(amount), "-50.00");
+  EXPECT_TRUE(r.GetCategoryAmount(amount));
+  EXPECT_EQ(Text(amount), "-50.00");
+
+  Riga row = last;
+  EXPECT_TRUE(kind->WriteComputedColumns(row, r));
+  EXPECT_EQ(Text(row.GetField(1400)), "-50.00");
+  EXPECT_EQ(Text(row.GetField(1401)), "-50.00");
+  EXPECT_FALSE(kind->WriteComputedColumns(row, r));
+}
+
+TEST_F(CashRowsTest, CashBookCategoryCannotBeTheCashAccount) {
+  Make(TipoCartella(130, 100, 100));
+  const TipoMovCassa r = Read(MakeRow({{kDate, "20240105"}, {cash::kIncome, "10"},
+                                       {cash::kCategory, "AAAA"}}));
+  EXPECT_TRUE(r.categoryNotFound);
+  EXPECT_EQ(r.categoryTable, 0);
+  EXPECT_EQ(r.categoryRow, -1);
+  EXPECT_EQ(r.messageLevel, 2);
+  kind->ReportTransactionRowMessages(r);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"7071 AAAA"}));
+
+  // An empty row keeps an empty account code: never "Account not found".
+  const TipoMovCassa empty = Read(Riga());
+  EXPECT_TRUE(empty.accountCode.IsEmpty());
+  EXPECT_FALSE(empty.accountNotFound);
+  EXPECT_EQ(empty.messageLevel, 0);
+}
+
+TEST_F(CashRowsTest, TransferBetweenTwoAccountsOfAnIncomeExpenseFile) {
+  Make(TipoCartella(110, 100, 100));
+  Add(kind->GetAccounts(), {{acc::account::kAccount, "1000"}});
+  Add(kind->GetAccounts(), {{acc::account::kAccount, "1010"}});
+  const TipoMovCassa r = Read(MakeRow({{kDate, "20240105"}, {cash::kExpenses, "50"},
+                                       {cash::kAccount, "1000"}, {cash::kCategory, "1010"}}));
+  EXPECT_EQ(r.categoryTable, 100);
+  EXPECT_TRUE(r.accountAmountNegative);
+  EXPECT_FALSE(r.categoryAmountNegative);  // inverted: money goes into 1010
+  CStringW amount;
+  r.GetAccountAmount(amount);
+  EXPECT_EQ(Text(amount), "-50");
+  r.GetCategoryAmount(amount);
+  EXPECT_EQ(Text(amount), "50");
+  EXPECT_EQ(r.messageLevel, 0);
+
+  const TipoMovCassa missing = Read(MakeRow({{kDate, "20240105"}, {cash::kIncome, "5"},
+                                             {cash::kAccount, "9999"}}));
+  EXPECT_TRUE(missing.accountNotFound);
+  EXPECT_EQ(missing.messageLevel, 2);
+}
+
+TEST_F(CashRowsTest, VatSplitBalancesTheRow) {
+  Make(TipoCartella(130, 110, 100));
+  Add(kind->GetCategories(), {{acc::account::kAccount, "4000"}});
+  Add(kind->GetCategories(), {{acc::account::kAccount, "3000"}});
+  kind->GetAccounts()->GetRows().AppendRow(MakeRow({{acc::account::kAccount, "2200"}}), true);
+  kind->GetAccounts()->SetModified(true);
+  Add(kind->GetVatCodes(), {{acc::vatcode::kVatCode, "V"}, {acc::vatcode::kVatRate, "10"},
+                            {acc::vatcode::kVatAccount, "2200"}});
+  Add(kind->GetVatCodes(), {{acc::vatcode::kVatCode, "D"}, {acc::vatcode::kVatRate, "10"},
+                            {acc::vatcode::kVatAccount, "2200"}, {acc::vatcode::kIsDue, "1"}});
+
+  // An expense with recoverable VAT.
+  TipoMovCassa r = Read(MakeRow({{kDate, "20240105"}, {cash::kExpenses, "110.00"},
+                                 {cash::kCategory, "4000"}, {kVatCode, "V"}}));
+  EXPECT_EQ(Text(last.GetField(cash::kAccountAmountField)), "-110.00");
+  EXPECT_EQ(Text(last.GetField(cash::kCategoryAmountField)), "-100.00");
+  EXPECT_EQ(Text(last.GetField(kVatPosted)), "10.00");
+  EXPECT_TRUE(r.postsVat);
+  EXPECT_TRUE(r.balance.IsEmpty());
+  EXPECT_FALSE(r.recoverableVatMisplaced);
+  EXPECT_EQ(r.messageLevel, 0);
+
+  // An income with due VAT.
+  r = Read(MakeRow({{kDate, "20240105"}, {cash::kIncome, "110.00"}, {cash::kCategory, "3000"},
+                    {kVatCode, "D"}}));
+  EXPECT_EQ(Text(last.GetField(cash::kAccountAmountField)), "110.00");
+  EXPECT_EQ(Text(last.GetField(cash::kCategoryAmountField)), "100.00");
+  EXPECT_EQ(Text(last.GetField(kVatPosted)), "-10.00");
+  EXPECT_TRUE(r.balance.IsEmpty());
+  EXPECT_FALSE(r.dueVatMisplaced);
+  EXPECT_EQ(r.messageLevel, 0);
+
+  // Recoverable VAT on an income is suspicious.
+  r = Read(MakeRow({{kDate, "20240105"}, {cash::kIncome, "110.00"}, {cash::kCategory, "3000"},
+                    {kVatCode, "V"}}));
+  EXPECT_TRUE(r.recoverableVatMisplaced);
+  EXPECT_EQ(r.messageLevel, 1);
+
+  // A row whose stored amounts no longer balance.
+  Riga row = MakeRow({{kDate, "20240105"}, {cash::kExpenses, "110.00"}, {cash::kCategory, "4000"},
+                      {kVatCode, "V"}});
+  kind->ComputeDerivedAmounts(row);
+  row.SetField(cash::kCategoryAmountField, W("-90.00"));
+  TipoMovCassa unbalanced;
+  kind->ReadTransactionRow(3, row, unbalanced);
+  EXPECT_TRUE(unbalanced.balanceError);
+  EXPECT_EQ(Text(unbalanced.balance), "-10.00");
+  EXPECT_EQ(unbalanced.messageLevel, 2);
+  kind->ReportTransactionRowMessages(unbalanced);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"7070 -10.00"}));
+  EXPECT_EQ(messages.At(0)->GetRow(), 3);
+}
+
+TEST_F(CashRowsTest, CostCentreAmountsFollowTheVatSettings) {
+  Make(TipoCartella(130, 110, 100));
+  Add(kind->GetCategories(), {{acc::account::kAccount, "4000"}});
+  kind->GetAccounts()->GetRows().AppendRow(MakeRow({{acc::account::kAccount, "2200"}}), true);
+  kind->GetAccounts()->GetRows().AppendRow(MakeRow({{acc::account::kAccount, ".P"}}), true);
+  kind->GetAccounts()->SetModified(true);
+  Add(kind->GetVatCodes(), {{acc::vatcode::kVatCode, "V"}, {acc::vatcode::kVatRate, "10"},
+                            {acc::vatcode::kVatAccount, "2200"}});
+  const Riga row = MakeRow({{kDate, "20240105"}, {cash::kExpenses, "110.00"},
+                            {cash::kCategory, "4000"}, {kVatCode, "V"}, {kCc1, "P"}});
+  DatiBaseConta& data = kind->GetBaseData();
+  const struct {
+    int use;
+    const char* amount;
+  } cases[] = {{0, "-110.00"}, {1, "-110.00"}, {2, "-100.00"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.use);
+    data.CC1_RegIva_usaImporto = c.use;
+    const TipoMovCassa r = Read(row);
+    EXPECT_TRUE(r.cc[0].posts);
+    CStringW amount;
+    CStringW currency;
+    EXPECT_TRUE(r.GetCc1Amounts(amount, currency));
+    EXPECT_EQ(Text(amount), c.amount);
+  }
+}
+
+TEST_F(CashRowsTest, SignedAmounts) {
+  Make(TipoCartella(110, 100, 100));
+  EXPECT_EQ(Text(kind->SignedAmount(W(""), W(""))), "");
+  EXPECT_EQ(Text(kind->SignedAmount(W("12.5"), W(""))), "12.5");
+  EXPECT_EQ(Text(kind->SignedAmount(W(""), W("7"))), "-7");
+  EXPECT_EQ(Text(kind->SignedAmount(W("30"), W("50"))), "-20.00");
+  EXPECT_EQ(Text(kind->SignedAmount(W("30"), W("30"))), "");
+}
