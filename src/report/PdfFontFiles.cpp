@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/sys/DebugTrace.h"
 #include "report/HpdfSupport_p.h"
 
 namespace Report {
@@ -108,8 +109,8 @@ std::string PdfFontFiles::Resolve(const std::string& standardName) {
     if (loaded != nullptr && !quiet.Failed()) {
       resolved = loaded;
     } else {
-      std::fprintf(stderr, "QUL_DEBUG : TrueType font %s not loaded; using %s\n", file.c_str(),
-                   standardName.c_str());
+      DebugTrace("TrueType font %s not loaded; using %s", file.c_str(),
+                 standardName.c_str());
     }
     break;
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/sys/DebugTrace.h"
 #include "report/IOutFilter.h"
 #include "report/OutFilterThread.h"
 #include "report/ReportExporterToolBox.h"
@@ -74,7 +75,7 @@ bool UnattendedExportUi::WriteFile(IOutFilter& filter, const CStringW& path) {
   if (!written) {
     // A partial file is of no use; only a plain file is removed.
     if (std::filesystem::is_regular_file(target, error)) std::filesystem::remove(target, error);
-    std::fprintf(stderr, "QUL_DEBUG : export to %s failed; file removed\n", file.c_str());
+    DebugTrace("export to %s failed; file removed", file.c_str());
     ReportFilterError(filter, path);
   }
   return written;

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "CssTestSupport.h"
-#include "PdfTestSupport.h"
+#include "test_css_support.h"
+#include "test_pdf_support.h"
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
 #include "platform/owl/TApplication.h"

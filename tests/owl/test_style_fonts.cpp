@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ScopedEnv.h"
+#include "../common/TempFolder.h"
 #include "shell/AppGlobals.h"
 #include "foundation/TextStyleFlags.h"
 #include "platform/owl/StyleFontCache.h"
@@ -94,24 +96,11 @@ TEST(StyleFontCache, FontHeightOfTheDeviceAndZoom) {
 // The settings file of the application-wide objects goes to a folder of the test.
 class TemporaryConfig {
  public:
-  TemporaryConfig() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "owlconfigXXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_folder = pattern;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    m_hadOld = old != nullptr;
-    if (m_hadOld) m_old = old;
-    setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-  }
-  ~TemporaryConfig() {
-    if (m_hadOld) setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
-  }
+  TemporaryConfig() : m_env("XDG_CONFIG_HOME", m_folder.Path()) {}
 
  private:
-  std::string m_folder;
-  std::string m_old;
-  bool m_hadOld = false;
+  TempFolder m_folder;
+  ScopedEnv m_env;
 };
 
 class NoPrinterApp : public IAppObject {

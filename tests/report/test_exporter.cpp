@@ -12,7 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "PdfTestSupport.h"
+#include "test_pdf_support.h"
 #include "foundation/CStringW.h"
 #include "foundation/WorkerThread.h"
 #include "platform/sys/ClipboardInterface.h"

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "../owl/OwlTestSupport.h"
-#include "ReportUiTestSupport.h"
+#include "../owl/test_owl_support.h"
+#include "test_report_ui_support.h"
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TDC.h"

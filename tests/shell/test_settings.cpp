@@ -7,7 +7,8 @@
 #include "platform/sys/SettingsStore.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/MsgMgr.h"
-#include "ShellTestFiles.h"
+#include "../common/ScopedEnv.h"
+#include "../common/TempFolder.h"
 
 namespace {
 

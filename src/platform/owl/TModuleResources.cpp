@@ -6,6 +6,7 @@
 #include <mutex>
 #include <sys/stat.h>
 
+#include "platform/sys/DebugTrace.h"
 #include "platform/sys/WindowMessages.h"
 #include "platform/owl/WindowStyles.h"
 #include "platform/sys/RegularFile.h"
@@ -324,7 +325,7 @@ class Parser {
 
   void Error(const std::string& reason) {
     std::string message = m_name + ":" + std::to_string(m_line) + ": " + reason;
-    std::fprintf(stderr, "QUL_DEBUG : resource %s\n", message.c_str());
+    DebugTrace("resource %s", message.c_str());
     m_errors.push_back(std::move(message));
   }
 
