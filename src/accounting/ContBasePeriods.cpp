@@ -29,8 +29,6 @@ constexpr int kPeriodAttributes[] = {ContBase::kAttrPeriodId, ContBase::kAttrPer
                                      ContBase::kAttrPeriodEnd, ContBase::kAttrPeriodFrequency};
 // The view whose period columns the copies take their attributes from.
 constexpr int kPeriodSourceView = 15;
-
-constexpr unsigned kTextRecalculating = 3130;  // "Recalculation in progress"
 constexpr unsigned kTextTotal = 5519;          // "Total"
 
 CStringW LongDate(const CStringW& date) {
@@ -105,7 +103,7 @@ void ContBase::CalculatePeriodColumns(const DatiSelezionaPeriodo& period, int mo
   int32_t steps = 0;
   for (BDTabDati* table : tables) steps += table ? table->GetRowCount() : 0;
   StatusProgress* progress = GetStatusProgress();
-  if (progress) progress->Begin(steps, kTextRecalculating);
+  if (progress) progress->Begin(steps, StringIds::kTextRecalculating);
   for (BDTabDati* table : tables) {
     if (table == nullptr) continue;
     for (int32_t row = 0; row < table->GetRowCount(); ++row) {

@@ -20,6 +20,7 @@
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 
 namespace {
@@ -188,7 +189,7 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
                                           bool checkPassword) {
   TipoFileParsec file(fullPath);
   if (!file.Open(TipoFile::kModeRead, false)) {
-    if (showMessages) ReportNow(kMsgFileNotFound, fullPath);
+    if (showMessages) ReportNow(StringIds::kMsgFileNotFound, fullPath);
     return nullptr;
   }
 
@@ -199,7 +200,7 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
     std::unique_ptr<QulCartella> converted =
         g_version2Reader != nullptr ? g_version2Reader(fullPath) : nullptr;
     if (converted == nullptr) {
-      if (showMessages) ReportNow(kMsgInvalidFormat, fullPath);
+      if (showMessages) ReportNow(StringIds::kMsgInvalidFormat, fullPath);
       return nullptr;
     }
     QulCartella* document = converted.get();
@@ -213,7 +214,7 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
   if (document == nullptr) return nullptr;
   CaricaSalvaCartella loader(&file, document.get());
   if (!loader.Load()) {
-    if (showMessages) ReportNow(kMsgInvalidFormat, fullPath);
+    if (showMessages) ReportNow(StringIds::kMsgInvalidFormat, fullPath);
     return nullptr;
   }
 
@@ -221,7 +222,7 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
     const VersioneProgramma needed(document->GetLowestReadingVersion());
     if (GetMinimumVersion().Less(needed) && GetCurrentVersion().Less(needed)) {
       const int answer = GetUserDialogs()->MessageBox(
-          GetResString(kMsgUpdateProgram), GetResString(kCaptionProgram), MB_YESNO | MB_ICONWARNING);
+          GetResString(StringIds::kMsgUpdateProgram), GetResString(StringIds::kProductName), MB_YESNO | MB_ICONWARNING);
       if (answer != IDYES) return nullptr;
     }
   }
@@ -237,7 +238,7 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
 
   if (IsFileWriteLocked(fullPath)) {
     document->SetReadOnly(true);
-    if (readOnlyNote && showMessages) ReportNow(kMsgReadOnly, fullPath);
+    if (readOnlyNote && showMessages) ReportNow(StringIds::kMsgReadOnly, fullPath);
   } else {
     document->TakeFileLock();
   }
@@ -272,7 +273,7 @@ QulCartella* ListaCartelle::RunOpenDialog(const CStringW& proposedPath, bool& al
   FileDialogQuestion question;
   question.save = false;
   question.title = title;
-  question.filter = GetResString(kDocumentFilter);
+  question.filter = GetResString(StringIds::kDocumentFilter);
   question.defaultExtension = GetDocumentFileExtension();
   if (proposedPath.HasText()) {
     question.initialFolder = GetFileDirectory(GetFullPath(proposedPath));
@@ -324,7 +325,7 @@ QulCartella* ListaCartelle::NewFileCommand() {
     if (!shell->EditNewFileOutline(params)) return nullptr;
     QulCartella::StoreNewFileDefaults(params);
     document = CreateNewDocument(params, false);
-    if (document == nullptr) ReportNow(kMsgFileNotAvailable, CStringW());
+    if (document == nullptr) ReportNow(StringIds::kMsgFileNotAvailable, CStringW());
   }
   if (document == nullptr) return nullptr;
   if (QulAction* action = document->GetAction()) {

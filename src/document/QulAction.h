@@ -125,8 +125,6 @@ IQulActionHost* GetQulActionHost();
 class QulAction : public OWL::TEventHandler {
  public:
   // Commands of the base's response table.
-  static constexpr unsigned kCmConvertToNewFile = 2234;
-  static constexpr unsigned kCmAddNewFunctionalities = 2237;
   // Export format codes.
   static constexpr int kFormatHtml = 1;
   static constexpr int kFormatXml = 2;

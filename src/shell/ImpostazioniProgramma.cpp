@@ -14,12 +14,11 @@
 #include "platform/sys/SettingsStore.h"
 #include "shell/FileAssociation.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 
 namespace {
 
 ImpostazioniProgramma* g_installed = nullptr;
-
-constexpr unsigned kStrCannotWriteSettings = 3140;
 constexpr unsigned kStrDefaultFont = 3444;  // "Arial"
 constexpr unsigned kStrGuiFont = 3445;      // "MS Shell Dlg 2"
 constexpr char16_t kDefaultSecureExt[] = u"bmp gif html jpg pdf txt";
@@ -301,7 +300,7 @@ bool ImpostazioniProgramma::Save() {
                                       fileList(kAutobackupFiles, 2, true)};
   if (ReplaceKeys(StoreKeyPath(m_rootKey), keys)) return true;
   GetMsgMgr()->AddMsgIdItem(nullptr, CStringW::FromStdUtf8(sys::UserSettingsFilePath()),
-                            kStrCannotWriteSettings);
+                            StringIds::kMsgCannotWriteRegistry);
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/StackNotifyChange.h"
 
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 
 namespace {
 StackNotifyChange* g_installed = nullptr;
@@ -28,7 +29,7 @@ bool StackNotifyChange::Pop() {
     m_heldBack = false;
     MsgMgr* manager = GetMsgMgr();
     manager->showDialog = true;
-    manager->AddMsgIdAt(m_heldBackChange.unit, kInfiniteLoopMessage, m_heldBackChange.row, 0);
+    manager->AddMsgIdAt(m_heldBackChange.unit, StringIds::kMsgInfiniteLoop, m_heldBackChange.row, 0);
   }
   return false;
 }

@@ -31,7 +31,6 @@ class StackNotifyChange {
   static constexpr int kEntries = 40;
   // Entries 1 to 38 hold the changes; entries 0 and 39 are never used.
   static constexpr int kMaxDepth = 38;
-  static constexpr unsigned kInfiniteLoopMessage = 3021;
 
   StackNotifyChange() = default;
   virtual ~StackNotifyChange() = default;

@@ -30,6 +30,7 @@
 #include "report/ui/PrinterN.h"
 #include "report/ui/ReportPrintOut.h"
 #include "report/ui/TdcDevice.h"
+#include "shell/CommandIds.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ class TPageContainer : public OWL::TWindow {
     m_preview->FitPage();
   }
   void EvLButtonDown(unsigned /*modKeys*/, const OWL::TPoint& /*point*/) override {
-    m_preview->RouteCommand(TApxPreviewWin::kZoomIn);
+    m_preview->RouteCommand(CommandIds::kPreviewZoomIn);
   }
 
  private:
@@ -212,28 +213,28 @@ TApxPreviewWin::~TApxPreviewWin() = default;
 
 const OWL::TResponseTable& TApxPreviewWin::Responses() {
   static const OWL::TResponseTable table{
-      OWL::CommandEntry(kFirstPage, &TApxPreviewWin::CmFirstPage),
-      OWL::CommandEntry(kPreviousPage, &TApxPreviewWin::CmPreviousPage),
-      OWL::CommandEntry(kNextPage, &TApxPreviewWin::CmNextPage),
-      OWL::CommandEntry(kLastPage, &TApxPreviewWin::CmLastPage),
-      OWL::CommandEntry(kZoomIn, &TApxPreviewWin::CmZoomIn),
-      OWL::CommandEntry(kZoomOut, &TApxPreviewWin::CmZoomOut),
-      OWL::CommandEntry(kClose, &TApxPreviewWin::CmClose),
-      OWL::CommandEntry(kSetup, &TApxPreviewWin::CmSetup),
-      OWL::CommandEntry(kExport, &TApxPreviewWin::CmNothing),
-      OWL::CommandEntry(kExportPdf, &TApxPreviewWin::CmExportPdf),
-      OWL::CommandEntry(kExportHtml, &TApxPreviewWin::CmExportHtml),
-      OWL::CommandEntry(kExportExcel, &TApxPreviewWin::CmExportExcel),
-      OWL::CommandEntry(kCopyToClipboard, &TApxPreviewWin::CmCopyToClipboard),
-      OWL::CommandEntry(kPrint, &TApxPreviewWin::CmNothing),
-      OWL::CommandEntry(kPrintNow, &TApxPreviewWin::CmPrintNow),
-      OWL::CommandEntry(kPrintWithDialog, &TApxPreviewWin::CmPrintWithDialog),
-      OWL::EnablerEntry(kFirstPage, &TApxPreviewWin::CeAtStart),
-      OWL::EnablerEntry(kPreviousPage, &TApxPreviewWin::CeAtStart),
-      OWL::EnablerEntry(kNextPage, &TApxPreviewWin::CeAtEnd),
-      OWL::EnablerEntry(kLastPage, &TApxPreviewWin::CeAtEnd),
-      OWL::EnablerEntry(kZoomIn, &TApxPreviewWin::CeZoomIn),
-      OWL::EnablerEntry(kZoomOut, &TApxPreviewWin::CeZoomOut),
+      OWL::CommandEntry(CommandIds::kPreviewFirstPage, &TApxPreviewWin::CmFirstPage),
+      OWL::CommandEntry(CommandIds::kPreviewPreviousPage, &TApxPreviewWin::CmPreviousPage),
+      OWL::CommandEntry(CommandIds::kPreviewNextPage, &TApxPreviewWin::CmNextPage),
+      OWL::CommandEntry(CommandIds::kPreviewLastPage, &TApxPreviewWin::CmLastPage),
+      OWL::CommandEntry(CommandIds::kPreviewZoomIn, &TApxPreviewWin::CmZoomIn),
+      OWL::CommandEntry(CommandIds::kPreviewZoomOut, &TApxPreviewWin::CmZoomOut),
+      OWL::CommandEntry(CommandIds::kPreviewClose, &TApxPreviewWin::CmClose),
+      OWL::CommandEntry(CommandIds::kPreviewSetup, &TApxPreviewWin::CmSetup),
+      OWL::CommandEntry(CommandIds::kPreviewExport, &TApxPreviewWin::CmNothing),
+      OWL::CommandEntry(CommandIds::kPreviewExportPdf, &TApxPreviewWin::CmExportPdf),
+      OWL::CommandEntry(CommandIds::kPreviewExportHtml, &TApxPreviewWin::CmExportHtml),
+      OWL::CommandEntry(CommandIds::kPreviewExportExcel, &TApxPreviewWin::CmExportExcel),
+      OWL::CommandEntry(CommandIds::kPreviewCopyToClipboard, &TApxPreviewWin::CmCopyToClipboard),
+      OWL::CommandEntry(CommandIds::kPreviewPrint, &TApxPreviewWin::CmNothing),
+      OWL::CommandEntry(CommandIds::kPrintNow, &TApxPreviewWin::CmPrintNow),
+      OWL::CommandEntry(CommandIds::kPrintWithDialog, &TApxPreviewWin::CmPrintWithDialog),
+      OWL::EnablerEntry(CommandIds::kPreviewFirstPage, &TApxPreviewWin::CeAtStart),
+      OWL::EnablerEntry(CommandIds::kPreviewPreviousPage, &TApxPreviewWin::CeAtStart),
+      OWL::EnablerEntry(CommandIds::kPreviewNextPage, &TApxPreviewWin::CeAtEnd),
+      OWL::EnablerEntry(CommandIds::kPreviewLastPage, &TApxPreviewWin::CeAtEnd),
+      OWL::EnablerEntry(CommandIds::kPreviewZoomIn, &TApxPreviewWin::CeZoomIn),
+      OWL::EnablerEntry(CommandIds::kPreviewZoomOut, &TApxPreviewWin::CeZoomOut),
   };
   return table;
 }
@@ -293,10 +294,10 @@ void TApxPreviewWin::SetupWindow() {
   const struct {
     unsigned id;
     QStyle::StandardPixmap fallback;
-  } arrows[] = {{kFirstPage, QStyle::SP_MediaSkipBackward},
-                {kPreviousPage, QStyle::SP_MediaSeekBackward},
-                {kNextPage, QStyle::SP_MediaSeekForward},
-                {kLastPage, QStyle::SP_MediaSkipForward}};
+  } arrows[] = {{CommandIds::kPreviewFirstPage, QStyle::SP_MediaSkipBackward},
+                {CommandIds::kPreviewPreviousPage, QStyle::SP_MediaSeekBackward},
+                {CommandIds::kPreviewNextPage, QStyle::SP_MediaSeekForward},
+                {CommandIds::kPreviewLastPage, QStyle::SP_MediaSkipForward}};
   for (const auto& arrow : arrows) {
     QToolButton* button = addButton(arrow.id, QString(), 24);
     OWL::TBitmap bitmap(nullptr, arrow.id);
@@ -312,29 +313,29 @@ void TApxPreviewWin::SetupWindow() {
   d->pageLabel->setMinimumWidth(d->pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Page 0000")) + 8);
   bar->addWidget(d->pageLabel);
   addSeparator();
-  addButton(kZoomIn, ToQ(GetResString(kZoomInText)), 66);
+  addButton(CommandIds::kPreviewZoomIn, ToQ(GetResString(kZoomInText)), 66);
   addSeparator();
-  addButton(kZoomOut, ToQ(GetResString(kZoomOutText)), 66);
+  addButton(CommandIds::kPreviewZoomOut, ToQ(GetResString(kZoomOutText)), 66);
   addSeparator();
   if (m_exporter != nullptr) {
-    QToolButton* exportButton = addButton(kExport, ToQ(GetResString(kExportText)), 80);
-    addMenu(kExport, exportButton,
-            {{kExportPdf, GetResString(kExportPdfText)},
-             {kExportHtml, GetResString(kExportHtmlText)},
-             {kExportExcel, GetResString(kExportExcelText)},
-             {kCopyToClipboard, GetResString(kClipboardText)}});
+    QToolButton* exportButton = addButton(CommandIds::kPreviewExport, ToQ(GetResString(kExportText)), 80);
+    addMenu(CommandIds::kPreviewExport, exportButton,
+            {{CommandIds::kPreviewExportPdf, GetResString(kExportPdfText)},
+             {CommandIds::kPreviewExportHtml, GetResString(kExportHtmlText)},
+             {CommandIds::kPreviewExportExcel, GetResString(kExportExcelText)},
+             {CommandIds::kPreviewCopyToClipboard, GetResString(kClipboardText)}});
     addSeparator();
   }
-  QToolButton* printButton = addButton(kPrint, ToQ(GetResString(kPrintText)), 80);
-  addMenu(kPrint, printButton,
-          {{kPrintNow, PrintToText(m_printer ? m_printer->GetDeviceName() : CStringW())},
-           {kPrintWithDialog, PrintToText(CStringW(u"..."))}});
+  QToolButton* printButton = addButton(CommandIds::kPreviewPrint, ToQ(GetResString(kPrintText)), 80);
+  addMenu(CommandIds::kPreviewPrint, printButton,
+          {{CommandIds::kPrintNow, PrintToText(m_printer ? m_printer->GetDeviceName() : CStringW())},
+           {CommandIds::kPrintWithDialog, PrintToText(CStringW(u"..."))}});
   addSeparator();
   if (m_setupAllowed) {
-    addButton(kSetup, ToQ(GetResString(kSetupText)), 80);
+    addButton(CommandIds::kPreviewSetup, ToQ(GetResString(kSetupText)), 80);
     addSeparator();
   }
-  addButton(kClose, ToQ(GetResString(kCloseText)), 66);
+  addButton(CommandIds::kPreviewClose, ToQ(GetResString(kCloseText)), 66);
   if (auto* layout = qobject_cast<QVBoxLayout*>(frame->layout())) layout->insertWidget(0, bar);
 
   d->page->SetPageNumber(m_currentPage);
@@ -527,7 +528,7 @@ void TApxPreviewWin::CmPrintWithDialog() {
   OWL::TPrinter* appPrinter = GetAppPrinter();
   const CStringW name = appPrinter != nullptr ? appPrinter->GetDeviceName()
                                               : (m_printer ? m_printer->GetDeviceName() : CStringW());
-  auto found = d->menus.find(kPrint);
+  auto found = d->menus.find(CommandIds::kPreviewPrint);
   if (found != d->menus.end() && !found->second->actions().isEmpty())
     found->second->actions().first()->setText(ToQ(PrintToText(name)));
 }

@@ -10,6 +10,7 @@
 
 #include "foundation/CStringW.h"
 #include "platform/owl/TModuleResources.h"
+#include "shell/CommandIds.h"
 #include "shell/LangMgr.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/DialogPlacement.h"
@@ -333,7 +334,7 @@ bool TLPropertySheet::Find(OWL::TEventInfo& info) {
       OWL::CommandEntry(kSplitButton2, &TLPropertySheet::CmSplit2),
       OWL::CommandRangeEntry(kFirstDropDownCommand, kLastDropDownCommand, &TLPropertySheet::CmDropDown),
       OWL::CommandEntry(kHelpButton, &TLPropertySheet::CmHelp),
-      OWL::CommandEntry(QulDialogWindow::kCmHelpRequest, &TLPropertySheet::CmHelp),
+      OWL::CommandEntry(CommandIds::kContextHelp, &TLPropertySheet::CmHelp),
   };
   return SearchTable(table, info) || TDialog::Find(info);
 }
