@@ -49,10 +49,6 @@ constexpr unsigned kPrintToText = 3247;
 constexpr int kMaxZoom = 4;
 constexpr int kScrollUnit = 10;
 
-QString ToQ(const CStringW& text) { return QString::fromUtf16(text.View().data(), qsizetype(text.View().size())); }
-
-CStringW FromQ(const QString& text) { return CStringW(reinterpret_cast<const char16_t*>(text.utf16())); }
-
 // "Print To @1" with the printer's name.
 CStringW PrintToText(const CStringW& name) {
   CStringW text = GetResString(kPrintToText);
@@ -278,7 +274,7 @@ void TApxPreviewWin::SetupWindow() {
   auto addMenu = [this, bar](unsigned buttonId, QToolButton* button, const std::vector<std::pair<unsigned, CStringW>>& items) {
     auto* menu = new QMenu(button);
     for (const auto& [id, text] : items) {
-      QAction* action = menu->addAction(ToQ(text));
+      QAction* action = menu->addAction(OWL::ToQString(text));
       action->setData(id);
       QObject::connect(action, &QAction::triggered, bar, [this, id = id] {
         RouteCommand(id);
@@ -307,18 +303,18 @@ void TApxPreviewWin::SetupWindow() {
       button->setIcon(frame->style()->standardIcon(arrow.fallback));
     addSeparator();
   }
-  d->pageLabel = new QLabel(ToQ(PageText(1)), bar);
+  d->pageLabel = new QLabel(OWL::ToQString(PageText(1)), bar);
   d->pageLabel->setFrameShape(QFrame::Panel);
   d->pageLabel->setFrameShadow(QFrame::Sunken);
   d->pageLabel->setMinimumWidth(d->pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Page 0000")) + 8);
   bar->addWidget(d->pageLabel);
   addSeparator();
-  addButton(CommandIds::kPreviewZoomIn, ToQ(GetResString(kZoomInText)), 66);
+  addButton(CommandIds::kPreviewZoomIn, OWL::ToQString(GetResString(kZoomInText)), 66);
   addSeparator();
-  addButton(CommandIds::kPreviewZoomOut, ToQ(GetResString(kZoomOutText)), 66);
+  addButton(CommandIds::kPreviewZoomOut, OWL::ToQString(GetResString(kZoomOutText)), 66);
   addSeparator();
   if (m_exporter != nullptr) {
-    QToolButton* exportButton = addButton(CommandIds::kPreviewExport, ToQ(GetResString(kExportText)), 80);
+    QToolButton* exportButton = addButton(CommandIds::kPreviewExport, OWL::ToQString(GetResString(kExportText)), 80);
     addMenu(CommandIds::kPreviewExport, exportButton,
             {{CommandIds::kPreviewExportPdf, GetResString(kExportPdfText)},
              {CommandIds::kPreviewExportHtml, GetResString(kExportHtmlText)},
@@ -326,16 +322,16 @@ void TApxPreviewWin::SetupWindow() {
              {CommandIds::kPreviewCopyToClipboard, GetResString(kClipboardText)}});
     addSeparator();
   }
-  QToolButton* printButton = addButton(CommandIds::kPreviewPrint, ToQ(GetResString(kPrintText)), 80);
+  QToolButton* printButton = addButton(CommandIds::kPreviewPrint, OWL::ToQString(GetResString(kPrintText)), 80);
   addMenu(CommandIds::kPreviewPrint, printButton,
           {{CommandIds::kPrintNow, PrintToText(m_printer ? m_printer->GetDeviceName() : CStringW())},
            {CommandIds::kPrintWithDialog, PrintToText(CStringW(u"..."))}});
   addSeparator();
   if (m_setupAllowed) {
-    addButton(CommandIds::kPreviewSetup, ToQ(GetResString(kSetupText)), 80);
+    addButton(CommandIds::kPreviewSetup, OWL::ToQString(GetResString(kSetupText)), 80);
     addSeparator();
   }
-  addButton(CommandIds::kPreviewClose, ToQ(GetResString(kCloseText)), 66);
+  addButton(CommandIds::kPreviewClose, OWL::ToQString(GetResString(kCloseText)), 66);
   if (auto* layout = qobject_cast<QVBoxLayout*>(frame->layout())) layout->insertWidget(0, bar);
 
   d->page->SetPageNumber(m_currentPage);
@@ -378,7 +374,7 @@ bool TApxPreviewWin::HasNextPage() const {
 void TApxPreviewWin::SetPage(int page) {
   m_currentPage = page;
   d->page->SetPageNumber(page);
-  if (d->pageLabel != nullptr) d->pageLabel->setText(ToQ(PageText(page)));
+  if (d->pageLabel != nullptr) d->pageLabel->setText(OWL::ToQString(PageText(page)));
   // A page of another size gets its own fit.
   FitPage();
   UpdateTools();
@@ -484,9 +480,9 @@ bool TApxPreviewWin::IsToolEnabled(unsigned id) const {
 }
 
 CStringW TApxPreviewWin::GetToolText(unsigned id) const {
-  if (id == kPageGadget) return d->pageLabel ? FromQ(d->pageLabel->text()) : CStringW();
+  if (id == kPageGadget) return d->pageLabel ? OWL::FromQString(d->pageLabel->text()) : CStringW();
   auto found = d->buttons.find(id);
-  return found == d->buttons.end() ? CStringW() : FromQ(found->second->text());
+  return found == d->buttons.end() ? CStringW() : OWL::FromQString(found->second->text());
 }
 
 CStringW TApxPreviewWin::GetPageText() const { return GetToolText(kPageGadget); }
@@ -496,7 +492,7 @@ CStringW TApxPreviewWin::GetMenuItemText(unsigned buttonId, int index) const {
   if (found == d->menus.end()) return CStringW();
   const QList<QAction*> actions = found->second->actions();
   if (index < 0 || index >= actions.size()) return CStringW();
-  return FromQ(actions[index]->text());
+  return OWL::FromQString(actions[index]->text());
 }
 
 // --- Export and print ---
@@ -530,7 +526,7 @@ void TApxPreviewWin::CmPrintWithDialog() {
                                               : (m_printer ? m_printer->GetDeviceName() : CStringW());
   auto found = d->menus.find(CommandIds::kPreviewPrint);
   if (found != d->menus.end() && !found->second->actions().isEmpty())
-    found->second->actions().first()->setText(ToQ(PrintToText(name)));
+    found->second->actions().first()->setText(OWL::ToQString(PrintToText(name)));
 }
 
 // --- Running the preview ---

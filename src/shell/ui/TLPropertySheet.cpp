@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "foundation/CStringW.h"
+#include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TModuleResources.h"
 #include "shell/CommandIds.h"
 #include "shell/LangMgr.h"
@@ -30,11 +31,6 @@ constexpr int kButtonHeight = 14;
 constexpr int kButtonGap = 4;
 constexpr int kMinPageWidth = 212;
 constexpr int kMinPageHeight = 60;
-
-QString ToQ(const CStringWBase& text) {
-  const std::u16string_view view = text.View();
-  return QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()));
-}
 
 int SplitSlot(unsigned buttonId) { return buttonId == TLPropertySheet::kSplitButton2 ? 1 : 0; }
 
@@ -160,7 +156,7 @@ void TLPropertySheet::LayOut() {
   auto* tabs = new QTabBar(widget);
   tabs->setDrawBase(true);
   tabs->setExpanding(false);
-  for (TLPropertyPage* page : m_pages) tabs->addTab(ToQ(page->GetTitle()));
+  for (TLPropertyPage* page : m_pages) tabs->addTab(OWL::ToQString(page->GetTitle()));
   d->tabs = tabs;
   QObject::connect(tabs, &QTabBar::currentChanged, tabs, [this](int index) {
     if (index == m_current) return;
