@@ -148,57 +148,6 @@ TEST(FileDialogs, OpenAndSaveGiveTheChosenPath) {
   EXPECT_EQ(save.FileName, W("kept"));
 }
 
-TEST(UserQuestions, ApplicationInstallsItsDialogsAndRemovesThem) {
-  IUserDialogs* before = GetUserDialogs();
-  ASSERT_TRUE(before->IsUnattended());
-  {
-    OWL::TApplication application(W("Quillo"));
-    IUserDialogs* dialogs = GetUserDialogs();
-    EXPECT_FALSE(dialogs->IsUnattended());
-
-    QObject guard;
-    WhenModalShows(&guard, [](QWidget* modal) {
-      qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
-    });
-    EXPECT_EQ(dialogs->MessageBox(W("Go on?"), W("Quillo"), MB_YESNO), IDYES);
-
-    CStringW value = W("old");
-    WhenModalShows(&guard, [](QWidget* modal) {
-      auto* input = qobject_cast<QInputDialog*>(modal);
-      ASSERT_NE(input, nullptr);
-      input->setTextValue(QStringLiteral("typed"));
-      input->accept();
-    });
-    EXPECT_TRUE(dialogs->InputBox(W("Title"), W("Value:"), value));
-    EXPECT_EQ(value, W("typed"));
-
-    ListaContCampo choices;
-    for (const char* key : {"it", "de", "en"}) {
-      ContCampo item;
-      item.SetField(ListaContCampo::kChoiceKey, W(key));
-      item.SetField(ListaContCampo::kChoiceText, W(key) + W(" language"));
-      choices.Append(item);
-    }
-    CStringW key = W("de");
-    QString offered;
-    WhenModalShows(&guard, [&offered](QWidget* modal) {
-      auto* input = qobject_cast<QInputDialog*>(modal);
-      ASSERT_NE(input, nullptr);
-      offered = input->textValue();
-      input->setTextValue(QStringLiteral("en language"));
-      input->accept();
-    });
-    EXPECT_TRUE(dialogs->ChooseFromList(W("Language"), choices, key));
-    EXPECT_EQ(offered, QStringLiteral("de language"));
-    EXPECT_EQ(key, W("en"));
-
-    CStringW password;
-    WhenModalShows(&guard, [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-    EXPECT_FALSE(dialogs->PasswordBox(W("Password"), W("books.ac2"), password));
-  }
-  EXPECT_EQ(GetUserDialogs(), before);
-}
-
 TEST(UserQuestions, EngineClipboardIsTheDesktopsWhileTheApplicationRuns) {
   sys::ClipboardInterface* before = sys::GetClipboard();
   {

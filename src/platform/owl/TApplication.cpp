@@ -12,9 +12,7 @@
 #include "platform/owl/TWindow.h"
 #include "platform/owl/TWindow_p.h"
 #include "platform/owl/UiResources.h"
-#include "platform/owl/WindowUserDialogs.h"
 #include "platform/sys/ClipboardInterface.h"
-#include "shell/UserDialogs.h"
 
 namespace OWL {
 
@@ -53,15 +51,12 @@ class TApplicationPrivate {
   std::string programName = "quillo";
   char* argv[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> ownedApp;
-  WindowUserDialogs dialogs;
   DesktopClipboard clipboard;
-  IUserDialogs* previousDialogs = nullptr;
   sys::ClipboardInterface* previousClipboard = nullptr;
   KeyDownHook previousKeyHook = nullptr;
   SystemBeepHook previousBeepHook = nullptr;
 
   void Install() {
-    previousDialogs = SetUserDialogs(&dialogs);
     previousClipboard = sys::SetClipboard(&clipboard);
     previousKeyHook = SetKeyDownHook(&KeyIsDown);
     previousBeepHook = SetSystemBeepHook(&Beep);
@@ -74,7 +69,6 @@ class TApplicationPrivate {
     SetSystemBeepHook(previousBeepHook);
     SetKeyDownHook(previousKeyHook);
     sys::SetClipboard(previousClipboard);
-    SetUserDialogs(previousDialogs);
   }
 };
 

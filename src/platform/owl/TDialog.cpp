@@ -20,7 +20,7 @@
 #include "platform/owl/TModuleResources.h"
 #include "platform/owl/TWindow_p.h"
 #include "platform/sys/DebugTrace.h"
-#include "shell/UserDialogs.h"
+#include "platform/sys/MessageBoxIds.h"
 
 namespace OWL {
 
