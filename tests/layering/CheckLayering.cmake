@@ -72,7 +72,6 @@ set(_allowed_app ${_engine} platform/owl ${_ui_below})
 # Edges that still exist and are being removed; each is allowed only until
 # the code that needs it moves.
 set(_temporary
-    "platform/owl -> shell"       # language module, user questions, settings
 )
 foreach(_edge IN LISTS _temporary)
   string(REGEX MATCH "^([^ ]+) -> ([^ ]+)$" _ "${_edge}")

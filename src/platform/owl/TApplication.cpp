@@ -11,7 +11,6 @@
 #include "platform/owl/DesktopClipboard.h"
 #include "platform/owl/TWindow.h"
 #include "platform/owl/TWindow_p.h"
-#include "platform/owl/UiResources.h"
 #include "platform/sys/ClipboardInterface.h"
 
 namespace OWL {
@@ -60,12 +59,10 @@ class TApplicationPrivate {
     previousClipboard = sys::SetClipboard(&clipboard);
     previousKeyHook = SetKeyDownHook(&KeyIsDown);
     previousBeepHook = SetSystemBeepHook(&Beep);
-    InstallDrawingResourceMakers();
     EnsureWindowLayerInstalled();
   }
 
   void Uninstall() {
-    RemoveDrawingResourceMakers();
     SetSystemBeepHook(previousBeepHook);
     SetKeyDownHook(previousKeyHook);
     sys::SetClipboard(previousClipboard);

@@ -8,17 +8,19 @@
 
 #include "../common/ScopedEnv.h"
 #include "../common/TempFolder.h"
-#include "shell/AppGlobals.h"
 #include "foundation/TextStyleFlags.h"
-#include "platform/owl/StyleFontCache.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TCursor.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TFont.h"
 #include "platform/owl/TPen.h"
-#include "platform/owl/UiResources.h"
+#include "shell/AppGlobals.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "shell/UserDialogs.h"
+#include "shell/ui/ShellUi.h"
+#include "shell/ui/StyleFontCache.h"
+#include "shell/ui/UiResources.h"
 
 namespace {
 
@@ -114,7 +116,8 @@ TEST(StyleFontCache, ApplicationObjectsMakeStyleFontsOnFirstUse) {
   NoPrinterApp appObject;
   SetAppObject(&appObject);
   {
-    OWL::TApplication application;  // installs the makers of the drawing objects
+    OWL::TApplication application;
+    ASSERT_TRUE(InstallShellUi());  // installs the makers of the drawing objects
     EXPECT_EQ(GetStyleFont(0x400), nullptr);  // no cache yet
     ASSERT_TRUE(CreateAppGlobals());
     ASSERT_NE(GetStyleFontCache(), nullptr);
@@ -129,7 +132,31 @@ TEST(StyleFontCache, ApplicationObjectsMakeStyleFontsOnFirstUse) {
     EXPECT_EQ(GetUiResources()->GetZoom(), settings->Zoom);
     DestroyAppGlobals();
     EXPECT_EQ(GetStyleFontCache(), nullptr);
+    UninstallShellUi();
   }
+  SetAppObject(nullptr);
+}
+
+TEST(ShellUi, InstallsTheDialogsAndTheDrawingResourcesOnceAndPutsBackThePrevious) {
+  TemporaryConfig config;
+  NoPrinterApp appObject;
+  SetAppObject(&appObject);
+  IUserDialogs* before = GetUserDialogs();
+  ASSERT_TRUE(InstallShellUi());
+  EXPECT_FALSE(InstallShellUi());
+  EXPECT_NE(GetUserDialogs(), before);
+  EXPECT_FALSE(GetUserDialogs()->IsUnattended());
+  ASSERT_TRUE(CreateAppGlobals());
+  EXPECT_NE(GetUiResources(), nullptr);
+  EXPECT_NE(GetStyleFontCache(), nullptr);
+  DestroyAppGlobals();
+
+  UninstallShellUi();
+  EXPECT_EQ(GetUserDialogs(), before);
+  ASSERT_TRUE(CreateAppGlobals());
+  EXPECT_EQ(GetUiResources(), nullptr);  // no maker any more
+  EXPECT_EQ(GetStyleFontCache(), nullptr);
+  DestroyAppGlobals();
   SetAppObject(nullptr);
 }
 
