@@ -327,10 +327,10 @@ TEST(TextFile, ReadFileBytesKeepsZeroBytes) {
   const std::string bytes("a\0b\xFF", 4);
   WriteFile(folder.File("bin"), bytes);
   CStringA out;
-  ASSERT_TRUE(ReadFile(folder.WFile("bin"), out));
+  ASSERT_TRUE(ReadFileBytes(folder.WFile("bin"), out));
   EXPECT_EQ(std::string(out.View()), bytes);
-  EXPECT_FALSE(ReadFile(folder.WFile("missing"), out));
+  EXPECT_FALSE(ReadFileBytes(folder.WFile("missing"), out));
   EXPECT_TRUE(out.IsEmpty());
   // A folder opens but cannot be read.
-  EXPECT_FALSE(ReadFile(folder.WFile(""), out));
+  EXPECT_FALSE(ReadFileBytes(folder.WFile(""), out));
 }
