@@ -124,6 +124,57 @@ TEST_F(SettingsTest, ChangedValuesRoundTripAndADefaultAgainDisappears) {
   EXPECT_EQ(Text(kGeneral, "CaretAlwaysOn"), "dword:1");
 }
 
+TEST_F(SettingsTest, EveryChangedValueIsWrittenInItsPlaceAndReadBack) {
+  ImpostazioniProgramma settings(kRoot);
+  const CStringW text(u"x");
+  for (CStringW* field : {&settings.FontName, &settings.LastDirectory, &settings.CountryExamples,
+                          &settings.DirAtStart, &settings.LastNotifiedAppVersion, &settings.DateLastChannelsUpdate,
+                          &settings.DateLastAdsUpdate, &settings.AdsStatistics, &settings.Help}) {
+    *field = text;
+  }
+  settings.SecureFileExt = CStringW(u"pdf");
+  int value = 1000;
+  for (int* field : {&settings.DecimalAmount, &settings.DecimalAmountCurrency, &settings.Round05Up,
+                     &settings.LangIDProgram, &settings.LangIDNewFile, &settings.CountryIDNewFile, &settings.MaxUndo,
+                     &settings.SaveInterval, &settings.Zoom, &settings.LinesInfoWin, &settings.LimitSmartFill,
+                     &settings.DblClickAction}) {
+    *field = ++value;
+  }
+  for (bool* field : {&settings.NewFilesWithAddressInTabAccounts, &settings.NewFilesWithCostCenters,
+                      &settings.NewFilesWithCurrency2, &settings.CreateBackup, &settings.SaveAutomatically,
+                      &settings.SumSelection, &settings.AutoCompleteEdit, &settings.PrintAllBW,
+                      &settings.RecentUsedFileList, &settings.CaretAlwaysOn, &settings.SmartListEnabled,
+                      &settings.CheckForProgramUpdate, &settings.DownloadNews,
+                      &settings.AllowThirdPartiesExternalTools}) {
+    *field = !*field;
+  }
+  ASSERT_TRUE(settings.Save());
+  EXPECT_EQ(Names(kGeneral),
+            (std::vector<std::string>{
+                "ProgramVersionStarted", "FontName", "LastDirectory", "DateLastRun", "CountryExamples",
+                "DecimalAmount", "DecimalAmountCurrency", "Round05Up", "LangIDProgram", "LangIDNewFile",
+                "CountryIDNewFile", "NewFilesWithAddressInTabAccounts", "NewFilesWithCostCenters",
+                "NewFilesWithCurrency2", "MaxUndo", "CreateBackup", "SaveAutomatically", "SaveInterval", "Zoom",
+                "LinesInfoWin", "SumSelection", "LimitSmartFill", "AutoCompleteEdit", "PrintAllBW",
+                "RecentUsedFileList", "SecureFileExt", "DirAtStart", "CaretAlwaysOn", "SmartListEnabled",
+                "LastNotifiedAppVersion", "DateLastChannelsUpdate", "DateLastAdsUpdate", "AdsStatistics",
+                "CheckForProgramUpdate", "DownloadNews", "AllowThirdPartiesExternalTools", "DblClickAction", "Help",
+                "MainWindow", "Workplace"}));
+  EXPECT_EQ(Text(kGeneral, "DblClickAction"), "dword:1012");
+  EXPECT_EQ(Text(kGeneral, "NewFilesWithCostCenters"), "dword:0");
+
+  ImpostazioniProgramma loaded(kRoot);
+  loaded.Load();
+  EXPECT_EQ(loaded.FontName, text);
+  EXPECT_EQ(loaded.Help, text);
+  EXPECT_EQ(loaded.SecureFileExt.ToStdUtf8(), "pdf");
+  EXPECT_EQ(loaded.DecimalAmount, 1001);
+  EXPECT_EQ(loaded.DblClickAction, 1012);
+  EXPECT_FALSE(loaded.NewFilesWithCostCenters);
+  EXPECT_TRUE(loaded.AllowThirdPartiesExternalTools);
+  EXPECT_EQ(loaded.DateLastRun, GetTodayText());
+}
+
 TEST_F(SettingsTest, EmptyRootNeitherReadsNorWrites) {
   ImpostazioniProgramma settings;
   settings.MaxUndo = 3;
