@@ -15,6 +15,7 @@
 #include "report/IBaseDevice.h"
 #include "report/ICssStyle.h"
 #include "report/LayoutWarning.h"
+#include "report/TableBorderGrid.h"
 #include "report/TableColumnLayout.h"
 #include "report/TableColumnNode.h"
 #include "report/TableNode.h"
@@ -66,38 +67,28 @@ class TableView::RowStore : public AbstractView {
 
 namespace {
 
-// A border side with its priority worked out once.
-struct GridSide {
-  CssBorderSide side;
-  int priority = 0;
-
-  // Takes the other side when its priority is strictly higher.
-  void KeepStronger(const GridSide& other) {
-    if (other.priority > priority) *this = other;
-  }
-};
-
-using SideSet = std::array<GridSide, 4>;
-
-// The four sides of each computed style met while building grids; computed
-// styles live as long as the sheet, which outlives the layout.
+// The four sides of each computed style met while building grids, as the
+// grid sees them, and the sides themselves by their number; computed styles
+// live as long as the sheet, which outlives the layout.
 struct SideCache {
-  const SideSet& Of(const IView* view) {
-    static const SideSet kNone{};
+  const BorderSides& Of(const IView* view) {
+    static const BorderSides kNone{};
     const ICssStyle* style = view != nullptr ? view->GetStyle() : nullptr;
     if (style == nullptr) return kNone;
     auto [found, inserted] = sets.try_emplace(style);
     if (inserted) {
       for (int side = 0; side < 4; ++side) {
-        GridSide& entry = found->second[static_cast<size_t>(side)];
-        entry.side = CssBorderSide(style, side);
-        entry.priority = entry.side.GetPriority();
+        const CssBorderSide border(style, side);
+        found->second[static_cast<size_t>(side)] = {static_cast<int>(borders.size()), border.GetPriority(),
+                                                    border.IsVisible()};
+        borders.push_back(border);
       }
     }
     return found->second;
   }
 
-  std::unordered_map<const ICssStyle*, SideSet> sets;
+  std::unordered_map<const ICssStyle*, BorderSides> sets;
+  std::vector<CssBorderSide> borders;
 };
 
 }  // namespace
@@ -883,121 +874,41 @@ void TableView::RebuildGrid() {
   DocViewContext* context = GetContext();
   SideCache& sides = m_shared->sides;
   const int count = GetColumnCount();
-  const float spacing = GetSpacing();
-  std::vector<int> priorities;
-  auto add = [&](const GridSide& side, FloatPoint from, FloatPoint to) {
-    if (!side.side.IsVisible()) return;
-    m_grid.push_back({side.side, from, to});
-    priorities.push_back(side.priority);
-  };
-  const SideSet& table = sides.Of(this);
 
-  float y = spacing / 2;
-  std::vector<GridSide> above(static_cast<size_t>(count));
-  std::vector<GridSide> boundary(static_cast<size_t>(count) + 1);
-  std::vector<int> visibleBefore(static_cast<size_t>(count) + 1, 0);
-  std::vector<char> columnVisible(static_cast<size_t>(count), 0);
-  std::vector<float> gridX(static_cast<size_t>(count) + 1);
-  int visible = 0;
+  BorderGridTable table;
+  table.sides = sides.Of(this);
+  table.spacing = GetSpacing();
   for (int c = 0; c < count; ++c) {
-    visibleBefore[static_cast<size_t>(c)] = visible;
-    gridX[static_cast<size_t>(c)] = GetGridX(c);
     const IView* column = GetColumnView(c);
-    if (!column->IsVisible()) continue;
-    columnVisible[static_cast<size_t>(c)] = 1;
-    const SideSet& own = sides.Of(column);
-    above[static_cast<size_t>(c)].KeepStronger(table[1]);
-    above[static_cast<size_t>(c)].KeepStronger(own[1]);
-    boundary[static_cast<size_t>(visible)].KeepStronger(own[0]);
-    boundary[static_cast<size_t>(visible) + 1].KeepStronger(own[2]);
-    ++visible;
+    table.columns.push_back({column->IsVisible(), sides.Of(column)});
+    table.gridX.push_back(GetGridX(c));
   }
-  visibleBefore[static_cast<size_t>(count)] = visible;
-  gridX[static_cast<size_t>(count)] = GetGridX(count);
-  // Past the last column counts as visible, at the last grid line.
-  auto isVisible = [&](int c) { return c >= count || columnVisible[static_cast<size_t>(c)] != 0; };
-  auto boundaryAt = [&](int c) -> const GridSide& {
-    return boundary[static_cast<size_t>(visibleBefore[static_cast<size_t>(std::min(c, count))])];
-  };
-  auto gx = [&](int c) { return gridX[static_cast<size_t>(std::clamp(c, 0, count))]; };
-
-  auto walkPart = [&](const BlockView* part) {
-    if (part == nullptr || !part->IsVisible()) return;
-    const SideSet& partSides = sides.Of(part);
-    for (GridSide& side : above) side.KeepStronger(partSides[1]);
+  table.gridX.push_back(GetGridX(count));
+  for (const BlockView* part : {m_header.get(), m_body.get(), m_footer.get()}) {
+    if (part == nullptr) continue;
+    BorderGridPart& grid = table.parts.emplace_back();
+    grid.visible = part->IsVisible();
+    if (!grid.visible) continue;
+    grid.sides = sides.Of(part);
     for (const IView* row : part->GetChildren()) {
-      if (context->IsCancelled()) return;
-      if (!row->IsVisible()) continue;
-      const SideSet& rowSides = sides.Of(row);
-      const float rh = row->GetScaledSize().height + spacing;
-      float x = gx(0);
-      int c = 0;
-      GridSide cur = table[0];
-      cur.KeepStronger(boundary[0]);
-      cur.KeepStronger(partSides[0]);
-      cur.KeepStronger(rowSides[0]);
-      for (const IView* cell : row->GetChildren()) {
-        const int span = SpanOf(cell);
-        bool colVisible = isVisible(c);
-        bool anyVisible = false;
-        for (int k = c; k < c + span; ++k) anyVisible = anyVisible || isVisible(k);
-        const bool cellVisible = anyVisible && cell->IsVisible();
-        const SideSet& cellSides = sides.Of(cell);
-        if (colVisible) cur.KeepStronger(boundaryAt(c));
-        if (cellVisible) {
-          // Both sides of the cell take part in its left line.
-          cur.KeepStronger(cellSides[0]);
-          cur.KeepStronger(cellSides[2]);
-        }
-        add(cur, FloatPoint(x, y), FloatPoint(x, y + rh));
-        for (int k = 0; k < span && c < count; ++k) {
-          const float x2 = gx(c + 1);
-          if (colVisible && cellVisible) {
-            GridSide& top = above[static_cast<size_t>(c)];
-            top.KeepStronger(rowSides[1]);
-            top.KeepStronger(cellSides[1]);
-            add(top, FloatPoint(x, y), FloatPoint(x2, y));
-            top = cellSides[3];
-            top.KeepStronger(rowSides[3]);
-          }
-          x = x2;
-          ++c;
-          colVisible = isVisible(c);
-        }
-        if (cellVisible) cur = cellSides[2];
+      if (context->IsCancelled()) {
+        grid.cut = true;
+        break;
       }
-      cur.KeepStronger(table[2]);
-      cur.KeepStronger(boundaryAt(c));
-      cur.KeepStronger(partSides[2]);
-      cur.KeepStronger(rowSides[2]);
-      add(cur, FloatPoint(x, y), FloatPoint(x, y + rh));
-      y += rh;
+      if (!row->IsVisible()) continue;
+      BorderGridRow& gridRow = grid.rows.emplace_back();
+      gridRow.height = row->GetScaledSize().height;
+      gridRow.sides = sides.Of(row);
+      for (const IView* cell : row->GetChildren()) {
+        gridRow.cells.push_back({SpanOf(cell), cell->IsVisible(), sides.Of(cell)});
+      }
     }
-    for (GridSide& side : above) side.KeepStronger(partSides[3]);
-  };
-  walkPart(m_header.get());
-  walkPart(m_body.get());
-  walkPart(m_footer.get());
-
-  const SideSet& footer = sides.Of(m_footer.get());
-  for (int c = 0; c < count; ++c) {
-    if (!columnVisible[static_cast<size_t>(c)]) continue;
-    GridSide& bottom = above[static_cast<size_t>(c)];
-    bottom.KeepStronger(table[3]);
-    bottom.KeepStronger(footer[3]);
-    bottom.KeepStronger(sides.Of(GetColumnView(c))[3]);
   }
-  for (int c = 0; c < count; ++c) add(above[static_cast<size_t>(c)], FloatPoint(gx(c), y), FloatPoint(gx(c + 1), y));
+  table.footerSides = sides.Of(m_footer.get());
 
-  // Weaker sides first, so a stronger line covers a weaker one where they cross.
-  std::vector<std::pair<int, size_t>> order(m_grid.size());
-  for (size_t i = 0; i < m_grid.size(); ++i) order[i] = {priorities[i], i};
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<GridSegment> sorted;
-  sorted.reserve(m_grid.size());
-  for (const auto& [priority, index] : order) sorted.push_back(m_grid[index]);
-  m_grid.swap(sorted);
+  for (const BorderGridSegment& segment : BuildBorderGrid(table)) {
+    m_grid.push_back({sides.borders[static_cast<size_t>(segment.id)], segment.from, segment.to});
+  }
 }
 
 // --- Painting ---
