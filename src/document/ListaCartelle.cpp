@@ -12,6 +12,7 @@
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "document/TestataFile.h"
+#include "foundation/Installed.h"
 #include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-IDocumentManagerShell* g_shell = nullptr;
 Version2Reader g_version2Reader = nullptr;
 
 constexpr uint32_t kDefaultSaveInterval = 10;  // minutes
@@ -69,16 +69,17 @@ void IDocumentManagerShell::RenewLanguageTexts() {}
 void IDocumentManagerShell::ClearFontCache() {}
 void IDocumentManagerShell::SetInfoPaneLines(int) {}
 
-IDocumentManagerShell* SetDocumentManagerShell(IDocumentManagerShell* shell) {
-  IDocumentManagerShell* previous = g_shell;
-  g_shell = shell;
-  return previous;
+template <>
+IDocumentManagerShell& DefaultInstalled<IDocumentManagerShell>() {
+  static IDocumentManagerShell unattended;
+  return unattended;
 }
 
-IDocumentManagerShell* GetDocumentManagerShell() {
-  static IDocumentManagerShell unattended;
-  return g_shell != nullptr ? g_shell : &unattended;
+IDocumentManagerShell* SetDocumentManagerShell(IDocumentManagerShell* shell) {
+  return Installed<IDocumentManagerShell>::Install(shell);
 }
+
+IDocumentManagerShell* GetDocumentManagerShell() { return &Installed<IDocumentManagerShell>::Get(); }
 
 Version2Reader SetVersion2Reader(Version2Reader reader) {
   const Version2Reader previous = g_version2Reader;

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/Installed.h"
 #include "shell/TipoMessaggio.h"
 
 class DatiNuovaCartella;
@@ -191,3 +192,6 @@ class ListaCartelle : public IMessageUnitInfo {
 // (SetListaCartelleMaker), so that CreateAppGlobals makes it at its place in
 // the start-up order and DestroyAppGlobals deletes it.
 void InstallListaCartelleMaker();
+
+template <>
+IDocumentManagerShell& DefaultInstalled<IDocumentManagerShell>();

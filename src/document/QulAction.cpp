@@ -7,6 +7,7 @@
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindCatalogue.h"
 #include "foundation/ContCampo.h"
+#include "foundation/Installed.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
@@ -19,8 +20,6 @@
 #include "shell/UserDialogs.h"
 
 namespace {
-
-IQulActionHost* g_installedHost = nullptr;
 
 IQulActionHost& DefaultHost() {
   static IQulActionHost host;
@@ -91,13 +90,14 @@ bool IQulActionHost::GetCommandOption(const CmdExecute_param&, const CStringW&, 
   return false;
 }
 
-IQulActionHost* SetQulActionHost(IQulActionHost* host) {
-  IQulActionHost* previous = g_installedHost;
-  g_installedHost = host;
-  return previous;
+template <>
+IQulActionHost& DefaultInstalled<IQulActionHost>() {
+  return DefaultHost();
 }
 
-IQulActionHost* GetQulActionHost() { return g_installedHost ? g_installedHost : &DefaultHost(); }
+IQulActionHost* SetQulActionHost(IQulActionHost* host) { return Installed<IQulActionHost>::Install(host); }
+
+IQulActionHost* GetQulActionHost() { return &Installed<IQulActionHost>::Get(); }
 
 // --- Construction and commands ---
 

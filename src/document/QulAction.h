@@ -29,6 +29,7 @@
 #include "document/TipoCartella.h"
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
+#include "foundation/Installed.h"
 #include "platform/sys/TEventHandler.h"
 
 class BDTabDati;
@@ -260,3 +261,6 @@ bool IsRowBlank(const Riga& row);
 int32_t MaxColumnInt(const RigaList& rows, int column);
 // The text style of a heading level with that many levels.
 int32_t StyleForLevel(int level, int levels);
+
+template <>
+IQulActionHost& DefaultInstalled<IQulActionHost>();

@@ -7,6 +7,7 @@
 
 #include "foundation/DateUtil.h"
 #include "foundation/FilePaths.h"
+#include "foundation/Installed.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/SystemServices.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-ImpostazioniProgramma* g_installed = nullptr;
 constexpr unsigned kStrDefaultFont = 3444;  // "Arial"
 constexpr unsigned kStrGuiFont = 3445;      // "MS Shell Dlg 2"
 constexpr char16_t kDefaultSecureExt[] = u"bmp gif html jpg pdf txt";
@@ -384,16 +384,16 @@ CStringW MakeWorkplaceId() {
 
 // --- The program's settings ---
 
-ImpostazioniProgramma* GetProgramSettings() {
-  if (g_installed) return g_installed;
+template <>
+ImpostazioniProgramma& DefaultInstalled<ImpostazioniProgramma>() {
   static ImpostazioniProgramma* s_default = new ImpostazioniProgramma();
-  return s_default;
+  return *s_default;
 }
 
+ImpostazioniProgramma* GetProgramSettings() { return &Installed<ImpostazioniProgramma>::Get(); }
+
 ImpostazioniProgramma* InstallProgramSettings(ImpostazioniProgramma* settings) {
-  ImpostazioniProgramma* previous = g_installed;
-  g_installed = settings;
-  return previous;
+  return Installed<ImpostazioniProgramma>::Install(settings);
 }
 
 void SetProgramSettings(const ImpostazioniProgramma& settings) { GetProgramSettings()->Assign(settings); }

@@ -1,11 +1,8 @@
 #include "shell/StackNotifyChange.h"
 
+#include "foundation/Installed.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
-
-namespace {
-StackNotifyChange* g_installed = nullptr;
-}  // namespace
 
 bool StackNotifyChange::Push(QulDataUnit* unit, int32_t row, int32_t column, bool before) {
   if (m_depth >= kMaxDepth) return false;
@@ -34,13 +31,12 @@ bool StackNotifyChange::Pop() {
   return false;
 }
 
-StackNotifyChange* GetStackNotifyChange() {
+template <>
+StackNotifyChange& DefaultInstalled<StackNotifyChange>() {
   static StackNotifyChange s_default;
-  return g_installed ? g_installed : &s_default;
+  return s_default;
 }
 
-StackNotifyChange* SetStackNotifyChange(StackNotifyChange* guard) {
-  StackNotifyChange* previous = g_installed;
-  g_installed = guard;
-  return previous;
-}
+StackNotifyChange* GetStackNotifyChange() { return &Installed<StackNotifyChange>::Get(); }
+
+StackNotifyChange* SetStackNotifyChange(StackNotifyChange* guard) { return Installed<StackNotifyChange>::Install(guard); }

@@ -16,6 +16,8 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/Installed.h"
+
 class QulDataUnit;
 
 struct NotifyChangeEntry {
@@ -61,3 +63,6 @@ StackNotifyChange* GetStackNotifyChange();
 // Installs the application's guard (not owned); null restores the default.
 // Answers the previously installed one.
 StackNotifyChange* SetStackNotifyChange(StackNotifyChange* guard);
+
+template <>
+StackNotifyChange& DefaultInstalled<StackNotifyChange>();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/Installed.h"
 #include "platform/sys/MessageBoxIds.h"
 
 class ListaContCampo;
@@ -89,3 +90,7 @@ IUserDialogs* GetUserDialogs();
 IUserDialogs* SetUserDialogs(IUserDialogs* dialogs);
 // The process's unattended implementation (tests read what was asked).
 UnattendedUserDialogs& GetUnattendedUserDialogs();
+
+// The unattended questions when no user interface is installed.
+template <>
+IUserDialogs& DefaultInstalled<IUserDialogs>();

@@ -125,11 +125,10 @@ class CancellingUi : public UnattendedExportUi {
 // unattended one is asked.
 class ExportUiScope {
  public:
-  explicit ExportUiScope(IExportUi* ui = nullptr) { m_previous = SetExportUi(ui); GetUnattendedExportUi().ClearAsked(); }
-  ~ExportUiScope() { SetExportUi(m_previous); }
+  explicit ExportUiScope(IExportUi* ui = nullptr) : m_installed(ui) { GetUnattendedExportUi().ClearAsked(); }
 
  private:
-  IExportUi* m_previous;
+  ScopedInstall<IExportUi> m_installed;
 };
 
 class ExporterTest : public ::testing::Test {

@@ -23,12 +23,8 @@ class SettingsTest : public ::testing::Test {
   void SetUp() override {
     storePath = temp / "config/settings.ini";
     sys::SetUserSettingsFileOverride(storePath);
-    previousManager = SetMsgMgr(&manager);
   }
-  void TearDown() override {
-    SetMsgMgr(previousManager);
-    sys::SetUserSettingsFileOverride("");
-  }
+  void TearDown() override { sys::SetUserSettingsFileOverride(""); }
   std::vector<std::string> Names(const std::string& key) { return sys::UserSettings().ValueNames(key); }
   std::string Text(const std::string& key, const char* name) {
     sys::SettingsValue value;
@@ -40,7 +36,7 @@ class SettingsTest : public ::testing::Test {
   TempFolder temp;
   std::string storePath;
   MsgMgr manager;
-  MsgMgr* previousManager = nullptr;
+  ScopedInstall<MsgMgr> installedManager{&manager};
 };
 
 TEST_F(SettingsTest, FreshProfileHasDefaultsAndSavesOnlyTheAlwaysWrittenValues) {
@@ -324,7 +320,7 @@ TEST(ImpostazioniProgramma, KeyPathsAndAssign) {
 
 TEST(ImpostazioniProgramma, GlobalSettingsAreReplacedByACopy) {
   ImpostazioniProgramma mine;
-  ImpostazioniProgramma* previous = InstallProgramSettings(&mine);
+  ScopedInstall<ImpostazioniProgramma> installed(&mine);
   ImpostazioniProgramma edited;
   edited.MaxUndo = 77;
   SetProgramSettings(edited);
@@ -332,7 +328,6 @@ TEST(ImpostazioniProgramma, GlobalSettingsAreReplacedByACopy) {
   EXPECT_EQ(mine.MaxUndo, 77);
   edited.MaxUndo = 1;
   EXPECT_EQ(mine.MaxUndo, 77);
-  InstallProgramSettings(previous);
 }
 
 TEST(MakeWorkplaceId, FileTimeBytesLowestBitsFirstInBase32) {
