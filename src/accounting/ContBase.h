@@ -31,6 +31,7 @@ class BDTabDati;
 class ContBase;
 class Decimal;
 class DatiNuovaCartella;
+class ContiPerPeriodo_Parametri;
 class DatiSelezionaPeriodo;
 class PassoUndo;
 class QulCartella;
@@ -170,6 +171,20 @@ class ContBase : public QulAction {
   // kind and the period attributes of the source column in view 15.
   Colonna MakePeriodColumn(const BDTabDati& source, int kindColumn, int newId,
                            int periodNumber) const;
+  // The period tables of the statements by period and by segment: 151 a
+  // copy of Accounts, 152 of Categories (made or emptied), named, titled,
+  // their current view without the period columns; their ids go into the
+  // options. False when neither source table exists.
+  bool BuildPeriodTables(ContiPerPeriodo_Parametri& options);
+  // Views 2 "Complete", 202 "Balances" and 201 "Totals" of a period table
+  // from its copied period columns; 151 shows 202, 152 shows 201.
+  void BuildPeriodTableViews(BDTabDati* table, const ContiPerPeriodo_Parametri& options);
+  // The period, segment and column settings into the table's properties.
+  void SetPeriodTableProperties(BDTabDati* table, const ContiPerPeriodo_Parametri& options);
+  // "period; segment description; Columns ..." for the titles of a period
+  // table; with the label flag the long label and a final ";".
+  CStringW MakePeriodTitleText(const BDTabDati* table, const ContiPerPeriodo_Parametri& options,
+                               bool withLabel) const;
 
   // --- Shared row checks, postings and computed values (ContBaseRowChecks.cpp) ---
   // Kinds of a posting.
@@ -238,6 +253,9 @@ class ContBase : public QulAction {
   CStringW FormatCurrencyAmount(const Decimal& value) const;
 
   // --- Schemas of new files (ContBaseSchemas.cpp) ---
+  // The hidden code columns every table's views begin with: Index (1),
+  // SysCod (2) and Section (4).
+  void AppendLeadingSystemColumns(ColonnaList& view) const;
   ColonnaList BuildTransactionBaseColumns(bool forBudget) const;
   ColonnaList AddVatColumns() const;
   ColonnaList AddCostCenterColumns() const;

@@ -3,6 +3,8 @@
 // their titles, and the period columns of the statements' period tables.
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
@@ -10,10 +12,11 @@
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "foundation/ContCampo.h"
+#include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
-#include "shell/StatusProgress.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -102,8 +105,8 @@ void ContBase::CalculatePeriodColumns(const DatiSelezionaPeriodo& period, int mo
 
   int32_t steps = 0;
   for (BDTabDati* table : tables) steps += table ? table->GetRowCount() : 0;
-  StatusProgress* progress = GetStatusProgress();
-  if (progress) progress->Begin(steps, StringIds::kTextRecalculating);
+  IProgress& progress = GetProgress();
+  progress.Begin(steps, StringIds::kTextRecalculating);
   for (BDTabDati* table : tables) {
     if (table == nullptr) continue;
     for (int32_t row = 0; row < table->GetRowCount(); ++row) {
@@ -127,10 +130,10 @@ void ContBase::CalculatePeriodColumns(const DatiSelezionaPeriodo& period, int mo
         raw.SetField(kPeriodEndCurrency, end);
         raw.SetField(kPeriodTotalCurrency, total);
       }
-      if (progress) progress->Step(1);
+      progress.Step(1);
     }
   }
-  if (progress) progress->End();
+  progress.End();
 
   if (segmentLevel != 0 && period.periodId.HasText() && mode != 1) {
     CStringW title = segment.HasText() ? segment : period.periodId;
@@ -222,7 +225,11 @@ Colonna ContBase::MakePeriodColumn(const BDTabDati& source, int kindColumn, int 
     case kPeriodTotal: header = 5043; break;                  // "Movement"
     default: break;
   }
-  column.SetHeader1(GetResStringLang(header, GetLanguage()));
+  // The entry is "XmlName;Header": the header is its second part.
+  const CStringW entry = GetResStringLang(header, GetLanguage());
+  CStringW headerText;
+  if (!entry.GetField(1, u';', headerText) || headerText.IsEmpty()) headerText = entry;
+  column.SetHeader1(headerText);
   column.SetWidth(280);
   TipoDato type(TipoDato::kAmount);
   const DecimalFormat format = GetFileAmountFormat();
@@ -239,4 +246,227 @@ Colonna ContBase::MakePeriodColumn(const BDTabDati& source, int kindColumn, int 
   }
   column.SetSystemProtected(true);
   return column;
+}
+
+// --- The period tables of the statements ---
+
+namespace {
+
+constexpr unsigned kNameAccountsPeriods = 5380;    // "AccountsPeriods;Accounts periods"
+constexpr unsigned kNameCategoriesPeriods = 5381;  // "CategoriesPeriods;Categories periods"
+constexpr unsigned kViewComplete = 3207;           // "Complete;Complete"
+constexpr unsigned kViewBalances = 5016;           // "Balances;Balances"
+constexpr unsigned kViewTotals = 5020;             // "Totals;Totals"
+constexpr unsigned kTextColumns = 5517;            // "Columns"
+constexpr unsigned kTextColumnsShort = 5518;       // "Col."
+constexpr unsigned kTextSegmentLevel = 6801;       // "Segment @1"
+constexpr int kViewIdComplete = 2;
+constexpr int kViewIdTotals = 201;
+constexpr int kViewIdBalances = 202;
+
+// The view the period tables start from: view 15, else the columns.
+ColonnaList SourceView(const BDTabDati& table) {
+  const ColonnaList* view = table.GetViews().FindView(kPeriodSourceView);
+  return view ? *view : table.GetColumns();
+}
+
+void Join(CStringW& text, const CStringW& part) {
+  if (part.IsEmpty()) return;
+  if (text.HasText()) text.Append(CStringW(u"; "));
+  text.Append(part);
+}
+
+}  // namespace
+
+bool ContBase::BuildPeriodTables(ContiPerPeriodo_Parametri& options) {
+  QulCartella* file = GetFile();
+  if (file == nullptr || (GetAccounts() == nullptr && GetCategories() == nullptr)) return false;
+  const struct {
+    BDTabDati* source;
+    int id;
+    unsigned name;
+    int* optionId;
+  } tables[] = {
+      {GetAccounts(), acc::table::kPeriodTable1, kNameAccountsPeriods, &options.accountsTableId},
+      {GetCategories(), acc::table::kPeriodTable2, kNameCategoriesPeriods,
+       &options.categoriesTableId},
+  };
+  for (const auto& entry : tables) {
+    *entry.optionId = 0;
+    if (entry.source == nullptr) continue;
+    BDTabDati* table = file->GetTable(entry.id);
+    if (table == nullptr) {
+      auto created = std::make_unique<BDTabDati>(file, entry.id);
+      table = created.get();
+      file->AddUnit(std::move(created));
+    }
+    table->GetRows().Assign(entry.source->GetRows());
+    table->SetViews(entry.source->GetViews());
+    table->SetSourceTableId(entry.source->GetId());
+    table->SetNamesFromResource(entry.name);
+    const CStringW title = MakePeriodTitleText(table, options, false);
+    table->SetAllViewsTitle(title, CStringW());
+    if (title.HasText()) {
+      CStringW name = entry.source->GetName();
+      name.AppendChar(u'[');
+      name.Append(title);
+      name.AppendChar(u']');
+      table->SetName(name);
+    }
+    ColonnaList current = SourceView(*entry.source);
+    for (int column : kPeriodColumns) current.RemoveColumn(column);
+    current.SetViewId(table->GetViews().GetCurrentViewId());
+    table->GetViews().SetView(current);
+    *entry.optionId = entry.id;
+  }
+  return true;
+}
+
+void ContBase::BuildPeriodTableViews(BDTabDati* table, const ContiPerPeriodo_Parametri& options) {
+  if (table == nullptr) return;
+  const int mode = options.subdivisionKind;
+  const ColonnaList source = SourceView(*table);
+  const struct {
+    int viewId;
+    unsigned name;
+  } views[] = {{kViewIdComplete, kViewComplete},
+               {kViewIdBalances, kViewBalances},
+               {kViewIdTotals, kViewTotals}};
+  for (const auto& entry : views) {
+    ColonnaList view = table->GetColumns();
+    view.SetPageSetup(source.GetPageSetup());
+    view.SetViewId(entry.viewId);
+    view.SetNamesFromResource(GetLanguage(), entry.name, false);
+    int visible = 0;
+    for (int i = 0; i < view.GetColumnCount(); ++i) {
+      Colonna& column = *view.GetColumnAt(i);
+      const int id = column.GetColumnId();
+      bool show = id == kGroup || id == kAccount || id == kDescription;
+      const int kindColumn = column.GetCustomAttribute(kAttrPeriodColumnKind).ToInt();
+      if (kindColumn >= 1) {
+        const bool first = column.GetCustomAttribute(kAttrPeriodId).ToInt() <= 1;
+        switch (entry.viewId) {
+          case kViewIdComplete:
+            show = true;
+            break;
+          case kViewIdBalances:
+            show = (kindColumn == kPeriodBegin && first) ||
+                   (kindColumn == kPeriodEnd && (!first || mode == 2)) ||
+                   (mode == 0 && (kindColumn == kPeriodBegin || kindColumn == kPeriodEnd));
+            break;
+          default:
+            show = kindColumn == kPeriodTotal ||
+                   (mode == 0 && (kindColumn == kPeriodDebit || kindColumn == kPeriodCredit));
+            break;
+        }
+      }
+      column.SetVisible(show);
+      if (show) ++visible;
+    }
+    if (visible > 7) view.GetPageSetup().SetFlag(0, true);
+    table->GetViews().SetView(view);
+  }
+  table->GetViews().SetCurrentViewId(table->GetId() == acc::table::kPeriodTable1 ? kViewIdBalances
+                                                                                 : kViewIdTotals);
+}
+
+void ContBase::SetPeriodTableProperties(BDTabDati* table,
+                                        const ContiPerPeriodo_Parametri& options) {
+  if (table == nullptr) return;
+  options.period.SetTableFields(*table);
+  const bool bySegment = options.subdivisionKind == ContiPerPeriodo_Parametri::kBySegment;
+  const bool segmentSet = options.segmentLevel > 0 && (bySegment || options.segment.HasText());
+  table->SetProperty(3, segmentSet ? CStringW(u"1") : CStringW());
+  table->SetProperty(11, options.segment);
+  CStringW description;
+  int row = -1;
+  if (options.segment.HasText()) {
+    int tableId = 0;
+    if (FindAccount(options.segment, tableId, row)) {
+      GetAccountCell(tableId, row, kDescription, description);
+    }
+  }
+  table->SetProperty(12, description);
+  CStringW kindText;
+  CStringW count;
+  CStringW label;
+  if (options.subdivisionKind == ContiPerPeriodo_Parametri::kByPeriod) {
+    kindText = u"1";
+    count.SetInt(options.maxPeriods, true);
+    DatiSelezionaPeriodo frequency;
+    frequency.frequency = options.frequency;
+    label = frequency.GetFrequencyText(GetLanguage());
+  } else if (bySegment) {
+    kindText = u"2";
+    count.SetInt(options.segmentLevel, true);
+    CStringW levelCode;
+    for (int i = 0; i < options.segmentLevel; ++i) levelCode.AppendChar(u':');
+    int tableId = 0;
+    if (FindAccount(levelCode, tableId, row)) GetAccountCell(tableId, row, kDescription, label);
+    if (label.IsEmpty()) {
+      label = GetResStringLang(kTextSegmentLevel, GetLanguage());
+      label.ReplaceAll(CStringW(u"@1"), count);
+    }
+  }
+  table->SetProperty(9, kindText);
+  table->SetProperty(2, count);
+  table->SetProperty(7, label);
+  table->SetProperty(17, MakePeriodTitleText(table, options, false));
+}
+
+CStringW ContBase::MakePeriodTitleText(const BDTabDati* /*table*/,
+                                       const ContiPerPeriodo_Parametri& options,
+                                       bool withLabel) const {
+  const unsigned language = GetLanguage();
+  CStringW text;
+  if (options.period.specified) {
+    CStringW period = options.period.FormatPeriodText(false, language);
+    if (period.IsEmpty()) period = options.period.GetPeriodText();
+    Join(text, period);
+  }
+  if (options.segment.HasText()) {
+    CStringW segment = options.segment;
+    CStringW description;
+    bool colonsOnly = true;
+    for (char16_t unit : segment.View()) colonsOnly = colonsOnly && unit == u':';
+    if (colonsOnly) {
+      description = GetResStringLang(StringIds::kSegmentVoid, language);
+    } else {
+      int tableId = 0;
+      int row = -1;
+      if (FindAccount(segment, tableId, row)) GetAccountCell(tableId, row, kDescription, description);
+    }
+    if (description.HasText()) {
+      segment.AppendChar(u' ');
+      segment.Append(description);
+    }
+    Join(text, segment);
+  }
+  if (options.subdivisionKind == ContiPerPeriodo_Parametri::kByPeriod) {
+    DatiSelezionaPeriodo frequency;
+    frequency.frequency = options.frequency;
+    CStringW part = GetResStringLang(kTextColumns, language);
+    part.AppendChar(u' ');
+    part.Append(frequency.GetFrequencyText(language));
+    Join(text, part);
+  } else if (options.subdivisionKind == ContiPerPeriodo_Parametri::kBySegment) {
+    CStringW part = GetResStringLang(withLabel ? kTextColumns : kTextColumnsShort, language);
+    CStringW levelCode;
+    for (int i = 0; i < options.segmentLevel; ++i) levelCode.AppendChar(u':');
+    CStringW description;
+    int tableId = 0;
+    int row = -1;
+    if (FindAccount(levelCode, tableId, row)) GetAccountCell(tableId, row, kDescription, description);
+    if (description.IsEmpty()) {
+      CStringW level;
+      level.SetInt(options.segmentLevel, true);
+      description = GetResStringLang(kTextSegmentLevel, language);
+      description.ReplaceAll(CStringW(u"@1"), level);
+    }
+    part.AppendChar(u' ');
+    part.Append(description);
+    Join(text, part);
+  }
+  if (withLabel && text.HasText()) text.AppendChar(u';');
+  return text;
 }

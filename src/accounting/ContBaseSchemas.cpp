@@ -182,6 +182,11 @@ constexpr int kAddressFields[] = {1100, 1101, 1103, 1104, 1105, 1106, 1107, 1108
 
 // --- Transactions and Budget ---
 
+void ContBase::AppendLeadingSystemColumns(ColonnaList& view) const {
+  AppendColumns(view, GetLanguage(), kLeadingSystemColumns, Count(kLeadingSystemColumns),
+                GetFileAmountFormat());
+}
+
 ColonnaList ContBase::BuildTransactionBaseColumns(bool forBudget) const {
   ColonnaList view;
   AppendColumns(view, GetLanguage(), kTransactionBase, Count(kTransactionBase),

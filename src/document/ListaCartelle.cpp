@@ -10,6 +10,7 @@
 #include "document/FileKindFactory.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
+#include "document/SafeFileWriter.h"
 #include "document/StoriaUndo.h"
 #include "document/TestataFile.h"
 #include "foundation/Installed.h"
@@ -242,6 +243,8 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
     if (readOnlyNote && showMessages) ReportNow(StringIds::kMsgReadOnly, fullPath);
   } else {
     document->TakeFileLock();
+    // Temporary files that killed saves of this file left beside it.
+    SafeFileWriter::RemoveStaleTempFiles(fullPath);
   }
   // A document converted from an older format stays modified.
   if (!document->IsConverted()) document->SetModified(false);

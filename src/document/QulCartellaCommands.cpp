@@ -24,7 +24,7 @@ const OWL::TResponseTable& QulCartella::Responses() {
 
 void QulCartella::CmFileProperties() {
   if (m_action == nullptr) return;
-  m_action->EditFileProperties(nullptr);
+  m_action->EditFileProperties(GetDocumentManagerShell()->GetMainWindow());
   RefreshComputedData();
 }
 

@@ -1,5 +1,6 @@
 #include "document/SafeFileWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/FilePaths.h"
 #include "foundation/TipoFileParsec.h"
@@ -49,10 +53,98 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Temporary files of a save: ".name.tag.tmp" for the new contents and
+// ".name.tag.bak.tmp" for the previous file on its way to the backup name,
+// the tag being lower-case hexadecimal digits.
+constexpr char kTempSuffix[] = ".tmp";
+constexpr char kBackupTempSuffix[] = ".bak.tmp";
+
+// The temporary files of the saves running in this process, which are never
+// stale whatever the locks say.
+std::mutex& LiveTempsMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::set<std::string>& LiveTemps() {
+  static std::set<std::string> paths;
+  return paths;
+}
+void AddLiveTemp(const std::string& path) {
+  std::lock_guard<std::mutex> guard(LiveTempsMutex());
+  LiveTemps().insert(path);
+}
+void RemoveLiveTemp(const std::string& path) {
+  std::lock_guard<std::mutex> guard(LiveTempsMutex());
+  LiveTemps().erase(path);
+}
+bool IsLiveTempHere(const std::string& path) {
+  std::lock_guard<std::mutex> guard(LiveTempsMutex());
+  return LiveTemps().count(path) != 0;
+}
+
+// A whole-file lock of the descriptor's open file description (a process
+// lock where the kernel has none of those).
+bool LockWhole(int descriptor, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(descriptor, F_OFD_SETLK, &lock) == 0) return true;
+  if (errno != EINVAL) return false;
+  lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(descriptor, F_SETLK, &lock) == 0;
+}
+
+// True when a save (of any process) holds its write lock on the file. Read
+// locks, as every open document keeps on its file, do not count.
+bool HasWriteLock(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  bool held = false;
+  if (::fcntl(descriptor, F_OFD_GETLK, &lock) == 0) {
+    held = lock.l_type != F_UNLCK;
+  } else if (errno == EINVAL) {
+    lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    held = ::fcntl(descriptor, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  }
+  ::close(descriptor);
+  return held;
+}
+
+// The tag of one of our temporary names of the target's file, or empty when
+// the name is not one: ".name." + hexadecimal digits + ".tmp" or ".bak.tmp".
+std::string TempTagOf(const std::string& entry, const std::string& targetName, bool& backup) {
+  const std::string prefix = "." + targetName + ".";
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return std::string();
+  std::string rest = entry.substr(prefix.size());
+  const auto endsWith = [&rest](const std::string& tail) {
+    return rest.size() > tail.size() && rest.compare(rest.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  backup = endsWith(kBackupTempSuffix);
+  if (backup) {
+    rest.resize(rest.size() - (sizeof kBackupTempSuffix - 1));
+  } else if (endsWith(kTempSuffix)) {
+    rest.resize(rest.size() - (sizeof kTempSuffix - 1));
+  } else {
+    return std::string();
+  }
+  for (char c : rest) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::string();
+  }
+  return rest;
+}
+
 // Creates a new file exclusively beside the target: ".name.tag.suffix". The
 // mode is the previous file's when there is one, else the usual one less the
-// umask. Answers the path, or empty with errno set.
-std::string CreateBeside(const std::string& target, const char* suffix) {
+// umask. Answers the path, or empty with errno set. With a descriptor asked
+// for, the file stays open there (for writing); else it is closed.
+std::string CreateBeside(const std::string& target, const char* suffix, int* keptOpen = nullptr) {
   struct stat previous {};
   const bool hasPrevious = ::stat(target.c_str(), &previous) == 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -65,7 +157,11 @@ std::string CreateBeside(const std::string& target, const char* suffix) {
     if (hasPrevious) {
       ::fchmod(descriptor, previous.st_mode & 07777);
     }
-    ::close(descriptor);
+    if (keptOpen != nullptr) {
+      *keptOpen = descriptor;
+    } else {
+      ::close(descriptor);
+    }
     return path;
   }
   errno = EEXIST;
@@ -223,11 +319,13 @@ TipoFileParsec* SafeFileWriter::Begin() {
     }
   }
   if (!Allowed(Step::kCreateTemp)) return nullptr;
-  const std::string temp = CreateBeside(Native(m_target), ".tmp");
+  RemoveStaleTempFiles(m_target);
+  const std::string temp = CreateBeside(Native(m_target), kTempSuffix, &m_lockDescriptor);
   if (temp.empty()) {
     Fail(Step::kCreateTemp, errno);
     return nullptr;
   }
+  AddLiveTemp(temp);
   m_tempPath = CStringW::FromStdUtf8(temp);
   m_file = std::make_unique<TempFile>(m_tempPath);
   if (!m_file->Open(TipoFile::kModeWriteUpdate, false)) {
@@ -235,6 +333,10 @@ TipoFileParsec* SafeFileWriter::Begin() {
     Abandon();
     return nullptr;
   }
+  // The lock marks the file as a live save's for RemoveStaleTempFiles of
+  // other processes (taken once the record file is open, which refuses a
+  // locked file); a killed save loses it with its descriptors.
+  LockWhole(m_lockDescriptor, F_WRLCK);
   return m_file.get();
 }
 
@@ -297,9 +399,11 @@ bool SafeFileWriter::Commit() {
     Abandon();
     return false;
   }
+  RemoveLiveTemp(temp);
   m_tempPath.Empty();
   m_committed = true;
   PublishBackup();
+  ReleaseTempLock();
 
   int folderError = 0;
   if (!Allowed(Step::kSyncFolder) || !SyncFolder(FolderOf(target), folderError)) {
@@ -316,12 +420,22 @@ void SafeFileWriter::Abandon() {
     m_file->Close();
     m_file.reset();
   }
+  DropBackupTemp();
   if (!m_tempPath.IsEmpty()) {
-    ::unlink(Native(m_tempPath).c_str());
+    const std::string temp = Native(m_tempPath);
+    ::unlink(temp.c_str());
+    RemoveLiveTemp(temp);
     m_tempPath.Empty();
   }
-  DropBackupTemp();
+  ReleaseTempLock();
   m_written = false;
+}
+
+void SafeFileWriter::ReleaseTempLock() {
+  if (m_lockDescriptor >= 0) {
+    ::close(m_lockDescriptor);
+    m_lockDescriptor = -1;
+  }
 }
 
 // The previous file gets a second name now (a hard link: no bytes are
@@ -344,17 +458,29 @@ void SafeFileWriter::KeepBackup() {
     const int refused = hook(Step::kLinkBackup, m_target);
     if (refused != 0) error = refused;
   }
+  // The temporary file's own tag first: the pair then reads as one save's
+  // (RemoveStaleTempFiles keeps the backup of a save whose file is locked).
+  const std::string temp = Native(m_tempPath);
+  const std::string ownTag = temp.size() > 4 ? temp.substr(0, temp.size() - 4) + kBackupTempSuffix : std::string();
   for (int attempt = 0; attempt < 100 && !kept && error == EEXIST; ++attempt) {
-    backupTemp = FolderOf(target) + "." + NameOf(target) + "." + UniqueTag() + ".bak.tmp";
+    backupTemp = attempt == 0 && !ownTag.empty()
+                     ? ownTag
+                     : FolderOf(target) + "." + NameOf(target) + "." + UniqueTag() + kBackupTempSuffix;
+    AddLiveTemp(backupTemp);
     kept = ::link(target.c_str(), backupTemp.c_str()) == 0;
     error = kept ? 0 : errno;
+    if (!kept) RemoveLiveTemp(backupTemp);
   }
   if (!kept && error != EEXIST) {
     // File systems without hard links: a flushed copy instead.
-    backupTemp = CreateBeside(target, ".bak.tmp");
+    backupTemp = CreateBeside(target, kBackupTempSuffix);
     if (!backupTemp.empty()) {
+      AddLiveTemp(backupTemp);
       kept = CopyAndSync(target, backupTemp);
-      if (!kept) ::unlink(backupTemp.c_str());
+      if (!kept) {
+        ::unlink(backupTemp.c_str());
+        RemoveLiveTemp(backupTemp);
+      }
     }
   }
   if (kept) {
@@ -372,12 +498,47 @@ void SafeFileWriter::PublishBackup() {
     DropBackupTemp();
     return;
   }
+  RemoveLiveTemp(Native(m_backupTemp));
   m_backupTemp.Empty();
 }
 
 void SafeFileWriter::DropBackupTemp() {
   if (!m_backupTemp.IsEmpty()) {
-    ::unlink(Native(m_backupTemp).c_str());
+    const std::string backupTemp = Native(m_backupTemp);
+    ::unlink(backupTemp.c_str());
+    RemoveLiveTemp(backupTemp);
     m_backupTemp.Empty();
   }
+}
+
+int SafeFileWriter::RemoveStaleTempFiles(const CStringWBase& target) {
+  const std::string path = Native(ResolveTarget(target));
+  if (path.empty()) return 0;
+  const std::string folder = FolderOf(path);
+  const std::string name = NameOf(path);
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return 0;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(listing)) {
+    bool backup = false;
+    const std::string tag = TempTagOf(entry->d_name, name, backup);
+    if (tag.empty()) continue;
+    const std::string temp = folder + entry->d_name;
+    if (IsLiveTempHere(temp)) continue;
+    // Only plain files of ours: never a folder or a link that took the name.
+    struct stat info {};
+    if (::lstat(temp.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    // A save of another process holds the lock on its temporary file until
+    // its backup has its name; after the rename the lock is on the target.
+    const std::string ownTemp = folder + "." + name + "." + tag + kTempSuffix;
+    if (HasWriteLock(ownTemp)) continue;
+    if (backup && HasWriteLock(path)) continue;
+    stale.push_back(temp);
+  }
+  ::closedir(listing);
+  int removed = 0;
+  for (const std::string& temp : stale) {
+    if (::unlink(temp.c_str()) == 0) ++removed;
+  }
+  return removed;
 }

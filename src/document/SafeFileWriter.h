@@ -17,7 +17,8 @@
 // Use: Begin gives the record file to write into (open for writing, binary),
 // the caller writes and hands the outcome to FinishWriting, then Commit puts
 // the file in place. Abandon (or the destructor) deletes an uncommitted
-// temporary file.
+// temporary file; one left by a killed save is deleted by the next save or
+// open of the file (RemoveStaleTempFiles).
 //
 // Errors: nothing throws and nothing is reported to the user. A failed step
 // answers false; GetFailedStep tells which and GetLastError the errno value.
@@ -78,6 +79,14 @@ class SafeFileWriter {
   // Closes and deletes the temporary file; the target is untouched.
   void Abandon();
 
+  // Deletes the temporary files that killed saves of the target left beside
+  // it: names of our pattern for that file (".name.tag.tmp" and
+  // ".name.tag.bak.tmp", the tag in hexadecimal digits) that are plain files
+  // and belong to no live save, of this or another process (a live save keeps
+  // a write lock on its temporary file until its backup has its name).
+  // Answers how many were deleted. Begin runs it; so does opening a document.
+  static int RemoveStaleTempFiles(const CStringWBase& target);
+
   const CStringW& GetTarget() const { return m_target; }
   const CStringW& GetTempPath() const { return m_tempPath; }
   bool IsCommitted() const { return m_committed; }
@@ -94,12 +103,14 @@ class SafeFileWriter {
   void KeepBackup();
   void PublishBackup();
   void DropBackupTemp();
+  void ReleaseTempLock();
 
   CStringW m_target;     // the file replaced (a symbolic link resolved)
   CStringW m_tempPath;   // the temporary file; empty when none
   CStringW m_backupTemp; // the previous file linked or copied for the backup
   Options m_options;
   std::unique_ptr<TempFile> m_file;
+  int m_lockDescriptor = -1;  // the temporary file, write-locked while the save lives
   bool m_written = false;
   bool m_committed = false;
   bool m_backupFailed = false;

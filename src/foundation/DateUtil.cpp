@@ -1,6 +1,8 @@
 #include "foundation/DateUtil.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -285,24 +287,33 @@ CStringW AddPeriodExpression(const CStringW& date, const CStringW& expression) {
       kept.push_back(u);
   }
   if (kept.empty()) return date;
+  // The count in 64 bits, held just above the int range once it leaves it
+  // (any number of digits), so that it and its multiples never overflow.
+  constexpr int64_t kOutOfRange = int64_t{INT_MAX} + 1;
   size_t i = 0;
   int64_t n = 0;
   while (i < kept.size() && kept[i] >= u'0' && kept[i] <= u'9') {
-    // A count this large leaves the calendar anyway; stop it from overflowing.
-    if (n < 100000000) n = n * 10 + (kept[i] - u'0');
+    n = std::min(n * 10 + (kept[i] - u'0'), kOutOfRange);
     ++i;
   }
   if (n == 0) n = 1;
   if (i == kept.size()) return CStringW();
-  const int count = static_cast<int>(n);
+  int64_t factor = 1;
   switch (kept[i]) {
-    case u'D': return AddDays(date, count);
-    case u'W': return AddDays(date, 7 * count);
-    case u'M': return AddMonths(date, count);
-    case u'Q': return AddMonths(date, 3 * count);
-    case u'S': return AddMonths(date, 6 * count);
-    case u'Y': return AddYears(date, count);
+    case u'D': case u'M': case u'Y': break;
+    case u'W': factor = 7; break;
+    case u'Q': factor = 3; break;
+    case u'S': factor = 6; break;
     default: return CStringW();
+  }
+  // A move the calendar functions cannot take is refused.
+  const int64_t steps = n * factor;
+  if (steps > INT_MAX) return CStringW();
+  const int count = static_cast<int>(steps);
+  switch (kept[i]) {
+    case u'D': case u'W': return AddDays(date, count);
+    case u'M': case u'Q': case u'S': return AddMonths(date, count);
+    default: return AddYears(date, count);
   }
 }
 

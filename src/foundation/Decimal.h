@@ -105,6 +105,9 @@ class Decimal {
   CStringW ToText(bool showZero) const;
   // Plain text with exactly `decimals` decimals; empty for special values, for
   // values that need more than 34 digits, and for zero unless showZero.
+  // Always plain, also with 7 or more decimals below 0.000001 ("0.0000001",
+  // "0.0000000"), where the to-scientific-string rule would give "1E-7" or
+  // "0E-7": these texts are shown to users, exported and stored as amounts.
   CStringW Format(int decimals, int rounding, bool showZero) const;
   CStringW Format(const DecimalFormat& format, bool showZero) const;
   // Format with 0 decimals, commercial (version 4) rounding, no zero.

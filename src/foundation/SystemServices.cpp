@@ -15,6 +15,7 @@ namespace {
 
 KeyDownHook g_keyDownHook = nullptr;
 SystemBeepHook g_beepHook = nullptr;
+DesktopFontHook g_desktopFontHook = nullptr;
 
 bool IsEnvironmentLocale(unsigned localeId) {
   return localeId == 0 || localeId == kLocaleUserDefault || localeId == kLocaleSystemDefault;
@@ -168,5 +169,15 @@ KeyDownHook SetKeyDownHook(KeyDownHook hook) {
 SystemBeepHook SetSystemBeepHook(SystemBeepHook hook) {
   SystemBeepHook previous = g_beepHook;
   g_beepHook = hook;
+  return previous;
+}
+
+bool GetDesktopGuiFont(CStringW& face, int& height) {
+  return g_desktopFontHook != nullptr && g_desktopFontHook(face, height);
+}
+
+DesktopFontHook SetDesktopFontHook(DesktopFontHook hook) {
+  DesktopFontHook previous = g_desktopFontHook;
+  g_desktopFontHook = hook;
   return previous;
 }

@@ -178,3 +178,13 @@ using SystemBeepHook = void (*)(unsigned beepType);
 // Install (or, with null, remove) the hooks; answer the previous ones.
 KeyDownHook SetKeyDownHook(KeyDownHook hook);
 SystemBeepHook SetSystemBeepHook(SystemBeepHook hook);
+
+// --- The desktop's GUI font ---
+
+// The face and height (points) of the desktop's default GUI font, from the
+// user interface's hook. False, face and height untouched, until the user
+// interface installs it.
+bool GetDesktopGuiFont(CStringW& face, int& height);
+using DesktopFontHook = bool (*)(CStringW& face, int& height);
+// Installs (or, with null, removes) the hook; answers the previous one.
+DesktopFontHook SetDesktopFontHook(DesktopFontHook hook);

@@ -1,11 +1,15 @@
 #include "report/PdfFontFiles.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <utility>
 
 #include "platform/sys/DebugTrace.h"
+#include "platform/sys/Fonts.h"
 #include "report/HpdfSupport_p.h"
 
 namespace Report {
@@ -51,35 +55,35 @@ std::string PdfFontFiles::FindTrueTypeFile(const std::string& family, bool bold,
 
 std::string PdfFontFiles::MatchTrueType(const std::string& family, bool bold, bool italic,
                                         std::string* matchedFamily) {
-  if (!FcInit()) return std::string();
-  FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr) return std::string();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  std::string path;
-  if (match != nullptr) {
-    FcChar8* file = nullptr;
-    FcChar8* format = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
-        std::string(reinterpret_cast<const char*>(format)) == "TrueType") {
-      path = reinterpret_cast<const char*>(file);
-      // Collections (.ttc) and OpenType outlines are not read by libharu.
-      if (!EndsWithTtf(path)) path.clear();
-    }
-    FcChar8* name = nullptr;
-    if (!path.empty() && matchedFamily != nullptr &&
-        FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
-      *matchedFamily = reinterpret_cast<const char*>(name);
-    FcPatternDestroy(match);
+  // Sorting every installed font is not free and screen fonts ask often: the
+  // answers are kept for the process while fontconfig's configuration stays
+  // the same. The PDF output's thread and the screen's both ask.
+  static std::mutex mutex;
+  static std::map<std::tuple<std::string, bool, bool>, std::pair<std::string, std::string>> known;
+  static std::uintptr_t knownConfiguration = 0;
+  std::lock_guard<std::mutex> guard(mutex);
+  const std::uintptr_t configuration = sys::FontConfigurationId();
+  if (configuration != knownConfiguration) {
+    known.clear();
+    knownConfiguration = configuration;
   }
-  FcPatternDestroy(pattern);
-  return path;
+  const auto key = std::make_tuple(family, bold, italic);
+  auto found = known.find(key);
+  if (found == known.end()) {
+    std::pair<std::string, std::string> match;
+    // The best candidate libharu can embed: fontconfig's first choice is
+    // often an OpenType (CFF) or Type 1 file, for instance where the URW
+    // base-35 fonts stand in for Helvetica, Times and Courier.
+    for (const sys::FontFile& font : sys::SortedFontFiles(family, bold, italic)) {
+      // Collections (.ttc) and OpenType outlines are not read by libharu.
+      if (font.format != "TrueType" || !EndsWithTtf(font.file)) continue;
+      match = {font.file, font.family};
+      break;
+    }
+    found = known.emplace(key, std::move(match)).first;
+  }
+  if (matchedFamily != nullptr && !found->second.first.empty()) *matchedFamily = found->second.second;
+  return found->second.first;
 }
 
 bool PdfFontFiles::FindFace(const std::string& standardName, TrueTypeFace& face) {

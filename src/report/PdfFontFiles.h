@@ -4,12 +4,14 @@
 // Cyrillic, Arabic, Hebrew ...) have their glyphs in the file.
 //
 // Each of the twelve standard names ("Helvetica", "Times-BoldItalic",
-// "Courier-Oblique" ...) is looked up once through fontconfig under the
-// generic family with the face's weight and slant (fontconfig substitutes an
-// installed family, e.g. DejaVu Sans for Helvetica); a TrueType (.ttf) file
-// found is loaded into the document for embedding. Any other name (Symbol,
-// ZapfDingbats, the CJK fonts), a face without a TrueType file and a file that
-// libharu cannot read keep the standard name.
+// "Courier-Oblique" ...) is looked up through fontconfig under the generic
+// family with the face's weight and slant: the first TrueType (.ttf) file in
+// fontconfig's order of preference (which substitutes installed families,
+// e.g. DejaVu Sans for Helvetica, and passes over OpenType and Type 1 files
+// that come first) is loaded into the document for embedding. The answers
+// are kept for the process while fontconfig's configuration stays the same.
+// Any other name (Symbol, ZapfDingbats, the CJK fonts), a face without a
+// TrueType file and a file that libharu cannot read keep the standard name.
 //
 // Errors: nothing fails: a lookup or load that does not work falls back to
 // the standard font and leaves the document without error.
@@ -41,8 +43,8 @@ class PdfFontFiles {
   // Off: every name stays the standard one (the base-14 fonts, not embedded).
   void SetUseTrueType(bool use) { m_useTrueType = use; }
 
-  // The TrueType file fontconfig gives for a family, weight and slant; empty
-  // when it gives none or a font of another format.
+  // The best TrueType file fontconfig has for a family, weight and slant;
+  // empty when the system has none.
   static std::string FindTrueTypeFile(const std::string& family, bool bold, bool italic);
   // The TrueType face Resolve would embed for one of the twelve standard
   // names; false for other names and when the system has no such file.

@@ -144,9 +144,7 @@ void TableColumnLayout::ApplyWidthSyms() {
   }
 }
 
-void TableColumnLayout::Solve() {
-  if (!m_widthSyms.empty()) ApplyWidthSyms();
-
+bool TableColumnLayout::ResetWidths() {
   bool allSet = true;
   for (TableColumn& column : m_columns) {
     if (column.fixedWidth >= 0) {
@@ -160,7 +158,17 @@ void TableColumnLayout::Solve() {
     }
     if (!column.HasFixedOrPercent()) allSet = false;
   }
-  if (allSet) return;
+  return allSet;
+}
+
+void TableColumnLayout::Solve() {
+  // Columns that all have a fixed or percent width keep them as given: the
+  // width-sym groups are not applied to them.
+  if (ResetWidths()) return;
+  if (!m_widthSyms.empty()) {
+    ApplyWidthSyms();
+    ResetWidths();
+  }
 
   for (const auto& [key, constraint] : m_spans) {
     const int first = key.first;

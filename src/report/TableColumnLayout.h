@@ -14,8 +14,9 @@
 //   3. the span constraints widen their columns to their minimums;
 //   4. the columns are widened to the layout's width, each at most to its
 //      preferred width.
-// Width-sym groups share the largest fixed, percent, minimum and preferred
-// width of their members before step 1.
+// After step 2, width-sym groups share the largest fixed, percent, minimum
+// and preferred width of their members and step 1 runs again on the shared
+// values; columns that all have a fixed or percent width keep their own.
 //
 // Widening ("Distribute") hands the missing width out in proportion to the
 // current widths, first to the columns still below their preferred width,
@@ -95,6 +96,9 @@ class TableColumnLayout {
   TableColumn& Column(int column);
   TableColumn& Span(int column, int span);
   void ApplyWidthSyms();
+  // Each width from its column's record alone; true when every column has a
+  // fixed or percent width.
+  bool ResetWidths();
   void DistributeOver(const std::vector<int>& columns, float target, bool capped);
 
   float m_width;

@@ -10,6 +10,7 @@
 #include "foundation/ListaContCampo.h"
 #include "foundation/XmlText.h"
 #include "reportparams/ParametriDlgXML.h"
+#include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -116,15 +117,17 @@ std::string ListaPreferiti::StoredTextToBytes(const CStringWBase& text) {
   return bytes;
 }
 
-void ListaPreferiti::Load(const CStringWBase& text) {
+bool ListaPreferiti::Load(const CStringWBase& text) {
   m_lastUsed.Empty();
   m_systemName.Empty();
   m_defaultName.Empty();
   int count = 0;
+  bool parsed = true;
   m_document->Clear();
   if (text.HasText()) {
     const std::string bytes = StoredTextToBytes(text);
-    if (m_document->Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS) {
+    parsed = m_document->Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS;
+    if (parsed) {
       if (const tinyxml2::XMLElement* root = Root()) {
         XmlGetChildText(root, kLastUsed, m_lastUsed);
         XmlGetChildText(root, kSystemName, m_systemName);
@@ -137,9 +140,16 @@ void ListaPreferiti::Load(const CStringWBase& text) {
   }
   if (count == 0) {
     Reset();
-    return;
+    return parsed;
   }
   m_entryCount = count;
+  return parsed;
+}
+
+void ListaPreferiti::LoadText(const QulCartella* document, const CStringW& key) {
+  if (!Load(GetDocumentText(document, key)))
+    if (MsgMgr* messages = GetMsgMgr())
+      messages->AddMsgIdItemOnly(key, StringIds::kFavouritesDamaged);
 }
 
 CStringW ListaPreferiti::GetDocumentText(const QulCartella* document, const CStringW& key) {
@@ -150,7 +160,7 @@ CStringW ListaPreferiti::GetDocumentText(const QulCartella* document, const CStr
 
 void ListaPreferiti::LoadFromDocument(const QulCartella* document, const CStringW& key,
                                       ParametriDlgXML& record) {
-  Load(GetDocumentText(document, key));
+  LoadText(document, key);
   if (m_defaultName.IsEmpty()) {
     if (m_entryCount == 0)
       m_defaultName = GetNewName(kNameFavourite);
@@ -162,7 +172,7 @@ void ListaPreferiti::LoadFromDocument(const QulCartella* document, const CString
 
 void ListaPreferiti::LoadFromDocumentSystem(const QulCartella* document, const CStringW& key,
                                             ParametriDlgXML& record) {
-  Load(GetDocumentText(document, key));
+  LoadText(document, key);
   if (m_systemName.IsEmpty()) m_systemName = GetNewName(kNameSystem);
   m_systemName = LoadOrCreate(m_systemName, record);
 }

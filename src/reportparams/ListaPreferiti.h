@@ -18,7 +18,8 @@
 // back to their bytes.
 //
 // Errors: a text that does not parse, or holds no entry, loads as an empty
-// store (the three names it holds are kept). Nothing is reported.
+// store (the three names it holds are kept). Loading from a document reports
+// a text that does not parse (3592) and goes on with the record's values.
 
 #include <memory>
 #include <string>
@@ -52,8 +53,9 @@ class ListaPreferiti {
   ListaPreferiti(const ListaPreferiti&) = delete;
   ListaPreferiti& operator=(const ListaPreferiti&) = delete;
 
-  // Replaces the store by the stored text (see above).
-  void Load(const CStringWBase& text);
+  // Replaces the store by the stored text (see above); false when a
+  // non-empty text does not parse.
+  bool Load(const CStringWBase& text);
   // The document's text, then the default entry into the record (read
   // when it exists, else made from the record's current values).
   void LoadFromDocument(const QulCartella* document, const CStringW& key, ParametriDlgXML& record);
@@ -129,6 +131,8 @@ class ListaPreferiti {
 
  private:
   void Reset();
+  // Load of the document's text, reporting a damaged one.
+  void LoadText(const QulCartella* document, const CStringW& key);
   tinyxml2::XMLElement* Root() const;
   // Reads the entry when it exists, else stores the record under a unique
   // form of the name; the name used becomes the last used one.

@@ -109,6 +109,8 @@ class ParametriReport : public IElementiReport {
   void SetUpperLevel(ParametriReport* upperLevel) { m_upperLevel = upperLevel; }
   // Takes ownership; the previous parent is deleted.
   void SetParent(ParametriReport* parent);
+  // The defaults when they exist (reading never creates them).
+  const ParametriReport* GetExistingDefaults() const { return m_defaults; }
 
   // --- Yes/no options (X yes, Z no) ---
   // XS / ZS: exclude the section; parent, defaults.
@@ -162,8 +164,7 @@ class ParametriReport : public IElementiReport {
   static CStringW GetColumnName(int index);
 
  protected:
-  // The defaults when they exist (reading never creates them).
-  const ParametriReport* ExistingDefaults() const { return m_defaults; }
+  // Takes ownership; the previous defaults are deleted.
   void SetDefaultsObject(ParametriReport* defaults);
 
   VariabileFlags m_flags;

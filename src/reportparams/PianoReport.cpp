@@ -69,8 +69,12 @@ bool PianoReport::LoadSections(BDTabDati* table) {
                StartsSectionAfterSpecial(*row);
     }
     if (starts) {
-      SezioneReport* section = CreateSection(table, options->Clone());
-      if (!section) return false;
+      ParametriReport* sectionOptions = options->Clone();
+      SezioneReport* section = CreateSection(table, sectionOptions);
+      if (!section) {
+        delete sectionOptions;  // not taken
+        return false;
+      }
       CStringW name = row->GetField(SezioneReport::kDescriptionColumn);
       const TriStateCString description = options->GetDescription();
       if (name.IsEmpty() && description.IsDefined()) name = description.GetValue();

@@ -214,11 +214,18 @@ bool SezioneReport::IsRowVisible(const Riga& row, int rowIndex) {
   if (options->GetExcludeGroups().GetValue()) return false;
   if (HasAmount(row) || options->GetShowGroupsWithoutAmounts().GetValue() || moved) return true;
   if (level == 1) return true;
+  // A group in a loop of Gr links is asked once; asked again it shows nothing.
+  if (!m_visiting.insert(rowIndex).second) return false;
+  bool visible = false;
   for (const int member : m_structure.CollectMembers(rowIndex)) {
     const Riga* memberRow = GetRow(member);
-    if (memberRow && IsRowVisible(*memberRow, member)) return true;
+    if (memberRow && IsRowVisible(*memberRow, member)) {
+      visible = true;
+      break;
+    }
   }
-  return false;
+  m_visiting.erase(rowIndex);
+  return visible;
 }
 
 // --- Percentages ---

@@ -139,6 +139,8 @@ class SezioneReport {
   std::set<int> m_roots;
   std::map<int, std::unique_ptr<ParametriReport>> m_rowParameters;
   std::map<int, int> m_percentBase;
+  // Group rows whose visibility is being decided.
+  std::set<int> m_visiting;
 };
 
 // Notes: one paragraph per row.

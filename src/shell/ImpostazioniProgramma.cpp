@@ -199,7 +199,19 @@ MainWindowPlacement MainWindowPlacement::Parse(const CStringWBase& text) {
 // --- Construction ---
 
 ImpostazioniProgramma::ImpostazioniProgramma() {
+  // The desktop's GUI font replaces the template's face name, which no Linux
+  // desktop has; without one that is installed, the family fontconfig gives
+  // for sans-serif text.
   GuiFontFace = GetResString(kStrGuiFont);
+  CStringW desktopFace;
+  int desktopHeight = 0;
+  if (GetDesktopGuiFont(desktopFace, desktopHeight) && IsFontInstalled(desktopFace)) {
+    GuiFontFace = desktopFace;
+    if (desktopHeight > 0) GuiFontHeight = desktopHeight;
+  } else if (!IsFontInstalled(GuiFontFace)) {
+    const std::string family = sys::DefaultFontFamily();
+    if (!family.empty()) GuiFontFace = CStringW::FromStdUtf8(family);
+  }
   const CStringW arial = GetResString(kStrDefaultFont);
   if (IsFontInstalled(arial))
     FontName = arial;

@@ -128,6 +128,8 @@ class ImpostazioniProgramma {
   CStringW Workplace;
 
   // --- Computed at creation, never stored: the font of dialogs and the messages window ---
+  // The desktop's GUI font when it is installed, else fontconfig's family for
+  // sans-serif text; FontName falls back to it.
   CStringW GuiFontFace;
   int GuiFontHeight = 9;
   int GuiFontPitchAndFamily = 0;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "test_row_fixture.h"
 
@@ -209,4 +211,130 @@ TEST_F(PeriodColumnsTest, CopiesOfThePeriodColumns) {
   EXPECT_EQ(Text(column.GetCustomAttribute(ContBase::kAttrPeriodExtra)), "x");
   // Cash books show income and expenses.
   EXPECT_EQ(Text(kind->MakePeriodColumn(*accounts, kPeriodDebit, 5001, 1).GetHeader1()), "Income");
+}
+
+// --- The period tables of the statements ---
+
+namespace {
+
+std::vector<int> VisibleIds(const BDTabDati& table, int viewId) {
+  std::vector<int> ids;
+  for (const Colonna& column : table.GetViews().FindView(viewId)->GetColumns()) {
+    if (column.IsVisible()) ids.push_back(column.GetColumnId());
+  }
+  return ids;
+}
+
+}  // namespace
+
+TEST_F(PeriodColumnsTest, PeriodTablesAreCopiesOfAccountsAndCategories) {
+  Add(kind->GetAccounts(), {{kAccount, "1000"}, {kDescription, "Cash"}});
+  Add(kind->GetAccounts(), {{kAccount, "1010"}});
+  Add(kind->GetCategories(), {{kAccount, "4000"}});
+  ContiPerPeriodo_Parametri options;
+  options.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+  options.frequency = 3;
+  options.period.specified = true;
+  options.period.begin = W("20240101");
+  options.period.end = W("20241231");
+  ASSERT_TRUE(kind->BuildPeriodTables(options));
+  EXPECT_EQ(options.accountsTableId, 151);
+  EXPECT_EQ(options.categoriesTableId, 152);
+
+  BDTabDati* table = file->GetTable(151);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetRowCount(), 2);
+  EXPECT_EQ(Cell(table, 0, kDescription), "Cash");
+  EXPECT_EQ(table->GetSourceTableId(), 100);
+  const std::string title = Text(kind->MakePeriodTitleText(table, options, false));
+  DatiSelezionaPeriodo quarter;
+  quarter.frequency = 3;
+  EXPECT_EQ(title, Text(options.period.FormatPeriodText(false, 0)) + "; Columns " +
+                       Text(quarter.GetFrequencyText(0)));
+  EXPECT_EQ(Text(table->GetName()), "Accounts[" + title + "]");
+  const ColonnaList* current = table->GetViews().FindView(table->GetViews().GetCurrentViewId());
+  ASSERT_NE(current, nullptr);
+  EXPECT_TRUE(current->HasColumn(kAccount));
+  EXPECT_FALSE(current->HasColumn(kPeriodBegin));
+  EXPECT_FALSE(current->HasColumn(kPeriodTotal));
+  EXPECT_EQ(file->GetTable(152)->GetRowCount(), 1);
+
+  // Made again, the tables take the rows as they are now.
+  kind->GetAccounts()->GetRows().RemoveAll();
+  ASSERT_TRUE(kind->BuildPeriodTables(options));
+  EXPECT_EQ(file->GetTable(151)->GetRowCount(), 0);
+}
+
+TEST_F(PeriodColumnsTest, ViewsOfAPeriodTable) {
+  BDTabDati* accounts = kind->GetAccounts();
+  accounts->GetViews().FindView(15)->GetPageSetup().SetFlag(0, false);
+  ContiPerPeriodo_Parametri options;
+  options.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+  ASSERT_TRUE(kind->BuildPeriodTables(options));
+  BDTabDati* table = file->GetTable(151);
+  ColonnaList blocks;
+  for (int block = 1; block <= 2; ++block) {
+    CStringW id;
+    id.SetInt(block, true);
+    accounts->GetViews().SetColumnAttribute(kPeriodBegin, ContBase::kAttrPeriodId, id);
+    accounts->GetViews().SetColumnAttribute(kPeriodEnd, ContBase::kAttrPeriodId, id);
+    accounts->GetViews().SetColumnAttribute(kPeriodTotal, ContBase::kAttrPeriodId, id);
+    for (int k = 0; k < 5; ++k) {
+      blocks.AddColumn(kind->MakePeriodColumn(*accounts, kPeriodBegin + k, 15000 + 20 * block + k, block));
+    }
+  }
+  table->GetViews().AppendColumnsFrom(blocks);
+  kind->BuildPeriodTableViews(table, options);
+
+  EXPECT_EQ(VisibleIds(*table, 202), (std::vector<int>{1010, 1011, 1012, 15020, 15043}));
+  EXPECT_EQ(VisibleIds(*table, 201), (std::vector<int>{1010, 1011, 1012, 15024, 15044}));
+  EXPECT_EQ(VisibleIds(*table, 2).size(), 13u);
+  EXPECT_TRUE(table->GetViews().FindView(2)->GetPageSetup().GetFlag(0));  // wide page
+  EXPECT_FALSE(table->GetViews().FindView(202)->GetPageSetup().GetFlag(0));
+  EXPECT_EQ(Text(table->GetViews().FindView(202)->GetName()), "Balances");
+  EXPECT_EQ(table->GetViews().GetCurrentViewId(), 202);
+
+  // One period: every balance and every movement of the block.
+  options.subdivisionKind = ContiPerPeriodo_Parametri::kNoSubdivision;
+  kind->BuildPeriodTableViews(table, options);
+  EXPECT_EQ(VisibleIds(*table, 202), (std::vector<int>{1010, 1011, 1012, 15020, 15023, 15040, 15043}));
+  EXPECT_EQ(VisibleIds(*table, 201),
+            (std::vector<int>{1010, 1011, 1012, 15021, 15022, 15024, 15041, 15042, 15044}));
+  kind->BuildPeriodTableViews(file->GetTable(152), options);
+  EXPECT_EQ(file->GetTable(152)->GetViews().GetCurrentViewId(), 201);
+}
+
+TEST_F(PeriodColumnsTest, TitlesAndPropertiesOfColumnsBySegment) {
+  Add(kind->GetAccounts(), {{kAccount, ":"}, {kDescription, "Region"}});
+  Add(kind->GetAccounts(), {{kAccount, ":A"}, {kDescription, "Shop A"}});
+  ContiPerPeriodo_Parametri options;
+  options.subdivisionKind = ContiPerPeriodo_Parametri::kBySegment;
+  options.segmentLevel = 1;
+  options.segment = W(":A");
+  EXPECT_EQ(Text(kind->MakePeriodTitleText(nullptr, options, false)), ":A Shop A; Col. Region");
+  EXPECT_EQ(Text(kind->MakePeriodTitleText(nullptr, options, true)), ":A Shop A; Columns Region;");
+  options.segment = W("::");
+  options.segmentLevel = 3;
+  EXPECT_EQ(Text(kind->MakePeriodTitleText(nullptr, options, false)), ":: Void; Col. Segment 3");
+
+  ASSERT_TRUE(kind->BuildPeriodTables(options));
+  BDTabDati* table = file->GetTable(151);
+  options.segment = W(":A");
+  options.segmentLevel = 1;
+  kind->SetPeriodTableProperties(table, options);
+  EXPECT_EQ(Text(table->GetProperty(3)), "1");
+  EXPECT_EQ(Text(table->GetProperty(9)), "2");
+  EXPECT_EQ(Text(table->GetProperty(2)), "1");
+  EXPECT_EQ(Text(table->GetProperty(7)), "Region");
+  EXPECT_EQ(Text(table->GetProperty(11)), ":A");
+  EXPECT_EQ(Text(table->GetProperty(12)), "Shop A");
+  EXPECT_EQ(Text(table->GetProperty(17)), ":A Shop A; Col. Region");
+
+  options.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+  options.segment.Empty();
+  options.maxPeriods = 4;
+  kind->SetPeriodTableProperties(table, options);
+  EXPECT_EQ(Text(table->GetProperty(3)), "");
+  EXPECT_EQ(Text(table->GetProperty(9)), "1");
+  EXPECT_EQ(Text(table->GetProperty(2)), "4");
 }

@@ -103,6 +103,21 @@ TEST_F(ManagerTest, OpenReadsTheFileLocksItAndRegistersIt) {
   EXPECT_EQ(ReadBytes(dir / "a.ac2"), fileBytes);
 }
 
+// Regression: the temporary files of killed saves stayed beside the
+// document for ever; opening it deletes them (and nothing else).
+TEST_F(ManagerTest, OpenRemovesTheTemporaryFilesOfKilledSaves) {
+  WriteBytes(dir / ".a.ac2.7f3a.tmp", fileBytes);
+  WriteBytes(dir / ".a.ac2.7f3a.bak.tmp", fileBytes);
+  WriteBytes(dir / ".a.ac2.notes.tmp", "kept");
+  WriteBytes(dir / ".b.ac2.7f3a.tmp", "kept");
+  ASSERT_NE(Open(dir / "a.ac2"), nullptr);
+  EXPECT_FALSE(Exists(dir / ".a.ac2.7f3a.tmp"));
+  EXPECT_FALSE(Exists(dir / ".a.ac2.7f3a.bak.tmp"));
+  EXPECT_TRUE(Exists(dir / ".a.ac2.notes.tmp"));
+  EXPECT_TRUE(Exists(dir / ".b.ac2.7f3a.tmp"));
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), fileBytes);
+}
+
 TEST_F(ManagerTest, OpeningAnOpenFileAnswersItWithoutReadingAgain) {
   QulCartella* first = Open(dir / "a.ac2");
   ASSERT_NE(first, nullptr);
@@ -354,6 +369,25 @@ TEST_F(ManagerTest, NewFileFromAnExampleBecomesAnUnnamedFile) {
   EXPECT_TRUE(document->SaveCommand());
   EXPECT_EQ(ReadBytes(dir / "a.ac2"), fileBytes);
   EXPECT_EQ(Utf8(document->GetFileName()), dir / "mine.ac2");
+}
+
+// Regression: the properties command opened its dialog without a parent.
+TEST_F(ManagerTest, PropertiesCommandOpensTheDialogOverTheMainWindow) {
+  class Shell : public IDocumentManagerShell {
+   public:
+    OWL::TWindow* GetMainWindow() override { return main; }
+    OWL::TWindow* main = nullptr;
+  } shell;
+  int mainWindow = 0;  // only its address is compared, never used as a window
+  shell.main = reinterpret_cast<OWL::TWindow*>(&mainWindow);
+  QulCartella* document = Open(dir / "a.ac2");
+  ASSERT_NE(document, nullptr);
+  IDocumentManagerShell* previous = SetDocumentManagerShell(&shell);
+  const bool handled = document->HandleCommand(2226);
+  SetDocumentManagerShell(previous);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(KindState().editProperties, 1);
+  EXPECT_EQ(KindState().propertiesParent, shell.main);
 }
 
 TEST_F(ManagerTest, NewEmptyFileThroughTheOutline) {

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "document/CaricaSalvaCartella.h"
 #include "document/QulCartella.h"
@@ -103,6 +104,13 @@ TEST(SaveKilled, FileIsAlwaysThePreviousOrTheNewDocument) {
   }
   EXPECT_EQ(killedWhileRunning, kRounds);
   EXPECT_TRUE(Loads(dir / "doc.ac2"));
+
+  // Each save deleted what the kill before it left: at most the last kill's
+  // temporary file and backup link remain, and the next save deletes them.
+  const std::vector<std::string> expected{"a.ref", "b.ref", "doc.ac2", "doc.ac2.bak"};
+  EXPECT_LE(dir.Names().size(), expected.size() + 2);
+  ASSERT_TRUE(document->SaveAs(W(dir / "doc.ac2"), false, true));
+  EXPECT_EQ(dir.Names(), expected);
 
   document.reset();
   InstallProgramSettings(previousSettings);

@@ -90,6 +90,7 @@ struct SaveKindState {
   std::function<void()> whileOpening;  // runs inside CanOpen
   int canOpen = 0;
   int editProperties = 0;
+  OWL::TWindow* propertiesParent = nullptr;  // of the last EditFileProperties
   int rowChanging = 0;
   int rowChanged = 0;
 };
@@ -128,8 +129,9 @@ class SaveTestKind : public QulAction {
     if (KindState().whileOpening) KindState().whileOpening();
     return !KindState().refuseOpen;
   }
-  bool EditFileProperties(OWL::TWindow*) override {
+  bool EditFileProperties(OWL::TWindow* parent) override {
     ++KindState().editProperties;
+    KindState().propertiesParent = parent;
     return true;
   }
   bool OnRowChanging(int, int) override {

@@ -9,8 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "document/SafeFileWriter.h"
 #include "foundation/TipoFile.h"
@@ -317,5 +322,104 @@ TEST(SafeFileWriter, RealWriteFailureHalfWayLeavesThePreviousFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadBytes(dir / "a.ac2"), kPrevious);
   EXPECT_FALSE(Exists(dir / "a.ac2.bak"));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2"}));
+}
+
+namespace {
+
+// Names a killed save leaves beside "a.ac2", and names that only look alike.
+const std::vector<std::string> kStaleNames{".a.ac2.1f2e3d.tmp", ".a.ac2.1f2e3d.bak.tmp", ".a.ac2.9.tmp"};
+const std::vector<std::string> kLookAlikes{
+    ".a.ac2.notes.tmp",     // not a hexadecimal tag
+    ".a.ac2.1F2E.tmp",      // upper case: not ours
+    ".a.ac2..tmp",          // no tag
+    ".a.ac2.1f2e3d.tmp.1",  // another suffix
+    "a.ac2.1f2e3d.tmp",     // not hidden
+    ".b.ac2.1f2e3d.tmp",    // of another file
+    ".xa.ac2.1f2e3d.tmp",
+};
+
+void WriteStaleFiles(const TempDir& dir) {
+  for (const std::string& name : kStaleNames) WriteBytes(dir / name, "left by a killed save");
+  for (const std::string& name : kLookAlikes) WriteBytes(dir / name, "someone else's");
+  // A folder and a link that take one of our names are left alone too.
+  std::filesystem::create_directory(dir / ".a.ac2.abc.tmp");
+  std::filesystem::create_symlink(dir / "a.ac2", dir / ".a.ac2.abcd.tmp");
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// Regression: a save killed part-way left its full-size temporary file
+// beside the document for ever. The next save deletes ours and nothing else.
+TEST(SafeFileWriter, SavingRemovesTheTemporaryFilesOfKilledSaves) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  WriteStaleFiles(dir);
+  SafeFileWriter writer(W(dir / "a.ac2"));
+  ASSERT_TRUE(WriteThrough(writer, kNew));
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kNew);
+  std::vector<std::string> expected = kLookAlikes;
+  for (const char* name : {"a.ac2", ".a.ac2.abc.tmp", ".a.ac2.abcd.tmp"}) expected.push_back(name);
+  EXPECT_EQ(dir.Names(), Sorted(expected));
+  EXPECT_EQ(ReadBytes(dir / ".a.ac2.notes.tmp"), "someone else's");
+}
+
+TEST(SafeFileWriter, TemporaryFilesOfLiveSavesAreKept) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+
+  // A save of this process, between Begin and Commit.
+  SafeFileWriter own(W(dir / "a.ac2"));
+  ASSERT_NE(own.Begin(), nullptr);
+  EXPECT_EQ(SafeFileWriter::RemoveStaleTempFiles(W(dir / "a.ac2")), 0);
+  EXPECT_TRUE(Exists(own.GetTempPath().ToStdUtf8()));
+  own.Abandon();
+
+  // A save of another process, held half-way; killed, its file is stale.
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SafeFileWriter writer(W(dir / "a.ac2"));
+    TipoFileParsec* file = writer.Begin();
+    const char byte = file != nullptr && file->WriteBytes(kNew.data(), 10) ? 'y' : 'n';
+    if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
+    char wait = 0;
+    if (::read(release[0], &wait, 1) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 'y');
+  ASSERT_EQ(dir.Names().size(), 2u);
+  EXPECT_EQ(SafeFileWriter::RemoveStaleTempFiles(W(dir / "a.ac2")), 0);
+  EXPECT_EQ(dir.Names().size(), 2u);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(SafeFileWriter::RemoveStaleTempFiles(W(dir / "a.ac2")), 1);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2"}));
+  for (int descriptor : {ready[0], ready[1], release[0], release[1]}) ::close(descriptor);
+
+  // The previous file on its way to the backup name, while another process
+  // has renamed its new file into place (and still holds its lock there).
+  WriteBytes(dir / ".a.ac2.5e.bak.tmp", kPrevious);
+  const int holder = ::open((dir / "a.ac2").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+  EXPECT_EQ(SafeFileWriter::RemoveStaleTempFiles(W(dir / "a.ac2")), 0);
+  ::close(holder);
+  EXPECT_EQ(SafeFileWriter::RemoveStaleTempFiles(W(dir / "a.ac2")), 1);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2"}));
 }

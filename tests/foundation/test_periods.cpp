@@ -264,6 +264,16 @@ TEST(DateArithmetic, PeriodExpressions) {
       {"20240315", u"", "20240315"},
       {"20240315", u"x?!", "20240315"},  // only ignored units
       {"2024", u"1M", ""},
+      // Regression: the count times 7, 3 or 6 overflowed an int. Counts and
+      // moves beyond the int range are refused; leading zeros are no digits
+      // of their own.
+      {"20240315", u"306783379W", ""},
+      {"20240315", u"715827883Q", ""},
+      {"20240315", u"400000000S", ""},
+      {"20240315", u"99999999999999999999D", ""},
+      {"20240315", u"0000000000001W", "20240322"},
+      {"20240315", u"000000000000000000000012M", "20250315"},
+      {"20240315", u"31903q", "99991215"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.date) + " + " + Utf8(CStringW(c.expression)));

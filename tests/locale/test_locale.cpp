@@ -15,8 +15,11 @@
 #include <sstream>
 #include <string>
 
+#include "document/CaricaSalvaCartella.h"
+#include "foundation/TipoFileParsec.h"
 #include "test_css_support.h"
 #include "test_pdf_support.h"
+#include "test_save_support.h"
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
 #include "platform/owl/TApplication.h"
@@ -162,6 +165,43 @@ TEST(CommaLocale, DocumentNumberTextsRoundTrip) {
   CStringW text;
   text.SetDouble(9.75, 2, 0, true);
   EXPECT_EQ(text.ToStdUtf8(), "9.75");
+}
+
+// A whole document: saved under the comma-decimal locale it has the same
+// bytes as under "C", and its amounts read back exactly.
+TEST(CommaLocale, DocumentSavesTheSameBytesAndReadsBackItsAmounts) {
+  using namespace savetest;
+  ScopedSaveKind kind;
+  ScopedMessages messages;
+  TempDir dir;
+  std::unique_ptr<QulCartella> document = NewDocument();
+  ASSERT_NE(document, nullptr);
+  FillRows(*document, 3);
+  Table(*document).GetRows().SetField(1, kColAmount, W("-1234.05"));
+  ASSERT_TRUE(document->SaveAs(W(dir / "c.ac2"), false, false));
+  {
+    REQUIRE_COMMA_LOCALE(scope);
+    ASSERT_TRUE(document->SaveAs(W(dir / "comma.ac2"), false, false));
+    EXPECT_EQ(ReadBytes(dir / "comma.ac2"), ReadBytes(dir / "c.ac2"));
+
+    TipoFileParsec file(W(dir / "comma.ac2"));
+    ASSERT_TRUE(file.Open(TipoFile::kModeRead, false));
+    std::unique_ptr<QulCartella> again = CreateDocumentForType(DatiNuovaCartella(CashBook()));
+    CaricaSalvaCartella loader(&file, again.get());
+    ASSERT_TRUE(loader.Load());
+    const RigaList& rows = Table(*again).GetRows();
+    ASSERT_EQ(rows.GetCount(), 3);
+    Decimal total;
+    CStringW amount;
+    for (int i = 0; i < rows.GetCount(); ++i) {
+      ASSERT_TRUE(rows.GetField(i, kColAmount, amount));
+      total.Add(amount.ToDecimal());
+    }
+    ASSERT_TRUE(rows.GetField(1, kColAmount, amount));
+    EXPECT_EQ(Utf8(amount), "-1234.05");
+    EXPECT_EQ(total.FormatAscii(2, 0, true), "-1231.05");  // 0.50 - 1234.05 + 2.50
+  }
+  EXPECT_EQ(messages.Count(), 0u);
 }
 
 int main(int argc, char** argv) {

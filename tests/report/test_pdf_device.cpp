@@ -1,19 +1,25 @@
 // The PDF drawing device: fonts and code pages, measuring, drawing, state,
 // images and links, checked in the files it writes.
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "test_pdf_images.h"
 #include "test_pdf_support.h"
 #include "foundation/CStringW.h"
+#include "platform/sys/Fonts.h"
 #include "report/IBaseImage.h"
 #include "report/PdfDevice.h"
 #include "report/PdfFont.h"
+#include "report/PdfFontFiles.h"
 
 using Report::PdfDevice;
 using Report::PdfFont;
@@ -127,6 +133,133 @@ TEST_F(PdfDeviceTest, TextsOfSeveralScriptsAreEmbeddedAndExtractable) {
   const std::string objects = pdftest::ReadAll(path);
   EXPECT_NE(objects.find("/FontFile2"), std::string::npos);
   EXPECT_EQ(objects.find("/BaseFont /Helvetica"), std::string::npos);
+}
+
+namespace {
+
+// For one test, fontconfig's configuration is the system's with two more
+// fonts: "Fake Sans", that is not a TrueType file (a .otf file said to hold
+// CFF outlines, as the URW base-35 fonts are) and that comes first for
+// Helvetica, Times and Courier, and "Fake TT", a TrueType file that comes
+// right after it for Helvetica.
+class ScopedFirstMatchNotTrueType {
+ public:
+  explicit ScopedFirstMatchNotTrueType(const pdftest::ScratchDir& dir) {
+    const std::vector<sys::FontFile> candidates = sys::SortedFontFiles("sans-serif", false, false);
+    std::string trueType;
+    for (const sys::FontFile& font : candidates) {
+      if (font.format == "TrueType" && font.file.size() > 4 && font.file.substr(font.file.size() - 4) == ".ttf") {
+        trueType = font.file;
+        break;
+      }
+    }
+    if (trueType.empty()) return;
+    const std::string fonts = dir.File("fonts");
+    std::filesystem::create_directory(fonts);
+    const std::string fake = fonts + "/FakeSans.otf";
+    std::filesystem::copy_file(trueType, fake);
+    m_trueTypeFile = fonts + "/FakeTT.ttf";
+    std::filesystem::copy_file(trueType, m_trueTypeFile);
+    std::ofstream(dir.File("fonts.conf")) << R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <dir>)" << fonts << R"(</dir>
+  <cachedir>)" << dir.File("cache") << R"(</cachedir>
+  <match target="scan">
+    <test name="file"><string>)" << fake << R"(</string></test>
+    <edit name="family" mode="assign_replace"><string>Fake Sans</string></edit>
+    <edit name="fontformat" mode="assign_replace"><string>CFF</string></edit>
+  </match>
+  <match target="scan">
+    <test name="file"><string>)" << m_trueTypeFile << R"(</string></test>
+    <edit name="family" mode="assign_replace"><string>Fake TT</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" qual="any"><string>Helvetica</string></test>
+    <edit name="family" mode="prepend_first" binding="strong"><string>Fake TT</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" qual="any"><string>Helvetica</string></test>
+    <edit name="family" mode="prepend_first" binding="strong"><string>Fake Sans</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" qual="any"><string>Times</string></test>
+    <edit name="family" mode="prepend_first" binding="strong"><string>Fake Sans</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" qual="any"><string>Courier</string></test>
+    <edit name="family" mode="prepend_first" binding="strong"><string>Fake Sans</string></edit>
+  </match>
+</fontconfig>
+)";
+    FcConfig* config = FcConfigCreate();
+    if (config == nullptr) return;
+    if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(dir.File("fonts.conf").c_str()), FcTrue) ||
+        !FcConfigBuildFonts(config)) {
+      FcConfigDestroy(config);
+      return;
+    }
+    m_previous = FcConfigReference(nullptr);
+    FcConfigSetCurrent(config);
+    FcConfigDestroy(config);  // the current configuration holds it now
+  }
+  ~ScopedFirstMatchNotTrueType() {
+    if (m_previous == nullptr) return;
+    FcConfigSetCurrent(m_previous);
+    FcConfigDestroy(m_previous);
+  }
+  ScopedFirstMatchNotTrueType(const ScopedFirstMatchNotTrueType&) = delete;
+  ScopedFirstMatchNotTrueType& operator=(const ScopedFirstMatchNotTrueType&) = delete;
+
+  bool Active() const { return m_previous != nullptr; }
+  const std::string& TrueTypeFile() const { return m_trueTypeFile; }
+
+ private:
+  FcConfig* m_previous = nullptr;
+  std::string m_trueTypeFile;
+};
+
+}  // namespace
+
+// Regression: where fontconfig's first match for Helvetica, Times or Courier
+// was no TrueType file, the PDF fell back to the unembedded standard fonts
+// and every text outside Latin-1 was lost.
+TEST(PdfDeviceFonts, TextsStayEmbeddedWhenTheFirstMatchIsNoTrueTypeFile) {
+  const std::string systemFile = Report::PdfFontFiles::FindTrueTypeFile("Helvetica", false, false);
+  pdftest::ScratchDir dir;
+  auto fonts = std::make_unique<ScopedFirstMatchNotTrueType>(dir);
+  if (!fonts->Active()) GTEST_SKIP() << "no TrueType font to build the configuration from";
+  ASSERT_EQ(sys::SortedFontFiles("Helvetica", false, false).front().family, "Fake Sans");
+  ASSERT_EQ(sys::SortedFontFiles("Helvetica", false, false).front().format, "CFF");
+  // The next candidate, and no answer kept from the configuration before.
+  EXPECT_EQ(Report::PdfFontFiles::FindTrueTypeFile("Helvetica", false, false), fonts->TrueTypeFile());
+
+  pdftest::RecordingDoc doc;
+  PdfDevice device(doc.Get());
+  ASSERT_TRUE(device.AddPage(kPageWidth, kPageHeight));
+  Report::IBaseFont* sans = device.GetFont(u"Arial", 12, false, false);
+  Report::IBaseFont* serif = device.GetFont(u"Times New Roman", 12, true, false);
+  Report::IBaseFont* mono = device.GetFont(u"Courier New", 12, false, false);
+  ASSERT_TRUE(sans && serif && mono);
+  device.DrawText(u"\u041f\u0440\u0438\u0432\u0435\u0442", FloatRect(72, 72, 500, 90), sans, 0, false);
+  device.DrawText(u"\u0395\u03bb\u03bb\u03ac\u03b4\u03b1", FloatRect(72, 100, 500, 120), serif, 0, false);
+  device.DrawText(u"\u00dcberweisung \u20ac", FloatRect(72, 130, 500, 150), mono, 0, false);
+  EXPECT_EQ(doc.Error(), 0u);
+  const std::string path = dir.File("fonts.pdf");
+  ASSERT_TRUE(doc.Save(path));
+  const std::string text = pdftest::PdfToText(path);
+  EXPECT_NE(text.find("\u041f\u0440\u0438\u0432\u0435\u0442"), std::string::npos) << text;
+  EXPECT_NE(text.find("\u0395\u03bb\u03bb\u03ac\u03b4\u03b1"), std::string::npos) << text;
+  EXPECT_NE(text.find("\u00dcberweisung \u20ac"), std::string::npos) << text;
+  const std::string objects = pdftest::ReadAll(path);
+  EXPECT_NE(objects.find("/FontFile2"), std::string::npos);
+  for (const char* standard : {"/BaseFont /Helvetica", "/BaseFont /Times", "/BaseFont /Courier"}) {
+    EXPECT_EQ(objects.find(standard), std::string::npos) << standard;
+  }
+  // The system's configuration again: its own answer.
+  fonts.reset();
+  EXPECT_EQ(Report::PdfFontFiles::FindTrueTypeFile("Helvetica", false, false), systemFile);
 }
 
 TEST_F(PdfDeviceTest, StandardFontsWhenTrueTypeIsOff) {

@@ -166,6 +166,26 @@ TEST(TableColumnLayout, ColumnsOfOneWidthSymGetOneWidth) {
   EXPECT_FLOAT_EQ(layout.GetColumn(2)->preferred, 75);
 }
 
+// Regression: the groups were shared even when every column had a fixed or
+// percent width, where solving ends before them.
+TEST(TableColumnLayout, WidthSymLeavesColumnsThatAllHaveFixedOrPercentWidths) {
+  TableColumnLayout layout(1000);
+  layout.SetWidthSym(0, u"amount");
+  layout.SetWidthSym(1, u"amount");
+  layout.SetFixedWidth(0, 50);
+  layout.SetFixedWidth(1, 30);
+  layout.SetPercentWidth(2, 0.2f);
+  layout.SetWidthSym(2, u"amount");
+  ExpectWidths(layout, {50, 30, 200});
+  EXPECT_FLOAT_EQ(layout.GetColumn(1)->fixedWidth, 30);
+
+  // One column without a width: the group shares the largest fixed width,
+  // which wins over the percent one.
+  layout.SetMinimum(3, 10);
+  layout.SetPreferred(3, 10);
+  ExpectWidths(layout, {50, 50, 50, 10});
+}
+
 TEST(TableColumnLayout, SpanningCellWidensItsColumnsByTheirWidths) {
   TableColumnLayout layout(1000);
   layout.SetMinimum(0, 20);

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <hpdf.h>
+#include <sys/stat.h>
 
 #include <QImage>
 
 #include <filesystem>
 #include <fstream>
 
+#include "../common/OddPaths.h"
 #include "../report/test_pdf_images.h"
 #include "test_report_ui_support.h"
 #include "platform/owl/QtBridge_p.h"
@@ -219,6 +221,24 @@ TEST(TdcDevice, ImagesAreReadAsThePdfOutputReadsThem) {
   EXPECT_EQ(bitmap->GetSize().width, 5);
   EXPECT_EQ(bitmap->GetSize().height, 3);
   EXPECT_EQ(device.GetImage(uitest::U(dir.File("logo.Png"))), nullptr);
+}
+
+// Regression: a PNG or JPEG path naming a folder ended the program (the
+// stream read threw) and a FIFO blocked it; each is no image on the screen
+// and printer either.
+TEST(TdcDevice, FoldersFifosAndDevicesAreNoImage) {
+  OddPaths paths;
+  uitest::ScratchDir dir("oddimages");
+  std::filesystem::create_directory(dir.File("folder.png"));
+  std::filesystem::create_directory(dir.File("folder.jpg"));
+  ::mkfifo(dir.File("fifo.png").c_str(), 0600);
+  ::mkfifo(dir.File("fifo.jpg").c_str(), 0600);
+  TdcDevice device;
+  for (const std::string& path : {dir.File("folder.png"), dir.File("folder.jpg"), dir.File("fifo.png"),
+                                   dir.File("fifo.jpg"), paths.Folder(), paths.Fifo(), OddPaths::Endless()}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(device.GetImage(uitest::U(path)), nullptr);
+  }
 }
 
 TEST(TdcDevice, TextIsDrawnOnItsBaseline) {

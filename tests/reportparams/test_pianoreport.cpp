@@ -344,3 +344,19 @@ TEST(SezioneReport, AmountPercentageAndForeignCells) {
   Dump(*none, 0, out);
   EXPECT_EQ(out, "div.foreign.negative\n  span \"-1.000 EUR\"\ndiv.foreign.zero\n");
 }
+
+// Groups whose Gr links run in a loop, without amounts and with a level of
+// their own, are decided once each instead of asking each other forever.
+TEST(PianoReport, GroupsInALoopOfGrLinksEndTheirVisibility) {
+  const auto chart = Chart({
+      {"S", "", "", "", "Loop", "", ""},
+      {"", "G2;", "A", "", "Group A", "B", ""},
+      {"", "G2;", "B", "", "Group B", "A", ""},
+      {"", "", "", "100", "Account", "", "5"},
+  });
+  TestPlan plan;
+  ASSERT_TRUE(plan.LoadSections(chart.get()));
+  const std::string out = Rendered(plan);
+  EXPECT_EQ(out.find("Group"), std::string::npos) << out;
+  EXPECT_NE(out.find("span \"Account\""), std::string::npos) << out;
+}

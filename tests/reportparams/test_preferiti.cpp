@@ -324,3 +324,22 @@ TEST_F(PreferitiDocumentTest, NonAsciiNamesSurviveSaveAndReopen) {
   EXPECT_EQ(Utf8(read.description), "Überblick – 年度");
   EXPECT_EQ(Utf8(loaded.GetEntryDescription(W("Résumé 2024"))), "ça");
 }
+
+// A stored text that does not parse is reported; the record keeps its values
+// and becomes the default entry.
+TEST_F(PreferitiDocumentTest, DamagedTextIsReportedAndTheRecordsValuesAreUsed) {
+  ASSERT_TRUE(document->SetProperty(W("<?xml version=\"1.0\"?><listaPreferiti><preferito>"),
+                                    CStringW(ListaPreferiti::kSection), kKey, CStringW()));
+  ListaPreferiti store;
+  DatiSelezionaPeriodo record = Period("20240101", "Defaults");
+  store.LoadFromDocument(document.get(), kKey, record);
+  EXPECT_EQ(messages.Ids(), std::vector<int>{3592});
+  EXPECT_EQ(messages.Item(0), "RiassuntoIva");
+  EXPECT_EQ(Utf8(record.begin), "20240101");
+  EXPECT_EQ(Names(store), "Favorite|");
+
+  // An empty or missing text is no damage.
+  ListaPreferiti empty;
+  empty.LoadFromDocument(document.get(), W("Other"), record);
+  EXPECT_EQ(messages.Count(), 1u);
+}

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "foundation/DateUtil.h"
+#include "foundation/SystemServices.h"
+#include "platform/sys/Fonts.h"
 #include "platform/sys/SettingsStore.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/MsgMgr.h"
@@ -328,6 +330,69 @@ TEST(ImpostazioniProgramma, GlobalSettingsAreReplacedByACopy) {
   EXPECT_EQ(mine.MaxUndo, 77);
   edited.MaxUndo = 1;
   EXPECT_EQ(mine.MaxUndo, 77);
+}
+
+namespace {
+
+bool Installed(const CStringW& face) { return !sys::ListFontFamilies(face.ToStdUtf8()).empty(); }
+
+// What the desktop hook of a test answers.
+std::string g_desktopFace;
+int g_desktopHeight = 0;
+bool TestDesktopFont(CStringW& face, int& height) {
+  face = CStringW::FromStdUtf8(g_desktopFace);
+  height = g_desktopHeight;
+  return true;
+}
+
+class ScopedDesktopFont {
+ public:
+  ScopedDesktopFont(const std::string& face, int height) : m_previous(SetDesktopFontHook(&TestDesktopFont)) {
+    g_desktopFace = face;
+    g_desktopHeight = height;
+  }
+  ~ScopedDesktopFont() { SetDesktopFontHook(m_previous); }
+  ScopedDesktopFont(const ScopedDesktopFont&) = delete;
+  ScopedDesktopFont& operator=(const ScopedDesktopFont&) = delete;
+
+ private:
+  DesktopFontHook m_previous;
+};
+
+}  // namespace
+
+// Regression: the dialog font kept the template's face name, which no Linux
+// desktop has, and the grid font fell back to it where Arial and Tahoma are
+// missing. Both are now fonts the machine has.
+TEST(ImpostazioniProgramma, GuiAndGridFontsAreInstalledFonts) {
+  const std::string fallback = sys::DefaultFontFamily();
+  if (fallback.empty()) GTEST_SKIP() << "no fonts installed";
+  {
+    ImpostazioniProgramma settings;  // no desktop: fontconfig's sans-serif family
+    EXPECT_EQ(settings.GuiFontFace.ToStdUtf8(), fallback);
+    EXPECT_EQ(settings.GuiFontHeight, 9);
+    EXPECT_TRUE(Installed(settings.FontName)) << settings.FontName.ToStdUtf8();
+    if (!Installed(CStringW(u"Arial")) && !Installed(CStringW(u"Tahoma"))) {
+      EXPECT_EQ(settings.FontName.ToStdUtf8(), fallback);
+    }
+  }
+  // The desktop's font, when the machine has it, with its height.
+  std::string other;
+  for (const std::string& family : sys::ListFontFamilies(std::string())) {
+    if (family != fallback) other = family;
+  }
+  if (!other.empty()) {
+    ScopedDesktopFont desktop(other, 11);
+    ImpostazioniProgramma settings;
+    EXPECT_EQ(settings.GuiFontFace.ToStdUtf8(), other);
+    EXPECT_EQ(settings.GuiFontHeight, 11);
+  }
+  {
+    ScopedDesktopFont desktop("No Such Face On This Machine", 14);
+    ImpostazioniProgramma settings;
+    EXPECT_EQ(settings.GuiFontFace.ToStdUtf8(), fallback);
+    EXPECT_EQ(settings.GuiFontHeight, 9);
+  }
 }
 
 TEST(MakeWorkplaceId, FileTimeBytesLowestBitsFirstInBase32) {

@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include "document/QulAction.h"
+#include "shell/AppGlobals.h"
 #include "test_shell_ui_support.h"
 #include "shell/LanguageModule.h"
 #include "shell/UserDialogs.h"
+#include "shell/ui/AppPrinterSetup.h"
 #include "shell/ui/TLEdit.h"
 #include "shell/ui/TLPrintPropertySheet.h"
 #include "shell/ui/TLPropertyPage.h"
@@ -389,6 +392,64 @@ TEST(PrintPropertySheet, PrinterEntryGivesActionOne) {
   EXPECT_EQ(run.result, IDOK);
   EXPECT_EQ(run.action, TLPrintPropertySheet::kPrint);
   EXPECT_EQ(run.closingPage, 0);
+}
+
+namespace {
+
+std::vector<OWL::TWindow*> g_printerSetupParents;
+void RecordPrinterSetup(OWL::TWindow* parent) { g_printerSetupParents.push_back(parent); }
+
+class StubApp : public IAppObject {
+ public:
+  PrinterN* GetPrinter(bool) override { return nullptr; }
+  bool GetPrinterNames(CStringW&, CStringW&) override { return false; }
+};
+
+class DataWindowHost : public IQulActionHost {
+ public:
+  bool HasActiveDataWindow() override { return active; }
+  bool active = false;
+};
+
+}  // namespace
+
+// Regression: the printer set-up opened without an application or an active
+// data window. With both it opens over the sheet, which stays open.
+TEST(PrintPropertySheet, PrinterSetupNeedsTheApplicationAndAnActiveDataWindow) {
+  StubApp app;
+  DataWindowHost host;
+  const PrinterSetupFunction previousSetup = SetPrinterSetupFunction(&RecordPrinterSetup);
+  IQulActionHost* previousHost = SetQulActionHost(&host);
+  IAppObject* previousApp = GetAppObject();
+  struct Case {
+    const char* name;
+    bool withApp;
+    bool activeWindow;
+    bool opens;
+  };
+  for (const Case& c : {Case{"neither", false, false, false}, Case{"no data window", true, false, false},
+                        Case{"no application", false, true, false}, Case{"both", true, true, true}}) {
+    SCOPED_TRACE(c.name);
+    SetAppObject(c.withApp ? &app : nullptr);
+    host.active = c.activeWindow;
+    g_printerSetupParents.clear();
+    OWL::TWindow* sheetWindow = nullptr;
+    bool openAfter = false;
+    const PrintRun run = RunPrintSheet([&](TLPrintPropertySheet& sheet) {
+      sheetWindow = &sheet;
+      sheet.EvCommand(403, nullptr, 0);
+      openAfter = sheet.IsWindow();
+      ClickButton(sheet, IDCANCEL);
+    });
+    EXPECT_TRUE(openAfter);
+    EXPECT_EQ(run.result, IDCANCEL);
+    EXPECT_EQ(run.action, 0);
+    EXPECT_EQ(g_printerSetupParents, c.opens ? std::vector<OWL::TWindow*>{sheetWindow}
+                                             : std::vector<OWL::TWindow*>{});
+  }
+  SetAppObject(previousApp);
+  SetQulActionHost(previousHost);
+  SetPrinterSetupFunction(previousSetup);
 }
 
 TEST(PrintPropertySheet, CommandsMapToActionCodes) {

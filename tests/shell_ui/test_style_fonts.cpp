@@ -1,5 +1,8 @@
 // One screen font per normalised text style, and the application's drawing
 // resources.
+#include <QApplication>
+#include <QFont>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -8,6 +11,7 @@
 
 #include "../common/ScopedEnv.h"
 #include "../common/TempFolder.h"
+#include "foundation/SystemServices.h"
 #include "foundation/TextStyleFlags.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TBitmap.h"
@@ -15,6 +19,7 @@
 #include "platform/owl/TDC.h"
 #include "platform/owl/TFont.h"
 #include "platform/owl/TPen.h"
+#include "platform/sys/Fonts.h"
 #include "shell/AppGlobals.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/UserDialogs.h"
@@ -158,6 +163,27 @@ TEST(ShellUi, InstallsTheDialogsAndTheDrawingResourcesOnceAndPutsBackThePrevious
   EXPECT_EQ(GetStyleFontCache(), nullptr);
   DestroyAppGlobals();
   SetAppObject(nullptr);
+}
+
+// The settings take the dialog font from the desktop through the
+// application object, as long as it exists.
+TEST(DesktopGuiFont, IsTheApplicationsGeneralFont) {
+  {
+    OWL::TApplication application;
+    CStringW face;
+    int height = 0;
+    ASSERT_TRUE(GetDesktopGuiFont(face, height));
+    EXPECT_EQ(face.ToStdUtf8(), QApplication::font().family().toStdString());
+    EXPECT_EQ(height, QApplication::font().pointSize());
+    const ImpostazioniProgramma settings;
+    EXPECT_FALSE(sys::ListFontFamilies(settings.GuiFontFace.ToStdUtf8()).empty())
+        << settings.GuiFontFace.ToStdUtf8();
+  }
+  CStringW face(u"unchanged");
+  int height = 7;
+  EXPECT_FALSE(GetDesktopGuiFont(face, height));
+  EXPECT_EQ(face, CStringW(u"unchanged"));
+  EXPECT_EQ(height, 7);
 }
 
 TEST(UiResources, FixedFontsPensAndCursors) {

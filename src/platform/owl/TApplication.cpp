@@ -2,6 +2,7 @@
 #include "platform/owl/TApplication.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QGuiApplication>
 
 #include <clocale>
@@ -33,6 +34,15 @@ bool KeyIsDown(int virtualKey) {
 
 void Beep(unsigned) { QApplication::beep(); }
 
+// The application's general font, which Qt takes from the desktop.
+bool DesktopGuiFont(CStringW& face, int& height) {
+  const QFont font = QApplication::font();
+  if (font.family().isEmpty()) return false;
+  face = CStringW::FromStdUtf8(font.family().toStdString());
+  if (font.pointSize() > 0) height = font.pointSize();
+  return true;
+}
+
 // QApplication takes the user's locale for every category of the C library.
 // Numbers written to files, style sheets and XML must keep "." as the point,
 // so the numeric category goes back to "C"; what the user sees is formatted
@@ -54,15 +64,18 @@ class TApplicationPrivate {
   sys::ClipboardInterface* previousClipboard = nullptr;
   KeyDownHook previousKeyHook = nullptr;
   SystemBeepHook previousBeepHook = nullptr;
+  DesktopFontHook previousFontHook = nullptr;
 
   void Install() {
     previousClipboard = sys::SetClipboard(&clipboard);
     previousKeyHook = SetKeyDownHook(&KeyIsDown);
     previousBeepHook = SetSystemBeepHook(&Beep);
+    previousFontHook = SetDesktopFontHook(&DesktopGuiFont);
     EnsureWindowLayerInstalled();
   }
 
   void Uninstall() {
+    SetDesktopFontHook(previousFontHook);
     SetSystemBeepHook(previousBeepHook);
     SetKeyDownHook(previousKeyHook);
     sys::SetClipboard(previousClipboard);

@@ -47,4 +47,70 @@ std::vector<std::string> ListFontFamilies(const std::string& family) {
   return families;
 }
 
+namespace {
+
+std::string StringOf(FcPattern* pattern, const char* object) {
+  FcChar8* value = nullptr;
+  if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || value == nullptr) return std::string();
+  return reinterpret_cast<const char*>(value);
+}
+
+// The pattern of a family, weight and slant with the configuration's
+// substitutions and defaults, ready for matching; null when none can be made.
+FcPattern* PreparedPattern(const std::string& family, bool bold, bool italic) {
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return nullptr;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  return pattern;
+}
+
+}  // namespace
+
+std::vector<FontFile> SortedFontFiles(const std::string& family, bool bold, bool italic) {
+  std::vector<FontFile> files;
+  if (!FcInit()) return files;
+  FcPattern* pattern = PreparedPattern(family, bold, italic);
+  if (pattern == nullptr) return files;
+  FcResult result = FcResultNoMatch;
+  // Untrimmed: a font whose characters an earlier one already covers is
+  // still a candidate (it may be the only one of the format a caller reads).
+  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  if (sorted != nullptr) {
+    for (int i = 0; i < sorted->nfont; ++i) {
+      FontFile font;
+      font.file = StringOf(sorted->fonts[i], FC_FILE);
+      font.family = StringOf(sorted->fonts[i], FC_FAMILY);
+      font.format = StringOf(sorted->fonts[i], FC_FONTFORMAT);
+      if (!font.file.empty()) files.push_back(std::move(font));
+    }
+    FcFontSetDestroy(sorted);
+  }
+  FcPatternDestroy(pattern);
+  return files;
+}
+
+std::string DefaultFontFamily() {
+  if (!FcInit()) return std::string();
+  FcPattern* pattern = PreparedPattern("sans-serif", false, false);
+  if (pattern == nullptr) return std::string();
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  std::string family;
+  if (match != nullptr) {
+    family = StringOf(match, FC_FAMILY);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return family;
+}
+
+std::uintptr_t FontConfigurationId() {
+  if (!FcInit()) return 0;
+  return reinterpret_cast<std::uintptr_t>(FcConfigGetCurrent());
+}
+
 }  // namespace sys

@@ -3,13 +3,12 @@
 #include <QImage>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "foundation/CStringW.h"
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TBitmap.h"
 #include "platform/sys/DebugTrace.h"
+#include "platform/sys/RegularFile.h"
 #include "report/BmpReader.h"
 #include "report/PngCheck.h"
 
@@ -17,12 +16,9 @@ namespace Report {
 
 namespace {
 
-bool ReadBytes(const std::string& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+// A folder, FIFO or device named as an image is no image: a stream read of
+// a folder throws, a FIFO blocks and a device never ends.
+bool ReadBytes(const std::string& file, std::string& bytes) { return sys::ReadRegularFile(file, bytes); }
 
 QImage Decode(const std::u16string& path) {
   const std::string file = CStringW(path.c_str()).ToStdUtf8();

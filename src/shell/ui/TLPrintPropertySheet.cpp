@@ -1,5 +1,6 @@
 #include "shell/ui/TLPrintPropertySheet.h"
 
+#include "document/QulAction.h"
 #include "shell/AppGlobals.h"
 #include "foundation/SystemServices.h"
 #include "platform/owl/TMenu.h"
@@ -74,7 +75,9 @@ void TLPrintPropertySheet::CmOk() {
 
 void TLPrintPropertySheet::CmPrintCommand(unsigned id) {
   if (id == kCmPrinterSetup) {
-    RunAppPrinterSetup(this);
+    // Only while the application runs and a data window is active: the
+    // printer set-up belongs to the application's printer of that window.
+    if (GetAppObject() != nullptr && GetQulActionHost()->HasActiveDataWindow()) RunAppPrinterSetup(this);
     SystemBeep(0);
     return;
   }

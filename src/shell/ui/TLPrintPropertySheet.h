@@ -7,7 +7,8 @@
 //
 // Drop-down entries: 401 "Print To <printer>", 402 "Print To ...", a
 // separator, 404 PDF, 406 HTML, 405 Excel, 407 clipboard. Command 403 opens
-// the printer set-up and keeps the sheet open.
+// the printer set-up (only while the application object exists and a data
+// window is active), beeps and keeps the sheet open.
 //
 // Errors: none of its own. Threads: the user-interface thread.
 

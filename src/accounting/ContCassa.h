@@ -1,0 +1,97 @@
+#pragma once
+// ContCassa: the file kind of the two simple accounting kinds, income and
+// expense accounting (group 110) and the cash book (group 130). Books are
+// kept as income and expenses against categories instead of debit and
+// credit accounts. A cash book keeps exactly one account, the cash account
+// of its protected Accounts table; an income-and-expense file keeps any
+// number of accounts.
+//
+// The constructor settles the kind flags of the base data from the file
+// kind (VAT, second currency at a fixed rate, income and expense) before
+// any setting of the file is loaded; CreateTables builds the tables of a
+// new file (ContCassaTables.cpp).
+//
+// Errors: nothing throws; a missing cash-account row answers -1 or empty.
+
+#include <memory>
+
+#include "accounting/ContBase.h"
+#include "document/TipoCartella.h"
+
+class ColonnaList;
+
+// The fixed file types (version 100).
+TipoCartella& SetFileTypeDoubleEntry(TipoCartella& type);
+TipoCartella& SetFileTypeDoubleEntryVat(TipoCartella& type);
+TipoCartella& SetFileTypeDoubleEntryMultiCurrency(TipoCartella& type);
+TipoCartella& SetFileTypeDoubleEntryMultiCurrencyVat(TipoCartella& type);
+TipoCartella& SetFileTypeCashBook(TipoCartella& type);
+TipoCartella& SetFileTypeCashBookVat(TipoCartella& type);
+TipoCartella& SetFileTypeCashBookCurrency2(TipoCartella& type);
+TipoCartella& SetFileTypeCashBookVatCurrency2(TipoCartella& type);
+TipoCartella& SetFileTypeIncomeExpense(TipoCartella& type);
+TipoCartella& SetFileTypeIncomeExpenseVat(TipoCartella& type);
+TipoCartella& SetFileTypeIncomeExpenseCurrency2(TipoCartella& type);
+TipoCartella& SetFileTypeIncomeExpenseVatCurrency2(TipoCartella& type);
+
+// Column ids of the cash-book kind's Transactions, Budget and AccountCard.
+namespace acc::cash {
+inline constexpr int kCategory = 1350;
+inline constexpr int kIncome = 1351;
+inline constexpr int kExpenses = 1352;
+inline constexpr int kBalance = 1353;
+inline constexpr int kCategoryDes = 1356;
+inline constexpr int kAccount = 1357;
+inline constexpr int kAccountDes = 1358;
+inline constexpr int kAmountCurrency2 = 1360;
+inline constexpr int kBalanceCurrency2 = 1361;
+// Accounts and Categories.
+inline constexpr int kCategory2 = 1350;
+inline constexpr int kVatNumber = 1040;
+inline constexpr int kBudgetDifference = 1036;
+inline constexpr int kPriorDifference = 1038;
+inline constexpr int kOpeningCurrency2 = 1055;
+inline constexpr int kIncomeCurrency2 = 1056;
+inline constexpr int kExpensesCurrency2 = 1057;
+inline constexpr int kBalanceCurrency2Account = 1058;
+}  // namespace acc::cash
+
+class ContCassa : public ContBase {
+ public:
+  // The mark in field 2 of the cash account's row.
+  static constexpr const char16_t* kCashAccountMark = u"ACCOUNT";
+  // Protection of the two empty rows around the cash account.
+  static constexpr int32_t kFrameRowProtection = 4;
+
+  ContCassa(QulCartella* file, const TipoCartella& type, const DatiNuovaCartella& params);
+  ~ContCassa() override;
+
+  // --- Hooks of QulAction ---
+  bool CreateTables() override;
+  int GetMenuId(int n) override;
+  int GetMenuTitleId(int n) override;
+
+  // --- The cash account of a cash book ---
+  // The Accounts row marked "ACCOUNT" in field 2, or -1.
+  int FindCashAccountRow() const;
+  CStringW GetCashAccountField(int column) const;
+  CStringW GetCashAccountCode() const;
+
+  // Nets the row's income and expenses into at most one of them as the
+  // view shows them; false (row unchanged) when the view shows neither.
+  bool NetIncomeExpense(Riga& row, const CStringWBase& income, const CStringWBase& expenses,
+                        bool viewHasIncome, bool viewHasExpenses) const;
+
+  // --- Tables of a new file (ContCassaTables.cpp) ---
+  void BuildAccountsColumns(ColonnaList& view, int tableId) const;
+  std::unique_ptr<BDTabDati> CreateAccountsTable(int tableId) const;
+  void BuildTransactionsColumns(ColonnaList& view, bool withBalance, bool withCurrency2,
+                                bool forBudget) const;
+  std::unique_ptr<BDTabDati> CreateTransactionsTable() const;
+  std::unique_ptr<BDTabDati> CreateBudgetTable() const;
+  std::unique_ptr<BDTabDati> CreateAccountCardTable() const;
+  void BuildVatReportColumns(ColonnaList& view) const;
+};
+
+// Installs the maker of the cash-book kind with the file-kind factory.
+void InstallCashBookKind();
