@@ -69,28 +69,28 @@ TEST(PrintPreview, NavigatesTwoPagesAndEnablesTheArrows) {
   auto preview = ShowPreview(report, true);
   EXPECT_EQ(preview->GetCurrentPage(), 1);
   EXPECT_EQ(preview->GetPageText(), CStringW(u"Page 1"));
-  EXPECT_FALSE(preview->IsToolEnabled(Win::CommandIds::kPreviewFirstPage));
-  EXPECT_FALSE(preview->IsToolEnabled(Win::CommandIds::kPreviewPreviousPage));
-  EXPECT_TRUE(preview->IsToolEnabled(Win::CommandIds::kPreviewNextPage));
-  EXPECT_TRUE(preview->IsToolEnabled(Win::CommandIds::kPreviewLastPage));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewFirstPage));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewPreviousPage));
+  EXPECT_TRUE(preview->IsToolEnabled(CommandIds::kPreviewNextPage));
+  EXPECT_TRUE(preview->IsToolEnabled(CommandIds::kPreviewLastPage));
 
-  Command(*preview, Win::CommandIds::kPreviewNextPage);
+  Command(*preview, CommandIds::kPreviewNextPage);
   EXPECT_EQ(preview->GetCurrentPage(), 2);
   EXPECT_EQ(preview->GetPageText(), CStringW(u"Page 2"));
-  EXPECT_TRUE(preview->IsToolEnabled(Win::CommandIds::kPreviewFirstPage));
-  EXPECT_TRUE(preview->IsToolEnabled(Win::CommandIds::kPreviewPreviousPage));
-  EXPECT_FALSE(preview->IsToolEnabled(Win::CommandIds::kPreviewNextPage));
-  EXPECT_FALSE(preview->IsToolEnabled(Win::CommandIds::kPreviewLastPage));
-  Command(*preview, Win::CommandIds::kPreviewNextPage);  // no page 3
+  EXPECT_TRUE(preview->IsToolEnabled(CommandIds::kPreviewFirstPage));
+  EXPECT_TRUE(preview->IsToolEnabled(CommandIds::kPreviewPreviousPage));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewNextPage));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewLastPage));
+  Command(*preview, CommandIds::kPreviewNextPage);  // no page 3
   EXPECT_EQ(preview->GetCurrentPage(), 2);
 
-  Command(*preview, Win::CommandIds::kPreviewFirstPage);
+  Command(*preview, CommandIds::kPreviewFirstPage);
   EXPECT_EQ(preview->GetCurrentPage(), 1);
-  Command(*preview, Win::CommandIds::kPreviewPreviousPage);  // nothing before page 1
+  Command(*preview, CommandIds::kPreviewPreviousPage);  // nothing before page 1
   EXPECT_EQ(preview->GetCurrentPage(), 1);
-  Command(*preview, Win::CommandIds::kPreviewLastPage);
+  Command(*preview, CommandIds::kPreviewLastPage);
   EXPECT_EQ(preview->GetCurrentPage(), 2);
-  Command(*preview, Win::CommandIds::kPreviewPreviousPage);
+  Command(*preview, CommandIds::kPreviewPreviousPage);
   EXPECT_EQ(preview->GetCurrentPage(), 1);
   // The printer's dialog data holds the page range.
   EXPECT_EQ(report.printer.GetSetup().MinPage, 1);
@@ -100,7 +100,7 @@ TEST(PrintPreview, NavigatesTwoPagesAndEnablesTheArrows) {
 TEST(PrintPreview, OnePageDisablesEveryArrow) {
   LaidOut report(5);
   auto preview = ShowPreview(report, true);
-  for (unsigned id : {Win::CommandIds::kPreviewFirstPage, Win::CommandIds::kPreviewPreviousPage, Win::CommandIds::kPreviewNextPage, Win::CommandIds::kPreviewLastPage}) {
+  for (unsigned id : {CommandIds::kPreviewFirstPage, CommandIds::kPreviewPreviousPage, CommandIds::kPreviewNextPage, CommandIds::kPreviewLastPage}) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(preview->HasTool(id));
     EXPECT_FALSE(preview->IsToolEnabled(id));
@@ -112,43 +112,43 @@ TEST(PrintPreview, ZoomDoublesUpToFourAndBack) {
   auto preview = ShowPreview(report, true);
   const OWL::TSize normal = preview->GetContainerSize();
   ASSERT_GT(normal.cx, 100);
-  EXPECT_FALSE(preview->IsToolEnabled(Win::CommandIds::kPreviewZoomOut));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewZoomOut));
   for (int expected : {2, 4, 4}) {
-    Command(*preview, Win::CommandIds::kPreviewZoomIn);
+    Command(*preview, CommandIds::kPreviewZoomIn);
     EXPECT_EQ(preview->GetZoom(), expected);
   }
-  EXPECT_FALSE(preview->IsToolEnabled(Win::CommandIds::kPreviewZoomIn));
-  EXPECT_TRUE(preview->IsToolEnabled(Win::CommandIds::kPreviewZoomOut));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewZoomIn));
+  EXPECT_TRUE(preview->IsToolEnabled(CommandIds::kPreviewZoomOut));
   EXPECT_EQ(preview->GetContainerSize().cx, normal.cx * 4);
   EXPECT_EQ(preview->GetContainerSize().cy, normal.cy * 4);
-  Command(*preview, Win::CommandIds::kPreviewZoomOut);
-  Command(*preview, Win::CommandIds::kPreviewZoomOut);
+  Command(*preview, CommandIds::kPreviewZoomOut);
+  Command(*preview, CommandIds::kPreviewZoomOut);
   EXPECT_EQ(preview->GetZoom(), 1);
   EXPECT_EQ(preview->GetContainerSize(), normal);
-  EXPECT_FALSE(preview->IsToolEnabled(Win::CommandIds::kPreviewZoomOut));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewZoomOut));
 }
 
 TEST(PrintPreview, ToolBarFollowsTheSettings) {
   LaidOut report(5);
   {
     auto preview = ShowPreview(report, false);
-    EXPECT_FALSE(preview->HasTool(Win::CommandIds::kPreviewSetup));
-    EXPECT_FALSE(preview->HasTool(Win::CommandIds::kPreviewExport));
-    EXPECT_EQ(preview->GetToolText(Win::CommandIds::kPreviewClose), CStringW(u"&Close"));
-    EXPECT_EQ(preview->GetToolText(Win::CommandIds::kPreviewZoomIn), CStringW(u"Zo&om +"));
-    EXPECT_EQ(preview->GetToolText(Win::CommandIds::kPreviewPrint), CStringW(u"&Print"));
-    EXPECT_EQ(preview->GetMenuItemText(Win::CommandIds::kPreviewPrint, 0), CStringW(u"Print To PDF"));
-    EXPECT_EQ(preview->GetMenuItemText(Win::CommandIds::kPreviewPrint, 1), CStringW(u"Print To ..."));
+    EXPECT_FALSE(preview->HasTool(CommandIds::kPreviewSetup));
+    EXPECT_FALSE(preview->HasTool(CommandIds::kPreviewExport));
+    EXPECT_EQ(preview->GetToolText(CommandIds::kPreviewClose), CStringW(u"&Close"));
+    EXPECT_EQ(preview->GetToolText(CommandIds::kPreviewZoomIn), CStringW(u"Zo&om +"));
+    EXPECT_EQ(preview->GetToolText(CommandIds::kPreviewPrint), CStringW(u"&Print"));
+    EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewPrint, 0), CStringW(u"Print To PDF"));
+    EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewPrint, 1), CStringW(u"Print To ..."));
     EXPECT_EQ(preview->GetWindowText(), CStringW(u"Statement (Preview)"));
   }
   ReportExporterToolBox toolBox(report.doc.get(), &report.sheet.sheet);
   auto preview = ShowPreview(report, true, &toolBox);
-  EXPECT_EQ(preview->GetToolText(Win::CommandIds::kPreviewSetup), CStringW(u"&Setup"));
-  EXPECT_EQ(preview->GetToolText(Win::CommandIds::kPreviewExport), CStringW(u"Export"));
-  EXPECT_EQ(preview->GetMenuItemText(Win::CommandIds::kPreviewExport, 0), CStringW(u"Export To &Pdf"));
-  EXPECT_EQ(preview->GetMenuItemText(Win::CommandIds::kPreviewExport, 1), CStringW(u"Export To &Html"));
-  EXPECT_EQ(preview->GetMenuItemText(Win::CommandIds::kPreviewExport, 2), CStringW(u"Export To MS Exce&l"));
-  EXPECT_EQ(preview->GetMenuItemText(Win::CommandIds::kPreviewExport, 3), CStringW(u"Copy To Clipboard"));
+  EXPECT_EQ(preview->GetToolText(CommandIds::kPreviewSetup), CStringW(u"&Setup"));
+  EXPECT_EQ(preview->GetToolText(CommandIds::kPreviewExport), CStringW(u"Export"));
+  EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewExport, 0), CStringW(u"Export To &Pdf"));
+  EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewExport, 1), CStringW(u"Export To &Html"));
+  EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewExport, 2), CStringW(u"Export To MS Exce&l"));
+  EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewExport, 3), CStringW(u"Copy To Clipboard"));
 }
 
 TEST(PrintPreview, PageFitsHeightOrWidthAndGuardsSmallAreas) {
@@ -216,10 +216,10 @@ TEST(PrintPreview, RunAnswersZeroForCloseAndTwoForSetup) {
     int answer;
   };
   const Case cases[] = {
-      {"Close", [](Win& w) { w.RouteCommand(Win::CommandIds::kPreviewClose); }, 0},
-      {"Setup", [](Win& w) { w.RouteCommand(Win::CommandIds::kPreviewSetup); }, 2},
+      {"Close", [](Win& w) { w.RouteCommand(CommandIds::kPreviewClose); }, 0},
+      {"Setup", [](Win& w) { w.RouteCommand(CommandIds::kPreviewSetup); }, 2},
       {"close box", [](Win& w) { OWL::WidgetOf(&w)->close(); }, 0},
-      {"Esc key", [](Win& w) { w.RouteCommand(Win::CommandIds::kPreviewClose); }, 0},
+      {"Esc key", [](Win& w) { w.RouteCommand(CommandIds::kPreviewClose); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,7 +253,7 @@ TEST(PrintPreview, MainWindowTakesThePreviewsPlace) {
       caption = preview->GetWindowText();
       preview->MoveWindow(160, 120, 700, 500);
       moved = widget->geometry();
-      preview->RouteCommand(Win::CommandIds::kPreviewClose);
+      preview->RouteCommand(CommandIds::kPreviewClose);
     }
   });
   EXPECT_EQ(RunPrintPreview(&report.printer, &report.printout, CStringW(u"Statement"), false, nullptr), 0);
@@ -277,9 +277,9 @@ TEST(PrintPreview, ExporterPreviewsAndSetupAsksForNewParameters) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* preview = dynamic_cast<Win*>(OWL::TWindow::GetWindowPtr(widget));
       if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
-      preview->RouteCommand(Win::CommandIds::kPreviewLastPage);
+      preview->RouteCommand(CommandIds::kPreviewLastPage);
       pages = preview->GetCurrentPage();
-      preview->RouteCommand(Win::CommandIds::kPreviewSetup);
+      preview->RouteCommand(CommandIds::kPreviewSetup);
     }
   });
   poll.start();
