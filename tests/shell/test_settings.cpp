@@ -131,6 +131,7 @@ TEST_F(SettingsTest, EveryChangedValueIsWrittenInItsPlaceAndReadBack) {
     *field = text;
   }
   settings.SecureFileExt = CStringW(u"pdf");
+  settings.Workplace = CStringW(u"ABCDEFGHIJKLMNOP");
   int value = 1000;
   for (int* field : {&settings.DecimalAmount, &settings.DecimalAmountCurrency, &settings.Round05Up,
                      &settings.LangIDProgram, &settings.LangIDNewFile, &settings.CountryIDNewFile, &settings.MaxUndo,
