@@ -7,6 +7,7 @@
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindCatalogue.h"
 #include "foundation/ContCampo.h"
+#include "foundation/Installed.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
@@ -14,11 +15,11 @@
 #include "foundation/TestoRisorsa.h"
 #include "foundation/TextStyleFlags.h"
 #include "foundation/Progress.h"
+#include "shell/CommandIds.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 
 namespace {
-
-IQulActionHost* g_installedHost = nullptr;
 
 IQulActionHost& DefaultHost() {
   static IQulActionHost host;
@@ -26,7 +27,6 @@ IQulActionHost& DefaultHost() {
 }
 
 // String-table texts used here.
-constexpr unsigned kProductNameId = 3201;
 constexpr unsigned kSelectionsNamesId = 3202;
 constexpr unsigned kFileInfoNamesId = 3203;
 constexpr unsigned kComparisonPromptId = 3204;
@@ -90,13 +90,14 @@ bool IQulActionHost::GetCommandOption(const CmdExecute_param&, const CStringW&, 
   return false;
 }
 
-IQulActionHost* SetQulActionHost(IQulActionHost* host) {
-  IQulActionHost* previous = g_installedHost;
-  g_installedHost = host;
-  return previous;
+template <>
+IQulActionHost& DefaultInstalled<IQulActionHost>() {
+  return DefaultHost();
 }
 
-IQulActionHost* GetQulActionHost() { return g_installedHost ? g_installedHost : &DefaultHost(); }
+IQulActionHost* SetQulActionHost(IQulActionHost* host) { return Installed<IQulActionHost>::Install(host); }
+
+IQulActionHost* GetQulActionHost() { return &Installed<IQulActionHost>::Get(); }
 
 // --- Construction and commands ---
 
@@ -106,10 +107,10 @@ QulAction::~QulAction() = default;
 
 const OWL::TResponseTable& QulAction::Responses() {
   static const OWL::TResponseTable table{
-      OWL::CommandEntry(kCmAddNewFunctionalities, &QulAction::AddNewFunctionalities),
-      OWL::EnablerEntry(kCmAddNewFunctionalities, &QulAction::CeAddNewFunctionalities),
-      OWL::CommandEntry(kCmConvertToNewFile, &QulAction::CmConvertToNewFile),
-      OWL::EnablerEntry(kCmConvertToNewFile, &QulAction::CeConvertToNewFile),
+      OWL::CommandEntry(CommandIds::kAddNewFunctionalities, &QulAction::AddNewFunctionalities),
+      OWL::EnablerEntry(CommandIds::kAddNewFunctionalities, &QulAction::CeAddNewFunctionalities),
+      OWL::CommandEntry(CommandIds::kConvertToNewFile, &QulAction::CmConvertToNewFile),
+      OWL::EnablerEntry(CommandIds::kConvertToNewFile, &QulAction::CeConvertToNewFile),
   };
   return table;
 }
@@ -130,7 +131,7 @@ bool QulAction::SelectRowsByColumnValue(BDTabDati* source, int column, const CSt
   if (source == nullptr || column == 0) return false;
   CStringW text(comparison);
   if (text.IsEmpty() &&
-      !GetUserDialogs()->InputBox(GetResString(kProductNameId), GetResString(kComparisonPromptId), text)) {
+      !GetUserDialogs()->InputBox(GetResString(StringIds::kProductName), GetResString(kComparisonPromptId), text)) {
     return false;
   }
   // "*" and any other text that is not a number select every row.

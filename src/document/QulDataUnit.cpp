@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "foundation/Installed.h"
 #include "foundation/TestoRisorsa.h"
 
 namespace {
-
-IDataUnitFileLink* g_installedLink = nullptr;
 
 IDataUnitFileLink& DefaultLink() {
   static IDataUnitFileLink link;
@@ -21,15 +20,14 @@ const char16_t kColumnName[] = u"col";
 
 }  // namespace
 
-IDataUnitFileLink* SetDataUnitFileLink(IDataUnitFileLink* link) {
-  IDataUnitFileLink* previous = g_installedLink;
-  g_installedLink = link;
-  return previous;
+template <>
+IDataUnitFileLink& DefaultInstalled<IDataUnitFileLink>() {
+  return DefaultLink();
 }
 
-IDataUnitFileLink* GetDataUnitFileLink() {
-  return g_installedLink ? g_installedLink : &DefaultLink();
-}
+IDataUnitFileLink* SetDataUnitFileLink(IDataUnitFileLink* link) { return Installed<IDataUnitFileLink>::Install(link); }
+
+IDataUnitFileLink* GetDataUnitFileLink() { return &Installed<IDataUnitFileLink>::Get(); }
 
 QulDataUnit::QulDataUnit(QulCartella* file, int32_t id) : m_file(file), m_id(id) {}
 

@@ -25,6 +25,7 @@
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "document/ParamShowDataUnit.h"
+#include "foundation/Installed.h"
 
 class QulAction;
 class QulCartella;
@@ -250,3 +251,6 @@ class QulDataUnit {
   std::vector<IDataUnitObserver*> m_observers;
   int m_notifyDepth = 0;
 };
+
+template <>
+IDataUnitFileLink& DefaultInstalled<IDataUnitFileLink>();

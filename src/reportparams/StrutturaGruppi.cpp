@@ -3,10 +3,10 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/Progress.h"
+#include "shell/StringIds.h"
 #include "shell/TipoMessaggio.h"
 
 namespace {
-constexpr int kInfiniteLoop = 3021;  // "Infinite loop: impossible to calculate totals"
 }  // namespace
 
 void StrutturaGruppi::Clear() {
@@ -56,8 +56,8 @@ void StrutturaGruppi::CheckLoop(int row) {
 
 void StrutturaGruppi::GetWarnings(std::vector<TipoMessaggio>& messages) const {
   for (const int row : m_loopRows)
-    messages.emplace_back(nullptr, row, m_grColumn, CStringW(), GetResString(kInfiniteLoop),
-                          kInfiniteLoop);
+    messages.emplace_back(nullptr, row, m_grColumn, CStringW(), GetResString(StringIds::kMsgInfiniteLoop),
+                          StringIds::kMsgInfiniteLoop);
 }
 
 int StrutturaGruppi::LookupGroup(const CStringWBase& code) const {

@@ -1,10 +1,8 @@
 #include "shell/StackNotifyChange.h"
 
+#include "foundation/Installed.h"
 #include "shell/MsgMgr.h"
-
-namespace {
-StackNotifyChange* g_installed = nullptr;
-}  // namespace
+#include "shell/StringIds.h"
 
 bool StackNotifyChange::Push(QulDataUnit* unit, int32_t row, int32_t column, bool before) {
   if (m_depth >= kMaxDepth) return false;
@@ -28,18 +26,17 @@ bool StackNotifyChange::Pop() {
     m_heldBack = false;
     MsgMgr* manager = GetMsgMgr();
     manager->showDialog = true;
-    manager->AddMsgIdAt(m_heldBackChange.unit, kInfiniteLoopMessage, m_heldBackChange.row, 0);
+    manager->AddMsgIdAt(m_heldBackChange.unit, StringIds::kMsgInfiniteLoop, m_heldBackChange.row, 0);
   }
   return false;
 }
 
-StackNotifyChange* GetStackNotifyChange() {
+template <>
+StackNotifyChange& DefaultInstalled<StackNotifyChange>() {
   static StackNotifyChange s_default;
-  return g_installed ? g_installed : &s_default;
+  return s_default;
 }
 
-StackNotifyChange* SetStackNotifyChange(StackNotifyChange* guard) {
-  StackNotifyChange* previous = g_installed;
-  g_installed = guard;
-  return previous;
-}
+StackNotifyChange* GetStackNotifyChange() { return &Installed<StackNotifyChange>::Get(); }
+
+StackNotifyChange* SetStackNotifyChange(StackNotifyChange* guard) { return Installed<StackNotifyChange>::Install(guard); }

@@ -16,6 +16,8 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/Installed.h"
+
 class QulDataUnit;
 
 struct NotifyChangeEntry {
@@ -31,7 +33,6 @@ class StackNotifyChange {
   static constexpr int kEntries = 40;
   // Entries 1 to 38 hold the changes; entries 0 and 39 are never used.
   static constexpr int kMaxDepth = 38;
-  static constexpr unsigned kInfiniteLoopMessage = 3021;
 
   StackNotifyChange() = default;
   virtual ~StackNotifyChange() = default;
@@ -62,3 +63,6 @@ StackNotifyChange* GetStackNotifyChange();
 // Installs the application's guard (not owned); null restores the default.
 // Answers the previously installed one.
 StackNotifyChange* SetStackNotifyChange(StackNotifyChange* guard);
+
+template <>
+StackNotifyChange& DefaultInstalled<StackNotifyChange>();

@@ -12,34 +12,15 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "../common/TempFolder.h"
 #include "test_messages_support.h"
 
 namespace doctest_support {
 
-class TempDir {
+// In memory where it can be: the file tests write thousands of small files.
+class TempDir : public TempFolder {
  public:
-  // In memory (/dev/shm) where there is such a folder: the file tests write
-  // thousands of small files.
-  TempDir() {
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "quillo-doc-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return m_path; }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
-  CStringW WFile(const std::string& name) const { return CStringW::FromStdUtf8(File(name)); }
-
- private:
-  std::string m_path;
+  TempDir() : TempFolder(kInMemory) {}
 };
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {

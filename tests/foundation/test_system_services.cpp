@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../platform_sys/ScopedTempHome.h"
+#include "../common/ScopedEnv.h"
+#include "../common/ScopedTempHome.h"
 #include "foundation/ContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/SystemServices.h"
@@ -20,31 +21,6 @@
 namespace {
 
 CStringW W(const std::string& text) { return CStringW::FromStdUtf8(text); }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    const char* old = ::getenv(name);
-    if (old) m_old = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (m_old) {
-      ::setenv(m_name.c_str(), m_old->c_str(), 1);
-    } else {
-      ::unsetenv(m_name.c_str());
-    }
-  }
-
- private:
-  std::string m_name;
-  std::optional<std::string> m_old;
-};
 
 bool WaitForFile(const std::string& path) {
   for (int i = 0; i < 1000 && !std::filesystem::exists(path); ++i) {

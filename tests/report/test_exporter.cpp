@@ -12,7 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "PdfTestSupport.h"
+#include "test_pdf_support.h"
 #include "foundation/CStringW.h"
 #include "foundation/WorkerThread.h"
 #include "platform/sys/ClipboardInterface.h"
@@ -125,11 +125,10 @@ class CancellingUi : public UnattendedExportUi {
 // unattended one is asked.
 class ExportUiScope {
  public:
-  explicit ExportUiScope(IExportUi* ui = nullptr) { m_previous = SetExportUi(ui); GetUnattendedExportUi().ClearAsked(); }
-  ~ExportUiScope() { SetExportUi(m_previous); }
+  explicit ExportUiScope(IExportUi* ui = nullptr) : m_installed(ui) { GetUnattendedExportUi().ClearAsked(); }
 
  private:
-  IExportUi* m_previous;
+  ScopedInstall<IExportUi> m_installed;
 };
 
 class ExporterTest : public ::testing::Test {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform_sys/ScopedTempHome.h"
+#include "../common/ScopedTempHome.h"
 #include "shell/AppGlobals.h"
 #include "shell/StackNotifyChange.h"
 #include "platform/sys/SettingsStore.h"

@@ -1,9 +1,8 @@
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "../common/ScopedEnv.h"
 #include "shell/LangMgr.h"
 #include "shell/RedirectUrl.h"
 
@@ -15,24 +14,14 @@ std::string U(const CStringWBase& text) { return text.ToStdUtf8(); }
 class RedirectUrlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* lcAll = ::getenv("LC_ALL");
-    m_savedLcAll = lcAll ? std::optional<std::string>(lcAll) : std::nullopt;
-    ::setenv("LC_ALL", "de_CH.UTF-8", 1);  // the thread locale; only its name is read
     m_previous = SetLangMgr(&m_langMgr);
     m_langMgr.SetCurrentLanguage(LangMgr::kEnglish);
   }
-  void TearDown() override {
-    SetLangMgr(m_previous);
-    if (m_savedLcAll) {
-      ::setenv("LC_ALL", m_savedLcAll->c_str(), 1);
-    } else {
-      ::unsetenv("LC_ALL");
-    }
-  }
+  void TearDown() override { SetLangMgr(m_previous); }
 
+  ScopedEnv m_locale{"LC_ALL", "de_CH.UTF-8"};  // the thread locale; only its name is read
   LangMgr m_langMgr;
   LangMgr* m_previous = nullptr;
-  std::optional<std::string> m_savedLcAll;
 };
 
 TEST_F(RedirectUrlTest, QueryHoldsTheKeysInOrder) {

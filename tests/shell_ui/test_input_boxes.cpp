@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellUiTestSupport.h"
+#include "test_shell_ui_support.h"
 #include "foundation/LocaleInfo.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/DlgInputBox.h"

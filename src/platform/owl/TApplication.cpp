@@ -13,10 +13,7 @@
 #include "platform/owl/DesktopClipboard.h"
 #include "platform/owl/TWindow.h"
 #include "platform/owl/TWindow_p.h"
-#include "platform/owl/UiResources.h"
-#include "platform/owl/WindowUserDialogs.h"
 #include "platform/sys/ClipboardInterface.h"
-#include "shell/UserDialogs.h"
 
 namespace OWL {
 
@@ -64,31 +61,25 @@ class TApplicationPrivate {
   std::string programName = "quillo";
   char* argv[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> ownedApp;
-  WindowUserDialogs dialogs;
   DesktopClipboard clipboard;
-  IUserDialogs* previousDialogs = nullptr;
   sys::ClipboardInterface* previousClipboard = nullptr;
   KeyDownHook previousKeyHook = nullptr;
   SystemBeepHook previousBeepHook = nullptr;
   DesktopFontHook previousFontHook = nullptr;
 
   void Install() {
-    previousDialogs = SetUserDialogs(&dialogs);
     previousClipboard = sys::SetClipboard(&clipboard);
     previousKeyHook = SetKeyDownHook(&KeyIsDown);
     previousBeepHook = SetSystemBeepHook(&Beep);
     previousFontHook = SetDesktopFontHook(&DesktopGuiFont);
-    InstallDrawingResourceMakers();
     EnsureWindowLayerInstalled();
   }
 
   void Uninstall() {
-    RemoveDrawingResourceMakers();
     SetDesktopFontHook(previousFontHook);
     SetSystemBeepHook(previousBeepHook);
     SetKeyDownHook(previousKeyHook);
     sys::SetClipboard(previousClipboard);
-    SetUserDialogs(previousDialogs);
   }
 };
 

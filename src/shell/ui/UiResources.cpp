@@ -1,9 +1,9 @@
-#include "platform/owl/UiResources.h"
+#include "shell/ui/UiResources.h"
 
 #include "shell/AppGlobals.h"
 #include "foundation/ContCampo.h"
 #include "foundation/SystemServices.h"
-#include "platform/owl/StyleFontCache.h"
+#include "shell/ui/StyleFontCache.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TBrush.h"
 #include "platform/owl/TCursor.h"

@@ -19,7 +19,7 @@
 #include "foundation/LocaleInfo.h"
 
 // PumpUntil and PumpFor: the event pumps of the window layer's tests.
-#include "../owl/OwlTestSupport.h"
+#include "../owl/test_owl_support.h"
 
 // Runs the step once from the event loop as soon as the condition holds
 // (checked every 5 ms): how a test acts inside a modal run. The step belongs

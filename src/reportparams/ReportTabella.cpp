@@ -1,4 +1,4 @@
-#include "report/ReportTabella.h"
+#include "reportparams/ReportTabella.h"
 
 #include <algorithm>
 #include <initializer_list>

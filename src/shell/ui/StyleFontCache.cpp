@@ -1,4 +1,4 @@
-#include "platform/owl/StyleFontCache.h"
+#include "shell/ui/StyleFontCache.h"
 
 #include "shell/AppGlobals.h"
 #include "foundation/TextStyleFlags.h"

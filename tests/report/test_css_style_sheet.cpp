@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "CssTestSupport.h"
+#include "test_css_support.h"
 #include "report/CssStyle.h"
 #include "report/CssStyleSheet.h"
 

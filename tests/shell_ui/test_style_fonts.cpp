@@ -9,19 +9,23 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ScopedEnv.h"
+#include "../common/TempFolder.h"
 #include "foundation/SystemServices.h"
-#include "shell/AppGlobals.h"
 #include "foundation/TextStyleFlags.h"
-#include "platform/owl/StyleFontCache.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TCursor.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TFont.h"
 #include "platform/owl/TPen.h"
-#include "platform/owl/UiResources.h"
 #include "platform/sys/Fonts.h"
+#include "shell/AppGlobals.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "shell/UserDialogs.h"
+#include "shell/ui/ShellUi.h"
+#include "shell/ui/StyleFontCache.h"
+#include "shell/ui/UiResources.h"
 
 namespace {
 
@@ -99,24 +103,11 @@ TEST(StyleFontCache, FontHeightOfTheDeviceAndZoom) {
 // The settings file of the application-wide objects goes to a folder of the test.
 class TemporaryConfig {
  public:
-  TemporaryConfig() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "owlconfigXXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_folder = pattern;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    m_hadOld = old != nullptr;
-    if (m_hadOld) m_old = old;
-    setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-  }
-  ~TemporaryConfig() {
-    if (m_hadOld) setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
-  }
+  TemporaryConfig() : m_env("XDG_CONFIG_HOME", m_folder.Path()) {}
 
  private:
-  std::string m_folder;
-  std::string m_old;
-  bool m_hadOld = false;
+  TempFolder m_folder;
+  ScopedEnv m_env;
 };
 
 class NoPrinterApp : public IAppObject {
@@ -130,7 +121,8 @@ TEST(StyleFontCache, ApplicationObjectsMakeStyleFontsOnFirstUse) {
   NoPrinterApp appObject;
   SetAppObject(&appObject);
   {
-    OWL::TApplication application;  // installs the makers of the drawing objects
+    OWL::TApplication application;
+    ASSERT_TRUE(InstallShellUi());  // installs the makers of the drawing objects
     EXPECT_EQ(GetStyleFont(0x400), nullptr);  // no cache yet
     ASSERT_TRUE(CreateAppGlobals());
     ASSERT_NE(GetStyleFontCache(), nullptr);
@@ -145,7 +137,31 @@ TEST(StyleFontCache, ApplicationObjectsMakeStyleFontsOnFirstUse) {
     EXPECT_EQ(GetUiResources()->GetZoom(), settings->Zoom);
     DestroyAppGlobals();
     EXPECT_EQ(GetStyleFontCache(), nullptr);
+    UninstallShellUi();
   }
+  SetAppObject(nullptr);
+}
+
+TEST(ShellUi, InstallsTheDialogsAndTheDrawingResourcesOnceAndPutsBackThePrevious) {
+  TemporaryConfig config;
+  NoPrinterApp appObject;
+  SetAppObject(&appObject);
+  IUserDialogs* before = GetUserDialogs();
+  ASSERT_TRUE(InstallShellUi());
+  EXPECT_FALSE(InstallShellUi());
+  EXPECT_NE(GetUserDialogs(), before);
+  EXPECT_FALSE(GetUserDialogs()->IsUnattended());
+  ASSERT_TRUE(CreateAppGlobals());
+  EXPECT_NE(GetUiResources(), nullptr);
+  EXPECT_NE(GetStyleFontCache(), nullptr);
+  DestroyAppGlobals();
+
+  UninstallShellUi();
+  EXPECT_EQ(GetUserDialogs(), before);
+  ASSERT_TRUE(CreateAppGlobals());
+  EXPECT_EQ(GetUiResources(), nullptr);  // no maker any more
+  EXPECT_EQ(GetStyleFontCache(), nullptr);
+  DestroyAppGlobals();
   SetAppObject(nullptr);
 }
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "CssTestSupport.h"
+#include "test_css_support.h"
 #include "report/CssStyle.h"
 
 using Report::CssStyle;
