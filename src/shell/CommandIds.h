@@ -50,6 +50,15 @@ inline constexpr unsigned kAddLink = 5021;                   // from code
 inline constexpr unsigned kOpenLink = 5022;                  // from code
 inline constexpr unsigned kRemoveLink = 5023;                // from code
 
+// --- Double entry ---
+inline constexpr unsigned kAccountingReport = 5012;          // from code
+inline constexpr unsigned kCreateNewYear = 5015;             // from code
+inline constexpr unsigned kUpdateOpeningBalances = 5016;     // from code
+inline constexpr unsigned kSearchDifference = 5018;          // from code
+inline constexpr unsigned kExchangeVariation = 9030;         // from code
+inline constexpr unsigned kEnhancedBalanceSheet = 9032;      // from code
+inline constexpr unsigned kEnhancedBalanceSheetGroups = 9033;  // from code
+
 // --- Window ---
 inline constexpr unsigned kCascade = 24361;
 inline constexpr unsigned kTileHorizontally = 24362;

@@ -11,7 +11,7 @@
 #include "grid/ui/ListaDataView.h"
 #include "grid/ui/QulDataView.h"
 #include "grid/ui/QulWinMgr.h"
-#include "platform/owl/StyleFontCache.h"
+#include "shell/ui/StyleFontCache.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TMdi.h"

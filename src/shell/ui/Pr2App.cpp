@@ -26,6 +26,7 @@
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/ShellUserDialogs.h"
+#include "shell/ui/UiResources.h"
 #include "shell/ui/pr2MDIChild.h"
 
 using namespace MainWindowIds;
@@ -154,6 +155,7 @@ Pr2App::~Pr2App() {
     DestroyAppGlobals();
     m_globals = false;
   }
+  RemoveDrawingResourceMakers();
   if (GetDocumentManagerShell() == &DocumentShell()) SetDocumentManagerShell(nullptr);
   if (GetAppObject() == this) SetAppObject(nullptr);
   if (m_baseLibrary) {
@@ -202,6 +204,7 @@ void Pr2App::InitInstance() {
   GetLangMgr()->SetFolderAndLoad(GetProgramFolder(ProgramFolder::kLanguages).ToStdUtf8());
   Step("language modules");
   SetAppObject(this);
+  InstallDrawingResourceMakers();
   m_globals = CreateAppGlobals();
   SetDocumentManagerShell(&DocumentShell());
   Step("application objects");

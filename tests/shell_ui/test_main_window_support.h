@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ShellUiTestSupport.h"
+#include "test_shell_ui_support.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartellaHost.h"
 #include "shell/AppGlobals.h"
