@@ -2,6 +2,7 @@
 // arguments, the user interfaces of the modules installed, the message loop.
 #include "document/ListaCartelle.h"
 #include "document/QulCartellaHost.h"
+#include "doubleentry/ContDoppia.h"
 #include "grid/ui/QulDataWindow.h"
 #include "report/ui/ReportUi.h"
 #include "shell/ui/Pr2App.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   Pr2App app(argc, argv);
   InstallListaCartelleMaker();
   InstallDocumentLinks();
+  InstallDoubleEntryKind();
   InstallReportUi();
   InstallGridUi();
   const int status = app.Run();

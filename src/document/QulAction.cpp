@@ -13,6 +13,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/TestoRisorsa.h"
+#include "foundation/TableHelpers.h"
 #include "foundation/TextStyleFlags.h"
 #include "foundation/Progress.h"
 #include "shell/CommandIds.h"
@@ -40,9 +41,6 @@ constexpr int kUpdateViews = 104;
 // Fields of the file-information rows that describe them.
 constexpr int kInfoField1 = 1002;
 constexpr int kInfoField2 = 1003;
-
-// Rows with fields from this key on hold data.
-constexpr int kFirstDataField = 999;
 
 // The export format of a command's format name; 0 for an unknown name.
 int ExportFormatOfName(const CStringW& name) {
@@ -351,11 +349,6 @@ void SubtractOrAddAmount(CStringWBase& total, const CStringWBase& amount, bool s
 void CopyActiveRowList(const ListaContCampo& selected, const ListaContCampo& all,
                        ListaContCampo& target) {
   target.Assign(selected.IsEmpty() ? all : selected);
-}
-
-bool IsRowBlank(const Riga& row) {
-  if (row.IsEmpty()) return true;
-  return row.values.GetHighestKey() < kFirstDataField;
 }
 
 int32_t MaxColumnInt(const RigaList& rows, int column) {

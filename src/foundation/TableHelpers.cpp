@@ -8,19 +8,15 @@ namespace {
 
 bool IsAsciiDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
-// A row holds data when it has a value or an entered text under a key from
-// 999 on; rows without such fields count as blank.
-bool RowHoldsData(const Riga& row) {
-  for (const ContCampo* record : {&row.values, &row.enteredTexts}) {
-    for (int position = record->NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
-         position = record->NextEntry(position)) {
-      if (record->GetEntryKey(position) >= 999) return true;
-    }
-  }
-  return false;
-}
+// Fields from this key on hold the row's data; lower ones its identifiers.
+constexpr int kFirstDataField = 999;
 
 }  // namespace
+
+bool IsRowBlank(const Riga& row) {
+  if (row.IsEmpty()) return true;
+  return row.values.GetHighestKey() < kFirstDataField;
+}
 
 TestoConNumero SplitTrailingNumber(const CStringWBase& text) {
   const std::u16string_view units = text.View();
@@ -101,7 +97,7 @@ CStringW MinColumnValue(const RigaList& rows, int column, bool includeEmpty) {
   CStringW value;
   for (const auto& row : rows) {
     row->GetField(column, value);
-    if (value.IsEmpty() && !(includeEmpty && RowHoldsData(*row))) continue;
+    if (value.IsEmpty() && !(includeEmpty && !IsRowBlank(*row))) continue;
     if (value.Compare(smallest, true) < 0) {
       smallest = value;
       replaced = true;

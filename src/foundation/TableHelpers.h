@@ -10,6 +10,7 @@
 
 #include "foundation/CStringW.h"
 
+class Riga;
 class RigaList;
 
 // A code split into its text prefix and trailing number.
@@ -49,9 +50,13 @@ void FormatPeriodText(CStringWBase& output, const CStringWBase& startDate,
 bool RemoveRowsOutsideRange(RigaList& rows, const CStringWBase& low, const CStringWBase& high,
                             int column);
 
+// True when the row has no values and no entered texts, or no value with a
+// key of 999 or more (only identifiers).
+bool IsRowBlank(const Riga& row);
+
 // The smallest value of the column, starting from the text "999999999" (so
 // values ordered after it are never taken); an empty value counts only with
-// includeEmpty and when the row holds data (a field from 999 on). Empty when
+// includeEmpty and when the row is not blank (IsRowBlank). Empty when
 // nothing replaced the starting text.
 CStringW MinColumnValue(const RigaList& rows, int column, bool includeEmpty);
 // The greatest value of the column; empty when none.

@@ -12,6 +12,11 @@ DocumentNode::DocumentNode(const char16_t* title) : m_title(title != nullptr ? t
   CreatePageParts();
 }
 
+DocumentNode::DocumentNode(const char16_t* title, const char16_t* classes)
+    : BaseNode(classes), m_title(title != nullptr ? title : u"") {
+  CreatePageParts();
+}
+
 DocumentNode::DocumentNode(const std::u16string& title, const char16_t* classes)
     : BaseNode(classes), m_title(title) {
   CreatePageParts();

@@ -23,6 +23,8 @@ class DocumentNode : public BaseNode {
  public:
   explicit DocumentNode(const std::u16string& title = {});
   explicit DocumentNode(const char16_t* title);
+  // A null title or class text means none.
+  DocumentNode(const char16_t* title, const char16_t* classes);
   DocumentNode(const std::u16string& title, const char16_t* classes);
   DocumentNode(const std::u16string& title, const std::u16string& classes);
   ~DocumentNode() override;

@@ -48,6 +48,9 @@ class IOutFilter {
   virtual void SetFirstPageNumber(int /*number*/) {}
   // The pages to output.
   virtual void SetPageRange(int /*first*/, int /*last*/) {}
+  // The pages of the page range that the last export laid out; -1 for
+  // outputs without pages (HTML, Excel, clipboard).
+  virtual int GetPageCount() const { return -1; }
 };
 
 }  // namespace Report

@@ -1,5 +1,6 @@
 #include "report/OutFilterThread.h"
 
+#include "report/ExportFailure.h"
 #include "report/IOutFilter.h"
 
 namespace Report {
@@ -16,7 +17,12 @@ OutFilterThread::~OutFilterThread() {
 
 int OutFilterThread::Run() {
   PostStarted();
-  const bool exported = m_filter != nullptr && m_filter->Export(m_document, m_sheet, this);
+  bool exported = false;
+  try {
+    exported = m_filter != nullptr && m_filter->Export(m_document, m_sheet, this);
+  } catch (...) {
+    m_failure = CurrentExceptionText();
+  }
   m_exported.store(exported);
   PostFinished();
   return 0;

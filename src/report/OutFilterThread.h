@@ -9,9 +9,14 @@
 // Run returns. The owner waits for the thread before deleting it, the filter,
 // the document or the sheet.
 //
+// An exception out of the filter's Export (out of memory on a large report,
+// a throwing filter) ends only the export: Run catches it and keeps its text
+// for the owner (GetFailure), instead of ending the whole program.
+//
 // Ownership: none of the filter, document and sheet.
 
 #include <atomic>
+#include <string>
 
 #include "foundation/WorkerThread.h"
 
@@ -30,6 +35,9 @@ class OutFilterThread : public WorkerThread {
   void Terminate() override;
   // The answer of the filter's Export; false until the thread has ended.
   bool HasExported() const { return m_exported.load(); }
+  // The text of the exception that ended the export; empty when none. Read
+  // it only after the thread has ended.
+  const std::string& GetFailure() const { return m_failure; }
 
  protected:
   // Posts started, exports, posts finished; answers 0.
@@ -40,6 +48,7 @@ class OutFilterThread : public WorkerThread {
   INode* m_document;
   ICssStyleSheet* m_sheet;
   std::atomic<bool> m_exported{false};
+  std::string m_failure;
 };
 
 }  // namespace Report

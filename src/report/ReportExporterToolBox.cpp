@@ -10,11 +10,13 @@
 #include "platform/sys/DebugTrace.h"
 #include "report/CssProperty.h"
 #include "report/DocumentNode.h"
+#include "report/ExportFailure.h"
 #include "report/ICssStyle.h"
 #include "report/ICssStyleSheet.h"
 #include "report/IExportUi.h"
 #include "report/ILayoutWarningObserver.h"
 #include "report/OutFilterThread.h"
+#include "report/PrinterFunctions.h"
 #include "report/ReportClipboardOut.h"
 #include "report/ReportExcelOut.h"
 #include "report/ReportHtmlOut.h"
@@ -22,6 +24,7 @@
 #include "report/VirtualNode.h"
 #include "report/WaitToolProgressListener.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 
 namespace Report {
 
@@ -35,9 +38,35 @@ constexpr unsigned kCannotSave = 3082;
 // The kind of the document information that holds the creator.
 constexpr int kInfoCreator = 2;
 
+std::filesystem::path FsPath(const CStringW& path) {
+  return std::filesystem::path(reinterpret_cast<const char8_t*>(path.ToStdUtf8().c_str()));
+}
+
+// What a path held before an output wrote to it, so that a failed write
+// removes only what it left there itself.
+class PathBeforeWrite {
+ public:
+  explicit PathBeforeWrite(const CStringW& path) : m_path(FsPath(path)) {
+    std::error_code error;
+    m_existed = std::filesystem::is_regular_file(m_path, error);
+    if (m_existed) m_time = std::filesystem::last_write_time(m_path, error);
+  }
+  // Removes a plain file that the failed write created or changed.
+  void RemoveLeftOver() const {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(m_path, error)) return;
+    if (m_existed && std::filesystem::last_write_time(m_path, error) == m_time) return;
+    std::filesystem::remove(m_path, error);
+  }
+
+ private:
+  std::filesystem::path m_path;
+  bool m_existed = false;
+  std::filesystem::file_time_type m_time;
+};
+
 CStringW FolderOf(const CStringW& path) {
-  const std::filesystem::path file(reinterpret_cast<const char8_t*>(path.ToStdUtf8().c_str()));
-  const std::u8string folder = file.parent_path().u8string();
+  const std::u8string folder = FsPath(path).parent_path().u8string();
   return CStringW::FromStdUtf8(std::string(folder.begin(), folder.end()));
 }
 
@@ -45,7 +74,7 @@ CStringW FolderOf(const CStringW& path) {
 
 ReportExporterToolBox::ReportExporterToolBox(DocumentNode* document, ICssStyleSheet* sheet)
     : m_document(document), m_sheet(sheet) {
-  const FloatSize size = GetDocumentPageSize(sheet).GetSize();
+  const FloatSize size = GetDocumentPageSize(sheet, GetAppPrinterDevice()).GetSize();
   m_pageWidth = size.width;
   m_pageHeight = size.height;
 }
@@ -66,19 +95,46 @@ CStringW ReportExporterToolBox::GetDocumentInfo(int kind) const {
   return found == m_documentInfo.end() ? CStringW() : found->second;
 }
 
-CssPageSize ReportExporterToolBox::GetDocumentPageSize(ICssStyleSheet* sheet) {
-  CssPageSize size(CssPageSize::PaperA4, false);
-  if (sheet == nullptr) return size;
+namespace {
+
+// The "size" of the sheet's "@page" rule; false when it has none.
+bool PageRuleSize(ICssStyleSheet* sheet, CssPageSize& size) {
+  if (sheet == nullptr) return false;
   const VirtualNode page(u"@page");
   const ICssStyle* style = sheet->ComputeStyle(&page);
   const char16_t* text = style ? style->GetPropertyText(CssProp::Size) : nullptr;
-  if (text == nullptr) return size;
+  if (text == nullptr) return false;
   size.Parse(text);
+  return true;
+}
+
+}  // namespace
+
+CssPageSize ReportExporterToolBox::GetDocumentPageSize(ICssStyleSheet* sheet) {
+  CssPageSize size(CssPageSize::PaperA4, false);
+  if (!PageRuleSize(sheet, size)) return size;
   // A size the rule leaves open (auto, or only an orientation) is A4 in the
   // rule's orientation.
   if (size.GetWidth() == 0 || size.GetHeight() == 0) {
     const bool landscape = size.IsLandscape();
     size = CssPageSize(CssPageSize::PaperA4, landscape);
+  }
+  return size;
+}
+
+CssPageSize ReportExporterToolBox::GetDocumentPageSize(ICssStyleSheet* sheet, IPrinterDevice* printer) {
+  if (printer == nullptr || printer->GetDeviceName().IsEmpty()) return GetDocumentPageSize(sheet);
+  CssPageSize size;
+  PageRuleSize(sheet, size);
+  if (!size.IsPortrait() && !size.IsLandscape() && printer->GetOrientation() == IPrinterDevice::kLandscape)
+    size.SetOrientation(true);
+  if (size.GetWidth() == 0 || size.GetHeight() == 0) {
+    const FloatSize paper = GetPrinterPageSize(printer, size.IsLandscape());
+    const bool landscape = size.IsLandscape();
+    if (paper.width > 0 && paper.height > 0)
+      size.SetSize(paper);
+    else
+      size = CssPageSize(CssPageSize::PaperA4, landscape);
   }
   return size;
 }
@@ -104,11 +160,26 @@ void ReportExporterToolBox::ApplySettings(IOutFilter& filter) const {
 }
 
 bool ReportExporterToolBox::ReportWarnings(IOutFilter* filter) const {
-  if (filter == nullptr || m_observer == nullptr) return true;
+  if (filter == nullptr) return true;
   const std::vector<LayoutWarning> warnings = filter->GetLayoutWarnings();
   if (warnings.empty()) return true;
+  if (m_observer == nullptr) {
+    // Nobody asked for them: the user still learns that something was cut.
+    int clipped = 0;
+    int dropped = 0;
+    for (const LayoutWarning& warning : warnings) (warning.code == 3 ? dropped : clipped) += 1;
+    if (clipped > 0) GetMsgMgr()->AddMsgIdItemOnly(CStringW::FromAscii(std::to_string(clipped).c_str()), StringIds::kLayoutTextsClipped);
+    if (dropped > 0) GetMsgMgr()->AddMsgIdItemOnly(CStringW::FromAscii(std::to_string(dropped).c_str()), StringIds::kLayoutContentDropped);
+    return true;
+  }
   for (const LayoutWarning& warning : warnings) m_observer->AddWarning(warning);
   return m_observer->Confirm();
+}
+
+bool ReportExporterToolBox::CheckPagesSelected(const IOutFilter& filter) {
+  if (filter.GetPageCount() != 0) return true;
+  GetMsgMgr()->AddMsgIdOnly(StringIds::kNoPageInRange);
+  return false;
 }
 
 void ReportExporterToolBox::ReportExportError(const IOutFilter& filter) {
@@ -164,13 +235,28 @@ ReportExporterToolBox::LayoutResult ReportExporterToolBox::RunLayout(IOutFilter&
   while (!thread.WaitForExit(std::chrono::seconds(1))) {
   }
   if (answer != IExportUi::kFinished) return LayoutResult::Cancelled;
+  if (!thread.GetFailure().empty()) {
+    ReportExportException(&filter, thread.GetFailure());
+    return LayoutResult::Failed;
+  }
   if (exported) *exported = thread.HasExported();
+  if (thread.HasExported() && !CheckPagesSelected(filter)) return LayoutResult::Failed;
   if (!ReportWarnings(&filter)) return LayoutResult::Refused;
   return LayoutResult::Done;
 }
 
-bool ReportExporterToolBox::ExportToFile(OWL::TWindow* /*parent*/, int filterNumber, ICssStyleSheet* sheet,
+bool ReportExporterToolBox::ExportToFile(OWL::TWindow* parent, int filterNumber, ICssStyleSheet* sheet,
                                          bool display) {
+  try {
+    return ExportToFileUnguarded(parent, filterNumber, sheet, display);
+  } catch (...) {
+    ReportExportException(nullptr, CurrentExceptionText());
+    return false;
+  }
+}
+
+bool ReportExporterToolBox::ExportToFileUnguarded(OWL::TWindow* /*parent*/, int filterNumber,
+                                                  ICssStyleSheet* sheet, bool display) {
   if (m_document == nullptr) {
     DebugTrace("export to file without a document");
     return false;
@@ -203,15 +289,19 @@ bool ReportExporterToolBox::ExportToFileWithSheet(OWL::TWindow* parent, int filt
 }
 
 bool ReportExporterToolBox::ExportHere(IOutFilter& filter, ICssStyleSheet* sheet) {
-  bool exported;
-  {
+  bool exported = false;
+  try {
     WaitToolProgressListener progress;
     exported = filter.Export(m_document, sheet, &progress);
+  } catch (...) {
+    ReportExportException(&filter, CurrentExceptionText());
+    return false;
   }
   if (!exported) {
     ReportExportError(filter);
     return false;
   }
+  if (!CheckPagesSelected(filter)) return false;
   return ReportWarnings(&filter);
 }
 
@@ -220,12 +310,29 @@ bool ReportExporterToolBox::ExportToPath(int filterNumber, ICssStyleSheet* sheet
     DebugTrace("export without a document");
     return false;
   }
-  std::unique_ptr<IOutFilter> filter = CreateOutFilter(filterNumber);
-  if (!filter) return false;
-  ApplySettings(*filter);
+  std::unique_ptr<IOutFilter> filter;
+  try {
+    filter = CreateOutFilter(filterNumber);
+    if (!filter) return false;
+    ApplySettings(*filter);
+  } catch (...) {
+    ReportExportException(filter.get(), CurrentExceptionText());
+    return false;
+  }
   const CStringW path = m_fileName + CStringW(u".") + filter->GetExtension();
   if (!ExportHere(*filter, sheet)) return false;
-  if (!filter->SaveToFile(path)) {
+  const PathBeforeWrite before(path);
+  bool saved = false;
+  try {
+    saved = filter->SaveToFile(path);
+  } catch (...) {
+    // The clipboard output writes no file: nothing of the user's is touched.
+    if (filterNumber != FilterClipboard) before.RemoveLeftOver();
+    ReportExportException(filter.get(), CurrentExceptionText());
+    return false;
+  }
+  if (!saved) {
+    if (filterNumber != FilterClipboard) before.RemoveLeftOver();
     if (filter->GetErrorStringId() != -1)
       ReportExportError(*filter);
     else if (filterNumber != FilterClipboard)
@@ -242,11 +349,17 @@ bool ReportExporterToolBox::ExportToPath(int filterNumber, bool open) {
 
 bool ReportExporterToolBox::ExportToStream(int filterNumber, ICssStyleSheet* sheet, std::ostream& stream) {
   if (m_document == nullptr) return false;
-  std::unique_ptr<IOutFilter> filter = CreateOutFilter(filterNumber);
-  if (!filter) return false;
-  ApplySettings(*filter);
-  if (!ExportHere(*filter, sheet)) return false;
-  return filter->WriteToStream(stream);
+  std::unique_ptr<IOutFilter> filter;
+  try {
+    filter = CreateOutFilter(filterNumber);
+    if (!filter) return false;
+    ApplySettings(*filter);
+    if (!ExportHere(*filter, sheet)) return false;
+    return filter->WriteToStream(stream);
+  } catch (...) {
+    ReportExportException(filter.get(), CurrentExceptionText());
+    return false;
+  }
 }
 
 }  // namespace Report

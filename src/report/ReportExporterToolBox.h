@@ -21,11 +21,18 @@
 //
 // Failures answer false: no document, an unknown filter, a cancelled layout
 // (nothing is written), warnings the observer refused, an export that failed
-// (its error is reported through the message manager) and a file that could
-// not be written (no partial file is left).
+// (its error is reported through the message manager), a page range that
+// selects no page (reported; nothing is written), an exception out of the
+// export or the writing (caught at the call and on the export thread,
+// reported) and a file that could not be written (no partial file is left).
+//
+// Layout warnings go to the producer's warning observer; without one they are
+// counted per kind and shown through the message manager, and the output
+// goes on.
 //
 // Page size: from the "size" of the sheet's "@page" rule (GetDocumentPageSize);
-// a size the rule leaves open is A4 in the rule's orientation.
+// what the rule leaves open comes from the application's printer, or is A4
+// in the rule's orientation when there is none.
 
 #include <iosfwd>
 #include <map>
@@ -45,6 +52,7 @@ class DocumentNode;
 class ICssStyleSheet;
 class ILayoutWarningObserver;
 class IOutFilter;
+class IPrinterDevice;
 
 class ReportExporterToolBox {
  public:
@@ -59,9 +67,11 @@ class ReportExporterToolBox {
   };
   enum FilterNumber { FilterPdf = 0, FilterExcel = 1, FilterHtml = 2, FilterClipboard = 3 };
   // How a layout behind the progress box ended.
-  enum class LayoutResult { Done, Cancelled, Refused };
+  // Failed: the export threw or selected no page (the user was told).
+  enum class LayoutResult { Done, Cancelled, Refused, Failed };
 
-  // The page size comes from the sheet (GetDocumentPageSize).
+  // The page size comes from the sheet and the application's printer
+  // (GetDocumentPageSize).
   ReportExporterToolBox(DocumentNode* document, ICssStyleSheet* sheet);
   ReportExporterToolBox(DocumentNode* document, ICssStyleSheet* sheet, float pageWidth, float pageHeight);
   ~ReportExporterToolBox();
@@ -102,15 +112,24 @@ class ReportExporterToolBox {
   // information, first page number and page range to the filter.
   void ApplySettings(IOutFilter& filter) const;
   // Hands the filter's layout warnings to the observer; false when the
-  // observer does not confirm. True without filter or observer.
+  // observer does not confirm. True without filter; without an observer the
+  // warnings go to the message manager (one message per kind, with the
+  // count) and the answer is true.
   bool ReportWarnings(IOutFilter* filter) const;
+  // False (reported) when the filter's last export selected no page.
+  static bool CheckPagesSelected(const IOutFilter& filter);
   // Lays the document out with the filter on an export thread behind the
   // installed progress box; waits for the thread in every case. `exported`
   // (when given) receives the filter's Export answer.
   LayoutResult RunLayout(IOutFilter& filter, ICssStyleSheet* sheet, bool* exported = nullptr) const;
 
-  // The page size of the sheet's "@page" rule; A4 portrait without a sheet.
+  // The page size of the sheet's "@page" rule; A4 portrait without a sheet,
+  // a size the rule leaves open A4 in the rule's orientation.
   static CssPageSize GetDocumentPageSize(ICssStyleSheet* sheet);
+  // With a printer (one with a name), what the rule leaves open comes from
+  // it: the orientation when the rule names none, the paper when the rule
+  // gives no size. Without one as above.
+  static CssPageSize GetDocumentPageSize(ICssStyleSheet* sheet, IPrinterDevice* printer);
 
   DocumentNode* GetDocument() const { return m_document; }
   ICssStyleSheet* GetStyleSheet() const { return m_sheet; }
@@ -132,6 +151,7 @@ class ReportExporterToolBox {
   // The filter's export on the calling thread with the status-bar progress;
   // false (reported) when it failed or the observer refused the warnings.
   bool ExportHere(IOutFilter& filter, ICssStyleSheet* sheet);
+  bool ExportToFileUnguarded(OWL::TWindow* parent, int filterNumber, ICssStyleSheet* sheet, bool display);
 
   int m_outputLanguage = 0;
   float m_pageWidth = 0;

@@ -154,6 +154,7 @@ bool ReportPfdOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListe
   }
   if (m_document == nullptr || !m_device) return false;
 
+  m_lastExportPages = 0;
   DocViewContext context(sheet);
   context.SetProgressListener(progress);
   DocView view(document, &context);
@@ -199,6 +200,7 @@ void ReportPfdOut::WritePages(DocView& view, INode* document) {
     }
     view.DrawPage(m_device.get(), j);
     ++m_pagesWritten;
+    ++m_lastExportPages;
     if (j == m_rangeLast) break;  // also keeps j from overflowing
   }
 

@@ -98,6 +98,8 @@ class ReportPfdOut : public IOutFilter {
   int GetPageRangeFirst() const { return m_rangeFirst; }
   int GetPageRangeLast() const { return m_rangeLast; }
   int GetPagesWritten() const { return m_pagesWritten; }
+  // The pages of the range that the last export drew.
+  int GetPageCount() const override { return m_lastExportPages; }
   bool IsClosed() const { return m_closed; }
   bool IsCancelled() const { return m_cancelled.load(); }
   const DocOutline& GetOutline() const { return m_outlineRoot; }
@@ -141,6 +143,7 @@ class ReportPfdOut : public IOutFilter {
   IBaseOutline* m_currentBookmark = &m_outlineRoot;
   bool m_continuePageNumbers = true;
   int m_pagesWritten = 0;
+  int m_lastExportPages = 0;
   int m_documentCounter = 0;
   bool m_closed = false;
   std::map<int, std::u16string> m_documentInfo;

@@ -8,6 +8,7 @@
 
 #include "foundation/Installed.h"
 #include "platform/sys/DebugTrace.h"
+#include "report/ExportFailure.h"
 #include "report/IOutFilter.h"
 #include "report/OutFilterThread.h"
 #include "report/ReportExporterToolBox.h"
@@ -66,14 +67,23 @@ bool UnattendedExportUi::WriteFile(IOutFilter& filter, const CStringW& path) {
     GetMsgMgr()->AddMsgIdItemOnly(path, existed ? kFileInUse : kInvalidPath);
     return false;
   }
-  bool written = filter.WriteToStream(out);
+  bool written = false;
+  std::string failure;
+  try {
+    written = filter.WriteToStream(out);
+  } catch (...) {
+    failure = CurrentExceptionText();
+  }
   out.close();
   written = written && !out.fail();
   if (!written) {
     // A partial file is of no use; only a plain file is removed.
     if (std::filesystem::is_regular_file(target, error)) std::filesystem::remove(target, error);
     DebugTrace("export to %s failed; file removed", file.c_str());
-    ReportFilterError(filter, path);
+    if (!failure.empty())
+      ReportExportException(&filter, failure);
+    else
+      ReportFilterError(filter, path);
   }
   return written;
 }

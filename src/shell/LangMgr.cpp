@@ -229,9 +229,9 @@ CStringW LangMgr::GetLanguageDisplayName(unsigned languageId, bool withNativeNam
     name = entry->module->GetString(LanguageModule::kStrEnglishName);
     second = entry->module->GetString(LanguageModule::kStrNativeName);
   } else if (const sys::LocaleIdEntry* locale = sys::FindLocaleById(languageId)) {
-    // The language names of the system, which speaks English here.
+    // A language without module: its name, and its own name as the second.
     name = CStringW::FromStdUtf8(locale->englishName);
-    second = CStringW::FromStdUtf8(locale->englishName);
+    second = CStringW::FromStdUtf8(locale->nativeName);
   }
   if (withNativeName && !second.IsEmpty() && !(second == name)) {
     name.Append(u" (");

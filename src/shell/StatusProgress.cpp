@@ -68,7 +68,7 @@ void StatusProgress::DrawFrame(IStatusBarPainter& painter, const ProgressRect& c
     barWidth = clientWidth - left;
   m_barWidth = barWidth;
   m_barRect = ProgressRect{left, y, left + barWidth, y + h};
-  if (barWidth > 0) painter.DrawBarOutline(m_barRect);
+  painter.DrawBarOutline(m_barRect);
   m_lastFill = -1;
 }
 

@@ -42,7 +42,8 @@ class IStatusBarPainter {
   virtual void FillBackground(const ProgressRect& rect) = 0;
   // Draws the text opaque on the 3D-face colour, clipped.
   virtual void DrawText(int x, int y, const CStringW& text, const ProgressRect& clip) = 0;
-  // The bar's outline with the current pen, filled with the 3D-face colour.
+  // The bar's outline with the current pen, filled with the 3D-face colour;
+  // at width 0 (no room left by the text) nothing shows.
   virtual void DrawBarOutline(const ProgressRect& rect) = 0;
   // The filled part of the bar, in the active-caption colour.
   virtual void FillBar(const ProgressRect& rect) = 0;

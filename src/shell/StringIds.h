@@ -48,6 +48,17 @@ inline constexpr unsigned kFrequency4Months = 3634;
 inline constexpr unsigned kFrequency6Months = 3635;
 inline constexpr unsigned kFrequencyYearly = 3636;
 inline constexpr unsigned kSegmentVoid = 5520;  // "Void"
+
+// --- Report output ---
+inline constexpr unsigned kPdfError = 3081;            // "Error creating Pdf file"
+inline constexpr unsigned kCannotSaveInvalidPath = 3082;  // "Error: saving to disk not possible. Invalid file path ..."
+inline constexpr unsigned kLayoutTextsClipped = 9900;  // "@1 texts did not fit their space and were cut"
+inline constexpr unsigned kLayoutContentDropped = 9901;  // "@1 pieces of content did not fit on a page and were left out"
+inline constexpr unsigned kExportFailed = 9902;        // "Error: the output could not be completed"
+inline constexpr unsigned kNoPageInRange = 9903;       // "No page of the document lies in the chosen page range: nothing was output"
+
+// --- Help ---
+inline constexpr unsigned kNoHelpInstalled = 9904;     // "No help is installed"
 inline constexpr unsigned kSectionNotes = 9292;     // "Notes"
 inline constexpr unsigned kSectionHidden = 9293;    // "Hidden"
 inline constexpr unsigned kSectionAssets = 9294;             // "Assets"

@@ -17,11 +17,11 @@
 #include <string>
 #include <thread>
 
+#include "MakeTempFolder.h"
+
 class OddPaths {
  public:
-  OddPaths() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "oddpathsXXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_root = pattern;
+  OddPaths() : m_root(MakeTempFolder("oddpaths")) {
     std::filesystem::create_directory(Folder());
     ::mkfifo(Fifo().c_str(), 0600);
     m_releaser = std::thread([this] {

@@ -12,12 +12,11 @@
 #include <optional>
 #include <string>
 
+#include "../common/MakeTempFolder.h"
+
 class ScopedTempHome {
  public:
-  ScopedTempHome() {
-    char pattern[] = "/tmp/quillo_test_XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    m_root = made ? made : "";
+  ScopedTempHome() : m_root(MakeTempFolder("quillo_test_")) {
     std::filesystem::create_directories(m_root + "/home");
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR"}) {
       const char* value = ::getenv(name);

@@ -3,8 +3,6 @@
 // everything in it (write permission given back first, for tests that take
 // it away), and whole files written and read as bytes.
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -13,21 +11,13 @@
 #include <system_error>
 #include <vector>
 
+#include "MakeTempFolder.h"
 #include "foundation/CStringW.h"
 
 class TempFolder {
  public:
-  enum Place { kTempFolder, kInMemory };
-
-  // In memory (/dev/shm, where there is one) for tests that write thousands
-  // of small files.
-  explicit TempFolder(Place place = kTempFolder) {
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (place == kInMemory && std::filesystem::is_directory("/dev/shm", ec)) base = "/dev/shm";
-    std::string pattern = (base / "quillo-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-  }
+  // Stops the test (an exception) when the folder cannot be made.
+  TempFolder() : m_path(MakeTempFolder("quillo-test-")) {}
   ~TempFolder() {
     if (m_path.empty()) return;
     std::error_code ec;
@@ -45,7 +35,6 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  // The folder; empty when it could not be made.
   const std::string& Path() const { return m_path; }
   // A name inside the folder.
   std::string File(const std::string& name) const { return m_path + "/" + name; }

@@ -14,14 +14,11 @@
 #include "foundation/CStringW.h"
 #include "../common/TempFolder.h"
 #include "test_messages_support.h"
+#include "../common/MakeTempFolder.h"
 
 namespace doctest_support {
 
-// In memory where it can be: the file tests write thousands of small files.
-class TempDir : public TempFolder {
- public:
-  TempDir() : TempFolder(kInMemory) {}
-};
+using TempDir = TempFolder;
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);

@@ -30,6 +30,7 @@
 #include "shell/UserDialogs.h"
 #include "../common/TempFolder.h"
 #include "test_messages_support.h"
+#include "../common/MakeTempFolder.h"
 
 namespace savetest {
 

@@ -358,6 +358,18 @@ TEST(TableHelpers, MinColumnValueCountsEmptyValuesOfRowsWithData) {
   EXPECT_EQ(U8(MinColumnValue(rows, 10, false)), "5");
 }
 
+// The row test is the shared blank-row rule: an entered text from 999 on
+// without a value there leaves the row blank (it used to count as data).
+TEST(TableHelpers, MinColumnValueUsesTheBlankRowRule) {
+  RigaList rows = Rows({u"5", nullptr});
+  rows.GetAt(1)->SetEnteredText(1001, u"typed");
+  EXPECT_TRUE(IsRowBlank(*rows.GetAt(1)));
+  EXPECT_EQ(U8(MinColumnValue(rows, 10, true)), "5");
+  rows.GetAt(1)->SetField(999, u"x");
+  EXPECT_FALSE(IsRowBlank(*rows.GetAt(1)));
+  EXPECT_TRUE(MinColumnValue(rows, 10, true).IsEmpty());
+}
+
 TEST(TableHelpers, RemoveRowsOutsideRange) {
   struct Case {
     const char* name;

@@ -2,7 +2,12 @@
 // did (never what the code did, except the edit's change notice).
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QScrollBar>
 
 #include <string>
@@ -233,6 +238,63 @@ TEST(Controls, RadioGroupsOfATemplate) {
   EXPECT_EQ(dialog.IsDlgButtonChecked(1002), BF_CHECKED);
   EXPECT_EQ(dialog.IsDlgButtonChecked(1003), BF_CHECKED);
   EXPECT_EQ(dialog.IsDlgButtonChecked(1004), BF_UNCHECKED);
+}
+
+// Every template edit used to scroll sideways, so multi-line edits never
+// wrapped, and the templates' scroll-bar words were ignored.
+TEST(Controls, MultiLineEditsWrapAndShowTheScrollBarsTheTemplateNames) {
+  TempModule module;
+  module.Write("dialogs.txt",
+               "dialog 711 \"Edits\" 0, 0, 200, 200\n"
+               "  edit 1001 \"\" 5, 5, 100, 40 multiline vscroll\n"
+               "  edit 1002 \"\" 5, 50, 100, 40 multiline autohscroll\n"
+               "  edit 1003 \"\" 5, 95, 100, 40 multiline hscroll vscroll\n"
+               "  edit 1004 \"\" 5, 140, 100, 40 multiline\n"
+               "end\n");
+  OWL::TDialog dialog(nullptr, 711, module.Module());
+  ASSERT_TRUE(dialog.Create());
+  struct Case {
+    unsigned id;
+    bool wraps;
+    Qt::ScrollBarPolicy vertical;
+    Qt::ScrollBarPolicy horizontal;
+  };
+  const Case cases[] = {
+      {1001, true, Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOff},
+      {1002, false, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff},
+      {1003, false, Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded},
+      {1004, true, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto* edit = Widget<QPlainTextEdit>(*dialog.GetDlgItem(c.id));
+    EXPECT_EQ(edit->lineWrapMode() == QPlainTextEdit::WidgetWidth, c.wraps);
+    EXPECT_EQ(edit->verticalScrollBarPolicy(), c.vertical);
+    EXPECT_EQ(edit->horizontalScrollBarPolicy(), c.horizontal);
+  }
+  // A long line of the wrapping edit takes several lines on screen.
+  auto* wrapping = Widget<QPlainTextEdit>(*dialog.GetDlgItem(1004));
+  dialog.GetDlgItem(1004)->SetWindowText(W("a rather long line of text that cannot fit into the edit's width at all"));
+  dialog.ShowWindow(SW_SHOW);
+  QCoreApplication::processEvents();
+  EXPECT_GT(wrapping->document()->firstBlock().layout()->lineCount(), 1);
+}
+
+// Rows were all sized from the first one: long rows were cut with an ellipsis
+// and the list got no horizontal scroll bar.
+TEST(Controls, ListBoxRowsTakeTheirOwnWidth) {
+  Parent parent;
+  auto* list = new OWL::TListBox(&parent, 21, 0, 0, 120, 80, 0);
+  ASSERT_TRUE(parent.Create());
+  list->AddString(W("short"));
+  list->AddString(W("a much longer message row that is wider than the list box itself"));
+  QListWidget* widget = Widget<QListWidget>(*list);
+  EXPECT_FALSE(widget->uniformItemSizes());
+  EXPECT_EQ(widget->textElideMode(), Qt::ElideNone);
+  parent.ShowWindow(SW_SHOW);
+  widget->show();
+  QCoreApplication::processEvents();
+  EXPECT_GT(widget->horizontalScrollBar()->maximum(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -93,9 +95,10 @@ TEST(Dialog, ControlsStandAtTheConvertedPlacesWithTheirTexts) {
   SampleDialog dialog(module.Module());
   ASSERT_TRUE(dialog.Create());
 
+  // The template's 10 points follow the application's font (8 points is its size).
   QFont font = QApplication::font();
   font.setFamily(QStringLiteral("DejaVu Sans"));
-  font.setPointSize(10);
+  font.setPointSizeF(10 * QApplication::font().pointSizeF() / 8);
   const BaseUnits units = UnitsOf(font);
   EXPECT_EQ(dialog.GetBaseUnits(), OWL::TSize(units.x, units.y));
   EXPECT_EQ(dialog.GetClientRect(), Expected(units, 0, 0, 180, 90));
@@ -139,6 +142,86 @@ TEST(Dialog, ControlsStandAtTheConvertedPlacesWithTheirTexts) {
   dialog.CheckDlgButton(30, BF_CHECKED);
   EXPECT_EQ(dialog.IsDlgButtonChecked(30), BF_CHECKED);
   EXPECT_FALSE(dialog.SetDlgItemText(999, W("x")));
+}
+
+// Dialogs used the template's 8 points while the application's font was
+// larger, and at a large scale they opened partly off the screen.
+TEST(Dialog, FontFollowsTheApplicationFontAndTheDialogStaysOnTheScreen) {
+  TempModule module;
+  module.Write("dialogs.txt",
+               "dialog 720 \"Small\" 0, 0, 100, 50\n"
+               "  font 8 \"MS Shell Dlg 2\"\n"
+               "  button 1 \"OK\" 25, 30, 50, 14 default\n"
+               "end\n"
+               "dialog 721 \"Huge\" 0, 0, 2000, 1500\n"
+               "  font 8 \"MS Shell Dlg 2\"\n"
+               "  button 1 \"OK\" 25, 30, 50, 14 default\n"
+               "end\n"
+               "dialog 722 \"Far\" 5000, 5000, 100, 50\n"
+               "  font 8 \"MS Shell Dlg 2\"\n"
+               "  style popup caption\n"
+               "  button 1 \"OK\" 25, 30, 50, 14 default\n"
+               "end\n");
+  const QFont previous = QApplication::font();
+  QFont nine = previous;
+  nine.setPointSizeF(9);
+  QApplication::setFont(nine);
+  {
+    OWL::TDialog small(nullptr, 720, module.Module());
+    ASSERT_TRUE(small.Create());
+    EXPECT_DOUBLE_EQ(static_cast<QWidget*>(small.GetHandle())->font().pointSizeF(), 9.0);
+    QFont expected = nine;
+    const BaseUnits units = UnitsOf(expected);
+    EXPECT_EQ(small.GetBaseUnits(), OWL::TSize(units.x, units.y));
+  }
+  QFont twelve = previous;
+  twelve.setPointSizeF(12);
+  QApplication::setFont(twelve);
+  {
+    OWL::TDialog small(nullptr, 720, module.Module());
+    ASSERT_TRUE(small.Create());
+    EXPECT_DOUBLE_EQ(static_cast<QWidget*>(small.GetHandle())->font().pointSizeF(), 12.0);
+  }
+  QApplication::setFont(previous);
+
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (unsigned id : {721u, 722u}) {
+    SCOPED_TRACE(id);
+    OWL::TDialog dialog(nullptr, id, module.Module());
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_GE(dialog.Attr.X, screen.left());
+    EXPECT_GE(dialog.Attr.Y, screen.top());
+    if (dialog.Attr.W <= screen.width()) {
+      EXPECT_LE(dialog.Attr.X + dialog.Attr.W, screen.left() + screen.width());
+    }
+    if (dialog.Attr.H <= screen.height()) {
+      EXPECT_LE(dialog.Attr.Y + dialog.Attr.H, screen.top() + screen.height());
+    }
+  }
+}
+
+TEST(Dialog, KeepOnScreenMovesInFromTheEdges) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const int l = screen.left();
+  const int t = screen.top();
+  const int r = screen.left() + screen.width();
+  const int b = screen.top() + screen.height();
+  struct Case {
+    const char* name;
+    OWL::TRect in;
+    OWL::TRect out;
+  };
+  const Case cases[] = {
+      {"inside", OWL::TRect(l + 10, t + 10, l + 110, t + 60), OWL::TRect(l + 10, t + 10, l + 110, t + 60)},
+      {"past the right and bottom", OWL::TRect(r - 50, b - 20, r + 50, b + 30), OWL::TRect(r - 100, b - 50, r, b)},
+      {"past the left and top", OWL::TRect(l - 40, t - 30, l + 60, t + 20), OWL::TRect(l, t, l + 100, t + 50)},
+      {"larger than the screen", OWL::TRect(l - 5, t - 5, l - 5 + screen.width() + 200, t - 5 + screen.height() + 100),
+       OWL::TRect(l, t, l + screen.width() + 200, t + screen.height() + 100)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OWL::KeepOnScreen(c.in), c.out);
+  }
 }
 
 TEST(Dialog, ShippedPrintingDialogHasItsControls) {

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "shell/LanguageModule.h"
+#include "../common/MakeTempFolder.h"
 
 class TempModule {
  public:
   TempModule() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "owlmoduleXXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_folder = pattern + "/";
+    m_folder = MakeTempFolder("owlmodule") + "/";
     Write("info.txt", "version\t6.0.8\n1262\tTestish\n1263\ttst\n1264\t99\n");
   }
   ~TempModule() {

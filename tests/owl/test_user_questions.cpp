@@ -26,6 +26,7 @@
 #include "platform/owl/TOpenSaveDialog.h"
 #include "platform/sys/ClipboardInterface.h"
 #include "shell/UserDialogs.h"
+#include "../common/MakeTempFolder.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -398,6 +400,123 @@ TEST_F(ExporterTest, RefusedWarningsStopTheOutput) {
   observer.answer = true;
   EXPECT_TRUE(box.ExportToPath(ReportExporterToolBox::FilterPdf, false));
   EXPECT_TRUE(std::filesystem::exists(dir.File("warned.pdf")));
+}
+
+namespace {
+
+// A style sheet that runs out of memory when an output writes it out, as a
+// very large report can.
+class ExhaustedSheet : public CssStyleSheet {
+ public:
+  bool Accept(ICssVisitor&) const override { throw std::bad_alloc(); }
+};
+
+// A filter whose writing starts the file and then fails with an exception.
+class ThrowingWriter : public RecordingFilter {
+ public:
+  bool WriteToStream(std::ostream& stream) override {
+    stream << "%PDF-1.4 half";
+    throw std::runtime_error("filter broke down");
+  }
+};
+
+}  // namespace
+
+// An exception out of the export ended the whole program, on the export thread
+// too; now the export answers false with its message and leaves no file.
+TEST_F(ExporterTest, ExportEndedByAnExceptionFailsWithItsMessage) {
+  struct Case {
+    const char* name;
+    bool (*run)(ReportExporterToolBox&, ICssStyleSheet*);
+  };
+  const Case cases[] = {
+      {"file on the export thread",
+       [](ReportExporterToolBox& box, ICssStyleSheet* sheet) {
+         return box.ExportToFile(nullptr, ReportExporterToolBox::FilterHtml, sheet, false);
+       }},
+      {"path on the calling thread",
+       [](ReportExporterToolBox& box, ICssStyleSheet* sheet) {
+         return box.ExportToPath(ReportExporterToolBox::FilterHtml, sheet, false);
+       }},
+      {"stream",
+       [](ReportExporterToolBox& box, ICssStyleSheet* sheet) {
+         std::ostringstream stream;
+         return box.ExportToStream(ReportExporterToolBox::FilterHtml, sheet, stream);
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    GetMsgMgr()->Clear(true);
+    ExhaustedSheet exhausted;
+    ReportExporterToolBox box(doc.get(), &exhausted);
+    box.SetFileName(W(dir.File("huge")));
+    EXPECT_FALSE(test.run(box, &exhausted));
+    EXPECT_EQ(LastMessage(), "Error: the output could not be completed | out of memory");
+    EXPECT_EQ(GetMsgMgr()->GetCount(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    EXPECT_EQ(GetStatusProgress()->GetLevel(), 0);
+  }
+  // The program goes on: the next export works.
+  ReportExporterToolBox box(doc.get(), &sheet);
+  box.SetFileName(W(dir.File("after")));
+  EXPECT_TRUE(box.ExportToPath(ReportExporterToolBox::FilterPdf, false));
+}
+
+TEST_F(ExporterTest, WriteEndedByAnExceptionRemovesThePartialFile) {
+  ThrowingWriter filter;
+  const std::string path = dir.File("partial.pdf");
+  EXPECT_FALSE(UnattendedExportUi::WriteFile(filter, W(path)));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(LastMessage(), "Error: the output could not be completed | filter broke down");
+}
+
+// A page range that selects no page gave an empty one-page PDF, reported as a
+// success.
+TEST_F(ExporterTest, PageRangeWithoutPagesWritesNothing) {
+  ReportExporterToolBox box(doc.get(), &sheet);  // 20 rows: one page
+  box.SetFileName(W(dir.File("range")));
+  box.SetPageRange(3, 5);
+  const std::string message =
+      "No page of the document lies in the chosen page range: nothing was output | ";
+  EXPECT_FALSE(box.Run(ReportExporterToolBox::ActionPdf, nullptr, nullptr, nullptr));
+  EXPECT_EQ(LastMessage(), message);
+  GetMsgMgr()->Clear(true);
+  EXPECT_FALSE(box.ExportToPath(ReportExporterToolBox::FilterPdf, false));
+  EXPECT_EQ(LastMessage(), message);
+  std::ostringstream stream;
+  EXPECT_FALSE(box.ExportToStream(ReportExporterToolBox::FilterPdf, &sheet, stream));
+  EXPECT_TRUE(stream.str().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  // Outputs without pages ignore the range.
+  EXPECT_TRUE(box.ExportToPath(ReportExporterToolBox::FilterHtml, false));
+
+  // The range's first page alone is enough.
+  box.SetPageRange(1, 5);
+  EXPECT_TRUE(box.ExportToPath(ReportExporterToolBox::FilterPdf, false));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("range.pdf")));
+}
+
+// Layout warnings were collected but reached nobody unless the producer had
+// an observer: without one they go to the message manager, counted per kind.
+TEST_F(ExporterTest, WarningsWithoutObserverBecomeMessages) {
+  ReportExporterToolBox box(doc.get(), &sheet);
+  RecordingFilter filter;
+  filter.warnings = {LayoutWarning{2, 4, nullptr, CStringW()}, LayoutWarning{3, -1, nullptr, CStringW()},
+                     LayoutWarning{2, 7, nullptr, CStringW()}};
+  EXPECT_TRUE(box.ReportWarnings(&filter));
+  ASSERT_EQ(GetMsgMgr()->GetCount(), 2u);
+  EXPECT_EQ(U8(GetMsgMgr()->GetMessage(1)->GetText()) + " | " + U8(GetMsgMgr()->GetMessage(1)->GetItem()),
+            "2 texts did not fit their space and were cut | 2");
+  EXPECT_EQ(LastMessage(), "1 pieces of content did not fit on a page and were left out | 1");
+
+  // Through a real export: the clipped text is reported and the file written.
+  GetMsgMgr()->Clear(true);
+  sheet.ParseText(u"p.narrow { width: 20pt; overflow: hidden; white-space: nowrap }");
+  doc->AddParagraph(u"Eine sehr lange Zeile, die nicht in zwanzig Punkte passt", u"narrow");
+  box.SetFileName(W(dir.File("clipped")));
+  EXPECT_TRUE(box.Run(ReportExporterToolBox::ActionPdf, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("clipped.pdf")));
+  EXPECT_EQ(LastMessage(), "1 texts did not fit their space and were cut | 1");
 }
 
 TEST(OutFilterThread, ExportsWithItselfAsProgressAndPostsItsNotices) {

@@ -438,6 +438,23 @@ TEST_F(NodeTest, PageHeaderAndFooter) {
   EXPECT_EQ(doc->GetTitle(), u"Test");
 }
 
+// A document made from two texts with a null title used to build its title
+// from a null pointer; a null text means none.
+TEST(DocumentNodeConstructors, TitleAndClassesFromTwoTexts) {
+  const DocumentNode both(u"Bilanz", u"report");
+  EXPECT_EQ(both.GetTitle(), u"Bilanz");
+  EXPECT_EQ(ClassText(both), u"[report]");
+  const DocumentNode noTitle(nullptr, u"report");
+  EXPECT_EQ(noTitle.GetTitle(), u"");
+  EXPECT_EQ(ClassText(noTitle), u"[report]");
+  const DocumentNode nothing(static_cast<const char16_t*>(nullptr), static_cast<const char16_t*>(nullptr));
+  EXPECT_EQ(nothing.GetTitle(), u"");
+  EXPECT_EQ(ClassText(nothing), u"");
+  const DocumentNode fromString(std::u16string(u"Journal"), std::u16string(u"a b"));
+  EXPECT_EQ(fromString.GetTitle(), u"Journal");
+  EXPECT_EQ(ClassText(fromString), u"[a][b]");
+}
+
 TEST_F(NodeTest, DeleteChildrenEmptiesTheList) {
   SectionNode* section = doc->AddSection();
   section->AddParagraph(u"a")->AddSection()->AddText(u"deep");

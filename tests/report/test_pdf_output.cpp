@@ -166,6 +166,7 @@ TEST(ReportPfdOut, AppendedDocumentsContinueThePageNumbers) {
   const std::string again = dir.File("again.pdf");
   EXPECT_TRUE(out.SaveToFile(W(again)));
   EXPECT_TRUE(pdftest::QpdfCheck(again));
+  EXPECT_TRUE(pdftest::ReadAll(again) == pdftest::ReadAll(path)) << "the second save differs from the first";
 }
 
 TEST(ReportPfdOut, PageNumbersRestartWhenNotContinued) {
@@ -339,6 +340,7 @@ TEST(ReportPfdOut, WritesToStreamsAndRefusesBadOnes) {
   std::ostringstream second;
   ASSERT_TRUE(out.WriteToStream(second));
   EXPECT_GT(second.str().size(), 1000u);
+  EXPECT_TRUE(second.str() == bytes) << "the second stream differs from the first";
 
   std::ostringstream broken;
   broken.setstate(std::ios::badbit);

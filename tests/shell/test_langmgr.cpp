@@ -127,7 +127,9 @@ TEST_F(LangMgrTest, LanguageInformationAndDisplayNames) {
   EXPECT_EQ(manager->GetLanguageDisplayName(7, true).ToStdUtf8(), "German (Deutsch)");
   EXPECT_EQ(manager->GetLanguageDisplayName(7, false).ToStdUtf8(), "German");
   EXPECT_EQ(manager->GetLanguageDisplayName(9, true).ToStdUtf8(), "English");
-  EXPECT_EQ(manager->GetLanguageName(12, true).ToStdUtf8(), "French");
+  // A language without module shows its own name too, as one with a module does.
+  EXPECT_EQ(manager->GetLanguageName(12, true).ToStdUtf8(), "French (fran\u00e7ais)");
+  EXPECT_EQ(manager->GetLanguageName(12, false).ToStdUtf8(), "French");
   EXPECT_EQ(GetLanguageAbbreviation(kItalyLocale).ToStdUtf8(), "ITA");
   EXPECT_TRUE(GetLanguageAbbreviation(0xFFFF).IsEmpty());
   EXPECT_TRUE(manager->IsUsable(16));

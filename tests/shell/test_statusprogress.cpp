@@ -109,7 +109,9 @@ TEST_F(StatusProgressTest, NarrowStatusBarShowsTextButNoBar) {
   progress.SetPosition(10);
   EXPECT_EQ(progress.GetBarWidth(), 0);
   EXPECT_EQ(painter.CountStarting("text"), 1);
-  EXPECT_EQ(painter.CountStarting("outline"), 0);
+  // The outline of the empty bar is still drawn, at width 0 (nothing shows).
+  EXPECT_EQ(painter.CountStarting("outline"), 1);
+  EXPECT_EQ(painter.calls[2], "outline 58,5,58,15");
   EXPECT_EQ(painter.CountStarting("fill"), 0);
 }
 

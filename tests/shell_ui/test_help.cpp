@@ -16,6 +16,7 @@
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
 #include "shell/MsgMgr.h"
+#include "shell/UserDialogs.h"
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/HHHelp.h"
 #include "shell/ui/OnlineHelp.h"
@@ -167,10 +168,16 @@ TEST(HelpProviders, MissingLocalHelpIsReportedOnceAndShowsNothing) {
   MsgMgr messages;
   MsgMgr* previous = SetMsgMgr(&messages);
   messages.showDialog = false;
+  GetUnattendedUserDialogs().ClearAsked();
   EXPECT_FALSE(ShowAppHelp(2201, CStringW(u"x")));
   EXPECT_FALSE(ShowAppHelpTopic(0, true));
   SetMsgMgr(previous);
   EXPECT_TRUE(log.targets.empty());
+  // Help did nothing visible before: the user is told once that there is none.
+  const auto& asked = GetUnattendedUserDialogs().GetAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(Utf8(asked[0].text), "No help is installed");
+  EXPECT_EQ(Utf8(asked[0].caption), "Quillo");
   ASSERT_EQ(messages.GetCount(), 1u);
   EXPECT_EQ(Utf8(messages.GetMessage(0)->GetText()), "File not found: cannot load");
   EXPECT_EQ(Utf8(messages.GetMessage(0)->GetItem()), "help");

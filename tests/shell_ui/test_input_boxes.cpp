@@ -4,11 +4,13 @@
 #include <QListWidget>
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "test_shell_ui_support.h"
 #include "foundation/LocaleInfo.h"
+#include "foundation/SystemServices.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/DlgInputBox.h"
 #include "shell/ui/DlgInputBoxLista.h"
@@ -25,6 +27,16 @@ void Press(OWL::TDialog& dialog, unsigned id) {
   static_cast<QAbstractButton*>(dialog.GetDlgItem(id)->GetHandle())->click();
 }
 
+int g_beeps = 0;
+void CountBeep(unsigned) { ++g_beeps; }
+
+// The selection of the value edit: start and end.
+std::pair<int, int> ValueSelection(OWL::TDialog& dialog) {
+  auto* edit = static_cast<QLineEdit*>(dialog.GetDlgItem(DlgInputBox::kValueEdit)->GetHandle());
+  return {edit->selectionStart(), edit->selectionStart() + int(edit->selectedText().size())};
+}
+
+
 }  // namespace
 
 TEST(DlgInputBox, DateModeShowsTheLocaleDateAndRefusesAnInvalidOne) {
@@ -37,17 +49,21 @@ TEST(DlgInputBox, DateModeShowsTheLocaleDateAndRefusesAnInvalidOne) {
 
   std::string shown;
   bool openAfterRefusal = false;
+  std::pair<int, int> selectionAfterRefusal;
   const auto step1 = Soon([&] {
     shown = Utf8(box.GetDlgItem(DlgInputBox::kValueEdit)->GetWindowText());
     SetEdit(box, DlgInputBox::kValueEdit, u"31.02.2024");
     Press(box, IDOK);
     openAfterRefusal = box.IsWindow();
+    selectionAfterRefusal = ValueSelection(box);
     SetEdit(box, DlgInputBox::kValueEdit, u"29.02.2024");
     Press(box, IDOK);
   });
   EXPECT_EQ(box.Execute(), IDOK);
   EXPECT_EQ(shown, "15.03.2024");
   EXPECT_TRUE(openAfterRefusal);
+  // The refused date is selected again for typing over it.
+  EXPECT_EQ(selectionAfterRefusal, std::make_pair(0, 10));
   ASSERT_EQ(answerer.texts.size(), 1u);
   EXPECT_EQ(answerer.texts[0], "Invalid date ");
   EXPECT_EQ(answerer.captions[0], "Quillo");
@@ -70,8 +86,15 @@ TEST(DlgInputBox, PlainModeTakesTheTextAsTypedAndHelpIsOffWithoutTopic) {
   EXPECT_EQ(Utf8(box.GetText()), "31.02.2024");
 }
 
-TEST(DlgInputBoxMinMax, ZeroBoundIsNoBoundAndValuesAboveTheMaximumAreRefusedSilently) {
+
+// A refused value used to leave no sign at all: now a beep, and the text is
+// selected again (the box itself shows no message).
+TEST(DlgInputBoxMinMax, ZeroBoundIsNoBoundAndValuesAboveTheMaximumAreRefusedWithABeep) {
   MessageBoxAnswerer answerer;
+  g_beeps = 0;
+  const SystemBeepHook previousBeep = SetSystemBeepHook(&CountBeep);
+  std::pair<int, int> selectionAfterRefusal;
+  int beepsAfterRefusal = 0;
   DlgInputBoxMinMax box(nullptr, CStringW(u"Go to row"));
   box.SetRange(0, 10);
   EXPECT_TRUE(box.IsNumericMode());
@@ -86,10 +109,16 @@ TEST(DlgInputBoxMinMax, ZeroBoundIsNoBoundAndValuesAboveTheMaximumAreRefusedSile
     SetEdit(box, DlgInputBox::kValueEdit, u"11");
     Press(box, IDOK);
     openAfterRefusal = box.IsWindow();
+    selectionAfterRefusal = ValueSelection(box);
+    beepsAfterRefusal = g_beeps;
     SetEdit(box, DlgInputBox::kValueEdit, u"-3");
     Press(box, IDOK);
   });
   EXPECT_EQ(box.Execute(), IDOK);
+  SetSystemBeepHook(previousBeep);
+  EXPECT_EQ(beepsAfterRefusal, 1);
+  EXPECT_EQ(g_beeps, 1);
+  EXPECT_EQ(selectionAfterRefusal, std::make_pair(0, 2));
   EXPECT_EQ(rangeShown, "Max :10");
   EXPECT_TRUE(rangeVisible);
   EXPECT_TRUE(openAfterRefusal);

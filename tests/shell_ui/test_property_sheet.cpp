@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QFrame>
 #include <QPushButton>
+#include <QTabBar>
 
 #include <memory>
 #include <string>
@@ -366,6 +368,79 @@ TEST(PrintPropertySheet, OkButtonIsPreview) {
   EXPECT_EQ(run.splitText, "P&rint \u25BC");
 }
 
+namespace {
+
+// The widgets that Tab reaches from a widget, in order, until it comes back.
+std::vector<QWidget*> TabStopsFrom(QWidget* start) {
+  std::vector<QWidget*> stops;
+  for (QWidget* widget = start->nextInFocusChain(); widget != nullptr && widget != start;
+       widget = widget->nextInFocusChain()) {
+    if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled()) stops.push_back(widget);
+    if (stops.size() > 20) break;
+  }
+  return stops;
+}
+
+QWidget* HandleOf(OWL::TWindow* window) { return static_cast<QWidget*>(window->GetHandle()); }
+
+void SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(target, &press);
+}
+
+}  // namespace
+
+// From the keyboard the sheet opened on OK, Tab went OK, Cancel, Help, the
+// tabs and only then the page; Ctrl+Tab did not change the page and OK,
+// Cancel and Help had no letters.
+TEST(PropertySheet, KeyboardStartsInThePageAndCtrlTabChangesThePage) {
+  Options options{CStringW(u"Alpha"), CStringW(u"2014"), CStringW(u"x")};
+  std::vector<std::string> log;
+  TLPropertySheet sheet(nullptr, CStringW(u"Options"));
+  auto* general = new TextPage(&sheet, 5901, options.name, log, "general");
+  auto* period = new TextPage(&sheet, 5902, options.year, log, "period");
+
+  QWidget* focusOnOpen = nullptr;
+  QWidget* firstField = nullptr;
+  // The stops after the page's field, before Tab comes back to it.
+  std::vector<QWidget*> stops;
+  std::vector<QWidget*> expectedStops;
+  int afterCtrlTab = -1;
+  int afterCtrlShiftTab = -1;
+  int afterCtrlPageDown = -1;
+  std::vector<std::string> letters;
+  bool framed = false;
+  const auto step = Soon([&] {
+    QWidget* window = HandleOf(&sheet);
+    focusOnOpen = window->focusWidget();
+    firstField = HandleOf(general->Edit());
+    stops = TabStopsFrom(HandleOf(general->Edit()));
+    expectedStops = {HandleOf(sheet.GetDlgItem(IDOK)), HandleOf(sheet.GetDlgItem(IDCANCEL)),
+                     HandleOf(sheet.GetDlgItem(TLPropertySheet::kHelpButton)), window->findChild<QTabBar*>()};
+    for (unsigned id : {unsigned(IDOK), unsigned(IDCANCEL), unsigned(TLPropertySheet::kHelpButton)})
+      letters.push_back(Utf8(sheet.GetDlgItem(id)->GetWindowText()));
+    for (QFrame* frame : window->findChildren<QFrame*>()) {
+      if (frame->frameShape() == QFrame::StyledPanel && frame->geometry().contains(HandleOf(general)->geometry()))
+        framed = true;
+    }
+    SendKey(HandleOf(general->Edit()), Qt::Key_Tab, Qt::ControlModifier);
+    afterCtrlTab = sheet.GetCurrentPageIndex();
+    SendKey(HandleOf(period->Edit()), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    afterCtrlShiftTab = sheet.GetCurrentPageIndex();
+    SendKey(HandleOf(general->Edit()), Qt::Key_PageDown, Qt::ControlModifier);
+    afterCtrlPageDown = sheet.GetCurrentPageIndex();
+    ClickButton(sheet, IDCANCEL);
+  });
+  EXPECT_EQ(sheet.Execute(), IDCANCEL);
+  EXPECT_EQ(focusOnOpen, firstField);
+  EXPECT_EQ(stops, expectedStops);
+  EXPECT_EQ(afterCtrlTab, 1);
+  EXPECT_EQ(afterCtrlShiftTab, 0);
+  EXPECT_EQ(afterCtrlPageDown, 1);
+  EXPECT_EQ(letters, (std::vector<std::string>{"&OK", "&Cancel", "&Help"}));
+  EXPECT_TRUE(framed);
+}
+
 TEST(PrintPropertySheet, ExcelChosenOnTheSplitButtonGivesActionFourAndThePageInFront) {
   const PrintRun run = RunPrintSheet(
       [](TLPrintPropertySheet& sheet) {
@@ -379,16 +454,43 @@ TEST(PrintPropertySheet, ExcelChosenOnTheSplitButtonGivesActionFourAndThePageInF
   EXPECT_EQ(run.result, IDOK);
   EXPECT_EQ(run.action, TLPrintPropertySheet::kExcel);
   EXPECT_EQ(run.closingPage, 1);
-  const std::vector<std::string> expected{"Print To ",         "Print To ...",      "-",
+  // No printer is set up here: the entry reads "Print", not "Print To " with no name.
+  const std::vector<std::string> expected{"P&rint",            "Print To ...",      "-",
                                           "Export To &Pdf",    "Export To &Html",   "Export To MS Exce&l",
                                           "Copy To Clipboard"};
   EXPECT_EQ(run.menuTexts, expected);
 }
 
+// After the split button's menu closed without a choice, Enter opened the
+// menu again instead of running the default button (Preview).
+TEST(PrintPropertySheet, EnterAfterAClosedMenuRunsTheDefaultButton) {
+  bool focusStayed = false;
+  const PrintRun run = RunPrintSheet(
+      [&focusStayed](TLPrintPropertySheet& sheet) {
+        QWidget* button = static_cast<QWidget*>(sheet.GetSplitButton(200)->GetHandle());
+        QWidget* before = button->window()->focusWidget();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);  // the menu opens and closes without a choice
+        QWidget* focused = button->window()->focusWidget();
+        focusStayed = focused == before && focused != button;
+        if (!focusStayed) {
+          sheet.EndDialog(IDCANCEL);  // Enter would only open the menu again
+          return;
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(focused, &enter);
+      },
+      QStringLiteral("no such entry"));
+  EXPECT_TRUE(focusStayed);
+  EXPECT_EQ(run.result, IDOK);
+  EXPECT_EQ(run.action, TLPrintPropertySheet::kPreview);
+}
+
 TEST(PrintPropertySheet, PrinterEntryGivesActionOne) {
   const PrintRun run = RunPrintSheet(
       [](TLPrintPropertySheet& sheet) { static_cast<QPushButton*>(sheet.GetSplitButton(200)->GetHandle())->click(); },
-      QStringLiteral("Print To "));
+      QStringLiteral("P&rint"));
   EXPECT_EQ(run.result, IDOK);
   EXPECT_EQ(run.action, TLPrintPropertySheet::kPrint);
   EXPECT_EQ(run.closingPage, 0);

@@ -194,20 +194,23 @@ TEST(DlgModificaTestoCella, EditFollowsTheSizeAndTheRectangleIsKept) {
   int rightGapAfter = -1;
   int buttonGapBefore = -1;
   int buttonGapAfter = -1;
-  const auto gaps = [&](int& right, int& button) {
+  int buttonRightBefore = -1;
+  int buttonRightAfter = -1;
+  const auto gaps = [&](int& right, int& button, int& buttonRight) {
     auto* edit = static_cast<QWidget*>(dialog.GetDlgItem(DlgModificaTestoCella::kTextEdit)->GetHandle());
     auto* ok = static_cast<QWidget*>(dialog.GetDlgItem(IDOK)->GetHandle());
     const OWL::TRect client = dialog.GetClientRect();
     right = client.right - edit->geometry().right();
     button = client.bottom - ok->geometry().top();
+    buttonRight = client.right - ok->geometry().left();
   };
   const auto step = Soon([&] {
     shown = Item(dialog, DlgModificaTestoCella::kTextEdit);
-    gaps(rightGapBefore, buttonGapBefore);
+    gaps(rightGapBefore, buttonGapBefore, buttonRightBefore);
     const OWL::TRect frame = dialog.GetWindowRect();
     dialog.MoveWindow(frame.left, frame.top, dialog.GetClientRect().Width() + 120, dialog.GetClientRect().Height() + 80);
     QCoreApplication::processEvents();
-    gaps(rightGapAfter, buttonGapAfter);
+    gaps(rightGapAfter, buttonGapAfter, buttonRightAfter);
     SetItem(dialog, DlgModificaTestoCella::kTextEdit, u"edited");
     Press(dialog, IDOK);
   });
@@ -215,6 +218,8 @@ TEST(DlgModificaTestoCella, EditFollowsTheSizeAndTheRectangleIsKept) {
   EXPECT_EQ(shown, "line one\r\nline two");
   EXPECT_EQ(rightGapAfter, rightGapBefore);
   EXPECT_EQ(buttonGapAfter, buttonGapBefore);
+  // The buttons move across with the right edge too (they only went down).
+  EXPECT_EQ(buttonRightAfter, buttonRightBefore);
   EXPECT_EQ(Utf8(dialog.GetText()), "edited");
   EXPECT_GT(dialog.GetRememberedRect().Width(), 0);
 }
@@ -303,6 +308,42 @@ TEST(DlgFindReplacePrendiDati, SearchModeHidesReplacingAndTheTextMovesToTheHisto
   std::vector<std::string> history;
   for (const CStringW& entry : result.searchHistory) history.push_back(Utf8(entry));
   EXPECT_EQ(history, (std::vector<std::string>{"b", "", "c", "a"}));
+}
+
+// Search mode left empty space where the replace row and "Replace all" were.
+TEST(DlgFindReplacePrendiDati, SearchModeLeavesNoGaps) {
+  struct Place {
+    int top = -1;
+    int height = -1;
+  };
+  const auto measure = [](bool replaceMode, Place& wholeWord, Place& cancel, Place& findButton, int& clientHeight) {
+    DatiRicerca settings(1, replaceMode);
+    DlgFindReplacePrendiDati dialog(nullptr, settings);
+    const auto step = Soon([&] {
+      const auto top = [&](unsigned id) {
+        const auto* widget = static_cast<QWidget*>(dialog.GetDlgItem(id)->GetHandle());
+        return Place{widget->geometry().top(), widget->geometry().height()};
+      };
+      wholeWord = top(DlgFindReplacePrendiDati::kWholeWordBox);
+      cancel = top(IDCANCEL);
+      findButton = top(DlgFindReplacePrendiDati::kFindButton);
+      clientHeight = dialog.GetClientRect().Height();
+      Press(dialog, IDCANCEL);
+    });
+    dialog.Execute();
+  };
+  Place replaceWholeWord, replaceCancel, replaceFind, searchWholeWord, searchCancel, searchFind;
+  int replaceHeight = 0;
+  int searchHeight = 0;
+  measure(true, replaceWholeWord, replaceCancel, replaceFind, replaceHeight);
+  measure(false, searchWholeWord, searchCancel, searchFind, searchHeight);
+  const int rowStep = replaceHeight - searchHeight;
+  EXPECT_GT(rowStep, 0);
+  EXPECT_EQ(searchWholeWord.top, replaceWholeWord.top - rowStep);
+  // Cancel takes the place of "Replace all", right under Find.
+  // (two button steps below Find in the replace dialog, one in search mode).
+  EXPECT_EQ(searchFind.top, replaceFind.top);
+  EXPECT_NEAR(searchCancel.top - searchFind.top, (replaceCancel.top - replaceFind.top) / 2.0, 1.0);
 }
 
 TEST(DlgFindReplacePrendiDati, ReplaceModeShowsTheReplaceTextAndItsHistory) {

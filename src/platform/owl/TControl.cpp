@@ -148,7 +148,12 @@ QWidget* TControlAccess::MakeWidget(TControl& control, QWidget* parent) {
         auto* edit = new QPlainTextEdit(parent);
         edit->setReadOnly(style & ES_READONLY);
         edit->setTabChangesFocus(true);
-        edit->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        // Lines wrap at the edit's width unless the template lets them scroll
+        // sideways; the scroll bars are those the template names.
+        const bool sideways = (style & (ES_AUTOHSCROLL | WS_HSCROLL)) != 0;
+        edit->setLineWrapMode(sideways ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        edit->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         return edit;
       }
       auto* edit = new QLineEdit(parent);
@@ -168,7 +173,11 @@ QWidget* TControlAccess::MakeWidget(TControl& control, QWidget* parent) {
       if (style & LBS_MULTIPLESEL) list->setSelectionMode(QAbstractItemView::MultiSelection);
       else if (style & LBS_EXTENDEDSEL) list->setSelectionMode(QAbstractItemView::ExtendedSelection);
       else list->setSelectionMode(QAbstractItemView::SingleSelection);
-      list->setUniformItemSizes(true);
+      // Each row as wide and high as its own text: long rows get the
+      // horizontal scroll bar instead of being cut.
+      list->setUniformItemSizes(false);
+      list->setTextElideMode(Qt::ElideNone);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       return list;
     }
     case TControlKind::ComboBox: {

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QScreen>
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "platform/owl/Controls_p.h"
@@ -82,6 +84,21 @@ int MulDiv(int a, int b, int c) {
 
 }  // namespace
 
+TRect KeepOnScreen(const TRect& rect) {
+  const QPoint centre((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  const QScreen* screen = QGuiApplication::screenAt(centre);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return rect;
+  const QRect area = screen->availableGeometry();
+  const int width = rect.Width();
+  const int height = rect.Height();
+  // Moved in from the right and bottom edges first, so that a window larger
+  // than the screen keeps its top-left corner (title bar) on it.
+  const int x = std::max(area.left(), std::min(rect.left, area.left() + area.width() - width));
+  const int y = std::max(area.top(), std::min(rect.top, area.top() + area.height() - height));
+  return TRect(x, y, x + width, y + height);
+}
+
 class TDialogPrivate {
  public:
   unsigned resourceId = 0;
@@ -117,7 +134,12 @@ void TDialog::PrepareWidget() {
   const TDialogResource* resource = m_d->resource;
   QFont font = QGuiApplication::font();
   if (!IsDesktopDialogFace(resource->fontFace)) font.setFamily(ToQString(resource->fontFace));
-  font.setPointSize(resource->fontSize > 0 ? resource->fontSize : 8);
+  // Templates are made for the desktop's 8-point dialog font: their size
+  // follows the application's font (an 8-point template under a 9-point
+  // application font is drawn at 9 points), so dialogs read as the rest.
+  const int templateSize = resource->fontSize > 0 ? resource->fontSize : 8;
+  const qreal applicationSize = QGuiApplication::font().pointSizeF();
+  font.setPointSizeF(applicationSize > 0 ? templateSize * applicationSize / 8.0 : templateSize);
   m_d->font = font;
   m_d->baseUnits = DialogBaseUnits(font);
   Attr.Style = resource->style;
@@ -148,6 +170,11 @@ void TDialog::PrepareWidget() {
       x += area.left;
       y += area.top;
     }
+  }
+  if (!child) {
+    const TRect placed = KeepOnScreen(TRect(x, y, x + width, y + height));
+    x = placed.left;
+    y = placed.top;
   }
   Attr.X = x;
   Attr.Y = y;

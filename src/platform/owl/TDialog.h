@@ -77,4 +77,10 @@ class TDialog : public TWindow {
   std::unique_ptr<TDialogPrivate> m_d;
 };
 
+// The rectangle of a top-level window moved, without changing its size, so
+// that it lies on the screen under its centre (the screen's work area): in
+// from the right and bottom edges, then from the left and top ones, so a
+// window larger than the screen keeps its top-left corner on it.
+TRect KeepOnScreen(const TRect& rect);
+
 }  // namespace OWL

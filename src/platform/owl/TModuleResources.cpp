@@ -193,7 +193,8 @@ uint32_t DefaultControlStyle(TControlKind kind) {
     case TControlKind::CheckBox: return style | WS_TABSTOP | BS_AUTOCHECKBOX;
     case TControlKind::RadioButton: return style | BS_AUTORADIOBUTTON;
     case TControlKind::GroupBox: return style | BS_GROUPBOX;
-    case TControlKind::Edit: return style | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    // As the resource compiler: scrolling and wrapping come from the words.
+    case TControlKind::Edit: return style | WS_TABSTOP | WS_BORDER;
     case TControlKind::ListBox: return style | WS_TABSTOP | WS_BORDER | WS_VSCROLL;
     case TControlKind::ComboBox: return style | WS_TABSTOP | CBS_DROPDOWNLIST;
     case TControlKind::Frame: return style | SS_ETCHEDFRAME;

@@ -6,10 +6,13 @@
 #include "platform/owl/TDC.h"
 #include "platform/owl/TPrinter.h"
 #include "report/DocumentNode.h"
+#include "report/ExportFailure.h"
 #include "report/OutFilterThread.h"
 #include "report/ReportExporterToolBox.h"
 #include "report/UnattendedExportUi.h"
+#include "report/PrinterFunctions.h"
 #include "report/ui/ReportPrintOut.h"
+#include "report/ui/TPrinterDevice.h"
 #include "report/ui/TApxPreviewWin.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/DlgProgressBox.h"
@@ -25,8 +28,8 @@ using LayoutResult = ReportExporterToolBox::LayoutResult;
 // with the printer's context and the tool box's settings.
 void PreparePrintOut(ReportExporterToolBox& toolBox, OWL::TPrinter& printer, OWL::TPrintDC& dc,
                      ReportPrintOut& printout) {
-  // Stands in for the printer functions' orientation until they exist.
-  printer.SetLandscape(toolBox.GetPageHeight() < toolBox.GetPageWidth());
+  TPrinterDevice device(&printer);
+  SetPrinterOrientation(&device, toolBox.GetPageHeight() < toolBox.GetPageWidth());
   printout.SetPrintParams(&dc, OWL::TSize(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)));
   toolBox.ApplySettings(printout);
 }
@@ -61,6 +64,31 @@ CStringW DesktopExportUi::JobTitle(const ReportExporterToolBox& toolBox) {
 
 bool DesktopExportUi::Print(ReportExporterToolBox& toolBox, OWL::TWindow* parent, OWL::TPrinter* printer,
                             bool withDialog, int currentPage) {
+  try {
+    return PrintUnguarded(toolBox, parent, printer, withDialog, currentPage);
+  } catch (...) {
+    // The job ends; the program and its documents go on.
+    ReportExportException(nullptr, CurrentExceptionText());
+    if (printer != nullptr) {
+      printer->GetSetup().Copies = 1;
+      printer->SetCopies(1);
+    }
+    return false;
+  }
+}
+
+bool DesktopExportUi::Preview(ReportExporterToolBox& toolBox, OWL::TWindow* parent, OWL::TPrinter* printer,
+                              bool* changeParameters) {
+  try {
+    return PreviewUnguarded(toolBox, parent, printer, changeParameters);
+  } catch (...) {
+    ReportExportException(nullptr, CurrentExceptionText());
+    return false;
+  }
+}
+
+bool DesktopExportUi::PrintUnguarded(ReportExporterToolBox& toolBox, OWL::TWindow* parent,
+                                     OWL::TPrinter* printer, bool withDialog, int currentPage) {
   if (printer == nullptr || printer->GetDeviceName().IsEmpty()) return false;
   OWL::TPrintDialogData& data = printer->GetSetup();
   const int copies = toolBox.GetCopies();
@@ -90,7 +118,8 @@ bool DesktopExportUi::Print(ReportExporterToolBox& toolBox, OWL::TWindow* parent
     }
     switch (toolBox.RunLayout(printout, toolBox.GetStyleSheet())) {
       case LayoutResult::Cancelled: result = true; break;
-      case LayoutResult::Refused: result = false; break;
+      case LayoutResult::Refused:
+      case LayoutResult::Failed: result = false; break;
       case LayoutResult::Done:
         data.Flags |= PD_COLLATE;
         // The print loop's context replaces the measuring one.
@@ -104,8 +133,8 @@ bool DesktopExportUi::Print(ReportExporterToolBox& toolBox, OWL::TWindow* parent
   return result;
 }
 
-bool DesktopExportUi::Preview(ReportExporterToolBox& toolBox, OWL::TWindow* /*parent*/, OWL::TPrinter* printer,
-                              bool* changeParameters) {
+bool DesktopExportUi::PreviewUnguarded(ReportExporterToolBox& toolBox, OWL::TWindow* /*parent*/,
+                                       OWL::TPrinter* printer, bool* changeParameters) {
   if (printer == nullptr || printer->GetDeviceName().IsEmpty()) return false;
   if (changeParameters) *changeParameters = false;
   OWL::TPrintDC dc(*printer);
@@ -113,7 +142,8 @@ bool DesktopExportUi::Preview(ReportExporterToolBox& toolBox, OWL::TWindow* /*pa
   PreparePrintOut(toolBox, *printer, dc, printout);
   switch (toolBox.RunLayout(printout, toolBox.GetStyleSheet())) {
     case LayoutResult::Cancelled: return true;
-    case LayoutResult::Refused: return false;
+    case LayoutResult::Refused:
+    case LayoutResult::Failed: return false;
     case LayoutResult::Done: break;
   }
   printout.SetPrintParams(nullptr, OWL::TSize());

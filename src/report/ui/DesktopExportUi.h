@@ -13,7 +13,8 @@
 // Preview: the layout for the printer, then RunPrintPreview; Setup there sets
 // *changeParameters.
 // A cancelled layout ends both with true and nothing shown or printed;
-// warnings the tool box's observer refuses end them with false.
+// warnings the tool box's observer refuses end them with false, and so does
+// an exception out of the layout or the printing (reported to the user).
 
 #include "report/IExportUi.h"
 
@@ -33,6 +34,13 @@ class DesktopExportUi : public IExportUi {
   // The print job's title: product code + " - " + the title (document
   // information 0, else the document's own title).
   static CStringW JobTitle(const ReportExporterToolBox& toolBox);
+
+ private:
+  // Print and Preview catch what these throw: the job ends with a message.
+  bool PrintUnguarded(ReportExporterToolBox& toolBox, OWL::TWindow* parent, OWL::TPrinter* printer,
+                      bool withDialog, int currentPage);
+  bool PreviewUnguarded(ReportExporterToolBox& toolBox, OWL::TWindow* parent, OWL::TPrinter* printer,
+                        bool* changeParameters);
 };
 
 }  // namespace Report

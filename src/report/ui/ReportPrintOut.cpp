@@ -58,9 +58,12 @@ bool ReportPrintOut::HasPage(int pageNumber) {
   return page <= m_rangeLast && m_layout->HasPage(int(page));
 }
 
-int ReportPrintOut::GetPrintablePageCount() {
+int ReportPrintOut::GetPrintablePageCount() { return GetPageCount(); }
+
+int ReportPrintOut::GetPageCount() const {
+  if (!m_layout) return 0;
   int count = 0;
-  while (HasPage(count + 1)) ++count;
+  for (long long page = m_rangeFirst; page <= m_rangeLast && m_layout->HasPage(int(page)); ++page) ++count;
   return count;
 }
 

@@ -58,6 +58,8 @@ class ReportPrintOut : public OWL::TPrintout, public IOutFilter {
   void SetFirstPageNumber(int number) override { m_firstPageNumber = number; }
   // First at least 1, last at least first.
   void SetPageRange(int first, int last) override;
+  // The pages of the range that the layout has.
+  int GetPageCount() const override;
 
   TdcDevice& GetDevice() { return *m_device; }
   // The layout; null before the first export.

@@ -2,6 +2,7 @@
 
 #include "report/ui/DesktopExportUi.h"
 #include "report/ui/PrinterN.h"
+#include "report/ui/TPrinterDevice.h"
 #include "shell/ui/AppPrinterSetup.h"
 #include "shell/ui/Pr2App.h"
 
@@ -31,6 +32,11 @@ void RunPrinterSetup(OWL::TWindow* parent) {
   if (Pr2App* app = GetPr2App()) app->PrinterSetup(parent);
 }
 
+Report::AppPrinterDevice& AppPrinter() {
+  static Report::AppPrinterDevice* printer = new Report::AppPrinterDevice;  // never destroyed
+  return *printer;
+}
+
 }  // namespace
 
 bool InstallReportUi() {
@@ -38,6 +44,7 @@ bool InstallReportUi() {
   Report::SetExportUi(&DesktopUi());
   SetAppPrinterHooks(PrinterHooks());
   SetPrinterSetupFunction(&RunPrinterSetup);
+  Report::SetAppPrinterDevice(&AppPrinter());
   return true;
 }
 
@@ -45,4 +52,5 @@ void UninstallReportUi() {
   if (Report::GetExportUi() == &DesktopUi()) Report::SetExportUi(nullptr);
   SetAppPrinterHooks(AppPrinterHooks());
   SetPrinterSetupFunction(nullptr);
+  if (Report::GetAppPrinterDevice() == &AppPrinter()) Report::SetAppPrinterDevice(nullptr);
 }

@@ -1,9 +1,12 @@
 #include "shell/ui/AppHelp.h"
 
+#include "foundation/ProgramIdentity.h"
 #include "foundation/SystemServices.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TWindow.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "shell/StringIds.h"
+#include "shell/UserDialogs.h"
 #include "shell/ui/HHHelp.h"
 #include "shell/ui/OnlineHelp.h"
 
@@ -12,6 +15,11 @@ namespace {
 std::unique_ptr<IHelp>& Provider() {
   static std::unique_ptr<IHelp> provider;
   return provider;
+}
+
+bool& ToldNotInstalled() {
+  static bool told = false;
+  return told;
 }
 
 HelpOpener& OpenerForNewProviders() {
@@ -50,13 +58,24 @@ bool ChoosesOnlineHelp(int programLanguage, const CStringW& helpSetting) {
 
 bool ShowAppHelp(int topic, const CStringW& keyword, bool contents) {
   IHelp* provider = EnsureProvider();
-  if (contents) return provider->ShowContents(OWL::TApplication::CurrentMainWindow());
-  return provider->ShowTopic(OWL::TApplication::CurrentMainWindow(), topic, keyword);
+  OWL::TWindow* owner = OWL::TApplication::CurrentMainWindow();
+  const bool shown = contents ? provider->ShowContents(owner) : provider->ShowTopic(owner, topic, keyword);
+  // Help, F1 and "?" must not do nothing visible: without any help installed
+  // the user is told so, once per provider (a new language asks anew).
+  if (!shown && !provider->IsInstalled() && !ToldNotInstalled()) {
+    ToldNotInstalled() = true;
+    GetUserDialogs()->MessageBox(GetResString(StringIds::kNoHelpInstalled), GetProgramName(),
+                                 MB_OK | MB_ICONINFORMATION);
+  }
+  return shown;
 }
 
 bool ShowAppHelpTopic(int topic, bool contents) { return ShowAppHelp(topic, CStringW(), contents); }
 
-void ReleaseAppHelp() { Provider().reset(); }
+void ReleaseAppHelp() {
+  Provider().reset();
+  ToldNotInstalled() = false;
+}
 
 IHelp* GetAppHelp() { return Provider().get(); }
 

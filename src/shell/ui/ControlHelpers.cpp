@@ -149,3 +149,10 @@ int AppMessageBox(OWL::TWindow* window, const CStringWBase& text, const CStringW
   if (window == nullptr || !window->IsWindow()) return 0;
   return OWL::ShowMessageBox(window, text, caption, style);
 }
+
+OWL::TRect ChildRect(const OWL::TWindow& parent, const OWL::TWindow& child) {
+  OWL::TRect rect = child.GetWindowRect();
+  OWL::TPoint topLeft = rect.TopLeft();
+  parent.ScreenToClient(topLeft);
+  return OWL::TRect(topLeft, rect.Size());
+}

@@ -81,3 +81,6 @@ OWL::TSize GetTextExtentString(OWL::TDC& dc, const CStringWBase& text, int lengt
 // The application's message box owned by the window; 0 for a null window or
 // one without system window.
 int AppMessageBox(OWL::TWindow* window, const CStringWBase& text, const CStringWBase& caption, unsigned style);
+
+// A child's rectangle in the parent's client coordinates.
+OWL::TRect ChildRect(const OWL::TWindow& parent, const OWL::TWindow& child);

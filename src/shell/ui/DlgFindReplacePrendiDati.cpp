@@ -1,5 +1,7 @@
 #include "shell/ui/DlgFindReplacePrendiDati.h"
 
+#include <QWidget>
+
 #include <vector>
 
 #include "shell/UserDialogs.h"
@@ -53,7 +55,39 @@ void DlgFindReplacePrendiDati::SetupWindow() {
     ShowDlgItem(this, kReplaceLabel, false);
     ShowDlgItem(this, kReplaceAllButton, false);
     ShowDlgItem(this, kReplaceCombo, false);
+    CloseReplaceGaps();
   }
+}
+
+// Search alone: what stood below the hidden replace row and under the hidden
+// "Replace all" button moves up into their place, and the dialog gets
+// shorter by the row, so no empty space is left.
+void DlgFindReplacePrendiDati::CloseReplaceGaps() {
+  OWL::TWindow* searchCombo = GetDlgItem(kSearchCombo);
+  OWL::TWindow* replaceCombo = GetDlgItem(kReplaceCombo);
+  OWL::TWindow* findButton = GetDlgItem(kFindButton);
+  OWL::TWindow* replaceAll = GetDlgItem(kReplaceAllButton);
+  if (!searchCombo || !replaceCombo || !findButton || !replaceAll) return;
+  const int rowStep = ChildRect(*this, *replaceCombo).top - ChildRect(*this, *searchCombo).top;
+  const int buttonStep = ChildRect(*this, *replaceAll).top - ChildRect(*this, *findButton).top;
+  const int buttonsLeft = ChildRect(*this, *findButton).left;
+  const int rowTop = ChildRect(*this, *replaceCombo).top;
+  const int buttonTop = ChildRect(*this, *replaceAll).top;
+  for (OWL::TWindow* child : GetChildren()) {
+    if (child == replaceCombo || child == replaceAll || child == GetDlgItem(kReplaceLabel)) continue;
+    const OWL::TRect rect = ChildRect(*this, *child);
+    int up = 0;
+    if (rect.left >= buttonsLeft) {
+      if (rect.top > buttonTop) up = buttonStep;
+    } else if (rect.top > rowTop) {
+      up = rowStep;
+    }
+    if (up > 0) child->MoveWindow(rect.left, rect.top - up, rect.Width(), rect.Height());
+  }
+  const OWL::TRect frame = GetWindowRect();
+  auto* widget = static_cast<QWidget*>(GetHandle());
+  widget->setFixedSize(widget->width(), widget->height() - rowStep);
+  MoveWindow(frame.left, frame.top, frame.Width(), frame.Height() - rowStep, false);
 }
 
 void DlgFindReplacePrendiDati::ReadControls() {

@@ -44,6 +44,7 @@ class DlgFindReplacePrendiDati : public QulDialogWindow {
 
  private:
   void ReadControls();
+  void CloseReplaceGaps();
   void CmFind();
   void CmReplaceAll();
 

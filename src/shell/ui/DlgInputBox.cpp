@@ -2,6 +2,7 @@
 
 #include "foundation/DateUtil.h"
 #include "foundation/ProgramIdentity.h"
+#include "foundation/SystemServices.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLEdit.h"
@@ -52,5 +53,13 @@ bool DlgInputBox::Validate() {
 }
 
 void DlgInputBox::CmOk() {
-  if (Validate()) EndDialog(IDOK);
+  if (Validate()) {
+    EndDialog(IDOK);
+    return;
+  }
+  // A refused value is never silent: a beep, and the text selected again for
+  // typing over it.
+  SystemBeep(MB_ICONWARNING);
+  m_valueEdit->SetFocus();
+  m_valueEdit->SetSelection(0, -1);
 }

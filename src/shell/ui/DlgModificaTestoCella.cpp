@@ -10,14 +10,6 @@ namespace {
 
 constexpr unsigned kButtons[3] = {IDOK, IDCANCEL, QulDialogWindow::kHelpButton};
 
-// A child's rectangle in the parent's client coordinates.
-OWL::TRect ChildRect(const OWL::TWindow& parent, const OWL::TWindow& child) {
-  OWL::TRect rect = child.GetWindowRect();
-  OWL::TPoint topLeft = rect.TopLeft();
-  parent.ScreenToClient(topLeft);
-  return OWL::TRect(topLeft, rect.Size());
-}
-
 }  // namespace
 
 DlgModificaTestoCella::DlgModificaTestoCella(OWL::TWindow* parent, const CStringW& text)
@@ -45,7 +37,11 @@ void DlgModificaTestoCella::SetupWindow() {
     m_editBottomGap = client.bottom - rect.bottom;
   }
   for (int i = 0; i < 3; ++i) {
-    if (OWL::TWindow* button = GetDlgItem(kButtons[i])) m_buttonBottomGap[i] = client.bottom - ChildRect(*this, *button).top;
+    if (OWL::TWindow* button = GetDlgItem(kButtons[i])) {
+      const OWL::TRect rect = ChildRect(*this, *button);
+      m_buttonBottomGap[i] = client.bottom - rect.top;
+      m_buttonRightGap[i] = client.right - rect.left;
+    }
   }
   m_measured = true;
   if (m_rect.Width() > 0) MoveWindow(m_rect, false);
@@ -61,7 +57,8 @@ void DlgModificaTestoCella::EvSize(unsigned sizeType, const OWL::TSize& size) {
   for (int i = 0; i < 3; ++i) {
     if (OWL::TWindow* button = GetDlgItem(kButtons[i])) {
       const OWL::TRect rect = ChildRect(*this, *button);
-      button->MoveWindow(rect.left, size.cy - m_buttonBottomGap[i], rect.Width(), rect.Height());
+      // The buttons keep their place at the bottom right corner.
+      button->MoveWindow(size.cx - m_buttonRightGap[i], size.cy - m_buttonBottomGap[i], rect.Width(), rect.Height());
     }
   }
 }

@@ -40,4 +40,5 @@ class DlgModificaTestoCella : public QulDialogWindow {
   int m_editRightGap = 0;
   int m_editBottomGap = 0;
   int m_buttonBottomGap[3] = {0, 0, 0};
+  int m_buttonRightGap[3] = {0, 0, 0};
 };

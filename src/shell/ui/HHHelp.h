@@ -26,6 +26,7 @@ class HHHelp : public IHelp {
   bool ShowContents(OWL::TWindow* parent) override;
   bool ShowTopic(OWL::TWindow* parent, int topic, const CStringW& keyword) override;
   bool SetLanguage(unsigned languageId) override;
+  bool IsInstalled() const override { return m_folder.HasText(); }
 
   // The folder in use (with a trailing "/"); empty without one.
   const CStringW& GetFolder() const { return m_folder; }

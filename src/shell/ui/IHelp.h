@@ -29,4 +29,6 @@ class IHelp {
   virtual bool ShowContents(OWL::TWindow* parent) = 0;
   virtual bool ShowTopic(OWL::TWindow* parent, int topic, const CStringW& keyword) = 0;
   virtual bool SetLanguage(unsigned languageId) = 0;
+  // False when the provider has no help to show (no local help folder).
+  virtual bool IsInstalled() const { return true; }
 };

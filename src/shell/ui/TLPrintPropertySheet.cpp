@@ -17,7 +17,10 @@ constexpr unsigned kStrExportExcel = 3244;
 constexpr unsigned kStrCopyClipboard = 3246;
 constexpr unsigned kStrPrintTo = 3247;
 
+// "Print To <printer>"; with no printer set up the plain "Print" instead of
+// "Print To " with an empty name.
 CStringW PrintToText(const CStringW& device) {
+  if (device.IsEmpty()) return GetResString(kStrPrint);
   CStringW text = GetResString(kStrPrintTo);
   text.ReplaceAll(CStringW(u"@1"), device);
   return text;

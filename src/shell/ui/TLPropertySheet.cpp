@@ -1,5 +1,6 @@
 #include "shell/ui/TLPropertySheet.h"
 
+#include <QFrame>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -10,6 +11,7 @@
 
 #include "foundation/CStringW.h"
 #include "platform/owl/QtBridge_p.h"
+#include "platform/owl/TDialog.h"
 #include "platform/owl/TModuleResources.h"
 #include "shell/CommandIds.h"
 #include "shell/LangMgr.h"
@@ -57,14 +59,67 @@ class PageKeyFilter : public QObject {
   OWL::TWindow* m_sheet;
 };
 
-// The tab bar over the pages (the window layer has no tab control).
+// Ctrl+Tab and Ctrl+Shift+Tab (and Ctrl+PageDown, Ctrl+PageUp) bring the
+// next or the previous page to the front, wherever the focus is in the sheet.
+class PageSwitchFilter : public QObject {
+ public:
+  explicit PageSwitchFilter(TLPropertySheet* sheet) : m_sheet(sheet) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    (void)watched;
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & Qt::ControlModifier)) return false;
+    int step = 0;
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_PageDown) step = 1;
+    if (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_PageUp) step = -1;
+    if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)) step = -1;
+    if (step == 0) return false;
+    const int count = m_sheet->GetPageCount();
+    if (count > 1) m_sheet->SelectPage((m_sheet->GetCurrentPageIndex() + step + count) % count);
+    return true;
+  }
+
+ private:
+  TLPropertySheet* m_sheet;
+};
+
+// The tab bar over the pages (the window layer has no tab control) and the
+// frame around the page area.
 class TLPropertySheet::Private {
  public:
-  explicit Private(OWL::TWindow* sheet) : pageKeys(sheet) {}
+  explicit Private(TLPropertySheet* sheet) : pageKeys(sheet), pageSwitch(sheet) {}
   QPointer<QTabBar> tabs;
+  QPointer<QFrame> frame;
   OWL::TRect pageArea;
   PageKeyFilter pageKeys;
+  PageSwitchFilter pageSwitch;
 };
+
+namespace {
+
+// The first control of a page that takes the focus from the keyboard.
+QWidget* FirstFieldOf(QWidget* page) {
+  for (QWidget* widget = page->nextInFocusChain(); widget != nullptr && widget != page;
+       widget = widget->nextInFocusChain()) {
+    if (!page->isAncestorOf(widget)) continue;
+    if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && !widget->isHidden() &&
+        widget->isVisibleTo(page)) {
+      return widget;
+    }
+  }
+  return nullptr;
+}
+
+// A button text with a shortcut letter: "&" before its first letter when it
+// has none.
+CStringW WithShortcutLetter(const CStringW& text) {
+  if (text.IsEmpty() || text.ContainsChar(u'&')) return text;
+  return CStringW(u"&") + text;
+}
+
+}  // namespace
 
 TLPropertySheet::TLPropertySheet(OWL::TWindow* parent, const CStringW& title, unsigned startPage, bool isWizard,
                                  uint32_t headerFlags, const void* module)
@@ -140,13 +195,33 @@ int TLPropertySheet::GetSplitCommand(unsigned buttonId) const { return m_splitCo
 
 void TLPropertySheet::SetupWindow() {
   TDialog::SetupWindow();
+  static_cast<QWidget*>(GetHandle())->installEventFilter(&d->pageSwitch);
   LayOut();
   if (!m_pages.empty()) ShowPage(static_cast<int>(std::min<size_t>(m_startPage, m_pages.size() - 1)));
   KeepInsideMainWindow(*this);
   SetWindowText(m_baseCaption);
-  if (m_okText.HasText()) SetDlgItemText(IDOK, m_okText);
-  if (m_cancelText.HasText()) SetDlgItemText(IDCANCEL, m_cancelText);
+  // OK, Cancel and Help are reached with Alt and a letter too.
+  if (m_okText.HasText()) SetDlgItemText(IDOK, WithShortcutLetter(m_okText));
+  if (m_cancelText.HasText()) SetDlgItemText(IDCANCEL, WithShortcutLetter(m_cancelText));
+  if (OWL::TWindow* help = GetDlgItem(kHelpButton)) help->SetWindowText(WithShortcutLetter(help->GetWindowText()));
   PlaceSplitButtons();
+  // The sheet opens with the focus in the page, not on OK.
+  if (TLPropertyPage* page = GetPage(m_current)) {
+    if (QWidget* field = FirstFieldOf(static_cast<QWidget*>(page->GetHandle()))) field->setFocus(Qt::TabFocusReason);
+  }
+}
+
+// Tab goes through the fields of the page in front, then the split buttons,
+// OK, Cancel and Help, then the tabs, and back to the page.
+void TLPropertySheet::OrderTabStops(OWL::TWindow* page) {
+  std::vector<QWidget*> chain{static_cast<QWidget*>(page->GetHandle())};
+  for (unsigned id : {static_cast<unsigned>(kSplitButton2), static_cast<unsigned>(kSplitButton1),
+                      static_cast<unsigned>(IDOK), static_cast<unsigned>(IDCANCEL), kHelpButton}) {
+    if (OWL::TWindow* item = GetDlgItem(id); item != nullptr && item->IsWindow())
+      chain.push_back(static_cast<QWidget*>(item->GetHandle()));
+  }
+  if (d->tabs != nullptr) chain.push_back(d->tabs.data());
+  for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 // The tab bar, the page area sized for the largest page, the buttons along
@@ -184,9 +259,18 @@ void TLPropertySheet::LayOut() {
   const int height = margin.Height() * 4 + tabHeight + page.Height() + button.Height();
 
   tabs->setGeometry(margin.Width(), margin.Height(), width - 2 * margin.Width(), tabHeight);
+  tabs->setFocusPolicy(Qt::TabFocus);
   tabs->show();
   d->pageArea = OWL::TRect(margin.Width(), margin.Height() + tabHeight, width - margin.Width(),
                            margin.Height() + tabHeight + page.Height() + margin.Height());
+  // A frame joins the tabs to the page they show.
+  auto* frame = new QFrame(widget);
+  frame->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+  // Drawn just outside the page area, so that no page covers its edges.
+  frame->setGeometry(d->pageArea.left - 1, d->pageArea.top - 1, d->pageArea.Width() + 2, d->pageArea.Height() + 2);
+  frame->lower();
+  frame->show();
+  d->frame = frame;
 
   const int buttonTop = height - margin.Height() - button.Height();
   int right = width - margin.Width();
@@ -198,8 +282,10 @@ void TLPropertySheet::LayOut() {
   // The frame keeps its centre; the toolkit fixes the size when set-up ends.
   const int x = Attr.X + (Attr.W - width) / 2;
   const int y = Attr.Y + (Attr.H - height) / 2;
+  // ... and stays on the screen.
+  const OWL::TRect placed = OWL::KeepOnScreen(OWL::TRect(x, y, x + width, y + height));
   widget->setFixedSize(width, height);
-  MoveWindow(x, y, width, height, false);
+  MoveWindow(placed.left, placed.top, width, height, false);
 }
 
 // Split button 200 one button pitch left of OK, 201 one further; both hidden
@@ -250,6 +336,7 @@ bool TLPropertySheet::ShowPage(int index) {
     page->SetParent(this);
     if (!page->Create()) return false;
     static_cast<QWidget*>(page->GetHandle())->installEventFilter(&d->pageKeys);
+    OrderTabStops(page);
   }
   page->MoveWindow(d->pageArea.left, d->pageArea.top, page->Attr.W, page->Attr.H);
   TLPropertyPage* previous = GetPage(m_current);

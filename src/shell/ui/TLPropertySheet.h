@@ -95,6 +95,8 @@ class TLPropertySheet : public OWL::TDialog {
   void ForgetPage(TLPropertyPage* page);
   void LayOut();
   void PlaceSplitButtons();
+  // Tab order: the page's fields, the split buttons, OK, Cancel, Help, tabs.
+  void OrderTabStops(OWL::TWindow* page);
   bool ShowPage(int index);
   void CmSplit1();
   void CmSplit2();

@@ -105,6 +105,10 @@ bool TSplitButton::DeleteMenuItem(unsigned position, uint32_t flags) { return m_
 void TSplitButton::SetupWindow() {
   TButton::SetupWindow();
   d = std::make_unique<Private>(this, static_cast<QWidget*>(GetHandle()));
+  // A click opens the menu without taking the focus: when the menu closes
+  // the focus is where it was, and Enter runs the dialog's default button
+  // instead of opening the menu again. Tab still reaches the button.
+  static_cast<QWidget*>(GetHandle())->setFocusPolicy(Qt::TabFocus);
   UpdateMark(HasMenu());
 }
 

@@ -18,7 +18,8 @@ bool pr2MDIChild::HostsShellWindow() const {
 void pr2MDIChild::EvMDIActivate(OWL::TWindow* activated, OWL::TWindow* deactivated) {
   ShBaseFrame* frame = GetShBaseFrame();
   if (activated == this) {
-    if (HostsShellWindow()) {
+    // A hidden child (the messages window before it is asked for) changes nothing.
+    if (HostsShellWindow() && IsWindowVisible()) {
       if (frame != nullptr) {
         if (InfoWindow* pane = frame->GetInfoWindow()) pane->Clear();
         frame->SetStatusText(CStringW());
