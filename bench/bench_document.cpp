@@ -4,14 +4,17 @@
 //
 // Counters: bytes_per_second (the file's size per iteration), file_MB,
 // peak_MB, the peak resident memory of the process while the benchmark ran
-// (getrusage ru_maxrss; free heap memory is returned and the peak reset before
+// (VmHWM; free heap memory is returned and the peak reset before
 // each benchmark, where the system allows it), base_MB, the resident memory
 // at that reset (for a save: with the document to save), and
 // peak_per_file, (peak - base) divided by the file size.
+//
+// The limits measured beside them in the same run: BM_PlainRead reads the
+// saved file whole into new memory with fread, BM_PlainWrite writes the same
+// number of bytes with fwrite; open and save are judged as ratios to these.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/BDTabDati.h"
 #include "document/CaricaSalvaCartella.h"
@@ -120,10 +124,16 @@ int64_t FileSize(const std::string& path) {
   return error ? 0 : static_cast<int64_t>(size);
 }
 
+// The process's peak resident size (VmHWM, which the reset below clears).
+// Not getrusage: its peak also keeps the size seen when any thread ended (the
+// save and open start threads), and that one is never reset.
 double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // kilobytes
+  }
+  return 0;
 }
 
 // Returns free heap memory to the system and resets the process's peak
@@ -182,7 +192,61 @@ void BM_DocumentOpen(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// The same file read whole with fread into a new buffer (its pages fresh).
+void BM_PlainRead(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const std::string path = TempPath("plain_read.ac2");
+  {
+    std::unique_ptr<QulCartella> document = MakeDocument(rows);
+    if (!Save(*document, path)) state.SkipWithError("save failed");
+  }
+  const int64_t size = FileSize(path);
+  const double base = ResetPeakMemory();
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+      state.SkipWithError("open failed");
+      break;
+    }
+    std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(size)]);
+    if (std::fread(bytes.get(), 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
+      state.SkipWithError("read failed");
+    }
+    std::fclose(file);
+    benchmark::DoNotOptimize(bytes.get());
+  }
+  Report(state, size, base);
+  std::filesystem::remove(path);
+}
+
+// The bytes of the same file written with fwrite from memory.
+void BM_PlainWrite(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const std::string source = TempPath("plain_source.ac2");
+  const std::string path = TempPath("plain_write.ac2");
+  std::vector<char> bytes;
+  {
+    std::unique_ptr<QulCartella> document = MakeDocument(rows);
+    if (!Save(*document, source)) state.SkipWithError("save failed");
+    std::ifstream in(source, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::remove(source);
+  const double base = ResetPeakMemory();
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(path.c_str(), "w+b");
+    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+      state.SkipWithError("write failed");
+    }
+    if (file != nullptr) std::fclose(file);
+  }
+  Report(state, static_cast<int64_t>(bytes.size()), base);
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PlainWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DocumentSave)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DocumentOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);

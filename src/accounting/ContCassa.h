@@ -73,6 +73,12 @@ class ContCassa : public ContBase {
 
   // --- Hooks of QulAction ---
   bool CreateTables() override;
+  // The incremental totals: before a change of a transaction its amounts
+  // are taken out of the totals, after it the new ones are put in
+  // (ContCassaTotals.cpp). The change guard refuses a change that is
+  // already being handled.
+  bool OnCellChanging(int table, int row, int column) override;
+  bool OnCellChanged(int table, int row, int column) override;
   int GetMenuId(int n) override;
   int GetMenuTitleId(int n) override;
 
@@ -108,6 +114,13 @@ class ContCassa : public ContBase {
   // The common computed columns, then AccountAmount (1400) and
   // CategoryAmount (1401); true when anything changed.
   bool WriteComputedColumns(Riga& row, const TipoMovCassa& record) const;
+
+  // --- Running totals (ContCassaTotals.cpp) ---
+  void OnAccountRowChange(bool after, BDTabDati* table, int row, int column);
+  void OnTransactionRowChange(bool after, int row, int column);
+  // The record's amounts on the account, the category, the cost centres and
+  // the VAT account (add false: taken out), and into DifferenzaMovimenti.
+  void PostTransactionTotals(const TipoMovCassa& record, bool add);
 
   // --- Tables of a new file (ContCassaTables.cpp) ---
   void BuildAccountsColumns(ColonnaList& view, int tableId) const;

@@ -10,7 +10,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "document/BDTabDati.h"
@@ -80,11 +86,43 @@ VersionConverter SetVersionConverter(int fileVersion, VersionConverter converter
 
 // --- The content digest ---
 
+// The SHA-256 of the records, fed in large batches to a second thread so that
+// hashing runs beside reading or writing; the value is the same as hashing
+// every byte in order on one thread. A small file never starts the thread: its
+// single batch is hashed where Finish is called.
 class CaricaSalvaCartella::Digest {
  public:
-  void AddBytes(const uint8_t* bytes, size_t count) { m_hash.Update(bytes, count); }
+  Digest() { m_batch.reserve(kBatchBytes); }
+  ~Digest() {
+    if (m_worker.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+      }
+      m_wake.notify_all();
+      m_worker.join();
+    }
+  }
+  Digest(const Digest&) = delete;
+  Digest& operator=(const Digest&) = delete;
+
+  void AddBytes(const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+      const size_t room = kBatchBytes - m_batch.size();
+      const size_t part = std::min(room, count);
+      m_batch.insert(m_batch.end(), bytes, bytes + part);
+      bytes += part;
+      count -= part;
+      if (m_batch.size() == kBatchBytes) Hand();
+    }
+  }
 
   void AddRecord(int key, int level, int inverted, int32_t length, const ContCampo& payload) {
+    AddRecordUnits(key, level, inverted, length, payload.GetRawBuffer(), payload.GetLength());
+  }
+
+  void AddRecordUnits(int key, int level, int inverted, int32_t length, const char16_t* data,
+                      uint32_t units) {
     uint8_t header[TipoFileParsec::kHeaderBytes] = {};
     const uint16_t key16 = static_cast<uint16_t>(key);
     const uint32_t length32 = static_cast<uint32_t>(length);
@@ -93,24 +131,28 @@ class CaricaSalvaCartella::Digest {
     header[2] = static_cast<uint8_t>(level);
     header[3] = static_cast<uint8_t>(inverted);
     for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<uint8_t>(length32 >> (8 * i));
-    m_hash.Update(header, sizeof header);
-    const uint32_t units = payload.GetLength();
-    if (units == 0) return;
-    const char16_t* data = payload.GetRawBuffer();
+    AddBytes(header, sizeof header);
+    if (units == 0 || data == nullptr) return;
     if constexpr (std::endian::native == std::endian::little) {
-      m_hash.Update(reinterpret_cast<const uint8_t*>(data), size_t{units} * 2);
+      AddBytes(reinterpret_cast<const uint8_t*>(data), size_t{units} * 2);
     } else {
-      std::vector<uint8_t> bytes(size_t{units} * 2);
       for (uint32_t i = 0; i < units; ++i) {
-        bytes[2 * i] = static_cast<uint8_t>(data[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<uint8_t>(data[i] >> 8);
+        const uint8_t pair[2] = {static_cast<uint8_t>(data[i] & 0xFF), static_cast<uint8_t>(data[i] >> 8)};
+        AddBytes(pair, 2);
       }
-      m_hash.Update(bytes.data(), bytes.size());
     }
   }
 
   // Lower-case hex of the digest; the hash starts again afterwards.
   CStringW Finish() {
+    if (m_worker.joinable()) {
+      if (!m_batch.empty()) Hand();
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+    }
+    // The worker is idle (or was never started): the hash is this thread's.
+    if (!m_batch.empty()) m_hash.Update(m_batch.data(), m_batch.size());
+    m_batch.clear();
     std::array<uint8_t, CryptoPP::SHA256::DIGESTSIZE> digest{};
     m_hash.Final(digest.data());
     static const char16_t kDigits[] = u"0123456789abcdef";
@@ -123,7 +165,70 @@ class CaricaSalvaCartella::Digest {
   }
 
  private:
+  static constexpr size_t kBatchBytes = size_t{1} << 20;
+  static constexpr size_t kMaxQueued = 4;  // batches waiting: bounds the memory
+
+  // Passes the full batch to the worker (started on the first one) and takes
+  // an empty buffer; without a worker the batch is hashed here.
+  void Hand() {
+    if (!m_worker.joinable() && !m_noWorker) Start();
+    if (!m_worker.joinable()) {
+      m_hash.Update(m_batch.data(), m_batch.size());
+      m_batch.clear();
+      return;
+    }
+    std::vector<uint8_t> next;
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_idle.wait(lock, [this] { return m_queue.size() < kMaxQueued; });
+      m_queue.push_back(std::move(m_batch));
+      if (!m_spare.empty()) {
+        next = std::move(m_spare.back());
+        m_spare.pop_back();
+      }
+    }
+    m_wake.notify_one();
+    next.clear();
+    next.reserve(kBatchBytes);
+    m_batch = std::move(next);
+  }
+
+  void Start() {
+    try {
+      m_worker = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+      m_noWorker = true;  // no thread to be had: hash on this one
+    }
+  }
+
+  void Work() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+      if (m_queue.empty()) return;  // stopped with nothing left
+      std::vector<uint8_t> batch = std::move(m_queue.front());
+      m_queue.pop_front();
+      m_busy = true;
+      lock.unlock();
+      m_hash.Update(batch.data(), batch.size());
+      lock.lock();
+      m_busy = false;
+      m_spare.push_back(std::move(batch));
+      m_idle.notify_all();
+    }
+  }
+
   CryptoPP::SHA256 m_hash;
+  std::vector<uint8_t> m_batch;
+  std::thread m_worker;
+  bool m_noWorker = false;
+  std::mutex m_mutex;  // guards the queue, the spare buffers and the flags below
+  std::condition_variable m_wake;
+  std::condition_variable m_idle;
+  std::deque<std::vector<uint8_t>> m_queue;
+  std::vector<std::vector<uint8_t>> m_spare;
+  bool m_busy = false;
+  bool m_stop = false;
 };
 
 // --- Construction ---
@@ -370,9 +475,9 @@ bool CaricaSalvaCartella::ReadRowList(const std::function<RigaList*(int kind)>& 
       if (!Next()) return false;
     } else if (Key() == kRowGroup) {
       ProgressRows(rowsRead++);
-      Riga row;
-      if (!ReadRow(row)) return false;
-      target->AppendRow(row, false);
+      auto row = std::make_unique<Riga>();
+      if (!ReadRow(*row)) return false;
+      target->AppendOwnedRow(std::move(row));
     } else if (!Next()) {
       return false;
     }
@@ -387,25 +492,37 @@ void CaricaSalvaCartella::ProgressRows(int rowsRead) {
 }
 
 bool CaricaSalvaCartella::ReadRow(Riga& row) {
-  return ReadGroupRecords([&row](int key, const ContCampo& payload) {
-    switch (key) {
-      case 1:
-        row.attribute1 = payload.GetFieldInt(1);
-        row.attribute2 = payload.GetFieldInt(2);
-        row.protection = payload.GetFieldInt(3);
-        row.newPage = GetFlag(payload, 4);
-        row.textStyle = payload.GetFieldInt(5);
-        row.rowId = payload.GetFieldInt(6);
-        row.messageLevel = payload.GetFieldInt(7);
-        row.attribute3 = payload.GetFieldInt(8);
-        break;
-      case 2: row.values = payload; break;
-      case 3: row.enteredTexts = payload; break;
-      case 4: row.fieldSet2 = payload; break;
-      case 5: row.fieldSet3 = payload; break;
-      default: break;
+  int level = 0;
+  if (!Enter(level)) return false;
+  while (Level() >= level) {
+    if (Level() == level) {
+      const ContCampo& payload = Payload();
+      switch (Key()) {
+        case 1: ReadRowHead(payload, row); break;
+        case 2: row.values = payload; break;
+        case 3: row.enteredTexts = payload; break;
+        case 4: row.fieldSet2 = payload; break;
+        case 5: row.fieldSet3 = payload; break;
+        default: break;
+      }
     }
-  });
+    if (!Next()) return false;
+  }
+  return true;
+}
+
+// The row's head record: fields 1 to 8, integers, read in one walk.
+void CaricaSalvaCartella::ReadRowHead(const ContCampo& payload, Riga& row) {
+  int32_t fields[kRowHeadFields];
+  payload.GetFieldInts(1, fields, kRowHeadFields);
+  row.attribute1 = fields[0];
+  row.attribute2 = fields[1];
+  row.protection = fields[2];
+  row.newPage = fields[3] != 0;
+  row.textStyle = fields[4];
+  row.rowId = fields[5];
+  row.messageLevel = fields[6];
+  row.attribute3 = fields[7];
 }
 
 // --- Saving ---
@@ -425,18 +542,28 @@ bool CaricaSalvaCartella::Save() {
 }
 
 bool CaricaSalvaCartella::Put(const ContCampo& payload, int key) {
-  if (m_digest != nullptr) {
-    m_digest->AddRecord(key, m_file->GetWritingLevel(), 0, static_cast<int32_t>(payload.GetLength()), payload);
-  }
-  return m_file->WriteRecord(payload, key);
+  return PutUnits(payload.GetRawBuffer(), payload.GetLength(), key);
 }
 
-bool CaricaSalvaCartella::PutEmpty(int key) { return Put(ContCampo(), key); }
+bool CaricaSalvaCartella::PutUnits(const char16_t* units, uint32_t count, int key) {
+  if (units == nullptr) count = 0;
+  if (m_digest != nullptr) {
+    m_digest->AddRecordUnits(key, m_file->GetWritingLevel(), 0, static_cast<int32_t>(count), units, count);
+  }
+  return m_file->WriteRecordUnits(units, count, key);
+}
+
+bool CaricaSalvaCartella::PutEmpty(int key) { return PutUnits(nullptr, 0, key); }
 
 bool CaricaSalvaCartella::Begin(int key) {
-  ContCampo payload;
-  payload.SetFieldInt(TipoFileParsec::kSectionKeyField, key);
-  if (!Put(payload, key)) return false;
+  if (key != m_beginKey) {
+    // Groups of one key follow each other (a row after a row): the record
+    // is made once.
+    m_beginPayload.Empty();
+    m_beginPayload.SetFieldInt(TipoFileParsec::kSectionKeyField, key);
+    m_beginKey = key;
+  }
+  if (!Put(m_beginPayload, key)) return false;
   m_file->RaiseLevel();
   return true;
 }
@@ -532,17 +659,40 @@ bool CaricaSalvaCartella::WriteRowList(const RigaList& list, bool withProgress) 
   return true;
 }
 
+namespace {
+
+// Appends an integer field as SetFieldInt stores it: nothing for 0, else the
+// key, the length halves and the decimal digits.
+void AppendIntEntry(std::vector<char16_t>& units, int key, int32_t value) {
+  if (value == 0) return;
+  char digits[12];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  const uint32_t count = static_cast<uint32_t>(written.ptr - digits);
+  units.push_back(static_cast<char16_t>(key));
+  units.push_back(static_cast<char16_t>(count & 0xFFFFu));
+  units.push_back(static_cast<char16_t>(count >> 16));
+  for (const char* digit = digits; digit != written.ptr; ++digit) units.push_back(static_cast<char16_t>(*digit));
+}
+
+}  // namespace
+
 bool CaricaSalvaCartella::WriteRow(const Riga& row) {
-  ContCampo head;
-  SetInt(head, 1, row.attribute1);
-  SetInt(head, 2, row.attribute2);
-  SetInt(head, 3, row.protection);
-  SetFlag(head, 4, row.newPage);
-  SetInt(head, 5, row.textStyle);
-  SetInt(head, 6, row.rowId);
-  SetInt(head, 7, row.messageLevel);
-  SetInt(head, 8, row.attribute3);
-  if (!Begin(kRowGroup) || !Put(head, 1) || !Put(row.values, 2)) return false;
+  // The head record, built in the reusable buffer with the fields in the
+  // order SetFieldInt would have appended them.
+  std::vector<char16_t>& head = m_rowHead;
+  head.clear();
+  AppendIntEntry(head, 1, row.attribute1);
+  AppendIntEntry(head, 2, row.attribute2);
+  AppendIntEntry(head, 3, row.protection);
+  AppendIntEntry(head, 4, row.newPage ? 1 : 0);
+  AppendIntEntry(head, 5, row.textStyle);
+  AppendIntEntry(head, 6, row.rowId);
+  AppendIntEntry(head, 7, row.messageLevel);
+  AppendIntEntry(head, 8, row.attribute3);
+  if (!Begin(kRowGroup) || !PutUnits(head.data(), static_cast<uint32_t>(head.size()), 1) ||
+      !Put(row.values, 2)) {
+    return false;
+  }
   if (!row.enteredTexts.IsEmpty() && !Put(row.enteredTexts, 3)) return false;
   if (!row.fieldSet2.IsEmpty() && !Put(row.fieldSet2, 4)) return false;
   if (!row.fieldSet3.IsEmpty() && !Put(row.fieldSet3, 5)) return false;

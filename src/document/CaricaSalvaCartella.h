@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "document/TestataFile.h"
 #include "foundation/CStringW.h"
@@ -73,6 +74,7 @@ class CaricaSalvaCartella {
   static constexpr int kScratchFieldCount = 10;
   // Rows read between two updates of the progress bar.
   static constexpr int kProgressRowStep = 15;
+  static constexpr int kRowHeadFields = 8;  // fields 1 to 8 of a row's head record
 
   CaricaSalvaCartella(TipoFileParsec* file, QulCartella* document);
   ~CaricaSalvaCartella();
@@ -115,6 +117,7 @@ class CaricaSalvaCartella {
   // (null: the rows are dropped).
   bool ReadRowList(const std::function<RigaList*(int kind)>& choose);
   bool ReadRow(Riga& row);
+  static void ReadRowHead(const ContCampo& payload, Riga& row);
   bool ReadProperties();
   bool SkipGroup();
   bool ReadTable(BDTabDati& table);
@@ -130,6 +133,7 @@ class CaricaSalvaCartella {
 
   // Writing.
   bool Put(const ContCampo& payload, int key);
+  bool PutUnits(const char16_t* units, uint32_t count, int key);
   bool PutEmpty(int key);
   bool Begin(int key);
   void End();
@@ -153,6 +157,11 @@ class CaricaSalvaCartella {
   ContCampo m_scratchFields[kScratchFieldCount];
   std::unique_ptr<Digest> m_digest;  // running while a digest is read or written
   bool m_hasCurrent = false;         // a record has been read
+  // Reused while saving: the last group-begin record and its key, the head
+  // record of a row.
+  ContCampo m_beginPayload;
+  int m_beginKey = 0;
+  std::vector<char16_t> m_rowHead;
   bool m_digestChecked = false;
   int m_rowsRead = 0;
 };

@@ -1,6 +1,7 @@
 #include "document/TipoDato.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "foundation/DateUtil.h"
@@ -26,6 +27,48 @@ bool AllDigits(std::u16string_view text) {
 
 int TwoDigits(std::u16string_view text, size_t at) {
   return (text[at] - u'0') * 10 + (text[at + 1] - u'0');
+}
+
+// The stored form of an amount typed in the plain form that needs no
+// rounding: an optional "-", integer digits without a leading zero (a lone
+// "0" apart), and with decimals > 0 an optional "." and at most that many
+// digits. The result is that text with the decimals padded with zeros, as the
+// Decimal path formats it. False for anything else (zero, "+", blanks,
+// exponents, leading zeros, more decimals than the type keeps, a text longer
+// than `limit`): the Decimal path decides those.
+bool PlainAmountText(std::u16string_view text, int decimals, uint32_t limit, CStringWBase& stored) {
+  size_t at = 0;
+  const bool negative = !text.empty() && text[0] == u'-';
+  if (negative) ++at;
+  const size_t integerStart = at;
+  bool nonZero = false;
+  while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') nonZero |= text[at++] != u'0';
+  const size_t integerDigits = at - integerStart;
+  if (integerDigits == 0 || (integerDigits > 1 && text[integerStart] == u'0')) return false;
+  size_t fractionDigits = 0;
+  if (at < text.size()) {
+    if (text[at] != u'.' || decimals <= 0) return false;
+    ++at;
+    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
+      nonZero |= text[at++] != u'0';
+      ++fractionDigits;
+    }
+    if (at != text.size() || fractionDigits == 0) return false;
+  }
+  if (!nonZero) return false;
+  const size_t wanted = decimals > 0 ? static_cast<size_t>(decimals) : 0;
+  if (fractionDigits > wanted) return false;
+  const size_t length = (negative ? 1 : 0) + integerDigits + (wanted > 0 ? 1 + wanted : 0);
+  if (length > limit) return false;
+  if (length == text.size()) return true;  // already in the stored form
+  char16_t units[64];
+  if (length > std::size(units)) return false;
+  text.copy(units, text.size());
+  size_t end = text.size();
+  if (fractionDigits == 0) units[end++] = u'.';
+  while (end < length) units[end++] = u'0';
+  stored.AssignChars(units, static_cast<uint32_t>(length));
+  return true;
 }
 
 CStringW ResText(unsigned id, unsigned language) {
@@ -79,6 +122,11 @@ int TipoDato::ValidateText(CStringWBase& text) const {
 }
 
 int TipoDato::ValidateNumber(CStringWBase& text) const {
+  if (m_minValue.IsEmpty() && m_maxValue.IsEmpty()) {
+    uint32_t limit = m_decimals > 0 ? kMaxNumberTextWithDecimals : kMaxNumberTextWithoutDecimals;
+    if (text.GetLength() > 0 && text.GetAt(0) == u'-') ++limit;
+    if (PlainAmountText(text.View(), m_decimals, limit, text)) return kOk;
+  }
   const Decimal value = text.ToDecimal();
   // Text that is not a number would otherwise be stored as an empty cell
   // without a word to the user.

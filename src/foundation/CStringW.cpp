@@ -107,6 +107,17 @@ const char16_t* CStringWBase::GetString() const {
 
 char16_t* CStringWBase::GetWritableBuffer() { return strblock::WritableBuffer(m_data); }
 
+char16_t* CStringWBase::ResetToExactLength(uint32_t count) {
+  CStringWData* block = NewExactBlock<CStringWData>(count);
+  ReleaseBlock(m_data);
+  if (block == nullptr) {
+    AttachEmpty();
+    return nullptr;
+  }
+  m_data = block;
+  return block->buffer;
+}
+
 // --- Assignment ---
 
 void CStringWBase::Assign(const CStringWBase& other) { strblock::AssignBlock(m_data, other.m_data); }

@@ -3,7 +3,8 @@
 //
 // A CStringWBase is a handle to a shared, reference-counted text block that is
 // copied on write. Empty strings share one process-wide empty block. Capacities
-// are 0 or multiples of 64 units (terminator included).
+// are 0 or multiples of 64 units (terminator included), except for a block
+// made by ResetToExactLength, which holds its text exactly.
 //
 // Errors: nothing throws. Allocation failure makes Reserve answer false and the
 // growing operation keep what fits; out-of-range indexes make readers answer 0
@@ -55,6 +56,11 @@ class CStringWBase {
   const char16_t* GetString() const;
   // Writable buffer of a private block (MakeUnique first); null without buffer.
   char16_t* GetWritableBuffer();
+  // Replaces the text by `count` units for the caller to fill: a new private
+  // block sized exactly (count + 1 units, not rounded, in one allocation with
+  // the block), terminated. Null, with the text left empty, when count is 0 or
+  // allocation fails. For records read whole that are rarely edited.
+  char16_t* ResetToExactLength(uint32_t count);
   // Number of strings sharing the block; for tests and diagnostics.
   int32_t GetRefCount() const { return m_data->refCount; }
   uint32_t GetCapacity() const { return m_data->capacity; }
@@ -180,6 +186,8 @@ class CStringWBase {
   // separator); the locale separators are only added for display.
   Decimal ToDecimal() const;
   int32_t ToInt() const;    // C-style integer value; 0 for empty text
+  // The same value read from units in place (no string made).
+  static int32_t ToInt(std::u16string_view units);
   double ToDouble() const;  // C-style double value ("." as point); 0 for empty text
   void SetInt(int32_t value, bool showZero = false);
   void SetDecimal(const Decimal& value, int decimals, int rounding, bool showZero = false);

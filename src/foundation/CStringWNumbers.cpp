@@ -127,6 +127,8 @@ Decimal CStringWBase::ToDecimal() const { return Decimal::FromText(*this); }
 
 int32_t CStringWBase::ToInt() const { return IsEmpty() ? 0 : CInt(View()); }
 
+int32_t CStringWBase::ToInt(std::u16string_view units) { return units.empty() ? 0 : CInt(units); }
+
 double CStringWBase::ToDouble() const { return IsEmpty() ? 0.0 : CDouble(View()); }
 
 void CStringWBase::SetInt(int32_t value, bool showZero) {

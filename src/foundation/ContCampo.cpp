@@ -1,5 +1,6 @@
 #include "foundation/ContCampo.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,32 @@ CStringW ContCampo::GetField(int key) const {
   CStringW value;
   GetField(key, value);
   return value;
+}
+
+void ContCampo::GetFieldInts(int firstKey, int32_t* values, int count) const {
+  if (values == nullptr || count <= 0) return;
+  std::fill(values, values + count, 0);
+  const char16_t* buffer = GetRawBuffer();
+  const uint32_t length = GetLength();
+  if (buffer == nullptr) return;
+  // The walk of FindEntry, taking the first entry of each wanted key.
+  uint64_t found = 0;  // bit i: key firstKey + i seen
+  const uint64_t all = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+  uint32_t position = 0;
+  while (length - position >= kHeaderUnits && found != all) {
+    const int entryKey = static_cast<uint16_t>(buffer[position]);
+    if (entryKey == 0) return;
+    const int32_t valueLength = ReadLength(buffer, position);
+    if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length - position - kHeaderUnits) return;
+    const int index = entryKey - firstKey;
+    if (IsValidFieldKey(entryKey) && index >= 0 && index < count && index < 64 &&
+        (found & (uint64_t{1} << index)) == 0) {
+      found |= uint64_t{1} << index;
+      values[index] = CStringWBase::ToInt(
+          std::u16string_view(buffer + position + kHeaderUnits, static_cast<uint32_t>(valueLength)));
+    }
+    position += kHeaderUnits + static_cast<uint32_t>(valueLength);
+  }
 }
 
 int32_t ContCampo::GetFieldInt(int key) const {

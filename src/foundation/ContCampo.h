@@ -68,6 +68,9 @@ class ContCampo : public CStringWBase {
   bool GetField(int key, CStringWBase& output) const;
   CStringW GetField(int key) const;  // convenience: the value as a new string
   int32_t GetFieldInt(int key) const;
+  // GetFieldInt of the keys firstKey .. firstKey + count - 1 (count at most
+  // 64) into values, in one walk of the record.
+  void GetFieldInts(int firstKey, int32_t* values, int count) const;
   long GetFieldLong(int key) const;
   void GetFieldDecimal(int key, Decimal& output) const;
   double GetFieldDouble(int key) const;

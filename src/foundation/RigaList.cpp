@@ -89,6 +89,10 @@ void RigaList::AppendRow(const Riga& row, bool newId) {
   m_rows.push_back(std::move(copy));
 }
 
+void RigaList::AppendOwnedRow(std::unique_ptr<Riga> row) {
+  if (row != nullptr) m_rows.push_back(std::move(row));
+}
+
 void RigaList::AppendRows(const RigaList& other, bool newId) {
   if (&other == this) {
     // Appending a list to itself: copy first, the walk would see its own rows.

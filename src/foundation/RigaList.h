@@ -97,6 +97,8 @@ class RigaList {
   // position is past the end or negative; with newId it gets the next id.
   bool InsertRow(int32_t position, const Riga& row, bool newId);
   void AppendRow(const Riga& row, bool newId);
+  // Appends the row itself (no copy); a null row is ignored.
+  void AppendOwnedRow(std::unique_ptr<Riga> row);
   // Appends copies of all rows of the other list (copy mark 0).
   void AppendRows(const RigaList& other, bool newId);
   bool DeleteRow(int32_t position);

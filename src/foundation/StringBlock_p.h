@@ -47,11 +47,19 @@ template <class D> void AddRef(D* d) {
   if (d->refCount != kImmortalRefCount) ++d->refCount;
 }
 
+// True when the block's units lie right after it, in its own allocation
+// (NewExactBlock): such a buffer is neither freed nor reallocated alone.
+template <class D> bool HasInlineBuffer(const D* d) {
+  return d->buffer != nullptr &&
+         static_cast<const void*>(d->buffer) ==
+             static_cast<const void*>(reinterpret_cast<const unsigned char*>(d) + sizeof(D));
+}
+
 // Drops one reference; frees the block with the last one.
 template <class D> void ReleaseBlock(D* d) {
   if (d == nullptr || d->refCount == kImmortalRefCount) return;
   if (--d->refCount <= 0) {
-    Free(d->buffer);
+    if (!HasInlineBuffer(d)) Free(d->buffer);
     Free(d);
   }
 }
@@ -77,6 +85,26 @@ template <class D> D* NewBlock(uint32_t capacity) {
     d->buffer = b;
     d->capacity = capacity;
   }
+  return d;
+}
+
+// A new block with one reference, length `count` and room for exactly
+// count + 1 units (no rounding), in one allocation with the block; the units
+// are the caller's to fill, the terminator is set. Null when allocation fails
+// or count is 0. For texts that are not expected to grow (records read from a
+// file): growing moves the units into a buffer of their own.
+template <class D> D* NewExactBlock(uint32_t count) {
+  using Ch = typename Traits<D>::Char;
+  if (count == 0 || count >= kMaxCapacity) return nullptr;
+  static_assert(sizeof(D) % alignof(Ch) == 0);
+  void* memory = Allocate(sizeof(D) + size_t(count + 1) * sizeof(Ch));
+  if (memory == nullptr) return nullptr;
+  D* d = static_cast<D*>(memory);
+  d->refCount = 1;
+  d->length = count;
+  d->capacity = count + 1;
+  d->buffer = reinterpret_cast<Ch*>(static_cast<unsigned char*>(memory) + sizeof(D));
+  d->buffer[count] = 0;
   return d;
 }
 
@@ -110,6 +138,15 @@ template <class D> bool Reserve(D*& d, uint32_t n) {
   if (d->capacity >= n) return true;
   if (n > kMaxCapacity) return false;
   const uint32_t cap = RoundCapacity(n);
+  if (!IsShared(d) && HasInlineBuffer(d)) {
+    // The units leave the block's own allocation for a buffer that can grow.
+    Ch* b = static_cast<Ch*>(Allocate(size_t(cap) * sizeof(Ch)));
+    if (b == nullptr) return false;
+    std::memcpy(b, d->buffer, size_t(d->length + 1) * sizeof(Ch));
+    d->buffer = b;
+    d->capacity = cap;
+    return true;
+  }
   if (!IsShared(d)) {
     const bool fresh = d->buffer == nullptr;
     Ch* b = static_cast<Ch*>(Reallocate(d->buffer, size_t(cap) * sizeof(Ch)));

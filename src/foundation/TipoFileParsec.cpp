@@ -110,16 +110,17 @@ bool TipoFileParsec::ReadCurrentForm() {
     return Fail(0);
   }
   const bool invert = m_current.inverted == 1;
-  m_readUnits.resize(count);
+  // Decoded straight into a payload block of the exact size: rows keep it.
+  char16_t* units = m_currentPayload.ResetToExactLength(count);
+  if (units == nullptr) {
+    return Fail(ENOMEM);
+  }
+  const uint16_t mask = invert ? 0xFFFF : 0;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint16_t unit = GetLe16(bytes + size_t{i} * 2);
-    m_readUnits[i] = static_cast<char16_t>(invert ? ~unit : unit);
+    units[i] = static_cast<char16_t>(GetLe16(bytes + size_t{i} * 2) ^ mask);
   }
   if (invert) {
     m_current.inverted = 0;
-  }
-  if (!m_currentPayload.AssignUnits(m_readUnits.data(), count)) {
-    return Fail(ENOMEM);
   }
   if (!m_currentPayload.IsWellFormed()) {
     return Fail(EBADMSG);
@@ -169,14 +170,19 @@ bool TipoFileParsec::ReadLegacyForm() {
 }
 
 bool TipoFileParsec::WriteRecord(const ContCampo& payload, int key) {
-  const uint32_t count = payload.GetLength();
+  return WriteRecordUnits(payload.GetRawBuffer(), payload.GetLength(), key);
+}
+
+bool TipoFileParsec::WriteRecordUnits(const char16_t* units, uint32_t count, int key) {
+  if (units == nullptr) count = 0;
   m_write.key = static_cast<int16_t>(key);
   m_write.level = static_cast<uint8_t>(m_writingLevel);
   m_write.length = static_cast<int32_t>(count);
   m_write.reserved = 0;
   m_write.inverted = count > 0 ? 1 : 0;
 
-  m_writeBytes.resize(kHeaderBytes + size_t{count} * 2);
+  const size_t size = kHeaderBytes + size_t{count} * 2;
+  if (m_writeBytes.size() < size) m_writeBytes.resize(size);
   unsigned char* out = m_writeBytes.data();
   PutLe16(out, static_cast<uint16_t>(m_write.key));
   out[2] = m_write.level;
@@ -185,11 +191,10 @@ bool TipoFileParsec::WriteRecord(const ContCampo& payload, int key) {
   PutLe16(out + 8, 0);
   // The payload's units, complemented, in little-endian order; the caller's
   // record is left untouched.
-  const char16_t* units = payload.GetRawBuffer();
   for (uint32_t i = 0; i < count; ++i) {
     PutLe16(out + kHeaderBytes + size_t{i} * 2, static_cast<uint16_t>(~units[i]));
   }
-  return Write(m_writeBytes.data(), 1, m_writeBytes.size());
+  return Write(m_writeBytes.data(), 1, size);
 }
 
 bool TipoFileParsec::WriteHeaderRecord(int key) {

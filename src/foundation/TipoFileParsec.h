@@ -54,6 +54,8 @@ class TipoFileParsec : public TipoFile {
 
   bool ReadRecord();
   bool WriteRecord(const ContCampo& payload, int key);
+  // The same record from the payload's units (count units; none when null).
+  bool WriteRecordUnits(const char16_t* units, uint32_t count, int key);
   bool WriteHeaderRecord(int key);
   bool WriteSectionBegin(int key);
   bool HasBytesLeft(int64_t count);
@@ -83,7 +85,6 @@ class TipoFileParsec : public TipoFile {
   RecordHeader m_current;
   RecordHeader m_write;
   std::vector<unsigned char> m_writeBytes;  // header and complemented payload
-  std::vector<char16_t> m_readUnits;        // payload units being decoded
   int m_writingLevel = 0;
   int m_recordVersion = kCurrentRecordVersion;
   bool m_legacyComplement = false;

@@ -1,5 +1,7 @@
 #include "report/BoxView.h"
 
+#include <algorithm>
+
 #include "report/CssBorderSide.h"
 #include "report/CssColor.h"
 #include "report/CssLength.h"
@@ -131,20 +133,43 @@ FloatRect BoxView::GetBorderBoxRect(const FloatSize& size) const {
   return Inset(size, MarginLeft(), MarginTop(), MarginRight(), MarginBottom());
 }
 
+// The edges of each side (left, top, right, bottom), as the edge getters
+// give them, from the style's fixed edges when it has them.
+void BoxView::GetEdges(float margins[4], float borders[4], float paddings[4]) const {
+  const ICssStyle* style = GetStyle();
+  const float* fixed = style != nullptr && GetParentView() != nullptr ? style->GetFixedEdges() : nullptr;
+  if (fixed == nullptr) {
+    const float m[4] = {MarginLeft(), MarginTop(), MarginRight(), MarginBottom()};
+    const float b[4] = {BorderLeft(), BorderTop(), BorderRight(), BorderBottom()};
+    const float p[4] = {PaddingLeft(), PaddingTop(), PaddingRight(), PaddingBottom()};
+    std::copy(m, m + 4, margins);
+    std::copy(b, b + 4, borders);
+    std::copy(p, p + 4, paddings);
+    return;
+  }
+  const bool noMargins = (m_suppressed & SuppressMargins) != 0;
+  const bool noBorders = (m_suppressed & SuppressBorders) != 0;
+  const bool noPaddings = (m_suppressed & SuppressPaddings) != 0;
+  for (int side = 0; side < 4; ++side) {
+    margins[side] = noMargins ? 0 : fixed[side];
+    borders[side] = noBorders ? 0 : fixed[4 + side];
+    paddings[side] = noPaddings ? 0 : fixed[8 + side];
+  }
+}
+
 FloatRect BoxView::GetContentRect(const FloatSize& size) const {
-  return Inset(size, MarginLeft() + BorderLeft() + PaddingLeft(),
-               MarginTop() + BorderTop() + PaddingTop(),
-               MarginRight() + BorderRight() + PaddingRight(),
-               MarginBottom() + BorderBottom() + PaddingBottom());
+  float m[4], b[4], p[4];
+  GetEdges(m, b, p);
+  return Inset(size, m[0] + b[0] + p[0], m[1] + b[1] + p[1], m[2] + b[2] + p[2], m[3] + b[3] + p[3]);
 }
 
 FloatSize BoxView::GetContentSize() const { return GetContentRect().Size(); }
 
 FloatSize BoxView::GetOuterSize(const FloatSize& contentSize) const {
-  const float width = contentSize.width + MarginLeft() + BorderLeft() + PaddingLeft() +
-                      MarginRight() + BorderRight() + PaddingRight();
-  const float height = contentSize.height + MarginTop() + BorderTop() + PaddingTop() +
-                       MarginBottom() + BorderBottom() + PaddingBottom();
+  float m[4], b[4], p[4];
+  GetEdges(m, b, p);
+  const float width = contentSize.width + m[0] + b[0] + p[0] + m[2] + b[2] + p[2];
+  const float height = contentSize.height + m[1] + b[1] + p[1] + m[3] + b[3] + p[3];
   return FloatSize(width, height);
 }
 

@@ -71,6 +71,7 @@ class BoxView : public AbstractView {
   void BeginPaint(IBaseDevice& device);
 
  private:
+  void GetEdges(float margins[4], float borders[4], float paddings[4]) const;
   float HorizontalEdge(const CssLength* length, int part) const;
   float VerticalEdge(const CssLength* length, int part) const;
 

@@ -1,6 +1,7 @@
 #include "report/CssStyle.h"
 
 #include <atomic>
+#include <iterator>
 
 #include "report/CssColor.h"
 #include "report/ICssVisitor.h"
@@ -199,7 +200,24 @@ CssBaseValue* CssStyle::TypedValue(int id) {
   }
 }
 
+void CssStyle::FixEdges() {
+  const CssLength* edges[12] = {&m_marginLeft,      &m_marginTop,       &m_marginRight,      &m_marginBottom,
+                                &m_borderLeftWidth, &m_borderTopWidth,  &m_borderRightWidth, &m_borderBottomWidth,
+                                &m_paddingLeft,     &m_paddingTop,      &m_paddingRight,     &m_paddingBottom};
+  m_edgesFixed = false;
+  const float fontSize = m_fontSize.GetValue();
+  for (size_t i = 0; i < std::size(edges); ++i) {
+    // A percentage depends on the parent view's size.
+    if (edges[i]->IsPercent()) return;
+    CssLength resolved = *edges[i];
+    if (resolved.IsEm()) resolved.ResolveRelative(fontSize);
+    m_fixedEdges[i] = resolved.GetValue();
+  }
+  m_edgesFixed = true;
+}
+
 void CssStyle::StoreText(int id, std::u16string_view text) {
+  m_edgesFixed = false;
   m_texts[id] = std::make_unique<std::u16string>(text);
   if (CssBaseValue* value = TypedValue(id)) value->Parse(m_texts[id]->c_str());
 }

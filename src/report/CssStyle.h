@@ -60,6 +60,11 @@ class CssStyle : public ICssStyle {
   const CssLength* GetPaddingTop() const override { return &m_paddingTop; }
   const CssLength* GetPaddingRight() const override { return &m_paddingRight; }
   const CssLength* GetPaddingBottom() const override { return &m_paddingBottom; }
+  const float* GetFixedEdges() const override { return m_edgesFixed ? m_fixedEdges.data() : nullptr; }
+
+  // Resolves the twelve box edges once for GetFixedEdges (a computed style,
+  // when it is complete); setting any property afterwards drops them.
+  void FixEdges();
 
   // --- Properties ---
   // Ids outside 1..64 are ignored; shorthands are expanded. An empty text is
@@ -107,6 +112,8 @@ class CssStyle : public ICssStyle {
   CssLength m_paddingTop;
   CssLength m_paddingRight;
   CssLength m_paddingBottom;
+  std::array<float, 12> m_fixedEdges{};
+  bool m_edgesFixed = false;
 };
 
 }  // namespace Report

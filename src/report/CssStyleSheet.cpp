@@ -55,6 +55,8 @@ CssStyleSheet::CssStyleSheet() { BuildDefaultRules(); }
 CssStyleSheet::~CssStyleSheet() { ClearRules(); }
 
 void CssStyleSheet::ClearRules() {
+  m_linked.clear();
+  m_computedStyles.clear();
   m_computed.clear();
   // A rule added twice is listed twice but deleted once.
   std::sort(m_authorRules.begin(), m_authorRules.end());
@@ -226,39 +228,50 @@ std::vector<const CssStyle*> CssStyleSheet::MatchRules(const ICssNode* node) con
   return matched;
 }
 
+size_t CssStyleSheet::LinkKeyHash::operator()(const LinkKey& key) const {
+  const size_t own = std::hash<std::u16string>()(key.own);
+  const size_t parent = std::hash<const void*>()(key.parent);
+  return own ^ (parent + 0x9e3779b97f4a7c15ULL + (own << 6) + (own >> 2));
+}
+
 const ICssStyle* CssStyleSheet::ComputeStyle(const ICssNode* node) {
   if (node == nullptr) return nullptr;
-  // Most nodes were computed before: one key, without the ancestors' keys.
-  if (auto found = m_computed.find(MakeKey(node)); found != m_computed.end())
-    return found->second.get();
+  return ComputeLinked(node);
+}
 
-  // The chain from the node up to the root, and the key of each of them: a
-  // node's key is its own part, a blank and its parent's key.
-  std::vector<const ICssNode*> chain;
-  for (const ICssNode* n = node; n != nullptr; n = n->GetCssParent()) chain.push_back(n);
-  std::vector<std::u16string> keys(chain.size());
-  for (size_t i = chain.size(); i-- > 0;) {
-    keys[i].reserve(256);
-    AppendKeyPart(*chain[i], keys[i]);
-    if (i + 1 < chain.size()) {
-      keys[i] += u' ';
-      keys[i] += keys[i + 1];
-    }
+const ICssStyle* CssStyleSheet::ComputeStyleUnder(const ICssNode* node, const ICssStyle* parentStyle) {
+  if (node == nullptr) return nullptr;
+  if (parentStyle == nullptr || node->GetCssParent() == nullptr || !m_computedStyles.contains(parentStyle)) {
+    return ComputeLinked(node);
   }
+  return ComputeBelow(node, static_cast<const CssStyle*>(parentStyle));
+}
 
-  // Ancestors first, so each node cascades against its parent's computed style.
-  const CssStyle* parent = nullptr;
-  for (size_t i = chain.size(); i-- > 0;) {
-    auto found = m_computed.find(keys[i]);
-    parent = found != m_computed.end() ? found->second.get() : Compute(chain[i], keys[i], parent);
-  }
-  return parent;
+// Ancestors first, so each node cascades against its parent's computed style.
+const CssStyle* CssStyleSheet::ComputeLinked(const ICssNode* node) {
+  const ICssNode* parentNode = node->GetCssParent();
+  return ComputeBelow(node, parentNode != nullptr ? ComputeLinked(parentNode) : nullptr);
+}
+
+// A node whose (parent style, own part) was seen takes that style; otherwise
+// the style of its whole key, computed when no node had that key before.
+const CssStyle* CssStyleSheet::ComputeBelow(const ICssNode* node, const CssStyle* parent) {
+  m_ownPart.clear();
+  AppendKeyPart(*node, m_ownPart);
+  LinkKey link{parent, m_ownPart};
+  if (auto found = m_linked.find(link); found != m_linked.end()) return found->second;
+  const std::u16string key = MakeKey(node);
+  auto found = m_computed.find(key);
+  const CssStyle* style = found != m_computed.end() ? found->second.get() : Compute(node, key, parent);
+  m_linked.emplace(std::move(link), style);
+  return style;
 }
 
 CssStyle* CssStyleSheet::Compute(const ICssNode* node, const std::u16string& key,
                                  const CssStyle* parent) {
   CssStyle* computed = new CssStyle();
   m_computed.emplace(key, std::unique_ptr<CssStyle>(computed));
+  m_computedStyles.insert(computed);
 
   const std::vector<const CssStyle*> rules = MatchRules(node);
   std::set<int> ids;
@@ -290,6 +303,7 @@ CssStyle* CssStyleSheet::Compute(const ICssNode* node, const std::u16string& key
       computed->SetProperty(id, text);
     }
   }
+  computed->FixEdges();
   return computed;
 }
 

@@ -10,7 +10,8 @@
 //
 // Computed styles are cached by a key made of the node's element name, id and
 // classes and those of its ancestors; nodes with equal keys share one computed
-// style. Rules added after a key was computed do not change its cached style.
+// style. Lookups go by the parent's computed style and the node's own part of
+// the key, which stand for the same key without building it. Rules added after a key was computed do not change its cached style.
 // Computed styles live until Reset or the sheet's destruction.
 //
 // Errors: nothing is reported; a null rule is ignored.
@@ -18,6 +19,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "report/ICssStyleSheet.h"
@@ -38,6 +41,11 @@ class CssStyleSheet : public ICssStyleSheet {
   // --- ICssStyleSheet ---
   bool Accept(ICssVisitor& visitor) const override;
   const ICssStyle* ComputeStyle(const ICssNode* node) override;
+
+  // ComputeStyle of a node whose CSS parent's computed style the caller holds
+  // (from this sheet): one lookup instead of a walk up the ancestors. A
+  // parent style that is not one of this sheet's computed styles is ignored.
+  const ICssStyle* ComputeStyleUnder(const ICssNode* node, const ICssStyle* parentStyle) override;
 
   // New author rules, returned for the caller to fill (owned by the sheet).
   virtual CssStyle* AddRuleForSelector(const CssSelector& selector);
@@ -75,12 +83,28 @@ class CssStyleSheet : public ICssStyleSheet {
   void BuildDefaultRules();
   void ClearRules();
   CssStyle* Compute(const ICssNode* node, const std::u16string& key, const CssStyle* parent);
+  const CssStyle* ComputeLinked(const ICssNode* node);
+  const CssStyle* ComputeBelow(const ICssNode* node, const CssStyle* parent);
+
+  // A computed style's place: its parent's computed style (null at the root)
+  // and the node's own key part.
+  struct LinkKey {
+    const CssStyle* parent;
+    std::u16string own;
+    bool operator==(const LinkKey& other) const { return parent == other.parent && own == other.own; }
+  };
+  struct LinkKeyHash {
+    size_t operator()(const LinkKey& key) const;
+  };
 
   float m_zoom = 1.0f;
   // Owned; author rules kept sorted by specificity (stable).
   std::vector<CssStyle*> m_authorRules;
   std::vector<CssStyle*> m_defaultRules;
   std::map<std::u16string, std::unique_ptr<CssStyle>> m_computed;
+  std::unordered_map<LinkKey, const CssStyle*, LinkKeyHash> m_linked;  // into m_computed
+  std::unordered_set<const ICssStyle*> m_computedStyles;             // those of m_computed
+  std::u16string m_ownPart;  // scratch of the lookups
 };
 
 }  // namespace Report

@@ -1,13 +1,13 @@
 #include "report/CssViewFont.h"
 
 #include <string>
+#include <string_view>
 
 #include "report/CssLength.h"
 #include "report/CssProperty.h"
 #include "report/IBaseDevice.h"
 #include "report/ICssStyle.h"
 #include "report/IView.h"
-#include "report/StringTokenizer.h"
 #include "report/ViewStyle_p.h"
 
 namespace Report {
@@ -19,9 +19,17 @@ CssViewFont::CssViewFont(IBaseDevice& device, const IView* view) {
   const bool bold = StyleTextIs(style, CssProp::FontWeight, u"bold");
   const bool italic = StyleTextIs(style, CssProp::FontStyle, u"italic");
   if (const char16_t* families = StyleText(style, CssProp::FontFamily)) {
-    StringTokenizer names(families, u',', StringTokenizer::TrimStart | StringTokenizer::TrimEnd);
-    while (const char16_t* name = names.Next()) {
-      if (*name == 0) continue;
+    // The names between the commas, blanks trimmed; empty ones are passed.
+    std::u16string_view rest(families);
+    std::u16string name;
+    while (!rest.empty()) {
+      const size_t comma = rest.find(u',');
+      std::u16string_view piece = rest.substr(0, comma);
+      rest = comma == std::u16string_view::npos ? std::u16string_view() : rest.substr(comma + 1);
+      const size_t first = piece.find_first_not_of(u' ');
+      if (first == std::u16string_view::npos) continue;
+      piece = piece.substr(first, piece.find_last_not_of(u' ') + 1 - first);
+      name.assign(piece);
       m_font = device.GetFont(name, size, bold, italic);
       if (m_font != nullptr) return;
     }

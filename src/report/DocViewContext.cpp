@@ -93,7 +93,13 @@ IView* DocViewContext::CreateView(INode* node, IView* parent) {
 }
 
 const ICssStyle* DocViewContext::ComputeStyle(const IView* view) {
-  return m_sheet != nullptr ? m_sheet->ComputeStyle(view) : nullptr;
+  if (m_sheet == nullptr || view == nullptr) return nullptr;
+  // The parent view keeps its computed style: the sheet starts from it.
+  const IView* parent = view->GetParentView();
+  if (parent != nullptr && parent == view->GetCssParent()) {
+    return m_sheet->ComputeStyleUnder(view, parent->GetStyle());
+  }
+  return m_sheet->ComputeStyle(view);
 }
 
 std::u16string DocViewContext::GetVariable(const std::u16string& name) const {

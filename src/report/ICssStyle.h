@@ -44,6 +44,12 @@ class ICssStyle {
   virtual const CssLength* GetPaddingTop() const = 0;
   virtual const CssLength* GetPaddingRight() const = 0;
   virtual const CssLength* GetPaddingBottom() const = 0;
+
+  // The twelve box edges (margins, border widths, paddings; each left, top,
+  // right, bottom) with em resolved against the rule's own font size, when
+  // none of them is a percentage and the rule has fixed them; null
+  // otherwise, and the caller resolves each edge itself.
+  virtual const float* GetFixedEdges() const { return nullptr; }
 };
 
 }  // namespace Report

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "document/TipoDato.h"
@@ -178,6 +179,53 @@ TEST(TipoDato, ValidateAmountRoundingTypes) {
     CStringW text(u"2.665");
     EXPECT_EQ(type.Validate(text), 0);
     EXPECT_EQ(Utf8(text), c.stored);
+  }
+}
+
+TEST(TipoDato, PlainAmountTextsAreStoredAsTheDecimalPathStoresThem) {
+  TipoDato amount(TipoDato::kAmount);
+  amount.SetDecimals(2);
+  const ValidateCase cases[] = {
+      {"padded", u"38.5", TipoDato::kOk, "38.50"},
+      {"point added", u"7", TipoDato::kOk, "7.00"},
+      {"already stored form", u"-1234.56", TipoDato::kOk, "-1234.56"},
+      {"below one", u"0.5", TipoDato::kOk, "0.50"},
+      {"negative below one", u"-0.05", TipoDato::kOk, "-0.05"},
+      {"zero empties", u"0.00", TipoDato::kOk, ""},
+      {"leading zeros", u"007.5", TipoDato::kOk, "7.50"},
+      {"more decimals round", u"2.346", TipoDato::kOk, "2.35"},
+      {"plus sign", u"+3", TipoDato::kOk, "3.00"},
+      {"point without digits", u"5.", TipoDato::kOk, "5.00"},
+      {"not a number", u"12a", TipoDato::kErrNotNumeric, "12a"},
+  };
+  RunValidateCases(amount, cases, std::size(cases));
+
+  // Every text gives the same code and stored text as through the Decimal
+  // path, which a range wide enough to allow every value forces.
+  const char16_t* inputs[] = {u"1",     u"-1",     u"12.5",   u"-12.5",  u"0.1",      u"-0.01",  u"99.999",
+                              u"100",   u"0",      u"-0",     u"0.000",  u"10.0",     u"1.2345", u"-7.",
+                              u".5",    u"1e3",    u" 4",     u"4 ",     u"--4",      u"4.5.6",  u"00",
+                              u"0.50",  u"5.0001", u"-",      u".",      u"123456789012345678901234",
+                              u"-123456789012345678901234", u"12345678901234567890123456789"};
+  for (const int decimals : {0, 1, 2, 4, -1}) {
+    for (const int rounding : {0, 1, 2, 3}) {
+      TipoDato fast(TipoDato::kAmount);
+      fast.SetDecimals(decimals);
+      fast.SetRounding(rounding);
+      TipoDato slow(TipoDato::kAmount);
+      slow.SetDecimals(decimals);
+      slow.SetRounding(rounding);
+      slow.SetMinValue(CStringW(u"-1E40"));
+      slow.SetMaxValue(CStringW(u"1E40"));
+      for (const char16_t* input : inputs) {
+        SCOPED_TRACE(Utf8(CStringW(input)) + " at " + std::to_string(decimals) + " decimals, rounding " +
+                     std::to_string(rounding));
+        CStringW fastText(input);
+        CStringW slowText(input);
+        EXPECT_EQ(fast.Validate(fastText), slow.Validate(slowText));
+        EXPECT_EQ(Utf8(fastText), Utf8(slowText));
+      }
+    }
   }
 }
 

@@ -249,6 +249,40 @@ TEST(ContCampoNumbers, IntegersAndDoubles) {
   EXPECT_DOUBLE_EQ(record.GetFieldDouble(32701), 0.0);
 }
 
+TEST(ContCampoNumbers, IntegersOfAKeyRangeReadInOneWalkAsOneByOne) {
+  struct Case {
+    const char* name;
+    std::u16string units;
+  };
+  const Case cases[] = {
+      {"every key", {1, 1, 0, u'5', 2, 2, 0, u'-', u'3', 4, 1, 0, u'1', 8, 3, 0, u'1', u'2', u'3'}},
+      // The first entry of a key wins, as for GetFieldInt.
+      {"repeated key", {3, 1, 0, u'7', 3, 1, 0, u'9', 1, 1, 0, u'2'}},
+      // Blanks, a plus sign, trailing text, an empty value, a zero unit.
+      {"C-style texts", {1, 3, 0, u' ', u'+', u'4', 2, 3, 0, u'6', u'x', u'1', 5, 0, 0, 6, 3, 0, u'8', 0, u'9'}},
+      {"out of range", {1, 11, 0, u'9', u'9', u'9', u'9', u'9', u'9', u'9', u'9', u'9', u'9', u'9'}},
+      {"other keys around", {9, 1, 0, u'1', 2, 1, 0, u'4', 900, 1, 0, u'3'}},
+      // The walk stops at an entry that does not fit, as lookups do.
+      {"damaged", {1, 1, 0, u'3', 2, 9, 0, u'4', 3, 1, 0, u'5'}},
+      {"zero key ends", {1, 1, 0, u'3', 0, 0, 0, 2, 1, 0, u'4'}},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ContCampo record = FromUnits(c.units);
+    int32_t values[8];
+    record.GetFieldInts(1, values, 8);
+    for (int key = 1; key <= 8; ++key) EXPECT_EQ(values[key - 1], record.GetFieldInt(key)) << "key " << key;
+  }
+  const ContCampo record = FromUnits(cases[0].units);
+  int32_t values[8];
+  record.GetFieldInts(1, values, 8);
+  EXPECT_EQ(std::vector<int32_t>(values, values + 8), (std::vector<int32_t>{5, -3, 0, 1, 0, 0, 0, 123}));
+  int32_t shifted[3];
+  record.GetFieldInts(2, shifted, 3);
+  EXPECT_EQ(std::vector<int32_t>(shifted, shifted + 3), (std::vector<int32_t>{-3, 0, 1}));
+}
+
 TEST(ContCampoNumbers, SetFieldDecimalOperations) {
   ContCampo record;
   CStringW amount(u"1.5");

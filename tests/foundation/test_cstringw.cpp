@@ -144,6 +144,52 @@ TEST(CStringWBlock, CapacityRoundsUpToMultiplesOf64) {
   EXPECT_EQ(W(std::u16string(64, u'x').c_str()).GetCapacity(), 128u);
 }
 
+TEST(CStringWBlock, ExactLengthBlockHoldsItsTextAndGrowsLikeAnyOther) {
+  CStringW a(u"old text");
+  char16_t* units = a.ResetToExactLength(5);
+  ASSERT_NE(units, nullptr);
+  std::u16string(u"hello").copy(units, 5);
+  EXPECT_EQ(a.View(), u"hello");
+  EXPECT_EQ(a.GetCapacity(), 6u);
+  EXPECT_EQ(a.GetRawBuffer()[5], 0);
+  EXPECT_EQ(std::u16string_view(a.GetString()), u"hello");
+
+  // Copies share it until one side writes; growing moves the units out.
+  CStringW b(a);
+  EXPECT_EQ(a.GetData(), b.GetData());
+  EXPECT_TRUE(b.AppendChar(u'!'));
+  EXPECT_EQ(b.View(), u"hello!");
+  EXPECT_EQ(a.View(), u"hello");
+  EXPECT_TRUE(a.Append(CStringW(u", world")));
+  EXPECT_EQ(a.View(), u"hello, world");
+  EXPECT_EQ(a.GetCapacity(), 64u);
+  a.Truncate(2);
+  EXPECT_EQ(a.View(), u"he");
+
+  // A private block that only shrinks or is overwritten keeps its room.
+  CStringW c;
+  c.ResetToExactLength(3);
+  c.SetAt(u'x', 0);
+  c.SetAt(u'y', 1);
+  c.SetAt(u'z', 2);
+  c.Assign(CStringW(u"ab"));
+  EXPECT_EQ(c.View(), u"ab");
+  EXPECT_EQ(c.GetCapacity(), 4u);
+
+  // No units, or no memory: the shared empty text.
+  CStringW d(u"gone");
+  EXPECT_EQ(d.ResetToExactLength(0), nullptr);
+  EXPECT_TRUE(d.IsEmpty());
+  EXPECT_EQ(d.GetCapacity(), 0u);
+  CStringW e(u"kept until reset");
+  {
+    AllocationLimit limit(64);
+    EXPECT_EQ(e.ResetToExactLength(100), nullptr);
+  }
+  EXPECT_TRUE(e.IsEmpty());
+  EXPECT_EQ(e.GetCapacity(), 0u);
+}
+
 TEST(CStringWBlock, ReserveKeepsTextAndUnsharesOnlyWhenGrowing) {
   CStringW a(u"abc");
   CStringW b(a);

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "test_css_support.h"
 #include "report/CssStyle.h"
@@ -117,6 +118,32 @@ TEST(CssStyle, TypedValuesFollowTheirText) {
   EXPECT_EQ(rule.GetPropertyText(0), nullptr);
   EXPECT_EQ(rule.GetPropertyText(65), nullptr);
   EXPECT_EQ(TextOf(rule, Prop::Color), u"");
+}
+
+TEST(CssStyle, FixedEdgesResolveEmAgainstTheOwnFontSizeUntilAPropertyIsSet) {
+  CssStyle rule;
+  rule.SetProperty(Prop::FontSize, u"12");
+  // Left, top, right, bottom.
+  rule.SetProperty(Prop::Margin, u"1pt 2pt 3pt 4pt");
+  rule.SetProperty(Prop::Padding, u"1px 0.5em 2px 0.em");
+  rule.SetProperty(Prop::BorderLeftWidth, u"thin");
+  rule.SetProperty(Prop::BorderTopWidth, u"2em");
+  EXPECT_EQ(rule.GetFixedEdges(), nullptr);  // not fixed yet
+  rule.FixEdges();
+  const float* edges = rule.GetFixedEdges();
+  ASSERT_NE(edges, nullptr);
+  const std::vector<float> expected = {1, 2, 3, 4, 0.25f, 24, 0, 0, 1, 6, 2, 0};
+  EXPECT_EQ(std::vector<float>(edges, edges + 12), expected);
+
+  // Setting a property drops them; a percentage keeps them from being fixed.
+  rule.SetProperty(Prop::PaddingLeft, u"10%");
+  EXPECT_EQ(rule.GetFixedEdges(), nullptr);
+  rule.FixEdges();
+  EXPECT_EQ(rule.GetFixedEdges(), nullptr);
+  rule.SetProperty(Prop::PaddingLeft, u"5");
+  rule.FixEdges();
+  ASSERT_NE(rule.GetFixedEdges(), nullptr);
+  EXPECT_EQ(rule.GetFixedEdges()[8], 5);
 }
 
 TEST(CssStyle, ParseRuleText) {

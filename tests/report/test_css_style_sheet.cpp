@@ -171,6 +171,37 @@ TEST_F(CascadeTest, CacheSharesStylesByKey) {
   EXPECT_EQ(sheet.ComputeStyle(nullptr), nullptr);
 }
 
+TEST_F(CascadeTest, StyleUnderAKnownParentStyleIsTheStyleOfTheWholeChain) {
+  sheet.ParseText(u"tr.group td.amount { color: red } table td { font-size: 2em }");
+  const ICssStyle* rowStyle = sheet.ComputeStyle(&row);
+  const ICssStyle* cellStyle = sheet.ComputeStyleUnder(&cell, rowStyle);
+  EXPECT_EQ(cellStyle, sheet.ComputeStyle(&cell));
+  EXPECT_EQ(TextOf(cellStyle, Prop::Color), u"red");
+  EXPECT_EQ(TextOf(cellStyle, Prop::FontSize), u"20");
+
+  // A node first met under its parent's style shares it with a later walk.
+  const Node other(u"td", {u"other"}, &row);
+  const ICssStyle* otherStyle = sheet.ComputeStyleUnder(&other, rowStyle);
+  EXPECT_EQ(TextOf(otherStyle, Prop::Color), u"black");
+  EXPECT_EQ(sheet.ComputeStyle(&other), otherStyle);
+
+  // A parent style the sheet did not compute (another sheet's), or none, is
+  // not taken: the style comes from the whole chain.
+  CssStyleSheet foreign;
+  foreign.ParseText(u"tr { color: green }");
+  const ICssStyle* foreignRow = foreign.ComputeStyle(&row);
+  EXPECT_EQ(sheet.ComputeStyleUnder(&cell, foreignRow), cellStyle);
+  EXPECT_EQ(sheet.ComputeStyleUnder(&cell, nullptr), cellStyle);
+  EXPECT_EQ(sheet.ComputeStyleUnder(nullptr, rowStyle), nullptr);
+
+  // After a reset the styles are computed again from the new rules.
+  sheet.Reset();
+  sheet.ParseText(u"td { color: blue }");
+  const ICssStyle* newRow = sheet.ComputeStyle(&row);
+  EXPECT_EQ(TextOf(sheet.ComputeStyleUnder(&cell, newRow), Prop::Color), u"blue");
+  EXPECT_EQ(sheet.GetComputedCount(), 4u);
+}
+
 TEST_F(CascadeTest, RulesAddedLaterReachOnlyNewKeys) {
   const ICssStyle* before = sheet.ComputeStyle(&cell);
   sheet.AddRule(u"td")->SetProperty(Prop::Color, u"red");

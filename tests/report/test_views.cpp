@@ -77,6 +77,52 @@ TEST(ViewFactory, TableRowsAndCellsSuppressTheirBoxParts) {
   EXPECT_EQ(TextView(&node, &context, nullptr).GetSuppressedParts(), 0);
 }
 
+// Content rectangles and outer sizes are the sums of the edge getters, for
+// styles whose edges are fixed (em) and for those with a percentage, with and
+// without suppressed parts.
+TEST(BoxEdges, ContentRectAndOuterSizeAreTheSumsOfTheEdges) {
+  Report::CssStyleSheet sheet;
+  sheet.ParseText(
+      u"div { font-size: 12; margin: 1pt 2pt 3pt 4pt; padding: 1px 0.5em 2px 0.em; border-top-width: 2em } "
+      u"div.wide { padding-left: 10% } td { padding: 0.25em 1pt 2pt 3pt }");
+  DocViewContext context(&sheet);
+  VirtualNode outerNode(u"div");
+  VirtualNode plainNode(u"div");
+  VirtualNode wideNode(u"div");
+  wideNode.AddClass(u"wide");
+  VirtualNode cellNode(u"td");
+  BlockView outer(&outerNode, &context, nullptr);
+  outer.SetSize(FloatSize(300, 200));
+  BlockView plain(&plainNode, &context, &outer);
+  BlockView wide(&wideNode, &context, &outer);
+  CellView cell(&cellNode, &context, &outer);
+  for (const BoxView* view : {static_cast<const BoxView*>(&plain), static_cast<const BoxView*>(&wide),
+                              static_cast<const BoxView*>(&cell), static_cast<const BoxView*>(&outer)}) {
+    SCOPED_TRACE(view == &cell ? "cell" : view == &wide ? "percentage" : view == &outer ? "no parent" : "fixed");
+    const FloatSize size(120, 80);
+    const float left = view->MarginLeft() + view->BorderLeft() + view->PaddingLeft();
+    const float top = view->MarginTop() + view->BorderTop() + view->PaddingTop();
+    const float right = view->MarginRight() + view->BorderRight() + view->PaddingRight();
+    const float bottom = view->MarginBottom() + view->BorderBottom() + view->PaddingBottom();
+    const FloatRect content = view->GetContentRect(size);
+    EXPECT_EQ(content.Left(), left);
+    EXPECT_EQ(content.Top(), top);
+    EXPECT_EQ(content.Right(), size.width - right);
+    EXPECT_EQ(content.Bottom(), size.height - bottom);
+    const FloatSize outerSize = view->GetOuterSize(FloatSize(10, 20));
+    EXPECT_EQ(outerSize.width, 10 + view->MarginLeft() + view->BorderLeft() + view->PaddingLeft() +
+                                   view->MarginRight() + view->BorderRight() + view->PaddingRight());
+    EXPECT_EQ(outerSize.height, 20 + view->MarginTop() + view->BorderTop() + view->PaddingTop() +
+                                    view->MarginBottom() + view->BorderBottom() + view->PaddingBottom());
+  }
+  // The em edges come out in points: 0.5em of 12 and 2em of 12.
+  EXPECT_EQ(plain.PaddingTop(), 6);
+  EXPECT_EQ(plain.BorderTop(), 24);
+  EXPECT_EQ(plain.GetContentRect(FloatSize(120, 80)).Top(), 2 + 24 + 6);
+  // A percentage resolves against the parent's content width.
+  EXPECT_FLOAT_EQ(wide.PaddingLeft(), 0.1f * outer.GetContentRect().Width());
+}
+
 // --- Variables ---
 
 class ViewVariables : public ViewFixture {};

@@ -2,7 +2,11 @@
 // the language module, the recent files of the File menu, files named on
 // the command line, the version check's question, the splash and the About
 // box, the messages window.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
+
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -14,10 +18,12 @@
 #include "document/ListaCartelle.h"
 #include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
+#include "foundation/LocaleInfo.h"
 #include "foundation/ProgramIdentity.h"
 #include "platform/owl/TAccelTable.h"
 #include "platform/owl/TListBox.h"
 #include "platform/owl/TMenu.h"
+#include "platform/sys/Locale.h"
 #include "platform/sys/RunningMarker.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/InfoPane.h"
@@ -315,6 +321,138 @@ TEST(MainWindow, ActivatingTheMessagesWindowClearsThePaneAndShowsTheNoFileMenu) 
 }  // namespace
 
 namespace {
+
+// LC_ALL set for one test; the previous value comes back afterwards.
+class ScopedLcAll {
+ public:
+  explicit ScopedLcAll(const char* value) {
+    const char* previous = ::getenv("LC_ALL");
+    m_had = previous != nullptr;
+    if (m_had) m_previous = previous;
+    ::setenv("LC_ALL", value, 1);
+  }
+  ~ScopedLcAll() {
+    if (m_had) ::setenv("LC_ALL", m_previous.c_str(), 1);
+    else ::unsetenv("LC_ALL");
+  }
+
+ private:
+  bool m_had = false;
+  std::string m_previous;
+};
+
+TEST(MainWindow, TheDesktopsLocaleChangeReloadsTheNumberFormat) {
+  sys::LocaleConventions german;
+  if (!sys::ReadLocaleConventions("de_DE.UTF-8", german)) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  ScopedTempHome home;
+  ScopedLcAll c("C");
+  TestApp app({"quillo"});
+  ASSERT_TRUE(app.StartAndRunTimer());
+  ASSERT_NE(GetAppLocaleInfo(), nullptr);
+  EXPECT_EQ(GetAppLocaleInfo()->GetDecimalSeparator(), u'.');
+
+  ScopedLcAll comma("de_DE.UTF-8");
+  // The user's locale changed, but nothing told the program yet; a widget's
+  // own locale change is no notice from the desktop either.
+  QObject someWidget;
+  QEvent widgetChange(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(&someWidget, &widgetChange);
+  EXPECT_EQ(GetAppLocaleInfo()->GetDecimalSeparator(), u'.');
+
+  QEvent desktopChange(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &desktopChange);
+  EXPECT_EQ(GetAppLocaleInfo()->GetDecimalSeparator(), u',');
+  EXPECT_EQ(GetAppLocaleInfo()->GetThousandsSeparator(), u'.');
+}
+
+// Printers of the printer-change test: each made one has the names of the
+// default printer at the time it was made.
+struct FakePrinter {
+  std::u16string device, driver, port;
+};
+std::u16string g_defaultEntry;
+bool g_defaultReadable = true;
+std::vector<std::unique_ptr<FakePrinter>> g_madePrinters;
+
+FakePrinter* Fake(PrinterN* printer) { return reinterpret_cast<FakePrinter*>(printer); }
+
+AppPrinterHooks FakePrinterHooks() {
+  AppPrinterHooks hooks;
+  hooks.create = []() {
+    auto printer = std::make_unique<FakePrinter>();
+    const size_t first = g_defaultEntry.find(u',');
+    const size_t second = g_defaultEntry.find(u',', first + 1);
+    printer->device = g_defaultEntry.substr(0, first);
+    printer->driver = g_defaultEntry.substr(first + 1, second - first - 1);
+    printer->port = g_defaultEntry.substr(second + 1);
+    g_madePrinters.push_back(std::move(printer));
+    return reinterpret_cast<PrinterN*>(g_madePrinters.back().get());
+  };
+  hooks.destroy = [](PrinterN*) {};
+  hooks.names = [](PrinterN* printer, CStringW& device, CStringW& driver, CStringW& port) {
+    device = CStringW(Fake(printer)->device.c_str());
+    driver = CStringW(Fake(printer)->driver.c_str());
+    port = CStringW(Fake(printer)->port.c_str());
+    return true;
+  };
+  hooks.defaultEntry = [](CStringW& entry) {
+    entry = CStringW(g_defaultEntry.c_str());
+    return g_defaultReadable;
+  };
+  return hooks;
+}
+
+TEST(MainWindow, AnotherDefaultPrinterMakesThePrinterAgain) {
+  ScopedTempHome home;
+  g_madePrinters.clear();
+  g_defaultEntry = u"office,HP LaserJet,lpd://office";
+  g_defaultReadable = true;
+  SetAppPrinterHooks(FakePrinterHooks());
+  {
+    TestApp app({"quillo"});
+    ASSERT_TRUE(app.StartAndRunTimer());
+    // Without a printer object nothing is made.
+    app->NotifySettingChange(CStringW(u"windows"));
+    EXPECT_TRUE(g_madePrinters.empty());
+
+    PrinterN* first = app->GetPrinter(false);
+    ASSERT_NE(first, nullptr);
+    // The same default printer, or another section: the printer stays.
+    app->NotifySettingChange(CStringW(u"windows"));
+    app->NotifySettingChange(CStringW(u"devices"));
+    EXPECT_EQ(app->GetPrinter(false), first);
+
+    struct Case {
+      const char16_t* entry;
+      bool readable;
+      const char16_t* device;  // of the printer made afterwards
+    };
+    const Case cases[] = {
+        {u"home,Brother HL,usb://home", true, u"home"},      // another device
+        {u"home,Brother HL-2,usb://home", true, u"home"},    // another driver
+        {u"home,Brother HL-2,usb://desk", true, u"home"},    // another port
+        {u"home,Brother HL-2,usb://desk", false, u"home"},   // the entry cannot be read
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Text(CStringW(c.entry)));
+      g_defaultEntry = c.entry;
+      g_defaultReadable = c.readable;
+      const size_t made = g_madePrinters.size();
+      app->NotifySettingChange(CStringW(u"windows"));
+      ASSERT_EQ(g_madePrinters.size(), made + 1);
+      EXPECT_EQ(Fake(app->GetPrinter(false)), g_madePrinters.back().get());
+      EXPECT_EQ(Fake(app->GetPrinter(false))->device, c.device);
+    }
+    // A printer without a device is made again even when the entry is empty too.
+    g_defaultEntry = u",,";
+    g_defaultReadable = true;
+    app->NotifySettingChange(CStringW(u"windows"));
+    const size_t made = g_madePrinters.size();
+    app->NotifySettingChange(CStringW(u"windows"));
+    EXPECT_EQ(g_madePrinters.size(), made + 1);
+  }
+  SetAppPrinterHooks(AppPrinterHooks());
+}
 
 TEST(MainWindow, LongOperationsShowTheirProgressInTheStatusBar) {
   ScopedTempHome home;

@@ -266,6 +266,13 @@ CStringW TPrinter::GetPortName() const {
   return FromQString(QPrinterInfo::printerInfo(d->printer->printerName()).location());
 }
 
+bool TPrinter::ReadDefaultPrinterEntry(CStringW& entry) {
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return false;
+  entry = FromQString(info.printerName() + QLatin1Char(',') + info.makeAndModel() + QLatin1Char(',') + info.location());
+  return true;
+}
+
 void TPrinter::SetOutputFile(const CStringWBase& path) {
   d->outputFile = path;
   if (path.HasText()) {

@@ -2,6 +2,7 @@
 #include "platform/owl/TApplication.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QThread>
@@ -50,6 +51,20 @@ bool DesktopGuiFont(CStringW& face, int& height) {
 // through LocaleInfo, which reads the user's locale on its own.
 void KeepNumbersInCLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
+// Passes the desktop's locale-change notice, which Qt sends to the
+// application object itself, to the application's EvSettingChange.
+class SettingChangeWatcher : public QObject {
+ public:
+  explicit SettingChangeWatcher(TApplication* app) : m_app(app) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LocaleChange && watched == QCoreApplication::instance()) m_app->NotifySettingChange(CStringW(u"intl"));
+    return false;
+  }
+
+ private:
+  TApplication* m_app;
+};
+
 }  // namespace
 
 class TApplicationPrivate {
@@ -66,8 +81,11 @@ class TApplicationPrivate {
   KeyDownHook previousKeyHook = nullptr;
   SystemBeepHook previousBeepHook = nullptr;
   DesktopFontHook previousFontHook = nullptr;
+  std::unique_ptr<SettingChangeWatcher> settingWatcher;
 
-  void Install() {
+  void Install(TApplication* app) {
+    settingWatcher = std::make_unique<SettingChangeWatcher>(app);
+    QCoreApplication::instance()->installEventFilter(settingWatcher.get());
     previousClipboard = sys::SetClipboard(&clipboard);
     previousKeyHook = SetKeyDownHook(&KeyIsDown);
     previousBeepHook = SetSystemBeepHook(&Beep);
@@ -76,6 +94,8 @@ class TApplicationPrivate {
   }
 
   void Uninstall() {
+    if (QCoreApplication* qt = QCoreApplication::instance()) qt->removeEventFilter(settingWatcher.get());
+    settingWatcher.reset();
     SetDesktopFontHook(previousFontHook);
     SetSystemBeepHook(previousBeepHook);
     SetKeyDownHook(previousKeyHook);
@@ -91,7 +111,7 @@ TApplication::TApplication(const CStringW& name) : d(std::make_unique<TApplicati
   }
   KeepNumbersInCLocale();
   g_current = this;
-  d->Install();
+  d->Install(this);
 }
 
 TApplication::TApplication(const CStringW& name, int& argc, char** argv) : d(std::make_unique<TApplicationPrivate>()) {
@@ -99,7 +119,7 @@ TApplication::TApplication(const CStringW& name, int& argc, char** argv) : d(std
   if (QCoreApplication::instance() == nullptr) d->ownedApp = std::make_unique<QApplication>(argc, argv);
   KeepNumbersInCLocale();
   g_current = this;
-  d->Install();
+  d->Install(this);
 }
 
 TApplication::~TApplication() {
@@ -141,6 +161,10 @@ void TApplication::InitInstance() {
 void TApplication::InitMainWindow() {}
 
 int TApplication::TermInstance(int status) { return status; }
+
+void TApplication::EvSettingChange(const CStringW&) {}
+
+void TApplication::NotifySettingChange(const CStringW& section) { EvSettingChange(section); }
 
 int TApplication::MessageLoop() {
   if (QCoreApplication::instance() == nullptr) return 0;

@@ -8,12 +8,16 @@
 // the main window is destroyed or PostQuitMessage ends it, and answers
 // TermInstance(status).
 //
+// A change of the desktop's locale reaches EvSettingChange with the section
+// "intl" (the desktop's own setting-change notice, as Qt passes it on).
+//
 // While the object exists the engine uses the desktop's clipboard
 // (platform/sys/ClipboardInterface.h), the keyboard state (the modifier keys
 // and mouse buttons from the desktop, other keys as the program's windows saw
 // them pressed) and the beep (foundation/SystemServices.h); its destructor
-// restores what was installed before. (The engine's questions to the user and the application's drawing
-// resources come from the shell's user interface, shell/ui/ShellUi.h.)
+// restores what was installed before. (The engine's questions to the user and
+// the application's drawing resources come from the shell's user interface,
+// shell/ui/ShellUi.h.)
 //
 // The object makes the Qt application when none exists (a test's main makes
 // its own first).
@@ -61,11 +65,16 @@ class TApplication : public TEventHandler {
   void PostQuitMessage(int status);
   // Handles the messages waiting now, without waiting for more.
   void PumpWaitingMessages();
+  // Hands a change of the desktop's settings to EvSettingChange.
+  void NotifySettingChange(const CStringW& section);
 
  protected:
   virtual void InitInstance();
   virtual void InitMainWindow();
   virtual int TermInstance(int status);
+  // The desktop's settings changed; the section names which ("intl": the
+  // locale). Nothing by default.
+  virtual void EvSettingChange(const CStringW& section);
 
  private:
   std::unique_ptr<TApplicationPrivate> d;

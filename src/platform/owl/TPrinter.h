@@ -52,6 +52,9 @@ class TPrinter {
   CStringW GetDeviceName() const;
   CStringW GetDriverName() const;
   CStringW GetPortName() const;
+  // The desktop's default printer as one entry "device,driver,port" (name,
+  // make and model, location); false when there is none.
+  static bool ReadDefaultPrinterEntry(CStringW& entry);
   // Prints into a PDF file instead of the printer; an empty path prints to
   // the printer again.
   void SetOutputFile(const CStringWBase& path);

@@ -25,6 +25,7 @@ AppPrinterHooks PrinterHooks() {
     return true;
   };
   hooks.setup = [](PrinterN* printer, OWL::TWindow* parent) { printer->Setup(parent); };
+  hooks.defaultEntry = &OWL::TPrinter::ReadDefaultPrinterEntry;
   return hooks;
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 #include "document/ListaCartelle.h"
@@ -365,7 +366,30 @@ bool Pr2App::GetPrinterNames(CStringW& deviceName, CStringW& portName) {
 }
 
 void Pr2App::SettingChanged(const CStringW& section) {
-  if (!(section == u"intl")) return;
-  if (LocaleInfo* locale = GetAppLocaleInfo()) locale->Load();
-  if (ListaCartelle* documents = GetListaCartelle()) documents->RefreshAllDocuments();
+  if (section == u"intl") {
+    if (LocaleInfo* locale = GetAppLocaleInfo()) locale->Load();
+    if (ListaCartelle* documents = GetListaCartelle()) documents->RefreshAllDocuments();
+  } else if (section == u"windows" && m_printer != nullptr) {
+    if (!PrinterIsTheDefault()) GetPrinter(true);
+  }
+}
+
+// True when the default printer entry was read and names the printer's own
+// device, driver and port.
+bool Pr2App::PrinterIsTheDefault() {
+  CStringW entry;
+  if (g_printerHooks.defaultEntry == nullptr || !g_printerHooks.defaultEntry(entry)) return false;
+  CStringW device, driver, port;
+  if (g_printerHooks.names == nullptr || !g_printerHooks.names(m_printer, device, driver, port) || !device.HasText()) {
+    return false;
+  }
+  // "device,driver,port": the port is whatever follows the second comma.
+  const std::u16string text(entry.GetRawBuffer(), entry.GetLength());
+  const size_t first = text.find(u',');
+  const size_t second = first == std::u16string::npos ? first : text.find(u',', first + 1);
+  const std::u16string entryDevice = text.substr(0, first);
+  const std::u16string entryDriver = first == std::u16string::npos ? u"" : text.substr(first + 1, second - first - 1);
+  const std::u16string entryPort = second == std::u16string::npos ? u"" : text.substr(second + 1);
+  auto same = [](const std::u16string& a, const CStringW& b) { return a == std::u16string(b.GetRawBuffer(), b.GetLength()); };
+  return same(entryDevice, device) && same(entryDriver, driver) && same(entryPort, port);
 }

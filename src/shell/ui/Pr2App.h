@@ -65,6 +65,8 @@ struct AppPrinterHooks {
   void (*destroy)(PrinterN* printer) = nullptr;
   bool (*names)(PrinterN* printer, CStringW& device, CStringW& driver, CStringW& port) = nullptr;
   void (*setup)(PrinterN* printer, OWL::TWindow* parent) = nullptr;
+  // The system's default printer as "device,driver,port"; false when unread.
+  bool (*defaultEntry)(CStringW& entry) = nullptr;
 };
 void SetAppPrinterHooks(const AppPrinterHooks& hooks);
 
@@ -115,7 +117,8 @@ class Pr2App : public OWL::TApplication, public IAppObject {
   void SetTickSource(uint32_t (*ticks)()) { m_ticks = ticks; }
 
   IProgramPortal* GetPortal() const { return m_portal.get(); }
-  // System setting changes (the "intl" section: locale reloaded, views redrawn).
+  // System setting changes: "intl" reloads the locale and redraws the views;
+  // "windows" makes the printer again when the default printer is another.
   void SettingChanged(const CStringW& section);
 
   // --- IAppObject ---
@@ -126,6 +129,7 @@ class Pr2App : public OWL::TApplication, public IAppObject {
   void InitInstance() override;
   void InitMainWindow() override;
   int TermInstance(int status) override;
+  void EvSettingChange(const CStringW& section) override { SettingChanged(section); }
 
  protected:
   bool Find(OWL::TEventInfo& info) override;
@@ -133,6 +137,7 @@ class Pr2App : public OWL::TApplication, public IAppObject {
  private:
   void Step(const char* name);
   void CreateInstanceMutex();
+  bool PrinterIsTheDefault();
   void CmAbout();
   void CeAbout(OWL::TCommandEnabler& ce) { ce.Enable(true); }
   void CeExit(OWL::TCommandEnabler& ce);

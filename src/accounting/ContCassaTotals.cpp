@@ -1,0 +1,218 @@
+// ContCassa: the running totals of Accounts and Categories, kept as the
+// transactions change.
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContCassa.h"
+#include "accounting/TipoMovCassa.h"
+#include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "foundation/ContCampo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "foundation/StackNotifyChange.h"
+
+namespace {
+
+namespace cash = acc::cash;
+
+// The transaction columns whose change moves amounts (-1: the whole row).
+bool MovesAmounts(int column) {
+  switch (column) {
+    case -1:
+    case acc::trans::kDate:
+    case acc::trans::kCc1:
+    case acc::trans::kCc2:
+    case acc::trans::kCc3:
+    case acc::trans::kVatCode:
+    case acc::trans::kVatPercentCC:
+    case acc::trans::kVatPercentNonDeductible:
+    case cash::kCategory:
+    case cash::kIncome:
+    case cash::kExpenses:
+    case cash::kAccount:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Pops the change guard when the hook ends.
+class GuardedChange {
+ public:
+  GuardedChange(QulDataUnit* unit, int row, int column, bool before)
+      : m_guard(GetStackNotifyChange()),
+        m_pushed(m_guard == nullptr || m_guard->Push(unit, row, column, before)) {}
+  ~GuardedChange() {
+    if (m_guard != nullptr && m_pushed) m_guard->Pop();
+  }
+  GuardedChange(const GuardedChange&) = delete;
+  GuardedChange& operator=(const GuardedChange&) = delete;
+  bool Pushed() const { return m_pushed; }
+
+ private:
+  StackNotifyChange* m_guard;
+  bool m_pushed;
+};
+
+}  // namespace
+
+bool ContCassa::OnCellChanging(int tableId, int row, int column) {
+  BDTabDati* table = GetFile() ? GetFile()->GetTable(tableId) : nullptr;
+  if (table == nullptr) return true;
+  GuardedChange guard(table, row, column, true);
+  if (!guard.Pushed()) return false;
+  if (tableId == acc::table::kTransactions) {
+    OnTransactionRowChange(false, row, column);
+  } else if (tableId == acc::table::kVatCodes) {
+    OnVatCodeRowChange(false, row, column);
+  }
+  return true;
+}
+
+bool ContCassa::OnCellChanged(int tableId, int row, int column) {
+  BDTabDati* table = GetFile() ? GetFile()->GetTable(tableId) : nullptr;
+  if (table == nullptr) return true;
+  GuardedChange guard(table, row, column, false);
+  if (!guard.Pushed()) return false;
+  switch (tableId) {
+    case acc::table::kAccounts:
+    case acc::table::kCategories:
+      OnAccountRowChange(true, table, row, column);
+      break;
+    case acc::table::kTransactions:
+      OnTransactionRowChange(true, row, column);
+      break;
+    case acc::table::kVatCodes:
+      OnVatCodeRowChange(true, row, column);
+      break;
+    case acc::table::kMemorizedTexts:
+      ClearComputedFields(tableId, row, column);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void ContCassa::OnAccountRowChange(bool after, BDTabDati* table, int row, int column) {
+  if (!after || table == nullptr) return;
+  using namespace acc::account;
+  DatiBaseConta& data = GetBaseData();
+  if (column == kBudget || column == kPrior) {
+    data.DeveRicalcolareTotali = true;
+    return;
+  }
+  if (column != kGroup && column != kAccount && column != kGr && column != kOpening &&
+      column != -1) {
+    return;
+  }
+  const Riga* stored = table->GetRows().GetAt(row);
+  if (stored == nullptr) return;
+  TipoContiCassa record;
+  ReadAccountRow(table, row, *stored, record);
+  if (column == kOpening || column == -1) {
+    const Decimal balance = Decimal::FromText(stored->GetField(kOpening)) +
+                            Decimal::FromText(stored->GetField(kDebit)) -
+                            Decimal::FromText(stored->GetField(kCredit));
+    const DecimalFormat format = GetFileAmountFormat();
+    CStringW text;
+    text.SetDecimal(balance, format);
+    table->SetCellDecimal(row, kBalance, text, ContCampo::kDecimalSet, format.decimals,
+                          format.rounding);
+  }
+  data.DeveRicalcolareTotali = true;
+  ReportAccountRowMessages(table, record);
+  if (record.messageLevel != table->GetRows().GetAt(row)->messageLevel) {
+    table->SetRowMessageLevel(row, record.messageLevel);
+  }
+}
+
+void ContCassa::OnTransactionRowChange(bool after, int rowIndex, int column) {
+  BDTabDati* table = GetTransactions();
+  if (table == nullptr || !MovesAmounts(column)) return;
+  Riga row;
+  if (!table->GetRows().GetRow(rowIndex, row)) return;
+  const bool locked = row.protection == Riga::kLocked;
+  bool changed = false;
+  if (after && !locked) {
+    for (int field : {acc::trans::kLockNumber, acc::trans::kLockAmount,
+                      acc::trans::kLockProgressive, acc::trans::kLockLine}) {
+      if (row.HasAnyField(field)) {
+        row.RemoveField(field);
+        changed = true;
+      }
+    }
+    changed |= ComputeDerivedAmounts(row);
+  }
+  TipoMovCassa record;
+  ReadTransactionRow(rowIndex, row, record);
+  bool levelChanged = false;
+  if (after) {
+    ReportTransactionRowMessages(record);
+    levelChanged = row.SetMessageLevel(record.messageLevel);
+    if (!locked) {
+      changed |= WriteComputedColumns(row, record);
+      if (GetBaseData().ContaEntrateUscite) {
+        changed |= CopyAccountDescription(record.accountRow, acc::table::kAccounts, row,
+                                          cash::kAccountDes);
+      }
+      changed |= CopyAccountDescription(record.categoryRow, record.categoryTable, row,
+                                        cash::kCategoryDes);
+      if (GetBaseData().ConIva) {
+        changed |= CopyAccountDescription(record.vatAccountRow, record.vatAccountTable, row,
+                                          acc::trans::kVatAccountDes);
+      }
+      const int descriptions[3] = {acc::trans::kCc1Des, acc::trans::kCc2Des, acc::trans::kCc3Des};
+      for (int i = 0; i < 3; ++i) {
+        changed |= CopyAccountDescription(record.cc[i].row, record.cc[i].table, row,
+                                          descriptions[i]);
+      }
+    }
+  }
+  if (changed || levelChanged) {
+    table->GetRows().SetRow(rowIndex, row);
+    table->NotifyViews(5, rowIndex, 0);
+  }
+  if (!record.ignored) {
+    GetBaseData().DeveRicalcolareTotali = true;
+    PostTransactionTotals(record, after);
+  }
+}
+
+void ContCassa::PostTransactionTotals(const TipoMovCassa& record, bool add) {
+  DatiBaseConta& data = GetBaseData();
+  const DecimalFormat format = GetFileAmountFormat();
+  Decimal difference = Decimal::FromText(data.DifferenzaMovimenti);
+  auto track = [&](const CStringW& amount, bool plus) {
+    const Decimal value = Decimal::FromText(amount);
+    if (plus == add) {
+      difference += value;
+    } else {
+      difference -= value;
+    }
+  };
+  CStringW amount;
+  CStringW currency;
+  if (record.GetAccountAmount(amount) && record.accountRow >= 0) {
+    PostDebit(amount, acc::table::kAccounts, record.accountRow, add, kPostMovement);
+    track(amount, true);
+  }
+  if (record.GetCategoryAmount(amount) && record.categoryRow >= 0) {
+    PostDebit(amount, record.categoryTable, record.categoryRow, add, kPostMovement);
+    track(amount, record.categoryTable == acc::table::kAccounts);
+  }
+  const int order[3] = {2, 0, 1};
+  for (int i : order) {
+    const bool has = i == 0   ? record.GetCc1Amounts(amount, currency)
+                     : i == 1 ? record.GetCc2Amounts(amount, currency)
+                              : record.GetCc3Amounts(amount, currency);
+    if (has && record.cc[i].row >= 0) {
+      PostDebit(amount, record.cc[i].table, record.cc[i].row, add, kPostMovement);
+    }
+  }
+  if (data.ConIva && record.GetVatAccountAmounts(amount, currency) && record.vatAccountRow >= 0) {
+    PostDebit(amount, record.vatAccountTable, record.vatAccountRow, add, kPostMovement);
+    track(amount, record.vatAccountTable == acc::table::kAccounts);
+  }
+  data.DifferenzaMovimenti.SetDecimal(difference, format);
+}
