@@ -16,7 +16,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/StruCampiChiaviSort.h"
-#include "grid/QulDataUnit.h"
+#include "document/QulDataUnit.h"
 
 #include "BenchRows.h"
 

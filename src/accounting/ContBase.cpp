@@ -6,6 +6,7 @@
 #include "document/QulCartella.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
+#include "shell/CommandIds.h"
 
 // --- The command host ---
 
@@ -70,17 +71,17 @@ bool ContBase::IsCashBook() const { return IsContCassa() && !m_baseData.ContaEnt
 
 const OWL::TResponseTable& ContBase::Responses() {
   static const OWL::TResponseTable table{
-      OWL::CommandEntry(kCmRecalculate, &ContBase::CmRecalculate),
-      OWL::CommandEntry(kCmRecheckAll, &ContBase::CmRecheckAll),
-      OWL::CommandRangeEntry(kCmLockTransactions, kCmVatReport, &ContBase::CmHostCommand),
-      OWL::CommandRangeEntry(kCmRecurringTransactions, kCmRecurringTransactions,
+      OWL::CommandEntry(CommandIds::kRecalculate, &ContBase::CmRecalculate),
+      OWL::CommandEntry(CommandIds::kRecheckAll, &ContBase::CmRecheckAll),
+      OWL::CommandRangeEntry(CommandIds::kLockTransactions, CommandIds::kVatReport, &ContBase::CmHostCommand),
+      OWL::CommandRangeEntry(CommandIds::kRecurringTransactions, CommandIds::kRecurringTransactions,
                              &ContBase::CmHostCommand),
-      OWL::CommandRangeEntry(kCmAccountCards, kCmAccountCards, &ContBase::CmHostCommand),
-      OWL::CommandRangeEntry(kCmJournalByPeriod, kCmJournalByPeriod, &ContBase::CmHostCommand),
-      OWL::CommandRangeEntry(kCmImportToAccounting, kCmRemoveLink, &ContBase::CmHostCommand),
-      OWL::EnablerEntry(kCmUnlockTransactions, &ContBase::CeUnlockTransactions),
-      OWL::EnablerEntry(kCmVatReport, &ContBase::CeVatReport),
-      OWL::EnablerRangeEntry(kCmAddLink, kCmRemoveLink, &ContBase::CeLinkCommand),
+      OWL::CommandRangeEntry(CommandIds::kAccountCards, CommandIds::kAccountCards, &ContBase::CmHostCommand),
+      OWL::CommandRangeEntry(CommandIds::kJournalByPeriod, CommandIds::kJournalByPeriod, &ContBase::CmHostCommand),
+      OWL::CommandRangeEntry(CommandIds::kImportToAccounting, CommandIds::kRemoveLink, &ContBase::CmHostCommand),
+      OWL::EnablerEntry(CommandIds::kUnlockTransactions, &ContBase::CeUnlockTransactions),
+      OWL::EnablerEntry(CommandIds::kVatReport, &ContBase::CeVatReport),
+      OWL::EnablerRangeEntry(CommandIds::kAddLink, CommandIds::kRemoveLink, &ContBase::CeLinkCommand),
   };
   return table;
 }

@@ -57,23 +57,6 @@ IAccountingCommandHost* GetAccountingCommandHost();
 
 class ContBase : public QulAction {
  public:
-  // Commands of the accounting command table.
-  static constexpr unsigned kCmRecalculate = 2260;
-  static constexpr unsigned kCmRecheckAll = 2261;
-  static constexpr unsigned kCmLockTransactions = 5000;
-  static constexpr unsigned kCmUnlockTransactions = 5001;
-  static constexpr unsigned kCmSortTransactionsByDate = 5002;
-  static constexpr unsigned kCmShowExpiryDates = 5003;
-  static constexpr unsigned kCmVatReport = 5004;
-  static constexpr unsigned kCmRecurringTransactions = 5010;
-  static constexpr unsigned kCmAccountCards = 5013;
-  static constexpr unsigned kCmJournalByPeriod = 5017;
-  static constexpr unsigned kCmImportToAccounting = 5019;
-  static constexpr unsigned kCmExportAccounting = 5020;
-  static constexpr unsigned kCmAddLink = 5021;
-  static constexpr unsigned kCmOpenLink = 5022;
-  static constexpr unsigned kCmRemoveLink = 5023;
-
   // The base data from the new-file parameters, no tables bound, the
   // file's first table Transactions (103).
   ContBase(QulCartella* file, const TipoCartella& type, const DatiNuovaCartella& params);

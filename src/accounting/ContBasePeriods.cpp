@@ -12,11 +12,11 @@
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "foundation/ContCampo.h"
+#include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
-#include "shell/StatusProgress.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -32,8 +32,6 @@ constexpr int kPeriodAttributes[] = {ContBase::kAttrPeriodId, ContBase::kAttrPer
                                      ContBase::kAttrPeriodEnd, ContBase::kAttrPeriodFrequency};
 // The view whose period columns the copies take their attributes from.
 constexpr int kPeriodSourceView = 15;
-
-constexpr unsigned kTextRecalculating = 3130;  // "Recalculation in progress"
 constexpr unsigned kTextTotal = 5519;          // "Total"
 
 CStringW LongDate(const CStringW& date) {
@@ -107,8 +105,8 @@ void ContBase::CalculatePeriodColumns(const DatiSelezionaPeriodo& period, int mo
 
   int32_t steps = 0;
   for (BDTabDati* table : tables) steps += table ? table->GetRowCount() : 0;
-  StatusProgress* progress = GetStatusProgress();
-  if (progress) progress->Begin(steps, kTextRecalculating);
+  IProgress& progress = GetProgress();
+  progress.Begin(steps, StringIds::kTextRecalculating);
   for (BDTabDati* table : tables) {
     if (table == nullptr) continue;
     for (int32_t row = 0; row < table->GetRowCount(); ++row) {
@@ -132,10 +130,10 @@ void ContBase::CalculatePeriodColumns(const DatiSelezionaPeriodo& period, int mo
         raw.SetField(kPeriodEndCurrency, end);
         raw.SetField(kPeriodTotalCurrency, total);
       }
-      if (progress) progress->Step(1);
+      progress.Step(1);
     }
   }
-  if (progress) progress->End();
+  progress.End();
 
   if (segmentLevel != 0 && period.periodId.HasText() && mode != 1) {
     CStringW title = segment.HasText() ? segment : period.periodId;

@@ -9,7 +9,7 @@
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/Riga.h"
 #include "foundation/TestoRisorsa.h"
 #include "foundation/VersioneProgramma.h"

@@ -9,7 +9,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
-#include "foundation/StackNotifyChange.h"
+#include "shell/StackNotifyChange.h"
 
 namespace {
 

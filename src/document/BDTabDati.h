@@ -30,7 +30,7 @@
 
 #include "document/TipoVisteList.h"
 #include "foundation/CStringW.h"
-#include "grid/QulDataUnit.h"
+#include "document/QulDataUnit.h"
 
 class ColonnaList;
 class Decimal;

@@ -11,7 +11,7 @@
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ void BDTabDati::AppendRowsFrom(BDTabDati& other) {
   BeginProgress(total, 0);
   for (const auto& row : source) {
     if (kind == nullptr || kind->AcceptMergedRow(this, *row)) m_rows->AppendRow(*row, true);
-    GetStatusProgress()->Step(1);
+    GetProgress().Step(1);
   }
   EndProgress();
   if (!replacesEmptyRow) DeleteEmptyRowsAtEnd(*m_rows, before);
@@ -174,7 +174,7 @@ void BDTabDati::AssignRowIdentifiers(const CStringWBase& prefix) {
     } else {
       row.RemoveField(kRowIdentifierField);
     }
-    GetStatusProgress()->Step(1);
+    GetProgress().Step(1);
   }
   EndProgress();
 }

@@ -26,7 +26,7 @@
 #include "foundation/Riga.h"
 #include "foundation/TipoFileParsec.h"
 #include "shell/MsgMgr.h"
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
 #include "shell/TipoMessaggio.h"
 
 using carica_record::GetFlag;
@@ -487,7 +487,7 @@ bool CaricaSalvaCartella::ReadRowList(const std::function<RigaList*(int kind)>& 
 
 void CaricaSalvaCartella::ProgressRows(int rowsRead) {
   if (rowsRead % kProgressRowStep == 0) {
-    GetStatusProgress()->SetPosition(static_cast<int>(std::min<int64_t>(m_file->Tell(), INT_MAX)));
+    GetProgress().SetPosition(static_cast<int>(std::min<int64_t>(m_file->Tell(), INT_MAX)));
   }
 }
 
@@ -650,10 +650,10 @@ bool CaricaSalvaCartella::WriteRowList(const RigaList& list, bool withProgress) 
   SetInt(head, 2, list.GetRowIdCounter());
   SetInt(head, 3, list.GetListKind());
   if (!Begin(kRowListGroup) || !Put(head, 1)) return false;
-  StatusProgress* progress = GetStatusProgress();
+  IProgress& progress = GetProgress();
   for (const std::unique_ptr<Riga>& row : list) {
     if (!WriteRow(*row)) return false;
-    if (withProgress) progress->Step();
+    if (withProgress) progress.Step();
   }
   End();
   return true;

@@ -15,7 +15,7 @@
 #include "document/TipoVisteList.h"
 #include "foundation/RigaList.h"
 #include "foundation/TipoFileParsec.h"
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
 
 using carica_record::GetFlag;
 using carica_record::SetFlag;
@@ -99,7 +99,7 @@ bool CaricaSalvaCartella::ReadTable(BDTabDati& table) {
 bool CaricaSalvaCartella::ReadUnitRecord(QulDataUnit& unit) {
   int level = 0;
   if (!Enter(level)) return false;
-  GetStatusProgress()->SetPosition(static_cast<int>(std::min<int64_t>(m_file->Tell(), INT_MAX)));
+  GetProgress().SetPosition(static_cast<int>(std::min<int64_t>(m_file->Tell(), INT_MAX)));
   while (Level() >= level) {
     if (Level() == level) {
       const ContCampo& payload = Payload();

@@ -6,13 +6,12 @@
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 
 namespace {
 
 constexpr size_t kClassCount = static_cast<size_t>(FileKindClass::kQulRubrica) + 1;
 std::array<FileKindMaker, kClassCount> g_makers{};
-
-constexpr unsigned kMsgIncompatibleType = 3056;
 constexpr char16_t kVatReportMark[] = u"DICHIVA";
 
 }  // namespace
@@ -51,7 +50,7 @@ std::unique_ptr<QulCartella> CreateDocumentForType(const DatiNuovaCartella& para
   auto document = std::make_unique<QulCartella>(params);
   std::unique_ptr<QulAction> action = CreateFileKind(*document, params.kind);
   if (action == nullptr) {
-    if (showMessages) GetMsgMgr()->AddMsgIdOnly(kMsgIncompatibleType);
+    if (showMessages) GetMsgMgr()->AddMsgIdOnly(StringIds::kMsgIncompatibleType);
     return nullptr;
   }
   document->SetAction(std::move(action));

@@ -13,7 +13,8 @@
 #include "document/SafeFileWriter.h"
 #include "document/StoriaUndo.h"
 #include "document/TestataFile.h"
-#include "foundation/AppGlobals.h"
+#include "foundation/Installed.h"
+#include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/TipoFileParsec.h"
@@ -21,11 +22,11 @@
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 
 namespace {
 
-IDocumentManagerShell* g_shell = nullptr;
 Version2Reader g_version2Reader = nullptr;
 
 constexpr uint32_t kDefaultSaveInterval = 10;  // minutes
@@ -69,16 +70,17 @@ void IDocumentManagerShell::RenewLanguageTexts() {}
 void IDocumentManagerShell::ClearFontCache() {}
 void IDocumentManagerShell::SetInfoPaneLines(int) {}
 
-IDocumentManagerShell* SetDocumentManagerShell(IDocumentManagerShell* shell) {
-  IDocumentManagerShell* previous = g_shell;
-  g_shell = shell;
-  return previous;
+template <>
+IDocumentManagerShell& DefaultInstalled<IDocumentManagerShell>() {
+  static IDocumentManagerShell unattended;
+  return unattended;
 }
 
-IDocumentManagerShell* GetDocumentManagerShell() {
-  static IDocumentManagerShell unattended;
-  return g_shell != nullptr ? g_shell : &unattended;
+IDocumentManagerShell* SetDocumentManagerShell(IDocumentManagerShell* shell) {
+  return Installed<IDocumentManagerShell>::Install(shell);
 }
+
+IDocumentManagerShell* GetDocumentManagerShell() { return &Installed<IDocumentManagerShell>::Get(); }
 
 Version2Reader SetVersion2Reader(Version2Reader reader) {
   const Version2Reader previous = g_version2Reader;
@@ -189,7 +191,7 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
                                           bool checkPassword) {
   TipoFileParsec file(fullPath);
   if (!file.Open(TipoFile::kModeRead, false)) {
-    if (showMessages) ReportNow(kMsgFileNotFound, fullPath);
+    if (showMessages) ReportNow(StringIds::kMsgFileNotFound, fullPath);
     return nullptr;
   }
 
@@ -200,7 +202,7 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
     std::unique_ptr<QulCartella> converted =
         g_version2Reader != nullptr ? g_version2Reader(fullPath) : nullptr;
     if (converted == nullptr) {
-      if (showMessages) ReportNow(kMsgInvalidFormat, fullPath);
+      if (showMessages) ReportNow(StringIds::kMsgInvalidFormat, fullPath);
       return nullptr;
     }
     QulCartella* document = converted.get();
@@ -214,7 +216,7 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
   if (document == nullptr) return nullptr;
   CaricaSalvaCartella loader(&file, document.get());
   if (!loader.Load()) {
-    if (showMessages) ReportNow(kMsgInvalidFormat, fullPath);
+    if (showMessages) ReportNow(StringIds::kMsgInvalidFormat, fullPath);
     return nullptr;
   }
 
@@ -222,7 +224,7 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
     const VersioneProgramma needed(document->GetLowestReadingVersion());
     if (GetMinimumVersion().Less(needed) && GetCurrentVersion().Less(needed)) {
       const int answer = GetUserDialogs()->MessageBox(
-          GetResString(kMsgUpdateProgram), GetResString(kCaptionProgram), MB_YESNO | MB_ICONWARNING);
+          GetResString(StringIds::kMsgUpdateProgram), GetResString(StringIds::kProductName), MB_YESNO | MB_ICONWARNING);
       if (answer != IDYES) return nullptr;
     }
   }
@@ -238,7 +240,7 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
 
   if (IsFileWriteLocked(fullPath)) {
     document->SetReadOnly(true);
-    if (readOnlyNote && showMessages) ReportNow(kMsgReadOnly, fullPath);
+    if (readOnlyNote && showMessages) ReportNow(StringIds::kMsgReadOnly, fullPath);
   } else {
     document->TakeFileLock();
     // Temporary files that killed saves of this file left beside it.
@@ -275,7 +277,7 @@ QulCartella* ListaCartelle::RunOpenDialog(const CStringW& proposedPath, bool& al
   FileDialogQuestion question;
   question.save = false;
   question.title = title;
-  question.filter = GetResString(kDocumentFilter);
+  question.filter = GetResString(StringIds::kDocumentFilter);
   question.defaultExtension = GetDocumentFileExtension();
   if (proposedPath.HasText()) {
     question.initialFolder = GetFileDirectory(GetFullPath(proposedPath));
@@ -327,7 +329,7 @@ QulCartella* ListaCartelle::NewFileCommand() {
     if (!shell->EditNewFileOutline(params)) return nullptr;
     QulCartella::StoreNewFileDefaults(params);
     document = CreateNewDocument(params, false);
-    if (document == nullptr) ReportNow(kMsgFileNotAvailable, CStringW());
+    if (document == nullptr) ReportNow(StringIds::kMsgFileNotAvailable, CStringW());
   }
   if (document == nullptr) return nullptr;
   if (QulAction* action = document->GetAction()) {

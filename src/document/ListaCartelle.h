@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/Installed.h"
 #include "shell/TipoMessaggio.h"
 
 class DatiNuovaCartella;
@@ -81,16 +82,6 @@ Version2Reader SetVersion2Reader(Version2Reader reader);
 
 class ListaCartelle : public IMessageUnitInfo {
  public:
-  // String-table ids of its messages, questions and dialog texts.
-  static constexpr unsigned kMsgSameNameAsOpenFile = 3053;
-  static constexpr unsigned kMsgIncompatibleType = 3056;
-  static constexpr unsigned kMsgFileNotAvailable = 3057;
-  static constexpr unsigned kMsgFileNotFound = 3058;
-  static constexpr unsigned kMsgInvalidFormat = 3059;
-  static constexpr unsigned kMsgReadOnly = 3070;
-  static constexpr unsigned kMsgUpdateProgram = 3120;
-  static constexpr unsigned kCaptionProgram = 3201;
-  static constexpr unsigned kDocumentFilter = 3421;
   static constexpr int kRecentFiles = 0;
   static constexpr int kAutobackupFiles = 1;
 
@@ -201,3 +192,6 @@ class ListaCartelle : public IMessageUnitInfo {
 // (SetListaCartelleMaker), so that CreateAppGlobals makes it at its place in
 // the start-up order and DestroyAppGlobals deletes it.
 void InstallListaCartelleMaker();
+
+template <>
+IDocumentManagerShell& DefaultInstalled<IDocumentManagerShell>();

@@ -6,7 +6,7 @@
 #include "document/StoriaUndo.h"
 #include "document/TipoVisteList.h"
 #include "foundation/Riga.h"
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class RestoreProgress {
   ~RestoreProgress() { EndProgress(); }
   RestoreProgress(const RestoreProgress&) = delete;
   RestoreProgress& operator=(const RestoreProgress&) = delete;
-  void Step() { GetStatusProgress()->Step(1); }
+  void Step() { GetProgress().Step(1); }
 };
 
 // A copy of a snapshot row as it goes back into the table: the copy mark

@@ -7,6 +7,7 @@
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindCatalogue.h"
 #include "foundation/ContCampo.h"
+#include "foundation/Installed.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
@@ -14,12 +15,12 @@
 #include "foundation/TestoRisorsa.h"
 #include "foundation/TableHelpers.h"
 #include "foundation/TextStyleFlags.h"
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
+#include "shell/CommandIds.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 
 namespace {
-
-IQulActionHost* g_installedHost = nullptr;
 
 IQulActionHost& DefaultHost() {
   static IQulActionHost host;
@@ -27,7 +28,6 @@ IQulActionHost& DefaultHost() {
 }
 
 // String-table texts used here.
-constexpr unsigned kProductNameId = 3201;
 constexpr unsigned kSelectionsNamesId = 3202;
 constexpr unsigned kFileInfoNamesId = 3203;
 constexpr unsigned kComparisonPromptId = 3204;
@@ -88,13 +88,14 @@ bool IQulActionHost::GetCommandOption(const CmdExecute_param&, const CStringW&, 
   return false;
 }
 
-IQulActionHost* SetQulActionHost(IQulActionHost* host) {
-  IQulActionHost* previous = g_installedHost;
-  g_installedHost = host;
-  return previous;
+template <>
+IQulActionHost& DefaultInstalled<IQulActionHost>() {
+  return DefaultHost();
 }
 
-IQulActionHost* GetQulActionHost() { return g_installedHost ? g_installedHost : &DefaultHost(); }
+IQulActionHost* SetQulActionHost(IQulActionHost* host) { return Installed<IQulActionHost>::Install(host); }
+
+IQulActionHost* GetQulActionHost() { return &Installed<IQulActionHost>::Get(); }
 
 // --- Construction and commands ---
 
@@ -104,10 +105,10 @@ QulAction::~QulAction() = default;
 
 const OWL::TResponseTable& QulAction::Responses() {
   static const OWL::TResponseTable table{
-      OWL::CommandEntry(kCmAddNewFunctionalities, &QulAction::AddNewFunctionalities),
-      OWL::EnablerEntry(kCmAddNewFunctionalities, &QulAction::CeAddNewFunctionalities),
-      OWL::CommandEntry(kCmConvertToNewFile, &QulAction::CmConvertToNewFile),
-      OWL::EnablerEntry(kCmConvertToNewFile, &QulAction::CeConvertToNewFile),
+      OWL::CommandEntry(CommandIds::kAddNewFunctionalities, &QulAction::AddNewFunctionalities),
+      OWL::EnablerEntry(CommandIds::kAddNewFunctionalities, &QulAction::CeAddNewFunctionalities),
+      OWL::CommandEntry(CommandIds::kConvertToNewFile, &QulAction::CmConvertToNewFile),
+      OWL::EnablerEntry(CommandIds::kConvertToNewFile, &QulAction::CeConvertToNewFile),
   };
   return table;
 }
@@ -128,7 +129,7 @@ bool QulAction::SelectRowsByColumnValue(BDTabDati* source, int column, const CSt
   if (source == nullptr || column == 0) return false;
   CStringW text(comparison);
   if (text.IsEmpty() &&
-      !GetUserDialogs()->InputBox(GetResString(kProductNameId), GetResString(kComparisonPromptId), text)) {
+      !GetUserDialogs()->InputBox(GetResString(StringIds::kProductName), GetResString(kComparisonPromptId), text)) {
     return false;
   }
   // "*" and any other text that is not a number select every row.
@@ -148,7 +149,7 @@ bool QulAction::SelectRowsByColumnValue(BDTabDati* source, int column, const CSt
       copy.sourceIndex = i;
       selections->GetRows().AppendRow(copy, true);
     }
-    GetStatusProgress()->Step(1);
+    GetProgress().Step(1);
   }
   selections->SetNamesFromResource(kSelectionsNamesId);
   selections->SetTitle(selections->GetName() + CStringW(u"(") + source->GetName() + CStringW(u")"));

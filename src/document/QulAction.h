@@ -29,6 +29,7 @@
 #include "document/TipoCartella.h"
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
+#include "foundation/Installed.h"
 #include "platform/sys/TEventHandler.h"
 
 class BDTabDati;
@@ -125,8 +126,6 @@ IQulActionHost* GetQulActionHost();
 class QulAction : public OWL::TEventHandler {
  public:
   // Commands of the base's response table.
-  static constexpr unsigned kCmConvertToNewFile = 2234;
-  static constexpr unsigned kCmAddNewFunctionalities = 2237;
   // Export format codes.
   static constexpr int kFormatHtml = 1;
   static constexpr int kFormatXml = 2;
@@ -262,3 +261,6 @@ bool IsRowBlank(const Riga& row);
 int32_t MaxColumnInt(const RigaList& rows, int column);
 // The text style of a heading level with that many levels.
 int32_t StyleForLevel(int level, int levels);
+
+template <>
+IQulActionHost& DefaultInstalled<IQulActionHost>();

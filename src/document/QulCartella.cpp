@@ -14,7 +14,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/TipoFileParsec.h"
-#include "grid/QulDataUnit.h"
+#include "document/QulDataUnit.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
 

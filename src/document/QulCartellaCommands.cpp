@@ -3,35 +3,22 @@
 #include "document/ListaCartelle.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
-
-namespace {
-
-constexpr unsigned kCmSave = 2145;
-constexpr unsigned kCmSaveAs = 2146;
-constexpr unsigned kCmSendByEmail = 2148;
-constexpr unsigned kCmFileProperties = 2226;
-constexpr unsigned kCmExportExcel = 2228;
-constexpr unsigned kCmExportHtml = 2229;
-constexpr unsigned kCmExportXml = 2230;
-constexpr unsigned kCmExportPdf = 2231;
-constexpr unsigned kCmAccepted = 2270;
-
-}  // namespace
+#include "shell/CommandIds.h"
 
 bool QulCartella::Find(OWL::TEventInfo& info) { return SearchTable(Responses(), info); }
 
 const OWL::TResponseTable& QulCartella::Responses() {
   static const OWL::TResponseTable table{
-      OWL::CommandEntry(kCmSave, &QulCartella::CmSave),
-      OWL::EnablerEntry(kCmSave, &QulCartella::CeSave),
-      OWL::CommandEntry(kCmSaveAs, &QulCartella::CmSaveAs),
-      OWL::EnablerEntry(kCmSendByEmail, &QulCartella::CeHasPath),
-      OWL::CommandEntry(kCmFileProperties, &QulCartella::CmFileProperties),
-      OWL::CommandEntry(kCmExportExcel, &QulCartella::CmExportExcel),
-      OWL::CommandEntry(kCmExportHtml, &QulCartella::CmExportHtml),
-      OWL::CommandEntry(kCmExportXml, &QulCartella::CmExportXml),
-      OWL::CommandEntry(kCmExportPdf, &QulCartella::CmExportPdf),
-      OWL::CommandEntry(kCmAccepted, &QulCartella::CmNothing)};
+      OWL::CommandEntry(CommandIds::kSave, &QulCartella::CmSave),
+      OWL::EnablerEntry(CommandIds::kSave, &QulCartella::CeSave),
+      OWL::CommandEntry(CommandIds::kSaveAs, &QulCartella::CmSaveAs),
+      OWL::EnablerEntry(CommandIds::kSendByEmail, &QulCartella::CeHasPath),
+      OWL::CommandEntry(CommandIds::kFileProperties, &QulCartella::CmFileProperties),
+      OWL::CommandEntry(CommandIds::kExportExcel, &QulCartella::CmExportExcel),
+      OWL::CommandEntry(CommandIds::kExportHtml, &QulCartella::CmExportHtml),
+      OWL::CommandEntry(CommandIds::kExportXml, &QulCartella::CmExportXml),
+      OWL::CommandEntry(CommandIds::kExportPdf, &QulCartella::CmExportPdf),
+      OWL::CommandEntry(CommandIds::kAccepted, &QulCartella::CmNothing)};
   return table;
 }
 

@@ -8,7 +8,7 @@
 // application's, which then derives from these classes).
 
 #include "document/QulAction.h"
-#include "grid/QulDataUnit.h"
+#include "document/QulDataUnit.h"
 
 class DocumentUnitLink : public IDataUnitFileLink {
  public:

@@ -6,7 +6,7 @@
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "foundation/RigaList.h"
-#include "grid/QulDataUnit.h"
+#include "document/QulDataUnit.h"
 
 namespace {
 

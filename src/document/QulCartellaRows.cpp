@@ -11,7 +11,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "shell/MsgMgr.h"
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
 #include "shell/UserDialogs.h"
 
 namespace {
@@ -53,10 +53,10 @@ bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, co
   }
   const int32_t first = position;
   const int32_t count = rows.GetCount();
-  StatusProgress* progress = GetStatusProgress();
-  progress->Begin(count, 0);
+  IProgress& progress = GetProgress();
+  progress.Begin(count, 0);
   for (const std::unique_ptr<Riga>& row : rows) {
-    progress->Step();
+    progress.Step();
     target.InsertRow(position, *row, true);
     if (m_action != nullptr) {
       m_action->OnRowChanged(table->GetId(), position);
@@ -72,7 +72,7 @@ bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, co
     table->SetModified(true);
     table->NotifyViews(QulDataUnit::kNoticeRowsInserted, first, count - 1);
   }
-  progress->End();
+  progress.End();
   return true;
 }
 
@@ -94,8 +94,8 @@ bool QulCartella::DeleteRows(BDTabDati* table, bool withUndo, int32_t firstRow, 
     GetMsgMgr()->AddMsgIdUnit(table, kMsgProtectedRows);
     return false;
   }
-  StatusProgress* progress = GetStatusProgress();
-  progress->Begin(2 * (lastRow - firstRow), kDeleteRowsTextId);
+  IProgress& progress = GetProgress();
+  progress.Begin(2 * (lastRow - firstRow), kDeleteRowsTextId);
   std::unique_ptr<PassoUndo> step;
   OperazioneUndo* operation = nullptr;
   if (withUndo && m_undo->IsEnabled()) {
@@ -105,7 +105,7 @@ bool QulCartella::DeleteRows(BDTabDati* table, bool withUndo, int32_t firstRow, 
   m_undo->SetDeletedRowsTable(table);
   RigaList& deleted = m_undo->GetDeletedRows();
   for (int32_t i = firstRow; i <= lastRow; ++i) {
-    progress->Step();
+    progress.Step();
     if (m_action != nullptr) {
       m_action->OnRowChanging(table->GetId(), i);
     }
@@ -126,7 +126,7 @@ bool QulCartella::DeleteRows(BDTabDati* table, bool withUndo, int32_t firstRow, 
   }
   table->SetModified(true);
   table->NotifyViews(QulDataUnit::kNoticeRowsDeleted, firstRow, lastRow - firstRow);
-  progress->End();
+  progress.End();
   return true;
 }
 

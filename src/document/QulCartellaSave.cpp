@@ -14,24 +14,21 @@
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/ResString.h"
 #include "foundation/TipoFileParsec.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 
 namespace {
-
-constexpr unsigned kMsgSameNameAsOpenFile = 3053;
 constexpr unsigned kMsgSaveFailed = 3060;
 constexpr unsigned kMsgBackupFailed = 3062;
 constexpr unsigned kAskSaveChanges = 3108;
 constexpr unsigned kAskReplaceOldVersion = 3115;
-constexpr unsigned kCaptionProgram = 3201;
-constexpr unsigned kDocumentFilter = 3421;
 constexpr unsigned kAutoBackupPrefix = 3425;
 constexpr int kUpdateCaption = 100;
 constexpr int kMaxAutoBackupCandidates = 9;
@@ -60,7 +57,7 @@ void RemoveRecent(int list, const CStringW& path) {
 }
 
 int Ask(const CStringW& text, unsigned flags) {
-  return GetUserDialogs()->MessageBox(text, GetResString(kCaptionProgram), flags);
+  return GetUserDialogs()->MessageBox(text, GetResString(StringIds::kProductName), flags);
 }
 
 // The question before overwriting a file read from an older format.
@@ -137,7 +134,7 @@ bool QulCartella::SaveAsCommand() {
   for (;;) {
     FileDialogQuestion question;
     question.save = true;
-    question.filter = GetResString(kDocumentFilter);
+    question.filter = GetResString(StringIds::kDocumentFilter);
     question.defaultExtension = GetDocumentFileExtension();
     question.initialFolder = settings->LastDirectory;
     question.fileName = GetDisplayName(true);
@@ -149,7 +146,7 @@ bool QulCartella::SaveAsCommand() {
     ListaCartelle* manager = GetListaCartelle();
     QulCartella* other = manager != nullptr ? manager->FindOpenFile(chosen, false) : nullptr;
     if (other != nullptr && other != this) {
-      ReportNow(kMsgSameNameAsOpenFile, chosen);
+      ReportNow(StringIds::kMsgSameNameAsOpenFile, chosen);
       continue;
     }
     return Save(chosen);

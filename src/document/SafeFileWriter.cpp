@@ -18,6 +18,7 @@
 
 #include "foundation/FilePaths.h"
 #include "foundation/TipoFileParsec.h"
+#include "platform/sys/DebugTrace.h"
 
 namespace {
 
@@ -406,8 +407,8 @@ bool SafeFileWriter::Commit() {
 
   int folderError = 0;
   if (!Allowed(Step::kSyncFolder) || !SyncFolder(FolderOf(target), folderError)) {
-    std::fprintf(stderr, "QUL_DEBUG : folder of %s not flushed (%s)\n", target.c_str(),
-                 std::strerror(folderError != 0 ? folderError : m_lastError));
+    DebugTrace("folder of %s not flushed (%s)", target.c_str(),
+               std::strerror(folderError != 0 ? folderError : m_lastError));
     m_failedStep = Step::kNone;
     m_lastError = 0;
   }

@@ -7,6 +7,7 @@
 #include "document/FileKindFactory.h"
 #include "document/QulCartella.h"
 #include "foundation/RigaList.h"
+#include "shell/CommandIds.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -40,15 +41,15 @@ ContDoppia::~ContDoppia() = default;
 
 const OWL::TResponseTable& ContDoppia::Responses() {
   static const OWL::TResponseTable table{
-      OWL::CommandRangeEntry(kCmAccountingReport, kCmAccountingReport, &ContDoppia::CmKindCommand),
-      OWL::CommandRangeEntry(kCmEnhancedBalanceSheet, kCmEnhancedBalanceSheet, &ContDoppia::CmKindCommand),
-      OWL::CommandRangeEntry(kCmEnhancedBalanceSheetGroups, kCmEnhancedBalanceSheetGroups, &ContDoppia::CmKindCommand),
-      OWL::CommandRangeEntry(kCmExchangeVariation, kCmExchangeVariation, &ContDoppia::CmKindCommand),
-      OWL::CommandRangeEntry(kCmCreateNewYear, kCmCreateNewYear, &ContDoppia::CmKindCommand),
-      OWL::CommandRangeEntry(kCmUpdateOpeningBalances, kCmUpdateOpeningBalances, &ContDoppia::CmKindCommand),
-      OWL::CommandRangeEntry(kCmSearchDifference, kCmSearchDifference, &ContDoppia::CmKindCommand),
-      OWL::EnablerEntry(kCmAccountingReport, &ContDoppia::CeAlwaysEnabled),
-      OWL::EnablerEntry(kCmUpdateOpeningBalances, &ContDoppia::CeAlwaysEnabled),
+      OWL::CommandRangeEntry(CommandIds::kAccountingReport, CommandIds::kAccountingReport, &ContDoppia::CmKindCommand),
+      OWL::CommandRangeEntry(CommandIds::kEnhancedBalanceSheet, CommandIds::kEnhancedBalanceSheet, &ContDoppia::CmKindCommand),
+      OWL::CommandRangeEntry(CommandIds::kEnhancedBalanceSheetGroups, CommandIds::kEnhancedBalanceSheetGroups, &ContDoppia::CmKindCommand),
+      OWL::CommandRangeEntry(CommandIds::kExchangeVariation, CommandIds::kExchangeVariation, &ContDoppia::CmKindCommand),
+      OWL::CommandRangeEntry(CommandIds::kCreateNewYear, CommandIds::kCreateNewYear, &ContDoppia::CmKindCommand),
+      OWL::CommandRangeEntry(CommandIds::kUpdateOpeningBalances, CommandIds::kUpdateOpeningBalances, &ContDoppia::CmKindCommand),
+      OWL::CommandRangeEntry(CommandIds::kSearchDifference, CommandIds::kSearchDifference, &ContDoppia::CmKindCommand),
+      OWL::EnablerEntry(CommandIds::kAccountingReport, &ContDoppia::CeAlwaysEnabled),
+      OWL::EnablerEntry(CommandIds::kUpdateOpeningBalances, &ContDoppia::CeAlwaysEnabled),
   };
   return table;
 }

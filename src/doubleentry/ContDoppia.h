@@ -28,14 +28,6 @@ class TipoContiDoppia;
 
 class ContDoppia : public ContBase {
  public:
-  // Commands of the kind's own table.
-  static constexpr unsigned kCmAccountingReport = 5012;
-  static constexpr unsigned kCmCreateNewYear = 5015;
-  static constexpr unsigned kCmUpdateOpeningBalances = 5016;
-  static constexpr unsigned kCmSearchDifference = 5018;
-  static constexpr unsigned kCmExchangeVariation = 9030;
-  static constexpr unsigned kCmEnhancedBalanceSheet = 9032;
-  static constexpr unsigned kCmEnhancedBalanceSheetGroups = 9033;
   // The kind's two menus and the titles of its menu slots.
   static constexpr int kMenuAccount1 = 9010;
   static constexpr int kMenuAccount2 = 9017;

@@ -19,7 +19,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
-#include "foundation/StackNotifyChange.h"
+#include "shell/StackNotifyChange.h"
 
 namespace {
 

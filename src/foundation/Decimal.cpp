@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "foundation/CStringW.h"
-#include "foundation/DecimalImpl.h"
+#include "foundation/Decimal_p.h"
 
 static_assert(std::is_trivially_copyable_v<Decimal>, "Decimal must stay a plain value");
 

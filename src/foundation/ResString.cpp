@@ -105,3 +105,24 @@ CStringW LoadResString(ResModule module, unsigned id, unsigned language) {
 CStringW GetResString(unsigned id) { return LoadResString(nullptr, id, 0); }
 
 CStringW GetResStringLang(unsigned id, unsigned language) { return LoadResString(nullptr, id, language); }
+
+namespace {
+
+// Without a language-module manager: the English module of the resource folder.
+class EnglishResourceModules : public IResourceModules {
+ public:
+  std::string GetModuleFolder(ResModule) const override {
+    std::string folder = GetResourceDir();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + "lang/enu/";
+  }
+  ResModule GetMainModule() const override { return nullptr; }
+};
+
+}  // namespace
+
+template <>
+IResourceModules& DefaultInstalled<IResourceModules>() {
+  static EnglishResourceModules english;
+  return english;
+}

@@ -26,6 +26,7 @@
 #include <unordered_map>
 
 #include "foundation/CStringW.h"
+#include "foundation/Installed.h"
 
 class ResStringTable {
  public:
@@ -58,3 +59,21 @@ const ResStringTable& GetEnglishStringTable();
 using ResStringProvider = bool (*)(ResModule module, unsigned id, unsigned language, CStringW& text);
 // Installs a provider (null removes it) and answers the previous one.
 ResStringProvider SetResStringProvider(ResStringProvider provider);
+
+// The folders of the language modules, for the resources that are not texts
+// (menus, accelerators, dialog templates, bitmaps). The language-module
+// manager installs its answer (Installed<IResourceModules>); the default knows
+// only the English module of the resource folder, for every module.
+class IResourceModules {
+ public:
+  virtual ~IResourceModules() = default;
+  // The folder of a module, ending in "/"; module null means the current
+  // one. Empty when there is no such module.
+  virtual std::string GetModuleFolder(ResModule module) const = 0;
+  // The main module, where a lookup that the module cannot answer goes next;
+  // null when there is none besides the default.
+  virtual ResModule GetMainModule() const = 0;
+};
+
+template <>
+IResourceModules& DefaultInstalled<IResourceModules>();

@@ -7,7 +7,7 @@
 #include "foundation/StruFiltroRighe.h"
 #include "foundation/TipoChiaviContainer.h"
 #include "foundation/TipoRigaSortContainer.h"
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
 
 namespace {
 
@@ -396,7 +396,7 @@ void RigaList::Sort(const StruCampiChiaviSort& criteria) {
   const int lastSlot = criteria.LastKeySlot();
   const int32_t count = GetCount();
   if (lastSlot < 0 || count < 2) return;
-  StatusProgress* progress = GetStatusProgress();
+  IProgress& progress = GetProgress();
   BeginProgress(count, 0);
   TipoRigaSortContainer container;
   container.Reserve(count);
@@ -404,7 +404,7 @@ void RigaList::Sort(const StruCampiChiaviSort& criteria) {
   // buffer, while a text key keeps the buffer it was given.
   CStringW values[StruCampiChiaviSort::kSlots];
   for (int32_t i = 0; i < count; ++i) {
-    progress->Step(1);
+    progress.Step(1);
     Riga* row = m_rows[static_cast<size_t>(i)].get();
     VoceSort& entry = container.Append(row, i);
     for (int slot = 0; slot <= lastSlot; ++slot) {
@@ -423,7 +423,7 @@ void RigaList::Sort(const StruCampiChiaviSort& criteria) {
   BeginProgress(count, 0);
   for (auto& row : m_rows) row.release();
   for (int32_t i = 0; i < count; ++i) {
-    progress->Step(1);
+    progress.Step(1);
     m_rows[static_cast<size_t>(i)].reset(static_cast<Riga*>(container.GetAt(i).item));
   }
   EndProgress();

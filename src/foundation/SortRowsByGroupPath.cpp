@@ -3,7 +3,7 @@
 #include "foundation/RigaList.h"
 #include "foundation/StruCampiChiaviSort.h"
 #include "foundation/TipoChiaviContainer.h"
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
 
 namespace {
 
@@ -43,13 +43,13 @@ void BuildGroupPath(const RigaList& rows, const TipoChiaviContainer& index, int 
 void SortRowsByGroupPath(RigaList& rows, int codeColumn, int groupColumn) {
   TipoChiaviContainer index;
   rows.UpdateKeyIndex(index, codeColumn);
-  StatusProgress* progress = GetStatusProgress();
+  IProgress& progress = GetProgress();
   BeginProgress(rows.GetCount(), kTextRecalculating);
   const CStringW tail(u".ZZZZ");
   CStringW group;
   CStringW path;
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    progress->Step(1);
+    progress.Step(1);
     Riga& row = *rows.GetAt(i);
     const CStringW name = SortName(row, i);
     row.GetField(groupColumn, group);

@@ -1,26 +1,18 @@
-// Base library start-up and shut-down, folders, system and locale queries,
-// device resolution and the keyboard and beep hooks.
+// Folders, system and locale queries, device resolution and the keyboard and
+// beep hooks.
 #include "foundation/SystemServices.h"
 
 #include <memory>
 #include <string>
 
 #include "foundation/ContCampo.h"
+#include "foundation/Installed.h"
 #include "foundation/LocaleInfo.h"
 #include "platform/sys/Locale.h"
 #include "platform/sys/UserFolders.h"
-#include "shell/LangMgr.h"
 
 namespace {
 
-struct BaseLibrary {
-  ResModule mainModule = nullptr;
-  std::unique_ptr<ContCampo> fontList;
-  std::unique_ptr<LocaleInfo> localeInfo;
-  std::unique_ptr<LangMgr> langMgr;
-};
-
-std::unique_ptr<BaseLibrary> g_base;
 KeyDownHook g_keyDownHook = nullptr;
 SystemBeepHook g_beepHook = nullptr;
 DesktopFontHook g_desktopFontHook = nullptr;
@@ -38,36 +30,9 @@ CStringW OneUnit(char16_t unit) {
 
 }  // namespace
 
-// --- Base library ---
+// --- Font enumeration ---
 
-void InitBaseLibrary(ResModule mainModule) {
-  if (g_base) return;
-  auto base = std::make_unique<BaseLibrary>();
-  base->mainModule = mainModule;
-  // The empty string blocks are process-wide and immortal; nothing to create.
-  base->fontList = std::make_unique<ContCampo>();
-  base->localeInfo = std::make_unique<LocaleInfo>();
-  SetAppLocaleInfo(base->localeInfo.get());
-  base->langMgr = std::make_unique<LangMgr>(static_cast<const LanguageModule*>(mainModule));
-  SetLangMgr(base->langMgr.get());
-  g_base = std::move(base);
-}
-
-void ShutdownBaseLibrary() {
-  if (!g_base) return;
-  if (GetAppLocaleInfo() == g_base->localeInfo.get()) SetAppLocaleInfo(nullptr);
-  g_base->localeInfo.reset();
-  if (GetLangMgr() == g_base->langMgr.get()) SetLangMgr(nullptr);
-  g_base->langMgr.reset();
-  g_base->fontList.reset();
-  g_base.reset();
-}
-
-bool IsBaseLibraryInitialised() { return g_base != nullptr; }
-
-ResModule GetMainResModule() { return g_base ? g_base->mainModule : nullptr; }
-
-ContCampo* GetFontListRecord() { return g_base ? g_base->fontList.get() : nullptr; }
+ContCampo* GetFontListRecord() { return Installed<ContCampo, FontListRecordSlot>::GetInstalled(); }
 
 // --- Folders ---
 

@@ -1,6 +1,5 @@
 #pragma once
-// The base library's services of the operating system: start-up and shut-down
-// of the process-wide objects, registry values (kept in the per-user settings
+// The base library's services of the operating system: registry values (kept in the per-user settings
 // store), the user's folders, system and locale queries, installed fonts,
 // starting a program or document and waiting for it, and the keyboard and
 // beep hooks that the user interface installs.
@@ -18,25 +17,12 @@ namespace OWL {
 class TWindow;
 }
 
-// --- Base library ---
+// --- Font enumeration ---
 
-// On its first call only: records the main resource module (a
-// LanguageModule, or null for the English module of the resource folder) and
-// creates the font-list record, the LocaleInfo (loaded at once) and the
-// language-module manager over that module, installing the last two as the
-// process's instances. Later calls do nothing. (The shared empty string
-// blocks are immortal and need no creation.)
-void InitBaseLibrary(ResModule mainModule);
-// Deletes the LocaleInfo, the language-module manager and the font-list
-// record; every global becomes null (the language manager falls back to its
-// default one).
-void ShutdownBaseLibrary();
-// True between InitBaseLibrary and ShutdownBaseLibrary.
-bool IsBaseLibraryInitialised();
-// The main resource module given to InitBaseLibrary; null before.
-ResModule GetMainResModule();
-// The record that collects font names during a font enumeration; null
-// outside the base library's life.
+// The record that collects font names during a font enumeration, installed
+// by the start-up of the program (shell/BaseLibrary.h); null when none is
+// installed (an enumeration then uses a record of its own).
+struct FontListRecordSlot;
 ContCampo* GetFontListRecord();
 
 // --- Registry ---

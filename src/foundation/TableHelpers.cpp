@@ -2,7 +2,7 @@
 
 #include "foundation/Decimal.h"
 #include "foundation/RigaList.h"
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
 
 namespace {
 
@@ -121,12 +121,12 @@ void ComputeColumnDifference(RigaList* rows, int columnA, int columnB, int colum
   if (!rows || columnA == 0 || columnB == 0 || columnC == 0) return;
   rows->RemoveFieldAllRows(columnC);
   if (!rows->HasAnyField(columnB)) return;
-  StatusProgress* progress = GetStatusProgress();
+  IProgress& progress = GetProgress();
   BeginProgress(rows->GetCount(), 0);
   CStringW a;
   CStringW b;
   for (int32_t i = 0; i < rows->GetCount(); ++i) {
-    progress->Step(1);
+    progress.Step(1);
     Riga& row = *rows->GetAt(i);
     row.GetField(columnA, a);
     row.GetField(columnB, b);

@@ -1,4 +1,5 @@
 #include "foundation/WorkerThread.h"
+#include "platform/sys/DebugTrace.h"
 
 #include <cmath>
 #include <cstdio>
@@ -83,7 +84,7 @@ WorkerThread::~WorkerThread() {
   m_terminate.store(true, std::memory_order_release);
   if (!m_thread.joinable()) return;
   if (GetStatus() != Status::Finished)
-    std::fprintf(stderr, "QUL_DEBUG : worker thread deleted while running; waiting for it\n");
+    DebugTrace("worker thread deleted while running; waiting for it");
   m_thread.join();
 }
 
@@ -111,7 +112,7 @@ bool WorkerThread::Start() {
   try {
     m_thread = std::thread(&WorkerThread::ThreadMain, this);
   } catch (const std::system_error& error) {
-    std::fprintf(stderr, "QUL_DEBUG : worker thread not started: %s\n", error.what());
+    DebugTrace("worker thread not started: %s", error.what());
     std::lock_guard<std::mutex> lock(m_mutex);
     m_status = Status::Created;
     return false;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/CStringW.h"
+#include "platform/sys/DebugTrace.h"
 #include "report/IOutFilter.h"
 #include "report/ReportExporterToolBox.h"
 #include "shell/MsgMgr.h"
@@ -25,7 +26,7 @@ std::string CurrentExceptionText() {
 }
 
 void ReportExportException(const IOutFilter* filter, const std::string& text) {
-  std::fprintf(stderr, "QUL_DEBUG : output ended by an exception: %s\n", text.c_str());
+  DebugTrace("output ended by an exception: %s", text.c_str());
   if (filter != nullptr && filter->GetErrorStringId() != -1) {
     ReportExporterToolBox::ReportExportError(*filter);
     return;

@@ -8,6 +8,7 @@
 // answers as a run without a window must (see there).
 
 #include "foundation/CStringW.h"
+#include "foundation/Installed.h"
 
 namespace OWL {
 class TPrinter;
@@ -60,3 +61,7 @@ IExportUi* GetExportUi();
 IExportUi* SetExportUi(IExportUi* ui);
 
 }  // namespace Report
+
+// The unattended export when no user interface is installed.
+template <>
+Report::IExportUi& DefaultInstalled<Report::IExportUi>();

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/sys/DebugTrace.h"
 #include "platform/sys/Fonts.h"
 #include "report/HpdfSupport_p.h"
 
@@ -112,8 +113,8 @@ std::string PdfFontFiles::Resolve(const std::string& standardName) {
     if (loaded != nullptr && !quiet.Failed()) {
       resolved = loaded;
     } else {
-      std::fprintf(stderr, "QUL_DEBUG : TrueType font %s not loaded; using %s\n", file.c_str(),
-                   standardName.c_str());
+      DebugTrace("TrueType font %s not loaded; using %s", file.c_str(),
+                 standardName.c_str());
     }
     break;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/CStringW.h"
+#include "platform/sys/DebugTrace.h"
 #include "platform/sys/RegularFile.h"
 #include "report/BmpReader.h"
 #include "report/HpdfSupport_p.h"
@@ -29,7 +30,7 @@ void PdfImage::Load(void* document, const std::u16string& path) {
     std::string bytes;
     if (!sys::ReadRegularFile(file, bytes)) return;
     if (!PngCheck::IsReadable(bytes)) {
-      std::fprintf(stderr, "QUL_DEBUG : PNG image %s not readable; left out\n", file.c_str());
+      DebugTrace("PNG image %s not readable; left out", file.c_str());
       return;
     }
     image = HPDF_LoadPngImageFromMem(doc, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size()));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/sys/DebugTrace.h"
 #include "report/HpdfSupport_p.h"
 #include "report/IBaseFont.h"
 #include "report/PdfDevice.h"
@@ -17,8 +18,8 @@ constexpr float kA4Height = 841.8898f;
 // A failure in the measuring document only leaves texts unmeasured; there
 // is no export to end.
 void OnMeasureError(HPDF_STATUS error, HPDF_STATUS detail, void* /*user*/) {
-  std::fprintf(stderr, "QUL_DEBUG : text measuring document error %lu, detail %lu\n",
-               static_cast<unsigned long>(error), static_cast<unsigned long>(detail));
+  DebugTrace("text measuring document error %lu, detail %lu",
+             static_cast<unsigned long>(error), static_cast<unsigned long>(detail));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "foundation/ProgramIdentity.h"
 #include "foundation/SystemServices.h"
+#include "platform/sys/DebugTrace.h"
 #include "report/CssProperty.h"
 #include "report/DocumentNode.h"
 #include "report/ExportFailure.h"
@@ -257,7 +258,7 @@ bool ReportExporterToolBox::ExportToFile(OWL::TWindow* parent, int filterNumber,
 bool ReportExporterToolBox::ExportToFileUnguarded(OWL::TWindow* /*parent*/, int filterNumber,
                                                   ICssStyleSheet* sheet, bool display) {
   if (m_document == nullptr) {
-    std::fprintf(stderr, "QUL_DEBUG : export to file without a document\n");
+    DebugTrace("export to file without a document");
     return false;
   }
   std::unique_ptr<IOutFilter> filter = CreateOutFilter(filterNumber);
@@ -306,7 +307,7 @@ bool ReportExporterToolBox::ExportHere(IOutFilter& filter, ICssStyleSheet* sheet
 
 bool ReportExporterToolBox::ExportToPath(int filterNumber, ICssStyleSheet* sheet, bool open) {
   if (m_document == nullptr) {
-    std::fprintf(stderr, "QUL_DEBUG : export without a document\n");
+    DebugTrace("export without a document");
     return false;
   }
   std::unique_ptr<IOutFilter> filter;

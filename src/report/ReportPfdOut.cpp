@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/sys/DebugTrace.h"
 #include "report/DocView.h"
 #include "report/DocViewContext.h"
 #include "report/DocumentNode.h"
@@ -54,7 +55,7 @@ void ReportPfdOut::RecordError(unsigned long error, unsigned long detail) {
   if (m_errorNumber != 0) return;
   m_errorNumber = error;
   m_errorDetail = detail;
-  std::fprintf(stderr, "QUL_DEBUG : PDF error %lu (0x%04lX), detail %lu\n", error, error, detail);
+  DebugTrace("PDF error %lu (0x%04lX), detail %lu", error, error, detail);
 }
 
 bool ReportPfdOut::Failed() const { return m_errorNumber != 0; }
@@ -148,7 +149,7 @@ void ReportPfdOut::Abort() {
 bool ReportPfdOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListener* progress) {
   if (Failed() || m_closed || m_cancelled.load()) return false;
   if (document == nullptr) {
-    std::fprintf(stderr, "QUL_DEBUG : PDF export without a document\n");
+    DebugTrace("PDF export without a document");
     return false;
   }
   if (m_document == nullptr || !m_device) return false;

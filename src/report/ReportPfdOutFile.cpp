@@ -7,6 +7,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "platform/sys/DebugTrace.h"
 #include "report/HpdfSupport_p.h"
 #include "report/PdfDevice.h"
 #include "report/PdfTextEncoder.h"
@@ -119,7 +120,7 @@ bool ReportPfdOut::SaveToFile(const CStringW& path) {
   const std::filesystem::path target(reinterpret_cast<const char8_t*>(file.c_str()));
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   if (!out) {
-    std::fprintf(stderr, "QUL_DEBUG : PDF file %s cannot be created\n", file.c_str());
+    DebugTrace("PDF file %s cannot be created", file.c_str());
     return false;
   }
   bool saved = WriteToStream(out);
@@ -130,7 +131,7 @@ bool ReportPfdOut::SaveToFile(const CStringW& path) {
     // removed (never a device or a pipe named as the target).
     std::error_code ignored;
     if (std::filesystem::is_regular_file(target, ignored)) std::filesystem::remove(target, ignored);
-    std::fprintf(stderr, "QUL_DEBUG : PDF file %s not written; removed\n", file.c_str());
+    DebugTrace("PDF file %s not written; removed", file.c_str());
   }
   return saved;
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/Installed.h"
+#include "platform/sys/DebugTrace.h"
 #include "report/ExportFailure.h"
 #include "report/IOutFilter.h"
 #include "report/OutFilterThread.h"
@@ -19,7 +21,6 @@ namespace {
 constexpr unsigned kInvalidPath = 3082;
 constexpr unsigned kFileInUse = 3083;
 
-std::atomic<IExportUi*> g_installed{nullptr};
 
 std::filesystem::path ToPath(const std::string& utf8) {
   return std::filesystem::path(reinterpret_cast<const char8_t*>(utf8.c_str()));
@@ -35,12 +36,9 @@ void ReportFilterError(const IOutFilter& filter, const CStringW& path) {
 
 }  // namespace
 
-IExportUi* GetExportUi() {
-  IExportUi* installed = g_installed.load();
-  return installed ? installed : &GetUnattendedExportUi();
-}
+IExportUi* GetExportUi() { return &Installed<IExportUi>::Get(); }
 
-IExportUi* SetExportUi(IExportUi* ui) { return g_installed.exchange(ui); }
+IExportUi* SetExportUi(IExportUi* ui) { return Installed<IExportUi>::Install(ui); }
 
 UnattendedExportUi& GetUnattendedExportUi() {
   static UnattendedExportUi* ui = new UnattendedExportUi;  // never destroyed: usable during exit
@@ -81,7 +79,7 @@ bool UnattendedExportUi::WriteFile(IOutFilter& filter, const CStringW& path) {
   if (!written) {
     // A partial file is of no use; only a plain file is removed.
     if (std::filesystem::is_regular_file(target, error)) std::filesystem::remove(target, error);
-    std::fprintf(stderr, "QUL_DEBUG : export to %s failed; file removed\n", file.c_str());
+    DebugTrace("export to %s failed; file removed", file.c_str());
     if (!failure.empty())
       ReportExportException(&filter, failure);
     else
@@ -106,3 +104,8 @@ bool UnattendedExportUi::Preview(ReportExporterToolBox&, OWL::TWindow*, OWL::TPr
 }
 
 }  // namespace Report
+
+template <>
+Report::IExportUi& DefaultInstalled<Report::IExportUi>() {
+  return Report::GetUnattendedExportUi();
+}

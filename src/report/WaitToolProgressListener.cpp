@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
 
 namespace Report {
 
@@ -16,7 +16,7 @@ void WaitToolProgressListener::SetProgress(float value) {
   const int step = int(std::floor(std::clamp(value, 0.0f, 100.0f) * 10));
   if (step <= m_lastStep) return;
   m_lastStep = step;
-  GetStatusProgress()->Step(1);
+  GetProgress().Step(1);
 }
 
 }  // namespace Report

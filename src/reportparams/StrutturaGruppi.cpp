@@ -2,11 +2,11 @@
 
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
+#include "shell/StringIds.h"
 #include "shell/TipoMessaggio.h"
 
 namespace {
-constexpr int kInfiniteLoop = 3021;  // "Infinite loop: impossible to calculate totals"
 }  // namespace
 
 void StrutturaGruppi::Clear() {
@@ -19,11 +19,11 @@ void StrutturaGruppi::Clear() {
 
 bool StrutturaGruppi::Build(const RigaList& rows) {
   Clear();
-  StatusProgress* progress = GetStatusProgress();
+  IProgress& progress = GetProgress();
   int index = 0;
   for (const auto& row : rows) {
     AddEntry(index++, row->GetField(m_groupColumn), row->GetField(m_grColumn));
-    if (progress) progress->Step();
+    progress.Step();
   }
   for (const auto& [code, row] : m_groupIndex) CheckLoop(row);
   return !m_loopRows.empty();
@@ -56,8 +56,8 @@ void StrutturaGruppi::CheckLoop(int row) {
 
 void StrutturaGruppi::GetWarnings(std::vector<TipoMessaggio>& messages) const {
   for (const int row : m_loopRows)
-    messages.emplace_back(nullptr, row, m_grColumn, CStringW(), GetResString(kInfiniteLoop),
-                          kInfiniteLoop);
+    messages.emplace_back(nullptr, row, m_grColumn, CStringW(), GetResString(StringIds::kMsgInfiniteLoop),
+                          StringIds::kMsgInfiniteLoop);
 }
 
 int StrutturaGruppi::LookupGroup(const CStringWBase& code) const {

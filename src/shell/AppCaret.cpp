@@ -1,12 +1,7 @@
 #include "shell/AppCaret.h"
 
+#include "foundation/Installed.h"
 #include "shell/ImpostazioniProgramma.h"
-
-namespace {
-
-AppCaret* g_installed = nullptr;
-
-}  // namespace
 
 void AppCaret::Show(ICaretWindow* window, int height, int x, int y, bool onlyIfAlwaysOn) {
   if (onlyIfAlwaysOn && !GetProgramSettings()->CaretAlwaysOn) return;
@@ -52,13 +47,12 @@ void AppCaret::SetEnabled(bool enabled) {
   m_enabled = enabled;
 }
 
-AppCaret* GetAppCaret() {
+template <>
+AppCaret& DefaultInstalled<AppCaret>() {
   static AppCaret s_default;
-  return g_installed ? g_installed : &s_default;
+  return s_default;
 }
 
-AppCaret* SetAppCaret(AppCaret* caret) {
-  AppCaret* previous = g_installed;
-  g_installed = caret;
-  return previous;
-}
+AppCaret* GetAppCaret() { return &Installed<AppCaret>::Get(); }
+
+AppCaret* SetAppCaret(AppCaret* caret) { return Installed<AppCaret>::Install(caret); }

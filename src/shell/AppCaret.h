@@ -7,6 +7,8 @@
 // moved and destroyed through ICaretSystem, which the GUI installs. Without
 // one the state still changes and nothing is drawn.
 
+#include "foundation/Installed.h"
+
 class ICaretWindow;
 
 // The system caret of the user-interface thread.
@@ -74,3 +76,6 @@ class AppCaret {
 AppCaret* GetAppCaret();
 // Installs the application's caret (not owned); null restores the default.
 AppCaret* SetAppCaret(AppCaret* caret);
+
+template <>
+AppCaret& DefaultInstalled<AppCaret>();

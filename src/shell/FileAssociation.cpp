@@ -10,11 +10,10 @@
 #include "platform/sys/SettingsStore.h"
 #include "platform/sys/Spawn.h"
 #include "platform/sys/UserFolders.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 
 namespace {
-
-constexpr unsigned kStrCannotRegister = 3140;
 constexpr int kToolTimeoutMs = 30000;
 
 std::string ProductCodeLower() {
@@ -129,7 +128,7 @@ bool RegisterFileAssociationIn(const std::string& dataFolder, const std::string&
   if (ok) ok = RunToolIfPresent("update-mime-database", mimeFolder);
   if (ok) ok = RunToolIfPresent("update-desktop-database", applications);
   if (!ok && reportErrors)
-    GetUserDialogs()->MessageBox(GetResString(kStrCannotRegister), GetProgramName(),
+    GetUserDialogs()->MessageBox(GetResString(StringIds::kMsgCannotWriteRegistry), GetProgramName(),
                                  MB_OK | MB_ICONERROR);
   return ok;
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/DateUtil.h"
 #include "foundation/FilePaths.h"
+#include "foundation/Installed.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/SystemServices.h"
@@ -14,12 +15,10 @@
 #include "platform/sys/SettingsStore.h"
 #include "shell/FileAssociation.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 
 namespace {
 
-ImpostazioniProgramma* g_installed = nullptr;
-
-constexpr unsigned kStrCannotWriteSettings = 3140;
 constexpr unsigned kStrDefaultFont = 3444;  // "Arial"
 constexpr unsigned kStrGuiFont = 3445;      // "MS Shell Dlg 2"
 constexpr char16_t kDefaultSecureExt[] = u"bmp gif html jpg pdf txt";
@@ -50,6 +49,72 @@ std::vector<CStringW> Words(const CStringW& text) {
   }
   return words;
 }
+
+// --- The values of the "General" key ---
+
+// How Save writes a value: only when it differs from the default, always, or
+// computed at saving (the running version, today's date).
+enum class SaveRule { kIfChanged, kAlways, kCurrentVersion, kToday };
+
+// One value of the "General" key: its name and the member that holds it, in
+// the order Save writes them. MainWindow and Workplace follow the table.
+struct SettingsValueSpec {
+  using Settings = ImpostazioniProgramma;
+  SettingsValueSpec(const char* name, CStringW Settings::*member, SaveRule save)
+      : name(name), text(member), save(save) {}
+  SettingsValueSpec(const char* name, int Settings::*member, SaveRule save)
+      : name(name), number(member), save(save) {}
+  SettingsValueSpec(const char* name, bool Settings::*member, SaveRule save)
+      : name(name), flag(member), save(save) {}
+
+  const char* name;
+  CStringW Settings::*text = nullptr;  // one of the three
+  int Settings::*number = nullptr;
+  bool Settings::*flag = nullptr;
+  SaveRule save;
+};
+
+using Settings = ImpostazioniProgramma;
+const SettingsValueSpec kSettingsValues[] = {
+    {"ProgramVersionStarted", &Settings::ProgramVersionStarted, SaveRule::kCurrentVersion},
+    {"FontName", &Settings::FontName, SaveRule::kIfChanged},
+    {"LastDirectory", &Settings::LastDirectory, SaveRule::kIfChanged},
+    {"DateLastRun", &Settings::DateLastRun, SaveRule::kToday},
+    {"CountryExamples", &Settings::CountryExamples, SaveRule::kIfChanged},
+    {"DecimalAmount", &Settings::DecimalAmount, SaveRule::kIfChanged},
+    {"DecimalAmountCurrency", &Settings::DecimalAmountCurrency, SaveRule::kIfChanged},
+    {"Round05Up", &Settings::Round05Up, SaveRule::kIfChanged},
+    {"LangIDProgram", &Settings::LangIDProgram, SaveRule::kIfChanged},
+    {"LangIDNewFile", &Settings::LangIDNewFile, SaveRule::kIfChanged},
+    {"CountryIDNewFile", &Settings::CountryIDNewFile, SaveRule::kIfChanged},
+    {"NewFilesWithAddressInTabAccounts", &Settings::NewFilesWithAddressInTabAccounts, SaveRule::kIfChanged},
+    {"NewFilesWithCostCenters", &Settings::NewFilesWithCostCenters, SaveRule::kIfChanged},
+    {"NewFilesWithCurrency2", &Settings::NewFilesWithCurrency2, SaveRule::kIfChanged},
+    {"MaxUndo", &Settings::MaxUndo, SaveRule::kIfChanged},
+    {"CreateBackup", &Settings::CreateBackup, SaveRule::kIfChanged},
+    {"SaveAutomatically", &Settings::SaveAutomatically, SaveRule::kIfChanged},
+    {"SaveInterval", &Settings::SaveInterval, SaveRule::kIfChanged},
+    {"Zoom", &Settings::Zoom, SaveRule::kIfChanged},
+    {"LinesInfoWin", &Settings::LinesInfoWin, SaveRule::kIfChanged},
+    {"SumSelection", &Settings::SumSelection, SaveRule::kIfChanged},
+    {"LimitSmartFill", &Settings::LimitSmartFill, SaveRule::kIfChanged},
+    {"AutoCompleteEdit", &Settings::AutoCompleteEdit, SaveRule::kIfChanged},
+    {"PrintAllBW", &Settings::PrintAllBW, SaveRule::kIfChanged},
+    {"RecentUsedFileList", &Settings::RecentUsedFileList, SaveRule::kIfChanged},
+    {"SecureFileExt", &Settings::SecureFileExt, SaveRule::kAlways},
+    {"DirAtStart", &Settings::DirAtStart, SaveRule::kAlways},
+    {"CaretAlwaysOn", &Settings::CaretAlwaysOn, SaveRule::kIfChanged},
+    {"SmartListEnabled", &Settings::SmartListEnabled, SaveRule::kIfChanged},
+    {"LastNotifiedAppVersion", &Settings::LastNotifiedAppVersion, SaveRule::kAlways},
+    {"DateLastChannelsUpdate", &Settings::DateLastChannelsUpdate, SaveRule::kAlways},
+    {"DateLastAdsUpdate", &Settings::DateLastAdsUpdate, SaveRule::kAlways},
+    {"AdsStatistics", &Settings::AdsStatistics, SaveRule::kAlways},
+    {"CheckForProgramUpdate", &Settings::CheckForProgramUpdate, SaveRule::kIfChanged},
+    {"DownloadNews", &Settings::DownloadNews, SaveRule::kIfChanged},
+    {"AllowThirdPartiesExternalTools", &Settings::AllowThirdPartiesExternalTools, SaveRule::kIfChanged},
+    {"DblClickAction", &Settings::DblClickAction, SaveRule::kIfChanged},
+    {"Help", &Settings::Help, SaveRule::kIfChanged},
+};
 
 // --- Writing the store in one replacement ---
 
@@ -178,56 +243,17 @@ CStringW ImpostazioniProgramma::GetKeyPath(int kind, bool nameOnly) const {
 void ImpostazioniProgramma::Load() {
   if (m_rootKey.IsEmpty()) return;
   const RegKey general(RegRoot::CurrentUser, GetKeyPath(1));
-  auto text = [&](const char16_t* name, CStringW& field) {
-    field = RegGetString(general, CStringW(name), field);
-  };
-  auto dword = [&](const char16_t* name, int& field) {
-    field = static_cast<int>(RegGetDword(general, CStringW(name), static_cast<uint32_t>(field)));
-  };
-  auto flag = [&](const char16_t* name, bool& field) {
-    field = RegGetDword(general, CStringW(name), field ? 1u : 0u) != 0;
-  };
-  text(u"ProgramVersionStarted", ProgramVersionStarted);
-  text(u"FontName", FontName);
-  text(u"LastDirectory", LastDirectory);
-  text(u"DateLastRun", DateLastRun);
-  text(u"CountryExamples", CountryExamples);
-  dword(u"DecimalAmount", DecimalAmount);
-  dword(u"DecimalAmountCurrency", DecimalAmountCurrency);
-  dword(u"Round05Up", Round05Up);
-  dword(u"LangIDProgram", LangIDProgram);
-  dword(u"LangIDNewFile", LangIDNewFile);
-  dword(u"CountryIDNewFile", CountryIDNewFile);
-  flag(u"NewFilesWithAddressInTabAccounts", NewFilesWithAddressInTabAccounts);
-  flag(u"NewFilesWithCostCenters", NewFilesWithCostCenters);
-  flag(u"NewFilesWithCurrency2", NewFilesWithCurrency2);
-  dword(u"MaxUndo", MaxUndo);
-  flag(u"CreateBackup", CreateBackup);
-  flag(u"SaveAutomatically", SaveAutomatically);
-  dword(u"SaveInterval", SaveInterval);
-  dword(u"Zoom", Zoom);
-  dword(u"LinesInfoWin", LinesInfoWin);
-  flag(u"SumSelection", SumSelection);
-  dword(u"LimitSmartFill", LimitSmartFill);
-  flag(u"AutoCompleteEdit", AutoCompleteEdit);
-  flag(u"PrintAllBW", PrintAllBW);
-  flag(u"RecentUsedFileList", RecentUsedFileList);
-  text(u"SecureFileExt", SecureFileExt);
-  text(u"DirAtStart", DirAtStart);
-  flag(u"CaretAlwaysOn", CaretAlwaysOn);
-  flag(u"SmartListEnabled", SmartListEnabled);
-  text(u"LastNotifiedAppVersion", LastNotifiedAppVersion);
-  text(u"DateLastChannelsUpdate", DateLastChannelsUpdate);
-  text(u"DateLastAdsUpdate", DateLastAdsUpdate);
-  text(u"AdsStatistics", AdsStatistics);
-  flag(u"CheckForProgramUpdate", CheckForProgramUpdate);
-  flag(u"DownloadNews", DownloadNews);
-  flag(u"AllowThirdPartiesExternalTools", AllowThirdPartiesExternalTools);
-  dword(u"DblClickAction", DblClickAction);
-  text(u"Help", Help);
-  CStringW placement = MainWindow.Format();
-  text(u"MainWindow", placement);
-  MainWindow = MainWindowPlacement::Parse(placement);
+  for (const SettingsValueSpec& spec : kSettingsValues) {
+    const CStringW name = CStringW::FromAscii(spec.name);
+    if (spec.text != nullptr) {
+      this->*spec.text = RegGetString(general, name, this->*spec.text);
+    } else if (spec.number != nullptr) {
+      this->*spec.number = static_cast<int>(RegGetDword(general, name, static_cast<uint32_t>(this->*spec.number)));
+    } else {
+      this->*spec.flag = RegGetDword(general, name, this->*spec.flag ? 1u : 0u) != 0;
+    }
+  }
+  MainWindow = MainWindowPlacement::Parse(RegGetString(general, CStringW(u"MainWindow"), MainWindow.Format()));
 
   // Oldest first, so that File1 ends as the most recent.
   for (int list : {kRecentFiles, kAutobackupFiles}) {
@@ -238,7 +264,7 @@ void ImpostazioniProgramma::Load() {
     }
   }
 
-  text(u"Workplace", Workplace);
+  Workplace = RegGetString(general, CStringW(u"Workplace"), Workplace);
   if (Workplace.IsEmpty()) Workplace = MakeWorkplaceId();
 }
 
@@ -246,55 +272,21 @@ bool ImpostazioniProgramma::Save() {
   if (m_rootKey.IsEmpty()) return true;
   const ImpostazioniProgramma defaults;
   StoreKey general{StoreKeyPath(GetKeyPath(1)), {}};
-  auto textIfChanged = [&](const char* name, const CStringW& field, const CStringW& fallback) {
-    if (!(field == fallback)) AddText(general, name, field);
-  };
-  auto dwordIfChanged = [&](const char* name, int field, int fallback) {
-    if (field != fallback) AddDword(general, name, field);
-  };
-  auto flagIfChanged = [&](const char* name, bool field, bool fallback) {
-    if (field != fallback) AddDword(general, name, field ? 1 : 0);
-  };
-  AddText(general, "ProgramVersionStarted", GetCurrentVersionText());
-  textIfChanged("FontName", FontName, defaults.FontName);
-  textIfChanged("LastDirectory", LastDirectory, defaults.LastDirectory);
-  AddText(general, "DateLastRun", GetTodayText());
-  textIfChanged("CountryExamples", CountryExamples, defaults.CountryExamples);
-  dwordIfChanged("DecimalAmount", DecimalAmount, defaults.DecimalAmount);
-  dwordIfChanged("DecimalAmountCurrency", DecimalAmountCurrency, defaults.DecimalAmountCurrency);
-  dwordIfChanged("Round05Up", Round05Up, defaults.Round05Up);
-  dwordIfChanged("LangIDProgram", LangIDProgram, defaults.LangIDProgram);
-  dwordIfChanged("LangIDNewFile", LangIDNewFile, defaults.LangIDNewFile);
-  dwordIfChanged("CountryIDNewFile", CountryIDNewFile, defaults.CountryIDNewFile);
-  flagIfChanged("NewFilesWithAddressInTabAccounts", NewFilesWithAddressInTabAccounts,
-                defaults.NewFilesWithAddressInTabAccounts);
-  flagIfChanged("NewFilesWithCostCenters", NewFilesWithCostCenters, defaults.NewFilesWithCostCenters);
-  flagIfChanged("NewFilesWithCurrency2", NewFilesWithCurrency2, defaults.NewFilesWithCurrency2);
-  dwordIfChanged("MaxUndo", MaxUndo, defaults.MaxUndo);
-  flagIfChanged("CreateBackup", CreateBackup, defaults.CreateBackup);
-  flagIfChanged("SaveAutomatically", SaveAutomatically, defaults.SaveAutomatically);
-  dwordIfChanged("SaveInterval", SaveInterval, defaults.SaveInterval);
-  dwordIfChanged("Zoom", Zoom, defaults.Zoom);
-  dwordIfChanged("LinesInfoWin", LinesInfoWin, defaults.LinesInfoWin);
-  flagIfChanged("SumSelection", SumSelection, defaults.SumSelection);
-  dwordIfChanged("LimitSmartFill", LimitSmartFill, defaults.LimitSmartFill);
-  flagIfChanged("AutoCompleteEdit", AutoCompleteEdit, defaults.AutoCompleteEdit);
-  flagIfChanged("PrintAllBW", PrintAllBW, defaults.PrintAllBW);
-  flagIfChanged("RecentUsedFileList", RecentUsedFileList, defaults.RecentUsedFileList);
-  AddText(general, "SecureFileExt", SecureFileExt);
-  AddText(general, "DirAtStart", DirAtStart);
-  flagIfChanged("CaretAlwaysOn", CaretAlwaysOn, defaults.CaretAlwaysOn);
-  flagIfChanged("SmartListEnabled", SmartListEnabled, defaults.SmartListEnabled);
-  AddText(general, "LastNotifiedAppVersion", LastNotifiedAppVersion);
-  AddText(general, "DateLastChannelsUpdate", DateLastChannelsUpdate);
-  AddText(general, "DateLastAdsUpdate", DateLastAdsUpdate);
-  AddText(general, "AdsStatistics", AdsStatistics);
-  flagIfChanged("CheckForProgramUpdate", CheckForProgramUpdate, defaults.CheckForProgramUpdate);
-  flagIfChanged("DownloadNews", DownloadNews, defaults.DownloadNews);
-  flagIfChanged("AllowThirdPartiesExternalTools", AllowThirdPartiesExternalTools,
-                defaults.AllowThirdPartiesExternalTools);
-  dwordIfChanged("DblClickAction", DblClickAction, defaults.DblClickAction);
-  textIfChanged("Help", Help, defaults.Help);
+  for (const SettingsValueSpec& spec : kSettingsValues) {
+    if (spec.save == SaveRule::kCurrentVersion) {
+      AddText(general, spec.name, GetCurrentVersionText());
+    } else if (spec.save == SaveRule::kToday) {
+      AddText(general, spec.name, GetTodayText());
+    } else if (spec.text != nullptr) {
+      if (spec.save == SaveRule::kAlways || !(this->*spec.text == defaults.*spec.text))
+        AddText(general, spec.name, this->*spec.text);
+    } else if (spec.number != nullptr) {
+      if (spec.save == SaveRule::kAlways || this->*spec.number != defaults.*spec.number)
+        AddDword(general, spec.name, this->*spec.number);
+    } else if (spec.save == SaveRule::kAlways || this->*spec.flag != defaults.*spec.flag) {
+      AddDword(general, spec.name, this->*spec.flag ? 1 : 0);
+    }
+  }
   AddText(general, "MainWindow", MainWindow.Format());
   AddText(general, "Workplace", Workplace);
 
@@ -313,7 +305,7 @@ bool ImpostazioniProgramma::Save() {
                                       fileList(kAutobackupFiles, 2, true)};
   if (ReplaceKeys(StoreKeyPath(m_rootKey), keys)) return true;
   GetMsgMgr()->AddMsgIdItem(nullptr, CStringW::FromStdUtf8(sys::UserSettingsFilePath()),
-                            kStrCannotWriteSettings);
+                            StringIds::kMsgCannotWriteRegistry);
   return false;
 }
 
@@ -404,16 +396,16 @@ CStringW MakeWorkplaceId() {
 
 // --- The program's settings ---
 
-ImpostazioniProgramma* GetProgramSettings() {
-  if (g_installed) return g_installed;
+template <>
+ImpostazioniProgramma& DefaultInstalled<ImpostazioniProgramma>() {
   static ImpostazioniProgramma* s_default = new ImpostazioniProgramma();
-  return s_default;
+  return *s_default;
 }
 
+ImpostazioniProgramma* GetProgramSettings() { return &Installed<ImpostazioniProgramma>::Get(); }
+
 ImpostazioniProgramma* InstallProgramSettings(ImpostazioniProgramma* settings) {
-  ImpostazioniProgramma* previous = g_installed;
-  g_installed = settings;
-  return previous;
+  return Installed<ImpostazioniProgramma>::Install(settings);
 }
 
 void SetProgramSettings(const ImpostazioniProgramma& settings) { GetProgramSettings()->Assign(settings); }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/Installed.h"
 
 // The main window's placement as "MainWindow" stores it.
 struct MainWindowPlacement {
@@ -153,3 +154,6 @@ ImpostazioniProgramma* GetProgramSettings();
 ImpostazioniProgramma* InstallProgramSettings(ImpostazioniProgramma* settings);
 // Replaces the program's settings by a copy of the given ones.
 void SetProgramSettings(const ImpostazioniProgramma& settings);
+
+template <>
+ImpostazioniProgramma& DefaultInstalled<ImpostazioniProgramma>();

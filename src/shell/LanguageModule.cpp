@@ -2,7 +2,10 @@
 
 #include <string_view>
 
+#include "foundation/Installed.h"
+#include "foundation/ResString.h"
 #include "platform/sys/RegularFile.h"
+#include "shell/LangMgr.h"
 
 namespace {
 
@@ -100,3 +103,27 @@ CStringW LanguageModule::GetCode() const {
   code.MakeLower();
   return code;
 }
+
+namespace {
+
+// The folders of the language modules for the window layer's resources: a
+// module is a LanguageModule, null the current one of the language manager.
+class LanguageModuleFolders : public IResourceModules {
+ public:
+  std::string GetModuleFolder(ResModule module) const override {
+    const LanguageModule* found =
+        module != nullptr ? static_cast<const LanguageModule*>(module) : GetLangMgr()->GetCurrentModule();
+    return found != nullptr ? found->GetFolder() : std::string();
+  }
+  ResModule GetMainModule() const override { return GetLangMgr()->GetMainModule(); }
+};
+
+// Installed with the first use of this file: wherever language modules exist,
+// the resources are looked up in theirs.
+const bool g_foldersInstalled = [] {
+  static LanguageModuleFolders folders;
+  Installed<IResourceModules>::Install(&folders);
+  return true;
+}();
+
+}  // namespace

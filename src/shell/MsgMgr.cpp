@@ -3,13 +3,12 @@
 #include <chrono>
 
 #include "foundation/CStringA.h"
+#include "foundation/Installed.h"
 #include "platform/sys/SettingsStore.h"
 #include "foundation/SystemServices.h"
 #include "shell/UserDialogs.h"
 
 namespace {
-
-MsgMgr* g_installed = nullptr;
 
 constexpr char16_t kDebugPrefix[] = u"QUL_DEBUG :";
 
@@ -32,7 +31,7 @@ MsgMgr::MsgMgr() : m_ticks(SystemTicks), m_beeper([] { SystemBeep(0); }) {
 
 MsgMgr::~MsgMgr() {
   if (m_window) m_window->SetMsgMgr(nullptr);
-  if (g_installed == this) g_installed = nullptr;
+  if (Installed<MsgMgr>::GetInstalled() == this) Installed<MsgMgr>::Install(nullptr);
 }
 
 void MsgMgr::AddMessage(const TipoMessaggio& message) {
@@ -159,18 +158,16 @@ void MsgMgr::DetachWindow(IMsgWindow* window) {
   if (m_window == window) m_window = nullptr;
 }
 
-MsgMgr* GetMsgMgr() {
-  if (g_installed) return g_installed;
+template <>
+MsgMgr& DefaultInstalled<MsgMgr>() {
   // Kept until exit: late destructors may still report.
   static MsgMgr* s_default = new MsgMgr();
-  return s_default;
+  return *s_default;
 }
 
-MsgMgr* SetMsgMgr(MsgMgr* manager) {
-  MsgMgr* previous = g_installed;
-  g_installed = manager;
-  return previous;
-}
+MsgMgr* GetMsgMgr() { return &Installed<MsgMgr>::Get(); }
+
+MsgMgr* SetMsgMgr(MsgMgr* manager) { return Installed<MsgMgr>::Install(manager); }
 
 void AttachMessageWindow(IMsgWindow* window) {
   MsgMgr* manager = GetMsgMgr();

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "foundation/CStringW.h"
+#include "foundation/Installed.h"
 #include "shell/TipoMessaggio.h"
 
 class CStringA;
@@ -139,3 +140,6 @@ MsgMgr* SetMsgMgr(MsgMgr* manager);
 // Links the messages window and the application's manager both ways; null
 // detaches the current window.
 void AttachMessageWindow(IMsgWindow* window);
+
+template <>
+MsgMgr& DefaultInstalled<MsgMgr>();

@@ -15,15 +15,7 @@
 #include <utility>
 #include <vector>
 
-// The receiving side of an event: the window toolkit's event handlers derive
-// from it. Dispatch answers whether the handler's table had an entry for the
-// message and id (the result is otherwise ignored).
-class IEventHandler {
- public:
-  virtual ~IEventHandler() = default;
-  virtual bool DispatchEvent(uint32_t messageId, uint32_t id, uintptr_t param1,
-                             intptr_t param2) = 0;
-};
+#include "platform/sys/IEventHandler.h"
 
 class IObservableEvent {
  public:

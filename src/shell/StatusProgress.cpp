@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-StatusProgress* g_installed = nullptr;
-
-}  // namespace
-
 void StatusProgress::ClearBar() {
   m_barRect = ProgressRect{};
   m_lastFill = -1;
@@ -97,15 +91,10 @@ void StatusProgress::Paint() {
 
 StatusProgress* GetStatusProgress() {
   static StatusProgress s_default;
-  return g_installed ? g_installed : &s_default;
+  auto* installed = dynamic_cast<StatusProgress*>(Installed<IProgress>::GetInstalled());
+  return installed ? installed : &s_default;
 }
 
 StatusProgress* SetStatusProgress(StatusProgress* progress) {
-  StatusProgress* previous = g_installed;
-  g_installed = progress;
-  return previous;
+  return dynamic_cast<StatusProgress*>(Installed<IProgress>::Install(progress));
 }
-
-void BeginProgress(int steps, unsigned textId) { GetStatusProgress()->Begin(steps, textId); }
-
-void EndProgress() { GetStatusProgress()->End(); }

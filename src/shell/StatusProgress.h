@@ -14,6 +14,7 @@
 // total fills the whole bar; a negative position fills nothing.
 
 #include "foundation/CStringW.h"
+#include "foundation/Progress.h"
 
 // A rectangle in the status bar's client coordinates; empty when it has no area.
 struct ProgressRect {
@@ -50,19 +51,19 @@ class IStatusBarPainter {
   virtual void Repaint() = 0;
 };
 
-class StatusProgress {
+class StatusProgress : public IProgress {
  public:
   StatusProgress() = default;
   StatusProgress(const StatusProgress&) = delete;
   StatusProgress& operator=(const StatusProgress&) = delete;
 
   // One more level of steps; textId 0 keeps the current text.
-  void Begin(int steps, unsigned textId);
+  void Begin(int steps, unsigned textId) override;
   // The same with the text itself; an empty text keeps the current one.
-  void BeginText(const CStringW& text, int steps);
-  void Step(int n = 1);
-  void SetPosition(int position);
-  void End();
+  void BeginText(const CStringW& text, int steps) override;
+  void Step(int n = 1) override;
+  void SetPosition(int position) override;
+  void End() override;
   void Reset();
   void Paint();
 
@@ -96,11 +97,10 @@ class StatusProgress {
   IStatusBarPainter* m_painter = nullptr;
 };
 
-// The application-wide instance; never null (a process-wide one until the
-// application installs its own).
+// The application's instance: the installed progress (Installed<IProgress>)
+// when it is a StatusProgress, else a process-wide one; never null.
 StatusProgress* GetStatusProgress();
-// Installs the application's instance (not owned); null restores the default.
-// Answers the previously installed one.
+// Installs the application's instance as the engine's progress (not owned);
+// null goes back to the engine's silent default. Answers the previously
+// installed one when it was a StatusProgress, else null.
 StatusProgress* SetStatusProgress(StatusProgress* progress);
-void BeginProgress(int steps, unsigned textId);
-void EndProgress();

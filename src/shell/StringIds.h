@@ -3,6 +3,20 @@
 
 namespace StringIds {
 
+// --- Program and files ---
+inline constexpr unsigned kMsgInfiniteLoop = 3021;        // "Infinite loop: impossible to calculate totals"
+inline constexpr unsigned kMsgSameNameAsOpenFile = 3053;  // "Impossible to give a file the same name as an open file"
+inline constexpr unsigned kMsgIncompatibleType = 3056;    // "Cannot open file: incompatible type or version"
+inline constexpr unsigned kMsgFileNotAvailable = 3057;
+inline constexpr unsigned kMsgFileNotFound = 3058;        // "File not found: cannot load"
+inline constexpr unsigned kMsgInvalidFormat = 3059;
+inline constexpr unsigned kMsgReadOnly = 3070;
+inline constexpr unsigned kMsgUpdateProgram = 3120;
+inline constexpr unsigned kTextRecalculating = 3130;      // "Recalculation in progress"
+inline constexpr unsigned kMsgCannotWriteRegistry = 3140; // "Cannot modify Windows register ..."
+inline constexpr unsigned kProductName = 3201;            // "Quillo"
+inline constexpr unsigned kDocumentFilter = 3421;
+
 // --- Calendar ---
 inline constexpr unsigned kMonthShortFirst = 1010;  // "Jan" .. 1021 "Dec"
 inline constexpr unsigned kMonthLongFirst = 1022;   // "January" .. 1033 "December"

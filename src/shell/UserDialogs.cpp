@@ -1,10 +1,6 @@
 #include "shell/UserDialogs.h"
 
-namespace {
-
-IUserDialogs* g_installed = nullptr;
-
-}  // namespace
+#include "foundation/Installed.h"
 
 int UnattendedUserDialogs::RefusingAnswer(unsigned flags) {
   switch (flags & MB_TYPEMASK) {
@@ -82,12 +78,11 @@ UnattendedUserDialogs& GetUnattendedUserDialogs() {
   return s_unattended;
 }
 
-IUserDialogs* GetUserDialogs() {
-  return g_installed ? g_installed : &GetUnattendedUserDialogs();
+template <>
+IUserDialogs& DefaultInstalled<IUserDialogs>() {
+  return GetUnattendedUserDialogs();
 }
 
-IUserDialogs* SetUserDialogs(IUserDialogs* dialogs) {
-  IUserDialogs* previous = g_installed;
-  g_installed = dialogs;
-  return previous;
-}
+IUserDialogs* GetUserDialogs() { return &Installed<IUserDialogs>::Get(); }
+
+IUserDialogs* SetUserDialogs(IUserDialogs* dialogs) { return Installed<IUserDialogs>::Install(dialogs); }

@@ -9,6 +9,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "foundation/Decimal.h"
+#include "shell/CommandIds.h"
 #include "test_accounting_support.h"
 
 using namespace acctest;
@@ -168,12 +169,12 @@ TEST_F(ContBaseTest, FindAccountWithoutTablesAnswersNone) {
 TEST_F(ContBaseTest, CommandsAndTheirEnablingRules) {
   ContBase& kind = Make(TipoCartella(130, 100, 100));
   // Unlock only with a lock date; the VAT report only with VAT.
-  EXPECT_FALSE(Enabled(kind, ContBase::kCmUnlockTransactions));
+  EXPECT_FALSE(Enabled(kind, CommandIds::kUnlockTransactions));
   kind.GetBaseData().BloccoRegistrazioni_ActualDate = W("20240630");
-  EXPECT_TRUE(Enabled(kind, ContBase::kCmUnlockTransactions));
-  EXPECT_FALSE(Enabled(kind, ContBase::kCmVatReport));
+  EXPECT_TRUE(Enabled(kind, CommandIds::kUnlockTransactions));
+  EXPECT_FALSE(Enabled(kind, CommandIds::kVatReport));
   kind.GetBaseData().ConIva = true;
-  EXPECT_TRUE(Enabled(kind, ContBase::kCmVatReport));
+  EXPECT_TRUE(Enabled(kind, CommandIds::kVatReport));
   for (unsigned id : {2260u, 2261u, 5000u, 5002u, 5003u, 5010u, 5013u, 5017u, 5019u, 5020u}) {
     EXPECT_TRUE(Enabled(kind, id)) << id;
   }
@@ -196,14 +197,14 @@ TEST_F(ContBaseTest, CommandsAndTheirEnablingRules) {
   }
   EXPECT_EQ(host.ran, (std::vector<unsigned>{5000, 5001, 5002, 5003, 5004, 5010, 5013, 5017, 5019,
                                               5020, 5021, 5022, 5023}));
-  EXPECT_TRUE(Enabled(kind, ContBase::kCmAddLink));
-  EXPECT_FALSE(Enabled(kind, ContBase::kCmOpenLink));
+  EXPECT_TRUE(Enabled(kind, CommandIds::kAddLink));
+  EXPECT_FALSE(Enabled(kind, CommandIds::kOpenLink));
   SetAccountingCommandHost(previous);
 
   // Commands outside the table are not the kind's (5005 to 5009 have none).
   EXPECT_FALSE(kind.HasCommandHandler(5005));
   // The base's own commands are still found after the kind's.
-  EXPECT_TRUE(kind.HasCommandHandler(QulAction::kCmConvertToNewFile));
+  EXPECT_TRUE(kind.HasCommandHandler(CommandIds::kConvertToNewFile));
 }
 
 TEST_F(ContBaseTest, AmountTextsUseTheFileOrTheCurrencyFormat) {

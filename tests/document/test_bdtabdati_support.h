@@ -19,7 +19,7 @@
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
-#include "grid/QulDataUnit.h"
+#include "document/QulDataUnit.h"
 #include "shell/MsgMgr.h"
 
 namespace tabletest {

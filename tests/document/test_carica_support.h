@@ -12,27 +12,13 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "../common/TempFolder.h"
 #include "test_messages_support.h"
 #include "../common/MakeTempFolder.h"
 
 namespace doctest_support {
 
-class TempDir {
- public:
-  TempDir() : m_path(MakeTempFolder("quillo-doc-")) {}
-  ~TempDir() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return m_path; }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
-  CStringW WFile(const std::string& name) const { return CStringW::FromStdUtf8(File(name)); }
-
- private:
-  std::string m_path;
-};
+using TempDir = TempFolder;
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);

@@ -11,6 +11,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/TextStyleFlags.h"
+#include "shell/CommandIds.h"
 #include "shell/ContextActionRequest.h"
 #include "shell/UserDialogs.h"
 
@@ -254,20 +255,20 @@ TEST_F(QulActionTest, TheResponseTableAnswersCommands2234And2237) {
     int added = 0;
   } functional;
 
-  OWL::TCommandEnabler add(QulAction::kCmAddNewFunctionalities);
+  OWL::TCommandEnabler add(CommandIds::kAddNewFunctionalities);
   ASSERT_TRUE(functional.HandleCommandEnable(add));
   EXPECT_FALSE(add.IsEnabled());
   functional.can = true;
-  OWL::TCommandEnabler addAgain(QulAction::kCmAddNewFunctionalities);
+  OWL::TCommandEnabler addAgain(CommandIds::kAddNewFunctionalities);
   functional.HandleCommandEnable(addAgain);
   EXPECT_TRUE(addAgain.IsEnabled());
-  EXPECT_TRUE(functional.HandleCommand(QulAction::kCmAddNewFunctionalities));
+  EXPECT_TRUE(functional.HandleCommand(CommandIds::kAddNewFunctionalities));
   EXPECT_EQ(functional.added, 1);
 
-  OWL::TCommandEnabler convert(QulAction::kCmConvertToNewFile);
+  OWL::TCommandEnabler convert(CommandIds::kConvertToNewFile);
   ASSERT_TRUE(functional.HandleCommandEnable(convert));
   EXPECT_TRUE(convert.IsEnabled());
-  EXPECT_TRUE(functional.HandleCommand(QulAction::kCmConvertToNewFile));
+  EXPECT_TRUE(functional.HandleCommand(CommandIds::kConvertToNewFile));
   EXPECT_FALSE(functional.HasCommandHandler(2235));
 }
 

@@ -23,11 +23,12 @@
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
 #include "document/TipoDato.h"
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/UserDialogs.h"
+#include "../common/TempFolder.h"
 #include "test_messages_support.h"
 #include "../common/MakeTempFolder.h"
 
@@ -36,36 +37,7 @@ namespace savetest {
 inline CStringW W(const std::string& text) { return CStringW::FromStdUtf8(text); }
 inline std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
 
-class TempDir {
- public:
-  TempDir() : m_path(MakeTempFolder("quillo-save-")) {}
-  ~TempDir() {
-    std::error_code ec;
-    if (!m_path.empty()) {
-      std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
-      std::filesystem::remove_all(m_path, ec);
-    }
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return m_path; }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-  // The names in the folder, sorted.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::string m_path;
-};
+using TempDir = TempFolder;
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

@@ -11,6 +11,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "shell/CommandIds.h"
 #include "test_doubleentry_support.h"
 
 using namespace dbltest;
@@ -78,8 +79,8 @@ TEST_F(ContDoppiaTest, KindCommandsReachTheCommandHost) {
     EXPECT_EQ(host.commands[i].second, commands[i]);
   }
   // The accounting base still answers its own commands behind the kind's.
-  EXPECT_TRUE(kind.HandleCommand(ContBase::kCmLockTransactions));
-  EXPECT_EQ(host.commands.back().second, ContBase::kCmLockTransactions);
+  EXPECT_TRUE(kind.HandleCommand(CommandIds::kLockTransactions));
+  EXPECT_EQ(host.commands.back().second, CommandIds::kLockTransactions);
   EXPECT_FALSE(kind.HandleCommand(5011));  // the cash book's statement
 }
 
@@ -94,7 +95,7 @@ TEST_F(ContDoppiaTest, AccountingReportAndOpeningBalancesAreAlwaysEnabled) {
     EXPECT_TRUE(enabler.IsEnabled());
   }
   // The VAT report stays with the base's rule: disabled without VAT.
-  OWL::TCommandEnabler vat(ContBase::kCmVatReport);
+  OWL::TCommandEnabler vat(CommandIds::kVatReport);
   EXPECT_TRUE(kind.HandleCommandEnable(vat));
   EXPECT_FALSE(vat.IsEnabled());
 }

@@ -11,7 +11,7 @@
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "doubleentry/TipoMovDoppia.h"
-#include "foundation/StackNotifyChange.h"
+#include "shell/StackNotifyChange.h"
 #include "test_doubleentry_support.h"
 
 using namespace dbltest;

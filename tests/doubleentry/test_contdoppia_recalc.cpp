@@ -15,7 +15,7 @@
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/StoriaUndo.h"
-#include "foundation/StackNotifyChange.h"
+#include "shell/StackNotifyChange.h"
 #include "test_doubleentry_support.h"
 
 using namespace dbltest;

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/Installed.h"
 #include "foundation/RigaList.h"
 #include "foundation/SortRowsByGroupPath.h"
 #include "foundation/StruCampiChiaviSort.h"
 #include "foundation/StruFiltroRighe.h"
 #include "foundation/TipoChiaviContainer.h"
 #include "foundation/TipoRigaSortContainer.h"
-#include "shell/StatusProgress.h"
+#include "foundation/Progress.h"
 
 namespace {
 
@@ -185,17 +186,28 @@ TEST(RigaListSort, RangeSortsOnlyItsRows) {
   }
 }
 
+// Counts the levels and steps of the installed progress.
+struct ProgressCounter : IProgress {
+  int level = 0;
+  int steps = 0;
+  void Begin(int, unsigned) override { ++level; }
+  void BeginText(const CStringW&, int) override { ++level; }
+  void Step(int n) override { steps += n; }
+  void SetPosition(int) override {}
+  void End() override { --level; }
+};
+
 TEST(RigaListSort, ProgressLevelsAreBalanced) {
-  StatusProgress progress;
-  StatusProgress* previous = SetStatusProgress(&progress);
+  ProgressCounter progress;
+  ScopedInstall<IProgress> installed(&progress);
   RigaList list = MakeColumn({u"b", u"a", u"c"});
   progress.Begin(10, 0);
   list.Sort(OneKey(1, true, true, 0));
-  EXPECT_EQ(progress.GetLevel(), 1);
+  EXPECT_EQ(progress.level, 1);
+  EXPECT_GT(progress.steps, 0);
   SortRowsByGroupPath(list, 1, 2);
-  EXPECT_EQ(progress.GetLevel(), 1);
+  EXPECT_EQ(progress.level, 1);
   progress.End();
-  SetStatusProgress(previous);
   EXPECT_EQ(Column(list, 1), (Strings{"a", "b", "c"}));
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../platform_sys/ScopedTempHome.h"
+#include "../common/ScopedTempHome.h"
 #include "foundation/SystemServices.h"
 #include "platform/sys/SettingsStore.h"
 #include "platform/sys/UserFolders.h"

@@ -10,42 +10,17 @@
 
 #include <gtest/gtest.h>
 
-#include "../platform_sys/ScopedTempHome.h"
+#include "../common/ScopedEnv.h"
+#include "../common/ScopedTempHome.h"
 #include "foundation/ContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/SystemServices.h"
 #include "platform/sys/Fonts.h"
 #include "platform/sys/Spawn.h"
-#include "shell/LangMgr.h"
 
 namespace {
 
 CStringW W(const std::string& text) { return CStringW::FromStdUtf8(text); }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    const char* old = ::getenv(name);
-    if (old) m_old = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (m_old) {
-      ::setenv(m_name.c_str(), m_old->c_str(), 1);
-    } else {
-      ::unsetenv(m_name.c_str());
-    }
-  }
-
- private:
-  std::string m_name;
-  std::optional<std::string> m_old;
-};
 
 bool WaitForFile(const std::string& path) {
   for (int i = 0; i < 1000 && !std::filesystem::exists(path); ++i) {
@@ -297,38 +272,6 @@ TEST_F(ShellExecuteTest, NothingToStartAnswersFalse) {
   EXPECT_FALSE(ShellExecuteAndWait(nullptr, CStringW(), CStringW(), 1, 0));
   sys::SetOpenerCommand({m_temp.Root() + "/no-opener"});
   EXPECT_FALSE(ShellExecuteAndWait(nullptr, W("/tmp/a.pdf"), CStringW(), 1, 0));
-}
-
-// --- Base library ---
-
-TEST(BaseLibrary, FirstInitCreatesTheGlobalsAndLaterCallsKeepThem) {
-  ShutdownBaseLibrary();  // start from nothing, whatever ran before
-  LocaleInfo* outside = GetAppLocaleInfo();
-  EXPECT_FALSE(IsBaseLibraryInitialised());
-  EXPECT_EQ(GetFontListRecord(), nullptr);
-
-  InitBaseLibrary(nullptr);
-  ASSERT_TRUE(IsBaseLibraryInitialised());
-  LocaleInfo* locale = GetAppLocaleInfo();
-  ContCampo* fonts = GetFontListRecord();
-  LangMgr* manager = GetLangMgr();
-  EXPECT_NE(locale, nullptr);
-  EXPECT_NE(locale, outside);
-  EXPECT_NE(fonts, nullptr);
-
-  static const int otherModule = 0;  // never used: the second call does nothing
-  InitBaseLibrary(&otherModule);
-  EXPECT_EQ(GetMainResModule(), nullptr);
-  EXPECT_EQ(GetAppLocaleInfo(), locale);
-  EXPECT_EQ(GetFontListRecord(), fonts);
-  EXPECT_EQ(GetLangMgr(), manager);
-
-  ShutdownBaseLibrary();
-  EXPECT_FALSE(IsBaseLibraryInitialised());
-  EXPECT_EQ(GetAppLocaleInfo(), nullptr);
-  EXPECT_EQ(GetFontListRecord(), nullptr);
-  EXPECT_NE(GetLangMgr(), manager);
-  ShutdownBaseLibrary();  // a second shut-down does nothing
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "foundation/TextFile.h"
 #include "foundation/TipoFile.h"
 #include "../common/OddPaths.h"
-#include "test_temp_folder.h"
+#include "../common/TempFolder.h"
 
 namespace {
 
@@ -37,17 +37,17 @@ TEST(TipoFile, OpenModesBuildTheModeText) {
   };
   const Case cases[] = {{0, false, u"rb"}, {1, true, u"wt"},  {2, false, u"ab"},
                         {3, false, u"r+b"}, {4, false, u"w+b"}, {5, true, u"a+t"}};
-  WriteFileBytes(folder.Native("f"), "x");
+  WriteFile(folder.File("f"), "x");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    TipoFile file(folder.Path("f"));
+    TipoFile file(folder.WFile("f"));
     EXPECT_TRUE(file.Open(c.mode, c.text));
     EXPECT_EQ(file.GetModeText(), W(c.modeText));
     EXPECT_TRUE(file.Close());
   }
   TipoFile unnamed(W(u""));
   EXPECT_FALSE(unnamed.Open(0, false));
-  TipoFile missing(folder.Path("missing"));
+  TipoFile missing(folder.WFile("missing"));
   EXPECT_FALSE(missing.Open(0, false));
   EXPECT_EQ(missing.GetLastError(), ENOENT);
 }
@@ -72,7 +72,7 @@ TEST(TipoFile, ReadingRefusesFoldersFifosAndDevices) {
 
 TEST(TipoFile, WithoutAStreamCallsAnswerNeutrally) {
   TempFolder folder;
-  TipoFile file(folder.Path("none"));
+  TipoFile file(folder.WFile("none"));
   EXPECT_EQ(file.Tell(), -1);
   EXPECT_EQ(file.GetLength(), 0);
   EXPECT_FALSE(file.IsEof());
@@ -91,17 +91,17 @@ TEST(TipoFile, WithoutAStreamCallsAnswerNeutrally) {
 
 TEST(TipoFile, SetPathIsRefusedWhileOpen) {
   TempFolder folder;
-  TipoFile file(folder.Path("a"));
+  TipoFile file(folder.WFile("a"));
   ASSERT_TRUE(file.Open(TipoFile::kModeWrite, false));
-  EXPECT_FALSE(file.SetPath(folder.Path("b")));
+  EXPECT_FALSE(file.SetPath(folder.WFile("b")));
   file.Close();
-  EXPECT_TRUE(file.SetPath(folder.Path("b")));
-  EXPECT_EQ(file.GetPath(), folder.Path("b"));
+  EXPECT_TRUE(file.SetPath(folder.WFile("b")));
+  EXPECT_EQ(file.GetPath(), folder.WFile("b"));
 }
 
 TEST(TipoFile, WritesExactBytes) {
   TempFolder folder;
-  TipoFile file(folder.Path("out"));
+  TipoFile file(folder.WFile("out"));
   ASSERT_TRUE(file.Open(TipoFile::kModeWriteUpdate, false));
   EXPECT_TRUE(file.WriteUnits(W(u"A\u20AC")));            // 41 00 AC 20
   EXPECT_TRUE(file.WriteWide(W(u"b"), true));             // FF FE 62 00
@@ -114,14 +114,14 @@ TEST(TipoFile, WritesExactBytes) {
   EXPECT_EQ(file.GetLength(), 0);  // still in the stream buffer
   ASSERT_TRUE(file.Close());
   EXPECT_EQ(file.GetLength(), 15);  // measured by name
-  EXPECT_EQ(ReadFileBytes(folder.Native("out")),
+  EXPECT_EQ(ReadFile(folder.File("out")),
             std::string("A\0\xAC\x20\xFF\xFE" "b\0\r\n\xC3\xA9\xE9\xC3\xA9", 15));
 }
 
 TEST(TipoFile, ReadsAndSeeks) {
   TempFolder folder;
-  WriteFileBytes(folder.Native("in"), std::string("ab\0c\xE9\x00\x41\x20", 8));
-  TipoFile file(folder.Path("in"));
+  WriteFile(folder.File("in"), std::string("ab\0c\xE9\x00\x41\x20", 8));
+  TipoFile file(folder.WFile("in"));
   ASSERT_TRUE(file.Open(TipoFile::kModeRead, false));
   EXPECT_EQ(file.GetLength(), 8);
   CStringA bytes;
@@ -164,7 +164,7 @@ TEST(TipoFile, ReadsAndSeeks) {
 // A read that finds fewer bytes than asked fails, even when some were there.
 TEST(TipoFile, ShortReadsAreErrors) {
   TempFolder folder;
-  WriteFileBytes(folder.Native("three"), "abc");
+  WriteFile(folder.File("three"), "abc");
   struct Case {
     const char* name;
     bool (*read)(TipoFile&);
@@ -177,7 +177,7 @@ TEST(TipoFile, ShortReadsAreErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TipoFile file(folder.Path("three"));
+    TipoFile file(folder.WFile("three"));
     ASSERT_TRUE(file.Open(TipoFile::kModeRead, false));
     EXPECT_FALSE(c.read(file));
     EXPECT_EQ(file.GetLastError(), ENODATA);
@@ -188,8 +188,8 @@ TEST(TipoFile, ShortReadsAreErrors) {
 
 TEST(TipoFileLock, HeldLockMakesTheFileWriteLocked) {
   TempFolder folder;
-  const CStringW path = folder.Path("doc.ac2");
-  WriteFileBytes(folder.Native("doc.ac2"), "data");
+  const CStringW path = folder.WFile("doc.ac2");
+  WriteFile(folder.File("doc.ac2"), "data");
   TipoFile document(path);
   EXPECT_FALSE(IsFileWriteLocked(path));
   ASSERT_TRUE(document.AcquireLock());
@@ -203,7 +203,7 @@ TEST(TipoFileLock, HeldLockMakesTheFileWriteLocked) {
   EXPECT_FALSE(other.Open(TipoFile::kModeWriteUpdate, false));
   EXPECT_EQ(other.GetLastError(), EACCES);
   EXPECT_FALSE(RenameToBackup(path));
-  EXPECT_EQ(ReadFileBytes(folder.Native("doc.ac2")), "data");  // not truncated
+  EXPECT_EQ(ReadFile(folder.File("doc.ac2")), "data");  // not truncated
 
   document.ReleaseLock();
   EXPECT_FALSE(document.HasLock());
@@ -213,12 +213,12 @@ TEST(TipoFileLock, HeldLockMakesTheFileWriteLocked) {
 
 TEST(TipoFileLock, LockNeedsAnExistingClosedFile) {
   TempFolder folder;
-  TipoFile missing(folder.Path("missing"));
+  TipoFile missing(folder.WFile("missing"));
   EXPECT_FALSE(missing.AcquireLock());
-  EXPECT_FALSE(IsFileWriteLocked(folder.Path("missing")));
+  EXPECT_FALSE(IsFileWriteLocked(folder.WFile("missing")));
 
-  WriteFileBytes(folder.Native("f"), "x");
-  TipoFile open(folder.Path("f"));
+  WriteFile(folder.File("f"), "x");
+  TipoFile open(folder.WFile("f"));
   ASSERT_TRUE(open.Open(TipoFile::kModeRead, false));
   EXPECT_FALSE(open.AcquireLock());
   open.Close();
@@ -226,15 +226,15 @@ TEST(TipoFileLock, LockNeedsAnExistingClosedFile) {
   // Opening releases the lock first.
   ASSERT_TRUE(open.Open(TipoFile::kModeRead, false));
   EXPECT_FALSE(open.HasLock());
-  EXPECT_FALSE(IsFileWriteLocked(folder.Path("f")));
+  EXPECT_FALSE(IsFileWriteLocked(folder.WFile("f")));
 }
 
 // Two Quillo processes: while one holds its document's lock, the other finds
 // the file write-locked and cannot open it for writing; both may read it.
 TEST(TipoFileLock, AnotherProcessCannotWriteALockedFile) {
   TempFolder folder;
-  const CStringW path = folder.Path("shared.ac2");
-  WriteFileBytes(folder.Native("shared.ac2"), "books");
+  const CStringW path = folder.WFile("shared.ac2");
+  WriteFile(folder.File("shared.ac2"), "books");
   int locked[2];
   int release[2];
   ASSERT_EQ(::pipe(locked), 0);
@@ -295,42 +295,42 @@ TEST(TextFile, ReadDetectsByteOrderMarks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFileBytes(folder.Native("t.txt"), c.bytes);
+    WriteFile(folder.File("t.txt"), c.bytes);
     CStringW text(u"old");
-    ASSERT_TRUE(ReadTextFile(folder.Path("t.txt"), text, c.utf8));
+    ASSERT_TRUE(ReadTextFile(folder.WFile("t.txt"), text, c.utf8));
     EXPECT_EQ(std::u16string(text.View()), c.expected);
   }
   CStringW text;
-  EXPECT_FALSE(ReadTextFile(folder.Path("missing.txt"), text, true));
+  EXPECT_FALSE(ReadTextFile(folder.WFile("missing.txt"), text, true));
 }
 
 TEST(TextFile, WriteHasNoMarkAndReadsBack) {
   TempFolder folder;
   const CStringW text(u"Caf\u00E9 \u20AC\r\nline 2");
-  ASSERT_TRUE(WriteTextFile(folder.Path("u.txt"), text, true));
-  EXPECT_EQ(ReadFileBytes(folder.Native("u.txt")), "Caf\xC3\xA9 \xE2\x82\xAC\r\nline 2");
-  ASSERT_TRUE(WriteTextFile(folder.Path("a.txt"), text, false));
-  EXPECT_EQ(ReadFileBytes(folder.Native("a.txt")), "Caf\xE9 \x80\r\nline 2");
+  ASSERT_TRUE(WriteTextFile(folder.WFile("u.txt"), text, true));
+  EXPECT_EQ(ReadFile(folder.File("u.txt")), "Caf\xC3\xA9 \xE2\x82\xAC\r\nline 2");
+  ASSERT_TRUE(WriteTextFile(folder.WFile("a.txt"), text, false));
+  EXPECT_EQ(ReadFile(folder.File("a.txt")), "Caf\xE9 \x80\r\nline 2");
   for (const auto& [name, utf8] : {std::pair{"u.txt", true}, std::pair{"a.txt", false}}) {
     CStringW back;
-    ASSERT_TRUE(ReadTextFile(folder.Path(name), back, utf8));
+    ASSERT_TRUE(ReadTextFile(folder.WFile(name), back, utf8));
     EXPECT_EQ(back, text);
   }
   // Writing over a longer file truncates it.
-  ASSERT_TRUE(WriteTextFile(folder.Path("u.txt"), W(u"x"), true));
-  EXPECT_EQ(ReadFileBytes(folder.Native("u.txt")), "x");
-  EXPECT_FALSE(WriteTextFile(folder.Path("no/such/folder.txt"), text, true));
+  ASSERT_TRUE(WriteTextFile(folder.WFile("u.txt"), W(u"x"), true));
+  EXPECT_EQ(ReadFile(folder.File("u.txt")), "x");
+  EXPECT_FALSE(WriteTextFile(folder.WFile("no/such/folder.txt"), text, true));
 }
 
 TEST(TextFile, ReadFileBytesKeepsZeroBytes) {
   TempFolder folder;
   const std::string bytes("a\0b\xFF", 4);
-  WriteFileBytes(folder.Native("bin"), bytes);
+  WriteFile(folder.File("bin"), bytes);
   CStringA out;
-  ASSERT_TRUE(ReadFileBytes(folder.Path("bin"), out));
+  ASSERT_TRUE(ReadFileBytes(folder.WFile("bin"), out));
   EXPECT_EQ(std::string(out.View()), bytes);
-  EXPECT_FALSE(ReadFileBytes(folder.Path("missing"), out));
+  EXPECT_FALSE(ReadFileBytes(folder.WFile("missing"), out));
   EXPECT_TRUE(out.IsEmpty());
   // A folder opens but cannot be read.
-  EXPECT_FALSE(ReadFileBytes(folder.Path(""), out));
+  EXPECT_FALSE(ReadFileBytes(folder.WFile(""), out));
 }

@@ -14,7 +14,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/FilePaths.h"
 #include "foundation/SystemServices.h"
-#include "test_temp_folder.h"
+#include "../common/TempFolder.h"
 
 namespace {
 
@@ -116,12 +116,12 @@ TEST(FilePaths, BackupName) {
 
 TEST(FilePaths, RenameToBackupMovesTheFile) {
   TempFolder folder;
-  WriteFileBytes(folder.Native("b.ac2"), "new");
-  WriteFileBytes(folder.Native("b.ac2.bak"), "old backup");
-  ASSERT_TRUE(RenameToBackup(folder.Path("b.ac2")));
-  EXPECT_FALSE(FileExists(folder.Path("b.ac2")));
-  EXPECT_EQ(ReadFileBytes(folder.Native("b.ac2.bak")), "new");
-  EXPECT_TRUE(RenameToBackup(folder.Path("b.ac2")));  // nothing to do
+  WriteFile(folder.File("b.ac2"), "new");
+  WriteFile(folder.File("b.ac2.bak"), "old backup");
+  ASSERT_TRUE(RenameToBackup(folder.WFile("b.ac2")));
+  EXPECT_FALSE(FileExists(folder.WFile("b.ac2")));
+  EXPECT_EQ(ReadFile(folder.File("b.ac2.bak")), "new");
+  EXPECT_TRUE(RenameToBackup(folder.WFile("b.ac2")));  // nothing to do
 }
 
 TEST(FilePaths, RenameToBackupRefusesAReadOnlyFile) {
@@ -129,75 +129,75 @@ TEST(FilePaths, RenameToBackupRefusesAReadOnlyFile) {
     GTEST_SKIP() << "the superuser may write read-only files";
   }
   TempFolder folder;
-  WriteFileBytes(folder.Native("b.ac2"), "data");
-  ASSERT_EQ(::chmod(folder.Native("b.ac2").c_str(), 0444), 0);
-  EXPECT_TRUE(IsFileWriteLocked(folder.Path("b.ac2")));
-  EXPECT_FALSE(RenameToBackup(folder.Path("b.ac2")));
-  EXPECT_EQ(ReadFileBytes(folder.Native("b.ac2")), "data");
-  EXPECT_FALSE(FileExists(folder.Path("b.ac2.bak")));
+  WriteFile(folder.File("b.ac2"), "data");
+  ASSERT_EQ(::chmod(folder.File("b.ac2").c_str(), 0444), 0);
+  EXPECT_TRUE(IsFileWriteLocked(folder.WFile("b.ac2")));
+  EXPECT_FALSE(RenameToBackup(folder.WFile("b.ac2")));
+  EXPECT_EQ(ReadFile(folder.File("b.ac2")), "data");
+  EXPECT_FALSE(FileExists(folder.WFile("b.ac2.bak")));
 }
 
 TEST(FilePaths, RenameNeverReplacesAndRemoveToleratesMissing) {
   TempFolder folder;
-  WriteFileBytes(folder.Native("a"), "A");
-  WriteFileBytes(folder.Native("b"), "B");
-  EXPECT_FALSE(RenameFile(folder.Path("a"), folder.Path("b")));
-  EXPECT_EQ(ReadFileBytes(folder.Native("b")), "B");
-  EXPECT_TRUE(RenameFile(folder.Path("a"), folder.Path("c")));
-  EXPECT_EQ(ReadFileBytes(folder.Native("c")), "A");
-  EXPECT_FALSE(RenameFile(folder.Path("a"), folder.Path("d")));
+  WriteFile(folder.File("a"), "A");
+  WriteFile(folder.File("b"), "B");
+  EXPECT_FALSE(RenameFile(folder.WFile("a"), folder.WFile("b")));
+  EXPECT_EQ(ReadFile(folder.File("b")), "B");
+  EXPECT_TRUE(RenameFile(folder.WFile("a"), folder.WFile("c")));
+  EXPECT_EQ(ReadFile(folder.File("c")), "A");
+  EXPECT_FALSE(RenameFile(folder.WFile("a"), folder.WFile("d")));
 
-  EXPECT_TRUE(RemoveFile(folder.Path("c")));
-  EXPECT_FALSE(FileExists(folder.Path("c")));
-  EXPECT_TRUE(RemoveFile(folder.Path("c")));
-  EXPECT_TRUE(DeleteFileIfExists(folder.Path("b")));
-  EXPECT_FALSE(FileExists(folder.Path("b")));
-  EXPECT_TRUE(DeleteFileIfExists(folder.Path("b")));
+  EXPECT_TRUE(RemoveFile(folder.WFile("c")));
+  EXPECT_FALSE(FileExists(folder.WFile("c")));
+  EXPECT_TRUE(RemoveFile(folder.WFile("c")));
+  EXPECT_TRUE(DeleteFileIfExists(folder.WFile("b")));
+  EXPECT_FALSE(FileExists(folder.WFile("b")));
+  EXPECT_TRUE(DeleteFileIfExists(folder.WFile("b")));
   EXPECT_FALSE(FileExists(W(u"")));
 }
 
 TEST(FilePaths, FoldersAreCreatedAndListed) {
   TempFolder folder;
-  ASSERT_TRUE(CreateFolderPath(folder.Path("x/y/z")));
-  EXPECT_TRUE(std::filesystem::is_directory(folder.Native("x/y/z")));
-  EXPECT_TRUE(CreateFolderPath(folder.Path("x/y/")));  // already there
-  EXPECT_FALSE(CreateFolder(folder.Path("x")));         // exists
-  EXPECT_TRUE(CreateFolder(folder.Path("w")));
-  WriteFileBytes(folder.Native("blocker"), "x");
-  EXPECT_FALSE(CreateFolderPath(folder.Path("blocker/sub")));
+  ASSERT_TRUE(CreateFolderPath(folder.WFile("x/y/z")));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.File("x/y/z")));
+  EXPECT_TRUE(CreateFolderPath(folder.WFile("x/y/")));  // already there
+  EXPECT_FALSE(CreateFolder(folder.WFile("x")));         // exists
+  EXPECT_TRUE(CreateFolder(folder.WFile("w")));
+  WriteFile(folder.File("blocker"), "x");
+  EXPECT_FALSE(CreateFolderPath(folder.WFile("blocker/sub")));
 
-  WriteFileBytes(folder.Native("top.ac2"), "x");
-  WriteFileBytes(folder.Native("top.txt"), "x");
-  WriteFileBytes(folder.Native("x/mid.ac2"), "x");
-  WriteFileBytes(folder.Native("x/y/z/deep.ac2"), "x");
+  WriteFile(folder.File("top.ac2"), "x");
+  WriteFile(folder.File("top.txt"), "x");
+  WriteFile(folder.File("x/mid.ac2"), "x");
+  WriteFile(folder.File("x/y/z/deep.ac2"), "x");
 
   ContCampo found;
   found.SetField(1, u"already there");
-  FindFiles(folder.Path("") , W(u"*.ac2"), found, true);
+  FindFiles(folder.WFile("") , W(u"*.ac2"), found, true);
   ASSERT_EQ(found.CountNonEmpty(), 4);
-  EXPECT_EQ(found.GetField(2), folder.Path("top.ac2"));
-  EXPECT_EQ(found.GetField(3), folder.Path("x/mid.ac2"));
-  EXPECT_EQ(found.GetField(4), folder.Path("x/y/z/deep.ac2"));
+  EXPECT_EQ(found.GetField(2), folder.WFile("top.ac2"));
+  EXPECT_EQ(found.GetField(3), folder.WFile("x/mid.ac2"));
+  EXPECT_EQ(found.GetField(4), folder.WFile("x/y/z/deep.ac2"));
 
   ContCampo flat;
-  FindFiles(folder.Path(""), W(u"*.*"), flat, false);
+  FindFiles(folder.WFile(""), W(u"*.*"), flat, false);
   EXPECT_EQ(flat.CountNonEmpty(), 3);  // blocker, top.ac2, top.txt; no folders
 
   ContCampo subfolders;
-  ListSubfolders(folder.Path(""), W(u"*.*"), subfolders);
+  ListSubfolders(folder.WFile(""), W(u"*.*"), subfolders);
   ASSERT_EQ(subfolders.CountNonEmpty(), 2);
-  EXPECT_EQ(subfolders.GetField(1), folder.Path("w"));
-  EXPECT_EQ(subfolders.GetField(2), folder.Path("x"));
+  EXPECT_EQ(subfolders.GetField(1), folder.WFile("w"));
+  EXPECT_EQ(subfolders.GetField(2), folder.WFile("x"));
 }
 
 TEST(FilePaths, TempFilesAndModifiedTime) {
   TempFolder folder;
-  const CStringW temp = MakeTempFile(U8(folder.Native()), W(u"qul"));
+  const CStringW temp = MakeTempFile(U8(folder.Path()), W(u"qul"));
   ASSERT_FALSE(temp.IsEmpty());
   EXPECT_TRUE(FileExists(temp));
   EXPECT_TRUE(GetFileName(temp, false).StartsWith(W(u"qul")));
-  EXPECT_EQ(GetFileDirectory(temp), folder.Path(""));
-  EXPECT_EQ(MakeTempFile(folder.Path("missing/"), W(u"")), W(u""));
+  EXPECT_EQ(GetFileDirectory(temp), folder.WFile(""));
+  EXPECT_EQ(MakeTempFile(folder.WFile("missing/"), W(u"")), W(u""));
   EXPECT_FALSE(GetTempFolder().IsEmpty());
 
   // 2023-03-04 05:06:07 local time.
@@ -213,5 +213,5 @@ TEST(FilePaths, TempFilesAndModifiedTime) {
   const timeval times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(::utimes(std::string(temp.ToStdUtf8()).c_str(), times), 0);
   EXPECT_EQ(GetFileModifiedText(temp), W(u"20230304050607"));
-  EXPECT_EQ(GetFileModifiedText(folder.Path("missing")), W(u""));
+  EXPECT_EQ(GetFileModifiedText(folder.WFile("missing")), W(u""));
 }

@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,7 +6,6 @@
 #include "foundation/ProgramIdentity.h"
 #include "foundation/VersioneProgramma.h"
 #include "platform/sys/UserFolders.h"
-#include "shell/LangMgr.h"
 
 namespace {
 
@@ -170,45 +168,6 @@ TEST(ProgramIdentity, QueryValuesArePercentEncoded) {
   EXPECT_EQ(PercentEncodeQueryValue(W("A-z_0.9~")), u"A-z_0.9~");
   EXPECT_EQ(PercentEncodeQueryValue(W("a b&c=d/e?f#g+h%")), u"a%20b%26c%3Dd%2Fe%3Ff%23g%2Bh%25");
   EXPECT_EQ(PercentEncodeQueryValue(W("città €")), u"citt%C3%A0%20%E2%82%AC");
-}
-
-class RedirectUrlTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* lcAll = ::getenv("LC_ALL");
-    m_savedLcAll = lcAll ? std::optional<std::string>(lcAll) : std::nullopt;
-    ::setenv("LC_ALL", "de_CH.UTF-8", 1);  // the thread locale; only its name is read
-    m_previous = SetLangMgr(&m_langMgr);
-    m_langMgr.SetCurrentLanguage(LangMgr::kEnglish);
-  }
-  void TearDown() override {
-    SetLangMgr(m_previous);
-    if (m_savedLcAll) {
-      ::setenv("LC_ALL", m_savedLcAll->c_str(), 1);
-    } else {
-      ::unsetenv("LC_ALL");
-    }
-  }
-
-  LangMgr m_langMgr;
-  LangMgr* m_previous = nullptr;
-  std::optional<std::string> m_savedLcAll;
-};
-
-TEST_F(RedirectUrlTest, QueryHoldsTheKeysInOrder) {
-  ASSERT_EQ(m_langMgr.GetCurrentLanguage(), LangMgr::kEnglish);
-  EXPECT_EQ(U(BuildRedirectUrl(W("home"))),
-            "?&appname=Quillo60&cmd=home&snum=60008-110614&vcur=6.0.8&dlang=ENU&tlang=DES");
-}
-
-TEST_F(RedirectUrlTest, CommandCannotAddKeysOfItsOwn) {
-  EXPECT_EQ(U(BuildRedirectUrl(W("update&vcur=9.9.9"))),
-            "?&appname=Quillo60&cmd=update%26vcur%3D9.9.9&snum=60008-110614&vcur=6.0.8&dlang=ENU&tlang=DES");
-}
-
-TEST_F(RedirectUrlTest, FullAddressJoinsPageAndQuery) {
-  EXPECT_EQ(U(BuildRedirectUrl(W("http://host/r.php"), W("support"))),
-            "http://host/r.php?&appname=Quillo60&cmd=support&snum=60008-110614&vcur=6.0.8&dlang=ENU&tlang=DES");
 }
 
 }  // namespace

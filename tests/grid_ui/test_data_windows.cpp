@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../document/test_save_support.h"
-#include "../shell_ui/MainWindowTestSupport.h"
+#include "../shell_ui/test_main_window_support.h"
 #include "document/BDTabDati.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"

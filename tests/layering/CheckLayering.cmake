@@ -16,7 +16,8 @@
 #   shell             settings, messages, progress, languages, app globals
 #   document          open file, data tables and their data-unit base, undo
 #   report            report trees, style sheets, layout, PDF/HTML/Excel output
-#   reportparams      report parameter records, options, favourites, styles
+#   reportparams      report parameter records, options, favourites, styles,
+#                     the report of a data table
 #   accounting        accounting kinds
 #   doubleentry       double-entry kind
 #   statements, importexport, journal  (side by side, never each other)
@@ -71,12 +72,6 @@ set(_allowed_app ${_engine} platform/owl ${_ui_below})
 # Edges that still exist and are being removed; each is allowed only until
 # the code that needs it moves.
 set(_temporary
-    "platform/sys -> foundation"  # TEventHandler.h: the text of a command-enable answer
-    "platform/sys -> shell"       # TEventHandler.h: the observer interface
-    "foundation -> shell"         # AppGlobals, StackNotifyChange, SystemServices
-    "document -> grid"            # the data-unit base of the data table
-    "platform/owl -> shell"       # language module, user questions, settings
-    "report -> reportparams"      # ReportTabella: the print-margins record
 )
 foreach(_edge IN LISTS _temporary)
   string(REGEX MATCH "^([^ ]+) -> ([^ ]+)$" _ "${_edge}")

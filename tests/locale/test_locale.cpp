@@ -15,10 +15,10 @@
 #include <sstream>
 #include <string>
 
-#include "CssTestSupport.h"
-#include "PdfTestSupport.h"
 #include "document/CaricaSalvaCartella.h"
 #include "foundation/TipoFileParsec.h"
+#include "test_css_support.h"
+#include "test_pdf_support.h"
 #include "test_save_support.h"
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"

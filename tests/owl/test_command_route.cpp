@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OwlTestSupport.h"
+#include "test_owl_support.h"
 
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TButton.h"

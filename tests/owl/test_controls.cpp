@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempModule.h"
+#include "test_temp_module.h"
 #include "platform/owl/TButton.h"
 #include "platform/owl/TComboBox.h"
 #include "platform/owl/TDialog.h"

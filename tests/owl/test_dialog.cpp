@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "OwlTestSupport.h"
-#include "TempModule.h"
+#include "test_owl_support.h"
+#include "test_temp_module.h"
 #include "platform/owl/TButton.h"
 #include "platform/owl/TControl.h"
 #include "platform/owl/TDialog.h"

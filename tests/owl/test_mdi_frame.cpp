@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OwlTestSupport.h"
+#include "test_owl_support.h"
 #include "platform/owl/TGadgets.h"
 #include "platform/owl/TMdi.h"
 

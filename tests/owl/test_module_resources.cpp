@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/OddPaths.h"
-#include "TempModule.h"
+#include "test_temp_module.h"
 #include "platform/owl/TAccelTable.h"
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TMenu.h"

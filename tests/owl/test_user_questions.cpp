@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/TempFolder.h"
 #include "foundation/Clipboard.h"
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
@@ -98,22 +99,15 @@ TEST(MessageBox, SecondDefaultButton) {
   EXPECT_EQ(OWL::ShowMessageBox(nullptr, W("Delete?"), W("Quillo"), MB_YESNO | MB_DEFBUTTON2), IDNO);
 }
 
-class TempFolder {
- public:
-  TempFolder() : path(MakeTempFolder("owldialog")) {}
-  ~TempFolder() { std::filesystem::remove_all(path); }
-  std::string path;
-};
-
 TEST(FileDialogs, OpenAndSaveGiveTheChosenPath) {
   TempFolder folder;
-  const std::string existing = folder.path + "/books.ac2";
+  const std::string existing = folder.Path() + "/books.ac2";
   std::ofstream(existing) << "x";
 
   // Open: the filter pairs become the dialog's filters; the chosen file comes back.
   OWL::TOpenSaveDialog::TData open(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
                                    W("Quillo (*.ac2)|*.ac2|Texts|*.txt;*.csv|All files (*.*)|*.*|"),
-                                   CStringW::FromStdUtf8(folder.path));
+                                   CStringW::FromStdUtf8(folder.Path()));
   open.FilterIndex = 2;
   QObject guard;
   QStringList filters;
@@ -136,74 +130,23 @@ TEST(FileDialogs, OpenAndSaveGiveTheChosenPath) {
   EXPECT_EQ(selectedFilter, QStringLiteral("Texts"));  // the patterns are not shown
 
   // Save: a typed name without extension gets the default one.
-  OWL::TOpenSaveDialog::TData save(OFN_OVERWRITEPROMPT, W("Quillo (*.ac2)|*.ac2|"), CStringW::FromStdUtf8(folder.path),
+  OWL::TOpenSaveDialog::TData save(OFN_OVERWRITEPROMPT, W("Quillo (*.ac2)|*.ac2|"), CStringW::FromStdUtf8(folder.Path()),
                                    W("ac2"));
   WhenModalShows(&guard, [&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-    dialog->selectFile(QString::fromStdString(folder.path + "/newbooks"));
+    dialog->selectFile(QString::fromStdString(folder.Path() + "/newbooks"));
     static_cast<QDialog*>(dialog)->accept();  // as the Open or Save button
   });
   ASSERT_EQ(OWL::TFileSaveDialog(nullptr, save).Execute(), IDOK);
-  EXPECT_EQ(save.FileName, CStringW::FromStdUtf8(folder.path + "/newbooks.ac2"));
+  EXPECT_EQ(save.FileName, CStringW::FromStdUtf8(folder.Path() + "/newbooks.ac2"));
 
   // Cancel leaves the data as it was.
   save.FileName = W("kept");
   WhenModalShows(&guard, [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
   EXPECT_EQ(OWL::TFileSaveDialog(nullptr, save).Execute(), IDCANCEL);
   EXPECT_EQ(save.FileName, W("kept"));
-}
-
-TEST(UserQuestions, ApplicationInstallsItsDialogsAndRemovesThem) {
-  IUserDialogs* before = GetUserDialogs();
-  ASSERT_TRUE(before->IsUnattended());
-  {
-    OWL::TApplication application(W("Quillo"));
-    IUserDialogs* dialogs = GetUserDialogs();
-    EXPECT_FALSE(dialogs->IsUnattended());
-
-    QObject guard;
-    WhenModalShows(&guard, [](QWidget* modal) {
-      qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
-    });
-    EXPECT_EQ(dialogs->MessageBox(W("Go on?"), W("Quillo"), MB_YESNO), IDYES);
-
-    CStringW value = W("old");
-    WhenModalShows(&guard, [](QWidget* modal) {
-      auto* input = qobject_cast<QInputDialog*>(modal);
-      ASSERT_NE(input, nullptr);
-      input->setTextValue(QStringLiteral("typed"));
-      input->accept();
-    });
-    EXPECT_TRUE(dialogs->InputBox(W("Title"), W("Value:"), value));
-    EXPECT_EQ(value, W("typed"));
-
-    ListaContCampo choices;
-    for (const char* key : {"it", "de", "en"}) {
-      ContCampo item;
-      item.SetField(ListaContCampo::kChoiceKey, W(key));
-      item.SetField(ListaContCampo::kChoiceText, W(key) + W(" language"));
-      choices.Append(item);
-    }
-    CStringW key = W("de");
-    QString offered;
-    WhenModalShows(&guard, [&offered](QWidget* modal) {
-      auto* input = qobject_cast<QInputDialog*>(modal);
-      ASSERT_NE(input, nullptr);
-      offered = input->textValue();
-      input->setTextValue(QStringLiteral("en language"));
-      input->accept();
-    });
-    EXPECT_TRUE(dialogs->ChooseFromList(W("Language"), choices, key));
-    EXPECT_EQ(offered, QStringLiteral("de language"));
-    EXPECT_EQ(key, W("en"));
-
-    CStringW password;
-    WhenModalShows(&guard, [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-    EXPECT_FALSE(dialogs->PasswordBox(W("Password"), W("books.ac2"), password));
-  }
-  EXPECT_EQ(GetUserDialogs(), before);
 }
 
 TEST(UserQuestions, EngineClipboardIsTheDesktopsWhileTheApplicationRuns) {

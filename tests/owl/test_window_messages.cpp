@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OwlTestSupport.h"
+#include "test_owl_support.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TWindow.h"
 #include "platform/sys/WindowMessages.h"

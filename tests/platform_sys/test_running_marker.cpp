@@ -9,32 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ScopedEnv.h"
+#include "../common/TempFolder.h"
+
 namespace {
 
 // A temporary $XDG_RUNTIME_DIR for one test.
 class ScopedRuntimeDir {
  public:
-  ScopedRuntimeDir() {
-    if (const char* value = ::getenv("XDG_RUNTIME_DIR")) m_saved = value;
-    char pattern[] = "/tmp/quillo_runtime_XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    m_path = made ? made : "";
-    ::setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
-  }
-  ~ScopedRuntimeDir() {
-    if (m_saved) {
-      ::setenv("XDG_RUNTIME_DIR", m_saved->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_RUNTIME_DIR");
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  const std::string& Path() const { return m_path; }
+  ScopedRuntimeDir() : m_env("XDG_RUNTIME_DIR", m_folder.Path()) {}
+  const std::string& Path() const { return m_folder.Path(); }
 
  private:
-  std::string m_path;
-  std::optional<std::string> m_saved;
+  TempFolder m_folder;
+  ScopedEnv m_env;
 };
 
 TEST(RunningMarker, HeldByEveryInstanceUntilTheLastGoes) {

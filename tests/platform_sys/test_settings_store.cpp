@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys/SettingsStore.h"
-#include "ScopedTempHome.h"
+#include "../common/ScopedTempHome.h"
 
 namespace {
 

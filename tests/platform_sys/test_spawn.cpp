@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys/Spawn.h"
-#include "ScopedTempHome.h"
+#include "../common/ScopedTempHome.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys/UserFolders.h"
-#include "ScopedTempHome.h"
+#include "../common/ScopedTempHome.h"
 
 namespace {
 

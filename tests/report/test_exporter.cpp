@@ -14,7 +14,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "PdfTestSupport.h"
+#include "test_pdf_support.h"
 #include "foundation/CStringW.h"
 #include "foundation/WorkerThread.h"
 #include "platform/sys/ClipboardInterface.h"
@@ -34,6 +34,7 @@
 #include "report/UnattendedExportUi.h"
 #include "report/WaitToolProgressListener.h"
 #include "shell/MsgMgr.h"
+#include "foundation/Installed.h"
 #include "shell/StatusProgress.h"
 
 using namespace Report;
@@ -126,11 +127,10 @@ class CancellingUi : public UnattendedExportUi {
 // unattended one is asked.
 class ExportUiScope {
  public:
-  explicit ExportUiScope(IExportUi* ui = nullptr) { m_previous = SetExportUi(ui); GetUnattendedExportUi().ClearAsked(); }
-  ~ExportUiScope() { SetExportUi(m_previous); }
+  explicit ExportUiScope(IExportUi* ui = nullptr) : m_installed(ui) { GetUnattendedExportUi().ClearAsked(); }
 
  private:
-  IExportUi* m_previous;
+  ScopedInstall<IExportUi> m_installed;
 };
 
 class ExporterTest : public ::testing::Test {
@@ -253,6 +253,8 @@ TEST(ExporterPageSize, ComesFromThePageRule) {
 }
 
 TEST_F(ExporterTest, ExportToPathWritesACheckedPdf) {
+  StatusProgress progress;
+  ScopedInstall<IProgress> installed(&progress);
   sheet.ParseText(u"@page { size: A4 landscape }");
   ReportExporterToolBox box(doc.get(), &sheet);
   box.SetFileName(W(dir.File("auszug")));
@@ -273,7 +275,7 @@ TEST_F(ExporterTest, ExportToPathWritesACheckedPdf) {
   EXPECT_NE(info.find("Quillo 6.0.8"), std::string::npos) << info;
   EXPECT_NE(info.find("841.89 x 595.276 pts"), std::string::npos) << info;
   // The status-bar progress is over.
-  EXPECT_EQ(GetStatusProgress()->GetLevel(), 0);
+  EXPECT_EQ(progress.GetLevel(), 0);
 }
 
 TEST_F(ExporterTest, ExportToPathWritesHtmlAndExcel) {

@@ -23,7 +23,7 @@
 #include "report/BlockView.h"
 #include "report/FieldNode.h"
 #include "report/ParagraphNode.h"
-#include "report/ReportTabella.h"
+#include "reportparams/ReportTabella.h"
 #include "report/SectionNode.h"
 #include "test_table_scene.h"
 

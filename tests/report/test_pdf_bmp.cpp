@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../common/OddPaths.h"
-#include "PdfTestSupport.h"
+#include "test_pdf_support.h"
 #include "foundation/CStringW.h"
 #include "report/BmpReader.h"
 #include "report/PdfDevice.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "PdfTestImages.h"
-#include "PdfTestSupport.h"
+#include "test_pdf_images.h"
+#include "test_pdf_support.h"
 #include "foundation/CStringW.h"
 #include "platform/sys/Fonts.h"
 #include "report/IBaseImage.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "PdfTestSupport.h"
+#include "test_pdf_support.h"
 #include "foundation/CStringW.h"
 #include "foundation/WorkerThread.h"
 #include "report/CssStyleSheet.h"

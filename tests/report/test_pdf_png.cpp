@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "PdfTestImages.h"
-#include "PdfTestSupport.h"
+#include "test_pdf_images.h"
+#include "test_pdf_support.h"
 #include "foundation/CStringW.h"
 #include "report/IBaseImage.h"
 #include "report/PdfDevice.h"

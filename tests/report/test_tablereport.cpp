@@ -21,7 +21,7 @@
 #include "report/CssStyle.h"
 #include "report/FieldNode.h"
 #include "report/TableColumnNode.h"
-#include "report/ReportTabella.h"
+#include "reportparams/ReportTabella.h"
 #include "report/VirtualNode.h"
 #include "reportparams/MarginiStampa.h"
 #include "shell/ImpostazioniProgramma.h"

@@ -9,8 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "../owl/OwlTestSupport.h"
-#include "ReportUiTestSupport.h"
+#include "../owl/test_owl_support.h"
+#include "shell/CommandIds.h"
+#include "test_report_ui_support.h"
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TDC.h"
@@ -68,28 +69,28 @@ TEST(PrintPreview, NavigatesTwoPagesAndEnablesTheArrows) {
   auto preview = ShowPreview(report, true);
   EXPECT_EQ(preview->GetCurrentPage(), 1);
   EXPECT_EQ(preview->GetPageText(), CStringW(u"Page 1"));
-  EXPECT_FALSE(preview->IsToolEnabled(Win::kFirstPage));
-  EXPECT_FALSE(preview->IsToolEnabled(Win::kPreviousPage));
-  EXPECT_TRUE(preview->IsToolEnabled(Win::kNextPage));
-  EXPECT_TRUE(preview->IsToolEnabled(Win::kLastPage));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewFirstPage));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewPreviousPage));
+  EXPECT_TRUE(preview->IsToolEnabled(CommandIds::kPreviewNextPage));
+  EXPECT_TRUE(preview->IsToolEnabled(CommandIds::kPreviewLastPage));
 
-  Command(*preview, Win::kNextPage);
+  Command(*preview, CommandIds::kPreviewNextPage);
   EXPECT_EQ(preview->GetCurrentPage(), 2);
   EXPECT_EQ(preview->GetPageText(), CStringW(u"Page 2"));
-  EXPECT_TRUE(preview->IsToolEnabled(Win::kFirstPage));
-  EXPECT_TRUE(preview->IsToolEnabled(Win::kPreviousPage));
-  EXPECT_FALSE(preview->IsToolEnabled(Win::kNextPage));
-  EXPECT_FALSE(preview->IsToolEnabled(Win::kLastPage));
-  Command(*preview, Win::kNextPage);  // no page 3
+  EXPECT_TRUE(preview->IsToolEnabled(CommandIds::kPreviewFirstPage));
+  EXPECT_TRUE(preview->IsToolEnabled(CommandIds::kPreviewPreviousPage));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewNextPage));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewLastPage));
+  Command(*preview, CommandIds::kPreviewNextPage);  // no page 3
   EXPECT_EQ(preview->GetCurrentPage(), 2);
 
-  Command(*preview, Win::kFirstPage);
+  Command(*preview, CommandIds::kPreviewFirstPage);
   EXPECT_EQ(preview->GetCurrentPage(), 1);
-  Command(*preview, Win::kPreviousPage);  // nothing before page 1
+  Command(*preview, CommandIds::kPreviewPreviousPage);  // nothing before page 1
   EXPECT_EQ(preview->GetCurrentPage(), 1);
-  Command(*preview, Win::kLastPage);
+  Command(*preview, CommandIds::kPreviewLastPage);
   EXPECT_EQ(preview->GetCurrentPage(), 2);
-  Command(*preview, Win::kPreviousPage);
+  Command(*preview, CommandIds::kPreviewPreviousPage);
   EXPECT_EQ(preview->GetCurrentPage(), 1);
   // The printer's dialog data holds the page range.
   EXPECT_EQ(report.printer.GetSetup().MinPage, 1);
@@ -99,7 +100,7 @@ TEST(PrintPreview, NavigatesTwoPagesAndEnablesTheArrows) {
 TEST(PrintPreview, OnePageDisablesEveryArrow) {
   LaidOut report(5);
   auto preview = ShowPreview(report, true);
-  for (unsigned id : {Win::kFirstPage, Win::kPreviousPage, Win::kNextPage, Win::kLastPage}) {
+  for (unsigned id : {CommandIds::kPreviewFirstPage, CommandIds::kPreviewPreviousPage, CommandIds::kPreviewNextPage, CommandIds::kPreviewLastPage}) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(preview->HasTool(id));
     EXPECT_FALSE(preview->IsToolEnabled(id));
@@ -111,43 +112,43 @@ TEST(PrintPreview, ZoomDoublesUpToFourAndBack) {
   auto preview = ShowPreview(report, true);
   const OWL::TSize normal = preview->GetContainerSize();
   ASSERT_GT(normal.cx, 100);
-  EXPECT_FALSE(preview->IsToolEnabled(Win::kZoomOut));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewZoomOut));
   for (int expected : {2, 4, 4}) {
-    Command(*preview, Win::kZoomIn);
+    Command(*preview, CommandIds::kPreviewZoomIn);
     EXPECT_EQ(preview->GetZoom(), expected);
   }
-  EXPECT_FALSE(preview->IsToolEnabled(Win::kZoomIn));
-  EXPECT_TRUE(preview->IsToolEnabled(Win::kZoomOut));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewZoomIn));
+  EXPECT_TRUE(preview->IsToolEnabled(CommandIds::kPreviewZoomOut));
   EXPECT_EQ(preview->GetContainerSize().cx, normal.cx * 4);
   EXPECT_EQ(preview->GetContainerSize().cy, normal.cy * 4);
-  Command(*preview, Win::kZoomOut);
-  Command(*preview, Win::kZoomOut);
+  Command(*preview, CommandIds::kPreviewZoomOut);
+  Command(*preview, CommandIds::kPreviewZoomOut);
   EXPECT_EQ(preview->GetZoom(), 1);
   EXPECT_EQ(preview->GetContainerSize(), normal);
-  EXPECT_FALSE(preview->IsToolEnabled(Win::kZoomOut));
+  EXPECT_FALSE(preview->IsToolEnabled(CommandIds::kPreviewZoomOut));
 }
 
 TEST(PrintPreview, ToolBarFollowsTheSettings) {
   LaidOut report(5);
   {
     auto preview = ShowPreview(report, false);
-    EXPECT_FALSE(preview->HasTool(Win::kSetup));
-    EXPECT_FALSE(preview->HasTool(Win::kExport));
-    EXPECT_EQ(preview->GetToolText(Win::kClose), CStringW(u"&Close"));
-    EXPECT_EQ(preview->GetToolText(Win::kZoomIn), CStringW(u"Zo&om +"));
-    EXPECT_EQ(preview->GetToolText(Win::kPrint), CStringW(u"&Print"));
-    EXPECT_EQ(preview->GetMenuItemText(Win::kPrint, 0), CStringW(u"Print To PDF"));
-    EXPECT_EQ(preview->GetMenuItemText(Win::kPrint, 1), CStringW(u"Print To ..."));
+    EXPECT_FALSE(preview->HasTool(CommandIds::kPreviewSetup));
+    EXPECT_FALSE(preview->HasTool(CommandIds::kPreviewExport));
+    EXPECT_EQ(preview->GetToolText(CommandIds::kPreviewClose), CStringW(u"&Close"));
+    EXPECT_EQ(preview->GetToolText(CommandIds::kPreviewZoomIn), CStringW(u"Zo&om +"));
+    EXPECT_EQ(preview->GetToolText(CommandIds::kPreviewPrint), CStringW(u"&Print"));
+    EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewPrint, 0), CStringW(u"Print To PDF"));
+    EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewPrint, 1), CStringW(u"Print To ..."));
     EXPECT_EQ(preview->GetWindowText(), CStringW(u"Statement (Preview)"));
   }
   ReportExporterToolBox toolBox(report.doc.get(), &report.sheet.sheet);
   auto preview = ShowPreview(report, true, &toolBox);
-  EXPECT_EQ(preview->GetToolText(Win::kSetup), CStringW(u"&Setup"));
-  EXPECT_EQ(preview->GetToolText(Win::kExport), CStringW(u"Export"));
-  EXPECT_EQ(preview->GetMenuItemText(Win::kExport, 0), CStringW(u"Export To &Pdf"));
-  EXPECT_EQ(preview->GetMenuItemText(Win::kExport, 1), CStringW(u"Export To &Html"));
-  EXPECT_EQ(preview->GetMenuItemText(Win::kExport, 2), CStringW(u"Export To MS Exce&l"));
-  EXPECT_EQ(preview->GetMenuItemText(Win::kExport, 3), CStringW(u"Copy To Clipboard"));
+  EXPECT_EQ(preview->GetToolText(CommandIds::kPreviewSetup), CStringW(u"&Setup"));
+  EXPECT_EQ(preview->GetToolText(CommandIds::kPreviewExport), CStringW(u"Export"));
+  EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewExport, 0), CStringW(u"Export To &Pdf"));
+  EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewExport, 1), CStringW(u"Export To &Html"));
+  EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewExport, 2), CStringW(u"Export To MS Exce&l"));
+  EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewExport, 3), CStringW(u"Copy To Clipboard"));
 }
 
 TEST(PrintPreview, PageFitsHeightOrWidthAndGuardsSmallAreas) {
@@ -215,10 +216,10 @@ TEST(PrintPreview, RunAnswersZeroForCloseAndTwoForSetup) {
     int answer;
   };
   const Case cases[] = {
-      {"Close", [](Win& w) { w.RouteCommand(Win::kClose); }, 0},
-      {"Setup", [](Win& w) { w.RouteCommand(Win::kSetup); }, 2},
+      {"Close", [](Win& w) { w.RouteCommand(CommandIds::kPreviewClose); }, 0},
+      {"Setup", [](Win& w) { w.RouteCommand(CommandIds::kPreviewSetup); }, 2},
       {"close box", [](Win& w) { OWL::WidgetOf(&w)->close(); }, 0},
-      {"Esc key", [](Win& w) { w.RouteCommand(Win::kClose); }, 0},
+      {"Esc key", [](Win& w) { w.RouteCommand(CommandIds::kPreviewClose); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,7 +253,7 @@ TEST(PrintPreview, MainWindowTakesThePreviewsPlace) {
       caption = preview->GetWindowText();
       preview->MoveWindow(160, 120, 700, 500);
       moved = widget->geometry();
-      preview->RouteCommand(Win::kClose);
+      preview->RouteCommand(CommandIds::kPreviewClose);
     }
   });
   EXPECT_EQ(RunPrintPreview(&report.printer, &report.printout, CStringW(u"Statement"), false, nullptr), 0);
@@ -276,9 +277,9 @@ TEST(PrintPreview, ExporterPreviewsAndSetupAsksForNewParameters) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* preview = dynamic_cast<Win*>(OWL::TWindow::GetWindowPtr(widget));
       if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
-      preview->RouteCommand(Win::kLastPage);
+      preview->RouteCommand(CommandIds::kPreviewLastPage);
       pages = preview->GetCurrentPage();
-      preview->RouteCommand(Win::kSetup);
+      preview->RouteCommand(CommandIds::kPreviewSetup);
     }
   });
   poll.start();

@@ -8,8 +8,8 @@
 
 #include <regex>
 
-#include "../report/PdfTestSupport.h"
-#include "ReportUiTestSupport.h"
+#include "../report/test_pdf_support.h"
+#include "test_report_ui_support.h"
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TDC.h"

@@ -10,9 +10,9 @@
 
 #include <regex>
 
-#include "../owl/OwlTestSupport.h"
-#include "../report/PdfTestSupport.h"
-#include "ReportUiTestSupport.h"
+#include "../owl/test_owl_support.h"
+#include "../report/test_pdf_support.h"
+#include "test_report_ui_support.h"
 #include "foundation/ProgramIdentity.h"
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TDC.h"

@@ -13,8 +13,8 @@
 #include <fstream>
 
 #include "../common/OddPaths.h"
-#include "../report/PdfTestImages.h"
-#include "ReportUiTestSupport.h"
+#include "../report/test_pdf_images.h"
+#include "test_report_ui_support.h"
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TDC.h"

@@ -7,7 +7,8 @@
 #include "shell/FileAssociation.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/UserDialogs.h"
-#include "ShellTestFiles.h"
+#include "../common/ScopedEnv.h"
+#include "../common/TempFolder.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "shell/LangMgr.h"
 #include "shell/LocalizedFiles.h"
 #include "../common/OddPaths.h"
-#include "ShellTestFiles.h"
+#include "../common/ScopedEnv.h"
+#include "../common/TempFolder.h"
 
 namespace {
 

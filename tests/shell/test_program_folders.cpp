@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellTestFiles.h"
+#include "../common/ScopedEnv.h"
+#include "../common/TempFolder.h"
 #include "shell/LangMgr.h"
 #include "shell/VersionCheck.h"
 

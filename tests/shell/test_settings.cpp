@@ -9,7 +9,8 @@
 #include "platform/sys/SettingsStore.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/MsgMgr.h"
-#include "ShellTestFiles.h"
+#include "../common/ScopedEnv.h"
+#include "../common/TempFolder.h"
 
 namespace {
 
@@ -24,12 +25,8 @@ class SettingsTest : public ::testing::Test {
   void SetUp() override {
     storePath = temp / "config/settings.ini";
     sys::SetUserSettingsFileOverride(storePath);
-    previousManager = SetMsgMgr(&manager);
   }
-  void TearDown() override {
-    SetMsgMgr(previousManager);
-    sys::SetUserSettingsFileOverride("");
-  }
+  void TearDown() override { sys::SetUserSettingsFileOverride(""); }
   std::vector<std::string> Names(const std::string& key) { return sys::UserSettings().ValueNames(key); }
   std::string Text(const std::string& key, const char* name) {
     sys::SettingsValue value;
@@ -41,7 +38,7 @@ class SettingsTest : public ::testing::Test {
   TempFolder temp;
   std::string storePath;
   MsgMgr manager;
-  MsgMgr* previousManager = nullptr;
+  ScopedInstall<MsgMgr> installedManager{&manager};
 };
 
 TEST_F(SettingsTest, FreshProfileHasDefaultsAndSavesOnlyTheAlwaysWrittenValues) {
@@ -123,6 +120,58 @@ TEST_F(SettingsTest, ChangedValuesRoundTripAndADefaultAgainDisappears) {
   EXPECT_EQ(Text(kGeneral, "CreateBackup"), "<missing>");
   EXPECT_EQ(Text(kGeneral, "Help"), "<missing>");
   EXPECT_EQ(Text(kGeneral, "CaretAlwaysOn"), "dword:1");
+}
+
+TEST_F(SettingsTest, EveryChangedValueIsWrittenInItsPlaceAndReadBack) {
+  ImpostazioniProgramma settings(kRoot);
+  const CStringW text(u"x");
+  for (CStringW* field : {&settings.FontName, &settings.LastDirectory, &settings.CountryExamples,
+                          &settings.DirAtStart, &settings.LastNotifiedAppVersion, &settings.DateLastChannelsUpdate,
+                          &settings.DateLastAdsUpdate, &settings.AdsStatistics, &settings.Help}) {
+    *field = text;
+  }
+  settings.SecureFileExt = CStringW(u"pdf");
+  settings.Workplace = CStringW(u"ABCDEFGHIJKLMNOP");
+  int value = 1000;
+  for (int* field : {&settings.DecimalAmount, &settings.DecimalAmountCurrency, &settings.Round05Up,
+                     &settings.LangIDProgram, &settings.LangIDNewFile, &settings.CountryIDNewFile, &settings.MaxUndo,
+                     &settings.SaveInterval, &settings.Zoom, &settings.LinesInfoWin, &settings.LimitSmartFill,
+                     &settings.DblClickAction}) {
+    *field = ++value;
+  }
+  for (bool* field : {&settings.NewFilesWithAddressInTabAccounts, &settings.NewFilesWithCostCenters,
+                      &settings.NewFilesWithCurrency2, &settings.CreateBackup, &settings.SaveAutomatically,
+                      &settings.SumSelection, &settings.AutoCompleteEdit, &settings.PrintAllBW,
+                      &settings.RecentUsedFileList, &settings.CaretAlwaysOn, &settings.SmartListEnabled,
+                      &settings.CheckForProgramUpdate, &settings.DownloadNews,
+                      &settings.AllowThirdPartiesExternalTools}) {
+    *field = !*field;
+  }
+  ASSERT_TRUE(settings.Save());
+  EXPECT_EQ(Names(kGeneral),
+            (std::vector<std::string>{
+                "ProgramVersionStarted", "FontName", "LastDirectory", "DateLastRun", "CountryExamples",
+                "DecimalAmount", "DecimalAmountCurrency", "Round05Up", "LangIDProgram", "LangIDNewFile",
+                "CountryIDNewFile", "NewFilesWithAddressInTabAccounts", "NewFilesWithCostCenters",
+                "NewFilesWithCurrency2", "MaxUndo", "CreateBackup", "SaveAutomatically", "SaveInterval", "Zoom",
+                "LinesInfoWin", "SumSelection", "LimitSmartFill", "AutoCompleteEdit", "PrintAllBW",
+                "RecentUsedFileList", "SecureFileExt", "DirAtStart", "CaretAlwaysOn", "SmartListEnabled",
+                "LastNotifiedAppVersion", "DateLastChannelsUpdate", "DateLastAdsUpdate", "AdsStatistics",
+                "CheckForProgramUpdate", "DownloadNews", "AllowThirdPartiesExternalTools", "DblClickAction", "Help",
+                "MainWindow", "Workplace"}));
+  EXPECT_EQ(Text(kGeneral, "DblClickAction"), "dword:1012");
+  EXPECT_EQ(Text(kGeneral, "NewFilesWithCostCenters"), "dword:0");
+
+  ImpostazioniProgramma loaded(kRoot);
+  loaded.Load();
+  EXPECT_EQ(loaded.FontName, text);
+  EXPECT_EQ(loaded.Help, text);
+  EXPECT_EQ(loaded.SecureFileExt.ToStdUtf8(), "pdf");
+  EXPECT_EQ(loaded.DecimalAmount, 1001);
+  EXPECT_EQ(loaded.DblClickAction, 1012);
+  EXPECT_FALSE(loaded.NewFilesWithCostCenters);
+  EXPECT_TRUE(loaded.AllowThirdPartiesExternalTools);
+  EXPECT_EQ(loaded.DateLastRun, GetTodayText());
 }
 
 TEST_F(SettingsTest, EmptyRootNeitherReadsNorWrites) {
@@ -274,7 +323,7 @@ TEST(ImpostazioniProgramma, KeyPathsAndAssign) {
 
 TEST(ImpostazioniProgramma, GlobalSettingsAreReplacedByACopy) {
   ImpostazioniProgramma mine;
-  ImpostazioniProgramma* previous = InstallProgramSettings(&mine);
+  ScopedInstall<ImpostazioniProgramma> installed(&mine);
   ImpostazioniProgramma edited;
   edited.MaxUndo = 77;
   SetProgramSettings(edited);
@@ -282,7 +331,6 @@ TEST(ImpostazioniProgramma, GlobalSettingsAreReplacedByACopy) {
   EXPECT_EQ(mine.MaxUndo, 77);
   edited.MaxUndo = 1;
   EXPECT_EQ(mine.MaxUndo, 77);
-  InstallProgramSettings(previous);
 }
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellUiTestSupport.h"
+#include "test_shell_ui_support.h"
 #include "foundation/ListaContCampo.h"
 #include "platform/owl/TComboBox.h"
 #include "platform/owl/TListBox.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellUiTestSupport.h"
+#include "test_shell_ui_support.h"
 #include "foundation/LocaleInfo.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TButton.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellUiTestSupport.h"
+#include "test_shell_ui_support.h"
 #include "foundation/LocaleInfo.h"
 #include "platform/owl/TDC.h"
 #include "shell/ImpostazioniProgramma.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellUiTestSupport.h"
+#include "test_shell_ui_support.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/SystemServices.h"
 #include "foundation/UrlHelpers.h"

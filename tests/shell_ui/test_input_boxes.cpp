@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellUiTestSupport.h"
+#include "test_shell_ui_support.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/SystemServices.h"
 #include "shell/UserDialogs.h"

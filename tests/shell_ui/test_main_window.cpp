@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "../document/test_save_support.h"
-#include "MainWindowTestSupport.h"
+#include "test_main_window_support.h"
 #include "document/ListaCartelle.h"
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/ProgramIdentity.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellUiTestSupport.h"
+#include "test_shell_ui_support.h"
 #include "foundation/WorkerThread.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/DlgProgressBox.h"

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellUiTestSupport.h"
 #include "document/QulAction.h"
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
+#include "test_shell_ui_support.h"
 #include "shell/LanguageModule.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/AppPrinterSetup.h"
@@ -31,7 +31,7 @@
 namespace {
 
 const LanguageModule* TestModule() {
-  static const std::unique_ptr<LanguageModule> module = LanguageModule::Load(SHELL_UI_TEST_DATA "/lang_test");
+  static const std::unique_ptr<LanguageModule> module = LanguageModule::Load(QUILLO_TEST_DATA_DIR "/shell_ui/lang_test");
   return module.get();
 }
 

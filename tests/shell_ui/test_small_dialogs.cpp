@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellUiTestSupport.h"
+#include "test_shell_ui_support.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/AppHelp.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellUiTestSupport.h"
+#include "test_shell_ui_support.h"
 #include "foundation/ListaContCampo.h"
 #include "platform/owl/TApplication.h"
 #include "shell/MsgMgr.h"

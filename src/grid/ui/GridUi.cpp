@@ -2,8 +2,8 @@
 // document frames, the window manager and the view registry among the
 // application's objects.
 #include "document/QulCartella.h"
-#include "foundation/AppGlobals.h"
-#include "grid/QulDataUnit.h"
+#include "shell/AppGlobals.h"
+#include "document/QulDataUnit.h"
 #include "grid/ui/ListaDataView.h"
 #include "grid/ui/QulDataView.h"
 #include "grid/ui/QulDataWindow.h"

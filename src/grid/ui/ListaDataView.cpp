@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/AppGlobals.h"
-#include "grid/QulDataUnit.h"
+#include "shell/AppGlobals.h"
+#include "document/QulDataUnit.h"
 #include "grid/ui/QulDataView.h"
 
 ListaDataView::~ListaDataView() { DeleteAll(); }

@@ -15,8 +15,8 @@
 
 #include "foundation/CStringW.h"
 #include "grid/EditContext.h"
-#include "grid/ParamShowDataUnit.h"
-#include "grid/QulDataUnit.h"
+#include "document/ParamShowDataUnit.h"
+#include "document/QulDataUnit.h"
 #include "platform/sys/Geometry.h"
 #include "platform/sys/TEventHandler.h"
 

@@ -14,7 +14,7 @@
 // Threads: the user-interface thread only.
 
 #include "grid/EditContext.h"
-#include "grid/ParamShowDataUnit.h"
+#include "document/ParamShowDataUnit.h"
 #include "platform/owl/TWindow.h"
 #include "shell/ui/pr2MDIChild.h"
 

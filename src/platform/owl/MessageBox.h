@@ -1,6 +1,6 @@
 #pragma once
 // Message boxes with the desktop's button sets and answers (the MB_ flags and
-// ID answers of shell/UserDialogs.h): OK 1, Cancel 2, Abort 3, Retry 4,
+// ID answers of platform/sys/MessageBoxIds.h): OK 1, Cancel 2, Abort 3, Retry 4,
 // Ignore 5, Yes 6, No 7.
 //
 // The text is shown as plain text, line breaks kept. Escape answers Cancel

@@ -1,13 +1,17 @@
 #pragma once
 // The Qt objects behind the layer's classes, for the .cpp files of the
 // user-interface libraries that draw with QPainter or place widgets of their
-// own (the report's drawing device and print preview). The one private header
-// of the layer meant for them; it names Qt types only as declarations.
+// own (the report's drawing device and print preview), and the conversions of
+// texts between our strings and Qt's. The one private header of the layer
+// meant for them; it names Qt types only as declarations.
 
+class CStringW;
+class CStringWBase;
 class QImage;
 class QPainter;
 class QPaintDevice;
 class QPrinter;
+class QString;
 class QWidget;
 
 namespace OWL {
@@ -16,6 +20,10 @@ class TBitmap;
 class TDC;
 class TPrinter;
 class TWindow;
+
+// Texts between our strings and Qt's (UTF-16 both, unit for unit).
+QString ToQString(const CStringWBase& text);
+CStringW FromQString(const QString& text);
 
 // The painter of a context; null when it draws nowhere.
 QPainter* PainterOf(const TDC& dc);

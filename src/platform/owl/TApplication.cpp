@@ -14,10 +14,7 @@
 #include "platform/owl/DesktopClipboard.h"
 #include "platform/owl/TWindow.h"
 #include "platform/owl/TWindow_p.h"
-#include "platform/owl/UiResources.h"
-#include "platform/owl/WindowUserDialogs.h"
 #include "platform/sys/ClipboardInterface.h"
-#include "shell/UserDialogs.h"
 
 namespace OWL {
 
@@ -79,9 +76,7 @@ class TApplicationPrivate {
   std::string programName = "quillo";
   char* argv[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> ownedApp;
-  WindowUserDialogs dialogs;
   DesktopClipboard clipboard;
-  IUserDialogs* previousDialogs = nullptr;
   sys::ClipboardInterface* previousClipboard = nullptr;
   KeyDownHook previousKeyHook = nullptr;
   SystemBeepHook previousBeepHook = nullptr;
@@ -91,24 +86,20 @@ class TApplicationPrivate {
   void Install(TApplication* app) {
     settingWatcher = std::make_unique<SettingChangeWatcher>(app);
     QCoreApplication::instance()->installEventFilter(settingWatcher.get());
-    previousDialogs = SetUserDialogs(&dialogs);
     previousClipboard = sys::SetClipboard(&clipboard);
     previousKeyHook = SetKeyDownHook(&KeyIsDown);
     previousBeepHook = SetSystemBeepHook(&Beep);
     previousFontHook = SetDesktopFontHook(&DesktopGuiFont);
-    InstallDrawingResourceMakers();
     EnsureWindowLayerInstalled();
   }
 
   void Uninstall() {
     if (QCoreApplication* qt = QCoreApplication::instance()) qt->removeEventFilter(settingWatcher.get());
     settingWatcher.reset();
-    RemoveDrawingResourceMakers();
     SetDesktopFontHook(previousFontHook);
     SetSystemBeepHook(previousBeepHook);
     SetKeyDownHook(previousKeyHook);
     sys::SetClipboard(previousClipboard);
-    SetUserDialogs(previousDialogs);
   }
 };
 

@@ -11,14 +11,13 @@
 // A change of the desktop's locale reaches EvSettingChange with the section
 // "intl" (the desktop's own setting-change notice, as Qt passes it on).
 //
-// While the object exists the engine asks the user through the layer's
-// message boxes and file dialogs (shell/UserDialogs.h), uses the desktop's
-// clipboard (platform/sys/ClipboardInterface.h), the keyboard state (the
-// modifier keys and mouse buttons from the desktop, other keys as the
-// program's windows saw them pressed) and the beep
-// (foundation/SystemServices.h), and makes the application's drawing
-// resources (UiResources, StyleFontCache) with the layer; its destructor
-// restores what was installed before.
+// While the object exists the engine uses the desktop's clipboard
+// (platform/sys/ClipboardInterface.h), the keyboard state (the modifier keys
+// and mouse buttons from the desktop, other keys as the program's windows saw
+// them pressed) and the beep (foundation/SystemServices.h); its destructor
+// restores what was installed before. (The engine's questions to the user and
+// the application's drawing resources come from the shell's user interface,
+// shell/ui/ShellUi.h.)
 //
 // The object makes the Qt application when none exists (a test's main makes
 // its own first).

@@ -21,7 +21,8 @@
 #include "platform/owl/TControl.h"
 #include "platform/owl/TModuleResources.h"
 #include "platform/owl/TWindow_p.h"
-#include "shell/UserDialogs.h"
+#include "platform/sys/DebugTrace.h"
+#include "platform/sys/MessageBoxIds.h"
 
 namespace OWL {
 
@@ -196,7 +197,7 @@ bool TDialog::Create() {
   if (IsWindow()) return true;
   if (m_d->resource == nullptr) m_d->resource = TModuleResources::LoadDialog(m_d->module, m_d->resourceId);
   if (m_d->resource == nullptr) {
-    std::fprintf(stderr, "QUL_DEBUG : dialog template %u not found\n", m_d->resourceId);
+    DebugTrace("dialog template %u not found", m_d->resourceId);
     return false;
   }
   if (!m_d->prepared) PrepareWidget();
@@ -282,7 +283,7 @@ void TDialog::SetupWindow() {
     for (TWindow* child : GetChildren()) {
       auto* control = dynamic_cast<TControl*>(child);
       if (control != nullptr && control->IsBound() && !control->IsWindow()) {
-        std::fprintf(stderr, "QUL_DEBUG : dialog %u has no control %u\n", m_d->resourceId, control->GetId());
+        DebugTrace("dialog %u has no control %u", m_d->resourceId, control->GetId());
       }
     }
   }

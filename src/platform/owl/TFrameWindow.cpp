@@ -242,7 +242,7 @@ void TFrameWindow::EnableMenuItems(TMenu& popup) {
     popup.CheckMenuItem(id, MF_BYCOMMAND | (enabler.GetCheck() == TCommandEnabler::Checked ? MF_CHECKED : MF_UNCHECKED));
     if (enabler.HasText()) {
       const uint32_t state = popup.GetMenuState(id, MF_BYCOMMAND);
-      popup.ModifyMenu(id, MF_BYCOMMAND | (state & (MF_GRAYED | MF_CHECKED)), id, enabler.GetText());
+      popup.ModifyMenu(id, MF_BYCOMMAND | (state & (MF_GRAYED | MF_CHECKED)), id, CStringW(enabler.GetText().c_str()));
     }
   }
 }

@@ -6,11 +6,12 @@
 #include <mutex>
 #include <sys/stat.h>
 
+#include "foundation/Installed.h"
+#include "foundation/ResString.h"
+#include "platform/sys/DebugTrace.h"
 #include "platform/sys/WindowMessages.h"
 #include "platform/owl/WindowStyles.h"
 #include "platform/sys/RegularFile.h"
-#include "shell/LangMgr.h"
-#include "shell/LanguageModule.h"
 
 namespace OWL {
 
@@ -325,7 +326,7 @@ class Parser {
 
   void Error(const std::string& reason) {
     std::string message = m_name + ":" + std::to_string(m_line) + ": " + reason;
-    std::fprintf(stderr, "QUL_DEBUG : resource %s\n", message.c_str());
+    DebugTrace("resource %s", message.c_str());
     m_errors.push_back(std::move(message));
   }
 
@@ -562,10 +563,8 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-const LanguageModule* ModuleOf(const void* module) {
-  if (module != nullptr) return static_cast<const LanguageModule*>(module);
-  return GetLangMgr()->GetCurrentModule();
-}
+// The folder of a language module (null: the current one); empty for none.
+std::string FolderOf(const void* module) { return Installed<IResourceModules>::Get().GetModuleFolder(module); }
 
 }  // namespace
 
@@ -617,13 +616,13 @@ const TModuleResources& TModuleResources::ForModule(const void* module) {
   static std::mutex mutex;
   static std::map<std::string, std::unique_ptr<TModuleResources>> cache;
   static const TModuleResources empty;
-  const LanguageModule* languageModule = ModuleOf(module);
-  if (languageModule == nullptr) return empty;
+  const std::string folder = FolderOf(module);
+  if (folder.empty()) return empty;
   std::lock_guard<std::mutex> lock(mutex);
-  std::unique_ptr<TModuleResources>& entry = cache[languageModule->GetFolder()];
+  std::unique_ptr<TModuleResources>& entry = cache[folder];
   if (!entry) {
     entry = std::make_unique<TModuleResources>();
-    entry->LoadFolder(languageModule->GetFolder());
+    entry->LoadFolder(folder);
   }
   return *entry;
 }
@@ -635,8 +634,8 @@ template <class T, class Lookup>
 T FindWithFallback(const void* module, Lookup lookup) {
   T found = lookup(TModuleResources::ForModule(module));
   if (found != T{}) return found;
-  const LanguageModule* main = GetLangMgr()->GetMainModule();
-  if (main == nullptr || main == ModuleOf(module)) return found;
+  const void* main = Installed<IResourceModules>::Get().GetMainModule();
+  if (main == nullptr || FolderOf(main) == FolderOf(module)) return found;
   return lookup(TModuleResources::ForModule(main));
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/owl/TWindow.h"
 #include "platform/owl/TWindow_p.h"
-#include "shell/UserDialogs.h"
+#include "platform/sys/MessageBoxIds.h"
 
 namespace OWL {
 

@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TAccelTable.h"
 #include "platform/sys/TColor.h"
 #include "platform/owl/TWindow.h"
@@ -179,9 +180,6 @@ class OwlWidget : public QWidget, public OwnerLink {
 
 // --- Helpers shared by the layer ---
 
-// Texts between our strings and Qt's.
-QString ToQString(const CStringWBase& text);
-CStringW FromQString(const QString& text);
 // Colours.
 QColor ToQColor(const TColor& color);
 TColor FromQColor(const QColor& color);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/sys/DebugTrace.h"
 #include "platform/sys/RegularFile.h"
 #include "platform/sys/UserFolders.h"
 
@@ -209,8 +210,8 @@ void ReportDamaged(const std::string& path, const std::string& detail) {
   if (g_damagedHook) {
     g_damagedHook(path, detail);
   } else {
-    std::fprintf(stderr, "QUL_DEBUG : settings file %s is damaged (%s) and is read as empty\n", path.c_str(),
-                 detail.c_str());
+    DebugTrace("settings file %s is damaged (%s) and is read as empty", path.c_str(),
+               detail.c_str());
   }
 }
 

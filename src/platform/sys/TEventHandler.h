@@ -42,12 +42,13 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "foundation/CStringW.h"
+#include "platform/sys/IEventHandler.h"
 #include "platform/sys/WindowMessages.h"
-#include "shell/ObservableEvent.h"
 
 namespace OWL {
 
@@ -72,7 +73,7 @@ class TCommandEnabler {
     m_check = state;
     m_handled = true;
   }
-  virtual void SetText(const CStringWBase& text) {
+  virtual void SetText(std::u16string_view text) {
     m_text = text;
     m_hasText = true;
     m_handled = true;
@@ -83,7 +84,7 @@ class TCommandEnabler {
   bool IsEnabled() const { return m_enabled; }
   int GetCheck() const { return m_check; }
   bool HasText() const { return m_hasText; }
-  const CStringW& GetText() const { return m_text; }
+  const std::u16string& GetText() const { return m_text; }
 
  private:
   unsigned m_id;
@@ -91,7 +92,7 @@ class TCommandEnabler {
   bool m_handled = false;
   int m_check = Unchecked;
   bool m_hasText = false;
-  CStringW m_text;
+  std::u16string m_text;
 };
 
 enum class TEventKind {
@@ -105,12 +106,19 @@ enum class TEventKind {
 // One entry of a response table. Make entries with the functions below.
 struct TResponseEntry {
   using Handler = std::function<TResult(TEventHandler& object, TParam1 param1, TParam2 param2)>;
+  using EnableHandler = std::function<void(TEventHandler& object, TCommandEnabler& enabler)>;
 
   TEventKind kind = TEventKind::Command;
   unsigned first = 0;  // command id, control id or message number
   unsigned last = 0;   // last id of a range (= first for one id)
   unsigned code = 0;   // notification code, or the observer id of an event
-  Handler handler;
+  Handler handler;              // every kind but CommandEnable
+  EnableHandler enableHandler;  // CommandEnable
+
+  TResponseEntry(TEventKind kind, unsigned first, unsigned last, unsigned code, Handler handler)
+      : kind(kind), first(first), last(last), code(code), handler(std::move(handler)) {}
+  TResponseEntry(unsigned first, unsigned last, EnableHandler enableHandler)
+      : kind(TEventKind::CommandEnable), first(first), last(last), enableHandler(std::move(enableHandler)) {}
 
   bool Matches(TEventKind k, unsigned id, unsigned c) const {
     if (k != kind || id < first || id > last) return false;
@@ -160,14 +168,17 @@ class TEventHandler : public IEventHandler {
     return false;
   }
 
-  // Calls the entry found by Find. A command-enable entry gets the enabler
-  // as the first parameter and marks it handled.
+  // Calls the entry found by Find with the message parameters; 0 when there
+  // is none. A command-enable entry is called by DispatchEnable only.
   static TResult Dispatch(const TEventInfo& info, TParam1 param1 = 0, TParam2 param2 = 0) {
     if (info.entry == nullptr || info.object == nullptr || !info.entry->handler) return 0;
-    if (info.kind == TEventKind::CommandEnable && param1 != 0) {
-      reinterpret_cast<TCommandEnabler*>(param1)->MarkHandled();
-    }
     return info.entry->handler(*info.object, param1, param2);
+  }
+  // Calls the command-enable entry found by Find and marks the query handled.
+  static void DispatchEnable(const TEventInfo& info, TCommandEnabler& enabler) {
+    if (info.entry == nullptr || info.object == nullptr || !info.entry->enableHandler) return;
+    enabler.MarkHandled();
+    info.entry->enableHandler(*info.object, enabler);
   }
 
   // Whether the tables have a handler of the command.
@@ -186,7 +197,7 @@ class TEventHandler : public IEventHandler {
   bool HandleCommandEnable(TCommandEnabler& enabler) {
     TEventInfo info(TEventKind::CommandEnable, enabler.GetId());
     if (!Find(info)) return false;
-    Dispatch(info, reinterpret_cast<TParam1>(&enabler), 0);
+    DispatchEnable(info, enabler);
     return true;
   }
 
@@ -215,30 +226,28 @@ class TEventHandler : public IEventHandler {
 // A command: void T::Handler().
 template <class T>
 TResponseEntry CommandEntry(unsigned id, void (T::*handler)()) {
-  return {TEventKind::Command, id, id, 0, [handler](TEventHandler& object, TParam1, TParam2) -> TResult {
+  return TResponseEntry(TEventKind::Command, id, id, 0, [handler](TEventHandler& object, TParam1, TParam2) -> TResult {
             (static_cast<T&>(object).*handler)();
             return 0;
-          }};
+          });
 }
 
 // Commands first to last: void T::Handler(unsigned id).
 template <class T>
 TResponseEntry CommandRangeEntry(unsigned first, unsigned last, void (T::*handler)(unsigned)) {
-  return {TEventKind::Command, first, last, 0,
+  return TResponseEntry(TEventKind::Command, first, last, 0,
           [handler](TEventHandler& object, TParam1 param1, TParam2) -> TResult {
             (static_cast<T&>(object).*handler)(static_cast<unsigned>(param1));
             return 0;
-          }};
+          });
 }
 
 // A command-enable query: void T::Handler(TCommandEnabler&).
 template <class T>
 TResponseEntry EnablerEntry(unsigned id, void (T::*handler)(TCommandEnabler&)) {
-  return {TEventKind::CommandEnable, id, id, 0,
-          [handler](TEventHandler& object, TParam1 param1, TParam2) -> TResult {
-            (static_cast<T&>(object).*handler)(*reinterpret_cast<TCommandEnabler*>(param1));
-            return 0;
-          }};
+  return TResponseEntry(id, id, [handler](TEventHandler& object, TCommandEnabler& enabler) {
+    (static_cast<T&>(object).*handler)(enabler);
+  });
 }
 
 // Enable queries of commands first to last.
@@ -252,29 +261,29 @@ TResponseEntry EnablerRangeEntry(unsigned first, unsigned last, void (T::*handle
 // A notification of a child control: void T::Handler().
 template <class T>
 TResponseEntry NotifyEntry(unsigned controlId, unsigned code, void (T::*handler)()) {
-  return {TEventKind::Notify, controlId, controlId, code,
+  return TResponseEntry(TEventKind::Notify, controlId, controlId, code,
           [handler](TEventHandler& object, TParam1, TParam2) -> TResult {
             (static_cast<T&>(object).*handler)();
             return 0;
-          }};
+          });
 }
 
 // A window message: TResult T::Handler(TParam1, TParam2).
 template <class T>
 TResponseEntry MessageEntry(unsigned message, TResult (T::*handler)(TParam1, TParam2)) {
-  return {TEventKind::Message, message, message, 0,
+  return TResponseEntry(TEventKind::Message, message, message, 0,
           [handler](TEventHandler& object, TParam1 param1, TParam2 param2) -> TResult {
             return (static_cast<T&>(object).*handler)(param1, param2);
-          }};
+          });
 }
 
 // An observed event with the observer's id: TResult T::Handler(TParam1, TParam2).
 template <class T>
 TResponseEntry EventEntry(unsigned message, unsigned id, TResult (T::*handler)(TParam1, TParam2)) {
-  return {TEventKind::Event, message, message, id,
+  return TResponseEntry(TEventKind::Event, message, message, id,
           [handler](TEventHandler& object, TParam1 param1, TParam2 param2) -> TResult {
             return (static_cast<T&>(object).*handler)(param1, param2);
-          }};
+          });
 }
 
 }  // namespace OWL

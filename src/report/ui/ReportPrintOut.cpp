@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/owl/TDC.h"
+#include "platform/sys/DebugTrace.h"
 #include "report/DocView.h"
 #include "report/DocViewContext.h"
 #include "report/ui/TdcDevice.h"
@@ -132,7 +133,7 @@ void ReportPrintOut::Abort() {
 
 bool ReportPrintOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListener* progress) {
   if (document == nullptr) {
-    std::fprintf(stderr, "QUL_DEBUG : print layout without a document\n");
+    DebugTrace("print layout without a document");
     return false;
   }
   if (m_cancelled.load()) return false;

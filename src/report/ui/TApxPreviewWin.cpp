@@ -18,7 +18,7 @@
 #include <cmath>
 #include <map>
 
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TApplication.h"
@@ -30,6 +30,7 @@
 #include "report/ui/PrinterN.h"
 #include "report/ui/ReportPrintOut.h"
 #include "report/ui/TdcDevice.h"
+#include "shell/CommandIds.h"
 
 namespace {
 
@@ -47,10 +48,6 @@ constexpr unsigned kClipboardText = 3246;
 constexpr unsigned kPrintToText = 3247;
 constexpr int kMaxZoom = 4;
 constexpr int kScrollUnit = 10;
-
-QString ToQ(const CStringW& text) { return QString::fromUtf16(text.View().data(), qsizetype(text.View().size())); }
-
-CStringW FromQ(const QString& text) { return CStringW(reinterpret_cast<const char16_t*>(text.utf16())); }
 
 // "Print To @1" with the printer's name.
 CStringW PrintToText(const CStringW& name) {
@@ -114,7 +111,7 @@ class TPageContainer : public OWL::TWindow {
     m_preview->FitPage();
   }
   void EvLButtonDown(unsigned /*modKeys*/, const OWL::TPoint& /*point*/) override {
-    m_preview->RouteCommand(TApxPreviewWin::kZoomIn);
+    m_preview->RouteCommand(CommandIds::kPreviewZoomIn);
   }
 
  private:
@@ -212,28 +209,28 @@ TApxPreviewWin::~TApxPreviewWin() = default;
 
 const OWL::TResponseTable& TApxPreviewWin::Responses() {
   static const OWL::TResponseTable table{
-      OWL::CommandEntry(kFirstPage, &TApxPreviewWin::CmFirstPage),
-      OWL::CommandEntry(kPreviousPage, &TApxPreviewWin::CmPreviousPage),
-      OWL::CommandEntry(kNextPage, &TApxPreviewWin::CmNextPage),
-      OWL::CommandEntry(kLastPage, &TApxPreviewWin::CmLastPage),
-      OWL::CommandEntry(kZoomIn, &TApxPreviewWin::CmZoomIn),
-      OWL::CommandEntry(kZoomOut, &TApxPreviewWin::CmZoomOut),
-      OWL::CommandEntry(kClose, &TApxPreviewWin::CmClose),
-      OWL::CommandEntry(kSetup, &TApxPreviewWin::CmSetup),
-      OWL::CommandEntry(kExport, &TApxPreviewWin::CmNothing),
-      OWL::CommandEntry(kExportPdf, &TApxPreviewWin::CmExportPdf),
-      OWL::CommandEntry(kExportHtml, &TApxPreviewWin::CmExportHtml),
-      OWL::CommandEntry(kExportExcel, &TApxPreviewWin::CmExportExcel),
-      OWL::CommandEntry(kCopyToClipboard, &TApxPreviewWin::CmCopyToClipboard),
-      OWL::CommandEntry(kPrint, &TApxPreviewWin::CmNothing),
-      OWL::CommandEntry(kPrintNow, &TApxPreviewWin::CmPrintNow),
-      OWL::CommandEntry(kPrintWithDialog, &TApxPreviewWin::CmPrintWithDialog),
-      OWL::EnablerEntry(kFirstPage, &TApxPreviewWin::CeAtStart),
-      OWL::EnablerEntry(kPreviousPage, &TApxPreviewWin::CeAtStart),
-      OWL::EnablerEntry(kNextPage, &TApxPreviewWin::CeAtEnd),
-      OWL::EnablerEntry(kLastPage, &TApxPreviewWin::CeAtEnd),
-      OWL::EnablerEntry(kZoomIn, &TApxPreviewWin::CeZoomIn),
-      OWL::EnablerEntry(kZoomOut, &TApxPreviewWin::CeZoomOut),
+      OWL::CommandEntry(CommandIds::kPreviewFirstPage, &TApxPreviewWin::CmFirstPage),
+      OWL::CommandEntry(CommandIds::kPreviewPreviousPage, &TApxPreviewWin::CmPreviousPage),
+      OWL::CommandEntry(CommandIds::kPreviewNextPage, &TApxPreviewWin::CmNextPage),
+      OWL::CommandEntry(CommandIds::kPreviewLastPage, &TApxPreviewWin::CmLastPage),
+      OWL::CommandEntry(CommandIds::kPreviewZoomIn, &TApxPreviewWin::CmZoomIn),
+      OWL::CommandEntry(CommandIds::kPreviewZoomOut, &TApxPreviewWin::CmZoomOut),
+      OWL::CommandEntry(CommandIds::kPreviewClose, &TApxPreviewWin::CmClose),
+      OWL::CommandEntry(CommandIds::kPreviewSetup, &TApxPreviewWin::CmSetup),
+      OWL::CommandEntry(CommandIds::kPreviewExport, &TApxPreviewWin::CmNothing),
+      OWL::CommandEntry(CommandIds::kPreviewExportPdf, &TApxPreviewWin::CmExportPdf),
+      OWL::CommandEntry(CommandIds::kPreviewExportHtml, &TApxPreviewWin::CmExportHtml),
+      OWL::CommandEntry(CommandIds::kPreviewExportExcel, &TApxPreviewWin::CmExportExcel),
+      OWL::CommandEntry(CommandIds::kPreviewCopyToClipboard, &TApxPreviewWin::CmCopyToClipboard),
+      OWL::CommandEntry(CommandIds::kPreviewPrint, &TApxPreviewWin::CmNothing),
+      OWL::CommandEntry(CommandIds::kPrintNow, &TApxPreviewWin::CmPrintNow),
+      OWL::CommandEntry(CommandIds::kPrintWithDialog, &TApxPreviewWin::CmPrintWithDialog),
+      OWL::EnablerEntry(CommandIds::kPreviewFirstPage, &TApxPreviewWin::CeAtStart),
+      OWL::EnablerEntry(CommandIds::kPreviewPreviousPage, &TApxPreviewWin::CeAtStart),
+      OWL::EnablerEntry(CommandIds::kPreviewNextPage, &TApxPreviewWin::CeAtEnd),
+      OWL::EnablerEntry(CommandIds::kPreviewLastPage, &TApxPreviewWin::CeAtEnd),
+      OWL::EnablerEntry(CommandIds::kPreviewZoomIn, &TApxPreviewWin::CeZoomIn),
+      OWL::EnablerEntry(CommandIds::kPreviewZoomOut, &TApxPreviewWin::CeZoomOut),
   };
   return table;
 }
@@ -277,7 +274,7 @@ void TApxPreviewWin::SetupWindow() {
   auto addMenu = [this, bar](unsigned buttonId, QToolButton* button, const std::vector<std::pair<unsigned, CStringW>>& items) {
     auto* menu = new QMenu(button);
     for (const auto& [id, text] : items) {
-      QAction* action = menu->addAction(ToQ(text));
+      QAction* action = menu->addAction(OWL::ToQString(text));
       action->setData(id);
       QObject::connect(action, &QAction::triggered, bar, [this, id = id] {
         RouteCommand(id);
@@ -293,10 +290,10 @@ void TApxPreviewWin::SetupWindow() {
   const struct {
     unsigned id;
     QStyle::StandardPixmap fallback;
-  } arrows[] = {{kFirstPage, QStyle::SP_MediaSkipBackward},
-                {kPreviousPage, QStyle::SP_MediaSeekBackward},
-                {kNextPage, QStyle::SP_MediaSeekForward},
-                {kLastPage, QStyle::SP_MediaSkipForward}};
+  } arrows[] = {{CommandIds::kPreviewFirstPage, QStyle::SP_MediaSkipBackward},
+                {CommandIds::kPreviewPreviousPage, QStyle::SP_MediaSeekBackward},
+                {CommandIds::kPreviewNextPage, QStyle::SP_MediaSeekForward},
+                {CommandIds::kPreviewLastPage, QStyle::SP_MediaSkipForward}};
   for (const auto& arrow : arrows) {
     QToolButton* button = addButton(arrow.id, QString(), 24);
     OWL::TBitmap bitmap(nullptr, arrow.id);
@@ -306,35 +303,35 @@ void TApxPreviewWin::SetupWindow() {
       button->setIcon(frame->style()->standardIcon(arrow.fallback));
     addSeparator();
   }
-  d->pageLabel = new QLabel(ToQ(PageText(1)), bar);
+  d->pageLabel = new QLabel(OWL::ToQString(PageText(1)), bar);
   d->pageLabel->setFrameShape(QFrame::Panel);
   d->pageLabel->setFrameShadow(QFrame::Sunken);
   d->pageLabel->setMinimumWidth(d->pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Page 0000")) + 8);
   bar->addWidget(d->pageLabel);
   addSeparator();
-  addButton(kZoomIn, ToQ(GetResString(kZoomInText)), 66);
+  addButton(CommandIds::kPreviewZoomIn, OWL::ToQString(GetResString(kZoomInText)), 66);
   addSeparator();
-  addButton(kZoomOut, ToQ(GetResString(kZoomOutText)), 66);
+  addButton(CommandIds::kPreviewZoomOut, OWL::ToQString(GetResString(kZoomOutText)), 66);
   addSeparator();
   if (m_exporter != nullptr) {
-    QToolButton* exportButton = addButton(kExport, ToQ(GetResString(kExportText)), 80);
-    addMenu(kExport, exportButton,
-            {{kExportPdf, GetResString(kExportPdfText)},
-             {kExportHtml, GetResString(kExportHtmlText)},
-             {kExportExcel, GetResString(kExportExcelText)},
-             {kCopyToClipboard, GetResString(kClipboardText)}});
+    QToolButton* exportButton = addButton(CommandIds::kPreviewExport, OWL::ToQString(GetResString(kExportText)), 80);
+    addMenu(CommandIds::kPreviewExport, exportButton,
+            {{CommandIds::kPreviewExportPdf, GetResString(kExportPdfText)},
+             {CommandIds::kPreviewExportHtml, GetResString(kExportHtmlText)},
+             {CommandIds::kPreviewExportExcel, GetResString(kExportExcelText)},
+             {CommandIds::kPreviewCopyToClipboard, GetResString(kClipboardText)}});
     addSeparator();
   }
-  QToolButton* printButton = addButton(kPrint, ToQ(GetResString(kPrintText)), 80);
-  addMenu(kPrint, printButton,
-          {{kPrintNow, PrintToText(m_printer ? m_printer->GetDeviceName() : CStringW())},
-           {kPrintWithDialog, PrintToText(CStringW(u"..."))}});
+  QToolButton* printButton = addButton(CommandIds::kPreviewPrint, OWL::ToQString(GetResString(kPrintText)), 80);
+  addMenu(CommandIds::kPreviewPrint, printButton,
+          {{CommandIds::kPrintNow, PrintToText(m_printer ? m_printer->GetDeviceName() : CStringW())},
+           {CommandIds::kPrintWithDialog, PrintToText(CStringW(u"..."))}});
   addSeparator();
   if (m_setupAllowed) {
-    addButton(kSetup, ToQ(GetResString(kSetupText)), 80);
+    addButton(CommandIds::kPreviewSetup, OWL::ToQString(GetResString(kSetupText)), 80);
     addSeparator();
   }
-  addButton(kClose, ToQ(GetResString(kCloseText)), 66);
+  addButton(CommandIds::kPreviewClose, OWL::ToQString(GetResString(kCloseText)), 66);
   if (auto* layout = qobject_cast<QVBoxLayout*>(frame->layout())) layout->insertWidget(0, bar);
 
   d->page->SetPageNumber(m_currentPage);
@@ -377,7 +374,7 @@ bool TApxPreviewWin::HasNextPage() const {
 void TApxPreviewWin::SetPage(int page) {
   m_currentPage = page;
   d->page->SetPageNumber(page);
-  if (d->pageLabel != nullptr) d->pageLabel->setText(ToQ(PageText(page)));
+  if (d->pageLabel != nullptr) d->pageLabel->setText(OWL::ToQString(PageText(page)));
   // A page of another size gets its own fit.
   FitPage();
   UpdateTools();
@@ -483,9 +480,9 @@ bool TApxPreviewWin::IsToolEnabled(unsigned id) const {
 }
 
 CStringW TApxPreviewWin::GetToolText(unsigned id) const {
-  if (id == kPageGadget) return d->pageLabel ? FromQ(d->pageLabel->text()) : CStringW();
+  if (id == kPageGadget) return d->pageLabel ? OWL::FromQString(d->pageLabel->text()) : CStringW();
   auto found = d->buttons.find(id);
-  return found == d->buttons.end() ? CStringW() : FromQ(found->second->text());
+  return found == d->buttons.end() ? CStringW() : OWL::FromQString(found->second->text());
 }
 
 CStringW TApxPreviewWin::GetPageText() const { return GetToolText(kPageGadget); }
@@ -495,7 +492,7 @@ CStringW TApxPreviewWin::GetMenuItemText(unsigned buttonId, int index) const {
   if (found == d->menus.end()) return CStringW();
   const QList<QAction*> actions = found->second->actions();
   if (index < 0 || index >= actions.size()) return CStringW();
-  return FromQ(actions[index]->text());
+  return OWL::FromQString(actions[index]->text());
 }
 
 // --- Export and print ---
@@ -527,9 +524,9 @@ void TApxPreviewWin::CmPrintWithDialog() {
   OWL::TPrinter* appPrinter = GetAppPrinter();
   const CStringW name = appPrinter != nullptr ? appPrinter->GetDeviceName()
                                               : (m_printer ? m_printer->GetDeviceName() : CStringW());
-  auto found = d->menus.find(kPrint);
+  auto found = d->menus.find(CommandIds::kPreviewPrint);
   if (found != d->menus.end() && !found->second->actions().isEmpty())
-    found->second->actions().first()->setText(ToQ(PrintToText(name)));
+    found->second->actions().first()->setText(OWL::ToQString(PrintToText(name)));
 }
 
 // --- Running the preview ---

@@ -37,24 +37,8 @@ class ReportPrintOut;
 
 class TApxPreviewWin : public OWL::TFrameWindow {
  public:
-  // Commands and controls.
-  static constexpr unsigned kFirstPage = 3027;
-  static constexpr unsigned kPreviousPage = 3020;
-  static constexpr unsigned kNextPage = 3021;
-  static constexpr unsigned kLastPage = 3028;
-  static constexpr unsigned kZoomIn = 3022;
-  static constexpr unsigned kZoomOut = 3023;
+  // Controls and resources (the commands are in shell/CommandIds.h).
   static constexpr unsigned kPageGadget = 3024;
-  static constexpr unsigned kClose = 3025;
-  static constexpr unsigned kSetup = 3030;
-  static constexpr unsigned kExport = 3031;
-  static constexpr unsigned kExportPdf = 3032;
-  static constexpr unsigned kExportHtml = 3033;
-  static constexpr unsigned kExportExcel = 3034;
-  static constexpr unsigned kCopyToClipboard = 3035;
-  static constexpr unsigned kPrint = 3228;
-  static constexpr unsigned kPrintNow = 24337;
-  static constexpr unsigned kPrintWithDialog = 24338;
   static constexpr unsigned kAccelerators = 3029;
   // Page-fit modes.
   static constexpr int kFitNone = 0;

@@ -1,6 +1,6 @@
 #include "report/ui/TPrinterDevice.h"
 
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TPrinter.h"
 #include "report/ui/PrinterN.h"

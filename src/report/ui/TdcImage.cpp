@@ -7,6 +7,7 @@
 #include "foundation/CStringW.h"
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TBitmap.h"
+#include "platform/sys/DebugTrace.h"
 #include "platform/sys/RegularFile.h"
 #include "report/BmpReader.h"
 #include "report/PngCheck.h"
@@ -29,7 +30,7 @@ QImage Decode(const std::u16string& path) {
     if (!ReadBytes(file, bytes)) return QImage();
     // The same check as the PDF output: a file it leaves out is left out here.
     if (!PngCheck::IsReadable(bytes)) {
-      std::fprintf(stderr, "QUL_DEBUG : PNG image %s not readable; left out\n", file.c_str());
+      DebugTrace("PNG image %s not readable; left out", file.c_str());
       return QImage();
     }
     return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "PNG");

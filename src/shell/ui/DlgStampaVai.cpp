@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/AppPrinterSetup.h"

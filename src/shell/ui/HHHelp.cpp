@@ -6,10 +6,9 @@
 #include "foundation/FilePaths.h"
 #include "shell/LocalizedFiles.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 
 namespace {
-
-constexpr unsigned kMsgFileNotFound = 3058;
 
 // "file://" and the path, each byte that may not stand in an address
 // written as "%XX" ("/" stays).
@@ -48,7 +47,7 @@ bool HHHelp::SetLanguage(unsigned languageId) {
   if (!FindLocalizedFile(path) || !IsFolder(path)) {
     // Reported once: the application tells a new provider the language
     // right after the constructor has looked.
-    if (!m_reportedMissing) GetMsgMgr()->AddMsgIdItem(nullptr, CStringW(kHelpFolderName), kMsgFileNotFound);
+    if (!m_reportedMissing) GetMsgMgr()->AddMsgIdItem(nullptr, CStringW(kHelpFolderName), StringIds::kMsgFileNotFound);
     m_reportedMissing = true;
     return false;
   }

@@ -1,10 +1,11 @@
 #include "shell/ui/MsgWin.h"
 
 #include "foundation/CStringW.h"
-#include "grid/ParamShowDataUnit.h"
-#include "grid/QulDataUnit.h"
+#include "document/ParamShowDataUnit.h"
+#include "document/QulDataUnit.h"
 #include "platform/owl/TFont.h"
 #include "platform/owl/TListBox.h"
+#include "shell/CommandIds.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/TipoMessaggio.h"
 #include "shell/ui/AppHelp.h"
@@ -41,7 +42,7 @@ bool MsgWin::Find(OWL::TEventInfo& info) {
   static const OWL::TResponseTable table{
       OWL::NotifyEntry(kListBox, LBN_DBLCLK, &MsgWin::LbnDblClk),
       OWL::NotifyEntry(kListBox, LBN_SELCHANGE, &MsgWin::LbnSelChange),
-      OWL::CommandEntry(QulDialogWindow::kCmHelpRequest, &MsgWin::CmHelp),
+      OWL::CommandEntry(CommandIds::kContextHelp, &MsgWin::CmHelp),
       OWL::CommandEntry(kCmMessageWindow, &MsgWin::CmMessageWindow),
       OWL::EnablerEntry(kCmNextWindow, &MsgWin::CeNextWindow),
       OWL::EnablerEntry(kCmPreviousWindow, &MsgWin::CePreviousWindow),

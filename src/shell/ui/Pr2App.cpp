@@ -6,16 +6,18 @@
 #include <sys/stat.h>
 
 #include "document/ListaCartelle.h"
-#include "foundation/AppGlobals.h"
 #include "foundation/FilePaths.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/SystemServices.h"
 #include "platform/owl/TMenu.h"
 #include "platform/sys/RunningMarker.h"
+#include "shell/AppGlobals.h"
+#include "shell/BaseLibrary.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
 #include "shell/ProgramFolders.h"
+#include "shell/RedirectUrl.h"
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/AppPrinterSetup.h"
 #include "shell/ui/DlgAboutApplication.h"
@@ -25,6 +27,7 @@
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/ShellUserDialogs.h"
+#include "shell/ui/UiResources.h"
 #include "shell/ui/pr2MDIChild.h"
 
 using namespace MainWindowIds;
@@ -153,6 +156,7 @@ Pr2App::~Pr2App() {
     DestroyAppGlobals();
     m_globals = false;
   }
+  RemoveDrawingResourceMakers();
   if (GetDocumentManagerShell() == &DocumentShell()) SetDocumentManagerShell(nullptr);
   if (GetAppObject() == this) SetAppObject(nullptr);
   if (m_baseLibrary) {
@@ -201,6 +205,7 @@ void Pr2App::InitInstance() {
   GetLangMgr()->SetFolderAndLoad(GetProgramFolder(ProgramFolder::kLanguages).ToStdUtf8());
   Step("language modules");
   SetAppObject(this);
+  InstallDrawingResourceMakers();
   m_globals = CreateAppGlobals();
   SetDocumentManagerShell(&DocumentShell());
   Step("application objects");

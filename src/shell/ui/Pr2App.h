@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/ContCampo.h"
 #include "foundation/CStringW.h"
 #include "platform/owl/TApplication.h"

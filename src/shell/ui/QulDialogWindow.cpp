@@ -1,6 +1,7 @@
 #include "shell/ui/QulDialogWindow.h"
 
 #include "platform/owl/WindowStyles.h"
+#include "shell/CommandIds.h"
 #include "shell/LangMgr.h"
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/ControlHelpers.h"
@@ -43,7 +44,7 @@ void QulDialogWindow::CmHelpRequest() { OnHelp(); }
 bool QulDialogWindow::Find(OWL::TEventInfo& info) {
   static const OWL::TResponseTable table{
       OWL::CommandEntry(kHelpButton, &QulDialogWindow::CmHelpButton),
-      OWL::CommandEntry(kCmHelpRequest, &QulDialogWindow::CmHelpRequest),
+      OWL::CommandEntry(CommandIds::kContextHelp, &QulDialogWindow::CmHelpRequest),
   };
   return SearchTable(table, info) || TDialog::Find(info);
 }

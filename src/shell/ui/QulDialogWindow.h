@@ -17,9 +17,8 @@
 
 class QulDialogWindow : public OWL::TDialog {
  public:
-  // The accelerator table of the dialog bases (F1) and its command.
+  // The accelerator table of the dialog bases (F1, CommandIds::kContextHelp).
   static constexpr unsigned kHelpAccelerators = 4998;
-  static constexpr unsigned kCmHelpRequest = 0xE146;
   // The "&?" button of the templates.
   static constexpr unsigned kHelpButton = 9;
 

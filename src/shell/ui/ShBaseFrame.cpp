@@ -8,13 +8,13 @@
 
 #include <algorithm>
 
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/ProgramIdentity.h"
-#include "platform/owl/StyleFontCache.h"
+#include "shell/ui/StyleFontCache.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TDC.h"
-#include "platform/owl/UiResources.h"
+#include "shell/ui/UiResources.h"
 #include "shell/AppCaret.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/StatusProgress.h"

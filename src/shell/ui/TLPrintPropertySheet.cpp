@@ -1,7 +1,7 @@
 #include "shell/ui/TLPrintPropertySheet.h"
 
 #include "document/QulAction.h"
-#include "foundation/AppGlobals.h"
+#include "shell/AppGlobals.h"
 #include "foundation/SystemServices.h"
 #include "platform/owl/TMenu.h"
 #include "shell/ui/AppPrinterSetup.h"

@@ -1,6 +1,7 @@
 #include "shell/ui/TLPropertyPage.h"
 
 #include "platform/owl/TModuleResources.h"
+#include "shell/CommandIds.h"
 #include "shell/LangMgr.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/ControlHelpers.h"
@@ -83,7 +84,7 @@ bool TLPropertyPage::Find(OWL::TEventInfo& info) {
   static const OWL::TResponseTable table{
       OWL::CommandEntry(IDOK, &TLPropertyPage::CmForwardOk),
       OWL::CommandEntry(IDCANCEL, &TLPropertyPage::CmForwardCancel),
-      OWL::CommandEntry(QulDialogWindow::kCmHelpRequest, &TLPropertyPage::CmHelpRequest),
+      OWL::CommandEntry(CommandIds::kContextHelp, &TLPropertyPage::CmHelpRequest),
   };
   return SearchTable(table, info) || TDialog::Find(info);
 }

@@ -10,8 +10,10 @@
 #include <algorithm>
 
 #include "foundation/CStringW.h"
+#include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TDialog.h"
 #include "platform/owl/TModuleResources.h"
+#include "shell/CommandIds.h"
 #include "shell/LangMgr.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/DialogPlacement.h"
@@ -31,11 +33,6 @@ constexpr int kButtonHeight = 14;
 constexpr int kButtonGap = 4;
 constexpr int kMinPageWidth = 212;
 constexpr int kMinPageHeight = 60;
-
-QString ToQ(const CStringWBase& text) {
-  const std::u16string_view view = text.View();
-  return QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()));
-}
 
 int SplitSlot(unsigned buttonId) { return buttonId == TLPropertySheet::kSplitButton2 ? 1 : 0; }
 
@@ -234,7 +231,7 @@ void TLPropertySheet::LayOut() {
   auto* tabs = new QTabBar(widget);
   tabs->setDrawBase(true);
   tabs->setExpanding(false);
-  for (TLPropertyPage* page : m_pages) tabs->addTab(ToQ(page->GetTitle()));
+  for (TLPropertyPage* page : m_pages) tabs->addTab(OWL::ToQString(page->GetTitle()));
   d->tabs = tabs;
   QObject::connect(tabs, &QTabBar::currentChanged, tabs, [this](int index) {
     if (index == m_current) return;
@@ -420,7 +417,7 @@ bool TLPropertySheet::Find(OWL::TEventInfo& info) {
       OWL::CommandEntry(kSplitButton2, &TLPropertySheet::CmSplit2),
       OWL::CommandRangeEntry(kFirstDropDownCommand, kLastDropDownCommand, &TLPropertySheet::CmDropDown),
       OWL::CommandEntry(kHelpButton, &TLPropertySheet::CmHelp),
-      OWL::CommandEntry(QulDialogWindow::kCmHelpRequest, &TLPropertySheet::CmHelp),
+      OWL::CommandEntry(CommandIds::kContextHelp, &TLPropertySheet::CmHelp),
   };
   return SearchTable(table, info) || TDialog::Find(info);
 }

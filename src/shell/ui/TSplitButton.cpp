@@ -8,14 +8,10 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "platform/owl/QtBridge_p.h"
 #include "platform/sys/WindowMessages.h"
 
 namespace {
-
-QString ToQ(const CStringWBase& text) {
-  const std::u16string_view view = text.View();
-  return QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()));
-}
 
 // The menu's items as a Qt menu; each command's action carries its id.
 void FillQtMenu(QMenu& target, const OWL::TMenu& menu) {
@@ -26,9 +22,9 @@ void FillQtMenu(QMenu& target, const OWL::TMenu& menu) {
       continue;
     }
     const CStringW text = menu.GetMenuString(static_cast<unsigned>(position), MF_BYPOSITION);
-    QString label = ToQ(OWL::TMenu::ItemLabel(text));
+    QString label = OWL::ToQString(OWL::TMenu::ItemLabel(text));
     const CStringW keyText = OWL::TMenu::ItemKeyText(text);
-    if (keyText.HasText()) label += QLatin1Char('\t') + ToQ(keyText);
+    if (keyText.HasText()) label += QLatin1Char('\t') + OWL::ToQString(keyText);
     if (const OWL::TMenu* popup = menu.GetSubMenu(position)) {
       QMenu* sub = target.addMenu(label);
       FillQtMenu(*sub, *popup);

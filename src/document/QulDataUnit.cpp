@@ -1,0 +1,181 @@
+#include "document/QulDataUnit.h"
+
+#include <algorithm>
+
+#include "foundation/Installed.h"
+#include "foundation/TestoRisorsa.h"
+
+namespace {
+
+IDataUnitFileLink& DefaultLink() {
+  static IDataUnitFileLink link;
+  return link;
+}
+
+const char16_t kSettingsKeyPrefix[] = u"TABELLA_";
+const char16_t kViewStateSection[] = u"PARAMSHOWDATAUNIT";
+const char16_t kViewName[] = u"vista";
+const char16_t kRowName[] = u"riga";
+const char16_t kColumnName[] = u"col";
+
+}  // namespace
+
+template <>
+IDataUnitFileLink& DefaultInstalled<IDataUnitFileLink>() {
+  return DefaultLink();
+}
+
+IDataUnitFileLink* SetDataUnitFileLink(IDataUnitFileLink* link) { return Installed<IDataUnitFileLink>::Install(link); }
+
+IDataUnitFileLink* GetDataUnitFileLink() { return &Installed<IDataUnitFileLink>::Get(); }
+
+QulDataUnit::QulDataUnit(QulCartella* file, int32_t id) : m_file(file), m_id(id) {}
+
+QulDataUnit::QulDataUnit(const QulDataUnit& other)
+    : m_file(other.m_file),
+      m_id(other.m_id),
+      m_name(other.m_name),
+      m_xmlName(other.m_xmlName),
+      m_saved(other.m_saved),
+      m_kindFlag(other.m_kindFlag),
+      m_modified(other.m_modified),
+      m_notifyEnabled(other.m_notifyEnabled),
+      m_shown(other.m_shown),
+      m_attribute1(other.m_attribute1),
+      m_attribute2(other.m_attribute2),
+      m_attribute3(other.m_attribute3),
+      m_displayGroup(other.m_displayGroup),
+      m_properties(other.m_properties) {}
+
+QulDataUnit::~QulDataUnit() { DestroyViews(); }
+
+bool QulDataUnit::Assign(const QulDataUnit& other) {
+  m_properties = other.m_properties;
+  return true;
+}
+
+bool QulDataUnit::MergeFrom(const QulDataUnit& other, bool alsoSystemColumns) {
+  (void)other;
+  (void)alsoSystemColumns;
+  return false;
+}
+
+void QulDataUnit::OnFileEvent(int value1, int value2, int value3) {
+  (void)value1;
+  (void)value2;
+  (void)value3;
+}
+
+void QulDataUnit::OnAfterLoad() {}
+
+void QulDataUnit::SetModified(bool modified) {
+  if (modified && (m_saved || m_kindFlag || m_id == kMemorizedTextTableId)) {
+    GetDataUnitFileLink()->SetFileModified(m_file);
+  }
+  m_modified = modified;
+}
+
+void QulDataUnit::SaveViewState() {
+  for (IDataUnitObserver* observer : m_observers) {
+    int viewId = 0;
+    int row = 0;
+    int column = 0;
+    if (observer == nullptr || !observer->GetActivePosition(*this, viewId, row, column)) continue;
+    IDataUnitFileLink* link = GetDataUnitFileLink();
+    const CStringW key = GetSettingsKey();
+    const CStringW section(kViewStateSection);
+    link->SetPropertyInt(m_file, key, section, CStringW(kViewName), viewId);
+    link->SetPropertyInt(m_file, key, section, CStringW(kRowName), row);
+    link->SetPropertyInt(m_file, key, section, CStringW(kColumnName), column);
+    return;
+  }
+}
+
+void QulDataUnit::OnSpare() {}
+
+QulAction* QulDataUnit::GetAction() const { return GetDataUnitFileLink()->GetAction(m_file); }
+
+CStringW QulDataUnit::GetTitle() const { return m_title.IsEmpty() ? m_name : m_title; }
+
+void QulDataUnit::SetName(const CStringWBase& text) {
+  m_name = text;
+  if (m_xmlName.IsEmpty()) SetXmlName(text);
+}
+
+void QulDataUnit::SetXmlName(const CStringWBase& text) { m_xmlName = text.ToIdentifier(false); }
+
+void QulDataUnit::SetNamesFromResource(unsigned resId) {
+  if (resId == 0) return;
+  const TestoRisorsa entry(resId, GetDataUnitFileLink()->GetLanguage(m_file));
+  m_name = entry.identifierName;
+  m_xmlName = entry.englishIdentifierName;
+  m_title = entry.text;
+  m_longTitle = entry.extra;
+}
+
+CStringW QulDataUnit::GetSettingsKey() const {
+  CStringW number;
+  number.SetInt(m_id, true);
+  return CStringW(kSettingsKeyPrefix) + number;
+}
+
+ParamShowDataUnit QulDataUnit::LoadViewState() const {
+  ParamShowDataUnit position;
+  position.table = m_id;
+  const IDataUnitFileLink* link = GetDataUnitFileLink();
+  const CStringW key = GetSettingsKey();
+  const CStringW section(kViewStateSection);
+  link->GetPropertyInt(m_file, position.view, key, section, CStringW(kViewName));
+  link->GetPropertyInt(m_file, position.row, key, section, CStringW(kRowName));
+  link->GetPropertyInt(m_file, position.column, key, section, CStringW(kColumnName));
+  return position;
+}
+
+void QulDataUnit::AddObserver(IDataUnitObserver* observer) {
+  if (observer == nullptr) return;
+  if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end()) return;
+  m_observers.push_back(observer);
+}
+
+void QulDataUnit::RemoveObserver(IDataUnitObserver* observer) {
+  auto it = std::find(m_observers.begin(), m_observers.end(), observer);
+  if (it == m_observers.end() || observer == nullptr) return;
+  if (m_notifyDepth > 0) {
+    *it = nullptr;  // compacted when the notice ends
+  } else {
+    m_observers.erase(it);
+  }
+}
+
+size_t QulDataUnit::GetObserverCount() const {
+  return static_cast<size_t>(
+      std::count_if(m_observers.begin(), m_observers.end(), [](auto* o) { return o != nullptr; }));
+}
+
+void QulDataUnit::NotifyViews(int code, int value1, int value2) {
+  if (!m_notifyEnabled || m_observers.empty()) return;
+  ++m_notifyDepth;
+  // Observers added meanwhile wait for the next notice.
+  const size_t count = m_observers.size();
+  for (size_t i = 0; i < count; ++i) {
+    IDataUnitObserver* observer = m_observers[i];
+    if (observer != nullptr) observer->OnUnitNotice(*this, code, value1, value2);
+  }
+  if (--m_notifyDepth == 0) CompactObservers();
+}
+
+void QulDataUnit::DestroyViews() {
+  // Each view is told once; a view may remove itself (or others) meanwhile.
+  ++m_notifyDepth;
+  for (size_t i = 0; i < m_observers.size(); ++i) {
+    IDataUnitObserver* observer = m_observers[i];
+    m_observers[i] = nullptr;
+    if (observer != nullptr) observer->OnUnitDestroyed(*this);
+  }
+  --m_notifyDepth;
+  m_observers.clear();
+}
+
+void QulDataUnit::CompactObservers() {
+  m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), nullptr), m_observers.end());
+}

@@ -1,0 +1,589 @@
+// The table view's layout: columns, rows and pieces.
+#include "report/TableView.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "report/CssColor.h"
+#include "report/CssEnumValues.h"
+#include "report/CssLength.h"
+#include "report/CssProperty.h"
+#include "report/CssStringValue.h"
+#include "report/DocViewContext.h"
+#include "report/IBaseDevice.h"
+#include "report/ICssStyle.h"
+#include "report/LayoutWarning.h"
+#include "report/TableBorderGrid.h"
+#include "report/TableColumnLayout.h"
+#include "report/TableColumnNode.h"
+#include "report/TableNode.h"
+#include "report/TableView_p.h"
+#include "report/ViewStyle_p.h"
+#include "report/VirtualNode.h"
+#include "report/VirtualNodeView.h"
+
+namespace Report {
+
+using namespace TableViewHelpers;
+
+// --- First layout: views, spacing, column widths ---
+
+IView* TableView::MakeRow(INode* rowNode, IView* parent) {
+  DocViewContext* context = GetContext();
+  IView* row = context->CreateView(rowNode, parent);
+  if (row == nullptr) return nullptr;
+  for (INode* cellNode : rowNode->GetChildren()) {
+    IView* cell = context->CreateView(cellNode, row);
+    if (cell == nullptr) continue;
+    row->AppendChild(cell);
+    // A row view without children keeps nothing: the cell is ours to delete.
+    if (row->GetChildren().empty() || row->GetChildren().back() != cell) delete cell;
+  }
+  return row;
+}
+
+void TableView::BuildPartRows(INode* partNode, BlockView* part) {
+  if (partNode == nullptr || part == nullptr) return;
+  const auto* owned = dynamic_cast<const BaseNode*>(partNode);
+  const NodeList& rows = owned != nullptr ? owned->GetOwnChildren() : partNode->GetChildren();
+  for (INode* rowNode : rows) {
+    if (IView* row = MakeRow(rowNode, part)) part->AppendChild(row);
+  }
+}
+
+void TableView::BuildViews() {
+  TableNode* table = GetTableNode();
+  DocViewContext* context = GetContext();
+  Shared& shared = *m_shared;
+  shared.columnCount = table->GetColumnCount();
+  shared.columns.clear();
+  for (int c = 0; c < shared.columnCount; ++c) {
+    IView* view = nullptr;
+    if (INode* column = table->GetColumn(static_cast<uint16_t>(c))) view = context->CreateView(column, this);
+    if (view == nullptr) view = new VirtualNodeView(u"col", context, this);
+    view->UpdateStyle();
+    shared.columns.emplace_back(view);
+  }
+  BuildPartRows(table->GetHeader(), m_header.get());
+  BuildPartRows(table->GetFooter(), m_footer.get());
+  if (shared.rows == nullptr || table->GetBody() == nullptr) return;
+  for (INode* rowNode : table->GetBody()->GetOwnChildren()) {
+    if (context->IsCancelled()) break;
+    if (IView* row = MakeRow(rowNode, shared.rows.get())) shared.rows->PushBack(row);
+  }
+}
+
+void TableView::ComputeSpacing() {
+  float spacing = 0;
+  // Rows and cells mostly share a handful of computed styles.
+  std::unordered_set<const ICssStyle*> seen;
+  auto consider = [&](const IView* view) {
+    const ICssStyle* style = view->GetStyle();
+    if (style == nullptr || !seen.insert(style).second) return;
+    for (int side = 0; side < 4; ++side) spacing = std::max(spacing, CssBorderSide(style, side).GetThickness());
+  };
+  consider(this);
+  for (const auto& column : m_shared->columns) {
+    if (column->IsVisible()) consider(column.get());
+  }
+  auto considerRow = [&](const IView* row) {
+    if (!row->IsVisible()) return;
+    consider(row);
+    for (const IView* cell : row->GetChildren()) {
+      if (cell->IsVisible()) consider(cell);
+    }
+  };
+  if (m_header != nullptr) {
+    for (const IView* row : m_header->GetChildren()) considerRow(row);
+  }
+  if (m_shared->rows != nullptr) {
+    for (const IView* row : m_shared->rows->Rows()) considerRow(row);
+  }
+  if (m_footer != nullptr) {
+    for (const IView* row : m_footer->GetChildren()) considerRow(row);
+  }
+  m_shared->spacing = GetContext()->IsCancelled() ? 0 : spacing;
+}
+
+float TableView::ColumnsWidth(const FloatSize& available) const {
+  float width = available.width;
+  const CssLength own = HorizontalLength(this, CssProp::Width);
+  if (own.IsSet()) width = own.GetValue();
+  const CssLength most = HorizontalLength(this, CssProp::MaxWidth);
+  if (most.IsSet() && most.GetValue() < width) width = most.GetValue();
+  return width - static_cast<float>(GetColumnCount()) * GetSpacing();
+}
+
+void TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int span) {
+  TableColumnLayout& layout = *m_shared->layout;
+  const TableColumn* record = layout.GetColumn(column);
+  if (span == 1 && record != nullptr && record->HasFixedOrPercent()) return;
+
+  DocViewContext* context = GetContext();
+  int flags = LayoutFlags::UnlimitedHeight | LayoutFlags::ShrinkWidth;
+  if (StyleValue<CssOverflow>(cell->GetStyle(), CssProp::Overflow).IsHidden()) flags |= LayoutFlags::Clip;
+  float width = 0;
+  int visible = 0;
+  for (int c = column; c < column + span && c < GetColumnCount(); ++c) {
+    if (!IsColumnVisible(c)) continue;
+    width += layout.GetColumnWidth(c);
+    ++visible;
+  }
+  if (visible > 1) width += static_cast<float>(visible - 1) * GetSpacing();
+  const FloatSize available(width, -1);
+
+  auto layOut = [&](int passFlags, int& out) {
+    out = 0;
+    IView* rest = cell->Layout(device, available, out, passFlags);
+    if (rest == nullptr) return;
+    delete rest;
+    LayoutWarning warning;
+    warning.code = 2;
+    warning.row = cell->GetNode() != nullptr ? cell->GetNode()->GetRowNumber() : -1;
+    warning.view = cell;
+    context->AddWarning(warning);
+  };
+
+  int out = 0;
+  layOut(flags | LayoutFlags::MeasureMinimum, out);
+  const float minimum = cell->GetScaledSize().width;
+  if (span == 1) {
+    layout.SetMinimum(column, minimum);
+  } else {
+    layout.SetSpanMinimum(column, span, minimum);
+  }
+  if ((out & LayoutResult::NarrowerPossible) != 0) {
+    if (span == 1) context->RemoveWarnings(cell);
+    layOut(flags | LayoutFlags::MeasurePreferred, out);
+  }
+  const float preferred = cell->GetScaledSize().width;
+  if (span == 1) {
+    layout.SetPreferred(column, preferred);
+  } else {
+    layout.SetSpanPreferred(column, span, preferred);
+  }
+}
+
+void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) {
+  DocViewContext* context = GetContext();
+  Shared& shared = *m_shared;
+  const float width = ColumnsWidth(available);
+  const CssStringValue sym = StyleValue<CssStringValue>(GetStyle(), CssProp::LayoutSym);
+  const std::u16string name = !sym.IsEmpty() ? sym.GetText() : GetNode()->GetAnchorName();
+  shared.layout = context->GetTableLayout(name, width);
+  if (shared.layout == nullptr) {
+    shared.ownLayout = std::make_unique<TableColumnLayout>(width);
+    shared.layout = shared.ownLayout.get();
+  }
+  TableColumnLayout& layout = *shared.layout;
+  layout.SetWidth(width);
+
+  for (int c = 0; c < shared.columnCount; ++c) {
+    const IView* column = shared.columns[static_cast<size_t>(c)].get();
+    if (!column->IsVisible()) {
+      layout.SetFixedWidth(c, 0);
+      continue;
+    }
+    const ICssStyle* style = column->GetStyle();
+    const CssLength own = StyleValue<CssLength>(style, CssProp::Width);
+    if (own.IsSet() && !own.IsAuto()) {
+      if (own.IsPercent()) {
+        layout.SetPercentWidth(c, own.GetValue());
+      } else {
+        layout.SetFixedWidth(c, HorizontalLength(column, CssProp::Width).GetValue());
+      }
+    } else if (StyleTextIs(style, CssProp::FlexibleWidth, u"always")) {
+      layout.SetFlexible(c, true);
+    }
+    const CssLength least = HorizontalLength(column, CssProp::MinWidth);
+    if (least.IsSet()) layout.SetMinimum(c, least.GetValue());
+    const CssLength most = HorizontalLength(column, CssProp::MaxWidth);
+    if (most.IsSet()) layout.SetLimit(c, most.GetValue());
+    const CssStringValue widthSym = StyleValue<CssStringValue>(style, CssProp::WidthSym);
+    if (!widthSym.IsEmpty()) layout.SetWidthSym(c, widthSym.GetText());
+  }
+
+  auto measureRow = [&](IView* row) {
+    if (!row->IsVisible()) {
+      row->SetSize(FloatSize());
+      return;
+    }
+    int c = 0;
+    for (IView* cell : row->GetChildren()) {
+      if (context->IsCancelled()) return;
+      const int span = SpanOf(cell);
+      bool anyVisible = false;
+      for (int k = c; k < c + span; ++k) anyVisible = anyVisible || IsColumnVisible(k);
+      if (anyVisible) MeasureCell(device, cell, c, span);
+      c += span;
+      context->AddProgress(0.5f);
+    }
+    context->AddProgress(0.5f);
+  };
+  if (m_header != nullptr) {
+    for (IView* row : m_header->GetChildren()) measureRow(row);
+    context->AddProgress(0.5f);
+  }
+  if (shared.rows != nullptr) {
+    for (IView* row : shared.rows->Rows()) {
+      if (context->IsCancelled()) break;
+      measureRow(row);
+    }
+    context->AddProgress(0.5f);
+  }
+  if (m_footer != nullptr) {
+    for (IView* row : m_footer->GetChildren()) measureRow(row);
+    context->AddProgress(0.5f);
+  }
+
+  layout.Solve();
+  for (int c = 0; c < shared.columnCount; ++c) {
+    IView* column = shared.columns[static_cast<size_t>(c)].get();
+    if (column->IsVisible()) column->SetSize(FloatSize(layout.GetColumnWidth(c), 0));
+  }
+}
+
+void TableView::ApplyLayout(const FloatSize& available) {
+  Shared& shared = *m_shared;
+  if (shared.layout == nullptr) return;
+  TableColumnLayout copy = *shared.layout;
+  copy.SetWidth(ColumnsWidth(available));
+  copy.Solve();
+
+  const float spacing = GetSpacing();
+  SetScale(1.0f);
+  auto columnsTotal = [&]() {
+    float total = 0;
+    for (int c = 0; c < shared.columnCount; ++c) {
+      if (IsColumnVisible(c)) total += copy.GetColumnWidth(c) + spacing;
+    }
+    return total;
+  };
+  auto outerWidth = [&]() { return GetOuterSize(FloatSize(columnsTotal() + spacing, 0)).width; };
+
+  const CssLength width = HorizontalLength(this, CssProp::Width);
+  const CssLength least = HorizontalLength(this, CssProp::MinWidth);
+  const CssLength most = HorizontalLength(this, CssProp::MaxWidth);
+  float outer = outerWidth();
+  if (width.IsSet() && width.GetValue() > outer) {
+    copy.Distribute(copy.GetTotalWidth() + (width.GetValue() - outer), false);
+  } else if (least.IsSet() && least.GetValue() > outer) {
+    copy.Distribute(copy.GetTotalWidth() + (least.GetValue() - outer), false);
+  }
+  outer = outerWidth();
+  if (width.IsSet() && width.GetValue() < outer && outer > 0) {
+    SetScale(width.GetValue() / outer);
+  } else if (most.IsSet() && most.GetValue() < outer && outer > 0) {
+    SetScale(most.GetValue() / outer);
+  }
+
+  for (int c = 0; c < shared.columnCount; ++c) {
+    IView* column = shared.columns[static_cast<size_t>(c)].get();
+    if (!column->IsVisible()) continue;
+    const float columnWidth = copy.GetColumnWidth(c);
+    if (columnWidth != column->GetSize().width) m_rowsChanged = true;
+    column->SetSize(FloatSize(columnWidth, 0));
+  }
+  SetSize(FloatSize(columnsTotal(), GetSize().height));
+}
+
+// --- Rows ---
+
+void TableView::LayoutRow(IBaseDevice& device, IView* row) {
+  if (!row->IsVisible()) return;
+  DocViewContext* context = GetContext();
+  const ICssStyle* style = row->GetStyle();
+  const float spacing = GetSpacing();
+  const float paddingTop = style != nullptr ? VerticalPadding(row, style->GetPaddingTop()) : 0;
+  const float paddingBottom = style != nullptr ? VerticalPadding(row, style->GetPaddingBottom()) : 0;
+  float fixedHeight = -1;
+  if (style != nullptr && style->GetHeight()->IsSet() && !style->GetHeight()->IsAuto()) {
+    const auto* box = dynamic_cast<const BoxView*>(row);
+    fixedHeight = box != nullptr ? box->ResolveVerticalLength(*style->GetHeight()).GetValue()
+                                 : style->GetHeight()->GetValue();
+  }
+  const float cellHeight = fixedHeight >= 0 ? fixedHeight - paddingTop - paddingBottom : -1;
+  const int cellFlags = fixedHeight >= 0 ? 0 : LayoutFlags::UnlimitedHeight;
+
+  struct Placed {
+    IView* cell;
+    int column;
+    int span;
+    float first = 0;  // baselines, for the baseline-aligned cells
+    float last = 0;
+  };
+  std::vector<Placed> placed;
+  int c = 0;
+  for (IView* cell : row->GetChildren()) {
+    const int span = SpanOf(cell);
+    bool anyVisible = false;
+    for (int k = c; k < c + span; ++k) anyVisible = anyVisible || IsColumnVisible(k);
+    if (!anyVisible) {
+      cell->RegisterContent(true);
+    } else if (cell->IsVisible()) {
+      const float spanWidth = GetSpanWidth(c, span);
+      const FloatSize current = cell->GetScaledSize();
+      if (current.width == 0 || current.width > spanWidth || current.width < cell->GetMaxWidth() ||
+          (fixedHeight >= 0 && cellHeight < current.height)) {
+        int out = 0;
+        delete cell->Layout(device, FloatSize(spanWidth, cellHeight), out, cellFlags);
+      }
+      placed.push_back({cell, c, span});
+    }
+    c += span;
+    context->AddProgress(0.5f);
+    if (context->IsCancelled()) return;
+  }
+
+  // Heights and baselines.
+  float content = fixedHeight >= 0 ? cellHeight : 0;
+  float A = 0, L = 0, M = 0, Bf = 0, Bl = 0;
+  bool anyBaseline = false;
+  for (Placed& p : placed) {
+    const float h = p.cell->GetScaledSize().height;
+    if (fixedHeight < 0) content = std::max(content, h);
+    // Cells not aligned top, middle or bottom sit on the baseline.
+    const CssVAlign align = StyleValue<CssVAlign>(p.cell->GetStyle(), CssProp::VerticalAlign);
+    if (!align.IsTop() && !align.IsMiddle() && !align.IsBottom()) {
+      p.first = p.cell->GetBaseline(device);
+      p.last = p.cell->GetLastBaseline(device);
+      const float first = p.first;
+      const float last = p.last;
+      M = std::max(M, last - first);
+      if (!align.IsBaselineLower()) {
+        A = std::max(A, first);
+        Bf = std::max(Bf, h - first);
+      } else {
+        L = std::max(L, last);
+        Bl = std::max(Bl, h - last);
+      }
+      anyBaseline = true;
+    }
+  }
+  A = std::max(A, L - M);
+  Bl = std::max(Bl, Bf - M);
+  if (fixedHeight < 0 && anyBaseline) content = std::max(content, M + A + Bl);
+  row->SetSize(FloatSize(0, content + paddingTop + paddingBottom));
+
+  for (const Placed& p : placed) {
+    const ICssStyle* cellStyle = p.cell->GetStyle();
+    const float spanWidth = GetSpanWidth(p.column, p.span);
+    const FloatSize size = p.cell->GetScaledSize();
+    float x = GetColumnX(p.column);
+    const CssAlign horizontal = StyleValue<CssAlign>(cellStyle, CssProp::TextAlign);
+    if (horizontal.IsRight()) {
+      x += spanWidth - size.width - spacing / 2;
+    } else if (horizontal.IsCenter()) {
+      x += (spanWidth - size.width - spacing / 2) / 2;
+    } else {
+      x += spacing / 2;
+    }
+    float y = spacing / 2 + paddingTop;
+    const CssVAlign vertical = StyleValue<CssVAlign>(cellStyle, CssProp::VerticalAlign);
+    if (vertical.IsTop()) {
+      // at the top
+    } else if (vertical.IsMiddle()) {
+      y += (content - size.height) / 2;
+    } else if (vertical.IsBottom()) {
+      y += content - size.height;
+    } else if (vertical.IsBaselineLower()) {
+      y += A + M - p.last;
+    } else {
+      y += A - p.first;
+    }
+    p.cell->SetPosition(FloatPoint(x, y));
+  }
+}
+
+float TableView::LayoutPartRows(IBaseDevice& device, BlockView* part) {
+  DocViewContext* context = GetContext();
+  float height = 0;
+  for (IView* row : part->GetChildren()) {
+    if (context->IsCancelled()) break;
+    if (!row->IsVisible()) continue;
+    LayoutRow(device, row);
+    height += row->GetScaledSize().height + GetSpacing();
+  }
+  return height;
+}
+
+float TableView::RowsHeight(const ViewList& rows) const {
+  float height = 0;
+  for (const IView* row : rows) {
+    if (row->IsVisible()) height += row->GetScaledSize().height + GetSpacing();
+  }
+  return height;
+}
+
+float TableView::LayoutCaption(IBaseDevice& device, const FloatSize& available, int flags) {
+  m_caption.reset();
+  TableNode* table = GetTableNode();
+  VirtualNode* node = table->GetCaption();
+  if (node == nullptr || node->GetOwnChildren().empty()) return 0;
+  m_caption.reset(GetContext()->CreateView(node, this));
+  IView* caption = m_caption.get();
+  if (caption == nullptr || !caption->IsVisible()) return 0;
+  if (!m_owner) caption->AddPseudoClass(u"following-view");
+  int out = 0;
+  if (IView* rest = caption->Layout(device, available, out, flags)) {
+    delete rest;
+    LayoutWarning warning;
+    warning.code = 2;
+    warning.row = node->GetRowNumber();
+    warning.view = caption;
+    GetContext()->AddWarning(warning);
+  }
+  caption->SetPosition(FloatPoint());
+  return caption->GetScaledSize().height;
+}
+
+void TableView::TakeBackBodyRows() {
+  if (m_body == nullptr || m_shared->rows == nullptr) return;
+  ViewList rows;
+  rows.swap(m_body->GetChildList());
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) m_shared->rows->PushFront(*row);
+}
+
+bool TableView::IsAtTopOfPage() const {
+  const IView* view = this;
+  for (const IView* parent = GetParentView(); parent != nullptr;
+       view = parent, parent = parent->GetParentView()) {
+    if (parent->GetTagName() == u"@page") return true;
+    const ViewList& siblings = parent->GetChildren();
+    // A view not among its parent's children yet is placed after all of them.
+    if (!siblings.empty() && siblings.front() != view) return false;
+  }
+  return true;
+}
+
+float TableView::PlaceBodyRows(IBaseDevice& device, float y, float H, int flags) {
+  DocViewContext* context = GetContext();
+  RowStore* store = m_shared->rows.get();
+  if (store == nullptr || m_body == nullptr) return y;
+  const float spacing = GetSpacing();
+  const float scale = GetScale();
+  const bool limitless = (flags & (LayoutFlags::PageMeasuring | LayoutFlags::UnlimitedHeight)) != 0;
+  const bool keepWhole = StyleValue<CssBreak>(GetStyle(), CssProp::PageBreakInside).IsNever();
+  int atTop = -1;  // asked once, when a row first does not fit
+
+  ViewList& placed = m_body->GetChildList();
+  int visiblePlaced = 0;
+  const IView* lastVisible = nullptr;
+  size_t chainStart = 0;
+  bool endedForRoom = false;
+  bool first = true;
+  while (!store->Empty() && !context->IsCancelled()) {
+    IView* row = store->Front();
+    if (!first && !limitless && row->PageBreakBefore()) break;
+    if (m_rowsChanged) {
+      LayoutRow(device, row);
+    } else {
+      context->AddProgress(0.25f);
+    }
+    const bool visible = row->IsVisible();
+    if (visible) {
+      const float h = row->GetScaledSize().height;
+      if (!first && !limitless && (y + h + spacing) * scale > H) {
+        if (visiblePlaced >= 4 && !keepWhole) {
+          endedForRoom = true;
+          break;
+        }
+        // Fewer rows, or a table kept whole, would run off a page where it
+        // already stands at the top: break where the page ends instead.
+        if (atTop < 0) atTop = IsAtTopOfPage() ? 1 : 0;
+        if (atTop == 1) {
+          endedForRoom = true;
+          break;
+        }
+      }
+      y += h + spacing;
+      const bool linkedToPrevious =
+          lastVisible != nullptr &&
+          (BreakIsNever(row, CssProp::PageBreakBefore) || BreakIsNever(lastVisible, CssProp::PageBreakAfter));
+      if (!linkedToPrevious) chainStart = placed.size();
+      lastVisible = row;
+      ++visiblePlaced;
+    }
+    m_body->AppendChild(row);
+    first = false;
+    context->AddProgress(0.5f);
+    if (!limitless && row->PageBreakAfter()) break;
+  }
+
+  // Rows that must not be parted from the row that did not fit go with it.
+  if (endedForRoom && lastVisible != nullptr && chainStart > 0 &&
+      (BreakIsNever(lastVisible, CssProp::PageBreakAfter) ||
+       BreakIsNever(store->Front(), CssProp::PageBreakBefore))) {
+    while (placed.size() > chainStart) {
+      IView* row = placed.back();
+      placed.pop_back();
+      store->PushFront(row);
+    }
+    ClearNamedContent();
+  }
+  return y;
+}
+
+// --- Layout ---
+
+IView* TableView::Layout(IBaseDevice& device, const FloatSize& available, int& result, int flags) {
+  DocViewContext* context = GetContext();
+  if (GetTableNode() == nullptr || context == nullptr) return BlockView::Layout(device, available, result, flags);
+  if (GetStyle() == nullptr) return nullptr;
+  SetSize(available);
+  SetNeedsLayout(false);
+
+  if (!m_laidOut) {
+    BuildViews();
+    ComputeSpacing();
+    if (!context->IsCancelled()) MeasureColumns(device, available);
+    if (!context->IsCancelled()) ApplyLayout(available);
+    m_laidOut = true;
+    m_rowsChanged = true;
+  } else if (m_owner) {
+    ApplyLayout(available);
+  }
+  if (context->IsCancelled()) return nullptr;
+  RefreshColumnGeometry();
+
+  const float spacing = GetSpacing();
+  const float H = GetContentRect(available).Height();
+  float y = spacing;
+  const float captionHeight = LayoutCaption(device, available, flags);
+  y += captionHeight;
+
+  const bool headerShown = m_header != nullptr && m_header->IsVisible();
+  if (headerShown) {
+    if (m_header->GetChildren().empty()) BuildPartRows(GetTableNode()->GetHeader(), m_header.get());
+    y += LayoutPartRows(device, m_header.get()) + spacing;
+  }
+  const bool footerShown = m_footer != nullptr && m_footer->IsVisible();
+  if (footerShown) {
+    if (m_footer->GetChildren().empty()) BuildPartRows(GetTableNode()->GetFooter(), m_footer.get());
+    y += LayoutPartRows(device, m_footer.get());
+  }
+
+  TakeBackBodyRows();
+  PlaceBodyRows(device, y, H, flags);
+  if (NeedsLayout() && footerShown) LayoutPartRows(device, m_footer.get());
+  if (context->IsCancelled()) return nullptr;
+
+  RefreshColumnGeometry();
+  // The measuring pass is never painted.
+  if ((flags & LayoutFlags::PageMeasuring) == 0) RebuildGrid();
+
+  float height = captionHeight + spacing;
+  if (headerShown) height += RowsHeight(m_header->GetChildren());
+  if (m_body != nullptr) height += RowsHeight(m_body->GetChildren());
+  if (footerShown) height += RowsHeight(m_footer->GetChildren());
+  SetSize(GetOuterSize(FloatSize(m_columnOffsets.back() + spacing, height)));
+  PublishNamedContent();
+
+  if (context->IsCancelled() || GetWaitingRowCount() == 0) return nullptr;
+  return MakeContinuation();
+}
+
+}  // namespace Report

@@ -1,0 +1,148 @@
+#pragma once
+// The parts of a table view shared by its files (TableView.cpp,
+// TableViewLayout.cpp, TableViewPaint.cpp): the store of waiting rows, the
+// state shared with the continuations and small style helpers.
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "report/AbstractView.h"
+#include "report/BoxView.h"
+#include "report/CssBorderSide.h"
+#include "report/CssColor.h"
+#include "report/CssEnumValues.h"
+#include "report/CssLength.h"
+#include "report/CssProperty.h"
+#include "report/ICssStyle.h"
+#include "report/TableBorderGrid.h"
+#include "report/TableColumnLayout.h"
+#include "report/TableView.h"
+#include "report/ViewStyle_p.h"
+
+namespace Report {
+
+// The body rows not placed yet, in order. It is the rows' parent (a view of
+// the "tbody" node under the owner table) while they wait, so their styles
+// cascade as in the table. Rows leave from the front and come back to the
+// front, both in constant time.
+class TableView::RowStore : public AbstractView {
+ public:
+  RowStore(INode* node, DocViewContext* context, IView* parent)
+      : AbstractView(node, context, parent) {}
+  ~RowStore() override {
+    for (IView* row : m_rows) delete row;
+  }
+
+  void RemoveChild(IView* view) override {
+    if (m_rows.empty()) return;
+    if (m_rows.front() == view) {
+      m_rows.pop_front();
+    } else if (m_rows.back() == view) {
+      m_rows.pop_back();
+    } else {
+      auto found = std::find(m_rows.begin(), m_rows.end(), view);
+      if (found != m_rows.end()) m_rows.erase(found);
+    }
+  }
+  void PushBack(IView* row) {
+    row->SetParent(this);
+    m_rows.push_back(row);
+  }
+  void PushFront(IView* row) {
+    row->SetParent(this);
+    m_rows.push_front(row);
+  }
+  bool Empty() const { return m_rows.empty(); }
+  size_t Size() const { return m_rows.size(); }
+  IView* Front() const { return m_rows.front(); }
+  const std::deque<IView*>& Rows() const { return m_rows; }
+
+ private:
+  std::deque<IView*> m_rows;
+};
+
+namespace TableViewHelpers {
+
+// The four sides of each computed style met while building grids, as the
+// grid sees them, and the sides themselves by their number; computed styles
+// live as long as the sheet, which outlives the layout.
+struct SideCache {
+  const BorderSides& Of(const IView* view) {
+    static const BorderSides kNone{};
+    const ICssStyle* style = view != nullptr ? view->GetStyle() : nullptr;
+    if (style == nullptr) return kNone;
+    auto [found, inserted] = sets.try_emplace(style);
+    if (inserted) {
+      for (int side = 0; side < 4; ++side) {
+        const CssBorderSide border(style, side);
+        found->second[static_cast<size_t>(side)] = {static_cast<int>(borders.size()), border.GetPriority(),
+                                                    border.IsVisible()};
+        borders.push_back(border);
+      }
+    }
+    return found->second;
+  }
+
+  std::unordered_map<const ICssStyle*, BorderSides> sets;
+  std::vector<CssBorderSide> borders;
+};
+
+}  // namespace TableViewHelpers
+
+struct TableView::Shared {
+  ~Shared() {
+    // The rows point at the store and the columns only as their parent.
+    rows.reset();
+    columns.clear();
+  }
+
+  float spacing = 0;
+  int columnCount = 0;
+  std::vector<std::unique_ptr<IView>> columns;
+  std::unique_ptr<RowStore> rows;
+  // The context's layout of the table's "layout-sym", or ownLayout without a context.
+  TableColumnLayout* layout = nullptr;
+  std::unique_ptr<TableColumnLayout> ownLayout;
+  TableViewHelpers::SideCache sides;
+};
+
+namespace TableViewHelpers {
+
+// The table's own borders and paddings are drawn by the grid.
+inline constexpr int kTableSuppressed = BoxView::SuppressBorders | BoxView::SuppressPaddings;
+
+inline int SpanOf(const IView* cell) { return std::max(1, cell->GetColSpan()); }
+
+// A length of the view's style resolved as a horizontal edge; unset when the
+// property is unset or auto.
+inline CssLength HorizontalLength(const IView* view, int id) {
+  const auto* box = dynamic_cast<const BoxView*>(view);
+  CssLength length = StyleValue<CssLength>(view->GetStyle(), id);
+  if (!length.IsSet() || length.IsAuto()) return CssLength();
+  return box != nullptr ? box->ResolveHorizontalLength(length) : length;
+}
+
+inline float VerticalPadding(const IView* view, const CssLength* length) {
+  const auto* box = dynamic_cast<const BoxView*>(view);
+  if (length == nullptr || !length->IsSet()) return 0;
+  return box != nullptr ? box->ResolveVerticalLength(*length).GetValue() : length->GetValue();
+}
+
+inline uint32_t BackgroundOf(const IView* view) {
+  if (view == nullptr) return CssColor::NoColor;
+  return StyleValue<CssColor>(view->GetStyle(), CssProp::BackgroundColor).GetColor();
+}
+
+inline bool HasColour(uint32_t colour) { return colour != CssColor::NoColor && colour != 0xFF000000u; }
+
+inline bool BreakIsNever(const IView* view, int id) {
+  return StyleValue<CssBreak>(view->GetStyle(), id).IsNever();
+}
+
+}  // namespace TableViewHelpers
+
+}  // namespace Report

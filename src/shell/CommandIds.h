@@ -1,0 +1,100 @@
+#pragma once
+// Ids of the program's commands: menu items, accelerator keys, tool-bar
+// buttons and the commands that code sends. One name each; the engine, the
+// windows and the tests use these names and declare no number of their own.
+//
+// A command a response table answers is on a menu or an accelerator table of
+// the language module (resources/lang/<code>/menus.txt), or it is marked
+// "from code" here: sent by code (a button, another window, a script) only.
+// The command_ids test checks this.
+
+namespace CommandIds {
+
+// --- File ---
+inline constexpr unsigned kNew = 2141;
+inline constexpr unsigned kOpen = 2142;
+inline constexpr unsigned kCloseAll = 2144;
+inline constexpr unsigned kSave = 2145;
+inline constexpr unsigned kSaveAs = 2146;                // from code
+inline constexpr unsigned kSaveAll = 2147;
+inline constexpr unsigned kSendByEmail = 2148;           // from code
+inline constexpr unsigned kPrinterSetup = 2161;
+inline constexpr unsigned kFileProperties = 2226;        // from code
+inline constexpr unsigned kExportExcel = 2228;           // from code
+inline constexpr unsigned kExportHtml = 2229;            // from code
+inline constexpr unsigned kExportXml = 2230;             // from code
+inline constexpr unsigned kExportPdf = 2231;             // from code
+inline constexpr unsigned kConvertToNewFile = 2234;      // from code
+inline constexpr unsigned kAddNewFunctionalities = 2237; // from code
+inline constexpr unsigned kExit = 24310;
+
+// --- Tools ---
+inline constexpr unsigned kProgramOptions = 2232;
+inline constexpr unsigned kRecalculate = 2260;           // from code
+inline constexpr unsigned kRecheckAll = 2261;            // from code
+// The answer of a command that is accepted and does nothing more.
+inline constexpr unsigned kAccepted = 2270;              // from code
+
+// --- Accounting ---
+inline constexpr unsigned kLockTransactions = 5000;          // from code
+inline constexpr unsigned kUnlockTransactions = 5001;        // from code
+inline constexpr unsigned kSortTransactionsByDate = 5002;    // from code
+inline constexpr unsigned kShowExpiryDates = 5003;           // from code
+inline constexpr unsigned kVatReport = 5004;                 // from code
+inline constexpr unsigned kRecurringTransactions = 5010;     // from code
+inline constexpr unsigned kAccountCards = 5013;              // from code
+inline constexpr unsigned kJournalByPeriod = 5017;           // from code
+inline constexpr unsigned kImportToAccounting = 5019;        // from code
+inline constexpr unsigned kExportAccounting = 5020;          // from code
+inline constexpr unsigned kAddLink = 5021;                   // from code
+inline constexpr unsigned kOpenLink = 5022;                  // from code
+inline constexpr unsigned kRemoveLink = 5023;                // from code
+
+// --- Double entry ---
+inline constexpr unsigned kAccountingReport = 5012;          // from code
+inline constexpr unsigned kCreateNewYear = 5015;             // from code
+inline constexpr unsigned kUpdateOpeningBalances = 5016;     // from code
+inline constexpr unsigned kSearchDifference = 5018;          // from code
+inline constexpr unsigned kExchangeVariation = 9030;         // from code
+inline constexpr unsigned kEnhancedBalanceSheet = 9032;      // from code
+inline constexpr unsigned kEnhancedBalanceSheetGroups = 9033;  // from code
+
+// --- Window ---
+inline constexpr unsigned kCascade = 24361;
+inline constexpr unsigned kTileHorizontally = 24362;
+inline constexpr unsigned kArrangeIcons = 24364;
+inline constexpr unsigned kNextWindow = 2247;
+inline constexpr unsigned kPreviousWindow = 2248;
+inline constexpr unsigned kWarningMessages = 2243;
+inline constexpr unsigned kMessageWindow = 2244;
+inline constexpr unsigned kClearMessages = 2245;
+inline constexpr unsigned kStartPage = 2249;
+
+// --- Help ---
+inline constexpr unsigned kAbout = 2000;
+inline constexpr unsigned kHelpIndex = 2250;
+inline constexpr unsigned kHomePage = 2254;
+inline constexpr unsigned kOnlineSupport = 2255;
+inline constexpr unsigned kCheckForUpdates = 2256;
+// The context help of a dialog (F1 or its help button), 0xE146.
+inline constexpr unsigned kContextHelp = 57670;
+
+// --- Print preview ---
+inline constexpr unsigned kPreviewPreviousPage = 3020;
+inline constexpr unsigned kPreviewNextPage = 3021;
+inline constexpr unsigned kPreviewZoomIn = 3022;
+inline constexpr unsigned kPreviewZoomOut = 3023;
+inline constexpr unsigned kPreviewClose = 3025;
+inline constexpr unsigned kPreviewFirstPage = 3027;
+inline constexpr unsigned kPreviewLastPage = 3028;
+inline constexpr unsigned kPreviewSetup = 3030;          // from code
+inline constexpr unsigned kPreviewExport = 3031;         // from code
+inline constexpr unsigned kPreviewExportPdf = 3032;      // from code
+inline constexpr unsigned kPreviewExportHtml = 3033;     // from code
+inline constexpr unsigned kPreviewExportExcel = 3034;    // from code
+inline constexpr unsigned kPreviewCopyToClipboard = 3035;  // from code
+inline constexpr unsigned kPreviewPrint = 3228;          // from code
+inline constexpr unsigned kPrintNow = 24337;
+inline constexpr unsigned kPrintWithDialog = 24338;      // from code
+
+}  // namespace CommandIds
