@@ -188,6 +188,22 @@ std::unique_ptr<BDTabDati> MakeTable(QulCartella* file, int tableId, unsigned na
 
 // View 1 becomes the current view and the master list again (the views were
 // added after it).
+// The cost-centre and expiry views that the transaction tables and the
+// account card share.
+void AddCostCentreAndExpiryViews(TipoVisteList& views, const ColonnaList& list, unsigned language,
+                                 int costCentresView, int expiryView, bool landscape) {
+  ColonnaList costCenters =
+      MakeView(list, language, costCentresView, StringIds::kViewCostCenters, landscape);
+  Show(costCenters, {dbl::trans::kCc1, dbl::trans::kCc2, dbl::trans::kCc3}, true);
+  views.SetView(costCenters);
+
+  ColonnaList expiry =
+      MakeView(list, language, expiryView, StringIds::kViewExpirationDate, landscape);
+  Show(expiry, {dbl::trans::kDateDocument, dbl::trans::kDateExpiration, dbl::trans::kDatePayment},
+       true);
+  views.SetView(expiry);
+}
+
 void FinishViews(BDTabDati& table, const ColonnaList& base) {
   TipoVisteList& views = table.GetViews();
   views.SetView(base);
@@ -421,16 +437,8 @@ std::unique_ptr<BDTabDati> ContDoppia::CreateTransactionsLikeTable(int tableId, 
     views.SetView(complete);
   }
 
-  ColonnaList costCenters = MakeView(list, language, dbl::view::kTransCostCenters,
-                                     StringIds::kViewCostCenters, landscape);
-  Show(costCenters, {dbl::trans::kCc1, dbl::trans::kCc2, dbl::trans::kCc3}, true);
-  views.SetView(costCenters);
-
-  ColonnaList expiry = MakeView(list, language, dbl::view::kTransExpirationDate,
-                                StringIds::kViewExpirationDate, landscape);
-  Show(expiry, {dbl::trans::kDateDocument, dbl::trans::kDateExpiration, dbl::trans::kDatePayment},
-       true);
-  views.SetView(expiry);
+  AddCostCentreAndExpiryViews(views, list, language, dbl::view::kTransCostCenters,
+                              dbl::view::kTransExpirationDate, landscape);
 
   ColonnaList lock =
       MakeView(list, language, dbl::view::kTransLock, StringIds::kViewLock, landscape);
@@ -557,16 +565,8 @@ std::unique_ptr<BDTabDati> ContDoppia::CreateAccountCardTable() const {
     views.SetView(vat);
   }
 
-  ColonnaList costCenters = MakeView(list, language, dbl::view::kCardCostCenters,
-                                     StringIds::kViewCostCenters, landscape);
-  Show(costCenters, {dbl::trans::kCc1, dbl::trans::kCc2, dbl::trans::kCc3}, true);
-  views.SetView(costCenters);
-
-  ColonnaList expiry = MakeView(list, language, dbl::view::kCardExpirationDate,
-                                StringIds::kViewExpirationDate, landscape);
-  Show(expiry, {dbl::trans::kDateDocument, dbl::trans::kDateExpiration, dbl::trans::kDatePayment},
-       true);
-  views.SetView(expiry);
+  AddCostCentreAndExpiryViews(views, list, language, dbl::view::kCardCostCenters,
+                              dbl::view::kCardExpirationDate, landscape);
 
   FinishViews(*table, base);
   if (data.ConMultiDivisa) views.SetDisplayMode(2);
