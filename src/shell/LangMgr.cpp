@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 #include "platform/sys/Locale.h"
+#include "foundation/ListaContCampo.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/ResString.h"
 #include "foundation/VersioneProgramma.h"
@@ -287,6 +289,38 @@ bool ShouldAskProgramLanguage(const LangMgr& manager, const CStringW& versionSta
   const auto sameLanguage = std::count_if(usable.begin(), usable.end(),
                                           [&](unsigned id) { return Primary(id) == Primary(language); });
   return !(everyLocale && sameLanguage <= 1);
+}
+
+void BuildLanguageList(ListaContCampo& list, unsigned defaultId, unsigned currentId, bool secondNames) {
+  constexpr unsigned kStrDefaultLanguage = 3170;
+  const LangMgr& manager = *GetLangMgr();
+  const auto append = [&list](const CStringW& key, const CStringW& text, const CStringW& sortText) {
+    ContCampo row;
+    row.SetField(ListaContCampo::kChoiceKey, key);
+    row.SetField(ListaContCampo::kChoiceText, text);
+    row.SetField(ListaContCampo::kChoiceSortText, sortText);
+    list.Append(row);
+  };
+  const auto appendLanguage = [&](unsigned id) {
+    const CStringW name = manager.GetLanguageDisplayName(id, secondNames);
+    append(CStringW::FromStdUtf8(std::to_string(id)), name, name);
+  };
+  if (defaultId > 0) {
+    CStringW text = GetResString(kStrDefaultLanguage);
+    if (manager.IsUsable(defaultId)) {
+      const CStringW name = manager.GetLanguageDisplayName(defaultId, false);
+      if (name.HasText()) {
+        text.Append(u" [");
+        text.Append(name);
+        text.Append(u"]");
+      }
+    }
+    CStringW sortText(u" ");
+    sortText.Append(text);
+    append(CStringW(u"0"), text, sortText);
+  }
+  for (unsigned id : manager.GetUsableLanguages()) appendLanguage(id);
+  if (currentId > 0 && !manager.IsUsable(currentId)) appendLanguage(currentId);
 }
 
 CStringW GetLanguageAbbreviation(unsigned localeId) {

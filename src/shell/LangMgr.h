@@ -25,6 +25,8 @@
 #include "foundation/CStringW.h"
 #include "shell/LanguageModule.h"
 
+class ListaContCampo;
+
 class LangMgr {
  public:
   static constexpr unsigned kEnglish = 9;
@@ -117,6 +119,14 @@ class LangMgr {
 // locales and at most one usable module has it.
 bool ShouldAskProgramLanguage(const LangMgr& manager, const CStringW& versionStarted,
                               unsigned languageIdProgram);
+
+// Appends the language rows of a choice list (key in field 1, text in field 3,
+// sort text in field 4) from the process's manager. With a default id, first
+// the row "0" "Default language [its name]", whose sort text starts with a
+// blank so that it sorts first; then every usable module in id order; then,
+// when the current id has no usable module, a row for it. With second names
+// the native name follows in parentheses where it differs.
+void BuildLanguageList(ListaContCampo& list, unsigned defaultId, unsigned currentId, bool secondNames);
 
 // The three-letter abbreviation of a locale's language ("ITA"); empty when unknown.
 CStringW GetLanguageAbbreviation(unsigned localeId);

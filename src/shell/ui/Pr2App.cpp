@@ -7,6 +7,7 @@
 
 #include "document/ListaCartelle.h"
 #include "foundation/FilePaths.h"
+#include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/SystemServices.h"
@@ -21,6 +22,7 @@
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/AppPrinterSetup.h"
 #include "shell/ui/DlgAboutApplication.h"
+#include "shell/ui/DlgInputBoxLista.h"
 #include "shell/ui/InfoWindow.h"
 #include "shell/ui/MainWindowIds.h"
 #include "shell/ui/ResizableDecoration.h"
@@ -38,7 +40,10 @@ Pr2App* g_app = nullptr;
 ProgramPortalMaker g_portalMaker = nullptr;
 AppPrinterHooks g_printerHooks;
 CommandLineRunner g_commandRunner = nullptr;
-LanguageChooser g_languageChooser = nullptr;
+LanguageQuestionAnswerer g_languageAnswerer = nullptr;
+
+constexpr unsigned kStrSelectProgramLanguage = 3177;
+constexpr int kHelpProgramLanguage = 2243;
 
 uint32_t SystemTicks() {
   using namespace std::chrono;
@@ -55,7 +60,7 @@ bool IsFolder(const CStringW& path) {
 void SetProgramPortalMaker(ProgramPortalMaker maker) { g_portalMaker = maker; }
 void SetAppPrinterHooks(const AppPrinterHooks& hooks) { g_printerHooks = hooks; }
 void SetCommandLineRunner(CommandLineRunner runner) { g_commandRunner = runner; }
-void SetLanguageChooser(LanguageChooser chooser) { g_languageChooser = chooser; }
+void SetLanguageQuestionAnswerer(LanguageQuestionAnswerer answerer) { g_languageAnswerer = answerer; }
 Pr2App* GetPr2App() { return g_app; }
 
 namespace {
@@ -227,12 +232,35 @@ void Pr2App::InitInstance() {
   Step("drop target");
   const CStringW exitOption = GetOption(CStringW(u"cmd_exit"));
   const bool exitAfterCommand = exitOption.HasText() && !(exitOption == u"0");
-  if (IsFolder(GetProgramFolder(ProgramFolder::kLanguages)) && !exitAfterCommand && g_languageChooser != nullptr) {
-    g_languageChooser();
-    Step("language question");
-  }
+  if (IsFolder(GetProgramFolder(ProgramFolder::kLanguages)) && !exitAfterCommand) ChooseProgramLanguage();
   if (client != nullptr) client->SetTimer(kTimerStart, 100);
   Step("start timer");
+}
+
+bool Pr2App::ChooseProgramLanguage() {
+  ImpostazioniProgramma* settings = GetProgramSettings();
+  if (settings == nullptr) return false;
+  LangMgr* manager = GetLangMgr();
+  if (!ShouldAskProgramLanguage(*manager, settings->ProgramVersionStarted,
+                                static_cast<unsigned>(settings->LangIDProgram)))
+    return false;
+  Step("language question");
+  DlgInputBoxLista dialog(GetMainWindow(), GetResString(kStrSelectProgramLanguage));
+  dialog.SetHelpTopic(kHelpProgramLanguage);
+  ListaContCampo& list = dialog.GetList();
+  BuildLanguageList(list, manager->GetDefaultLanguage(), 0, true);
+  list.SortByField(true);
+  const int answer = g_languageAnswerer != nullptr ? g_languageAnswerer(dialog) : dialog.Execute();
+  if (answer != IDOK) return false;
+  // Only a language of the list is taken.
+  const int32_t position = list.FindByField(ListaContCampo::kChoiceKey, dialog.GetChosenKey());
+  if (position < 0) return false;
+  const int32_t chosen = list.GetInt(position);
+  if (chosen == settings->LangIDProgram) return false;
+  settings->LangIDProgram = chosen;
+  manager->SetCurrentLanguage(static_cast<unsigned>(chosen));
+  if (ShBaseFrame* frame = GetShBaseFrame()) frame->RefreshLanguage();
+  return true;
 }
 
 void Pr2App::InitMainWindow() {

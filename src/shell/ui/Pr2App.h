@@ -8,7 +8,7 @@
 // folder, application-wide objects (settings read first), program language
 // (LangIDProgram), program name, portal, main window (client and frame,
 // decorations, running-program markers), messages window, dropped files
-// accepted, language question, start timer 101. Each step is recorded in
+// accepted, language question (recorded when asked), start timer 101. Each step is recorded in
 // GetStartupSteps, in the order run.
 //
 // Shut-down: the frame's close check asks every open file; TermInstance
@@ -34,6 +34,7 @@
 #include "platform/owl/TApplication.h"
 
 class DlgAboutApplication;
+class DlgInputBoxLista;
 class ImpostazioniProgramma;
 class ShBaseClient;
 class ShBaseFrame;
@@ -74,9 +75,11 @@ void SetAppPrinterHooks(const AppPrinterHooks& hooks);
 // command language; answers its error code.
 using CommandLineRunner = int (*)(const CStringW& command, const std::vector<std::pair<CStringW, CStringW>>& options);
 void SetCommandLineRunner(CommandLineRunner runner);
-// The language question at start-up, offered by the languages' dialog.
-using LanguageChooser = void (*)();
-void SetLanguageChooser(LanguageChooser chooser);
+// The answer to the language question: the dialog runs modally (Execute) by
+// default; an installed answerer (tests) answers in its place with the
+// dialog's result, having set the chosen key. Null restores the default.
+using LanguageQuestionAnswerer = int (*)(DlgInputBoxLista& dialog);
+void SetLanguageQuestionAnswerer(LanguageQuestionAnswerer answerer);
 
 class Pr2App : public OWL::TApplication, public IAppObject {
  public:
@@ -105,6 +108,12 @@ class Pr2App : public OWL::TApplication, public IAppObject {
   // named on the command line; true when the program is closing.
   bool OpenStartupFiles();
   void RunCommandLineCommand();
+  // The language question at start-up, when it is due (ShouldAskProgramLanguage
+  // over the settings ProgramVersionStarted and LangIDProgram): the usable
+  // languages and the default one, sorted, in the list dialog over the main
+  // window. OK with another language stores it in LangIDProgram, selects it
+  // and lets the frame renew its texts; true then. Cancel changes nothing.
+  bool ChooseProgramLanguage();
   void OpenWebPage(const CStringW& pageKey);
   DlgAboutApplication* CreateAboutBox(bool splash);
   bool PrinterSetup(OWL::TWindow* parent);
