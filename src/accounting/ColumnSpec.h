@@ -33,7 +33,7 @@ struct ColumnSpec {
   int maxLength = 0;  // 0: the type's default
 };
 
-// The column of the spec in the language; Amount columns (and 2-decimal
+// The column a ColumnSpec describes, in the language; Amount columns (and 2-decimal
 // Number columns, for the rounding) take the format given.
 Colonna MakeColumn(unsigned language, const ColumnSpec& spec, const DecimalFormat& amountFormat);
 // Appends the columns of the specs (kBudgetOnly ones only with the flag).

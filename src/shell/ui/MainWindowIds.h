@@ -49,10 +49,8 @@ inline constexpr unsigned kDialogAbout = 4001;
 // --- Strings ---
 inline constexpr unsigned kStrVersion = 1260;           // "Version:"
 inline constexpr unsigned kStrBuild = 1261;             // "Build:"
-inline constexpr unsigned kStrFileNotFound = 3058;      // "File not found: cannot load"
 inline constexpr unsigned kStrNewVersion = 3158;        // "A new program version is available. ..."
 inline constexpr unsigned kStrMessages = 3200;          // "Messages"
-inline constexpr unsigned kStrProgramName = 3201;       // "Quillo"
 inline constexpr unsigned kStrNotices = 3219;           // "Patent and legal notices"
 inline constexpr unsigned kStrStartPage = 3230;         // "Start page"
 inline constexpr unsigned kStrHelpMenu = 3271;          // "&Help"

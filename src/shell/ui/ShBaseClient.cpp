@@ -13,6 +13,7 @@
 #include "platform/owl/TDC.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "shell/VersionCheck.h"
 #include "shell/ui/DlgAboutApplication.h"
@@ -267,7 +268,7 @@ void ShBaseClient::OpenRecentFile(int n) {
     OpenFile(name);
     return;
   }
-  GetMsgMgr()->AddMsgIdItem(nullptr, name, kStrFileNotFound);
+  GetMsgMgr()->AddMsgIdItem(nullptr, name, StringIds::kMsgFileNotFound);
   settings->RemoveRecentFile(ImpostazioniProgramma::kRecentFiles, name);
   GetDocumentManagerShell()->RefreshRecentFiles();
 }
@@ -478,7 +479,7 @@ void ShBaseClient::OnVersionAnswer() {
   ImpostazioniProgramma* settings = GetProgramSettings();
   if (IsVersionToAnnounce(offered, GetCurrentVersionText(), settings->LastNotifiedAppVersion)) {
     settings->LastNotifiedAppVersion = VersioneProgramma(offered).Format();
-    if (MessageBox(GetResString(kStrNewVersion), GetResString(kStrProgramName), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    if (MessageBox(GetResString(kStrNewVersion), GetResString(StringIds::kProductName), MB_YESNO | MB_ICONQUESTION) == IDYES) {
       app->OpenWebPage(CStringW(u"download"));
     }
   }
