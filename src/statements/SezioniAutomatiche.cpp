@@ -22,7 +22,6 @@ constexpr int kAccountColumn = 1011;
 constexpr int kDescriptionColumn = 1012;
 constexpr int kBClassColumn = 1013;
 constexpr int kGrColumn = 1014;
-constexpr int kSectionColumn = SezioniAutomatiche::kSectionColumn;
 // Undo operation: the table's rows replaced by the snapshot.
 constexpr int kRowsReplaced = 4;
 
