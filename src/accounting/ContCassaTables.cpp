@@ -326,7 +326,9 @@ std::unique_ptr<BDTabDati> ContCassa::CreateAccountCardTable() const {
   const DatiBaseConta& data = GetBaseData();
   auto table = std::make_unique<BDTabDati>(GetFile(), acc::table::kAccountCard);
   table->SetNamesFromResource(kNameAccountCard);
-  table->SetSaved(false);  // the card is built, never stored with rows
+  // Only the definition is kept in the file; the card commands fill the rows.
+  table->SetSaved(false);
+  table->SetKindFlag(true);
   table->SetShown(false);
   table->SetDisplayGroup(acc::group::kAccountCard);
   table->SetStructureGroupId(acc::table::kTransactions);
@@ -374,5 +376,6 @@ bool ContCassa::CreateTables() {
     BuildVatReportColumns(report);
     file->AddUnit(CreateVatReportTable(report));
   }
+  BindTables();
   return true;
 }

@@ -1,5 +1,7 @@
 // Quillo's entry point: the application object with the program's
 // arguments, the user interfaces of the modules installed, the message loop.
+#include "accounting/ContCassa.h"
+#include "accounting/ui/AccountingUi.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartellaHost.h"
 #include "doubleentry/ContDoppia.h"
@@ -11,10 +13,13 @@ int main(int argc, char** argv) {
   Pr2App app(argc, argv);
   InstallListaCartelleMaker();
   InstallDocumentLinks();
+  InstallCashBookKind();
   InstallDoubleEntryKind();
   InstallReportUi();
+  InstallAccountingUi();
   InstallGridUi();
   const int status = app.Run();
+  UninstallAccountingUi();
   UninstallReportUi();
   return status;
 }
