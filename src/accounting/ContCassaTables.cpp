@@ -326,7 +326,8 @@ std::unique_ptr<BDTabDati> ContCassa::CreateAccountCardTable() const {
   const DatiBaseConta& data = GetBaseData();
   auto table = std::make_unique<BDTabDati>(GetFile(), acc::table::kAccountCard);
   table->SetNamesFromResource(kNameAccountCard);
-  // Only the definition is kept in the file; the card commands fill the rows.
+  // The card is built, never stored with rows; its structure is stored, so a
+  // saved file opens with it.
   table->SetSaved(false);
   table->SetKindFlag(true);
   table->SetShown(false);
@@ -376,6 +377,6 @@ bool ContCassa::CreateTables() {
     BuildVatReportColumns(report);
     file->AddUnit(CreateVatReportTable(report));
   }
-  BindTables();
-  return true;
+  // The new tables are the kind's from now on, so edits move the totals.
+  return BindTables();
 }
