@@ -247,7 +247,7 @@ int ContCassa::CompleteText(int table, int row, int column, CStringW& text, int&
   PosizioneParte placed;
   splitter.ReplacePartAt(text, caret, part, &placed);
   caret = placed.end;
-  return static_cast<int>(text.GetLength());
+  return caret;
 }
 
 bool ContCassa::IsSpecialChar(int table, int row, int column, char16_t character) {
