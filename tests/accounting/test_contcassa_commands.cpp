@@ -343,6 +343,10 @@ TEST_F(CashBookTest, SmartFillOfAccountAndCategoryCodes) {
   EXPECT_EQ(items(t, cash::kCategory, "4000::", 6, true), (V{"::X|::X\tDeep"}));
   EXPECT_EQ(items(t, cash::kCategory, "40:B", 1, true), (V{"4000|4000\tSales"}));
   EXPECT_TRUE(items(t, acc::trans::kDescription, "", -1, true).empty());
+  // The program's limit of smart-fill rows holds across both tables.
+  app.Settings().LimitSmartFill = 2;
+  EXPECT_EQ(items(t, cash::kCategory, "", -1, true), (V{"1000|1000\tBank", "1020|1020\tCash"}));
+  app.Settings().LimitSmartFill = 0;
 
   // A cash book never offers its one account.
   ContCassa& book = Make(TipoCartella(130, 100, 100));
