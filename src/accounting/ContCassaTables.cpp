@@ -327,6 +327,8 @@ std::unique_ptr<BDTabDati> ContCassa::CreateAccountCardTable() const {
   auto table = std::make_unique<BDTabDati>(GetFile(), acc::table::kAccountCard);
   table->SetNamesFromResource(kNameAccountCard);
   table->SetSaved(false);  // the card is built, never stored with rows
+  // Its definition is stored, so a reopened file still has the table.
+  table->SetKindFlag(true);
   table->SetShown(false);
   table->SetDisplayGroup(acc::group::kAccountCard);
   table->SetStructureGroupId(acc::table::kTransactions);
