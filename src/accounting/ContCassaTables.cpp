@@ -376,5 +376,7 @@ bool ContCassa::CreateTables() {
     BuildVatReportColumns(report);
     file->AddUnit(CreateVatReportTable(report));
   }
+  // A new file is ready for edits at once, as a loaded one is.
+  BindTables();
   return true;
 }
