@@ -326,8 +326,9 @@ std::unique_ptr<BDTabDati> ContCassa::CreateAccountCardTable() const {
   const DatiBaseConta& data = GetBaseData();
   auto table = std::make_unique<BDTabDati>(GetFile(), acc::table::kAccountCard);
   table->SetNamesFromResource(kNameAccountCard);
-  table->SetSaved(false);  // the card is built, never stored with rows
-  // Its definition is stored, so a reopened file still has the table.
+  // The card is built, never stored with rows; its structure is stored, so a
+  // saved file opens with it.
+  table->SetSaved(false);
   table->SetKindFlag(true);
   table->SetShown(false);
   table->SetDisplayGroup(acc::group::kAccountCard);
@@ -376,7 +377,6 @@ bool ContCassa::CreateTables() {
     BuildVatReportColumns(report);
     file->AddUnit(CreateVatReportTable(report));
   }
-  // A new file is ready for edits at once, as a loaded one is.
-  BindTables();
-  return true;
+  // The new tables are the kind's from now on, so edits move the totals.
+  return BindTables();
 }

@@ -152,6 +152,9 @@ void ContCassa::OnTransactionRowChange(bool after, int rowIndex, int column) {
         changed = true;
       }
     }
+    if (GetBaseData().ConIva && column == cash::kCategory) {
+      changed |= CompleteVatCodeFromCategory(row);
+    }
     changed |= ComputeDerivedAmounts(row);
   }
   TipoMovCassa record;
@@ -179,7 +182,11 @@ void ContCassa::OnBudgetRowChange(bool after, int rowIndex, int column) {
   if (table == nullptr || !MovesAmounts(column)) return;
   Riga row;
   if (!table->GetRows().GetRow(rowIndex, row)) return;
-  bool changed = ComputeDerivedAmounts(row);
+  bool changed = false;
+  if (GetBaseData().ConIva && column == cash::kCategory) {
+    changed |= CompleteVatCodeFromCategory(row);
+  }
+  changed |= ComputeDerivedAmounts(row);
   TipoMovCassa record;
   ReadTransactionRow(rowIndex, row, record);
   bool levelChanged = false;

@@ -421,25 +421,27 @@ TEST_F(CashRecalcTest, InformationPaneOfATransaction) {
            Row("20240107", "1000", "3000:X", "5")});
   RecordingPane pane;
   kind->OnCurrentCellChanged(acc::table::kTransactions, 0, cash::kExpenses);
+  // The difference, the cell's F6 hint, then each posting with the balance.
   const std::vector<std::string> posting = {
       "0/55/16 20.00 #",
       "0/1/55 Difference between accounts and categories red",
-      "1/1/15 1000",
-      "1/16/40 Bank",
-      "1/55/16 -30.00 #",
-      "1/72/16 -5.00 #",
-      "2/1/15 4000",
-      "2/16/40 Category",
+      "1/1/165 F6 Key = Invert sign (+/-) blue",
+      "2/1/15 1000",
+      "2/16/40 Bank",
       "2/55/16 -30.00 #",
-      "2/72/16 -30.00 #",
+      "2/72/16 -5.00 #",
+      "3/1/15 4000",
+      "3/16/40 Category",
+      "3/55/16 -30.00 #",
+      "3/72/16 -30.00 #",
   };
   EXPECT_EQ(pane.Lines(), posting);
 
   kind->OnCurrentCellChanged(acc::table::kTransactions, 1, cash::kIncome);
   // A row of an income-and-expense file may leave a balance: no message.
   std::vector<std::string> open = pane.Lines();
-  ASSERT_EQ(open.size(), 6u);
-  EXPECT_EQ(open[4], "1/55/16 20.00 #");
+  ASSERT_EQ(open.size(), 7u);
+  EXPECT_EQ(open[5], "2/55/16 20.00 #");
 
   kind->OnCurrentCellChanged(acc::table::kTransactions, 2, cash::kIncome);
   open = pane.Lines();

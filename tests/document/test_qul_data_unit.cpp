@@ -160,7 +160,7 @@ TEST_F(QulDataUnitTest, NamesTitlesAndIdentifierForms) {
 }
 
 TEST_F(QulDataUnitTest, NamesFromTheStringTableInTheFilesLanguage) {
-  const ResStringProvider previous = SetResStringProvider(TestTexts);
+  ScopedInstall<ResStringProvider> texts(&TestTexts);
   link.language = 7;
   Unit unit(100);
   unit.SetNamesFromResource(9001);
@@ -178,7 +178,6 @@ TEST_F(QulDataUnitTest, NamesFromTheStringTableInTheFilesLanguage) {
   EXPECT_EQ(Utf8(unit.GetXmlName()), "ExchangeRates");
   EXPECT_EQ(Utf8(unit.GetTitle()), "Wechselkurse");
   EXPECT_EQ(Utf8(unit.GetLongTitle()), "");
-  SetResStringProvider(previous);
 }
 
 TEST_F(QulDataUnitTest, ACopyTakesNamesFlagsAndPropertiesButNotTheTitles) {
