@@ -122,6 +122,13 @@ class AbstractView : public IView {
   float m_maxWidth = -1;
   FloatPoint m_position;
   float m_scale = 1.0f;
+  bool m_needsLayout = true;
+  // See TreeNeedsLayout. A view with it set has it set on every view it
+  // lists, so a listed view without it has a parent without it and
+  // NoteTreeChanged stops at the first ancestor without it.
+  bool m_treeNeedsLayout = false;
+  mutable bool m_styleStale = true;
+  mutable const ICssStyle* m_style = nullptr;
   // Pseudo-classes (the first child of every block has some): a shared list
   // of the context's, or null.
   const CssNameList* m_pseudoClasses = nullptr;
@@ -133,13 +140,6 @@ class AbstractView : public IView {
   };
   Extra& MakeExtra();
   std::unique_ptr<Extra> m_extra;
-  bool m_needsLayout = true;
-  // See TreeNeedsLayout. A view with it set has it set on every view it
-  // lists, so a listed view without it has a parent without it and
-  // NoteTreeChanged stops at the first ancestor without it.
-  bool m_treeNeedsLayout = false;
-  mutable const ICssStyle* m_style = nullptr;
-  mutable bool m_styleStale = true;
 };
 
 }  // namespace Report
