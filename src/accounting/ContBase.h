@@ -52,6 +52,9 @@ class IAccountingCommandHost {
   virtual void RunCommand(ContBase& kind, unsigned commandId);
   // The enabling of the link commands (5021 to 5023); enabled by default.
   virtual bool IsCommandEnabled(ContBase& kind, unsigned commandId);
+  // The active window shows the table of the file at the row; nothing by
+  // default.
+  virtual void ShowTableRow(ContBase& kind, int tableId, int row);
 };
 IAccountingCommandHost* SetAccountingCommandHost(IAccountingCommandHost* host);
 IAccountingCommandHost* GetAccountingCommandHost();
