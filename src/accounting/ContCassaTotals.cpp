@@ -223,14 +223,10 @@ bool ContCassa::RefreshRowCells(Riga& row, const TipoMovCassa& record) const {
 void ContCassa::PostTransactionTotals(const TipoMovCassa& record, bool add) {
   DatiBaseConta& data = GetBaseData();
   const DecimalFormat format = GetFileAmountFormat();
-  Decimal difference = Decimal::FromText(data.DifferenzaMovimenti);
+  // DifferenzaMovimenti: plus what the accounts receive, minus what the
+  // categories receive.
   auto track = [&](const CStringW& amount, bool plus) {
-    const Decimal value = Decimal::FromText(amount);
-    if (plus == add) {
-      difference += value;
-    } else {
-      difference -= value;
-    }
+    PostToText(data.DifferenzaMovimenti, amount, plus == add, format);
   };
   CStringW amount;
   CStringW currency;
@@ -255,5 +251,4 @@ void ContCassa::PostTransactionTotals(const TipoMovCassa& record, bool add) {
     PostDebit(amount, record.vatAccountTable, record.vatAccountRow, add, kPostMovement);
     track(amount, record.vatAccountTable == acc::table::kAccounts);
   }
-  data.DifferenzaMovimenti.SetDecimal(difference, format);
 }
