@@ -140,8 +140,10 @@ void ContCassa::OnAccountRowChange(bool after, BDTabDati* table, int row, int co
 void ContCassa::OnTransactionRowChange(bool after, int rowIndex, int column) {
   BDTabDati* table = GetTransactions();
   if (table == nullptr || !MovesAmounts(column)) return;
-  Riga row;
-  if (!table->GetRows().GetRow(rowIndex, row)) return;
+  // The row's own cells are updated in place, without the table's hooks.
+  Riga* stored = table->GetRows().GetAt(rowIndex);
+  if (stored == nullptr) return;
+  Riga& row = *stored;
   const bool locked = row.protection == Riga::kLocked;
   bool changed = false;
   if (after && !locked) {
@@ -165,10 +167,7 @@ void ContCassa::OnTransactionRowChange(bool after, int rowIndex, int column) {
     levelChanged = row.SetMessageLevel(record.messageLevel);
     if (!locked) changed |= RefreshRowCells(row, record);
   }
-  if (changed || levelChanged) {
-    table->GetRows().SetRow(rowIndex, row);
-    table->NotifyViews(5, rowIndex, 0);
-  }
+  if (changed || levelChanged) table->NotifyViews(5, rowIndex, 0);
   if (!record.ignored) {
     GetBaseData().DeveRicalcolareTotali = true;
     PostTransactionTotals(record, after);
@@ -180,8 +179,9 @@ void ContCassa::OnTransactionRowChange(bool after, int rowIndex, int column) {
 void ContCassa::OnBudgetRowChange(bool after, int rowIndex, int column) {
   BDTabDati* table = GetBudget();
   if (table == nullptr || !MovesAmounts(column)) return;
-  Riga row;
-  if (!table->GetRows().GetRow(rowIndex, row)) return;
+  Riga* stored = table->GetRows().GetAt(rowIndex);
+  if (stored == nullptr) return;
+  Riga& row = *stored;
   bool changed = false;
   if (GetBaseData().ConIva && column == cash::kCategory) {
     changed |= CompleteVatCodeFromCategory(row);
@@ -195,10 +195,7 @@ void ContCassa::OnBudgetRowChange(bool after, int rowIndex, int column) {
     levelChanged = row.SetMessageLevel(record.messageLevel);
     changed |= RefreshRowCells(row, record);
   }
-  if (changed || levelChanged) {
-    table->GetRows().SetRow(rowIndex, row);
-    table->NotifyViews(5, rowIndex, 0);
-  }
+  if (changed || levelChanged) table->NotifyViews(5, rowIndex, 0);
 }
 
 bool ContCassa::RefreshRowCells(Riga& row, const TipoMovCassa& record) const {
