@@ -190,6 +190,7 @@ class ContCassa : public ContBase {
  private:
   static const OWL::TResponseTable& Responses();
   void CmKindCommand(unsigned id);
+  void CmSearchDifference();
   void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);
   // Whether the column is one of the code columns with smart fill.
   bool IsCodeColumn(int table, int column) const;
