@@ -19,6 +19,8 @@
 #include "document/TipoCartella.h"
 
 class ColonnaList;
+class ListaContCampo;
+class StruTotaliGruppi;
 class TipoContiCassa;
 class TipoMovCassa;
 
@@ -93,6 +95,29 @@ class ContCassa : public ContBase {
   bool NetIncomeExpense(Riga& row, const CStringWBase& income, const CStringWBase& expenses,
                         bool viewHasIncome, bool viewHasExpenses) const;
 
+  // --- Commands, imported rows, F6, smart fill, merge (ContCassaCommands.cpp) ---
+  // The kind's command table, then the accounting base's.
+  bool Find(OWL::TEventInfo& info) override;
+  // An imported Transactions row of a VAT file takes its category's VAT code.
+  void CompleteRow(int table, Riga& row) override;
+  // An empty VatCode (1111) of a transaction row becomes its category's
+  // VatCode (1042); true when the row changed.
+  bool CompleteVatCodeFromCategory(Riga& row);
+  // The common F6 actions, then the move of an amount between Income and
+  // Expenses; true when an action ran.
+  bool ExecuteContextAction(ContextActionRequest& request) override;
+  ContextActionInfo GetContextActionInfo(int table, int row, int column) override;
+  // Completion of the Account and Category code columns, by segment.
+  bool HasSmartFill(int table, int row, int column) override;
+  void FillSmartList(int table, int row, int column, const CStringW& typed, int caret,
+                     bool filter, ListaContCampo& list) override;
+  int CompleteText(int table, int row, int column, CStringW& text, int& caret,
+                   const CStringW& typed) override;
+  bool IsSpecialChar(int table, int row, int column, char16_t character) override;
+  // The other cash book's cash account is taken over; data this kind does
+  // not carry is removed; then everything is rechecked.
+  bool OnFileMerged(QulCartella* other) override;
+
   // --- Reading and checking rows (ContCassaRows.cpp) ---
   // An Accounts or Categories row; a code also present in the other table
   // of the pair is a duplicate too. True.
@@ -103,7 +128,8 @@ class ContCassa : public ContBase {
   void RereadAccountRows(BDTabDati* table, bool report);
   // A Transactions or Budget row. True.
   bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& record);
-  bool ReportTransactionRowMessages(const TipoMovCassa& record);
+  // On the table given (Transactions when null).
+  bool ReportTransactionRowMessages(const TipoMovCassa& record, BDTabDati* table = nullptr);
   // Income minus expenses with the file's amount format; the negated
   // expenses or the income alone; empty when both are empty.
   CStringW SignedAmount(const CStringWBase& income, const CStringWBase& expenses) const;
@@ -121,6 +147,33 @@ class ContCassa : public ContBase {
   // The record's amounts on the account, the category, the cost centres and
   // the VAT account (add false: taken out), and into DifferenzaMovimenti.
   void PostTransactionTotals(const TipoMovCassa& record, bool add);
+  // A Budget row: its derived amounts and checks; it posts nothing.
+  void OnBudgetRowChange(bool after, int row, int column);
+  // The computed columns and the descriptions of a read row; true when
+  // anything changed.
+  bool RefreshRowCells(Riga& row, const TipoMovCassa& record) const;
+
+  // --- Recalculation and recheck (ContCassaRecalc.cpp) ---
+  // F9: the cash running balance, the group totals of Categories and
+  // Accounts, the account rows reread.
+  void Recalculate() override;
+  // F9 without progress and messages, when totals are due and allowed now.
+  void UpdatePendingTotals(bool now) override;
+  // Shift+F9: every total rebuilt from the rows through the row hooks.
+  void RecheckAll() override;
+  bool CheckTransactionRows() override;
+  void ComputeProbableGroups() override;
+  // Balance (1353) of every Transactions row of a cash book: the running
+  // sum from the cash account's Opening.
+  void RecalculateCashBalance(bool report);
+  void RecalculateGroupTotals(BDTabDati* table, const StruTotaliGruppi* extra = nullptr);
+  void ComputeCurrency2Columns(BDTabDati* table);
+  void AddDefaultSumColumns(StruTotaliGruppi& totals) const;
+  // The groups of rows that do not balance, reported; true when one was.
+  bool CmdSearchTransactionDifference();
+
+  // --- Information pane (ContCassaInfo.cpp) ---
+  void OnCurrentCellChanged(int table, int row, int column) override;
 
   // --- Tables of a new file (ContCassaTables.cpp) ---
   void BuildAccountsColumns(ColonnaList& view, int tableId) const;
@@ -131,6 +184,13 @@ class ContCassa : public ContBase {
   std::unique_ptr<BDTabDati> CreateBudgetTable() const;
   std::unique_ptr<BDTabDati> CreateAccountCardTable() const;
   void BuildVatReportColumns(ColonnaList& view) const;
+
+ private:
+  static const OWL::TResponseTable& Responses();
+  void CmKindCommand(unsigned id);
+  void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);
+  // Whether the column is one of the code columns with smart fill.
+  bool IsCodeColumn(int table, int column) const;
 };
 
 // Installs the maker of the cash-book kind with the file-kind factory.

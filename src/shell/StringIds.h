@@ -146,6 +146,17 @@ inline constexpr unsigned kColumnsShortLabel = 5518;     // "Col."
 inline constexpr unsigned kTotal = 5519;                 // "Total"
 inline constexpr unsigned kSegmentLevel = 6801;          // "Segment @1"
 
+// --- Cash-book menus and F6 hints ---
+inline constexpr unsigned kMenuCash1 = 7060;             // "Cash&1"; 7061, 7062 follow
+inline constexpr unsigned kMenuSimple1 = 7063;           // "Simple&1"; 7064, 7065 follow
+inline constexpr unsigned kHintNextDay = 5680;           // "F6 Key = increase date by a day"
+inline constexpr unsigned kHintDocumentDate = 5681;      // "F6 Key = set date doc same as date"
+inline constexpr unsigned kHintDocumentNumber = 5682;    // "F6 Key = automatic progressive numbering ..."
+inline constexpr unsigned kHintSimilarRow = 5683;        // "F6 Key = import row values with similar text"
+inline constexpr unsigned kHintAddVat = 5684;            // "F6 Key = add the VAT/Sales tax ..."
+inline constexpr unsigned kHintSubtractVat = 5685;       // "F6 Key = subtract the VAT/Sales tax ..."
+inline constexpr unsigned kHintInvertSign = 5694;        // "F6 Key = Invert sign (+/-)"
+
 // --- Double-entry tables, views and menus ---
 inline constexpr unsigned kMenuAccount1 = 9001;          // "Account&1"; 9002, 9003 follow
 inline constexpr unsigned kTableAccounts = 5008;         // "Accounts;Accounts"
@@ -171,15 +182,22 @@ inline constexpr unsigned kTableTotals = 9210;           // "Totals;Totals"
 // --- Messages of accounting rows ---
 inline constexpr unsigned kEuro = 5649;                         // "EUR"
 inline constexpr unsigned kMsgVatCodeExists = 5651;             // "This VAT/Sales tax code already exists"
+inline constexpr unsigned kInfoTotalsNotUpdated = 5653;         // "Total not updated: Recalculate F9"
 inline constexpr unsigned kMsgRecheckNeeded = 5654;             // "Due to some changes it's necessary to recheck ..."
+inline constexpr unsigned kMsgErrorsInLines = 5655;             // "Errors within the lines: recheck the accounting (Shift+F9)"
 inline constexpr unsigned kMsgVatAccountNotFound = 5657;        // "VAT/Sales tax account not found" (VatCodes)
 inline constexpr unsigned kMsgMergeVatCodeDiffers = 5659;       // "Merge: same VAT/Sales tax code but with different values"
 inline constexpr unsigned kMsgPossibleDifference = 5665;        // "Possible difference (from row: @1  - to row: @2)"
+inline constexpr unsigned kMsgDifferenceNotFound = 5666;        // "Difference not found (alternative command ..."
+inline constexpr unsigned kInfoGroupAddedToGroup = 5686;        // "This is the '@CN' group that will be added to ..."
+inline constexpr unsigned kInfoAccountAddedToGroup = 5687;      // "This is the '@CN' account that will be added to ..."
 inline constexpr unsigned kInfoAmountType = 5690;               // "Transaction amount is 0 (or null)=with VAT/Sales tax, ..."
 inline constexpr unsigned kInfoAmountTypeFirst = 5691;          // + amount type: 5691, 5692, 5693
+inline constexpr unsigned kInfoAccountsCategoriesDifference = 7058;  // "Difference between accounts and categories"
 inline constexpr unsigned kMsgBalanceNotZero = 7070;            // "Transaction balance not at zero"
 inline constexpr unsigned kMsgCategoryNotFound = 7071;          // "Category not found"
 inline constexpr unsigned kMsgAccountNotFound = 7072;           // "Account not found"
+inline constexpr unsigned kMsgCategorySegmentNotFound = 7073;   // "Category Segment not found"
 inline constexpr unsigned kMsgGroupExists = 6049;               // "This group already exists"
 inline constexpr unsigned kMsgVatCodeNotFound = 6050;           // "VAT/Sales tax code not found"
 inline constexpr unsigned kMsgGroupNotFound = 6052;             // "Group not found"
