@@ -54,6 +54,16 @@ class RecordingHost : public IAccountingCommandHost {
 
 using Field = std::pair<int, const char*>;
 
+// An F6 request on a cell.
+ContextActionRequest F6(int table, int row, int column) {
+  ContextActionRequest request;
+  request.kind = 1;
+  request.tableId = table;
+  request.row = row;
+  request.columnId = column;
+  return request;
+}
+
 // New cash-book files through the document manager, with the real kind.
 class CashBookTest : public ::testing::Test {
  protected:
@@ -206,11 +216,7 @@ TEST_F(CashBookTest, F6MovesTheAmountBetweenIncomeAndExpenses) {
   ASSERT_GE(cashRow, 0);
   EXPECT_EQ(Cell(accounts, cashRow, acc::account::kBalance), "100.00");
 
-  ContextActionRequest request;
-  request.kind = 1;
-  request.tableId = acc::table::kTransactions;
-  request.row = 0;
-  request.columnId = cash::kIncome;
+  ContextActionRequest request = F6(acc::table::kTransactions, 0, cash::kIncome);
   ASSERT_TRUE(kind.ExecuteContextAction(request));
   EXPECT_EQ(Cell(t, 0, cash::kIncome), "");
   EXPECT_EQ(Cell(t, 0, cash::kExpenses), "100.00");
@@ -253,11 +259,7 @@ TEST_F(CashBookTest, F6WorksInTheBudgetToo) {
   BDTabDati* budget = kind.GetBudget();
   ASSERT_NE(budget, nullptr);
   ASSERT_TRUE(budget->SetCellValue(0, cash::kExpenses, W("40")));
-  ContextActionRequest request;
-  request.kind = 1;
-  request.tableId = acc::table::kBudget;
-  request.row = 0;
-  request.columnId = cash::kExpenses;
+  ContextActionRequest request = F6(acc::table::kBudget, 0, cash::kExpenses);
   ASSERT_TRUE(kind.ExecuteContextAction(request));
   EXPECT_EQ(Cell(budget, 0, cash::kIncome), "40.00");
   EXPECT_EQ(Cell(budget, 0, cash::kExpenses), "");
@@ -341,6 +343,10 @@ TEST_F(CashBookTest, SmartFillOfAccountAndCategoryCodes) {
   EXPECT_EQ(items(t, cash::kCategory, "4000::", 6, true), (V{"::X|::X\tDeep"}));
   EXPECT_EQ(items(t, cash::kCategory, "40:B", 1, true), (V{"4000|4000\tSales"}));
   EXPECT_TRUE(items(t, acc::trans::kDescription, "", -1, true).empty());
+  // The program's limit of smart-fill rows holds across both tables.
+  app.Settings().LimitSmartFill = 2;
+  EXPECT_EQ(items(t, cash::kCategory, "", -1, true), (V{"1000|1000\tBank", "1020|1020\tCash"}));
+  app.Settings().LimitSmartFill = 0;
 
   // A cash book never offers its one account.
   ContCassa& book = Make(TipoCartella(130, 100, 100));
@@ -396,7 +402,7 @@ TEST_F(CashBookTest, CodeColumnsCompleteBySegment) {
     const int length = kind.CompleteText(t, 0, cash::kCategory, text, caret, W(c.chosen));
     EXPECT_EQ(Utf8(text), c.result);
     EXPECT_EQ(caret, c.newCaret);
-    EXPECT_EQ(length, static_cast<int>(text.GetLength()));
+    EXPECT_EQ(length, c.newCaret);
   }
 }
 
