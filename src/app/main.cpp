@@ -1,7 +1,6 @@
 // Quillo's entry point: the application object with the program's
 // arguments, the user interfaces of the modules installed, the message loop.
 #include "document/ListaCartelle.h"
-#include "document/QulCartellaHost.h"
 #include "doubleentry/ContDoppia.h"
 #include "grid/ui/QulDataWindow.h"
 #include "report/ui/ReportUi.h"
@@ -10,7 +9,6 @@
 int main(int argc, char** argv) {
   Pr2App app(argc, argv);
   InstallListaCartelleMaker();
-  InstallDocumentLinks();
   InstallDoubleEntryKind();
   InstallReportUi();
   InstallGridUi();
