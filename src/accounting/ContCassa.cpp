@@ -7,6 +7,7 @@
 #include "document/QulCartella.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "shell/StringIds.h"
 
 namespace {
 
@@ -72,7 +73,9 @@ int ContCassa::GetMenuId(int n) {
 
 int ContCassa::GetMenuTitleId(int n) {
   if (n < 0 || n > 2) return 0;
-  return (GetBaseData().ContaEntrateUscite ? 7063 : 7060) + n;
+  return static_cast<int>(GetBaseData().ContaEntrateUscite ? StringIds::kMenuSimple1
+                                                            : StringIds::kMenuCash1) +
+         n;
 }
 
 int ContCassa::FindCashAccountRow() const {

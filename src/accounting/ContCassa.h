@@ -19,6 +19,7 @@
 #include "document/TipoCartella.h"
 
 class ColonnaList;
+class ListaContCampo;
 class TipoContiCassa;
 class TipoMovCassa;
 
@@ -93,6 +94,29 @@ class ContCassa : public ContBase {
   bool NetIncomeExpense(Riga& row, const CStringWBase& income, const CStringWBase& expenses,
                         bool viewHasIncome, bool viewHasExpenses) const;
 
+  // --- Commands, imported rows, F6, smart fill, merge (ContCassaCommands.cpp) ---
+  // The kind's command table, then the accounting base's.
+  bool Find(OWL::TEventInfo& info) override;
+  // An imported Transactions row of a VAT file takes its category's VAT code.
+  void CompleteRow(int table, Riga& row) override;
+  // An empty VatCode (1111) of a transaction row becomes its category's
+  // VatCode (1042); true when the row changed.
+  bool CompleteVatCodeFromCategory(Riga& row);
+  // The common F6 actions, then the move of an amount between Income and
+  // Expenses; true when an action ran.
+  bool ExecuteContextAction(ContextActionRequest& request) override;
+  ContextActionInfo GetContextActionInfo(int table, int row, int column) override;
+  // Completion of the Account and Category code columns, by segment.
+  bool HasSmartFill(int table, int row, int column) override;
+  void FillSmartList(int table, int row, int column, const CStringW& typed, int caret,
+                     bool filter, ListaContCampo& list) override;
+  int CompleteText(int table, int row, int column, CStringW& text, int& caret,
+                   const CStringW& typed) override;
+  bool IsSpecialChar(int table, int row, int column, char16_t character) override;
+  // The other cash book's cash account is taken over; data this kind does
+  // not carry is removed; then everything is rechecked.
+  bool OnFileMerged(QulCartella* other) override;
+
   // --- Reading and checking rows (ContCassaRows.cpp) ---
   // An Accounts or Categories row; a code also present in the other table
   // of the pair is a duplicate too. True.
@@ -131,6 +155,13 @@ class ContCassa : public ContBase {
   std::unique_ptr<BDTabDati> CreateBudgetTable() const;
   std::unique_ptr<BDTabDati> CreateAccountCardTable() const;
   void BuildVatReportColumns(ColonnaList& view) const;
+
+ private:
+  static const OWL::TResponseTable& Responses();
+  void CmKindCommand(unsigned id);
+  void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);
+  // Whether the column is one of the code columns with smart fill.
+  bool IsCodeColumn(int table, int column) const;
 };
 
 // Installs the maker of the cash-book kind with the file-kind factory.

@@ -326,7 +326,10 @@ std::unique_ptr<BDTabDati> ContCassa::CreateAccountCardTable() const {
   const DatiBaseConta& data = GetBaseData();
   auto table = std::make_unique<BDTabDati>(GetFile(), acc::table::kAccountCard);
   table->SetNamesFromResource(kNameAccountCard);
-  table->SetSaved(false);  // the card is built, never stored with rows
+  // The card is built, never stored with rows; its structure is stored, so a
+  // saved file opens with it.
+  table->SetSaved(false);
+  table->SetKindFlag(true);
   table->SetShown(false);
   table->SetDisplayGroup(acc::group::kAccountCard);
   table->SetStructureGroupId(acc::table::kTransactions);
@@ -374,5 +377,6 @@ bool ContCassa::CreateTables() {
     BuildVatReportColumns(report);
     file->AddUnit(CreateVatReportTable(report));
   }
-  return true;
+  // The new tables are the kind's from now on, so edits move the totals.
+  return BindTables();
 }

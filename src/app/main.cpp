@@ -1,5 +1,6 @@
 // Quillo's entry point: the application object with the program's
 // arguments, the user interfaces of the modules installed, the message loop.
+#include "accounting/ContCassa.h"
 #include "document/ListaCartelle.h"
 #include "doubleentry/ContDoppia.h"
 #include "grid/ui/QulDataWindow.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
   Pr2App app(argc, argv);
   InstallListaCartelleMaker();
+  InstallCashBookKind();
   InstallDoubleEntryKind();
   InstallReportUi();
   InstallGridUi();

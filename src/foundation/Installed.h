@@ -17,6 +17,12 @@
 // give, recording nothing shown). An interface without a default uses
 // GetInstalled, which answers null when none is installed.
 //
+// A hook that is one plain function installs the function itself: the
+// interface is the function's type (Installed<ResStringProvider> with
+// `using ResStringProvider = bool(ResModule, unsigned, unsigned, CStringW&)`),
+// and GetInstalled answers the function or null. Two hooks of one function
+// type keep apart through the tag.
+//
 // Installed objects are not owned: whoever installs one takes it out (or
 // restores the previous one) before deleting it. A second type parameter keys
 // a slot when one interface serves two purposes.

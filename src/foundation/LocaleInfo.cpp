@@ -7,8 +7,6 @@
 
 namespace {
 
-LocaleInfo* g_localeInfo = nullptr;
-
 // Decodes UTF-8 into UTF-16 with the string classes' decoder; malformed
 // sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text) {
@@ -123,20 +121,15 @@ std::u16string LocaleInfo::TranslateDateFormat(std::string_view format) {
   return out;
 }
 
-LocaleInfo* GetAppLocaleInfo() { return g_localeInfo; }
-
-LocaleInfo* SetAppLocaleInfo(LocaleInfo* info) {
-  LocaleInfo* previous = g_localeInfo;
-  g_localeInfo = info;
-  return previous;
-}
+LocaleInfo* GetAppLocaleInfo() { return Installed<LocaleInfo>::GetInstalled(); }
 
 char16_t IdentifierFillChar() {
-  if (g_localeInfo && g_localeInfo->identifierChar) return g_localeInfo->identifierChar;
+  const LocaleInfo* info = GetAppLocaleInfo();
+  if (info && info->identifierChar) return info->identifierChar;
   return u'_';
 }
 
 ScopedLocaleInfo::ScopedLocaleInfo(const LocaleInfo::Values& values)
-    : m_info(values), m_previous(SetAppLocaleInfo(&m_info)) {}
+    : m_info(values), m_swap(&m_info) {}
 
-ScopedLocaleInfo::~ScopedLocaleInfo() { SetAppLocaleInfo(m_previous); }
+ScopedLocaleInfo::~ScopedLocaleInfo() = default;

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/Installed.h"
+
 class LocaleInfo {
  public:
   // Values to pin, in the units the program uses.
@@ -73,17 +75,16 @@ class LocaleInfo {
   int32_t currencyDigits = 2;
 };
 
-// The process's instance, or null when the base library has not made one.
+// The process's instance (Installed<LocaleInfo>), or null when the base
+// library has not installed one.
 LocaleInfo* GetAppLocaleInfo();
-// Installs an instance (not owned) and answers the previous one.
-LocaleInfo* SetAppLocaleInfo(LocaleInfo* info);
 
 // The fill character of identifiers made from texts: the instance's
 // identifier character, "_" when there is none.
 char16_t IdentifierFillChar();
 
 // Installs a LocaleInfo with pinned values for the life of the object and
-// restores the previous instance afterwards.
+// puts the previous instance back afterwards.
 class ScopedLocaleInfo {
  public:
   explicit ScopedLocaleInfo(const LocaleInfo::Values& values);
@@ -94,5 +95,5 @@ class ScopedLocaleInfo {
 
  private:
   LocaleInfo m_info;
-  LocaleInfo* m_previous;
+  ScopedInstall<LocaleInfo> m_swap;
 };

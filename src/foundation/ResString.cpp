@@ -3,7 +3,6 @@
 #include "foundation/ResString.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 
 #include "foundation/StringBlock_p.h"
@@ -14,8 +13,6 @@
 #endif
 
 namespace {
-std::atomic<ResStringProvider> g_provider{nullptr};
-
 CStringW CutEntry(const CStringW& text) {
   if (text.GetLength() <= ResStringTable::kMaxEntryLength) return text;
   return text.Mid(0, ResStringTable::kMaxEntryLength);
@@ -89,10 +86,8 @@ const ResStringTable& GetEnglishStringTable() {
   return *table;
 }
 
-ResStringProvider SetResStringProvider(ResStringProvider provider) { return g_provider.exchange(provider); }
-
 CStringW LoadResString(ResModule module, unsigned id, unsigned language) {
-  if (const ResStringProvider provider = g_provider.load()) {
+  if (ResStringProvider* provider = Installed<ResStringProvider>::GetInstalled()) {
     CStringW text;
     if (provider(module, id, language, text)) return CutEntry(text);
   }

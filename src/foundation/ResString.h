@@ -55,10 +55,10 @@ const ResStringTable& GetEnglishStringTable();
 // Answers a text for (module, id, language): true with the text filled in
 // when it answers (an empty text included), false to let the English table
 // answer. Module null means the current module; with GetResStringLang the
-// module is null and the language names the module to use.
-using ResStringProvider = bool (*)(ResModule module, unsigned id, unsigned language, CStringW& text);
-// Installs a provider (null removes it) and answers the previous one.
-ResStringProvider SetResStringProvider(ResStringProvider provider);
+// module is null and the language names the module to use. The language-module
+// manager installs its provider (Installed<ResStringProvider>); without one the
+// English table answers.
+using ResStringProvider = bool(ResModule module, unsigned id, unsigned language, CStringW& text);
 
 // The folders of the language modules, for the resources that are not texts
 // (menus, accelerators, dialog templates, bitmaps). The language-module

@@ -13,10 +13,6 @@
 
 namespace {
 
-KeyDownHook g_keyDownHook = nullptr;
-SystemBeepHook g_beepHook = nullptr;
-DesktopFontHook g_desktopFontHook = nullptr;
-
 bool IsEnvironmentLocale(unsigned localeId) {
   return localeId == 0 || localeId == kLocaleUserDefault || localeId == kLocaleSystemDefault;
 }
@@ -154,30 +150,14 @@ double GetPixelsPer10thMm(int logPixelsX, int zoomPercent) {
   return perTenth;
 }
 
-bool IsKeyDown(int virtualKey) { return g_keyDownHook ? g_keyDownHook(virtualKey) : false; }
-
-void SystemBeep(unsigned beepType) {
-  if (g_beepHook) g_beepHook(beepType);
+template <>
+IDesktopServices& DefaultInstalled<IDesktopServices>() {
+  static IDesktopServices s_none;
+  return s_none;
 }
 
-KeyDownHook SetKeyDownHook(KeyDownHook hook) {
-  KeyDownHook previous = g_keyDownHook;
-  g_keyDownHook = hook;
-  return previous;
-}
+bool IsKeyDown(int virtualKey) { return Installed<IDesktopServices>::Get().IsKeyDown(virtualKey); }
 
-SystemBeepHook SetSystemBeepHook(SystemBeepHook hook) {
-  SystemBeepHook previous = g_beepHook;
-  g_beepHook = hook;
-  return previous;
-}
+void SystemBeep(unsigned beepType) { Installed<IDesktopServices>::Get().Beep(beepType); }
 
-bool GetDesktopGuiFont(CStringW& face, int& height) {
-  return g_desktopFontHook != nullptr && g_desktopFontHook(face, height);
-}
-
-DesktopFontHook SetDesktopFontHook(DesktopFontHook hook) {
-  DesktopFontHook previous = g_desktopFontHook;
-  g_desktopFontHook = hook;
-  return previous;
-}
+bool GetDesktopGuiFont(CStringW& face, int& height) { return Installed<IDesktopServices>::Get().GetGuiFont(face, height); }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "foundation/CStringW.h"
+#include "foundation/Installed.h"
 
 class ContCampo;
 namespace OWL {
@@ -168,23 +169,30 @@ bool ShellExecuteAndWait(OWL::TWindow* owner, const CStringWBase& file, const CS
 // zoom is given; 1 when the device reports 0.
 double GetPixelsPer10thMm(int logPixelsX, int zoomPercent);
 
-// True when the key is down; false until the user interface installs its hook.
-bool IsKeyDown(int virtualKey);
-// A message beep of that type; silent until the user interface installs its hook.
-void SystemBeep(unsigned beepType);
+// What the desktop answers: the keyboard's state, the message beep and the
+// GUI font. The window layer installs its answers (Installed<IDesktopServices>);
+// the default answers as a run without a desktop does: no key is down, the beep
+// is silent and there is no font.
+class IDesktopServices {
+ public:
+  virtual ~IDesktopServices() = default;
+  virtual bool IsKeyDown(int /*virtualKey*/) { return false; }
+  virtual void Beep(unsigned /*beepType*/) {}
+  // The face and height (points) of the desktop's default GUI font; false,
+  // face and height untouched, when there is none.
+  virtual bool GetGuiFont(CStringW& /*face*/, int& /*height*/) { return false; }
+};
 
-using KeyDownHook = bool (*)(int virtualKey);
-using SystemBeepHook = void (*)(unsigned beepType);
-// Install (or, with null, remove) the hooks; answer the previous ones.
-KeyDownHook SetKeyDownHook(KeyDownHook hook);
-SystemBeepHook SetSystemBeepHook(SystemBeepHook hook);
+template <>
+IDesktopServices& DefaultInstalled<IDesktopServices>();
+
+// True when the key is down.
+bool IsKeyDown(int virtualKey);
+// A message beep of that type.
+void SystemBeep(unsigned beepType);
 
 // --- The desktop's GUI font ---
 
-// The face and height (points) of the desktop's default GUI font, from the
-// user interface's hook. False, face and height untouched, until the user
-// interface installs it.
+// The face and height (points) of the desktop's default GUI font; false, face
+// and height untouched, when the desktop has none.
 bool GetDesktopGuiFont(CStringW& face, int& height);
-using DesktopFontHook = bool (*)(CStringW& face, int& height);
-// Installs (or, with null, removes) the hook; answers the previous one.
-DesktopFontHook SetDesktopFontHook(DesktopFontHook hook);

@@ -31,17 +31,17 @@ void InitBaseLibrary(ResModule mainModule) {
   base->fontList = std::make_unique<ContCampo>();
   FontList::Install(base->fontList.get());
   base->localeInfo = std::make_unique<LocaleInfo>();
-  SetAppLocaleInfo(base->localeInfo.get());
+  Installed<LocaleInfo>::Install(base->localeInfo.get());
   base->langMgr = std::make_unique<LangMgr>(static_cast<const LanguageModule*>(mainModule));
-  SetLangMgr(base->langMgr.get());
+  Installed<LangMgr>::Install(base->langMgr.get());
   g_base = std::move(base);
 }
 
 void ShutdownBaseLibrary() {
   if (!g_base) return;
-  if (GetAppLocaleInfo() == g_base->localeInfo.get()) SetAppLocaleInfo(nullptr);
+  if (GetAppLocaleInfo() == g_base->localeInfo.get()) Installed<LocaleInfo>::Install(nullptr);
   g_base->localeInfo.reset();
-  if (GetLangMgr() == g_base->langMgr.get()) SetLangMgr(nullptr);
+  if (GetLangMgr() == g_base->langMgr.get()) Installed<LangMgr>::Install(nullptr);
   g_base->langMgr.reset();
   if (FontList::GetInstalled() == g_base->fontList.get()) FontList::Install(nullptr);
   g_base->fontList.reset();

@@ -41,6 +41,7 @@ inline constexpr unsigned kUnlockTransactions = 5001;        // from code
 inline constexpr unsigned kSortTransactionsByDate = 5002;    // from code
 inline constexpr unsigned kShowExpiryDates = 5003;           // from code
 inline constexpr unsigned kVatReport = 5004;                 // from code
+inline constexpr unsigned kEnhancedStatement = 5011;
 inline constexpr unsigned kRecurringTransactions = 5010;     // from code
 inline constexpr unsigned kAccountCards = 5013;              // from code
 inline constexpr unsigned kJournalByPeriod = 5017;           // from code

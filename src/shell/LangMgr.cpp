@@ -15,8 +15,6 @@
 
 namespace {
 
-LangMgr* g_installed = nullptr;
-
 unsigned Primary(unsigned id) { return id & LangMgr::kPrimaryMask; }
 
 // A module must be made for this program's version (major.minor.revision).
@@ -34,6 +32,13 @@ bool ProvideResString(ResModule module, unsigned id, unsigned language, CStringW
   text = chosen->GetString(id);
   return true;
 }
+
+// Installed with the first use of this file: wherever a language manager
+// exists, resource texts come from its modules.
+const bool g_stringsInstalled = [] {
+  Installed<ResStringProvider>::Install(&ProvideResString);
+  return true;
+}();
 
 unsigned LocaleIdOfName(const std::string& name) {
   if (name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return 0;
@@ -83,7 +88,7 @@ LangMgr::LangMgr(const LanguageModule* mainModule) : m_main(mainModule) {
 }
 
 LangMgr::~LangMgr() {
-  if (g_installed == this) g_installed = nullptr;
+  if (Installed<LangMgr>::GetInstalled() == this) Installed<LangMgr>::Install(nullptr);
 }
 
 LangMgr::Locales LangMgr::ReadEnvironmentLocales() {
@@ -328,23 +333,14 @@ CStringW GetLanguageAbbreviation(unsigned localeId) {
   return locale ? CStringW::FromStdUtf8(locale->abbreviation) : CStringW();
 }
 
-LangMgr* GetLangMgr() {
-  if (g_installed) return g_installed;
+template <>
+LangMgr& DefaultInstalled<LangMgr>() {
   // Kept until exit: resource lookups may come from late destructors.
-  static LangMgr* s_default = [] {
-    LangMgr* manager = new LangMgr();
-    SetResStringProvider(ProvideResString);
-    return manager;
-  }();
-  return s_default;
+  static LangMgr* s_default = new LangMgr();
+  return *s_default;
 }
 
-LangMgr* SetLangMgr(LangMgr* manager) {
-  LangMgr* previous = g_installed;
-  g_installed = manager;
-  if (manager != nullptr) SetResStringProvider(ProvideResString);
-  return previous;
-}
+LangMgr* GetLangMgr() { return &Installed<LangMgr>::Get(); }
 
 std::string GetResourceFolder() {
   std::string folder = GetResourceDir();

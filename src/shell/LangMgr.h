@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/Installed.h"
 #include "shell/LanguageModule.h"
 
 class ListaContCampo;
@@ -131,12 +132,12 @@ void BuildLanguageList(ListaContCampo& list, unsigned defaultId, unsigned curren
 // The three-letter abbreviation of a locale's language ("ITA"); empty when unknown.
 CStringW GetLanguageAbbreviation(unsigned localeId);
 
-// The process's manager; never null (one over the English module is made on
-// first use until the base library installs its own).
+// The process's manager (Installed<LangMgr>); never null: the default, over
+// the English module, is made on first use. The installed manager answers the
+// resource lookups.
 LangMgr* GetLangMgr();
-// Installs the manager (not owned) that answers the resource lookups; null
-// restores the default. Answers the previously installed one.
-LangMgr* SetLangMgr(LangMgr* manager);
+template <>
+LangMgr& DefaultInstalled<LangMgr>();
 
 // The resource folder: $QUILLO_RESOURCE_DIR when set, else the one the program
 // was built with; with a trailing "/".

@@ -88,6 +88,17 @@ inline constexpr unsigned kBasicCurrency = 9019;         // "Basic Currency"
 inline constexpr unsigned kCurrency2 = 9020;             // "Currency 2"
 inline constexpr unsigned kColumnPeriodCredit = 9133;    // "PeriodCredit;Credit Per.;..."
 
+// --- Cash-book menus and F6 hints ---
+inline constexpr unsigned kMenuCash1 = 7060;             // "Cash&1"; 7061, 7062 follow
+inline constexpr unsigned kMenuSimple1 = 7063;           // "Simple&1"; 7064, 7065 follow
+inline constexpr unsigned kHintNextDay = 5680;           // "F6 Key = increase date by a day"
+inline constexpr unsigned kHintDocumentDate = 5681;      // "F6 Key = set date doc same as date"
+inline constexpr unsigned kHintDocumentNumber = 5682;    // "F6 Key = automatic progressive numbering ..."
+inline constexpr unsigned kHintSimilarRow = 5683;        // "F6 Key = import row values with similar text"
+inline constexpr unsigned kHintAddVat = 5684;            // "F6 Key = add the VAT/Sales tax ..."
+inline constexpr unsigned kHintSubtractVat = 5685;       // "F6 Key = subtract the VAT/Sales tax ..."
+inline constexpr unsigned kHintInvertSign = 5694;        // "F6 Key = Invert sign (+/-)"
+
 // --- Double-entry tables, views and menus ---
 inline constexpr unsigned kMenuAccount1 = 9001;          // "Account&1"; 9002, 9003 follow
 inline constexpr unsigned kTableAccounts = 5008;         // "Accounts;Accounts"

@@ -37,15 +37,6 @@ bool TestStrings(ResModule, unsigned id, unsigned language, CStringW& text) {
   return true;
 }
 
-class ScopedTestStrings {
- public:
-  ScopedTestStrings() : m_previous(SetResStringProvider(&TestStrings)) {}
-  ~ScopedTestStrings() { SetResStringProvider(m_previous); }
-
- private:
-  ResStringProvider m_previous;
-};
-
 std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
 
 ColonnaList MakeList(std::initializer_list<int> ids) {
@@ -78,7 +69,7 @@ TEST(Colonna, DefaultValues) {
 }
 
 TEST(Colonna, MadeFromAStringTableEntry) {
-  ScopedTestStrings strings;
+  ScopedInstall<ResStringProvider> strings(&TestStrings);
   const Colonna german(kGerman, kNetAmountId, 1100, TipoDato(TipoDato::kAmount), 150);
   EXPECT_EQ(Utf8(german.GetName()), "Betrag_Netto");  // identifier name in the file's language
   EXPECT_EQ(Utf8(german.GetId()), "Amount_Net");      // English identifier name
@@ -247,7 +238,7 @@ TEST(ColonnaList, EmptyView) {
 }
 
 TEST(ColonnaList, MadeFromAStringTableEntry) {
-  ScopedTestStrings strings;
+  ScopedInstall<ResStringProvider> strings(&TestStrings);
   const ColonnaList view(kGerman, kPostingsViewId);
   EXPECT_EQ(Utf8(view.GetName()), "Alle Buchungen");
   EXPECT_EQ(Utf8(view.GetXmlName()), "PostingsList");

@@ -146,7 +146,7 @@ TEST_F(QulDataUnitTest, NamesTitlesAndIdentifierForms) {
 }
 
 TEST_F(QulDataUnitTest, NamesFromTheStringTableInTheFilesLanguage) {
-  const ResStringProvider previous = SetResStringProvider(TestTexts);
+  ScopedInstall<ResStringProvider> texts(&TestTexts);
   file.GetProperties().LangID_current = 7;
   Unit unit(&file, 100);
   unit.SetNamesFromResource(9001);
@@ -164,7 +164,6 @@ TEST_F(QulDataUnitTest, NamesFromTheStringTableInTheFilesLanguage) {
   EXPECT_EQ(Utf8(unit.GetXmlName()), "ExchangeRates");
   EXPECT_EQ(Utf8(unit.GetTitle()), "Wechselkurse");
   EXPECT_EQ(Utf8(unit.GetLongTitle()), "");
-  SetResStringProvider(previous);
 }
 
 TEST_F(QulDataUnitTest, ACopyTakesNamesFlagsAndPropertiesButNotTheTitles) {

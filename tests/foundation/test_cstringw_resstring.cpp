@@ -140,7 +140,7 @@ bool TestProvider(ResModule module, unsigned id, unsigned language, CStringW& te
 }
 
 TEST(ResString, ProviderAnswersFirst) {
-  const ResStringProvider previous = SetResStringProvider(&TestProvider);
+  ScopedInstall<ResStringProvider> provider(&TestProvider);
   static const int someModule = 0;
   EXPECT_EQ(GetResString(7).View(), u"seven");
   EXPECT_EQ(LoadResString(&someModule, 7, 0).View(), u"module seven");
@@ -148,7 +148,7 @@ TEST(ResString, ProviderAnswersFirst) {
   EXPECT_EQ(GetResStringLang(9, 1040).View(), u"sette");
   EXPECT_TRUE(GetResString(9).IsEmpty());
   EXPECT_TRUE(GetResString(4294967294u).IsEmpty());
-  EXPECT_EQ(SetResStringProvider(previous), &TestProvider);
+  EXPECT_EQ(Installed<ResStringProvider>::GetInstalled(), &TestProvider);
 }
 
 }  // namespace

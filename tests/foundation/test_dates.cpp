@@ -13,16 +13,6 @@ namespace {
 
 std::string Utf8(const CStringWBase& s) { return s.ToStdUtf8(); }
 
-// Runs a test without any locale information installed.
-class NoLocaleInfo {
- public:
-  NoLocaleInfo() : m_previous(SetAppLocaleInfo(nullptr)) {}
-  ~NoLocaleInfo() { SetAppLocaleInfo(m_previous); }
-
- private:
-  LocaleInfo* m_previous;
-};
-
 LocaleInfo::Values WithShortDate(std::u16string_view pattern) {
   LocaleInfo::Values values;
   values.shortDate = pattern;
@@ -78,14 +68,13 @@ bool GermanNames(ResModule, unsigned id, unsigned language, CStringW& text) {
 }
 
 TEST(DateTextFormat, NamesComeFromTheGivenLanguage) {
-  const ResStringProvider previous = SetResStringProvider(GermanNames);
+  ScopedInstall<ResStringProvider> names(&GermanNames);
   CStringW german(u"20240315");
   EXPECT_TRUE(german.FormatDate(CStringW(u"dddd, d. mmmm yyyy"), 7));
   EXPECT_EQ(Utf8(german), "Freitag, 15. M\xC3\xA4rz 2024");
   CStringW current(u"20240315");
   EXPECT_TRUE(current.FormatDate(CStringW(u"dddd, d. mmmm yyyy")));
   EXPECT_EQ(Utf8(current), "Friday, 15. March 2024");
-  SetResStringProvider(previous);
 }
 
 TEST(DateTextFormat, EmptyPatternAndLocaleForms) {
@@ -105,7 +94,7 @@ TEST(DateTextFormat, EmptyPatternAndLocaleForms) {
     EXPECT_EQ(Utf8(empty), "");
   }
   {
-    NoLocaleInfo none;
+    ScopedInstall<LocaleInfo> none(nullptr);
     CStringW a(u"20240315");
     EXPECT_TRUE(a.FormatDateLocale());
     EXPECT_EQ(Utf8(a), "15.03.24");
@@ -129,7 +118,7 @@ TEST(DateTextFormat, LocaleLongYearWidensTwoDigitYears) {
     EXPECT_TRUE(text.FormatDateLocaleLongYear());
     EXPECT_EQ(Utf8(text), c.expected);
   }
-  NoLocaleInfo none;
+  ScopedInstall<LocaleInfo> none(nullptr);
   CStringW text(u"20240315");
   EXPECT_TRUE(text.FormatDateLocaleLongYear());
   EXPECT_EQ(Utf8(text), "15.03.2024");
@@ -145,7 +134,7 @@ TEST(DateTextFormat, LocaleShortDatePattern) {
     ScopedLocaleInfo locale(WithShortDate(u""));
     EXPECT_EQ(Utf8(GetLocaleShortDatePattern(false)), "dd.mm.yy");
   }
-  NoLocaleInfo none;
+  ScopedInstall<LocaleInfo> none(nullptr);
   EXPECT_EQ(Utf8(GetLocaleShortDatePattern(false)), "dd.mm.yy");
   EXPECT_EQ(Utf8(GetLocaleShortDatePattern(true)), "dd.mm.yy");
 }
@@ -211,7 +200,7 @@ TEST(DateTextParse, EmptyPatternUsesTheLocalePattern) {
     EXPECT_TRUE(text.ParseDateEx(CStringW(), 2023, 6, 9));
     EXPECT_EQ(Utf8(text), "19991225");
   }
-  NoLocaleInfo none;  // "dd.mm.yy"
+  ScopedInstall<LocaleInfo> none(nullptr);  // "dd.mm.yy"
   CStringW text(u"25.12.99");
   EXPECT_TRUE(text.ParseDateEx(CStringW(), 2023, 6, 9));
   EXPECT_EQ(Utf8(text), "19991225");

@@ -437,7 +437,7 @@ bool FakeEntries(ResModule, unsigned id, unsigned language, CStringW& text) {
 }  // namespace
 
 TEST(TestoRisorsa, SplitsTheEntryOfTheLanguageAndTheEnglishOne) {
-  const ResStringProvider previous = SetResStringProvider(&FakeEntries);
+  ScopedInstall<ResStringProvider> entries(&FakeEntries);
   const TestoRisorsa italian(90001, 16);
   EXPECT_EQ(U8(italian.identifierName), "ImportoTotale_Netto");
   EXPECT_EQ(U8(italian.englishIdentifierName), "TotalAmount");
@@ -449,5 +449,4 @@ TEST(TestoRisorsa, SplitsTheEntryOfTheLanguageAndTheEnglishOne) {
   EXPECT_EQ(U8(fallback.identifierName), "NameOnly");
   EXPECT_EQ(U8(fallback.text), "Name only");
   EXPECT_TRUE(fallback.extra.IsEmpty());
-  SetResStringProvider(previous);
 }

@@ -145,14 +145,15 @@ TEST(LocaleInfo, ScopedValuesAreInstalledAndRestored) {
 }
 
 TEST(LocaleInfo, IdentifierFillCharIsUnderscoreWithOrWithoutInstance) {
-  LocaleInfo* previous = SetAppLocaleInfo(nullptr);
-  EXPECT_EQ(IdentifierFillChar(), u'_');
+  {
+    ScopedInstall<LocaleInfo> none(nullptr);
+    EXPECT_EQ(IdentifierFillChar(), u'_');
+  }
   LocaleInfo info(LocaleInfo::Values{});
-  SetAppLocaleInfo(&info);
+  ScopedInstall<LocaleInfo> swap(&info);
   EXPECT_EQ(IdentifierFillChar(), u'_');
   info.identifierChar = 0;  // none: the default again
   EXPECT_EQ(IdentifierFillChar(), u'_');
-  SetAppLocaleInfo(previous);
 }
 
 }  // namespace

@@ -19,16 +19,6 @@ LocaleInfo::Values Separators(char16_t thousands, char16_t decimal) {
   return values;
 }
 
-// Runs the test body with no LocaleInfo installed.
-class NoLocaleInfo {
- public:
-  NoLocaleInfo() : m_previous(SetAppLocaleInfo(nullptr)) {}
-  ~NoLocaleInfo() { SetAppLocaleInfo(m_previous); }
-
- private:
-  LocaleInfo* m_previous;
-};
-
 Decimal Dec(const char* text) { return Decimal::FromText(text); }
 
 struct TextCase {
@@ -276,7 +266,7 @@ TEST(NumberTextDisplay, InsertThousandsWithLocaleDecimalComma) {
 
 TEST(NumberTextDisplay, InsertThousandsWithoutLocaleInfoOrSeparator) {
   {
-    NoLocaleInfo none;
+    ScopedInstall<LocaleInfo> none(nullptr);
     const TextCase cases[] = {{u"1234.5", u"1'234.5"}, {u"-1234567", u"-1'234'567"}};
     CheckCases(std::begin(cases), std::end(cases), [](CStringW& t) { t.InsertThousands(); });
   }
@@ -299,7 +289,7 @@ TEST(NumberTextDisplay, DotToLocaleDecimal) {
     text.DotToLocaleDecimal();
     EXPECT_EQ(text.View(), u"1.5");
   }
-  NoLocaleInfo none;
+  ScopedInstall<LocaleInfo> none(nullptr);
   CStringW text(u"1.5");
   text.DotToLocaleDecimal();
   EXPECT_EQ(text.View(), u"1.5");
@@ -380,7 +370,7 @@ TEST(NumberTextInput, NormaliseWithLocaleDecimalPoint) {
 }
 
 TEST(NumberTextInput, NormaliseWithoutLocaleInfo) {
-  NoLocaleInfo none;
+  ScopedInstall<LocaleInfo> none(nullptr);
   const TextCase cases[] = {{u"1,5", u"1.5"}, {u"12.5", u"12.5"}, {u"\uFF11\u3002\uFF15", u"1.5"}};
   CheckCases(std::begin(cases), std::end(cases), [](CStringW& t) { t.NormaliseNumberInput(); });
 }
@@ -402,7 +392,7 @@ TEST(NumberTextInput, RemoveThousands) {
     const TextCase cases[] = {{u"1.234", u"1.234"}};
     CheckCases(std::begin(cases), std::end(cases), [](CStringW& t) { t.RemoveThousands(); });
   }
-  NoLocaleInfo none;
+  ScopedInstall<LocaleInfo> none(nullptr);
   const TextCase cases[] = {{u"1'234.5", u"1234.5"}};
   CheckCases(std::begin(cases), std::end(cases), [](CStringW& t) { t.RemoveThousands(); });
 }

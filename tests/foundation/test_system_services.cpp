@@ -139,20 +139,28 @@ TEST(SystemDevices, PixelsPerTenthOfAMillimetre) {
   EXPECT_EQ(GetPixelsPer10thMm(0, 150), 1.0);
 }
 
-std::vector<unsigned> g_beeps;
-
-TEST(SystemDevices, KeyboardAndBeepAnswerThroughTheirHooks) {
+TEST(SystemDevices, KeyboardAndBeepAnswerThroughTheInstalledDesktop) {
+  struct TestDesktop : IDesktopServices {
+    bool IsKeyDown(int key) override { return key == 0x11; }
+    void Beep(unsigned type) override { beeps.push_back(type); }
+    std::vector<unsigned> beeps;
+  };
   EXPECT_FALSE(IsKeyDown(0x10));
   SystemBeep(0x30);  // silent, nothing to observe and no crash
-  KeyDownHook oldKeys = SetKeyDownHook([](int key) { return key == 0x11; });
-  SystemBeepHook oldBeep = SetSystemBeepHook([](unsigned type) { g_beeps.push_back(type); });
-  EXPECT_TRUE(IsKeyDown(0x11));
-  EXPECT_FALSE(IsKeyDown(0x10));
-  SystemBeep(0x30);
-  SystemBeep(0x10);
-  EXPECT_EQ(g_beeps, (std::vector<unsigned>{0x30, 0x10}));
-  EXPECT_NE(SetKeyDownHook(oldKeys), nullptr);
-  EXPECT_NE(SetSystemBeepHook(oldBeep), nullptr);
+  TestDesktop desktop;
+  {
+    ScopedInstall<IDesktopServices> swap(&desktop);
+    EXPECT_TRUE(IsKeyDown(0x11));
+    EXPECT_FALSE(IsKeyDown(0x10));
+    SystemBeep(0x30);
+    SystemBeep(0x10);
+    CStringW face(u"kept");
+    int height = 3;
+    EXPECT_FALSE(GetDesktopGuiFont(face, height));  // a desktop without a font of its own
+    EXPECT_EQ(face.ToStdUtf8(), "kept");
+    EXPECT_EQ(height, 3);
+  }
+  EXPECT_EQ(desktop.beeps, (std::vector<unsigned>{0x30, 0x10}));
   EXPECT_FALSE(IsKeyDown(0x11));
 }
 

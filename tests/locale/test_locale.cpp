@@ -99,10 +99,11 @@ TEST(CommaLocale, UserTextsKeepTheUsersSeparators) {
   if (!CommaLocaleAvailable()) GTEST_SKIP() << kCommaLocale << " is not installed";
   LocaleInfo user;
   EXPECT_EQ(user.GetDecimalSeparator(), u',');
-  LocaleInfo* previous = SetAppLocaleInfo(&user);
   CStringW amount(u"-1234567.5");
-  amount.InsertThousands();
-  SetAppLocaleInfo(previous);
+  {
+    ScopedInstall<LocaleInfo> swap(&user);
+    amount.InsertThousands();
+  }
   EXPECT_EQ(amount.ToStdUtf8(), "-1.234.567,5");
 }
 

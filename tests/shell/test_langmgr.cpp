@@ -138,14 +138,13 @@ TEST_F(LangMgrTest, LanguageInformationAndDisplayNames) {
 
 TEST_F(LangMgrTest, ResourceTextsComeFromTheCurrentModuleWithEnglishFallback) {
   auto manager = Make({kItalyLocale, kItalyLocale, kItalyLocale}, temp / "lang");
-  LangMgr* previous = SetLangMgr(manager.get());
+  ScopedInstall<LangMgr> swap(manager.get());
   EXPECT_EQ(GetResString(3262).ToStdUtf8(), "Riga");
   EXPECT_EQ(GetResString(3261).ToStdUtf8(), "Column");   // not in the Italian table
   EXPECT_EQ(GetResStringLang(3262, 9).ToStdUtf8(), "Row");
   EXPECT_EQ(LoadResString(manager->GetModule(16), 3262, 0).ToStdUtf8(), "Riga");
   manager->SetCurrentLanguage(9);
   EXPECT_EQ(GetResString(3262).ToStdUtf8(), "Row");
-  SetLangMgr(previous);
 }
 
 TEST_F(LangMgrTest, LocalizedFileSearchOrder) {

@@ -13,15 +13,11 @@ std::string U(const CStringWBase& text) { return text.ToStdUtf8(); }
 
 class RedirectUrlTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_previous = SetLangMgr(&m_langMgr);
-    m_langMgr.SetCurrentLanguage(LangMgr::kEnglish);
-  }
-  void TearDown() override { SetLangMgr(m_previous); }
+  void SetUp() override { m_langMgr.SetCurrentLanguage(LangMgr::kEnglish); }
 
   ScopedEnv m_locale{"LC_ALL", "de_CH.UTF-8"};  // the thread locale; only its name is read
   LangMgr m_langMgr;
-  LangMgr* m_previous = nullptr;
+  ScopedInstall<LangMgr> m_swap{&m_langMgr};
 };
 
 TEST_F(RedirectUrlTest, QueryHoldsTheKeysInOrder) {

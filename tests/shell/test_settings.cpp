@@ -335,29 +335,22 @@ TEST(ImpostazioniProgramma, GlobalSettingsAreReplacedByACopy) {
 
 namespace {
 
-bool Installed(const CStringW& face) { return !sys::ListFontFamilies(face.ToStdUtf8()).empty(); }
+bool HasFont(const CStringW& face) { return !sys::ListFontFamilies(face.ToStdUtf8()).empty(); }
 
-// What the desktop hook of a test answers.
-std::string g_desktopFace;
-int g_desktopHeight = 0;
-bool TestDesktopFont(CStringW& face, int& height) {
-  face = CStringW::FromStdUtf8(g_desktopFace);
-  height = g_desktopHeight;
-  return true;
-}
-
-class ScopedDesktopFont {
+// A desktop whose GUI font is the given one, installed while it lives.
+class ScopedDesktopFont : public IDesktopServices {
  public:
-  ScopedDesktopFont(const std::string& face, int height) : m_previous(SetDesktopFontHook(&TestDesktopFont)) {
-    g_desktopFace = face;
-    g_desktopHeight = height;
+  ScopedDesktopFont(const std::string& face, int height) : m_face(face), m_height(height) {}
+  bool GetGuiFont(CStringW& face, int& height) override {
+    face = CStringW::FromStdUtf8(m_face);
+    height = m_height;
+    return true;
   }
-  ~ScopedDesktopFont() { SetDesktopFontHook(m_previous); }
-  ScopedDesktopFont(const ScopedDesktopFont&) = delete;
-  ScopedDesktopFont& operator=(const ScopedDesktopFont&) = delete;
 
  private:
-  DesktopFontHook m_previous;
+  std::string m_face;
+  int m_height;
+  ScopedInstall<IDesktopServices> m_swap{this};
 };
 
 }  // namespace
@@ -372,8 +365,8 @@ TEST(ImpostazioniProgramma, GuiAndGridFontsAreInstalledFonts) {
     ImpostazioniProgramma settings;  // no desktop: fontconfig's sans-serif family
     EXPECT_EQ(settings.GuiFontFace.ToStdUtf8(), fallback);
     EXPECT_EQ(settings.GuiFontHeight, 9);
-    EXPECT_TRUE(Installed(settings.FontName)) << settings.FontName.ToStdUtf8();
-    if (!Installed(CStringW(u"Arial")) && !Installed(CStringW(u"Tahoma"))) {
+    EXPECT_TRUE(HasFont(settings.FontName)) << settings.FontName.ToStdUtf8();
+    if (!HasFont(CStringW(u"Arial")) && !HasFont(CStringW(u"Tahoma"))) {
       EXPECT_EQ(settings.FontName.ToStdUtf8(), fallback);
     }
   }

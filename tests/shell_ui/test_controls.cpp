@@ -78,14 +78,13 @@ TEST(DecimalKeyMap, KeypadDecimalTypesTheLocaleSeparatorInComboEditFields) {
 }
 
 TEST(DecimalKeyMap, KeyKeepsItsCharacterWithoutLocaleInformation) {
-  LocaleInfo* previous = SetAppLocaleInfo(nullptr);
+  ScopedInstall<LocaleInfo> none(nullptr);
   OWL::TWindow parent(nullptr);
   ASSERT_TRUE(parent.Create());
   auto* edit = new TLEdit(&parent, 20, CStringW(), 0, 0, 100, 20, 0, false);
   ASSERT_TRUE(edit->Create());
   PressKeypadDecimal(static_cast<QWidget*>(edit->GetHandle()));
   EXPECT_EQ(Utf8(edit->GetText()), ".");
-  SetAppLocaleInfo(previous);
 }
 
 namespace {

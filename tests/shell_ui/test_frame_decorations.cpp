@@ -1,8 +1,10 @@
 // The pieces around the main frame's client: the resizable decoration and
 // its drag bar, the frame's minimum size rules, the scroll tip, the
 // information pane's painting and the saved placement rule.
+#include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <string>
@@ -15,6 +17,8 @@
 #include "platform/owl/TDC.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/ui/InfoWindow.h"
+#include "platform/owl/TScroller.h"
+#include "platform/owl/SystemMetrics.h"
 #include "shell/ui/MainDecoratedMDIFrame.h"
 #include "shell/ui/ResizableDecoration.h"
 #include "shell/ui/ShBaseFrame.h"
@@ -231,6 +235,82 @@ TEST(InfoWindow, PaintsNegativeNumbersRedAndClearsOnlyWithAWindow) {
   EXPECT_EQ(pane->GetCells().GetCount(), 0);
   parent.Destroy();
   EXPECT_NE(GetInfoPane(), pane);
+}
+
+
+// Rows of red pixels in the pane's image (where the red cell is drawn).
+int FirstRedRow(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80) return y;
+    }
+  }
+  return -1;
+}
+
+TEST(InfoWindow, CellsBeyondThePaneAreReachedWithItsScrollBars) {
+  OWL::TWindow parent(nullptr);
+  parent.Attr.W = 300;
+  parent.Attr.H = 100;
+  auto* pane = new InfoWindow(&parent);
+  ASSERT_TRUE(parent.Create());
+  pane->MoveWindow(0, 0, 300, 100);
+  QWidget* widget = static_cast<QWidget*>(pane->GetHandle());
+  widget->show();
+  OWL::TScroller& scroller = pane->GetScroller();
+  EXPECT_EQ(scroller.GetXUnit(), 7);
+  EXPECT_EQ(scroller.GetYUnit(), 16);
+
+  // Fits: no bars.
+  pane->AddLabelValue(0, CStringW(u"Account"), CStringW(u"1000"), CStringW());
+  const InfoPaneCells::ScrollRange small = pane->GetCells().GetScrollRange(pane->GetCharWidth(), pane->GetLineHeight());
+  EXPECT_EQ(scroller.GetYRange(), small.lines);
+  EXPECT_FALSE(scroller.IsBarVisible(false));
+
+  // Twenty lines, the last one red: taller and (value width 150) wider than the pane.
+  for (int line = 1; line < 20; ++line) {
+    pane->AddCell(line, 1, 10, CStringW(line == 19 ? u"-5" : u"7"), true, CStringW());
+  }
+  const InfoPaneCells::ScrollRange range = pane->GetCells().GetScrollRange(pane->GetCharWidth(), pane->GetLineHeight());
+  EXPECT_EQ(scroller.GetXRange(), range.columns);
+  EXPECT_EQ(scroller.GetYRange(), range.lines);
+  EXPECT_EQ(range.lines, 20 * pane->GetLineHeight() / 16);
+  EXPECT_TRUE(scroller.IsBarVisible(false));
+  EXPECT_TRUE(scroller.IsBarVisible(true));
+  const int visibleLines = (100 - OWL::GetSystemMetrics(SM_CYHSCROLL)) / 16;
+  EXPECT_EQ(scroller.GetVisibleLines(), visibleLines);
+  EXPECT_EQ(scroller.GetMaxYPos(), range.lines - visibleLines);
+  EXPECT_EQ(FirstRedRow(widget->grab().toImage()), -1);  // the red line is below the pane
+
+  // The vertical bar's page-down and bottom, as the user clicks them.
+  OWL::TWindow* bar = pane->ChildWithId(OWL::TScroller::kVerticalBar);
+  ASSERT_NE(bar, nullptr);
+  pane->WindowProc(WM_VSCROLL, MakeWParam(SB_PAGEDOWN, 0), reinterpret_cast<OWL::TParam2>(bar));
+  EXPECT_EQ(scroller.GetYPos(), visibleLines);
+  pane->WindowProc(WM_VSCROLL, MakeWParam(SB_BOTTOM, 0), reinterpret_cast<OWL::TParam2>(bar));
+  EXPECT_EQ(scroller.GetYPos(), scroller.GetMaxYPos());
+  const int redRow = FirstRedRow(widget->grab().toImage());
+  EXPECT_GE(redRow, 19 * pane->GetLineHeight() - scroller.GetOrigin().y);
+  EXPECT_LT(redRow, 20 * pane->GetLineHeight() - scroller.GetOrigin().y);
+  pane->WindowProc(WM_VSCROLL, MakeWParam(SB_LINEDOWN, 0), reinterpret_cast<OWL::TParam2>(bar));
+  EXPECT_EQ(scroller.GetYPos(), scroller.GetMaxYPos());  // no further than the last line
+  QWheelEvent wheel(QPointF(10, 10), widget->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &wheel);
+  EXPECT_EQ(scroller.GetYPos(), scroller.GetMaxYPos() - 3);
+
+  // The list-box mode hides the bars; a cleared pane starts at the top again.
+  pane->SetMode(0);
+  EXPECT_FALSE(scroller.IsBarVisible(false));
+  pane->SetMode(1);
+  EXPECT_TRUE(scroller.IsBarVisible(false));
+  pane->Clear();
+  EXPECT_EQ(scroller.GetYPos(), 0);
+  EXPECT_EQ(scroller.GetYRange(), 0);
+  EXPECT_FALSE(scroller.IsBarVisible(false));
+  EXPECT_FALSE(scroller.IsBarVisible(true));
+  parent.Destroy();
 }
 
 }  // namespace

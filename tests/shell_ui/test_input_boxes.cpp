@@ -27,8 +27,10 @@ void Press(OWL::TDialog& dialog, unsigned id) {
   static_cast<QAbstractButton*>(dialog.GetDlgItem(id)->GetHandle())->click();
 }
 
-int g_beeps = 0;
-void CountBeep(unsigned) { ++g_beeps; }
+struct CountingBeeps : IDesktopServices {
+  void Beep(unsigned) override { ++beeps; }
+  int beeps = 0;
+};
 
 // The selection of the value edit: start and end.
 std::pair<int, int> ValueSelection(OWL::TDialog& dialog) {
@@ -91,8 +93,8 @@ TEST(DlgInputBox, PlainModeTakesTheTextAsTypedAndHelpIsOffWithoutTopic) {
 // selected again (the box itself shows no message).
 TEST(DlgInputBoxMinMax, ZeroBoundIsNoBoundAndValuesAboveTheMaximumAreRefusedWithABeep) {
   MessageBoxAnswerer answerer;
-  g_beeps = 0;
-  const SystemBeepHook previousBeep = SetSystemBeepHook(&CountBeep);
+  CountingBeeps desktop;
+  ScopedInstall<IDesktopServices> swap(&desktop);
   std::pair<int, int> selectionAfterRefusal;
   int beepsAfterRefusal = 0;
   DlgInputBoxMinMax box(nullptr, CStringW(u"Go to row"));
@@ -110,14 +112,13 @@ TEST(DlgInputBoxMinMax, ZeroBoundIsNoBoundAndValuesAboveTheMaximumAreRefusedWith
     Press(box, IDOK);
     openAfterRefusal = box.IsWindow();
     selectionAfterRefusal = ValueSelection(box);
-    beepsAfterRefusal = g_beeps;
+    beepsAfterRefusal = desktop.beeps;
     SetEdit(box, DlgInputBox::kValueEdit, u"-3");
     Press(box, IDOK);
   });
   EXPECT_EQ(box.Execute(), IDOK);
-  SetSystemBeepHook(previousBeep);
   EXPECT_EQ(beepsAfterRefusal, 1);
-  EXPECT_EQ(g_beeps, 1);
+  EXPECT_EQ(desktop.beeps, 1);
   EXPECT_EQ(selectionAfterRefusal, std::make_pair(0, 2));
   EXPECT_EQ(rangeShown, "Max :10");
   EXPECT_TRUE(rangeVisible);

@@ -2,6 +2,7 @@
 // what an answer changes. The dialog's answer is given by the test.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ class LanguageQuestionTest : public ::testing::Test {
   }
   void TearDown() override {
     SetLanguageQuestionAnswerer(nullptr);
-    SetLangMgr(previous);
+    swap.reset();
     app.reset();
   }
   // Installs a manager over the folder with the locales.
@@ -72,9 +73,8 @@ class LanguageQuestionTest : public ::testing::Test {
     manager = std::make_unique<LangMgr>();
     manager->SetLocales(locales);
     manager->SetFolderAndLoad(folder);
-    LangMgr* before = SetLangMgr(manager.get());
-    if (!installed) previous = before;
-    installed = true;
+    if (swap) Installed<LangMgr>::Install(manager.get());
+    else swap.emplace(manager.get());
   }
 
   ScopedTempHome home;
@@ -82,8 +82,7 @@ class LanguageQuestionTest : public ::testing::Test {
   std::unique_ptr<TestApp> app;
   ImpostazioniProgramma* settings = nullptr;
   std::unique_ptr<LangMgr> manager;
-  LangMgr* previous = nullptr;
-  bool installed = false;
+  std::optional<ScopedInstall<LangMgr>> swap;
 };
 
 TEST_F(LanguageQuestionTest, AskedOnlyWhenDueAndCancelChangesNothing) {

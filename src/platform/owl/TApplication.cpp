@@ -22,28 +22,32 @@ namespace {
 
 TApplication* g_current = nullptr;
 
-bool KeyIsDown(int virtualKey) {
-  switch (static_cast<unsigned>(virtualKey)) {
-    case VK_SHIFT: return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-    case VK_CONTROL: return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
-    case VK_MENU: return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
-    case VK_LBUTTON: return QGuiApplication::mouseButtons() & Qt::LeftButton;
-    case VK_RBUTTON: return QGuiApplication::mouseButtons() & Qt::RightButton;
-    case VK_MBUTTON: return QGuiApplication::mouseButtons() & Qt::MiddleButton;
-    default: return IsVirtualKeyPressed(static_cast<unsigned>(virtualKey));
+// The desktop's answers to the engine: keys and buttons, the beep and the
+// application's general font, which Qt takes from the desktop.
+class QtDesktopServices : public IDesktopServices {
+ public:
+  bool IsKeyDown(int virtualKey) override {
+    switch (static_cast<unsigned>(virtualKey)) {
+      case VK_SHIFT: return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+      case VK_CONTROL: return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+      case VK_MENU: return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+      case VK_LBUTTON: return QGuiApplication::mouseButtons() & Qt::LeftButton;
+      case VK_RBUTTON: return QGuiApplication::mouseButtons() & Qt::RightButton;
+      case VK_MBUTTON: return QGuiApplication::mouseButtons() & Qt::MiddleButton;
+      default: return IsVirtualKeyPressed(static_cast<unsigned>(virtualKey));
+    }
   }
-}
 
-void Beep(unsigned) { QApplication::beep(); }
+  void Beep(unsigned) override { QApplication::beep(); }
 
-// The application's general font, which Qt takes from the desktop.
-bool DesktopGuiFont(CStringW& face, int& height) {
-  const QFont font = QApplication::font();
-  if (font.family().isEmpty()) return false;
-  face = CStringW::FromStdUtf8(font.family().toStdString());
-  if (font.pointSize() > 0) height = font.pointSize();
-  return true;
-}
+  bool GetGuiFont(CStringW& face, int& height) override {
+    const QFont font = QApplication::font();
+    if (font.family().isEmpty()) return false;
+    face = CStringW::FromStdUtf8(font.family().toStdString());
+    if (font.pointSize() > 0) height = font.pointSize();
+    return true;
+  }
+};
 
 // QApplication takes the user's locale for every category of the C library.
 // Numbers written to files, style sheets and XML must keep "." as the point,
@@ -78,27 +82,22 @@ class TApplicationPrivate {
   std::unique_ptr<QApplication> ownedApp;
   DesktopClipboard clipboard;
   sys::ClipboardInterface* previousClipboard = nullptr;
-  KeyDownHook previousKeyHook = nullptr;
-  SystemBeepHook previousBeepHook = nullptr;
-  DesktopFontHook previousFontHook = nullptr;
+  QtDesktopServices desktop;
+  IDesktopServices* previousDesktop = nullptr;
   std::unique_ptr<SettingChangeWatcher> settingWatcher;
 
   void Install(TApplication* app) {
     settingWatcher = std::make_unique<SettingChangeWatcher>(app);
     QCoreApplication::instance()->installEventFilter(settingWatcher.get());
     previousClipboard = sys::SetClipboard(&clipboard);
-    previousKeyHook = SetKeyDownHook(&KeyIsDown);
-    previousBeepHook = SetSystemBeepHook(&Beep);
-    previousFontHook = SetDesktopFontHook(&DesktopGuiFont);
+    previousDesktop = Installed<IDesktopServices>::Install(&desktop);
     EnsureWindowLayerInstalled();
   }
 
   void Uninstall() {
     if (QCoreApplication* qt = QCoreApplication::instance()) qt->removeEventFilter(settingWatcher.get());
     settingWatcher.reset();
-    SetDesktopFontHook(previousFontHook);
-    SetSystemBeepHook(previousBeepHook);
-    SetKeyDownHook(previousKeyHook);
+    Installed<IDesktopServices>::Install(previousDesktop);
     sys::SetClipboard(previousClipboard);
   }
 };

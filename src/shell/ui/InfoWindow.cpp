@@ -11,6 +11,7 @@
 #include "platform/owl/TDC.h"
 #include "platform/owl/TFont.h"
 #include "platform/owl/TListBox.h"
+#include "platform/owl/TScroller.h"
 
 InfoWindow::InfoWindow(OWL::TWindow* parent) : TWindow(parent) {
   Attr.AccelTable = kAccelerators;
@@ -21,6 +22,7 @@ InfoWindow::InfoWindow(OWL::TWindow* parent) : TWindow(parent) {
   m_charWidth = std::max(1, metrics.averageCharWidth());
   m_lineHeight = std::max(1, metrics.height() + metrics.leading());
   m_font = std::make_unique<OWL::TFont>(CStringW::FromStdUtf8(font.family().toStdString()), -QFontInfo(font).pixelSize());
+  m_scroller = std::make_unique<OWL::TScroller>(this, kScrollUnitX, kScrollUnitY);
 }
 
 InfoWindow::~InfoWindow() {
@@ -33,6 +35,7 @@ void InfoWindow::SetupWindow() {
   m_list->ShowWindow(SW_HIDE);
   m_previousPane = SetInfoPane(this);
   m_installed = true;
+  UpdateScrollRange();
   Invalidate();
 }
 
@@ -51,12 +54,32 @@ bool InfoWindow::Find(OWL::TEventInfo& info) {
 
 void InfoWindow::EvSize(unsigned, const OWL::TSize&) {
   if (m_list->IsWindow()) m_list->MoveWindow(GetClientRect());
+  m_scroller->Layout();
+}
+
+void InfoWindow::EvHScroll(unsigned scrollCode, unsigned thumbPos, OWL::TWindow* control) {
+  if (!m_scroller->HandleScroll(true, scrollCode, thumbPos, control)) TWindow::EvHScroll(scrollCode, thumbPos, control);
+}
+
+void InfoWindow::EvVScroll(unsigned scrollCode, unsigned thumbPos, OWL::TWindow* control) {
+  if (!m_scroller->HandleScroll(false, scrollCode, thumbPos, control)) TWindow::EvVScroll(scrollCode, thumbPos, control);
+}
+
+void InfoWindow::EvMouseWheel(unsigned, int zDelta, const OWL::TPoint&) {
+  if (m_cells.GetMode() == kModeCells) m_scroller->HandleWheel(zDelta);
+}
+
+void InfoWindow::UpdateScrollRange() {
+  const InfoPaneCells::ScrollRange range = m_cells.GetScrollRange(m_charWidth, m_lineHeight);
+  m_scroller->SetRange(range.columns, range.lines);
 }
 
 void InfoWindow::SetMode(int mode) {
   m_cells.SetMode(mode);
   if (!m_list->IsWindow()) return;
   m_list->ShowWindow(mode == kModeCells ? SW_HIDE : SW_SHOW);
+  // The list box scrolls itself; the cells' bars show only in the cell mode.
+  m_scroller->Enable(mode == kModeCells);
   Invalidate();
 }
 
@@ -64,11 +87,14 @@ void InfoWindow::Clear() {
   if (!IsWindow()) return;
   m_cells.Clear();
   m_list->ClearList();
+  m_scroller->ScrollTo(0, 0);
+  UpdateScrollRange();
   Invalidate();
 }
 
 bool InfoWindow::AddCell(int line, int column, int width, const CStringW& text, bool number, const CStringW& colour) {
   m_cells.AddCell(line, column, width, text, number, colour);
+  UpdateScrollRange();
   Invalidate();
   return true;
 }
@@ -78,13 +104,14 @@ void InfoWindow::Paint(OWL::TDC& dc, bool, OWL::TRect&) {
   if (m_cells.GetMode() != kModeCells) return;
   dc.SelectObject(*m_font);
   dc.SetBkMode(TRANSPARENT);
+  const OWL::TPoint origin = m_scroller->GetOrigin();
   for (const InfoPaneItem& item : m_cells.Layout(m_charWidth, m_lineHeight)) {
     switch (item.colour) {
       case InfoPaneItem::Colour::Red: dc.SetTextColor(OWL::TColor(255, 0, 0)); break;
       case InfoPaneItem::Colour::Blue: dc.SetTextColor(OWL::TColor(0, 0, 255)); break;
       default: dc.SetTextColor(OWL::GetSysColor(COLOR_WINDOWTEXT)); break;
     }
-    OWL::TRect rect(item.left, item.top, item.right, item.bottom);
+    OWL::TRect rect(item.left - origin.x, item.top - origin.y, item.right - origin.x, item.bottom - origin.y);
     dc.DrawText(item.text, -1, rect, (item.rightAligned ? DT_RIGHT : DT_LEFT) | DT_SINGLELINE | DT_NOPREFIX);
   }
   dc.RestoreFont();

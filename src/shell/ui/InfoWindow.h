@@ -6,6 +6,7 @@
 //
 // Mode 1 paints the cells; mode 0 shows the list box (control 10) instead.
 // F6 (command 2553 of accelerator table 2502) does nothing in the pane.
+// Cells beyond the pane's size are reached with its scroll bars.
 //
 // Errors: nothing throws; Clear before the pane has a window does nothing.
 // Threads: the user-interface thread.
@@ -18,12 +19,15 @@
 namespace OWL {
 class TFont;
 class TListBox;
+class TScroller;
 }
 
 class InfoWindow : public OWL::TWindow, public IInfoPane {
  public:
   static constexpr unsigned kListBox = 10;
   static constexpr unsigned kAccelerators = 2502;
+  static constexpr int kScrollUnitX = 7;
+  static constexpr int kScrollUnitY = 16;
   static constexpr unsigned kCmContextAction = 2553;
 
   explicit InfoWindow(OWL::TWindow* parent);
@@ -39,6 +43,8 @@ class InfoWindow : public OWL::TWindow, public IInfoPane {
   // The font's average character width and line height.
   int GetCharWidth() const { return m_charWidth; }
   int GetLineHeight() const { return m_lineHeight; }
+  // The scroller over the cells (units of 7 by 16 pixels).
+  OWL::TScroller& GetScroller() const { return *m_scroller; }
 
  protected:
   void SetupWindow() override;
@@ -46,12 +52,17 @@ class InfoWindow : public OWL::TWindow, public IInfoPane {
   void EvSize(unsigned sizeType, const OWL::TSize& size) override;
   void Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) override;
   bool Find(OWL::TEventInfo& info) override;
+  void EvHScroll(unsigned scrollCode, unsigned thumbPos, OWL::TWindow* control) override;
+  void EvVScroll(unsigned scrollCode, unsigned thumbPos, OWL::TWindow* control) override;
+  void EvMouseWheel(unsigned modKeys, int zDelta, const OWL::TPoint& point) override;
 
  private:
   void CmContextAction() {}
+  void UpdateScrollRange();
   InfoPaneCells m_cells;
   OWL::TListBox* m_list = nullptr;
   std::unique_ptr<OWL::TFont> m_font;
+  std::unique_ptr<OWL::TScroller> m_scroller;
   int m_charWidth = 7;
   int m_lineHeight = 16;
   IInfoPane* m_previousPane = nullptr;

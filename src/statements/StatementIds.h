@@ -1,0 +1,32 @@
+#pragma once
+// String ids of the statements (resources/lang/<code>/strings.txt).
+
+namespace StatementIds {
+
+// --- Texts of the statements ---
+inline constexpr unsigned kTextAssets = 9250;              // "ASSETS", 9251 "TOTAL ASSETS" .. 9257
+inline constexpr unsigned kTextProfit = 9258;              // "Profit"
+inline constexpr unsigned kTextLoss = 9259;                // "Loss"
+inline constexpr unsigned kTextProfitAndLoss = 9260;       // "Profit and Loss"
+inline constexpr unsigned kTextZeroAmount = 9262;          // "-.-"
+inline constexpr unsigned kTextOffBalanceClasses = 9265;   // "Classes off balance sheet"
+inline constexpr unsigned kTextOffBalanceAssets = 9266;    // .. 9269 their titles and totals
+inline constexpr unsigned kTextBalanceSheet = 9270;        // "Balance Sheet"
+inline constexpr unsigned kTextProfitLossStatement = 9271; // "Profit & Loss Statement"
+inline constexpr unsigned kTextBudget = 9274;              // "Budget"
+
+// --- Checks of the plan ---
+inline constexpr unsigned kMsgProfitMismatch = 9281;          // "... (balance column) don't match: continue?"
+inline constexpr unsigned kMsgPriorProfitMismatch = 9282;     // "... (balance from previous year column) ..."
+inline constexpr unsigned kMsgGroupWithoutGrHelp = 9514;      // help of the Gr warning
+inline constexpr unsigned kMsgSectionExists = 9516;           // "This section already exists"
+inline constexpr unsigned kMsgNoSection = 9517;               // "Account plan doesn't have any section"
+inline constexpr unsigned kMsgNoDifferenceGroup = 9518;       // "Account plan doesn't have a group for difference ..."
+inline constexpr unsigned kMsgGroupWithoutGr = 9520;          // "Warning: Group without GR"
+
+// --- Automatic sections ---
+inline constexpr unsigned kAskAddSections = 9442;   // "No sections in accounting plan. \nDo you want ..."
+inline constexpr unsigned kHeadingBalance = 9464;   // "Balance"
+inline constexpr unsigned kHeadingIncome = 9465;    // "Income statement"
+
+}  // namespace StatementIds
