@@ -3,29 +3,23 @@
 // file with its recheck (Shift+F9), the recheck alone, the recalculation of
 // the group totals (F9), and one amount edit with all its postings.
 //
-// Counters: peak_MB, the peak resident memory of the process while the
-// benchmark ran (getrusage ru_maxrss, reset before each benchmark where the
-// system allows it), and base_MB, the resident memory at that reset.
+// Counters: peak_MB and base_MB (BenchMemory.h).
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/resource.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "BenchMemory.h"
 #include "BenchRows.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/BDTabDati.h"
-#include "document/CaricaSalvaCartella.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
 #include "document/QulCartella.h"
 #include "foundation/Riga.h"
-#include "foundation/TipoFileParsec.h"
 #include "shell/MsgMgr.h"
 
 namespace {
@@ -94,24 +88,8 @@ std::unique_ptr<QulCartella> MakeBooks(int transactions) {
   return file;
 }
 
-double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-double ResetPeakMemory() {
-  ::malloc_trim(0);
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-  clear.close();
-  return PeakMegabytes();
-}
-
-void Report(benchmark::State& state, double base) {
-  state.counters["peak_MB"] = PeakMegabytes();
-  state.counters["base_MB"] = base;
-}
+using BenchMemory::Report;
+using BenchMemory::ResetPeakMemory;
 
 void BM_RecheckAll(benchmark::State& state) {
   std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
@@ -151,19 +129,12 @@ void BM_OpenAndRecheck(benchmark::State& state) {
       (std::filesystem::temp_directory_path() / "quillo_bench_doubleentry.ac2").string();
   {
     std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
-    file->PrepareSave();
-    TipoFileParsec out(CStringW::FromStdUtf8(path));
-    if (!out.Open(TipoFile::kModeWriteUpdate, false)) state.SkipWithError("create failed");
-    CaricaSalvaCartella saver(&out, file.get());
-    if (!saver.Save() || !out.Close()) state.SkipWithError("save failed");
+    if (!BenchMemory::Save(*file, path)) state.SkipWithError("save failed");
   }
   const double base = ResetPeakMemory();
   for (auto _ : state) {
-    TipoFileParsec in(CStringW::FromStdUtf8(path));
-    if (!in.Open(TipoFile::kModeRead, false)) state.SkipWithError("open failed");
-    std::unique_ptr<QulCartella> file = CreateDocumentForType(BenchParams(), false);
-    CaricaSalvaCartella loader(&in, file.get());
-    if (!loader.Load() || !file->BindSettingsTable()) {
+    std::unique_ptr<QulCartella> file = BenchMemory::Open(BenchParams(), path);
+    if (file == nullptr) {
       state.SkipWithError("load failed");
       break;
     }

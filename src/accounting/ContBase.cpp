@@ -12,6 +12,8 @@
 
 void IAccountingCommandHost::RunCommand(ContBase& /*kind*/, unsigned /*commandId*/) {}
 
+void IAccountingCommandHost::ShowTableRow(ContBase& /*kind*/, int /*tableId*/, int /*row*/) {}
+
 bool IAccountingCommandHost::IsCommandEnabled(ContBase& /*kind*/, unsigned /*commandId*/) {
   return true;
 }

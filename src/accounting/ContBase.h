@@ -34,6 +34,7 @@ class DatiNuovaCartella;
 class ContiPerPeriodo_Parametri;
 class DatiSelezionaPeriodo;
 class PassoUndo;
+class PostingBatch;
 class QulCartella;
 class Riga;
 class TipoContiBase;
@@ -51,6 +52,9 @@ class IAccountingCommandHost {
   virtual void RunCommand(ContBase& kind, unsigned commandId);
   // The enabling of the link commands (5021 to 5023); enabled by default.
   virtual bool IsCommandEnabled(ContBase& kind, unsigned commandId);
+  // The active window shows the table of the file at the row; nothing by
+  // default.
+  virtual void ShowTableRow(ContBase& kind, int tableId, int row);
 };
 IAccountingCommandHost* SetAccountingCommandHost(IAccountingCommandHost* host);
 IAccountingCommandHost* GetAccountingCommandHost();
@@ -230,6 +234,15 @@ class ContBase : public QulAction {
   bool PostDebit(const CStringWBase& amount, int tableId, int row, bool add, int kind);
   // The amount with its sign changed.
   bool PostCredit(const CStringWBase& amount, int tableId, int row, bool add, int kind);
+  // While a batch is set, the additions and subtractions of PostCell and
+  // PostToText are gathered in it until its Flush; without one they are
+  // applied at once. The caller owns the batch and clears it before it goes.
+  void SetPostingBatch(PostingBatch* batch) { m_postingBatch = batch; }
+  // table->SetCellDecimal (false without the table).
+  bool PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,
+                int operation, int decimals, int rounding);
+  // A sum kept as text plus or minus the amount (PostingBatch::AddToTextNow).
+  void PostToText(CStringW& sum, const CStringWBase& amount, bool add, const DecimalFormat& format);
   // VatAccountAmount and the cost-centre amounts of the record into the
   // row; true when a value changed.
   bool WriteComputedTransactionValues(Riga& row, const TipoMovBase& record) const;
@@ -322,4 +335,5 @@ class ContBase : public QulAction {
   BDTabDati* m_accountCard = nullptr;
   BDTabDati* m_vatReport = nullptr;
   BDTabDati* m_totals = nullptr;
+  PostingBatch* m_postingBatch = nullptr;
 };

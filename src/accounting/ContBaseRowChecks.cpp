@@ -6,6 +6,7 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/ColumnSpec.h"
 #include "accounting/ContBase.h"
+#include "accounting/PostingBatch.h"
 #include "accounting/TipoContiBase.h"
 #include "accounting/TipoMovBase.h"
 #include "accounting/TipoRigaBase.h"
@@ -289,8 +290,8 @@ bool ContBase::PostAmount(PostingRequest request) {
   const int takeOut = request.add ? ContCampo::kDecimalSubtract : ContCampo::kDecimalAdd;
   const DecimalFormat format = GetFileAmountFormat();
   auto post = [&](int column, int operation) {
-    return table->SetCellDecimal(request.row, column, request.amount, operation, format.decimals,
-                                 format.rounding);
+    return PostCell(table, request.row, column, request.amount, operation, format.decimals,
+                    format.rounding);
   };
   using namespace acc::account;
   switch (request.kind) {
@@ -303,6 +304,26 @@ bool ContBase::PostAmount(PostingRequest request) {
       return post(credit ? kPeriodCredit : kPeriodDebit, add);
     default:
       return true;
+  }
+}
+
+bool ContBase::PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,
+                        int operation, int decimals, int rounding) {
+  if (table == nullptr) return false;
+  if (m_postingBatch != nullptr && row >= 0 && row < table->GetRowCount() &&
+      (operation == ContCampo::kDecimalAdd || operation == ContCampo::kDecimalSubtract)) {
+    m_postingBatch->AddToCell(*table, row, column, amount, operation, decimals, rounding);
+    return true;
+  }
+  return table->SetCellDecimal(row, column, amount, operation, decimals, rounding);
+}
+
+void ContBase::PostToText(CStringW& sum, const CStringWBase& amount, bool add,
+                          const DecimalFormat& format) {
+  if (m_postingBatch != nullptr) {
+    m_postingBatch->AddToText(sum, amount, add, format.decimals, format.rounding);
+  } else {
+    PostingBatch::AddToTextNow(sum, amount, add, format.decimals, format.rounding);
   }
 }
 

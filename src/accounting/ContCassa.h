@@ -20,6 +20,7 @@
 
 class ColonnaList;
 class ListaContCampo;
+class StruTotaliGruppi;
 class TipoContiCassa;
 class TipoMovCassa;
 
@@ -127,7 +128,8 @@ class ContCassa : public ContBase {
   void RereadAccountRows(BDTabDati* table, bool report);
   // A Transactions or Budget row. True.
   bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& record);
-  bool ReportTransactionRowMessages(const TipoMovCassa& record);
+  // On the table given (Transactions when null).
+  bool ReportTransactionRowMessages(const TipoMovCassa& record, BDTabDati* table = nullptr);
   // Income minus expenses with the file's amount format; the negated
   // expenses or the income alone; empty when both are empty.
   CStringW SignedAmount(const CStringWBase& income, const CStringWBase& expenses) const;
@@ -145,6 +147,33 @@ class ContCassa : public ContBase {
   // The record's amounts on the account, the category, the cost centres and
   // the VAT account (add false: taken out), and into DifferenzaMovimenti.
   void PostTransactionTotals(const TipoMovCassa& record, bool add);
+  // A Budget row: its derived amounts and checks; it posts nothing.
+  void OnBudgetRowChange(bool after, int row, int column);
+  // The computed columns and the descriptions of a read row; true when
+  // anything changed.
+  bool RefreshRowCells(Riga& row, const TipoMovCassa& record) const;
+
+  // --- Recalculation and recheck (ContCassaRecalc.cpp) ---
+  // F9: the cash running balance, the group totals of Categories and
+  // Accounts, the account rows reread.
+  void Recalculate() override;
+  // F9 without progress and messages, when totals are due and allowed now.
+  void UpdatePendingTotals(bool now) override;
+  // Shift+F9: every total rebuilt from the rows through the row hooks.
+  void RecheckAll() override;
+  bool CheckTransactionRows() override;
+  void ComputeProbableGroups() override;
+  // Balance (1353) of every Transactions row of a cash book: the running
+  // sum from the cash account's Opening.
+  void RecalculateCashBalance(bool report);
+  void RecalculateGroupTotals(BDTabDati* table, const StruTotaliGruppi* extra = nullptr);
+  void ComputeCurrency2Columns(BDTabDati* table);
+  void AddDefaultSumColumns(StruTotaliGruppi& totals) const;
+  // The groups of rows that do not balance, reported; true when one was.
+  bool CmdSearchTransactionDifference();
+
+  // --- Information pane (ContCassaInfo.cpp) ---
+  void OnCurrentCellChanged(int table, int row, int column) override;
 
   // --- Tables of a new file (ContCassaTables.cpp) ---
   void BuildAccountsColumns(ColonnaList& view, int tableId) const;

@@ -204,8 +204,8 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
   return true;
 }
 
-bool ContCassa::ReportTransactionRowMessages(const TipoMovCassa& r) {
-  BDTabDati* table = GetTransactions();
+bool ContCassa::ReportTransactionRowMessages(const TipoMovCassa& r, BDTabDati* table) {
+  if (table == nullptr) table = GetTransactions();
   ReportTransactionErrors(table, r);
   if (r.balanceError) Report(table, r.rowIndex, id::kMsgBalanceNotZero, r.balance);
   if (r.accountNotFound) Report(table, r.rowIndex, id::kMsgAccountNotFound, r.accountCode);

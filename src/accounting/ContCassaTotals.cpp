@@ -63,6 +63,8 @@ bool ContCassa::OnCellChanging(int tableId, int row, int column) {
   if (!guard.Pushed()) return false;
   if (tableId == acc::table::kTransactions) {
     OnTransactionRowChange(false, row, column);
+  } else if (tableId == acc::table::kBudget) {
+    OnBudgetRowChange(false, row, column);
   } else if (tableId == acc::table::kVatCodes) {
     OnVatCodeRowChange(false, row, column);
   }
@@ -73,7 +75,12 @@ bool ContCassa::OnCellChanged(int tableId, int row, int column) {
   BDTabDati* table = GetFile() ? GetFile()->GetTable(tableId) : nullptr;
   if (table == nullptr) return true;
   GuardedChange guard(table, row, column, false);
-  if (!guard.Pushed()) return false;
+  if (!guard.Pushed()) {
+    // The change may have left its old amounts out of the totals without
+    // putting the new ones in: only a recheck can be trusted now.
+    GetBaseData().DeveRicalcolareTutto = true;
+    return false;
+  }
   switch (tableId) {
     case acc::table::kAccounts:
     case acc::table::kCategories:
@@ -81,6 +88,9 @@ bool ContCassa::OnCellChanged(int tableId, int row, int column) {
       break;
     case acc::table::kTransactions:
       OnTransactionRowChange(true, row, column);
+      break;
+    case acc::table::kBudget:
+      OnBudgetRowChange(true, row, column);
       break;
     case acc::table::kVatCodes:
       OnVatCodeRowChange(true, row, column);
@@ -142,6 +152,9 @@ void ContCassa::OnTransactionRowChange(bool after, int rowIndex, int column) {
         changed = true;
       }
     }
+    if (GetBaseData().ConIva && column == cash::kCategory) {
+      changed |= CompleteVatCodeFromCategory(row);
+    }
     changed |= ComputeDerivedAmounts(row);
   }
   TipoMovCassa record;
@@ -150,24 +163,7 @@ void ContCassa::OnTransactionRowChange(bool after, int rowIndex, int column) {
   if (after) {
     ReportTransactionRowMessages(record);
     levelChanged = row.SetMessageLevel(record.messageLevel);
-    if (!locked) {
-      changed |= WriteComputedColumns(row, record);
-      if (GetBaseData().ContaEntrateUscite) {
-        changed |= CopyAccountDescription(record.accountRow, acc::table::kAccounts, row,
-                                          cash::kAccountDes);
-      }
-      changed |= CopyAccountDescription(record.categoryRow, record.categoryTable, row,
-                                        cash::kCategoryDes);
-      if (GetBaseData().ConIva) {
-        changed |= CopyAccountDescription(record.vatAccountRow, record.vatAccountTable, row,
-                                          acc::trans::kVatAccountDes);
-      }
-      const int descriptions[3] = {acc::trans::kCc1Des, acc::trans::kCc2Des, acc::trans::kCc3Des};
-      for (int i = 0; i < 3; ++i) {
-        changed |= CopyAccountDescription(record.cc[i].row, record.cc[i].table, row,
-                                          descriptions[i]);
-      }
-    }
+    if (!locked) changed |= RefreshRowCells(row, record);
   }
   if (changed || levelChanged) {
     table->GetRows().SetRow(rowIndex, row);
@@ -177,6 +173,51 @@ void ContCassa::OnTransactionRowChange(bool after, int rowIndex, int column) {
     GetBaseData().DeveRicalcolareTotali = true;
     PostTransactionTotals(record, after);
   }
+}
+
+// A budget row keeps its derived amounts, checks and descriptions like a
+// transaction, but never posts: budgets stay out of the running totals.
+void ContCassa::OnBudgetRowChange(bool after, int rowIndex, int column) {
+  BDTabDati* table = GetBudget();
+  if (table == nullptr || !MovesAmounts(column)) return;
+  Riga row;
+  if (!table->GetRows().GetRow(rowIndex, row)) return;
+  bool changed = false;
+  if (GetBaseData().ConIva && column == cash::kCategory) {
+    changed |= CompleteVatCodeFromCategory(row);
+  }
+  changed |= ComputeDerivedAmounts(row);
+  TipoMovCassa record;
+  ReadTransactionRow(rowIndex, row, record);
+  bool levelChanged = false;
+  if (after) {
+    ReportTransactionRowMessages(record, table);
+    levelChanged = row.SetMessageLevel(record.messageLevel);
+    changed |= RefreshRowCells(row, record);
+  }
+  if (changed || levelChanged) {
+    table->GetRows().SetRow(rowIndex, row);
+    table->NotifyViews(5, rowIndex, 0);
+  }
+}
+
+bool ContCassa::RefreshRowCells(Riga& row, const TipoMovCassa& record) const {
+  bool changed = WriteComputedColumns(row, record);
+  if (GetBaseData().ContaEntrateUscite) {
+    changed |= CopyAccountDescription(record.accountRow, acc::table::kAccounts, row,
+                                      cash::kAccountDes);
+  }
+  changed |= CopyAccountDescription(record.categoryRow, record.categoryTable, row,
+                                    cash::kCategoryDes);
+  if (GetBaseData().ConIva) {
+    changed |= CopyAccountDescription(record.vatAccountRow, record.vatAccountTable, row,
+                                      acc::trans::kVatAccountDes);
+  }
+  const int descriptions[3] = {acc::trans::kCc1Des, acc::trans::kCc2Des, acc::trans::kCc3Des};
+  for (int i = 0; i < 3; ++i) {
+    changed |= CopyAccountDescription(record.cc[i].row, record.cc[i].table, row, descriptions[i]);
+  }
+  return changed;
 }
 
 void ContCassa::PostTransactionTotals(const TipoMovCassa& record, bool add) {

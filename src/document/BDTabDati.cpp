@@ -136,6 +136,10 @@ bool BDTabDati::FinishCellChange(int32_t row, int column, int writeCode, const C
     return false;
   }
   if (clearEnteredText && before.hadRow) m_rows->SetEnteredText(row, column, CStringW());
+  return CompleteCellWrite(row, column, writeCode, itemText);
+}
+
+bool BDTabDati::CompleteCellWrite(int32_t row, int column, int writeCode, const CStringW& itemText) {
   if (writeCode != ContCampo::kSetOk) {
     // A row that cannot hold the value must not fail without a word.
     if (writeCode == TipoDato::kErrRowTooLong) {
@@ -156,6 +160,12 @@ bool BDTabDati::SetCellDecimal(int32_t row, int column, const CStringWBase& amou
   const CellBefore before = KeepCell(row, column);
   const int code = m_rows->SetFieldDecimal(row, column, amount, decimals, rounding, operation);
   return FinishCellChange(row, column, code, before, false, CStringW(amount));
+}
+
+bool BDTabDati::StoreCellDecimal(int32_t row, int column, const CStringWBase& amount,
+                                 int operation, int decimals, int rounding) {
+  const int code = m_rows->SetFieldDecimal(row, column, amount, decimals, rounding, operation);
+  return CompleteCellWrite(row, column, code, CStringW(amount));
 }
 
 bool BDTabDati::SetCellDecimal(int32_t row, int column, const Decimal& amount, int operation,

@@ -86,6 +86,11 @@ class BDTabDati : public QulDataUnit {
                       int decimals, int rounding);
   bool SetCellDecimal(int32_t row, int column, const Decimal& amount, int operation, int decimals,
                       int rounding);
+  // The same without asking the kind, for values the kind computes itself
+  // (sums of postings written at once): modified flag, key index and notice 1
+  // as after a consented write.
+  bool StoreCellDecimal(int32_t row, int column, const CStringWBase& amount, int operation,
+                        int decimals, int rounding);
   // The input checks of a typed text for a cell (may rewrite the text into
   // its stored form). Reports its refusals.
   bool ValidateCellInput(int32_t row, int column, CStringWBase& text);
@@ -199,6 +204,9 @@ class BDTabDati : public QulDataUnit {
   void DropIndexes();
   void CopyDataFrom(const BDTabDati& other);
   void ReportCellError(unsigned messageId, int32_t row, int column, const CStringW& item);
+  // The end of a written cell: a failed write reported, else modified flag,
+  // key index and notice 1.
+  bool CompleteCellWrite(int32_t row, int column, int writeCode, const CStringW& itemText);
   // A cell as it was before a write, to put back when the kind refuses.
   struct CellBefore {
     bool hadRow = false;

@@ -48,18 +48,6 @@ int TotalsRowsOf(int bClass, int rows[3]) {
   }
 }
 
-// Adds the amount to (or subtracts it from) a sum kept as text.
-void AddToSum(CStringW& sum, const CStringWBase& amount, bool add, const DecimalFormat& format) {
-  if (amount.IsEmpty()) return;
-  Decimal value = sum.ToDecimal();
-  if (add) {
-    value += amount.ToDecimal();
-  } else {
-    value -= amount.ToDecimal();
-  }
-  sum.SetDecimal(value, format);
-}
-
 bool IsWatchedTransactionColumn(int column) {
   using namespace dbl::trans;
   switch (column) {
@@ -206,7 +194,7 @@ void ContDoppia::OnAccountRowChange(bool after, int rowIndex, int column) {
   }
 
   if (posting) {
-    if (record.HasMainBClass()) AddToSum(data.DifferenzaSaldiIniziali, opening, after, fileFormat);
+    if (record.HasMainBClass()) PostToText(data.DifferenzaSaldiIniziali, opening, after, fileFormat);
     if (record.isAccount && record.totalsRow >= 0) {
       PostToTotals(record.bClassNumber, opening, after, true);
       PostToTotals(record.bClassNumber, balance, after, false);
@@ -299,13 +287,13 @@ void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, i
     CStringW amount;
     CStringW amountCurrency;
     if (record.GetVatAccountAmounts(amount, amountCurrency)) {
-      AddToSum(data.BudgetDifferenzaDareAvere, amount, after, fileFormat);
+      PostToText(data.BudgetDifferenzaDareAvere, amount, after, fileFormat);
     }
     if (record.GetDebitPostingAmounts(amount, amountCurrency)) {
-      AddToSum(data.BudgetDifferenzaDareAvere, amount, after, fileFormat);
+      PostToText(data.BudgetDifferenzaDareAvere, amount, after, fileFormat);
     }
     if (record.GetCreditPostingAmounts(amount, amountCurrency)) {
-      AddToSum(data.BudgetDifferenzaDareAvere, amount, after, fileFormat);
+      PostToText(data.BudgetDifferenzaDareAvere, amount, after, fileFormat);
     }
     return;
   }
@@ -507,7 +495,7 @@ bool ContDoppia::PostAccountSide(const TipoMovDoppia::Account& account, const CS
   }
   if (mode == kPostMovement) {
     ok &= PostToTotals(account.bClass, amount, add, false);
-    AddToSum(GetBaseData().DifferenzaDareAvere, amount, add, GetFileAmountFormat());
+    PostToText(GetBaseData().DifferenzaDareAvere, amount, add, GetFileAmountFormat());
   }
   return ok;
 }
@@ -523,7 +511,7 @@ bool ContDoppia::PostVatAccount(const TipoMovDoppia& record, bool add, int mode)
   bool ok = PostDebit(amount, record.vatAccountTable, record.vatAccountRow, add, mode);
   if (mode == kPostMovement) {
     ok &= PostToTotals(bClass.ToInt(), amount, add, false);
-    AddToSum(GetBaseData().DifferenzaDareAvere, amount, add, GetFileAmountFormat());
+    PostToText(GetBaseData().DifferenzaDareAvere, amount, add, GetFileAmountFormat());
     if (GetBaseData().ConMultiDivisa) {
       ok &= PostCurrencyAmount(amountCurrency, record.vatAccountTable, record.vatAccountRow, add,
                                kPostMovement);
@@ -599,12 +587,11 @@ bool ContDoppia::PostCurrencySide(const CStringWBase& amount, int tableId, int r
   };
   switch (mode) {
     case kPostMovement:
-      return table->SetCellDecimal(row, credit ? dbl::account::kCreditCurrencySum
-                                               : dbl::account::kDebitCurrencySum,
-                                   amount, plus, fileFormat.decimals, fileFormat.rounding) &&
-             table->SetCellDecimal(row, dbl::account::kBalanceCurrency, amount,
-                                   credit ? minus : plus, currencyFormat.decimals,
-                                   currencyFormat.rounding);
+      return PostCell(table, row,
+                      credit ? dbl::account::kCreditCurrencySum : dbl::account::kDebitCurrencySum,
+                      amount, plus, fileFormat.decimals, fileFormat.rounding) &&
+             PostCell(table, row, dbl::account::kBalanceCurrency, amount, credit ? minus : plus,
+                      currencyFormat.decimals, currencyFormat.rounding);
     case kPostBeforePeriod:
       return direct(kPeriodBeginCurrency, credit ? minus : plus);
     case kPostWithinPeriod:
@@ -626,8 +613,8 @@ bool ContDoppia::PostToTotals(int bClass, const CStringWBase& amount, bool add, 
   bool ok = true;
   for (int i = 0; i < count; ++i) {
     if (rows[i] >= totals->GetRowCount()) continue;
-    ok &= totals->SetCellDecimal(rows[i], column, amount, operation, fileFormat.decimals,
-                                 fileFormat.rounding);
+    ok &= PostCell(totals, rows[i], column, amount, operation, fileFormat.decimals,
+                   fileFormat.rounding);
   }
   return ok;
 }

@@ -4,6 +4,7 @@
 // files and the second-currency columns, and the replay of every row
 // through the row hooks that rebuilds the running totals from scratch.
 #include "accounting/AccountingIds.h"
+#include "accounting/PostingBatch.h"
 #include "accounting/StruTotaliGruppi.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -165,11 +166,17 @@ void ContDoppia::RecheckAll() {
 
   StatusProgress* progress = GetStatusProgress();
   progress->Begin(transactions->GetRowCount() + accounts->GetRowCount(), kTextRecalculating);
+  // The sums posted by the transactions and the budget are gathered and
+  // written once at the end of their table.
+  PostingBatch batch;
   for (BDTabDati* table : {accounts, GetVatCodes(), transactions, GetBudget()}) {
     if (table == nullptr) continue;
+    SetPostingBatch(table == transactions || table == GetBudget() ? &batch : nullptr);
     for (int32_t i = 0; i < table->GetRowCount(); ++i) {
       progress->Step();
       if (!OnRowChanged(table->GetId(), i)) {
+        SetPostingBatch(nullptr);
+        batch.Flush();
         messages->AddMsgIdAt(table, StringIds::kMsgRecalculationInterrupted, i, 0);
         // The balances are half rebuilt: the file still needs a recheck.
         data.DeveRicalcolareTutto = true;
@@ -178,6 +185,8 @@ void ContDoppia::RecheckAll() {
         return;
       }
     }
+    SetPostingBatch(nullptr);
+    batch.Flush();
   }
   RecalculateGroupTotals(accounts, true, nullptr);
   setNotices(true);

@@ -234,6 +234,7 @@ void SezioneReport::BuildPercentBases() {
   if (m_percentBasesBuilt) return;
   m_roots.clear();
   m_percentBase.clear();
+  PresetPercentBases();
   const int base = m_structure.LookupGroup(m_parameters->GetPercentBase().GetValue());
   for (const int index : m_rows) {
     const Riga* row = GetRow(index);
@@ -250,6 +251,8 @@ void SezioneReport::BuildPercentBases() {
     if (!m_percentBase.count(root)) m_percentBase[root] = root;
   m_percentBasesBuilt = true;
 }
+
+void SezioneReport::PresetPercentBases() {}
 
 int SezioneReport::GetPercentBaseRow(int rowIndex) {
   BuildPercentBases();

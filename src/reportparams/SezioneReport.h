@@ -127,6 +127,9 @@ class SezioneReport {
   // The rows as paragraphs of a section appended to the node; a heading
   // marks its first non-empty row instead of its first row.
   Report::BaseNode* RenderParagraphs(Report::BaseNode* node, int level, bool heading);
+  // Base rows chosen before the general rule (top row -> base row, in
+  // m_percentBase); the general rule leaves them. None here.
+  virtual void PresetPercentBases();
   // Adds the classes of an amount or percentage text ("negative", "zero").
   CStringW AmountText(const CStringW& amount, std::u16string& classes) const;
 

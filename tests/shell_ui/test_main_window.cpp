@@ -3,7 +3,13 @@
 // the command line, the version check's question, the splash and the About
 // box, the messages window.
 #include <QCoreApplication>
+#include <QAction>
 #include <QEvent>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QToolBar>
 #include <QWidget>
 
 #include <stdlib.h>
@@ -23,6 +29,8 @@
 #include "platform/owl/TAccelTable.h"
 #include "platform/owl/TListBox.h"
 #include "platform/owl/TMenu.h"
+#include "platform/owl/TModuleResources.h"
+#include "platform/owl/TGadgets.h"
 #include "platform/sys/Locale.h"
 #include "platform/sys/RunningMarker.h"
 #include "shell/ImpostazioniProgramma.h"
@@ -126,6 +134,30 @@ TEST(MainWindow, MenusAndKeysComeFromTheLanguageModule) {
   frame->GetToolBar()->EnableGadgets();
   EXPECT_TRUE(frame->GetToolBar()->GetGadgets()[1].enabled);   // Open
   EXPECT_FALSE(frame->GetToolBar()->GetGadgets()[2].enabled);  // Save: no open file
+
+  // Every button shows the picture of its command: a 16 by 16 bitmap of the
+  // language module whose background is the bar's own colour (transparent).
+  int buttons = 0;
+  for (const OWL::TGadget& gadget : frame->GetToolBar()->GetGadgets()) {
+    if (gadget.kind != OWL::TGadget::Kind::Button) continue;
+    ++buttons;
+    const std::string file = OWL::TModuleResources::LoadBitmapFile(nullptr, gadget.bitmapId);
+    ASSERT_FALSE(file.empty()) << gadget.bitmapId;
+    const QImage picture(QString::fromStdString(file));
+    EXPECT_EQ(picture.size(), QSize(16, 16)) << gadget.bitmapId;
+    int transparent = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) transparent += picture.pixelColor(x, y).alpha() == 0 ? 1 : 0;
+    }
+    EXPECT_GT(transparent, 0) << gadget.bitmapId;
+  }
+  EXPECT_EQ(buttons, 24);
+  QToolBar* bar = static_cast<QWidget*>(frame->GetHandle())->findChild<QToolBar*>();
+  ASSERT_NE(bar, nullptr);
+  for (QAction* action : bar->actions()) {
+    if (action->isSeparator()) continue;
+    EXPECT_FALSE(action->icon().isNull()) << action->toolTip().toStdString();
+  }
 }
 
 std::vector<std::string> ItemsBeforeExit(const OWL::TMenu& file) {
@@ -261,6 +293,10 @@ TEST(MainWindow, AboutBoxHasItsButtonsAndBuiltInNotices) {
   EXPECT_TRUE(about->GetDlgItem(1)->IsWindowVisible());
   EXPECT_TRUE(about->GetDlgItem(34)->IsWindowVisible());
   EXPECT_FALSE(about->GetDlgItem(30)->IsWindowVisible());
+  // The logo where the group box was.
+  auto* logo = static_cast<QWidget*>(about->GetHandle())->findChild<QLabel*>(QStringLiteral("logo"));
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->pixmap().size(), QSize(96, 96));
   const std::string notices = Text(DlgAboutApplication::GetNoticesText());
   size_t lines = 0;
   for (size_t at = notices.find("\r\n"); at != std::string::npos; at = notices.find("\r\n", at + 2)) ++lines;

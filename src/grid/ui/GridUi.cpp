@@ -4,6 +4,7 @@
 #include "document/QulCartella.h"
 #include "shell/AppGlobals.h"
 #include "document/QulDataUnit.h"
+#include "grid/ui/BDTView.h"
 #include "grid/ui/ListaDataView.h"
 #include "grid/ui/QulDataView.h"
 #include "grid/ui/QulDataWindow.h"
@@ -65,4 +66,5 @@ void InstallGridUi() {
   manager.destroy = [](QulWinMgr* windows) { delete windows; };
   SetQulWinMgrMaker(manager);
   SetDataWindows(&DataWindows());
+  InstallGridView();
 }

@@ -55,6 +55,8 @@ class QulDataWindow : public OWL::TWindow, public IContextObserver, public Obser
   QulCartella* GetFile() const { return m_file; }
   void ForgetFile() { m_file = nullptr; }
   QulDataView* GetView() const { return m_view; }
+  OWL::TScrollBar* GetVerticalBar() const { return m_vertical; }
+  OWL::TScrollBar* GetHorizontalBar() const { return m_horizontal; }
   void ForgetView() { m_view = nullptr; }
   int GetWindowNumber() const { return m_number; }
   void SetWindowNumber(int number) { m_number = number; }

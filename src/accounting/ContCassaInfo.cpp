@@ -1,0 +1,213 @@
+// ContCassa: the lines of the information pane for the current cell: the
+// state of the totals, the row's messages, the F6 hint and, for a
+// transaction, every posting the row makes with the balance it reaches.
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContCassa.h"
+#include "accounting/TipoMovCassa.h"
+#include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "shell/InfoPane.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+namespace cash = acc::cash;
+namespace id = StringIds;
+
+constexpr int kJournalTable = 160;
+const CStringW kRed(u"red");
+const CStringW kBlue(u"blue");
+
+// Whether some row of Categories is a group or adds into one.
+bool HasGroupRows(const BDTabDati* table) {
+  if (table == nullptr) return false;
+  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+    const Riga& row = *table->GetRows().GetAt(i);
+    if (row.GetField(acc::account::kGroup).HasText() || row.GetField(acc::account::kGr).HasText()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SomeRowHasCategory(const BDTabDati* table) {
+  if (table == nullptr) return false;
+  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+    if (table->GetRows().GetAt(i)->GetField(cash::kCategory).HasText()) return true;
+  }
+  return false;
+}
+
+class PaneWriter {
+ public:
+  explicit PaneWriter(IInfoPane* pane) : m_pane(pane) {}
+
+  void Red(unsigned stringId, const CStringW& item = CStringW()) {
+    m_pane->AddRedText(m_line++, item, stringId);
+  }
+  void Blue(unsigned stringId, const CStringW& item = CStringW()) {
+    m_pane->AddBlueText(m_line++, item, stringId);
+  }
+  void Text(const CStringW& label, const CStringW& value, const CStringW& colour = CStringW()) {
+    m_pane->AddLabelValue(m_line++, label, value, colour);
+  }
+  // The difference between accounts and categories: the amount and, in
+  // red, what it is.
+  void Difference(const CStringW& amount) {
+    m_pane->AddCell(m_line, 55, 16, amount, true, CStringW());
+    m_pane->AddCell(m_line++, 1, 55, GetResString(id::kInfoAccountsCategoriesDifference), false,
+                    kRed);
+  }
+  // A posting: code, description, the amount booked and the balance.
+  void Posting(const CStringW& code, const CStringW& description, const CStringW& amount,
+               const CStringW& balance) {
+    m_pane->AddCell(m_line, 1, 15, code, false, CStringW());
+    m_pane->AddCell(m_line, 16, 40, description, false, CStringW());
+    m_pane->AddCell(m_line, 55, 16, amount, true, CStringW());
+    m_pane->AddCell(m_line++, 72, 16, balance, true, CStringW());
+  }
+  int& Line() { return m_line; }
+
+ private:
+  IInfoPane* m_pane;
+  int m_line = 0;
+};
+
+}  // namespace
+
+void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
+  IInfoPane* pane = GetInfoPane();
+  pane->SetMode(IInfoPane::kModeCells);
+  pane->Clear();
+  QulCartella* file = GetFile();
+  BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
+  if (table == nullptr || row < 0 || row >= table->GetRowCount()) return;
+  const DatiBaseConta& data = GetBaseData();
+  PaneWriter out(pane);
+  const Riga& stored = *table->GetRows().GetAt(row);
+
+  if (tableId == acc::table::kAccounts || tableId == acc::table::kCategories) {
+    TipoContiCassa record;
+    ReadAccountRow(table, row, stored, record);
+    if (data.DeveRicalcolareTutto) {
+      out.Red(id::kMsgRecheckNeeded);
+    } else if (table->HasErrorRows()) {
+      out.Red(id::kMsgErrorsInLines);
+    } else if (data.DeveRicalcolareTotali) {
+      if (HasGroupRows(GetCategories())) {
+        out.Blue(id::kInfoTotalsNotUpdated);
+      } else {
+        // Nothing is grouped: the totals kept by the hooks are complete.
+        GetBaseData().DeveRicalcolareTotali = false;
+      }
+    }
+    if (data.DifferenzaMovimenti.HasText()) out.Difference(data.DifferenzaMovimenti);
+    if (record.duplicateCode) {
+      out.Red(id::kMsgAccountExists, record.code);
+    } else if (record.groupWithCode) {
+      out.Red(id::kMsgGroupWithAccount);
+    }
+    if (record.duplicateGroup) out.Red(id::kMsgGroupExists, record.group);
+    if (record.grIsOwnGroup) out.Red(id::kMsgGroupIsGr, record.gr);
+    if (record.grNotFound) out.Red(id::kMsgGroupNotFound, record.gr);
+    if (record.openingWithoutCode) out.Red(id::kMsgOpeningWithoutAccount);
+    if (record.minusInCode) out.Red(id::kMsgMinusIsSegmentSeparator, record.code);
+    if (column == acc::account::kOpening || column == acc::account::kBudget) {
+      out.Blue(id::kHintInvertSign);
+    }
+    int32_t groupRow = -1;
+    if (record.gr.HasText() && table->FindRowByKey(acc::account::kGroup, record.gr, groupRow)) {
+      out.Text(record.gr, table->GetRows().GetAt(groupRow)->GetField(acc::account::kDescription));
+      const bool account = record.code.HasText();
+      if (account || record.group.HasText()) {
+        CStringW text = GetResString(account ? id::kInfoAccountAddedToGroup
+                                             : id::kInfoGroupAddedToGroup);
+        text.ReplaceAll(CStringW(u"@CN"), account ? record.code : record.group);
+        text.ReplaceAll(CStringW(u"@GN"), record.gr);
+        out.Text(CStringW(), text);
+      }
+    }
+    return;
+  }
+  if (tableId == acc::table::kVatCodes) {
+    ShowVatCodeInfo(row, column);
+    return;
+  }
+
+  const bool workingCopy = tableId == acc::table::kMemorizedTexts &&
+                           table->GetMemorizedSourceId() == acc::table::kTransactions;
+  if (tableId != acc::table::kTransactions && tableId != acc::table::kVatReport &&
+      tableId != acc::table::kAccountCard && tableId != kJournalTable && !workingCopy) {
+    return;
+  }
+  TipoMovCassa record;
+  if (workingCopy) {
+    // A memorized row is no transaction yet: without the table's own
+    // fields 1026 and 1027, no date, no lock.
+    Riga copy(stored);
+    copy.RemoveField(1026);
+    copy.RemoveField(1027);
+    ReadTransactionRow(-1, copy, record);
+    record.date.Empty();
+    record.ignoredNoDate = false;
+    record.ignoredLocked = false;
+  } else {
+    ReadTransactionRow(row, stored, record);
+  }
+  if (data.DeveRicalcolareTutto) out.Red(id::kMsgRecheckNeeded);
+  if (data.DifferenzaMovimenti.HasText() && SomeRowHasCategory(GetTransactions())) {
+    out.Difference(data.DifferenzaMovimenti);
+  }
+  out.Line() = ShowTransactionErrors(record, out.Line());
+  if (record.balanceError) out.Red(id::kMsgBalanceNotZero, record.balance);
+  if (record.accountNotFound) out.Red(id::kMsgAccountNotFound, record.accountCode);
+  if (record.categorySegmentsMissing) {
+    CStringW missing;
+    for (const CStringW& segment : record.missingCategorySegments) {
+      if (missing.HasText()) missing.Append(u", ");
+      missing.Append(segment);
+    }
+    out.Red(id::kMsgCategorySegmentNotFound, missing);
+  }
+  const ContextActionInfo hint = GetContextActionInfo(tableId, row, column);
+  if (hint.hint.HasText()) out.Text(CStringW(), hint.hint, kBlue);
+
+  auto posting = [&](int accountTable, int accountRow, const CStringW& amount) {
+    if (accountRow < 0) return;
+    CStringW code;
+    CStringW description;
+    CStringW balance;
+    GetAccountCell(accountTable, accountRow, acc::account::kAccount, code);
+    GetAccountCell(accountTable, accountRow, acc::account::kDescription, description);
+    GetAccountCell(accountTable, accountRow, acc::account::kBalance, balance);
+    out.Posting(code, description, amount.IsEmpty() ? amount : FormatAmount(Decimal::FromText(amount)),
+                balance);
+  };
+  CStringW amount;
+  CStringW currency;
+  record.GetAccountAmount(amount);
+  posting(acc::table::kAccounts, record.accountRow, amount);
+  record.GetCategoryAmount(amount);
+  posting(record.categoryTable, record.categoryRow, amount);
+  if (data.ConIva) {
+    record.GetVatAccountAmounts(amount, currency);
+    posting(record.vatAccountTable, record.vatAccountRow, amount);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (i == 0) record.GetCc1Amounts(amount, currency);
+    if (i == 1) record.GetCc2Amounts(amount, currency);
+    if (i == 2) record.GetCc3Amounts(amount, currency);
+    posting(record.cc[i].table, record.cc[i].row, amount);
+  }
+  if (data.ConIva && record.vatCode.HasText()) {
+    CStringW description;
+    BDTabDati* codes = GetVatCodes();
+    if (codes != nullptr && record.vatCodeRow >= 0) {
+      codes->GetCellValue(record.vatCodeRow, acc::vatcode::kDescription, description);
+    }
+    out.Text(record.vatCode, description);
+  }
+}

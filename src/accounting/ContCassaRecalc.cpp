@@ -1,0 +1,346 @@
+// ContCassa: recalculation (F9), recheck (Shift+F9) and the automatic
+// update after edits: the running balance of a cash book, the group totals
+// of Accounts and Categories, the second-currency columns, the check of
+// every transaction, the probable transaction starts and the search of the
+// rows that leave a difference.
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContCassa.h"
+#include "accounting/ExchangeRateLookup.h"
+#include "accounting/StruTotaliGruppi.h"
+#include "accounting/TipoMovCassa.h"
+#include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "document/TableHelpersDocument.h"
+#include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "shell/MsgMgr.h"
+#include "shell/StatusProgress.h"
+#include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
+
+namespace {
+
+namespace cash = acc::cash;
+namespace id = StringIds;
+
+constexpr int kNoticeColumnChanged = 12;
+constexpr int kNoticeAllColumns = 13;
+constexpr int kProbableIndexGroup = 1200;
+
+// Notices of the tables held back while a whole table is rebuilt; the
+// views get one refresh at the end.
+class QuietTables {
+ public:
+  explicit QuietTables(std::initializer_list<BDTabDati*> tables) : m_tables(tables) {
+    for (BDTabDati* table : m_tables) {
+      if (table != nullptr) table->SetNotifyEnabled(false);
+    }
+  }
+  ~QuietTables() {
+    for (BDTabDati* table : m_tables) {
+      if (table != nullptr) table->SetNotifyEnabled(true);
+    }
+  }
+  QuietTables(const QuietTables&) = delete;
+  QuietTables& operator=(const QuietTables&) = delete;
+
+ private:
+  std::vector<BDTabDati*> m_tables;
+};
+
+// The progress of the status bar for one pass; ended when it goes.
+class ProgressPass {
+ public:
+  ProgressPass(int steps, unsigned textId) : m_progress(GetStatusProgress()) {
+    m_progress->Begin(steps, textId);
+  }
+  ~ProgressPass() { m_progress->End(); }
+  ProgressPass(const ProgressPass&) = delete;
+  ProgressPass& operator=(const ProgressPass&) = delete;
+  void Step() { m_progress->Step(); }
+
+ private:
+  StatusProgress* m_progress;
+};
+
+}  // namespace
+
+// --- F9 and the automatic update ---
+
+void ContCassa::Recalculate() {
+  RecalculateCashBalance(false);
+  RecalculateGroupTotals(GetCategories());
+  RecalculateGroupTotals(GetAccounts());
+  RereadAccountRows(GetCategories(), true);
+  RereadAccountRows(GetAccounts(), true);
+}
+
+void ContCassa::UpdatePendingTotals(bool now) {
+  const DatiBaseConta& data = GetBaseData();
+  if (!now || !data.DeveRicalcolareTotali || data.RicalcoloManuale) return;
+  StatusProgress* progress = GetStatusProgress();
+  const bool painting = progress->paintEnabled;
+  progress->paintEnabled = false;
+  RecalculateCashBalance(false);
+  RecalculateGroupTotals(GetCategories());
+  RecalculateGroupTotals(GetAccounts());
+  RereadAccountRows(GetCategories(), false);
+  RereadAccountRows(GetAccounts(), false);
+  progress->paintEnabled = painting;
+}
+
+void ContCassa::RecalculateCashBalance(bool report) {
+  BDTabDati* table = GetTransactions();
+  if (table == nullptr || GetBaseData().ContaEntrateUscite) return;
+  RigaList& rows = table->GetRows();
+  const DecimalFormat format = GetFileAmountFormat();
+  Decimal balance = Decimal::FromText(GetCashAccountField(acc::account::kOpening));
+  ProgressPass progress(table->GetRowCount(), id::kTextRecalculating);
+  TipoMovCassa record;
+  CStringW amount;
+  CStringW text;
+  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+    progress.Step();
+    Riga& row = *rows.GetAt(i);
+    ReadTransactionRow(i, row, record);
+    if (report) ReportTransactionRowMessages(record);
+    row.SetMessageLevel(record.messageLevel);
+    row.RemoveField(cash::kBalance);
+    if (record.GetAccountAmount(amount)) balance += Decimal::FromText(amount);
+    if (!row.IsEmpty()) {
+      text.SetDecimal(balance, format, true);
+      row.SetField(cash::kBalance, text);
+    }
+  }
+  table->NotifyViews(kNoticeColumnChanged, 0, cash::kBalance);
+}
+
+// --- Group totals ---
+
+void ContCassa::AddDefaultSumColumns(StruTotaliGruppi& totals) const {
+  using namespace acc::account;
+  const DecimalFormat format = GetFileAmountFormat();
+  totals.SetDefaultFormat(format.decimals, format.rounding);
+  for (int column : {kOpening, kDebit, kCredit, kBalance, kBudget, cash::kBudgetDifference, kPrior,
+                     cash::kPriorDifference, kPeriodBegin, kPeriodDebit, kPeriodCredit, kPeriodEnd,
+                     kPeriodTotal}) {
+    totals.AddSumColumn(column);
+  }
+  if (GetBaseData().ConMultiDivisa) {
+    const DecimalFormat& currency2 = GetBaseData().FormatoImportiDivisa2;
+    for (int column : {cash::kOpeningCurrency2, cash::kIncomeCurrency2, cash::kExpensesCurrency2,
+                       cash::kBalanceCurrency2Account}) {
+      totals.AddSumColumnFormat(column, currency2.decimals, currency2.rounding);
+    }
+  }
+}
+
+void ContCassa::ComputeCurrency2Columns(BDTabDati* table) {
+  if (table == nullptr) return;
+  const DatiBaseConta& data = GetBaseData();
+  RigaList& rows = table->GetRows();
+  for (int column : {cash::kOpeningCurrency2, cash::kIncomeCurrency2, cash::kExpensesCurrency2,
+                     cash::kBalanceCurrency2Account}) {
+    rows.RemoveFieldAllRows(column);
+  }
+  Riga rate;
+  if (!GetCurrentExchangeRateRow(data, nullptr, data.Divisa2, rate)) return;
+  using namespace acc::account;
+  const std::pair<int, int> conversions[] = {{kOpening, cash::kOpeningCurrency2},
+                                             {kBalance, cash::kBalanceCurrency2Account},
+                                             {kDebit, cash::kIncomeCurrency2},
+                                             {kCredit, cash::kExpensesCurrency2}};
+  CStringW converted;
+  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+    Riga& row = *rows.GetAt(i);
+    if (row.GetField(kAccount).IsEmpty()) continue;
+    for (const auto& [from, to] : conversions) {
+      const CStringW amount = row.GetField(from);
+      if (amount.IsEmpty()) continue;
+      if (ExchangeRateFromReference(data.FormatoImportiDivisa2, rate, converted, amount)) {
+        row.SetField(to, converted);
+      }
+    }
+  }
+}
+
+void ContCassa::RecalculateGroupTotals(BDTabDati* table, const StruTotaliGruppi* extra) {
+  if (table == nullptr) return;
+  DatiBaseConta& data = GetBaseData();
+  if (data.ConMultiDivisa) ComputeCurrency2Columns(table);
+  const DecimalFormat format = GetFileAmountFormat();
+  StruTotaliGruppi totals(format.decimals, format.rounding);
+  totals.groupColumn = acc::account::kGroup;
+  totals.grColumn = acc::account::kGr;
+  AddDefaultSumColumns(totals);
+  if (extra != nullptr) totals.CopySumColumnsFrom(*extra);
+  totals.RecalculateTable(table);
+  using namespace acc::account;
+  ComputeColumnDifference(table, kBalance, kBudget, cash::kBudgetDifference, format.decimals,
+                          format.rounding);
+  ComputeColumnDifference(table, kBalance, kPrior, cash::kPriorDifference, format.decimals,
+                          format.rounding);
+  data.DeveRicalcolareTotali = false;
+  for (int column : totals.GetSumColumns()) table->NotifyViews(kNoticeColumnChanged, 0, column);
+  table->NotifyViews(kNoticeAllColumns, 0, 0);
+  table->NotifyViews(kNoticeColumnChanged, 0, cash::kBudgetDifference);
+  table->NotifyViews(kNoticeColumnChanged, 0, cash::kPriorDifference);
+}
+
+// --- Shift+F9 ---
+
+void ContCassa::RecheckAll() {
+  QulCartella* file = GetFile();
+  BDTabDati* accounts = GetAccounts();
+  BDTabDati* categories = GetCategories();
+  BDTabDati* transactions = GetTransactions();
+  if (file == nullptr || accounts == nullptr || transactions == nullptr) return;
+  MsgMgr* messages = GetMsgMgr();
+  messages->Clear(false);
+  messages->showDialog = true;
+  DatiBaseConta& data = GetBaseData();
+  RebuildKeyIndexes(true);
+  data.DeveRicalcolareTotali = false;
+  data.DeveRicalcolareTutto = false;
+  data.DifferenzaMovimenti.Empty();
+
+  ProgressPass progress(transactions->GetRowCount(), id::kTextRecalculating);
+  ResetPeriodColumns();
+  for (BDTabDati* table : {categories, accounts}) {
+    if (table == nullptr) continue;
+    for (int column : {acc::account::kDebit, acc::account::kCredit, acc::account::kBalance,
+                       cash::kBudgetDifference}) {
+      table->GetRows().RemoveFieldAllRows(column);
+    }
+  }
+  {
+    QuietTables quiet({categories, accounts, GetVatCodes(), GetBudget(), transactions});
+    for (BDTabDati* table : {categories, accounts, GetVatCodes(), GetBudget(), transactions}) {
+      if (table == nullptr) continue;
+      for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+        progress.Step();
+        if (!OnRowChanged(table->GetId(), i)) {
+          messages->AddMsgIdAt(table, id::kMsgRecalculationInterrupted, i, 0);
+          // The totals are half rebuilt: the file still needs a recheck.
+          data.DeveRicalcolareTutto = true;
+          return;
+        }
+      }
+    }
+  }
+  RecalculateCashBalance(false);
+  RecalculateGroupTotals(categories);
+  RecalculateGroupTotals(accounts);
+  file->RefreshAllViews();
+  messages->showDialog = true;
+}
+
+// --- Checks over all transactions ---
+
+bool ContCassa::CheckTransactionRows() {
+  BDTabDati* table = GetTransactions();
+  if (table == nullptr) return false;
+  MsgMgr* messages = GetMsgMgr();
+  messages->Clear(false);
+  messages->showDialog = true;
+  RecalculateCashBalance(false);
+  DatiBaseConta& data = GetBaseData();
+  const bool dateRequired = data.DataRegistrazioneObbligatoria;
+  data.DataRegistrazioneObbligatoria = true;
+  bool inError = false;
+  TipoMovCassa record;
+  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+    ReadTransactionRow(i, *table->GetRows().GetAt(i), record);
+    if (record.messageLevel != TipoMovBase::kLevelError) continue;
+    inError = true;
+    ReportTransactionRowMessages(record);
+    table->SetRowMessageLevel(i, TipoMovBase::kLevelError);
+  }
+  data.DataRegistrazioneObbligatoria = dateRequired;
+  return inError;
+}
+
+void ContCassa::ComputeProbableGroups() {
+  BDTabDati* table = GetTransactions();
+  if (table == nullptr) return;
+  ProgressPass progress(table->GetRowCount(), 0);
+  TipoMovCassa record;
+  CStringW start;
+  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+    progress.Step();
+    Riga& row = *table->GetRows().GetAt(i);
+    ReadTransactionRow(i, row, record);
+    // Only the rows that follow a start carry it; a stale value goes.
+    row.RemoveField(kProbableIndexGroup);
+    if (record.accountText.HasText()) {
+      start.SetInt(i + 1, true);
+    } else if (start.HasText() && !row.IsEmpty()) {
+      row.SetField(kProbableIndexGroup, start);
+    }
+  }
+}
+
+// --- Search of a difference ---
+
+bool ContCassa::CmdSearchTransactionDifference() {
+  BDTabDati* table = GetTransactions();
+  QulCartella* file = GetFile();
+  if (table == nullptr || file == nullptr) return false;
+  MsgMgr* messages = GetMsgMgr();
+  messages->Clear(false);
+  messages->showDialog = true;
+  const DecimalFormat format = GetFileAmountFormat();
+  const int32_t count = table->GetRowCount();
+  ProgressPass progress(count, id::kTextRecalculating);
+  Decimal sum;
+  int32_t groupStart = -1;
+  int32_t firstReported = -1;
+  auto reportGroup = [&](int32_t lastRow) {
+    CStringW item;
+    item.SetDecimal(sum, format, true);
+    messages->AddMessage(TipoMessaggio(table, groupStart, 0, item,
+                                       FormatDifferenceMessage(groupStart + 1, lastRow),
+                                       id::kMsgPossibleDifference));
+    if (firstReported < 0) firstReported = groupStart;
+    sum = Decimal();
+    groupStart = -1;
+  };
+  CStringW previousDoc;
+  CStringW previousDate;
+  TipoMovCassa record;
+  for (int32_t i = 0; i < count; ++i) {
+    progress.Step();
+    const Riga& row = *table->GetRows().GetAt(i);
+    ReadTransactionRow(i, row, record);
+    table->SetRowMessageLevel(i, record.messageLevel);
+    ReportTransactionRowMessages(record);
+    const bool hasAmounts = (record.accountFound || record.categoryFound || record.postsVat) &&
+                            (record.income.HasText() || record.expenses.HasText());
+    const CStringW doc = row.GetField(acc::trans::kDoc);
+    const bool continuesDocument =
+        doc.HasText() && doc == previousDoc && !(record.date == previousDate);
+    previousDoc = doc;
+    previousDate = record.date;
+    const Decimal balance = Decimal::FromText(record.balance);
+    if (!balance.IsZero()) {
+      if (groupStart < 0) groupStart = i;
+      sum += balance;
+      if (sum.IsZero()) {
+        sum = Decimal();
+        groupStart = -1;
+      }
+    } else if (!sum.IsZero() && hasAmounts && !continuesDocument) {
+      reportGroup(i);
+    }
+  }
+  if (groupStart >= 0 && !sum.IsZero()) reportGroup(count);
+  if (firstReported >= 0) {
+    GetAccountingCommandHost()->ShowTableRow(*this, acc::table::kTransactions, firstReported);
+  } else {
+    messages->AddMsgIdUnit(table, id::kMsgDifferenceNotFound);
+  }
+  file->RefreshComputedData();
+  return firstReported >= 0;
+}

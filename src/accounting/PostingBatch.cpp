@@ -1,0 +1,235 @@
+#include "accounting/PostingBatch.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "document/BDTabDati.h"
+#include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
+#include "foundation/Decimal.h"
+
+namespace {
+
+using Units = __int128;
+
+// Sums and amounts stay below 10^33 units: 33 digits, within the 34 that a
+// Decimal holds exactly.
+constexpr Units kUnitLimit = [] {
+  Units limit = 1;
+  for (int i = 0; i < 33; ++i) limit *= 10;
+  return limit;
+}();
+constexpr int kMaxExactDecimals = 18;
+
+// A plain number text ("-", digits, "." and digits) with at most `decimals`
+// decimals as a whole number of units of 10^-decimals; empty text is 0.
+// False for any other text (signs, exponents, blanks, more decimals).
+bool ParseUnits(std::u16string_view text, int decimals, Units& units) {
+  units = 0;
+  if (text.empty()) return true;
+  size_t i = 0;
+  const bool negative = text[0] == u'-';
+  if (negative) ++i;
+  const size_t firstDigit = i;
+  while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+    units = units * 10 + (text[i] - u'0');
+    if (units >= kUnitLimit) return false;
+    ++i;
+  }
+  if (i == firstDigit) return false;
+  int fraction = 0;
+  if (i < text.size()) {
+    if (text[i] != u'.') return false;
+    ++i;
+    const size_t firstFraction = i;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+      if (++fraction > decimals) return false;
+      units = units * 10 + (text[i] - u'0');
+      if (units >= kUnitLimit) return false;
+      ++i;
+    }
+    if (i == firstFraction || i != text.size()) return false;
+  }
+  for (; fraction < decimals; ++fraction) {
+    units *= 10;
+    if (units >= kUnitLimit) return false;
+  }
+  if (negative) units = -units;
+  return true;
+}
+
+// The text an amount formatter writes for the units with the decimals:
+// plain, exactly `decimals` decimals, empty for zero.
+void FormatUnits(Units units, int decimals, CStringW& output) {
+  if (units == 0) {
+    output.Empty();
+    return;
+  }
+  char16_t buffer[64];
+  int end = 64;
+  int position = end;
+  const bool negative = units < 0;
+  Units magnitude = negative ? -units : units;
+  for (int i = 0; i < decimals; ++i) {
+    buffer[--position] = static_cast<char16_t>(u'0' + static_cast<int>(magnitude % 10));
+    magnitude /= 10;
+  }
+  if (decimals > 0) buffer[--position] = u'.';
+  do {
+    buffer[--position] = static_cast<char16_t>(u'0' + static_cast<int>(magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) buffer[--position] = u'-';
+  output.AssignChars(buffer + position, static_cast<uint32_t>(end - position));
+}
+
+}  // namespace
+
+struct PostingBatch::Impl {
+  struct Entry {
+    BDTabDati* table = nullptr;  // a cell's table; null for a text
+    CStringW* sum = nullptr;     // a text's target
+    int32_t row = 0;
+    int column = 0;
+    int decimals = 0;
+    int rounding = 0;
+    bool exact = false;    // the value is in units, else in text
+    bool touched = false;  // at least one step applied
+    Units units = 0;
+    CStringW text;         // the value before the first step, or as the steps wrote it
+    uint64_t lastStep = 0;
+  };
+  struct Key {
+    const void* owner;
+    int64_t cell;
+    bool operator==(const Key& other) const { return owner == other.owner && cell == other.cell; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& key) const {
+      const uint64_t a = reinterpret_cast<uintptr_t>(key.owner);
+      const uint64_t b = static_cast<uint64_t>(key.cell);
+      return static_cast<size_t>((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full));
+    }
+  };
+
+  std::vector<Entry> entries;
+  std::unordered_map<Key, uint32_t, KeyHash> index;
+  uint64_t steps = 0;
+
+  Entry& Find(const Key& key, bool& created) {
+    auto [it, inserted] = index.try_emplace(key, static_cast<uint32_t>(entries.size()));
+    created = inserted;
+    if (inserted) entries.emplace_back();
+    return entries[it->second];
+  }
+
+  // The value as the text the unbatched steps would have left.
+  static void LeaveUnits(Entry& entry) {
+    if (!entry.exact) return;
+    if (entry.touched) FormatUnits(entry.units, entry.decimals, entry.text);
+    entry.exact = false;
+  }
+
+  // One step; false when it must be taken as text.
+  static bool StepUnits(Entry& entry, const CStringWBase& amount, bool subtract, int decimals) {
+    if (!entry.exact || decimals != entry.decimals) return false;
+    Units value = 0;
+    if (!ParseUnits(amount.View(), decimals, value)) return false;
+    const Units result = subtract ? entry.units - value : entry.units + value;
+    if (result >= kUnitLimit || result <= -kUnitLimit) return false;
+    entry.units = result;
+    return true;
+  }
+
+  static void Start(Entry& entry, const CStringWBase& initial, int decimals) {
+    entry.text = initial;
+    entry.decimals = decimals;
+    entry.exact = decimals >= 0 && decimals <= kMaxExactDecimals &&
+                  ParseUnits(initial.View(), decimals, entry.units);
+  }
+};
+
+PostingBatch::PostingBatch() : m_impl(std::make_unique<Impl>()) {}
+
+PostingBatch::~PostingBatch() = default;
+
+void PostingBatch::AddToCell(BDTabDati& table, int32_t row, int column, const CStringWBase& amount,
+                             int operation, int decimals, int rounding) {
+  const bool subtract = operation == ContCampo::kDecimalSubtract;
+  bool created = false;
+  Impl::Entry& entry =
+      m_impl->Find({&table, (static_cast<int64_t>(row) << 32) | static_cast<uint32_t>(column)},
+                   created);
+  if (created) {
+    entry.table = &table;
+    entry.row = row;
+    entry.column = column;
+    CStringW initial;
+    table.GetCellValue(row, column, initial);
+    Impl::Start(entry, initial, decimals);
+  }
+  if (!Impl::StepUnits(entry, amount, subtract, decimals)) {
+    Impl::LeaveUnits(entry);
+    entry.text.AddSubtractNumber(amount, decimals, rounding,
+                                 subtract ? ContCampo::kDecimalSubtract : ContCampo::kDecimalAdd);
+  }
+  entry.decimals = decimals;
+  entry.rounding = rounding;
+  entry.touched = true;
+  entry.lastStep = ++m_impl->steps;
+}
+
+void PostingBatch::AddToText(CStringW& sum, const CStringWBase& amount, bool add, int decimals,
+                             int rounding) {
+  if (amount.IsEmpty()) return;
+  bool created = false;
+  Impl::Entry& entry = m_impl->Find({&sum, -1}, created);
+  if (created) {
+    entry.sum = &sum;
+    Impl::Start(entry, sum, decimals);
+  }
+  if (!Impl::StepUnits(entry, amount, !add, decimals)) {
+    Impl::LeaveUnits(entry);
+    AddToTextNow(entry.text, amount, add, decimals, rounding);
+  }
+  entry.decimals = decimals;
+  entry.rounding = rounding;
+  entry.touched = true;
+  entry.lastStep = ++m_impl->steps;
+}
+
+void PostingBatch::AddToTextNow(CStringW& sum, const CStringWBase& amount, bool add, int decimals,
+                                int rounding) {
+  if (amount.IsEmpty()) return;
+  Decimal value = sum.ToDecimal();
+  if (add) {
+    value += amount.ToDecimal();
+  } else {
+    value -= amount.ToDecimal();
+  }
+  sum.SetDecimal(value, decimals, rounding);
+}
+
+void PostingBatch::Flush() {
+  std::vector<Impl::Entry*> order;
+  order.reserve(m_impl->entries.size());
+  for (Impl::Entry& entry : m_impl->entries) order.push_back(&entry);
+  std::sort(order.begin(), order.end(),
+            [](const Impl::Entry* a, const Impl::Entry* b) { return a->lastStep < b->lastStep; });
+  for (Impl::Entry* entry : order) {
+    Impl::LeaveUnits(*entry);
+    if (entry->sum != nullptr) {
+      *entry->sum = entry->text;
+    } else if (entry->row < entry->table->GetRowCount()) {
+      entry->table->StoreCellDecimal(entry->row, entry->column, entry->text,
+                                     ContCampo::kDecimalSet, entry->decimals, entry->rounding);
+    }
+  }
+  m_impl->entries.clear();
+  m_impl->index.clear();
+}
+
+bool PostingBatch::IsEmpty() const { return m_impl->entries.empty(); }

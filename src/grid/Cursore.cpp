@@ -1,0 +1,384 @@
+#include "grid/Cursore.h"
+
+#include <string>
+
+#include "document/BDTabDati.h"
+#include "document/PassoUndo.h"
+#include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "foundation/RigaList.h"
+#include "grid/BDTGrid.h"
+#include "grid/ZonaSelezione.h"
+#include "shell/AppGlobals.h"
+#include "shell/MsgMgr.h"
+
+namespace {
+
+constexpr unsigned kMsgProtectedTable = 3019;
+constexpr int kUnlimitedLength = 10000000;
+
+unsigned FileLanguage(BDTabDati* table) {
+  return table != nullptr ? GetDataUnitFileLink()->GetLanguage(table->GetFile()) : 0;
+}
+
+}  // namespace
+
+// --- OggettiBDTView ---
+
+BDTabDati* OggettiBDTView::GetTable() const { return m_grid != nullptr ? m_grid->GetTable() : nullptr; }
+
+int OggettiBDTView::GetColumnCount() const { return m_grid != nullptr ? m_grid->GetColumnCount() : 0; }
+
+int OggettiBDTView::GetRowCount() const { return m_grid != nullptr ? m_grid->GetRowCount() : 0; }
+
+bool OggettiBDTView::IsFilled(int row, int columnId) const {
+  const Riga* line = m_grid->GetRowAt(row);
+  return line != nullptr && line->GetField(columnId).HasText();
+}
+
+int OggettiBDTView::FindBlockEndDown(int row, int columnId) const {
+  const int last = GetRowCount() - 1;
+  if (row >= last) return row;
+  const bool run = IsFilled(row + 1, columnId);
+  int answer = row;
+  for (int r = row + 1; r <= last; ++r) {
+    const bool filled = IsFilled(r, columnId);
+    if (run && !filled) return answer;
+    answer = r;
+    if (!run && filled) return r;
+  }
+  return answer;
+}
+
+int OggettiBDTView::FindBlockEndUp(int row, int columnId) const {
+  if (row <= 0) return 0;
+  const bool run = IsFilled(row - 1, columnId);
+  int answer = row;
+  for (int r = row - 1; r >= 0; --r) {
+    const bool filled = IsFilled(r, columnId);
+    if (run && !filled) return answer;
+    answer = r;
+    if (!run && filled) return r;
+  }
+  return answer;
+}
+
+int OggettiBDTView::FindBlockEndRight(int row, int column) const {
+  const int last = GetColumnCount() - 1;
+  if (column >= last) return column;
+  const ColonnaList& columns = m_grid->GetGridColumns();
+  const bool run = IsFilled(row, columns.GetColumnIdAt(column + 1));
+  int answer = column;
+  for (int c = column + 1; c <= last; ++c) {
+    const bool filled = IsFilled(row, columns.GetColumnIdAt(c));
+    if (run && !filled) return answer;
+    answer = c;
+    if (!run && filled) return c;
+  }
+  return answer;
+}
+
+int OggettiBDTView::FindBlockEndLeft(int row, int column) const {
+  if (column <= 0) return 0;
+  const ColonnaList& columns = m_grid->GetGridColumns();
+  const bool run = IsFilled(row, columns.GetColumnIdAt(column - 1));
+  int answer = column;
+  for (int c = column - 1; c >= 0; --c) {
+    const bool filled = IsFilled(row, columns.GetColumnIdAt(c));
+    if (run && !filled) return answer;
+    answer = c;
+    if (!run && filled) return c;
+  }
+  return answer;
+}
+
+// --- Cursore ---
+
+Cursore::Cursore(BDTGrid* grid, int row, int column) : Posizione(row, column), OggettiBDTView(grid) {}
+
+void Cursore::Load() {
+  BDTGrid* grid = GetGrid();
+  const Colonna* column = grid->GetGridColumns().GetColumnAt(this->column);
+  m_column = column != nullptr ? *column : Colonna();
+  const Riga* line = grid->GetRowAt(row);
+  m_row = line != nullptr ? *line : Riga();
+  m_readOnly = (line != nullptr && line->protection != Riga::kNotProtected) || m_column.IsProtected();
+  const int id = m_column.GetColumnId();
+  m_enteredText = m_row.GetEnteredText(id);
+  m_storedValue = m_row.GetField(id);
+  m_valueCopy = m_storedValue;
+  m_cellStyle = grid->GetCellStyle(row, this->column);
+  if (m_enteredText.HasText()) {
+    m_initialEditText = m_enteredText;
+  } else {
+    m_initialEditText = m_storedValue;
+    m_column.GetTipoDato().FormatForEditing(m_initialEditText, FileLanguage(GetTable()));
+  }
+}
+
+CStringW Cursore::RowCounterText(int row, int rowCount) {
+  CStringW text = CStringW::FromStdUtf8(std::to_string(row + 1));
+  text.AppendChar(u'/');
+  if (rowCount != 0) text.Append(CStringW::FromStdUtf8(std::to_string(rowCount)));
+  return text;
+}
+
+void Cursore::Refresh() {
+  Load();
+  BDTGrid* grid = GetGrid();
+  if (!grid->IsInActiveWindow()) return;
+  grid->OnCursorPositionChanged();
+  grid->SetStatusText(RowCounterText(row, GetRowCount()));
+  BDTabDati* table = GetTable();
+  if (table != nullptr && table->GetAction() != nullptr) {
+    table->GetAction()->OnCurrentCellChanged(table->GetId(), row, GetColumnFieldId());
+  }
+}
+
+void Cursore::Clamp() {
+  const int lastRow = GetRowCount() - 1;
+  const int lastColumn = GetColumnCount() - 1;
+  if (row > lastRow) row = lastRow;
+  if (column > lastColumn) column = lastColumn;
+  if (row < 0) row = 0;
+  if (column < 0) column = 0;
+  Refresh();
+}
+
+bool Cursore::IsCellVisible() {
+  if (GetRowCount() <= 0 || GetColumnCount() <= 0) {
+    m_cellRect = OWL::TRect();
+    return false;
+  }
+  return GetGrid()->GetCellRect(*this, m_cellRect);
+}
+
+void Cursore::ShowFrame() {
+  m_frameShown = true;
+  if (IsCellVisible()) GetGrid()->InvalidateArea(m_cellRect.InflatedBy(1, 1), false);
+}
+
+void Cursore::HideFrame() {
+  m_frameShown = false;
+  if (IsCellVisible()) GetGrid()->InvalidateArea(m_cellRect.InflatedBy(1, 1), true);
+}
+
+bool Cursore::NextEnterableCell(int& r, int& c) {
+  const ColonnaList& columns = GetGrid()->GetGridColumns();
+  const int count = GetColumnCount();
+  for (int next = c + 1; next < count; ++next) {
+    if (!columns.IsColumnProtectedAt(next)) {
+      c = next;
+      return true;
+    }
+  }
+  int first = 0;
+  while (first < count && columns.IsColumnProtectedAt(first)) ++first;
+  if (first >= count) first = 0;
+  if (r >= GetRowCount() - 1) {
+    BDTabDati* table = GetTable();
+    if (table == nullptr) return false;
+    if (table->IsProtected()) {
+      if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdUnit(table, kMsgProtectedTable);
+      return false;
+    }
+    RigaList added;
+    added.AppendRow(Riga(), false);
+    QulCartella* file = table->GetFile();
+    if (file != nullptr) {
+      file->InsertRows(table, PassoUndo::kNameInsertAddRows, true, added, table->GetRowCount());
+    } else {
+      table->AppendEmptyRow();
+    }
+  }
+  r = r + 1;
+  c = first;
+  return true;
+}
+
+bool Cursore::Target(int code, int& r, int& c) {
+  BDTGrid* grid = GetGrid();
+  const int lastRow = GetRowCount() - 1;
+  const int lastColumn = GetColumnCount() - 1;
+  switch (code) {
+    case kRight:
+      if (c < lastColumn) ++c;
+      return true;
+    case kLeft:
+      if (c > 0) --c;
+      return true;
+    case kUp:
+      if (r > 0) --r;
+      return true;
+    case kDown:
+      if (r < lastRow) ++r;
+      return true;
+    case kPageUp:
+    case kPageDown: {
+      const int first = code == kPageUp ? grid->PageUpRow() : grid->PageDownRow();
+      grid->SetFirstVisibleRow(first);
+      r = grid->GetFirstRow();
+      grid->InvalidateArea(grid->GetRowsArea(), true);
+      return true;
+    }
+    case kHome: c = 0; return true;
+    case kEnd: c = lastColumn; return true;
+    case kFirstCell:
+      r = 0;
+      c = 0;
+      return true;
+    case kLastCell:
+      r = lastRow;
+      c = lastColumn;
+      return true;
+    case kNextCell: return NextEnterableCell(r, c);
+    case kPreviousCell:
+      if (c > 0) {
+        --c;
+      } else if (r > 0) {
+        --r;
+        c = lastColumn;
+      }
+      return true;
+    case kBlockLeft: c = FindBlockEndLeft(r, c); return true;
+    case kBlockRight: c = FindBlockEndRight(r, c); return true;
+    case kBlockDown: r = FindBlockEndDown(r, GetColumnFieldId()); return true;
+    case kBlockUp: r = FindBlockEndUp(r, GetColumnFieldId()); return true;
+    default: return false;
+  }
+}
+
+void Cursore::Move(int code) {
+  int r = row;
+  int c = column;
+  if (!Target(code, r, c)) return;
+  if (r == row && c == column) return;
+  GetGrid()->MoveCursorTo(r, c);
+}
+
+// --- ContextCursore ---
+
+ContextCursore::ContextCursore(BDTGrid* grid, int row, int column) : Cursore(grid, row, column) {}
+
+ContextCursore::~ContextCursore() {
+  if (m_editing) {
+    m_editing = false;
+    m_owner = nullptr;
+    m_ownerOnly = false;
+    m_editText.Empty();
+  }
+}
+
+void ContextCursore::Notify() {
+  if (m_editing && m_ownerOnly) {
+    if (m_owner != nullptr) m_owner->OnContextChanged(*this);
+    return;
+  }
+  NotifyObservers();
+}
+
+void ContextCursore::Refresh() {
+  Cursore::Refresh();
+  Notify();
+}
+
+bool ContextCursore::EndEdit(const CStringW& text) {
+  m_editing = false;
+  m_owner = nullptr;
+  m_ownerOnly = false;
+  return CommitText(text);
+}
+
+void ContextCursore::CancelEdit() {
+  m_editing = false;
+  m_owner = nullptr;
+  m_ownerOnly = false;
+  m_editText.Empty();
+  Notify();
+}
+
+CStringW ContextCursore::GetCellText() {
+  CStringW text = GetGrid()->GetCellText(row, column);
+  m_column.GetTipoDato().FormatForEditing(text, FileLanguage(GetTable()));
+  return text;
+}
+
+int ContextCursore::GetMaxLength() {
+  const int length = m_column.GetTipoDato().GetMaxLength();
+  return length == 0 ? kUnlimitedLength : length;
+}
+
+bool ContextCursore::IsSpecialChar(char16_t character) {
+  BDTabDati* table = GetTable();
+  if (table == nullptr || table->GetAction() == nullptr) return false;
+  return table->GetAction()->IsSpecialChar(table->GetId(), row, GetColumnFieldId(), character);
+}
+
+bool ContextCursore::BeginEdit(IContextObserver* owner, bool ownerOnly) {
+  if (m_readOnly) return false;
+  m_owner = owner;
+  m_editing = true;
+  m_ownerOnly = ownerOnly;
+  Notify();
+  return true;
+}
+
+void ContextCursore::SetCaretPos(int position) {
+  m_caret = position;
+  Notify();
+}
+
+void ContextCursore::SetEditTextAndCaret(const CStringW& text, int position) {
+  m_editText = text;
+  m_caret = position;
+  Notify();
+}
+
+void ContextCursore::SetEditText(const CStringW& text) {
+  m_editText = text;
+  Notify();
+}
+
+bool ContextCursore::CommitText(const CStringW& text) {
+  m_editText = text;
+  const bool written = GetGrid()->CommitCellText(text);
+  Notify();
+  return written;
+}
+
+bool ContextCursore::ExecuteAction(const CStringW& text) { return GetGrid()->RunContextAction(text); }
+
+ContextActionInfo ContextCursore::GetActionInfo() {
+  BDTabDati* table = GetTable();
+  if (table == nullptr || table->GetAction() == nullptr) return ContextActionInfo();
+  return table->GetAction()->GetContextActionInfo(table->GetId(), row, GetColumnFieldId());
+}
+
+bool ContextCursore::HasSmartFill() {
+  BDTabDati* table = GetTable();
+  if (table == nullptr || table->GetAction() == nullptr) return false;
+  return table->GetAction()->HasSmartFill(table->GetId(), row, GetColumnFieldId());
+}
+
+bool ContextCursore::SelectSmartFillItem(const CStringW& typed, int caret, char16_t character,
+                                         CStringW& replacement) {
+  BDTabDati* table = GetTable();
+  if (table == nullptr || table->GetAction() == nullptr) return false;
+  return table->GetAction()->SelectSmartFillItem(table->GetId(), row, GetColumnFieldId(), typed, caret, character,
+                                                 replacement);
+}
+
+void ContextCursore::FillSmartList(const CStringW& typed, int caret, bool filter, ListaContCampo& list) {
+  BDTabDati* table = GetTable();
+  if (table == nullptr || table->GetAction() == nullptr) return;
+  table->GetAction()->FillSmartList(table->GetId(), row, GetColumnFieldId(), typed, caret, filter, list);
+}
+
+void ContextCursore::CompleteText(CStringW& text, int& caret, const CStringW& completion) {
+  BDTabDati* table = GetTable();
+  if (table == nullptr || table->GetAction() == nullptr) {
+    ISmartFill::CompleteText(text, caret, completion);
+    return;
+  }
+  table->GetAction()->CompleteText(table->GetId(), row, GetColumnFieldId(), text, caret, completion);
+}

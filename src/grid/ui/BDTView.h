@@ -1,0 +1,116 @@
+#pragma once
+// BDTView: the grid, the data view that shows one table of an open file in
+// a data window as a spreadsheet: table tabs on top, column headers, row
+// numbers, the cells, view tabs and the two scroll bars at the bottom and
+// right, with the cursor (the edit context of the text input bar), the
+// selection and the copy zone.
+//
+// What the grid decides lives in BDTGrid (grid/BDTGrid.h, without a
+// screen); this class measures with the window's fonts, paints, drives the
+// data window's scroll bars and reacts to the table's change notices. The
+// cursor, the selection and the copy frame are painted from their state in
+// every paint.
+//
+// Keys arrive as the commands of accelerator table 2500: the cursor moves
+// (2523 to 2538) and the selection's extensions (2560 to 2577).
+//
+// Threads: the user-interface thread only.
+
+#include <map>
+#include <memory>
+
+#include "grid/BDTGrid.h"
+#include "grid/ui/QulDataView.h"
+
+class BDTabDati;
+namespace OWL {
+class TBitmap;
+}
+
+class BDTView : public QulDataView, public BDTGrid {
+ public:
+  // Tool ids of the tooltips.
+  static constexpr unsigned kToolFirstRow = 50;
+  static constexpr unsigned kToolLastRow = 51;
+  static constexpr unsigned kToolCorner = 52;
+  static constexpr unsigned kToolTableTab = 100;
+  static constexpr unsigned kToolViewTab = 200;
+  static constexpr unsigned kToolColumn = 500;
+
+  BDTView(BDTabDati* table, QulDataWindow* window);
+  ~BDTView() override;
+
+  // --- The data view ---
+  void Show(const ParamShowDataUnit& params) override;
+  bool SetCellText(const CStringW& text) override;
+  bool ExecuteCommand(int kind, const CStringW& text) override;
+  CStringW GetToolTipText(unsigned toolId) override;
+  ParamShowDataUnit GetPosition() override;
+  bool GetCurrentCellText(CStringW& text) override;
+  bool CalculateAllRowHeights(int flags) override;
+  void Refresh() override;
+  void Update(int code, int a, int b) override;
+  void Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) override;
+  bool SetupMenu() override;
+  void Activate(bool active) override;
+  void HideMarks(int what) override;
+  void ShowMarks(int what) override;
+  void OnSize(unsigned sizeType, const OWL::TSize& size) override;
+  void OnVScroll(unsigned code, unsigned position, OWL::TWindow* control) override;
+  void OnHScroll(unsigned code, unsigned position, OWL::TWindow* control) override;
+  void OnMouseWheel(unsigned modKeys, int delta, const OWL::TPoint& point) override;
+  void OnLButtonDown(unsigned modKeys, const OWL::TPoint& point) override;
+  void OnLButtonUp(unsigned modKeys, const OWL::TPoint& point) override;
+  void OnMouseMove(unsigned modKeys, const OWL::TPoint& point) override;
+  IEditContext* GetEditContext() override;
+  void OnContextChanged(ObservableContext& source) override;
+  bool GetActivePosition(const QulDataUnit& unit, int& viewId, int& row, int& column) const override;
+
+  // The layout: row-number width, header and strip heights, the areas and
+  // the scroll bars' places and ranges.
+  void Layout();
+  void CalculateRowHeights(int first, int last);
+
+  // --- Screen hooks of the grid ---
+  int GetStyleLineHeight(int32_t style) const override;
+  double GetWidthScale() const override;
+  int MeasureRowNumberWidth(int characters) const override;
+  void InvalidateArea(const OWL::TRect& rect, bool erase) override;
+  void UpdateWindow() override;
+  void SetScrollRange(bool vertical, int maximum) override;
+  void SetScrollPosition(bool vertical, int position) override;
+  void ShowRowTip(const CStringW& text, int position) override;
+  bool IsInActiveWindow() const override;
+  void SetStatusText(const CStringW& text) override;
+  bool CommitCellText(const CStringW& text) override;
+  bool RunContextAction(const CStringW& text) override;
+
+ protected:
+  bool Find(OWL::TEventInfo& info) override;
+
+ private:
+  // Paint routines, each into its own clip.
+  void PaintCorner(OWL::TDC& dc);
+  void PaintColumnHeaders(OWL::TDC& dc, const OWL::TRect& update);
+  void PaintRowNumbers(OWL::TDC& dc, const OWL::TRect& update);
+  void PaintCells(OWL::TDC& dc, const OWL::TRect& update);
+  void PaintMarks(OWL::TDC& dc);
+  void PaintTableTabs(OWL::TDC& dc);
+  void PaintViewTabs(OWL::TDC& dc);
+  void PaintRowButton(OWL::TDC& dc, const OWL::TRect& rect, const OWL::TBitmap& arrow);
+  unsigned FileLanguage() const;
+
+  // Commands: cursor moves and selection extensions.
+  void CmMove(unsigned id);
+  void CmExtend(unsigned id);
+
+  bool m_buttonDown = false;
+  std::unique_ptr<OWL::TBitmap> m_firstRowBitmap;
+  std::unique_ptr<OWL::TBitmap> m_lastRowBitmap;
+  mutable std::map<int, int> m_rowNumberWidths;
+  mutable double m_widthScale = 0;
+};
+
+// Installs the grid as the data view of tables (unless a view maker is
+// installed already) and the undo history's view services.
+void InstallGridView();

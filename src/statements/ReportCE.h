@@ -1,0 +1,111 @@
+#pragma once
+// ReportCE: the enhanced balance sheet and profit-and-loss statement of a
+// double-entry file "by groups". The chart of accounts (or its computed copy
+// by period or segment) is read as a report plan: the Section column (4)
+// holds each row's mark and starts a section, field 203 each row's option
+// text. Every section becomes a balance-sheet or profit-and-loss section,
+// the plan is checked, and the sections are rendered into a report document
+// with page header and footer, an optional cover page and a style sheet.
+//
+// The chart's structure names three groups: the one that carries the profit
+// of the profit and loss statement (its rows get profit kind 2, "GPI"), the
+// one that carries the profit of the balance sheet (kind 1, "GPB") and the
+// group that totals the whole chart and must be zero (kind 3, "GP0"). The
+// members of these groups are shown at level 1.
+//
+// Checks of the plan (messages in GetMessages, every check runs): a class
+// "1" to "4" given to two sections (9516, per section of the first class
+// found twice); no such section at all (9517); a non-zero zero-total row
+// (9281, and 9282 for the previous year when shown); else profits of the
+// balance sheet and of the profit and loss statement that differ (9281,
+// 9282; and the warning 9520 for a profit group without Gr in the
+// liabilities); else no group for the difference (9518). The caller decides
+// from HasErrors whether to ask the user.
+//
+// Test values ("data-test-section", "data-test-node") of the document are
+// collected after rendering (GetTestOutput).
+
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "doubleentry/StrutturaPianoConti.h"
+#include "reportparams/PianoReport.h"
+#include "shell/TipoMessaggio.h"
+
+class ContDoppia;
+class MarginiStampa;
+class ReportBilancioOpzioni2;
+
+namespace Report {
+class CssStyleSheet;
+class DocumentNode;
+}  // namespace Report
+
+class ReportCE : public PianoReport {
+ public:
+  static constexpr int kSectionColumn = 4;
+  static constexpr int kOptionsField = 203;
+
+  // The report parameters are a copy of the options' ones.
+  ReportCE(ContDoppia* kind, ReportBilancioOpzioni2* options, int optionsField = kOptionsField);
+  ~ReportCE() override;
+
+  // The plan from the table: structure, sections, checks. False when a step
+  // failed; a null table does nothing and answers true.
+  bool LoadPlan(BDTabDati* table);
+  bool LoadSections(BDTabDati* table) override { return LoadPlan(table); }
+
+  bool IsByPeriod() const;
+  bool IsBySegment() const;
+  // An error of the plan, or a warning of the chart's structure.
+  bool HasErrors() const;
+  // The structure's warnings, then the plan's messages.
+  std::vector<TipoMessaggio> GetMessages() const;
+  // The Balance of the first profit row of the profit and loss statement;
+  // false and empty without one.
+  bool GetProfitText(CStringW& text) const;
+
+  // The document with the options' margins.
+  bool RenderDocument(Report::DocumentNode* document, Report::CssStyleSheet* sheet);
+  virtual bool BuildDocument(Report::DocumentNode* document, Report::CssStyleSheet* sheet,
+                             const MarginiStampa& margins);
+  const std::u16string& GetTestOutput() const { return m_testOutput; }
+
+  SezioneReport* CreateSection(BDTabDati* table, ParametriReport* sectionParameters) override;
+  ParametriReport* CreateRowParameters(const Riga& row, int rowIndex) override;
+  // An account or group row starts a section after notes and headings.
+  bool StartsSectionAfterSpecial(const Riga& row) override;
+  // No Account, Group, Description and Section.
+  bool IsRowWithoutDescription(const Riga& row) override;
+
+  // The sections of classes 7 to 10 ("1" to "4").
+  const std::vector<SezioneReport*>& GetClassSections(int rowClass) const;
+
+ protected:
+  virtual void RegisterSection(SezioneReport* section);
+  virtual bool CheckPlan();
+  virtual void CollectGroupMembers();
+  void ApplyStyle(Report::CssStyleSheet* sheet, const MarginiStampa& margins);
+  void AddPageHeader(Report::DocumentNode* document);
+  void AddPageFooter(Report::DocumentNode* document);
+  void AddCoverPage(Report::DocumentNode* document);
+
+ private:
+  CStringW LoadString(unsigned id) const;
+  void AddMessage(int row, int column, const CStringW& item, unsigned id, unsigned helpId = 0);
+  CStringW PeriodDescription() const;
+
+  bool m_error = false;
+  std::vector<TipoMessaggio> m_messages;
+  ReportBilancioOpzioni2* m_options;
+  ContDoppia* m_kind;
+  StrutturaPianoConti m_structure;
+  std::vector<int> m_profitIncomeRows;
+  std::vector<int> m_profitBalanceRows;
+  std::vector<int> m_zeroTotalRows;
+  std::set<int> m_members;
+  std::array<std::vector<SezioneReport*>, 4> m_classSections;
+  std::u16string m_testOutput;
+};

@@ -1,0 +1,204 @@
+// Postings gathered in a batch and written at its end leave the cells, the
+// rows (field order included) and the sums kept as text exactly as the same
+// postings applied one by one.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "accounting/PostingBatch.h"
+#include "foundation/ContCampo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "test_accounting_support.h"
+
+using namespace acctest;
+
+namespace {
+
+struct Step {
+  int row;
+  int column;  // 0: the text sum
+  const char* amount;
+  bool add;
+  int decimals;
+  int rounding;
+};
+
+class PostingBatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DatiNuovaCartella params(TipoCartella(100, 100, 100));
+    params.language = 0;
+    params.decimals = 2;
+    file = CreateDocumentForType(params);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->InitNewFile());
+    ASSERT_TRUE(Kind(*file).BindTables());
+    accounts = Kind(*file).GetAccounts();
+    ASSERT_NE(accounts, nullptr);
+  }
+
+  // Three account rows, the first with texts not written by a formatter.
+  void ResetRows() {
+    RigaList& rows = accounts->GetRows();
+    rows.RemoveAll();
+    for (int i = 0; i < 3; ++i) {
+      Riga row;
+      row.SetField(acc::account::kAccount, W(std::to_string(1000 + i).c_str()));
+      if (i == 0) {
+        row.SetField(acc::account::kBalance, W("5"));
+        row.SetField(acc::account::kDebit, W("12.345"));
+      }
+      rows.AppendRow(row, true);
+    }
+    sum = W("7.5");
+  }
+
+  // The steps applied, batched or one by one; the rows and the sum after.
+  std::vector<std::u16string> Run(const std::vector<Step>& steps, bool batched) {
+    ResetRows();
+    ContBase& kind = Kind(*file);
+    PostingBatch batch;
+    if (batched) kind.SetPostingBatch(&batch);
+    for (const Step& step : steps) {
+      if (step.column == 0) {
+        DecimalFormat format;
+        format.Set(step.decimals, step.rounding);
+        kind.PostToText(sum, W(step.amount), step.add, format);
+      } else {
+        kind.PostCell(accounts, step.row, step.column, W(step.amount),
+                      step.add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract,
+                      step.decimals, step.rounding);
+      }
+    }
+    kind.SetPostingBatch(nullptr);
+    if (batched) {
+      batch.Flush();
+      EXPECT_TRUE(batch.IsEmpty());
+    }
+    std::vector<std::u16string> state;
+    for (int i = 0; i < accounts->GetRowCount(); ++i) {
+      const Riga& row = *accounts->GetRows().GetAt(i);
+      state.emplace_back(row.values.View());
+      state.emplace_back(row.enteredTexts.View());
+    }
+    state.emplace_back(sum.View());
+    return state;
+  }
+
+  void ExpectSame(const std::vector<Step>& steps) {
+    const std::vector<std::u16string> once = Run(steps, false);
+    const std::vector<std::u16string> gathered = Run(steps, true);
+    EXPECT_EQ(gathered, once);
+  }
+
+  ScopedAccountingKind kinds;
+  savetest::ScopedMessages messages;
+  std::unique_ptr<QulCartella> file;
+  BDTabDati* accounts = nullptr;
+  CStringW sum;
+};
+
+constexpr int kDebit = acc::account::kDebit;
+constexpr int kCredit = acc::account::kCredit;
+constexpr int kBalance = acc::account::kBalance;
+
+TEST_F(PostingBatchTest, GatheredPostingsEndAsPostedOneByOne) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"plain sums, the field order of the last posting",
+       {{1, kDebit, "10.50", true, 2, 2},
+        {1, kBalance, "10.50", true, 2, 2},
+        {2, kCredit, "3", true, 2, 2},
+        {2, kBalance, "3", false, 2, 2},
+        {1, kDebit, "0.25", true, 2, 2},
+        {0, 0, "1.25", true, 2, 2}}},
+      {"a sum back to zero is removed, then set again last",
+       {{1, kDebit, "4.00", true, 2, 2},
+        {1, kCredit, "1", true, 2, 2},
+        {1, kDebit, "4", false, 2, 2},
+        {1, kBalance, "2", true, 2, 2},
+        {1, kDebit, "-0.01", false, 2, 2},
+        {0, 0, "7.5", false, 2, 2}}},
+      {"texts already in the row that no formatter wrote",
+       {{0, kBalance, "1", true, 2, 2}, {0, kDebit, "0.01", true, 2, 3}}},
+      {"more decimals than the cell keeps: rounded at every step",
+       {{1, kDebit, "0.005", true, 2, 3},
+        {1, kDebit, "0.005", true, 2, 3},
+        {1, kCredit, "0.125", true, 2, 2},
+        {1, kCredit, "0.125", true, 2, 2},
+        {1, kCredit, "1", true, 2, 2},
+        {0, 0, "0.005", true, 2, 1}}},
+      {"other number forms and no number",
+       {{1, kDebit, "1E2", true, 2, 2},
+        {1, kDebit, "+3", true, 2, 2},
+        {1, kDebit, ".5", true, 2, 2},
+        {2, kDebit, "7", true, 2, 2},
+        {2, kDebit, "abc", true, 2, 2},
+        {2, kDebit, "1", true, 2, 2},
+        {0, 0, "x", true, 2, 2},
+        {0, 0, "2", true, 2, 2}}},
+      {"decimals that change between postings",
+       {{1, kDebit, "1.25", true, 2, 2},
+        {1, kDebit, "1", true, 0, 3},
+        {1, kDebit, "1.5", true, 2, 2},
+        {2, kBalance, "1.5", true, 0, 2},
+        {2, kBalance, "2.5", true, 0, 2}}},
+      {"sums beyond 33 digits",
+       {{1, kDebit, "999999999999999999999999999999.99", true, 2, 2},
+        {1, kDebit, "999999999999999999999999999999.99", true, 2, 2},
+        {1, kDebit, "99999999999999999999999999999999.99", true, 2, 2},
+        {1, kDebit, "1", false, 2, 2}}},
+      {"empty amounts", {{1, kDebit, "", true, 2, 2}, {0, kDebit, "", true, 2, 2}, {0, 0, "", true, 2, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSame(c.steps);
+  }
+}
+
+TEST_F(PostingBatchTest, GatheredPostingsChangeTheCellsOnlyAtFlush) {
+  ContBase& kind = Kind(*file);
+  ResetRows();
+  PostingBatch batch;
+  kind.SetPostingBatch(&batch);
+  kind.PostCell(accounts, 1, kDebit, W("2.50"), ContCampo::kDecimalAdd, 2, 2);
+  kind.PostCell(accounts, 1, kDebit, W("1"), ContCampo::kDecimalAdd, 2, 2);
+  kind.PostToText(sum, W("1"), true, DecimalFormat{2, 2});
+  EXPECT_EQ(Utf8(accounts->GetRows().GetAt(1)->GetField(kDebit)), "");
+  EXPECT_EQ(Utf8(sum), "7.5");
+  // A setting is not gathered: it is written at once.
+  kind.PostCell(accounts, 2, kBalance, W("4"), ContCampo::kDecimalSet, 2, 2);
+  EXPECT_EQ(Utf8(accounts->GetRows().GetAt(2)->GetField(kBalance)), "4.00");
+  kind.SetPostingBatch(nullptr);
+  batch.Flush();
+  EXPECT_EQ(Utf8(accounts->GetRows().GetAt(1)->GetField(kDebit)), "3.50");
+  EXPECT_EQ(Utf8(sum), "8.50");
+  EXPECT_FALSE(kind.PostCell(nullptr, 0, kDebit, W("1"), ContCampo::kDecimalAdd, 2, 2));
+}
+
+TEST_F(PostingBatchTest, RandomPostingsEndAsPostedOneByOne) {
+  std::mt19937 random(27);
+  const char* amounts[] = {"1", "0.01", "-2.5", "10.10", "999.99", "0.005", "3.333", "",
+                           "-0.10", "1000000", "7"};
+  const int columns[] = {kDebit, kCredit, kBalance, 0};
+  for (int round = 0; round < 20; ++round) {
+    std::vector<Step> steps;
+    for (int i = 0; i < 200; ++i) {
+      const int decimals = random() % 10 == 0 ? 3 : 2;
+      steps.push_back({static_cast<int>(random() % 3), columns[random() % 4],
+                       amounts[random() % std::size(amounts)], random() % 2 == 0, decimals,
+                       static_cast<int>(random() % 4)});
+    }
+    SCOPED_TRACE(round);
+    ExpectSame(steps);
+  }
+}
+
+}  // namespace

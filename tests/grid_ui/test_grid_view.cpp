@@ -1,0 +1,244 @@
+// The grid in a data window of the main window, offscreen: a file's table
+// is shown with its columns, painted (sampled pixels: grid lines, header
+// boxes, a red negative amount, the cursor frame, the shaded selection),
+// moved over with the keys' commands, the mouse and the scroll bar,
+// selected with Shift, summed in the status bar, edited with an undo step,
+// and Enter after the last cell appends a row.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../document/test_save_support.h"
+#include "../shell_ui/test_main_window_support.h"
+#include "document/BDTabDati.h"
+#include "document/ListaCartelle.h"
+#include "document/PassoUndo.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "foundation/LocaleInfo.h"
+#include "grid/Cursore.h"
+#include "grid/ZonaSelezione.h"
+#include "grid/ui/BDTView.h"
+#include "grid/ui/QulDataView.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "platform/owl/SystemMetrics.h"
+#include "platform/owl/TBitmap.h"
+#include "platform/owl/TDC.h"
+#include "platform/owl/TGadgets.h"
+#include "platform/owl/TScrollBar.h"
+#include "shell/ui/ShBaseClient.h"
+#include "shell/ui/ShBaseFrame.h"
+
+namespace {
+
+using savetest::kColAmount;
+using savetest::kColText;
+using savetest::W;
+
+class GridViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = home.Root() + "/books.ac2";
+    {
+      std::unique_ptr<QulCartella> document = savetest::NewDocument();
+      ASSERT_NE(document, nullptr);
+      RigaList& rows = savetest::Table(*document).GetRows();
+      const char* texts[] = {"Rent", "Sales", "", "Bank fees", "Interest"};
+      const char* amounts[] = {"1200.00", "-35.50", "10.25", "", "4.00"};
+      for (int i = 0; i < 5; ++i) {
+        Riga row;
+        if (*texts[i] != 0) row.SetField(kColText, W(texts[i]));
+        if (*amounts[i] != 0) row.SetField(kColAmount, W(amounts[i]));
+        rows.AppendRow(row, true);
+      }
+      ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
+    }
+    InstallGridUi();
+    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
+    ASSERT_TRUE(app->StartAndRunTimer());
+    ASSERT_EQ(GetListaCartelle()->GetCount(), 1);
+    file = GetListaCartelle()->GetDocumentAt(0);
+    ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
+    window = GetWindowManager().GetWindows()[0];
+    window->GetParentO()->MoveWindow(0, 0, 700, 400);
+    PumpFor(20);
+    grid = dynamic_cast<BDTView*>(window->GetView());
+    ASSERT_NE(grid, nullptr);
+    grid->Layout();
+  }
+  void TearDown() override {
+    app.reset();
+    SetDataWindows(nullptr);
+    SetOpenViewListMaker(AppGlobalMaker<OpenViewList>());
+    SetQulWinMgrMaker(AppGlobalMaker<QulWinMgr>());
+  }
+  // The whole window painted into a bitmap.
+  OWL::TBitmap Render() {
+    const OWL::TRect client = window->GetClientRect();
+    OWL::TBitmap bitmap(client.Width(), client.Height());
+    OWL::TMemoryDC dc(bitmap);
+    dc.FillSolidRect(client, OWL::GetSysColor(COLOR_WINDOW));
+    OWL::TRect all = client;
+    grid->Paint(dc, true, all);
+    return bitmap;
+  }
+  OWL::TRect Cell(int row, int column) {
+    OWL::TRect rect;
+    EXPECT_TRUE(grid->GetCellRect(Posizione(row, column), rect));
+    return rect;
+  }
+  static int CountColour(const OWL::TBitmap& bitmap, const OWL::TRect& rect, const OWL::TColor& colour) {
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      for (int x = rect.left; x < rect.right; ++x) count += bitmap.GetPixel(x, y) == colour ? 1 : 0;
+    }
+    return count;
+  }
+  void Command(unsigned id) { window->EvCommand(id, nullptr, 0); }
+  std::string Status() { return GetShBaseFrame()->GetStatusBar()->GetText().ToStdUtf8(); }
+
+  savetest::ScopedSaveKind kind;
+  ScopedTempHome home;
+  std::string path;
+  std::unique_ptr<TestApp> app;
+  QulCartella* file = nullptr;
+  QulDataWindow* window = nullptr;
+  BDTView* grid = nullptr;
+};
+
+TEST_F(GridViewTest, ShowsTheTableOfItsWindow) {
+  EXPECT_EQ(grid->GetTable(), file->GetTable(savetest::kTable));
+  ASSERT_EQ(grid->GetColumnCount(), 3);
+  EXPECT_EQ(grid->GetGridColumns().GetColumnIdAt(1), kColText);
+  EXPECT_EQ(grid->GetRowCount(), 5);
+  EXPECT_GT(grid->GetRowNumberWidth(), 0);
+  EXPECT_GT(grid->GetDataArea().Height(), 5 * grid->GetRowHeight(0));
+  EXPECT_EQ(grid->GetCursor().row, 0);
+  EXPECT_EQ(Status(), "1/5");
+}
+
+TEST_F(GridViewTest, PaintsLinesHeadersNegativesAndTheCursor) {
+  const OWL::TBitmap picture = Render();
+  const OWL::TColor shadow = OWL::GetSysColor(COLOR_BTNSHADOW);
+  const OWL::TColor red(255, 0, 0);
+  // The right and bottom grid lines of a data cell.
+  const OWL::TRect text = Cell(3, 1);
+  EXPECT_EQ(picture.GetPixel(text.right - 1, text.top + 3), shadow);
+  EXPECT_EQ(picture.GetPixel(text.left + 3, text.bottom - 1), shadow);
+  // A header box is filled with the button face.
+  const OWL::TRect corner = grid->GetCornerRect();
+  EXPECT_EQ(picture.GetPixel(corner.left + 3, corner.top + 3), OWL::GetSysColor(COLOR_BTNFACE));
+  // The negative amount is red, the positive one and the texts are not.
+  EXPECT_GT(CountColour(picture, Cell(1, 2), red), 0);
+  EXPECT_EQ(CountColour(picture, Cell(0, 2), red), 0);
+  EXPECT_EQ(CountColour(picture, Cell(1, 1), red), 0);
+  // The cursor (row 0, column 0) is framed in black.
+  const OWL::TRect cursor = Cell(0, 0);
+  EXPECT_GT(CountColour(picture, {cursor.left, cursor.top, cursor.right, cursor.top + 2}, OWL::TColor::Black), 10);
+  EXPECT_EQ(CountColour(picture, {text.left, text.top, text.right, text.top + 1}, OWL::TColor::Black), 0);
+}
+
+TEST_F(GridViewTest, KeysMoveTheCursorAndExtendTheSelection) {
+  const ScopedLocaleInfo locale(CommaLocale());
+  Command(2529);  // Down
+  Command(2523);  // Right
+  EXPECT_EQ(grid->GetCursor().row, 1);
+  EXPECT_EQ(grid->GetCursor().column, 1);
+  EXPECT_EQ(Status(), "2/5");
+  Command(2536);  // Ctrl+End
+  EXPECT_EQ(grid->GetCursor().row, 4);
+  EXPECT_EQ(grid->GetCursor().column, 2);
+  Command(2535);  // Ctrl+Home
+  Command(2523);
+  Command(2523);  // the amount column
+  Command(2566);  // Shift+Down, twice
+  Command(2566);
+  const ZonaSelezione& selection = grid->GetSelection();
+  EXPECT_EQ(selection.GetStart(), Posizione(0, 2));
+  EXPECT_EQ(selection.GetEnd(), Posizione(2, 2));
+  EXPECT_EQ(grid->GetCursor().row, 0);
+  EXPECT_EQ(Status(), "Count=3  Sum=1.174,75");
+  // The selected cells are shaded, the cursor's and the others are not.
+  const OWL::TBitmap picture = Render();
+  const OWL::TColor shading(204, 224, 255);
+  EXPECT_GT(CountColour(picture, Cell(2, 2), shading), 0);
+  EXPECT_EQ(CountColour(picture, Cell(3, 2), shading), 0);
+  EXPECT_EQ(CountColour(picture, Cell(2, 1), shading), 0);
+  // Back up to the cursor cell: a single cell, nothing shaded.
+  Command(2564);
+  Command(2564);
+  EXPECT_TRUE(selection.IsSingleCell());
+  EXPECT_EQ(CountColour(Render(), Cell(2, 2), shading), 0);
+}
+
+TEST_F(GridViewTest, MouseClickMovesTheCursorAndShiftClickSelects) {
+  const OWL::TRect target = Cell(3, 1);
+  grid->OnLButtonDown(0, {target.left + 5, target.top + 5});
+  grid->OnLButtonUp(0, {target.left + 5, target.top + 5});
+  EXPECT_EQ(grid->GetCursor().row, 3);
+  EXPECT_EQ(grid->GetCursor().column, 1);
+  const OWL::TRect corner = Cell(4, 2);
+  grid->OnLButtonDown(MK_SHIFT, {corner.left + 5, corner.top + 5});
+  grid->OnLButtonUp(0, {corner.left + 5, corner.top + 5});
+  EXPECT_EQ(grid->GetSelection().GetStart(), Posizione(3, 1));
+  EXPECT_EQ(grid->GetSelection().GetEnd(), Posizione(4, 2));
+  // A click on a row number selects the whole row.
+  const OWL::TRect row = Cell(2, 0);
+  grid->OnLButtonDown(0, {2, row.top + 5});
+  grid->OnLButtonUp(0, {2, row.top + 5});
+  EXPECT_TRUE(grid->GetSelection().IsWholeRows());
+  EXPECT_EQ(grid->GetSelection().GetStart(), Posizione(2, 0));
+  EXPECT_EQ(grid->GetSelection().GetEnd(), Posizione(2, 2));
+}
+
+TEST_F(GridViewTest, EditedTextIsWrittenWithOneUndoStep) {
+  Command(2523);  // the text column
+  StoriaUndo& undo = file->GetUndoHistory();
+  const size_t steps = undo.GetUndoCount();
+  IEditContext* context = window->GetEditContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_TRUE(context->BeginEdit(nullptr, false));
+  EXPECT_TRUE(context->EndEdit(W("Office rent")));
+  EXPECT_EQ(file->GetTable(savetest::kTable)->GetRows().GetAt(0)->GetField(kColText).ToStdUtf8(), "Office rent");
+  ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+  EXPECT_EQ(undo.GetUndoName(), PassoUndo::kNameEdit);
+}
+
+TEST_F(GridViewTest, EnterAfterTheLastCellAppendsARowWithUndo) {
+  Command(2536);  // Ctrl+End: the last cell of the last row
+  StoriaUndo& undo = file->GetUndoHistory();
+  const size_t steps = undo.GetUndoCount();
+  Command(2537);  // Enter
+  EXPECT_EQ(grid->GetRowCount(), 6);
+  EXPECT_EQ(grid->GetCursor().row, 5);
+  EXPECT_EQ(grid->GetCursor().column, 0);
+  ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+  EXPECT_EQ(undo.GetUndoName(), PassoUndo::kNameInsertAddRows);
+  // A protected table keeps its rows and says why.
+  file->GetTable(savetest::kTable)->SetProtected(true);
+  GetMsgMgr()->Clear(true);
+  Command(2536);
+  Command(2537);
+  EXPECT_EQ(grid->GetRowCount(), 6);
+  EXPECT_EQ(grid->GetCursor().row, 5);
+  ASSERT_GT(GetMsgMgr()->GetCount(), 0u);
+  EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), 3019);
+}
+
+TEST_F(GridViewTest, ScrollBarAndWheelMoveTheFirstRow) {
+  RigaList& rows = file->GetTable(savetest::kTable)->GetRows();
+  for (int i = 0; i < 200; ++i) rows.AppendRow(Riga(), true);
+  file->GetTable(savetest::kTable)->NotifyViews(QulDataUnit::kNoticeRowsInserted, 5, 200);
+  EXPECT_EQ(grid->GetFirstRow(), 0);
+  grid->OnVScroll(3, 0, nullptr);  // page down
+  const int page = grid->GetFirstRow();
+  EXPECT_GT(page, 5);
+  EXPECT_EQ(window->GetVerticalBar()->GetPosition(), page);
+  grid->OnMouseWheel(0, 120, {0, 0});
+  EXPECT_EQ(grid->GetFirstRow(), page - 3);
+  grid->OnVScroll(4, 100, nullptr);  // thumb released
+  EXPECT_EQ(grid->GetFirstRow(), 100);
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// The enhanced balance sheet by groups of a small book: the plan from the
+// chart of accounts, its checks and messages, the sections and rows of the
+// document with their classes and amounts, page furniture and style.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report/CssStyle.h"
+#include "report/CssStyleSheet.h"
+#include "report/HtmlCssVisitor.h"
+#include "report/DocumentNode.h"
+#include "statements/ReportBilancioOpzioni2.h"
+#include "statements/ReportCE.h"
+#include "statements/SezioneContaDoppia.h"
+#include "test_statement_book.h"
+
+using namespace stmtest;
+
+namespace {
+
+// A sheet that keeps the text of every rule added.
+class RecordingSheet : public Report::CssStyleSheet {
+ public:
+  void AddStyle(Report::CssStyle* rule) override {
+    std::u16string text;
+    Report::HtmlCssVisitor visitor(text);
+    rule->Accept(visitor);
+    rules += U8(text) + "\n";
+    Report::CssStyleSheet::AddStyle(rule);
+  }
+  bool Has(const std::string& part) const { return rules.find(part) != std::string::npos; }
+  std::string rules;
+};
+
+// "id@row:column text" of each message.
+std::vector<std::string> Messages(const ReportCE& report) {
+  std::vector<std::string> out;
+  for (const TipoMessaggio& m : report.GetMessages())
+    out.push_back(std::to_string(m.GetHelpTopic()) + "@" + std::to_string(m.GetRow()) + ":" +
+                  std::to_string(m.GetColumn()) + " " + Utf8(m.GetItem()) +
+                  (m.GetItem().IsEmpty() ? "" : " ") + Utf8(m.GetText()));
+  return out;
+}
+
+class ReportCETest : public ::testing::Test, public BookFixture {
+ protected:
+  // The plan loaded without errors and rendered; the document's lines.
+  std::vector<std::string> Build(ReportBilancioOpzioni2& options, BDTabDati* table = nullptr,
+                                 bool pageParts = false) {
+    report = std::make_unique<ReportCE>(&dbltest::Kind(*file), &options);
+    EXPECT_TRUE(report->LoadPlan(table ? table : dbltest::Kind(*file).GetAccounts()));
+    EXPECT_EQ(Messages(*report), std::vector<std::string>());
+    document = std::make_unique<Report::DocumentNode>();
+    EXPECT_TRUE(report->RenderDocument(document.get(), &sheet));
+    return DocumentLines::Of(*document, pageParts);
+  }
+
+  // A plan loaded from the accounts with their rows changed; its messages.
+  std::vector<std::string> Check(ReportBilancioOpzioni2& options, bool expectOk) {
+    report = std::make_unique<ReportCE>(&dbltest::Kind(*file), &options);
+    EXPECT_EQ(report->LoadPlan(dbltest::Kind(*file).GetAccounts()), expectOk);
+    EXPECT_EQ(report->HasErrors(), !expectOk);
+    return Messages(*report);
+  }
+
+  std::unique_ptr<ReportCE> report;
+  std::unique_ptr<Report::DocumentNode> document;
+  RecordingSheet sheet;
+};
+
+}  // namespace
+
+TEST_F(ReportCETest, BalanceSheetAndProfitAndLossOfTheBook) {
+  MakeBook();
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  // Liabilities and revenue inverted; the balance-sheet profit (01) as
+  // stored, the profit-and-loss profit (02) inverted; the zero total (00)
+  // without values hidden. Percentages of each top group's first level.
+  EXPECT_EQ(Build(options),
+            (std::vector<std::string>{
+                "p [theader1] Balance sheet",
+                "table [layout-bil]",
+                "- | ASSETS |  | % | ",
+                "account_1000 [account first level3] | 1000 | Cash | 8'500.00 | 51.5% | 6'000.00",
+                "account_1020 [account level3] | 1020 | Bank | 5'000.00 | 30.3% | 1'000.00",
+                "group_10 [group has-childs level2] | Liquid assets | 13'500.00 | 81.8% | 7'000.00",
+                "account_1100 [account level2] | 1100 | Receivables | 3'000.00 | 18.2% | 1'000.00",
+                "group_1 [group has-childs level1] | Total assets | 16'500.00 | 100.0% | 8'000.00",
+                "table [layout-bil]",
+                "- | LIABILITIES |  | % | ",
+                "account_2000 [account first level2] | 2000 | Payables | 2'000.00 | 16.7% | -.-",
+                "account_2800 [account level2] | 2800 | Capital | 10'000.00 | 83.3% | 7'000.00",
+                "group_2 [group has-childs level1] | Total liabilities | 12'000.00 | 100.0% | "
+                "7'000.00",
+                "group_01 [group has-childs level1] | Profit | 4'500.00 | -37.5% | 1'000.00",
+                "p [theader1] Income statement",
+                "table [layout-ce]",
+                "- | EXPENSES |  | % | Budget | ",
+                "account_4000 [account first level2] | 4000 | Materials | 2'000.00 | 57.1% | "
+                "2'500.00 | 1'200.00",
+                "account_4100 [account level2] | 4100 | Rent | 1'500.00 | 42.9% | 1'500.00 | -.-",
+                "group_3 [group has-childs level1] | Total expenses | 3'500.00 | 100.0% | 4'000.00 | "
+                "1'200.00",
+                "table [layout-ce]",
+                "- | REVENUE |  | % | Budget | ",
+                "account_3000 [account first level2] | 3000 | Sales | 8'000.00 | 100.0% | 9'000.00 | "
+                "2'200.00",
+                "group_4 [group has-childs level1] | Total revenue | 8'000.00 | 100.0% | 9'000.00 | "
+                "2'200.00",
+                "group_02 [group has-childs first level2] | Profit | 4'500.00 | 56.3% | 5'000.00 | "
+                "1'000.00",
+            }));
+
+  // The test values of the document, by section.
+  const std::string values = U8(report->GetTestOutput());
+  for (const char* line : {"ReportCE_1_header descr ASSETS\n", "ReportCE_1 saldo 8'500.00\n",
+                           "ReportCE_1 perc 51.5%\n", "ReportCE_1 prec 6'000.00\n",
+                           "ReportCE_2 descr Profit\n", "ReportCE_4 budget 5'000.00\n"})
+    EXPECT_NE(values.find(line), std::string::npos) << line;
+
+  // Profit kinds and levels computed into the rows' options.
+  const auto computed = [&](int row) {
+    for (const auto& section : report->GetSections())
+      for (const int index : section->GetRows())
+        if (index == row) return Utf8(section->GetRowParameters(row)->GetDefaults()->GetFlagsText());
+    return std::string("?");
+  };
+  EXPECT_EQ(computed(6), "G1;");
+  EXPECT_EQ(computed(10), "G1;");
+  EXPECT_EQ(computed(11), "GPB;");
+  EXPECT_EQ(computed(20), "GPI;");
+  EXPECT_EQ(computed(21), "GP0;");
+  EXPECT_EQ(computed(2), "");
+  CStringW profit;
+  EXPECT_TRUE(report->GetProfitText(profit));
+  EXPECT_EQ(Utf8(profit), "-4500.00");
+}
+
+TEST_F(ReportCETest, LossRowsBudgetPreviousYearAndTheZeroTotal) {
+  MakeBook();
+  AddTransaction("20260130", "4100", "1000", "10000.00");  // a loss of 5500
+  dbltest::Kind(*file).RecheckAll();
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  options.conBudget = true;
+  options.conSaldoPrecedente = true;
+  options.headingIncome = W("2026");
+  options.headingIncomePrevious = W("2025");
+  std::vector<std::string> lines = Build(options);
+  const auto line = [&](const std::string& start) {
+    for (const std::string& l : lines)
+      if (l.rfind(start, 0) == 0) return l;
+    return std::string("none");
+  };
+  EXPECT_EQ(line("group_01"), "group_01 [group has-childs level1] | Loss | -5'500.00 | 45.8% | 1'000.00");
+  EXPECT_EQ(line("group_02"),
+            "group_02 [group has-childs first level2] | Loss | -5'500.00 | -68.8% | 5'000.00 | 1'000.00");
+  // With the budget the zero total has values (the budget's difference),
+  // inverted as revenue.
+  EXPECT_EQ(line("group_00"),
+            "group_00 [group has-childs level1] | Difference should be zero | -.- | -.- | "
+            "5'000.00 | -.-");
+  EXPECT_EQ(line("- | EXPENSES"), "- | EXPENSES | 2026 | % | Budget | 2025");
+
+  // "XL" hides the zero total, "ZL" shows it without values, "DES" names a
+  // profit row.
+  options.conBudget = false;
+  Accounts().SetField(21, 203, W("XL;"));
+  Accounts().SetField(20, 203, W("DES=Result;"));
+  lines = Build(options);
+  EXPECT_EQ(line("group_00"), "none");
+  EXPECT_EQ(line("group_02").substr(0, 58), "group_02 [group has-childs first level2] | Result | -5'500");
+  Accounts().SetField(21, 203, W("ZL;"));
+  lines = Build(options);
+  // The budget column stays in the layout without the budget; the style
+  // hides it.
+  EXPECT_EQ(line("group_00"),
+            "group_00 [group has-childs level1] | Difference should be zero | -.- | -.- | "
+            "5'000.00 | -.-");
+}
+
+TEST_F(ReportCETest, PlanChecksOnFaultyCharts) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, const char*>> sections;  // row -> new mark
+    std::vector<std::pair<int, const char*>> balances;  // row -> Balance
+    bool previousYear;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"two assets and two liabilities sections: the assets reported",
+       {{3, "1"}, {9, "2"}},
+       {},
+       false,
+       {"9516@1:4 1 This section already exists", "9516@3:4 1 This section already exists"}},
+      {"no class section",
+       {{1, "*"}, {7, "*"}, {13, "**"}, {17, "#"}},
+       {},
+       false,
+       {"9517@0:4 Account plan doesn't have any section"}},
+      {"zero total not zero",
+       {},
+       {{21, "0.01"}},
+       false,
+       {"9281@21:1025 Profit from balance sheet and profit & loss statement (balance column) "
+        "don't match: continue?"}},
+      {"zero total with a previous year not zero",
+       {},
+       {},
+       true,
+       {"9282@21:1037 Profit from balance sheet and profit & loss statement (balance from "
+        "previous year column) don't match: continue?"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeBook();
+    for (const auto& [row, mark] : c.sections) Accounts().SetField(row, 4, W(mark));
+    for (const auto& [row, balance] : c.balances) Accounts().SetField(row, 1025, W(balance));
+    if (c.previousYear) Accounts().SetField(21, 1037, W("-10.00"));
+    ReportBilancioOpzioni2 options(file, &Accounts());
+    options.conSaldoPrecedente = c.previousYear;
+    EXPECT_EQ(Check(options, false), c.messages);
+  }
+  // The previous year of the zero total is checked only when shown.
+  MakeBook();
+  Accounts().SetField(21, 1037, W("-10.00"));
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  EXPECT_EQ(Check(options, true), std::vector<std::string>());
+}
+
+TEST_F(ReportCETest, ProfitsCompareWithoutZeroTotal) {
+  // Without the group 00 the two profit groups stand alone: their balances
+  // are compared (the stored texts, here of opposite sign), and the
+  // profit-and-loss group without Gr in the liabilities is reported too.
+  MakeBook();
+  RigaList& rows = Accounts();
+  rows.DeleteRow(21);
+  rows.RemoveField(11, 1014);
+  rows.RemoveField(20, 1014);
+  Riga moved(*rows.GetAt(20));
+  rows.DeleteRow(20);
+  rows.InsertRow(11, moved, false);  // 02 now in the liabilities, at row 11
+  dbltest::Kind(*file).RecheckAll();
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  std::vector<std::string> messages = Check(options, false);
+  // The structure's own warnings come first.
+  while (!messages.empty() && messages.front().rfind("9281", 0) != 0) messages.erase(messages.begin());
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "9281@12:1025 Profit from balance sheet and profit & loss statement (balance "
+                "column) don't match: continue?",
+                "9514@11:1014 Warning: Group without GR",
+                "9282@12:1037 Profit from balance sheet and profit & loss statement (balance from "
+                "previous year column) don't match: continue?"}));
+
+  // No profit group and no zero total at all.
+  MakeBook();
+  for (int row : {6, 10, 16, 19}) Accounts().RemoveField(row, 1014);
+  Accounts().DeleteRow(21);
+  Accounts().DeleteRow(20);
+  Accounts().DeleteRow(11);
+  dbltest::Kind(*file).RecheckAll();
+  ReportBilancioOpzioni2 other(file, &Accounts());
+  messages = Check(other, false);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(),
+            "9518@0:1025 Account plan doesn't have a group for difference Balance and Profit & "
+            "Loss ");
+}
+
+TEST_F(ReportCETest, RevenueSectionsWithoutExpenses) {
+  MakeBook();
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  ReportCE withExpenses(&dbltest::Kind(*file), &options);
+  withExpenses.LoadPlan(dbltest::Kind(*file).GetAccounts());
+  ASSERT_EQ(withExpenses.GetClassSections(10).size(), 1u);
+  EXPECT_FALSE(
+      dynamic_cast<SezioneContaDoppia*>(withExpenses.GetClassSections(10)[0])->GetRevenueFlag());
+
+  // The expenses marked as revenue too: two revenue sections, no expenses.
+  Accounts().SetField(13, 4, W("4"));
+  ReportCE revenueOnly(&dbltest::Kind(*file), &options);
+  EXPECT_FALSE(revenueOnly.LoadPlan(dbltest::Kind(*file).GetAccounts()));
+  ASSERT_EQ(revenueOnly.GetClassSections(10).size(), 2u);
+  for (SezioneReport* section : revenueOnly.GetClassSections(10))
+    EXPECT_TRUE(dynamic_cast<SezioneContaDoppia*>(section)->GetRevenueFlag());
+}
+
+TEST_F(ReportCETest, PageFurnitureCoverPageAndStyle) {
+  MakeBook();
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  options.header1 = W("Firm Ltd");
+  options.header2.Empty();
+  options.header3 = W("Statement");
+  options.header4 = W("not in the page header");
+  options.conPaginaIniziale = true;
+  options.conNumeriPagina = true;
+  const std::vector<std::string> lines = Build(options, nullptr, true);
+  // Page header, the cover page and its page break, the first section, and
+  // the page footer at the end.
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
+            (std::vector<std::string>{"p [header1] Firm Ltd", "p [header3] Statement",
+                                      "p [header1] Firm Ltd", "p [header2] ",
+                                      "p [header3] Statement", "p [header4] not in the page header",
+                                      "p [theader1] Balance sheet"}));
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{"p [leftbox] ", "p [printdate] ", "p [pagenr] page-nr"}));
+  const std::string values = U8(report->GetTestOutput());
+  EXPECT_EQ(values.find("page-header"), std::string::npos);  // page parts are not collected
+  EXPECT_EQ(values.rfind("ReportCE", 0), 0u);
+
+  // The default style: Vastira, portrait, base formatting removed (empty
+  // rows hidden, no row styles), the optional columns hidden.
+  EXPECT_TRUE(sheet.Has("size:portrait"));
+  EXPECT_FALSE(sheet.Has("size:landscape"));
+  for (const char* hidden : {"col.budget", "col.accountnr", "col.previous", ".empty"})
+    EXPECT_TRUE(sheet.Has(hidden)) << hidden;
+  EXPECT_FALSE(sheet.Has("col.percentage"));
+  EXPECT_FALSE(sheet.Has("\npfoot {display:none;}")) << sheet.rules;
+  EXPECT_FALSE(sheet.Has("\nphead {display:none;}")) << sheet.rules;
+
+  // Four period columns turn the page; an explicit orientation wins.
+  // Without date and page numbers the footer is hidden.
+  options.periodColumnCount = 4;
+  options.conNumeriPagina = false;
+  sheet.rules.clear();
+  Build(options);
+  EXPECT_TRUE(sheet.Has("size:landscape"));
+  EXPECT_TRUE(sheet.Has("\npfoot {display:none;}")) << sheet.rules;
+  options.style.orientation = W("portrait");
+  sheet.rules.clear();
+  Build(options);
+  EXPECT_FALSE(sheet.Has("size:landscape"));
+}
