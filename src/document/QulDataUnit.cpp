@@ -81,6 +81,10 @@ void QulDataUnit::OnSpare() {}
 
 QulAction* QulDataUnit::GetAction() const { return m_file != nullptr ? m_file->GetAction() : nullptr; }
 
+unsigned QulDataUnit::GetFileLanguage() const {
+  return m_file != nullptr ? static_cast<unsigned>(m_file->GetProperties().LangID_current) : 0;
+}
+
 CStringW QulDataUnit::GetTitle() const { return m_title.IsEmpty() ? m_name : m_title; }
 
 void QulDataUnit::SetName(const CStringWBase& text) {
@@ -92,8 +96,7 @@ void QulDataUnit::SetXmlName(const CStringWBase& text) { m_xmlName = text.ToIden
 
 void QulDataUnit::SetNamesFromResource(unsigned resId) {
   if (resId == 0) return;
-  const unsigned language = m_file != nullptr ? static_cast<unsigned>(m_file->GetProperties().LangID_current) : 0;
-  const TestoRisorsa entry(resId, language);
+  const TestoRisorsa entry(resId, GetFileLanguage());
   m_name = entry.identifierName;
   m_xmlName = entry.englishIdentifierName;
   m_title = entry.text;

@@ -103,6 +103,8 @@ class QulDataUnit {
   void SetId(int32_t id) { m_id = id; }
   // The kind's action object of the owner file; null when none.
   QulAction* GetAction() const;
+  // The owner file's current language; 0 (the program's) without a file.
+  unsigned GetFileLanguage() const;
   CStringW GetName() const { return m_name; }
   CStringW GetXmlName() const { return m_xmlName; }
   const CStringW& GetLongTitle() const { return m_longTitle; }

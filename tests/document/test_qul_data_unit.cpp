@@ -245,6 +245,7 @@ TEST_F(QulDataUnitTest, OnlyTheViewInTheActiveWindowStoresItsPosition) {
 TEST_F(QulDataUnitTest, AUnitWithoutAFileHasNoKindMarksNothingAndReadsZero) {
   Unit unit(nullptr, 103);
   EXPECT_EQ(unit.GetAction(), nullptr);
+  EXPECT_EQ(unit.GetFileLanguage(), 0u);
   unit.SetSaved(true);
   unit.SetModified(true);
   EXPECT_TRUE(unit.IsModified());
