@@ -9,6 +9,7 @@
 #include "document/FileKindCatalogue.h"
 #include "document/QulAction.h"
 #include "document/StoriaUndo.h"
+#include "document/TableIds.h"
 #include "document/TipoDato.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
@@ -295,7 +296,7 @@ void QulCartella::RefreshAllViews() {
 }
 
 void QulCartella::RefreshMemorizedTextTable(const QulDataUnit& table) {
-  QulDataUnit* texts = FindUnit(kMemorizedTextTableId);
+  QulDataUnit* texts = FindUnit(TableIds::kMemorizedTexts);
   if (texts != nullptr && texts != &table && texts->GetMemorizedSourceId() == table.GetId()) {
     texts->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/QulCartella.h"
+#include "document/TableIds.h"
 #include "foundation/TestoRisorsa.h"
 
 namespace {
@@ -55,7 +56,7 @@ void QulDataUnit::OnFileEvent(int value1, int value2, int value3) {
 void QulDataUnit::OnAfterLoad() {}
 
 void QulDataUnit::SetModified(bool modified) {
-  if (modified && (m_saved || m_kindFlag || m_id == kMemorizedTextTableId)) {
+  if (modified && (m_saved || m_kindFlag || m_id == TableIds::kMemorizedTexts)) {
     if (m_file != nullptr) m_file->SetModified(true);
   }
   m_modified = modified;

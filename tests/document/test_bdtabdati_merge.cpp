@@ -214,7 +214,7 @@ TEST_F(BDTabDatiMerge, RowsAreAppendedAsTheKindAcceptsThem) {
   RecordingView view;
   view.Watch(*table);
   // The file shows this table's memorized texts in its memorized-text table.
-  BDTabDati* texts = AddToFile(std::make_unique<BDTabDati>(&file, QulDataUnit::kMemorizedTextTableId));
+  BDTabDati* texts = AddToFile(std::make_unique<BDTabDati>(&file, TableIds::kMemorizedTexts));
   texts->SetMemorizedSourceId(kTableId);
   RecordingView textsView;
   textsView.Watch(*texts);
@@ -261,7 +261,7 @@ TEST_F(BDTabDatiMerge, MergingSomethingElseOrNothing) {
   EXPECT_FALSE(table->IsModified());
 
   // The memorized-text table shows another table's texts: it is left alone.
-  BDTabDati* texts = AddToFile(std::make_unique<BDTabDati>(&file, QulDataUnit::kMemorizedTextTableId));
+  BDTabDati* texts = AddToFile(std::make_unique<BDTabDati>(&file, TableIds::kMemorizedTexts));
   texts->SetMemorizedSourceId(kTableId + 1);
   RecordingView textsView;
   textsView.Watch(*texts);

@@ -17,6 +17,7 @@
 #include "document/DatiNuovaCartella.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
+#include "document/TableIds.h"
 #include "document/TipoDato.h"
 #include "foundation/CStringW.h"
 #include "foundation/LocaleInfo.h"
