@@ -533,3 +533,40 @@ TEST_F(CashBookTest, NewFileEditedSavedAndOpenedAgainKeepsItsTotals) {
     ASSERT_TRUE(app.Manager().CloseDocument(file, false));
   }
 }
+
+// File > New offers both groups: the chosen kind gets the cash-book kind
+// object with its tables bound, so the first edits already move the totals.
+TEST_F(CashBookTest, FileNewMakesCashBooksAndIncomeExpenseFiles) {
+  class Shell : public IDocumentManagerShell {
+   public:
+    bool ChooseNewFile(TipoCartella& chosen, CStringW&) override {
+      chosen = kind;
+      return true;
+    }
+    bool EditNewFileOutline(DatiNuovaCartella& params) override {
+      params.decimals = 2;
+      return true;
+    }
+    TipoCartella kind;
+  } shell;
+  // The shell stays installed for this test only, however it ends.
+  struct Installed {
+    IDocumentManagerShell* previous;
+    ~Installed() { SetDocumentManagerShell(previous); }
+  } installed{SetDocumentManagerShell(&shell)};
+  for (const TipoCartella& type : {TipoCartella(130, 110, 100), TipoCartella(110, 140, 100)}) {
+    SCOPED_TRACE(Utf8(type.ToString()));
+    shell.kind = type;
+    QulCartella* made = app.Manager().NewFileCommand();
+    ASSERT_NE(made, nullptr);
+    ContCassa& kind = Kind(*made);
+    EXPECT_EQ(kind.IsCashBook(), type.group == 130);
+    EXPECT_EQ(kind.GetTransactions(), made->GetTable(acc::table::kTransactions));
+    EXPECT_EQ(kind.GetCategories(), made->GetTable(acc::table::kCategories));
+    kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+    ASSERT_TRUE(kind.GetCategories()->SetCellValue(0, acc::account::kAccount, W("3000")));
+    ASSERT_TRUE(kind.GetTransactions()->SetCellValue(0, cash::kCategory, W("3000")));
+    ASSERT_TRUE(kind.GetTransactions()->SetCellValue(0, cash::kIncome, W("12.5")));
+    EXPECT_EQ(Cell(kind.GetCategories(), 0, acc::account::kBalance), "12.50");
+  }
+}
