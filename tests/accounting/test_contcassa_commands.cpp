@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../document/test_save_support.h"
+#include "test_accounting_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ContCassa.h"
 #include "document/BDTabDati.h"
@@ -35,22 +36,6 @@ using savetest::Utf8;
 using savetest::W;
 
 namespace {
-
-// Records the commands that reach the accounting command host.
-class RecordingHost : public IAccountingCommandHost {
- public:
-  RecordingHost() : m_previous(SetAccountingCommandHost(this)) {}
-  ~RecordingHost() override { SetAccountingCommandHost(m_previous); }
-  RecordingHost(const RecordingHost&) = delete;
-  RecordingHost& operator=(const RecordingHost&) = delete;
-  void RunCommand(ContBase& kind, unsigned commandId) override {
-    commands.emplace_back(&kind, commandId);
-  }
-  std::vector<std::pair<ContBase*, unsigned>> commands;
-
- private:
-  IAccountingCommandHost* m_previous;
-};
 
 using Field = std::pair<int, const char*>;
 
@@ -136,7 +121,7 @@ class CashBookTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(CashBookTest, StatementAndYearEndCommandsReachTheCommandHost) {
-  RecordingHost host;
+  acctest::RecordingCommandHost host;
   ContCassa& kind = Make(TipoCartella(130, 100, 100));
   const unsigned commands[] = {CommandIds::kEnhancedStatement, CommandIds::kAccountingReport,
                                CommandIds::kCreateNewYear, CommandIds::kUpdateOpeningBalances,
