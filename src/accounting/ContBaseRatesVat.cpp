@@ -79,6 +79,11 @@ std::unique_ptr<BDTabDati> ContBase::CreateVatReportTable(const ColonnaList& tra
   auto table = std::make_unique<BDTabDati>(GetFile(), acc::table::kVatReport);
   table->SetNamesFromResource(StringIds::kTableVatReport);
   table->SetSourceTableId(acc::table::kTransactions);
+  // Only its definition is kept in the file: the VAT report command fills
+  // the rows. Without it a file with VAT could not be opened again.
+  table->SetSaved(false);
+  table->SetKindFlag(true);
+  table->SetShown(false);
   TipoVisteList& views = table->GetViews();
 
   auto makeView = [&](int viewId, unsigned nameId) {

@@ -111,6 +111,8 @@ class ContCassa : public ContBase {
   bool HasSmartFill(int table, int row, int column) override;
   void FillSmartList(int table, int row, int column, const CStringW& typed, int caret,
                      bool filter, ListaContCampo& list) override;
+  // The chosen code goes into the segment under the caret; answers the new
+  // caret, at the end of that segment.
   int CompleteText(int table, int row, int column, CStringW& text, int& caret,
                    const CStringW& typed) override;
   bool IsSpecialChar(int table, int row, int column, char16_t character) override;
@@ -190,6 +192,7 @@ class ContCassa : public ContBase {
  private:
   static const OWL::TResponseTable& Responses();
   void CmKindCommand(unsigned id);
+  void CmSearchDifference();
   void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);
   // Whether the column is one of the code columns with smart fill.
   bool IsCodeColumn(int table, int column) const;

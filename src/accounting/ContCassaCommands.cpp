@@ -16,6 +16,7 @@
 #include "foundation/RigaList.h"
 #include "shell/CommandIds.h"
 #include "shell/ContextActionRequest.h"
+#include "shell/ImpostazioniProgramma.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -50,12 +51,15 @@ bool ContainsNoCase(const CStringWBase& text, const CStringWBase& sought) {
 // only the segment codes of the level (level times ':' and the segment)
 // are offered; without it the codes that begin with a cost-centre or
 // segment prefix are left out. A code is offered when it begins with the
-// filter (upper case) or its description contains the filter.
+// filter (upper case) or its description contains the filter. The list
+// stops at the program's smart-fill limit when that is above 0.
 void AppendCodes(const BDTabDati* table, const CStringW& filter, char16_t separator, int level,
                  ListaContCampo& list) {
   if (table == nullptr) return;
+  const int limit = GetProgramSettings()->LimitSmartFill;
   const RigaList& rows = table->GetRows();
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    if (limit > 0 && list.GetCount() >= limit) return;
     const Riga& row = *rows.GetAt(i);
     const CStringW code = row.GetField(acc::account::kAccount);
     if (code.IsEmpty()) continue;
@@ -93,6 +97,7 @@ const OWL::TResponseTable& ContCassa::Responses() {
                              &ContCassa::CmKindCommand),
       OWL::CommandRangeEntry(CommandIds::kCreateNewYear, CommandIds::kUpdateOpeningBalances,
                              &ContCassa::CmKindCommand),
+      OWL::CommandEntry(CommandIds::kSearchDifference, &ContCassa::CmSearchDifference),
       OWL::EnablerEntry(CommandIds::kUpdateOpeningBalances, &ContCassa::CeAlwaysEnabled),
   };
   return table;
@@ -105,6 +110,8 @@ bool ContCassa::Find(OWL::TEventInfo& info) {
 // The statements and the year-end commands live in the modules above; they
 // reach them through the installed accounting command host.
 void ContCassa::CmKindCommand(unsigned id) { GetAccountingCommandHost()->RunCommand(*this, id); }
+
+void ContCassa::CmSearchDifference() { CmdSearchTransactionDifference(); }
 
 void ContCassa::CeAlwaysEnabled(OWL::TCommandEnabler& enabler) { enabler.Enable(true); }
 
@@ -247,7 +254,7 @@ int ContCassa::CompleteText(int table, int row, int column, CStringW& text, int&
   PosizioneParte placed;
   splitter.ReplacePartAt(text, caret, part, &placed);
   caret = placed.end;
-  return static_cast<int>(text.GetLength());
+  return caret;
 }
 
 bool ContCassa::IsSpecialChar(int table, int row, int column, char16_t character) {

@@ -1,6 +1,7 @@
 // Quillo's entry point: the application object with the program's
 // arguments, the user interfaces of the modules installed, the message loop.
 #include "accounting/ContCassa.h"
+#include "accounting/ui/AccountingUi.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartellaHost.h"
 #include "doubleentry/ContDoppia.h"
@@ -15,8 +16,10 @@ int main(int argc, char** argv) {
   InstallCashBookKind();
   InstallDoubleEntryKind();
   InstallReportUi();
+  InstallAccountingUi();
   InstallGridUi();
   const int status = app.Run();
+  UninstallAccountingUi();
   UninstallReportUi();
   return status;
 }

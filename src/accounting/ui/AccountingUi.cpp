@@ -1,0 +1,57 @@
+#include "accounting/ui/AccountingUi.h"
+
+#include <map>
+
+#include "accounting/ContBase.h"
+
+namespace {
+
+class WindowedAccountingCommands : public IAccountingCommandHost {
+ public:
+  void RunCommand(ContBase& kind, unsigned commandId) override {
+    const auto found = m_dialogs.find(commandId);
+    if (found != m_dialogs.end()) found->second(kind);
+  }
+
+  AccountingCommandDialog SetDialog(unsigned commandId, AccountingCommandDialog dialog) {
+    AccountingCommandDialog previous = nullptr;
+    const auto found = m_dialogs.find(commandId);
+    if (found != m_dialogs.end()) {
+      previous = found->second;
+      m_dialogs.erase(found);
+    }
+    if (dialog != nullptr) m_dialogs[commandId] = dialog;
+    return previous;
+  }
+
+ private:
+  std::map<unsigned, AccountingCommandDialog> m_dialogs;
+};
+
+WindowedAccountingCommands& Commands() {
+  static WindowedAccountingCommands commands;
+  return commands;
+}
+
+bool g_installed = false;
+IAccountingCommandHost* g_previous = nullptr;
+
+}  // namespace
+
+bool InstallAccountingUi() {
+  if (g_installed) return false;
+  g_previous = SetAccountingCommandHost(&Commands());
+  g_installed = true;
+  return true;
+}
+
+void UninstallAccountingUi() {
+  if (!g_installed) return;
+  SetAccountingCommandHost(g_previous);
+  g_previous = nullptr;
+  g_installed = false;
+}
+
+AccountingCommandDialog SetAccountingCommandDialog(unsigned commandId, AccountingCommandDialog dialog) {
+  return Commands().SetDialog(commandId, dialog);
+}

@@ -1,0 +1,211 @@
+// The accounting commands in the program: a cash book opened in the main
+// window offers its two menus from the language module, and a command given
+// to its table window goes through the kind's command table to the dialog
+// registered for it.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../document/test_save_support.h"
+#include "../shell_ui/test_main_window_support.h"
+#include "accounting/ContCassa.h"
+#include "accounting/ui/AccountingUi.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "grid/ui/QulDataView.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "platform/owl/TMenu.h"
+#include "shell/CommandIds.h"
+#include "shell/ui/ShBaseClient.h"
+
+namespace {
+
+std::string Text(const CStringWBase& text) { return text.ToStdUtf8(); }
+
+struct Ran {
+  unsigned command;
+  ContBase* kind;
+};
+
+std::vector<Ran>& RanDialogs() {
+  static std::vector<Ran> ran;
+  return ran;
+}
+
+void CardsDialog(ContBase& kind) { RanDialogs().push_back({CommandIds::kAccountCards, &kind}); }
+void LockDialog(ContBase& kind) { RanDialogs().push_back({CommandIds::kLockTransactions, &kind}); }
+
+// The menu's items as "id text" lines, "-" for a separator.
+std::vector<std::string> Items(const OWL::TMenu& menu) {
+  std::vector<std::string> items;
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    const unsigned id = menu.GetMenuItemID(i);
+    items.push_back(id == 0 ? "-" : std::to_string(id) + " " + Text(menu.GetMenuString(i, MF_BYPOSITION)));
+  }
+  return items;
+}
+
+// A saved cash book (or income-and-expense file) opened in the main window
+// with the accounting and grid user interfaces.
+class AccountingCommandsTest : public ::testing::Test {
+ protected:
+  void Open(const TipoCartella& type) {
+    RanDialogs().clear();
+    m_previousKind = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+    InstallCashBookKind();
+    ASSERT_TRUE(InstallAccountingUi());
+    // The plain view of a table (the grid's own view is not needed here).
+    m_previousViews = SetDataViewMaker(
+        [](QulDataUnit& unit, QulDataWindow& shown) -> QulDataView* { return new QulDataView(&unit, &shown); });
+    InstallGridUi();
+    path = home.Root() + "/books.ac2";
+    {
+      DatiNuovaCartella params(type);
+      params.language = 0;
+      params.decimals = 2;
+      std::unique_ptr<QulCartella> document = CreateDocumentForType(params);
+      ASSERT_NE(document, nullptr);
+      ASSERT_TRUE(document->InitNewFile());
+      ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
+    }
+    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
+    ASSERT_TRUE(app->StartAndRunTimer());
+    ASSERT_EQ(GetListaCartelle()->GetCount(), 1);
+    file = GetListaCartelle()->GetDocumentAt(0);
+    kind = dynamic_cast<ContCassa*>(file->GetAction());
+    ASSERT_NE(kind, nullptr);
+    ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
+    window = GetWindowManager().GetWindows()[0];
+    ASSERT_NE(window->GetView(), nullptr);
+  }
+  void TearDown() override {
+    app.reset();
+    SetDataWindows(nullptr);
+    SetOpenViewListMaker(AppGlobalMaker<OpenViewList>());
+    SetQulWinMgrMaker(AppGlobalMaker<QulWinMgr>());
+    SetDataViewMaker(m_previousViews);
+    SetAccountingCommandDialog(CommandIds::kAccountCards, nullptr);
+    SetAccountingCommandDialog(CommandIds::kLockTransactions, nullptr);
+    UninstallAccountingUi();
+    SetFileKindMaker(FileKindClass::kContCassa, m_previousKind);
+  }
+  bool Enabled(unsigned id) {
+    OWL::TCommandEnabler enabler(id);
+    window->RouteCommandEnable(enabler);
+    return enabler.IsEnabled();
+  }
+
+  ScopedTempHome home;
+  std::string path;
+  std::unique_ptr<TestApp> app;
+  QulCartella* file = nullptr;
+  ContCassa* kind = nullptr;
+  QulDataWindow* window = nullptr;
+
+ private:
+  FileKindMaker m_previousKind = nullptr;
+  DataViewMaker m_previousViews = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AccountingCommandsTest, CashBookMenusComeFromTheLanguageModule) {
+  Open(TipoCartella(130, 100, 100));
+  const std::vector<std::string> first{
+      "5013 Account/Category &Cards...",
+      "5017 &Journal by period...",
+      "-",
+      "2260 Recalculate &balance and totals\bF9",
+      "2261 &Recheck accounting\bShift+F9",
+      "5018 Search for transaction &difference",
+      "-",
+      "5011 &Enhanced statement...",
+      "5012 Accounting report...",
+      "-",
+      "5004 &VAT/Sales tax report...",
+      "-",
+      "5019 &Import  to accounting...",
+  };
+  const std::vector<std::string> second{
+      "5002 &Sort transactions by date",
+      "5003 S&how expiry dates",
+      "5010 Recurring &transactions",
+      "-",
+      "5021 &Add link...",
+      "5022 &Open link",
+      "5023 &Remove link",
+      "-",
+      "5000 Loc&k transactions...",
+      "5001 &Unlock transactions...",
+      "-",
+      "5015 Create &New Year...",
+      "5016 Updat&e opening balances...",
+  };
+  ASSERT_EQ(kind->GetMenuId(0), 7010);
+  ASSERT_EQ(kind->GetMenuId(1), 7011);
+  EXPECT_EQ(Items(OWL::TMenu(nullptr, 7010)), first);
+  EXPECT_EQ(Items(OWL::TMenu(nullptr, 7011)), second);
+  EXPECT_EQ(Text(GetResString(kind->GetMenuTitleId(0))), "Cash&1");
+  EXPECT_EQ(Text(GetResString(kind->GetMenuTitleId(1))), "Cash&2");
+  EXPECT_EQ(Text(GetResString(kind->GetMenuTitleId(2))), "Cash&3");
+
+  // The income-and-expense menus differ only in the report item.
+  std::vector<std::string> income = first;
+  income[8] = "5012 Accounting reports...";
+  EXPECT_EQ(Items(OWL::TMenu(nullptr, 7012)), income);
+  EXPECT_EQ(Items(OWL::TMenu(nullptr, 7013)), second);
+}
+
+TEST_F(AccountingCommandsTest, IncomeExpenseMenusAndTitles) {
+  Open(TipoCartella(110, 100, 100));
+  EXPECT_EQ(kind->GetMenuId(0), 7012);
+  EXPECT_EQ(kind->GetMenuId(1), 7013);
+  EXPECT_EQ(kind->GetMenuId(2), 0);
+  EXPECT_EQ(Text(GetResString(kind->GetMenuTitleId(0))), "Simple&1");
+  EXPECT_EQ(Text(GetResString(kind->GetMenuTitleId(1))), "Simple&2");
+  EXPECT_EQ(Text(GetResString(kind->GetMenuTitleId(2))), "Simple&3");
+}
+
+TEST_F(AccountingCommandsTest, CommandsOfTheTableWindowReachTheirDialogs) {
+  Open(TipoCartella(130, 100, 100));
+  EXPECT_EQ(SetAccountingCommandDialog(CommandIds::kAccountCards, &CardsDialog), nullptr);
+  SetAccountingCommandDialog(CommandIds::kLockTransactions, &LockDialog);
+
+  window->EvCommand(CommandIds::kAccountCards, nullptr, 0);
+  window->EvCommand(CommandIds::kLockTransactions, nullptr, 0);
+  // A command whose dialog is not registered does nothing.
+  window->EvCommand(CommandIds::kJournalByPeriod, nullptr, 0);
+  ASSERT_EQ(RanDialogs().size(), 2u);
+  EXPECT_EQ(RanDialogs()[0].command, CommandIds::kAccountCards);
+  EXPECT_EQ(RanDialogs()[0].kind, kind);
+  EXPECT_EQ(RanDialogs()[1].command, CommandIds::kLockTransactions);
+
+  // Taken out, the dialog runs no more; the previous one is answered.
+  EXPECT_EQ(SetAccountingCommandDialog(CommandIds::kAccountCards, nullptr), &CardsDialog);
+  window->EvCommand(CommandIds::kAccountCards, nullptr, 0);
+  EXPECT_EQ(RanDialogs().size(), 2u);
+
+  // The enabling of the kind's commands reaches the window's menus.
+  EXPECT_TRUE(Enabled(CommandIds::kLockTransactions));
+  EXPECT_FALSE(Enabled(CommandIds::kUnlockTransactions));
+  EXPECT_FALSE(Enabled(CommandIds::kVatReport));
+  kind->GetBaseData().BloccoRegistrazioni_ActualDate = CStringW(u"20240630");
+  EXPECT_TRUE(Enabled(CommandIds::kUnlockTransactions));
+}
+
+TEST_F(AccountingCommandsTest, InstallingTwiceIsRefusedAndUninstallPutsBackTheHost) {
+  Open(TipoCartella(130, 110, 100));
+  EXPECT_FALSE(InstallAccountingUi());
+  EXPECT_TRUE(Enabled(CommandIds::kVatReport));  // a file with VAT
+  SetAccountingCommandDialog(CommandIds::kAccountCards, &CardsDialog);
+  UninstallAccountingUi();
+  window->EvCommand(CommandIds::kAccountCards, nullptr, 0);
+  EXPECT_TRUE(RanDialogs().empty());
+  EXPECT_TRUE(InstallAccountingUi());
+  window->EvCommand(CommandIds::kAccountCards, nullptr, 0);
+  EXPECT_EQ(RanDialogs().size(), 1u);
+}
