@@ -27,6 +27,7 @@
 #include "document/DatiNuovaCartella.h"
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
+#include "foundation/Installed.h"
 #include "foundation/RigaList.h"
 #include "platform/sys/TEventHandler.h"
 
@@ -53,9 +54,9 @@ struct DocWindowPlacement {
   int bottom = 0;
 };
 // How the document learns the placement of the active table window's frame:
-// installed by the window layer; false when no table window is active.
-using ActiveWindowPlacementProvider = bool (*)(DocWindowPlacement& placement);
-ActiveWindowPlacementProvider SetActiveWindowPlacementProvider(ActiveWindowPlacementProvider provider);
+// installed by the window layer (Installed<ActiveWindowPlacementProvider>);
+// false when no table window is active.
+using ActiveWindowPlacementProvider = bool(DocWindowPlacement& placement);
 
 class QulCartella : public OWL::TEventHandler {
  public:

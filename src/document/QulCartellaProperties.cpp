@@ -15,18 +15,10 @@
 
 namespace {
 
-ActiveWindowPlacementProvider g_placementProvider = nullptr;
-
 const CStringW kMainWindow(u"MAINWINDOW");
 const CStringW kPlacement(u"PLACEMENT");
 
 }  // namespace
-
-ActiveWindowPlacementProvider SetActiveWindowPlacementProvider(ActiveWindowPlacementProvider provider) {
-  const ActiveWindowPlacementProvider previous = g_placementProvider;
-  g_placementProvider = provider;
-  return previous;
-}
 
 bool QulCartella::GetProperty(CStringWBase& value, const CStringW& k1, const CStringW& k2,
                               const CStringW& k3) const {
@@ -103,7 +95,8 @@ void QulCartella::LoadProperties() {
 
 void QulCartella::StoreWindowPlacement() {
   DocWindowPlacement placement;
-  if (g_placementProvider != nullptr && g_placementProvider(placement)) {
+  ActiveWindowPlacementProvider* provider = Installed<ActiveWindowPlacementProvider>::GetInstalled();
+  if (provider != nullptr && provider(placement)) {
     StorePlacement(placement);
   }
 }

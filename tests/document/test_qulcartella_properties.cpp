@@ -225,7 +225,7 @@ bool ActivePlacement(DocWindowPlacement& placement) {
 }
 
 TEST_F(DocumentProperties, PlacementOfTheActiveWindowIsStoredBeforeSaving) {
-  const ActiveWindowPlacementProvider previous = SetActiveWindowPlacementProvider(&ActivePlacement);
+  ScopedInstall<ActiveWindowPlacementProvider> provider(&ActivePlacement);
   g_windowActive = false;
   document->PrepareSave();
   EXPECT_EQ(Placement(u"IsMaximized"), "-");  // no table window: nothing stored
@@ -233,7 +233,6 @@ TEST_F(DocumentProperties, PlacementOfTheActiveWindowIsStoredBeforeSaving) {
   document->PrepareSave();
   EXPECT_EQ(Placement(u"PosBottom"), "4");
   EXPECT_EQ(TestKindCalls().saveSettings, 2);
-  SetActiveWindowPlacementProvider(previous);
 }
 
 TEST_F(DocumentProperties, AccessorsOfTheSettingsTable) {
