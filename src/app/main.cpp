@@ -5,7 +5,7 @@
 #include "document/ListaCartelle.h"
 #include "document/QulCartellaHost.h"
 #include "doubleentry/ContDoppia.h"
-#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/GridUi.h"
 #include "report/ui/ReportUi.h"
 #include "shell/ui/Pr2App.h"
 
