@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "document/BDTabDati.h"
@@ -102,28 +101,37 @@ struct PostingBatch::Impl {
     CStringW text;         // the value before the first step, or as the steps wrote it
     uint64_t lastStep = 0;
   };
-  struct Key {
+  // The entries of one column of a table (or of one text), by row: the
+  // entry's index plus one, 0 for none.
+  struct Column {
     const void* owner;
-    int64_t cell;
-    bool operator==(const Key& other) const { return owner == other.owner && cell == other.cell; }
-  };
-  struct KeyHash {
-    size_t operator()(const Key& key) const {
-      const uint64_t a = reinterpret_cast<uintptr_t>(key.owner);
-      const uint64_t b = static_cast<uint64_t>(key.cell);
-      return static_cast<size_t>((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full));
-    }
+    int column;
+    std::vector<uint32_t> rows;
   };
 
   std::vector<Entry> entries;
-  std::unordered_map<Key, uint32_t, KeyHash> index;
+  std::vector<Column> columns;
+  size_t lastColumn = 0;
   uint64_t steps = 0;
 
-  Entry& Find(const Key& key, bool& created) {
-    auto [it, inserted] = index.try_emplace(key, static_cast<uint32_t>(entries.size()));
-    created = inserted;
-    if (inserted) entries.emplace_back();
-    return entries[it->second];
+  Entry& Find(const void* owner, int column, int32_t row, bool& created) {
+    if (lastColumn >= columns.size() || columns[lastColumn].owner != owner ||
+        columns[lastColumn].column != column) {
+      lastColumn = 0;
+      while (lastColumn < columns.size() &&
+             (columns[lastColumn].owner != owner || columns[lastColumn].column != column)) {
+        ++lastColumn;
+      }
+      if (lastColumn == columns.size()) columns.push_back({owner, column, {}});
+    }
+    std::vector<uint32_t>& rows = columns[lastColumn].rows;
+    if (static_cast<size_t>(row) >= rows.size()) rows.resize(static_cast<size_t>(row) + 1, 0);
+    created = rows[static_cast<size_t>(row)] == 0;
+    if (created) {
+      entries.emplace_back();
+      rows[static_cast<size_t>(row)] = static_cast<uint32_t>(entries.size());
+    }
+    return entries[rows[static_cast<size_t>(row)] - 1];
   }
 
   // The value as the text the unbatched steps would have left.
@@ -160,9 +168,7 @@ void PostingBatch::AddToCell(BDTabDati& table, int32_t row, int column, const CS
                              int operation, int decimals, int rounding) {
   const bool subtract = operation == ContCampo::kDecimalSubtract;
   bool created = false;
-  Impl::Entry& entry =
-      m_impl->Find({&table, (static_cast<int64_t>(row) << 32) | static_cast<uint32_t>(column)},
-                   created);
+  Impl::Entry& entry = m_impl->Find(&table, column, row, created);
   if (created) {
     entry.table = &table;
     entry.row = row;
@@ -186,7 +192,7 @@ void PostingBatch::AddToText(CStringW& sum, const CStringWBase& amount, bool add
                              int rounding) {
   if (amount.IsEmpty()) return;
   bool created = false;
-  Impl::Entry& entry = m_impl->Find({&sum, -1}, created);
+  Impl::Entry& entry = m_impl->Find(&sum, 0, 0, created);
   if (created) {
     entry.sum = &sum;
     Impl::Start(entry, sum, decimals);
@@ -229,7 +235,7 @@ void PostingBatch::Flush() {
     }
   }
   m_impl->entries.clear();
-  m_impl->index.clear();
+  m_impl->columns.clear();
 }
 
 bool PostingBatch::IsEmpty() const { return m_impl->entries.empty(); }

@@ -272,7 +272,7 @@ void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, i
     rows.SetRow(rowIndex, row);
     if (levelChanged) {
       table->NotifyViews(QulDataUnit::kNoticeRowChanged, rowIndex, 1);
-    } else {
+    } else if (table->IsNotifyEnabled()) {
       for (int field : kNoticeFields) {
         if (!(row.GetField(field) == original.GetField(field))) {
           table->NotifyViews(QulDataUnit::kNoticeCell, rowIndex, field);

@@ -126,13 +126,21 @@ Decimal Decimal::FromText(const CStringWBase& text) {
   // A number text is ASCII; any other unit must not be narrowed into a digit
   // (U+0131 would otherwise read as "1"). The whole text is converted: cutting
   // it short would change the value.
-  std::string bytes;
-  bytes.reserve(text.GetLength());
-  for (char16_t unit : text.View()) {
-    if (unit == 0 || unit > 0x7F) return MakeNaN();
-    bytes += static_cast<char>(unit);
+  // Amount texts are short: they are narrowed on the stack.
+  const std::u16string_view units = text.View();
+  char small[64];
+  std::string large;
+  char* bytes = small;
+  if (units.size() >= sizeof small) {
+    large.resize(units.size() + 1);
+    bytes = large.data();
   }
-  return FromText(bytes.c_str());
+  for (size_t i = 0; i < units.size(); ++i) {
+    if (units[i] == 0 || units[i] > 0x7F) return MakeNaN();
+    bytes[i] = static_cast<char>(units[i]);
+  }
+  bytes[units.size()] = '\0';
+  return FromText(bytes);
 }
 
 Decimal Decimal::FromInt(int32_t value) {
