@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr unsigned kMsgLoop = 3021;           // "Infinite loop: impossible to calculate totals"
-constexpr unsigned kMsgGroupNotFound = 3128;  // "Totalization group not found"
-constexpr unsigned kTextRecalculating = 3130; // "Recalculation in progress"
 // Fields of the group-order sort.
 constexpr int kSortKeyField = 201;
 constexpr int kOrderTextField = 202;
@@ -114,7 +111,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
 
   const int32_t count = rows.GetCount();
   StatusProgress* progress = GetStatusProgress();
-  progress->Begin(count, kTextRecalculating);
+  progress->Begin(count, StringIds::kTextRecalculating);
 
   // Level pass: a group is one level above its deepest member.
   int sweeps = 0;
@@ -138,7 +135,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
         rows.GetAt(group)->SetFieldInt(kLevelField, sweeps);
         changed = true;
       } else if (table != nullptr && reportMissingGroup && lastGr.HasText() && messages != nullptr) {
-        messages->AddMsgId(table, row.GetField(grColumn), kMsgGroupNotFound, i, 0);
+        messages->AddMsgId(table, row.GetField(grColumn), StringIds::kMsgTotalsGroupNotFound, i, 0);
       }
     }
     if (!changed) break;
@@ -146,7 +143,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
   if (sweeps >= kMaxSweeps) loop = true;
 
   if (loop) {
-    if (table != nullptr && messages != nullptr) messages->AddMsgIdItem(table, lastGr, kMsgLoop);
+    if (table != nullptr && messages != nullptr) messages->AddMsgIdItem(table, lastGr, StringIds::kMsgInfiniteLoop);
   } else {
     const int levels = sweeps;
     progress->SetPosition(0);

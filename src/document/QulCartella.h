@@ -67,8 +67,6 @@ class QulCartella : public OWL::TEventHandler {
   static constexpr int kKindAddressBook = 1105;
   // Units with a fixed meaning.
   static constexpr int kSettingsTableId = 50;
-  static constexpr int kTempTableId = 1000;
-  static constexpr int kMemorizedTextTableId = 1001;
   static constexpr int kSettingsDisplayOrder = 900;
   // The five general row lists have the kinds 1 to 5.
   static constexpr int kRowListCount = 5;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/TableIds.h"
 #include "foundation/Installed.h"
 #include "foundation/TestoRisorsa.h"
 
@@ -69,7 +70,7 @@ void QulDataUnit::OnFileEvent(int value1, int value2, int value3) {
 void QulDataUnit::OnAfterLoad() {}
 
 void QulDataUnit::SetModified(bool modified) {
-  if (modified && (m_saved || m_kindFlag || m_id == kMemorizedTextTableId)) {
+  if (modified && (m_saved || m_kindFlag || m_id == TableIds::kMemorizedTexts)) {
     GetDataUnitFileLink()->SetFileModified(m_file);
   }
   m_modified = modified;

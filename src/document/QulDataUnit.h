@@ -108,8 +108,6 @@ IDataUnitFileLink* GetDataUnitFileLink();
 class QulDataUnit {
  public:
   static constexpr int32_t kSettingsTableId = 50;
-  static constexpr int32_t kTempTableId = 1000;
-  static constexpr int32_t kMemorizedTextTableId = 1001;
 
   // Change notice codes.
   static constexpr int kNoticeCell = 1;
