@@ -135,6 +135,9 @@ class QulCartella : public OWL::TEventHandler {
   void RefreshAllViews();
   // The kind's pending totals, then notice 31 to every table.
   void RefreshComputedData();
+  // The memorized texts of the table changed: the memorized-text table (1001)
+  // gets notice 10 when it shows that table's texts.
+  void RefreshMemorizedTextTable(const QulDataUnit& table);
   void NotifyUnits(int value1, int value2, int value3);
 
   // --- Names and titles ---
@@ -186,6 +189,10 @@ class QulCartella : public OWL::TEventHandler {
   bool SetPropertyInt(int32_t value, const CStringW& k1, const CStringW& k2, const CStringW& k3);
   // Properties records, the kind's settings, every unit's view state.
   void SaveProperties();
+  // The edited properties become the file's, as one undo step (3342 "Edit
+  // basic data" holding the settings records of the properties as they
+  // were); the file is marked modified and the properties are written.
+  void ApplyEditedProperties(const DatiCartella& edited);
   // Properties records back (when the file has them), the kind's settings,
   // every unit's after-load hook.
   void LoadProperties();

@@ -1,12 +1,17 @@
 // QulCartella: the keyed records of the settings table, the properties
 // records and the window placement stored at each save.
 
+#include <memory>
+
 #include "document/BDTabDati.h"
+#include "document/OperazioneUndo.h"
+#include "document/PassoUndo.h"
 #include "document/PasswordHash.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
-#include "foundation/RigaList.h"
 #include "document/QulDataUnit.h"
+#include "document/StoriaUndo.h"
+#include "foundation/RigaList.h"
 
 namespace {
 
@@ -54,6 +59,25 @@ void QulCartella::SaveProperties() {
   }
   for (const std::unique_ptr<QulDataUnit>& unit : m_units) {
     unit->SaveViewState();
+  }
+}
+
+void QulCartella::ApplyEditedProperties(const DatiCartella& edited) {
+  SetModified(true);
+  SaveProperties();
+  std::unique_ptr<PassoUndo> step;
+  if (m_undo->IsEnabled() && m_settingsTable != nullptr) {
+    step = PassoUndo::PassoUndoOfFile(this, PassoUndo::kNameEditBasicData);
+    OperazioneUndo* operation = step->AddFileOperation(OperazioneUndo::kSettingsOnly, this);
+    RigaList records;
+    records.CopyRecordsMatching(m_settingsTable->GetRows(), CStringW(kPropSection), CStringW(kPropBaseData),
+                                CStringW());
+    operation->SetSettingsSnapshot(records);
+  }
+  m_properties = edited;
+  SaveProperties();
+  if (step != nullptr) {
+    m_undo->PushStep(std::move(step));
   }
 }
 
