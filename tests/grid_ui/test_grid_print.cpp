@@ -17,6 +17,7 @@
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
 #include "grid/ui/BDTView.h"
+#include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
 #include "platform/owl/TGadgets.h"
