@@ -124,6 +124,17 @@ class GridPrintTest : public ::testing::Test {
     poll.stop();
     return seen;
   }
+  // Opens a table of `rows` rows and previews it: the preview opens on
+  // page 1 and shows every row once, in order.
+  Seen PreviewOf(int rows, bool amountNotPrinted = false) {
+    Open(rows, amountNotPrinted);
+    if (HasFatalFailure()) return Seen();
+    const Seen seen = Preview();
+    EXPECT_TRUE(seen.opened);
+    EXPECT_EQ(seen.currentPage, 1);
+    EXPECT_EQ(Starting(seen.texts, "Item "), Items(rows));
+    return seen;
+  }
   static std::vector<std::string> Items(int count) {
     std::vector<std::string> items;
     for (int i = 1; i <= count; ++i) items.push_back("Item " + std::to_string(i));
@@ -149,31 +160,19 @@ TEST_F(GridPrintTest, ToolBarButtonIsEnabledInATableWindow) {
 }
 
 TEST_F(GridPrintTest, ShortTableIsPreviewedOnOnePage) {
-  Open(3);
-  const Seen seen = Preview();
-  ASSERT_TRUE(seen.opened);
-  EXPECT_EQ(seen.currentPage, 1);
+  const Seen seen = PreviewOf(3);
   EXPECT_EQ(seen.pages, 1);
-  EXPECT_EQ(Starting(seen.texts, "Item "), Items(3));
   EXPECT_EQ(Starting(seen.texts, "2.25"), (std::vector<std::string>{"2.25"}));
   // The main window is back after the preview.
   EXPECT_TRUE(GetShBaseFrame()->IsWindowVisible());
 }
 
 TEST_F(GridPrintTest, LongTableIsPreviewedWholeOnSeveralPages) {
-  Open(150);
-  const Seen seen = Preview();
-  ASSERT_TRUE(seen.opened);
-  EXPECT_EQ(seen.currentPage, 1);
-  EXPECT_GE(seen.pages, 3);
-  EXPECT_EQ(Starting(seen.texts, "Item "), Items(150));
+  EXPECT_GE(PreviewOf(150).pages, 3);
 }
 
 TEST_F(GridPrintTest, ColumnLeftOutOfPrintIsNotPreviewed) {
-  Open(2, true);
-  const Seen seen = Preview();
-  ASSERT_TRUE(seen.opened);
-  EXPECT_EQ(Starting(seen.texts, "Item "), (std::vector<std::string>{"Item 1", "Item 2"}));
+  const Seen seen = PreviewOf(2, true);
   EXPECT_TRUE(Starting(seen.texts, "2.25").empty());
   EXPECT_TRUE(Starting(seen.texts, "Amount").empty());
 }
