@@ -6,6 +6,11 @@
 // accounts with their currency counterparts, Opening and Balance of the
 // Totals rows by BClass, and three sums of the base data. Group totals are
 // only marked out of date here.
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/DatiIvaMovimento.h"
 #include "accounting/ExchangeRateLookup.h"
@@ -20,6 +25,7 @@
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
 #include "shell/StackNotifyChange.h"
+#include "shell/StatusProgress.h"
 
 namespace {
 
@@ -220,14 +226,28 @@ void ContDoppia::OnBudgetRowChange(bool after, int rowIndex, int column) {
   OnPostingRowChange(GetBudget(), true, after, rowIndex, column);
 }
 
+struct ContDoppia::PostingRow {
+  Riga row;
+  TipoMovDoppia record;
+  bool levelChanged = false;
+  bool changed = false;  // the row differs from the stored one
+};
+
 void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex,
                                     int column) {
   if (table == nullptr || !IsWatchedTransactionColumn(column)) return;
-  DatiBaseConta& data = GetBaseData();
-  RigaList& rows = table->GetRows();
-  Riga row;
-  rows.GetRow(rowIndex, row);
-  const Riga original(row);
+  Riga stored;
+  table->GetRows().GetRow(rowIndex, stored);
+  PostingRow state;
+  DerivePostingRow(budget, after, rowIndex, column, stored, state);
+  ApplyPostingRow(table, budget, after, rowIndex, state);
+}
+
+void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int column,
+                                  const Riga& stored, PostingRow& state) {
+  const DatiBaseConta& data = GetBaseData();
+  Riga& row = state.row;
+  row = stored;
   const bool vatAccountColumn =
       data.ConIva && (column == dbl::trans::kAccountDebit || column == dbl::trans::kAccountCredit);
   const bool currencyColumn = data.ConMultiDivisa && column == dbl::trans::kAmountCurrency;
@@ -242,14 +262,13 @@ void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, i
     ComputePostingAmounts(row, rowIndex);
   }
 
-  TipoMovDoppia record;
+  TipoMovDoppia& record = state.record;
   ReadTransactionRow(rowIndex, row, record);
-  bool levelChanged = false;
+  state.levelChanged = false;
   if (after) {
-    ReportTransactionRowErrors(table, record);
     if (row.messageLevel != record.messageLevel) {
       row.messageLevel = record.messageLevel;
-      levelChanged = true;
+      state.levelChanged = true;
     }
     if (derive) {
       UpdateAccountAmountColumns(row, record);
@@ -265,16 +284,25 @@ void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, i
       }
     }
   }
+  state.changed = state.levelChanged || !row.values.Equals(stored.values) ||
+                  !row.enteredTexts.Equals(stored.enteredTexts);
+}
 
-  if (rowIndex >= 0 && rowIndex < rows.GetCount() &&
-      (levelChanged || !row.values.Equals(original.values) ||
-       !row.enteredTexts.Equals(original.enteredTexts))) {
-    rows.SetRow(rowIndex, row);
-    if (levelChanged) {
+void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int rowIndex,
+                                 const PostingRow& state) {
+  DatiBaseConta& data = GetBaseData();
+  const TipoMovDoppia& record = state.record;
+  if (after) ReportTransactionRowErrors(table, record);
+
+  RigaList& rows = table->GetRows();
+  if (rowIndex >= 0 && rowIndex < rows.GetCount() && state.changed) {
+    const Riga original(*rows.GetAt(rowIndex));
+    rows.SetRow(rowIndex, state.row);
+    if (state.levelChanged) {
       table->NotifyViews(QulDataUnit::kNoticeRowChanged, rowIndex, 1);
     } else if (table->IsNotifyEnabled()) {
       for (int field : kNoticeFields) {
-        if (!(row.GetField(field) == original.GetField(field))) {
+        if (!(state.row.GetField(field) == original.GetField(field))) {
           table->NotifyViews(QulDataUnit::kNoticeCell, rowIndex, field);
         }
       }
@@ -304,6 +332,84 @@ void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, i
   PostCostCenter3(record, after, kPostMovement);
   PostCostCenter1(record, after, kPostMovement);
   PostCostCenter2(record, after, kPostMovement);
+}
+
+namespace {
+
+// Rows handed to a thread at a time, and rows derived before they are
+// applied (bounds the memory of the derived copies).
+constexpr int32_t kRowsPerChunk = 32;
+constexpr int32_t kRowsPerBlock = 16384;
+
+// work(i) for i in [0, count) on up to `threads` threads, the caller's
+// included; in order on the caller's thread when there is one thread or
+// few rows. A thread that cannot be started leaves its share to the others.
+template <class Work>
+void RunOnThreads(int32_t count, int threads, const Work& work) {
+  if (threads <= 1 || count < 2 * kRowsPerChunk) {
+    for (int32_t i = 0; i < count; ++i) work(i);
+    return;
+  }
+  std::atomic<int32_t> next{0};
+  auto run = [&] {
+    for (;;) {
+      const int32_t first = next.fetch_add(kRowsPerChunk, std::memory_order_relaxed);
+      if (first >= count) return;
+      const int32_t last = std::min(count, first + kRowsPerChunk);
+      for (int32_t i = first; i < last; ++i) work(i);
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(run);
+    } catch (...) {
+      break;
+    }
+  }
+  run();
+  for (std::thread& helper : helpers) helper.join();
+}
+
+}  // namespace
+
+bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
+  stoppedAt = -1;
+  const bool budget = table == GetBudget();
+  int threads = recheckThreads;
+  if (threads <= 0) threads = static_cast<int>(std::min(8u, std::thread::hardware_concurrency()));
+  RigaList& rows = table->GetRows();
+  StackNotifyChange* guard = GetStackNotifyChange();
+  StatusProgress* progress = GetStatusProgress();
+  std::vector<PostingRow> states;
+  for (int32_t first = 0; first < table->GetRowCount(); first += kRowsPerBlock) {
+    const int32_t count = std::min(kRowsPerBlock, table->GetRowCount() - first);
+    if (states.size() < static_cast<size_t>(count)) states.resize(static_cast<size_t>(count));
+    // The readers look rows up by key: the indexes are made fresh here, so
+    // the threads only read.
+    RebuildKeyIndexes(false);
+    if (GetExchangeRates() != nullptr) GetExchangeRates()->RebuildKeyIndexes(false);
+    RunOnThreads(count, threads, [&](int32_t i) {
+      DerivePostingRow(budget, true, first + i, -1, *rows.GetAt(first + i),
+                       states[static_cast<size_t>(i)]);
+    });
+    for (int32_t i = 0; i < count; ++i) {
+      progress->Step();
+      const int32_t row = first + i;
+      // As DispatchRowChange: the guard around the hook of each row.
+      if (!guard->Push(table, row, -1, false)) {
+        GetBaseData().DeveRicalcolareTutto = true;
+        stoppedAt = row;
+        return false;
+      }
+      ApplyPostingRow(table, budget, true, row, states[static_cast<size_t>(i)]);
+      if (!guard->Pop()) {
+        stoppedAt = row;
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 // --- Derived cells of a transaction row ---
