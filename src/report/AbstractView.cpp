@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 
 #include "report/CssEnumValues.h"
 #include "report/CssLength.h"
@@ -71,9 +72,24 @@ const std::u16string* AbstractView::Intern(const std::u16string& name) const {
   return pool.Intern(name);
 }
 
+AbstractView::Extra& AbstractView::MakeExtra() {
+  if (m_extra == nullptr) m_extra = std::make_unique<Extra>();
+  return *m_extra;
+}
+
 void AbstractView::AddPseudoClass(const std::u16string& name) {
-  if (m_pseudoClasses == nullptr) m_pseudoClasses = std::make_unique<CssNameList>();
-  m_pseudoClasses->push_back(Intern(name));
+  CssNameList names = m_pseudoClasses != nullptr ? *m_pseudoClasses : CssNameList();
+  names.push_back(Intern(name));
+  if (m_context != nullptr) {
+    m_pseudoClasses = m_context->InternNameList(names);
+  } else {
+    // Views made without a context share one set of lists, locked as the
+    // names' pool is.
+    static std::mutex lock;
+    static std::set<CssNameList> lists;
+    std::lock_guard<std::mutex> guard(lock);
+    m_pseudoClasses = &*lists.insert(std::move(names)).first;
+  }
   m_styleStale = true;
 }
 
@@ -114,15 +130,14 @@ void AbstractView::SetVariable(const std::u16string& name, const std::u16string&
 }
 
 void AbstractView::SetLocalVariable(const std::u16string& name, const std::u16string& value) {
-  if (m_variables == nullptr) m_variables = std::make_unique<std::map<std::u16string, std::u16string>>();
-  (*m_variables)[name] = value;
+  MakeExtra().variables[name] = value;
   InvalidateLayout();
 }
 
 std::u16string AbstractView::GetVariable(const std::u16string& name) const {
-  if (m_variables != nullptr) {
-    auto found = m_variables->find(name);
-    if (found != m_variables->end()) return found->second;
+  if (m_extra != nullptr) {
+    auto found = m_extra->variables.find(name);
+    if (found != m_extra->variables.end()) return found->second;
   }
   if (m_parent != nullptr) return m_parent->GetVariable(name);
   return u"{" + name + u"}";
@@ -131,10 +146,10 @@ std::u16string AbstractView::GetVariable(const std::u16string& name) const {
 // --- Named content ---
 
 void AbstractView::RemoveNamedContent(const std::u16string& name) {
-  if (m_namedContent != nullptr) {
-    auto found = m_namedContent->find(name);
-    if (found != m_namedContent->end()) {
-      m_namedContent->erase(found);
+  if (m_extra != nullptr) {
+    auto found = m_extra->namedContent.find(name);
+    if (found != m_extra->namedContent.end()) {
+      m_extra->namedContent.erase(found);
       return;
     }
   }
@@ -142,15 +157,14 @@ void AbstractView::RemoveNamedContent(const std::u16string& name) {
 }
 
 void AbstractView::SetNamedContent(const std::u16string& name, const NodeList& nodes) {
-  if (m_namedContent == nullptr) m_namedContent = std::make_unique<std::map<std::u16string, NodeList>>();
-  (*m_namedContent)[name] = nodes;
+  MakeExtra().namedContent[name] = nodes;
   InvalidateLayout();
 }
 
 const NodeList* AbstractView::FindNamedContent(const std::u16string& name) const {
-  if (m_namedContent != nullptr) {
-    auto found = m_namedContent->find(name);
-    if (found != m_namedContent->end()) return &found->second;
+  if (m_extra != nullptr) {
+    auto found = m_extra->namedContent.find(name);
+    if (found != m_extra->namedContent.end()) return &found->second;
   }
   return m_parent != nullptr ? m_parent->FindNamedContent(name) : nullptr;
 }
@@ -191,11 +205,13 @@ void AbstractView::RegisterContent(bool) {
   }
 }
 
-void AbstractView::ClearNamedContent() { m_namedContent.reset(); }
+void AbstractView::ClearNamedContent() {
+  if (m_extra != nullptr) m_extra->namedContent.clear();
+}
 
 void AbstractView::PublishNamedContent() {
-  if (m_parent == nullptr || m_namedContent == nullptr) return;
-  for (const auto& [name, nodes] : *m_namedContent) m_parent->SetNamedContent(name, nodes);
+  if (m_parent == nullptr || m_extra == nullptr) return;
+  for (const auto& [name, nodes] : m_extra->namedContent) m_parent->SetNamedContent(name, nodes);
   ClearNamedContent();
 }
 

@@ -116,22 +116,30 @@ class AbstractView : public IView {
  private:
   INode* m_node;
   DocViewContext* m_context;
-  std::unique_ptr<CssNameList> m_pseudoClasses;
   IView* m_parent;
   FloatSize m_size;
   float m_minWidth = -1;
   float m_maxWidth = -1;
   FloatPoint m_position;
   float m_scale = 1.0f;
-  std::unique_ptr<std::map<std::u16string, std::u16string>> m_variables;
-  std::unique_ptr<std::map<std::u16string, NodeList>> m_namedContent;
   bool m_needsLayout = true;
   // See TreeNeedsLayout. A view with it set has it set on every view it
   // lists, so a listed view without it has a parent without it and
   // NoteTreeChanged stops at the first ancestor without it.
   bool m_treeNeedsLayout = false;
-  mutable const ICssStyle* m_style = nullptr;
   mutable bool m_styleStale = true;
+  mutable const ICssStyle* m_style = nullptr;
+  // Pseudo-classes (the first child of every block has some): a shared list
+  // of the context's, or null.
+  const CssNameList* m_pseudoClasses = nullptr;
+  // What few views carry, kept apart so that the many views of a long table
+  // stay small.
+  struct Extra {
+    std::map<std::u16string, std::u16string> variables;
+    std::map<std::u16string, NodeList> namedContent;
+  };
+  Extra& MakeExtra();
+  std::unique_ptr<Extra> m_extra;
 };
 
 }  // namespace Report

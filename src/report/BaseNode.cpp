@@ -89,7 +89,8 @@ int BaseNode::GetRowNumber() const {
 const std::u16string* BaseNode::GetAttribute(const std::u16string& name) const {
   const std::u16string* pooled = Pool().Find(name);
   if (pooled == nullptr) return nullptr;
-  for (const auto& [key, value] : m_attributes) {
+  if (!m_extra) return nullptr;
+  for (const auto& [key, value] : m_extra->attributes) {
     if (key == pooled) return &value;
   }
   return nullptr;
@@ -97,7 +98,8 @@ const std::u16string* BaseNode::GetAttribute(const std::u16string& name) const {
 
 void BaseNode::GetAttributeNames(CssNameList& names) const {
   names.clear();
-  for (const auto& attribute : m_attributes) names.push_back(attribute.first);
+  if (!m_extra) return;
+  for (const auto& attribute : m_extra->attributes) names.push_back(attribute.first);
 }
 
 std::u16string BaseNode::GetAnchorName() const {
@@ -137,27 +139,39 @@ void BaseNode::AddClass(const char16_t* names) {
   while (const char16_t* name = tokens.Next()) m_classes.push_back(Pool().Intern(name));
 }
 
-void BaseNode::SetAuxText2(const std::u16string& text) { SetOptional(m_auxText2, text); }
+BaseNode::Extra& BaseNode::MakeExtra() {
+  if (!m_extra) m_extra = std::make_unique<Extra>();
+  return *m_extra;
+}
+
+void BaseNode::SetAuxText2(const std::u16string& text) {
+  if (text.empty() && !m_extra) return;
+  SetOptional(MakeExtra().auxText2, text);
+}
 
 void BaseNode::SetAuxText2(const char16_t* text) {
   if (text == nullptr) {
-    m_auxText2.reset();
+    if (m_extra) m_extra->auxText2.reset();
   } else {
-    m_auxText2 = text;
+    MakeExtra().auxText2 = text;
   }
 }
 
-void BaseNode::SetAuxText1(const std::u16string& text) { SetOptional(m_auxText1, text); }
+void BaseNode::SetAuxText1(const std::u16string& text) {
+  if (text.empty() && !m_extra) return;
+  SetOptional(MakeExtra().auxText1, text);
+}
 
 void BaseNode::SetAttribute(const std::u16string& name, const std::u16string& value) {
   const std::u16string* pooled = Pool().Intern(name);
-  for (auto& attribute : m_attributes) {
+  auto& attributes = MakeExtra().attributes;
+  for (auto& attribute : attributes) {
     if (attribute.first == pooled) {
       attribute.second = value;
       return;
     }
   }
-  m_attributes.emplace_back(pooled, value);
+  attributes.emplace_back(pooled, value);
 }
 
 void BaseNode::SetTestSection(const std::u16string& value) {
@@ -172,14 +186,14 @@ void BaseNode::SetTestValue(const std::u16string& key, const std::u16string& val
 
 void BaseNode::SetHref(const std::u16string& text) {
   if (text.empty()) {
-    m_href.reset();
+    if (m_extra) m_extra->href.reset();
   } else if (text.find(u"://") != std::u16string::npos) {
-    m_href = text;
+    MakeExtra().href = text;
   } else if (text.front() == u'/') {
     // An absolute path of this system already brings the root slash.
-    m_href = u"file://" + text;
+    MakeExtra().href = u"file://" + text;
   } else {
-    m_href = u"file:///" + text;
+    MakeExtra().href = u"file:///" + text;
   }
 }
 

@@ -16,6 +16,7 @@
 // Nothing reports an error: null arguments are ignored.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,12 +53,12 @@ class BaseNode : public INode {
   void Accept(IDocVisitor& visitor) const override;
   std::u16string GetText() const override;
   int GetOutlineLevel() const override { return m_outlineLevel; }
-  const std::u16string* GetAuxText1() const override { return Ptr(m_auxText1); }
+  const std::u16string* GetAuxText1() const override { return m_extra ? Ptr(m_extra->auxText1) : nullptr; }
   int GetRowNumber() const override;
   const std::u16string* GetAttribute(const std::u16string& name) const override;
   void GetAttributeNames(CssNameList& names) const override;
-  const std::u16string* GetAuxText2() const override { return Ptr(m_auxText2); }
-  const std::u16string* GetHref() const override { return Ptr(m_href); }
+  const std::u16string* GetAuxText2() const override { return m_extra ? Ptr(m_extra->auxText2) : nullptr; }
+  const std::u16string* GetHref() const override { return m_extra ? Ptr(m_extra->href) : nullptr; }
   std::u16string GetAnchorName() const override;
   void RemoveChild(INode* child) override;
 
@@ -121,17 +122,24 @@ class BaseNode : public INode {
     return text ? &*text : nullptr;
   }
 
+  // What few nodes carry, kept apart so that the many plain nodes of a long
+  // table stay small.
+  struct Extra {
+    std::optional<std::u16string> auxText1;
+    std::optional<std::u16string> auxText2;
+    std::optional<std::u16string> href;
+    // Pooled name and value, in the order the names were first set.
+    std::vector<std::pair<const std::u16string*, std::u16string>> attributes;
+  };
+  Extra& MakeExtra();
+
   int m_serialId;
-  INode* m_parent = nullptr;
   int m_outlineLevel = 0;
-  std::optional<std::u16string> m_auxText1;
-  std::optional<std::u16string> m_auxText2;
-  std::optional<std::u16string> m_href;
   int m_rowNumber = -1;
+  INode* m_parent = nullptr;
   NodeList m_children;
   CssNameList m_classes;
-  // Pooled name and value, in the order the names were first set.
-  std::vector<std::pair<const std::u16string*, std::u16string>> m_attributes;
+  std::unique_ptr<Extra> m_extra;
 };
 
 }  // namespace Report

@@ -13,6 +13,8 @@
 // view reuses them, and a continuation starts with the views it was given.
 // Children are owned: deleting a block deletes them.
 
+#include <cstdint>
+
 #include "report/BoxView.h"
 
 namespace Report {
@@ -90,10 +92,10 @@ class BlockView : public BoxView {
   // Where among the content nodes the first child's node is expected: set on
   // a continuation by the layout that made it, so its flow finds its place
   // in a long list at once.
-  size_t m_nodeHint = 0;
+  uint32_t m_nodeHint = 0;
   // The node cursor of the last flow when it split (where the remainder's
   // first node is, or just before).
-  size_t m_splitNodeIndex = 0;
+  uint32_t m_splitNodeIndex = 0;
 };
 
 // The state of one run of the block flow.

@@ -153,6 +153,10 @@ const std::u16string* DocViewContext::InternName(const std::u16string& name) {
   return m_names.Intern(name);
 }
 
+const CssNameList* DocViewContext::InternNameList(const CssNameList& names) {
+  return &*m_nameLists.insert(names).first;
+}
+
 TableColumnLayout* DocViewContext::GetTableLayout(const std::u16string& name, float width) {
   auto [found, inserted] = m_tableLayouts.try_emplace(name);
   if (inserted) found->second = std::make_unique<TableColumnLayout>(width);

@@ -14,9 +14,11 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "report/INode.h"
 #include "report/LayoutWarning.h"
 #include "report/NodeClassPool.h"
 
@@ -70,6 +72,9 @@ class DocViewContext {
   // The pooled copy of a pseudo-class or page-class name; it lives as long as
   // the context.
   const std::u16string* InternName(const std::u16string& name);
+  // One shared copy of each list of interned names (the views' pseudo-class
+  // lists repeat a few combinations over and over).
+  const CssNameList* InternNameList(const CssNameList& names);
 
   // The column layout shared by the tables of that "layout-sym" name, made
   // with the width on first use; it lives as long as the context.
@@ -95,6 +100,7 @@ class DocViewContext {
   // The shared table column layouts, keyed by "layout-sym".
   std::map<std::u16string, std::unique_ptr<TableColumnLayout>> m_tableLayouts;
   NodeClassPool m_names;
+  std::set<CssNameList> m_nameLists;
 };
 
 }  // namespace Report
