@@ -200,8 +200,10 @@ class ContDoppia : public ContBase {
   // writes into the file.
   void DerivePostingRow(bool budget, bool after, int rowIndex, int column, const Riga& stored,
                         PostingRow& state);
+  // The postings of a read Transactions or Budget row that is not ignored.
+  void PostTransactionRecord(const TipoMovDoppia& record, bool budget, bool after);
   // The rest, in row order: messages, the row written back with its
-  // notices, the postings.
+  // notices, the postings (taken down by DerivePostingRow when asked).
   void ApplyPostingRow(BDTabDati* table, bool budget, bool after, int rowIndex,
                        const PostingRow& state);
   // Every row of Transactions or Budget replayed as a whole-row change,

@@ -8,12 +8,16 @@
 // only marked out of date here.
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/DatiIvaMovimento.h"
 #include "accounting/ExchangeRateLookup.h"
+#include "accounting/PostingBatch.h"
 #include "accounting/TipoCampoConParti.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -231,6 +235,11 @@ struct ContDoppia::PostingRow {
   TipoMovDoppia record;
   bool levelChanged = false;
   bool changed = false;  // the row differs from the stored one
+  // With recordPostings (and a posting batch) DerivePostingRow takes the
+  // postings down in postings, for ApplyPostingRow to add to the batch.
+  bool recordPostings = false;
+  bool postingsRecorded = false;
+  PostingRecord postings;
 };
 
 void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex,
@@ -286,6 +295,15 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
   }
   state.changed = state.levelChanged || !row.values.Equals(stored.values) ||
                   !row.enteredTexts.Equals(stored.enteredTexts);
+
+  state.postings.Clear();
+  state.postingsRecorded = false;
+  if (state.recordPostings && HasPostingBatch() && !record.ignored) {
+    SetThreadPostingRecord(&state.postings);
+    PostTransactionRecord(record, budget, after);
+    SetThreadPostingRecord(nullptr);
+    state.postingsRecorded = true;
+  }
 }
 
 void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int rowIndex,
@@ -296,11 +314,13 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
 
   RigaList& rows = table->GetRows();
   if (rowIndex >= 0 && rowIndex < rows.GetCount() && state.changed) {
-    const Riga original(*rows.GetAt(rowIndex));
+    const bool cellNotices = !state.levelChanged && table->IsNotifyEnabled();
+    Riga original;
+    if (cellNotices) original = *rows.GetAt(rowIndex);
     rows.SetRow(rowIndex, state.row);
     if (state.levelChanged) {
       table->NotifyViews(QulDataUnit::kNoticeRowChanged, rowIndex, 1);
-    } else if (table->IsNotifyEnabled()) {
+    } else if (cellNotices) {
       for (int field : kNoticeFields) {
         if (!(state.row.GetField(field) == original.GetField(field))) {
           table->NotifyViews(QulDataUnit::kNoticeCell, rowIndex, field);
@@ -310,6 +330,16 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
   }
 
   if (record.ignored) return;
+  if (!budget) data.DeveRicalcolareTotali = true;
+  if (state.postingsRecorded) {
+    AddRecordedPostings(state.postings);
+  } else {
+    PostTransactionRecord(record, budget, after);
+  }
+}
+
+void ContDoppia::PostTransactionRecord(const TipoMovDoppia& record, bool budget, bool after) {
+  DatiBaseConta& data = GetBaseData();
   const DecimalFormat fileFormat = GetFileAmountFormat();
   if (budget) {
     CStringW amount;
@@ -325,7 +355,6 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
     }
     return;
   }
-  data.DeveRicalcolareTotali = true;
   if (data.ConIva) PostVatAccount(record, after, kPostMovement);
   PostDebitAccount(record, after, kPostMovement);
   PostCreditAccount(record, after, kPostMovement);
@@ -337,39 +366,101 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
 namespace {
 
 // Rows handed to a thread at a time, and rows derived before they are
-// applied (bounds the memory of the derived copies).
+// applied (the derived copies of a block stay in the caches).
 constexpr int32_t kRowsPerChunk = 32;
-constexpr int32_t kRowsPerBlock = 16384;
+constexpr int32_t kRowsPerBlock = 4096;
 
-// work(i) for i in [0, count) on up to `threads` threads, the caller's
-// included; in order on the caller's thread when there is one thread or
-// few rows. A thread that cannot be started leaves its share to the others.
-template <class Work>
-void RunOnThreads(int32_t count, int threads, const Work& work) {
-  if (threads <= 1 || count < 2 * kRowsPerChunk) {
-    for (int32_t i = 0; i < count; ++i) work(i);
-    return;
+// Helper threads that derive one block of rows after another, the caller's
+// thread taking part; they end with the object. Without helpers, or for few
+// rows, the caller does the work in order. A helper that cannot be started
+// leaves its share to the others.
+class RowWorkers {
+ public:
+  using Work = std::function<void(int32_t)>;
+
+  explicit RowWorkers(int threads) {
+    for (int t = 1; t < threads; ++t) {
+      try {
+        m_threads.emplace_back([this] { Loop(); });
+      } catch (...) {
+        break;
+      }
+    }
   }
-  std::atomic<int32_t> next{0};
-  auto run = [&] {
+
+  ~RowWorkers() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads) thread.join();
+  }
+
+  RowWorkers(const RowWorkers&) = delete;
+  RowWorkers& operator=(const RowWorkers&) = delete;
+
+  // work(i) for every i in [0, count); returns when all are done.
+  void Run(int32_t count, const Work& work) {
+    if (m_threads.empty() || count < 2 * kRowsPerChunk) {
+      for (int32_t i = 0; i < count; ++i) work(i);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_work = &work;
+      m_count = count;
+      m_next.store(0, std::memory_order_relaxed);
+      m_active = m_threads.size();
+      ++m_generation;
+    }
+    m_wake.notify_all();
+    RunChunks(work, count);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [this] { return m_active == 0; });
+    m_work = nullptr;
+  }
+
+ private:
+  void RunChunks(const Work& work, int32_t count) {
     for (;;) {
-      const int32_t first = next.fetch_add(kRowsPerChunk, std::memory_order_relaxed);
+      const int32_t first = m_next.fetch_add(kRowsPerChunk, std::memory_order_relaxed);
       if (first >= count) return;
       const int32_t last = std::min(count, first + kRowsPerChunk);
       for (int32_t i = first; i < last; ++i) work(i);
     }
-  };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < threads; ++t) {
-    try {
-      helpers.emplace_back(run);
-    } catch (...) {
-      break;
+  }
+
+  void Loop() {
+    uint64_t seen = 0;
+    for (;;) {
+      const Work* work = nullptr;
+      int32_t count = 0;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
+        if (m_stop) return;
+        seen = m_generation;
+        work = m_work;
+        count = m_count;
+      }
+      RunChunks(*work, count);
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (--m_active == 0) m_done.notify_one();
     }
   }
-  run();
-  for (std::thread& helper : helpers) helper.join();
-}
+
+  std::vector<std::thread> m_threads;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::condition_variable m_done;
+  const Work* m_work = nullptr;
+  int32_t m_count = 0;
+  std::atomic<int32_t> m_next{0};
+  size_t m_active = 0;
+  uint64_t m_generation = 0;
+  bool m_stop = false;
+};
 
 }  // namespace
 
@@ -382,6 +473,7 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
   StackNotifyChange* guard = GetStackNotifyChange();
   StatusProgress* progress = GetStatusProgress();
   std::vector<PostingRow> states;
+  RowWorkers workers(table->GetRowCount() >= 2 * kRowsPerChunk ? threads : 1);
   for (int32_t first = 0; first < table->GetRowCount(); first += kRowsPerBlock) {
     const int32_t count = std::min(kRowsPerBlock, table->GetRowCount() - first);
     if (states.size() < static_cast<size_t>(count)) states.resize(static_cast<size_t>(count));
@@ -389,9 +481,10 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
     // the threads only read.
     RebuildKeyIndexes(false);
     if (GetExchangeRates() != nullptr) GetExchangeRates()->RebuildKeyIndexes(false);
-    RunOnThreads(count, threads, [&](int32_t i) {
-      DerivePostingRow(budget, true, first + i, -1, *rows.GetAt(first + i),
-                       states[static_cast<size_t>(i)]);
+    workers.Run(count, [&](int32_t i) {
+      PostingRow& state = states[static_cast<size_t>(i)];
+      state.recordPostings = true;
+      DerivePostingRow(budget, true, first + i, -1, *rows.GetAt(first + i), state);
     });
     for (int32_t i = 0; i < count; ++i) {
       progress->Step();
