@@ -126,8 +126,10 @@ void BM_EditAmount(benchmark::State& state) {
   }
 }
 
-// The saved file opened (read and bound) and rechecked.
+// The saved file opened (read and bound) and, with the second argument 1,
+// rechecked.
 void BM_OpenAndRecheck(benchmark::State& state) {
+  const bool recheck = state.range(1) != 0;
   const std::string path =
       (std::filesystem::temp_directory_path() / "quillo_bench_doubleentry.ac2").string();
   {
@@ -141,7 +143,7 @@ void BM_OpenAndRecheck(benchmark::State& state) {
       state.SkipWithError("load failed");
       break;
     }
-    Kind(*file).RecheckAll();
+    if (recheck) Kind(*file).RecheckAll();
     benchmark::DoNotOptimize(file.get());
   }
   Report(state, base);
@@ -158,4 +160,8 @@ BENCHMARK(BM_RecheckAll)
     ->UseRealTime();
 BENCHMARK(BM_Recalculate)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditAmount)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OpenAndRecheck)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAndRecheck)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
