@@ -6,24 +6,12 @@
 // Transactions and Group in Accounts). The constants are grouped by table.
 // Column ids 1 to 4095 are system columns, 4096 to 8191 user columns.
 
+#include "document/TableIds.h"
+
 namespace acc {
 
-// --- Tables ---
-namespace table {
-inline constexpr int kAccounts = 100;
-inline constexpr int kCategories = 101;
-inline constexpr int kTransactions = 103;
-inline constexpr int kExchangeRates = 105;
-inline constexpr int kBudget = 106;
-inline constexpr int kVatCodes = 110;
-inline constexpr int kVatReport = 111;
-inline constexpr int kAccountCard = 120;
-inline constexpr int kTotals = 150;
-inline constexpr int kTemporary = 1000;
-inline constexpr int kMemorizedTexts = 1001;
-inline constexpr int kPeriodTable1 = 151;
-inline constexpr int kPeriodTable2 = 152;
-}  // namespace table
+// --- Tables: document/TableIds.h ---
+namespace table = ::TableIds;
 
 // --- Display groups (order of the tables in the window lists) ---
 namespace group {

@@ -32,7 +32,6 @@ constexpr int kPeriodAttributes[] = {ContBase::kAttrPeriodId, ContBase::kAttrPer
                                      ContBase::kAttrPeriodEnd, ContBase::kAttrPeriodFrequency};
 // The view whose period columns the copies take their attributes from.
 constexpr int kPeriodSourceView = 15;
-constexpr unsigned kTextTotal = 5519;          // "Total"
 
 CStringW LongDate(const CStringW& date) {
   CStringW text(date);
@@ -170,7 +169,7 @@ void ContBase::SetPeriodTitles(BDTabDati* table, const DatiSelezionaPeriodo& per
   const CStringW end = LongDate(period.end);
   CStringW description;
   if (period.end.HasText() && period.periodId.IsEmpty() && !period.specified) {
-    description = GetResStringLang(kTextTotal, GetLanguage());
+    description = GetResStringLang(StringIds::kTotal, GetLanguage());
   } else {
     description = period.FormatPeriodText(false, GetLanguage());
     if (description.IsEmpty()) description = period.GetPeriodText();
@@ -257,9 +256,6 @@ constexpr unsigned kNameCategoriesPeriods = 5381;  // "CategoriesPeriods;Categor
 constexpr unsigned kViewComplete = 3207;           // "Complete;Complete"
 constexpr unsigned kViewBalances = 5016;           // "Balances;Balances"
 constexpr unsigned kViewTotals = 5020;             // "Totals;Totals"
-constexpr unsigned kTextColumns = 5517;            // "Columns"
-constexpr unsigned kTextColumnsShort = 5518;       // "Col."
-constexpr unsigned kTextSegmentLevel = 6801;       // "Segment @1"
 constexpr int kViewIdComplete = 2;
 constexpr int kViewIdTotals = 201;
 constexpr int kViewIdBalances = 202;
@@ -404,7 +400,7 @@ void ContBase::SetPeriodTableProperties(BDTabDati* table,
     int tableId = 0;
     if (FindAccount(levelCode, tableId, row)) GetAccountCell(tableId, row, kDescription, label);
     if (label.IsEmpty()) {
-      label = GetResStringLang(kTextSegmentLevel, GetLanguage());
+      label = GetResStringLang(StringIds::kSegmentLevel, GetLanguage());
       label.ReplaceAll(CStringW(u"@1"), count);
     }
   }
@@ -445,12 +441,12 @@ CStringW ContBase::MakePeriodTitleText(const BDTabDati* /*table*/,
   if (options.subdivisionKind == ContiPerPeriodo_Parametri::kByPeriod) {
     DatiSelezionaPeriodo frequency;
     frequency.frequency = options.frequency;
-    CStringW part = GetResStringLang(kTextColumns, language);
+    CStringW part = GetResStringLang(StringIds::kColumnsLabel, language);
     part.AppendChar(u' ');
     part.Append(frequency.GetFrequencyText(language));
     Join(text, part);
   } else if (options.subdivisionKind == ContiPerPeriodo_Parametri::kBySegment) {
-    CStringW part = GetResStringLang(withLabel ? kTextColumns : kTextColumnsShort, language);
+    CStringW part = GetResStringLang(withLabel ? StringIds::kColumnsLabel : StringIds::kColumnsShortLabel, language);
     CStringW levelCode;
     for (int i = 0; i < options.segmentLevel; ++i) levelCode.AppendChar(u':');
     CStringW description;
@@ -460,7 +456,7 @@ CStringW ContBase::MakePeriodTitleText(const BDTabDati* /*table*/,
     if (description.IsEmpty()) {
       CStringW level;
       level.SetInt(options.segmentLevel, true);
-      description = GetResStringLang(kTextSegmentLevel, language);
+      description = GetResStringLang(StringIds::kSegmentLevel, language);
       description.ReplaceAll(CStringW(u"@1"), level);
     }
     part.AppendChar(u' ');

@@ -151,6 +151,8 @@ class ContCassa : public ContBase {
   void PostTransactionTotals(const TipoMovCassa& record, bool add);
   // A Budget row: its derived amounts and checks; it posts nothing.
   void OnBudgetRowChange(bool after, int row, int column);
+  // The work of both: the row's derived cells, checks and postings.
+  void UpdateMovementRow(BDTabDati* table, bool after, int row, int column);
   // The computed columns and the descriptions of a read row; true when
   // anything changed.
   bool RefreshRowCells(Riga& row, const TipoMovCassa& record) const;
@@ -190,6 +192,7 @@ class ContCassa : public ContBase {
  private:
   static const OWL::TResponseTable& Responses();
   void CmKindCommand(unsigned id);
+  void CmSearchDifference();
   void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);
   // Whether the column is one of the code columns with smart fill.
   bool IsCodeColumn(int table, int column) const;

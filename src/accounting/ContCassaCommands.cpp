@@ -97,6 +97,7 @@ const OWL::TResponseTable& ContCassa::Responses() {
                              &ContCassa::CmKindCommand),
       OWL::CommandRangeEntry(CommandIds::kCreateNewYear, CommandIds::kUpdateOpeningBalances,
                              &ContCassa::CmKindCommand),
+      OWL::CommandEntry(CommandIds::kSearchDifference, &ContCassa::CmSearchDifference),
       OWL::EnablerEntry(CommandIds::kUpdateOpeningBalances, &ContCassa::CeAlwaysEnabled),
   };
   return table;
@@ -109,6 +110,8 @@ bool ContCassa::Find(OWL::TEventInfo& info) {
 // The statements and the year-end commands live in the modules above; they
 // reach them through the installed accounting command host.
 void ContCassa::CmKindCommand(unsigned id) { GetAccountingCommandHost()->RunCommand(*this, id); }
+
+void ContCassa::CmSearchDifference() { CmdSearchTransactionDifference(); }
 
 void ContCassa::CeAlwaysEnabled(OWL::TCommandEnabler& enabler) { enabler.Enable(true); }
 

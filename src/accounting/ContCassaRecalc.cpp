@@ -7,6 +7,7 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/ContCassa.h"
 #include "accounting/ExchangeRateLookup.h"
+#include "accounting/PostingBatch.h"
 #include "accounting/StruTotaliGruppi.h"
 #include "accounting/TipoMovCassa.h"
 #include "document/BDTabDati.h"
@@ -217,17 +218,25 @@ void ContCassa::RecheckAll() {
   }
   {
     QuietTables quiet({categories, accounts, GetVatCodes(), GetBudget(), transactions});
+    // The sums posted by the transactions are gathered and written once at
+    // the end.
+    PostingBatch batch;
     for (BDTabDati* table : {categories, accounts, GetVatCodes(), GetBudget(), transactions}) {
       if (table == nullptr) continue;
+      SetPostingBatch(table == transactions ? &batch : nullptr);
       for (int32_t i = 0; i < table->GetRowCount(); ++i) {
         progress.Step();
         if (!OnRowChanged(table->GetId(), i)) {
+          SetPostingBatch(nullptr);
+          batch.Flush();
           messages->AddMsgIdAt(table, id::kMsgRecalculationInterrupted, i, 0);
           // The totals are half rebuilt: the file still needs a recheck.
           data.DeveRicalcolareTutto = true;
           return;
         }
       }
+      SetPostingBatch(nullptr);
+      batch.Flush();
     }
   }
   RecalculateCashBalance(false);

@@ -138,18 +138,34 @@ void ContCassa::OnAccountRowChange(bool after, BDTabDati* table, int row, int co
 }
 
 void ContCassa::OnTransactionRowChange(bool after, int rowIndex, int column) {
-  BDTabDati* table = GetTransactions();
+  UpdateMovementRow(GetTransactions(), after, rowIndex, column);
+}
+
+void ContCassa::OnBudgetRowChange(bool after, int rowIndex, int column) {
+  UpdateMovementRow(GetBudget(), after, rowIndex, column);
+}
+
+// A Transactions or Budget row before or after a change of the column. A
+// budget row keeps its derived amounts, checks and descriptions like a
+// transaction, but has no lock and never posts: budgets stay out of the
+// running totals. The row's own cells are updated in place, without the
+// table's hooks.
+void ContCassa::UpdateMovementRow(BDTabDati* table, bool after, int rowIndex, int column) {
   if (table == nullptr || !MovesAmounts(column)) return;
-  Riga row;
-  if (!table->GetRows().GetRow(rowIndex, row)) return;
-  const bool locked = row.protection == Riga::kLocked;
+  Riga* stored = table->GetRows().GetAt(rowIndex);
+  if (stored == nullptr) return;
+  Riga& row = *stored;
+  const bool budget = table->GetId() == acc::table::kBudget;
+  const bool locked = !budget && row.protection == Riga::kLocked;
   bool changed = false;
-  if (after && !locked) {
-    for (int field : {acc::trans::kLockNumber, acc::trans::kLockAmount,
-                      acc::trans::kLockProgressive, acc::trans::kLockLine}) {
-      if (row.HasAnyField(field)) {
-        row.RemoveField(field);
-        changed = true;
+  if ((after || budget) && !locked) {
+    if (!budget) {
+      for (int field : {acc::trans::kLockNumber, acc::trans::kLockAmount,
+                        acc::trans::kLockProgressive, acc::trans::kLockLine}) {
+        if (row.HasAnyField(field)) {
+          row.RemoveField(field);
+          changed = true;
+        }
       }
     }
     if (GetBaseData().ConIva && column == cash::kCategory) {
@@ -161,43 +177,14 @@ void ContCassa::OnTransactionRowChange(bool after, int rowIndex, int column) {
   ReadTransactionRow(rowIndex, row, record);
   bool levelChanged = false;
   if (after) {
-    ReportTransactionRowMessages(record);
+    ReportTransactionRowMessages(record, table);
     levelChanged = row.SetMessageLevel(record.messageLevel);
     if (!locked) changed |= RefreshRowCells(row, record);
   }
-  if (changed || levelChanged) {
-    table->GetRows().SetRow(rowIndex, row);
-    table->NotifyViews(5, rowIndex, 0);
-  }
-  if (!record.ignored) {
+  if (changed || levelChanged) table->NotifyViews(5, rowIndex, 0);
+  if (!budget && !record.ignored) {
     GetBaseData().DeveRicalcolareTotali = true;
     PostTransactionTotals(record, after);
-  }
-}
-
-// A budget row keeps its derived amounts, checks and descriptions like a
-// transaction, but never posts: budgets stay out of the running totals.
-void ContCassa::OnBudgetRowChange(bool after, int rowIndex, int column) {
-  BDTabDati* table = GetBudget();
-  if (table == nullptr || !MovesAmounts(column)) return;
-  Riga row;
-  if (!table->GetRows().GetRow(rowIndex, row)) return;
-  bool changed = false;
-  if (GetBaseData().ConIva && column == cash::kCategory) {
-    changed |= CompleteVatCodeFromCategory(row);
-  }
-  changed |= ComputeDerivedAmounts(row);
-  TipoMovCassa record;
-  ReadTransactionRow(rowIndex, row, record);
-  bool levelChanged = false;
-  if (after) {
-    ReportTransactionRowMessages(record, table);
-    levelChanged = row.SetMessageLevel(record.messageLevel);
-    changed |= RefreshRowCells(row, record);
-  }
-  if (changed || levelChanged) {
-    table->GetRows().SetRow(rowIndex, row);
-    table->NotifyViews(5, rowIndex, 0);
   }
 }
 
@@ -223,14 +210,10 @@ bool ContCassa::RefreshRowCells(Riga& row, const TipoMovCassa& record) const {
 void ContCassa::PostTransactionTotals(const TipoMovCassa& record, bool add) {
   DatiBaseConta& data = GetBaseData();
   const DecimalFormat format = GetFileAmountFormat();
-  Decimal difference = Decimal::FromText(data.DifferenzaMovimenti);
+  // DifferenzaMovimenti: plus what the accounts receive, minus what the
+  // categories receive.
   auto track = [&](const CStringW& amount, bool plus) {
-    const Decimal value = Decimal::FromText(amount);
-    if (plus == add) {
-      difference += value;
-    } else {
-      difference -= value;
-    }
+    PostToText(data.DifferenzaMovimenti, amount, plus == add, format);
   };
   CStringW amount;
   CStringW currency;
@@ -255,5 +238,4 @@ void ContCassa::PostTransactionTotals(const TipoMovCassa& record, bool add) {
     PostDebit(amount, record.vatAccountTable, record.vatAccountRow, add, kPostMovement);
     track(amount, record.vatAccountTable == acc::table::kAccounts);
   }
-  data.DifferenzaMovimenti.SetDecimal(difference, format);
 }

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr unsigned kMsgLoop = 3021;           // "Infinite loop: impossible to calculate totals"
-constexpr unsigned kMsgGroupNotFound = 3128;  // "Totalization group not found"
-constexpr unsigned kTextRecalculating = 3130; // "Recalculation in progress"
 // Fields of the group-order sort.
 constexpr int kSortKeyField = 201;
 constexpr int kOrderTextField = 202;
@@ -116,7 +113,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
   StatusProgress* progress = GetStatusProgress();
   // Each sweep walks every row: the total grows by the row count per sweep.
   const int outerTotal = progress->GetTotal();
-  progress->Begin(count, kTextRecalculating);
+  progress->Begin(count, StringIds::kTextRecalculating);
 
   // Level pass: a group is one level above its deepest member.
   int sweeps = 0;
@@ -141,7 +138,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
         rows.GetAt(group)->SetFieldInt(kLevelField, sweeps);
         changed = true;
       } else if (table != nullptr && reportMissingGroup && lastGr.HasText() && messages != nullptr) {
-        messages->AddMsgId(table, row.GetField(grColumn), kMsgGroupNotFound, i, 0);
+        messages->AddMsgId(table, row.GetField(grColumn), StringIds::kMsgTotalsGroupNotFound, i, 0);
       }
     }
     if (!changed) break;
@@ -149,7 +146,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
   if (sweeps >= kMaxSweeps) loop = true;
 
   if (loop) {
-    if (table != nullptr && messages != nullptr) messages->AddMsgIdItem(table, lastGr, kMsgLoop);
+    if (table != nullptr && messages != nullptr) messages->AddMsgIdItem(table, lastGr, StringIds::kMsgInfiniteLoop);
   } else {
     const int levels = sweeps;
     progress->SetPosition(0);

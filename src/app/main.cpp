@@ -3,7 +3,6 @@
 #include "accounting/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/ListaCartelle.h"
-#include "document/QulCartellaHost.h"
 #include "doubleentry/ContDoppia.h"
 #include "grid/ui/QulDataWindow.h"
 #include "report/ui/ReportUi.h"
@@ -12,7 +11,6 @@
 int main(int argc, char** argv) {
   Pr2App app(argc, argv);
   InstallListaCartelleMaker();
-  InstallDocumentLinks();
   InstallCashBookKind();
   InstallDoubleEntryKind();
   InstallReportUi();

@@ -27,6 +27,7 @@
 #include "foundation/TipoFileParsec.h"
 #include "shell/MsgMgr.h"
 #include "foundation/Progress.h"
+#include "shell/StringIds.h"
 #include "shell/TipoMessaggio.h"
 
 using carica_record::GetFlag;
@@ -37,8 +38,6 @@ namespace {
 
 constexpr unsigned kLoadingTextId = 3113;
 constexpr unsigned kSavingTextId = 3114;
-constexpr unsigned kMsgSubVersion = 3118;
-constexpr unsigned kMsgNewerVersion = 3119;
 constexpr int kConverterSlots = 2;  // versions 300 and 400
 
 VersionConverter g_converters[kConverterSlots] = {nullptr, nullptr};
@@ -276,11 +275,11 @@ bool CaricaSalvaCartella::Load() {
     m_document->SetModified(true);
   } else if (version == 500) {
     if (subVersion != 0) {
-      ReportVersion(kMsgSubVersion, m_file->GetPath(), m_header.fileVersion, m_header.subVersion);
+      ReportVersion(StringIds::kMsgOlderSubVersion, m_file->GetPath(), m_header.fileVersion, m_header.subVersion);
     }
     ok = ReadCurrentFormat();
   } else if (version > 500) {
-    ReportVersion(kMsgNewerVersion, m_file->GetPath(), m_header.fileVersion, m_header.subVersion);
+    ReportVersion(StringIds::kMsgNewerFileVersion, m_file->GetPath(), m_header.fileVersion, m_header.subVersion);
   }
   if (ok) ok = FinishLoad();
   EndProgress();

@@ -12,14 +12,10 @@
 #include "foundation/RigaList.h"
 #include "shell/MsgMgr.h"
 #include "foundation/Progress.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 
 namespace {
-
-constexpr unsigned kMsgProtectedRows = 3015;
-constexpr unsigned kMsgProtectedTable = 3019;
-constexpr unsigned kMsgInvalidPassword = 3064;
-constexpr unsigned kMsgTooManyAttempts = 3065;
 constexpr unsigned kPasswordPromptId = 3110;
 constexpr unsigned kDeleteRowsTextId = 3173;
 constexpr int kMaxPasswordAttempts = 4;
@@ -81,7 +77,7 @@ bool QulCartella::DeleteRows(BDTabDati* table, bool withUndo, int32_t firstRow, 
     return false;
   }
   if (table->IsProtected()) {
-    GetMsgMgr()->AddMsgIdUnit(table, kMsgProtectedTable);
+    GetMsgMgr()->AddMsgIdUnit(table, StringIds::kMsgProtectedTable);
     return false;
   }
   RigaList& rows = table->GetRows();
@@ -91,7 +87,7 @@ bool QulCartella::DeleteRows(BDTabDati* table, bool withUndo, int32_t firstRow, 
   int32_t lastRow = count > 0 ? firstRow + count - 1 : firstRow;
   lastRow = std::min(lastRow, rows.GetCount() - 1);
   if (table->IsAnyRowProtected(firstRow, lastRow)) {
-    GetMsgMgr()->AddMsgIdUnit(table, kMsgProtectedRows);
+    GetMsgMgr()->AddMsgIdUnit(table, StringIds::kMsgProtectedRows);
     return false;
   }
   IProgress& progress = GetProgress();
@@ -158,7 +154,7 @@ bool QulCartella::CheckPassword(const CStringWBase& text) {
   }
   MsgMgr* messages = GetMsgMgr();
   if (text.HasText()) {
-    messages->AddMsgIdOnly(kMsgInvalidPassword);
+    messages->AddMsgIdOnly(StringIds::kMsgInvalidPassword);
     return false;
   }
   const CStringW prompt = LoadString(kPasswordPromptId);
@@ -171,9 +167,9 @@ bool QulCartella::CheckPassword(const CStringWBase& text) {
     if (m_properties.MatchesPassword(typed)) {
       return true;
     }
-    messages->AddMsgIdOnly(kMsgInvalidPassword);
+    messages->AddMsgIdOnly(StringIds::kMsgInvalidPassword);
     ++wrong;
   }
-  messages->AddMsgIdOnly(kMsgTooManyAttempts);
+  messages->AddMsgIdOnly(StringIds::kMsgTooManyAttempts);
   return false;
 }

@@ -25,8 +25,6 @@
 #include "shell/UserDialogs.h"
 
 namespace {
-constexpr unsigned kMsgSaveFailed = 3060;
-constexpr unsigned kMsgBackupFailed = 3062;
 constexpr unsigned kAskSaveChanges = 3108;
 constexpr unsigned kAskReplaceOldVersion = 3115;
 constexpr unsigned kAutoBackupPrefix = 3425;
@@ -91,12 +89,12 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
     saved = writer.FinishWriting(written) && writer.Commit();
   }
   if (!saved) {
-    if (showMessages) ReportNow(kMsgSaveFailed, newPath);
+    if (showMessages) ReportNow(StringIds::kMsgSaveFailed, newPath);
     if (!m_readOnly) TakeFileLock();
     return false;
   }
   if (writer.BackupFailed() && showMessages) {
-    ReportNow(kMsgBackupFailed, GetBackupName(newPath));
+    ReportNow(StringIds::kMsgBackupFailed, GetBackupName(newPath));
   }
 
   if (oldPath.HasText() && GetFullPath(oldPath) != newPath) {
@@ -210,7 +208,7 @@ bool QulCartella::SaveBackupCopy() {
   CaricaSalvaCartella saver(file, this);
   const bool written = saver.Save();
   if (!writer.FinishWriting(written) || !writer.Commit()) {
-    ReportNow(kMsgSaveFailed, candidate);
+    ReportNow(StringIds::kMsgSaveFailed, candidate);
     return false;
   }
 

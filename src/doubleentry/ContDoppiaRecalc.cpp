@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr unsigned kTextRecalculating = 3130;  // "Recalculation in progress"
 constexpr int kNoticeColumnChanged = 12;
 constexpr int kNoticeAllColumns = 13;
 // Group flags of Accounts (no view column).
@@ -112,7 +111,7 @@ void ContDoppia::RecalculateGroupTotals(BDTabDati* table, bool markLeaves,
 void ContDoppia::RereadAccountRows(BDTabDati* table, bool report) {
   if (table == nullptr) return;
   StatusProgress* progress = GetStatusProgress();
-  progress->Begin(table->GetRowCount(), kTextRecalculating);
+  progress->Begin(table->GetRowCount(), StringIds::kTextRecalculating);
   TipoContiDoppia record;
   for (int32_t i = 0; i < table->GetRowCount(); ++i) {
     progress->Step();
@@ -165,7 +164,7 @@ void ContDoppia::RecheckAll() {
   }
 
   StatusProgress* progress = GetStatusProgress();
-  progress->Begin(transactions->GetRowCount() + accounts->GetRowCount(), kTextRecalculating);
+  progress->Begin(transactions->GetRowCount() + accounts->GetRowCount(), StringIds::kTextRecalculating);
   // The sums posted by the transactions and the budget are gathered and
   // written once at the end of their table.
   PostingBatch batch;

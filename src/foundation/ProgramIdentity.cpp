@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "foundation/BaseStringIds.h"
 #include "foundation/SystemServices.h"
 #include "platform/sys/UserFolders.h"
 
@@ -15,7 +16,6 @@ constexpr char kBuildId[] = "60008-110614";
 constexpr char kProductCode[] = "Quillo60";
 constexpr int32_t kFirstNumericOldVersion = 4901;
 
-constexpr unsigned kIdProgramName = 3201;
 constexpr unsigned kIdProgramTitle = 3208;
 constexpr unsigned kIdDocumentExtension = 3426;
 
@@ -50,7 +50,7 @@ CStringW GetFileTypeClassName() { return GetProductCode(); }
 CStringW GetCommandServiceName() { return GetProductCode(); }
 
 CStringW GetProgramName() {
-  CStringW name = GetResString(kIdProgramName);
+  CStringW name = GetResString(StringIds::kProductName);
   return name.IsEmpty() ? GetProductCode() : name;
 }
 

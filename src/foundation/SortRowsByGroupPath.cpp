@@ -1,5 +1,6 @@
 #include "foundation/SortRowsByGroupPath.h"
 
+#include "foundation/BaseStringIds.h"
 #include "foundation/RigaList.h"
 #include "foundation/StruCampiChiaviSort.h"
 #include "foundation/TipoChiaviContainer.h"
@@ -8,7 +9,6 @@
 namespace {
 
 constexpr int kMaxGroupDepth = 100;
-constexpr unsigned kTextRecalculating = 3130;  // "Recalculation in progress"
 
 // The row's sort name: column 202, or its position when that is empty.
 CStringW SortName(const Riga& row, int32_t position) {
@@ -44,7 +44,7 @@ void SortRowsByGroupPath(RigaList& rows, int codeColumn, int groupColumn) {
   TipoChiaviContainer index;
   rows.UpdateKeyIndex(index, codeColumn);
   IProgress& progress = GetProgress();
-  BeginProgress(rows.GetCount(), kTextRecalculating);
+  BeginProgress(rows.GetCount(), StringIds::kTextRecalculating);
   const CStringW tail(u".ZZZZ");
   CStringW group;
   CStringW path;

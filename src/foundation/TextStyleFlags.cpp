@@ -1,5 +1,6 @@
 #include "foundation/TextStyleFlags.h"
 
+#include "foundation/BaseStringIds.h"
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
 
@@ -7,7 +8,6 @@ namespace {
 
 constexpr int32_t kAttributeBits = TextStyleBoldBit | TextStyleItalicBit;
 
-constexpr unsigned kStrEightPoints = 3618;
 constexpr unsigned kStrBold = 3622;
 constexpr unsigned kStrItalic = 3623;
 constexpr unsigned kStrDefaultStyle = 3624;
@@ -72,7 +72,7 @@ void BuildTextStyleList(ListaContCampo& output, bool withDefault) {
   const CStringW space = CStringW::FromAscii(" ");
   const int sizes[] = {80, 100, 120, 140};
   for (int i = 0; i < 4; ++i) {
-    const CStringW label = GetResString(kStrEightPoints + static_cast<unsigned>(i));
+    const CStringW label = GetResString(StringIds::kFontSizeFirst + static_cast<unsigned>(i));
     const struct {
       int32_t code;
       CStringW text;

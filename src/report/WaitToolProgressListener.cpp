@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "foundation/Progress.h"
+#include "shell/StringIds.h"
 
 namespace Report {
 
-WaitToolProgressListener::WaitToolProgressListener() { BeginProgress(kSteps, kTextId); }
+WaitToolProgressListener::WaitToolProgressListener() { BeginProgress(kSteps, StringIds::kLayouting); }
 
 WaitToolProgressListener::~WaitToolProgressListener() { EndProgress(); }
 

@@ -11,7 +11,6 @@ namespace Report {
 class WaitToolProgressListener : public IProgressListener {
  public:
   static constexpr int kSteps = 1000;
-  static constexpr unsigned kTextId = 3188;
 
   WaitToolProgressListener();
   ~WaitToolProgressListener() override;

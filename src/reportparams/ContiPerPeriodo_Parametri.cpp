@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include "document/TableIds.h"
 #include "foundation/ContCampoNomeValore.h"
 #include "foundation/XmlText.h"
 
@@ -9,9 +10,9 @@ void ContiPerPeriodo_Parametri::ReadCommandParams(const ContCampoNomeValore& par
   CStringW value;
   if (params.TryGetValue(CStringW(u"cmd_p1"), value)) {
     if (value == u"Accounts") {
-      table = 100;
+      table = TableIds::kAccounts;
     } else if (value == u"Categories") {
-      table = 101;
+      table = TableIds::kCategories;
     }
   }
   period.ReadCommandParams(params);

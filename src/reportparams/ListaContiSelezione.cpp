@@ -4,6 +4,7 @@
 
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
+#include "document/TableIds.h"
 #include "foundation/ListaCStringW.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -18,13 +19,10 @@ constexpr int kDescriptionColumn = 1012;
 constexpr int kClassColumn = 1013;
 constexpr int kGrColumn = 1014;
 
-constexpr int kAccountsTable = 100;
-constexpr int kCategoriesTable = 101;
-
 CStringW RowPrefix(const BDTabDati& table) {
   switch (table.GetId()) {
-    case kAccountsTable: return CStringW(u"1.");
-    case kCategoriesTable: return CStringW(u"2.");
+    case TableIds::kAccounts: return CStringW(u"1.");
+    case TableIds::kCategories: return CStringW(u"2.");
     default: return CStringW();
   }
 }

@@ -13,12 +13,17 @@ namespace CommandIds {
 // --- File ---
 inline constexpr unsigned kNew = 2141;
 inline constexpr unsigned kOpen = 2142;
+inline constexpr unsigned kClose = 2143;                 // from code: a data window's Close
 inline constexpr unsigned kCloseAll = 2144;
 inline constexpr unsigned kSave = 2145;
 inline constexpr unsigned kSaveAs = 2146;                // from code
 inline constexpr unsigned kSaveAll = 2147;
 inline constexpr unsigned kSendByEmail = 2148;           // from code
 inline constexpr unsigned kPrinterSetup = 2161;
+// The recent files, put on the File menu at run time before Exit.
+inline constexpr unsigned kRecentFilesSeparator = 2163;  // from code
+inline constexpr unsigned kRecentFileFirst = 2164;       // from code; the files 1 to 5 are 2164 to 2168
+inline constexpr unsigned kRecentFileLast = 2168;        // from code
 inline constexpr unsigned kFileProperties = 2226;        // from code
 inline constexpr unsigned kExportExcel = 2228;           // from code
 inline constexpr unsigned kExportHtml = 2229;            // from code
@@ -70,6 +75,9 @@ inline constexpr unsigned kWarningMessages = 2243;
 inline constexpr unsigned kMessageWindow = 2244;
 inline constexpr unsigned kClearMessages = 2245;
 inline constexpr unsigned kStartPage = 2249;
+// The context action: F6 of the information pane's own accelerator table,
+// which the language module does not hold.
+inline constexpr unsigned kContextAction = 2553;         // from code
 
 // --- Help ---
 inline constexpr unsigned kAbout = 2000;

@@ -18,9 +18,6 @@
 #include "shell/StringIds.h"
 
 namespace {
-
-constexpr unsigned kStrDefaultFont = 3444;  // "Arial"
-constexpr unsigned kStrGuiFont = 3445;      // "MS Shell Dlg 2"
 constexpr char16_t kDefaultSecureExt[] = u"bmp gif html jpg pdf txt";
 constexpr char kCurrentUserRoot[] = "HKEY_CURRENT_USER\\";
 
@@ -202,7 +199,7 @@ ImpostazioniProgramma::ImpostazioniProgramma() {
   // The desktop's GUI font replaces the template's face name, which no Linux
   // desktop has; without one that is installed, the family fontconfig gives
   // for sans-serif text.
-  GuiFontFace = GetResString(kStrGuiFont);
+  GuiFontFace = GetResString(StringIds::kDialogFontFace);
   CStringW desktopFace;
   int desktopHeight = 0;
   if (GetDesktopGuiFont(desktopFace, desktopHeight) && IsFontInstalled(desktopFace)) {
@@ -212,7 +209,7 @@ ImpostazioniProgramma::ImpostazioniProgramma() {
     const std::string family = sys::DefaultFontFamily();
     if (!family.empty()) GuiFontFace = CStringW::FromStdUtf8(family);
   }
-  const CStringW arial = GetResString(kStrDefaultFont);
+  const CStringW arial = GetResString(StringIds::kDefaultFontFace);
   if (IsFontInstalled(arial))
     FontName = arial;
   else if (IsFontInstalled(CStringW(u"Tahoma")))
@@ -366,7 +363,7 @@ CStringW ImpostazioniProgramma::GetSecureFileFilter() const {
     patterns.Append(u"*.");
     patterns.Append(word);
   }
-  CStringW filter = GetResString(3440);
+  CStringW filter = GetResString(StringIds::kSecureFileFilter);
   filter.ReplaceAll(CStringW(u"@1"), patterns);
   filter.ReplaceAll(CStringW(u"@2"), patterns);
   return filter;

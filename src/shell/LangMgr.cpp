@@ -12,6 +12,7 @@
 #include "foundation/ProgramIdentity.h"
 #include "foundation/ResString.h"
 #include "foundation/VersioneProgramma.h"
+#include "shell/StringIds.h"
 
 namespace {
 
@@ -297,7 +298,6 @@ bool ShouldAskProgramLanguage(const LangMgr& manager, const CStringW& versionSta
 }
 
 void BuildLanguageList(ListaContCampo& list, unsigned defaultId, unsigned currentId, bool secondNames) {
-  constexpr unsigned kStrDefaultLanguage = 3170;
   const LangMgr& manager = *GetLangMgr();
   const auto append = [&list](const CStringW& key, const CStringW& text, const CStringW& sortText) {
     ContCampo row;
@@ -311,7 +311,7 @@ void BuildLanguageList(ListaContCampo& list, unsigned defaultId, unsigned curren
     append(CStringW::FromStdUtf8(std::to_string(id)), name, name);
   };
   if (defaultId > 0) {
-    CStringW text = GetResString(kStrDefaultLanguage);
+    CStringW text = GetResString(StringIds::kDefaultLanguage);
     if (manager.IsUsable(defaultId)) {
       const CStringW name = manager.GetLanguageDisplayName(defaultId, false);
       if (name.HasText()) {

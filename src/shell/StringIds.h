@@ -1,5 +1,9 @@
 #pragma once
 // Ids of the string table (resources/lang/<code>/strings.txt): one name each.
+// The ones the base library uses are in foundation/BaseStringIds.h, included
+// here.
+
+#include "foundation/BaseStringIds.h"
 
 namespace StringIds {
 
@@ -12,10 +16,60 @@ inline constexpr unsigned kMsgFileNotFound = 3058;        // "File not found: ca
 inline constexpr unsigned kMsgInvalidFormat = 3059;
 inline constexpr unsigned kMsgReadOnly = 3070;
 inline constexpr unsigned kMsgUpdateProgram = 3120;
-inline constexpr unsigned kTextRecalculating = 3130;      // "Recalculation in progress"
+inline constexpr unsigned kMsgTotalsGroupNotFound = 3128;  // "Totalization group not found"
 inline constexpr unsigned kMsgCannotWriteRegistry = 3140; // "Cannot modify Windows register ..."
-inline constexpr unsigned kProductName = 3201;            // "Quillo"
 inline constexpr unsigned kDocumentFilter = 3421;
+inline constexpr unsigned kSecureFileFilter = 3440;       // "Files with secure extension (@1)|@2|All files (*.*)|*.*|"
+inline constexpr unsigned kDefaultFontFace = 3444;        // "Arial"
+inline constexpr unsigned kDialogFontFace = 3445;         // "MS Shell Dlg 2"
+inline constexpr unsigned kMsgProtectedRows = 3015;       // "Protected rows: cannot delete or edit"
+inline constexpr unsigned kMsgProtectedTable = 3019;      // "Protected table: cannot add or delete rows"
+inline constexpr unsigned kMsgSaveFailed = 3060;          // "Error: saving to disk not possible"
+inline constexpr unsigned kMsgBackupFailed = 3062;        // "Error: cannot create backup file"
+inline constexpr unsigned kMsgInvalidPassword = 3064;     // "Invalid password"
+inline constexpr unsigned kMsgTooManyAttempts = 3065;     // "Maximum number of attempts to introduce password ..."
+inline constexpr unsigned kMsgOlderSubVersion = 3118;     // "More recent version on file (@1). ..."
+inline constexpr unsigned kMsgNewerFileVersion = 3119;    // "Newer file version (@1). Impossible to read the data."
+inline constexpr unsigned kDefaultLanguage = 3170;        // "Default language"
+inline constexpr unsigned kLayouting = 3188;              // "Layouting"
+inline constexpr unsigned kColumn = 3261;                 // "Column"
+inline constexpr unsigned kRow = 3262;                    // "Row"
+
+// --- Main window and dialogs ---
+inline constexpr unsigned kOk = 1;                        // "OK"
+inline constexpr unsigned kCancel = 2;                    // "Cancel"
+inline constexpr unsigned kVersionLabel = 1260;           // "Version:"
+inline constexpr unsigned kBuildLabel = 1261;             // "Build:"
+inline constexpr unsigned kMsgInvalidDate = 3024;         // "Invalid date "
+inline constexpr unsigned kMsgNewVersion = 3158;          // "A new program version is available. ..."
+inline constexpr unsigned kSelectProgramLanguage = 3177;  // "Select the program language"
+inline constexpr unsigned kWaitOrCancel = 3186;           // "Wait till the process finishes or press Cancel"
+inline constexpr unsigned kMessagesTitle = 3200;          // "Messages"
+inline constexpr unsigned kReplace = 3218;                // "Replace"
+inline constexpr unsigned kLegalNotices = 3219;           // "Patent and legal notices"
+inline constexpr unsigned kStartPageTitle = 3230;         // "Start page"
+inline constexpr unsigned kHelpMenu = 3271;               // "&Help"
+inline constexpr unsigned kMinimumLabel = 3550;           // "Min :"
+inline constexpr unsigned kMaximumLabel = 3551;           // "Max :"
+inline constexpr unsigned kErrorWarning = 3582;           // "Error Warning"
+inline constexpr unsigned kMessageWarning = 3583;         // "Message Warning"
+inline constexpr unsigned kErrorAndMessageWarning = 3584; // "Error and Message Warning"
+
+// --- Print preview and printing ---
+inline constexpr unsigned kPreviewZoomIn = 3222;     // "Zo&om +"
+inline constexpr unsigned kPreviewZoomOut = 3223;    // "Zoo&m -"
+inline constexpr unsigned kPreviewPrint = 3224;      // "&Print"
+inline constexpr unsigned kPreviewClose = 3225;      // "&Close"
+inline constexpr unsigned kPreviewPage = 3226;       // "Page %d"
+inline constexpr unsigned kPreviewSetup = 3227;      // "&Setup"
+inline constexpr unsigned kPrint = 3228;             // "P&rint"
+inline constexpr unsigned kPreview = 3229;           // "Previe&w"
+inline constexpr unsigned kExport = 3240;            // "Export"
+inline constexpr unsigned kExportToPdf = 3241;       // "Export To &Pdf"
+inline constexpr unsigned kExportToHtml = 3242;      // "Export To &Html"
+inline constexpr unsigned kExportToExcel = 3244;     // "Export To MS Exce&l"
+inline constexpr unsigned kCopyToClipboard = 3246;   // "Copy To Clipboard"
+inline constexpr unsigned kPrintTo = 3247;           // "Print To @1"
 
 // --- Calendar ---
 inline constexpr unsigned kMonthShortFirst = 1010;  // "Jan" .. 1021 "Dec"
@@ -87,6 +141,10 @@ inline constexpr unsigned kTableExchangeRates = 5629;    // "ExchangeRates;Excha
 inline constexpr unsigned kBasicCurrency = 9019;         // "Basic Currency"
 inline constexpr unsigned kCurrency2 = 9020;             // "Currency 2"
 inline constexpr unsigned kColumnPeriodCredit = 9133;    // "PeriodCredit;Credit Per.;..."
+inline constexpr unsigned kColumnsLabel = 5517;          // "Columns"
+inline constexpr unsigned kColumnsShortLabel = 5518;     // "Col."
+inline constexpr unsigned kTotal = 5519;                 // "Total"
+inline constexpr unsigned kSegmentLevel = 6801;          // "Segment @1"
 
 // --- Cash-book menus and F6 hints ---
 inline constexpr unsigned kMenuCash1 = 7060;             // "Cash&1"; 7061, 7062 follow

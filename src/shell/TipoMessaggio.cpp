@@ -1,13 +1,11 @@
 #include "shell/TipoMessaggio.h"
+#include "shell/StringIds.h"
 
 #include <string>
 
 namespace {
 
 IMessageUnitInfo* g_unitInfo = nullptr;
-
-constexpr unsigned kStrColumn = 3261;  // "Column"
-constexpr unsigned kStrRow = 3262;     // "Row"
 
 CStringW Number(int n) { return CStringW::FromAscii(std::to_string(n).c_str()); }
 
@@ -37,13 +35,13 @@ CStringW TipoMessaggio::FormatLocation() {
     if (column > 0 && info->GetColumnName(unit, column, name)) columnName = name;
     if (!location.IsEmpty() && (row >= 0 || column > 0)) location.Append(u" : ");
     if (row >= 0) {
-      location.Append(GetResString(kStrRow));
+      location.Append(GetResString(StringIds::kRow));
       location.Append(u" ");
       location.Append(Number(row + 1));
       if (!columnName.IsEmpty()) location.Append(u",");
     }
     if (!columnName.IsEmpty()) {
-      location.Append(GetResString(kStrColumn));
+      location.Append(GetResString(StringIds::kColumn));
       location.Append(u" ");
       location.Append(columnName);
     }
@@ -54,7 +52,7 @@ CStringW TipoMessaggio::FormatLocation() {
     return location;
   }
   if (row >= 0) {
-    location.Append(GetResString(kStrRow));
+    location.Append(GetResString(StringIds::kRow));
     location.Append(u" ");
     location.Append(Number(row + 1));
     location.Append(u" ");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../document/test_save_support.h"
+#include "test_accounting_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ContCassa.h"
 #include "document/BDTabDati.h"
@@ -35,22 +36,6 @@ using savetest::Utf8;
 using savetest::W;
 
 namespace {
-
-// Records the commands that reach the accounting command host.
-class RecordingHost : public IAccountingCommandHost {
- public:
-  RecordingHost() : m_previous(SetAccountingCommandHost(this)) {}
-  ~RecordingHost() override { SetAccountingCommandHost(m_previous); }
-  RecordingHost(const RecordingHost&) = delete;
-  RecordingHost& operator=(const RecordingHost&) = delete;
-  void RunCommand(ContBase& kind, unsigned commandId) override {
-    commands.emplace_back(&kind, commandId);
-  }
-  std::vector<std::pair<ContBase*, unsigned>> commands;
-
- private:
-  IAccountingCommandHost* m_previous;
-};
 
 using Field = std::pair<int, const char*>;
 
@@ -136,7 +121,7 @@ class CashBookTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(CashBookTest, StatementAndYearEndCommandsReachTheCommandHost) {
-  RecordingHost host;
+  acctest::RecordingCommandHost host;
   ContCassa& kind = Make(TipoCartella(130, 100, 100));
   const unsigned commands[] = {CommandIds::kEnhancedStatement, CommandIds::kAccountingReport,
                                CommandIds::kCreateNewYear, CommandIds::kUpdateOpeningBalances,
@@ -149,6 +134,11 @@ TEST_F(CashBookTest, StatementAndYearEndCommandsReachTheCommandHost) {
   }
   // The double-entry statements are not the cash book's.
   EXPECT_FALSE(kind.HandleCommand(CommandIds::kEnhancedBalanceSheet));
+  // The difference search is the kind's own: a balanced book has none.
+  EXPECT_TRUE(kind.HandleCommand(CommandIds::kSearchDifference));
+  EXPECT_EQ(host.commands.size(), std::size(commands));
+  ASSERT_GE(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(messages.Count() - 1), 5666);
 
   OWL::TCommandEnabler opening(CommandIds::kUpdateOpeningBalances);
   EXPECT_TRUE(kind.HandleCommandEnable(opening));
@@ -424,6 +414,10 @@ TEST_F(CashBookTest, MergeTakesOverTheCashAccount) {
   accounts->GetRows().GetAt(here)->SetField(acc::account::kAccount, W("1000"));
   accounts->GetRows().GetAt(here)->SetField(cash::kOpeningCurrency2, W("7"));
   Fill(kind.GetCategories(), {{{acc::account::kAccount, "4000"}, {cash::kIncomeCurrency2, "3"}}});
+  // A merged-in transaction, not yet in any total.
+  Fill(kind.GetTransactions(), {{{acc::trans::kDate, "20240102"},
+                                 {cash::kCategory, "4000"},
+                                 {cash::kIncome, "10.00"}}});
 
   EXPECT_TRUE(kind.OnFileMerged(otherFile));
   EXPECT_EQ(kind.GetCashAccountCode(), W("CASH2"));
@@ -431,6 +425,9 @@ TEST_F(CashBookTest, MergeTakesOverTheCashAccount) {
   EXPECT_EQ(Utf8(kind.GetCashAccountField(acc::account::kOpening)), "50.00");
   EXPECT_FALSE(accounts->GetRows().GetAt(here)->HasAnyField(cash::kOpeningCurrency2));
   EXPECT_FALSE(kind.GetCategories()->GetRows().GetAt(0)->HasAnyField(cash::kIncomeCurrency2));
+  // Everything rechecked: the new opening and the merged transaction count.
+  EXPECT_EQ(Cell(accounts, here, acc::account::kBalance), "60.00");
+  EXPECT_EQ(Cell(kind.GetCategories(), 0, acc::account::kBalance), "10.00");
 
   // An income-and-expense file has no cash account to take over.
   ContCassa& simple = Make(TipoCartella(110, 100, 100));
@@ -439,8 +436,9 @@ TEST_F(CashBookTest, MergeTakesOverTheCashAccount) {
   EXPECT_EQ(Cell(simple.GetAccounts(), 0, acc::account::kAccount), "1000");
 }
 
-// A new file of each group is created, edited, saved and opened again: the
-// rows and every total come back the same, and editing goes on moving them.
+// A new file of each group is created, edited, rechecked, saved and opened
+// again: the rows and every total come back the same, and editing goes on
+// moving them.
 TEST_F(CashBookTest, NewFileEditedSavedAndOpenedAgainKeepsItsTotals) {
   for (const TipoCartella& type : {TipoCartella(130, 100, 100), TipoCartella(110, 100, 100),
                                    TipoCartella(130, 150, 100), TipoCartella(110, 110, 100)}) {
@@ -497,6 +495,10 @@ TEST_F(CashBookTest, NewFileEditedSavedAndOpenedAgainKeepsItsTotals) {
     EXPECT_NE(std::find(before.begin(), before.end(), "101 4000   389.99 -389.99"), before.end())
         << ::testing::PrintToString(before);
 
+    // Shift+F9 finds the running totals right.
+    kind.RecheckAll();
+    EXPECT_EQ(Totals(kind), before);
+
     const std::string path = dir / ("books" + Utf8(type.ToString()) + ".ac2");
     ASSERT_TRUE(file->SaveAs(W(path), true, false));
     ASSERT_TRUE(app.Manager().CloseDocument(file, false));
@@ -506,11 +508,50 @@ TEST_F(CashBookTest, NewFileEditedSavedAndOpenedAgainKeepsItsTotals) {
     ContCassa& reopened = Kind(*file);
     EXPECT_EQ(Totals(reopened), before);
     EXPECT_EQ(reopened.GetTransactions()->GetRowCount(), 3);
+    reopened.RecheckAll();
+    EXPECT_EQ(Totals(reopened), before);
 
     ASSERT_TRUE(reopened.GetTransactions()->SetCellValue(2, cash::kExpenses, W("10")));
     const std::vector<std::string> after = Totals(reopened);
     EXPECT_NE(std::find(after.begin(), after.end(), "101 4000   310.00 -310.00"), after.end())
         << ::testing::PrintToString(after);
     ASSERT_TRUE(app.Manager().CloseDocument(file, false));
+  }
+}
+
+// File > New offers both groups: the chosen kind gets the cash-book kind
+// object with its tables bound, so the first edits already move the totals.
+TEST_F(CashBookTest, FileNewMakesCashBooksAndIncomeExpenseFiles) {
+  class Shell : public IDocumentManagerShell {
+   public:
+    bool ChooseNewFile(TipoCartella& chosen, CStringW&) override {
+      chosen = kind;
+      return true;
+    }
+    bool EditNewFileOutline(DatiNuovaCartella& params) override {
+      params.decimals = 2;
+      return true;
+    }
+    TipoCartella kind;
+  } shell;
+  // The shell stays installed for this test only, however it ends.
+  struct Installed {
+    IDocumentManagerShell* previous;
+    ~Installed() { SetDocumentManagerShell(previous); }
+  } installed{SetDocumentManagerShell(&shell)};
+  for (const TipoCartella& type : {TipoCartella(130, 110, 100), TipoCartella(110, 140, 100)}) {
+    SCOPED_TRACE(Utf8(type.ToString()));
+    shell.kind = type;
+    QulCartella* made = app.Manager().NewFileCommand();
+    ASSERT_NE(made, nullptr);
+    ContCassa& kind = Kind(*made);
+    EXPECT_EQ(kind.IsCashBook(), type.group == 130);
+    EXPECT_EQ(kind.GetTransactions(), made->GetTable(acc::table::kTransactions));
+    EXPECT_EQ(kind.GetCategories(), made->GetTable(acc::table::kCategories));
+    kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+    ASSERT_TRUE(kind.GetCategories()->SetCellValue(0, acc::account::kAccount, W("3000")));
+    ASSERT_TRUE(kind.GetTransactions()->SetCellValue(0, cash::kCategory, W("3000")));
+    ASSERT_TRUE(kind.GetTransactions()->SetCellValue(0, cash::kIncome, W("12.5")));
+    EXPECT_EQ(Cell(kind.GetCategories(), 0, acc::account::kBalance), "12.50");
   }
 }

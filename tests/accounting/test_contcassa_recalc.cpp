@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "accounting/ExchangeRateLookup.h"
 #include "document/CaricaSalvaCartella.h"
 #include "document/StoriaUndo.h"
 #include "foundation/TipoFileParsec.h"
@@ -25,8 +26,8 @@ namespace {
 class CashRecalcTest : public CashTotalsTest {
  protected:
   // Accounts 1000 and 1010 of an income-and-expense file.
-  void MakeIncomeExpense() {
-    Make(TipoCartella(110, 100, 100));
+  void MakeIncomeExpense(const TipoCartella& type = TipoCartella(110, 100, 100)) {
+    Make(type);
     RigaList& accounts = kind->GetAccounts()->GetRows();
     accounts.RemoveAll();
     accounts.AppendRow(MakeRow({{acc::account::kAccount, "1000"},
@@ -74,21 +75,7 @@ Riga Row(const char* date, const char* account, const char* category, const char
                   {acc::trans::kDoc, doc}});
 }
 
-// Records the rows the window was asked to show.
-class RecordingHost : public IAccountingCommandHost {
- public:
-  RecordingHost() : m_previous(SetAccountingCommandHost(this)) {}
-  ~RecordingHost() override { SetAccountingCommandHost(m_previous); }
-  RecordingHost(const RecordingHost&) = delete;
-  RecordingHost& operator=(const RecordingHost&) = delete;
-  void ShowTableRow(ContBase&, int tableId, int row) override {
-    shown.push_back(std::to_string(tableId) + ":" + std::to_string(row));
-  }
-  std::vector<std::string> shown;
-
- private:
-  IAccountingCommandHost* m_previous;
-};
+using RecordingHost = RecordingCommandHost;
 
 }  // namespace
 
@@ -470,7 +457,7 @@ std::string Snapshot(ContCassa& kind) {
   }
   for (const auto& row : kind.GetTransactions()->GetRows()) {
     for (int field : {cash::kBalance, cash::kAmountField, cash::kAccountAmountField,
-                      cash::kCategoryAmountField}) {
+                      cash::kCategoryAmountField, acc::trans::kVatCode, acc::trans::kVatPosted}) {
       text += Utf8(row->GetField(field)) + ",";
     }
     text += std::to_string(row->messageLevel) + "\n";
@@ -492,15 +479,33 @@ TEST_F(CashRecalcTest, RandomEditsEqualARecheckOfACopy) {
   const int editsPerBatch =
       configured != nullptr ? std::max(1, std::atoi(configured) / batches) : 400;
   savetest::TempDir dir;
-  for (const TipoCartella& type : {TipoCartella(130, 100, 100), TipoCartella(110, 100, 100)}) {
-    SCOPED_TRACE(type.group);
+  for (const TipoCartella& type :
+       {TipoCartella(130, 100, 100), TipoCartella(110, 100, 100), TipoCartella(110, 110, 100)}) {
+    SCOPED_TRACE(type.group * 1000 + type.kind);
     if (type.group == 110) {
-      MakeIncomeExpense();
+      MakeIncomeExpense(type);
     } else {
       Make(type);
     }
     GroupCategories();
     const bool incomeExpense = kind->GetBaseData().ContaEntrateUscite;
+    const bool vat = kind->GetBaseData().ConIva;
+    if (vat) {
+      // VAT on account 1010: recoverable, due, net amounts; a code lost.
+      RigaList& codes = kind->GetVatCodes()->GetRows();
+      codes.RemoveAll();
+      using namespace acc::vatcode;
+      codes.AppendRow(MakeRow({{kVatCode, "V8"}, {kVatRate, "8.00"}, {kVatAccount, "1010"}}), true);
+      codes.AppendRow(MakeRow({{kVatCode, "D8"}, {kVatRate, "8.00"}, {kVatAccount, "1010"},
+                               {kIsDue, "1"}}),
+                      true);
+      codes.AppendRow(MakeRow({{kVatCode, "N2"}, {kVatRate, "2.50"}, {kVatAccount, "1010"},
+                               {kAmountType, "1"}}),
+                      true);
+      kind->GetCategories()->GetRows().GetAt(1)->SetField(acc::account::kVatCode, W("V8"));
+      kind->RebuildKeyIndexes(true);
+    }
+    const char* vatCodes[] = {"", "V8", "D8", "N2", "X9"};
     BDTabDati& t = *kind->GetTransactions();
     std::mt19937 random(20261212u + static_cast<unsigned>(type.group));
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -511,8 +516,11 @@ TEST_F(CashRecalcTest, RandomEditsEqualARecheckOfACopy) {
     auto amount = [&]() { return std::to_string(pick(50000)) + "." + std::to_string(10 + pick(90)); };
     auto randomRow = [&]() {
       const bool income = pick(2) == 0;
-      return Row(dates[pick(3)], incomeExpense ? accountCodes[pick(4)] : "", categories[pick(7)],
-                 income ? amount().c_str() : "", income ? "" : amount().c_str());
+      Riga row = Row(dates[pick(3)], incomeExpense ? accountCodes[pick(4)] : "",
+                     categories[pick(7)], income ? amount().c_str() : "",
+                     income ? "" : amount().c_str());
+      if (vat) row.SetField(acc::trans::kVatCode, W(vatCodes[pick(5)]));
+      return row;
     };
     int deletes = 0;
     int undos = 0;
@@ -546,7 +554,9 @@ TEST_F(CashRecalcTest, RandomEditsEqualARecheckOfACopy) {
             if (rows > 0) t.SetCellValue(target, cash::kCategory, W(categories[pick(7)]));
             break;
           case 7:
-            if (rows > 0 && incomeExpense) {
+            if (rows > 0 && vat && pick(2) == 0) {
+              t.SetCellValue(target, acc::trans::kVatCode, W(vatCodes[pick(5)]));
+            } else if (rows > 0 && incomeExpense) {
               t.SetCellValue(target, cash::kAccount, W(accountCodes[pick(4)]));
             }
             break;
@@ -604,4 +614,67 @@ TEST_F(CashRecalcTest, RandomEditsEqualARecheckOfACopy) {
     EXPECT_GT(undos, 10);
     EXPECT_FALSE(kind->GetBaseData().DeveRicalcolareTutto);
   }
+}
+
+TEST_F(CashRecalcTest, ACategoryCompletesAnEmptyVatCode) {
+  MakeIncomeExpense(TipoCartella(110, 110, 100));
+  using namespace acc::vatcode;
+  kind->GetVatCodes()->GetRows().RemoveAll();
+  kind->GetVatCodes()->GetRows().AppendRow(
+      MakeRow({{kVatCode, "V8"}, {kVatRate, "8.00"}, {kVatAccount, "1010"}}), true);
+  kind->GetCategories()->GetRows().GetAt(0)->SetField(acc::account::kVatCode, W("V8"));
+  kind->RebuildKeyIndexes(true);
+  BDTabDati* t = kind->GetTransactions();
+  ASSERT_TRUE(t->AppendEmptyRow());
+  const int row = t->GetRowCount() - 1;
+  t->SetCellValue(row, acc::trans::kDate, W("20240105"));
+  t->SetCellValue(row, cash::kAccount, W("1000"));
+  t->SetCellValue(row, cash::kExpenses, W("108"));
+  ASSERT_TRUE(t->SetCellValue(row, cash::kCategory, W("3000")));
+  EXPECT_EQ(Transaction(row, acc::trans::kVatCode), "V8");
+  // The VAT goes to 1010: 8.00 of the 108.00 spent.
+  EXPECT_EQ(Cell(kind->GetAccounts(), 1, acc::account::kBalance), "8.00");
+  EXPECT_EQ(Category(0, acc::account::kBalance), "-100.00");
+  // Only a change of the category completes the code.
+  t->SetCellValue(row, acc::trans::kVatCode, W(""));
+  t->SetCellValue(row, acc::trans::kDescription, W("Paper"));
+  EXPECT_EQ(Transaction(row, acc::trans::kVatCode), "");
+  EXPECT_EQ(Cell(kind->GetAccounts(), 1, acc::account::kBalance), "");
+  ExpectTotalsMatchTheRows();
+}
+
+// In a file with the second currency at a fixed rate, F9 converts Opening,
+// Income, Expenses and Balance of every code into currency 2; groups sum
+// the converted values.
+TEST_F(CashRecalcTest, F9ConvertsTheTotalsIntoTheSecondCurrency) {
+  Make(TipoCartella(130, 140, 100));
+  GroupCategories();
+  DatiBaseConta& data = kind->GetBaseData();
+  ASSERT_TRUE(data.ConMultiDivisa);
+  data.DivisaBase = W("CHF");
+  data.Divisa2 = W("EUR");
+  data.Divisa2_Molt = W("1");
+  data.Divisa2_Cambio = W("2");
+  data.FormatoImportiDivisa2.Set(2, RoundCommercial);
+  kind->GetAccounts()->GetRows().GetAt(1)->SetField(acc::account::kOpening, W("100"));
+  AddRows({Row("20240105", "", "3000", "30"), Row("20240106", "", "4000", "", "12.50"),
+           Row("20240107", "", "4100", "", "7.50")});
+  kind->Recalculate();
+  Riga rate;
+  ASSERT_TRUE(GetCurrentExchangeRateRow(data, nullptr, W("EUR"), rate));
+  auto converted = [&](const char* amount) {
+    CStringW out;
+    ExchangeRateFromReference(data.FormatoImportiDivisa2, rate, out, W(amount));
+    return Text(out);
+  };
+  BDTabDati* accounts = kind->GetAccounts();
+  EXPECT_EQ(Cell(accounts, 1, cash::kOpeningCurrency2), converted("100.00"));
+  EXPECT_EQ(Cell(accounts, 1, cash::kIncomeCurrency2), converted("30.00"));
+  EXPECT_EQ(Cell(accounts, 1, cash::kExpensesCurrency2), converted("20.00"));
+  EXPECT_EQ(Cell(accounts, 1, cash::kBalanceCurrency2Account), converted("110.00"));
+  EXPECT_NE(converted("110.00"), "110.00");
+  EXPECT_EQ(Cell(accounts, 0, cash::kBalanceCurrency2Account), "");  // no code
+  // Group 4 sums its two categories' converted expenses.
+  EXPECT_EQ(Category(4, cash::kExpensesCurrency2), converted("20.00"));
+  EXPECT_EQ(Category(1, cash::kExpensesCurrency2), converted("12.50"));
 }

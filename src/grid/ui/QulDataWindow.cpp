@@ -6,6 +6,7 @@
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "shell/AppGlobals.h"
+#include "shell/CommandIds.h"
 #include "foundation/LocaleInfo.h"
 #include "document/QulDataUnit.h"
 #include "grid/ui/ListaDataView.h"
@@ -19,7 +20,6 @@
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/InfoWindow.h"
-#include "shell/ui/MainWindowIds.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
 
@@ -66,11 +66,10 @@ void QulDataWindow::SetupWindow() {
 }
 
 bool QulDataWindow::Find(OWL::TEventInfo& info) {
-  using namespace MainWindowIds;
   static const OWL::TResponseTable table{
-      OWL::CommandEntry(kCmClose, &QulDataWindow::CmClose),
-      OWL::EnablerEntry(kCmNextWindow, &QulDataWindow::CeNextWindow),
-      OWL::EnablerEntry(kCmPreviousWindow, &QulDataWindow::CePreviousWindow),
+      OWL::CommandEntry(CommandIds::kClose, &QulDataWindow::CmClose),
+      OWL::EnablerEntry(CommandIds::kNextWindow, &QulDataWindow::CeNextWindow),
+      OWL::EnablerEntry(CommandIds::kPreviousWindow, &QulDataWindow::CePreviousWindow),
   };
   return SearchTable(table, info) || TWindow::Find(info);
 }

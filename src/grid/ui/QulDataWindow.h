@@ -30,7 +30,6 @@ class QulDataWindow : public OWL::TWindow, public IContextObserver, public Obser
   static constexpr unsigned kAccelerators = 2500;
   static constexpr unsigned kVerticalScrollBar = 11;
   static constexpr unsigned kHorizontalScrollBar = 12;
-  static constexpr unsigned kCmClose = 2143;
   static constexpr int kUpdateCaption = 100;
   static constexpr int kUpdateViews = 104;
 

@@ -31,33 +31,22 @@
 #include "report/ui/ReportPrintOut.h"
 #include "report/ui/TdcDevice.h"
 #include "shell/CommandIds.h"
+#include "shell/StringIds.h"
 
 namespace {
 
-constexpr unsigned kZoomInText = 3222;
-constexpr unsigned kZoomOutText = 3223;
-constexpr unsigned kPrintText = 3224;
-constexpr unsigned kCloseText = 3225;
-constexpr unsigned kPageText = 3226;
-constexpr unsigned kSetupText = 3227;
-constexpr unsigned kExportText = 3240;
-constexpr unsigned kExportPdfText = 3241;
-constexpr unsigned kExportHtmlText = 3242;
-constexpr unsigned kExportExcelText = 3244;
-constexpr unsigned kClipboardText = 3246;
-constexpr unsigned kPrintToText = 3247;
 constexpr int kMaxZoom = 4;
 constexpr int kScrollUnit = 10;
 
 // "Print To @1" with the printer's name.
 CStringW PrintToText(const CStringW& name) {
-  CStringW text = GetResString(kPrintToText);
+  CStringW text = GetResString(StringIds::kPrintTo);
   text.ReplaceFirst(CStringW(u"@1"), name);
   return text;
 }
 
 CStringW PageText(int page) {
-  CStringW text = GetResString(kPageText);
+  CStringW text = GetResString(StringIds::kPreviewPage);
   text.ReplaceFirst(CStringW(u"%d"), CStringW::FromStdUtf8(std::to_string(page)));
   return text;
 }
@@ -309,29 +298,31 @@ void TApxPreviewWin::SetupWindow() {
   d->pageLabel->setMinimumWidth(d->pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Page 0000")) + 8);
   bar->addWidget(d->pageLabel);
   addSeparator();
-  addButton(CommandIds::kPreviewZoomIn, OWL::ToQString(GetResString(kZoomInText)), 66);
+  addButton(CommandIds::kPreviewZoomIn, OWL::ToQString(GetResString(StringIds::kPreviewZoomIn)), 66);
   addSeparator();
-  addButton(CommandIds::kPreviewZoomOut, OWL::ToQString(GetResString(kZoomOutText)), 66);
+  addButton(CommandIds::kPreviewZoomOut, OWL::ToQString(GetResString(StringIds::kPreviewZoomOut)), 66);
   addSeparator();
   if (m_exporter != nullptr) {
-    QToolButton* exportButton = addButton(CommandIds::kPreviewExport, OWL::ToQString(GetResString(kExportText)), 80);
+    QToolButton* exportButton =
+        addButton(CommandIds::kPreviewExport, OWL::ToQString(GetResString(StringIds::kExport)), 80);
     addMenu(CommandIds::kPreviewExport, exportButton,
-            {{CommandIds::kPreviewExportPdf, GetResString(kExportPdfText)},
-             {CommandIds::kPreviewExportHtml, GetResString(kExportHtmlText)},
-             {CommandIds::kPreviewExportExcel, GetResString(kExportExcelText)},
-             {CommandIds::kPreviewCopyToClipboard, GetResString(kClipboardText)}});
+            {{CommandIds::kPreviewExportPdf, GetResString(StringIds::kExportToPdf)},
+             {CommandIds::kPreviewExportHtml, GetResString(StringIds::kExportToHtml)},
+             {CommandIds::kPreviewExportExcel, GetResString(StringIds::kExportToExcel)},
+             {CommandIds::kPreviewCopyToClipboard, GetResString(StringIds::kCopyToClipboard)}});
     addSeparator();
   }
-  QToolButton* printButton = addButton(CommandIds::kPreviewPrint, OWL::ToQString(GetResString(kPrintText)), 80);
+  QToolButton* printButton =
+      addButton(CommandIds::kPreviewPrint, OWL::ToQString(GetResString(StringIds::kPreviewPrint)), 80);
   addMenu(CommandIds::kPreviewPrint, printButton,
           {{CommandIds::kPrintNow, PrintToText(m_printer ? m_printer->GetDeviceName() : CStringW())},
            {CommandIds::kPrintWithDialog, PrintToText(CStringW(u"..."))}});
   addSeparator();
   if (m_setupAllowed) {
-    addButton(CommandIds::kPreviewSetup, OWL::ToQString(GetResString(kSetupText)), 80);
+    addButton(CommandIds::kPreviewSetup, OWL::ToQString(GetResString(StringIds::kPreviewSetup)), 80);
     addSeparator();
   }
-  addButton(CommandIds::kPreviewClose, OWL::ToQString(GetResString(kCloseText)), 66);
+  addButton(CommandIds::kPreviewClose, OWL::ToQString(GetResString(StringIds::kPreviewClose)), 66);
   if (auto* layout = qobject_cast<QVBoxLayout*>(frame->layout())) layout->insertWidget(0, bar);
 
   d->page->SetPageNumber(m_currentPage);

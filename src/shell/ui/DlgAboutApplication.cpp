@@ -9,6 +9,7 @@
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TModuleResources.h"
 #include "shell/LocalizedFiles.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/DlgAboutTxt.h"
 #include "shell/ui/MainWindowIds.h"
@@ -56,11 +57,11 @@ void DlgAboutApplication::SetupWindow() {
     label->setGeometry(QRect(boxWidget->pos(), pixmap.size()));
     label->show();
   }
-  CStringW version = GetResString(MainWindowIds::kStrVersion);
+  CStringW version = GetResString(StringIds::kVersionLabel);
   version.AppendChar(u' ');
   version.Append(GetCurrentVersionText());
   SetDlgItemText(kVersion, version);
-  CStringW build = GetResString(MainWindowIds::kStrBuild);
+  CStringW build = GetResString(StringIds::kBuildLabel);
   build.AppendChar(u' ');
   build.Append(GetBuildId());
   SetDlgItemText(kBuild, build);
@@ -82,6 +83,6 @@ CStringW DlgAboutApplication::GetNoticesText() {
 
 void DlgAboutApplication::CmNotices() {
   DlgAboutTxt notices(this, GetNoticesText());
-  notices.SetCaption(GetResString(MainWindowIds::kStrNotices));
+  notices.SetCaption(GetResString(StringIds::kLegalNotices));
   notices.Execute();
 }

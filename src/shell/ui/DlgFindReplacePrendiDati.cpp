@@ -4,13 +4,13 @@
 
 #include <vector>
 
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLComboBox.h"
 
 namespace {
 
-constexpr unsigned kStrReplace = 3218;
 
 // The text, then the history newest first; empty entries left out.
 void FillWithHistory(TLComboBox* combo, const CStringW& text, const ListaCStringW& history) {
@@ -49,7 +49,7 @@ void DlgFindReplacePrendiDati::SetupWindow() {
   CheckItem(kSelectedAreaBox, m_settings.selectedAreaOnly);
   FillWithHistory(m_searchCombo, m_settings.searchText, m_settings.searchHistory);
   if (m_settings.replaceMode) {
-    SetWindowText(GetResString(kStrReplace));
+    SetWindowText(GetResString(StringIds::kReplace));
     FillWithHistory(m_replaceCombo, m_settings.replaceText, m_settings.replaceHistory);
   } else {
     ShowDlgItem(this, kReplaceLabel, false);

@@ -3,14 +3,12 @@
 #include "foundation/DateUtil.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/SystemServices.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLEdit.h"
 #include "shell/ui/TLStatic.h"
 
-namespace {
-constexpr unsigned kStrInvalidDate = 3024;
-}
 
 DlgInputBox::DlgInputBox(OWL::TWindow* parent, const CStringW& prompt, const CStringW& initialValue)
     : QulDialogWindow(parent, kTemplate),
@@ -48,7 +46,7 @@ bool DlgInputBox::Validate() {
     m_entered = date;
     return true;
   }
-  MessageBox(GetResString(kStrInvalidDate), GetProgramName(), MB_OK | MB_ICONWARNING);
+  MessageBox(GetResString(StringIds::kMsgInvalidDate), GetProgramName(), MB_OK | MB_ICONWARNING);
   return false;
 }
 

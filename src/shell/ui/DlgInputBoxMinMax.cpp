@@ -1,11 +1,10 @@
 #include "shell/ui/DlgInputBoxMinMax.h"
 
 #include "shell/ui/TLStatic.h"
+#include "shell/StringIds.h"
 
 namespace {
 
-constexpr unsigned kStrMin = 3550;
-constexpr unsigned kStrMax = 3551;
 
 CStringW BoundText(int32_t value) {
   CStringW text;
@@ -40,8 +39,8 @@ void DlgInputBoxMinMax::SetValue(const Decimal& value, int decimals, int roundin
 
 CStringW DlgInputBoxMinMax::RangeText() const {
   CStringW text;
-  if (m_minimum.HasText()) text = GetResString(kStrMin) + m_minimum + CStringW(u"  ");
-  if (m_maximum.HasText()) text = text + GetResString(kStrMax) + m_maximum;
+  if (m_minimum.HasText()) text = GetResString(StringIds::kMinimumLabel) + m_minimum + CStringW(u"  ");
+  if (m_maximum.HasText()) text = text + GetResString(StringIds::kMaximumLabel) + m_maximum;
   return text;
 }
 

@@ -1,15 +1,11 @@
 #include "shell/ui/DlgMultiMessage.h"
 
 #include "platform/owl/TListBox.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLListBox.h"
 
-namespace {
-constexpr unsigned kStrErrorWarning = 3582;
-constexpr unsigned kStrMessageWarning = 3583;
-constexpr unsigned kStrErrorAndMessageWarning = 3584;
-}  // namespace
 
 DlgMultiMessage::DlgMultiMessage(OWL::TWindow* parent, const CStringW& info)
     : QulDialogWindow(parent, kTemplate), m_info(info) {
@@ -27,9 +23,9 @@ void DlgMultiMessage::AddError(const CStringW& text, unsigned stringId) { AddTo(
 void DlgMultiMessage::AddMessage(const CStringW& text, unsigned stringId) { AddTo(m_messages, text, stringId); }
 
 CStringW DlgMultiMessage::HeadingText() const {
-  if (!m_errors.empty() && !m_messages.empty()) return GetResString(kStrErrorAndMessageWarning);
-  if (!m_errors.empty()) return GetResString(kStrErrorWarning);
-  if (!m_messages.empty()) return GetResString(kStrMessageWarning);
+  if (!m_errors.empty() && !m_messages.empty()) return GetResString(StringIds::kErrorAndMessageWarning);
+  if (!m_errors.empty()) return GetResString(StringIds::kErrorWarning);
+  if (!m_messages.empty()) return GetResString(StringIds::kMessageWarning);
   return CStringW();
 }
 

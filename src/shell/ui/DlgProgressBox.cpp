@@ -7,13 +7,13 @@
 #include <chrono>
 
 #include "foundation/WorkerThread.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/TLStatic.h"
 #include "shell/ui/WindowNoticeTarget.h"
 
 namespace {
 
-constexpr unsigned kStrWaitOrCancel = 3186;
 constexpr auto kCancelWait = std::chrono::milliseconds(200);
 
 }  // namespace
@@ -33,7 +33,7 @@ DlgProgressBox::DlgProgressBox(OWL::TWindow* parent, WorkerThread* worker, const
       m_infoControl(new TLStatic(this, kInfoText)),
       m_stepControl(new TLStatic(this, kStepText)),
       m_title(title),
-      m_infoText(GetResString(kStrWaitOrCancel)) {
+      m_infoText(GetResString(StringIds::kWaitOrCancel)) {
   if (m_worker != nullptr) {
     m_worker->SetProgressTarget(m_target.get(), kMsgProgress);
     m_worker->SetStartedTarget(m_target.get(), kMsgStarted);

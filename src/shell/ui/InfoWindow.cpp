@@ -12,6 +12,7 @@
 #include "platform/owl/TFont.h"
 #include "platform/owl/TListBox.h"
 #include "platform/owl/TScroller.h"
+#include "shell/CommandIds.h"
 
 InfoWindow::InfoWindow(OWL::TWindow* parent) : TWindow(parent) {
   Attr.AccelTable = kAccelerators;
@@ -47,7 +48,7 @@ void InfoWindow::CleanupWindow() {
 
 bool InfoWindow::Find(OWL::TEventInfo& info) {
   static const OWL::TResponseTable table{
-      OWL::CommandEntry(kCmContextAction, &InfoWindow::CmContextAction),
+      OWL::CommandEntry(CommandIds::kContextAction, &InfoWindow::CmContextAction),
   };
   return SearchTable(table, info) || TWindow::Find(info);
 }

@@ -28,7 +28,6 @@ class InfoWindow : public OWL::TWindow, public IInfoPane {
   static constexpr unsigned kAccelerators = 2502;
   static constexpr int kScrollUnitX = 7;
   static constexpr int kScrollUnitY = 16;
-  static constexpr unsigned kCmContextAction = 2553;
 
   explicit InfoWindow(OWL::TWindow* parent);
   ~InfoWindow() override;

@@ -9,7 +9,6 @@
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/TipoMessaggio.h"
 #include "shell/ui/AppHelp.h"
-#include "shell/ui/MainWindowIds.h"
 #include "shell/ui/QulDialogWindow.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
@@ -38,15 +37,14 @@ void MsgWin::EvSize(unsigned, const OWL::TSize&) {
 }
 
 bool MsgWin::Find(OWL::TEventInfo& info) {
-  using namespace MainWindowIds;
   static const OWL::TResponseTable table{
       OWL::NotifyEntry(kListBox, LBN_DBLCLK, &MsgWin::LbnDblClk),
       OWL::NotifyEntry(kListBox, LBN_SELCHANGE, &MsgWin::LbnSelChange),
       OWL::CommandEntry(CommandIds::kContextHelp, &MsgWin::CmHelp),
-      OWL::CommandEntry(kCmMessageWindow, &MsgWin::CmMessageWindow),
-      OWL::EnablerEntry(kCmNextWindow, &MsgWin::CeNextWindow),
-      OWL::EnablerEntry(kCmPreviousWindow, &MsgWin::CePreviousWindow),
-      OWL::EnablerEntry(kCmMessageWindow, &MsgWin::CeMessageWindow),
+      OWL::CommandEntry(CommandIds::kMessageWindow, &MsgWin::CmMessageWindow),
+      OWL::EnablerEntry(CommandIds::kNextWindow, &MsgWin::CeNextWindow),
+      OWL::EnablerEntry(CommandIds::kPreviousWindow, &MsgWin::CePreviousWindow),
+      OWL::EnablerEntry(CommandIds::kMessageWindow, &MsgWin::CeMessageWindow),
   };
   return SearchTable(table, info) || TWindow::Find(info);
 }

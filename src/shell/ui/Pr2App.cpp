@@ -15,10 +15,12 @@
 #include "platform/sys/RunningMarker.h"
 #include "shell/AppGlobals.h"
 #include "shell/BaseLibrary.h"
+#include "shell/CommandIds.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
 #include "shell/ProgramFolders.h"
 #include "shell/RedirectUrl.h"
+#include "shell/StringIds.h"
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/AppPrinterSetup.h"
 #include "shell/ui/DlgAboutApplication.h"
@@ -42,7 +44,6 @@ AppPrinterHooks g_printerHooks;
 CommandLineRunner g_commandRunner = nullptr;
 LanguageQuestionAnswerer g_languageAnswerer = nullptr;
 
-constexpr unsigned kStrSelectProgramLanguage = 3177;
 constexpr int kHelpProgramLanguage = 2243;
 
 uint32_t SystemTicks() {
@@ -79,7 +80,7 @@ void Pr2App::Step(const char* name) { StepLog().emplace_back(name); }
 // --- The recent files of the File menu ---
 
 void RebuildRecentFilesMenu(OWL::TMenu& menu, const ImpostazioniProgramma& settings) {
-  for (unsigned id = kCmRecentSeparator; id <= kCmRecentLast; ++id) {
+  for (unsigned id = CommandIds::kRecentFilesSeparator; id <= CommandIds::kRecentFileLast; ++id) {
     if (!menu.DeleteMenu(id, MF_BYCOMMAND)) break;
   }
   if (!settings.RecentUsedFileList) return;
@@ -91,10 +92,10 @@ void RebuildRecentFilesMenu(OWL::TMenu& menu, const ImpostazioniProgramma& setti
     text.Append(CStringW::FromStdUtf8(std::to_string(n)));
     text.AppendChar(u' ');
     text.Append(ShortenPathForDisplay(path, 60));
-    menu.InsertMenu(kCmExit, MF_BYCOMMAND, kCmRecentSeparator + static_cast<unsigned>(n), text);
+    menu.InsertMenu(CommandIds::kExit, MF_BYCOMMAND, CommandIds::kRecentFilesSeparator + static_cast<unsigned>(n), text);
     ++inserted;
   }
-  if (inserted > 0) menu.InsertMenu(kCmExit, MF_BYCOMMAND | MF_SEPARATOR, kCmRecentSeparator, CStringW());
+  if (inserted > 0) menu.InsertMenu(CommandIds::kExit, MF_BYCOMMAND | MF_SEPARATOR, CommandIds::kRecentFilesSeparator, CStringW());
 }
 
 // --- What the document manager asks of the windows ---
@@ -186,17 +187,17 @@ CStringW Pr2App::GetProgramFolder(int kind) const { return GetProgramFolderPath(
 
 bool Pr2App::Find(OWL::TEventInfo& info) {
   static const OWL::TResponseTable table{
-      OWL::EnablerEntry(kCmExit, &Pr2App::CeExit),
-      OWL::CommandEntry(kCmExit, &Pr2App::CmExit),
-      OWL::EnablerEntry(kCmAbout, &Pr2App::CeAbout),
-      OWL::CommandEntry(kCmAbout, &Pr2App::CmAbout),
-      OWL::CommandEntry(kCmHelpIndex, &Pr2App::CmHelpIndex),
-      OWL::CommandEntry(kCmHomePage, &Pr2App::CmHomePage),
-      OWL::CommandEntry(kCmOnlineSupport, &Pr2App::CmOnlineSupport),
-      OWL::CommandEntry(kCmCheckUpdates, &Pr2App::CmCheckUpdates),
-      OWL::CommandEntry(kCmPrinterSetup, &Pr2App::CmPrinterSetup),
-      OWL::CommandEntry(kCmNextWindow, &Pr2App::CmNextWindow),
-      OWL::CommandEntry(kCmPreviousWindow, &Pr2App::CmPreviousWindow),
+      OWL::EnablerEntry(CommandIds::kExit, &Pr2App::CeExit),
+      OWL::CommandEntry(CommandIds::kExit, &Pr2App::CmExit),
+      OWL::EnablerEntry(CommandIds::kAbout, &Pr2App::CeAbout),
+      OWL::CommandEntry(CommandIds::kAbout, &Pr2App::CmAbout),
+      OWL::CommandEntry(CommandIds::kHelpIndex, &Pr2App::CmHelpIndex),
+      OWL::CommandEntry(CommandIds::kHomePage, &Pr2App::CmHomePage),
+      OWL::CommandEntry(CommandIds::kOnlineSupport, &Pr2App::CmOnlineSupport),
+      OWL::CommandEntry(CommandIds::kCheckForUpdates, &Pr2App::CmCheckUpdates),
+      OWL::CommandEntry(CommandIds::kPrinterSetup, &Pr2App::CmPrinterSetup),
+      OWL::CommandEntry(CommandIds::kNextWindow, &Pr2App::CmNextWindow),
+      OWL::CommandEntry(CommandIds::kPreviousWindow, &Pr2App::CmPreviousWindow),
   };
   return SearchTable(table, info) || TApplication::Find(info);
 }
@@ -245,7 +246,7 @@ bool Pr2App::ChooseProgramLanguage() {
                                 static_cast<unsigned>(settings->LangIDProgram)))
     return false;
   Step("language question");
-  DlgInputBoxLista dialog(GetMainWindow(), GetResString(kStrSelectProgramLanguage));
+  DlgInputBoxLista dialog(GetMainWindow(), GetResString(StringIds::kSelectProgramLanguage));
   dialog.SetHelpTopic(kHelpProgramLanguage);
   ListaContCampo& list = dialog.GetList();
   BuildLanguageList(list, manager->GetDefaultLanguage(), 0, true);

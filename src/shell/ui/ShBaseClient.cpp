@@ -13,6 +13,7 @@
 #include "platform/owl/TDC.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/MsgMgr.h"
+#include "shell/CommandIds.h"
 #include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "shell/VersionCheck.h"
@@ -151,29 +152,29 @@ ShBaseClient::~ShBaseClient() {
 
 bool ShBaseClient::Find(OWL::TEventInfo& info) {
   static const OWL::TResponseTable table{
-      OWL::CommandEntry(kCmNewFile, &ShBaseClient::CmNewFile),
-      OWL::CommandEntry(kCmOpenFile, &ShBaseClient::CmOpenFile),
-      OWL::CommandEntry(kCmCloseAll, &ShBaseClient::CmCloseAll),
-      OWL::CommandEntry(kCmSaveAll, &ShBaseClient::CmSaveAll),
-      OWL::EnablerEntry(kCmSaveAll, &ShBaseClient::CeSaveAll),
-      OWL::CommandEntry(kCmRecentFirst, &ShBaseClient::CmRecentFile1),
-      OWL::CommandEntry(kCmRecentFirst + 1, &ShBaseClient::CmRecentFile2),
-      OWL::CommandEntry(kCmRecentFirst + 2, &ShBaseClient::CmRecentFile3),
-      OWL::CommandEntry(kCmRecentFirst + 3, &ShBaseClient::CmRecentFile4),
-      OWL::CommandEntry(kCmRecentFirst + 4, &ShBaseClient::CmRecentFile5),
-      OWL::CommandEntry(kCmProgramOptions, &ShBaseClient::CmProgramOptions),
-      OWL::EnablerEntry(kCmProgramOptions, &ShBaseClient::CeProgramOptions),
-      OWL::CommandEntry(kCmWarningMessages, &ShBaseClient::CmWarningMessages),
-      OWL::EnablerEntry(kCmWarningMessages, &ShBaseClient::CeWarningMessages),
-      OWL::CommandEntry(kCmMessageWindow, &ShBaseClient::CmMessageWindow),
-      OWL::CommandEntry(kCmClearMessages, &ShBaseClient::CmClearMessages),
-      OWL::CommandEntry(kCmStartPage, &ShBaseClient::CmStartPage),
-      OWL::EnablerEntry(kCmStartPage, &ShBaseClient::CeStartPage),
-      OWL::CommandEntry(kCmNextWindow, &ShBaseClient::CmNextWindow),
-      OWL::CommandEntry(kCmPreviousWindow, &ShBaseClient::CmPreviousWindow),
-      OWL::CommandEntry(kCmTileHorizontally, &ShBaseClient::CmTileHorizontally),
-      OWL::CommandEntry(kCmCascade, &ShBaseClient::CmCascade),
-      OWL::CommandEntry(kCmArrangeIcons, &ShBaseClient::CmArrangeIcons),
+      OWL::CommandEntry(CommandIds::kNew, &ShBaseClient::CmNewFile),
+      OWL::CommandEntry(CommandIds::kOpen, &ShBaseClient::CmOpenFile),
+      OWL::CommandEntry(CommandIds::kCloseAll, &ShBaseClient::CmCloseAll),
+      OWL::CommandEntry(CommandIds::kSaveAll, &ShBaseClient::CmSaveAll),
+      OWL::EnablerEntry(CommandIds::kSaveAll, &ShBaseClient::CeSaveAll),
+      OWL::CommandEntry(CommandIds::kRecentFileFirst, &ShBaseClient::CmRecentFile1),
+      OWL::CommandEntry(CommandIds::kRecentFileFirst + 1, &ShBaseClient::CmRecentFile2),
+      OWL::CommandEntry(CommandIds::kRecentFileFirst + 2, &ShBaseClient::CmRecentFile3),
+      OWL::CommandEntry(CommandIds::kRecentFileFirst + 3, &ShBaseClient::CmRecentFile4),
+      OWL::CommandEntry(CommandIds::kRecentFileFirst + 4, &ShBaseClient::CmRecentFile5),
+      OWL::CommandEntry(CommandIds::kProgramOptions, &ShBaseClient::CmProgramOptions),
+      OWL::EnablerEntry(CommandIds::kProgramOptions, &ShBaseClient::CeProgramOptions),
+      OWL::CommandEntry(CommandIds::kWarningMessages, &ShBaseClient::CmWarningMessages),
+      OWL::EnablerEntry(CommandIds::kWarningMessages, &ShBaseClient::CeWarningMessages),
+      OWL::CommandEntry(CommandIds::kMessageWindow, &ShBaseClient::CmMessageWindow),
+      OWL::CommandEntry(CommandIds::kClearMessages, &ShBaseClient::CmClearMessages),
+      OWL::CommandEntry(CommandIds::kStartPage, &ShBaseClient::CmStartPage),
+      OWL::EnablerEntry(CommandIds::kStartPage, &ShBaseClient::CeStartPage),
+      OWL::CommandEntry(CommandIds::kNextWindow, &ShBaseClient::CmNextWindow),
+      OWL::CommandEntry(CommandIds::kPreviousWindow, &ShBaseClient::CmPreviousWindow),
+      OWL::CommandEntry(CommandIds::kTileHorizontally, &ShBaseClient::CmTileHorizontally),
+      OWL::CommandEntry(CommandIds::kCascade, &ShBaseClient::CmCascade),
+      OWL::CommandEntry(CommandIds::kArrangeIcons, &ShBaseClient::CmArrangeIcons),
       OWL::MessageEntry(WM_USER, &ShBaseClient::EvVersionAnswer),
       OWL::MessageEntry(WM_DESTROYCLIPBOARD, &ShBaseClient::EvDestroyClipboard),
   };
@@ -293,7 +294,7 @@ void ShBaseClient::CreateMessageWindow() {
   OWL::TMDIChild* active = GetActiveMDIChild();
   const bool maximized = active != nullptr && active->IsWindowVisible() && active->IsMaximized();
   m_messages = new MsgWin(nullptr);
-  m_messagesChild = new pr2MDIChild(*this, GetResString(kStrMessages), m_messages);
+  m_messagesChild = new pr2MDIChild(*this, GetResString(StringIds::kMessagesTitle), m_messages);
   m_messagesChild->Attr.Style &= ~WS_VISIBLE;
   m_messagesChild->Create();
   if (maximized) {
@@ -307,7 +308,7 @@ void ShBaseClient::CreateStartPage() {
   if (m_startPage != nullptr || g_startPageMaker == nullptr) return;
   m_startPage = g_startPageMaker();
   if (m_startPage == nullptr) return;
-  m_startPageChild = new pr2MDIChild(*this, GetResString(kStrStartPage), m_startPage);
+  m_startPageChild = new pr2MDIChild(*this, GetResString(StringIds::kStartPageTitle), m_startPage);
   m_startPageChild->Attr.Style &= ~WS_VISIBLE;
   m_startPageChild->Create();
 }
@@ -396,11 +397,11 @@ void ShBaseClient::CmStartPage() { ShowChild(m_startPageChild); }
 void ShBaseClient::CeStartPage(OWL::TCommandEnabler& ce) { ce.Enable(m_startPage != nullptr); }
 
 void ShBaseClient::CmNextWindow() {
-  if (Pr2App* app = GetPr2App()) app->HandleCommand(kCmNextWindow);
+  if (Pr2App* app = GetPr2App()) app->HandleCommand(CommandIds::kNextWindow);
 }
 
 void ShBaseClient::CmPreviousWindow() {
-  if (Pr2App* app = GetPr2App()) app->HandleCommand(kCmPreviousWindow);
+  if (Pr2App* app = GetPr2App()) app->HandleCommand(CommandIds::kPreviousWindow);
 }
 
 bool ShBaseClient::CanClose() {
@@ -479,7 +480,7 @@ void ShBaseClient::OnVersionAnswer() {
   ImpostazioniProgramma* settings = GetProgramSettings();
   if (IsVersionToAnnounce(offered, GetCurrentVersionText(), settings->LastNotifiedAppVersion)) {
     settings->LastNotifiedAppVersion = VersioneProgramma(offered).Format();
-    if (MessageBox(GetResString(kStrNewVersion), GetResString(StringIds::kProductName), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    if (MessageBox(GetResString(StringIds::kMsgNewVersion), GetResString(StringIds::kProductName), MB_YESNO | MB_ICONQUESTION) == IDYES) {
       app->OpenWebPage(CStringW(u"download"));
     }
   }

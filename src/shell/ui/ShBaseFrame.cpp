@@ -18,6 +18,7 @@
 #include "shell/AppCaret.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/StatusProgress.h"
+#include "shell/StringIds.h"
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/DialogPlacement.h"
 #include "shell/ui/InfoWindow.h"
@@ -76,7 +77,7 @@ ShBaseFrame* GetShBaseFrame() { return g_frame; }
 OWL::TMenu MakeNoFileMenu() {
   OWL::TMenu menu(nullptr, kMenuNoFile);
   const OWL::TMenu help(nullptr, kMenuHelp);
-  if (!help.IsEmpty()) menu.AppendMenu(MF_POPUP, help, GetResString(kStrHelpMenu));
+  if (!help.IsEmpty()) menu.AppendMenu(MF_POPUP, help, GetResString(StringIds::kHelpMenu));
   return menu;
 }
 
@@ -199,8 +200,8 @@ void ShBaseFrame::RefreshLanguage() {
   SetCaption(GetProgramName());
   SetAcceleratorTable(kAccelFrame);
   if (ShBaseClient* client = GetClient()) {
-    if (client->GetMessageChild() != nullptr) client->GetMessageChild()->SetCaption(GetResString(kStrMessages));
-    if (client->GetStartPageChild() != nullptr) client->GetStartPageChild()->SetCaption(GetResString(kStrStartPage));
+    if (client->GetMessageChild() != nullptr) client->GetMessageChild()->SetCaption(GetResString(StringIds::kMessagesTitle));
+    if (client->GetStartPageChild() != nullptr) client->GetStartPageChild()->SetCaption(GetResString(StringIds::kStartPageTitle));
   }
   IDataWindows* windows = GetDataWindows();
   if (windows->GetActiveDataWindow() == nullptr || windows->CountDataWindows() == 0) ResetMenu();

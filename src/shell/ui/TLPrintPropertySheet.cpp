@@ -6,22 +6,16 @@
 #include "platform/owl/TMenu.h"
 #include "shell/ui/AppPrinterSetup.h"
 #include "shell/ui/TSplitButton.h"
+#include "shell/StringIds.h"
 
 namespace {
 
-constexpr unsigned kStrPrint = 3228;
-constexpr unsigned kStrPreview = 3229;
-constexpr unsigned kStrExportPdf = 3241;
-constexpr unsigned kStrExportHtml = 3242;
-constexpr unsigned kStrExportExcel = 3244;
-constexpr unsigned kStrCopyClipboard = 3246;
-constexpr unsigned kStrPrintTo = 3247;
 
 // "Print To <printer>"; with no printer set up the plain "Print" instead of
 // "Print To " with an empty name.
 CStringW PrintToText(const CStringW& device) {
-  if (device.IsEmpty()) return GetResString(kStrPrint);
-  CStringW text = GetResString(kStrPrintTo);
+  if (device.IsEmpty()) return GetResString(StringIds::kPrint);
+  CStringW text = GetResString(StringIds::kPrintTo);
   text.ReplaceAll(CStringW(u"@1"), device);
   return text;
 }
@@ -52,8 +46,8 @@ int TLPrintPropertySheet::ActionOfCommand(unsigned command) {
 }
 
 void TLPrintPropertySheet::SetupWindow() {
-  SetOkText(GetResString(kStrPreview));
-  SetSplitButtonText(kSplitButton1, GetResString(kStrPrint));
+  SetOkText(GetResString(StringIds::kPreview));
+  SetSplitButtonText(kSplitButton1, GetResString(StringIds::kPrint));
   BuildPrintMenu();
   TLPropertySheet::SetupWindow();
 }
@@ -64,10 +58,10 @@ void TLPrintPropertySheet::BuildPrintMenu() {
   button->AppendMenuItem(MF_STRING, kCmPrint, PrintToText(AppPrinterDeviceName()));
   button->AppendMenuItem(MF_STRING, kCmPrintDialog, PrintToText(CStringW(u"...")));
   button->AppendMenuItem(MF_SEPARATOR, 0, CStringW());
-  button->AppendMenuItem(MF_STRING, kCmPdf, GetResString(kStrExportPdf));
-  button->AppendMenuItem(MF_STRING, kCmHtml, GetResString(kStrExportHtml));
-  button->AppendMenuItem(MF_STRING, kCmExcel, GetResString(kStrExportExcel));
-  button->AppendMenuItem(MF_STRING, kCmClipboard, GetResString(kStrCopyClipboard));
+  button->AppendMenuItem(MF_STRING, kCmPdf, GetResString(StringIds::kExportToPdf));
+  button->AppendMenuItem(MF_STRING, kCmHtml, GetResString(StringIds::kExportToHtml));
+  button->AppendMenuItem(MF_STRING, kCmExcel, GetResString(StringIds::kExportToExcel));
+  button->AppendMenuItem(MF_STRING, kCmClipboard, GetResString(StringIds::kCopyToClipboard));
 }
 
 void TLPrintPropertySheet::CmOk() {

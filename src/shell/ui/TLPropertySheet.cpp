@@ -15,6 +15,7 @@
 #include "platform/owl/TModuleResources.h"
 #include "shell/CommandIds.h"
 #include "shell/LangMgr.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/DialogPlacement.h"
 #include "shell/ui/QulDialogWindow.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr unsigned kStrOk = 1;
-constexpr unsigned kStrCancel = 2;
 
 // Layout in dialog units.
 constexpr int kMargin = 7;
@@ -128,8 +127,8 @@ TLPropertySheet::TLPropertySheet(OWL::TWindow* parent, const CStringW& title, un
       m_startPage(startPage),
       m_isWizard(isWizard),
       m_headerFlags(headerFlags),
-      m_okText(GetResString(kStrOk)),
-      m_cancelText(GetResString(kStrCancel)),
+      m_okText(GetResString(StringIds::kOk)),
+      m_cancelText(GetResString(StringIds::kCancel)),
       m_baseCaption(title) {
   Attr.AccelTable = QulDialogWindow::kHelpAccelerators;
   SetWindowText(title);

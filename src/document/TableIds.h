@@ -1,0 +1,23 @@
+#pragma once
+// Ids of the tables of a file: one name each. The file's own tables (the
+// temporary table and the memorized texts) and the tables of the accounting
+// kinds, which report parameters name as well; accounting/AccountingIds.h
+// gives them as acc::table.
+
+namespace TableIds {
+
+inline constexpr int kAccounts = 100;
+inline constexpr int kCategories = 101;
+inline constexpr int kTransactions = 103;
+inline constexpr int kExchangeRates = 105;
+inline constexpr int kBudget = 106;
+inline constexpr int kVatCodes = 110;
+inline constexpr int kVatReport = 111;
+inline constexpr int kAccountCard = 120;
+inline constexpr int kTotals = 150;
+inline constexpr int kTemporary = 1000;
+inline constexpr int kMemorizedTexts = 1001;
+inline constexpr int kPeriodTable1 = 151;
+inline constexpr int kPeriodTable2 = 152;
+
+}  // namespace TableIds
