@@ -203,6 +203,11 @@ TEST_F(GridViewTest, EditedTextIsWrittenWithOneUndoStep) {
   EXPECT_EQ(file->GetTable(savetest::kTable)->GetRows().GetAt(0)->GetField(kColText).ToStdUtf8(), "Office rent");
   ASSERT_EQ(undo.GetUndoCount(), steps + 1);
   EXPECT_EQ(undo.GetUndoName(), PassoUndo::kNameEdit);
+  // The file closes with its window, history and grid; nothing outlives it.
+  GetListaCartelle()->CloseDocument(file, true);
+  PumpFor(20);
+  EXPECT_EQ(GetWindowManager().GetWindowCount(), 0);
+  EXPECT_EQ(GetListaCartelle()->GetCount(), 0);
 }
 
 TEST_F(GridViewTest, EnterAfterTheLastCellAppendsARowWithUndo) {
