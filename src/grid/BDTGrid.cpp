@@ -658,7 +658,6 @@ void BDTGrid::InvalidateGrid() {
 void BDTGrid::EndCopyMode() {
   if (GetCopySource() != static_cast<SorgenteCopy*>(m_copyZone.get())) return;
   SetCopySource(nullptr);
-  m_copyZone->Redraw();
 }
 
 bool BDTGrid::CommitCellText(const CStringW& text) {

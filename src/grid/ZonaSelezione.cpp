@@ -5,16 +5,27 @@
 #include "document/BDTabDati.h"
 #include "foundation/Progress.h"
 #include "grid/BDTGrid.h"
+#include "shell/AppGlobals.h"
 
 namespace {
 
-SorgenteCopy* g_copySource = nullptr;
+// The end of the copy mode erases the zone's frame.
+void EraseCopyFrame(ZonaCopia* zone) {
+  if (zone != nullptr) zone->Redraw();
+}
 
 }  // namespace
 
-SorgenteCopy* GetCopySource() { return g_copySource; }
+SorgenteCopy* GetCopySource() { return ::GetCopyZone(); }
 
-void SetCopySource(SorgenteCopy* source) { g_copySource = source; }
+void SetCopySource(ZonaCopia* zone) {
+  if (zone == nullptr) {
+    ClearCopyZone();
+    return;
+  }
+  SetCopyZoneClearFunction(&EraseCopyFrame);
+  SetCopyZone(zone);
+}
 
 // --- ZonaSelezione ---
 
@@ -299,7 +310,8 @@ void ZonaSelezione::Extend(int code) {
 ZonaCopia::ZonaCopia(BDTGrid* grid) : ZonaSelezione(grid) {}
 
 ZonaCopia::~ZonaCopia() {
-  if (GetCopySource() == static_cast<SorgenteCopy*>(this)) SetCopySource(nullptr);
+  // Gone without a frame to erase.
+  if (::GetCopyZone() == this) SetCopyZone(nullptr);
 }
 
 void ZonaCopia::CopyFrom(const ZonaSelezione& selection) {

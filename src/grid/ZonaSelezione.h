@@ -49,10 +49,11 @@ class SorgenteCopy {
   virtual void Redraw() {}
 };
 
-// The program's one copy source (null when none): set by Copy, cleared when
-// the copy mode ends.
+class ZonaCopia;
+// The program's one copy source (null when none), the application's copy
+// zone: set by Copy; null ends the copy mode, which erases the zone's frame.
 SorgenteCopy* GetCopySource();
-void SetCopySource(SorgenteCopy* source);
+void SetCopySource(ZonaCopia* zone);
 
 class ZonaSelezione : public OggettiBDTView {
  public:

@@ -164,9 +164,18 @@ TEST(GridCopyZone, PlainTextIsTabsAndLineFeeds) {
   EXPECT_EQ(text.ToStdUtf8(), "Sales");
   EXPECT_FALSE(copy.GetText(text, 7));
   EXPECT_TRUE(text.IsEmpty());
-  // The copy source is the grid's copy zone until the copy mode ends.
+  // The copy source is the grid's copy zone until the copy mode ends, which
+  // repaints the place of the frame.
   SetCopySource(&copy);
+  EXPECT_EQ(GetCopySource(), static_cast<SorgenteCopy*>(&copy));
+  grid.invalidated.clear();
   grid.EndCopyMode();
+  EXPECT_EQ(GetCopySource(), nullptr);
+  ASSERT_EQ(grid.invalidated.size(), 1u);
+  EXPECT_EQ(grid.invalidated[0], OWL::TRect(38, 38, 192, 102));
+  // The application ends it too (a file closing).
+  SetCopySource(&copy);
+  EXPECT_TRUE(ClearCopyZone());
   EXPECT_EQ(GetCopySource(), nullptr);
 }
 

@@ -41,9 +41,20 @@ int CellaBase::Measure(OWL::TDC& dc) {
 }
 
 void CellaBase::DrawAlignedLine(const CStringW& line, int y, OWL::TDC& dc) {
-  const int width = alignment == 0 ? 0 : dc.GetTextExtent(line).cx;
-  const int x = AlignedLineX(alignment, rect.left, rect.right, width);
+  // The device places a right-aligned or centred text itself (AlignedLineX
+  // with the text's width), which spares measuring it twice.
+  unsigned align = TA_LEFT;
+  int x = AlignedLineX(alignment, rect.left, rect.right, 0);
+  if (alignment == 1) {
+    align = TA_RIGHT;
+  } else if (alignment == 2) {
+    align = TA_CENTER;
+  } else if (alignment != 0) {
+    align = TA_LEFT;
+  }
+  const unsigned previous = dc.SetTextAlign(align | TA_TOP);
   dc.ExtTextOut(x, y, ETO_CLIPPED, &rect, line);
+  dc.SetTextAlign(previous);
 }
 
 // --- CellaNormale ---

@@ -190,8 +190,10 @@ bool TDC::TextOut(int x, int y, const CStringWBase& text, int count) {
 bool TDC::ExtTextOut(int x, int y, unsigned options, const TRect* rect, const CStringWBase& text, int count) {
   const QString s = Prefix(text, count);
   const QFontMetrics metrics = d->Metrics();
-  const int width = metrics.horizontalAdvance(s);
   const unsigned align = d->state.textAlign;
+  // The width (a second layout of the text) only where it places or fills.
+  const bool opaqueBox = d->state.bkMode == OPAQUE && !(rect != nullptr && (options & ETO_OPAQUE));
+  const int width = (align & (TA_UPDATECP | TA_RIGHT)) != 0 || opaqueBox ? metrics.horizontalAdvance(s) : 0;
   if (align & TA_UPDATECP) {
     x = d->state.position.x;
     y = d->state.position.y;
@@ -215,7 +217,7 @@ bool TDC::ExtTextOut(int x, int y, unsigned options, const TRect* rect, const CS
   p->save();
   if (rect != nullptr && (options & ETO_OPAQUE)) p->fillRect(ToQRect(*rect), ToQColor(d->state.bkColor));
   if (rect != nullptr && (options & ETO_CLIPPED)) p->setClipRect(ToQRect(*rect), Qt::IntersectClip);
-  if (d->state.bkMode == OPAQUE && !(rect != nullptr && (options & ETO_OPAQUE))) {
+  if (opaqueBox) {
     p->fillRect(QRect(left, top, width, metrics.height()), ToQColor(d->state.bkColor));
   }
   p->setFont(d->CurrentFont());
