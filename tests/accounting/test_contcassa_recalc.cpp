@@ -75,21 +75,7 @@ Riga Row(const char* date, const char* account, const char* category, const char
                   {acc::trans::kDoc, doc}});
 }
 
-// Records the rows the window was asked to show.
-class RecordingHost : public IAccountingCommandHost {
- public:
-  RecordingHost() : m_previous(SetAccountingCommandHost(this)) {}
-  ~RecordingHost() override { SetAccountingCommandHost(m_previous); }
-  RecordingHost(const RecordingHost&) = delete;
-  RecordingHost& operator=(const RecordingHost&) = delete;
-  void ShowTableRow(ContBase&, int tableId, int row) override {
-    shown.push_back(std::to_string(tableId) + ":" + std::to_string(row));
-  }
-  std::vector<std::string> shown;
-
- private:
-  IAccountingCommandHost* m_previous;
-};
+using RecordingHost = RecordingCommandHost;
 
 }  // namespace
 
