@@ -75,21 +75,7 @@ Riga Row(const char* date, const char* account, const char* category, const char
                   {acc::trans::kDoc, doc}});
 }
 
-// Records the rows the window was asked to show.
-class RecordingHost : public IAccountingCommandHost {
- public:
-  RecordingHost() : m_previous(SetAccountingCommandHost(this)) {}
-  ~RecordingHost() override { SetAccountingCommandHost(m_previous); }
-  RecordingHost(const RecordingHost&) = delete;
-  RecordingHost& operator=(const RecordingHost&) = delete;
-  void ShowTableRow(ContBase&, int tableId, int row) override {
-    shown.push_back(std::to_string(tableId) + ":" + std::to_string(row));
-  }
-  std::vector<std::string> shown;
-
- private:
-  IAccountingCommandHost* m_previous;
-};
+using RecordingHost = RecordingCommandHost;
 
 }  // namespace
 
@@ -412,6 +398,27 @@ TEST_F(CashRecalcTest, InformationPaneOfAnAccountRow) {
                        "(Shift+F9) red");
   EXPECT_EQ(errors[3], "2/1/15 1000 red");
   EXPECT_EQ(errors[4], "2/16/150 This account/category already exists red");
+}
+
+// Without groups the totals kept by the hooks are complete and the pane
+// drops the flag; groups of Categories or of Accounts keep it.
+TEST_F(CashRecalcTest, InformationPaneOfTotalsOutOfDate) {
+  MakeIncomeExpense();
+  RecordingPane pane;
+  DatiBaseConta& data = kind->GetBaseData();
+  data.DeveRicalcolareTotali = true;
+  kind->OnCurrentCellChanged(acc::table::kCategories, 0, acc::account::kDescription);
+  EXPECT_FALSE(data.DeveRicalcolareTotali);
+  EXPECT_TRUE(pane.Lines().empty());
+
+  kind->GetAccounts()->GetRows().GetAt(1)->SetField(acc::account::kGr, W("B"));
+  kind->GetAccounts()->GetRows().AppendRow(MakeRow({{acc::account::kGroup, "B"}}), true);
+  kind->RebuildKeyIndexes(true);
+  data.DeveRicalcolareTotali = true;
+  kind->OnCurrentCellChanged(acc::table::kCategories, 0, acc::account::kDescription);
+  EXPECT_TRUE(data.DeveRicalcolareTotali);
+  ASSERT_FALSE(pane.Lines().empty());
+  EXPECT_EQ(pane.Lines().front(), "0/1/165 Total not updated: Recalculate F9 blue");
 }
 
 TEST_F(CashRecalcTest, InformationPaneOfATransaction) {

@@ -20,6 +20,7 @@
 #include "grid/ZonaSelezione.h"
 #include "grid/ui/BDTView.h"
 #include "grid/ui/QulDataView.h"
+#include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
 #include "platform/owl/SystemMetrics.h"

@@ -1,6 +1,8 @@
 // The grid's user interface in the main window: data windows for the
 // document frames, the window manager and the view registry among the
 // application's objects.
+#include "grid/ui/GridUi.h"
+
 #include "document/QulCartella.h"
 #include "shell/AppGlobals.h"
 #include "document/QulDataUnit.h"
