@@ -10,7 +10,9 @@
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
+#include "document/DatiNuovaCartella.h"
 #include "document/QulAction.h"
+#include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "foundation/CStringW.h"
 #include "foundation/Riga.h"
@@ -30,33 +32,26 @@ constexpr int kMillion = 1000000;
 using BenchRows::Format;
 using BenchRows::Lcg;
 
-QulCartella* BenchFile() {
-  static int storage;
-  return reinterpret_cast<QulCartella*>(&storage);
-}
-
 // A kind that answers every hook with the base's defaults, so each write
 // pays for the calls a real kind gets.
 class BenchKind : public QulAction {
  public:
-  BenchKind() : QulAction(BenchFile(), TipoCartella(130, 100, 100)) {}
+  explicit BenchKind(QulCartella* file) : QulAction(file, TipoCartella(130, 100, 100)) {}
 };
 
-class BenchLink : public IDataUnitFileLink {
- public:
-  QulAction* GetAction(const QulCartella*) const override { return &kind; }
-  mutable BenchKind kind;
-};
-
-void InstallLink() {
-  static BenchLink link;
-  SetDataUnitFileLink(&link);
+// The open file the tables belong to, with its kind.
+QulCartella* BenchFile() {
+  static QulCartella* file = [] {
+    static QulCartella document{DatiNuovaCartella()};
+    document.SetAction(std::make_unique<BenchKind>(&document));
+    return &document;
+  }();
+  return file;
 }
 
 // Transactions-like rows: 20,000 distinct account codes, dates of one year,
 // amounts with two decimals and both signs.
 std::unique_ptr<BDTabDati> MakeTable(int rows) {
-  InstallLink();
   auto table = std::make_unique<BDTabDati>(BenchFile(), 103);
   ColonnaList view;
   view.SetViewId(1);

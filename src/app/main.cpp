@@ -3,16 +3,14 @@
 #include "accounting/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/ListaCartelle.h"
-#include "document/QulCartellaHost.h"
 #include "doubleentry/ContDoppia.h"
-#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/GridUi.h"
 #include "report/ui/ReportUi.h"
 #include "shell/ui/Pr2App.h"
 
 int main(int argc, char** argv) {
   Pr2App app(argc, argv);
   InstallListaCartelleMaker();
-  InstallDocumentLinks();
   InstallCashBookKind();
   InstallDoubleEntryKind();
   InstallReportUi();

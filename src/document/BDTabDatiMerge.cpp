@@ -8,6 +8,7 @@
 #include "document/BDTabDati_p.h"
 #include "document/ColonnaList.h"
 #include "document/QulAction.h"
+#include "document/QulCartella.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -41,7 +42,7 @@ bool BDTabDati::MergeFrom(const QulDataUnit& other, bool alsoSystemColumns) {
   AppendRowsFrom(*copy);
   AppendMemorizedTextsFrom(*copy);
   copy.reset();
-  GetDataUnitFileLink()->RefreshMemorizedTexts(GetFile(), *this);
+  if (GetFile() != nullptr) GetFile()->RefreshMemorizedTextTable(*this);
   SetModified(true);
   NotifyViews(kNoticeRefresh, 0, 0);
   return true;

@@ -27,8 +27,6 @@
 
 namespace {
 
-Version2Reader g_version2Reader = nullptr;
-
 constexpr uint32_t kDefaultSaveInterval = 10;  // minutes
 
 // A message the user sees at once in the message dialog.
@@ -81,12 +79,6 @@ IDocumentManagerShell* SetDocumentManagerShell(IDocumentManagerShell* shell) {
 }
 
 IDocumentManagerShell* GetDocumentManagerShell() { return &Installed<IDocumentManagerShell>::Get(); }
-
-Version2Reader SetVersion2Reader(Version2Reader reader) {
-  const Version2Reader previous = g_version2Reader;
-  g_version2Reader = reader;
-  return previous;
-}
 
 void InstallListaCartelleMaker() {
   AppGlobalMaker<ListaCartelle> maker;
@@ -199,8 +191,8 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
   if (!ReadDocumentHeader(file, header)) {
     // No valid header: a file of the second version, or no document at all.
     file.Close();
-    std::unique_ptr<QulCartella> converted =
-        g_version2Reader != nullptr ? g_version2Reader(fullPath) : nullptr;
+    Version2Reader* reader = Installed<Version2Reader>::GetInstalled();
+    std::unique_ptr<QulCartella> converted = reader != nullptr ? reader(fullPath) : nullptr;
     if (converted == nullptr) {
       if (showMessages) ReportNow(StringIds::kMsgInvalidFormat, fullPath);
       return nullptr;

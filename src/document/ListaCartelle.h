@@ -75,10 +75,10 @@ IDocumentManagerShell* SetDocumentManagerShell(IDocumentManagerShell* shell);
 // Never null.
 IDocumentManagerShell* GetDocumentManagerShell();
 
-// The reader of version-2 files, installed by its module: a document made
-// from the file at the full path, or null when it is not such a file.
-using Version2Reader = std::unique_ptr<QulCartella> (*)(const CStringW& fullPath);
-Version2Reader SetVersion2Reader(Version2Reader reader);
+// The reader of version-2 files, installed by its module
+// (Installed<Version2Reader>): a document made from the file at the full path,
+// or null when it is not such a file.
+using Version2Reader = std::unique_ptr<QulCartella>(const CStringW& fullPath);
 
 class ListaCartelle : public IMessageUnitInfo {
  public:

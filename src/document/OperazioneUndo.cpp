@@ -280,6 +280,6 @@ void OperazioneUndo::ApplyMemorizedTexts() {
   RestoreViews();
   RestoreState();
   if (m_table != nullptr && m_document != nullptr) {
-    GetDataUnitFileLink()->RefreshMemorizedTexts(m_document, *m_table);
+    m_document->RefreshMemorizedTextTable(*m_table);
   }
 }

@@ -6,6 +6,7 @@
 #include "document/DatiCartella.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindCatalogue.h"
+#include "document/QulCartella.h"
 #include "foundation/ContCampo.h"
 #include "foundation/Installed.h"
 #include "foundation/ListaContCampo.h"
@@ -63,16 +64,10 @@ CStringW FillCharText() { return CStringW(std::u16string(1, IdentifierFillChar()
 
 }  // namespace
 
-// --- The host's defaults: no file, no window, nothing chosen ---
+// --- The host's defaults: no window, nothing chosen ---
 
-unsigned IQulActionHost::GetFileLanguage(const QulCartella*) { return 0; }
-TipoCartella IQulActionHost::GetFileType(const QulCartella*) { return TipoCartella(); }
-BDTabDati* IQulActionHost::FindTable(QulCartella*, int) { return nullptr; }
 BDTabDati* IQulActionHost::PrepareTempTable(QulCartella*, int, const BDTabDati&) { return nullptr; }
 void IQulActionHost::UpdateWindowsOfFile(QulCartella*, int) {}
-void IQulActionHost::FillNewFileParams(QulCartella*, DatiNuovaCartella&) {}
-bool IQulActionHost::GetFileProperties(const QulCartella*, DatiCartella&) { return false; }
-void IQulActionHost::ApplyFileProperties(QulCartella*, const DatiCartella&) {}
 QulCartella* IQulActionHost::CreateNewFile(const DatiNuovaCartella&) { return nullptr; }
 void IQulActionHost::CopyFileContents(QulCartella*, QulCartella*) {}
 void IQulActionHost::ShowFirstTable(QulCartella*) {}
@@ -158,6 +153,10 @@ bool QulAction::SelectRowsByColumnValue(BDTabDati* source, int column, const CSt
   host->UpdateWindowsOfFile(m_file, kUpdateViews);
   EndProgress();
   return true;
+}
+
+unsigned QulAction::FileLanguage() const {
+  return m_file != nullptr ? static_cast<unsigned>(m_file->GetProperties().LangID_current) : 0;
 }
 
 // --- Hooks with nothing to do in the base ---
@@ -247,14 +246,15 @@ bool QulAction::ExportFileByCommand(CmdExecute_param& params) {
 // --- Converting into a new file ---
 
 QulCartella* QulAction::ConvertToNewFile() {
+  if (m_file == nullptr) return nullptr;
   IQulActionHost* host = GetQulActionHost();
   ListaContCampo choices;
-  AddFileTypeChoice(choices, host->GetFileType(m_file));
+  AddFileTypeChoice(choices, m_file->GetType());
   TipoCartella chosen;
   if (!ChooseNewFileType(choices, chosen)) return nullptr;
 
   DatiNuovaCartella params;
-  host->FillNewFileParams(m_file, params);
+  m_file->FillNewFileParams(params);
   params.kind = chosen;
   QulCartella* created = host->CreateNewFile(params);
   if (created == nullptr) return nullptr;
@@ -264,11 +264,10 @@ QulCartella* QulAction::ConvertToNewFile() {
 }
 
 bool QulAction::ChooseNewFileType(const ListaContCampo& choices, TipoCartella& chosen) {
-  IQulActionHost* host = GetQulActionHost();
-  if (!host->HasActiveDataWindow()) return false;
-  const TipoCartella own = host->GetFileType(m_file);
+  if (m_file == nullptr || !GetQulActionHost()->HasActiveDataWindow()) return false;
+  const TipoCartella own = m_file->GetType();
   const CStringW prompt = GetResString(kNewFileCopyPromptId) + CStringW(u"\n") +
-                          GetFileKindName(own, host->GetFileLanguage(m_file));
+                          GetFileKindName(own, FileLanguage());
   // The dialog starts with the file's own kind selected.
   CStringW key = own.ToString();
   if (!GetUserDialogs()->ChooseFromList(prompt, choices, key)) return false;
@@ -279,13 +278,13 @@ bool QulAction::ChooseNewFileType(const ListaContCampo& choices, TipoCartella& c
 // --- File properties ---
 
 bool QulAction::EditFileProperties(OWL::TWindow* parent) {
+  if (m_file == nullptr) return false;
   IQulActionHost* host = GetQulActionHost();
-  DatiCartella working;
-  host->GetFileProperties(m_file, working);
+  DatiCartella working(m_file->GetProperties());
   if (!host->RunFilePropertiesSheet(m_file, parent, GetResString(kPropertiesTitleId), working)) {
     return false;
   }
-  host->ApplyFileProperties(m_file, working);
+  m_file->ApplyEditedProperties(working);
   host->UpdateWindowsOfFile(m_file, kUpdateCaption);
   return true;
 }
@@ -293,9 +292,8 @@ bool QulAction::EditFileProperties(OWL::TWindow* parent) {
 // --- Cells and rows ---
 
 bool QulAction::OnCellDoubleClick(OWL::TWindow* window, int table, int row, int column) {
-  if (column <= 0) return false;
-  IQulActionHost* host = GetQulActionHost();
-  BDTabDati* shown = host->FindTable(m_file, table);
+  if (column <= 0 || m_file == nullptr) return false;
+  BDTabDati* shown = m_file->GetTable(table);
   if (shown == nullptr) return false;
   CStringW value;
   shown->GetCellValue(row, column, value);
@@ -305,12 +303,12 @@ bool QulAction::OnCellDoubleClick(OWL::TWindow* window, int table, int row, int 
     const Riga* clicked = shown->GetRows().GetAt(row);
     if (clicked != nullptr && clicked->sourceIndex >= 0) extractRow = clicked->sourceIndex;
   }
-  return host->ExtractRowsInGrid(window, column, value, extractRow);
+  return GetQulActionHost()->ExtractRowsInGrid(window, column, value, extractRow);
 }
 
 bool QulAction::GetRowDescription(BDTabDati* table, int row, const CStringW& prefix, CStringW& output) {
   if (table == nullptr || table->GetId() != kSelectionsTableId) return false;
-  const TestoRisorsa names(kFileInfoNamesId, GetQulActionHost()->GetFileLanguage(m_file));
+  const TestoRisorsa names(kFileInfoNamesId, FileLanguage());
   if (!(table->GetXmlName() == names.identifierName)) return false;
   CStringW first;
   CStringW second;

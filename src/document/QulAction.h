@@ -12,11 +12,12 @@
 // table. It is a command target too: the data window offers commands to the
 // kind's response table after the view and before the open file.
 //
-// Questions to the user go through the ask-the-user interface (GetUserDialogs,
-// unattended without a window); what the base needs of the open file, the
-// document manager, the grid, the exporters and the information pane goes
-// through the installed IQulActionHost, whose defaults answer "none" or
-// "cancelled". So the class builds and runs without a window.
+// The base calls its own open file directly. Questions to the user go through
+// the ask-the-user interface (GetUserDialogs, unattended without a window);
+// what the base needs of the document manager, the grid, the exporters and
+// the information pane goes through the installed IQulActionHost, whose
+// defaults answer "none" or "cancelled". So the class builds and runs without
+// a window.
 //
 // Errors: nothing throws. Hooks answer false to refuse; callers stop. The base
 // reports no messages of its own.
@@ -63,31 +64,23 @@ class IFileExporter {
   virtual bool Execute(bool showOptions) = 0;
 };
 
-// What the base's shared behaviours need from the rest of the program. The
-// open file, the document manager, the grid, the exporters and the
-// information pane install their implementation (SetQulActionHost); each
-// default answers "none", "no" or "cancelled".
+// What the base's shared behaviours need from the rest of the program beyond
+// their own open file, which they call directly: the document manager, the
+// windows, the exporters and the information pane install their
+// implementation (SetQulActionHost); each default answers "none", "no" or
+// "cancelled".
 class IQulActionHost {
  public:
   virtual ~IQulActionHost() = default;
 
-  // --- The open file ---
-  virtual unsigned GetFileLanguage(const QulCartella* file);
-  virtual TipoCartella GetFileType(const QulCartella* file);
-  virtual BDTabDati* FindTable(QulCartella* file, int tableId);
+  // --- Temporary tables ---
   // Creates, or empties, the temporary table with the views of the source
   // table; null when that fails.
   virtual BDTabDati* PrepareTempTable(QulCartella* file, int tableId, const BDTabDati& source);
+
+  // --- Windows of the file ---
   // The update code to every data window of the file (100 caption, 104 view).
   virtual void UpdateWindowsOfFile(QulCartella* file, int code);
-  // The parameters of a new file taken from the file (the file's own part
-  // and its kind's FillNewFileParams).
-  virtual void FillNewFileParams(QulCartella* file, DatiNuovaCartella& params);
-  // The file's properties record; false when there is none.
-  virtual bool GetFileProperties(const QulCartella* file, DatiCartella& properties);
-  // The edited properties become the file's, as one undo step (3342 "Edit
-  // basic data"), and are written into its settings table.
-  virtual void ApplyFileProperties(QulCartella* file, const DatiCartella& edited);
 
   // --- The document manager ---
   // A new file made with its settings dialog; null when none results.
@@ -237,6 +230,8 @@ class QulAction : public OWL::TEventHandler {
   void CmConvertToNewFile();
   void CeAddNewFunctionalities(OWL::TCommandEnabler& enabler);
   void CeConvertToNewFile(OWL::TCommandEnabler& enabler);
+  // The current language of the file; 0 (the program's) without a file.
+  unsigned FileLanguage() const;
 
   QulCartella* m_file;  // the owning file; not owned
 };

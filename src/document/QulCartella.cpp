@@ -8,8 +8,8 @@
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindCatalogue.h"
 #include "document/QulAction.h"
-#include "document/QulCartellaHost.h"
 #include "document/StoriaUndo.h"
+#include "document/TableIds.h"
 #include "document/TipoDato.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
@@ -48,7 +48,6 @@ QulCartella::QulCartella(const DatiNuovaCartella& params)
   for (int i = 0; i < kRowListCount; ++i) {
     m_rowLists[i].SetListKind(i + 1);
   }
-  InstallDocumentLinks();
 }
 
 QulCartella::~QulCartella() {
@@ -293,6 +292,13 @@ void QulCartella::UpdateColumnsOfGroup(int group, const ColonnaList& columns) {
 void QulCartella::RefreshAllViews() {
   for (const std::unique_ptr<QulDataUnit>& unit : m_units) {
     unit->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
+  }
+}
+
+void QulCartella::RefreshMemorizedTextTable(const QulDataUnit& table) {
+  QulDataUnit* texts = FindUnit(TableIds::kMemorizedTexts);
+  if (texts != nullptr && texts != &table && texts->GetMemorizedSourceId() == table.GetId()) {
+    texts->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
   }
 }
 

@@ -27,6 +27,7 @@
 #include "document/DatiNuovaCartella.h"
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
+#include "foundation/Installed.h"
 #include "foundation/RigaList.h"
 #include "platform/sys/TEventHandler.h"
 
@@ -53,9 +54,9 @@ struct DocWindowPlacement {
   int bottom = 0;
 };
 // How the document learns the placement of the active table window's frame:
-// installed by the window layer; false when no table window is active.
-using ActiveWindowPlacementProvider = bool (*)(DocWindowPlacement& placement);
-ActiveWindowPlacementProvider SetActiveWindowPlacementProvider(ActiveWindowPlacementProvider provider);
+// installed by the window layer (Installed<ActiveWindowPlacementProvider>);
+// false when no table window is active.
+using ActiveWindowPlacementProvider = bool(DocWindowPlacement& placement);
 
 class QulCartella : public OWL::TEventHandler {
  public:
@@ -134,6 +135,9 @@ class QulCartella : public OWL::TEventHandler {
   void RefreshAllViews();
   // The kind's pending totals, then notice 31 to every table.
   void RefreshComputedData();
+  // The memorized texts of the table changed: the memorized-text table (1001)
+  // gets notice 10 when it shows that table's texts.
+  void RefreshMemorizedTextTable(const QulDataUnit& table);
   void NotifyUnits(int value1, int value2, int value3);
 
   // --- Names and titles ---
@@ -187,6 +191,10 @@ class QulCartella : public OWL::TEventHandler {
   bool SetPropertyInt(int32_t value, const CStringW& k1, const CStringW& k2, const CStringW& k3);
   // Properties records, the kind's settings, every unit's view state.
   void SaveProperties();
+  // The edited properties become the file's, as one undo step (3342 "Edit
+  // basic data" holding the settings records of the properties as they
+  // were); the file is marked modified and the properties are written.
+  void ApplyEditedProperties(const DatiCartella& edited);
   // Properties records back (when the file has them), the kind's settings,
   // every unit's after-load hook.
   void LoadProperties();

@@ -1,27 +1,24 @@
 // QulCartella: the keyed records of the settings table, the properties
 // records and the window placement stored at each save.
 
+#include <memory>
+
 #include "document/BDTabDati.h"
+#include "document/OperazioneUndo.h"
+#include "document/PassoUndo.h"
 #include "document/PasswordHash.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
-#include "foundation/RigaList.h"
 #include "document/QulDataUnit.h"
+#include "document/StoriaUndo.h"
+#include "foundation/RigaList.h"
 
 namespace {
-
-ActiveWindowPlacementProvider g_placementProvider = nullptr;
 
 const CStringW kMainWindow(u"MAINWINDOW");
 const CStringW kPlacement(u"PLACEMENT");
 
 }  // namespace
-
-ActiveWindowPlacementProvider SetActiveWindowPlacementProvider(ActiveWindowPlacementProvider provider) {
-  const ActiveWindowPlacementProvider previous = g_placementProvider;
-  g_placementProvider = provider;
-  return previous;
-}
 
 bool QulCartella::GetProperty(CStringWBase& value, const CStringW& k1, const CStringW& k2,
                               const CStringW& k3) const {
@@ -65,6 +62,25 @@ void QulCartella::SaveProperties() {
   }
 }
 
+void QulCartella::ApplyEditedProperties(const DatiCartella& edited) {
+  SetModified(true);
+  SaveProperties();
+  std::unique_ptr<PassoUndo> step;
+  if (m_undo->IsEnabled() && m_settingsTable != nullptr) {
+    step = PassoUndo::PassoUndoOfFile(this, PassoUndo::kNameEditBasicData);
+    OperazioneUndo* operation = step->AddFileOperation(OperazioneUndo::kSettingsOnly, this);
+    RigaList records;
+    records.CopyRecordsMatching(m_settingsTable->GetRows(), CStringW(kPropSection), CStringW(kPropBaseData),
+                                CStringW());
+    operation->SetSettingsSnapshot(records);
+  }
+  m_properties = edited;
+  SaveProperties();
+  if (step != nullptr) {
+    m_undo->PushStep(std::move(step));
+  }
+}
+
 void QulCartella::LoadProperties() {
   if (m_settingsTable != nullptr) {
     m_properties.LoadFrom(m_settingsTable->GetRows());
@@ -79,7 +95,8 @@ void QulCartella::LoadProperties() {
 
 void QulCartella::StoreWindowPlacement() {
   DocWindowPlacement placement;
-  if (g_placementProvider != nullptr && g_placementProvider(placement)) {
+  ActiveWindowPlacementProvider* provider = Installed<ActiveWindowPlacementProvider>::GetInstalled();
+  if (provider != nullptr && provider(placement)) {
     StorePlacement(placement);
   }
 }

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
+#include "document/QulCartella.h"
 #include "document/TableIds.h"
-#include "foundation/Installed.h"
 #include "foundation/TestoRisorsa.h"
 
 namespace {
-
-IDataUnitFileLink& DefaultLink() {
-  static IDataUnitFileLink link;
-  return link;
-}
 
 const char16_t kSettingsKeyPrefix[] = u"TABELLA_";
 const char16_t kViewStateSection[] = u"PARAMSHOWDATAUNIT";
@@ -20,15 +15,6 @@ const char16_t kRowName[] = u"riga";
 const char16_t kColumnName[] = u"col";
 
 }  // namespace
-
-template <>
-IDataUnitFileLink& DefaultInstalled<IDataUnitFileLink>() {
-  return DefaultLink();
-}
-
-IDataUnitFileLink* SetDataUnitFileLink(IDataUnitFileLink* link) { return Installed<IDataUnitFileLink>::Install(link); }
-
-IDataUnitFileLink* GetDataUnitFileLink() { return &Installed<IDataUnitFileLink>::Get(); }
 
 QulDataUnit::QulDataUnit(QulCartella* file, int32_t id) : m_file(file), m_id(id) {}
 
@@ -71,7 +57,7 @@ void QulDataUnit::OnAfterLoad() {}
 
 void QulDataUnit::SetModified(bool modified) {
   if (modified && (m_saved || m_kindFlag || m_id == TableIds::kMemorizedTexts)) {
-    GetDataUnitFileLink()->SetFileModified(m_file);
+    if (m_file != nullptr) m_file->SetModified(true);
   }
   m_modified = modified;
 }
@@ -82,19 +68,23 @@ void QulDataUnit::SaveViewState() {
     int row = 0;
     int column = 0;
     if (observer == nullptr || !observer->GetActivePosition(*this, viewId, row, column)) continue;
-    IDataUnitFileLink* link = GetDataUnitFileLink();
+    if (m_file == nullptr) return;
     const CStringW key = GetSettingsKey();
     const CStringW section(kViewStateSection);
-    link->SetPropertyInt(m_file, key, section, CStringW(kViewName), viewId);
-    link->SetPropertyInt(m_file, key, section, CStringW(kRowName), row);
-    link->SetPropertyInt(m_file, key, section, CStringW(kColumnName), column);
+    m_file->SetPropertyInt(viewId, key, section, CStringW(kViewName));
+    m_file->SetPropertyInt(row, key, section, CStringW(kRowName));
+    m_file->SetPropertyInt(column, key, section, CStringW(kColumnName));
     return;
   }
 }
 
 void QulDataUnit::OnSpare() {}
 
-QulAction* QulDataUnit::GetAction() const { return GetDataUnitFileLink()->GetAction(m_file); }
+QulAction* QulDataUnit::GetAction() const { return m_file != nullptr ? m_file->GetAction() : nullptr; }
+
+unsigned QulDataUnit::GetFileLanguage() const {
+  return m_file != nullptr ? static_cast<unsigned>(m_file->GetProperties().LangID_current) : 0;
+}
 
 CStringW QulDataUnit::GetTitle() const { return m_title.IsEmpty() ? m_name : m_title; }
 
@@ -107,7 +97,7 @@ void QulDataUnit::SetXmlName(const CStringWBase& text) { m_xmlName = text.ToIden
 
 void QulDataUnit::SetNamesFromResource(unsigned resId) {
   if (resId == 0) return;
-  const TestoRisorsa entry(resId, GetDataUnitFileLink()->GetLanguage(m_file));
+  const TestoRisorsa entry(resId, GetFileLanguage());
   m_name = entry.identifierName;
   m_xmlName = entry.englishIdentifierName;
   m_title = entry.text;
@@ -123,12 +113,15 @@ CStringW QulDataUnit::GetSettingsKey() const {
 ParamShowDataUnit QulDataUnit::LoadViewState() const {
   ParamShowDataUnit position;
   position.table = m_id;
-  const IDataUnitFileLink* link = GetDataUnitFileLink();
   const CStringW key = GetSettingsKey();
   const CStringW section(kViewStateSection);
-  link->GetPropertyInt(m_file, position.view, key, section, CStringW(kViewName));
-  link->GetPropertyInt(m_file, position.row, key, section, CStringW(kRowName));
-  link->GetPropertyInt(m_file, position.column, key, section, CStringW(kColumnName));
+  // Without a file, as never stored: 0.
+  const auto read = [&](const char16_t* name) {
+    return m_file != nullptr ? m_file->GetPropertyInt(key, section, CStringW(name)) : 0;
+  };
+  position.view = read(kViewName);
+  position.row = read(kRowName);
+  position.column = read(kColumnName);
   return position;
 }
 

@@ -12,9 +12,9 @@
 // position when the view state is saved.
 //
 // What a unit needs of its open file (the file kind's action object, marking
-// the file modified, its language, its settings table) goes through the
-// installed IDataUnitFileLink, which the open file provides. Without one the
-// unit has no action object, marks nothing and reads 0 from the settings.
+// the file modified, its language, its settings table) it asks the file
+// directly. A unit without a file has no action object, marks nothing and
+// reads 0 from the settings.
 //
 // Errors: nothing throws. SetProperty answers the ContCampo result code.
 // Threads: the user-interface thread only.
@@ -25,7 +25,6 @@
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "document/ParamShowDataUnit.h"
-#include "foundation/Installed.h"
 
 class QulAction;
 class QulCartella;
@@ -53,57 +52,6 @@ class IDataUnitObserver {
     return false;
   }
 };
-
-// What a unit asks of its open file. The open file installs its
-// implementation; each default answers as a unit without a file.
-class IDataUnitFileLink {
- public:
-  virtual ~IDataUnitFileLink() = default;
-  // The file kind's action object; null when there is none.
-  virtual QulAction* GetAction(const QulCartella* file) const {
-    (void)file;
-    return nullptr;
-  }
-  // Marks the file modified (and takes the current minute as its change minute).
-  virtual void SetFileModified(QulCartella* file) { (void)file; }
-  // The file's language id; 0 is the program's current language.
-  virtual unsigned GetLanguage(const QulCartella* file) const {
-    (void)file;
-    return 0;
-  }
-  // Integer values of the file's settings table, addressed by key, section
-  // and name. Reading an absent value gives 0 and answers false; storing 0
-  // stores an empty value.
-  virtual bool GetPropertyInt(const QulCartella* file, int32_t& value, const CStringW& key,
-                              const CStringW& section, const CStringW& name) const {
-    (void)file;
-    (void)key;
-    (void)section;
-    (void)name;
-    value = 0;
-    return false;
-  }
-  virtual void SetPropertyInt(QulCartella* file, const CStringW& key, const CStringW& section,
-                              const CStringW& name, int32_t value) {
-    (void)file;
-    (void)key;
-    (void)section;
-    (void)name;
-    (void)value;
-  }
-  // The memorized texts of the unit changed: the file refreshes its
-  // memorized-text table (1001) when that table shows this unit's texts.
-  virtual void RefreshMemorizedTexts(QulCartella* file, QulDataUnit& unit) {
-    (void)file;
-    (void)unit;
-  }
-};
-
-// Installs the open file's link (not owned); null restores the default one.
-// Answers the previously installed link (null when it was the default).
-IDataUnitFileLink* SetDataUnitFileLink(IDataUnitFileLink* link);
-// The installed link; never null.
-IDataUnitFileLink* GetDataUnitFileLink();
 
 class QulDataUnit {
  public:
@@ -153,6 +101,8 @@ class QulDataUnit {
   void SetId(int32_t id) { m_id = id; }
   // The kind's action object of the owner file; null when none.
   QulAction* GetAction() const;
+  // The owner file's current language; 0 (the program's) without a file.
+  unsigned GetFileLanguage() const;
   CStringW GetName() const { return m_name; }
   CStringW GetXmlName() const { return m_xmlName; }
   const CStringW& GetLongTitle() const { return m_longTitle; }
@@ -249,6 +199,3 @@ class QulDataUnit {
   std::vector<IDataUnitObserver*> m_observers;
   int m_notifyDepth = 0;
 };
-
-template <>
-IDataUnitFileLink& DefaultInstalled<IDataUnitFileLink>();

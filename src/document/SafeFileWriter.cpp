@@ -22,11 +22,6 @@
 
 namespace {
 
-SafeFileFailureHook& FailureHook() {
-  static SafeFileFailureHook hook;
-  return hook;
-}
-
 std::string Native(const CStringWBase& path) {
   return path.ToStdUtf8();
 }
@@ -248,10 +243,6 @@ CStringW ResolveTarget(const CStringWBase& target) {
 
 }  // namespace
 
-void SetSafeFileFailureHook(SafeFileFailureHook hook) {
-  FailureHook() = std::move(hook);
-}
-
 // The record file on the temporary file, with the flush to the disk that the
 // plain record file does not offer.
 class SafeFileWriter::TempFile : public TipoFileParsec {
@@ -287,9 +278,9 @@ bool SafeFileWriter::Fail(Step step, int error) {
 }
 
 bool SafeFileWriter::Allowed(Step step) {
-  const SafeFileFailureHook& hook = FailureHook();
-  if (!hook) return true;
-  const int error = hook(step, m_target);
+  ISafeFileFaults* faults = Installed<ISafeFileFaults>::GetInstalled();
+  if (faults == nullptr) return true;
+  const int error = faults->FailStep(step, m_target);
   if (error == 0) return true;
   return Fail(step, error);
 }
@@ -453,9 +444,8 @@ void SafeFileWriter::KeepBackup() {
   std::string backupTemp;
   bool kept = false;
   int error = EEXIST;
-  const SafeFileFailureHook& hook = FailureHook();
-  if (hook) {
-    const int refused = hook(Step::kLinkBackup, m_target);
+  if (ISafeFileFaults* faults = Installed<ISafeFileFaults>::GetInstalled()) {
+    const int refused = faults->FailStep(Step::kLinkBackup, m_target);
     if (refused != 0) error = refused;
   }
   // The temporary file's own tag first: the pair then reads as one save's

@@ -26,14 +26,14 @@
 // so and the caller reports it. A folder that cannot be flushed after the
 // rename does not fail it either (the new file is in place by then).
 //
-// Test hook: SetSafeFileFailureHook installs a function asked before each
-// step; an answer other than 0 makes the step fail with that errno value, as a
-// full disk, a folder without write permission or a failing rename would.
+// Faults for tests: an installed ISafeFileFaults is asked before each step;
+// an answer other than 0 makes the step fail with that errno value, as a full
+// disk, a folder without write permission or a failing rename would.
 
-#include <functional>
 #include <memory>
 
 #include "foundation/CStringW.h"
+#include "foundation/Installed.h"
 
 class TipoFileParsec;
 
@@ -118,8 +118,12 @@ class SafeFileWriter {
   int m_lastError = 0;
 };
 
-// The test hook: asked with the step and the path concerned; 0 lets the step
-// run, any other value makes it fail with that errno value. An empty function
-// removes the hook.
-using SafeFileFailureHook = std::function<int(SafeFileWriter::Step step, const CStringW& path)>;
-void SetSafeFileFailureHook(SafeFileFailureHook hook);
+// Faults that tests install (Installed<ISafeFileFaults>); with none installed
+// every step runs.
+class ISafeFileFaults {
+ public:
+  virtual ~ISafeFileFaults() = default;
+  // Asked with the step and the path concerned: 0 lets the step run, any
+  // other value makes it fail with that errno value.
+  virtual int FailStep(SafeFileWriter::Step step, const CStringW& path) = 0;
+};

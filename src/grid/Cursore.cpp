@@ -18,7 +18,7 @@ constexpr unsigned kMsgProtectedTable = 3019;
 constexpr int kUnlimitedLength = 10000000;
 
 unsigned FileLanguage(BDTabDati* table) {
-  return table != nullptr ? GetDataUnitFileLink()->GetLanguage(table->GetFile()) : 0;
+  return table != nullptr ? table->GetFileLanguage() : 0;
 }
 
 }  // namespace

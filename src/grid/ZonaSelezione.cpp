@@ -354,7 +354,7 @@ bool ZonaCopia::GetPlainText(CStringW& text) {
   BDTabDati* table = GetTable();
   const BDTGrid* grid = GetGrid();
   const ColonnaList& columns = grid->GetGridColumns();
-  const unsigned language = table != nullptr ? GetDataUnitFileLink()->GetLanguage(table->GetFile()) : 0;
+  const unsigned language = table != nullptr ? table->GetFileLanguage() : 0;
   const bool severalRows = m_bottomRight.row > m_topLeft.row;
   IProgress& progress = GetProgress();
   progress.Begin(m_bottomRight.row - m_topLeft.row + 1, 0);

@@ -93,6 +93,11 @@ void ExpandBorderSide(const SideIds& side, std::u16string_view text,
 
 }  // namespace
 
+uint64_t CssStyle::NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
 CssStyle::CssStyle() { ++g_liveStyles; }
 
 CssStyle::CssStyle(const char16_t* selectorText) : m_selector(selectorText) { ++g_liveStyles; }
@@ -205,6 +210,7 @@ void CssStyle::FixEdges() {
                                 &m_borderLeftWidth, &m_borderTopWidth,  &m_borderRightWidth, &m_borderBottomWidth,
                                 &m_paddingLeft,     &m_paddingTop,      &m_paddingRight,     &m_paddingBottom};
   m_edgesFixed = false;
+  m_complete = true;
   const float fontSize = m_fontSize.GetValue();
   for (size_t i = 0; i < std::size(edges); ++i) {
     // A percentage depends on the parent view's size.
@@ -218,6 +224,7 @@ void CssStyle::FixEdges() {
 
 void CssStyle::StoreText(int id, std::u16string_view text) {
   m_edgesFixed = false;
+  m_complete = false;
   m_texts[id] = std::make_unique<std::u16string>(text);
   if (CssBaseValue* value = TypedValue(id)) value->Parse(m_texts[id]->c_str());
 }

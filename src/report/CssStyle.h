@@ -61,6 +61,7 @@ class CssStyle : public ICssStyle {
   const CssLength* GetPaddingRight() const override { return &m_paddingRight; }
   const CssLength* GetPaddingBottom() const override { return &m_paddingBottom; }
   const float* GetFixedEdges() const override { return m_edgesFixed ? m_fixedEdges.data() : nullptr; }
+  uint64_t GetSerial() const override { return m_complete ? m_serial : 0; }
 
   // Resolves the twelve box edges once for GetFixedEdges (a computed style,
   // when it is complete); setting any property afterwards drops them.
@@ -114,6 +115,10 @@ class CssStyle : public ICssStyle {
   CssLength m_paddingBottom;
   std::array<float, 12> m_fixedEdges{};
   bool m_edgesFixed = false;
+  // Set by FixEdges (the style is complete), dropped by any later change.
+  bool m_complete = false;
+  uint64_t m_serial = NextSerial();
+  static uint64_t NextSerial();
 };
 
 }  // namespace Report

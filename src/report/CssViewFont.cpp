@@ -1,7 +1,9 @@
 #include "report/CssViewFont.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "report/CssLength.h"
 #include "report/CssProperty.h"
@@ -12,9 +14,39 @@
 
 namespace Report {
 
+namespace {
+
+IBaseFont* ChooseFont(IBaseDevice& device, const ICssStyle* style);
+
+}  // namespace
+
 CssViewFont::CssViewFont(IBaseDevice& device, const IView* view) {
   const ICssStyle* style = view != nullptr ? view->GetStyle() : nullptr;
   if (style == nullptr) return;
+  const uint64_t key = style->GetSerial();
+  if (key == 0) {
+    m_font = ChooseFont(device, style);
+    return;
+  }
+  // A complete style always gives the same font on one device: the choice is
+  // kept per style for the device last used on this thread.
+  thread_local uint64_t cachedDevice = 0;
+  thread_local std::unordered_map<uint64_t, IBaseFont*> cache;
+  if (cachedDevice != device.GetSerial()) {
+    cache.clear();
+    cachedDevice = device.GetSerial();
+  }
+  if (auto found = cache.find(key); found != cache.end()) {
+    m_font = found->second;
+    return;
+  }
+  m_font = ChooseFont(device, style);
+  if (m_font != nullptr) cache.emplace(key, m_font);
+}
+
+namespace {
+
+IBaseFont* ChooseFont(IBaseDevice& device, const ICssStyle* style) {
   const float size = style->GetFontSize() != nullptr ? style->GetFontSize()->GetValue() : 0;
   const bool bold = StyleTextIs(style, CssProp::FontWeight, u"bold");
   const bool italic = StyleTextIs(style, CssProp::FontStyle, u"italic");
@@ -30,12 +62,13 @@ CssViewFont::CssViewFont(IBaseDevice& device, const IView* view) {
       if (first == std::u16string_view::npos) continue;
       piece = piece.substr(first, piece.find_last_not_of(u' ') + 1 - first);
       name.assign(piece);
-      m_font = device.GetFont(name, size, bold, italic);
-      if (m_font != nullptr) return;
+      if (IBaseFont* font = device.GetFont(name, size, bold, italic)) return font;
     }
   }
-  m_font = device.GetDefaultFont(size, bold, italic);
+  return device.GetDefaultFont(size, bold, italic);
 }
+
+}  // namespace
 
 std::u16string CssViewFont::GetFamily() const {
   return m_font != nullptr ? m_font->GetFamily() : std::u16string();

@@ -13,6 +13,7 @@
 // nothing, so a device overrides what it supports; the anchor and link
 // operations are accepted and ignored by devices without links.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ class IBaseDevice {
 
   // Deletes the cached fonts and images.
   virtual ~IBaseDevice() = default;
+
+  // A number no other device of the process has, for caches of what a device
+  // made (a new device may take a deleted one's address).
+  uint64_t GetSerial() const { return m_serial; }
 
   // --- Fonts and images ---
   // The cached font for the four values, made on first use; null when it
@@ -92,6 +97,13 @@ class IBaseDevice {
   virtual void AddInternalLink(const std::u16string& /*target*/, FloatRect /*rect*/) {}
   // A clickable area that opens the address.
   virtual void AddUrlLink(const std::u16string& /*address*/, FloatRect /*rect*/) {}
+
+ private:
+  static uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+  }
+  uint64_t m_serial = NextSerial();
 };
 
 }  // namespace Report

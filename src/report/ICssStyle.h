@@ -3,6 +3,7 @@
 // selector and up to 64 raw property texts, with typed values for the sixteen
 // properties the layout reads most. A computed style is a rule too.
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -50,6 +51,10 @@ class ICssStyle {
   // none of them is a percentage and the rule has fixed them; null
   // otherwise, and the caller resolves each edge itself.
   virtual const float* GetFixedEdges() const { return nullptr; }
+  // A number no other style of the process has, once the style is complete
+  // (a computed style); 0 while its properties may still change. Caches of
+  // what follows from a style key on it.
+  virtual uint64_t GetSerial() const { return 0; }
 };
 
 }  // namespace Report

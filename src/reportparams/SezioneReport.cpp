@@ -161,10 +161,14 @@ void SezioneReport::ApplyDescriptions() {
   }
 }
 
+// The options live in a row field that need not be a column of the table,
+// so they go straight into the rows.
 void SezioneReport::WriteOptionsColumn(int column) {
+  if (!m_table) return;
+  RigaList& rows = m_table->GetRows();
   for (const auto& [index, options] : m_rowParameters)
-    SetCell(column, index, options->GetFlagsText());
-  if (!m_rows.empty()) SetCell(column, m_rows.front(), m_parameters->GetFlagsText());
+    rows.SetField(index, column, options->GetFlagsText());
+  if (!m_rows.empty()) rows.SetField(m_rows.front(), column, m_parameters->GetFlagsText());
 }
 
 void SezioneReport::SetCell(int column, int rowIndex, const CStringWBase& text) {

@@ -5,8 +5,6 @@
 #include "document/QulCartella.h"
 #include "foundation/ResString.h"
 #include "foundation/XmlText.h"
-#include "shell/ImpostazioniProgramma.h"
-#include "statements/OptionsXml.h"
 
 namespace {
 
@@ -41,32 +39,18 @@ bool LoadFlag(const ContCampo& record, int key) { return record.GetFieldInt(key)
 ReportBilancioOpzioni::ReportBilancioOpzioni(QulCartella* file) : m_file(file) { SetDefaults(); }
 
 void ReportBilancioOpzioni::SetDefaults() {
-  ParametriDlgXML::SetDefaults();
-  const ImpostazioniProgramma* settings = GetProgramSettings();
-  fontName = settings ? settings->FontName : CStringW();
+  SetSharedDefaults();
   header1 = m_file ? m_file->GetProperties().Intestazione1 : CStringW();
   header2 = m_file ? m_file->GetProperties().Intestazione2 : CStringW();
-  for (CStringW* text : {&header3, &header4, &header4Period, &headingBalance,
-                         &headingBalancePrevious, &headingIncome, &headingIncomePrevious,
-                         &headingBalancePeriod, &headingIncomePeriod})
-    text->Empty();
   stampaAttivi = stampaPassivi = stampaCosti = stampaRicavi = true;
   stampaFuoriBilancioAttivi = stampaFuoriBilancioPassivi = false;
   perditaNeiPassivi = true;
-  conNumeriConto = conSaldiAZero = false;
-  conMovimentoConto = true;
-  conSaldoPrecedente = false;
-  conPercentuali = conImportiInDivisa = true;
-  conPaginaIniziale = dueClassiPerPagina = conData = conNumeriPagina = false;
-  reportParameters.SetFlagsText(CStringW());
+  dueClassiPerPagina = false;
   const TriStateBool no(false, false);
   reportParameters.SetExcludeAccounts(no);
   reportParameters.SetShowAccountsWithoutAmounts(no);
   reportParameters.SetShowWithMovements(no);
-  margins = MarginiStampa();
   period.SetDefaults();
-  style.RegisterBuiltInStyles();
-  style.selectedStyle = DatiStileReport::kVastira;
   texts.Empty();
   for (int key = 1; key <= kTextCount; ++key) {
     const unsigned id = kTextIds[key - 1];
@@ -121,27 +105,7 @@ void ReportBilancioOpzioni::SaveToRecord(ContCampo& record, int base) const {
 
 tinyxml2::XMLElement* ReportBilancioOpzioni::WriteXml(tinyxml2::XMLDocument& document) const {
   tinyxml2::XMLElement* element = document.NewElement(kElement);
-  XmlAddChildBool("conData", element, conData);
-  XmlAddChildBool("conImportiInDivisa", element, conImportiInDivisa);
-  XmlAddChildBool("conMovimentoConto", element, conMovimentoConto);
-  XmlAddChildBool("conNumeriConto", element, conNumeriConto);
-  XmlAddChildBool("conNumeriPagina", element, conNumeriPagina);
-  XmlAddChildBool("conPaginaIniziale", element, conPaginaIniziale);
-  XmlAddChildBool("conPercentuali", element, conPercentuali);
-  XmlAddChildBool("conSaldiAZero", element, conSaldiAZero);
-  XmlAddChildBool("conSaldoPrecedente", element, conSaldoPrecedente);
-  XmlAddChildText("csFontName", element, fontName);
-  XmlAddChildText("csInt_CurrentBil", element, headingBalance);
-  XmlAddChildText("csInt_CurrentBilPeriodo", element, headingBalancePeriod);
-  XmlAddChildText("csInt_CurrentCE", element, headingIncome);
-  XmlAddChildText("csInt_CurrentCEPeriodo", element, headingIncomePeriod);
-  XmlAddChildText("csInt_PrecBil", element, headingBalancePrevious);
-  XmlAddChildText("csInt_PrecCE", element, headingIncomePrevious);
-  XmlAddChildText("csIntestazione1", element, header1);
-  XmlAddChildText("csIntestazione2", element, header2);
-  XmlAddChildText("csIntestazione3", element, header3);
-  XmlAddChildText("csIntestazione4", element, header4);
-  XmlAddChildText("csIntestazione4Periodo", element, header4Period);
+  WriteSharedFields(element);
   XmlAddChildBool("dueClassiPerPagina", element, dueClassiPerPagina);
   XmlAddChildBool("perditaNeiPassivi", element, perditaNeiPassivi);
   XmlAddChildBool("stampaAttivi", element, stampaAttivi);
@@ -151,9 +115,7 @@ tinyxml2::XMLElement* ReportBilancioOpzioni::WriteXml(tinyxml2::XMLDocument& doc
   XmlAddChildBool("stampaPassivi", element, stampaPassivi);
   XmlAddChildBool("stampaRicavi", element, stampaRicavi);
   XmlAddChildText("parametriReport", element, reportParameters.GetFlagsText());
-  WriteNestedContCampo(document, element, "ccMargini", margins);
-  WriteNestedContCampo(document, element, "ccTesti", texts);
-  WriteNestedContCampo(document, element, "ccTestiOri", initialTexts);
+  WriteSharedRecords(document, element);
   XmlAddChild("periodo", element, nullptr)->InsertEndChild(period.WriteXml(document));
   XmlAddChild("parametriStile", element, nullptr)->InsertEndChild(style.WriteXml(document));
   element->InsertEndChild(ParametriDlgXML::WriteXml(document));
@@ -164,27 +126,7 @@ void ReportBilancioOpzioni::ReadXml(const tinyxml2::XMLNode* node) {
   node = ElementToRead(node, kElement);
   if (!node) return;
   ParametriDlgXML::ReadXml(node);
-  XmlGetChildBool(node, "conData", conData);
-  XmlGetChildBool(node, "conImportiInDivisa", conImportiInDivisa);
-  XmlGetChildBool(node, "conMovimentoConto", conMovimentoConto);
-  XmlGetChildBool(node, "conNumeriConto", conNumeriConto);
-  XmlGetChildBool(node, "conNumeriPagina", conNumeriPagina);
-  XmlGetChildBool(node, "conPaginaIniziale", conPaginaIniziale);
-  XmlGetChildBool(node, "conPercentuali", conPercentuali);
-  XmlGetChildBool(node, "conSaldiAZero", conSaldiAZero);
-  XmlGetChildBool(node, "conSaldoPrecedente", conSaldoPrecedente);
-  XmlGetChildText(node, "csFontName", fontName);
-  XmlGetChildText(node, "csInt_CurrentBil", headingBalance);
-  XmlGetChildText(node, "csInt_CurrentBilPeriodo", headingBalancePeriod);
-  XmlGetChildText(node, "csInt_CurrentCE", headingIncome);
-  XmlGetChildText(node, "csInt_CurrentCEPeriodo", headingIncomePeriod);
-  XmlGetChildText(node, "csInt_PrecBil", headingBalancePrevious);
-  XmlGetChildText(node, "csInt_PrecCE", headingIncomePrevious);
-  XmlGetChildText(node, "csIntestazione1", header1);
-  XmlGetChildText(node, "csIntestazione2", header2);
-  XmlGetChildText(node, "csIntestazione3", header3);
-  XmlGetChildText(node, "csIntestazione4", header4);
-  XmlGetChildText(node, "csIntestazione4Periodo", header4Period);
+  ReadSharedFields(node);
   XmlGetChildBool(node, "dueClassiPerPagina", dueClassiPerPagina);
   XmlGetChildBool(node, "perditaNeiPassivi", perditaNeiPassivi);
   XmlGetChildBool(node, "stampaAttivi", stampaAttivi);
@@ -193,11 +135,7 @@ void ReportBilancioOpzioni::ReadXml(const tinyxml2::XMLNode* node) {
   XmlGetChildBool(node, "stampaFuoriBilancioPassivi", stampaFuoriBilancioPassivi);
   XmlGetChildBool(node, "stampaPassivi", stampaPassivi);
   XmlGetChildBool(node, "stampaRicavi", stampaRicavi);
-  CStringW flags;
-  if (XmlGetChildText(node, "parametriReport", flags)) reportParameters.SetFlagsText(flags);
-  ReadNestedContCampo(node, "ccMargini", margins);
-  ReadNestedContCampo(node, "ccTesti", texts);
-  ReadNestedContCampo(node, "ccTestiOri", initialTexts);
+  ReadSharedRecords(node);
   if (const tinyxml2::XMLElement* child = node->FirstChildElement("periodo")) period.ReadXml(child);
   if (const tinyxml2::XMLElement* child = node->FirstChildElement("parametriStile"))
     style.ReadXml(child);

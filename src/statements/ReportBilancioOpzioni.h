@@ -12,17 +12,12 @@
 // the date and page-number flags, the texts, the margins, the style and the
 // report parameters have no numbered form: loading leaves them as they are.
 
-#include "foundation/CStringW.h"
-#include "foundation/ContCampo.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
-#include "reportparams/DatiStileReport.h"
-#include "reportparams/MarginiStampa.h"
-#include "reportparams/ParametriDlgXML.h"
-#include "statements/ParametriReportCE.h"
+#include "statements/BilancioOpzioniBase.h"
 
 class QulCartella;
 
-class ReportBilancioOpzioni : public ParametriDlgXML {
+class ReportBilancioOpzioni : public BilancioOpzioniBase {
  public:
   static constexpr const char* kElement = "ReportBilancioOpzioni";
   // Keys of the texts: titles and totals of the classes, the result rows,
@@ -48,18 +43,6 @@ class ReportBilancioOpzioni : public ParametriDlgXML {
   // The previous-year column is shown: asked for, and no period chosen.
   bool ShowsPreviousYear() const { return conSaldoPrecedente && !period.specified; }
 
-  CStringW fontName;
-  CStringW header1;
-  CStringW header2;
-  CStringW header3;
-  CStringW header4;
-  CStringW header4Period;
-  CStringW headingBalance;
-  CStringW headingBalancePrevious;
-  CStringW headingIncome;
-  CStringW headingIncomePrevious;
-  CStringW headingBalancePeriod;
-  CStringW headingIncomePeriod;
   bool stampaAttivi = true;
   bool stampaPassivi = true;
   bool stampaCosti = true;
@@ -67,22 +50,8 @@ class ReportBilancioOpzioni : public ParametriDlgXML {
   bool stampaFuoriBilancioAttivi = false;
   bool stampaFuoriBilancioPassivi = false;
   bool perditaNeiPassivi = true;
-  bool conNumeriConto = false;
-  bool conSaldiAZero = false;
-  bool conMovimentoConto = true;
-  bool conSaldoPrecedente = false;
-  bool conPercentuali = true;
-  bool conImportiInDivisa = true;
-  bool conPaginaIniziale = false;
   bool dueClassiPerPagina = false;
-  bool conData = false;
-  bool conNumeriPagina = false;
-  ParametriReportCE reportParameters;
-  MarginiStampa margins;
-  ContCampo texts;
-  ContCampo initialTexts;
   DatiSelezionaPeriodo period;
-  DatiStileReport style;
 
  private:
   QulCartella* m_file;

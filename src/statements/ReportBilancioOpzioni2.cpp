@@ -7,8 +7,6 @@
 #include "foundation/RigaList.h"
 #include "foundation/XmlText.h"
 #include "reportparams/SezioneReport.h"
-#include "shell/ImpostazioniProgramma.h"
-#include "statements/OptionsXml.h"
 #include "statements/StatementIds.h"
 
 namespace {
@@ -34,7 +32,7 @@ ReportBilancioOpzioni2::ReportBilancioOpzioni2(QulCartella* file, RigaList* rows
 void ReportBilancioOpzioni2::SetDefaults() { SetDefaults(m_file); }
 
 void ReportBilancioOpzioni2::SetDefaults(QulCartella* file) {
-  ParametriDlgXML::SetDefaults();
+  SetSharedDefaults();
   if (file) {
     texts.Empty();
     texts.SetField(kTextProfit, file->LoadString(StatementIds::kTextProfit));
@@ -46,38 +44,14 @@ void ReportBilancioOpzioni2::SetDefaults(QulCartella* file) {
     header2 = file->GetProperties().Intestazione2;
   }
   initialTexts = texts;
-  margins = MarginiStampa();
-  const ImpostazioniProgramma* settings = GetProgramSettings();
-  fontName = settings ? settings->FontName : CStringW();
-  header3.Empty();
-  header4.Empty();
-  header4Period.Empty();
-  headingBalance.Empty();
-  headingBalancePrevious.Empty();
-  headingIncome.Empty();
-  headingIncomePrevious.Empty();
-  headingBalancePeriod.Empty();
-  headingIncomePeriod.Empty();
-  conNumeriConto = false;
-  conSaldiAZero = false;
-  conMovimentoConto = true;
-  conSaldoPrecedente = false;
-  conPercentuali = true;
-  conImportiInDivisa = true;
-  conPaginaIniziale = false;
   conBudget = false;
-  conData = false;
-  conNumeriPagina = false;
   periods.SetDefaults();
   periodColumnCount = 0;
-  reportParameters.SetFlagsText(CStringW());
   const TriStateBool no(false, false);
   reportParameters.SetExcludeAccounts(no);
   reportParameters.SetShowAccountsWithoutAmounts(no);
   reportParameters.SetShowGroupsWithoutAmounts(no);
   reportParameters.SetShowWithMovements(no);
-  style.RegisterBuiltInStyles();
-  style.selectedStyle = DatiStileReport::kVastira;
   for (SezioneReport* section : m_sections)
     if (section) section->GetParameters()->SetFlagsText(CStringW());
 }
@@ -94,27 +68,7 @@ bool ReportBilancioOpzioni2::IsBySegment() const {
 tinyxml2::XMLElement* ReportBilancioOpzioni2::WriteXml(tinyxml2::XMLDocument& document) const {
   tinyxml2::XMLElement* element = document.NewElement(kElement);
   XmlAddChildBool("conBudget", element, conBudget);
-  XmlAddChildBool("conData", element, conData);
-  XmlAddChildBool("conImportiInDivisa", element, conImportiInDivisa);
-  XmlAddChildBool("conMovimentoConto", element, conMovimentoConto);
-  XmlAddChildBool("conNumeriConto", element, conNumeriConto);
-  XmlAddChildBool("conNumeriPagina", element, conNumeriPagina);
-  XmlAddChildBool("conPaginaIniziale", element, conPaginaIniziale);
-  XmlAddChildBool("conPercentuali", element, conPercentuali);
-  XmlAddChildBool("conSaldiAZero", element, conSaldiAZero);
-  XmlAddChildBool("conSaldoPrecedente", element, conSaldoPrecedente);
-  XmlAddChildText("csFontName", element, fontName);
-  XmlAddChildText("csInt_CurrentBil", element, headingBalance);
-  XmlAddChildText("csInt_CurrentBilPeriodo", element, headingBalancePeriod);
-  XmlAddChildText("csInt_CurrentCE", element, headingIncome);
-  XmlAddChildText("csInt_CurrentCEPeriodo", element, headingIncomePeriod);
-  XmlAddChildText("csInt_PrecBil", element, headingBalancePrevious);
-  XmlAddChildText("csInt_PrecCE", element, headingIncomePrevious);
-  XmlAddChildText("csIntestazione1", element, header1);
-  XmlAddChildText("csIntestazione2", element, header2);
-  XmlAddChildText("csIntestazione3", element, header3);
-  XmlAddChildText("csIntestazione4", element, header4);
-  XmlAddChildText("csIntestazione4Periodo", element, header4Period);
+  WriteSharedFields(element);
   XmlAddChildText("parametriReport", element, reportParameters.GetFlagsText());
 
   for (SezioneReport* section : m_sections)
@@ -134,9 +88,7 @@ tinyxml2::XMLElement* ReportBilancioOpzioni2::WriteXml(tinyxml2::XMLDocument& do
     }
   }
 
-  WriteNestedContCampo(document, element, "ccMargini", margins);
-  WriteNestedContCampo(document, element, "ccTesti", texts);
-  WriteNestedContCampo(document, element, "ccTestiOri", initialTexts);
+  WriteSharedRecords(document, element);
   XmlAddChild("parametriStile", element, nullptr)->InsertEndChild(style.WriteXml(document));
   XmlAddChild("paramContiPeriodo", element, nullptr)->InsertEndChild(periods.WriteXml(document));
   element->InsertEndChild(ParametriDlgXML::WriteXml(document));
@@ -148,32 +100,8 @@ void ReportBilancioOpzioni2::ReadXml(const tinyxml2::XMLNode* node) {
   if (!node) return;
   ParametriDlgXML::ReadXml(node);
   XmlGetChildBool(node, "conBudget", conBudget);
-  XmlGetChildBool(node, "conData", conData);
-  XmlGetChildBool(node, "conImportiInDivisa", conImportiInDivisa);
-  XmlGetChildBool(node, "conMovimentoConto", conMovimentoConto);
-  XmlGetChildBool(node, "conNumeriConto", conNumeriConto);
-  XmlGetChildBool(node, "conNumeriPagina", conNumeriPagina);
-  XmlGetChildBool(node, "conPaginaIniziale", conPaginaIniziale);
-  XmlGetChildBool(node, "conPercentuali", conPercentuali);
-  XmlGetChildBool(node, "conSaldiAZero", conSaldiAZero);
-  XmlGetChildBool(node, "conSaldoPrecedente", conSaldoPrecedente);
-  XmlGetChildText(node, "csFontName", fontName);
-  XmlGetChildText(node, "csInt_CurrentBil", headingBalance);
-  XmlGetChildText(node, "csInt_CurrentBilPeriodo", headingBalancePeriod);
-  XmlGetChildText(node, "csInt_CurrentCE", headingIncome);
-  XmlGetChildText(node, "csInt_CurrentCEPeriodo", headingIncomePeriod);
-  XmlGetChildText(node, "csInt_PrecBil", headingBalancePrevious);
-  XmlGetChildText(node, "csInt_PrecCE", headingIncomePrevious);
-  XmlGetChildText(node, "csIntestazione1", header1);
-  XmlGetChildText(node, "csIntestazione2", header2);
-  XmlGetChildText(node, "csIntestazione3", header3);
-  XmlGetChildText(node, "csIntestazione4", header4);
-  XmlGetChildText(node, "csIntestazione4Periodo", header4Period);
-  CStringW flags;
-  if (XmlGetChildText(node, "parametriReport", flags)) reportParameters.SetFlagsText(flags);
-  ReadNestedContCampo(node, "ccMargini", margins);
-  ReadNestedContCampo(node, "ccTesti", texts);
-  ReadNestedContCampo(node, "ccTestiOri", initialTexts);
+  ReadSharedFields(node);
+  ReadSharedRecords(node);
   if (const tinyxml2::XMLElement* child = node->FirstChildElement("paramContiPeriodo"))
     periods.ReadXml(child);
   if (const tinyxml2::XMLElement* child = node->FirstChildElement("parametriStile"))

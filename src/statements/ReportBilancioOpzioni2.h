@@ -19,18 +19,14 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
-#include "foundation/ContCampo.h"
 #include "reportparams/ContiPerPeriodo_Parametri.h"
-#include "reportparams/DatiStileReport.h"
-#include "reportparams/MarginiStampa.h"
-#include "reportparams/ParametriDlgXML.h"
-#include "statements/ParametriReportCE.h"
+#include "statements/BilancioOpzioniBase.h"
 
 class QulCartella;
 class RigaList;
 class SezioneReport;
 
-class ReportBilancioOpzioni2 : public ParametriDlgXML {
+class ReportBilancioOpzioni2 : public BilancioOpzioniBase {
  public:
   static constexpr const char* kElement = "ReportBilancioOpzioni2";
   // Keys of the texts.
@@ -69,39 +65,12 @@ class ReportBilancioOpzioni2 : public ParametriDlgXML {
   // A period was chosen, or the subdivision is by period.
   bool IsByPeriod() const;
   bool IsBySegment() const;
-  CStringW GetText(int key) const { return texts.GetField(key); }
 
-  ContCampo texts;
-  ContCampo initialTexts;
-  MarginiStampa margins;
-  CStringW fontName;
-  CStringW header1;
-  CStringW header2;
-  CStringW header3;
-  CStringW header4;
-  CStringW header4Period;
-  CStringW headingBalance;
-  CStringW headingBalancePrevious;
-  CStringW headingIncome;
-  CStringW headingIncomePrevious;
-  CStringW headingBalancePeriod;
-  CStringW headingIncomePeriod;
-  bool conNumeriConto = false;
-  bool conSaldiAZero = false;
-  bool conMovimentoConto = true;
-  bool conSaldoPrecedente = false;
-  bool conPercentuali = true;
-  bool conImportiInDivisa = true;
-  bool conPaginaIniziale = false;
   bool conBudget = false;
-  bool conData = false;
-  bool conNumeriPagina = false;
   ContiPerPeriodo_Parametri periods;
   // Period columns of the last computation (not stored); the automatic
   // orientation turns the page for 4 or more.
   int periodColumnCount = 0;
-  ParametriReportCE reportParameters;
-  DatiStileReport style;
 
  private:
   // The bound row chosen for a stored entry; -1 when none.

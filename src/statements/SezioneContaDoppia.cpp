@@ -217,6 +217,35 @@ Report::TableRowNode* SezioneContaDoppia::AddHeaderTitle(Report::TableNode* tabl
   return header;
 }
 
+void SezioneContaDoppia::RenderFixedRow(Report::TableNode* table, const Riga& row, int rowIndex,
+                                        const std::vector<std::u16string>& classes,
+                                        bool withBudget) {
+  Report::TableRowNode* node = table->AddRow(JoinClasses(classes));
+  AddCodeCells(node, row, rowIndex);
+  if (!HasAccount(row) && !HasGroup(row)) {
+    AddEmptyValueCells(node, withBudget);
+    return;
+  }
+  const bool sign = IsAmountInverted(rowIndex);
+  AddAmount(node, Signed(GetBalanceText(row), sign), u"balance", u"saldo");
+  AddPercentage(node, GetPercentOfBase(rowIndex, GetBalanceColumn()), u"perc");
+  if (withBudget) AddAmount(node, Signed(row.GetField(kBudgetColumn), sign), u"budget", u"budget");
+  AddAmount(node, Signed(row.GetField(kPriorColumn), sign), u"previous", u"prec");
+}
+
+void SezioneContaDoppia::RenderFixedBlankRow(Report::TableNode* table, bool withBudget) {
+  Report::TableRowNode* node = table->AddRow(u"empty");
+  node->AddCell(u"", u"description", 2);
+  AddEmptyValueCells(node, withBudget);
+}
+
+void SezioneContaDoppia::AddEmptyValueCells(Report::TableRowNode* rowNode, bool withBudget) {
+  rowNode->AddCell(u"", u"balance");
+  rowNode->AddCell(u"", u"percentage");
+  if (withBudget) rowNode->AddCell(u"", u"budget");
+  rowNode->AddCell(u"", u"previous");
+}
+
 // --- Balance sheet ---
 
 bool SezioneBilancio::IsAmountInverted(int rowIndex) const {
@@ -247,23 +276,10 @@ void SezioneBilancio::RenderTitle(Report::TableNode* table, const CStringW& text
 void SezioneBilancio::RenderRow(Report::TableNode* table, const Riga& row, int rowIndex,
                                 bool inverted, const std::vector<std::u16string>& classes) {
   (void)inverted;
-  Report::TableRowNode* node = table->AddRow(JoinClasses(classes));
-  AddCodeCells(node, row, rowIndex);
-  if (!HasAccount(row) && !HasGroup(row)) {
-    for (const char16_t* name : {u"balance", u"percentage", u"previous"}) node->AddCell(u"", name);
-    return;
-  }
-  const bool sign = IsAmountInverted(rowIndex);
-  AddAmount(node, Signed(GetBalanceText(row), sign), u"balance", u"saldo");
-  AddPercentage(node, GetPercentOfBase(rowIndex, GetBalanceColumn()), u"perc");
-  AddAmount(node, Signed(row.GetField(kPriorColumn), sign), u"previous", u"prec");
+  RenderFixedRow(table, row, rowIndex, classes, false);
 }
 
-void SezioneBilancio::RenderBlankRow(Report::TableNode* table) {
-  Report::TableRowNode* node = table->AddRow(u"empty");
-  node->AddCell(u"", u"description", 2);
-  for (const char16_t* name : {u"balance", u"percentage", u"previous"}) node->AddCell(u"", name);
-}
+void SezioneBilancio::RenderBlankRow(Report::TableNode* table) { RenderFixedBlankRow(table, false); }
 
 // --- Profit and loss ---
 
@@ -296,23 +312,7 @@ void SezioneCE::RenderTitle(Report::TableNode* table, const CStringW& text, int 
 void SezioneCE::RenderRow(Report::TableNode* table, const Riga& row, int rowIndex, bool inverted,
                           const std::vector<std::u16string>& classes) {
   (void)inverted;
-  Report::TableRowNode* node = table->AddRow(JoinClasses(classes));
-  AddCodeCells(node, row, rowIndex);
-  if (!HasAccount(row) && !HasGroup(row)) {
-    for (const char16_t* name : {u"balance", u"percentage", u"budget", u"previous"})
-      node->AddCell(u"", name);
-    return;
-  }
-  const bool sign = IsAmountInverted(rowIndex);
-  AddAmount(node, Signed(GetBalanceText(row), sign), u"balance", u"saldo");
-  AddPercentage(node, GetPercentOfBase(rowIndex, GetBalanceColumn()), u"perc");
-  AddAmount(node, Signed(row.GetField(kBudgetColumn), sign), u"budget", u"budget");
-  AddAmount(node, Signed(row.GetField(kPriorColumn), sign), u"previous", u"prec");
+  RenderFixedRow(table, row, rowIndex, classes, true);
 }
 
-void SezioneCE::RenderBlankRow(Report::TableNode* table) {
-  Report::TableRowNode* node = table->AddRow(u"empty");
-  node->AddCell(u"", u"description", 2);
-  for (const char16_t* name : {u"balance", u"percentage", u"budget", u"previous"})
-    node->AddCell(u"", name);
-}
+void SezioneCE::RenderBlankRow(Report::TableNode* table) { RenderFixedBlankRow(table, true); }

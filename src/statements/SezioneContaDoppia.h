@@ -88,6 +88,12 @@ class SezioneContaDoppia : public SezioneReport {
                  const char16_t* testNode);
   void AddPercentage(Report::TableRowNode* rowNode, const CStringW& percentage,
                      const std::u16string& testNode);
+  // A row of the fixed columns: Balance, %, Budget (with the budget
+  // column), Prior; empty cells for a row without account or group.
+  void RenderFixedRow(Report::TableNode* table, const Riga& row, int rowIndex,
+                      const std::vector<std::u16string>& classes, bool withBudget);
+  void RenderFixedBlankRow(Report::TableNode* table, bool withBudget);
+  void AddEmptyValueCells(Report::TableRowNode* rowNode, bool withBudget);
   // The header row: the title over the number and description columns.
   Report::TableRowNode* AddHeaderTitle(Report::TableNode* table, const CStringW& title,
                                        int level);

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../document/test_save_support.h"
 #include "accounting/AccountingIds.h"
@@ -170,5 +172,26 @@ class ScopedAccountingKind {
 };
 
 inline ContBase& Kind(QulCartella& file) { return *dynamic_cast<ContBase*>(file.GetAction()); }
+
+// Records what reaches the accounting command host while it lives: the
+// commands with their kind, and the rows the window was asked to show.
+class RecordingCommandHost : public IAccountingCommandHost {
+ public:
+  RecordingCommandHost() : m_previous(SetAccountingCommandHost(this)) {}
+  ~RecordingCommandHost() override { SetAccountingCommandHost(m_previous); }
+  RecordingCommandHost(const RecordingCommandHost&) = delete;
+  RecordingCommandHost& operator=(const RecordingCommandHost&) = delete;
+  void RunCommand(ContBase& kind, unsigned commandId) override {
+    commands.emplace_back(&kind, commandId);
+  }
+  void ShowTableRow(ContBase&, int tableId, int row) override {
+    shown.push_back(std::to_string(tableId) + ":" + std::to_string(row));
+  }
+  std::vector<std::pair<ContBase*, unsigned>> commands;
+  std::vector<std::string> shown;  // "table:row"
+
+ private:
+  IAccountingCommandHost* m_previous;
+};
 
 }  // namespace acctest

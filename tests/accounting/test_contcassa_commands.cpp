@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../document/test_save_support.h"
+#include "test_accounting_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ContCassa.h"
 #include "document/BDTabDati.h"
@@ -35,22 +36,6 @@ using savetest::Utf8;
 using savetest::W;
 
 namespace {
-
-// Records the commands that reach the accounting command host.
-class RecordingHost : public IAccountingCommandHost {
- public:
-  RecordingHost() : m_previous(SetAccountingCommandHost(this)) {}
-  ~RecordingHost() override { SetAccountingCommandHost(m_previous); }
-  RecordingHost(const RecordingHost&) = delete;
-  RecordingHost& operator=(const RecordingHost&) = delete;
-  void RunCommand(ContBase& kind, unsigned commandId) override {
-    commands.emplace_back(&kind, commandId);
-  }
-  std::vector<std::pair<ContBase*, unsigned>> commands;
-
- private:
-  IAccountingCommandHost* m_previous;
-};
 
 using Field = std::pair<int, const char*>;
 
@@ -136,7 +121,7 @@ class CashBookTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(CashBookTest, StatementAndYearEndCommandsReachTheCommandHost) {
-  RecordingHost host;
+  acctest::RecordingCommandHost host;
   ContCassa& kind = Make(TipoCartella(130, 100, 100));
   const unsigned commands[] = {CommandIds::kEnhancedStatement, CommandIds::kAccountingReport,
                                CommandIds::kCreateNewYear, CommandIds::kUpdateOpeningBalances,
@@ -531,5 +516,42 @@ TEST_F(CashBookTest, NewFileEditedSavedAndOpenedAgainKeepsItsTotals) {
     EXPECT_NE(std::find(after.begin(), after.end(), "101 4000   310.00 -310.00"), after.end())
         << ::testing::PrintToString(after);
     ASSERT_TRUE(app.Manager().CloseDocument(file, false));
+  }
+}
+
+// File > New offers both groups: the chosen kind gets the cash-book kind
+// object with its tables bound, so the first edits already move the totals.
+TEST_F(CashBookTest, FileNewMakesCashBooksAndIncomeExpenseFiles) {
+  class Shell : public IDocumentManagerShell {
+   public:
+    bool ChooseNewFile(TipoCartella& chosen, CStringW&) override {
+      chosen = kind;
+      return true;
+    }
+    bool EditNewFileOutline(DatiNuovaCartella& params) override {
+      params.decimals = 2;
+      return true;
+    }
+    TipoCartella kind;
+  } shell;
+  // The shell stays installed for this test only, however it ends.
+  struct Installed {
+    IDocumentManagerShell* previous;
+    ~Installed() { SetDocumentManagerShell(previous); }
+  } installed{SetDocumentManagerShell(&shell)};
+  for (const TipoCartella& type : {TipoCartella(130, 110, 100), TipoCartella(110, 140, 100)}) {
+    SCOPED_TRACE(Utf8(type.ToString()));
+    shell.kind = type;
+    QulCartella* made = app.Manager().NewFileCommand();
+    ASSERT_NE(made, nullptr);
+    ContCassa& kind = Kind(*made);
+    EXPECT_EQ(kind.IsCashBook(), type.group == 130);
+    EXPECT_EQ(kind.GetTransactions(), made->GetTable(acc::table::kTransactions));
+    EXPECT_EQ(kind.GetCategories(), made->GetTable(acc::table::kCategories));
+    kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+    ASSERT_TRUE(kind.GetCategories()->SetCellValue(0, acc::account::kAccount, W("3000")));
+    ASSERT_TRUE(kind.GetTransactions()->SetCellValue(0, cash::kCategory, W("3000")));
+    ASSERT_TRUE(kind.GetTransactions()->SetCellValue(0, cash::kIncome, W("12.5")));
+    EXPECT_EQ(Cell(kind.GetCategories(), 0, acc::account::kBalance), "12.50");
   }
 }

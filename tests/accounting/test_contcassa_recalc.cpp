@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "accounting/ExchangeRateLookup.h"
 #include "document/CaricaSalvaCartella.h"
 #include "document/StoriaUndo.h"
 #include "foundation/TipoFileParsec.h"
@@ -74,21 +75,7 @@ Riga Row(const char* date, const char* account, const char* category, const char
                   {acc::trans::kDoc, doc}});
 }
 
-// Records the rows the window was asked to show.
-class RecordingHost : public IAccountingCommandHost {
- public:
-  RecordingHost() : m_previous(SetAccountingCommandHost(this)) {}
-  ~RecordingHost() override { SetAccountingCommandHost(m_previous); }
-  RecordingHost(const RecordingHost&) = delete;
-  RecordingHost& operator=(const RecordingHost&) = delete;
-  void ShowTableRow(ContBase&, int tableId, int row) override {
-    shown.push_back(std::to_string(tableId) + ":" + std::to_string(row));
-  }
-  std::vector<std::string> shown;
-
- private:
-  IAccountingCommandHost* m_previous;
-};
+using RecordingHost = RecordingCommandHost;
 
 }  // namespace
 
@@ -413,6 +400,27 @@ TEST_F(CashRecalcTest, InformationPaneOfAnAccountRow) {
   EXPECT_EQ(errors[4], "2/16/150 This account/category already exists red");
 }
 
+// Without groups the totals kept by the hooks are complete and the pane
+// drops the flag; groups of Categories or of Accounts keep it.
+TEST_F(CashRecalcTest, InformationPaneOfTotalsOutOfDate) {
+  MakeIncomeExpense();
+  RecordingPane pane;
+  DatiBaseConta& data = kind->GetBaseData();
+  data.DeveRicalcolareTotali = true;
+  kind->OnCurrentCellChanged(acc::table::kCategories, 0, acc::account::kDescription);
+  EXPECT_FALSE(data.DeveRicalcolareTotali);
+  EXPECT_TRUE(pane.Lines().empty());
+
+  kind->GetAccounts()->GetRows().GetAt(1)->SetField(acc::account::kGr, W("B"));
+  kind->GetAccounts()->GetRows().AppendRow(MakeRow({{acc::account::kGroup, "B"}}), true);
+  kind->RebuildKeyIndexes(true);
+  data.DeveRicalcolareTotali = true;
+  kind->OnCurrentCellChanged(acc::table::kCategories, 0, acc::account::kDescription);
+  EXPECT_TRUE(data.DeveRicalcolareTotali);
+  ASSERT_FALSE(pane.Lines().empty());
+  EXPECT_EQ(pane.Lines().front(), "0/1/165 Total not updated: Recalculate F9 blue");
+}
+
 TEST_F(CashRecalcTest, InformationPaneOfATransaction) {
   MakeIncomeExpense();
   kind->GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = false;
@@ -654,4 +662,40 @@ TEST_F(CashRecalcTest, ACategoryCompletesAnEmptyVatCode) {
   EXPECT_EQ(Transaction(row, acc::trans::kVatCode), "");
   EXPECT_EQ(Cell(kind->GetAccounts(), 1, acc::account::kBalance), "");
   ExpectTotalsMatchTheRows();
+}
+
+// In a file with the second currency at a fixed rate, F9 converts Opening,
+// Income, Expenses and Balance of every code into currency 2; groups sum
+// the converted values.
+TEST_F(CashRecalcTest, F9ConvertsTheTotalsIntoTheSecondCurrency) {
+  Make(TipoCartella(130, 140, 100));
+  GroupCategories();
+  DatiBaseConta& data = kind->GetBaseData();
+  ASSERT_TRUE(data.ConMultiDivisa);
+  data.DivisaBase = W("CHF");
+  data.Divisa2 = W("EUR");
+  data.Divisa2_Molt = W("1");
+  data.Divisa2_Cambio = W("2");
+  data.FormatoImportiDivisa2.Set(2, RoundCommercial);
+  kind->GetAccounts()->GetRows().GetAt(1)->SetField(acc::account::kOpening, W("100"));
+  AddRows({Row("20240105", "", "3000", "30"), Row("20240106", "", "4000", "", "12.50"),
+           Row("20240107", "", "4100", "", "7.50")});
+  kind->Recalculate();
+  Riga rate;
+  ASSERT_TRUE(GetCurrentExchangeRateRow(data, nullptr, W("EUR"), rate));
+  auto converted = [&](const char* amount) {
+    CStringW out;
+    ExchangeRateFromReference(data.FormatoImportiDivisa2, rate, out, W(amount));
+    return Text(out);
+  };
+  BDTabDati* accounts = kind->GetAccounts();
+  EXPECT_EQ(Cell(accounts, 1, cash::kOpeningCurrency2), converted("100.00"));
+  EXPECT_EQ(Cell(accounts, 1, cash::kIncomeCurrency2), converted("30.00"));
+  EXPECT_EQ(Cell(accounts, 1, cash::kExpensesCurrency2), converted("20.00"));
+  EXPECT_EQ(Cell(accounts, 1, cash::kBalanceCurrency2Account), converted("110.00"));
+  EXPECT_NE(converted("110.00"), "110.00");
+  EXPECT_EQ(Cell(accounts, 0, cash::kBalanceCurrency2Account), "");  // no code
+  // Group 4 sums its two categories' converted expenses.
+  EXPECT_EQ(Category(4, cash::kExpensesCurrency2), converted("20.00"));
+  EXPECT_EQ(Category(1, cash::kExpensesCurrency2), converted("12.50"));
 }

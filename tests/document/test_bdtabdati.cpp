@@ -15,7 +15,7 @@ using Notice = RecordingView::Notice;
 using BDTabDatiNew = TableTest;
 
 TEST_F(BDTabDatiNew, NewTableHasOneEmptyViewAndNothingElse) {
-  BDTabDati table(FakeFile(), 7);
+  BDTabDati table(&file, 7);
   EXPECT_TRUE(table.IsTable());
   EXPECT_EQ(table.GetId(), 7);
   ASSERT_EQ(table.GetViews().GetViewCount(), 1);
@@ -110,6 +110,7 @@ TEST_F(BDTabDatiCells, AWriteAsksTheKindMarksTheTableAndSendsNotice1) {
   table->SetModified(false);
   table->GetRows().SetEnteredText(1, kAmount, W("5c"));
   table->SetSaved(true);
+  ASSERT_FALSE(file.IsModified());
   RecordingView view;
   view.Watch(*table);
 
@@ -122,7 +123,7 @@ TEST_F(BDTabDatiCells, AWriteAsksTheKindMarksTheTableAndSendsNotice1) {
   EXPECT_EQ(Utf8(entered), "");
   EXPECT_EQ(view.notices, (std::vector<Notice>{{1, 1, kAmount}}));
   EXPECT_TRUE(table->IsModified());
-  EXPECT_EQ(link.fileModified, 1);
+  EXPECT_TRUE(file.IsModified());
   EXPECT_EQ(messages.GetCount(), 0u);
 }
 
@@ -169,6 +170,7 @@ TEST_F(BDTabDatiCells, ARefusalAfterTheWriteRestoresTheOldValue) {
   auto table = MakeFilledTable();
   table->AppendEmptyRow();
   table->SetModified(false);
+  table->SetSaved(true);
   table->GetRows().SetEnteredText(0, kAmount, W("7"));
   RecordingView view;
   view.Watch(*table);
@@ -184,7 +186,7 @@ TEST_F(BDTabDatiCells, ARefusalAfterTheWriteRestoresTheOldValue) {
   EXPECT_EQ(Utf8(entered), "7");
   EXPECT_TRUE(view.notices.empty());
   EXPECT_FALSE(table->IsModified());
-  EXPECT_EQ(link.fileModified, 0);
+  EXPECT_FALSE(file.IsModified());
 }
 
 TEST_F(BDTabDatiCells, ARowThatCannotHoldTheValueIsReported) {
@@ -194,7 +196,7 @@ TEST_F(BDTabDatiCells, ARowThatCannotHoldTheValueIsReported) {
    protected:
     int StoreCellValue(int32_t, int, const CStringWBase&) override { return 10; }
   };
-  FullTable table(FakeFile(), kTableId);
+  FullTable table(&file, kTableId);
   table.GetViews().SetView(TestColumns());
   table.AppendEmptyRow();
   table.SetModified(false);
@@ -323,7 +325,7 @@ TEST_F(BDTabDatiCells, CopiesTakeDataAndKeysButRebuildTheirIndexes) {
   EXPECT_TRUE(copy.FindRowByKey(kAccount, W("1500"), row));
   EXPECT_TRUE(table->FindRowByKey(kAccount, W("1000"), row));  // the original is untouched
 
-  BDTabDati assigned(FakeFile(), 5);
+  BDTabDati assigned(&file, 5);
   EXPECT_TRUE(assigned.Assign(copy));
   EXPECT_EQ(assigned.GetId(), 5);
   EXPECT_EQ(assigned.GetRowCount(), 2);

@@ -25,7 +25,7 @@ class BDTabDatiMerge : public TableTest {
     int type;
   };
   std::unique_ptr<BDTabDati> TableOf(std::vector<Def> defs, int rows) {
-    auto table = std::make_unique<BDTabDati>(FakeFile(), kTableId);
+    auto table = std::make_unique<BDTabDati>(&file, kTableId);
     ColonnaList view;
     view.SetViewId(1);
     for (const Def& d : defs) view.AddColumn(MakeColumn(d.name, d.id, TipoDato(d.type)));
@@ -213,6 +213,11 @@ TEST_F(BDTabDatiMerge, RowsAreAppendedAsTheKindAcceptsThem) {
   kind.acceptMerged = [](BDTabDati*, Riga& row) { return !row.FieldEquals(kAccount, CStringW(u"4000")); };
   RecordingView view;
   view.Watch(*table);
+  // The file shows this table's memorized texts in its memorized-text table.
+  BDTabDati* texts = AddToFile(std::make_unique<BDTabDati>(&file, TableIds::kMemorizedTexts));
+  texts->SetMemorizedSourceId(kTableId);
+  RecordingView textsView;
+  textsView.Watch(*texts);
 
   ASSERT_TRUE(table->MergeFrom(*other, false));
   std::vector<std::string> accounts;
@@ -223,7 +228,7 @@ TEST_F(BDTabDatiMerge, RowsAreAppendedAsTheKindAcceptsThem) {
   EXPECT_EQ(table->GetMemorizedTexts().GetCount(), 1);
   EXPECT_NE(table->GetRows().GetAt(2)->rowId, table->GetRows().GetAt(3)->rowId);
   EXPECT_TRUE(table->IsModified());
-  EXPECT_EQ(link.memorizedRefreshed, 1);
+  EXPECT_EQ(textsView.notices, (std::vector<RecordingView::Notice>{{QulDataUnit::kNoticeRefresh, 0, 0}}));
   EXPECT_EQ(view.notices.back().code, QulDataUnit::kNoticeRefresh);
   int32_t row = -1;
   EXPECT_TRUE(table->FindRowByKey(kAccount, W("5000"), row));
@@ -248,17 +253,23 @@ TEST_F(BDTabDatiMerge, TheOneEmptyRowMakesWayButTheKindStillDecides) {
 TEST_F(BDTabDatiMerge, MergingSomethingElseOrNothing) {
   class OtherUnit : public QulDataUnit {
    public:
-    OtherUnit() : QulDataUnit(FakeFile(), 5) {}
+    explicit OtherUnit(QulCartella* owner) : QulDataUnit(owner, 5) {}
     bool IsTable() const override { return false; }
-  } unit;
+  } unit(&file);
   auto table = MakeTable({"1000"});
   EXPECT_FALSE(table->MergeFrom(unit, true));
   EXPECT_FALSE(table->IsModified());
 
+  // The memorized-text table shows another table's texts: it is left alone.
+  BDTabDati* texts = AddToFile(std::make_unique<BDTabDati>(&file, TableIds::kMemorizedTexts));
+  texts->SetMemorizedSourceId(kTableId + 1);
+  RecordingView textsView;
+  textsView.Watch(*texts);
   auto empty = MakeTable();
   ASSERT_TRUE(table->MergeFrom(*empty, false));
   EXPECT_EQ(table->GetRowCount(), 1);
   EXPECT_EQ(kind.mergedRowsOffered, 0);
+  EXPECT_TRUE(textsView.notices.empty());
 }
 
 TEST_F(BDTabDatiMerge, MergeColumnsTakesNoRows) {

@@ -1,19 +1,23 @@
 #pragma once
-// Shared pieces of the table and file-kind tests: a file link and a file kind
-// of the tests' own, a view that records the change notices, and a table with
-// one column of each data type.
+// Shared pieces of the table and file-kind tests: an open file with a file
+// kind of the tests' own, a view that records the change notices, and a table
+// with one column of each data type.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
+#include "document/DatiNuovaCartella.h"
 #include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "document/TableIds.h"
 #include "document/TipoDato.h"
 #include "foundation/CStringW.h"
 #include "foundation/LocaleInfo.h"
@@ -37,45 +41,10 @@ constexpr int kTime = 1013;
 constexpr int kCheck = 1014;
 constexpr int kTableId = 100;
 
-// A stand-in for an open file: a distinct address the tables point to.
-inline QulCartella* FakeFile() {
-  static int storage;
-  return reinterpret_cast<QulCartella*>(&storage);
-}
-
-// The open file's side as the tests see it.
-class FakeFileLink : public IDataUnitFileLink {
- public:
-  QulAction* GetAction(const QulCartella*) const override { return action; }
-  void SetFileModified(QulCartella*) override { ++fileModified; }
-  unsigned GetLanguage(const QulCartella*) const override { return language; }
-  bool GetPropertyInt(const QulCartella*, int32_t& value, const CStringW& key,
-                      const CStringW& section, const CStringW& name) const override {
-    const auto it = properties.find(Key(key, section, name));
-    value = it == properties.end() ? 0 : it->second;
-    return it != properties.end();
-  }
-  void SetPropertyInt(QulCartella*, const CStringW& key, const CStringW& section,
-                      const CStringW& name, int32_t value) override {
-    properties[Key(key, section, name)] = value;
-  }
-  void RefreshMemorizedTexts(QulCartella*, QulDataUnit&) override { ++memorizedRefreshed; }
-
-  static std::string Key(const CStringW& key, const CStringW& section, const CStringW& name) {
-    return Utf8(key) + "/" + Utf8(section) + "/" + Utf8(name);
-  }
-
-  QulAction* action = nullptr;
-  unsigned language = 0;
-  int fileModified = 0;
-  int memorizedRefreshed = 0;
-  std::map<std::string, int32_t> properties;
-};
-
 // A file kind whose answers the tests set; it records the cell hooks.
 class TestKind : public QulAction {
  public:
-  TestKind() : QulAction(FakeFile(), TipoCartella(100, 100, 100)) {}
+  explicit TestKind(QulCartella* file) : QulAction(file, TipoCartella(100, 100, 100)) {}
 
   bool OnCellChanging(int table, int row, int column) override {
     calls.push_back("changing " + Where(table, row, column));
@@ -174,16 +143,14 @@ inline ColonnaList TestColumns() {
   return view;
 }
 
-// Installs the fake link, a kind, a host without file or window, a message
-// manager of the test's own and a pinned locale; restores the program's ones
-// afterwards.
+// The tables' open file with the test kind as its action object, a host
+// without window, a message manager of the test's own and a pinned locale;
+// the program's ones are restored afterwards.
 class TableTest : public ::testing::Test {
  protected:
-  TableTest() : m_locale(LocaleInfo::Values{}) {}
+  TableTest() : m_locale(LocaleInfo::Values{}), kind(AttachKind(file)) {}
 
   void SetUp() override {
-    link.action = &kind;
-    m_previousLink = SetDataUnitFileLink(&link);
     m_previousHost = SetQulActionHost(&m_noHost);
     messages.SetBeeper([] {});
     messages.showDialog = false;
@@ -192,13 +159,26 @@ class TableTest : public ::testing::Test {
   void TearDown() override {
     SetMsgMgr(m_previousMessages);
     SetQulActionHost(m_previousHost);
-    SetDataUnitFileLink(m_previousLink);
+  }
+
+  static TestKind& AttachKind(QulCartella& document) {
+    auto action = std::make_unique<TestKind>(&document);
+    TestKind& attached = *action;
+    document.SetAction(std::move(action));
+    return attached;
+  }
+
+  // Adds the table to the file (which owns it) and answers it.
+  BDTabDati* AddToFile(std::unique_ptr<BDTabDati> table) {
+    BDTabDati* added = table.get();
+    file.AddUnit(std::move(table));
+    return added;
   }
 
   // A table with the test columns, key column 1 Account, and rows of the
   // given accounts (each also with its description in Code when given).
   std::unique_ptr<BDTabDati> MakeTable(std::vector<const char*> accounts = {}) {
-    auto table = std::make_unique<BDTabDati>(FakeFile(), kTableId);
+    auto table = std::make_unique<BDTabDati>(&file, kTableId);
     table->GetViews().SetView(TestColumns());
     table->SetKeyColumn(kAccount);
     for (const char* account : accounts) {
@@ -225,14 +205,16 @@ class TableTest : public ::testing::Test {
            Utf8(message->GetText());
   }
 
-  FakeFileLink link;
-  TestKind kind;
+ private:
+  ScopedLocaleInfo m_locale;
+
+ protected:
+  QulCartella file{DatiNuovaCartella()};
+  TestKind& kind;
   MsgMgr messages;
 
  private:
-  ScopedLocaleInfo m_locale;
-  IQulActionHost m_noHost;  // no file, no window: every default
-  IDataUnitFileLink* m_previousLink = nullptr;
+  IQulActionHost m_noHost;  // no window: every default
   IQulActionHost* m_previousHost = nullptr;
   MsgMgr* m_previousMessages = nullptr;
 };

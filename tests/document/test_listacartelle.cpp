@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "../common/OddPaths.h"
@@ -75,14 +76,13 @@ std::unique_ptr<QulCartella> FakeVersion2Reader(const CStringW& path) {
 
 class ScopedVersion2Reader {
  public:
-  explicit ScopedVersion2Reader(bool accepts) : m_previous(SetVersion2Reader(&FakeVersion2Reader)) {
+  explicit ScopedVersion2Reader(bool accepts) {
     g_version2Path.clear();
     g_version2Accepts = accepts;
   }
-  ~ScopedVersion2Reader() { SetVersion2Reader(m_previous); }
 
  private:
-  Version2Reader m_previous;
+  ScopedInstall<Version2Reader> m_swap{&FakeVersion2Reader};
 };
 
 }  // namespace
@@ -354,9 +354,11 @@ TEST_F(ManagerTest, NewFileFromAnExampleBecomesAnUnnamedFile) {
     std::string examplePath;
   } shell;
   shell.examplePath = dir / "a.ac2";
-  IDocumentManagerShell* previous = SetDocumentManagerShell(&shell);
-  QulCartella* document = Manager().NewFileCommand();
-  SetDocumentManagerShell(previous);
+  QulCartella* document = nullptr;
+  {
+    ScopedInstall<IDocumentManagerShell> swap(&shell);
+    document = Manager().NewFileCommand();
+  }
   ASSERT_NE(document, nullptr);
   EXPECT_FALSE(document->HasPath());
   EXPECT_EQ(Table(*document).GetRows().GetCount(), 3);
@@ -382,9 +384,11 @@ TEST_F(ManagerTest, PropertiesCommandOpensTheDialogOverTheMainWindow) {
   shell.main = reinterpret_cast<OWL::TWindow*>(&mainWindow);
   QulCartella* document = Open(dir / "a.ac2");
   ASSERT_NE(document, nullptr);
-  IDocumentManagerShell* previous = SetDocumentManagerShell(&shell);
-  const bool handled = document->HandleCommand(2226);
-  SetDocumentManagerShell(previous);
+  bool handled = false;
+  {
+    ScopedInstall<IDocumentManagerShell> swap(&shell);
+    handled = document->HandleCommand(2226);
+  }
   EXPECT_TRUE(handled);
   EXPECT_EQ(KindState().editProperties, 1);
   EXPECT_EQ(KindState().propertiesParent, shell.main);
@@ -404,7 +408,7 @@ TEST_F(ManagerTest, NewEmptyFileThroughTheOutline) {
     TipoCartella kindToOffer = CashBook();
     bool accept = true;
   } shell;
-  IDocumentManagerShell* previous = SetDocumentManagerShell(&shell);
+  std::optional<ScopedInstall<IDocumentManagerShell>> swap(&shell);
   QulCartella* document = Manager().NewFileCommand();
   ASSERT_NE(document, nullptr);
   EXPECT_FALSE(document->IsModified());
@@ -420,7 +424,7 @@ TEST_F(ManagerTest, NewEmptyFileThroughTheOutline) {
   messages.Manager().Clear(true);
   EXPECT_EQ(Manager().NewFileCommand(), nullptr);
   EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgIncompatible, kMsgNotAvailable}));
-  SetDocumentManagerShell(previous);
+  swap.reset();
   EXPECT_EQ(Manager().GetCount(), 1);
 }
 
@@ -489,9 +493,11 @@ TEST_F(ManagerTest, CreateNewDocumentWithTheOutlineStoresTheDefaults) {
       return true;
     }
   } shell;
-  IDocumentManagerShell* previous = SetDocumentManagerShell(&shell);
-  QulCartella* document = Manager().CreateNewDocument(DatiNuovaCartella(CashBook()), true);
-  SetDocumentManagerShell(previous);
+  QulCartella* document = nullptr;
+  {
+    ScopedInstall<IDocumentManagerShell> swap(&shell);
+    document = Manager().CreateNewDocument(DatiNuovaCartella(CashBook()), true);
+  }
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(app.Settings().DecimalAmount, 4);
   EXPECT_EQ(app.Settings().CountryIDNewFile, 41);

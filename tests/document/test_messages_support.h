@@ -12,11 +12,10 @@ namespace doctest_support {
 
 class ScopedMessages {
  public:
-  ScopedMessages() : m_previous(SetMsgMgr(&m_manager)) {
+  ScopedMessages() {
     m_manager.showDialog = false;
     m_manager.SetBeeper([] {});
   }
-  ~ScopedMessages() { SetMsgMgr(m_previous); }
   ScopedMessages(const ScopedMessages&) = delete;
   ScopedMessages& operator=(const ScopedMessages&) = delete;
 
@@ -52,7 +51,7 @@ class ScopedMessages {
 
  private:
   MsgMgr m_manager;
-  MsgMgr* m_previous;
+  ScopedInstall<MsgMgr> m_swap{&m_manager};
 };
 
 }  // namespace doctest_support

@@ -11,45 +11,23 @@
 
 #include "foundation/CStringW.h"
 #include "foundation/ResString.h"
+#include "document/BDTabDati.h"
+#include "document/DatiNuovaCartella.h"
 #include "document/ParamShowDataUnit.h"
+#include "document/QulCartella.h"
 #include "document/QulDataUnit.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
 
 namespace {
 
 std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
 CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
 
-QulCartella* FakeFile() {
-  static int storage;
-  return reinterpret_cast<QulCartella*>(&storage);
-}
-
 class Unit : public QulDataUnit {
  public:
-  Unit(int32_t id) : QulDataUnit(FakeFile(), id) {}
+  Unit(QulCartella* file, int32_t id) : QulDataUnit(file, id) {}
   bool IsTable() const override { return false; }
-};
-
-class FakeLink : public IDataUnitFileLink {
- public:
-  void SetFileModified(QulCartella* file) override {
-    EXPECT_EQ(file, FakeFile());
-    ++fileModified;
-  }
-  unsigned GetLanguage(const QulCartella*) const override { return language; }
-  bool GetPropertyInt(const QulCartella*, int32_t& value, const CStringW& key,
-                      const CStringW& section, const CStringW& name) const override {
-    const auto it = values.find(Utf8(key) + "/" + Utf8(section) + "/" + Utf8(name));
-    value = it == values.end() ? 0 : it->second;
-    return it != values.end();
-  }
-  void SetPropertyInt(QulCartella*, const CStringW& key, const CStringW& section,
-                      const CStringW& name, int32_t value) override {
-    values[Utf8(key) + "/" + Utf8(section) + "/" + Utf8(name)] = value;
-  }
-  int fileModified = 0;
-  unsigned language = 0;
-  std::map<std::string, int32_t> values;
 };
 
 // German (7) and English (9) texts of three test entries.
@@ -62,14 +40,22 @@ bool TestTexts(ResModule, unsigned id, unsigned language, CStringW& text) {
   }
 }
 
+// The units' open file, with its settings table and no kind.
 class QulDataUnitTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_previous = SetDataUnitFileLink(&link); }
-  void TearDown() override { SetDataUnitFileLink(m_previous); }
-  FakeLink link;
+  void SetUp() override { ASSERT_TRUE(file.CreateSettingsTable()); }
 
- private:
-  IDataUnitFileLink* m_previous = nullptr;
+  // The settings records, as "key/section/name" = value.
+  std::map<std::string, std::string> Settings() const {
+    std::map<std::string, std::string> values;
+    for (const auto& row : file.GetSettingsTable()->GetRows()) {
+      values[Utf8(row->GetField(RigaList::kKeyPart1)) + "/" + Utf8(row->GetField(RigaList::kKeyPart2)) + "/" +
+             Utf8(row->GetField(RigaList::kKeyPart3))] = Utf8(row->GetField(RigaList::kValueField));
+    }
+    return values;
+  }
+
+  QulCartella file{DatiNuovaCartella()};
 };
 
 // A view that records notices and answers its position when active.
@@ -94,8 +80,8 @@ class View : public IDataUnitObserver {
 };
 
 TEST_F(QulDataUnitTest, ANewUnitHasNoNamesAndOnlyNoticesEnabled) {
-  Unit unit(103);
-  EXPECT_EQ(unit.GetFile(), FakeFile());
+  Unit unit(&file, 103);
+  EXPECT_EQ(unit.GetFile(), &file);
   EXPECT_EQ(unit.GetId(), 103);
   EXPECT_TRUE(unit.GetName().IsEmpty());
   EXPECT_TRUE(unit.GetXmlName().IsEmpty());
@@ -112,7 +98,7 @@ TEST_F(QulDataUnitTest, ANewUnitHasNoNamesAndOnlyNoticesEnabled) {
   EXPECT_EQ(unit.GetMemorizedSourceId(), 0);
   EXPECT_EQ(unit.GetDisplayGroup(), 0);
   EXPECT_TRUE(unit.GetProperties().IsEmpty());
-  EXPECT_EQ(unit.GetAction(), nullptr);  // the link has no kind
+  EXPECT_EQ(unit.GetAction(), nullptr);  // the file has no kind
   EXPECT_FALSE(unit.MergeFrom(unit, true));
 }
 
@@ -122,31 +108,31 @@ TEST_F(QulDataUnitTest, OnlySavedFlaggedOrTextUnitsMarkTheFile) {
     int32_t id;
     bool saved;
     bool kindFlag;
-    int fileMarks;
+    bool marksFile;
   } cases[] = {
-      {"neither", 103, false, false, 0},
-      {"saved", 103, true, false, 1},
-      {"kind flag", 103, false, true, 1},
-      {"memorized texts", 1001, false, false, 1},
-      {"temporary table", 1000, false, false, 0},
+      {"neither", 103, false, false, false},
+      {"saved", 103, true, false, true},
+      {"kind flag", 103, false, true, true},
+      {"memorized texts", 1001, false, false, true},
+      {"temporary table", 1000, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    link.fileModified = 0;
-    Unit unit(c.id);
+    file.SetModified(false);
+    Unit unit(&file, c.id);
     unit.SetSaved(c.saved);
     unit.SetKindFlag(c.kindFlag);
     unit.SetModified(true);
     EXPECT_TRUE(unit.IsModified());
-    EXPECT_EQ(link.fileModified, c.fileMarks);
+    EXPECT_EQ(file.IsModified(), c.marksFile);
     unit.SetModified(false);
     EXPECT_FALSE(unit.IsModified());
-    EXPECT_EQ(link.fileModified, c.fileMarks);  // clearing never touches the file
+    EXPECT_EQ(file.IsModified(), c.marksFile);  // clearing never touches the file
   }
 }
 
 TEST_F(QulDataUnitTest, NamesTitlesAndIdentifierForms) {
-  Unit unit(105);
+  Unit unit(&file, 105);
   unit.SetName(W("Exchange rates"));
   EXPECT_EQ(Utf8(unit.GetName()), "Exchange rates");
   EXPECT_EQ(Utf8(unit.GetXmlName()), "ExchangeRates");
@@ -161,8 +147,8 @@ TEST_F(QulDataUnitTest, NamesTitlesAndIdentifierForms) {
 
 TEST_F(QulDataUnitTest, NamesFromTheStringTableInTheFilesLanguage) {
   ScopedInstall<ResStringProvider> texts(&TestTexts);
-  link.language = 7;
-  Unit unit(100);
+  file.GetProperties().LangID_current = 7;
+  Unit unit(&file, 100);
   unit.SetNamesFromResource(9001);
   EXPECT_EQ(Utf8(unit.GetName()), "KontenPlan");
   EXPECT_EQ(Utf8(unit.GetXmlName()), "ChartOfAccounts");
@@ -181,7 +167,7 @@ TEST_F(QulDataUnitTest, NamesFromTheStringTableInTheFilesLanguage) {
 }
 
 TEST_F(QulDataUnitTest, ACopyTakesNamesFlagsAndPropertiesButNotTheTitles) {
-  Unit unit(110);
+  Unit unit(&file, 110);
   unit.SetName(W("VatCodes"));
   unit.SetTitle(W("VAT codes"));
   unit.SetLongTitle(W("All VAT codes"));
@@ -212,7 +198,7 @@ TEST_F(QulDataUnitTest, ACopyTakesNamesFlagsAndPropertiesButNotTheTitles) {
   EXPECT_EQ(Utf8(copy.GetProperty(5)), "five");
   EXPECT_EQ(copy.GetObserverCount(), 0u);
 
-  Unit other(111);
+  Unit other(&file, 111);
   other.SetProperty(7, W("seven"));
   EXPECT_TRUE(unit.Assign(other));
   EXPECT_EQ(Utf8(unit.GetProperty(7)), "seven");
@@ -222,7 +208,7 @@ TEST_F(QulDataUnitTest, ACopyTakesNamesFlagsAndPropertiesButNotTheTitles) {
 }
 
 TEST_F(QulDataUnitTest, AViewStateNeverStoredOpensAtTheStart) {
-  Unit unit(103);
+  Unit unit(&file, 103);
   EXPECT_EQ(Utf8(unit.GetSettingsKey()), "TABELLA_103");
   const ParamShowDataUnit position = unit.LoadViewState();
   EXPECT_EQ(position.table, 103);
@@ -234,20 +220,20 @@ TEST_F(QulDataUnitTest, AViewStateNeverStoredOpensAtTheStart) {
 }
 
 TEST_F(QulDataUnitTest, OnlyTheViewInTheActiveWindowStoresItsPosition) {
-  Unit unit(103);
+  Unit unit(&file, 103);
   unit.SaveViewState();  // no view at all
   View inactive;
   unit.AddObserver(&inactive);
   unit.SaveViewState();  // the active window shows another table
-  EXPECT_TRUE(link.values.empty());
+  EXPECT_TRUE(Settings().empty());
 
   View active;
   active.active = true;
   unit.AddObserver(&active);
   unit.SaveViewState();
-  EXPECT_EQ(link.values, (std::map<std::string, int32_t>{{"TABELLA_103/PARAMSHOWDATAUNIT/col", 3},
-                                                         {"TABELLA_103/PARAMSHOWDATAUNIT/riga", 12},
-                                                         {"TABELLA_103/PARAMSHOWDATAUNIT/vista", 1000}}));
+  EXPECT_EQ(Settings(), (std::map<std::string, std::string>{{"TABELLA_103/PARAMSHOWDATAUNIT/col", "3"},
+                                                            {"TABELLA_103/PARAMSHOWDATAUNIT/riga", "12"},
+                                                            {"TABELLA_103/PARAMSHOWDATAUNIT/vista", "1000"}}));
   const ParamShowDataUnit position = unit.LoadViewState();
   EXPECT_EQ(position.view, 1000);
   EXPECT_EQ(position.row, 12);
@@ -256,8 +242,26 @@ TEST_F(QulDataUnitTest, OnlyTheViewInTheActiveWindowStoresItsPosition) {
   unit.RemoveObserver(&active);
 }
 
+TEST_F(QulDataUnitTest, AUnitWithoutAFileHasNoKindMarksNothingAndReadsZero) {
+  Unit unit(nullptr, 103);
+  EXPECT_EQ(unit.GetAction(), nullptr);
+  EXPECT_EQ(unit.GetFileLanguage(), 0u);
+  unit.SetSaved(true);
+  unit.SetModified(true);
+  EXPECT_TRUE(unit.IsModified());
+  View active;
+  active.active = true;
+  unit.AddObserver(&active);
+  unit.SaveViewState();  // nowhere to store it
+  const ParamShowDataUnit position = unit.LoadViewState();
+  EXPECT_EQ(position.view, 0);
+  EXPECT_EQ(position.row, 0);
+  EXPECT_EQ(position.column, 0);
+  unit.RemoveObserver(&active);
+}
+
 TEST_F(QulDataUnitTest, NoticesReachEveryViewWhileEnabled) {
-  Unit unit(103);
+  Unit unit(&file, 103);
   View first;
   View second;
   unit.AddObserver(&first);
@@ -276,7 +280,7 @@ TEST_F(QulDataUnitTest, NoticesReachEveryViewWhileEnabled) {
 }
 
 TEST_F(QulDataUnitTest, AViewMayLeaveWhileANoticeIsSent) {
-  Unit unit(103);
+  Unit unit(&file, 103);
   View first;
   View second;
   View late;
@@ -301,7 +305,7 @@ TEST_F(QulDataUnitTest, DestroyingTheUnitTellsEveryViewFirst) {
   View first;
   View second;
   {
-    Unit unit(103);
+    Unit unit(&file, 103);
     unit.AddObserver(&first);
     unit.AddObserver(&second);
   }

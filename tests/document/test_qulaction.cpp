@@ -21,36 +21,21 @@ namespace {
 // The rest of the program as the kind's shared behaviours see it.
 class FakeHost : public IQulActionHost {
  public:
-  unsigned GetFileLanguage(const QulCartella*) override { return 0; }
-  TipoCartella GetFileType(const QulCartella*) override { return type; }
-  BDTabDati* FindTable(QulCartella*, int tableId) override {
-    for (BDTabDati* table : tables) {
-      if (table->GetId() == tableId) return table;
-    }
-    return nullptr;
-  }
-  BDTabDati* PrepareTempTable(QulCartella*, int tableId, const BDTabDati& source) override {
+  BDTabDati* PrepareTempTable(QulCartella* file, int tableId, const BDTabDati& source) override {
     if (!tempTableAvailable) return nullptr;
-    temp = std::make_unique<BDTabDati>(FakeFile(), tableId);
+    temp = std::make_unique<BDTabDati>(file, tableId);
     temp->SetViews(source.GetViews());
     temp->SetProtected(true);
     return temp.get();
   }
   void UpdateWindowsOfFile(QulCartella*, int code) override { updates.push_back(code); }
-  void FillNewFileParams(QulCartella*, DatiNuovaCartella& params) override { params.decimals = 2; }
-  bool GetFileProperties(const QulCartella*, DatiCartella& properties) override {
-    properties.Intestazione1 = W("Old heading");
-    return true;
-  }
-  void ApplyFileProperties(QulCartella*, const DatiCartella& edited) override {
-    applied = Utf8(edited.Intestazione1);
-  }
   QulCartella* CreateNewFile(const DatiNuovaCartella& params) override {
     createdWith = params;
     return createFile ? NewFile() : nullptr;
   }
   void CopyFileContents(QulCartella* target, QulCartella* source) override {
-    copied = target == NewFile() && source == FakeFile();
+    copiedTo = target;
+    copiedFrom = source;
   }
   void ShowFirstTable(QulCartella* file) override { shownFirst = file == NewFile(); }
   bool HasActiveDataWindow() override { return activeWindow; }
@@ -58,9 +43,8 @@ class FakeHost : public IQulActionHost {
                               DatiCartella& working) override {
     sheetTitle = Utf8(title);
     sheetSawHeading = Utf8(working.Intestazione1);
-    if (!confirmSheet) return false;
     working.Intestazione1 = W("New heading");
-    return true;
+    return confirmSheet;
   }
   bool ExtractRowsInGrid(OWL::TWindow*, int column, const CStringW& value, int row) override {
     extraction = std::to_string(column) + "|" + Utf8(value) + "|" + std::to_string(row);
@@ -79,20 +63,18 @@ class FakeHost : public IQulActionHost {
     return reinterpret_cast<QulCartella*>(&storage);
   }
 
-  TipoCartella type{110, 100, 100};
-  std::vector<BDTabDati*> tables;
   std::unique_ptr<BDTabDati> temp;
   bool tempTableAvailable = true;
   std::vector<int> updates;
   DatiNuovaCartella createdWith;
   bool createFile = true;
-  bool copied = false;
+  QulCartella* copiedTo = nullptr;
+  QulCartella* copiedFrom = nullptr;
   bool shownFirst = false;
   bool activeWindow = true;
   bool confirmSheet = true;
   std::string sheetTitle;
   std::string sheetSawHeading;
-  std::string applied;
   bool isGrid = true;
   std::string extraction;
   int paneResets = 0;
@@ -130,7 +112,7 @@ std::unique_ptr<IFileExporter> FakeHost::MakeFileExporter(QulCartella*, int form
 // A kind of the tests' own that overrides nothing.
 class PlainKind : public QulAction {
  public:
-  PlainKind() : QulAction(FakeFile(), TipoCartella(100, 100, 100)) {}
+  explicit PlainKind(QulCartella* file) : QulAction(file, TipoCartella(100, 100, 100)) {}
 };
 
 class QulActionTest : public TableTest {
@@ -139,6 +121,7 @@ class QulActionTest : public TableTest {
     TableTest::SetUp();
     m_previousHost = SetQulActionHost(&host);
     GetUnattendedUserDialogs().ClearAsked();
+    file.GetProperties().kind = TipoCartella(110, 100, 100);
   }
   void TearDown() override {
     SetQulActionHost(m_previousHost);  // back to the fixture's own
@@ -147,7 +130,7 @@ class QulActionTest : public TableTest {
   }
 
   FakeHost host;
-  PlainKind plain;
+  PlainKind plain{&file};
 
  private:
   IQulActionHost* m_previousHost = nullptr;
@@ -176,7 +159,7 @@ class AnsweringDialogs : public UnattendedUserDialogs {
 };
 
 TEST_F(QulActionTest, HooksAnswerTheirDefaults) {
-  EXPECT_EQ(plain.GetFile(), FakeFile());
+  EXPECT_EQ(plain.GetFile(), &file);
   EXPECT_FALSE(plain.CanAddNewFunctionalities());
   EXPECT_FALSE(plain.CreateTables());
   EXPECT_FALSE(plain.BindTables());  // a kind that does not bind its tables cannot be opened
@@ -232,12 +215,13 @@ TEST_F(QulActionTest, CompleteTextTakesTheTypedTextWithTheCaretAtItsEnd) {
 TEST_F(QulActionTest, CompleteRowsAsksForEveryRow) {
   class CountingKind : public PlainKind {
    public:
+    using PlainKind::PlainKind;
     void CompleteRow(int table, Riga& row) override {
       row.SetFieldInt(1, table);
       ++completed;
     }
     int completed = 0;
-  } counting;
+  } counting(&file);
   RigaList rows;
   rows.AppendRow(Riga(), true);
   rows.AppendRow(Riga(), true);
@@ -249,11 +233,12 @@ TEST_F(QulActionTest, CompleteRowsAsksForEveryRow) {
 TEST_F(QulActionTest, TheResponseTableAnswersCommands2234And2237) {
   class FunctionalKind : public PlainKind {
    public:
+    using PlainKind::PlainKind;
     bool CanAddNewFunctionalities() override { return can; }
     void AddNewFunctionalities() override { ++added; }
     bool can = false;
     int added = 0;
-  } functional;
+  } functional(&file);
 
   OWL::TCommandEnabler add(CommandIds::kAddNewFunctionalities);
   ASSERT_TRUE(functional.HandleCommandEnable(add));
@@ -346,6 +331,7 @@ TEST_F(QulActionSelect, NothingHappensWithoutSourceColumnOrSelectionTable) {
 // --- Converting into a new file ---
 
 TEST_F(QulActionTest, ConvertOffersTheFilesOwnKindFirstAndCopiesIntoTheNewFile) {
+  file.GetProperties().DecimaliImporto = 3;
   AnsweringDialogs dialogs;
   dialogs.choice = "110.100.100";
   SetUserDialogs(&dialogs);
@@ -358,8 +344,9 @@ TEST_F(QulActionTest, ConvertOffersTheFilesOwnKindFirstAndCopiesIntoTheNewFile) 
   const std::string prompt = Utf8(dialogs.GetAsked()[0].caption);
   EXPECT_EQ(prompt.rfind("Create new file (copy data)\n", 0), 0u) << prompt;
   EXPECT_EQ(host.createdWith.kind, TipoCartella(110, 100, 100));
-  EXPECT_EQ(host.createdWith.decimals, 2);  // filled from the file
-  EXPECT_TRUE(host.copied);
+  EXPECT_EQ(host.createdWith.decimals, 3);  // filled from the file
+  EXPECT_EQ(host.copiedTo, FakeHost::NewFile());
+  EXPECT_EQ(host.copiedFrom, &file);
   EXPECT_TRUE(host.shownFirst);
 }
 
@@ -379,7 +366,7 @@ TEST_F(QulActionTest, ConvertStopsWhenTheKindOrTheFileIsNotThere) {
   host.createFile = false;
   EXPECT_EQ(plain.ConvertToNewFile(), nullptr);
   EXPECT_EQ(host.createdWith.kind, TipoCartella(130, 110, 100));
-  EXPECT_FALSE(host.copied);
+  EXPECT_EQ(host.copiedTo, nullptr);
 }
 
 // --- Export ---
@@ -425,26 +412,30 @@ TEST_F(QulActionTest, ExportByCommandReadsTheFormatAndNeverOpensTheOutput) {
 // --- File properties ---
 
 TEST_F(QulActionTest, EditFilePropertiesAppliesTheEditedCopyOnOk) {
+  file.GetProperties().Intestazione1 = W("Old heading");
   EXPECT_TRUE(plain.EditFileProperties(nullptr));
   EXPECT_EQ(host.sheetTitle, "File and accounting properties");
   EXPECT_EQ(host.sheetSawHeading, "Old heading");
-  EXPECT_EQ(host.applied, "New heading");
+  EXPECT_EQ(Utf8(file.GetProperties().Intestazione1), "New heading");
+  EXPECT_TRUE(file.IsModified());
   EXPECT_EQ(host.updates, std::vector<int>{100});
 
-  FakeHost cancelled;
-  cancelled.confirmSheet = false;
-  SetQulActionHost(&cancelled);
+  // Cancel: the edits of the working copy are dropped.
+  file.GetProperties().Intestazione1 = W("Old heading");
+  file.SetModified(false);
+  host.updates.clear();
+  host.confirmSheet = false;
   EXPECT_FALSE(plain.EditFileProperties(nullptr));
-  SetQulActionHost(&host);
-  EXPECT_EQ(cancelled.applied, "");
-  EXPECT_TRUE(cancelled.updates.empty());
+  EXPECT_EQ(Utf8(file.GetProperties().Intestazione1), "Old heading");
+  EXPECT_FALSE(file.IsModified());
+  EXPECT_TRUE(host.updates.empty());
 }
 
 // --- Cells ---
 
 TEST_F(QulActionTest, DoubleClickExtractsByTheClickedValue) {
-  auto accounts = MakeTable({"1000", "2000"});
-  auto selections = std::make_unique<BDTabDati>(FakeFile(), 1000);
+  AddToFile(MakeTable({"1000", "2000"}));
+  BDTabDati* selections = AddToFile(std::make_unique<BDTabDati>(&file, 1000));
   selections->GetViews().SetView(TestColumns());
   selections->SetSourceTableId(100);
   Riga copied;
@@ -454,7 +445,6 @@ TEST_F(QulActionTest, DoubleClickExtractsByTheClickedValue) {
   Riga unmapped;
   unmapped.SetField(kAccount, W("3000"));
   selections->GetRows().AppendRow(unmapped, true);
-  host.tables = {accounts.get(), selections.get()};
 
   struct Case {
     const char* name;
@@ -488,7 +478,7 @@ TEST_F(QulActionTest, TheCurrentCellResetsTheInformationPane) {
 }
 
 TEST_F(QulActionTest, RowsOfTheFileInformationTableDescribeThemselves) {
-  auto info = std::make_unique<BDTabDati>(FakeFile(), 1000);
+  auto info = std::make_unique<BDTabDati>(&file, 1000);
   info->SetXmlName(W("FileInfo"));
   for (const char* parts : {"Base|Name", "|Address", "Base|", "|"}) {
     Riga row;
@@ -515,7 +505,6 @@ TEST_F(QulActionTest, RowsOfTheFileInformationTableDescribeThemselves) {
 
   // The table's identifiers come from these descriptions.
   info->SetXmlName(W("FileInfo"));
-  link.action = &plain;
   info->AssignRowIdentifiers(W("File"));
   EXPECT_EQ(Cell(*info, 0, 1), "File_Base_Name");
   EXPECT_EQ(Cell(*info, 3, 1), "");

@@ -18,6 +18,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "shell/CommandIds.h"
 #include "shell/UserDialogs.h"
 #include "test_carica_sample.h"
 #include "test_carica_support.h"
@@ -418,9 +419,7 @@ class PasswordCheck : public Document {
   void SetUp() override {
     Document::SetUp();
     document->GetProperties().SetPassword(CStringW(u"Secret"));
-    previous = SetUserDialogs(&dialogs);
   }
-  void TearDown() override { SetUserDialogs(previous); }
 
   std::vector<int> Ids() const {
     std::vector<int> ids;
@@ -429,7 +428,7 @@ class PasswordCheck : public Document {
   }
 
   ScriptedDialogs dialogs;
-  IUserDialogs* previous = nullptr;
+  ScopedInstall<IUserDialogs> dialogsSwap{&dialogs};
 };
 
 TEST_F(PasswordCheck, TypedTextIsComparedInUpperCase) {
@@ -494,10 +493,12 @@ TEST_F(Document, SaveIsDisabledWhileTheApplicationIsBusy) {
     bool IsBusy() override { return true; }
   } shell;
   document->SetModified(true);
-  IDocumentManagerShell* previous = SetDocumentManagerShell(&shell);
-  OWL::TCommandEnabler save(2145);
-  const bool handled = document->HandleCommandEnable(save);
-  SetDocumentManagerShell(previous);
+  OWL::TCommandEnabler save(CommandIds::kSave);
+  bool handled = false;
+  {
+    ScopedInstall<IDocumentManagerShell> swap(&shell);
+    handled = document->HandleCommandEnable(save);
+  }
   EXPECT_TRUE(handled);
   EXPECT_FALSE(save.IsEnabled());
 }

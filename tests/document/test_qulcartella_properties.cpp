@@ -166,7 +166,6 @@ TEST(DatiNuovaCartellaSettings, LanguageFallsBackToTheProgramLanguage) {
 
 #include "document/PassoUndo.h"
 #include "document/PasswordHash.h"
-#include "document/QulCartellaHost.h"
 #include "document/StoriaUndo.h"
 #include "test_carica_sample.h"
 #include "test_carica_support.h"
@@ -226,7 +225,7 @@ bool ActivePlacement(DocWindowPlacement& placement) {
 }
 
 TEST_F(DocumentProperties, PlacementOfTheActiveWindowIsStoredBeforeSaving) {
-  const ActiveWindowPlacementProvider previous = SetActiveWindowPlacementProvider(&ActivePlacement);
+  ScopedInstall<ActiveWindowPlacementProvider> provider(&ActivePlacement);
   g_windowActive = false;
   document->PrepareSave();
   EXPECT_EQ(Placement(u"IsMaximized"), "-");  // no table window: nothing stored
@@ -234,7 +233,6 @@ TEST_F(DocumentProperties, PlacementOfTheActiveWindowIsStoredBeforeSaving) {
   document->PrepareSave();
   EXPECT_EQ(Placement(u"PosBottom"), "4");
   EXPECT_EQ(TestKindCalls().saveSettings, 2);
-  SetActiveWindowPlacementProvider(previous);
 }
 
 TEST_F(DocumentProperties, AccessorsOfTheSettingsTable) {
@@ -283,11 +281,10 @@ TEST_F(DocumentProperties, SettingsRecordsReplaceTheFileGroupUnlessTheLanguageRe
 
 TEST_F(DocumentProperties, EditedPropertiesAreOneUndoStepWithTheOldRecords) {
   document->GetProperties().Intestazione1 = CStringW(u"old");
-  DocumentActionHost host;
   DatiCartella edited = document->GetProperties();
   edited.Intestazione1 = CStringW(u"new");
   edited.PW = CStringW(u"TYPED");  // the password page stores the typed text
-  host.ApplyFileProperties(document.get(), edited);
+  document->ApplyEditedProperties(edited);
   EXPECT_TRUE(document->IsModified());
   EXPECT_EQ(U8(document->GetProperties().Intestazione1), "new");
   EXPECT_TRUE(password_hash::IsHashed(document->GetProperties().PW));

@@ -46,14 +46,12 @@ class SaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings.CreateBackup = true;
-    previousSettings = InstallProgramSettings(&settings);
     document = NewDocument();
     ASSERT_NE(document, nullptr);
     FillRows(*document, 3);
   }
   void TearDown() override {
     document.reset();
-    InstallProgramSettings(previousSettings);
   }
 
   // The document saved once at the path and changed afterwards; answers the
@@ -68,7 +66,7 @@ class SaveTest : public ::testing::Test {
   ScopedSaveKind kind;
   ScopedMessages messages;
   ImpostazioniProgramma settings;
-  ImpostazioniProgramma* previousSettings = nullptr;
+  ScopedInstall<ImpostazioniProgramma> settingsSwap{&settings};
   TempDir dir;
   std::unique_ptr<QulCartella> document;
 };

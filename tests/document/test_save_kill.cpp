@@ -44,7 +44,7 @@ TEST(SaveKilled, FileIsAlwaysThePreviousOrTheNewDocument) {
   ScopedMessages messages;
   ImpostazioniProgramma settings;
   settings.CreateBackup = true;
-  ImpostazioniProgramma* previousSettings = InstallProgramSettings(&settings);
+  ScopedInstall<ImpostazioniProgramma> settingsSwap(&settings);
   TempDir dir;
 
   std::unique_ptr<QulCartella> document = NewDocument();
@@ -113,5 +113,4 @@ TEST(SaveKilled, FileIsAlwaysThePreviousOrTheNewDocument) {
   EXPECT_EQ(dir.Names(), expected);
 
   document.reset();
-  InstallProgramSettings(previousSettings);
 }

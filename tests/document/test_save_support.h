@@ -61,22 +61,21 @@ inline bool Exists(const std::string& path) {
 
 // Makes one step of every SafeFileWriter fail with an errno value while it
 // lives (the other steps run); counts how often the step was reached.
-class ScopedStepFailure {
+class ScopedStepFailure : public ISafeFileFaults {
  public:
-  ScopedStepFailure(SafeFileWriter::Step step, int error) {
-    SetSafeFileFailureHook([this, step, error](SafeFileWriter::Step asked, const CStringW&) {
-      if (asked != step) return 0;
-      ++m_reached;
-      return error;
-    });
+  ScopedStepFailure(SafeFileWriter::Step step, int error) : m_step(step), m_error(error) {}
+  int FailStep(SafeFileWriter::Step asked, const CStringW&) override {
+    if (asked != m_step) return 0;
+    ++m_reached;
+    return m_error;
   }
-  ~ScopedStepFailure() { SetSafeFileFailureHook(nullptr); }
-  ScopedStepFailure(const ScopedStepFailure&) = delete;
-  ScopedStepFailure& operator=(const ScopedStepFailure&) = delete;
   int Reached() const { return m_reached; }
 
  private:
+  SafeFileWriter::Step m_step;
+  int m_error;
   int m_reached = 0;
+  ScopedInstall<ISafeFileFaults> m_swap{this};
 };
 
 // --- A file kind of the saving, document-manager and undo tests ---
@@ -199,8 +198,7 @@ using doctest_support::ScopedMessages;
 // answer it refuses as an unattended run does.
 class ScriptedDialogs : public IUserDialogs {
  public:
-  ScriptedDialogs() : m_previous(SetUserDialogs(this)) {}
-  ~ScriptedDialogs() override { SetUserDialogs(m_previous); }
+  ScriptedDialogs() = default;
   ScriptedDialogs(const ScriptedDialogs&) = delete;
   ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
@@ -231,7 +229,7 @@ class ScriptedDialogs : public IUserDialogs {
   std::vector<FileDialogQuestion> fileQuestions;
 
  private:
-  IUserDialogs* m_previous;
+  ScopedInstall<IUserDialogs> m_swap{this};
 };
 
 // --- The application-wide objects with the document manager ---

@@ -72,7 +72,6 @@ class UndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings.MaxUndo = 30;
-    previousSettings = InstallProgramSettings(&settings);
     document = NewDocument();
     ASSERT_NE(document, nullptr);
     FillRows(*document, 12);
@@ -81,7 +80,6 @@ class UndoTest : public ::testing::Test {
   }
   void TearDown() override {
     document.reset();
-    InstallProgramSettings(previousSettings);
   }
   StoriaUndo& History() { return document->GetUndoHistory(); }
   RigaList& Rows() { return table->GetRows(); }
@@ -89,7 +87,7 @@ class UndoTest : public ::testing::Test {
   ScopedSaveKind kind;
   ScopedMessages messages;
   ImpostazioniProgramma settings;
-  ImpostazioniProgramma* previousSettings = nullptr;
+  ScopedInstall<ImpostazioniProgramma> settingsSwap{&settings};
   std::unique_ptr<QulCartella> document;
   BDTabDati* table = nullptr;
 };

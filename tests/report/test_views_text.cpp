@@ -355,6 +355,27 @@ TEST(ViewFont, FirstFamilyTheDeviceCanMakeIsTakenElseTheDefault) {
   }
 }
 
+TEST(ViewFont, EachDeviceDrawsWithAFontItMadeItself) {
+  ViewTest::LayoutScene scene;
+  scene.AddRules(u"span.f { font-family: Courier }");
+  scene.doc.AddParagraph()->AddText(u"ab", u"f");
+  scene.LayBody(scene.Body(), FloatSize(200, 400));
+  scene.PaintAll();
+  ASSERT_EQ(scene.device.texts.size(), 1u);
+  const int made = scene.device.fontsMade;
+  scene.PaintAll();
+  EXPECT_EQ(scene.device.fontsMade, made);  // the same style, the same font
+  // A device made after another was deleted (likely at its address) never
+  // gets the deleted one's font.
+  for (int round = 0; round < 2; ++round) {
+    auto other = std::make_unique<ViewTest::RecordingDevice>();
+    scene.root->Paint(*other);
+    ASSERT_EQ(other->texts.size(), 1u);
+    EXPECT_EQ(other->texts[0].family, u"Courier");
+    EXPECT_EQ(other->fontsMade, 1);
+  }
+}
+
 TEST(ViewFont, ViewWithoutStyleHasNoFont) {
   ViewTest::RecordingDevice device;
   VirtualNode node(u"span");

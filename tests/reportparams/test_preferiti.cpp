@@ -223,19 +223,17 @@ TEST(ListaPreferiti, EntryWithoutParametersStaysUsable) {
 class PreferitiDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousSettings = InstallProgramSettings(&settings);
     document = savetest::NewDocument();
     ASSERT_NE(document, nullptr);
   }
   void TearDown() override {
     document.reset();
-    InstallProgramSettings(previousSettings);
   }
 
   savetest::ScopedSaveKind kind;
   savetest::ScopedMessages messages;
   ImpostazioniProgramma settings;
-  ImpostazioniProgramma* previousSettings = nullptr;
+  ScopedInstall<ImpostazioniProgramma> settingsSwap{&settings};
   savetest::TempDir dir;
   std::unique_ptr<QulCartella> document;
 };

@@ -14,13 +14,11 @@ namespace {
 // Installs a message manager of its own for the life of the object.
 class ScopedMessages {
  public:
-  ScopedMessages() : m_previous(SetMsgMgr(&m_messages)) {}
-  ~ScopedMessages() { SetMsgMgr(m_previous); }
   MsgMgr& Get() { return m_messages; }
 
  private:
   MsgMgr m_messages;
-  MsgMgr* m_previous;
+  ScopedInstall<MsgMgr> m_swap{&m_messages};
 };
 
 std::string Text(const VariabileFlags& flags) { return Utf8(flags.GetText()); }

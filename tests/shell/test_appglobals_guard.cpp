@@ -18,13 +18,11 @@ class ChangeGuardTest : public ::testing::Test {
   void SetUp() override {
     manager.SetBeeper([] {});
     manager.showDialog = false;
-    previousManager = SetMsgMgr(&manager);
   }
-  void TearDown() override { SetMsgMgr(previousManager); }
 
   StackNotifyChange guard;
   MsgMgr manager;
-  MsgMgr* previousManager = nullptr;
+  ScopedInstall<MsgMgr> managerSwap{&manager};
 };
 
 TEST_F(ChangeGuardTest, RepeatedChangeIsRefusedAndReportedOnceWhenTheStackEmpties) {

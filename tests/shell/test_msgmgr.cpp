@@ -271,7 +271,7 @@ TEST_F(MsgMgrTest, GetAllTextListsNewestFirstWithCrLf) {
 }
 
 TEST_F(MsgMgrTest, AttachMessageWindowLinksBothWaysAndDetachOnlyForThatWindow) {
-  MsgMgr* previous = SetMsgMgr(&manager);
+  ScopedInstall<MsgMgr> swap(&manager);
   FakeWindow window;
   AttachMessageWindow(&window);
   EXPECT_EQ(manager.GetWindow(), &window);
@@ -281,7 +281,6 @@ TEST_F(MsgMgrTest, AttachMessageWindowLinksBothWaysAndDetachOnlyForThatWindow) {
   EXPECT_EQ(manager.GetWindow(), &window);
   manager.DetachWindow(&window);
   EXPECT_EQ(manager.GetWindow(), nullptr);
-  SetMsgMgr(previous);
 }
 
 }  // namespace

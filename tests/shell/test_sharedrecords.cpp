@@ -34,14 +34,12 @@ class RecordingCaretSystem : public ICaretSystem {
 class AppCaretTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous = InstallProgramSettings(&settings);
     caret.SetCaretSystem(&system);
     caret.SetEnabled(true);
     system.calls.clear();
   }
-  void TearDown() override { InstallProgramSettings(previous); }
   ImpostazioniProgramma settings;
-  ImpostazioniProgramma* previous = nullptr;
+  ScopedInstall<ImpostazioniProgramma> settingsSwap{&settings};
   RecordingCaretSystem system;
   AppCaret caret;
   FakeWindow window;

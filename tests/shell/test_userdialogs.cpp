@@ -70,11 +70,12 @@ TEST(UserDialogs, InstalledImplementationAnswersAndUnattendedModeFollowsIt) {
   MsgMgr manager;
   EXPECT_TRUE(manager.IsUnattended());
   AttendedDialogs gui;
-  IUserDialogs* previous = SetUserDialogs(&gui);
-  EXPECT_EQ(GetUserDialogs(), &gui);
-  EXPECT_FALSE(manager.IsUnattended());
-  EXPECT_EQ(GetUserDialogs()->MessageBox(CStringW(u"?"), CStringW(u"Quillo"), MB_YESNO), IDYES);
-  SetUserDialogs(previous);
+  {
+    ScopedInstall<IUserDialogs> swap(&gui);
+    EXPECT_EQ(GetUserDialogs(), &gui);
+    EXPECT_FALSE(manager.IsUnattended());
+    EXPECT_EQ(GetUserDialogs()->MessageBox(CStringW(u"?"), CStringW(u"Quillo"), MB_YESNO), IDYES);
+  }
   EXPECT_EQ(GetUserDialogs(), &GetUnattendedUserDialogs());
   EXPECT_TRUE(manager.IsUnattended());
 }

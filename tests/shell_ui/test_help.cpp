@@ -166,12 +166,13 @@ TEST(HelpProviders, MissingLocalHelpIsReportedOnceAndShowsNothing) {
   OpenLog log;
   SetAppHelpOpener(log.Opener());
   MsgMgr messages;
-  MsgMgr* previous = SetMsgMgr(&messages);
   messages.showDialog = false;
   GetUnattendedUserDialogs().ClearAsked();
-  EXPECT_FALSE(ShowAppHelp(2201, CStringW(u"x")));
-  EXPECT_FALSE(ShowAppHelpTopic(0, true));
-  SetMsgMgr(previous);
+  {
+    ScopedInstall<MsgMgr> swap(&messages);
+    EXPECT_FALSE(ShowAppHelp(2201, CStringW(u"x")));
+    EXPECT_FALSE(ShowAppHelpTopic(0, true));
+  }
   EXPECT_TRUE(log.targets.empty());
   // Help did nothing visible before: the user is told once that there is none.
   const auto& asked = GetUnattendedUserDialogs().GetAsked();
@@ -193,9 +194,10 @@ TEST(HelpProviders, ReleasedProviderIsMadeAgainForTheNewLanguage) {
   EXPECT_EQ(GetAppHelp(), nullptr);
   GetProgramSettings()->Help = CStringW(u"local");
   MsgMgr messages;
-  MsgMgr* previous = SetMsgMgr(&messages);
   messages.showDialog = false;
-  ShowAppHelpTopic(1);
-  SetMsgMgr(previous);
+  {
+    ScopedInstall<MsgMgr> swap(&messages);
+    ShowAppHelpTopic(1);
+  }
   EXPECT_NE(dynamic_cast<HHHelp*>(GetAppHelp()), nullptr);
 }

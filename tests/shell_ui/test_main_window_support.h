@@ -16,7 +16,6 @@
 
 #include "test_shell_ui_support.h"
 #include "document/ListaCartelle.h"
-#include "document/QulCartellaHost.h"
 #include "shell/AppGlobals.h"
 #include "shell/MsgMgr.h"
 #include "shell/UserDialogs.h"
@@ -71,7 +70,6 @@ class TestApp {
  public:
   explicit TestApp(std::vector<std::string> arguments) : m_arguments(std::move(arguments)) {
     InstallListaCartelleMaker();
-    InstallDocumentLinks();
     for (std::string& argument : m_arguments) m_argv.push_back(argument.data());
     m_argc = static_cast<int>(m_argv.size());
     // What was installed before the application; the application installs its own.

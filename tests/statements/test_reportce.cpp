@@ -316,9 +316,10 @@ TEST_F(ReportCETest, PageFurnitureCoverPageAndStyle) {
   // rows hidden, no row styles), the optional columns hidden.
   EXPECT_TRUE(sheet.Has("size:portrait"));
   EXPECT_FALSE(sheet.Has("size:landscape"));
-  for (const char* hidden : {"col.budget", "col.accountnr", "col.previous", ".empty"})
+  for (const char* hidden : {"col.budget {display:none;}", "col.accountnr {display:none;}",
+                             "col.previous {display:none;}", ".empty {display:none;}"})
     EXPECT_TRUE(sheet.Has(hidden)) << hidden;
-  EXPECT_FALSE(sheet.Has("col.percentage"));
+  EXPECT_FALSE(sheet.Has("col.percentage {display:none;}"));
   EXPECT_FALSE(sheet.Has("\npfoot {display:none;}")) << sheet.rules;
   EXPECT_FALSE(sheet.Has("\nphead {display:none;}")) << sheet.rules;
 
@@ -334,4 +335,100 @@ TEST_F(ReportCETest, PageFurnitureCoverPageAndStyle) {
   sheet.rules.clear();
   Build(options);
   EXPECT_FALSE(sheet.Has("size:landscape"));
+}
+
+TEST_F(ReportCETest, PercentagesOfRevenueWithoutExpenses) {
+  MakeBook();
+  ParametriReport percent;
+  percent.SetPercentBase(TriStateCString(W("02"), false));
+  Accounts().SetField(17, 203, percent.GetFlagsText());
+  const auto sales = [&]() {
+    ReportBilancioOpzioni2 options(file, &Accounts());
+    for (const std::string& line : Build(options))
+      if (line.rfind("account_3000", 0) == 0) return line;
+    return std::string("none");
+  };
+  // The group named for percentages is the base of the section.
+  EXPECT_EQ(sales(),
+            "account_3000 [account first level2] | 3000 | Sales | 8'000.00 | 177.8% | 9'000.00 | "
+            "2'200.00");
+  // Without expenses the first group with a positive (shown) balance of
+  // each top group is the base instead.
+  Accounts().SetField(13, 4, W("#"));
+  EXPECT_EQ(sales(),
+            "account_3000 [account first level2] | 3000 | Sales | 8'000.00 | 100.0% | 9'000.00 | "
+            "2'200.00");
+}
+
+TEST_F(ReportCETest, GroupShownAsAccountAndStyleSettings) {
+  MakeBook();
+  Accounts().SetField(4, 203, W("GA;"));   // Liquid assets as one account
+  Accounts().SetField(5, 203, W("XL;"));   // Receivables excluded
+  Accounts().GetAt(6)->textStyle = 1024;   // Total assets in bold
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  std::vector<std::string> lines = Build(options);
+  const auto assets = [&]() {
+    std::vector<std::string> rows;
+    for (const std::string& line : lines)
+      if (line.rfind("account_1", 0) == 0 || line.rfind("group_1", 0) == 0) rows.push_back(line);
+    return rows;
+  };
+  EXPECT_EQ(assets(), (std::vector<std::string>{
+                          "group_10 [account first level2] | 10 | Liquid assets | 13'500.00 | "
+                          "81.8% | 7'000.00",
+                          "group_1 [group has-childs rs1024 level1] | Total assets | 16'500.00 | "
+                          "100.0% | 8'000.00"}));
+  EXPECT_FALSE(sheet.Has(".rs1024")) << sheet.rules;
+
+  // Row exclusions off and the base formatting kept: the excluded row shows
+  // and the row styles of the chart come into the sheet.
+  options.style.removeRowExclusion = true;
+  options.style.removeBaseFormatting = false;
+  sheet.rules.clear();
+  lines = Build(options);
+  EXPECT_EQ(assets().size(), 5u);
+  EXPECT_TRUE(sheet.Has(".rs1024")) << sheet.rules;
+  EXPECT_FALSE(sheet.Has(".empty {display:none;}")) << sheet.rules;
+}
+
+TEST_F(ReportCETest, SectionOptionsTravelWithTheFavourite) {
+  MakeBook();
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  ReportCE plan(&dbltest::Kind(*file), &options);
+  ASSERT_TRUE(plan.LoadPlan(dbltest::Kind(*file).GetAccounts()));
+  for (const auto& section : plan.GetSections()) options.GetSections().push_back(section.get());
+  // The liabilities section excluded on the sections page.
+  SezioneReport* liabilities = plan.GetClassSections(8).front();
+  liabilities->GetParameters()->SetFlagsText(W("XS;"));
+  const std::string text = options.ToXmlText().ToStdString();
+  EXPECT_EQ(Cell(7, 203), "XS;");
+  EXPECT_NE(text.find("<customRiga><nrUnicoRiga>8</nrUnicoRiga><opzioni>XS;</opzioni>"
+                      "<parametro1/><parametro2/><sezione>2</sezione>"
+                      "<descrizione>LIABILITIES</descrizione></customRiga>"),
+            std::string::npos)
+      << text;
+
+  // Defaults clear the sections' texts; reading gives them back.
+  options.SetDefaults();
+  EXPECT_EQ(Utf8(liabilities->GetParameters()->GetFlagsText()), "");
+  ASSERT_TRUE(options.FromXmlText(CStringA(text.c_str())));
+  EXPECT_EQ(Utf8(liabilities->GetParameters()->GetFlagsText()), "XS;");
+  options.GetSections().clear();
+}
+
+TEST_F(ReportCETest, ProfitRowPercentageWithoutBase) {
+  // The liabilities total empty: the balance-sheet profit in the inverted
+  // liabilities section is 100% of nothing, -100% for a loss.
+  for (const auto& [profit, percentage] :
+       {std::pair<const char*, const char*>{"4500.00", "100%"}, {"-300.00", "-100%"}}) {
+    MakeBook();
+    Accounts().RemoveField(10, 1025);
+    Accounts().SetField(11, 1025, W(profit));
+    Accounts().SetField(21, 1025, W(""));
+    ReportBilancioOpzioni2 options(file, &Accounts());
+    std::string found = "none";
+    for (const std::string& line : Build(options))
+      if (line.rfind("group_01", 0) == 0) found = line;
+    EXPECT_NE(found.find(std::string(" | ") + percentage + " | "), std::string::npos) << found;
+  }
 }

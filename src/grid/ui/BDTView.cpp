@@ -201,7 +201,7 @@ void BDTView::CmExtend(unsigned id) {
 }
 
 unsigned BDTView::FileLanguage() const {
-  return GetTable() != nullptr ? GetDataUnitFileLink()->GetLanguage(GetTable()->GetFile()) : 0;
+  return GetTable() != nullptr ? GetTable()->GetFileLanguage() : 0;
 }
 
 // --- Screen hooks ---

@@ -1,0 +1,184 @@
+// The enhanced balance sheet by groups of a large book: 1,000 accounts in
+// four classes under groups of three levels, the profit groups of the
+// balance sheet and of the profit and loss statement and the zero total,
+// and 1,000,000 transactions. One pass opens the saved file, rechecks it
+// (Shift+F9), builds the statement's document and writes it as PDF.
+//
+// Counters: the milliseconds of each step per pass (open_ms, recheck_ms,
+// document_ms, pdf_ms), the pages and bytes of the PDF, peak_MB and base_MB
+// (BenchMemory.h).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "BenchMemory.h"
+#include "BenchRows.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "document/BDTabDati.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/QulCartella.h"
+#include "foundation/Riga.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
+#include "report/ReportPfdOut.h"
+#include "shell/MsgMgr.h"
+#include "statements/ReportBilancioOpzioni2.h"
+#include "statements/ReportCE.h"
+
+namespace {
+
+constexpr int kAccounts = 1000;
+constexpr int kPerClass = kAccounts / 4;
+
+DatiNuovaCartella BenchParams() {
+  static const bool installed = [] {
+    InstallDoubleEntryKind();
+    GetMsgMgr()->SetBeeper([] {});
+    GetMsgMgr()->showDialog = false;
+    return true;
+  }();
+  (void)installed;
+  DatiNuovaCartella params;
+  params.kind = TipoCartella(100, 100, 100);
+  params.language = 9;
+  params.decimals = 2;
+  params.rounding = 2;
+  return params;
+}
+
+ContDoppia& Kind(QulCartella& file) { return *static_cast<ContDoppia*>(file.GetAction()); }
+
+void AppendRow(RigaList& rows, const char* section, const CStringW& group, const CStringW& account,
+               const CStringW& description, const CStringW& bClass, const CStringW& gr) {
+  Riga row;
+  if (*section) row.SetField(4, CStringW::FromAscii(section));
+  using namespace dbl::account;
+  for (const auto& [column, text] : {std::pair<int, const CStringW*>{kGroup, &group},
+                                     {kAccount, &account},
+                                     {kDescription, &description},
+                                     {kBClass, &bClass},
+                                     {kGr, &gr}})
+    if (text->HasText()) row.SetField(column, *text);
+  rows.AppendRow(row, true);
+}
+
+// Each class: its title with the class's mark, then groups of 5 accounts
+// (G2_k), 5 of those in a group (G1_m), 10 of those in the class total
+// (C1 to C4). C1 and C2 go into 01 (profit of the balance sheet), C3 and C4
+// into 02 (profit of the profit and loss statement), both into 00.
+std::unique_ptr<QulCartella> MakeBooks(int transactions) {
+  std::unique_ptr<QulCartella> file = CreateDocumentForType(BenchParams(), false);
+  file->InitNewFile();
+  ContDoppia& kind = Kind(*file);
+  kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  accounts.RemoveAll();
+  using BenchRows::Format;
+  const CStringW none;
+  const char* marks[] = {"1", "2", "3", "4"};
+  for (int c = 0; c < 4; ++c) {
+    AppendRow(accounts, marks[c], none, none, Format("CLASS %d", c + 1), none, none);
+    for (int i = c * kPerClass; i < (c + 1) * kPerClass; ++i) {
+      AppendRow(accounts, "", none, Format("A%04d", i), Format("Account %d", i),
+                Format("%d", c + 1), Format("G2_%d", i / 5));
+      if (i % 5 == 4)
+        AppendRow(accounts, "", Format("G2_%d", i / 5), none, Format("Group %d", i / 5), none,
+                  Format("G1_%d", i / 25));
+      if (i % 25 == 24)
+        AppendRow(accounts, "", Format("G1_%d", i / 25), none, Format("Group %d", i / 25), none,
+                  Format("C%d", c + 1));
+    }
+    AppendRow(accounts, "", Format("C%d", c + 1), none, Format("Total class %d", c + 1), none,
+              Format(c < 2 ? "01" : "02"));
+    if (c == 1) AppendRow(accounts, "", Format("01"), none, Format("Profit"), none, Format("00"));
+  }
+  AppendRow(accounts, "", Format("02"), none, Format("Profit"), none, Format("00"));
+  AppendRow(accounts, "", Format("00"), none, Format("Difference"), none, none);
+
+  BenchRows::Lcg random;
+  RigaList& rows = kind.GetTransactions()->GetRows();
+  rows.RemoveAll();
+  for (int r = 0; r < transactions; ++r) {
+    Riga row;
+    row.SetField(dbl::trans::kDate, Format("2025%02d%02d", 1 + r % 12, 1 + r % 28));
+    row.SetField(dbl::trans::kAccountDebit, Format("A%04u", random.Next() % kAccounts));
+    row.SetField(dbl::trans::kAccountCredit, Format("A%04u", random.Next() % kAccounts));
+    row.SetField(dbl::trans::kAmount,
+                 Format("%u.%02u", random.Next() % 10000, random.Next() % 100));
+    rows.AppendRow(row, true);
+  }
+  kind.RebuildKeyIndexes(true);
+  return file;
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point from,
+                    std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void BM_BalanceSheetFromFile(benchmark::State& state) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "quillo_bench_statements.ac2").string();
+  {
+    std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
+    if (!BenchMemory::Save(*file, path)) state.SkipWithError("save failed");
+  }
+  const double base = BenchMemory::ResetPeakMemory();
+  double open = 0, recheck = 0, document = 0, pdf = 0;
+  int pages = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::unique_ptr<QulCartella> file = BenchMemory::Open(BenchParams(), path);
+    if (file == nullptr) {
+      state.SkipWithError("load failed");
+      break;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    ContDoppia& kind = Kind(*file);
+    kind.RecheckAll();
+    const auto t2 = std::chrono::steady_clock::now();
+    ReportBilancioOpzioni2 options(file.get(), &kind.GetAccounts()->GetRows());
+    ReportCE report(&kind, &options);
+    Report::DocumentNode doc;
+    Report::CssStyleSheet sheet;
+    if (!report.LoadPlan(kind.GetAccounts()) || !report.RenderDocument(&doc, &sheet)) {
+      state.SkipWithError("the plan has errors");
+      break;
+    }
+    const auto t3 = std::chrono::steady_clock::now();
+    Report::ReportPfdOut out;
+    out.Export(&doc, &sheet, nullptr);
+    std::ostringstream stream;
+    out.WriteToStream(stream);
+    const auto t4 = std::chrono::steady_clock::now();
+    bytes = stream.str().size();
+    pages = out.GetPagesWritten();
+    open += Milliseconds(t0, t1);
+    recheck += Milliseconds(t1, t2);
+    document += Milliseconds(t2, t3);
+    pdf += Milliseconds(t3, t4);
+  }
+  const double passes = static_cast<double>(state.iterations());
+  if (passes > 0) {
+    state.counters["open_ms"] = open / passes;
+    state.counters["recheck_ms"] = recheck / passes;
+    state.counters["document_ms"] = document / passes;
+    state.counters["pdf_ms"] = pdf / passes;
+  }
+  state.counters["pages"] = pages;
+  state.counters["bytes"] = static_cast<double>(bytes);
+  BenchMemory::Report(state, base);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BalanceSheetFromFile)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
