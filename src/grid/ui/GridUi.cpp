@@ -45,6 +45,8 @@ class GridDataWindows : public IDataWindows {
     auto* data = dynamic_cast<QulDataWindow*>(window);
     if (data == nullptr) return;
     GetWindowManager().AddWindow(data);
+    // The child may have been activated before it was registered.
+    if (data->IsActive()) GetWindowManager().SetActiveWindow(data);
     GetWindowManager().RenumberWindowsOfFile(file);
     data->UpdateCaption();
   }
