@@ -261,6 +261,16 @@ TMDIFrame::TMDIFrame(const CStringW& title, TMDIClient* client) : TFrameWindow(n
 
 TMDIClient* TMDIFrame::GetMDIClient() const { return dynamic_cast<TMDIClient*>(GetClientWindow()); }
 
+TWindow* TMDIFrame::GetDefaultCommandTarget() {
+  if (TMDIClient* client = GetMDIClient()) {
+    if (TMDIChild* child = client->GetActiveMDIChild()) {
+      TWindow* inner = child->GetClientWindow();
+      return inner != nullptr ? inner : child;
+    }
+  }
+  return this;
+}
+
 bool TMDIFrame::Find(TEventInfo& info) {
   if (TFrameWindow::Find(info)) return true;
   if (info.kind != TEventKind::Command && info.kind != TEventKind::CommandEnable) return false;
