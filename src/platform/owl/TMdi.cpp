@@ -263,7 +263,9 @@ TMDIClient* TMDIFrame::GetMDIClient() const { return dynamic_cast<TMDIClient*>(G
 
 TWindow* TMDIFrame::GetDefaultCommandTarget() {
   if (TMDIClient* client = GetMDIClient()) {
-    if (TMDIChild* child = client->GetActiveMDIChild()) {
+    TMDIChild* child = client->GetActiveMDIChild();
+    // A hidden child (the messages window closed by its box) is no target.
+    if (child != nullptr && child->IsWindowVisible()) {
       TWindow* inner = child->GetClientWindow();
       return inner != nullptr ? inner : child;
     }
