@@ -1,6 +1,7 @@
 // The grid's user interface in the main window: data windows for the
 // document frames, the window manager and the view registry among the
 // application's objects.
+#include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "shell/AppGlobals.h"
 #include "document/QulDataUnit.h"
@@ -54,6 +55,23 @@ GridDataWindows& DataWindows() {
   return windows;
 }
 
+// What the kinds' shared behaviours ask of the windows.
+class GridActionHost : public IQulActionHost {
+ public:
+  void UpdateWindowsOfFile(QulCartella* file, int code) override {
+    GetWindowManager().UpdateWindowsOfFile(file, code, 0, 0);
+  }
+  void ShowFirstTable(QulCartella* file) override {
+    if (ShBaseClient* client = GetShBaseClient()) client->ShowTable(file, true);
+  }
+  bool HasActiveDataWindow() override { return GetWindowManager().GetActiveWindow() != nullptr; }
+};
+
+GridActionHost& ActionHost() {
+  static GridActionHost host;
+  return host;
+}
+
 }  // namespace
 
 void InstallGridUi() {
@@ -66,5 +84,6 @@ void InstallGridUi() {
   manager.destroy = [](QulWinMgr* windows) { delete windows; };
   SetQulWinMgrMaker(manager);
   SetDataWindows(&DataWindows());
+  SetQulActionHost(&ActionHost());
   InstallGridView();
 }
