@@ -37,6 +37,7 @@ class PassoUndo;
 class PostingBatch;
 class QulCartella;
 class Riga;
+class SchedaConto_Parametri;
 class TipoContiBase;
 class TipoMovBase;
 class TipoRigaCodIva;
@@ -129,6 +130,32 @@ class ContBase : public QulAction {
                                          const CStringWBase& segment, bool flag);
   // The zeros a typed amount shortcut stands for ("b", "c", "m").
   virtual bool GetAmountShortcutZeros(char16_t typed, CStringW& output);
+
+  // --- Account cards (ContBaseCards.cpp) ---
+  // The AccountCard table filled with the card of the parameters' code;
+  // null in the base (no card). The kinds build it from the pieces below.
+  virtual BDTabDati* BuildAccountCard(SchedaConto_Parametri& params);
+  // With a period and no date column the date column becomes Date (1010);
+  // AccountCard takes Transactions as its source and loses its rows; the
+  // key indexes are refreshed.
+  void PrepareAccountCard(SchedaConto_Parametri& params);
+  // The special rows of a card (protected, attribute 3 = 2, field 2 the
+  // kind): "CarryForward" dated with the period's start, "Opening", and
+  // "Totals" (bold, dated with the period's end, its text followed by the
+  // period when one is set).
+  Riga MakeCarryForwardRow(const SchedaConto_Parametri& params) const;
+  Riga MakeOpeningRow(const SchedaConto_Parametri& params) const;
+  Riga MakeTotalsRow(const SchedaConto_Parametri& params) const;
+  // A row without a date in the card's date column takes its DateDocument
+  // (1015). False when a period with an end is set and the row lies after
+  // it; a row that belongs is made protected without a page break.
+  bool IsCardRowInPeriod(const SchedaConto_Parametri& params, Riga& row) const;
+  // "[*]" (all accounts); "[" text "]" for a non-empty text; "[*]" gives
+  // empty text and "[x]" gives "x"; a bracketed text has no plain code.
+  static CStringW AllAccountsText();
+  static CStringW BracketText(const CStringWBase& text);
+  static CStringW UnbracketText(const CStringWBase& text);
+  static CStringW PlainCodeText(const CStringWBase& text);
 
   // --- Lookups ---
   // Table 100 gives Accounts, 101 Categories, any other id null.

@@ -176,6 +176,11 @@ class ContCassa : public ContBase {
   // The groups of rows that do not balance, reported; true when one was.
   bool CmdSearchTransactionDifference();
 
+  // --- Account cards and period movements (ContCassaCards.cpp) ---
+  BDTabDati* BuildAccountCard(SchedaConto_Parametri& params) override;
+  void AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, int segmentLevel,
+                                 const CStringWBase& segment, bool report) override;
+
   // --- Information pane (ContCassaInfo.cpp) ---
   void OnCurrentCellChanged(int table, int row, int column) override;
 

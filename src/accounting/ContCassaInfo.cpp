@@ -21,7 +21,7 @@ constexpr int kJournalTable = 160;
 const CStringW kRed(u"red");
 const CStringW kBlue(u"blue");
 
-// Whether some row of Categories is a group or adds into one.
+// Whether some row of the table is a group or adds into one.
 bool HasGroupRows(const BDTabDati* table) {
   if (table == nullptr) return false;
   for (int32_t i = 0; i < table->GetRowCount(); ++i) {
@@ -97,7 +97,9 @@ void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
     } else if (table->HasErrorRows()) {
       out.Red(id::kMsgErrorsInLines);
     } else if (data.DeveRicalcolareTotali) {
-      if (HasGroupRows(GetCategories())) {
+      // Groups of Accounts count too: an income-and-expense file may group
+      // its accounts.
+      if (HasGroupRows(GetCategories()) || HasGroupRows(GetAccounts())) {
         out.Blue(id::kInfoTotalsNotUpdated);
       } else {
         // Nothing is grouped: the totals kept by the hooks are complete.

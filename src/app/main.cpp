@@ -4,7 +4,7 @@
 #include "accounting/ui/AccountingUi.h"
 #include "document/ListaCartelle.h"
 #include "doubleentry/ContDoppia.h"
-#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/GridUi.h"
 #include "report/ui/ReportUi.h"
 #include "shell/ui/Pr2App.h"
 

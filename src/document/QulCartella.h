@@ -190,6 +190,8 @@ class QulCartella : public OWL::TEventHandler {
   bool DeleteRows(BDTabDati* table, bool withUndo, int32_t firstRow, int32_t count);
   bool ReplaceRow(BDTabDati* table, int32_t row, const Riga& newRow);
   StoriaUndo& GetUndoHistory() { return *m_undo; }
+  // False only while the file is being destroyed (the history goes first).
+  bool HasUndoHistory() const { return m_undo != nullptr; }
 
   // --- Password ---
   // The typed text (empty: asked for, at most four times) against PW.

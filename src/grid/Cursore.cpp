@@ -36,60 +36,44 @@ bool OggettiBDTView::IsFilled(int row, int columnId) const {
   return line != nullptr && line->GetField(columnId).HasText();
 }
 
-int OggettiBDTView::FindBlockEndDown(int row, int columnId) const {
-  const int last = GetRowCount() - 1;
-  if (row >= last) return row;
-  const bool run = IsFilled(row + 1, columnId);
-  int answer = row;
-  for (int r = row + 1; r <= last; ++r) {
-    const bool filled = IsFilled(r, columnId);
-    if (run && !filled) return answer;
-    answer = r;
-    if (!run && filled) return r;
+namespace {
+
+// The end of the block from `from` towards `limit` in steps of `step` (+1 or
+// -1): the first step decides whether the walk follows a run of filled cells
+// (and stops before the first empty one) or looks for the next filled cell;
+// the last index walked when the table ends first.
+template <class Filled>
+int BlockEnd(int from, int step, int limit, Filled filled) {
+  if (step > 0 ? from >= limit : from <= limit) return step > 0 ? from : limit;
+  const bool run = filled(from + step);
+  int answer = from;
+  for (int i = from + step; step > 0 ? i <= limit : i >= limit; i += step) {
+    const bool isFilled = filled(i);
+    if (run && !isFilled) return answer;
+    answer = i;
+    if (!run && isFilled) return i;
   }
   return answer;
+}
+
+}  // namespace
+
+int OggettiBDTView::FindBlockEndDown(int row, int columnId) const {
+  return BlockEnd(row, 1, GetRowCount() - 1, [&](int r) { return IsFilled(r, columnId); });
 }
 
 int OggettiBDTView::FindBlockEndUp(int row, int columnId) const {
-  if (row <= 0) return 0;
-  const bool run = IsFilled(row - 1, columnId);
-  int answer = row;
-  for (int r = row - 1; r >= 0; --r) {
-    const bool filled = IsFilled(r, columnId);
-    if (run && !filled) return answer;
-    answer = r;
-    if (!run && filled) return r;
-  }
-  return answer;
+  return BlockEnd(row, -1, 0, [&](int r) { return IsFilled(r, columnId); });
 }
 
 int OggettiBDTView::FindBlockEndRight(int row, int column) const {
-  const int last = GetColumnCount() - 1;
-  if (column >= last) return column;
   const ColonnaList& columns = m_grid->GetGridColumns();
-  const bool run = IsFilled(row, columns.GetColumnIdAt(column + 1));
-  int answer = column;
-  for (int c = column + 1; c <= last; ++c) {
-    const bool filled = IsFilled(row, columns.GetColumnIdAt(c));
-    if (run && !filled) return answer;
-    answer = c;
-    if (!run && filled) return c;
-  }
-  return answer;
+  return BlockEnd(column, 1, GetColumnCount() - 1, [&](int c) { return IsFilled(row, columns.GetColumnIdAt(c)); });
 }
 
 int OggettiBDTView::FindBlockEndLeft(int row, int column) const {
-  if (column <= 0) return 0;
   const ColonnaList& columns = m_grid->GetGridColumns();
-  const bool run = IsFilled(row, columns.GetColumnIdAt(column - 1));
-  int answer = column;
-  for (int c = column - 1; c >= 0; --c) {
-    const bool filled = IsFilled(row, columns.GetColumnIdAt(c));
-    if (run && !filled) return answer;
-    answer = c;
-    if (!run && filled) return c;
-  }
-  return answer;
+  return BlockEnd(column, -1, 0, [&](int c) { return IsFilled(row, columns.GetColumnIdAt(c)); });
 }
 
 // --- Cursore ---

@@ -46,4 +46,7 @@ class SchedaConto_Parametri : public ParametriDlgCC {
   bool reserved = false;
   bool alphabetic = false;
   DatiSelezionaPeriodo period;
+  // Set by the building of a card when it has rows in the period; neither
+  // stored nor copied into a record.
+  bool rowsInPeriod = false;
 };

@@ -17,6 +17,7 @@ inline constexpr unsigned kMsgInvalidFormat = 3059;
 inline constexpr unsigned kMsgReadOnly = 3070;
 inline constexpr unsigned kMsgUpdateProgram = 3120;
 inline constexpr unsigned kMsgTotalsGroupNotFound = 3128;  // "Totalization group not found"
+inline constexpr unsigned kTextDataPreparation = 3132;    // "Data preparation"
 inline constexpr unsigned kMsgCannotWriteRegistry = 3140; // "Cannot modify Windows register ..."
 inline constexpr unsigned kDocumentFilter = 3421;
 inline constexpr unsigned kSecureFileFilter = 3440;       // "Files with secure extension (@1)|@2|All files (*.*)|*.*|"
@@ -178,6 +179,15 @@ inline constexpr unsigned kTableAccountCard = 5502;      // "AccountCard;Account
 inline constexpr unsigned kViewBasicCurrency = 9142;     // "BasicCurrency;Basic currency"
 inline constexpr unsigned kViewCurrency = 9143;          // "Currency;Currency"
 inline constexpr unsigned kTableTotals = 9210;           // "Totals;Totals"
+
+// --- Account cards ---
+inline constexpr unsigned kCardOpening = 5509;        // "Initial balance"
+inline constexpr unsigned kCardTotals = 5510;         // "Total transactions"
+inline constexpr unsigned kCardCarryForward = 5511;   // "Carry forward"
+inline constexpr unsigned kCardVat = 5512;            // "[VAT/Sales tax]"
+inline constexpr unsigned kCardPeriod = 5514;         // "Period:"
+inline constexpr unsigned kMsgCardBalanceDiffers = 5656;  // "Account balance and account card total don't match: ..."
+inline constexpr unsigned kCardAccountNotFound = 5658;    // "Account not found"
 
 // --- Messages of accounting rows ---
 inline constexpr unsigned kEuro = 5649;                         // "EUR"

@@ -400,6 +400,27 @@ TEST_F(CashRecalcTest, InformationPaneOfAnAccountRow) {
   EXPECT_EQ(errors[4], "2/16/150 This account/category already exists red");
 }
 
+// Without groups the totals kept by the hooks are complete and the pane
+// drops the flag; groups of Categories or of Accounts keep it.
+TEST_F(CashRecalcTest, InformationPaneOfTotalsOutOfDate) {
+  MakeIncomeExpense();
+  RecordingPane pane;
+  DatiBaseConta& data = kind->GetBaseData();
+  data.DeveRicalcolareTotali = true;
+  kind->OnCurrentCellChanged(acc::table::kCategories, 0, acc::account::kDescription);
+  EXPECT_FALSE(data.DeveRicalcolareTotali);
+  EXPECT_TRUE(pane.Lines().empty());
+
+  kind->GetAccounts()->GetRows().GetAt(1)->SetField(acc::account::kGr, W("B"));
+  kind->GetAccounts()->GetRows().AppendRow(MakeRow({{acc::account::kGroup, "B"}}), true);
+  kind->RebuildKeyIndexes(true);
+  data.DeveRicalcolareTotali = true;
+  kind->OnCurrentCellChanged(acc::table::kCategories, 0, acc::account::kDescription);
+  EXPECT_TRUE(data.DeveRicalcolareTotali);
+  ASSERT_FALSE(pane.Lines().empty());
+  EXPECT_EQ(pane.Lines().front(), "0/1/165 Total not updated: Recalculate F9 blue");
+}
+
 TEST_F(CashRecalcTest, InformationPaneOfATransaction) {
   MakeIncomeExpense();
   kind->GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = false;

@@ -16,6 +16,7 @@
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
 #include "grid/ui/QulDataView.h"
+#include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
 #include "platform/owl/TMenu.h"

@@ -15,6 +15,7 @@
 #include "document/QulCartella.h"
 #include "grid/ui/ListaDataView.h"
 #include "grid/ui/QulDataView.h"
+#include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
 #include "shell/ui/ShBaseClient.h"

@@ -20,12 +20,14 @@
 #include "grid/ZonaSelezione.h"
 #include "grid/ui/BDTView.h"
 #include "grid/ui/QulDataView.h"
+#include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TGadgets.h"
+#include "platform/owl/TMenu.h"
 #include "platform/owl/TScrollBar.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
@@ -106,6 +108,20 @@ class GridViewTest : public ::testing::Test {
   QulDataWindow* window = nullptr;
   BDTView* grid = nullptr;
 };
+
+TEST_F(GridViewTest, TheActiveTableWindowGivesTheFrameTheTableMenu) {
+  // Menu 3051 with the Window and Help menus: its File menu has Close and Save.
+  const OWL::TMenu& menu = GetShBaseFrame()->GetMenu();
+  ASSERT_GE(menu.GetMenuItemCount(), 4);
+  EXPECT_EQ(menu.GetMenuString(0, MF_BYPOSITION).ToStdUtf8(), "&File");
+  const OWL::TMenu* fileMenu = menu.GetSubMenu(0);
+  ASSERT_NE(fileMenu, nullptr);
+  EXPECT_EQ(fileMenu->GetMenuString(2143, MF_BYCOMMAND).ToStdUtf8(), "&Close");
+  EXPECT_EQ(fileMenu->GetMenuString(2145, MF_BYCOMMAND).ToStdUtf8(), "&Save\bCtrl+S");
+  const int count = menu.GetMenuItemCount();
+  EXPECT_EQ(menu.GetMenuString(count - 2, MF_BYPOSITION).ToStdUtf8(), "&Window");
+  EXPECT_EQ(menu.GetMenuString(count - 1, MF_BYPOSITION).ToStdUtf8(), "&Help");
+}
 
 TEST_F(GridViewTest, ShowsTheTableOfItsWindow) {
   EXPECT_EQ(grid->GetTable(), file->GetTable(savetest::kTable));
@@ -203,6 +219,11 @@ TEST_F(GridViewTest, EditedTextIsWrittenWithOneUndoStep) {
   EXPECT_EQ(file->GetTable(savetest::kTable)->GetRows().GetAt(0)->GetField(kColText).ToStdUtf8(), "Office rent");
   ASSERT_EQ(undo.GetUndoCount(), steps + 1);
   EXPECT_EQ(undo.GetUndoName(), PassoUndo::kNameEdit);
+  // The file closes with its window, history and grid; nothing outlives it.
+  GetListaCartelle()->CloseDocument(file, true);
+  PumpFor(20);
+  EXPECT_EQ(GetWindowManager().GetWindowCount(), 0);
+  EXPECT_EQ(GetListaCartelle()->GetCount(), 0);
 }
 
 TEST_F(GridViewTest, EnterAfterTheLastCellAppendsARowWithUndo) {

@@ -415,3 +415,20 @@ TEST_F(ReportCETest, SectionOptionsTravelWithTheFavourite) {
   EXPECT_EQ(Utf8(liabilities->GetParameters()->GetFlagsText()), "XS;");
   options.GetSections().clear();
 }
+
+TEST_F(ReportCETest, ProfitRowPercentageWithoutBase) {
+  // The liabilities total empty: the balance-sheet profit in the inverted
+  // liabilities section is 100% of nothing, -100% for a loss.
+  for (const auto& [profit, percentage] :
+       {std::pair<const char*, const char*>{"4500.00", "100%"}, {"-300.00", "-100%"}}) {
+    MakeBook();
+    Accounts().RemoveField(10, 1025);
+    Accounts().SetField(11, 1025, W(profit));
+    Accounts().SetField(21, 1025, W(""));
+    ReportBilancioOpzioni2 options(file, &Accounts());
+    std::string found = "none";
+    for (const std::string& line : Build(options))
+      if (line.rfind("group_01", 0) == 0) found = line;
+    EXPECT_NE(found.find(std::string(" | ") + percentage + " | "), std::string::npos) << found;
+  }
+}

@@ -176,7 +176,10 @@ BDTView::BDTView(BDTabDati* table, QulDataWindow* window)
 BDTView::~BDTView() {
   EndCopyMode();
   GetCursor().RemoveObserver(this);
-  if (QulCartella* file = GetFile()) file->GetUndoHistory().ForgetView(this);
+  // The file's undo history forgets the view, unless the history is already
+  // gone (the file closing deletes it before its tables).
+  QulCartella* file = GetFile();
+  if (file != nullptr && file->HasUndoHistory()) file->GetUndoHistory().ForgetView(this);
 }
 
 bool BDTView::Find(OWL::TEventInfo& info) {

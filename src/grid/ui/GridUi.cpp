@@ -1,6 +1,8 @@
 // The grid's user interface in the main window: data windows for the
 // document frames, the window manager and the view registry among the
 // application's objects.
+#include "grid/ui/GridUi.h"
+
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "shell/AppGlobals.h"
@@ -44,6 +46,8 @@ class GridDataWindows : public IDataWindows {
     auto* data = dynamic_cast<QulDataWindow*>(window);
     if (data == nullptr) return;
     GetWindowManager().AddWindow(data);
+    // The child may have been activated before it was registered.
+    if (data->IsActive()) GetWindowManager().SetActiveWindow(data);
     GetWindowManager().RenumberWindowsOfFile(file);
     data->UpdateCaption();
   }

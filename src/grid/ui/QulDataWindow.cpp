@@ -173,9 +173,10 @@ void QulDataWindow::OnChildActivate(OWL::TWindow* activated, OWL::TWindow*) {
   if (activated != nullptr && activated == GetParentO()) {
     if (m_view != nullptr) m_view->Activate(true);
     m_active = true;
+    // The view builds the frame's menu only for the active window.
+    GetWindowManager().SetActiveWindow(this);
     if (m_view != nullptr) m_view->SetupMenu();
     SetAcceleratorTable(kAccelerators);
-    GetWindowManager().SetActiveWindow(this);
   } else {
     m_active = false;
     if (m_view != nullptr) m_view->Activate(false);

@@ -109,8 +109,3 @@ class QulDataWindow : public OWL::TWindow, public IContextObserver, public Obser
   OWL::TScrollBar* m_vertical = nullptr;
   OWL::TScrollBar* m_horizontal = nullptr;
 };
-
-// Installs the grid's user interface: the data windows in the main window,
-// the window manager and the view registry among the application's objects,
-// and the windows' side of the file kinds' shared behaviours.
-void InstallGridUi();

@@ -1,0 +1,266 @@
+// Account cards and period movements of an income-and-expense file: the
+// card of an account, a category and a cost centre with exact rows and
+// balances, a period that carries the earlier movements forward, the check
+// of the final balance, and the period columns of Accounts and Categories.
+
+#include <string>
+#include <vector>
+
+#include "accounting/ContCassaCards.h"
+#include "foundation/TextStyleFlags.h"
+#include "reportparams/SchedaConto_Parametri.h"
+#include "test_cashbook_fixture.h"
+
+using namespace acctest;
+
+namespace {
+
+class CashCardTest : public CashTotalsTest {
+ protected:
+  // Bank 1000 (opening 1000.00) and Cash 1010; Categories 3000, 4000, 4100
+  // and the cost centre ",A"; a split purchase on 15 March (the account
+  // row without category, then its category row without account).
+  void SetUp() override {
+    Make(TipoCartella(110, 100, 100));
+    RigaList& accounts = kind->GetAccounts()->GetRows();
+    accounts.RemoveAll();
+    accounts.AppendRow(MakeRow({{acc::account::kAccount, "1000"},
+                                {acc::account::kDescription, "Bank"},
+                                {acc::account::kOpening, "1000.00"}}),
+                       true);
+    accounts.AppendRow(MakeRow({{acc::account::kAccount, "1010"}, {acc::account::kDescription, "Cash"}}),
+                       true);
+    kind->GetCategories()->GetRows().AppendRow(
+        MakeRow({{acc::account::kAccount, ",A"}, {acc::account::kDescription, "Project A"}}), true);
+    kind->RebuildKeyIndexes(true);
+    const std::vector<Riga> rows = {
+        Row("20250110", "1000", "3000", "500.00", "", "Invoice 1"),
+        Row("20250205", "1000", "4000", "", "300.00", "Rent", "A"),
+        Row("20250310", "1010", "3000", "200.00", "", "Cash sale"),
+        Row("20250315", "1000", "", "", "150.00", "Purchase"),
+        Row("20250315", "", "4100", "", "150.00", "Paper", "A"),
+        Row("20250420", "1000", "3000", "100.00", "", "Invoice 2"),
+    };
+    for (const Riga& row : rows) kind->GetTransactions()->GetRows().AppendRow(row, true);
+    kind->RecheckAll();
+    // The books are clean: every message a test sees comes from the card.
+    ASSERT_EQ(messages.Count(), 0u);
+  }
+
+  static Riga Row(const char* date, const char* account, const char* category, const char* income,
+                  const char* expenses, const char* description, const char* cc2 = "") {
+    return MakeRow({{acc::trans::kDate, date},
+                    {cash::kAccount, account},
+                    {cash::kCategory, category},
+                    {cash::kIncome, income},
+                    {cash::kExpenses, expenses},
+                    {acc::trans::kDescription, description},
+                    {acc::trans::kCc2, cc2}});
+  }
+
+  SchedaConto_Parametri Params(const char* code, const char* begin = "", const char* end = "") {
+    SchedaConto_Parametri params;
+    params.account = W(code);
+    if (*begin != 0 || *end != 0) {
+      params.period.specified = true;
+      params.period.begin = W(begin);
+      params.period.end = W(end);
+    }
+    return params;
+  }
+
+  // Each card row as "kind|date|description|account|category|income|expenses|balance".
+  std::vector<std::string> Card(SchedaConto_Parametri& params) {
+    BDTabDati* card = kind->BuildAccountCard(params);
+    EXPECT_EQ(card, kind->GetAccountCard());
+    std::vector<std::string> lines;
+    if (card == nullptr) return lines;
+    for (int32_t i = 0; i < card->GetRowCount(); ++i) {
+      const Riga& row = *card->GetRows().GetAt(i);
+      std::string line;
+      for (int field : {acc::syscol::kSysCod, acc::trans::kDate, acc::trans::kDescription, cash::kAccount,
+                        cash::kCategory, cash::kIncome, cash::kExpenses, cash::kBalance}) {
+        if (!line.empty() || field != acc::syscol::kSysCod) line += "|";
+        line += Text(row.GetField(field));
+      }
+      lines.push_back(line);
+    }
+    return lines;
+  }
+};
+
+}  // namespace
+
+TEST_F(CashCardTest, AccountCardWithOpeningRunningBalancesAndTotals) {
+  SchedaConto_Parametri params = Params("1000");
+  EXPECT_EQ(Card(params), (std::vector<std::string>{
+                              "Opening||Initial balance|||||1000.00",
+                              "|20250110|Invoice 1|1000|3000|500.00||1500.00",
+                              "|20250205|Rent|1000|4000||300.00|1200.00",
+                              "|20250315|Purchase|1000|[*]||150.00|1050.00",
+                              "|20250420|Invoice 2|1000|3000|100.00||1150.00",
+                              "Totals||Total transactions|||600.00|450.00|1150.00",
+                          }));
+  BDTabDati* card = kind->GetAccountCard();
+  EXPECT_EQ(Text(card->GetTitle()), "1000  Bank");
+  EXPECT_EQ(Text(card->GetProperties().GetField(10)), "1000");
+  EXPECT_EQ(card->GetSourceTableId(), acc::table::kTransactions);
+  // Special rows are protected and marked; the totals row is bold.
+  EXPECT_EQ(card->GetRows().GetAt(0)->attribute3, 2);
+  EXPECT_EQ(card->GetRows().GetAt(0)->protection, Riga::kProtected);
+  EXPECT_EQ(card->GetRows().GetAt(1)->protection, Riga::kProtected);
+  EXPECT_TRUE(IsTextStyleBold(card->GetRows().GetAt(5)->textStyle));
+  EXPECT_TRUE(params.rowsInPeriod);
+  // The card agrees with the account's Balance: no message, no recheck asked.
+  EXPECT_EQ(messages.Count(), 0u);
+  EXPECT_FALSE(kind->GetBaseData().DeveRicalcolareTutto);
+  // The transactions themselves are left as they were.
+  EXPECT_EQ(Cell(kind->GetTransactions(), 3, cash::kCategory), "");
+}
+
+TEST_F(CashCardTest, CategoryCardsShowTheAccountOfASplit) {
+  SchedaConto_Parametri paper = Params("4100");
+  EXPECT_EQ(Card(paper), (std::vector<std::string>{
+                             "|20250315|Paper|[1000]|4100||150.00|-150.00",
+                             "Totals||Total transactions||||150.00|-150.00",
+                         }));
+  EXPECT_EQ(Text(kind->GetAccountCard()->GetTitle()), "4100  ");
+
+  SchedaConto_Parametri sales = Params("3000");
+  EXPECT_EQ(Card(sales), (std::vector<std::string>{
+                             "|20250110|Invoice 1|1000|3000|500.00||500.00",
+                             "|20250310|Cash sale|1010|3000|200.00||700.00",
+                             "|20250420|Invoice 2|1000|3000|100.00||800.00",
+                             "Totals||Total transactions|||800.00||800.00",
+                         }));
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(CashCardTest, CostCentreCardListsItsAmounts) {
+  SchedaConto_Parametri params = Params(",A");
+  EXPECT_EQ(Card(params), (std::vector<std::string>{
+                              "|20250205|Rent|1000|4000||300.00|-300.00",
+                              "|20250315|Paper||4100||150.00|-450.00",
+                              "Totals||Total transactions||||450.00|-450.00",
+                          }));
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(CashCardTest, PeriodCarriesEarlierMovementsForward) {
+  SchedaConto_Parametri params = Params("1000", "20250301", "20250331");
+  const std::vector<std::string> lines = Card(params);
+  const std::string period = Text(params.period.GetPeriodText());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "CarryForward|20250301|Carry forward|||||1200.00",
+                       "|20250315|Purchase|1000|[*]||150.00|1050.00",
+                       "Totals|20250331|Total transactions [" + period + "]||||150.00|1050.00",
+                   }));
+  BDTabDati* card = kind->GetAccountCard();
+  const Colonna* description = card->GetViews().GetMasterColumns().FindColumn(acc::trans::kDescription);
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(Text(description->GetHeader2()), "[Period:" + period + "]");
+  EXPECT_TRUE(params.rowsInPeriod);
+  // With a period the balance is not checked.
+  EXPECT_EQ(messages.Count(), 0u);
+
+  // A period without rows of its own: only the carry forward and the totals.
+  SchedaConto_Parametri empty = Params("1000", "20250601", "20250630");
+  EXPECT_EQ(Card(empty).size(), 2u);
+  EXPECT_FALSE(empty.rowsInPeriod);
+  EXPECT_EQ(Cell(card, 1, cash::kBalance), "1150.00");
+
+  // Back to a card without a period: no period header is left.
+  SchedaConto_Parametri whole = Params("1000");
+  Card(whole);
+  EXPECT_EQ(Text(card->GetViews().GetMasterColumns().FindColumn(acc::trans::kDescription)->GetHeader2()),
+            "");
+}
+
+TEST_F(CashCardTest, RowsWithoutDateOrWithOnlyTheDocumentDate) {
+  // A row without date lies before the period and is carried forward; a
+  // row with only its document date is dated by it.
+  kind->GetTransactions()->GetRows().AppendRow(Row("", "1000", "3000", "40.00", "", "Undated"), true);
+  Riga documentDated = Row("", "1000", "3000", "60.00", "", "Doc dated");
+  documentDated.SetField(acc::trans::kDateDocument, W("20250312"));
+  kind->GetTransactions()->GetRows().AppendRow(documentDated, true);
+  kind->RecheckAll();
+  SchedaConto_Parametri params = Params("1000", "20250301", "20250331");
+  EXPECT_EQ(Card(params), (std::vector<std::string>{
+                              "CarryForward|20250301|Carry forward|||||1240.00",
+                              "|20250312|Doc dated|1000|3000|60.00||1300.00",
+                              "|20250315|Purchase|1000|[*]||150.00|1150.00",
+                              "Totals|20250331|Total transactions [" +
+                                  Text(params.period.GetPeriodText()) + "]|||60.00|150.00|1150.00",
+                          }));
+}
+
+TEST_F(CashCardTest, BalanceThatDiffersAsksForARecheck) {
+  // The category's Balance changed without the row hooks.
+  kind->GetCategories()->GetRows().SetField(0, acc::account::kBalance, W("999.00"));
+  SchedaConto_Parametri params = Params("3000");
+  Card(params);
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), 5656);
+  EXPECT_EQ(messages.Item(0), "3000");
+  EXPECT_TRUE(kind->GetBaseData().DeveRicalcolareTutto);
+}
+
+TEST_F(CashCardTest, UnknownCodeGivesACardWithoutRows) {
+  SchedaConto_Parametri params = Params("9999");
+  EXPECT_EQ(Card(params), (std::vector<std::string>{"Totals||Total transactions|||||0.00"}));
+  EXPECT_EQ(Text(kind->GetAccountCard()->GetTitle()), "9999 [Account not found]");
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(CashCardTest, PeriodMovementsFillThePeriodColumns) {
+  DatiSelezionaPeriodo march;
+  march.specified = true;
+  march.begin = W("20250301");
+  march.end = W("20250331");
+  kind->CalculatePeriodColumnsDefault(march, false);
+  struct Expected {
+    int table;
+    int row;
+    const char* begin;
+    const char* income;
+    const char* expenses;
+    const char* end;
+  };
+  // Accounts: 1000, 1010. Categories: 3000, 4000, 4100.
+  const Expected cases[] = {
+      {100, 0, "1200.00", "", "150.00", "1050.00"}, {100, 1, "", "200.00", "", "200.00"},
+      {101, 0, "500.00", "200.00", "", "700.00"},   {101, 1, "-300.00", "", "", "-300.00"},
+      {101, 2, "", "", "150.00", "-150.00"},
+  };
+  for (const Expected& e : cases) {
+    SCOPED_TRACE(std::to_string(e.table) + " row " + std::to_string(e.row));
+    BDTabDati* table = kind->GetAccountTable(e.table);
+    EXPECT_EQ(Cell(table, e.row, acc::account::kPeriodBegin), e.begin);
+    EXPECT_EQ(Cell(table, e.row, acc::account::kPeriodDebit), e.income);
+    EXPECT_EQ(Cell(table, e.row, acc::account::kPeriodCredit), e.expenses);
+    EXPECT_EQ(Cell(table, e.row, acc::account::kPeriodEnd), e.end);
+  }
+  // The postings of a period leave the running difference alone.
+  EXPECT_EQ(Text(kind->GetBaseData().DifferenzaMovimenti), "");
+}
+
+TEST_F(CashCardTest, PeriodMovementsOfOneSegment) {
+  // Sales split by segment: ":N" north and ":S" south.
+  kind->GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = false;
+  RigaList& rows = kind->GetTransactions()->GetRows();
+  rows.RemoveAll();
+  rows.AppendRow(Row("20250110", "1000", "3000:N", "70.00", "", "North"), true);
+  rows.AppendRow(Row("20250111", "1000", "3000:S", "30.00", "", "South"), true);
+  rows.AppendRow(Row("", "1000", "3000:N", "5.00", "", "No date"), true);
+  kind->RecheckAll();
+  kind->GetBaseData().DataRegistrazioneObbligatoria = true;
+  DatiSelezionaPeriodo year;
+  year.specified = true;
+  year.begin = W("20250101");
+  year.end = W("20251231");
+  kind->CalculatePeriodColumns(year, 0, 1, W(":N"), false);
+  // Only the north postings, and not the row without a date.
+  EXPECT_EQ(Cell(kind->GetCategories(), 0, acc::account::kPeriodDebit), "70.00");
+  // The accounts carry no segment: nothing is posted on them.
+  EXPECT_EQ(Cell(kind->GetAccounts(), 0, acc::account::kPeriodDebit), "");
+}
