@@ -23,7 +23,7 @@ void SetCopySource(ZonaCopia* zone) {
     ClearCopyZone();
     return;
   }
-  SetCopyZoneClearFunction(&EraseCopyFrame);
+  Installed<CopyZoneClearFunction>::Install(&EraseCopyFrame);
   SetCopyZone(zone);
 }
 

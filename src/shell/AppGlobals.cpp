@@ -36,7 +36,6 @@ struct AppGlobals {
   OWL::TWindow* mdiClient = nullptr;
   OWL::TWindow* infoWindow = nullptr;
   ZonaCopia* copyZone = nullptr;
-  CopyZoneClearFunction clearCopyZone = nullptr;
 
   // Owned, in creation order.
   ImpostazioniProgramma* settings = nullptr;
@@ -144,14 +143,13 @@ CStringW GetPrinterDescription() {
 
 // --- Copy zone ---
 
-void SetCopyZoneClearFunction(CopyZoneClearFunction clear) { g.clearCopyZone = clear; }
 void SetCopyZone(ZonaCopia* zone) { g.copyZone = zone; }
 ZonaCopia* GetCopyZone() { return g.copyZone; }
 
 bool ClearCopyZone() {
   if (g.copyZone == nullptr) return false;
   ZonaCopia* zone = g.copyZone;
-  if (g.clearCopyZone) g.clearCopyZone(zone);
+  if (CopyZoneClearFunction* clear = Installed<CopyZoneClearFunction>::GetInstalled()) clear(zone);
   g.copyZone = nullptr;
   return true;
 }

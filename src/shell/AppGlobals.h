@@ -30,6 +30,7 @@
 // Threads: the user-interface thread only.
 
 #include "foundation/CStringW.h"
+#include "foundation/Installed.h"
 
 class DatiRicerca;
 class ListaCartelle;
@@ -80,9 +81,9 @@ CStringW GetPrinterDescription();
 CStringW FormatPrinterDescription(const CStringW& deviceName, const CStringW& portName);
 
 // --- The grid's current copy zone ---
-// The zone's clear operation, installed by the grid (the class is the grid's).
-using CopyZoneClearFunction = void (*)(ZonaCopia* zone);
-void SetCopyZoneClearFunction(CopyZoneClearFunction clear);
+// The zone's clear operation, installed by the grid (the class is the grid's):
+// Installed<CopyZoneClearFunction>.
+using CopyZoneClearFunction = void(ZonaCopia* zone);
 // The current copy zone (not owned); null when there is none.
 void SetCopyZone(ZonaCopia* zone);
 ZonaCopia* GetCopyZone();

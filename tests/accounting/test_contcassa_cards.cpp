@@ -264,3 +264,130 @@ TEST_F(CashCardTest, PeriodMovementsOfOneSegment) {
   // The accounts carry no segment: nothing is posted on them.
   EXPECT_EQ(Cell(kind->GetAccounts(), 0, acc::account::kPeriodDebit), "");
 }
+
+namespace {
+
+// An income-and-expense file with VAT: Bank 1000, the VAT account 2200
+// and the code V10 (10%, recoverable, on 2200).
+class CashVatCardTest : public CashTotalsTest {
+ protected:
+  void SetUp() override {
+    Make(TipoCartella(110, 110, 100));
+    RigaList& accounts = kind->GetAccounts()->GetRows();
+    accounts.RemoveAll();
+    accounts.AppendRow(MakeRow({{acc::account::kAccount, "1000"}, {acc::account::kDescription, "Bank"}}),
+                       true);
+    accounts.AppendRow(MakeRow({{acc::account::kAccount, "2200"}, {acc::account::kDescription, "VAT"}}),
+                       true);
+    RigaList& codes = kind->GetVatCodes()->GetRows();
+    codes.RemoveAll();
+    codes.AppendRow(MakeRow({{acc::vatcode::kVatCode, "V10"},
+                             {acc::vatcode::kVatRate, "10.00"},
+                             {acc::vatcode::kVatAccount, "2200"}}),
+                    true);
+    kind->RebuildKeyIndexes(true);
+    RigaList& rows = kind->GetTransactions()->GetRows();
+    rows.AppendRow(MakeRow({{acc::trans::kDate, "20250110"},
+                            {cash::kAccount, "1000"},
+                            {cash::kCategory, "4000"},
+                            {cash::kExpenses, "110.00"},
+                            {acc::trans::kVatCode, "V10"},
+                            {acc::trans::kDescription, "Chair"}}),
+                   true);
+    rows.AppendRow(MakeRow({{acc::trans::kDate, "20250111"},
+                            {cash::kAccount, "1000"},
+                            {cash::kCategory, "4000"},
+                            {cash::kExpenses, "50.00"},
+                            {acc::trans::kDescription, "No VAT"}}),
+                   true);
+    kind->RecheckAll();
+    ASSERT_EQ(messages.Count(), 0u);
+  }
+};
+
+}  // namespace
+
+TEST_F(CashVatCardTest, VatAccountCardListsTheVatOfEachRow) {
+  SchedaConto_Parametri params;
+  params.account = W("2200");
+  BDTabDati* card = kind->BuildAccountCard(params);
+  ASSERT_NE(card, nullptr);
+  ASSERT_EQ(card->GetRowCount(), 2);
+  EXPECT_EQ(Cell(card, 0, acc::trans::kDescription), "[VAT/Sales tax]Chair");
+  EXPECT_EQ(Cell(card, 0, cash::kIncome), "10.00");
+  EXPECT_EQ(Cell(card, 0, cash::kExpenses), "");
+  EXPECT_EQ(Cell(card, 0, cash::kBalance), "10.00");
+  EXPECT_EQ(Cell(card, 1, cash::kBalance), "10.00");
+  // The card agrees with the VAT account's Balance.
+  EXPECT_EQ(Cell(kind->GetAccounts(), 1, acc::account::kBalance), "10.00");
+  EXPECT_EQ(messages.Count(), 0u);
+
+  // The category card books the amount without VAT.
+  params.account = W("4000");
+  card = kind->BuildAccountCard(params);
+  ASSERT_EQ(card->GetRowCount(), 3);
+  EXPECT_EQ(Cell(card, 0, cash::kExpenses), "100.00");
+  EXPECT_EQ(Cell(card, 1, cash::kExpenses), "50.00");
+  EXPECT_EQ(Cell(card, 2, cash::kExpenses), "150.00");
+  EXPECT_EQ(Cell(card, 2, cash::kBalance), "-150.00");
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(CashCardTest, SecondCurrencyAtTheFixedRate) {
+  // A cash book with a second currency at the fixed rate 2.00 (an amount
+  // of the basic currency is twice as much in currency 2).
+  Make(TipoCartella(130, 140, 100));
+  DatiBaseConta& data = kind->GetBaseData();
+  data.DivisaBase = W("CHF");
+  data.Divisa2 = W("EUR");
+  data.Divisa2_Molt = W("1");
+  data.Divisa2_Cambio = W("2.00");
+  kind->GetTransactions()->GetRows().AppendRow(Row("20250110", "", "3000", "500.00", "", "In"), true);
+  kind->GetTransactions()->GetRows().AppendRow(Row("20250111", "", "4000", "", "100.00", "Out"), true);
+  kind->RecheckAll();
+  // The card converts as the row reading does.
+  TipoMovCassa record;
+  kind->ReadTransactionRow(0, *kind->GetTransactions()->GetRows().GetAt(0), record);
+  EXPECT_EQ(Text(record.computedCurrency2), "1000.00");
+
+  SchedaConto_Parametri params = Params("3000");
+  BDTabDati* card = kind->BuildAccountCard(params);
+  ASSERT_NE(card, nullptr);
+  ASSERT_EQ(card->GetRowCount(), 2);
+  EXPECT_EQ(Cell(card, 0, cash::kAmountCurrency2), "1000.00");
+  EXPECT_EQ(Cell(card, 0, cash::kBalanceCurrency2), "1000.00");
+  EXPECT_EQ(Cell(card, 1, cash::kBalanceCurrency2), "1000.00");
+
+  // The cash account's card in both currencies.
+  params = Params(Text(kind->GetCashAccountCode()).c_str());
+  card = kind->BuildAccountCard(params);
+  ASSERT_EQ(card->GetRowCount(), 3);
+  EXPECT_EQ(Cell(card, 1, cash::kExpenses), "100.00");
+  EXPECT_EQ(Cell(card, 1, cash::kAmountCurrency2), "-200.00");
+  EXPECT_EQ(Cell(card, 1, cash::kBalanceCurrency2), "800.00");
+  EXPECT_EQ(Cell(card, 2, cash::kBalance), "400.00");
+  EXPECT_EQ(Cell(card, 2, cash::kBalanceCurrency2), "800.00");
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST(AccountCardTexts, BracketForms) {
+  EXPECT_EQ(Text(ContBase::AllAccountsText()), "[*]");
+  struct Case {
+    const char* text;
+    const char* bracketed;
+    const char* unbracketed;
+    const char* plain;
+  };
+  const Case cases[] = {
+      {"1000", "[1000]", "1000", "1000"},
+      {"[1000]", "[[1000]]", "1000", ""},
+      {"[*]", "[[*]]", "", ""},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Text(ContBase::BracketText(W(c.text))), c.bracketed);
+    EXPECT_EQ(Text(ContBase::UnbracketText(W(c.text))), c.unbracketed);
+    EXPECT_EQ(Text(ContBase::PlainCodeText(W(c.text))), c.plain);
+  }
+}

@@ -99,7 +99,6 @@ class AppGlobalsTest : public ::testing::Test {
     SetListaCartelleMaker({});
     SetOpenViewListMaker({});
     SetQulWinMgrMaker({});
-    SetCopyZoneClearFunction(nullptr);
     sys::SetUserSettingsFileOverride("");
   }
   // A settings store whose MaxUndo is 7 (the default is 20).
@@ -228,7 +227,7 @@ TEST_F(AppGlobalsTest, LastSearchIsACopyOrDefaults) {
 TEST_F(AppGlobalsTest, ClearCopyZoneEndsTheZoneOnce) {
   static ZonaCopia* s_cleared = nullptr;
   s_cleared = nullptr;
-  SetCopyZoneClearFunction([](ZonaCopia* zone) { s_cleared = zone; });
+  ScopedInstall<CopyZoneClearFunction> clear([](ZonaCopia* zone) { s_cleared = zone; });
   EXPECT_FALSE(ClearCopyZone());
   EXPECT_EQ(s_cleared, nullptr);
 
