@@ -91,8 +91,11 @@ std::unique_ptr<QulCartella> MakeBooks(int transactions) {
 using BenchMemory::Report;
 using BenchMemory::ResetPeakMemory;
 
+// Second argument: the threads that read the rows (0 as many as the
+// machine has, 1 the caller's only).
 void BM_RecheckAll(benchmark::State& state) {
   std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
+  Kind(*file).recheckThreads = static_cast<int>(state.range(1));
   const double base = ResetPeakMemory();
   for (auto _ : state) Kind(*file).RecheckAll();
   Report(state, base);
@@ -123,8 +126,10 @@ void BM_EditAmount(benchmark::State& state) {
   }
 }
 
-// The saved file opened (read and bound) and rechecked.
+// The saved file opened (read and bound) and, with the second argument 1,
+// rechecked.
 void BM_OpenAndRecheck(benchmark::State& state) {
+  const bool recheck = state.range(1) != 0;
   const std::string path =
       (std::filesystem::temp_directory_path() / "quillo_bench_doubleentry.ac2").string();
   {
@@ -138,7 +143,7 @@ void BM_OpenAndRecheck(benchmark::State& state) {
       state.SkipWithError("load failed");
       break;
     }
-    Kind(*file).RecheckAll();
+    if (recheck) Kind(*file).RecheckAll();
     benchmark::DoNotOptimize(file.get());
   }
   Report(state, base);
@@ -147,7 +152,16 @@ void BM_OpenAndRecheck(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RecheckAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecheckAll)
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Recalculate)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditAmount)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OpenAndRecheck)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndRecheck)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -36,6 +36,7 @@ class ContiPerPeriodo_Parametri;
 class DatiSelezionaPeriodo;
 class PassoUndo;
 class PostingBatch;
+class PostingRecord;
 class QulCartella;
 class Riga;
 class SchedaConto_Parametri;
@@ -266,6 +267,13 @@ class ContBase : public QulAction {
   // PostToText are gathered in it until its Flush; without one they are
   // applied at once. The caller owns the batch and clears it before it goes.
   void SetPostingBatch(PostingBatch* batch) { m_postingBatch = batch; }
+  bool HasPostingBatch() const { return m_postingBatch != nullptr; }
+  // While a record is set on a thread, PostCell and PostToText called on
+  // that thread only take their steps down in it (the file is read, not
+  // written); AddRecordedPostings adds them to the batch later. Null ends it.
+  static void SetThreadPostingRecord(PostingRecord* record);
+  // The steps of a record added to the posting batch (there must be one).
+  void AddRecordedPostings(const PostingRecord& record);
   // table->SetCellDecimal (false without the table).
   bool PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,
                 int operation, int decimals, int rounding);

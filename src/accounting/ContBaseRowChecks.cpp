@@ -307,9 +307,27 @@ bool ContBase::PostAmount(PostingRequest request) {
   }
 }
 
+namespace {
+
+thread_local PostingRecord* t_postingRecord = nullptr;
+
+}  // namespace
+
+void ContBase::SetThreadPostingRecord(PostingRecord* record) { t_postingRecord = record; }
+
+void ContBase::AddRecordedPostings(const PostingRecord& record) {
+  if (m_postingBatch != nullptr) m_postingBatch->AddRecorded(record);
+}
+
 bool ContBase::PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,
                         int operation, int decimals, int rounding) {
   if (table == nullptr) return false;
+  if (t_postingRecord != nullptr) {
+    // A row the table does not have takes nothing: the table would refuse it.
+    if (row < 0 || row >= table->GetRowCount()) return false;
+    t_postingRecord->AddToCell(*table, row, column, amount, operation, decimals, rounding);
+    return true;
+  }
   if (m_postingBatch != nullptr && row >= 0 && row < table->GetRowCount() &&
       (operation == ContCampo::kDecimalAdd || operation == ContCampo::kDecimalSubtract)) {
     m_postingBatch->AddToCell(*table, row, column, amount, operation, decimals, rounding);
@@ -320,7 +338,9 @@ bool ContBase::PostCell(BDTabDati* table, int32_t row, int column, const CString
 
 void ContBase::PostToText(CStringW& sum, const CStringWBase& amount, bool add,
                           const DecimalFormat& format) {
-  if (m_postingBatch != nullptr) {
+  if (t_postingRecord != nullptr) {
+    t_postingRecord->AddToText(sum, amount, add, format.decimals, format.rounding);
+  } else if (m_postingBatch != nullptr) {
     m_postingBatch->AddToText(sum, amount, add, format.decimals, format.rounding);
   } else {
     PostingBatch::AddToTextNow(sum, amount, add, format.decimals, format.rounding);

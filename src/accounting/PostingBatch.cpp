@@ -141,23 +141,64 @@ struct PostingBatch::Impl {
     entry.exact = false;
   }
 
-  // One step; false when it must be taken as text.
-  static bool StepUnits(Entry& entry, const CStringWBase& amount, bool subtract, int decimals) {
-    if (!entry.exact || decimals != entry.decimals) return false;
-    Units value = 0;
-    if (!ParseUnits(amount.View(), decimals, value)) return false;
-    const Units result = subtract ? entry.units - value : entry.units + value;
-    if (result >= kUnitLimit || result <= -kUnitLimit) return false;
-    entry.units = result;
-    return true;
-  }
-
   static void Start(Entry& entry, const CStringWBase& initial, int decimals) {
     entry.text = initial;
     entry.decimals = decimals;
     entry.exact = decimals >= 0 && decimals <= kMaxExactDecimals &&
                   ParseUnits(initial.View(), decimals, entry.units);
   }
+
+  // One step, as the unbatched posting would make it; the amount's text
+  // when the step is not exact (an exact one may be written out again: the
+  // same value).
+  void Apply(const PostingRecord::Step& step, const CStringWBase* amountText) {
+    const bool cell = step.table != nullptr;
+    bool created = false;
+    Entry& entry = cell ? Find(step.table, step.column, step.row, created) : Find(step.sum, 0, 0, created);
+    if (created) {
+      entry.table = step.table;
+      entry.sum = step.sum;
+      entry.row = step.row;
+      entry.column = step.column;
+      CStringW initial;
+      if (cell) {
+        step.table->GetCellValue(step.row, step.column, initial);
+      } else {
+        initial = *step.sum;
+      }
+      Start(entry, initial, step.decimals);
+    }
+    const bool subtract = step.operation == ContCampo::kDecimalSubtract;
+    bool done = false;
+    if (entry.exact && step.exact && step.decimals == entry.decimals) {
+      const Units result = subtract ? entry.units - step.units : entry.units + step.units;
+      if (result < kUnitLimit && result > -kUnitLimit) {
+        entry.units = result;
+        done = true;
+      }
+    }
+    if (!done) {
+      LeaveUnits(entry);
+      CStringW written;
+      if (amountText == nullptr) {
+        FormatUnits(step.units, step.decimals, written);
+        amountText = &written;
+      }
+      if (cell) {
+        entry.text.AddSubtractNumber(*amountText, step.decimals, step.rounding, step.operation);
+      } else {
+        PostingBatch::AddToTextNow(entry.text, *amountText, !subtract, step.decimals,
+                                   step.rounding);
+      }
+    }
+    entry.decimals = step.decimals;
+    entry.rounding = step.rounding;
+    entry.touched = true;
+    entry.lastStep = ++steps;
+  }
+
+  // A step made here and applied at once.
+  PostingRecord::Step scratch;
 };
 
 PostingBatch::PostingBatch() : m_impl(std::make_unique<Impl>()) {}
@@ -166,45 +207,41 @@ PostingBatch::~PostingBatch() = default;
 
 void PostingBatch::AddToCell(BDTabDati& table, int32_t row, int column, const CStringWBase& amount,
                              int operation, int decimals, int rounding) {
-  const bool subtract = operation == ContCampo::kDecimalSubtract;
-  bool created = false;
-  Impl::Entry& entry = m_impl->Find(&table, column, row, created);
-  if (created) {
-    entry.table = &table;
-    entry.row = row;
-    entry.column = column;
-    CStringW initial;
-    table.GetCellValue(row, column, initial);
-    Impl::Start(entry, initial, decimals);
-  }
-  if (!Impl::StepUnits(entry, amount, subtract, decimals)) {
-    Impl::LeaveUnits(entry);
-    entry.text.AddSubtractNumber(amount, decimals, rounding,
-                                 subtract ? ContCampo::kDecimalSubtract : ContCampo::kDecimalAdd);
-  }
-  entry.decimals = decimals;
-  entry.rounding = rounding;
-  entry.touched = true;
-  entry.lastStep = ++m_impl->steps;
+  PostingRecord::Step& step = m_impl->scratch;
+  step.table = &table;
+  step.sum = nullptr;
+  step.row = row;
+  step.column = column;
+  PostingRecord::Fill(step, amount, operation, decimals, rounding, nullptr);
+  m_impl->Apply(step, &amount);
 }
 
 void PostingBatch::AddToText(CStringW& sum, const CStringWBase& amount, bool add, int decimals,
                              int rounding) {
   if (amount.IsEmpty()) return;
-  bool created = false;
-  Impl::Entry& entry = m_impl->Find(&sum, 0, 0, created);
-  if (created) {
-    entry.sum = &sum;
-    Impl::Start(entry, sum, decimals);
+  PostingRecord::Step& step = m_impl->scratch;
+  step.table = nullptr;
+  step.sum = &sum;
+  step.row = 0;
+  step.column = 0;
+  PostingRecord::Fill(step, amount, add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract,
+                      decimals, rounding, nullptr);
+  m_impl->Apply(step, &amount);
+}
+
+void PostingBatch::AddRecorded(const PostingRecord& record) {
+  for (size_t i = 0; i < record.m_used; ++i) {
+    const PostingRecord::Step& step = record.m_steps[i];
+    const CStringWBase* text = step.text >= 0 ? &record.m_texts[static_cast<size_t>(step.text)]
+                                              : nullptr;
+    if (step.table != nullptr && step.operation != ContCampo::kDecimalAdd &&
+        step.operation != ContCampo::kDecimalSubtract) {
+      step.table->SetCellDecimal(step.row, step.column, record.AmountText(step), step.operation,
+                                 step.decimals, step.rounding);
+    } else {
+      m_impl->Apply(step, text);
+    }
   }
-  if (!Impl::StepUnits(entry, amount, !add, decimals)) {
-    Impl::LeaveUnits(entry);
-    AddToTextNow(entry.text, amount, add, decimals, rounding);
-  }
-  entry.decimals = decimals;
-  entry.rounding = rounding;
-  entry.touched = true;
-  entry.lastStep = ++m_impl->steps;
 }
 
 void PostingBatch::AddToTextNow(CStringW& sum, const CStringWBase& amount, bool add, int decimals,
@@ -239,3 +276,61 @@ void PostingBatch::Flush() {
 }
 
 bool PostingBatch::IsEmpty() const { return m_impl->entries.empty(); }
+
+// --- PostingRecord ---
+
+PostingRecord::PostingRecord() = default;
+PostingRecord::~PostingRecord() = default;
+PostingRecord::PostingRecord(PostingRecord&&) noexcept = default;
+PostingRecord& PostingRecord::operator=(PostingRecord&&) noexcept = default;
+
+void PostingRecord::Fill(Step& step, const CStringWBase& amount, int operation, int decimals,
+                         int rounding, std::vector<CStringW>* texts) {
+  step.operation = operation;
+  step.decimals = decimals;
+  step.rounding = rounding;
+  step.exact = decimals >= 0 && decimals <= kMaxExactDecimals &&
+               ParseUnits(amount.View(), decimals, step.units);
+  step.text = -1;
+  if (!step.exact && texts != nullptr) {
+    texts->emplace_back(amount);
+    step.text = static_cast<int32_t>(texts->size()) - 1;
+  }
+}
+
+CStringW PostingRecord::AmountText(const Step& step) const {
+  if (step.text >= 0) return m_texts[static_cast<size_t>(step.text)];
+  CStringW text;
+  FormatUnits(step.units, step.decimals, text);
+  return text;
+}
+
+void PostingRecord::AddToCell(BDTabDati& table, int32_t row, int column,
+                              const CStringWBase& amount, int operation, int decimals,
+                              int rounding) {
+  if (m_used == m_steps.size()) m_steps.emplace_back();
+  Step& step = m_steps[m_used++];
+  step.table = &table;
+  step.sum = nullptr;
+  step.row = row;
+  step.column = column;
+  Fill(step, amount, operation, decimals, rounding, &m_texts);
+}
+
+void PostingRecord::AddToText(CStringW& sum, const CStringWBase& amount, bool add, int decimals,
+                              int rounding) {
+  if (amount.IsEmpty()) return;
+  if (m_used == m_steps.size()) m_steps.emplace_back();
+  Step& step = m_steps[m_used++];
+  step.table = nullptr;
+  step.sum = &sum;
+  step.row = 0;
+  step.column = 0;
+  Fill(step, amount, add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract, decimals,
+       rounding, &m_texts);
+}
+
+void PostingRecord::Clear() {
+  m_used = 0;
+  m_texts.clear();
+}

@@ -19,14 +19,62 @@
 // texts given must outlive the batch; Flush empties it, the destructor
 // drops what was not flushed.
 // Errors: nothing throws; a cell whose row is gone at Flush is skipped.
-// Threads: one thread.
+// Threads: a batch belongs to one thread; a PostingRecord may be filled on
+// another while the file is only read there.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "foundation/CStringW.h"
 
 class BDTabDati;
-class CStringW;
-class CStringWBase;
+
+// Postings taken down where the file may only be read (on a thread that
+// reads rows), for PostingBatch::AddRecorded to add later in their order.
+// The amounts are parsed here. Reused through Clear.
+class PostingRecord {
+ public:
+  PostingRecord();
+  ~PostingRecord();
+  PostingRecord(const PostingRecord&) = delete;
+  PostingRecord& operator=(const PostingRecord&) = delete;
+  PostingRecord(PostingRecord&&) noexcept;
+  PostingRecord& operator=(PostingRecord&&) noexcept;
+
+  // As PostingBatch::AddToCell and AddToText, taken down. Any other
+  // operation than an addition or subtraction is applied through the table
+  // (BDTabDati::SetCellDecimal) when the record is added.
+  void AddToCell(BDTabDati& table, int32_t row, int column, const CStringWBase& amount,
+                 int operation, int decimals, int rounding);
+  void AddToText(CStringW& sum, const CStringWBase& amount, bool add, int decimals, int rounding);
+  void Clear();
+  bool IsEmpty() const { return m_used == 0; }
+
+ private:
+  friend class PostingBatch;
+  struct Step {
+    BDTabDati* table = nullptr;  // a cell's table; null for a text
+    CStringW* sum = nullptr;
+    int32_t row = 0;
+    int column = 0;
+    int operation = 0;  // ContCampo::kDecimalAdd or kDecimalSubtract for a text too
+    int decimals = 0;
+    int rounding = 0;
+    bool exact = false;  // the amount in units, else its text in m_texts
+    __int128 units = 0;
+    int32_t text = -1;
+  };
+  // Operation, format and the parsed amount into the step; an amount that is
+  // not exact is kept in texts (when given).
+  static void Fill(Step& step, const CStringWBase& amount, int operation, int decimals,
+                   int rounding, std::vector<CStringW>* texts);
+  // The amount of a step as text: its kept text, or the units written out.
+  CStringW AmountText(const Step& step) const;
+  std::vector<Step> m_steps;
+  size_t m_used = 0;
+  std::vector<CStringW> m_texts;
+};
 
 class PostingBatch {
  public:
@@ -47,6 +95,8 @@ class PostingBatch {
   // The same, applied to the text at once (the unbatched step).
   static void AddToTextNow(CStringW& sum, const CStringWBase& amount, bool add, int decimals,
                            int rounding);
+  // The steps of a record, in their order, as if made here.
+  void AddRecorded(const PostingRecord& record);
 
   // Every gathered value written; the batch is empty afterwards.
   void Flush();

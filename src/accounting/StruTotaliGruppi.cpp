@@ -111,6 +111,8 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
 
   const int32_t count = rows.GetCount();
   StatusProgress* progress = GetStatusProgress();
+  // Each sweep walks every row: the total grows by the row count per sweep.
+  const int outerTotal = progress->GetTotal();
   progress->Begin(count, StringIds::kTextRecalculating);
 
   // Level pass: a group is one level above its deepest member.
@@ -123,6 +125,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
       break;
     }
     ++sweeps;
+    progress->SetTotal(outerTotal + count * sweeps);
     bool changed = false;
     for (int32_t i = 0; i < count; ++i) {
       progress->Step();
@@ -148,6 +151,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
     const int levels = sweeps;
     progress->SetPosition(0);
     for (int sweep = 1;; ++sweep) {
+      progress->SetTotal(outerTotal + count * sweep);
       bool empty = true;
       for (int32_t i = 0; i < count; ++i) {
         progress->Step();

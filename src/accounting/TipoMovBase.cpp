@@ -25,7 +25,10 @@ CStringW Stripped(const CStringW& text) {
 }  // namespace
 
 void TipoMovBase::Reset(int32_t index) {
-  *this = TipoMovBase();
+  // Assigned from one empty record: the texts keep their buffers for the
+  // next row. Read only, so records of several threads may share it.
+  static const TipoMovBase kEmpty;
+  *this = kEmpty;
   rowIndex = index;
 }
 

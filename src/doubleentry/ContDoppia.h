@@ -57,6 +57,9 @@ class ContDoppia : public ContBase {
   // After an edit: the group totals when they are out of date and the file
   // does not recalculate manually.
   void UpdatePendingTotals(bool now) override;
+  // Threads that read the rows of a recheck: 0 as many as the machine has
+  // (at most 8), 1 none besides the caller's.
+  int recheckThreads = 0;
 
   // --- Recalculation (ContDoppiaRecalc.cpp) ---
   // The amount columns of Accounts (1024 to 1038, and the currency
@@ -189,6 +192,24 @@ class ContDoppia : public ContBase {
   static constexpr int kPeriodCreditCurrency = 1237;
 
   void ReadPostingAccount(const Riga& row, bool debitSide, TipoMovDoppia& record);
+  // A Transactions or Budget row during a change: its copy with the derived
+  // cells, its record, and whether it must be written back.
+  struct PostingRow;
+  // The part of a row change that reads the file and changes only the copy
+  // of the stored row: safe on several threads at once while nothing
+  // writes into the file.
+  void DerivePostingRow(bool budget, bool after, int rowIndex, int column, const Riga& stored,
+                        PostingRow& state);
+  // The postings of a read Transactions or Budget row that is not ignored.
+  void PostTransactionRecord(const TipoMovDoppia& record, bool budget, bool after);
+  // The rest, in row order: messages, the row written back with its
+  // notices, the postings (taken down by DerivePostingRow when asked).
+  void ApplyPostingRow(BDTabDati* table, bool budget, bool after, int rowIndex,
+                       const PostingRow& state);
+  // Every row of Transactions or Budget replayed as a whole-row change,
+  // as OnRowChanged does, the rows derived on several threads block by
+  // block. False when the change guard stops at a row (stoppedAt).
+  bool ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt);
   bool DispatchRowChange(bool after, int tableId, int row, int column);
   void OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex, int column);
   CStringW TransactionCurrency(const Riga& row, const TipoMovDoppia& record) const;

@@ -6,9 +6,18 @@
 // accounts with their currency counterparts, Opening and Balance of the
 // Totals rows by BClass, and three sums of the base data. Group totals are
 // only marked out of date here.
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/DatiIvaMovimento.h"
 #include "accounting/ExchangeRateLookup.h"
+#include "accounting/PostingBatch.h"
 #include "accounting/TipoCampoConParti.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -20,6 +29,7 @@
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
 #include "shell/StackNotifyChange.h"
+#include "shell/StatusProgress.h"
 
 namespace {
 
@@ -220,14 +230,33 @@ void ContDoppia::OnBudgetRowChange(bool after, int rowIndex, int column) {
   OnPostingRowChange(GetBudget(), true, after, rowIndex, column);
 }
 
+struct ContDoppia::PostingRow {
+  Riga row;
+  TipoMovDoppia record;
+  bool levelChanged = false;
+  bool changed = false;  // the row differs from the stored one
+  // With recordPostings (and a posting batch) DerivePostingRow takes the
+  // postings down in postings, for ApplyPostingRow to add to the batch.
+  bool recordPostings = false;
+  bool postingsRecorded = false;
+  PostingRecord postings;
+};
+
 void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex,
                                     int column) {
   if (table == nullptr || !IsWatchedTransactionColumn(column)) return;
-  DatiBaseConta& data = GetBaseData();
-  RigaList& rows = table->GetRows();
-  Riga row;
-  rows.GetRow(rowIndex, row);
-  const Riga original(row);
+  Riga stored;
+  table->GetRows().GetRow(rowIndex, stored);
+  PostingRow state;
+  DerivePostingRow(budget, after, rowIndex, column, stored, state);
+  ApplyPostingRow(table, budget, after, rowIndex, state);
+}
+
+void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int column,
+                                  const Riga& stored, PostingRow& state) {
+  const DatiBaseConta& data = GetBaseData();
+  Riga& row = state.row;
+  row = stored;
   const bool vatAccountColumn =
       data.ConIva && (column == dbl::trans::kAccountDebit || column == dbl::trans::kAccountCredit);
   const bool currencyColumn = data.ConMultiDivisa && column == dbl::trans::kAmountCurrency;
@@ -242,14 +271,13 @@ void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, i
     ComputePostingAmounts(row, rowIndex);
   }
 
-  TipoMovDoppia record;
+  TipoMovDoppia& record = state.record;
   ReadTransactionRow(rowIndex, row, record);
-  bool levelChanged = false;
+  state.levelChanged = false;
   if (after) {
-    ReportTransactionRowErrors(table, record);
     if (row.messageLevel != record.messageLevel) {
       row.messageLevel = record.messageLevel;
-      levelChanged = true;
+      state.levelChanged = true;
     }
     if (derive) {
       UpdateAccountAmountColumns(row, record);
@@ -265,16 +293,36 @@ void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, i
       }
     }
   }
+  state.changed = state.levelChanged || !row.values.Equals(stored.values) ||
+                  !row.enteredTexts.Equals(stored.enteredTexts);
 
-  if (rowIndex >= 0 && rowIndex < rows.GetCount() &&
-      (levelChanged || !row.values.Equals(original.values) ||
-       !row.enteredTexts.Equals(original.enteredTexts))) {
-    rows.SetRow(rowIndex, row);
-    if (levelChanged) {
+  state.postings.Clear();
+  state.postingsRecorded = false;
+  if (state.recordPostings && HasPostingBatch() && !record.ignored) {
+    SetThreadPostingRecord(&state.postings);
+    PostTransactionRecord(record, budget, after);
+    SetThreadPostingRecord(nullptr);
+    state.postingsRecorded = true;
+  }
+}
+
+void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int rowIndex,
+                                 const PostingRow& state) {
+  DatiBaseConta& data = GetBaseData();
+  const TipoMovDoppia& record = state.record;
+  if (after) ReportTransactionRowErrors(table, record);
+
+  RigaList& rows = table->GetRows();
+  if (rowIndex >= 0 && rowIndex < rows.GetCount() && state.changed) {
+    const bool cellNotices = !state.levelChanged && table->IsNotifyEnabled();
+    Riga original;
+    if (cellNotices) original = *rows.GetAt(rowIndex);
+    rows.SetRow(rowIndex, state.row);
+    if (state.levelChanged) {
       table->NotifyViews(QulDataUnit::kNoticeRowChanged, rowIndex, 1);
-    } else if (table->IsNotifyEnabled()) {
+    } else if (cellNotices) {
       for (int field : kNoticeFields) {
-        if (!(row.GetField(field) == original.GetField(field))) {
+        if (!(state.row.GetField(field) == original.GetField(field))) {
           table->NotifyViews(QulDataUnit::kNoticeCell, rowIndex, field);
         }
       }
@@ -282,6 +330,16 @@ void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, i
   }
 
   if (record.ignored) return;
+  if (!budget) data.DeveRicalcolareTotali = true;
+  if (state.postingsRecorded) {
+    AddRecordedPostings(state.postings);
+  } else {
+    PostTransactionRecord(record, budget, after);
+  }
+}
+
+void ContDoppia::PostTransactionRecord(const TipoMovDoppia& record, bool budget, bool after) {
+  DatiBaseConta& data = GetBaseData();
   const DecimalFormat fileFormat = GetFileAmountFormat();
   if (budget) {
     CStringW amount;
@@ -297,13 +355,154 @@ void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, i
     }
     return;
   }
-  data.DeveRicalcolareTotali = true;
   if (data.ConIva) PostVatAccount(record, after, kPostMovement);
   PostDebitAccount(record, after, kPostMovement);
   PostCreditAccount(record, after, kPostMovement);
   PostCostCenter3(record, after, kPostMovement);
   PostCostCenter1(record, after, kPostMovement);
   PostCostCenter2(record, after, kPostMovement);
+}
+
+namespace {
+
+// Rows handed to a thread at a time, and rows derived before they are
+// applied (the derived copies of a block stay in the caches).
+constexpr int32_t kRowsPerChunk = 32;
+constexpr int32_t kRowsPerBlock = 4096;
+
+// Helper threads that derive one block of rows after another, the caller's
+// thread taking part; they end with the object. Without helpers, or for few
+// rows, the caller does the work in order. A helper that cannot be started
+// leaves its share to the others.
+class RowWorkers {
+ public:
+  using Work = std::function<void(int32_t)>;
+
+  explicit RowWorkers(int threads) {
+    for (int t = 1; t < threads; ++t) {
+      try {
+        m_threads.emplace_back([this] { Loop(); });
+      } catch (...) {
+        break;
+      }
+    }
+  }
+
+  ~RowWorkers() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads) thread.join();
+  }
+
+  RowWorkers(const RowWorkers&) = delete;
+  RowWorkers& operator=(const RowWorkers&) = delete;
+
+  // work(i) for every i in [0, count); returns when all are done.
+  void Run(int32_t count, const Work& work) {
+    if (m_threads.empty() || count < 2 * kRowsPerChunk) {
+      for (int32_t i = 0; i < count; ++i) work(i);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_work = &work;
+      m_count = count;
+      m_next.store(0, std::memory_order_relaxed);
+      m_active = m_threads.size();
+      ++m_generation;
+    }
+    m_wake.notify_all();
+    RunChunks(work, count);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [this] { return m_active == 0; });
+    m_work = nullptr;
+  }
+
+ private:
+  void RunChunks(const Work& work, int32_t count) {
+    for (;;) {
+      const int32_t first = m_next.fetch_add(kRowsPerChunk, std::memory_order_relaxed);
+      if (first >= count) return;
+      const int32_t last = std::min(count, first + kRowsPerChunk);
+      for (int32_t i = first; i < last; ++i) work(i);
+    }
+  }
+
+  void Loop() {
+    uint64_t seen = 0;
+    for (;;) {
+      const Work* work = nullptr;
+      int32_t count = 0;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
+        if (m_stop) return;
+        seen = m_generation;
+        work = m_work;
+        count = m_count;
+      }
+      RunChunks(*work, count);
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (--m_active == 0) m_done.notify_one();
+    }
+  }
+
+  std::vector<std::thread> m_threads;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::condition_variable m_done;
+  const Work* m_work = nullptr;
+  int32_t m_count = 0;
+  std::atomic<int32_t> m_next{0};
+  size_t m_active = 0;
+  uint64_t m_generation = 0;
+  bool m_stop = false;
+};
+
+}  // namespace
+
+bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
+  stoppedAt = -1;
+  const bool budget = table == GetBudget();
+  int threads = recheckThreads;
+  if (threads <= 0) threads = static_cast<int>(std::min(8u, std::thread::hardware_concurrency()));
+  RigaList& rows = table->GetRows();
+  StackNotifyChange* guard = GetStackNotifyChange();
+  StatusProgress* progress = GetStatusProgress();
+  std::vector<PostingRow> states;
+  RowWorkers workers(table->GetRowCount() >= 2 * kRowsPerChunk ? threads : 1);
+  for (int32_t first = 0; first < table->GetRowCount(); first += kRowsPerBlock) {
+    const int32_t count = std::min(kRowsPerBlock, table->GetRowCount() - first);
+    if (states.size() < static_cast<size_t>(count)) states.resize(static_cast<size_t>(count));
+    // The readers look rows up by key: the indexes are made fresh here, so
+    // the threads only read.
+    RebuildKeyIndexes(false);
+    if (GetExchangeRates() != nullptr) GetExchangeRates()->RebuildKeyIndexes(false);
+    workers.Run(count, [&](int32_t i) {
+      PostingRow& state = states[static_cast<size_t>(i)];
+      state.recordPostings = true;
+      DerivePostingRow(budget, true, first + i, -1, *rows.GetAt(first + i), state);
+    });
+    for (int32_t i = 0; i < count; ++i) {
+      progress->Step();
+      const int32_t row = first + i;
+      // As DispatchRowChange: the guard around the hook of each row.
+      if (!guard->Push(table, row, -1, false)) {
+        GetBaseData().DeveRicalcolareTutto = true;
+        stoppedAt = row;
+        return false;
+      }
+      ApplyPostingRow(table, budget, true, row, states[static_cast<size_t>(i)]);
+      if (!guard->Pop()) {
+        stoppedAt = row;
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 // --- Derived cells of a transaction row ---

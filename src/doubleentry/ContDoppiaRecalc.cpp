@@ -170,22 +170,27 @@ void ContDoppia::RecheckAll() {
   PostingBatch batch;
   for (BDTabDati* table : {accounts, GetVatCodes(), transactions, GetBudget()}) {
     if (table == nullptr) continue;
-    SetPostingBatch(table == transactions || table == GetBudget() ? &batch : nullptr);
-    for (int32_t i = 0; i < table->GetRowCount(); ++i) {
-      progress->Step();
-      if (!OnRowChanged(table->GetId(), i)) {
-        SetPostingBatch(nullptr);
-        batch.Flush();
-        messages->AddMsgIdAt(table, StringIds::kMsgRecalculationInterrupted, i, 0);
-        // The balances are half rebuilt: the file still needs a recheck.
-        data.DeveRicalcolareTutto = true;
-        setNotices(true);
-        progress->End();
-        return;
+    const bool postingRows = table == transactions || table == GetBudget();
+    SetPostingBatch(postingRows ? &batch : nullptr);
+    int32_t stoppedAt = -1;
+    if (postingRows) {
+      ReplayPostingRows(table, stoppedAt);
+    } else {
+      for (int32_t i = 0; i < table->GetRowCount() && stoppedAt < 0; ++i) {
+        progress->Step();
+        if (!OnRowChanged(table->GetId(), i)) stoppedAt = i;
       }
     }
     SetPostingBatch(nullptr);
     batch.Flush();
+    if (stoppedAt >= 0) {
+      messages->AddMsgIdAt(table, StringIds::kMsgRecalculationInterrupted, stoppedAt, 0);
+      // The balances are half rebuilt: the file still needs a recheck.
+      data.DeveRicalcolareTutto = true;
+      setNotices(true);
+      progress->End();
+      return;
+    }
   }
   RecalculateGroupTotals(accounts, true, nullptr);
   setNotices(true);

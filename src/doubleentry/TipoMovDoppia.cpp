@@ -1,8 +1,11 @@
 #include "doubleentry/TipoMovDoppia.h"
 
 void TipoMovDoppia::Reset(int32_t index) {
-  *this = TipoMovDoppia();
-  TipoMovBase::Reset(index);
+  // Assigned from one empty record: the texts keep their buffers for the
+  // next row. Read only, so records of several threads may share it.
+  static const TipoMovDoppia kEmpty;
+  *this = kEmpty;
+  rowIndex = index;
 }
 
 namespace {

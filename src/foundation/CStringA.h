@@ -16,7 +16,8 @@
 // Errors: nothing throws. Allocation failure makes Reserve answer false and a
 // growing operation keep what fits; out-of-range indexes make readers answer 0
 // or empty and editors answer false with the text unchanged.
-// Threads: reference counts are plain integers; a string belongs to one thread.
+// Threads: reference counts change atomically, so strings of several threads
+// may share a block; each string object belongs to one thread.
 
 #include <cstdint>
 #include <string>

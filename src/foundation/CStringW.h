@@ -9,7 +9,8 @@
 // Errors: nothing throws. Allocation failure makes Reserve answer false and the
 // growing operation keep what fits; out-of-range indexes make readers answer 0
 // or empty and editors answer false with the text unchanged.
-// Threads: reference counts are plain integers; a string belongs to one thread.
+// Threads: reference counts change atomically, so strings of several threads
+// may share a block; each string object belongs to one thread.
 //
 // Operations of other topics (dates and times, XML texts, number texts, Base32)
 // are declared in their own sections below and implemented in their own files.

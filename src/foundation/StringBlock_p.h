@@ -5,6 +5,7 @@
 // Not for use outside the string classes (and their tests).
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -41,10 +42,19 @@ CStringAData* SharedEmptyA();
 inline CStringWData* SharedEmpty(CStringWData*) { return SharedEmptyW(); }
 inline CStringAData* SharedEmpty(CStringAData*) { return SharedEmptyA(); }
 
-template <class D> bool IsShared(const D* d) { return d->refCount > 1; }
+// Reference counts change atomically, so strings of several threads may share
+// a block (each string object still belongs to one thread).
+template <class D> std::atomic_ref<int32_t> Count(D* d) { return std::atomic_ref<int32_t>(d->refCount); }
+
+template <class D> bool IsShared(const D* d) {
+  return Count(const_cast<D*>(d)).load(std::memory_order_acquire) > 1;
+}
 
 template <class D> void AddRef(D* d) {
-  if (d->refCount != kImmortalRefCount) ++d->refCount;
+  std::atomic_ref<int32_t> count = Count(d);
+  if (count.load(std::memory_order_relaxed) != kImmortalRefCount) {
+    count.fetch_add(1, std::memory_order_relaxed);
+  }
 }
 
 // True when the block's units lie right after it, in its own allocation
@@ -57,8 +67,10 @@ template <class D> bool HasInlineBuffer(const D* d) {
 
 // Drops one reference; frees the block with the last one.
 template <class D> void ReleaseBlock(D* d) {
-  if (d == nullptr || d->refCount == kImmortalRefCount) return;
-  if (--d->refCount <= 0) {
+  if (d == nullptr) return;
+  std::atomic_ref<int32_t> count = Count(d);
+  if (count.load(std::memory_order_relaxed) == kImmortalRefCount) return;
+  if (count.fetch_sub(1, std::memory_order_acq_rel) <= 1) {
     if (!HasInlineBuffer(d)) Free(d->buffer);
     Free(d);
   }

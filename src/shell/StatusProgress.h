@@ -63,6 +63,9 @@ class StatusProgress : public IProgress {
   void BeginText(const CStringW& text, int steps) override;
   void Step(int n = 1) override;
   void SetPosition(int position) override;
+  // The total of steps of the open levels, raised (or lowered) between
+  // steps by a task that finds it needs more passes.
+  void SetTotal(int total) { m_total = total; }
   void End() override;
   void Reset();
   void Paint();

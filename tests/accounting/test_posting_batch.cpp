@@ -1,6 +1,6 @@
-// Postings gathered in a batch and written at its end leave the cells, the
-// rows (field order included) and the sums kept as text exactly as the same
-// postings applied one by one.
+// Postings gathered in a batch (directly, or taken down in a record first)
+// and written at its end leave the cells, the rows (field order included)
+// and the sums kept as text exactly as the same postings applied one by one.
 
 #include <gtest/gtest.h>
 
@@ -57,12 +57,18 @@ class PostingBatchTest : public ::testing::Test {
     sum = W("7.5");
   }
 
-  // The steps applied, batched or one by one; the rows and the sum after.
-  std::vector<std::u16string> Run(const std::vector<Step>& steps, bool batched) {
+  enum Mode { kOneByOne, kBatched, kRecorded };
+
+  // The steps applied one by one, batched, or taken down in a record first
+  // and then added to a batch; the rows and the sum after.
+  std::vector<std::u16string> Run(const std::vector<Step>& steps, Mode mode) {
     ResetRows();
     ContBase& kind = Kind(*file);
     PostingBatch batch;
+    PostingRecord record;
+    const bool batched = mode != kOneByOne;
     if (batched) kind.SetPostingBatch(&batch);
+    if (mode == kRecorded) ContBase::SetThreadPostingRecord(&record);
     for (const Step& step : steps) {
       if (step.column == 0) {
         DecimalFormat format;
@@ -73,6 +79,12 @@ class PostingBatchTest : public ::testing::Test {
                       step.add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract,
                       step.decimals, step.rounding);
       }
+    }
+    if (mode == kRecorded) {
+      ContBase::SetThreadPostingRecord(nullptr);
+      // Nothing was written while the steps were taken down.
+      EXPECT_EQ(Utf8(sum), "7.5");
+      kind.AddRecordedPostings(record);
     }
     kind.SetPostingBatch(nullptr);
     if (batched) {
@@ -90,9 +102,9 @@ class PostingBatchTest : public ::testing::Test {
   }
 
   void ExpectSame(const std::vector<Step>& steps) {
-    const std::vector<std::u16string> once = Run(steps, false);
-    const std::vector<std::u16string> gathered = Run(steps, true);
-    EXPECT_EQ(gathered, once);
+    const std::vector<std::u16string> once = Run(steps, kOneByOne);
+    EXPECT_EQ(Run(steps, kBatched), once);
+    EXPECT_EQ(Run(steps, kRecorded), once);
   }
 
   ScopedAccountingKind kinds;
@@ -116,6 +128,7 @@ TEST_F(PostingBatchTest, GatheredPostingsEndAsPostedOneByOne) {
        {{1, kDebit, "10.50", true, 2, 2},
         {1, kBalance, "10.50", true, 2, 2},
         {2, kCredit, "3", true, 2, 2},
+        {7, kDebit, "3", true, 2, 2},  // no such row: nothing
         {2, kBalance, "3", false, 2, 2},
         {1, kDebit, "0.25", true, 2, 2},
         {0, 0, "1.25", true, 2, 2}}},

@@ -14,6 +14,7 @@
 #include "document/QulAction.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "shell/StatusProgress.h"
 
 using savetest::Utf8;
 using savetest::W;
@@ -82,6 +83,23 @@ TEST_F(StruTotaliGruppiTest, MembersAddIntoGroupsOfGroups) {
     EXPECT_FALSE(rows.GetAt(i)->HasAnyField(StruTotaliGruppi::kLevelField)) << i;
   }
   EXPECT_EQ(messages.Count(), 0u);
+}
+
+// One progress step per row and sweep, and the total raised with each sweep
+// (here 3 level sweeps, then 4 sweeps after the position went back to 0),
+// on top of what an outer task announced.
+TEST_F(StruTotaliGruppiTest, ProgressTotalGrowsWithEverySweep) {
+  StatusProgress progress;
+  StatusProgress* previous = SetStatusProgress(&progress);
+  RigaList rows = MakeRows({{"", "G1", "1"}, {"G1", "G"}, {"G"}, {"", "G", "2"}});
+  progress.Begin(10, 0);
+  MakeTotaliser().Recalculate(rows, &table);
+  EXPECT_EQ(progress.GetPosition(), 4 * 4);
+  EXPECT_EQ(progress.GetTotal(), 10 + 4 * 4);
+  EXPECT_EQ(progress.GetLevel(), 1);
+  progress.End();
+  SetStatusProgress(previous);
+  EXPECT_EQ(Field(rows, 2, kBalance), "3.00");
 }
 
 TEST_F(StruTotaliGruppiTest, ZeroSumsAreRemovedAndEmptyListsDoNothing) {

@@ -16,18 +16,12 @@
 #include "foundation/FilePaths.h"
 #include "foundation/TipoFile.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "shell/StringIds.h"
 #include "test_save_support.h"
 
 using namespace savetest;
 
 namespace {
-
-constexpr int kMsgIncompatible = 3056;
-constexpr int kMsgNotAvailable = 3057;
-constexpr int kMsgNotFound = 3058;
-constexpr int kMsgInvalidFormat = 3059;
-constexpr int kMsgWrongPassword = 3064;
-constexpr int kMsgReadOnly = 3070;
 
 class ManagerTest : public ::testing::Test {
  protected:
@@ -144,7 +138,7 @@ TEST_F(ManagerTest, RelativeAndFullPathGiveOneDocument) {
 
 TEST_F(ManagerTest, MissingFileIsReportedWithItsPath) {
   EXPECT_EQ(Open(dir / "missing.ac2"), nullptr);
-  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgNotFound}));
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgFileNotFound}));
   EXPECT_EQ(messages.LastItem(), dir / "missing.ac2");
   EXPECT_EQ(Manager().GetCount(), 0);
 }
@@ -159,7 +153,7 @@ TEST_F(ManagerTest, PathsThatAreNoRegularFilesAreReportedAsNotFound) {
     SCOPED_TRACE(path);
     messages.Manager().Clear(true);
     EXPECT_EQ(Open(path), nullptr);
-    EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgNotFound}));
+    EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgFileNotFound}));
     EXPECT_EQ(messages.LastItem(), path);
     EXPECT_EQ(Manager().GetCount(), 0);
   }
@@ -173,7 +167,7 @@ TEST_F(ManagerTest, BadHeaderGoesToTheVersion2ReaderAndIsRefusedWhenItRefuses) {
   ScopedVersion2Reader reader(false);
   EXPECT_EQ(Open(dir / "bad.ac2"), nullptr);
   EXPECT_EQ(g_version2Path, dir / "bad.ac2");
-  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgInvalidFormat}));
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgInvalidFormat}));
   EXPECT_EQ(messages.LastItem(), dir / "bad.ac2");
   EXPECT_EQ(ReadBytes(dir / "bad.ac2"), bytes);
 }
@@ -190,7 +184,7 @@ TEST_F(ManagerTest, DocumentOfTheVersion2ReaderIsRegistered) {
 TEST_F(ManagerTest, DamagedRecordsAreAnInvalidFormat) {
   WriteBytes(dir / "cut.ac2", fileBytes.substr(0, fileBytes.size() / 2));
   EXPECT_EQ(Open(dir / "cut.ac2"), nullptr);
-  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgInvalidFormat}));
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgInvalidFormat}));
   EXPECT_EQ(Manager().GetCount(), 0);
   EXPECT_FALSE(IsFileWriteLocked(W(dir / "cut.ac2")));
 }
@@ -207,7 +201,7 @@ TEST_F(ManagerTest, KindUnknownToTheFactoryIsRefused) {
   for (int i = 0; i < 4; ++i) bytes[76 + i] = static_cast<char>((checksum >> (8 * i)) & 0xFF);
   WriteBytes(dir / "kind.ac2", bytes);
   EXPECT_EQ(Open(dir / "kind.ac2"), nullptr);
-  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgIncompatible}));
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgIncompatibleType}));
   // Regression: an open with messages off posted the message all the same.
   messages.Manager().Clear(true);
   bool open = false;
@@ -231,7 +225,7 @@ TEST_F(ManagerTest, FileHeldByAnotherDocumentOpensReadOnly) {
   ASSERT_NE(document, nullptr);
   EXPECT_TRUE(document->IsReadOnly());
   EXPECT_FALSE(document->HasFileLock());
-  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgReadOnly}));
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgReadOnly}));
   EXPECT_EQ(messages.LastItem(), dir / "a.ac2");
   EXPECT_EQ(Utf8(document->GetWindowTitle()), dir / "a.ac2" + "[Read only]");
   // Without the note there is no message.
@@ -249,7 +243,7 @@ TEST_F(ManagerTest, PasswordIsChecked) {
   Manager().CloseDocument(document, false);
   messages.Manager().Clear(true);
   EXPECT_EQ(Manager().OpenFile(W(dir / "a.ac2"), W("wrong"), alreadyOpen, true), nullptr);
-  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgWrongPassword}));
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgInvalidPassword}));
   EXPECT_FALSE(IsFileWriteLocked(W(dir / "a.ac2")));
   EXPECT_NE(Manager().OpenFile(W(dir / "a.ac2"), W("secret"), alreadyOpen, true), nullptr);
 }
@@ -423,7 +417,7 @@ TEST_F(ManagerTest, NewEmptyFileThroughTheOutline) {
   shell.kindToOffer = TipoCartella(999, 1, 100);
   messages.Manager().Clear(true);
   EXPECT_EQ(Manager().NewFileCommand(), nullptr);
-  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgIncompatible, kMsgNotAvailable}));
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgIncompatibleType, StringIds::kMsgFileNotAvailable}));
   swap.reset();
   EXPECT_EQ(Manager().GetCount(), 1);
 }
@@ -451,7 +445,7 @@ TEST_F(ManagerTest, MessagesNameTheTablesOfOpenFilesOnly) {
   ASSERT_TRUE(Manager().GetColumnName(table, kColAmount, name));
   EXPECT_EQ(Utf8(name), "Amount");
   EXPECT_FALSE(Manager().GetColumnName(table, 4242, name));
-  GetMsgMgr()->AddMsgIdAt(table, kMsgReadOnly, 1, kColAmount);
+  GetMsgMgr()->AddMsgIdAt(table, StringIds::kMsgReadOnly, 1, kColAmount);
   TipoMessaggio message = *GetMsgMgr()->GetMessage(0);
   EXPECT_EQ(Utf8(message.FormatLocation()), "[Rows : Row 2,Column Amount] ");
   Manager().CloseDocument(document, false);

@@ -15,16 +15,13 @@
 #include "foundation/FilePaths.h"
 #include "foundation/TipoFileParsec.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "shell/StringIds.h"
 #include "test_save_support.h"
 
 using namespace savetest;
 using Step = SafeFileWriter::Step;
 
 namespace {
-
-constexpr int kMsgSameName = 3053;
-constexpr int kMsgSaveFailed = 3060;
-constexpr int kMsgBackupFailed = 3062;
 
 // Reads a document file back; null when it does not load.
 std::unique_ptr<QulCartella> LoadDocument(const std::string& path) {
@@ -137,7 +134,7 @@ TEST_F(SaveTest, FailedSaveLeavesThePreviousFileAndTheDocument) {
     EXPECT_EQ(ReadBytes(dir / "a.ac2"), before);
     EXPECT_EQ(ReadBytes(dir / "a.ac2.bak"), "older backup");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2", "a.ac2.bak"}));
-    EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgSaveFailed}));
+    EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgSaveFailed}));
     EXPECT_EQ(messages.LastItem(), dir / "a.ac2");
     EXPECT_EQ(Utf8(document->GetFileName()), dir / "a.ac2");
     EXPECT_TRUE(document->IsModified());
@@ -170,7 +167,7 @@ TEST_F(SaveTest, BackupThatCannotBeMadeIsReportedAndTheSaveGoesOn) {
   SavedThenChanged(dir / "a.ac2");
   ScopedStepFailure failure(Step::kKeepBackup, EACCES);
   EXPECT_TRUE(document->Save(W(dir / "a.ac2")));
-  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgBackupFailed}));
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgBackupFailed}));
   EXPECT_EQ(messages.LastItem(), dir / "a.ac2.bak");
   EXPECT_FALSE(document->IsModified());
   ASSERT_NE(LoadDocument(dir / "a.ac2"), nullptr);
@@ -182,7 +179,7 @@ TEST_F(SaveTest, FileLockedByAnotherDocumentIsNotOverwritten) {
   ASSERT_TRUE(holder.AcquireLock());
   EXPECT_FALSE(document->SaveAs(W(dir / "other.ac2"), true, true));
   EXPECT_EQ(ReadBytes(dir / "other.ac2"), "held by another document");
-  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgSaveFailed}));
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgSaveFailed}));
 }
 
 // --- The commands and the questions ---
@@ -295,7 +292,7 @@ TEST(SaveCommands, SaveAsToTheNameOfAnotherOpenFileIsRefused) {
   dialogs.files = {dir / "taken.ac2", dir / "free.ac2"};
   EXPECT_TRUE(mine->SaveAsCommand());
   EXPECT_EQ(dialogs.fileQuestions.size(), 2u);
-  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgSameName}));
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgSameNameAsOpenFile}));
   EXPECT_EQ(messages.LastItem(), dir / "taken.ac2");
   EXPECT_EQ(ReadBytes(dir / "taken.ac2"), taken);
   EXPECT_EQ(Utf8(mine->GetFileName()), dir / "free.ac2");
@@ -359,7 +356,7 @@ TEST_F(SaveTest, FailedAutomaticCopyKeepsThePreviousCopy) {
   }
   EXPECT_EQ(ReadBytes(dir / "auto_backup a.ac2"), previousCopy);
   EXPECT_EQ(Utf8(document->GetAutoBackupPath()), dir / "auto_backup a.ac2");
-  EXPECT_EQ(messages.Ids(), (std::vector<int>{kMsgSaveFailed}));
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgSaveFailed}));
   EXPECT_EQ(messages.LastItem(), dir / "auto_backup a.ac2");
   // A copy that cannot even be started fails without a message.
   messages.Manager().Clear(true);

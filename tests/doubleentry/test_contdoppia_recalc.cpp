@@ -245,6 +245,62 @@ TEST_F(RecalcTest, SecondCurrencyEqualToTheBasicCurrency) {
   EXPECT_EQ(Cell("3000", dbl::account::kCreditCurrency2), "100.00");
 }
 
+// A recheck that reads the rows on several threads leaves every row, total
+// and message exactly as one that reads them in order: seeded random books
+// with VAT codes, currencies, unknown accounts, rows without a date and
+// locked rows.
+TEST_F(RecalcTest, RecheckOnSeveralThreadsEqualsOneThread) {
+  for (const TipoCartella& type : {TipoCartella(100, 100, 100), TipoCartella(100, 130, 100)}) {
+    SCOPED_TRACE(type.kind);
+    std::string results[2];
+    for (int run = 0; run < 2; ++run) {
+      ContDoppia& kind = MakeChart(type);
+      kind.recheckThreads = run == 0 ? 1 : 4;
+      if (kind.GetBaseData().ConIva) {
+        RigaList& codes = kind.GetVatCodes()->GetRows();
+        codes.RemoveAll();
+        codes.AppendRow(MakeRow({{1011, "V8"}, {1016, "8.00"}, {1017, "1000"}}), true);
+        codes.AppendRow(MakeRow({{1011, "D8"}, {1016, "8.00"}, {1017, "2000"}, {1015, "1"}}), true);
+      }
+      std::mt19937 random(27u + static_cast<unsigned>(type.kind));
+      auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+      const char* codes[] = {"1000", "1010", "2000", "3000", "4000", "", "9999"};
+      const char* dates[] = {"20250105", "20250210", ""};
+      const char* vatCodes[] = {"", "V8", "D8", "X1"};
+      const char* currencies[] = {"", "EUR", "CHF", "USD"};
+      RigaList& rows = kind.GetTransactions()->GetRows();
+      for (int i = 0; i < 700; ++i) {
+        Riga row = Transaction(dates[pick(3)], codes[pick(7)], codes[pick(7)],
+                               std::to_string(pick(100000)) + "." + std::to_string(10 + pick(90)));
+        row.SetField(dbl::trans::kVatCode, W(vatCodes[pick(4)]));
+        row.SetField(dbl::trans::kExchangeCurrency, W(currencies[pick(4)]));
+        if (pick(3) == 0) row.SetField(dbl::trans::kAmountCurrency, W(std::to_string(pick(999))));
+        if (pick(20) == 0) row.protection = Riga::kLocked;
+        rows.AppendRow(row, true);
+      }
+      kind.RecheckAll();
+      std::string& text = results[run];
+      text = Snapshot();
+      // The records unit for unit: the field order counts too.
+      auto units = [](std::u16string_view record) {
+        std::string out;
+        for (char16_t unit : record) out += std::to_string(static_cast<int>(unit)) + ",";
+        return out;
+      };
+      for (const auto& row : rows) {
+        text += units(row->values.View()) + "|" + units(row->enteredTexts.View()) + "|" +
+                std::to_string(row->messageLevel) + "\n";
+      }
+      for (size_t i = 0; i < messages.Count(); ++i) {
+        text += std::to_string(messages.Id(i)) + "@" + std::to_string(messages.At(i)->GetRow()) +
+                ":" + messages.Item(i) + "\n";
+      }
+      EXPECT_GT(messages.Count(), 20u);
+    }
+    EXPECT_EQ(results[1], results[0]);
+  }
+}
+
 // Seeded random edits on books with nested groups, VAT codes and foreign
 // currencies: amounts, both accounts, dates, currencies, amounts in
 // currency and rates, VAT codes, rows inserted, replaced and deleted, undo

@@ -8,6 +8,7 @@
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
+#include "foundation/FilePaths.h"
 #include "foundation/Progress.h"
 #include "foundation/RigaList.h"
 #include "grid/Cursore.h"
@@ -24,7 +25,13 @@
 #include "platform/owl/TMenu.h"
 #include "platform/owl/TPen.h"
 #include "platform/owl/TScrollBar.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
+#include "report/ReportExporterToolBox.h"
+#include "report/ui/PrinterN.h"
+#include "reportparams/ReportTabella.h"
 #include "shell/AppGlobals.h"
+#include "shell/CommandIds.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/StyleFontCache.h"
@@ -186,6 +193,7 @@ bool BDTView::Find(OWL::TEventInfo& info) {
   static const OWL::TResponseTable table{
       OWL::CommandRangeEntry(2523, 2538, &BDTView::CmMove),
       OWL::CommandRangeEntry(2560, 2577, &BDTView::CmExtend),
+      OWL::CommandEntry(CommandIds::kPrintPreview, &BDTView::CmPrintPreview),
   };
   return SearchTable(table, info) || QulDataView::Find(info);
 }
@@ -198,6 +206,33 @@ void BDTView::CmMove(unsigned id) {
 void BDTView::CmExtend(unsigned id) {
   const int code = ExtendCode(id);
   if (code != 0) GetSelection().Extend(code);
+}
+
+bool BDTView::PrintPreview() {
+  BDTabDati* table = GetTable();
+  QulCartella* file = GetFile();
+  if (table == nullptr || file == nullptr) return false;
+  for (;;) {
+    ColonnaList columns;
+    if (!table->GetViews().GetView(GetCurrentViewId(), columns)) return false;
+    columns.RemoveNotPrintedColumns();
+    Report::DocumentNode document;
+    Report::CssStyleSheet sheet;
+    {
+      const DatiCartella& properties = file->GetProperties();
+      ReportTabella builder(table, &columns, properties.Intestazione1, properties.Intestazione2, FileLanguage());
+      builder.Build(&document, &sheet);
+    }
+    const CStringW path = file->GetFileName();
+    Report::ReportExporterToolBox toolBox(&document, &sheet);
+    toolBox.SetDocumentInfo(0, ::GetFileName(path, false) + CStringW(u" ") + table->GetName());
+    toolBox.SetFileName(path + CStringW(u".") + table->GetName());
+    toolBox.SetFirstPageNumber(1);
+    bool changeSetup = false;
+    const bool shown = toolBox.Preview(GetWindow(), GetAppPrinter(), &changeSetup);
+    // A changed page setup is stored with the view (and its undo step).
+    if (!shown || !changeSetup || EditPageSetup() != 1) return shown;
+  }
 }
 
 unsigned BDTView::FileLanguage() const {

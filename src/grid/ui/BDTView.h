@@ -85,6 +85,14 @@ class BDTView : public QulDataView, public BDTGrid {
   bool CommitCellText(const CStringW& text) override;
   bool RunContextAction(const CStringW& text) override;
 
+  // --- Printing ---
+  // Previews the whole table (every row, pages numbered from 1) through the
+  // current view's printed columns and page setup. When the user asks from
+  // the preview to change the page setup and the page setup is changed, the
+  // preview is built and shown again. False when nothing could be shown (no
+  // printer, a failed layout).
+  bool PrintPreview();
+
  protected:
   bool Find(OWL::TEventInfo& info) override;
 
@@ -103,6 +111,7 @@ class BDTView : public QulDataView, public BDTGrid {
   // Commands: cursor moves and selection extensions.
   void CmMove(unsigned id);
   void CmExtend(unsigned id);
+  void CmPrintPreview() { PrintPreview(); }
 
   bool m_buttonDown = false;
   std::unique_ptr<OWL::TBitmap> m_firstRowBitmap;

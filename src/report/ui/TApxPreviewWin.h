@@ -70,6 +70,8 @@ class TApxPreviewWin : public OWL::TFrameWindow {
   CStringW GetPageText() const;
   // The text of an item of the Export or Print button's menu.
   CStringW GetMenuItemText(unsigned buttonId, int index) const;
+  // The laid-out report the window shows.
+  Report::ReportPrintOut* GetPrintOut() const { return m_printout; }
   // The page window's place in the container, and the container's size.
   OWL::TRect GetPageRect() const;
   OWL::TSize GetContainerSize() const;

@@ -1,0 +1,180 @@
+// Print preview of a table from its data window, offscreen: the tool bar's
+// button is enabled by the grid, and the command opens the preview of every
+// row of the table through the current view's printed columns, from page 1.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include "../document/test_save_support.h"
+#include "../report/test_device_recorder.h"
+#include "../shell_ui/test_main_window_support.h"
+#include "document/BDTabDati.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "grid/ui/BDTView.h"
+#include "grid/ui/GridUi.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "platform/owl/TGadgets.h"
+#include "report/DocView.h"
+#include "report/ui/PrinterN.h"
+#include "report/ui/ReportPrintOut.h"
+#include "report/ui/ReportUi.h"
+#include "report/ui/TApxPreviewWin.h"
+#include "shell/CommandIds.h"
+#include "shell/ui/ShBaseClient.h"
+#include "shell/ui/ShBaseFrame.h"
+
+namespace {
+
+using savetest::kColAmount;
+using savetest::kColText;
+using savetest::W;
+
+// What the preview showed before the test closed it.
+struct Seen {
+  bool opened = false;
+  int currentPage = 0;
+  int pages = 0;
+  std::vector<std::string> texts;  // every text drawn, page after page
+};
+
+class GridPrintTest : public ::testing::Test {
+ protected:
+  // A file of `rows` rows "Item 1" ... with amounts, open in a table window;
+  // the amount column is left out of print when asked.
+  void Open(int rows, bool amountNotPrinted = false) {
+    const std::string path = home.Root() + "/books.ac2";
+    {
+      std::unique_ptr<QulCartella> document = savetest::NewDocument();
+      ASSERT_NE(document, nullptr);
+      BDTabDati& table = savetest::Table(*document);
+      for (int i = 1; i <= rows; ++i) {
+        Riga row;
+        row.SetField(kColText, W("Item " + std::to_string(i)));
+        row.SetField(kColAmount, W(std::to_string(i) + ".25"));
+        table.GetRows().AppendRow(row, true);
+      }
+      if (amountNotPrinted) {
+        ColonnaList view;
+        ASSERT_TRUE(table.GetViews().GetView(1, view));
+        view.FindColumn(kColAmount)->SetExcludeFromPrint(true);
+        table.GetViews().SetView(view);
+      }
+      ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
+    }
+    InstallGridUi();
+    ASSERT_TRUE(InstallReportUi());
+    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
+    ASSERT_TRUE(app->StartAndRunTimer());
+    ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
+    window = GetWindowManager().GetWindows()[0];
+    window->GetParentO()->MoveWindow(0, 0, 700, 400);
+    PumpFor(20);
+    ASSERT_NE(dynamic_cast<BDTView*>(window->GetView()), nullptr);
+    // The application's printer writes a PDF: previews need a printer.
+    ASSERT_NE(GetAppPrinter(), nullptr);
+    GetAppPrinter()->SetOutputFile(W(home.Root() + "/printer.pdf"));
+  }
+  void TearDown() override {
+    app.reset();
+    UninstallReportUi();
+    SetDataWindows(nullptr);
+    SetOpenViewListMaker(AppGlobalMaker<OpenViewList>());
+    SetQulWinMgrMaker(AppGlobalMaker<QulWinMgr>());
+  }
+  // Whether the main window's tool-bar button of the command is enabled.
+  static bool ToolEnabled(unsigned id) {
+    OWL::TControlBar* bar = GetShBaseFrame()->GetToolBar();
+    bar->EnableGadgets();
+    for (const OWL::TGadget& gadget : bar->GetGadgets()) {
+      if (gadget.commandId == id) return gadget.enabled;
+    }
+    ADD_FAILURE() << "no tool-bar button " << id;
+    return false;
+  }
+  // Runs File > Print preview; the shown preview is read and closed.
+  Seen Preview() {
+    Seen seen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
+        if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
+        seen.opened = true;
+        seen.currentPage = preview->GetCurrentPage();
+        Report::DocView* layout = preview->GetPrintOut()->GetLayout();
+        seen.pages = layout->GetPageCount();
+        for (int page = 1; page <= seen.pages; ++page) {
+          ViewTest::RecordingDevice recorder;
+          layout->DrawPage(recorder, page);
+          for (const ViewTest::DrawnText& text : recorder.texts) seen.texts.push_back(CStringW(text.text.c_str()).ToStdUtf8());
+        }
+        preview->RouteCommand(CommandIds::kPreviewClose);
+      }
+    });
+    poll.start();
+    window->EvCommand(CommandIds::kPrintPreview, nullptr, 0);
+    poll.stop();
+    return seen;
+  }
+  // Opens a table of `rows` rows and previews it: the preview opens on
+  // page 1 and shows every row once, in order.
+  Seen PreviewOf(int rows, bool amountNotPrinted = false) {
+    Open(rows, amountNotPrinted);
+    if (HasFatalFailure()) return Seen();
+    const Seen seen = Preview();
+    EXPECT_TRUE(seen.opened);
+    EXPECT_EQ(seen.currentPage, 1);
+    EXPECT_EQ(Starting(seen.texts, "Item "), Items(rows));
+    return seen;
+  }
+  static std::vector<std::string> Items(int count) {
+    std::vector<std::string> items;
+    for (int i = 1; i <= count; ++i) items.push_back("Item " + std::to_string(i));
+    return items;
+  }
+  static std::vector<std::string> Starting(const std::vector<std::string>& texts, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& text : texts) {
+      if (text.rfind(prefix, 0) == 0) found.push_back(text);
+    }
+    return found;
+  }
+
+  savetest::ScopedSaveKind kind;
+  ScopedTempHome home;
+  std::unique_ptr<TestApp> app;
+  QulDataWindow* window = nullptr;
+};
+
+TEST_F(GridPrintTest, ToolBarButtonIsEnabledInATableWindow) {
+  Open(3);
+  EXPECT_TRUE(ToolEnabled(CommandIds::kPrintPreview));
+}
+
+TEST_F(GridPrintTest, ShortTableIsPreviewedOnOnePage) {
+  const Seen seen = PreviewOf(3);
+  EXPECT_EQ(seen.pages, 1);
+  EXPECT_EQ(Starting(seen.texts, "2.25"), (std::vector<std::string>{"2.25"}));
+  // The main window is back after the preview.
+  EXPECT_TRUE(GetShBaseFrame()->IsWindowVisible());
+}
+
+TEST_F(GridPrintTest, LongTableIsPreviewedWholeOnSeveralPages) {
+  EXPECT_GE(PreviewOf(150).pages, 3);
+}
+
+TEST_F(GridPrintTest, ColumnLeftOutOfPrintIsNotPreviewed) {
+  const Seen seen = PreviewOf(2, true);
+  EXPECT_TRUE(Starting(seen.texts, "2.25").empty());
+  EXPECT_TRUE(Starting(seen.texts, "Amount").empty());
+}
+
+}  // namespace
