@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "accounting/DatiBaseConta.h"
+#include "accounting/InfoBloccoRegistrazioni.h"
 #include "accounting/TipoCampoConParti.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -293,6 +294,35 @@ class ContBase : public QulAction {
   // Merged rows: locked transactions come in unlocked; accounts, groups and
   // identical VAT codes already present are refused.
   bool AcceptMergedRow(BDTabDati* table, Riga& row) override;
+
+  // --- The transaction lock (ContBaseLock.cpp) ---
+  // Every Transactions row dated on or before the new date and not yet
+  // locked gets the next LockNumber, the running LockAmount, its LockLine
+  // and LockProgressive, and protection 2; the date and the password (clear
+  // text, stored hashed; empty keeps the stored one) go into the base data.
+  // False when the stored date is later than the new one, the file's
+  // hashMethod is not 0, or nothing was locked and date and password are
+  // the stored ones.
+  bool LockTransactions(const CStringWBase& newDate, const CStringWBase& newPassword);
+  // Every locked row loses its lock fields and protection; the lock date and
+  // password are emptied. False without Transactions or without a lock date.
+  bool RemoveTransactionLock(bool withUndo);
+  // Fills the record from the hash chain of the locked rows; answers its
+  // validity (true when no lock is used). rowsInError is left as it is.
+  bool VerifyTransactionLock(InfoBloccoRegistrazioni& info);
+  // The ids of the columns whose values make a row's text, ascending: the
+  // master columns of Transactions above 0 without the lock columns and, in
+  // cash books, Balance.
+  std::vector<int> LockHashColumns() const;
+  // The row's LockLine into rowHash and its LockProgressive into
+  // progressive, which holds the previous locked row's progressive on entry.
+  static void ComputeLockHash(const std::vector<int>& sortedColumns, const Riga& row,
+                              CStringWBase& progressive, CStringWBase& rowHash);
+  // A row that is not locked loses the four lock fields; true when it had a
+  // LockNumber.
+  static bool ClearLockFields(Riga& row);
+  // The typed text against the stored lock password (true when none).
+  bool MatchesUnlockPassword(const CStringWBase& typed) const;
 
   // --- Amount texts ---
   // With the open file's amount decimals and rounding.

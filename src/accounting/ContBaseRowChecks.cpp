@@ -429,10 +429,7 @@ bool ContBase::AcceptMergedRow(BDTabDati* table, Riga& row) {
     case acc::table::kTransactions:
       if (row.protection == Riga::kLocked) {
         row.protection = Riga::kNotProtected;
-        for (int field : {acc::trans::kLockNumber, acc::trans::kLockAmount,
-                          acc::trans::kLockProgressive, acc::trans::kLockLine}) {
-          row.RemoveField(field);
-        }
+        ClearLockFields(row);
       }
       return true;
     case acc::table::kAccounts:

@@ -17,7 +17,10 @@
 #include "foundation/TableHelpers.h"
 #include "foundation/TextStyleFlags.h"
 #include "foundation/Progress.h"
+#include "document/ListaCartelle.h"
+#include "shell/AppGlobals.h"
 #include "shell/CommandIds.h"
+#include "shell/InfoPane.h"
 #include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 
@@ -66,17 +69,13 @@ CStringW FillCharText() { return CStringW(std::u16string(1, IdentifierFillChar()
 
 // --- The host's defaults: no window, nothing chosen ---
 
-BDTabDati* IQulActionHost::PrepareTempTable(QulCartella*, int, const BDTabDati&) { return nullptr; }
 void IQulActionHost::UpdateWindowsOfFile(QulCartella*, int) {}
-QulCartella* IQulActionHost::CreateNewFile(const DatiNuovaCartella&) { return nullptr; }
-void IQulActionHost::CopyFileContents(QulCartella*, QulCartella*) {}
 void IQulActionHost::ShowFirstTable(QulCartella*) {}
 bool IQulActionHost::HasActiveDataWindow() { return false; }
 bool IQulActionHost::RunFilePropertiesSheet(QulCartella*, OWL::TWindow*, const CStringW&, DatiCartella&) {
   return false;
 }
 bool IQulActionHost::ExtractRowsInGrid(OWL::TWindow*, int, const CStringW&, int) { return false; }
-void IQulActionHost::ResetInfoPane() {}
 std::unique_ptr<IFileExporter> IQulActionHost::MakeFileExporter(QulCartella*, int) { return nullptr; }
 bool IQulActionHost::GetCommandOption(const CmdExecute_param&, const CStringW&, CStringW& value) {
   value.Empty();
@@ -129,9 +128,17 @@ bool QulAction::SelectRowsByColumnValue(BDTabDati* source, int column, const CSt
   }
   // "*" and any other text that is not a number select every row.
   const int32_t limit = text.ToInt();
+  if (m_file == nullptr) return false;
 
-  IQulActionHost* host = GetQulActionHost();
-  BDTabDati* selections = host->PrepareTempTable(m_file, kSelectionsTableId, *source);
+  // Selecting within the selections works on a copy of them (the table is
+  // emptied first); their rows keep pointing at the table they came from.
+  std::unique_ptr<BDTabDati> selectionsCopy;
+  const bool fromSelections = source->GetId() == kSelectionsTableId;
+  if (fromSelections) {
+    selectionsCopy = std::make_unique<BDTabDati>(*source);
+    source = selectionsCopy.get();
+  }
+  BDTabDati* selections = m_file->CreateTempTable(kSelectionsTableId, source->GetId());
   if (selections == nullptr) return false;
 
   const RigaList& rows = source->GetRows();
@@ -141,16 +148,18 @@ bool QulAction::SelectRowsByColumnValue(BDTabDati* source, int column, const CSt
     const int32_t value = row.GetFieldInt(column);
     if (limit == 0 || (value >= 1 && value <= limit)) {
       Riga copy(row);
-      copy.sourceIndex = i;
+      if (!fromSelections) copy.sourceIndex = i;
       selections->GetRows().AppendRow(copy, true);
     }
     GetProgress().Step(1);
   }
   selections->SetNamesFromResource(kSelectionsNamesId);
   selections->SetTitle(selections->GetName() + CStringW(u"(") + source->GetName() + CStringW(u")"));
+  // The rows' source indexes refer to that table (a double click extracts there).
+  selections->SetSourceTableId(fromSelections ? source->GetSourceTableId() : source->GetId());
   selections->SetProtected(false);
   selections->SetShown(true);
-  host->UpdateWindowsOfFile(m_file, kUpdateViews);
+  GetQulActionHost()->UpdateWindowsOfFile(m_file, kUpdateViews);
   EndProgress();
   return true;
 }
@@ -182,7 +191,11 @@ void QulAction::ExecuteCommand(CCmdExecute&, CmdExecute_param&) {}
 bool QulAction::OnFileCopyCreated() { return true; }
 void QulAction::AddFileInfo(FileInfoBuilder&) {}
 bool QulAction::SpareCheck(int, int, int, int, int) { return true; }
-void QulAction::OnCurrentCellChanged(int, int, int) { GetQulActionHost()->ResetInfoPane(); }
+void QulAction::OnCurrentCellChanged(int, int, int) {
+  IInfoPane* pane = GetInfoPane();
+  pane->SetMode(IInfoPane::kModeList);
+  pane->Clear();
+}
 void QulAction::SpareNotice(int, int, int, const CStringW&, int) {}
 bool QulAction::ExecuteContextAction(ContextActionRequest&) { return false; }
 int QulAction::GetMenuId(int) { return 0; }
@@ -247,7 +260,6 @@ bool QulAction::ExportFileByCommand(CmdExecute_param& params) {
 
 QulCartella* QulAction::ConvertToNewFile() {
   if (m_file == nullptr) return nullptr;
-  IQulActionHost* host = GetQulActionHost();
   ListaContCampo choices;
   AddFileTypeChoice(choices, m_file->GetType());
   TipoCartella chosen;
@@ -256,10 +268,12 @@ QulCartella* QulAction::ConvertToNewFile() {
   DatiNuovaCartella params;
   m_file->FillNewFileParams(params);
   params.kind = chosen;
-  QulCartella* created = host->CreateNewFile(params);
+  ListaCartelle* documents = GetListaCartelle();
+  QulCartella* created = documents != nullptr ? documents->CreateNewDocument(params, true) : nullptr;
   if (created == nullptr) return nullptr;
-  host->CopyFileContents(created, m_file);
-  host->ShowFirstTable(created);
+  created->CopySettingsFrom(m_file, false);
+  created->CopyTablesFrom(m_file, false);
+  GetQulActionHost()->ShowFirstTable(created);
   return created;
 }
 

@@ -12,12 +12,12 @@
 // table. It is a command target too: the data window offers commands to the
 // kind's response table after the view and before the open file.
 //
-// The base calls its own open file directly. Questions to the user go through
-// the ask-the-user interface (GetUserDialogs, unattended without a window);
-// what the base needs of the document manager, the grid, the exporters and
-// the information pane goes through the installed IQulActionHost, whose
-// defaults answer "none" or "cancelled". So the class builds and runs without
-// a window.
+// The base calls its own open file, the document manager and the information
+// pane directly. Questions to the user go through the ask-the-user interface
+// (GetUserDialogs, unattended without a window); what the base needs of the
+// windows, the grid, the exporters and the command interface goes through the
+// installed IQulActionHost, whose defaults answer "none" or "cancelled". So
+// the class builds and runs without a window.
 //
 // Errors: nothing throws. Hooks answer false to refuse; callers stop. The base
 // reports no messages of its own.
@@ -64,30 +64,19 @@ class IFileExporter {
   virtual bool Execute(bool showOptions) = 0;
 };
 
-// What the base's shared behaviours need from the rest of the program beyond
-// their own open file, which they call directly: the document manager, the
-// windows, the exporters and the information pane install their
-// implementation (SetQulActionHost); each default answers "none", "no" or
-// "cancelled".
+// What the base's shared behaviours need of the windows, the exporters and the
+// command interface, which live above the open file. Their own open file, the
+// document manager and the information pane they call directly. The user
+// interface installs its implementation (SetQulActionHost); each default
+// answers as a run without windows: "none", "no" or "cancelled".
 class IQulActionHost {
  public:
   virtual ~IQulActionHost() = default;
 
-  // --- Temporary tables ---
-  // Creates, or empties, the temporary table with the views of the source
-  // table; null when that fails.
-  virtual BDTabDati* PrepareTempTable(QulCartella* file, int tableId, const BDTabDati& source);
-
   // --- Windows of the file ---
   // The update code to every data window of the file (100 caption, 104 view).
   virtual void UpdateWindowsOfFile(QulCartella* file, int code);
-
-  // --- The document manager ---
-  // A new file made with its settings dialog; null when none results.
-  virtual QulCartella* CreateNewFile(const DatiNuovaCartella& params);
-  // The target takes the source's settings (CopySettingsFrom, flag false)
-  // and then the rows of every table.
-  virtual void CopyFileContents(QulCartella* target, QulCartella* source);
+  // The main window shows the file's first table.
   virtual void ShowFirstTable(QulCartella* file);
 
   // --- Windows and dialogs ---
@@ -99,8 +88,6 @@ class IQulActionHost {
   // The grid's row extraction in the window (column, comparison text, row,
   // without its dialog); false when the window's view is not a table grid.
   virtual bool ExtractRowsInGrid(OWL::TWindow* window, int column, const CStringW& value, int row);
-  // The information pane in its hidden-list mode, cleared and repainted.
-  virtual void ResetInfoPane();
 
   // --- Export and the command interface ---
   // The exporter of the whole file for a format code; null when none.

@@ -135,6 +135,20 @@ class QulCartella : public OWL::TEventHandler {
   void RefreshAllViews();
   // The kind's pending totals, then notice 31 to every table.
   void RefreshComputedData();
+  // --- Temporary tables and another file's contents (QulCartellaCopy.cpp) ---
+  // The temporary table 1000 (selections) or 1001 (memorized texts) made
+  // from the source table: an existing one loses its rows, else it is added;
+  // source ids cleared, display order 990 or 991, names 3202 "Selections" or
+  // 3205 "Memorized text", a copy of the source's views. Null without the
+  // source table.
+  BDTabDati* CreateTempTable(int id, int sourceTableId);
+  // The headings, country, default style and hash method of the other file,
+  // its free variables whose names this file lacks, then the kind's own.
+  void CopySettingsFrom(QulCartella* other, bool flag);
+  // Every unit that is neither protected nor the settings table takes the
+  // other file's unit of its id: its rows when they are saved (a merge),
+  // else only its columns.
+  void CopyTablesFrom(QulCartella* other, bool flag);
   // The memorized texts of the table changed: the memorized-text table (1001)
   // gets notice 10 when it shows that table's texts.
   void RefreshMemorizedTextTable(const QulDataUnit& table);

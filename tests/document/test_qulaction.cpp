@@ -13,6 +13,7 @@
 #include "foundation/TextStyleFlags.h"
 #include "shell/CommandIds.h"
 #include "shell/ContextActionRequest.h"
+#include "shell/InfoPane.h"
 #include "shell/UserDialogs.h"
 
 namespace tabletest {
@@ -21,23 +22,8 @@ namespace {
 // The rest of the program as the kind's shared behaviours see it.
 class FakeHost : public IQulActionHost {
  public:
-  BDTabDati* PrepareTempTable(QulCartella* file, int tableId, const BDTabDati& source) override {
-    if (!tempTableAvailable) return nullptr;
-    temp = std::make_unique<BDTabDati>(file, tableId);
-    temp->SetViews(source.GetViews());
-    temp->SetProtected(true);
-    return temp.get();
-  }
   void UpdateWindowsOfFile(QulCartella*, int code) override { updates.push_back(code); }
-  QulCartella* CreateNewFile(const DatiNuovaCartella& params) override {
-    createdWith = params;
-    return createFile ? NewFile() : nullptr;
-  }
-  void CopyFileContents(QulCartella* target, QulCartella* source) override {
-    copiedTo = target;
-    copiedFrom = source;
-  }
-  void ShowFirstTable(QulCartella* file) override { shownFirst = file == NewFile(); }
+  void ShowFirstTable(QulCartella* file) override { shownFirst = file; }
   bool HasActiveDataWindow() override { return activeWindow; }
   bool RunFilePropertiesSheet(QulCartella*, OWL::TWindow*, const CStringW& title,
                               DatiCartella& working) override {
@@ -50,7 +36,6 @@ class FakeHost : public IQulActionHost {
     extraction = std::to_string(column) + "|" + Utf8(value) + "|" + std::to_string(row);
     return isGrid;
   }
-  void ResetInfoPane() override { ++paneResets; }
   std::unique_ptr<IFileExporter> MakeFileExporter(QulCartella*, int format) override;
   bool GetCommandOption(const CmdExecute_param&, const CStringW& key, CStringW& value) override {
     const auto it = options.find(Utf8(key));
@@ -58,26 +43,14 @@ class FakeHost : public IQulActionHost {
     return it != options.end();
   }
 
-  static QulCartella* NewFile() {
-    static int storage;
-    return reinterpret_cast<QulCartella*>(&storage);
-  }
-
-  std::unique_ptr<BDTabDati> temp;
-  bool tempTableAvailable = true;
   std::vector<int> updates;
-  DatiNuovaCartella createdWith;
-  bool createFile = true;
-  QulCartella* copiedTo = nullptr;
-  QulCartella* copiedFrom = nullptr;
-  bool shownFirst = false;
+  QulCartella* shownFirst = nullptr;
   bool activeWindow = true;
   bool confirmSheet = true;
   std::string sheetTitle;
   std::string sheetSawHeading;
   bool isGrid = true;
   std::string extraction;
-  int paneResets = 0;
   std::map<std::string, std::string> options;
   int exporterFormat = 0;
   std::vector<std::string> exporterCalls;
@@ -261,16 +234,19 @@ TEST_F(QulActionTest, TheResponseTableAnswersCommands2234And2237) {
 
 class QulActionSelect : public QulActionTest {
  protected:
-  std::unique_ptr<BDTabDati> MakeSource() {
+  // A table of the file.
+  BDTabDati* MakeSource() { return AddToFile(MakeAccounts()); }
+  std::unique_ptr<BDTabDati> MakeAccounts() {
     auto table = MakeTable({"a", "b", "c", "d", "e", "f", "g"});
     const char* numbers[] = {"3", "", "0", "-2", "5", "6", "x"};
     for (int i = 0; i < 7; ++i) table->GetRows().SetField(i, kNumber, W(numbers[i]));
     table->SetName(W("Accounts"));
     return table;
   }
+  // The file's selections table: "account@source index" of its rows.
   std::vector<std::string> Selected() const {
     std::vector<std::string> accounts;
-    for (const auto& row : host.temp->GetRows()) {
+    for (const auto& row : file.GetTable(1000)->GetRows()) {
       accounts.push_back(Utf8(row->GetField(kAccount)) + "@" + std::to_string(row->sourceIndex));
     }
     return accounts;
@@ -288,66 +264,82 @@ TEST_F(QulActionSelect, TheComparisonValueSelectsRowsFrom1ToIt) {
       {"0", {"a@0", "b@1", "c@2", "d@3", "e@4", "f@5", "g@6"}},
       {"all", {"a@0", "b@1", "c@2", "d@3", "e@4", "f@5", "g@6"}},
   };
-  auto source = MakeSource();
+  BDTabDati* source = MakeSource();
+  source->SetProtected(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     host.updates.clear();
-    ASSERT_TRUE(plain.SelectRowsByColumnValue(source.get(), kNumber, W(c.value)));
-    EXPECT_EQ(Selected(), c.selected);
-    EXPECT_EQ(Utf8(host.temp->GetName()), "Selections");
-    EXPECT_EQ(Utf8(host.temp->GetTitle()), "Selections(Accounts)");
-    EXPECT_FALSE(host.temp->IsProtected());
-    EXPECT_TRUE(host.temp->IsShown());
+    ASSERT_TRUE(plain.SelectRowsByColumnValue(source, kNumber, W(c.value)));
+    EXPECT_EQ(Selected(), c.selected);  // each selection replaces the one before
+    const BDTabDati* selections = file.GetTable(1000);
+    EXPECT_EQ(Utf8(selections->GetName()), "Selections");
+    EXPECT_EQ(Utf8(selections->GetTitle()), "Selections(Accounts)");
+    EXPECT_EQ(selections->GetSourceTableId(), kTableId);
+    EXPECT_EQ(selections->GetDisplayGroup(), 990);
+    EXPECT_EQ(selections->GetColumns().GetColumnCount(), source->GetColumns().GetColumnCount());
+    EXPECT_FALSE(selections->IsProtected());
+    EXPECT_FALSE(selections->IsSaved());  // a temporary table is never written
+    EXPECT_TRUE(selections->IsShown());
     EXPECT_EQ(host.updates, std::vector<int>{104});
   }
+  EXPECT_EQ(file.GetUnitCount(), 2);
   EXPECT_TRUE(GetUnattendedUserDialogs().GetAsked().empty());
 }
 
+// Selecting within the selections used to empty them before reading them:
+// the rows selected are those of the selections, which keep pointing at
+// their own source rows.
+TEST_F(QulActionSelect, SelectingWithinTheSelectionsNarrowsThem) {
+  BDTabDati* source = MakeSource();
+  ASSERT_TRUE(plain.SelectRowsByColumnValue(source, kNumber, W("*")));
+  ASSERT_TRUE(plain.SelectRowsByColumnValue(file.GetTable(1000), kNumber, W("5")));
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"a@0", "e@4"}));
+  EXPECT_EQ(file.GetTable(1000)->GetSourceTableId(), kTableId);
+}
+
 TEST_F(QulActionSelect, AnEmptyValueIsAskedFor) {
-  auto source = MakeSource();
+  BDTabDati* source = MakeSource();
   // Unattended: the question is refused and nothing is selected.
-  EXPECT_FALSE(plain.SelectRowsByColumnValue(source.get(), kNumber, CStringW()));
+  EXPECT_FALSE(plain.SelectRowsByColumnValue(source, kNumber, CStringW()));
   ASSERT_EQ(GetUnattendedUserDialogs().GetAsked().size(), 1u);
   EXPECT_EQ(Utf8(GetUnattendedUserDialogs().GetAsked()[0].text),
             "Insert column comparison value (* = all rows)");
-  EXPECT_EQ(host.temp, nullptr);
+  EXPECT_EQ(file.GetTable(1000), nullptr);
 
   AnsweringDialogs dialogs;
   dialogs.input = "3";
   SetUserDialogs(&dialogs);
-  ASSERT_TRUE(plain.SelectRowsByColumnValue(source.get(), kNumber, CStringW()));
+  ASSERT_TRUE(plain.SelectRowsByColumnValue(source, kNumber, CStringW()));
   EXPECT_EQ(Selected(), (std::vector<std::string>{"a@0"}));
 }
 
-TEST_F(QulActionSelect, NothingHappensWithoutSourceColumnOrSelectionTable) {
-  auto source = MakeSource();
+TEST_F(QulActionSelect, NothingHappensWithoutSourceColumnOrATableOfTheFile) {
+  BDTabDati* source = MakeSource();
   EXPECT_FALSE(plain.SelectRowsByColumnValue(nullptr, kNumber, W("*")));
-  EXPECT_FALSE(plain.SelectRowsByColumnValue(source.get(), 0, W("*")));
-  host.tempTableAvailable = false;
-  EXPECT_FALSE(plain.SelectRowsByColumnValue(source.get(), kNumber, W("*")));
+  EXPECT_FALSE(plain.SelectRowsByColumnValue(source, 0, W("*")));
+  auto elsewhere = MakeAccounts();  // not one of the file's tables
+  elsewhere->SetId(105);
+  EXPECT_FALSE(plain.SelectRowsByColumnValue(elsewhere.get(), kNumber, W("*")));
+  EXPECT_EQ(file.GetTable(1000), nullptr);
   EXPECT_TRUE(host.updates.empty());
 }
 
 // --- Converting into a new file ---
 
-TEST_F(QulActionTest, ConvertOffersTheFilesOwnKindFirstAndCopiesIntoTheNewFile) {
-  file.GetProperties().DecimaliImporto = 3;
+// The new file itself is made by the document manager: see the tests of the
+// shared behaviours on an opened file.
+TEST_F(QulActionTest, ConvertOffersTheFilesOwnKindFirst) {
   AnsweringDialogs dialogs;
   dialogs.choice = "110.100.100";
   SetUserDialogs(&dialogs);
-  QulCartella* created = plain.ConvertToNewFile();
-  EXPECT_EQ(created, FakeHost::NewFile());
+  EXPECT_EQ(plain.ConvertToNewFile(), nullptr);  // no document manager here
   ASSERT_EQ(dialogs.offered.GetCount(), 1);
   EXPECT_EQ(Utf8(dialogs.offered.GetText(0)), "110.100.100");
   EXPECT_EQ(dialogs.initialKey, "110.100.100");
   ASSERT_EQ(dialogs.GetAsked().size(), 1u);
   const std::string prompt = Utf8(dialogs.GetAsked()[0].caption);
   EXPECT_EQ(prompt.rfind("Create new file (copy data)\n", 0), 0u) << prompt;
-  EXPECT_EQ(host.createdWith.kind, TipoCartella(110, 100, 100));
-  EXPECT_EQ(host.createdWith.decimals, 3);  // filled from the file
-  EXPECT_EQ(host.copiedTo, FakeHost::NewFile());
-  EXPECT_EQ(host.copiedFrom, &file);
-  EXPECT_TRUE(host.shownFirst);
+  EXPECT_EQ(host.shownFirst, nullptr);
 }
 
 TEST_F(QulActionTest, ConvertStopsWhenTheKindOrTheFileIsNotThere) {
@@ -359,14 +351,7 @@ TEST_F(QulActionTest, ConvertStopsWhenTheKindOrTheFileIsNotThere) {
   host.activeWindow = true;
   EXPECT_EQ(plain.ConvertToNewFile(), nullptr);
   EXPECT_EQ(GetUnattendedUserDialogs().GetAsked().size(), 1u);
-  // The document manager made no file.
-  AnsweringDialogs dialogs;
-  dialogs.choice = "130.110.100";
-  SetUserDialogs(&dialogs);
-  host.createFile = false;
-  EXPECT_EQ(plain.ConvertToNewFile(), nullptr);
-  EXPECT_EQ(host.createdWith.kind, TipoCartella(130, 110, 100));
-  EXPECT_EQ(host.copiedTo, nullptr);
+  EXPECT_EQ(host.shownFirst, nullptr);
 }
 
 // --- Export ---
@@ -472,9 +457,18 @@ TEST_F(QulActionTest, DoubleClickExtractsByTheClickedValue) {
 }
 
 TEST_F(QulActionTest, TheCurrentCellResetsTheInformationPane) {
+  InfoPaneCells pane;
+  IInfoPane* previous = SetInfoPane(&pane);
+  pane.AddCell(0, 1, 10, W("Balance"), false, CStringW());
   plain.OnCurrentCellChanged(100, 2, kAccount);
+  EXPECT_EQ(pane.GetMode(), IInfoPane::kModeList);
+  EXPECT_EQ(pane.GetCount(), 0);
+  pane.SetMode(IInfoPane::kModeCells);
+  pane.AddCell(0, 1, 10, W("Balance"), false, CStringW());
   plain.OnCurrentCellChanged(100, 3, kAccount);
-  EXPECT_EQ(host.paneResets, 2);
+  EXPECT_EQ(pane.GetMode(), IInfoPane::kModeList);
+  EXPECT_EQ(pane.GetCount(), 0);
+  SetInfoPane(previous);
 }
 
 TEST_F(QulActionTest, RowsOfTheFileInformationTableDescribeThemselves) {

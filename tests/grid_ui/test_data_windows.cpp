@@ -11,6 +11,7 @@
 #include "../shell_ui/test_main_window_support.h"
 #include "document/BDTabDati.h"
 #include "document/ListaCartelle.h"
+#include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "grid/ui/ListaDataView.h"
 #include "grid/ui/QulDataView.h"
@@ -73,7 +74,9 @@ class RecordingView : public QulDataView {
   TestCell cell;
   bool enableShared = false;
   std::vector<std::string> notices;
+  int refreshes = 0;
 
+  void Refresh() override { ++refreshes; }
   IEditContext* GetEditContext() override { return &cell; }
   void Update(int code, int row, int third) override {
     notices.push_back(std::to_string(code) + " " + std::to_string(row) + " " + std::to_string(third));
@@ -153,6 +156,7 @@ class DataWindowTest : public ::testing::Test {
   void TearDown() override {
     app.reset();
     SetDataWindows(nullptr);
+    SetQulActionHost(nullptr);
     SetOpenViewListMaker(AppGlobalMaker<OpenViewList>());
     SetQulWinMgrMaker(AppGlobalMaker<QulWinMgr>());
     SetDataViewMaker(m_previousViews);
@@ -300,6 +304,20 @@ TEST_F(DataWindowTest, NextAndPreviousWindowWrapAround) {
   OWL::TCommandEnabler next(2247);
   window->RouteCommandEnable(next);
   EXPECT_TRUE(next.IsEnabled());
+}
+
+// The kinds' shared behaviours reach the windows of their file in the program.
+TEST_F(DataWindowTest, TheKindsSharedBehavioursReachTheWindowsOfTheFile) {
+  IQulActionHost* host = GetQulActionHost();
+  EXPECT_TRUE(host->HasActiveDataWindow());
+  QulAction shared(file, file->GetType());
+  ASSERT_TRUE(shared.SelectRowsByColumnValue(file->GetTable(savetest::kTable), savetest::kColAmount, CStringW(u"*")));
+  EXPECT_EQ(view->refreshes, 1);  // the views renewed (update 104)
+  ASSERT_NE(file->GetTable(1000), nullptr);
+
+  host->ShowFirstTable(file);
+  PumpFor(10);
+  EXPECT_EQ(GetWindowManager().CountWindowsOfFile(file), 2);
 }
 
 }  // namespace

@@ -273,6 +273,14 @@ TEST_F(GridViewTest, ScrollBarAndWheelMoveTheFirstRow) {
   EXPECT_EQ(grid->GetFirstRow(), page - 3);
   grid->OnVScroll(4, 100, nullptr);  // thumb released
   EXPECT_EQ(grid->GetFirstRow(), 100);
+  // Rows deleted below the first row: it becomes the new last row and the
+  // thumb follows; the cursor stays inside the table.
+  grid->MoveCursorTo(150, 0);
+  while (rows.GetCount() > 60) rows.DeleteRow(rows.GetCount() - 1);
+  file->GetTable(savetest::kTable)->NotifyViews(QulDataUnit::kNoticeRowsDeleted, 60, 145);
+  EXPECT_EQ(grid->GetFirstRow(), 59);
+  EXPECT_EQ(window->GetVerticalBar()->GetPosition(), 59);
+  EXPECT_EQ(grid->GetCursor().row, 59);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // application's objects.
 #include "grid/ui/GridUi.h"
 
+#include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "shell/AppGlobals.h"
 #include "document/QulDataUnit.h"
@@ -58,6 +59,23 @@ GridDataWindows& DataWindows() {
   return windows;
 }
 
+// What the kinds' shared behaviours ask of the windows.
+class GridActionHost : public IQulActionHost {
+ public:
+  void UpdateWindowsOfFile(QulCartella* file, int code) override {
+    GetWindowManager().UpdateWindowsOfFile(file, code, 0, 0);
+  }
+  void ShowFirstTable(QulCartella* file) override {
+    if (ShBaseClient* client = GetShBaseClient()) client->ShowTable(file, true);
+  }
+  bool HasActiveDataWindow() override { return GetWindowManager().GetActiveWindow() != nullptr; }
+};
+
+GridActionHost& ActionHost() {
+  static GridActionHost host;
+  return host;
+}
+
 }  // namespace
 
 void InstallGridUi() {
@@ -70,5 +88,6 @@ void InstallGridUi() {
   manager.destroy = [](QulWinMgr* windows) { delete windows; };
   SetQulWinMgrMaker(manager);
   SetDataWindows(&DataWindows());
+  SetQulActionHost(&ActionHost());
   InstallGridView();
 }

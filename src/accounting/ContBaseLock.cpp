@@ -1,0 +1,292 @@
+// The transaction lock: locked rows carry a chain of MD5 hashes so that a
+// later change of a locked row, or of the order or number of locked rows,
+// shows as an invalid lock. The texts hashed and the form of the hashes are
+// fixed: files locked by any program must verify here. The chain detects
+// accidental changes, not deliberate ones (anyone can recompute it).
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "document/BDTabDati.h"
+#include "document/OperazioneUndo.h"
+#include "document/PassoUndo.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "foundation/Decimal.h"
+#include "foundation/Progress.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+
+namespace {
+
+using namespace acc::trans;
+
+// Amount columns of Transactions: Income and Expenses in cash books, Amount
+// in double-entry files; Balance is a computed column of cash books.
+constexpr int kCashIncome = 1351;
+constexpr int kCashExpenses = 1352;
+constexpr int kCashBalance = 1353;
+constexpr int kDoubleEntryAmount = 1352;
+
+// Undo step names.
+constexpr int kUndoLockTransactions = 6030;
+constexpr int kUndoUnlockTransactions = 6031;
+
+// A running amount whose text grows beyond this restarts empty.
+constexpr uint32_t kMaxLockAmountLength = 19;
+
+bool IsLockColumn(int id) {
+  return id == kLockNumber || id == kLockProgressive || id == kLockAmount || id == kLockLine;
+}
+
+// The undo history of the file when undo is on, else null.
+StoriaUndo* EnabledUndo(QulCartella* file) {
+  if (file == nullptr || !file->HasUndoHistory() || !file->GetUndoHistory().IsEnabled()) {
+    return nullptr;
+  }
+  return &file->GetUndoHistory();
+}
+
+// The two settings records of the lock (date and password).
+RigaList LockSettingsRecords(QulCartella* file) {
+  RigaList records;
+  if (file == nullptr || file->GetSettingsTable() == nullptr) return records;
+  const RigaList& settings = file->GetSettingsTable()->GetRows();
+  for (const char16_t* key : {u"BloccoRegistrazioni_ActualDate", u"BloccoRegistrazioni_Pw"}) {
+    records.CopyRecordsMatching(settings, CStringW(kBaseDataKey), CStringW(kBaseDataPeriod),
+                                CStringW(key));
+  }
+  return records;
+}
+
+// "xxxxxxxx.xxxxxxxx.xxxxxxxx.xxxxxxxx" from 32 hex digits.
+CStringW GroupedDigest(const CStringW& digest) {
+  CStringW out;
+  for (uint32_t i = 0; i < digest.GetLength(); ++i) {
+    if (i > 0 && i % 8 == 0) out.Append(CStringW(u"."));
+    out.Append(digest.Mid(i, 1));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<int> ContBase::LockHashColumns() const {
+  std::vector<int> ids;
+  if (m_transactions == nullptr) return ids;
+  const ColonnaList& columns = m_transactions->GetColumns();
+  const bool cashBook = IsContCassa();
+  for (int i = 0; i < columns.GetColumnCount(); ++i) {
+    const int id = columns.GetColumnIdAt(i);
+    if (id <= 0 || IsLockColumn(id) || (cashBook && id == kCashBalance)) continue;
+    ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+void ContBase::ComputeLockHash(const std::vector<int>& sortedColumns, const Riga& row,
+                               CStringWBase& progressive, CStringWBase& rowHash) {
+  CStringW text;
+  for (int id : sortedColumns) text.Append(row.GetField(id));
+  CStringW lineHash = text.Md5Hex(false).Mid(0, 8);
+  while (lineHash.GetLength() < 8) lineHash.Append(CStringW(u" "));
+  text.Append(row.GetField(kLockNumber));
+  text.Append(row.GetField(kLockAmount));
+  text.Append(progressive);
+  progressive.Assign(GroupedDigest(text.Md5Hex(false)));
+  rowHash.Assign(lineHash);
+}
+
+bool ContBase::ClearLockFields(Riga& row) {
+  if (row.protection == Riga::kLocked) return false;
+  const bool hadNumber = row.GetField(kLockNumber).HasText();
+  for (int field : {kLockNumber, kLockAmount, kLockProgressive, kLockLine}) row.RemoveField(field);
+  return hadNumber;
+}
+
+bool ContBase::MatchesUnlockPassword(const CStringWBase& typed) const {
+  return !m_baseData.HasLockPassword() || m_baseData.MatchesLockPassword(typed);
+}
+
+bool ContBase::LockTransactions(const CStringWBase& newDate, const CStringWBase& newPassword) {
+  QulCartella* file = GetFile();
+  if (m_transactions == nullptr || file == nullptr) return false;
+  const CStringW storedDate = m_baseData.BloccoRegistrazioni_ActualDate;
+  if (storedDate.Greater(newDate)) return false;
+  if (file->GetProperties().hashMethod != 0) return false;
+
+  const bool cashBook = IsContCassa();
+  const int addColumn = cashBook ? kCashIncome : kDoubleEntryAmount;
+  const int subtractColumn = cashBook ? kCashExpenses : 0;
+  const DecimalFormat format = GetFileAmountFormat();
+  RigaList& rows = m_transactions->GetRows();
+  const int32_t count = m_transactions->GetRowCount();
+
+  int32_t lastNumber = 0;
+  int32_t lastRow = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t number = rows.GetAt(i)->GetFieldInt(kLockNumber);
+    if (number > lastNumber) {
+      lastNumber = number;
+      lastRow = i;
+    }
+  }
+  CStringW progressive;
+  CStringW running;
+  if (lastRow >= 0) {
+    progressive = rows.GetAt(lastRow)->GetField(kLockProgressive);
+    running = rows.GetAt(lastRow)->GetField(kLockAmount);
+  }
+
+  StoriaUndo* undo = EnabledUndo(file);
+  std::unique_ptr<PassoUndo> step;
+  OperazioneUndo* operation = nullptr;
+  if (undo != nullptr) {
+    SaveSettings();
+    step = PassoUndo::PassoUndoOfFile(file, kUndoLockTransactions);
+    operation = step->AddTableOperation(OperazioneUndo::kRowsChanged, m_transactions, 0, 0);
+    operation->SetSettingsSnapshot(LockSettingsRecords(file));
+  }
+
+  const std::vector<int> columns = LockHashColumns();
+  IProgress& progress = GetProgress();
+  progress.Begin(count, 0);
+  bool lockedAny = false;
+  for (int32_t i = 0; i < count; ++i) {
+    progress.Step();
+    Riga& row = *rows.GetAt(i);
+    if (row.protection == Riga::kLocked) continue;
+    const CStringW date = row.GetField(kDate);
+    if (date.IsEmpty() || date.Greater(newDate)) continue;
+    if (operation != nullptr) operation->AddRowSnapshot(row, i);
+    row.SetFieldInt(kLockNumber, ++lastNumber);
+    Decimal amount = Decimal::FromText(running) + Decimal::FromText(row.GetField(addColumn));
+    if (subtractColumn != 0) amount = amount - Decimal::FromText(row.GetField(subtractColumn));
+    running.SetDecimal(amount, format);
+    if (running.GetLength() > kMaxLockAmountLength) running.Empty();
+    row.SetField(kLockAmount, running);
+    CStringW rowHash;
+    ComputeLockHash(columns, row, progressive, rowHash);
+    row.SetField(kLockProgressive, progressive);
+    row.SetField(kLockLine, rowHash);
+    row.protection = Riga::kLocked;
+    lockedAny = true;
+  }
+  progress.End();
+
+  const bool samePassword = newPassword.IsEmpty() || (m_baseData.HasLockPassword() &&
+                                                      m_baseData.MatchesLockPassword(newPassword));
+  if (!lockedAny && CStringW(newDate) == storedDate && samePassword) return false;
+
+  if (undo != nullptr) undo->PushStep(std::move(step));
+  m_baseData.BloccoRegistrazioni_ActualDate = newDate;
+  if (newPassword.HasText()) m_baseData.SetLockPassword(newPassword);
+  SaveSettings();
+  m_transactions->SetModified(true);
+  m_transactions->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
+  file->SetModified(true);
+  return true;
+}
+
+bool ContBase::RemoveTransactionLock(bool withUndo) {
+  QulCartella* file = GetFile();
+  if (m_transactions == nullptr || file == nullptr) return false;
+  if (m_baseData.BloccoRegistrazioni_ActualDate.IsEmpty()) return false;
+  StoriaUndo* undo = withUndo ? EnabledUndo(file) : nullptr;
+  std::unique_ptr<PassoUndo> step;
+  OperazioneUndo* operation = nullptr;
+  if (undo != nullptr) {
+    SaveSettings();
+    step = PassoUndo::PassoUndoOfFile(file, kUndoUnlockTransactions);
+    operation = step->AddTableOperation(OperazioneUndo::kRowsChanged, m_transactions, 0, 0);
+    operation->SetSettingsSnapshot(LockSettingsRecords(file));
+  }
+  RigaList& rows = m_transactions->GetRows();
+  for (int32_t i = 0; i < m_transactions->GetRowCount(); ++i) {
+    Riga& row = *rows.GetAt(i);
+    if (row.protection != Riga::kLocked) continue;
+    if (operation != nullptr) operation->AddRowSnapshot(row, i);
+    row.protection = Riga::kNotProtected;
+    ClearLockFields(row);
+  }
+  if (undo != nullptr) undo->PushStep(std::move(step));
+  m_baseData.BloccoRegistrazioni_ActualDate.Empty();
+  m_baseData.BloccoRegistrazioni_Pw.Empty();
+  SaveSettings();
+  m_transactions->SetModified(true);
+  m_transactions->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
+  file->SetModified(true);
+  return true;
+}
+
+bool ContBase::VerifyTransactionLock(InfoBloccoRegistrazioni& info) {
+  if (m_baseData.BloccoRegistrazioni_ActualDate.IsEmpty()) return true;
+  info.used = true;
+  info.valid = false;
+  QulCartella* file = GetFile();
+  if (file != nullptr && file->GetProperties().hashMethod != 0) return false;
+  if (m_transactions == nullptr) return false;
+
+  const RigaList& rows = m_transactions->GetRows();
+  const int32_t count = m_transactions->GetRowCount();
+  IProgress& progress = GetProgress();
+  progress.Begin(count, 0);
+  int32_t highest = 0;
+  int32_t numbered = 0;
+  std::map<int32_t, int32_t> rowOfNumber;
+  for (int32_t i = 0; i < count; ++i) {
+    progress.Step();
+    const Riga& row = *rows.GetAt(i);
+    if (row.GetField(kLockNumber).IsEmpty()) continue;
+    const int32_t number = row.GetFieldInt(kLockNumber);
+    ++numbered;
+    highest = std::max(highest, number);
+    rowOfNumber.emplace(number, i);
+  }
+  progress.End();
+  if (numbered != highest) return false;
+
+  const std::vector<int> columns = LockHashColumns();
+  progress.Begin(highest, 0);
+  info.lastNumber = -1;
+  CStringW progressive;
+  const Riga* last = nullptr;
+  bool intact = true;
+  for (int32_t k = 1; k <= highest && intact; ++k) {
+    progress.Step();
+    const auto found = rowOfNumber.find(k);
+    if (found == rowOfNumber.end()) {
+      intact = false;
+      break;
+    }
+    const Riga& row = *rows.GetAt(found->second);
+    CStringW rowHash;
+    ComputeLockHash(columns, row, progressive, rowHash);
+    if (!(row.GetField(kLockProgressive) == progressive) || !(row.GetField(kLockLine) == rowHash)) {
+      intact = false;
+      break;
+    }
+    info.lastNumber = k;
+    last = &row;
+  }
+  progress.End();
+  if (!intact) return false;
+
+  info.valid = true;
+  info.lockDate = m_baseData.BloccoRegistrazioni_ActualDate;
+  info.lastDate.Empty();
+  info.lastAmount.Empty();
+  info.lastProgressive.Empty();
+  if (last != nullptr) {
+    info.lastDate = last->GetField(kDate);
+    info.lastAmount = last->GetField(kLockAmount);
+    info.lastProgressive = last->GetField(kLockProgressive);
+  }
+  return true;
+}

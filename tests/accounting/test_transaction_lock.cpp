@@ -1,0 +1,238 @@
+// The transaction lock on a small cash book: the hash chain against values
+// computed by hand (MD5 of the UTF-16LE texts), its check after changes,
+// the refusals, the password and the removal with undo.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/InfoBloccoRegistrazioni.h"
+#include "document/StoriaUndo.h"
+#include "test_cashbook_fixture.h"
+
+namespace acctest {
+namespace {
+
+using namespace acc::trans;
+
+struct Row {
+  const char* date;
+  const char* description;
+  const char* income;
+  const char* expenses;
+};
+
+class TransactionLockTest : public CashTotalsTest {
+ protected:
+  void SetUp() override {
+    Make(TipoCartella(130, 100, 100));
+    Fill({{"20240105", "Rent", "", "100.00"},
+          {"20240110", "Sale", "250.50", ""},
+          {"20240301", "Fee", "", "5.00"},
+          {"", "Undated", "7.00", ""}});
+  }
+
+  void Fill(const std::vector<Row>& rows) {
+    RigaList& list = kind->GetTransactions()->GetRows();
+    list.RemoveAll();
+    for (const Row& r : rows) {
+      Riga row;
+      if (*r.date) row.SetField(kDate, W(r.date));
+      row.SetField(kDescription, W(r.description));
+      if (*r.income) row.SetField(cash::kIncome, W(r.income));
+      if (*r.expenses) row.SetField(cash::kExpenses, W(r.expenses));
+      list.AppendRow(row, true);
+    }
+  }
+
+  Riga& RowAt(int i) { return *kind->GetTransactions()->GetRows().GetAt(i); }
+  std::string Field(int i, int column) { return Text(RowAt(i).GetField(column)); }
+
+  bool Verify() {
+    InfoBloccoRegistrazioni info;
+    return kind->VerifyTransactionLock(info) && info.valid;
+  }
+};
+
+TEST_F(TransactionLockTest, LockWritesTheHandComputedChainAndVerifies) {
+  ASSERT_TRUE(kind->LockTransactions(W("20240131"), W("")));
+  struct Expected {
+    const char* number;
+    const char* amount;
+    const char* line;
+    const char* progressive;
+  };
+  const Expected expected[] = {
+      {"1", "-100.00", "bf7f56bc", "11014feb.90ed9eb9.a2e8d6d2.ecd56e44"},
+      {"2", "150.50", "16cf815f", "deb4159c.117296bf.2ea68c72.320a0836"},
+  };
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Field(i, kLockNumber), expected[i].number);
+    EXPECT_EQ(Field(i, kLockAmount), expected[i].amount);
+    EXPECT_EQ(Field(i, kLockLine), expected[i].line);
+    EXPECT_EQ(Field(i, kLockProgressive), expected[i].progressive);
+    EXPECT_EQ(RowAt(i).protection, Riga::kLocked);
+  }
+  // Later and undated rows stay open.
+  for (int i : {2, 3}) {
+    EXPECT_EQ(Field(i, kLockNumber), "");
+    EXPECT_NE(RowAt(i).protection, Riga::kLocked);
+  }
+  EXPECT_EQ(Text(kind->GetBaseData().BloccoRegistrazioni_ActualDate), "20240131");
+  EXPECT_TRUE(file->IsModified());
+
+  InfoBloccoRegistrazioni info;
+  EXPECT_TRUE(kind->VerifyTransactionLock(info));
+  EXPECT_TRUE(info.used);
+  EXPECT_TRUE(info.valid);
+  EXPECT_EQ(Text(info.lockDate), "20240131");
+  EXPECT_EQ(info.lastNumber, 2);
+  EXPECT_EQ(Text(info.lastDate), "20240110");
+  EXPECT_EQ(Text(info.lastAmount), "150.50");
+  EXPECT_EQ(Text(info.lastProgressive), "deb4159c.117296bf.2ea68c72.320a0836");
+
+  // A later lock extends the chain from the last number and amount; the
+  // undated row is never locked.
+  ASSERT_TRUE(kind->LockTransactions(W("20241231"), W("")));
+  EXPECT_EQ(Field(2, kLockNumber), "3");
+  EXPECT_EQ(Field(2, kLockAmount), "145.50");
+  EXPECT_EQ(Field(2, kLockLine), "c887db83");
+  EXPECT_EQ(Field(2, kLockProgressive), "64390088.218ab3ad.70dcbc2d.3d59ad29");
+  EXPECT_EQ(Field(3, kLockNumber), "");
+  EXPECT_TRUE(Verify());
+}
+
+TEST_F(TransactionLockTest, NoLockIsValidButUnused) {
+  InfoBloccoRegistrazioni info;
+  EXPECT_TRUE(kind->VerifyTransactionLock(info));
+  EXPECT_FALSE(info.used);
+  EXPECT_FALSE(info.valid);
+}
+
+TEST_F(TransactionLockTest, ChangesToLockedRowsMakeTheLockInvalid) {
+  struct Case {
+    const char* name;
+    void (*change)(RigaList& rows);
+    bool valid;
+  };
+  const Case cases[] = {
+      {"description edited", [](RigaList& r) { r.GetAt(0)->SetField(kDescription, u"Rent!"); }, false},
+      {"amount edited", [](RigaList& r) { r.GetAt(1)->SetField(cash::kIncome, u"250.51"); }, false},
+      {"new field", [](RigaList& r) { r.GetAt(1)->SetField(kDoc, u"7"); }, false},
+      {"lock amount edited", [](RigaList& r) { r.GetAt(0)->SetField(kLockAmount, u"0.00"); }, false},
+      {"locked row deleted", [](RigaList& r) { r.DeleteRow(0); }, false},
+      {"lock numbers swapped",
+       [](RigaList& r) {
+         r.GetAt(0)->SetField(kLockNumber, u"2");
+         r.GetAt(1)->SetField(kLockNumber, u"1");
+       },
+       false},
+      {"rows reordered", [](RigaList& r) {
+         const Riga moved = *r.GetAt(1);
+         r.DeleteRow(1);
+         r.InsertRow(0, moved, false);
+       }, true},
+      {"balance edited", [](RigaList& r) { r.GetAt(0)->SetField(cash::kBalance, u"1.00"); }, true},
+      {"open row edited", [](RigaList& r) { r.GetAt(2)->SetField(kDescription, u"x"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ASSERT_TRUE(kind->LockTransactions(W("20240131"), W("")));
+    c.change(kind->GetTransactions()->GetRows());
+    EXPECT_EQ(Verify(), c.valid);
+    kind->RemoveTransactionLock(false);
+  }
+}
+
+TEST_F(TransactionLockTest, RefusedLocksChangeNothing) {
+  ASSERT_TRUE(kind->LockTransactions(W("20240131"), W("")));
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+  // The same date again, no password: nothing to do and no undo step.
+  EXPECT_FALSE(kind->LockTransactions(W("20240131"), W("")));
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
+  // An earlier date.
+  EXPECT_FALSE(kind->LockTransactions(W("20240101"), W("pw")));
+  EXPECT_EQ(Text(kind->GetBaseData().BloccoRegistrazioni_ActualDate), "20240131");
+  EXPECT_FALSE(kind->GetBaseData().HasLockPassword());
+  // Another hash method.
+  file->GetProperties().hashMethod = 1;
+  EXPECT_FALSE(kind->LockTransactions(W("20241231"), W("")));
+  EXPECT_EQ(Field(2, kLockNumber), "");
+  InfoBloccoRegistrazioni info;
+  EXPECT_FALSE(kind->VerifyTransactionLock(info));
+  EXPECT_TRUE(info.used);
+}
+
+TEST_F(TransactionLockTest, AmountTooLongRestartsEmpty) {
+  Fill({{"20240105", "Big", "99999999999999999.99", ""}, {"20240106", "Small", "1.00", ""}});
+  ASSERT_TRUE(kind->LockTransactions(W("20240131"), W("")));
+  EXPECT_EQ(Field(0, kLockAmount), "");
+  EXPECT_EQ(Field(1, kLockAmount), "1.00");
+  EXPECT_TRUE(Verify());
+}
+
+TEST_F(TransactionLockTest, PasswordIsStoredHashedAndCheckedCaseSensitively) {
+  EXPECT_TRUE(kind->MatchesUnlockPassword(W("")));
+  ASSERT_TRUE(kind->LockTransactions(W("20240131"), W("Secret")));
+  EXPECT_NE(Text(kind->GetBaseData().BloccoRegistrazioni_Pw), "Secret");
+  EXPECT_EQ(Text(kind->GetBaseData().BloccoRegistrazioni_Pw).find("Secret"), std::string::npos);
+  EXPECT_TRUE(kind->MatchesUnlockPassword(W("Secret")));
+  EXPECT_FALSE(kind->MatchesUnlockPassword(W("secret")));
+  EXPECT_FALSE(kind->MatchesUnlockPassword(W("")));
+  // The same date with the same or no password: nothing changes, the
+  // password stays.
+  EXPECT_FALSE(kind->LockTransactions(W("20240131"), W("Secret")));
+  EXPECT_FALSE(kind->LockTransactions(W("20240131"), W("")));
+  EXPECT_TRUE(kind->MatchesUnlockPassword(W("Secret")));
+  // A new password alone is a change.
+  EXPECT_TRUE(kind->LockTransactions(W("20240131"), W("Other")));
+  EXPECT_TRUE(kind->MatchesUnlockPassword(W("Other")));
+}
+
+TEST_F(TransactionLockTest, RemoveWithUndoAndUndoRestoresTheLock) {
+  EXPECT_FALSE(kind->RemoveTransactionLock(true));
+  ASSERT_TRUE(kind->LockTransactions(W("20240131"), W("Secret")));
+  ASSERT_TRUE(kind->RemoveTransactionLock(true));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(RowAt(i).protection, Riga::kNotProtected);
+    for (int column : {kLockNumber, kLockAmount, kLockLine, kLockProgressive}) {
+      EXPECT_EQ(Field(i, column), "");
+    }
+  }
+  EXPECT_EQ(Text(kind->GetBaseData().BloccoRegistrazioni_ActualDate), "");
+  EXPECT_FALSE(kind->GetBaseData().HasLockPassword());
+
+  ASSERT_TRUE(file->GetUndoHistory().Undo());
+  EXPECT_EQ(RowAt(1).protection, Riga::kLocked);
+  EXPECT_EQ(Field(1, kLockProgressive), "deb4159c.117296bf.2ea68c72.320a0836");
+  EXPECT_EQ(Text(kind->GetBaseData().BloccoRegistrazioni_ActualDate), "20240131");
+  EXPECT_TRUE(kind->MatchesUnlockPassword(W("Secret")));
+  EXPECT_TRUE(Verify());
+
+  // Undo of the lock itself opens the rows again.
+  ASSERT_TRUE(file->GetUndoHistory().Undo());
+  EXPECT_EQ(RowAt(0).protection, Riga::kNotProtected);
+  EXPECT_EQ(Field(0, kLockNumber), "");
+  EXPECT_EQ(Text(kind->GetBaseData().BloccoRegistrazioni_ActualDate), "");
+}
+
+TEST_F(TransactionLockTest, CopiedLockedRowLosesItsLockFields) {
+  ASSERT_TRUE(kind->LockTransactions(W("20240131"), W("")));
+  Riga locked = RowAt(0);
+  EXPECT_FALSE(ContBase::ClearLockFields(locked));
+  EXPECT_EQ(Text(locked.GetField(kLockLine)), "bf7f56bc");
+  Riga copy = RowAt(0);
+  copy.protection = Riga::kNotProtected;
+  EXPECT_TRUE(ContBase::ClearLockFields(copy));
+  for (int column : {kLockNumber, kLockAmount, kLockLine, kLockProgressive}) {
+    EXPECT_EQ(Text(copy.GetField(column)), "");
+  }
+  EXPECT_EQ(Text(copy.GetField(kDescription)), "Rent");
+}
+
+}  // namespace
+}  // namespace acctest
