@@ -13,6 +13,7 @@
 
 #include "BenchMemory.h"
 #include "BenchRows.h"
+#include "DoubleEntryBench.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/BDTabDati.h"
@@ -26,23 +27,8 @@ namespace {
 
 constexpr int kAccounts = 1000;
 
-DatiNuovaCartella BenchParams() {
-  static const bool installed = [] {
-    InstallDoubleEntryKind();
-    GetMsgMgr()->SetBeeper([] {});
-    GetMsgMgr()->showDialog = false;
-    return true;
-  }();
-  (void)installed;
-  DatiNuovaCartella params;
-  params.kind = TipoCartella(100, 100, 100);
-  params.language = 9;
-  params.decimals = 2;
-  params.rounding = 2;
-  return params;
-}
-
-ContDoppia& Kind(QulCartella& file) { return *static_cast<ContDoppia*>(file.GetAction()); }
+using DoubleEntryBench::BenchParams;
+using DoubleEntryBench::Kind;
 
 // Accounts A0000..A0999 in groups of five levels: 200 groups of 5 accounts,
 // 40 of 5 groups, 8, 2 and one top group; transactions between two

@@ -18,6 +18,7 @@
 
 #include "BenchMemory.h"
 #include "BenchRows.h"
+#include "DoubleEntryBench.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/BDTabDati.h"
@@ -37,23 +38,8 @@ namespace {
 constexpr int kAccounts = 1000;
 constexpr int kPerClass = kAccounts / 4;
 
-DatiNuovaCartella BenchParams() {
-  static const bool installed = [] {
-    InstallDoubleEntryKind();
-    GetMsgMgr()->SetBeeper([] {});
-    GetMsgMgr()->showDialog = false;
-    return true;
-  }();
-  (void)installed;
-  DatiNuovaCartella params;
-  params.kind = TipoCartella(100, 100, 100);
-  params.language = 9;
-  params.decimals = 2;
-  params.rounding = 2;
-  return params;
-}
-
-ContDoppia& Kind(QulCartella& file) { return *static_cast<ContDoppia*>(file.GetAction()); }
+using DoubleEntryBench::BenchParams;
+using DoubleEntryBench::Kind;
 
 void AppendRow(RigaList& rows, const char* section, const CStringW& group, const CStringW& account,
                const CStringW& description, const CStringW& bClass, const CStringW& gr) {
