@@ -20,6 +20,11 @@
 #include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/BaseStringIds.h"
+#include "platform/sys/MessageBoxIds.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+#include "shell/UserDialogs.h"
 
 namespace {
 
@@ -35,6 +40,10 @@ constexpr int kDoubleEntryAmount = 1352;
 // Undo step names.
 constexpr int kUndoLockTransactions = 6030;
 constexpr int kUndoUnlockTransactions = 6031;
+
+// Texts of the unlock command.
+constexpr unsigned kPromptEnterPassword = 3110;
+constexpr unsigned kAskContinueUnlock = 5661;
 
 // A running amount whose text grows beyond this restarts empty.
 constexpr uint32_t kMaxLockAmountLength = 19;
@@ -288,5 +297,30 @@ bool ContBase::VerifyTransactionLock(InfoBloccoRegistrazioni& info) {
     info.lastAmount = last->GetField(kLockAmount);
     info.lastProgressive = last->GetField(kLockProgressive);
   }
+  return true;
+}
+
+bool ContBase::CmdUnlockTransactions() {
+  QulCartella* file = GetFile();
+  if (file == nullptr) return false;
+  IUserDialogs* dialogs = GetUserDialogs();
+  if (m_baseData.HasLockPassword()) {
+    CStringW typed;
+    if (!dialogs->PasswordBox(file->LoadString(kPromptEnterPassword), file->GetDisplayName(true),
+                              typed)) {
+      return false;
+    }
+    // Against the stored hash, never a clear comparison.
+    if (!m_baseData.MatchesLockPassword(typed)) {
+      GetMsgMgr()->AddMsgIdOnly(StringIds::kMsgInvalidPassword);
+      return false;
+    }
+  }
+  if (dialogs->MessageBox(file->LoadString(kAskContinueUnlock), GetResString(StringIds::kProductName),
+                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+    return false;
+  }
+  if (!RemoveTransactionLock(true)) return false;
+  file->RefreshComputedData();
   return true;
 }
