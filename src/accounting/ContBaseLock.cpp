@@ -72,6 +72,17 @@ RigaList LockSettingsRecords(QulCartella* file) {
   return records;
 }
 
+// A new undo step of a lock command: the rows of Transactions it changes
+// and the two lock records as they are now (the base data saved first).
+OperazioneUndo* OpenLockStep(QulCartella* file, BDTabDati* transactions, int nameId,
+                             std::unique_ptr<PassoUndo>& step) {
+  step = PassoUndo::PassoUndoOfFile(file, nameId);
+  OperazioneUndo* operation =
+      step->AddTableOperation(OperazioneUndo::kRowsChanged, transactions, 0, 0);
+  operation->SetSettingsSnapshot(LockSettingsRecords(file));
+  return operation;
+}
+
 // "xxxxxxxx.xxxxxxxx.xxxxxxxx.xxxxxxxx" from 32 hex digits.
 CStringW GroupedDigest(const CStringW& digest) {
   CStringW out;
@@ -158,9 +169,7 @@ bool ContBase::LockTransactions(const CStringWBase& newDate, const CStringWBase&
   OperazioneUndo* operation = nullptr;
   if (undo != nullptr) {
     SaveSettings();
-    step = PassoUndo::PassoUndoOfFile(file, kUndoLockTransactions);
-    operation = step->AddTableOperation(OperazioneUndo::kRowsChanged, m_transactions, 0, 0);
-    operation->SetSettingsSnapshot(LockSettingsRecords(file));
+    operation = OpenLockStep(file, m_transactions, kUndoLockTransactions, step);
   }
 
   const std::vector<int> columns = LockHashColumns();
@@ -212,9 +221,7 @@ bool ContBase::RemoveTransactionLock(bool withUndo) {
   OperazioneUndo* operation = nullptr;
   if (undo != nullptr) {
     SaveSettings();
-    step = PassoUndo::PassoUndoOfFile(file, kUndoUnlockTransactions);
-    operation = step->AddTableOperation(OperazioneUndo::kRowsChanged, m_transactions, 0, 0);
-    operation->SetSettingsSnapshot(LockSettingsRecords(file));
+    operation = OpenLockStep(file, m_transactions, kUndoUnlockTransactions, step);
   }
   RigaList& rows = m_transactions->GetRows();
   for (int32_t i = 0; i < m_transactions->GetRowCount(); ++i) {
