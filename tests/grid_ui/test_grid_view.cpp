@@ -6,6 +6,9 @@
 // and Enter after the last cell appends a row.
 #include <string>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include "../document/test_save_support.h"
@@ -121,6 +124,16 @@ TEST_F(GridViewTest, TheActiveTableWindowGivesTheFrameTheTableMenu) {
   const int count = menu.GetMenuItemCount();
   EXPECT_EQ(menu.GetMenuString(count - 2, MF_BYPOSITION).ToStdUtf8(), "&Window");
   EXPECT_EQ(menu.GetMenuString(count - 1, MF_BYPOSITION).ToStdUtf8(), "&Help");
+}
+
+TEST_F(GridViewTest, MenuCommandsReachTheTableWindowWithoutTheFocus) {
+  // The desktop may leave the program without a focus window (another
+  // program has it): the frame's menu still works on the active table.
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  ASSERT_EQ(OWL::TWindow::GetFocus(), nullptr);
+  OWL::TCommandEnabler close(2143);
+  GetShBaseFrame()->RouteCommandEnable(close);
+  EXPECT_TRUE(close.IsEnabled());
 }
 
 TEST_F(GridViewTest, ShowsTheTableOfItsWindow) {

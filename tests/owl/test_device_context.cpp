@@ -138,6 +138,16 @@ TEST(DeviceContext, RectanglesAndLinesCoverTheDesktopsPixels) {
   EXPECT_EQ(bitmap.GetPixel(22, 22), kRed);
   EXPECT_EQ(bitmap.GetPixel(25, 22), kWhite);
 
+  // Rounded corners leave the corner pixel, the edges stay where Rectangle puts them.
+  dc.RoundRect(TRect(28, 20, 38, 28), 4, 4);  // outline 28..37, 20..27
+  EXPECT_EQ(bitmap.GetPixel(28, 20), kWhite);
+  EXPECT_EQ(bitmap.GetPixel(37, 27), kWhite);
+  EXPECT_EQ(bitmap.GetPixel(32, 20), kBlack);
+  EXPECT_EQ(bitmap.GetPixel(32, 27), kBlack);
+  EXPECT_EQ(bitmap.GetPixel(28, 24), kBlack);
+  EXPECT_EQ(bitmap.GetPixel(37, 24), kBlack);
+  EXPECT_EQ(bitmap.GetPixel(32, 24), kRed);
+
   // A line leaves out its end point.
   dc.MoveTo(0, 30);
   dc.LineTo(10, 30);

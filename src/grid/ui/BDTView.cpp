@@ -989,7 +989,7 @@ void BDTView::PaintRowButton(OWL::TDC& dc, const OWL::TRect& rect, const OWL::TB
   const OWL::TPen shadow(OWL::GetSysColor(COLOR_BTNSHADOW), 1, PS_SOLID);
   dc.SelectObject(shadow);
   dc.SelectObject(face);
-  dc.Rectangle(rect.InflatedBy(-1, -1));
+  dc.RoundRect(rect.InflatedBy(-1, -1), 4, 4);
   dc.RestorePen();
   dc.RestoreBrush();
   dc.DrawBitmap(rect.left + (rect.Width() - arrow.Width()) / 2, rect.top + (rect.Height() - arrow.Height()) / 2,

@@ -335,6 +335,29 @@ bool TDC::LineTo(int x, int y) {
   return true;
 }
 
+bool TDC::RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) {
+  QPainter* p = d->painter;
+  if (p == nullptr || rect.IsEmpty()) return false;
+  if (cornerWidth <= 0 || cornerHeight <= 0) return Rectangle(rect);
+  p->save();
+  p->setRenderHint(QPainter::Antialiasing, false);
+  const QRect r = ToQRect(rect);
+  const bool outline = d->state.pen.GetStyle() != PS_NULL;
+  if (outline) {
+    QPen pen(ToQColor(d->state.pen.GetColor()));
+    pen.setWidth(std::max(1, d->state.pen.GetWidth()));
+    p->setPen(pen);
+  } else {
+    p->setPen(Qt::NoPen);
+  }
+  p->setBrush(d->state.brush.IsNull() ? QBrush(Qt::NoBrush) : d->CurrentBrush());
+  // The outline inside the rectangle, as Rectangle draws it.
+  const QRectF inner(r.left() + 0.5, r.top() + 0.5, r.width() - 1.0, r.height() - 1.0);
+  p->drawRoundedRect(outline ? inner : QRectF(r), cornerWidth / 2.0, cornerHeight / 2.0);
+  p->restore();
+  return true;
+}
+
 bool TDC::Rectangle(const TRect& rect) {
   QPainter* p = d->painter;
   if (p == nullptr || rect.IsEmpty()) return false;

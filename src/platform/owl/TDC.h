@@ -98,6 +98,9 @@ class TDC {
   bool LineTo(const TPoint& point) { return LineTo(point.x, point.y); }
   TPoint GetCurrentPosition() const;
   bool Rectangle(const TRect& rect);
+  // The same with corners rounded by an ellipse of the given width and
+  // height; the corner pixels outside the ellipse stay as they were.
+  bool RoundRect(const TRect& rect, int cornerWidth, int cornerHeight);
   bool Ellipse(const TRect& rect);
   bool FillRect(const TRect& rect, const TBrush& brush);
   bool FillSolidRect(const TRect& rect, const TColor& color);

@@ -261,6 +261,18 @@ TMDIFrame::TMDIFrame(const CStringW& title, TMDIClient* client) : TFrameWindow(n
 
 TMDIClient* TMDIFrame::GetMDIClient() const { return dynamic_cast<TMDIClient*>(GetClientWindow()); }
 
+TWindow* TMDIFrame::GetDefaultCommandTarget() {
+  if (TMDIClient* client = GetMDIClient()) {
+    TMDIChild* child = client->GetActiveMDIChild();
+    // A hidden child (the messages window closed by its box) is no target.
+    if (child != nullptr && child->IsWindowVisible()) {
+      TWindow* inner = child->GetClientWindow();
+      return inner != nullptr ? inner : child;
+    }
+  }
+  return this;
+}
+
 bool TMDIFrame::Find(TEventInfo& info) {
   if (TFrameWindow::Find(info)) return true;
   if (info.kind != TEventKind::Command && info.kind != TEventKind::CommandEnable) return false;

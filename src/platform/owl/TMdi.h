@@ -100,6 +100,9 @@ class TMDIFrame : public TFrameWindow {
  public:
   TMDIFrame(const CStringW& title, TMDIClient* client);
   TMDIClient* GetMDIClient() const;
+  // Without the focus in the frame: the client of the active child when it
+  // is shown (as if it had the focus), else the frame.
+  TWindow* GetDefaultCommandTarget() override;
 
  protected:
   bool Find(TEventInfo& info) override;

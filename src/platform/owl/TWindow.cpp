@@ -985,7 +985,7 @@ TColor TWindow::GetBkgndColor() const { return d->hasBackground ? d->background 
 TWindow* TWindow::GetCommandTarget() {
   TWindow* focus = GetFocus();
   if (focus != nullptr && IsDescendant(focus, this)) return focus;
-  return this;
+  return GetDefaultCommandTarget();
 }
 
 TResult TWindow::RouteCommand(unsigned id) { return GetCommandTarget()->EvCommand(id, nullptr, 0); }

@@ -181,8 +181,12 @@ class TWindow : public TEventHandler {
   TColor GetBkgndColor() const;
 
   // --- Commands ---
-  // The window that gets this window's menu and accelerator commands.
+  // The window that gets this window's menu and accelerator commands: the
+  // focus window when it is inside this one, else GetDefaultCommandTarget.
   TWindow* GetCommandTarget();
+  // Where commands go while the focus is not inside this window (the
+  // desktop gave it to another program, or nothing has it): this window.
+  virtual TWindow* GetDefaultCommandTarget() { return this; }
   // A menu or accelerator command: EvCommand of the command target.
   TResult RouteCommand(unsigned id);
   // A command-enable query along the same route; when nobody answers, the
