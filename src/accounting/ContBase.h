@@ -323,6 +323,10 @@ class ContBase : public QulAction {
   static bool ClearLockFields(Riga& row);
   // The typed text against the stored lock password (true when none).
   bool MatchesUnlockPassword(const CStringWBase& typed) const;
+  // The unlock command: the lock password when one is stored (checked
+  // against its hash; a wrong one reports "Invalid password"), then the
+  // Yes/No question; Yes removes the lock with undo. True when removed.
+  bool CmdUnlockTransactions();
 
   // --- Amount texts ---
   // With the open file's amount decimals and rounding.

@@ -20,6 +20,11 @@
 #include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/BaseStringIds.h"
+#include "platform/sys/MessageBoxIds.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+#include "shell/UserDialogs.h"
 
 namespace {
 
@@ -35,6 +40,10 @@ constexpr int kDoubleEntryAmount = 1352;
 // Undo step names.
 constexpr int kUndoLockTransactions = 6030;
 constexpr int kUndoUnlockTransactions = 6031;
+
+// Texts of the unlock command.
+constexpr unsigned kPromptEnterPassword = 3110;
+constexpr unsigned kAskContinueUnlock = 5661;
 
 // A running amount whose text grows beyond this restarts empty.
 constexpr uint32_t kMaxLockAmountLength = 19;
@@ -61,6 +70,17 @@ RigaList LockSettingsRecords(QulCartella* file) {
                                 CStringW(key));
   }
   return records;
+}
+
+// A new undo step of a lock command: the rows of Transactions it changes
+// and the two lock records as they are now (the base data saved first).
+OperazioneUndo* OpenLockStep(QulCartella* file, BDTabDati* transactions, int nameId,
+                             std::unique_ptr<PassoUndo>& step) {
+  step = PassoUndo::PassoUndoOfFile(file, nameId);
+  OperazioneUndo* operation =
+      step->AddTableOperation(OperazioneUndo::kRowsChanged, transactions, 0, 0);
+  operation->SetSettingsSnapshot(LockSettingsRecords(file));
+  return operation;
 }
 
 // "xxxxxxxx.xxxxxxxx.xxxxxxxx.xxxxxxxx" from 32 hex digits.
@@ -149,9 +169,7 @@ bool ContBase::LockTransactions(const CStringWBase& newDate, const CStringWBase&
   OperazioneUndo* operation = nullptr;
   if (undo != nullptr) {
     SaveSettings();
-    step = PassoUndo::PassoUndoOfFile(file, kUndoLockTransactions);
-    operation = step->AddTableOperation(OperazioneUndo::kRowsChanged, m_transactions, 0, 0);
-    operation->SetSettingsSnapshot(LockSettingsRecords(file));
+    operation = OpenLockStep(file, m_transactions, kUndoLockTransactions, step);
   }
 
   const std::vector<int> columns = LockHashColumns();
@@ -203,9 +221,7 @@ bool ContBase::RemoveTransactionLock(bool withUndo) {
   OperazioneUndo* operation = nullptr;
   if (undo != nullptr) {
     SaveSettings();
-    step = PassoUndo::PassoUndoOfFile(file, kUndoUnlockTransactions);
-    operation = step->AddTableOperation(OperazioneUndo::kRowsChanged, m_transactions, 0, 0);
-    operation->SetSettingsSnapshot(LockSettingsRecords(file));
+    operation = OpenLockStep(file, m_transactions, kUndoUnlockTransactions, step);
   }
   RigaList& rows = m_transactions->GetRows();
   for (int32_t i = 0; i < m_transactions->GetRowCount(); ++i) {
@@ -288,5 +304,30 @@ bool ContBase::VerifyTransactionLock(InfoBloccoRegistrazioni& info) {
     info.lastAmount = last->GetField(kLockAmount);
     info.lastProgressive = last->GetField(kLockProgressive);
   }
+  return true;
+}
+
+bool ContBase::CmdUnlockTransactions() {
+  QulCartella* file = GetFile();
+  if (file == nullptr) return false;
+  IUserDialogs* dialogs = GetUserDialogs();
+  if (m_baseData.HasLockPassword()) {
+    CStringW typed;
+    if (!dialogs->PasswordBox(file->LoadString(kPromptEnterPassword), file->GetDisplayName(true),
+                              typed)) {
+      return false;
+    }
+    // Against the stored hash, never a clear comparison.
+    if (!m_baseData.MatchesLockPassword(typed)) {
+      GetMsgMgr()->AddMsgIdOnly(StringIds::kMsgInvalidPassword);
+      return false;
+    }
+  }
+  if (dialogs->MessageBox(file->LoadString(kAskContinueUnlock), GetResString(StringIds::kProductName),
+                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+    return false;
+  }
+  if (!RemoveTransactionLock(true)) return false;
+  file->RefreshComputedData();
   return true;
 }

@@ -10,6 +10,8 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/InfoBloccoRegistrazioni.h"
 #include "document/StoriaUndo.h"
+#include "platform/sys/MessageBoxIds.h"
+#include "shell/UserDialogs.h"
 #include "test_cashbook_fixture.h"
 
 namespace acctest {
@@ -232,6 +234,92 @@ TEST_F(TransactionLockTest, CopiedLockedRowLosesItsLockFields) {
     EXPECT_EQ(Text(copy.GetField(column)), "");
   }
   EXPECT_EQ(Text(copy.GetField(kDescription)), "Rent");
+}
+
+}  // namespace
+}  // namespace acctest
+
+namespace acctest {
+namespace {
+
+// Answers the password box and the question as told, and notes what was asked.
+class ScriptedDialogs : public UnattendedUserDialogs {
+ public:
+  bool IsUnattended() const override { return false; }
+  bool PasswordBox(const CStringW& prompt, const CStringW&, CStringW& password) override {
+    prompts.push_back(Utf8(prompt));
+    if (!givePassword) return false;
+    password = W(typed.c_str());
+    return true;
+  }
+  int MessageBox(const CStringW& text, const CStringW&, unsigned flags) override {
+    questions.push_back(Utf8(text));
+    questionFlags = flags;
+    return answer;
+  }
+  bool givePassword = true;
+  std::string typed;
+  int answer = IDYES;
+  unsigned questionFlags = 0;
+  std::vector<std::string> prompts;
+  std::vector<std::string> questions;
+};
+
+class UnlockCommandTest : public TransactionLockTest {
+ protected:
+  UnlockCommandTest() { m_previousDialogs = SetUserDialogs(&dialogs); }
+  ~UnlockCommandTest() override { SetUserDialogs(m_previousDialogs); }
+  ScriptedDialogs dialogs;
+  IUserDialogs* m_previousDialogs = nullptr;
+};
+
+TEST_F(UnlockCommandTest, PasswordIsAskedAndCheckedBeforeTheQuestion) {
+  ASSERT_TRUE(kind->LockTransactions(W("20240131"), W("Secret")));
+  struct Case {
+    bool give;
+    const char* typed;
+    int answer;
+    bool removed;
+    size_t questions;
+  };
+  const Case cases[] = {
+      {false, "", IDYES, false, 0},       // the box cancelled
+      {true, "secret", IDYES, false, 0},  // wrong case: invalid
+      {true, "Secret", IDNO, false, 1},   // right, then No
+      {true, "Secret", IDYES, true, 1},   // right, then Yes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    dialogs.prompts.clear();
+    dialogs.questions.clear();
+    dialogs.givePassword = c.give;
+    dialogs.typed = c.typed;
+    dialogs.answer = c.answer;
+    EXPECT_EQ(kind->CmdUnlockTransactions(), c.removed);
+    EXPECT_EQ(dialogs.prompts, std::vector<std::string>{"Enter password"});
+    EXPECT_EQ(dialogs.questions.size(), c.questions);
+    EXPECT_EQ(kind->GetBaseData().BloccoRegistrazioni_ActualDate.IsEmpty(), c.removed);
+  }
+  EXPECT_EQ(dialogs.questions[0], "Continue to unlock transactions?");
+  EXPECT_EQ(dialogs.questionFlags, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+  EXPECT_EQ(Field(0, kLockNumber), "");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), 6031);
+}
+
+TEST_F(UnlockCommandTest, WrongPasswordIsReported) {
+  ASSERT_TRUE(kind->LockTransactions(W("20240131"), W("Secret")));
+  dialogs.typed = "nope";
+  EXPECT_FALSE(kind->CmdUnlockTransactions());
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0), "Invalid password");
+  EXPECT_TRUE(Verify());
+}
+
+TEST_F(UnlockCommandTest, WithoutPasswordOnlyTheQuestionIsAsked) {
+  ASSERT_TRUE(kind->LockTransactions(W("20240131"), W("")));
+  EXPECT_TRUE(kind->CmdUnlockTransactions());
+  EXPECT_TRUE(dialogs.prompts.empty());
+  EXPECT_EQ(dialogs.questions.size(), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "accounting/ContBase.h"
+#include "shell/CommandIds.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ IAccountingCommandHost* g_previous = nullptr;
 bool InstallAccountingUi() {
   if (g_installed) return false;
   g_previous = SetAccountingCommandHost(&Commands());
+  // Unlocking asks through the installed user dialogs (the password box).
+  Commands().SetDialog(CommandIds::kUnlockTransactions,
+                       [](ContBase& kind) { kind.CmdUnlockTransactions(); });
   g_installed = true;
   return true;
 }
