@@ -88,13 +88,34 @@ TEST(Printing, ExporterPrintsEveryPageAndCopiesLastOneJob) {
   EXPECT_EQ(DesktopExportUi::JobTitle(toolBox), GetProductCode() + CStringW(u" - Statement"));
 }
 
-TEST(Printing, NoPrinterNamePrintsNothing) {
+// Records the message boxes; every other question is refused.
+class MessageRecorder : public IUserDialogs {
+ public:
+  bool IsUnattended() const override { return false; }
+  int MessageBox(const CStringW& text, const CStringW&, unsigned) override {
+    messages.push_back(text.ToStdUtf8());
+    return IDOK;
+  }
+  bool InputBox(const CStringW&, const CStringW&, CStringW&) override { return false; }
+  bool PasswordBox(const CStringW&, const CStringW&, CStringW&) override { return false; }
+  bool ChooseFromList(const CStringW&, const ListaContCampo&, CStringW&) override { return false; }
+  bool FileDialog(FileDialogQuestion&) override { return false; }
+  std::vector<std::string> messages;
+
+ private:
+  ScopedInstall<IUserDialogs> m_swap{this};
+};
+
+TEST(Printing, NoPrinterNamePrintsNothingAndSaysWhy) {
   uitest::ReportSheet sheet;
   auto doc = uitest::TableReport(3);
   DesktopExportUi ui;
   ReportExporterToolBox toolBox(doc.get(), &sheet.sheet);
+  MessageRecorder dialogs;
   EXPECT_FALSE(ui.Print(toolBox, nullptr, nullptr, false, -1));
   EXPECT_FALSE(ui.Preview(toolBox, nullptr, nullptr, nullptr));
+  const std::string text = "No printer is installed: printing and the print preview need one";
+  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{text, text}));
 }
 
 TEST(Printing, ProgressWindowShowsTheJobAndCancelEndsIt) {

@@ -984,7 +984,9 @@ TColor TWindow::GetBkgndColor() const { return d->hasBackground ? d->background 
 
 TWindow* TWindow::GetCommandTarget() {
   TWindow* focus = GetFocus();
-  if (focus != nullptr && IsDescendant(focus, this)) return focus;
+  // The window itself holding the focus (its menu bar or tool bar took it)
+  // counts as no focus inside it.
+  if (focus != nullptr && focus != this && IsDescendant(focus, this)) return focus;
   return GetDefaultCommandTarget();
 }
 

@@ -1,6 +1,7 @@
 #include "report/ui/DesktopExportUi.h"
 
 #include "foundation/ProgramIdentity.h"
+#include "foundation/ResString.h"
 #include "foundation/SystemServices.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TDC.h"
@@ -14,6 +15,7 @@
 #include "report/ui/ReportPrintOut.h"
 #include "report/ui/TPrinterDevice.h"
 #include "report/ui/TApxPreviewWin.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/DlgProgressBox.h"
 #include "shell/ui/FileDialogData.h"
@@ -87,9 +89,22 @@ bool DesktopExportUi::Preview(ReportExporterToolBox& toolBox, OWL::TWindow* pare
   }
 }
 
+namespace {
+
+// Printing and the preview need a printer; without one the user is told so
+// instead of nothing happening.
+bool HasUsablePrinter(OWL::TPrinter* printer) {
+  if (printer != nullptr && !printer->GetDeviceName().IsEmpty()) return true;
+  GetUserDialogs()->MessageBox(GetResString(StringIds::kNoPrinterInstalled), GetProgramName(),
+                               MB_OK | MB_ICONINFORMATION);
+  return false;
+}
+
+}  // namespace
+
 bool DesktopExportUi::PrintUnguarded(ReportExporterToolBox& toolBox, OWL::TWindow* parent,
                                      OWL::TPrinter* printer, bool withDialog, int currentPage) {
-  if (printer == nullptr || printer->GetDeviceName().IsEmpty()) return false;
+  if (!HasUsablePrinter(printer)) return false;
   OWL::TPrintDialogData& data = printer->GetSetup();
   const int copies = toolBox.GetCopies();
   if (copies >= 1) printer->SetCopies(copies);
@@ -135,7 +150,7 @@ bool DesktopExportUi::PrintUnguarded(ReportExporterToolBox& toolBox, OWL::TWindo
 
 bool DesktopExportUi::PreviewUnguarded(ReportExporterToolBox& toolBox, OWL::TWindow* /*parent*/,
                                        OWL::TPrinter* printer, bool* changeParameters) {
-  if (printer == nullptr || printer->GetDeviceName().IsEmpty()) return false;
+  if (!HasUsablePrinter(printer)) return false;
   if (changeParameters) *changeParameters = false;
   OWL::TPrintDC dc(*printer);
   ReportPrintOut printout(CStringW(), toolBox.GetPageWidth(), toolBox.GetPageHeight());
