@@ -7,6 +7,8 @@
 #include <string>
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "foundation/LocaleInfo.h"
+#include "foundation/ResString.h"
 #include "grid/Cursore.h"
 #include "grid/ZonaSelezione.h"
 #include "grid/ui/BDTView.h"
@@ -134,6 +137,29 @@ TEST_F(GridViewTest, MenuCommandsReachTheTableWindowWithoutTheFocus) {
   OWL::TCommandEnabler close(2143);
   GetShBaseFrame()->RouteCommandEnable(close);
   EXPECT_TRUE(close.IsEnabled());
+}
+
+TEST_F(GridViewTest, CornerAndColumnHeadersShowTheirTooltips) {
+  Render();
+  unsigned id = 0;
+  const OWL::TRect corner = grid->GetCornerRect();
+  ASSERT_TRUE(window->FindToolTip(OWL::TPoint(corner.left + 1, corner.top + 1), id));
+  EXPECT_EQ(id, BDTView::kToolCorner);
+  EXPECT_EQ(window->GetToolTipText(id).ToStdUtf8(), GetResString(3270).ToStdUtf8());
+  // The first shown column's header: its tool, and the desktop's tooltip over it.
+  const int first = grid->GetFirstColumn();
+  const OWL::TPoint header(grid->GetRowNumberWidth() + 2, grid->GetGridRect().top + 2);
+  ASSERT_TRUE(window->FindToolTip(header, id));
+  EXPECT_EQ(id, BDTView::kToolColumn + static_cast<unsigned>(first));
+  const std::string title = grid->GetGridColumns().GetColumnAt(first)->GetHeader1().ToStdUtf8();
+  EXPECT_EQ(window->GetToolTipText(id).ToStdUtf8().rfind(title, 0), 0u);
+  auto* widget = static_cast<QWidget*>(window->GetHandle());
+  QHelpEvent help(QEvent::ToolTip, QPoint(header.x, header.y), widget->mapToGlobal(QPoint(header.x, header.y)));
+  QApplication::sendEvent(widget, &help);
+  EXPECT_EQ(QToolTip::text().toStdString(), window->GetToolTipText(id).ToStdUtf8());
+  // A data cell has no tool.
+  const OWL::TRect cell = Cell(0, first);
+  EXPECT_FALSE(window->FindToolTip(OWL::TPoint(cell.left + 2, cell.top + 2), id));
 }
 
 TEST_F(GridViewTest, ShowsTheTableOfItsWindow) {

@@ -770,8 +770,18 @@ void BDTView::Paint(OWL::TDC& dc, bool, OWL::TRect& rect) {
     }
     dc.RestoreDC(saved);
   }
-  if (Touches(rect, areas.firstRowButton)) PaintRowButton(dc, areas.firstRowButton, *m_firstRowBitmap);
-  if (Touches(rect, areas.lastRowButton)) PaintRowButton(dc, areas.lastRowButton, *m_lastRowBitmap);
+  if (Touches(rect, areas.firstRowButton)) {
+    PaintRowButton(dc, areas.firstRowButton, *m_firstRowBitmap);
+    AddToolTip(kToolFirstRow, areas.firstRowButton);
+  }
+  if (Touches(rect, areas.lastRowButton)) {
+    PaintRowButton(dc, areas.lastRowButton, *m_lastRowBitmap);
+    AddToolTip(kToolLastRow, areas.lastRowButton);
+  }
+}
+
+void BDTView::AddToolTip(unsigned id, const OWL::TRect& rect) {
+  if (QulDataWindow* window = GetWindow()) window->AddToolTip(id, rect);
 }
 
 void BDTView::PaintCorner(OWL::TDC& dc) {
@@ -780,6 +790,7 @@ void BDTView::PaintCorner(OWL::TDC& dc) {
   corner.bottomLine = true;
   corner.rect = GetCornerRect();
   corner.Paint(dc);
+  AddToolTip(kToolCorner, corner.rect);
 }
 
 void BDTView::PaintColumnHeaders(OWL::TDC& dc, const OWL::TRect& update) {
@@ -790,6 +801,9 @@ void BDTView::PaintColumnHeaders(OWL::TDC& dc, const OWL::TRect& update) {
   header.bottomLine = true;
   const int right = GetDataArea().right;
   const ColonnaList& columns = GetGridColumns();
+  if (QulDataWindow* window = GetWindow()) {
+    for (int c = 0; c < columns.GetColumnCount(); ++c) window->RemoveToolTip(kToolColumn + static_cast<unsigned>(c));
+  }
   int x = GetRowNumberWidth();
   for (int c = GetFirstColumn(); c < columns.GetColumnCount() && x <= right; ++c) {
     const Colonna* column = columns.GetColumnAt(c);
@@ -804,6 +818,7 @@ void BDTView::PaintColumnHeaders(OWL::TDC& dc, const OWL::TRect& update) {
       header.isProtected = column->IsProtected();
       header.Paint(dc);
     }
+    AddToolTip(kToolColumn + static_cast<unsigned>(c), header.rect);
     x += width;
   }
 }
@@ -945,12 +960,14 @@ void BDTView::PaintTableTabs(OWL::TDC& dc) {
   const int width = std::min(strip.Width() / static_cast<int>(shown.size()), widest);
   CellaListaDataUnit tab(this);
   int x = strip.left;
+  unsigned tool = kToolTableTab;
   for (QulDataUnit* unit : shown) {
     if (x > strip.right) break;
     tab.rect = {x, strip.top, x + width, strip.bottom};
     tab.text = unit->GetTitle();
     tab.notCurrent = unit != GetTable();
     tab.Paint(dc);
+    AddToolTip(tool++, tab.rect);
     x += width;
   }
   dc.RestoreFont();
@@ -978,6 +995,7 @@ void BDTView::PaintViewTabs(OWL::TDC& dc) {
     tab.text = name;
     tab.notCurrent = viewId != GetCurrentViewId();
     tab.Paint(dc);
+    AddToolTip(kToolViewTab + static_cast<unsigned>(n), tab.rect);
     x += width;
   }
   dc.RestoreFont();

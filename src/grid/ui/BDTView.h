@@ -45,6 +45,8 @@ class BDTView : public QulDataView, public BDTGrid {
   bool SetCellText(const CStringW& text) override;
   bool ExecuteCommand(int kind, const CStringW& text) override;
   CStringW GetToolTipText(unsigned toolId) override;
+  // Registers a tool area with the window (while painting).
+  void AddToolTip(unsigned id, const OWL::TRect& rect);
   ParamShowDataUnit GetPosition() override;
   bool GetCurrentCellText(CStringW& text) override;
   bool CalculateAllRowHeights(int flags) override;

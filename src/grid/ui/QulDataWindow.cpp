@@ -99,6 +99,8 @@ QulDataView* QulDataWindow::ShowDataUnit(const ParamShowDataUnit& params) {
   }
   if (view != nullptr) {
     if (m_view != nullptr) m_view->RemoveObserver(this);
+    // The new view registers its own tool areas when it paints.
+    ClearToolTips();
     m_view = view;
     view->Show(copy);
     SetAcceleratorTable(kAccelerators);
@@ -168,6 +170,8 @@ bool QulDataWindow::GetCurrentCellText(CStringW& text) {
 IEditContext* QulDataWindow::GetEditContext() { return m_view != nullptr ? m_view->GetEditContext() : nullptr; }
 
 void QulDataWindow::OnContextChanged(ObservableContext&) { NotifyObservers(); }
+
+CStringW QulDataWindow::GetToolTipText(unsigned id) { return m_view != nullptr ? m_view->GetToolTipText(id) : CStringW(); }
 
 void QulDataWindow::OnChildActivate(OWL::TWindow* activated, OWL::TWindow*) {
   if (activated != nullptr && activated == GetParentO()) {

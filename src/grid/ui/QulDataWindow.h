@@ -60,6 +60,8 @@ class QulDataWindow : public OWL::TWindow, public IContextObserver, public Obser
   int GetWindowNumber() const { return m_number; }
   void SetWindowNumber(int number) { m_number = number; }
   bool IsActive() const { return m_active; }
+  // The view's text of a tooltip area it registered.
+  CStringW GetToolTipText(unsigned id) override;
 
   // The view's edit context; null without a view.
   IEditContext* GetEditContext() override;

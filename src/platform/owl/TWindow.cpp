@@ -10,6 +10,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QWheelEvent>
@@ -432,7 +434,45 @@ OwlWidget::OwlWidget(TWindow* owner, QWidget* parent) : QWidget(parent), OwnerLi
   setMouseTracking(true);
 }
 
+void TWindow::AddToolTip(unsigned id, const TRect& rect) {
+  RemoveToolTip(id);
+  d->toolTips.emplace_back(id, rect);
+}
+
+void TWindow::RemoveToolTip(unsigned id) {
+  auto& tools = d->toolTips;
+  tools.erase(std::remove_if(tools.begin(), tools.end(), [id](const auto& tool) { return tool.first == id; }),
+              tools.end());
+}
+
+void TWindow::ClearToolTips() { d->toolTips.clear(); }
+
+bool TWindow::FindToolTip(const TPoint& point, unsigned& id) const {
+  for (auto tool = d->toolTips.rbegin(); tool != d->toolTips.rend(); ++tool) {
+    if (tool->second.Contains(point)) {
+      id = tool->first;
+      return true;
+    }
+  }
+  return false;
+}
+
+CStringW TWindow::GetToolTipText(unsigned) { return CStringW(); }
+
 bool OwlWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && m_owner != nullptr) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    unsigned id = 0;
+    const CStringW text =
+        m_owner->FindToolTip(TPoint(help->pos().x(), help->pos().y()), id) ? m_owner->GetToolTipText(id) : CStringW();
+    if (text.IsEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), ToQString(text), this);
+    }
+    return true;
+  }
   // Tab reaches the window as a key, as on the desktop (no focus chain here).
   if (event->type() == QEvent::KeyPress && m_owner != nullptr) {
     auto* key = static_cast<QKeyEvent*>(event);

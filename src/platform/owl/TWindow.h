@@ -180,6 +180,18 @@ class TWindow : public TEventHandler {
   void SetBkgndColor(const TColor& color);
   TColor GetBkgndColor() const;
 
+  // --- Tooltips ---
+  // Areas of the window with a tool id: while the pointer rests over one,
+  // the desktop's tooltip shows GetToolTipText of its id (nothing when the
+  // text is empty). Adding an id that is there already replaces its area.
+  void AddToolTip(unsigned id, const TRect& rect);
+  void RemoveToolTip(unsigned id);
+  void ClearToolTips();
+  // The tool whose area holds the point (client coordinates), the one added
+  // last when areas overlap; false when there is none.
+  bool FindToolTip(const TPoint& point, unsigned& id) const;
+  virtual CStringW GetToolTipText(unsigned id);
+
   // --- Commands ---
   // The window that gets this window's menu and accelerator commands: the
   // focus window when it is inside this one, else GetDefaultCommandTarget.

@@ -99,6 +99,7 @@ class TWindowPrivate {
   bool destroying = false;
 
   std::map<unsigned, int> timers;  // our id -> Qt timer id
+  std::vector<std::pair<unsigned, TRect>> toolTips;  // in the order added
 
   // Painting of self-painting windows.
   bool paintsItself = false;
