@@ -2,6 +2,10 @@
 // Ids of the columns, views and row fields of double-entry files that the
 // shared accounting ids (accounting/AccountingIds.h) do not name. Grouped by
 // table; a column id is the key of the cell value in every row of its table.
+// The shared ids the double-entry code names through these namespaces too
+// are taken over from there, so each id has one definition.
+
+#include "accounting/AccountingIds.h"
 
 namespace dbl {
 
@@ -13,7 +17,7 @@ inline constexpr int kExchangeRates = 7;
 
 // --- Views with fixed ids ---
 namespace view {
-inline constexpr int kBase = 1;
+using ::acc::view::kBase;
 // Accounts.
 inline constexpr int kAccountsTransaction = 12;
 inline constexpr int kAccountsBudget = 13;
@@ -23,7 +27,7 @@ inline constexpr int kAccountsPrint = 16;
 inline constexpr int kAccountsBalances = 17;
 inline constexpr int kAccountsOther = 18;
 inline constexpr int kAccountsCurrency2 = 19;
-inline constexpr int kAccountsAddress = 21;
+using ::acc::view::kAccountsAddress;
 // Transactions and Budget.
 inline constexpr int kTransExpirationDate = 12;
 inline constexpr int kTransLock = 13;
@@ -42,32 +46,32 @@ inline constexpr int kCardCurrency2 = 18;
 
 // --- Accounts (100) ---
 namespace account {
-inline constexpr int kGroup = 1010;
-inline constexpr int kAccount = 1011;
-inline constexpr int kDescription = 1012;
+using ::acc::account::kGroup;
+using ::acc::account::kAccount;
+using ::acc::account::kDescription;
 inline constexpr int kBClass = 1013;
-inline constexpr int kGr = 1014;
+using ::acc::account::kGr;
 inline constexpr int kGr1 = 1015;
 inline constexpr int kGr2 = 1016;
-inline constexpr int kGrVat = 1017;
-inline constexpr int kOpening = 1024;
-inline constexpr int kBalance = 1025;
-inline constexpr int kDebit = 1026;
-inline constexpr int kCredit = 1027;
-inline constexpr int kPeriodBegin = 1030;
-inline constexpr int kPeriodDebit = 1031;
-inline constexpr int kPeriodCredit = 1032;
-inline constexpr int kPeriodEnd = 1033;
-inline constexpr int kPeriodTotal = 1034;
-inline constexpr int kBudget = 1035;
+using ::acc::account::kGrVat;
+using ::acc::account::kOpening;
+using ::acc::account::kBalance;
+using ::acc::account::kDebit;
+using ::acc::account::kCredit;
+using ::acc::account::kPeriodBegin;
+using ::acc::account::kPeriodDebit;
+using ::acc::account::kPeriodCredit;
+using ::acc::account::kPeriodEnd;
+using ::acc::account::kPeriodTotal;
+using ::acc::account::kBudget;
 inline constexpr int kBudgetDifference = 1036;
-inline constexpr int kPrior = 1037;
+using ::acc::account::kPrior;
 inline constexpr int kPriorDifference = 1038;
 inline constexpr int kVatNumber = 1040;
-inline constexpr int kFiscalNumber = 1041;
-inline constexpr int kVatCode = 1042;
-inline constexpr int kCurrency = 1050;
-inline constexpr int kOpeningCurrency = 1051;
+using ::acc::account::kFiscalNumber;
+using ::acc::account::kVatCode;
+using ::acc::account::kCurrency;
+using ::acc::account::kOpeningCurrency;
 inline constexpr int kBalanceCurrency = 1052;
 inline constexpr int kBalanceCalculated = 1053;
 inline constexpr int kExchangeDifference = 1054;
@@ -83,17 +87,17 @@ inline constexpr int kCreditCurrencySum = 1061;
 
 // --- Transactions (103), Budget (106), AccountCard (120) ---
 namespace trans {
-inline constexpr int kDate = 1010;
-inline constexpr int kDateDocument = 1015;
-inline constexpr int kDateExpiration = 1016;
-inline constexpr int kDatePayment = 1017;
-inline constexpr int kCc1 = 1020;
-inline constexpr int kCc2 = 1021;
-inline constexpr int kCc3 = 1022;
-inline constexpr int kNotes = 1026;
-inline constexpr int kLockNumber = 1050;
-inline constexpr int kLockProgressive = 1051;
-inline constexpr int kLockAmount = 1052;
+using ::acc::trans::kDate;
+using ::acc::trans::kDateDocument;
+using ::acc::trans::kDateExpiration;
+using ::acc::trans::kDatePayment;
+using ::acc::trans::kCc1;
+using ::acc::trans::kCc2;
+using ::acc::trans::kCc3;
+using ::acc::trans::kNotes;
+using ::acc::trans::kLockNumber;
+using ::acc::trans::kLockProgressive;
+using ::acc::trans::kLockAmount;
 inline constexpr int kAccountDebit = 1350;
 inline constexpr int kAccountCredit = 1351;
 inline constexpr int kAmount = 1352;
@@ -123,26 +127,26 @@ inline constexpr int kDebitAmount = 1400;
 inline constexpr int kDebitAmountCurrency = 1401;
 inline constexpr int kCreditAmount = 1402;
 inline constexpr int kCreditAmountCurrency = 1403;
-inline constexpr int kCc1AmountCurrency = 1208;
-inline constexpr int kCc2AmountCurrency = 1210;
-inline constexpr int kCc3AmountCurrency = 1212;
+using ::acc::trans::kCc1AmountCurrency;
+using ::acc::trans::kCc2AmountCurrency;
+using ::acc::trans::kCc3AmountCurrency;
 // VAT columns and fields of the VAT split.
-inline constexpr int kVatTaxable = 1100;
-inline constexpr int kVatCode = 1111;
-inline constexpr int kVatRate = 1112;
-inline constexpr int kVatPercentCC = 1113;
-inline constexpr int kVatAccount = 1114;
-inline constexpr int kVatAmount = 1115;
-inline constexpr int kVatPercentNonDeductible = 1116;
-inline constexpr int kVatPosted = 1117;
-inline constexpr int kVatNumber = 1118;
-inline constexpr int kVatRateEffective = 1119;
+using ::acc::trans::kVatTaxable;
+using ::acc::trans::kVatCode;
+using ::acc::trans::kVatRate;
+using ::acc::trans::kVatPercentCC;
+using ::acc::trans::kVatAccount;
+using ::acc::trans::kVatAmount;
+using ::acc::trans::kVatPercentNonDeductible;
+using ::acc::trans::kVatPosted;
+using ::acc::trans::kVatNumber;
+using ::acc::trans::kVatRateEffective;
 inline constexpr int kVatGross = 1121;
 inline constexpr int kVatGrossLessPosted = 1122;
-inline constexpr int kVatContraAccount = 1123;
+using ::acc::trans::kVatContraAccount;
 inline constexpr int kVatOnCredit = 1124;
-inline constexpr int kVatNonDeductible = 1126;
-inline constexpr int kVatCommissionCC = 1142;
+using ::acc::trans::kVatNonDeductible;
+using ::acc::trans::kVatCommissionCC;
 }  // namespace trans
 
 // --- Totals (150) ---
@@ -173,15 +177,15 @@ inline constexpr int kRowCount = 12;
 
 // --- ExchangeRates (105) rate rows ---
 namespace rate {
-inline constexpr int kCurrency = 1010;
-inline constexpr int kMultiplier = 1013;
-inline constexpr int kRate = 1014;
-inline constexpr int kRateOpening = 1015;
-inline constexpr int kRateMin = 1016;
-inline constexpr int kRateMax = 1017;
-inline constexpr int kDate = 1019;
-inline constexpr int kIsFixed = 1020;
-inline constexpr int kDecimalPoints = 1022;
+using ::acc::rate::kCurrency;
+using ::acc::rate::kMultiplier;
+using ::acc::rate::kRate;
+using ::acc::rate::kRateOpening;
+using ::acc::rate::kRateMin;
+using ::acc::rate::kRateMax;
+using ::acc::rate::kDate;
+using ::acc::rate::kIsFixed;
+using ::acc::rate::kDecimalPoints;
 }  // namespace rate
 
 }  // namespace dbl
