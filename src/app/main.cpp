@@ -3,6 +3,7 @@
 #include "accounting/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/ListaCartelle.h"
+#include "document/ui/DocumentUi.h"
 #include "doubleentry/ContDoppia.h"
 #include "grid/ui/GridUi.h"
 #include "report/ui/ReportUi.h"
@@ -13,11 +14,13 @@ int main(int argc, char** argv) {
   InstallListaCartelleMaker();
   InstallCashBookKind();
   InstallDoubleEntryKind();
+  InstallDocumentUi();
   InstallReportUi();
   InstallAccountingUi();
   InstallGridUi();
   const int status = app.Run();
   UninstallAccountingUi();
   UninstallReportUi();
+  UninstallDocumentUi();
   return status;
 }

@@ -58,8 +58,14 @@ class FlagGuard {
 
 // --- The shell's defaults: a run without windows ---
 
-bool IDocumentManagerShell::ChooseNewFile(TipoCartella&, CStringW&) { return false; }
-bool IDocumentManagerShell::EditNewFileOutline(DatiNuovaCartella&) { return false; }
+bool IDocumentManagerShell::ChooseNewFile(TipoCartella& kind, CStringW& examplePath) {
+  NewFileChooser* chooser = Installed<NewFileChooser>::GetInstalled();
+  return chooser != nullptr && chooser(kind, examplePath);
+}
+bool IDocumentManagerShell::EditNewFileOutline(DatiNuovaCartella& params) {
+  NewFileOutlineEditor* editor = Installed<NewFileOutlineEditor>::GetInstalled();
+  return editor != nullptr && editor(params);
+}
 void IDocumentManagerShell::CloseWindowsOfFile(QulCartella*) {}
 void IDocumentManagerShell::RefreshRecentFiles() {}
 bool IDocumentManagerShell::IsBusy() { return false; }

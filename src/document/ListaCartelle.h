@@ -51,7 +51,8 @@ class IDocumentManagerShell {
  public:
   virtual ~IDocumentManagerShell() = default;
   // The new-file chooser: the kind and, when an example file was chosen, its
-  // path. False when cancelled.
+  // path. False when cancelled. The defaults of these two run the installed
+  // new-file dialogs (below).
   virtual bool ChooseNewFile(TipoCartella& kind, CStringW& examplePath);
   // The new-file outline over the parameters; false when cancelled.
   virtual bool EditNewFileOutline(DatiNuovaCartella& params);
@@ -74,6 +75,14 @@ class IDocumentManagerShell {
 IDocumentManagerShell* SetDocumentManagerShell(IDocumentManagerShell* shell);
 // Never null.
 IDocumentManagerShell* GetDocumentManagerShell();
+
+// The new-file dialogs, installed by the document's user interface
+// (Installed<NewFileChooser>, Installed<NewFileOutlineEditor>); the shell's
+// defaults run them when they are installed and answer cancelled otherwise.
+// The chooser answers the kind and the example path (empty for a blank
+// file); the outline edits the parameters. False when cancelled.
+using NewFileChooser = bool(TipoCartella& kind, CStringW& examplePath);
+using NewFileOutlineEditor = bool(DatiNuovaCartella& params);
 
 // The reader of version-2 files, installed by its module
 // (Installed<Version2Reader>): a document made from the file at the full path,
