@@ -30,6 +30,7 @@
 
 class BDTabDati;
 class ContBase;
+class DatiCartella;
 class Decimal;
 class DatiNuovaCartella;
 class ContiPerPeriodo_Parametri;
@@ -58,6 +59,11 @@ class IAccountingCommandHost {
   // The active window shows the table of the file at the row; nothing by
   // default.
   virtual void ShowTableRow(ContBase& kind, int tableId, int row);
+  // The file-properties sheet over working copies of the file's properties
+  // and base data, titled with the text; true on OK with the page shown
+  // last. Cancelled by default.
+  virtual bool RunPropertiesSheet(ContBase& kind, OWL::TWindow* parent, const CStringW& title,
+                                  DatiCartella& properties, DatiBaseConta& baseData, int& closingPage);
 };
 IAccountingCommandHost* SetAccountingCommandHost(IAccountingCommandHost* host);
 IAccountingCommandHost* GetAccountingCommandHost();
@@ -107,6 +113,11 @@ class ContBase : public QulAction {
   bool CanOpen(int value) override;
   bool BindTables() override;
   void UpgradeSettings() override;
+  // The "File and accounting properties" sheet; after OK the edited
+  // properties and base data become the file's as one undo step (3342
+  // "Edit basic data"), a changed currency renames the amount columns and
+  // a changed cost-centre or VAT setting asks for a recheck.
+  bool EditFileProperties(OWL::TWindow* parent) override;
 
   // --- Operations of the accounting kinds ---
   // True when a Transactions row is in error; the kinds check every row.

@@ -29,6 +29,7 @@ inline constexpr unsigned kMsgSaveFailed = 3060;          // "Error: saving to d
 inline constexpr unsigned kMsgBackupFailed = 3062;        // "Error: cannot create backup file"
 inline constexpr unsigned kMsgInvalidPassword = 3064;     // "Invalid password"
 inline constexpr unsigned kMsgTooManyAttempts = 3065;     // "Maximum number of attempts to introduce password ..."
+inline constexpr unsigned kMsgPasswordsDiffer = 3066;     // "New passwords are not the same"
 inline constexpr unsigned kMsgOlderSubVersion = 3118;     // "More recent version on file (@1). ..."
 inline constexpr unsigned kMsgNewerFileVersion = 3119;    // "Newer file version (@1). Impossible to read the data."
 inline constexpr unsigned kDefaultLanguage = 3170;        // "Default language"
@@ -311,5 +312,13 @@ inline constexpr unsigned kStyleHeaderAlignment = 6953;              // "Report:
 inline constexpr unsigned kStyleTotalsTopBorder = 6960;              // "Final totals: Top border: Style"
 inline constexpr unsigned kStyleTotalsBottomBorder = 6961;           // "Final totals: Bottom border: Style"
 inline constexpr unsigned kStyleTotalsBackground = 6962;             // "Final totals: Background: Color"
+
+// --- File-properties pages of accounting files ---
+inline constexpr unsigned kFilePropertiesTitle = 3209;        // "File and accounting properties"
+inline constexpr unsigned kCurrencyListFile = 5648;           // "exchange."
+inline constexpr unsigned kUseTransactionAmount = 5817;       // "Use transaction amount"
+inline constexpr unsigned kUseAmountWithVat = 5818;           // "Use amount inclusive VAT/Sales tax"
+inline constexpr unsigned kUseAmountWithoutVat = 5819;        // "Use amount without VAT/Sales tax"
+inline constexpr unsigned kMsgCurrencyListInvalid = 9436;     // "File with currency list not found or not valid"
 
 }  // namespace StringIds

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "accounting/ContBase.h"
+#include "accounting/ui/AccountingPropertiesSheet.h"
 #include "shell/CommandIds.h"
 
 namespace {
@@ -12,6 +13,11 @@ class WindowedAccountingCommands : public IAccountingCommandHost {
   void RunCommand(ContBase& kind, unsigned commandId) override {
     const auto found = m_dialogs.find(commandId);
     if (found != m_dialogs.end()) found->second(kind);
+  }
+
+  bool RunPropertiesSheet(ContBase& kind, OWL::TWindow* parent, const CStringW& title, DatiCartella& properties,
+                          DatiBaseConta& baseData, int& closingPage) override {
+    return RunAccountingPropertiesSheet(kind, parent, title, properties, baseData, closingPage);
   }
 
   AccountingCommandDialog SetDialog(unsigned commandId, AccountingCommandDialog dialog) {

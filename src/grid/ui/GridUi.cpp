@@ -12,6 +12,7 @@
 #include "grid/ui/QulDataView.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
+#include "shell/ui/FilePropertiesSheet.h"
 #include "shell/ui/ShBaseClient.h"
 
 namespace {
@@ -69,6 +70,10 @@ class GridActionHost : public IQulActionHost {
     if (ShBaseClient* client = GetShBaseClient()) client->ShowTable(file, true);
   }
   bool HasActiveDataWindow() override { return GetWindowManager().GetActiveWindow() != nullptr; }
+  bool RunFilePropertiesSheet(QulCartella*, OWL::TWindow* parent, const CStringW& title,
+                              DatiCartella& working) override {
+    return ::RunFilePropertiesSheet(parent, title, working);
+  }
 };
 
 GridActionHost& ActionHost() {

@@ -1,0 +1,306 @@
+// The file-properties pages of an accounting file: what each page takes from
+// its controls (as a table of cases), the refusals that keep the sheet open,
+// the transaction lock, browsing for the previous year's file, and the sheet
+// as a whole applied as one undo step.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../document/test_save_support.h"
+#include "../shell_ui/test_shell_ui_support.h"
+#include "accounting/ContCassa.h"
+#include "accounting/DatiBaseConta.h"
+#include "accounting/ui/AccountingUi.h"
+#include "accounting/ui/PP_DatiBaseConta.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/ListaCartelle.h"
+#include "document/PassoUndo.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "doubleentry/ContDoppia.h"
+#include "foundation/LocaleInfo.h"
+#include "platform/owl/TWindow_p.h"
+#include "platform/sys/MessageBoxIds.h"
+#include "shell/ui/PP_DatiBase_Password.h"
+#include "shell/ui/TLPropertySheet.h"
+
+namespace {
+
+void SetText(TLPropertyPage* page, unsigned id, const char16_t* text) {
+  page->GetDlgItem(id)->SetWindowText(CStringW(text));
+}
+std::string Text(TLPropertyPage* page, unsigned id) { return savetest::Utf8(page->GetDlgItem(id)->GetWindowText()); }
+
+// A new file of the kind, registered with the document manager, with the
+// accounting user interface installed.
+class AccountingPropertiesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_cashBook = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+    m_doubleEntry = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
+    InstallCashBookKind();
+    InstallDoubleEntryKind();
+    m_uiInstalled = InstallAccountingUi();
+  }
+  void TearDown() override {
+    if (m_uiInstalled) UninstallAccountingUi();
+    SetFileKindMaker(FileKindClass::kContCassa, m_cashBook);
+    SetFileKindMaker(FileKindClass::kContDoppia, m_doubleEntry);
+  }
+  ContBase& NewFile(const TipoCartella& type) {
+    DatiNuovaCartella params(type);
+    params.decimals = 2;
+    params.rounding = 2;
+    file = app.Manager().CreateNewDocument(params, false);
+    EXPECT_NE(file, nullptr);
+    return *dynamic_cast<ContBase*>(file->GetAction());
+  }
+
+  savetest::ScopedAppGlobals app;
+  const ScopedLocaleInfo locale{CommaLocale()};
+  QulCartella* file = nullptr;
+
+ private:
+  FileKindMaker m_cashBook = nullptr;
+  FileKindMaker m_doubleEntry = nullptr;
+  bool m_uiInstalled = false;
+};
+
+// One page in a sheet of its own over copies; the step acts inside the run
+// and ends it with OK (or leaves it open on a refusal, then cancels).
+template <class Page, class... Extra>
+int RunPage(ContBase& kind, DatiBaseConta& data, const std::function<void(Page*)>& step, Extra&... extra) {
+  TLPropertySheet sheet(nullptr, CStringW(u"File and accounting properties"));
+  auto* page = new Page(&sheet, kind, data, extra...);
+  const auto timer = Soon([&] {
+    step(page);
+    sheet.PerformOk();
+    if (sheet.IsWindowVisible()) sheet.EndDialog(IDCANCEL);
+  });
+  return sheet.Execute();
+}
+
+}  // namespace
+
+TEST_F(AccountingPropertiesTest, AccountingPageTakesDatesHeadersAndTheBasicCurrency) {
+  struct Case {
+    const char16_t* opening;
+    const char16_t* closing;
+    const char16_t* currency;
+    bool accepted;
+    std::string opened, closed, currencyStored, message;
+  };
+  const Case cases[] = {
+      {u"01.01.2026", u"31.12.2026", u"chf ", true, "20260101", "20261231", "CHF", ""},
+      {u"", u"", u" eur", true, "", "", "EUR", ""},  // both dates cleared
+      {u"31.02.2026", u"31.12.2026", u"CHF", false, "20250101", "20251231", "USD", "31.02.2026 Invalid date "},
+      {u"01.01.2026", u"1.13.2026", u"CHF", false, "20250101", "20251231", "USD", "1.13.2026 Invalid date "},
+  };
+  ContBase& kind = NewFile(TipoCartella(130, 100, 100));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(savetest::Utf8(CStringW(c.opening)) + " " + savetest::Utf8(CStringW(c.closing)));
+    DatiBaseConta data = kind.GetBaseData();
+    data.DataInizio = CStringW(u"20250101");
+    data.DataFine = CStringW(u"20251231");
+    data.DivisaBase = CStringW(u"USD");
+    DatiCartella properties;
+    properties.Intestazione1 = CStringW(u"Left");
+    std::string shownOpening, shownCurrency;
+    MessageBoxAnswerer boxes;
+    const int result = RunPage<PP_DatiBase_ContBase_Base>(
+        kind, data,
+        [&](PP_DatiBase_ContBase_Base* page) {
+          shownOpening = Text(page, PP_DatiBase_ContBase_Base::kOpeningDate);
+          shownCurrency = static_cast<QComboBox*>(page->GetDlgItem(52)->GetHandle())->currentText().toStdString();
+          SetText(page, PP_DatiBase_ContBase_Base::kHeaderRight, u"Right");
+          SetText(page, PP_DatiBase_ContBase_Base::kOpeningDate, c.opening);
+          SetText(page, PP_DatiBase_ContBase_Base::kClosingDate, c.closing);
+          static_cast<QComboBox*>(page->GetDlgItem(52)->GetHandle())->setEditText(QString::fromStdU16String(c.currency));
+        },
+        properties);
+    EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
+    EXPECT_EQ(shownOpening, "01.01.2025");
+    EXPECT_EQ(shownCurrency, "USD");
+    EXPECT_EQ(savetest::Utf8(data.DataInizio), c.opened);
+    EXPECT_EQ(savetest::Utf8(data.DataFine), c.closed);
+    EXPECT_EQ(savetest::Utf8(data.DivisaBase), c.currencyStored);
+    EXPECT_EQ(boxes.texts, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    // The headers are copied before the dates are checked.
+    EXPECT_EQ(savetest::Utf8(properties.Intestazione2), "Right");
+  }
+}
+
+TEST_F(AccountingPropertiesTest, CurrencyTwoPageFollowsTheBasicCurrencyAndFormatsRates) {
+  struct Case {
+    const char16_t* symbol;
+    const char16_t* decimals;
+    const char16_t* multiplier;
+    const char16_t* rate;
+    std::string stored, shownDecimals, multiplierStored, rateStored;
+    int decimalsStored;
+    int roundingStored;
+  };
+  const Case cases[] = {
+      // The basic currency as currency 2: the file's decimals and rounding.
+      {u"chf", u"4", u"1", u"1", "CHF", "2", "1.000000000000", "1.000000000000", 2, 2},
+      // More decimals than the amounts: lowered to theirs.
+      {u"eur", u"4", u"1.000000", u"1,085", "EUR", "2", "1.000000000000", "1.085000000000", 2, 0},
+      {u"usd", u"1", u"100", u"0", "USD", "1", "100.000000000000", "", 1, 0},
+  };
+  ContBase& kind = NewFile(TipoCartella(130, 140, 100));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(savetest::Utf8(CStringW(c.symbol)));
+    DatiBaseConta data = kind.GetBaseData();
+    data.DivisaBase = CStringW(u"CHF");
+    data.Divisa2_Molt = CStringW(u"1.000000000000");
+    data.FormatoImportiDivisa2.Set(2, 0);
+    std::string shownMultiplier, decimalsAfter;
+    const int result = RunPage<PP_DatiBase_Cassa_Multi>(kind, data, [&](PP_DatiBase_Cassa_Multi* page) {
+      shownMultiplier = Text(page, PP_DatiBase_Cassa_Multi::kMultiplier);
+      static_cast<QComboBox*>(page->GetDlgItem(41)->GetHandle())->setEditText(QString::fromStdU16String(c.symbol));
+      SetText(page, PP_DatiBase_Cassa_Multi::kDecimals, c.decimals);
+      SetText(page, PP_DatiBase_Cassa_Multi::kMultiplier, c.multiplier);
+      SetText(page, PP_DatiBase_Cassa_Multi::kRate, c.rate);
+      page->SaveData();
+      decimalsAfter = Text(page, PP_DatiBase_Cassa_Multi::kDecimals);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(shownMultiplier, "1");
+    EXPECT_EQ(savetest::Utf8(data.Divisa2), c.stored);
+    EXPECT_EQ(decimalsAfter, c.shownDecimals);
+    EXPECT_EQ(data.FormatoImportiDivisa2.decimals, c.decimalsStored);
+    EXPECT_EQ(data.FormatoImportiDivisa2.rounding, c.roundingStored);
+    EXPECT_EQ(savetest::Utf8(data.Divisa2_Molt), c.multiplierStored);
+    EXPECT_EQ(savetest::Utf8(data.Divisa2_Cambio), c.rateStored);
+  }
+}
+
+TEST_F(AccountingPropertiesTest, VatPageTakesTheAccountRoundingAndCostCentreRules) {
+  ContBase& kind = NewFile(TipoCartella(100, 110, 100));
+  DatiBaseConta data = kind.GetBaseData();
+  data.ContoIva = CStringW(u"2200");
+  data.RoundingIva = CStringW(u"0.01");
+  data.CC2_RegIva_usaImporto = 1;
+  std::vector<std::string> ccItems;
+  std::string shownRounding;
+  int shownCc2 = -1;
+  const int result = RunPage<PP_DatiBase_ContBase_Iva>(kind, data, [&](PP_DatiBase_ContBase_Iva* page) {
+    auto* cc1 = static_cast<QComboBox*>(page->GetDlgItem(PP_DatiBase_ContBase_Iva::kCostCentre1)->GetHandle());
+    for (int i = 0; i < cc1->count(); ++i) ccItems.push_back(cc1->itemText(i).toStdString());
+    shownCc2 = static_cast<QComboBox*>(page->GetDlgItem(55)->GetHandle())->currentIndex();
+    shownRounding = Text(page, PP_DatiBase_ContBase_Iva::kVatRounding);
+    static_cast<QComboBox*>(page->GetDlgItem(50)->GetHandle())->setEditText(QStringLiteral(" 2201 "));
+    SetText(page, PP_DatiBase_ContBase_Iva::kVatRounding, u"0,05");
+    cc1->setCurrentIndex(2);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(ccItems, (std::vector<std::string>{"Use transaction amount", "Use amount inclusive VAT/Sales tax",
+                                               "Use amount without VAT/Sales tax"}));
+  EXPECT_EQ(shownCc2, 1);
+  EXPECT_EQ(shownRounding, "0,01");
+  EXPECT_EQ(savetest::Utf8(data.ContoIva), "2201");
+  EXPECT_EQ(savetest::Utf8(data.RoundingIva), "0.05");
+  EXPECT_EQ(data.CC1_RegIva_usaImporto, 2);
+  EXPECT_EQ(data.CC2_RegIva_usaImporto, 1);
+  EXPECT_EQ(data.CC3_RegIva_usaImporto, 0);
+}
+
+TEST_F(AccountingPropertiesTest, LockedTransactionsKeepTheCurrencyAndTheDateRule) {
+  ContBase& kind = NewFile(TipoCartella(130, 100, 100));
+  DatiBaseConta data = kind.GetBaseData();
+  data.BloccoRegistrazioni_ActualDate = CStringW(u"20260331");
+  DatiCartella properties;
+  bool currencyEnabled = true, dateRuleEnabled = true;
+  TLPropertySheet sheet(nullptr, CStringW(u"File and accounting properties"));
+  auto* base = new PP_DatiBase_ContBase_Base(&sheet, kind, data, properties);
+  auto* options = new PP_DatiBase_ContBase_Opzioni(&sheet, kind, data);
+  const auto step = Soon([&] {
+    currencyEnabled = base->GetDlgItem(PP_DatiBase_ContBase_Base::kBasicCurrency)->IsWindowEnabled();
+    sheet.SelectPage(1);
+    dateRuleEnabled = options->GetDlgItem(PP_DatiBase_ContBase_Opzioni::kDateRequired)->IsWindowEnabled();
+    sheet.PerformOk();
+  });
+  EXPECT_EQ(sheet.Execute(), IDOK);
+  EXPECT_FALSE(currencyEnabled);
+  EXPECT_FALSE(dateRuleEnabled);
+}
+
+TEST_F(AccountingPropertiesTest, BrowsingForThePreviousYearStoresARelativePathAndSmartFill) {
+  ContBase& kind = NewFile(TipoCartella(130, 100, 100));
+  savetest::TempDir dir;
+  std::filesystem::create_directories(dir / "2025");
+  ASSERT_TRUE(file->SaveAs(savetest::W(dir / "books.ac2"), true, false));
+  savetest::ScriptedDialogs dialogs;
+  dialogs.files.push_back(dir / "2025/books.ac2");
+  DatiBaseConta data = kind.GetBaseData();
+  std::string shown;
+  const int result = RunPage<PP_DatiBase_ContBase_Opzioni>(kind, data, [&](PP_DatiBase_ContBase_Opzioni* page) {
+    page->CmBrowse();
+    shown = Text(page, PP_DatiBase_ContBase_Opzioni::kPreviousYearFile);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(shown, "2025/books.ac2");
+  EXPECT_EQ(savetest::Utf8(data.NomeFileAnnoPrecedente), "2025/books.ac2");
+  EXPECT_TRUE(data.RiprendiDesMovAnnoPrec);
+}
+
+// The whole sheet from the file's properties command: the pages edit copies,
+// OK applies them as one undo step, undo brings the old values back.
+TEST_F(AccountingPropertiesTest, PropertiesSheetEditsBaseDataAsOneUndoStep) {
+  ContBase& kind = NewFile(TipoCartella(130, 110, 100));
+  kind.GetBaseData().csAddressCity = CStringW(u"Lugano");
+  file->SaveProperties();
+  const size_t stepsBefore = file->GetUndoHistory().GetUndoCount();
+  std::vector<std::string> pages;
+  const auto step = Soon([&] {
+    auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindowPrivate::OwnerOf(QApplication::activeModalWidget()));
+    ASSERT_NE(sheet, nullptr);
+    for (int i = 0; i < sheet->GetPageCount(); ++i) pages.push_back(savetest::Utf8(sheet->GetPage(i)->GetTitle()));
+    TLPropertyPage* accounting = sheet->GetPage(0);
+    SetText(accounting, PP_DatiBase_ContBase_Base::kHeaderLeft, u"Rossi SA");
+    SetText(accounting, PP_DatiBase_ContBase_Base::kOpeningDate, u"01.01.2026");
+    sheet->SelectPage(2);
+    SetText(sheet->GetPage(2), 33, u"Bern");
+    static_cast<QAbstractButton*>(sheet->GetDlgItem(IDOK)->GetHandle())->click();
+  });
+  ASSERT_TRUE(kind.EditFileProperties(nullptr));
+  EXPECT_EQ(pages, (std::vector<std::string>{"Accounting", "Options", "Address", "VAT/Sales tax", "Other", "Password"}));
+  EXPECT_EQ(savetest::Utf8(kind.GetBaseData().csAddressCity), "Bern");
+  EXPECT_EQ(savetest::Utf8(kind.GetBaseData().DataInizio), "20260101");
+  EXPECT_EQ(savetest::Utf8(file->GetProperties().Intestazione1), "Rossi SA");
+  EXPECT_EQ(file->GetProperties().lastPage, 2);
+  EXPECT_TRUE(file->IsModified());
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), stepsBefore + 1);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), PassoUndo::kNameEditBasicData);
+
+  ASSERT_TRUE(file->GetUndoHistory().Undo());
+  EXPECT_EQ(savetest::Utf8(kind.GetBaseData().csAddressCity), "Lugano");
+  EXPECT_EQ(savetest::Utf8(kind.GetBaseData().DataInizio), "");
+  EXPECT_EQ(savetest::Utf8(file->GetProperties().Intestazione1), "");
+}
+
+TEST_F(AccountingPropertiesTest, CancelledSheetChangesNothing) {
+  ContBase& kind = NewFile(TipoCartella(100, 100, 100));
+  const DatiBaseConta before = kind.GetBaseData();
+  const size_t stepsBefore = file->GetUndoHistory().GetUndoCount();
+  const auto step = Soon([&] {
+    auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindowPrivate::OwnerOf(QApplication::activeModalWidget()));
+    ASSERT_NE(sheet, nullptr);
+    SetText(sheet->GetPage(0), PP_DatiBase_ContBase_Base::kHeaderLeft, u"Changed");
+    sheet->SelectPage(1);
+    sheet->EndDialog(IDCANCEL);
+  });
+  EXPECT_FALSE(kind.EditFileProperties(nullptr));
+  EXPECT_TRUE(kind.GetBaseData() == before);
+  EXPECT_EQ(savetest::Utf8(file->GetProperties().Intestazione1), "");
+  EXPECT_FALSE(file->IsModified());
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), stepsBefore);
+}
