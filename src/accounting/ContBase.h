@@ -120,6 +120,10 @@ class ContBase : public QulAction {
   bool EditFileProperties(OWL::TWindow* parent) override;
 
   // --- Operations of the accounting kinds ---
+  // Before the properties sheet copies the base data: the kinds bring
+  // derived values up to date (the double entry reads the second currency's
+  // current rate). Nothing by default.
+  virtual void PrepareBaseDataForEditing();
   // True when a Transactions row is in error; the kinds check every row.
   virtual bool CheckTransactionRows();
   // The hidden computed columns of Transactions appended to the view.

@@ -49,9 +49,12 @@ void FlagRecheckAfterChange(DatiBaseConta& data, const DatiBaseConta& before, co
 
 }  // namespace
 
+void ContBase::PrepareBaseDataForEditing() {}
+
 bool ContBase::EditFileProperties(OWL::TWindow* parent) {
   QulCartella* file = GetFile();
   if (file == nullptr) return false;
+  PrepareBaseDataForEditing();
   DatiCartella properties(file->GetProperties());
   DatiBaseConta edited(m_baseData);
   const DatiBaseConta before(m_baseData);

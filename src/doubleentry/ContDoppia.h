@@ -57,6 +57,8 @@ class ContDoppia : public ContBase {
   // After an edit: the group totals when they are out of date and the file
   // does not recalculate manually.
   void UpdatePendingTotals(bool now) override;
+  // The second currency's current rate into the base data (LoadCurrency2Rate).
+  void PrepareBaseDataForEditing() override;
   // Threads that read the rows of a recheck: 0 as many as the machine has
   // (at most 8), 1 none besides the caller's.
   int recheckThreads = 0;

@@ -37,6 +37,8 @@ void ContDoppia::LoadCurrency2Rate() {
   m_currency2RateLoaded = true;
 }
 
+void ContDoppia::PrepareBaseDataForEditing() { LoadCurrency2Rate(); }
+
 bool ContDoppia::FindCurrencyRateRow(const CStringWBase& currency, Riga& rateRow) const {
   rateRow = Riga();
   return GetCurrentExchangeRateRow(GetBaseData(), GetExchangeRates(), CStringW(currency), rateRow);

@@ -26,6 +26,10 @@
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "document/BDTabDati.h"
+#include "foundation/Riga.h"
+#include "platform/owl/TButton.h"
 #include "foundation/LocaleInfo.h"
 #include "platform/owl/TWindow_p.h"
 #include "platform/sys/MessageBoxIds.h"
@@ -303,4 +307,119 @@ TEST_F(AccountingPropertiesTest, CancelledSheetChangesNothing) {
   EXPECT_EQ(savetest::Utf8(file->GetProperties().Intestazione1), "");
   EXPECT_FALSE(file->IsModified());
   EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), stepsBefore);
+}
+
+// The second currency of a double-entry file: its currencies come from the
+// file's own exchange rates, its accounts are the profit-and-loss accounts
+// kept in the basic currency.
+TEST_F(AccountingPropertiesTest, ForeignCurrencyPageOffersProfitAndLossAccountsInTheBasicCurrency) {
+  ContBase& kind = NewFile(TipoCartella(100, 120, 100));
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  accounts.RemoveAll();
+  const char16_t* const rows[][4] = {
+      {u"1000", u"Cash", u"1", u"CHF"},           {u"3000", u"Sales", u"4", u"CHF"},
+      {u"3100", u"Sales in euro", u"4", u"EUR"},  {u"4000", u"Exchange losses", u"3", u"CHF"},
+  };
+  for (const auto& r : rows) {
+    Riga row;
+    row.SetField(acc::account::kAccount, CStringW(r[0]));
+    row.SetField(acc::account::kDescription, CStringW(r[1]));
+    row.SetField(dbl::account::kBClass, CStringW(r[2]));
+    row.SetField(acc::account::kCurrency, CStringW(r[3]));
+    accounts.AppendRow(row, true);
+  }
+  RigaList& rates = kind.GetExchangeRates()->GetRows();
+  rates.RemoveAll();
+  Riga rate;
+  rate.SetField(acc::rate::kCurrency, CStringW(u"USD"));
+  rate.SetField(acc::rate::kDescription, CStringW(u"US dollar"));
+  rate.SetField(acc::rate::kCurrencyReference, CStringW(u"CHF"));
+  rates.AppendRow(rate, true);
+
+  DatiBaseConta data = kind.GetBaseData();
+  data.DivisaBase = CStringW(u"CHF");
+  data.Divisa2 = CStringW(u"GBP");
+  data.ContoUtiliDiCambio = CStringW(u"3000");
+  data.CambioValidoDivisaBase = true;
+  std::vector<std::string> accountItems, currencyItems;
+  std::string shownProfit, shownCurrency;
+  const int result = RunPage<PP_DatiBase_Doppia_Multi>(kind, data, [&](PP_DatiBase_Doppia_Multi* page) {
+    auto* profit = static_cast<QComboBox*>(page->GetDlgItem(PP_DatiBase_Doppia_Multi::kProfitAccount)->GetHandle());
+    for (int i = 0; i < profit->count(); ++i) accountItems.push_back(profit->itemText(i).toStdString());
+    shownProfit = profit->currentText().toStdString();
+    auto* currency = static_cast<QComboBox*>(page->GetDlgItem(PP_DatiBase_Doppia_Multi::kCurrency2)->GetHandle());
+    for (int i = 0; i < currency->count(); ++i) currencyItems.push_back(currency->itemText(i).toStdString());
+    shownCurrency = currency->currentText().toStdString();
+    auto* loss = static_cast<QComboBox*>(page->GetDlgItem(PP_DatiBase_Doppia_Multi::kLossAccount)->GetHandle());
+    loss->setCurrentIndex(1);
+    currency->setCurrentIndex(1);
+    page->CheckDlgButton(PP_DatiBase_Doppia_Multi::kRateFromBasic, BF_UNCHECKED);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(accountItems, (std::vector<std::string>{"3000 Sales", "4000 Exchange losses"}));
+  EXPECT_EQ(shownProfit, "3000 Sales");
+  EXPECT_EQ(currencyItems, (std::vector<std::string>{"CHF", "USD US dollar"}));
+  EXPECT_EQ(shownCurrency, "GBP");
+  EXPECT_EQ(savetest::Utf8(data.ContoUtiliDiCambio), "3000");
+  EXPECT_EQ(savetest::Utf8(data.ContoPerditeDiCambio), "4000");
+  EXPECT_EQ(savetest::Utf8(data.Divisa2), "USD");
+  EXPECT_FALSE(data.CambioValidoDivisaBase);
+}
+
+// The double entry reads the second currency's current rate into the base
+// data before the sheet copies it; that stays even when the sheet is
+// cancelled.
+TEST_F(AccountingPropertiesTest, DoubleEntrySheetStartsFromTheCurrentRateOfCurrencyTwo) {
+  ContBase& kind = NewFile(TipoCartella(100, 120, 100));
+  kind.GetBaseData().DivisaBase = CStringW(u"CHF");
+  kind.GetBaseData().Divisa2 = CStringW(u"EUR");
+  kind.GetBaseData().Divisa2_Cambio = CStringW(u"0.5");
+  RigaList& rates = kind.GetExchangeRates()->GetRows();
+  rates.RemoveAll();
+  Riga rate;
+  rate.SetField(acc::rate::kCurrency, CStringW(u"EUR"));
+  rate.SetField(acc::rate::kCurrencyReference, CStringW(u"CHF"));
+  rate.SetField(acc::rate::kMultiplier, CStringW(u"1"));
+  rate.SetField(acc::rate::kRate, CStringW(u"1.08"));
+  rate.SetField(acc::rate::kDecimalPoints, CStringW(u"2"));
+  rates.AppendRow(rate, true);
+  const auto step = Soon([&] {
+    auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindowPrivate::OwnerOf(QApplication::activeModalWidget()));
+    ASSERT_NE(sheet, nullptr);
+    sheet->EndDialog(IDCANCEL);
+  });
+  EXPECT_FALSE(kind.EditFileProperties(nullptr));
+  EXPECT_EQ(savetest::Utf8(kind.GetBaseData().Divisa2_Cambio), "1.08");
+  EXPECT_EQ(savetest::Utf8(kind.GetBaseData().Divisa2_Molt), "1");
+}
+
+TEST_F(AccountingPropertiesTest, EditedPropertiesSurviveSaveAndReopen) {
+  ContBase& kind = NewFile(TipoCartella(130, 110, 100));
+  const auto step = Soon([&] {
+    auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindowPrivate::OwnerOf(QApplication::activeModalWidget()));
+    ASSERT_NE(sheet, nullptr);
+    SetText(sheet->GetPage(0), PP_DatiBase_ContBase_Base::kClosingDate, u"31.12.2026");
+    sheet->SelectPage(2);
+    SetText(sheet->GetPage(2), 21, u"Rossi SA");
+    sheet->SelectPage(3);
+    SetText(sheet->GetPage(3), PP_DatiBase_ContBase_Iva::kVatRounding, u"0,05");
+    sheet->SelectPage(5);
+    SetText(sheet->GetPage(5), PP_DatiBase_Password::kNewPassword, u"pw");
+    SetText(sheet->GetPage(5), PP_DatiBase_Password::kConfirmPassword, u"PW");
+    sheet->PerformOk();
+  });
+  ASSERT_TRUE(kind.EditFileProperties(nullptr));
+  savetest::TempDir dir;
+  const CStringW path = savetest::W(dir / "books.ac2");
+  ASSERT_TRUE(file->SaveAs(path, true, false));
+  ASSERT_TRUE(app.Manager().CloseDocument(file, false));
+  bool alreadyOpen = false;
+  QulCartella* reopened = app.Manager().OpenFileEx(path, CStringW(u"pw"), alreadyOpen, false, false, false, true);
+  ASSERT_NE(reopened, nullptr);
+  const DatiBaseConta& data = dynamic_cast<ContBase*>(reopened->GetAction())->GetBaseData();
+  EXPECT_EQ(savetest::Utf8(data.DataFine), "20261231");
+  EXPECT_EQ(savetest::Utf8(data.csAddressCompany), "Rossi SA");
+  EXPECT_EQ(savetest::Utf8(data.RoundingIva), "0.05");
+  EXPECT_TRUE(reopened->GetProperties().MatchesPassword(CStringW(u"PW")));
+  EXPECT_FALSE(reopened->GetProperties().MatchesPassword(CStringW()));
 }
