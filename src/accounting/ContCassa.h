@@ -153,6 +153,11 @@ class ContCassa : public ContBase {
   void OnBudgetRowChange(bool after, int row, int column);
   // The work of both: the row's derived cells, checks and postings.
   void UpdateMovementRow(BDTabDati* table, bool after, int row, int column);
+  // Every Transactions or Budget row through its after hook, as a recheck
+  // does: the rows are derived on up to recheckThreads threads a block at a
+  // time, then stored, reported and posted in row order under the change
+  // guard. False, with the row, when the guard refused a row.
+  bool ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt);
   // The computed columns and the descriptions of a read row; true when
   // anything changed.
   bool RefreshRowCells(Riga& row, const TipoMovCassa& record) const;
@@ -195,6 +200,13 @@ class ContCassa : public ContBase {
   void BuildVatReportColumns(ColonnaList& view) const;
 
  private:
+  // A row derived (on a copy, where the file is only read) and what
+  // applying it takes (ContCassaTotals.cpp).
+  struct MovementRow;
+  void DeriveMovementRow(bool budget, bool after, int rowIndex, int column, const Riga& stored,
+                         MovementRow& state);
+  void ApplyMovementRow(BDTabDati* table, bool budget, bool after, int rowIndex,
+                        const MovementRow& state);
   static const OWL::TResponseTable& Responses();
   void CmKindCommand(unsigned id);
   void CmSearchDifference();

@@ -224,19 +224,23 @@ void ContCassa::RecheckAll() {
     for (BDTabDati* table : {categories, accounts, GetVatCodes(), GetBudget(), transactions}) {
       if (table == nullptr) continue;
       SetPostingBatch(table == transactions ? &batch : nullptr);
-      for (int32_t i = 0; i < table->GetRowCount(); ++i) {
-        progress.Step();
-        if (!OnRowChanged(table->GetId(), i)) {
-          SetPostingBatch(nullptr);
-          batch.Flush();
-          messages->AddMsgIdAt(table, id::kMsgRecalculationInterrupted, i, 0);
-          // The totals are half rebuilt: the file still needs a recheck.
-          data.DeveRicalcolareTutto = true;
-          return;
+      int32_t stoppedAt = -1;
+      if (table == transactions || table == GetBudget()) {
+        ReplayMovementRows(table, stoppedAt);
+      } else {
+        for (int32_t i = 0; i < table->GetRowCount() && stoppedAt < 0; ++i) {
+          progress.Step();
+          if (!OnRowChanged(table->GetId(), i)) stoppedAt = i;
         }
       }
       SetPostingBatch(nullptr);
       batch.Flush();
+      if (stoppedAt >= 0) {
+        messages->AddMsgIdAt(table, id::kMsgRecalculationInterrupted, stoppedAt, 0);
+        // The totals are half rebuilt: the file still needs a recheck.
+        data.DeveRicalcolareTutto = true;
+        return;
+      }
     }
   }
   RecalculateCashBalance(false);
