@@ -166,6 +166,7 @@ struct ContCassa::MovementRow {
   bool recordPostings = false;
   bool postingsRecorded = false;
   PostingRecord postings;
+  CStringW accountAmount;  // a replay's scratch
 };
 
 void ContCassa::UpdateMovementRow(BDTabDati* table, bool after, int rowIndex, int column) {
@@ -241,10 +242,20 @@ void ContCassa::ApplyMovementRow(BDTabDati* table, bool budget, bool after, int 
   }
 }
 
-bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt) {
+bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,
+                                   RunningBalance* balance) {
   stoppedAt = -1;
   const bool budget = table->GetId() == acc::table::kBudget;
   RigaList& rows = table->GetRows();
+  if (balance != nullptr) balance->Reset(table->GetRowCount());
+  // The rows do not change the Accounts table: its cash account is looked
+  // up once.
+  const CStringW cashAccountCode = GetCashAccountCode();
+  struct CashAccountScope {
+    const CStringW*& code;
+    ~CashAccountScope() { code = nullptr; }
+  } scope{m_cashAccountCode};
+  m_cashAccountCode = &cashAccountCode;
   StackNotifyChange* guard = GetStackNotifyChange();
   StatusProgress* progress = GetStatusProgress();
   std::vector<MovementRow> states;
@@ -259,6 +270,10 @@ bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt) {
       MovementRow& state = states[static_cast<size_t>(i)];
       state.recordPostings = true;
       DeriveMovementRow(budget, true, first + i, -1, *rows.GetAt(first + i), state);
+      if (balance != nullptr) {
+        state.record.GetAccountAmount(state.accountAmount);
+        balance->SetAmount(first + i, state.accountAmount);
+      }
     });
     for (int32_t i = 0; i < count; ++i) {
       progress->Step();

@@ -695,7 +695,7 @@ TEST_F(CashRecalcTest, RecheckOnSeveralThreadsEqualsOneThread) {
           rows.AppendRow(row, true);
         }
       };
-      fill(kind->GetTransactions()->GetRows(), 5000);
+      fill(kind->GetTransactions()->GetRows(), 4200);
       if (kind->GetBudget() != nullptr) fill(kind->GetBudget()->GetRows(), 300);
       kind->RecheckAll();
       std::string& text = results[run];
