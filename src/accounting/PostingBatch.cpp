@@ -344,18 +344,17 @@ struct RunningBalance::Impl {
   std::vector<Units> sums;           // the sum after each row, when exact
   CStringW zero;                     // the text of a zero sum
   std::vector<CStringW> texts;       // the amounts that are not exact
-  std::vector<uint8_t> kinds;        // 0 none, 1 exact, 2 text
+  std::vector<uint8_t> kinds;        // 0 none, 1 exact, 2 text, 3 a negative zero
   std::vector<CStringW> sumTexts;    // the sums when not every amount was exact
   bool exact = true;
 };
 
 namespace {
 
-// A plain number that is no negative zero ("-0.00" keeps its sign in a
-// Decimal sum).
+// A plain number within the decimals. A negative zero added to a sum
+// leaves its value and sign as a positive one does.
 bool ParseExactAmount(std::u16string_view text, int decimals, Units& units) {
-  return decimals >= 0 && decimals <= kMaxExactDecimals && ParseUnits(text, decimals, units) &&
-         !(units == 0 && !text.empty() && text[0] == u'-');
+  return decimals >= 0 && decimals <= kMaxExactDecimals && ParseUnits(text, decimals, units);
 }
 
 }  // namespace
@@ -383,7 +382,7 @@ void RunningBalance::SetAmount(int32_t row, const CStringWBase& amount) {
   if (amount.IsEmpty()) {
     m_impl->kinds[i] = 0;
   } else if (ParseExactAmount(amount.View(), m_impl->decimals, m_impl->units[i])) {
-    m_impl->kinds[i] = 1;
+    m_impl->kinds[i] = m_impl->units[i] == 0 && amount.GetAt(0) == u'-' ? 3 : 1;
   } else {
     m_impl->kinds[i] = 2;
     m_impl->texts[i] = amount;
@@ -394,7 +393,9 @@ void RunningBalance::Sum(const CStringWBase& start) {
   Impl& impl = *m_impl;
   impl.zero.SetDecimal(Decimal(), impl.decimals, impl.rounding, true);
   Units sum = 0;
-  impl.exact = ParseExactAmount(start.View(), impl.decimals, sum);
+  // A start of negative zero keeps its sign while only zeros are added.
+  impl.exact = ParseExactAmount(start.View(), impl.decimals, sum) &&
+               !(sum == 0 && start.GetAt(0) == u'-');
   impl.sums.resize(impl.exact ? impl.kinds.size() : 0);
   for (size_t i = 0; i < impl.kinds.size() && impl.exact; ++i) {
     if (impl.kinds[i] == 2) {
@@ -415,6 +416,8 @@ void RunningBalance::Sum(const CStringWBase& start) {
     if (impl.kinds[i] == 1) {
       FormatUnits(impl.units[i], impl.decimals, amount);
       balance += Decimal::FromText(amount);
+    } else if (impl.kinds[i] == 3) {
+      balance += Decimal::FromText(CStringW(u"-0"));
     } else if (impl.kinds[i] == 2) {
       balance += Decimal::FromText(impl.texts[i]);
     }
