@@ -194,6 +194,8 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::CommandRangeEntry(2523, 2538, &BDTView::CmMove),
       OWL::CommandRangeEntry(2560, 2577, &BDTView::CmExtend),
       OWL::CommandEntry(CommandIds::kPrintPreview, &BDTView::CmPrintPreview),
+      OWL::CommandEntry(2546, &BDTView::EditCurrentCell),
+      OWL::CommandEntry(2548, &BDTView::ClearAndEditCell),
   };
   return SearchTable(table, info) || QulDataView::Find(info);
 }

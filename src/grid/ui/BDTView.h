@@ -87,6 +87,12 @@ class BDTView : public QulDataView, public BDTGrid {
   bool CommitCellText(const CStringW& text) override;
   bool RunContextAction(const CStringW& text) override;
 
+  // --- Typing, F2 and Backspace open an edit of the current cell in the
+  // text input bar (a protected cell says so instead) ---
+  void OnChar(unsigned key, unsigned repeatCount, unsigned flags) override;
+  void EditCurrentCell();
+  void ClearAndEditCell();
+
   // --- Printing ---
   // Previews the whole table (every row, pages numbered from 1) through the
   // current view's printed columns and page setup. When the user asks from
