@@ -1,4 +1,5 @@
-// The owner-drawn lists and the pop-up auto list: bitmaps owned once, the
+// The owner-drawn lists and the pop-up auto list: the level check list's
+// boxes and toggling, bitmaps owned once, the
 // painted row (picture, text), the arrow keys wrapping at the ends with the
 // message posted to the owner, a click posting the chosen index, the height
 // following the rows, one open pop-up at a time, and a click elsewhere
@@ -16,6 +17,7 @@
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TWindow.h"
+#include "shell/ui/TLevelCheckList.h"
 #include "shell/ui/TListBoxBm.h"
 #include "shell/ui/TPopUpListWindow.h"
 
@@ -266,4 +268,74 @@ TEST_F(PopUpListTest, AClickOutsideOrASystemCommandClosesTheOpenPopUp) {
   popup->Show();
   PopUpListPreFilter(WM_SYSCOMMAND, inside, &owner);
   EXPECT_EQ(TPopUpListWindow::GetOpen(), nullptr);
+}
+
+namespace {
+
+// A parent that counts the list's clicks.
+class CheckParent : public OWL::TWindow {
+ public:
+  CheckParent() : TWindow(nullptr) {}
+  int clicks = 0;
+  OWL::TResult EvCommand(unsigned id, OWL::TWindow* control, unsigned code) override {
+    if (id == 30 && control != nullptr && code == BN_CLICKED) ++clicks;
+    return 0;
+  }
+};
+
+}  // namespace
+
+TEST(LevelCheckList, BoxesIndentByLevelAndOnlyAClickStrictlyInsideToggles) {
+  int left = 0;
+  int right = 0;
+  TLevelCheckList::CheckBoxSpan(0, 0, left, right);
+  EXPECT_EQ(std::make_pair(left, right), std::make_pair(0, 15));
+  TLevelCheckList::CheckBoxSpan(1, 0, left, right);
+  EXPECT_EQ(std::make_pair(left, right), std::make_pair(0, 15));
+  TLevelCheckList::CheckBoxSpan(3, 0, left, right);
+  EXPECT_EQ(std::make_pair(left, right), std::make_pair(30, 45));
+
+  CheckParent parent;
+  ASSERT_TRUE(parent.Create());
+  auto* list = new TLevelCheckList(&parent, 30, 0, 0, 300, 200);
+  ASSERT_TRUE(list->Create());
+  list->AddItem(TLevelCheckListItem(CStringW(u"Assets"), TLevelCheckListItem::kChecked, true, 0));
+  list->AddItem(TLevelCheckListItem(CStringW(u"Cash"), TLevelCheckListItem::kUnchecked, true, 3));
+  list->AddItem(TLevelCheckListItem(CStringW(u"Closed"), TLevelCheckListItem::kUnchecked, false, 1));
+  list->SetSelIndex(1);
+  // The edges of the level-3 box and the text do not toggle.
+  for (int x : {30, 45, 120}) {
+    list->Clicked(OWL::TPoint(x, 3));
+    EXPECT_EQ(list->GetItem(1)->state, TLevelCheckListItem::kUnchecked) << x;
+  }
+  list->Clicked(OWL::TPoint(31, 3));
+  EXPECT_EQ(list->GetItem(1)->state, TLevelCheckListItem::kChecked);
+  list->CharTyped(u' ');
+  EXPECT_EQ(list->GetItem(1)->state, TLevelCheckListItem::kUnchecked);
+  list->CharTyped(u'x');
+  EXPECT_EQ(list->GetItem(1)->state, TLevelCheckListItem::kUnchecked);
+  // A disabled item toggles neither way.
+  list->SetSelIndex(2);
+  list->Clicked(OWL::TPoint(5, 3));
+  list->CharTyped(u' ');
+  EXPECT_EQ(list->GetItem(2)->state, TLevelCheckListItem::kUnchecked);
+  EXPECT_EQ(parent.clicks, 2);
+}
+
+TEST(LevelCheckList, ARowShowsItsBoxWhereItsLevelSays) {
+  OWL::TWindow parent(nullptr);
+  ASSERT_TRUE(parent.Create());
+  auto* list = new TLevelCheckList(&parent, 30, 0, 0, 300, 200);
+  ASSERT_TRUE(list->Create());
+  list->AddItem(TLevelCheckListItem(CStringW(u"x"), TLevelCheckListItem::kChecked, true, 3));
+  OWL::TBitmap row(200, 16);
+  OWL::TMemoryDC dc(row);
+  list->DrawItem(dc, 0, OWL::TRect(0, 0, 200, 16), false, false);
+  // Nothing of the box left of x = 30; its frame inside 30 to 45.
+  int left = 0;
+  for (int x = 0; x < 30; ++x) left += row.GetPixel(x, 8) != OWL::GetSysColor(COLOR_WINDOW) ? 1 : 0;
+  EXPECT_EQ(left, 0);
+  int box = 0;
+  for (int x = 30; x < 45; ++x) box += row.GetPixel(x, 8) != OWL::GetSysColor(COLOR_WINDOW) ? 1 : 0;
+  EXPECT_GT(box, 0);
 }

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/SystemMetrics.h"
@@ -20,11 +21,12 @@ namespace {
 
 QListWidget* ListOf(const OWL::TWindow* window) { return qobject_cast<QListWidget*>(OWL::WidgetOf(window)); }
 
-// Each row is painted by the control's DrawItem on a bitmap of the row's
-// size, then copied to the screen.
+// Each row is painted by the control's drawing routine on a bitmap of the
+// row's size, then copied to the screen.
 class OwnerDrawDelegate : public QStyledItemDelegate {
  public:
-  OwnerDrawDelegate(TListBoxBm* owner, QObject* parent) : QStyledItemDelegate(parent), m_owner(owner) {}
+  OwnerDrawDelegate(OwnerDrawItem draw, std::function<int()> height, QObject* parent)
+      : QStyledItemDelegate(parent), m_draw(std::move(draw)), m_height(std::move(height)) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QRect area = option.rect;
@@ -34,8 +36,8 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
       OWL::TMemoryDC dc(bitmap);
       const OWL::TRect rect(0, 0, area.width(), area.height());
       dc.FillSolidRect(rect, OWL::GetSysColor(COLOR_WINDOW));
-      m_owner->DrawItem(dc, index.row(), rect, (option.state & QStyle::State_Selected) != 0,
-                        (option.state & QStyle::State_HasFocus) != 0);
+      m_draw(dc, index.row(), rect, (option.state & QStyle::State_Selected) != 0,
+             (option.state & QStyle::State_HasFocus) != 0);
     }
     painter->drawImage(area.topLeft(), *OWL::ImageOf(bitmap));
   }
@@ -43,11 +45,12 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QFontMetrics metrics(option.font);
     const int width = 20 + metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
-    return QSize(width, m_owner->GetItemHeight());
+    return QSize(width, m_height());
   }
 
  private:
-  TListBoxBm* m_owner;
+  OwnerDrawItem m_draw;
+  std::function<int()> m_height;
 };
 
 // The pop-up list's mouse: its own handling instead of the list's.
@@ -83,6 +86,22 @@ class PopUpMouseFilter : public QObject {
 
 }  // namespace
 
+void InstallOwnerDraw(OWL::TListBox& list, OwnerDrawItem draw) {
+  QListWidget* widget = ListOf(&list);
+  if (widget == nullptr) return;
+  OWL::TListBox* owner = &list;
+  auto height = [owner] {
+    const QListWidget* shown = ListOf(owner);
+    const QFontMetrics metrics(shown != nullptr ? shown->font() : QFont());
+    return metrics.height() + std::max(0, metrics.leading());
+  };
+  QAbstractItemDelegate* old = widget->itemDelegate();
+  widget->setItemDelegate(new OwnerDrawDelegate(std::move(draw), height, widget));
+  if (old != nullptr && old->parent() == widget) old->deleteLater();
+  widget->setUniformItemSizes(true);
+  widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 // --- TListBoxBm ---
 
 TListBoxBm::TListBoxBm(OWL::TWindow* parent, unsigned id, int x, int y, int width, int height)
@@ -102,11 +121,9 @@ void TListBoxBm::DeleteOwnedBitmaps() {
 
 void TListBoxBm::SetupWindow() {
   TListBox::SetupWindow();
-  if (QListWidget* list = ListOf(this)) {
-    list->setItemDelegate(new OwnerDrawDelegate(this, list));
-    list->setUniformItemSizes(true);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  }
+  InstallOwnerDraw(*this, [this](OWL::TDC& dc, int index, const OWL::TRect& rect, bool selected, bool focused) {
+    DrawItem(dc, index, rect, selected, focused);
+  });
 }
 
 int TListBoxBm::AddString(const CStringWBase& text, OWL::TBitmap* bitmap, bool own) {

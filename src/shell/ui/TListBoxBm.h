@@ -21,6 +21,7 @@
 // Errors: operations without system window answer -1 or do nothing.
 // Threads: the user-interface thread.
 
+#include <functional>
 #include <vector>
 
 #include "platform/owl/TListBox.h"
@@ -29,6 +30,12 @@ namespace OWL {
 class TBitmap;
 class TDC;
 }  // namespace OWL
+
+// Paints one row of an owner-drawn list: (dc, index, rectangle, selected, focused).
+using OwnerDrawItem = std::function<void(OWL::TDC&, int, const OWL::TRect&, bool, bool)>;
+// The list's rows are painted by the routine, each on a fresh row of the
+// window colour, one line of the list's font high (with its external leading).
+void InstallOwnerDraw(OWL::TListBox& list, OwnerDrawItem draw);
 
 class TListBoxBm : public OWL::TListBox {
  public:
