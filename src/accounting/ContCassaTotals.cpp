@@ -186,15 +186,7 @@ void ContCassa::DeriveMovementRow(bool budget, bool after, int rowIndex, int col
   const bool locked = !budget && row.protection == Riga::kLocked;
   bool changed = false;
   if ((after || budget) && !locked) {
-    if (!budget) {
-      for (int field : {acc::trans::kLockNumber, acc::trans::kLockAmount,
-                        acc::trans::kLockProgressive, acc::trans::kLockLine}) {
-        if (row.HasAnyField(field)) {
-          row.RemoveField(field);
-          changed = true;
-        }
-      }
-    }
+    if (!budget) changed |= ClearLockFields(row);
     if (GetBaseData().ConIva && column == cash::kCategory) {
       changed |= CompleteVatCodeFromCategory(row);
     }

@@ -16,6 +16,7 @@
 #include "platform/owl/TDC.h"
 #include "shell/ui/UiResources.h"
 #include "shell/AppCaret.h"
+#include "shell/ui/DesktopCaret.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/StatusProgress.h"
 #include "shell/StringIds.h"
@@ -35,6 +36,7 @@ using namespace MainWindowIds;
 namespace {
 
 ShBaseFrame* g_frame = nullptr;
+TextInputBarMaker g_textInputBarMaker = nullptr;
 
 // The tool bar: command, hint; 0 marks a separator.
 struct ToolButton {
@@ -53,18 +55,16 @@ const ToolButton kToolBar[] = {
     {2231, u"Export file to PDF"},
 };
 
-// On deactivation of the main window the shared edit caret goes.
+// The shared edit caret works while the main window is active; on
+// deactivation it goes.
 class FrameActivationFilter : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::WindowDeactivate) {
-      if (AppCaret* caret = GetAppCaret()) {
-        caret->Hide();
-        caret->Destroy();
-      }
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+      if (AppCaret* caret = GetAppCaret()) caret->SetEnabled(event->type() == QEvent::WindowActivate);
     }
     return QObject::eventFilter(watched, event);
   }
@@ -73,6 +73,7 @@ class FrameActivationFilter : public QObject {
 }  // namespace
 
 ShBaseFrame* GetShBaseFrame() { return g_frame; }
+void SetTextInputBarMaker(TextInputBarMaker maker) { g_textInputBarMaker = maker; }
 
 OWL::TMenu MakeNoFileMenu() {
   OWL::TMenu menu(nullptr, kMenuNoFile);
@@ -110,8 +111,10 @@ void ShBaseFrame::CreateDecorations() {
   m_statusBar = new OWL::TStatusBar(this);
   Insert(*m_statusBar, OWL::TLocation::Bottom);
   m_progressPainter = std::make_unique<StatusBarProgressPainter>(*m_statusBar);
-  // 2. The tool bar at the top.
+  // 2. The tool bar at the top, the text input bar under it.
   CreateToolBar();
+  if (g_textInputBarMaker != nullptr) m_textInputBar = g_textInputBarMaker(*this);
+  if (m_textInputBar != nullptr) Insert(*m_textInputBar, OWL::TLocation::Top);
   // 3. The scroll tip.
   m_tip = new WindowPosizione(this);
   SetWindowPosizione(m_tip);
@@ -138,6 +141,7 @@ void ShBaseFrame::CreateToolBar() {
 void ShBaseFrame::SetupWindow() {
   MainDecoratedMDIFrame::SetupWindow();
   if (auto* widget = static_cast<QWidget*>(GetHandle())) widget->installEventFilter(new FrameActivationFilter(widget));
+  GetAppCaret()->SetCaretSystem(&GetDesktopCaretSystem());
   if (OWL::TMDIClient* client = GetMDIClient()) client->SetBkgndColor(OWL::GetSysColor(COLOR_APPWORKSPACE));
   SetAcceleratorTable(kAccelFrame);
   ApplySavedPlacement();
