@@ -59,9 +59,6 @@ class ContDoppia : public ContBase {
   void UpdatePendingTotals(bool now) override;
   // The second currency's current rate into the base data (LoadCurrency2Rate).
   void PrepareBaseDataForEditing() override;
-  // Threads that read the rows of a recheck: 0 as many as the machine has
-  // (at most 8), 1 none besides the caller's.
-  int recheckThreads = 0;
 
   // --- Recalculation (ContDoppiaRecalc.cpp) ---
   // The amount columns of Accounts (1024 to 1038, and the currency
