@@ -63,6 +63,9 @@ class BlockView : public BoxView {
   // The empty view that takes the rest of this one after a split: the same
   // class, node, context and parent.
   virtual BlockView* CreateContinuation() const;
+  // The list itself without marking the tree changed, for a derived view
+  // that keeps a child in another form and puts it back as it was.
+  ViewList& OwnChildList() { return m_children; }
 
  private:
   // What the flow does with a child it has laid out.

@@ -167,6 +167,14 @@ const CssNameList* DocViewContext::AddToNameList(const CssNameList* list, const 
   return found->second;
 }
 
+const CssNameList* DocViewContext::GetNewChildPseudoClasses() {
+  if (m_newChildPseudoClasses == nullptr) {
+    const CssNameList* first = AddToNameList(nullptr, InternName(u"first-child"));
+    m_newChildPseudoClasses = AddToNameList(first, InternName(u"first-view"));
+  }
+  return m_newChildPseudoClasses;
+}
+
 TableColumnLayout* DocViewContext::GetTableLayout(const std::u16string& name, float width) {
   auto [found, inserted] = m_tableLayouts.try_emplace(name);
   if (inserted) found->second = std::make_unique<TableColumnLayout>(width);
