@@ -25,6 +25,12 @@ bool MayCut(const ICssStyle* style) {
   return overflow.IsHidden() || overflow.IsShrink();
 }
 
+// A text without classes or id: with the pseudo-classes the flow gives it,
+// its computed style depends only on its parent's.
+bool IsPlainText(const INode& node) {
+  return node.GetClasses().empty() && node.GetId().empty() && node.GetTagName() == u"span";
+}
+
 }  // namespace
 
 CellView::CellView(INode* node, DocViewContext* context, IView* parent)
@@ -62,14 +68,19 @@ void CellView::Compact() {
   if (size.width != size.width) return;
   m_textPosition = text->GetPosition();
   m_textSize = size;
-  m_textStyle = text->GetStyle();
+  // Its style is found again by the cell's style (a plain text's depends on
+  // nothing else) or computed again.
+  if (IsPlainText(*node)) GetContext()->RememberPlainTextStyle(GetStyle(), text->GetStyle());
   delete text;
   ViewList().swap(children);
 }
 
 void CellView::RestoreText(TextView& text) const {
-  text.SetPseudoClassList(GetContext()->GetNewChildPseudoClasses());
-  text.SetComputedStyle(m_textStyle);
+  DocViewContext* context = GetContext();
+  text.SetPseudoClassList(context->GetNewChildPseudoClasses());
+  if (IsPlainText(*text.GetNode())) {
+    if (const ICssStyle* style = context->FindPlainTextStyle(GetStyle())) text.SetComputedStyle(style);
+  }
   text.SetLength(static_cast<const TextNode*>(text.GetNode())->GetOwnText().size());
   text.SetPosition(m_textPosition);
   text.SetSize(m_textSize);

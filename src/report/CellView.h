@@ -54,11 +54,10 @@ class CellView : public BlockView {
   // Gives a text view of the lone text node the state kept while compact.
   void RestoreText(TextView& text) const;
 
-  // The text view's place, size and computed style while compact; a width that is not a
+  // The text view's place and size while compact; a width that is not a
   // number (NaN) while not compact.
   FloatPoint m_textPosition;
   FloatSize m_textSize;
-  const ICssStyle* m_textStyle = nullptr;
 };
 
 }  // namespace Report

@@ -448,13 +448,16 @@ TEST_F(TableFixture, CellsOfOneWholeTextAreCompactAndPaintAsWholeOnes) {
   first->AddCell(u"plain");
   first->AddCell(u"right", u"r");
   first->AddCell(u"mid", u"m");
+  // One text of its own class: compact, its style found again from its classes.
+  first->AddCell()->AddText(u"bold", u"b");
   TableRowNode* second = node->AddRow();
   TableCellNode* runs = second->AddCell();
   runs->AddText(u"two ");
   runs->AddText(u"runs", u"b");
   second->AddCell(u"a long text that wraps over several lines of the cell");
   second->AddCell(u"cut text", u"cut");
-  TableView* table = Lay(FloatSize(150, 400));
+  second->AddCell(u"x");
+  TableView* table = Lay(FloatSize(170, 400));
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->GetBodyRows().size(), 2u);
 
@@ -462,21 +465,22 @@ TEST_F(TableFixture, CellsOfOneWholeTextAreCompactAndPaintAsWholeOnes) {
   for (IView* row : table->GetBodyRows()) {
     for (IView* cell : row->GetChildren()) cells.push_back(dynamic_cast<CellView*>(cell));
   }
-  ASSERT_EQ(cells.size(), 6u);
-  const bool compact[] = {true, true, true, false, false, false};
+  ASSERT_EQ(cells.size(), 8u);
+  const bool compact[] = {true, true, true, true, false, false, false, true};
   for (size_t i = 0; i < cells.size(); ++i) {
     SCOPED_TRACE(i);
     ASSERT_NE(cells[i], nullptr);
     EXPECT_EQ(cells[i]->IsCompact(), compact[i]);
   }
   // The wrapped text and the runs keep their pieces.
-  EXPECT_GT(cells[4]->GetChildren().size(), 1u);
-  EXPECT_EQ(cells[3]->GetChildren().size(), 2u);
+  EXPECT_GT(cells[5]->GetChildren().size(), 1u);
+  EXPECT_EQ(cells[4]->GetChildren().size(), 2u);
 
   PaintAll();
   const std::u16string compactPaint = Painted(device);
   EXPECT_NE(compactPaint.find(u"plain "), std::u16string::npos);
   EXPECT_NE(compactPaint.find(u"right "), std::u16string::npos);
+  EXPECT_NE(compactPaint.find(u" bold\n"), std::u16string::npos);
   // Painting leaves them compact.
   EXPECT_TRUE(cells[0]->IsCompact());
 
@@ -493,7 +497,7 @@ TEST_F(TableFixture, CellsOfOneWholeTextAreCompactAndPaintAsWholeOnes) {
   // Compact again, and laid out again from the compact form: the same page.
   for (CellView* cell : cells) cell->Compact();
   EXPECT_TRUE(cells[1]->IsCompact());
-  LayBody(body, FloatSize(150, 400));
+  LayBody(body, FloatSize(170, 400));
   table = dynamic_cast<TableView*>(body->GetChildren().front());
   ASSERT_NE(table, nullptr);
   PaintAll();
