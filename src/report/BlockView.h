@@ -14,6 +14,7 @@
 // Children are owned: deleting a block deletes them.
 
 #include <cstdint>
+#include <memory>
 
 #include "report/BoxView.h"
 
@@ -53,6 +54,19 @@ class BlockView : public BoxView {
   virtual IView* SplitRemainder(ViewList& views);
 
   struct FlowState;
+  // A flow state for one layout, taken from and given back to the thread's
+  // spare states (their lists keep their room).
+  class FlowStateLease {
+   public:
+    FlowStateLease();
+    ~FlowStateLease();
+    FlowStateLease(const FlowStateLease&) = delete;
+    FlowStateLease& operator=(const FlowStateLease&) = delete;
+    FlowState& operator*() const { return *m_state; }
+
+   private:
+    std::unique_ptr<FlowState> m_state;
+  };
   // The block flow in the state's available content size; answers the views
   // that did not fit, in order (taken out of the children).
   virtual ViewList FlowChildren(FlowState& state, IBaseDevice& device, int& result);

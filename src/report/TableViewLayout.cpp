@@ -319,6 +319,7 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
     float last = 0;
   };
   std::vector<Placed> placed;
+  placed.reserve(row->GetChildren().size());
   int c = 0;
   for (IView* cell : row->GetChildren()) {
     const int span = SpanOf(cell);
