@@ -401,9 +401,15 @@ void ContBase::ClearComputedFields(int tableId, int rowIndex, int column) {
 }
 
 bool ContBase::CopyAccountDescription(int accountRow, int tableId, Riga& row, int field) const {
-  CStringW description;
-  GetAccountCell(tableId, accountRow, acc::account::kDescription, description);
-  return row.SetFieldIfChanged(field, description);
+  // Compared and copied straight from the account's row (no text between).
+  const BDTabDati* table = GetAccountTable(tableId);
+  std::u16string_view description;
+  if (table != nullptr && accountRow >= 0 && accountRow < table->GetRowCount()) {
+    description = table->GetRows().GetAt(accountRow)->GetFieldView(acc::account::kDescription);
+  }
+  if (!ContCampo::IsValidFieldKey(field) || row.GetFieldView(field) == description) return false;
+  return row.values.SetFieldUnits(field, description.data(),
+                                  static_cast<uint32_t>(description.size())) == ContCampo::kSetOk;
 }
 
 bool ContBase::HasBudget(const Riga& row) { return row.GetField(acc::account::kBudget).HasText(); }

@@ -395,7 +395,16 @@ bool ContDoppia::ComputePostingAmounts(Riga& row, int /*rowIndex*/) {
   const DecimalFormat fileFormat = GetFileAmountFormat();
   CStringW amount;
   const CStringW typed = row.GetField(kAmount);
-  if (typed.HasText()) amount.SetDecimal(typed.ToDecimal(), fileFormat);
+  // A plain amount is written out again from whole units: the text the
+  // Decimal round trip gives.
+  __int128 units = 0;
+  if (typed.HasText()) {
+    if (ParseAmountUnits(typed.View(), fileFormat.decimals, units)) {
+      FormatAmountUnits(units, fileFormat.decimals, amount);
+    } else {
+      amount.SetDecimal(typed.ToDecimal(), fileFormat);
+    }
+  }
   CStringW debitAmount(amount);
   CStringW creditAmount(amount);
   CStringW contraAccount;
