@@ -32,6 +32,7 @@ class BDTabDati;
 class ContBase;
 class Decimal;
 class DatiNuovaCartella;
+class DatiRinominaCodice;
 class ContiPerPeriodo_Parametri;
 class DatiSelezionaPeriodo;
 class PassoUndo;
@@ -158,6 +159,44 @@ class ContBase : public QulAction {
   static CStringW BracketText(const CStringWBase& text);
   static CStringW UnbracketText(const CStringWBase& text);
   static CStringW PlainCodeText(const CStringWBase& text);
+  // The cards of every item of the selection list one after the other in
+  // AccountCard, each introduced by a separator row ("NOPRINT" in field 3)
+  // and, for more than one item, a section header row ("SECTION_HEADER")
+  // titled with the card's title. False without AccountCard.
+  bool BuildAccountCards(SchedaConto_Parametri& params);
+
+  // --- Codes, renaming support and row texts (ContBaseCodes.cpp) ---
+  static CStringW StripSegmentColons(const CStringWBase& code);
+  static bool IsCostCentreCode(const CStringWBase& code);
+  // The text a double-click on the cell looks up: a VAT code without its
+  // minus, a VAT rate as empty text. False for other cells.
+  bool DoubleClickKeyText(int tableId, int columnId, CStringWBase& text) const;
+  // Column Account (1011) of Accounts, Categories and VatCodes when not empty.
+  bool CanRenameCode(int tableId, int row, int column) override;
+  // The old code from the cell and the new one asked of the user, cleaned
+  // and checked as typed input; false when refused, empty or unchanged.
+  bool AskNewCode(DatiRinominaCodice& context);
+  static bool HasRenameCodes(const DatiRinominaCodice& context);
+  // With a recorded message: everything changed is put back, the message
+  // is reported at its table and row, and the answer is false.
+  bool ReportRenameResult(DatiRinominaCodice& context);
+  // The whole text (a leading "-" kept aside) or its part equal to the old
+  // code becomes the new code; true then. Equal to the new code instead:
+  // the conflict flag is set.
+  bool ReplaceCodeInText(DatiRinominaCodice& context, CStringWBase& text, int part,
+                         bool whole) const;
+  // The replacement in the columns of every row; a protected row that would
+  // change stops the work with "Protected rows: cannot delete or edit" at
+  // that row of the table. True when a value changed.
+  bool ReplaceCodeInRows(DatiRinominaCodice& context, RigaList& rows,
+                         const std::vector<int>& columns, int part, bool whole,
+                         int tableId) const;
+  // The identifier description of an Accounts, Categories, period-table,
+  // ExchangeRates, VatCodes or VatReport row.
+  bool GetRowDescription(BDTabDati* table, int row, const CStringW& prefix,
+                         CStringW& output) override;
+  // A line of the row's code and description, or date and document.
+  bool GetRowInfoText(int tableId, int row, CStringW& output) override;
 
   // --- Lookups ---
   // Table 100 gives Accounts, 101 Categories, any other id null.
