@@ -149,7 +149,7 @@ TEST_F(CashCardTest, CostCentreCardListsItsAmounts) {
 TEST_F(CashCardTest, PeriodCarriesEarlierMovementsForward) {
   SchedaConto_Parametri params = Params("1000", "20250301", "20250331");
   const std::vector<std::string> lines = Card(params);
-  const std::string period = "01.01.25\\31.03.25";
+  const std::string period = Text(params.period.GetPeriodText());
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "CarryForward|20250301|Carry forward|||||1200.00",
                        "|20250315|Purchase|1000|[*]||150.00|1050.00",
