@@ -284,6 +284,9 @@ class ContBase : public QulAction {
   void FillDocTypeSmartList(const CStringW& typed, ListaContCampo& list);
   void FillCurrencySmartList(const CStringW& typed, ListaContCampo& list);
   void FillVatExtraInfoSmartList(const CStringW& typed, ListaContCampo& list);
+  // The column as the current view of the table has it; false when the view
+  // lacks it.
+  static bool GetCurrentViewColumn(const BDTabDati& table, int column, Colonna& output);
   // The greatest numeric Doc of Transactions plus 1.
   CStringW NextDocumentNumber() const;
   // The base data name a previous year's file and ask for its rows.

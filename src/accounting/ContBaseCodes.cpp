@@ -38,6 +38,18 @@ CStringW HeaderOf(const BDTabDati* table, int column) {
   return definition != nullptr ? definition->GetHeader1() : CStringW();
 }
 
+// The fill character and the part.
+void AppendFilled(CStringW& output, const CStringW& fill, const CStringWBase& part) {
+  output.Append(fill);
+  output.Append(part);
+}
+
+// The fill character, "Group", the fill character and the group.
+void AppendGroup(CStringW& output, const CStringW& fill, const CStringW& group) {
+  AppendFilled(output, fill, CStringW(u"Group"));
+  AppendFilled(output, fill, group);
+}
+
 // "header: value" after a line break.
 void AppendInfoLine(CStringW& output, const CStringW& header, const CStringW& value) {
   output.AppendCrLf();
@@ -183,8 +195,7 @@ bool ContBase::GetRowDescription(BDTabDati* table, int row, const CStringW& pref
       case acc::code::kCostCenter2:
       case acc::code::kCostCenter3: {
         const char16_t first = code.GetAt(0);
-        output.Append(fill);
-        output.Append(first == u'.' ? u"1" : first == u',' ? u"2" : u"3");
+        AppendFilled(output, fill, CStringW(first == u'.' ? u"1" : first == u',' ? u"2" : u"3"));
         code.DeleteFirst();
         break;
       }
@@ -200,25 +211,17 @@ bool ContBase::GetRowDescription(BDTabDati* table, int row, const CStringW& pref
         break;
     }
     if (CellOf(table, row, acc::account::kAccount).HasText()) {
-      output.Append(fill);
-      output.Append(code);
+      AppendFilled(output, fill, code);
       if (group.HasText()) output.Append(fill);
     }
-    if (group.HasText()) {
-      output.Append(fill);
-      output.Append(u"Group");
-      output.Append(fill);
-      output.Append(group);
-    }
+    if (group.HasText()) AppendGroup(output, fill, group);
     return true;
   }
   if (tableId == acc::table::kExchangeRates) {
     output = prefix;
     for (int column : {acc::rate::kCurrencyReference, acc::rate::kCurrency}) {
       const CStringW value = CellOf(table, row, column);
-      if (value.IsEmpty()) continue;
-      output.Append(fill);
-      output.Append(value);
+      if (value.HasText()) AppendFilled(output, fill, value);
     }
     return true;
   }
@@ -226,22 +229,13 @@ bool ContBase::GetRowDescription(BDTabDati* table, int row, const CStringW& pref
     output = prefix;
     const CStringW code = CellOf(table, row, acc::vatcode::kVatCode);
     const CStringW group = CellOf(table, row, acc::vatcode::kGroup);
-    if (code.HasText()) {
-      output.Append(fill);
-      output.Append(code);
-    }
-    if (group.HasText()) {
-      output.Append(fill);
-      output.Append(u"Group");
-      output.Append(fill);
-      output.Append(group);
-    }
+    if (code.HasText()) AppendFilled(output, fill, code);
+    if (group.HasText()) AppendGroup(output, fill, group);
     return true;
   }
   if (tableId == acc::table::kVatReport) {
     output = prefix;
-    output.Append(fill);
-    output.Append(CellOf(table, row, acc::trans::kVatGroup));
+    AppendFilled(output, fill, CellOf(table, row, acc::trans::kVatGroup));
     return true;
   }
   return false;

@@ -16,12 +16,11 @@
 #include "accounting/ContBase.h"
 #include "accounting/DatiIvaMovimento.h"
 #include "document/BDTabDati.h"
-#include "document/ColonnaList.h"
+#include "document/Colonna.h"
 #include "document/DatiCartella.h"
 #include "document/ListaCartelle.h"
 #include "document/PassoUndo.h"
 #include "document/QulCartella.h"
-#include "document/TipoVisteList.h"
 #include "foundation/DateUtil.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/TipoFileParsec.h"
@@ -60,13 +59,6 @@ std::u16string PathKey(const CStringW& path) {
   CStringW upper = path;
   upper.MakeUpper();
   return std::u16string(upper.View());
-}
-
-bool ViewShows(const BDTabDati& table, int column) {
-  ColonnaList view;
-  if (!table.GetViews().GetView(table.GetViews().GetCurrentViewId(), view)) return false;
-  const Colonna* found = view.FindColumn(column);
-  return found != nullptr && found->IsVisible();
 }
 
 CStringW ShortDatePattern() {
@@ -208,7 +200,9 @@ bool ContBase::NumberOrInsertRecurring(BDTabDati* table, int row, const CStringW
   CStringW sought = typed;
   sought.MakeUpper();
   const CStringW date = table->GetRows().GetAt(row)->GetField(acc::trans::kDate);
-  const bool withDocumentDate = ViewShows(*table, acc::trans::kDateDocument);
+  Colonna documentDate;
+  const bool withDocumentDate =
+      GetCurrentViewColumn(*table, acc::trans::kDateDocument, documentDate) && documentDate.IsVisible();
   RigaList copies;
   for (const auto& memorized : table->GetMemorizedTexts()) {
     CStringW doc = memorized->GetField(acc::trans::kDoc);

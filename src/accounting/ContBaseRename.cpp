@@ -142,23 +142,16 @@ bool ContBase::ReplaceCodeInTable(DatiRinominaCodice& context, BDTabDati* table,
   context.oldCode = oldCode;
   context.newCode = newCode;
   if (!complete) return false;
-  PassoUndo& step = context.GetStep();
-  if (!rowChanges.empty()) {
-    step.AddTableOperation(OperazioneUndo::kTableRowsReplaced, table, -1, 0)
-        ->GetRows()
-        .Assign(table->GetRows());
-    RigaList& rows = table->GetRows();
-    for (const CodeChange& change : rowChanges) rows.SetField(change.row, change.column, change.value);
+  // The list as it was kept for undo (whole rows or memorized texts), then
+  // the new codes written.
+  auto apply = [&](int undoKind, RigaList& rows, const std::vector<CodeChange>& changes) {
+    if (changes.empty()) return;
+    context.GetStep().AddTableOperation(undoKind, table, -1, 0)->GetRows().Assign(rows);
+    for (const CodeChange& change : changes) rows.SetField(change.row, change.column, change.value);
     table->SetModified(true, true);
-  }
-  if (!textChanges.empty()) {
-    step.AddTableOperation(OperazioneUndo::kMemorizedTextsReplaced, table, -1, 0)
-        ->GetRows()
-        .Assign(table->GetMemorizedTexts());
-    RigaList& texts = table->GetMemorizedTexts();
-    for (const CodeChange& change : textChanges) texts.SetField(change.row, change.column, change.value);
-    table->SetModified(true, true);
-  }
+  };
+  apply(OperazioneUndo::kTableRowsReplaced, table->GetRows(), rowChanges);
+  apply(OperazioneUndo::kMemorizedTextsReplaced, table->GetMemorizedTexts(), textChanges);
   if (rowChanges.empty() && textChanges.empty()) return false;
   table->NotifyViews(kNoticeRefresh, 0, 0);
   return true;

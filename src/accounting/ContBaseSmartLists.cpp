@@ -51,15 +51,16 @@ bool IsAllDigits(const CStringWBase& text) {
   return true;
 }
 
-// Whether the current view of the table shows the column as text.
-bool IsTextColumnOfView(const BDTabDati& table, int column) {
-  ColonnaList view;
-  if (!table.GetViews().GetView(table.GetViews().GetCurrentViewId(), view)) return false;
-  const Colonna* found = view.FindColumn(column);
-  return found != nullptr && found->GetTipoDato().GetType() == TipoDato::kText;
-}
-
 }  // namespace
+
+bool ContBase::GetCurrentViewColumn(const BDTabDati& table, int column, Colonna& output) {
+  ColonnaList view;
+  table.GetViews().GetView(0, view);
+  const Colonna* found = view.FindColumn(column);
+  if (found == nullptr) return false;
+  output = *found;
+  return true;
+}
 
 void ContBase::FillSmartList(int tableId, int row, int column, const CStringW& typed, int caret,
                              bool filter, ListaContCampo& list) {
@@ -146,7 +147,9 @@ void ContBase::FillColumnSmartList(int tableId, int row, int column, const CStri
     default:
       break;
   }
-  if (transactions != nullptr && IsTextColumnOfView(*transactions, column)) {
+  Colonna shown;
+  if (transactions != nullptr && GetCurrentViewColumn(*transactions, column, shown) &&
+      shown.GetTipoDato().GetType() == TipoDato::kText) {
     FillColumnValueSmartList(transactions->GetRows(), column, text, list, true);
   }
 }
