@@ -15,6 +15,7 @@
 #include "shell/TipoMessaggio.h"
 #include "test_cashbook_fixture.h"
 #include "test_rename_codes.h"
+#include "test_row_fixture.h"
 
 using namespace acctest;
 
@@ -299,6 +300,35 @@ TEST_F(PreviousYearTest, DescriptionListIncludesThePreviousYear) {
   EXPECT_EQ(Text(list.GetAt(0)->GetField(7)), "Insurance");
   EXPECT_EQ(Text(list.GetAt(1)->GetField(7)), "Interest");
   EXPECT_TRUE(dialogs.asked.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class MultiCurrencyActionTest : public AccountingFileTest {};
+
+// In Accounts of a multi-currency double-entry file F6 inverts the opening in
+// the account's currency, not the one in the base currency.
+TEST_F(MultiCurrencyActionTest, OpeningCurrencyChangesSign) {
+  Make(TipoCartella(100, 120, 100));
+  Add(kind->GetAccounts(), {{acc::account::kAccount, "1000"},
+                            {acc::account::kOpening, "90.00"},
+                            {acc::account::kOpeningCurrency, "100.00"}});
+  ContextActionRequest request;
+  request.kind = 1;
+  request.tableId = acc::table::kAccounts;
+  request.row = 0;
+  request.columnId = acc::account::kOpening;
+  EXPECT_FALSE(kind->ExecuteContextAction(request));
+  request.columnId = acc::account::kOpeningCurrency;
+  EXPECT_TRUE(kind->ExecuteContextAction(request));
+  CStringW opening;
+  CStringW currency;
+  kind->GetAccounts()->GetCellValue(0, acc::account::kOpening, opening);
+  kind->GetAccounts()->GetCellValue(0, acc::account::kOpeningCurrency, currency);
+  EXPECT_EQ(Utf8(opening), "90.00");
+  EXPECT_EQ(Utf8(currency), "-100.00");
 }
 
 }  // namespace
