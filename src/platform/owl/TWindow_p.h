@@ -188,6 +188,8 @@ TColor FromQColor(const QColor& color);
 // Event translation, shared by the windows and the accelerator tables.
 unsigned VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 unsigned MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+// A menu item's text for a QAction: the label, a tab and the key text.
+QString MenuActionText(const CStringWBase& text);
 
 // Installs, once, the posting function of engine code and the application's
 // event filter (accelerator tables of the focus window and its parents).
