@@ -359,6 +359,17 @@ class ContBase : public QulAction {
   // The balances of every account against the other file's; each code that
   // differs is reported (6160). True when none differs.
   bool CompareBalancesWith(ContBase* other, bool compareDebitCredit);
+  // "File and accounting properties": the edited properties and base data
+  // become the file's as one undo step; views, recheck marks and the
+  // previous year's cache follow what changed. True on OK.
+  bool EditFileProperties(OWL::TWindow* parent) override;
+  // Command 2237: the list of functionality to add (the address columns of
+  // Accounts); enabled outside cash books until the addresses are there.
+  void AddNewFunctionalities() override;
+  bool CanAddNewFunctionalities() override;
+  // The address columns appended to Accounts (hidden in its views) with the
+  // view "Address" that shows them, as one undo step.
+  void AddAddressFunctionality();
 
   // --- Amount texts ---
   // With the open file's amount decimals and rounding.

@@ -4,11 +4,16 @@
 // of two files.
 
 #include <algorithm>
+#include <initializer_list>
+#include <memory>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/FileCopyOptions.h"
 #include "document/BDTabDati.h"
+#include "document/OperazioneUndo.h"
+#include "document/PassoUndo.h"
+#include "document/StoriaUndo.h"
 #include "document/QulCartella.h"
 #include "foundation/ContCampo.h"
 #include "foundation/DateUtil.h"
@@ -18,6 +23,7 @@
 #include "foundation/RigaList.h"
 #include "reportparams/ListaPreferiti.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
+#include "foundation/ResString.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 
@@ -65,6 +71,30 @@ void ClearPeriod(DatiSelezionaPeriodo& period) {
   period.end.Empty();
   period.periodId.Empty();
   period.frequency = 0;
+}
+
+// Whether some row of the table has a value in one of the columns.
+bool AnyRowHas(const BDTabDati* table, std::initializer_list<int> columns) {
+  if (table == nullptr) return false;
+  for (const auto& row : table->GetRows()) {
+    for (int column : columns) {
+      if (row->GetField(column).HasText()) return true;
+    }
+  }
+  return false;
+}
+
+// The whole recheck is due when a setting changed that the stored cost-centre
+// or VAT amounts of the transactions depend on.
+void FlagRecheckAfterChange(DatiBaseConta& data, const DatiBaseConta& before, const BDTabDati* transactions) {
+  const bool costCentres = data.CC1_RegIva_usaImporto != before.CC1_RegIva_usaImporto ||
+                           data.CC2_RegIva_usaImporto != before.CC2_RegIva_usaImporto ||
+                           data.CC3_RegIva_usaImporto != before.CC3_RegIva_usaImporto ||
+                           data.segnoCCisSegnoImporto != before.segnoCCisSegnoImporto;
+  const bool vat = !(data.RoundingIva == before.RoundingIva) || !(data.ContoIva == before.ContoIva);
+  if ((costCentres && AnyRowHas(transactions, {1020, 1021, 1022})) || (vat && AnyRowHas(transactions, {1112}))) {
+    data.DeveRicalcolareTutto = true;
+  }
 }
 
 bool IsCostCentre(const CStringW& code) {
@@ -264,4 +294,49 @@ bool ContBase::CompareBalancesWith(ContBase* other, bool compareDebitCredit) {
     }
   }
   return same;
+}
+
+bool ContBase::EditFileProperties(OWL::TWindow* parent) {
+  QulCartella* file = GetFile();
+  if (file == nullptr) return false;
+  DatiCartella properties(file->GetProperties());
+  DatiBaseConta edited(m_baseData);
+  const DatiBaseConta before(m_baseData);
+  const CStringW title = GetResString(StringIds::kFilePropertiesTitle);
+  AccountingPropertiesSheet* sheet = Installed<AccountingPropertiesSheet>::GetInstalled();
+  const bool confirmed = sheet != nullptr
+                             ? sheet(*this, parent, title, properties, edited)
+                             : GetQulActionHost()->RunFilePropertiesSheet(file, parent, title, properties);
+  if (!confirmed) return false;
+
+  file->SetModified(true);
+  file->SaveProperties();
+  std::unique_ptr<PassoUndo> step;
+  if (file->GetUndoHistory().IsEnabled() && file->GetSettingsTable() != nullptr) {
+    step = PassoUndo::PassoUndoOfFile(file, PassoUndo::kNameEditBasicData);
+    RigaList records;
+    const RigaList& settings = file->GetSettingsTable()->GetRows();
+    const CStringW base(kBaseDataKey);
+    for (const char16_t* section : {kBaseDataPeriod, kBaseDataCurrency, kBaseDataVarious, kBaseDataAddress}) {
+      records.CopyRecordsMatching(settings, base, CStringW(section), CStringW());
+    }
+    records.CopyRecordsMatching(settings, base, CStringW(u"CONTI"), CStringW());
+    records.CopyRecordsMatching(settings, CStringW(kPropSection), CStringW(kPropBaseData), CStringW());
+    step->AddFileOperation(OperazioneUndo::kSettingsOnly, file)->SetSettingsSnapshot(records);
+  }
+  file->GetProperties() = properties;
+  m_baseData = edited;
+  file->SaveProperties();
+  FlagRecheckAfterChange(m_baseData, before, m_transactions);
+  if (!(m_baseData.DivisaBase == before.DivisaBase) || !(m_baseData.Divisa2 == before.Divisa2)) {
+    RebuildViews(step.get());
+  }
+  if (m_baseData.RiprendiDesMovAnnoPrec != before.RiprendiDesMovAnnoPrec ||
+      !(m_baseData.NomeFileAnnoPrecedente == before.NomeFileAnnoPrecedente)) {
+    m_previousYearTransactions.RemoveAll();
+  }
+  if (step != nullptr) file->GetUndoHistory().PushStep(std::move(step));
+  GetQulActionHost()->UpdateWindowsOfFile(file, 104);
+  file->RefreshComputedData();
+  return true;
 }

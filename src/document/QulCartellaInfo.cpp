@@ -98,8 +98,8 @@ BDTabDati* QulCartella::GetInfoTable(FileInfoBuilder& builder) {
   }
   const unsigned language = static_cast<unsigned>(m_properties.LangID_current);
   TipoVisteList views;
-  views.SetView(MakeInfoView(language, id::kViewComplete, 2, true));
   views.SetView(MakeInfoView(language, id::kViewBase, 1, false));
+  views.SetView(MakeInfoView(language, id::kViewComplete, 2, true));
   views.SelectView(1);
   table->SetViews(views);
   table->GetRows().RemoveAll();

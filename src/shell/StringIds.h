@@ -279,6 +279,7 @@ inline constexpr unsigned kAddNewFunctionality = 3179;    // "Add new functional
 inline constexpr unsigned kSelectionsNames = 3202;        // "Selections;Selections"
 inline constexpr unsigned kInfoTableNames = 3203;         // "FileInfo;Info file"
 inline constexpr unsigned kMemorizedTextNames = 3205;     // "MemorizedText;Memorized text"
+inline constexpr unsigned kFilePropertiesTitle = 3209;    // "File and accounting properties"
 inline constexpr unsigned kInfoColumnSection = 3364;      // "SectionText;Section"
 inline constexpr unsigned kInfoColumnId = 3365;
 inline constexpr unsigned kInfoColumnSectionXml = 3366;

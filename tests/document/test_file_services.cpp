@@ -173,7 +173,13 @@ TEST_F(FileServices, TheFileInfoTableListsTheFileTheFreeTextsAndTheKindsBlocks) 
   EXPECT_EQ(Utf8(info->GetTitle()), "Info file");
   EXPECT_FALSE(info->IsSaved());
   EXPECT_EQ(info->GetDisplayGroup(), 990);
-  EXPECT_EQ(info->GetViews().GetViewCount(), 2);
+  ASSERT_EQ(info->GetViews().GetViewCount(), 2);
+  EXPECT_EQ(info->GetViews().GetViewIdAt(0), 1);
+  EXPECT_EQ(info->GetViews().GetViewIdAt(1), 2);
+  EXPECT_EQ(info->GetViews().GetCurrentViewId(), 1);
+  // The base view hides the XML forms, the complete view shows them.
+  EXPECT_FALSE(info->GetViews().FindView(1)->FindColumn(FileInfoBuilder::kValueXml)->IsVisible());
+  EXPECT_TRUE(info->GetViews().FindView(2)->FindColumn(FileInfoBuilder::kValueXml)->IsVisible());
   EXPECT_EQ(windows.tablesShown, std::vector<int>{1000});
 
   const RigaList& rows = info->GetRows();
