@@ -6,6 +6,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/RowLinks.h"
 #include "document/BDTabDati.h"
 #include "document/FileInfoBuilder.h"
 #include "document/QulCartella.h"
@@ -138,17 +139,9 @@ void ContBase::AddTransactionsInfo(FileInfoBuilder& builder, const std::vector<i
   if (m_transactions == nullptr) return;
   const ContCampo columns = ColumnList(hashColumns);
   builder.AddTableInfo(*m_transactions, &columns);
-  CStringW earliest;
-  CStringW latest;
-  const RigaList& rows = m_transactions->GetRows();
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    const CStringW date = rows.GetAt(i)->GetField(acc::trans::kDate);
-    if (date.IsEmpty()) continue;
-    if (earliest.IsEmpty() || date.Compare(earliest) < 0) earliest = date;
-    if (latest.IsEmpty() || date.Compare(latest) > 0) latest = date;
-  }
-  builder.AddTypedLine(id::kInfoEarliestTransaction, earliest, kDate);
-  builder.AddTypedLine(id::kInfoLatestTransaction, latest, kDate);
+  builder.AddTypedLine(id::kInfoEarliestTransaction, GetTableColumnMin(m_transactions, acc::trans::kDate, false),
+                       kDate);
+  builder.AddTypedLine(id::kInfoLatestTransaction, GetTableColumnMax(m_transactions, acc::trans::kDate), kDate);
   InfoBloccoRegistrazioni info;
   VerifyTransactionLock(info);
   AddFileInfoLines(builder, info, false);

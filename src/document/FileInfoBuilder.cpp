@@ -133,7 +133,7 @@ void FileInfoBuilder::AddPairLine(unsigned labelId, const CStringWBase& value,
 }
 
 void FileInfoBuilder::AddYesNoLine(unsigned labelId, bool flag) {
-  const unsigned word = flag ? id::kInfoYes : id::kInfoNo;
+  const unsigned word = flag ? id::kYes : id::kNo;
   AddPairLine(labelId, GetResStringLang(word, Language()),
               GetResStringLang(word, TestoRisorsa::kEnglish), 0);
 }

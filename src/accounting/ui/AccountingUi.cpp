@@ -5,6 +5,7 @@
 #include "accounting/ContBase.h"
 #include "accounting/FileCopyOptions.h"
 #include "accounting/ui/Dlg_CopiaConta.h"
+#include "accounting/ui/DlgBloccaRegistrazioni.h"
 #include "shell/CommandIds.h"
 
 namespace {
@@ -49,6 +50,8 @@ bool InstallAccountingUi() {
   Commands().SetDialog(CommandIds::kUnlockTransactions,
                        [](ContBase& kind) { kind.CmdUnlockTransactions(); });
   g_previousCopyDialog = Installed<CopyOptionsDialog>::Install(&Dlg_CopiaConta::Ask);
+  Commands().SetDialog(CommandIds::kLockTransactions,
+                       [](ContBase& kind) { RunLockTransactionsCommand(kind); });
   g_installed = true;
   return true;
 }
