@@ -558,4 +558,25 @@ TEST_F(AccountingFileServices, AddingTheAddressColumnsIsOneUndoStepAndOnlyOnce) 
   EXPECT_TRUE(kind.CanAddNewFunctionalities());
 }
 
+TEST_F(AccountingFileServices, TheLockCommandShowsTheNewLockInTheInfoTable) {
+  QulCartella* document = nullptr;
+  ContCassa& kind = MakeBook(document);
+  kind.GetTransactions()->GetRows().DeleteRow(3);  // the undated row
+  InfoBloccoRegistrazioni info;
+  kind.PrepareLockCommand(info);
+  ASSERT_FALSE(info.rowsInError);
+  ASSERT_TRUE(kind.ApplyLockCommand(info, W("20240131"), W("")));
+  const BDTabDati* table = document->GetTable(1000);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(Utf8(table->GetTitle()), "Lock info");
+  std::vector<std::string> ids;
+  for (const auto& row : table->GetRows()) ids.push_back(Utf8(row->GetField(FileInfoBuilder::kId)));
+  EXPECT_EQ(ids, (std::vector<std::string>{"FileInfo", "Date", "Time", "ProgramVersion", "FileName", "HeaderLeft",
+                                           "HeaderRight", "LockTransactions", "TransactionLockUsed",
+                                           "TransactionLockValid", "TransactionLockActiveDate",
+                                           "TransactionLockLastNum", "TransactionLockLastDate",
+                                           "TransactionLockLastAmount", "TransactionLockLastHashProgr"}));
+  EXPECT_EQ(Utf8(table->GetRows().GetAt(11)->GetField(FileInfoBuilder::kValue)), "2");
+}
+
 }  // namespace
