@@ -395,4 +395,19 @@ TEST_F(FileServices, ComparingMakesTheEmptyDifferencesTableAndRemembersTheFile) 
   EXPECT_EQ(Manager().GetCount(), 1);
 }
 
+TEST_F(FileServices, ACopyThatCannotBeMadeIsReportedAndNothingIsShown) {
+  // No maker for the kind any more: the new file cannot be made.
+  const FileKindMaker maker = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+  EXPECT_EQ(document->CreateFileCopyCommand(), nullptr);
+  SetFileKindMaker(FileKindClass::kContCassa, maker);
+  // The factory's own message, then what it means for the copy.
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{3056, 9921}));
+  const std::string text = messages.Text(1);
+  const std::string expected = "File copy not completed: the new file could not be made";
+  ASSERT_GE(text.size(), expected.size());
+  EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+  EXPECT_EQ(Manager().GetCount(), 1);
+  EXPECT_TRUE(windows.firstShown.empty());
+}
+
 }  // namespace
