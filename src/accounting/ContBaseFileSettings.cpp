@@ -65,14 +65,6 @@ CStringW ReplaceYearInFields(const CStringW& fields, const CStringW& oldYear, co
   return text;
 }
 
-void ClearPeriod(DatiSelezionaPeriodo& period) {
-  period.specified = false;
-  period.begin.Empty();
-  period.end.Empty();
-  period.periodId.Empty();
-  period.frequency = 0;
-}
-
 // Whether some row of the table has a value in one of the columns.
 bool AnyRowHas(const BDTabDati* table, std::initializer_list<int> columns) {
   if (table == nullptr) return false;
@@ -200,8 +192,8 @@ void ContBase::UpdateFavouritesForNewYear() {
 }
 
 void ContBase::UpdateReportFavourites() {
-  ClearPeriod(m_baseData.Giornale);
-  ClearPeriod(m_baseData.SchedaContoTutte.period);
+  m_baseData.Giornale.Clear();
+  m_baseData.SchedaContoTutte.period.Clear();
   QulCartella* file = GetFile();
   if (file == nullptr) return;
   ListaPreferiti favourites;
@@ -211,7 +203,7 @@ void ContBase::UpdateReportFavourites() {
   for (const CStringW& name : names) {
     RiassuntoIva_Parametri record;
     if (!favourites.LoadParameters(name, record)) continue;
-    ClearPeriod(record.period);
+    record.period.Clear();
     favourites.StoreParameters(name, record);
   }
   if (names.GetCount() > 0) favourites.SaveToDocument(file, kVatSummaryKey);

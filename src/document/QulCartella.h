@@ -40,6 +40,7 @@ class QulAction;
 class QulDataUnit;
 class Riga;
 class StoriaUndo;
+class TipoVisteList;
 class TipoFileParsec;
 
 // The placement of a window frame as the window system reports it.
@@ -349,6 +350,15 @@ class QulCartella : public OWL::TEventHandler {
   // The copy made and filled, not yet shown; null (reported) when a step
   // failed.
   QulCartella* MakeFileCopy();
+  // Table 1000 or 1001 of the file, added when missing.
+  BDTabDati* GetOrAddTable(int id);
+  // Table 1000 emptied and given the views and names: no source, display
+  // order 990, not protected; the windows renew their table lists.
+  BDTabDati* ResetTemporaryTable(const TipoVisteList& views, unsigned namesId, bool shown);
+  // Another file that cannot be merged or compared with this one (this file
+  // itself, a kind that is not compatible) is reported with its path and
+  // closed unless kept; true when refused.
+  bool RefuseOtherFile(QulCartella* other, bool kept);
   void CmMergeFile();
   void CmCreateFileCopy();
   void CmFileProperties();

@@ -30,20 +30,38 @@ constexpr int kUpdateViews = 104;
 BDTabDati* QulCartella::CreateTempTable(int id, int sourceTableId) {
   const BDTabDati* source = GetTable(sourceTableId);
   if (source == nullptr || (id != TableIds::kTemporary && id != TableIds::kMemorizedTexts)) return nullptr;
-  BDTabDati* table = GetTable(id);
-  if (table != nullptr) {
-    table->GetRows().RemoveAll();
-  } else {
-    auto made = std::make_unique<BDTabDati>(this, id);
-    table = made.get();
-    AddUnit(std::move(made));
-  }
+  BDTabDati* table = GetOrAddTable(id);
+  table->GetRows().RemoveAll();
   table->SetSourceTableId(0);
   table->SetMemorizedSourceId(0);
   const bool texts = id == TableIds::kMemorizedTexts;
   table->SetDisplayGroup(texts ? kMemorizedTextDisplayOrder : kSelectionsDisplayOrder);
   table->SetNamesFromResource(texts ? kMemorizedTextNamesId : kSelectionsNamesId);
   if (table != source) table->SetViews(source->GetViews());
+  return table;
+}
+
+BDTabDati* QulCartella::GetOrAddTable(int id) {
+  BDTabDati* table = GetTable(id);
+  if (table == nullptr) {
+    auto made = std::make_unique<BDTabDati>(this, id);
+    table = made.get();
+    AddUnit(std::move(made));
+  }
+  return table;
+}
+
+BDTabDati* QulCartella::ResetTemporaryTable(const TipoVisteList& views, unsigned namesId, bool shown) {
+  BDTabDati* table = GetOrAddTable(TableIds::kTemporary);
+  table->SetViews(views);
+  table->GetRows().RemoveAll();
+  table->SetSourceTableId(0);
+  table->SetMemorizedSourceId(0);
+  table->SetDisplayGroup(kSelectionsDisplayOrder);
+  table->SetNamesFromResource(namesId);
+  table->SetProtected(false);
+  table->SetShown(shown);
+  GetQulActionHost()->UpdateWindowsOfFile(this, kUpdateViews);
   return table;
 }
 

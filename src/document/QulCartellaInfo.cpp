@@ -29,8 +29,6 @@ namespace {
 
 namespace id = StringIds;
 
-constexpr int kInfoDisplayOrder = 990;
-constexpr int kUpdateViews = 104;
 constexpr int kNoticeRefresh = 10;
 
 struct InfoColumn {
@@ -90,27 +88,12 @@ CStringW IntText(int value) {
 }  // namespace
 
 BDTabDati* QulCartella::GetInfoTable(FileInfoBuilder& builder) {
-  BDTabDati* table = GetTable(TableIds::kTemporary);
-  if (table == nullptr) {
-    auto made = std::make_unique<BDTabDati>(this, TableIds::kTemporary);
-    table = made.get();
-    AddUnit(std::move(made));
-  }
   const unsigned language = static_cast<unsigned>(m_properties.LangID_current);
   TipoVisteList views;
   views.SetView(MakeInfoView(language, id::kViewBase, 1, false));
   views.SetView(MakeInfoView(language, id::kViewComplete, 2, true));
   views.SelectView(1);
-  table->SetViews(views);
-  table->GetRows().RemoveAll();
-  table->SetSourceTableId(0);
-  table->SetMemorizedSourceId(0);
-  table->SetDisplayGroup(kInfoDisplayOrder);
-  table->SetNamesFromResource(id::kInfoTableNames);
-  table->SetProtected(false);
-  table->SetShown(builder.IsShown());
-  GetQulActionHost()->UpdateWindowsOfFile(this, kUpdateViews);
-  return table;
+  return ResetTemporaryTable(views, id::kInfoTableNames, builder.IsShown());
 }
 
 BDTabDati* QulCartella::ShowInfoTable(FileInfoBuilder& builder, bool open) {

@@ -25,8 +25,6 @@ namespace {
 
 namespace id = StringIds;
 
-constexpr int kTemporaryDisplayOrder = 990;
-constexpr int kUpdateViews = 104;
 
 // Kinds that merge with each other although they differ: {group, kind}.
 struct KindFamily {
@@ -58,6 +56,16 @@ void CloseUnlessKept(QulCartella* other, bool kept) {
 
 }  // namespace
 
+bool QulCartella::RefuseOtherFile(QulCartella* other, bool kept) {
+  const unsigned refusal = other == this                ? id::kMsgMergeWithItself
+                           : !IsCompatibleKind(other) ? id::kMsgMergeIncompatible
+                                                        : 0;
+  if (refusal == 0) return false;
+  GetMsgMgr()->AddMsgIdItem(nullptr, other->GetFileName(), refusal);
+  if (other != this) CloseUnlessKept(other, kept);
+  return true;
+}
+
 bool QulCartella::IsCompatibleKind(const QulCartella* other) const {
   if (other == nullptr) return false;
   const TipoCartella& mine = GetType();
@@ -75,14 +83,7 @@ QulCartella* QulCartella::ChooseFileToMerge(bool& kept) {
   if (documents == nullptr) return nullptr;
   QulCartella* other = documents->OpenFileDialog(kept, false, GetResString(PassoUndo::kNameMergeFiles));
   if (other == nullptr) return nullptr;
-  const unsigned refusal = other == this                ? id::kMsgMergeWithItself
-                           : !IsCompatibleKind(other) ? id::kMsgMergeIncompatible
-                                                        : 0;
-  if (refusal != 0) {
-    GetMsgMgr()->AddMsgIdItem(nullptr, other->GetFileName(), refusal);
-    if (other != this) CloseUnlessKept(other, kept);
-    return nullptr;
-  }
+  if (RefuseOtherFile(other, kept)) return nullptr;
   if (GetType().SameKind(other->GetType()) || AskYes(id::kAskMergeOtherType)) return other;
   CloseUnlessKept(other, kept);
   return nullptr;
@@ -173,21 +174,7 @@ bool QulCartella::CompareWithFile() {
   QulCartella* other = documents->OpenFileDialogFor(last, kept, false, CStringW());
   if (other == nullptr) return false;
   SetProperty(other->GetFileName(), section, various, key);
-  const unsigned refusal = other == this                ? id::kMsgMergeWithItself
-                           : !IsCompatibleKind(other) ? id::kMsgMergeIncompatible
-                                                        : 0;
-  if (refusal != 0) {
-    GetMsgMgr()->AddMsgIdItem(nullptr, other->GetFileName(), refusal);
-    if (other != this) CloseUnlessKept(other, kept);
-    return false;
-  }
-
-  BDTabDati* table = GetTable(TableIds::kTemporary);
-  if (table == nullptr) {
-    auto made = std::make_unique<BDTabDati>(this, TableIds::kTemporary);
-    table = made.get();
-    AddUnit(std::move(made));
-  }
+  if (RefuseOtherFile(other, kept)) return false;
   const unsigned language = static_cast<unsigned>(m_properties.LangID_current);
   ColonnaList view(language, id::kDifferencesNames);
   view.SetViewId(1);
@@ -197,15 +184,7 @@ bool QulCartella::CompareWithFile() {
   TipoVisteList views;
   views.SetView(view);
   views.SelectView(1);
-  table->SetViews(views);
-  table->GetRows().RemoveAll();
-  table->SetSourceTableId(0);
-  table->SetMemorizedSourceId(0);
-  table->SetNamesFromResource(id::kDifferencesNames);
-  table->SetDisplayGroup(kTemporaryDisplayOrder);
-  table->SetProtected(false);
-  table->SetShown(true);
-  GetQulActionHost()->UpdateWindowsOfFile(this, kUpdateViews);
+  ResetTemporaryTable(views, id::kDifferencesNames, true);
   CloseUnlessKept(other, kept);
   return true;
 }

@@ -10,14 +10,6 @@
 
 namespace {
 
-void ClearPeriod(DatiSelezionaPeriodo& period) {
-  period.specified = false;
-  period.begin.Empty();
-  period.end.Empty();
-  period.periodId.Empty();
-  period.frequency = 0;
-}
-
 void ReplaceYear(BilancioOpzioniBase& record, const CStringW& oldYear, const CStringW& newYear) {
   if (oldYear.IsEmpty() || newYear.IsEmpty()) return;
   for (CStringW* text : {&record.header1, &record.header2, &record.header3, &record.header4,
@@ -52,12 +44,12 @@ void UpdateStatementFavouritesForNewYear(ContBase& kind, const CStringW& oldYear
   if (file == nullptr || !kind.IsDoubleEntry()) return;
   ReportBilancioOpzioni byClass(file);
   RewriteFavourites(file, CStringW(u"ReportEnhancedSemplice"), byClass, [&](ReportBilancioOpzioni& record) {
-    ClearPeriod(record.period);
+    record.period.Clear();
     ReplaceYear(record, oldYear, newYear);
   });
   ReportBilancioOpzioni2 byGroups(file, nullptr);
   RewriteFavourites(file, CStringW(u"ReportEnhancedGruppi"), byGroups, [&](ReportBilancioOpzioni2& record) {
-    ClearPeriod(record.periods.period);
+    record.periods.period.Clear();
     ReplaceYear(record, oldYear, newYear);
   });
 }
