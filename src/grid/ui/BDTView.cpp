@@ -196,6 +196,12 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::CommandRangeEntry(2560, 2577, &BDTView::CmExtend),
       OWL::CommandEntry(CommandIds::kPrintPreview, &BDTView::CmPrintPreview),
       OWL::CommandEntry(CommandIds::kContextMenuKey, &BDTView::CmContextMenu),
+      OWL::CommandEntry(CommandIds::kCopy, &BDTView::CmCopy),
+      OWL::CommandEntry(CommandIds::kCut, &BDTView::CmCut),
+      OWL::CommandEntry(CommandIds::kCutCtrlDelete, &BDTView::CmCut),
+      OWL::CommandEntry(CommandIds::kDelete, &BDTView::CmCut),
+      OWL::CommandEntry(CommandIds::kPaste, &BDTView::CmPaste),
+      OWL::EnablerEntry(CommandIds::kPaste, &BDTView::CePaste),
   };
   return SearchTable(table, info) || QulDataView::Find(info);
 }
