@@ -224,6 +224,26 @@ TEST_F(TextInputBarTest, ARefusedValueKeepsTheEditOpenWithTheMessage) {
   EXPECT_EQ(Cursor().row, 1);
 }
 
+TEST_F(TextInputBarTest, AMenuCommandOnARefusedValueDoesNothingAndKeepsTheEdit) {
+  GoTo(0, 2);
+  Type("123456789012345678901234567890");
+  ASSERT_TRUE(BarHasFocus());
+  // A command from the menu or a key of the frame while the bar has the focus.
+  GetShBaseFrame()->RouteCommand(2529);
+  EXPECT_EQ(Cell(0, kColAmount), "1200.00");
+  EXPECT_EQ(Cursor().row, 0);
+  EXPECT_TRUE(Cursor().IsEditing());
+  EXPECT_EQ(Cursor().GetEditOwner(), &Edit());
+  EXPECT_EQ(BarText(), "123456789012345678901234567890");
+  EXPECT_TRUE(BarHasFocus());
+  // An accepted text is written first, then the command runs.
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("7");
+  GetShBaseFrame()->RouteCommand(2529);
+  EXPECT_EQ(Cell(0, kColAmount), "7.00");
+  EXPECT_EQ(Cursor().row, 1);
+}
+
 TEST_F(TextInputBarTest, EscAndTheCancelButtonDropTheEdit) {
   GoTo(0, 1);
   Type("Lease");
