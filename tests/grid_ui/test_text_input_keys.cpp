@@ -1,12 +1,14 @@
 // The text input bar's keys over a cell with a scripted completion list: the
 // grid command each commit key goes on to, auto-completion keeping the typed
 // case, Backspace over a suggestion, entries with actions chosen by key or
-// by click, F2 flipping the filter, the pop-up's height and the triple click.
+// by click, F2 flipping the filter, the pop-up's height, the triple click
+// and an input-method composition inside the text.
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -370,4 +372,27 @@ TEST_F(TextInputKeysTest, AClickSoonAfterADoubleClickSelectsTheWholeText) {
   PumpFor(QApplication::doubleClickInterval() + 50);
   QApplication::sendEvent(Line(), &press);
   EXPECT_EQ(Selected(), "");
+}
+
+TEST_F(TextInputKeysTest, AnInputMethodCompositionStandsInTheTextUntilItsResult) {
+  view->cell.entries.clear();
+  Open();
+  Type("ab");
+  // The composition shows inside the text at the caret and goes to the cell's edit.
+  QInputMethodEvent composing(QStringLiteral("ni"), {});
+  QApplication::sendEvent(Line(), &composing);
+  EXPECT_TRUE(bar->GetEditCtrl().IsCompositionOpen());
+  EXPECT_EQ(Shown(), "abni");
+  EXPECT_EQ(view->cell.GetEditText().ToStdUtf8(), "abni");
+  QInputMethodEvent longer(QStringLiteral("nih"), {});
+  QApplication::sendEvent(Line(), &longer);
+  EXPECT_EQ(Shown(), "abnih");
+  // The result replaces the composition and ends it.
+  QInputMethodEvent result;
+  result.setCommitString(QString::fromUtf8("\u4f60"));
+  QApplication::sendEvent(Line(), &result);
+  EXPECT_FALSE(bar->GetEditCtrl().IsCompositionOpen());
+  EXPECT_EQ(Shown(), "ab\u4f60");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(view->cell.log, std::vector<std::string>{"end ab\u4f60"});
 }
