@@ -13,11 +13,6 @@
 void IAccountingCommandHost::RunCommand(ContBase& /*kind*/, unsigned /*commandId*/) {}
 
 void IAccountingCommandHost::ShowTableRow(ContBase& /*kind*/, int /*tableId*/, int /*row*/) {}
-bool IAccountingCommandHost::RunPropertiesSheet(ContBase& /*kind*/, OWL::TWindow* /*parent*/,
-                                                const CStringW& /*title*/, DatiCartella& /*properties*/,
-                                                DatiBaseConta& /*baseData*/, int& /*closingPage*/) {
-  return false;
-}
 
 bool IAccountingCommandHost::IsCommandEnabled(ContBase& /*kind*/, unsigned /*commandId*/) {
   return true;

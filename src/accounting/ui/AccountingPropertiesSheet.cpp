@@ -10,7 +10,7 @@
 #include "shell/ui/TLPropertySheet.h"
 
 bool RunAccountingPropertiesSheet(ContBase& kind, OWL::TWindow* parent, const CStringW& title,
-                                  DatiCartella& properties, DatiBaseConta& data, int& closingPage) {
+                                  DatiCartella& properties, DatiBaseConta& data) {
   TLPropertySheet sheet(parent, title, static_cast<unsigned>(properties.lastPage > 0 ? properties.lastPage : 0));
   // The sheet owns its pages.
   new PP_DatiBase_ContBase_Base(&sheet, kind, data, properties);
@@ -27,6 +27,6 @@ bool RunAccountingPropertiesSheet(ContBase& kind, OWL::TWindow* parent, const CS
   new PP_DatiBase_Varia(&sheet, properties);
   new PP_DatiBase_Password(&sheet, properties);
   if (sheet.Execute() != IDOK) return false;
-  closingPage = sheet.GetClosingPageIndex();
+  properties.lastPage = sheet.GetClosingPageIndex();
   return true;
 }

@@ -6,7 +6,8 @@
 // file. The pages edit the working copies given; the caller assigns them to
 // the file after OK.
 //
-// Answers true on OK, with the index of the page shown last.
+// Answers true on OK; the properties then keep the page shown last. Installed
+// as the accounting kinds' properties sheet (AccountingPropertiesSheet).
 //
 // Threads: the user-interface thread.
 
@@ -20,4 +21,4 @@ class TWindow;
 }
 
 bool RunAccountingPropertiesSheet(ContBase& kind, OWL::TWindow* parent, const CStringW& title,
-                                  DatiCartella& properties, DatiBaseConta& data, int& closingPage);
+                                  DatiCartella& properties, DatiBaseConta& data);

@@ -3,7 +3,9 @@
 #include <map>
 
 #include "accounting/ContBase.h"
+#include "accounting/FileCopyOptions.h"
 #include "accounting/ui/AccountingPropertiesSheet.h"
+#include "accounting/ui/Dlg_CopiaConta.h"
 #include "accounting/ui/DlgBloccaRegistrazioni.h"
 #include "shell/CommandIds.h"
 
@@ -14,11 +16,6 @@ class WindowedAccountingCommands : public IAccountingCommandHost {
   void RunCommand(ContBase& kind, unsigned commandId) override {
     const auto found = m_dialogs.find(commandId);
     if (found != m_dialogs.end()) found->second(kind);
-  }
-
-  bool RunPropertiesSheet(ContBase& kind, OWL::TWindow* parent, const CStringW& title, DatiCartella& properties,
-                          DatiBaseConta& baseData, int& closingPage) override {
-    return RunAccountingPropertiesSheet(kind, parent, title, properties, baseData, closingPage);
   }
 
   AccountingCommandDialog SetDialog(unsigned commandId, AccountingCommandDialog dialog) {
@@ -43,6 +40,8 @@ WindowedAccountingCommands& Commands() {
 
 bool g_installed = false;
 IAccountingCommandHost* g_previous = nullptr;
+CopyOptionsDialog* g_previousCopyDialog = nullptr;
+AccountingPropertiesSheet* g_previousSheet = nullptr;
 
 }  // namespace
 
@@ -52,6 +51,8 @@ bool InstallAccountingUi() {
   // Unlocking asks through the installed user dialogs (the password box).
   Commands().SetDialog(CommandIds::kUnlockTransactions,
                        [](ContBase& kind) { kind.CmdUnlockTransactions(); });
+  g_previousCopyDialog = Installed<CopyOptionsDialog>::Install(&Dlg_CopiaConta::Ask);
+  g_previousSheet = Installed<AccountingPropertiesSheet>::Install(&RunAccountingPropertiesSheet);
   Commands().SetDialog(CommandIds::kLockTransactions,
                        [](ContBase& kind) { RunLockTransactionsCommand(kind); });
   g_installed = true;
@@ -61,7 +62,11 @@ bool InstallAccountingUi() {
 void UninstallAccountingUi() {
   if (!g_installed) return;
   SetAccountingCommandHost(g_previous);
+  Installed<CopyOptionsDialog>::Install(g_previousCopyDialog);
+  Installed<AccountingPropertiesSheet>::Install(g_previousSheet);
+  g_previousSheet = nullptr;
   g_previous = nullptr;
+  g_previousCopyDialog = nullptr;
   g_installed = false;
 }
 
