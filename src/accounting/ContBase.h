@@ -16,6 +16,7 @@
 // missing, which fails the load.
 // Threads: the user-interface thread only.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -450,6 +451,20 @@ class ContBase : public QulAction {
   static bool HasPrior(const Riga& row);
   // "Possible difference (from row: @1  - to row: @2)".
   static CStringW FormatDifferenceMessage(int firstRow, int lastRow);
+  // One Transactions row as the difference search sees it.
+  struct DifferenceRow {
+    CStringW balance;              // what the row leaves unbalanced; empty when none
+    CStringW date;                 // its Date
+    bool postsOnAccounts = false;  // it posts an amount on an account or on VAT
+  };
+  // The search for a transaction difference (command 5018): rows that leave
+  // a balance open a group until it balances again; a posting row after an
+  // open group (not a document continued on another date) closes it as a
+  // difference (5665, item the difference). The first group is shown, or
+  // 5666 reported. `read` reads a row, sets its message level and reports
+  // its messages. Answers whether a difference was found.
+  bool SearchTransactionDifference(const std::function<DifferenceRow(int32_t, const Riga&)>& read,
+                                   unsigned progressText);
   // Merged rows: locked transactions come in unlocked; accounts, groups and
   // identical VAT codes already present are refused.
   bool AcceptMergedRow(BDTabDati* table, Riga& row) override;

@@ -58,6 +58,20 @@ class ContDoppia : public ContBase {
   // does not recalculate manually.
   void UpdatePendingTotals(bool now) override;
 
+  // --- Row services (ContDoppiaServices.cpp) ---
+  // An imported Transactions row: its VatCode from its accounts (VAT
+  // files), its currency columns completed (multi-currency files).
+  void CompleteRow(int table, Riga& row) override;
+  // Every Transactions row read with the date required; the rows in error
+  // reported and marked. True when a row is in error.
+  bool CheckTransactionRows() override;
+  // ProbableIndexGroup of every row: the first row of the multi-row
+  // transaction it likely belongs to; field 1201 the group's account.
+  void ComputeProbableGroups() override;
+  // Command 5018: where the debit/credit balance goes wrong (5665 for each
+  // range, else 5666). True when a difference was found.
+  bool CmdSearchTransactionDifference();
+
   // --- Recalculation (ContDoppiaRecalc.cpp) ---
   // The amount columns of Accounts (1024 to 1038, and the currency
   // columns of a multi-currency file) as sum columns of a totaliser.
@@ -179,6 +193,7 @@ class ContDoppia : public ContBase {
  private:
   static const OWL::TResponseTable& Responses();
   void CmKindCommand(unsigned id);
+  void CmSearchDifference() { CmdSearchTransactionDifference(); }
   void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);
 
   // The memorized-texts table of a file.
