@@ -152,6 +152,10 @@ class ContBase : public QulAction {
   Riga MakeCarryForwardRow(const SchedaConto_Parametri& params) const;
   Riga MakeOpeningRow(const SchedaConto_Parametri& params) const;
   Riga MakeTotalsRow(const SchedaConto_Parametri& params) const;
+  // The card's views titled with the title and the period, property 10 the
+  // code, the period's fields; with a period the second header of
+  // Description and property 17 show it, without one they are emptied.
+  void SetAccountCardTitles(const SchedaConto_Parametri& params, const CStringW& title);
   // A row without a date in the card's date column takes its DateDocument
   // (1015). False when a period with an end is set and the row lies after
   // it; a row that belongs is made protected without a page break.

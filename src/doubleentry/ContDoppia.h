@@ -21,9 +21,11 @@
 class BDTabDati;
 class ColonnaList;
 class DatiNuovaCartella;
+class InfoPaneWriter;
 class QulCartella;
 class StruTotaliGruppi;
 class Riga;
+class SchedaConto_Parametri;
 class TipoContiDoppia;
 
 class ContDoppia : public ContBase {
@@ -71,6 +73,26 @@ class ContDoppia : public ContBase {
   // Command 5018: where the debit/credit balance goes wrong (5665 for each
   // range, else 5666). True when a difference was found.
   bool CmdSearchTransactionDifference();
+
+  // --- Information pane (ContDoppiaInfo.cpp) ---
+  // The pane rebuilt for the cell: accounting state and checks of an
+  // account row, the checks, F6 hint and postings of a transaction row,
+  // the VAT code, or the note on a dated exchange rate.
+  void OnCurrentCellChanged(int table, int row, int column) override;
+
+  // --- Account card (ContDoppiaCards.cpp) ---
+  // The AccountCard table with the movements of the account or cost centre
+  // (".", "," or ";") of the parameters: opening, carry-forward, running
+  // balances, contra accounts ("[*]" on the row that opened a group of
+  // one-sided rows, the opening account in brackets on the others) and
+  // totals. A final balance that differs from the account's asks for a
+  // recheck (5656). Null without the tables.
+  BDTabDati* BuildAccountCard(SchedaConto_Parametri& params) override;
+  // A movement into a card row: a negative amount into the Credit columns
+  // (negated), any other into the Debit ones; in multi-currency files also
+  // the amount in currency and in the second currency.
+  void AddAmountToCardRow(Riga& row, const CStringWBase& amount, const CStringWBase& amountCurrency,
+                          const CStringWBase& currency) const;
 
   // --- Recalculation (ContDoppiaRecalc.cpp) ---
   // The amount columns of Accounts (1024 to 1038, and the currency
@@ -232,6 +254,20 @@ class ContDoppia : public ContBase {
                         bool credit);
   std::unique_ptr<BDTabDati> CreateTransactionsLikeTable(int tableId, unsigned nameId,
                                                          int displayGroup, bool forBudget) const;
+
+  void ShowAccountRowState(BDTabDati* table, int rowIndex, int column, InfoPaneWriter& out);
+  void ShowTransactionRowState(BDTabDati* table, int tableId, int rowIndex, int column,
+                               InfoPaneWriter& out);
+  // Code, description, amount and balance of the account named by the code
+  // (also in its currency when foreign); nothing for another code.
+  void ShowAccountLine(const CStringW& code, const CStringW& amount, const CStringW& amountCurrency,
+                       InfoPaneWriter& out);
+  // The card's title, headers and opening row; the account's row or -1.
+  void PrepareCardHeader(SchedaConto_Parametri& params, int& accountRow);
+  void BuildAccountCardRows(SchedaConto_Parametri& params);
+  void BuildCostCenterCardRows(SchedaConto_Parametri& params, int column);
+  // Sort, balances, carry-forward and totals rows, the balance check.
+  void FinishAccountCard(SchedaConto_Parametri& params, int accountRow);
 
   bool m_currency2RateLoaded = false;
 };

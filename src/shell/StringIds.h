@@ -281,6 +281,13 @@ inline constexpr unsigned kMsgRateMissing = 9501;             // "For this curre
 inline constexpr unsigned kMsgCostCenterWithBClass = 9502;    // "A cost center cannot have the BClass number"
 inline constexpr unsigned kMsgGroupWithBClass = 9505;         // "A group cannot have the BClass number"
 inline constexpr unsigned kMsgBClassNotValid = 9506;          // "BClass number not valid"
+// Lines of the double-entry information pane.
+inline constexpr unsigned kInfoOpeningCreditsNegative = 5688;  // "Opening: insert credit amounts (liabilities) with the minus sign"
+inline constexpr unsigned kInfoDatedRateNotUsed = 7533;  // "If the exchange rate has a date it is not used by the program"
+inline constexpr unsigned kInfoOpeningDifference = 9248;  // "Difference in opening balances (should be nil)"
+inline constexpr unsigned kInfoDebitCreditDifference = 9404;  // "DEBIT-CREDIT difference"
+inline constexpr unsigned kMsgGroupWithCurrency = 9508;  // "A group cannot have a currency symbol"
+inline constexpr unsigned kMsgCurrencyWithoutAccount = 9509;  // "Currency symbol exists but not the account"
 inline constexpr unsigned kMsgProfitLossNotInBasic = 9512;    // "Warning: BClass 3 or 4 account not in basic currency"
 inline constexpr unsigned kMsgAccountWithoutBClass = 9513;    // "Warning: account without BClass"
 inline constexpr unsigned kMsgDebitNotFound = 9525;           // "Debit account not found"
