@@ -74,6 +74,27 @@ class ContDoppia : public ContBase {
   // range, else 5666). True when a difference was found.
   bool CmdSearchTransactionDifference();
 
+  // --- F6 actions (ContDoppiaContext.cpp) ---
+  // The hint of a Transactions cell (dates, Doc, Description, VatCode, the
+  // accounts, and the currency columns of a multi-currency file).
+  ContextActionInfo GetContextActionInfo(int table, int row, int column) override;
+  // The shared actions first; then the accounts swapped or the currency
+  // columns recomputed from the typed text, each one undo step.
+  bool ExecuteContextAction(ContextActionRequest& request) override;
+  // The typed text stands for its side; an empty text takes the stored one.
+  bool SwapDebitCreditAccounts(int row, const CStringW& debitText, const CStringW& creditText);
+  // The rate from the typed Amount and AmountCurrency; false when the
+  // currency has no rate row.
+  bool ComputeRateFromAmount(int row, const CStringW& text);
+  // Amount from the typed rate; false when the currency has no rate row.
+  bool ComputeAmountFromRate(int row, const CStringW& text);
+  // Rate, multiplier and Amount of the typed currency; a currency without
+  // rate row is reported (6108) and answers false.
+  bool ApplyExchangeCurrency(int row, const CStringW& text);
+  // The typed AmountCurrency, then currency, rate and Amount from the
+  // accounts' currency.
+  bool RecomputeFromCurrencyAmount(int row, const CStringW& text);
+
   // --- Information pane (ContDoppiaInfo.cpp) ---
   // The pane rebuilt for the cell: accounting state and checks of an
   // account row, the checks, F6 hint and postings of a transaction row,

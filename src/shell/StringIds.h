@@ -163,6 +163,10 @@ inline constexpr unsigned kHintSimilarRow = 5683;        // "F6 Key = import row
 inline constexpr unsigned kHintAddVat = 5684;            // "F6 Key = add the VAT/Sales tax ..."
 inline constexpr unsigned kHintSubtractVat = 5685;       // "F6 Key = subtract the VAT/Sales tax ..."
 inline constexpr unsigned kHintInvertSign = 5694;        // "F6 Key = Invert sign (+/-)"
+inline constexpr unsigned kHintRateAndBasicAmount = 9455;  // "F6 key = calculate exchange rate and amount in basic currency"
+inline constexpr unsigned kHintExchangeRate = 9456;  // "F6 key = calculate exchange rate"
+inline constexpr unsigned kHintBasicAmount = 9457;  // "F6 key = calculate amount in basic currency"
+inline constexpr unsigned kHintSwapAccounts = 9458;  // "F6 key = swap debit and credit accounts"
 
 // --- Double-entry tables, views and menus ---
 inline constexpr unsigned kMenuAccount1 = 9001;          // "Account&1"; 9002, 9003 follow
