@@ -95,6 +95,22 @@ class ContDoppia : public ContBase {
   // accounts' currency.
   bool RecomputeFromCurrencyAmount(int row, const CStringW& text);
 
+  // --- Completion lists (ContDoppiaSmartFill.cpp) ---
+  bool HasSmartFill(int table, int row, int column) override;
+  // BClass from the Totals groups (never "0..."), Currency, Section marks;
+  // the accounts, currency and exchange rates of a transaction-like row;
+  // everything else as the accounting base fills it.
+  void FillSmartList(int table, int row, int column, const CStringW& typed, int caret,
+                     bool filter, ListaContCampo& list) override;
+  // The Section marks beginning with the typed text.
+  void FillSectionChoices(const CStringW& typed, ListaContCampo& list) const;
+  // The current rate of the row's currency, the rate at its date and the
+  // rates used by other transactions at the same or the nearest dates. The
+  // row is one of the table given.
+  void FillExchangeRateChoices(int table, int row, ListaContCampo& list);
+  // Transactions, Budget and the memorized texts made from Transactions.
+  bool IsTransactionListTable(int table) const;
+
   // --- Information pane (ContDoppiaInfo.cpp) ---
   // The pane rebuilt for the cell: accounting state and checks of an
   // account row, the checks, F6 hint and postings of a transaction row,

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "accounting/AccountingIds.h"
 #include "document/StoriaUndo.h"
+#include "foundation/ContCampo.h"
+#include "foundation/ListaContCampo.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "shell/ContextActionRequest.h"
 #include "test_doubleentry_support.h"
@@ -19,8 +22,8 @@ class ContextTest : public ::testing::Test, public DoubleEntryFixture {
  protected:
   // Accounts 1000 and 2000 in CHF, 1020 in EUR (rate 1.05); one
   // transaction 1000 / 2000 of 100.
-  ContDoppia& Books(const TipoCartella& type) {
-    file = Make(type);
+  ContDoppia& Books(const TipoCartella& type, bool budget = false) {
+    file = Make(type, budget);
     EXPECT_NE(file, nullptr);
     ContDoppia& kind = Kind(*file);
     kind.GetBaseData().DivisaBase = W("CHF");
@@ -136,4 +139,76 @@ TEST_F(ContextTest, ExchangeCurrency) {
   EXPECT_EQ(messages.Text(0), "Currency symbol not found");
   EXPECT_EQ(messages.Item(0), "XYZ");
   EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 1u);
+}
+
+namespace {
+
+// Items as "value=shown" (TAB written as |).
+std::vector<std::string> Items(const ListaContCampo& list) {
+  std::vector<std::string> items;
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    ContCampo item;
+    list.Get(i, item);
+    std::string shown = Utf8(item.GetField(5));
+    for (char& c : shown) {
+      if (c == '\t') c = '|';
+    }
+    items.push_back(Utf8(item.GetField(7)) + "=" + shown);
+  }
+  return items;
+}
+
+}  // namespace
+
+TEST_F(ContextTest, ClassAndSectionLists) {
+  ContDoppia& kind = Books(TipoCartella(100, 100, 100));
+  EXPECT_TRUE(kind.HasSmartFill(100, 0, dbl::account::kBClass));
+  ListaContCampo classes;
+  kind.FillSmartList(100, 0, dbl::account::kBClass, W(""), -1, true, classes);
+  ASSERT_EQ(classes.GetCount(), 9);
+  EXPECT_EQ(Items(classes).front(), "1=1|Total Assets");
+  ListaContCampo none;
+  kind.FillSmartList(100, 0, dbl::account::kBClass, W("0"), -1, true, none);
+  EXPECT_EQ(none.GetCount(), 0);
+
+  ListaContCampo similar;
+  kind.FillSmartList(100, 0, acc::syscol::kSection, W("0"), -1, true, similar);
+  EXPECT_EQ(Items(similar), (std::vector<std::string>{
+                                "01=01|Similar to Assets", "02=02|Similar to Liabilities",
+                                "03=03|Similar to Expenses", "04=04|Similar to Revenues"}));
+  ListaContCampo notes;
+  kind.FillSmartList(100, 0, acc::syscol::kSection, W("#"), -1, true, notes);
+  EXPECT_EQ(Items(notes), (std::vector<std::string>{"#=#|Notes", "#X=#X|Hidden"}));
+}
+
+// A Budget row is offered the rates of its own currency and date, not
+// those of the transaction with the same index.
+TEST_F(ContextTest, RateListOfABudgetRowReadsThatRow) {
+  ContDoppia& kind = Books(TipoCartella(100, 120, 100), true);
+  BDTabDati* transactions = kind.GetTransactions();
+  RigaList more;
+  more.AppendRow(MakeRow({{dbl::trans::kDate, "20250101"}, {dbl::trans::kExchangeCurrency, "EUR"},
+                          {dbl::trans::kExchangeMultiplier, "1"}, {dbl::trans::kExchangeRate, "1.10"}}),
+                 true);
+  more.AppendRow(MakeRow({{dbl::trans::kDate, "20250301"}, {dbl::trans::kExchangeCurrency, "EUR"},
+                          {dbl::trans::kExchangeMultiplier, "1"}, {dbl::trans::kExchangeRate, "1.20"}}),
+                 true);
+  ASSERT_TRUE(file->InsertRows(transactions, 0, false, more, transactions->GetRowCount()));
+  // Transactions row 0 is in the basic currency.
+  ListaContCampo forTransaction;
+  kind.FillSmartList(103, 0, dbl::trans::kExchangeRate, W(""), -1, true, forTransaction);
+  for (const std::string& item : Items(forTransaction)) EXPECT_EQ(item.find("1.05"), std::string::npos);
+
+  BDTabDati* budget = kind.GetBudget();
+  ASSERT_NE(budget, nullptr);
+  budget->GetRows().RemoveAll();
+  budget->GetRows().AppendRow(
+      MakeRow({{dbl::trans::kDate, "20250201"}, {dbl::trans::kExchangeCurrency, "EUR"}}), true);
+  ListaContCampo forBudget;
+  kind.FillSmartList(106, 0, dbl::trans::kExchangeRate, W(""), -1, true, forBudget);
+  const std::vector<std::string> items = Items(forBudget);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].substr(0, 5), "1.05=");
+  EXPECT_EQ(items[1].substr(0, 5), "1.10=");
+  EXPECT_EQ(items[2].substr(0, 5), "1.20=");
 }
