@@ -14,6 +14,7 @@
 #include "reportparams/SchedaConto_Parametri.h"
 #include "shell/InfoPane.h"
 #include "test_doubleentry_support.h"
+#include "../common/RecordingInfoPane.h"
 
 using namespace dbltest;
 
@@ -24,37 +25,6 @@ Riga Row(const char* date, const char* debit, const char* credit, const char* am
   return MakeRow({{kDate, date}, {kAccountDebit, debit}, {kAccountCredit, credit},
                   {kAmount, amount}, {acc::trans::kDescription, "move"}});
 }
-
-// The pane of the tests: the cells as "line/column/width text [#] colour".
-class RecordingPane {
- public:
-  RecordingPane() : m_previous(SetInfoPane(&m_cells)) {}
-  ~RecordingPane() { SetInfoPane(m_previous); }
-  RecordingPane(const RecordingPane&) = delete;
-  RecordingPane& operator=(const RecordingPane&) = delete;
-
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    const ListaContCampo& cells = m_cells.GetCells();
-    for (int i = 0; i < cells.GetCount(); ++i) {
-      const ContCampo& cell = *cells.GetAt(i);
-      std::string text = std::to_string(cell.GetFieldInt(InfoPaneCells::kFieldLine)) + "/" +
-                         std::to_string(cell.GetFieldInt(InfoPaneCells::kFieldColumn)) + "/" +
-                         std::to_string(cell.GetFieldInt(InfoPaneCells::kFieldWidth)) + " " +
-                         Utf8(cell.GetField(InfoPaneCells::kFieldText));
-      if (cell.GetField(InfoPaneCells::kFieldNumber).HasText()) text += " #";
-      const CStringW colour = cell.GetField(InfoPaneCells::kFieldColour);
-      if (colour.HasText()) text += " " + Utf8(colour);
-      lines.push_back(text);
-    }
-    return lines;
-  }
-  int Mode() const { return m_cells.GetMode(); }
-
- private:
-  InfoPaneCells m_cells;
-  IInfoPane* m_previous;
-};
 
 class CardTest : public ::testing::Test, public DoubleEntryFixture {
  protected:
