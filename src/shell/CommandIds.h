@@ -81,10 +81,11 @@ inline constexpr unsigned kStartPage = 2249;
 inline constexpr unsigned kContextAction = 2553;         // from code
 
 // --- Grid: the items of its context menu and the context-menu key ---
-inline constexpr unsigned kPaste = 2149;                 // from code
+inline constexpr unsigned kPaste = 2149;
 inline constexpr unsigned kUndo = 2169;                  // from code
-inline constexpr unsigned kCut = 2172;                   // from code
-inline constexpr unsigned kCopy = 2174;                  // from code
+inline constexpr unsigned kCut = 2172;
+inline constexpr unsigned kCutCtrlDelete = 2173;
+inline constexpr unsigned kCopy = 2174;
 inline constexpr unsigned kInsertRows = 2176;            // from code
 inline constexpr unsigned kAddRows = 2177;               // from code
 inline constexpr unsigned kAddRowAndMove = 2178;         // from code
@@ -100,6 +101,7 @@ inline constexpr unsigned kHideCurrentTable = 2285;      // from code
 inline constexpr unsigned kEditCell = 2546;              // F2, and a double click on a cell
 inline constexpr unsigned kClearAndEditCell = 2548;      // Backspace
 inline constexpr unsigned kCopyFromAbove = 2551;         // from code
+inline constexpr unsigned kDelete = 2550;
 inline constexpr unsigned kContextMenuKey = 2555;
 
 // --- Help ---
