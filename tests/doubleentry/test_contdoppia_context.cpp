@@ -212,3 +212,28 @@ TEST_F(ContextTest, RateListOfABudgetRowReadsThatRow) {
   EXPECT_EQ(items[1].substr(0, 5), "1.10=");
   EXPECT_EQ(items[2].substr(0, 5), "1.20=");
 }
+
+// The currency columns recomputed from the typed rate, amount or amount in
+// currency of a transaction in euros.
+TEST_F(ContextTest, CurrencyColumnsFromTheTypedCell) {
+  Books(TipoCartella(100, 120, 100));
+  BDTabDati* table = Kind(*file).GetTransactions();
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAccountDebit, W("1020")));
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAmountCurrency, W("200")));
+  auto columns = [&] {
+    return Cell(dbl::trans::kExchangeCurrency) + "|" + Cell(dbl::trans::kExchangeRate) + "|" +
+           Cell(dbl::trans::kExchangeMultiplier) + "|" + Cell(dbl::trans::kAmount);
+  };
+  // The rate of the rate table: 200 / 1.05.
+  EXPECT_EQ(columns(), "EUR|1.05|1|190.48");
+  // A typed rate is taken without its sign.
+  EXPECT_TRUE(F6(dbl::trans::kExchangeRate, "-1.1"));
+  EXPECT_EQ(columns(), "EUR|1.100000000000|1|181.82");
+  // The rate linking 200 in currency and the typed 230.
+  EXPECT_TRUE(F6(dbl::trans::kAmount, "230"));
+  EXPECT_EQ(columns(), "EUR|0.869565217391|1|230.00");
+  // A new amount in currency takes the currency and rate of the account.
+  EXPECT_TRUE(F6(dbl::trans::kAmountCurrency, "100"));
+  EXPECT_EQ(columns(), "EUR|1.05|1|95.24");
+  EXPECT_EQ(Balance("1020"), "95.24");
+}
