@@ -27,7 +27,7 @@
 #include "document/DatiNuovaCartella.h"
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "foundation/RigaList.h"
 #include "platform/sys/TEventHandler.h"
 

@@ -81,7 +81,7 @@ class TestApp {
   ~TestApp() {
     m_app.reset();
     SetUserDialogs(m_previousDialogs);
-    SetListaCartelleMaker(AppGlobalMaker<ListaCartelle>());
+    Installed<AppGlobalMaker<ListaCartelle>>::Install(nullptr);
   }
   Pr2App& operator*() { return *m_app; }
   Pr2App* operator->() { return m_app.get(); }
