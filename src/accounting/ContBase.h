@@ -327,6 +327,20 @@ class ContBase : public QulAction {
   // against its hash; a wrong one reports "Invalid password"), then the
   // Yes/No question; Yes removes the lock with undo. True when removed.
   bool CmdUnlockTransactions();
+  // The start of the lock command: the message list cleared, the record
+  // filled by the row check and the lock check, the base data written into
+  // the settings. Answers the lock's validity.
+  bool PrepareLockCommand(InfoBloccoRegistrazioni& info);
+  // The earliest non-empty Date of Transactions (the new lock's default).
+  CStringW GetEarliestTransactionDate() const;
+  // The end of the lock command after OK, with the record of its start:
+  // nothing while the chain is broken or when neither the date nor the
+  // password changes; rows in error report "Transaction errors: Impossible
+  // to lock" in the message dialog; otherwise the lock, the record filled
+  // again and the computed data refreshed. True when something was locked
+  // or the date or password changed.
+  bool ApplyLockCommand(InfoBloccoRegistrazioni& info, const CStringWBase& newDate,
+                        const CStringWBase& newPassword);
 
   // --- Amount texts ---
   // With the open file's amount decimals and rounding.

@@ -11,6 +11,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/RowLinks.h"
 #include "document/BDTabDati.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
@@ -330,4 +331,38 @@ bool ContBase::CmdUnlockTransactions() {
   if (!RemoveTransactionLock(true)) return false;
   file->RefreshComputedData();
   return true;
+}
+
+bool ContBase::PrepareLockCommand(InfoBloccoRegistrazioni& info) {
+  GetMsgMgr()->Clear();
+  info = InfoBloccoRegistrazioni();
+  info.rowsInError = CheckTransactionRows();
+  const bool valid = VerifyTransactionLock(info);
+  SaveSettings();
+  return valid;
+}
+
+CStringW ContBase::GetEarliestTransactionDate() const {
+  return GetTableColumnMin(m_transactions, kDate, false);
+}
+
+bool ContBase::ApplyLockCommand(InfoBloccoRegistrazioni& info, const CStringWBase& newDate,
+                                const CStringWBase& newPassword) {
+  QulCartella* file = GetFile();
+  if (file == nullptr || m_transactions == nullptr) return false;
+  // A broken chain blocks further locking; it only shows in the lock info.
+  if (info.used && !info.valid) return false;
+  const bool dateChanged = !(CStringW(newDate) == m_baseData.BloccoRegistrazioni_ActualDate);
+  if (newDate.IsEmpty() || (!dateChanged && newPassword.IsEmpty())) return false;
+  if (info.rowsInError) {
+    MsgMgr* messages = GetMsgMgr();
+    messages->showDialog = true;
+    messages->AddMsgIdOnly(StringIds::kMsgImpossibleToLock);
+    return false;
+  }
+  const bool locked = LockTransactions(newDate, newPassword);
+  info = InfoBloccoRegistrazioni();
+  VerifyTransactionLock(info);
+  file->RefreshComputedData();
+  return locked;
 }

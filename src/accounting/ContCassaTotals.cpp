@@ -159,15 +159,7 @@ void ContCassa::UpdateMovementRow(BDTabDati* table, bool after, int rowIndex, in
   const bool locked = !budget && row.protection == Riga::kLocked;
   bool changed = false;
   if ((after || budget) && !locked) {
-    if (!budget) {
-      for (int field : {acc::trans::kLockNumber, acc::trans::kLockAmount,
-                        acc::trans::kLockProgressive, acc::trans::kLockLine}) {
-        if (row.HasAnyField(field)) {
-          row.RemoveField(field);
-          changed = true;
-        }
-      }
-    }
+    if (!budget) changed |= ClearLockFields(row);
     if (GetBaseData().ConIva && column == cash::kCategory) {
       changed |= CompleteVatCodeFromCategory(row);
     }

@@ -81,16 +81,6 @@ bool IsWatchedTransactionColumn(int column) {
   }
 }
 
-// The lock stamp of a row that is no longer locked.
-bool RemoveLockStamp(Riga& row) {
-  if (row.protection == Riga::kLocked || !row.HasAnyField(dbl::trans::kLockNumber)) return false;
-  for (int field : {dbl::trans::kLockNumber, dbl::trans::kLockAmount,
-                    dbl::trans::kLockProgressive, acc::trans::kLockLine}) {
-    row.RemoveField(field);
-  }
-  return true;
-}
-
 // Fields whose change is told to the views cell by cell, in this order.
 constexpr int kNoticeFields[] = {
     acc::trans::kLockNumber, acc::trans::kLockAmount, acc::trans::kLockProgressive,
@@ -265,7 +255,7 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
   // both calls for the budget.
   const bool derive = budget || (after && row.protection != Riga::kLocked);
   if (derive) {
-    if (!budget) RemoveLockStamp(row);
+    if (!budget) ClearLockFields(row);
     if (vatAccountColumn) TakeVatCodeFromAccounts(row, rowIndex, true);
     if (currencyColumn) UpdateBasicAmount(row, rowIndex);
     ComputePostingAmounts(row, rowIndex);

@@ -80,6 +80,27 @@ inline constexpr unsigned kStartPage = 2249;
 // which the language module does not hold.
 inline constexpr unsigned kContextAction = 2553;         // from code
 
+// --- Grid: the items of its context menu and the context-menu key ---
+inline constexpr unsigned kPaste = 2149;                 // from code
+inline constexpr unsigned kUndo = 2169;                  // from code
+inline constexpr unsigned kCut = 2172;                   // from code
+inline constexpr unsigned kCopy = 2174;                  // from code
+inline constexpr unsigned kInsertRows = 2176;            // from code
+inline constexpr unsigned kAddRows = 2177;               // from code
+inline constexpr unsigned kAddRowAndMove = 2178;         // from code
+inline constexpr unsigned kPasteRows = 2179;             // from code
+inline constexpr unsigned kCopyRows = 2180;              // from code
+inline constexpr unsigned kDeleteRows = 2181;            // from code
+inline constexpr unsigned kProtectRows = 2183;           // from code
+inline constexpr unsigned kUnprotectRows = 2184;         // from code
+inline constexpr unsigned kGoToOriginalRow = 2194;       // from code
+inline constexpr unsigned kSetUpFields = 2200;           // from code
+inline constexpr unsigned kSelectFieldView = 2201;       // from code
+inline constexpr unsigned kHideCurrentTable = 2285;      // from code
+inline constexpr unsigned kEditCell = 2546;              // from code: F2, and a double click on a cell
+inline constexpr unsigned kCopyFromAbove = 2551;         // from code
+inline constexpr unsigned kContextMenuKey = 2555;
+
 // --- Help ---
 inline constexpr unsigned kAbout = 2000;
 inline constexpr unsigned kHelpIndex = 2250;

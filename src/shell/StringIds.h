@@ -190,6 +190,18 @@ inline constexpr unsigned kCardPeriod = 5514;         // "Period:"
 inline constexpr unsigned kMsgCardBalanceDiffers = 5656;  // "Account balance and account card total don't match: ..."
 inline constexpr unsigned kCardAccountNotFound = 5658;    // "Account not found"
 
+// --- Transaction lock, links to documents and transaction commands ---
+inline constexpr unsigned kMsgUnsecureLink = 3142;         // "File with extension considered unsecure: cannot open link"
+inline constexpr unsigned kYes = 3748;                     // "Yes"
+inline constexpr unsigned kNo = 3749;                      // "No"
+inline constexpr unsigned kTableJournal = 5504;            // "Journal;Journal"
+inline constexpr unsigned kLockInfo = 5506;                // "Lock info"
+inline constexpr unsigned kNone = 5515;                    // "None"
+inline constexpr unsigned kSortFields = 5814;              // "Sort Fields"
+inline constexpr unsigned kJournalByPeriod = 5821;         // "Journal by period"
+inline constexpr unsigned kMsgImpossibleToLock = 5660;     // "Transaction errors: Impossible to lock"
+inline constexpr unsigned kLockTransactionsTitle = 6043;   // "Lock transactions"
+
 // --- Messages of accounting rows ---
 inline constexpr unsigned kEuro = 5649;                         // "EUR"
 inline constexpr unsigned kMsgVatCodeExists = 5651;             // "This VAT/Sales tax code already exists"

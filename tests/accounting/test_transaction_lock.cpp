@@ -236,6 +236,68 @@ TEST_F(TransactionLockTest, CopiedLockedRowLosesItsLockFields) {
   EXPECT_EQ(Text(copy.GetField(kDescription)), "Rent");
 }
 
+// A row copied from a locked row (a paste comes in unprotected) loses the
+// lock fields at its first edit; the locked original keeps them and the
+// chain stays valid.
+TEST_F(TransactionLockTest, EditedCopyOfALockedRowLosesItsLockFields) {
+  ASSERT_TRUE(kind->LockTransactions(W("20240131"), W("")));
+  Riga copy = RowAt(0);
+  copy.protection = Riga::kNotProtected;
+  BDTabDati* t = kind->GetTransactions();
+  t->GetRows().AppendRow(copy, true);
+  const int pasted = t->GetRowCount() - 1;
+  EXPECT_FALSE(Verify());  // two rows carry number 1
+  ASSERT_TRUE(t->SetCellValue(pasted, kDescription, W("Rent again")));
+  ASSERT_TRUE(t->SetCellValue(pasted, cash::kExpenses, W("90.00")));
+  for (int column : {kLockNumber, kLockAmount, kLockLine, kLockProgressive}) {
+    EXPECT_EQ(Field(pasted, column), "");
+    EXPECT_NE(Field(0, column), "");
+  }
+  EXPECT_TRUE(Verify());
+}
+
+// The lock command's end after the sheet: rows in error refuse with the
+// message dialog forced on, a broken chain and an unchanged lock do nothing.
+TEST_F(TransactionLockTest, LockCommandAppliesTheSheetsResult) {
+  InfoBloccoRegistrazioni info;
+  EXPECT_TRUE(kind->PrepareLockCommand(info));
+  EXPECT_FALSE(info.used);
+  EXPECT_EQ(Text(kind->GetEarliestTransactionDate()), "20240105");
+
+  info.rowsInError = true;
+  GetMsgMgr()->showDialog = false;
+  EXPECT_FALSE(kind->ApplyLockCommand(info, W("20240131"), W("")));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0), "Transaction errors: Impossible to lock");
+  EXPECT_TRUE(GetMsgMgr()->showDialog);
+  EXPECT_EQ(Field(0, kLockNumber), "");
+  EXPECT_EQ(Text(kind->GetBaseData().BloccoRegistrazioni_ActualDate), "");
+
+  info.rowsInError = false;
+  EXPECT_FALSE(kind->ApplyLockCommand(info, W(""), W("")));
+  EXPECT_TRUE(kind->ApplyLockCommand(info, W("20240131"), W("")));
+  EXPECT_EQ(Field(1, kLockNumber), "2");
+  EXPECT_TRUE(info.valid);  // filled again after the lock
+  EXPECT_EQ(info.lastNumber, 2);
+  EXPECT_EQ(Text(info.lastAmount), "150.50");
+
+  // The same date without a password: nothing to do, no undo step.
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+  EXPECT_FALSE(kind->ApplyLockCommand(info, W("20240131"), W("")));
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
+  // The same date with a new password stores the password.
+  EXPECT_TRUE(kind->ApplyLockCommand(info, W("20240131"), W("Secret")));
+  EXPECT_TRUE(kind->MatchesUnlockPassword(W("Secret")));
+
+  // A broken chain blocks further locking.
+  RowAt(0).SetField(kDescription, W("Rent!"));
+  EXPECT_FALSE(kind->PrepareLockCommand(info));
+  EXPECT_TRUE(info.used);
+  EXPECT_FALSE(info.valid);
+  EXPECT_FALSE(kind->ApplyLockCommand(info, W("20241231"), W("")));
+  EXPECT_EQ(Field(2, kLockNumber), "");
+}
+
 }  // namespace
 }  // namespace acctest
 

@@ -9,19 +9,24 @@
 
 #include "../document/test_save_support.h"
 #include "../shell_ui/test_main_window_support.h"
+#include "accounting/AccountingIds.h"
 #include "accounting/ContCassa.h"
+#include "accounting/ui/DlgBloccaRegistrazioni.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
 #include "grid/ui/QulDataView.h"
 #include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
 #include "platform/owl/TMenu.h"
 #include "shell/CommandIds.h"
+#include "shell/ui/ControlHelpers.h"
 #include "shell/ui/ShBaseClient.h"
+#include "shell/ui/TLPropertySheet.h"
 
 namespace {
 
@@ -207,4 +212,38 @@ TEST_F(AccountingCommandsTest, InstallingTwiceIsRefusedAndUninstallPutsBackTheHo
   EXPECT_TRUE(InstallAccountingUi());
   window->EvCommand(CommandIds::kAccountCards, nullptr, 0);
   EXPECT_EQ(RanDialogs().size(), 1u);
+}
+
+// The lock command opens its sheet over the table window; OK with the date
+// typed locks the rows up to it.
+TEST_F(AccountingCommandsTest, LockCommandLocksFromItsSheet) {
+  Open(TipoCartella(130, 100, 100));
+  const ScopedLocaleInfo locale(CommaLocale());
+  RigaList& rows = kind->GetTransactions()->GetRows();
+  rows.RemoveAll();
+  for (const char16_t* date : {u"20240301", u"20240105"}) {
+    Riga row;
+    row.SetField(acc::trans::kDate, CStringW(date));
+    row.SetField(acc::trans::kDescription, CStringW(u"Fee"));
+    rows.AppendRow(row, true);
+  }
+  std::string caption;
+  std::string proposed;
+  const auto timer = Soon([&] {
+    auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    ASSERT_NE(sheet, nullptr);
+    caption = Text(sheet->GetWindowText());
+    auto* page = sheet->GetPage(0);
+    proposed = Text(GetDlgItemString(page, DlgBloccaRegistrazioni_Base::kNewDate));
+    SetDlgItemString(page, DlgBloccaRegistrazioni_Base::kNewDate, CStringW(u"31.01.2024"));
+    sheet->PerformOk();
+  });
+  window->EvCommand(CommandIds::kLockTransactions, nullptr, 0);
+  EXPECT_EQ(caption, "Lock transactions");
+  EXPECT_EQ(proposed, "05.01.2024");  // the earliest date
+  EXPECT_EQ(Text(kind->GetBaseData().BloccoRegistrazioni_ActualDate), "20240131");
+  EXPECT_EQ(Text(rows.GetAt(1)->GetField(acc::trans::kLockNumber)), "1");
+  EXPECT_EQ(rows.GetAt(1)->protection, Riga::kLocked);
+  EXPECT_EQ(Text(rows.GetAt(0)->GetField(acc::trans::kLockNumber)), "");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), 6030);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "accounting/AccountingIds.h"
+#include "accounting/InfoBloccoRegistrazioni.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "doubleentry/TipoMovDoppia.h"
 #include "shell/StackNotifyChange.h"
@@ -323,4 +324,24 @@ TEST_F(PostingTest, ImportedRowsGetTheirCurrencyColumnsCompleted) {
                   Utf8(row.GetField(1352)),
               c.expected);
   }
+}
+
+// A pasted copy of a locked row comes in unprotected with the lock fields;
+// its first edit takes them off, while a locked row keeps them.
+TEST_F(PostingTest, EditedCopyOfALockedRowLosesItsLockFields) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 100, 100));
+  AddTransaction(Transaction("1000", "2000", "100.00"));
+  ASSERT_TRUE(kind.LockTransactions(W("20251231"), W("")));
+  Riga copy = *kind.GetTransactions()->GetRows().GetAt(0);
+  copy.protection = Riga::kNotProtected;
+  const int row = AddTransaction(copy);
+  ASSERT_TRUE(kind.GetTransactions()->SetCellValue(row, dbl::trans::kAmount, W("150")));
+  for (int column : {dbl::trans::kLockNumber, dbl::trans::kLockAmount, dbl::trans::kLockProgressive,
+                     acc::trans::kLockLine}) {
+    EXPECT_EQ(Utf8(kind.GetTransactions()->GetRows().GetAt(row)->GetField(column)), "");
+    EXPECT_NE(Utf8(kind.GetTransactions()->GetRows().GetAt(0)->GetField(column)), "");
+  }
+  InfoBloccoRegistrazioni info;
+  EXPECT_TRUE(kind.VerifyTransactionLock(info));
+  EXPECT_TRUE(info.valid);
 }

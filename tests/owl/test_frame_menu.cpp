@@ -1,6 +1,7 @@
 // A frame shows the module's menu; each pop-up asks the command-enable route
 // when it opens, enablers may change the pop-up, and a chosen item is a
-// command of the focus window's route.
+// command of the focus window's route. A pop-up menu tracked for a window
+// asks that window's route the same way, and its choice is a command of it.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +13,7 @@
 
 #include "platform/owl/TFrameWindow.h"
 #include "platform/owl/TMenu.h"
+#include "platform/owl/TPopupMenu.h"
 
 namespace {
 
@@ -104,6 +106,45 @@ TEST(FrameMenu, MenuItemStatesOfTheFrameMenu) {
   EXPECT_EQ(file->GetMenuState(2147, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
   EXPECT_EQ(file->GetMenuState(2141, MF_BYCOMMAND) & MF_GRAYED, 0u);
   EXPECT_EQ(file->GetMenuString(2164, MF_BYCOMMAND), W("&1 books.ac2"));
+}
+
+TEST(PopupMenu, ItemsAskTheOwnersRouteAndTheChoiceIsItsCommand) {
+  MainFrame frame;
+  ASSERT_TRUE(frame.Create());
+  std::vector<uint32_t> states;
+  OWL::TPoint at;
+  unsigned answer = 0;
+  const OWL::TPopupMenuChooser previous =
+      OWL::SetPopupMenuChooser([&](const OWL::TMenu& menu, const OWL::TPoint& point) {
+        states.clear();
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+          states.push_back(menu.GetMenuState(static_cast<unsigned>(i), MF_BYPOSITION) & (MF_GRAYED | MF_SEPARATOR));
+        }
+        at = point;
+        return answer;
+      });
+  OWL::TPopupMenu menu;
+  menu.AppendMenu(MF_STRING, 2141, W("&New"));
+  menu.AppendMenu(MF_STRING, 2147, W("Sa&ve all"));
+  menu.AppendMenu(MF_SEPARATOR, 0u, W(""));
+  menu.AppendMenu(MF_STRING, 2142, W("&Open"));
+  // Save all is grayed by its enabler, Open has no handler: choosing either runs nothing.
+  answer = 2147;
+  EXPECT_EQ(menu.TrackPopupMenu({40, 50}, frame), 0u);
+  EXPECT_EQ(states, (std::vector<uint32_t>{0, MF_GRAYED, MF_SEPARATOR, MF_GRAYED}));
+  EXPECT_EQ(at, OWL::TPoint(40, 50));
+  answer = 2142;
+  EXPECT_EQ(menu.TrackPopupMenu({40, 50}, frame), 0u);
+  EXPECT_TRUE(frame.commands.empty());
+  // Enabled now, and chosen: the owner's command.
+  frame.modified = true;
+  answer = 2147;
+  EXPECT_EQ(menu.TrackPopupMenu({40, 50}, frame), 2147u);
+  EXPECT_EQ(states[1], 0u);
+  answer = 0;  // closed without a choice
+  EXPECT_EQ(menu.TrackPopupMenu({40, 50}, frame), 0u);
+  EXPECT_EQ(frame.commands, (std::vector<unsigned>{2147}));
+  OWL::SetPopupMenuChooser(previous);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "accounting/ContBase.h"
+#include "accounting/ui/DlgBloccaRegistrazioni.h"
 #include "shell/CommandIds.h"
 
 namespace {
@@ -45,6 +46,8 @@ bool InstallAccountingUi() {
   // Unlocking asks through the installed user dialogs (the password box).
   Commands().SetDialog(CommandIds::kUnlockTransactions,
                        [](ContBase& kind) { kind.CmdUnlockTransactions(); });
+  Commands().SetDialog(CommandIds::kLockTransactions,
+                       [](ContBase& kind) { RunLockTransactionsCommand(kind); });
   g_installed = true;
   return true;
 }

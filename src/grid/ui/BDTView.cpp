@@ -30,6 +30,7 @@
 #include "report/ReportExporterToolBox.h"
 #include "report/ui/PrinterN.h"
 #include "reportparams/ReportTabella.h"
+#include "shell/AppCaret.h"
 #include "shell/AppGlobals.h"
 #include "shell/CommandIds.h"
 #include "shell/ImpostazioniProgramma.h"
@@ -194,6 +195,7 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::CommandRangeEntry(2523, 2538, &BDTView::CmMove),
       OWL::CommandRangeEntry(2560, 2577, &BDTView::CmExtend),
       OWL::CommandEntry(CommandIds::kPrintPreview, &BDTView::CmPrintPreview),
+      OWL::CommandEntry(CommandIds::kContextMenuKey, &BDTView::CmContextMenu),
   };
   return SearchTable(table, info) || QulDataView::Find(info);
 }
@@ -354,6 +356,8 @@ void BDTView::Layout() {
 
 void BDTView::Show(const ParamShowDataUnit& params) {
   m_buttonDown = false;
+  m_resizing = false;
+  m_resizeColumn = -1;
   SetStatusText(CStringW());
   BDTabDati* table = GetTable();
   if (table == nullptr) return;
@@ -643,6 +647,24 @@ void BDTView::Activate(bool active) {
 void BDTView::HideMarks(int) {
   GetSelection().Hide();
   GetCursor().HideFrame();
+  PlaceCaret(nullptr);
+}
+
+void BDTView::PlaceCaret(const OWL::TRect* cell) {
+  QulDataWindow* window = GetWindow();
+  AppCaret* caret = GetAppCaret();
+  if (window == nullptr) return;
+  if (cell == nullptr || !IsInActiveWindow()) {
+    caret->DestroyIfOwner(window);
+    return;
+  }
+  // Painting places the caret; it moves only with the cell, and moving it
+  // asks for no Paint.
+  if (caret->IsShown() && caret->GetOwner() == window && caret->GetX() == cell->left && caret->GetY() == cell->top &&
+      caret->GetHeight() == cell->Height()) {
+    return;
+  }
+  caret->Show(window, cell->Height(), cell->left, cell->top, true);
 }
 
 void BDTView::ShowMarks(int) {
@@ -663,67 +685,6 @@ void BDTView::OnHScroll(unsigned code, unsigned position, OWL::TWindow*) {
 }
 
 void BDTView::OnMouseWheel(unsigned, int delta, const OWL::TPoint&) { OnWheel(delta, 3); }
-
-void BDTView::OnLButtonDown(unsigned modKeys, const OWL::TPoint& point) {
-  if (GetFirstRowButtonRect().Contains(point)) {
-    MoveCursorTo(0, GetCursor().column);
-    return;
-  }
-  if (GetLastRowButtonRect().Contains(point)) {
-    MoveCursorTo(std::max(0, GetRowCount() - 1), GetCursor().column);
-    return;
-  }
-  if (GetCornerRect().Contains(point)) {
-    const ZonaSelezione before = GetSelection();
-    GetSelection().Set(Posizione(0, 0), true, true);
-    GetSelection().RedrawChange(before);
-    return;
-  }
-  const Posizione hit = HitTestCell(point);
-  const bool onRowNumber = IsInRowNumbers(point) && hit.row >= 0;
-  const bool onHeader = IsInColumnHeaders(point) && hit.column >= 0;
-  if (onRowNumber || onHeader) {
-    const ZonaSelezione before = GetSelection();
-    const Posizione at(std::max(0, hit.row), std::max(0, hit.column));
-    if ((modKeys & MK_SHIFT) != 0) {
-      GetSelection().SetMovingEnd(at);
-    } else {
-      MoveCursorTo(onRowNumber ? at.row : GetFirstRow(), onHeader ? at.column : GetCursor().column);
-      GetSelection().Set(at, onRowNumber, onHeader);
-    }
-    GetSelection().RedrawChange(before);
-    m_buttonDown = true;
-    return;
-  }
-  if (hit.row < 0 || hit.column < 0) return;
-  if ((modKeys & MK_SHIFT) != 0) {
-    const ZonaSelezione before = GetSelection();
-    GetSelection().SetMovingEnd(hit);
-    GetSelection().RedrawChange(before);
-  } else {
-    MoveCursorTo(hit.row, hit.column);
-  }
-  m_buttonDown = true;
-  if (GetWindow() != nullptr) GetWindow()->SetCapture();
-}
-
-void BDTView::OnMouseMove(unsigned modKeys, const OWL::TPoint& point) {
-  if (!m_buttonDown || (modKeys & MK_LBUTTON) == 0) return;
-  const Posizione hit = HitTestCell(point);
-  if (hit.row < 0 && hit.column < 0) return;
-  Posizione end = GetSelection().GetMovingEnd();
-  if (hit.row >= 0) end.row = hit.row;
-  if (hit.column >= 0) end.column = hit.column;
-  if (end == GetSelection().GetMovingEnd()) return;
-  const ZonaSelezione before = GetSelection();
-  GetSelection().SetMovingEnd(end);
-  GetSelection().RedrawChange(before);
-}
-
-void BDTView::OnLButtonUp(unsigned, const OWL::TPoint&) {
-  if (m_buttonDown) OWL::TWindow::ReleaseCapture();
-  m_buttonDown = false;
-}
 
 // --- Painting ---
 
@@ -919,7 +880,12 @@ void BDTView::PaintMarks(OWL::TDC& dc) {
     dc.RestorePen();
   }
   ContextCursore& cursor = GetCursor();
-  if (!cursor.IsFrameShown() || !cursor.IsCellVisible()) return;
+  if (!cursor.IsFrameShown() || !cursor.IsCellVisible()) {
+    PlaceCaret(nullptr);
+    return;
+  }
+  const bool editing = cursor.IsEditing();
+  if (!editing) PlaceCaret(&cursor.GetCellRect());
   const int saved = dc.SaveDC();
   dc.IntersectClipRect(GetDataArea());
   OWL::TRect cell = cursor.GetCellRect();
@@ -927,7 +893,6 @@ void BDTView::PaintMarks(OWL::TDC& dc) {
   CellaNormale painter(this);
   painter.language = FileLanguage();
   painter.rect = cell;
-  const bool editing = cursor.IsEditing();
   painter.text = editing ? cursor.GetEditText() : cursor.GetStoredValue();
   if (editing) painter.dataType = TipoDato(TipoDato::kText);
   else painter.dataType = cursor.GetColumnCopy().GetTipoDato();
@@ -955,9 +920,8 @@ void BDTView::PaintTableTabs(OWL::TDC& dc) {
     if (unit->IsShown()) shown.push_back(unit.get());
   }
   if (shown.empty()) return;
+  const int width = TabWidth(strip, static_cast<int>(shown.size()));
   if (const OWL::TFont* font = UiFont(UiResources::kFont9Light)) dc.SelectObject(*font);
-  const int widest = 20 * dc.GetTextExtent(CStringW(u"A")).cx;
-  const int width = std::min(strip.Width() / static_cast<int>(shown.size()), widest);
   CellaListaDataUnit tab(this);
   int x = strip.left;
   unsigned tool = kToolTableTab;
@@ -982,9 +946,8 @@ void BDTView::PaintViewTabs(OWL::TDC& dc) {
   const TipoVisteList& views = table->GetViews();
   const int count = views.CountShownViews();
   if (count == 0) return;
+  const int width = TabWidth(strip, count);
   if (const OWL::TFont* font = UiFont(UiResources::kFont9Light)) dc.SelectObject(*font);
-  const int widest = 20 * dc.GetTextExtent(CStringW(u"A")).cx;
-  const int width = std::min(strip.Width() / count, widest);
   CellaListaViste tab(this);
   int x = strip.left;
   for (int n = 0; n < count && x <= strip.right; ++n) {
@@ -999,6 +962,14 @@ void BDTView::PaintViewTabs(OWL::TDC& dc) {
     x += width;
   }
   dc.RestoreFont();
+}
+
+int BDTView::TabWidth(const OWL::TRect& strip, int count) const {
+  if (count <= 0) return 0;
+  OWL::TScreenDC dc;
+  if (const OWL::TFont* font = UiFont(UiResources::kFont9Light)) dc.SelectObject(*font);
+  const int widest = 20 * dc.GetTextExtent(CStringW(u"A")).cx;
+  return std::min(strip.Width() / count, widest);
 }
 
 void BDTView::PaintRowButton(OWL::TDC& dc, const OWL::TRect& rect, const OWL::TBitmap& arrow) {

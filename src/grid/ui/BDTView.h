@@ -64,6 +64,9 @@ class BDTView : public QulDataView, public BDTGrid {
   void OnLButtonDown(unsigned modKeys, const OWL::TPoint& point) override;
   void OnLButtonUp(unsigned modKeys, const OWL::TPoint& point) override;
   void OnMouseMove(unsigned modKeys, const OWL::TPoint& point) override;
+  void OnLButtonDblClk(unsigned modKeys, const OWL::TPoint& point) override;
+  void OnRButtonDown(unsigned modKeys, const OWL::TPoint& point) override;
+  void OnRButtonDblClk(unsigned modKeys, const OWL::TPoint& point) override;
   IEditContext* GetEditContext() override;
   void OnContextChanged(ObservableContext& source) override;
   bool GetActivePosition(const QulDataUnit& unit, int& viewId, int& row, int& column) const override;
@@ -87,6 +90,28 @@ class BDTView : public QulDataView, public BDTGrid {
   bool CommitCellText(const CStringW& text) override;
   bool RunContextAction(const CStringW& text) override;
 
+  // --- Mouse (BDTViewMouse.cpp) ---
+  // A drag's move: the selection's end follows the point, and a point
+  // beyond the grid scrolls it (faster the farther it is).
+  void ExtendSelectionTo(const OWL::TPoint& point);
+  void AutoScrollUp(int count);
+  void AutoScrollDown(int count);
+  void AutoScrollLeft();
+  void AutoScrollRight();
+  // The table (view) of the tab under the point is shown.
+  void ClickTableTab(const OWL::TPoint& point);
+  void ClickViewTab(const OWL::TPoint& point);
+  // The context menu of the place of the point (client coordinates), or of
+  // the cursor's cell (the context-menu key).
+  void ShowContextMenu(const OWL::TPoint& point);
+  void ShowContextMenuAtCursor();
+  bool IsResizingColumn() const { return m_resizing; }
+  // The column dialog that a double click on a header opens: edits the
+  // column and answers true for OK. Installed by the dialogs' module; none
+  // by default (the double click then only selects the column).
+  using ColumnDialog = bool (*)(QulDataWindow& window, Colonna& column);
+  static ColumnDialog SetColumnDialog(ColumnDialog dialog);
+
   // --- Printing ---
   // Previews the whole table (every row, pages numbered from 1) through the
   // current view's printed columns and page setup. When the user asks from
@@ -109,13 +134,31 @@ class BDTView : public QulDataView, public BDTGrid {
   void PaintViewTabs(OWL::TDC& dc);
   void PaintRowButton(OWL::TDC& dc, const OWL::TRect& rect, const OWL::TBitmap& arrow);
   unsigned FileLanguage() const;
+  // The program's caret on the cursor cell (setting CaretAlwaysOn), moved
+  // only when the cell moved; gone when the cell is not shown.
+  void PlaceCaret(const OWL::TRect* cell);
 
   // Commands: cursor moves and selection extensions.
   void CmMove(unsigned id);
   void CmExtend(unsigned id);
   void CmPrintPreview() { PrintPreview(); }
 
+  // Mouse helpers (BDTViewMouse.cpp).
+  // Selects what a click at the point selects (corner, row number, header
+  // or cell); a click in a header's resize spot starts resizing instead when
+  // allowed. False when the point is over none of them.
+  bool SelectAtPoint(const OWL::TPoint& point, bool allowResize, bool onlyOutsideSelection);
+  void EndColumnResize(const OWL::TPoint& point);
+  // Stores the column in the current view as one "Edit view" undo step and
+  // tells the table's views.
+  void StoreViewColumn(const Colonna& column);
+  // The width of one tab of a strip holding count tabs.
+  int TabWidth(const OWL::TRect& strip, int count) const;
+  void CmContextMenu() { ShowContextMenuAtCursor(); }
+
   bool m_buttonDown = false;
+  bool m_resizing = false;
+  int m_resizeColumn = -1;
   std::unique_ptr<OWL::TBitmap> m_firstRowBitmap;
   std::unique_ptr<OWL::TBitmap> m_lastRowBitmap;
   mutable std::map<int, int> m_rowNumberWidths;

@@ -28,16 +28,12 @@ class TFrameWindowPrivate {
   QPointer<QVBoxLayout> holder;  // the client window
 };
 
-namespace {
-
-QString ActionText(const CStringWBase& text) {
+QString MenuActionText(const CStringWBase& text) {
   QString label = ToQString(TMenu::ItemLabel(text));
   const CStringW keys = TMenu::ItemKeyText(text);
   if (keys.HasText()) label += QLatin1Char('\t') + ToQString(keys);
   return label;
 }
-
-}  // namespace
 
 TFrameWindow::TFrameWindow(TWindow* parent, const CStringW& title, TWindow* clientWindow)
     : TWindow(parent, title), m_f(std::make_unique<TFrameWindowPrivate>()) {
@@ -192,10 +188,10 @@ void FillMenu(TFrameWindow* frame, QMenu* target, TMenu* popup) {
     if (state & MF_SEPARATOR) {
       target->addSeparator();
     } else if (TMenu* sub = popup->GetSubMenu(i)) {
-      target->addMenu(MakePopup(frame, target, sub, ActionText(text)));
+      target->addMenu(MakePopup(frame, target, sub, MenuActionText(text)));
     } else {
       const unsigned id = static_cast<unsigned>(popup->GetMenuItemID(i));
-      QAction* action = target->addAction(ActionText(text));
+      QAction* action = target->addAction(MenuActionText(text));
       action->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
       action->setCheckable(state & MF_CHECKED);
       action->setChecked(state & MF_CHECKED);
@@ -217,17 +213,19 @@ void TFrameWindow::DrawMenuBar() {
     const CStringW text = menu.GetMenuString(static_cast<unsigned>(i), MF_BYPOSITION);
     if (state & MF_SEPARATOR) continue;
     if (TMenu* popup = menu.GetSubMenu(i)) {
-      bar->addMenu(MakePopup(this, bar, popup, ActionText(text)));
+      bar->addMenu(MakePopup(this, bar, popup, MenuActionText(text)));
     } else {
       const unsigned id = static_cast<unsigned>(menu.GetMenuItemID(i));
-      QAction* action = bar->addAction(ActionText(text));
+      QAction* action = bar->addAction(MenuActionText(text));
       QObject::connect(action, &QAction::triggered, bar, [this, id] { RouteCommand(id); });
     }
   }
   bar->setVisible(!menu.IsEmpty());
 }
 
-void TFrameWindow::EnableMenuItems(TMenu& popup) {
+void TFrameWindow::EnableMenuItems(TMenu& popup) { EnableMenuItemsFor(*this, popup); }
+
+void EnableMenuItemsFor(TWindow& router, TMenu& popup) {
   std::vector<unsigned> ids;
   for (int i = 0; i < popup.GetMenuItemCount(); ++i) {
     const int id = popup.GetMenuItemID(i);
@@ -236,7 +234,7 @@ void TFrameWindow::EnableMenuItems(TMenu& popup) {
   for (unsigned id : ids) {
     if (popup.GetMenuState(id, MF_BYCOMMAND) == 0xFFFFFFFF) continue;  // removed by an earlier enabler
     TMenuItemEnabler enabler(id, popup);
-    RouteCommandEnable(enabler);
+    router.RouteCommandEnable(enabler);
     if (popup.GetMenuState(id, MF_BYCOMMAND) == 0xFFFFFFFF) continue;
     popup.EnableMenuItem(id, MF_BYCOMMAND | (enabler.IsEnabled() ? MF_ENABLED : MF_GRAYED));
     popup.CheckMenuItem(id, MF_BYCOMMAND | (enabler.GetCheck() == TCommandEnabler::Checked ? MF_CHECKED : MF_UNCHECKED));

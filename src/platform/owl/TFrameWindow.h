@@ -26,6 +26,10 @@ class TMenuItemEnabler : public TCommandEnabler {
   TMenu& m_menu;
 };
 
+// Asks the router's command-enable route for every item of the pop-up and
+// applies the answers (enabled, check mark, text).
+void EnableMenuItemsFor(TWindow& router, TMenu& popup);
+
 class TFrameWindow : public TWindow {
  public:
   TFrameWindow(TWindow* parent, const CStringW& title, TWindow* clientWindow = nullptr);
