@@ -73,8 +73,7 @@ class TestApp {
     for (std::string& argument : m_arguments) m_argv.push_back(argument.data());
     m_argc = static_cast<int>(m_argv.size());
     // What was installed before the application; the application installs its own.
-    m_previousDialogs = SetUserDialogs(nullptr);
-    SetUserDialogs(m_previousDialogs);
+    m_previousDialogs = Installed<IUserDialogs>::GetInstalled();
     m_app = std::make_unique<Pr2App>(m_argc, m_argv.data());
     SetUserDialogs(&dialogs);
   }
