@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "report/CellView.h"
 #include "report/CssColor.h"
 #include "report/CssEnumValues.h"
 #include "report/CssLength.h"
@@ -165,6 +166,8 @@ void TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int sp
   } else {
     layout.SetSpanPreferred(column, span, preferred);
   }
+  // Measured cells wait for their row in the compact form.
+  if (auto* compactable = dynamic_cast<CellView*>(cell)) compactable->Compact();
 }
 
 void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) {
@@ -316,6 +319,7 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
     float last = 0;
   };
   std::vector<Placed> placed;
+  placed.reserve(row->GetChildren().size());
   int c = 0;
   for (IView* cell : row->GetChildren()) {
     const int span = SpanOf(cell);
@@ -395,6 +399,10 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
       y += A - p.first;
     }
     p.cell->SetPosition(FloatPoint(x, y));
+  }
+  // Cells laid out again wait in the compact form too.
+  for (IView* cell : row->GetChildren()) {
+    if (auto* compactable = dynamic_cast<CellView*>(cell)) compactable->Compact();
   }
 }
 

@@ -41,6 +41,7 @@ class TextView : public BoxView {
   size_t GetStart() const { return m_start; }
   void SetStart(size_t start) { m_start = m_pieceStart = static_cast<uint32_t>(start); }
   size_t GetLength() const { return m_length; }
+  void SetLength(size_t length) { m_length = static_cast<uint32_t>(length); }
   bool IsClipped() const { return m_clipped; }
   // The characters painted, with the ellipsis of a clipped piece.
   std::u16string GetPaintedText() const;
