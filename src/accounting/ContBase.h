@@ -16,6 +16,7 @@
 // missing, which fails the load.
 // Threads: the user-interface thread only.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -426,6 +427,16 @@ class ContBase : public QulAction {
   // Threads that read the rows of a recheck: 0 as many as the machine has
   // (at most 8), 1 none besides the caller's.
   int recheckThreads = 0;
+  // The replay of a recheck: the rows of the table a block at a time,
+  // derive(row, slot) on up to recheckThreads threads (the key indexes made
+  // fresh first, so the threads only read), then in row order a progress
+  // step and apply(row, slot) under the change guard, as the row hooks run.
+  // Slots count from 0 within a block (RowWorkers::kRowsPerBlock). False,
+  // with the row, where the guard refused a row (the file is marked for a
+  // recheck) or, with popStops, where its pop answered false.
+  bool ReplayRows(BDTabDati* table, bool popStops,
+                  const std::function<void(int32_t row, size_t slot)>& derive,
+                  const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt);
   bool HasPostingBatch() const { return m_postingBatch != nullptr; }
   // While a record is set on a thread, PostCell and PostToText called on
   // that thread only take their steps down in it (the file is read, not
