@@ -1,12 +1,17 @@
 // ContBase: the row checks both accounting kinds share, the messages and
 // information-pane lines of row errors, postings on the accounts' totals,
-// the computed Transactions columns and the acceptance of merged rows.
+// the computed Transactions columns, the acceptance of merged rows and the
+// replay of the rows of a recheck.
+
+#include <algorithm>
+#include <functional>
 
 #include "accounting/AccountCodes.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ColumnSpec.h"
 #include "accounting/ContBase.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowWorkers.h"
 #include "accounting/TipoContiBase.h"
 #include "accounting/TipoMovBase.h"
 #include "accounting/TipoRigaBase.h"
@@ -15,11 +20,15 @@
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "foundation/ContCampo.h"
+#include "foundation/Decimal.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "shell/InfoPane.h"
 #include "shell/MsgMgr.h"
+#include "shell/StackNotifyChange.h"
+#include "shell/StatusProgress.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 
 namespace {
 
@@ -319,6 +328,37 @@ void ContBase::AddRecordedPostings(const PostingRecord& record) {
   if (m_postingBatch != nullptr) m_postingBatch->AddRecorded(record);
 }
 
+bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
+                          const std::function<void(int32_t row, size_t slot)>& derive,
+                          const std::function<void(int32_t row, size_t slot)>& apply,
+                          int32_t& stoppedAt) {
+  stoppedAt = -1;
+  StackNotifyChange* guard = GetStackNotifyChange();
+  StatusProgress* progress = GetStatusProgress();
+  RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, table->GetRowCount()));
+  for (int32_t first = 0; first < table->GetRowCount(); first += RowWorkers::kRowsPerBlock) {
+    const int32_t count = std::min(RowWorkers::kRowsPerBlock, table->GetRowCount() - first);
+    RebuildKeyIndexes(false);
+    if (m_exchangeRates != nullptr) m_exchangeRates->RebuildKeyIndexes(false);
+    workers.Run(count, [&](int32_t i) { derive(first + i, static_cast<size_t>(i)); });
+    for (int32_t i = 0; i < count; ++i) {
+      progress->Step();
+      const int32_t row = first + i;
+      if (!guard->Push(table, row, -1, false)) {
+        m_baseData.DeveRicalcolareTutto = true;
+        stoppedAt = row;
+        return false;
+      }
+      apply(row, static_cast<size_t>(i));
+      if (!guard->Pop() && popStops) {
+        stoppedAt = row;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool ContBase::PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,
                         int operation, int decimals, int rounding) {
   if (table == nullptr) return false;
@@ -401,9 +441,15 @@ void ContBase::ClearComputedFields(int tableId, int rowIndex, int column) {
 }
 
 bool ContBase::CopyAccountDescription(int accountRow, int tableId, Riga& row, int field) const {
-  CStringW description;
-  GetAccountCell(tableId, accountRow, acc::account::kDescription, description);
-  return row.SetFieldIfChanged(field, description);
+  // Compared and copied straight from the account's row (no text between).
+  const BDTabDati* table = GetAccountTable(tableId);
+  std::u16string_view description;
+  if (table != nullptr && accountRow >= 0 && accountRow < table->GetRowCount()) {
+    description = table->GetRows().GetAt(accountRow)->GetFieldView(acc::account::kDescription);
+  }
+  if (!ContCampo::IsValidFieldKey(field) || row.GetFieldView(field) == description) return false;
+  return row.values.SetFieldUnits(field, description.data(),
+                                  static_cast<uint32_t>(description.size())) == ContCampo::kSetOk;
 }
 
 bool ContBase::HasBudget(const Riga& row) { return row.GetField(acc::account::kBudget).HasText(); }
@@ -419,6 +465,63 @@ CStringW ContBase::FormatDifferenceMessage(int firstRow, int lastRow) {
   text.ReplaceAll(CStringW(u"@1"), first);
   text.ReplaceAll(CStringW(u"@2"), last);
   return text;
+}
+
+bool ContBase::SearchTransactionDifference(
+    const std::function<DifferenceRow(int32_t, const Riga&)>& read, unsigned progressText) {
+  BDTabDati* table = GetTransactions();
+  QulCartella* file = GetFile();
+  if (table == nullptr || file == nullptr) return false;
+  MsgMgr* messages = GetMsgMgr();
+  messages->Clear(false);
+  messages->showDialog = true;
+  const DecimalFormat format = GetFileAmountFormat();
+  const int32_t count = table->GetRowCount();
+  ProgressPass progress(count, progressText);
+  Decimal sum;
+  int32_t groupStart = -1;
+  int32_t firstReported = -1;
+  auto reportGroup = [&](int32_t lastRow) {
+    CStringW item;
+    item.SetDecimal(sum, format, true);
+    messages->AddMessage(TipoMessaggio(table, groupStart, 0, item,
+                                       FormatDifferenceMessage(groupStart + 1, lastRow),
+                                       id::kMsgPossibleDifference));
+    if (firstReported < 0) firstReported = groupStart;
+    sum = Decimal();
+    groupStart = -1;
+  };
+  CStringW previousDoc;
+  CStringW previousDate;
+  for (int32_t i = 0; i < count; ++i) {
+    progress.Step();
+    const Riga& row = *table->GetRows().GetAt(i);
+    const DifferenceRow state = read(i, row);
+    const CStringW doc = row.GetField(acc::trans::kDoc);
+    const bool continuesDocument =
+        doc.HasText() && doc == previousDoc && !(state.date == previousDate);
+    previousDoc = doc;
+    previousDate = state.date;
+    const Decimal balance = Decimal::FromText(state.balance);
+    if (!balance.IsZero()) {
+      if (groupStart < 0) groupStart = i;
+      sum += balance;
+      if (sum.IsZero()) {
+        sum = Decimal();
+        groupStart = -1;
+      }
+    } else if (!sum.IsZero() && state.postsOnAccounts && !continuesDocument) {
+      reportGroup(i);
+    }
+  }
+  if (groupStart >= 0 && !sum.IsZero()) reportGroup(count);
+  if (firstReported >= 0) {
+    GetAccountingCommandHost()->ShowTableRow(*this, acc::table::kTransactions, firstReported);
+  } else {
+    messages->AddMsgIdUnit(table, id::kMsgDifferenceNotFound);
+  }
+  file->RefreshComputedData();
+  return firstReported >= 0;
 }
 
 // --- Merged rows ---

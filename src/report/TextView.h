@@ -47,6 +47,9 @@ class TextView : public BoxView {
   std::u16string GetPaintedText() const;
 
  protected:
+  // GetText(), answered without a copy (by reference to the node's own text)
+  // where it can be; storage holds the copy otherwise.
+  const std::u16string& ShownText(std::u16string& storage) const;
   // A continuation piece of the same kind, starting at the index.
   virtual TextView* CreatePiece(size_t start) const;
 
