@@ -14,10 +14,6 @@ void IAccountingCommandHost::RunCommand(ContBase& /*kind*/, unsigned /*commandId
 
 void IAccountingCommandHost::ShowTableRow(ContBase& /*kind*/, int /*tableId*/, int /*row*/) {}
 
-bool IAccountingCommandHost::IsCommandEnabled(ContBase& /*kind*/, unsigned /*commandId*/) {
-  return true;
-}
-
 namespace {
 IAccountingCommandHost* g_commandHost = nullptr;
 
@@ -80,7 +76,11 @@ const OWL::TResponseTable& ContBase::Responses() {
                              &ContBase::CmHostCommand),
       OWL::CommandRangeEntry(CommandIds::kAccountCards, CommandIds::kAccountCards, &ContBase::CmHostCommand),
       OWL::CommandRangeEntry(CommandIds::kJournalByPeriod, CommandIds::kJournalByPeriod, &ContBase::CmHostCommand),
-      OWL::CommandRangeEntry(CommandIds::kImportToAccounting, CommandIds::kRemoveLink, &ContBase::CmHostCommand),
+      OWL::CommandRangeEntry(CommandIds::kImportToAccounting, CommandIds::kExportAccounting,
+                             &ContBase::CmHostCommand),
+      OWL::CommandEntry(CommandIds::kAddLink, &ContBase::CmAddLink),
+      OWL::CommandEntry(CommandIds::kOpenLink, &ContBase::CmOpenLink),
+      OWL::CommandEntry(CommandIds::kRemoveLink, &ContBase::CmRemoveLink),
       OWL::EnablerEntry(CommandIds::kUnlockTransactions, &ContBase::CeUnlockTransactions),
       OWL::EnablerEntry(CommandIds::kVatReport, &ContBase::CeVatReport),
       OWL::EnablerRangeEntry(CommandIds::kAddLink, CommandIds::kRemoveLink, &ContBase::CeLinkCommand),
@@ -104,9 +104,6 @@ void ContBase::CeUnlockTransactions(OWL::TCommandEnabler& enabler) {
 
 void ContBase::CeVatReport(OWL::TCommandEnabler& enabler) { enabler.Enable(m_baseData.ConIva); }
 
-void ContBase::CeLinkCommand(OWL::TCommandEnabler& enabler) {
-  enabler.Enable(GetAccountingCommandHost()->IsCommandEnabled(*this, enabler.GetId()));
-}
 
 // --- Hooks ---
 

@@ -53,8 +53,6 @@ class IAccountingCommandHost {
   virtual ~IAccountingCommandHost() = default;
   // A command of the accounting command table other than F9 and Shift+F9.
   virtual void RunCommand(ContBase& kind, unsigned commandId);
-  // The enabling of the link commands (5021 to 5023); enabled by default.
-  virtual bool IsCommandEnabled(ContBase& kind, unsigned commandId);
   // The active window shows the table of the file at the row; nothing by
   // default.
   virtual void ShowTableRow(ContBase& kind, int tableId, int row);
@@ -342,6 +340,23 @@ class ContBase : public QulAction {
   bool ApplyLockCommand(InfoBloccoRegistrazioni& info, const CStringWBase& newDate,
                         const CStringWBase& newPassword);
 
+  // --- Links to documents (ContBaseLinks.cpp) ---
+  // The link of a Transactions row: the document chosen in the open-file
+  // dialog (secure types), relative to the file's folder when it lies below
+  // it, written as one undo step "Edit"; the chosen folder is remembered.
+  // A protected table or row is reported and refused. True when stored.
+  bool AddLink(BDTabDati* table, int32_t row);
+  // The document of the link (made absolute against the file's folder) to
+  // the desktop's opener; a web address as it stands. A document whose
+  // extension is not a secure one is reported and not opened. True when it
+  // was handed over.
+  bool OpenLink(const CStringWBase& link);
+  // The link of a Transactions row removed (one undo step "Edit"), with the
+  // refusals of AddLink. True when removed.
+  bool RemoveLink(BDTabDati* table, int32_t row);
+  // The table and current row of the active grid view; false without one.
+  static bool GetActiveGridRow(BDTabDati*& table, int32_t& row);
+
   // --- Amount texts ---
   // With the open file's amount decimals and rounding.
   CStringW FormatAmount(const Decimal& value) const;
@@ -402,6 +417,12 @@ class ContBase : public QulAction {
   void CeUnlockTransactions(OWL::TCommandEnabler& enabler);
   void CeVatReport(OWL::TCommandEnabler& enabler);
   void CeLinkCommand(OWL::TCommandEnabler& enabler);
+  void CmAddLink();
+  void CmOpenLink();
+  void CmRemoveLink();
+  // A protected table or row is reported; false then.
+  bool CanEditLinkRow(BDTabDati* table, int32_t row) const;
+  bool WriteLink(BDTabDati* table, int32_t row, const CStringWBase& link);
 
   DatiBaseConta m_baseData;
   RigaList m_previousYearTransactions;
