@@ -78,11 +78,11 @@ AbstractView::Extra& AbstractView::MakeExtra() {
 }
 
 void AbstractView::AddPseudoClass(const std::u16string& name) {
-  CssNameList names = m_pseudoClasses != nullptr ? *m_pseudoClasses : CssNameList();
-  names.push_back(Intern(name));
   if (m_context != nullptr) {
-    m_pseudoClasses = m_context->InternNameList(names);
+    m_pseudoClasses = m_context->AddToNameList(m_pseudoClasses, Intern(name));
   } else {
+    CssNameList names = m_pseudoClasses != nullptr ? *m_pseudoClasses : CssNameList();
+    names.push_back(Intern(name));
     // Views made without a context share one set of lists, locked as the
     // names' pool is.
     static std::mutex lock;

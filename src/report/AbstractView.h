@@ -121,13 +121,6 @@ class AbstractView : public IView {
   float m_minWidth = -1;
   float m_maxWidth = -1;
   FloatPoint m_position;
-  float m_scale = 1.0f;
-  bool m_needsLayout = true;
-  // See TreeNeedsLayout. A view with it set has it set on every view it
-  // lists, so a listed view without it has a parent without it and
-  // NoteTreeChanged stops at the first ancestor without it.
-  bool m_treeNeedsLayout = false;
-  mutable bool m_styleStale = true;
   mutable const ICssStyle* m_style = nullptr;
   // Pseudo-classes (the first child of every block has some): a shared list
   // of the context's, or null.
@@ -140,6 +133,15 @@ class AbstractView : public IView {
   };
   Extra& MakeExtra();
   std::unique_ptr<Extra> m_extra;
+  // The small members last: a derived view's own small members fill the
+  // space left after them.
+  float m_scale = 1.0f;
+  bool m_needsLayout = true;
+  // See TreeNeedsLayout. A view with it set has it set on every view it
+  // lists, so a listed view without it has a parent without it and
+  // NoteTreeChanged stops at the first ancestor without it.
+  bool m_treeNeedsLayout = false;
+  mutable bool m_styleStale = true;
 };
 
 }  // namespace Report

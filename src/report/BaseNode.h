@@ -133,13 +133,15 @@ class BaseNode : public INode {
   };
   Extra& MakeExtra();
 
-  int m_serialId;
-  int m_outlineLevel = 0;
-  int m_rowNumber = -1;
   INode* m_parent = nullptr;
   NodeList m_children;
   CssNameList m_classes;
   std::unique_ptr<Extra> m_extra;
+  // The small members last: a derived node's own small members (a cell's
+  // span) fill the space left after them.
+  int m_serialId;
+  int m_outlineLevel = 0;
+  int m_rowNumber = -1;
 };
 
 }  // namespace Report

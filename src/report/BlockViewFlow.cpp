@@ -167,8 +167,10 @@ void BlockView::TakeNextChild(FlowState& s) {
   IView* view = context != nullptr ? context->CreateView((*s.nodes)[s.nodeCursor], this) : nullptr;
   ++s.nodeCursor;
   if (view == nullptr) return;
-  view->AddPseudoClass(u"first-child");
-  view->AddPseudoClass(u"first-view");
+  static const std::u16string kFirstChild(u"first-child");
+  static const std::u16string kFirstView(u"first-view");
+  view->AddPseudoClass(kFirstChild);
+  view->AddPseudoClass(kFirstView);
   s.pending = view;
   s.reused = false;
   if (BreaksPageBefore(s, *view)) s.pageBreakPending = true;

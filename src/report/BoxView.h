@@ -14,6 +14,8 @@
 // A suppressed part (bits: 1 margins, 2 borders, 4 paddings, 8 background)
 // counts as zero and is not drawn.
 
+#include <cstdint>
+
 #include "report/AbstractView.h"
 
 namespace Report {
@@ -65,7 +67,7 @@ class BoxView : public AbstractView {
   int GetSuppressedParts() const { return m_suppressed; }
 
  protected:
-  void SetSuppressedParts(int parts) { m_suppressed = parts; }
+  void SetSuppressedParts(int parts) { m_suppressed = static_cast<uint8_t>(parts); }
   // Saves the device state, applies the view's scale and position, paints the
   // box and moves the origin to the content rectangle; RestoreState ends it.
   void BeginPaint(IBaseDevice& device);
@@ -75,7 +77,8 @@ class BoxView : public AbstractView {
   float HorizontalEdge(const CssLength* length, int part) const;
   float VerticalEdge(const CssLength* length, int part) const;
 
-  int m_suppressed = 0;
+  // One byte: it takes the room the base view leaves at its end.
+  uint8_t m_suppressed = 0;
 };
 
 }  // namespace Report

@@ -157,6 +157,16 @@ const CssNameList* DocViewContext::InternNameList(const CssNameList& names) {
   return &*m_nameLists.insert(names).first;
 }
 
+const CssNameList* DocViewContext::AddToNameList(const CssNameList* list, const std::u16string* name) {
+  auto [found, inserted] = m_nameListSteps.try_emplace({list, name}, nullptr);
+  if (inserted) {
+    CssNameList names = list != nullptr ? *list : CssNameList();
+    names.push_back(name);
+    found->second = InternNameList(names);
+  }
+  return found->second;
+}
+
 TableColumnLayout* DocViewContext::GetTableLayout(const std::u16string& name, float width) {
   auto [found, inserted] = m_tableLayouts.try_emplace(name);
   if (inserted) found->second = std::make_unique<TableColumnLayout>(width);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/INode.h"
@@ -75,6 +76,9 @@ class DocViewContext {
   // One shared copy of each list of interned names (the views' pseudo-class
   // lists repeat a few combinations over and over).
   const CssNameList* InternNameList(const CssNameList& names);
+  // The pooled list of the list's names (none for null) and the pooled name
+  // after them; remembered, as every new view adds the same names.
+  const CssNameList* AddToNameList(const CssNameList* list, const std::u16string* name);
 
   // The column layout shared by the tables of that "layout-sym" name, made
   // with the width on first use; it lives as long as the context.
@@ -101,6 +105,7 @@ class DocViewContext {
   std::map<std::u16string, std::unique_ptr<TableColumnLayout>> m_tableLayouts;
   NodeClassPool m_names;
   std::set<CssNameList> m_nameLists;
+  std::map<std::pair<const CssNameList*, const std::u16string*>, const CssNameList*> m_nameListSteps;
 };
 
 }  // namespace Report

@@ -91,7 +91,9 @@ class TableView : public BlockView {
   const ViewList& GetBodyRows() const;
   // Body rows of the table not placed yet (shared by all pieces).
   size_t GetWaitingRowCount() const;
-  const std::vector<GridSegment>& GetGridSegments() const { return m_grid; }
+  // The grid lines of the piece as its latest page layout placed it; none
+  // before one. Made on demand (for painting), not kept with the piece.
+  std::vector<GridSegment> GetGridSegments() const;
   // The shared column layout; null before the first layout.
   const TableColumnLayout* GetColumnLayout() const;
 
@@ -131,7 +133,6 @@ class TableView : public BlockView {
   float PlaceBodyRows(IBaseDevice& device, float y, float H, int flags);
   void TakeBackBodyRows();
   bool IsAtTopOfPage() const;
-  void RebuildGrid();
   float RowsHeight(const ViewList& rows) const;
 
   // --- Painting ---
@@ -140,7 +141,8 @@ class TableView : public BlockView {
   bool m_laidOut = false;
   bool m_owner = true;
   bool m_rowsChanged = false;
-  std::vector<GridSegment> m_grid;
+  // Set by a layout that is not a measuring pass: the grid is drawn.
+  bool m_gridShown = false;
   std::unique_ptr<IView> m_caption;
   std::unique_ptr<BlockView> m_header;
   std::unique_ptr<BlockView> m_body;

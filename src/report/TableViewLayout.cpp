@@ -573,7 +573,7 @@ IView* TableView::Layout(IBaseDevice& device, const FloatSize& available, int& r
 
   RefreshColumnGeometry();
   // The measuring pass is never painted.
-  if ((flags & LayoutFlags::PageMeasuring) == 0) RebuildGrid();
+  if ((flags & LayoutFlags::PageMeasuring) == 0) m_gridShown = true;
 
   float height = captionHeight + spacing;
   if (headerShown) height += RowsHeight(m_header->GetChildren());

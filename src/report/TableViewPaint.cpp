@@ -31,9 +31,9 @@ using namespace TableViewHelpers;
 
 // --- Grid ---
 
-void TableView::RebuildGrid() {
-  m_grid.clear();
-  if (GetStyle() == nullptr) return;
+std::vector<TableView::GridSegment> TableView::GetGridSegments() const {
+  std::vector<GridSegment> lines;
+  if (!m_gridShown || GetStyle() == nullptr) return lines;
   DocViewContext* context = GetContext();
   SideCache& sides = m_shared->sides;
   const int count = GetColumnCount();
@@ -69,9 +69,12 @@ void TableView::RebuildGrid() {
   }
   table.footerSides = sides.Of(m_footer.get());
 
-  for (const BorderGridSegment& segment : BuildBorderGrid(table)) {
-    m_grid.push_back({sides.borders[static_cast<size_t>(segment.id)], segment.from, segment.to});
+  const std::vector<BorderGridSegment> segments = BuildBorderGrid(table);
+  lines.reserve(segments.size());
+  for (const BorderGridSegment& segment : segments) {
+    lines.push_back({sides.borders[static_cast<size_t>(segment.id)], segment.from, segment.to});
   }
+  return lines;
 }
 
 // --- Painting ---
@@ -173,7 +176,7 @@ void TableView::Paint(IBaseDevice& device) {
   }
   device.RestoreState();
 
-  for (const GridSegment& segment : m_grid) {
+  for (const GridSegment& segment : GetGridSegments()) {
     segment.side.Paint(device, segment.from, segment.to, CssBorderSide::PaintCentered);
   }
   device.RestoreState();

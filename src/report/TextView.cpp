@@ -73,25 +73,27 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
   const ICssStyle* style = GetStyle();
   if (style == nullptr) return nullptr;
   const std::u16string text = GetText();
+  size_t start = m_pieceStart;
   m_start = m_pieceStart;
-  if (m_start >= text.size()) return nullptr;
+  if (start >= text.size()) return nullptr;
   m_length = 0;
   m_clipped = false;
+  size_t length = 0;
 
   const CssViewFont viewFont(device, this);
   IBaseFont* font = viewFont.GetDeviceFont();
   const bool neverBreak = StyleValue<CssBreak>(style, CssProp::LineBreakInside).IsNever();
   const bool hidden = StyleValue<CssOverflow>(style, CssProp::Overflow).IsHidden();
   const std::u16string_view all(text);
-  const std::u16string_view rest = all.substr(m_start);
+  const std::u16string_view rest = all.substr(start);
   std::u16string_view measured;
   bool more = false;
 
   if ((flags & LayoutFlags::Clip) != 0 || hidden) {
-    m_length = std::min(device.FitText(font, rest, available.width), rest.size());
-    if (m_length < rest.size()) {
+    length = std::min(device.FitText(font, rest, available.width), rest.size());
+    if (length < rest.size()) {
       m_clipped = true;
-      if (EllipsisLeft(style)) m_start = text.size() - m_length;
+      if (EllipsisLeft(style)) start = text.size() - length;
       if (DocViewContext* context = GetContext()) {
         // A view keeps one warning: that of its latest layout.
         context->RemoveWarnings(this);
@@ -102,29 +104,32 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
         context->AddWarning(warning);
       }
     }
-    measured = all.substr(m_start, m_length);
+    measured = all.substr(start, length);
   } else if ((flags & LayoutFlags::MeasurePreferred) != 0 || neverBreak) {
-    m_length = rest.size();
+    length = rest.size();
     measured = rest;
   } else if ((flags & LayoutFlags::MeasureMinimum) != 0) {
     // The narrowest the text can be is its longest word, measured itself.
     measured = LongestWord(rest);
-    m_length = measured.size();
-    if (m_length < rest.size()) result |= LayoutResult::NarrowerPossible;
+    length = measured.size();
+    if (length < rest.size()) result |= LayoutResult::NarrowerPossible;
   } else {
     const size_t fit = device.FitText(font, rest, available.width);
-    m_length = FindBreak(rest, fit);
-    more = m_start + m_length < text.size();
-    measured = rest.substr(0, m_length);
+    length = FindBreak(rest, fit);
+    more = start + length < text.size();
+    measured = rest.substr(0, length);
   }
 
+  m_start = static_cast<uint32_t>(start);
+  m_length = static_cast<uint32_t>(length);
   SetSize(GetOuterSize(device.MeasureText(font, measured)));
   if (!more) return nullptr;
-  size_t next = m_start + m_length;
+  size_t next = start + length;
   while (next < text.size() && text[next] == u' ') ++next;
   if (next >= text.size()) return nullptr;
   TextView* piece = CreatePiece(next);
-  piece->AddPseudoClass(u"following-view");
+  static const std::u16string kFollowingView(u"following-view");
+  piece->AddPseudoClass(kFollowingView);
   return piece;
 }
 

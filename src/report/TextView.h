@@ -15,6 +15,7 @@
 // the available width, painted with "..." and reported to the context as
 // warning 2 (one warning per view, its latest layout's).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,7 +39,7 @@ class TextView : public BoxView {
   virtual std::u16string GetText() const;
 
   size_t GetStart() const { return m_start; }
-  void SetStart(size_t start) { m_start = m_pieceStart = start; }
+  void SetStart(size_t start) { m_start = m_pieceStart = static_cast<uint32_t>(start); }
   size_t GetLength() const { return m_length; }
   bool IsClipped() const { return m_clipped; }
   // The characters painted, with the ellipsis of a clipped piece.
@@ -51,9 +52,10 @@ class TextView : public BoxView {
  private:
   // Where the piece begins; a layout that clips with a left ellipsis shows
   // the end of the text instead (m_start), and every layout starts over here.
-  size_t m_pieceStart = 0;
-  size_t m_start = 0;
-  size_t m_length = 0;
+  // Indexes in 32 bits: a long table has one piece per cell.
+  uint32_t m_pieceStart = 0;
+  uint32_t m_start = 0;
+  uint32_t m_length = 0;
   bool m_clipped = false;
 };
 

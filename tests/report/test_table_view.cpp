@@ -489,6 +489,34 @@ TEST_F(TableFixture, NeighbouringCellsShareTheStrongerLine) {
   }
 }
 
+// The grid is made for painting from the piece's page layout; the page's
+// measuring pass, never painted, leaves the table without one.
+TEST_F(TableFixture, GridFollowsThePageLayoutNotTheMeasuringPass) {
+  AddRules(u"td { border: solid black 1pt }");
+  TwoColumnTable(doc, {{u"aa", u"bb"}, {u"cc", u"dd"}});
+  body = Body();
+  LayBody(body, FloatSize(200, 200), LayoutFlags::PageMeasuring);
+  auto* table = dynamic_cast<TableView*>(body->GetChildren().front());
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->GetGridSegments().empty());
+  PaintAll();
+  EXPECT_TRUE(device.lines.empty());
+
+  LayBody(body, FloatSize(200, 200));
+  table = dynamic_cast<TableView*>(body->GetChildren().front());
+  ASSERT_NE(table, nullptr);
+  // Two rows of two cells: three lines across, each in two segments, and
+  // three down, each in two segments.
+  const std::vector<TableView::GridSegment> grid = table->GetGridSegments();
+  EXPECT_EQ(grid.size(), 12u);
+  PaintAll();
+  ASSERT_EQ(device.lines.size(), grid.size());
+  for (const ViewTest::DrawnLine& line : device.lines) EXPECT_FLOAT_EQ(line.width, 1.0f);
+  // Painting again draws the same lines.
+  PaintAll();
+  EXPECT_EQ(device.lines.size(), grid.size());
+}
+
 TEST_F(TableFixture, CellBorderRightAlsoDrawsItsLeftLine) {
   AddRules(u"td.a { border-right-style: solid; border-right-width: 1pt; border-right-color: black }");
   auto* node = new TableNode();
