@@ -14,6 +14,8 @@ void IAccountingCommandHost::RunCommand(ContBase& /*kind*/, unsigned /*commandId
 
 void IAccountingCommandHost::ShowTableRow(ContBase& /*kind*/, int /*tableId*/, int /*row*/) {}
 
+void IAccountingCommandHost::ShowTable(ContBase& /*kind*/, int /*tableId*/, int /*viewId*/) {}
+
 namespace {
 IAccountingCommandHost* g_commandHost = nullptr;
 
@@ -71,9 +73,12 @@ const OWL::TResponseTable& ContBase::Responses() {
   static const OWL::TResponseTable table{
       OWL::CommandEntry(CommandIds::kRecalculate, &ContBase::CmRecalculate),
       OWL::CommandEntry(CommandIds::kRecheckAll, &ContBase::CmRecheckAll),
-      OWL::CommandRangeEntry(CommandIds::kLockTransactions, CommandIds::kVatReport, &ContBase::CmHostCommand),
-      OWL::CommandRangeEntry(CommandIds::kRecurringTransactions, CommandIds::kRecurringTransactions,
+      OWL::CommandRangeEntry(CommandIds::kLockTransactions, CommandIds::kUnlockTransactions,
                              &ContBase::CmHostCommand),
+      OWL::CommandEntry(CommandIds::kSortTransactionsByDate, &ContBase::CmSortTransactionsByDate),
+      OWL::CommandEntry(CommandIds::kShowExpiryDates, &ContBase::CmShowExpiryDates),
+      OWL::CommandRangeEntry(CommandIds::kVatReport, CommandIds::kVatReport, &ContBase::CmHostCommand),
+      OWL::CommandEntry(CommandIds::kRecurringTransactions, &ContBase::CmRecurringTransactions),
       OWL::CommandRangeEntry(CommandIds::kAccountCards, CommandIds::kAccountCards, &ContBase::CmHostCommand),
       OWL::CommandRangeEntry(CommandIds::kJournalByPeriod, CommandIds::kJournalByPeriod, &ContBase::CmHostCommand),
       OWL::CommandRangeEntry(CommandIds::kImportToAccounting, CommandIds::kExportAccounting,

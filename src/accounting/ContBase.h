@@ -34,6 +34,7 @@ class Decimal;
 class DatiNuovaCartella;
 class ContiPerPeriodo_Parametri;
 class DatiSelezionaPeriodo;
+class ListaContCampo;
 class PassoUndo;
 class PostingBatch;
 class PostingRecord;
@@ -56,6 +57,9 @@ class IAccountingCommandHost {
   // The active window shows the table of the file at the row; nothing by
   // default.
   virtual void ShowTableRow(ContBase& kind, int tableId, int row);
+  // The active window shows the table of the file in that view (0: its
+  // current one); nothing by default.
+  virtual void ShowTable(ContBase& kind, int tableId, int viewId);
 };
 IAccountingCommandHost* SetAccountingCommandHost(IAccountingCommandHost* host);
 IAccountingCommandHost* GetAccountingCommandHost();
@@ -340,6 +344,31 @@ class ContBase : public QulAction {
   bool ApplyLockCommand(InfoBloccoRegistrazioni& info, const CStringWBase& newDate,
                         const CStringWBase& newPassword);
 
+  // --- Commands on Transactions as a whole (ContBaseTransactionCommands.cpp) ---
+  // Transactions sorted by Date as one undo step "Sort rows"; the empty
+  // rows that come first go, but one row always stays.
+  bool SortTransactionsByDate();
+  // The temporary table 1000 "Selections(<Transactions>)": copies of the
+  // transactions with an expiry date and no payment date, by expiry date
+  // (one empty row when there are none). Null without Transactions.
+  BDTabDati* BuildExpiryDatesTable();
+  // The journal table 160: copies of the transactions of the journal
+  // period of the base data (all without a period), sorted by its sort
+  // column when above 0, one empty row when there are none; with a period
+  // its name, titles and property 17 take the period's text. The recompute
+  // flag first brings the running balance of cash books up to date.
+  BDTabDati* BuildJournalTable(bool recompute);
+  // The choices of a sort-column list: "None" (0), then every date column
+  // of the list as "name \theader" (the description without a header)
+  // with its id; field 1 the id, field 3 the text.
+  static void FillDateColumnChoices(const ColonnaList& columns, ListaContCampo& list);
+  // The journal settings of the base data take the period and the sort
+  // column (the file is marked modified when they differ), then the
+  // journal is built and shown; false when it could not be built.
+  bool ApplyJournalSettings(const DatiSelezionaPeriodo& period, int sortColumn);
+  // Brings the running balance of cash books up to date; nothing here.
+  virtual void RecomputeRunningBalance();
+
   // --- Links to documents (ContBaseLinks.cpp) ---
   // The link of a Transactions row: the document chosen in the open-file
   // dialog (secure types), relative to the file's folder when it lies below
@@ -417,6 +446,9 @@ class ContBase : public QulAction {
   void CeUnlockTransactions(OWL::TCommandEnabler& enabler);
   void CeVatReport(OWL::TCommandEnabler& enabler);
   void CeLinkCommand(OWL::TCommandEnabler& enabler);
+  void CmSortTransactionsByDate();
+  void CmShowExpiryDates();
+  void CmRecurringTransactions();
   void CmAddLink();
   void CmOpenLink();
   void CmRemoveLink();

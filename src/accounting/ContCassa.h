@@ -170,6 +170,7 @@ class ContCassa : public ContBase {
   // Balance (1353) of every Transactions row of a cash book: the running
   // sum from the cash account's Opening.
   void RecalculateCashBalance(bool report);
+  void RecomputeRunningBalance() override { RecalculateCashBalance(false); }
   void RecalculateGroupTotals(BDTabDati* table, const StruTotaliGruppi* extra = nullptr);
   void ComputeCurrency2Columns(BDTabDati* table);
   void AddDefaultSumColumns(StruTotaliGruppi& totals) const;

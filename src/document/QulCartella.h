@@ -142,6 +142,14 @@ class QulCartella : public OWL::TEventHandler {
   // 3205 "Memorized text", a copy of the source's views. Null without the
   // source table.
   BDTabDati* CreateTempTable(int id, int sourceTableId);
+  // The memorized texts of the table in the temporary table 1001 (one empty
+  // row when it has none), titled "Memorized text(<table name>)"; the texts
+  // shown before are committed first. Null for a missing table, for 1001
+  // itself and for a temporary table.
+  BDTabDati* OpenMemorizedTexts(int tableId);
+  // When table 1001 was edited, its rows become the memorized texts of the
+  // table it shows (marked modified) and it is unmodified again.
+  void CommitMemorizedTexts();
   // The headings, country, default style and hash method of the other file,
   // its free variables whose names this file lacks, then the kind's own.
   void CopySettingsFrom(QulCartella* other, bool flag);

@@ -9,6 +9,7 @@
 #include "document/QulDataUnit.h"
 #include "document/TableIds.h"
 #include "foundation/Progress.h"
+#include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 
 namespace {
@@ -38,6 +39,35 @@ BDTabDati* QulCartella::CreateTempTable(int id, int sourceTableId) {
   table->SetNamesFromResource(texts ? kMemorizedTextNamesId : kSelectionsNamesId);
   if (table != source) table->SetViews(source->GetViews());
   return table;
+}
+
+BDTabDati* QulCartella::OpenMemorizedTexts(int tableId) {
+  const BDTabDati* source = GetTable(tableId);
+  if (source == nullptr || tableId == TableIds::kMemorizedTexts || source->GetSourceTableId() != 0) {
+    return nullptr;
+  }
+  CommitMemorizedTexts();
+  BDTabDati* table = CreateTempTable(TableIds::kMemorizedTexts, tableId);
+  if (table == nullptr) return nullptr;
+  table->GetRows().AppendRows(source->GetMemorizedTexts(), true);
+  if (table->GetRowCount() == 0) table->GetRows().AppendRow(Riga(), true);
+  table->SetTitle(table->GetTitle() + CStringW(u"(") + source->GetName() + CStringW(u")"));
+  table->SetMemorizedSourceId(tableId);
+  table->SetProtected(false);
+  table->SetShown(true);
+  table->SetModified(false);
+  return table;
+}
+
+void QulCartella::CommitMemorizedTexts() {
+  BDTabDati* texts = GetTable(TableIds::kMemorizedTexts);
+  if (texts == nullptr || !texts->IsModified()) return;
+  BDTabDati* source = GetTable(texts->GetMemorizedSourceId());
+  if (source != nullptr && source != texts) {
+    source->GetMemorizedTexts().Assign(texts->GetRows());
+    source->SetModified(true);
+  }
+  texts->SetModified(false);
 }
 
 void QulCartella::CopySettingsFrom(QulCartella* other, bool flag) {

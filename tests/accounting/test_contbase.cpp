@@ -185,7 +185,8 @@ TEST_F(ContBaseTest, CommandsAndTheirEnablingRules) {
   EXPECT_EQ(Counters().recheck, 2);
 
   // The commands that need a dialog reach the installed command host; the
-  // link commands are the kind's own.
+  // sorting, the expiry dates, the recurring transactions and the link
+  // commands are the kind's own.
   struct Host : IAccountingCommandHost {
     std::vector<unsigned> ran;
     void RunCommand(ContBase&, unsigned id) override { ran.push_back(id); }
@@ -195,8 +196,7 @@ TEST_F(ContBaseTest, CommandsAndTheirEnablingRules) {
                       5022u, 5023u}) {
     EXPECT_TRUE(kind.HandleCommand(id)) << id;
   }
-  EXPECT_EQ(host.ran, (std::vector<unsigned>{5000, 5001, 5002, 5003, 5004, 5010, 5013, 5017, 5019,
-                                              5020}));
+  EXPECT_EQ(host.ran, (std::vector<unsigned>{5000, 5001, 5004, 5013, 5017, 5019, 5020}));
   // Without an active grid view the link commands are disabled.
   EXPECT_FALSE(Enabled(kind, CommandIds::kAddLink));
   EXPECT_FALSE(Enabled(kind, CommandIds::kOpenLink));

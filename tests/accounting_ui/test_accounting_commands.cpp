@@ -16,6 +16,7 @@
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
 #include "document/ListaCartelle.h"
+#include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "grid/ui/QulDataView.h"
@@ -248,4 +249,22 @@ TEST_F(AccountingCommandsTest, LockCommandLocksFromItsSheet) {
   EXPECT_EQ(rows.GetAt(1)->protection, Riga::kLocked);
   EXPECT_EQ(Text(rows.GetAt(0)->GetField(acc::trans::kLockNumber)), "");
   EXPECT_EQ(file->GetUndoHistory().GetUndoName(), 6030);
+}
+
+// The expiry dates and the recurring transactions show their tables in the
+// table window.
+TEST_F(AccountingCommandsTest, ListsOfTransactionsAreShownInTheWindow) {
+  Open(TipoCartella(130, 100, 100));
+  RigaList& rows = kind->GetTransactions()->GetRows();
+  rows.RemoveAll();
+  Riga row;
+  row.SetField(acc::trans::kDate, CStringW(u"20240105"));
+  row.SetField(acc::trans::kDateExpiration, CStringW(u"20240205"));
+  rows.AppendRow(row, true);
+  window->EvCommand(CommandIds::kShowExpiryDates, nullptr, 0);
+  ASSERT_NE(window->GetDataUnit(), nullptr);
+  EXPECT_EQ(window->GetDataUnit()->GetId(), 1000);
+  EXPECT_EQ(static_cast<BDTabDati*>(window->GetDataUnit())->GetRowCount(), 1);
+  window->EvCommand(CommandIds::kRecurringTransactions, nullptr, 0);
+  EXPECT_EQ(window->GetDataUnit()->GetId(), 1001);
 }

@@ -4,7 +4,9 @@
 
 #include "accounting/ContBase.h"
 #include "accounting/ui/DlgBloccaRegistrazioni.h"
+#include "document/ParamShowDataUnit.h"
 #include "shell/CommandIds.h"
+#include "shell/ui/ShBaseClient.h"
 
 namespace {
 
@@ -13,6 +15,11 @@ class WindowedAccountingCommands : public IAccountingCommandHost {
   void RunCommand(ContBase& kind, unsigned commandId) override {
     const auto found = m_dialogs.find(commandId);
     if (found != m_dialogs.end()) found->second(kind);
+  }
+
+  void ShowTableRow(ContBase& kind, int tableId, int row) override { Show(kind, tableId, -1, row); }
+  void ShowTable(ContBase& kind, int tableId, int viewId) override {
+    Show(kind, tableId, viewId > 0 ? viewId : -1, -1);
   }
 
   AccountingCommandDialog SetDialog(unsigned commandId, AccountingCommandDialog dialog) {
@@ -27,6 +34,16 @@ class WindowedAccountingCommands : public IAccountingCommandHost {
   }
 
  private:
+  // The active data window shows the table of the command's file.
+  static void Show(ContBase& /*kind*/, int tableId, int viewId, int row) {
+    IDataWindows* windows = GetDataWindows();
+    OWL::TWindow* active = windows != nullptr ? windows->GetActiveDataWindow() : nullptr;
+    if (active == nullptr) return;
+    ParamShowDataUnit params;
+    params.ParamShowDataUnitAt(tableId, viewId, row, -1);
+    windows->ShowDataUnit(active, params);
+  }
+
   std::map<unsigned, AccountingCommandDialog> m_dialogs;
 };
 
