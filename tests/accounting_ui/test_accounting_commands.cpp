@@ -185,7 +185,7 @@ TEST_F(AccountingCommandsTest, CommandsOfTheTableWindowReachTheirDialogs) {
   window->EvCommand(CommandIds::kAccountCards, nullptr, 0);
   window->EvCommand(CommandIds::kLockTransactions, nullptr, 0);
   // A command whose dialog is not registered does nothing.
-  window->EvCommand(CommandIds::kJournalByPeriod, nullptr, 0);
+  window->EvCommand(CommandIds::kVatReport, nullptr, 0);
   ASSERT_EQ(RanDialogs().size(), 2u);
   EXPECT_EQ(RanDialogs()[0].command, CommandIds::kAccountCards);
   EXPECT_EQ(RanDialogs()[0].kind, kind);
@@ -267,4 +267,43 @@ TEST_F(AccountingCommandsTest, ListsOfTransactionsAreShownInTheWindow) {
   EXPECT_EQ(static_cast<BDTabDati*>(window->GetDataUnit())->GetRowCount(), 1);
   window->EvCommand(CommandIds::kRecurringTransactions, nullptr, 0);
   EXPECT_EQ(window->GetDataUnit()->GetId(), 1001);
+}
+
+// The journal command's sheet: a period and a sort column chosen there go
+// into the journal settings and the journal is shown in the window.
+TEST_F(AccountingCommandsTest, JournalCommandBuildsTheJournalFromItsSheet) {
+  Open(TipoCartella(130, 100, 100));
+  const ScopedLocaleInfo locale(CommaLocale());
+  RigaList& rows = kind->GetTransactions()->GetRows();
+  rows.RemoveAll();
+  for (const char16_t* date : {u"20240301", u"20240105", u"20240110"}) {
+    Riga row;
+    row.SetField(acc::trans::kDate, CStringW(date));
+    rows.AppendRow(row, true);
+  }
+  std::string caption;
+  std::vector<std::string> titles;
+  const auto timer = Soon([&] {
+    auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    ASSERT_NE(sheet, nullptr);
+    caption = Text(sheet->GetWindowText());
+    for (int i = 0; i < sheet->GetPageCount(); ++i) titles.push_back(Text(sheet->GetPage(i)->GetTitle()));
+    auto* page = sheet->GetPage(0);
+    CheckDlgItem(page, 26, false);
+    CheckDlgItem(page, 25, true);
+    SetDlgItemString(page, 23, CStringW(u"01.01.2024"));
+    SetDlgItemString(page, 24, CStringW(u"31.01.2024"));
+    sheet->PerformOk();
+  });
+  window->EvCommand(CommandIds::kJournalByPeriod, nullptr, 0);
+  EXPECT_EQ(caption, "Journal by period");
+  EXPECT_EQ(titles, (std::vector<std::string>{"Period", "Sort Fields"}));
+  EXPECT_TRUE(kind->GetBaseData().Giornale.specified);
+  EXPECT_EQ(Text(kind->GetBaseData().Giornale.begin), "20240101");
+  EXPECT_EQ(kind->GetBaseData().Giornale.sortColumn, acc::trans::kDate);  // the default choice
+  ASSERT_NE(window->GetDataUnit(), nullptr);
+  EXPECT_EQ(window->GetDataUnit()->GetId(), 160);
+  auto* journal = static_cast<BDTabDati*>(window->GetDataUnit());
+  ASSERT_EQ(journal->GetRowCount(), 2);
+  EXPECT_EQ(Text(journal->GetRows().GetAt(0)->GetField(acc::trans::kDate)), "20240105");
 }

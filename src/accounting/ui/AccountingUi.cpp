@@ -4,6 +4,7 @@
 
 #include "accounting/ContBase.h"
 #include "accounting/ui/DlgBloccaRegistrazioni.h"
+#include "accounting/ui/DlgJournalByPeriod.h"
 #include "document/ParamShowDataUnit.h"
 #include "shell/CommandIds.h"
 #include "shell/ui/ShBaseClient.h"
@@ -65,6 +66,8 @@ bool InstallAccountingUi() {
                        [](ContBase& kind) { kind.CmdUnlockTransactions(); });
   Commands().SetDialog(CommandIds::kLockTransactions,
                        [](ContBase& kind) { RunLockTransactionsCommand(kind); });
+  Commands().SetDialog(CommandIds::kJournalByPeriod,
+                       [](ContBase& kind) { RunJournalByPeriodCommand(kind); });
   g_installed = true;
   return true;
 }
