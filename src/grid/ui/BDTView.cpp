@@ -30,6 +30,7 @@
 #include "report/ReportExporterToolBox.h"
 #include "report/ui/PrinterN.h"
 #include "reportparams/ReportTabella.h"
+#include "shell/AppCaret.h"
 #include "shell/AppGlobals.h"
 #include "shell/CommandIds.h"
 #include "shell/ImpostazioniProgramma.h"
@@ -646,6 +647,24 @@ void BDTView::Activate(bool active) {
 void BDTView::HideMarks(int) {
   GetSelection().Hide();
   GetCursor().HideFrame();
+  PlaceCaret(nullptr);
+}
+
+void BDTView::PlaceCaret(const OWL::TRect* cell) {
+  QulDataWindow* window = GetWindow();
+  AppCaret* caret = GetAppCaret();
+  if (window == nullptr) return;
+  if (cell == nullptr || !IsInActiveWindow()) {
+    caret->DestroyIfOwner(window);
+    return;
+  }
+  // Painting places the caret; it moves only with the cell, and moving it
+  // asks for no Paint.
+  if (caret->IsShown() && caret->GetOwner() == window && caret->GetX() == cell->left && caret->GetY() == cell->top &&
+      caret->GetHeight() == cell->Height()) {
+    return;
+  }
+  caret->Show(window, cell->Height(), cell->left, cell->top, true);
 }
 
 void BDTView::ShowMarks(int) {
@@ -861,7 +880,12 @@ void BDTView::PaintMarks(OWL::TDC& dc) {
     dc.RestorePen();
   }
   ContextCursore& cursor = GetCursor();
-  if (!cursor.IsFrameShown() || !cursor.IsCellVisible()) return;
+  if (!cursor.IsFrameShown() || !cursor.IsCellVisible()) {
+    PlaceCaret(nullptr);
+    return;
+  }
+  const bool editing = cursor.IsEditing();
+  if (!editing) PlaceCaret(&cursor.GetCellRect());
   const int saved = dc.SaveDC();
   dc.IntersectClipRect(GetDataArea());
   OWL::TRect cell = cursor.GetCellRect();
@@ -869,7 +893,6 @@ void BDTView::PaintMarks(OWL::TDC& dc) {
   CellaNormale painter(this);
   painter.language = FileLanguage();
   painter.rect = cell;
-  const bool editing = cursor.IsEditing();
   painter.text = editing ? cursor.GetEditText() : cursor.GetStoredValue();
   if (editing) painter.dataType = TipoDato(TipoDato::kText);
   else painter.dataType = cursor.GetColumnCopy().GetTipoDato();

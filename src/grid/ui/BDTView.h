@@ -134,6 +134,9 @@ class BDTView : public QulDataView, public BDTGrid {
   void PaintViewTabs(OWL::TDC& dc);
   void PaintRowButton(OWL::TDC& dc, const OWL::TRect& rect, const OWL::TBitmap& arrow);
   unsigned FileLanguage() const;
+  // The program's caret on the cursor cell (setting CaretAlwaysOn), moved
+  // only when the cell moved; gone when the cell is not shown.
+  void PlaceCaret(const OWL::TRect* cell);
 
   // Commands: cursor moves and selection extensions.
   void CmMove(unsigned id);

@@ -40,6 +40,7 @@ void QulDataWindow::CleanupWindow() {
 void QulDataWindow::Leave() {
   if (m_left) return;
   m_left = true;
+  GetAppCaret()->DestroyIfOwner(this);
   QulWinMgr& manager = GetWindowManager();
   if (m_view != nullptr) m_view->RemoveObserver(this);
   m_view = nullptr;

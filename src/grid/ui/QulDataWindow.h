@@ -16,6 +16,7 @@
 #include "grid/EditContext.h"
 #include "document/ParamShowDataUnit.h"
 #include "platform/owl/TWindow.h"
+#include "shell/AppCaret.h"
 #include "shell/ui/pr2MDIChild.h"
 
 class QulCartella;
@@ -25,7 +26,11 @@ namespace OWL {
 class TScrollBar;
 }
 
-class QulDataWindow : public OWL::TWindow, public IContextObserver, public ObservableContext, public IChildActivation {
+class QulDataWindow : public OWL::TWindow,
+                      public IContextObserver,
+                      public ObservableContext,
+                      public IChildActivation,
+                      public ICaretWindow {
  public:
   static constexpr unsigned kAccelerators = 2500;
   static constexpr unsigned kVerticalScrollBar = 11;
@@ -71,6 +76,8 @@ class QulDataWindow : public OWL::TWindow, public IContextObserver, public Obser
   OWL::TResult EvCommand(unsigned id, OWL::TWindow* control, unsigned notifyCode) override;
   void EvCommandEnable(OWL::TCommandEnabler& enabler) override;
   bool CanClose() override;
+  // --- ICaretWindow: the grid's caret (setting CaretAlwaysOn) ---
+  bool HasHandle() const override { return IsWindow(); }
 
  protected:
   void SetupWindow() override;

@@ -357,6 +357,7 @@ void TWindowPrivate::HandlePaint(TWindow* owner, QWidget* widget, QPaintEvent* e
   if (d->widget == nullptr) return;  // Paint may destroy the window
   QPainter painter(widget);
   painter.drawImage(event->rect(), d->surface, event->rect());
+  PaintCaret(owner, painter, event->rect());
 }
 
 void TWindowPrivate::HandleResize(TWindow* owner, QWidget* widget) {
@@ -673,6 +674,7 @@ void TWindow::Destroy(int returnValue) {
   d->receiver = nullptr;
   if (g_capture == this) ReleaseCapture();
   if (g_lastFocus == this) g_lastFocus = nullptr;
+  ForgetCaretOf(this);
   QWidget* widget = d->widget;
   d->widget = nullptr;
   if (widget != nullptr) {

@@ -188,6 +188,10 @@ TColor FromQColor(const QColor& color);
 // Event translation, shared by the windows and the accelerator tables.
 unsigned VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 unsigned MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+// The caret over a window's painted screen (TCaret.cpp): drawn after the
+// surface, and forgotten when its window goes.
+void PaintCaret(TWindow* window, QPainter& painter, const QRect& update);
+void ForgetCaretOf(TWindow* window);
 // A menu item's text for a QAction: the label, a tab and the key text.
 QString MenuActionText(const CStringWBase& text);
 

@@ -16,6 +16,7 @@
 #include "platform/owl/TDC.h"
 #include "shell/ui/UiResources.h"
 #include "shell/AppCaret.h"
+#include "shell/ui/DesktopCaret.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/StatusProgress.h"
 #include "shell/StringIds.h"
@@ -53,18 +54,16 @@ const ToolButton kToolBar[] = {
     {2231, u"Export file to PDF"},
 };
 
-// On deactivation of the main window the shared edit caret goes.
+// The shared edit caret works while the main window is active; on
+// deactivation it goes.
 class FrameActivationFilter : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::WindowDeactivate) {
-      if (AppCaret* caret = GetAppCaret()) {
-        caret->Hide();
-        caret->Destroy();
-      }
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+      if (AppCaret* caret = GetAppCaret()) caret->SetEnabled(event->type() == QEvent::WindowActivate);
     }
     return QObject::eventFilter(watched, event);
   }
@@ -138,6 +137,7 @@ void ShBaseFrame::CreateToolBar() {
 void ShBaseFrame::SetupWindow() {
   MainDecoratedMDIFrame::SetupWindow();
   if (auto* widget = static_cast<QWidget*>(GetHandle())) widget->installEventFilter(new FrameActivationFilter(widget));
+  GetAppCaret()->SetCaretSystem(&GetDesktopCaretSystem());
   if (OWL::TMDIClient* client = GetMDIClient()) client->SetBkgndColor(OWL::GetSysColor(COLOR_APPWORKSPACE));
   SetAcceleratorTable(kAccelFrame);
   ApplySavedPlacement();
