@@ -97,7 +97,8 @@ inline constexpr unsigned kGoToOriginalRow = 2194;       // from code
 inline constexpr unsigned kSetUpFields = 2200;           // from code
 inline constexpr unsigned kSelectFieldView = 2201;       // from code
 inline constexpr unsigned kHideCurrentTable = 2285;      // from code
-inline constexpr unsigned kEditCell = 2546;              // from code: F2, and a double click on a cell
+inline constexpr unsigned kEditCell = 2546;              // F2, and a double click on a cell
+inline constexpr unsigned kClearAndEditCell = 2548;      // Backspace
 inline constexpr unsigned kCopyFromAbove = 2551;         // from code
 inline constexpr unsigned kContextMenuKey = 2555;
 

@@ -195,6 +195,8 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::CommandRangeEntry(2523, 2538, &BDTView::CmMove),
       OWL::CommandRangeEntry(2560, 2577, &BDTView::CmExtend),
       OWL::CommandEntry(CommandIds::kPrintPreview, &BDTView::CmPrintPreview),
+      OWL::CommandEntry(CommandIds::kEditCell, &BDTView::EditCurrentCell),
+      OWL::CommandEntry(CommandIds::kClearAndEditCell, &BDTView::ClearAndEditCell),
       OWL::CommandEntry(CommandIds::kContextMenuKey, &BDTView::CmContextMenu),
   };
   return SearchTable(table, info) || QulDataView::Find(info);

@@ -90,6 +90,11 @@ class BDTView : public QulDataView, public BDTGrid {
   bool CommitCellText(const CStringW& text) override;
   bool RunContextAction(const CStringW& text) override;
 
+  // --- Typing, F2 and Backspace open an edit of the current cell in the
+  // text input bar (a protected cell says so instead) ---
+  void OnChar(unsigned key, unsigned repeatCount, unsigned flags) override;
+  void EditCurrentCell();
+  void ClearAndEditCell();
   // --- Mouse (BDTViewMouse.cpp) ---
   // A drag's move: the selection's end follows the point, and a point
   // beyond the grid scrolls it (faster the farther it is).

@@ -12,7 +12,9 @@
 #include "grid/ui/QulDataView.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
+#include "grid/ui/WindowTestoIns.h"
 #include "shell/ui/ShBaseClient.h"
+#include "shell/ui/ShBaseFrame.h"
 
 namespace {
 
@@ -90,4 +92,5 @@ void InstallGridUi() {
   SetDataWindows(&DataWindows());
   SetQulActionHost(&ActionHost());
   InstallGridView();
+  SetTextInputBarMaker([](ShBaseFrame& frame) -> OWL::TWindow* { return new WindowTestoIns(&frame, GetWindowManager()); });
 }

@@ -36,6 +36,7 @@ using namespace MainWindowIds;
 namespace {
 
 ShBaseFrame* g_frame = nullptr;
+TextInputBarMaker g_textInputBarMaker = nullptr;
 
 // The tool bar: command, hint; 0 marks a separator.
 struct ToolButton {
@@ -72,6 +73,7 @@ class FrameActivationFilter : public QObject {
 }  // namespace
 
 ShBaseFrame* GetShBaseFrame() { return g_frame; }
+void SetTextInputBarMaker(TextInputBarMaker maker) { g_textInputBarMaker = maker; }
 
 OWL::TMenu MakeNoFileMenu() {
   OWL::TMenu menu(nullptr, kMenuNoFile);
@@ -109,8 +111,10 @@ void ShBaseFrame::CreateDecorations() {
   m_statusBar = new OWL::TStatusBar(this);
   Insert(*m_statusBar, OWL::TLocation::Bottom);
   m_progressPainter = std::make_unique<StatusBarProgressPainter>(*m_statusBar);
-  // 2. The tool bar at the top.
+  // 2. The tool bar at the top, the text input bar under it.
   CreateToolBar();
+  if (g_textInputBarMaker != nullptr) m_textInputBar = g_textInputBarMaker(*this);
+  if (m_textInputBar != nullptr) Insert(*m_textInputBar, OWL::TLocation::Top);
   // 3. The scroll tip.
   m_tip = new WindowPosizione(this);
   SetWindowPosizione(m_tip);

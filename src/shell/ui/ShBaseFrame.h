@@ -45,6 +45,7 @@ class ShBaseFrame : public MainDecoratedMDIFrame {
   OWL::TStatusBar* GetStatusBar() const { return m_statusBar; }
   OWL::TControlBar* GetToolBar() const { return m_toolBar; }
   InfoWindow* GetInfoWindow() const { return m_infoWindow; }
+  OWL::TWindow* GetTextInputBar() const { return m_textInputBar; }
   ResizableDecoration* GetInfoDecoration() const { return m_infoDecoration; }
   ShBaseClient* GetClient() const;
   void SetStatusText(const CStringW& text);
@@ -70,6 +71,7 @@ class ShBaseFrame : public MainDecoratedMDIFrame {
   OWL::TStatusBar* m_statusBar = nullptr;
   OWL::TControlBar* m_toolBar = nullptr;
   InfoWindow* m_infoWindow = nullptr;
+  OWL::TWindow* m_textInputBar = nullptr;
   ResizableDecoration* m_infoDecoration = nullptr;
   WindowPosizione* m_tip = nullptr;
   std::unique_ptr<StatusBarProgressPainter> m_progressPainter;
@@ -78,6 +80,11 @@ class ShBaseFrame : public MainDecoratedMDIFrame {
 
 // The main frame; null while there is none.
 ShBaseFrame* GetShBaseFrame();
+
+// Makes the text input bar of the frame (the grid's user interface installs
+// it); the frame puts it at the top under the tool bar. Null: no bar.
+using TextInputBarMaker = OWL::TWindow* (*)(ShBaseFrame& frame);
+void SetTextInputBarMaker(TextInputBarMaker maker);
 
 // The no-file menu of the current language module: 3050 and the Help menu.
 OWL::TMenu MakeNoFileMenu();

@@ -1,0 +1,299 @@
+// The text input bar over a table window of the main window, driven by the
+// desktop's key events offscreen: typing in the grid moves the keyboard into
+// the bar, Enter writes the text with one undo step and goes on to the next
+// cell, Tab and the arrows move after the commit, a refused value keeps the
+// edit open with the table's message, Esc and the Cancel button drop the
+// edit, F2 and Backspace open it, and a protected row says why it cannot be
+// edited.
+#include <string>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "../document/test_save_support.h"
+#include "../shell_ui/test_main_window_support.h"
+#include "document/BDTabDati.h"
+#include "document/ListaCartelle.h"
+#include "document/PassoUndo.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "foundation/ResString.h"
+#include "grid/Cursore.h"
+#include "grid/ui/BDTView.h"
+#include "grid/ui/GridUi.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "grid/ui/TFlatImageButton.h"
+#include "grid/ui/WindowTestoEditCtrl.h"
+#include "grid/ui/WindowTestoIns.h"
+#include "platform/owl/QtBridge_p.h"
+#include "shell/AppGlobals.h"
+#include "shell/MsgMgr.h"
+#include "shell/TipoMessaggio.h"
+#include "shell/ui/ShBaseClient.h"
+#include "shell/ui/ShBaseFrame.h"
+
+namespace {
+
+using savetest::kColAmount;
+using savetest::kColText;
+using savetest::W;
+
+class TextInputBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = home.Root() + "/books.ac2";
+    {
+      std::unique_ptr<QulCartella> document = savetest::NewDocument();
+      ASSERT_NE(document, nullptr);
+      RigaList& rows = savetest::Table(*document).GetRows();
+      const char* texts[] = {"Rent", "Sales", "Fees"};
+      const char* amounts[] = {"1200.00", "-35.50", "10.25"};
+      for (int i = 0; i < 3; ++i) {
+        Riga row;
+        row.SetField(kColText, W(texts[i]));
+        row.SetField(kColAmount, W(amounts[i]));
+        rows.AppendRow(row, true);
+      }
+      ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
+    }
+    InstallGridUi();
+    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
+    ASSERT_TRUE(app->StartAndRunTimer());
+    file = GetListaCartelle()->GetDocumentAt(0);
+    ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
+    window = GetWindowManager().GetWindows()[0];
+    window->GetParentO()->MoveWindow(0, 0, 700, 400);
+    PumpFor(20);
+    grid = dynamic_cast<BDTView*>(window->GetView());
+    ASSERT_NE(grid, nullptr);
+    bar = GetTextInputBar();
+    ASSERT_NE(bar, nullptr);
+    window->SetFocus();
+    ASSERT_TRUE(PumpUntil([this] { return OWL::TWindow::GetFocus() == window; }));
+    GetMsgMgr()->Clear(true);
+  }
+  void TearDown() override {
+    app.reset();
+    SetDataWindows(nullptr);
+    SetOpenViewListMaker(AppGlobalMaker<OpenViewList>());
+    SetQulWinMgrMaker(AppGlobalMaker<QulWinMgr>());
+  }
+  // A key pressed in the window that has the focus.
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+  }
+  void Type(const std::string& text) {
+    for (char c : text) Key(0, Qt::NoModifier, QString(QChar(c)));
+  }
+  WindowTestoEditCtrl& Edit() { return bar->GetEditCtrl(); }
+  bool BarHasFocus() { return OWL::TWindow::GetFocus() == &Edit(); }
+  std::string Cell(int row, int column) {
+    return file->GetTable(savetest::kTable)->GetRows().GetAt(row)->GetField(column).ToStdUtf8();
+  }
+  std::string BarText() { return Edit().GetText().ToStdUtf8(); }
+  ContextCursore& Cursor() { return grid->GetCursor(); }
+  void GoTo(int row, int column) { grid->MoveCursorTo(row, column); }
+
+  savetest::ScopedSaveKind kind;
+  ScopedTempHome home;
+  std::string path;
+  std::unique_ptr<TestApp> app;
+  QulCartella* file = nullptr;
+  QulDataWindow* window = nullptr;
+  BDTView* grid = nullptr;
+  WindowTestoIns* bar = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TextInputBarTest, TheBarShowsTheCurrentCellAndFollowsTheCursor) {
+  GoTo(0, 1);
+  EXPECT_EQ(BarText(), "Rent");
+  GoTo(1, 2);
+  EXPECT_EQ(BarText(), "-35.50");
+  EXPECT_FALSE(bar->GetButton(WindowTestoIns::kConfirmId).IsWindowVisible());
+  // The bar lies above the table windows, as high as its font's line and 5.
+  EXPECT_GT(bar->GetClientRect().Height(), 5);
+  EXPECT_LT(bar->GetWindowRect().bottom, window->GetWindowRect().top + 1);
+}
+
+TEST_F(TextInputBarTest, TypingAValueAndEnterCommitItWithOneUndoStep) {
+  GoTo(1, 1);
+  StoriaUndo& undo = file->GetUndoHistory();
+  const size_t steps = undo.GetUndoCount();
+  Type("O");
+  // The first character opens the edit in the bar, where typing goes on.
+  ASSERT_TRUE(BarHasFocus());
+  EXPECT_TRUE(Cursor().IsEditing());
+  EXPECT_EQ(Cursor().GetEditOwner(), &Edit());
+  EXPECT_TRUE(bar->GetButton(WindowTestoIns::kConfirmId).IsWindowVisible());
+  EXPECT_TRUE(bar->GetButton(WindowTestoIns::kCancelId).IsWindowVisible());
+  Type("ffice");
+  EXPECT_EQ(BarText(), "Office");
+  EXPECT_EQ(Cursor().GetEditText().ToStdUtf8(), "Office");
+  EXPECT_EQ(Cell(1, kColText), "Sales");  // nothing written yet
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Cell(1, kColText), "Office");
+  ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+  EXPECT_EQ(undo.GetUndoName(), PassoUndo::kNameEdit);
+  // Enter went on to the grid: the next cell, and the keyboard is back there.
+  EXPECT_FALSE(Cursor().IsEditing());
+  EXPECT_EQ(Cursor().row, 1);
+  EXPECT_EQ(Cursor().column, 2);
+  EXPECT_EQ(OWL::TWindow::GetFocus(), window);
+  EXPECT_EQ(BarText(), "-35.50");
+  EXPECT_FALSE(bar->GetButton(WindowTestoIns::kConfirmId).IsWindowVisible());
+}
+
+TEST_F(TextInputBarTest, TabShiftTabAndTheArrowsMoveAfterTheCommit) {
+  struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int row;
+    int column;
+  };
+  const Case cases[] = {
+      {"Tab", Qt::Key_Tab, Qt::NoModifier, 1, 2},
+      {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, 1, 0},
+      {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, 1, 0},
+      {"Down", Qt::Key_Down, Qt::NoModifier, 2, 1},
+      {"Up", Qt::Key_Up, Qt::NoModifier, 0, 1},
+      {"Page Down", Qt::Key_PageDown, Qt::NoModifier, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GoTo(1, 1);
+    window->SetFocus();
+    Type("X");
+    Type(c.name);
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(Cell(1, kColText), std::string("X") + c.name);
+    EXPECT_EQ(Cursor().row, c.row);
+    EXPECT_EQ(Cursor().column, c.column);
+    EXPECT_FALSE(Cursor().IsEditing());
+  }
+  // Left and Right only move inside the text.
+  GoTo(1, 1);
+  window->SetFocus();
+  Type("ab");
+  Key(Qt::Key_Left);
+  Type("c");
+  EXPECT_EQ(BarText(), "acb");
+  EXPECT_EQ(Cursor().column, 1);
+  EXPECT_TRUE(Cursor().IsEditing());
+}
+
+TEST_F(TextInputBarTest, ARefusedValueKeepsTheEditOpenWithTheMessage) {
+  GoTo(0, 2);
+  StoriaUndo& undo = file->GetUndoHistory();
+  const size_t steps = undo.GetUndoCount();
+  // More digits than an amount holds.
+  Type("123456789012345678901234567890");
+  ASSERT_TRUE(BarHasFocus());
+  Key(Qt::Key_Return);
+  // Nothing written, no step, the cursor stays and the edit is still the bar's.
+  EXPECT_EQ(Cell(0, kColAmount), "1200.00");
+  EXPECT_EQ(undo.GetUndoCount(), steps);
+  EXPECT_EQ(Cursor().row, 0);
+  EXPECT_EQ(Cursor().column, 2);
+  EXPECT_TRUE(Cursor().IsEditing());
+  EXPECT_EQ(Cursor().GetEditOwner(), &Edit());
+  EXPECT_EQ(Cursor().GetEditText().ToStdUtf8(), "123456789012345678901234567890");
+  EXPECT_EQ(BarText(), "123456789012345678901234567890");
+  EXPECT_TRUE(BarHasFocus());
+  // The table said why.
+  ASSERT_EQ(GetMsgMgr()->GetCount(), 1u);
+  EXPECT_NE(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), 0);
+  // Corrected, the value goes in.
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("125");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Cell(0, kColAmount), "125.00");
+  EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+  EXPECT_EQ(Cursor().row, 1);
+}
+
+TEST_F(TextInputBarTest, EscAndTheCancelButtonDropTheEdit) {
+  GoTo(0, 1);
+  Type("Lease");
+  ASSERT_TRUE(BarHasFocus());
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(Cursor().IsEditing());
+  EXPECT_EQ(BarText(), "Rent");
+  EXPECT_EQ(Cell(0, kColText), "Rent");
+  EXPECT_EQ(OWL::TWindow::GetFocus(), window);
+  // The Cancel button does the same without taking the focus from the edit.
+  Type("Lease");
+  ASSERT_TRUE(BarHasFocus());
+  bar->EvCommand(WindowTestoIns::kCancelId, &bar->GetButton(WindowTestoIns::kCancelId), 0);
+  EXPECT_FALSE(Cursor().IsEditing());
+  EXPECT_EQ(Cell(0, kColText), "Rent");
+  // Confirm writes.
+  window->SetFocus();
+  Type("Lease");
+  bar->EvCommand(WindowTestoIns::kConfirmId, &bar->GetButton(WindowTestoIns::kConfirmId), 0);
+  EXPECT_EQ(Cell(0, kColText), "Lease");
+  EXPECT_EQ(Cursor().row, 0);
+}
+
+TEST_F(TextInputBarTest, F2EditsTheCellAndBackspaceClearsIt) {
+  GoTo(2, 1);
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(BarHasFocus());
+  EXPECT_EQ(BarText(), "Fees");
+  Type(" paid");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Cell(2, kColText), "Fees paid");
+  GoTo(2, 1);
+  window->SetFocus();
+  Key(Qt::Key_Backspace);
+  ASSERT_TRUE(BarHasFocus());
+  EXPECT_EQ(BarText(), "");
+  Type("Bank");
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Cell(2, kColText), "Bank");
+}
+
+TEST_F(TextInputBarTest, AProtectedRowIsNotEditedAndSaysWhy) {
+  RigaList& rows = file->GetTable(savetest::kTable)->GetRows();
+  rows.GetAt(1)->protection = 1;
+  GoTo(1, 1);
+  ASSERT_TRUE(Cursor().IsCellReadOnly());
+  Type("Z");
+  EXPECT_FALSE(BarHasFocus());
+  EXPECT_FALSE(Cursor().IsEditing());
+  Key(Qt::Key_Backspace);
+  EXPECT_FALSE(Cursor().IsEditing());
+  ASSERT_EQ(GetMsgMgr()->GetCount(), 2u);
+  // Newest first: Backspace's, then the typed character's.
+  EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), 3013);
+  EXPECT_EQ(GetMsgMgr()->GetMessage(1)->GetHelpTopic(), 3015);
+  EXPECT_EQ(Cell(1, kColText), "Sales");
+}
+
+TEST(TextInputBarWords, WordMovesStopAtRunsOfLettersAndOfPunctuation) {
+  const CStringW text(u"net 12.50 -- ok");
+  struct Case {
+    int from;
+    int left;
+    int right;
+  };
+  // Positions: "net" 0-3, "12" 4-6, "." 6, "50" 7-9, "--" 10-12, "ok" 13-15.
+  const Case cases[] = {{0, 0, 4}, {3, 0, 4}, {5, 4, 6}, {6, 4, 7}, {9, 7, 10}, {11, 10, 13}, {15, 13, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    EXPECT_EQ(WindowTestoEditCtrl::WordBreakLeft(text, c.from), c.left);
+    EXPECT_EQ(WindowTestoEditCtrl::WordBreakRight(text, c.from), c.right);
+  }
+}
