@@ -157,20 +157,17 @@ void PP_SelezionaPeriodo::DatesFromLists() {
   SetDlgItemString(this, kEnd, Shown(MakeDateText(year, last, DaysInMonth(year, last))));
 }
 
-void PP_SelezionaPeriodo::MonthChanged() {
-  if (m_filling || m_month->GetSelIndex() < 1) return;
-  m_filling = true;
-  if (m_year->GetSelIndex() < 1 && !m_years.empty()) m_year->SetSelIndex(1);
-  m_kind->SetSelIndex(0);
-  m_filling = false;
-  DatesFromLists();
-}
+void PP_SelezionaPeriodo::MonthChanged() { PartOfYearChosen(m_month, m_kind); }
 
-void PP_SelezionaPeriodo::KindChanged() {
-  if (m_filling || m_kind->GetSelIndex() < 1) return;
+void PP_SelezionaPeriodo::KindChanged() { PartOfYearChosen(m_kind, m_month); }
+
+// A month or a period kind was chosen: without a year the first one is
+// taken, and the other of the two lists goes back to its empty item.
+void PP_SelezionaPeriodo::PartOfYearChosen(TLComboBox* chosen, TLComboBox* other) {
+  if (m_filling || chosen->GetSelIndex() < 1) return;
   m_filling = true;
   if (m_year->GetSelIndex() < 1 && !m_years.empty()) m_year->SetSelIndex(1);
-  m_month->SetSelIndex(0);
+  other->SetSelIndex(0);
   m_filling = false;
   DatesFromLists();
 }

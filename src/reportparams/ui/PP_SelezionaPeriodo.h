@@ -56,6 +56,7 @@ class PP_SelezionaPeriodo : public TLPropertyPage {
   void YearChanged() { DatesFromLists(); }
   void MonthChanged();
   void KindChanged();
+  void PartOfYearChosen(TLComboBox* chosen, TLComboBox* other);
   void DateTyped() { ListsFromDates(); }
 
   DatiSelezionaPeriodo* m_period;
