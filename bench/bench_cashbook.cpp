@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BenchMemory.h"
+#include "BenchReference.h"
 #include "CashBookGenerator.h"
 
 namespace {
@@ -24,8 +25,11 @@ std::unique_ptr<QulCartella> MakeBooks(benchmark::State& state) {
   return CashBookGenerator::Make(options);
 }
 
+// Second argument: the threads that read the rows (0 as many as the machine
+// has, 1 the caller's only).
 void BM_CashRecheckAll(benchmark::State& state) {
   std::unique_ptr<QulCartella> file = MakeBooks(state);
+  CashBookGenerator::Kind(*file).recheckThreads = static_cast<int>(state.range(1));
   const double base = BenchMemory::ResetPeakMemory();
   for (auto _ : state) CashBookGenerator::Kind(*file).RecheckAll();
   BenchMemory::Report(state, base);
@@ -94,8 +98,17 @@ void BM_CashOpenAndRecheck(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CashRecheckAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CashRecheckAll)
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_CashRecalculate)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CashEditAmount)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CashPendingTotals)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CashOpenAndRecheck)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CashOpenAndRecheck)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "BenchMemory.h"
+#include "BenchReference.h"
 #include "BenchRows.h"
 #include "DoubleEntryBench.h"
 #include "doubleentry/ContDoppia.h"

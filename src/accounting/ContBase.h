@@ -269,6 +269,9 @@ class ContBase : public QulAction {
   // PostToText are gathered in it until its Flush; without one they are
   // applied at once. The caller owns the batch and clears it before it goes.
   void SetPostingBatch(PostingBatch* batch) { m_postingBatch = batch; }
+  // Threads that read the rows of a recheck: 0 as many as the machine has
+  // (at most 8), 1 none besides the caller's.
+  int recheckThreads = 0;
   bool HasPostingBatch() const { return m_postingBatch != nullptr; }
   // While a record is set on a thread, PostCell and PostToText called on
   // that thread only take their steps down in it (the file is read, not

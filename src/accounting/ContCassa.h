@@ -20,6 +20,7 @@
 
 class ColonnaList;
 class ListaContCampo;
+class RunningBalance;
 class StruTotaliGruppi;
 class TipoContiCassa;
 class TipoMovCassa;
@@ -153,6 +154,14 @@ class ContCassa : public ContBase {
   void OnBudgetRowChange(bool after, int row, int column);
   // The work of both: the row's derived cells, checks and postings.
   void UpdateMovementRow(BDTabDati* table, bool after, int row, int column);
+  // Every Transactions or Budget row through its after hook, as a recheck
+  // does: the rows are derived on up to recheckThreads threads a block at a
+  // time, then stored, reported and posted in row order under the change
+  // guard. False, with the row, when the guard refused a row.
+  // With a balance, the amount each row books on the cash account is taken
+  // down in it.
+  bool ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,
+                          RunningBalance* balance = nullptr);
   // The computed columns and the descriptions of a read row; true when
   // anything changed.
   bool RefreshRowCells(Riga& row, const TipoMovCassa& record) const;
@@ -171,6 +180,9 @@ class ContCassa : public ContBase {
   // sum from the cash account's Opening.
   void RecalculateCashBalance(bool report);
   void RecomputeRunningBalance() override { RecalculateCashBalance(false); }
+  // The same from the amounts a replay of every row took down, the rows
+  // written on up to recheckThreads threads.
+  void WriteCashBalances(RunningBalance& balance);
   void RecalculateGroupTotals(BDTabDati* table, const StruTotaliGruppi* extra = nullptr);
   void ComputeCurrency2Columns(BDTabDati* table);
   void AddDefaultSumColumns(StruTotaliGruppi& totals) const;
@@ -196,7 +208,17 @@ class ContCassa : public ContBase {
   void BuildVatReportColumns(ColonnaList& view) const;
 
  private:
+  // A row derived (on a copy, where the file is only read) and what
+  // applying it takes (ContCassaTotals.cpp).
+  struct MovementRow;
+  void DeriveMovementRow(bool budget, bool after, int rowIndex, int column, const Riga& stored,
+                         MovementRow& state);
+  void ApplyMovementRow(BDTabDati* table, bool budget, bool after, int rowIndex,
+                        const MovementRow& state);
   static const OWL::TResponseTable& Responses();
+  // The cash account's code while a replay reads every row (looked up once),
+  // else null.
+  const CStringW* m_cashAccountCode = nullptr;
   void CmKindCommand(unsigned id);
   void CmSearchDifference();
   void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);

@@ -8,6 +8,7 @@
 #include "accounting/ContCassa.h"
 #include "accounting/ExchangeRateLookup.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowWorkers.h"
 #include "accounting/StruTotaliGruppi.h"
 #include "accounting/TipoMovCassa.h"
 #include "document/BDTabDati.h"
@@ -118,6 +119,24 @@ void ContCassa::RecalculateCashBalance(bool report) {
   table->NotifyViews(kNoticeColumnChanged, 0, cash::kBalance);
 }
 
+void ContCassa::WriteCashBalances(RunningBalance& balance) {
+  BDTabDati* table = GetTransactions();
+  if (table == nullptr || GetBaseData().ContaEntrateUscite) return;
+  balance.Sum(GetCashAccountField(acc::account::kOpening));
+  RigaList& rows = table->GetRows();
+  RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, table->GetRowCount()));
+  workers.Run(table->GetRowCount(), [&](int32_t i) {
+    thread_local CStringW text;
+    Riga& row = *rows.GetAt(i);
+    row.RemoveField(cash::kBalance);
+    if (!row.IsEmpty()) {
+      balance.SumText(i, text);
+      row.SetField(cash::kBalance, text);
+    }
+  });
+  table->NotifyViews(kNoticeColumnChanged, 0, cash::kBalance);
+}
+
 // --- Group totals ---
 
 void ContCassa::AddDefaultSumColumns(StruTotaliGruppi& totals) const {
@@ -216,6 +235,10 @@ void ContCassa::RecheckAll() {
       table->GetRows().RemoveFieldAllRows(column);
     }
   }
+  // The amounts the transactions book on the cash account, for its running
+  // balance.
+  const DecimalFormat format = GetFileAmountFormat();
+  RunningBalance balance(format.decimals, format.rounding);
   {
     QuietTables quiet({categories, accounts, GetVatCodes(), GetBudget(), transactions});
     // The sums posted by the transactions are gathered and written once at
@@ -224,22 +247,28 @@ void ContCassa::RecheckAll() {
     for (BDTabDati* table : {categories, accounts, GetVatCodes(), GetBudget(), transactions}) {
       if (table == nullptr) continue;
       SetPostingBatch(table == transactions ? &batch : nullptr);
-      for (int32_t i = 0; i < table->GetRowCount(); ++i) {
-        progress.Step();
-        if (!OnRowChanged(table->GetId(), i)) {
-          SetPostingBatch(nullptr);
-          batch.Flush();
-          messages->AddMsgIdAt(table, id::kMsgRecalculationInterrupted, i, 0);
-          // The totals are half rebuilt: the file still needs a recheck.
-          data.DeveRicalcolareTutto = true;
-          return;
+      int32_t stoppedAt = -1;
+      if (table == transactions || table == GetBudget()) {
+        ReplayMovementRows(table, stoppedAt, table == transactions ? &balance : nullptr);
+      } else {
+        for (int32_t i = 0; i < table->GetRowCount() && stoppedAt < 0; ++i) {
+          progress.Step();
+          if (!OnRowChanged(table->GetId(), i)) stoppedAt = i;
         }
       }
       SetPostingBatch(nullptr);
       batch.Flush();
+      if (stoppedAt >= 0) {
+        messages->AddMsgIdAt(table, id::kMsgRecalculationInterrupted, stoppedAt, 0);
+        // The totals are half rebuilt: the file still needs a recheck.
+        data.DeveRicalcolareTutto = true;
+        return;
+      }
     }
   }
-  RecalculateCashBalance(false);
+  // The running balance from the amounts the replay took down, as
+  // RecalculateCashBalance would read them again.
+  WriteCashBalances(balance);
   RecalculateGroupTotals(categories);
   RecalculateGroupTotals(accounts);
   file->RefreshAllViews();

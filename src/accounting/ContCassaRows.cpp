@@ -95,7 +95,9 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
   r.accountText = row.GetField(cash::kAccount);
   r.categoryCode = splitter.GetPart(r.categoryText, 0);
   r.accountCode = splitter.GetPart(r.accountText, 0);
-  if (cashBook && !row.IsEmpty()) r.accountCode = GetCashAccountCode();
+  if (cashBook && !row.IsEmpty()) {
+    r.accountCode = m_cashAccountCode != nullptr ? *m_cashAccountCode : GetCashAccountCode();
+  }
 
   if (data.ConMultiDivisa) {
     r.amountCurrency2 = row.GetField(cash::kAmountCurrency2);

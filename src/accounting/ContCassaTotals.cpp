@@ -1,8 +1,13 @@
 // ContCassa: the running totals of Accounts and Categories, kept as the
-// transactions change.
+// transactions change, and the replay of every row of a recheck.
+
+#include <algorithm>
+#include <vector>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContCassa.h"
+#include "accounting/PostingBatch.h"
+#include "accounting/RowWorkers.h"
 #include "accounting/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
@@ -10,6 +15,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "shell/StackNotifyChange.h"
+#include "shell/StatusProgress.h"
 
 namespace {
 
@@ -148,14 +154,35 @@ void ContCassa::OnBudgetRowChange(bool after, int rowIndex, int column) {
 // A Transactions or Budget row before or after a change of the column. A
 // budget row keeps its derived amounts, checks and descriptions like a
 // transaction, but has no lock and never posts: budgets stay out of the
-// running totals. The row's own cells are updated in place, without the
-// table's hooks.
+// running totals. The row is derived on a copy, then stored (without the
+// table's hooks) and posted.
+struct ContCassa::MovementRow {
+  Riga row;
+  TipoMovCassa record;
+  bool changed = false;       // a derived cell changed
+  bool levelChanged = false;  // the message level changed
+  // With recordPostings (and a posting batch) DeriveMovementRow takes the
+  // postings down in postings, for ApplyMovementRow to add to the batch.
+  bool recordPostings = false;
+  bool postingsRecorded = false;
+  PostingRecord postings;
+  CStringW accountAmount;  // a replay's scratch
+};
+
 void ContCassa::UpdateMovementRow(BDTabDati* table, bool after, int rowIndex, int column) {
   if (table == nullptr || !MovesAmounts(column)) return;
-  Riga* stored = table->GetRows().GetAt(rowIndex);
+  const Riga* stored = table->GetRows().GetAt(rowIndex);
   if (stored == nullptr) return;
-  Riga& row = *stored;
   const bool budget = table->GetId() == acc::table::kBudget;
+  MovementRow state;
+  DeriveMovementRow(budget, after, rowIndex, column, *stored, state);
+  ApplyMovementRow(table, budget, after, rowIndex, state);
+}
+
+void ContCassa::DeriveMovementRow(bool budget, bool after, int rowIndex, int column,
+                                  const Riga& stored, MovementRow& state) {
+  Riga& row = state.row;
+  row = stored;
   const bool locked = !budget && row.protection == Riga::kLocked;
   bool changed = false;
   if ((after || budget) && !locked) {
@@ -165,19 +192,95 @@ void ContCassa::UpdateMovementRow(BDTabDati* table, bool after, int rowIndex, in
     }
     changed |= ComputeDerivedAmounts(row);
   }
-  TipoMovCassa record;
+  TipoMovCassa& record = state.record;
   ReadTransactionRow(rowIndex, row, record);
-  bool levelChanged = false;
+  state.levelChanged = false;
   if (after) {
-    ReportTransactionRowMessages(record, table);
-    levelChanged = row.SetMessageLevel(record.messageLevel);
+    state.levelChanged = row.SetMessageLevel(record.messageLevel);
     if (!locked) changed |= RefreshRowCells(row, record);
   }
-  if (changed || levelChanged) table->NotifyViews(5, rowIndex, 0);
+  state.changed = changed;
+
+  state.postings.Clear();
+  state.postingsRecorded = false;
+  if (state.recordPostings && HasPostingBatch() && !budget && !record.ignored) {
+    SetThreadPostingRecord(&state.postings);
+    PostTransactionTotals(record, after);
+    SetThreadPostingRecord(nullptr);
+    state.postingsRecorded = true;
+  }
+}
+
+void ContCassa::ApplyMovementRow(BDTabDati* table, bool budget, bool after, int rowIndex,
+                                 const MovementRow& state) {
+  const TipoMovCassa& record = state.record;
+  if (after) ReportTransactionRowMessages(record, table);
+  Riga* stored = table->GetRows().GetAt(rowIndex);
+  // A row whose values were written anywhere is stored whole.
+  if (stored != nullptr &&
+      (state.changed || state.levelChanged ||
+       state.row.values.GetData() != stored->values.GetData() ||
+       state.row.enteredTexts.GetData() != stored->enteredTexts.GetData())) {
+    stored->Assign(state.row);
+  }
+  if (state.changed || state.levelChanged) table->NotifyViews(5, rowIndex, 0);
   if (!budget && !record.ignored) {
     GetBaseData().DeveRicalcolareTotali = true;
-    PostTransactionTotals(record, after);
+    if (state.postingsRecorded) {
+      AddRecordedPostings(state.postings);
+    } else {
+      PostTransactionTotals(record, after);
+    }
   }
+}
+
+bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,
+                                   RunningBalance* balance) {
+  stoppedAt = -1;
+  const bool budget = table->GetId() == acc::table::kBudget;
+  RigaList& rows = table->GetRows();
+  if (balance != nullptr) balance->Reset(table->GetRowCount());
+  // The rows do not change the Accounts table: its cash account is looked
+  // up once.
+  const CStringW cashAccountCode = GetCashAccountCode();
+  struct CashAccountScope {
+    const CStringW*& code;
+    ~CashAccountScope() { code = nullptr; }
+  } scope{m_cashAccountCode};
+  m_cashAccountCode = &cashAccountCode;
+  StackNotifyChange* guard = GetStackNotifyChange();
+  StatusProgress* progress = GetStatusProgress();
+  std::vector<MovementRow> states;
+  RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, table->GetRowCount()));
+  for (int32_t first = 0; first < table->GetRowCount(); first += RowWorkers::kRowsPerBlock) {
+    const int32_t count = std::min(RowWorkers::kRowsPerBlock, table->GetRowCount() - first);
+    if (states.size() < static_cast<size_t>(count)) states.resize(static_cast<size_t>(count));
+    // The readers look rows up by key: the indexes are made fresh here, so
+    // the threads only read.
+    RebuildKeyIndexes(false);
+    workers.Run(count, [&](int32_t i) {
+      MovementRow& state = states[static_cast<size_t>(i)];
+      state.recordPostings = true;
+      DeriveMovementRow(budget, true, first + i, -1, *rows.GetAt(first + i), state);
+      if (balance != nullptr) {
+        state.record.GetAccountAmount(state.accountAmount);
+        balance->SetAmount(first + i, state.accountAmount);
+      }
+    });
+    for (int32_t i = 0; i < count; ++i) {
+      progress->Step();
+      const int32_t row = first + i;
+      // As OnCellChanged: the guard around the hook of each row.
+      if (!guard->Push(table, row, -1, false)) {
+        GetBaseData().DeveRicalcolareTutto = true;
+        stoppedAt = row;
+        return false;
+      }
+      ApplyMovementRow(table, budget, true, row, states[static_cast<size_t>(i)]);
+      guard->Pop();
+    }
+  }
+  return true;
 }
 
 bool ContCassa::RefreshRowCells(Riga& row, const TipoMovCassa& record) const {

@@ -334,3 +334,105 @@ void PostingRecord::Clear() {
   m_used = 0;
   m_texts.clear();
 }
+
+// --- RunningBalance ---
+
+struct RunningBalance::Impl {
+  int decimals = 0;
+  int rounding = 0;
+  std::vector<Units> units;          // each row's amount
+  std::vector<Units> sums;           // the sum after each row, when exact
+  CStringW zero;                     // the text of a zero sum
+  std::vector<CStringW> texts;       // the amounts that are not exact
+  std::vector<uint8_t> kinds;        // 0 none, 1 exact, 2 text, 3 a negative zero
+  std::vector<CStringW> sumTexts;    // the sums when not every amount was exact
+  bool exact = true;
+};
+
+namespace {
+
+// A plain number within the decimals. A negative zero added to a sum
+// leaves its value and sign as a positive one does.
+bool ParseExactAmount(std::u16string_view text, int decimals, Units& units) {
+  return decimals >= 0 && decimals <= kMaxExactDecimals && ParseUnits(text, decimals, units);
+}
+
+}  // namespace
+
+RunningBalance::RunningBalance(int decimals, int rounding) : m_impl(std::make_unique<Impl>()) {
+  m_impl->decimals = decimals;
+  m_impl->rounding = rounding;
+}
+
+RunningBalance::~RunningBalance() = default;
+
+void RunningBalance::Reset(int32_t rows) {
+  const size_t count = rows > 0 ? static_cast<size_t>(rows) : 0;
+  m_impl->units.assign(count, 0);
+  m_impl->kinds.assign(count, 0);
+  m_impl->texts.clear();
+  m_impl->texts.resize(count);
+  m_impl->sums.clear();
+  m_impl->sumTexts.clear();
+  m_impl->exact = true;
+}
+
+void RunningBalance::SetAmount(int32_t row, const CStringWBase& amount) {
+  const size_t i = static_cast<size_t>(row);
+  if (amount.IsEmpty()) {
+    m_impl->kinds[i] = 0;
+  } else if (ParseExactAmount(amount.View(), m_impl->decimals, m_impl->units[i])) {
+    m_impl->kinds[i] = m_impl->units[i] == 0 && amount.GetAt(0) == u'-' ? 3 : 1;
+  } else {
+    m_impl->kinds[i] = 2;
+    m_impl->texts[i] = amount;
+  }
+}
+
+void RunningBalance::Sum(const CStringWBase& start) {
+  Impl& impl = *m_impl;
+  impl.zero.SetDecimal(Decimal(), impl.decimals, impl.rounding, true);
+  Units sum = 0;
+  // A start of negative zero keeps its sign while only zeros are added.
+  impl.exact = ParseExactAmount(start.View(), impl.decimals, sum) &&
+               !(sum == 0 && start.GetAt(0) == u'-');
+  impl.sums.resize(impl.exact ? impl.kinds.size() : 0);
+  for (size_t i = 0; i < impl.kinds.size() && impl.exact; ++i) {
+    if (impl.kinds[i] == 2) {
+      impl.exact = false;
+    } else if (impl.kinds[i] == 1) {
+      sum += impl.units[i];
+      if (sum >= kUnitLimit || sum <= -kUnitLimit) impl.exact = false;
+    }
+    impl.sums[i] = sum;
+  }
+  if (impl.exact) return;
+  impl.sums.clear();
+  // The Decimal steps of an unbatched sum, row by row.
+  impl.sumTexts.resize(impl.kinds.size());
+  Decimal balance = Decimal::FromText(start);
+  CStringW amount;
+  for (size_t i = 0; i < impl.kinds.size(); ++i) {
+    if (impl.kinds[i] == 1) {
+      FormatUnits(impl.units[i], impl.decimals, amount);
+      balance += Decimal::FromText(amount);
+    } else if (impl.kinds[i] == 3) {
+      balance += Decimal::FromText(CStringW(u"-0"));
+    } else if (impl.kinds[i] == 2) {
+      balance += Decimal::FromText(impl.texts[i]);
+    }
+    impl.sumTexts[i].SetDecimal(balance, impl.decimals, impl.rounding, true);
+  }
+}
+
+void RunningBalance::SumText(int32_t row, CStringW& output) const {
+  const size_t i = static_cast<size_t>(row);
+  if (!m_impl->exact) {
+    output = m_impl->sumTexts[i];
+  } else if (m_impl->sums[i] == 0) {
+    output = m_impl->zero;
+  } else {
+    FormatUnits(m_impl->sums[i], m_impl->decimals, output);
+  }
+}
+

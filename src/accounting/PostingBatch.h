@@ -106,3 +106,31 @@ class PostingBatch {
   struct Impl;
   std::unique_ptr<Impl> m_impl;
 };
+
+// The amounts of the rows of a table and the running sum after each row,
+// as a running Decimal from a start text, formatted with
+// CStringW::SetDecimal(sum, decimals, rounding, true), leaves them. The
+// sums are whole units while the start and every amount are plain numbers
+// within the decimals (where the two agree), Decimal otherwise.
+// Threads: SetAmount of distinct rows may run on several threads.
+class RunningBalance {
+ public:
+  RunningBalance(int decimals, int rounding);
+  ~RunningBalance();
+  RunningBalance(const RunningBalance&) = delete;
+  RunningBalance& operator=(const RunningBalance&) = delete;
+
+  // Rows without an amount, numbered from 0.
+  void Reset(int32_t rows);
+  // The amount a row adds (empty: none). The row must be below Reset's.
+  void SetAmount(int32_t row, const CStringWBase& amount);
+  // Start plus the amounts of rows 0 to row, formatted. Every row in
+  // order: Sums first. Sums may be read on several threads afterwards.
+  void Sum(const CStringWBase& start);
+  void SumText(int32_t row, CStringW& output) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+

@@ -57,9 +57,6 @@ class ContDoppia : public ContBase {
   // After an edit: the group totals when they are out of date and the file
   // does not recalculate manually.
   void UpdatePendingTotals(bool now) override;
-  // Threads that read the rows of a recheck: 0 as many as the machine has
-  // (at most 8), 1 none besides the caller's.
-  int recheckThreads = 0;
 
   // --- Recalculation (ContDoppiaRecalc.cpp) ---
   // The amount columns of Accounts (1024 to 1038, and the currency

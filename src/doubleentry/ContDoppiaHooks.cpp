@@ -7,17 +7,13 @@
 // Totals rows by BClass, and three sums of the base data. Group totals are
 // only marked out of date here.
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/DatiIvaMovimento.h"
 #include "accounting/ExchangeRateLookup.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowWorkers.h"
 #include "accounting/TipoCampoConParti.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -353,119 +349,16 @@ void ContDoppia::PostTransactionRecord(const TipoMovDoppia& record, bool budget,
   PostCostCenter2(record, after, kPostMovement);
 }
 
-namespace {
-
-// Rows handed to a thread at a time, and rows derived before they are
-// applied (the derived copies of a block stay in the caches).
-constexpr int32_t kRowsPerChunk = 32;
-constexpr int32_t kRowsPerBlock = 4096;
-
-// Helper threads that derive one block of rows after another, the caller's
-// thread taking part; they end with the object. Without helpers, or for few
-// rows, the caller does the work in order. A helper that cannot be started
-// leaves its share to the others.
-class RowWorkers {
- public:
-  using Work = std::function<void(int32_t)>;
-
-  explicit RowWorkers(int threads) {
-    for (int t = 1; t < threads; ++t) {
-      try {
-        m_threads.emplace_back([this] { Loop(); });
-      } catch (...) {
-        break;
-      }
-    }
-  }
-
-  ~RowWorkers() {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_stop = true;
-    }
-    m_wake.notify_all();
-    for (std::thread& thread : m_threads) thread.join();
-  }
-
-  RowWorkers(const RowWorkers&) = delete;
-  RowWorkers& operator=(const RowWorkers&) = delete;
-
-  // work(i) for every i in [0, count); returns when all are done.
-  void Run(int32_t count, const Work& work) {
-    if (m_threads.empty() || count < 2 * kRowsPerChunk) {
-      for (int32_t i = 0; i < count; ++i) work(i);
-      return;
-    }
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_work = &work;
-      m_count = count;
-      m_next.store(0, std::memory_order_relaxed);
-      m_active = m_threads.size();
-      ++m_generation;
-    }
-    m_wake.notify_all();
-    RunChunks(work, count);
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [this] { return m_active == 0; });
-    m_work = nullptr;
-  }
-
- private:
-  void RunChunks(const Work& work, int32_t count) {
-    for (;;) {
-      const int32_t first = m_next.fetch_add(kRowsPerChunk, std::memory_order_relaxed);
-      if (first >= count) return;
-      const int32_t last = std::min(count, first + kRowsPerChunk);
-      for (int32_t i = first; i < last; ++i) work(i);
-    }
-  }
-
-  void Loop() {
-    uint64_t seen = 0;
-    for (;;) {
-      const Work* work = nullptr;
-      int32_t count = 0;
-      {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
-        if (m_stop) return;
-        seen = m_generation;
-        work = m_work;
-        count = m_count;
-      }
-      RunChunks(*work, count);
-      std::lock_guard<std::mutex> lock(m_mutex);
-      if (--m_active == 0) m_done.notify_one();
-    }
-  }
-
-  std::vector<std::thread> m_threads;
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::condition_variable m_done;
-  const Work* m_work = nullptr;
-  int32_t m_count = 0;
-  std::atomic<int32_t> m_next{0};
-  size_t m_active = 0;
-  uint64_t m_generation = 0;
-  bool m_stop = false;
-};
-
-}  // namespace
-
 bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
   stoppedAt = -1;
   const bool budget = table == GetBudget();
-  int threads = recheckThreads;
-  if (threads <= 0) threads = static_cast<int>(std::min(8u, std::thread::hardware_concurrency()));
   RigaList& rows = table->GetRows();
   StackNotifyChange* guard = GetStackNotifyChange();
   StatusProgress* progress = GetStatusProgress();
   std::vector<PostingRow> states;
-  RowWorkers workers(table->GetRowCount() >= 2 * kRowsPerChunk ? threads : 1);
-  for (int32_t first = 0; first < table->GetRowCount(); first += kRowsPerBlock) {
-    const int32_t count = std::min(kRowsPerBlock, table->GetRowCount() - first);
+  RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, table->GetRowCount()));
+  for (int32_t first = 0; first < table->GetRowCount(); first += RowWorkers::kRowsPerBlock) {
+    const int32_t count = std::min(RowWorkers::kRowsPerBlock, table->GetRowCount() - first);
     if (states.size() < static_cast<size_t>(count)) states.resize(static_cast<size_t>(count));
     // The readers look rows up by key: the indexes are made fresh here, so
     // the threads only read.

@@ -637,6 +637,94 @@ TEST_F(CashRecalcTest, RandomEditsEqualARecheckOfACopy) {
   }
 }
 
+// A recheck that reads the rows on several threads leaves every row, total
+// and message exactly as one that reads them in order: seeded random books
+// (a cash book with VAT and budget rows, an income-and-expense file) over
+// two blocks of rows, with unknown categories and accounts, VAT codes,
+// cost centres, undated rows while a date is required, locked rows, rows
+// before the lock date and empty rows.
+TEST_F(CashRecalcTest, RecheckOnSeveralThreadsEqualsOneThread) {
+  for (const TipoCartella& type : {TipoCartella(130, 110, 100), TipoCartella(110, 100, 100)}) {
+    SCOPED_TRACE(type.group * 1000 + type.kind);
+    std::string results[2];
+    for (int run = 0; run < 2; ++run) {
+      messages.Clear();
+      if (type.group == 110) {
+        MakeIncomeExpense(type);
+      } else {
+        Make(type, true);
+      }
+      GroupCategories();
+      kind->recheckThreads = run == 0 ? 1 : 4;
+      DatiBaseConta& data = kind->GetBaseData();
+      data.DataRegistrazioneObbligatoria = true;
+      data.BloccoRegistrazioni_ActualDate = W("20240115");
+      if (data.ConIva) {
+        RigaList& codes = kind->GetVatCodes()->GetRows();
+        codes.RemoveAll();
+        using namespace acc::vatcode;
+        codes.AppendRow(MakeRow({{kVatCode, "V8"}, {kVatRate, "8.00"}, {kVatAccount, "4100"}}),
+                        true);
+        codes.AppendRow(MakeRow({{kVatCode, "D8"}, {kVatRate, "8.00"}, {kVatAccount, "4100"},
+                                 {kIsDue, "1"}}),
+                        true);
+        kind->RebuildKeyIndexes(true);
+      }
+      std::mt19937 random(23u + static_cast<unsigned>(type.group));
+      auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+      const char* categories[] = {"3000", "4000", "4100", "9999", "", "3000:Z", "1000"};
+      const char* accounts[] = {"1000", "1010", "", "X"};
+      const char* dates[] = {"20240110", "20240201", "20240320", ""};
+      const char* vatCodes[] = {"", "V8", "D8", "X1"};
+      const char* centres[] = {"", ".3000", ".9999", "-.4000"};
+      auto fill = [&](RigaList& rows, int count) {
+        for (int i = 0; i < count; ++i) {
+          if (pick(40) == 0) {
+            rows.AppendRow(Riga(), true);
+            continue;
+          }
+          const std::string amount = std::to_string(pick(100000)) + "." + std::to_string(10 + pick(90));
+          const bool income = pick(2) == 0;
+          Riga row = Row(dates[pick(4)], type.group == 110 ? accounts[pick(4)] : "",
+                         categories[pick(7)], income ? amount.c_str() : "",
+                         income ? "" : amount.c_str());
+          if (data.ConIva) row.SetField(acc::trans::kVatCode, W(vatCodes[pick(4)]));
+          row.SetField(acc::trans::kCc1, W(centres[pick(4)]));
+          if (pick(25) == 0) row.protection = Riga::kLocked;
+          if (pick(30) == 0) row.SetField(acc::trans::kLockNumber, W("7"));
+          rows.AppendRow(row, true);
+        }
+      };
+      fill(kind->GetTransactions()->GetRows(), 4200);
+      if (kind->GetBudget() != nullptr) fill(kind->GetBudget()->GetRows(), 300);
+      kind->RecheckAll();
+      std::string& text = results[run];
+      text = Snapshot(*kind);
+      // The records unit for unit: the field order counts too.
+      auto units = [](std::u16string_view record) {
+        std::string out;
+        for (char16_t unit : record) out += std::to_string(static_cast<int>(unit)) + ",";
+        return out;
+      };
+      for (BDTabDati* table : {kind->GetAccounts(), kind->GetCategories(), kind->GetTransactions(),
+                               kind->GetBudget()}) {
+        if (table == nullptr) continue;
+        for (const auto& row : table->GetRows()) {
+          text += units(row->values.View()) + "|" + units(row->enteredTexts.View()) + "|" +
+                  std::to_string(row->messageLevel) + "\n";
+        }
+      }
+      for (size_t i = 0; i < messages.Count(); ++i) {
+        text += std::to_string(messages.Id(i)) + "@" + std::to_string(messages.At(i)->GetRow()) +
+                ":" + messages.Item(i) + "\n";
+      }
+      EXPECT_GT(messages.Count(), 100u);
+      EXPECT_FALSE(data.DeveRicalcolareTutto);
+    }
+    EXPECT_EQ(results[1], results[0]);
+  }
+}
+
 TEST_F(CashRecalcTest, ACategoryCompletesAnEmptyVatCode) {
   MakeIncomeExpense(TipoCartella(110, 110, 100));
   using namespace acc::vatcode;

@@ -10,6 +10,7 @@
 
 #include "accounting/PostingBatch.h"
 #include "foundation/ContCampo.h"
+#include "foundation/Decimal.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "test_accounting_support.h"
@@ -215,3 +216,53 @@ TEST_F(PostingBatchTest, RandomPostingsEndAsPostedOneByOne) {
 }
 
 }  // namespace
+
+// A running balance gives after each row the text a running Decimal sum
+// from the start, formatted with zero shown, gives: plain amounts (summed
+// in units), amounts with more decimals, a negative zero, texts that are no
+// plain numbers, rows without an amount, and starts of every kind.
+TEST(RunningBalanceTest, SumsAsARunningDecimal) {
+  struct Case {
+    const char* start;
+    std::vector<const char*> amounts;
+    int decimals;
+    std::vector<const char*> expected;  // the sums, also checked against Decimal
+  };
+  const Case cases[] = {
+      {"1000.00", {"12.50", "", "-1012.50", "-0.01", "7"}, 2,
+       {"1012.50", "1012.50", "0.00", "-0.01", "6.99"}},
+      {"", {"5", "-5", ""}, 2, {"5.00", "0.00", "0.00"}},
+      {"-0.00", {"", "1.25"}, 2, {"", "1.25"}},
+      {"10", {"-0", "0.004", "0.004", "1.5"}, 2, {"10.00"}},
+      {"", {"-0.00", "-1", "1", "-0.00"}, 2, {"0.00", "-1.00", "0.00", "0.00"}},
+      {"-0", {"-0.00", "-0", "2"}, 2, {"", "", "2.00"}},
+      {"10", {"1,5", "2"}, 2, {"", ""}},
+      {"12.345", {"1"}, 2, {"", ""}},
+      {"3", {"1.5", "-2"}, 0, {"", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    for (int rounding : {0, 2}) {
+      RunningBalance balance(c.decimals, rounding);
+      balance.Reset(static_cast<int32_t>(c.amounts.size()));
+      // Set out of order, as threads do.
+      for (size_t i = c.amounts.size(); i-- > 0;) {
+        balance.SetAmount(static_cast<int32_t>(i), W(c.amounts[i]));
+      }
+      balance.Sum(W(c.start));
+      Decimal sum = Decimal::FromText(W(c.start));
+      for (size_t i = 0; i < c.amounts.size(); ++i) {
+        // A row without an amount adds nothing (not even a zero).
+        if (c.amounts[i][0] != '\0') sum += Decimal::FromText(W(c.amounts[i]));
+        CStringW expected;
+        expected.SetDecimal(sum, c.decimals, rounding, true);
+        CStringW text;
+        balance.SumText(static_cast<int32_t>(i), text);
+        EXPECT_EQ(Utf8(text), Utf8(expected)) << "row " << i;
+        if (rounding == 0 && i < c.expected.size() && c.expected[i][0] != '\0') {
+          EXPECT_EQ(Utf8(text), c.expected[i]) << "row " << i;
+        }
+      }
+    }
+  }
+}

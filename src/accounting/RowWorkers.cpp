@@ -1,0 +1,77 @@
+#include "accounting/RowWorkers.h"
+
+#include <algorithm>
+
+RowWorkers::RowWorkers(int threads) {
+  if (threads <= 0) threads = ThreadsFor(0, 2 * kRowsPerChunk);
+  for (int t = 1; t < threads; ++t) {
+    try {
+      m_threads.emplace_back([this] { Loop(); });
+    } catch (...) {
+      break;
+    }
+  }
+}
+
+RowWorkers::~RowWorkers() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_wake.notify_all();
+  for (std::thread& thread : m_threads) thread.join();
+}
+
+int RowWorkers::ThreadsFor(int configured, int32_t rows) {
+  if (rows < 2 * kRowsPerChunk) return 1;
+  if (configured > 0) return configured;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+void RowWorkers::Run(int32_t count, const Work& work) {
+  if (m_threads.empty() || count < 2 * kRowsPerChunk) {
+    for (int32_t i = 0; i < count; ++i) work(i);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_work = &work;
+    m_count = count;
+    m_next.store(0, std::memory_order_relaxed);
+    m_active = m_threads.size();
+    ++m_generation;
+  }
+  m_wake.notify_all();
+  RunChunks(work, count);
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_done.wait(lock, [this] { return m_active == 0; });
+  m_work = nullptr;
+}
+
+void RowWorkers::RunChunks(const Work& work, int32_t count) {
+  for (;;) {
+    const int32_t first = m_next.fetch_add(kRowsPerChunk, std::memory_order_relaxed);
+    if (first >= count) return;
+    const int32_t last = std::min(count, first + kRowsPerChunk);
+    for (int32_t i = first; i < last; ++i) work(i);
+  }
+}
+
+void RowWorkers::Loop() {
+  uint64_t seen = 0;
+  for (;;) {
+    const Work* work = nullptr;
+    int32_t count = 0;
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
+      if (m_stop) return;
+      seen = m_generation;
+      work = m_work;
+      count = m_count;
+    }
+    RunChunks(*work, count);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (--m_active == 0) m_done.notify_one();
+  }
+}
