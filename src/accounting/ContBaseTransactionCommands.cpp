@@ -73,6 +73,8 @@ bool ContBase::SortTransactionsByDate() {
   while (rows.GetCount() >= 2 && rows.GetAt(0)->IsEmpty()) rows.DeleteRow(0);
   m_transactions->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
   file->SetModified(true);
+  // The running balance of a cash book follows the row order.
+  m_baseData.DeveRicalcolareTotali = true;
   file->RefreshComputedData();
   return true;
 }

@@ -80,6 +80,24 @@ TEST_F(TransactionCommandsTest, SortByDateDropsLeadingEmptyRowsAndUndoes) {
   EXPECT_TRUE(host.commands.empty());
 }
 
+// The running balance of a cash book follows the new order at once.
+TEST_F(TransactionCommandsTest, SortedCashBookHasItsRunningBalanceAgain) {
+  Fill({{"20240301", "Fee"}, {"20240105", "Rent"}, {"20240110", "Sale"}});
+  const char* amounts[][2] = {{"", "5.00"}, {"", "100.00"}, {"250.50", ""}};
+  BDTabDati* t = kind->GetTransactions();
+  for (int i = 0; i < 3; ++i) {
+    if (*amounts[i][0]) t->GetRows().GetAt(i)->SetField(cash::kIncome, W(amounts[i][0]));
+    if (*amounts[i][1]) t->GetRows().GetAt(i)->SetField(cash::kExpenses, W(amounts[i][1]));
+  }
+  kind->Recalculate();
+  EXPECT_EQ(Cell(t, 2, cash::kBalance), "145.50");
+  kind->GetBaseData().DeveRicalcolareTotali = false;
+  ASSERT_TRUE(kind->SortTransactionsByDate());
+  std::vector<std::string> balances;
+  for (int i = 0; i < 3; ++i) balances.push_back(Cell(t, i, cash::kBalance));
+  EXPECT_EQ(balances, (Lines_{"-100.00", "150.50", "145.50"}));
+}
+
 TEST_F(TransactionCommandsTest, ExpiryDatesListTheOpenOnesByExpiry) {
   Fill({{"20240105", "Rent", "20240205", ""},
         {"20240110", "Sale", "20240120", "20240118"},  // paid
