@@ -86,8 +86,9 @@ TEST_F(TransactionCommandsTest, SortedCashBookHasItsRunningBalanceAgain) {
   const char* amounts[][2] = {{"", "5.00"}, {"", "100.00"}, {"250.50", ""}};
   BDTabDati* t = kind->GetTransactions();
   for (int i = 0; i < 3; ++i) {
-    if (*amounts[i][0]) t->GetRows().GetAt(i)->SetField(cash::kIncome, W(amounts[i][0]));
-    if (*amounts[i][1]) t->GetRows().GetAt(i)->SetField(cash::kExpenses, W(amounts[i][1]));
+    ASSERT_TRUE(t->SetCellValue(i, cash::kCategory, W("3000")));
+    const bool income = *amounts[i][0] != '\0';
+    ASSERT_TRUE(t->SetCellValue(i, income ? cash::kIncome : cash::kExpenses, W(amounts[i][income ? 0 : 1])));
   }
   kind->Recalculate();
   EXPECT_EQ(Cell(t, 2, cash::kBalance), "145.50");
