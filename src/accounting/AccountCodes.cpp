@@ -18,3 +18,27 @@ int32_t GetSegmentLevel(const CStringWBase& code) {
   while (static_cast<uint32_t>(level) < code.GetLength() && code.GetAt(level) == u':') ++level;
   return level;
 }
+
+CStringW StripSegmentColons(const CStringWBase& code) {
+  return code.Tail(static_cast<uint32_t>(GetSegmentLevel(code)));
+}
+
+bool IsCostCentreCode(const CStringWBase& code) {
+  const char16_t first = code.GetAt(0);
+  return first == u'.' || first == u',' || first == u';';
+}
+
+CStringW CleanAccountCode(const CStringWBase& code, bool negative) {
+  CStringW result(code);
+  result.RemoveChar(u'[');
+  result.RemoveChar(u']');
+  uint32_t leading = 0;
+  while (leading < result.GetLength()) {
+    const char16_t unit = result.GetAt(leading);
+    if (unit != u'.' && unit != u',' && unit != u';' && unit != u'-') break;
+    ++leading;
+  }
+  if (leading > 0) result.DeleteLeft(leading);
+  if (negative && result.HasText()) result.InsertChar(u'-', 0);
+  return result;
+}

@@ -21,3 +21,11 @@ inline constexpr int kColonsOnly = 6;   // made of ":" only
 int GetAccountCodeKind(const CStringWBase& code);
 // The number of leading ":".
 int32_t GetSegmentLevel(const CStringWBase& code);
+// The code without its leading ":".
+CStringW StripSegmentColons(const CStringWBase& code);
+// True when the code begins with ".", "," or ";".
+bool IsCostCentreCode(const CStringWBase& code);
+// A code as an import or a take-over writes it: every "[" and "]" removed,
+// then every leading ".", ",", ";" and "-"; with negative set a non-empty
+// result gets "-" in front.
+CStringW CleanAccountCode(const CStringWBase& code, bool negative);

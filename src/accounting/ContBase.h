@@ -16,6 +16,7 @@
 // missing, which fails the load.
 // Threads: the user-interface thread only.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,9 +33,11 @@ class BDTabDati;
 class ContBase;
 class Decimal;
 class DatiNuovaCartella;
+class DatiRinominaCodice;
 class ContiPerPeriodo_Parametri;
 class DatiSelezionaPeriodo;
 class ListaContCampo;
+struct ContextActionRequest;
 class PassoUndo;
 class PostingBatch;
 class PostingRecord;
@@ -160,6 +163,159 @@ class ContBase : public QulAction {
   static CStringW BracketText(const CStringWBase& text);
   static CStringW UnbracketText(const CStringWBase& text);
   static CStringW PlainCodeText(const CStringWBase& text);
+  // The cards of every item of the selection list one after the other in
+  // AccountCard, each introduced by a separator row ("NOPRINT" in field 3)
+  // and, for more than one item, a section header row ("SECTION_HEADER")
+  // titled with the card's title. False without AccountCard.
+  bool BuildAccountCards(SchedaConto_Parametri& params);
+
+  // --- Codes, renaming support and row texts (ContBaseCodes.cpp) ---
+  static CStringW StripSegmentColons(const CStringWBase& code);
+  static bool IsCostCentreCode(const CStringWBase& code);
+  // The text a double-click on the cell looks up: a VAT code without its
+  // minus, a VAT rate as empty text. False for other cells.
+  bool DoubleClickKeyText(int tableId, int columnId, CStringWBase& text) const;
+  // Column Account (1011) of Accounts, Categories and VatCodes when not empty.
+  bool CanRenameCode(int tableId, int row, int column) override;
+  // The old code from the cell and the new one asked of the user, cleaned
+  // and checked as typed input; false when refused, empty or unchanged.
+  bool AskNewCode(DatiRinominaCodice& context);
+  static bool HasRenameCodes(const DatiRinominaCodice& context);
+  // With a recorded message: everything changed is put back, the message
+  // is reported at its table and row, and the answer is false.
+  bool ReportRenameResult(DatiRinominaCodice& context);
+  // The whole text (a leading "-" kept aside) or its part equal to the old
+  // code becomes the new code; true then. Equal to the new code instead:
+  // the conflict flag is set.
+  bool ReplaceCodeInText(DatiRinominaCodice& context, CStringWBase& text, int part,
+                         bool whole) const;
+  // The replacement in the columns of every row; a protected row that would
+  // change stops the work with "Protected rows: cannot delete or edit" at
+  // that row of the table. True when a value changed.
+  bool ReplaceCodeInRows(DatiRinominaCodice& context, RigaList& rows,
+                         const std::vector<int>& columns, int part, bool whole,
+                         int tableId) const;
+  // The identifier description of an Accounts, Categories, period-table,
+  // ExchangeRates, VatCodes or VatReport row.
+  bool GetRowDescription(BDTabDati* table, int row, const CStringW& prefix,
+                         CStringW& output) override;
+  // A line of the row's code and description, or date and document.
+  bool GetRowInfoText(int tableId, int row, CStringW& output) override;
+
+  // --- Renaming a code everywhere (ContBaseRename.cpp) ---
+  // Kinds of codes renamed in the saved options of the statement by groups.
+  static constexpr int kFavouriteGroups = 1;
+  static constexpr int kFavouriteAccounts = 2;
+  // The command "Rename...": asks the new code of the cell (an account,
+  // category, cost centre, segment, group, VAT code or currency) and
+  // changes it in every row, memorized text, base-data field and saved
+  // option that refers to it, as one undo step "Rename". True when renamed.
+  bool RenameCode(int tableId, int row, int column) override;
+  // Accounts, categories, cost centres and segments; the new code must be
+  // of the same kind and segment level ("New value non valid for this
+  // field" otherwise).
+  virtual bool ChangeAccountCode(DatiRinominaCodice& context);
+  // Account columns of Transactions, Budget and VatCodes (the part of the
+  // code's segment level) and the base data's accounts.
+  bool ReplaceAccountCode(DatiRinominaCodice& context);
+  // Cc1, Cc2 or Cc3 of Transactions and Budget, a reversed "-" kept.
+  bool ReplaceCostCentreCode(DatiRinominaCodice& context, int codeKind);
+  bool ChangeVatCode(DatiRinominaCodice& context);
+  bool ChangeCurrencyCode(DatiRinominaCodice& context);
+  bool ChangeGroupCode(DatiRinominaCodice& context);
+  bool RenameGroupInTable(DatiRinominaCodice& context, BDTabDati* table, int grColumn);
+  // The codes of the columns of the table's rows and memorized texts, each
+  // compared in the form its column stores; a protected row stops the work
+  // (message recorded, nothing of this table changed). True when changed.
+  bool ReplaceCodeInTable(DatiRinominaCodice& context, BDTabDati* table,
+                          const std::vector<int>& columns, int part, bool whole);
+  // The groups (kind 1) or accounts (kind 2) in the saved options of the
+  // statement by groups; true when something changed.
+  bool RenameInGroupFavourites(DatiRinominaCodice& context, int kind);
+  // VatAccount and the account columns of Transactions of this kind.
+  std::vector<int> TransactionAccountColumns() const;
+
+  // --- Typing aids (ContBaseTyping.cpp) ---
+  // Fields of a completion item.
+  static constexpr int kItemShown = 5;
+  static constexpr int kItemInserted = 7;
+  static constexpr int kItemShownIsValue = 8;
+  static constexpr int kItemPastesMemorized = 9;
+  static constexpr int kItemHint = 10;
+  static constexpr int kItemHelpTopic = 11;
+  // Full-width characters become ASCII (U+3002 becomes ".").
+  static void ConvertFullWidthPunctuation(CStringWBase& text);
+  // The code columns whose typed text loses every blank.
+  bool IsNormalisedCodeColumn(int tableId, int column) const;
+  // Typed codes cleaned before they are checked: blanks, full-width
+  // punctuation and the leading marks each column does not store.
+  void PrepareCellInput(int tableId, int column, CStringWBase& text) override;
+  bool HasSmartFill(int tableId, int row, int column) override;
+  // Amount shortcuts in amount cells, date parts in date cells.
+  bool SelectSmartFillItem(int tableId, int row, int column, const CStringW& typed, int caret,
+                           char16_t typedChar, CStringW& output) override;
+  // The nearest date of the column in the up to 20 rows above, else the
+  // accounting start, else today.
+  static CStringW FindReferenceDate(const BDTabDati* table, const DatiBaseConta& data, int row,
+                                    int column);
+  // A separator typed after a separator (or at the start) inserts the part
+  // of the reference date the caret stands in, followed by the separator.
+  static bool CompleteTypedDate(const BDTabDati* table, const DatiBaseConta& data, int row,
+                                int column, const CStringW& typed, int caret, char16_t typedChar,
+                                CStringW& output);
+  // The typed part of a date completed from the reference date.
+  static void FillDateSmartList(const BDTabDati* table, const DatiBaseConta& data, int row,
+                                int column, const CStringW& typed, ListaContCampo& list);
+
+  // --- Completion lists (ContBaseSmartLists.cpp) ---
+  void FillSmartList(int tableId, int row, int column, const CStringW& typed, int caret,
+                     bool filter, ListaContCampo& list) override;
+  // The list of the table's column; without filter every item is offered.
+  virtual void FillColumnSmartList(int tableId, int row, int column, const CStringW& typed,
+                                   int caret, bool filter, ListaContCampo& list);
+  // Accounts and categories, or the cost centres of one kind (".", "," or
+  // ";"; a typed "-" inserts them reversed).
+  void FillAccountSmartList(const CStringW& typed, char16_t costCentreChar, bool fromAccounts,
+                            bool fromCategories, ListaContCampo& list);
+  void FillDescriptionSmartList(const CStringW& typed, ListaContCampo& list);
+  void FillColumnValueSmartList(const RigaList& rows, int column, const CStringW& typed,
+                                ListaContCampo& list, bool withPreviousYear);
+  // The next document number, then the memorized documents.
+  void FillDocumentSmartList(const CStringW& typed, ListaContCampo& list);
+  void ListDocumentProposals(const CStringW& typed, ListaContCampo& list);
+  void FillDocTypeSmartList(const CStringW& typed, ListaContCampo& list);
+  void FillCurrencySmartList(const CStringW& typed, ListaContCampo& list);
+  void FillVatExtraInfoSmartList(const CStringW& typed, ListaContCampo& list);
+  // The column as the current view of the table has it; false when the view
+  // lacks it.
+  static bool GetCurrentViewColumn(const BDTabDati& table, int column, Colonna& output);
+  // The greatest numeric Doc of Transactions plus 1.
+  CStringW NextDocumentNumber() const;
+  // The base data name a previous year's file and ask for its rows.
+  bool UsesPreviousYearTransactions() const;
+
+  // --- The F6 actions (ContBaseContextActions.cpp) ---
+  bool ExecuteContextAction(ContextActionRequest& request) override;
+  bool InsertCopyOfDocumentRow(BDTabDati* table, ContextActionRequest& request);
+  bool ToggleCellSign(ContextActionRequest& request);
+  bool StepCellDate(ContextActionRequest& request);
+  bool NumberOrInsertRecurring(BDTabDati* table, int row, const CStringW& typed);
+  bool CompleteFromSimilarTransaction(int row, const CStringW& typed);
+  // The row (other than the excluded one) whose description begins with the
+  // text and is smallest, all in upper case; the lowest on a tie.
+  static bool FindSimilarTransaction(const RigaList& rows, int excludedRow, const CStringW& text,
+                                     int& found);
+  // The previous year's transactions into the cache (once); a file that
+  // cannot be used is reported and its use switched off.
+  bool LoadPreviousYearTransactions();
+  // The previous year's file, open (openedHere when this call opened it; the
+  // caller closes it then), its password asked once per session; null when
+  // it cannot be used.
+  QulCartella* OpenPreviousYearFile(const DatiBaseConta& data, bool& openedHere);
+  // The passwords of previous years' files given in this session are
+  // forgotten.
+  static void ForgetSessionPasswords();
+  bool AddOrSubtractVat(BDTabDati* table, int row, const CStringW& typedCode);
 
   // --- Lookups ---
   // Table 100 gives Accounts, 101 Categories, any other id null.
@@ -272,6 +428,16 @@ class ContBase : public QulAction {
   // Threads that read the rows of a recheck: 0 as many as the machine has
   // (at most 8), 1 none besides the caller's.
   int recheckThreads = 0;
+  // The replay of a recheck: the rows of the table a block at a time,
+  // derive(row, slot) on up to recheckThreads threads (the key indexes made
+  // fresh first, so the threads only read), then in row order a progress
+  // step and apply(row, slot) under the change guard, as the row hooks run.
+  // Slots count from 0 within a block (RowWorkers::kRowsPerBlock). False,
+  // with the row, where the guard refused a row (the file is marked for a
+  // recheck) or, with popStops, where its pop answered false.
+  bool ReplayRows(BDTabDati* table, bool popStops,
+                  const std::function<void(int32_t row, size_t slot)>& derive,
+                  const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt);
   bool HasPostingBatch() const { return m_postingBatch != nullptr; }
   // While a record is set on a thread, PostCell and PostToText called on
   // that thread only take their steps down in it (the file is read, not
@@ -443,6 +609,18 @@ class ContBase : public QulAction {
 
  private:
   static const OWL::TResponseTable& Responses();
+  // A rename begins: both codes set, the settings saved, and a new code
+  // already present confirmed by the user (for a group only when exactly
+  // one row holds it).
+  bool ConfirmNewCode(DatiRinominaCodice& context, const BDTabDati& table, int column, bool group);
+  bool SetRenamedCell(DatiRinominaCodice& context, BDTabDati* table, int row, int column,
+                      const CStringW& code);
+  // Part of each code replaced; changed ones kept for undo (the DIVISA and,
+  // with various, VARIA records of the base data) and written.
+  bool ReplaceBaseDataCodes(DatiRinominaCodice& context, const std::vector<CStringW*>& codes,
+                            int part, bool withVarious);
+  // ReplaceRow unless the row is protected.
+  bool ReplaceRowChecked(BDTabDati* table, int row, const Riga& changed);
   void CmRecalculate();
   void CmRecheckAll();
   void CmHostCommand(unsigned id);

@@ -4,6 +4,8 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "document/BDTabDati.h"
+#include "document/ColonnaList.h"
+#include "document/TipoVisteList.h"
 #include "foundation/Riga.h"
 #include "foundation/TextStyleFlags.h"
 #include "reportparams/SchedaConto_Parametri.h"
@@ -24,7 +26,79 @@ Riga MakeSpecialRow(const char16_t* kind, const CStringW& description) {
   return row;
 }
 
+// Field 3 marks the rows of a list of cards for the table print.
+constexpr int kCardListMark = 3;
+constexpr int kSectionTitleField = 203;
+constexpr int kSectionNoHeadersField = 204;
+constexpr int kSectionSpacingField = 205;
+
+// The print title of the table's current view.
+CStringW CurrentViewTitle(const BDTabDati& table) {
+  ColonnaList view;
+  if (!table.GetViews().GetView(table.GetViews().GetCurrentViewId(), view)) {
+    return table.GetColumns().GetPageSetup().GetTitle();
+  }
+  return view.GetPageSetup().GetTitle();
+}
+
+// "AccountCard;Account card": the text after the name.
+CStringW TitleOfNameEntry(const CStringW& entry) {
+  CStringW title;
+  return entry.GetField(1, u';', title) && title.HasText() ? title : entry;
+}
+
 }  // namespace
+
+bool ContBase::BuildAccountCards(SchedaConto_Parametri& params) {
+  BDTabDati* card = GetAccountCard();
+  if (card == nullptr) return false;
+  Riga header;
+  header.SetField(kCardListMark, u"SECTION_HEADER");
+  header.attribute3 = kSpecialRowAttribute;
+  if (params.linesBeforeEnd != 0) {
+    CStringW spacing;
+    spacing.SetInt(params.linesBeforeEnd);
+    header.SetField(kSectionSpacingField, spacing);
+  }
+  if (!params.repeatHeaders) header.SetField(kSectionNoHeadersField, u"NO_INTCOLSEZ");
+  Riga separator;
+  separator.SetField(kCardListMark, u"NOPRINT");
+  ListaContiSelezione& selection = params.accounts;
+  if (params.alphabetic) selection.SortItems();
+
+  const bool notify = card->IsNotifyEnabled();
+  card->SetNotifyEnabled(false);
+  const int32_t count = selection.Items().GetCount();
+  const bool sections = params.onePerPage || count < 2 || params.linesBeforeEnd != 0;
+  RigaList collected;
+  for (int32_t i = 0; i < count; ++i) {
+    params.account = selection.Items().GetAt(i)->GetField(ListaContiSelezione::kCodeField);
+    if (BuildAccountCard(params) == nullptr) continue;
+    if (sections) {
+      collected.AppendRow(separator, true);
+      const CStringW title = CurrentViewTitle(*card);
+      header.SetField(acc::trans::kDescription, title);
+      header.SetField(kSectionTitleField, title);
+      if (count > 1) collected.AppendRow(header, true);
+    }
+    const RigaList& rows = card->GetRows();
+    for (int32_t r = 0; r < rows.GetCount(); ++r) collected.AppendRow(*rows.GetAt(r), true);
+  }
+  card->GetRows().Assign(collected);
+  card->SetNotifyEnabled(notify);
+
+  CStringW name = count > 1
+                      ? TitleOfNameEntry(GetResStringLang(StringIds::kTableAccountCard, GetLanguage()))
+                      : card->GetTitle();
+  if (params.period.specified) {
+    name.Append(u"[");
+    name.Append(params.period.GetPeriodText());
+    name.Append(u"]");
+  }
+  card->SetTitle(name);
+  card->NotifyViews(10, 0, 0);
+  return true;
+}
 
 BDTabDati* ContBase::BuildAccountCard(SchedaConto_Parametri& /*params*/) { return nullptr; }
 

@@ -1,12 +1,17 @@
 // ContBase: the row checks both accounting kinds share, the messages and
 // information-pane lines of row errors, postings on the accounts' totals,
-// the computed Transactions columns and the acceptance of merged rows.
+// the computed Transactions columns, the acceptance of merged rows and the
+// replay of the rows of a recheck.
+
+#include <algorithm>
+#include <functional>
 
 #include "accounting/AccountCodes.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ColumnSpec.h"
 #include "accounting/ContBase.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowWorkers.h"
 #include "accounting/TipoContiBase.h"
 #include "accounting/TipoMovBase.h"
 #include "accounting/TipoRigaBase.h"
@@ -19,6 +24,8 @@
 #include "foundation/RigaList.h"
 #include "shell/InfoPane.h"
 #include "shell/MsgMgr.h"
+#include "shell/StackNotifyChange.h"
+#include "shell/StatusProgress.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -319,6 +326,37 @@ void ContBase::AddRecordedPostings(const PostingRecord& record) {
   if (m_postingBatch != nullptr) m_postingBatch->AddRecorded(record);
 }
 
+bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
+                          const std::function<void(int32_t row, size_t slot)>& derive,
+                          const std::function<void(int32_t row, size_t slot)>& apply,
+                          int32_t& stoppedAt) {
+  stoppedAt = -1;
+  StackNotifyChange* guard = GetStackNotifyChange();
+  StatusProgress* progress = GetStatusProgress();
+  RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, table->GetRowCount()));
+  for (int32_t first = 0; first < table->GetRowCount(); first += RowWorkers::kRowsPerBlock) {
+    const int32_t count = std::min(RowWorkers::kRowsPerBlock, table->GetRowCount() - first);
+    RebuildKeyIndexes(false);
+    if (m_exchangeRates != nullptr) m_exchangeRates->RebuildKeyIndexes(false);
+    workers.Run(count, [&](int32_t i) { derive(first + i, static_cast<size_t>(i)); });
+    for (int32_t i = 0; i < count; ++i) {
+      progress->Step();
+      const int32_t row = first + i;
+      if (!guard->Push(table, row, -1, false)) {
+        m_baseData.DeveRicalcolareTutto = true;
+        stoppedAt = row;
+        return false;
+      }
+      apply(row, static_cast<size_t>(i));
+      if (!guard->Pop() && popStops) {
+        stoppedAt = row;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool ContBase::PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,
                         int operation, int decimals, int rounding) {
   if (table == nullptr) return false;
@@ -401,9 +439,15 @@ void ContBase::ClearComputedFields(int tableId, int rowIndex, int column) {
 }
 
 bool ContBase::CopyAccountDescription(int accountRow, int tableId, Riga& row, int field) const {
-  CStringW description;
-  GetAccountCell(tableId, accountRow, acc::account::kDescription, description);
-  return row.SetFieldIfChanged(field, description);
+  // Compared and copied straight from the account's row (no text between).
+  const BDTabDati* table = GetAccountTable(tableId);
+  std::u16string_view description;
+  if (table != nullptr && accountRow >= 0 && accountRow < table->GetRowCount()) {
+    description = table->GetRows().GetAt(accountRow)->GetFieldView(acc::account::kDescription);
+  }
+  if (!ContCampo::IsValidFieldKey(field) || row.GetFieldView(field) == description) return false;
+  return row.values.SetFieldUnits(field, description.data(),
+                                  static_cast<uint32_t>(description.size())) == ContCampo::kSetOk;
 }
 
 bool ContBase::HasBudget(const Riga& row) { return row.GetField(acc::account::kBudget).HasText(); }

@@ -29,10 +29,8 @@ constexpr int kItemInserted = 7;  // the text put into the cell
 
 // Whether the current view of the table shows the column.
 bool CurrentViewShows(const BDTabDati& table, int column) {
-  ColonnaList view;
-  table.GetViews().GetView(0, view);
-  const Colonna* found = view.FindColumn(column);
-  return found != nullptr && found->IsVisible();
+  Colonna shown;
+  return ContBase::GetCurrentViewColumn(table, column, shown) && shown.IsVisible();
 }
 
 // The number of ':' a code begins with.

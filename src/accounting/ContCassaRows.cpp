@@ -6,6 +6,7 @@
 #include "accounting/ContCassa.h"
 #include "accounting/DatiIvaMovimento.h"
 #include "accounting/ExchangeRateLookup.h"
+#include "accounting/PostingBatch.h"
 #include "accounting/TipoCampoConParti.h"
 #include "accounting/TipoMovCassa.h"
 #include "document/BDTabDati.h"
@@ -23,12 +24,11 @@ void Report(BDTabDati* table, int row, unsigned messageId, const CStringW& item 
   GetMsgMgr()->AddMsgId(table, item, messageId, row, 0);
 }
 
-// Takes a signed amount: the text without its minus, and whether it had one.
-CStringW Unsigned(const CStringW& text, bool& negative) {
-  CStringW result(text);
-  negative = result.GetAt(0) == u'-';
-  if (negative) result.MakePositive();
-  return result;
+// A signed amount made unsigned in place; whether it had a minus.
+bool TakeSign(CStringW& text) {
+  const bool negative = text.GetAt(0) == u'-';
+  if (negative) text.MakePositive();
+  return negative;
 }
 
 Decimal Signed(const CStringW& text, bool negative) {
@@ -86,15 +86,18 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
   const DatiBaseConta& data = GetBaseData();
   const bool cashBook = !data.ContaEntrateUscite;
   const TipoCampoConParti splitter = MakeSegmentSplitter();
-  r.income = row.GetField(cash::kIncome);
-  r.expenses = row.GetField(cash::kExpenses);
-  r.amount = row.GetField(cash::kAmountField);
-  r.accountAmount = Unsigned(row.GetField(cash::kAccountAmountField), r.accountAmountNegative);
-  r.categoryAmount = Unsigned(row.GetField(cash::kCategoryAmountField), r.categoryAmountNegative);
-  r.categoryText = row.GetField(cash::kCategory);
-  r.accountText = row.GetField(cash::kAccount);
-  r.categoryCode = splitter.GetPart(r.categoryText, 0);
-  r.accountCode = splitter.GetPart(r.accountText, 0);
+  // Read into the record's own texts: their buffers are reused row after row.
+  row.GetField(cash::kIncome, r.income);
+  row.GetField(cash::kExpenses, r.expenses);
+  row.GetField(cash::kAmountField, r.amount);
+  row.GetField(cash::kAccountAmountField, r.accountAmount);
+  r.accountAmountNegative = TakeSign(r.accountAmount);
+  row.GetField(cash::kCategoryAmountField, r.categoryAmount);
+  r.categoryAmountNegative = TakeSign(r.categoryAmount);
+  row.GetField(cash::kCategory, r.categoryText);
+  row.GetField(cash::kAccount, r.accountText);
+  splitter.GetPart(r.categoryText, 0, r.categoryCode);
+  splitter.GetPart(r.accountText, 0, r.accountCode);
   if (cashBook && !row.IsEmpty()) {
     r.accountCode = m_cashAccountCode != nullptr ? *m_cashAccountCode : GetCashAccountCode();
   }
@@ -136,16 +139,16 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
     r.categorySegmentsMissing = CheckCodeSegments(r.categoryText, r.missingCategorySegments);
   }
 
-  const bool vatAmountPresent = data.ConIva && row.GetField(acc::trans::kVatAmount).HasText();
+  const bool vatAmountPresent = data.ConIva && !row.GetFieldView(acc::trans::kVatAmount).empty();
   const int useAmount[3] = {data.CC1_RegIva_usaImporto, data.CC2_RegIva_usaImporto,
                             data.CC3_RegIva_usaImporto};
   for (int i = 0; i < 3; ++i) {
     TipoMovBase::CostCenter& centre = r.cc[i];
     if (centre.code.IsEmpty()) continue;
     if (vatAmountPresent && useAmount[i] == 1) {
-      centre.amount = row.GetField(acc::trans::kVatAmountWithVat);
+      row.GetField(acc::trans::kVatAmountWithVat, centre.amount);
     } else if (vatAmountPresent && useAmount[i] == 2) {
-      centre.amount = row.GetField(acc::trans::kVatAmountLessPosted);
+      row.GetField(acc::trans::kVatAmountLessPosted, centre.amount);
     } else {
       centre.amount = r.amount;
       centre.amount.MakePositive();
@@ -155,7 +158,7 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
 
   r.CompletePostings(row, data.ConIva);
 
-  const bool due = row.GetField(acc::trans::kVatIsDue).HasText();
+  const bool due = !row.GetFieldView(acc::trans::kVatIsDue).empty();
   if (data.ConIva && r.postsVat) {
     if (!r.vatCodeNoWarning &&
         (r.vatAccountCode == r.accountCode || r.vatAccountCode == r.categoryCode)) {
@@ -164,21 +167,38 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
     if (r.vatAccountTable == acc::table::kCategories) r.vatPosted.ToggleSign();
   }
 
-  Decimal balance;
-  if (r.accountFound) balance += Signed(r.accountAmount, r.accountAmountNegative);
-  if (r.categoryFound) {
-    const bool negative = r.categoryAmountNegative != (r.categoryTable == acc::table::kCategories);
-    balance += Signed(r.categoryAmount, negative);
-  }
-  if (r.postsVat) {
-    const Decimal vat = Decimal::FromText(r.vatPosted);
-    if (due) {
-      balance -= vat;
-    } else {
-      balance += vat;
+  const bool categoryNegative =
+      r.categoryAmountNegative != (r.categoryTable == acc::table::kCategories);
+  const DecimalFormat format = GetFileAmountFormat();
+  // Plain amounts are summed in whole units (the same text as the Decimal
+  // sum gives); any other goes through Decimal.
+  __int128 units = 0;
+  __int128 part = 0;
+  bool exact = true;
+  auto addUnits = [&](bool takes, const CStringW& text, bool negative) {
+    if (!takes || !exact) return;
+    exact = ParseAmountUnits(text.View(), format.decimals, part);
+    units += negative ? -part : part;
+  };
+  addUnits(r.accountFound, r.accountAmount, r.accountAmountNegative);
+  addUnits(r.categoryFound, r.categoryAmount, categoryNegative);
+  addUnits(r.postsVat, r.vatPosted, due);
+  if (exact) {
+    FormatAmountUnits(units, format.decimals, r.balance);
+  } else {
+    Decimal balance;
+    if (r.accountFound) balance += Signed(r.accountAmount, r.accountAmountNegative);
+    if (r.categoryFound) balance += Signed(r.categoryAmount, categoryNegative);
+    if (r.postsVat) {
+      const Decimal vat = Decimal::FromText(r.vatPosted);
+      if (due) {
+        balance -= vat;
+      } else {
+        balance += vat;
+      }
     }
+    r.balance.SetDecimal(balance, format);
   }
-  r.balance.SetDecimal(balance, GetFileAmountFormat());
   if (cashBook && r.postsVat && r.balance.HasText()) r.balanceError = true;
 
   if (data.ConIva && r.vatAccount.HasText() && r.categoryAmount.HasText() &&
@@ -258,7 +278,7 @@ bool ContCassa::ComputeDerivedAmounts(Riga& row) {
                 {cash::kCategoryAmountField, categoryAmount},
                 {acc::trans::kVatContraAccount, category}};
   bool differs = forced;
-  for (const auto& f : fields) differs = differs || !(row.GetField(f.field) == f.value);
+  for (const auto& f : fields) differs = differs || !row.FieldEquals(f.field, f.value);
   if (!differs) return false;
   for (const auto& f : fields) row.SetField(f.field, f.value);
   return true;

@@ -15,7 +15,6 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "shell/StackNotifyChange.h"
-#include "shell/StatusProgress.h"
 
 namespace {
 
@@ -236,7 +235,6 @@ void ContCassa::ApplyMovementRow(BDTabDati* table, bool budget, bool after, int 
 
 bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,
                                    RunningBalance* balance) {
-  stoppedAt = -1;
   const bool budget = table->GetId() == acc::table::kBudget;
   RigaList& rows = table->GetRows();
   if (balance != nullptr) balance->Reset(table->GetRowCount());
@@ -248,39 +246,22 @@ bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,
     ~CashAccountScope() { code = nullptr; }
   } scope{m_cashAccountCode};
   m_cashAccountCode = &cashAccountCode;
-  StackNotifyChange* guard = GetStackNotifyChange();
-  StatusProgress* progress = GetStatusProgress();
-  std::vector<MovementRow> states;
-  RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, table->GetRowCount()));
-  for (int32_t first = 0; first < table->GetRowCount(); first += RowWorkers::kRowsPerBlock) {
-    const int32_t count = std::min(RowWorkers::kRowsPerBlock, table->GetRowCount() - first);
-    if (states.size() < static_cast<size_t>(count)) states.resize(static_cast<size_t>(count));
-    // The readers look rows up by key: the indexes are made fresh here, so
-    // the threads only read.
-    RebuildKeyIndexes(false);
-    workers.Run(count, [&](int32_t i) {
-      MovementRow& state = states[static_cast<size_t>(i)];
-      state.recordPostings = true;
-      DeriveMovementRow(budget, true, first + i, -1, *rows.GetAt(first + i), state);
-      if (balance != nullptr) {
-        state.record.GetAccountAmount(state.accountAmount);
-        balance->SetAmount(first + i, state.accountAmount);
-      }
-    });
-    for (int32_t i = 0; i < count; ++i) {
-      progress->Step();
-      const int32_t row = first + i;
-      // As OnCellChanged: the guard around the hook of each row.
-      if (!guard->Push(table, row, -1, false)) {
-        GetBaseData().DeveRicalcolareTutto = true;
-        stoppedAt = row;
-        return false;
-      }
-      ApplyMovementRow(table, budget, true, row, states[static_cast<size_t>(i)]);
-      guard->Pop();
-    }
-  }
-  return true;
+  std::vector<MovementRow> states(
+      static_cast<size_t>(std::min(RowWorkers::kRowsPerBlock, table->GetRowCount())));
+  // As OnCellChanged: the answer of the guard's pop does not stop a row.
+  return ReplayRows(
+      table, false,
+      [&](int32_t row, size_t slot) {
+        MovementRow& state = states[slot];
+        state.recordPostings = true;
+        DeriveMovementRow(budget, true, row, -1, *rows.GetAt(row), state);
+        if (balance != nullptr) {
+          state.record.GetAccountAmount(state.accountAmount);
+          balance->SetAmount(row, state.accountAmount);
+        }
+      },
+      [&](int32_t row, size_t slot) { ApplyMovementRow(table, budget, true, row, states[slot]); },
+      stoppedAt);
 }
 
 bool ContCassa::RefreshRowCells(Riga& row, const TipoMovCassa& record) const {

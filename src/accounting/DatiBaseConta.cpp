@@ -102,7 +102,6 @@ void Transfer(Store& store, Self& d) {
 
   const Section various(kBaseDataVarious);
   io(various, u"NomeFileAnnoPrecedente", d.NomeFileAnnoPrecedente);
-  io(various, u"HashFileAnnoPrecedente", d.HashFileAnnoPrecedente);
   io(various, u"RiprendiDesMovAnnoPrec", d.RiprendiDesMovAnnoPrec);
   io(various, u"ContoIva", d.ContoIva);
   io(various, u"RoundingIva", d.RoundingIva);
@@ -142,6 +141,10 @@ void Transfer(Store& store, Self& d) {
 void DatiBaseConta::Save(RigaList& store) {
   UpgradeLockPassword();
   Transfer(store, *this);
+  // Older files kept a token standing for the previous year's file password;
+  // no such token stays in a file (the password is asked once per session).
+  store.RemoveRecords(CStringW(kBaseDataKey), CStringW(kBaseDataVarious),
+                      CStringW(u"HashFileAnnoPrecedente"));
 }
 
 void DatiBaseConta::Load(const RigaList& store) { Transfer(store, *this); }
@@ -197,7 +200,6 @@ bool DatiBaseConta::operator==(const DatiBaseConta& other) const {
          segnoCCisSegnoImporto == other.segnoCCisSegnoImporto &&
          NomeFileAnnoPrecedente == other.NomeFileAnnoPrecedente &&
          RiprendiDesMovAnnoPrec == other.RiprendiDesMovAnnoPrec &&
-         HashFileAnnoPrecedente == other.HashFileAnnoPrecedente &&
          DifferenzaSaldiIniziali == other.DifferenzaSaldiIniziali &&
          DifferenzaDareAvere == other.DifferenzaDareAvere &&
          BudgetDifferenzaDareAvere == other.BudgetDifferenzaDareAvere &&

@@ -107,7 +107,6 @@ class DatiBaseConta {
   // --- VARIA: the previous year's file ---
   CStringW NomeFileAnnoPrecedente;
   bool RiprendiDesMovAnnoPrec = false;
-  CStringW HashFileAnnoPrecedente;
 
   // --- CONTAVALORI: differences found by the last recalculation ---
   CStringW DifferenzaSaldiIniziali;

@@ -87,6 +87,14 @@ void FormatUnits(Units units, int decimals, CStringW& output) {
 
 }  // namespace
 
+bool ParseAmountUnits(std::u16string_view text, int decimals, __int128& units) {
+  return decimals >= 0 && decimals <= kMaxExactDecimals && ParseUnits(text, decimals, units);
+}
+
+void FormatAmountUnits(__int128 units, int decimals, CStringW& output) {
+  FormatUnits(units, decimals, output);
+}
+
 struct PostingBatch::Impl {
   struct Entry {
     BDTabDati* table = nullptr;  // a cell's table; null for a text

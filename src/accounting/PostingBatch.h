@@ -24,11 +24,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "foundation/CStringW.h"
 
 class BDTabDati;
+
+// Amount texts as whole units of 10^-decimals: a plain number ("-", digits,
+// "." and at most `decimals` digits, decimals 0 to 18, below 10^33 units)
+// parses, an empty text is 0; false for any other text. Formatted back plain
+// with exactly `decimals` decimals, empty for 0: the text
+// CStringW::SetDecimal writes for such an exact value.
+bool ParseAmountUnits(std::u16string_view text, int decimals, __int128& units);
+void FormatAmountUnits(__int128 units, int decimals, CStringW& output);
 
 // Postings taken down where the file may only be read (on a thread that
 // reads rows), for PostingBatch::AddRecorded to add later in their order.

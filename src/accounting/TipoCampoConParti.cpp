@@ -48,6 +48,17 @@ CStringW TipoCampoConParti::GetPart(const CStringWBase& text, int32_t n,
   return text.Mid(pos.start, pos.end - pos.start);
 }
 
+void TipoCampoConParti::GetPart(const CStringWBase& text, int32_t n, CStringWBase& output) const {
+  const PosizioneParte pos = FindPart(text, n);
+  if (pos.IsNone() || pos.end <= pos.start) {
+    output.Empty();
+  } else if (&output != &text) {
+    output.AssignChars(text.GetRawBuffer() + pos.start, static_cast<uint32_t>(pos.end - pos.start));
+  } else {
+    output.Assign(text.Mid(pos.start, pos.end - pos.start));
+  }
+}
+
 CStringW TipoCampoConParti::GetPartAt(const CStringWBase& text, int32_t position,
                                       PosizioneParte* where) const {
   const PosizioneParte pos = FindPartAt(text, position);

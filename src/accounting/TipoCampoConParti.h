@@ -38,6 +38,8 @@ class TipoCampoConParti {
   PosizioneParte FindPartAt(const CStringWBase& text, int32_t position) const;
   // The text of part n; empty when the part does not exist or is empty.
   CStringW GetPart(const CStringWBase& text, int32_t n, PosizioneParte* where = nullptr) const;
+  // The same into output (its buffer reused).
+  void GetPart(const CStringWBase& text, int32_t n, CStringWBase& output) const;
   CStringW GetPartAt(const CStringWBase& text, int32_t position,
                      PosizioneParte* where = nullptr) const;
   // Replaces part n, creating the missing parts before it ("A" with part 2

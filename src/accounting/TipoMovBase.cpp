@@ -35,12 +35,13 @@ void TipoMovBase::Reset(int32_t index) {
 bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind) {
   using namespace acc::trans;
   const DatiBaseConta& data = kind.GetBaseData();
-  date = row.GetField(kDate);
-  sysCod = row.GetField(acc::syscol::kSysCod);
+  // Read into the record's own texts: their buffers are reused row after row.
+  row.GetField(kDate, date);
+  row.GetField(acc::syscol::kSysCod, sysCod);
   if (row.attribute3 == kSummaryRow) return true;
 
   if (data.ConIva) {
-    vatCode = row.GetField(kVatCode);
+    row.GetField(kVatCode, vatCode);
     StripNumberSign(vatCode, 0);
     bool found = false;
     BDTabDati* codes = kind.GetVatCodes();
@@ -61,29 +62,29 @@ bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind) {
         if (rounding.IsEmpty()) rounding = data.RoundingIva;
         const bool differ =
             !(rate == code.GetField(acc::vatcode::kVatRate)) ||
-            !(row.GetField(kVatIsDue) == code.GetField(acc::vatcode::kIsDue)) ||
-            !(row.GetField(kVatAmountType) == code.GetField(acc::vatcode::kAmountType)) ||
+            row.GetFieldView(kVatIsDue) != code.GetFieldView(acc::vatcode::kIsDue) ||
+            row.GetFieldView(kVatAmountType) != code.GetFieldView(acc::vatcode::kAmountType) ||
             !(Stripped(row.GetField(kVatAccount)) == Stripped(account)) ||
-            !(row.GetField(kVatRateOnGross) == code.GetField(acc::vatcode::kVatRateOnGross)) ||
-            !(row.GetField(kVatRoundMin) == rounding);
+            row.GetFieldView(kVatRateOnGross) != code.GetFieldView(acc::vatcode::kVatRateOnGross) ||
+            row.GetFieldView(kVatRoundMin) != rounding.View();
         if (differ) vatParametersDiffer = true;
       }
     }
-    if (row.GetField(kVatAmountError) == u"1") vatGreaterThanAmount = true;
-    const CStringW cardPercentage = row.GetField(kVatPercentCC);
+    if (row.GetFieldView(kVatAmountError) == u"1") vatGreaterThanAmount = true;
+    const bool cardPercentage = !row.GetFieldView(kVatPercentCC).empty();
     const int32_t amountType = row.GetFieldInt(kVatAmountType);
-    if (found && cardPercentage.HasText() && (amountType == 1 || amountType == 2)) {
+    if (found && cardPercentage && (amountType == 1 || amountType == 2)) {
       cardPercentageNotUsable = true;
     }
-    if (cardPercentage.HasText()) cardPercentagePresent = true;
+    if (cardPercentage) cardPercentagePresent = true;
 
-    vatPosted = row.GetField(kVatPosted);
+    row.GetField(kVatPosted, vatPosted);
     vatPosted.MakePositive();
-    vatAmountWithVat = row.GetField(kVatAmountWithVat);
-    vatAmountLessPosted = row.GetField(kVatAmountLessPosted);
-    vatContraAccount = row.GetField(kVatContraAccount);
-    vatAccount = row.GetField(kVatAccount);
-    vatAccountCode = kind.MakeSegmentSplitter().GetPart(vatAccount, 0);
+    row.GetField(kVatAmountWithVat, vatAmountWithVat);
+    row.GetField(kVatAmountLessPosted, vatAmountLessPosted);
+    row.GetField(kVatContraAccount, vatContraAccount);
+    row.GetField(kVatAccount, vatAccount);
+    kind.MakeSegmentSplitter().GetPart(vatAccount, 0, vatAccountCode);
     if (vatAccountCode.HasText()) {
       kind.FindAccount(vatAccountCode, vatAccountTable, vatAccountRow);
       if (vatAccountRow < 0) vatAccountNotFound = true;
@@ -91,7 +92,7 @@ bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind) {
       vatAccountNotFound = true;
     }
     vatAccountSegmentMissing = kind.CheckCodeSegments(vatAccount, missingVatAccountSegments);
-    if (row.GetField(kVatSignReversed).HasText()) {
+    if (!row.GetFieldView(kVatSignReversed).empty()) {
       vatSignReversed = true;
       vatSignReversed2 = true;
     }
@@ -100,7 +101,7 @@ bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind) {
   bool anyCostCenter = false;
   for (int i = 0; i < 3; ++i) {
     CostCenter& centre = cc[i];
-    centre.code = row.GetField(kCcColumn[i]);
+    row.GetField(kCcColumn[i], centre.code);
     if (centre.code.IsEmpty()) continue;
     anyCostCenter = true;
     centre.minus = StripNumberSign(centre.code, kCcPrefix[i]);
@@ -136,7 +137,7 @@ bool TipoMovBase::CheckDatesAndState(const Riga& row, ContBase& kind) {
     if (data.DataInizio.HasText() && data.DataInizio.Greater(date)) dateBeforeOpening = true;
     if (data.DataFine.HasText() && data.DataFine.Less(date)) dateAfterClosing = true;
     if (lockDate.HasText() && date.LessOrEqual(lockDate) &&
-        row.GetField(acc::trans::kLockNumber).IsEmpty()) {
+        row.GetFieldView(acc::trans::kLockNumber).empty()) {
       ignoredLocked = true;
     }
   } else if ((data.DataRegistrazioneObbligatoria || lockDate.HasText()) && hasContent) {

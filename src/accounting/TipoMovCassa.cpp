@@ -1,8 +1,11 @@
 #include "accounting/TipoMovCassa.h"
 
 void TipoMovCassa::Reset(int32_t index) {
-  *this = TipoMovCassa();
-  TipoMovBase::Reset(index);
+  // Assigned from one empty record, as the common reset does: the texts keep
+  // their buffers. Read only, so records of several threads may share it.
+  static const TipoMovCassa kEmpty;
+  *this = kEmpty;
+  rowIndex = index;
 }
 
 namespace {

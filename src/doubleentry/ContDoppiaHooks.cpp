@@ -350,42 +350,20 @@ void ContDoppia::PostTransactionRecord(const TipoMovDoppia& record, bool budget,
 }
 
 bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
-  stoppedAt = -1;
   const bool budget = table == GetBudget();
   RigaList& rows = table->GetRows();
-  StackNotifyChange* guard = GetStackNotifyChange();
-  StatusProgress* progress = GetStatusProgress();
-  std::vector<PostingRow> states;
-  RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, table->GetRowCount()));
-  for (int32_t first = 0; first < table->GetRowCount(); first += RowWorkers::kRowsPerBlock) {
-    const int32_t count = std::min(RowWorkers::kRowsPerBlock, table->GetRowCount() - first);
-    if (states.size() < static_cast<size_t>(count)) states.resize(static_cast<size_t>(count));
-    // The readers look rows up by key: the indexes are made fresh here, so
-    // the threads only read.
-    RebuildKeyIndexes(false);
-    if (GetExchangeRates() != nullptr) GetExchangeRates()->RebuildKeyIndexes(false);
-    workers.Run(count, [&](int32_t i) {
-      PostingRow& state = states[static_cast<size_t>(i)];
-      state.recordPostings = true;
-      DerivePostingRow(budget, true, first + i, -1, *rows.GetAt(first + i), state);
-    });
-    for (int32_t i = 0; i < count; ++i) {
-      progress->Step();
-      const int32_t row = first + i;
-      // As DispatchRowChange: the guard around the hook of each row.
-      if (!guard->Push(table, row, -1, false)) {
-        GetBaseData().DeveRicalcolareTutto = true;
-        stoppedAt = row;
-        return false;
-      }
-      ApplyPostingRow(table, budget, true, row, states[static_cast<size_t>(i)]);
-      if (!guard->Pop()) {
-        stoppedAt = row;
-        return false;
-      }
-    }
-  }
-  return true;
+  std::vector<PostingRow> states(
+      static_cast<size_t>(std::min(RowWorkers::kRowsPerBlock, table->GetRowCount())));
+  // As DispatchRowChange: a row whose pop reports a held-back change stops.
+  return ReplayRows(
+      table, true,
+      [&](int32_t row, size_t slot) {
+        PostingRow& state = states[slot];
+        state.recordPostings = true;
+        DerivePostingRow(budget, true, row, -1, *rows.GetAt(row), state);
+      },
+      [&](int32_t row, size_t slot) { ApplyPostingRow(table, budget, true, row, states[slot]); },
+      stoppedAt);
 }
 
 // --- Derived cells of a transaction row ---
@@ -395,7 +373,16 @@ bool ContDoppia::ComputePostingAmounts(Riga& row, int /*rowIndex*/) {
   const DecimalFormat fileFormat = GetFileAmountFormat();
   CStringW amount;
   const CStringW typed = row.GetField(kAmount);
-  if (typed.HasText()) amount.SetDecimal(typed.ToDecimal(), fileFormat);
+  // A plain amount is written out again from whole units: the text the
+  // Decimal round trip gives.
+  __int128 units = 0;
+  if (typed.HasText()) {
+    if (ParseAmountUnits(typed.View(), fileFormat.decimals, units)) {
+      FormatAmountUnits(units, fileFormat.decimals, amount);
+    } else {
+      amount.SetDecimal(typed.ToDecimal(), fileFormat);
+    }
+  }
   CStringW debitAmount(amount);
   CStringW creditAmount(amount);
   CStringW contraAccount;

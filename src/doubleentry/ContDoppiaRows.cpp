@@ -3,6 +3,7 @@
 // and the messages of their flags. The readers change nothing: they look
 // up Accounts, VatCodes, ExchangeRates and Totals and the base data.
 #include "accounting/AccountingIds.h"
+#include "accounting/PostingBatch.h"
 #include "accounting/TipoCampoConParti.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -80,13 +81,14 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
     }
   }
 
-  r.amount = row.GetField(kAmount);
+  // Read into the record's own texts: their buffers are reused row after row.
+  row.GetField(kAmount, r.amount);
 
   if (currencies) {
-    r.exchangeRate = row.GetField(kExchangeRate);
-    r.multiplier = row.GetField(kExchangeMultiplier);
-    r.amountCurrency = row.GetField(kAmountCurrency);
-    r.exchangeCurrency = row.GetField(kExchangeCurrency);
+    row.GetField(kExchangeRate, r.exchangeRate);
+    row.GetField(kExchangeMultiplier, r.multiplier);
+    row.GetField(kAmountCurrency, r.amountCurrency);
+    row.GetField(kExchangeCurrency, r.exchangeCurrency);
     if (r.exchangeCurrency.IsEmpty()) {
       if (r.amountCurrency.HasText() || r.amount.HasText()) r.currencyNotFound = true;
     } else if (r.exchangeCurrency == data.DivisaBase) {
@@ -212,17 +214,34 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
 
   // Debit less credit, with the posted VAT on its side.
   if (r.debit.posts || r.credit.posts || r.postsVat) {
-    Decimal imbalance;
-    if (r.debit.posts) imbalance += r.debit.amount.ToDecimal();
-    if (r.credit.posts) imbalance -= r.credit.amount.ToDecimal();
-    if (r.postsVat) {
-      if (!r.vatSignReversed2) {
-        imbalance += r.vatPosted.ToDecimal();
-      } else {
-        imbalance -= r.vatPosted.ToDecimal();
+    // Plain amounts in whole units (the text the Decimal sum gives), any
+    // other through Decimal.
+    __int128 units = 0;
+    __int128 part = 0;
+    bool exact = true;
+    auto addUnits = [&](bool takes, const CStringW& text, bool negative) {
+      if (!takes || !exact) return;
+      exact = ParseAmountUnits(text.View(), fileFormat.decimals, part);
+      units += negative ? -part : part;
+    };
+    addUnits(r.debit.posts, r.debit.amount, false);
+    addUnits(r.credit.posts, r.credit.amount, true);
+    addUnits(r.postsVat, r.vatPosted, r.vatSignReversed2);
+    if (exact) {
+      FormatAmountUnits(units, fileFormat.decimals, r.imbalance);
+    } else {
+      Decimal imbalance;
+      if (r.debit.posts) imbalance += r.debit.amount.ToDecimal();
+      if (r.credit.posts) imbalance -= r.credit.amount.ToDecimal();
+      if (r.postsVat) {
+        if (!r.vatSignReversed2) {
+          imbalance += r.vatPosted.ToDecimal();
+        } else {
+          imbalance -= r.vatPosted.ToDecimal();
+        }
       }
+      r.imbalance.SetDecimal(imbalance, fileFormat);
     }
-    r.imbalance.SetDecimal(imbalance, fileFormat);
   }
 
   if (r.debit.vatWithoutAccount || r.credit.vatWithoutAccount || r.vatNetAmountInCurrency ||
@@ -244,9 +263,9 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
 void ContDoppia::ReadPostingAccount(const Riga& row, bool debitSide, TipoMovDoppia& r) {
   const DatiBaseConta& data = GetBaseData();
   TipoMovDoppia::Account& side = debitSide ? r.debit : r.credit;
-  side.entered = row.GetField(debitSide ? dbl::trans::kAccountDebit : dbl::trans::kAccountCredit);
-  side.code = MakeSegmentSplitter().GetPart(side.entered, 0);
-  side.amount = row.GetField(debitSide ? dbl::trans::kDebitPosted : dbl::trans::kCreditPosted);
+  row.GetField(debitSide ? dbl::trans::kAccountDebit : dbl::trans::kAccountCredit, side.entered);
+  MakeSegmentSplitter().GetPart(side.entered, 0, side.code);
+  row.GetField(debitSide ? dbl::trans::kDebitPosted : dbl::trans::kCreditPosted, side.amount);
   // The VAT is on the debit side unless field 1124 puts it on the credit side.
   const bool vatOnThisSide = debitSide ? !r.vatSignReversed2 : r.vatSignReversed2;
   const bool vatPosted = data.ConIva && r.vatPosted.HasText();

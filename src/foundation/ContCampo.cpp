@@ -193,12 +193,30 @@ double ContCampo::GetFieldDouble(int key) const {
   return GetField(key).ToDouble();
 }
 
+std::u16string_view ContCampo::GetFieldView(int key) const {
+  if (!IsValidFieldKey(key)) {
+    return {};
+  }
+  const int position = FindEntry(key);
+  if (position == kNoEntry) {
+    return {};
+  }
+  // The bounds of ExtractValue.
+  const int32_t valueLength = EntryLength(static_cast<uint32_t>(position));
+  if (valueLength <= 0 ||
+      static_cast<uint64_t>(position) + kHeaderUnits + static_cast<uint32_t>(valueLength) >
+          GetCapacity()) {
+    return {};
+  }
+  return {GetRawBuffer() + position + kHeaderUnits, static_cast<size_t>(valueLength)};
+}
+
 bool ContCampo::FieldEquals(int key, const CStringWBase& text) const {
-  return GetField(key).View() == text.View();
+  return GetFieldView(key) == text.View();
 }
 
 bool ContCampo::FieldEquals(int key, const char16_t* text) const {
-  return GetField(key).View() == std::u16string_view(text != nullptr ? text : u"");
+  return GetFieldView(key) == std::u16string_view(text != nullptr ? text : u"");
 }
 
 int ContCampo::NextKey(int key) const {

@@ -24,6 +24,7 @@
 // by the caller; nothing else rounds.
 
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/CStringW.h"
 
@@ -74,6 +75,9 @@ class ContCampo : public CStringWBase {
   long GetFieldLong(int key) const;
   void GetFieldDecimal(int key, Decimal& output) const;
   double GetFieldDouble(int key) const;
+  // The value as a view into the record (empty when absent), valid until
+  // the record changes; no copy.
+  std::u16string_view GetFieldView(int key) const;
   bool FieldEquals(int key, const CStringWBase& text) const;
   bool FieldEquals(int key, const char16_t* text) const;
   int NextKey(int key) const;

@@ -44,6 +44,8 @@ class Riga {
   CStringW GetField(int key) const { return values.GetField(key); }
   int32_t GetFieldInt(int key) const { return values.GetFieldInt(key); }
   bool FieldEquals(int key, const CStringWBase& text) const { return values.FieldEquals(key, text); }
+  // ContCampo::GetFieldView of the values.
+  std::u16string_view GetFieldView(int key) const { return values.GetFieldView(key); }
   int SetField(int key, const CStringWBase& text) { return values.SetField(key, text); }
   int SetField(int key, const char16_t* text) { return values.SetField(key, text); }
   bool SetFieldIfChanged(int key, const CStringWBase& text) { return values.SetFieldIfChanged(key, text); }

@@ -97,6 +97,21 @@ class AbstractView : public IView {
   const NodeList& ContentNodes(NodeList& storage) const;
   // The computed "font-size" in points; 0 without a style.
   float GetFontSize() const;
+  // The pooled list of pseudo-classes (null for none), and a list pooled by
+  // the same context put in its place.
+  const CssNameList* GetPseudoClassList() const { return m_pseudoClasses; }
+  void SetPseudoClassList(const CssNameList* list) {
+    m_pseudoClasses = list;
+    m_styleStale = true;
+  }
+  // Takes a style computed earlier for a view of the same node, parent and
+  // pseudo-classes, instead of computing it again.
+  void SetComputedStyle(const ICssStyle* style) {
+    m_style = style;
+    m_styleStale = false;
+  }
+  // Whether the view holds variables or named content of its own.
+  bool HasOwnVariablesOrContent() const { return m_extra != nullptr; }
 
  protected:
   // Interns a name in the context's pool (a locked shared pool without one).

@@ -129,14 +129,25 @@ void BaseNode::EraseFrom(NodeList& list, const INode* node) {
   list.erase(std::remove(list.begin(), list.end(), node), list.end());
 }
 
+void BaseNode::AppendClasses(const CssNameList& names) {
+  if (names.empty()) return;
+  CssNameList list = GetClasses();
+  list.insert(list.end(), names.begin(), names.end());
+  m_classes = Pool().InternList(list);
+}
+
 void BaseNode::AddClasses(const std::vector<std::u16string>& names) {
-  for (const std::u16string& name : names) m_classes.push_back(Pool().Intern(name));
+  CssNameList pooled;
+  for (const std::u16string& name : names) pooled.push_back(Pool().Intern(name));
+  AppendClasses(pooled);
 }
 
 void BaseNode::AddClass(const char16_t* names) {
   if (names == nullptr || *names == 0) return;
+  CssNameList pooled;
   StringTokenizer tokens(names, u' ', StringTokenizer::SkipEmpty);
-  while (const char16_t* name = tokens.Next()) m_classes.push_back(Pool().Intern(name));
+  while (const char16_t* name = tokens.Next()) pooled.push_back(Pool().Intern(name));
+  AppendClasses(pooled);
 }
 
 BaseNode::Extra& BaseNode::MakeExtra() {

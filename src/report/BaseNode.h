@@ -7,9 +7,9 @@
 // node is never listed twice nor owned by two parents. RemoveChild hands the
 // node back to the caller, who must then delete or re-append it.
 //
-// Names: class and attribute names are pooled (NodeClassPool::ForNodes), so a
-// node must not outlive the last live DocumentNode; producers build every node
-// below a document.
+// Names: class and attribute names, and the class lists, are pooled
+// (NodeClassPool::ForNodes), so a node must not outlive the last live
+// DocumentNode; producers build every node below a document.
 //
 // Optional texts (anchor name, internal link target, link) are absent or
 // present; the setters taking a wide string make them absent for an empty text.
@@ -39,7 +39,7 @@ class BaseNode : public INode {
 
   // --- ICssNode ---
   const std::u16string& GetId() const override;
-  const CssNameList& GetClasses() const override { return m_classes; }
+  const CssNameList& GetClasses() const override { return m_classes != nullptr ? *m_classes : kNoClasses; }
   const CssNameList& GetPseudoClasses() const override;
   const ICssNode* GetCssParent() const override { return m_parent; }
 
@@ -122,6 +122,10 @@ class BaseNode : public INode {
     return text ? &*text : nullptr;
   }
 
+  inline static const CssNameList kNoClasses{};
+  // Appends pooled names to the pooled class list.
+  void AppendClasses(const CssNameList& names);
+
   // What few nodes carry, kept apart so that the many plain nodes of a long
   // table stay small.
   struct Extra {
@@ -135,7 +139,8 @@ class BaseNode : public INode {
 
   INode* m_parent = nullptr;
   NodeList m_children;
-  CssNameList m_classes;
+  // Pooled (NodeClassPool::InternList); null for none.
+  const CssNameList* m_classes = nullptr;
   std::unique_ptr<Extra> m_extra;
   // The small members last: a derived node's own small members (a cell's
   // span) fill the space left after them.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "report/CssEnumValues.h"
 #include "report/CssLength.h"
@@ -173,6 +175,45 @@ IView* BlockView::SplitRemainder(ViewList& views) {
 
 // --- Layout ---
 
+namespace {
+
+// Flow states whose lists keep their room: every layout of a long table's
+// cells would otherwise allocate and free the same small lists. One stack per
+// thread, as layouts nest.
+thread_local std::vector<std::unique_ptr<BlockView::FlowState>> t_spareFlowStates;
+
+// Lists grown past this are not kept.
+constexpr size_t kKeptRoom = 256;
+
+template <class List>
+void EmptyInto(List& from, List& to) {
+  from.clear();
+  if (from.capacity() <= kKeptRoom) to.swap(from);
+}
+
+}  // namespace
+
+BlockView::FlowStateLease::FlowStateLease() {
+  if (t_spareFlowStates.empty()) {
+    m_state = std::make_unique<FlowState>();
+  } else {
+    m_state = std::move(t_spareFlowStates.back());
+    t_spareFlowStates.pop_back();
+  }
+}
+
+BlockView::FlowStateLease::~FlowStateLease() {
+  // A fresh state that keeps the lists' room.
+  FlowState fresh;
+  EmptyInto(m_state->line, fresh.line);
+  EmptyInto(m_state->leftViews, fresh.leftViews);
+  EmptyInto(m_state->centreViews, fresh.centreViews);
+  EmptyInto(m_state->rightViews, fresh.rightViews);
+  EmptyInto(m_state->ownNodes, fresh.ownNodes);
+  *m_state = std::move(fresh);
+  t_spareFlowStates.push_back(std::move(m_state));
+}
+
 float BlockView::HangingIndent(float availableWidth) const {
   const CssLength indent = StyleValue<CssLength>(GetStyle(), CssProp::HangingIdent);
   if (indent.IsPercent()) return indent.GetValue() * availableWidth;
@@ -223,7 +264,8 @@ IView* BlockView::Layout(IBaseDevice& device, const FloatSize& available, int& r
   }
   SetSize(size);
 
-  FlowState state;
+  FlowStateLease lease;
+  FlowState& state = *lease;
   state.available = GetContentRect(size).Size();
   state.flags = flags;
   ViewList remainder = FlowChildren(state, device, result);

@@ -14,6 +14,7 @@
 // Children are owned: deleting a block deletes them.
 
 #include <cstdint>
+#include <memory>
 
 #include "report/BoxView.h"
 
@@ -53,6 +54,19 @@ class BlockView : public BoxView {
   virtual IView* SplitRemainder(ViewList& views);
 
   struct FlowState;
+  // A flow state for one layout, taken from and given back to the thread's
+  // spare states (their lists keep their room).
+  class FlowStateLease {
+   public:
+    FlowStateLease();
+    ~FlowStateLease();
+    FlowStateLease(const FlowStateLease&) = delete;
+    FlowStateLease& operator=(const FlowStateLease&) = delete;
+    FlowState& operator*() const { return *m_state; }
+
+   private:
+    std::unique_ptr<FlowState> m_state;
+  };
   // The block flow in the state's available content size; answers the views
   // that did not fit, in order (taken out of the children).
   virtual ViewList FlowChildren(FlowState& state, IBaseDevice& device, int& result);
@@ -63,6 +77,9 @@ class BlockView : public BoxView {
   // The empty view that takes the rest of this one after a split: the same
   // class, node, context and parent.
   virtual BlockView* CreateContinuation() const;
+  // The list itself without marking the tree changed, for a derived view
+  // that keeps a child in another form and puts it back as it was.
+  ViewList& OwnChildList() { return m_children; }
 
  private:
   // What the flow does with a child it has laid out.

@@ -167,10 +167,17 @@ void BlockView::TakeNextChild(FlowState& s) {
   IView* view = context != nullptr ? context->CreateView((*s.nodes)[s.nodeCursor], this) : nullptr;
   ++s.nodeCursor;
   if (view == nullptr) return;
-  static const std::u16string kFirstChild(u"first-child");
-  static const std::u16string kFirstView(u"first-view");
-  view->AddPseudoClass(kFirstChild);
-  view->AddPseudoClass(kFirstView);
+  // "first-child" and "first-view": a new view without pseudo-classes takes
+  // the context's pooled list of both at once.
+  auto* fresh = dynamic_cast<AbstractView*>(view);
+  if (fresh != nullptr && fresh->GetPseudoClassList() == nullptr && fresh->GetContext() == context) {
+    fresh->SetPseudoClassList(context->GetNewChildPseudoClasses());
+  } else {
+    static const std::u16string kFirstChild(u"first-child");
+    static const std::u16string kFirstView(u"first-view");
+    view->AddPseudoClass(kFirstChild);
+    view->AddPseudoClass(kFirstView);
+  }
   s.pending = view;
   s.reused = false;
   if (BreaksPageBefore(s, *view)) s.pageBreakPending = true;

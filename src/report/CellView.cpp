@@ -1,14 +1,189 @@
 #include "report/CellView.h"
 
+#include <cmath>
+#include <limits>
+#include <typeinfo>
+
+#include "report/CssEnumValues.h"
+#include "report/CssProperty.h"
+#include "report/DocViewContext.h"
+#include "report/IBaseDevice.h"
+#include "report/TextNode.h"
+#include "report/TextView.h"
+#include "report/ViewStyle_p.h"
+
 namespace Report {
 
+namespace {
+
+constexpr float kNotCompact = std::numeric_limits<float>::quiet_NaN();
+
+// Whether a style may cut a text: "overflow" hidden, or shrink (its second
+// pass cuts).
+bool MayCut(const ICssStyle* style) {
+  const CssOverflow overflow = StyleValue<CssOverflow>(style, CssProp::Overflow);
+  return overflow.IsHidden() || overflow.IsShrink();
+}
+
+// A text without classes or id: with the pseudo-classes the flow gives it,
+// its computed style depends only on its parent's.
+bool IsPlainText(const INode& node) {
+  return node.GetClasses().empty() && node.GetId().empty() && node.GetTagName() == u"span";
+}
+
+}  // namespace
+
 CellView::CellView(INode* node, DocViewContext* context, IView* parent)
-    : BlockView(node, context, parent) {
+    : BlockView(node, context, parent), m_textSize(kNotCompact, 0) {
   SetSuppressedParts(SuppressMargins | SuppressBorders | SuppressBackground);
 }
 
 BlockView* CellView::CreateContinuation() const {
   return new CellView(GetNode(), GetContext(), GetParentView());
+}
+
+// --- Compact form ---
+
+void CellView::Compact() {
+  DocViewContext* context = GetContext();
+  ViewList& children = OwnChildList();
+  if (IsCompact() || context == nullptr || GetNode() == nullptr || children.size() != 1) return;
+  const IView* child = children.front();
+  if (typeid(*child) != typeid(TextView)) return;
+  const auto* text = static_cast<const TextView*>(child);
+  const NodeList& nodes = GetNode()->GetChildren();
+  const auto* node = dynamic_cast<const TextNode*>(text->GetNode());
+  if (nodes.size() != 1 || nodes.front() != node || node == nullptr) return;
+  // Laid out whole, never cut, as the flow made it.
+  if (text->GetStart() != 0 || text->GetLength() != node->GetOwnText().size() || text->IsClipped() ||
+      text->GetScale() != 1.0f || text->GetMinWidth() != -1 || text->GetMaxWidth() != -1 ||
+      text->HasOwnVariablesOrContent() || text->GetPseudoClassList() != context->GetNewChildPseudoClasses()) {
+    return;
+  }
+  if (MayCut(GetStyle()) || StyleValue<CssOverflow>(text->GetStyle(), CssProp::Overflow).IsHidden()) return;
+  if (text->PageBreakBefore() || text->PageBreakAfter() || text->ColumnBreakBefore() || text->ColumnBreakAfter()) {
+    return;
+  }
+  const FloatSize size = text->GetSize();
+  if (size.width != size.width) return;
+  m_textPosition = text->GetPosition();
+  m_textSize = size;
+  // Its style is found again by the cell's style (a plain text's depends on
+  // nothing else) or computed again.
+  if (IsPlainText(*node)) GetContext()->RememberPlainTextStyle(GetStyle(), text->GetStyle());
+  delete text;
+  ViewList().swap(children);
+}
+
+void CellView::RestoreText(TextView& text) const {
+  DocViewContext* context = GetContext();
+  text.SetPseudoClassList(context->GetNewChildPseudoClasses());
+  if (IsPlainText(*text.GetNode())) {
+    if (const ICssStyle* style = context->FindPlainTextStyle(GetStyle())) text.SetComputedStyle(style);
+  }
+  text.SetLength(static_cast<const TextNode*>(text.GetNode())->GetOwnText().size());
+  text.SetPosition(m_textPosition);
+  text.SetSize(m_textSize);
+}
+
+void CellView::Expand() {
+  if (!IsCompact()) return;
+  auto* text = new TextView(GetNode()->GetChildren().front(), GetContext(), this);
+  RestoreText(*text);
+  // Every view below a view that knows its whole tree needs a layout knows it too.
+  if (TreeNeedsLayout()) text->InvalidateLayout();
+  OwnChildList().push_back(text);
+  m_textSize = FloatSize(kNotCompact, 0);
+}
+
+// --- IView ---
+
+void CellView::InvalidateLayout() {
+  if (!IsCompact()) {
+    BlockView::InvalidateLayout();
+    return;
+  }
+  // As the block does, the text view marked when it comes back.
+  if (TreeNeedsLayout()) return;
+  SetNeedsLayout(true);
+  SetTreeNeedsLayout();
+}
+
+void CellView::RegisterContent(bool recursive) {
+  const bool compact = IsCompact();
+  if (recursive) Expand();
+  BlockView::RegisterContent(recursive);
+  if (compact) Compact();
+}
+
+void CellView::Paint(IBaseDevice& device) {
+  if (!IsCompact()) {
+    BlockView::Paint(device);
+    return;
+  }
+  // As the block paints its one child, with the text view made for the time.
+  TextView text(GetNode()->GetChildren().front(), GetContext(), this);
+  RestoreText(text);
+  RegisterLinks(device);
+  BeginPaint(device);
+  text.Paint(device);
+  device.RestoreState();
+}
+
+IView* CellView::Layout(IBaseDevice& device, const FloatSize& available, int& result, int flags) {
+  Expand();
+  return BlockView::Layout(device, available, result, flags);
+}
+
+void CellView::CollectPropertyStrings(int propertyId, CssNameList& list) const {
+  auto* self = const_cast<CellView*>(this);
+  const bool compact = IsCompact();
+  self->Expand();
+  BlockView::CollectPropertyStrings(propertyId, list);
+  if (compact) self->Compact();
+}
+
+float CellView::GetBaseline(IBaseDevice& device) const {
+  if (!IsCompact()) return BlockView::GetBaseline(device);
+  // As the block answers its first child's, with the text view made for the time.
+  TextView text(GetNode()->GetChildren().front(), GetContext(), const_cast<CellView*>(this));
+  RestoreText(text);
+  return GetScale() * (GetContentRect().Top() + text.GetPosition().y + text.GetBaseline(device));
+}
+
+// The one text is the first and the last child.
+float CellView::GetLastBaseline(IBaseDevice& device) const {
+  return IsCompact() ? GetBaseline(device) : BlockView::GetLastBaseline(device);
+}
+
+void CellView::AppendChild(IView* view) {
+  Expand();
+  BlockView::AppendChild(view);
+}
+
+const ViewList& CellView::GetChildren() const {
+  const_cast<CellView*>(this)->Expand();
+  return BlockView::GetChildren();
+}
+
+void CellView::RemoveChild(IView* view) {
+  Expand();
+  BlockView::RemoveChild(view);
+}
+
+FloatSize CellView::GetChildrenExtent() const {
+  const_cast<CellView*>(this)->Expand();
+  return BlockView::GetChildrenExtent();
+}
+
+IView* CellView::SplitRemainder(ViewList& views) {
+  Expand();
+  return BlockView::SplitRemainder(views);
+}
+
+ViewList CellView::FlowChildren(FlowState& state, IBaseDevice& device, int& result) {
+  Expand();
+  return BlockView::FlowChildren(state, device, result);
 }
 
 }  // namespace Report

@@ -1,17 +1,63 @@
 #pragma once
 // The view of a table cell ("td"), also outside a table. Its content flows as
 // in any block; its margins, borders and background are left to the table grid.
+//
+// Compact form: a long table keeps a view for every cell of every page, and
+// most cells hold one text laid out whole on one line. Compact() keeps such a
+// cell's text view as its place and size only; Expand() puts the same view
+// back. Every operation that needs the child expands the cell first; painting
+// and the baselines make the text view for their own time only. A compact cell lists no
+// child, so its breaks are its own (its text has none). A cell whose text was
+// cut, broken, moved or given variables, named content or breaks is never
+// compacted, so the compact form lays out and paints exactly as the full one.
 
+#include <cmath>
+
+#include "foundation/FloatGeometry.h"
 #include "report/BlockView.h"
 
 namespace Report {
+
+class TextView;
 
 class CellView : public BlockView {
  public:
   CellView(INode* node, DocViewContext* context, IView* parent);
 
+  // Keeps a lone text view laid out whole as its place and size; nothing
+  // for any other content.
+  void Compact();
+  // The text view back in the child list, as it was; nothing when not compact.
+  void Expand();
+  bool IsCompact() const { return !std::isnan(m_textSize.width); }
+
+  // --- IView (the compact form expanded first) ---
+  void InvalidateLayout() override;
+  void RegisterContent(bool recursive) override;
+  void Paint(IBaseDevice& device) override;
+  IView* Layout(IBaseDevice& device, const FloatSize& available, int& result,
+                int flags) override;
+  void CollectPropertyStrings(int propertyId, CssNameList& list) const override;
+  float GetBaseline(IBaseDevice& device) const override;
+  float GetLastBaseline(IBaseDevice& device) const override;
+  void AppendChild(IView* view) override;
+  const ViewList& GetChildren() const override;
+  void RemoveChild(IView* view) override;
+  FloatSize GetChildrenExtent() const override;
+  IView* SplitRemainder(ViewList& views) override;
+  ViewList FlowChildren(FlowState& state, IBaseDevice& device, int& result) override;
+
  protected:
   BlockView* CreateContinuation() const override;
+
+ private:
+  // Gives a text view of the lone text node the state kept while compact.
+  void RestoreText(TextView& text) const;
+
+  // The text view's place and size while compact; a width that is not a
+  // number (NaN) while not compact.
+  FloatPoint m_textPosition;
+  FloatSize m_textSize;
 };
 
 }  // namespace Report

@@ -228,8 +228,8 @@ std::vector<const CssStyle*> CssStyleSheet::MatchRules(const ICssNode* node) con
   return matched;
 }
 
-size_t CssStyleSheet::LinkKeyHash::operator()(const LinkKey& key) const {
-  const size_t own = std::hash<std::u16string>()(key.own);
+size_t CssStyleSheet::LinkKeyHash::operator()(const LinkKeyRef& key) const {
+  const size_t own = std::hash<std::u16string_view>()(key.own);
   const size_t parent = std::hash<const void*>()(key.parent);
   return own ^ (parent + 0x9e3779b97f4a7c15ULL + (own << 6) + (own >> 2));
 }
@@ -258,12 +258,11 @@ const CssStyle* CssStyleSheet::ComputeLinked(const ICssNode* node) {
 const CssStyle* CssStyleSheet::ComputeBelow(const ICssNode* node, const CssStyle* parent) {
   m_ownPart.clear();
   AppendKeyPart(*node, m_ownPart);
-  LinkKey link{parent, m_ownPart};
-  if (auto found = m_linked.find(link); found != m_linked.end()) return found->second;
+  if (auto found = m_linked.find(LinkKeyRef{parent, m_ownPart}); found != m_linked.end()) return found->second;
   const std::u16string key = MakeKey(node);
   auto found = m_computed.find(key);
   const CssStyle* style = found != m_computed.end() ? found->second.get() : Compute(node, key, parent);
-  m_linked.emplace(std::move(link), style);
+  m_linked.emplace(LinkKey{parent, m_ownPart}, style);
   return style;
 }
 

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -91,10 +92,23 @@ class CssStyleSheet : public ICssStyleSheet {
   struct LinkKey {
     const CssStyle* parent;
     std::u16string own;
-    bool operator==(const LinkKey& other) const { return parent == other.parent && own == other.own; }
+  };
+  // The same for a lookup, without a copy of the key part.
+  struct LinkKeyRef {
+    const CssStyle* parent;
+    std::u16string_view own;
   };
   struct LinkKeyHash {
-    size_t operator()(const LinkKey& key) const;
+    using is_transparent = void;
+    size_t operator()(const LinkKeyRef& key) const;
+    size_t operator()(const LinkKey& key) const { return (*this)(LinkKeyRef{key.parent, key.own}); }
+  };
+  struct LinkKeyEqual {
+    using is_transparent = void;
+    static bool Same(const LinkKeyRef& a, const LinkKeyRef& b) { return a.parent == b.parent && a.own == b.own; }
+    bool operator()(const LinkKey& a, const LinkKey& b) const { return Same({a.parent, a.own}, {b.parent, b.own}); }
+    bool operator()(const LinkKeyRef& a, const LinkKey& b) const { return Same(a, {b.parent, b.own}); }
+    bool operator()(const LinkKey& a, const LinkKeyRef& b) const { return Same({a.parent, a.own}, b); }
   };
 
   float m_zoom = 1.0f;
@@ -102,7 +116,7 @@ class CssStyleSheet : public ICssStyleSheet {
   std::vector<CssStyle*> m_authorRules;
   std::vector<CssStyle*> m_defaultRules;
   std::map<std::u16string, std::unique_ptr<CssStyle>> m_computed;
-  std::unordered_map<LinkKey, const CssStyle*, LinkKeyHash> m_linked;  // into m_computed
+  std::unordered_map<LinkKey, const CssStyle*, LinkKeyHash, LinkKeyEqual> m_linked;  // into m_computed
   std::unordered_set<const ICssStyle*> m_computedStyles;             // those of m_computed
   std::u16string m_ownPart;  // scratch of the lookups
 };

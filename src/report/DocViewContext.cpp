@@ -167,6 +167,24 @@ const CssNameList* DocViewContext::AddToNameList(const CssNameList* list, const 
   return found->second;
 }
 
+const CssNameList* DocViewContext::GetNewChildPseudoClasses() {
+  if (m_newChildPseudoClasses == nullptr) {
+    const CssNameList* first = AddToNameList(nullptr, InternName(u"first-child"));
+    m_newChildPseudoClasses = AddToNameList(first, InternName(u"first-view"));
+  }
+  return m_newChildPseudoClasses;
+}
+
+const ICssStyle* DocViewContext::FindPlainTextStyle(const ICssStyle* parentStyle) const {
+  if (parentStyle == nullptr) return nullptr;
+  auto found = m_plainTextStyles.find(parentStyle);
+  return found != m_plainTextStyles.end() ? found->second : nullptr;
+}
+
+void DocViewContext::RememberPlainTextStyle(const ICssStyle* parentStyle, const ICssStyle* style) {
+  if (parentStyle != nullptr && style != nullptr) m_plainTextStyles.emplace(parentStyle, style);
+}
+
 TableColumnLayout* DocViewContext::GetTableLayout(const std::u16string& name, float width) {
   auto [found, inserted] = m_tableLayouts.try_emplace(name);
   if (inserted) found->second = std::make_unique<TableColumnLayout>(width);

@@ -79,6 +79,13 @@ class DocViewContext {
   // The pooled list of the list's names (none for null) and the pooled name
   // after them; remembered, as every new view adds the same names.
   const CssNameList* AddToNameList(const CssNameList* list, const std::u16string* name);
+  // The pooled list of the pseudo-classes the block flow gives every view it
+  // makes: "first-child", "first-view".
+  const CssNameList* GetNewChildPseudoClasses();
+  // The computed style of a text without classes or id, made by the block
+  // flow, below a view of the given computed style; null when not known.
+  const ICssStyle* FindPlainTextStyle(const ICssStyle* parentStyle) const;
+  void RememberPlainTextStyle(const ICssStyle* parentStyle, const ICssStyle* style);
 
   // The column layout shared by the tables of that "layout-sym" name, made
   // with the width on first use; it lives as long as the context.
@@ -105,6 +112,8 @@ class DocViewContext {
   std::map<std::u16string, std::unique_ptr<TableColumnLayout>> m_tableLayouts;
   NodeClassPool m_names;
   std::set<CssNameList> m_nameLists;
+  const CssNameList* m_newChildPseudoClasses = nullptr;
+  std::map<const ICssStyle*, const ICssStyle*> m_plainTextStyles;
   std::map<std::pair<const CssNameList*, const std::u16string*>, const CssNameList*> m_nameListSteps;
 };
 

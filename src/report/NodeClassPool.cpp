@@ -21,9 +21,17 @@ const std::u16string* NodeClassPool::Find(const std::u16string& name) const {
   return it == m_names.end() ? nullptr : &*it;
 }
 
+const std::vector<const std::u16string*>* NodeClassPool::InternList(
+    const std::vector<const std::u16string*>& names) {
+  return &*m_lists.insert(names).first;
+}
+
 void NodeClassPool::ReleaseUser() {
   if (m_users <= 0) return;
-  if (--m_users == 0) m_names.clear();
+  if (--m_users == 0) {
+    m_lists.clear();
+    m_names.clear();
+  }
 }
 
 }  // namespace Report

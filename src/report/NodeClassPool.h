@@ -2,7 +2,8 @@
 // A process-wide pool of class and attribute names.
 //
 // Intern answers a pointer to the stored copy of a name, so equal names share
-// one pointer and name lists can hold pointers. The pool counts its users (the
+// one pointer and name lists can hold pointers; InternList does the same for
+// a list of such pointers. The pool counts its users (the
 // live DocumentNode objects for the node pool, the live page layouts for the
 // view pool); when the last user goes, the names are dropped, so no pooled
 // pointer may be kept beyond the last user.
@@ -11,6 +12,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Report {
 
@@ -24,6 +26,9 @@ class NodeClassPool {
   const std::u16string* Intern(const std::u16string& name);
   // The stored name, or null when it is not pooled (inserts nothing).
   const std::u16string* Find(const std::u16string& name) const;
+  // The stored copy of a list of pooled names (nodes of the same classes
+  // share one list); it lives as the names do.
+  const std::vector<const std::u16string*>* InternList(const std::vector<const std::u16string*>& names);
 
   void AddUser() { ++m_users; }
   // Clears the names when the count drops from 1 to 0.
@@ -34,6 +39,7 @@ class NodeClassPool {
  private:
   int m_users = 0;
   std::set<std::u16string> m_names;
+  std::set<std::vector<const std::u16string*>> m_lists;
 };
 
 }  // namespace Report

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "report/CellView.h"
 #include "report/CssColor.h"
 #include "report/CssEnumValues.h"
 #include "report/CssLength.h"
@@ -35,6 +36,7 @@ IView* TableView::MakeRow(INode* rowNode, IView* parent) {
   DocViewContext* context = GetContext();
   IView* row = context->CreateView(rowNode, parent);
   if (row == nullptr) return nullptr;
+  if (auto* block = dynamic_cast<BlockView*>(row)) block->GetChildList().reserve(rowNode->GetChildren().size());
   for (INode* cellNode : rowNode->GetChildren()) {
     IView* cell = context->CreateView(cellNode, row);
     if (cell == nullptr) continue;
@@ -165,6 +167,8 @@ void TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int sp
   } else {
     layout.SetSpanPreferred(column, span, preferred);
   }
+  // Measured cells wait for their row in the compact form.
+  if (auto* compactable = dynamic_cast<CellView*>(cell)) compactable->Compact();
 }
 
 void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) {
@@ -314,8 +318,10 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
     int span;
     float first = 0;  // baselines, for the baseline-aligned cells
     float last = 0;
+    CssVAlign vertical{};
   };
   std::vector<Placed> placed;
+  placed.reserve(row->GetChildren().size());
   int c = 0;
   for (IView* cell : row->GetChildren()) {
     const int span = SpanOf(cell);
@@ -346,7 +352,8 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
     const float h = p.cell->GetScaledSize().height;
     if (fixedHeight < 0) content = std::max(content, h);
     // Cells not aligned top, middle or bottom sit on the baseline.
-    const CssVAlign align = StyleValue<CssVAlign>(p.cell->GetStyle(), CssProp::VerticalAlign);
+    p.vertical = StyleValue<CssVAlign>(p.cell->GetStyle(), CssProp::VerticalAlign);
+    const CssVAlign& align = p.vertical;
     if (!align.IsTop() && !align.IsMiddle() && !align.IsBottom()) {
       p.first = p.cell->GetBaseline(device);
       p.last = p.cell->GetLastBaseline(device);
@@ -382,7 +389,7 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
       x += spacing / 2;
     }
     float y = spacing / 2 + paddingTop;
-    const CssVAlign vertical = StyleValue<CssVAlign>(cellStyle, CssProp::VerticalAlign);
+    const CssVAlign& vertical = p.vertical;
     if (vertical.IsTop()) {
       // at the top
     } else if (vertical.IsMiddle()) {
@@ -395,6 +402,10 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
       y += A - p.first;
     }
     p.cell->SetPosition(FloatPoint(x, y));
+  }
+  // Cells laid out again wait in the compact form too.
+  for (IView* cell : row->GetChildren()) {
+    if (auto* compactable = dynamic_cast<CellView*>(cell)) compactable->Compact();
   }
 }
 

@@ -16,6 +16,7 @@ class TextNode : public BaseNode {
   // "span"
   const std::u16string& GetTagName() const override;
   std::u16string GetText() const override { return m_text; }
+  const std::u16string& GetOwnText() const { return m_text; }
   void Accept(IDocVisitor& visitor) const override;
 
   void SetText(const std::u16string& text) { m_text = text; }

@@ -1,6 +1,7 @@
 #include "report/TextView.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "report/CssColor.h"
 #include "report/CssEnumValues.h"
@@ -10,6 +11,7 @@
 #include "report/IBaseDevice.h"
 #include "report/ICssStyle.h"
 #include "report/LayoutWarning.h"
+#include "report/TextNode.h"
 #include "report/ViewStyle_p.h"
 
 namespace Report {
@@ -50,6 +52,16 @@ std::u16string TextView::GetText() const {
   return GetNode() != nullptr ? GetNode()->GetText() : std::u16string();
 }
 
+const std::u16string& TextView::ShownText(std::u16string& storage) const {
+  // A plain text view of a plain text node shows the node's own text.
+  const INode* node = GetNode();
+  if (node != nullptr && typeid(*this) == typeid(TextView) && typeid(*node) == typeid(TextNode)) {
+    return static_cast<const TextNode*>(node)->GetOwnText();
+  }
+  storage = GetText();
+  return storage;
+}
+
 TextView* TextView::CreatePiece(size_t start) const {
   TextView* piece = new TextView(GetNode(), GetContext(), GetParentView());
   piece->SetStart(start);
@@ -72,7 +84,8 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
   SetSize(FloatSize());
   const ICssStyle* style = GetStyle();
   if (style == nullptr) return nullptr;
-  const std::u16string text = GetText();
+  std::u16string storage;
+  const std::u16string& text = ShownText(storage);
   size_t start = m_pieceStart;
   m_start = m_pieceStart;
   if (start >= text.size()) return nullptr;
@@ -141,7 +154,8 @@ float TextView::GetBaseline(IBaseDevice& device) const {
 float TextView::GetLastBaseline(IBaseDevice& device) const { return GetBaseline(device); }
 
 std::u16string TextView::GetPaintedText() const {
-  const std::u16string text = GetText();
+  std::u16string storage;
+  const std::u16string& text = ShownText(storage);
   if (m_start >= text.size()) return std::u16string();
   std::u16string piece = text.substr(m_start, m_length);
   if (!m_clipped) return piece;
@@ -153,7 +167,8 @@ std::u16string TextView::GetPaintedText() const {
 void TextView::Paint(IBaseDevice& device) {
   const ICssStyle* style = GetStyle();
   if (style == nullptr) return;
-  if (m_start >= GetText().size()) return;
+  std::u16string storage;
+  if (m_start >= ShownText(storage).size()) return;
   const CssViewFont viewFont(device, this);
   IBaseFont* font = viewFont.GetDeviceFont();
   const uint32_t colour = StyleValue<CssColor>(style, CssProp::Color).GetColor();

@@ -41,11 +41,15 @@ class TextView : public BoxView {
   size_t GetStart() const { return m_start; }
   void SetStart(size_t start) { m_start = m_pieceStart = static_cast<uint32_t>(start); }
   size_t GetLength() const { return m_length; }
+  void SetLength(size_t length) { m_length = static_cast<uint32_t>(length); }
   bool IsClipped() const { return m_clipped; }
   // The characters painted, with the ellipsis of a clipped piece.
   std::u16string GetPaintedText() const;
 
  protected:
+  // GetText(), answered without a copy (by reference to the node's own text)
+  // where it can be; storage holds the copy otherwise.
+  const std::u16string& ShownText(std::u16string& storage) const;
   // A continuation piece of the same kind, starting at the index.
   virtual TextView* CreatePiece(size_t start) const;
 

@@ -391,3 +391,56 @@ TEST(AccountCardTexts, BracketForms) {
     EXPECT_EQ(Text(ContBase::PlainCodeText(W(c.text))), c.plain);
   }
 }
+
+// Cards of several accounts: each card comes after a separator row and a
+// section header row titled with the card's title; the table is titled
+// "Account card" and the period.
+TEST_F(CashCardTest, CardsOfSeveralAccountsGiveOneSectionEach) {
+  SchedaConto_Parametri params = Params("", "20250101", "20250331");
+  params.repeatHeaders = false;
+  for (const char* code : {"3000", "1010", "4100"}) params.accounts.AddItem(W(code));
+  params.alphabetic = true;
+  ASSERT_TRUE(kind->BuildAccountCards(params));
+  BDTabDati* card = kind->GetAccountCard();
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < card->GetRowCount(); ++i) {
+    const Riga& row = *card->GetRows().GetAt(i);
+    std::string line;
+    for (int field : {3, acc::syscol::kSysCod, acc::trans::kDescription, 203, 204, 205, cash::kBalance}) {
+      if (!line.empty() || field != 3) line += "|";
+      line += Text(row.GetField(field));
+    }
+    lines.push_back(line);
+  }
+  const std::string period = "01.01.25\\31.03.25";
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "NOPRINT||||||",
+                       "SECTION_HEADER||1010  Cash|1010  Cash|NO_INTCOLSEZ|3|",
+                       "||Cash sale||||200.00",
+                       "|Totals|Total transactions [" + period + "]||||200.00",
+                       "NOPRINT||||||",
+                       "SECTION_HEADER||3000  |3000  |NO_INTCOLSEZ|3|",
+                       "||Invoice 1||||500.00",
+                       "||Cash sale||||700.00",
+                       "|Totals|Total transactions [" + period + "]||||700.00",
+                       "NOPRINT||||||",
+                       "SECTION_HEADER||4100  |4100  |NO_INTCOLSEZ|3|",
+                       "||Paper||||-150.00",
+                       "|Totals|Total transactions [" + period + "]||||-150.00",
+                   }));
+  EXPECT_EQ(Text(card->GetTitle()), "Account card[" + period + "]");
+}
+
+// One account: a separator but no header row, the card's own title kept.
+TEST_F(CashCardTest, CardListOfOneAccountHasNoHeaderRow) {
+  SchedaConto_Parametri params = Params("");
+  params.accounts.AddItem(W("4100"));
+  params.linesBeforeEnd = 0;
+  params.onePerPage = false;
+  ASSERT_TRUE(kind->BuildAccountCards(params));
+  BDTabDati* card = kind->GetAccountCard();
+  ASSERT_EQ(card->GetRowCount(), 3);
+  EXPECT_EQ(Text(card->GetRows().GetAt(0)->GetField(3)), "NOPRINT");
+  EXPECT_EQ(Text(card->GetRows().GetAt(1)->GetField(acc::trans::kDescription)), "Paper");
+  EXPECT_EQ(Text(card->GetTitle()), "4100  ");
+}

@@ -64,7 +64,6 @@ DatiBaseConta Filled() {
   d.DeveRicalcolareTutto = true;
   d.RicalcoloManuale = true;
   d.NomeFileAnnoPrecedente = W("books/2023.ac2");
-  d.HashFileAnnoPrecedente = W("abc");
   d.RiprendiDesMovAnnoPrec = true;
   d.ContoIva = W("2200");
   d.RoundingIva = W("0.05");
@@ -149,7 +148,6 @@ TEST(DatiBaseConta, SaveWritesEveryRecordInItsOrder) {
       "CONTAVALORI/DeveRicalcolareTutto=1",
       "CONTAVALORI/RicalcoloManuale=1",
       "VARIA/NomeFileAnnoPrecedente=books/2023.ac2",
-      "VARIA/HashFileAnnoPrecedente=abc",
       "VARIA/RiprendiDesMovAnnoPrec=1",
       "VARIA/ContoIva=2200",
       "VARIA/RoundingIva=0.05",
@@ -292,4 +290,19 @@ TEST(DatiBaseConta, ClearLockPasswordOfAnOlderFileIsHashedOnSave) {
   reread.Load(store);
   EXPECT_TRUE(reread.MatchesLockPassword(W("Open Sesame")));
   EXPECT_FALSE(reread.MatchesLockPassword(W("Open sesame")));
+}
+
+// The previous year's file password is asked once per session and kept in
+// memory only: a token standing for it, stored by older files, is dropped
+// when the base data are saved.
+TEST(DatiBaseConta, SaveDropsTheStoredPreviousYearPasswordToken) {
+  RigaList store;
+  store.SetValue(W("5f4dcc3b5aa765d61d8327deb882cf99"), W("CONTADATIBASE"), W("VARIA"),
+                 W("HashFileAnnoPrecedente"));
+  DatiBaseConta d = Filled();
+  d.Save(store);
+  CStringW token;
+  EXPECT_FALSE(store.GetValue(token, W("CONTADATIBASE"), W("VARIA"), W("HashFileAnnoPrecedente")));
+  EXPECT_EQ(U(store.GetValueText(W("CONTADATIBASE"), W("VARIA"), W("NomeFileAnnoPrecedente"))),
+            "books/2023.ac2");
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "accounting/TipoCampoConParti.h"
@@ -53,6 +55,18 @@ TEST(TipoCampoConParti, CountsFindsAndReadsParts) {
   EXPECT_EQ(Text(split.GetSegmentCode(W("1000:A:B"), 2)), "::B");
   EXPECT_EQ(Text(split.GetSegmentCode(W("1000:A:B"), 1)), ":A");
   EXPECT_EQ(Text(SegmentCodeFromPart(W("04"), 3)), ":::04");
+
+  // Into a text of the caller's, its own buffer reused; the text itself may
+  // be the source.
+  CStringW part(W("old text"));
+  for (const auto& [code, n, expected] : {std::tuple{"10:AB:C", 1, "AB"}, {"10:AB:C", 0, "10"},
+                                         {"A::B", 1, ""}, {"A", 4, ""}, {"", 0, ""}}) {
+    split.GetPart(W(code), n, part);
+    EXPECT_EQ(Text(part), expected) << code << " part " << n;
+  }
+  part = W("X:Y");
+  split.GetPart(part, 1, part);
+  EXPECT_EQ(Text(part), "Y");
 
   // The minus as separator.
   const TipoCampoConParti minus(u'-');
@@ -153,6 +167,41 @@ TEST(RowRecords, ResetsEmptyTheRecords) {
   EXPECT_EQ(mov.cc[1].row, -1);
   EXPECT_FALSE(mov.cc[1].posts);
   EXPECT_TRUE(mov.missingVatAccountSegments.empty());
+}
+
+// A reset record is a new one (every text empty, every flag and row as
+// new), while its texts keep their buffers for the next row: reading the
+// same row again allocates nothing.
+TEST(RowRecords, ResetKeepsTheBuffersOfTheTexts) {
+  TipoMovBase mov;
+  mov.date = W("20240105");
+  mov.vatAccount = W("2200:A");
+  mov.cc[2].code = W(";Z");
+  mov.cc[2].amount = W("12.50");
+  mov.vatCodeNotFound = true;
+  mov.cc[2].notFound = true;
+  mov.messageLevel = 2;
+  const CStringW shared = mov.vatPosted = W("5.00");  // a block another text holds too
+  mov.Reset(4);
+  const TipoMovBase fresh;
+  EXPECT_EQ(mov.rowIndex, 4);
+  for (const auto& [text, empty] :
+       {std::pair{&mov.date, &fresh.date}, {&mov.vatAccount, &fresh.vatAccount},
+        {&mov.cc[2].code, &fresh.cc[2].code}, {&mov.cc[2].amount, &fresh.cc[2].amount},
+        {&mov.vatPosted, &fresh.vatPosted}}) {
+    EXPECT_TRUE(text->IsEmpty());
+    EXPECT_EQ(text->IsEmpty(), empty->IsEmpty());
+  }
+  EXPECT_FALSE(mov.vatCodeNotFound);
+  EXPECT_FALSE(mov.cc[2].notFound);
+  EXPECT_EQ(mov.messageLevel, 0);
+  // Own buffers are kept; a shared one is left to its other holder.
+  EXPECT_GT(mov.date.GetCapacity(), 0u);
+  EXPECT_GT(mov.cc[2].amount.GetCapacity(), 0u);
+  EXPECT_EQ(Text(shared), "5.00");
+  const char16_t* buffer = mov.date.GetRawBuffer();
+  mov.date.Append(W("20241231"));
+  EXPECT_EQ(mov.date.GetRawBuffer(), buffer);
 }
 
 // --- Reading a transaction row ---

@@ -169,6 +169,36 @@ TEST(ContCampoKeys, FieldEqualsTreatsAbsentAsEmpty) {
   EXPECT_FALSE(record.FieldEquals(1, u"Ab"));
 }
 
+// The value seen in place is the one GetField copies out, on sound and
+// damaged buffers alike; an absent field or an invalid key is empty.
+TEST(ContCampoKeys, FieldViewIsTheValueInPlace) {
+  const struct {
+    const char* name;
+    std::u16string units;
+  } cases[] = {
+      {"two entries", std::u16string{1, 1, 0, u'A', 2, 2, 0, u'b', u'c'}},
+      {"a key twice: the first counts", std::u16string{3, 1, 0, u'x', 3, 1, 0, u'y'}},
+      {"empty value", std::u16string{1, 0, 0, 2, 1, 0, u'z'}},
+      {"last entry claims more than remains", std::u16string{1, 1, 0, u'A', 2, 5, 0, u'b'}},
+      {"negative length", std::u16string{1, 0xFFFF, 0xFFFF, u'A'}},
+      {"header cut after key", std::u16string{1, 1, 0, u'A', 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ContCampo record = FromUnits(c.units);
+    for (int key : {0, 1, 2, 3, 4, 32701}) {
+      CStringW copied;
+      record.GetField(key, copied);
+      EXPECT_EQ(std::u16string(record.GetFieldView(key)), std::u16string(copied.View()))
+          << "key " << key;
+    }
+  }
+  ContCampo record;
+  record.SetField(5, u"Five");
+  EXPECT_EQ(record.GetFieldView(5), u"Five");
+  EXPECT_TRUE(record.GetFieldView(6).empty());
+}
+
 TEST(ContCampoKeys, EqualsComparesKeysAndValuesNotOrder) {
   ContCampo a;
   a.SetField(1, u"x");

@@ -332,4 +332,39 @@ TEST_F(GridMouseTest, RightClickSelectsOutsideTheSelectionAndOpensTheMenuOfThePl
   EXPECT_EQ(shown.ids.front(), kUndo);
 }
 
+TEST_F(GridMouseTest, ScrolledPixelsShowWhatAWholePaintShows) {
+  // The grid moves its painted pixels when it scrolls and paints only the
+  // uncovered band: the screen must match a whole paint every time.
+  AddRows(100);
+  const auto screen = [this] {
+    window->UpdateWindow();
+    return Widget()->grab().toImage();
+  };
+  const auto wholePaint = [this] {
+    window->Invalidate(true);
+    window->UpdateWindow();
+    return Widget()->grab().toImage();
+  };
+  screen();
+  grid->OnMouseWheel(0, -120, {0, 0});  // three rows down
+  EXPECT_EQ(grid->GetFirstRow(), 3);
+  const QImage wheel = screen();
+  EXPECT_EQ(wheel, wholePaint());
+  // A selection dragged beyond the bottom, shaded as it scrolls.
+  const int x = Inside(4, 1).x;
+  Press(Inside(4, 1));
+  DragTo({x, grid->GetRowsArea().bottom + 2 * grid->GetHeaderHeight()});
+  Release({x, grid->GetRowsArea().bottom + 2 * grid->GetHeaderHeight()});
+  EXPECT_EQ(grid->GetFirstRow(), 7);
+  const QImage dragged = screen();
+  EXPECT_EQ(dragged, wholePaint());
+  // The cursor walked below the last row shown: one row up, frame and all.
+  grid->MoveCursorTo(grid->GetLastVisibleRow(true), 2);
+  wholePaint();
+  Command(2529);  // Down
+  EXPECT_EQ(grid->GetFirstRow(), 8);
+  const QImage stepped = screen();
+  EXPECT_EQ(stepped, wholePaint());
+}
+
 }  // namespace

@@ -252,6 +252,25 @@ TEST_F(NodeTest, ClassTexts) {
   EXPECT_EQ(ClassText(*doc->AddPageBreak()), u"[pagebreakbefore]");
 }
 
+// Nodes of the same classes share one pooled list; adding a class to one of
+// them gives it a new list and leaves the others as they were.
+TEST_F(NodeTest, ClassListsAreSharedAndAddingLeavesTheOthers) {
+  SectionNode* first = doc->AddSection(u"amount total");
+  SectionNode* second = doc->AddSection(u"amount total");
+  EXPECT_EQ(&first->GetClasses(), &second->GetClasses());
+  second->AddClass(u"wide");
+  second->AddClasses({u"last"});
+  EXPECT_EQ(ClassText(*first), u"[amount][total]");
+  EXPECT_EQ(ClassText(*second), u"[amount][total][wide][last]");
+  EXPECT_EQ(ClassText(*doc->AddSection(u"amount total wide last")), u"[amount][total][wide][last]");
+  // Nothing to add keeps the list.
+  const CssNameList* before = &first->GetClasses();
+  first->AddClass(u"  ");
+  first->AddClasses({});
+  EXPECT_EQ(&first->GetClasses(), before);
+  EXPECT_TRUE(doc->AddSection()->GetClasses().empty());
+}
+
 TEST_F(NodeTest, Attributes) {
   SectionNode* node = doc->AddSection();
   node->SetAttribute(u"data-b", u"1");

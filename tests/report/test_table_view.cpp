@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "report/CellView.h"
 #include "report/CssBorderSide.h"
 #include "report/LayoutWarning.h"
 #include "report/SectionNode.h"
@@ -415,6 +416,92 @@ TEST(TablePieces, NoRowIsLostAtAnyPageSize) {
     EXPECT_EQ(seen[u"x"], 23);
     EXPECT_GE(seen[u"Hdr"], 1);
   }
+}
+
+// --- Compact cells ---
+
+// Everything a page shows, as text: the texts with place and font, the lines.
+std::u16string Painted(const ViewTest::RecordingDevice& device) {
+  std::string out;
+  for (const ViewTest::DrawnText& t : device.texts) {
+    out += std::string(t.text.begin(), t.text.end()) + " " + std::to_string(t.rect.Left()) + "," +
+           std::to_string(t.rect.Top()) + "," + std::to_string(t.rect.Right()) + "," +
+           std::to_string(t.rect.Bottom()) + (t.bold ? " bold" : "") + "\n";
+  }
+  for (const ViewTest::DrawnLine& l : device.lines) {
+    out += "line " + std::to_string(l.from.x) + "," + std::to_string(l.from.y) + " " + std::to_string(l.to.x) +
+           "," + std::to_string(l.to.y) + "\n";
+  }
+  return std::u16string(out.begin(), out.end());
+}
+
+// A cell holding one text laid out whole waits in the compact form (its text
+// view kept as place, size and style); any other cell keeps its views. Both
+// forms lay out and paint the same.
+TEST_F(TableFixture, CellsOfOneWholeTextAreCompactAndPaintAsWholeOnes) {
+  AddRules(
+      u"td { border: solid black 0.5pt } td.r { text-align: right } td.m { vertical-align: middle } "
+      u"td.cut { overflow: hidden; width: 12pt } span.b { font-weight: bold }");
+  auto* node = new TableNode();
+  doc.AppendChild(node);
+  TableRowNode* first = node->AddRow();
+  first->AddCell(u"plain");
+  first->AddCell(u"right", u"r");
+  first->AddCell(u"mid", u"m");
+  // One text of its own class: compact, its style found again from its classes.
+  first->AddCell()->AddText(u"bold", u"b");
+  TableRowNode* second = node->AddRow();
+  TableCellNode* runs = second->AddCell();
+  runs->AddText(u"two ");
+  runs->AddText(u"runs", u"b");
+  second->AddCell(u"a long text that wraps over several lines of the cell");
+  second->AddCell(u"cut text", u"cut");
+  second->AddCell(u"x");
+  TableView* table = Lay(FloatSize(170, 400));
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetBodyRows().size(), 2u);
+
+  std::vector<CellView*> cells;
+  for (IView* row : table->GetBodyRows()) {
+    for (IView* cell : row->GetChildren()) cells.push_back(dynamic_cast<CellView*>(cell));
+  }
+  ASSERT_EQ(cells.size(), 8u);
+  const bool compact[] = {true, true, true, true, false, false, false, true};
+  for (size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(cells[i], nullptr);
+    EXPECT_EQ(cells[i]->IsCompact(), compact[i]);
+  }
+  // The wrapped text and the runs keep their pieces.
+  EXPECT_GT(cells[5]->GetChildren().size(), 1u);
+  EXPECT_EQ(cells[4]->GetChildren().size(), 2u);
+
+  PaintAll();
+  const std::u16string compactPaint = Painted(device);
+  EXPECT_NE(compactPaint.find(u"plain "), std::u16string::npos);
+  EXPECT_NE(compactPaint.find(u"right "), std::u16string::npos);
+  EXPECT_NE(compactPaint.find(u" bold\n"), std::u16string::npos);
+  // Painting leaves them compact.
+  EXPECT_TRUE(cells[0]->IsCompact());
+
+  // Asking for the children expands: the text view as the flow left it.
+  const ViewList& children = cells[1]->GetChildren();
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_FALSE(cells[1]->IsCompact());
+  EXPECT_EQ(children.front()->GetNode(), node->GetBody()->GetChildren().front()->GetChildren()[1]->GetChildren().front());
+  EXPECT_FLOAT_EQ(children.front()->GetSize().width, 22.5f);  // four characters of 5 pt, "i" 2.5
+  for (CellView* cell : cells) cell->Expand();
+  PaintAll();
+  EXPECT_EQ(Painted(device), compactPaint);
+
+  // Compact again, and laid out again from the compact form: the same page.
+  for (CellView* cell : cells) cell->Compact();
+  EXPECT_TRUE(cells[1]->IsCompact());
+  LayBody(body, FloatSize(170, 400));
+  table = dynamic_cast<TableView*>(body->GetChildren().front());
+  ASSERT_NE(table, nullptr);
+  PaintAll();
+  EXPECT_EQ(Painted(device), compactPaint);
 }
 
 // --- Grid ---

@@ -277,6 +277,10 @@ void BDTView::InvalidateArea(const OWL::TRect& rect, bool erase) {
   if (GetWindow() != nullptr && !rect.IsEmpty()) GetWindow()->InvalidateRect(rect, erase);
 }
 
+void BDTView::ScrollArea(const OWL::TRect& area, int dx, int dy) {
+  if (GetWindow() != nullptr) GetWindow()->ScrollWindow(dx, dy, area);
+}
+
 void BDTView::UpdateWindow() {
   if (GetWindow() != nullptr) GetWindow()->UpdateWindow();
 }

@@ -81,6 +81,7 @@ class BDTView : public QulDataView, public BDTGrid {
   double GetWidthScale() const override;
   int MeasureRowNumberWidth(int characters) const override;
   void InvalidateArea(const OWL::TRect& rect, bool erase) override;
+  void ScrollArea(const OWL::TRect& area, int dx, int dy) override;
   void UpdateWindow() override;
   void SetScrollRange(bool vertical, int maximum) override;
   void SetScrollPosition(bool vertical, int position) override;

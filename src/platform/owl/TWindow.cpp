@@ -998,6 +998,33 @@ void TWindow::InvalidateRect(const TRect& rect, bool erase) {
   client->update(rect.left, rect.top, rect.Width(), rect.Height());
 }
 
+void TWindow::ScrollWindow(int dx, int dy, const TRect& area) {
+  if (d->widget == nullptr || area.IsEmpty()) return;
+  if (!d->paintsItself) {
+    InvalidateRect(area, true);
+    return;
+  }
+  const QRect box(area.left, area.top, area.Width(), area.Height());
+  QImage& image = d->Surface();
+  const QRect source = box.translated(-dx, -dy).intersected(box).intersected(image.rect());
+  if (source.isEmpty()) {
+    InvalidateRect(area, true);
+    return;
+  }
+  // Places still to be painted inside the area move with their pixels.
+  const QRegion pending = d->invalid.intersected(box);
+  d->invalid = (d->invalid - box) + pending.translated(dx, dy).intersected(box);
+  const QImage moved = image.copy(source);
+  {
+    QPainter painter(&image);
+    painter.drawImage(source.topLeft() + QPoint(dx, dy), moved);
+  }
+  d->ClientWidget()->update(box);
+  // The band the pixels left is painted anew.
+  const QRegion uncovered = QRegion(box) - QRegion(source.translated(dx, dy));
+  for (const QRect& r : uncovered) InvalidateRect(TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()), true);
+}
+
 void TWindow::Validate() {
   d->invalid = QRegion();
   d->erase = false;

@@ -173,6 +173,10 @@ class TWindow : public TEventHandler {
   // --- Painting ---
   void Invalidate(bool erase = true);
   void InvalidateRect(const TRect& rect, bool erase = true);
+  // Moves the painted pixels of the area by (dx, dy) and invalidates (with
+  // erasing) the band they uncovered; places of the area still waiting to
+  // be painted move with their pixels.
+  void ScrollWindow(int dx, int dy, const TRect& area);
   void Validate();
   // Paints the invalid region now.
   void UpdateWindow();

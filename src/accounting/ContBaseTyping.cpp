@@ -1,0 +1,250 @@
+// ContBase: the typing aids of accounting tables. Typed codes are cleaned
+// before they are checked (full-width punctuation, blanks, the marks that
+// only tell the code's kind), the columns that offer completion are named,
+// and typed characters expand: amount shortcuts ("b", "c", "m") and the
+// parts of a date taken from the rows above.
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/QulCartella.h"
+#include "document/TipoDato.h"
+#include "foundation/ContCampo.h"
+#include "foundation/DateUtil.h"
+#include "foundation/ListaContCampo.h"
+#include "foundation/LocaleInfo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+
+namespace {
+
+// Cash-book account columns of Transactions and Budget.
+constexpr int kCashCategory = 1350;
+constexpr int kCashAccount = 1357;
+constexpr int kDebitAccount = 1350;
+constexpr int kCreditAccount = 1351;
+constexpr int kAmount = 1352;
+constexpr int kAmountCurrency = 1371;
+constexpr int kAccountsCode1015 = 1015;
+constexpr int kAccountsCode1016 = 1016;
+constexpr int kRatesCurrency = 1010;
+constexpr int kRatesReference = 1018;
+// Rows above the current one searched for a reference date.
+constexpr int kReferenceRows = 20;
+
+bool IsIn(int value, std::initializer_list<int> values) {
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
+bool IsTransactionLike(int tableId) {
+  return tableId == acc::table::kTransactions || tableId == acc::table::kBudget;
+}
+
+// Leading characters stripped repeatedly, then every character to remove.
+void StripAndRemove(CStringWBase& text, const std::u16string& leading, const std::u16string& removed) {
+  uint32_t n = 0;
+  while (n < text.GetLength() && leading.find(text.GetAt(n)) != std::u16string::npos) ++n;
+  if (n > 0) text.DeleteLeft(n);
+  for (char16_t unit : removed) text.RemoveChar(unit);
+}
+
+void TrimBlanks(CStringWBase& text) { text.TrimCharBoth(u' '); }
+
+}  // namespace
+
+void ContBase::ConvertFullWidthPunctuation(CStringWBase& text) {
+  std::u16string units(text.View());
+  bool changed = false;
+  for (char16_t& unit : units) {
+    char16_t replacement = unit;
+    if (unit >= 0xFF01 && unit <= 0xFF5E) {
+      replacement = static_cast<char16_t>(unit - 0xFEE0);
+    } else if (unit == 0x3000) {
+      replacement = u' ';
+    } else if (unit == 0x3002) {
+      replacement = u'.';
+    }
+    if (replacement != unit) {
+      unit = replacement;
+      changed = true;
+    }
+  }
+  if (changed) text.Assign(CStringW(units.c_str()));
+}
+
+bool ContBase::IsNormalisedCodeColumn(int tableId, int column) const {
+  if (column == acc::syscol::kSection) return true;
+  if (IsTransactionLike(tableId)) {
+    if (IsIn(column, {acc::trans::kVatAccount, acc::trans::kVatCode, acc::trans::kCc1,
+                      acc::trans::kCc2, acc::trans::kCc3})) {
+      return true;
+    }
+    return IsDoubleEntry() ? IsIn(column, {kDebitAccount, kCreditAccount})
+                           : IsIn(column, {kCashCategory, kCashAccount});
+  }
+  if (tableId == acc::table::kAccounts || tableId == acc::table::kCategories) {
+    return IsIn(column, {acc::account::kGr, kAccountsCode1015, kAccountsCode1016,
+                         acc::account::kVatCode});
+  }
+  if (tableId == acc::table::kVatCodes) {
+    return IsIn(column, {acc::vatcode::kVatAccount, acc::vatcode::kGr1, acc::vatcode::kGr2});
+  }
+  if (tableId == acc::table::kExchangeRates) return IsIn(column, {kRatesCurrency, kRatesReference});
+  return false;
+}
+
+void ContBase::PrepareCellInput(int tableId, int column, CStringWBase& text) {
+  std::u16string leading;
+  std::u16string removed;
+  if (IsNormalisedCodeColumn(tableId, column)) {
+    ConvertFullWidthPunctuation(text);
+    TrimBlanks(text);
+    removed += u' ';
+  }
+  if (tableId == acc::table::kAccounts || tableId == acc::table::kCategories) {
+    if (column == acc::account::kAccount) {
+      text.TrimLeadingChar(u'-');
+      text.TrimLeadingChar(u'[');
+      const char16_t first = text.GetAt(0);
+      if ((first == u'.' || first == u',' || first == u';') && text.GetAt(1) == u'-') text.DeleteAt(1);
+      TrimBlanks(text);
+    } else if (column == acc::account::kGr) {
+      removed += u':';
+    }
+  }
+  if (IsTransactionLike(tableId)) {
+    const bool accountColumn = IsDoubleEntry() ? IsIn(column, {kDebitAccount, kCreditAccount})
+                                               : IsIn(column, {kCashCategory, kCashAccount});
+    const bool costCentre = IsIn(column, {acc::trans::kCc1, acc::trans::kCc2, acc::trans::kCc3});
+    if (accountColumn || costCentre || column == acc::trans::kVatAccount) leading += u".,;";
+    if (IsDoubleEntry() && IsIn(column, {kAmount, kAmountCurrency})) leading += u'-';
+    if (costCentre && tableId == acc::table::kTransactions && GetBaseData().segnoCCisSegnoImporto) {
+      leading += u'-';
+    }
+  }
+  if (tableId == acc::table::kVatCodes) {
+    if (IsIn(column, {acc::vatcode::kGroup, acc::vatcode::kVatCode, acc::vatcode::kVatAccount})) {
+      leading += u'-';
+      removed += u"[]";
+    } else if (column == acc::vatcode::kGr) {
+      removed += u':';
+    }
+  }
+  if (!leading.empty() || !removed.empty()) StripAndRemove(text, leading, removed);
+}
+
+bool ContBase::HasSmartFill(int tableId, int row, int column) {
+  QulCartella* file = GetFile();
+  const bool withVat = GetVatCodes() != nullptr;
+  if (tableId == acc::table::kAccounts) {
+    return column == acc::account::kGr || column == acc::syscol::kSection ||
+           (column == acc::account::kVatCode && withVat);
+  }
+  bool transactionLike = IsTransactionLike(tableId);
+  if (tableId == acc::table::kMemorizedTexts && file != nullptr) {
+    const BDTabDati* texts = file->GetTable(tableId);
+    transactionLike = texts != nullptr && texts->GetMemorizedSourceId() == acc::table::kTransactions;
+  }
+  if (transactionLike) {
+    if (IsIn(column, {acc::trans::kDate, acc::trans::kDescription, acc::trans::kDateDocument,
+                      acc::trans::kDateExpiration, acc::trans::kDatePayment, acc::trans::kDateValue,
+                      acc::trans::kCc1, acc::trans::kCc2, acc::trans::kCc3, acc::trans::kDocType,
+                      acc::trans::kDoc})) {
+      return true;
+    }
+    if (column == acc::trans::kVatExtraInfo || column == acc::trans::kVatCode) return withVat;
+    const BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
+    const Colonna* definition = table != nullptr ? table->GetColumns().FindColumn(column) : nullptr;
+    return definition != nullptr && definition->GetTipoDato().GetType() == TipoDato::kText;
+  }
+  if (tableId == acc::table::kVatCodes) {
+    return column == acc::vatcode::kGr || column == acc::vatcode::kVatAccount;
+  }
+  if (tableId == acc::table::kExchangeRates) return column == acc::rate::kDate;
+  return QulAction::HasSmartFill(tableId, row, column);
+}
+
+bool ContBase::SelectSmartFillItem(int tableId, int row, int column, const CStringW& typed,
+                                   int caret, char16_t typedChar, CStringW& output) {
+  BDTabDati* table = GetFile() != nullptr ? GetFile()->GetTable(tableId) : nullptr;
+  const Colonna* definition = table != nullptr ? table->GetColumns().FindColumn(column) : nullptr;
+  if (definition == nullptr) return false;
+  switch (definition->GetTipoDato().GetType()) {
+    case TipoDato::kAmount:
+      return GetAmountShortcutZeros(typedChar, output);
+    case TipoDato::kDate:
+      return CompleteTypedDate(table, GetBaseData(), row, column, typed, caret, typedChar, output);
+    default:
+      return false;
+  }
+}
+
+CStringW ContBase::FindReferenceDate(const BDTabDati* table, const DatiBaseConta& data, int row,
+                                     int column) {
+  if (table != nullptr) {
+    const RigaList& rows = table->GetRows();
+    const int32_t last = std::min(row, rows.GetCount()) - 1;
+    for (int32_t i = last; i >= 0 && i >= row - kReferenceRows; --i) {
+      const CStringW value = rows.GetAt(i)->GetField(column);
+      if (value.HasText()) return value;
+    }
+  }
+  if (data.DataInizio.HasText()) return data.DataInizio;
+  return GetTodayText();
+}
+
+bool ContBase::CompleteTypedDate(const BDTabDati* table, const DatiBaseConta& data, int row,
+                                 int column, const CStringW& typed, int caret, char16_t typedChar,
+                                 CStringW& output) {
+  if (IsDigit(typedChar) || typedChar < 32) return false;
+  const uint32_t end = std::min<uint32_t>(caret < 0 ? 0 : static_cast<uint32_t>(caret), typed.GetLength());
+  if (end > 0 && IsDigit(typed.GetAt(end - 1))) return false;
+  int part = 0;
+  for (uint32_t i = 0; i < end; ++i) {
+    if (!IsDigit(typed.GetAt(i))) ++part;
+  }
+  CStringW reference = FindReferenceDate(table, data, row, column);
+  if (!reference.FormatDateLocale()) return false;
+  // The digits of the part of the reference date with that index.
+  std::vector<CStringW> parts(1);
+  for (uint32_t i = 0; i < reference.GetLength(); ++i) {
+    const char16_t unit = reference.GetAt(i);
+    if (IsDigit(unit)) {
+      parts.back().AppendChar(unit);
+    } else if (parts.back().HasText()) {
+      parts.emplace_back();
+    }
+  }
+  if (static_cast<size_t>(part) >= parts.size()) return false;
+  const CStringW digits = parts[static_cast<size_t>(part)];
+  output = digits;
+  output.AppendChar(typedChar);
+  return true;
+}
+
+void ContBase::FillDateSmartList(const BDTabDati* table, const DatiBaseConta& data, int row,
+                                 int column, const CStringW& typed, ListaContCampo& list) {
+  const CStringW reference = FindReferenceDate(table, data, row, column);
+  const CStringW pattern(std::u16string(GetAppLocaleInfo() != nullptr
+                                            ? GetAppLocaleInfo()->GetShortDate()
+                                            : std::u16string_view(u"dd.MM.yyyy"))
+                             .c_str());
+  CStringW date = typed;
+  date.ParseDateEx(pattern, GetYearOfDate(reference), GetMonthOfDate(reference),
+                   GetDayOfDate(reference));
+  if (date.IsEmpty() || !IsValidDateText(date)) return;
+  date.FormatDateLocale();
+  ContCampo item;
+  item.SetField(ContBase::kItemInserted, date);
+  item.SetField(ContBase::kItemShown, date);
+  item.SetField(ContBase::kItemShownIsValue, u"1");
+  list.Append(item);
+}
