@@ -6,6 +6,7 @@
 #include "document/QulCartella.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
+#include "platform/sys/Installed.h"
 #include "shell/CommandIds.h"
 
 // --- The command host ---
@@ -16,24 +17,17 @@ void IAccountingCommandHost::ShowTableRow(ContBase& /*kind*/, int /*tableId*/, i
 
 void IAccountingCommandHost::ShowTable(ContBase& /*kind*/, int /*tableId*/, int /*viewId*/) {}
 
-namespace {
-IAccountingCommandHost* g_commandHost = nullptr;
-
-IAccountingCommandHost& DefaultCommandHost() {
+template <>
+IAccountingCommandHost& DefaultInstalled<IAccountingCommandHost>() {
   static IAccountingCommandHost host;
   return host;
 }
-}  // namespace
 
 IAccountingCommandHost* SetAccountingCommandHost(IAccountingCommandHost* host) {
-  IAccountingCommandHost* previous = g_commandHost;
-  g_commandHost = host;
-  return previous;
+  return Installed<IAccountingCommandHost>::Install(host);
 }
 
-IAccountingCommandHost* GetAccountingCommandHost() {
-  return g_commandHost ? g_commandHost : &DefaultCommandHost();
-}
+IAccountingCommandHost* GetAccountingCommandHost() { return &Installed<IAccountingCommandHost>::Get(); }
 
 // --- Construction ---
 

@@ -36,6 +36,7 @@ class DatiNuovaCartella;
 class DatiRinominaCodice;
 class ContiPerPeriodo_Parametri;
 class DatiSelezionaPeriodo;
+class FileInfoBuilder;
 class ListaContCampo;
 struct ContextActionRequest;
 class PassoUndo;
@@ -153,6 +154,10 @@ class ContBase : public QulAction {
   Riga MakeCarryForwardRow(const SchedaConto_Parametri& params) const;
   Riga MakeOpeningRow(const SchedaConto_Parametri& params) const;
   Riga MakeTotalsRow(const SchedaConto_Parametri& params) const;
+  // The card's views titled with the title and the period, property 10 the
+  // code, the period's fields; with a period the second header of
+  // Description and property 17 show it, without one they are emptied.
+  void SetAccountCardTitles(const SchedaConto_Parametri& params, const CStringW& title);
   // A row without a date in the card's date column takes its DateDocument
   // (1015). False when a period with an end is set and the row lies after
   // it; a row that belongs is made protected without a page break.
@@ -462,6 +467,20 @@ class ContBase : public QulAction {
   static bool HasPrior(const Riga& row);
   // "Possible difference (from row: @1  - to row: @2)".
   static CStringW FormatDifferenceMessage(int firstRow, int lastRow);
+  // One Transactions row as the difference search sees it.
+  struct DifferenceRow {
+    CStringW balance;              // what the row leaves unbalanced; empty when none
+    CStringW date;                 // its Date
+    bool postsOnAccounts = false;  // it posts an amount on an account or on VAT
+  };
+  // The search for a transaction difference (command 5018): rows that leave
+  // a balance open a group until it balances again; a posting row after an
+  // open group (not a document continued on another date) closes it as a
+  // difference (5665, item the difference). The first group is shown, or
+  // 5666 reported. `read` reads a row, sets its message level and reports
+  // its messages. Answers whether a difference was found.
+  bool SearchTransactionDifference(const std::function<DifferenceRow(int32_t, const Riga&)>& read,
+                                   unsigned progressText);
   // Merged rows: locked transactions come in unlocked; accounts, groups and
   // identical VAT codes already present are refused.
   bool AcceptMergedRow(BDTabDati* table, Riga& row) override;
@@ -554,6 +573,48 @@ class ContBase : public QulAction {
   bool RemoveLink(BDTabDati* table, int32_t row);
   // The table and current row of the active grid view; false without one.
   static bool GetActiveGridRow(BDTabDati*& table, int32_t& row);
+
+  // --- File information (ContBaseInfo.cpp) ---
+  // The base-data block; when the builder asks for it, Shift+F9 first.
+  void AddAccountingInfo(FileInfoBuilder& builder);
+  // The block of Accounts or Categories: the table, its groups and accounts,
+  // the hashes of the balances and (Accounts) of the opening balances.
+  void AddAccountsInfo(FileInfoBuilder& builder, BDTabDati* table);
+  void AddExchangeRatesInfo(FileInfoBuilder& builder);
+  void AddVatCodesInfo(FileInfoBuilder& builder);
+  // The table hashed over the columns, its first and last dates and the
+  // lock lines (checked without the row checks).
+  void AddTransactionsInfo(FileInfoBuilder& builder, const std::vector<int>& hashColumns);
+  // The row checks and the lock check, then the lock lines (full).
+  void AddLockInfo(FileInfoBuilder& builder);
+  // The lock lines of the record; full adds the file's general lines first.
+  void AddFileInfoLines(FileInfoBuilder& builder, const InfoBloccoRegistrazioni& info, bool full);
+
+  // --- Whole-file settings (ContBaseFileSettings.cpp) ---
+  // The base data and report texts of another accounting file.
+  void CopySettingsFrom(QulCartella* other, bool flag) override;
+  // On the file of a new year: the period a year later, the year in the
+  // headers, report variables and favourites, no stored periods.
+  void UpdateFavouritesForNewYear();
+  // The periods stored in the base data and the favourites cleared.
+  virtual void UpdateReportFavourites();
+  // After "Create file copy": the copy options asked, then the data the
+  // copy does not keep removed. False when cancelled.
+  bool OnFileCopyCreated() override;
+  // The balances of every account against the other file's; each code that
+  // differs is reported (6160). True when none differs.
+  bool CompareBalancesWith(ContBase* other, bool compareDebitCredit);
+  // "File and accounting properties": the edited properties and base data
+  // become the file's as one undo step; views, recheck marks and the
+  // previous year's cache follow what changed. True on OK.
+  bool EditFileProperties(OWL::TWindow* parent) override;
+  // Command 2237: the list of functionality to add (the address columns of
+  // Accounts); enabled outside cash books until the addresses are there.
+  void AddNewFunctionalities() override;
+  bool CanAddNewFunctionalities() override;
+  // The address columns appended to Accounts (hidden in its views) with the
+  // view "Address" that shows them, as one undo step.
+  void AddAddressFunctionality();
 
   // --- Amount texts ---
   // With the open file's amount decimals and rounding.

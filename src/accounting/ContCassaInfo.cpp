@@ -1,11 +1,14 @@
 // ContCassa: the lines of the information pane for the current cell: the
 // state of the totals, the row's messages, the F6 hint and, for a
-// transaction, every posting the row makes with the balance it reaches.
+// transaction, every posting the row makes with the balance it reaches; and
+// the kind's lines of the "File info" table.
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContCassa.h"
+#include "accounting/InfoPaneWriter.h"
 #include "accounting/TipoMovCassa.h"
 #include "document/BDTabDati.h"
+#include "document/FileInfoBuilder.h"
 #include "document/QulCartella.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -18,7 +21,6 @@ namespace cash = acc::cash;
 namespace id = StringIds;
 
 constexpr int kJournalTable = 160;
-const CStringW kRed(u"red");
 const CStringW kBlue(u"blue");
 
 // Whether some row of the table is a group or adds into one.
@@ -41,41 +43,6 @@ bool SomeRowHasCategory(const BDTabDati* table) {
   return false;
 }
 
-class PaneWriter {
- public:
-  explicit PaneWriter(IInfoPane* pane) : m_pane(pane) {}
-
-  void Red(unsigned stringId, const CStringW& item = CStringW()) {
-    m_pane->AddRedText(m_line++, item, stringId);
-  }
-  void Blue(unsigned stringId, const CStringW& item = CStringW()) {
-    m_pane->AddBlueText(m_line++, item, stringId);
-  }
-  void Text(const CStringW& label, const CStringW& value, const CStringW& colour = CStringW()) {
-    m_pane->AddLabelValue(m_line++, label, value, colour);
-  }
-  // The difference between accounts and categories: the amount and, in
-  // red, what it is.
-  void Difference(const CStringW& amount) {
-    m_pane->AddCell(m_line, 55, 16, amount, true, CStringW());
-    m_pane->AddCell(m_line++, 1, 55, GetResString(id::kInfoAccountsCategoriesDifference), false,
-                    kRed);
-  }
-  // A posting: code, description, the amount booked and the balance.
-  void Posting(const CStringW& code, const CStringW& description, const CStringW& amount,
-               const CStringW& balance) {
-    m_pane->AddCell(m_line, 1, 15, code, false, CStringW());
-    m_pane->AddCell(m_line, 16, 40, description, false, CStringW());
-    m_pane->AddCell(m_line, 55, 16, amount, true, CStringW());
-    m_pane->AddCell(m_line++, 72, 16, balance, true, CStringW());
-  }
-  int& Line() { return m_line; }
-
- private:
-  IInfoPane* m_pane;
-  int m_line = 0;
-};
-
 }  // namespace
 
 void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
@@ -86,7 +53,7 @@ void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
   if (table == nullptr || row < 0 || row >= table->GetRowCount()) return;
   const DatiBaseConta& data = GetBaseData();
-  PaneWriter out(pane);
+  InfoPaneWriter out(pane);
   const Riga& stored = *table->GetRows().GetAt(row);
 
   if (tableId == acc::table::kAccounts || tableId == acc::table::kCategories) {
@@ -106,7 +73,9 @@ void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
         GetBaseData().DeveRicalcolareTotali = false;
       }
     }
-    if (data.DifferenzaMovimenti.HasText()) out.Difference(data.DifferenzaMovimenti);
+    if (data.DifferenzaMovimenti.HasText()) {
+      out.Difference(data.DifferenzaMovimenti, id::kInfoAccountsCategoriesDifference);
+    }
     if (record.duplicateCode) {
       out.Red(id::kMsgAccountExists, record.code);
     } else if (record.groupWithCode) {
@@ -161,7 +130,7 @@ void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
   }
   if (data.DeveRicalcolareTutto) out.Red(id::kMsgRecheckNeeded);
   if (data.DifferenzaMovimenti.HasText() && SomeRowHasCategory(GetTransactions())) {
-    out.Difference(data.DifferenzaMovimenti);
+    out.Difference(data.DifferenzaMovimenti, id::kInfoAccountsCategoriesDifference);
   }
   out.Line() = ShowTransactionErrors(record, out.Line());
   if (record.balanceError) out.Red(id::kMsgBalanceNotZero, record.balance);
@@ -187,6 +156,7 @@ void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
     GetAccountCell(accountTable, accountRow, acc::account::kBalance, balance);
     out.Posting(code, description, amount.IsEmpty() ? amount : FormatAmount(Decimal::FromText(amount)),
                 balance);
+    out.EndLine();
   };
   CStringW amount;
   CStringW currency;
@@ -212,4 +182,28 @@ void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
     }
     out.Text(record.vatCode, description);
   }
+}
+
+void ContCassa::AddFileInfo(FileInfoBuilder& builder) {
+  AddAccountingInfo(builder);
+  const DatiBaseConta& data = GetBaseData();
+  if (data.ConMultiDivisa) {
+    builder.AddYesNoLine(id::kInfoFixedExchange, data.CambioFissoDivisa2);
+    builder.AddTextLine(id::kInfoCurrency2, data.Divisa2);
+    builder.AddIntLine(id::kInfoDecimalsCurrency, data.FormatoImportiDivisa.decimals);
+    builder.AddIntLine(id::kInfoDecimalsCurrency2, data.FormatoImportiDivisa2.decimals);
+    if (data.CambioFissoDivisa2) {
+      builder.AddTextLine(id::kInfoCurrency2Multiplier, data.Divisa2_Molt);
+      builder.AddTextLine(id::kInfoCurrency2Rate, data.Divisa2_Cambio);
+    }
+    builder.AddYesNoLine(id::kInfoRateValidFromBasic, data.CambioValidoDivisaBase);
+  }
+  builder.AddTypedLine(id::kInfoTransactionsDifference, data.DifferenzaMovimenti,
+                       FileInfoBuilder::kTypeThousands);
+  AddAccountsInfo(builder, GetAccounts());
+  AddAccountsInfo(builder, GetCategories());
+  AddTransactionsInfo(builder, {acc::trans::kDate, acc::trans::kDescription, cash::kIncome, cash::kExpenses,
+                                cash::kCategory, acc::trans::kVatCode});
+  if (data.ConIva) AddVatCodesInfo(builder);
+  AddExchangeRatesInfo(builder);
 }

@@ -1,5 +1,7 @@
 #include "document/OperazioneUndo.h"
 
+#include <algorithm>
+
 #include "document/BDTabDati.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
@@ -198,10 +200,13 @@ void OperazioneUndo::ApplyRowsInserted() {
   if (m_table == nullptr) return;
   RigaList& rows = m_table->GetRows();
   RestoreProgress progress(m_count + 1);
-  for (int32_t n = 0; n <= m_count && m_firstRow >= 0 && m_firstRow < rows.GetCount(); ++n) {
+  // The last row first: rows appended at the end leave from the end of the
+  // list, so undoing a large append takes no time per row left behind.
+  const int32_t last = std::min(m_firstRow + m_count, rows.GetCount() - 1);
+  for (int32_t i = last; m_firstRow >= 0 && i >= m_firstRow; --i) {
     progress.Step();
-    RowChanging(*m_table, m_firstRow);
-    rows.DeleteRow(m_firstRow);
+    RowChanging(*m_table, i);
+    rows.DeleteRow(i);
   }
   RestoreState();
   m_table->NotifyViews(QulDataUnit::kNoticeRowsDeleted, m_firstRow, m_count);

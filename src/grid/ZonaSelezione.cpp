@@ -378,8 +378,27 @@ bool ZonaCopia::GetPlainText(CStringW& text) {
 }
 
 bool ZonaCopia::GetHtmlText(CStringW& text) {
+  // A plain table of the cells as they are edited, one row per line.
+  CStringW plain;
   text.Empty();
-  return false;
+  if (!GetPlainText(plain)) return false;
+  text.Append(u"<html><body><table>\n<tr><td>");
+  const std::u16string_view chars = plain.View();
+  const size_t end = !chars.empty() && chars.back() == u'\n' ? chars.size() - 1 : chars.size();
+  CStringW cell;
+  for (size_t i = 0; i <= end; ++i) {
+    const char16_t c = i < end ? chars[i] : u'\n';
+    if (c != u'\t' && c != u'\n') {
+      cell.AppendChar(c);
+      continue;
+    }
+    text.Append(cell.EscapeXmlText());
+    cell.Empty();
+    if (c == u'\t') text.Append(u"</td><td>");
+    else if (i < end) text.Append(u"</td></tr>\n<tr><td>");
+  }
+  text.Append(u"</td></tr>\n</table></body></html>\n");
+  return true;
 }
 
 int ZonaCopia::GetColumnCount() { return m_bottomRight.column - m_topLeft.column + 1; }

@@ -128,8 +128,8 @@ class ZonaCopia : public ZonaSelezione, public SorgenteCopy {
   // several rows; the values formatted for editing. False when the text
   // could not grow.
   bool GetPlainText(CStringW& text);
-  // The zone as an HTML table; false (empty) while the table converter is
-  // not there.
+  // The zone as an HTML table of the same cell texts; false when the text
+  // could not grow.
   bool GetHtmlText(CStringW& text);
 
   // --- SorgenteCopy ---

@@ -18,19 +18,23 @@ inline constexpr unsigned kCloseAll = 2144;
 inline constexpr unsigned kSave = 2145;
 inline constexpr unsigned kSaveAs = 2146;                // from code
 inline constexpr unsigned kSaveAll = 2147;
-inline constexpr unsigned kSendByEmail = 2148;           // from code
+inline constexpr unsigned kSendByEmail = 2148;
 inline constexpr unsigned kPrintPreview = 2158;
 inline constexpr unsigned kPrinterSetup = 2161;
 // The recent files, put on the File menu at run time before Exit.
 inline constexpr unsigned kRecentFilesSeparator = 2163;  // from code
 inline constexpr unsigned kRecentFileFirst = 2164;       // from code; the files 1 to 5 are 2164 to 2168
 inline constexpr unsigned kRecentFileLast = 2168;        // from code
+inline constexpr unsigned kMergeFile = 2202;
 inline constexpr unsigned kFileProperties = 2226;        // from code
+inline constexpr unsigned kFileInfo = 2227;
 inline constexpr unsigned kExportExcel = 2228;           // from code
 inline constexpr unsigned kExportHtml = 2229;            // from code
 inline constexpr unsigned kExportXml = 2230;             // from code
 inline constexpr unsigned kExportPdf = 2231;             // from code
 inline constexpr unsigned kConvertToNewFile = 2234;      // from code
+inline constexpr unsigned kCreateFileCopy = 2235;
+inline constexpr unsigned kCompareWithFile = 2236;       // from code
 inline constexpr unsigned kAddNewFunctionalities = 2237; // from code
 inline constexpr unsigned kExit = 24310;
 
@@ -81,10 +85,11 @@ inline constexpr unsigned kStartPage = 2249;
 inline constexpr unsigned kContextAction = 2553;         // from code
 
 // --- Grid: the items of its context menu and the context-menu key ---
-inline constexpr unsigned kPaste = 2149;                 // from code
+inline constexpr unsigned kPaste = 2149;
 inline constexpr unsigned kUndo = 2169;                  // from code
-inline constexpr unsigned kCut = 2172;                   // from code
-inline constexpr unsigned kCopy = 2174;                  // from code
+inline constexpr unsigned kCut = 2172;
+inline constexpr unsigned kCutCtrlDelete = 2173;
+inline constexpr unsigned kCopy = 2174;
 inline constexpr unsigned kInsertRows = 2176;            // from code
 inline constexpr unsigned kAddRows = 2177;               // from code
 inline constexpr unsigned kAddRowAndMove = 2178;         // from code
@@ -100,6 +105,7 @@ inline constexpr unsigned kHideCurrentTable = 2285;      // from code
 inline constexpr unsigned kEditCell = 2546;              // F2, and a double click on a cell
 inline constexpr unsigned kClearAndEditCell = 2548;      // Backspace
 inline constexpr unsigned kCopyFromAbove = 2551;         // from code
+inline constexpr unsigned kDelete = 2550;
 inline constexpr unsigned kContextMenuKey = 2555;
 
 // --- Help ---

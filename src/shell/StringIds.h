@@ -26,6 +26,8 @@ inline constexpr unsigned kDocumentFilter = 3421;
 inline constexpr unsigned kSecureFileFilter = 3440;       // "Files with secure extension (@1)|@2|All files (*.*)|*.*|"
 inline constexpr unsigned kDefaultFontFace = 3444;        // "Arial"
 inline constexpr unsigned kDialogFontFace = 3445;         // "MS Shell Dlg 2"
+inline constexpr unsigned kMsgAreasDontMatch = 3011;      // "Source and destination area don't match"
+inline constexpr unsigned kMsgBeyondTable = 3012;         // "Destination field goes beyond table limits"
 inline constexpr unsigned kMsgProtectedCell = 3013;       // "Protected cell: cannot delete or edit."
 inline constexpr unsigned kMsgProtectedRows = 3015;       // "Protected rows: cannot delete or edit"
 inline constexpr unsigned kMsgProtectedColumns = 3017;    // "Protected columns: cannot delete or edit"
@@ -37,6 +39,7 @@ inline constexpr unsigned kMsgTooManyAttempts = 3065;     // "Maximum number of 
 inline constexpr unsigned kMsgOlderSubVersion = 3118;     // "More recent version on file (@1). ..."
 inline constexpr unsigned kMsgNewerFileVersion = 3119;    // "Newer file version (@1). Impossible to read the data."
 inline constexpr unsigned kDefaultLanguage = 3170;        // "Default language"
+inline constexpr unsigned kTextPreparingData = 3175;      // "Preparing data: please wait"
 inline constexpr unsigned kLayouting = 3188;              // "Layouting"
 inline constexpr unsigned kColumn = 3261;                 // "Column"
 inline constexpr unsigned kRow = 3262;                    // "Row"
@@ -163,6 +166,10 @@ inline constexpr unsigned kHintSimilarRow = 5683;        // "F6 Key = import row
 inline constexpr unsigned kHintAddVat = 5684;            // "F6 Key = add the VAT/Sales tax ..."
 inline constexpr unsigned kHintSubtractVat = 5685;       // "F6 Key = subtract the VAT/Sales tax ..."
 inline constexpr unsigned kHintInvertSign = 5694;        // "F6 Key = Invert sign (+/-)"
+inline constexpr unsigned kHintRateAndBasicAmount = 9455;  // "F6 key = calculate exchange rate and amount in basic currency"
+inline constexpr unsigned kHintExchangeRate = 9456;  // "F6 key = calculate exchange rate"
+inline constexpr unsigned kHintBasicAmount = 9457;  // "F6 key = calculate amount in basic currency"
+inline constexpr unsigned kHintSwapAccounts = 9458;  // "F6 key = swap debit and credit accounts"
 
 // --- Double-entry tables, views and menus ---
 inline constexpr unsigned kMenuAccount1 = 9001;          // "Account&1"; 9002, 9003 follow
@@ -281,6 +288,13 @@ inline constexpr unsigned kMsgRateMissing = 9501;             // "For this curre
 inline constexpr unsigned kMsgCostCenterWithBClass = 9502;    // "A cost center cannot have the BClass number"
 inline constexpr unsigned kMsgGroupWithBClass = 9505;         // "A group cannot have the BClass number"
 inline constexpr unsigned kMsgBClassNotValid = 9506;          // "BClass number not valid"
+// Lines of the double-entry information pane.
+inline constexpr unsigned kInfoOpeningCreditsNegative = 5688;  // "Opening: insert credit amounts (liabilities) with the minus sign"
+inline constexpr unsigned kInfoDatedRateNotUsed = 7533;  // "If the exchange rate has a date it is not used by the program"
+inline constexpr unsigned kInfoOpeningDifference = 9248;  // "Difference in opening balances (should be nil)"
+inline constexpr unsigned kInfoDebitCreditDifference = 9404;  // "DEBIT-CREDIT difference"
+inline constexpr unsigned kMsgGroupWithCurrency = 9508;  // "A group cannot have a currency symbol"
+inline constexpr unsigned kMsgCurrencyWithoutAccount = 9509;  // "Currency symbol exists but not the account"
 inline constexpr unsigned kMsgProfitLossNotInBasic = 9512;    // "Warning: BClass 3 or 4 account not in basic currency"
 inline constexpr unsigned kMsgAccountWithoutBClass = 9513;    // "Warning: account without BClass"
 inline constexpr unsigned kMsgDebitNotFound = 9525;           // "Debit account not found"
@@ -296,6 +310,106 @@ inline constexpr unsigned kMsgCreditNoBClass = 9534;          // "Warning: Credi
 inline constexpr unsigned kMsgDebitSegmentMissing = 9535;     // "Warning: Debit account segment not found "
 inline constexpr unsigned kMsgCreditSegmentMissing = 9536;    // "Warning: Credit account segment not found "
 inline constexpr unsigned kMsgVatNetAmountInCurrency = 9540;  // "Warning: VAT/Sales tax with net amount not in basic currency"
+
+// --- File information, temporary tables, merging and file copies ---
+inline constexpr unsigned kMsgMergeIncompatible = 3067;   // "Applications incompatible: impossible to proceed with merge."
+inline constexpr unsigned kMsgMergeWithItself = 3135;     // "Impossible to merge file with itself"
+inline constexpr unsigned kAskMergeOtherType = 3136;      // "Warning: the two accounting files are not of exactly the same type. ..."
+inline constexpr unsigned kAskMergeHeaders = 3137;        // "Copy file properties too (headers)?"
+inline constexpr unsigned kAddNewFunctionality = 3179;    // "Add new functionality"
+inline constexpr unsigned kSelectionsNames = 3202;        // "Selections;Selections"
+inline constexpr unsigned kInfoTableNames = 3203;         // "FileInfo;Info file"
+inline constexpr unsigned kMemorizedTextNames = 3205;     // "MemorizedText;Memorized text"
+inline constexpr unsigned kFilePropertiesTitle = 3209;    // "File and accounting properties"
+inline constexpr unsigned kInfoColumnSection = 3364;      // "SectionText;Section"
+inline constexpr unsigned kInfoColumnId = 3365;
+inline constexpr unsigned kInfoColumnSectionXml = 3366;
+inline constexpr unsigned kInfoColumnIdXml = 3367;
+inline constexpr unsigned kInfoColumnDescription = 3368;
+inline constexpr unsigned kInfoColumnValue = 3369;
+inline constexpr unsigned kInfoColumnValueXml = 3370;
+inline constexpr unsigned kDifferencesNames = 3380;       // "Differences;Differences"
+inline constexpr unsigned kDifferencesDescription = 3385;
+inline constexpr unsigned kDifferencesActual = 3386;
+inline constexpr unsigned kDifferencesPrevious = 3387;
+inline constexpr unsigned kInfoFileInfo = 3710;           // "File info"
+inline constexpr unsigned kInfoSectionBase = 3711;        // "Base;Base"
+inline constexpr unsigned kInfoDate = 3712;
+inline constexpr unsigned kInfoTime = 3713;
+inline constexpr unsigned kInfoProgramVersion = 3716;
+inline constexpr unsigned kInfoHashTotal = 3717;          // "HashTotal;Total Hash "
+inline constexpr unsigned kInfoSectionFile = 3718;        // "File"
+inline constexpr unsigned kInfoFileName = 3719;
+inline constexpr unsigned kInfoFileSize = 3725;
+inline constexpr unsigned kInfoDateLastSaved = 3726;
+inline constexpr unsigned kInfoTimeLastSaved = 3727;
+inline constexpr unsigned kInfoHeaderLeft = 3728;
+inline constexpr unsigned kInfoHeaderRight = 3729;
+inline constexpr unsigned kInfoDecimalsAmounts = 3730;
+inline constexpr unsigned kInfoRoundingType = 3732;
+inline constexpr unsigned kInfoLanguage = 3733;
+inline constexpr unsigned kInfoLanguageCreation = 3734;
+inline constexpr unsigned kInfoTableName = 3735;
+inline constexpr unsigned kInfoTableNameXml = 3736;
+inline constexpr unsigned kInfoCreateProgramVersion = 3741;
+inline constexpr unsigned kInfoLastSavedProgramVersion = 3742;
+inline constexpr unsigned kInfoMaxSavedProgramVersion = 3743;
+inline constexpr unsigned kInfoFileType = 3744;
+inline constexpr unsigned kInfoFileTypeGroup = 3745;
+inline constexpr unsigned kInfoFileTypeNumber = 3746;
+inline constexpr unsigned kInfoFileTypeVersion = 3747;
+inline constexpr unsigned kInfoSectionFreeTexts = 3750;   // "FreeTexts;Free texts"
+inline constexpr unsigned kInfoCountRows = 3760;
+inline constexpr unsigned kInfoCountRowsError = 3761;
+inline constexpr unsigned kInfoCountRowsWarning = 3762;
+inline constexpr unsigned kInfoCountRowsLocked = 3763;
+inline constexpr unsigned kInfoCountRowsProtected = 3764;
+inline constexpr unsigned kInfoHashComplete = 3765;
+inline constexpr unsigned kInfoHashRowsLocked = 3766;
+inline constexpr unsigned kInfoLockUsed = 3767;
+inline constexpr unsigned kInfoLockValid = 3768;
+inline constexpr unsigned kInfoSectionLock = 3769;        // "LockTransactions;Lock Transactions"
+inline constexpr unsigned kInfoLockTitle = 3770;          // "LockTransactions"
+inline constexpr unsigned kMsgCopyTableFailed = 9920;     // "File copy not completed: the table could not be copied"
+inline constexpr unsigned kMsgCopyFileNotMade = 9921;     // "File copy not completed: the new file could not be made"
+
+// --- File information and settings of accounting files ---
+inline constexpr unsigned kAddAddressFields = 6044;       // "Add fields addresses in Accounts table"
+inline constexpr unsigned kMsgBalanceDiffers = 6160;      // "Conversion: the account balance is different"
+inline constexpr unsigned kAskRecalculateAll = 6420;      // "Recalculate entire accounting?"
+inline constexpr unsigned kInfoAccountingBase = 6421;     // "AccountingDataBase;Accounting data base"
+inline constexpr unsigned kInfoRecalculate = 6422;
+inline constexpr unsigned kInfoOpeningDate = 6423;
+inline constexpr unsigned kInfoClosureDate = 6424;
+inline constexpr unsigned kInfoObligatoryDate = 6426;
+inline constexpr unsigned kInfoBasicCurrency = 6431;
+inline constexpr unsigned kInfoCurrency2 = 6432;
+inline constexpr unsigned kInfoDecimalsCurrency = 6433;
+inline constexpr unsigned kInfoDecimalsCurrency2 = 6434;
+inline constexpr unsigned kInfoFixedExchange = 6435;
+inline constexpr unsigned kInfoCurrency2Multiplier = 6436;
+inline constexpr unsigned kInfoCurrency2Rate = 6437;
+inline constexpr unsigned kInfoRateValidFromBasic = 6440;
+inline constexpr unsigned kInfoTransactionsDifference = 6448;
+inline constexpr unsigned kInfoLockActiveDate = 6450;
+inline constexpr unsigned kInfoLockLastNumber = 6451;
+inline constexpr unsigned kInfoLockLastDate = 6452;
+inline constexpr unsigned kInfoLockLastAmount = 6453;
+inline constexpr unsigned kInfoLockLastProgressive = 6454;
+inline constexpr unsigned kInfoVatAccount = 6455;
+inline constexpr unsigned kInfoVatRounding = 6456;
+inline constexpr unsigned kInfoCc1VatAmount = 6457;      // 6458, 6459 the other two
+inline constexpr unsigned kInfoCostCenterSign = 6460;
+inline constexpr unsigned kInfoPreviousYearFile = 6461;
+inline constexpr unsigned kInfoAddressCompany = 6470;    // 6470 to 6485 the address texts
+inline constexpr unsigned kInfoCountGroups = 6669;
+inline constexpr unsigned kInfoCountAccounts = 6670;
+inline constexpr unsigned kInfoCountAccountsBalance = 6671;
+inline constexpr unsigned kInfoCountAccountsOpening = 6673;
+inline constexpr unsigned kInfoHashAccountsBalance = 6674;
+inline constexpr unsigned kInfoHashAccountsOpening = 6676;
+inline constexpr unsigned kInfoEarliestTransaction = 6685;
+inline constexpr unsigned kInfoLatestTransaction = 6686;
 
 // --- Report styles and their parameters ---
 inline constexpr unsigned kAlignLeft = 3350;                          // "Left"

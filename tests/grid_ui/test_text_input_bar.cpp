@@ -14,8 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../document/test_save_support.h"
-#include "../shell_ui/test_main_window_support.h"
+#include "grid_view_fixture.h"
 #include "document/BDTabDati.h"
 #include "document/ListaCartelle.h"
 #include "document/PassoUndo.h"
@@ -39,49 +38,18 @@
 
 namespace {
 
-using savetest::kColAmount;
-using savetest::kColText;
-using savetest::W;
-
-class TextInputBarTest : public ::testing::Test {
+// The grid's window of the five-row file with the bar above it and the
+// keyboard on the grid.
+class TextInputBarTest : public GridViewTest {
  protected:
   void SetUp() override {
-    path = home.Root() + "/books.ac2";
-    {
-      std::unique_ptr<QulCartella> document = savetest::NewDocument();
-      ASSERT_NE(document, nullptr);
-      RigaList& rows = savetest::Table(*document).GetRows();
-      const char* texts[] = {"Rent", "Sales", "Fees"};
-      const char* amounts[] = {"1200.00", "-35.50", "10.25"};
-      for (int i = 0; i < 3; ++i) {
-        Riga row;
-        row.SetField(kColText, W(texts[i]));
-        row.SetField(kColAmount, W(amounts[i]));
-        rows.AppendRow(row, true);
-      }
-      ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
-    }
-    InstallGridUi();
-    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
-    ASSERT_TRUE(app->StartAndRunTimer());
-    file = GetListaCartelle()->GetDocumentAt(0);
-    ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
-    window = GetWindowManager().GetWindows()[0];
-    window->GetParentO()->MoveWindow(0, 0, 700, 400);
-    PumpFor(20);
-    grid = dynamic_cast<BDTView*>(window->GetView());
-    ASSERT_NE(grid, nullptr);
+    GridViewTest::SetUp();
+    if (HasFatalFailure()) return;
     bar = GetTextInputBar();
     ASSERT_NE(bar, nullptr);
     window->SetFocus();
     ASSERT_TRUE(PumpUntil([this] { return OWL::TWindow::GetFocus() == window; }));
     GetMsgMgr()->Clear(true);
-  }
-  void TearDown() override {
-    app.reset();
-    SetDataWindows(nullptr);
-    SetOpenViewListMaker(AppGlobalMaker<OpenViewList>());
-    SetQulWinMgrMaker(AppGlobalMaker<QulWinMgr>());
   }
   // A key pressed in the window that has the focus.
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
@@ -93,24 +61,18 @@ class TextInputBarTest : public ::testing::Test {
     QApplication::sendEvent(target, &release);
   }
   void Type(const std::string& text) {
-    for (char c : text) Key(0, Qt::NoModifier, QString(QChar(c)));
+    for (char c : text) Key(c == ' ' ? Qt::Key_Space : 0, Qt::NoModifier, QString(QChar(c)));
   }
   WindowTestoEditCtrl& Edit() { return bar->GetEditCtrl(); }
   bool BarHasFocus() { return OWL::TWindow::GetFocus() == &Edit(); }
-  std::string Cell(int row, int column) {
+  // The stored value of a cell.
+  std::string Value(int row, int column) {
     return file->GetTable(savetest::kTable)->GetRows().GetAt(row)->GetField(column).ToStdUtf8();
   }
   std::string BarText() { return Edit().GetText().ToStdUtf8(); }
   ContextCursore& Cursor() { return grid->GetCursor(); }
   void GoTo(int row, int column) { grid->MoveCursorTo(row, column); }
 
-  savetest::ScopedSaveKind kind;
-  ScopedTempHome home;
-  std::string path;
-  std::unique_ptr<TestApp> app;
-  QulCartella* file = nullptr;
-  QulDataWindow* window = nullptr;
-  BDTView* grid = nullptr;
   WindowTestoIns* bar = nullptr;
 };
 
@@ -141,9 +103,9 @@ TEST_F(TextInputBarTest, TypingAValueAndEnterCommitItWithOneUndoStep) {
   Type("ffice");
   EXPECT_EQ(BarText(), "Office");
   EXPECT_EQ(Cursor().GetEditText().ToStdUtf8(), "Office");
-  EXPECT_EQ(Cell(1, kColText), "Sales");  // nothing written yet
+  EXPECT_EQ(Value(1, kColText), "Sales");  // nothing written yet
   Key(Qt::Key_Return);
-  EXPECT_EQ(Cell(1, kColText), "Office");
+  EXPECT_EQ(Value(1, kColText), "Office");
   ASSERT_EQ(undo.GetUndoCount(), steps + 1);
   EXPECT_EQ(undo.GetUndoName(), PassoUndo::kNameEdit);
   // Enter went on to the grid: the next cell, and the keyboard is back there.
@@ -169,7 +131,7 @@ TEST_F(TextInputBarTest, TabShiftTabAndTheArrowsMoveAfterTheCommit) {
       {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, 1, 0},
       {"Down", Qt::Key_Down, Qt::NoModifier, 2, 1},
       {"Up", Qt::Key_Up, Qt::NoModifier, 0, 1},
-      {"Page Down", Qt::Key_PageDown, Qt::NoModifier, 2, 1},
+      {"Page Down", Qt::Key_PageDown, Qt::NoModifier, 4, 1},  // all rows are shown: the last
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,7 +140,7 @@ TEST_F(TextInputBarTest, TabShiftTabAndTheArrowsMoveAfterTheCommit) {
     Type("X");
     Type(c.name);
     Key(c.key, c.modifiers);
-    EXPECT_EQ(Cell(1, kColText), std::string("X") + c.name);
+    EXPECT_EQ(Value(1, kColText), std::string("X") + c.name);
     EXPECT_EQ(Cursor().row, c.row);
     EXPECT_EQ(Cursor().column, c.column);
     EXPECT_FALSE(Cursor().IsEditing());
@@ -203,7 +165,7 @@ TEST_F(TextInputBarTest, ARefusedValueKeepsTheEditOpenWithTheMessage) {
   ASSERT_TRUE(BarHasFocus());
   Key(Qt::Key_Return);
   // Nothing written, no step, the cursor stays and the edit is still the bar's.
-  EXPECT_EQ(Cell(0, kColAmount), "1200.00");
+  EXPECT_EQ(Value(0, kColAmount), "1200.00");
   EXPECT_EQ(undo.GetUndoCount(), steps);
   EXPECT_EQ(Cursor().row, 0);
   EXPECT_EQ(Cursor().column, 2);
@@ -219,8 +181,28 @@ TEST_F(TextInputBarTest, ARefusedValueKeepsTheEditOpenWithTheMessage) {
   Key(Qt::Key_A, Qt::ControlModifier);
   Type("125");
   Key(Qt::Key_Return);
-  EXPECT_EQ(Cell(0, kColAmount), "125.00");
+  EXPECT_EQ(Value(0, kColAmount), "125.00");
   EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+  EXPECT_EQ(Cursor().row, 1);
+}
+
+TEST_F(TextInputBarTest, AMenuCommandOnARefusedValueDoesNothingAndKeepsTheEdit) {
+  GoTo(0, 2);
+  Type("123456789012345678901234567890");
+  ASSERT_TRUE(BarHasFocus());
+  // A command from the menu or a key of the frame while the bar has the focus.
+  GetShBaseFrame()->RouteCommand(2529);
+  EXPECT_EQ(Value(0, kColAmount), "1200.00");
+  EXPECT_EQ(Cursor().row, 0);
+  EXPECT_TRUE(Cursor().IsEditing());
+  EXPECT_EQ(Cursor().GetEditOwner(), &Edit());
+  EXPECT_EQ(BarText(), "123456789012345678901234567890");
+  EXPECT_TRUE(BarHasFocus());
+  // An accepted text is written first, then the command runs.
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("7");
+  GetShBaseFrame()->RouteCommand(2529);
+  EXPECT_EQ(Value(0, kColAmount), "7.00");
   EXPECT_EQ(Cursor().row, 1);
 }
 
@@ -231,38 +213,38 @@ TEST_F(TextInputBarTest, EscAndTheCancelButtonDropTheEdit) {
   Key(Qt::Key_Escape);
   EXPECT_FALSE(Cursor().IsEditing());
   EXPECT_EQ(BarText(), "Rent");
-  EXPECT_EQ(Cell(0, kColText), "Rent");
+  EXPECT_EQ(Value(0, kColText), "Rent");
   EXPECT_EQ(OWL::TWindow::GetFocus(), window);
   // The Cancel button does the same without taking the focus from the edit.
   Type("Lease");
   ASSERT_TRUE(BarHasFocus());
   bar->EvCommand(WindowTestoIns::kCancelId, &bar->GetButton(WindowTestoIns::kCancelId), 0);
   EXPECT_FALSE(Cursor().IsEditing());
-  EXPECT_EQ(Cell(0, kColText), "Rent");
+  EXPECT_EQ(Value(0, kColText), "Rent");
   // Confirm writes.
   window->SetFocus();
   Type("Lease");
   bar->EvCommand(WindowTestoIns::kConfirmId, &bar->GetButton(WindowTestoIns::kConfirmId), 0);
-  EXPECT_EQ(Cell(0, kColText), "Lease");
+  EXPECT_EQ(Value(0, kColText), "Lease");
   EXPECT_EQ(Cursor().row, 0);
 }
 
 TEST_F(TextInputBarTest, F2EditsTheCellAndBackspaceClearsIt) {
-  GoTo(2, 1);
+  GoTo(3, 1);
   Key(Qt::Key_F2);
   ASSERT_TRUE(BarHasFocus());
-  EXPECT_EQ(BarText(), "Fees");
+  EXPECT_EQ(BarText(), "Bank fees");
   Type(" paid");
   Key(Qt::Key_Return);
-  EXPECT_EQ(Cell(2, kColText), "Fees paid");
-  GoTo(2, 1);
+  EXPECT_EQ(Value(3, kColText), "Bank fees paid");
+  GoTo(3, 1);
   window->SetFocus();
   Key(Qt::Key_Backspace);
   ASSERT_TRUE(BarHasFocus());
   EXPECT_EQ(BarText(), "");
   Type("Bank");
   Key(Qt::Key_Tab);
-  EXPECT_EQ(Cell(2, kColText), "Bank");
+  EXPECT_EQ(Value(3, kColText), "Bank");
 }
 
 TEST_F(TextInputBarTest, AProtectedRowIsNotEditedAndSaysWhy) {
@@ -279,7 +261,17 @@ TEST_F(TextInputBarTest, AProtectedRowIsNotEditedAndSaysWhy) {
   // Newest first: Backspace's, then the typed character's.
   EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), 3013);
   EXPECT_EQ(GetMsgMgr()->GetMessage(1)->GetHelpTopic(), 3015);
-  EXPECT_EQ(Cell(1, kColText), "Sales");
+  EXPECT_EQ(Value(1, kColText), "Sales");
+}
+
+TEST_F(TextInputBarTest, TheKeypadDecimalKeyTypesTheLocaleSeparator) {
+  const ScopedLocaleInfo locale(CommaLocale());
+  GoTo(0, 2);
+  Type("12");
+  ASSERT_TRUE(BarHasFocus());
+  Key(Qt::Key_Period, Qt::KeypadModifier, QStringLiteral("."));
+  Type("5");
+  EXPECT_EQ(BarText(), "12,5");
 }
 
 TEST(TextInputBarWords, WordMovesStopAtRunsOfLettersAndOfPunctuation) {

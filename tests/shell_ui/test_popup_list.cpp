@@ -4,7 +4,9 @@
 // message posted to the owner, a click posting the chosen index, the height
 // following the rows, one open pop-up at a time, and a click elsewhere
 // closing it.
+#include <QApplication>
 #include <QFont>
+#include <QWidget>
 
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "test_shell_ui_support.h"
+#include "platform/owl/QtBridge_p.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TDC.h"
@@ -225,6 +228,19 @@ TEST_F(PopUpListTest, TheInformationLineSitsUnderTheListWhenItHasAText) {
   popup->ShowInformation(CStringW(), 3);
   EXPECT_FALSE(popup->IsInformationShown());
   EXPECT_EQ(List().GetWindowRect().Height(), popup->GetClientRect().Height());
+}
+
+TEST_F(PopUpListTest, ShowingThePopUpLeavesTheOwnersWindowActive) {
+  owner.ShowWindow(SW_SHOW);
+  QWidget* ownerWidget = OWL::WidgetOf(&owner);
+  ownerWidget->activateWindow();
+  ASSERT_TRUE(PumpUntil([ownerWidget] { return QApplication::activeWindow() == ownerWidget; }));
+  Fill(2);
+  popup->Place(10, 10, 100, 60);
+  popup->Show();
+  PumpFor(50);
+  EXPECT_TRUE(popup->IsShown());
+  EXPECT_EQ(QApplication::activeWindow(), ownerWidget);
 }
 
 TEST_F(PopUpListTest, ShowingASecondPopUpAsksTheFirstOwnerToCloseItsOwn) {

@@ -198,6 +198,12 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::CommandEntry(CommandIds::kEditCell, &BDTView::EditCurrentCell),
       OWL::CommandEntry(CommandIds::kClearAndEditCell, &BDTView::ClearAndEditCell),
       OWL::CommandEntry(CommandIds::kContextMenuKey, &BDTView::CmContextMenu),
+      OWL::CommandEntry(CommandIds::kCopy, &BDTView::CmCopy),
+      OWL::CommandEntry(CommandIds::kCut, &BDTView::CmCut),
+      OWL::CommandEntry(CommandIds::kCutCtrlDelete, &BDTView::CmCut),
+      OWL::CommandEntry(CommandIds::kDelete, &BDTView::CmCut),
+      OWL::CommandEntry(CommandIds::kPaste, &BDTView::CmPaste),
+      OWL::EnablerEntry(CommandIds::kPaste, &BDTView::CePaste),
   };
   return SearchTable(table, info) || QulDataView::Find(info);
 }

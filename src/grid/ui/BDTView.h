@@ -23,6 +23,7 @@
 #include "grid/ui/QulDataView.h"
 
 class BDTabDati;
+class PassoUndo;
 namespace OWL {
 class TBitmap;
 }
@@ -118,6 +119,25 @@ class BDTView : public QulDataView, public BDTGrid {
   using ColumnDialog = bool (*)(QulDataWindow& window, Colonna& column);
   static ColumnDialog SetColumnDialog(ColumnDialog dialog);
 
+  // --- Cell clipboard (BDTViewClipboard.cpp) ---
+  // The selection becomes the copy source and goes on the clipboard as
+  // text and HTML.
+  bool Copy();
+  // Copy to the clipboard and empty the selected cells (protected columns
+  // keep theirs); refused (3015) over a protected row.
+  bool Cut();
+  // The copy source when there is one, else the clipboard's text.
+  bool Paste();
+  // The copy source, repeated over a destination that is a multiple of it
+  // (3011 when it is not; 3012 when rows would be appended to a protected
+  // table). One "Paste" undo step with the rows appended.
+  bool PasteInternal();
+  // The clipboard text from the cursor, cells at TABs and rows at line
+  // feeds; each cell normalised for its column (a value the column refuses
+  // keeps the cell and shows the column's message). 3012 when it is wider
+  // than the view. One "Paste" undo step with the rows appended.
+  bool PasteClipboardText();
+
   // --- Printing ---
   // Previews the whole table (every row, pages numbered from 1) through the
   // current view's printed columns and page setup. When the user asks from
@@ -161,6 +181,23 @@ class BDTView : public QulDataView, public BDTGrid {
   // The width of one tab of a strip holding count tabs.
   int TabWidth(const OWL::TRect& strip, int count) const;
   void CmContextMenu() { ShowContextMenuAtCursor(); }
+  // Clipboard helpers (BDTViewClipboard.cpp).
+  bool AnyRowProtected(int first, int last) const;
+  void PutOnClipboard(ZonaCopia& zone);
+  // Ends any grid's copy mode; with none, empties the clipboard.
+  void EndAnyCopyMode();
+  // A step of that name holding the rows first to last as they are (null
+  // without undo).
+  std::unique_ptr<PassoUndo> MakeRowsStep(int nameId, int first, int last);
+  // Empty rows at the end of the table, recorded in the step.
+  void AppendRows(PassoUndo* step, int count);
+  void FinishChange(std::unique_ptr<PassoUndo> step, int firstRow, int lastRow);
+  void SelectPasted(const Posizione& first, const Posizione& last);
+  void CmCopy() { Copy(); }
+  void CmCut() { Cut(); }
+  void CmPaste() { Paste(); }
+  // Paste is possible with a copy source or a text on the clipboard.
+  void CePaste(OWL::TCommandEnabler& enabler);
 
   bool m_buttonDown = false;
   bool m_resizing = false;

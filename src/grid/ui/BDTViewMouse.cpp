@@ -344,9 +344,8 @@ void BDTView::OnLButtonDblClk(unsigned modKeys, const OWL::TPoint& point) {
   bool edit = settings != nullptr && settings->DblClickAction == 1;
   if (alt) edit = !edit;
   if (edit) {
-    // The edit opens as with F2, through the window's command route.
     MoveCursorTo(hit.row, hit.column);
-    window->RouteCommand(CommandIds::kEditCell);
+    EditCurrentCell();
   } else if (QulAction* action = table->GetAction()) {
     const Colonna* column = GetGridColumns().GetColumnAt(hit.column);
     action->OnCellDoubleClick(window, table->GetId(), hit.row, column != nullptr ? column->GetColumnId() : 0);

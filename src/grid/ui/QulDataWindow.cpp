@@ -193,7 +193,15 @@ void QulDataWindow::OnChildActivate(OWL::TWindow* activated, OWL::TWindow*) {
 bool QulDataWindow::CommitOpenEdit() {
   IEditContext* context = GetEditContext();
   if (context == nullptr || !context->IsEditing()) return true;
-  return context->EndEdit(context->GetEditText());
+  IContextObserver* owner = context->GetEditOwner();
+  const CStringW text = context->GetEditText();
+  if (context->EndEdit(text)) return true;
+  // The cell refused the text: the edit opens again with it, for its owner
+  // (the editors hear of the text first, then of the owner).
+  context->BeginEdit(nullptr, false);
+  context->SetEditTextAndCaret(text, static_cast<int>(text.GetLength()));
+  if (owner != nullptr) context->BeginEdit(owner, false);
+  return false;
 }
 
 OWL::TEventHandler* QulDataWindow::KindOf() const {
@@ -211,7 +219,7 @@ OWL::TResult QulDataWindow::EvCommand(unsigned id, OWL::TWindow* control, unsign
   // 2. An open edit is committed first; a refused text drops the command.
   IEditContext* context = GetEditContext();
   if (context != nullptr && context->IsEditing()) {
-    if (!context->EndEdit(context->GetEditText())) return 0;
+    if (!CommitOpenEdit()) return 0;
     SetFocus();
   }
   // 3 to 5. The view, the file kind, the open file.

@@ -105,7 +105,8 @@ class QulDataWindow : public OWL::TWindow,
   // Once: the view and the registry's views of the window go, the window
   // leaves the manager, and its file closes when no other window shows it.
   void Leave();
-  // Commits an open edit; false when the cell refused the text.
+  // Commits an open edit; false when the cell refused the text, which then
+  // stays in the edit, open again for the same owner.
   bool CommitOpenEdit();
   OWL::TEventHandler* KindOf() const;
 

@@ -15,7 +15,9 @@ class FlatButtonLeaveFilter : public QObject {
   FlatButtonLeaveFilter(TFlatImageButton* owner, QObject* parent) : QObject(parent), m_owner(owner) {}
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The widget outlives the button object for a moment.
+    if (OWL::TWindow::GetWindowPtr(qobject_cast<QWidget*>(watched)) != m_owner) return false;
     if (event->type() == QEvent::Leave && !m_owner->m_pressed) m_owner->SetHover(false);
     return false;
   }

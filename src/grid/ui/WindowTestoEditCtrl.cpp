@@ -27,6 +27,7 @@
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/ui/TListBoxBm.h"
 #include "shell/ui/TPopUpListWindow.h"
+#include "shell/ui/TWindowDecimalKeyMap.h"
 
 namespace {
 
@@ -125,7 +126,13 @@ class WindowTestoEditFilter : public QObject {
     const bool ctrl = (key->modifiers() & Qt::ControlModifier) != 0;
     std::function<void()> ordinary = [line, key] { (line->*(&LineAccess::keyPressEvent))(key); };
     const unsigned vk = VirtualKey(*key);
-    const QString text = key->text();
+    QString text = key->text();
+    // The keypad's decimal key types the user's decimal separator.
+    const bool keypadDecimal =
+        (key->modifiers() & Qt::KeypadModifier) && (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma);
+    if (keypadDecimal && TWindowDecimalKeyMap::MappedSeparator() != 0) {
+      text = QString(QChar(static_cast<char16_t>(TWindowDecimalKeyMap::MappedSeparator())));
+    }
     const bool typed = vk == 0 && !text.isEmpty() && text.at(0).unicode() >= 32 && !ctrl;
     if (!typed) {
       if ((vk == VK_LEFT || vk == VK_RIGHT) && ctrl) {

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/SystemMetrics.h"
@@ -18,10 +19,12 @@ QListWidget* ListOf(const OWL::TWindow* window) { return qobject_cast<QListWidge
 // Clicks on the rows and the space bar, for the check boxes.
 class CheckListFilter : public QObject {
  public:
-  CheckListFilter(TLevelCheckList* owner, QObject* parent) : QObject(parent), m_owner(owner) {}
+  CheckListFilter(TLevelCheckList* owner, QListWidget* list) : QObject(list), m_owner(owner), m_widget(list) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // The list's widget outlives its window object for a moment.
+    if (m_widget == nullptr || OWL::TWindow::GetWindowPtr(m_widget.data()) != m_owner) return false;
     QListWidget* list = ListOf(m_owner);
     if (list == nullptr) return false;
     if (event->type() == QEvent::MouseButtonPress && watched == list->viewport()) {
@@ -44,6 +47,7 @@ class CheckListFilter : public QObject {
 
  private:
   TLevelCheckList* m_owner;
+  QPointer<QWidget> m_widget;
 };
 
 void DrawCheckBox(OWL::TDC& dc, const OWL::TRect& area, int state, bool enabled) {

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -29,6 +30,8 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
       : QStyledItemDelegate(parent), m_draw(std::move(draw)), m_height(std::move(height)) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    // The list's widget outlives its window object for a moment.
+    if (OWL::TWindow::GetWindowPtr(qobject_cast<QWidget*>(parent())) == nullptr) return;
     const QRect area = option.rect;
     if (area.width() <= 0 || area.height() <= 0) return;
     OWL::TBitmap bitmap(area.width(), area.height());
@@ -56,10 +59,11 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
 // The pop-up list's mouse: its own handling instead of the list's.
 class PopUpMouseFilter : public QObject {
  public:
-  PopUpMouseFilter(TPopUpListBoxBm* owner, QObject* parent) : QObject(parent), m_owner(owner) {}
+  PopUpMouseFilter(TPopUpListBoxBm* owner, QWidget* list) : QObject(list), m_owner(owner), m_list(list) {}
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
+    if (m_list == nullptr || OWL::TWindow::GetWindowPtr(m_list.data()) != m_owner) return false;
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
@@ -82,6 +86,7 @@ class PopUpMouseFilter : public QObject {
 
  private:
   TPopUpListBoxBm* m_owner;
+  QPointer<QWidget> m_list;
 };
 
 }  // namespace

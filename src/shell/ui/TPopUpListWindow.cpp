@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -57,6 +58,24 @@ class PopUpPressFilter : public QObject {
   }
 };
 
+// A desktop that activates the pop-up anyway (one that ignores the hint)
+// gets the owner's window activated again: the keyboard stays in the edit.
+class NoActivationFilter : public QObject {
+ public:
+  NoActivationFilter(QWidget* owner, QObject* parent) : QObject(parent), m_owner(owner) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate && m_owner != nullptr && m_owner->window() != nullptr) {
+      m_owner->window()->activateWindow();
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> m_owner;
+};
+
 void InstallPressFilter() {
   static bool installed = false;
   if (installed || QCoreApplication::instance() == nullptr) return;
@@ -89,6 +108,7 @@ void TPopUpListWindow::SetupWindow() {
     widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
     widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
     widget->setFocusPolicy(Qt::NoFocus);
+    if (GetParentO() != nullptr) widget->installEventFilter(new NoActivationFilter(OWL::WidgetOf(GetParentO()), widget));
   }
   if (QWidget* line = OWL::WidgetOf(m_information)) line->setFocusPolicy(Qt::NoFocus);
   InstallPressFilter();

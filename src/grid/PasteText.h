@@ -1,0 +1,35 @@
+#pragma once
+// The text that Paste reads from the clipboard, cut into cells: a TAB ends a
+// cell, a line feed ends a row, carriage returns are ignored. A cell that
+// opens with a quote runs to the next TAB: its line feeds become blanks, a
+// doubled quote gives one quote and a single quote is dropped.
+//
+// Errors: nothing fails; an empty text has no cells.
+
+#include <functional>
+
+#include "foundation/CStringW.h"
+
+class TipoDato;
+
+// Calls store(row, column, text) for every cell in the order of the text
+// (offsets from the block's top-left cell); the last cell only when it is
+// not empty. progress(characters read) is called after each row.
+void ParsePasteText(const CStringW& text, const std::function<void(int, int, const CStringW&)>& store,
+                    const std::function<void(uint32_t)>& progress = nullptr);
+
+// The block the text fills: the rows and columns of the cells it stores
+// (one more column than the most cell separators of a row, one more row
+// than the row breaks followed by more text). 0 × 0 for an empty text.
+struct PasteBlock {
+  int rows = 0;
+  int columns = 0;
+};
+PasteBlock MeasurePasteText(const CStringW& text);
+
+// A pasted cell's text made ready for its column (TipoDato::NormalizeInput),
+// refusing what the normalising would quietly lose: a number cell with
+// letters (other than the thousands mark "m"), with digits that would be
+// dropped or with text that would become empty, a date or time that does not
+// read. Answers TipoDato::kOk, else the type's error code (text unchanged).
+int NormalizePastedCell(const TipoDato& type, CStringW& text);

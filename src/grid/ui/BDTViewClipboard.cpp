@@ -1,0 +1,281 @@
+// The grid's cell clipboard: Copy makes the selection the program's copy
+// source and puts it on the desktop's clipboard as text and HTML; Cut does
+// the same and empties the cells; Paste writes the copy source (repeated
+// over a larger destination) or else the clipboard's text. Each change is
+// one undo step holding the rows as they were, and the rows it appended.
+#include <algorithm>
+#include <memory>
+
+#include "document/BDTabDati.h"
+#include "document/OperazioneUndo.h"
+#include "document/PassoUndo.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "document/TipoDato.h"
+#include "foundation/Clipboard.h"
+#include "foundation/Progress.h"
+#include "foundation/RigaList.h"
+#include "grid/Cursore.h"
+#include "grid/PasteText.h"
+#include "grid/ZonaSelezione.h"
+#include "grid/ui/BDTView.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+void Message(BDTabDati* table, unsigned id) {
+  if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdUnit(table, id);
+}
+
+// The table's change notices held back while many cells are written; one
+// notice follows at the end.
+class QuietTable {
+ public:
+  explicit QuietTable(BDTabDati* table) : m_table(table), m_was(table->IsNotifyEnabled()) {
+    table->SetNotifyEnabled(false);
+  }
+  ~QuietTable() { m_table->SetNotifyEnabled(m_was); }
+  QuietTable(const QuietTable&) = delete;
+  QuietTable& operator=(const QuietTable&) = delete;
+
+ private:
+  BDTabDati* m_table;
+  bool m_was;
+};
+
+}  // namespace
+
+bool BDTView::AnyRowProtected(int first, int last) const {
+  const RigaList& rows = GetTable()->GetRows();
+  for (int r = std::max(0, first); r <= last && r < rows.GetCount(); ++r) {
+    if (rows.IsRowProtected(r)) return true;
+  }
+  return false;
+}
+
+void BDTView::PutOnClipboard(ZonaCopia& zone) {
+  CStringW text;
+  CStringW html;
+  zone.GetText(text, SorgenteCopy::kPlainText);
+  zone.GetText(html, SorgenteCopy::kHtmlText);
+  ClipboardSetText(text);
+  ClipboardSetHtml(html);
+}
+
+void BDTView::EndAnyCopyMode() {
+  if (GetCopySource() == nullptr) {
+    ClipboardClear();
+  } else {
+    SetCopySource(nullptr);
+  }
+}
+
+std::unique_ptr<PassoUndo> BDTView::MakeRowsStep(int nameId, int first, int last) {
+  BDTabDati* table = GetTable();
+  QulCartella* file = GetFile();
+  if (file == nullptr || !file->GetUndoHistory().IsEnabled()) return nullptr;
+  auto step = std::make_unique<PassoUndo>(nameId);
+  OperazioneUndo* operation = step->AddViewOperation(OperazioneUndo::kRowsChanged, this, first, last - first);
+  operation->SetTableWasModified(table->IsModified());
+  const RigaList& rows = table->GetRows();
+  for (int r = first; r <= last && r < rows.GetCount(); ++r) operation->AddRowSnapshot(*rows.GetAt(r), r);
+  return step;
+}
+
+void BDTView::AppendRows(PassoUndo* step, int count) {
+  BDTabDati* table = GetTable();
+  QulCartella* file = GetFile();
+  if (count <= 0 || file == nullptr) return;
+  RigaList added;
+  for (int i = 0; i < count; ++i) added.AppendRow(Riga(), false);
+  const int first = table->GetRowCount();
+  file->InsertRows(table, PassoUndo::kNamePaste, false, added, first);
+  if (step != nullptr) step->AddViewOperation(OperazioneUndo::kRowsInserted, this, first, count - 1);
+}
+
+void BDTView::FinishChange(std::unique_ptr<PassoUndo> step, int firstRow, int lastRow) {
+  BDTabDati* table = GetTable();
+  if (step != nullptr) GetFile()->GetUndoHistory().PushStep(std::move(step));
+  table->SetModified(true);
+  table->NotifyViews(QulDataUnit::kNoticeRowChanged, firstRow, lastRow - firstRow + 1);
+  GetFile()->RefreshComputedData();
+}
+
+void BDTView::SelectPasted(const Posizione& first, const Posizione& last) {
+  GetSelection().Set(first, false, false);
+  GetSelection().SetMovingEnd(last);
+  ShowMarks(0);
+}
+
+// --- Copy and cut ---
+
+bool BDTView::Copy() {
+  EndAnyCopyMode();
+  ZonaCopia& zone = GetCopyZone();
+  zone.CopyFrom(GetSelection());
+  SetCopySource(&zone);
+  InvalidateMarks();
+  PutOnClipboard(zone);
+  return true;
+}
+
+bool BDTView::Cut() {
+  BDTabDati* table = GetTable();
+  QulCartella* file = GetFile();
+  if (table == nullptr || file == nullptr) return false;
+  const Posizione start = GetSelection().GetStart();
+  const Posizione end = GetSelection().GetEnd();
+  if (AnyRowProtected(start.row, end.row)) {
+    Message(table, StringIds::kMsgProtectedRows);
+    return false;
+  }
+  EndAnyCopyMode();
+  {
+    ZonaCopia cut(this);
+    cut.CopyFrom(GetSelection());
+    PutOnClipboard(cut);
+  }
+  std::unique_ptr<PassoUndo> step = MakeRowsStep(PassoUndo::kNameCut, start.row, end.row);
+  {
+    QuietTable quiet(table);
+    const ColonnaList& columns = GetGridColumns();
+    for (int r = start.row; r <= end.row && r < table->GetRowCount(); ++r) {
+      for (int c = start.column; c <= end.column; ++c) {
+        const Colonna* column = columns.GetColumnAt(c);
+        if (column == nullptr || column->IsProtected()) continue;
+        table->SetCellValue(r, column->GetColumnId(), CStringW());
+      }
+    }
+  }
+  FinishChange(std::move(step), start.row, end.row);
+  GetCursor().Refresh();
+  return true;
+}
+
+// --- Paste ---
+
+void BDTView::CePaste(OWL::TCommandEnabler& enabler) {
+  enabler.Enable(GetCopySource() != nullptr || ClipboardGetText().HasText());
+}
+
+bool BDTView::Paste() { return GetCopySource() != nullptr ? PasteInternal() : PasteClipboardText(); }
+
+bool BDTView::PasteInternal() {
+  SorgenteCopy* source = GetCopySource();
+  BDTabDati* table = GetTable();
+  if (source == nullptr || table == nullptr || GetFile() == nullptr) return false;
+  const int sourceRows = source->GetRowCount();
+  const int sourceColumns = source->GetColumnCount();
+  const auto destination = [this] {
+    ZonaSelezione zone(this);
+    zone.Set(GetSelection().GetStart(), false, false);
+    zone.SetMovingEnd(GetSelection().GetEnd());
+    return zone;
+  };
+  ZonaSelezione zone = destination();
+  const int append = std::max(0, zone.GetStart().row + sourceRows - table->GetRowCount());
+  if (append > 0 && table->IsProtected()) {
+    Message(table, StringIds::kMsgBeyondTable);
+    return false;
+  }
+  if (!zone.FitPasteArea(sourceRows - append, sourceColumns)) {
+    Message(table, StringIds::kMsgAreasDontMatch);
+    return false;
+  }
+  if (AnyRowProtected(zone.GetStart().row, zone.GetEnd().row)) {
+    Message(table, StringIds::kMsgProtectedRows);
+    return false;
+  }
+  // Pasting a copy over itself: its text is written as a clipboard text.
+  if (source == static_cast<SorgenteCopy*>(&GetCopyZone()) && zone.Overlaps(GetCopyZone())) {
+    CStringW text;
+    source->GetText(text, SorgenteCopy::kPlainText);
+    ClipboardSetText(text);
+    EndCopyMode();
+    return PasteClipboardText();
+  }
+  HideMarks(0);
+  std::unique_ptr<PassoUndo> step = MakeRowsStep(PassoUndo::kNamePaste, zone.GetStart().row, zone.GetEnd().row);
+  if (append > 0) {
+    AppendRows(step.get(), append);
+    zone = destination();
+    zone.FitPasteArea(sourceRows, sourceColumns);
+  }
+  const Posizione first = zone.GetStart();
+  const Posizione last = zone.GetEnd();
+  {
+    QuietTable quiet(table);
+    const ColonnaList& columns = GetGridColumns();
+    const RigaList& rows = table->GetRows();
+    CStringW value;
+    for (int i = 0; i < sourceRows; ++i) {
+      for (int j = 0; j < sourceColumns; ++j) {
+        source->GetCellText(i, j, value);
+        for (int r = first.row + i; r <= last.row; r += sourceRows) {
+          if (rows.IsRowProtected(r)) continue;
+          for (int c = first.column + j; c <= last.column; c += sourceColumns) {
+            const Colonna* column = columns.GetColumnAt(c);
+            if (column != nullptr && !column->IsProtected()) table->SetCellValue(r, column->GetColumnId(), value);
+          }
+        }
+      }
+    }
+  }
+  FinishChange(std::move(step), first.row, last.row);
+  SelectPasted(first, last);
+  return true;
+}
+
+bool BDTView::PasteClipboardText() {
+  BDTabDati* table = GetTable();
+  if (table == nullptr || GetFile() == nullptr) return false;
+  const CStringW text = ClipboardGetText();
+  const PasteBlock block = MeasurePasteText(text);
+  if (block.rows == 0) return false;
+  const Posizione first(GetCursor().row, GetCursor().column);
+  const Posizione last(first.row + block.rows - 1, first.column + block.columns - 1);
+  if (last.column >= GetColumnCount()) {
+    Message(table, StringIds::kMsgBeyondTable);
+    return false;
+  }
+  if (AnyRowProtected(first.row, last.row)) {
+    Message(table, StringIds::kMsgProtectedRows);
+    return false;
+  }
+  const int append = std::max(0, last.row + 1 - table->GetRowCount());
+  if (append > 0 && table->IsProtected()) {
+    Message(table, StringIds::kMsgBeyondTable);
+    return false;
+  }
+  HideMarks(0);
+  std::unique_ptr<PassoUndo> step = MakeRowsStep(PassoUndo::kNamePaste, first.row, last.row);
+  AppendRows(step.get(), append);
+  IProgress& progress = GetProgress();
+  progress.Begin(static_cast<int>(text.GetLength()), StringIds::kTextPreparingData);
+  {
+    QuietTable quiet(table);
+    const ColonnaList& columns = GetGridColumns();
+    const RigaList& rows = table->GetRows();
+    ParsePasteText(
+        text,
+        [&](int row, int column, const CStringW& cell) {
+          const int r = first.row + row;
+          const Colonna* target = columns.GetColumnAt(first.column + column);
+          if (target == nullptr || target->IsProtected() || rows.IsRowProtected(r)) return;
+          CStringW value = cell;
+          const int code = NormalizePastedCell(target->GetTipoDato(), value);
+          if (code != TipoDato::kOk) {
+            // The column's message for the cell; the cell keeps its value.
+            GetMsgMgr()->AddMsgId(table, cell, TipoDato::GetTableErrorMessageId(code), r, target->GetColumnId());
+            return;
+          }
+          table->SetCellValue(r, target->GetColumnId(), value);
+        },
+        [&progress](uint32_t position) { progress.SetPosition(static_cast<int>(position)); });
+  }
+  progress.End();
+  FinishChange(std::move(step), first.row, last.row);
+  SelectPasted(first, last);
+  return true;
+}

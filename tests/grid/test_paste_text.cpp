@@ -1,0 +1,79 @@
+// Clipboard text cut into the cells that Paste writes: TABs end cells, line
+// feeds end rows, carriage returns vanish, and a cell opening with a quote
+// keeps its TAB-free text with line feeds as blanks and doubled quotes as one.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "document/TipoDato.h"
+#include "grid/PasteText.h"
+
+namespace {
+
+std::string Cells(const char* text) {
+  std::string out;
+  ParsePasteText(CStringW::FromStdUtf8(text), [&out](int row, int column, const CStringW& cell) {
+    out += std::to_string(row) + "," + std::to_string(column) + "=" + cell.ToStdUtf8() + ";";
+  });
+  return out;
+}
+
+TEST(PasteText, CellsAndBlock) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* cells;
+    int rows;
+    int columns;
+  } cases[] = {
+      {"empty", "", "", 0, 0},
+      {"one cell", "abc", "0,0=abc;", 1, 1},
+      {"rows and columns", "a\tb\nc\td\n", "0,0=a;0,1=b;1,0=c;1,1=d;", 2, 2},
+      {"a final line feed adds no row", "a\n", "0,0=a;", 1, 1},
+      {"carriage returns vanish", "a\tb\r\nc\r\n", "0,0=a;0,1=b;1,0=c;", 2, 2},
+      {"empty cells between TABs", "\t\tz", "0,0=;0,1=;0,2=z;", 1, 3},
+      {"the widest row decides", "a\nb\tc\td\ne", "0,0=a;1,0=b;1,1=c;1,2=d;2,0=e;", 3, 3},
+      {"quoted cell: line feed a blank, doubled quote one quote, closing quote dropped",
+       "\"say \"\"hi\"\"\nnow\"\tx", "0,0=say \"hi\" now;0,1=x;", 1, 2},
+      {"a quote inside an unquoted cell stays", "5\" disk\t1", "0,0=5\" disk;0,1=1;", 1, 2},
+      {"an empty line is an empty row", "a\n\nb", "0,0=a;1,0=;2,0=b;", 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Cells(c.text), c.cells);
+    const PasteBlock block = MeasurePasteText(CStringW::FromStdUtf8(c.text));
+    EXPECT_EQ(block.rows, c.rows);
+    EXPECT_EQ(block.columns, c.columns);
+  }
+}
+
+TEST(PasteText, CellsThatTheirColumnWouldQuietlyLoseAreRefused) {
+  TipoDato amount(TipoDato::kAmount);
+  amount.SetDecimals(2);
+  struct Case {
+    const char* text;
+    int code;
+    const char* value;
+  } cases[] = {
+      {"12.5", TipoDato::kOk, "12.5"},
+      {"-3", TipoDato::kOk, "-3"},
+      {"2m", TipoDato::kOk, "2000"},
+      {"", TipoDato::kOk, ""},
+      {"abc", TipoDato::kErrNotNumeric, "abc"},
+      {"12abc", TipoDato::kErrNotNumeric, "12abc"},
+      {"12$34", TipoDato::kErrNotNumeric, "12$34"},
+      {"$", TipoDato::kErrNotNumeric, "$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CStringW text = CStringW::FromStdUtf8(c.text);
+    EXPECT_EQ(NormalizePastedCell(amount, text), c.code);
+    EXPECT_EQ(text.ToStdUtf8(), c.value);
+  }
+  TipoDato plain(TipoDato::kText);
+  CStringW text = CStringW::FromStdUtf8("any text 12");
+  EXPECT_EQ(NormalizePastedCell(plain, text), TipoDato::kOk);
+}
+
+}  // namespace
