@@ -36,6 +36,7 @@ class DatiNuovaCartella;
 class DatiRinominaCodice;
 class ContiPerPeriodo_Parametri;
 class DatiSelezionaPeriodo;
+class FileInfoBuilder;
 class ListaContCampo;
 struct ContextActionRequest;
 class PassoUndo;
@@ -511,6 +512,48 @@ class ContBase : public QulAction {
   // or the date or password changed.
   bool ApplyLockCommand(InfoBloccoRegistrazioni& info, const CStringWBase& newDate,
                         const CStringWBase& newPassword);
+
+  // --- File information (ContBaseInfo.cpp) ---
+  // The base-data block; when the builder asks for it, Shift+F9 first.
+  void AddAccountingInfo(FileInfoBuilder& builder);
+  // The block of Accounts or Categories: the table, its groups and accounts,
+  // the hashes of the balances and (Accounts) of the opening balances.
+  void AddAccountsInfo(FileInfoBuilder& builder, BDTabDati* table);
+  void AddExchangeRatesInfo(FileInfoBuilder& builder);
+  void AddVatCodesInfo(FileInfoBuilder& builder);
+  // The table hashed over the columns, its first and last dates and the
+  // lock lines (checked without the row checks).
+  void AddTransactionsInfo(FileInfoBuilder& builder, const std::vector<int>& hashColumns);
+  // The row checks and the lock check, then the lock lines (full).
+  void AddLockInfo(FileInfoBuilder& builder);
+  // The lock lines of the record; full adds the file's general lines first.
+  void AddFileInfoLines(FileInfoBuilder& builder, const InfoBloccoRegistrazioni& info, bool full);
+
+  // --- Whole-file settings (ContBaseFileSettings.cpp) ---
+  // The base data and report texts of another accounting file.
+  void CopySettingsFrom(QulCartella* other, bool flag) override;
+  // On the file of a new year: the period a year later, the year in the
+  // headers, report variables and favourites, no stored periods.
+  void UpdateFavouritesForNewYear();
+  // The periods stored in the base data and the favourites cleared.
+  virtual void UpdateReportFavourites();
+  // After "Create file copy": the copy options asked, then the data the
+  // copy does not keep removed. False when cancelled.
+  bool OnFileCopyCreated() override;
+  // The balances of every account against the other file's; each code that
+  // differs is reported (6160). True when none differs.
+  bool CompareBalancesWith(ContBase* other, bool compareDebitCredit);
+  // "File and accounting properties": the edited properties and base data
+  // become the file's as one undo step; views, recheck marks and the
+  // previous year's cache follow what changed. True on OK.
+  bool EditFileProperties(OWL::TWindow* parent) override;
+  // Command 2237: the list of functionality to add (the address columns of
+  // Accounts); enabled outside cash books until the addresses are there.
+  void AddNewFunctionalities() override;
+  bool CanAddNewFunctionalities() override;
+  // The address columns appended to Accounts (hidden in its views) with the
+  // view "Address" that shows them, as one undo step.
+  void AddAddressFunctionality();
 
   // --- Amount texts ---
   // With the open file's amount decimals and rounding.

@@ -13,6 +13,7 @@
 #include "accounting/ContBase.h"
 #include "accounting/RowLinks.h"
 #include "document/BDTabDati.h"
+#include "document/FileInfoBuilder.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
 #include "document/QulCartella.h"
@@ -363,6 +364,11 @@ bool ContBase::ApplyLockCommand(InfoBloccoRegistrazioni& info, const CStringWBas
   const bool locked = LockTransactions(newDate, newPassword);
   info = InfoBloccoRegistrazioni();
   VerifyTransactionLock(info);
+  // The new state of the lock in the file-information table.
+  FileInfoBuilder builder(file);
+  builder.SetTitleId(StringIds::kLockInfo);
+  AddFileInfoLines(builder, info, true);
+  file->ShowInfoTable(builder, true);
   file->RefreshComputedData();
   return locked;
 }

@@ -120,6 +120,9 @@ class ContCassa : public ContBase {
   // The other cash book's cash account is taken over; data this kind does
   // not carry is removed; then everything is rechecked.
   bool OnFileMerged(QulCartella* other) override;
+  // The lines of the "File info" table: base data, second currency, the
+  // difference, the tables and the lock (ContCassaInfo.cpp).
+  void AddFileInfo(FileInfoBuilder& builder) override;
 
   // --- Reading and checking rows (ContCassaRows.cpp) ---
   // An Accounts or Categories row; a code also present in the other table

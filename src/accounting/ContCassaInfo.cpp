@@ -1,11 +1,13 @@
 // ContCassa: the lines of the information pane for the current cell: the
 // state of the totals, the row's messages, the F6 hint and, for a
-// transaction, every posting the row makes with the balance it reaches.
+// transaction, every posting the row makes with the balance it reaches; and
+// the kind's lines of the "File info" table.
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContCassa.h"
 #include "accounting/TipoMovCassa.h"
 #include "document/BDTabDati.h"
+#include "document/FileInfoBuilder.h"
 #include "document/QulCartella.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -212,4 +214,28 @@ void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
     }
     out.Text(record.vatCode, description);
   }
+}
+
+void ContCassa::AddFileInfo(FileInfoBuilder& builder) {
+  AddAccountingInfo(builder);
+  const DatiBaseConta& data = GetBaseData();
+  if (data.ConMultiDivisa) {
+    builder.AddYesNoLine(id::kInfoFixedExchange, data.CambioFissoDivisa2);
+    builder.AddTextLine(id::kInfoCurrency2, data.Divisa2);
+    builder.AddIntLine(id::kInfoDecimalsCurrency, data.FormatoImportiDivisa.decimals);
+    builder.AddIntLine(id::kInfoDecimalsCurrency2, data.FormatoImportiDivisa2.decimals);
+    if (data.CambioFissoDivisa2) {
+      builder.AddTextLine(id::kInfoCurrency2Multiplier, data.Divisa2_Molt);
+      builder.AddTextLine(id::kInfoCurrency2Rate, data.Divisa2_Cambio);
+    }
+    builder.AddYesNoLine(id::kInfoRateValidFromBasic, data.CambioValidoDivisaBase);
+  }
+  builder.AddTypedLine(id::kInfoTransactionsDifference, data.DifferenzaMovimenti,
+                       FileInfoBuilder::kTypeThousands);
+  AddAccountsInfo(builder, GetAccounts());
+  AddAccountsInfo(builder, GetCategories());
+  AddTransactionsInfo(builder, {acc::trans::kDate, acc::trans::kDescription, cash::kIncome, cash::kExpenses,
+                                cash::kCategory, acc::trans::kVatCode});
+  if (data.ConIva) AddVatCodesInfo(builder);
+  AddExchangeRatesInfo(builder);
 }

@@ -7,12 +7,14 @@
 #include "grid/ui/GridUi.h"
 #include "report/ui/ReportUi.h"
 #include "shell/ui/Pr2App.h"
+#include "statements/NewYearFavourites.h"
 
 int main(int argc, char** argv) {
   Pr2App app(argc, argv);
   InstallListaCartelleMaker();
   InstallCashBookKind();
   InstallDoubleEntryKind();
+  InstallNewYearFavourites();
   InstallReportUi();
   InstallAccountingUi();
   InstallGridUi();

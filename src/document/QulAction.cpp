@@ -71,6 +71,7 @@ CStringW FillCharText() { return CStringW(std::u16string(1, IdentifierFillChar()
 
 void IQulActionHost::UpdateWindowsOfFile(QulCartella*, int) {}
 void IQulActionHost::ShowFirstTable(QulCartella*) {}
+void IQulActionHost::ShowTable(QulCartella*, int) {}
 bool IQulActionHost::HasActiveDataWindow() { return false; }
 bool IQulActionHost::RunFilePropertiesSheet(QulCartella*, OWL::TWindow*, const CStringW&, DatiCartella&) {
   return false;

@@ -78,6 +78,9 @@ class IQulActionHost {
   virtual void UpdateWindowsOfFile(QulCartella* file, int code);
   // The main window shows the file's first table.
   virtual void ShowFirstTable(QulCartella* file);
+  // A window of the file (the active one when it shows the file) shows the
+  // table.
+  virtual void ShowTable(QulCartella* file, int tableId);
 
   // --- Windows and dialogs ---
   virtual bool HasActiveDataWindow();

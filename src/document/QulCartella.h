@@ -34,11 +34,13 @@
 class BDTabDati;
 class ColonnaList;
 class DatiNuovaCartella;
+class FileInfoBuilder;
 class PassoUndo;
 class QulAction;
 class QulDataUnit;
 class Riga;
 class StoriaUndo;
+class TipoVisteList;
 class TipoFileParsec;
 
 // The placement of a window frame as the window system reports it.
@@ -152,6 +154,55 @@ class QulCartella : public OWL::TEventHandler {
   // The memorized texts of the table changed: the memorized-text table (1001)
   // gets notice 10 when it shows that table's texts.
   void RefreshMemorizedTextTable(const QulDataUnit& table);
+  // Every unit here that has a same-id unit in the other file takes it
+  // whole. False (reported with the table's name) at the first that cannot.
+  bool AssignTablesFrom(QulCartella* other);
+  // Table 1001 made from the table with a copy of its memorized texts (one
+  // empty row when none). Null for a missing table, for 1001 and for a
+  // temporary table.
+  BDTabDati* OpenMemorizedTexts(int tableId);
+  // A modified table 1001 gives its rows back to its source table as that
+  // table's memorized texts.
+  void CommitMemorizedTexts();
+  // Table 1000 with a protected copy of every row of the table (each knowing
+  // its position there); table 1000 itself when asked for it. Null for a
+  // missing table.
+  BDTabDati* ShowSelection(int tableId);
+
+  // --- File information (QulCartellaInfo.cpp) ---
+  // The general rows of the file, then the kind's blocks, into the builder;
+  // the rows are then shown in the info table (opened with show).
+  void BuildFileInfo(FileInfoBuilder& builder, bool show);
+  // The builder's rows into the info table; with open the active window
+  // shows it.
+  BDTabDati* ShowInfoTable(FileInfoBuilder& builder, bool open);
+  // Table 1000 made the info table: its two views, no rows.
+  BDTabDati* GetInfoTable(FileInfoBuilder& builder);
+  // Command 2227 "File info".
+  void FileInfoCommand();
+
+  // --- Merging, copying and comparing (QulCartellaMerge.cpp) ---
+  // True for the same kind, and for kinds of one family that can merge.
+  bool IsCompatibleKind(const QulCartella* other) const;
+  // The open dialog, then the checks: none for an incompatible kind, for
+  // this same file or when the user does not confirm a different kind (the
+  // other file is closed again unless it was open before, kept).
+  QulCartella* ChooseFileToMerge(bool& kept);
+  // Command 2202: another file merged into this one, as one undo step.
+  bool MergeFile();
+  // The same steps for other callers; with no file one is chosen.
+  bool MergeFrom(QulCartella* other, bool tableFlag, bool askHeaders, bool settingsFlag, bool recheck);
+  // A new unnamed file with this file's settings and tables, shown. Null
+  // when it could not be made.
+  QulCartella* CreateFileCopy();
+  // Command 2235: the copy, then the kind's treatment of it; a copy the kind
+  // refuses is closed again.
+  QulCartella* CreateFileCopyCommand();
+  // Command 2236: another file chosen, table 1000 made the (empty)
+  // differences table. False when nothing was compared.
+  bool CompareWithFile();
+  // Command 2236: the comparison, then the active window shows table 1000.
+  void CompareCommand();
   void NotifyUnits(int value1, int value2, int value3);
 
   // --- Names and titles ---
@@ -296,6 +347,20 @@ class QulCartella : public OWL::TEventHandler {
 
  private:
   static const OWL::TResponseTable& Responses();
+  // The copy made and filled, not yet shown; null (reported) when a step
+  // failed.
+  QulCartella* MakeFileCopy();
+  // Table 1000 or 1001 of the file, added when missing.
+  BDTabDati* GetOrAddTable(int id);
+  // Table 1000 emptied and given the views and names: no source, display
+  // order 990, not protected; the windows renew their table lists.
+  BDTabDati* ResetTemporaryTable(const TipoVisteList& views, unsigned namesId, bool shown);
+  // Another file that cannot be merged or compared with this one (this file
+  // itself, a kind that is not compatible) is reported with its path and
+  // closed unless kept; true when refused.
+  bool RefuseOtherFile(QulCartella* other, bool kept);
+  void CmMergeFile();
+  void CmCreateFileCopy();
   void CmFileProperties();
   void CmExportExcel();
   void CmExportHtml();

@@ -14,6 +14,10 @@ const OWL::TResponseTable& QulCartella::Responses() {
       OWL::CommandEntry(CommandIds::kSaveAs, &QulCartella::CmSaveAs),
       OWL::EnablerEntry(CommandIds::kSendByEmail, &QulCartella::CeHasPath),
       OWL::CommandEntry(CommandIds::kFileProperties, &QulCartella::CmFileProperties),
+      OWL::CommandEntry(CommandIds::kFileInfo, &QulCartella::FileInfoCommand),
+      OWL::CommandEntry(CommandIds::kMergeFile, &QulCartella::CmMergeFile),
+      OWL::CommandEntry(CommandIds::kCreateFileCopy, &QulCartella::CmCreateFileCopy),
+      OWL::CommandEntry(CommandIds::kCompareWithFile, &QulCartella::CompareCommand),
       OWL::CommandEntry(CommandIds::kExportExcel, &QulCartella::CmExportExcel),
       OWL::CommandEntry(CommandIds::kExportHtml, &QulCartella::CmExportHtml),
       OWL::CommandEntry(CommandIds::kExportXml, &QulCartella::CmExportXml),
@@ -45,6 +49,10 @@ void QulCartella::CmExportPdf() {
 }
 
 void QulCartella::CmNothing() {}
+
+void QulCartella::CmMergeFile() { MergeFile(); }
+
+void QulCartella::CmCreateFileCopy() { CreateFileCopyCommand(); }
 
 // Not while the application is busy (a long operation is running).
 void QulCartella::CeSave(OWL::TCommandEnabler& enabler) {

@@ -1,5 +1,6 @@
-// QulCartella: the temporary tables made from another table, and taking the
-// settings and the tables of another file (a conversion into a new file).
+// QulCartella: the temporary tables made from another table (selections and
+// memorized texts), and taking the settings and the tables of another file
+// (a merge, a copy or a conversion into a new file).
 
 #include <memory>
 
@@ -9,7 +10,12 @@
 #include "document/QulDataUnit.h"
 #include "document/TableIds.h"
 #include "foundation/Progress.h"
+#include "foundation/ResString.h"
+#include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/TestoRisorsa.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 
 namespace {
 
@@ -17,26 +23,45 @@ constexpr unsigned kSelectionsNamesId = 3202;
 constexpr unsigned kMemorizedTextNamesId = 3205;
 constexpr int kSelectionsDisplayOrder = 990;
 constexpr int kMemorizedTextDisplayOrder = 991;
+constexpr int kUpdateViews = 104;
 
 }  // namespace
 
 BDTabDati* QulCartella::CreateTempTable(int id, int sourceTableId) {
   const BDTabDati* source = GetTable(sourceTableId);
   if (source == nullptr || (id != TableIds::kTemporary && id != TableIds::kMemorizedTexts)) return nullptr;
-  BDTabDati* table = GetTable(id);
-  if (table != nullptr) {
-    table->GetRows().RemoveAll();
-  } else {
-    auto made = std::make_unique<BDTabDati>(this, id);
-    table = made.get();
-    AddUnit(std::move(made));
-  }
+  BDTabDati* table = GetOrAddTable(id);
+  table->GetRows().RemoveAll();
   table->SetSourceTableId(0);
   table->SetMemorizedSourceId(0);
   const bool texts = id == TableIds::kMemorizedTexts;
   table->SetDisplayGroup(texts ? kMemorizedTextDisplayOrder : kSelectionsDisplayOrder);
   table->SetNamesFromResource(texts ? kMemorizedTextNamesId : kSelectionsNamesId);
   if (table != source) table->SetViews(source->GetViews());
+  return table;
+}
+
+BDTabDati* QulCartella::GetOrAddTable(int id) {
+  BDTabDati* table = GetTable(id);
+  if (table == nullptr) {
+    auto made = std::make_unique<BDTabDati>(this, id);
+    table = made.get();
+    AddUnit(std::move(made));
+  }
+  return table;
+}
+
+BDTabDati* QulCartella::ResetTemporaryTable(const TipoVisteList& views, unsigned namesId, bool shown) {
+  BDTabDati* table = GetOrAddTable(TableIds::kTemporary);
+  table->SetViews(views);
+  table->GetRows().RemoveAll();
+  table->SetSourceTableId(0);
+  table->SetMemorizedSourceId(0);
+  table->SetDisplayGroup(kSelectionsDisplayOrder);
+  table->SetNamesFromResource(namesId);
+  table->SetProtected(false);
+  table->SetShown(shown);
+  GetQulActionHost()->UpdateWindowsOfFile(this, kUpdateViews);
   return table;
 }
 
@@ -75,4 +100,70 @@ void QulCartella::CopyTablesFrom(QulCartella* other, bool flag) {
     }
   }
   EndProgress();
+}
+
+bool QulCartella::AssignTablesFrom(QulCartella* other) {
+  if (other == nullptr || other == this) return false;
+  for (const std::unique_ptr<QulDataUnit>& unit : m_units) {
+    const QulDataUnit* theirs = other->FindUnit(unit->GetId());
+    if (theirs != nullptr && !unit->Assign(*theirs)) {
+      GetMsgMgr()->AddMsgIdItem(nullptr, theirs->GetName(), StringIds::kMsgCopyTableFailed);
+      return false;
+    }
+  }
+  return true;
+}
+
+BDTabDati* QulCartella::OpenMemorizedTexts(int tableId) {
+  const BDTabDati* source = GetTable(tableId);
+  if (source == nullptr || tableId == TableIds::kMemorizedTexts || source->GetSourceTableId() != 0 ||
+      source->GetMemorizedSourceId() != 0) {
+    return nullptr;
+  }
+  CommitMemorizedTexts();
+  BDTabDati* texts = CreateTempTable(TableIds::kMemorizedTexts, tableId);
+  if (texts == nullptr) return nullptr;
+  texts->GetRows().Assign(source->GetMemorizedTexts());
+  if (texts->GetRows().IsEmpty()) texts->AppendEmptyRow();
+  const TestoRisorsa names(kMemorizedTextNamesId, static_cast<unsigned>(m_properties.LangID_current));
+  texts->SetTitle(names.text + CStringW(u"(") + source->GetName() + CStringW(u")"));
+  texts->SetMemorizedSourceId(tableId);
+  texts->SetProtected(false);
+  texts->SetShown(true);
+  texts->SetModified(false);
+  GetQulActionHost()->UpdateWindowsOfFile(this, kUpdateViews);
+  return texts;
+}
+
+void QulCartella::CommitMemorizedTexts() {
+  BDTabDati* texts = GetTable(TableIds::kMemorizedTexts);
+  if (texts == nullptr || !texts->IsModified()) return;
+  BDTabDati* source = GetTable(texts->GetMemorizedSourceId());
+  if (source != nullptr && source != texts) {
+    source->GetMemorizedTexts().Assign(texts->GetRows());
+    source->SetModified(true);
+  }
+  texts->SetModified(false);
+}
+
+BDTabDati* QulCartella::ShowSelection(int tableId) {
+  BDTabDati* source = GetTable(tableId);
+  if (source == nullptr) return nullptr;
+  if (tableId == TableIds::kTemporary) return source;
+  BDTabDati* selection = CreateTempTable(TableIds::kTemporary, tableId);
+  if (selection == nullptr) return nullptr;
+  const RigaList& rows = source->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    Riga copy(*rows.GetAt(i));
+    copy.protection = Riga::kProtected;
+    copy.sourceIndex = i;
+    selection->GetRows().AppendRow(copy, true);
+  }
+  const TestoRisorsa names(kSelectionsNamesId, static_cast<unsigned>(m_properties.LangID_current));
+  selection->SetTitle(names.text + CStringW(u"(") + source->GetTitle() + CStringW(u")"));
+  selection->SetSourceTableId(tableId);
+  selection->SetProtected(false);
+  selection->SetShown(true);
+  GetQulActionHost()->UpdateWindowsOfFile(this, kUpdateViews);
+  return selection;
 }

@@ -115,6 +115,7 @@ void QulCartella::StorePlacement(const DocWindowPlacement& placement) {
 }
 
 void QulCartella::PrepareSave() {
+  CommitMemorizedTexts();
   StoreWindowPlacement();
   SaveProperties();
 }

@@ -107,6 +107,11 @@ bool ContDoppia::CreateTables() {
   return true;
 }
 
+bool ContDoppia::EditFileProperties(OWL::TWindow* parent) {
+  LoadCurrency2Rate();
+  return ContBase::EditFileProperties(parent);
+}
+
 // --- Merging ---
 
 bool ContDoppia::OnFileMerged(QulCartella* /*other*/) {

@@ -43,6 +43,8 @@ class ContDoppia : public ContBase {
   int GetMenuId(int n) override;
   int GetMenuTitleId(int n) override;
   bool OnFileMerged(QulCartella* other) override;
+  // The properties sheet starts from the rate of currency 2 in ExchangeRates.
+  bool EditFileProperties(OWL::TWindow* parent) override;
   // Before (changing) and after (changed) every cell or row change (column
   // -1) of a table: Accounts, Transactions and Budget keep the running
   // totals; VatCodes and the memorized texts have their own hooks. False

@@ -54,6 +54,14 @@ class DatiSelezionaPeriodo : public ParametriDlgXML {
   bool IsBeforeStart(const CStringW& date) const;
   bool IsAfterEnd(const CStringW& date) const;
   bool HasBeginAndEnd() const { return begin.HasText() && end.HasText(); }
+  // No period: not specified, no dates, no period id, no frequency.
+  void Clear() {
+    specified = false;
+    begin.Empty();
+    end.Empty();
+    periodId.Empty();
+    frequency = 0;
+  }
   void SpecifiedFromDates() { specified = begin.HasText() || end.HasText(); }
   // Copies specified, begin and end.
   void AssignDates(const DatiSelezionaPeriodo& other);

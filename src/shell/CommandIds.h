@@ -25,12 +25,16 @@ inline constexpr unsigned kPrinterSetup = 2161;
 inline constexpr unsigned kRecentFilesSeparator = 2163;  // from code
 inline constexpr unsigned kRecentFileFirst = 2164;       // from code; the files 1 to 5 are 2164 to 2168
 inline constexpr unsigned kRecentFileLast = 2168;        // from code
+inline constexpr unsigned kMergeFile = 2202;
 inline constexpr unsigned kFileProperties = 2226;        // from code
+inline constexpr unsigned kFileInfo = 2227;
 inline constexpr unsigned kExportExcel = 2228;           // from code
 inline constexpr unsigned kExportHtml = 2229;            // from code
 inline constexpr unsigned kExportXml = 2230;             // from code
 inline constexpr unsigned kExportPdf = 2231;             // from code
 inline constexpr unsigned kConvertToNewFile = 2234;      // from code
+inline constexpr unsigned kCreateFileCopy = 2235;
+inline constexpr unsigned kCompareWithFile = 2236;       // from code
 inline constexpr unsigned kAddNewFunctionalities = 2237; // from code
 inline constexpr unsigned kExit = 24310;
 

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "accounting/ContBase.h"
+#include "accounting/FileCopyOptions.h"
+#include "accounting/ui/Dlg_CopiaConta.h"
 #include "accounting/ui/DlgBloccaRegistrazioni.h"
 #include "shell/CommandIds.h"
 
@@ -37,6 +39,7 @@ WindowedAccountingCommands& Commands() {
 
 bool g_installed = false;
 IAccountingCommandHost* g_previous = nullptr;
+CopyOptionsDialog* g_previousCopyDialog = nullptr;
 
 }  // namespace
 
@@ -46,6 +49,7 @@ bool InstallAccountingUi() {
   // Unlocking asks through the installed user dialogs (the password box).
   Commands().SetDialog(CommandIds::kUnlockTransactions,
                        [](ContBase& kind) { kind.CmdUnlockTransactions(); });
+  g_previousCopyDialog = Installed<CopyOptionsDialog>::Install(&Dlg_CopiaConta::Ask);
   Commands().SetDialog(CommandIds::kLockTransactions,
                        [](ContBase& kind) { RunLockTransactionsCommand(kind); });
   g_installed = true;
@@ -55,7 +59,9 @@ bool InstallAccountingUi() {
 void UninstallAccountingUi() {
   if (!g_installed) return;
   SetAccountingCommandHost(g_previous);
+  Installed<CopyOptionsDialog>::Install(g_previousCopyDialog);
   g_previous = nullptr;
+  g_previousCopyDialog = nullptr;
   g_installed = false;
 }
 

@@ -70,6 +70,20 @@ class GridActionHost : public IQulActionHost {
   void ShowFirstTable(QulCartella* file) override {
     if (ShBaseClient* client = GetShBaseClient()) client->ShowTable(file, true);
   }
+  void ShowTable(QulCartella* file, int tableId) override {
+    QulDataWindow* window = GetWindowManager().GetActiveWindow();
+    if (window == nullptr || window->GetFile() != file) window = GetWindowManager().GetFirstWindowOfFile(file);
+    if (window == nullptr) {
+      ShBaseClient* client = GetShBaseClient();
+      if (client == nullptr || file == nullptr) return;
+      client->ShowTable(file, true);
+      window = GetWindowManager().GetFirstWindowOfFile(file);
+      if (window == nullptr) return;
+    }
+    ParamShowDataUnit params;
+    params.table = tableId;
+    DataWindows().ShowDataUnit(window, params);
+  }
   bool HasActiveDataWindow() override { return GetWindowManager().GetActiveWindow() != nullptr; }
 };
 
