@@ -4,10 +4,12 @@
 // cell, Tab and the arrows move after the commit, a refused value keeps the
 // edit open with the table's message, Esc and the Cancel button drop the
 // edit, F2 and Backspace open it, composing with an input method in the grid
-// goes on in the bar, and a protected row says why it cannot be edited.
+// goes on in the bar, a protected row says why it cannot be edited, and the
+// bar's buttons show the language module's pictures.
 #include <string>
 
 #include <QApplication>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,6 +33,8 @@
 #include "grid/ui/WindowTestoEditCtrl.h"
 #include "grid/ui/WindowTestoIns.h"
 #include "platform/owl/QtBridge_p.h"
+#include "platform/owl/SystemMetrics.h"
+#include "platform/owl/TModuleResources.h"
 #include "shell/AppGlobals.h"
 #include "shell/MsgMgr.h"
 #include "shell/TipoMessaggio.h"
@@ -333,6 +337,26 @@ TEST_F(TextInputBarTest, AProtectedRowRefusesACompositionAsItRefusesTyping) {
   EXPECT_TRUE(BarHasFocus());
   EXPECT_EQ(BarText(), "ni");
   EXPECT_EQ(Value(1, kColText), "Sales");
+}
+
+TEST_F(TextInputBarTest, TheButtonsShowTheLanguageModulesPicturesOnTheWindowColour) {
+  for (const unsigned id : {WindowTestoIns::kConfirmId, WindowTestoIns::kCancelId, WindowTestoIns::kFilterId}) {
+    EXPECT_TRUE(bar->GetButton(id).HasPicture()) << id;
+  }
+  for (const unsigned picture : {2281u, 2282u, 2283u}) {
+    const QImage image(QString::fromStdString(OWL::TModuleResources::LoadBitmapFile(nullptr, picture)));
+    EXPECT_EQ(image.size(), QSize(16, 16)) << picture;
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << picture;
+  }
+  // Confirm shows while an edit is open: its green tick, with the window
+  // colour where the picture is transparent.
+  Type("O");
+  TFlatImageButton& confirm = bar->GetButton(WindowTestoIns::kConfirmId);
+  ASSERT_TRUE(confirm.IsWindowVisible());
+  const QImage shown = OWL::WidgetOf(&confirm)->grab().toImage();
+  const OWL::TColor window = OWL::GetSysColor(COLOR_WINDOW);
+  EXPECT_EQ(shown.pixelColor(2, 2), QColor(window.Red(), window.Green(), window.Blue()));
+  EXPECT_EQ(shown.pixelColor(13, 4), QColor(0, 128, 0));
 }
 
 TEST_F(TextInputBarTest, TheKeypadDecimalKeyTypesTheLocaleSeparator) {
