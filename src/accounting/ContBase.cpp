@@ -6,6 +6,7 @@
 #include "document/QulCartella.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
+#include "platform/sys/Installed.h"
 #include "shell/CommandIds.h"
 
 // --- The command host ---
@@ -18,24 +19,17 @@ bool IAccountingCommandHost::IsCommandEnabled(ContBase& /*kind*/, unsigned /*com
   return true;
 }
 
-namespace {
-IAccountingCommandHost* g_commandHost = nullptr;
-
-IAccountingCommandHost& DefaultCommandHost() {
+template <>
+IAccountingCommandHost& DefaultInstalled<IAccountingCommandHost>() {
   static IAccountingCommandHost host;
   return host;
 }
-}  // namespace
 
 IAccountingCommandHost* SetAccountingCommandHost(IAccountingCommandHost* host) {
-  IAccountingCommandHost* previous = g_commandHost;
-  g_commandHost = host;
-  return previous;
+  return Installed<IAccountingCommandHost>::Install(host);
 }
 
-IAccountingCommandHost* GetAccountingCommandHost() {
-  return g_commandHost ? g_commandHost : &DefaultCommandHost();
-}
+IAccountingCommandHost* GetAccountingCommandHost() { return &Installed<IAccountingCommandHost>::Get(); }
 
 // --- Construction ---
 

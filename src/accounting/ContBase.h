@@ -153,6 +153,10 @@ class ContBase : public QulAction {
   Riga MakeCarryForwardRow(const SchedaConto_Parametri& params) const;
   Riga MakeOpeningRow(const SchedaConto_Parametri& params) const;
   Riga MakeTotalsRow(const SchedaConto_Parametri& params) const;
+  // The card's views titled with the title and the period, property 10 the
+  // code, the period's fields; with a period the second header of
+  // Description and property 17 show it, without one they are emptied.
+  void SetAccountCardTitles(const SchedaConto_Parametri& params, const CStringW& title);
   // A row without a date in the card's date column takes its DateDocument
   // (1015). False when a period with an end is set and the row lies after
   // it; a row that belongs is made protected without a page break.
@@ -462,6 +466,20 @@ class ContBase : public QulAction {
   static bool HasPrior(const Riga& row);
   // "Possible difference (from row: @1  - to row: @2)".
   static CStringW FormatDifferenceMessage(int firstRow, int lastRow);
+  // One Transactions row as the difference search sees it.
+  struct DifferenceRow {
+    CStringW balance;              // what the row leaves unbalanced; empty when none
+    CStringW date;                 // its Date
+    bool postsOnAccounts = false;  // it posts an amount on an account or on VAT
+  };
+  // The search for a transaction difference (command 5018): rows that leave
+  // a balance open a group until it balances again; a posting row after an
+  // open group (not a document continued on another date) closes it as a
+  // difference (5665, item the difference). The first group is shown, or
+  // 5666 reported. `read` reads a row, sets its message level and reports
+  // its messages. Answers whether a difference was found.
+  bool SearchTransactionDifference(const std::function<DifferenceRow(int32_t, const Riga&)>& read,
+                                   unsigned progressText);
   // Merged rows: locked transactions come in unlocked; accounts, groups and
   // identical VAT codes already present are refused.
   bool AcceptMergedRow(BDTabDati* table, Riga& row) override;

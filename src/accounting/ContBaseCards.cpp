@@ -16,6 +16,9 @@ namespace {
 // Special rows are protected and marked with attribute 3 = 2, which the
 // row readers skip; field 2 names the kind of row.
 constexpr int32_t kSpecialRowAttribute = 2;
+// Property 10 of the card: its code; property 17: the period as shown.
+constexpr int kPropertyCode = 10;
+constexpr int kPropertyPeriod = 17;
 
 Riga MakeSpecialRow(const char16_t* kind, const CStringW& description) {
   Riga row;
@@ -136,6 +139,29 @@ Riga ContBase::MakeTotalsRow(const SchedaConto_Parametri& params) const {
   if (period.specified) row.SetField(acc::trans::kDate, period.GetEndDate());
   row.textStyle = TextStyleBoldBit;
   return row;
+}
+
+void ContBase::SetAccountCardTitles(const SchedaConto_Parametri& params, const CStringW& title) {
+  BDTabDati* card = GetAccountCard();
+  if (card == nullptr) return;
+  const unsigned language = GetLanguage();
+  card->SetProperty(kPropertyCode, params.account);
+  const DatiSelezionaPeriodo& period = params.period;
+  period.SetTableFields(*card);
+  CStringW header;
+  CStringW shown;
+  if (period.specified) {
+    header = CStringW(u"[");
+    header.Append(GetResStringLang(StringIds::kCardPeriod, language));
+    header.Append(period.GetPeriodText());
+    header.Append(u"]");
+    shown = period.FormatPeriodText(false, language);
+    if (shown.IsEmpty()) shown = period.GetPeriodText();
+  }
+  // Without a period a card made before must not keep its period texts.
+  card->GetViews().SetColumnHeader2(acc::trans::kDescription, header);
+  card->SetProperty(kPropertyPeriod, shown);
+  card->SetAllViewsTitle(title, shown);
 }
 
 bool ContBase::IsCardRowInPeriod(const SchedaConto_Parametri& params, Riga& row) const {

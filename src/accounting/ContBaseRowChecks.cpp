@@ -20,6 +20,7 @@
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "foundation/ContCampo.h"
+#include "foundation/Decimal.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "shell/InfoPane.h"
@@ -27,6 +28,7 @@
 #include "shell/StackNotifyChange.h"
 #include "shell/StatusProgress.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 
 namespace {
 
@@ -463,6 +465,63 @@ CStringW ContBase::FormatDifferenceMessage(int firstRow, int lastRow) {
   text.ReplaceAll(CStringW(u"@1"), first);
   text.ReplaceAll(CStringW(u"@2"), last);
   return text;
+}
+
+bool ContBase::SearchTransactionDifference(
+    const std::function<DifferenceRow(int32_t, const Riga&)>& read, unsigned progressText) {
+  BDTabDati* table = GetTransactions();
+  QulCartella* file = GetFile();
+  if (table == nullptr || file == nullptr) return false;
+  MsgMgr* messages = GetMsgMgr();
+  messages->Clear(false);
+  messages->showDialog = true;
+  const DecimalFormat format = GetFileAmountFormat();
+  const int32_t count = table->GetRowCount();
+  ProgressPass progress(count, progressText);
+  Decimal sum;
+  int32_t groupStart = -1;
+  int32_t firstReported = -1;
+  auto reportGroup = [&](int32_t lastRow) {
+    CStringW item;
+    item.SetDecimal(sum, format, true);
+    messages->AddMessage(TipoMessaggio(table, groupStart, 0, item,
+                                       FormatDifferenceMessage(groupStart + 1, lastRow),
+                                       id::kMsgPossibleDifference));
+    if (firstReported < 0) firstReported = groupStart;
+    sum = Decimal();
+    groupStart = -1;
+  };
+  CStringW previousDoc;
+  CStringW previousDate;
+  for (int32_t i = 0; i < count; ++i) {
+    progress.Step();
+    const Riga& row = *table->GetRows().GetAt(i);
+    const DifferenceRow state = read(i, row);
+    const CStringW doc = row.GetField(acc::trans::kDoc);
+    const bool continuesDocument =
+        doc.HasText() && doc == previousDoc && !(state.date == previousDate);
+    previousDoc = doc;
+    previousDate = state.date;
+    const Decimal balance = Decimal::FromText(state.balance);
+    if (!balance.IsZero()) {
+      if (groupStart < 0) groupStart = i;
+      sum += balance;
+      if (sum.IsZero()) {
+        sum = Decimal();
+        groupStart = -1;
+      }
+    } else if (!sum.IsZero() && state.postsOnAccounts && !continuesDocument) {
+      reportGroup(i);
+    }
+  }
+  if (groupStart >= 0 && !sum.IsZero()) reportGroup(count);
+  if (firstReported >= 0) {
+    GetAccountingCommandHost()->ShowTableRow(*this, acc::table::kTransactions, firstReported);
+  } else {
+    messages->AddMsgIdUnit(table, id::kMsgDifferenceNotFound);
+  }
+  file->RefreshComputedData();
+  return firstReported >= 0;
 }
 
 // --- Merged rows ---

@@ -20,10 +20,6 @@ namespace {
 
 namespace cash = acc::cash;
 
-// Property 10 of the card: its code; property 17: the period as shown.
-constexpr int kPropertyCode = 10;
-constexpr int kPropertyPeriod = 17;
-
 // The progress of one pass over rows; ended when it goes.
 class Pass {
  public:
@@ -187,23 +183,7 @@ void ContCassaCard::StartAccountCard(SchedaConto_Parametri& params, int& tableId
   if (card == nullptr) return;
 
   card->SetTitle(title);
-  card->SetProperty(kPropertyCode, code);
-  const DatiSelezionaPeriodo& period = params.period;
-  period.SetTableFields(*card);
-  CStringW header;
-  CStringW shown;
-  if (period.specified) {
-    header = CStringW(u"[");
-    header.Append(GetResStringLang(StringIds::kCardPeriod, language));
-    header.Append(period.GetPeriodText());
-    header.Append(u"]");
-    shown = period.FormatPeriodText(false, language);
-    if (shown.IsEmpty()) shown = period.GetPeriodText();
-  }
-  // Without a period a card made before must not keep its period texts.
-  card->GetViews().SetColumnHeader2(acc::trans::kDescription, header);
-  card->SetProperty(kPropertyPeriod, shown);
-  card->SetAllViewsTitle(title, shown);
+  m_kind.SetAccountCardTitles(params, title);
 }
 
 void ContCassaCard::AddCardAmount(Riga& row, const CStringWBase& amount) const {

@@ -5,6 +5,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContCassa.h"
+#include "accounting/InfoPaneWriter.h"
 #include "accounting/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "document/FileInfoBuilder.h"
@@ -20,7 +21,6 @@ namespace cash = acc::cash;
 namespace id = StringIds;
 
 constexpr int kJournalTable = 160;
-const CStringW kRed(u"red");
 const CStringW kBlue(u"blue");
 
 // Whether some row of the table is a group or adds into one.
@@ -43,41 +43,6 @@ bool SomeRowHasCategory(const BDTabDati* table) {
   return false;
 }
 
-class PaneWriter {
- public:
-  explicit PaneWriter(IInfoPane* pane) : m_pane(pane) {}
-
-  void Red(unsigned stringId, const CStringW& item = CStringW()) {
-    m_pane->AddRedText(m_line++, item, stringId);
-  }
-  void Blue(unsigned stringId, const CStringW& item = CStringW()) {
-    m_pane->AddBlueText(m_line++, item, stringId);
-  }
-  void Text(const CStringW& label, const CStringW& value, const CStringW& colour = CStringW()) {
-    m_pane->AddLabelValue(m_line++, label, value, colour);
-  }
-  // The difference between accounts and categories: the amount and, in
-  // red, what it is.
-  void Difference(const CStringW& amount) {
-    m_pane->AddCell(m_line, 55, 16, amount, true, CStringW());
-    m_pane->AddCell(m_line++, 1, 55, GetResString(id::kInfoAccountsCategoriesDifference), false,
-                    kRed);
-  }
-  // A posting: code, description, the amount booked and the balance.
-  void Posting(const CStringW& code, const CStringW& description, const CStringW& amount,
-               const CStringW& balance) {
-    m_pane->AddCell(m_line, 1, 15, code, false, CStringW());
-    m_pane->AddCell(m_line, 16, 40, description, false, CStringW());
-    m_pane->AddCell(m_line, 55, 16, amount, true, CStringW());
-    m_pane->AddCell(m_line++, 72, 16, balance, true, CStringW());
-  }
-  int& Line() { return m_line; }
-
- private:
-  IInfoPane* m_pane;
-  int m_line = 0;
-};
-
 }  // namespace
 
 void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
@@ -88,7 +53,7 @@ void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
   if (table == nullptr || row < 0 || row >= table->GetRowCount()) return;
   const DatiBaseConta& data = GetBaseData();
-  PaneWriter out(pane);
+  InfoPaneWriter out(pane);
   const Riga& stored = *table->GetRows().GetAt(row);
 
   if (tableId == acc::table::kAccounts || tableId == acc::table::kCategories) {
@@ -108,7 +73,9 @@ void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
         GetBaseData().DeveRicalcolareTotali = false;
       }
     }
-    if (data.DifferenzaMovimenti.HasText()) out.Difference(data.DifferenzaMovimenti);
+    if (data.DifferenzaMovimenti.HasText()) {
+      out.Difference(data.DifferenzaMovimenti, id::kInfoAccountsCategoriesDifference);
+    }
     if (record.duplicateCode) {
       out.Red(id::kMsgAccountExists, record.code);
     } else if (record.groupWithCode) {
@@ -163,7 +130,7 @@ void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
   }
   if (data.DeveRicalcolareTutto) out.Red(id::kMsgRecheckNeeded);
   if (data.DifferenzaMovimenti.HasText() && SomeRowHasCategory(GetTransactions())) {
-    out.Difference(data.DifferenzaMovimenti);
+    out.Difference(data.DifferenzaMovimenti, id::kInfoAccountsCategoriesDifference);
   }
   out.Line() = ShowTransactionErrors(record, out.Line());
   if (record.balanceError) out.Red(id::kMsgBalanceNotZero, record.balance);
@@ -189,6 +156,7 @@ void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
     GetAccountCell(accountTable, accountRow, acc::account::kBalance, balance);
     out.Posting(code, description, amount.IsEmpty() ? amount : FormatAmount(Decimal::FromText(amount)),
                 balance);
+    out.EndLine();
   };
   CStringW amount;
   CStringW currency;

@@ -52,21 +52,6 @@ class QuietTables {
   std::vector<BDTabDati*> m_tables;
 };
 
-// The progress of the status bar for one pass; ended when it goes.
-class ProgressPass {
- public:
-  ProgressPass(int steps, unsigned textId) : m_progress(GetStatusProgress()) {
-    m_progress->Begin(steps, textId);
-  }
-  ~ProgressPass() { m_progress->End(); }
-  ProgressPass(const ProgressPass&) = delete;
-  ProgressPass& operator=(const ProgressPass&) = delete;
-  void Step() { m_progress->Step(); }
-
- private:
-  StatusProgress* m_progress;
-};
-
 }  // namespace
 
 // --- F9 and the automatic update ---
@@ -324,61 +309,18 @@ void ContCassa::ComputeProbableGroups() {
 
 bool ContCassa::CmdSearchTransactionDifference() {
   BDTabDati* table = GetTransactions();
-  QulCartella* file = GetFile();
-  if (table == nullptr || file == nullptr) return false;
-  MsgMgr* messages = GetMsgMgr();
-  messages->Clear(false);
-  messages->showDialog = true;
-  const DecimalFormat format = GetFileAmountFormat();
-  const int32_t count = table->GetRowCount();
-  ProgressPass progress(count, id::kTextRecalculating);
-  Decimal sum;
-  int32_t groupStart = -1;
-  int32_t firstReported = -1;
-  auto reportGroup = [&](int32_t lastRow) {
-    CStringW item;
-    item.SetDecimal(sum, format, true);
-    messages->AddMessage(TipoMessaggio(table, groupStart, 0, item,
-                                       FormatDifferenceMessage(groupStart + 1, lastRow),
-                                       id::kMsgPossibleDifference));
-    if (firstReported < 0) firstReported = groupStart;
-    sum = Decimal();
-    groupStart = -1;
-  };
-  CStringW previousDoc;
-  CStringW previousDate;
   TipoMovCassa record;
-  for (int32_t i = 0; i < count; ++i) {
-    progress.Step();
-    const Riga& row = *table->GetRows().GetAt(i);
-    ReadTransactionRow(i, row, record);
-    table->SetRowMessageLevel(i, record.messageLevel);
-    ReportTransactionRowMessages(record);
-    const bool hasAmounts = (record.accountFound || record.categoryFound || record.postsVat) &&
-                            (record.income.HasText() || record.expenses.HasText());
-    const CStringW doc = row.GetField(acc::trans::kDoc);
-    const bool continuesDocument =
-        doc.HasText() && doc == previousDoc && !(record.date == previousDate);
-    previousDoc = doc;
-    previousDate = record.date;
-    const Decimal balance = Decimal::FromText(record.balance);
-    if (!balance.IsZero()) {
-      if (groupStart < 0) groupStart = i;
-      sum += balance;
-      if (sum.IsZero()) {
-        sum = Decimal();
-        groupStart = -1;
-      }
-    } else if (!sum.IsZero() && hasAmounts && !continuesDocument) {
-      reportGroup(i);
-    }
-  }
-  if (groupStart >= 0 && !sum.IsZero()) reportGroup(count);
-  if (firstReported >= 0) {
-    GetAccountingCommandHost()->ShowTableRow(*this, acc::table::kTransactions, firstReported);
-  } else {
-    messages->AddMsgIdUnit(table, id::kMsgDifferenceNotFound);
-  }
-  file->RefreshComputedData();
-  return firstReported >= 0;
+  return SearchTransactionDifference(
+      [&](int32_t i, const Riga& row) {
+        ReadTransactionRow(i, row, record);
+        table->SetRowMessageLevel(i, record.messageLevel);
+        ReportTransactionRowMessages(record);
+        DifferenceRow state;
+        state.balance = record.balance;
+        state.date = record.date;
+        state.postsOnAccounts = (record.accountFound || record.categoryFound || record.postsVat) &&
+                                (record.income.HasText() || record.expenses.HasText());
+        return state;
+      },
+      id::kTextRecalculating);
 }

@@ -13,7 +13,7 @@
 #include "document/SafeFileWriter.h"
 #include "document/StoriaUndo.h"
 #include "document/TestataFile.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
@@ -81,10 +81,9 @@ IDocumentManagerShell* SetDocumentManagerShell(IDocumentManagerShell* shell) {
 IDocumentManagerShell* GetDocumentManagerShell() { return &Installed<IDocumentManagerShell>::Get(); }
 
 void InstallListaCartelleMaker() {
-  AppGlobalMaker<ListaCartelle> maker;
-  maker.create = []() -> ListaCartelle* { return new ListaCartelle(); };
-  maker.destroy = [](ListaCartelle* manager) { delete manager; };
-  SetListaCartelleMaker(maker);
+  static AppGlobalMaker<ListaCartelle> maker{[]() -> ListaCartelle* { return new ListaCartelle(); },
+                                             [](ListaCartelle* manager) { delete manager; }};
+  Installed<AppGlobalMaker<ListaCartelle>>::Install(&maker);
 }
 
 // --- Construction ---

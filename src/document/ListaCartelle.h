@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "shell/TipoMessaggio.h"
 
 class DatiNuovaCartella;
@@ -189,7 +189,7 @@ class ListaCartelle : public IMessageUnitInfo {
 };
 
 // Installs the maker of the application-wide document manager
-// (SetListaCartelleMaker), so that CreateAppGlobals makes it at its place in
+// (Installed<AppGlobalMaker<ListaCartelle>>), so that CreateAppGlobals makes it at its place in
 // the start-up order and DestroyAppGlobals deletes it.
 void InstallListaCartelleMaker();
 

@@ -1,4 +1,5 @@
 #include "document/QulAction.h"
+#include "document/TableIds.h"
 
 #include <algorithm>
 
@@ -8,7 +9,7 @@
 #include "document/FileKindCatalogue.h"
 #include "document/QulCartella.h"
 #include "foundation/ContCampo.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
@@ -134,12 +135,12 @@ bool QulAction::SelectRowsByColumnValue(BDTabDati* source, int column, const CSt
   // Selecting within the selections works on a copy of them (the table is
   // emptied first); their rows keep pointing at the table they came from.
   std::unique_ptr<BDTabDati> selectionsCopy;
-  const bool fromSelections = source->GetId() == kSelectionsTableId;
+  const bool fromSelections = source->GetId() == TableIds::kTemporary;
   if (fromSelections) {
     selectionsCopy = std::make_unique<BDTabDati>(*source);
     source = selectionsCopy.get();
   }
-  BDTabDati* selections = m_file->CreateTempTable(kSelectionsTableId, source->GetId());
+  BDTabDati* selections = m_file->CreateTempTable(TableIds::kTemporary, source->GetId());
   if (selections == nullptr) return false;
 
   const RigaList& rows = source->GetRows();
@@ -322,7 +323,7 @@ bool QulAction::OnCellDoubleClick(OWL::TWindow* window, int table, int row, int 
 }
 
 bool QulAction::GetRowDescription(BDTabDati* table, int row, const CStringW& prefix, CStringW& output) {
-  if (table == nullptr || table->GetId() != kSelectionsTableId) return false;
+  if (table == nullptr || table->GetId() != TableIds::kTemporary) return false;
   const TestoRisorsa names(kFileInfoNamesId, FileLanguage());
   if (!(table->GetXmlName() == names.identifierName)) return false;
   CStringW first;

@@ -30,7 +30,7 @@
 #include "document/TipoCartella.h"
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "platform/sys/TEventHandler.h"
 
 class BDTabDati;
@@ -115,8 +115,6 @@ class QulAction : public OWL::TEventHandler {
   static constexpr int kFormatExcel = 3;
   static constexpr int kFormatPdf = 5;
   static constexpr int kFormatText = 6;
-  // Ids of the temporary table and the selection names.
-  static constexpr int kSelectionsTableId = 1000;
 
   // The type is ignored by the base (the factory gives it to every kind).
   QulAction(QulCartella* file, const TipoCartella& type);

@@ -27,7 +27,7 @@
 #include "document/DatiNuovaCartella.h"
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "foundation/RigaList.h"
 #include "platform/sys/TEventHandler.h"
 
@@ -288,6 +288,11 @@ class QulCartella : public OWL::TEventHandler {
   bool SaveAsCommand();
   // Before closing a modified file: Yes saves, No closes, Cancel stays.
   bool AskSaveChanges();
+  // Opens the desktop's mail composer with the saved file attached and the
+  // left header text as the subject, after offering to save the changes.
+  // False without an active table window or without a path; true otherwise,
+  // also when no composer could be started (nothing is sent then).
+  bool SendByEmail();
   // An automatic backup copy ("auto_backup " and the file name) beside the
   // file, or in the temporary folder for an unnamed one; the document's path,
   // modified state, change minute and lock stay as they are.
@@ -361,6 +366,7 @@ class QulCartella : public OWL::TEventHandler {
   bool RefuseOtherFile(QulCartella* other, bool kept);
   void CmMergeFile();
   void CmCreateFileCopy();
+  void CmSendByEmail();
   void CmFileProperties();
   void CmExportExcel();
   void CmExportHtml();

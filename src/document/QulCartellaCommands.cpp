@@ -3,6 +3,7 @@
 #include "document/ListaCartelle.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
+#include "platform/sys/Spawn.h"
 #include "shell/CommandIds.h"
 
 bool QulCartella::Find(OWL::TEventInfo& info) { return SearchTable(Responses(), info); }
@@ -12,6 +13,7 @@ const OWL::TResponseTable& QulCartella::Responses() {
       OWL::CommandEntry(CommandIds::kSave, &QulCartella::CmSave),
       OWL::EnablerEntry(CommandIds::kSave, &QulCartella::CeSave),
       OWL::CommandEntry(CommandIds::kSaveAs, &QulCartella::CmSaveAs),
+      OWL::CommandEntry(CommandIds::kSendByEmail, &QulCartella::CmSendByEmail),
       OWL::EnablerEntry(CommandIds::kSendByEmail, &QulCartella::CeHasPath),
       OWL::CommandEntry(CommandIds::kFileProperties, &QulCartella::CmFileProperties),
       OWL::CommandEntry(CommandIds::kFileInfo, &QulCartella::FileInfoCommand),
@@ -24,6 +26,21 @@ const OWL::TResponseTable& QulCartella::Responses() {
       OWL::CommandEntry(CommandIds::kExportPdf, &QulCartella::CmExportPdf),
       OWL::CommandEntry(CommandIds::kAccepted, &QulCartella::CmNothing)};
   return table;
+}
+
+void QulCartella::CmSendByEmail() { SendByEmail(); }
+
+bool QulCartella::SendByEmail() {
+  if (!GetQulActionHost()->HasActiveDataWindow()) return false;
+  AskSaveChanges();  // offered only: the file on disk is sent whatever the answer
+  if (!HasPath()) return false;
+  // The desktop's mail composer opens with the file attached; without one
+  // nothing is sent.
+  std::vector<std::string> argv = sys::MailerCommand();
+  argv.insert(argv.end(), {"--subject", m_properties.Intestazione1.ToStdUtf8(), "--attach", GetFileName().ToStdUtf8()});
+  int pid = 0;
+  if (sys::SpawnProcess(argv, pid)) sys::ReapInBackground(pid);
+  return true;
 }
 
 void QulCartella::CmFileProperties() {

@@ -33,7 +33,7 @@
 #include <memory>
 
 #include "foundation/CStringW.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 
 class TipoFileParsec;
 

@@ -47,7 +47,7 @@ const OWL::TResponseTable& ContDoppia::Responses() {
       OWL::CommandRangeEntry(CommandIds::kExchangeVariation, CommandIds::kExchangeVariation, &ContDoppia::CmKindCommand),
       OWL::CommandRangeEntry(CommandIds::kCreateNewYear, CommandIds::kCreateNewYear, &ContDoppia::CmKindCommand),
       OWL::CommandRangeEntry(CommandIds::kUpdateOpeningBalances, CommandIds::kUpdateOpeningBalances, &ContDoppia::CmKindCommand),
-      OWL::CommandRangeEntry(CommandIds::kSearchDifference, CommandIds::kSearchDifference, &ContDoppia::CmKindCommand),
+      OWL::CommandEntry(CommandIds::kSearchDifference, &ContDoppia::CmSearchDifference),
       OWL::EnablerEntry(CommandIds::kAccountingReport, &ContDoppia::CeAlwaysEnabled),
       OWL::EnablerEntry(CommandIds::kUpdateOpeningBalances, &ContDoppia::CeAlwaysEnabled),
   };

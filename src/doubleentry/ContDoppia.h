@@ -21,9 +21,11 @@
 class BDTabDati;
 class ColonnaList;
 class DatiNuovaCartella;
+class InfoPaneWriter;
 class QulCartella;
 class StruTotaliGruppi;
 class Riga;
+class SchedaConto_Parametri;
 class TipoContiDoppia;
 
 class ContDoppia : public ContBase {
@@ -59,6 +61,79 @@ class ContDoppia : public ContBase {
   // After an edit: the group totals when they are out of date and the file
   // does not recalculate manually.
   void UpdatePendingTotals(bool now) override;
+
+  // --- Row services (ContDoppiaServices.cpp) ---
+  // An imported Transactions row: its VatCode from its accounts (VAT
+  // files), its currency columns completed (multi-currency files).
+  void CompleteRow(int table, Riga& row) override;
+  // Every Transactions row read with the date required; the rows in error
+  // reported and marked. True when a row is in error.
+  bool CheckTransactionRows() override;
+  // ProbableIndexGroup of every row: the first row of the multi-row
+  // transaction it likely belongs to; field 1201 the group's account.
+  void ComputeProbableGroups() override;
+  // Command 5018: where the debit/credit balance goes wrong (5665 for each
+  // range, else 5666). True when a difference was found.
+  bool CmdSearchTransactionDifference();
+
+  // --- F6 actions (ContDoppiaContext.cpp) ---
+  // The hint of a Transactions cell (dates, Doc, Description, VatCode, the
+  // accounts, and the currency columns of a multi-currency file).
+  ContextActionInfo GetContextActionInfo(int table, int row, int column) override;
+  // The shared actions first; then the accounts swapped or the currency
+  // columns recomputed from the typed text, each one undo step.
+  bool ExecuteContextAction(ContextActionRequest& request) override;
+  // The typed text stands for its side; an empty text takes the stored one.
+  bool SwapDebitCreditAccounts(int row, const CStringW& debitText, const CStringW& creditText);
+  // The rate from the typed Amount and AmountCurrency; false when the
+  // currency has no rate row.
+  bool ComputeRateFromAmount(int row, const CStringW& text);
+  // Amount from the typed rate; false when the currency has no rate row.
+  bool ComputeAmountFromRate(int row, const CStringW& text);
+  // Rate, multiplier and Amount of the typed currency; a currency without
+  // rate row is reported (6108) and answers false.
+  bool ApplyExchangeCurrency(int row, const CStringW& text);
+  // The typed AmountCurrency, then currency, rate and Amount from the
+  // accounts' currency.
+  bool RecomputeFromCurrencyAmount(int row, const CStringW& text);
+
+  // --- Completion lists (ContDoppiaSmartFill.cpp) ---
+  bool HasSmartFill(int table, int row, int column) override;
+  // BClass from the Totals groups (never "0..."), Currency, Section marks;
+  // the accounts, currency and exchange rates of a transaction-like row;
+  // everything else as the accounting base fills it.
+  void FillSmartList(int table, int row, int column, const CStringW& typed, int caret,
+                     bool filter, ListaContCampo& list) override;
+  // The Section marks beginning with the typed text.
+  void FillSectionChoices(const CStringW& typed, ListaContCampo& list) const;
+  // The current rate of the row's currency, the rate at its date and the
+  // rates used by other transactions at the same or the nearest dates. The
+  // row is one of the table given.
+  void FillExchangeRateChoices(int table, int row, ListaContCampo& list);
+  // The segment separator typed in an account of Transactions or Budget.
+  bool IsSpecialChar(int table, int row, int column, char16_t character) override;
+  // Transactions, Budget and the memorized texts made from Transactions.
+  bool IsTransactionListTable(int table) const;
+
+  // --- Information pane (ContDoppiaInfo.cpp) ---
+  // The pane rebuilt for the cell: accounting state and checks of an
+  // account row, the checks, F6 hint and postings of a transaction row,
+  // the VAT code, or the note on a dated exchange rate.
+  void OnCurrentCellChanged(int table, int row, int column) override;
+
+  // --- Account card (ContDoppiaCards.cpp) ---
+  // The AccountCard table with the movements of the account or cost centre
+  // (".", "," or ";") of the parameters: opening, carry-forward, running
+  // balances, contra accounts ("[*]" on the row that opened a group of
+  // one-sided rows, the opening account in brackets on the others) and
+  // totals. A final balance that differs from the account's asks for a
+  // recheck (5656). Null without the tables.
+  BDTabDati* BuildAccountCard(SchedaConto_Parametri& params) override;
+  // A movement into a card row: a negative amount into the Credit columns
+  // (negated), any other into the Debit ones; in multi-currency files also
+  // the amount in currency and in the second currency.
+  void AddAmountToCardRow(Riga& row, const CStringWBase& amount, const CStringWBase& amountCurrency,
+                          const CStringWBase& currency) const;
 
   // --- Recalculation (ContDoppiaRecalc.cpp) ---
   // The amount columns of Accounts (1024 to 1038, and the currency
@@ -181,6 +256,7 @@ class ContDoppia : public ContBase {
  private:
   static const OWL::TResponseTable& Responses();
   void CmKindCommand(unsigned id);
+  void CmSearchDifference() { CmdSearchTransactionDifference(); }
   void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);
 
   // The memorized-texts table of a file.
@@ -219,6 +295,20 @@ class ContDoppia : public ContBase {
                         bool credit);
   std::unique_ptr<BDTabDati> CreateTransactionsLikeTable(int tableId, unsigned nameId,
                                                          int displayGroup, bool forBudget) const;
+
+  void ShowAccountRowState(BDTabDati* table, int rowIndex, int column, InfoPaneWriter& out);
+  void ShowTransactionRowState(BDTabDati* table, int tableId, int rowIndex, int column,
+                               InfoPaneWriter& out);
+  // Code, description, amount and balance of the account named by the code
+  // (also in its currency when foreign); nothing for another code.
+  void ShowAccountLine(const CStringW& code, const CStringW& amount, const CStringW& amountCurrency,
+                       InfoPaneWriter& out);
+  // The card's title, headers and opening row; the account's row or -1.
+  void PrepareCardHeader(SchedaConto_Parametri& params, int& accountRow);
+  void BuildAccountCardRows(SchedaConto_Parametri& params);
+  void BuildCostCenterCardRows(SchedaConto_Parametri& params, int column);
+  // Sort, balances, carry-forward and totals rows, the balance check.
+  void FinishAccountCard(SchedaConto_Parametri& params, int accountRow);
 
   bool m_currency2RateLoaded = false;
 };

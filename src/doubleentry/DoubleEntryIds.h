@@ -98,6 +98,10 @@ using ::acc::trans::kNotes;
 using ::acc::trans::kLockNumber;
 using ::acc::trans::kLockProgressive;
 using ::acc::trans::kLockAmount;
+using ::acc::trans::kDoc;
+using ::acc::trans::kProbableIndexGroup;
+// The account that opened the probable multi-row group (no column).
+inline constexpr int kProbableGroupAccount = 1201;
 inline constexpr int kAccountDebit = 1350;
 inline constexpr int kAccountCredit = 1351;
 inline constexpr int kAmount = 1352;

@@ -227,17 +227,28 @@ void CStringWBase::ToggleSign() {
   AssignText(*this, text);
 }
 
+// Both edit the text in place (no copy of it made): amounts change sign
+// on every posting.
 void CStringWBase::MakeNegative() {
-  std::u16string text(View());
-  RemoveLeadingMinus(text);
-  if (!text.empty()) text.insert(text.begin(), u'-');
-  if (text != View()) AssignText(*this, text);
+  const std::u16string_view view = View();
+  const size_t minus = std::min(view.find_first_not_of(u'-'), view.size());
+  if (minus == view.size()) {
+    Empty();  // only minus signs: no number
+  } else if (minus == 0) {
+    InsertChar(u'-', 0);
+  } else if (minus > 1) {
+    DeleteLeft(static_cast<uint32_t>(minus - 1));
+  }
 }
 
 void CStringWBase::MakePositive() {
-  std::u16string text(View());
-  RemoveLeadingMinus(text);
-  if (text.size() != GetLength()) AssignText(*this, text);
+  const std::u16string_view view = View();
+  const size_t minus = std::min(view.find_first_not_of(u'-'), view.size());
+  if (minus == view.size()) {
+    Empty();
+  } else if (minus > 0) {
+    DeleteLeft(static_cast<uint32_t>(minus));
+  }
 }
 
 void CStringWBase::InsertThousands() {

@@ -10,7 +10,7 @@ namespace {
 // Opens the installed clipboard for the length of one operation.
 class OpenClipboard {
  public:
-  OpenClipboard() : m_clipboard(sys::GetClipboard()), m_open(m_clipboard->Open()) {}
+  OpenClipboard() : m_clipboard(&Installed<sys::ClipboardInterface>::Get()), m_open(m_clipboard->Open()) {}
   ~OpenClipboard() {
     if (m_open) m_clipboard->Close();
   }

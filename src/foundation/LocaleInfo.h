@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 
 class LocaleInfo {
  public:

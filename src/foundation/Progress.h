@@ -10,7 +10,7 @@
 // Errors: nothing fails.
 
 #include "foundation/CStringW.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 
 class IProgress {
  public:

@@ -26,7 +26,7 @@
 #include <unordered_map>
 
 #include "foundation/CStringW.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 
 class ResStringTable {
  public:

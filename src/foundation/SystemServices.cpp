@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/ContCampo.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "foundation/LocaleInfo.h"
 #include "platform/sys/Locale.h"
 #include "platform/sys/UserFolders.h"

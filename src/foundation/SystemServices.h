@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "foundation/CStringW.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 
 class ContCampo;
 namespace OWL {

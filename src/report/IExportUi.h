@@ -8,7 +8,7 @@
 // answers as a run without a window must (see there).
 
 #include "foundation/CStringW.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 
 namespace OWL {
 class TPrinter;

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "platform/sys/Installed.h"
+
 namespace Report {
 
 namespace {
-
-IPrinterDevice* g_appPrinter = nullptr;
 
 constexpr float kMmPerPoint = 25.4f / 72.0f;
 
@@ -31,12 +31,10 @@ bool IsPaperLandscape(const PrinterMetrics& metrics) { return metrics.physicalHe
 
 }  // namespace
 
-IPrinterDevice* GetAppPrinterDevice() { return g_appPrinter; }
+IPrinterDevice* GetAppPrinterDevice() { return Installed<IPrinterDevice>::GetInstalled(); }
 
 IPrinterDevice* SetAppPrinterDevice(IPrinterDevice* printer) {
-  IPrinterDevice* previous = g_appPrinter;
-  g_appPrinter = printer;
-  return previous;
+  return Installed<IPrinterDevice>::Install(printer);
 }
 
 void SetPrinterOrientation(IPrinterDevice* printer, bool landscape) {

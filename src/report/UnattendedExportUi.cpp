@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "platform/sys/DebugTrace.h"
 #include "report/ExportFailure.h"
 #include "report/IOutFilter.h"

@@ -85,6 +85,28 @@ void ParametriReport::GetSectionMarkChoices(ListaContCampo& list) const {
   }
 }
 
+void GetBalanceSectionMarks(ListaContCampo& list) {
+  const struct {
+    int rowClass;
+    const char16_t* mark;
+    unsigned text;
+  } choices[] = {
+      {4, u"*", StringIds::kSectionHeading},        {5, u"**", StringIds::kSectionHeading2},
+      {7, u"1", StringIds::kSectionAssets},         {8, u"2", StringIds::kSectionLiabilities},
+      {9, u"3", StringIds::kSectionExpenses},       {10, u"4", StringIds::kSectionRevenue},
+      {11, u"01", StringIds::kSectionLikeAssets},   {12, u"02", StringIds::kSectionLikeLiabilities},
+      {13, u"03", StringIds::kSectionLikeExpenses}, {14, u"04", StringIds::kSectionLikeRevenues},
+      {3, u"#", StringIds::kSectionNotes},          {2, u"#X", StringIds::kSectionHidden},
+  };
+  for (const auto& choice : choices) {
+    ContCampo item;
+    item.SetFieldInt(1, choice.rowClass);
+    item.SetField(2, CStringW(choice.mark));
+    item.SetField(3, GetResString(choice.text));
+    list.Append(item);
+  }
+}
+
 void ParametriReport::GetOptionChoices(ListaContCampo& list) const { (void)list; }
 
 void ParametriReport::GetColumnChoices(ListaContCampo& list) const { (void)list; }

@@ -193,3 +193,8 @@ class ParametriReport : public IElementiReport {
   ParametriReport* m_upperLevel = nullptr;
   ParametriReport* m_defaults = nullptr;
 };
+
+// The section marks of the balance-sheet statements in their order: field 1
+// the row class, 2 the mark ("*", "**", "1" to "4", "01" to "04", "#",
+// "#X"), 3 its text.
+void GetBalanceSectionMarks(ListaContCampo& list);

@@ -1,6 +1,6 @@
 #include "shell/AppCaret.h"
 
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "shell/ImpostazioniProgramma.h"
 
 void AppCaret::Show(ICaretWindow* window, int height, int x, int y, bool onlyIfAlwaysOn) {

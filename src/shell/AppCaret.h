@@ -7,7 +7,7 @@
 // moved and destroyed through ICaretSystem, which the GUI installs. Without
 // one the state still changes and nothing is drawn.
 
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 
 class ICaretWindow;
 

@@ -1,6 +1,7 @@
 #include "shell/AppGlobals.h"
 
 #include "foundation/ProgramIdentity.h"
+#include "platform/sys/Installed.h"
 #include "shell/StackNotifyChange.h"
 #include "shell/AppCaret.h"
 #include "shell/DatiRicerca.h"
@@ -14,13 +15,13 @@ namespace {
 template <class T>
 struct Slot {
   T* object = nullptr;
-  AppGlobalMaker<T> maker;
   void (*destroyUsed)(T*) = nullptr;  // the delete function of the maker that made it
 
   void Create() {
-    if (object != nullptr || maker.create == nullptr || maker.destroy == nullptr) return;
-    object = maker.create();
-    destroyUsed = object ? maker.destroy : nullptr;
+    const AppGlobalMaker<T>* maker = Installed<AppGlobalMaker<T>>::GetInstalled();
+    if (object != nullptr || maker == nullptr || maker->create == nullptr || maker->destroy == nullptr) return;
+    object = maker->create();
+    destroyUsed = object ? maker->destroy : nullptr;
   }
   void Destroy() {
     if (object == nullptr) return;
@@ -169,12 +170,6 @@ void SetLastSearch(const DatiRicerca& settings) {
 }
 
 // --- Objects of later layers ---
-
-void SetUiResourcesMaker(const AppGlobalMaker<UiResources>& maker) { g.uiResources.maker = maker; }
-void SetStyleFontCacheMaker(const AppGlobalMaker<StyleFontCache>& maker) { g.styleFontCache.maker = maker; }
-void SetListaCartelleMaker(const AppGlobalMaker<ListaCartelle>& maker) { g.listaCartelle.maker = maker; }
-void SetOpenViewListMaker(const AppGlobalMaker<OpenViewList>& maker) { g.openViewList.maker = maker; }
-void SetQulWinMgrMaker(const AppGlobalMaker<QulWinMgr>& maker) { g.winMgr.maker = maker; }
 
 UiResources* GetUiResources() { return g.uiResources.object; }
 StyleFontCache* GetStyleFontCache() { return g.styleFontCache.object; }

@@ -30,7 +30,7 @@
 // Threads: the user-interface thread only.
 
 #include "foundation/CStringW.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 
 class DatiRicerca;
 class ListaCartelle;
@@ -99,18 +99,15 @@ DatiRicerca GetLastSearch();
 void SetLastSearch(const DatiRicerca& settings);
 
 // --- Objects of later layers ---
-// How a layer makes and deletes one of its application-wide objects. Both
-// functions are needed; create may answer null (the slot stays empty).
+// How a layer makes and deletes one of its application-wide objects; the
+// layer installs it (Installed<AppGlobalMaker<T>>, not owned) before
+// CreateAppGlobals. Both functions are needed; create may answer null (the
+// slot stays empty).
 template <class T>
 struct AppGlobalMaker {
   T* (*create)() = nullptr;
   void (*destroy)(T* object) = nullptr;
 };
-void SetUiResourcesMaker(const AppGlobalMaker<UiResources>& maker);
-void SetStyleFontCacheMaker(const AppGlobalMaker<StyleFontCache>& maker);
-void SetListaCartelleMaker(const AppGlobalMaker<ListaCartelle>& maker);
-void SetOpenViewListMaker(const AppGlobalMaker<OpenViewList>& maker);
-void SetQulWinMgrMaker(const AppGlobalMaker<QulWinMgr>& maker);
 
 // The objects; null before CreateAppGlobals, after DestroyAppGlobals and while
 // no maker is installed.

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "foundation/ContCampo.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/SystemServices.h"
 #include "shell/LangMgr.h"

@@ -7,7 +7,7 @@
 
 #include "foundation/DateUtil.h"
 #include "foundation/FilePaths.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/SystemServices.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/ContCampo.h"
+#include "platform/sys/Installed.h"
 
 void IInfoPane::AddLabelValue(int line, const CStringW& label, const CStringW& value, const CStringW& colour) {
   if (label.IsEmpty()) {
@@ -80,23 +81,12 @@ InfoPaneCells::ScrollRange InfoPaneCells::GetScrollRange(int charWidth, int line
   return {(right - left) / 7, (bottom - top) / 16};
 }
 
-namespace {
-
-IInfoPane*& InstalledPane() {
-  static IInfoPane* pane = nullptr;
-  return pane;
-}
-
-}  // namespace
-
-IInfoPane* GetInfoPane() {
+template <>
+IInfoPane& DefaultInstalled<IInfoPane>() {
   static InfoPaneCells fallback;
-  IInfoPane* pane = InstalledPane();
-  return pane != nullptr ? pane : &fallback;
+  return fallback;
 }
 
-IInfoPane* SetInfoPane(IInfoPane* pane) {
-  IInfoPane* previous = InstalledPane();
-  InstalledPane() = pane;
-  return previous;
-}
+IInfoPane* GetInfoPane() { return &Installed<IInfoPane>::Get(); }
+
+IInfoPane* SetInfoPane(IInfoPane* pane) { return Installed<IInfoPane>::Install(pane); }

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "shell/LanguageModule.h"
 
 class ListaContCampo;

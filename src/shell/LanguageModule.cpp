@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "foundation/ResString.h"
 #include "platform/sys/RegularFile.h"
 #include "shell/LangMgr.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "foundation/CStringA.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "platform/sys/SettingsStore.h"
 #include "foundation/SystemServices.h"
 #include "shell/UserDialogs.h"
@@ -26,7 +26,7 @@ void ReportDamagedStore(const std::string& path, const std::string& detail) {
 }  // namespace
 
 MsgMgr::MsgMgr() : m_ticks(SystemTicks), m_beeper([] { SystemBeep(0); }) {
-  sys::SetDamagedStoreHook(ReportDamagedStore);
+  Installed<sys::DamagedStoreHook>::Install(&ReportDamagedStore);
 }
 
 MsgMgr::~MsgMgr() {

@@ -17,7 +17,7 @@
 #include <functional>
 
 #include "foundation/CStringW.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "shell/TipoMessaggio.h"
 
 class CStringA;

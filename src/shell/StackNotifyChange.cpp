@@ -1,6 +1,6 @@
 #include "shell/StackNotifyChange.h"
 
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 

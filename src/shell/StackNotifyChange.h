@@ -16,7 +16,7 @@
 #include <array>
 #include <cstdint>
 
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 
 class QulDataUnit;
 

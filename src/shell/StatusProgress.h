@@ -107,3 +107,18 @@ StatusProgress* GetStatusProgress();
 // null goes back to the engine's silent default. Answers the previously
 // installed one when it was a StatusProgress, else null.
 StatusProgress* SetStatusProgress(StatusProgress* progress);
+
+// One level of the application's progress for the life of the object.
+class ProgressPass {
+ public:
+  ProgressPass(int steps, unsigned textId) : m_progress(GetStatusProgress()) {
+    m_progress->Begin(steps, textId);
+  }
+  ~ProgressPass() { m_progress->End(); }
+  ProgressPass(const ProgressPass&) = delete;
+  ProgressPass& operator=(const ProgressPass&) = delete;
+  void Step() { m_progress->Step(); }
+
+ private:
+  StatusProgress* m_progress;
+};

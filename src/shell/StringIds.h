@@ -166,6 +166,10 @@ inline constexpr unsigned kHintSimilarRow = 5683;        // "F6 Key = import row
 inline constexpr unsigned kHintAddVat = 5684;            // "F6 Key = add the VAT/Sales tax ..."
 inline constexpr unsigned kHintSubtractVat = 5685;       // "F6 Key = subtract the VAT/Sales tax ..."
 inline constexpr unsigned kHintInvertSign = 5694;        // "F6 Key = Invert sign (+/-)"
+inline constexpr unsigned kHintRateAndBasicAmount = 9455;  // "F6 key = calculate exchange rate and amount in basic currency"
+inline constexpr unsigned kHintExchangeRate = 9456;  // "F6 key = calculate exchange rate"
+inline constexpr unsigned kHintBasicAmount = 9457;  // "F6 key = calculate amount in basic currency"
+inline constexpr unsigned kHintSwapAccounts = 9458;  // "F6 key = swap debit and credit accounts"
 
 // --- Double-entry tables, views and menus ---
 inline constexpr unsigned kMenuAccount1 = 9001;          // "Account&1"; 9002, 9003 follow
@@ -284,6 +288,13 @@ inline constexpr unsigned kMsgRateMissing = 9501;             // "For this curre
 inline constexpr unsigned kMsgCostCenterWithBClass = 9502;    // "A cost center cannot have the BClass number"
 inline constexpr unsigned kMsgGroupWithBClass = 9505;         // "A group cannot have the BClass number"
 inline constexpr unsigned kMsgBClassNotValid = 9506;          // "BClass number not valid"
+// Lines of the double-entry information pane.
+inline constexpr unsigned kInfoOpeningCreditsNegative = 5688;  // "Opening: insert credit amounts (liabilities) with the minus sign"
+inline constexpr unsigned kInfoDatedRateNotUsed = 7533;  // "If the exchange rate has a date it is not used by the program"
+inline constexpr unsigned kInfoOpeningDifference = 9248;  // "Difference in opening balances (should be nil)"
+inline constexpr unsigned kInfoDebitCreditDifference = 9404;  // "DEBIT-CREDIT difference"
+inline constexpr unsigned kMsgGroupWithCurrency = 9508;  // "A group cannot have a currency symbol"
+inline constexpr unsigned kMsgCurrencyWithoutAccount = 9509;  // "Currency symbol exists but not the account"
 inline constexpr unsigned kMsgProfitLossNotInBasic = 9512;    // "Warning: BClass 3 or 4 account not in basic currency"
 inline constexpr unsigned kMsgAccountWithoutBClass = 9513;    // "Warning: account without BClass"
 inline constexpr unsigned kMsgDebitNotFound = 9525;           // "Debit account not found"

@@ -1,6 +1,6 @@
 #include "shell/UserDialogs.h"
 
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 
 int UnattendedUserDialogs::RefusingAnswer(unsigned flags) {
   switch (flags & MB_TYPEMASK) {

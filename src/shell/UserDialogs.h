@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "platform/sys/MessageBoxIds.h"
 
 class ListaContCampo;

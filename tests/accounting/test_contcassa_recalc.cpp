@@ -18,6 +18,7 @@
 #include "shell/InfoPane.h"
 #include "shell/StackNotifyChange.h"
 #include "test_cashbook_fixture.h"
+#include "../common/RecordingInfoPane.h"
 
 using namespace acctest;
 
@@ -320,42 +321,6 @@ TEST_F(CashRecalcTest, SearchOfADifference) {
     EXPECT_EQ(host.shown.empty() ? "" : host.shown.front(), c.shown);
   }
 }
-
-namespace {
-
-// The information pane of the tests: records the cells as
-// "line/column/width text [number] colour".
-class RecordingPane {
- public:
-  RecordingPane() : m_previous(SetInfoPane(&m_cells)) {}
-  ~RecordingPane() { SetInfoPane(m_previous); }
-  RecordingPane(const RecordingPane&) = delete;
-  RecordingPane& operator=(const RecordingPane&) = delete;
-
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    const ListaContCampo& cells = m_cells.GetCells();
-    for (int i = 0; i < cells.GetCount(); ++i) {
-      const ContCampo& cell = *cells.GetAt(i);
-      std::string text = std::to_string(cell.GetFieldInt(InfoPaneCells::kFieldLine)) + "/" +
-                         std::to_string(cell.GetFieldInt(InfoPaneCells::kFieldColumn)) + "/" +
-                         std::to_string(cell.GetFieldInt(InfoPaneCells::kFieldWidth)) + " " +
-                         Utf8(cell.GetField(InfoPaneCells::kFieldText));
-      if (cell.GetField(InfoPaneCells::kFieldNumber).HasText()) text += " #";
-      const CStringW colour = cell.GetField(InfoPaneCells::kFieldColour);
-      if (colour.HasText()) text += " " + Utf8(colour);
-      lines.push_back(text);
-    }
-    return lines;
-  }
-  int Mode() const { return m_cells.GetMode(); }
-
- private:
-  InfoPaneCells m_cells;
-  IInfoPane* m_previous;
-};
-
-}  // namespace
 
 TEST_F(CashRecalcTest, InformationPaneOfAnAccountRow) {
   MakeIncomeExpense();

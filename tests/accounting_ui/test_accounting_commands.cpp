@@ -90,9 +90,7 @@ class AccountingCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     app.reset();
-    SetDataWindows(nullptr);
-    SetOpenViewListMaker(AppGlobalMaker<OpenViewList>());
-    SetQulWinMgrMaker(AppGlobalMaker<QulWinMgr>());
+    UninstallGridUi();
     SetDataViewMaker(m_previousViews);
     SetAccountingCommandDialog(CommandIds::kAccountCards, nullptr);
     SetAccountingCommandDialog(CommandIds::kLockTransactions, nullptr);

@@ -91,9 +91,7 @@ class TextInputCompletionTest : public ::testing::Test {
   }
   void TearDown() override {
     app.reset();
-    SetDataWindows(nullptr);
-    SetOpenViewListMaker(AppGlobalMaker<OpenViewList>());
-    SetQulWinMgrMaker(AppGlobalMaker<QulWinMgr>());
+    UninstallGridUi();
     SetDataViewMaker(m_previousViews);
     SetFileKindMaker(FileKindClass::kContCassa, m_previousKind);
   }

@@ -151,14 +151,8 @@ class TableTest : public ::testing::Test {
   TableTest() : m_locale(LocaleInfo::Values{}), kind(AttachKind(file)) {}
 
   void SetUp() override {
-    m_previousHost = SetQulActionHost(&m_noHost);
     messages.SetBeeper([] {});
     messages.showDialog = false;
-    m_previousMessages = SetMsgMgr(&messages);
-  }
-  void TearDown() override {
-    SetMsgMgr(m_previousMessages);
-    SetQulActionHost(m_previousHost);
   }
 
   static TestKind& AttachKind(QulCartella& document) {
@@ -215,8 +209,8 @@ class TableTest : public ::testing::Test {
 
  private:
   IQulActionHost m_noHost;  // no window: every default
-  IQulActionHost* m_previousHost = nullptr;
-  MsgMgr* m_previousMessages = nullptr;
+  ScopedInstall<IQulActionHost> m_hostInstall{&m_noHost};
+  ScopedInstall<MsgMgr> m_messagesInstall{&messages};
 };
 
 }  // namespace tabletest

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/BDTabDati.h"
@@ -22,6 +26,7 @@
 #include "foundation/Installed.h"
 #include "foundation/TextStyleFlags.h"
 #include "platform/sys/MessageBoxIds.h"
+#include "platform/sys/Spawn.h"
 #include "shell/UserDialogs.h"
 #include "test_save_support.h"
 
@@ -34,7 +39,8 @@ class RecordingWindows : public IQulActionHost {
   void UpdateWindowsOfFile(QulCartella*, int code) override { updates.push_back(code); }
   void ShowFirstTable(QulCartella* file) override { firstShown.push_back(file); }
   void ShowTable(QulCartella*, int tableId) override { tablesShown.push_back(tableId); }
-  bool HasActiveDataWindow() override { return true; }
+  bool HasActiveDataWindow() override { return active; }
+  bool active = true;
   std::vector<int> updates;
   std::vector<QulCartella*> firstShown;
   std::vector<int> tablesShown;
@@ -411,3 +417,38 @@ TEST_F(FileServices, ACopyThatCannotBeMadeIsReportedAndNothingIsShown) {
 }
 
 }  // namespace
+
+// Sending by e-mail opens the desktop's mail composer with the saved file
+// attached (a recording program stands in for the composer).
+TEST_F(FileServices, SendingByEmailAttachesTheSavedFileWithTheLeftHeaderAsSubject) {
+  const std::string output = dir / "args.txt";
+  const std::string mailer = dir / "mailer";
+  {
+    std::ofstream script(mailer);
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << output << ".part'\n"
+           << "mv '" << output << ".part' '" << output << "'\n";
+  }
+  std::filesystem::permissions(mailer, std::filesystem::perms::owner_all);
+  sys::SetMailerCommand({mailer, "--utf8"});
+
+  // No active table window, or no path: nothing is started.
+  windows.active = false;
+  EXPECT_FALSE(document->SendByEmail());
+  windows.active = true;
+  QulCartella* unsaved = Manager().CreateNewDocument(DatiNuovaCartella(CashBook()), false);
+  ASSERT_NE(unsaved, nullptr);
+  EXPECT_FALSE(unsaved->SendByEmail());
+  EXPECT_TRUE(Manager().CloseDocument(unsaved, false));
+
+  document->GetProperties().Intestazione1 = W("Company; $HOME & \"co\"");
+  EXPECT_TRUE(document->SendByEmail());
+  for (int i = 0; i < 1000 && !std::filesystem::exists(output); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(output);
+  std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(args, "--utf8\n--subject\nCompany; $HOME & \"co\"\n--attach\n" + path + "\n");
+
+  // Without a composer nothing is sent, and the command still succeeds.
+  sys::SetMailerCommand({dir / "no-mailer"});
+  EXPECT_TRUE(document->SendByEmail());
+  sys::SetMailerCommand({});
+}

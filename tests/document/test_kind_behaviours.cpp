@@ -14,7 +14,7 @@
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "foundation/ListaContCampo.h"
 #include "shell/UserDialogs.h"
 #include "test_save_support.h"

@@ -92,21 +92,17 @@ class QulActionTest : public TableTest {
  protected:
   void SetUp() override {
     TableTest::SetUp();
-    m_previousHost = SetQulActionHost(&host);
     GetUnattendedUserDialogs().ClearAsked();
     file.GetProperties().kind = TipoCartella(110, 100, 100);
   }
   void TearDown() override {
-    SetQulActionHost(m_previousHost);  // back to the fixture's own
     SetUserDialogs(nullptr);
     TableTest::TearDown();
   }
 
   FakeHost host;
+  ScopedInstall<IQulActionHost> m_hostInstall{&host};  // over the fixture's own
   PlainKind plain{&file};
-
- private:
-  IQulActionHost* m_previousHost = nullptr;
 };
 
 // Answers the questions it is asked as set up, and records them.
@@ -458,7 +454,7 @@ TEST_F(QulActionTest, DoubleClickExtractsByTheClickedValue) {
 
 TEST_F(QulActionTest, TheCurrentCellResetsTheInformationPane) {
   InfoPaneCells pane;
-  IInfoPane* previous = SetInfoPane(&pane);
+  ScopedInstall<IInfoPane> install(&pane);
   pane.AddCell(0, 1, 10, W("Balance"), false, CStringW());
   plain.OnCurrentCellChanged(100, 2, kAccount);
   EXPECT_EQ(pane.GetMode(), IInfoPane::kModeList);
@@ -468,7 +464,6 @@ TEST_F(QulActionTest, TheCurrentCellResetsTheInformationPane) {
   plain.OnCurrentCellChanged(100, 3, kAccount);
   EXPECT_EQ(pane.GetMode(), IInfoPane::kModeList);
   EXPECT_EQ(pane.GetCount(), 0);
-  SetInfoPane(previous);
 }
 
 TEST_F(QulActionTest, RowsOfTheFileInformationTableDescribeThemselves) {

@@ -257,7 +257,7 @@ class ScopedAppGlobals {
   }
   ~ScopedAppGlobals() {
     DestroyAppGlobals();
-    SetListaCartelleMaker(AppGlobalMaker<ListaCartelle>());
+    Installed<AppGlobalMaker<ListaCartelle>>::Install(nullptr);
     SetAppObject(nullptr);
     for (const auto& [name, value] : m_saved) {
       if (value == "\x01") {

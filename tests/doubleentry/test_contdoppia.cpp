@@ -68,7 +68,7 @@ TEST_F(ContDoppiaTest, KindCommandsReachTheCommandHost) {
   QulCartella* file = Make(TipoCartella(100, 130, 100));
   ASSERT_NE(file, nullptr);
   ContDoppia& kind = Kind(*file);
-  const unsigned commands[] = {5012, 9032, 9033, 9030, 5015, 5016, 5018};
+  const unsigned commands[] = {5012, 9032, 9033, 9030, 5015, 5016};
   for (unsigned id : commands) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(kind.HandleCommand(id));
@@ -78,6 +78,9 @@ TEST_F(ContDoppiaTest, KindCommandsReachTheCommandHost) {
     EXPECT_EQ(host.commands[i].first, &kind);
     EXPECT_EQ(host.commands[i].second, commands[i]);
   }
+  // The search for a difference runs in the kind itself.
+  EXPECT_TRUE(kind.HandleCommand(CommandIds::kSearchDifference));
+  EXPECT_EQ(host.commands.size(), std::size(commands));
   // The accounting base still answers its own commands behind the kind's.
   EXPECT_TRUE(kind.HandleCommand(CommandIds::kLockTransactions));
   EXPECT_EQ(host.commands.back().second, CommandIds::kLockTransactions);

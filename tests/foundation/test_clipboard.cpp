@@ -18,7 +18,7 @@ class ClipboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     memory = sys::GetMemoryClipboard();
-    ASSERT_EQ(sys::GetClipboard(), memory);
+    ASSERT_EQ(&Installed<sys::ClipboardInterface>::Get(), memory);
     ASSERT_TRUE(memory->Open());
     memory->Empty();
     memory->Close();
@@ -144,13 +144,13 @@ class RecordingClipboard : public sys::ClipboardInterface {
 
 TEST_F(ClipboardTest, InstalledClipboardReplacesTheMemoryOne) {
   RecordingClipboard system;
-  EXPECT_EQ(sys::SetClipboard(&system), nullptr);
+  EXPECT_EQ(Installed<sys::ClipboardInterface>::Install(&system), nullptr);
   EXPECT_TRUE(ClipboardClear());
   EXPECT_TRUE(ClipboardSetHtml(CStringW(u"<i>x</i>")));
   EXPECT_TRUE(ClipboardSetText(CStringW(u"x")));
   EXPECT_EQ(ClipboardGetText(), u"system");
-  EXPECT_EQ(sys::SetClipboard(nullptr), &system);
-  EXPECT_EQ(sys::GetClipboard(), memory);
+  EXPECT_EQ(Installed<sys::ClipboardInterface>::Install(nullptr), &system);
+  EXPECT_EQ(&Installed<sys::ClipboardInterface>::Get(), memory);
 
   const std::vector<std::string> expected = {"open", "empty",  "close", "open", "html <i>x</i>", "close",
                                              "open", "text",   "close", "open", "get",           "close"};

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "foundation/RigaList.h"
 #include "foundation/SortRowsByGroupPath.h"
 #include "foundation/StruCampiChiaviSort.h"

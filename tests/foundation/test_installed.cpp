@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "foundation/Progress.h"
 
 // A service with a default, as a lower module declares one.

@@ -214,10 +214,23 @@ TEST(NumberTextWrite, AddSubtractNumberByKind) {
 TEST(NumberTextSign, ToggleMakeNegativeMakePositive) {
   const TextCase toggle[] = {{u"", u""}, {u"5", u"-5"}, {u"-5", u"5"}, {u"--5", u"5"}, {u"-", u""}};
   CheckCases(std::begin(toggle), std::end(toggle), [](CStringW& t) { t.ToggleSign(); });
-  const TextCase negative[] = {{u"", u""}, {u"5", u"-5"}, {u"-5", u"-5"}, {u"--5", u"-5"}, {u"-", u""}};
+  const TextCase negative[] = {{u"", u""},      {u"5", u"-5"},           {u"-5", u"-5"},
+                               {u"--5", u"-5"},  {u"---1.50", u"-1.50"}, {u"-", u""},
+                               {u"---", u""},    {u"1234567.89", u"-1234567.89"}};
   CheckCases(std::begin(negative), std::end(negative), [](CStringW& t) { t.MakeNegative(); });
-  const TextCase positive[] = {{u"", u""}, {u"5", u"5"}, {u"--5", u"5"}, {u"5-", u"5-"}};
+  const TextCase positive[] = {{u"", u""},  {u"5", u"5"},  {u"--5", u"5"}, {u"5-", u"5-"},
+                               {u"-", u""}, {u"---", u""}, {u"-1234567.89", u"1234567.89"}};
   CheckCases(std::begin(positive), std::end(positive), [](CStringW& t) { t.MakePositive(); });
+  // A text that shares its block keeps its sign when the other changes.
+  const CStringW original(u"-12.50");
+  CStringW changed(original);
+  changed.MakePositive();
+  EXPECT_EQ(original.View(), u"-12.50");
+  EXPECT_EQ(changed.View(), u"12.50");
+  changed.MakeNegative();
+  const CStringW copy(changed);
+  changed.MakePositive();
+  EXPECT_EQ(copy.View(), u"-12.50");
 }
 
 TEST(NumberTextChars, KeepNumberChars) {

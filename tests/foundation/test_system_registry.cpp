@@ -148,10 +148,11 @@ TEST_F(RegistryTest, DamagedStoreReadsAsEmptyAndIsReported) {
                             "Zoom=dword:150\n"
                             "FontName=Arial\n");
   g_damagedPaths.clear();
-  sys::DamagedStoreHook previous = sys::SetDamagedStoreHook(&RecordDamage);
-  EXPECT_EQ(RegGetDword(m_general, W("Zoom"), 100), 100u);
-  EXPECT_EQ(RegGetString(m_general, W("FontName"), W("Tahoma")), u"Tahoma");
-  sys::SetDamagedStoreHook(previous);
+  {
+    ScopedInstall<sys::DamagedStoreHook> install(&RecordDamage);
+    EXPECT_EQ(RegGetDword(m_general, W("Zoom"), 100), 100u);
+    EXPECT_EQ(RegGetString(m_general, W("FontName"), W("Tahoma")), u"Tahoma");
+  }
   EXPECT_EQ(g_damagedPaths, std::vector<std::string>{StoreFile()});
 }
 

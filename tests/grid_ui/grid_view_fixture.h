@@ -64,9 +64,7 @@ class GridViewTest : public ::testing::Test {
   }
   void TearDown() override {
     app.reset();
-    SetDataWindows(nullptr);
-    SetOpenViewListMaker(AppGlobalMaker<OpenViewList>());
-    SetQulWinMgrMaker(AppGlobalMaker<QulWinMgr>());
+    UninstallGridUi();
   }
   // The whole window painted into a bitmap.
   OWL::TBitmap Render() {

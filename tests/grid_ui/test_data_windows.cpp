@@ -155,10 +155,7 @@ class DataWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     app.reset();
-    SetDataWindows(nullptr);
-    SetQulActionHost(nullptr);
-    SetOpenViewListMaker(AppGlobalMaker<OpenViewList>());
-    SetQulWinMgrMaker(AppGlobalMaker<QulWinMgr>());
+    UninstallGridUi();
     SetDataViewMaker(m_previousViews);
     SetFileKindMaker(FileKindClass::kContCassa, m_previousKind);
   }

@@ -11,7 +11,7 @@
 #include "grid_view_fixture.h"
 #include "document/PassoUndo.h"
 #include "document/StoriaUndo.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "foundation/SystemServices.h"
 #include "grid/Cursore.h"
 #include "grid/GridMouse.h"
@@ -286,6 +286,9 @@ TEST_F(GridMouseTest, RightClickSelectsOutsideTheSelectionAndOpensTheMenuOfThePl
   ASSERT_EQ(menus, 1);
   EXPECT_EQ(shown.ids, (std::vector<unsigned>{kCut, kCopy, kPaste, 0, kCopyFromAbove, 0, kAddRowAndMove, kCopyRows,
                                                kPasteRows}));
+  // Commands that are not in the frame's menu take the string of their id.
+  EXPECT_EQ(shown.texts, (std::vector<std::string>{"Cut", "Copy", "Paste", "", "Copy from above", "", "Add row",
+                                                    "Copy rows", "Paste rows"}));
   OWL::TPoint screen = Inside(2, 1);
   window->ClientToScreen(screen);
   EXPECT_EQ(shown.point, screen);

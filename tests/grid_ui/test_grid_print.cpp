@@ -84,9 +84,7 @@ class GridPrintTest : public ::testing::Test {
   void TearDown() override {
     app.reset();
     UninstallReportUi();
-    SetDataWindows(nullptr);
-    SetOpenViewListMaker(AppGlobalMaker<OpenViewList>());
-    SetQulWinMgrMaker(AppGlobalMaker<QulWinMgr>());
+    UninstallGridUi();
   }
   // Whether the main window's tool-bar button of the command is enabled.
   static bool ToolEnabled(unsigned id) {

@@ -183,9 +183,7 @@ class TextInputKeysTest : public ::testing::Test {
   }
   void TearDown() override {
     app.reset();
-    SetDataWindows(nullptr);
-    SetOpenViewListMaker(AppGlobalMaker<OpenViewList>());
-    SetQulWinMgrMaker(AppGlobalMaker<QulWinMgr>());
+    UninstallGridUi();
     SetDataViewMaker(m_previousViews);
   }
   QLineEdit* Line() { return static_cast<QLineEdit*>(OWL::WidgetOf(&bar->GetEditCtrl())); }

@@ -150,10 +150,10 @@ TEST(FileDialogs, OpenAndSaveGiveTheChosenPath) {
 }
 
 TEST(UserQuestions, EngineClipboardIsTheDesktopsWhileTheApplicationRuns) {
-  sys::ClipboardInterface* before = sys::GetClipboard();
+  sys::ClipboardInterface* before = &Installed<sys::ClipboardInterface>::Get();
   {
     OWL::TApplication application(W("Quillo"));
-    EXPECT_NE(sys::GetClipboard(), before);
+    EXPECT_NE(&Installed<sys::ClipboardInterface>::Get(), before);
     ASSERT_TRUE(ClipboardClear());
     ASSERT_TRUE(ClipboardSetHtml(W("<p>a&amp;b</p>")));
     ASSERT_TRUE(ClipboardSetText(W("a\tb\r\n")));
@@ -165,7 +165,7 @@ TEST(UserQuestions, EngineClipboardIsTheDesktopsWhileTheApplicationRuns) {
     ASSERT_TRUE(ClipboardClear());
     EXPECT_EQ(ClipboardGetText(), CStringW());
   }
-  EXPECT_EQ(sys::GetClipboard(), before);
+  EXPECT_EQ(&Installed<sys::ClipboardInterface>::Get(), before);
 }
 
 }  // namespace

@@ -91,14 +91,13 @@ TEST(RegularFile, SettingsStoreRefusesFoldersFifosAndDevices) {
   OddPaths paths;
   static std::vector<std::string> reported;
   reported.clear();
-  const sys::DamagedStoreHook previous =
-      sys::SetDamagedStoreHook([](const std::string& path, const std::string&) { reported.push_back(path); });
+  ScopedInstall<sys::DamagedStoreHook> install(
+      [](const std::string& path, const std::string&) { reported.push_back(path); });
   for (const std::string& path : {paths.Folder(), paths.Fifo(), OddPaths::Endless()}) {
     SCOPED_TRACE(path);
     sys::SettingsStore store(path);
     EXPECT_FALSE(store.KeyExists("HKEY_CURRENT_USER\\Software"));
     EXPECT_TRUE(store.ValueNames("HKEY_CURRENT_USER\\Software").empty());
   }
-  sys::SetDamagedStoreHook(previous);
   EXPECT_EQ(reported, (std::vector<std::string>{paths.Folder(), paths.Fifo(), OddPaths::Endless()}));
 }

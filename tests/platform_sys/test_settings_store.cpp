@@ -31,8 +31,6 @@ sys::SettingsValue Number(uint32_t number) {
 // Records the reports of damaged files while it lives.
 class DamageRecorder {
  public:
-  DamageRecorder() { m_previous = sys::SetDamagedStoreHook(&DamageRecorder::Hook); }
-  ~DamageRecorder() { sys::SetDamagedStoreHook(m_previous); }
   static inline std::vector<std::string> paths;
   static inline std::vector<std::string> details;
 
@@ -41,7 +39,7 @@ class DamageRecorder {
     paths.push_back(path);
     details.push_back(detail);
   }
-  sys::DamagedStoreHook m_previous;
+  ScopedInstall<sys::DamagedStoreHook> m_install{&DamageRecorder::Hook};
 };
 
 class SettingsStoreTest : public ::testing::Test {
@@ -208,13 +206,12 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideWhenTheNextWriteReplacesIt) {
 }
 
 TEST_F(SettingsStoreTest, WithoutHookADamagedFileIsReportedOnStandardError) {
-  sys::DamagedStoreHook recorder = sys::SetDamagedStoreHook(nullptr);
+  ScopedInstall<sys::DamagedStoreHook> none(nullptr);
   ScopedTempHome::WriteFile(FilePath(), "garbage\n");
   sys::SettingsStore store(FilePath());
   testing::internal::CaptureStderr();
   EXPECT_FALSE(store.KeyExists("HKEY_CURRENT_USER"));
   std::string err = testing::internal::GetCapturedStderr();
-  sys::SetDamagedStoreHook(recorder);
   EXPECT_EQ(err, "QUL_DEBUG : settings file " + FilePath() +
                      " is damaged (line 1: value before the first key) and is read as empty\n");
 }

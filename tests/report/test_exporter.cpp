@@ -34,7 +34,7 @@
 #include "report/UnattendedExportUi.h"
 #include "report/WaitToolProgressListener.h"
 #include "shell/MsgMgr.h"
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "shell/StatusProgress.h"
 
 using namespace Report;
@@ -292,12 +292,14 @@ TEST_F(ExporterTest, ExportToPathWritesHtmlAndExcel) {
 
 TEST_F(ExporterTest, ClipboardExportWritesNoFile) {
   sys::MemoryClipboard clipboard;
-  sys::ClipboardInterface* previous = sys::SetClipboard(&clipboard);
-  ReportExporterToolBox box(doc.get(), &sheet);
-  box.SetFileName(W(dir.File("clip")));
+  bool copied = false;
   bool change = true;
-  const bool copied = box.Run(ReportExporterToolBox::ActionClipboard, nullptr, nullptr, &change);
-  sys::SetClipboard(previous);
+  {
+    ScopedInstall<sys::ClipboardInterface> install(&clipboard);
+    ReportExporterToolBox box(doc.get(), &sheet);
+    box.SetFileName(W(dir.File("clip")));
+    copied = box.Run(ReportExporterToolBox::ActionClipboard, nullptr, nullptr, &change);
+  }
   EXPECT_TRUE(copied);
   EXPECT_FALSE(change);
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));

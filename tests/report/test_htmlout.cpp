@@ -146,13 +146,8 @@ class RecordingClipboard : public sys::MemoryClipboard {
 // Installs a recording clipboard for the test and restores the previous one.
 class ClipboardTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_previous = sys::SetClipboard(&clipboard); }
-  void TearDown() override { sys::SetClipboard(m_previous); }
-
   RecordingClipboard clipboard;
-
- private:
-  sys::ClipboardInterface* m_previous = nullptr;
+  ScopedInstall<sys::ClipboardInterface> m_install{&clipboard};
 };
 
 }  // namespace

@@ -46,16 +46,16 @@ T* Make(int& storage, const char* name) {
 }
 void Drop(const char* name) { g_log.push_back(std::string("drop ") + name + State()); }
 
-const AppGlobalMaker<UiResources> kUiResourcesMaker{
+AppGlobalMaker<UiResources> g_uiResourcesMaker{
     [] { return Make<UiResources>(g_uiResources, "UiResources"); }, [](UiResources*) { Drop("UiResources"); }};
-const AppGlobalMaker<StyleFontCache> kStyleFontCacheMaker{
+AppGlobalMaker<StyleFontCache> g_styleFontCacheMaker{
     [] { return Make<StyleFontCache>(g_styleFonts, "StyleFontCache"); },
     [](StyleFontCache*) { Drop("StyleFontCache"); }};
-const AppGlobalMaker<ListaCartelle> kListaCartelleMaker{
+AppGlobalMaker<ListaCartelle> g_listaCartelleMaker{
     [] { return Make<ListaCartelle>(g_documents, "ListaCartelle"); }, [](ListaCartelle*) { Drop("ListaCartelle"); }};
-const AppGlobalMaker<OpenViewList> kOpenViewListMaker{
+AppGlobalMaker<OpenViewList> g_openViewListMaker{
     [] { return Make<OpenViewList>(g_openViews, "OpenViewList"); }, [](OpenViewList*) { Drop("OpenViewList"); }};
-const AppGlobalMaker<QulWinMgr> kQulWinMgrMaker{[] { return Make<QulWinMgr>(g_winMgr, "QulWinMgr"); },
+AppGlobalMaker<QulWinMgr> g_qulWinMgrMaker{[] { return Make<QulWinMgr>(g_winMgr, "QulWinMgr"); },
                                                  [](QulWinMgr*) { Drop("QulWinMgr"); }};
 
 class FakeApp : public IAppObject {
@@ -80,25 +80,21 @@ class FakeApp : public IAppObject {
 
 class AppGlobalsTest : public ::testing::Test {
  protected:
+  ScopedInstall<AppGlobalMaker<UiResources>> m_uiResources{&g_uiResourcesMaker};
+  ScopedInstall<AppGlobalMaker<StyleFontCache>> m_styleFontCache{&g_styleFontCacheMaker};
+  ScopedInstall<AppGlobalMaker<ListaCartelle>> m_listaCartelle{&g_listaCartelleMaker};
+  ScopedInstall<AppGlobalMaker<OpenViewList>> m_openViewList{&g_openViewListMaker};
+  ScopedInstall<AppGlobalMaker<QulWinMgr>> m_winMgr{&g_qulWinMgrMaker};
+
   void SetUp() override {
     g_log.clear();
     g_defaultMsgMgr = GetMsgMgr();
     g_defaultSettings = GetProgramSettings();
     sys::SetUserSettingsFileOverride(temp.Root() + "/settings.ini");
-    SetUiResourcesMaker(kUiResourcesMaker);
-    SetStyleFontCacheMaker(kStyleFontCacheMaker);
-    SetListaCartelleMaker(kListaCartelleMaker);
-    SetOpenViewListMaker(kOpenViewListMaker);
-    SetQulWinMgrMaker(kQulWinMgrMaker);
   }
   void TearDown() override {
     DestroyAppGlobals();
     SetAppObject(nullptr);
-    SetUiResourcesMaker({});
-    SetStyleFontCacheMaker({});
-    SetListaCartelleMaker({});
-    SetOpenViewListMaker({});
-    SetQulWinMgrMaker({});
     sys::SetUserSettingsFileOverride("");
   }
   // A settings store whose MaxUndo is 7 (the default is 20).
@@ -196,8 +192,8 @@ TEST_F(AppGlobalsTest, DestroysInCreationOrderAndFallsBackToTheDefaults) {
 }
 
 TEST_F(AppGlobalsTest, SlotsWithoutMakerStayEmpty) {
-  SetUiResourcesMaker({});
-  SetQulWinMgrMaker({});
+  ScopedInstall<AppGlobalMaker<UiResources>> noResources(nullptr);
+  ScopedInstall<AppGlobalMaker<QulWinMgr>> noWindows(nullptr);
   SetAppObject(&app);
   ASSERT_TRUE(CreateAppGlobals());
   EXPECT_EQ(GetUiResources(), nullptr);

@@ -60,11 +60,11 @@ class LanguageQuestionTest : public ::testing::Test {
     app->Start();
     settings = GetProgramSettings();
     ASSERT_NE(settings, nullptr);
-    SetLanguageQuestionAnswerer(AnswerQuestion);
+    Installed<LanguageQuestionAnswerer>::Install(&AnswerQuestion);
     g_answer = Answer();
   }
   void TearDown() override {
-    SetLanguageQuestionAnswerer(nullptr);
+    Installed<LanguageQuestionAnswerer>::Install(nullptr);
     swap.reset();
     app.reset();
   }

@@ -215,7 +215,7 @@ std::unique_ptr<IProgramPortal> MakeFakePortal() { return std::make_unique<FakeP
 
 TEST(MainWindow, ANewerVersionIsAnnouncedOnce) {
   ScopedTempHome home;
-  SetProgramPortalMaker(&MakeFakePortal);
+  ScopedInstall<ProgramPortalMaker> portal(&MakeFakePortal);
   {
     TestApp app({"quillo"});
     app.Start();
@@ -237,7 +237,6 @@ TEST(MainWindow, ANewerVersionIsAnnouncedOnce) {
     client->OnVersionAnswer();
     EXPECT_EQ(app.dialogs.GetAsked().size(), 1u);
   }
-  SetProgramPortalMaker(nullptr);
 }
 
 TEST(MainWindow, OpensTheFilesNamedOnTheCommandLineSkippingMissingOnes) {
@@ -443,7 +442,8 @@ TEST(MainWindow, AnotherDefaultPrinterMakesThePrinterAgain) {
   g_madePrinters.clear();
   g_defaultEntry = u"office,HP LaserJet,lpd://office";
   g_defaultReadable = true;
-  SetAppPrinterHooks(FakePrinterHooks());
+  AppPrinterHooks hooks = FakePrinterHooks();
+  ScopedInstall<AppPrinterHooks> install(&hooks);
   {
     TestApp app({"quillo"});
     ASSERT_TRUE(app.StartAndRunTimer());
@@ -487,7 +487,6 @@ TEST(MainWindow, AnotherDefaultPrinterMakesThePrinterAgain) {
     app->NotifySettingChange(CStringW(u"windows"));
     EXPECT_EQ(g_madePrinters.size(), made + 1);
   }
-  SetAppPrinterHooks(AppPrinterHooks());
 }
 
 TEST(MainWindow, LongOperationsShowTheirProgressInTheStatusBar) {

@@ -73,15 +73,14 @@ class TestApp {
     for (std::string& argument : m_arguments) m_argv.push_back(argument.data());
     m_argc = static_cast<int>(m_argv.size());
     // What was installed before the application; the application installs its own.
-    m_previousDialogs = SetUserDialogs(nullptr);
-    SetUserDialogs(m_previousDialogs);
+    m_previousDialogs = Installed<IUserDialogs>::GetInstalled();
     m_app = std::make_unique<Pr2App>(m_argc, m_argv.data());
     SetUserDialogs(&dialogs);
   }
   ~TestApp() {
     m_app.reset();
     SetUserDialogs(m_previousDialogs);
-    SetListaCartelleMaker(AppGlobalMaker<ListaCartelle>());
+    Installed<AppGlobalMaker<ListaCartelle>>::Install(nullptr);
   }
   Pr2App& operator*() { return *m_app; }
   Pr2App* operator->() { return m_app.get(); }

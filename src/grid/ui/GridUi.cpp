@@ -92,19 +92,38 @@ GridActionHost& ActionHost() {
   return host;
 }
 
+AppGlobalMaker<OpenViewList>& ViewListMaker() {
+  static AppGlobalMaker<OpenViewList> views{[]() { return new OpenViewList(); },
+                                            [](OpenViewList* list) { delete list; }};
+  return views;
+}
+
+AppGlobalMaker<QulWinMgr>& WindowManagerMaker() {
+  static AppGlobalMaker<QulWinMgr> manager{[]() { return new QulWinMgr(); },
+                                           [](QulWinMgr* windows) { delete windows; }};
+  return manager;
+}
+
+// Takes the service out when it is still the one installed.
+template <class Interface>
+void Uninstall(Interface& ours) {
+  if (Installed<Interface>::GetInstalled() == &ours) Installed<Interface>::Install(nullptr);
+}
+
 }  // namespace
 
 void InstallGridUi() {
-  AppGlobalMaker<OpenViewList> views;
-  views.create = []() { return new OpenViewList(); };
-  views.destroy = [](OpenViewList* list) { delete list; };
-  SetOpenViewListMaker(views);
-  AppGlobalMaker<QulWinMgr> manager;
-  manager.create = []() { return new QulWinMgr(); };
-  manager.destroy = [](QulWinMgr* windows) { delete windows; };
-  SetQulWinMgrMaker(manager);
-  SetDataWindows(&DataWindows());
+  Installed<AppGlobalMaker<OpenViewList>>::Install(&ViewListMaker());
+  Installed<AppGlobalMaker<QulWinMgr>>::Install(&WindowManagerMaker());
+  Installed<IDataWindows>::Install(&DataWindows());
   SetQulActionHost(&ActionHost());
   InstallGridView();
   SetTextInputBarMaker([](ShBaseFrame& frame) -> OWL::TWindow* { return new WindowTestoIns(&frame, GetWindowManager()); });
+}
+
+void UninstallGridUi() {
+  Uninstall(ViewListMaker());
+  Uninstall(WindowManagerMaker());
+  Uninstall<IDataWindows>(DataWindows());
+  Uninstall<IQulActionHost>(ActionHost());
 }

@@ -5,3 +5,5 @@
 // it once at start-up, after the shell's user interface.
 
 void InstallGridUi();
+// Takes out what InstallGridUi installed (tests; the application keeps it).
+void UninstallGridUi();

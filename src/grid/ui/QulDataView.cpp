@@ -2,20 +2,13 @@
 
 #include "grid/ui/ListaDataView.h"
 #include "grid/ui/QulWinMgr.h"
-
-namespace {
-
-DataViewMaker g_viewMaker = nullptr;
-
-}  // namespace
+#include "platform/sys/Installed.h"
 
 DataViewMaker SetDataViewMaker(DataViewMaker maker) {
-  const DataViewMaker previous = g_viewMaker;
-  g_viewMaker = maker;
-  return previous;
+  return Installed<QulDataView*(QulDataUnit&, QulDataWindow&)>::Install(maker);
 }
 
-DataViewMaker GetDataViewMaker() { return g_viewMaker; }
+DataViewMaker GetDataViewMaker() { return Installed<QulDataView*(QulDataUnit&, QulDataWindow&)>::GetInstalled(); }
 
 QulDataView::QulDataView(QulDataUnit* unit, QulDataWindow* window) : m_unit(unit), m_window(window) {
   if (m_unit != nullptr) m_unit->AddObserver(this);

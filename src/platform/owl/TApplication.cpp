@@ -89,7 +89,7 @@ class TApplicationPrivate {
   void Install(TApplication* app) {
     settingWatcher = std::make_unique<SettingChangeWatcher>(app);
     QCoreApplication::instance()->installEventFilter(settingWatcher.get());
-    previousClipboard = sys::SetClipboard(&clipboard);
+    previousClipboard = Installed<sys::ClipboardInterface>::Install(&clipboard);
     previousDesktop = Installed<IDesktopServices>::Install(&desktop);
     EnsureWindowLayerInstalled();
   }
@@ -98,7 +98,7 @@ class TApplicationPrivate {
     if (QCoreApplication* qt = QCoreApplication::instance()) qt->removeEventFilter(settingWatcher.get());
     settingWatcher.reset();
     Installed<IDesktopServices>::Install(previousDesktop);
-    sys::SetClipboard(previousClipboard);
+    Installed<sys::ClipboardInterface>::Install(previousClipboard);
   }
 };
 

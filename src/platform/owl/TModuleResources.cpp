@@ -6,7 +6,7 @@
 #include <mutex>
 #include <sys/stat.h>
 
-#include "foundation/Installed.h"
+#include "platform/sys/Installed.h"
 #include "foundation/ResString.h"
 #include "platform/sys/DebugTrace.h"
 #include "platform/sys/WindowMessages.h"

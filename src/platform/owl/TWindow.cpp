@@ -224,7 +224,7 @@ void EnsureWindowLayerInstalled() {
   static bool installed = false;
   if (installed || QCoreApplication::instance() == nullptr) return;
   installed = true;
-  if (PostMessageFunction() == nullptr) PostMessageFunction() = &PostToWindow;
+  if (Installed<TPostMessageFunction>::GetInstalled() == nullptr) Installed<TPostMessageFunction>::Install(&PostToWindow);
   auto* filter = new AcceleratorFilter();
   filter->setParent(QCoreApplication::instance());
   QCoreApplication::instance()->installEventFilter(filter);

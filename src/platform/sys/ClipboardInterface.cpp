@@ -2,10 +2,6 @@
 
 namespace sys {
 
-namespace {
-ClipboardInterface* g_installed = nullptr;
-}  // namespace
-
 bool MemoryClipboard::Open() {
   if (m_openFails || m_open) return false;
   m_open = true;
@@ -51,12 +47,9 @@ MemoryClipboard* GetMemoryClipboard() {
   return &s_memory;
 }
 
-ClipboardInterface* GetClipboard() { return g_installed ? g_installed : GetMemoryClipboard(); }
-
-ClipboardInterface* SetClipboard(ClipboardInterface* clipboard) {
-  ClipboardInterface* previous = g_installed;
-  g_installed = clipboard;
-  return previous;
-}
-
 }  // namespace sys
+
+template <>
+sys::ClipboardInterface& DefaultInstalled<sys::ClipboardInterface>() {
+  return *sys::GetMemoryClipboard();
+}

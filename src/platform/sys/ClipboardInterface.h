@@ -2,8 +2,8 @@
 // The clipboard as the engine sees it, and the in-memory clipboard that serves
 // when no GUI is running (tests, command-line runs).
 //
-// The GUI installs the system clipboard at start-up (SetClipboard) and removes
-// it before it goes away. Each operation of the program opens the clipboard,
+// The GUI installs the system clipboard at start-up (Installed<ClipboardInterface>)
+// and removes it before it goes away. Each operation of the program opens the clipboard,
 // works on it and closes it again; formats put between Open and Close are added
 // beside those already there (only Empty removes them), so a caller that wants
 // a fresh clipboard empties it first and then puts its formats one by one.
@@ -18,6 +18,8 @@
 // Threads: the clipboard belongs to the user-interface thread.
 
 #include <string>
+
+#include "platform/sys/Installed.h"
 
 namespace sys {
 
@@ -76,13 +78,9 @@ class MemoryClipboard : public ClipboardInterface {
   bool m_writeFails = false;
 };
 
-// The clipboard in use; never null (a process-wide MemoryClipboard until the
-// GUI installs the system clipboard).
-ClipboardInterface* GetClipboard();
-// Installs a clipboard (not owned); null restores the in-memory one. Answers
-// the previously installed one (null when none was).
-ClipboardInterface* SetClipboard(ClipboardInterface* clipboard);
-// The process-wide in-memory clipboard.
+// The process-wide in-memory clipboard: the one in use until the GUI installs
+// the system clipboard (Installed<sys::ClipboardInterface>; null goes back to
+// this one).
 MemoryClipboard* GetMemoryClipboard();
 
 }  // namespace sys

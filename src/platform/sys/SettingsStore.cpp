@@ -21,7 +21,6 @@ const char kDamagedSuffix[] = ".damaged";
 // A settings file larger than this is damaged, not settings.
 constexpr size_t kMaxSettingsBytes = size_t(64) << 20;
 
-DamagedStoreHook g_damagedHook = nullptr;
 std::string g_fileOverride;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -207,8 +206,8 @@ FileStamp StampOf(const std::string& path) {
 }
 
 void ReportDamaged(const std::string& path, const std::string& detail) {
-  if (g_damagedHook) {
-    g_damagedHook(path, detail);
+  if (DamagedStoreHook* hook = Installed<DamagedStoreHook>::GetInstalled()) {
+    hook(path, detail);
   } else {
     DebugTrace("settings file %s is damaged (%s) and is read as empty", path.c_str(),
                detail.c_str());
@@ -498,12 +497,6 @@ std::vector<std::string> SettingsStore::SubKeyNames(const std::string& key) {
     if (!seen) names.push_back(name);
   }
   return names;
-}
-
-DamagedStoreHook SetDamagedStoreHook(DamagedStoreHook hook) {
-  DamagedStoreHook previous = g_damagedHook;
-  g_damagedHook = hook;
-  return previous;
 }
 
 std::string UserSettingsFolder() {

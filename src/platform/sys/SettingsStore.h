@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/Installed.h"
+
 namespace sys {
 
 struct SettingsValue {
@@ -83,9 +85,9 @@ class SettingsStore {
 };
 
 // Reports a damaged store file (path, detail). The message manager installs
-// one; without it a "QUL_DEBUG :" line goes to stderr.
-using DamagedStoreHook = void (*)(const std::string& path, const std::string& detail);
-DamagedStoreHook SetDamagedStoreHook(DamagedStoreHook hook);
+// one (Installed<sys::DamagedStoreHook>); without it a "QUL_DEBUG :" line goes
+// to stderr.
+using DamagedStoreHook = void(const std::string& path, const std::string& detail);
 
 // The folder of the per-user files, "$XDG_CONFIG_HOME/Quillosoft/Quillo/6.0",
 // without trailing "/"; empty when neither XDG_CONFIG_HOME nor a home folder is known.

@@ -17,6 +17,7 @@ namespace sys {
 namespace {
 
 std::vector<std::string> g_opener;
+std::vector<std::string> g_mailer;
 
 }  // namespace
 
@@ -87,6 +88,13 @@ std::vector<std::string> OpenerCommand() {
 }
 
 void SetOpenerCommand(const std::vector<std::string>& command) { g_opener = command; }
+
+std::vector<std::string> MailerCommand() {
+  if (!g_mailer.empty()) return g_mailer;
+  return {"xdg-email"};
+}
+
+void SetMailerCommand(const std::vector<std::string>& command) { g_mailer = command; }
 
 bool IsProgramFile(const std::string& path) {
   struct stat st;

@@ -29,6 +29,14 @@ std::vector<std::string> OpenerCommand();
 // the default.
 void SetOpenerCommand(const std::vector<std::string>& command);
 
+// The desktop's mail composer ("xdg-email"), to which "--subject", the subject,
+// "--attach" and the file are appended; a composer window opens with the file
+// attached.
+std::vector<std::string> MailerCommand();
+// Replaces the composer (tests use a harmless program); an empty vector
+// restores the default.
+void SetMailerCommand(const std::vector<std::string>& command);
+
 // True when the path names a regular executable file that is a program: it
 // starts with "#!" or the ELF signature. Documents on file systems that mark
 // every file executable are not programs.

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "platform/sys/Installed.h"
+
 namespace OWL {
 
 class TWindow;
@@ -23,19 +25,14 @@ using TParam1 = uintptr_t;  // the first message parameter (WPARAM)
 using TParam2 = intptr_t;   // the second message parameter (LPARAM)
 using TResult = intptr_t;   // a handler's answer (LRESULT)
 
-using TPostMessageFunction = bool (*)(TWindow* window, unsigned message, TParam1 param1,
-                                      TParam2 param2);
-
-// The installed posting function (null until the window layer installs one).
-inline TPostMessageFunction& PostMessageFunction() {
-  static TPostMessageFunction function = nullptr;
-  return function;
-}
+// The posting function the window layer installs
+// (Installed<OWL::TPostMessageFunction>; none until it does).
+using TPostMessageFunction = bool(TWindow* window, unsigned message, TParam1 param1, TParam2 param2);
 
 // Posts a message to a window; see above.
 inline bool PostWindowMessage(TWindow* window, unsigned message, TParam1 param1 = 0,
                               TParam2 param2 = 0) {
-  TPostMessageFunction function = PostMessageFunction();
+  TPostMessageFunction* function = Installed<TPostMessageFunction>::GetInstalled();
   return window != nullptr && function != nullptr && function(window, message, param1, param2);
 }
 

@@ -43,7 +43,8 @@ Report::AppPrinterDevice& AppPrinter() {
 bool InstallReportUi() {
   if (Report::GetExportUi() == &DesktopUi()) return false;
   Report::SetExportUi(&DesktopUi());
-  SetAppPrinterHooks(PrinterHooks());
+  static AppPrinterHooks hooks = PrinterHooks();
+  Installed<AppPrinterHooks>::Install(&hooks);
   SetPrinterSetupFunction(&RunPrinterSetup);
   Report::SetAppPrinterDevice(&AppPrinter());
   return true;
@@ -51,7 +52,7 @@ bool InstallReportUi() {
 
 void UninstallReportUi() {
   if (Report::GetExportUi() == &DesktopUi()) Report::SetExportUi(nullptr);
-  SetAppPrinterHooks(AppPrinterHooks());
+  Installed<AppPrinterHooks>::Install(nullptr);
   SetPrinterSetupFunction(nullptr);
   if (Report::GetAppPrinterDevice() == &AppPrinter()) Report::SetAppPrinterDevice(nullptr);
 }

@@ -39,10 +39,6 @@ using namespace MainWindowIds;
 namespace {
 
 Pr2App* g_app = nullptr;
-ProgramPortalMaker g_portalMaker = nullptr;
-AppPrinterHooks g_printerHooks;
-CommandLineRunner g_commandRunner = nullptr;
-LanguageQuestionAnswerer g_languageAnswerer = nullptr;
 
 constexpr int kHelpProgramLanguage = 2243;
 
@@ -58,10 +54,12 @@ bool IsFolder(const CStringW& path) {
 
 }  // namespace
 
-void SetProgramPortalMaker(ProgramPortalMaker maker) { g_portalMaker = maker; }
-void SetAppPrinterHooks(const AppPrinterHooks& hooks) { g_printerHooks = hooks; }
-void SetCommandLineRunner(CommandLineRunner runner) { g_commandRunner = runner; }
-void SetLanguageQuestionAnswerer(LanguageQuestionAnswerer answerer) { g_languageAnswerer = answerer; }
+template <>
+AppPrinterHooks& DefaultInstalled<AppPrinterHooks>() {
+  static AppPrinterHooks none;
+  return none;
+}
+
 Pr2App* GetPr2App() { return g_app; }
 
 namespace {
@@ -169,7 +167,7 @@ Pr2App::~Pr2App() {
     Step("base library shut down");
     ShutdownBaseLibrary();
   }
-  if (m_printer != nullptr && g_printerHooks.destroy != nullptr) g_printerHooks.destroy(m_printer);
+  if (m_printer != nullptr && Installed<AppPrinterHooks>::Get().destroy != nullptr) Installed<AppPrinterHooks>::Get().destroy(m_printer);
   m_printer = nullptr;
   ReleaseAppHelp();
   m_markers.clear();
@@ -220,7 +218,7 @@ void Pr2App::InitInstance() {
   Step("program language");
   SetName(GetProgramName());
   Step("program name");
-  if (g_portalMaker != nullptr) m_portal = g_portalMaker();
+  if (ProgramPortalMaker* maker = Installed<ProgramPortalMaker>::GetInstalled()) m_portal = maker();
   Step("portal");
   TApplication::InitInstance();
   // The engine's questions and the message dialog, over the main window.
@@ -251,7 +249,8 @@ bool Pr2App::ChooseProgramLanguage() {
   ListaContCampo& list = dialog.GetList();
   BuildLanguageList(list, manager->GetDefaultLanguage(), 0, true);
   list.SortByField(true);
-  const int answer = g_languageAnswerer != nullptr ? g_languageAnswerer(dialog) : dialog.Execute();
+  LanguageQuestionAnswerer* answerer = Installed<LanguageQuestionAnswerer>::GetInstalled();
+  const int answer = answerer != nullptr ? answerer(dialog) : dialog.Execute();
   if (answer != IDOK) return false;
   // Only a language of the list is taken.
   const int32_t position = list.FindByField(ListaContCampo::kChoiceKey, dialog.GetChosenKey());
@@ -306,7 +305,8 @@ bool Pr2App::OpenStartupFiles() {
 void Pr2App::RunCommandLineCommand() {
   const CStringW command = GetOption(CStringW(u"cmd"));
   if (command.IsEmpty()) return;
-  m_exitStatus = g_commandRunner != nullptr ? g_commandRunner(command, m_options) : 0;
+  CommandLineRunner* runner = Installed<CommandLineRunner>::GetInstalled();
+  m_exitStatus = runner != nullptr ? runner(command, m_options) : 0;
   Step("command");
 }
 
@@ -346,7 +346,7 @@ void Pr2App::OpenWebPage(const CStringW& pageKey) {
 
 bool Pr2App::PrinterSetup(OWL::TWindow* parent) {
   PrinterN* printer = GetPrinter(false);
-  if (printer != nullptr && g_printerHooks.setup != nullptr) g_printerHooks.setup(printer, parent);
+  if (printer != nullptr && Installed<AppPrinterHooks>::Get().setup != nullptr) Installed<AppPrinterHooks>::Get().setup(printer, parent);
   return true;
 }
 
@@ -379,19 +379,19 @@ bool Pr2App::IsBusy() {
 }
 
 PrinterN* Pr2App::GetPrinter(bool recreate) {
-  if (recreate && m_printer != nullptr && g_printerHooks.destroy != nullptr) {
-    g_printerHooks.destroy(m_printer);
+  if (recreate && m_printer != nullptr && Installed<AppPrinterHooks>::Get().destroy != nullptr) {
+    Installed<AppPrinterHooks>::Get().destroy(m_printer);
     m_printer = nullptr;
   }
-  if (m_printer == nullptr && g_printerHooks.create != nullptr) m_printer = g_printerHooks.create();
+  if (m_printer == nullptr && Installed<AppPrinterHooks>::Get().create != nullptr) m_printer = Installed<AppPrinterHooks>::Get().create();
   return m_printer;
 }
 
 bool Pr2App::GetPrinterNames(CStringW& deviceName, CStringW& portName) {
   PrinterN* printer = GetPrinter(false);
-  if (printer == nullptr || g_printerHooks.names == nullptr) return false;
+  if (printer == nullptr || Installed<AppPrinterHooks>::Get().names == nullptr) return false;
   CStringW driver;
-  return g_printerHooks.names(printer, deviceName, driver, portName);
+  return Installed<AppPrinterHooks>::Get().names(printer, deviceName, driver, portName);
 }
 
 void Pr2App::SettingChanged(const CStringW& section) {
@@ -407,9 +407,9 @@ void Pr2App::SettingChanged(const CStringW& section) {
 // device, driver and port.
 bool Pr2App::PrinterIsTheDefault() {
   CStringW entry;
-  if (g_printerHooks.defaultEntry == nullptr || !g_printerHooks.defaultEntry(entry)) return false;
+  if (Installed<AppPrinterHooks>::Get().defaultEntry == nullptr || !Installed<AppPrinterHooks>::Get().defaultEntry(entry)) return false;
   CStringW device, driver, port;
-  if (g_printerHooks.names == nullptr || !g_printerHooks.names(m_printer, device, driver, port) || !device.HasText()) {
+  if (Installed<AppPrinterHooks>::Get().names == nullptr || !Installed<AppPrinterHooks>::Get().names(m_printer, device, driver, port) || !device.HasText()) {
     return false;
   }
   // "device,driver,port": the port is whatever follows the second comma.

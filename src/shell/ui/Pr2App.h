@@ -32,6 +32,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/CStringW.h"
 #include "platform/owl/TApplication.h"
+#include "platform/sys/Installed.h"
 
 class DlgAboutApplication;
 class DlgInputBoxLista;
@@ -47,7 +48,7 @@ class RunningMarker;
 }
 
 // The maker's portal as the main window uses it (the version check); the
-// portal's module installs its maker (SetProgramPortalMaker).
+// portal's module installs its maker (Installed<ProgramPortalMaker>).
 class IProgramPortal {
  public:
   virtual ~IProgramPortal() = default;
@@ -57,10 +58,10 @@ class IProgramPortal {
   // The latest version text the portal answered; empty when none.
   virtual CStringW GetVersionAnswer() = 0;
 };
-using ProgramPortalMaker = std::unique_ptr<IProgramPortal> (*)();
-void SetProgramPortalMaker(ProgramPortalMaker maker);
+using ProgramPortalMaker = std::unique_ptr<IProgramPortal>();
 
-// The application's printer, made by the report user interface.
+// The application's printer, made by the report user interface, which
+// installs its hooks (Installed<AppPrinterHooks>; none: no printer).
 struct AppPrinterHooks {
   PrinterN* (*create)() = nullptr;
   void (*destroy)(PrinterN* printer) = nullptr;
@@ -69,17 +70,16 @@ struct AppPrinterHooks {
   // The system's default printer as "device,driver,port"; false when unread.
   bool (*defaultEntry)(CStringW& entry) = nullptr;
 };
-void SetAppPrinterHooks(const AppPrinterHooks& hooks);
+template <>
+AppPrinterHooks& DefaultInstalled<AppPrinterHooks>();
 
 // The command of the command line ("cmd" and the other options), run by the
-// command language; answers its error code.
-using CommandLineRunner = int (*)(const CStringW& command, const std::vector<std::pair<CStringW, CStringW>>& options);
-void SetCommandLineRunner(CommandLineRunner runner);
+// command language (Installed<CommandLineRunner>); answers its error code.
+using CommandLineRunner = int(const CStringW& command, const std::vector<std::pair<CStringW, CStringW>>& options);
 // The answer to the language question: the dialog runs modally (Execute) by
-// default; an installed answerer (tests) answers in its place with the
-// dialog's result, having set the chosen key. Null restores the default.
-using LanguageQuestionAnswerer = int (*)(DlgInputBoxLista& dialog);
-void SetLanguageQuestionAnswerer(LanguageQuestionAnswerer answerer);
+// default; an installed answerer (tests, Installed<LanguageQuestionAnswerer>)
+// answers in its place with the dialog's result, having set the chosen key.
+using LanguageQuestionAnswerer = int(DlgInputBoxLista& dialog);
 
 class Pr2App : public OWL::TApplication, public IAppObject {
  public:

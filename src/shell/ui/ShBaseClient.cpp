@@ -31,8 +31,6 @@ namespace {
 ShBaseClient* g_client = nullptr;
 bool g_openingFile = false;
 bool g_versionAnswerRunning = false;
-StartPageMaker g_startPageMaker = nullptr;
-ProgramOptionsRunner g_programOptions = nullptr;
 
 // A document window until the grid's data windows are installed: the file's
 // title and the names of its tables.
@@ -119,23 +117,15 @@ class PlainDataWindows : public IDataWindows {
   }
 };
 
-IDataWindows* g_dataWindows = nullptr;
-
 }  // namespace
 
-IDataWindows* SetDataWindows(IDataWindows* windows) {
-  IDataWindows* previous = g_dataWindows;
-  g_dataWindows = windows;
-  return previous;
-}
-
-IDataWindows* GetDataWindows() {
+template <>
+IDataWindows& DefaultInstalled<IDataWindows>() {
   static PlainDataWindows plain;
-  return g_dataWindows != nullptr ? g_dataWindows : &plain;
+  return plain;
 }
 
-void SetStartPageMaker(StartPageMaker maker) { g_startPageMaker = maker; }
-void SetProgramOptionsRunner(ProgramOptionsRunner runner) { g_programOptions = runner; }
+IDataWindows* GetDataWindows() { return &Installed<IDataWindows>::Get(); }
 
 ShBaseClient* GetShBaseClient() { return g_client; }
 
@@ -305,8 +295,9 @@ void ShBaseClient::CreateMessageWindow() {
 }
 
 void ShBaseClient::CreateStartPage() {
-  if (m_startPage != nullptr || g_startPageMaker == nullptr) return;
-  m_startPage = g_startPageMaker();
+  StartPageMaker* maker = Installed<StartPageMaker>::GetInstalled();
+  if (m_startPage != nullptr || maker == nullptr) return;
+  m_startPage = maker();
   if (m_startPage == nullptr) return;
   m_startPageChild = new pr2MDIChild(*this, GetResString(StringIds::kStartPageTitle), m_startPage);
   m_startPageChild->Attr.Style &= ~WS_VISIBLE;
@@ -369,10 +360,10 @@ void ShBaseClient::CeSaveAll(OWL::TCommandEnabler& ce) {
 }
 
 void ShBaseClient::CmProgramOptions() {
-  if (g_programOptions != nullptr) g_programOptions(this);
+  if (ProgramOptionsRunner* run = Installed<ProgramOptionsRunner>::GetInstalled()) run(this);
 }
 
-void ShBaseClient::CeProgramOptions(OWL::TCommandEnabler& ce) { ce.Enable(g_programOptions != nullptr); }
+void ShBaseClient::CeProgramOptions(OWL::TCommandEnabler& ce) { ce.Enable(Installed<ProgramOptionsRunner>::GetInstalled() != nullptr); }
 
 void ShBaseClient::CmWarningMessages() {
   if (MsgMgr* manager = GetMsgMgr()) manager->showDialog = !manager->showDialog;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/owl/TMdi.h"
+#include "platform/sys/Installed.h"
 
 class DlgAboutApplication;
 class MsgWin;
@@ -30,7 +31,7 @@ class QulDataUnit;
 class pr2MDIChild;
 
 // What the main window needs of the data windows; the grid's user interface
-// installs its implementation (SetDataWindows).
+// installs its implementation (Installed<IDataWindows>).
 class IDataWindows {
  public:
   virtual ~IDataWindows() = default;
@@ -51,18 +52,18 @@ class IDataWindows {
   // Closes every data window of the file.
   virtual void CloseWindowsOfFile(QulCartella* file) = 0;
 };
-// Installs the data windows (not owned); null restores the plain default.
-// Answers the previous one (null when it was the default).
-IDataWindows* SetDataWindows(IDataWindows* windows);
+// The data windows the grid's user interface installs
+// (Installed<IDataWindows>; without it plain windows with the file's title).
 IDataWindows* GetDataWindows();
+template <>
+IDataWindows& DefaultInstalled<IDataWindows>();
 
-// The start page's window, made by its module (null: no start page).
-using StartPageMaker = OWL::TWindow* (*)();
-void SetStartPageMaker(StartPageMaker maker);
-// The program options dialog over the parent, run by its module (null: the
-// command stays disabled).
-using ProgramOptionsRunner = void (*)(OWL::TWindow* parent);
-void SetProgramOptionsRunner(ProgramOptionsRunner runner);
+// The start page's window, made by its module (Installed<StartPageMaker>;
+// none: no start page).
+using StartPageMaker = OWL::TWindow*();
+// The program options dialog over the parent, run by its module
+// (Installed<ProgramOptionsRunner>; none: the command stays disabled).
+using ProgramOptionsRunner = void(OWL::TWindow* parent);
 
 class ShBaseClient : public OWL::TMDIClient {
  public:

@@ -100,17 +100,13 @@ void DeleteStyleFontCache(StyleFontCache* cache) { delete cache; }
 }  // namespace
 
 void InstallDrawingResourceMakers() {
-  AppGlobalMaker<UiResources> resources;
-  resources.create = &MakeUiResources;
-  resources.destroy = &DeleteUiResources;
-  SetUiResourcesMaker(resources);
-  AppGlobalMaker<StyleFontCache> cache;
-  cache.create = &MakeStyleFontCache;
-  cache.destroy = &DeleteStyleFontCache;
-  SetStyleFontCacheMaker(cache);
+  static AppGlobalMaker<UiResources> resources{&MakeUiResources, &DeleteUiResources};
+  static AppGlobalMaker<StyleFontCache> cache{&MakeStyleFontCache, &DeleteStyleFontCache};
+  Installed<AppGlobalMaker<UiResources>>::Install(&resources);
+  Installed<AppGlobalMaker<StyleFontCache>>::Install(&cache);
 }
 
 void RemoveDrawingResourceMakers() {
-  SetUiResourcesMaker(AppGlobalMaker<UiResources>());
-  SetStyleFontCacheMaker(AppGlobalMaker<StyleFontCache>());
+  Installed<AppGlobalMaker<UiResources>>::Install(nullptr);
+  Installed<AppGlobalMaker<StyleFontCache>>::Install(nullptr);
 }

@@ -1,0 +1,377 @@
+// The account card of a double-entry file: the movements of one account or
+// cost centre in the AccountCard table, with the contra account of each
+// movement, the opening row, a carry-forward row when a period starts later,
+// running balances (also in the account's currency and in the second
+// currency), a totals row and the check of the final balance.
+
+#include "accounting/AccountingIds.h"
+#include "accounting/TipoCampoConParti.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/TipoMovDoppia.h"
+#include "document/BDTabDati.h"
+#include "document/TipoVisteList.h"
+#include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "foundation/StruCampiChiaviSort.h"
+#include "reportparams/SchedaConto_Parametri.h"
+#include "shell/MsgMgr.h"
+#include "shell/StatusProgress.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+using namespace dbl::trans;
+
+constexpr int kCardAmountColumns[] = {kCardDebit,          kCardCredit,         kCardDebitCurrency,
+                                      kCardCreditCurrency, kCardDebitCurrency2, kCardCreditCurrency2};
+
+CStringW Padded(const CStringWBase& text, uint32_t width) {
+  CStringW padded(text);
+  while (padded.GetLength() < width) padded.AppendChar(u' ');
+  return padded;
+}
+
+Decimal FieldValue(const Riga& row, int field) { return Decimal::FromText(row.GetField(field)); }
+
+void SetAmount(Riga& row, int field, const Decimal& value, const DecimalFormat& format,
+               bool showZero) {
+  CStringW text;
+  text.SetDecimal(value, format, showZero);
+  row.SetField(field, text);
+}
+
+// The Transactions column of the cost centre a code names, else 0.
+int CostCenterColumn(const CStringWBase& code) {
+  switch (code.GetAt(0)) {
+    case u'.':
+      return kCc1;
+    case u',':
+      return kCc2;
+    case u';':
+      return kCc3;
+    default:
+      return 0;
+  }
+}
+
+// A status-bar progress with its own text for the life of the object.
+class CardProgress {
+ public:
+  CardProgress(int steps, const CStringW& code) : m_progress(GetStatusProgress()) {
+    CStringW text = GetResString(StringIds::kTextDataPreparation);
+    text.Append(u" : ");
+    text.Append(code);
+    m_progress->BeginText(text, steps);
+  }
+  ~CardProgress() { m_progress->End(); }
+  CardProgress(const CardProgress&) = delete;
+  CardProgress& operator=(const CardProgress&) = delete;
+  void Step() { m_progress->Step(); }
+
+ private:
+  StatusProgress* m_progress;
+};
+
+}  // namespace
+
+BDTabDati* ContDoppia::BuildAccountCard(SchedaConto_Parametri& params) {
+  BDTabDati* card = GetAccountCard();
+  if (card == nullptr || GetTransactions() == nullptr) return nullptr;
+  PrepareAccountCard(params);
+  LoadCurrency2Rate();
+  int accountRow = -1;
+  PrepareCardHeader(params, accountRow);
+  const int costCenter = CostCenterColumn(params.account);
+  if (costCenter != 0) {
+    BuildCostCenterCardRows(params, costCenter);
+    accountRow = -1;
+  } else {
+    BuildAccountCardRows(params);
+  }
+  FinishAccountCard(params, accountRow);
+  card->NotifyViews(10, 0, 0);
+  return card;
+}
+
+void ContDoppia::PrepareCardHeader(SchedaConto_Parametri& params, int& accountRow) {
+  using namespace dbl::account;
+  BDTabDati* card = GetAccountCard();
+  const CStringW code = params.account;
+  const bool currencies = GetBaseData().ConMultiDivisa;
+  CStringW title = Padded(code, 10);
+  CStringW currency;
+  accountRow = -1;
+  if (FindAccountInAccounts(code, accountRow)) {
+    const Riga& account = *GetAccounts()->GetRows().GetAt(accountRow);
+    currency = account.GetField(kCurrency);
+    if (currencies && currency.HasText()) title.Append(Padded(currency, 10));
+    title.Append(account.GetField(kDescription));
+    const CStringW opening = account.GetField(kOpening);
+    const CStringW openingCurrency = account.GetField(kOpeningCurrency);
+    if (opening.HasText() || openingCurrency.HasText()) {
+      Riga row = MakeOpeningRow(params);
+      row.SetField(kCardBalance, opening);
+      if (currencies) {
+        row.SetField(kCardBalanceCurrency, openingCurrency);
+        CStringW converted;
+        ConvertToCurrency2(currency, openingCurrency, opening, converted);
+        row.SetField(kCardBalanceCurrency2, converted);
+      }
+      card->GetRows().AppendRow(row, true);
+    }
+  } else {
+    accountRow = -1;
+    title.Append(u"[");
+    title.Append(GetResStringLang(StringIds::kCardAccountNotFound, GetLanguage()));
+    title.Append(u"]");
+  }
+  if (currencies) {
+    const CStringW header = params.accounts.Items().GetCount() == 1 ? currency : CStringW();
+    for (int column : {kCardDebitCurrency, kCardCreditCurrency, kCardBalanceCurrency}) {
+      card->GetViews().SetColumnHeader2(column, header);
+    }
+  }
+  card->SetTitle(title);
+  SetAccountCardTitles(params, title);
+}
+
+void ContDoppia::AddAmountToCardRow(Riga& row, const CStringWBase& amount,
+                                    const CStringWBase& amountCurrency,
+                                    const CStringWBase& currency) const {
+  const DatiBaseConta& data = GetBaseData();
+  const DecimalFormat format = GetFileAmountFormat();
+  CStringW basic(amount);
+  CStringW foreign(amountCurrency);
+  const bool credit = basic.GetAt(0) == u'-';
+  if (credit) {
+    basic.MakePositive();
+    if (foreign.GetAt(0) == u'-') {
+      foreign.MakePositive();
+    } else if (foreign.HasText()) {
+      foreign.InsertChar(u'-', 0);
+    }
+  }
+  row.SetFieldDecimal(credit ? kCardCredit : kCardDebit, basic, format.decimals, format.rounding,
+                      ContCampo::kDecimalAdd);
+  if (!data.ConMultiDivisa) return;
+  const DecimalFormat& currencyFormat = data.FormatoImportiDivisa;
+  row.SetFieldDecimal(credit ? kCardCreditCurrency : kCardDebitCurrency, foreign,
+                      currencyFormat.decimals, format.rounding, ContCampo::kDecimalAdd);
+  CStringW converted;
+  ConvertToCurrency2(currency, amountCurrency, amount, converted);
+  if (credit && converted.HasText()) {
+    if (converted.GetAt(0) == u'-') {
+      converted.MakePositive();
+    } else {
+      converted.InsertChar(u'-', 0);
+    }
+  }
+  row.SetFieldDecimal(credit ? kCardCreditCurrency2 : kCardDebitCurrency2, converted,
+                      currencyFormat.decimals, format.rounding, ContCampo::kDecimalAdd);
+}
+
+void ContDoppia::BuildAccountCardRows(SchedaConto_Parametri& params) {
+  BDTabDati* card = GetAccountCard();
+  const RigaList& rows = GetTransactions()->GetRows();
+  const CStringW code = params.account;
+  const TipoCampoConParti splitter = MakeSegmentSplitter();
+  CardProgress progress(rows.GetCount(), code);
+  TipoMovDoppia record;
+  CStringW amount;
+  CStringW amountCurrency;
+  // The open group of one-sided rows: its contra text, first row and date.
+  Decimal running;
+  CStringW groupContra;
+  int32_t groupFirst = -1;
+  CStringW groupDate;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    progress.Step();
+    Riga row = *rows.GetAt(i);
+    ReadTransactionRow(i, row, record);
+    const CStringW& debit = record.debit.entered;
+    const CStringW& credit = record.credit.entered;
+    const bool both = debit.HasText() && credit.HasText();
+    if (groupFirst >= 0 && (!(record.date == groupDate) || running.IsZero() || both)) {
+      groupFirst = -1;
+      groupContra.Empty();
+      running = Decimal();
+    }
+    if (groupFirst < 0 && !both && (debit.HasText() || credit.HasText())) {
+      groupFirst = i;
+      groupContra = BracketText(debit.HasText() ? debit : credit);
+      groupDate = record.date;
+      running = Decimal();
+    }
+    if (record.GetDebitPostingAmounts(amount, amountCurrency)) running += Decimal::FromText(amount);
+    if (record.GetCreditPostingAmounts(amount, amountCurrency)) running += Decimal::FromText(amount);
+    if (record.GetVatAccountAmounts(amount, amountCurrency)) running += Decimal::FromText(amount);
+    // The contra of a side whose other account is missing.
+    const CStringW missingContra = groupFirst == i ? AllAccountsText() : groupContra;
+
+    bool matched = false;
+    bool error = false;
+    CStringW contra;
+    for (int column : kCardAmountColumns) row.RemoveField(column);
+    if (record.debit.code.HasText() && record.debit.code == code) {
+      matched = true;
+      contra = credit.HasText() ? credit : missingContra;
+      if (record.GetDebitPostingAmounts(amount, amountCurrency)) {
+        AddAmountToCardRow(row, amount, amountCurrency, record.debit.currency);
+      }
+      error = error || record.debit.error;
+    }
+    if (record.credit.code.HasText() && record.credit.code == code) {
+      matched = true;
+      contra = debit.HasText() ? debit : missingContra;
+      if (record.GetCreditPostingAmounts(amount, amountCurrency)) {
+        AddAmountToCardRow(row, amount, amountCurrency, record.credit.currency);
+      }
+      error = error || record.credit.error;
+    }
+    if (record.postsVat && record.vatAccountCode.HasText() && record.vatAccountCode == code) {
+      matched = true;
+      if (record.vatAccountNotFound || record.vatPostingImpossible) {
+        error = true;
+      } else {
+        CStringW description = GetResStringLang(StringIds::kCardVat, GetLanguage());
+        description.Append(row.GetField(acc::trans::kDescription));
+        row.SetField(acc::trans::kDescription, description);
+      }
+      if (record.GetVatAccountAmounts(amount, amountCurrency)) {
+        if (contra.IsEmpty()) contra = amount.GetAt(0) == u'-' ? debit : credit;
+        AddAmountToCardRow(row, amount, amountCurrency, record.vatAccountCurrency);
+      }
+    }
+    if (!matched) continue;
+    if (record.ignored) {
+      for (int column : kCardAmountColumns) row.RemoveField(column);
+    }
+    if (!IsCardRowInPeriod(params, row)) continue;
+    row.SetField(kContraAccount, contra);
+    CStringW contraDescription;
+    int contraRow = -1;
+    const CStringW contraCode = splitter.GetPart(UnbracketText(contra), 0);
+    if (contraCode.HasText() && FindAccountInAccounts(contraCode, contraRow)) {
+      GetAccountCell(acc::table::kAccounts, contraRow, dbl::account::kDescription,
+                     contraDescription);
+    }
+    row.SetField(kContraAccountDes, contraDescription);
+    row.messageLevel = error ? TipoMovBase::kLevelError : TipoMovBase::kLevelNone;
+    card->GetRows().AppendRow(row, true);
+  }
+}
+
+void ContDoppia::BuildCostCenterCardRows(SchedaConto_Parametri& params, int column) {
+  BDTabDati* card = GetAccountCard();
+  const RigaList& rows = GetTransactions()->GetRows();
+  const CStringW code = params.account;
+  const int which = column == kCc1 ? 0 : column == kCc2 ? 1 : 2;
+  CardProgress progress(rows.GetCount(), code);
+  TipoMovDoppia record;
+  CStringW amount;
+  CStringW amountCurrency;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    progress.Step();
+    Riga row = *rows.GetAt(i);
+    if (!(row.GetField(column) == code)) continue;
+    ReadTransactionRow(i, row, record);
+    for (int c : kCardAmountColumns) row.RemoveField(c);
+    const TipoMovBase::CostCenter& center = record.cc[which];
+    const bool ok = which == 0   ? record.GetCc1Amounts(amount, amountCurrency)
+                    : which == 1 ? record.GetCc2Amounts(amount, amountCurrency)
+                                 : record.GetCc3Amounts(amount, amountCurrency);
+    if (!center.error && ok) AddAmountToCardRow(row, amount, amountCurrency, center.currency);
+    if (record.ignored) {
+      for (int c : kCardAmountColumns) row.RemoveField(c);
+    }
+    if (!IsCardRowInPeriod(params, row)) continue;
+    row.messageLevel = center.error ? TipoMovBase::kLevelError : TipoMovBase::kLevelNone;
+    card->GetRows().AppendRow(row, true);
+  }
+}
+
+void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow) {
+  BDTabDati* card = GetAccountCard();
+  RigaList& rows = card->GetRows();
+  const DatiSelezionaPeriodo& period = params.period;
+  const int dateColumn = period.sortColumn;
+  if (dateColumn > 0) {
+    StruCampiChiaviSort criteria;
+    criteria.SetKey(0, dateColumn, true, false);
+    rows.Sort(criteria);
+  }
+  DatiBaseConta& data = GetBaseData();
+  const bool currencies = data.ConMultiDivisa;
+  const DecimalFormat format = GetFileAmountFormat();
+  DecimalFormat currencyFormat = data.FormatoImportiDivisa;
+  currencyFormat.rounding = format.rounding;
+  Riga totals = MakeTotalsRow(params);
+  Riga carryForward = MakeCarryForwardRow(params);
+  bool anyBefore = false;
+  // Running balances: basic, in the account's currency, in currency 2.
+  Decimal balance[3];
+  Decimal debit[3];
+  Decimal credit[3];
+  struct Columns {
+    int debit;
+    int credit;
+    int balance;
+  };
+  const Columns columns[3] = {{kCardDebit, kCardCredit, kCardBalance},
+                              {kCardDebitCurrency, kCardCreditCurrency, kCardBalanceCurrency},
+                              {kCardDebitCurrency2, kCardCreditCurrency2, kCardBalanceCurrency2}};
+  const int kinds = currencies ? 3 : 1;
+  {
+    CardProgress progress(rows.GetCount(), params.account);
+    for (int32_t i = 0; i < rows.GetCount();) {
+      progress.Step();
+      Riga& row = *rows.GetAt(i);
+      const CStringW date = dateColumn != 0 ? row.GetField(dateColumn) : CStringW();
+      const bool stays = period.ContainsDate(date);
+      for (int k = 0; k < kinds; ++k) {
+        const Columns& c = columns[k];
+        balance[k] += FieldValue(row, c.balance) + FieldValue(row, c.debit) -
+                      FieldValue(row, c.credit);
+        SetAmount(row, c.balance, balance[k], k == 0 ? format : currencyFormat, true);
+        if (stays) {
+          debit[k] += FieldValue(row, c.debit);
+          credit[k] += FieldValue(row, c.credit);
+        }
+      }
+      if (stays) {
+        params.reserved = true;
+        ++i;
+        continue;
+      }
+      if (period.IsBeforeStart(date)) {
+        anyBefore = true;
+        for (int k = 0; k < kinds; ++k) {
+          SetAmount(carryForward, columns[k].balance, balance[k], k == 0 ? format : currencyFormat,
+                    true);
+        }
+      }
+      rows.DeleteRow(i);
+    }
+  }
+  for (int k = 0; k < kinds; ++k) {
+    const DecimalFormat& f = k == 0 ? format : currencyFormat;
+    SetAmount(totals, columns[k].debit, debit[k], f, false);
+    SetAmount(totals, columns[k].credit, credit[k], f, false);
+    SetAmount(totals, columns[k].balance, balance[k], f, true);
+  }
+  rows.AppendRow(totals, true);
+  if (anyBefore) rows.InsertRow(0, carryForward, true);
+
+  if (accountRow < 0 || period.specified) return;
+  const Riga& account = *GetAccounts()->GetRows().GetAt(accountRow);
+  const bool differs[2] = {
+      !(FieldValue(account, dbl::account::kBalance) == balance[0]),
+      currencies && !(FieldValue(account, dbl::account::kBalanceCurrency) == balance[1])};
+  for (bool difference : differs) {
+    if (!difference) continue;
+    data.DeveRicalcolareTutto = true;
+    GetMsgMgr()->AddMsgId(GetAccounts(), params.account, StringIds::kMsgCardBalanceDiffers, -1, 0);
+  }
+}

@@ -1,0 +1,121 @@
+// Row services of a double-entry file: an imported row completed, the check
+// of every transaction, the probable multi-row groups and the search for a
+// transaction difference.
+
+#include "accounting/AccountingIds.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/TipoMovDoppia.h"
+#include "document/BDTabDati.h"
+#include "document/QulAction.h"
+#include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "shell/MsgMgr.h"
+#include "shell/StatusProgress.h"
+
+void ContDoppia::CompleteRow(int table, Riga& row) {
+  if (table != acc::table::kTransactions) return;
+  const DatiBaseConta& data = GetBaseData();
+  if (data.ConIva) TakeVatCodeFromAccounts(row, -1, false);
+  if (data.ConMultiDivisa) {
+    TipoMovDoppia record;
+    ReadTransactionRow(-1, row, record);
+    CompleteCurrencyColumns(row, record);
+  }
+}
+
+bool ContDoppia::CheckTransactionRows() {
+  BDTabDati* table = GetTransactions();
+  if (table == nullptr) return false;
+  MsgMgr* messages = GetMsgMgr();
+  messages->Clear(false);
+  messages->showDialog = true;
+  DatiBaseConta& data = GetBaseData();
+  const bool dateRequired = data.DataRegistrazioneObbligatoria;
+  data.DataRegistrazioneObbligatoria = true;
+  bool inError = false;
+  TipoMovDoppia record;
+  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+    ReadTransactionRow(i, *table->GetRows().GetAt(i), record);
+    if (record.messageLevel != TipoMovBase::kLevelError) continue;
+    inError = true;
+    ReportTransactionRowErrors(table, record);
+    table->SetRowMessageLevel(i, TipoMovBase::kLevelError);
+  }
+  data.DataRegistrazioneObbligatoria = dateRequired;
+  return inError;
+}
+
+void ContDoppia::ComputeProbableGroups() {
+  using namespace dbl::trans;
+  BDTabDati* table = GetTransactions();
+  if (table == nullptr) return;
+  const DecimalFormat format = GetFileAmountFormat();
+  ProgressPass progress(table->GetRowCount(), 0);
+  TipoMovDoppia record;
+  CStringW running;  // the open group's amount; empty: no group open
+  CStringW groupDate;
+  CStringW groupIndex;
+  CStringW groupAccount;
+  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+    progress.Step();
+    Riga& row = *table->GetRows().GetAt(i);
+    const bool groupWasOpen = running.HasText();
+    ReadTransactionRow(i, row, record);
+    const CStringW& debit = record.debit.entered;
+    const CStringW& credit = record.credit.entered;
+    bool continues = false;
+    bool opened = false;
+    if (debit.HasText() && credit.HasText()) {
+      // A balanced row belongs to a group left open by the previous rows
+      // on the same date; otherwise any open group ends here.
+      if (!groupWasOpen || !(record.date == groupDate)) {
+        running.Empty();
+        groupDate.Empty();
+        groupAccount.Empty();
+      } else {
+        continues = true;
+      }
+    } else {
+      continues = true;
+      const bool hasAccount = debit.HasText() || credit.HasText() || record.vatAccount.HasText();
+      if ((!groupWasOpen && hasAccount) ||
+          (groupWasOpen && record.date.HasText() && !(record.date == groupDate))) {
+        opened = true;
+        groupDate = record.date;
+        groupIndex.SetInt(i + 1, true);
+        running = record.imbalance;
+        groupAccount = debit.HasText() ? debit : credit;
+      } else {
+        Decimal sum = Decimal::FromText(running) + Decimal::FromText(record.imbalance);
+        running.SetDecimal(sum, format);
+      }
+    }
+    if (!continues) groupIndex.SetInt(i + 1, true);
+    if (IsRowBlank(row)) continue;
+    row.SetField(kProbableIndexGroup, groupIndex);
+    // The opening row names no group account (a stale one goes).
+    row.SetField(kProbableGroupAccount, opened ? CStringW() : groupAccount);
+  }
+}
+
+bool ContDoppia::CmdSearchTransactionDifference() {
+  BDTabDati* table = GetTransactions();
+  TipoMovDoppia record;
+  return SearchTransactionDifference(
+      [&](int32_t i, const Riga& row) {
+        ReadTransactionRow(i, row, record);
+        if (row.messageLevel != record.messageLevel) {
+          table->SetRowMessageLevel(i, record.messageLevel);
+        }
+        ReportTransactionRowErrors(table, record);
+        DifferenceRow state;
+        state.balance = record.imbalance;
+        state.date = record.date;
+        state.postsOnAccounts = (record.debit.posts || record.credit.posts || record.postsVat) &&
+                                row.GetField(dbl::trans::kAmount).HasText();
+        return state;
+      },
+      0);
+}

@@ -1,0 +1,168 @@
+// The account card of a double-entry file (opening, movements with their
+// contra accounts and running balance, carry-forward row of a period,
+// totals, the check of the final balance against the account) and the
+// information pane lines of the current cell.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/ContCampo.h"
+#include "reportparams/SchedaConto_Parametri.h"
+#include "shell/InfoPane.h"
+#include "test_doubleentry_support.h"
+#include "../common/RecordingInfoPane.h"
+
+using namespace dbltest;
+
+namespace {
+
+Riga Row(const char* date, const char* debit, const char* credit, const char* amount) {
+  using namespace dbl::trans;
+  return MakeRow({{kDate, date}, {kAccountDebit, debit}, {kAccountCredit, credit},
+                  {kAmount, amount}, {acc::trans::kDescription, "move"}});
+}
+
+class CardTest : public ::testing::Test, public DoubleEntryFixture {
+ protected:
+  // Accounts 1000 (opening 500), 2000, 3000 and 4000; a transaction of
+  // three one-sided rows on 10 January and a two-sided one in February.
+  ContDoppia& Books() {
+    file = Make(TipoCartella(100, 100, 100));
+    EXPECT_NE(file, nullptr);
+    ContDoppia& kind = Kind(*file);
+    BDTabDati* accounts = kind.GetAccounts();
+    accounts->GetRows().RemoveAll();
+    const char* names[][2] = {{"1000", "Cash"}, {"2000", "Bank"}, {"3000", "Sales"}, {"4000", "Rent"}};
+    RigaList rows;
+    for (const auto& n : names) {
+      rows.AppendRow(MakeRow({{dbl::account::kAccount, n[0]}, {dbl::account::kDescription, n[1]},
+                              {dbl::account::kBClass, "1"}}),
+                     true);
+    }
+    EXPECT_TRUE(file->InsertRows(accounts, 0, false, rows, 0));
+    EXPECT_TRUE(accounts->SetCellValue(0, dbl::account::kOpening, W("500")));
+    kind.RebuildKeyIndexes(true);
+    BDTabDati* table = kind.GetTransactions();
+    table->GetRows().RemoveAll();
+    RigaList moves;
+    for (const Riga& r : {Row("20250110", "1000", "", "100"), Row("20250110", "", "2000", "60"),
+                          Row("20250110", "", "3000", "40"), Row("20250210", "4000", "1000", "30")}) {
+      moves.AppendRow(r, true);
+    }
+    EXPECT_TRUE(file->InsertRows(table, 0, false, moves, 0));
+    messages.Clear();
+    return kind;
+  }
+
+  // Card rows as "kind date contra (contra description) debit/credit/balance".
+  std::vector<std::string> Card(const char* code, const char* begin = nullptr) {
+    using namespace dbl::trans;
+    SchedaConto_Parametri params;
+    params.account = W(code);
+    params.accounts.AddItem(W(code));
+    if (begin != nullptr) {
+      params.period.specified = true;
+      params.period.begin = W(begin);
+      params.period.end = W("20251231");
+    }
+    BDTabDati* card = Kind(*file).BuildAccountCard(params);
+    EXPECT_NE(card, nullptr);
+    std::vector<std::string> lines;
+    if (card == nullptr) return lines;
+    for (int32_t i = 0; i < card->GetRowCount(); ++i) {
+      const Riga& row = *card->GetRows().GetAt(i);
+      std::string kind = Utf8(row.GetField(acc::syscol::kSysCod));
+      lines.push_back((kind.empty() ? "-" : kind) + " " + Utf8(row.GetField(kDate)) + " " +
+                      Utf8(row.GetField(kContraAccount)) + " (" +
+                      Utf8(row.GetField(kContraAccountDes)) + ") " +
+                      Utf8(row.GetField(kCardDebit)) + "/" + Utf8(row.GetField(kCardCredit)) +
+                      "/" + Utf8(row.GetField(kCardBalance)));
+    }
+    return lines;
+  }
+
+  QulCartella* file = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CardTest, ContraAccountsOfAGroupOfOneSidedRows) {
+  ContDoppia& kind = Books();
+  EXPECT_EQ(Card("1000"), (std::vector<std::string>{
+                              "Opening   () //500.00",
+                              "- 20250110 [*] () 100.00//600.00",
+                              "- 20250210 4000 (Rent) /30.00/570.00",
+                              "Totals   () 100.00/30.00/570.00",
+                          }));
+  EXPECT_EQ(Utf8(kind.GetAccountCard()->GetTitle()), "1000      Cash");
+  EXPECT_EQ(Card("2000"), (std::vector<std::string>{
+                              "- 20250110 [1000] (Cash) /60.00/-60.00",
+                              "Totals   () /60.00/-60.00",
+                          }));
+  EXPECT_EQ(Card("3000")[0], "- 20250110 [1000] (Cash) /40.00/-40.00");
+  EXPECT_EQ(messages.Count(), 0u);
+  EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
+}
+
+TEST_F(CardTest, PeriodStartingAfterMovementsCarriesTheBalanceForward) {
+  Books();
+  EXPECT_EQ(Card("1000", "20250201"), (std::vector<std::string>{
+                                          "CarryForward 20250201  () //600.00",
+                                          "- 20250210 4000 (Rent) /30.00/570.00",
+                                          "Totals 20251231  () /30.00/570.00",
+                                      }));
+}
+
+TEST_F(CardTest, UnknownAccountAndBalanceMismatch) {
+  ContDoppia& kind = Books();
+  EXPECT_EQ(Card("9999"), std::vector<std::string>{"Totals   () //0.00"});
+  EXPECT_EQ(Utf8(kind.GetAccountCard()->GetTitle()), "9999      [Account not found]");
+  EXPECT_EQ(messages.Count(), 0u);
+
+  kind.GetAccounts()->GetRows().GetAt(0)->SetField(dbl::account::kBalance, W("1.00"));
+  Card("1000");
+  EXPECT_TRUE(kind.GetBaseData().DeveRicalcolareTutto);
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), 5656);
+  EXPECT_EQ(messages.Item(0), "1000");
+  EXPECT_EQ(messages.Text(0),
+            "Account balance and account card total don't match: Recheck accounting (Shift+F9)");
+}
+
+TEST_F(CardTest, PaneOfATransactionShowsItsPostings) {
+  ContDoppia& kind = Books();
+  RecordingPane pane;
+  kind.OnCurrentCellChanged(103, 3, dbl::trans::kAmount);
+  EXPECT_EQ(pane.Mode(), IInfoPane::kModeCells);
+  // No F6 hint on Amount without foreign currencies; the debit account,
+  // then the credit account, each with its balance.
+  EXPECT_EQ(pane.Lines(), (std::vector<std::string>{
+                              "0/1/15 4000", "0/16/40 Rent", "0/55/16 30.00 #", "0/72/16 30.00 #",
+                              "1/1/15 1000", "1/16/40 Cash", "1/55/16 -30.00 #",
+                              "1/72/16 570.00 #"}));
+}
+
+TEST_F(CardTest, PaneOfAnAccountRow) {
+  ContDoppia& kind = Books();
+  RecordingPane pane;
+  kind.OnCurrentCellChanged(100, 0, dbl::account::kOpening);
+  EXPECT_EQ(pane.Lines(),
+            (std::vector<std::string>{
+                "0/1/165 Total not updated: Recalculate F9 blue", "1/55/16 500.00 #",
+                "1/1/55 Difference in opening balances (should be nil) red",
+                "2/1/165 Opening: insert credit amounts (liabilities) with the minus sign ",
+                "3/1/165 F6 Key = Invert sign (+/-)", "4/1/15 1", "4/16/150 Total Assets"}));
+  // A card that does not match the account asks for a recheck.
+  kind.GetAccounts()->GetRows().GetAt(0)->SetField(dbl::account::kBalance, W("1.00"));
+  Card("1000");
+  kind.OnCurrentCellChanged(100, 1, dbl::account::kDescription);
+  EXPECT_EQ(pane.Lines(),
+            (std::vector<std::string>{
+                "0/1/165 Due to some changes it's necessary to recheck the accounting (Shift+F9) red",
+                "1/55/16 500.00 #", "1/1/55 Difference in opening balances (should be nil) red",
+                "2/1/15 1", "2/16/150 Total Assets"}));
+}

@@ -1,0 +1,251 @@
+// The F6 actions of double-entry transactions: each one undo step through
+// the row hooks; the hints of the cells.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "document/StoriaUndo.h"
+#include "foundation/ContCampo.h"
+#include "foundation/ListaContCampo.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "shell/ContextActionRequest.h"
+#include "test_doubleentry_support.h"
+
+using namespace dbltest;
+
+namespace {
+
+class ContextTest : public ::testing::Test, public DoubleEntryFixture {
+ protected:
+  // Accounts 1000 and 2000 in CHF, 1020 in EUR (rate 1.05); one
+  // transaction 1000 / 2000 of 100.
+  ContDoppia& Books(const TipoCartella& type, bool budget = false) {
+    file = Make(type, budget);
+    EXPECT_NE(file, nullptr);
+    ContDoppia& kind = Kind(*file);
+    kind.GetBaseData().DivisaBase = W("CHF");
+    RigaList& accounts = kind.GetAccounts()->GetRows();
+    accounts.RemoveAll();
+    for (const char* code : {"1000", "2000", "3000", "1020"}) {
+      Riga row = MakeRow({{dbl::account::kAccount, code}, {dbl::account::kBClass, "1"}});
+      if (kind.GetBaseData().ConMultiDivisa) {
+        row.SetField(dbl::account::kCurrency, W(code[2] == '2' ? "EUR" : "CHF"));
+      }
+      accounts.AppendRow(row, true);
+    }
+    if (kind.GetExchangeRates() != nullptr) {
+      RigaList& rates = kind.GetExchangeRates()->GetRows();
+      rates.RemoveAll();
+      rates.AppendRow(MakeRow({{1010, "EUR"}, {1013, "1"}, {1014, "1.05"}, {1015, "1.02"}}), true);
+    }
+    kind.RebuildKeyIndexes(true);
+    BDTabDati* table = kind.GetTransactions();
+    table->GetRows().RemoveAll();
+    RigaList rows;
+    rows.AppendRow(MakeRow({{dbl::trans::kDate, "20250110"}, {dbl::trans::kAccountDebit, "1000"},
+                            {dbl::trans::kAccountCredit, "2000"}, {dbl::trans::kAmount, "100"}}),
+                   true);
+    EXPECT_TRUE(file->InsertRows(table, 0, false, rows, 0));
+    file->GetUndoHistory().Clear();
+    messages.Clear();
+    return kind;
+  }
+
+  bool F6(int column, const char* text) {
+    ContextActionRequest request;
+    request.kind = 1;
+    request.tableId = 103;
+    request.row = 0;
+    request.columnId = column;
+    request.text = W(text);
+    return Kind(*file).ExecuteContextAction(request);
+  }
+
+  std::string Cell(int column) {
+    return Utf8(Kind(*file).GetTransactions()->GetRows().GetAt(0)->GetField(column));
+  }
+
+  std::string Balance(const char* code) {
+    int row = -1;
+    if (!Kind(*file).FindAccountInAccounts(W(code), row)) return "?";
+    CStringW value;
+    Kind(*file).GetAccounts()->GetCellValue(row, dbl::account::kBalance, value);
+    return Utf8(value);
+  }
+
+  std::string Hint(int column) {
+    return Utf8(Kind(*file).GetContextActionInfo(103, 0, column).hint);
+  }
+
+  QulCartella* file = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ContextTest, SwapIsOneUndoStepThroughThePostings) {
+  Books(TipoCartella(100, 100, 100));
+  EXPECT_TRUE(F6(dbl::trans::kAccountDebit, ""));
+  EXPECT_EQ(Cell(dbl::trans::kAccountDebit) + "/" + Cell(dbl::trans::kAccountCredit), "2000/1000");
+  EXPECT_EQ(Balance("2000"), "100.00");
+  EXPECT_EQ(Balance("1000"), "-100.00");
+  StoriaUndo& history = file->GetUndoHistory();
+  EXPECT_EQ(history.GetUndoCount(), 1u);
+  history.Undo();
+  EXPECT_EQ(Cell(dbl::trans::kAccountDebit) + "/" + Cell(dbl::trans::kAccountCredit), "1000/2000");
+  EXPECT_EQ(Balance("1000"), "100.00");
+
+  // The typed text stands for the side being edited.
+  EXPECT_TRUE(F6(dbl::trans::kAccountDebit, "3000"));
+  EXPECT_EQ(Cell(dbl::trans::kAccountDebit) + "/" + Cell(dbl::trans::kAccountCredit), "2000/3000");
+  EXPECT_TRUE(F6(dbl::trans::kAccountCredit, "1000"));
+  EXPECT_EQ(Cell(dbl::trans::kAccountDebit) + "/" + Cell(dbl::trans::kAccountCredit), "1000/2000");
+}
+
+TEST_F(ContextTest, HintsFollowTheKindOfFile) {
+  Books(TipoCartella(100, 100, 100));
+  EXPECT_EQ(Hint(dbl::trans::kAccountCredit), "F6 key = swap debit and credit accounts");
+  EXPECT_EQ(Hint(dbl::trans::kAmount), "");
+  EXPECT_FALSE(F6(dbl::trans::kAmount, "100"));
+  EXPECT_EQ(Utf8(Kind(*file).GetContextActionInfo(106, 0, dbl::trans::kAccountDebit).hint), "");
+
+  Books(TipoCartella(100, 120, 100));
+  EXPECT_EQ(Hint(dbl::trans::kAmount), "F6 key = calculate exchange rate");
+  EXPECT_EQ(Hint(dbl::trans::kExchangeRate), "F6 key = calculate amount in basic currency");
+  EXPECT_EQ(Hint(dbl::trans::kExchangeCurrency),
+            "F6 key = calculate exchange rate and amount in basic currency");
+}
+
+TEST_F(ContextTest, ExchangeCurrency) {
+  Books(TipoCartella(100, 120, 100));
+  BDTabDati* table = Kind(*file).GetTransactions();
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAmountCurrency, W("200")));
+  file->GetUndoHistory().Clear();
+
+  // The basic currency typed in lower case.
+  EXPECT_TRUE(F6(dbl::trans::kExchangeCurrency, "chf"));
+  EXPECT_EQ(Cell(dbl::trans::kExchangeCurrency) + "|" + Cell(dbl::trans::kExchangeRate) + "|" +
+                Cell(dbl::trans::kExchangeMultiplier) + "|" + Cell(dbl::trans::kAmount),
+            "CHF|1||200.00");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 1u);
+
+  // A currency without a rate row: told, and the row stays.
+  messages.Clear();
+  EXPECT_FALSE(F6(dbl::trans::kExchangeCurrency, "xyz"));
+  EXPECT_EQ(Cell(dbl::trans::kExchangeCurrency) + "|" + Cell(dbl::trans::kAmount), "CHF|200.00");
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0), "Currency symbol not found");
+  EXPECT_EQ(messages.Item(0), "XYZ");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 1u);
+}
+
+namespace {
+
+// Items as "value=shown" (TAB written as |).
+std::vector<std::string> Items(const ListaContCampo& list) {
+  std::vector<std::string> items;
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    ContCampo item;
+    list.Get(i, item);
+    std::string shown = Utf8(item.GetField(5));
+    for (char& c : shown) {
+      if (c == '\t') c = '|';
+    }
+    items.push_back(Utf8(item.GetField(7)) + "=" + shown);
+  }
+  return items;
+}
+
+}  // namespace
+
+TEST_F(ContextTest, ClassAndSectionLists) {
+  ContDoppia& kind = Books(TipoCartella(100, 100, 100));
+  EXPECT_TRUE(kind.HasSmartFill(100, 0, dbl::account::kBClass));
+  ListaContCampo classes;
+  kind.FillSmartList(100, 0, dbl::account::kBClass, W(""), -1, true, classes);
+  ASSERT_EQ(classes.GetCount(), 9);
+  EXPECT_EQ(Items(classes).front(), "1=1|Total Assets");
+  ListaContCampo none;
+  kind.FillSmartList(100, 0, dbl::account::kBClass, W("0"), -1, true, none);
+  EXPECT_EQ(none.GetCount(), 0);
+
+  ListaContCampo similar;
+  kind.FillSmartList(100, 0, acc::syscol::kSection, W("0"), -1, true, similar);
+  EXPECT_EQ(Items(similar), (std::vector<std::string>{
+                                "01=01|Similar to Assets", "02=02|Similar to Liabilities",
+                                "03=03|Similar to Expenses", "04=04|Similar to Revenues"}));
+  ListaContCampo notes;
+  kind.FillSmartList(100, 0, acc::syscol::kSection, W("#"), -1, true, notes);
+  EXPECT_EQ(Items(notes), (std::vector<std::string>{"#=#|Notes", "#X=#X|Hidden"}));
+}
+
+// A Budget row is offered the rates of its own currency and date, not
+// those of the transaction with the same index.
+TEST_F(ContextTest, RateListOfABudgetRowReadsThatRow) {
+  ContDoppia& kind = Books(TipoCartella(100, 120, 100), true);
+  BDTabDati* transactions = kind.GetTransactions();
+  RigaList more;
+  more.AppendRow(MakeRow({{dbl::trans::kDate, "20250101"}, {dbl::trans::kExchangeCurrency, "EUR"},
+                          {dbl::trans::kExchangeMultiplier, "1"}, {dbl::trans::kExchangeRate, "1.10"}}),
+                 true);
+  more.AppendRow(MakeRow({{dbl::trans::kDate, "20250301"}, {dbl::trans::kExchangeCurrency, "EUR"},
+                          {dbl::trans::kExchangeMultiplier, "1"}, {dbl::trans::kExchangeRate, "1.20"}}),
+                 true);
+  ASSERT_TRUE(file->InsertRows(transactions, 0, false, more, transactions->GetRowCount()));
+  // Transactions row 0 is in the basic currency.
+  ListaContCampo forTransaction;
+  kind.FillSmartList(103, 0, dbl::trans::kExchangeRate, W(""), -1, true, forTransaction);
+  for (const std::string& item : Items(forTransaction)) EXPECT_EQ(item.find("1.05"), std::string::npos);
+
+  BDTabDati* budget = kind.GetBudget();
+  ASSERT_NE(budget, nullptr);
+  budget->GetRows().RemoveAll();
+  budget->GetRows().AppendRow(
+      MakeRow({{dbl::trans::kDate, "20250201"}, {dbl::trans::kExchangeCurrency, "EUR"}}), true);
+  ListaContCampo forBudget;
+  kind.FillSmartList(106, 0, dbl::trans::kExchangeRate, W(""), -1, true, forBudget);
+  const std::vector<std::string> items = Items(forBudget);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].substr(0, 5), "1.05=");
+  EXPECT_EQ(items[1].substr(0, 5), "1.10=");
+  EXPECT_EQ(items[2].substr(0, 5), "1.20=");
+}
+
+// The currency columns recomputed from the typed rate, amount or amount in
+// currency of a transaction in euros.
+TEST_F(ContextTest, CurrencyColumnsFromTheTypedCell) {
+  Books(TipoCartella(100, 120, 100));
+  BDTabDati* table = Kind(*file).GetTransactions();
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAccountDebit, W("1020")));
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAmountCurrency, W("200")));
+  auto columns = [&] {
+    return Cell(dbl::trans::kExchangeCurrency) + "|" + Cell(dbl::trans::kExchangeRate) + "|" +
+           Cell(dbl::trans::kExchangeMultiplier) + "|" + Cell(dbl::trans::kAmount);
+  };
+  // The rate of the rate table: 200 / 1.05.
+  EXPECT_EQ(columns(), "EUR|1.05|1|190.48");
+  // A typed rate is taken without its sign.
+  EXPECT_TRUE(F6(dbl::trans::kExchangeRate, "-1.1"));
+  EXPECT_EQ(columns(), "EUR|1.100000000000|1|181.82");
+  // The rate linking 200 in currency and the typed 230.
+  EXPECT_TRUE(F6(dbl::trans::kAmount, "230"));
+  EXPECT_EQ(columns(), "EUR|0.869565217391|1|230.00");
+  // A new amount in currency takes the currency and rate of the account.
+  EXPECT_TRUE(F6(dbl::trans::kAmountCurrency, "100"));
+  EXPECT_EQ(columns(), "EUR|1.05|1|95.24");
+  EXPECT_EQ(Balance("1020"), "95.24");
+}
+
+TEST_F(ContextTest, SegmentSeparatorIsSpecialInAccountCells) {
+  ContDoppia& kind = Books(TipoCartella(100, 100, 100));
+  kind.GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = false;
+  EXPECT_TRUE(kind.IsSpecialChar(103, 0, dbl::trans::kAccountDebit, u':'));
+  EXPECT_TRUE(kind.IsSpecialChar(106, 0, dbl::trans::kAccountCredit, u':'));
+  EXPECT_FALSE(kind.IsSpecialChar(103, 0, dbl::trans::kAccountDebit, u'-'));
+  EXPECT_FALSE(kind.IsSpecialChar(103, 0, acc::trans::kDescription, u':'));
+  kind.GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = true;
+  EXPECT_TRUE(kind.IsSpecialChar(103, 0, dbl::trans::kAccountDebit, u'-'));
+  EXPECT_FALSE(kind.IsSpecialChar(103, 0, dbl::trans::kAccountDebit, u':'));
+}
