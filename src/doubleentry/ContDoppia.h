@@ -110,6 +110,8 @@ class ContDoppia : public ContBase {
   // rates used by other transactions at the same or the nearest dates. The
   // row is one of the table given.
   void FillExchangeRateChoices(int table, int row, ListaContCampo& list);
+  // The segment separator typed in an account of Transactions or Budget.
+  bool IsSpecialChar(int table, int row, int column, char16_t character) override;
   // Transactions, Budget and the memorized texts made from Transactions.
   bool IsTransactionListTable(int table) const;
 

@@ -4,6 +4,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ExchangeRateLookup.h"
+#include "accounting/TipoCampoConParti.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "doubleentry/SmartFillCodeList.h"
@@ -196,4 +197,10 @@ void ContDoppia::FillExchangeRateChoices(int tableId, int rowIndex, ListaContCam
     const Riga& row = *rows.GetAt(i);
     AddRateChoice(row.GetField(kExchangeRate), RateDate(row), transactionsName, list);
   }
+}
+
+bool ContDoppia::IsSpecialChar(int tableId, int /*row*/, int column, char16_t character) {
+  if (tableId != acc::table::kTransactions && tableId != acc::table::kBudget) return false;
+  if (column != kAccountDebit && column != kAccountCredit) return false;
+  return character == MakeSegmentSplitter().GetSeparator();
 }

@@ -237,3 +237,15 @@ TEST_F(ContextTest, CurrencyColumnsFromTheTypedCell) {
   EXPECT_EQ(columns(), "EUR|1.05|1|95.24");
   EXPECT_EQ(Balance("1020"), "95.24");
 }
+
+TEST_F(ContextTest, SegmentSeparatorIsSpecialInAccountCells) {
+  ContDoppia& kind = Books(TipoCartella(100, 100, 100));
+  kind.GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = false;
+  EXPECT_TRUE(kind.IsSpecialChar(103, 0, dbl::trans::kAccountDebit, u':'));
+  EXPECT_TRUE(kind.IsSpecialChar(106, 0, dbl::trans::kAccountCredit, u':'));
+  EXPECT_FALSE(kind.IsSpecialChar(103, 0, dbl::trans::kAccountDebit, u'-'));
+  EXPECT_FALSE(kind.IsSpecialChar(103, 0, acc::trans::kDescription, u':'));
+  kind.GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = true;
+  EXPECT_TRUE(kind.IsSpecialChar(103, 0, dbl::trans::kAccountDebit, u'-'));
+  EXPECT_FALSE(kind.IsSpecialChar(103, 0, dbl::trans::kAccountDebit, u':'));
+}
