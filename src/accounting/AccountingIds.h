@@ -29,6 +29,7 @@ namespace view {
 inline constexpr int kBase = 1;
 inline constexpr int kVatCodesComplete = 10;
 inline constexpr int kVatReportVat = 12;
+inline constexpr int kTransactionsExpiry = 12;  // the expiry dates of Transactions
 inline constexpr int kVatReportPartialVat = 13;
 inline constexpr int kVatReportComplete = 14;
 inline constexpr int kAccountsAddress = 21;

@@ -15,9 +15,7 @@ void IAccountingCommandHost::RunCommand(ContBase& /*kind*/, unsigned /*commandId
 
 void IAccountingCommandHost::ShowTableRow(ContBase& /*kind*/, int /*tableId*/, int /*row*/) {}
 
-bool IAccountingCommandHost::IsCommandEnabled(ContBase& /*kind*/, unsigned /*commandId*/) {
-  return true;
-}
+void IAccountingCommandHost::ShowTable(ContBase& /*kind*/, int /*tableId*/, int /*viewId*/) {}
 
 template <>
 IAccountingCommandHost& DefaultInstalled<IAccountingCommandHost>() {
@@ -69,12 +67,19 @@ const OWL::TResponseTable& ContBase::Responses() {
   static const OWL::TResponseTable table{
       OWL::CommandEntry(CommandIds::kRecalculate, &ContBase::CmRecalculate),
       OWL::CommandEntry(CommandIds::kRecheckAll, &ContBase::CmRecheckAll),
-      OWL::CommandRangeEntry(CommandIds::kLockTransactions, CommandIds::kVatReport, &ContBase::CmHostCommand),
-      OWL::CommandRangeEntry(CommandIds::kRecurringTransactions, CommandIds::kRecurringTransactions,
+      OWL::CommandRangeEntry(CommandIds::kLockTransactions, CommandIds::kUnlockTransactions,
                              &ContBase::CmHostCommand),
+      OWL::CommandEntry(CommandIds::kSortTransactionsByDate, &ContBase::CmSortTransactionsByDate),
+      OWL::CommandEntry(CommandIds::kShowExpiryDates, &ContBase::CmShowExpiryDates),
+      OWL::CommandRangeEntry(CommandIds::kVatReport, CommandIds::kVatReport, &ContBase::CmHostCommand),
+      OWL::CommandEntry(CommandIds::kRecurringTransactions, &ContBase::CmRecurringTransactions),
       OWL::CommandRangeEntry(CommandIds::kAccountCards, CommandIds::kAccountCards, &ContBase::CmHostCommand),
       OWL::CommandRangeEntry(CommandIds::kJournalByPeriod, CommandIds::kJournalByPeriod, &ContBase::CmHostCommand),
-      OWL::CommandRangeEntry(CommandIds::kImportToAccounting, CommandIds::kRemoveLink, &ContBase::CmHostCommand),
+      OWL::CommandRangeEntry(CommandIds::kImportToAccounting, CommandIds::kExportAccounting,
+                             &ContBase::CmHostCommand),
+      OWL::CommandEntry(CommandIds::kAddLink, &ContBase::CmAddLink),
+      OWL::CommandEntry(CommandIds::kOpenLink, &ContBase::CmOpenLink),
+      OWL::CommandEntry(CommandIds::kRemoveLink, &ContBase::CmRemoveLink),
       OWL::EnablerEntry(CommandIds::kUnlockTransactions, &ContBase::CeUnlockTransactions),
       OWL::EnablerEntry(CommandIds::kVatReport, &ContBase::CeVatReport),
       OWL::EnablerRangeEntry(CommandIds::kAddLink, CommandIds::kRemoveLink, &ContBase::CeLinkCommand),
@@ -98,9 +103,6 @@ void ContBase::CeUnlockTransactions(OWL::TCommandEnabler& enabler) {
 
 void ContBase::CeVatReport(OWL::TCommandEnabler& enabler) { enabler.Enable(m_baseData.ConIva); }
 
-void ContBase::CeLinkCommand(OWL::TCommandEnabler& enabler) {
-  enabler.Enable(GetAccountingCommandHost()->IsCommandEnabled(*this, enabler.GetId()));
-}
 
 // --- Hooks ---
 

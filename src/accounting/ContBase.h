@@ -59,11 +59,12 @@ class IAccountingCommandHost {
   virtual ~IAccountingCommandHost() = default;
   // A command of the accounting command table other than F9 and Shift+F9.
   virtual void RunCommand(ContBase& kind, unsigned commandId);
-  // The enabling of the link commands (5021 to 5023); enabled by default.
-  virtual bool IsCommandEnabled(ContBase& kind, unsigned commandId);
   // The active window shows the table of the file at the row; nothing by
   // default.
   virtual void ShowTableRow(ContBase& kind, int tableId, int row);
+  // The active window shows the table of the file in that view (0: its
+  // current one); nothing by default.
+  virtual void ShowTable(ContBase& kind, int tableId, int viewId);
 };
 IAccountingCommandHost* SetAccountingCommandHost(IAccountingCommandHost* host);
 IAccountingCommandHost* GetAccountingCommandHost();
@@ -536,6 +537,48 @@ class ContBase : public QulAction {
   bool ApplyLockCommand(InfoBloccoRegistrazioni& info, const CStringWBase& newDate,
                         const CStringWBase& newPassword);
 
+  // --- Commands on Transactions as a whole (ContBaseTransactionCommands.cpp) ---
+  // Transactions sorted by Date as one undo step "Sort rows"; the empty
+  // rows that come first go, but one row always stays.
+  bool SortTransactionsByDate();
+  // The temporary table 1000 "Selections(<Transactions>)": copies of the
+  // transactions with an expiry date and no payment date, by expiry date
+  // (one empty row when there are none). Null without Transactions.
+  BDTabDati* BuildExpiryDatesTable();
+  // The journal table 160: copies of the transactions of the journal
+  // period of the base data (all without a period), sorted by its sort
+  // column when above 0, one empty row when there are none; with a period
+  // its name, titles and property 17 take the period's text. The recompute
+  // flag first brings the running balance of cash books up to date.
+  BDTabDati* BuildJournalTable(bool recompute);
+  // The choices of a sort-column list: "None" (0), then every date column
+  // of the list as "name \theader" (the description without a header)
+  // with its id; field 1 the id, field 3 the text.
+  static void FillDateColumnChoices(const ColonnaList& columns, ListaContCampo& list);
+  // The journal settings of the base data take the period and the sort
+  // column (the file is marked modified when they differ), then the
+  // journal is built and shown; false when it could not be built.
+  bool ApplyJournalSettings(const DatiSelezionaPeriodo& period, int sortColumn);
+  // Brings the running balance of cash books up to date; nothing here.
+  virtual void RecomputeRunningBalance();
+
+  // --- Links to documents (ContBaseLinks.cpp) ---
+  // The link of a Transactions row: the document chosen in the open-file
+  // dialog (secure types), relative to the file's folder when it lies below
+  // it, written as one undo step "Edit"; the chosen folder is remembered.
+  // A protected table or row is reported and refused. True when stored.
+  bool AddLink(BDTabDati* table, int32_t row);
+  // The document of the link (made absolute against the file's folder) to
+  // the desktop's opener; a web address as it stands. A document whose
+  // extension is not a secure one is reported and not opened. True when it
+  // was handed over.
+  bool OpenLink(const CStringWBase& link);
+  // The link of a Transactions row removed (one undo step "Edit"), with the
+  // refusals of AddLink. True when removed.
+  bool RemoveLink(BDTabDati* table, int32_t row);
+  // The table and current row of the active grid view; false without one.
+  static bool GetActiveGridRow(BDTabDati*& table, int32_t& row);
+
   // --- File information (ContBaseInfo.cpp) ---
   // The base-data block; when the builder asks for it, Shift+F9 first.
   void AddAccountingInfo(FileInfoBuilder& builder);
@@ -650,6 +693,15 @@ class ContBase : public QulAction {
   void CeUnlockTransactions(OWL::TCommandEnabler& enabler);
   void CeVatReport(OWL::TCommandEnabler& enabler);
   void CeLinkCommand(OWL::TCommandEnabler& enabler);
+  void CmSortTransactionsByDate();
+  void CmShowExpiryDates();
+  void CmRecurringTransactions();
+  void CmAddLink();
+  void CmOpenLink();
+  void CmRemoveLink();
+  // A protected table or row is reported; false then.
+  bool CanEditLinkRow(BDTabDati* table, int32_t row) const;
+  bool WriteLink(BDTabDati* table, int32_t row, const CStringWBase& link);
 
   DatiBaseConta m_baseData;
   RigaList m_previousYearTransactions;

@@ -182,6 +182,7 @@ class ContCassa : public ContBase {
   // Balance (1353) of every Transactions row of a cash book: the running
   // sum from the cash account's Opening.
   void RecalculateCashBalance(bool report);
+  void RecomputeRunningBalance() override { RecalculateCashBalance(false); }
   // The same from the amounts a replay of every row took down, the rows
   // written on up to recheckThreads threads.
   void WriteCashBalances(RunningBalance& balance);

@@ -19,5 +19,6 @@ inline constexpr int kTemporary = 1000;  // the selections table, not saved
 inline constexpr int kMemorizedTexts = 1001;
 inline constexpr int kPeriodTable1 = 151;
 inline constexpr int kPeriodTable2 = 152;
+inline constexpr int kJournal = 160;
 
 }  // namespace TableIds

@@ -187,8 +187,11 @@ class RecordingCommandHost : public IAccountingCommandHost {
   void ShowTableRow(ContBase&, int tableId, int row) override {
     shown.push_back(std::to_string(tableId) + ":" + std::to_string(row));
   }
+  void ShowTable(ContBase&, int tableId, int viewId) override {
+    shown.push_back(std::to_string(tableId) + " view " + std::to_string(viewId));
+  }
   std::vector<std::pair<ContBase*, unsigned>> commands;
-  std::vector<std::string> shown;  // "table:row"
+  std::vector<std::string> shown;  // "table:row", "table view id"
 
  private:
   IAccountingCommandHost* m_previous;

@@ -184,20 +184,21 @@ TEST_F(ContBaseTest, CommandsAndTheirEnablingRules) {
   EXPECT_EQ(Counters().recalculate, 1);
   EXPECT_EQ(Counters().recheck, 2);
 
-  // Every other command of the table reaches the installed command host.
+  // The commands that need a dialog reach the installed command host; the
+  // sorting, the expiry dates, the recurring transactions and the link
+  // commands are the kind's own.
   struct Host : IAccountingCommandHost {
     std::vector<unsigned> ran;
     void RunCommand(ContBase&, unsigned id) override { ran.push_back(id); }
-    bool IsCommandEnabled(ContBase&, unsigned id) override { return id != 5022; }
   } host;
   IAccountingCommandHost* previous = SetAccountingCommandHost(&host);
   for (unsigned id : {5000u, 5001u, 5002u, 5003u, 5004u, 5010u, 5013u, 5017u, 5019u, 5020u, 5021u,
                       5022u, 5023u}) {
     EXPECT_TRUE(kind.HandleCommand(id)) << id;
   }
-  EXPECT_EQ(host.ran, (std::vector<unsigned>{5000, 5001, 5002, 5003, 5004, 5010, 5013, 5017, 5019,
-                                              5020, 5021, 5022, 5023}));
-  EXPECT_TRUE(Enabled(kind, CommandIds::kAddLink));
+  EXPECT_EQ(host.ran, (std::vector<unsigned>{5000, 5001, 5004, 5013, 5017, 5019, 5020}));
+  // Without an active grid view the link commands are disabled.
+  EXPECT_FALSE(Enabled(kind, CommandIds::kAddLink));
   EXPECT_FALSE(Enabled(kind, CommandIds::kOpenLink));
   SetAccountingCommandHost(previous);
 

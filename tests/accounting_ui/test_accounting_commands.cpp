@@ -16,6 +16,7 @@
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
 #include "document/ListaCartelle.h"
+#include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "grid/ui/QulDataView.h"
@@ -182,7 +183,7 @@ TEST_F(AccountingCommandsTest, CommandsOfTheTableWindowReachTheirDialogs) {
   window->EvCommand(CommandIds::kAccountCards, nullptr, 0);
   window->EvCommand(CommandIds::kLockTransactions, nullptr, 0);
   // A command whose dialog is not registered does nothing.
-  window->EvCommand(CommandIds::kJournalByPeriod, nullptr, 0);
+  window->EvCommand(CommandIds::kVatReport, nullptr, 0);
   ASSERT_EQ(RanDialogs().size(), 2u);
   EXPECT_EQ(RanDialogs()[0].command, CommandIds::kAccountCards);
   EXPECT_EQ(RanDialogs()[0].kind, kind);
@@ -246,4 +247,61 @@ TEST_F(AccountingCommandsTest, LockCommandLocksFromItsSheet) {
   EXPECT_EQ(rows.GetAt(1)->protection, Riga::kLocked);
   EXPECT_EQ(Text(rows.GetAt(0)->GetField(acc::trans::kLockNumber)), "");
   EXPECT_EQ(file->GetUndoHistory().GetUndoName(), 6030);
+}
+
+// The expiry dates and the recurring transactions show their tables in the
+// table window.
+TEST_F(AccountingCommandsTest, ListsOfTransactionsAreShownInTheWindow) {
+  Open(TipoCartella(130, 100, 100));
+  RigaList& rows = kind->GetTransactions()->GetRows();
+  rows.RemoveAll();
+  Riga row;
+  row.SetField(acc::trans::kDate, CStringW(u"20240105"));
+  row.SetField(acc::trans::kDateExpiration, CStringW(u"20240205"));
+  rows.AppendRow(row, true);
+  window->EvCommand(CommandIds::kShowExpiryDates, nullptr, 0);
+  ASSERT_NE(window->GetDataUnit(), nullptr);
+  EXPECT_EQ(window->GetDataUnit()->GetId(), 1000);
+  EXPECT_EQ(static_cast<BDTabDati*>(window->GetDataUnit())->GetRowCount(), 1);
+  window->EvCommand(CommandIds::kRecurringTransactions, nullptr, 0);
+  EXPECT_EQ(window->GetDataUnit()->GetId(), 1001);
+}
+
+// The journal command's sheet: a period and a sort column chosen there go
+// into the journal settings and the journal is shown in the window.
+TEST_F(AccountingCommandsTest, JournalCommandBuildsTheJournalFromItsSheet) {
+  Open(TipoCartella(130, 100, 100));
+  const ScopedLocaleInfo locale(CommaLocale());
+  RigaList& rows = kind->GetTransactions()->GetRows();
+  rows.RemoveAll();
+  for (const char16_t* date : {u"20240301", u"20240105", u"20240110"}) {
+    Riga row;
+    row.SetField(acc::trans::kDate, CStringW(date));
+    rows.AppendRow(row, true);
+  }
+  std::string caption;
+  std::vector<std::string> titles;
+  const auto timer = Soon([&] {
+    auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    ASSERT_NE(sheet, nullptr);
+    caption = Text(sheet->GetWindowText());
+    for (int i = 0; i < sheet->GetPageCount(); ++i) titles.push_back(Text(sheet->GetPage(i)->GetTitle()));
+    auto* page = sheet->GetPage(0);
+    CheckDlgItem(page, 26, false);
+    CheckDlgItem(page, 25, true);
+    SetDlgItemString(page, 23, CStringW(u"01.01.2024"));
+    SetDlgItemString(page, 24, CStringW(u"31.01.2024"));
+    sheet->PerformOk();
+  });
+  window->EvCommand(CommandIds::kJournalByPeriod, nullptr, 0);
+  EXPECT_EQ(caption, "Journal by period");
+  EXPECT_EQ(titles, (std::vector<std::string>{"Period", "Sort Fields"}));
+  EXPECT_TRUE(kind->GetBaseData().Giornale.specified);
+  EXPECT_EQ(Text(kind->GetBaseData().Giornale.begin), "20240101");
+  EXPECT_EQ(kind->GetBaseData().Giornale.sortColumn, acc::trans::kDate);  // the default choice
+  ASSERT_NE(window->GetDataUnit(), nullptr);
+  EXPECT_EQ(window->GetDataUnit()->GetId(), 160);
+  auto* journal = static_cast<BDTabDati*>(window->GetDataUnit());
+  ASSERT_EQ(journal->GetRowCount(), 2);
+  EXPECT_EQ(Text(journal->GetRows().GetAt(0)->GetField(acc::trans::kDate)), "20240105");
 }

@@ -3,11 +3,14 @@
 // the bar, Enter writes the text with one undo step and goes on to the next
 // cell, Tab and the arrows move after the commit, a refused value keeps the
 // edit open with the table's message, Esc and the Cancel button drop the
-// edit, F2 and Backspace open it, and a protected row says why it cannot be
-// edited.
+// edit, F2 and Backspace open it, composing with an input method in the grid
+// goes on in the bar, a protected row says why it cannot be edited, and the
+// bar's buttons show the language module's pictures.
 #include <string>
 
 #include <QApplication>
+#include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
@@ -30,6 +33,8 @@
 #include "grid/ui/WindowTestoEditCtrl.h"
 #include "grid/ui/WindowTestoIns.h"
 #include "platform/owl/QtBridge_p.h"
+#include "platform/owl/SystemMetrics.h"
+#include "platform/owl/TModuleResources.h"
 #include "shell/AppGlobals.h"
 #include "shell/MsgMgr.h"
 #include "shell/TipoMessaggio.h"
@@ -63,6 +68,14 @@ class TextInputBarTest : public GridViewTest {
   void Type(const std::string& text) {
     for (char c : text) Key(c == ' ' ? Qt::Key_Space : 0, Qt::NoModifier, QString(QChar(c)));
   }
+  // An input method's event: the text being composed and a result.
+  static void Compose(QWidget* target, const QString& preedit, const QString& result = QString()) {
+    ASSERT_NE(target, nullptr);
+    QInputMethodEvent event(preedit, {});
+    if (!result.isEmpty()) event.setCommitString(result);
+    QApplication::sendEvent(target, &event);
+  }
+  QWidget* Grid() { return OWL::WidgetOf(window); }
   WindowTestoEditCtrl& Edit() { return bar->GetEditCtrl(); }
   bool BarHasFocus() { return OWL::TWindow::GetFocus() == &Edit(); }
   // The stored value of a cell.
@@ -262,6 +275,88 @@ TEST_F(TextInputBarTest, AProtectedRowIsNotEditedAndSaysWhy) {
   EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), 3013);
   EXPECT_EQ(GetMsgMgr()->GetMessage(1)->GetHelpTopic(), 3015);
   EXPECT_EQ(Value(1, kColText), "Sales");
+}
+
+TEST_F(TextInputBarTest, ComposingInTheGridGoesOnInTheBarAndReplacesTheCell) {
+  GoTo(3, 1);
+  StoriaUndo& undo = file->GetUndoHistory();
+  const size_t steps = undo.GetUndoCount();
+  EXPECT_TRUE(Grid()->testAttribute(Qt::WA_InputMethodEnabled));
+  // The composition opens the cell's edit in the bar and shows there.
+  Compose(Grid(), QStringLiteral("ni"));
+  ASSERT_TRUE(BarHasFocus());
+  EXPECT_TRUE(Cursor().IsEditing());
+  EXPECT_EQ(Cursor().GetEditOwner(), &Edit());
+  EXPECT_TRUE(Edit().IsCompositionOpen());
+  EXPECT_EQ(BarText(), "ni");
+  EXPECT_EQ(Cursor().GetEditText().ToStdUtf8(), "ni");
+  EXPECT_TRUE(bar->GetButton(WindowTestoIns::kConfirmId).IsWindowVisible());
+  // The input method goes on with the window that has the focus: the bar.
+  Compose(QApplication::focusWidget(), QStringLiteral("nih"));
+  EXPECT_EQ(BarText(), "nih");
+  Compose(QApplication::focusWidget(), QString(), QString::fromUtf8("\u4f60\u597d"));
+  EXPECT_FALSE(Edit().IsCompositionOpen());
+  EXPECT_EQ(BarText(), "\u4f60\u597d");
+  EXPECT_EQ(Value(3, kColText), "Bank fees");  // nothing written yet
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Value(3, kColText), "\u4f60\u597d");
+  ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+  EXPECT_EQ(undo.GetUndoName(), PassoUndo::kNameEdit);
+  EXPECT_EQ(OWL::TWindow::GetFocus(), window);
+}
+
+TEST_F(TextInputBarTest, AResultWithoutCompositionInTheGridIsTypedInTheBar) {
+  GoTo(0, 1);
+  // A dead key's letter comes from the input method as a bare result.
+  Compose(Grid(), QString(), QString::fromUtf8("\u00e9"));
+  ASSERT_TRUE(BarHasFocus());
+  EXPECT_FALSE(Edit().IsCompositionOpen());
+  EXPECT_EQ(BarText(), "\u00e9");
+  EXPECT_EQ(Cursor().GetEditText().ToStdUtf8(), "\u00e9");
+  Type("t");
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Value(0, kColText), "\u00e9t");
+  EXPECT_EQ(Value(0, kColAmount), "1200.00");
+}
+
+TEST_F(TextInputBarTest, AProtectedRowRefusesACompositionAsItRefusesTyping) {
+  RigaList& rows = file->GetTable(savetest::kTable)->GetRows();
+  rows.GetAt(1)->protection = 1;
+  GoTo(1, 1);
+  ASSERT_TRUE(Cursor().IsCellReadOnly());
+  Compose(Grid(), QStringLiteral("ni"));
+  EXPECT_FALSE(BarHasFocus());
+  EXPECT_FALSE(Cursor().IsEditing());
+  EXPECT_EQ(BarText(), "Sales");
+  // One message for the refused composition, the one typing gives.
+  ASSERT_EQ(GetMsgMgr()->GetCount(), 1u);
+  EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), 3015);
+  // The next row is free: the composition there opens the edit.
+  GoTo(2, 1);
+  Compose(Grid(), QStringLiteral("ni"));
+  EXPECT_TRUE(BarHasFocus());
+  EXPECT_EQ(BarText(), "ni");
+  EXPECT_EQ(Value(1, kColText), "Sales");
+}
+
+TEST_F(TextInputBarTest, TheButtonsShowTheLanguageModulesPicturesOnTheWindowColour) {
+  for (const unsigned id : {WindowTestoIns::kConfirmId, WindowTestoIns::kCancelId, WindowTestoIns::kFilterId}) {
+    EXPECT_TRUE(bar->GetButton(id).HasPicture()) << id;
+  }
+  for (const unsigned picture : {2281u, 2282u, 2283u}) {
+    const QImage image(QString::fromStdString(OWL::TModuleResources::LoadBitmapFile(nullptr, picture)));
+    EXPECT_EQ(image.size(), QSize(16, 16)) << picture;
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << picture;
+  }
+  // Confirm shows while an edit is open: its green tick, with the window
+  // colour where the picture is transparent.
+  Type("O");
+  TFlatImageButton& confirm = bar->GetButton(WindowTestoIns::kConfirmId);
+  ASSERT_TRUE(confirm.IsWindowVisible());
+  const QImage shown = OWL::WidgetOf(&confirm)->grab().toImage();
+  const OWL::TColor window = OWL::GetSysColor(COLOR_WINDOW);
+  EXPECT_EQ(shown.pixelColor(2, 2), QColor(window.Red(), window.Green(), window.Blue()));
+  EXPECT_EQ(shown.pixelColor(13, 4), QColor(0, 128, 0));
 }
 
 TEST_F(TextInputBarTest, TheKeypadDecimalKeyTypesTheLocaleSeparator) {

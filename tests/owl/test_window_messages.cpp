@@ -1,7 +1,9 @@
-// A window gets its timer ticks, posted and sent messages, paints, keys and
-// commands as calls of its handlers, in the order they happen.
+// A window gets its timer ticks, posted and sent messages, paints, keys,
+// input-method compositions and commands as calls of its handlers, in the
+// order they happen.
 #include <QApplication>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -195,6 +197,105 @@ TEST(TWindowMessages, MouseAndDroppedFilesArriveAsCalls) {
       "drop /tmp/a.ac2 /tmp/b.ac2 at 7",
   };
   EXPECT_EQ(window.log, expected);
+}
+
+// Records the composition messages it gets; its start handler may refuse the
+// composition or give the focus to another window.
+class ComposingWindow : public OWL::TWindow {
+ public:
+  explicit ComposingWindow(OWL::TWindow* parent) : TWindow(parent) {
+    Attr.W = 100;
+    Attr.H = 50;
+  }
+  std::vector<std::string> log;
+  bool refuse = false;
+  OWL::TWindow* passTo = nullptr;
+
+  bool Find(OWL::TEventInfo& info) override { return SearchTable(Responses(), info) || TWindow::Find(info); }
+
+ private:
+  OWL::TResult OnStart(OWL::TParam1, OWL::TParam2) {
+    log.push_back("start");
+    if (refuse) CancelComposition();
+    if (passTo != nullptr) passTo->SetFocus();
+    return 0;
+  }
+  OWL::TResult OnComposition(OWL::TParam1, OWL::TParam2 changes) {
+    log.push_back("composition " + std::to_string(changes));
+    return 0;
+  }
+  OWL::TResult OnEnd(OWL::TParam1, OWL::TParam2) {
+    log.push_back("end");
+    return 0;
+  }
+  static const OWL::TResponseTable& Responses() {
+    static const OWL::TResponseTable table{
+        OWL::MessageEntry(WM_IME_STARTCOMPOSITION, &ComposingWindow::OnStart),
+        OWL::MessageEntry(WM_IME_COMPOSITION, &ComposingWindow::OnComposition),
+        OWL::MessageEntry(WM_IME_ENDCOMPOSITION, &ComposingWindow::OnEnd),
+    };
+    return table;
+  }
+};
+
+void Compose(QWidget* widget, const QString& preedit, const QString& commit = QString()) {
+  QInputMethodEvent event(preedit, {});
+  if (!commit.isEmpty()) event.setCommitString(commit);
+  QCoreApplication::sendEvent(widget, &event);
+}
+
+TEST(TWindowMessages, InputMethodCompositionsArriveAsMessagesWhereEnabled) {
+  OWL::TWindow frame(nullptr);
+  frame.Attr.W = 300;
+  frame.Attr.H = 100;
+  auto* first = new ComposingWindow(&frame);
+  auto* second = new ComposingWindow(&frame);
+  second->Attr.X = 150;
+  ASSERT_TRUE(frame.Create());
+  frame.ShowWindow(SW_SHOW);
+  first->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return OWL::TWindow::GetFocus() == first; }));
+  auto* widget = static_cast<QWidget*>(first->GetHandle());
+
+  // Off by default: the desktop's input method leaves the window alone.
+  EXPECT_FALSE(widget->testAttribute(Qt::WA_InputMethodEnabled));
+  Compose(widget, QStringLiteral("n"));
+  EXPECT_TRUE(first->log.empty());
+
+  first->SetInputMethodEnabled(true);
+  second->SetInputMethodEnabled(true);
+  EXPECT_TRUE(widget->testAttribute(Qt::WA_InputMethodEnabled));
+  Compose(widget, QStringLiteral("n"));
+  Compose(widget, QStringLiteral("ni"));
+  Compose(widget, QString(), QString::fromUtf8("\u4f60"));
+  // A result without composed text (a dead key): start, result, end.
+  Compose(widget, QString(), QStringLiteral("e"));
+  const std::string changed = std::to_string(GCS_COMPSTR);
+  const std::string both = std::to_string(GCS_COMPSTR | GCS_RESULTSTR);
+  const std::string result = std::to_string(GCS_RESULTSTR);
+  EXPECT_EQ(first->log, (std::vector<std::string>{"start", "composition " + changed, "composition " + changed,
+                                                  "composition " + both, "end", "start", "composition " + result,
+                                                  "end"}));
+
+  // A refused composition gets no further; the next text starts a new one.
+  first->log.clear();
+  first->refuse = true;
+  Compose(widget, QStringLiteral("k"));
+  Compose(widget, QStringLiteral("ka"));
+  EXPECT_EQ(first->log, (std::vector<std::string>{"start", "start"}));
+
+  // A start handler that gives the focus away: the composition goes on in
+  // the window that has it.
+  first->log.clear();
+  first->refuse = false;
+  first->passTo = second;
+  Compose(widget, QStringLiteral("ka"));
+  EXPECT_EQ(OWL::TWindow::GetFocus(), second);
+  EXPECT_EQ(first->log, std::vector<std::string>{"start"});
+  EXPECT_EQ(second->log, (std::vector<std::string>{"start", "composition " + changed}));
+  Compose(QApplication::focusWidget(), QString(), QStringLiteral("KA"));
+  EXPECT_EQ(first->log, std::vector<std::string>{"start"});
+  EXPECT_EQ(second->log, (std::vector<std::string>{"start", "composition " + changed, "composition " + both, "end"}));
 }
 
 TEST(TWindowMessages, PaintOfAPartCoversTheInvalidRectangles) {

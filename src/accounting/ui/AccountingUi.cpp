@@ -7,7 +7,10 @@
 #include "accounting/ui/AccountingPropertiesSheet.h"
 #include "accounting/ui/Dlg_CopiaConta.h"
 #include "accounting/ui/DlgBloccaRegistrazioni.h"
+#include "accounting/ui/DlgJournalByPeriod.h"
+#include "document/ParamShowDataUnit.h"
 #include "shell/CommandIds.h"
+#include "shell/ui/ShBaseClient.h"
 
 namespace {
 
@@ -16,6 +19,11 @@ class WindowedAccountingCommands : public IAccountingCommandHost {
   void RunCommand(ContBase& kind, unsigned commandId) override {
     const auto found = m_dialogs.find(commandId);
     if (found != m_dialogs.end()) found->second(kind);
+  }
+
+  void ShowTableRow(ContBase& kind, int tableId, int row) override { Show(kind, tableId, -1, row); }
+  void ShowTable(ContBase& kind, int tableId, int viewId) override {
+    Show(kind, tableId, viewId > 0 ? viewId : -1, -1);
   }
 
   AccountingCommandDialog SetDialog(unsigned commandId, AccountingCommandDialog dialog) {
@@ -30,6 +38,16 @@ class WindowedAccountingCommands : public IAccountingCommandHost {
   }
 
  private:
+  // The active data window shows the table of the command's file.
+  static void Show(ContBase& /*kind*/, int tableId, int viewId, int row) {
+    IDataWindows* windows = GetDataWindows();
+    OWL::TWindow* active = windows != nullptr ? windows->GetActiveDataWindow() : nullptr;
+    if (active == nullptr) return;
+    ParamShowDataUnit params;
+    params.ParamShowDataUnitAt(tableId, viewId, row, -1);
+    windows->ShowDataUnit(active, params);
+  }
+
   std::map<unsigned, AccountingCommandDialog> m_dialogs;
 };
 
@@ -55,6 +73,8 @@ bool InstallAccountingUi() {
   g_previousSheet = Installed<AccountingPropertiesSheet>::Install(&RunAccountingPropertiesSheet);
   Commands().SetDialog(CommandIds::kLockTransactions,
                        [](ContBase& kind) { RunLockTransactionsCommand(kind); });
+  Commands().SetDialog(CommandIds::kJournalByPeriod,
+                       [](ContBase& kind) { RunJournalByPeriodCommand(kind); });
   g_installed = true;
   return true;
 }

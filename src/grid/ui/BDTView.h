@@ -95,6 +95,10 @@ class BDTView : public QulDataView, public BDTGrid {
   // --- Typing, F2 and Backspace open an edit of the current cell in the
   // text input bar (a protected cell says so instead) ---
   void OnChar(unsigned key, unsigned repeatCount, unsigned flags) override;
+  // Composing with an input method opens the edit like typing (an empty edit
+  // text); the composition goes on in the bar. A protected cell cancels it.
+  OWL::TResult OnImeStartComposition(OWL::TParam1 param1, OWL::TParam2 param2) override;
+  OWL::TResult OnImeComposition(OWL::TParam1 param1, OWL::TParam2 param2) override;
   void EditCurrentCell();
   void ClearAndEditCell();
   // --- Mouse (BDTViewMouse.cpp) ---
@@ -151,6 +155,7 @@ class BDTView : public QulDataView, public BDTGrid {
 
  private:
   // Paint routines, each into its own clip.
+  void EditFromComposition();
   void PaintCorner(OWL::TDC& dc);
   void PaintColumnHeaders(OWL::TDC& dc, const OWL::TRect& update);
   void PaintRowNumbers(OWL::TDC& dc, const OWL::TRect& update);

@@ -34,6 +34,8 @@ void QulDataView::Update(int, int, int) {}
 void QulDataView::Paint(OWL::TDC&, bool, OWL::TRect&) {}
 void QulDataView::Activate(bool) {}
 void QulDataView::OnChar(unsigned, unsigned, unsigned) {}
+OWL::TResult QulDataView::OnImeStartComposition(OWL::TParam1, OWL::TParam2) { return 0; }
+OWL::TResult QulDataView::OnImeComposition(OWL::TParam1, OWL::TParam2) { return 0; }
 void QulDataView::OnHScroll(unsigned, unsigned, OWL::TWindow*) {}
 void QulDataView::OnKeyDown(unsigned, unsigned, unsigned) {}
 void QulDataView::HideMarks(int) {}

@@ -56,6 +56,10 @@ class QulDataView : public OWL::TEventHandler,
   virtual bool SetupMenu() { return false; }
   virtual void Activate(bool active);
   virtual void OnChar(unsigned key, unsigned repeatCount, unsigned flags);
+  // An input-method composition starts, or its text changes (GCS_ flags in
+  // the second parameter), in the view's window.
+  virtual OWL::TResult OnImeStartComposition(OWL::TParam1 param1, OWL::TParam2 param2);
+  virtual OWL::TResult OnImeComposition(OWL::TParam1 param1, OWL::TParam2 param2);
   virtual void OnHScroll(unsigned code, unsigned position, OWL::TWindow* control);
   virtual void OnKeyDown(unsigned key, unsigned repeatCount, unsigned flags);
   virtual void HideMarks(int what);

@@ -62,6 +62,8 @@ void QulDataWindow::Leave() {
 
 void QulDataWindow::SetupWindow() {
   TWindow::SetupWindow();
+  // Composing with an input method edits the current cell, as typing does.
+  SetInputMethodEnabled(true);
   m_vertical->ShowWindow(SW_HIDE);
   m_horizontal->ShowWindow(SW_HIDE);
 }
@@ -71,6 +73,8 @@ bool QulDataWindow::Find(OWL::TEventInfo& info) {
       OWL::CommandEntry(CommandIds::kClose, &QulDataWindow::CmClose),
       OWL::EnablerEntry(CommandIds::kNextWindow, &QulDataWindow::CeNextWindow),
       OWL::EnablerEntry(CommandIds::kPreviousWindow, &QulDataWindow::CePreviousWindow),
+      OWL::MessageEntry(WM_IME_STARTCOMPOSITION, &QulDataWindow::EvImeStartComposition),
+      OWL::MessageEntry(WM_IME_COMPOSITION, &QulDataWindow::EvImeComposition),
   };
   return SearchTable(table, info) || TWindow::Find(info);
 }
@@ -297,6 +301,16 @@ void QulDataWindow::EvChar(unsigned key, unsigned repeatCount, unsigned flags) {
     if (locale != nullptr && locale->GetDecimalSeparator() != 0) key = locale->GetDecimalSeparator();
   }
   if (m_view != nullptr) m_view->OnChar(key, repeatCount, flags);
+}
+
+OWL::TResult QulDataWindow::EvImeStartComposition(OWL::TParam1 param1, OWL::TParam2 param2) {
+  DefWindowProc(WM_IME_STARTCOMPOSITION, param1, param2);
+  return m_view != nullptr ? m_view->OnImeStartComposition(param1, param2) : 0;
+}
+
+OWL::TResult QulDataWindow::EvImeComposition(OWL::TParam1 param1, OWL::TParam2 param2) {
+  DefWindowProc(WM_IME_COMPOSITION, param1, param2);
+  return m_view != nullptr ? m_view->OnImeComposition(param1, param2) : 0;
 }
 
 void QulDataWindow::EvLButtonDown(unsigned modKeys, const OWL::TPoint& point) {

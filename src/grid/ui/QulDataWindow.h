@@ -87,6 +87,9 @@ class QulDataWindow : public OWL::TWindow,
   void Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) override;
   void EvSize(unsigned sizeType, const OWL::TSize& size) override;
   void EvChar(unsigned key, unsigned repeatCount, unsigned flags) override;
+  // Input-method compositions go to the view, after the window's own handling.
+  OWL::TResult EvImeStartComposition(OWL::TParam1 param1, OWL::TParam2 param2);
+  OWL::TResult EvImeComposition(OWL::TParam1 param1, OWL::TParam2 param2);
   void EvKeyDown(unsigned key, unsigned repeatCount, unsigned flags) override;
   void EvLButtonDown(unsigned modKeys, const OWL::TPoint& point) override;
   void EvLButtonDblClk(unsigned modKeys, const OWL::TPoint& point) override;

@@ -93,8 +93,7 @@ void TFlatImageButton::Paint(OWL::TDC& dc, bool, OWL::TRect&) {
   AddToolTip(m_tooltipId, box);
   dc.FillSolidRect(box, OWL::GetSysColor(COLOR_WINDOW));
   if (m_picture) {
-    OWL::TMemoryDC source(*m_picture);
-    dc.BitBlt(1, 1, 15, box.Height() - 2, source, 0, 0);
+    dc.DrawBitmap(1, 1, *m_picture);
   } else {
     DrawMark(dc, GetId(), OWL::TRect(1, 1, 16, box.bottom - 1));
   }

@@ -5,8 +5,9 @@
 // the button over it tells the parent (EvCommand with its id, code 0).
 //
 // The picture is a bitmap resource of the language module whose light grey
-// (192,192,192) becomes the window colour; without the resource a plain
-// mark is drawn (a tick, a cross or a funnel by the button's id).
+// (192,192,192) and transparent pixels show the window colour; without the
+// resource a plain mark is drawn (a tick, a cross or a funnel by the
+// button's id).
 //
 // Errors: nothing throws. Threads: the user-interface thread.
 
@@ -25,6 +26,8 @@ class TFlatImageButton : public OWL::TWindow {
 
   bool IsHover() const { return m_hover; }
   bool IsPressed() const { return m_pressed; }
+  // Whether the language module gave the button its picture.
+  bool HasPicture() const { return m_picture != nullptr; }
   unsigned GetTooltipId() const { return m_tooltipId; }
   CStringW GetToolTipText(unsigned id) override;
 

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <QInputMethod>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QWheelEvent>
@@ -424,6 +425,41 @@ void TWindowPrivate::HandleDrop(TWindow* owner, QDropEvent* event) {
   owner->EvDropFiles(TDropInfo(std::move(files), TPoint(qRound(point.x()), qRound(point.y()))));
 }
 
+void TWindowPrivate::HandleInputMethod(TWindow* owner, QWidget* widget, QInputMethodEvent* event) {
+  event->accept();
+  TWindowPrivate* d = Of(owner);
+  const QString preedit = event->preeditString();
+  const QString commit = event->commitString();
+  QWidget* const focus = QApplication::focusWidget();
+  // The composition stays with this window until a handler cancels it,
+  // gives the focus away or destroys the window.
+  auto here = [&] { return IsLiveWindow(owner) && d->composing && QApplication::focusWidget() == focus; };
+  if (!d->composing) {
+    if (preedit.isEmpty() && commit.isEmpty()) return;
+    d->composing = true;
+    d->preedit.clear();
+    owner->WindowProc(WM_IME_STARTCOMPOSITION, 0, 0);
+  }
+  if (here()) {
+    unsigned what = commit.isEmpty() ? 0 : GCS_RESULTSTR;
+    if (preedit != d->preedit) what |= GCS_COMPSTR;
+    d->preedit = preedit;
+    if (what != 0) owner->WindowProc(WM_IME_COMPOSITION, 0, static_cast<TParam2>(what));
+  }
+  if (here() && preedit.isEmpty()) {
+    d->composing = false;
+    d->preedit.clear();
+    owner->WindowProc(WM_IME_ENDCOMPOSITION, 0, 0);
+  }
+  if (!IsLiveWindow(owner) || !d->composing) return;
+  // A handler gave the focus to another window: the composition goes on there.
+  QWidget* const now = QApplication::focusWidget();
+  if (now == focus || now == nullptr || now == widget) return;
+  d->composing = false;
+  d->preedit.clear();
+  if (now->testAttribute(Qt::WA_InputMethodEnabled)) QCoreApplication::sendEvent(now, event);
+}
+
 void TWindowPrivate::HandleClose(TWindow* owner) { owner->EvClose(); }
 void TWindowPrivate::HandleSysColorChange(TWindow* owner) { owner->EvSysColorChange(); }
 
@@ -546,6 +582,14 @@ void OwlWidget::dropEvent(QDropEvent* event) {
   if (m_owner != nullptr) TWindowPrivate::HandleDrop(m_owner, event);
 }
 
+void OwlWidget::inputMethodEvent(QInputMethodEvent* event) {
+  if (m_owner == nullptr || !TWindowPrivate::Of(m_owner)->inputMethod) {
+    QWidget::inputMethodEvent(event);
+    return;
+  }
+  TWindowPrivate::HandleInputMethod(m_owner, this, event);
+}
+
 void OwlWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (m_owner != nullptr && isWindow() && event->type() == QEvent::PaletteChange) {
@@ -631,6 +675,7 @@ bool TWindow::Create() {
     widget->setAcceptDrops(true);
   }
   if (d->cursor != nullptr) widget->setCursor(d->cursor->D()->cursor);
+  if (d->inputMethod) widget->setAttribute(Qt::WA_InputMethodEnabled, true);
 
   d->receiver = new OwlMessageReceiver(this);
   {
@@ -1123,6 +1168,22 @@ const TAccelTable* TWindow::GetAcceleratorTable() const { return d->accelerators
 void TWindow::DragAcceptFiles(bool accept) {
   d->acceptFiles = accept;
   if (d->widget != nullptr) d->widget->setAcceptDrops(accept);
+}
+
+void TWindow::SetInputMethodEnabled(bool enable) {
+  d->inputMethod = enable;
+  if (!enable) CancelComposition();
+  if (d->widget != nullptr) d->widget->setAttribute(Qt::WA_InputMethodEnabled, enable);
+}
+
+void TWindow::CancelComposition() {
+  if (!d->composing) return;
+  d->composing = false;
+  d->preedit.clear();
+  // The desktop's input method drops the text it was composing.
+  if (d->widget != nullptr && d->widget->hasFocus() && QGuiApplication::inputMethod() != nullptr) {
+    QGuiApplication::inputMethod()->reset();
+  }
 }
 
 bool TWindow::CanClose() {

@@ -32,6 +32,13 @@
 // parents (Attr.AccelTable, loaded at creation from the language module, or
 // SetAcceleratorTable) translate the key into a command of that window.
 //
+// Input methods: a window that enables them (SetInputMethodEnabled) gets a
+// composition as WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION (GCS_COMPSTR when
+// the composed text changed, GCS_RESULTSTR with a result) and
+// WM_IME_ENDCOMPOSITION through WindowProc. When a handler gives the keyboard
+// focus to another window, the composition goes on there and this window
+// gets no more of it. Other windows get no input-method events.
+//
 // Errors: nothing throws; calls on a window without system window do nothing
 // and answer false, 0 or empty.
 // Threads: the user-interface thread, except PostMessage (any thread).
@@ -219,6 +226,10 @@ class TWindow : public TEventHandler {
   bool SetAcceleratorTable(unsigned resourceId);
   const TAccelTable* GetAcceleratorTable() const;
   void DragAcceptFiles(bool accept);
+  // Whether the window takes input-method compositions (see above); off by default.
+  void SetInputMethodEnabled(bool enable);
+  // Drops the composition under way in this window without a result.
+  void CancelComposition();
   virtual bool CanClose();
   // Closes the window when CanClose agrees.
   void CloseWindow(int returnValue = 0);

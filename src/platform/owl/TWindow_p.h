@@ -18,6 +18,7 @@
 #include <QPaintEvent>
 #include <QWheelEvent>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
@@ -112,6 +113,9 @@ class TWindowPrivate {
   std::unique_ptr<TAccelTable> accelerators;
   const TCursor* cursor = nullptr;
   bool acceptFiles = false;
+  bool inputMethod = false;
+  bool composing = false;  // a composition started here and has not ended
+  QString preedit;         // the text being composed, as last delivered
 
   QWidget* ClientWidget() const;
   // The surface of the client size (made or resized as needed; a new or
@@ -139,6 +143,7 @@ class TWindowPrivate {
   static void HandleFocus(TWindow* owner, bool in);
   static void HandleDragEnter(TWindow* owner, QDragEnterEvent* event);
   static void HandleDrop(TWindow* owner, QDropEvent* event);
+  static void HandleInputMethod(TWindow* owner, QWidget* widget, QInputMethodEvent* event);
   static void HandleClose(TWindow* owner);
   static void HandleSysColorChange(TWindow* owner);
 };
@@ -176,6 +181,7 @@ class OwlWidget : public QWidget, public OwnerLink {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void changeEvent(QEvent* event) override;
 };
 

@@ -72,6 +72,7 @@ constexpr unsigned WM_CHAR = 0x0102;
 constexpr unsigned WM_SYSKEYDOWN = 0x0104;
 constexpr unsigned WM_SYSKEYUP = 0x0105;
 constexpr unsigned WM_IME_STARTCOMPOSITION = 0x010D;
+constexpr unsigned WM_IME_ENDCOMPOSITION = 0x010E;
 constexpr unsigned WM_IME_COMPOSITION = 0x010F;
 constexpr unsigned WM_INITDIALOG = 0x0110;
 constexpr unsigned WM_COMMAND = 0x0111;
@@ -143,6 +144,11 @@ constexpr unsigned KF_EXTENDED = 0x0100;
 constexpr unsigned KF_ALTDOWN = 0x2000;
 constexpr unsigned KF_REPEAT = 0x4000;  // the key was down before (auto-repeat)
 constexpr unsigned KF_UP = 0x8000;
+
+// What changed in a composition (the second parameter of WM_IME_COMPOSITION):
+// the text being composed, and the result the composition gave.
+constexpr unsigned GCS_COMPSTR = 0x0008;
+constexpr unsigned GCS_RESULTSTR = 0x0800;
 
 // --- Virtual keys ---
 constexpr unsigned VK_LBUTTON = 0x01;

@@ -1,0 +1,46 @@
+#include "accounting/ui/DlgJournalByPeriod.h"
+
+#include "accounting/ContBase.h"
+#include "document/BDTabDati.h"
+#include "platform/sys/MessageBoxIds.h"
+#include "reportparams/DatiSelezionaPeriodo.h"
+#include "reportparams/ui/PP_SelezionaDaLista.h"
+#include "reportparams/ui/PP_SelezionaPeriodo.h"
+#include "shell/StringIds.h"
+#include "shell/ui/ShBaseClient.h"
+#include "shell/ui/TLPropertySheet.h"
+
+namespace {
+
+constexpr int kHelpPeriod = 2261;
+constexpr int kHelpSortFields = 2262;
+
+// The file's whole period: its accounting period widened to its transactions.
+class FilePeriod : public IFilePeriodSource {
+ public:
+  explicit FilePeriod(const ContBase& kind) : m_kind(kind) {}
+  const BDTabDati* GetTransactionsTable() const override { return m_kind.GetTransactions(); }
+  CStringW GetOpeningDate() const override { return m_kind.GetBaseData().DataInizio; }
+  CStringW GetClosingDate() const override { return m_kind.GetBaseData().DataFine; }
+
+ private:
+  const ContBase& m_kind;
+};
+
+}  // namespace
+
+bool RunJournalByPeriodCommand(ContBase& kind) {
+  if (kind.GetTransactions() == nullptr) return false;
+  DatiSelezionaPeriodo period(kind.GetBaseData().Giornale);
+  TLPropertySheet sheet(GetDataWindows()->GetActiveDataWindow(), GetResString(StringIds::kJournalByPeriod));
+  auto* periodPage = new PP_SelezionaPeriodo(&sheet, &period);
+  const FilePeriod file(kind);
+  periodPage->SetDefaultPeriod(MakeFilePeriod(&file, false));
+  periodPage->helpTopic = kHelpPeriod;
+  auto* sortPage = new PP_SelezionaDaLista(&sheet, GetResString(StringIds::kSortFields));
+  ContBase::FillDateColumnChoices(kind.GetTransactions()->GetColumns(), sortPage->choices);
+  sortPage->chosenKey.SetInt(period.sortColumn, true);
+  sortPage->helpTopic = kHelpSortFields;
+  if (sheet.Execute() != IDOK) return false;
+  return kind.ApplyJournalSettings(period, sortPage->chosenKey.ToInt());
+}
