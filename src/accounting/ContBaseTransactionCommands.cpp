@@ -162,6 +162,7 @@ bool ContBase::ApplyJournalSettings(const DatiSelezionaPeriodo& period, int sort
   BDTabDati* journal = BuildJournalTable(true);
   if (journal == nullptr) return false;
   GetAccountingCommandHost()->ShowTable(*this, TableIds::kJournal, 0);
+  GetQulActionHost()->UpdateWindowsOfFile(file, 104);  // the file's windows show the new journal
   return true;
 }
 

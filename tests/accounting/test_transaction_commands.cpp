@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "accounting/AccountingIds.h"
+#include "document/QulAction.h"
 #include "document/StoriaUndo.h"
 #include "foundation/ListaContCampo.h"
+#include "platform/sys/Installed.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "shell/CommandIds.h"
 #include "test_cashbook_fixture.h"
@@ -122,7 +124,16 @@ TEST_F(TransactionCommandsTest, ExpiryDatesListTheOpenOnesByExpiry) {
   EXPECT_EQ(Lines(file->GetTable(TableIds::kTemporary)), (Lines_{"-"}));
 }
 
+// Records the notices sent to the windows of a file.
+class RecordingWindows : public IQulActionHost {
+ public:
+  void UpdateWindowsOfFile(QulCartella*, int code) override { updates.push_back(code); }
+  std::vector<int> updates;
+};
+
 TEST_F(TransactionCommandsTest, JournalOfAPeriodIsTitledWithIt) {
+  RecordingWindows windows;
+  ScopedInstall<IQulActionHost> installWindows(&windows);
   Fill({{"20240301", "Fee"}, {"20240105", "Rent"}, {"20240131", "Sale"}, {"20240201", "Cash"}});
   DatiSelezionaPeriodo january;
   january.specified = true;
@@ -142,6 +153,7 @@ TEST_F(TransactionCommandsTest, JournalOfAPeriodIsTitledWithIt) {
   EXPECT_FALSE(journal->IsSaved());
   EXPECT_EQ(journal->GetSourceTableId(), TableIds::kTransactions);
   EXPECT_EQ(host.shown, (Lines_{"160 view 0"}));
+  EXPECT_EQ(windows.updates, std::vector<int>{104});
 
   // Without a sort column the rows keep the order of Transactions; without a
   // period every row is in.
