@@ -163,6 +163,9 @@ class ContBase : public QulAction {
   // code, the period's fields; with a period the second header of
   // Description and property 17 show it, without one they are emptied.
   void SetAccountCardTitles(const SchedaConto_Parametri& params, const CStringW& title);
+  // Puts the information pane in cell mode and empties it; answers the table
+  // of the current cell, null when the table or the row does not exist.
+  BDTabDati* ClearPaneForCell(int tableId, int row);
   // A row without a date in the card's date column takes its DateDocument
   // (1015). False when a period with an end is set and the row lies after
   // it; a row that belongs is made protected without a page break.

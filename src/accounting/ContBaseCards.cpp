@@ -4,11 +4,13 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "document/BDTabDati.h"
+#include "document/QulCartella.h"
 #include "document/ColonnaList.h"
 #include "document/TipoVisteList.h"
 #include "foundation/Riga.h"
 #include "foundation/TextStyleFlags.h"
 #include "reportparams/SchedaConto_Parametri.h"
+#include "shell/InfoPane.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -139,6 +141,15 @@ Riga ContBase::MakeTotalsRow(const SchedaConto_Parametri& params) const {
   if (period.specified) row.SetField(acc::trans::kDate, period.GetEndDate());
   row.textStyle = TextStyleBoldBit;
   return row;
+}
+
+BDTabDati* ContBase::ClearPaneForCell(int tableId, int row) {
+  IInfoPane* pane = GetInfoPane();
+  pane->SetMode(IInfoPane::kModeCells);
+  pane->Clear();
+  QulCartella* file = GetFile();
+  BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
+  return table == nullptr || row < 0 || row >= table->GetRowCount() ? nullptr : table;
 }
 
 void ContBase::SetAccountCardTitles(const SchedaConto_Parametri& params, const CStringW& title) {

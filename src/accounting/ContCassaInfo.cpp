@@ -46,14 +46,10 @@ bool SomeRowHasCategory(const BDTabDati* table) {
 }  // namespace
 
 void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
-  IInfoPane* pane = GetInfoPane();
-  pane->SetMode(IInfoPane::kModeCells);
-  pane->Clear();
-  QulCartella* file = GetFile();
-  BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
-  if (table == nullptr || row < 0 || row >= table->GetRowCount()) return;
+  BDTabDati* table = ClearPaneForCell(tableId, row);
+  if (table == nullptr) return;
   const DatiBaseConta& data = GetBaseData();
-  InfoPaneWriter out(pane);
+  InfoPaneWriter out(GetInfoPane());
   const Riga& stored = *table->GetRows().GetAt(row);
 
   if (tableId == acc::table::kAccounts || tableId == acc::table::kCategories) {

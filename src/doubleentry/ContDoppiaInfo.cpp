@@ -40,13 +40,9 @@ bool IsTransactionView(int tableId, const BDTabDati& table) {
 }  // namespace
 
 void ContDoppia::OnCurrentCellChanged(int tableId, int row, int column) {
-  IInfoPane* pane = GetInfoPane();
-  pane->SetMode(IInfoPane::kModeCells);
-  pane->Clear();
-  QulCartella* file = GetFile();
-  BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
-  if (table == nullptr || row < 0 || row >= table->GetRowCount()) return;
-  InfoPaneWriter out(pane);
+  BDTabDati* table = ClearPaneForCell(tableId, row);
+  if (table == nullptr) return;
+  InfoPaneWriter out(GetInfoPane());
   if (tableId == acc::table::kAccounts) {
     ShowAccountRowState(table, row, column, out);
   } else if (tableId == acc::table::kVatCodes) {

@@ -344,6 +344,18 @@ void WindowTestoEditCtrl::ClearListBox() {
 
 void WindowTestoEditCtrl::HidePopupNow() { m_popup->Hide(); }
 
+void WindowTestoEditCtrl::AcceptSuggestion() {
+  int start = 0;
+  int end = 0;
+  GetSelection(start, end);
+  SetTextQuietly(GetText(), end, end);
+}
+
+void WindowTestoEditCtrl::AcceptSuggestionAndClearList() {
+  AcceptSuggestion();
+  ClearListBox();
+}
+
 bool WindowTestoEditCtrl::CommitEdit() {
   m_suggestionStart = -1;
   CStringW text;
@@ -355,11 +367,7 @@ bool WindowTestoEditCtrl::CommitEdit() {
     text = GetTypedText();
     CloseComposition(true);
   }
-  int start = 0;
-  int end = 0;
-  GetSelection(start, end);
-  SetTextQuietly(GetText(), end, end);
-  ClearListBox();
+  AcceptSuggestionAndClearList();
   IEditContext* context = Context();
   if (context == nullptr) return false;
   if (context->EndEdit(text)) return true;
@@ -378,11 +386,7 @@ bool WindowTestoEditCtrl::CommitEdit() {
 
 void WindowTestoEditCtrl::CancelEditInBar() {
   CloseComposition(true);
-  int start = 0;
-  int end = 0;
-  GetSelection(start, end);
-  SetTextQuietly(GetText(), end, end);
-  ClearListBox();
+  AcceptSuggestionAndClearList();
   IEditContext* context = Context();
   if (context == nullptr) return;
   context->CancelEdit();
@@ -394,11 +398,7 @@ void WindowTestoEditCtrl::RunContextAction() {
   CStringW text = GetTypedText();
   ContCampo entry;
   if (SelectedEntry(entry)) text = CompletedText(entry, nullptr);
-  int start = 0;
-  int end = 0;
-  GetSelection(start, end);
-  SetTextQuietly(GetText(), end, end);
-  ClearListBox();
+  AcceptSuggestionAndClearList();
   IEditContext* context = Context();
   if (context == nullptr) return;
   context->CancelEdit();
@@ -411,11 +411,7 @@ void WindowTestoEditCtrl::RunNamedAction() {
   const bool selected = SelectedEntry(entry);
   if (selected) text = CompletedText(entry, nullptr);
   const int action = selected ? entry.GetFieldInt(kEntryAction) : 0;
-  int start = 0;
-  int end = 0;
-  GetSelection(start, end);
-  SetTextQuietly(GetText(), end, end);
-  ClearListBox();
+  AcceptSuggestionAndClearList();
   IEditContext* context = Context();
   if (context == nullptr) return;
   context->CancelEdit();
@@ -576,10 +572,7 @@ void WindowTestoEditCtrl::Char(char16_t character, const std::function<void()>& 
   IEditContext* context = Context();
   if (context != nullptr && m_suggestionStart >= 0 && context->IsSpecialChar(character)) {
     // The character takes the suggestion as it stands.
-    int start = 0;
-    int end = 0;
-    GetSelection(start, end);
-    SetTextQuietly(GetText(), end, end);
+    AcceptSuggestion();
   }
   m_suggestionStart = -1;
   if (character == u'\t' || character == u'\n' || character == u'\r' || character == 0x1B) return;

@@ -116,6 +116,10 @@ class WindowTestoEditCtrl : public TLEdit, public IContextObserver {
   void PlacePopup();
   void HidePopupNow();
   void ClearListBox();
+  // Keeps the text with its suggested tail, the caret at the end of the
+  // selection (and empties the pop-up's list).
+  void AcceptSuggestion();
+  void AcceptSuggestionAndClearList();
   void DeleteSuggestion();
   void CloseComposition(bool cancel);
   // The text an entry puts in: CompleteText of the typed text with its completion.
