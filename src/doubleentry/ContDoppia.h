@@ -106,6 +106,16 @@ class ContDoppia : public ContBase {
   // everything else as the accounting base fills it.
   void FillSmartList(int table, int row, int column, const CStringW& typed, int caret,
                      bool filter, ListaContCampo& list) override;
+  // The list of an account cell: with the caret in the account (or no
+  // caret) the accounts, with it in segment n the segments of level n, each
+  // matched against the text of that part.
+  void FillAccountChoicesAtCaret(const CStringW& typed, int caret, bool filter,
+                                 ListaContCampo& list);
+  // In the account cells of a transaction-like table the chosen account or
+  // segment replaces the part the caret stands in (trailing separators
+  // dropped), the caret after it; elsewhere the whole text. The new caret.
+  int CompleteText(int table, int row, int column, CStringW& text, int& caret,
+                   const CStringW& chosen) override;
   // The Section marks beginning with the typed text.
   void FillSectionChoices(const CStringW& typed, ListaContCampo& list) const;
   // The current rate of the row's currency, the rate at its date and the
