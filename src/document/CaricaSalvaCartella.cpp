@@ -245,7 +245,7 @@ CaricaSalvaCartella::~CaricaSalvaCartella() = default;
 
 bool CaricaSalvaCartella::Load() {
   if (m_document == nullptr || m_file == nullptr) return false;
-  // The rows' records are laid side by side in large chunks.
+  // The rows and their records are laid side by side in large chunks.
   BlockPool pool;
   if (!ReadDocumentHeader(*m_file, m_header)) return false;
   m_digestChecked = false;
@@ -477,7 +477,7 @@ bool CaricaSalvaCartella::ReadRowList(const std::function<RigaList*(int kind)>& 
       if (!Next()) return false;
     } else if (Key() == kRowGroup) {
       ProgressRows(rowsRead++);
-      auto row = std::make_unique<Riga>();
+      std::unique_ptr<Riga> row = Riga::NewPooled();
       if (!ReadRow(*row)) return false;
       target->AppendOwnedRow(std::move(row));
     } else if (!Next()) {

@@ -90,11 +90,11 @@ void BlockPool::LeaveChunk() {
   m_blocks = 0;
 }
 
-CStringWData* BlockPool::NewExactBlock(uint32_t count) {
+void* BlockPool::Allocate(size_t bytes) {
   BlockPool* pool = t_pool;
-  if (pool == nullptr || count == 0) return nullptr;
-  const size_t bytes = (sizeof(CStringWData) + (size_t{count} + 1) * sizeof(char16_t) + 7) & ~size_t{7};
-  if (bytes > kPoolChunkBytes - kPoolHeadBytes) return nullptr;
+  if (pool == nullptr) return nullptr;
+  bytes = (bytes + 7) & ~size_t{7};
+  if (bytes == 0 || bytes > kPoolChunkBytes - kPoolHeadBytes) return nullptr;
   if (pool->m_chunk == nullptr || pool->m_used + bytes > kPoolChunkBytes) {
     void* memory = std::aligned_alloc(kPoolChunkBytes, kPoolChunkBytes);
     if (memory == nullptr) return nullptr;
@@ -103,9 +103,22 @@ CStringWData* BlockPool::NewExactBlock(uint32_t count) {
     pool->m_chunk = static_cast<unsigned char*>(memory);
     pool->m_used = kPoolHeadBytes;
   }
-  auto* block = reinterpret_cast<CStringWData*>(pool->m_chunk + pool->m_used);
+  void* memory = pool->m_chunk + pool->m_used;
   pool->m_used += bytes;
   ++pool->m_blocks;
+  return memory;
+}
+
+void BlockPool::FreeMemory(void* memory) {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(memory);
+  DropFromChunk(reinterpret_cast<unsigned char*>(address & ~uintptr_t{kPoolChunkBytes - 1}), 1);
+}
+
+CStringWData* BlockPool::NewExactBlock(uint32_t count) {
+  if (count == 0) return nullptr;
+  auto* block = static_cast<CStringWData*>(
+      Allocate(sizeof(CStringWData) + (size_t{count} + 1) * sizeof(char16_t)));
+  if (block == nullptr) return nullptr;
   block->refCount = 1;
   block->length = count;
   block->capacity = count + 1;
@@ -115,10 +128,7 @@ CStringWData* BlockPool::NewExactBlock(uint32_t count) {
   return block;
 }
 
-void BlockPool::FreeBlock(CStringWData* block) {
-  const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-  DropFromChunk(reinterpret_cast<unsigned char*>(address & ~uintptr_t{kPoolChunkBytes - 1}), 1);
-}
+void BlockPool::FreeBlock(CStringWData* block) { FreeMemory(block); }
 
 using namespace strblock;
 

@@ -51,6 +51,11 @@ class BlockPool {
   static CStringWData* NewExactBlock(uint32_t count);
   // Releases a pooled block whose last reference has gone.
   static void FreeBlock(CStringWData* block);
+  // Memory of the pool in use on this thread (8-aligned) for an object of
+  // another kind, given back with FreeMemory; null when none is in use or
+  // the size is too large.
+  static void* Allocate(size_t bytes);
+  static void FreeMemory(void* memory);
 
  private:
   void LeaveChunk();

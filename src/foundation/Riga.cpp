@@ -18,6 +18,24 @@ Riga::Riga(const Riga& other)
 
 Riga::Riga(const Riga& other, int32_t mark) : Riga(other) { copyMark = mark; }
 
+std::unique_ptr<Riga> Riga::NewPooled() {
+  void* memory = BlockPool::Allocate(sizeof(Riga));
+  if (memory == nullptr) return std::make_unique<Riga>();
+  Riga* row = new (memory) Riga();
+  row->m_pooled = true;
+  return std::unique_ptr<Riga>(row);
+}
+
+void Riga::operator delete(Riga* row, std::destroying_delete_t) {
+  const bool pooled = row->m_pooled;
+  row->~Riga();
+  if (pooled) {
+    BlockPool::FreeMemory(row);
+  } else {
+    ::operator delete(row, sizeof(Riga));
+  }
+}
+
 const Riga::RarePart& Riga::NoRarePart() {
   static const RarePart kNone;
   return kNone;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
@@ -40,6 +41,12 @@ class Riga {
 
   // Copies every member.
   void Assign(const Riga& other);
+
+  // A new empty row, in the chunks of the block pool in use on this thread
+  // when there is one (a file's rows, read at once); delete gives a row's
+  // memory back to where it came from.
+  static std::unique_ptr<Riga> NewPooled();
+  void operator delete(Riga* row, std::destroying_delete_t);
 
   // --- Field values ---
   ContCampo GetValues() const { return values; }
@@ -113,4 +120,5 @@ class Riga {
   RarePart& EditRarePart();
 
   std::unique_ptr<RarePart> m_rare;  // null: all three empty
+  bool m_pooled = false;             // made by NewPooled in a pool's chunk; never copied
 };

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/CStringW.h"
@@ -109,6 +111,33 @@ TEST(Riga, CopyKeepsEveryMemberAndCopyConstructorWithMarkSetsIt) {
   Riga again(plain);
   again.Assign(row);
   EXPECT_EQ(U8(again.GetFieldSet3().GetField(2)), "y");
+}
+
+// Rows made while a block pool is in use lie in its chunks; deleting one,
+// or a copy of one, gives its memory back where it came from, on any thread
+// and after the pool has ended (the test build's leak check finds a chunk
+// never freed).
+TEST(Riga, PooledRowsAreDeletedWhereTheyCameFrom) {
+  std::vector<std::unique_ptr<Riga>> rows;
+  {
+    BlockPool pool;
+    for (int i = 0; i < 20000; ++i) {
+      rows.push_back(Riga::NewPooled());
+      rows.back()->rowId = i + 1;
+      rows.back()->SetField(1, u"pooled");
+    }
+    rows[3]->EditFieldSet2().SetField(7, u"rare");
+  }
+  rows.push_back(Riga::NewPooled());  // no pool in use: allocated alone
+  rows.back()->rowId = 20001;
+  const auto copy = std::make_unique<Riga>(*rows[3]);
+  EXPECT_EQ(copy->rowId, 4);
+  EXPECT_EQ(U8(copy->GetField(1)), "pooled");
+  EXPECT_EQ(U8(copy->GetFieldSet2().GetField(7)), "rare");
+  EXPECT_EQ(rows[19999]->rowId, 20000);
+  rows.erase(rows.begin(), rows.begin() + 10000);
+  std::thread([moved = std::move(rows)]() mutable { moved.clear(); }).join();
+  EXPECT_EQ(U8(copy->GetField(1)), "pooled");
 }
 
 TEST(Riga, RemoveFieldAndHasAnyFieldSeeValuesAndEnteredTexts) {
