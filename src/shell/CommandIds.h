@@ -108,6 +108,18 @@ inline constexpr unsigned kCopyFromAbove = 2551;         // from code
 inline constexpr unsigned kDelete = 2550;
 inline constexpr unsigned kContextMenuKey = 2555;
 
+// --- Grid: its own commands of the command table ---
+inline constexpr unsigned kToggleSmartList = 2150;       // from code
+inline constexpr unsigned kGridReserved1 = 2175;         // from code; accepted, does nothing
+inline constexpr unsigned kSetDefaultStyle = 2219;
+inline constexpr unsigned kCalculateRowHeight = 2222;
+inline constexpr unsigned kCalculateAllRowHeights = 2223;
+inline constexpr unsigned kGridReserved2 = 2246;         // from code; accepted, does nothing
+inline constexpr unsigned kShowNextTable = 2581;
+inline constexpr unsigned kShowPreviousTable = 2582;
+inline constexpr unsigned kShowNextView = 2583;
+inline constexpr unsigned kShowPreviousView = 2584;
+
 // --- Help ---
 inline constexpr unsigned kAbout = 2000;
 inline constexpr unsigned kHelpIndex = 2250;
