@@ -20,6 +20,7 @@
 #include "foundation/Clipboard.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/RigaList.h"
+#include "foundation/TextStyleFlags.h"
 #include "grid/Cursore.h"
 #include "grid/ZonaSelezione.h"
 #include "platform/owl/QtBridge_p.h"
@@ -125,20 +126,32 @@ class GridCommandsTest : public GridViewTest {
     return {enabler.IsEnabled(), enabler.GetCheck(), enabler.HasText() ? Utf8(enabler.GetText()) : "-"};
   }
   static std::string Utf8(const std::u16string& text) { return CStringW(text.c_str()).ToStdUtf8(); }
-  // A menu click: the frame's menu item is enabled through the route, then
-  // chosen. False when the item is not on the menu or is greyed.
-  bool MenuClick(unsigned id) {
+  // The frame's menu item as its pop-up shows it when it opens (the route
+  // enables it and sets its text); not found when no pop-up holds it.
+  struct MenuItem {
+    bool found = false;
+    bool greyed = false;
+    std::string text;
+  };
+  MenuItem OpenMenuOf(unsigned id) {
     ShBaseFrame* frame = GetShBaseFrame();
     OWL::TMenu& menu = frame->GetMenu();
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
       OWL::TMenu* popup = menu.GetSubMenu(i);
       if (popup == nullptr || popup->GetMenuState(id, MF_BYCOMMAND) == 0xFFFFFFFF) continue;
       frame->EnableMenuItems(*popup);
-      if (popup->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) return false;
-      frame->RouteCommand(id);
-      return true;
+      return {true, (popup->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) != 0,
+              popup->GetMenuString(id, MF_BYCOMMAND).ToStdUtf8()};
     }
-    return false;
+    return {};
+  }
+  // A menu click: the pop-up opens, then its item is chosen. False when the
+  // item is not on the menu or is greyed.
+  bool MenuClick(unsigned id) {
+    const MenuItem item = OpenMenuOf(id);
+    if (!item.found || item.greyed) return false;
+    GetShBaseFrame()->RouteCommand(id);
+    return true;
   }
   unsigned LastMessage() {
     const TipoMessaggio* message = GetMsgMgr()->GetMessage(0);
@@ -231,7 +244,41 @@ TEST_F(GridCommandsTest, EveryEntryHasItsKeysHandlerAndEnabling) {
       {2550, {"Delete"}, true, kOff, "-"},
       // Nothing copied and an empty clipboard.
       {2149, {"Ctrl+V", "Shift+Insert"}, false, kOff, "-"},
+      // No undo or redo step at all.
+      {2169, {"Ctrl+Z", "Alt+Backspace"}, false, kOff, "No undo"},
+      {2170, {"Ctrl+Y"}, false, kOff, "No redo"},
+      {2176, {"Ctrl+Num +"}, true, kOff, "-"},
+      {2177, {}, true, kOff, "-"},
       {2178, {"Ctrl+Enter"}, true, kOff, "Add row"},
+      // The file's row buffer is empty.
+      {2179, {"Ctrl+Shift+V"}, false, kOff, "-"},
+      {2180, {"Ctrl+Shift+C"}, true, kOff, "-"},
+      {2181, {"Ctrl+Num -"}, true, kOff, "-"},
+      {2182, {"Ctrl+D"}, true, kOff, "-"},
+      {2183, {}, true, kOff, "-"},
+      {2184, {}, true, kOff, "-"},
+      // The first row has no page break.
+      {2185, {}, true, kOff, "-"},
+      // A saved table that is not protected.
+      {2196, {}, true, kOff, "-"},
+      // The test kind renames no code.
+      {2209, {}, false, kOff, "-"},
+      // One row selected, of the default style.
+      {2210, {}, true, kOn, "-"},
+      {2211, {}, true, kOff, "-"},
+      {2212, {}, true, kOff, "-"},
+      {2213, {}, true, kOff, "-"},
+      {2214, {}, true, kOff, "-"},
+      {2215, {}, true, kOff, "-"},
+      {2216, {}, true, kOff, "-"},
+      {2217, {}, true, kOff, "-"},
+      {2218, {}, true, kOff, "-"},
+      {2547, {"Shift+F2"}, true, kOff, "-"},
+      {2549, {"Esc"}, true, kOff, "-"},
+      {2551, {"F4"}, true, kOff, "-"},
+      {2552, {"Shift+F4"}, true, kOff, "-"},
+      {2553, {"F6"}, true, kOff, "-"},
+      {2554, {"Shift+F6"}, true, kOff, "-"},
       // The rows table was not extracted from another table.
       {2194, {"Shift+F5"}, false, kOff, "-"},
       {2581, {"Ctrl+PgDn"}, true, kOff, "-"},
@@ -268,6 +315,77 @@ TEST_F(GridCommandsTest, EveryEntryHasItsKeysHandlerAndEnabling) {
   // The grid answers help.
   OWL::TEventInfo help(OWL::TEventKind::Message, WM_HELP);
   EXPECT_TRUE(static_cast<OWL::TEventHandler*>(grid)->Find(help));
+}
+
+TEST_F(GridCommandsTest, UndoAndRedoItemsNameTheStepOfThisTable) {
+  grid->MoveCursorTo(1, 1);
+  ASSERT_TRUE(grid->SetCellText(W("Lease")));
+  EXPECT_EQ(Ask(CommandIds::kUndo).text, "&Undo: Edit\bCtrl+Z");
+  EXPECT_TRUE(Ask(CommandIds::kUndo).enabled);
+  EXPECT_EQ(Ask(CommandIds::kRedo).text, "No redo");
+  EXPECT_FALSE(Ask(CommandIds::kRedo).enabled);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Rows().GetRows().GetAt(1)->GetField(kColText).ToStdUtf8(), "Sales");
+  EXPECT_EQ(Ask(CommandIds::kUndo).text, "No undo");
+  EXPECT_FALSE(Ask(CommandIds::kUndo).enabled);
+  EXPECT_EQ(Ask(CommandIds::kRedo).text, "&Redo: Edit\bCtrl+Y");
+  EXPECT_TRUE(MenuClick(CommandIds::kRedo));
+  EXPECT_EQ(Rows().GetRows().GetAt(1)->GetField(kColText).ToStdUtf8(), "Lease");
+  // A step of the whole file without a name.
+  ASSERT_TRUE(file->PushSettingsUndo(0, CStringW(), CStringW(), CStringW()));
+  EXPECT_EQ(Ask(CommandIds::kUndo).text, "&Undo operation\bCtrl+Z");
+  EXPECT_TRUE(Ask(CommandIds::kUndo).enabled);
+  // The Edit menu shows the same, and greys the item when nothing is left.
+  MenuItem item = OpenMenuOf(CommandIds::kUndo);
+  EXPECT_FALSE(item.greyed);
+  EXPECT_EQ(item.text, "&Undo operation\bCtrl+Z");
+  Key(Qt::Key_Backspace, Qt::AltModifier);
+  Key(Qt::Key_Backspace, Qt::AltModifier);
+  EXPECT_EQ(Rows().GetRows().GetAt(1)->GetField(kColText).ToStdUtf8(), "Sales");
+  item = OpenMenuOf(CommandIds::kUndo);
+  EXPECT_TRUE(item.greyed);
+  EXPECT_EQ(item.text, "No undo");
+}
+
+TEST_F(GridCommandsTest, UndoIsGreyedWhileOnlyAnotherTableOfTheFileHasSteps) {
+  Key(Qt::Key_PageDown, Qt::ControlModifier);
+  ASSERT_EQ(ShownTable(), 200);
+  Grid()->MoveCursorTo(0, 0);
+  ASSERT_TRUE(Grid()->SetCellText(W("changed")));
+  EXPECT_EQ(Ask(CommandIds::kUndo).text, "&Undo: Edit\bCtrl+Z");
+  Key(Qt::Key_PageUp, Qt::ControlModifier);
+  ASSERT_EQ(ShownTable(), savetest::kTable);
+  const Answer undo = Ask(CommandIds::kUndo);
+  EXPECT_FALSE(undo.enabled);
+  EXPECT_EQ(undo.text, "No undo");
+  // Neither the key nor the menu undoes the other table's change.
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(MenuClick(CommandIds::kUndo));
+  EXPECT_EQ(second->GetRows().GetAt(0)->GetField(kColText).ToStdUtf8(), "changed");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 1u);
+}
+
+TEST_F(GridCommandsTest, FormatItemsAreCheckedOnlyOverOneRow) {
+  Rows().GetRows().GetAt(2)->textStyle = MakeTextStyle(120, true, false);
+  const auto checked = [this] {
+    std::string marks;
+    for (unsigned id = 2210; id <= 2218; ++id) marks += Ask(id).check == OWL::TCommandEnabler::Checked ? '1' : '0';
+    return marks;
+  };
+  grid->MoveCursorTo(2, 1);
+  // 2210 to 2218: default, 8, 10, 12, 14, 12 bold, 14 bold, bold, italic.
+  EXPECT_EQ(checked(), "000100010");
+  grid->MoveCursorTo(0, 1);
+  EXPECT_EQ(checked(), "100000000");
+  // Rows 0 to 2 (cell mode), the cursor on the first: no mark at all.
+  grid->GetSelection().SetMovingEnd(Posizione(2, 2));
+  EXPECT_EQ(checked(), "000000000");
+  for (unsigned id = 2210; id <= 2218; ++id) EXPECT_TRUE(Ask(id).enabled) << id;
+  // The page break's mark follows the cursor row.
+  Rows().GetRows().GetAt(0)->newPage = true;
+  EXPECT_EQ(Ask(CommandIds::kPageBreak).check, OWL::TCommandEnabler::Checked);
+  grid->MoveCursorTo(1, 1);
+  EXPECT_EQ(Ask(CommandIds::kPageBreak).check, OWL::TCommandEnabler::Unchecked);
 }
 
 TEST_F(GridCommandsTest, TableKeysWalkTheShownTablesAndWrap) {

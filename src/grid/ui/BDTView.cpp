@@ -182,7 +182,7 @@ BDTView::BDTView(BDTabDati* table, QulDataWindow* window)
 }
 
 BDTView::~BDTView() {
-  EndCopyMode();
+  BDTGrid::EndCopyMode();
   GetCursor().RemoveObserver(this);
   // The file's undo history forgets the view, unless the history is already
   // gone (the file closing deletes it before its tables).
@@ -204,7 +204,23 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::CommandEntry(CommandIds::kDelete, &BDTView::CmCut),
       OWL::CommandEntry(CommandIds::kPaste, &BDTView::CmPaste),
       OWL::EnablerEntry(CommandIds::kPaste, &BDTView::CePaste),
+      // Editing and row commands (BDTViewRows.cpp).
+      OWL::CommandRangeEntry(CommandIds::kUndo, CommandIds::kRedo, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kInsertRows, CommandIds::kAddRows, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kPasteRows, CommandIds::kUnprotectRows, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kPageBreak, CommandIds::kPageBreak, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kMemorizedTexts, CommandIds::kMemorizedTexts, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kRenameCode, CommandIds::kRowsItalic, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kEditCellText, CommandIds::kEditCellText, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kEndCopyMode, CommandIds::kEndCopyMode, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kCopyFromAbove, CommandIds::kContextAction2, &BDTView::CmRowCommand),
+      OWL::EnablerEntry(CommandIds::kPasteRows, &BDTView::CeRowCommand),
+      OWL::EnablerEntry(CommandIds::kPageBreak, &BDTView::CeRowCommand),
+      OWL::EnablerEntry(CommandIds::kMemorizedTexts, &BDTView::CeRowCommand),
+      OWL::EnablerRangeEntry(CommandIds::kRenameCode, CommandIds::kRowsItalic, &BDTView::CeRowCommand),
       // The grid's own commands and the enablers of the table (BDTViewCommands.cpp).
+      OWL::EnablerEntry(CommandIds::kUndo, &BDTView::CeUndo),
+      OWL::EnablerEntry(CommandIds::kRedo, &BDTView::CeRedo),
       OWL::CommandEntry(CommandIds::kAddRowAndMove, &BDTView::CmAddRowAndMove),
       OWL::EnablerEntry(CommandIds::kAddRowAndMove, &BDTView::CeAddRowAndMove),
       OWL::CommandEntry(CommandIds::kGoToOriginalRow, &BDTView::CmGoToOriginalRow),
@@ -510,7 +526,7 @@ void BDTView::Update(int code, int a, int b) {
     case 12: InvalidateColumn(a); break;
     case 13: InvalidateColumn(-1); break;
     case 30:
-      EndCopyMode();
+      BDTGrid::EndCopyMode();
       GetCursor().Refresh();
       InvalidateMarks();
       break;
@@ -553,12 +569,6 @@ bool BDTView::SetCellText(const CStringW& text) {
       frame->BringWindowToTop();
     }
   }
-  return false;
-}
-
-bool BDTView::ExecuteCommand(int kind, const CStringW& text) {
-  (void)kind;
-  (void)text;
   return false;
 }
 

@@ -8,13 +8,11 @@
 
 #include "document/BDTabDati.h"
 #include "document/DatiCartella.h"
-#include "document/PassoUndo.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "document/TipoVisteList.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/Riga.h"
-#include "foundation/RigaList.h"
 #include "foundation/TextStyleFlags.h"
 #include "grid/Cursore.h"
 #include "grid/ZonaSelezione.h"
@@ -22,8 +20,6 @@
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
 #include "shell/ImpostazioniProgramma.h"
-#include "shell/MsgMgr.h"
-#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/AppHelp.h"
 
@@ -63,20 +59,9 @@ CStringW UndoItemText(bool possible, int stepName, unsigned named, unsigned plai
 
 bool BDTView::AddRowAndMove() {
   EndCopyMode();
-  BDTabDati* table = GetTable();
-  QulCartella* file = GetFile();
-  if (table == nullptr || file == nullptr) return false;
-  if (table->IsProtected()) {
-    GetMsgMgr()->AddMsgIdUnit(table, StringIds::kMsgProtectedTable);
-    return false;
-  }
   const int last = GetSelection().GetEnd().row;
   const int before = GetRowCount();
-  RigaList rows;
-  rows.AppendRow(Riga(), true);
-  file->InsertRows(table, PassoUndo::kNameInsertAddRows, true, rows, std::min(last + 1, before));
-  file->RefreshComputedData();
-  if (GetRowCount() <= before) return false;
+  if (!InsertRows(true, false) || GetRowCount() <= before) return false;
   MoveCursorTo(std::min(last + 1, GetRowCount() - 1), 0);
   return true;
 }
