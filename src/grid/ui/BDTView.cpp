@@ -204,6 +204,12 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::CommandEntry(CommandIds::kDelete, &BDTView::CmCut),
       OWL::CommandEntry(CommandIds::kPaste, &BDTView::CmPaste),
       OWL::EnablerEntry(CommandIds::kPaste, &BDTView::CePaste),
+      // Search, replace and go to (BDTViewSearch.cpp).
+      OWL::CommandEntry(CommandIds::kSearch, &BDTView::Search),
+      OWL::CommandEntry(CommandIds::kSearchNext, &BDTView::SearchNext),
+      OWL::EnablerEntry(CommandIds::kSearchNext, &BDTView::CeSearchNext),
+      OWL::CommandEntry(CommandIds::kReplaceText, &BDTView::Replace),
+      OWL::CommandEntry(CommandIds::kGoToRow, &BDTView::GoToRow),
   };
   return SearchTable(table, info) || QulDataView::Find(info);
 }
