@@ -42,6 +42,11 @@ BlockView* CellView::CreateContinuation() const {
   return new CellView(GetNode(), GetContext(), GetParentView());
 }
 
+CellView::LayoutLoan::~LayoutLoan() {
+  const auto* cell = dynamic_cast<const CellView*>(m_view);
+  if (cell == nullptr || !cell->IsCompact()) m_loan.Keep();
+}
+
 // --- Compact form ---
 
 void CellView::Compact() {
@@ -111,6 +116,8 @@ void CellView::InvalidateLayout() {
 
 void CellView::RegisterContent(bool recursive) {
   const bool compact = IsCompact();
+  // A cell that keeps its text lends the text node for the time it is expanded.
+  const LayoutLoan loan(compact && recursive ? this : nullptr);
   if (recursive) Expand();
   BlockView::RegisterContent(recursive);
   if (compact) Compact();
@@ -122,6 +129,7 @@ void CellView::Paint(IBaseDevice& device) {
     return;
   }
   // As the block paints its one child, with the text view made for the time.
+  const TableCellNode::TextLoan loan(GetNode());
   TextView text(GetNode()->GetChildren().front(), GetContext(), this);
   RestoreText(text);
   RegisterLinks(device);
@@ -138,6 +146,7 @@ IView* CellView::Layout(IBaseDevice& device, const FloatSize& available, int& re
 void CellView::CollectPropertyStrings(int propertyId, CssNameList& list) const {
   auto* self = const_cast<CellView*>(this);
   const bool compact = IsCompact();
+  const LayoutLoan loan(compact ? self : nullptr);
   self->Expand();
   BlockView::CollectPropertyStrings(propertyId, list);
   if (compact) self->Compact();
@@ -146,6 +155,7 @@ void CellView::CollectPropertyStrings(int propertyId, CssNameList& list) const {
 float CellView::GetBaseline(IBaseDevice& device) const {
   if (!IsCompact()) return BlockView::GetBaseline(device);
   // As the block answers its first child's, with the text view made for the time.
+  const TableCellNode::TextLoan loan(GetNode());
   TextView text(GetNode()->GetChildren().front(), GetContext(), const_cast<CellView*>(this));
   RestoreText(text);
   return GetScale() * (GetContentRect().Top() + text.GetPosition().y + text.GetBaseline(device));

@@ -15,6 +15,7 @@
 
 #include "foundation/FloatGeometry.h"
 #include "report/BlockView.h"
+#include "report/TableCellNode.h"
 
 namespace Report {
 
@@ -30,6 +31,21 @@ class CellView : public BlockView {
   // The text view back in the child list, as it was; nothing when not compact.
   void Expand();
   bool IsCompact() const { return !std::isnan(m_textSize.width); }
+
+  // Lends the text node of a cell node that keeps its text itself to the
+  // layouts of its view while this lives; at the end the node stays the
+  // cell's when the view is not compact (its text view goes on showing it).
+  // Nothing for other views and nodes.
+  class LayoutLoan {
+   public:
+    explicit LayoutLoan(IView* view) : m_view(view), m_loan(view != nullptr ? view->GetNode() : nullptr) {}
+    LayoutLoan(LayoutLoan&&) noexcept = default;
+    ~LayoutLoan();
+
+   private:
+    IView* m_view;
+    TableCellNode::TextLoan m_loan;
+  };
 
   // --- IView (the compact form expanded first) ---
   void InvalidateLayout() override;

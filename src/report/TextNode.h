@@ -22,6 +22,16 @@ class TextNode : public BaseNode {
   void SetText(const std::u16string& text) { m_text = text; }
 
  private:
+  // A cell that keeps its text itself makes its text node from it, or lends one.
+  friend class TableCellNode;
+  explicit TextNode(NoSerialId) : BaseNode(NoSerialId{}) {}
+  // Stands for the text a cell keeps: the cell as parent, the serial id it
+  // reserved, a copy of its text (in the room this node already has).
+  void StandFor(INode* cell, int serialId, const std::u16string& text) {
+    LinkAsChildOf(cell, serialId);
+    m_text.assign(text);
+  }
+
   std::u16string m_text;
 };
 
