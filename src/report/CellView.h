@@ -12,6 +12,7 @@
 // compacted, so the compact form lays out and paints exactly as the full one.
 
 #include <cmath>
+#include <typeinfo>
 
 #include "foundation/FloatGeometry.h"
 #include "report/BlockView.h"
@@ -31,6 +32,12 @@ class CellView : public BlockView {
   // The text view back in the child list, as it was; nothing when not compact.
   void Expand();
   bool IsCompact() const { return !std::isnan(m_textSize.width); }
+
+  // The view as a cell's view, null for any other: a test of the exact
+  // class, quick for the many cells of a long table.
+  static CellView* Of(IView* view) {
+    return view != nullptr && typeid(*view) == typeid(CellView) ? static_cast<CellView*>(view) : nullptr;
+  }
 
   // Lends the text node of a cell node that keeps its text itself to the
   // layouts of its view while this lives; at the end the node stays the

@@ -11,29 +11,44 @@
 
 namespace Report {
 
+struct TableCellNode::TextLoan::Slot {
+  // The cell lent to; null while the slot is free.
+  const TableCellNode* cell = nullptr;
+  // Made on first use and kept, with the room of its text, for the next
+  // loans; a node kept by its cell is replaced.
+  std::unique_ptr<TextNode> node;
+  NodeList list;
+};
+
 namespace {
+
+using Slot = TableCellNode::TextLoan::Slot;
 
 // Making a kept text's node for good, between threads reading one document.
 std::mutex g_makeMutex;
 
-// The loans of this thread, innermost last. The lists are on the heap so
-// that a flow holding one keeps it while other loans come and go; lists and
-// nodes no longer lent are kept with their room, so a loan rarely allocates.
-struct Lent {
-  const TableCellNode* cell;
-  TextNode* node;
-  std::unique_ptr<NodeList> list;
-};
-thread_local std::vector<Lent> t_loans;
-thread_local std::vector<std::unique_ptr<TextNode>> t_spareNodes;
-thread_local std::vector<std::unique_ptr<NodeList>> t_spareLists;
+// The slots of this thread's loans; their places stay while loans come and
+// go (a flow holds the lent list).
+struct Loans {
+  std::vector<std::unique_ptr<Slot>> slots;
+  int lent = 0;
 
-const Lent* FindLoan(const TableCellNode* cell) {
-  for (auto loan = t_loans.rbegin(); loan != t_loans.rend(); ++loan) {
-    if (loan->cell == cell) return &*loan;
+  Slot* Find(const TableCellNode* cell) const {
+    if (lent == 0) return nullptr;
+    for (const auto& slot : slots) {
+      if (slot->cell == cell) return slot.get();
+    }
+    return nullptr;
   }
-  return nullptr;
-}
+  Slot* Free() {
+    for (const auto& slot : slots) {
+      if (slot->cell == nullptr) return slot.get();
+    }
+    slots.push_back(std::make_unique<Slot>());
+    return slots.back().get();
+  }
+};
+thread_local Loans t_loans;
 
 }  // namespace
 
@@ -62,6 +77,12 @@ const std::u16string& TableCellNode::GetTagName() const {
   return kTag;
 }
 
+const TableCellNode* TableCellNode::KeepingText(const INode* node) {
+  if (node == nullptr || typeid(*node) != typeid(TableCellNode)) return nullptr;
+  const auto* cell = static_cast<const TableCellNode*>(node);
+  return cell->KeepsTextItself() ? cell : nullptr;
+}
+
 // --- The kept text ---
 
 void TableCellNode::MakeTextNode() const {
@@ -69,7 +90,7 @@ void TableCellNode::MakeTextNode() const {
   if (m_textState.load(std::memory_order_relaxed) != kKept) return;
   auto* node = new TextNode(NoSerialId{});
   // The kept text stays as it is: a loan in another thread may be reading it.
-  node->StandFor(const_cast<TableCellNode*>(this), GetSerialId() + 1, m_text);
+  node->StandFor(const_cast<TableCellNode*>(this), GetSerialId() + 1, m_text.View());
   const_cast<TableCellNode*>(this)->AdoptChild(node);
   m_textState.store(kMade, std::memory_order_release);
 }
@@ -77,12 +98,12 @@ void TableCellNode::MakeTextNode() const {
 void TableCellNode::DropKeptText() {
   if (m_textState.load(std::memory_order_acquire) == kChildren) return;
   m_textState.store(kChildren, std::memory_order_release);
-  std::u16string().swap(m_text);
+  m_text.Clear();
 }
 
 const NodeList& TableCellNode::GetChildren() const {
   if (KeepsTextItself()) {
-    if (const Lent* loan = FindLoan(this)) return *loan->list;
+    if (const Slot* slot = t_loans.Find(this)) return slot->list;
     MakeTextNode();
   }
   return BaseNode::GetChildren();
@@ -119,7 +140,7 @@ void TableCellNode::Accept(IDocVisitor& visitor) const {
 }
 
 std::u16string TableCellNode::GetText() const {
-  return KeepsTextItself() ? m_text : BaseNode::GetText();
+  return KeepsTextItself() ? m_text.ToString() : BaseNode::GetText();
 }
 
 TextNode* TableCellNode::SetText(const std::u16string& text) {
@@ -139,52 +160,31 @@ TextNode* TableCellNode::SetText(const char16_t* text) {
 // --- Loans ---
 
 TableCellNode::TextLoan::TextLoan(INode* node) {
-  if (node == nullptr || typeid(*node) != typeid(TableCellNode)) return;
-  const auto* cell = static_cast<const TableCellNode*>(node);
-  if (!cell->KeepsTextItself() || FindLoan(cell) != nullptr) return;
-  std::unique_ptr<TextNode> lent;
-  if (!t_spareNodes.empty()) {
-    lent = std::move(t_spareNodes.back());
-    t_spareNodes.pop_back();
-  } else {
-    lent.reset(new TextNode(NoSerialId{}));
-  }
-  lent->StandFor(const_cast<TableCellNode*>(cell), cell->GetSerialId() + 1, cell->m_text);
-  std::unique_ptr<NodeList> list;
-  if (!t_spareLists.empty()) {
-    list = std::move(t_spareLists.back());
-    t_spareLists.pop_back();
-  } else {
-    list = std::make_unique<NodeList>();
-  }
-  list->assign(1, lent.get());
-  m_cell = cell;
-  m_node = lent.get();
-  t_loans.push_back({cell, lent.release(), std::move(list)});
+  const TableCellNode* cell = KeepingText(node);
+  if (cell == nullptr) return;
+  Loans& loans = t_loans;
+  if (loans.Find(cell) != nullptr) return;
+  Slot* slot = loans.Free();
+  if (slot->node == nullptr) slot->node.reset(new TextNode(NoSerialId{}));
+  slot->node->StandFor(const_cast<TableCellNode*>(cell), cell->GetSerialId() + 1, cell->m_text.View());
+  slot->list.assign(1, slot->node.get());
+  slot->cell = cell;
+  ++loans.lent;
+  m_slot = slot;
 }
 
-TableCellNode::TextLoan::TextLoan(TextLoan&& other) noexcept
-    : m_cell(std::exchange(other.m_cell, nullptr)), m_node(std::exchange(other.m_node, nullptr)) {}
+TableCellNode::TextLoan::TextLoan(TextLoan&& other) noexcept : m_slot(std::exchange(other.m_slot, nullptr)) {}
 
 TableCellNode::TextLoan::~TextLoan() {
-  if (m_cell == nullptr) return;
-  // Loans end in the reverse order they were made (or out of order, moved).
-  for (auto loan = t_loans.end(); loan != t_loans.begin();) {
-    --loan;
-    if (loan->cell != m_cell) continue;
-    loan->list->clear();
-    t_spareLists.push_back(std::move(loan->list));
-    // A kept node is the cell's now.
-    if (m_node != nullptr) t_spareNodes.emplace_back(loan->node);
-    t_loans.erase(loan);
-    break;
-  }
+  if (m_slot == nullptr) return;
+  m_slot->cell = nullptr;
+  --t_loans.lent;
 }
 
 void TableCellNode::TextLoan::Keep() {
-  if (m_cell == nullptr || m_node == nullptr) return;
-  TextNode* node = std::exchange(m_node, nullptr);
-  auto* cell = const_cast<TableCellNode*>(m_cell);
+  if (m_slot == nullptr || m_slot->node == nullptr) return;
+  auto* cell = const_cast<TableCellNode*>(m_slot->cell);
+  TextNode* node = m_slot->node.release();
   std::lock_guard<std::mutex> lock(g_makeMutex);
   if (cell->m_textState.load(std::memory_order_relaxed) == kKept) {
     cell->AdoptChild(node);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "report/BaseNode.h"
+#include "report/CompactText.h"
 
 namespace Report {
 
@@ -54,6 +55,8 @@ class TableCellNode : public BaseNode {
 
   // Whether the cell keeps its text itself (no text node made for good yet).
   bool KeepsTextItself() const { return m_textState.load(std::memory_order_acquire) == kKept; }
+  // The node as a cell that keeps its text itself; null for any other node.
+  static const TableCellNode* KeepingText(const INode* node);
 
   // While a loan lives, a cell that keeps its text itself answers, in the
   // thread that made the loan, a child list of one text node lent for the
@@ -73,24 +76,25 @@ class TableCellNode : public BaseNode {
 
     void Keep();
 
+    // A lent node and its list, kept by the thread for the next loans.
+    struct Slot;
+
    private:
-    const TableCellNode* m_cell = nullptr;
-    TextNode* m_node = nullptr;
+    // The slot of the node lent; null when nothing is lent.
+    Slot* m_slot = nullptr;
   };
 
  private:
   enum : uint8_t { kChildren = 0, kKept = 1, kMade = 2 };
   // Moves a kept text into a text node of the cell's list for good.
   void MakeTextNode() const;
-  // The node made from the kept text (the reserved serial id, the cell as parent).
-  TextNode* NewTextNode() const;
   void DropKeptText();
 
   uint16_t m_colSpan = 1;
   // kChildren: the child list is the content; kKept: the text is in m_text
   // and the list is empty; kMade: the list holds the text node made from it.
   mutable std::atomic<uint8_t> m_textState{kChildren};
-  std::u16string m_text;
+  CompactText m_text;
 };
 
 }  // namespace Report

@@ -171,7 +171,7 @@ void TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int sp
     layout.SetSpanPreferred(column, span, preferred);
   }
   // Measured cells wait for their row in the compact form.
-  if (auto* compactable = dynamic_cast<CellView*>(cell)) compactable->Compact();
+  if (CellView* compactable = CellView::Of(cell)) compactable->Compact();
 }
 
 void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) {
@@ -411,7 +411,7 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
   }
   // Cells laid out again wait in the compact form too.
   for (IView* cell : row->GetChildren()) {
-    if (auto* compactable = dynamic_cast<CellView*>(cell)) compactable->Compact();
+    if (CellView* compactable = CellView::Of(cell)) compactable->Compact();
   }
 }
 

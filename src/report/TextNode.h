@@ -2,6 +2,7 @@
 // A run of text ("span"). A text node with an empty text is not visited at all.
 
 #include <string>
+#include <string_view>
 
 #include "report/BaseNode.h"
 
@@ -27,9 +28,9 @@ class TextNode : public BaseNode {
   explicit TextNode(NoSerialId) : BaseNode(NoSerialId{}) {}
   // Stands for the text a cell keeps: the cell as parent, the serial id it
   // reserved, a copy of its text (in the room this node already has).
-  void StandFor(INode* cell, int serialId, const std::u16string& text) {
+  void StandFor(INode* cell, int serialId, std::u16string_view text) {
     LinkAsChildOf(cell, serialId);
-    m_text.assign(text);
+    m_text.assign(text.data(), text.size());
   }
 
   std::u16string m_text;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "report/CompactText.h"
 #include "report/DocumentNode.h"
 #include "report/FieldNode.h"
 #include "report/ImageNode.h"
@@ -462,6 +463,27 @@ TEST_F(NodeTest, CellsKeepTheirTextUntilItsNodeIsAskedFor) {
   // Nothing is lent for other nodes.
   const TableCellNode::TextLoan none(row);
   EXPECT_EQ(row->GetChildren().size(), 5u);
+}
+
+// The 16-byte text of the cells: short texts inside, longer ones outside, and
+// a text given again replaces the previous one.
+TEST(CompactText, KeepsShortAndLongTexts) {
+  static_assert(sizeof(CompactText) == 16);
+  const std::u16string texts[] = {u"", u"a", u"1234567", u"12345678", std::u16string(300, u'x'),
+                                  u"\u00dcn\u00efcode \u20ac 12.50"};
+  for (const std::u16string& text : texts) {
+    const CompactText compact(text);
+    EXPECT_EQ(compact.View(), text);
+    EXPECT_EQ(compact.ToString(), text);
+  }
+  CompactText changed(u"short");
+  changed.Assign(u"a much longer text than seven");
+  EXPECT_EQ(changed.View(), u"a much longer text than seven");
+  changed.Assign(u"s");
+  EXPECT_EQ(changed.View(), u"s");
+  changed.Assign(u"long enough again");
+  changed.Clear();
+  EXPECT_TRUE(changed.View().empty());
 }
 
 TEST_F(NodeTest, CaptionIsReplaced) {
