@@ -198,3 +198,32 @@ TEST_F(CardTest, PaneOfATransactionShowsItsSegments) {
                               "1/1/15 1000", "1/16/40 Cash", "1/55/16 -30.00 #", "1/72/16 570.00 #",
                               "2/1/15 :A", "2/16/40 Alpha", "3/1/15 ::X", "3/16/40 Extra"}));
 }
+
+// A cost-centre card: the rows that name the cost centre (a minus before
+// the code reverses the sign), with the running balance and the totals.
+TEST_F(CardTest, CostCentreCard) {
+  ContDoppia& kind = Books();
+  BDTabDati* accounts = kind.GetAccounts();
+  RigaList centres;
+  centres.AppendRow(MakeRow({{dbl::account::kAccount, ".P1"}, {dbl::account::kDescription, "Project"}}), true);
+  centres.AppendRow(MakeRow({{dbl::account::kAccount, ".P2"}, {dbl::account::kDescription, "Other"}}), true);
+  ASSERT_TRUE(file->InsertRows(accounts, 0, false, centres, accounts->GetRowCount()));
+  kind.RebuildKeyIndexes(true);
+  BDTabDati* table = kind.GetTransactions();
+  ASSERT_TRUE(table->SetCellValue(0, acc::trans::kCc1, W("P1")));
+  ASSERT_TRUE(table->SetCellValue(1, acc::trans::kCc1, W("P2")));
+  ASSERT_TRUE(table->SetCellValue(3, acc::trans::kCc1, W("-P1")));
+  kind.RecheckAll();
+  int row = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W(".P1"), row));
+  EXPECT_EQ(Utf8(accounts->GetRows().GetAt(row)->GetField(dbl::account::kBalance)), "70.00");
+
+  EXPECT_EQ(Card(".P1"), (std::vector<std::string>{"- 20250110  () 100.00//100.00",
+                                                   "- 20250210  () /30.00/70.00",
+                                                   "Totals   () 100.00/30.00/70.00"}));
+  // The cost centre takes the transaction's amount, whatever side the
+  // row's account is on.
+  EXPECT_EQ(Card(".P2"), (std::vector<std::string>{"- 20250110  () 60.00//60.00",
+                                                   "Totals   () 60.00//60.00"}));
+  EXPECT_EQ(Utf8(kind.GetAccountCard()->GetTitle()), ".P2       Other");
+}
