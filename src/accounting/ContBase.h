@@ -543,6 +543,10 @@ class ContBase : public QulAction {
   // or the date or password changed.
   bool ApplyLockCommand(InfoBloccoRegistrazioni& info, const CStringWBase& newDate,
                         const CStringWBase& newPassword);
+  // The lock report: the record's full lock lines in the file's information
+  // table titled "Lock info", shown in a window; then the computed data are
+  // refreshed.
+  void ShowLockReport(const InfoBloccoRegistrazioni& info);
 
   // --- Commands on Transactions as a whole (ContBaseTransactionCommands.cpp) ---
   // Transactions sorted by Date as one undo step "Sort rows"; the empty
