@@ -12,11 +12,19 @@
 // The limits measured beside them in the same run: BM_PlainRead reads the
 // saved file whole into new memory with fread, BM_PlainWrite writes the same
 // number of bytes with fwrite; open and save are judged as ratios to these.
+// BM_PlainDigest hashes the same number of bytes with SHA-256 on one thread:
+// the content digest is one sequential hash of the whole file, so no open or
+// save that checks or writes it can take less time than this.
+//
+// BM_DocumentOpen's time includes discarding the opened document (as the
+// plain read's includes freeing its buffer); close_ms is that part.
 
 #include <benchmark/benchmark.h>
+#include <cryptopp/sha.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -181,14 +189,19 @@ void BM_DocumentOpen(benchmark::State& state) {
   }
   const int64_t size = FileSize(path);
   const double base = ResetPeakMemory();
+  double closeMs = 0;
   for (auto _ : state) {
     std::unique_ptr<QulCartella> document = Load(path);
     if (document == nullptr || document->GetTable(kTableId)->GetRows().GetCount() != rows) {
       state.SkipWithError("load failed");
     }
     benchmark::DoNotOptimize(document.get());
+    const auto closing = std::chrono::steady_clock::now();
+    document.reset();
+    closeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closing).count();
   }
   Report(state, size, base);
+  state.counters["close_ms"] = state.iterations() > 0 ? closeMs / static_cast<double>(state.iterations()) : 0;
   std::filesystem::remove(path);
 }
 
@@ -244,9 +257,33 @@ void BM_PlainWrite(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// The same bytes hashed with SHA-256 on one thread (already in memory).
+void BM_PlainDigest(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const std::string path = TempPath("plain_digest.ac2");
+  std::vector<char> bytes;
+  {
+    std::unique_ptr<QulCartella> document = MakeDocument(rows);
+    if (!Save(*document, path)) state.SkipWithError("save failed");
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::remove(path);
+  const double base = ResetPeakMemory();
+  for (auto _ : state) {
+    CryptoPP::SHA256 hash;
+    hash.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
+    CryptoPP::byte digest[CryptoPP::SHA256::DIGESTSIZE];
+    hash.Final(digest);
+    benchmark::DoNotOptimize(digest);
+  }
+  Report(state, static_cast<int64_t>(bytes.size()), base);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainDigest)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DocumentSave)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DocumentOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);

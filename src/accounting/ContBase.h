@@ -166,6 +166,10 @@ class ContBase : public QulAction {
   // Puts the information pane in cell mode and empties it; answers the table
   // of the current cell, null when the table or the row does not exist.
   BDTabDati* ClearPaneForCell(int tableId, int row);
+  // One pane line from the line given for each segment of the codes that
+  // names an account or category (segment code and description), ordered
+  // by level and segment; answers the next line.
+  int AddSegmentInfo(int firstLine, const std::vector<CStringW>& codes);
   // A row without a date in the card's date column takes its DateDocument
   // (1015). False when a period with an end is set and the row lies after
   // it; a row that belongs is made protected without a page break.

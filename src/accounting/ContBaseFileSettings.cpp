@@ -309,15 +309,15 @@ bool ContBase::EditFileProperties(OWL::TWindow* parent) {
   std::unique_ptr<PassoUndo> step;
   if (file->GetUndoHistory().IsEnabled() && file->GetSettingsTable() != nullptr) {
     step = PassoUndo::PassoUndoOfFile(file, PassoUndo::kNameEditBasicData);
-    RigaList records;
-    const RigaList& settings = file->GetSettingsTable()->GetRows();
     const CStringW base(kBaseDataKey);
-    for (const char16_t* section : {kBaseDataPeriod, kBaseDataCurrency, kBaseDataVarious, kBaseDataAddress}) {
-      records.CopyRecordsMatching(settings, base, CStringW(section), CStringW());
+    std::vector<OperazioneUndo::SettingsScope> scopes;
+    for (const char16_t* section :
+         {kBaseDataPeriod, kBaseDataCurrency, kBaseDataVarious, kBaseDataAddress, u"CONTI"}) {
+      scopes.push_back({base, CStringW(section), CStringW()});
     }
-    records.CopyRecordsMatching(settings, base, CStringW(u"CONTI"), CStringW());
-    records.CopyRecordsMatching(settings, CStringW(kPropSection), CStringW(kPropBaseData), CStringW());
-    step->AddFileOperation(OperazioneUndo::kSettingsOnly, file)->SetSettingsSnapshot(records);
+    scopes.push_back({CStringW(kPropSection), CStringW(kPropBaseData), CStringW()});
+    step->AddFileOperation(OperazioneUndo::kSettingsOnly, file)
+        ->SetSettingsSnapshot(file->GetSettingsTable()->GetRows(), std::move(scopes));
   }
   file->GetProperties() = properties;
   m_baseData = edited;

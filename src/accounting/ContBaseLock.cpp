@@ -62,18 +62,6 @@ StoriaUndo* EnabledUndo(QulCartella* file) {
   return &file->GetUndoHistory();
 }
 
-// The two settings records of the lock (date and password).
-RigaList LockSettingsRecords(QulCartella* file) {
-  RigaList records;
-  if (file == nullptr || file->GetSettingsTable() == nullptr) return records;
-  const RigaList& settings = file->GetSettingsTable()->GetRows();
-  for (const char16_t* key : {u"BloccoRegistrazioni_ActualDate", u"BloccoRegistrazioni_Pw"}) {
-    records.CopyRecordsMatching(settings, CStringW(kBaseDataKey), CStringW(kBaseDataPeriod),
-                                CStringW(key));
-  }
-  return records;
-}
-
 // A new undo step of a lock command: the rows of Transactions it changes
 // and the two lock records as they are now (the base data saved first).
 OperazioneUndo* OpenLockStep(QulCartella* file, BDTabDati* transactions, int nameId,
@@ -81,7 +69,13 @@ OperazioneUndo* OpenLockStep(QulCartella* file, BDTabDati* transactions, int nam
   step = PassoUndo::PassoUndoOfFile(file, nameId);
   OperazioneUndo* operation =
       step->AddTableOperation(OperazioneUndo::kRowsChanged, transactions, 0, 0);
-  operation->SetSettingsSnapshot(LockSettingsRecords(file));
+  if (file->GetSettingsTable() != nullptr) {
+    std::vector<OperazioneUndo::SettingsScope> scopes;
+    for (const char16_t* key : {u"BloccoRegistrazioni_ActualDate", u"BloccoRegistrazioni_Pw"}) {
+      scopes.push_back({CStringW(kBaseDataKey), CStringW(kBaseDataPeriod), CStringW(key)});
+    }
+    operation->SetSettingsSnapshot(file->GetSettingsTable()->GetRows(), std::move(scopes));
+  }
   return operation;
 }
 

@@ -171,15 +171,12 @@ bool ContBase::ReplaceBaseDataCodes(DatiRinominaCodice& context,
   QulCartella* file = GetFile();
   if (BDTabDati* settings = file->GetSettingsTable()) {
     file->SaveProperties();
-    RigaList kept;
     const CStringW key(kBaseDataKey);
-    kept.CopyRecordsMatching(settings->GetRows(), key, CStringW(kBaseDataCurrency), CStringW());
-    if (withVarious) {
-      kept.CopyRecordsMatching(settings->GetRows(), key, CStringW(kBaseDataVarious), CStringW());
-    }
+    std::vector<OperazioneUndo::SettingsScope> scopes{{key, CStringW(kBaseDataCurrency), CStringW()}};
+    if (withVarious) scopes.push_back({key, CStringW(kBaseDataVarious), CStringW()});
     context.GetStep()
         .AddFileOperation(OperazioneUndo::kSettingsOnly, file)
-        ->SetSettingsSnapshot(kept);
+        ->SetSettingsSnapshot(settings->GetRows(), std::move(scopes));
   }
   for (auto& [code, value] : changed) *code = value;
   file->SetModified(true);
@@ -319,11 +316,9 @@ bool ContBase::RenameInGroupFavourites(DatiRinominaCodice& context, int kind) {
       kind == kFavouriteGroups ? ListaPreferiti::kTextParameter2 : ListaPreferiti::kTextParameter1;
   if (!favourites.ReplaceParameterText(context.oldCode, context.newCode, textKind)) return false;
   if (BDTabDati* settings = file->GetSettingsTable()) {
-    RigaList kept;
-    kept.CopyRecordsMatching(settings->GetRows(), CStringW(ListaPreferiti::kSection), key, CStringW());
     context.GetStep()
         .AddFileOperation(OperazioneUndo::kSettingsOnly, file)
-        ->SetSettingsSnapshot(kept);
+        ->SetSettingsSnapshot(settings->GetRows(), {{CStringW(ListaPreferiti::kSection), key, CStringW()}});
   }
   return favourites.SaveToDocument(file, key);
 }

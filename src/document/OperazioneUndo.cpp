@@ -55,6 +55,26 @@ void OperazioneUndo::SetViewsSnapshot(const TipoVisteList& views) {
 
 void OperazioneUndo::SetSettingsSnapshot(const RigaList& settings) {
   m_settings = std::make_unique<RigaList>(settings);
+  m_settingsScopes.clear();
+}
+
+void OperazioneUndo::SetSettingsSnapshot(const RigaList& settings, std::vector<SettingsScope> scopes) {
+  m_settings = std::make_unique<RigaList>();
+  m_settingsScopes = std::move(scopes);
+  for (const SettingsScope& scope : m_settingsScopes) {
+    m_settings->CopyRecordsMatching(settings, scope.k1, scope.k2, scope.k3);
+  }
+}
+
+bool OperazioneUndo::InSettingsScope(const ContCampo& record) const {
+  if (m_settingsScopes.empty()) return true;
+  for (const SettingsScope& scope : m_settingsScopes) {
+    if (!scope.k1.IsEmpty() && !record.FieldEquals(RigaList::kKeyPart1, scope.k1)) continue;
+    if (!scope.k2.IsEmpty() && !record.FieldEquals(RigaList::kKeyPart2, scope.k2)) continue;
+    if (!scope.k3.IsEmpty() && !record.FieldEquals(RigaList::kKeyPart3, scope.k3)) continue;
+    return true;
+  }
+  return false;
 }
 
 void OperazioneUndo::ForgetView(BDTView* view) {
@@ -121,12 +141,23 @@ void OperazioneUndo::RestoreSettings() {
   m_document->SaveProperties();
   RigaList& current = settingsTable->GetRows();
   if (m_reverse != nullptr && m_reverse->m_settings == nullptr && !m_reverseMade) {
-    // The reverse holds the same records with their values of now.
-    auto now = std::make_unique<RigaList>(*m_settings);
-    now->RefreshRecordsFrom(current);
+    // The reverse holds the records of the same scope as they are now.
+    auto now = std::make_unique<RigaList>();
+    for (const auto& row : current) {
+      if (InSettingsScope(row->values)) now->AppendRow(*row, false);
+    }
     m_reverse->m_settings = std::move(now);
+    m_reverse->m_settingsScopes = m_settingsScopes;
   }
-  current.RefreshRecordsFrom(*m_settings);
+  // The records of the scope become those of the snapshot: those it does not
+  // hold go, the others take its values in place, missing ones are appended.
+  CStringW keys[4];
+  current.RemoveRowsIf([&](const Riga& row, int32_t) {
+    if (!InSettingsScope(row.values)) return false;
+    for (int k = 0; k < 4; ++k) row.values.GetField(RigaList::kKeyPart1 + k, keys[k]);
+    return !m_settings->HasRecord(keys[0], keys[1], keys[2], keys[3]);
+  });
+  for (const auto& row : *m_settings) current.StoreRecord(row->values);
   m_document->SetModified(true);
   m_document->LoadProperties();
   m_document->RefreshAllViews();

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/Posizione.h"
 #include "foundation/RigaList.h"
@@ -68,8 +69,17 @@ class OperazioneUndo {
 
   const TipoVisteList* GetViewsSnapshot() const { return m_views.get(); }
   void SetViewsSnapshot(const TipoVisteList& views);
+  // The settings records the snapshot stands for, made exactly as they were
+  // when it is applied: records added since are removed, removed ones come
+  // back, changed ones take their old values.
+  struct SettingsScope {
+    CStringW k1, k2, k3;  // the records whose non-empty key parts equal these
+  };
   const RigaList* GetSettingsSnapshot() const { return m_settings.get(); }
+  // The whole settings table.
   void SetSettingsSnapshot(const RigaList& settings);
+  // Only the records of the settings that fall in one of the scopes.
+  void SetSettingsSnapshot(const RigaList& settings, std::vector<SettingsScope> scopes);
 
   bool GetTableWasModified() const { return m_tableWasModified; }
   void SetTableWasModified(bool modified) { m_tableWasModified = modified; }
@@ -84,6 +94,7 @@ class OperazioneUndo {
   // The reverse operation on the same view, else table, else file.
   void MakeReverse(int kind);
   void RestoreSettings();
+  bool InSettingsScope(const ContCampo& record) const;
   void RestoreViews();
   void RestoreState();
   void ApplyRowsDeleted();
@@ -101,6 +112,7 @@ class OperazioneUndo {
   BDTView* m_view = nullptr;
   std::unique_ptr<TipoVisteList> m_views;
   std::unique_ptr<RigaList> m_settings;
+  std::vector<SettingsScope> m_settingsScopes;  // empty: the whole table
   bool m_tableWasModified = true;
   Posizione m_cursor{-1, -1};
   int32_t m_firstRow = -1;

@@ -69,10 +69,8 @@ void QulCartella::ApplyEditedProperties(const DatiCartella& edited) {
   if (m_undo->IsEnabled() && m_settingsTable != nullptr) {
     step = PassoUndo::PassoUndoOfFile(this, PassoUndo::kNameEditBasicData);
     OperazioneUndo* operation = step->AddFileOperation(OperazioneUndo::kSettingsOnly, this);
-    RigaList records;
-    records.CopyRecordsMatching(m_settingsTable->GetRows(), CStringW(kPropSection), CStringW(kPropBaseData),
-                                CStringW());
-    operation->SetSettingsSnapshot(records);
+    operation->SetSettingsSnapshot(m_settingsTable->GetRows(),
+                                   {{CStringW(kPropSection), CStringW(kPropBaseData), CStringW()}});
   }
   m_properties = edited;
   SaveProperties();

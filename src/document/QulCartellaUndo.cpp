@@ -17,9 +17,7 @@ bool QulCartella::PushSettingsUndo(int nameId, const CStringW& k1, const CString
   OperazioneUndo* operation = step->AddFileOperation(OperazioneUndo::kSettingsOnly, this);
   const RigaList& settings = m_settingsTable->GetRows();
   if (k1.HasText() && k2.HasText()) {
-    RigaList matching;
-    matching.CopyRecordsMatching(settings, k1, k2, k3);
-    operation->SetSettingsSnapshot(matching);
+    operation->SetSettingsSnapshot(settings, {{k1, k2, k3}});
   } else {
     operation->SetSettingsSnapshot(settings);
   }

@@ -220,6 +220,7 @@ TEST_F(TransactionLockTest, RemoveWithUndoAndUndoRestoresTheLock) {
   EXPECT_EQ(RowAt(0).protection, Riga::kNotProtected);
   EXPECT_EQ(Field(0, kLockNumber), "");
   EXPECT_EQ(Text(kind->GetBaseData().BloccoRegistrazioni_ActualDate), "");
+  EXPECT_FALSE(kind->GetBaseData().HasLockPassword());
 }
 
 TEST_F(TransactionLockTest, CopiedLockedRowLosesItsLockFields) {

@@ -306,6 +306,8 @@ TEST_F(FileServices, MergingTakesRowsSettingsAndOnYesTheHeadersAndUndoesInOneSte
     dialogs.files.push_back(otherPath);
     dialogs.answers.push_back(yes ? IDYES : IDNO);
     const size_t undoBefore = document->GetUndoHistory().GetUndoCount();
+    document->SaveProperties();
+    const RigaList settingsBefore(document->GetSettingsTable()->GetRows());
     ASSERT_TRUE(document->MergeFile());
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Copy file properties too (headers)?"});
     EXPECT_EQ(Texts(Table(*document).GetRows()),
@@ -323,6 +325,13 @@ TEST_F(FileServices, MergingTakesRowsSettingsAndOnYesTheHeadersAndUndoesInOneSte
     EXPECT_EQ(Texts(Table(*document).GetRows()), (std::vector<std::string>{"r0", "r1", "r2"}));
     EXPECT_EQ(Utf8(document->GetProperties().Intestazione1), "Company");
     EXPECT_EQ(Utf8(document->GetProperties().ccVarLibereChiave.GetField(3)), "");
+    // The settings are exactly those before the merge: records it added are gone.
+    document->SaveProperties();
+    const RigaList& settingsAfter = document->GetSettingsTable()->GetRows();
+    ASSERT_EQ(settingsAfter.GetCount(), settingsBefore.GetCount());
+    for (int32_t i = 0; i < settingsBefore.GetCount(); ++i) {
+      EXPECT_TRUE(settingsAfter.GetAt(i)->values.Equals(settingsBefore.GetAt(i)->values)) << i;
+    }
   }
 }
 

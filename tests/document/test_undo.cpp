@@ -386,6 +386,50 @@ TEST_F(UndoTest, SettingsStepLeavesOtherRecordsAlone) {
   EXPECT_EQ(Utf8(value), "2");
 }
 
+TEST_F(UndoTest, SettingsStepTakesBackRecordsAddedAndBringsBackRecordsRemovedInItsScope) {
+  const CStringW section(u"TEST");
+  CStringW value;
+  document->SetProperty(W("kept"), section, CStringW(u"A"), CStringW(u"x"));
+  document->SetProperty(W("gone"), section, CStringW(u"A"), CStringW(u"y"));
+  ASSERT_TRUE(document->PushSettingsUndo(3345, section, CStringW(u"A"), CStringW()));
+  RigaList& records = document->GetSettingsTable()->GetRows();
+  records.RemoveRecords(section, CStringW(u"A"), CStringW(u"y"));
+  document->SetProperty(W("new"), section, CStringW(u"A"), CStringW(u"z"));
+  document->SetProperty(W("outside"), section, CStringW(u"B"), CStringW(u"w"));
+
+  History().Undo();
+  EXPECT_TRUE(document->GetProperty(value, section, CStringW(u"A"), CStringW(u"y")));
+  EXPECT_EQ(Utf8(value), "gone");
+  EXPECT_FALSE(document->GetProperty(value, section, CStringW(u"A"), CStringW(u"z")));
+  EXPECT_TRUE(document->GetProperty(value, section, CStringW(u"B"), CStringW(u"w")));
+  EXPECT_EQ(Utf8(value), "outside");
+
+  History().Redo();
+  EXPECT_FALSE(document->GetProperty(value, section, CStringW(u"A"), CStringW(u"y")));
+  EXPECT_TRUE(document->GetProperty(value, section, CStringW(u"A"), CStringW(u"z")));
+  EXPECT_EQ(Utf8(value), "new");
+  EXPECT_TRUE(document->GetProperty(value, section, CStringW(u"A"), CStringW(u"x")));
+  EXPECT_EQ(Utf8(value), "kept");
+}
+
+TEST_F(UndoTest, FileSnapshotPutsEverySettingsRecordBackAsItWas) {
+  const CStringW section(u"TEST");
+  document->SetProperty(W("1"), section, CStringW(u"A"), CStringW());
+  document->SaveProperties();
+  const auto before = Snapshot(document->GetSettingsTable()->GetRows());
+  ASSERT_NE(document->PushFileSnapshotUndo(PassoUndo::kNameMergeFiles), nullptr);
+  document->SetProperty(W("2"), section, CStringW(u"A"), CStringW());
+  document->SetProperty(W("added by the merge"), CStringW(u"FAVOURITES"), CStringW(u"K"), CStringW());
+  History().Undo();
+  document->SaveProperties();
+  EXPECT_EQ(Snapshot(document->GetSettingsTable()->GetRows()), before);
+  CStringW value;
+  EXPECT_FALSE(document->GetProperty(value, CStringW(u"FAVOURITES"), CStringW(u"K"), CStringW()));
+  History().Redo();
+  EXPECT_TRUE(document->GetProperty(value, CStringW(u"FAVOURITES"), CStringW(u"K"), CStringW()));
+  EXPECT_EQ(Utf8(value), "added by the merge");
+}
+
 TEST_F(UndoTest, ViewsSnapshotIsRestoredAndRedone) {
   auto step = std::make_unique<PassoUndo>(PassoUndo::kNameEditView);
   step->AddTableOperation(OperazioneUndo::kSettingsOnly, table, -1, 0)

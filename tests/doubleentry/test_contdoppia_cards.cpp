@@ -166,3 +166,35 @@ TEST_F(CardTest, PaneOfAnAccountRow) {
                 "1/55/16 500.00 #", "1/1/55 Difference in opening balances (should be nil) red",
                 "2/1/15 1", "2/16/150 Total Assets"}));
 }
+
+// After the postings, one line per known segment of the accounts, by level
+// and segment; an unknown segment gives no line.
+TEST_F(CardTest, PaneOfATransactionShowsItsSegments) {
+  ContDoppia& kind = Books();
+  kind.GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = false;
+  BDTabDati* accounts = kind.GetAccounts();
+  RigaList segments;
+  for (auto [code, description] : {std::pair{":B", "Beta"}, {":A", "Alpha"}, {"::X", "Extra"}}) {
+    segments.AppendRow(MakeRow({{dbl::account::kAccount, code}, {dbl::account::kDescription, description}}),
+                       true);
+  }
+  ASSERT_TRUE(file->InsertRows(accounts, 0, false, segments, accounts->GetRowCount()));
+  kind.RebuildKeyIndexes(true);
+  BDTabDati* table = kind.GetTransactions();
+  ASSERT_TRUE(table->SetCellValue(3, dbl::trans::kAccountDebit, W("4000:B:X")));
+  ASSERT_TRUE(table->SetCellValue(3, dbl::trans::kAccountCredit, W("1000:A:X")));
+  RecordingPane pane;
+  kind.OnCurrentCellChanged(103, 3, dbl::trans::kAmount);
+  EXPECT_EQ(pane.Lines(), (std::vector<std::string>{
+                              "0/1/15 4000", "0/16/40 Rent", "0/55/16 30.00 #", "0/72/16 30.00 #",
+                              "1/1/15 1000", "1/16/40 Cash", "1/55/16 -30.00 #", "1/72/16 570.00 #",
+                              "2/1/15 :A", "2/16/40 Alpha", "3/1/15 :B", "3/16/40 Beta",
+                              "4/1/15 ::X", "4/16/40 Extra"}));
+  // A segment missing from Accounts adds no line of its own.
+  ASSERT_TRUE(table->SetCellValue(3, dbl::trans::kAccountDebit, W("4000:Q")));
+  kind.OnCurrentCellChanged(103, 3, dbl::trans::kAmount);
+  EXPECT_EQ(pane.Lines(), (std::vector<std::string>{
+                              "0/1/15 4000", "0/16/40 Rent", "0/55/16 30.00 #", "0/72/16 30.00 #",
+                              "1/1/15 1000", "1/16/40 Cash", "1/55/16 -30.00 #", "1/72/16 570.00 #",
+                              "2/1/15 :A", "2/16/40 Alpha", "3/1/15 ::X", "3/16/40 Extra"}));
+}
