@@ -280,9 +280,13 @@ class ContBase : public QulAction {
   static bool CompleteTypedDate(const BDTabDati* table, const DatiBaseConta& data, int row,
                                 int column, const CStringW& typed, int caret, char16_t typedChar,
                                 CStringW& output);
-  // The typed part of a date completed from the reference date.
+  // The typed part of a date completed from the reference date; with a
+  // year-first pattern the typed digits are first read day first.
   static void FillDateSmartList(const BDTabDati* table, const DatiBaseConta& data, int row,
                                 int column, const CStringW& typed, ListaContCampo& list);
+  // The section marks of report rows ("*", "**", "#", "#X") that begin with
+  // the typed text, each with its label.
+  static void FillReportNameSmartList(const CStringW& typed, ListaContCampo& list);
 
   // --- Completion lists (ContBaseSmartLists.cpp) ---
   void FillSmartList(int tableId, int row, int column, const CStringW& typed, int caret,
@@ -543,6 +547,10 @@ class ContBase : public QulAction {
   // or the date or password changed.
   bool ApplyLockCommand(InfoBloccoRegistrazioni& info, const CStringWBase& newDate,
                         const CStringWBase& newPassword);
+  // The lock report: the record's full lock lines in the file's information
+  // table titled "Lock info", shown in a window; then the computed data are
+  // refreshed.
+  void ShowLockReport(const InfoBloccoRegistrazioni& info);
 
   // --- Commands on Transactions as a whole (ContBaseTransactionCommands.cpp) ---
   // Transactions sorted by Date as one undo step "Sort rows"; the empty
