@@ -168,6 +168,10 @@ class ContBase : public QulAction {
   // Puts the information pane in cell mode and empties it; answers the table
   // of the current cell, null when the table or the row does not exist.
   BDTabDati* ClearPaneForCell(int tableId, int row);
+  // One pane line from the line given for each segment of the codes that
+  // names an account or category (segment code and description), ordered
+  // by level and segment; answers the next line.
+  int AddSegmentInfo(int firstLine, const std::vector<CStringW>& codes);
   // A row without a date in the card's date column takes its DateDocument
   // (1015). False when a period with an end is set and the row lies after
   // it; a row that belongs is made protected without a page break.
@@ -278,9 +282,13 @@ class ContBase : public QulAction {
   static bool CompleteTypedDate(const BDTabDati* table, const DatiBaseConta& data, int row,
                                 int column, const CStringW& typed, int caret, char16_t typedChar,
                                 CStringW& output);
-  // The typed part of a date completed from the reference date.
+  // The typed part of a date completed from the reference date; with a
+  // year-first pattern the typed digits are first read day first.
   static void FillDateSmartList(const BDTabDati* table, const DatiBaseConta& data, int row,
                                 int column, const CStringW& typed, ListaContCampo& list);
+  // The section marks of report rows ("*", "**", "#", "#X") that begin with
+  // the typed text, each with its label.
+  static void FillReportNameSmartList(const CStringW& typed, ListaContCampo& list);
 
   // --- Completion lists (ContBaseSmartLists.cpp) ---
   void FillSmartList(int tableId, int row, int column, const CStringW& typed, int caret,
@@ -553,6 +561,10 @@ class ContBase : public QulAction {
   // or the date or password changed.
   bool ApplyLockCommand(InfoBloccoRegistrazioni& info, const CStringWBase& newDate,
                         const CStringWBase& newPassword);
+  // The lock report: the record's full lock lines in the file's information
+  // table titled "Lock info", shown in a window; then the computed data are
+  // refreshed.
+  void ShowLockReport(const InfoBloccoRegistrazioni& info);
 
   // --- Commands on Transactions as a whole (ContBaseTransactionCommands.cpp) ---
   // Transactions sorted by Date as one undo step "Sort rows"; the empty

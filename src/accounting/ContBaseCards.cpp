@@ -1,8 +1,13 @@
 // The pieces of an account card that both accounting kinds share: the
 // preparation of the AccountCard table, its special rows, the period test
 // of a card row and the bracket form of account texts.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/TipoCampoConParti.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "document/ColonnaList.h"
@@ -150,6 +155,38 @@ BDTabDati* ContBase::ClearPaneForCell(int tableId, int row) {
   QulCartella* file = GetFile();
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
   return table == nullptr || row < 0 || row >= table->GetRowCount() ? nullptr : table;
+}
+
+int ContBase::AddSegmentInfo(int firstLine, const std::vector<CStringW>& codes) {
+  // Each segment once, ordered by level and then by its text.
+  const TipoCampoConParti splitter = MakeSegmentSplitter();
+  std::map<std::u16string, CStringW> segments;
+  for (const CStringW& code : codes) {
+    const int32_t parts = splitter.CountParts(code);
+    for (int32_t level = 1; level < parts; ++level) {
+      const CStringW part = splitter.GetPart(code, level);
+      if (part.IsEmpty()) continue;
+      CStringW number;
+      number.SetInt(level, true);
+      std::u16string key(number.View());
+      key += u'.';
+      key += part.View();
+      segments.emplace(std::move(key), SegmentCodeFromPart(part, level));
+    }
+  }
+  IInfoPane* pane = GetInfoPane();
+  int line = firstLine;
+  for (const auto& [key, segment] : segments) {
+    int tableId = 0;
+    int row = -1;
+    if (!FindAccount(segment, tableId, row)) continue;
+    CStringW description;
+    GetAccountCell(tableId, row, acc::account::kDescription, description);
+    pane->AddCell(line, 1, 15, segment, false, CStringW());
+    pane->AddCell(line, 16, 40, description, false, CStringW());
+    ++line;
+  }
+  return line;
 }
 
 void ContBase::SetAccountCardTitles(const SchedaConto_Parametri& params, const CStringW& title) {

@@ -359,10 +359,16 @@ bool ContBase::ApplyLockCommand(InfoBloccoRegistrazioni& info, const CStringWBas
   info = InfoBloccoRegistrazioni();
   VerifyTransactionLock(info);
   // The new state of the lock in the file-information table.
+  ShowLockReport(info);
+  return locked;
+}
+
+void ContBase::ShowLockReport(const InfoBloccoRegistrazioni& info) {
+  QulCartella* file = GetFile();
+  if (file == nullptr) return;
   FileInfoBuilder builder(file);
   builder.SetTitleId(StringIds::kLockInfo);
   AddFileInfoLines(builder, info, true);
   file->ShowInfoTable(builder, true);
   file->RefreshComputedData();
-  return locked;
 }

@@ -21,6 +21,7 @@
 class BDTabDati;
 class ColonnaList;
 class DatiNuovaCartella;
+class FileInfoBuilder;
 class InfoPaneWriter;
 class QulCartella;
 class StruTotaliGruppi;
@@ -68,6 +69,17 @@ class ContDoppia : public ContBase {
   // An imported Transactions row: its VatCode from its accounts (VAT
   // files), its currency columns completed (multi-currency files).
   void CompleteRow(int table, Riga& row) override;
+  // The "File info" lines: the base data, the currency settings, the
+  // imbalances and differences, then Accounts, Transactions (hashed over
+  // date, description, amount, accounts, currency columns and VAT code),
+  // VatCodes and ExchangeRates.
+  void AddFileInfo(FileInfoBuilder& builder) override;
+  // True without a Totals row "00", when that row has a balance or an
+  // opening, or when the base data hold a debit/credit or opening difference.
+  bool HasAccountingImbalances();
+  // Multi-currency files: an account of BClass 1 to 4 with an exchange
+  // difference that was not posted.
+  bool HasUnpostedExchangeDifferences();
   // Every Transactions row read with the date required; the rows in error
   // reported and marked. True when a row is in error.
   bool CheckTransactionRows() override;
@@ -106,6 +118,16 @@ class ContDoppia : public ContBase {
   // everything else as the accounting base fills it.
   void FillSmartList(int table, int row, int column, const CStringW& typed, int caret,
                      bool filter, ListaContCampo& list) override;
+  // The list of an account cell: with the caret in the account (or no
+  // caret) the accounts, with it in segment n the segments of level n, each
+  // matched against the text of that part.
+  void FillAccountChoicesAtCaret(const CStringW& typed, int caret, bool filter,
+                                 ListaContCampo& list);
+  // In the account cells of a transaction-like table the chosen account or
+  // segment replaces the part the caret stands in (trailing separators
+  // dropped), the caret after it; elsewhere the whole text. The new caret.
+  int CompleteText(int table, int row, int column, CStringW& text, int& caret,
+                   const CStringW& chosen) override;
   // The Section marks beginning with the typed text.
   void FillSectionChoices(const CStringW& typed, ListaContCampo& list) const;
   // The current rate of the row's currency, the rate at its date and the

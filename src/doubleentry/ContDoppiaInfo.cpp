@@ -201,6 +201,7 @@ void ContDoppia::ShowTransactionRowState(BDTabDati* table, int tableId, int rowI
     GetVatCodes()->GetCellValue(r.vatCodeRow, acc::vatcode::kDescription, description);
     out.Text(r.vatCode, description);
   }
+  out.Line() = AddSegmentInfo(out.Line(), {r.debit.entered, r.credit.entered, r.vatAccount});
 }
 
 void ContDoppia::ShowAccountLine(const CStringW& code, const CStringW& amount,

@@ -5,14 +5,25 @@
 #include "accounting/AccountingIds.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/TipoContiDoppia.h"
 #include "doubleentry/TipoMovDoppia.h"
 #include "document/BDTabDati.h"
+#include "document/FileInfoBuilder.h"
 #include "document/QulAction.h"
 #include "foundation/Decimal.h"
+#include "foundation/ResString.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "shell/MsgMgr.h"
 #include "shell/StatusProgress.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+// The Totals group of the balance (the sum of every class): "00".
+constexpr unsigned kTotalsBalanceGroup = 9243;
+
+}  // namespace
 
 void ContDoppia::CompleteRow(int table, Riga& row) {
   if (table != acc::table::kTransactions) return;
@@ -23,6 +34,63 @@ void ContDoppia::CompleteRow(int table, Riga& row) {
     ReadTransactionRow(-1, row, record);
     CompleteCurrencyColumns(row, record);
   }
+}
+
+bool ContDoppia::HasAccountingImbalances() {
+  BDTabDati* totals = GetTotals();
+  int32_t row = -1;
+  if (totals == nullptr || !totals->FindRowByKey(dbl::totals::kGroup, GetResString(kTotalsBalanceGroup), row)) {
+    return true;
+  }
+  const Riga& balance = *totals->GetRows().GetAt(row);
+  if (balance.GetField(dbl::totals::kBalance).HasText() || balance.GetField(dbl::totals::kOpening).HasText()) {
+    return true;
+  }
+  const DatiBaseConta& data = GetBaseData();
+  return data.DifferenzaDareAvere.HasText() || data.DifferenzaSaldiIniziali.HasText();
+}
+
+bool ContDoppia::HasUnpostedExchangeDifferences() {
+  if (!GetBaseData().ConMultiDivisa) return false;
+  BDTabDati* accounts = GetAccounts();
+  if (accounts == nullptr) return false;
+  if (GetExchangeRates() != nullptr) GetExchangeRates()->RebuildKeyIndexes(true);
+  TipoContiDoppia record;
+  for (int32_t i = 0; i < accounts->GetRowCount(); ++i) {
+    ReadAccountRow(accounts, i, *accounts->GetRows().GetAt(i), record);
+    if (record.code.HasText() && record.HasMainBClass() && record.exchangeDifference.HasText()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void ContDoppia::AddFileInfo(FileInfoBuilder& builder) {
+  namespace id = StringIds;
+  AddAccountingInfo(builder);
+  const DatiBaseConta& data = GetBaseData();
+  if (data.ConMultiDivisa) {
+    builder.AddTextLine(id::kInfoCurrency2, data.Divisa2);
+    builder.AddIntLine(id::kInfoDecimalsCurrency, data.FormatoImportiDivisa.decimals);
+    builder.AddIntLine(id::kInfoDecimalsCurrency2, data.FormatoImportiDivisa2.decimals);
+    builder.AddTextLine(id::kInfoExchangeProfitAccount, data.ContoUtiliDiCambio);
+    builder.AddTextLine(id::kInfoExchangeLossAccount, data.ContoPerditeDiCambio);
+    builder.AddYesNoLine(id::kInfoRateValidFromBasic, data.CambioValidoDivisaBase);
+  }
+  if (HasAccountingImbalances()) builder.AddYesNoLine(id::kInfoAccountingDifference, true);
+  builder.AddTypedLine(id::kInfoOpeningBalanceDifference, data.DifferenzaSaldiIniziali,
+                       FileInfoBuilder::kTypeThousands);
+  builder.AddTypedLine(id::kInfoFileDebitCreditDifference, data.DifferenzaDareAvere,
+                       FileInfoBuilder::kTypeThousands);
+  if (data.ConMultiDivisa && HasUnpostedExchangeDifferences()) {
+    builder.AddYesNoLine(id::kInfoExchangeDifferenceNotPosted, true);
+  }
+  AddAccountsInfo(builder, GetAccounts());
+  using namespace dbl::trans;
+  AddTransactionsInfo(builder, {kDate, acc::trans::kDescription, kAmount, kAccountDebit, kAccountCredit,
+                                kExchangeCurrency, kAmountCurrency, acc::trans::kVatCode});
+  if (data.ConIva) AddVatCodesInfo(builder);
+  AddExchangeRatesInfo(builder);
 }
 
 bool ContDoppia::CheckTransactionRows() {

@@ -2,6 +2,8 @@
 // groups, Section marks, the accounts of a transaction, currencies, and the
 // exchange rates a transaction may take.
 
+#include <algorithm>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/ExchangeRateLookup.h"
 #include "accounting/TipoCampoConParti.h"
@@ -16,6 +18,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "reportparams/ParametriReport.h"
+#include "shell/ImpostazioniProgramma.h"
 
 namespace {
 
@@ -97,7 +100,7 @@ void ContDoppia::FillSmartList(int tableId, int row, int column, const CStringW&
     }
   } else if (IsTransactionListTable(tableId)) {
     if (column == kAccountDebit || column == kAccountCredit) {
-      FillAccountSmartList(wanted, 0, true, false, list);
+      FillAccountChoicesAtCaret(text, caret, filter, list);
       return;
     }
     if (column == kExchangeCurrency && rates) {
@@ -110,6 +113,49 @@ void ContDoppia::FillSmartList(int tableId, int row, int column, const CStringW&
     }
   }
   ContBase::FillSmartList(tableId, row, column, typed, caret, filter, list);
+}
+
+void ContDoppia::FillAccountChoicesAtCaret(const CStringW& typed, int caret, bool filter,
+                                           ListaContCampo& list) {
+  PosizioneParte where;
+  CStringW part;
+  if (caret >= 0) part = MakeSegmentSplitter().GetPartAt(typed, caret, &where);
+  if (where.IsNone()) {
+    // No caret (or one past the text): the accounts for the whole text.
+    FillAccountSmartList(filter ? typed : CStringW(), 0, true, false, list);
+    return;
+  }
+  if (!filter) part.Empty();
+  if (where.part == 0) {
+    FillAccountSmartList(part, 0, true, false, list);
+    return;
+  }
+  // The segments of the caret's level: codes of Accounts with as many
+  // leading ':' as the level; the value is the segment without them.
+  if (GetAccounts() == nullptr) return;
+  SmartFillCodeList segments(&GetAccounts()->GetRows(), part, dbl::account::kAccount,
+                             dbl::account::kDescription);
+  segments.levelChars = CStringW(u":");
+  segments.level = where.part;
+  const int limit = GetProgramSettings()->LimitSmartFill;
+  segments.maxItems = limit > 0 ? limit : -1;
+  segments.Build();
+  CopyActiveRowList(segments.prefixMatches, segments.textMatches, list);
+}
+
+int ContDoppia::CompleteText(int tableId, int row, int column, CStringW& text, int& caret,
+                             const CStringW& chosen) {
+  if (!IsTransactionListTable(tableId) || (column != kAccountDebit && column != kAccountCredit) ||
+      caret < 0) {
+    return ContBase::CompleteText(tableId, row, column, text, caret, chosen);
+  }
+  // The chosen account or segment replaces the part the caret stands in;
+  // a caret past the end changes nothing.
+  PosizioneParte placed;
+  if (MakeSegmentSplitter().ReplacePartAt(text, caret, chosen, &placed)) {
+    caret = std::min(placed.end, static_cast<int32_t>(text.GetLength()));
+  }
+  return caret;
 }
 
 void ContDoppia::FillSectionChoices(const CStringW& typed, ListaContCampo& list) const {

@@ -249,3 +249,66 @@ TEST_F(ContextTest, SegmentSeparatorIsSpecialInAccountCells) {
   EXPECT_TRUE(kind.IsSpecialChar(103, 0, dbl::trans::kAccountDebit, u'-'));
   EXPECT_FALSE(kind.IsSpecialChar(103, 0, dbl::trans::kAccountDebit, u':'));
 }
+
+// The list of an account cell follows the part the caret stands in, and the
+// chosen entry goes into that part.
+TEST_F(ContextTest, AccountSegmentsAtTheCaret) {
+  ContDoppia& kind = Books(TipoCartella(100, 100, 100));
+  kind.GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = false;
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  for (auto [code, description] : {std::pair{":A", "Alpha"}, {":B", "Beta"}, {"::X", "Extra"}}) {
+    accounts.AppendRow(MakeRow({{dbl::account::kAccount, code}, {dbl::account::kDescription, description}}),
+                       true);
+  }
+  kind.RebuildKeyIndexes(true);
+  auto list = [&](int table, const char* typed, int caret, bool filter = true) {
+    ListaContCampo items;
+    kind.FillSmartList(table, 0, dbl::trans::kAccountDebit, W(typed), caret, filter, items);
+    return Items(items);
+  };
+  using Items_ = std::vector<std::string>;
+  EXPECT_EQ(list(103, "1000:", 5), (Items_{"A=:A|Alpha", "B=:B|Beta"}));
+  EXPECT_EQ(list(103, "1000:b", 6), (Items_{"B=:B|Beta"}));
+  EXPECT_EQ(list(103, "1000:b", 6, false), (Items_{"A=:A|Alpha", "B=:B|Beta"}));
+  EXPECT_EQ(list(106, "1000::", 6), (Items_{"X=::X|Extra"}));
+  // In the account part, or without a caret, the accounts only.
+  EXPECT_EQ(list(103, "10:b", 1), (Items_{"1000=1000|", "1020=1020|"}));
+  EXPECT_EQ(list(103, "10", -1), (Items_{"1000=1000|", "1020=1020|"}));
+
+  struct Case {
+    int table;
+    int column;
+    const char* text;
+    int caret;
+    const char* chosen;
+    const char* result;
+    int newCaret;
+  };
+  const Case cases[] = {
+      {103, dbl::trans::kAccountDebit, "1000:a", 6, "A", "1000:A", 6},
+      {103, dbl::trans::kAccountCredit, "10:a", 1, "1020", "1020:a", 4},
+      {106, dbl::trans::kAccountDebit, "1000::", 6, "X", "1000::X", 7},
+      // Separators left at the end are dropped.
+      {103, dbl::trans::kAccountDebit, "1000:", 2, "2000", "2000", 4},
+      // A caret past the end leaves the text.
+      {103, dbl::trans::kAccountDebit, "10", 5, "1000", "10", 5},
+      // Other cells take the chosen text whole.
+      {103, acc::trans::kDescription, "ab:c", 1, "Abc", "Abc", 3},
+  };
+  for (const Case& c : cases) {
+    CStringW text = W(c.text);
+    int caret = c.caret;
+    const int answer = kind.CompleteText(c.table, 0, c.column, text, caret, W(c.chosen));
+    EXPECT_EQ(Utf8(text), c.result) << c.text << " at " << c.caret;
+    EXPECT_EQ(caret, c.newCaret) << c.text;
+    EXPECT_EQ(answer, c.newCaret) << c.text;
+  }
+
+  // A file with the minus as segment separator.
+  kind.GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = true;
+  EXPECT_EQ(list(103, "1000-a", 6), (Items_{"A=:A|Alpha"}));
+  CStringW text = W("1000-a");
+  int caret = 6;
+  kind.CompleteText(103, 0, dbl::trans::kAccountDebit, text, caret, W("A"));
+  EXPECT_EQ(Utf8(text), "1000-A");
+}
