@@ -29,6 +29,7 @@
 #include "platform/owl/TMenu.h"
 #include "platform/owl/TModuleResources.h"
 #include "shell/CommandIds.h"
+#include "shell/DatiRicerca.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
@@ -74,6 +75,7 @@ class GridCommandsTest : public GridViewTest {
     ASSERT_TRUE(PumpUntil([this] { return OWL::TWindow::GetFocus() == window; }));
     GetMsgMgr()->Clear(true);
     ClipboardClear();
+    SetLastSearch(DatiRicerca());
     savedSmartList = GetProgramSettings()->SmartListEnabled;
     GetProgramSettings()->SmartListEnabled = true;
   }
@@ -273,6 +275,11 @@ TEST_F(GridCommandsTest, EveryEntryHasItsKeysHandlerAndEnabling) {
       {2216, {}, true, kOff, "-"},
       {2217, {}, true, kOff, "-"},
       {2218, {}, true, kOff, "-"},
+      {2190, {"Shift+F3", "Ctrl+F"}, true, kOff, "-"},
+      // Nothing searched yet.
+      {2191, {"F3"}, false, kOff, "-"},
+      {2192, {}, true, kOff, "-"},
+      {2193, {"F5"}, true, kOff, "-"},
       {2547, {"Shift+F2"}, true, kOff, "-"},
       {2549, {"Esc"}, true, kOff, "-"},
       {2551, {"F4"}, true, kOff, "-"},
@@ -386,6 +393,17 @@ TEST_F(GridCommandsTest, FormatItemsAreCheckedOnlyOverOneRow) {
   EXPECT_EQ(Ask(CommandIds::kPageBreak).check, OWL::TCommandEnabler::Checked);
   grid->MoveCursorTo(1, 1);
   EXPECT_EQ(Ask(CommandIds::kPageBreak).check, OWL::TCommandEnabler::Unchecked);
+}
+
+TEST_F(GridCommandsTest, SearchNextFollowsTheLastSearch) {
+  DatiRicerca last;
+  last.searchText = W("Rent");
+  SetLastSearch(last);
+  EXPECT_TRUE(Ask(CommandIds::kSearchNext).enabled);
+  last.replaceMode = true;
+  SetLastSearch(last);
+  EXPECT_FALSE(Ask(CommandIds::kSearchNext).enabled);
+  EXPECT_TRUE(OpenMenuOf(CommandIds::kSearchNext).greyed);
 }
 
 TEST_F(GridCommandsTest, TableKeysWalkTheShownTablesAndWrap) {
