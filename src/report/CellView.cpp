@@ -18,13 +18,6 @@ namespace {
 
 constexpr float kNotCompact = std::numeric_limits<float>::quiet_NaN();
 
-// Whether a style may cut a text: "overflow" hidden, or shrink (its second
-// pass cuts).
-bool MayCut(const ICssStyle* style) {
-  const CssOverflow overflow = StyleValue<CssOverflow>(style, CssProp::Overflow);
-  return overflow.IsHidden() || overflow.IsShrink();
-}
-
 }  // namespace
 
 CellView::CellView(INode* node, DocViewContext* context, IView* parent)
@@ -59,10 +52,8 @@ void CellView::Compact() {
       text->HasOwnVariablesOrContent() || text->GetPseudoClassList() != context->GetNewChildPseudoClasses()) {
     return;
   }
-  if (MayCut(GetStyle()) || StyleValue<CssOverflow>(text->GetStyle(), CssProp::Overflow).IsHidden()) return;
-  if (text->PageBreakBefore() || text->PageBreakAfter() || text->ColumnBreakBefore() || text->ColumnBreakAfter()) {
-    return;
-  }
+  // Not cut, no breaks (a plain text view's breaks are its style's).
+  if (context->GetCellStyleFacts(GetStyle()).mayCut || !context->GetCellStyleFacts(text->GetStyle()).wholeText) return;
   const FloatSize size = text->GetSize();
   if (size.width != size.width) return;
   m_textPosition = text->GetPosition();

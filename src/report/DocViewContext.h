@@ -16,9 +16,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "report/CssEnumValues.h"
 #include "report/INode.h"
 #include "report/LayoutWarning.h"
 #include "report/NodeClassPool.h"
@@ -82,6 +84,19 @@ class DocViewContext {
   // The pooled list of the pseudo-classes the block flow gives every view it
   // makes: "first-child", "first-view".
   const CssNameList* GetNewChildPseudoClasses();
+  // What the layout of a table cell reads of a computed style, parsed once
+  // per style and context (a long table has a handful of cell styles).
+  struct CellStyleFacts {
+    CssAlign horizontal;
+    CssVAlign vertical;
+    // "overflow: hidden"; hidden or shrink (whose second pass cuts).
+    bool clips = false;
+    bool mayCut = false;
+    // For a text view: neither cut nor breaking a line, column or page.
+    bool wholeText = false;
+  };
+  const CellStyleFacts& GetCellStyleFacts(const ICssStyle* style);
+
   // A text without classes or id: with the pseudo-classes the flow gives it,
   // its computed style depends only on its parent's.
   static bool IsPlainText(const INode& node);
@@ -117,6 +132,7 @@ class DocViewContext {
   std::set<CssNameList> m_nameLists;
   const CssNameList* m_newChildPseudoClasses = nullptr;
   std::map<const ICssStyle*, const ICssStyle*> m_plainTextStyles;
+  std::unordered_map<const ICssStyle*, CellStyleFacts> m_cellStyleFacts;
   std::map<std::pair<const CssNameList*, const std::u16string*>, const CssNameList*> m_nameListSteps;
 };
 

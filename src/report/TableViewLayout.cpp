@@ -129,7 +129,7 @@ void TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int sp
   // the node stays the cell's only when the view goes on showing it.
   const CellView::LayoutLoan loan(cell);
   int flags = LayoutFlags::UnlimitedHeight | LayoutFlags::ShrinkWidth;
-  if (StyleValue<CssOverflow>(cell->GetStyle(), CssProp::Overflow).IsHidden()) flags |= LayoutFlags::Clip;
+  if (context->GetCellStyleFacts(cell->GetStyle()).clips) flags |= LayoutFlags::Clip;
   float width = 0;
   int visible = 0;
   for (int c = column; c < column + span && c < GetColumnCount(); ++c) {
@@ -358,7 +358,7 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
     const float h = p.cell->GetScaledSize().height;
     if (fixedHeight < 0) content = std::max(content, h);
     // Cells not aligned top, middle or bottom sit on the baseline.
-    p.vertical = StyleValue<CssVAlign>(p.cell->GetStyle(), CssProp::VerticalAlign);
+    p.vertical = context->GetCellStyleFacts(p.cell->GetStyle()).vertical;
     const CssVAlign& align = p.vertical;
     if (!align.IsTop() && !align.IsMiddle() && !align.IsBottom()) {
       p.first = p.cell->GetBaseline(device);
@@ -386,7 +386,7 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
     const float spanWidth = GetSpanWidth(p.column, p.span);
     const FloatSize size = p.cell->GetScaledSize();
     float x = GetColumnX(p.column);
-    const CssAlign horizontal = StyleValue<CssAlign>(cellStyle, CssProp::TextAlign);
+    const CssAlign& horizontal = context->GetCellStyleFacts(cellStyle).horizontal;
     if (horizontal.IsRight()) {
       x += spanWidth - size.width - spacing / 2;
     } else if (horizontal.IsCenter()) {
