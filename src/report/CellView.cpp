@@ -44,7 +44,9 @@ void CellView::Compact() {
   if (typeid(*child) != typeid(TextView)) return;
   const auto* text = static_cast<const TextView*>(child);
   const NodeList& nodes = GetNode()->GetChildren();
-  const auto* node = dynamic_cast<const TextNode*>(text->GetNode());
+  const INode* textNode = text->GetNode();
+  const auto* node = textNode != nullptr && typeid(*textNode) == typeid(TextNode) ? static_cast<const TextNode*>(textNode)
+                                                                                  : dynamic_cast<const TextNode*>(textNode);
   if (nodes.size() != 1 || nodes.front() != node || node == nullptr) return;
   // Laid out whole, never cut, as the flow made it.
   if (text->GetStart() != 0 || text->GetLength() != node->GetOwnText().size() || text->IsClipped() ||

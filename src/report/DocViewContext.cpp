@@ -177,8 +177,11 @@ const CssNameList* DocViewContext::GetNewChildPseudoClasses() {
 }
 
 const DocViewContext::CellStyleFacts& DocViewContext::GetCellStyleFacts(const ICssStyle* style) {
+  RecentFacts& recent = m_recentFacts[(reinterpret_cast<uintptr_t>(style) >> 4) % m_recentFacts.size()];
+  if (recent.facts != nullptr && recent.style == style) return *recent.facts;
   auto [found, inserted] = m_cellStyleFacts.try_emplace(style);
   CellStyleFacts& facts = found->second;
+  recent = RecentFacts{style, &facts};
   if (!inserted) return facts;
   facts.horizontal = StyleValue<CssAlign>(style, CssProp::TextAlign);
   facts.vertical = StyleValue<CssVAlign>(style, CssProp::VerticalAlign);

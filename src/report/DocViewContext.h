@@ -11,7 +11,9 @@
 // the layout's thread. Pseudo-class and page-class names are pooled per
 // context, so two layouts running at once never share a pool.
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -133,6 +135,12 @@ class DocViewContext {
   const CssNameList* m_newChildPseudoClasses = nullptr;
   std::map<const ICssStyle*, const ICssStyle*> m_plainTextStyles;
   std::unordered_map<const ICssStyle*, CellStyleFacts> m_cellStyleFacts;
+  // The latest styles asked for, by their address (the map keeps the facts in place).
+  struct RecentFacts {
+    const ICssStyle* style = nullptr;
+    const CellStyleFacts* facts = nullptr;
+  };
+  std::array<RecentFacts, 16> m_recentFacts{};
   std::map<std::pair<const CssNameList*, const std::u16string*>, const CssNameList*> m_nameListSteps;
 };
 

@@ -56,7 +56,27 @@ void TableView::BuildPartRows(INode* partNode, BlockView* part) {
   }
 }
 
-void TableView::BuildViews() {
+// The spacing is the widest border side of the visible table, columns, rows
+// and cells; rows and cells mostly share a handful of computed styles.
+struct TableView::SpacingScan {
+  float spacing = 0;
+  std::unordered_set<const ICssStyle*> seen;
+
+  void Consider(const IView* view) {
+    const ICssStyle* style = view->GetStyle();
+    if (style == nullptr || !seen.insert(style).second) return;
+    for (int side = 0; side < 4; ++side) spacing = std::max(spacing, CssBorderSide(style, side).GetThickness());
+  }
+  void ConsiderRow(const IView* row) {
+    if (!row->IsVisible()) return;
+    Consider(row);
+    for (const IView* cell : row->GetChildren()) {
+      if (cell->IsVisible()) Consider(cell);
+    }
+  }
+};
+
+void TableView::BuildViews(SpacingScan& scan) {
   TableNode* table = GetTableNode();
   DocViewContext* context = GetContext();
   Shared& shared = *m_shared;
@@ -74,40 +94,26 @@ void TableView::BuildViews() {
   if (shared.rows == nullptr || table->GetBody() == nullptr) return;
   for (INode* rowNode : table->GetBody()->GetOwnChildren()) {
     if (context->IsCancelled()) break;
-    if (IView* row = MakeRow(rowNode, shared.rows.get())) shared.rows->PushBack(row);
+    if (IView* row = MakeRow(rowNode, shared.rows.get())) {
+      shared.rows->PushBack(row);
+      scan.ConsiderRow(row);
+    }
   }
 }
 
-void TableView::ComputeSpacing() {
-  float spacing = 0;
-  // Rows and cells mostly share a handful of computed styles.
-  std::unordered_set<const ICssStyle*> seen;
-  auto consider = [&](const IView* view) {
-    const ICssStyle* style = view->GetStyle();
-    if (style == nullptr || !seen.insert(style).second) return;
-    for (int side = 0; side < 4; ++side) spacing = std::max(spacing, CssBorderSide(style, side).GetThickness());
-  };
-  consider(this);
+void TableView::ComputeSpacing(SpacingScan& scan) {
+  // The body rows were considered as they were made.
+  scan.Consider(this);
   for (const auto& column : m_shared->columns) {
-    if (column->IsVisible()) consider(column.get());
+    if (column->IsVisible()) scan.Consider(column.get());
   }
-  auto considerRow = [&](const IView* row) {
-    if (!row->IsVisible()) return;
-    consider(row);
-    for (const IView* cell : row->GetChildren()) {
-      if (cell->IsVisible()) consider(cell);
-    }
-  };
   if (m_header != nullptr) {
-    for (const IView* row : m_header->GetChildren()) considerRow(row);
-  }
-  if (m_shared->rows != nullptr) {
-    for (const IView* row : m_shared->rows->Rows()) considerRow(row);
+    for (const IView* row : m_header->GetChildren()) scan.ConsiderRow(row);
   }
   if (m_footer != nullptr) {
-    for (const IView* row : m_footer->GetChildren()) considerRow(row);
+    for (const IView* row : m_footer->GetChildren()) scan.ConsiderRow(row);
   }
-  m_shared->spacing = GetContext()->IsCancelled() ? 0 : spacing;
+  m_shared->spacing = GetContext()->IsCancelled() ? 0 : scan.spacing;
 }
 
 float TableView::ColumnsWidth(const FloatSize& available) const {
@@ -554,8 +560,9 @@ IView* TableView::Layout(IBaseDevice& device, const FloatSize& available, int& r
   SetNeedsLayout(false);
 
   if (!m_laidOut) {
-    BuildViews();
-    ComputeSpacing();
+    SpacingScan scan;
+    BuildViews(scan);
+    ComputeSpacing(scan);
     if (!context->IsCancelled()) MeasureColumns(device, available);
     if (!context->IsCancelled()) ApplyLayout(available);
     m_laidOut = true;
