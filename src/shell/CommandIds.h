@@ -107,6 +107,25 @@ inline constexpr unsigned kClearAndEditCell = 2548;      // Backspace
 inline constexpr unsigned kCopyFromAbove = 2551;         // from code
 inline constexpr unsigned kDelete = 2550;
 inline constexpr unsigned kContextMenuKey = 2555;
+// The grid's editing and row commands.
+inline constexpr unsigned kRedo = 2170;
+inline constexpr unsigned kDuplicateRows = 2182;
+inline constexpr unsigned kPageBreak = 2185;             // from code
+inline constexpr unsigned kMemorizedTexts = 2196;        // from code
+inline constexpr unsigned kRenameCode = 2209;            // from code
+inline constexpr unsigned kRowsDefaultSize = 2210;       // from code
+inline constexpr unsigned kRows8Points = 2211;           // from code
+inline constexpr unsigned kRows10Points = 2212;          // from code
+inline constexpr unsigned kRows12Points = 2213;          // from code
+inline constexpr unsigned kRows14Points = 2214;          // from code
+inline constexpr unsigned kRows12PointsBold = 2215;      // from code
+inline constexpr unsigned kRows14PointsBold = 2216;      // from code
+inline constexpr unsigned kRowsBold = 2217;              // from code
+inline constexpr unsigned kRowsItalic = 2218;            // from code
+inline constexpr unsigned kEditCellText = 2547;          // Shift+F2
+inline constexpr unsigned kEndCopyMode = 2549;           // Esc
+inline constexpr unsigned kCopyFromAboveAndMove = 2552;  // Shift+F4
+inline constexpr unsigned kContextAction2 = 2554;        // Shift+F6
 
 // --- Help ---
 inline constexpr unsigned kAbout = 2000;

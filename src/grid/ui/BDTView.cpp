@@ -182,7 +182,7 @@ BDTView::BDTView(BDTabDati* table, QulDataWindow* window)
 }
 
 BDTView::~BDTView() {
-  EndCopyMode();
+  BDTGrid::EndCopyMode();
   GetCursor().RemoveObserver(this);
   // The file's undo history forgets the view, unless the history is already
   // gone (the file closing deletes it before its tables).
@@ -204,6 +204,20 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::CommandEntry(CommandIds::kDelete, &BDTView::CmCut),
       OWL::CommandEntry(CommandIds::kPaste, &BDTView::CmPaste),
       OWL::EnablerEntry(CommandIds::kPaste, &BDTView::CePaste),
+      // Editing and row commands (BDTViewRows.cpp).
+      OWL::CommandRangeEntry(CommandIds::kUndo, CommandIds::kRedo, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kInsertRows, CommandIds::kAddRows, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kPasteRows, CommandIds::kUnprotectRows, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kPageBreak, CommandIds::kPageBreak, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kMemorizedTexts, CommandIds::kMemorizedTexts, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kRenameCode, CommandIds::kRowsItalic, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kEditCellText, CommandIds::kEditCellText, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kEndCopyMode, CommandIds::kEndCopyMode, &BDTView::CmRowCommand),
+      OWL::CommandRangeEntry(CommandIds::kCopyFromAbove, CommandIds::kContextAction2, &BDTView::CmRowCommand),
+      OWL::EnablerEntry(CommandIds::kPasteRows, &BDTView::CeRowCommand),
+      OWL::EnablerEntry(CommandIds::kPageBreak, &BDTView::CeRowCommand),
+      OWL::EnablerEntry(CommandIds::kMemorizedTexts, &BDTView::CeRowCommand),
+      OWL::EnablerRangeEntry(CommandIds::kRenameCode, CommandIds::kRowsItalic, &BDTView::CeRowCommand),
   };
   return SearchTable(table, info) || QulDataView::Find(info);
 }
@@ -491,7 +505,7 @@ void BDTView::Update(int code, int a, int b) {
     case 12: InvalidateColumn(a); break;
     case 13: InvalidateColumn(-1); break;
     case 30:
-      EndCopyMode();
+      BDTGrid::EndCopyMode();
       GetCursor().Refresh();
       InvalidateMarks();
       break;
@@ -534,12 +548,6 @@ bool BDTView::SetCellText(const CStringW& text) {
       frame->BringWindowToTop();
     }
   }
-  return false;
-}
-
-bool BDTView::ExecuteCommand(int kind, const CStringW& text) {
-  (void)kind;
-  (void)text;
   return false;
 }
 

@@ -142,6 +142,69 @@ class BDTView : public QulDataView, public BDTGrid {
   // than the view. One "Paste" undo step with the rows appended.
   bool PasteClipboardText();
 
+  // --- Editing and row commands (BDTViewRows.cpp) ---
+  // Every change is one named undo step of the file; refusals go to the
+  // message manager with the table. A cancelled prompt or a count of 0 ends
+  // a command silently.
+  //
+  // Ends the copy mode of whichever grid has an active copy zone and then
+  // empties this file's row buffer; true when a zone was active. Esc runs
+  // only this; most editing commands run it first.
+  bool EndCopyMode();
+  // The file's newest undo (redo) step, when it concerns this table; then
+  // the file's computed data are refreshed.
+  bool Undo();
+  bool Redo();
+  // The first selected row and the number of rows to act on: the selected
+  // rows in whole-rows mode, else the count entered in the row-count prompt
+  // (0 when cancelled). A limit of 0 is none.
+  int AskRowCount(int& first, unsigned promptId, int helpTopic, int limit);
+  // Empty rows after the last selected row (add) or before the first; the
+  // count asked, or without asking one row (the selected rows in whole-rows
+  // mode). One "Insert/Add rows" step. Refused on a protected table (3019).
+  bool InsertRows(bool add, bool ask);
+  // Rows from the first selected row, with undo; the deleted rows fill the
+  // row buffer. 3019 on a protected table, 3015 over a protected row.
+  bool DeleteRows();
+  // Copies of rows from the first selected row into the emptied row buffer.
+  bool CopyRows();
+  // The row buffer inserted after the selection or at its first row, the
+  // rows unprotected; one step of the given name. Only into the rows' own
+  // table, or between the memorized-texts table and its table (CanPasteRows).
+  bool PasteRows(bool after, int stepNameId);
+  bool CanPasteRows() const;
+  // The selected rows copied into the row buffer and pasted after the selection.
+  bool DuplicateRows();
+  // Protects (1) or unprotects (0) rows from the first selected row; locked
+  // rows stay locked, and unprotecting over one is refused (3016).
+  bool ProtectRows(int state);
+  // The row above the selection into every selected cell (F4); false on the
+  // first row and over a protected row (3015).
+  bool CopyFromAbove();
+  // The current cell's text in the "Input cell value" dialog (Shift+F2).
+  bool EditCellText();
+  // The cursor row's page break on or off.
+  void TogglePageBreak();
+  // Text styles of the selected rows: a size with the cursor row's bold and
+  // italic, a whole code, or only bold or italic on or off.
+  void SetRowsTextSize(int size);
+  void SetRowsStyle(int32_t code);
+  void SetRowsBold(bool on);
+  void SetRowsItalic(bool on);
+  // The file kind's rename of the code in the current cell.
+  bool RenameCode();
+  // The table's memorized texts shown as table 1001 in this window.
+  bool ShowMemorizedTexts();
+  // Writes a cell (row, column index of the view) through the table's
+  // checks and hooks; true when the table accepted it.
+  bool SetCellText(int row, int column, const CStringW& text);
+  // The row-count prompt: the prompt text, help topic, proposed value and
+  // upper limit (0: none); true on OK with the entered count. The default
+  // opens the numeric input box over the window.
+  using RowCountPrompt = bool (*)(QulDataWindow* window, const CStringW& prompt, int helpTopic, int value,
+                                  int limit, int& count);
+  static RowCountPrompt SetRowCountPrompt(RowCountPrompt prompt);
+
   // --- Printing ---
   // Previews the whole table (every row, pages numbered from 1) through the
   // current view's printed columns and page setup. When the user asks from
@@ -203,6 +266,16 @@ class BDTView : public QulDataView, public BDTGrid {
   void CmPaste() { Paste(); }
   // Paste is possible with a copy source or a text on the clipboard.
   void CePaste(OWL::TCommandEnabler& enabler);
+
+  // Editing and row commands (BDTViewRows.cpp): one handler and one
+  // enabler for all of them, by command id.
+  void CmRowCommand(unsigned id);
+  void CeRowCommand(OWL::TCommandEnabler& enabler);
+  // The row style code of every selected row made by the function from the
+  // row's own code, as one "Change row style" step.
+  void ChangeRowStyles(int32_t (*make)(int32_t code, int32_t value), int32_t value);
+  // Copies of the rows first to last into the emptied row buffer, this table its source.
+  void FillRowBuffer(int first, int last);
 
   bool m_buttonDown = false;
   bool m_resizing = false;

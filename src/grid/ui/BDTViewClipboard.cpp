@@ -19,32 +19,12 @@
 #include "grid/PasteText.h"
 #include "grid/ZonaSelezione.h"
 #include "grid/ui/BDTView.h"
+#include "grid/ui/BDTView_p.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 
-namespace {
-
-void Message(BDTabDati* table, unsigned id) {
-  if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdUnit(table, id);
-}
-
-// The table's change notices held back while many cells are written; one
-// notice follows at the end.
-class QuietTable {
- public:
-  explicit QuietTable(BDTabDati* table) : m_table(table), m_was(table->IsNotifyEnabled()) {
-    table->SetNotifyEnabled(false);
-  }
-  ~QuietTable() { m_table->SetNotifyEnabled(m_was); }
-  QuietTable(const QuietTable&) = delete;
-  QuietTable& operator=(const QuietTable&) = delete;
-
- private:
-  BDTabDati* m_table;
-  bool m_was;
-};
-
-}  // namespace
+using gridview::Message;
+using gridview::QuietTable;
 
 bool BDTView::AnyRowProtected(int first, int last) const {
   const RigaList& rows = GetTable()->GetRows();
