@@ -172,7 +172,7 @@ void BlockView::TakeNextChild(FlowState& s) {
   if (view == nullptr) return;
   // "first-child" and "first-view": a new view without pseudo-classes takes
   // the context's pooled list of both at once.
-  auto* fresh = dynamic_cast<AbstractView*>(view);
+  auto* fresh = typeid(*view) == typeid(TextView) ? static_cast<TextView*>(view) : dynamic_cast<AbstractView*>(view);
   if (fresh != nullptr && fresh->GetPseudoClassList() == nullptr && fresh->GetContext() == context) {
     fresh->SetPseudoClassList(context->GetNewChildPseudoClasses());
     // A plain text below a style met before takes the style computed then.

@@ -18,13 +18,6 @@ namespace {
 
 constexpr float kNotCompact = std::numeric_limits<float>::quiet_NaN();
 
-// Whether a style may cut a text: "overflow" hidden, or shrink (its second
-// pass cuts).
-bool MayCut(const ICssStyle* style) {
-  const CssOverflow overflow = StyleValue<CssOverflow>(style, CssProp::Overflow);
-  return overflow.IsHidden() || overflow.IsShrink();
-}
-
 }  // namespace
 
 CellView::CellView(INode* node, DocViewContext* context, IView* parent)
@@ -51,7 +44,9 @@ void CellView::Compact() {
   if (typeid(*child) != typeid(TextView)) return;
   const auto* text = static_cast<const TextView*>(child);
   const NodeList& nodes = GetNode()->GetChildren();
-  const auto* node = dynamic_cast<const TextNode*>(text->GetNode());
+  const INode* textNode = text->GetNode();
+  const auto* node = textNode != nullptr && typeid(*textNode) == typeid(TextNode) ? static_cast<const TextNode*>(textNode)
+                                                                                  : dynamic_cast<const TextNode*>(textNode);
   if (nodes.size() != 1 || nodes.front() != node || node == nullptr) return;
   // Laid out whole, never cut, as the flow made it.
   if (text->GetStart() != 0 || text->GetLength() != node->GetOwnText().size() || text->IsClipped() ||
@@ -59,10 +54,8 @@ void CellView::Compact() {
       text->HasOwnVariablesOrContent() || text->GetPseudoClassList() != context->GetNewChildPseudoClasses()) {
     return;
   }
-  if (MayCut(GetStyle()) || StyleValue<CssOverflow>(text->GetStyle(), CssProp::Overflow).IsHidden()) return;
-  if (text->PageBreakBefore() || text->PageBreakAfter() || text->ColumnBreakBefore() || text->ColumnBreakAfter()) {
-    return;
-  }
+  // Not cut, no breaks (a plain text view's breaks are its style's).
+  if (context->GetCellStyleFacts(GetStyle()).mayCut || !context->GetCellStyleFacts(text->GetStyle()).wholeText) return;
   const FloatSize size = text->GetSize();
   if (size.width != size.width) return;
   m_textPosition = text->GetPosition();
