@@ -58,7 +58,10 @@ void CellView::Compact() {
   if (context->GetCellStyleFacts(GetStyle()).mayCut || !context->GetCellStyleFacts(text->GetStyle()).wholeText) return;
   const FloatSize size = text->GetSize();
   if (size.width != size.width) return;
-  m_textPosition = text->GetPosition();
+  // At the top left of the content (where the flow puts a text it shrinks
+  // the cell to), so its place needs no keeping.
+  const FloatPoint place = text->GetPosition();
+  if (place.x != 0 || place.y != 0 || std::signbit(place.x) || std::signbit(place.y)) return;
   m_textSize = size;
   // Its style is found again by the cell's style (a plain text's depends on
   // nothing else) or computed again.
@@ -74,7 +77,6 @@ void CellView::RestoreText(TextView& text) const {
     if (const ICssStyle* style = context->FindPlainTextStyle(GetStyle())) text.SetComputedStyle(style);
   }
   text.SetLength(static_cast<const TextNode*>(text.GetNode())->GetOwnText().size());
-  text.SetPosition(m_textPosition);
   text.SetSize(m_textSize);
 }
 
@@ -152,7 +154,6 @@ float CellView::GetBaseline(IBaseDevice& device) const {
     TextView text(nullptr, context, self);
     text.SetPseudoClassList(context->GetNewChildPseudoClasses());
     text.SetComputedStyle(plain);
-    text.SetPosition(m_textPosition);
     text.SetSize(m_textSize);
     return GetScale() * (GetContentRect().Top() + text.GetPosition().y + text.GetBaseline(device));
   }
