@@ -110,6 +110,10 @@ class AbstractView : public IView {
     m_style = style;
     m_styleStale = false;
   }
+  // Shows the node in place of the one it was made for, of the same content
+  // (a cell's text node made by another thread while this view showed a
+  // node lent for the time).
+  void ReplaceNode(INode* node) { m_node = node; }
   // Whether the view holds variables or named content of its own.
   bool HasOwnVariablesOrContent() const {
     return m_extra != nullptr && (!m_extra->variables.empty() || !m_extra->namedContent.empty());

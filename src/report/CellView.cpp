@@ -30,8 +30,17 @@ BlockView* CellView::CreateContinuation() const {
 }
 
 CellView::LayoutLoan::~LayoutLoan() {
-  const CellView* cell = Of(m_view);
-  if (cell == nullptr || !cell->IsCompact()) m_loan.Keep();
+  CellView* cell = Of(m_view);
+  if (cell != nullptr && cell->IsCompact()) return;
+  const INode* lent = m_loan.GetLentNode();
+  INode* kept = m_loan.Keep();
+  if (cell == nullptr || kept == nullptr || kept == lent) return;
+  // Another thread made the cell's node first: the text views show it.
+  for (IView* child : cell->OwnChildList()) {
+    if (child->GetNode() == lent) {
+      if (auto* view = dynamic_cast<AbstractView*>(child)) view->ReplaceNode(kept);
+    }
+  }
 }
 
 // --- Compact form ---
