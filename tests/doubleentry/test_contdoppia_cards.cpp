@@ -10,6 +10,9 @@
 
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/TipoVisteList.h"
 #include "foundation/ContCampo.h"
 #include "reportparams/SchedaConto_Parametri.h"
 #include "shell/InfoPane.h"
@@ -197,4 +200,122 @@ TEST_F(CardTest, PaneOfATransactionShowsItsSegments) {
                               "0/1/15 4000", "0/16/40 Rent", "0/55/16 30.00 #", "0/72/16 30.00 #",
                               "1/1/15 1000", "1/16/40 Cash", "1/55/16 -30.00 #", "1/72/16 570.00 #",
                               "2/1/15 :A", "2/16/40 Alpha", "3/1/15 ::X", "3/16/40 Extra"}));
+}
+
+// A cost-centre card: the rows that name the cost centre (a minus before
+// the code reverses the sign), with the running balance and the totals.
+TEST_F(CardTest, CostCentreCard) {
+  ContDoppia& kind = Books();
+  BDTabDati* accounts = kind.GetAccounts();
+  RigaList centres;
+  centres.AppendRow(MakeRow({{dbl::account::kAccount, ".P1"}, {dbl::account::kDescription, "Project"}}), true);
+  centres.AppendRow(MakeRow({{dbl::account::kAccount, ".P2"}, {dbl::account::kDescription, "Other"}}), true);
+  ASSERT_TRUE(file->InsertRows(accounts, 0, false, centres, accounts->GetRowCount()));
+  kind.RebuildKeyIndexes(true);
+  BDTabDati* table = kind.GetTransactions();
+  ASSERT_TRUE(table->SetCellValue(0, acc::trans::kCc1, W("P1")));
+  ASSERT_TRUE(table->SetCellValue(1, acc::trans::kCc1, W("P2")));
+  ASSERT_TRUE(table->SetCellValue(3, acc::trans::kCc1, W("-P1")));
+  kind.RecheckAll();
+  int row = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W(".P1"), row));
+  EXPECT_EQ(Utf8(accounts->GetRows().GetAt(row)->GetField(dbl::account::kBalance)), "70.00");
+
+  EXPECT_EQ(Card(".P1"), (std::vector<std::string>{"- 20250110  () 100.00//100.00",
+                                                   "- 20250210  () /30.00/70.00",
+                                                   "Totals   () 100.00/30.00/70.00"}));
+  // The cost centre takes the transaction's amount, whatever side the
+  // row's account is on.
+  EXPECT_EQ(Card(".P2"), (std::vector<std::string>{"- 20250110  () 60.00//60.00",
+                                                   "Totals   () 60.00//60.00"}));
+  EXPECT_EQ(Utf8(kind.GetAccountCard()->GetTitle()), ".P2       Other");
+}
+
+// The card of a euro account in a file kept in francs with dollars as the
+// second currency: every movement in the three currencies, the running
+// balances and totals of each, the currency as second header of the
+// currency columns while the card is for one account.
+TEST_F(CardTest, MultiCurrencyCard) {
+  file = Make(TipoCartella(100, 120, 100));
+  ASSERT_NE(file, nullptr);
+  ContDoppia& kind = Kind(*file);
+  DatiBaseConta& data = kind.GetBaseData();
+  data.DivisaBase = W("CHF");
+  data.Divisa2 = W("USD");
+  using namespace dbl::account;
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  accounts.RemoveAll();
+  accounts.AppendRow(MakeRow({{kAccount, "1000"}, {kDescription, "Cash"}, {kBClass, "1"}, {kCurrency, "CHF"}}),
+                     true);
+  // 100 EUR opened at 1.02: 98.04 CHF.
+  accounts.AppendRow(MakeRow({{kAccount, "1020"}, {kDescription, "Bank EUR"}, {kBClass, "1"}, {kCurrency, "EUR"},
+                              {kOpeningCurrency, "100.00"}}),
+                     true);
+  accounts.AppendRow(MakeRow({{kAccount, "2000"}, {kDescription, "Capital"}, {kBClass, "2"}, {kCurrency, "CHF"},
+                              {kOpeningCurrency, "-98.04"}}),
+                     true);
+  RigaList& rates = kind.GetExchangeRates()->GetRows();
+  rates.RemoveAll();
+  rates.AppendRow(MakeRow({{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "1"}, {dbl::rate::kRate, "1.05"},
+                           {dbl::rate::kRateOpening, "1.02"}}), true);
+  // One franc is 1.1 dollars.
+  rates.AppendRow(MakeRow({{dbl::rate::kCurrency, "USD"}, {dbl::rate::kMultiplier, "1"}, {dbl::rate::kRate, "1.1"},
+                           {dbl::rate::kDecimalPoints, "2"}}), true);
+  kind.RebuildKeyIndexes(true);
+  // Imported rows: their currency columns completed from the accounts.
+  RigaList& moves = kind.GetTransactions()->GetRows();
+  moves.RemoveAll();
+  using namespace dbl::trans;
+  for (Riga row : {MakeRow({{kDate, "20250105"}, {kAccountDebit, "1020"}, {kAccountCredit, "1000"},
+                            {kAmountCurrency, "210"}, {acc::trans::kDescription, "in"}}),
+                   MakeRow({{kDate, "20250120"}, {kAccountDebit, "1000"}, {kAccountCredit, "1020"},
+                            {kAmountCurrency, "52.5"}, {acc::trans::kDescription, "out"}})}) {
+    kind.CompleteRow(103, row);
+    moves.AppendRow(row, true);
+  }
+  kind.GetBaseData().ContoUtiliDiCambio = W("1000");
+  kind.GetBaseData().ContoPerditeDiCambio = W("1000");
+  kind.RecheckAll();
+  EXPECT_EQ(messages.Count(), 0u);
+  EXPECT_EQ(Utf8(moves.GetAt(1)->GetField(kAmount)), "50.00");
+  messages.Clear();
+
+  SchedaConto_Parametri params;
+  params.account = W("1020");
+  params.accounts.AddItem(W("1020"));
+  BDTabDati* card = kind.BuildAccountCard(params);
+  ASSERT_NE(card, nullptr);
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < card->GetRowCount(); ++i) {
+    const Riga& row = *card->GetRows().GetAt(i);
+    std::string line = Utf8(row.GetField(acc::syscol::kSysCod));
+    line += " " + Utf8(row.GetField(kDate)) + " " + Utf8(row.GetField(kContraAccount));
+    for (int column : {kCardDebit, kCardCredit, kCardBalance, kCardDebitCurrency, kCardCreditCurrency,
+                       kCardBalanceCurrency, kCardDebitCurrency2, kCardCreditCurrency2, kCardBalanceCurrency2}) {
+      line += (column == kCardDebit ? " " : column == kCardDebitCurrency || column == kCardDebitCurrency2 ? " | " : "/") +
+              Utf8(row.GetField(column));
+    }
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Opening   //98.04 | //100.00 | //107.84",
+                       " 20250105 1000 200.00//298.04 | 210.00//310.00 | 220.00//327.84",
+                       " 20250120 1000 /50.00/248.04 | /52.50/257.50 | /55.00/272.84",
+                       "Totals   200.00/50.00/248.04 | 210.00/52.50/257.50 | 220.00/55.00/272.84"}));
+  EXPECT_EQ(Utf8(card->GetTitle()), "1020      EUR       Bank EUR");
+  ColonnaList view;
+  card->GetViews().GetView(0, view);
+  for (int column : {kCardDebitCurrency, kCardCreditCurrency, kCardBalanceCurrency}) {
+    ASSERT_NE(view.FindColumn(column), nullptr);
+    EXPECT_EQ(Utf8(view.FindColumn(column)->GetHeader2()), "EUR") << column;
+  }
+  // The card's totals match the account: no recheck asked.
+  EXPECT_EQ(messages.Count(), 0u);
+  EXPECT_FALSE(data.DeveRicalcolareTutto);
+
+  // Two accounts asked for: no currency in the headers.
+  params.accounts.AddItem(W("1000"));
+  kind.BuildAccountCard(params);
+  card->GetViews().GetView(0, view);
+  EXPECT_EQ(Utf8(view.FindColumn(kCardBalanceCurrency)->GetHeader2()), "");
 }
