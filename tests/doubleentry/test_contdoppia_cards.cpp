@@ -352,3 +352,16 @@ TEST_F(CardTest, PaneHintsOfGroupsAndCells) {
   EXPECT_EQ(lines[0], "0/1/150 F6 key = swap debit and credit accounts");
   EXPECT_EQ(lines[1], "1/1/15 4000");
 }
+
+TEST_F(CardTest, OpeningWithoutMovements) {
+  ContDoppia& kind = Books();
+  BDTabDati* accounts = kind.GetAccounts();
+  RigaList rows;
+  rows.AppendRow(MakeRow({{dbl::account::kAccount, "5000"}, {dbl::account::kBClass, "1"}}), true);
+  ASSERT_TRUE(file->InsertRows(accounts, 0, false, rows, accounts->GetRowCount()));
+  ASSERT_TRUE(accounts->SetCellValue(accounts->GetRowCount() - 1, dbl::account::kOpening, W("200")));
+  kind.RebuildKeyIndexes(true);
+  messages.Clear();
+  EXPECT_EQ(Card("5000"), (std::vector<std::string>{"Opening   () //200.00", "Totals   () //200.00"}));
+  EXPECT_EQ(messages.Count(), 0u);
+}
