@@ -44,7 +44,9 @@ class PassoUndo;
 class PostingBatch;
 class PostingRecord;
 class QulCartella;
+class QulDataUnit;
 class Riga;
+class RowMessageRecord;
 class SchedaConto_Parametri;
 class TipoContiBase;
 class TipoMovBase;
@@ -442,6 +444,9 @@ class ContBase : public QulAction {
   bool PostDebit(const CStringWBase& amount, int tableId, int row, bool add, int kind);
   // The amount with its sign changed.
   bool PostCredit(const CStringWBase& amount, int tableId, int row, bool add, int kind);
+  // PostAmount of the amount, its sign changed first with negate.
+  bool PostSignedAmount(const CStringWBase& amount, bool negate, int tableId, int row, bool add,
+                        int kind);
   // While a batch is set, the additions and subtractions of PostCell and
   // PostToText are gathered in it until its Flush; without one they are
   // applied at once. The caller owns the batch and clears it before it goes.
@@ -466,6 +471,15 @@ class ContBase : public QulAction {
   static void SetThreadPostingRecord(PostingRecord* record);
   // The steps of a record added to the posting batch (there must be one).
   void AddRecordedPostings(const PostingRecord& record);
+  // A message about a row (MsgMgr::AddMsgId); while a record is set on the
+  // thread (SetThreadMessageRecord), only taken down in it, to be sent later
+  // in order. Null ends it.
+  static void ReportRowMessage(QulDataUnit* unit, const CStringW& item, unsigned id, int row,
+                               int column = 0);
+  static void SetThreadMessageRecord(RowMessageRecord* record);
+  // copy becomes row, sharing its texts instead of copying their units (the
+  // first write to a text of either makes it its own).
+  static void ShareRow(Riga& copy, const Riga& row);
   // table->SetCellDecimal (false without the table).
   bool PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,
                 int operation, int decimals, int rounding);

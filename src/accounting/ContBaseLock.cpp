@@ -121,7 +121,7 @@ void ContBase::ComputeLockHash(const std::vector<int>& sortedColumns, const Riga
 
 bool ContBase::ClearLockFields(Riga& row) {
   if (row.protection == Riga::kLocked) return false;
-  const bool hadNumber = row.GetField(kLockNumber).HasText();
+  const bool hadNumber = !row.GetFieldView(kLockNumber).empty();
   for (int field : {kLockNumber, kLockAmount, kLockProgressive, kLockLine}) row.RemoveField(field);
   return hadNumber;
 }
