@@ -274,7 +274,9 @@ class BDTView : public QulDataView, public BDTGrid {
   // The area of the settings: the selection when limited to it, else the
   // whole table.
   void SetSearchArea(DatiRicerca& settings);
-  void ShowFound(const DatiRicerca& settings);
+  // Find next with wrap: the cursor on the match, else 3018; the settings
+  // become the last search either way.
+  void FindAndShow(DatiRicerca& settings);
   void ReportNotFound(const DatiRicerca& settings);
   // Writes a confirmed replacement into the found cell; false when the cell
   // is protected or its column refuses the text.
