@@ -77,6 +77,16 @@ inline constexpr unsigned kErrorWarning = 3582;           // "Error Warning"
 inline constexpr unsigned kMessageWarning = 3583;         // "Message Warning"
 inline constexpr unsigned kErrorAndMessageWarning = 3584; // "Error and Message Warning"
 
+// --- Grid command table: texts its enablers give the menu items ---
+inline constexpr unsigned kAddRowItem = 2178;             // "Add row"
+inline constexpr unsigned kSetDefaultStylePrompt = 2219;  // "Set default style"
+inline constexpr unsigned kUndoOperation = 3314;          // "&Undo operation"
+inline constexpr unsigned kUndoNamed = 3315;              // "&Undo: @1"
+inline constexpr unsigned kNoUndo = 3316;                 // "No undo"
+inline constexpr unsigned kRedoOperation = 3317;          // "&Redo operation"
+inline constexpr unsigned kRedoNamed = 3318;              // "&Redo: @1"
+inline constexpr unsigned kNoRedo = 3319;                 // "No redo"
+
 // --- Print preview and printing ---
 inline constexpr unsigned kPreviewZoomIn = 3222;     // "Zo&om +"
 inline constexpr unsigned kPreviewZoomOut = 3223;    // "Zoo&m -"

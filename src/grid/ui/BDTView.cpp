@@ -225,8 +225,8 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::CommandEntry(CommandIds::kReplaceText, &BDTView::Replace),
       OWL::CommandEntry(CommandIds::kGoToRow, &BDTView::GoToRow),
       // The grid's own commands and the enablers of the table (BDTViewCommands.cpp).
-      OWL::EnablerEntry(CommandIds::kUndo, &BDTView::CeUndo),
-      OWL::EnablerEntry(CommandIds::kRedo, &BDTView::CeRedo),
+      OWL::EnablerEntry(CommandIds::kUndo, &BDTView::CeUndoRedo),
+      OWL::EnablerEntry(CommandIds::kRedo, &BDTView::CeUndoRedo),
       OWL::CommandEntry(CommandIds::kAddRowAndMove, &BDTView::CmAddRowAndMove),
       OWL::EnablerEntry(CommandIds::kAddRowAndMove, &BDTView::CeAddRowAndMove),
       OWL::CommandEntry(CommandIds::kGoToOriginalRow, &BDTView::CmGoToOriginalRow),

@@ -355,8 +355,8 @@ class BDTView : public QulDataView, public BDTGrid {
   void CeGoToOriginalRow(OWL::TCommandEnabler& enabler);
   void CeHideCurrentTable(OWL::TCommandEnabler& enabler);
   void CeSmartList(OWL::TCommandEnabler& enabler);
-  void CeUndo(OWL::TCommandEnabler& enabler);
-  void CeRedo(OWL::TCommandEnabler& enabler);
+  // Undo and Redo: the item names the step that concerns this table.
+  void CeUndoRedo(OWL::TCommandEnabler& enabler);
   void CeAlways(OWL::TCommandEnabler& enabler) { enabler.Enable(true); }
   OWL::TResult EvHelp(OWL::TParam1 param1, OWL::TParam2 param2);
 

@@ -19,37 +19,28 @@
 #include "grid/ui/BDTView.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
+#include "shell/CommandIds.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/AppHelp.h"
 
 namespace {
 
-// The menu texts of Undo and Redo.
-constexpr unsigned kStrUndoOperation = 3314;  // "&Undo operation"
-constexpr unsigned kStrUndoNamed = 3315;      // "&Undo: @1"
-constexpr unsigned kStrNoUndo = 3316;         // "No undo"
-constexpr unsigned kStrRedoOperation = 3317;  // "&Redo operation"
-constexpr unsigned kStrRedoNamed = 3318;      // "&Redo: @1"
-constexpr unsigned kStrNoRedo = 3319;         // "No redo"
-constexpr unsigned kStrAddRow = 2178;         // "Add row"
-constexpr unsigned kStrSetDefaultStyle = 2219;  // the prompt of the style choice
-
-// The text of an Undo or Redo item: the step's name after the shortcut's
-// separator (character 8), the plain text without a name, the "No" text
-// when there is no step for the table.
-CStringW UndoItemText(bool possible, int stepName, unsigned named, unsigned plain, unsigned none,
-                      const char16_t* keys) {
-  if (!possible) return GetResString(none);
+// The text of the Undo (Redo) item: the step's name after the shortcut's
+// separator (character 8), the plain text for a step without a name, the
+// "No" text when no step concerns the table.
+CStringW UndoItemText(bool redo, bool possible, int stepName) {
+  if (!possible) return GetResString(redo ? StringIds::kNoRedo : StringIds::kNoUndo);
   CStringW text;
   if (stepName != 0) {
-    text = GetResString(named);
+    text = GetResString(redo ? StringIds::kRedoNamed : StringIds::kUndoNamed);
     text.ReplaceAll(CStringW(u"@1"), GetResString(static_cast<unsigned>(stepName)));
   } else {
-    text = GetResString(plain);
+    text = GetResString(redo ? StringIds::kRedoOperation : StringIds::kUndoOperation);
   }
   text.AppendChar(u'\b');
-  text.Append(keys);
+  text.Append(redo ? u"Ctrl+Y" : u"Ctrl+Z");
   return text;
 }
 
@@ -147,7 +138,7 @@ bool BDTView::SetDefaultStyle() {
   const int32_t current = file->GetProperties().StileDefault;
   CStringW key;
   if (current != 0) key = CStringW::FromStdUtf8(std::to_string(current));
-  if (!GetUserDialogs()->ChooseFromList(GetResString(kStrSetDefaultStyle), styles, key)) return false;
+  if (!GetUserDialogs()->ChooseFromList(GetResString(StringIds::kSetDefaultStylePrompt), styles, key)) return false;
   DatiCartella edited = file->GetProperties();
   edited.StileDefault = key.IsEmpty() ? 0 : key.ToInt();
   file->ApplyEditedProperties(edited);
@@ -178,7 +169,7 @@ OWL::TResult BDTView::EvHelp(OWL::TParam1, OWL::TParam2) {
 
 void BDTView::CeAddRowAndMove(OWL::TCommandEnabler& enabler) {
   enabler.Enable(true);
-  enabler.SetText(GetResString(kStrAddRow).View());
+  enabler.SetText(GetResString(StringIds::kAddRowItem).View());
 }
 
 void BDTView::CeGoToOriginalRow(OWL::TCommandEnabler& enabler) {
@@ -198,20 +189,16 @@ void BDTView::CeSmartList(OWL::TCommandEnabler& enabler) {
                                                           : OWL::TCommandEnabler::Unchecked);
 }
 
-void BDTView::CeUndo(OWL::TCommandEnabler& enabler) {
+void BDTView::CeUndoRedo(OWL::TCommandEnabler& enabler) {
   QulCartella* file = GetFile();
-  const bool possible = file != nullptr && file->GetUndoHistory().CanUndoFor(GetTable());
+  const bool redo = enabler.GetId() == CommandIds::kRedo;
+  bool possible = false;
+  int name = 0;
+  if (file != nullptr) {
+    const StoriaUndo& history = file->GetUndoHistory();
+    possible = redo ? history.CanRedoFor(GetTable()) : history.CanUndoFor(GetTable());
+    name = redo ? history.GetRedoName() : history.GetUndoName();
+  }
   enabler.Enable(possible);
-  enabler.SetText(UndoItemText(possible, possible ? file->GetUndoHistory().GetUndoName() : 0, kStrUndoNamed,
-                               kStrUndoOperation, kStrNoUndo, u"Ctrl+Z")
-                      .View());
-}
-
-void BDTView::CeRedo(OWL::TCommandEnabler& enabler) {
-  QulCartella* file = GetFile();
-  const bool possible = file != nullptr && file->GetUndoHistory().CanRedoFor(GetTable());
-  enabler.Enable(possible);
-  enabler.SetText(UndoItemText(possible, possible ? file->GetUndoHistory().GetRedoName() : 0, kStrRedoNamed,
-                               kStrRedoOperation, kStrNoRedo, u"Ctrl+Y")
-                      .View());
+  enabler.SetText(UndoItemText(redo, possible, name).View());
 }
