@@ -5,6 +5,7 @@
 #include "foundation/CStringW.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -63,16 +64,37 @@ struct PoolChunkHead {
 };
 
 thread_local BlockPool* t_pool = nullptr;
+std::atomic<size_t> g_poolChunks{0};
+
+// Chunks are mapped from the system and given back to it whole, so that the
+// memory of a closed file returns at once instead of staying in the heap.
+void* MapChunk() {
+  const size_t span = 2 * kPoolChunkBytes;
+  void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t chunk = (start + kPoolChunkBytes - 1) & ~uintptr_t{kPoolChunkBytes - 1};
+  if (chunk > start) ::munmap(mapped, chunk - start);
+  const uintptr_t after = chunk + kPoolChunkBytes;
+  if (start + span > after) ::munmap(reinterpret_cast<void*>(after), start + span - after);
+  g_poolChunks.fetch_add(1, std::memory_order_relaxed);
+  return reinterpret_cast<void*>(chunk);
+}
 
 void DropFromChunk(unsigned char* chunk, int64_t count) {
   auto* head = reinterpret_cast<PoolChunkHead*>(chunk);
   if (head->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
     head->~PoolChunkHead();
-    std::free(chunk);
+    ::munmap(chunk, kPoolChunkBytes);
+    g_poolChunks.fetch_sub(1, std::memory_order_relaxed);
   }
 }
 
 }  // namespace
+
+namespace strblock {
+size_t PoolChunkCountForTests() { return g_poolChunks.load(std::memory_order_relaxed); }
+}  // namespace strblock
 
 BlockPool::BlockPool() : m_previous(t_pool) { t_pool = this; }
 
@@ -96,7 +118,7 @@ CStringWData* BlockPool::NewExactBlock(uint32_t count) {
   const size_t bytes = (sizeof(CStringWData) + (size_t{count} + 1) * sizeof(char16_t) + 7) & ~size_t{7};
   if (bytes > kPoolChunkBytes - kPoolHeadBytes) return nullptr;
   if (pool->m_chunk == nullptr || pool->m_used + bytes > kPoolChunkBytes) {
-    void* memory = std::aligned_alloc(kPoolChunkBytes, kPoolChunkBytes);
+    void* memory = MapChunk();
     if (memory == nullptr) return nullptr;
     pool->LeaveChunk();
     new (memory) PoolChunkHead{kPoolHold};
