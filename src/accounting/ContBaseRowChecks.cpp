@@ -11,6 +11,7 @@
 #include "accounting/ColumnSpec.h"
 #include "accounting/ContBase.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowMessageRecord.h"
 #include "accounting/RowWorkers.h"
 #include "accounting/TipoContiBase.h"
 #include "accounting/TipoMovBase.h"
@@ -41,7 +42,7 @@ CStringW LongDate(const CStringW& date) {
 }
 
 void Report(BDTabDati* table, int row, unsigned messageId, const CStringW& item = CStringW()) {
-  GetMsgMgr()->AddMsgId(table, item, messageId, row, 0);
+  ContBase::ReportRowMessage(table, item, messageId, row);
 }
 
 }  // namespace
@@ -290,39 +291,89 @@ int ContBase::ShowTransactionErrors(const TipoMovBase& r, int firstLine) {
 // --- Postings ---
 
 bool ContBase::PostAmount(PostingRequest request) {
-  if (request.amount.IsEmpty() || request.kind == kPostNone) return true;
-  BDTabDati* table = GetAccountTable(request.tableId);
+  return PostSignedAmount(request.amount, false, request.tableId, request.row, request.add,
+                          request.kind);
+}
+
+bool ContBase::PostSignedAmount(const CStringWBase& amount, bool negate, int tableId, int row,
+                                bool add, int kind) {
+  const std::u16string_view text = amount.View();
+  if (text.empty() || kind == kPostNone) return true;
+  // The amount as posted: its sign (reversed when negate, as
+  // CStringW::ToggleSign does) and the text without leading minus signs.
+  const size_t minus = std::min(text.find_first_not_of(u'-'), text.size());
+  bool credit = minus > 0;
+  if (negate) {
+    if (minus == text.size()) return true;  // reversed, nothing is left
+    credit = minus == 0;
+  }
+  BDTabDati* table = GetAccountTable(tableId);
   if (table == nullptr) return false;
-  const bool credit = request.amount.GetAt(0) == u'-';
-  if (credit) request.amount.MakePositive();
-  const int add = request.add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract;
-  const int takeOut = request.add ? ContCampo::kDecimalSubtract : ContCampo::kDecimalAdd;
+  // The thread's text serves posting after posting; a posting made while
+  // it is in use (from a hook) takes a text of its own.
+  thread_local CStringW scratch;
+  thread_local bool scratchInUse = false;
+  CStringW own;
+  const bool useScratch = !scratchInUse;
+  CStringW& positive = useScratch ? scratch : own;
+  if (useScratch) scratchInUse = true;
+  positive.AssignChars(text.data() + minus, static_cast<uint32_t>(text.size() - minus));
+  const int addOperation = add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract;
+  const int takeOut = add ? ContCampo::kDecimalSubtract : ContCampo::kDecimalAdd;
   const DecimalFormat format = GetFileAmountFormat();
   auto post = [&](int column, int operation) {
-    return PostCell(table, request.row, column, request.amount, operation, format.decimals,
-                    format.rounding);
+    return PostCell(table, row, column, positive, operation, format.decimals, format.rounding);
   };
   using namespace acc::account;
-  switch (request.kind) {
+  bool posted = true;
+  switch (kind) {
     case kPostMovement:
-      if (credit) return post(kCredit, add) && post(kBalance, takeOut);
-      return post(kDebit, add) && post(kBalance, add);
+      posted = credit ? post(kCredit, addOperation) && post(kBalance, takeOut)
+                      : post(kDebit, addOperation) && post(kBalance, addOperation);
+      break;
     case kPostBeforePeriod:
-      return post(kPeriodBegin, credit ? takeOut : add);
+      posted = post(kPeriodBegin, credit ? takeOut : addOperation);
+      break;
     case kPostWithinPeriod:
-      return post(credit ? kPeriodCredit : kPeriodDebit, add);
+      posted = post(credit ? kPeriodCredit : kPeriodDebit, addOperation);
+      break;
     default:
-      return true;
+      break;
   }
+  if (useScratch) scratchInUse = false;
+  return posted;
 }
 
 namespace {
 
 thread_local PostingRecord* t_postingRecord = nullptr;
+thread_local RowMessageRecord* t_messageRecord = nullptr;
 
 }  // namespace
 
 void ContBase::SetThreadPostingRecord(PostingRecord* record) { t_postingRecord = record; }
+
+void ContBase::SetThreadMessageRecord(RowMessageRecord* record) { t_messageRecord = record; }
+
+void ContBase::ShareRow(Riga& copy, const Riga& row) {
+  if (&copy == &row) return;
+  // A text on the shared empty block takes the other's block by sharing it.
+  copy.transientText.Release();
+  copy.enteredTexts.Release();
+  copy.fieldSet2.Release();
+  copy.fieldSet3.Release();
+  copy.values.Release();
+  copy.Assign(row);
+}
+
+void ContBase::ReportRowMessage(QulDataUnit* unit, const CStringW& item, unsigned id, int row,
+                                int column) {
+  if (t_messageRecord != nullptr) {
+    t_messageRecord->Add(unit, item, id, row, column);
+  } else {
+    GetMsgMgr()->AddMsgId(unit, item, id, row, column);
+  }
+}
 
 void ContBase::AddRecordedPostings(const PostingRecord& record) {
   if (m_postingBatch != nullptr) m_postingBatch->AddRecorded(record);
@@ -388,13 +439,11 @@ void ContBase::PostToText(CStringW& sum, const CStringWBase& amount, bool add,
 }
 
 bool ContBase::PostDebit(const CStringWBase& amount, int tableId, int row, bool add, int kind) {
-  return PostAmount({CStringW(amount), tableId, row, add, kind});
+  return PostSignedAmount(amount, false, tableId, row, add, kind);
 }
 
 bool ContBase::PostCredit(const CStringWBase& amount, int tableId, int row, bool add, int kind) {
-  CStringW negated(amount);
-  negated.ToggleSign();
-  return PostAmount({negated, tableId, row, add, kind});
+  return PostSignedAmount(amount, true, tableId, row, add, kind);
 }
 
 // --- Computed values ---

@@ -21,7 +21,7 @@ namespace id = StringIds;
 namespace cash = acc::cash;
 
 void Report(BDTabDati* table, int row, unsigned messageId, const CStringW& item = CStringW()) {
-  GetMsgMgr()->AddMsgId(table, item, messageId, row, 0);
+  ContBase::ReportRowMessage(table, item, messageId, row);
 }
 
 // A signed amount made unsigned in place; whether it had a minus.
@@ -238,23 +238,40 @@ bool ContCassa::ReportTransactionRowMessages(const TipoMovCassa& r, BDTabDati* t
 // --- Derived amounts ---
 
 CStringW ContCassa::SignedAmount(const CStringWBase& income, const CStringWBase& expenses) const {
-  if (income.IsEmpty() && expenses.IsEmpty()) return CStringW();
-  if (expenses.IsEmpty()) return CStringW(income);
   CStringW result;
-  if (income.IsEmpty()) {
-    result = CStringW(expenses);
-    result.ToggleSign();
-    return result;
-  }
-  result.SetDecimal(Decimal::FromText(income) - Decimal::FromText(expenses), GetFileAmountFormat());
+  SignedAmount(income.View(), expenses.View(), result);
   return result;
 }
 
+void ContCassa::SignedAmount(std::u16string_view income, std::u16string_view expenses,
+                             CStringW& result) const {
+  if (expenses.empty()) {
+    result.AssignChars(income.data(), static_cast<uint32_t>(income.size()));
+  } else if (income.empty()) {
+    result.AssignChars(expenses.data(), static_cast<uint32_t>(expenses.size()));
+    result.ToggleSign();
+  } else {
+    CStringW in;
+    CStringW out;
+    in.AssignChars(income.data(), static_cast<uint32_t>(income.size()));
+    out.AssignChars(expenses.data(), static_cast<uint32_t>(expenses.size()));
+    result.SetDecimal(Decimal::FromText(in) - Decimal::FromText(out), GetFileAmountFormat());
+  }
+}
+
 bool ContCassa::ComputeDerivedAmounts(Riga& row) {
-  const CStringW amount = SignedAmount(row.GetField(cash::kIncome), row.GetField(cash::kExpenses));
-  const CStringW category = MakeSegmentSplitter().GetPart(row.GetField(cash::kCategory), 0);
-  CStringW accountAmount = amount;
-  CStringW categoryAmount = amount;
+  // Texts of the thread: their buffers serve row after row.
+  thread_local CStringW amount;
+  thread_local CStringW category;
+  thread_local CStringW accountAmount;
+  thread_local CStringW categoryAmount;
+  // Read before the row is written: the views point into it.
+  SignedAmount(row.GetFieldView(cash::kIncome), row.GetFieldView(cash::kExpenses), amount);
+  const std::u16string_view categoryText = row.GetFieldView(cash::kCategory);
+  category.AssignChars(categoryText.data(), static_cast<uint32_t>(categoryText.size()));
+  MakeSegmentSplitter().GetPart(category, 0, category);
+  accountAmount = amount;
+  categoryAmount = amount;
   bool forced = false;
   if (GetBaseData().ConIva) {
     DatiIvaMovimento split(this);

@@ -367,15 +367,18 @@ int ContCampo::SetFieldUnits(int key, const char16_t* units, uint32_t count) {
     RemoveField(key);
     return kSetOk;
   }
+  // Room first: a shared record is copied once, straight into a block
+  // large enough for the new entry.
+  const uint32_t before = GetLength();
+  if (count > 0x7FFFFFFFu || uint64_t{before} + count + 4 >= 0xFFFFFFFFu ||
+      !Reserve(before + count + 4)) {
+    return kSetNoMemory;
+  }
   MakeUnique();
   if (!IsEmpty()) {
     EraseKey(key);
   }
   const uint32_t length = GetLength();
-  if (count > 0x7FFFFFFFu || uint64_t{length} + count + 4 >= 0xFFFFFFFFu ||
-      !Reserve(length + count + 4)) {
-    return kSetNoMemory;
-  }
   if (length > GetCapacity()) {
     return kSetNoMemory;
   }
@@ -395,8 +398,12 @@ int ContCampo::SetField(int key, const CStringWBase& text) {
   if (!IsValidFieldKey(key)) {
     return kSetOk;
   }
-  // The text may be this record's own buffer or share it: keep a reference
-  // to its block while the record changes.
+  if (text.GetData() != GetData()) {
+    // Another block: the record's changes cannot move its units.
+    return SetFieldUnits(key, text.GetRawBuffer(), text.GetLength());
+  }
+  // The text shares this record's block: keep a reference to the block
+  // while the record changes.
   const CStringW keep(text);
   return SetFieldUnits(key, keep.GetRawBuffer(), keep.GetLength());
 }
@@ -462,13 +469,13 @@ bool ContCampo::EraseKey(int key) {
   if (!IsValidFieldKey(key) || IsEmpty()) {
     return false;
   }
-  if (FindEntry(key) == kNoEntry) {
+  const int found = FindEntry(key);
+  if (found == kNoEntry) {
     return false;
   }
-  MakeUnique();
-  const int found = FindEntry(key);
+  // A private copy has the same entries at the same places.
   char16_t* buffer = GetWritableBuffer();
-  if (found == kNoEntry || buffer == nullptr) {
+  if (buffer == nullptr) {
     return false;
   }
   const uint32_t position = static_cast<uint32_t>(found);

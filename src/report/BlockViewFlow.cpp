@@ -9,6 +9,7 @@
 // available width. Column breaks and "line-break-after" are not consulted.
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "report/BlockView.h"
 #include "report/CssEnumValues.h"
@@ -16,6 +17,7 @@
 #include "report/DocViewContext.h"
 #include "report/ICssStyle.h"
 #include "report/LayoutWarning.h"
+#include "report/TextView.h"
 #include "report/ViewStyle_p.h"
 
 namespace Report {
@@ -164,7 +166,8 @@ void BlockView::TakeNextChild(FlowState& s) {
     return;
   }
   DocViewContext* context = GetContext();
-  IView* view = context != nullptr ? context->CreateView((*s.nodes)[s.nodeCursor], this) : nullptr;
+  INode* node = (*s.nodes)[s.nodeCursor];
+  IView* view = context != nullptr ? context->CreateView(node, this) : nullptr;
   ++s.nodeCursor;
   if (view == nullptr) return;
   // "first-child" and "first-view": a new view without pseudo-classes takes
@@ -172,6 +175,10 @@ void BlockView::TakeNextChild(FlowState& s) {
   auto* fresh = dynamic_cast<AbstractView*>(view);
   if (fresh != nullptr && fresh->GetPseudoClassList() == nullptr && fresh->GetContext() == context) {
     fresh->SetPseudoClassList(context->GetNewChildPseudoClasses());
+    // A plain text below a style met before takes the style computed then.
+    if (typeid(*fresh) == typeid(TextView) && DocViewContext::IsPlainText(*node)) {
+      if (const ICssStyle* known = context->FindPlainTextStyle(GetStyle())) fresh->SetComputedStyle(known);
+    }
   } else {
     static const std::u16string kFirstChild(u"first-child");
     static const std::u16string kFirstView(u"first-view");

@@ -25,12 +25,6 @@ bool MayCut(const ICssStyle* style) {
   return overflow.IsHidden() || overflow.IsShrink();
 }
 
-// A text without classes or id: with the pseudo-classes the flow gives it,
-// its computed style depends only on its parent's.
-bool IsPlainText(const INode& node) {
-  return node.GetClasses().empty() && node.GetId().empty() && node.GetTagName() == u"span";
-}
-
 }  // namespace
 
 CellView::CellView(INode* node, DocViewContext* context, IView* parent)
@@ -40,6 +34,11 @@ CellView::CellView(INode* node, DocViewContext* context, IView* parent)
 
 BlockView* CellView::CreateContinuation() const {
   return new CellView(GetNode(), GetContext(), GetParentView());
+}
+
+CellView::LayoutLoan::~LayoutLoan() {
+  const CellView* cell = Of(m_view);
+  if (cell == nullptr || !cell->IsCompact()) m_loan.Keep();
 }
 
 // --- Compact form ---
@@ -70,7 +69,7 @@ void CellView::Compact() {
   m_textSize = size;
   // Its style is found again by the cell's style (a plain text's depends on
   // nothing else) or computed again.
-  if (IsPlainText(*node)) GetContext()->RememberPlainTextStyle(GetStyle(), text->GetStyle());
+  if (DocViewContext::IsPlainText(*node)) GetContext()->RememberPlainTextStyle(GetStyle(), text->GetStyle());
   delete text;
   ViewList().swap(children);
 }
@@ -78,7 +77,7 @@ void CellView::Compact() {
 void CellView::RestoreText(TextView& text) const {
   DocViewContext* context = GetContext();
   text.SetPseudoClassList(context->GetNewChildPseudoClasses());
-  if (IsPlainText(*text.GetNode())) {
+  if (DocViewContext::IsPlainText(*text.GetNode())) {
     if (const ICssStyle* style = context->FindPlainTextStyle(GetStyle())) text.SetComputedStyle(style);
   }
   text.SetLength(static_cast<const TextNode*>(text.GetNode())->GetOwnText().size());
@@ -111,6 +110,8 @@ void CellView::InvalidateLayout() {
 
 void CellView::RegisterContent(bool recursive) {
   const bool compact = IsCompact();
+  // A cell that keeps its text lends the text node for the time it is expanded.
+  const LayoutLoan loan(compact && recursive ? this : nullptr);
   if (recursive) Expand();
   BlockView::RegisterContent(recursive);
   if (compact) Compact();
@@ -122,6 +123,7 @@ void CellView::Paint(IBaseDevice& device) {
     return;
   }
   // As the block paints its one child, with the text view made for the time.
+  const TableCellNode::TextLoan loan(GetNode());
   TextView text(GetNode()->GetChildren().front(), GetContext(), this);
   RestoreText(text);
   RegisterLinks(device);
@@ -138,6 +140,7 @@ IView* CellView::Layout(IBaseDevice& device, const FloatSize& available, int& re
 void CellView::CollectPropertyStrings(int propertyId, CssNameList& list) const {
   auto* self = const_cast<CellView*>(this);
   const bool compact = IsCompact();
+  const LayoutLoan loan(compact ? self : nullptr);
   self->Expand();
   BlockView::CollectPropertyStrings(propertyId, list);
   if (compact) self->Compact();
@@ -146,7 +149,22 @@ void CellView::CollectPropertyStrings(int propertyId, CssNameList& list) const {
 float CellView::GetBaseline(IBaseDevice& device) const {
   if (!IsCompact()) return BlockView::GetBaseline(device);
   // As the block answers its first child's, with the text view made for the time.
-  TextView text(GetNode()->GetChildren().front(), GetContext(), const_cast<CellView*>(this));
+  DocViewContext* context = GetContext();
+  auto* self = const_cast<CellView*>(this);
+  // A cell node that keeps its text holds a plain text, whose style the
+  // context knows by the cell's once the flow made one: the baseline then
+  // needs neither the text nor its node.
+  const ICssStyle* plain = TableCellNode::KeepingText(GetNode()) != nullptr ? context->FindPlainTextStyle(GetStyle()) : nullptr;
+  if (plain != nullptr) {
+    TextView text(nullptr, context, self);
+    text.SetPseudoClassList(context->GetNewChildPseudoClasses());
+    text.SetComputedStyle(plain);
+    text.SetPosition(m_textPosition);
+    text.SetSize(m_textSize);
+    return GetScale() * (GetContentRect().Top() + text.GetPosition().y + text.GetBaseline(device));
+  }
+  const TableCellNode::TextLoan loan(GetNode());
+  TextView text(GetNode()->GetChildren().front(), context, self);
   RestoreText(text);
   return GetScale() * (GetContentRect().Top() + text.GetPosition().y + text.GetBaseline(device));
 }

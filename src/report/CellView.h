@@ -12,9 +12,11 @@
 // compacted, so the compact form lays out and paints exactly as the full one.
 
 #include <cmath>
+#include <typeinfo>
 
 #include "foundation/FloatGeometry.h"
 #include "report/BlockView.h"
+#include "report/TableCellNode.h"
 
 namespace Report {
 
@@ -30,6 +32,27 @@ class CellView : public BlockView {
   // The text view back in the child list, as it was; nothing when not compact.
   void Expand();
   bool IsCompact() const { return !std::isnan(m_textSize.width); }
+
+  // The view as a cell's view, null for any other: a test of the exact
+  // class, quick for the many cells of a long table.
+  static CellView* Of(IView* view) {
+    return view != nullptr && typeid(*view) == typeid(CellView) ? static_cast<CellView*>(view) : nullptr;
+  }
+
+  // Lends the text node of a cell node that keeps its text itself to the
+  // layouts of its view while this lives; at the end the node stays the
+  // cell's when the view is not compact (its text view goes on showing it).
+  // Nothing for other views and nodes.
+  class LayoutLoan {
+   public:
+    explicit LayoutLoan(IView* view) : m_view(view), m_loan(view != nullptr ? view->GetNode() : nullptr) {}
+    LayoutLoan(LayoutLoan&&) noexcept = default;
+    ~LayoutLoan();
+
+   private:
+    IView* m_view;
+    TableCellNode::TextLoan m_loan;
+  };
 
   // --- IView (the compact form expanded first) ---
   void InvalidateLayout() override;

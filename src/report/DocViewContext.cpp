@@ -175,6 +175,10 @@ const CssNameList* DocViewContext::GetNewChildPseudoClasses() {
   return m_newChildPseudoClasses;
 }
 
+bool DocViewContext::IsPlainText(const INode& node) {
+  return node.GetClasses().empty() && node.GetId().empty() && node.GetTagName() == u"span";
+}
+
 const ICssStyle* DocViewContext::FindPlainTextStyle(const ICssStyle* parentStyle) const {
   if (parentStyle == nullptr) return nullptr;
   auto found = m_plainTextStyles.find(parentStyle);

@@ -82,6 +82,9 @@ class DocViewContext {
   // The pooled list of the pseudo-classes the block flow gives every view it
   // makes: "first-child", "first-view".
   const CssNameList* GetNewChildPseudoClasses();
+  // A text without classes or id: with the pseudo-classes the flow gives it,
+  // its computed style depends only on its parent's.
+  static bool IsPlainText(const INode& node);
   // The computed style of a text without classes or id, made by the block
   // flow, below a view of the given computed style; null when not known.
   const ICssStyle* FindPlainTextStyle(const ICssStyle* parentStyle) const;

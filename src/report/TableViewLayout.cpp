@@ -125,6 +125,9 @@ void TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int sp
   if (span == 1 && record != nullptr && record->HasFixedOrPercent()) return;
 
   DocViewContext* context = GetContext();
+  // A cell that keeps its text lends the text node to the measuring layouts;
+  // the node stays the cell's only when the view goes on showing it.
+  const CellView::LayoutLoan loan(cell);
   int flags = LayoutFlags::UnlimitedHeight | LayoutFlags::ShrinkWidth;
   if (StyleValue<CssOverflow>(cell->GetStyle(), CssProp::Overflow).IsHidden()) flags |= LayoutFlags::Clip;
   float width = 0;
@@ -168,7 +171,7 @@ void TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int sp
     layout.SetSpanPreferred(column, span, preferred);
   }
   // Measured cells wait for their row in the compact form.
-  if (auto* compactable = dynamic_cast<CellView*>(cell)) compactable->Compact();
+  if (CellView* compactable = CellView::Of(cell)) compactable->Compact();
 }
 
 void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) {
@@ -322,6 +325,8 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
   };
   std::vector<Placed> placed;
   placed.reserve(row->GetChildren().size());
+  // Cells laid out again, with the text nodes lent to them (see MeasureCell).
+  std::vector<CellView::LayoutLoan> loans;
   int c = 0;
   for (IView* cell : row->GetChildren()) {
     const int span = SpanOf(cell);
@@ -335,6 +340,7 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
       if (current.width == 0 || current.width > spanWidth || current.width < cell->GetMaxWidth() ||
           (fixedHeight >= 0 && cellHeight < current.height)) {
         int out = 0;
+        loans.emplace_back(cell);
         delete cell->Layout(device, FloatSize(spanWidth, cellHeight), out, cellFlags);
       }
       placed.push_back({cell, c, span});
@@ -405,7 +411,7 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
   }
   // Cells laid out again wait in the compact form too.
   for (IView* cell : row->GetChildren()) {
-    if (auto* compactable = dynamic_cast<CellView*>(cell)) compactable->Compact();
+    if (CellView* compactable = CellView::Of(cell)) compactable->Compact();
   }
 }
 

@@ -98,6 +98,11 @@ inline constexpr unsigned kCopyRows = 2180;              // from code
 inline constexpr unsigned kDeleteRows = 2181;            // from code
 inline constexpr unsigned kProtectRows = 2183;           // from code
 inline constexpr unsigned kUnprotectRows = 2184;         // from code
+// Search, replace and go to.
+inline constexpr unsigned kSearch = 2190;                // Shift+F3, Ctrl+F
+inline constexpr unsigned kSearchNext = 2191;            // F3
+inline constexpr unsigned kReplaceText = 2192;           // from code
+inline constexpr unsigned kGoToRow = 2193;               // F5
 inline constexpr unsigned kGoToOriginalRow = 2194;       // from code
 inline constexpr unsigned kSetUpFields = 2200;           // from code
 inline constexpr unsigned kSelectFieldView = 2201;       // from code

@@ -1,6 +1,7 @@
 #include "shell/UserDialogs.h"
 
 #include "platform/sys/Installed.h"
+#include "shell/DatiRicerca.h"
 
 int UnattendedUserDialogs::RefusingAnswer(unsigned flags) {
   switch (flags & MB_TYPEMASK) {
@@ -69,6 +70,43 @@ bool UnattendedUserDialogs::FileDialog(FileDialogQuestion& question) {
   q.caption = question.title;
   q.flags = question.save ? 1u : 0u;
   q.answer = IDCANCEL;
+  m_asked.push_back(q);
+  return false;
+}
+
+int IUserDialogs::SearchSettings(DatiRicerca&) { return 0; }
+
+int IUserDialogs::ConfirmReplace(const CStringW&, CStringW&) { return 0; }
+
+bool IUserDialogs::InputNumber(const CStringW&, int, int, CStringW&) { return false; }
+
+int UnattendedUserDialogs::SearchSettings(DatiRicerca& settings) {
+  AskedQuestion q;
+  q.kind = AskedQuestion::Kind::SearchSettings;
+  q.text = settings.searchText;
+  q.answer = IDCANCEL;
+  m_asked.push_back(q);
+  return 0;
+}
+
+int UnattendedUserDialogs::ConfirmReplace(const CStringW& foundText, CStringW& newText) {
+  AskedQuestion q;
+  q.kind = AskedQuestion::Kind::ConfirmReplace;
+  q.text = foundText;
+  q.caption = newText;
+  q.answer = IDCANCEL;
+  m_asked.push_back(q);
+  return 0;
+}
+
+bool UnattendedUserDialogs::InputNumber(const CStringW& prompt, int maximum, int helpTopic, CStringW& value) {
+  (void)value;
+  AskedQuestion q;
+  q.kind = AskedQuestion::Kind::InputNumber;
+  q.text = prompt;
+  q.flags = static_cast<unsigned>(maximum);
+  q.answer = IDCANCEL;
+  (void)helpTopic;
   m_asked.push_back(q);
   return false;
 }

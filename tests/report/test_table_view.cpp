@@ -472,8 +472,16 @@ TEST_F(TableFixture, CellsOfOneWholeTextAreCompactAndPaintAsWholeOnes) {
     ASSERT_NE(cells[i], nullptr);
     EXPECT_EQ(cells[i]->IsCompact(), compact[i]);
   }
+  // The cells made with their text keep it themselves while compact; a cell
+  // whose view goes on showing its text has the node for good.
+  const bool keeps[] = {true, true, true, false, false, false, false, true};
+  for (size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(static_cast<TableCellNode*>(cells[i]->GetNode())->KeepsTextItself(), keeps[i]);
+  }
   // The wrapped text and the runs keep their pieces.
   EXPECT_GT(cells[5]->GetChildren().size(), 1u);
+  EXPECT_EQ(cells[5]->GetChildren().front()->GetNode(), cells[5]->GetNode()->GetChildren().front());
   EXPECT_EQ(cells[4]->GetChildren().size(), 2u);
 
   PaintAll();

@@ -218,6 +218,12 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::EnablerEntry(CommandIds::kPageBreak, &BDTView::CeRowCommand),
       OWL::EnablerEntry(CommandIds::kMemorizedTexts, &BDTView::CeRowCommand),
       OWL::EnablerRangeEntry(CommandIds::kRenameCode, CommandIds::kRowsItalic, &BDTView::CeRowCommand),
+      // Search, replace and go to (BDTViewSearch.cpp).
+      OWL::CommandEntry(CommandIds::kSearch, &BDTView::Search),
+      OWL::CommandEntry(CommandIds::kSearchNext, &BDTView::SearchNext),
+      OWL::EnablerEntry(CommandIds::kSearchNext, &BDTView::CeSearchNext),
+      OWL::CommandEntry(CommandIds::kReplaceText, &BDTView::Replace),
+      OWL::CommandEntry(CommandIds::kGoToRow, &BDTView::GoToRow),
   };
   return SearchTable(table, info) || QulDataView::Find(info);
 }

@@ -18,11 +18,14 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "grid/BDTGrid.h"
 #include "grid/ui/QulDataView.h"
 
 class BDTabDati;
+class DatiRicerca;
+class OperazioneUndo;
 class PassoUndo;
 namespace OWL {
 class TBitmap;
@@ -212,6 +215,50 @@ class BDTView : public QulDataView, public BDTGrid {
   // preview is built and shown again. False when nothing could be shown (no
   // printer, a failed layout).
   bool PrintPreview();
+
+  // --- Search, replace and go to (BDTViewSearch.cpp) ---
+  // The search settings box, then the first match right of the cursor,
+  // wrapping round the area; 3018 "Text not found" without one. The
+  // settings become the program's last search either way.
+  void Search();
+  // The next match with the last search: inside its selected area when it
+  // was limited to one in this table (right of its last match), else over
+  // the whole table right of the cursor.
+  void SearchNext();
+  // The replace settings box, then every match from the area's first cell,
+  // each confirmed (DlgReplaceSingle) unless Replace all was chosen. Matches
+  // in protected cells are reported (3013) and left; a replacement the
+  // column's type refuses gets the type's message and the cell is left.
+  // One "Replace" undo step.
+  void Replace();
+  // The row number box (0 to the row count); row n becomes the cursor's row
+  // in the same column (0 and less: the first row, beyond: the last).
+  void GoToRow();
+  // The next match from the settings' current position inside its area:
+  // the rest of the current row, the rows below, then (with wrap) the rows
+  // above and the start of the current row up to the current cell. True
+  // with the found position and found text set.
+  bool FindNext(DatiRicerca& settings, bool noWrap);
+  // The first matching cell of the rows from.row to to.row, each over the
+  // columns from.column to to.column.
+  bool FindInRange(const Posizione& from, const Posizione& to, DatiRicerca& settings);
+  // A cell's text in a search's text form (0 stored, 1 for editing, 2 shown).
+  CStringW SearchableCellText(int row, int column, int textForm) const;
+
+ private:
+  // A new search settings record for the table, from the last search.
+  DatiRicerca NewSearchSettings(bool replaceMode);
+  // The area of the settings: the selection when limited to it, else the
+  // whole table.
+  void SetSearchArea(DatiRicerca& settings);
+  void ShowFound(const DatiRicerca& settings);
+  void ReportNotFound(const DatiRicerca& settings);
+  // Writes a confirmed replacement into the found cell; false when the cell
+  // is protected or its column refuses the text.
+  bool ReplaceFoundCell(const DatiRicerca& settings, const CStringW& newText, OperazioneUndo* undo,
+                        std::vector<int>& snapshotRows);
+  // Search next: after a search (not a replace) with a search text.
+  void CeSearchNext(OWL::TCommandEnabler& enabler);
 
  protected:
   bool Find(OWL::TEventInfo& info) override;
