@@ -357,11 +357,9 @@ void ContBase::SetThreadMessageRecord(RowMessageRecord* record) { t_messageRecor
 
 void ContBase::ShareRow(Riga& copy, const Riga& row) {
   if (&copy == &row) return;
-  // A text on the shared empty block takes the other's block by sharing it.
-  copy.transientText.Release();
+  // A text on the shared empty block takes the other's block by sharing it
+  // (the row's rarely used parts are always taken by sharing).
   copy.enteredTexts.Release();
-  copy.fieldSet2.Release();
-  copy.fieldSet3.Release();
   copy.values.Release();
   copy.Assign(row);
 }
