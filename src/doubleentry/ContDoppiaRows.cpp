@@ -308,7 +308,7 @@ void ContDoppia::ReportTransactionRowErrors(BDTabDati* table, const TipoMovDoppi
   if (messages == nullptr) return;
   ReportTransactionErrors(table, r);
   const int row = r.rowIndex;
-  auto add = [&](unsigned id, const CStringW& item) { messages->AddMsgId(table, item, id, row, 0); };
+  auto add = [&](unsigned id, const CStringW& item) { ReportRowMessage(table, item, id, row); };
   const CStringW none;
   // Only the first of the three rate messages.
   if (r.rateNotCalculated) {
