@@ -201,8 +201,9 @@ class ContDoppia : public ContBase {
   void CalculateBasicAmount(Riga& row, const TipoMovDoppia& record);
   // The currency columns of an imported row completed from what it has.
   void CompleteCurrencyColumns(Riga& row, const TipoMovDoppia& record);
-  // 1400 to 1403 and the shared computed amounts; true when one changed.
-  bool UpdateAccountAmountColumns(Riga& row, const TipoMovDoppia& record);
+  // 1400 to 1403 and the shared computed amounts, added to writes made
+  // together.
+  void AddAccountAmountColumns(RowCellWrites& writes, const TipoMovDoppia& record) const;
   // The postings of one row in a mode (ContBase::kPost...), added or taken
   // out. True unless a table is missing.
   bool PostDebitAccount(const TipoMovDoppia& record, bool add, int mode);

@@ -13,8 +13,10 @@
 #include "accounting/DatiIvaMovimento.h"
 #include "accounting/ExchangeRateLookup.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowCellWrites.h"
 #include "accounting/RowMessageRecord.h"
 #include "accounting/RowWorkers.h"
+#include "accounting/ScratchText.h"
 #include "accounting/TipoCampoConParti.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -271,17 +273,20 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
       state.levelChanged = true;
     }
     if (derive) {
-      UpdateAccountAmountColumns(row, record);
-      CopyAccountDescription(record.debit.row, acc::table::kAccounts, row,
-                             dbl::trans::kAccountDebitDes);
-      CopyAccountDescription(record.credit.row, acc::table::kAccounts, row,
-                             dbl::trans::kAccountCreditDes);
-      CopyAccountDescription(record.vatAccountRow, record.vatAccountTable, row,
-                             acc::trans::kVatAccountDes);
+      // Compared with the row in one walk, written together.
+      RowCellWrites writes;
+      AddAccountAmountColumns(writes, record);
+      AddAccountDescription(writes, record.debit.row, acc::table::kAccounts,
+                            dbl::trans::kAccountDebitDes);
+      AddAccountDescription(writes, record.credit.row, acc::table::kAccounts,
+                            dbl::trans::kAccountCreditDes);
+      AddAccountDescription(writes, record.vatAccountRow, record.vatAccountTable,
+                            acc::trans::kVatAccountDes);
       const int ccDescriptions[3] = {acc::trans::kCc1Des, acc::trans::kCc2Des, acc::trans::kCc3Des};
       for (int i = 0; i < 3; ++i) {
-        CopyAccountDescription(record.cc[i].row, record.cc[i].table, row, ccDescriptions[i]);
+        AddAccountDescription(writes, record.cc[i].row, record.cc[i].table, ccDescriptions[i]);
       }
+      writes.Apply(row);
     }
   }
   // Texts still shared with the stored row are unchanged.
@@ -560,21 +565,19 @@ void ContDoppia::CompleteCurrencyColumns(Riga& row, const TipoMovDoppia& record)
   row.SetField(kAmount, amount);
 }
 
-bool ContDoppia::UpdateAccountAmountColumns(Riga& row, const TipoMovDoppia& record) {
-  bool changed = WriteComputedTransactionValues(row, record);
-  CStringW amount;
-  CStringW amountCurrency;
+void ContDoppia::AddAccountAmountColumns(RowCellWrites& writes,
+                                         const TipoMovDoppia& record) const {
+  AddComputedTransactionValues(writes, record);
+  ScratchText amountText;
+  ScratchText currencyText;
+  CStringW& amount = *amountText;
+  CStringW& amountCurrency = *currencyText;
   record.GetDebitPostingAmounts(amount, amountCurrency);
-  changed |= row.SetFieldIfChanged(dbl::trans::kDebitAmount, amount);
-  if (GetBaseData().ConMultiDivisa) {
-    changed |= row.SetFieldIfChanged(dbl::trans::kDebitAmountCurrency, amountCurrency);
-  }
+  writes.Add(dbl::trans::kDebitAmount, amount);
+  if (GetBaseData().ConMultiDivisa) writes.Add(dbl::trans::kDebitAmountCurrency, amountCurrency);
   record.GetCreditPostingAmounts(amount, amountCurrency);
-  changed |= row.SetFieldIfChanged(dbl::trans::kCreditAmount, amount);
-  if (GetBaseData().ConMultiDivisa) {
-    changed |= row.SetFieldIfChanged(dbl::trans::kCreditAmountCurrency, amountCurrency);
-  }
-  return changed;
+  writes.Add(dbl::trans::kCreditAmount, amount);
+  if (GetBaseData().ConMultiDivisa) writes.Add(dbl::trans::kCreditAmountCurrency, amountCurrency);
 }
 
 // --- Postings ---

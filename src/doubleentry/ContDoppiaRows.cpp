@@ -276,9 +276,11 @@ void ContDoppia::ReadPostingAccount(const Riga& row, bool debitSide, TipoMovDopp
       side.notFound = true;
     } else {
       side.row = found;
-      CStringW bClass;
-      GetAccountCell(acc::table::kAccounts, found, dbl::account::kBClass, bClass);
-      side.bClass = bClass.ToInt();
+      // Read in place (GetAccountCell's text would be a copy).
+      const BDTabDati* accounts = GetAccountTable(acc::table::kAccounts);
+      side.bClass = accounts != nullptr && found < accounts->GetRowCount()
+                        ? accounts->GetRows().GetAt(found)->GetFieldInt(dbl::account::kBClass)
+                        : 0;
       if (data.ConMultiDivisa) {
         GetAccountCell(acc::table::kAccounts, found, dbl::account::kCurrency, side.currency);
         if (side.currency == data.DivisaBase) {

@@ -164,7 +164,8 @@ int32_t ContCampo::GetFieldInt(int key) const {
   if (!IsValidFieldKey(key)) {
     return 0;
   }
-  return GetField(key).ToInt();
+  // Read in place: the value GetField's copy would give.
+  return CStringWBase::ToInt(GetFieldView(key));
 }
 
 long ContCampo::GetFieldLong(int key) const {
