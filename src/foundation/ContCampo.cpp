@@ -164,7 +164,8 @@ int32_t ContCampo::GetFieldInt(int key) const {
   if (!IsValidFieldKey(key)) {
     return 0;
   }
-  return GetField(key).ToInt();
+  // Read in place: the value GetField's copy would give.
+  return CStringWBase::ToInt(GetFieldView(key));
 }
 
 long ContCampo::GetFieldLong(int key) const {
@@ -209,6 +210,42 @@ std::u16string_view ContCampo::GetFieldView(int key) const {
     return {};
   }
   return {GetRawBuffer() + position + kHeaderUnits, static_cast<size_t>(valueLength)};
+}
+
+void ContCampo::GetFieldViews(const int* keys, std::u16string_view* views, int count) const {
+  if (keys == nullptr || views == nullptr || count <= 0) return;
+  count = std::min(count, 64);
+  std::fill(views, views + count, std::u16string_view());
+  const char16_t* buffer = GetRawBuffer();
+  const uint32_t length = GetLength();
+  const uint32_t capacity = GetCapacity();
+  if (buffer == nullptr) return;
+  // The walk of FindEntry; the first entry of a key counts. Keys that are
+  // not valid, or absent, stay empty.
+  uint64_t wanted = 0;
+  uint64_t sieve = 0;  // bit (key mod 64) of each wanted key: most entries are passed at once
+  for (int i = 0; i < count; ++i) {
+    if (!IsValidFieldKey(keys[i])) continue;
+    wanted |= uint64_t{1} << i;
+    sieve |= uint64_t{1} << (keys[i] & 63);
+  }
+  uint32_t position = 0;
+  while (wanted != 0 && length - position >= kHeaderUnits) {
+    const int entryKey = static_cast<uint16_t>(buffer[position]);
+    if (entryKey == 0) return;
+    const int32_t valueLength = ReadLength(buffer, position);
+    if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length - position - kHeaderUnits) return;
+    for (int i = 0; i < count && ((sieve >> (entryKey & 63)) & 1) != 0; ++i) {
+      if (keys[i] != entryKey || (wanted & (uint64_t{1} << i)) == 0) continue;
+      wanted &= ~(uint64_t{1} << i);
+      // The bounds of GetFieldView.
+      if (valueLength > 0 &&
+          uint64_t{position} + kHeaderUnits + static_cast<uint32_t>(valueLength) <= capacity) {
+        views[i] = {buffer + position + kHeaderUnits, static_cast<size_t>(valueLength)};
+      }
+    }
+    position += kHeaderUnits + static_cast<uint32_t>(valueLength);
+  }
 }
 
 bool ContCampo::FieldEquals(int key, const CStringWBase& text) const {
