@@ -530,12 +530,14 @@ TEST_F(GridRowsTest, TheContextActionGoesToTheKindAndMovesTheCursorWhereItSays) 
 TEST_F(GridRowsTest, TheCellTextDialogEditsTheCellAndReopensWhereItWasLeft) {
   grid->MoveCursorTo(3, 1);
   std::string shown;
+  std::string editing;
   OWL::TRect left;
   auto step = Soon([&] {
     auto* dialog = dynamic_cast<OWL::TDialog*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
     ASSERT_NE(dialog, nullptr);
     auto* edit = static_cast<QPlainTextEdit*>(dialog->GetDlgItem(20)->GetHandle());
     shown = edit->toPlainText().toStdString();
+    editing = grid->GetCursor().IsEditing() ? grid->GetCursor().GetEditText().ToStdUtf8() : "(not editing)";
     edit->setPlainText(QStringLiteral("Bank\nfees\tpaid"));
     dialog->MoveWindow(40, 30, 420, 260);
     QCoreApplication::processEvents();
@@ -545,6 +547,7 @@ TEST_F(GridRowsTest, TheCellTextDialogEditsTheCellAndReopensWhereItWasLeft) {
   Command(CommandIds::kEditCellText);
   step.reset();
   EXPECT_EQ(shown, "Bank fees");
+  EXPECT_EQ(editing, "Bank fees");
   EXPECT_EQ(Text(3), "Bankfeespaid");
   EXPECT_EQ(History().GetUndoName(), PassoUndo::kNameEdit);
   EXPECT_FALSE(grid->GetCursor().IsEditing());

@@ -476,6 +476,8 @@ bool BDTView::EditCellText() {
   }
   const CStringW text = cursor.GetCellText();
   if (!cursor.BeginEdit(nullptr, false)) return false;
+  // The cell and the input bar show the text being edited.
+  cursor.SetEditText(text);
   DlgModificaTestoCella dialog(GetWindow(), text);
   dialog.SetRememberedRect(g_cellTextRect);
   const bool ok = dialog.Execute() == IDOK;
