@@ -23,9 +23,10 @@ class RowWorkers {
  public:
   using Work = std::function<void(int32_t)>;
   // Rows handed to a thread at a time, and rows read before they are
-  // applied (the copies of a block stay in the caches).
+  // applied (what a block takes down stays in the caches until it is
+  // applied: 1,024 rows measured faster than 4,096).
   static constexpr int32_t kRowsPerChunk = 32;
-  static constexpr int32_t kRowsPerBlock = 4096;
+  static constexpr int32_t kRowsPerBlock = 1024;
 
   // threads counts the caller's; 0 or less: as many as the machine has, at
   // most 8.
