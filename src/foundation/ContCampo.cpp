@@ -1,6 +1,7 @@
 #include "foundation/ContCampo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,13 @@ int32_t ReadLength(const char16_t* buffer, uint32_t position) {
   const uint32_t low = static_cast<uint16_t>(buffer[position + 1]);
   const uint32_t high = static_cast<uint16_t>(buffer[position + 2]);
   return static_cast<int32_t>(low | (high << 16));
+}
+
+// Whether other strings share the text's block (its count is changed
+// atomically by the strings of other threads).
+bool IsSharedBlock(const CStringWBase& text) {
+  int32_t& count = const_cast<int32_t&>(text.GetData()->refCount);
+  return std::atomic_ref<int32_t>(count).load(std::memory_order_acquire) > 1;
 }
 
 void WriteLength(char16_t* buffer, uint32_t position, uint32_t length) {
@@ -404,11 +412,14 @@ int ContCampo::SetFieldUnits(int key, const char16_t* units, uint32_t count) {
     RemoveField(key);
     return kSetOk;
   }
-  // Room first: a shared record is copied once, straight into a block
-  // large enough for the new entry.
   const uint32_t before = GetLength();
-  if (count > 0x7FFFFFFFu || uint64_t{before} + count + 4 >= 0xFFFFFFFFu ||
-      !Reserve(before + count + 4)) {
+  if (count > 0x7FFFFFFFu || uint64_t{before} + count + 4 >= 0xFFFFFFFFu) {
+    return kSetNoMemory;
+  }
+  // A shared record is copied once, straight into a block large enough
+  // for the new entry; a record of its own makes room after the old entry
+  // is gone.
+  if (IsSharedBlock(*this) && !Reserve(before + count + 4)) {
     return kSetNoMemory;
   }
   MakeUnique();
@@ -416,6 +427,9 @@ int ContCampo::SetFieldUnits(int key, const char16_t* units, uint32_t count) {
     EraseKey(key);
   }
   const uint32_t length = GetLength();
+  if (!Reserve(length + count + 4)) {
+    return kSetNoMemory;
+  }
   if (length > GetCapacity()) {
     return kSetNoMemory;
   }
