@@ -157,8 +157,8 @@ TEST_F(CardTest, PaneOfAnAccountRow) {
             (std::vector<std::string>{
                 "0/1/165 Total not updated: Recalculate F9 blue", "1/55/16 500.00 #",
                 "1/1/55 Difference in opening balances (should be nil) red",
-                "2/1/165 Opening: insert credit amounts (liabilities) with the minus sign ",
-                "3/1/165 F6 Key = Invert sign (+/-)", "4/1/15 1", "4/16/150 Total Assets"}));
+                "2/1/150 Opening: insert credit amounts (liabilities) with the minus sign ",
+                "3/1/150 F6 Key = Invert sign (+/-)", "4/1/15 1", "4/16/150 Total Assets"}));
   // A card that does not match the account asks for a recheck.
   kind.GetAccounts()->GetRows().GetAt(0)->SetField(dbl::account::kBalance, W("1.00"));
   Card("1000");
@@ -318,4 +318,50 @@ TEST_F(CardTest, MultiCurrencyCard) {
   kind.BuildAccountCard(params);
   card->GetViews().GetView(0, view);
   EXPECT_EQ(Utf8(view.FindColumn(kCardBalanceCurrency)->GetHeader2()), "");
+}
+
+// Hints of the pane: the group a row adds into, no opening hints on a group
+// row, the F6 hint of a transaction cell before its postings.
+TEST_F(CardTest, PaneHintsOfGroupsAndCells) {
+  ContDoppia& kind = Books();
+  BDTabDati* accounts = kind.GetAccounts();
+  RigaList groups;
+  groups.AppendRow(MakeRow({{dbl::account::kGroup, "G1"}, {dbl::account::kDescription, "Current assets"},
+                            {dbl::account::kGr, "G0"}}),
+                   true);
+  groups.AppendRow(MakeRow({{dbl::account::kGroup, "G0"}, {dbl::account::kDescription, "Assets"}}), true);
+  ASSERT_TRUE(file->InsertRows(accounts, 0, false, groups, accounts->GetRowCount()));
+  ASSERT_TRUE(accounts->SetCellValue(1, dbl::account::kGr, W("G1")));
+  ASSERT_TRUE(accounts->SetCellValue(0, dbl::account::kOpening, W("")));
+  kind.RebuildKeyIndexes(true);
+  kind.Recalculate();
+  RecordingPane pane;
+  kind.OnCurrentCellChanged(100, accounts->GetRowCount() - 2, dbl::account::kOpening);
+  EXPECT_EQ(pane.Lines(), (std::vector<std::string>{
+                              "0/1/15 G0", "0/16/150 Assets",
+                              "1/1/150 This is the 'G1' group that will be added to the 'G0' group"}));
+  kind.OnCurrentCellChanged(100, 1, dbl::account::kOpening);
+  EXPECT_EQ(pane.Lines(), (std::vector<std::string>{
+                              "0/1/150 Opening: insert credit amounts (liabilities) with the minus sign ",
+                              "1/1/150 F6 Key = Invert sign (+/-)", "2/1/15 1", "2/16/150 Total Assets",
+                              "3/1/15 G1", "3/16/150 Current assets",
+                              "4/1/150 This is the '2000' account that will be added to the 'G1' group"}));
+  kind.OnCurrentCellChanged(103, 3, dbl::trans::kAccountCredit);
+  const std::vector<std::string> lines = pane.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "0/1/150 F6 key = swap debit and credit accounts");
+  EXPECT_EQ(lines[1], "1/1/15 4000");
+}
+
+TEST_F(CardTest, OpeningWithoutMovements) {
+  ContDoppia& kind = Books();
+  BDTabDati* accounts = kind.GetAccounts();
+  RigaList rows;
+  rows.AppendRow(MakeRow({{dbl::account::kAccount, "5000"}, {dbl::account::kBClass, "1"}}), true);
+  ASSERT_TRUE(file->InsertRows(accounts, 0, false, rows, accounts->GetRowCount()));
+  ASSERT_TRUE(accounts->SetCellValue(accounts->GetRowCount() - 1, dbl::account::kOpening, W("200")));
+  kind.RebuildKeyIndexes(true);
+  messages.Clear();
+  EXPECT_EQ(Card("5000"), (std::vector<std::string>{"Opening   () //200.00", "Totals   () //200.00"}));
+  EXPECT_EQ(messages.Count(), 0u);
 }
