@@ -18,13 +18,6 @@ namespace {
 
 constexpr float kNotCompact = std::numeric_limits<float>::quiet_NaN();
 
-// Whether a style may cut a text: "overflow" hidden, or shrink (its second
-// pass cuts).
-bool MayCut(const ICssStyle* style) {
-  const CssOverflow overflow = StyleValue<CssOverflow>(style, CssProp::Overflow);
-  return overflow.IsHidden() || overflow.IsShrink();
-}
-
 }  // namespace
 
 CellView::CellView(INode* node, DocViewContext* context, IView* parent)
@@ -37,8 +30,17 @@ BlockView* CellView::CreateContinuation() const {
 }
 
 CellView::LayoutLoan::~LayoutLoan() {
-  const CellView* cell = Of(m_view);
-  if (cell == nullptr || !cell->IsCompact()) m_loan.Keep();
+  CellView* cell = Of(m_view);
+  if (cell != nullptr && cell->IsCompact()) return;
+  const INode* lent = m_loan.GetLentNode();
+  INode* kept = m_loan.Keep();
+  if (cell == nullptr || kept == nullptr || kept == lent) return;
+  // Another thread made the cell's node first: the text views show it.
+  for (IView* child : cell->OwnChildList()) {
+    if (child->GetNode() == lent) {
+      if (auto* view = dynamic_cast<AbstractView*>(child)) view->ReplaceNode(kept);
+    }
+  }
 }
 
 // --- Compact form ---
@@ -51,7 +53,9 @@ void CellView::Compact() {
   if (typeid(*child) != typeid(TextView)) return;
   const auto* text = static_cast<const TextView*>(child);
   const NodeList& nodes = GetNode()->GetChildren();
-  const auto* node = dynamic_cast<const TextNode*>(text->GetNode());
+  const INode* textNode = text->GetNode();
+  const auto* node = textNode != nullptr && typeid(*textNode) == typeid(TextNode) ? static_cast<const TextNode*>(textNode)
+                                                                                  : dynamic_cast<const TextNode*>(textNode);
   if (nodes.size() != 1 || nodes.front() != node || node == nullptr) return;
   // Laid out whole, never cut, as the flow made it.
   if (text->GetStart() != 0 || text->GetLength() != node->GetOwnText().size() || text->IsClipped() ||
@@ -59,13 +63,14 @@ void CellView::Compact() {
       text->HasOwnVariablesOrContent() || text->GetPseudoClassList() != context->GetNewChildPseudoClasses()) {
     return;
   }
-  if (MayCut(GetStyle()) || StyleValue<CssOverflow>(text->GetStyle(), CssProp::Overflow).IsHidden()) return;
-  if (text->PageBreakBefore() || text->PageBreakAfter() || text->ColumnBreakBefore() || text->ColumnBreakAfter()) {
-    return;
-  }
+  // Not cut, no breaks (a plain text view's breaks are its style's).
+  if (context->GetCellStyleFacts(GetStyle()).mayCut || !context->GetCellStyleFacts(text->GetStyle()).wholeText) return;
   const FloatSize size = text->GetSize();
   if (size.width != size.width) return;
-  m_textPosition = text->GetPosition();
+  // At the top left of the content (where the flow puts a text it shrinks
+  // the cell to), so its place needs no keeping.
+  const FloatPoint place = text->GetPosition();
+  if (place.x != 0 || place.y != 0 || std::signbit(place.x) || std::signbit(place.y)) return;
   m_textSize = size;
   // Its style is found again by the cell's style (a plain text's depends on
   // nothing else) or computed again.
@@ -81,7 +86,6 @@ void CellView::RestoreText(TextView& text) const {
     if (const ICssStyle* style = context->FindPlainTextStyle(GetStyle())) text.SetComputedStyle(style);
   }
   text.SetLength(static_cast<const TextNode*>(text.GetNode())->GetOwnText().size());
-  text.SetPosition(m_textPosition);
   text.SetSize(m_textSize);
 }
 
@@ -159,7 +163,6 @@ float CellView::GetBaseline(IBaseDevice& device) const {
     TextView text(nullptr, context, self);
     text.SetPseudoClassList(context->GetNewChildPseudoClasses());
     text.SetComputedStyle(plain);
-    text.SetPosition(m_textPosition);
     text.SetSize(m_textSize);
     return GetScale() * (GetContentRect().Top() + text.GetPosition().y + text.GetBaseline(device));
   }

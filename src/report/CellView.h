@@ -3,8 +3,8 @@
 // in any block; its margins, borders and background are left to the table grid.
 //
 // Compact form: a long table keeps a view for every cell of every page, and
-// most cells hold one text laid out whole on one line. Compact() keeps such a
-// cell's text view as its place and size only; Expand() puts the same view
+// most cells hold one text laid out whole on one line at the top left of
+// their content. Compact() keeps such a cell's text view as its size only; Expand() puts the same view
 // back. Every operation that needs the child expands the cell first; painting
 // and the baselines make the text view for their own time only. A compact cell lists no
 // child, so its breaks are its own (its text has none). A cell whose text was
@@ -77,9 +77,8 @@ class CellView : public BlockView {
   // Gives a text view of the lone text node the state kept while compact.
   void RestoreText(TextView& text) const;
 
-  // The text view's place and size while compact; a width that is not a
-  // number (NaN) while not compact.
-  FloatPoint m_textPosition;
+  // The text view's size while compact (its place is the content's top
+  // left); a width that is not a number (NaN) while not compact.
   FloatSize m_textSize;
 };
 

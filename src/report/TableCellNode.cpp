@@ -102,9 +102,11 @@ void TableCellNode::DropKeptText() {
 }
 
 const NodeList& TableCellNode::GetChildren() const {
-  if (KeepsTextItself()) {
+  if (m_textState.load(std::memory_order_acquire) != kChildren) {
+    // A loan of this thread goes on answering its node even when another
+    // thread has made the cell's own meanwhile: a flow keeps one list.
     if (const Slot* slot = t_loans.Find(this)) return slot->list;
-    MakeTextNode();
+    if (KeepsTextItself()) MakeTextNode();
   }
   return BaseNode::GetChildren();
 }
@@ -181,20 +183,22 @@ TableCellNode::TextLoan::~TextLoan() {
   --t_loans.lent;
 }
 
-void TableCellNode::TextLoan::Keep() {
-  if (m_slot == nullptr || m_slot->node == nullptr) return;
+const INode* TableCellNode::TextLoan::GetLentNode() const {
+  return m_slot != nullptr ? m_slot->list.front() : nullptr;
+}
+
+INode* TableCellNode::TextLoan::Keep() {
+  if (m_slot == nullptr) return nullptr;
   auto* cell = const_cast<TableCellNode*>(m_slot->cell);
-  TextNode* node = m_slot->node.release();
   std::lock_guard<std::mutex> lock(g_makeMutex);
-  if (cell->m_textState.load(std::memory_order_relaxed) == kKept) {
-    cell->AdoptChild(node);
+  if (cell->m_textState.load(std::memory_order_relaxed) == kKept && m_slot->node != nullptr) {
+    cell->AdoptChild(m_slot->node.release());
     cell->m_textState.store(kMade, std::memory_order_release);
-    return;
   }
-  // Another thread made the cell's node meanwhile; views of this one still
-  // show it, so it lives as long as the process.
-  static std::vector<std::unique_ptr<TextNode>> s_orphans;
-  s_orphans.emplace_back(node);
+  // The cell's own node: the lent one, or the one another thread made
+  // meanwhile (the lent one then goes back to the thread's slots).
+  const NodeList& own = cell->BaseNode::GetChildren();
+  return own.empty() ? nullptr : own.front();
 }
 
 }  // namespace Report

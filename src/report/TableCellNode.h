@@ -63,8 +63,10 @@ class TableCellNode : public BaseNode {
   // time (the same text, serial id and parent as the node it would make).
   // Loans of one cell nest: an inner one uses the outer one's node. Nothing
   // for any other node. Keep() makes the lent node the cell's own child, for
-  // a view that goes on showing it; otherwise it is taken back when the loan
-  // ends, so nothing may hold it beyond.
+  // a view that goes on showing it, and answers the cell's node: another
+  // thread may have made one first, which views of the lent node must then
+  // show instead. Otherwise the lent node is taken back when the loan ends,
+  // so nothing may hold it beyond.
   class TextLoan {
    public:
     explicit TextLoan(INode* node);
@@ -74,7 +76,9 @@ class TableCellNode : public BaseNode {
     TextLoan& operator=(const TextLoan&) = delete;
     TextLoan& operator=(TextLoan&&) = delete;
 
-    void Keep();
+    INode* Keep();
+    // The node lent; null when nothing is lent.
+    const INode* GetLentNode() const;
 
     // A lent node and its list, kept by the thread for the next loans.
     struct Slot;

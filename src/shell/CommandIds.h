@@ -132,6 +132,18 @@ inline constexpr unsigned kEndCopyMode = 2549;           // Esc
 inline constexpr unsigned kCopyFromAboveAndMove = 2552;  // Shift+F4
 inline constexpr unsigned kContextAction2 = 2554;        // Shift+F6
 
+// --- Grid: its own commands of the command table ---
+inline constexpr unsigned kToggleSmartList = 2150;       // from code
+inline constexpr unsigned kGridReserved1 = 2175;         // from code; accepted, does nothing
+inline constexpr unsigned kSetDefaultStyle = 2219;
+inline constexpr unsigned kCalculateRowHeight = 2222;
+inline constexpr unsigned kCalculateAllRowHeights = 2223;
+inline constexpr unsigned kGridReserved2 = 2246;         // from code; accepted, does nothing
+inline constexpr unsigned kShowNextTable = 2581;
+inline constexpr unsigned kShowPreviousTable = 2582;
+inline constexpr unsigned kShowNextView = 2583;
+inline constexpr unsigned kShowPreviousView = 2584;
+
 // --- Help ---
 inline constexpr unsigned kAbout = 2000;
 inline constexpr unsigned kHelpIndex = 2250;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "foundation/CStringA.h"
 #include "foundation/CStringW.h"
@@ -212,6 +213,23 @@ TEST(LongReportOutput, WrappedClippedAndCentredCellsPaintAsRecorded) {
   EXPECT_EQ(painted.pages, 29);
   EXPECT_EQ(painted.digest, "82d99d1206885c2c") << painted.firstPage;
   EXPECT_EQ(HtmlDigest(*doc, kVariedRules), "3bbcc05788902867");
+}
+
+// Cells keep their texts themselves and lend or make text nodes while views
+// are laid out and painted: two threads laying out one document at the same
+// time (a preview painting while an export runs) see what one thread sees.
+TEST(LongReportOutput, TwoThreadsLayingOutOneDocumentSeeTheSameOutput) {
+  auto doc = BuildReport(600, true);
+  auto other = BuildReport(600, true);
+  const Painted alone = PaintAll(*other, kVariedRules);
+  Painted first;
+  Painted second;
+  std::thread thread([&] { first = PaintAll(*doc, kVariedRules); });
+  second = PaintAll(*doc, kVariedRules);
+  thread.join();
+  EXPECT_EQ(first.pages, alone.pages);
+  EXPECT_EQ(first.digest, alone.digest);
+  EXPECT_EQ(second.digest, alone.digest);
 }
 
 }  // namespace

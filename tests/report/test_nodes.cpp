@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "report/CompactText.h"
 #include "report/DocumentNode.h"
@@ -452,7 +453,7 @@ TEST_F(NodeTest, CellsKeepTheirTextUntilItsNodeIsAskedFor) {
   {
     TableCellNode::TextLoan loan(keep);
     lentNode = keep->GetChildren()[0];
-    loan.Keep();
+    EXPECT_EQ(loan.Keep(), lentNode);
   }
   EXPECT_FALSE(keep->KeepsTextItself());
   ASSERT_EQ(keep->GetChildren().size(), 1u);
@@ -463,6 +464,31 @@ TEST_F(NodeTest, CellsKeepTheirTextUntilItsNodeIsAskedFor) {
   // Nothing is lent for other nodes.
   const TableCellNode::TextLoan none(row);
   EXPECT_EQ(row->GetChildren().size(), 5u);
+}
+
+// A thread laying a cell out keeps the node lent to it while another thread
+// makes the cell's own node (a flow must see one list); keeping the loan then
+// answers the other thread's node, which the views are to show.
+TEST_F(NodeTest, ALoanOutlivesTheNodeAnotherThreadMakes) {
+  auto* table = new TableNode();
+  doc->AppendChild(table);
+  TableCellNode* cell = table->AddRow()->AddCell(u"shared");
+  const INode* made = nullptr;
+  {
+    TableCellNode::TextLoan loan(cell);
+    const INode* lent = cell->GetChildren()[0];
+    EXPECT_EQ(loan.GetLentNode(), lent);
+    std::thread([&] { made = cell->GetChildren()[0]; }).join();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, lent);
+    EXPECT_FALSE(cell->KeepsTextItself());
+    EXPECT_EQ(cell->GetChildren()[0], lent);
+    EXPECT_EQ(loan.Keep(), made);
+  }
+  ASSERT_EQ(cell->GetChildren().size(), 1u);
+  EXPECT_EQ(cell->GetChildren()[0], made);
+  EXPECT_EQ(made->GetText(), u"shared");
+  EXPECT_EQ(made->GetAnchorName(), Hex(cell->GetSerialId() + 1));
 }
 
 // The 16-byte text of the cells: short texts inside, longer ones outside, and

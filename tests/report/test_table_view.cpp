@@ -512,6 +512,39 @@ TEST_F(TableFixture, CellsOfOneWholeTextAreCompactAndPaintAsWholeOnes) {
   EXPECT_EQ(Painted(device), compactPaint);
 }
 
+// A compact cell keeps only its text's size: a text the flow placed away
+// from the top left of the content (right-aligned in a cell laid out at a
+// fixed column's width) keeps its view, and both paint where they belong.
+TEST_F(TableFixture, TextAwayFromTheTopLeftKeepsItsView) {
+  AddRules(u"col.wide { width: 60pt } td.r { text-align: right }");
+  auto* node = new TableNode();
+  doc.AppendChild(node);
+  node->AddColumn(u"wide");
+  node->AddColumn();
+  TableRowNode* row = node->AddRow();
+  row->AddCell(u"12.50", u"r");
+  row->AddCell(u"plain");
+  TableView* table = Lay(FloatSize(170, 400));
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetBodyRows().size(), 1u);
+  const ViewList& cells = table->GetBodyRows().front()->GetChildren();
+  ASSERT_EQ(cells.size(), 2u);
+  auto* amount = dynamic_cast<CellView*>(cells[0]);
+  auto* plain = dynamic_cast<CellView*>(cells[1]);
+  ASSERT_NE(amount, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(amount->IsCompact());
+  EXPECT_TRUE(plain->IsCompact());
+  PaintAll();
+  const ViewTest::DrawnText* drawn = Drawn(device, u"12.50");
+  ASSERT_NE(drawn, nullptr);
+  // Five characters of 5 pt end 2 pt (the right padding) before the 60 pt column ends.
+  EXPECT_FLOAT_EQ(drawn->rect.Right() - drawn->rect.Left(), 25);
+  const ViewTest::DrawnText* second = Drawn(device, u"plain");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NEAR(second->rect.Left() - drawn->rect.Right(), 2 + 1, 1e-3);
+}
+
 // --- Grid ---
 
 std::vector<TableView::GridSegment> VerticalAt(const TableView& table, float x) {

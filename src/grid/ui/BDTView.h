@@ -216,6 +216,29 @@ class BDTView : public QulDataView, public BDTGrid {
   // printer, a failed layout).
   bool PrintPreview();
 
+  // --- The grid's own commands (BDTViewCommands.cpp) ---
+  // Ctrl+Enter: one empty row after the selection, without asking; when the
+  // table grew, the cursor goes to the new row's first column.
+  bool AddRowAndMove();
+  // The source table of an extracted table, at the cursor row's source row.
+  bool GoToOriginalRow();
+  // The next (previous) shown table of the file in the file's table order,
+  // wrapping at the end (start); false when there is none to go to.
+  bool ShowNextTable();
+  bool ShowPreviousTable();
+  // The next view among the view-list positions 0 to 9 (the previous among
+  // 10 down to 0), wrapping; false when no view is at those positions.
+  bool ShowNextView();
+  bool ShowPreviousView();
+  // The table's tab goes; the window then shows the previous shown table
+  // (or keeps this one when no other is shown).
+  void HideCurrentTable();
+  // Inverts the program setting SmartListEnabled.
+  void ToggleSmartList();
+  // Asks for the file's default text style among the text styles and stores
+  // it as one "Edit basic data" undo step; false when cancelled.
+  bool SetDefaultStyle();
+
   // --- Search, replace and go to (BDTViewSearch.cpp) ---
   // The search settings box, then the first match right of the cursor,
   // wrapping round the area; 3018 "Text not found" without one. The
@@ -251,7 +274,9 @@ class BDTView : public QulDataView, public BDTGrid {
   // The area of the settings: the selection when limited to it, else the
   // whole table.
   void SetSearchArea(DatiRicerca& settings);
-  void ShowFound(const DatiRicerca& settings);
+  // Find next with wrap: the cursor on the match, else 3018; the settings
+  // become the last search either way.
+  void FindAndShow(DatiRicerca& settings);
   void ReportNotFound(const DatiRicerca& settings);
   // Writes a confirmed replacement into the found cell; false when the cell
   // is protected or its column refuses the text.
@@ -313,6 +338,27 @@ class BDTView : public QulDataView, public BDTGrid {
   void CmPaste() { Paste(); }
   // Paste is possible with a copy source or a text on the clipboard.
   void CePaste(OWL::TCommandEnabler& enabler);
+  // The grid's own commands and enablers (BDTViewCommands.cpp).
+  void CmAddRowAndMove() { AddRowAndMove(); }
+  void CmGoToOriginalRow() { GoToOriginalRow(); }
+  void CmShowNextTable() { ShowNextTable(); }
+  void CmShowPreviousTable() { ShowPreviousTable(); }
+  void CmShowNextView() { ShowNextView(); }
+  void CmShowPreviousView() { ShowPreviousView(); }
+  void CmSetDefaultStyle() { SetDefaultStyle(); }
+  void CmCalculateRowHeight();
+  void CmCalculateAllRowHeights();
+  void CmNothing() {}
+  bool ShowNeighbourTable(bool forward);
+  bool ShowNeighbourView(bool forward);
+  void CeAddRowAndMove(OWL::TCommandEnabler& enabler);
+  void CeGoToOriginalRow(OWL::TCommandEnabler& enabler);
+  void CeHideCurrentTable(OWL::TCommandEnabler& enabler);
+  void CeSmartList(OWL::TCommandEnabler& enabler);
+  void CeUndo(OWL::TCommandEnabler& enabler);
+  void CeRedo(OWL::TCommandEnabler& enabler);
+  void CeAlways(OWL::TCommandEnabler& enabler) { enabler.Enable(true); }
+  OWL::TResult EvHelp(OWL::TParam1 param1, OWL::TParam2 param2);
 
   // Editing and row commands (BDTViewRows.cpp): one handler and one
   // enabler for all of them, by command id.

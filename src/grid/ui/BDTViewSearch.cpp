@@ -118,10 +118,15 @@ void BDTView::SetSearchArea(DatiRicerca& settings) {
   }
 }
 
-void BDTView::ShowFound(const DatiRicerca& settings) {
-  HideMarks(0);
-  MoveCursorTo(settings.foundPosition.row, settings.foundPosition.column);
-  ShowMarks(0);
+void BDTView::FindAndShow(DatiRicerca& settings) {
+  if (FindNext(settings, false)) {
+    HideMarks(0);
+    MoveCursorTo(settings.foundPosition.row, settings.foundPosition.column);
+    ShowMarks(0);
+  } else {
+    ReportNotFound(settings);
+  }
+  SetLastSearch(settings);
 }
 
 void BDTView::ReportNotFound(const DatiRicerca& settings) {
@@ -134,12 +139,7 @@ void BDTView::Search() {
   if (GetUserDialogs()->SearchSettings(settings) == kAnswerCancel) return;
   SetSearchArea(settings);
   settings.currentPosition = Posizione(GetCursor().row, GetCursor().column + 1);
-  if (FindNext(settings, false)) {
-    ShowFound(settings);
-  } else {
-    ReportNotFound(settings);
-  }
-  SetLastSearch(settings);
+  FindAndShow(settings);
 }
 
 void BDTView::SearchNext() {
@@ -154,12 +154,7 @@ void BDTView::SearchNext() {
     SetSearchArea(settings);
     settings.currentPosition = Posizione(GetCursor().row, GetCursor().column + 1);
   }
-  if (FindNext(settings, false)) {
-    ShowFound(settings);
-  } else {
-    ReportNotFound(settings);
-  }
-  SetLastSearch(settings);
+  FindAndShow(settings);
 }
 
 void BDTView::CeSearchNext(OWL::TCommandEnabler& enabler) {

@@ -208,7 +208,7 @@ class AcceleratorFilter : public QObject {
       if (table == nullptr) continue;
       const unsigned command = table->Translate(vk, modifiers);
       if (command != 0) {
-        w->RouteCommand(command);
+        w->RouteKeyCommand(command);
         return true;
       }
     }
@@ -334,7 +334,7 @@ bool TWindowPrivate::DeliverKeyPress(TWindow* window, QKeyEvent* event, bool tra
       const TAccelTable* table = w->GetAcceleratorTable();
       if (table == nullptr) continue;
       if (const unsigned command = table->Translate(vk, modifiers)) {
-        w->RouteCommand(command);
+        w->RouteKeyCommand(command);
         return true;
       }
     }
@@ -1117,6 +1117,14 @@ TWindow* TWindow::GetCommandTarget() {
 }
 
 TResult TWindow::RouteCommand(unsigned id) { return GetCommandTarget()->EvCommand(id, nullptr, 0); }
+
+TResult TWindow::RouteKeyCommand(unsigned id) {
+  TWindow* target = GetCommandTarget();
+  TCommandEnabler enabler(id);
+  target->EvCommandEnable(enabler);
+  if (enabler.GetHandled() && !enabler.IsEnabled()) return 0;
+  return target->EvCommand(id, nullptr, 0);
+}
 
 void TWindow::RouteCommandEnable(TCommandEnabler& enabler) {
   TWindow* target = GetCommandTarget();
