@@ -46,6 +46,7 @@ class PostingRecord;
 class QulCartella;
 class QulDataUnit;
 class Riga;
+class RowCellWrites;
 class RowMessageRecord;
 class SchedaConto_Parametri;
 class TipoContiBase;
@@ -458,9 +459,11 @@ class ContBase : public QulAction {
   // derive(row, slot) on up to recheckThreads threads (the key indexes made
   // fresh first, so the threads only read), then in row order a progress
   // step and apply(row, slot) under the change guard, as the row hooks run.
-  // Slots count from 0 within a block (RowWorkers::kRowsPerBlock). False,
-  // with the row, where the guard refused a row (the file is marked for a
-  // recheck) or, with popStops, where its pop answered false.
+  // The next block is derived while a block is applied: apply must write
+  // nothing that derive reads, except the row it applies. Slots count from
+  // 0 below RowWorkers::SlotsFor(rows). False, with the row, where the guard
+  // refused a row (the file is marked for a recheck) or, with popStops,
+  // where its pop answered false.
   bool ReplayRows(BDTabDati* table, bool popStops,
                   const std::function<void(int32_t row, size_t slot)>& derive,
                   const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt);
@@ -488,11 +491,17 @@ class ContBase : public QulAction {
   // VatAccountAmount and the cost-centre amounts of the record into the
   // row; true when a value changed.
   bool WriteComputedTransactionValues(Riga& row, const TipoMovBase& record) const;
+  // The same values added to writes made together.
+  void AddComputedTransactionValues(RowCellWrites& writes, const TipoMovBase& record) const;
   // The row hook of the memorized-text table (1001): a whole-row change
   // drops the computed fields (1000 to 1999, system-protected columns).
   void ClearComputedFields(int tableId, int rowIndex, int column);
   // The account's Description into a field of the row when it differs.
   bool CopyAccountDescription(int accountRow, int tableId, Riga& row, int field) const;
+  // The same added to writes made together (the account's row stays).
+  void AddAccountDescription(RowCellWrites& writes, int accountRow, int tableId, int field) const;
+  // The Description of an account's row in place; empty without the row.
+  std::u16string_view AccountDescription(int accountRow, int tableId) const;
   static bool HasBudget(const Riga& row);
   static bool HasPrior(const Riga& row);
   // "Possible difference (from row: @1  - to row: @2)".

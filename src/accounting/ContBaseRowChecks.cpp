@@ -11,8 +11,10 @@
 #include "accounting/ColumnSpec.h"
 #include "accounting/ContBase.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowCellWrites.h"
 #include "accounting/RowMessageRecord.h"
 #include "accounting/RowWorkers.h"
+#include "accounting/ScratchText.h"
 #include "accounting/TipoContiBase.h"
 #include "accounting/TipoMovBase.h"
 #include "accounting/TipoRigaBase.h"
@@ -309,14 +311,8 @@ bool ContBase::PostSignedAmount(const CStringWBase& amount, bool negate, int tab
   }
   BDTabDati* table = GetAccountTable(tableId);
   if (table == nullptr) return false;
-  // The thread's text serves posting after posting; a posting made while
-  // it is in use (from a hook) takes a text of its own.
-  thread_local CStringW scratch;
-  thread_local bool scratchInUse = false;
-  CStringW own;
-  const bool useScratch = !scratchInUse;
-  CStringW& positive = useScratch ? scratch : own;
-  if (useScratch) scratchInUse = true;
+  ScratchText scratch;
+  CStringW& positive = *scratch;
   positive.AssignChars(text.data() + minus, static_cast<uint32_t>(text.size() - minus));
   const int addOperation = add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract;
   const int takeOut = add ? ContCampo::kDecimalSubtract : ContCampo::kDecimalAdd;
@@ -325,23 +321,17 @@ bool ContBase::PostSignedAmount(const CStringWBase& amount, bool negate, int tab
     return PostCell(table, row, column, positive, operation, format.decimals, format.rounding);
   };
   using namespace acc::account;
-  bool posted = true;
   switch (kind) {
     case kPostMovement:
-      posted = credit ? post(kCredit, addOperation) && post(kBalance, takeOut)
-                      : post(kDebit, addOperation) && post(kBalance, addOperation);
-      break;
+      return credit ? post(kCredit, addOperation) && post(kBalance, takeOut)
+                    : post(kDebit, addOperation) && post(kBalance, addOperation);
     case kPostBeforePeriod:
-      posted = post(kPeriodBegin, credit ? takeOut : addOperation);
-      break;
+      return post(kPeriodBegin, credit ? takeOut : addOperation);
     case kPostWithinPeriod:
-      posted = post(credit ? kPeriodCredit : kPeriodDebit, addOperation);
-      break;
+      return post(credit ? kPeriodCredit : kPeriodDebit, addOperation);
     default:
-      break;
+      return true;
   }
-  if (useScratch) scratchInUse = false;
-  return posted;
 }
 
 namespace {
@@ -357,11 +347,9 @@ void ContBase::SetThreadMessageRecord(RowMessageRecord* record) { t_messageRecor
 
 void ContBase::ShareRow(Riga& copy, const Riga& row) {
   if (&copy == &row) return;
-  // A text on the shared empty block takes the other's block by sharing it.
-  copy.transientText.Release();
+  // A text on the shared empty block takes the other's block by sharing it
+  // (the row's rarely used parts are always taken by sharing).
   copy.enteredTexts.Release();
-  copy.fieldSet2.Release();
-  copy.fieldSet3.Release();
   copy.values.Release();
   copy.Assign(row);
 }
@@ -386,22 +374,44 @@ bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
   stoppedAt = -1;
   StackNotifyChange* guard = GetStackNotifyChange();
   StatusProgress* progress = GetStatusProgress();
-  RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, table->GetRowCount()));
-  for (int32_t first = 0; first < table->GetRowCount(); first += RowWorkers::kRowsPerBlock) {
-    const int32_t count = std::min(RowWorkers::kRowsPerBlock, table->GetRowCount() - first);
+  const int32_t rows = table->GetRowCount();
+  constexpr int32_t kBlock = RowWorkers::kRowsPerBlock;
+  // Blocks alternate between two halves of the slots: the helpers read the
+  // next block while this thread applies the one before. Applying a row
+  // writes only that row (and the batch, the messages, the guard), which
+  // the reading of another block never looks at.
+  RowWorkers::Work works[2];  // outlives the threads that use it
+  RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, rows));
+  auto startBlock = [&](int32_t first) {
     RebuildKeyIndexes(false);
     if (m_exchangeRates != nullptr) m_exchangeRates->RebuildKeyIndexes(false);
-    workers.Run(count, [&](int32_t i) { derive(first + i, static_cast<size_t>(i)); });
+    const int half = (first / kBlock) % 2;
+    const size_t base = static_cast<size_t>(half) * kBlock;
+    works[half] = [&derive, first, base](int32_t i) {
+      derive(first + i, base + static_cast<size_t>(i));
+    };
+    workers.Start(std::min(kBlock, rows - first), works[half]);
+  };
+  if (rows > 0) startBlock(0);
+  for (int32_t first = 0; first < rows; first += kBlock) {
+    workers.Finish();
+    const int32_t count = std::min(kBlock, rows - first);
+    const size_t base = static_cast<size_t>((first / kBlock) % 2) * kBlock;
+    if (first + kBlock < rows) startBlock(first + kBlock);
     for (int32_t i = 0; i < count; ++i) {
       progress->Step();
       const int32_t row = first + i;
+      bool stop = false;
       if (!guard->Push(table, row, -1, false)) {
         m_baseData.DeveRicalcolareTutto = true;
-        stoppedAt = row;
-        return false;
+        stop = true;
+      } else {
+        apply(row, base + static_cast<size_t>(i));
+        stop = !guard->Pop() && popStops;
       }
-      apply(row, static_cast<size_t>(i));
-      if (!guard->Pop() && popStops) {
+      if (stop) {
+        // The next block's reading only read: it is waited for and left.
+        workers.Finish();
         stoppedAt = row;
         return false;
       }
@@ -449,14 +459,22 @@ bool ContBase::PostCredit(const CStringWBase& amount, int tableId, int row, bool
 // --- Computed values ---
 
 bool ContBase::WriteComputedTransactionValues(Riga& row, const TipoMovBase& record) const {
+  RowCellWrites writes;
+  AddComputedTransactionValues(writes, record);
+  return writes.Apply(row);
+}
+
+void ContBase::AddComputedTransactionValues(RowCellWrites& writes,
+                                            const TipoMovBase& record) const {
   using namespace acc::trans;
   const DatiBaseConta& data = GetBaseData();
-  bool changed = false;
-  CStringW amount;
-  CStringW currency;
+  ScratchText amountText;
+  ScratchText currencyText;
+  CStringW& amount = *amountText;
+  CStringW& currency = *currencyText;
   if (data.ConIva) {
     record.GetVatAccountAmounts(amount, currency);
-    changed |= row.SetFieldIfChanged(kVatPostedAmount, amount);
+    writes.Add(kVatPostedAmount, amount);
   }
   const int amountField[3] = {kCc1Amount, kCc2Amount, kCc3Amount};
   const int currencyField[3] = {kCc1AmountCurrency, kCc2AmountCurrency, kCc3AmountCurrency};
@@ -464,10 +482,9 @@ bool ContBase::WriteComputedTransactionValues(Riga& row, const TipoMovBase& reco
     if (i == 0) record.GetCc1Amounts(amount, currency);
     if (i == 1) record.GetCc2Amounts(amount, currency);
     if (i == 2) record.GetCc3Amounts(amount, currency);
-    changed |= row.SetFieldIfChanged(amountField[i], amount);
-    if (data.ConMultiDivisa) changed |= row.SetFieldIfChanged(currencyField[i], currency);
+    writes.Add(amountField[i], amount);
+    if (data.ConMultiDivisa) writes.Add(currencyField[i], currency);
   }
-  return changed;
 }
 
 void ContBase::ClearComputedFields(int tableId, int rowIndex, int column) {
@@ -489,16 +506,23 @@ void ContBase::ClearComputedFields(int tableId, int rowIndex, int column) {
   if (changed) table->GetRows().SetRow(rowIndex, row);
 }
 
-bool ContBase::CopyAccountDescription(int accountRow, int tableId, Riga& row, int field) const {
-  // Compared and copied straight from the account's row (no text between).
+std::u16string_view ContBase::AccountDescription(int accountRow, int tableId) const {
+  // Read straight from the account's row (no text between).
   const BDTabDati* table = GetAccountTable(tableId);
-  std::u16string_view description;
-  if (table != nullptr && accountRow >= 0 && accountRow < table->GetRowCount()) {
-    description = table->GetRows().GetAt(accountRow)->GetFieldView(acc::account::kDescription);
-  }
+  if (table == nullptr || accountRow < 0 || accountRow >= table->GetRowCount()) return {};
+  return table->GetRows().GetAt(accountRow)->GetFieldView(acc::account::kDescription);
+}
+
+bool ContBase::CopyAccountDescription(int accountRow, int tableId, Riga& row, int field) const {
+  const std::u16string_view description = AccountDescription(accountRow, tableId);
   if (!ContCampo::IsValidFieldKey(field) || row.GetFieldView(field) == description) return false;
   return row.values.SetFieldUnits(field, description.data(),
                                   static_cast<uint32_t>(description.size())) == ContCampo::kSetOk;
+}
+
+void ContBase::AddAccountDescription(RowCellWrites& writes, int accountRow, int tableId,
+                                     int field) const {
+  writes.AddView(field, AccountDescription(accountRow, tableId));
 }
 
 bool ContBase::HasBudget(const Riga& row) { return row.GetField(acc::account::kBudget).HasText(); }

@@ -149,6 +149,7 @@ class ContCassa : public ContBase {
   // The common computed columns, then AccountAmount (1400) and
   // CategoryAmount (1401); true when anything changed.
   bool WriteComputedColumns(Riga& row, const TipoMovCassa& record) const;
+  void AddComputedColumns(RowCellWrites& writes, const TipoMovCassa& record) const;
 
   // --- Running totals (ContCassaTotals.cpp) ---
   void OnAccountRowChange(bool after, BDTabDati* table, int row, int column);

@@ -7,8 +7,10 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/ContCassa.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowCellWrites.h"
 #include "accounting/RowMessageRecord.h"
 #include "accounting/RowWorkers.h"
+#include "accounting/ScratchText.h"
 #include "accounting/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
@@ -271,8 +273,7 @@ bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,
   m_cashAccountCode = &cashAccountCode;
   // The slots keep what applying a row takes; each thread reads its rows
   // into a record of its own, which stays in its caches.
-  std::vector<MovementRow> states(
-      static_cast<size_t>(std::min(RowWorkers::kRowsPerBlock, table->GetRowCount())));
+  std::vector<MovementRow> states(RowWorkers::SlotsFor(table->GetRowCount()));
   // Every posting of the replay goes to a batch (the caller's or one of its
   // own) or there is none (budget): no row needs its record when applied.
   PostingBatch ownBatch;
@@ -303,22 +304,22 @@ bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,
 }
 
 bool ContCassa::RefreshRowCells(Riga& row, const TipoMovCassa& record) const {
-  bool changed = WriteComputedColumns(row, record);
+  // Compared with the row in one walk, written together.
+  RowCellWrites writes;
+  AddComputedColumns(writes, record);
   if (GetBaseData().ContaEntrateUscite) {
-    changed |= CopyAccountDescription(record.accountRow, acc::table::kAccounts, row,
-                                      cash::kAccountDes);
+    AddAccountDescription(writes, record.accountRow, acc::table::kAccounts, cash::kAccountDes);
   }
-  changed |= CopyAccountDescription(record.categoryRow, record.categoryTable, row,
-                                    cash::kCategoryDes);
+  AddAccountDescription(writes, record.categoryRow, record.categoryTable, cash::kCategoryDes);
   if (GetBaseData().ConIva) {
-    changed |= CopyAccountDescription(record.vatAccountRow, record.vatAccountTable, row,
-                                      acc::trans::kVatAccountDes);
+    AddAccountDescription(writes, record.vatAccountRow, record.vatAccountTable,
+                          acc::trans::kVatAccountDes);
   }
   const int descriptions[3] = {acc::trans::kCc1Des, acc::trans::kCc2Des, acc::trans::kCc3Des};
   for (int i = 0; i < 3; ++i) {
-    changed |= CopyAccountDescription(record.cc[i].row, record.cc[i].table, row, descriptions[i]);
+    AddAccountDescription(writes, record.cc[i].row, record.cc[i].table, descriptions[i]);
   }
-  return changed;
+  return writes.Apply(row);
 }
 
 void ContCassa::PostTransactionTotals(const TipoMovCassa& record, bool add) {
@@ -329,8 +330,10 @@ void ContCassa::PostTransactionTotals(const TipoMovCassa& record, bool add) {
   auto track = [&](const CStringW& amount, bool plus) {
     PostToText(data.DifferenzaMovimenti, amount, plus == add, format);
   };
-  CStringW amount;
-  CStringW currency;
+  ScratchText amountText;
+  ScratchText currencyText;
+  CStringW& amount = *amountText;
+  CStringW& currency = *currencyText;
   if (record.GetAccountAmount(amount) && record.accountRow >= 0) {
     PostDebit(amount, acc::table::kAccounts, record.accountRow, add, kPostMovement);
     track(amount, true);

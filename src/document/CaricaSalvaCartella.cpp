@@ -245,6 +245,8 @@ CaricaSalvaCartella::~CaricaSalvaCartella() = default;
 
 bool CaricaSalvaCartella::Load() {
   if (m_document == nullptr || m_file == nullptr) return false;
+  // The rows' records are laid side by side in large chunks.
+  BlockPool pool;
   if (!ReadDocumentHeader(*m_file, m_header)) return false;
   m_digestChecked = false;
   if (m_header.HasContentDigest()) {
@@ -281,6 +283,7 @@ bool CaricaSalvaCartella::Load() {
   } else if (version > 500) {
     ReportVersion(StringIds::kMsgNewerFileVersion, m_file->GetPath(), m_header.fileVersion, m_header.subVersion);
   }
+  m_file->EndReadAhead();
   if (ok) ok = FinishLoad();
   EndProgress();
   m_digest.reset();
@@ -490,6 +493,17 @@ void CaricaSalvaCartella::ProgressRows(int rowsRead) {
   }
 }
 
+namespace {
+
+// A row keeps a payload as an exact copy, for the payload's block is the
+// reader's, reused for the next record; without memory for the copy the
+// block is shared instead.
+void KeepPayload(ContCampo& into, const ContCampo& payload) {
+  if (!into.AssignExactCopy(payload)) into = payload;
+}
+
+}  // namespace
+
 bool CaricaSalvaCartella::ReadRow(Riga& row) {
   int level = 0;
   if (!Enter(level)) return false;
@@ -498,10 +512,10 @@ bool CaricaSalvaCartella::ReadRow(Riga& row) {
       const ContCampo& payload = Payload();
       switch (Key()) {
         case 1: ReadRowHead(payload, row); break;
-        case 2: row.values = payload; break;
-        case 3: row.enteredTexts = payload; break;
-        case 4: row.fieldSet2 = payload; break;
-        case 5: row.fieldSet3 = payload; break;
+        case 2: KeepPayload(row.values, payload); break;
+        case 3: KeepPayload(row.enteredTexts, payload); break;
+        case 4: KeepPayload(row.EditFieldSet2(), payload); break;
+        case 5: KeepPayload(row.EditFieldSet3(), payload); break;
         default: break;
       }
     }
@@ -693,8 +707,8 @@ bool CaricaSalvaCartella::WriteRow(const Riga& row) {
     return false;
   }
   if (!row.enteredTexts.IsEmpty() && !Put(row.enteredTexts, 3)) return false;
-  if (!row.fieldSet2.IsEmpty() && !Put(row.fieldSet2, 4)) return false;
-  if (!row.fieldSet3.IsEmpty() && !Put(row.fieldSet3, 5)) return false;
+  if (!row.GetFieldSet2().IsEmpty() && !Put(row.GetFieldSet2(), 4)) return false;
+  if (!row.GetFieldSet3().IsEmpty() && !Put(row.GetFieldSet3(), 5)) return false;
   End();
   return true;
 }

@@ -5,11 +5,14 @@
 #include "foundation/CStringW.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "foundation/StringBlock_p.h"
@@ -17,7 +20,7 @@
 namespace strblock {
 
 namespace {
-constinit CStringWData g_emptyW{kImmortalRefCount, 0, 0, nullptr};
+constinit CStringWData g_emptyW{kImmortalRefCount, 0, 0, 0, nullptr};
 constinit CStringAData g_emptyA{kImmortalRefCount, 0, 0, nullptr};
 std::atomic<size_t> g_allocationLimit{0};
 
@@ -43,6 +46,101 @@ void SetAllocationLimitForTests(size_t maxBytes) {
 }
 
 }  // namespace strblock
+
+// --- Block pools ---
+
+namespace {
+
+// Chunks are aligned to their size, so a block finds its chunk's head by
+// masking its address. The head counts the chunk's live blocks plus a hold
+// of kPoolHold while the pool still fills the chunk (so that the pool need
+// not count each block atomically).
+constexpr size_t kPoolChunkBytes = size_t{1} << 20;
+constexpr size_t kPoolHeadBytes = 64;
+constexpr int64_t kPoolHold = int64_t{1} << 40;
+
+struct PoolChunkHead {
+  std::atomic<int64_t> live;
+};
+
+thread_local BlockPool* t_pool = nullptr;
+std::atomic<size_t> g_poolChunks{0};
+
+// Chunks are mapped from the system and given back to it whole, so that the
+// memory of a closed file returns at once instead of staying in the heap.
+void* MapChunk() {
+  const size_t span = 2 * kPoolChunkBytes;
+  void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t chunk = (start + kPoolChunkBytes - 1) & ~uintptr_t{kPoolChunkBytes - 1};
+  if (chunk > start) ::munmap(mapped, chunk - start);
+  const uintptr_t after = chunk + kPoolChunkBytes;
+  if (start + span > after) ::munmap(reinterpret_cast<void*>(after), start + span - after);
+  g_poolChunks.fetch_add(1, std::memory_order_relaxed);
+  return reinterpret_cast<void*>(chunk);
+}
+
+void DropFromChunk(unsigned char* chunk, int64_t count) {
+  auto* head = reinterpret_cast<PoolChunkHead*>(chunk);
+  if (head->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
+    head->~PoolChunkHead();
+    ::munmap(chunk, kPoolChunkBytes);
+    g_poolChunks.fetch_sub(1, std::memory_order_relaxed);
+  }
+}
+
+}  // namespace
+
+namespace strblock {
+size_t PoolChunkCountForTests() { return g_poolChunks.load(std::memory_order_relaxed); }
+}  // namespace strblock
+
+BlockPool::BlockPool() : m_previous(t_pool) { t_pool = this; }
+
+BlockPool::~BlockPool() {
+  LeaveChunk();
+  t_pool = m_previous;
+}
+
+void BlockPool::LeaveChunk() {
+  if (m_chunk == nullptr) return;
+  // The hold goes; the blocks made stay counted until they are released.
+  DropFromChunk(m_chunk, kPoolHold - m_blocks);
+  m_chunk = nullptr;
+  m_used = 0;
+  m_blocks = 0;
+}
+
+CStringWData* BlockPool::NewExactBlock(uint32_t count) {
+  BlockPool* pool = t_pool;
+  if (pool == nullptr || count == 0) return nullptr;
+  const size_t bytes = (sizeof(CStringWData) + (size_t{count} + 1) * sizeof(char16_t) + 7) & ~size_t{7};
+  if (bytes > kPoolChunkBytes - kPoolHeadBytes) return nullptr;
+  if (pool->m_chunk == nullptr || pool->m_used + bytes > kPoolChunkBytes) {
+    void* memory = MapChunk();
+    if (memory == nullptr) return nullptr;
+    pool->LeaveChunk();
+    new (memory) PoolChunkHead{kPoolHold};
+    pool->m_chunk = static_cast<unsigned char*>(memory);
+    pool->m_used = kPoolHeadBytes;
+  }
+  auto* block = reinterpret_cast<CStringWData*>(pool->m_chunk + pool->m_used);
+  pool->m_used += bytes;
+  ++pool->m_blocks;
+  block->refCount = 1;
+  block->length = count;
+  block->capacity = count + 1;
+  block->pooled = 1;
+  block->buffer = reinterpret_cast<char16_t*>(reinterpret_cast<unsigned char*>(block) + sizeof(CStringWData));
+  block->buffer[count] = 0;
+  return block;
+}
+
+void BlockPool::FreeBlock(CStringWData* block) {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+  DropFromChunk(reinterpret_cast<unsigned char*>(address & ~uintptr_t{kPoolChunkBytes - 1}), 1);
+}
 
 using namespace strblock;
 
@@ -116,6 +214,28 @@ char16_t* CStringWBase::ResetToExactLength(uint32_t count) {
   }
   m_data = block;
   return block->buffer;
+}
+
+char16_t* CStringWBase::ResetToLength(uint32_t count) {
+  if (count != 0 && count < m_data->capacity && !strblock::IsShared(m_data)) {
+    m_data->length = count;
+    m_data->buffer[count] = 0;
+    return m_data->buffer;
+  }
+  return ResetToExactLength(count);
+}
+
+bool CStringWBase::AssignExactCopy(const CStringWBase& other) {
+  const uint32_t count = other.GetLength();
+  if (count == 0) {
+    Empty();
+    return true;
+  }
+  const char16_t* source = other.GetRawBuffer();
+  char16_t* units = ResetToExactLength(count);
+  if (units == nullptr) return false;
+  std::memcpy(units, source, size_t{count} * sizeof(char16_t));
+  return true;
 }
 
 // --- Assignment ---

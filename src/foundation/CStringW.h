@@ -28,7 +28,37 @@ struct CStringWData {
   int32_t refCount;
   uint32_t length;    // units, terminator not counted
   uint32_t capacity;  // units, terminator included; 0 or a multiple of 64
+  uint32_t pooled;    // 1: made by a BlockPool, its memory is the pool's
   char16_t* buffer;   // null when capacity is 0
+};
+
+// BlockPool: while a pool is in use on a thread, the exact blocks made there
+// (ResetToExactLength, AssignExactCopy) are laid one after another in large
+// chunks instead of one allocation each: for the many records a file read
+// makes at once. A chunk is freed when the pool has moved past it and its
+// last block has been released, on any thread. The blocks behave as any
+// other; a block that grows takes a buffer of its own.
+class BlockPool {
+ public:
+  // In use on this thread until destroyed; pools nest.
+  BlockPool();
+  ~BlockPool();
+  BlockPool(const BlockPool&) = delete;
+  BlockPool& operator=(const BlockPool&) = delete;
+
+  // For the string's own block code: a block of count units from the pool
+  // in use on this thread; null when none is, or the block is too large.
+  static CStringWData* NewExactBlock(uint32_t count);
+  // Releases a pooled block whose last reference has gone.
+  static void FreeBlock(CStringWData* block);
+
+ private:
+  void LeaveChunk();
+
+  BlockPool* m_previous;
+  unsigned char* m_chunk = nullptr;
+  size_t m_used = 0;     // bytes of the chunk given out, its head included
+  int64_t m_blocks = 0;  // blocks made in the chunk
 };
 
 class CStringWBase {
@@ -62,6 +92,13 @@ class CStringWBase {
   // the block), terminated. Null, with the text left empty, when count is 0 or
   // allocation fails. For records read whole that are rarely edited.
   char16_t* ResetToExactLength(uint32_t count);
+  // The same, but the present block is kept when it is private and holds
+  // count + 1 units: a reader's working record then costs no allocation.
+  char16_t* ResetToLength(uint32_t count);
+  // This text becomes a copy of other's in a new private block of exactly
+  // its size (as ResetToExactLength; the shared empty text for an empty
+  // other); false, with the text empty, when allocation fails.
+  bool AssignExactCopy(const CStringWBase& other);
   // Number of strings sharing the block; for tests and diagnostics.
   int32_t GetRefCount() const { return m_data->refCount; }
   uint32_t GetCapacity() const { return m_data->capacity; }

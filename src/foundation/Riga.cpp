@@ -1,17 +1,46 @@
 #include "foundation/Riga.h"
 
+Riga::Riga(const Riga& other)
+    : attribute3(other.attribute3),
+      rowId(other.rowId),
+      attribute1(other.attribute1),
+      attribute2(other.attribute2),
+      enteredTexts(other.enteredTexts),
+      values(other.values),
+      protection(other.protection),
+      messageLevel(other.messageLevel),
+      newPage(other.newPage),
+      textStyle(other.textStyle),
+      sourceIndex(other.sourceIndex),
+      copyMark(other.copyMark) {
+  if (other.m_rare != nullptr) m_rare = std::make_unique<RarePart>(*other.m_rare);
+}
+
 Riga::Riga(const Riga& other, int32_t mark) : Riga(other) { copyMark = mark; }
+
+const Riga::RarePart& Riga::NoRarePart() {
+  static const RarePart kNone;
+  return kNone;
+}
+
+Riga::RarePart& Riga::EditRarePart() {
+  if (m_rare == nullptr) m_rare = std::make_unique<RarePart>();
+  return *m_rare;
+}
 
 void Riga::Assign(const Riga& other) {
   if (this == &other) return;
   attribute3 = other.attribute3;
   rowId = other.rowId;
-  transientText.Assign(other.transientText);
+  // The rarely used parts are copied by sharing their blocks.
+  if (other.m_rare == nullptr) {
+    m_rare.reset();
+  } else {
+    m_rare = std::make_unique<RarePart>(*other.m_rare);
+  }
   attribute1 = other.attribute1;
   attribute2 = other.attribute2;
   enteredTexts.Assign(other.enteredTexts);
-  fieldSet2.Assign(other.fieldSet2);
-  fieldSet3.Assign(other.fieldSet3);
   values.Assign(other.values);
   protection = other.protection;
   messageLevel = other.messageLevel;

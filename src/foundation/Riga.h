@@ -3,14 +3,17 @@
 //
 // A plain record: the row's identity, its field values keyed by column id, the
 // texts the user typed where they differ from the stored values, and the
-// row's states. Rows are copied by value; the four ContCampo records share
-// their buffers until one side writes.
+// row's states. Rows are copied by value; the ContCampo records share their
+// buffers until one side writes. The parts few rows have (the transient text
+// and the two further per-field sets) live apart, made on their first edit,
+// so that a row of a large table stays small.
 //
 // Field operations act on the field values unless their name says entered
 // text, and answer what the ContCampo operation answers (0, or 10 when a
 // buffer cannot grow). Nothing throws.
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
@@ -27,7 +30,7 @@ class Riga {
   static constexpr int32_t kLevelError = 2;
 
   Riga() = default;
-  Riga(const Riga& other) = default;
+  Riga(const Riga& other);
   // A copy that also sets the copy mark.
   Riga(const Riga& other, int32_t mark);
   Riga& operator=(const Riga& other) {
@@ -74,16 +77,24 @@ class Riga {
   // Renames a key in the values and in the entered texts.
   void RenameKey(int oldKey, int newKey);
 
-  // Members in the row's order. The three attributes, the transient text and
-  // the two further per-field sets are only carried, copied and saved here.
+  // --- The rarely used parts ---
+  // Reading a part the row does not have gives an empty one; Edit makes it.
+  // The transient text is kept in memory only; the two further per-field
+  // sets are records 4 and 5 of the row in the file.
+  const CStringW& GetTransientText() const { return m_rare ? m_rare->transientText : NoRarePart().transientText; }
+  const ContCampo& GetFieldSet2() const { return m_rare ? m_rare->fieldSet2 : NoRarePart().fieldSet2; }
+  const ContCampo& GetFieldSet3() const { return m_rare ? m_rare->fieldSet3 : NoRarePart().fieldSet3; }
+  CStringW& EditTransientText() { return EditRarePart().transientText; }
+  ContCampo& EditFieldSet2() { return EditRarePart().fieldSet2; }
+  ContCampo& EditFieldSet3() { return EditRarePart().fieldSet3; }
+
+  // Members in the row's order. The three attributes are only carried,
+  // copied and saved here.
   int32_t attribute3 = 0;         // field 8 of the row's attribute record
   int32_t rowId = 0;              // 0: not yet numbered
-  CStringW transientText;         // kept in memory only
   int32_t attribute1 = 0;         // field 1 of the attribute record
   int32_t attribute2 = 0;         // field 2 of the attribute record
   ContCampo enteredTexts;         // per column id, the text as typed
-  ContCampo fieldSet2;            // record 4 of the row in the file
-  ContCampo fieldSet3;            // record 5 of the row in the file
   ContCampo values;               // cell values by column id
   int32_t protection = kNotProtected;
   int32_t messageLevel = kLevelNone;
@@ -91,4 +102,15 @@ class Riga {
   int32_t textStyle = 0;          // TextStyleFlags
   int32_t sourceIndex = -1;       // position of the row copied from; -1 none
   int32_t copyMark = 0;           // not saved
+
+ private:
+  struct RarePart {
+    CStringW transientText;
+    ContCampo fieldSet2;
+    ContCampo fieldSet3;
+  };
+  static const RarePart& NoRarePart();
+  RarePart& EditRarePart();
+
+  std::unique_ptr<RarePart> m_rare;  // null: all three empty
 };

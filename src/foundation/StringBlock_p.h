@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "foundation/CStringA.h"
 #include "foundation/CStringW.h"
@@ -32,6 +33,8 @@ void* Reallocate(void* old, size_t bytes);
 void Free(void* p);
 // Makes every allocation larger than maxBytes fail; 0 lifts the limit. Tests only.
 void SetAllocationLimitForTests(size_t maxBytes);
+// The block pools' chunks mapped now. Tests only.
+size_t PoolChunkCountForTests();
 
 template <class D> struct Traits;
 template <> struct Traits<CStringWData> { using Char = char16_t; };
@@ -65,6 +68,18 @@ template <class D> bool HasInlineBuffer(const D* d) {
              static_cast<const void*>(reinterpret_cast<const unsigned char*>(d) + sizeof(D));
 }
 
+// The block's own memory, given back to where it came from.
+inline void FreeBlockMemory(CStringAData* d) { Free(d); }
+inline void FreeBlockMemory(CStringWData* d) {
+  if (d->pooled != 0) {
+    BlockPool::FreeBlock(d);
+  } else {
+    Free(d);
+  }
+}
+inline void MarkNotPooled(CStringAData*) {}
+inline void MarkNotPooled(CStringWData* d) { d->pooled = 0; }
+
 // Drops one reference; frees the block with the last one.
 template <class D> void ReleaseBlock(D* d) {
   if (d == nullptr) return;
@@ -72,7 +87,7 @@ template <class D> void ReleaseBlock(D* d) {
   if (count.load(std::memory_order_relaxed) == kImmortalRefCount) return;
   if (count.fetch_sub(1, std::memory_order_acq_rel) <= 1) {
     if (!HasInlineBuffer(d)) Free(d->buffer);
-    Free(d);
+    FreeBlockMemory(d);
   }
 }
 
@@ -85,6 +100,7 @@ template <class D> D* NewBlock(uint32_t capacity) {
   d->refCount = 1;
   d->length = 0;
   d->capacity = 0;
+  MarkNotPooled(d);
   d->buffer = nullptr;
   if (capacity != 0) {
     Ch* b = static_cast<Ch*>(Allocate(size_t(capacity) * sizeof(Ch)));
@@ -109,12 +125,16 @@ template <class D> D* NewExactBlock(uint32_t count) {
   using Ch = typename Traits<D>::Char;
   if (count == 0 || count >= kMaxCapacity) return nullptr;
   static_assert(sizeof(D) % alignof(Ch) == 0);
+  if constexpr (std::is_same_v<D, CStringWData>) {
+    if (CStringWData* pooled = BlockPool::NewExactBlock(count)) return pooled;
+  }
   void* memory = Allocate(sizeof(D) + size_t(count + 1) * sizeof(Ch));
   if (memory == nullptr) return nullptr;
   D* d = static_cast<D*>(memory);
   d->refCount = 1;
   d->length = count;
   d->capacity = count + 1;
+  MarkNotPooled(d);
   d->buffer = reinterpret_cast<Ch*>(static_cast<unsigned char*>(memory) + sizeof(D));
   d->buffer[count] = 0;
   return d;

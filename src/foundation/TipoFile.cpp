@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "foundation/CStringA.h"
@@ -93,6 +95,7 @@ bool TipoFile::Open(int mode, bool text) {
 
 bool TipoFile::Close() {
   bool ok = true;
+  m_aheadBegin = m_aheadEnd = 0;
   if (m_stream != nullptr) {
     errno = 0;
     if (std::fclose(m_stream) != 0) {
@@ -113,6 +116,10 @@ void TipoFile::Advance(size_t bytes) {
 }
 
 void TipoFile::FreeBuffers() {
+  m_ahead.reset();
+  m_aheadSize = 0;
+  m_aheadBegin = 0;
+  m_aheadEnd = 0;
   m_streamBuffer.reset();
   m_byteScratch = {};
   m_unitScratch = {};
@@ -138,6 +145,7 @@ bool TipoFile::IsEof() {
     m_lastError = 1;
     return false;
   }
+  GiveBackReadAhead();
   return std::feof(m_stream) != 0;
 }
 
@@ -145,16 +153,19 @@ int64_t TipoFile::Tell() const {
   if (m_stream == nullptr) {
     return -1;
   }
+  const int64_t ahead = static_cast<int64_t>(AheadBytes());
   if (m_position >= 0) {
-    return m_position;
+    return m_position - ahead;
   }
-  return static_cast<int64_t>(ftello(m_stream));
+  const int64_t position = static_cast<int64_t>(ftello(m_stream));
+  return position < 0 ? position : position - ahead;
 }
 
 bool TipoFile::Seek(int64_t position) {
   if (m_stream == nullptr) {
     return false;
   }
+  m_aheadBegin = m_aheadEnd = 0;
   if (fseeko(m_stream, static_cast<off_t>(position), SEEK_SET) != 0) {
     m_position = -1;
     return false;
@@ -167,6 +178,7 @@ bool TipoFile::SeekEnd() {
   if (m_stream == nullptr) {
     return false;
   }
+  m_aheadBegin = m_aheadEnd = 0;
   m_position = -1;
   return fseeko(m_stream, 0, SEEK_END) == 0;
 }
@@ -198,6 +210,7 @@ bool TipoFile::Read(void* buffer, size_t itemSize, size_t count) {
   if (m_stream == nullptr || buffer == nullptr || itemSize == 0) {
     return false;
   }
+  GiveBackReadAhead();
   errno = 0;
   if (std::fread(buffer, itemSize, count, m_stream) != count) {
     m_position = -1;
@@ -212,6 +225,7 @@ bool TipoFile::Write(const void* buffer, size_t itemSize, size_t count) {
   if (m_stream == nullptr || buffer == nullptr || itemSize == 0) {
     return false;
   }
+  GiveBackReadAhead();
   errno = 0;
   if (std::fwrite(buffer, itemSize, count, m_stream) != count) {
     m_position = -1;
@@ -227,6 +241,7 @@ bool TipoFile::ReadByte(uint8_t& output) {
   if (m_stream == nullptr) {
     return false;
   }
+  GiveBackReadAhead();
   errno = 0;
   const int c = std::fgetc(m_stream);
   if (c == EOF) {
@@ -236,6 +251,60 @@ bool TipoFile::ReadByte(uint8_t& output) {
   Advance(1);
   output = static_cast<uint8_t>(c);
   return true;
+}
+
+const unsigned char* TipoFile::ReadAhead(size_t count) {
+  if (m_stream == nullptr) {
+    return nullptr;
+  }
+  if (AheadBytes() < count) {
+    const size_t kept = AheadBytes();
+    const size_t size = std::max(kReadAheadBytes, count);
+    if (m_aheadSize < size) {
+      std::unique_ptr<unsigned char[]> larger(new (std::nothrow) unsigned char[size]);
+      if (larger == nullptr) {
+        m_lastError = ENOMEM;
+        return nullptr;
+      }
+      if (kept > 0) std::memcpy(larger.get(), m_ahead.get() + m_aheadBegin, kept);
+      m_ahead = std::move(larger);
+      m_aheadSize = size;
+    } else if (kept > 0) {
+      std::memmove(m_ahead.get(), m_ahead.get() + m_aheadBegin, kept);
+    }
+    m_aheadBegin = 0;
+    m_aheadEnd = kept;
+    errno = 0;
+    const size_t got = std::fread(m_ahead.get() + kept, 1, m_aheadSize - kept, m_stream);
+    m_aheadEnd += got;
+    Advance(got);
+    if (m_aheadEnd < count) {
+      // The file ends (or fails) first: like a short Read, the bytes are gone.
+      m_aheadBegin = m_aheadEnd = 0;
+      CaptureError();
+      return nullptr;
+    }
+  }
+  const unsigned char* bytes = m_ahead.get() + m_aheadBegin;
+  m_aheadBegin += count;
+  return bytes;
+}
+
+void TipoFile::GiveBackReadAhead() {
+  const size_t ahead = AheadBytes();
+  m_aheadBegin = m_aheadEnd = 0;
+  if (ahead == 0 || m_stream == nullptr) return;
+  if (fseeko(m_stream, -static_cast<off_t>(ahead), SEEK_CUR) != 0) {
+    m_position = -1;
+    return;
+  }
+  if (m_position >= 0) m_position -= static_cast<int64_t>(ahead);
+}
+
+void TipoFile::EndReadAhead() {
+  GiveBackReadAhead();
+  m_ahead.reset();
+  m_aheadSize = 0;
 }
 
 bool TipoFile::ReadUnit(char16_t& output) {

@@ -38,6 +38,8 @@ class TipoFile {
   static constexpr int kModeWriteUpdate = 4;      // "w+"
   static constexpr int kModeAppendUpdate = 5;     // "a+"
   static constexpr size_t kStreamBufferSize = 8192;
+  // Bytes read at once by ReadAhead.
+  static constexpr size_t kReadAheadBytes = size_t{1} << 20;
 
   explicit TipoFile(const CStringWBase& path);
   virtual ~TipoFile();
@@ -79,6 +81,11 @@ class TipoFile {
   bool WriteWide(const CStringWBase& text, bool byteOrderMark);
   bool WriteNewline();
 
+  // Gives back the bytes ReadAhead read beyond Tell() (the stream stands at
+  // Tell() again) and frees the read-ahead window. Every other read, write or
+  // seek does the first part by itself.
+  void EndReadAhead();
+
   bool AcquireLock();
   void ReleaseLock();
   bool Exists() const;
@@ -88,12 +95,20 @@ class TipoFile {
   // Reads exactly count bytes into the byte scratch buffer; null on failure
   // (error captured).
   unsigned char* ReadToScratch(size_t count);
+  // Reads exactly count bytes through a window filled kReadAheadBytes at a
+  // time, so that many small reads cost one read of the stream. The bytes
+  // stay valid until the next call on this file; null on failure (error
+  // captured, ENODATA when the file ends first; the bytes are consumed).
+  const unsigned char* ReadAhead(size_t count);
   void SetLastError(int error) { m_lastError = error; }
   std::FILE* Stream() const { return m_stream; }
 
  private:
   void FreeBuffers();
   void Advance(size_t bytes);
+  size_t AheadBytes() const { return m_aheadEnd - m_aheadBegin; }
+  // Puts the stream back at Tell() and empties the window (memory kept).
+  void GiveBackReadAhead();
 
   int m_lastError = 0;
   CStringW m_path;
@@ -107,4 +122,10 @@ class TipoFile {
   std::unique_ptr<char[]> m_streamBuffer;
   std::vector<unsigned char> m_byteScratch;
   std::vector<char16_t> m_unitScratch;
+  // The read-ahead window: bytes m_aheadBegin to m_aheadEnd are read from the
+  // stream and not yet taken (the stream stands after them).
+  std::unique_ptr<unsigned char[]> m_ahead;
+  size_t m_aheadSize = 0;
+  size_t m_aheadBegin = 0;
+  size_t m_aheadEnd = 0;
 };

@@ -86,7 +86,7 @@ bool TipoFileParsec::ReadRecord() {
 }
 
 bool TipoFileParsec::ReadCurrentForm() {
-  const unsigned char* header = ReadToScratch(kHeaderBytes);
+  const unsigned char* header = ReadAhead(kHeaderBytes);
   if (header == nullptr) {
     return Fail(0);
   }
@@ -105,13 +105,14 @@ bool TipoFileParsec::ReadCurrentForm() {
   if (!HasBytesLeft(int64_t{count} * 2)) {
     return Fail(ENODATA);  // the payload would pass the end of the file
   }
-  const unsigned char* bytes = ReadToScratch(size_t{count} * 2);
+  const unsigned char* bytes = ReadAhead(size_t{count} * 2);
   if (bytes == nullptr) {
     return Fail(0);
   }
   const bool invert = m_current.inverted == 1;
-  // Decoded straight into a payload block of the exact size: rows keep it.
-  char16_t* units = m_currentPayload.ResetToExactLength(count);
+  // Decoded into the payload's own block when nobody shares it (readers
+  // that keep a payload take an exact copy or share it).
+  char16_t* units = m_currentPayload.ResetToLength(count);
   if (units == nullptr) {
     return Fail(ENOMEM);
   }

@@ -104,7 +104,7 @@ TEST_F(DocumentFile, LeavesOutUnsavedTablesAndRowsOfStructureOnlyTables) {
 TEST_F(DocumentFile, OptionField2000AndTransientRowDataAreNotStored) {
   std::unique_ptr<QulCartella> original = BuildSampleDocument(3);
   original->GetOptionFields().SetField(QulCartella::kOptionVatReport, u"DICHIVA");
-  original->GetTable(TestKind::kTransactions)->GetRows().GetAt(0)->transientText = CStringW(u"kept in memory");
+  original->GetTable(TestKind::kTransactions)->GetRows().GetAt(0)->EditTransientText() = CStringW(u"kept in memory");
   original->GetTable(TestKind::kTransactions)->GetRows().GetAt(1)->sourceIndex = 5;
   ASSERT_TRUE(SaveDocument(*original, dir.WFile("a.ac2")));
   EXPECT_EQ(U8(original->GetOptionFields().GetField(QulCartella::kOptionVatReport)), "DICHIVA");
@@ -113,7 +113,7 @@ TEST_F(DocumentFile, OptionField2000AndTransientRowDataAreNotStored) {
   EXPECT_FALSE(loaded->GetOptionFields().HasAnyKey(QulCartella::kOptionVatReport));
   EXPECT_EQ(U8(loaded->GetOptionFields().GetField(7)), "option seven");
   const RigaList& rows = loaded->GetTable(TestKind::kTransactions)->GetRows();
-  EXPECT_TRUE(rows.GetAt(0)->transientText.IsEmpty());
+  EXPECT_TRUE(rows.GetAt(0)->GetTransientText().IsEmpty());
   EXPECT_EQ(rows.GetAt(1)->sourceIndex, -1);
 }
 

@@ -63,8 +63,8 @@ TEST_F(SavedBytes, RowGroupRecordByRecord) {
   full.SetField(1, u"R\u00e8");
   full.SetField(1002, u"-12.50");
   full.SetEnteredText(1002, u"-12,5");
-  full.fieldSet2.SetField(7, u"second");
-  full.fieldSet3.SetField(8, u"third");
+  full.EditFieldSet2().SetField(7, u"second");
+  full.EditFieldSet3().SetField(8, u"third");
   full.attribute1 = 1;
   full.attribute2 = -3;
   full.protection = Riga::kLocked;
@@ -72,7 +72,7 @@ TEST_F(SavedBytes, RowGroupRecordByRecord) {
   full.textStyle = 520;
   full.messageLevel = Riga::kLevelError;
   full.attribute3 = 2147483647;
-  full.transientText = CStringW(u"not stored");
+  full.EditTransientText() = CStringW(u"not stored");
   rows.AppendRow(full, true);
   Riga plain;
   plain.SetField(4, u"S");
@@ -114,7 +114,7 @@ TEST_F(SavedBytes, RowGroupRecordByRecord) {
   EXPECT_EQ(U8(read.GetAt(0)->values), U8(full.values));
   EXPECT_EQ(read.GetAt(0)->attribute3, 2147483647);
   EXPECT_EQ(read.GetAt(0)->attribute2, -3);
-  EXPECT_TRUE(read.GetAt(0)->transientText.IsEmpty());
+  EXPECT_TRUE(read.GetAt(0)->GetTransientText().IsEmpty());
   EXPECT_EQ(read.GetAt(1)->rowId, 0);
   EXPECT_TRUE(read.GetAt(2)->values.IsEmpty());
 }

@@ -51,8 +51,8 @@ inline Riga SampleRow(int n) {
   row.SetField(1001, CStringW(u"Row \u00e8 ") + number);
   if (n % 3 == 0) row.SetField(1002, CStringW(u"12.50"));
   if (n % 4 == 0) row.SetEnteredText(1002, CStringW(u"12,5"));
-  if (n % 5 == 0) row.fieldSet2.SetField(7, u"second");
-  if (n % 6 == 0) row.fieldSet3.SetField(8, u"third");
+  if (n % 5 == 0) row.EditFieldSet2().SetField(7, u"second");
+  if (n % 6 == 0) row.EditFieldSet3().SetField(8, u"third");
   row.attribute1 = n % 2;
   row.attribute2 = n % 7 == 0 ? -3 : 0;
   row.attribute3 = n % 11 == 0 ? 9 : 0;
@@ -225,8 +225,8 @@ inline void ExpectSameRows(const RigaList& a, const RigaList& b) {
     EXPECT_EQ(U8(x.values), U8(y.values));
     EXPECT_TRUE(x.values == y.values);
     EXPECT_TRUE(x.enteredTexts == y.enteredTexts);
-    EXPECT_TRUE(x.fieldSet2 == y.fieldSet2);
-    EXPECT_TRUE(x.fieldSet3 == y.fieldSet3);
+    EXPECT_TRUE(x.GetFieldSet2() == y.GetFieldSet2());
+    EXPECT_TRUE(x.GetFieldSet3() == y.GetFieldSet3());
     EXPECT_EQ(x.rowId, y.rowId);
     EXPECT_EQ(x.attribute1, y.attribute1);
     EXPECT_EQ(x.attribute2, y.attribute2);

@@ -37,8 +37,8 @@ std::string Describe(const Riga& row) {
          std::to_string(row.attribute2) + "|" + std::to_string(row.attribute3) + "|" +
          std::to_string(row.protection) + "|" + std::to_string(row.messageLevel) + "|" +
          std::to_string(row.newPage) + "|" + std::to_string(row.textStyle) + "|" +
-         Units(row.values) + "|" + Units(row.enteredTexts) + "|" + Units(row.fieldSet2) + "|" +
-         Units(row.fieldSet3);
+         Units(row.values) + "|" + Units(row.enteredTexts) + "|" + Units(row.GetFieldSet2()) + "|" +
+         Units(row.GetFieldSet3());
 }
 
 std::vector<std::string> Snapshot(const RigaList& rows) {

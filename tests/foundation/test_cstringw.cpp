@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -188,6 +189,96 @@ TEST(CStringWBlock, ExactLengthBlockHoldsItsTextAndGrowsLikeAnyOther) {
   }
   EXPECT_TRUE(e.IsEmpty());
   EXPECT_EQ(e.GetCapacity(), 0u);
+}
+
+TEST(CStringWBlock, ResetToLengthReusesOnlyAPrivateBlockWithRoom) {
+  CStringW a;
+  char16_t* first = a.ResetToLength(8);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(a.GetCapacity(), 9u);
+  // Shorter: the same block, terminated at the new length.
+  std::u16string(u"abc").copy(a.ResetToLength(3), 3);
+  EXPECT_EQ(a.GetRawBuffer(), first);
+  EXPECT_EQ(a.View(), u"abc");
+  EXPECT_EQ(a.GetRawBuffer()[3], 0);
+  // Shared: a new block, the other side keeps its text.
+  const CStringW shared(a);
+  char16_t* second = a.ResetToLength(2);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(shared.View(), u"abc");
+  // Too long for the block: a new exact one.
+  char16_t* third = a.ResetToLength(20);
+  EXPECT_NE(third, second);
+  EXPECT_EQ(a.GetCapacity(), 21u);
+  EXPECT_EQ(a.ResetToLength(0), nullptr);
+  EXPECT_TRUE(a.IsEmpty());
+}
+
+TEST(CStringWBlock, ExactCopyHoldsTheTextInABlockOfItsOwnSize) {
+  CStringW source(u"a longer text");
+  source.Reserve(200);
+  CStringW copy(u"old");
+  ASSERT_TRUE(copy.AssignExactCopy(source));
+  EXPECT_EQ(copy.View(), u"a longer text");
+  EXPECT_EQ(copy.GetCapacity(), 14u);
+  EXPECT_NE(copy.GetData(), source.GetData());
+  EXPECT_EQ(source.GetRefCount(), 1);
+  // An empty source gives the shared empty text.
+  ASSERT_TRUE(copy.AssignExactCopy(CStringW()));
+  EXPECT_TRUE(copy.IsEmpty());
+  // No memory: false and empty.
+  CStringW failed(u"before");
+  {
+    AllocationLimit limit(16);
+    EXPECT_FALSE(failed.AssignExactCopy(source));
+  }
+  EXPECT_TRUE(failed.IsEmpty());
+}
+
+// Blocks made while a pool is in use lie in its chunks: they read, share,
+// grow and are released like any other, also after the pool has ended and on
+// another thread; the chunks go back to the system with their last block.
+TEST(CStringWBlock, PooledBlocksBehaveAsAnyOther) {
+  const size_t chunksBefore = strblock::PoolChunkCountForTests();
+  {
+    std::vector<CStringW> texts(30000);
+    CStringW large;
+    {
+      BlockPool pool;
+      for (size_t i = 0; i < texts.size(); ++i) {
+        const std::u16string text(100 + i % 50, static_cast<char16_t>(u'a' + i % 26));
+        ASSERT_TRUE(texts[i].AssignExactCopy(CStringW(text.c_str())));
+      }
+      EXPECT_GE(strblock::PoolChunkCountForTests(), chunksBefore + 7);  // 7.5 MB of blocks
+      // Too large for a chunk: allocated alone.
+      const std::u16string big(600000, u'z');
+      ASSERT_TRUE(large.AssignExactCopy(CStringW(big.c_str())));
+      EXPECT_EQ(large.GetData()->pooled, 0u);
+      {
+        BlockPool inner;  // pools nest
+        CStringW nested;
+        ASSERT_TRUE(nested.AssignExactCopy(CStringW(u"nested")));
+        EXPECT_EQ(nested.GetData()->pooled, 1u);
+      }
+    }
+    EXPECT_EQ(texts[0].GetData()->pooled, 1u);
+    EXPECT_EQ(texts[0].View(), std::u16string(100, u'a'));
+    EXPECT_EQ(texts[29999].View(), std::u16string(100 + 29999 % 50, static_cast<char16_t>(u'a' + 29999 % 26)));
+    // Without a pool, blocks are allocated alone.
+    CStringW alone;
+    ASSERT_TRUE(alone.AssignExactCopy(CStringW(u"alone")));
+    EXPECT_EQ(alone.GetData()->pooled, 0u);
+    // Growing moves the units out; the text and the sharing stay right.
+    const CStringW shared(texts[1]);
+    EXPECT_TRUE(texts[1].Append(CStringW(u"!")));
+    EXPECT_EQ(texts[1].View(), std::u16string(101, u'b') + u"!");
+    EXPECT_EQ(shared.View(), std::u16string(101, u'b'));
+    // Half released here, the rest on another thread.
+    texts.resize(15000);
+    std::thread([moved = std::move(texts)]() mutable { moved.clear(); }).join();
+    EXPECT_GT(strblock::PoolChunkCountForTests(), chunksBefore);  // the shared copy keeps one
+  }
+  EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
 }
 
 TEST(CStringWBlock, ReserveKeepsTextAndUnsharesOnlyWhenGrowing) {

@@ -181,6 +181,75 @@ TEST(TipoFileParsecRead, ReadsBackWhatWasWritten) {
   EXPECT_EQ(records.GetLastError(), ENODATA);
 }
 
+// Records are read through a window of a megabyte at a time; the file's own
+// position, plain reads, seeks and the end test still see the records'
+// places, and a record larger than the window comes whole.
+TEST(TipoFileParsecRead, ReadAheadIsInvisibleToTheFilesOtherOperations) {
+  TempFile file;
+  const std::u16string small{1, 1, 0, u'A'};
+  std::u16string large{1, 0, 0};
+  const uint32_t largeCount = 700000;  // 1.4 MB of payload
+  large[1] = static_cast<char16_t>(largeCount & 0xFFFF);
+  large[2] = static_cast<char16_t>(largeCount >> 16);
+  for (uint32_t i = 0; i < largeCount; ++i) large.push_back(static_cast<char16_t>(u'a' + i % 26));
+  const Bytes bytes = Join({Header(1, 0, 1, 4), UnitBytes(small, true), Header(2, 0, 1, static_cast<int32_t>(large.size())),
+                            UnitBytes(large, true), Header(3, 1, 1, 4), UnitBytes(small, true), Header(4, 1, 0, 0)});
+  file.Put(bytes);
+  const int64_t afterFirst = 10 + 8;
+  const int64_t afterSecond = afterFirst + 10 + 2 * static_cast<int64_t>(large.size());
+
+  TipoFileParsec records(file.Path());
+  ASSERT_TRUE(records.Open(TipoFile::kModeRead, false));
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_EQ(records.Tell(), afterFirst);
+  EXPECT_FALSE(records.IsEof());
+  EXPECT_EQ(records.Tell(), afterFirst);
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_EQ(records.GetCurrentKey(), 2);
+  EXPECT_EQ(records.GetCurrentPayload().View(), std::u16string_view(large));
+  EXPECT_EQ(records.Tell(), afterSecond);
+  // A plain read takes the bytes right after the last record.
+  unsigned char header[10] = {};
+  ASSERT_TRUE(records.Read(header, 1, sizeof header));
+  EXPECT_EQ(Bytes(header, header + 10), Header(3, 1, 1, 4));
+  EXPECT_EQ(records.Tell(), afterSecond + 10);
+  // Back to the second record by a seek.
+  ASSERT_TRUE(records.Seek(afterFirst));
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_EQ(records.GetCurrentKey(), 2);
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_EQ(records.GetCurrentKey(), 3);
+  EXPECT_EQ(records.GetCurrentPayload().GetField(1), W(u"A"));
+  records.EndReadAhead();
+  EXPECT_EQ(records.Tell(), afterSecond + 18);
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_EQ(records.GetCurrentKey(), 4);
+  EXPECT_EQ(records.Tell(), static_cast<int64_t>(bytes.size()));
+  EXPECT_FALSE(records.ReadRecord());
+  EXPECT_EQ(records.GetLastError(), ENODATA);
+}
+
+// A payload another record shares keeps its text when the next record is
+// read; one nobody shares is overwritten in place.
+TEST(TipoFileParsecRead, SharedPayloadSurvivesTheNextRecord) {
+  TempFile file;
+  const std::u16string first{1, 3, 0, u'o', u'n', u'e'};
+  const std::u16string second{1, 4, 0, u't', u'w', u'o', u'!'};
+  file.Put(Join({Header(1, 0, 1, 6), UnitBytes(first, true), Header(2, 0, 1, 7), UnitBytes(second, true),
+                 Header(3, 0, 1, 6), UnitBytes(first, true)}));
+  TipoFileParsec records(file.Path());
+  ASSERT_TRUE(records.Open(TipoFile::kModeRead, false));
+  ASSERT_TRUE(records.ReadRecord());
+  const ContCampo kept = records.GetCurrentPayload();
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_EQ(kept.GetField(1), W(u"one"));
+  EXPECT_EQ(records.GetCurrentPayload().GetField(1), W(u"two!"));
+  const char16_t* reused = records.GetCurrentPayload().GetRawBuffer();
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_EQ(records.GetCurrentPayload().GetField(1), W(u"one"));
+  EXPECT_EQ(records.GetCurrentPayload().GetRawBuffer(), reused);
+}
+
 TEST(TipoFileParsecRead, FlagDecidesComplementing) {
   TempFile file;
   const std::u16string units{1, 1, 0, u'A'};

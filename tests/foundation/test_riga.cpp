@@ -62,9 +62,9 @@ TEST(Riga, CopyKeepsEveryMemberAndCopyConstructorWithMarkSetsIt) {
   row.attribute1 = 11;
   row.attribute2 = 12;
   row.attribute3 = 13;
-  row.transientText = u"t";
-  row.fieldSet2.SetField(1, u"x");
-  row.fieldSet3.SetField(2, u"y");
+  row.EditTransientText() = u"t";
+  row.EditFieldSet2().SetField(1, u"x");
+  row.EditFieldSet3().SetField(2, u"y");
   row.copyMark = 4;
 
   Riga copy;
@@ -80,16 +80,35 @@ TEST(Riga, CopyKeepsEveryMemberAndCopyConstructorWithMarkSetsIt) {
     EXPECT_EQ(r->textStyle, 0x400 | 120);
     EXPECT_EQ(r->sourceIndex, 3);
     EXPECT_EQ(r->attribute1 + r->attribute2 + r->attribute3, 36);
-    EXPECT_EQ(U8(r->transientText), "t");
-    EXPECT_EQ(U8(r->fieldSet2.GetField(1)), "x");
-    EXPECT_EQ(U8(r->fieldSet3.GetField(2)), "y");
+    EXPECT_EQ(U8(r->GetTransientText()), "t");
+    EXPECT_EQ(U8(r->GetFieldSet2().GetField(1)), "x");
+    EXPECT_EQ(U8(r->GetFieldSet3().GetField(2)), "y");
   }
   EXPECT_EQ(copy.copyMark, 4);
   EXPECT_EQ(marked.copyMark, 9);
 
-  // Copies are independent.
+  // Copies are independent, their rarely used parts too.
   copy.SetField(5, u"changed");
   EXPECT_EQ(U8(row.GetField(5)), "five");
+  copy.EditFieldSet2().SetField(1, u"other");
+  copy.EditTransientText() = u"u";
+  EXPECT_EQ(U8(row.GetFieldSet2().GetField(1)), "x");
+  EXPECT_EQ(U8(row.GetTransientText()), "t");
+  EXPECT_EQ(U8(marked.GetFieldSet2().GetField(1)), "x");
+
+  // A row without them reads them empty, and a copy over a row that had
+  // them takes them away.
+  const Riga plain;
+  EXPECT_TRUE(plain.GetTransientText().IsEmpty());
+  EXPECT_TRUE(plain.GetFieldSet2().IsEmpty());
+  EXPECT_TRUE(plain.GetFieldSet3().IsEmpty());
+  copy.Assign(plain);
+  EXPECT_TRUE(copy.GetTransientText().IsEmpty());
+  EXPECT_TRUE(copy.GetFieldSet2().IsEmpty());
+  EXPECT_TRUE(copy.GetFieldSet3().IsEmpty());
+  Riga again(plain);
+  again.Assign(row);
+  EXPECT_EQ(U8(again.GetFieldSet3().GetField(2)), "y");
 }
 
 TEST(Riga, RemoveFieldAndHasAnyFieldSeeValuesAndEnteredTexts) {
