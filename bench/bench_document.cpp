@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchKind.h"
 #include "document/BDTabDati.h"
 #include "document/CaricaSalvaCartella.h"
 #include "document/ColonnaList.h"
@@ -52,19 +53,9 @@ namespace {
 constexpr int kFields = 20;
 constexpr int kTableId = 103;
 
-class BenchKind : public QulAction {
- public:
-  using QulAction::QulAction;
-  bool BindTables() override { return true; }
-};
-
-std::unique_ptr<QulAction> MakeBenchKind(QulCartella& file, const TipoCartella& type, int) {
-  return std::make_unique<BenchKind>(&file, type);
-}
-
 DatiNuovaCartella BenchParams() {
   static const bool installed = [] {
-    SetFileKindMaker(FileKindClass::kContCassa, &MakeBenchKind);
+    SetFileKindMaker(FileKindClass::kContCassa, &BenchKinds::MakePlainKind);
     GetMsgMgr()->SetBeeper([] {});
     return true;
   }();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchKind.h"
 #include "BenchReference.h"
 #include "BenchRows.h"
 #include "document/BDTabDati.h"
@@ -38,16 +39,6 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kColumns = 10;
 constexpr int kTableId = 103;
-
-class BenchKind : public QulAction {
- public:
-  using QulAction::QulAction;
-  bool BindTables() override { return true; }
-};
-
-std::unique_ptr<QulAction> MakeBenchKind(QulCartella& file, const TipoCartella& type, int) {
-  return std::make_unique<BenchKind>(&file, type);
-}
 
 // Transactions-like columns: a date, a document number, a description, two
 // accounts, an amount, a VAT code, a number, a note and a second amount.
@@ -91,7 +82,7 @@ struct Fixture {
   Fixture() {
     CreateAppGlobals();
     InstallGridView();  // the undo history reaches the grid's rows through it
-    SetFileKindMaker(FileKindClass::kContCassa, &MakeBenchKind);
+    SetFileKindMaker(FileKindClass::kContCassa, &BenchKinds::MakePlainKind);
     GetMsgMgr()->SetBeeper([] {});
     DatiNuovaCartella params;
     params.kind = TipoCartella(130, 110, 100);
