@@ -100,6 +100,7 @@ void BM_CashOpenAndRecheck(benchmark::State& state) {
 
 BENCHMARK(BM_CashRecheckAll)
     ->Args({100000, 0})
+    ->Args({100000, 1})
     ->Args({1000000, 0})
     ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)

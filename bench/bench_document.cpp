@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <cryptopp/sha.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchKind.h"
 #include "document/BDTabDati.h"
 #include "document/CaricaSalvaCartella.h"
 #include "document/ColonnaList.h"
@@ -51,19 +53,9 @@ namespace {
 constexpr int kFields = 20;
 constexpr int kTableId = 103;
 
-class BenchKind : public QulAction {
- public:
-  using QulAction::QulAction;
-  bool BindTables() override { return true; }
-};
-
-std::unique_ptr<QulAction> MakeBenchKind(QulCartella& file, const TipoCartella& type, int) {
-  return std::make_unique<BenchKind>(&file, type);
-}
-
 DatiNuovaCartella BenchParams() {
   static const bool installed = [] {
-    SetFileKindMaker(FileKindClass::kContCassa, &MakeBenchKind);
+    SetFileKindMaker(FileKindClass::kContCassa, &BenchKinds::MakePlainKind);
     GetMsgMgr()->SetBeeper([] {});
     return true;
   }();
@@ -205,7 +197,10 @@ void BM_DocumentOpen(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
-// The same file read whole with fread into a new buffer (its pages fresh).
+// The same file read whole with fread into a new buffer whose pages are
+// fresh in every iteration: mapped from the system and given back after,
+// so that neither the heap's state nor an earlier iteration can lend it
+// pages already there (as an open, which fills new memory, has none).
 void BM_PlainRead(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const std::string path = TempPath("plain_read.ac2");
@@ -221,12 +216,18 @@ void BM_PlainRead(benchmark::State& state) {
       state.SkipWithError("open failed");
       break;
     }
-    std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(size)]);
-    if (std::fread(bytes.get(), 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
+    void* bytes = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes == MAP_FAILED) {
+      std::fclose(file);
+      state.SkipWithError("no memory");
+      break;
+    }
+    if (std::fread(bytes, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
       state.SkipWithError("read failed");
     }
     std::fclose(file);
-    benchmark::DoNotOptimize(bytes.get());
+    benchmark::DoNotOptimize(bytes);
+    ::munmap(bytes, static_cast<size_t>(size));
   }
   Report(state, size, base);
   std::filesystem::remove(path);

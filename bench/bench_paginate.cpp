@@ -2,6 +2,11 @@
 // dotted grid lines, A4 pages with margins. Measured for 10,000, 50,000 and
 // 100,000 rows; the time per row should stay flat (linear growth).
 //
+// The same-run reference (BM_ReferenceTextWalk): one walk over the same
+// document that reads every text and measures it on the device, the least a
+// layout does per cell. Report a pagination figure as its ratio to the
+// reference's time per row from the same run; the machine is shared.
+//
 // Counters: pages per second, rows per second, pages laid out, the peak
 // resident memory of the process, and the resident memory the document and
 // the laid-out pages (all their views alive) added. Run one size per process
@@ -20,6 +25,8 @@
 #include "report/DocView.h"
 #include "report/DocViewContext.h"
 #include "report/DocumentNode.h"
+#include "report/IDocVisitor.h"
+#include "report/INode.h"
 #include "report/TableNode.h"
 #include "report/TableRowNode.h"
 
@@ -117,6 +124,38 @@ void BM_PaginateTable(benchmark::State& state) {
   state.counters["pages_MB"] = static_cast<double>(laidOut - withDocument) / 1024.0;
 }
 
+// Measures every text of the document with the body font.
+class MeasuringWalk : public Report::IDocVisitor {
+ public:
+  MeasuringWalk(Report::IBaseDevice& device, Report::IBaseFont* font) : m_device(device), m_font(font) {}
+  bool IncludePageParts() override { return true; }
+  void VisitEmpty(const Report::INode&) override {}
+  bool VisitEnter(const Report::INode&) override { return true; }
+  void VisitLeave(const Report::INode&) override {}
+  void VisitText(const Report::INode& node) override { width += m_device.MeasureText(m_font, node.GetText()).width; }
+
+  float width = 0;
+
+ private:
+  Report::IBaseDevice& m_device;
+  Report::IBaseFont* m_font;
+};
+
+void BM_ReferenceTextWalk(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  Report::DocumentNode doc;
+  BuildTable(doc, rows);
+  BenchDevice device;
+  Report::IBaseFont* font = device.GetDefaultFont(10, false, false);
+  for (auto _ : state) {
+    MeasuringWalk walk(device, font);
+    doc.Accept(walk);
+    benchmark::DoNotOptimize(walk.width);
+  }
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_ReferenceTextWalk)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginateTable)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // BDTabDati on large tables: checked cell writes (a table of 10 rows against
 // one of 1,000,000), key lookups in 1,000,000 rows, and a sort of 1,000,000
-// rows by a date and an amount column.
+// rows by a date and an amount column. Each figure is read as its ratio to
+// the plain reference measured in the same run (BenchReference.h).
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "foundation/StruCampiChiaviSort.h"
 #include "document/QulDataUnit.h"
 
+#include "BenchReference.h"
 #include "BenchRows.h"
 
 namespace {

@@ -44,7 +44,10 @@ class PassoUndo;
 class PostingBatch;
 class PostingRecord;
 class QulCartella;
+class QulDataUnit;
 class Riga;
+class RowCellWrites;
+class RowMessageRecord;
 class SchedaConto_Parametri;
 class TipoContiBase;
 class TipoMovBase;
@@ -280,9 +283,13 @@ class ContBase : public QulAction {
   static bool CompleteTypedDate(const BDTabDati* table, const DatiBaseConta& data, int row,
                                 int column, const CStringW& typed, int caret, char16_t typedChar,
                                 CStringW& output);
-  // The typed part of a date completed from the reference date.
+  // The typed part of a date completed from the reference date; with a
+  // year-first pattern the typed digits are first read day first.
   static void FillDateSmartList(const BDTabDati* table, const DatiBaseConta& data, int row,
                                 int column, const CStringW& typed, ListaContCampo& list);
+  // The section marks of report rows ("*", "**", "#", "#X") that begin with
+  // the typed text, each with its label.
+  static void FillReportNameSmartList(const CStringW& typed, ListaContCampo& list);
 
   // --- Completion lists (ContBaseSmartLists.cpp) ---
   void FillSmartList(int tableId, int row, int column, const CStringW& typed, int caret,
@@ -438,6 +445,9 @@ class ContBase : public QulAction {
   bool PostDebit(const CStringWBase& amount, int tableId, int row, bool add, int kind);
   // The amount with its sign changed.
   bool PostCredit(const CStringWBase& amount, int tableId, int row, bool add, int kind);
+  // PostAmount of the amount, its sign changed first with negate.
+  bool PostSignedAmount(const CStringWBase& amount, bool negate, int tableId, int row, bool add,
+                        int kind);
   // While a batch is set, the additions and subtractions of PostCell and
   // PostToText are gathered in it until its Flush; without one they are
   // applied at once. The caller owns the batch and clears it before it goes.
@@ -449,9 +459,11 @@ class ContBase : public QulAction {
   // derive(row, slot) on up to recheckThreads threads (the key indexes made
   // fresh first, so the threads only read), then in row order a progress
   // step and apply(row, slot) under the change guard, as the row hooks run.
-  // Slots count from 0 within a block (RowWorkers::kRowsPerBlock). False,
-  // with the row, where the guard refused a row (the file is marked for a
-  // recheck) or, with popStops, where its pop answered false.
+  // The next block is derived while a block is applied: apply must write
+  // nothing that derive reads, except the row it applies. Slots count from
+  // 0 below RowWorkers::SlotsFor(rows). False, with the row, where the guard
+  // refused a row (the file is marked for a recheck) or, with popStops,
+  // where its pop answered false.
   bool ReplayRows(BDTabDati* table, bool popStops,
                   const std::function<void(int32_t row, size_t slot)>& derive,
                   const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt);
@@ -462,6 +474,15 @@ class ContBase : public QulAction {
   static void SetThreadPostingRecord(PostingRecord* record);
   // The steps of a record added to the posting batch (there must be one).
   void AddRecordedPostings(const PostingRecord& record);
+  // A message about a row (MsgMgr::AddMsgId); while a record is set on the
+  // thread (SetThreadMessageRecord), only taken down in it, to be sent later
+  // in order. Null ends it.
+  static void ReportRowMessage(QulDataUnit* unit, const CStringW& item, unsigned id, int row,
+                               int column = 0);
+  static void SetThreadMessageRecord(RowMessageRecord* record);
+  // copy becomes row, sharing its texts instead of copying their units (the
+  // first write to a text of either makes it its own).
+  static void ShareRow(Riga& copy, const Riga& row);
   // table->SetCellDecimal (false without the table).
   bool PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,
                 int operation, int decimals, int rounding);
@@ -470,11 +491,17 @@ class ContBase : public QulAction {
   // VatAccountAmount and the cost-centre amounts of the record into the
   // row; true when a value changed.
   bool WriteComputedTransactionValues(Riga& row, const TipoMovBase& record) const;
+  // The same values added to writes made together.
+  void AddComputedTransactionValues(RowCellWrites& writes, const TipoMovBase& record) const;
   // The row hook of the memorized-text table (1001): a whole-row change
   // drops the computed fields (1000 to 1999, system-protected columns).
   void ClearComputedFields(int tableId, int rowIndex, int column);
   // The account's Description into a field of the row when it differs.
   bool CopyAccountDescription(int accountRow, int tableId, Riga& row, int field) const;
+  // The same added to writes made together (the account's row stays).
+  void AddAccountDescription(RowCellWrites& writes, int accountRow, int tableId, int field) const;
+  // The Description of an account's row in place; empty without the row.
+  std::u16string_view AccountDescription(int accountRow, int tableId) const;
   static bool HasBudget(const Riga& row);
   static bool HasPrior(const Riga& row);
   // "Possible difference (from row: @1  - to row: @2)".
@@ -543,6 +570,10 @@ class ContBase : public QulAction {
   // or the date or password changed.
   bool ApplyLockCommand(InfoBloccoRegistrazioni& info, const CStringWBase& newDate,
                         const CStringWBase& newPassword);
+  // The lock report: the record's full lock lines in the file's information
+  // table titled "Lock info", shown in a window; then the computed data are
+  // refreshed.
+  void ShowLockReport(const InfoBloccoRegistrazioni& info);
 
   // --- Commands on Transactions as a whole (ContBaseTransactionCommands.cpp) ---
   // Transactions sorted by Date as one undo step "Sort rows"; the empty

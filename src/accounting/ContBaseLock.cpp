@@ -121,7 +121,16 @@ void ContBase::ComputeLockHash(const std::vector<int>& sortedColumns, const Riga
 
 bool ContBase::ClearLockFields(Riga& row) {
   if (row.protection == Riga::kLocked) return false;
-  const bool hadNumber = row.GetField(kLockNumber).HasText();
+  // One walk first: most rows carry none of the lock fields.
+  bool present = !row.enteredTexts.IsEmpty();
+  const ContCampo& values = row.values;
+  for (int at = values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry && !present;
+       at = values.NextEntry(at)) {
+    const int key = values.GetEntryKey(at);
+    present = key == kLockNumber || key == kLockAmount || key == kLockProgressive || key == kLockLine;
+  }
+  if (!present) return false;
+  const bool hadNumber = !row.GetFieldView(kLockNumber).empty();
   for (int field : {kLockNumber, kLockAmount, kLockProgressive, kLockLine}) row.RemoveField(field);
   return hadNumber;
 }
@@ -359,10 +368,16 @@ bool ContBase::ApplyLockCommand(InfoBloccoRegistrazioni& info, const CStringWBas
   info = InfoBloccoRegistrazioni();
   VerifyTransactionLock(info);
   // The new state of the lock in the file-information table.
+  ShowLockReport(info);
+  return locked;
+}
+
+void ContBase::ShowLockReport(const InfoBloccoRegistrazioni& info) {
+  QulCartella* file = GetFile();
+  if (file == nullptr) return;
   FileInfoBuilder builder(file);
   builder.SetTitleId(StringIds::kLockInfo);
   AddFileInfoLines(builder, info, true);
   file->ShowInfoTable(builder, true);
   file->RefreshComputedData();
-  return locked;
 }

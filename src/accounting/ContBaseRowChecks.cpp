@@ -11,7 +11,10 @@
 #include "accounting/ColumnSpec.h"
 #include "accounting/ContBase.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowCellWrites.h"
+#include "accounting/RowMessageRecord.h"
 #include "accounting/RowWorkers.h"
+#include "accounting/ScratchText.h"
 #include "accounting/TipoContiBase.h"
 #include "accounting/TipoMovBase.h"
 #include "accounting/TipoRigaBase.h"
@@ -41,7 +44,7 @@ CStringW LongDate(const CStringW& date) {
 }
 
 void Report(BDTabDati* table, int row, unsigned messageId, const CStringW& item = CStringW()) {
-  GetMsgMgr()->AddMsgId(table, item, messageId, row, 0);
+  ContBase::ReportRowMessage(table, item, messageId, row);
 }
 
 }  // namespace
@@ -290,27 +293,42 @@ int ContBase::ShowTransactionErrors(const TipoMovBase& r, int firstLine) {
 // --- Postings ---
 
 bool ContBase::PostAmount(PostingRequest request) {
-  if (request.amount.IsEmpty() || request.kind == kPostNone) return true;
-  BDTabDati* table = GetAccountTable(request.tableId);
+  return PostSignedAmount(request.amount, false, request.tableId, request.row, request.add,
+                          request.kind);
+}
+
+bool ContBase::PostSignedAmount(const CStringWBase& amount, bool negate, int tableId, int row,
+                                bool add, int kind) {
+  const std::u16string_view text = amount.View();
+  if (text.empty() || kind == kPostNone) return true;
+  // The amount as posted: its sign (reversed when negate, as
+  // CStringW::ToggleSign does) and the text without leading minus signs.
+  const size_t minus = std::min(text.find_first_not_of(u'-'), text.size());
+  bool credit = minus > 0;
+  if (negate) {
+    if (minus == text.size()) return true;  // reversed, nothing is left
+    credit = minus == 0;
+  }
+  BDTabDati* table = GetAccountTable(tableId);
   if (table == nullptr) return false;
-  const bool credit = request.amount.GetAt(0) == u'-';
-  if (credit) request.amount.MakePositive();
-  const int add = request.add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract;
-  const int takeOut = request.add ? ContCampo::kDecimalSubtract : ContCampo::kDecimalAdd;
+  ScratchText scratch;
+  CStringW& positive = *scratch;
+  positive.AssignChars(text.data() + minus, static_cast<uint32_t>(text.size() - minus));
+  const int addOperation = add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract;
+  const int takeOut = add ? ContCampo::kDecimalSubtract : ContCampo::kDecimalAdd;
   const DecimalFormat format = GetFileAmountFormat();
   auto post = [&](int column, int operation) {
-    return PostCell(table, request.row, column, request.amount, operation, format.decimals,
-                    format.rounding);
+    return PostCell(table, row, column, positive, operation, format.decimals, format.rounding);
   };
   using namespace acc::account;
-  switch (request.kind) {
+  switch (kind) {
     case kPostMovement:
-      if (credit) return post(kCredit, add) && post(kBalance, takeOut);
-      return post(kDebit, add) && post(kBalance, add);
+      return credit ? post(kCredit, addOperation) && post(kBalance, takeOut)
+                    : post(kDebit, addOperation) && post(kBalance, addOperation);
     case kPostBeforePeriod:
-      return post(kPeriodBegin, credit ? takeOut : add);
+      return post(kPeriodBegin, credit ? takeOut : addOperation);
     case kPostWithinPeriod:
-      return post(credit ? kPeriodCredit : kPeriodDebit, add);
+      return post(credit ? kPeriodCredit : kPeriodDebit, addOperation);
     default:
       return true;
   }
@@ -319,10 +337,31 @@ bool ContBase::PostAmount(PostingRequest request) {
 namespace {
 
 thread_local PostingRecord* t_postingRecord = nullptr;
+thread_local RowMessageRecord* t_messageRecord = nullptr;
 
 }  // namespace
 
 void ContBase::SetThreadPostingRecord(PostingRecord* record) { t_postingRecord = record; }
+
+void ContBase::SetThreadMessageRecord(RowMessageRecord* record) { t_messageRecord = record; }
+
+void ContBase::ShareRow(Riga& copy, const Riga& row) {
+  if (&copy == &row) return;
+  // A text on the shared empty block takes the other's block by sharing it
+  // (the row's rarely used parts are always taken by sharing).
+  copy.enteredTexts.Release();
+  copy.values.Release();
+  copy.Assign(row);
+}
+
+void ContBase::ReportRowMessage(QulDataUnit* unit, const CStringW& item, unsigned id, int row,
+                                int column) {
+  if (t_messageRecord != nullptr) {
+    t_messageRecord->Add(unit, item, id, row, column);
+  } else {
+    GetMsgMgr()->AddMsgId(unit, item, id, row, column);
+  }
+}
 
 void ContBase::AddRecordedPostings(const PostingRecord& record) {
   if (m_postingBatch != nullptr) m_postingBatch->AddRecorded(record);
@@ -335,22 +374,44 @@ bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
   stoppedAt = -1;
   StackNotifyChange* guard = GetStackNotifyChange();
   StatusProgress* progress = GetStatusProgress();
-  RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, table->GetRowCount()));
-  for (int32_t first = 0; first < table->GetRowCount(); first += RowWorkers::kRowsPerBlock) {
-    const int32_t count = std::min(RowWorkers::kRowsPerBlock, table->GetRowCount() - first);
+  const int32_t rows = table->GetRowCount();
+  constexpr int32_t kBlock = RowWorkers::kRowsPerBlock;
+  // Blocks alternate between two halves of the slots: the helpers read the
+  // next block while this thread applies the one before. Applying a row
+  // writes only that row (and the batch, the messages, the guard), which
+  // the reading of another block never looks at.
+  RowWorkers::Work works[2];  // outlives the threads that use it
+  RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, rows));
+  auto startBlock = [&](int32_t first) {
     RebuildKeyIndexes(false);
     if (m_exchangeRates != nullptr) m_exchangeRates->RebuildKeyIndexes(false);
-    workers.Run(count, [&](int32_t i) { derive(first + i, static_cast<size_t>(i)); });
+    const int half = (first / kBlock) % 2;
+    const size_t base = static_cast<size_t>(half) * kBlock;
+    works[half] = [&derive, first, base](int32_t i) {
+      derive(first + i, base + static_cast<size_t>(i));
+    };
+    workers.Start(std::min(kBlock, rows - first), works[half]);
+  };
+  if (rows > 0) startBlock(0);
+  for (int32_t first = 0; first < rows; first += kBlock) {
+    workers.Finish();
+    const int32_t count = std::min(kBlock, rows - first);
+    const size_t base = static_cast<size_t>((first / kBlock) % 2) * kBlock;
+    if (first + kBlock < rows) startBlock(first + kBlock);
     for (int32_t i = 0; i < count; ++i) {
       progress->Step();
       const int32_t row = first + i;
+      bool stop = false;
       if (!guard->Push(table, row, -1, false)) {
         m_baseData.DeveRicalcolareTutto = true;
-        stoppedAt = row;
-        return false;
+        stop = true;
+      } else {
+        apply(row, base + static_cast<size_t>(i));
+        stop = !guard->Pop() && popStops;
       }
-      apply(row, static_cast<size_t>(i));
-      if (!guard->Pop() && popStops) {
+      if (stop) {
+        // The next block's reading only read: it is waited for and left.
+        workers.Finish();
         stoppedAt = row;
         return false;
       }
@@ -388,26 +449,32 @@ void ContBase::PostToText(CStringW& sum, const CStringWBase& amount, bool add,
 }
 
 bool ContBase::PostDebit(const CStringWBase& amount, int tableId, int row, bool add, int kind) {
-  return PostAmount({CStringW(amount), tableId, row, add, kind});
+  return PostSignedAmount(amount, false, tableId, row, add, kind);
 }
 
 bool ContBase::PostCredit(const CStringWBase& amount, int tableId, int row, bool add, int kind) {
-  CStringW negated(amount);
-  negated.ToggleSign();
-  return PostAmount({negated, tableId, row, add, kind});
+  return PostSignedAmount(amount, true, tableId, row, add, kind);
 }
 
 // --- Computed values ---
 
 bool ContBase::WriteComputedTransactionValues(Riga& row, const TipoMovBase& record) const {
+  RowCellWrites writes;
+  AddComputedTransactionValues(writes, record);
+  return writes.Apply(row);
+}
+
+void ContBase::AddComputedTransactionValues(RowCellWrites& writes,
+                                            const TipoMovBase& record) const {
   using namespace acc::trans;
   const DatiBaseConta& data = GetBaseData();
-  bool changed = false;
-  CStringW amount;
-  CStringW currency;
+  ScratchText amountText;
+  ScratchText currencyText;
+  CStringW& amount = *amountText;
+  CStringW& currency = *currencyText;
   if (data.ConIva) {
     record.GetVatAccountAmounts(amount, currency);
-    changed |= row.SetFieldIfChanged(kVatPostedAmount, amount);
+    writes.Add(kVatPostedAmount, amount);
   }
   const int amountField[3] = {kCc1Amount, kCc2Amount, kCc3Amount};
   const int currencyField[3] = {kCc1AmountCurrency, kCc2AmountCurrency, kCc3AmountCurrency};
@@ -415,10 +482,9 @@ bool ContBase::WriteComputedTransactionValues(Riga& row, const TipoMovBase& reco
     if (i == 0) record.GetCc1Amounts(amount, currency);
     if (i == 1) record.GetCc2Amounts(amount, currency);
     if (i == 2) record.GetCc3Amounts(amount, currency);
-    changed |= row.SetFieldIfChanged(amountField[i], amount);
-    if (data.ConMultiDivisa) changed |= row.SetFieldIfChanged(currencyField[i], currency);
+    writes.Add(amountField[i], amount);
+    if (data.ConMultiDivisa) writes.Add(currencyField[i], currency);
   }
-  return changed;
 }
 
 void ContBase::ClearComputedFields(int tableId, int rowIndex, int column) {
@@ -440,16 +506,23 @@ void ContBase::ClearComputedFields(int tableId, int rowIndex, int column) {
   if (changed) table->GetRows().SetRow(rowIndex, row);
 }
 
-bool ContBase::CopyAccountDescription(int accountRow, int tableId, Riga& row, int field) const {
-  // Compared and copied straight from the account's row (no text between).
+std::u16string_view ContBase::AccountDescription(int accountRow, int tableId) const {
+  // Read straight from the account's row (no text between).
   const BDTabDati* table = GetAccountTable(tableId);
-  std::u16string_view description;
-  if (table != nullptr && accountRow >= 0 && accountRow < table->GetRowCount()) {
-    description = table->GetRows().GetAt(accountRow)->GetFieldView(acc::account::kDescription);
-  }
+  if (table == nullptr || accountRow < 0 || accountRow >= table->GetRowCount()) return {};
+  return table->GetRows().GetAt(accountRow)->GetFieldView(acc::account::kDescription);
+}
+
+bool ContBase::CopyAccountDescription(int accountRow, int tableId, Riga& row, int field) const {
+  const std::u16string_view description = AccountDescription(accountRow, tableId);
   if (!ContCampo::IsValidFieldKey(field) || row.GetFieldView(field) == description) return false;
   return row.values.SetFieldUnits(field, description.data(),
                                   static_cast<uint32_t>(description.size())) == ContCampo::kSetOk;
+}
+
+void ContBase::AddAccountDescription(RowCellWrites& writes, int accountRow, int tableId,
+                                     int field) const {
+  writes.AddView(field, AccountDescription(accountRow, tableId));
 }
 
 bool ContBase::HasBudget(const Riga& row) { return row.GetField(acc::account::kBudget).HasText(); }

@@ -20,6 +20,7 @@
 #include "foundation/ListaContCampo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "reportparams/ParametriReport.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/StringIds.h"
 
@@ -53,6 +54,20 @@ bool IsAllDigits(const CStringWBase& text) {
 
 }  // namespace
 
+void ContBase::FillReportNameSmartList(const CStringW& typed, ListaContCampo& list) {
+  ListaContCampo marks;
+  ParametriReport().GetSectionMarkChoices(marks);
+  for (int32_t i = 0; i < marks.GetCount(); ++i) {
+    const ContCampo& mark = *marks.GetAt(i);
+    const CStringW name = mark.GetField(2);
+    if (!name.StartsWith(typed)) continue;
+    ContCampo item;
+    item.SetField(kItemInserted, name);
+    item.SetField(kItemShown, name + CStringW(u"\t") + mark.GetField(3));
+    list.Append(item);
+  }
+}
+
 bool ContBase::GetCurrentViewColumn(const BDTabDati& table, int column, Colonna& output) {
   ColonnaList view;
   table.GetViews().GetView(0, view);
@@ -72,6 +87,10 @@ void ContBase::FillColumnSmartList(int tableId, int row, int column, const CStri
   QulCartella* file = GetFile();
   if (file == nullptr) return;
   const CStringW text = filter ? typed : CStringW();
+  if (column == acc::syscol::kSection) {
+    FillReportNameSmartList(text, list);
+    return;
+  }
   BDTabDati* vatCodes = GetVatCodes();
   if (tableId == acc::table::kAccounts) {
     if (column == acc::account::kGr) {

@@ -18,7 +18,6 @@
 #include "foundation/ContCampo.h"
 #include "foundation/DateUtil.h"
 #include "foundation/ListaContCampo.h"
-#include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 
@@ -57,6 +56,21 @@ void StripAndRemove(CStringWBase& text, const std::u16string& leading, const std
 }
 
 void TrimBlanks(CStringWBase& text) { text.TrimCharBoth(u' '); }
+
+// Whether the first of the date letters d, m and y of a lower-case pattern
+// is the year.
+bool BeginsWithYear(const CStringWBase& pattern) {
+  for (uint32_t i = 0; i < pattern.GetLength(); ++i) {
+    const char16_t unit = pattern.GetAt(i);
+    if (unit == u'd' || unit == u'm') return false;
+    if (unit == u'y') return true;
+  }
+  return false;
+}
+
+bool IsThreeDigits(const CStringWBase& text) {
+  return text.GetLength() == 3 && IsDigit(text.GetAt(0)) && IsDigit(text.GetAt(1)) && IsDigit(text.GetAt(2));
+}
 
 }  // namespace
 
@@ -233,18 +247,32 @@ bool ContBase::CompleteTypedDate(const BDTabDati* table, const DatiBaseConta& da
 void ContBase::FillDateSmartList(const BDTabDati* table, const DatiBaseConta& data, int row,
                                  int column, const CStringW& typed, ListaContCampo& list) {
   const CStringW reference = FindReferenceDate(table, data, row, column);
-  const CStringW pattern(std::u16string(GetAppLocaleInfo() != nullptr
-                                            ? GetAppLocaleInfo()->GetShortDate()
-                                            : std::u16string_view(u"dd.MM.yyyy"))
-                             .c_str());
+  // The locale's numeric pattern in lower case: its d, m and y runs.
+  const CStringW pattern = GetLocaleShortDatePattern(true);
+  const int year = GetYearOfDate(reference);
+  const int month = GetMonthOfDate(reference);
+  const int day = GetDayOfDate(reference);
+  // A valid date, in the locale form, once.
+  auto propose = [&list](CStringW date) {
+    if (date.IsEmpty() || !IsValidDateText(date)) return;
+    date.FormatDateLocale();
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+      if (list.GetAt(i)->GetField(ContBase::kItemInserted) == date) return;
+    }
+    ContCampo item;
+    item.SetField(ContBase::kItemInserted, date);
+    item.SetField(ContBase::kItemShown, date);
+    item.SetField(ContBase::kItemShownIsValue, u"1");
+    list.Append(item);
+  };
+  // Where the locale writes the year first, digits typed as a day and a month
+  // are offered first.
+  if (BeginsWithYear(pattern) && !IsThreeDigits(typed)) {
+    CStringW dayFirst = typed;
+    dayFirst.ParseDateEx(CStringW(u"ddmmyyyy"), year, month, day);
+    propose(dayFirst);
+  }
   CStringW date = typed;
-  date.ParseDateEx(pattern, GetYearOfDate(reference), GetMonthOfDate(reference),
-                   GetDayOfDate(reference));
-  if (date.IsEmpty() || !IsValidDateText(date)) return;
-  date.FormatDateLocale();
-  ContCampo item;
-  item.SetField(ContBase::kItemInserted, date);
-  item.SetField(ContBase::kItemShown, date);
-  item.SetField(ContBase::kItemShownIsValue, u"1");
-  list.Append(item);
+  date.ParseDateEx(pattern, year, month, day);
+  propose(date);
 }

@@ -14,6 +14,7 @@
 // Errors: nothing throws; a missing cash-account row answers -1 or empty.
 
 #include <memory>
+#include <string_view>
 
 #include "accounting/ContBase.h"
 #include "document/TipoCartella.h"
@@ -139,6 +140,8 @@ class ContCassa : public ContBase {
   // Income minus expenses with the file's amount format; the negated
   // expenses or the income alone; empty when both are empty.
   CStringW SignedAmount(const CStringWBase& income, const CStringWBase& expenses) const;
+  void SignedAmount(std::u16string_view income, std::u16string_view expenses,
+                    CStringW& result) const;
   // The row's amount (1359), account and category amounts (1354, 1355) and
   // VAT contra account (1123), with the VAT split in a VAT file; true when
   // they were written.
@@ -146,6 +149,7 @@ class ContCassa : public ContBase {
   // The common computed columns, then AccountAmount (1400) and
   // CategoryAmount (1401); true when anything changed.
   bool WriteComputedColumns(Riga& row, const TipoMovCassa& record) const;
+  void AddComputedColumns(RowCellWrites& writes, const TipoMovCassa& record) const;
 
   // --- Running totals (ContCassaTotals.cpp) ---
   void OnAccountRowChange(bool after, BDTabDati* table, int row, int column);
@@ -213,11 +217,13 @@ class ContCassa : public ContBase {
  private:
   // A row derived (on a copy, where the file is only read) and what
   // applying it takes (ContCassaTotals.cpp).
+  // The row is read into the record given; applying needs the record
+  // unless the derivation took its messages and postings down.
   struct MovementRow;
   void DeriveMovementRow(bool budget, bool after, int rowIndex, int column, const Riga& stored,
-                         MovementRow& state);
+                         MovementRow& state, TipoMovCassa& record);
   void ApplyMovementRow(BDTabDati* table, bool budget, bool after, int rowIndex,
-                        const MovementRow& state);
+                        const MovementRow& state, const TipoMovCassa* record);
   static const OWL::TResponseTable& Responses();
   // The cash account's code while a replay reads every row (looked up once),
   // else null.

@@ -14,6 +14,7 @@
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "document/TableHelpersDocument.h"
+#include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -113,11 +114,24 @@ void ContCassa::WriteCashBalances(RunningBalance& balance) {
   workers.Run(table->GetRowCount(), [&](int32_t i) {
     thread_local CStringW text;
     Riga& row = *rows.GetAt(i);
-    row.RemoveField(cash::kBalance);
-    if (!row.IsEmpty()) {
-      balance.SumText(i, text);
-      row.SetField(cash::kBalance, text);
+    // As RemoveField and then SetField unless the row is empty without its
+    // balance: the balance ends as the last value. A balance already last
+    // with the same text is left as it is.
+    row.enteredTexts.RemoveField(cash::kBalance);
+    ContCampo& values = row.values;
+    const int first = values.NextEntry(ContCampo::kNoEntry);
+    const bool onlyBalance = first == ContCampo::kNoEntry ||
+                             (values.GetEntryKey(first) == cash::kBalance &&
+                              values.NextEntry(first) == ContCampo::kNoEntry);
+    if (onlyBalance && row.enteredTexts.IsEmpty()) {
+      values.RemoveField(cash::kBalance);
+      return;
     }
+    balance.SumText(i, text);
+    const std::u16string_view current = values.GetFieldView(cash::kBalance);
+    const bool last = !current.empty() &&
+                      current.data() + current.size() == values.GetRawBuffer() + values.GetLength();
+    if (!last || current != text.View()) values.SetField(cash::kBalance, text);
   });
   table->NotifyViews(kNoticeColumnChanged, 0, cash::kBalance);
 }

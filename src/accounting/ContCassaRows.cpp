@@ -7,6 +7,8 @@
 #include "accounting/DatiIvaMovimento.h"
 #include "accounting/ExchangeRateLookup.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowCellWrites.h"
+#include "accounting/ScratchText.h"
 #include "accounting/TipoCampoConParti.h"
 #include "accounting/TipoMovCassa.h"
 #include "document/BDTabDati.h"
@@ -21,7 +23,7 @@ namespace id = StringIds;
 namespace cash = acc::cash;
 
 void Report(BDTabDati* table, int row, unsigned messageId, const CStringW& item = CStringW()) {
-  GetMsgMgr()->AddMsgId(table, item, messageId, row, 0);
+  ContBase::ReportRowMessage(table, item, messageId, row);
 }
 
 // A signed amount made unsigned in place; whether it had a minus.
@@ -86,16 +88,27 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
   const DatiBaseConta& data = GetBaseData();
   const bool cashBook = !data.ContaEntrateUscite;
   const TipoCampoConParti splitter = MakeSegmentSplitter();
-  // Read into the record's own texts: their buffers are reused row after row.
-  row.GetField(cash::kIncome, r.income);
-  row.GetField(cash::kExpenses, r.expenses);
-  row.GetField(cash::kAmountField, r.amount);
-  row.GetField(cash::kAccountAmountField, r.accountAmount);
+  // Read in one walk into the record's own texts: their buffers are reused
+  // row after row.
+  const int keys[9] = {cash::kIncome,         cash::kExpenses,
+                       cash::kAmountField,    cash::kAccountAmountField,
+                       cash::kCategoryAmountField, cash::kCategory,
+                       cash::kAccount,        acc::trans::kVatAmount,
+                       acc::trans::kVatIsDue};
+  std::u16string_view views[9];
+  row.values.GetFieldViews(keys, views, 9);
+  auto take = [&](CStringWBase& text, int i) {
+    text.AssignChars(views[i].data(), static_cast<uint32_t>(views[i].size()));
+  };
+  take(r.income, 0);
+  take(r.expenses, 1);
+  take(r.amount, 2);
+  take(r.accountAmount, 3);
   r.accountAmountNegative = TakeSign(r.accountAmount);
-  row.GetField(cash::kCategoryAmountField, r.categoryAmount);
+  take(r.categoryAmount, 4);
   r.categoryAmountNegative = TakeSign(r.categoryAmount);
-  row.GetField(cash::kCategory, r.categoryText);
-  row.GetField(cash::kAccount, r.accountText);
+  take(r.categoryText, 5);
+  take(r.accountText, 6);
   splitter.GetPart(r.categoryText, 0, r.categoryCode);
   splitter.GetPart(r.accountText, 0, r.accountCode);
   if (cashBook && !row.IsEmpty()) {
@@ -139,7 +152,7 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
     r.categorySegmentsMissing = CheckCodeSegments(r.categoryText, r.missingCategorySegments);
   }
 
-  const bool vatAmountPresent = data.ConIva && !row.GetFieldView(acc::trans::kVatAmount).empty();
+  const bool vatAmountPresent = data.ConIva && !views[7].empty();
   const int useAmount[3] = {data.CC1_RegIva_usaImporto, data.CC2_RegIva_usaImporto,
                             data.CC3_RegIva_usaImporto};
   for (int i = 0; i < 3; ++i) {
@@ -158,7 +171,7 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
 
   r.CompletePostings(row, data.ConIva);
 
-  const bool due = !row.GetFieldView(acc::trans::kVatIsDue).empty();
+  const bool due = !views[8].empty();
   if (data.ConIva && r.postsVat) {
     if (!r.vatCodeNoWarning &&
         (r.vatAccountCode == r.accountCode || r.vatAccountCode == r.categoryCode)) {
@@ -238,23 +251,47 @@ bool ContCassa::ReportTransactionRowMessages(const TipoMovCassa& r, BDTabDati* t
 // --- Derived amounts ---
 
 CStringW ContCassa::SignedAmount(const CStringWBase& income, const CStringWBase& expenses) const {
-  if (income.IsEmpty() && expenses.IsEmpty()) return CStringW();
-  if (expenses.IsEmpty()) return CStringW(income);
   CStringW result;
-  if (income.IsEmpty()) {
-    result = CStringW(expenses);
-    result.ToggleSign();
-    return result;
-  }
-  result.SetDecimal(Decimal::FromText(income) - Decimal::FromText(expenses), GetFileAmountFormat());
+  SignedAmount(income.View(), expenses.View(), result);
   return result;
 }
 
+void ContCassa::SignedAmount(std::u16string_view income, std::u16string_view expenses,
+                             CStringW& result) const {
+  if (expenses.empty()) {
+    result.AssignChars(income.data(), static_cast<uint32_t>(income.size()));
+  } else if (income.empty()) {
+    result.AssignChars(expenses.data(), static_cast<uint32_t>(expenses.size()));
+    result.ToggleSign();
+  } else {
+    CStringW in;
+    CStringW out;
+    in.AssignChars(income.data(), static_cast<uint32_t>(income.size()));
+    out.AssignChars(expenses.data(), static_cast<uint32_t>(expenses.size()));
+    result.SetDecimal(Decimal::FromText(in) - Decimal::FromText(out), GetFileAmountFormat());
+  }
+}
+
 bool ContCassa::ComputeDerivedAmounts(Riga& row) {
-  const CStringW amount = SignedAmount(row.GetField(cash::kIncome), row.GetField(cash::kExpenses));
-  const CStringW category = MakeSegmentSplitter().GetPart(row.GetField(cash::kCategory), 0);
-  CStringW accountAmount = amount;
-  CStringW categoryAmount = amount;
+  // Texts of the thread: their buffers serve row after row.
+  ScratchText texts[4];
+  CStringW& amount = *texts[0];
+  CStringW& category = *texts[1];
+  CStringW& accountAmount = *texts[2];
+  CStringW& categoryAmount = *texts[3];
+  // The row's values in one walk; the views point into the row and serve
+  // until it is written.
+  const int keys[7] = {cash::kIncome,         cash::kExpenses,
+                       cash::kCategory,       cash::kAmountField,
+                       cash::kAccountAmountField, cash::kCategoryAmountField,
+                       acc::trans::kVatContraAccount};
+  std::u16string_view views[7];
+  row.values.GetFieldViews(keys, views, 7);
+  SignedAmount(views[0], views[1], amount);
+  category.AssignChars(views[2].data(), static_cast<uint32_t>(views[2].size()));
+  MakeSegmentSplitter().GetPart(category, 0, category);
+  accountAmount = amount;
+  categoryAmount = amount;
   bool forced = false;
   if (GetBaseData().ConIva) {
     DatiIvaMovimento split(this);
@@ -269,6 +306,8 @@ bool ContCassa::ComputeDerivedAmounts(Riga& row) {
       }
     }
     forced = split.rowChanged;
+    // The split may have written the row.
+    row.values.GetFieldViews(keys, views, 7);
   }
   const struct {
     int field;
@@ -278,18 +317,24 @@ bool ContCassa::ComputeDerivedAmounts(Riga& row) {
                 {cash::kCategoryAmountField, categoryAmount},
                 {acc::trans::kVatContraAccount, category}};
   bool differs = forced;
-  for (const auto& f : fields) differs = differs || !row.FieldEquals(f.field, f.value);
+  for (int i = 0; i < 4; ++i) differs = differs || views[3 + i] != fields[i].value.View();
   if (!differs) return false;
   for (const auto& f : fields) row.SetField(f.field, f.value);
   return true;
 }
 
 bool ContCassa::WriteComputedColumns(Riga& row, const TipoMovCassa& record) const {
-  bool changed = WriteComputedTransactionValues(row, record);
-  CStringW amount;
+  RowCellWrites writes;
+  AddComputedColumns(writes, record);
+  return writes.Apply(row);
+}
+
+void ContCassa::AddComputedColumns(RowCellWrites& writes, const TipoMovCassa& record) const {
+  AddComputedTransactionValues(writes, record);
+  ScratchText text;
+  CStringW& amount = *text;
   record.GetAccountAmount(amount);
-  changed |= row.SetFieldIfChanged(acc::trans::kAccountDebitAmount, amount);
+  writes.Add(acc::trans::kAccountDebitAmount, amount);
   record.GetCategoryAmount(amount);
-  changed |= row.SetFieldIfChanged(acc::trans::kAccountDebitAmountCurrency, amount);
-  return changed;
+  writes.Add(acc::trans::kAccountDebitAmountCurrency, amount);
 }

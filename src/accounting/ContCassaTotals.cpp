@@ -7,7 +7,10 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/ContCassa.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowCellWrites.h"
+#include "accounting/RowMessageRecord.h"
 #include "accounting/RowWorkers.h"
+#include "accounting/ScratchText.h"
 #include "accounting/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
@@ -157,14 +160,18 @@ void ContCassa::OnBudgetRowChange(bool after, int rowIndex, int column) {
 // table's hooks) and posted.
 struct ContCassa::MovementRow {
   Riga row;
-  TipoMovCassa record;
   bool changed = false;       // a derived cell changed
   bool levelChanged = false;  // the message level changed
+  bool ignored = false;       // the record's: the row posts nothing
   // With recordPostings (and a posting batch) DeriveMovementRow takes the
-  // postings down in postings, for ApplyMovementRow to add to the batch.
+  // postings and the messages down in postings and messages, for
+  // ApplyMovementRow to add to the batch and send (a replay on several
+  // threads).
   bool recordPostings = false;
   bool postingsRecorded = false;
+  bool messagesRecorded = false;
   PostingRecord postings;
+  RowMessageRecord messages;
   CStringW accountAmount;  // a replay's scratch
 };
 
@@ -174,14 +181,16 @@ void ContCassa::UpdateMovementRow(BDTabDati* table, bool after, int rowIndex, in
   if (stored == nullptr) return;
   const bool budget = table->GetId() == acc::table::kBudget;
   MovementRow state;
-  DeriveMovementRow(budget, after, rowIndex, column, *stored, state);
-  ApplyMovementRow(table, budget, after, rowIndex, state);
+  TipoMovCassa record;
+  DeriveMovementRow(budget, after, rowIndex, column, *stored, state, record);
+  ApplyMovementRow(table, budget, after, rowIndex, state, &record);
 }
 
 void ContCassa::DeriveMovementRow(bool budget, bool after, int rowIndex, int column,
-                                  const Riga& stored, MovementRow& state) {
+                                  const Riga& stored, MovementRow& state, TipoMovCassa& record) {
   Riga& row = state.row;
-  row = stored;
+  // Shared with the stored row until a derived cell is written.
+  ShareRow(row, stored);
   const bool locked = !budget && row.protection == Riga::kLocked;
   bool changed = false;
   if ((after || budget) && !locked) {
@@ -191,7 +200,6 @@ void ContCassa::DeriveMovementRow(bool budget, bool after, int rowIndex, int col
     }
     changed |= ComputeDerivedAmounts(row);
   }
-  TipoMovCassa& record = state.record;
   ReadTransactionRow(rowIndex, row, record);
   state.levelChanged = false;
   if (after) {
@@ -199,36 +207,53 @@ void ContCassa::DeriveMovementRow(bool budget, bool after, int rowIndex, int col
     if (!locked) changed |= RefreshRowCells(row, record);
   }
   state.changed = changed;
+  state.ignored = record.ignored;
 
   state.postings.Clear();
+  state.messages.Clear();
   state.postingsRecorded = false;
-  if (state.recordPostings && HasPostingBatch() && !budget && !record.ignored) {
-    SetThreadPostingRecord(&state.postings);
-    PostTransactionTotals(record, after);
-    SetThreadPostingRecord(nullptr);
-    state.postingsRecorded = true;
+  state.messagesRecorded = false;
+  if (state.recordPostings) {
+    if (after) {
+      SetThreadMessageRecord(&state.messages);
+      ReportTransactionRowMessages(record, budget ? GetBudget() : GetTransactions());
+      SetThreadMessageRecord(nullptr);
+      state.messagesRecorded = true;
+    }
+    if (HasPostingBatch() && !budget && !record.ignored) {
+      SetThreadPostingRecord(&state.postings);
+      PostTransactionTotals(record, after);
+      SetThreadPostingRecord(nullptr);
+      state.postingsRecorded = true;
+    }
   }
 }
 
 void ContCassa::ApplyMovementRow(BDTabDati* table, bool budget, bool after, int rowIndex,
-                                 const MovementRow& state) {
-  const TipoMovCassa& record = state.record;
-  if (after) ReportTransactionRowMessages(record, table);
+                                 const MovementRow& state, const TipoMovCassa* record) {
+  if (after) {
+    if (state.messagesRecorded) {
+      state.messages.Send();
+    } else if (record != nullptr) {
+      ReportTransactionRowMessages(*record, table);
+    }
+  }
   Riga* stored = table->GetRows().GetAt(rowIndex);
-  // A row whose values were written anywhere is stored whole.
+  // A row whose values were written anywhere is stored whole (taking the
+  // derived row's texts, not copying them).
   if (stored != nullptr &&
       (state.changed || state.levelChanged ||
        state.row.values.GetData() != stored->values.GetData() ||
        state.row.enteredTexts.GetData() != stored->enteredTexts.GetData())) {
-    stored->Assign(state.row);
+    ShareRow(*stored, state.row);
   }
   if (state.changed || state.levelChanged) table->NotifyViews(5, rowIndex, 0);
-  if (!budget && !record.ignored) {
+  if (!budget && !state.ignored) {
     GetBaseData().DeveRicalcolareTotali = true;
     if (state.postingsRecorded) {
       AddRecordedPostings(state.postings);
-    } else {
-      PostTransactionTotals(record, after);
+    } else if (record != nullptr) {
+      PostTransactionTotals(*record, after);
     }
   }
 }
@@ -246,41 +271,55 @@ bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,
     ~CashAccountScope() { code = nullptr; }
   } scope{m_cashAccountCode};
   m_cashAccountCode = &cashAccountCode;
-  std::vector<MovementRow> states(
-      static_cast<size_t>(std::min(RowWorkers::kRowsPerBlock, table->GetRowCount())));
-  // As OnCellChanged: the answer of the guard's pop does not stop a row.
-  return ReplayRows(
+  // The slots keep what applying a row takes; each thread reads its rows
+  // into a record of its own, which stays in its caches.
+  std::vector<MovementRow> states(RowWorkers::SlotsFor(table->GetRowCount()));
+  // Every posting of the replay goes to a batch (the caller's or one of its
+  // own) or there is none (budget): no row needs its record when applied.
+  PostingBatch ownBatch;
+  const bool needsBatch = !budget && !HasPostingBatch();
+  if (needsBatch) SetPostingBatch(&ownBatch);
+  const bool complete = ReplayRows(
       table, false,
       [&](int32_t row, size_t slot) {
+        thread_local TipoMovCassa record;
         MovementRow& state = states[slot];
         state.recordPostings = true;
-        DeriveMovementRow(budget, true, row, -1, *rows.GetAt(row), state);
+        DeriveMovementRow(budget, true, row, -1, *rows.GetAt(row), state, record);
         if (balance != nullptr) {
-          state.record.GetAccountAmount(state.accountAmount);
+          record.GetAccountAmount(state.accountAmount);
           balance->SetAmount(row, state.accountAmount);
         }
       },
-      [&](int32_t row, size_t slot) { ApplyMovementRow(table, budget, true, row, states[slot]); },
+      // As OnCellChanged: the answer of the guard's pop does not stop a row.
+      [&](int32_t row, size_t slot) {
+        ApplyMovementRow(table, budget, true, row, states[slot], nullptr);
+      },
       stoppedAt);
+  if (needsBatch) {
+    SetPostingBatch(nullptr);
+    ownBatch.Flush();
+  }
+  return complete;
 }
 
 bool ContCassa::RefreshRowCells(Riga& row, const TipoMovCassa& record) const {
-  bool changed = WriteComputedColumns(row, record);
+  // Compared with the row in one walk, written together.
+  RowCellWrites writes;
+  AddComputedColumns(writes, record);
   if (GetBaseData().ContaEntrateUscite) {
-    changed |= CopyAccountDescription(record.accountRow, acc::table::kAccounts, row,
-                                      cash::kAccountDes);
+    AddAccountDescription(writes, record.accountRow, acc::table::kAccounts, cash::kAccountDes);
   }
-  changed |= CopyAccountDescription(record.categoryRow, record.categoryTable, row,
-                                    cash::kCategoryDes);
+  AddAccountDescription(writes, record.categoryRow, record.categoryTable, cash::kCategoryDes);
   if (GetBaseData().ConIva) {
-    changed |= CopyAccountDescription(record.vatAccountRow, record.vatAccountTable, row,
-                                      acc::trans::kVatAccountDes);
+    AddAccountDescription(writes, record.vatAccountRow, record.vatAccountTable,
+                          acc::trans::kVatAccountDes);
   }
   const int descriptions[3] = {acc::trans::kCc1Des, acc::trans::kCc2Des, acc::trans::kCc3Des};
   for (int i = 0; i < 3; ++i) {
-    changed |= CopyAccountDescription(record.cc[i].row, record.cc[i].table, row, descriptions[i]);
+    AddAccountDescription(writes, record.cc[i].row, record.cc[i].table, descriptions[i]);
   }
-  return changed;
+  return writes.Apply(row);
 }
 
 void ContCassa::PostTransactionTotals(const TipoMovCassa& record, bool add) {
@@ -291,8 +330,10 @@ void ContCassa::PostTransactionTotals(const TipoMovCassa& record, bool add) {
   auto track = [&](const CStringW& amount, bool plus) {
     PostToText(data.DifferenzaMovimenti, amount, plus == add, format);
   };
-  CStringW amount;
-  CStringW currency;
+  ScratchText amountText;
+  ScratchText currencyText;
+  CStringW& amount = *amountText;
+  CStringW& currency = *currencyText;
   if (record.GetAccountAmount(amount) && record.accountRow >= 0) {
     PostDebit(amount, acc::table::kAccounts, record.accountRow, add, kPostMovement);
     track(amount, true);

@@ -1,6 +1,7 @@
 #include "accounting/PostingBatch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,16 +72,25 @@ void FormatUnits(Units units, int decimals, CStringW& output) {
   int end = 64;
   int position = end;
   const bool negative = units < 0;
-  Units magnitude = negative ? -units : units;
-  for (int i = 0; i < decimals; ++i) {
-    buffer[--position] = static_cast<char16_t>(u'0' + static_cast<int>(magnitude % 10));
-    magnitude /= 10;
+  const Units magnitude = negative ? -units : units;
+  // Digits from the right; 64-bit steps where the value fits (most sums),
+  // the 128-bit division is a call.
+  auto write = [&](auto value) {
+    for (int i = 0; i < decimals; ++i) {
+      buffer[--position] = static_cast<char16_t>(u'0' + static_cast<int>(value % 10));
+      value /= 10;
+    }
+    if (decimals > 0) buffer[--position] = u'.';
+    do {
+      buffer[--position] = static_cast<char16_t>(u'0' + static_cast<int>(value % 10));
+      value /= 10;
+    } while (value != 0);
+  };
+  if (magnitude <= static_cast<Units>(UINT64_MAX)) {
+    write(static_cast<uint64_t>(magnitude));
+  } else {
+    write(magnitude);
   }
-  if (decimals > 0) buffer[--position] = u'.';
-  do {
-    buffer[--position] = static_cast<char16_t>(u'0' + static_cast<int>(magnitude % 10));
-    magnitude /= 10;
-  } while (magnitude != 0);
   if (negative) buffer[--position] = u'-';
   output.AssignChars(buffer + position, static_cast<uint32_t>(end - position));
 }

@@ -14,6 +14,7 @@ RowWorkers::RowWorkers(int threads) {
 }
 
 RowWorkers::~RowWorkers() {
+  Finish();
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stop = true;
@@ -29,10 +30,20 @@ int RowWorkers::ThreadsFor(int configured, int32_t rows) {
 }
 
 void RowWorkers::Run(int32_t count, const Work& work) {
-  if (m_threads.empty() || count < 2 * kRowsPerChunk) {
-    for (int32_t i = 0; i < count; ++i) work(i);
-    return;
-  }
+  Start(count, work);
+  Finish();
+}
+
+size_t RowWorkers::SlotsFor(int32_t rows) {
+  return static_cast<size_t>(std::clamp(rows, 0, 2 * kRowsPerBlock));
+}
+
+void RowWorkers::Start(int32_t count, const Work& work) {
+  Finish();
+  m_started = &work;
+  m_startedCount = count;
+  m_helping = !m_threads.empty() && count >= 2 * kRowsPerChunk;
+  if (!m_helping) return;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_work = &work;
@@ -42,6 +53,17 @@ void RowWorkers::Run(int32_t count, const Work& work) {
     ++m_generation;
   }
   m_wake.notify_all();
+}
+
+void RowWorkers::Finish() {
+  if (m_started == nullptr) return;
+  const Work& work = *m_started;
+  const int32_t count = m_startedCount;
+  m_started = nullptr;
+  if (!m_helping) {
+    for (int32_t i = 0; i < count; ++i) work(i);
+    return;
+  }
   RunChunks(work, count);
   std::unique_lock<std::mutex> lock(m_mutex);
   m_done.wait(lock, [this] { return m_active == 0; });

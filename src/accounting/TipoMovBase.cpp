@@ -16,6 +16,10 @@ constexpr int kCcColumn[3] = {acc::trans::kCc1, acc::trans::kCc2, acc::trans::kC
 // A summary row of an account card (carry forward, opening, totals).
 constexpr int32_t kSummaryRow = 2;
 
+void AssignView(CStringWBase& text, std::u16string_view view) {
+  text.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
+}
+
 CStringW Stripped(const CStringW& text) {
   CStringW result(text);
   StripNumberSign(result, 0);
@@ -35,9 +39,13 @@ void TipoMovBase::Reset(int32_t index) {
 bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind) {
   using namespace acc::trans;
   const DatiBaseConta& data = kind.GetBaseData();
-  // Read into the record's own texts: their buffers are reused row after row.
-  row.GetField(kDate, date);
-  row.GetField(acc::syscol::kSysCod, sysCod);
+  // Read in one walk into the record's own texts: their buffers are reused
+  // row after row.
+  const int keys[5] = {kDate, acc::syscol::kSysCod, kCcColumn[0], kCcColumn[1], kCcColumn[2]};
+  std::u16string_view views[5];
+  row.values.GetFieldViews(keys, views, 5);
+  AssignView(date, views[0]);
+  AssignView(sysCod, views[1]);
   if (row.attribute3 == kSummaryRow) return true;
 
   if (data.ConIva) {
@@ -101,7 +109,7 @@ bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind) {
   bool anyCostCenter = false;
   for (int i = 0; i < 3; ++i) {
     CostCenter& centre = cc[i];
-    row.GetField(kCcColumn[i], centre.code);
+    AssignView(centre.code, views[2 + i]);
     if (centre.code.IsEmpty()) continue;
     anyCostCenter = true;
     centre.minus = StripNumberSign(centre.code, kCcPrefix[i]);

@@ -223,8 +223,9 @@ class ContDoppia : public ContBase {
   void CalculateBasicAmount(Riga& row, const TipoMovDoppia& record);
   // The currency columns of an imported row completed from what it has.
   void CompleteCurrencyColumns(Riga& row, const TipoMovDoppia& record);
-  // 1400 to 1403 and the shared computed amounts; true when one changed.
-  bool UpdateAccountAmountColumns(Riga& row, const TipoMovDoppia& record);
+  // 1400 to 1403 and the shared computed amounts, added to writes made
+  // together.
+  void AddAccountAmountColumns(RowCellWrites& writes, const TipoMovDoppia& record) const;
   // The postings of one row in a mode (ContBase::kPost...), added or taken
   // out. True unless a table is missing.
   bool PostDebitAccount(const TipoMovDoppia& record, bool add, int mode);
@@ -297,14 +298,16 @@ class ContDoppia : public ContBase {
   // The part of a row change that reads the file and changes only the copy
   // of the stored row: safe on several threads at once while nothing
   // writes into the file.
+  // The row is read into the record given.
   void DerivePostingRow(bool budget, bool after, int rowIndex, int column, const Riga& stored,
-                        PostingRow& state);
+                        PostingRow& state, TipoMovDoppia& record);
   // The postings of a read Transactions or Budget row that is not ignored.
   void PostTransactionRecord(const TipoMovDoppia& record, bool budget, bool after);
   // The rest, in row order: messages, the row written back with its
-  // notices, the postings (taken down by DerivePostingRow when asked).
+  // notices, the postings (the messages and postings taken down by
+  // DerivePostingRow when asked, else made from the record).
   void ApplyPostingRow(BDTabDati* table, bool budget, bool after, int rowIndex,
-                       const PostingRow& state);
+                       const PostingRow& state, const TipoMovDoppia* record);
   // Every row of Transactions or Budget replayed as a whole-row change,
   // as OnRowChanged does, the rows derived on several threads block by
   // block. False when the change guard stops at a row (stoppedAt).

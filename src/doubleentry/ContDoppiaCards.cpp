@@ -274,9 +274,12 @@ void ContDoppia::BuildCostCenterCardRows(SchedaConto_Parametri& params, int colu
   CStringW amountCurrency;
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     progress.Step();
+    if (rows.GetAt(i)->GetFieldView(column).empty()) continue;
     Riga row = *rows.GetAt(i);
-    if (!(row.GetField(column) == code)) continue;
+    // The column holds the code without its prefix, perhaps with a minus
+    // (the sign reversed): compared as the reader completes it.
     ReadTransactionRow(i, row, record);
+    if (!(record.cc[which].code == code)) continue;
     for (int c : kCardAmountColumns) row.RemoveField(c);
     const TipoMovBase::CostCenter& center = record.cc[which];
     const bool ok = which == 0   ? record.GetCc1Amounts(amount, amountCurrency)

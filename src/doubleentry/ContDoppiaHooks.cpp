@@ -13,7 +13,10 @@
 #include "accounting/DatiIvaMovimento.h"
 #include "accounting/ExchangeRateLookup.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowCellWrites.h"
+#include "accounting/RowMessageRecord.h"
 #include "accounting/RowWorkers.h"
+#include "accounting/ScratchText.h"
 #include "accounting/TipoCampoConParti.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -218,14 +221,17 @@ void ContDoppia::OnBudgetRowChange(bool after, int rowIndex, int column) {
 
 struct ContDoppia::PostingRow {
   Riga row;
-  TipoMovDoppia record;
   bool levelChanged = false;
   bool changed = false;  // the row differs from the stored one
+  bool ignored = false;  // the record's: the row posts nothing
   // With recordPostings (and a posting batch) DerivePostingRow takes the
-  // postings down in postings, for ApplyPostingRow to add to the batch.
+  // postings and the messages down, for ApplyPostingRow to add to the
+  // batch and send.
   bool recordPostings = false;
   bool postingsRecorded = false;
+  bool messagesRecorded = false;
   PostingRecord postings;
+  RowMessageRecord messages;
 };
 
 void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex,
@@ -234,15 +240,17 @@ void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, i
   Riga stored;
   table->GetRows().GetRow(rowIndex, stored);
   PostingRow state;
-  DerivePostingRow(budget, after, rowIndex, column, stored, state);
-  ApplyPostingRow(table, budget, after, rowIndex, state);
+  TipoMovDoppia record;
+  DerivePostingRow(budget, after, rowIndex, column, stored, state, record);
+  ApplyPostingRow(table, budget, after, rowIndex, state, &record);
 }
 
 void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int column,
-                                  const Riga& stored, PostingRow& state) {
+                                  const Riga& stored, PostingRow& state, TipoMovDoppia& record) {
   const DatiBaseConta& data = GetBaseData();
   Riga& row = state.row;
-  row = stored;
+  // Shared with the stored row until a derived cell is written.
+  ShareRow(row, stored);
   const bool vatAccountColumn =
       data.ConIva && (column == dbl::trans::kAccountDebit || column == dbl::trans::kAccountCredit);
   const bool currencyColumn = data.ConMultiDivisa && column == dbl::trans::kAmountCurrency;
@@ -257,7 +265,6 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
     ComputePostingAmounts(row, rowIndex);
   }
 
-  TipoMovDoppia& record = state.record;
   ReadTransactionRow(rowIndex, row, record);
   state.levelChanged = false;
   if (after) {
@@ -266,24 +273,40 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
       state.levelChanged = true;
     }
     if (derive) {
-      UpdateAccountAmountColumns(row, record);
-      CopyAccountDescription(record.debit.row, acc::table::kAccounts, row,
-                             dbl::trans::kAccountDebitDes);
-      CopyAccountDescription(record.credit.row, acc::table::kAccounts, row,
-                             dbl::trans::kAccountCreditDes);
-      CopyAccountDescription(record.vatAccountRow, record.vatAccountTable, row,
-                             acc::trans::kVatAccountDes);
+      // Compared with the row in one walk, written together.
+      RowCellWrites writes;
+      AddAccountAmountColumns(writes, record);
+      AddAccountDescription(writes, record.debit.row, acc::table::kAccounts,
+                            dbl::trans::kAccountDebitDes);
+      AddAccountDescription(writes, record.credit.row, acc::table::kAccounts,
+                            dbl::trans::kAccountCreditDes);
+      AddAccountDescription(writes, record.vatAccountRow, record.vatAccountTable,
+                            acc::trans::kVatAccountDes);
       const int ccDescriptions[3] = {acc::trans::kCc1Des, acc::trans::kCc2Des, acc::trans::kCc3Des};
       for (int i = 0; i < 3; ++i) {
-        CopyAccountDescription(record.cc[i].row, record.cc[i].table, row, ccDescriptions[i]);
+        AddAccountDescription(writes, record.cc[i].row, record.cc[i].table, ccDescriptions[i]);
       }
+      writes.Apply(row);
     }
   }
-  state.changed = state.levelChanged || !row.values.Equals(stored.values) ||
-                  !row.enteredTexts.Equals(stored.enteredTexts);
+  // Texts still shared with the stored row are unchanged.
+  auto same = [](const ContCampo& a, const ContCampo& b) {
+    return a.GetData() == b.GetData() || a.Equals(b);
+  };
+  state.changed = state.levelChanged || !same(row.values, stored.values) ||
+                  !same(row.enteredTexts, stored.enteredTexts);
+  state.ignored = record.ignored;
 
   state.postings.Clear();
+  state.messages.Clear();
   state.postingsRecorded = false;
+  state.messagesRecorded = false;
+  if (state.recordPostings && after) {
+    SetThreadMessageRecord(&state.messages);
+    ReportTransactionRowErrors(budget ? GetBudget() : GetTransactions(), record);
+    SetThreadMessageRecord(nullptr);
+    state.messagesRecorded = true;
+  }
   if (state.recordPostings && HasPostingBatch() && !record.ignored) {
     SetThreadPostingRecord(&state.postings);
     PostTransactionRecord(record, budget, after);
@@ -293,17 +316,22 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
 }
 
 void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int rowIndex,
-                                 const PostingRow& state) {
+                                 const PostingRow& state, const TipoMovDoppia* record) {
   DatiBaseConta& data = GetBaseData();
-  const TipoMovDoppia& record = state.record;
-  if (after) ReportTransactionRowErrors(table, record);
+  if (after) {
+    if (state.messagesRecorded) {
+      state.messages.Send();
+    } else if (record != nullptr) {
+      ReportTransactionRowErrors(table, *record);
+    }
+  }
 
   RigaList& rows = table->GetRows();
   if (rowIndex >= 0 && rowIndex < rows.GetCount() && state.changed) {
     const bool cellNotices = !state.levelChanged && table->IsNotifyEnabled();
     Riga original;
     if (cellNotices) original = *rows.GetAt(rowIndex);
-    rows.SetRow(rowIndex, state.row);
+    ShareRow(*rows.GetAt(rowIndex), state.row);
     if (state.levelChanged) {
       table->NotifyViews(QulDataUnit::kNoticeRowChanged, rowIndex, 1);
     } else if (cellNotices) {
@@ -315,12 +343,12 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
     }
   }
 
-  if (record.ignored) return;
+  if (state.ignored) return;
   if (!budget) data.DeveRicalcolareTotali = true;
   if (state.postingsRecorded) {
     AddRecordedPostings(state.postings);
-  } else {
-    PostTransactionRecord(record, budget, after);
+  } else if (record != nullptr) {
+    PostTransactionRecord(*record, budget, after);
   }
 }
 
@@ -352,18 +380,32 @@ void ContDoppia::PostTransactionRecord(const TipoMovDoppia& record, bool budget,
 bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
   const bool budget = table == GetBudget();
   RigaList& rows = table->GetRows();
-  std::vector<PostingRow> states(
-      static_cast<size_t>(std::min(RowWorkers::kRowsPerBlock, table->GetRowCount())));
+  // Each thread reads its rows into a record of its own; the slots keep
+  // what applying a row takes.
+  std::vector<PostingRow> states(RowWorkers::SlotsFor(table->GetRowCount()));
+  // Every posting of the replay goes to a batch (the caller's or one of its
+  // own): no row needs its record when applied.
+  PostingBatch ownBatch;
+  const bool needsBatch = !HasPostingBatch();
+  if (needsBatch) SetPostingBatch(&ownBatch);
   // As DispatchRowChange: a row whose pop reports a held-back change stops.
-  return ReplayRows(
+  const bool complete = ReplayRows(
       table, true,
       [&](int32_t row, size_t slot) {
+        thread_local TipoMovDoppia record;
         PostingRow& state = states[slot];
         state.recordPostings = true;
-        DerivePostingRow(budget, true, row, -1, *rows.GetAt(row), state);
+        DerivePostingRow(budget, true, row, -1, *rows.GetAt(row), state, record);
       },
-      [&](int32_t row, size_t slot) { ApplyPostingRow(table, budget, true, row, states[slot]); },
+      [&](int32_t row, size_t slot) {
+        ApplyPostingRow(table, budget, true, row, states[slot], nullptr);
+      },
       stoppedAt);
+  if (needsBatch) {
+    SetPostingBatch(nullptr);
+    ownBatch.Flush();
+  }
+  return complete;
 }
 
 // --- Derived cells of a transaction row ---
@@ -523,21 +565,19 @@ void ContDoppia::CompleteCurrencyColumns(Riga& row, const TipoMovDoppia& record)
   row.SetField(kAmount, amount);
 }
 
-bool ContDoppia::UpdateAccountAmountColumns(Riga& row, const TipoMovDoppia& record) {
-  bool changed = WriteComputedTransactionValues(row, record);
-  CStringW amount;
-  CStringW amountCurrency;
+void ContDoppia::AddAccountAmountColumns(RowCellWrites& writes,
+                                         const TipoMovDoppia& record) const {
+  AddComputedTransactionValues(writes, record);
+  ScratchText amountText;
+  ScratchText currencyText;
+  CStringW& amount = *amountText;
+  CStringW& amountCurrency = *currencyText;
   record.GetDebitPostingAmounts(amount, amountCurrency);
-  changed |= row.SetFieldIfChanged(dbl::trans::kDebitAmount, amount);
-  if (GetBaseData().ConMultiDivisa) {
-    changed |= row.SetFieldIfChanged(dbl::trans::kDebitAmountCurrency, amountCurrency);
-  }
+  writes.Add(dbl::trans::kDebitAmount, amount);
+  if (GetBaseData().ConMultiDivisa) writes.Add(dbl::trans::kDebitAmountCurrency, amountCurrency);
   record.GetCreditPostingAmounts(amount, amountCurrency);
-  changed |= row.SetFieldIfChanged(dbl::trans::kCreditAmount, amount);
-  if (GetBaseData().ConMultiDivisa) {
-    changed |= row.SetFieldIfChanged(dbl::trans::kCreditAmountCurrency, amountCurrency);
-  }
-  return changed;
+  writes.Add(dbl::trans::kCreditAmount, amount);
+  if (GetBaseData().ConMultiDivisa) writes.Add(dbl::trans::kCreditAmountCurrency, amountCurrency);
 }
 
 // --- Postings ---

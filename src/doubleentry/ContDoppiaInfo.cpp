@@ -102,8 +102,8 @@ void ContDoppia::ShowAccountRowState(BDTabDati* table, int rowIndex, int column,
 
   const int openingColumn = data.ConMultiDivisa ? kOpeningCurrency : kOpening;
   if (r.code.HasText() && column == openingColumn) {
-    out.Text(CStringW(), GetResString(id::kInfoOpeningCreditsNegative));
-    out.Text(CStringW(), GetResString(id::kHintInvertSign));
+    out.Hint(GetResString(id::kInfoOpeningCreditsNegative));
+    out.Hint(GetResString(id::kHintInvertSign));
   }
   if (r.totalsRow >= 0 && GetTotals() != nullptr) {
     out.Text(r.bClass, GetTotals()->GetRows().GetAt(r.totalsRow)->GetField(dbl::totals::kDescription));
@@ -122,7 +122,7 @@ void ContDoppia::ShowAccountRowState(BDTabDati* table, int rowIndex, int column,
     CStringW text = GetResString(account ? id::kInfoAccountAddedToGroup : id::kInfoGroupAddedToGroup);
     text.ReplaceAll(CStringW(u"@CN"), account ? r.code : r.group);
     text.ReplaceAll(CStringW(u"@GN"), r.gr);
-    out.Text(CStringW(), text);
+    out.Hint(text);
   }
 }
 
@@ -175,7 +175,7 @@ void ContDoppia::ShowTransactionRowState(BDTabDati* table, int tableId, int rowI
   if (r.credit.vatWithoutAccount) out.Blue(id::kMsgCreditVatWithoutAccount);
   if (r.credit.noBClass) out.Blue(id::kMsgCreditNoBClass, r.credit.entered);
   const ContextActionInfo hint = GetContextActionInfo(tableId, rowIndex, column);
-  if (hint.hint.HasText()) out.Text(CStringW(), hint.hint);
+  if (hint.hint.HasText()) out.Hint(hint.hint);
 
   CStringW amount;
   CStringW amountCurrency;

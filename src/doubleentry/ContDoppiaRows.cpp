@@ -276,9 +276,11 @@ void ContDoppia::ReadPostingAccount(const Riga& row, bool debitSide, TipoMovDopp
       side.notFound = true;
     } else {
       side.row = found;
-      CStringW bClass;
-      GetAccountCell(acc::table::kAccounts, found, dbl::account::kBClass, bClass);
-      side.bClass = bClass.ToInt();
+      // Read in place (GetAccountCell's text would be a copy).
+      const BDTabDati* accounts = GetAccountTable(acc::table::kAccounts);
+      side.bClass = accounts != nullptr && found < accounts->GetRowCount()
+                        ? accounts->GetRows().GetAt(found)->GetFieldInt(dbl::account::kBClass)
+                        : 0;
       if (data.ConMultiDivisa) {
         GetAccountCell(acc::table::kAccounts, found, dbl::account::kCurrency, side.currency);
         if (side.currency == data.DivisaBase) {
@@ -308,7 +310,7 @@ void ContDoppia::ReportTransactionRowErrors(BDTabDati* table, const TipoMovDoppi
   if (messages == nullptr) return;
   ReportTransactionErrors(table, r);
   const int row = r.rowIndex;
-  auto add = [&](unsigned id, const CStringW& item) { messages->AddMsgId(table, item, id, row, 0); };
+  auto add = [&](unsigned id, const CStringW& item) { ReportRowMessage(table, item, id, row); };
   const CStringW none;
   // Only the first of the three rate messages.
   if (r.rateNotCalculated) {

@@ -94,6 +94,15 @@ void ContDoppia::FillSmartList(int tableId, int row, int column, const CStringW&
       FillCurrencySmartList(wanted, list);
       return;
     }
+    if (column == dbl::account::kVatCode && GetVatCodes() != nullptr) {
+      // The codes in the order of their table; a description is searched
+      // only when no code begins with the text.
+      SmartFillCodeList codes(&GetVatCodes()->GetRows(), wanted, acc::vatcode::kVatCode,
+                              acc::vatcode::kDescription);
+      codes.Build();
+      CopyActiveRowList(codes.prefixMatches, codes.textMatches, list);
+      return;
+    }
     if (column == acc::syscol::kSection) {
       FillSectionChoices(wanted, list);
       return;

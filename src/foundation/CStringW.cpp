@@ -64,6 +64,7 @@ struct PoolChunkHead {
 };
 
 thread_local BlockPool* t_pool = nullptr;
+std::atomic<size_t> g_poolChunks{0};
 
 // Chunks are mapped from the system and given back to it whole, so that the
 // memory of a closed file returns at once instead of staying in the heap.
@@ -76,6 +77,7 @@ void* MapChunk() {
   if (chunk > start) ::munmap(mapped, chunk - start);
   const uintptr_t after = chunk + kPoolChunkBytes;
   if (start + span > after) ::munmap(reinterpret_cast<void*>(after), start + span - after);
+  g_poolChunks.fetch_add(1, std::memory_order_relaxed);
   return reinterpret_cast<void*>(chunk);
 }
 
@@ -84,10 +86,15 @@ void DropFromChunk(unsigned char* chunk, int64_t count) {
   if (head->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
     head->~PoolChunkHead();
     ::munmap(chunk, kPoolChunkBytes);
+    g_poolChunks.fetch_sub(1, std::memory_order_relaxed);
   }
 }
 
 }  // namespace
+
+namespace strblock {
+size_t PoolChunkCountForTests() { return g_poolChunks.load(std::memory_order_relaxed); }
+}  // namespace strblock
 
 BlockPool::BlockPool() : m_previous(t_pool) { t_pool = this; }
 

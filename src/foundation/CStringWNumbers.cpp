@@ -104,11 +104,6 @@ double CDouble(std::u16string_view text) {
   return strtod_l(bytes.c_str(), nullptr, cLocale);
 }
 
-void RemoveLeadingMinus(std::u16string& text) {
-  const size_t count = text.find_first_not_of(u'-');
-  text.erase(0, count == std::u16string::npos ? text.size() : count);
-}
-
 // Finds the sample of a pattern: "#." (else "0.") and the zeros right after it.
 bool FindPatternSample(std::u16string_view pattern, size_t& start, size_t& length, int& decimals) {
   start = pattern.find(u"#.");
@@ -216,19 +211,17 @@ void CStringWBase::SetHundredthsCm(int32_t hundredths) {
 
 bool CStringWBase::KeepNumberChars() { return KeepOnly(CStringW(u"-.1234567890")); }
 
+// The three edit the text in place (no copy of it made): amounts change
+// sign on every posting.
 void CStringWBase::ToggleSign() {
   if (IsEmpty()) return;
-  std::u16string text(View());
-  if (text[0] == u'-') {
-    RemoveLeadingMinus(text);
+  if (GetAt(0) == u'-') {
+    MakePositive();
   } else {
-    text.insert(text.begin(), u'-');
+    InsertChar(u'-', 0);
   }
-  AssignText(*this, text);
 }
 
-// Both edit the text in place (no copy of it made): amounts change sign
-// on every posting.
 void CStringWBase::MakeNegative() {
   const std::u16string_view view = View();
   const size_t minus = std::min(view.find_first_not_of(u'-'), view.size());

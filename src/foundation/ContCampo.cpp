@@ -1,6 +1,7 @@
 #include "foundation/ContCampo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,13 @@ int32_t ReadLength(const char16_t* buffer, uint32_t position) {
   const uint32_t low = static_cast<uint16_t>(buffer[position + 1]);
   const uint32_t high = static_cast<uint16_t>(buffer[position + 2]);
   return static_cast<int32_t>(low | (high << 16));
+}
+
+// Whether other strings share the text's block (its count is changed
+// atomically by the strings of other threads).
+bool IsSharedBlock(const CStringWBase& text) {
+  int32_t& count = const_cast<int32_t&>(text.GetData()->refCount);
+  return std::atomic_ref<int32_t>(count).load(std::memory_order_acquire) > 1;
 }
 
 void WriteLength(char16_t* buffer, uint32_t position, uint32_t length) {
@@ -164,7 +172,8 @@ int32_t ContCampo::GetFieldInt(int key) const {
   if (!IsValidFieldKey(key)) {
     return 0;
   }
-  return GetField(key).ToInt();
+  // Read in place: the value GetField's copy would give.
+  return CStringWBase::ToInt(GetFieldView(key));
 }
 
 long ContCampo::GetFieldLong(int key) const {
@@ -209,6 +218,42 @@ std::u16string_view ContCampo::GetFieldView(int key) const {
     return {};
   }
   return {GetRawBuffer() + position + kHeaderUnits, static_cast<size_t>(valueLength)};
+}
+
+void ContCampo::GetFieldViews(const int* keys, std::u16string_view* views, int count) const {
+  if (keys == nullptr || views == nullptr || count <= 0) return;
+  count = std::min(count, 64);
+  std::fill(views, views + count, std::u16string_view());
+  const char16_t* buffer = GetRawBuffer();
+  const uint32_t length = GetLength();
+  const uint32_t capacity = GetCapacity();
+  if (buffer == nullptr) return;
+  // The walk of FindEntry; the first entry of a key counts. Keys that are
+  // not valid, or absent, stay empty.
+  uint64_t wanted = 0;
+  uint64_t sieve = 0;  // bit (key mod 64) of each wanted key: most entries are passed at once
+  for (int i = 0; i < count; ++i) {
+    if (!IsValidFieldKey(keys[i])) continue;
+    wanted |= uint64_t{1} << i;
+    sieve |= uint64_t{1} << (keys[i] & 63);
+  }
+  uint32_t position = 0;
+  while (wanted != 0 && length - position >= kHeaderUnits) {
+    const int entryKey = static_cast<uint16_t>(buffer[position]);
+    if (entryKey == 0) return;
+    const int32_t valueLength = ReadLength(buffer, position);
+    if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length - position - kHeaderUnits) return;
+    for (int i = 0; i < count && ((sieve >> (entryKey & 63)) & 1) != 0; ++i) {
+      if (keys[i] != entryKey || (wanted & (uint64_t{1} << i)) == 0) continue;
+      wanted &= ~(uint64_t{1} << i);
+      // The bounds of GetFieldView.
+      if (valueLength > 0 &&
+          uint64_t{position} + kHeaderUnits + static_cast<uint32_t>(valueLength) <= capacity) {
+        views[i] = {buffer + position + kHeaderUnits, static_cast<size_t>(valueLength)};
+      }
+    }
+    position += kHeaderUnits + static_cast<uint32_t>(valueLength);
+  }
 }
 
 bool ContCampo::FieldEquals(int key, const CStringWBase& text) const {
@@ -367,13 +412,22 @@ int ContCampo::SetFieldUnits(int key, const char16_t* units, uint32_t count) {
     RemoveField(key);
     return kSetOk;
   }
+  const uint32_t before = GetLength();
+  if (count > 0x7FFFFFFFu || uint64_t{before} + count + 4 >= 0xFFFFFFFFu) {
+    return kSetNoMemory;
+  }
+  // A shared record is copied once, straight into a block large enough
+  // for the new entry; a record of its own makes room after the old entry
+  // is gone.
+  if (IsSharedBlock(*this) && !Reserve(before + count + 4)) {
+    return kSetNoMemory;
+  }
   MakeUnique();
   if (!IsEmpty()) {
     EraseKey(key);
   }
   const uint32_t length = GetLength();
-  if (count > 0x7FFFFFFFu || uint64_t{length} + count + 4 >= 0xFFFFFFFFu ||
-      !Reserve(length + count + 4)) {
+  if (!Reserve(length + count + 4)) {
     return kSetNoMemory;
   }
   if (length > GetCapacity()) {
@@ -395,8 +449,12 @@ int ContCampo::SetField(int key, const CStringWBase& text) {
   if (!IsValidFieldKey(key)) {
     return kSetOk;
   }
-  // The text may be this record's own buffer or share it: keep a reference
-  // to its block while the record changes.
+  if (text.GetData() != GetData()) {
+    // Another block: the record's changes cannot move its units.
+    return SetFieldUnits(key, text.GetRawBuffer(), text.GetLength());
+  }
+  // The text shares this record's block: keep a reference to the block
+  // while the record changes.
   const CStringW keep(text);
   return SetFieldUnits(key, keep.GetRawBuffer(), keep.GetLength());
 }
@@ -462,13 +520,13 @@ bool ContCampo::EraseKey(int key) {
   if (!IsValidFieldKey(key) || IsEmpty()) {
     return false;
   }
-  if (FindEntry(key) == kNoEntry) {
+  const int found = FindEntry(key);
+  if (found == kNoEntry) {
     return false;
   }
-  MakeUnique();
-  const int found = FindEntry(key);
+  // A private copy has the same entries at the same places.
   char16_t* buffer = GetWritableBuffer();
-  if (found == kNoEntry || buffer == nullptr) {
+  if (buffer == nullptr) {
     return false;
   }
   const uint32_t position = static_cast<uint32_t>(found);

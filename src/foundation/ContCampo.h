@@ -78,6 +78,9 @@ class ContCampo : public CStringWBase {
   // The value as a view into the record (empty when absent), valid until
   // the record changes; no copy.
   std::u16string_view GetFieldView(int key) const;
+  // GetFieldView of keys[0] .. keys[count - 1] (count at most 64) into
+  // views, in one walk of the record.
+  void GetFieldViews(const int* keys, std::u16string_view* views, int count) const;
   bool FieldEquals(int key, const CStringWBase& text) const;
   bool FieldEquals(int key, const char16_t* text) const;
   int NextKey(int key) const;

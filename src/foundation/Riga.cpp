@@ -50,12 +50,11 @@ void Riga::Assign(const Riga& other) {
   if (this == &other) return;
   attribute3 = other.attribute3;
   rowId = other.rowId;
+  // The rarely used parts are copied by sharing their blocks.
   if (other.m_rare == nullptr) {
     m_rare.reset();
-  } else if (m_rare == nullptr) {
-    m_rare = std::make_unique<RarePart>(*other.m_rare);
   } else {
-    *m_rare = *other.m_rare;
+    m_rare = std::make_unique<RarePart>(*other.m_rare);
   }
   attribute1 = other.attribute1;
   attribute2 = other.attribute2;

@@ -33,6 +33,8 @@ void* Reallocate(void* old, size_t bytes);
 void Free(void* p);
 // Makes every allocation larger than maxBytes fail; 0 lifts the limit. Tests only.
 void SetAllocationLimitForTests(size_t maxBytes);
+// The block pools' chunks mapped now. Tests only.
+size_t PoolChunkCountForTests();
 
 template <class D> struct Traits;
 template <> struct Traits<CStringWData> { using Char = char16_t; };

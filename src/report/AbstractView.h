@@ -110,13 +110,26 @@ class AbstractView : public IView {
     m_style = style;
     m_styleStale = false;
   }
+  // Shows the node in place of the one it was made for, of the same content
+  // (a cell's text node made by another thread while this view showed a
+  // node lent for the time).
+  void ReplaceNode(INode* node) { m_node = node; }
   // Whether the view holds variables or named content of its own.
-  bool HasOwnVariablesOrContent() const { return m_extra != nullptr; }
+  bool HasOwnVariablesOrContent() const {
+    return m_extra != nullptr && (!m_extra->variables.empty() || !m_extra->namedContent.empty());
+  }
 
  protected:
   // Interns a name in the context's pool (a locked shared pool without one).
   const std::u16string* Intern(const std::u16string& name) const;
   void MarkStyleStale() { m_styleStale = true; }
+  // Where among the content nodes a continuation's first child's node is
+  // expected, so its flow finds its place in a long list at once; 0 when
+  // not known. Kept with the view's extras: only continuations have one.
+  uint32_t GetNodeHint() const { return m_extra != nullptr ? m_extra->nodeHint : 0; }
+  void SetNodeHint(uint32_t hint) {
+    if (hint != 0 || m_extra != nullptr) MakeExtra().nodeHint = hint;
+  }
   void SetMinWidth(float width) { m_minWidth = width; }
   void SetMaxWidth(float width) { m_maxWidth = width; }
   // Whether this view and every view under it (through the child lists) is
@@ -145,6 +158,7 @@ class AbstractView : public IView {
   struct Extra {
     std::map<std::u16string, std::u16string> variables;
     std::map<std::u16string, NodeList> namedContent;
+    uint32_t nodeHint = 0;
   };
   Extra& MakeExtra();
   std::unique_ptr<Extra> m_extra;

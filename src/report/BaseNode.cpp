@@ -37,6 +37,8 @@ void SetOptional(std::optional<std::u16string>& field, const std::u16string& tex
 
 BaseNode::BaseNode() : m_serialId(g_nextSerialId++) {}
 
+int BaseNode::TakeSerialId() { return g_nextSerialId++; }
+
 BaseNode::BaseNode(const char16_t* classes) : BaseNode() { AddClass(classes); }
 
 BaseNode::BaseNode(const std::u16string& classes) : BaseNode() { AddClassesText(classes); }

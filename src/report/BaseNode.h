@@ -101,13 +101,26 @@ class BaseNode : public INode {
   int GetSerialId() const { return m_serialId; }
   INode* GetParent() const { return m_parent; }
   // The node's own child list (for a table: its parts).
-  const NodeList& GetOwnChildren() const { return m_children; }
+  virtual const NodeList& GetOwnChildren() const { return m_children; }
 
  protected:
   // Every constructor takes the next serial id.
   BaseNode();
   explicit BaseNode(const char16_t* classes);
   explicit BaseNode(const std::u16string& classes);
+
+  // A node made without a serial id (it takes one with LinkAsChildOf).
+  struct NoSerialId {};
+  explicit BaseNode(NoSerialId) : m_serialId(0) {}
+  // Takes the next serial id, as a node made now would.
+  static int TakeSerialId();
+  // Sets the parent link and the serial id only (the parent's list unchanged).
+  void LinkAsChildOf(INode* parent, int serialId) {
+    m_parent = parent;
+    m_serialId = serialId;
+  }
+  // Appends a child that already links to this node as its parent.
+  void AdoptChild(INode* child) { m_children.push_back(child); }
 
   // Enters the node, walks the given children when entering answers true,
   // then leaves the node.

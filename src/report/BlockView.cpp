@@ -276,7 +276,7 @@ IView* BlockView::Layout(IBaseDevice& device, const FloatSize& available, int& r
       for (IView* view : remainder) delete view;
     } else {
       continuation = SplitRemainder(remainder);
-      if (auto* piece = dynamic_cast<BlockView*>(continuation)) piece->m_nodeHint = m_splitNodeIndex;
+      if (auto* piece = dynamic_cast<BlockView*>(continuation)) piece->SetNodeHint(state.splitNodeIndex);
     }
   }
 

@@ -106,13 +106,6 @@ class BlockView : public BoxView {
   void AdoptViews(ViewList& views, BlockView* from);
 
   ViewList m_children;
-  // Where among the content nodes the first child's node is expected: set on
-  // a continuation by the layout that made it, so its flow finds its place
-  // in a long list at once.
-  uint32_t m_nodeHint = 0;
-  // The node cursor of the last flow when it split (where the remainder's
-  // first node is, or just before).
-  uint32_t m_splitNodeIndex = 0;
 };
 
 // The state of one run of the block flow.
@@ -138,6 +131,9 @@ struct BlockView::FlowState {
   bool pageBreakPending = false;
   bool first = true;   // no child placed yet
   bool reused = false;  // the pending child is the existing view at the cursor
+  // The node cursor when the flow split (where the remainder's first node
+  // is, or just before): the continuation's node hint.
+  uint32_t splitNodeIndex = 0;
 };
 
 }  // namespace Report

@@ -9,6 +9,7 @@
 // available width. Column breaks and "line-break-after" are not consulted.
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "report/BlockView.h"
 #include "report/CssEnumValues.h"
@@ -16,6 +17,7 @@
 #include "report/DocViewContext.h"
 #include "report/ICssStyle.h"
 #include "report/LayoutWarning.h"
+#include "report/TextView.h"
 #include "report/ViewStyle_p.h"
 
 namespace Report {
@@ -154,7 +156,7 @@ void BlockView::TakeNextChild(FlowState& s) {
     }
     // A continuation's first view: its node is usually far down a long list,
     // where the layout that made the continuation stopped.
-    const size_t start = s.childCursor == 0 ? std::max<size_t>(s.nodeCursor, m_nodeHint) : s.nodeCursor;
+    const size_t start = s.childCursor == 0 ? std::max<size_t>(s.nodeCursor, GetNodeHint()) : s.nodeCursor;
     s.nodeCursor = IndexPast(*s.nodes, node, start, s.nodeCursor);
     // A view kept from an earlier layout (the page's measuring pass made
     // them all) breaks the page before it as a new one would. The first
@@ -164,14 +166,19 @@ void BlockView::TakeNextChild(FlowState& s) {
     return;
   }
   DocViewContext* context = GetContext();
-  IView* view = context != nullptr ? context->CreateView((*s.nodes)[s.nodeCursor], this) : nullptr;
+  INode* node = (*s.nodes)[s.nodeCursor];
+  IView* view = context != nullptr ? context->CreateView(node, this) : nullptr;
   ++s.nodeCursor;
   if (view == nullptr) return;
   // "first-child" and "first-view": a new view without pseudo-classes takes
   // the context's pooled list of both at once.
-  auto* fresh = dynamic_cast<AbstractView*>(view);
+  auto* fresh = typeid(*view) == typeid(TextView) ? static_cast<TextView*>(view) : dynamic_cast<AbstractView*>(view);
   if (fresh != nullptr && fresh->GetPseudoClassList() == nullptr && fresh->GetContext() == context) {
     fresh->SetPseudoClassList(context->GetNewChildPseudoClasses());
+    // A plain text below a style met before takes the style computed then.
+    if (typeid(*fresh) == typeid(TextView) && DocViewContext::IsPlainText(*node)) {
+      if (const ICssStyle* known = context->FindPlainTextStyle(GetStyle())) fresh->SetComputedStyle(known);
+    }
   } else {
     static const std::u16string kFirstChild(u"first-child");
     static const std::u16string kFirstView(u"first-view");
@@ -288,7 +295,7 @@ void BlockView::AddDroppedWarning() {
 }
 
 ViewList BlockView::TakeRemainder(FlowState& s) {
-  m_splitNodeIndex = static_cast<uint32_t>(s.nodeCursor > 0 ? s.nodeCursor - 1 : 0);
+  s.splitNodeIndex = static_cast<uint32_t>(s.nodeCursor > 0 ? s.nodeCursor - 1 : 0);
   const auto from = m_children.begin() + static_cast<std::ptrdiff_t>(std::min(s.childCursor, m_children.size()));
   // One list of the right size: after the measuring pass the remainder holds
   // every view of the rest of the document.

@@ -18,19 +18,6 @@ namespace {
 
 constexpr float kNotCompact = std::numeric_limits<float>::quiet_NaN();
 
-// Whether a style may cut a text: "overflow" hidden, or shrink (its second
-// pass cuts).
-bool MayCut(const ICssStyle* style) {
-  const CssOverflow overflow = StyleValue<CssOverflow>(style, CssProp::Overflow);
-  return overflow.IsHidden() || overflow.IsShrink();
-}
-
-// A text without classes or id: with the pseudo-classes the flow gives it,
-// its computed style depends only on its parent's.
-bool IsPlainText(const INode& node) {
-  return node.GetClasses().empty() && node.GetId().empty() && node.GetTagName() == u"span";
-}
-
 }  // namespace
 
 CellView::CellView(INode* node, DocViewContext* context, IView* parent)
@@ -40,6 +27,20 @@ CellView::CellView(INode* node, DocViewContext* context, IView* parent)
 
 BlockView* CellView::CreateContinuation() const {
   return new CellView(GetNode(), GetContext(), GetParentView());
+}
+
+CellView::LayoutLoan::~LayoutLoan() {
+  CellView* cell = Of(m_view);
+  if (cell != nullptr && cell->IsCompact()) return;
+  const INode* lent = m_loan.GetLentNode();
+  INode* kept = m_loan.Keep();
+  if (cell == nullptr || kept == nullptr || kept == lent) return;
+  // Another thread made the cell's node first: the text views show it.
+  for (IView* child : cell->OwnChildList()) {
+    if (child->GetNode() == lent) {
+      if (auto* view = dynamic_cast<AbstractView*>(child)) view->ReplaceNode(kept);
+    }
+  }
 }
 
 // --- Compact form ---
@@ -52,7 +53,9 @@ void CellView::Compact() {
   if (typeid(*child) != typeid(TextView)) return;
   const auto* text = static_cast<const TextView*>(child);
   const NodeList& nodes = GetNode()->GetChildren();
-  const auto* node = dynamic_cast<const TextNode*>(text->GetNode());
+  const INode* textNode = text->GetNode();
+  const auto* node = textNode != nullptr && typeid(*textNode) == typeid(TextNode) ? static_cast<const TextNode*>(textNode)
+                                                                                  : dynamic_cast<const TextNode*>(textNode);
   if (nodes.size() != 1 || nodes.front() != node || node == nullptr) return;
   // Laid out whole, never cut, as the flow made it.
   if (text->GetStart() != 0 || text->GetLength() != node->GetOwnText().size() || text->IsClipped() ||
@@ -60,17 +63,18 @@ void CellView::Compact() {
       text->HasOwnVariablesOrContent() || text->GetPseudoClassList() != context->GetNewChildPseudoClasses()) {
     return;
   }
-  if (MayCut(GetStyle()) || StyleValue<CssOverflow>(text->GetStyle(), CssProp::Overflow).IsHidden()) return;
-  if (text->PageBreakBefore() || text->PageBreakAfter() || text->ColumnBreakBefore() || text->ColumnBreakAfter()) {
-    return;
-  }
+  // Not cut, no breaks (a plain text view's breaks are its style's).
+  if (context->GetCellStyleFacts(GetStyle()).mayCut || !context->GetCellStyleFacts(text->GetStyle()).wholeText) return;
   const FloatSize size = text->GetSize();
   if (size.width != size.width) return;
-  m_textPosition = text->GetPosition();
+  // At the top left of the content (where the flow puts a text it shrinks
+  // the cell to), so its place needs no keeping.
+  const FloatPoint place = text->GetPosition();
+  if (place.x != 0 || place.y != 0 || std::signbit(place.x) || std::signbit(place.y)) return;
   m_textSize = size;
   // Its style is found again by the cell's style (a plain text's depends on
   // nothing else) or computed again.
-  if (IsPlainText(*node)) GetContext()->RememberPlainTextStyle(GetStyle(), text->GetStyle());
+  if (DocViewContext::IsPlainText(*node)) GetContext()->RememberPlainTextStyle(GetStyle(), text->GetStyle());
   delete text;
   ViewList().swap(children);
 }
@@ -78,11 +82,10 @@ void CellView::Compact() {
 void CellView::RestoreText(TextView& text) const {
   DocViewContext* context = GetContext();
   text.SetPseudoClassList(context->GetNewChildPseudoClasses());
-  if (IsPlainText(*text.GetNode())) {
+  if (DocViewContext::IsPlainText(*text.GetNode())) {
     if (const ICssStyle* style = context->FindPlainTextStyle(GetStyle())) text.SetComputedStyle(style);
   }
   text.SetLength(static_cast<const TextNode*>(text.GetNode())->GetOwnText().size());
-  text.SetPosition(m_textPosition);
   text.SetSize(m_textSize);
 }
 
@@ -111,6 +114,8 @@ void CellView::InvalidateLayout() {
 
 void CellView::RegisterContent(bool recursive) {
   const bool compact = IsCompact();
+  // A cell that keeps its text lends the text node for the time it is expanded.
+  const LayoutLoan loan(compact && recursive ? this : nullptr);
   if (recursive) Expand();
   BlockView::RegisterContent(recursive);
   if (compact) Compact();
@@ -122,6 +127,7 @@ void CellView::Paint(IBaseDevice& device) {
     return;
   }
   // As the block paints its one child, with the text view made for the time.
+  const TableCellNode::TextLoan loan(GetNode());
   TextView text(GetNode()->GetChildren().front(), GetContext(), this);
   RestoreText(text);
   RegisterLinks(device);
@@ -138,6 +144,7 @@ IView* CellView::Layout(IBaseDevice& device, const FloatSize& available, int& re
 void CellView::CollectPropertyStrings(int propertyId, CssNameList& list) const {
   auto* self = const_cast<CellView*>(this);
   const bool compact = IsCompact();
+  const LayoutLoan loan(compact ? self : nullptr);
   self->Expand();
   BlockView::CollectPropertyStrings(propertyId, list);
   if (compact) self->Compact();
@@ -146,7 +153,21 @@ void CellView::CollectPropertyStrings(int propertyId, CssNameList& list) const {
 float CellView::GetBaseline(IBaseDevice& device) const {
   if (!IsCompact()) return BlockView::GetBaseline(device);
   // As the block answers its first child's, with the text view made for the time.
-  TextView text(GetNode()->GetChildren().front(), GetContext(), const_cast<CellView*>(this));
+  DocViewContext* context = GetContext();
+  auto* self = const_cast<CellView*>(this);
+  // A cell node that keeps its text holds a plain text, whose style the
+  // context knows by the cell's once the flow made one: the baseline then
+  // needs neither the text nor its node.
+  const ICssStyle* plain = TableCellNode::KeepingText(GetNode()) != nullptr ? context->FindPlainTextStyle(GetStyle()) : nullptr;
+  if (plain != nullptr) {
+    TextView text(nullptr, context, self);
+    text.SetPseudoClassList(context->GetNewChildPseudoClasses());
+    text.SetComputedStyle(plain);
+    text.SetSize(m_textSize);
+    return GetScale() * (GetContentRect().Top() + text.GetPosition().y + text.GetBaseline(device));
+  }
+  const TableCellNode::TextLoan loan(GetNode());
+  TextView text(GetNode()->GetChildren().front(), context, self);
   RestoreText(text);
   return GetScale() * (GetContentRect().Top() + text.GetPosition().y + text.GetBaseline(device));
 }

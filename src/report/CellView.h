@@ -3,8 +3,8 @@
 // in any block; its margins, borders and background are left to the table grid.
 //
 // Compact form: a long table keeps a view for every cell of every page, and
-// most cells hold one text laid out whole on one line. Compact() keeps such a
-// cell's text view as its place and size only; Expand() puts the same view
+// most cells hold one text laid out whole on one line at the top left of
+// their content. Compact() keeps such a cell's text view as its size only; Expand() puts the same view
 // back. Every operation that needs the child expands the cell first; painting
 // and the baselines make the text view for their own time only. A compact cell lists no
 // child, so its breaks are its own (its text has none). A cell whose text was
@@ -12,9 +12,11 @@
 // compacted, so the compact form lays out and paints exactly as the full one.
 
 #include <cmath>
+#include <typeinfo>
 
 #include "foundation/FloatGeometry.h"
 #include "report/BlockView.h"
+#include "report/TableCellNode.h"
 
 namespace Report {
 
@@ -30,6 +32,27 @@ class CellView : public BlockView {
   // The text view back in the child list, as it was; nothing when not compact.
   void Expand();
   bool IsCompact() const { return !std::isnan(m_textSize.width); }
+
+  // The view as a cell's view, null for any other: a test of the exact
+  // class, quick for the many cells of a long table.
+  static CellView* Of(IView* view) {
+    return view != nullptr && typeid(*view) == typeid(CellView) ? static_cast<CellView*>(view) : nullptr;
+  }
+
+  // Lends the text node of a cell node that keeps its text itself to the
+  // layouts of its view while this lives; at the end the node stays the
+  // cell's when the view is not compact (its text view goes on showing it).
+  // Nothing for other views and nodes.
+  class LayoutLoan {
+   public:
+    explicit LayoutLoan(IView* view) : m_view(view), m_loan(view != nullptr ? view->GetNode() : nullptr) {}
+    LayoutLoan(LayoutLoan&&) noexcept = default;
+    ~LayoutLoan();
+
+   private:
+    IView* m_view;
+    TableCellNode::TextLoan m_loan;
+  };
 
   // --- IView (the compact form expanded first) ---
   void InvalidateLayout() override;
@@ -54,9 +77,8 @@ class CellView : public BlockView {
   // Gives a text view of the lone text node the state kept while compact.
   void RestoreText(TextView& text) const;
 
-  // The text view's place and size while compact; a width that is not a
-  // number (NaN) while not compact.
-  FloatPoint m_textPosition;
+  // The text view's size while compact (its place is the content's top
+  // left); a width that is not a number (NaN) while not compact.
   FloatSize m_textSize;
 };
 

@@ -30,18 +30,33 @@ CssViewFont::CssViewFont(IBaseDevice& device, const IView* view) {
   }
   // A complete style always gives the same font on one device: the choice is
   // kept per style for the device last used on this thread.
+  // The latest choices stand in a small table by the style's serial before
+  // the map (a table's cells ask for a handful of styles in turn).
+  struct Recent {
+    uint64_t key = 0;
+    IBaseFont* font = nullptr;
+  };
   thread_local uint64_t cachedDevice = 0;
+  thread_local Recent recent[8];
   thread_local std::unordered_map<uint64_t, IBaseFont*> cache;
   if (cachedDevice != device.GetSerial()) {
     cache.clear();
+    for (Recent& entry : recent) entry = Recent();
     cachedDevice = device.GetSerial();
+  }
+  Recent& entry = recent[key % 8];
+  if (entry.key == key) {
+    m_font = entry.font;
+    return;
   }
   if (auto found = cache.find(key); found != cache.end()) {
     m_font = found->second;
-    return;
+  } else {
+    m_font = ChooseFont(device, style);
+    if (m_font == nullptr) return;
+    cache.emplace(key, m_font);
   }
-  m_font = ChooseFont(device, style);
-  if (m_font != nullptr) cache.emplace(key, m_font);
+  entry = Recent{key, m_font};
 }
 
 namespace {

@@ -16,7 +16,10 @@ namespace {
 
 std::u16string PageNumberText(int number) {
   const std::string digits = std::to_string(number);
-  return u"-" + std::u16string(digits.begin(), digits.end()) + u"-";
+  std::u16string text(1, u'-');
+  text.append(digits.begin(), digits.end());
+  text += u'-';
+  return text;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "report/ParagraphView.h"
 #include "report/RowView.h"
 #include "report/TableColumnLayout.h"
+#include "report/ViewStyle_p.h"
 #include "report/TableView.h"
 #include "report/TextView.h"
 
@@ -173,6 +174,28 @@ const CssNameList* DocViewContext::GetNewChildPseudoClasses() {
     m_newChildPseudoClasses = AddToNameList(first, InternName(u"first-view"));
   }
   return m_newChildPseudoClasses;
+}
+
+const DocViewContext::CellStyleFacts& DocViewContext::GetCellStyleFacts(const ICssStyle* style) {
+  RecentFacts& recent = m_recentFacts[(reinterpret_cast<uintptr_t>(style) >> 4) % m_recentFacts.size()];
+  if (recent.facts != nullptr && recent.style == style) return *recent.facts;
+  auto [found, inserted] = m_cellStyleFacts.try_emplace(style);
+  CellStyleFacts& facts = found->second;
+  recent = RecentFacts{style, &facts};
+  if (!inserted) return facts;
+  facts.horizontal = StyleValue<CssAlign>(style, CssProp::TextAlign);
+  facts.vertical = StyleValue<CssVAlign>(style, CssProp::VerticalAlign);
+  const CssOverflow overflow = StyleValue<CssOverflow>(style, CssProp::Overflow);
+  facts.clips = overflow.IsHidden();
+  facts.mayCut = overflow.IsHidden() || overflow.IsShrink();
+  auto always = [style](int id) { return StyleValue<CssBreak>(style, id).IsAlways(); };
+  facts.wholeText = !facts.clips && !always(CssProp::PageBreakBefore) && !always(CssProp::PageBreakAfter) &&
+                    !always(CssProp::ColumnBreakBefore) && !always(CssProp::ColumnBreakAfter);
+  return facts;
+}
+
+bool DocViewContext::IsPlainText(const INode& node) {
+  return node.GetClasses().empty() && node.GetId().empty() && node.GetTagName() == u"span";
 }
 
 const ICssStyle* DocViewContext::FindPlainTextStyle(const ICssStyle* parentStyle) const {

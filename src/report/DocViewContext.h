@@ -11,14 +11,18 @@
 // the layout's thread. Pseudo-class and page-class names are pooled per
 // context, so two layouts running at once never share a pool.
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "report/CssEnumValues.h"
 #include "report/INode.h"
 #include "report/LayoutWarning.h"
 #include "report/NodeClassPool.h"
@@ -82,6 +86,22 @@ class DocViewContext {
   // The pooled list of the pseudo-classes the block flow gives every view it
   // makes: "first-child", "first-view".
   const CssNameList* GetNewChildPseudoClasses();
+  // What the layout of a table cell reads of a computed style, parsed once
+  // per style and context (a long table has a handful of cell styles).
+  struct CellStyleFacts {
+    CssAlign horizontal;
+    CssVAlign vertical;
+    // "overflow: hidden"; hidden or shrink (whose second pass cuts).
+    bool clips = false;
+    bool mayCut = false;
+    // For a text view: neither cut nor breaking a line, column or page.
+    bool wholeText = false;
+  };
+  const CellStyleFacts& GetCellStyleFacts(const ICssStyle* style);
+
+  // A text without classes or id: with the pseudo-classes the flow gives it,
+  // its computed style depends only on its parent's.
+  static bool IsPlainText(const INode& node);
   // The computed style of a text without classes or id, made by the block
   // flow, below a view of the given computed style; null when not known.
   const ICssStyle* FindPlainTextStyle(const ICssStyle* parentStyle) const;
@@ -114,6 +134,13 @@ class DocViewContext {
   std::set<CssNameList> m_nameLists;
   const CssNameList* m_newChildPseudoClasses = nullptr;
   std::map<const ICssStyle*, const ICssStyle*> m_plainTextStyles;
+  std::unordered_map<const ICssStyle*, CellStyleFacts> m_cellStyleFacts;
+  // The latest styles asked for, by their address (the map keeps the facts in place).
+  struct RecentFacts {
+    const ICssStyle* style = nullptr;
+    const CellStyleFacts* facts = nullptr;
+  };
+  std::array<RecentFacts, 16> m_recentFacts{};
   std::map<std::pair<const CssNameList*, const std::u16string*>, const CssNameList*> m_nameListSteps;
 };
 

@@ -27,8 +27,11 @@ const std::vector<const std::u16string*>* NodeClassPool::InternList(
 }
 
 void NodeClassPool::ReleaseUser() {
-  if (m_users <= 0) return;
-  if (--m_users == 0) {
+  int users = m_users.load();
+  do {
+    if (users <= 0) return;
+  } while (!m_users.compare_exchange_weak(users, users - 1));
+  if (users == 1) {
     m_lists.clear();
     m_names.clear();
   }

@@ -8,8 +8,10 @@
 // view pool); when the last user goes, the names are dropped, so no pooled
 // pointer may be kept beyond the last user.
 //
-// Threads: plain process-wide state, used by one thread at a time.
+// Threads: plain process-wide state, used by one thread at a time; only the
+// count of users may change in several (page layouts made in two threads).
 
+#include <atomic>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,11 +35,11 @@ class NodeClassPool {
   void AddUser() { ++m_users; }
   // Clears the names when the count drops from 1 to 0.
   void ReleaseUser();
-  int GetUserCount() const { return m_users; }
+  int GetUserCount() const { return m_users.load(); }
   size_t GetNameCount() const { return m_names.size(); }
 
  private:
-  int m_users = 0;
+  std::atomic<int> m_users{0};
   std::set<std::u16string> m_names;
   std::set<std::vector<const std::u16string*>> m_lists;
 };

@@ -116,10 +116,13 @@ class TableView : public BlockView {
   IView* MakeContinuation();
 
   // --- First layout ---
-  void BuildViews();
+  // The widest border of the views seen so far (see ComputeSpacing).
+  struct SpacingScan;
+  // Considers every body row for the spacing as it is made, while it is at hand.
+  void BuildViews(SpacingScan& scan);
   void BuildPartRows(INode* partNode, BlockView* part);
   IView* MakeRow(INode* rowNode, IView* parent);
-  void ComputeSpacing();
+  void ComputeSpacing(SpacingScan& scan);
   void MeasureColumns(IBaseDevice& device, const FloatSize& available);
   void MeasureCell(IBaseDevice& device, IView* cell, int column, int span);
   void ApplyLayout(const FloatSize& available);

@@ -56,7 +56,27 @@ void TableView::BuildPartRows(INode* partNode, BlockView* part) {
   }
 }
 
-void TableView::BuildViews() {
+// The spacing is the widest border side of the visible table, columns, rows
+// and cells; rows and cells mostly share a handful of computed styles.
+struct TableView::SpacingScan {
+  float spacing = 0;
+  std::unordered_set<const ICssStyle*> seen;
+
+  void Consider(const IView* view) {
+    const ICssStyle* style = view->GetStyle();
+    if (style == nullptr || !seen.insert(style).second) return;
+    for (int side = 0; side < 4; ++side) spacing = std::max(spacing, CssBorderSide(style, side).GetThickness());
+  }
+  void ConsiderRow(const IView* row) {
+    if (!row->IsVisible()) return;
+    Consider(row);
+    for (const IView* cell : row->GetChildren()) {
+      if (cell->IsVisible()) Consider(cell);
+    }
+  }
+};
+
+void TableView::BuildViews(SpacingScan& scan) {
   TableNode* table = GetTableNode();
   DocViewContext* context = GetContext();
   Shared& shared = *m_shared;
@@ -74,40 +94,26 @@ void TableView::BuildViews() {
   if (shared.rows == nullptr || table->GetBody() == nullptr) return;
   for (INode* rowNode : table->GetBody()->GetOwnChildren()) {
     if (context->IsCancelled()) break;
-    if (IView* row = MakeRow(rowNode, shared.rows.get())) shared.rows->PushBack(row);
+    if (IView* row = MakeRow(rowNode, shared.rows.get())) {
+      shared.rows->PushBack(row);
+      scan.ConsiderRow(row);
+    }
   }
 }
 
-void TableView::ComputeSpacing() {
-  float spacing = 0;
-  // Rows and cells mostly share a handful of computed styles.
-  std::unordered_set<const ICssStyle*> seen;
-  auto consider = [&](const IView* view) {
-    const ICssStyle* style = view->GetStyle();
-    if (style == nullptr || !seen.insert(style).second) return;
-    for (int side = 0; side < 4; ++side) spacing = std::max(spacing, CssBorderSide(style, side).GetThickness());
-  };
-  consider(this);
+void TableView::ComputeSpacing(SpacingScan& scan) {
+  // The body rows were considered as they were made.
+  scan.Consider(this);
   for (const auto& column : m_shared->columns) {
-    if (column->IsVisible()) consider(column.get());
+    if (column->IsVisible()) scan.Consider(column.get());
   }
-  auto considerRow = [&](const IView* row) {
-    if (!row->IsVisible()) return;
-    consider(row);
-    for (const IView* cell : row->GetChildren()) {
-      if (cell->IsVisible()) consider(cell);
-    }
-  };
   if (m_header != nullptr) {
-    for (const IView* row : m_header->GetChildren()) considerRow(row);
-  }
-  if (m_shared->rows != nullptr) {
-    for (const IView* row : m_shared->rows->Rows()) considerRow(row);
+    for (const IView* row : m_header->GetChildren()) scan.ConsiderRow(row);
   }
   if (m_footer != nullptr) {
-    for (const IView* row : m_footer->GetChildren()) considerRow(row);
+    for (const IView* row : m_footer->GetChildren()) scan.ConsiderRow(row);
   }
-  m_shared->spacing = GetContext()->IsCancelled() ? 0 : spacing;
+  m_shared->spacing = GetContext()->IsCancelled() ? 0 : scan.spacing;
 }
 
 float TableView::ColumnsWidth(const FloatSize& available) const {
@@ -125,8 +131,11 @@ void TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int sp
   if (span == 1 && record != nullptr && record->HasFixedOrPercent()) return;
 
   DocViewContext* context = GetContext();
+  // A cell that keeps its text lends the text node to the measuring layouts;
+  // the node stays the cell's only when the view goes on showing it.
+  const CellView::LayoutLoan loan(cell);
   int flags = LayoutFlags::UnlimitedHeight | LayoutFlags::ShrinkWidth;
-  if (StyleValue<CssOverflow>(cell->GetStyle(), CssProp::Overflow).IsHidden()) flags |= LayoutFlags::Clip;
+  if (context->GetCellStyleFacts(cell->GetStyle()).clips) flags |= LayoutFlags::Clip;
   float width = 0;
   int visible = 0;
   for (int c = column; c < column + span && c < GetColumnCount(); ++c) {
@@ -168,7 +177,7 @@ void TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int sp
     layout.SetSpanPreferred(column, span, preferred);
   }
   // Measured cells wait for their row in the compact form.
-  if (auto* compactable = dynamic_cast<CellView*>(cell)) compactable->Compact();
+  if (CellView* compactable = CellView::Of(cell)) compactable->Compact();
 }
 
 void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) {
@@ -322,6 +331,8 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
   };
   std::vector<Placed> placed;
   placed.reserve(row->GetChildren().size());
+  // Cells laid out again, with the text nodes lent to them (see MeasureCell).
+  std::vector<CellView::LayoutLoan> loans;
   int c = 0;
   for (IView* cell : row->GetChildren()) {
     const int span = SpanOf(cell);
@@ -335,6 +346,7 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
       if (current.width == 0 || current.width > spanWidth || current.width < cell->GetMaxWidth() ||
           (fixedHeight >= 0 && cellHeight < current.height)) {
         int out = 0;
+        loans.emplace_back(cell);
         delete cell->Layout(device, FloatSize(spanWidth, cellHeight), out, cellFlags);
       }
       placed.push_back({cell, c, span});
@@ -352,7 +364,7 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
     const float h = p.cell->GetScaledSize().height;
     if (fixedHeight < 0) content = std::max(content, h);
     // Cells not aligned top, middle or bottom sit on the baseline.
-    p.vertical = StyleValue<CssVAlign>(p.cell->GetStyle(), CssProp::VerticalAlign);
+    p.vertical = context->GetCellStyleFacts(p.cell->GetStyle()).vertical;
     const CssVAlign& align = p.vertical;
     if (!align.IsTop() && !align.IsMiddle() && !align.IsBottom()) {
       p.first = p.cell->GetBaseline(device);
@@ -380,7 +392,7 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
     const float spanWidth = GetSpanWidth(p.column, p.span);
     const FloatSize size = p.cell->GetScaledSize();
     float x = GetColumnX(p.column);
-    const CssAlign horizontal = StyleValue<CssAlign>(cellStyle, CssProp::TextAlign);
+    const CssAlign& horizontal = context->GetCellStyleFacts(cellStyle).horizontal;
     if (horizontal.IsRight()) {
       x += spanWidth - size.width - spacing / 2;
     } else if (horizontal.IsCenter()) {
@@ -405,7 +417,7 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
   }
   // Cells laid out again wait in the compact form too.
   for (IView* cell : row->GetChildren()) {
-    if (auto* compactable = dynamic_cast<CellView*>(cell)) compactable->Compact();
+    if (CellView* compactable = CellView::Of(cell)) compactable->Compact();
   }
 }
 
@@ -548,8 +560,9 @@ IView* TableView::Layout(IBaseDevice& device, const FloatSize& available, int& r
   SetNeedsLayout(false);
 
   if (!m_laidOut) {
-    BuildViews();
-    ComputeSpacing();
+    SpacingScan scan;
+    BuildViews(scan);
+    ComputeSpacing(scan);
     if (!context->IsCancelled()) MeasureColumns(device, available);
     if (!context->IsCancelled()) ApplyLayout(available);
     m_laidOut = true;

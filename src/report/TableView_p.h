@@ -120,15 +120,15 @@ inline int SpanOf(const IView* cell) { return std::max(1, cell->GetColSpan()); }
 // A length of the view's style resolved as a horizontal edge; unset when the
 // property is unset or auto.
 inline CssLength HorizontalLength(const IView* view, int id) {
-  const auto* box = dynamic_cast<const BoxView*>(view);
   CssLength length = StyleValue<CssLength>(view->GetStyle(), id);
   if (!length.IsSet() || length.IsAuto()) return CssLength();
+  const auto* box = dynamic_cast<const BoxView*>(view);
   return box != nullptr ? box->ResolveHorizontalLength(length) : length;
 }
 
 inline float VerticalPadding(const IView* view, const CssLength* length) {
-  const auto* box = dynamic_cast<const BoxView*>(view);
   if (length == nullptr || !length->IsSet()) return 0;
+  const auto* box = dynamic_cast<const BoxView*>(view);
   return box != nullptr ? box->ResolveVerticalLength(*length).GetValue() : length->GetValue();
 }
 

@@ -2,6 +2,7 @@
 // A run of text ("span"). A text node with an empty text is not visited at all.
 
 #include <string>
+#include <string_view>
 
 #include "report/BaseNode.h"
 
@@ -22,6 +23,16 @@ class TextNode : public BaseNode {
   void SetText(const std::u16string& text) { m_text = text; }
 
  private:
+  // A cell that keeps its text itself makes its text node from it, or lends one.
+  friend class TableCellNode;
+  explicit TextNode(NoSerialId) : BaseNode(NoSerialId{}) {}
+  // Stands for the text a cell keeps: the cell as parent, the serial id it
+  // reserved, a copy of its text (in the room this node already has).
+  void StandFor(INode* cell, int serialId, std::u16string_view text) {
+    LinkAsChildOf(cell, serialId);
+    m_text.assign(text.data(), text.size());
+  }
+
   std::u16string m_text;
 };
 

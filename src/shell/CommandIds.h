@@ -98,6 +98,11 @@ inline constexpr unsigned kCopyRows = 2180;              // from code
 inline constexpr unsigned kDeleteRows = 2181;            // from code
 inline constexpr unsigned kProtectRows = 2183;           // from code
 inline constexpr unsigned kUnprotectRows = 2184;         // from code
+// Search, replace and go to.
+inline constexpr unsigned kSearch = 2190;                // Shift+F3, Ctrl+F
+inline constexpr unsigned kSearchNext = 2191;            // F3
+inline constexpr unsigned kReplaceText = 2192;           // from code
+inline constexpr unsigned kGoToRow = 2193;               // F5
 inline constexpr unsigned kGoToOriginalRow = 2194;       // from code
 inline constexpr unsigned kSetUpFields = 2200;           // from code
 inline constexpr unsigned kSelectFieldView = 2201;       // from code
@@ -126,6 +131,18 @@ inline constexpr unsigned kEditCellText = 2547;          // Shift+F2
 inline constexpr unsigned kEndCopyMode = 2549;           // Esc
 inline constexpr unsigned kCopyFromAboveAndMove = 2552;  // Shift+F4
 inline constexpr unsigned kContextAction2 = 2554;        // Shift+F6
+
+// --- Grid: its own commands of the command table ---
+inline constexpr unsigned kToggleSmartList = 2150;       // from code
+inline constexpr unsigned kGridReserved1 = 2175;         // from code; accepted, does nothing
+inline constexpr unsigned kSetDefaultStyle = 2219;
+inline constexpr unsigned kCalculateRowHeight = 2222;
+inline constexpr unsigned kCalculateAllRowHeights = 2223;
+inline constexpr unsigned kGridReserved2 = 2246;         // from code; accepted, does nothing
+inline constexpr unsigned kShowNextTable = 2581;
+inline constexpr unsigned kShowPreviousTable = 2582;
+inline constexpr unsigned kShowNextView = 2583;
+inline constexpr unsigned kShowPreviousView = 2584;
 
 // --- Help ---
 inline constexpr unsigned kAbout = 2000;

@@ -8,11 +8,24 @@ void DatiRicerca::PrepareSearchText() {
   if (!matchCase) searchNeedle.MakeUpper();
 }
 
+// With whole words an occurrence that touches a letter or digit does not
+// count, and the search goes on after it ("art" is in "party art").
+bool DatiRicerca::ContainsNeedle(const CStringW& text) const {
+  const uint32_t length = text.GetLength();
+  const uint32_t needle = searchNeedle.GetLength();
+  for (uint32_t position = 0; position < length && text.Find(searchNeedle, position, matchCase, false); ++position) {
+    if (!wholeWord) return true;
+    const bool freeBefore = position == 0 || !IsAlnumW(text.GetAt(position - 1));
+    const bool freeAfter = position + needle >= length || !IsAlnumW(text.GetAt(position + needle));
+    if (freeBefore && freeAfter) return true;
+  }
+  return false;
+}
+
 bool DatiRicerca::MatchText(const CStringW& text) {
   foundText = text;
   if (searchNeedle.IsEmpty() || text.IsEmpty()) return false;
-  uint32_t position = 0;
-  if (!text.Find(searchNeedle, position, matchCase, wholeWord)) return false;
+  if (!ContainsNeedle(text)) return false;
   if (replaceMode) {
     newText = text;
     newText.ReplaceAll(searchNeedle, replaceText, matchCase, wholeWord);

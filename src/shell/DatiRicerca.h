@@ -4,7 +4,8 @@
 // A match needs a non-empty needle found in a non-empty text. With match case
 // off the needle is upper-cased once (PrepareSearchText) and the searched text
 // is upper-cased by the search; with whole word a match must not touch a
-// letter or digit on either side.
+// letter or digit on either side, and an occurrence that does is passed over
+// for a later one.
 
 #include <cstdint>
 
@@ -24,6 +25,8 @@ class DatiRicerca {
   // in it; in replace mode a match also computes the replaced text.
   bool MatchText(const CStringW& text);
   bool Matches(const CStringW& text) { return MatchText(text); }
+  // Whether the prepared needle occurs in the text under the options.
+  bool ContainsNeedle(const CStringW& text) const;
 
   CStringW searchNeedle;     // the prepared search text
   CStringW foundText;        // the text last examined

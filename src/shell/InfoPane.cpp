@@ -61,6 +61,7 @@ std::vector<InfoPaneItem> InfoPaneCells::Layout(int charWidth, int lineHeight) c
     if (number) {
       item.text.InsertThousands();
       item.rightAligned = true;
+      item.bold = true;
     }
     items.push_back(std::move(item));
   }

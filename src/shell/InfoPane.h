@@ -28,8 +28,8 @@ class IInfoPane {
   // Removes every cell and line and repaints.
   virtual void Clear() = 0;
   // Appends one cell: line from 0, column and width in average character
-  // widths; a number cell is right-aligned with thousands separators and red
-  // when negative; colour "red", "blue" or empty.
+  // widths; a number cell is bold, right-aligned with thousands separators
+  // and red when negative; colour "red", "blue" or empty.
   virtual bool AddCell(int line, int column, int width, const CStringW& text, bool number,
                        const CStringW& colour) = 0;
 
@@ -52,6 +52,7 @@ struct InfoPaneItem {
   CStringW text;  // as shown (numbers with the locale's separators)
   Colour colour = Colour::WindowText;
   bool rightAligned = false;
+  bool bold = false;  // the amounts
 };
 
 class InfoPaneCells : public IInfoPane {

@@ -32,7 +32,9 @@ inline constexpr unsigned kMsgProtectedCell = 3013;       // "Protected cell: ca
 inline constexpr unsigned kMsgProtectedRows = 3015;       // "Protected rows: cannot delete or edit"
 inline constexpr unsigned kMsgLockedRows = 3016;          // "Locked rows: impossible to unprotect"
 inline constexpr unsigned kMsgProtectedColumns = 3017;    // "Protected columns: cannot delete or edit"
+inline constexpr unsigned kMsgTextNotFound = 3018;        // "Text not found"
 inline constexpr unsigned kMsgProtectedTable = 3019;      // "Protected table: cannot add or delete rows"
+inline constexpr unsigned kGoToRowPrompt = 3100;          // "Go to row"
 inline constexpr unsigned kMsgSaveFailed = 3060;          // "Error: saving to disk not possible"
 inline constexpr unsigned kMsgBackupFailed = 3062;        // "Error: cannot create backup file"
 inline constexpr unsigned kMsgInvalidPassword = 3064;     // "Invalid password"
@@ -74,6 +76,16 @@ inline constexpr unsigned kMaximumLabel = 3551;           // "Max :"
 inline constexpr unsigned kErrorWarning = 3582;           // "Error Warning"
 inline constexpr unsigned kMessageWarning = 3583;         // "Message Warning"
 inline constexpr unsigned kErrorAndMessageWarning = 3584; // "Error and Message Warning"
+
+// --- Grid command table: texts its enablers give the menu items ---
+inline constexpr unsigned kAddRowItem = 2178;             // "Add row"
+inline constexpr unsigned kSetDefaultStylePrompt = 2219;  // "Set default style"
+inline constexpr unsigned kUndoOperation = 3314;          // "&Undo operation"
+inline constexpr unsigned kUndoNamed = 3315;              // "&Undo: @1"
+inline constexpr unsigned kNoUndo = 3316;                 // "No undo"
+inline constexpr unsigned kRedoOperation = 3317;          // "&Redo operation"
+inline constexpr unsigned kRedoNamed = 3318;              // "&Redo: @1"
+inline constexpr unsigned kNoRedo = 3319;                 // "No redo"
 
 // --- Print preview and printing ---
 inline constexpr unsigned kPreviewZoomIn = 3222;     // "Zo&om +"

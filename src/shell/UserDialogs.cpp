@@ -1,6 +1,22 @@
 #include "shell/UserDialogs.h"
 
 #include "platform/sys/Installed.h"
+#include "shell/DatiRicerca.h"
+
+namespace {
+
+// A question an unattended run refuses (Cancel).
+AskedQuestion Refused(AskedQuestion::Kind kind, const CStringW& text, const CStringW& caption, unsigned flags = 0) {
+  AskedQuestion q;
+  q.kind = kind;
+  q.text = text;
+  q.caption = caption;
+  q.flags = flags;
+  q.answer = IDCANCEL;
+  return q;
+}
+
+}  // namespace
 
 int UnattendedUserDialogs::RefusingAnswer(unsigned flags) {
   switch (flags & MB_TYPEMASK) {
@@ -29,23 +45,13 @@ int UnattendedUserDialogs::MessageBox(const CStringW& text, const CStringW& capt
 bool UnattendedUserDialogs::InputBox(const CStringW& title, const CStringW& prompt,
                                      CStringW& value) {
   (void)value;
-  AskedQuestion q;
-  q.kind = AskedQuestion::Kind::InputBox;
-  q.text = prompt;
-  q.caption = title;
-  q.answer = IDCANCEL;
-  m_asked.push_back(q);
+  m_asked.push_back(Refused(AskedQuestion::Kind::InputBox, prompt, title));
   return false;
 }
 
 bool UnattendedUserDialogs::PasswordBox(const CStringW& prompt, const CStringW& fileName,
                                         CStringW& password) {
-  AskedQuestion q;
-  q.kind = AskedQuestion::Kind::PasswordBox;
-  q.text = fileName;
-  q.caption = prompt;
-  q.answer = IDCANCEL;
-  m_asked.push_back(q);
+  m_asked.push_back(Refused(AskedQuestion::Kind::PasswordBox, fileName, prompt));
   password.Empty();
   return false;
 }
@@ -54,22 +60,35 @@ bool UnattendedUserDialogs::ChooseFromList(const CStringW& title, const ListaCon
                                            CStringW& key) {
   (void)choices;
   (void)key;
-  AskedQuestion q;
-  q.kind = AskedQuestion::Kind::ChooseFromList;
-  q.caption = title;
-  q.answer = IDCANCEL;
-  m_asked.push_back(q);
+  m_asked.push_back(Refused(AskedQuestion::Kind::ChooseFromList, CStringW(), title));
   return false;
 }
 
 bool UnattendedUserDialogs::FileDialog(FileDialogQuestion& question) {
-  AskedQuestion q;
-  q.kind = AskedQuestion::Kind::FileDialog;
-  q.text = question.fileName;
-  q.caption = question.title;
-  q.flags = question.save ? 1u : 0u;
-  q.answer = IDCANCEL;
-  m_asked.push_back(q);
+  m_asked.push_back(Refused(AskedQuestion::Kind::FileDialog, question.fileName, question.title, question.save ? 1u : 0u));
+  return false;
+}
+
+int IUserDialogs::SearchSettings(DatiRicerca&) { return 0; }
+
+int IUserDialogs::ConfirmReplace(const CStringW&, CStringW&) { return 0; }
+
+bool IUserDialogs::InputNumber(const CStringW&, int, int, CStringW&) { return false; }
+
+int UnattendedUserDialogs::SearchSettings(DatiRicerca& settings) {
+  m_asked.push_back(Refused(AskedQuestion::Kind::SearchSettings, settings.searchText, CStringW()));
+  return 0;
+}
+
+int UnattendedUserDialogs::ConfirmReplace(const CStringW& foundText, CStringW& newText) {
+  m_asked.push_back(Refused(AskedQuestion::Kind::ConfirmReplace, foundText, newText));
+  return 0;
+}
+
+bool UnattendedUserDialogs::InputNumber(const CStringW& prompt, int maximum, int helpTopic, CStringW& value) {
+  (void)value;
+  (void)helpTopic;
+  m_asked.push_back(Refused(AskedQuestion::Kind::InputNumber, prompt, CStringW(), static_cast<unsigned>(maximum)));
   return false;
 }
 

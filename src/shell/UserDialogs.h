@@ -21,6 +21,7 @@
 #include "platform/sys/Installed.h"
 #include "platform/sys/MessageBoxIds.h"
 
+class DatiRicerca;
 class ListaContCampo;
 
 // The data of an open or save file dialog.
@@ -51,11 +52,25 @@ class IUserDialogs {
                               CStringW& key) = 0;
   // An open or save dialog; true on OK with the chosen path in question.fileName.
   virtual bool FileDialog(FileDialogQuestion& question) = 0;
+
+  // --- The grid's search, replace and go to (each refuses by default) ---
+  // The search settings box, in replace form when settings.replaceMode:
+  // answers 0 Cancel, 1 Find, 2 an empty search text, 3 Replace all, and
+  // on 1 to 3 the settings as taken from the box.
+  virtual int SearchSettings(DatiRicerca& settings);
+  // The confirmation of one replacement: answers 0 cancel, 1 leave this
+  // match, 2 replace it, 3 replace it and all following; on 1 to 3 the
+  // replacement as the user edited it in newText.
+  virtual int ConfirmReplace(const CStringW& foundText, CStringW& newText);
+  // A whole number from 0 to maximum with a help topic; true on OK with the
+  // text entered.
+  virtual bool InputNumber(const CStringW& prompt, int maximum, int helpTopic, CStringW& value);
 };
 
 // One question recorded by UnattendedUserDialogs.
 struct AskedQuestion {
-  enum class Kind { MessageBox, InputBox, PasswordBox, ChooseFromList, FileDialog };
+  enum class Kind { MessageBox, InputBox, PasswordBox, ChooseFromList, FileDialog, SearchSettings, ConfirmReplace,
+                    InputNumber };
   Kind kind = Kind::MessageBox;
   CStringW text;     // message text, prompt, or file name for a password
   CStringW caption;  // caption or title
@@ -72,6 +87,9 @@ class UnattendedUserDialogs : public IUserDialogs {
   bool PasswordBox(const CStringW& prompt, const CStringW& fileName, CStringW& password) override;
   bool ChooseFromList(const CStringW& title, const ListaContCampo& choices, CStringW& key) override;
   bool FileDialog(FileDialogQuestion& question) override;
+  int SearchSettings(DatiRicerca& settings) override;
+  int ConfirmReplace(const CStringW& foundText, CStringW& newText) override;
+  bool InputNumber(const CStringW& prompt, int maximum, int helpTopic, CStringW& value) override;
 
   // The answer an unattended run gives to a message box of these flags.
   static int RefusingAnswer(unsigned flags);

@@ -605,9 +605,10 @@ TEST_F(CashRecalcTest, RandomEditsEqualARecheckOfACopy) {
 // A recheck that reads the rows on several threads leaves every row, total
 // and message exactly as one that reads them in order: seeded random books
 // (a cash book with VAT and budget rows, an income-and-expense file) over
-// two blocks of rows, with unknown categories and accounts, VAT codes,
-// cost centres, undated rows while a date is required, locked rows, rows
-// before the lock date and empty rows.
+// several blocks of rows (each read while the one before is applied), with
+// unknown categories and accounts, VAT codes, cost centres, undated rows
+// while a date is required, locked rows, rows before the lock date and
+// empty rows.
 TEST_F(CashRecalcTest, RecheckOnSeveralThreadsEqualsOneThread) {
   for (const TipoCartella& type : {TipoCartella(130, 110, 100), TipoCartella(110, 100, 100)}) {
     SCOPED_TRACE(type.group * 1000 + type.kind);

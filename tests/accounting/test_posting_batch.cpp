@@ -266,3 +266,35 @@ TEST(RunningBalanceTest, SumsAsARunningDecimal) {
     }
   }
 }
+
+// Plain amounts of every length as whole units: read and written back as
+// the Decimal arithmetic writes them; 10^33 units and more are not read.
+TEST(AmountUnitsTest, LongAmountsReadAndWrittenAsDecimalDoes) {
+  const struct {
+    const char* text;
+    int decimals;
+    bool plain;
+  } cases[] = {
+      {"123456789012345678", 2, true},                     // 18 digits, then the decimals
+      {"1234567890123456789.5", 2, true},                  // past 64 bits with its decimals
+      {"18446744073709551616", 0, true},                   // 2^64
+      {"-99999999999999999999999999999.99", 2, true},      // 31 digits
+      {"10000000000000000000000000000000.00", 2, false},   // 10^33 units
+      {"000000000000000000012.5", 2, true},                // leading zeros count as digits
+      {"-0.07", 2, true},
+      {"1.234", 2, false},
+      {"12a", 2, false},
+      {"1.5", 19, false},                                  // more decimals than exact
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    __int128 units = 0;
+    ASSERT_EQ(ParseAmountUnits(W(c.text).View(), c.decimals, units), c.plain);
+    if (!c.plain) continue;
+    CStringW written;
+    FormatAmountUnits(units, c.decimals, written);
+    CStringW expected;
+    expected.SetDecimal(Decimal::FromText(W(c.text)), c.decimals, 0);
+    EXPECT_EQ(Utf8(written), Utf8(expected));
+  }
+}

@@ -132,6 +132,50 @@ TEST_F(TypingTest, DateProposalCompletesFromTheRowAbove) {
   kind->FillSmartList(acc::table::kTransactions, 1, acc::trans::kDate, W("12"), -1, true, list);
   EXPECT_EQ(Text(list.GetAt(0)->GetField(8)), "1");
   EXPECT_TRUE(List(acc::table::kTransactions, acc::trans::kDate, "45", 1).empty());
+  // A typed month is read as the month (the pattern's upper-case "MM").
+  EXPECT_EQ(List(acc::table::kTransactions, acc::trans::kDate, "12.04", 1),
+            (std::vector<std::string>{"12.04.2024|12.04.2024"}));
+  EXPECT_EQ(List(acc::table::kTransactions, acc::trans::kDate, "1204", 1),
+            (std::vector<std::string>{"12.04.2024|12.04.2024"}));
+}
+
+// Where the locale writes the year first, typed digits are first read as a
+// day and a month (then a year), completed from the reference date; the
+// locale's own reading follows. Three digits are read the locale's way only
+// (which makes no date of them).
+TEST_F(TypingTest, YearFirstLocaleReadsTypedDigitsDayFirst) {
+  LocaleInfo::Values values;
+  values.shortDate = u"yyyy-MM-dd";
+  const ScopedLocaleInfo yearFirst(values);
+  BDTabDati* transactions = kind->GetTransactions();
+  transactions->GetRows().AppendRow(MakeRow({{acc::trans::kDate, "20240305"}}), true);
+  struct Case {
+    const char* typed;
+    std::vector<std::string> proposals;
+  } cases[] = {
+      {"15", {"2024-03-15|2024-03-15", "2015-03-05|2015-03-05"}},
+      {"1504", {"2024-04-15|2024-04-15", "1504-03-05|1504-03-05"}},
+      {"15.04", {"2024-04-15|2024-04-15", "2015-04-05|2015-04-05"}},
+      {"15042023", {"2023-04-15|2023-04-15"}},
+      {"3102", {"3102-03-05|3102-03-05"}},
+      {"123", {}},  // not 2024-03-12: three digits are not read day first
+      {"", {"2024-03-05|2024-03-05"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(List(acc::table::kTransactions, acc::trans::kDate, c.typed, 1), c.proposals);
+  }
+}
+
+// The Section column of any table offers the section marks of report rows.
+TEST_F(TypingTest, SectionColumnOffersTheSectionMarks) {
+  EXPECT_EQ(List(acc::table::kAccounts, acc::syscol::kSection, ""),
+            (std::vector<std::string>{"*|*\tHeading", "**|**\tHeading 2", "#|#\tNotes", "#X|#X\tHidden"}));
+  EXPECT_EQ(List(acc::table::kCategories, acc::syscol::kSection, "*"),
+            (std::vector<std::string>{"*|*\tHeading", "**|**\tHeading 2"}));
+  EXPECT_EQ(List(acc::table::kTransactions, acc::syscol::kSection, "#"),
+            (std::vector<std::string>{"#|#\tNotes", "#X|#X\tHidden"}));
+  EXPECT_TRUE(List(acc::table::kAccounts, acc::syscol::kSection, "x").empty());
 }
 
 TEST_F(TypingTest, ColumnsThatOfferCompletion) {

@@ -17,6 +17,7 @@
 #include "document/FileKindFactory.h"
 #include "document/ListaCartelle.h"
 #include "document/BDTabDati.h"
+#include "document/FileInfoBuilder.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "grid/ui/QulDataView.h"
@@ -247,6 +248,63 @@ TEST_F(AccountingCommandsTest, LockCommandLocksFromItsSheet) {
   EXPECT_EQ(rows.GetAt(1)->protection, Riga::kLocked);
   EXPECT_EQ(Text(rows.GetAt(0)->GetField(acc::trans::kLockNumber)), "");
   EXPECT_EQ(file->GetUndoHistory().GetUndoName(), 6030);
+}
+
+// The "Report" button of the lock-info page shows the lock's lines in the
+// file's information table; cancelling the sheet then changes no lock.
+TEST_F(AccountingCommandsTest, LockInfoReportShowsTheLockLines) {
+  Open(TipoCartella(130, 100, 100));
+  const ScopedLocaleInfo locale(CommaLocale());
+  RigaList& rows = kind->GetTransactions()->GetRows();
+  rows.RemoveAll();
+  for (auto [date, income] : {std::pair{u"20240105", u"100.00"}, std::pair{u"20240110", u"50.50"},
+                              std::pair{u"20240301", u"7.00"}}) {
+    Riga row;
+    row.SetField(acc::trans::kDate, CStringW(date));
+    row.SetField(acc::trans::kDescription, CStringW(u"Fee"));
+    row.SetField(acc::cash::kIncome, CStringW(income));
+    rows.AppendRow(row, true);
+  }
+  ASSERT_TRUE(kind->LockTransactions(CStringW(u"20240131"), CStringW()));
+  const CStringW progressive = rows.GetAt(1)->GetField(acc::trans::kLockProgressive);
+  const auto timer = Soon([&] {
+    auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    ASSERT_NE(sheet, nullptr);
+    sheet->SelectPage(1);
+    auto* info = static_cast<OWL::TDialog*>(sheet->GetPage(1));
+    OWL::TWindow* button = info->GetDlgItem(DlgBloccaRegistrazioni_Info::kReport);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(Text(button->GetWindowText()), "&Report");
+    info->EvCommand(DlgBloccaRegistrazioni_Info::kReport, button, BN_CLICKED);
+    sheet->EvCommand(IDCANCEL, nullptr, 0);
+  });
+  const size_t undoSteps = file->GetUndoHistory().GetUndoCount();
+  window->EvCommand(CommandIds::kLockTransactions, nullptr, 0);
+  auto* table = dynamic_cast<BDTabDati*>(window->GetDataUnit());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetId(), 1000);
+  EXPECT_EQ(Text(table->GetTitle()), "Lock info");
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+    const Riga* row = table->GetRows().GetAt(i);
+    const std::string id = Text(row->GetField(FileInfoBuilder::kIdXml));
+    if (id == "Date" || id == "Time" || id == "ProgramVersion" || id == "FileName") continue;  // vary by run
+    lines.push_back(Text(row->GetField(FileInfoBuilder::kSectionXml)) + "|" + id + "|" +
+                    Text(row->GetField(FileInfoBuilder::kValueXml)));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Base|FileInfo|", "Base|HeaderLeft|", "Base|HeaderRight|",
+                       "LockTransactions|LockTransactions|", "LockTransactions|TransactionLockUsed|Yes",
+                       "LockTransactions|TransactionLockValid|Yes",
+                       "LockTransactions|TransactionLockActiveDate|2024-01-31",
+                       "LockTransactions|TransactionLockLastNum|2",
+                       "LockTransactions|TransactionLockLastDate|2024-01-10",
+                       "LockTransactions|TransactionLockLastAmount|150.50",
+                       "LockTransactions|TransactionLockLastHashProgr|" + Text(progressive)}));
+  // Cancel: the lock stays as it was, with no new undo step.
+  EXPECT_EQ(Text(kind->GetBaseData().BloccoRegistrazioni_ActualDate), "20240131");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), undoSteps);
+  EXPECT_EQ(Text(rows.GetAt(2)->GetField(acc::trans::kLockNumber)), "");
 }
 
 // The expiry dates and the recurring transactions show their tables in the

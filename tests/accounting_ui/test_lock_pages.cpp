@@ -69,7 +69,7 @@ class LockPageTest : public ::testing::Test {
   int Run(const InfoBloccoRegistrazioni& info, bool withPassword, const std::function<void(Base&)>& step) {
     sheet = std::make_unique<TLPropertySheet>(nullptr, W("Lock transactions"));
     page = new Base(sheet.get(), &info);
-    new Info(sheet.get(), &info);
+    new Info(sheet.get(), nullptr, &info);
     page->defaultDate = W("20240105");
     if (withPassword) {
       page->matchesExistingPassword = [](const CStringWBase& typed) { return typed == CStringW(u"Secret"); };

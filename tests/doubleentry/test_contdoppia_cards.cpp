@@ -10,6 +10,9 @@
 
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/TipoVisteList.h"
 #include "foundation/ContCampo.h"
 #include "reportparams/SchedaConto_Parametri.h"
 #include "shell/InfoPane.h"
@@ -154,8 +157,8 @@ TEST_F(CardTest, PaneOfAnAccountRow) {
             (std::vector<std::string>{
                 "0/1/165 Total not updated: Recalculate F9 blue", "1/55/16 500.00 #",
                 "1/1/55 Difference in opening balances (should be nil) red",
-                "2/1/165 Opening: insert credit amounts (liabilities) with the minus sign ",
-                "3/1/165 F6 Key = Invert sign (+/-)", "4/1/15 1", "4/16/150 Total Assets"}));
+                "2/1/150 Opening: insert credit amounts (liabilities) with the minus sign ",
+                "3/1/150 F6 Key = Invert sign (+/-)", "4/1/15 1", "4/16/150 Total Assets"}));
   // A card that does not match the account asks for a recheck.
   kind.GetAccounts()->GetRows().GetAt(0)->SetField(dbl::account::kBalance, W("1.00"));
   Card("1000");
@@ -197,4 +200,168 @@ TEST_F(CardTest, PaneOfATransactionShowsItsSegments) {
                               "0/1/15 4000", "0/16/40 Rent", "0/55/16 30.00 #", "0/72/16 30.00 #",
                               "1/1/15 1000", "1/16/40 Cash", "1/55/16 -30.00 #", "1/72/16 570.00 #",
                               "2/1/15 :A", "2/16/40 Alpha", "3/1/15 ::X", "3/16/40 Extra"}));
+}
+
+// A cost-centre card: the rows that name the cost centre (a minus before
+// the code reverses the sign), with the running balance and the totals.
+TEST_F(CardTest, CostCentreCard) {
+  ContDoppia& kind = Books();
+  BDTabDati* accounts = kind.GetAccounts();
+  RigaList centres;
+  centres.AppendRow(MakeRow({{dbl::account::kAccount, ".P1"}, {dbl::account::kDescription, "Project"}}), true);
+  centres.AppendRow(MakeRow({{dbl::account::kAccount, ".P2"}, {dbl::account::kDescription, "Other"}}), true);
+  ASSERT_TRUE(file->InsertRows(accounts, 0, false, centres, accounts->GetRowCount()));
+  kind.RebuildKeyIndexes(true);
+  BDTabDati* table = kind.GetTransactions();
+  ASSERT_TRUE(table->SetCellValue(0, acc::trans::kCc1, W("P1")));
+  ASSERT_TRUE(table->SetCellValue(1, acc::trans::kCc1, W("P2")));
+  ASSERT_TRUE(table->SetCellValue(3, acc::trans::kCc1, W("-P1")));
+  kind.RecheckAll();
+  int row = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W(".P1"), row));
+  EXPECT_EQ(Utf8(accounts->GetRows().GetAt(row)->GetField(dbl::account::kBalance)), "70.00");
+
+  EXPECT_EQ(Card(".P1"), (std::vector<std::string>{"- 20250110  () 100.00//100.00",
+                                                   "- 20250210  () /30.00/70.00",
+                                                   "Totals   () 100.00/30.00/70.00"}));
+  // The cost centre takes the transaction's amount, whatever side the
+  // row's account is on.
+  EXPECT_EQ(Card(".P2"), (std::vector<std::string>{"- 20250110  () 60.00//60.00",
+                                                   "Totals   () 60.00//60.00"}));
+  EXPECT_EQ(Utf8(kind.GetAccountCard()->GetTitle()), ".P2       Other");
+}
+
+// The card of a euro account in a file kept in francs with dollars as the
+// second currency: every movement in the three currencies, the running
+// balances and totals of each, the currency as second header of the
+// currency columns while the card is for one account.
+TEST_F(CardTest, MultiCurrencyCard) {
+  file = Make(TipoCartella(100, 120, 100));
+  ASSERT_NE(file, nullptr);
+  ContDoppia& kind = Kind(*file);
+  DatiBaseConta& data = kind.GetBaseData();
+  data.DivisaBase = W("CHF");
+  data.Divisa2 = W("USD");
+  using namespace dbl::account;
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  accounts.RemoveAll();
+  accounts.AppendRow(MakeRow({{kAccount, "1000"}, {kDescription, "Cash"}, {kBClass, "1"}, {kCurrency, "CHF"}}),
+                     true);
+  // 100 EUR opened at 1.02: 98.04 CHF.
+  accounts.AppendRow(MakeRow({{kAccount, "1020"}, {kDescription, "Bank EUR"}, {kBClass, "1"}, {kCurrency, "EUR"},
+                              {kOpeningCurrency, "100.00"}}),
+                     true);
+  accounts.AppendRow(MakeRow({{kAccount, "2000"}, {kDescription, "Capital"}, {kBClass, "2"}, {kCurrency, "CHF"},
+                              {kOpeningCurrency, "-98.04"}}),
+                     true);
+  RigaList& rates = kind.GetExchangeRates()->GetRows();
+  rates.RemoveAll();
+  rates.AppendRow(MakeRow({{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "1"}, {dbl::rate::kRate, "1.05"},
+                           {dbl::rate::kRateOpening, "1.02"}}), true);
+  // One franc is 1.1 dollars.
+  rates.AppendRow(MakeRow({{dbl::rate::kCurrency, "USD"}, {dbl::rate::kMultiplier, "1"}, {dbl::rate::kRate, "1.1"},
+                           {dbl::rate::kDecimalPoints, "2"}}), true);
+  kind.RebuildKeyIndexes(true);
+  // Imported rows: their currency columns completed from the accounts.
+  RigaList& moves = kind.GetTransactions()->GetRows();
+  moves.RemoveAll();
+  using namespace dbl::trans;
+  for (Riga row : {MakeRow({{kDate, "20250105"}, {kAccountDebit, "1020"}, {kAccountCredit, "1000"},
+                            {kAmountCurrency, "210"}, {acc::trans::kDescription, "in"}}),
+                   MakeRow({{kDate, "20250120"}, {kAccountDebit, "1000"}, {kAccountCredit, "1020"},
+                            {kAmountCurrency, "52.5"}, {acc::trans::kDescription, "out"}})}) {
+    kind.CompleteRow(103, row);
+    moves.AppendRow(row, true);
+  }
+  kind.GetBaseData().ContoUtiliDiCambio = W("1000");
+  kind.GetBaseData().ContoPerditeDiCambio = W("1000");
+  kind.RecheckAll();
+  EXPECT_EQ(messages.Count(), 0u);
+  EXPECT_EQ(Utf8(moves.GetAt(1)->GetField(kAmount)), "50.00");
+  messages.Clear();
+
+  SchedaConto_Parametri params;
+  params.account = W("1020");
+  params.accounts.AddItem(W("1020"));
+  BDTabDati* card = kind.BuildAccountCard(params);
+  ASSERT_NE(card, nullptr);
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < card->GetRowCount(); ++i) {
+    const Riga& row = *card->GetRows().GetAt(i);
+    std::string line = Utf8(row.GetField(acc::syscol::kSysCod));
+    line += " " + Utf8(row.GetField(kDate)) + " " + Utf8(row.GetField(kContraAccount));
+    for (int column : {kCardDebit, kCardCredit, kCardBalance, kCardDebitCurrency, kCardCreditCurrency,
+                       kCardBalanceCurrency, kCardDebitCurrency2, kCardCreditCurrency2, kCardBalanceCurrency2}) {
+      line += (column == kCardDebit ? " " : column == kCardDebitCurrency || column == kCardDebitCurrency2 ? " | " : "/") +
+              Utf8(row.GetField(column));
+    }
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Opening   //98.04 | //100.00 | //107.84",
+                       " 20250105 1000 200.00//298.04 | 210.00//310.00 | 220.00//327.84",
+                       " 20250120 1000 /50.00/248.04 | /52.50/257.50 | /55.00/272.84",
+                       "Totals   200.00/50.00/248.04 | 210.00/52.50/257.50 | 220.00/55.00/272.84"}));
+  EXPECT_EQ(Utf8(card->GetTitle()), "1020      EUR       Bank EUR");
+  ColonnaList view;
+  card->GetViews().GetView(0, view);
+  for (int column : {kCardDebitCurrency, kCardCreditCurrency, kCardBalanceCurrency}) {
+    ASSERT_NE(view.FindColumn(column), nullptr);
+    EXPECT_EQ(Utf8(view.FindColumn(column)->GetHeader2()), "EUR") << column;
+  }
+  // The card's totals match the account: no recheck asked.
+  EXPECT_EQ(messages.Count(), 0u);
+  EXPECT_FALSE(data.DeveRicalcolareTutto);
+
+  // Two accounts asked for: no currency in the headers.
+  params.accounts.AddItem(W("1000"));
+  kind.BuildAccountCard(params);
+  card->GetViews().GetView(0, view);
+  EXPECT_EQ(Utf8(view.FindColumn(kCardBalanceCurrency)->GetHeader2()), "");
+}
+
+// Hints of the pane: the group a row adds into, no opening hints on a group
+// row, the F6 hint of a transaction cell before its postings.
+TEST_F(CardTest, PaneHintsOfGroupsAndCells) {
+  ContDoppia& kind = Books();
+  BDTabDati* accounts = kind.GetAccounts();
+  RigaList groups;
+  groups.AppendRow(MakeRow({{dbl::account::kGroup, "G1"}, {dbl::account::kDescription, "Current assets"},
+                            {dbl::account::kGr, "G0"}}),
+                   true);
+  groups.AppendRow(MakeRow({{dbl::account::kGroup, "G0"}, {dbl::account::kDescription, "Assets"}}), true);
+  ASSERT_TRUE(file->InsertRows(accounts, 0, false, groups, accounts->GetRowCount()));
+  ASSERT_TRUE(accounts->SetCellValue(1, dbl::account::kGr, W("G1")));
+  ASSERT_TRUE(accounts->SetCellValue(0, dbl::account::kOpening, W("")));
+  kind.RebuildKeyIndexes(true);
+  kind.Recalculate();
+  RecordingPane pane;
+  kind.OnCurrentCellChanged(100, accounts->GetRowCount() - 2, dbl::account::kOpening);
+  EXPECT_EQ(pane.Lines(), (std::vector<std::string>{
+                              "0/1/15 G0", "0/16/150 Assets",
+                              "1/1/150 This is the 'G1' group that will be added to the 'G0' group"}));
+  kind.OnCurrentCellChanged(100, 1, dbl::account::kOpening);
+  EXPECT_EQ(pane.Lines(), (std::vector<std::string>{
+                              "0/1/150 Opening: insert credit amounts (liabilities) with the minus sign ",
+                              "1/1/150 F6 Key = Invert sign (+/-)", "2/1/15 1", "2/16/150 Total Assets",
+                              "3/1/15 G1", "3/16/150 Current assets",
+                              "4/1/150 This is the '2000' account that will be added to the 'G1' group"}));
+  kind.OnCurrentCellChanged(103, 3, dbl::trans::kAccountCredit);
+  const std::vector<std::string> lines = pane.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "0/1/150 F6 key = swap debit and credit accounts");
+  EXPECT_EQ(lines[1], "1/1/15 4000");
+}
+
+TEST_F(CardTest, OpeningWithoutMovements) {
+  ContDoppia& kind = Books();
+  BDTabDati* accounts = kind.GetAccounts();
+  RigaList rows;
+  rows.AppendRow(MakeRow({{dbl::account::kAccount, "5000"}, {dbl::account::kBClass, "1"}}), true);
+  ASSERT_TRUE(file->InsertRows(accounts, 0, false, rows, accounts->GetRowCount()));
+  ASSERT_TRUE(accounts->SetCellValue(accounts->GetRowCount() - 1, dbl::account::kOpening, W("200")));
+  kind.RebuildKeyIndexes(true);
+  messages.Clear();
+  EXPECT_EQ(Card("5000"), (std::vector<std::string>{"Opening   () //200.00", "Totals   () //200.00"}));
+  EXPECT_EQ(messages.Count(), 0u);
 }

@@ -312,3 +312,25 @@ TEST_F(ContextTest, AccountSegmentsAtTheCaret) {
   kind.CompleteText(103, 0, dbl::trans::kAccountDebit, text, caret, W("A"));
   EXPECT_EQ(Utf8(text), "1000-A");
 }
+
+// The VAT code of an account: the codes in the order of VatCodes; the
+// descriptions are searched only when no code begins with the text.
+TEST_F(ContextTest, VatCodeListOfAnAccount) {
+  ContDoppia& kind = Books(TipoCartella(100, 110, 100));
+  ASSERT_NE(kind.GetVatCodes(), nullptr);
+  RigaList& codes = kind.GetVatCodes()->GetRows();
+  codes.RemoveAll();
+  for (auto [code, description] : {std::pair{"V8", "Purchases 8%"}, {"D8", "Sales 8%"}, {"V2", "Purchases 2.5%"}}) {
+    codes.AppendRow(MakeRow({{acc::vatcode::kVatCode, code}, {acc::vatcode::kDescription, description}}), true);
+  }
+  EXPECT_TRUE(kind.HasSmartFill(100, 0, dbl::account::kVatCode));
+  auto list = [&](const char* typed) {
+    ListaContCampo items;
+    kind.FillSmartList(100, 0, dbl::account::kVatCode, W(typed), -1, true, items);
+    return Items(items);
+  };
+  using Items_ = std::vector<std::string>;
+  EXPECT_EQ(list(""), (Items_{"V8=V8|Purchases 8%", "D8=D8|Sales 8%", "V2=V2|Purchases 2.5%"}));
+  EXPECT_EQ(list("v"), (Items_{"V8=V8|Purchases 8%", "V2=V2|Purchases 2.5%"}));
+  EXPECT_EQ(list("sales"), (Items_{"D8=D8|Sales 8%"}));
+}

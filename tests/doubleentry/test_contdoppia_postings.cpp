@@ -12,6 +12,7 @@
 #include "accounting/InfoBloccoRegistrazioni.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "doubleentry/TipoMovDoppia.h"
+#include "reportparams/SchedaConto_Parametri.h"
 #include "shell/StackNotifyChange.h"
 #include "test_doubleentry_support.h"
 
@@ -344,4 +345,37 @@ TEST_F(PostingTest, EditedCopyOfALockedRowLosesItsLockFields) {
   InfoBloccoRegistrazioni info;
   EXPECT_TRUE(kind.VerifyTransactionLock(info));
   EXPECT_TRUE(info.valid);
+}
+
+// The card of the VAT account: the VAT part of each transaction, described
+// as VAT, with the other account of the row as contra.
+TEST_F(PostingTest, CardOfTheVatAccount) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 110, 100));
+  Riga purchase = Transaction("", "1000", "108.00");
+  purchase.SetField(acc::trans::kDescription, W("Paper"));
+  const int row = AddTransaction(purchase);
+  ASSERT_TRUE(kind.GetTransactions()->SetCellValue(row, dbl::trans::kAccountDebit, W("4000")));
+  // The minus before the code reverses the VAT: 4.00 back to the credit.
+  Riga refund = Transaction("1000", "4000", "54.00");
+  refund.SetField(acc::trans::kDescription, W("Refund"));
+  refund.SetField(dbl::trans::kVatCode, W("-V8"));
+  AddTransaction(refund);
+  ASSERT_EQ(Movements("1170"), "8.00/4.00/4.00");
+
+  SchedaConto_Parametri params;
+  params.account = W("1170");
+  params.accounts.AddItem(W("1170"));
+  BDTabDati* card = kind.BuildAccountCard(params);
+  ASSERT_NE(card, nullptr);
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < card->GetRowCount(); ++i) {
+    using namespace dbl::trans;
+    const Riga& r = *card->GetRows().GetAt(i);
+    lines.push_back(Utf8(r.GetField(acc::trans::kDescription)) + " | " + Utf8(r.GetField(kContraAccount)) + " " +
+                    Utf8(r.GetField(kCardDebit)) + "/" + Utf8(r.GetField(kCardCredit)) + "/" +
+                    Utf8(r.GetField(kCardBalance)));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"[VAT/Sales tax]Paper | 1000 8.00//8.00",
+                                             "[VAT/Sales tax]Refund | 1000 /4.00/4.00",
+                                             "Total transactions |  8.00/4.00/4.00"}));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "accounting/ContBase.h"
@@ -269,4 +270,77 @@ TEST_F(ServicesTest, FileInfoOfAMultiCurrencyBook) {
                 "ExchangeRateValidFromBasicCurrency=Yes", "InitialBalanceDifference=",
                 "DebitCreditDifference=", "ExchangeRateProfitNotRegistered=Yes", "="}));
   EXPECT_EQ(InfoValue(builder, "CountAccountsOpening"), "2");
+}
+
+// An imported transaction of a file with VAT and currencies: its VAT code
+// from the one account that has one, its currency columns from what it has.
+TEST_F(ServicesTest, CompleteRowOfAnImportedTransaction) {
+  file = Make(TipoCartella(100, 130, 100));
+  ASSERT_NE(file, nullptr);
+  ContDoppia& kind = Kind(*file);
+  kind.GetBaseData().DivisaBase = W("CHF");
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  accounts.RemoveAll();
+  using namespace dbl::account;
+  for (auto [code, currency, vat] : {std::tuple{"1000", "CHF", ""}, {"3000", "CHF", "V8"}, {"4000", "CHF", "V2"},
+                                     {"1020", "EUR", ""}}) {
+    accounts.AppendRow(MakeRow({{kAccount, code}, {kBClass, "1"}, {kCurrency, currency}, {1042, vat}}), true);
+  }
+  RigaList& rates = kind.GetExchangeRates()->GetRows();
+  rates.RemoveAll();
+  rates.AppendRow(MakeRow({{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "1"}, {dbl::rate::kRate, "1.05"},
+                           {dbl::rate::kRateOpening, "1.02"}}),
+                  true);
+  kind.RebuildKeyIndexes(true);
+
+  using namespace dbl::trans;
+  struct Case {
+    const char* name;
+    Riga row;
+    const char* completed;  // VatCode|ExchangeCurrency|ExchangeRate|ExchangeMultiplier|Amount|AmountCurrency
+  };
+  // Amounts typed in the basic currency keep their text (the two formats
+  // have the same decimals); computed ones take the file's format.
+  const Case cases[] = {
+      {"basic currency, VAT code of the credit account",
+       MakeRow({{kAccountDebit, "1000"}, {kAccountCredit, "3000"}, {kAmountCurrency, "100"}}),
+       "V8|CHF|1||100|100"},
+      {"both accounts with a VAT code: none taken",
+       MakeRow({{kAccountDebit, "3000"}, {kAccountCredit, "4000"}, {kAmountCurrency, "10"}}), "|CHF|1||10|10"},
+      {"a VAT code of its own stays", MakeRow({{acc::trans::kVatCode, "V0"}, {kAccountDebit, "1000"},
+                                               {kAccountCredit, "3000"}, {kAmount, "50"}}),
+       "V0|CHF|1||50|50.00"},
+      {"euros at the table's rate", MakeRow({{kAccountDebit, "1020"}, {kAccountCredit, "1000"}, {kAmountCurrency, "210"}}),
+       "|EUR|1.05|1|200.00|210"},
+      {"euros at the rate typed",
+       MakeRow({{kAccountDebit, "1020"}, {kAccountCredit, "1000"}, {kAmountCurrency, "210"}, {kExchangeRate, "1.1"}}),
+       "|EUR|1.1|1|190.91|210"},
+      {"euros and francs given: the rate between them",
+       MakeRow({{kAccountDebit, "1020"}, {kAccountCredit, "1000"}, {kAmountCurrency, "210"}, {kAmount, "220"}}),
+       "|EUR|0.954545454545|1|220|210"},
+      {"a currency without rate row: nothing computed",
+       MakeRow({{kExchangeCurrency, "USD"}, {kAccountDebit, "1000"}, {kAmountCurrency, "5"}}), "|USD||||5"},
+  };
+  for (const Case& c : cases) {
+    Riga row = c.row;
+    kind.CompleteRow(103, row);
+    std::string completed;
+    for (int column : {acc::trans::kVatCode, kExchangeCurrency, kExchangeRate, kExchangeMultiplier, kAmount}) {
+      completed += Utf8(row.GetField(column)) + "|";
+    }
+    completed += Utf8(row.GetField(kAmountCurrency));
+    EXPECT_EQ(completed, c.completed) << c.name;
+  }
+
+  // Only Transactions rows are completed.
+  Riga budget = cases[3].row;
+  kind.CompleteRow(106, budget);
+  EXPECT_EQ(Utf8(budget.GetField(kAmount)) + Utf8(budget.GetField(kExchangeCurrency)), "");
+}
+
+TEST_F(ServicesTest, CompleteRowLeavesAPlainFileAlone) {
+  ContDoppia& kind = Books({});
+  Riga row = MakeRow({{dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAmountCurrency, "5"}});
+  kind.CompleteRow(103, row);
+  EXPECT_EQ(Utf8(row.GetField(dbl::trans::kAmount)) + Utf8(row.GetField(dbl::trans::kExchangeCurrency)), "");
 }

@@ -199,6 +199,34 @@ TEST(ContCampoKeys, FieldViewIsTheValueInPlace) {
   EXPECT_TRUE(record.GetFieldView(6).empty());
 }
 
+TEST(ContCampoKeys, FieldViewsOfSeveralKeysReadInOneWalkAsOneByOne) {
+  const struct {
+    const char* name;
+    std::u16string units;
+  } cases[] = {
+      {"entries in any order", std::u16string{4, 1, 0, u'D', 1, 2, 0, u'a', u'b', 3, 1, 0, u'c'}},
+      {"a key twice: the first counts", std::u16string{3, 1, 0, u'x', 3, 1, 0, u'y'}},
+      {"empty value", std::u16string{1, 0, 0, 2, 1, 0, u'z'}},
+      {"last entry claims more than remains", std::u16string{1, 1, 0, u'A', 2, 5, 0, u'b'}},
+      {"zero key ends", std::u16string{1, 1, 0, u'3', 0, 0, 0, 2, 1, 0, u'4'}},
+      {"header cut after key", std::u16string{1, 1, 0, u'A', 2}},
+      {"empty", std::u16string{}},
+  };
+  // Invalid keys, a key asked twice, absent keys.
+  const int keys[] = {3, 0, 1, 2, 32701, 4, 3, 9};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ContCampo record = FromUnits(c.units);
+    std::u16string_view views[8];
+    record.GetFieldViews(keys, views, 8);
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(std::u16string(views[i]), std::u16string(record.GetFieldView(keys[i])))
+          << "key " << keys[i];
+      if (!views[i].empty()) EXPECT_EQ(views[i].data(), record.GetFieldView(keys[i]).data());
+    }
+  }
+}
+
 TEST(ContCampoKeys, EqualsComparesKeysAndValuesNotOrder) {
   ContCampo a;
   a.SetField(1, u"x");

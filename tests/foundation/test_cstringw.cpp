@@ -237,42 +237,48 @@ TEST(CStringWBlock, ExactCopyHoldsTheTextInABlockOfItsOwnSize) {
 
 // Blocks made while a pool is in use lie in its chunks: they read, share,
 // grow and are released like any other, also after the pool has ended and on
-// another thread (the test build's leak check finds a chunk never freed).
+// another thread; the chunks go back to the system with their last block.
 TEST(CStringWBlock, PooledBlocksBehaveAsAnyOther) {
-  std::vector<CStringW> texts(3000);
-  CStringW large;
+  const size_t chunksBefore = strblock::PoolChunkCountForTests();
   {
-    BlockPool pool;
-    for (size_t i = 0; i < texts.size(); ++i) {
-      const std::u16string text(100 + i % 50, static_cast<char16_t>(u'a' + i % 26));
-      ASSERT_TRUE(texts[i].AssignExactCopy(CStringW(text.c_str())));
-    }
-    // Too large for a chunk: allocated alone.
-    const std::u16string big(600000, u'z');
-    ASSERT_TRUE(large.AssignExactCopy(CStringW(big.c_str())));
-    EXPECT_EQ(large.GetData()->pooled, 0u);
+    std::vector<CStringW> texts(30000);
+    CStringW large;
     {
-      BlockPool inner;  // pools nest
-      CStringW nested;
-      ASSERT_TRUE(nested.AssignExactCopy(CStringW(u"nested")));
-      EXPECT_EQ(nested.GetData()->pooled, 1u);
+      BlockPool pool;
+      for (size_t i = 0; i < texts.size(); ++i) {
+        const std::u16string text(100 + i % 50, static_cast<char16_t>(u'a' + i % 26));
+        ASSERT_TRUE(texts[i].AssignExactCopy(CStringW(text.c_str())));
+      }
+      EXPECT_GE(strblock::PoolChunkCountForTests(), chunksBefore + 7);  // 7.5 MB of blocks
+      // Too large for a chunk: allocated alone.
+      const std::u16string big(600000, u'z');
+      ASSERT_TRUE(large.AssignExactCopy(CStringW(big.c_str())));
+      EXPECT_EQ(large.GetData()->pooled, 0u);
+      {
+        BlockPool inner;  // pools nest
+        CStringW nested;
+        ASSERT_TRUE(nested.AssignExactCopy(CStringW(u"nested")));
+        EXPECT_EQ(nested.GetData()->pooled, 1u);
+      }
     }
+    EXPECT_EQ(texts[0].GetData()->pooled, 1u);
+    EXPECT_EQ(texts[0].View(), std::u16string(100, u'a'));
+    EXPECT_EQ(texts[29999].View(), std::u16string(100 + 29999 % 50, static_cast<char16_t>(u'a' + 29999 % 26)));
+    // Without a pool, blocks are allocated alone.
+    CStringW alone;
+    ASSERT_TRUE(alone.AssignExactCopy(CStringW(u"alone")));
+    EXPECT_EQ(alone.GetData()->pooled, 0u);
+    // Growing moves the units out; the text and the sharing stay right.
+    const CStringW shared(texts[1]);
+    EXPECT_TRUE(texts[1].Append(CStringW(u"!")));
+    EXPECT_EQ(texts[1].View(), std::u16string(101, u'b') + u"!");
+    EXPECT_EQ(shared.View(), std::u16string(101, u'b'));
+    // Half released here, the rest on another thread.
+    texts.resize(15000);
+    std::thread([moved = std::move(texts)]() mutable { moved.clear(); }).join();
+    EXPECT_GT(strblock::PoolChunkCountForTests(), chunksBefore);  // the shared copy keeps one
   }
-  EXPECT_EQ(texts[0].GetData()->pooled, 1u);
-  EXPECT_EQ(texts[0].View(), std::u16string(100, u'a'));
-  EXPECT_EQ(texts[2999].View(), std::u16string(100 + 2999 % 50, static_cast<char16_t>(u'a' + 2999 % 26)));
-  // Without a pool, blocks are allocated alone.
-  CStringW alone;
-  ASSERT_TRUE(alone.AssignExactCopy(CStringW(u"alone")));
-  EXPECT_EQ(alone.GetData()->pooled, 0u);
-  // Growing moves the units out; the text and the sharing stay right.
-  const CStringW shared(texts[1]);
-  EXPECT_TRUE(texts[1].Append(CStringW(u"!")));
-  EXPECT_EQ(texts[1].View(), std::u16string(101, u'b') + u"!");
-  EXPECT_EQ(shared.View(), std::u16string(101, u'b'));
-  // Half released here, the rest on another thread.
-  texts.resize(1500);
-  std::thread([moved = std::move(texts)]() mutable { moved.clear(); }).join();
+  EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
 }
 
 TEST(CStringWBlock, ReserveKeepsTextAndUnsharesOnlyWhenGrowing) {

@@ -231,6 +231,14 @@ TEST(NumberTextSign, ToggleMakeNegativeMakePositive) {
   const CStringW copy(changed);
   changed.MakePositive();
   EXPECT_EQ(copy.View(), u"-12.50");
+  const CStringW shared(changed);
+  changed.ToggleSign();
+  EXPECT_EQ(shared.View(), u"12.50");
+  EXPECT_EQ(changed.View(), u"-12.50");
+  const CStringW sharedNegative(changed);
+  changed.ToggleSign();
+  EXPECT_EQ(sharedNegative.View(), u"-12.50");
+  EXPECT_EQ(changed.View(), u"12.50");
 }
 
 TEST(NumberTextChars, KeepNumberChars) {

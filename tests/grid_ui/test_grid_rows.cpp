@@ -199,6 +199,54 @@ TEST_F(GridRowsTest, AddAndInsertRowsAskTheCountAndUndoGivesTheRowsBack) {
   EXPECT_EQ(GetMsgMgr()->GetCount(), 0u);
 }
 
+// Each command in turn on the same table: undone, the rows are exactly as
+// before it; redone, exactly as after it.
+TEST_F(GridRowsTest, EveryRowCommandIsUndoneAndRedoneExactly) {
+  struct Case {
+    const char* name;
+    unsigned command;
+    bool wholeRows;
+    int first;
+    int last;
+    int answer;
+    int stepName;
+  };
+  const Case cases[] = {
+      {"insert", CommandIds::kInsertRows, false, 1, 1, 2, PassoUndo::kNameInsertAddRows},
+      {"add", CommandIds::kAddRows, true, 1, 2, 0, PassoUndo::kNameInsertAddRows},
+      {"delete", CommandIds::kDeleteRows, false, 2, 2, 2, PassoUndo::kNameDeleteRows},
+      {"paste", CommandIds::kPasteRows, false, 4, 4, 0, PassoUndo::kNamePasteRows},
+      {"duplicate", CommandIds::kDuplicateRows, false, 0, 2, 0, PassoUndo::kNameDuplicate},
+      {"copy from above", CommandIds::kCopyFromAbove, false, 2, 4, 0, PassoUndo::kNameEdit},
+      {"page break", CommandIds::kPageBreak, false, 3, 3, 0, PassoUndo::kNamePageBreak},
+      {"style", CommandIds::kRows14PointsBold, false, 1, 3, 0, PassoUndo::kNameChangeRowStyle},
+      {"unprotect", CommandIds::kUnprotectRows, true, 0, 1, 0, PassoUndo::kNameUnprotectRows},
+      {"protect", CommandIds::kProtectRows, true, 0, 4, 0, PassoUndo::kNameProtectRows},
+  };
+  Row(0).protection = Riga::kProtected;
+  Row(0).newPage = true;
+  Row(1).textStyle = MakeTextStyle(80, false, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.wholeRows) {
+      SelectRows(c.first, c.last);
+    } else {
+      Select(c.first, 1, c.last, 2);
+    }
+    Prompt().answer = c.answer;
+    const std::vector<std::string> before = Snapshot();
+    Command(c.command);
+    ASSERT_EQ(History().GetUndoName(), c.stepName);
+    const std::vector<std::string> after = Snapshot();
+    ASSERT_NE(after, before);
+    Command(CommandIds::kUndo);
+    EXPECT_EQ(Snapshot(), before);
+    Command(CommandIds::kRedo);
+    EXPECT_EQ(Snapshot(), after);
+  }
+  EXPECT_EQ(GetMsgMgr()->GetCount(), 0u);
+}
+
 TEST_F(GridRowsTest, AProtectedTableRefusesEveryCommandThatAddsOrDeletesRows) {
   Select(1, 1, 1, 1);
   Prompt().answer = 1;
@@ -327,6 +375,11 @@ TEST_F(GridRowsTest, PasteRowsIsOfferedInTheSourceTableAndBetweenATableAndItsMem
   PumpFor(10);
   ASSERT_EQ(Grid()->GetTable(), &Table());
   EXPECT_TRUE(Enabled(CommandIds::kPasteRows));
+  // The newest step belongs to the memorized texts: Undo here leaves it.
+  const size_t steps = History().GetUndoCount();
+  Command(CommandIds::kUndo);
+  EXPECT_EQ(History().GetUndoCount(), steps);
+  EXPECT_EQ(file->GetTable(TableIds::kMemorizedTexts)->GetRowCount(), 3);
 
   // Ending a cell copy empties the buffer; without a copy Esc keeps it.
   Command(CommandIds::kEndCopyMode);
@@ -530,12 +583,14 @@ TEST_F(GridRowsTest, TheContextActionGoesToTheKindAndMovesTheCursorWhereItSays) 
 TEST_F(GridRowsTest, TheCellTextDialogEditsTheCellAndReopensWhereItWasLeft) {
   grid->MoveCursorTo(3, 1);
   std::string shown;
+  std::string editing;
   OWL::TRect left;
   auto step = Soon([&] {
     auto* dialog = dynamic_cast<OWL::TDialog*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
     ASSERT_NE(dialog, nullptr);
     auto* edit = static_cast<QPlainTextEdit*>(dialog->GetDlgItem(20)->GetHandle());
     shown = edit->toPlainText().toStdString();
+    editing = grid->GetCursor().IsEditing() ? grid->GetCursor().GetEditText().ToStdUtf8() : "(not editing)";
     edit->setPlainText(QStringLiteral("Bank\nfees\tpaid"));
     dialog->MoveWindow(40, 30, 420, 260);
     QCoreApplication::processEvents();
@@ -545,6 +600,7 @@ TEST_F(GridRowsTest, TheCellTextDialogEditsTheCellAndReopensWhereItWasLeft) {
   Command(CommandIds::kEditCellText);
   step.reset();
   EXPECT_EQ(shown, "Bank fees");
+  EXPECT_EQ(editing, "Bank fees");
   EXPECT_EQ(Text(3), "Bankfeespaid");
   EXPECT_EQ(History().GetUndoName(), PassoUndo::kNameEdit);
   EXPECT_FALSE(grid->GetCursor().IsEditing());

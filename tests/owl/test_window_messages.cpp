@@ -21,6 +21,7 @@
 
 #include "test_owl_support.h"
 #include "platform/owl/TDC.h"
+#include "platform/owl/TDialog.h"
 #include "platform/owl/TWindow.h"
 #include "platform/sys/WindowMessages.h"
 
@@ -127,6 +128,29 @@ TEST(TWindowMessages, ArriveAsHandlerCallsInTheirOrder) {
   const std::vector<std::string> expected{"user1 11 12", "user2 22", "timer 7", "paint",
                                           "keydown 65", "char 97",   "command 2145"};
   EXPECT_EQ(window.log, expected);
+}
+
+// The keys typed in a dialog are the dialog's: the window behind it does not
+// translate them with its accelerators (Enter in a prompt over the grid must
+// not move the grid's cursor).
+TEST(TWindowMessages, KeysOfADialogDoNotReachTheAcceleratorsOfItsOwner) {
+  RecordingWindow window;
+  ASSERT_TRUE(window.Create());
+  ASSERT_TRUE(window.SetAcceleratorTable(2501));
+  OWL::TDialog dialog(&window, 4021);
+  ASSERT_TRUE(dialog.Create());
+  dialog.ShowWindow(SW_SHOW);
+  PumpFor(20);
+  window.log.clear();
+  auto* edit = static_cast<QWidget*>(dialog.GetDlgItem(21)->GetHandle());
+  ASSERT_TRUE(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == edit);
+  SendKey(edit, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+  EXPECT_TRUE(window.log.empty());
+  // The window's own keys still are its commands.
+  dialog.Destroy(0);
+  PumpFor(20);
+  SendKey(static_cast<QWidget*>(window.GetHandle()), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+  EXPECT_EQ(window.log, std::vector<std::string>{"command 2145"});
 }
 
 class MouseWindow : public OWL::TWindow {

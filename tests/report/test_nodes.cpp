@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "report/CompactText.h"
 #include "report/DocumentNode.h"
 #include "report/FieldNode.h"
 #include "report/ImageNode.h"
@@ -379,6 +381,135 @@ TEST_F(NodeTest, CellsAndTheirTexts) {
   ASSERT_EQ(plain->GetChildren().size(), 1u);
   EXPECT_EQ(plain->GetChildren()[0], replaced);
   EXPECT_EQ(plain->GetText(), u"new");
+}
+
+// A cell made with its text keeps the text itself (a long table has one such
+// cell per value). The text node is made the first time the child list is
+// asked for, with the serial id the cell reserved for it; a loan lends one for
+// a time without making it.
+TEST_F(NodeTest, CellsKeepTheirTextUntilItsNodeIsAskedFor) {
+  auto* table = new TableNode();
+  doc->AppendChild(table);
+  TableRowNode* row = table->AddRow();
+  TableCellNode* cell = row->AddCell(u"kept", u"amount");
+  TableCellNode* next = row->AddCell(u"next");
+  EXPECT_TRUE(cell->KeepsTextItself());
+  EXPECT_EQ(cell->GetText(), u"kept");
+  // The text node's serial id was taken with the cell.
+  EXPECT_EQ(next->GetSerialId(), cell->GetSerialId() + 2);
+
+  const INode* lentNode = nullptr;
+  {
+    const TableCellNode::TextLoan loan(cell);
+    const NodeList& lent = cell->GetChildren();
+    ASSERT_EQ(lent.size(), 1u);
+    const auto* text = dynamic_cast<const TextNode*>(lent[0]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetOwnText(), u"kept");
+    EXPECT_EQ(text->GetParent(), cell);
+    EXPECT_EQ(text->GetAnchorName(), Hex(cell->GetSerialId() + 1));
+    EXPECT_TRUE(text->GetClasses().empty());
+    {
+      // A loan inside a loan of the same cell lends the same node.
+      const TableCellNode::TextLoan inner(cell);
+      EXPECT_EQ(cell->GetChildren()[0], text);
+    }
+    EXPECT_EQ(cell->GetChildren()[0], text);
+    lentNode = text;
+  }
+  EXPECT_TRUE(cell->KeepsTextItself());
+
+  // Asked for without a loan: made for good.
+  const NodeList& children = cell->GetChildren();
+  EXPECT_FALSE(cell->KeepsTextItself());
+  ASSERT_EQ(children.size(), 1u);
+  const auto* made = dynamic_cast<const TextNode*>(children[0]);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetOwnText(), u"kept");
+  EXPECT_EQ(made->GetParent(), cell);
+  EXPECT_EQ(made->GetAnchorName(), Hex(cell->GetSerialId() + 1));
+  EXPECT_EQ(cell->GetChildren()[0], made);
+  EXPECT_EQ(cell->GetText(), u"kept");
+  EXPECT_NE(lentNode, nullptr);
+
+  // Changes of the child list start from the text node.
+  next->AddText(u" more", u"b");
+  ASSERT_EQ(next->GetChildren().size(), 2u);
+  EXPECT_EQ(next->GetText(), u"next more");
+  EXPECT_EQ(next->GetChildren()[0]->GetAnchorName(), Hex(next->GetSerialId() + 1));
+  TableCellNode* cleared = row->AddCell(u"gone");
+  cleared->DeleteChildren();
+  EXPECT_FALSE(cleared->KeepsTextItself());
+  EXPECT_TRUE(cleared->GetChildren().empty());
+  EXPECT_EQ(cleared->GetText(), u"");
+  TableCellNode* replaced = row->AddCell(u"old");
+  TextNode* fresh = replaced->SetText(u"new");
+  ASSERT_EQ(replaced->GetChildren().size(), 1u);
+  EXPECT_EQ(replaced->GetChildren()[0], fresh);
+  EXPECT_EQ(replaced->GetText(), u"new");
+
+  // A lent node kept becomes the cell's own.
+  TableCellNode* keep = row->AddCell(u"k");
+  {
+    TableCellNode::TextLoan loan(keep);
+    lentNode = keep->GetChildren()[0];
+    EXPECT_EQ(loan.Keep(), lentNode);
+  }
+  EXPECT_FALSE(keep->KeepsTextItself());
+  ASSERT_EQ(keep->GetChildren().size(), 1u);
+  EXPECT_EQ(keep->GetChildren()[0], lentNode);
+  EXPECT_EQ(keep->GetText(), u"k");
+  EXPECT_EQ(keep->GetChildren()[0]->GetCssParent(), keep);
+
+  // Nothing is lent for other nodes.
+  const TableCellNode::TextLoan none(row);
+  EXPECT_EQ(row->GetChildren().size(), 5u);
+}
+
+// A thread laying a cell out keeps the node lent to it while another thread
+// makes the cell's own node (a flow must see one list); keeping the loan then
+// answers the other thread's node, which the views are to show.
+TEST_F(NodeTest, ALoanOutlivesTheNodeAnotherThreadMakes) {
+  auto* table = new TableNode();
+  doc->AppendChild(table);
+  TableCellNode* cell = table->AddRow()->AddCell(u"shared");
+  const INode* made = nullptr;
+  {
+    TableCellNode::TextLoan loan(cell);
+    const INode* lent = cell->GetChildren()[0];
+    EXPECT_EQ(loan.GetLentNode(), lent);
+    std::thread([&] { made = cell->GetChildren()[0]; }).join();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, lent);
+    EXPECT_FALSE(cell->KeepsTextItself());
+    EXPECT_EQ(cell->GetChildren()[0], lent);
+    EXPECT_EQ(loan.Keep(), made);
+  }
+  ASSERT_EQ(cell->GetChildren().size(), 1u);
+  EXPECT_EQ(cell->GetChildren()[0], made);
+  EXPECT_EQ(made->GetText(), u"shared");
+  EXPECT_EQ(made->GetAnchorName(), Hex(cell->GetSerialId() + 1));
+}
+
+// The 16-byte text of the cells: short texts inside, longer ones outside, and
+// a text given again replaces the previous one.
+TEST(CompactText, KeepsShortAndLongTexts) {
+  static_assert(sizeof(CompactText) == 16);
+  const std::u16string texts[] = {u"", u"a", u"1234567", u"12345678", std::u16string(300, u'x'),
+                                  u"\u00dcn\u00efcode \u20ac 12.50"};
+  for (const std::u16string& text : texts) {
+    const CompactText compact(text);
+    EXPECT_EQ(compact.View(), text);
+    EXPECT_EQ(compact.ToString(), text);
+  }
+  CompactText changed(u"short");
+  changed.Assign(u"a much longer text than seven");
+  EXPECT_EQ(changed.View(), u"a much longer text than seven");
+  changed.Assign(u"s");
+  EXPECT_EQ(changed.View(), u"s");
+  changed.Assign(u"long enough again");
+  changed.Clear();
+  EXPECT_TRUE(changed.View().empty());
 }
 
 TEST_F(NodeTest, CaptionIsReplaced) {

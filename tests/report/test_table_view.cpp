@@ -472,8 +472,16 @@ TEST_F(TableFixture, CellsOfOneWholeTextAreCompactAndPaintAsWholeOnes) {
     ASSERT_NE(cells[i], nullptr);
     EXPECT_EQ(cells[i]->IsCompact(), compact[i]);
   }
+  // The cells made with their text keep it themselves while compact; a cell
+  // whose view goes on showing its text has the node for good.
+  const bool keeps[] = {true, true, true, false, false, false, false, true};
+  for (size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(static_cast<TableCellNode*>(cells[i]->GetNode())->KeepsTextItself(), keeps[i]);
+  }
   // The wrapped text and the runs keep their pieces.
   EXPECT_GT(cells[5]->GetChildren().size(), 1u);
+  EXPECT_EQ(cells[5]->GetChildren().front()->GetNode(), cells[5]->GetNode()->GetChildren().front());
   EXPECT_EQ(cells[4]->GetChildren().size(), 2u);
 
   PaintAll();
@@ -502,6 +510,39 @@ TEST_F(TableFixture, CellsOfOneWholeTextAreCompactAndPaintAsWholeOnes) {
   ASSERT_NE(table, nullptr);
   PaintAll();
   EXPECT_EQ(Painted(device), compactPaint);
+}
+
+// A compact cell keeps only its text's size: a text the flow placed away
+// from the top left of the content (right-aligned in a cell laid out at a
+// fixed column's width) keeps its view, and both paint where they belong.
+TEST_F(TableFixture, TextAwayFromTheTopLeftKeepsItsView) {
+  AddRules(u"col.wide { width: 60pt } td.r { text-align: right }");
+  auto* node = new TableNode();
+  doc.AppendChild(node);
+  node->AddColumn(u"wide");
+  node->AddColumn();
+  TableRowNode* row = node->AddRow();
+  row->AddCell(u"12.50", u"r");
+  row->AddCell(u"plain");
+  TableView* table = Lay(FloatSize(170, 400));
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetBodyRows().size(), 1u);
+  const ViewList& cells = table->GetBodyRows().front()->GetChildren();
+  ASSERT_EQ(cells.size(), 2u);
+  auto* amount = dynamic_cast<CellView*>(cells[0]);
+  auto* plain = dynamic_cast<CellView*>(cells[1]);
+  ASSERT_NE(amount, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(amount->IsCompact());
+  EXPECT_TRUE(plain->IsCompact());
+  PaintAll();
+  const ViewTest::DrawnText* drawn = Drawn(device, u"12.50");
+  ASSERT_NE(drawn, nullptr);
+  // Five characters of 5 pt end 2 pt (the right padding) before the 60 pt column ends.
+  EXPECT_FLOAT_EQ(drawn->rect.Right() - drawn->rect.Left(), 25);
+  const ViewTest::DrawnText* second = Drawn(device, u"plain");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NEAR(second->rect.Left() - drawn->rect.Right(), 2 + 1, 1e-3);
 }
 
 // --- Grid ---

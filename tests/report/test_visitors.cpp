@@ -121,6 +121,28 @@ TEST_F(VisitorTest, RefusedEnterSkipsChildrenButLeaves) {
   EXPECT_EQ(tables.log, u"<body <div <p <span 'inside' >span >p >div /br <table >table >body ");
 }
 
+// A cell made with its text keeps it itself; the walk still meets a text node
+// in it, the same as in a cell given a text node, and the node the walk met
+// is not kept.
+TEST_F(VisitorTest, CellsKeepingTheirTextAreWalkedAsCellsOfATextNode) {
+  auto* table = new TableNode();
+  doc->AppendChild(table);
+  TableRowNode* row = table->AddRow();
+  TableCellNode* kept = row->AddCell(u"a", u"k");
+  row->AddCell()->AddText(u"a");
+  TableCellNode* empty = row->AddCell(u"");
+  ASSERT_TRUE(kept->KeepsTextItself());
+  RecordingVisitor visitor;
+  table->Accept(visitor);
+  EXPECT_EQ(visitor.log, u"<table <tbody <tr <td <span 'a' >span >td <td <span 'a' >span >td <td >td >tr >tbody >table ");
+  EXPECT_TRUE(kept->KeepsTextItself());
+  EXPECT_TRUE(empty->KeepsTextItself());
+  NodeCounter counter;
+  table->Accept(counter);
+  // table, tbody, tr, three cells, two spans and their texts.
+  EXPECT_EQ(counter.GetCount(), 10);
+}
+
 TEST_F(VisitorTest, PagePartsOnlyWhenAsked) {
   doc->AddToPageHeader(new TextNode(u"h"));
   doc->AddToPageFooter(new TextNode(u"f"));

@@ -236,4 +236,39 @@ TEST(ListPage, HelpTextAndTheMarkOfTheChosenItem) {
   EXPECT_EQ(Utf8(page->chosenKey), "3");
 }
 
+// Several items: the marked items come selected, the selection becomes the
+// marks, a double click presses OK and the chosen key is left alone.
+TEST(ListPage, SeveralItemsCarryTheirMarks) {
+  TLPropertySheet sheet(nullptr, W("Accounts"));
+  auto* page = new PP_SelezionaDaLista(&sheet);
+  page->severalItems = true;
+  for (int key : {1, 2, 3, 4}) {
+    ContCampo item = Choice(key, ("Account " + std::to_string(key)).c_str());
+    if (key == 1 || key == 3) item.SetField(6, W("1"));
+    page->choices.Append(item);
+  }
+  page->chosenKey = W("9");
+  bool several = false;
+  std::vector<int> selectedFirst;
+  const auto timer = Soon([&] {
+    auto* list = static_cast<OWL::TListBox*>(page->GetDlgItem(PP_SelezionaDaLista::kList));
+    several = list->IsMultipleSelection();
+    selectedFirst = list->GetSelIndexes();
+    list->SetSel(0, false);
+    list->SetSel(1, true);
+    page->EvCommand(PP_SelezionaDaLista::kList, list, LBN_DBLCLK);
+  });
+  EXPECT_EQ(sheet.Execute(), IDOK);
+  EXPECT_TRUE(several);
+  EXPECT_EQ(selectedFirst, (std::vector<int>{0, 2}));
+  std::vector<std::string> marks;
+  ContCampo item;
+  for (int32_t i = 0; i < page->choices.GetCount(); ++i) {
+    page->choices.Get(i, item);
+    marks.push_back(Utf8(item.GetField(6)));
+  }
+  EXPECT_EQ(marks, (std::vector<std::string>{"", "1", "1", ""}));
+  EXPECT_EQ(Utf8(page->chosenKey), "9");
+}
+
 }  // namespace

@@ -70,12 +70,14 @@ TEST(InfoPaneCells, NumbersRightAlignedWithSeparatorsNegativesRed) {
   ASSERT_EQ(items.size(), 4u);
   EXPECT_EQ(items[0].text, u"-1'234.5");
   EXPECT_TRUE(items[0].rightAligned);
+  EXPECT_TRUE(items[0].bold);
   EXPECT_EQ(items[0].colour, Colour::Red);
   EXPECT_EQ(items[1].text, u"1'234'567.25");
   EXPECT_EQ(items[1].colour, Colour::WindowText);
   EXPECT_EQ(items[2].colour, Colour::Blue);
   EXPECT_EQ(items[3].text, u"-1234.5");
   EXPECT_FALSE(items[3].rightAligned);
+  EXPECT_FALSE(items[3].bold);
   EXPECT_EQ(items[3].colour, Colour::WindowText);
 }
 

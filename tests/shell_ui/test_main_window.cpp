@@ -69,6 +69,9 @@ TEST(MainWindow, StartsInOrderAndShutDownWritesTheSettings) {
     EXPECT_FALSE(GetShBaseClient()->GetMessageChild()->IsWindowVisible());
     EXPECT_EQ(GetMsgMgr()->GetWindow(), GetShBaseClient()->GetMessageWindow());
     EXPECT_EQ(GetInfoPane(), frame->GetInfoWindow());
+    // The pane is a visible part of the main window, inside its bottom decoration.
+    EXPECT_TRUE(frame->GetInfoWindow()->IsWindowVisible());
+    EXPECT_GT(frame->GetInfoWindow()->GetClientRect().Height(), 0);
     EXPECT_TRUE(sys::IsProgramRunning("Quillo60"));
 
     frame->CloseWindow();

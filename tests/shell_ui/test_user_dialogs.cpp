@@ -15,7 +15,9 @@
 #include "shell/ui/DlgAvvisaMessaggi.h"
 #include "shell/ui/DlgInputBox.h"
 #include "shell/ui/DlgInputBoxLista.h"
+#include "shell/ui/DlgInputBoxMinMax.h"
 #include "shell/ui/DlgInputBoxPassword.h"
+#include "shell/ui/DlgReplaceSingle.h"
 #include "shell/ui/ShellUserDialogs.h"
 
 namespace {
@@ -147,4 +149,61 @@ TEST(ShellMsgDialog, ShowsTheMessageOverTheMainWindowOnly) {
   });
   EXPECT_EQ(dialog.ShowMessage(message, CStringW(), beep), IDOK);
   EXPECT_FALSE(beep);
+}
+
+// The grid's replacement confirmation: the edited text comes back, and the
+// next box opens where the user left the last one; Cancel takes nothing.
+TEST(ShellUserDialogs, ConfirmReplaceAnswersTheEditedTextAndReopensInPlace) {
+  ShellUserDialogs dialogs;
+  std::string found;
+  OWL::TPoint firstPlace;
+  const auto first = OnDialog<DlgReplaceSingle>([&](DlgReplaceSingle& box) {
+    found = Utf8(box.GetDlgItem(DlgReplaceSingle::kFoundText)->GetWindowText());
+    const OWL::TRect frame = box.GetWindowRect();
+    box.MoveWindow(frame.left + 40, frame.top + 30, frame.Width(), frame.Height());
+    firstPlace = box.GetWindowRect().TopLeft();
+    box.GetDlgItem(DlgReplaceSingle::kReplaceEdit)->SetWindowText(CStringW(u"Lease March"));
+    Press(box, DlgReplaceSingle::kReplaceButton);
+  });
+  CStringW newText(u"Lease January");
+  EXPECT_EQ(dialogs.ConfirmReplace(CStringW(u"Rent January"), newText), DlgReplaceSingle::kReplace);
+  EXPECT_EQ(found, "Rent January");
+  EXPECT_EQ(Utf8(newText), "Lease March");
+
+  OWL::TPoint secondPlace;
+  const auto second = OnDialog<DlgReplaceSingle>([&](DlgReplaceSingle& box) {
+    secondPlace = box.GetWindowRect().TopLeft();
+    box.GetDlgItem(DlgReplaceSingle::kReplaceEdit)->SetWindowText(CStringW(u"ignored"));
+    Press(box, IDCANCEL);
+  });
+  EXPECT_EQ(dialogs.ConfirmReplace(CStringW(u"Rent May"), newText), DlgReplaceSingle::kCancel);
+  EXPECT_EQ(secondPlace.x, firstPlace.x);
+  EXPECT_EQ(secondPlace.y, firstPlace.y);
+  EXPECT_EQ(Utf8(newText), "Lease March");
+}
+
+// The row number box: the range line and help topic the caller gives, the
+// typed text on OK and nothing on Cancel.
+TEST(ShellUserDialogs, InputNumberShowsTheRangeAndAnswersTheText) {
+  ShellUserDialogs dialogs;
+  std::string prompt;
+  std::string range;
+  int help = 0;
+  const auto ok = OnDialog<DlgInputBoxMinMax>([&](DlgInputBoxMinMax& box) {
+    prompt = Utf8(box.GetDlgItem(DlgInputBox::kPromptText)->GetWindowText());
+    range = Utf8(box.GetDlgItem(DlgInputBox::kRangeText)->GetWindowText());
+    help = box.GetHelpTopic();
+    box.GetDlgItem(DlgInputBox::kValueEdit)->SetWindowText(CStringW(u"12"));
+    Press(box, IDOK);
+  });
+  CStringW value;
+  EXPECT_TRUE(dialogs.InputNumber(CStringW(u"Go to row"), 40, 2410, value));
+  EXPECT_EQ(prompt, "Go to row");
+  EXPECT_EQ(range, "Max :40");
+  EXPECT_EQ(help, 2410);
+  EXPECT_EQ(Utf8(value), "12");
+  const auto cancel = OnDialog<DlgInputBoxMinMax>([](DlgInputBoxMinMax& box) { Press(box, IDCANCEL); });
+  CStringW untouched(u"7");
+  EXPECT_FALSE(dialogs.InputNumber(CStringW(u"Go to row"), 40, 2410, untouched));
+  EXPECT_EQ(Utf8(untouched), "7");
 }

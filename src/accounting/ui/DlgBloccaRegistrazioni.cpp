@@ -6,6 +6,7 @@
 #include "document/QulCartella.h"
 #include "foundation/DateUtil.h"
 #include "platform/sys/MessageBoxIds.h"
+#include "platform/sys/WindowMessages.h"
 #include "shell/StringIds.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/DlgInputBoxPassword.h"
@@ -85,9 +86,9 @@ bool DlgBloccaRegistrazioni_Base::SaveData() {
 
 // --- Lock info ---
 
-DlgBloccaRegistrazioni_Info::DlgBloccaRegistrazioni_Info(TLPropertySheet* sheet,
+DlgBloccaRegistrazioni_Info::DlgBloccaRegistrazioni_Info(TLPropertySheet* sheet, ContBase* kind,
                                                          const InfoBloccoRegistrazioni* info)
-    : TLPropertyPage(sheet, kTemplate), m_info(info) {}
+    : TLPropertyPage(sheet, kTemplate), m_kind(kind), m_info(info) {}
 
 void DlgBloccaRegistrazioni_Info::SetupWindow() {
   TLPropertyPage::SetupWindow();
@@ -102,6 +103,17 @@ void DlgBloccaRegistrazioni_Info::SetupWindow() {
   SetDlgItemString(this, kLastHash, m_info->lastProgressive);
 }
 
+void DlgBloccaRegistrazioni_Info::ClickedReport() {
+  if (m_kind != nullptr) m_kind->ShowLockReport(*m_info);
+}
+
+bool DlgBloccaRegistrazioni_Info::Find(OWL::TEventInfo& info) {
+  static const OWL::TResponseTable table{
+      OWL::NotifyEntry(kReport, BN_CLICKED, &DlgBloccaRegistrazioni_Info::ClickedReport),
+  };
+  return SearchTable(table, info) || TLPropertyPage::Find(info);
+}
+
 // --- The command ---
 
 bool RunLockTransactionsCommand(ContBase& kind) {
@@ -111,7 +123,7 @@ bool RunLockTransactionsCommand(ContBase& kind) {
   if (parent == nullptr) return false;
   TLPropertySheet sheet(parent, GetResString(StringIds::kLockTransactionsTitle));
   auto* base = new DlgBloccaRegistrazioni_Base(&sheet, &info);
-  new DlgBloccaRegistrazioni_Info(&sheet, &info);
+  new DlgBloccaRegistrazioni_Info(&sheet, &kind, &info);
   base->defaultDate = kind.GetEarliestTransactionDate();
   if (kind.GetBaseData().HasLockPassword()) {
     base->matchesExistingPassword = [&kind](const CStringWBase& typed) {

@@ -2,7 +2,8 @@
 // The pages of the lock command's sheet "Lock transactions":
 // DlgBloccaRegistrazioni_Base ("New lock") takes the new lock date and the
 // password; DlgBloccaRegistrazioni_Info ("Lock info") shows what the check of
-// the current lock found. Both read the command's lock record; the base page
+// the current lock found, and its "Report" button shows the lock's lines in
+// the file's information table. Both read the command's lock record; the base page
 // writes its results into its own members, which the command reads after OK.
 //
 // The password: while the file has none, a new one is typed twice (the
@@ -65,13 +66,20 @@ class DlgBloccaRegistrazioni_Info : public TLPropertyPage {
   static constexpr unsigned kLastDate = 53;
   static constexpr unsigned kLastAmount = 56;
   static constexpr unsigned kLastHash = 58;
+  static constexpr unsigned kReport = 62;
 
-  DlgBloccaRegistrazioni_Info(TLPropertySheet* sheet, const InfoBloccoRegistrazioni* info);
+  // The kind writes the lock report of the "Report" button (none: the
+  // button does nothing).
+  DlgBloccaRegistrazioni_Info(TLPropertySheet* sheet, ContBase* kind, const InfoBloccoRegistrazioni* info);
 
  protected:
   void SetupWindow() override;
+  bool Find(OWL::TEventInfo& info) override;
 
  private:
+  void ClickedReport();
+
+  ContBase* m_kind;
   const InfoBloccoRegistrazioni* m_info;
 };
 

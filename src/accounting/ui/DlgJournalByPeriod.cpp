@@ -29,13 +29,17 @@ class FilePeriod : public IFilePeriodSource {
 
 }  // namespace
 
+DatiSelezionaPeriodo MakeKindFilePeriod(const ContBase& kind) {
+  const FilePeriod file(kind);
+  return MakeFilePeriod(&file, false);
+}
+
 bool RunJournalByPeriodCommand(ContBase& kind) {
   if (kind.GetTransactions() == nullptr) return false;
   DatiSelezionaPeriodo period(kind.GetBaseData().Giornale);
   TLPropertySheet sheet(GetDataWindows()->GetActiveDataWindow(), GetResString(StringIds::kJournalByPeriod));
   auto* periodPage = new PP_SelezionaPeriodo(&sheet, &period);
-  const FilePeriod file(kind);
-  periodPage->SetDefaultPeriod(MakeFilePeriod(&file, false));
+  periodPage->SetDefaultPeriod(MakeKindFilePeriod(kind));
   periodPage->helpTopic = kHelpPeriod;
   auto* sortPage = new PP_SelezionaDaLista(&sheet, GetResString(StringIds::kSortFields));
   ContBase::FillDateColumnChoices(kind.GetTransactions()->GetColumns(), sortPage->choices);

@@ -218,6 +218,33 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::EnablerEntry(CommandIds::kPageBreak, &BDTView::CeRowCommand),
       OWL::EnablerEntry(CommandIds::kMemorizedTexts, &BDTView::CeRowCommand),
       OWL::EnablerRangeEntry(CommandIds::kRenameCode, CommandIds::kRowsItalic, &BDTView::CeRowCommand),
+      // Search, replace and go to (BDTViewSearch.cpp).
+      OWL::CommandEntry(CommandIds::kSearch, &BDTView::Search),
+      OWL::CommandEntry(CommandIds::kSearchNext, &BDTView::SearchNext),
+      OWL::EnablerEntry(CommandIds::kSearchNext, &BDTView::CeSearchNext),
+      OWL::CommandEntry(CommandIds::kReplaceText, &BDTView::Replace),
+      OWL::CommandEntry(CommandIds::kGoToRow, &BDTView::GoToRow),
+      // The grid's own commands and the enablers of the table (BDTViewCommands.cpp).
+      OWL::EnablerEntry(CommandIds::kUndo, &BDTView::CeUndoRedo),
+      OWL::EnablerEntry(CommandIds::kRedo, &BDTView::CeUndoRedo),
+      OWL::CommandEntry(CommandIds::kAddRowAndMove, &BDTView::CmAddRowAndMove),
+      OWL::EnablerEntry(CommandIds::kAddRowAndMove, &BDTView::CeAddRowAndMove),
+      OWL::CommandEntry(CommandIds::kGoToOriginalRow, &BDTView::CmGoToOriginalRow),
+      OWL::EnablerEntry(CommandIds::kGoToOriginalRow, &BDTView::CeGoToOriginalRow),
+      OWL::CommandEntry(CommandIds::kShowNextTable, &BDTView::CmShowNextTable),
+      OWL::CommandEntry(CommandIds::kShowPreviousTable, &BDTView::CmShowPreviousTable),
+      OWL::CommandEntry(CommandIds::kShowNextView, &BDTView::CmShowNextView),
+      OWL::CommandEntry(CommandIds::kShowPreviousView, &BDTView::CmShowPreviousView),
+      OWL::CommandEntry(CommandIds::kHideCurrentTable, &BDTView::HideCurrentTable),
+      OWL::EnablerEntry(CommandIds::kHideCurrentTable, &BDTView::CeHideCurrentTable),
+      OWL::CommandEntry(CommandIds::kToggleSmartList, &BDTView::ToggleSmartList),
+      OWL::EnablerEntry(CommandIds::kToggleSmartList, &BDTView::CeSmartList),
+      OWL::CommandEntry(CommandIds::kSetDefaultStyle, &BDTView::CmSetDefaultStyle),
+      OWL::CommandEntry(CommandIds::kCalculateRowHeight, &BDTView::CmCalculateRowHeight),
+      OWL::CommandEntry(CommandIds::kCalculateAllRowHeights, &BDTView::CmCalculateAllRowHeights),
+      OWL::CommandEntry(CommandIds::kGridReserved1, &BDTView::CmNothing),
+      OWL::CommandEntry(CommandIds::kGridReserved2, &BDTView::CmNothing),
+      OWL::MessageEntry(WM_HELP, &BDTView::EvHelp),
   };
   return SearchTable(table, info) || QulDataView::Find(info);
 }

@@ -18,11 +18,14 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "grid/BDTGrid.h"
 #include "grid/ui/QulDataView.h"
 
 class BDTabDati;
+class DatiRicerca;
+class OperazioneUndo;
 class PassoUndo;
 namespace OWL {
 class TBitmap;
@@ -213,6 +216,75 @@ class BDTView : public QulDataView, public BDTGrid {
   // printer, a failed layout).
   bool PrintPreview();
 
+  // --- The grid's own commands (BDTViewCommands.cpp) ---
+  // Ctrl+Enter: one empty row after the selection, without asking; when the
+  // table grew, the cursor goes to the new row's first column.
+  bool AddRowAndMove();
+  // The source table of an extracted table, at the cursor row's source row.
+  bool GoToOriginalRow();
+  // The next (previous) shown table of the file in the file's table order,
+  // wrapping at the end (start); false when there is none to go to.
+  bool ShowNextTable();
+  bool ShowPreviousTable();
+  // The next view among the view-list positions 0 to 9 (the previous among
+  // 10 down to 0), wrapping; false when no view is at those positions.
+  bool ShowNextView();
+  bool ShowPreviousView();
+  // The table's tab goes; the window then shows the previous shown table
+  // (or keeps this one when no other is shown).
+  void HideCurrentTable();
+  // Inverts the program setting SmartListEnabled.
+  void ToggleSmartList();
+  // Asks for the file's default text style among the text styles and stores
+  // it as one "Edit basic data" undo step; false when cancelled.
+  bool SetDefaultStyle();
+
+  // --- Search, replace and go to (BDTViewSearch.cpp) ---
+  // The search settings box, then the first match right of the cursor,
+  // wrapping round the area; 3018 "Text not found" without one. The
+  // settings become the program's last search either way.
+  void Search();
+  // The next match with the last search: inside its selected area when it
+  // was limited to one in this table (right of its last match), else over
+  // the whole table right of the cursor.
+  void SearchNext();
+  // The replace settings box, then every match from the area's first cell,
+  // each confirmed (DlgReplaceSingle) unless Replace all was chosen. Matches
+  // in protected cells are reported (3013) and left; a replacement the
+  // column's type refuses gets the type's message and the cell is left.
+  // One "Replace" undo step.
+  void Replace();
+  // The row number box (0 to the row count); row n becomes the cursor's row
+  // in the same column (0 and less: the first row, beyond: the last).
+  void GoToRow();
+  // The next match from the settings' current position inside its area:
+  // the rest of the current row, the rows below, then (with wrap) the rows
+  // above and the start of the current row up to the current cell. True
+  // with the found position and found text set.
+  bool FindNext(DatiRicerca& settings, bool noWrap);
+  // The first matching cell of the rows from.row to to.row, each over the
+  // columns from.column to to.column.
+  bool FindInRange(const Posizione& from, const Posizione& to, DatiRicerca& settings);
+  // A cell's text in a search's text form (0 stored, 1 for editing, 2 shown).
+  CStringW SearchableCellText(int row, int column, int textForm) const;
+
+ private:
+  // A new search settings record for the table, from the last search.
+  DatiRicerca NewSearchSettings(bool replaceMode);
+  // The area of the settings: the selection when limited to it, else the
+  // whole table.
+  void SetSearchArea(DatiRicerca& settings);
+  // Find next with wrap: the cursor on the match, else 3018; the settings
+  // become the last search either way.
+  void FindAndShow(DatiRicerca& settings);
+  void ReportNotFound(const DatiRicerca& settings);
+  // Writes a confirmed replacement into the found cell; false when the cell
+  // is protected or its column refuses the text.
+  bool ReplaceFoundCell(const DatiRicerca& settings, const CStringW& newText, OperazioneUndo* undo,
+                        std::vector<int>& snapshotRows);
+  // Search next: after a search (not a replace) with a search text.
+  void CeSearchNext(OWL::TCommandEnabler& enabler);
+
  protected:
   bool Find(OWL::TEventInfo& info) override;
 
@@ -266,6 +338,27 @@ class BDTView : public QulDataView, public BDTGrid {
   void CmPaste() { Paste(); }
   // Paste is possible with a copy source or a text on the clipboard.
   void CePaste(OWL::TCommandEnabler& enabler);
+  // The grid's own commands and enablers (BDTViewCommands.cpp).
+  void CmAddRowAndMove() { AddRowAndMove(); }
+  void CmGoToOriginalRow() { GoToOriginalRow(); }
+  void CmShowNextTable() { ShowNextTable(); }
+  void CmShowPreviousTable() { ShowPreviousTable(); }
+  void CmShowNextView() { ShowNextView(); }
+  void CmShowPreviousView() { ShowPreviousView(); }
+  void CmSetDefaultStyle() { SetDefaultStyle(); }
+  void CmCalculateRowHeight();
+  void CmCalculateAllRowHeights();
+  void CmNothing() {}
+  bool ShowNeighbourTable(bool forward);
+  bool ShowNeighbourView(bool forward);
+  void CeAddRowAndMove(OWL::TCommandEnabler& enabler);
+  void CeGoToOriginalRow(OWL::TCommandEnabler& enabler);
+  void CeHideCurrentTable(OWL::TCommandEnabler& enabler);
+  void CeSmartList(OWL::TCommandEnabler& enabler);
+  // Undo and Redo: the item names the step that concerns this table.
+  void CeUndoRedo(OWL::TCommandEnabler& enabler);
+  void CeAlways(OWL::TCommandEnabler& enabler) { enabler.Enable(true); }
+  OWL::TResult EvHelp(OWL::TParam1 param1, OWL::TParam2 param2);
 
   // Editing and row commands (BDTViewRows.cpp): one handler and one
   // enabler for all of them, by command id.

@@ -68,6 +68,16 @@ std::unique_ptr<PassoUndo> MakeStep(BDTView* view, int nameId, int kind, int fir
   return step;
 }
 
+// The file's newest undo (redo) step when it concerns the table; the file's
+// computed data are then refreshed.
+bool UndoOrRedo(QulCartella* file, const BDTabDati* table, bool redo) {
+  if (file == nullptr) return false;
+  StoriaUndo& history = file->GetUndoHistory();
+  const bool done = redo ? history.CanRedoFor(table) && history.Redo() : history.CanUndoFor(table) && history.Undo();
+  if (done) file->RefreshComputedData();
+  return done;
+}
+
 // The style-code changes of the row style commands.
 int32_t WholeCode(int32_t, int32_t code) { return code; }
 int32_t WithBold(int32_t code, int32_t on) {
@@ -175,21 +185,9 @@ bool BDTView::EndCopyMode() {
   return true;
 }
 
-bool BDTView::Undo() {
-  QulCartella* file = GetFile();
-  if (file == nullptr || !file->GetUndoHistory().CanUndoFor(GetTable())) return false;
-  if (!file->GetUndoHistory().Undo()) return false;
-  file->RefreshComputedData();
-  return true;
-}
+bool BDTView::Undo() { return UndoOrRedo(GetFile(), GetTable(), false); }
 
-bool BDTView::Redo() {
-  QulCartella* file = GetFile();
-  if (file == nullptr || !file->GetUndoHistory().CanRedoFor(GetTable())) return false;
-  if (!file->GetUndoHistory().Redo()) return false;
-  file->RefreshComputedData();
-  return true;
-}
+bool BDTView::Redo() { return UndoOrRedo(GetFile(), GetTable(), true); }
 
 // --- Row counts, insert and delete ---
 
@@ -476,6 +474,8 @@ bool BDTView::EditCellText() {
   }
   const CStringW text = cursor.GetCellText();
   if (!cursor.BeginEdit(nullptr, false)) return false;
+  // The cell and the input bar show the text being edited.
+  cursor.SetEditText(text);
   DlgModificaTestoCella dialog(GetWindow(), text);
   dialog.SetRememberedRect(g_cellTextRect);
   const bool ok = dialog.Execute() == IDOK;

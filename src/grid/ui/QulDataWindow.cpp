@@ -76,7 +76,10 @@ bool QulDataWindow::Find(OWL::TEventInfo& info) {
       OWL::MessageEntry(WM_IME_STARTCOMPOSITION, &QulDataWindow::EvImeStartComposition),
       OWL::MessageEntry(WM_IME_COMPOSITION, &QulDataWindow::EvImeComposition),
   };
-  return SearchTable(table, info) || TWindow::Find(info);
+  if (SearchTable(table, info)) return true;
+  // Window messages the view answers (WM_HELP).
+  if (info.kind == OWL::TEventKind::Message && m_view != nullptr && m_view->Find(info)) return true;
+  return TWindow::Find(info);
 }
 
 // --- Showing units ---
@@ -291,6 +294,11 @@ bool g_keypadDecimal = false;
 
 void QulDataWindow::EvKeyDown(unsigned key, unsigned repeatCount, unsigned flags) {
   g_keypadDecimal = key == VK_DECIMAL;
+  // F1 asks for help, as the desktop's own windows do.
+  if (key == VK_F1) {
+    SendMessage(WM_HELP, 0, 0);
+    return;
+  }
   if (m_view != nullptr) m_view->OnKeyDown(key, repeatCount, flags);
 }
 

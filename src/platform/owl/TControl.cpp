@@ -71,7 +71,7 @@ TControl::TControl(TWindow* parent, TControlKind kind, unsigned resourceId)
 void TControl::ApplyTemplate(const TControlResource& resource, const TRect& pixels) {
   m_kind = resource.kind;
   Attr.Id = resource.id;
-  Attr.Style = resource.style;
+  Attr.Style = resource.style | m_addedStyle;
   Attr.X = pixels.left;
   Attr.Y = pixels.top;
   Attr.W = pixels.Width();

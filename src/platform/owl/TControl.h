@@ -42,6 +42,9 @@ class TControl : public TWindow {
   // Takes the kind, text, pixel place and style of a template control (the
   // dialog calls it before Create).
   void ApplyTemplate(const TControlResource& resource, const TRect& pixels);
+  // Style bits added to the template's when the control is made from it
+  // (call before the dialog is created).
+  void AddTemplateStyle(uint32_t style) { m_addedStyle |= style; }
   // The text limit of edits and editable combo boxes (0: none).
   void SetTextLimit(unsigned limit);
   // The font of the control's text (a copy is kept by the widget).
@@ -62,6 +65,7 @@ class TControl : public TWindow {
   TControlKind m_kind;
   bool m_bound;
   unsigned m_textLimit = 0;
+  uint32_t m_addedStyle = 0;
 };
 
 }  // namespace OWL

@@ -27,6 +27,7 @@
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TCursor.h"
 #include "platform/owl/TDC.h"
+#include "platform/owl/TDialog.h"
 #include "platform/owl/TWindow_p.h"
 
 namespace OWL {
@@ -169,6 +170,17 @@ std::unordered_set<unsigned>& PressedKeys() {
 TWindow* g_capture = nullptr;
 TWindow* g_lastFocus = nullptr;
 
+// The next window whose accelerators may translate a key typed in the
+// window: none after a dialog window, whose keys are its own (the owner
+// behind a modal prompt must not act on its Enter or Esc). A dialog inside
+// another one (a property page) passes its keys on.
+TWindow* AcceleratorParent(TWindow* window) {
+  const TWindowPrivate* d = TWindowPrivate::Of(window);
+  const bool dialogWindow = dynamic_cast<TDialog*>(window) != nullptr && d != nullptr && d->widget != nullptr &&
+                            d->widget->isWindow();
+  return dialogWindow ? nullptr : window->GetParentO();
+}
+
 // Translates accelerator keys before any widget sees them (the focus widget,
 // or any widget of ours when no widget has the focus).
 class AcceleratorFilter : public QObject {
@@ -191,12 +203,12 @@ class AcceleratorFilter : public QObject {
     const unsigned vk = VirtualKeyOf(key->key(), key->modifiers());
     if (vk == 0) return false;
     const unsigned modifiers = AccelModifiers(key->modifiers());
-    for (TWindow* w = window; w != nullptr; w = w->GetParentO()) {
+    for (TWindow* w = window; w != nullptr; w = AcceleratorParent(w)) {
       const TAccelTable* table = w->GetAcceleratorTable();
       if (table == nullptr) continue;
       const unsigned command = table->Translate(vk, modifiers);
       if (command != 0) {
-        w->RouteCommand(command);
+        w->RouteKeyCommand(command);
         return true;
       }
     }
@@ -322,7 +334,7 @@ bool TWindowPrivate::DeliverKeyPress(TWindow* window, QKeyEvent* event, bool tra
       const TAccelTable* table = w->GetAcceleratorTable();
       if (table == nullptr) continue;
       if (const unsigned command = table->Translate(vk, modifiers)) {
-        w->RouteCommand(command);
+        w->RouteKeyCommand(command);
         return true;
       }
     }
@@ -1105,6 +1117,14 @@ TWindow* TWindow::GetCommandTarget() {
 }
 
 TResult TWindow::RouteCommand(unsigned id) { return GetCommandTarget()->EvCommand(id, nullptr, 0); }
+
+TResult TWindow::RouteKeyCommand(unsigned id) {
+  TWindow* target = GetCommandTarget();
+  TCommandEnabler enabler(id);
+  target->EvCommandEnable(enabler);
+  if (enabler.GetHandled() && !enabler.IsEnabled()) return 0;
+  return target->EvCommand(id, nullptr, 0);
+}
 
 void TWindow::RouteCommandEnable(TCommandEnabler& enabler) {
   TWindow* target = GetCommandTarget();

@@ -30,7 +30,8 @@
 //
 // Keys: before EvKeyDown, the accelerator tables of the focus window and its
 // parents (Attr.AccelTable, loaded at creation from the language module, or
-// SetAcceleratorTable) translate the key into a command of that window.
+// SetAcceleratorTable) translate the key into a command of that window; a
+// command that an enabler disables is not run.
 //
 // Input methods: a window that enables them (SetInputMethodEnabled) gets a
 // composition as WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION (GCS_COMPSTR when
@@ -212,6 +213,9 @@ class TWindow : public TEventHandler {
   virtual TWindow* GetDefaultCommandTarget() { return this; }
   // A menu or accelerator command: EvCommand of the command target.
   TResult RouteCommand(unsigned id);
+  // A key's command: RouteCommand, unless an enabler on the route disables
+  // the command (as a greyed menu item cannot be chosen).
+  TResult RouteKeyCommand(unsigned id);
   // A command-enable query along the same route; when nobody answers, the
   // command is enabled when a handler exists on the route.
   void RouteCommandEnable(TCommandEnabler& enabler);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/ContCampo.h"
+#include "platform/owl/WindowStyles.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "platform/sys/WindowMessages.h"
 #include "shell/StringIds.h"
@@ -17,6 +18,11 @@ constexpr unsigned kTitleSelect = 5810;
 PP_SelezionaDaLista::PP_SelezionaDaLista(TLPropertySheet* sheet, const CStringW& title)
     : TLPropertyPage(sheet, kTemplate, title.HasText() ? title : GetResString(kTitleSelect)),
       m_list(new TLListBox(this, kList)) {}
+
+bool PP_SelezionaDaLista::Create() {
+  if (severalItems) m_list->AddTemplateStyle(LBS_EXTENDEDSEL);
+  return TLPropertyPage::Create();
+}
 
 void PP_SelezionaDaLista::SetupWindow() {
   TLPropertyPage::SetupWindow();
@@ -38,23 +44,27 @@ void PP_SelezionaDaLista::SetupWindow() {
   for (int32_t i = 0; i < choices.GetCount(); ++i) {
     choices.Get(i, item);
     const int index = m_list->AddString(item.GetField(ListaContCampo::kChoiceText));
-    if (item.GetField(ListaContCampo::kChoiceKey) == chosenKey) m_list->SetSelIndex(index);
+    if (severalItems) {
+      if (item.GetField(kMarkField) == CStringW(u"1")) m_list->SetSel(index, true);
+    } else if (item.GetField(ListaContCampo::kChoiceKey) == chosenKey) {
+      m_list->SetSelIndex(index);
+    }
   }
 }
 
 bool PP_SelezionaDaLista::SaveData() {
   if (!IsWindow()) return true;
+  const int current = severalItems ? -1 : m_list->GetSelIndex();
   ContCampo item;
   for (int32_t i = 0; i < choices.GetCount(); ++i) {
     choices.Get(i, item);
-    if (m_list->GetSelIndex() == i) {
+    if (severalItems ? m_list->GetSel(i) : current == i) {
       item.SetField(kMarkField, CStringW(u"1"));
     } else {
       item.RemoveField(kMarkField);
     }
     choices.Set(i, item);
   }
-  const int current = m_list->GetSelIndex();
   if (current >= 0) chosenKey = choices.GetText(current);
   return true;
 }

@@ -1,12 +1,15 @@
 #pragma once
-// The page "Select" of a property sheet: one item chosen from a list the
-// sheet's owner prepares (the journal and the account cards use it, titled
-// "Sort Fields", to choose the column their rows are sorted by).
+// The page "Select" of a property sheet: one item, or several, chosen from a
+// list the sheet's owner prepares (the journal and the account cards use it,
+// titled "Sort Fields", to choose the column their rows are sorted by).
 //
 // The owner fills the members before the sheet runs and reads them after it
-// closed: the chosen key, and the mark of the chosen item (field 6 "1"; the
-// others lose theirs). A double click on an item chooses it and presses the
-// sheet's OK.
+// closed. Single choice: the item of the chosen key is selected; the chosen
+// key and the mark of the chosen item (field 6 "1"; the others lose theirs)
+// are the result. Several items: the list takes extended selection, the
+// marked items are selected, and the marks of the selected items are the
+// result (the chosen key stays as it was). A double click on an item
+// presses the sheet's OK.
 //
 // Errors: none; the page always accepts. Threads: the user-interface thread.
 
@@ -28,13 +31,16 @@ class PP_SelezionaDaLista : public TLPropertyPage {
   explicit PP_SelezionaDaLista(TLPropertySheet* sheet, const CStringW& title = CStringW());
 
   ListaContCampo choices;  // field 1 the key, 3 the text, 6 the mark
-  CStringW chosenKey;      // the key chosen
+  CStringW chosenKey;      // the key chosen (single choice)
+  bool severalItems = false;
   bool showValue = false;
   CStringW helpText;       // under the list; hidden when empty
   int tabStops[5] = {};    // the non-zero ones are the list's tab stops
   int helpTopic = 0;
 
   bool SaveData() override;
+  // Gives the list extended selection in several-items mode.
+  bool Create() override;
 
  protected:
   void SetupWindow() override;

@@ -31,6 +31,8 @@ class DlgReplaceSingle : public QulDialogWindow {
   const CStringW& GetReplaceText() const { return m_replace; }
   // Where the box stood when it last closed with an answer; empty before.
   const OWL::TRect& GetRememberedRect() const { return m_rect; }
+  // Where the box opens (an empty rectangle: where the dialog places it).
+  void RememberRect(const OWL::TRect& rect) { m_rect = rect; }
 
  protected:
   void SetupWindow() override;

@@ -22,7 +22,9 @@ InfoWindow::InfoWindow(OWL::TWindow* parent) : TWindow(parent) {
   const QFontMetrics metrics(font);
   m_charWidth = std::max(1, metrics.averageCharWidth());
   m_lineHeight = std::max(1, metrics.height() + metrics.leading());
-  m_font = std::make_unique<OWL::TFont>(CStringW::FromStdUtf8(font.family().toStdString()), -QFontInfo(font).pixelSize());
+  const CStringW family = CStringW::FromStdUtf8(font.family().toStdString());
+  m_font = std::make_unique<OWL::TFont>(family, -QFontInfo(font).pixelSize());
+  m_boldFont = std::make_unique<OWL::TFont>(family, -QFontInfo(font).pixelSize(), 0, 0, 0, 700);
   m_scroller = std::make_unique<OWL::TScroller>(this, kScrollUnitX, kScrollUnitY);
 }
 
@@ -107,6 +109,7 @@ void InfoWindow::Paint(OWL::TDC& dc, bool, OWL::TRect&) {
   dc.SetBkMode(TRANSPARENT);
   const OWL::TPoint origin = m_scroller->GetOrigin();
   for (const InfoPaneItem& item : m_cells.Layout(m_charWidth, m_lineHeight)) {
+    dc.SelectObject(item.bold ? *m_boldFont : *m_font);
     switch (item.colour) {
       case InfoPaneItem::Colour::Red: dc.SetTextColor(OWL::TColor(255, 0, 0)); break;
       case InfoPaneItem::Colour::Blue: dc.SetTextColor(OWL::TColor(0, 0, 255)); break;

@@ -61,6 +61,7 @@ class InfoWindow : public OWL::TWindow, public IInfoPane {
   InfoPaneCells m_cells;
   OWL::TListBox* m_list = nullptr;
   std::unique_ptr<OWL::TFont> m_font;
+  std::unique_ptr<OWL::TFont> m_boldFont;
   std::unique_ptr<OWL::TScroller> m_scroller;
   int m_charWidth = 7;
   int m_lineHeight = 16;

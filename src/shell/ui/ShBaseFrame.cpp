@@ -119,8 +119,10 @@ void ShBaseFrame::CreateDecorations() {
   m_tip = new WindowPosizione(this);
   SetWindowPosizione(m_tip);
   // 4 and 5. The information pane in the resizable bottom decoration.
-  m_infoWindow = new InfoWindow(nullptr);
+  // The pane is made as a child of its decoration: made without a parent it
+  // would be a hidden top-level window that never shows.
   m_infoDecoration = new ResizableDecoration(this, OWL::TLocation::Bottom, true);
+  m_infoWindow = new InfoWindow(m_infoDecoration);
   m_infoDecoration->SetContent(m_infoWindow);
   InsertResizable(*m_infoDecoration, OWL::TLocation::Bottom);
 }

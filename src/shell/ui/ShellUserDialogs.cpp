@@ -5,10 +5,14 @@
 #include "platform/owl/MessageBox.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TWindow.h"
+#include "shell/DatiRicerca.h"
 #include "shell/ui/DlgAvvisaMessaggi.h"
+#include "shell/ui/DlgFindReplacePrendiDati.h"
 #include "shell/ui/DlgInputBox.h"
 #include "shell/ui/DlgInputBoxLista.h"
+#include "shell/ui/DlgInputBoxMinMax.h"
 #include "shell/ui/DlgInputBoxPassword.h"
+#include "shell/ui/DlgReplaceSingle.h"
 #include "shell/ui/FileDialogData.h"
 
 OWL::TWindow* ShellUserDialogs::Owner() {
@@ -53,6 +57,35 @@ bool ShellUserDialogs::FileDialog(FileDialogQuestion& question) {
   data.SetFileName(question.fileName);
   if (data.Execute(Owner(), question.title) != IDOK) return false;
   question.fileName = data.GetFileName();
+  return true;
+}
+
+int ShellUserDialogs::SearchSettings(DatiRicerca& settings) {
+  DlgFindReplacePrendiDati box(Owner(), settings);
+  const int answer = box.Execute();
+  if (answer == DlgFindReplacePrendiDati::kCancel || answer < 0) return DlgFindReplacePrendiDati::kCancel;
+  settings = box.GetSettings();
+  return answer;
+}
+
+int ShellUserDialogs::ConfirmReplace(const CStringW& foundText, CStringW& newText) {
+  DlgReplaceSingle box(Owner());
+  box.SetFoundText(foundText);
+  box.SetReplaceText(newText);
+  box.RememberRect(m_replaceRect);
+  const int answer = box.Execute();
+  if (answer == DlgReplaceSingle::kCancel || answer < 0) return DlgReplaceSingle::kCancel;
+  m_replaceRect = box.GetRememberedRect();
+  newText = box.GetReplaceText();
+  return answer;
+}
+
+bool ShellUserDialogs::InputNumber(const CStringW& prompt, int maximum, int helpTopic, CStringW& value) {
+  DlgInputBoxMinMax box(Owner(), prompt, value);
+  box.SetRange(0, maximum);
+  box.SetHelpTopic(helpTopic);
+  if (box.Execute() != IDOK) return false;
+  value = box.GetText();
   return true;
 }
 

@@ -2,8 +2,11 @@
 // The engine's questions to the user (shell/UserDialogs.h) answered with the
 // shell's dialogs over the application's main window: message boxes, the
 // input box (DlgInputBox), the password box (DlgInputBoxPassword), the choice
-// from a list (DlgInputBoxLista) and the open and save dialogs
-// (FileDialogData). A message box without caption gets the program name.
+// from a list (DlgInputBoxLista), the open and save dialogs
+// (FileDialogData), the grid's search settings (DlgFindReplacePrendiDati),
+// the confirmation of one replacement (DlgReplaceSingle, which reopens where
+// the user last left it) and the number box (DlgInputBoxMinMax). A message
+// box without caption gets the program name.
 //
 // ShellDialogsScope installs them, and DlgAvvisaMessaggi as the message
 // manager's "Message" dialog, for its own life; the application makes one
@@ -12,6 +15,7 @@
 // Errors: nothing throws; a cancelled question answers false.
 // Threads: the user-interface thread.
 
+#include "platform/sys/Geometry.h"
 #include "shell/MsgMgr.h"
 #include "shell/UserDialogs.h"
 
@@ -28,9 +32,15 @@ class ShellUserDialogs : public IUserDialogs {
   // True only for a choice whose key is one of the list's.
   bool ChooseFromList(const CStringW& title, const ListaContCampo& choices, CStringW& key) override;
   bool FileDialog(FileDialogQuestion& question) override;
+  int SearchSettings(DatiRicerca& settings) override;
+  int ConfirmReplace(const CStringW& foundText, CStringW& newText) override;
+  bool InputNumber(const CStringW& prompt, int maximum, int helpTopic, CStringW& value) override;
 
   // The owner of the questions: the application's main window, or null.
   static OWL::TWindow* Owner();
+
+ private:
+  OWL::TRect m_replaceRect;  // where the replacement box last closed
 };
 
 // The message manager's "Message" dialog: DlgAvvisaMessaggi over the main

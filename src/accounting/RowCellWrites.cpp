@@ -1,0 +1,47 @@
+#include "accounting/RowCellWrites.h"
+
+#include <cstring>
+
+#include "foundation/ContCampo.h"
+#include "foundation/Riga.h"
+
+void RowCellWrites::Add(int key, const CStringWBase& value) {
+  if (m_count == kMaxCells) return;
+  const uint32_t length = value.GetLength();
+  if (length <= kPoolUnits - m_poolUsed) {
+    if (length > 0) std::memcpy(m_pool + m_poolUsed, value.GetRawBuffer(), length * sizeof(char16_t));
+    AddView(key, std::u16string_view(m_pool + m_poolUsed, length));
+    m_poolUsed += length;
+    return;
+  }
+  m_texts.push_back(CStringW(value));
+  AddView(key, m_texts.back().View());
+}
+
+void RowCellWrites::AddView(int key, std::u16string_view value) {
+  if (m_count == kMaxCells) return;
+  m_keys[m_count] = key;
+  m_views[m_count] = value;
+  ++m_count;
+}
+
+bool RowCellWrites::Apply(Riga& row) {
+  // The row's values first: writing moves them.
+  std::u16string_view current[kMaxCells];
+  row.values.GetFieldViews(m_keys, current, m_count);
+  bool differs[kMaxCells];
+  for (int i = 0; i < m_count; ++i) {
+    differs[i] = ContCampo::IsValidFieldKey(m_keys[i]) && current[i] != m_views[i];
+  }
+  bool changed = false;
+  for (int i = 0; i < m_count; ++i) {
+    if (!differs[i]) continue;
+    changed |= row.values.SetFieldUnits(m_keys[i], m_views[i].data(),
+                                        static_cast<uint32_t>(m_views[i].size())) ==
+               ContCampo::kSetOk;
+  }
+  m_count = 0;
+  m_poolUsed = 0;
+  m_texts.clear();
+  return changed;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// RowMessageRecord: the messages of a row taken down on a thread that reads
+// the rows of a recheck, sent later on the caller's thread in the order they
+// were taken down, as if they had been sent at once (MsgMgr::AddMsgId).
+// Reused through Clear; nothing throws.
+
+#include <cstddef>
+#include <vector>
+
+#include "foundation/CStringW.h"
+
+class QulDataUnit;
+
+class RowMessageRecord {
+ public:
+  void Add(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column);
+  // Each message to the message manager, in order.
+  void Send() const;
+  void Clear() { m_used = 0; }
+  bool IsEmpty() const { return m_used == 0; }
+
+ private:
+  struct Message {
+    QulDataUnit* unit = nullptr;
+    CStringW item;
+    unsigned id = 0;
+    int row = -1;
+    int column = 0;
+  };
+  std::vector<Message> m_messages;
+  size_t m_used = 0;
+};

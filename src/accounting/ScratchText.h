@@ -1,0 +1,38 @@
+#pragma once
+// ScratchText: a text of the thread that serves call after call, so that
+// its buffer is reused instead of a new text allocated each time (amounts
+// are written for every row of a recheck). Uses nest: while one is held,
+// the next takes another text of the thread, and past the last one a text
+// of its own. The text keeps what the previous holder left: write it
+// before reading it. Hold one only for the length of a call.
+
+#include "foundation/CStringW.h"
+
+class ScratchText {
+ public:
+  ScratchText() : m_text(Take()) {}
+  ~ScratchText() {
+    if (m_text != &m_own) --Depth();
+  }
+  ScratchText(const ScratchText&) = delete;
+  ScratchText& operator=(const ScratchText&) = delete;
+
+  CStringW& operator*() { return *m_text; }
+  CStringW* operator->() { return m_text; }
+
+ private:
+  static constexpr int kTexts = 8;
+  static int& Depth() {
+    thread_local int depth = 0;
+    return depth;
+  }
+  CStringW* Take() {
+    thread_local CStringW texts[kTexts];
+    int& depth = Depth();
+    if (depth == kTexts) return &m_own;
+    return &texts[depth++];
+  }
+
+  CStringW m_own;
+  CStringW* m_text;
+};

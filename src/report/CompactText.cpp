@@ -1,0 +1,39 @@
+#include "report/CompactText.h"
+
+namespace Report {
+
+void CompactText::Assign(std::u16string_view text) {
+  Clear();
+  if (text.size() <= kInside) {
+    std::memcpy(m_bytes, text.data(), text.size() * sizeof(char16_t));
+    SetTag(static_cast<uint16_t>(text.size()));
+    return;
+  }
+  auto* buffer = new char16_t[text.size()];
+  std::memcpy(buffer, text.data(), text.size() * sizeof(char16_t));
+  const auto length = static_cast<uint32_t>(text.size());
+  std::memcpy(m_bytes, &buffer, sizeof buffer);
+  std::memcpy(m_bytes + 8, &length, sizeof length);
+  SetTag(kOutside);
+}
+
+void CompactText::Clear() {
+  if (Tag() == kOutside) {
+    char16_t* buffer;
+    std::memcpy(&buffer, m_bytes, sizeof buffer);
+    delete[] buffer;
+  }
+  SetTag(0);
+}
+
+std::u16string_view CompactText::View() const {
+  const uint16_t tag = Tag();
+  if (tag != kOutside) return std::u16string_view(reinterpret_cast<const char16_t*>(m_bytes), tag);
+  const char16_t* buffer;
+  uint32_t length;
+  std::memcpy(&buffer, m_bytes, sizeof buffer);
+  std::memcpy(&length, m_bytes + 8, sizeof length);
+  return std::u16string_view(buffer, length);
+}
+
+}  // namespace Report

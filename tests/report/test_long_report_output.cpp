@@ -1,0 +1,235 @@
+// Long table reports laid out, painted and written as HTML: everything the
+// pages draw (texts with their places and fonts, lines, fills, links) and the
+// HTML bytes, compared by digest with the output recorded before the layout's
+// memory work, so a change of how nodes and views are kept cannot move a
+// single text, line or byte.
+//
+// Two reports: a plain table (dotted grid, header repeated on every page,
+// right-aligned amounts, page-number footer) and a table with wrapped texts,
+// cells of two runs, clipped cells, vertically centred cells with a
+// background and rows kept whole. Text metrics are the recording device's.
+//
+// When a change of output is intended, the failure message shows the new
+// digest to record.
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "foundation/CStringA.h"
+#include "foundation/CStringW.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocView.h"
+#include "report/DocViewContext.h"
+#include "report/DocumentNode.h"
+#include "report/FieldNode.h"
+#include "report/ParagraphNode.h"
+#include "report/ReportHtmlOut.h"
+#include "report/TableCellNode.h"
+#include "report/TableNode.h"
+#include "report/TableRowNode.h"
+#include "test_device_recorder.h"
+
+namespace {
+
+using namespace Report;
+
+std::u16string Number(long long n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+std::unique_ptr<DocumentNode> BuildReport(int rows, bool varied) {
+  auto doc = std::make_unique<DocumentNode>(u"Long report");
+  doc->AddParagraph(u"Long report with a title long enough to wrap on narrow pages", u"title")
+      ->SetOutlineLevel(1);
+  auto* table = new TableNode();
+  doc->AppendChild(table);
+  TableRowNode* head = table->AddHeaderRow();
+  for (int c = 0; c < 8; ++c) head->AddCell(u"Column " + Number(c + 1));
+  for (int r = 0; r < rows; ++r) {
+    TableRowNode* row = table->AddRow();
+    row->AddCell(Number(r + 1), u"nr");
+    row->AddCell(u"2026" + Number(10 + r % 3) + Number(10 + r % 19));
+    if (varied && r % 7 == 0) {
+      row->AddCell(u"Invoice " + Number(r * 7 % 100000) +
+                   u" customer with a much longer description, that wraps over lines/parts");
+    } else {
+      row->AddCell(u"Invoice " + Number(r * 7 % 100000) + u" customer");
+    }
+    row->AddCell(u"Acc" + Number(1000 + r % 50));
+    if (varied && r % 11 == 0) {
+      TableCellNode* cell = row->AddCell();
+      cell->AddText(u"two ");
+      cell->AddText(u"runs", u"strong");
+    } else {
+      row->AddCell(u"Acc" + Number(2000 + r % 70), r % 13 == 0 ? u"clip" : u"");
+    }
+    row->AddCell(Number(r % 9000) + u".50", u"amount");
+    row->AddCell(Number((r * 13) % 7000) + u".25", u"amount");
+    row->AddCell(r % 10 == 0 ? u"Reviewed" : u"", u"note");
+  }
+  auto* footer = new ParagraphNode(u"Page ");
+  footer->AppendChild(new FieldNode(u"page-nr"));
+  doc->AddToPageFooter(footer);
+  return doc;
+}
+
+constexpr const char16_t* kPlainRules =
+    u"@page { margin: 20mm 20mm 20mm 20mm } td { border: dotted black 0.25pt } "
+    u"td.amount { text-align: right } thead { font-size: 80% } table { layout-sym: card }";
+
+constexpr const char16_t* kVariedRules =
+    u"@page { margin: 15mm } td { padding: 1pt 2pt; border: solid black 0.5pt } "
+    u"td.amount { text-align: right } td.clip { overflow: hidden; width: 20pt } "
+    u"span.strong { font-weight: bold } "
+    u"td.note { vertical-align: middle; background-color: #eeeeee } "
+    u"tr { page-break-inside: never } p.title { font-size: 14pt; font-weight: bold }";
+
+// 64-bit FNV-1a: a digest that is the same on every machine.
+class Digest {
+ public:
+  void Add(const std::string& bytes) {
+    for (unsigned char c : bytes) {
+      m_value ^= c;
+      m_value *= 0x100000001b3ULL;
+    }
+  }
+  std::string Hex() const {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, m_value);
+    return text;
+  }
+
+ private:
+  uint64_t m_value = 0xcbf29ce484222325ULL;
+};
+
+std::string Utf8(std::u16string_view text) {
+  const CStringA bytes = CStringW(std::u16string(text).c_str()).ToUtf8();
+  return std::string(bytes.GetString(), bytes.GetLength());
+}
+
+std::string Rect(const FloatRect& rect) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.4f %.4f %.4f %.4f", rect.Left(), rect.Top(), rect.Right(),
+                rect.Bottom());
+  return text;
+}
+
+std::string Point(const FloatPoint& point) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4f %.4f", point.x, point.y);
+  return text;
+}
+
+struct Painted {
+  int pages = 0;
+  size_t texts = 0;
+  std::string digest;
+  // The first page's drawing, for a readable look at what changed.
+  std::string firstPage;
+};
+
+// An anchor names its node by serial id, which counts every node the process
+// made before: written as the distance from the document's own id.
+std::string AnchorName(const DocumentNode& doc, const std::u16string& name) {
+  const long id = std::stol(Utf8(name), nullptr, 16);
+  return "doc+" + std::to_string(id - doc.GetSerialId());
+}
+
+// Paginates on A4 and paints every page; the digest covers each page's
+// texts, lines, fills and links in the order they were drawn.
+Painted PaintAll(DocumentNode& doc, const char16_t* rules) {
+  CssStyleSheet sheet;
+  sheet.ParseText(rules);
+  DocViewContext context(&sheet);
+  ViewTest::RecordingDevice device;
+  DocView view(&doc, &context);
+  Painted painted;
+  if (!view.Paginate(device, FloatSize(595.2756f, 841.8898f), 0)) return painted;
+  painted.pages = view.GetPageCount();
+  Digest digest;
+  for (int page = 1; page <= painted.pages; ++page) {
+    device.ClearRecords();
+    view.DrawPage(device, page);
+    std::ostringstream record;
+    record << "page " << page << "\n";
+    for (const ViewTest::DrawnText& t : device.texts) {
+      record << "text " << Utf8(t.text) << " | " << Rect(t.rect) << " | " << Utf8(t.family) << ' ' << t.size
+             << ' ' << t.bold << t.italic << ' ' << std::hex << t.colour << std::dec << "\n";
+    }
+    for (const ViewTest::DrawnLine& l : device.lines) {
+      record << "line " << std::hex << l.colour << std::dec << ' ' << l.width << ' ' << l.style << ' '
+             << Point(l.from) << ' ' << Point(l.to) << "\n";
+    }
+    for (const ViewTest::DrawnFill& f : device.fills) {
+      record << "fill " << std::hex << f.colour << std::dec << ' ' << Rect(f.rect) << "\n";
+    }
+    for (const ViewTest::Link& l : device.links) {
+      record << "link " << Utf8(l.kind) << ' ' << (l.kind == u"anchor" ? AnchorName(doc, l.name) : Utf8(l.name))
+             << ' ' << Rect(l.rect) << "\n";
+    }
+    painted.texts += device.texts.size();
+    if (page == 1) painted.firstPage = record.str();
+    digest.Add(record.str());
+  }
+  painted.digest = digest.Hex();
+  return painted;
+}
+
+std::string HtmlDigest(DocumentNode& doc, const char16_t* rules) {
+  CssStyleSheet sheet;
+  sheet.ParseText(rules);
+  ReportHtmlOut out;
+  if (!out.Export(&doc, &sheet, nullptr)) return "export failed";
+  std::ostringstream bytes;
+  out.WriteToStream(bytes);
+  Digest digest;
+  digest.Add(bytes.str());
+  return digest.Hex();
+}
+
+TEST(LongReportOutput, PlainTablePaintsAsRecorded) {
+  auto doc = BuildReport(3000, false);
+  const Painted painted = PaintAll(*doc, kPlainRules);
+  EXPECT_EQ(painted.pages, 58);
+  // Per page 8 header cells and the footer's two texts; the rows' texts (a
+  // "note" cell every tenth row) and the title.
+  EXPECT_EQ(painted.texts, 58u * (8 + 2) + 3000 * 7 + 300 + 1);
+  EXPECT_EQ(painted.digest, "59f21f2208cccde7") << painted.firstPage;
+  EXPECT_EQ(HtmlDigest(*doc, kPlainRules), "744e83c47f1cb05f");
+}
+
+TEST(LongReportOutput, WrappedClippedAndCentredCellsPaintAsRecorded) {
+  auto doc = BuildReport(1200, true);
+  const Painted painted = PaintAll(*doc, kVariedRules);
+  EXPECT_EQ(painted.pages, 29);
+  EXPECT_EQ(painted.digest, "82d99d1206885c2c") << painted.firstPage;
+  EXPECT_EQ(HtmlDigest(*doc, kVariedRules), "3bbcc05788902867");
+}
+
+// Cells keep their texts themselves and lend or make text nodes while views
+// are laid out and painted: two threads laying out one document at the same
+// time (a preview painting while an export runs) see what one thread sees.
+TEST(LongReportOutput, TwoThreadsLayingOutOneDocumentSeeTheSameOutput) {
+  auto doc = BuildReport(600, true);
+  auto other = BuildReport(600, true);
+  const Painted alone = PaintAll(*other, kVariedRules);
+  Painted first;
+  Painted second;
+  std::thread thread([&] { first = PaintAll(*doc, kVariedRules); });
+  second = PaintAll(*doc, kVariedRules);
+  thread.join();
+  EXPECT_EQ(first.pages, alone.pages);
+  EXPECT_EQ(first.digest, alone.digest);
+  EXPECT_EQ(second.digest, alone.digest);
+}
+
+}  // namespace
