@@ -32,7 +32,7 @@ void Riga::operator delete(Riga* row, std::destroying_delete_t) {
   if (pooled) {
     BlockPool::FreeMemory(row);
   } else {
-    ::operator delete(row, sizeof(Riga));
+    ::operator delete(row);
   }
 }
 
