@@ -55,6 +55,13 @@ bool AskInBox(QulDataWindow* window, const CStringW& prompt, int helpTopic, int 
 
 BDTView::RowCountPrompt g_rowCountPrompt = &AskInBox;
 
+// A protected table takes no row changes: says so and answers true.
+bool RefusedAsProtected(BDTabDati* table) {
+  if (!table->IsProtected()) return false;
+  Message(table, StringIds::kMsgProtectedTable);
+  return true;
+}
+
 // Where the cell text dialog was last left while the program runs.
 OWL::TRect g_cellTextRect;
 
@@ -205,11 +212,7 @@ int BDTView::AskRowCount(int& first, unsigned promptId, int helpTopic, int limit
 bool BDTView::InsertRows(bool add, bool ask) {
   BDTabDati* table = GetTable();
   QulCartella* file = GetFile();
-  if (table == nullptr || file == nullptr) return false;
-  if (table->IsProtected()) {
-    Message(table, StringIds::kMsgProtectedTable);
-    return false;
-  }
+  if (table == nullptr || file == nullptr || RefusedAsProtected(table)) return false;
   int first = GetSelection().GetStart().row;
   int count = 1;
   if (ask) {
@@ -232,11 +235,7 @@ bool BDTView::InsertRows(bool add, bool ask) {
 bool BDTView::DeleteRows() {
   BDTabDati* table = GetTable();
   QulCartella* file = GetFile();
-  if (table == nullptr || file == nullptr) return false;
-  if (table->IsProtected()) {
-    Message(table, StringIds::kMsgProtectedTable);
-    return false;
-  }
+  if (table == nullptr || file == nullptr || RefusedAsProtected(table)) return false;
   int first = 0;
   const int limit = table->GetRowCount() - GetSelection().GetStart().row;
   const int count = AskRowCount(first, StringIds::kPromptRowsToDelete, kHelpDeleteRows, limit);
@@ -288,11 +287,7 @@ bool BDTView::CanPasteRows() const {
 bool BDTView::PasteRows(bool after, int stepNameId) {
   BDTabDati* table = GetTable();
   QulCartella* file = GetFile();
-  if (table == nullptr || file == nullptr) return false;
-  if (table->IsProtected()) {
-    Message(table, StringIds::kMsgProtectedTable);
-    return false;
-  }
+  if (table == nullptr || file == nullptr || RefusedAsProtected(table)) return false;
   if (!CanPasteRows()) return false;
   const RigaList& buffer = file->GetUndoHistory().GetDeletedRows();
   const int count = buffer.GetCount();
@@ -326,11 +321,7 @@ bool BDTView::PasteRows(bool after, int stepNameId) {
 
 bool BDTView::DuplicateRows() {
   BDTabDati* table = GetTable();
-  if (table == nullptr || GetFile() == nullptr) return false;
-  if (table->IsProtected()) {
-    Message(table, StringIds::kMsgProtectedTable);
-    return false;
-  }
+  if (table == nullptr || GetFile() == nullptr || RefusedAsProtected(table)) return false;
   const int first = GetSelection().GetStart().row;
   const int last = std::min(GetSelection().GetEnd().row, table->GetRowCount() - 1);
   if (last < first) return false;
