@@ -100,26 +100,27 @@ void BDTabDati::ReportCellError(unsigned messageId, int32_t row, int column, con
 }
 
 bool BDTabDati::SetCellValue(int32_t row, int column, const CStringWBase& text) {
-  CStringW value(text);
-  if (!ValidateCellInput(row, column, value)) return false;
+  // The typed text is checked and normalised in a reused text of the thread.
+  ScratchText value;
+  value->Assign(text);
+  if (!ValidateCellInput(row, column, *value)) return false;
   QulAction* kind = GetAction();
   if (!KindAllowsChanging(kind, GetId(), row, column)) return false;
 
-  const CellBefore before = KeepCell(row, column);
-  const int code = StoreCellValue(row, column, value);
-  return FinishCellChange(row, column, code, before, true, value);
+  CellBefore before;
+  KeepCell(row, column, before);
+  const int code = StoreCellValue(row, column, *value);
+  return FinishCellChange(row, column, code, before, true, *value);
 }
 
 int BDTabDati::StoreCellValue(int32_t row, int column, const CStringWBase& value) {
   return m_rows->SetField(row, column, value);
 }
 
-BDTabDati::CellBefore BDTabDati::KeepCell(int32_t row, int column) const {
-  CellBefore before;
+void BDTabDati::KeepCell(int32_t row, int column, CellBefore& before) const {
   before.hadRow = m_rows->GetAt(row) != nullptr;
-  m_rows->GetField(row, column, before.value);
-  m_rows->GetEnteredText(row, column, before.entered);
-  return before;
+  m_rows->GetField(row, column, *before.value);
+  m_rows->GetEnteredText(row, column, *before.entered);
 }
 
 // The common end of a cell write: the kind's word after the change, then the
@@ -130,8 +131,8 @@ bool BDTabDati::FinishCellChange(int32_t row, int column, int writeCode, const C
   QulAction* kind = GetAction();
   if (!KindAcceptsChange(kind, GetId(), row, column)) {
     if (before.hadRow) {
-      m_rows->SetField(row, column, before.value);
-      m_rows->SetEnteredText(row, column, before.entered);
+      m_rows->SetField(row, column, *before.value);
+      m_rows->SetEnteredText(row, column, *before.entered);
     }
     return false;
   }
@@ -157,7 +158,8 @@ bool BDTabDati::SetCellDecimal(int32_t row, int column, const CStringWBase& amou
                                int decimals, int rounding) {
   QulAction* kind = GetAction();
   if (!KindAllowsChanging(kind, GetId(), row, column)) return false;
-  const CellBefore before = KeepCell(row, column);
+  CellBefore before;
+  KeepCell(row, column, before);
   const int code = m_rows->SetFieldDecimal(row, column, amount, decimals, rounding, operation);
   return FinishCellChange(row, column, code, before, false, CStringW(amount));
 }

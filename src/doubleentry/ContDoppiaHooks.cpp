@@ -16,7 +16,6 @@
 #include "accounting/RowCellWrites.h"
 #include "accounting/RowMessageRecord.h"
 #include "accounting/RowWorkers.h"
-#include "accounting/ScratchText.h"
 #include "accounting/TipoCampoConParti.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -27,6 +26,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
+#include "foundation/ScratchText.h"
 #include "shell/StackNotifyChange.h"
 #include "shell/StatusProgress.h"
 
