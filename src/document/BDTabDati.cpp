@@ -1,6 +1,7 @@
 #include "document/BDTabDati.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "document/BDTabDati_p.h"
 #include "document/ColonnaList.h"
@@ -118,9 +119,21 @@ int BDTabDati::StoreCellValue(int32_t row, int column, const CStringWBase& value
 }
 
 void BDTabDati::KeepCell(int32_t row, int column, CellBefore& before) const {
-  before.hadRow = m_rows->GetAt(row) != nullptr;
-  m_rows->GetField(row, column, *before.value);
-  m_rows->GetEnteredText(row, column, *before.entered);
+  const Riga* kept = m_rows->GetAt(row);
+  before.hadRow = kept != nullptr;
+  if (kept == nullptr) {
+    before.value->Empty();
+    before.entered->Empty();
+    return;
+  }
+  const std::u16string_view value = kept->GetFieldView(column);
+  before.value->AssignChars(value.data(), static_cast<uint32_t>(value.size()));
+  // Most rows have no typed texts at all.
+  if (kept->enteredTexts.IsEmpty()) {
+    before.entered->Empty();
+  } else {
+    kept->GetEnteredText(column, *before.entered);
+  }
 }
 
 // The common end of a cell write: the kind's word after the change, then the
@@ -136,7 +149,11 @@ bool BDTabDati::FinishCellChange(int32_t row, int column, int writeCode, const C
     }
     return false;
   }
-  if (clearEnteredText && before.hadRow) m_rows->SetEnteredText(row, column, CStringW());
+  if (clearEnteredText && before.hadRow) {
+    // A row without typed texts has none to clear.
+    const Riga* written = m_rows->GetAt(row);
+    if (written != nullptr && !written->enteredTexts.IsEmpty()) m_rows->SetEnteredText(row, column, CStringW());
+  }
   return CompleteCellWrite(row, column, writeCode, itemText);
 }
 
