@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "accounting/ContBase.h"
 #include "accounting/RowCellWrites.h"
 #include "foundation/CStringW.h"
 #include "foundation/Riga.h"
@@ -67,4 +68,37 @@ TEST(RowCellWritesTest, WritesAsSetFieldIfChangedOneAfterAnother) {
       EXPECT_FALSE(writes.Apply(row));
     }
   }
+}
+
+// A derived row taken over by the stored row: the stored row holds the
+// derived row's blocks themselves (one holder, no copy) and every other
+// member of it; the derived row is left empty; the stored row's old texts
+// are let go (a holder of them keeps them).
+TEST(RowCellWritesTest, StoredRowTakesTheDerivedRowOver) {
+  Riga stored = MakeRow({{1, u"a"}, {2, u"b"}});
+  const std::u16string oldValues(stored.values.View());
+  stored.SetEnteredText(2, CStringW(u"typed"));
+  const Riga oldHolder = stored;
+  Riga derived = stored;
+  derived.SetField(3, CStringW(u"derived"));
+  derived.SetEnteredText(4, CStringW(u"entered"));
+  derived.messageLevel = Riga::kLevelError;
+  derived.protection = Riga::kProtected;
+  derived.rowId = 77;
+  const CStringWData* values = derived.values.GetData();
+  const CStringWData* texts = derived.enteredTexts.GetData();
+  const std::u16string expectedValues(derived.values.View());
+  const std::u16string expectedTexts(derived.enteredTexts.View());
+  ContBase::TakeDerivedRow(stored, derived);
+  EXPECT_EQ(stored.values.GetData(), values);
+  EXPECT_EQ(stored.enteredTexts.GetData(), texts);
+  EXPECT_EQ(stored.values.GetRefCount(), 1);
+  EXPECT_EQ(std::u16string(stored.values.View()), expectedValues);
+  EXPECT_EQ(std::u16string(stored.enteredTexts.View()), expectedTexts);
+  EXPECT_EQ(stored.messageLevel, Riga::kLevelError);
+  EXPECT_EQ(stored.protection, Riga::kProtected);
+  EXPECT_EQ(stored.rowId, 77);
+  EXPECT_TRUE(derived.IsEmpty());
+  EXPECT_EQ(std::u16string(oldHolder.values.View()), oldValues);
+  EXPECT_EQ(oldHolder.values.GetRefCount(), 1);
 }
