@@ -483,6 +483,10 @@ class ContBase : public QulAction {
   // copy becomes row, sharing its texts instead of copying their units (the
   // first write to a text of either makes it its own).
   static void ShareRow(Riga& copy, const Riga& row);
+  // stored becomes the derived row as ShareRow makes it, but takes its
+  // texts over instead of sharing them (no count of a block another thread
+  // wrote changes here); the derived row is left with empty texts.
+  static void TakeDerivedRow(Riga& stored, Riga& derived);
   // table->SetCellDecimal (false without the table).
   bool PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,
                 int operation, int decimals, int rounding);

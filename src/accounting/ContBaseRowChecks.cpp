@@ -354,6 +354,17 @@ void ContBase::ShareRow(Riga& copy, const Riga& row) {
   copy.Assign(row);
 }
 
+void ContBase::TakeDerivedRow(Riga& stored, Riga& derived) {
+  if (&stored == &derived) return;
+  ContCampo values;
+  ContCampo texts;
+  values.Swap(derived.values);
+  texts.Swap(derived.enteredTexts);
+  ShareRow(stored, derived);
+  stored.values.Swap(values);
+  stored.enteredTexts.Swap(texts);
+}
+
 void ContBase::ReportRowMessage(QulDataUnit* unit, const CStringW& item, unsigned id, int row,
                                 int column) {
   if (t_messageRecord != nullptr) {

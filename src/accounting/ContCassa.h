@@ -223,7 +223,7 @@ class ContCassa : public ContBase {
   void DeriveMovementRow(bool budget, bool after, int rowIndex, int column, const Riga& stored,
                          MovementRow& state, TipoMovCassa& record);
   void ApplyMovementRow(BDTabDati* table, bool budget, bool after, int rowIndex,
-                        const MovementRow& state, const TipoMovCassa* record);
+                        MovementRow& state, const TipoMovCassa* record);
   static const OWL::TResponseTable& Responses();
   // The cash account's code while a replay reads every row (looked up once),
   // else null.

@@ -128,7 +128,13 @@ void ContCassa::WriteCashBalances(RunningBalance& balance) {
       return;
     }
     balance.SumText(i, text);
-    const std::u16string_view current = values.GetFieldView(cash::kBalance);
+    std::u16string_view current;
+    const int key = cash::kBalance;
+    if (values.GetFieldViews(&key, &current, 1) == 0) {
+      // No balance yet: appended without a walk for an old one.
+      values.AppendFieldUnits(key, text.GetRawBuffer(), text.GetLength());
+      return;
+    }
     const bool last = !current.empty() &&
                       current.data() + current.size() == values.GetRawBuffer() + values.GetLength();
     if (!last || current != text.View()) values.SetField(cash::kBalance, text);

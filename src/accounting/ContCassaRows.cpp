@@ -286,7 +286,7 @@ bool ContCassa::ComputeDerivedAmounts(Riga& row) {
                        cash::kAccountAmountField, cash::kCategoryAmountField,
                        acc::trans::kVatContraAccount};
   std::u16string_view views[7];
-  row.values.GetFieldViews(keys, views, 7);
+  uint64_t found = row.values.GetFieldViews(keys, views, 7);
   SignedAmount(views[0], views[1], amount);
   category.AssignChars(views[2].data(), static_cast<uint32_t>(views[2].size()));
   MakeSegmentSplitter().GetPart(category, 0, category);
@@ -307,7 +307,7 @@ bool ContCassa::ComputeDerivedAmounts(Riga& row) {
     }
     forced = split.rowChanged;
     // The split may have written the row.
-    row.values.GetFieldViews(keys, views, 7);
+    found = row.values.GetFieldViews(keys, views, 7);
   }
   const struct {
     int field;
@@ -319,7 +319,19 @@ bool ContCassa::ComputeDerivedAmounts(Riga& row) {
   bool differs = forced;
   for (int i = 0; i < 4; ++i) differs = differs || views[3 + i] != fields[i].value.View();
   if (!differs) return false;
-  for (const auto& f : fields) row.SetField(f.field, f.value);
+  // Room for the four at once; a field the row has no entry of is appended
+  // without a walk for an old one.
+  uint32_t room = 1;
+  for (const auto& f : fields) room += f.value.GetLength() + 3;
+  row.values.Reserve(row.values.GetLength() + room);
+  for (int i = 0; i < 4; ++i) {
+    const CStringW& value = fields[i].value;
+    if ((found >> (3 + i)) & 1) {
+      row.SetField(fields[i].field, value);
+    } else {
+      row.values.AppendFieldUnits(fields[i].field, value.GetRawBuffer(), value.GetLength());
+    }
+  }
   return true;
 }
 

@@ -230,7 +230,7 @@ void ContCassa::DeriveMovementRow(bool budget, bool after, int rowIndex, int col
 }
 
 void ContCassa::ApplyMovementRow(BDTabDati* table, bool budget, bool after, int rowIndex,
-                                 const MovementRow& state, const TipoMovCassa* record) {
+                                 MovementRow& state, const TipoMovCassa* record) {
   if (after) {
     if (state.messagesRecorded) {
       state.messages.Send();
@@ -240,12 +240,12 @@ void ContCassa::ApplyMovementRow(BDTabDati* table, bool budget, bool after, int 
   }
   Riga* stored = table->GetRows().GetAt(rowIndex);
   // A row whose values were written anywhere is stored whole (taking the
-  // derived row's texts, not copying them).
+  // derived row's texts over, not copying them).
   if (stored != nullptr &&
       (state.changed || state.levelChanged ||
        state.row.values.GetData() != stored->values.GetData() ||
        state.row.enteredTexts.GetData() != stored->enteredTexts.GetData())) {
-    ShareRow(*stored, state.row);
+    TakeDerivedRow(*stored, state.row);
   }
   if (state.changed || state.levelChanged) table->NotifyViews(5, rowIndex, 0);
   if (!budget && !state.ignored) {

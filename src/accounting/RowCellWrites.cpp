@@ -28,17 +28,25 @@ void RowCellWrites::AddView(int key, std::u16string_view value) {
 bool RowCellWrites::Apply(Riga& row) {
   // The row's values first: writing moves them.
   std::u16string_view current[kMaxCells];
-  row.values.GetFieldViews(m_keys, current, m_count);
+  const uint64_t found = row.values.GetFieldViews(m_keys, current, m_count);
   bool differs[kMaxCells];
+  // Room for every value that differs at once.
+  uint32_t room = 0;
   for (int i = 0; i < m_count; ++i) {
     differs[i] = ContCampo::IsValidFieldKey(m_keys[i]) && current[i] != m_views[i];
+    if (differs[i]) room += static_cast<uint32_t>(m_views[i].size()) + 3;
   }
+  if (room != 0) row.values.Reserve(row.values.GetLength() + room + 1);
   bool changed = false;
   for (int i = 0; i < m_count; ++i) {
     if (!differs[i]) continue;
-    changed |= row.values.SetFieldUnits(m_keys[i], m_views[i].data(),
-                                        static_cast<uint32_t>(m_views[i].size())) ==
-               ContCampo::kSetOk;
+    const uint32_t size = static_cast<uint32_t>(m_views[i].size());
+    // A key the row has no entry of is appended without a walk (the keys
+    // of a set are distinct).
+    const int result = ((found >> i) & 1) != 0
+                           ? row.values.SetFieldUnits(m_keys[i], m_views[i].data(), size)
+                           : row.values.AppendFieldUnits(m_keys[i], m_views[i].data(), size);
+    changed |= result == ContCampo::kSetOk;
   }
   m_count = 0;
   m_poolUsed = 0;

@@ -76,6 +76,12 @@ class CStringWBase {
 
   // --- The block ---
   void Release();
+  // The two texts trade blocks (no count changes).
+  void Swap(CStringWBase& other) noexcept {
+    CStringWData* data = m_data;
+    m_data = other.m_data;
+    other.m_data = data;
+  }
   CStringW CopyTo() const;
   void MakeUnique();
   virtual bool Reserve(uint32_t n);

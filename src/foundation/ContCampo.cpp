@@ -220,14 +220,14 @@ std::u16string_view ContCampo::GetFieldView(int key) const {
   return {GetRawBuffer() + position + kHeaderUnits, static_cast<size_t>(valueLength)};
 }
 
-void ContCampo::GetFieldViews(const int* keys, std::u16string_view* views, int count) const {
-  if (keys == nullptr || views == nullptr || count <= 0) return;
+uint64_t ContCampo::GetFieldViews(const int* keys, std::u16string_view* views, int count) const {
+  if (keys == nullptr || views == nullptr || count <= 0) return 0;
   count = std::min(count, 64);
   std::fill(views, views + count, std::u16string_view());
   const char16_t* buffer = GetRawBuffer();
   const uint32_t length = GetLength();
   const uint32_t capacity = GetCapacity();
-  if (buffer == nullptr) return;
+  if (buffer == nullptr) return 0;
   // The walk of FindEntry; the first entry of a key counts. Keys that are
   // not valid, or absent, stay empty.
   uint64_t wanted = 0;
@@ -237,12 +237,13 @@ void ContCampo::GetFieldViews(const int* keys, std::u16string_view* views, int c
     wanted |= uint64_t{1} << i;
     sieve |= uint64_t{1} << (keys[i] & 63);
   }
+  const uint64_t valid = wanted;
   uint32_t position = 0;
   while (wanted != 0 && length - position >= kHeaderUnits) {
     const int entryKey = static_cast<uint16_t>(buffer[position]);
-    if (entryKey == 0) return;
+    if (entryKey == 0) break;
     const int32_t valueLength = ReadLength(buffer, position);
-    if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length - position - kHeaderUnits) return;
+    if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length - position - kHeaderUnits) break;
     for (int i = 0; i < count && ((sieve >> (entryKey & 63)) & 1) != 0; ++i) {
       if (keys[i] != entryKey || (wanted & (uint64_t{1} << i)) == 0) continue;
       wanted &= ~(uint64_t{1} << i);
@@ -254,6 +255,7 @@ void ContCampo::GetFieldViews(const int* keys, std::u16string_view* views, int c
     }
     position += kHeaderUnits + static_cast<uint32_t>(valueLength);
   }
+  return valid & ~wanted;
 }
 
 bool ContCampo::FieldEquals(int key, const CStringWBase& text) const {
@@ -409,6 +411,17 @@ int ContCampo::SetFieldUnits(int key, const char16_t* units, uint32_t count) {
     RemoveField(key);
     return kSetOk;
   }
+  return WriteEntry(key, units, count, true);
+}
+
+int ContCampo::AppendFieldUnits(int key, const char16_t* units, uint32_t count) {
+  if (!IsValidFieldKey(key) || units == nullptr || count == 0) {
+    return kSetOk;
+  }
+  return WriteEntry(key, units, count, false);
+}
+
+int ContCampo::WriteEntry(int key, const char16_t* units, uint32_t count, bool eraseOld) {
   const uint32_t before = GetLength();
   if (count > 0x7FFFFFFFu || uint64_t{before} + count + 4 >= 0xFFFFFFFFu) {
     return kSetNoMemory;
@@ -420,7 +433,7 @@ int ContCampo::SetFieldUnits(int key, const char16_t* units, uint32_t count) {
     return kSetNoMemory;
   }
   MakeUnique();
-  if (!IsEmpty()) {
+  if (eraseOld && !IsEmpty()) {
     EraseKey(key);
   }
   const uint32_t length = GetLength();

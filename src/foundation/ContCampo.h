@@ -79,8 +79,9 @@ class ContCampo : public CStringWBase {
   // the record changes; no copy.
   std::u16string_view GetFieldView(int key) const;
   // GetFieldView of keys[0] .. keys[count - 1] (count at most 64) into
-  // views, in one walk of the record.
-  void GetFieldViews(const int* keys, std::u16string_view* views, int count) const;
+  // views, in one walk of the record. Answers bit i set where the walk found
+  // an entry of keys[i] (an empty view may also be an entry of no units).
+  uint64_t GetFieldViews(const int* keys, std::u16string_view* views, int count) const;
   bool FieldEquals(int key, const CStringWBase& text) const;
   bool FieldEquals(int key, const char16_t* text) const;
   int NextKey(int key) const;
@@ -97,6 +98,10 @@ class ContCampo : public CStringWBase {
   int SetField(int key, const CStringWBase& text);
   int SetField(int key, const char16_t* text);
   int SetFieldUnits(int key, const char16_t* units, uint32_t count);
+  // SetFieldUnits of a key the record has no entry of (GetFieldViews did
+  // not find it, nothing wrote it since): the entry is appended without a
+  // walk for an old one. The units must not lie in the record.
+  int AppendFieldUnits(int key, const char16_t* units, uint32_t count);
   bool SetFieldIfChanged(int key, const CStringWBase& text);
   int SetFieldInt(int key, int32_t value);
   // amount is normalised in place for operation kDecimalSet; rounding is a
@@ -126,6 +131,8 @@ class ContCampo : public CStringWBase {
   void FromLegacyText(const char* bytes, uint32_t count);
 
  private:
+  // The entry appended (the key's old entry erased first with eraseOld).
+  int WriteEntry(int key, const char16_t* units, uint32_t count, bool eraseOld);
   int FindEntry(int key) const;
   int32_t EntryLength(uint32_t position) const;
 };

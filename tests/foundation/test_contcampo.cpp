@@ -218,11 +218,59 @@ TEST(ContCampoKeys, FieldViewsOfSeveralKeysReadInOneWalkAsOneByOne) {
     SCOPED_TRACE(c.name);
     const ContCampo record = FromUnits(c.units);
     std::u16string_view views[8];
-    record.GetFieldViews(keys, views, 8);
+    const uint64_t found = record.GetFieldViews(keys, views, 8);
     for (int i = 0; i < 8; ++i) {
       EXPECT_EQ(std::u16string(views[i]), std::u16string(record.GetFieldView(keys[i])))
           << "key " << keys[i];
-      if (!views[i].empty()) EXPECT_EQ(views[i].data(), record.GetFieldView(keys[i]).data());
+      if (!views[i].empty()) {
+        EXPECT_EQ(views[i].data(), record.GetFieldView(keys[i]).data());
+      }
+      // Found: the entry that erasing the key would take away.
+      ContCampo copy = record;
+      EXPECT_EQ(((found >> i) & 1) != 0, copy.EraseKey(keys[i])) << "key " << keys[i];
+    }
+  }
+}
+
+// A key the walk does not find, appended without the walk, gives the units
+// SetFieldUnits gives: on records of every shape, of their own or shared
+// (the other holder keeps its units), and in exact blocks that must grow.
+TEST(ContCampoKeys, AppendOfAKeyNotFoundWritesWhatSetFieldWrites) {
+  const std::u16string cases[] = {
+      std::u16string{},
+      std::u16string{4, 1, 0, u'D', 1, 2, 0, u'a', u'b'},
+      std::u16string{1, 0, 0, 2, 1, 0, u'z'},
+      std::u16string{1, 1, 0, u'A', 2, 5, 0, u'b'},
+      std::u16string{1, 1, 0, u'3', 0, 0, 0, 2, 1, 0, u'4'},
+      std::u16string{1, 1, 0, u'A', 2},
+  };
+  const std::u16string value = u"12345.67";
+  for (const std::u16string& units : cases) {
+    for (int key : {1, 2, 3, 9, 32700}) {
+      std::u16string_view view;
+      const ContCampo record = FromUnits(units);
+      if (record.GetFieldViews(&key, &view, 1) != 0) continue;
+      SCOPED_TRACE(testing::Message() << "units " << units.size() << " key " << key);
+      ContCampo expected = record;
+      EXPECT_EQ(expected.SetFieldUnits(key, value.data(), 8), ContCampo::kSetOk);
+      ContCampo own = FromUnits(units);
+      EXPECT_EQ(own.AppendFieldUnits(key, value.data(), 8), ContCampo::kSetOk);
+      EXPECT_EQ(Units(own), Units(expected));
+      ContCampo shared = record;
+      EXPECT_EQ(shared.AppendFieldUnits(key, value.data(), 8), ContCampo::kSetOk);
+      EXPECT_EQ(Units(shared), Units(expected));
+      EXPECT_EQ(Units(record), units);
+      ContCampo exact;
+      if (!units.empty()) {
+        ASSERT_TRUE(exact.AssignExactCopy(record));
+      }
+      EXPECT_EQ(exact.AppendFieldUnits(key, value.data(), 8), ContCampo::kSetOk);
+      EXPECT_EQ(Units(exact), Units(expected));
+      // An empty value and an invalid key write nothing, as SetFieldUnits.
+      ContCampo unchanged = record;
+      EXPECT_EQ(unchanged.AppendFieldUnits(key, value.data(), 0), ContCampo::kSetOk);
+      EXPECT_EQ(unchanged.AppendFieldUnits(0, value.data(), 8), ContCampo::kSetOk);
+      EXPECT_EQ(Units(unchanged), units);
     }
   }
 }
