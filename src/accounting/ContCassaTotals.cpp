@@ -293,6 +293,8 @@ bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,
       },
       // As OnCellChanged: the answer of the guard's pop does not stop a row.
       [&](int32_t row, size_t slot) {
+        // The next row's postings are fetched while this row is applied.
+        if (slot + 1 < states.size()) states[slot + 1].postings.Prefetch();
         ApplyMovementRow(table, budget, true, row, states[slot], nullptr);
       },
       stoppedAt);
