@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <utility>
 #include <string>
@@ -29,7 +30,7 @@ constexpr int kMaxExactDecimals = 18;
 // A plain number text ("-", digits, "." and digits) with at most `decimals`
 // decimals as a whole number of units of 10^-decimals; empty text is 0.
 // False for any other text (signs, exponents, blanks, more decimals).
-bool ParseUnits(std::u16string_view text, int decimals, Units& units) {
+bool ParseUnitsWide(std::u16string_view text, int decimals, Units& units) {
   units = 0;
   if (text.empty()) return true;
   size_t i = 0;
@@ -60,6 +61,42 @@ bool ParseUnits(std::u16string_view text, int decimals, Units& units) {
     if (units >= kUnitLimit) return false;
   }
   if (negative) units = -units;
+  return true;
+}
+
+// ParseUnitsWide's answer; a number of at most 18 digits, its decimals
+// filled in, is read in 64 bits (most amounts).
+bool ParseUnits(std::u16string_view text, int decimals, Units& units) {
+  units = 0;
+  if (text.empty()) return true;
+  const size_t size = text.size();
+  size_t i = text[0] == u'-' ? 1 : 0;
+  const bool negative = i == 1;
+  uint64_t value = 0;
+  int digits = 0;
+  const size_t firstDigit = i;
+  for (; i < size && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    if (++digits > 18) return ParseUnitsWide(text, decimals, units);
+    value = value * 10 + static_cast<uint64_t>(text[i] - u'0');
+  }
+  if (i == firstDigit) return false;
+  int fraction = 0;
+  if (i < size) {
+    if (text[i] != u'.') return false;
+    ++i;
+    const size_t firstFraction = i;
+    for (; i < size && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+      if (++fraction > decimals) return false;
+      if (++digits > 18) return ParseUnitsWide(text, decimals, units);
+      value = value * 10 + static_cast<uint64_t>(text[i] - u'0');
+    }
+    if (i == firstFraction || i != size) return false;
+  }
+  if (fraction < decimals && digits + (decimals - fraction) > 18) {
+    return ParseUnitsWide(text, decimals, units);
+  }
+  for (; fraction < decimals; ++fraction) value *= 10;
+  units = negative ? -static_cast<Units>(value) : static_cast<Units>(value);
   return true;
 }
 
@@ -131,20 +168,41 @@ struct PostingBatch::Impl {
 
   std::vector<Entry> entries;
   std::vector<Column> columns;
-  size_t lastColumn = 0;
+  // The columns last looked up, by a hash of table (or text) and column:
+  // a row's postings go to a few columns in turn.
+  struct CachedColumn {
+    const void* owner = nullptr;
+    int column = 0;
+    size_t index = 0;
+  };
+  static constexpr size_t kCachedColumns = 16;
+  CachedColumn cachedColumns[kCachedColumns];
   uint64_t steps = 0;
 
-  Entry& Find(const void* owner, int column, int32_t row, bool& created) {
-    if (lastColumn >= columns.size() || columns[lastColumn].owner != owner ||
-        columns[lastColumn].column != column) {
-      lastColumn = 0;
-      while (lastColumn < columns.size() &&
-             (columns[lastColumn].owner != owner || columns[lastColumn].column != column)) {
-        ++lastColumn;
-      }
-      if (lastColumn == columns.size()) columns.push_back({owner, column, {}});
+  size_t ColumnIndex(const void* owner, int column) {
+    const size_t hash = ((reinterpret_cast<uintptr_t>(owner) >> 4) ^
+                         (static_cast<size_t>(static_cast<uint32_t>(column)) * 0x9E3779B1u)) %
+                        kCachedColumns;
+    CachedColumn& cached = cachedColumns[hash];
+    if (cached.owner == owner && cached.column == column && owner != nullptr) return cached.index;
+    size_t index = 0;
+    while (index < columns.size() &&
+           (columns[index].owner != owner || columns[index].column != column)) {
+      ++index;
     }
-    std::vector<uint32_t>& rows = columns[lastColumn].rows;
+    if (index == columns.size()) columns.push_back({owner, column, {}});
+    cached = {owner, column, index};
+    return index;
+  }
+
+  void Clear() {
+    entries.clear();
+    columns.clear();
+    for (CachedColumn& cached : cachedColumns) cached = CachedColumn();
+  }
+
+  Entry& Find(const void* owner, int column, int32_t row, bool& created) {
+    std::vector<uint32_t>& rows = columns[ColumnIndex(owner, column)].rows;
     if (static_cast<size_t>(row) >= rows.size()) rows.resize(static_cast<size_t>(row) + 1, 0);
     created = rows[static_cast<size_t>(row)] == 0;
     if (created) {
@@ -172,19 +230,19 @@ struct PostingBatch::Impl {
   // when the step is not exact (an exact one may be written out again: the
   // same value).
   void Apply(const PostingRecord::Step& step, const CStringWBase* amountText) {
-    const bool cell = step.table != nullptr;
+    const bool cell = step.cell;
     bool created = false;
-    Entry& entry = cell ? Find(step.table, step.column, step.row, created) : Find(step.sum, 0, 0, created);
+    Entry& entry = cell ? Find(step.target, step.column, step.row, created) : Find(step.target, 0, 0, created);
     if (created) {
-      entry.table = step.table;
-      entry.sum = step.sum;
+      entry.table = step.Table();
+      entry.sum = step.Sum();
       entry.row = step.row;
       entry.column = step.column;
       CStringW initial;
       if (cell) {
-        step.table->GetCellValue(step.row, step.column, initial);
+        step.Table()->GetCellValue(step.row, step.column, initial);
       } else {
-        initial = *step.sum;
+        initial = *step.Sum();
       }
       Start(entry, initial, step.decimals);
     }
@@ -228,8 +286,8 @@ PostingBatch::~PostingBatch() = default;
 void PostingBatch::AddToCell(BDTabDati& table, int32_t row, int column, const CStringWBase& amount,
                              int operation, int decimals, int rounding) {
   PostingRecord::Step& step = m_impl->scratch;
-  step.table = &table;
-  step.sum = nullptr;
+  step.target = &table;
+  step.cell = true;
   step.row = row;
   step.column = column;
   PostingRecord::Fill(step, amount, operation, decimals, rounding, nullptr);
@@ -240,8 +298,8 @@ void PostingBatch::AddToText(CStringW& sum, const CStringWBase& amount, bool add
                              int rounding) {
   if (amount.IsEmpty()) return;
   PostingRecord::Step& step = m_impl->scratch;
-  step.table = nullptr;
-  step.sum = &sum;
+  step.target = &sum;
+  step.cell = false;
   step.row = 0;
   step.column = 0;
   PostingRecord::Fill(step, amount, add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract,
@@ -254,9 +312,9 @@ void PostingBatch::AddRecorded(const PostingRecord& record) {
     const PostingRecord::Step& step = record.m_steps[i];
     const CStringWBase* text = step.text >= 0 ? &record.m_texts[static_cast<size_t>(step.text)]
                                               : nullptr;
-    if (step.table != nullptr && step.operation != ContCampo::kDecimalAdd &&
+    if (step.cell && step.operation != ContCampo::kDecimalAdd &&
         step.operation != ContCampo::kDecimalSubtract) {
-      step.table->SetCellDecimal(step.row, step.column, record.AmountText(step), step.operation,
+      step.Table()->SetCellDecimal(step.row, step.column, record.AmountText(step), step.operation,
                                  step.decimals, step.rounding);
     } else {
       m_impl->Apply(step, text);
@@ -291,8 +349,7 @@ void PostingBatch::Flush() {
                                      ContCampo::kDecimalSet, entry->decimals, entry->rounding);
     }
   }
-  m_impl->entries.clear();
-  m_impl->columns.clear();
+  m_impl->Clear();
 }
 
 bool PostingBatch::IsEmpty() const { return m_impl->entries.empty(); }
@@ -309,12 +366,40 @@ void PostingRecord::Fill(Step& step, const CStringWBase& amount, int operation, 
   step.operation = operation;
   step.decimals = decimals;
   step.rounding = rounding;
+  // An amount past 64 bits is kept as text: its steps take the text
+  // arithmetic, as every amount that is not exact does.
+  Units units = 0;
   step.exact = decimals >= 0 && decimals <= kMaxExactDecimals &&
-               ParseUnits(amount.View(), decimals, step.units);
+               ParseUnits(amount.View(), decimals, units) && units >= INT64_MIN &&
+               units <= INT64_MAX;
+  step.units = step.exact ? static_cast<int64_t>(units) : 0;
   step.text = -1;
   if (!step.exact && texts != nullptr) {
     texts->emplace_back(amount);
     step.text = static_cast<int32_t>(texts->size()) - 1;
+  }
+}
+
+void PostingRecord::FillStep(Step& step, const CStringWBase& amount, int operation, int decimals,
+                             int rounding) {
+  const uint32_t length = amount.GetLength();
+  if (length == m_lastLength && decimals == m_lastDecimals &&
+      (length == 0 ||
+       std::memcmp(amount.GetRawBuffer(), m_lastText, length * sizeof(char16_t)) == 0)) {
+    step.operation = operation;
+    step.decimals = decimals;
+    step.rounding = rounding;
+    step.exact = true;
+    step.units = m_lastValue;
+    step.text = -1;
+    return;
+  }
+  Fill(step, amount, operation, decimals, rounding, &m_texts);
+  if (step.exact && length <= kLastUnits) {
+    if (length != 0) std::memcpy(m_lastText, amount.GetRawBuffer(), length * sizeof(char16_t));
+    m_lastLength = length;
+    m_lastDecimals = decimals;
+    m_lastValue = step.units;
   }
 }
 
@@ -330,11 +415,11 @@ void PostingRecord::AddToCell(BDTabDati& table, int32_t row, int column,
                               int rounding) {
   if (m_used == m_steps.size()) m_steps.emplace_back();
   Step& step = m_steps[m_used++];
-  step.table = &table;
-  step.sum = nullptr;
+  step.target = &table;
+  step.cell = true;
   step.row = row;
   step.column = column;
-  Fill(step, amount, operation, decimals, rounding, &m_texts);
+  FillStep(step, amount, operation, decimals, rounding);
 }
 
 void PostingRecord::AddToText(CStringW& sum, const CStringWBase& amount, bool add, int decimals,
@@ -342,12 +427,12 @@ void PostingRecord::AddToText(CStringW& sum, const CStringWBase& amount, bool ad
   if (amount.IsEmpty()) return;
   if (m_used == m_steps.size()) m_steps.emplace_back();
   Step& step = m_steps[m_used++];
-  step.table = nullptr;
-  step.sum = &sum;
+  step.target = &sum;
+  step.cell = false;
   step.row = 0;
   step.column = 0;
-  Fill(step, amount, add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract, decimals,
-       rounding, &m_texts);
+  FillStep(step, amount, add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract, decimals,
+           rounding);
 }
 
 void PostingRecord::Clear() {

@@ -59,27 +59,47 @@ class PostingRecord {
   void AddToText(CStringW& sum, const CStringWBase& amount, bool add, int decimals, int rounding);
   void Clear();
   bool IsEmpty() const { return m_used == 0; }
+  // Asks the processor to fetch the first steps (the next row's record
+  // while this one is added).
+  void Prefetch() const {
+    if (m_used != 0) {
+      __builtin_prefetch(m_steps.data());
+      __builtin_prefetch(reinterpret_cast<const char*>(m_steps.data()) + 64);
+    }
+  }
 
  private:
   friend class PostingBatch;
+  // 48 bytes: the caller's thread reads every step of every row.
   struct Step {
-    BDTabDati* table = nullptr;  // a cell's table; null for a text
-    CStringW* sum = nullptr;
+    void* target = nullptr;  // a cell's table (BDTabDati) or a text's sum (CStringW)
+    int64_t units = 0;       // the amount when exact
     int32_t row = 0;
     int column = 0;
     int operation = 0;  // ContCampo::kDecimalAdd or kDecimalSubtract for a text too
     int decimals = 0;
     int rounding = 0;
-    bool exact = false;  // the amount in units, else its text in m_texts
-    __int128 units = 0;
     int32_t text = -1;
+    bool cell = false;
+    bool exact = false;  // the amount in units (within 64 bits), else its text in m_texts
+    BDTabDati* Table() const { return cell ? static_cast<BDTabDati*>(target) : nullptr; }
+    CStringW* Sum() const { return cell ? nullptr : static_cast<CStringW*>(target); }
   };
   // Operation, format and the parsed amount into the step; an amount that is
   // not exact is kept in texts (when given).
   static void Fill(Step& step, const CStringWBase& amount, int operation, int decimals,
                    int rounding, std::vector<CStringW>* texts);
+  // Fill, but an exact amount with the same text and decimals as the last
+  // one read here is not read again (a posting goes to a cell and to its
+  // balance with one text).
+  void FillStep(Step& step, const CStringWBase& amount, int operation, int decimals, int rounding);
   // The amount of a step as text: its kept text, or the units written out.
   CStringW AmountText(const Step& step) const;
+  static constexpr uint32_t kLastUnits = 24;
+  char16_t m_lastText[kLastUnits] = {};
+  uint32_t m_lastLength = kLastUnits + 1;  // none yet
+  int m_lastDecimals = 0;
+  int64_t m_lastValue = 0;
   std::vector<Step> m_steps;
   size_t m_used = 0;
   std::vector<CStringW> m_texts;

@@ -232,10 +232,18 @@ uint64_t ContCampo::GetFieldViews(const int* keys, std::u16string_view* views, i
   // not valid, or absent, stay empty.
   uint64_t wanted = 0;
   uint64_t sieve = 0;  // bit (key mod 64) of each wanted key: most entries are passed at once
-  for (int i = 0; i < count; ++i) {
+  // The wanted keys by key mod 64: the first index plus one, then the next
+  // index plus one of the same residue (0 ends).
+  uint8_t first[64];
+  uint8_t next[64];
+  for (int i = count; i-- > 0;) {
     if (!IsValidFieldKey(keys[i])) continue;
+    const int residue = keys[i] & 63;
+    const uint64_t bit = uint64_t{1} << residue;
+    next[i] = (sieve & bit) != 0 ? first[residue] : 0;
+    first[residue] = static_cast<uint8_t>(i + 1);
+    sieve |= bit;
     wanted |= uint64_t{1} << i;
-    sieve |= uint64_t{1} << (keys[i] & 63);
   }
   const uint64_t valid = wanted;
   uint32_t position = 0;
@@ -244,7 +252,10 @@ uint64_t ContCampo::GetFieldViews(const int* keys, std::u16string_view* views, i
     if (entryKey == 0) break;
     const int32_t valueLength = ReadLength(buffer, position);
     if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length - position - kHeaderUnits) break;
-    for (int i = 0; i < count && ((sieve >> (entryKey & 63)) & 1) != 0; ++i) {
+    const int residue = entryKey & 63;
+    for (int index = ((sieve >> residue) & 1) != 0 ? first[residue] : 0; index != 0;
+         index = next[index - 1]) {
+      const int i = index - 1;
       if (keys[i] != entryKey || (wanted & (uint64_t{1} << i)) == 0) continue;
       wanted &= ~(uint64_t{1} << i);
       // The bounds of GetFieldView.

@@ -169,6 +169,16 @@ TEST_F(PostingBatchTest, GatheredPostingsEndAsPostedOneByOne) {
         {1, kDebit, "999999999999999999999999999999.99", true, 2, 2},
         {1, kDebit, "99999999999999999999999999999999.99", true, 2, 2},
         {1, kDebit, "1", false, 2, 2}}},
+      {"amounts past 64 bits of units among small ones",
+       {{1, kDebit, "1.25", true, 2, 2},
+        {1, kDebit, "123456789012345678901.25", true, 2, 2},
+        {1, kDebit, "92233720368547758.07", true, 2, 2},
+        {1, kDebit, "92233720368547758.08", false, 2, 2},
+        {1, kDebit, "0.75", false, 2, 2},
+        {2, kCredit, "-92233720368547758.08", true, 2, 2},
+        {2, kCredit, "0.01", false, 2, 2},
+        {0, 0, "123456789012345678901.25", true, 2, 2},
+        {0, 0, "1", true, 2, 2}}},
       {"empty amounts", {{1, kDebit, "", true, 2, 2}, {0, kDebit, "", true, 2, 2}, {0, 0, "", true, 2, 2}}},
   };
   for (const Case& c : cases) {
@@ -325,6 +335,21 @@ TEST(AmountUnitsTest, LongAmountsReadAndWrittenAsDecimalDoes) {
       {"1.234", 2, nullptr},
       {"12a", 2, nullptr},
       {"1.5", 19, nullptr},  // more decimals than exact
+      // Around 18 digits with the decimals filled in (read in 64 bits up to there).
+      {"999999999999999999", 0, "999999999999999999"},
+      {"9999999999999999999", 0, "9999999999999999999"},
+      {"-9999999999999999.99", 2, "-9999999999999999.99"},
+      {"99999999999999999.99", 2, "99999999999999999.99"},
+      {"99999999999999999.9", 2, "99999999999999999.90"},
+      {"1.5", 17, "1.50000000000000000"},
+      {"-1.5", 18, "-1.500000000000000000"},
+      {"0.000000000000000001", 18, "0.000000000000000001"},
+      {"12345678901234567.89", 2, "12345678901234567.89"},
+      {"0012345678901234567", 0, "12345678901234567"},
+      {"1.", 2, nullptr},
+      {"-", 2, nullptr},
+      {".5", 2, nullptr},
+      {"1.5", -1, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
