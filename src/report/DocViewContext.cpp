@@ -183,15 +183,31 @@ const DocViewContext::CellStyleFacts& DocViewContext::GetCellStyleFacts(const IC
   CellStyleFacts& facts = found->second;
   recent = RecentFacts{style, &facts};
   if (!inserted) return facts;
+  ReadStyleFacts(style, facts);
+  return facts;
+}
+
+void DocViewContext::ReadStyleFacts(const ICssStyle* style, CellStyleFacts& facts) {
   facts.horizontal = StyleValue<CssAlign>(style, CssProp::TextAlign);
   facts.vertical = StyleValue<CssVAlign>(style, CssProp::VerticalAlign);
-  const CssOverflow overflow = StyleValue<CssOverflow>(style, CssProp::Overflow);
-  facts.clips = overflow.IsHidden();
-  facts.mayCut = overflow.IsHidden() || overflow.IsShrink();
+  facts.overflow = StyleValue<CssOverflow>(style, CssProp::Overflow);
+  facts.clips = facts.overflow.IsHidden();
+  facts.mayCut = facts.overflow.IsHidden() || facts.overflow.IsShrink();
   auto always = [style](int id) { return StyleValue<CssBreak>(style, id).IsAlways(); };
   facts.wholeText = !facts.clips && !always(CssProp::PageBreakBefore) && !always(CssProp::PageBreakAfter) &&
                     !always(CssProp::ColumnBreakBefore) && !always(CssProp::ColumnBreakAfter);
-  return facts;
+  facts.lineBreakNever = StyleValue<CssBreak>(style, CssProp::LineBreakInside).IsNever();
+  facts.lineBreakBefore = always(CssProp::LineBreakBefore);
+  facts.lineBreakAfter = always(CssProp::LineBreakAfter);
+  facts.pageBreakBefore = always(CssProp::PageBreakBefore);
+  facts.pageBreakAfter = always(CssProp::PageBreakAfter);
+}
+
+const DocViewContext::CellStyleFacts& DocViewContext::StyleFactsOf(DocViewContext* context, const ICssStyle* style,
+                                                                   CellStyleFacts& own) {
+  if (context != nullptr) return context->GetCellStyleFacts(style);
+  ReadStyleFacts(style, own);
+  return own;
 }
 
 bool DocViewContext::IsPlainText(const INode& node) {

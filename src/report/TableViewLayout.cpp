@@ -368,7 +368,9 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
     const CssVAlign& align = p.vertical;
     if (!align.IsTop() && !align.IsMiddle() && !align.IsBottom()) {
       p.first = p.cell->GetBaseline(device);
-      p.last = p.cell->GetLastBaseline(device);
+      // A compact cell's one text is its first and last line.
+      const CellView* cellView = CellView::Of(p.cell);
+      p.last = cellView != nullptr && cellView->IsCompact() ? p.first : p.cell->GetLastBaseline(device);
       const float first = p.first;
       const float last = p.last;
       M = std::max(M, last - first);
