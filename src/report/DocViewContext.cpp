@@ -77,7 +77,8 @@ void DocViewContext::AddWarning(const LayoutWarning& warning) { m_warnings.push_
 
 IView* DocViewContext::CreateView(INode* node, IView* parent) {
   if (node == nullptr) return nullptr;
-  const std::u16string& tag = node->GetTagName();
+  // Compared as views: the sizes first, no length of the literal at run time.
+  const std::u16string_view tag = node->GetTagName();
   if (tag == u"td") return Make<CellView>(node, this, parent);
   if (tag == u"span") return Make<TextView>(node, this, parent);
   if (tag == u"tr") return Make<RowView>(node, this, parent);
@@ -211,7 +212,7 @@ const DocViewContext::CellStyleFacts& DocViewContext::StyleFactsOf(DocViewContex
 }
 
 bool DocViewContext::IsPlainText(const INode& node) {
-  return node.GetClasses().empty() && node.GetId().empty() && node.GetTagName() == u"span";
+  return node.GetClasses().empty() && node.GetId().empty() && std::u16string_view(node.GetTagName()) == u"span";
 }
 
 const ICssStyle* DocViewContext::FindPlainTextStyle(const ICssStyle* parentStyle) const {
