@@ -413,39 +413,46 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
 bool ContDoppia::ComputePostingAmounts(Riga& row, int /*rowIndex*/) {
   using namespace dbl::trans;
   const DecimalFormat fileFormat = GetFileAmountFormat();
-  CStringW amount;
-  const CStringW typed = row.GetField(kAmount);
-  // A plain amount is written out again from whole units: the text the
-  // Decimal round trip gives.
+  // The amount written out again in the file's format; a plain amount from
+  // whole units (the text the Decimal round trip gives).
+  ScratchText amountText;
+  CStringW& amount = *amountText;
+  amount.Empty();
+  const std::u16string_view typed = row.GetFieldView(kAmount);
   __int128 units = 0;
-  if (typed.HasText()) {
-    if (ParseAmountUnits(typed.View(), fileFormat.decimals, units)) {
-      FormatAmountUnits(units, fileFormat.decimals, amount);
-    } else {
-      amount.SetDecimal(typed.ToDecimal(), fileFormat);
-    }
+  if (!typed.empty() && ParseAmountUnits(typed, fileFormat.decimals, units)) {
+    FormatAmountUnits(units, fileFormat.decimals, amount);
+  } else if (!typed.empty()) {
+    CStringW text;
+    text.AssignChars(typed.data(), static_cast<uint32_t>(typed.size()));
+    amount.SetDecimal(text.ToDecimal(), fileFormat);
   }
-  CStringW debitAmount(amount);
-  CStringW creditAmount(amount);
+  // Without VAT both sides post the amount and there is no contra account.
+  const CStringW* debitAmount = &amount;
+  const CStringW* creditAmount = &amount;
+  CStringW vatGross;
+  CStringW vatGrossLessPosted;
   CStringW contraAccount;
   bool splitWrote = false;
-  bool vatPosted = false;
-  const TipoCampoConParti splitter = MakeSegmentSplitter();
-  const CStringW debitCode = splitter.GetPart(row.GetField(kAccountDebit), 0);
-  const CStringW creditCode = splitter.GetPart(row.GetField(kAccountCredit), 0);
   if (GetBaseData().ConIva) {
+    const TipoCampoConParti splitter = MakeSegmentSplitter();
+    const CStringW debitCode = splitter.GetPart(row.GetField(kAccountDebit), 0);
+    const CStringW creditCode = splitter.GetPart(row.GetField(kAccountCredit), 0);
+    bool vatPosted = false;
     DatiIvaMovimento split(this);
     const bool applies = split.Apply(row, amount);
     splitWrote = split.rowChanged;
     if (applies) {
       vatPosted = row.GetField(kVatPosted).HasText();
-      debitAmount = creditAmount = row.GetField(kVatGross);
+      vatGross = row.GetField(kVatGross);
+      vatGrossLessPosted = row.GetField(kVatGrossLessPosted);
+      debitAmount = creditAmount = &vatGross;
       if (row.GetField(kVatOnCredit).HasText()) {
         contraAccount = creditCode;
-        creditAmount = row.GetField(kVatGrossLessPosted);
+        creditAmount = &vatGrossLessPosted;
       } else {
         contraAccount = debitCode;
-        debitAmount = row.GetField(kVatGrossLessPosted);
+        debitAmount = &vatGrossLessPosted;
       }
     }
     if (!vatPosted && contraAccount.IsEmpty()) {
@@ -453,17 +460,18 @@ bool ContDoppia::ComputePostingAmounts(Riga& row, int /*rowIndex*/) {
       if (debitCode.HasText()) contraAccount = debitCode;
     }
   }
-  bool changed = splitWrote;
   if (splitWrote) {
-    row.SetField(kDebitPosted, debitAmount);
-    row.SetField(kCreditPosted, creditAmount);
+    row.SetField(kDebitPosted, *debitAmount);
+    row.SetField(kCreditPosted, *creditAmount);
     row.SetField(kVatContraAccount, contraAccount);
-  } else {
-    changed |= row.SetFieldIfChanged(kDebitPosted, debitAmount);
-    changed |= row.SetFieldIfChanged(kCreditPosted, creditAmount);
-    changed |= row.SetFieldIfChanged(kVatContraAccount, contraAccount);
+    return true;
   }
-  return changed;
+  // Compared with the row in one walk, written in this order.
+  RowCellWrites writes;
+  writes.Add(kDebitPosted, *debitAmount);
+  writes.Add(kCreditPosted, *creditAmount);
+  writes.Add(kVatContraAccount, contraAccount);
+  return writes.Apply(row);
 }
 
 bool ContDoppia::TakeVatCodeFromAccounts(Riga& row, int rowIndex, bool force) {
