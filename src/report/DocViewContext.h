@@ -109,9 +109,9 @@ class DocViewContext {
   const CellStyleFacts& GetCellStyleFacts(const ICssStyle* style);
   // The facts of a style read from it as GetCellStyleFacts reads them.
   static void ReadStyleFacts(const ICssStyle* style, CellStyleFacts& facts);
-  // The facts from the context's cache, or read into `own` without a context.
-  static const CellStyleFacts& StyleFactsOf(DocViewContext* context, const ICssStyle* style,
-                                            CellStyleFacts& own);
+  // The facts from the context's cache; without a context, read into a
+  // record of the thread that the next call reuses (read them at once).
+  static const CellStyleFacts& StyleFactsOf(DocViewContext* context, const ICssStyle* style);
 
   // A text without classes or id: with the pseudo-classes the flow gives it,
   // its computed style depends only on its parent's.
