@@ -179,9 +179,8 @@ const CssNameList* DocViewContext::GetNewChildPseudoClasses() {
   return m_newChildPseudoClasses;
 }
 
-const DocViewContext::CellStyleFacts& DocViewContext::GetCellStyleFacts(const ICssStyle* style) {
+const DocViewContext::CellStyleFacts& DocViewContext::FindCellStyleFacts(const ICssStyle* style) {
   RecentFacts& recent = m_recentFacts[(reinterpret_cast<uintptr_t>(style) >> 4) % m_recentFacts.size()];
-  if (recent.facts != nullptr && recent.style == style) return *recent.facts;
   auto [found, inserted] = m_cellStyleFacts.try_emplace(style);
   CellStyleFacts& facts = found->second;
   recent = RecentFacts{style, &facts};
