@@ -3,10 +3,12 @@
 // file with its recheck (Shift+F9), the recheck alone, the recalculation of
 // the group totals (F9), and one amount edit with all its postings.
 //
-// Counters: peak_MB and base_MB (BenchMemory.h).
+// Counters: peak_MB and base_MB (BenchMemory.h); close_ms of
+// BM_OpenAndRecheck: discarding the opened document, outside its timed part.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -114,7 +116,7 @@ void BM_EditAmount(benchmark::State& state) {
 }
 
 // The saved file opened (read and bound) and, with the second argument 1,
-// rechecked.
+// rechecked. Closing the document is not part of it: close_ms.
 void BM_OpenAndRecheck(benchmark::State& state) {
   const bool recheck = state.range(1) != 0;
   const std::string path =
@@ -124,6 +126,7 @@ void BM_OpenAndRecheck(benchmark::State& state) {
     if (!BenchMemory::Save(*file, path)) state.SkipWithError("save failed");
   }
   const double base = ResetPeakMemory();
+  double closeMs = 0;
   for (auto _ : state) {
     std::unique_ptr<QulCartella> file = BenchMemory::Open(BenchParams(), path);
     if (file == nullptr) {
@@ -132,8 +135,16 @@ void BM_OpenAndRecheck(benchmark::State& state) {
     }
     if (recheck) Kind(*file).RecheckAll();
     benchmark::DoNotOptimize(file.get());
+    state.PauseTiming();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point closing = Clock::now();
+    file.reset();
+    closeMs += std::chrono::duration<double, std::milli>(Clock::now() - closing).count();
+    state.ResumeTiming();
   }
   Report(state, base);
+  state.counters["close_ms"] =
+      state.iterations() > 0 ? closeMs / static_cast<double>(state.iterations()) : 0;
   std::filesystem::remove(path);
 }
 
@@ -141,6 +152,7 @@ void BM_OpenAndRecheck(benchmark::State& state) {
 
 BENCHMARK(BM_RecheckAll)
     ->Args({100000, 0})
+    ->Args({100000, 1})
     ->Args({1000000, 0})
     ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)

@@ -8,12 +8,12 @@
 #include "accounting/ExchangeRateLookup.h"
 #include "accounting/PostingBatch.h"
 #include "accounting/RowCellWrites.h"
-#include "accounting/ScratchText.h"
 #include "accounting/TipoCampoConParti.h"
 #include "accounting/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/ScratchText.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 

@@ -10,13 +10,13 @@
 #include "accounting/RowCellWrites.h"
 #include "accounting/RowMessageRecord.h"
 #include "accounting/RowWorkers.h"
-#include "accounting/ScratchText.h"
 #include "accounting/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "foundation/ContCampo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/ScratchText.h"
 #include "shell/StackNotifyChange.h"
 
 namespace {

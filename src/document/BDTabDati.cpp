@@ -1,6 +1,7 @@
 #include "document/BDTabDati.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "document/BDTabDati_p.h"
 #include "document/ColonnaList.h"
@@ -100,26 +101,39 @@ void BDTabDati::ReportCellError(unsigned messageId, int32_t row, int column, con
 }
 
 bool BDTabDati::SetCellValue(int32_t row, int column, const CStringWBase& text) {
-  CStringW value(text);
-  if (!ValidateCellInput(row, column, value)) return false;
+  // The typed text is checked and normalised in a reused text of the thread.
+  ScratchText value;
+  value->Assign(text);
+  if (!ValidateCellInput(row, column, *value)) return false;
   QulAction* kind = GetAction();
   if (!KindAllowsChanging(kind, GetId(), row, column)) return false;
 
-  const CellBefore before = KeepCell(row, column);
-  const int code = StoreCellValue(row, column, value);
-  return FinishCellChange(row, column, code, before, true, value);
+  CellBefore before;
+  KeepCell(row, column, before);
+  const int code = StoreCellValue(row, column, *value);
+  return FinishCellChange(row, column, code, before, true, *value);
 }
 
 int BDTabDati::StoreCellValue(int32_t row, int column, const CStringWBase& value) {
   return m_rows->SetField(row, column, value);
 }
 
-BDTabDati::CellBefore BDTabDati::KeepCell(int32_t row, int column) const {
-  CellBefore before;
-  before.hadRow = m_rows->GetAt(row) != nullptr;
-  m_rows->GetField(row, column, before.value);
-  m_rows->GetEnteredText(row, column, before.entered);
-  return before;
+void BDTabDati::KeepCell(int32_t row, int column, CellBefore& before) const {
+  const Riga* kept = m_rows->GetAt(row);
+  before.hadRow = kept != nullptr;
+  if (kept == nullptr) {
+    before.value->Empty();
+    before.entered->Empty();
+    return;
+  }
+  const std::u16string_view value = kept->GetFieldView(column);
+  before.value->AssignChars(value.data(), static_cast<uint32_t>(value.size()));
+  // Most rows have no typed texts at all.
+  if (kept->enteredTexts.IsEmpty()) {
+    before.entered->Empty();
+  } else {
+    kept->GetEnteredText(column, *before.entered);
+  }
 }
 
 // The common end of a cell write: the kind's word after the change, then the
@@ -130,12 +144,16 @@ bool BDTabDati::FinishCellChange(int32_t row, int column, int writeCode, const C
   QulAction* kind = GetAction();
   if (!KindAcceptsChange(kind, GetId(), row, column)) {
     if (before.hadRow) {
-      m_rows->SetField(row, column, before.value);
-      m_rows->SetEnteredText(row, column, before.entered);
+      m_rows->SetField(row, column, *before.value);
+      m_rows->SetEnteredText(row, column, *before.entered);
     }
     return false;
   }
-  if (clearEnteredText && before.hadRow) m_rows->SetEnteredText(row, column, CStringW());
+  if (clearEnteredText && before.hadRow) {
+    // A row without typed texts has none to clear.
+    const Riga* written = m_rows->GetAt(row);
+    if (written != nullptr && !written->enteredTexts.IsEmpty()) m_rows->SetEnteredText(row, column, CStringW());
+  }
   return CompleteCellWrite(row, column, writeCode, itemText);
 }
 
@@ -157,7 +175,8 @@ bool BDTabDati::SetCellDecimal(int32_t row, int column, const CStringWBase& amou
                                int decimals, int rounding) {
   QulAction* kind = GetAction();
   if (!KindAllowsChanging(kind, GetId(), row, column)) return false;
-  const CellBefore before = KeepCell(row, column);
+  CellBefore before;
+  KeepCell(row, column, before);
   const int code = m_rows->SetFieldDecimal(row, column, amount, decimals, rounding, operation);
   return FinishCellChange(row, column, code, before, false, CStringW(amount));
 }

@@ -30,6 +30,7 @@
 
 #include "document/TipoVisteList.h"
 #include "foundation/CStringW.h"
+#include "foundation/ScratchText.h"
 #include "document/QulDataUnit.h"
 
 class ColonnaList;
@@ -207,13 +208,14 @@ class BDTabDati : public QulDataUnit {
   // The end of a written cell: a failed write reported, else modified flag,
   // key index and notice 1.
   bool CompleteCellWrite(int32_t row, int column, int writeCode, const CStringW& itemText);
-  // A cell as it was before a write, to put back when the kind refuses.
+  // A cell as it was before a write, to put back when the kind refuses; the
+  // texts are the thread's reused ones (a write allocates nothing for them).
   struct CellBefore {
     bool hadRow = false;
-    CStringW value;
-    CStringW entered;
+    ScratchText value;
+    ScratchText entered;
   };
-  CellBefore KeepCell(int32_t row, int column) const;
+  void KeepCell(int32_t row, int column, CellBefore& before) const;
   bool FinishCellChange(int32_t row, int column, int writeCode, const CellBefore& before,
                         bool clearEnteredText, const CStringW& itemText);
   // Merging.

@@ -1,7 +1,6 @@
 #include "document/TipoDato.h"
 
 #include <cstdint>
-#include <iterator>
 #include <string_view>
 
 #include "foundation/DateUtil.h"
@@ -32,11 +31,13 @@ int TwoDigits(std::u16string_view text, size_t at) {
 // The stored form of an amount typed in the plain form that needs no
 // rounding: an optional "-", integer digits without a leading zero (a lone
 // "0" apart), and with decimals > 0 an optional "." and at most that many
-// digits. The result is that text with the decimals padded with zeros, as the
-// Decimal path formats it. False for anything else (zero, "+", blanks,
-// exponents, leading zeros, more decimals than the type keeps, a text longer
-// than `limit`): the Decimal path decides those.
-bool PlainAmountText(std::u16string_view text, int decimals, uint32_t limit, CStringWBase& stored) {
+// digits. The text becomes its stored form in place: the decimals padded
+// with zeros, as the Decimal path formats it. False, with the text as it
+// was, for anything else (zero, "+", blanks, exponents, leading zeros, more
+// decimals than the type keeps, a text longer than `limit`): the Decimal
+// path decides those.
+bool PlainAmountText(CStringWBase& stored, int decimals, uint32_t limit) {
+  const std::u16string_view text = stored.View();
   size_t at = 0;
   const bool negative = !text.empty() && text[0] == u'-';
   if (negative) ++at;
@@ -60,14 +61,12 @@ bool PlainAmountText(std::u16string_view text, int decimals, uint32_t limit, CSt
   if (fractionDigits > wanted) return false;
   const size_t length = (negative ? 1 : 0) + integerDigits + (wanted > 0 ? 1 + wanted : 0);
   if (length > limit) return false;
-  if (length == text.size()) return true;  // already in the stored form
-  char16_t units[64];
-  if (length > std::size(units)) return false;
-  text.copy(units, text.size());
-  size_t end = text.size();
-  if (fractionDigits == 0) units[end++] = u'.';
-  while (end < length) units[end++] = u'0';
-  stored.AssignChars(units, static_cast<uint32_t>(length));
+  const size_t typed = text.size();
+  if (length == typed) return true;  // already in the stored form
+  // Padded in place: zeros to the full length, the point first when no
+  // decimal was typed.
+  if (!stored.SetLength(static_cast<uint32_t>(length), u'0')) return false;
+  if (fractionDigits == 0) stored.GetWritableBuffer()[typed] = u'.';
   return true;
 }
 
@@ -125,7 +124,7 @@ int TipoDato::ValidateNumber(CStringWBase& text) const {
   if (m_minValue.IsEmpty() && m_maxValue.IsEmpty()) {
     uint32_t limit = m_decimals > 0 ? kMaxNumberTextWithDecimals : kMaxNumberTextWithoutDecimals;
     if (text.GetLength() > 0 && text.GetAt(0) == u'-') ++limit;
-    if (PlainAmountText(text.View(), m_decimals, limit, text)) return kOk;
+    if (PlainAmountText(text, m_decimals, limit)) return kOk;
   }
   const Decimal value = text.ToDecimal();
   // Text that is not a number would otherwise be stored as an empty cell

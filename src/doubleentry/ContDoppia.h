@@ -14,6 +14,7 @@
 // Threads: the user-interface thread only.
 
 #include <memory>
+#include <string_view>
 
 #include "accounting/ContBase.h"
 #include "doubleentry/TipoMovDoppia.h"
@@ -175,6 +176,10 @@ class ContDoppia : public ContBase {
   void CalculateExchangeDifferences(BDTabDati* table, bool reportMissingAccount);
   // The amount columns written again with the file's formats.
   void ReformatAmountColumns();
+  // The replay of a recheck posts the two sides of a transaction together
+  // (PostBothSidesTogether); false posts them as an edit does (for tests
+  // that compare the two).
+  bool replaySidesTogether = true;
 
   // --- Column lists of a new file (ContDoppiaSchemas.cpp) ---
   ColonnaList BuildAccountsColumns() const;
@@ -291,7 +296,8 @@ class ContDoppia : public ContBase {
   static constexpr int kPeriodDebitCurrency = 1236;
   static constexpr int kPeriodCreditCurrency = 1237;
 
-  void ReadPostingAccount(const Riga& row, bool debitSide, TipoMovDoppia& record);
+  void ReadPostingAccount(std::u16string_view entered, std::u16string_view posted, bool debitSide,
+                          TipoMovDoppia& record);
   // A Transactions or Budget row during a change: its copy with the derived
   // cells, its record, and whether it must be written back.
   struct PostingRow;
@@ -302,7 +308,18 @@ class ContDoppia : public ContBase {
   void DerivePostingRow(bool budget, bool after, int rowIndex, int column, const Riga& stored,
                         PostingRow& state, TipoMovDoppia& record);
   // The postings of a read Transactions or Budget row that is not ignored.
-  void PostTransactionRecord(const TipoMovDoppia& record, bool budget, bool after);
+  // sidesTogether: see PostBothSidesTogether.
+  void PostTransactionRecord(const TipoMovDoppia& record, bool budget, bool after,
+                             bool sidesTogether = false);
+  // For a posting record of the replay (each step then goes to a batch that
+  // adds whole units): the debit and credit sides posted as
+  // PostDebitAccount and PostCreditAccount would post them, except that a
+  // Totals row both sides post, and the debit-credit difference, take one
+  // step of the two amounts' sum where the credit side's step would be.
+  // Every cell's last step stays in its place, so the batch writes the same
+  // cells in the same order with the same values. False, with nothing
+  // posted, when a side posts no amount or an amount that is not plain.
+  bool PostBothSidesTogether(const TipoMovDoppia& record, bool add);
   // The rest, in row order: messages, the row written back with its
   // notices, the postings (the messages and postings taken down by
   // DerivePostingRow when asked, else made from the record).

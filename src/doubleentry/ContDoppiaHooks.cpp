@@ -16,7 +16,6 @@
 #include "accounting/RowCellWrites.h"
 #include "accounting/RowMessageRecord.h"
 #include "accounting/RowWorkers.h"
-#include "accounting/ScratchText.h"
 #include "accounting/TipoCampoConParti.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -27,6 +26,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
+#include "foundation/ScratchText.h"
 #include "shell/StackNotifyChange.h"
 #include "shell/StatusProgress.h"
 
@@ -309,7 +309,7 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
   }
   if (state.recordPostings && HasPostingBatch() && !record.ignored) {
     SetThreadPostingRecord(&state.postings);
-    PostTransactionRecord(record, budget, after);
+    PostTransactionRecord(record, budget, after, replaySidesTogether);
     SetThreadPostingRecord(nullptr);
     state.postingsRecorded = true;
   }
@@ -352,7 +352,8 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
   }
 }
 
-void ContDoppia::PostTransactionRecord(const TipoMovDoppia& record, bool budget, bool after) {
+void ContDoppia::PostTransactionRecord(const TipoMovDoppia& record, bool budget, bool after,
+                                       bool sidesTogether) {
   DatiBaseConta& data = GetBaseData();
   const DecimalFormat fileFormat = GetFileAmountFormat();
   if (budget) {
@@ -370,8 +371,10 @@ void ContDoppia::PostTransactionRecord(const TipoMovDoppia& record, bool budget,
     return;
   }
   if (data.ConIva) PostVatAccount(record, after, kPostMovement);
-  PostDebitAccount(record, after, kPostMovement);
-  PostCreditAccount(record, after, kPostMovement);
+  if (!sidesTogether || !PostBothSidesTogether(record, after)) {
+    PostDebitAccount(record, after, kPostMovement);
+    PostCreditAccount(record, after, kPostMovement);
+  }
   PostCostCenter3(record, after, kPostMovement);
   PostCostCenter1(record, after, kPostMovement);
   PostCostCenter2(record, after, kPostMovement);
@@ -413,39 +416,46 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
 bool ContDoppia::ComputePostingAmounts(Riga& row, int /*rowIndex*/) {
   using namespace dbl::trans;
   const DecimalFormat fileFormat = GetFileAmountFormat();
-  CStringW amount;
-  const CStringW typed = row.GetField(kAmount);
-  // A plain amount is written out again from whole units: the text the
-  // Decimal round trip gives.
+  // The amount written out again in the file's format; a plain amount from
+  // whole units (the text the Decimal round trip gives).
+  ScratchText amountText;
+  CStringW& amount = *amountText;
+  amount.Empty();
+  const std::u16string_view typed = row.GetFieldView(kAmount);
   __int128 units = 0;
-  if (typed.HasText()) {
-    if (ParseAmountUnits(typed.View(), fileFormat.decimals, units)) {
-      FormatAmountUnits(units, fileFormat.decimals, amount);
-    } else {
-      amount.SetDecimal(typed.ToDecimal(), fileFormat);
-    }
+  if (!typed.empty() && ParseAmountUnits(typed, fileFormat.decimals, units)) {
+    FormatAmountUnits(units, fileFormat.decimals, amount);
+  } else if (!typed.empty()) {
+    CStringW text;
+    text.AssignChars(typed.data(), static_cast<uint32_t>(typed.size()));
+    amount.SetDecimal(text.ToDecimal(), fileFormat);
   }
-  CStringW debitAmount(amount);
-  CStringW creditAmount(amount);
+  // Without VAT both sides post the amount and there is no contra account.
+  const CStringW* debitAmount = &amount;
+  const CStringW* creditAmount = &amount;
+  CStringW vatGross;
+  CStringW vatGrossLessPosted;
   CStringW contraAccount;
   bool splitWrote = false;
-  bool vatPosted = false;
-  const TipoCampoConParti splitter = MakeSegmentSplitter();
-  const CStringW debitCode = splitter.GetPart(row.GetField(kAccountDebit), 0);
-  const CStringW creditCode = splitter.GetPart(row.GetField(kAccountCredit), 0);
   if (GetBaseData().ConIva) {
+    const TipoCampoConParti splitter = MakeSegmentSplitter();
+    const CStringW debitCode = splitter.GetPart(row.GetField(kAccountDebit), 0);
+    const CStringW creditCode = splitter.GetPart(row.GetField(kAccountCredit), 0);
+    bool vatPosted = false;
     DatiIvaMovimento split(this);
     const bool applies = split.Apply(row, amount);
     splitWrote = split.rowChanged;
     if (applies) {
       vatPosted = row.GetField(kVatPosted).HasText();
-      debitAmount = creditAmount = row.GetField(kVatGross);
+      vatGross = row.GetField(kVatGross);
+      vatGrossLessPosted = row.GetField(kVatGrossLessPosted);
+      debitAmount = creditAmount = &vatGross;
       if (row.GetField(kVatOnCredit).HasText()) {
         contraAccount = creditCode;
-        creditAmount = row.GetField(kVatGrossLessPosted);
+        creditAmount = &vatGrossLessPosted;
       } else {
         contraAccount = debitCode;
-        debitAmount = row.GetField(kVatGrossLessPosted);
+        debitAmount = &vatGrossLessPosted;
       }
     }
     if (!vatPosted && contraAccount.IsEmpty()) {
@@ -453,17 +463,18 @@ bool ContDoppia::ComputePostingAmounts(Riga& row, int /*rowIndex*/) {
       if (debitCode.HasText()) contraAccount = debitCode;
     }
   }
-  bool changed = splitWrote;
   if (splitWrote) {
-    row.SetField(kDebitPosted, debitAmount);
-    row.SetField(kCreditPosted, creditAmount);
+    row.SetField(kDebitPosted, *debitAmount);
+    row.SetField(kCreditPosted, *creditAmount);
     row.SetField(kVatContraAccount, contraAccount);
-  } else {
-    changed |= row.SetFieldIfChanged(kDebitPosted, debitAmount);
-    changed |= row.SetFieldIfChanged(kCreditPosted, creditAmount);
-    changed |= row.SetFieldIfChanged(kVatContraAccount, contraAccount);
+    return true;
   }
-  return changed;
+  // Compared with the row in one walk, written in this order.
+  RowCellWrites writes;
+  writes.Add(kDebitPosted, *debitAmount);
+  writes.Add(kCreditPosted, *creditAmount);
+  writes.Add(kVatContraAccount, contraAccount);
+  return writes.Apply(row);
 }
 
 bool ContDoppia::TakeVatCodeFromAccounts(Riga& row, int rowIndex, bool force) {
@@ -607,6 +618,71 @@ bool ContDoppia::PostAccountSide(const TipoMovDoppia::Account& account, const CS
     PostToText(GetBaseData().DifferenzaDareAvere, amount, add, GetFileAmountFormat());
   }
   return ok;
+}
+
+bool ContDoppia::PostBothSidesTogether(const TipoMovDoppia& record, bool add) {
+  ScratchText debitText;
+  ScratchText debitCurrencyText;
+  ScratchText creditText;
+  ScratchText creditCurrencyText;
+  CStringW& debit = *debitText;
+  CStringW& credit = *creditText;
+  if (!record.GetDebitPostingAmounts(debit, *debitCurrencyText) ||
+      !record.GetCreditPostingAmounts(credit, *creditCurrencyText) || debit.IsEmpty() ||
+      credit.IsEmpty()) {
+    return false;
+  }
+  const DecimalFormat fileFormat = GetFileAmountFormat();
+  // Plain amounts well below the batch's limit of whole units: their sum is
+  // what the two steps add.
+  constexpr __int128 kLimit = static_cast<__int128>(1000000000000000000LL) * 1000000000000LL;
+  __int128 debitUnits = 0;
+  __int128 creditUnits = 0;
+  if (!ParseAmountUnits(debit.View(), fileFormat.decimals, debitUnits) ||
+      !ParseAmountUnits(credit.View(), fileFormat.decimals, creditUnits) ||
+      debitUnits >= kLimit || debitUnits <= -kLimit || creditUnits >= kLimit ||
+      creditUnits <= -kLimit) {
+    return false;
+  }
+  BDTabDati* totals = GetTotals();
+  int debitRows[3];
+  int creditRows[3];
+  const int debitCount = totals != nullptr ? TotalsRowsOf(record.debit.bClass, debitRows) : 0;
+  const int creditCount = totals != nullptr ? TotalsRowsOf(record.credit.bClass, creditRows) : 0;
+  auto among = [](int row, const int* rows, int count) {
+    return std::find(rows, rows + count, row) != rows + count;
+  };
+  const int operation = add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract;
+  const bool currencies = GetBaseData().ConMultiDivisa;
+  auto postTotal = [&](int row, const CStringWBase& amount) {
+    if (row < totals->GetRowCount()) {
+      PostCell(totals, row, dbl::totals::kBalance, amount, operation, fileFormat.decimals,
+               fileFormat.rounding);
+    }
+  };
+  // The debit side without what the credit side posts again.
+  PostDebit(debit, acc::table::kAccounts, record.debit.row, add, kPostMovement);
+  if (currencies) {
+    PostCurrencyAmount(*debitCurrencyText, acc::table::kAccounts, record.debit.row, add,
+                       kPostMovement);
+  }
+  for (int i = 0; i < debitCount; ++i) {
+    if (!among(debitRows[i], creditRows, creditCount)) postTotal(debitRows[i], debit);
+  }
+  // The credit side, with the sums where both sides post.
+  PostDebit(credit, acc::table::kAccounts, record.credit.row, add, kPostMovement);
+  if (currencies) {
+    PostCurrencyAmount(*creditCurrencyText, acc::table::kAccounts, record.credit.row, add,
+                       kPostMovement);
+  }
+  ScratchText sumText;
+  CStringW& sum = *sumText;
+  FormatAmountUnits(debitUnits + creditUnits, fileFormat.decimals, sum);
+  for (int i = 0; i < creditCount; ++i) {
+    postTotal(creditRows[i], among(creditRows[i], debitRows, debitCount) ? sum : credit);
+  }
+  PostToText(GetBaseData().DifferenzaDareAvere, sum, add, fileFormat);
+  return true;
 }
 
 bool ContDoppia::PostVatAccount(const TipoMovDoppia& record, bool add, int mode) {

@@ -27,6 +27,10 @@ bool SameAmount(const CStringWBase& a, const CStringWBase& b) {
   return a.ToDecimal() == b.ToDecimal();
 }
 
+void AssignView(CStringWBase& text, std::u16string_view view) {
+  text.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
+}
+
 bool IsBalanceSheetClass(int32_t bClass) { return bClass == 1 || bClass == 2; }
 bool IsProfitLossClass(int32_t bClass) { return bClass == 3 || bClass == 4; }
 
@@ -81,8 +85,12 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
     }
   }
 
-  // Read into the record's own texts: their buffers are reused row after row.
-  row.GetField(kAmount, r.amount);
+  // Read in one walk into the record's own texts: their buffers are reused
+  // row after row.
+  const int keys[5] = {kAmount, kAccountDebit, kDebitPosted, kAccountCredit, kCreditPosted};
+  std::u16string_view views[5];
+  row.values.GetFieldViews(keys, views, 5);
+  AssignView(r.amount, views[0]);
 
   if (currencies) {
     row.GetField(kExchangeRate, r.exchangeRate);
@@ -148,8 +156,8 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
     }
   }
 
-  ReadPostingAccount(row, true, r);
-  ReadPostingAccount(row, false, r);
+  ReadPostingAccount(views[1], views[2], true, r);
+  ReadPostingAccount(views[3], views[4], false, r);
 
   // What each cost centre receives.
   for (int i = 0; i < 3; ++i) {
@@ -259,13 +267,15 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
   return true;
 }
 
-// The debit (AccountDebit, 1353) or credit (AccountCredit, 1354) side.
-void ContDoppia::ReadPostingAccount(const Riga& row, bool debitSide, TipoMovDoppia& r) {
+// The debit (AccountDebit, 1353) or credit (AccountCredit, 1354) side: the
+// account as entered and the amount posted (DebitPosted or CreditPosted).
+void ContDoppia::ReadPostingAccount(std::u16string_view entered, std::u16string_view posted,
+                                    bool debitSide, TipoMovDoppia& r) {
   const DatiBaseConta& data = GetBaseData();
   TipoMovDoppia::Account& side = debitSide ? r.debit : r.credit;
-  row.GetField(debitSide ? dbl::trans::kAccountDebit : dbl::trans::kAccountCredit, side.entered);
+  AssignView(side.entered, entered);
   MakeSegmentSplitter().GetPart(side.entered, 0, side.code);
-  row.GetField(debitSide ? dbl::trans::kDebitPosted : dbl::trans::kCreditPosted, side.amount);
+  AssignView(side.amount, posted);
   // The VAT is on the debit side unless field 1124 puts it on the credit side.
   const bool vatOnThisSide = debitSide ? !r.vatSignReversed2 : r.vatSignReversed2;
   const bool vatPosted = data.ConIva && r.vatPosted.HasText();

@@ -221,7 +221,14 @@ void Decimal::Rescale(int decimals, int roundingType) {
   const enum rounding finalMode = halfUp ? DEC_ROUND_HALF_UP : DEC_ROUND_HALF_EVEN;
   if (roundingType == RoundBankingV4 || roundingType == RoundCommercialV4) {
     // Version 4 rounded twice: to two more decimals first, then to the target.
-    RescaleTo(Num(*this), decimals + 2, DEC_ROUND_HALF_EVEN);
+    // A finite value with no more decimals than that is not changed by the
+    // first step, which would only add zeros: it is skipped, so that an
+    // amount of up to 34 digits at the target decimals is not lost to a
+    // longer intermediate.
+    const decNumber* value = Num(*this);
+    if (decNumberIsSpecial(value) || value->exponent < -(decimals + 2)) {
+      RescaleTo(Num(*this), decimals + 2, DEC_ROUND_HALF_EVEN);
+    }
   }
   RescaleTo(Num(*this), decimals, finalMode);
 }

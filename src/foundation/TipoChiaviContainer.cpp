@@ -20,12 +20,12 @@ void TipoChiaviContainer::Add(const CStringWBase& key, int32_t value) {
 }
 
 VoceChiave* TipoChiaviContainer::Find(const CStringWBase& key) {
-  auto it = m_map.find(CStringW(key));
+  auto it = m_map.find(key.View());
   return it == m_map.end() ? nullptr : &it->second.front();
 }
 
 const VoceChiave* TipoChiaviContainer::Find(const CStringWBase& key) const {
-  auto it = m_map.find(CStringW(key));
+  auto it = m_map.find(key.View());
   return it == m_map.end() ? nullptr : &it->second.front();
 }
 

@@ -51,13 +51,20 @@ class TipoChiaviContainer {
   int32_t GetCount() const { return m_count; }
 
  private:
+  // Transparent: a lookup hashes and compares the caller's text in place.
   struct KeyHash {
-    size_t operator()(const CStringW& key) const {
-      return std::hash<std::u16string_view>{}(key.View());
+    using is_transparent = void;
+    size_t operator()(std::u16string_view key) const {
+      return std::hash<std::u16string_view>{}(key);
     }
+    size_t operator()(const CStringW& key) const { return (*this)(key.View()); }
   };
   struct KeyEqual {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
     bool operator()(const CStringW& a, const CStringW& b) const { return a.View() == b.View(); }
+    bool operator()(std::u16string_view a, const CStringW& b) const { return a == b.View(); }
+    bool operator()(const CStringW& a, std::u16string_view b) const { return a.View() == b; }
   };
   // Entries of one key, the first added first. Most keys have one.
   using Entries = std::vector<VoceChiave>;

@@ -267,34 +267,77 @@ TEST(RunningBalanceTest, SumsAsARunningDecimal) {
   }
 }
 
-// Plain amounts of every length as whole units: read and written back as
-// the Decimal arithmetic writes them; 10^33 units and more are not read.
+// Several rows of amounts that are no plain numbers, and rows whose amount
+// is given again (the last one counts), as a running Decimal does.
+TEST(RunningBalanceTest, AmountGivenAgainCountsItsLastValue) {
+  RunningBalance balance(2, 0);
+  balance.Reset(5);
+  balance.SetAmount(4, W("1,5"));
+  balance.SetAmount(0, W("1e2"));
+  balance.SetAmount(0, W("0.001"));
+  balance.SetAmount(2, W("0.005"));
+  balance.SetAmount(1, W("3"));
+  balance.SetAmount(3, W("2.5"));
+  balance.SetAmount(3, W("x"));
+  balance.SetAmount(3, W("-4"));
+  balance.SetAmount(4, W("1.25"));
+  balance.SetAmount(2, W("7.125"));
+  balance.Sum(W("10"));
+  Decimal sum = Decimal::FromText(W("10"));
+  const char* last[] = {"0.001", "3", "7.125", "-4", "1.25"};
+  for (int32_t i = 0; i < 5; ++i) {
+    sum += Decimal::FromText(W(last[i]));
+    CStringW expected;
+    expected.SetDecimal(sum, 2, 0, true);
+    CStringW text;
+    balance.SumText(i, text);
+    EXPECT_EQ(Utf8(text), Utf8(expected)) << "row " << i;
+  }
+  CStringW text;
+  balance.SumText(4, text);
+  EXPECT_EQ(Utf8(text), "17.38");
+}
+
+// Plain amounts of every length as whole units: read and written back with
+// every digit, as the Decimal arithmetic writes them, up to 33 digits;
+// 10^33 units and more are not read.
 TEST(AmountUnitsTest, LongAmountsReadAndWrittenAsDecimalDoes) {
   const struct {
     const char* text;
     int decimals;
-    bool plain;
+    const char* written;  // nullptr: not read as units
   } cases[] = {
-      {"123456789012345678", 2, true},                     // 18 digits, then the decimals
-      {"1234567890123456789.5", 2, true},                  // past 64 bits with its decimals
-      {"18446744073709551616", 0, true},                   // 2^64
-      {"-99999999999999999999999999999.99", 2, true},      // 31 digits
-      {"10000000000000000000000000000000.00", 2, false},   // 10^33 units
-      {"000000000000000000012.5", 2, true},                // leading zeros count as digits
-      {"-0.07", 2, true},
-      {"1.234", 2, false},
-      {"12a", 2, false},
-      {"1.5", 19, false},                                  // more decimals than exact
+      {"123456789012345678", 2, "123456789012345678.00"},  // 18 digits, then the decimals
+      {"1234567890123456789.5", 2, "1234567890123456789.50"},  // past 64 bits with its decimals
+      {"18446744073709551616", 0, "18446744073709551616"},     // 2^64
+      {"-99999999999999999999999999999.99", 2, "-99999999999999999999999999999.99"},  // 31 digits
+      {"123456789012345678901234567890.12", 2, "123456789012345678901234567890.12"},  // 32 digits
+      {"-987654321098765432109876543210.5", 2, "-987654321098765432109876543210.50"},
+      {"9999999999999999999999999999999.99", 2, "9999999999999999999999999999999.99"},  // 33: the largest
+      {"-9999999999999999999999999999999.99", 2, "-9999999999999999999999999999999.99"},
+      {"999999999999999999999999999999999", 0, "999999999999999999999999999999999"},
+      {"-12345678901234567890123456789012.3", 1, "-12345678901234567890123456789012.3"},
+      {"10000000000000000000000000000000.00", 2, nullptr},  // 10^33 units: the limit
+      {"10000000000000000000000000000000.01", 2, nullptr},  // one past it
+      {"1000000000000000000000000000000000", 0, nullptr},
+      {"000000000000000000012.5", 2, "12.50"},  // leading zeros count as digits
+      {"-0.07", 2, "-0.07"},
+      {"1.234", 2, nullptr},
+      {"12a", 2, nullptr},
+      {"1.5", 19, nullptr},  // more decimals than exact
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     __int128 units = 0;
-    ASSERT_EQ(ParseAmountUnits(W(c.text).View(), c.decimals, units), c.plain);
-    if (!c.plain) continue;
+    ASSERT_EQ(ParseAmountUnits(W(c.text).View(), c.decimals, units), c.written != nullptr);
+    if (c.written == nullptr) continue;
     CStringW written;
     FormatAmountUnits(units, c.decimals, written);
-    CStringW expected;
-    expected.SetDecimal(Decimal::FromText(W(c.text)), c.decimals, 0);
-    EXPECT_EQ(Utf8(written), Utf8(expected));
+    EXPECT_EQ(Utf8(written), c.written);
+    for (int rounding = 0; rounding < 4; ++rounding) {
+      CStringW expected;
+      expected.SetDecimal(Decimal::FromText(W(c.text)), c.decimals, rounding);
+      EXPECT_EQ(Utf8(expected), c.written) << "rounding " << rounding;
+    }
   }
 }

@@ -189,6 +189,63 @@ TEST_F(BDTabDatiCells, ARefusalAfterTheWriteRestoresTheOldValue) {
   EXPECT_FALSE(file.IsModified());
 }
 
+// A write's typed text and the cell it keeps for a refusal are texts the
+// thread reuses: writes made from inside the kind's answer, also deeper than
+// the reused texts go, each keep their own, and each refused one puts back
+// its own cell's value and typed text.
+TEST_F(BDTabDatiCells, WritesFromTheKindsAnswerKeepTheirOwnTexts) {
+  for (int depth : {1, 3, 12}) {
+    SCOPED_TRACE(depth);
+    auto table = MakeTable({});
+    for (int row = 0; row <= depth; ++row) {
+      Riga values;
+      values.SetField(kAmount, W((std::to_string(row + 1) + ".00").c_str()));
+      values.SetEnteredText(kAmount, W((std::to_string(row + 1) + "c").c_str()));
+      table->GetRows().AppendRow(values, true);
+    }
+    table->SetModified(false);
+    BDTabDati* written = table.get();
+    // Each change writes the next row before answering; the last one
+    // written is accepted, every other one refused.
+    kind.changed = [&](int, int row, int column) {
+      if (column != kAmount || row >= depth) return true;
+      const std::string next = std::to_string(100 + row + 1) + ".5";
+      EXPECT_TRUE(written->SetCellValue(row + 1, kAmount, W(next.c_str())) == (row + 1 == depth));
+      return false;
+    };
+    EXPECT_FALSE(table->SetCellValue(0, kAmount, W("100.5")));
+    kind.changed = nullptr;
+    for (int row = 0; row <= depth; ++row) {
+      SCOPED_TRACE(row);
+      CStringW entered;
+      table->GetEnteredText(row, kAmount, entered);
+      if (row < depth) {
+        EXPECT_EQ(Cell(*table, row, kAmount), std::to_string(row + 1) + ".00");
+        EXPECT_EQ(Utf8(entered), std::to_string(row + 1) + "c");
+      } else {
+        EXPECT_EQ(Cell(*table, row, kAmount), std::to_string(100 + row) + ".50");
+        EXPECT_EQ(Utf8(entered), "");
+      }
+    }
+  }
+}
+
+// The message of a refused input keeps the text that was typed, also when
+// later writes (and a very long text) go through the same reused texts.
+TEST_F(BDTabDatiCells, AMessageKeepsTheTypedTextAfterLaterWrites) {
+  auto table = MakeFilledTable();
+  EXPECT_FALSE(table->SetCellValue(0, kAmount, W("12,5")));
+  const std::string message = LastMessage();
+  EXPECT_EQ(message, "3026|12,5|0|1011|Must be a numeric value");
+  EXPECT_TRUE(table->SetCellValue(0, kAmount, W("8")));
+  const std::string longText(10000, 'x');
+  EXPECT_TRUE(table->SetCellValue(0, kAccount, W(longText.c_str())));
+  EXPECT_TRUE(table->SetCellValue(0, kAmount, W("9.5")));
+  EXPECT_EQ(LastMessage(), message);
+  EXPECT_EQ(Cell(*table, 0, kAccount), longText.substr(0, TipoDato::kDefaultMaxLength));
+  EXPECT_EQ(Cell(*table, 0, kAmount), "9.50");
+}
+
 TEST_F(BDTabDatiCells, ARowThatCannotHoldTheValueIsReported) {
   class FullTable : public BDTabDati {
    public:

@@ -52,6 +52,7 @@ class TestKind : public QulAction {
   }
   bool OnCellChanged(int table, int row, int column) override {
     calls.push_back("changed " + Where(table, row, column));
+    if (changed) return changed(table, row, column);
     return !refuseChanged;
   }
   void PrepareCellInput(int table, int column, CStringWBase& text) override {
@@ -78,6 +79,7 @@ class TestKind : public QulAction {
   bool refuseChanged = false;
   bool refuseCheck = false;
   std::function<void(int, int, CStringWBase&)> prepare;
+  std::function<bool(int, int, int)> changed;  // the answer after a change, when set
   std::function<bool(BDTabDati*, Riga&)> acceptMerged;
   std::function<bool(BDTabDati*, int, const CStringW&, CStringW&)> describe;
   int mergedRowsOffered = 0;

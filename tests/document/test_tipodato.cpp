@@ -199,6 +199,12 @@ TEST(TipoDato, PlainAmountTextsAreStoredAsTheDecimalPathStoresThem) {
       {"not a number", u"12a", TipoDato::kErrNotNumeric, "12a"},
   };
   RunValidateCases(amount, cases, std::size(cases));
+  // The text is padded in place; a text it shares its units with keeps them.
+  const CStringW typed(u"7");
+  CStringW shared(typed);
+  EXPECT_EQ(amount.Validate(shared), TipoDato::kOk);
+  EXPECT_EQ(Utf8(shared), "7.00");
+  EXPECT_EQ(Utf8(typed), "7");
 
   // Every text gives the same code and stored text as through the Decimal
   // path, which a range wide enough to allow every value forces.

@@ -149,6 +149,41 @@ TEST_F(PostingTest, ChangedAmountMovesBothAccountsAndTotals) {
   EXPECT_EQ(Totals(), "");
 }
 
+// The posted amounts are the typed amount in the file's format: a plain
+// amount is written out from whole units, any other through Decimal; both
+// must give the text the Decimal round trip gives. Without VAT there is no
+// contra account; with VAT (and no VAT code) it is the debit account, else
+// the credit account.
+TEST_F(PostingTest, PostedAmountsAreTheTypedAmountInTheFileFormat) {
+  struct Case {
+    const char* typed;
+    const char* posted;
+  };
+  const Case cases[] = {
+      {"100", "100.00"},  {"12.5", "12.50"},   {"-7.25", "-7.25"}, {"0.005", "0.01"},
+      {"3.14159", "3.14"}, {"0", ""},          {"0.00", ""},       {"", ""},
+      {"1234567890123.45", "1234567890123.45"}, {"+5", "5.00"},    {"1,5", ""},
+  };
+  for (bool vat : {false, true}) {
+    ContDoppia& kind = MakeBooks(TipoCartella(100, vat ? 110 : 100, 100));
+    const DecimalFormat format = kind.GetFileAmountFormat();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.typed) + (vat ? " with VAT" : ""));
+      CStringW general;
+      general.SetDecimal(W(c.typed).ToDecimal(), format);
+      EXPECT_EQ(Utf8(general), c.posted);
+      const char* debit = c.typed[0] == '-' ? "" : "1000";
+      const int row = AddTransaction(Transaction(debit, "2000", c.typed));
+      const Riga& stored = *kind.GetTransactions()->GetRows().GetAt(row);
+      EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kDebitPosted)), c.posted);
+      EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kCreditPosted)), c.posted);
+      EXPECT_EQ(Utf8(stored.GetField(dbl::trans::kVatContraAccount)),
+                !vat ? "" : (debit[0] != 0 ? "1000" : "2000"));
+      EXPECT_EQ(stored.values.HasAnyKey(dbl::trans::kVatContraAccount), vat);
+    }
+  }
+}
+
 TEST_F(PostingTest, UnbalancedPostingsShowInTheDifference) {
   ContDoppia& kind = MakeBooks(TipoCartella(100, 100, 100));
   AddTransaction(Transaction("1000", "", "40.00"));

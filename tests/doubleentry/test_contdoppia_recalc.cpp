@@ -301,6 +301,80 @@ TEST_F(RecalcTest, RecheckOnSeveralThreadsEqualsOneThread) {
   }
 }
 
+// The replay of a recheck posts the two sides of a transaction together
+// (one step of their sum for a Totals row both post and for the
+// difference); the result must be the one of posting side by side as an
+// edit does, record for record (the order of the fields counts): classes
+// that share Totals rows or not, classes without rows, one account on both
+// sides, a side without account, unbalanced, zero and negative amounts,
+// and locked rows whose posted amounts are not plain (those take the side
+// by side path), with VAT and currencies.
+TEST_F(RecalcTest, RecheckWithTheSidesTogetherEqualsSideBySide) {
+  for (const TipoCartella& type : {TipoCartella(100, 100, 100), TipoCartella(100, 130, 100)}) {
+    SCOPED_TRACE(type.kind);
+    std::string results[2];
+    for (int run = 0; run < 2; ++run) {
+      ContDoppia& kind = MakeChart(type);
+      kind.replaySidesTogether = run == 1;
+      RigaList& accounts = kind.GetAccounts()->GetRows();
+      const char* extra[][2] = {{"7000", "7"}, {"5000", "5"}, {"8000", ""}, {"6000", "12"}};
+      for (const auto& account : extra) {
+        accounts.AppendRow(MakeRow({{dbl::account::kAccount, account[0]},
+                                    {dbl::account::kBClass, account[1]},
+                                    {dbl::account::kGr, "4"}}),
+                           true);
+      }
+      if (kind.GetBaseData().ConIva) {
+        RigaList& codes = kind.GetVatCodes()->GetRows();
+        codes.RemoveAll();
+        codes.AppendRow(MakeRow({{1011, "V8"}, {1016, "8.00"}, {1017, "1000"}}), true);
+        codes.AppendRow(MakeRow({{1011, "D8"}, {1016, "8.00"}, {1017, "2000"}, {1015, "1"}}), true);
+      }
+      kind.RebuildKeyIndexes(true);
+      std::mt19937 random(1227u + static_cast<unsigned>(type.kind));
+      auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+      const char* codes[] = {"1000", "1010", "2000", "3000", "4000", "7000",
+                             "5000", "8000", "6000", "",     "9999"};
+      const char* amounts[] = {"", "0", "0.00", "-12.5", "7", "1.005", "99999999999.99"};
+      const char* odd[] = {"1.005", "abc", "-3", "", "12.00"};
+      const char* vatCodes[] = {"", "V8", "D8"};
+      RigaList& rows = kind.GetTransactions()->GetRows();
+      for (int i = 0; i < 1500; ++i) {
+        const char* debit = codes[pick(11)];
+        const char* credit = pick(8) == 0 ? debit : codes[pick(11)];
+        const std::string amount = pick(4) == 0 ? std::string(amounts[pick(7)])
+                                                : std::to_string(pick(100000)) + "." +
+                                                      std::to_string(10 + pick(90));
+        Riga row = Transaction("20250105", debit, credit, amount);
+        if (pick(4) == 0) row.SetField(dbl::trans::kVatCode, W(vatCodes[pick(3)]));
+        if (pick(5) == 0) row.SetField(dbl::trans::kAmountCurrency, W(std::to_string(pick(999))));
+        if (pick(10) == 0) {
+          row.protection = Riga::kLocked;
+          row.SetField(dbl::trans::kDebitPosted, W(odd[pick(5)]));
+          row.SetField(dbl::trans::kCreditPosted, W(odd[pick(5)]));
+        }
+        rows.AppendRow(row, true);
+      }
+      kind.RecheckAll();
+      std::string& text = results[run];
+      text = Snapshot();
+      auto units = [](std::u16string_view record) {
+        std::string out;
+        for (char16_t unit : record) out += std::to_string(static_cast<int>(unit)) + ",";
+        return out;
+      };
+      for (BDTabDati* table : {kind.GetAccounts(), kind.GetTotals(), kind.GetTransactions()}) {
+        for (const auto& row : table->GetRows()) text += units(row->values.View()) + "\n";
+      }
+      for (size_t i = 0; i < messages.Count(); ++i) {
+        text += std::to_string(messages.Id(i)) + "@" + std::to_string(messages.At(i)->GetRow()) +
+                ":" + messages.Item(i) + "\n";
+      }
+    }
+    EXPECT_EQ(results[1], results[0]);
+  }
+}
+
 // Seeded random edits on books with nested groups, VAT codes and foreign
 // currencies: amounts, both accounts, dates, currencies, amounts in
 // currency and rates, VAT codes, rows inserted, replaced and deleted, undo
