@@ -633,15 +633,14 @@ bool ContDoppia::PostBothSidesTogether(const TipoMovDoppia& record, bool add) {
     return false;
   }
   const DecimalFormat fileFormat = GetFileAmountFormat();
-  // Plain amounts well below the batch's limit of whole units: their sum is
-  // what the two steps add.
+  // Plain amounts (read as units with the row; the credit side's is
+  // negated) well below the batch's limit of whole units: their sum is what
+  // the two steps add.
   constexpr __int128 kLimit = static_cast<__int128>(1000000000000000000LL) * 1000000000000LL;
-  __int128 debitUnits = 0;
-  __int128 creditUnits = 0;
-  if (!ParseAmountUnits(debit.View(), fileFormat.decimals, debitUnits) ||
-      !ParseAmountUnits(credit.View(), fileFormat.decimals, creditUnits) ||
-      debitUnits >= kLimit || debitUnits <= -kLimit || creditUnits >= kLimit ||
-      creditUnits <= -kLimit) {
+  const __int128 debitUnits = record.debit.units;
+  const __int128 creditUnits = -record.credit.units;
+  if (!record.debit.plain || !record.credit.plain || debitUnits >= kLimit ||
+      debitUnits <= -kLimit || creditUnits >= kLimit || creditUnits <= -kLimit) {
     return false;
   }
   BDTabDati* totals = GetTotals();
