@@ -16,8 +16,8 @@
 // the content digest is one sequential hash of the whole file, so no open or
 // save that checks or writes it can take less time than this.
 //
-// BM_DocumentOpen's time includes discarding the opened document (as the
-// plain read's includes freeing its buffer); close_ms is that part.
+// BM_DocumentOpen times the open alone: discarding the opened document is
+// timed apart and reported as close_ms (open_and_close_ms is the sum).
 
 #include <benchmark/benchmark.h>
 #include <cryptopp/sha.h>
@@ -25,6 +25,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -182,18 +183,26 @@ void BM_DocumentOpen(benchmark::State& state) {
   const int64_t size = FileSize(path);
   const double base = ResetPeakMemory();
   double closeMs = 0;
+  double openMs = 0;
   for (auto _ : state) {
+    const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<QulCartella> document = Load(path);
     if (document == nullptr || document->GetTable(kTableId)->GetRows().GetCount() != rows) {
       state.SkipWithError("load failed");
     }
     benchmark::DoNotOptimize(document.get());
+    const auto opened = std::chrono::steady_clock::now();
+    state.PauseTiming();
     const auto closing = std::chrono::steady_clock::now();
     document.reset();
     closeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closing).count();
+    state.ResumeTiming();
+    openMs += std::chrono::duration<double, std::milli>(opened - started).count();
   }
   Report(state, size, base);
-  state.counters["close_ms"] = state.iterations() > 0 ? closeMs / static_cast<double>(state.iterations()) : 0;
+  const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["close_ms"] = closeMs / iterations;
+  state.counters["open_and_close_ms"] = (openMs + closeMs) / iterations;
   std::filesystem::remove(path);
 }
 

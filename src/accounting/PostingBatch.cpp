@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -358,11 +360,17 @@ void PostingRecord::Clear() {
 struct RunningBalance::Impl {
   int decimals = 0;
   int rounding = 0;
-  std::vector<Units> units;          // each row's amount
-  std::vector<Units> sums;           // the sum after each row, when exact
+  size_t count = 0;
+  // Each row's amount (read only where its kind is 1), and after an exact
+  // Sum the sum after each row. Left unset at Reset: the rows' own threads
+  // write (and first touch) them.
+  std::unique_ptr<Units[]> units;
   CStringW zero;                     // the text of a zero sum
-  std::vector<CStringW> texts;       // the amounts that are not exact
   std::vector<uint8_t> kinds;        // 0 none, 1 exact, 2 text, 3 a negative zero
+  // The amounts that are not exact, by row (rare; taken down under the
+  // lock, the last for a row counts).
+  std::mutex textsLock;
+  std::vector<std::pair<int32_t, CStringW>> texts;
   std::vector<CStringW> sumTexts;    // the sums when not every amount was exact
   bool exact = true;
 };
@@ -385,59 +393,78 @@ RunningBalance::RunningBalance(int decimals, int rounding) : m_impl(std::make_un
 RunningBalance::~RunningBalance() = default;
 
 void RunningBalance::Reset(int32_t rows) {
-  const size_t count = rows > 0 ? static_cast<size_t>(rows) : 0;
-  m_impl->units.assign(count, 0);
-  m_impl->kinds.assign(count, 0);
-  m_impl->texts.clear();
-  m_impl->texts.resize(count);
-  m_impl->sums.clear();
-  m_impl->sumTexts.clear();
-  m_impl->exact = true;
+  Impl& impl = *m_impl;
+  impl.count = rows > 0 ? static_cast<size_t>(rows) : 0;
+  impl.units.reset(impl.count > 0 ? new Units[impl.count] : nullptr);
+  impl.kinds.assign(impl.count, 0);
+  impl.texts.clear();
+  impl.sumTexts.clear();
+  impl.exact = true;
 }
 
 void RunningBalance::SetAmount(int32_t row, const CStringWBase& amount) {
+  Impl& impl = *m_impl;
   const size_t i = static_cast<size_t>(row);
   if (amount.IsEmpty()) {
-    m_impl->kinds[i] = 0;
-  } else if (ParseExactAmount(amount.View(), m_impl->decimals, m_impl->units[i])) {
-    m_impl->kinds[i] = m_impl->units[i] == 0 && amount.GetAt(0) == u'-' ? 3 : 1;
+    impl.kinds[i] = 0;
+  } else if (ParseExactAmount(amount.View(), impl.decimals, impl.units[i])) {
+    impl.kinds[i] = impl.units[i] == 0 && amount.GetAt(0) == u'-' ? 3 : 1;
   } else {
-    m_impl->kinds[i] = 2;
-    m_impl->texts[i] = amount;
+    impl.kinds[i] = 2;
+    std::lock_guard<std::mutex> lock(impl.textsLock);
+    impl.texts.emplace_back(row, amount);
   }
 }
 
 void RunningBalance::Sum(const CStringWBase& start) {
   Impl& impl = *m_impl;
   impl.zero.SetDecimal(Decimal(), impl.decimals, impl.rounding, true);
-  Units sum = 0;
+  Units first = 0;
   // A start of negative zero keeps its sign while only zeros are added.
-  impl.exact = ParseExactAmount(start.View(), impl.decimals, sum) &&
-               !(sum == 0 && start.GetAt(0) == u'-');
-  impl.sums.resize(impl.exact ? impl.kinds.size() : 0);
-  for (size_t i = 0; i < impl.kinds.size() && impl.exact; ++i) {
+  impl.exact = ParseExactAmount(start.View(), impl.decimals, first) &&
+               !(first == 0 && start.GetAt(0) == u'-');
+  // Exact while every amount is and no sum leaves the limit: checked before
+  // the sums are written over the amounts.
+  Units sum = first;
+  for (size_t i = 0; i < impl.count && impl.exact; ++i) {
     if (impl.kinds[i] == 2) {
       impl.exact = false;
     } else if (impl.kinds[i] == 1) {
       sum += impl.units[i];
       if (sum >= kUnitLimit || sum <= -kUnitLimit) impl.exact = false;
     }
-    impl.sums[i] = sum;
   }
-  if (impl.exact) return;
-  impl.sums.clear();
+  if (impl.exact) {
+    sum = first;
+    for (size_t i = 0; i < impl.count; ++i) {
+      if (impl.kinds[i] == 1) sum += impl.units[i];
+      impl.units[i] = sum;
+    }
+    return;
+  }
   // The Decimal steps of an unbatched sum, row by row.
-  impl.sumTexts.resize(impl.kinds.size());
+  std::stable_sort(impl.texts.begin(), impl.texts.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t nextText = 0;
+  impl.sumTexts.resize(impl.count);
   Decimal balance = Decimal::FromText(start);
   CStringW amount;
-  for (size_t i = 0; i < impl.kinds.size(); ++i) {
+  for (size_t i = 0; i < impl.count; ++i) {
     if (impl.kinds[i] == 1) {
       FormatUnits(impl.units[i], impl.decimals, amount);
       balance += Decimal::FromText(amount);
     } else if (impl.kinds[i] == 3) {
       balance += Decimal::FromText(CStringW(u"-0"));
     } else if (impl.kinds[i] == 2) {
-      balance += Decimal::FromText(impl.texts[i]);
+      // The last text taken down for the row.
+      while (nextText < impl.texts.size() && impl.texts[nextText].first < static_cast<int32_t>(i)) {
+        ++nextText;
+      }
+      while (nextText + 1 < impl.texts.size() &&
+             impl.texts[nextText + 1].first == static_cast<int32_t>(i)) {
+        ++nextText;
+      }
+      balance += Decimal::FromText(impl.texts[nextText].second);
     }
     impl.sumTexts[i].SetDecimal(balance, impl.decimals, impl.rounding, true);
   }
@@ -447,10 +474,10 @@ void RunningBalance::SumText(int32_t row, CStringW& output) const {
   const size_t i = static_cast<size_t>(row);
   if (!m_impl->exact) {
     output = m_impl->sumTexts[i];
-  } else if (m_impl->sums[i] == 0) {
+  } else if (m_impl->units[i] == 0) {
     output = m_impl->zero;
   } else {
-    FormatUnits(m_impl->sums[i], m_impl->decimals, output);
+    FormatUnits(m_impl->units[i], m_impl->decimals, output);
   }
 }
 

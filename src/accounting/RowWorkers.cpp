@@ -50,9 +50,12 @@ void RowWorkers::Start(int32_t count, const Work& work) {
     m_count = count;
     m_next.store(0, std::memory_order_relaxed);
     m_active = m_threads.size();
+    m_othersWoken = false;
     ++m_generation;
   }
-  m_wake.notify_all();
+  // One helper is woken here; it wakes the others (the caller's thread is
+  // the one that applies the rows, so it spends no time on the wake-ups).
+  m_wake.notify_one();
 }
 
 void RowWorkers::Finish() {
@@ -84,6 +87,7 @@ void RowWorkers::Loop() {
   for (;;) {
     const Work* work = nullptr;
     int32_t count = 0;
+    bool wakeOthers = false;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
@@ -91,7 +95,10 @@ void RowWorkers::Loop() {
       seen = m_generation;
       work = m_work;
       count = m_count;
+      wakeOthers = !m_othersWoken;
+      m_othersWoken = true;
     }
+    if (wakeOthers) m_wake.notify_all();
     RunChunks(*work, count);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (--m_active == 0) m_done.notify_one();

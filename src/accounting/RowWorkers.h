@@ -63,6 +63,7 @@ class RowWorkers {
   const Work* m_started = nullptr;  // between Start and Finish
   int32_t m_startedCount = 0;
   bool m_helping = false;  // the helpers were woken for it
+  bool m_othersWoken = false;  // the first helper woken woke the others
   int32_t m_count = 0;
   std::atomic<int32_t> m_next{0};
   size_t m_active = 0;

@@ -61,7 +61,24 @@ constexpr int64_t kPoolHold = int64_t{1} << 40;
 
 struct PoolChunkHead {
   std::atomic<int64_t> live;
+  size_t present = 0;  // bytes from the chunk's start made present (the filling pool's own)
 };
+
+// The pages of a chunk are made present a step at a time ahead of the pool's
+// use, each step in one call instead of one fault per page; a step is small
+// enough that the unused end of the last chunk costs little memory.
+constexpr size_t kPoolPresentStep = size_t{256} << 10;
+
+void MakePresent(unsigned char* chunk, size_t upTo) {
+  auto* head = reinterpret_cast<PoolChunkHead*>(chunk);
+  if (upTo <= head->present) return;
+  const size_t end = std::min(kPoolChunkBytes, (upTo + kPoolPresentStep - 1) & ~(kPoolPresentStep - 1));
+#ifdef MADV_POPULATE_WRITE
+  // Without the call (older systems) the pages come one fault at a time.
+  ::madvise(chunk + head->present, end - head->present, MADV_POPULATE_WRITE);
+#endif
+  head->present = end;
+}
 
 thread_local BlockPool* t_pool = nullptr;
 std::atomic<size_t> g_poolChunks{0};
@@ -125,6 +142,7 @@ void* BlockPool::Allocate(size_t bytes) {
     pool->m_chunk = static_cast<unsigned char*>(memory);
     pool->m_used = kPoolHeadBytes;
   }
+  MakePresent(pool->m_chunk, pool->m_used + bytes);
   void* memory = pool->m_chunk + pool->m_used;
   pool->m_used += bytes;
   ++pool->m_blocks;

@@ -370,35 +370,32 @@ bool ContCampo::Equals(const ContCampo& other) const {
 }
 
 bool ContCampo::IsWellFormed() const {
-  const uint32_t length = GetLength();
-  if (length == 0) {
+  uint32_t left = GetLength();
+  if (left == 0) {
     return true;
   }
-  const uint32_t capacity = GetCapacity();
-  const char16_t* buffer = GetRawBuffer();
-  if (buffer == nullptr) {
+  const char16_t* entry = GetRawBuffer();
+  // A block with a buffer holds its terminator after the units, so an entry
+  // that stays within the length stays within the buffer.
+  if (entry == nullptr || GetCapacity() <= left) {
     return false;
   }
-  uint32_t position = 0;
-  while (position < length) {
-    if (buffer[position] == 0) {
+  while (left != 0) {
+    if (entry[0] == 0) {
       return true;  // a zero key ends the list
     }
-    if (length - position < kHeaderUnits) {
+    if (left < kHeaderUnits) {
       return false;  // the header runs out of the string
     }
-    const int32_t valueLength = ReadLength(buffer, position);
-    if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length ||
-        static_cast<uint32_t>(valueLength) > capacity) {
-      return false;
+    const int32_t valueLength = ReadLength(entry, 0);
+    if (valueLength < 0 || static_cast<uint32_t>(valueLength) > left - kHeaderUnits) {
+      return false;  // the value runs out of the string
     }
-    const uint64_t next = uint64_t{position} + kHeaderUnits + static_cast<uint32_t>(valueLength);
-    if (next > length || next > capacity) {
-      return false;
-    }
-    position = static_cast<uint32_t>(next);
+    const uint32_t size = kHeaderUnits + static_cast<uint32_t>(valueLength);
+    entry += size;
+    left -= size;
   }
-  // position == length: the string's own terminating zero.
+  // The walk ended at the string's own terminating zero.
   return true;
 }
 

@@ -267,6 +267,37 @@ TEST(RunningBalanceTest, SumsAsARunningDecimal) {
   }
 }
 
+// Several rows of amounts that are no plain numbers, and rows whose amount
+// is given again (the last one counts), as a running Decimal does.
+TEST(RunningBalanceTest, AmountGivenAgainCountsItsLastValue) {
+  RunningBalance balance(2, 0);
+  balance.Reset(5);
+  balance.SetAmount(4, W("1,5"));
+  balance.SetAmount(0, W("1e2"));
+  balance.SetAmount(0, W("0.001"));
+  balance.SetAmount(2, W("0.005"));
+  balance.SetAmount(1, W("3"));
+  balance.SetAmount(3, W("2.5"));
+  balance.SetAmount(3, W("x"));
+  balance.SetAmount(3, W("-4"));
+  balance.SetAmount(4, W("1.25"));
+  balance.SetAmount(2, W("7.125"));
+  balance.Sum(W("10"));
+  Decimal sum = Decimal::FromText(W("10"));
+  const char* last[] = {"0.001", "3", "7.125", "-4", "1.25"};
+  for (int32_t i = 0; i < 5; ++i) {
+    sum += Decimal::FromText(W(last[i]));
+    CStringW expected;
+    expected.SetDecimal(sum, 2, 0, true);
+    CStringW text;
+    balance.SumText(i, text);
+    EXPECT_EQ(Utf8(text), Utf8(expected)) << "row " << i;
+  }
+  CStringW text;
+  balance.SumText(4, text);
+  EXPECT_EQ(Utf8(text), "17.38");
+}
+
 // Plain amounts of every length as whole units: read and written back with
 // every digit, as the Decimal arithmetic writes them, up to 33 digits;
 // 10^33 units and more are not read.

@@ -398,6 +398,9 @@ TEST(ContCampoStructure, WellFormedChecks) {
       {"last entry claims more than remains", std::u16string{1, 1, 0, u'A', 2, 5, 0, u'b'}, false},
       {"negative length", std::u16string{1, 0xFFFF, 0xFFFF, u'A'}, false},
       {"huge length", std::u16string{1, 0, 0x7FFF, u'A'}, false},
+      {"most negative length", std::u16string{1, 0, 0x8000, u'A'}, false},
+      {"empty value last", std::u16string{1, 1, 0, u'A', 2, 0, 0}, true},
+      {"last entry one unit short", std::u16string{1, 2, 0, u'A'}, false},
       {"header cut after key", std::u16string{1, 1, 0, u'A', 2}, false},
       {"header cut after low half", std::u16string{1, 1, 0, u'A', 2, 1}, false},
   };
