@@ -229,7 +229,8 @@ IView* BlockView::Layout(IBaseDevice& device, const FloatSize& available, int& r
   const int givenFlags = flags;
   FloatSize size = available;
 
-  const CssOverflow overflow = StyleValue<CssOverflow>(style, CssProp::Overflow);
+  DocViewContext::CellStyleFacts own;
+  const CssOverflow overflow = DocViewContext::StyleFactsOf(GetContext(), style, own).overflow;
   if (overflow.IsHidden()) {
     flags &= ~LayoutFlags::ShrinkWidth;
     flags |= LayoutFlags::Clip;

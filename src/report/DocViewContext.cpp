@@ -77,7 +77,8 @@ void DocViewContext::AddWarning(const LayoutWarning& warning) { m_warnings.push_
 
 IView* DocViewContext::CreateView(INode* node, IView* parent) {
   if (node == nullptr) return nullptr;
-  const std::u16string& tag = node->GetTagName();
+  // Compared as views: the sizes first, no length of the literal at run time.
+  const std::u16string_view tag = node->GetTagName();
   if (tag == u"td") return Make<CellView>(node, this, parent);
   if (tag == u"span") return Make<TextView>(node, this, parent);
   if (tag == u"tr") return Make<RowView>(node, this, parent);
@@ -183,19 +184,35 @@ const DocViewContext::CellStyleFacts& DocViewContext::GetCellStyleFacts(const IC
   CellStyleFacts& facts = found->second;
   recent = RecentFacts{style, &facts};
   if (!inserted) return facts;
-  facts.horizontal = StyleValue<CssAlign>(style, CssProp::TextAlign);
-  facts.vertical = StyleValue<CssVAlign>(style, CssProp::VerticalAlign);
-  const CssOverflow overflow = StyleValue<CssOverflow>(style, CssProp::Overflow);
-  facts.clips = overflow.IsHidden();
-  facts.mayCut = overflow.IsHidden() || overflow.IsShrink();
-  auto always = [style](int id) { return StyleValue<CssBreak>(style, id).IsAlways(); };
-  facts.wholeText = !facts.clips && !always(CssProp::PageBreakBefore) && !always(CssProp::PageBreakAfter) &&
-                    !always(CssProp::ColumnBreakBefore) && !always(CssProp::ColumnBreakAfter);
+  ReadStyleFacts(style, facts);
   return facts;
 }
 
+void DocViewContext::ReadStyleFacts(const ICssStyle* style, CellStyleFacts& facts) {
+  facts.horizontal = StyleValue<CssAlign>(style, CssProp::TextAlign);
+  facts.vertical = StyleValue<CssVAlign>(style, CssProp::VerticalAlign);
+  facts.overflow = StyleValue<CssOverflow>(style, CssProp::Overflow);
+  facts.clips = facts.overflow.IsHidden();
+  facts.mayCut = facts.overflow.IsHidden() || facts.overflow.IsShrink();
+  auto always = [style](int id) { return StyleValue<CssBreak>(style, id).IsAlways(); };
+  facts.wholeText = !facts.clips && !always(CssProp::PageBreakBefore) && !always(CssProp::PageBreakAfter) &&
+                    !always(CssProp::ColumnBreakBefore) && !always(CssProp::ColumnBreakAfter);
+  facts.lineBreakNever = StyleValue<CssBreak>(style, CssProp::LineBreakInside).IsNever();
+  facts.lineBreakBefore = always(CssProp::LineBreakBefore);
+  facts.lineBreakAfter = always(CssProp::LineBreakAfter);
+  facts.pageBreakBefore = always(CssProp::PageBreakBefore);
+  facts.pageBreakAfter = always(CssProp::PageBreakAfter);
+}
+
+const DocViewContext::CellStyleFacts& DocViewContext::StyleFactsOf(DocViewContext* context, const ICssStyle* style,
+                                                                   CellStyleFacts& own) {
+  if (context != nullptr) return context->GetCellStyleFacts(style);
+  ReadStyleFacts(style, own);
+  return own;
+}
+
 bool DocViewContext::IsPlainText(const INode& node) {
-  return node.GetClasses().empty() && node.GetId().empty() && node.GetTagName() == u"span";
+  return node.GetClasses().empty() && node.GetId().empty() && std::u16string_view(node.GetTagName()) == u"span";
 }
 
 const ICssStyle* DocViewContext::FindPlainTextStyle(const ICssStyle* parentStyle) const {

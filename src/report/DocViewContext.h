@@ -86,18 +86,32 @@ class DocViewContext {
   // The pooled list of the pseudo-classes the block flow gives every view it
   // makes: "first-child", "first-view".
   const CssNameList* GetNewChildPseudoClasses();
-  // What the layout of a table cell reads of a computed style, parsed once
-  // per style and context (a long table has a handful of cell styles).
+  // What the layout of a table cell, a block or a text reads of a computed
+  // style, parsed once per style and context (a long table has a handful of
+  // styles; its views ask for them again and again).
   struct CellStyleFacts {
     CssAlign horizontal;
     CssVAlign vertical;
+    CssOverflow overflow;
     // "overflow: hidden"; hidden or shrink (whose second pass cuts).
     bool clips = false;
     bool mayCut = false;
     // For a text view: neither cut nor breaking a line, column or page.
     bool wholeText = false;
+    // "line-break-inside: never".
+    bool lineBreakNever = false;
+    // The break properties that are "always".
+    bool lineBreakBefore = false;
+    bool lineBreakAfter = false;
+    bool pageBreakBefore = false;
+    bool pageBreakAfter = false;
   };
   const CellStyleFacts& GetCellStyleFacts(const ICssStyle* style);
+  // The facts of a style read from it as GetCellStyleFacts reads them.
+  static void ReadStyleFacts(const ICssStyle* style, CellStyleFacts& facts);
+  // The facts from the context's cache, or read into `own` without a context.
+  static const CellStyleFacts& StyleFactsOf(DocViewContext* context, const ICssStyle* style,
+                                            CellStyleFacts& own);
 
   // A text without classes or id: with the pseudo-classes the flow gives it,
   // its computed style depends only on its parent's.
