@@ -178,7 +178,8 @@ NodeList AbstractView::GetContentNodes() const {
 const NodeList& AbstractView::ContentNodes(NodeList& storage) const {
   storage.clear();
   const ICssStyle* style = GetStyle();
-  if (m_parent != nullptr && style != nullptr) {
+  // Most styles set no content: the text is parsed only when there is one.
+  if (m_parent != nullptr && style != nullptr && StyleText(style, CssProp::Content) != nullptr) {
     const CssStringValue content = StyleValue<CssStringValue>(style, CssProp::Content);
     if (!content.IsEmpty()) {
       // A copy: the entry may be cleared ("clear-content") while the flow runs.
@@ -194,10 +195,12 @@ const NodeList& AbstractView::ContentNodes(NodeList& storage) const {
 void AbstractView::RegisterContent(bool) {
   const ICssStyle* style = GetStyle();
   if (style == nullptr) return;
-  const CssStringValue moveTo = StyleValue<CssStringValue>(style, CssProp::MoveTo);
-  const CssStringValue copyTo = StyleValue<CssStringValue>(style, CssProp::CopyTo);
-  const CssStringValue& target = !moveTo.IsEmpty() ? moveTo : copyTo;
-  if (!target.IsEmpty() && m_node != nullptr) SetNamedContent(target.GetText(), m_node->GetChildren());
+  if (StyleText(style, CssProp::MoveTo) != nullptr || StyleText(style, CssProp::CopyTo) != nullptr) {
+    const CssStringValue moveTo = StyleValue<CssStringValue>(style, CssProp::MoveTo);
+    const CssStringValue copyTo = StyleValue<CssStringValue>(style, CssProp::CopyTo);
+    const CssStringValue& target = !moveTo.IsEmpty() ? moveTo : copyTo;
+    if (!target.IsEmpty() && m_node != nullptr) SetNamedContent(target.GetText(), m_node->GetChildren());
+  }
 
   if (const char16_t* clear = StyleText(style, CssProp::ClearContent)) {
     StringTokenizer names(clear, u' ', StringTokenizer::SkipEmpty);
@@ -256,19 +259,19 @@ bool AbstractView::ColumnBreakAfter() const {
   return BreakIsAlways(GetStyle(), CssProp::ColumnBreakAfter);
 }
 bool AbstractView::LineBreakAfter() const {
-  return BreakIsAlways(GetStyle(), CssProp::LineBreakAfter);
+  return DocViewContext::StyleFactsOf(m_context, GetStyle()).lineBreakAfter;
 }
 bool AbstractView::PageBreakAfter() const {
-  return BreakIsAlways(GetStyle(), CssProp::PageBreakAfter);
+  return DocViewContext::StyleFactsOf(m_context, GetStyle()).pageBreakAfter;
 }
 bool AbstractView::ColumnBreakBefore() const {
   return BreakIsAlways(GetStyle(), CssProp::ColumnBreakBefore);
 }
 bool AbstractView::LineBreakBefore() const {
-  return BreakIsAlways(GetStyle(), CssProp::LineBreakBefore);
+  return DocViewContext::StyleFactsOf(m_context, GetStyle()).lineBreakBefore;
 }
 bool AbstractView::PageBreakBefore() const {
-  return BreakIsAlways(GetStyle(), CssProp::PageBreakBefore);
+  return DocViewContext::StyleFactsOf(m_context, GetStyle()).pageBreakBefore;
 }
 
 // --- Layout and painting defaults ---

@@ -229,7 +229,7 @@ IView* BlockView::Layout(IBaseDevice& device, const FloatSize& available, int& r
   const int givenFlags = flags;
   FloatSize size = available;
 
-  const CssOverflow overflow = StyleValue<CssOverflow>(style, CssProp::Overflow);
+  const CssOverflow overflow = DocViewContext::StyleFactsOf(GetContext(), style).overflow;
   if (overflow.IsHidden()) {
     flags &= ~LayoutFlags::ShrinkWidth;
     flags |= LayoutFlags::Clip;

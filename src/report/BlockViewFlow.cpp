@@ -53,8 +53,9 @@ size_t IndexPast(const NodeList& nodes, const INode* node, size_t start, size_t 
 ViewList BlockView::FlowChildren(FlowState& s, IBaseDevice& device, int& result) {
   DocViewContext* context = GetContext();
   const ICssStyle* style = GetStyle();
-  const bool neverBreakInside = StyleValue<CssBreak>(style, CssProp::LineBreakInside).IsNever();
-  const int blockAlign = StyleValue<CssAlign>(style, CssProp::TextAlign).GetValue();
+  const DocViewContext::CellStyleFacts& facts = DocViewContext::StyleFactsOf(context, style);
+  const bool neverBreakInside = facts.lineBreakNever;
+  const int blockAlign = facts.horizontal.GetValue();
   s.nodes = &ContentNodes(s.ownNodes);
   s.childCursor = 0;
   s.nodeCursor = 0;

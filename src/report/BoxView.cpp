@@ -157,10 +157,32 @@ void BoxView::GetEdges(float margins[4], float borders[4], float paddings[4]) co
   }
 }
 
+void BoxView::GetEdgeSums(float sums[4]) const {
+  const ICssStyle* style = GetStyle();
+  const float* fixed = style != nullptr && GetParentView() != nullptr ? style->GetFixedEdges() : nullptr;
+  if (fixed == nullptr) {
+    float m[4], b[4], p[4];
+    GetEdges(m, b, p);
+    for (int side = 0; side < 4; ++side) sums[side] = m[side] + b[side] + p[side];
+    return;
+  }
+  // The fixed edges straight, without the three lists (a long table asks
+  // for them many times per cell).
+  const bool noMargins = (m_suppressed & SuppressMargins) != 0;
+  const bool noBorders = (m_suppressed & SuppressBorders) != 0;
+  const bool noPaddings = (m_suppressed & SuppressPaddings) != 0;
+  for (int side = 0; side < 4; ++side) {
+    const float margin = noMargins ? 0 : fixed[side];
+    const float border = noBorders ? 0 : fixed[4 + side];
+    const float padding = noPaddings ? 0 : fixed[8 + side];
+    sums[side] = margin + border + padding;
+  }
+}
+
 FloatRect BoxView::GetContentRect(const FloatSize& size) const {
-  float m[4], b[4], p[4];
-  GetEdges(m, b, p);
-  return Inset(size, m[0] + b[0] + p[0], m[1] + b[1] + p[1], m[2] + b[2] + p[2], m[3] + b[3] + p[3]);
+  float sums[4];
+  GetEdgeSums(sums);
+  return Inset(size, sums[0], sums[1], sums[2], sums[3]);
 }
 
 FloatSize BoxView::GetContentSize() const { return GetContentRect().Size(); }

@@ -74,6 +74,9 @@ class BoxView : public AbstractView {
 
  private:
   void GetEdges(float margins[4], float borders[4], float paddings[4]) const;
+  // Margin + border + padding of each side (left, top, right, bottom), summed
+  // in that order as from GetEdges.
+  void GetEdgeSums(float sums[4]) const;
   float HorizontalEdge(const CssLength* length, int part) const;
   float VerticalEdge(const CssLength* length, int part) const;
 

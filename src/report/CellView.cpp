@@ -6,6 +6,7 @@
 
 #include "report/CssEnumValues.h"
 #include "report/CssProperty.h"
+#include "report/CssViewFont.h"
 #include "report/DocViewContext.h"
 #include "report/IBaseDevice.h"
 #include "report/TextNode.h"
@@ -160,6 +161,20 @@ float CellView::GetBaseline(IBaseDevice& device) const {
   // needs neither the text nor its node.
   const ICssStyle* plain = TableCellNode::KeepingText(GetNode()) != nullptr ? context->FindPlainTextStyle(GetStyle()) : nullptr;
   if (plain != nullptr) {
+    const float* fixed = plain->GetFixedEdges();
+    if (fixed != nullptr) {
+      // What such a text view answers (TextView::GetBaseline), without making
+      // one: scale 1, placed at (0, 0), its content top from the style's fixed
+      // edges as BoxView::GetContentRect insets its height.
+      const float before = fixed[1] + fixed[5] + fixed[9];
+      const float after = fixed[3] + fixed[7] + fixed[11];
+      const float textTop = m_textSize.height < before + after ? 0.0f : before;
+      IBaseFont* font = CssViewFont::DeviceFontOf(device, plain);
+      const float textScale = 1.0f;
+      const float textY = 0.0f;
+      const float textBaseline = textScale * (textTop + device.GetTextAscent(font));
+      return GetScale() * (GetContentRect().Top() + textY + textBaseline);
+    }
     TextView text(nullptr, context, self);
     text.SetPseudoClassList(context->GetNewChildPseudoClasses());
     text.SetComputedStyle(plain);

@@ -20,14 +20,13 @@ IBaseFont* ChooseFont(IBaseDevice& device, const ICssStyle* style);
 
 }  // namespace
 
-CssViewFont::CssViewFont(IBaseDevice& device, const IView* view) {
-  const ICssStyle* style = view != nullptr ? view->GetStyle() : nullptr;
-  if (style == nullptr) return;
+CssViewFont::CssViewFont(IBaseDevice& device, const IView* view)
+    : m_font(DeviceFontOf(device, view != nullptr ? view->GetStyle() : nullptr)) {}
+
+IBaseFont* CssViewFont::DeviceFontOf(IBaseDevice& device, const ICssStyle* style) {
+  if (style == nullptr) return nullptr;
   const uint64_t key = style->GetSerial();
-  if (key == 0) {
-    m_font = ChooseFont(device, style);
-    return;
-  }
+  if (key == 0) return ChooseFont(device, style);
   // A complete style always gives the same font on one device: the choice is
   // kept per style for the device last used on this thread.
   // The latest choices stand in a small table by the style's serial before
@@ -45,18 +44,17 @@ CssViewFont::CssViewFont(IBaseDevice& device, const IView* view) {
     cachedDevice = device.GetSerial();
   }
   Recent& entry = recent[key % 8];
-  if (entry.key == key) {
-    m_font = entry.font;
-    return;
-  }
+  if (entry.key == key) return entry.font;
+  IBaseFont* font = nullptr;
   if (auto found = cache.find(key); found != cache.end()) {
-    m_font = found->second;
+    font = found->second;
   } else {
-    m_font = ChooseFont(device, style);
-    if (m_font == nullptr) return;
-    cache.emplace(key, m_font);
+    font = ChooseFont(device, style);
+    if (font == nullptr) return nullptr;
+    cache.emplace(key, font);
   }
-  entry = Recent{key, m_font};
+  entry = Recent{key, font};
+  return font;
 }
 
 namespace {

@@ -15,11 +15,16 @@
 namespace Report {
 
 class IBaseDevice;
+class ICssStyle;
 class IView;
 
 class CssViewFont : public IBaseFont {
  public:
   CssViewFont(IBaseDevice& device, const IView* view);
+
+  // The device font of a computed style: what GetDeviceFont answers for a
+  // view of that style.
+  static IBaseFont* DeviceFontOf(IBaseDevice& device, const ICssStyle* style);
 
   std::u16string GetFamily() const override;
   void* GetHandle() const override;

@@ -305,6 +305,50 @@ void TableView::ApplyLayout(const FloatSize& available) {
 
 // --- Rows ---
 
+namespace {
+
+// The visibility and width of each column, asked once for a row's layout
+// (its cells ask for spans again and again); the sums as GetSpanWidth makes
+// them. A table of more columns than it holds asks the table each time.
+class RowColumns {
+ public:
+  explicit RowColumns(const TableView& table) : m_table(table), m_count(table.GetColumnCount()) {
+    m_kept = m_count >= 0 && m_count <= static_cast<int>(kMost);
+    if (!m_kept) return;
+    for (int c = 0; c < m_count; ++c) {
+      m_visible[static_cast<size_t>(c)] = table.IsColumnVisible(c);
+      if (m_visible[static_cast<size_t>(c)]) m_width[static_cast<size_t>(c)] = table.GetColumnWidth(c);
+    }
+  }
+  bool IsVisible(int column) const {
+    if (!m_kept) return m_table.IsColumnVisible(column);
+    // Past the last column counts as visible, as the table says.
+    return column < 0 || column >= m_count || m_visible[static_cast<size_t>(column)];
+  }
+  float SpanWidth(int column, int span, float spacing) const {
+    if (!m_kept) return m_table.GetSpanWidth(column, span);
+    float width = 0;
+    int visible = 0;
+    for (int c = column; c < column + span && c < m_count; ++c) {
+      // Before the first column: visible, of no width (no column view).
+      if (c >= 0 && !m_visible[static_cast<size_t>(c)]) continue;
+      width += c >= 0 ? m_width[static_cast<size_t>(c)] : 0.0f;
+      ++visible;
+    }
+    return visible > 1 ? width + static_cast<float>(visible - 1) * spacing : width;
+  }
+
+ private:
+  static constexpr size_t kMost = 64;
+  const TableView& m_table;
+  int m_count;
+  bool m_kept = false;
+  std::array<bool, kMost> m_visible{};
+  std::array<float, kMost> m_width{};
+};
+
+}  // namespace
+
 void TableView::LayoutRow(IBaseDevice& device, IView* row) {
   if (!row->IsVisible()) return;
   DocViewContext* context = GetContext();
@@ -333,15 +377,16 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
   placed.reserve(row->GetChildren().size());
   // Cells laid out again, with the text nodes lent to them (see MeasureCell).
   std::vector<CellView::LayoutLoan> loans;
+  const RowColumns columns(*this);
   int c = 0;
   for (IView* cell : row->GetChildren()) {
     const int span = SpanOf(cell);
     bool anyVisible = false;
-    for (int k = c; k < c + span; ++k) anyVisible = anyVisible || IsColumnVisible(k);
+    for (int k = c; k < c + span; ++k) anyVisible = anyVisible || columns.IsVisible(k);
     if (!anyVisible) {
       cell->RegisterContent(true);
     } else if (cell->IsVisible()) {
-      const float spanWidth = GetSpanWidth(c, span);
+      const float spanWidth = columns.SpanWidth(c, span, spacing);
       const FloatSize current = cell->GetScaledSize();
       if (current.width == 0 || current.width > spanWidth || current.width < cell->GetMaxWidth() ||
           (fixedHeight >= 0 && cellHeight < current.height)) {
@@ -368,7 +413,9 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
     const CssVAlign& align = p.vertical;
     if (!align.IsTop() && !align.IsMiddle() && !align.IsBottom()) {
       p.first = p.cell->GetBaseline(device);
-      p.last = p.cell->GetLastBaseline(device);
+      // A compact cell's one text is its first and last line.
+      const CellView* cellView = CellView::Of(p.cell);
+      p.last = cellView != nullptr && cellView->IsCompact() ? p.first : p.cell->GetLastBaseline(device);
       const float first = p.first;
       const float last = p.last;
       M = std::max(M, last - first);
@@ -389,7 +436,7 @@ void TableView::LayoutRow(IBaseDevice& device, IView* row) {
 
   for (const Placed& p : placed) {
     const ICssStyle* cellStyle = p.cell->GetStyle();
-    const float spanWidth = GetSpanWidth(p.column, p.span);
+    const float spanWidth = columns.SpanWidth(p.column, p.span, spacing);
     const FloatSize size = p.cell->GetScaledSize();
     float x = GetColumnX(p.column);
     const CssAlign& horizontal = context->GetCellStyleFacts(cellStyle).horizontal;

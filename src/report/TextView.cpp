@@ -95,8 +95,9 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
 
   const CssViewFont viewFont(device, this);
   IBaseFont* font = viewFont.GetDeviceFont();
-  const bool neverBreak = StyleValue<CssBreak>(style, CssProp::LineBreakInside).IsNever();
-  const bool hidden = StyleValue<CssOverflow>(style, CssProp::Overflow).IsHidden();
+  const DocViewContext::CellStyleFacts& facts = DocViewContext::StyleFactsOf(GetContext(), style);
+  const bool neverBreak = facts.lineBreakNever;
+  const bool hidden = facts.clips;
   const std::u16string_view all(text);
   const std::u16string_view rest = all.substr(start);
   std::u16string_view measured;

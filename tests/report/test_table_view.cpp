@@ -545,6 +545,45 @@ TEST_F(TableFixture, TextAwayFromTheTopLeftKeepsItsView) {
   EXPECT_NEAR(second->rect.Left() - drawn->rect.Right(), 2 + 1, 1e-3);
 }
 
+// A compact cell answers the baselines its expanded form answers (through a
+// text view of its own): texts with paddings, borders and margins in points,
+// in em and in percent, larger fonts, and cells with paddings of their own.
+TEST_F(TableFixture, CompactCellsAnswerTheBaselinesOfTheirExpandedForm) {
+  AddRules(
+      u"td.p span { padding-top: 3pt; padding-bottom: 2pt } "
+      u"td.b span { border-top: solid black 1.5pt; margin-bottom: 1pt; margin-top: 0.5pt } "
+      u"td.e span { padding-top: 0.4em } td.pc span { padding-top: 10%; padding-bottom: 5% } "
+      u"td.big { font-size: 19pt } td.t { padding-top: 4pt; padding-bottom: 1pt } "
+      u"td.s { font-size: 3pt } td.s span { padding-top: 6pt; padding-bottom: 7pt }");
+  auto* node = new TableNode();
+  doc.AppendChild(node);
+  const char16_t* classes[] = {nullptr, u"p", u"b", u"e", u"pc", u"big", u"t", u"s"};
+  for (int r = 0; r < 2; ++r) {
+    TableRowNode* row = node->AddRow();
+    for (const char16_t* cls : classes) row->AddCell(r == 0 ? u"text" : u"longer", cls);
+  }
+  TableView* table = Lay(FloatSize(400, 400));
+  ASSERT_NE(table, nullptr);
+  int compact = 0;
+  for (IView* row : table->GetBodyRows()) {
+    for (IView* view : row->GetChildren()) {
+      auto* cell = dynamic_cast<CellView*>(view);
+      ASSERT_NE(cell, nullptr);
+      SCOPED_TRACE(cell->GetNode()->GetClasses().empty() ? std::string("plain")
+                                                         : ViewTest::Narrow(*cell->GetNode()->GetClasses().front()));
+      if (!cell->IsCompact()) continue;
+      ++compact;
+      const float first = cell->GetBaseline(device);
+      const float last = cell->GetLastBaseline(device);
+      cell->Expand();
+      EXPECT_EQ(first, cell->GetBaseline(device));
+      EXPECT_EQ(last, cell->GetLastBaseline(device));
+      EXPECT_EQ(first, last);
+    }
+  }
+  EXPECT_EQ(compact, 16);
+}
+
 // --- Grid ---
 
 std::vector<TableView::GridSegment> VerticalAt(const TableView& table, float x) {
