@@ -177,6 +177,7 @@ class ContDoppia : public ContBase {
   // The amount columns written again with the file's formats.
   void ReformatAmountColumns();
   // The replay of a recheck posts the two sides of a transaction together
+  // and sums what they post to the Totals rows and to the difference
   // (PostBothSidesTogether); false posts them as an edit does (for tests
   // that compare the two).
   bool replaySidesTogether = true;
@@ -307,24 +308,34 @@ class ContDoppia : public ContBase {
   // The row is read into the record given.
   void DerivePostingRow(bool budget, bool after, int rowIndex, int column, const Riga& stored,
                         PostingRow& state, TipoMovDoppia& record);
+  // What the replay of a recheck sums instead of posting step by step
+  // (ContDoppiaHooks.cpp).
+  struct RowSums;
+  struct ReplaySums;
   // The postings of a read Transactions or Budget row that is not ignored.
-  // sidesTogether: see PostBothSidesTogether.
+  // With sums (the replay's): see PostBothSidesTogether.
   void PostTransactionRecord(const TipoMovDoppia& record, bool budget, bool after,
-                             bool sidesTogether = false);
-  // For a posting record of the replay (each step then goes to a batch that
-  // adds whole units): the debit and credit sides posted as
-  // PostDebitAccount and PostCreditAccount would post them, except that a
-  // Totals row both sides post, and the debit-credit difference, take one
-  // step of the two amounts' sum where the credit side's step would be.
-  // Every cell's last step stays in its place, so the batch writes the same
-  // cells in the same order with the same values. False, with nothing
-  // posted, when a side posts no amount or an amount that is not plain.
-  bool PostBothSidesTogether(const TipoMovDoppia& record, bool add);
+                             RowSums* sums = nullptr);
+  // For a posting record of the replay (each step goes to a batch that adds
+  // whole units): the debit and credit sides posted as PostDebitAccount and
+  // PostCreditAccount would post them, except that what they post to the
+  // Balance of the Totals rows and to the debit-credit difference is added
+  // to the row's sums, which the replay adds up and posts in one step per
+  // Totals row (and one for the difference) before any step that may post
+  // there otherwise and at its end. Every amount and sum is a plain number
+  // of whole units, so the cells get the same values; a Totals row has no
+  // other field the batch writes, so the order of its step is free. False,
+  // with nothing posted, when a side posts no amount or an amount that is
+  // not plain.
+  bool PostBothSidesTogether(const TipoMovDoppia& record, bool add, RowSums& sums);
+  // The replay's sums posted to the batch and emptied.
+  void PostReplaySums(ReplaySums& sums);
   // The rest, in row order: messages, the row written back with its
   // notices, the postings (the messages and postings taken down by
   // DerivePostingRow when asked, else made from the record).
   void ApplyPostingRow(BDTabDati* table, bool budget, bool after, int rowIndex,
-                       const PostingRow& state, const TipoMovDoppia* record);
+                       const PostingRow& state, const TipoMovDoppia* record,
+                       ReplaySums* sums = nullptr);
   // Every row of Transactions or Budget replayed as a whole-row change,
   // as OnRowChanged does, the rows derived on several threads block by
   // block. False when the change guard stops at a row (stoppedAt).

@@ -219,6 +219,53 @@ void ContDoppia::OnBudgetRowChange(bool after, int rowIndex, int column) {
   OnPostingRowChange(GetBudget(), true, after, rowIndex, column);
 }
 
+// What a row of the replay posts to the Balance of the Totals rows and to
+// the debit-credit difference, in whole units (PostBothSidesTogether).
+struct ContDoppia::RowSums {
+  static constexpr int kMaxRows = 6;
+  int count = 0;
+  int rows[kMaxRows] = {};
+  __int128 units[kMaxRows] = {};
+  bool difference = false;
+  __int128 differenceUnits = 0;
+  // The row's postings may reach those cells otherwise (its sides side by
+  // side, or its VAT): the sums of the rows before it are posted first.
+  bool postFirst = false;
+
+  void Clear() {
+    count = 0;
+    difference = false;
+    differenceUnits = 0;
+    postFirst = false;
+  }
+  void Add(int row, __int128 amount) {
+    for (int i = 0; i < count; ++i) {
+      if (rows[i] == row) {
+        units[i] += amount;
+        return;
+      }
+    }
+    if (count == kMaxRows) return;
+    rows[count] = row;
+    units[count++] = amount;
+  }
+};
+
+// The sums of the rows applied so far, posted to the batch by
+// PostReplaySums: a Totals row is posted when a row added to it (even a
+// sum of zero), the difference when its sum is not zero (a posting of an
+// empty amount makes no step).
+struct ContDoppia::ReplaySums {
+  static constexpr int kRows = dbl::totals::kRowCount;
+  // Sums are posted before they grow past this (far below the batch's
+  // limit of 10^33 units).
+  static constexpr __int128 kLimit = static_cast<__int128>(10000000000000000LL) * 1000000000000000LL;
+  bool touched[kRows] = {};
+  __int128 units[kRows] = {};
+  __int128 difference = 0;
+  bool any = false;
+};
+
 struct ContDoppia::PostingRow {
   Riga row;
   bool levelChanged = false;
@@ -232,6 +279,7 @@ struct ContDoppia::PostingRow {
   bool messagesRecorded = false;
   PostingRecord postings;
   RowMessageRecord messages;
+  RowSums sums;
 };
 
 void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex,
@@ -307,16 +355,18 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
     SetThreadMessageRecord(nullptr);
     state.messagesRecorded = true;
   }
+  state.sums.Clear();
   if (state.recordPostings && HasPostingBatch() && !record.ignored) {
     SetThreadPostingRecord(&state.postings);
-    PostTransactionRecord(record, budget, after, replaySidesTogether);
+    PostTransactionRecord(record, budget, after, replaySidesTogether ? &state.sums : nullptr);
     SetThreadPostingRecord(nullptr);
     state.postingsRecorded = true;
   }
 }
 
 void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int rowIndex,
-                                 const PostingRow& state, const TipoMovDoppia* record) {
+                                 const PostingRow& state, const TipoMovDoppia* record,
+                                 ReplaySums* sums) {
   DatiBaseConta& data = GetBaseData();
   if (after) {
     if (state.messagesRecorded) {
@@ -346,14 +396,54 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
   if (state.ignored) return;
   if (!budget) data.DeveRicalcolareTotali = true;
   if (state.postingsRecorded) {
+    if (sums != nullptr && state.sums.postFirst) PostReplaySums(*sums);
     AddRecordedPostings(state.postings);
+    if (sums != nullptr) {
+      auto large = [](__int128 units) {
+        return units >= ReplaySums::kLimit || units <= -ReplaySums::kLimit;
+      };
+      bool postNow = false;
+      for (int i = 0; i < state.sums.count; ++i) {
+        const int row = state.sums.rows[i];
+        sums->touched[row] = true;
+        sums->units[row] += state.sums.units[i];
+        sums->any = true;
+        postNow |= large(sums->units[row]);
+      }
+      if (state.sums.difference) {
+        sums->difference += state.sums.differenceUnits;
+        sums->any = true;
+        postNow |= large(sums->difference);
+      }
+      if (postNow) PostReplaySums(*sums);
+    }
   } else if (record != nullptr) {
     PostTransactionRecord(*record, budget, after);
   }
 }
 
+void ContDoppia::PostReplaySums(ReplaySums& sums) {
+  if (!sums.any) return;
+  BDTabDati* totals = GetTotals();
+  const DecimalFormat fileFormat = GetFileAmountFormat();
+  ScratchText amountText;
+  CStringW& amount = *amountText;
+  for (int row = 0; row < ReplaySums::kRows; ++row) {
+    if (!sums.touched[row]) continue;
+    FormatAmountUnits(sums.units[row], fileFormat.decimals, amount);
+    PostCell(totals, row, dbl::totals::kBalance, amount, ContCampo::kDecimalAdd,
+             fileFormat.decimals, fileFormat.rounding);
+    sums.touched[row] = false;
+    sums.units[row] = 0;
+  }
+  FormatAmountUnits(sums.difference, fileFormat.decimals, amount);
+  PostToText(GetBaseData().DifferenzaDareAvere, amount, true, fileFormat);
+  sums.difference = 0;
+  sums.any = false;
+}
+
 void ContDoppia::PostTransactionRecord(const TipoMovDoppia& record, bool budget, bool after,
-                                       bool sidesTogether) {
+                                       RowSums* sums) {
   DatiBaseConta& data = GetBaseData();
   const DecimalFormat fileFormat = GetFileAmountFormat();
   if (budget) {
@@ -370,8 +460,19 @@ void ContDoppia::PostTransactionRecord(const TipoMovDoppia& record, bool budget,
     }
     return;
   }
-  if (data.ConIva) PostVatAccount(record, after, kPostMovement);
-  if (!sidesTogether || !PostBothSidesTogether(record, after)) {
+  if (data.ConIva) {
+    PostVatAccount(record, after, kPostMovement);
+    if (sums != nullptr) {
+      ScratchText amount;
+      ScratchText amountCurrency;
+      // Its Totals rows and difference take steps of its own.
+      if (record.GetVatAccountAmounts(*amount, *amountCurrency) && amount->HasText()) {
+        sums->postFirst = true;
+      }
+    }
+  }
+  if (sums == nullptr || !PostBothSidesTogether(record, after, *sums)) {
+    if (sums != nullptr) sums->postFirst = true;
     PostDebitAccount(record, after, kPostMovement);
     PostCreditAccount(record, after, kPostMovement);
   }
@@ -386,6 +487,7 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
   // Each thread reads its rows into a record of its own; the slots keep
   // what applying a row takes.
   std::vector<PostingRow> states(RowWorkers::SlotsFor(table->GetRowCount()));
+  ReplaySums sums;
   // Every posting of the replay goes to a batch (the caller's or one of its
   // own): no row needs its record when applied.
   PostingBatch ownBatch;
@@ -401,9 +503,10 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
         DerivePostingRow(budget, true, row, -1, *rows.GetAt(row), state, record);
       },
       [&](int32_t row, size_t slot) {
-        ApplyPostingRow(table, budget, true, row, states[slot], nullptr);
+        ApplyPostingRow(table, budget, true, row, states[slot], nullptr, &sums);
       },
       stoppedAt);
+  PostReplaySums(sums);
   if (needsBatch) {
     SetPostingBatch(nullptr);
     ownBatch.Flush();
@@ -620,7 +723,7 @@ bool ContDoppia::PostAccountSide(const TipoMovDoppia::Account& account, const CS
   return ok;
 }
 
-bool ContDoppia::PostBothSidesTogether(const TipoMovDoppia& record, bool add) {
+bool ContDoppia::PostBothSidesTogether(const TipoMovDoppia& record, bool add, RowSums& sums) {
   ScratchText debitText;
   ScratchText debitCurrencyText;
   ScratchText creditText;
@@ -632,56 +735,38 @@ bool ContDoppia::PostBothSidesTogether(const TipoMovDoppia& record, bool add) {
       credit.IsEmpty()) {
     return false;
   }
-  const DecimalFormat fileFormat = GetFileAmountFormat();
-  // Plain amounts well below the batch's limit of whole units: their sum is
-  // what the two steps add.
+  // Plain amounts (read as units with the row; the credit side's is
+  // negated) well below the batch's limit of whole units.
   constexpr __int128 kLimit = static_cast<__int128>(1000000000000000000LL) * 1000000000000LL;
-  __int128 debitUnits = 0;
-  __int128 creditUnits = 0;
-  if (!ParseAmountUnits(debit.View(), fileFormat.decimals, debitUnits) ||
-      !ParseAmountUnits(credit.View(), fileFormat.decimals, creditUnits) ||
-      debitUnits >= kLimit || debitUnits <= -kLimit || creditUnits >= kLimit ||
-      creditUnits <= -kLimit) {
+  const __int128 debitUnits = record.debit.units;
+  const __int128 creditUnits = -record.credit.units;
+  if (!record.debit.plain || !record.credit.plain || debitUnits >= kLimit ||
+      debitUnits <= -kLimit || creditUnits >= kLimit || creditUnits <= -kLimit) {
     return false;
   }
   BDTabDati* totals = GetTotals();
-  int debitRows[3];
-  int creditRows[3];
-  const int debitCount = totals != nullptr ? TotalsRowsOf(record.debit.bClass, debitRows) : 0;
-  const int creditCount = totals != nullptr ? TotalsRowsOf(record.credit.bClass, creditRows) : 0;
-  auto among = [](int row, const int* rows, int count) {
-    return std::find(rows, rows + count, row) != rows + count;
-  };
-  const int operation = add ? ContCampo::kDecimalAdd : ContCampo::kDecimalSubtract;
   const bool currencies = GetBaseData().ConMultiDivisa;
-  auto postTotal = [&](int row, const CStringWBase& amount) {
-    if (row < totals->GetRowCount()) {
-      PostCell(totals, row, dbl::totals::kBalance, amount, operation, fileFormat.decimals,
-               fileFormat.rounding);
+  // As PostAccountSide for each side; what goes to the Totals rows (those
+  // the table has) and to the difference into the sums.
+  auto side = [&](const TipoMovDoppia::Account& account, const CStringW& amount,
+                  const CStringW& amountCurrency, __int128 units) {
+    PostDebit(amount, acc::table::kAccounts, account.row, add, kPostMovement);
+    if (currencies) {
+      PostCurrencyAmount(amountCurrency, acc::table::kAccounts, account.row, add, kPostMovement);
     }
+    const __int128 signedUnits = add ? units : -units;
+    int rows[3];
+    const int count = totals != nullptr ? TotalsRowsOf(account.bClass, rows) : 0;
+    for (int i = 0; i < count; ++i) {
+      if (rows[i] < totals->GetRowCount() && rows[i] < ReplaySums::kRows) {
+        sums.Add(rows[i], signedUnits);
+      }
+    }
+    sums.difference = true;
+    sums.differenceUnits += signedUnits;
   };
-  // The debit side without what the credit side posts again.
-  PostDebit(debit, acc::table::kAccounts, record.debit.row, add, kPostMovement);
-  if (currencies) {
-    PostCurrencyAmount(*debitCurrencyText, acc::table::kAccounts, record.debit.row, add,
-                       kPostMovement);
-  }
-  for (int i = 0; i < debitCount; ++i) {
-    if (!among(debitRows[i], creditRows, creditCount)) postTotal(debitRows[i], debit);
-  }
-  // The credit side, with the sums where both sides post.
-  PostDebit(credit, acc::table::kAccounts, record.credit.row, add, kPostMovement);
-  if (currencies) {
-    PostCurrencyAmount(*creditCurrencyText, acc::table::kAccounts, record.credit.row, add,
-                       kPostMovement);
-  }
-  ScratchText sumText;
-  CStringW& sum = *sumText;
-  FormatAmountUnits(debitUnits + creditUnits, fileFormat.decimals, sum);
-  for (int i = 0; i < creditCount; ++i) {
-    postTotal(creditRows[i], among(creditRows[i], debitRows, debitCount) ? sum : credit);
-  }
-  PostToText(GetBaseData().DifferenzaDareAvere, sum, add, fileFormat);
+  side(record.debit, debit, *debitCurrencyText, debitUnits);
+  side(record.credit, credit, *creditCurrencyText, creditUnits);
   return true;
 }
 

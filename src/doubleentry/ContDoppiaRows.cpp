@@ -205,6 +205,7 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
     } else {
       side->posts = true;
       if (side->bClass == 0) side->noBClass = true;
+      side->plain = ParseAmountUnits(side->amount.View(), fileFormat.decimals, side->units);
     }
   }
 
@@ -232,8 +233,14 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
       exact = ParseAmountUnits(text.View(), fileFormat.decimals, part);
       units += negative ? -part : part;
     };
-    addUnits(r.debit.posts, r.debit.amount, false);
-    addUnits(r.credit.posts, r.credit.amount, true);
+    // The sides' amounts were read as units already.
+    auto addSide = [&](const TipoMovDoppia::Account& side, bool negative) {
+      if (!side.posts || !exact) return;
+      exact = side.plain;
+      units += negative ? -side.units : side.units;
+    };
+    addSide(r.debit, false);
+    addSide(r.credit, true);
     addUnits(r.postsVat, r.vatPosted, r.vatSignReversed2);
     if (exact) {
       FormatAmountUnits(units, fileFormat.decimals, r.imbalance);

@@ -25,6 +25,10 @@ class TipoMovDoppia : public TipoMovBase {
     int32_t row = -1;         // the account's row in Accounts
     int32_t bClass = 0;
     bool posts = false;
+    // When posts: the amount is a plain number within the file's decimals,
+    // and its whole units (ParseAmountUnits).
+    bool plain = false;
+    __int128 units = 0;
     bool notFound = false;              // 9525 / 9530
     bool currencyDiffers = false;       // 9526 / 9531
     bool vatNotInBasic = false;         // 9527 / 9532
