@@ -116,6 +116,20 @@ class CaricaSalvaCartella::Digest {
     }
   }
 
+  // Takes bytes whole as a batch of its own when it is large (after the
+  // bytes added before it); bytes is left empty, holding memory to reuse.
+  void AddBuffer(std::vector<uint8_t>& bytes) {
+    if (bytes.size() < kBatchBytes / 8) {
+      AddBytes(bytes.data(), bytes.size());
+      bytes.clear();
+      return;
+    }
+    if (!m_batch.empty()) Hand();
+    std::swap(m_batch, bytes);
+    Hand();
+    bytes.clear();
+  }
+
   void AddRecord(int key, int level, int inverted, int32_t length, const ContCampo& payload) {
     AddRecordUnits(key, level, inverted, length, payload.GetRawBuffer(), payload.GetLength());
   }
@@ -454,6 +468,7 @@ bool CaricaSalvaCartella::ReadRowList(const std::function<RigaList*(int kind)>& 
   RigaList* target = &scratch;
   bool chosen = false;
   int rowsRead = 0;
+  bool batching = CanReadRowsInBatches();
   while (Level() >= level) {
     if (Level() > level) {
       if (!Next()) return false;
@@ -476,6 +491,10 @@ bool CaricaSalvaCartella::ReadRowList(const std::function<RigaList*(int kind)>& 
       target->SetRowIdCounter(payload.GetFieldInt(2));
       if (!Next()) return false;
     } else if (Key() == kRowGroup) {
+      if (batching) {
+        if (!ReadRowsInBatches(*target, level, rowsRead, batching)) return false;
+        continue;
+      }
       ProgressRows(rowsRead++);
       std::unique_ptr<Riga> row = Riga::NewPooled();
       if (!ReadRow(*row)) return false;
@@ -486,6 +505,8 @@ bool CaricaSalvaCartella::ReadRowList(const std::function<RigaList*(int kind)>& 
   }
   return true;
 }
+
+void CaricaSalvaCartella::DigestRecords(std::vector<unsigned char>& bytes) { m_digest->AddBuffer(bytes); }
 
 void CaricaSalvaCartella::ProgressRows(int rowsRead) {
   if (rowsRead % kProgressRowStep == 0) {

@@ -91,6 +91,13 @@ class CaricaSalvaCartella {
   // Binds the settings table, loads the properties, fixes up the tables.
   bool FinishLoad();
 
+  // Rows of a row list are read in batches of rowsPerBatch rows (0: record
+  // by record), decoded on workers threads (-1: as many as the machine
+  // allows, 0: on the loading thread). For tests that compare the ways.
+  static void SetRowBatching(int rowsPerBatch, int workers);
+  static constexpr int kRowsPerBatch = 512;  // in use unless a test sets another
+  enum class RowRecordUse : uint8_t;
+
   TipoFileParsec* GetRecordFile() const { return m_file; }
   QulCartella* GetDocument() const { return m_document; }
   TestataFile& GetHeader() { return m_header; }
@@ -117,6 +124,15 @@ class CaricaSalvaCartella {
   // (null: the rows are dropped).
   bool ReadRowList(const std::function<RigaList*(int kind)>& choose);
   bool ReadRow(Riga& row);
+  struct RowBatch;
+  class RowDecoders;
+  bool CanReadRowsInBatches() const;
+  bool ReadRowsInBatches(RigaList& target, int listLevel, int& rowsRead, bool& batching);
+  bool WalkRows(RowBatch& batch, int listLevel, bool& batching);
+  static void DecodeRowBatch(RowBatch& batch, bool forDigest);
+  // Hands whole records in the digest's form to the digest; bytes is left
+  // empty, with its memory or other memory to reuse.
+  void DigestRecords(std::vector<unsigned char>& bytes);
   static void ReadRowHead(const ContCampo& payload, Riga& row);
   bool ReadProperties();
   bool SkipGroup();

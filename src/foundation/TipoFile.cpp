@@ -253,42 +253,62 @@ bool TipoFile::ReadByte(uint8_t& output) {
   return true;
 }
 
+// Makes count bytes stand in the read-ahead window, reading the stream for
+// what is missing; false when the file ends (or fails) first, with the bytes
+// that could be read left in the window.
+bool TipoFile::FillAhead(size_t count) {
+  if (AheadBytes() >= count) {
+    return true;
+  }
+  const size_t kept = AheadBytes();
+  const size_t size = std::max(kReadAheadBytes, count);
+  if (m_aheadSize < size) {
+    std::unique_ptr<unsigned char[]> larger(new (std::nothrow) unsigned char[size]);
+    if (larger == nullptr) {
+      m_lastError = ENOMEM;
+      return false;
+    }
+    if (kept > 0) std::memcpy(larger.get(), m_ahead.get() + m_aheadBegin, kept);
+    m_ahead = std::move(larger);
+    m_aheadSize = size;
+  } else if (kept > 0) {
+    std::memmove(m_ahead.get(), m_ahead.get() + m_aheadBegin, kept);
+  }
+  m_aheadBegin = 0;
+  m_aheadEnd = kept;
+  errno = 0;
+  const size_t got = std::fread(m_ahead.get() + kept, 1, m_aheadSize - kept, m_stream);
+  m_aheadEnd += got;
+  Advance(got);
+  return m_aheadEnd >= count;
+}
+
 const unsigned char* TipoFile::ReadAhead(size_t count) {
   if (m_stream == nullptr) {
     return nullptr;
   }
-  if (AheadBytes() < count) {
-    const size_t kept = AheadBytes();
-    const size_t size = std::max(kReadAheadBytes, count);
-    if (m_aheadSize < size) {
-      std::unique_ptr<unsigned char[]> larger(new (std::nothrow) unsigned char[size]);
-      if (larger == nullptr) {
-        m_lastError = ENOMEM;
-        return nullptr;
-      }
-      if (kept > 0) std::memcpy(larger.get(), m_ahead.get() + m_aheadBegin, kept);
-      m_ahead = std::move(larger);
-      m_aheadSize = size;
-    } else if (kept > 0) {
-      std::memmove(m_ahead.get(), m_ahead.get() + m_aheadBegin, kept);
+  if (!FillAhead(count)) {
+    if (m_aheadSize < count) {
+      return nullptr;  // no memory for the window (ENOMEM): nothing taken
     }
-    m_aheadBegin = 0;
-    m_aheadEnd = kept;
-    errno = 0;
-    const size_t got = std::fread(m_ahead.get() + kept, 1, m_aheadSize - kept, m_stream);
-    m_aheadEnd += got;
-    Advance(got);
-    if (m_aheadEnd < count) {
-      // The file ends (or fails) first: like a short Read, the bytes are gone.
-      m_aheadBegin = m_aheadEnd = 0;
-      CaptureError();
-      return nullptr;
-    }
+    // The file ends (or fails) first: like a short Read, the bytes are gone.
+    m_aheadBegin = m_aheadEnd = 0;
+    CaptureError();
+    return nullptr;
   }
   const unsigned char* bytes = m_ahead.get() + m_aheadBegin;
   m_aheadBegin += count;
   return bytes;
 }
+
+const unsigned char* TipoFile::PeekAhead(size_t count) {
+  if (m_stream == nullptr || !FillAhead(count)) {
+    return nullptr;
+  }
+  return m_ahead.get() + m_aheadBegin;
+}
+
+void TipoFile::SkipAhead(size_t count) { m_aheadBegin += std::min(count, AheadBytes()); }
 
 void TipoFile::GiveBackReadAhead() {
   const size_t ahead = AheadBytes();

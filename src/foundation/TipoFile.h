@@ -100,12 +100,18 @@ class TipoFile {
   // stay valid until the next call on this file; null on failure (error
   // captured, ENODATA when the file ends first; the bytes are consumed).
   const unsigned char* ReadAhead(size_t count);
+  // The same count bytes without taking them (SkipAhead takes them); null
+  // when the file ends or fails first, with nothing taken and no error
+  // captured (a ReadAhead of the same bytes then fails as it would have).
+  const unsigned char* PeekAhead(size_t count);
+  void SkipAhead(size_t count);
   void SetLastError(int error) { m_lastError = error; }
   std::FILE* Stream() const { return m_stream; }
 
  private:
   void FreeBuffers();
   void Advance(size_t bytes);
+  bool FillAhead(size_t count);
   size_t AheadBytes() const { return m_aheadEnd - m_aheadBegin; }
   // Puts the stream back at Tell() and empties the window (memory kept).
   void GiveBackReadAhead();

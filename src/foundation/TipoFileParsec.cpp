@@ -1,6 +1,8 @@
 #include "foundation/TipoFileParsec.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -90,11 +92,7 @@ bool TipoFileParsec::ReadCurrentForm() {
   if (header == nullptr) {
     return Fail(0);
   }
-  m_current.key = static_cast<int16_t>(GetLe16(header));
-  m_current.level = header[2];
-  m_current.inverted = header[3];
-  m_current.length = static_cast<int32_t>(GetLe32(header + 4));
-  m_current.reserved = static_cast<int16_t>(GetLe16(header + 8));
+  m_current = ParseHeader(header);
   if (m_current.reserved != 0) {
     return Fail(EBADMSG);
   }
@@ -116,10 +114,7 @@ bool TipoFileParsec::ReadCurrentForm() {
   if (units == nullptr) {
     return Fail(ENOMEM);
   }
-  const uint16_t mask = invert ? 0xFFFF : 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    units[i] = static_cast<char16_t>(GetLe16(bytes + size_t{i} * 2) ^ mask);
-  }
+  DecodeUnits(bytes, count, invert, units);
   if (invert) {
     m_current.inverted = 0;
   }
@@ -128,6 +123,75 @@ bool TipoFileParsec::ReadCurrentForm() {
   }
   return true;
 }
+
+void TipoFileParsec::DecodeUnits(const unsigned char* bytes, uint32_t count, bool invert, char16_t* units) {
+  const uint16_t mask = invert ? 0xFFFF : 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(units, bytes, size_t{count} * 2);
+    if (invert) {
+      for (uint32_t i = 0; i < count; ++i) {
+        units[i] = static_cast<char16_t>(units[i] ^ mask);
+      }
+    }
+  } else {
+    for (uint32_t i = 0; i < count; ++i) {
+      units[i] = static_cast<char16_t>(GetLe16(bytes + size_t{i} * 2) ^ mask);
+    }
+  }
+}
+
+TipoFileParsec::RecordHeader TipoFileParsec::ParseHeader(const unsigned char* bytes) {
+  RecordHeader header;
+  header.key = static_cast<int16_t>(GetLe16(bytes));
+  header.level = bytes[2];
+  header.inverted = bytes[3];
+  header.length = static_cast<int32_t>(GetLe32(bytes + 4));
+  header.reserved = static_cast<int16_t>(GetLe16(bytes + 8));
+  return header;
+}
+
+void TipoFileParsec::ToDigestForm(unsigned char* record) {
+  const RecordHeader header = ParseHeader(record);
+  if (header.inverted != 1 || header.length <= 0) {
+    return;
+  }
+  record[3] = 0;
+  unsigned char* payload = record + kHeaderBytes;
+  const size_t size = size_t{static_cast<uint32_t>(header.length)} * 2;
+  for (size_t i = 0; i < size; ++i) {
+    payload[i] = static_cast<unsigned char>(~payload[i]);
+  }
+}
+
+const unsigned char* TipoFileParsec::PeekRawRecord(RecordHeader& header, size_t& size) {
+  if (!IsOpen() || m_recordVersion < kFirstUnitRecordVersion) {
+    return nullptr;
+  }
+  const unsigned char* bytes = PeekAhead(kHeaderBytes);
+  if (bytes == nullptr) {
+    return nullptr;
+  }
+  header = ParseHeader(bytes);
+  if (header.reserved != 0) {
+    return nullptr;
+  }
+  size = kHeaderBytes;
+  if (header.length <= 0) {
+    return bytes;
+  }
+  const size_t payload = size_t{static_cast<uint32_t>(header.length)} * 2;
+  if (!HasBytesLeft(static_cast<int64_t>(kHeaderBytes + payload))) {
+    return nullptr;
+  }
+  bytes = PeekAhead(kHeaderBytes + payload);
+  if (bytes == nullptr) {
+    return nullptr;
+  }
+  size += payload;
+  return bytes;
+}
+
+void TipoFileParsec::SkipRawRecord(size_t size) { SkipAhead(size); }
 
 bool TipoFileParsec::ReadLegacyForm() {
   for (;;) {

@@ -60,6 +60,25 @@ class TipoFileParsec : public TipoFile {
   bool WriteSectionBegin(int key);
   bool HasBytesLeft(int64_t count);
 
+  // For readers that decode records elsewhere (on other threads): the next
+  // record as it stands in the file, header and payload (size bytes), its
+  // header parsed into header, without taking it. Null when ReadRecord would
+  // fail on the record's header or length, and with the older form: the
+  // record is then left for ReadRecord, which fails as it always did (the
+  // payload's form is the caller's to check). The bytes stay valid until
+  // the next call on this file.
+  const unsigned char* PeekRawRecord(RecordHeader& header, size_t& size);
+  // Takes the record PeekRawRecord gave (its size bytes).
+  void SkipRawRecord(size_t size);
+  static RecordHeader ParseHeader(const unsigned char* bytes);
+  // Decodes count payload units as stored (little-endian, complemented when
+  // invert) into units, as ReadRecord does.
+  static void DecodeUnits(const unsigned char* bytes, uint32_t count, bool invert, char16_t* units);
+  // Turns a whole record as stored into the form a content digest takes:
+  // a complemented payload (flag 1, length above 0) decoded and its flag 0,
+  // as ReadRecord leaves the current header and payload.
+  static void ToDigestForm(unsigned char* record);
+
   int GetCurrentKey() const { return m_current.key; }
   int GetCurrentLevel() const { return m_current.level; }
   const RecordHeader& GetCurrentHeader() const { return m_current; }

@@ -276,20 +276,21 @@ TEST(TipoFileParsecRead, DamagedRecordsFailAndClearTheCurrentRecord) {
     const char* name;
     Bytes tail;  // after one valid record
     int error;
+    bool peeked;  // PeekRawRecord gives the record (its payload's form is the caller's)
   };
   const Case cases[] = {
-      {"truncated header", Bytes{0x03, 0x00, 0x01, 0x01, 0x04}, ENODATA},
-      {"reserved field not 0", Join({Header(4, 1, 1, 4, 1), UnitBytes(good, true)}), EBADMSG},
+      {"truncated header", Bytes{0x03, 0x00, 0x01, 0x01, 0x04}, ENODATA, false},
+      {"reserved field not 0", Join({Header(4, 1, 1, 4, 1), UnitBytes(good, true)}), EBADMSG, false},
       {"payload longer than the file",
-       Join({Header(4, 1, 1, 0x7FFFFFFF), UnitBytes(good, true)}), ENODATA},
+       Join({Header(4, 1, 1, 0x7FFFFFFF), UnitBytes(good, true)}), ENODATA, false},
       // Five of the eight payload bytes: more than half, still a failure.
       {"payload cut short", Join({Header(4, 1, 1, 4), Bytes{0xFE, 0xFF, 0xFE, 0xFF, 0xFF}}),
-       ENODATA},
+       ENODATA, false},
       {"last entry claims more units than the payload holds",
-       Join({Header(4, 1, 1, 4), UnitBytes(std::u16string{1, 9, 0, u'A'}, true)}), EBADMSG},
+       Join({Header(4, 1, 1, 4), UnitBytes(std::u16string{1, 9, 0, u'A'}, true)}), EBADMSG, true},
       {"negative entry length",
        Join({Header(4, 1, 1, 4), UnitBytes(std::u16string{1, 0xFFFF, 0xFFFF, u'A'}, true)}),
-       EBADMSG},
+       EBADMSG, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,7 +306,54 @@ TEST(TipoFileParsecRead, DamagedRecordsFailAndClearTheCurrentRecord) {
     EXPECT_EQ(records.GetCurrentHeader().length, 0);
     EXPECT_TRUE(records.GetCurrentPayload().IsEmpty());
     EXPECT_EQ(records.GetLastError(), c.error);
+
+    // A peek takes nothing: the record then fails to read in the same way.
+    TipoFileParsec peeking(file.Path());
+    ASSERT_TRUE(peeking.Open(TipoFile::kModeRead, false));
+    ASSERT_TRUE(peeking.ReadRecord());
+    TipoFileParsec::RecordHeader header;
+    size_t size = 0;
+    EXPECT_EQ(peeking.PeekRawRecord(header, size) != nullptr, c.peeked);
+    EXPECT_EQ(peeking.Tell(), 18);
+    EXPECT_EQ(peeking.GetLastError(), 0);
+    EXPECT_FALSE(peeking.ReadRecord());
+    EXPECT_EQ(peeking.GetLastError(), c.error);
   }
+}
+
+TEST(TipoFileParsecRead, RawRecordsAsStoredAndInTheDigestsForm) {
+  const std::u16string units{1, 2, 0, u'A', u'b'};
+  const Bytes first = Join({Header(1103, 3, 1, 5), UnitBytes(units, true)});
+  const Bytes plain = Join({Header(2, 4, 0, 5), UnitBytes(units, false)});  // not complemented
+  const Bytes empty = Header(7, 4, 1, 0);                                    // flag 1, no payload
+  TempFile file;
+  file.Put(Join({first, plain, empty}));
+  TipoFileParsec records(file.Path());
+  ASSERT_TRUE(records.Open(TipoFile::kModeRead, false));
+  TipoFileParsec::RecordHeader header;
+  size_t size = 0;
+  for (const Bytes* stored : {&first, &plain, &empty}) {
+    const unsigned char* raw = records.PeekRawRecord(header, size);
+    ASSERT_NE(raw, nullptr);
+    ASSERT_EQ(size, stored->size());
+    Bytes bytes(raw, raw + size);
+    EXPECT_EQ(bytes, *stored);
+    EXPECT_EQ(TipoFileParsec::ParseHeader(raw).key, header.key);
+    // The digest's form: the complemented payload decoded and its flag 0;
+    // the others as stored.
+    TipoFileParsec::ToDigestForm(bytes.data());
+    EXPECT_EQ(bytes, stored == &first ? Join({Header(1103, 3, 0, 5), UnitBytes(units, false)}) : *stored);
+    records.SkipRawRecord(size);
+  }
+  EXPECT_EQ(records.Tell(), static_cast<int64_t>(first.size() + plain.size() + empty.size()));
+  EXPECT_EQ(records.PeekRawRecord(header, size), nullptr);
+  // Taken raw or read, the records are the same.
+  ASSERT_TRUE(records.Seek(static_cast<int64_t>(first.size())));
+  ASSERT_TRUE(records.ReadRecord());
+  EXPECT_EQ(records.GetCurrentPayload().GetField(1), W(u"Ab"));
+  char16_t decoded[5] = {};
+  TipoFileParsec::DecodeUnits(first.data() + 10, 5, true, decoded);
+  EXPECT_EQ(std::u16string(decoded, 5), units);
 }
 
 TEST(TipoFileParsecRead, ZeroUnitsAfterTheLastEntryPassTheCheck) {

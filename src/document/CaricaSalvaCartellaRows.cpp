@@ -1,0 +1,347 @@
+// CaricaSalvaCartella: the rows of a row list read in batches. The loading
+// thread walks the records' headers and lengths only, and copies whole rows,
+// as stored, into batches; the batches are decoded on worker threads
+// (payloads straight into the rows' own blocks in the load's pooled chunks,
+// each payload's form checked, the head record parsed) and the rows put in
+// the list in file order. The same batch bytes, turned into the digest's form
+// by the worker, go to the content digest as they are.
+//
+// The result is the one reading record by record gives: a batch holds only
+// whole rows of records the record reader would accept; any record it would
+// refuse ends the batches before that record's row, and a batch whose
+// decoding fails is read again record by record from its first row, so a
+// damaged file fails at the same record with the same error.
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "document/CaricaSalvaCartella.h"
+#include "foundation/Progress.h"
+#include "foundation/Riga.h"
+#include "foundation/TipoFileParsec.h"
+
+namespace {
+
+// A batch ends after this many rows or once it holds this many bytes.
+int g_rowsPerBatch = CaricaSalvaCartella::kRowsPerBatch;
+constexpr size_t kBatchBytes = size_t{256} << 10;
+int g_decodingWorkers = -1;  // -1: as the machine allows
+
+int DecodingWorkers() {
+  if (g_decodingWorkers >= 0) return g_decodingWorkers;
+  const unsigned cores = std::thread::hardware_concurrency();
+  // The loading thread and the digest's keep two cores.
+  return cores > 2 ? static_cast<int>(std::min(cores - 2, 3u)) : 0;
+}
+
+}  // namespace
+
+void CaricaSalvaCartella::SetRowBatching(int rowsPerBatch, int workers) {
+  g_rowsPerBatch = rowsPerBatch;
+  g_decodingWorkers = workers;
+}
+
+// What becomes of a record of a batch.
+enum class CaricaSalvaCartella::RowRecordUse : uint8_t { kCheck, kHead, kValues, kEntered, kSet2, kSet3 };
+
+struct CaricaSalvaCartella::RowBatch {
+  struct Record {
+    uint32_t offset;  // of its header in bytes
+    RowRecordUse use;
+  };
+  struct Row {
+    uint32_t firstRecord;
+    uint32_t recordCount;
+  };
+  int64_t filePosition = 0;  // of its first record
+  std::vector<unsigned char> bytes;  // its records as stored
+  std::vector<Record> records;
+  std::vector<Row> rows;
+  // The decoding's result.
+  std::vector<std::unique_ptr<Riga>> decoded;
+  bool failed = false;
+  bool done = false;
+};
+
+namespace {
+
+CaricaSalvaCartella::RowRecordUse UseOf(int key) {
+  using Use = CaricaSalvaCartella::RowRecordUse;
+  switch (key) {
+    case 1: return Use::kHead;
+    case 2: return Use::kValues;
+    case 3: return Use::kEntered;
+    case 4: return Use::kSet2;
+    case 5: return Use::kSet3;
+    default: return Use::kCheck;
+  }
+}
+
+}  // namespace
+
+// Decodes a batch's rows as ReadRow reads them; with forDigest the batch's
+// bytes are then turned into the digest's form.
+void CaricaSalvaCartella::DecodeRowBatch(RowBatch& batch, bool forDigest) {
+  ContCampo scratch;
+  batch.decoded.reserve(batch.rows.size());
+  for (const RowBatch::Row& span : batch.rows) {
+    std::unique_ptr<Riga> row = Riga::NewPooled();
+    for (uint32_t i = span.firstRecord; i < span.firstRecord + span.recordCount; ++i) {
+      const RowBatch::Record& record = batch.records[i];
+      const unsigned char* stored = batch.bytes.data() + record.offset;
+      const TipoFileParsec::RecordHeader header = TipoFileParsec::ParseHeader(stored);
+      const uint32_t count = header.length > 0 ? static_cast<uint32_t>(header.length) : 0;
+      ContCampo* kept = nullptr;
+      switch (record.use) {
+        case RowRecordUse::kValues: kept = &row->values; break;
+        case RowRecordUse::kEntered: kept = &row->enteredTexts; break;
+        case RowRecordUse::kSet2: kept = &row->EditFieldSet2(); break;
+        case RowRecordUse::kSet3: kept = &row->EditFieldSet3(); break;
+        default: break;
+      }
+      ContCampo& payload = kept != nullptr ? *kept : scratch;
+      if (count == 0) {
+        payload.Empty();
+      } else {
+        // A kept payload goes straight into a block of exactly its size.
+        char16_t* units = kept != nullptr ? payload.ResetToExactLength(count) : payload.ResetToLength(count);
+        if (units == nullptr) {
+          batch.failed = true;
+          return;
+        }
+        TipoFileParsec::DecodeUnits(stored + TipoFileParsec::kHeaderBytes, count, header.inverted == 1, units);
+        if (!payload.IsWellFormed()) {
+          batch.failed = true;
+          return;
+        }
+      }
+      if (record.use == RowRecordUse::kHead) ReadRowHead(payload, *row);
+    }
+    batch.decoded.push_back(std::move(row));
+  }
+  if (forDigest) {
+    for (const RowBatch::Record& record : batch.records) {
+      TipoFileParsec::ToDigestForm(batch.bytes.data() + record.offset);
+    }
+  }
+}
+
+// The threads that decode batches, started with the second batch (a list
+// of one batch is decoded on the loading thread). Without threads, a batch
+// is decoded when it is waited for.
+class CaricaSalvaCartella::RowDecoders {
+ public:
+  RowDecoders(int workers, bool forDigest) : m_workers(workers), m_forDigest(forDigest) {}
+  ~RowDecoders() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads) thread.join();
+  }
+  RowDecoders(const RowDecoders&) = delete;
+  RowDecoders& operator=(const RowDecoders&) = delete;
+
+  void Submit(RowBatch* batch) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_queue.push_back(batch);
+    }
+    if (++m_submitted == 2) Start();
+    m_wake.notify_one();
+  }
+
+  // Until the batch is decoded; one that no thread has taken yet is decoded
+  // here.
+  void Wait(RowBatch* batch) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const auto queued = std::find(m_queue.begin(), m_queue.end(), batch);
+    if (queued != m_queue.end()) {
+      m_queue.erase(queued);
+      lock.unlock();
+      DecodeRowBatch(*batch, m_forDigest);
+      lock.lock();
+      batch->done = true;
+      return;
+    }
+    m_done.wait(lock, [batch] { return batch->done; });
+  }
+
+  // Until no thread works on the batch any more; one not taken yet is left
+  // undecoded.
+  void Drop(RowBatch* batch) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const auto queued = std::find(m_queue.begin(), m_queue.end(), batch);
+    if (queued != m_queue.end()) {
+      m_queue.erase(queued);
+      return;
+    }
+    m_done.wait(lock, [batch] { return batch->done; });
+  }
+
+  int Workers() const { return std::max(static_cast<int>(m_threads.size()), 1); }
+
+ private:
+  void Start() {
+    for (int i = 0; i < m_workers; ++i) {
+      try {
+        m_threads.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // fewer threads, or none: the loading thread decodes
+      }
+    }
+  }
+
+  void Work() {
+    BlockPool pool;  // the rows and their records lie in this thread's chunks
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+      if (m_queue.empty()) return;
+      RowBatch* batch = m_queue.front();
+      m_queue.pop_front();
+      lock.unlock();
+      DecodeRowBatch(*batch, m_forDigest);
+      lock.lock();
+      batch->done = true;
+      m_done.notify_all();
+    }
+  }
+
+  const int m_workers;
+  const bool m_forDigest;
+  int m_submitted = 0;
+  std::vector<std::thread> m_threads;
+  std::mutex m_mutex;  // guards the queue, the batches' done flags and m_stop
+  std::condition_variable m_wake;
+  std::condition_variable m_done;
+  std::deque<RowBatch*> m_queue;
+  bool m_stop = false;
+};
+
+bool CaricaSalvaCartella::CanReadRowsInBatches() const {
+  return g_rowsPerBatch > 0 && m_file->GetRecordVersion() >= TipoFileParsec::kFirstUnitRecordVersion;
+}
+
+// Reads the rows from the current record, a row's begin record at the list's
+// level, to the first record that is not one; that record is then the
+// current one. batching becomes false where the rows go on record by record
+// (a batch that failed to decode, a row cut by a record the reader refuses).
+// False when no record could be read after the rows.
+bool CaricaSalvaCartella::ReadRowsInBatches(RigaList& target, int listLevel, int& rowsRead, bool& batching) {
+  // The begin record is read again as stored, with the rest of its batch.
+  const TipoFileParsec::RecordHeader& current = m_file->GetCurrentHeader();
+  const int64_t currentSize =
+      TipoFileParsec::kHeaderBytes + (current.length > 0 ? int64_t{current.length} * 2 : 0);
+  if (!m_file->Seek(m_file->Tell() - currentSize)) {
+    batching = false;
+    m_hasCurrent = m_file->ReadRecord();
+    return m_hasCurrent;
+  }
+
+  RowDecoders decoders(DecodingWorkers(), m_digest != nullptr);
+  std::deque<std::unique_ptr<RowBatch>> pending;
+  std::vector<std::vector<unsigned char>> spareBytes;
+  bool walking = true;
+  while (walking || !pending.empty()) {
+    if (walking) {
+      auto batch = std::make_unique<RowBatch>();
+      if (!spareBytes.empty()) {
+        batch->bytes = std::move(spareBytes.back());
+        spareBytes.pop_back();
+        batch->bytes.clear();
+      }
+      batch->bytes.reserve(kBatchBytes);
+      batch->filePosition = m_file->Tell();
+      walking = WalkRows(*batch, listLevel, batching);
+      if (!batch->rows.empty()) {
+        decoders.Submit(batch.get());
+        pending.push_back(std::move(batch));
+      }
+      // Batches in flight: enough to keep the decoders busy, few enough to
+      // keep the memory small.
+      if (walking && pending.size() <= static_cast<size_t>(2 * decoders.Workers())) continue;
+    }
+    if (pending.empty()) break;
+    RowBatch* batch = pending.front().get();
+    decoders.Wait(batch);
+    if (batch->failed) {
+      // Read again record by record from this batch's first row: the reader
+      // meets the same fault and fails as it always did.
+      const int64_t again = batch->filePosition;
+      for (const std::unique_ptr<RowBatch>& later : pending) decoders.Drop(later.get());
+      batching = false;
+      pending.clear();
+      if (!m_file->Seek(again)) {
+        m_hasCurrent = false;
+        return false;
+      }
+      break;
+    }
+    for (std::unique_ptr<Riga>& row : batch->decoded) {
+      ProgressRows(rowsRead++);
+      target.AppendOwnedRow(std::move(row));
+    }
+    if (m_digest != nullptr) DigestRecords(batch->bytes);
+    spareBytes.push_back(std::move(batch->bytes));
+    pending.pop_front();
+  }
+  m_hasCurrent = m_file->ReadRecord();
+  return m_hasCurrent;
+}
+
+// Adds whole rows to the batch, from the file's position, while the next
+// record is a row's begin record at the list's level and the batch has room.
+// False when the rows end (the file then stands at the record after them,
+// or at the begin record of a row the reader must read record by record).
+bool CaricaSalvaCartella::WalkRows(RowBatch& batch, int listLevel, bool& batching) {
+  TipoFileParsec::RecordHeader header;
+  size_t size = 0;
+  auto take = [&](const unsigned char* stored, RowRecordUse use) {
+    batch.records.push_back({static_cast<uint32_t>(batch.bytes.size()), use});
+    batch.bytes.insert(batch.bytes.end(), stored, stored + size);
+    m_file->SkipRawRecord(size);
+  };
+  while (batch.rows.size() < static_cast<size_t>(g_rowsPerBatch) && batch.bytes.size() < kBatchBytes) {
+    const int64_t rowStart = m_file->Tell();
+    const unsigned char* stored = m_file->PeekRawRecord(header, size);
+    if (stored == nullptr || header.key != kRowGroup || header.level != listLevel) {
+      if (stored == nullptr) batching = false;
+      return false;
+    }
+    const size_t firstRecord = batch.records.size();
+    const size_t firstByte = batch.bytes.size();
+    take(stored, RowRecordUse::kCheck);
+    // The first record after the begin record gives the level of the row's
+    // own records; the row ends before the first record below it.
+    int rowLevel = -1;
+    for (;;) {
+      stored = m_file->PeekRawRecord(header, size);
+      if (stored == nullptr || batch.bytes.size() + size > UINT32_MAX) {
+        // A row the reader must read record by record.
+        batch.records.resize(firstRecord);
+        batch.bytes.resize(firstByte);
+        batching = false;
+        m_file->Seek(rowStart);
+        return false;
+      }
+      if (rowLevel < 0) {
+        rowLevel = header.level;
+      } else if (header.level < rowLevel) {
+        break;
+      }
+      take(stored, header.level == rowLevel ? UseOf(header.key) : RowRecordUse::kCheck);
+    }
+    batch.rows.push_back({static_cast<uint32_t>(firstRecord), static_cast<uint32_t>(batch.records.size() - firstRecord)});
+  }
+  return true;
+}

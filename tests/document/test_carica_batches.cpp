@@ -1,0 +1,302 @@
+// Rows read in batches (walked on the loading thread, decoded on worker
+// threads) give exactly what reading them record by record gives: the same
+// rows, and for a damaged or cut file the same failure with the same error,
+// whatever the batch size and the number of threads.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "document/BDTabDati.h"
+#include "document/CaricaSalvaCartella.h"
+#include "document/QulCartella.h"
+#include "document/TestataFile.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "foundation/TipoFileParsec.h"
+#include "test_carica_sample.h"
+#include "test_carica_support.h"
+
+namespace {
+
+using namespace doctest_support;
+
+struct Batching {
+  const char* name;
+  int rowsPerBatch;
+  int workers;
+};
+
+// Record by record: the reference every other way is compared with.
+constexpr Batching kRecordByRecord = {"record by record", 0, 0};
+constexpr Batching kBatchings[] = {
+    {"one row a batch, on the loading thread", 1, 0},
+    {"one row a batch, two threads", 1, 2},
+    {"three rows a batch, three threads", 3, 3},
+    {"as in use", CaricaSalvaCartella::kRowsPerBatch, -1},
+};
+
+class ScopedBatching {
+ public:
+  explicit ScopedBatching(const Batching& batching) {
+    CaricaSalvaCartella::SetRowBatching(batching.rowsPerBatch, batching.workers);
+  }
+  ~ScopedBatching() { CaricaSalvaCartella::SetRowBatching(CaricaSalvaCartella::kRowsPerBatch, -1); }
+  ScopedBatching(const ScopedBatching&) = delete;
+  ScopedBatching& operator=(const ScopedBatching&) = delete;
+};
+
+std::u16string Units(const CStringWBase& text) {
+  return text.GetLength() == 0 ? std::u16string() : std::u16string(text.GetRawBuffer(), text.GetLength());
+}
+
+void AppendRows(std::u16string& out, const RigaList& rows) {
+  out += u"list " + Units(CStringW::FromStdUtf8(std::to_string(rows.GetCount()) + " " +
+                                                  std::to_string(rows.GetRowIdCounter()) + " " +
+                                                  std::to_string(rows.GetListKind()))) + u"\n";
+  for (const std::unique_ptr<Riga>& row : rows) {
+    const std::string head = std::to_string(row->attribute1) + " " + std::to_string(row->attribute2) + " " +
+                             std::to_string(row->protection) + " " + std::to_string(row->newPage) + " " +
+                             std::to_string(row->textStyle) + " " + std::to_string(row->rowId) + " " +
+                             std::to_string(row->messageLevel) + " " + std::to_string(row->attribute3);
+    out += Units(CStringW::FromStdUtf8(head)) + u"|" + Units(row->values) + u"|" + Units(row->enteredTexts) + u"|" +
+           Units(row->GetFieldSet2()) + u"|" + Units(row->GetFieldSet3()) + u"\n";
+  }
+}
+
+// What a load gives: whether it succeeded, the record file's error, and
+// every row of the document's row lists and of its tables, field for field.
+struct Outcome {
+  bool loaded = false;
+  int error = 0;
+  std::u16string rows;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  return out << (outcome.loaded ? "loaded" : "failed") << ", error " << outcome.error << ", "
+             << outcome.rows.size() << " units of rows";
+}
+
+Outcome LoadWith(const Batching& batching, const CStringW& path) {
+  ScopedBatching scoped(batching);
+  Outcome outcome;
+  TipoFileParsec file(path);
+  if (!file.Open(TipoFile::kModeRead, false)) return outcome;
+  TestataFile header;
+  if (!ReadDocumentHeader(file, header)) return outcome;
+  std::unique_ptr<QulCartella> document = CreateDocumentForType(SampleParams(header.GetKind()));
+  if (document == nullptr) return outcome;
+  CaricaSalvaCartella loader(&file, document.get());
+  outcome.loaded = loader.Load();
+  outcome.error = file.GetLastError();
+  if (!outcome.loaded) return outcome;
+  for (int kind = 1; kind <= QulCartella::kRowListCount; ++kind) AppendRows(outcome.rows, *document->GetRowList(kind));
+  for (const std::unique_ptr<QulDataUnit>& unit : document->GetUnits()) {
+    if (unit->IsTable()) AppendRows(outcome.rows, static_cast<const BDTabDati*>(unit.get())->GetRows());
+  }
+  return outcome;
+}
+
+// Sets the header's content flags (and the checksum that goes with them).
+void SetContentFlags(std::vector<uint8_t>& bytes, int32_t flags) {
+  constexpr size_t kFlagsOffset = 72;
+  for (int i = 0; i < 4; ++i) bytes[kFlagsOffset + i] = static_cast<uint8_t>(static_cast<uint32_t>(flags) >> (8 * i));
+  TestataFile header;
+  header.FromBytes(bytes.data());
+  header.checksum = header.ComputeChecksum();
+  const auto fixed = header.ToBytes();
+  std::copy(fixed.begin(), fixed.end(), bytes.begin());
+}
+
+// Offset of the first record of the settings table's rows: the begin record
+// of a row (key 1103 at level 3).
+size_t FirstRowOffset(const std::vector<uint8_t>& bytes) {
+  size_t at = TestataFile::kRecordsOffset;
+  while (at + TipoFileParsec::kHeaderBytes <= bytes.size()) {
+    const int key = bytes[at] | (bytes[at + 1] << 8);
+    const uint32_t units = bytes[at + 4] | (bytes[at + 5] << 8) | (bytes[at + 6] << 16) | (uint32_t{bytes[at + 7]} << 24);
+    if (key == CaricaSalvaCartella::kRowGroup && bytes[at + 2] == 3) return at;
+    at += TipoFileParsec::kHeaderBytes + size_t{units} * 2;
+  }
+  return bytes.size();
+}
+
+// A file changed in place from case to case (cheaper than writing it anew).
+class PatchedFile {
+ public:
+  explicit PatchedFile(const std::string& path)
+      : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {}
+  ~PatchedFile() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  PatchedFile(const PatchedFile&) = delete;
+  PatchedFile& operator=(const PatchedFile&) = delete;
+  bool Put(size_t offset, const uint8_t* bytes, size_t count) {
+    return ::pwrite(m_fd, bytes, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
+  }
+
+ private:
+  int m_fd;
+};
+
+class RowBatches : public ::testing::Test {
+ protected:
+  // The settings table alone, with rows of every shape: all five row
+  // records, empty payloads, no row id.
+  std::vector<uint8_t> SmallFile(int rows) {
+    std::unique_ptr<QulCartella> document = NewDocument();
+    if (document == nullptr) return {};
+    document->RemoveUnitsWithId(TestKind::kAccounts);
+    document->RemoveUnitsWithId(TestKind::kTransactions);
+    RigaList& list = document->GetSettingsTable()->GetRows();
+    for (int n = 1; n <= rows; ++n) list.AppendRow(SampleRow(n * 5), true);
+    list.AppendRow(Riga(), false);
+    if (!SaveDocument(*document, dir.WFile("small.ac2"))) return {};
+    return ReadBytes(dir.File("small.ac2"));
+  }
+
+  ScopedTestKind kind;
+  ScopedMessages messages;
+  TempDir dir;
+};
+
+TEST_F(RowBatches, EveryWayReadsTheSameRows) {
+  std::unique_ptr<QulCartella> document = BuildSampleDocument(700);
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(SaveDocument(*document, dir.WFile("a.ac2")));
+  const Outcome expected = LoadWith(kRecordByRecord, dir.WFile("a.ac2"));
+  ASSERT_TRUE(expected.loaded);
+  std::unique_ptr<QulCartella> reference = LoadDocument(dir.WFile("a.ac2"));
+  ASSERT_NE(reference, nullptr);
+  ExpectSameRows(document->GetTable(TestKind::kTransactions)->GetRows(),
+                 reference->GetTable(TestKind::kTransactions)->GetRows());
+  for (const Batching& batching : kBatchings) {
+    SCOPED_TRACE(batching.name);
+    EXPECT_EQ(LoadWith(batching, dir.WFile("a.ac2")), expected);
+    // Saved again, the file is the same, byte for byte.
+    ScopedBatching scoped(batching);
+    std::unique_ptr<QulCartella> loaded = LoadDocument(dir.WFile("a.ac2"));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(SaveDocument(*loaded, dir.WFile("again.ac2")));
+    EXPECT_TRUE(ReadBytes(dir.File("again.ac2")) == ReadBytes(dir.File("a.ac2")));
+  }
+}
+
+// Without the content digest nothing stops a changed byte but the records'
+// own checks: a changed level, key, length or payload unit then gives
+// another row structure, other values or a refused record; each way gives
+// what reading record by record gives.
+TEST_F(RowBatches, ChangedBytesOfRowsWithoutDigestGiveWhatRecordByRecordGives) {
+  std::vector<uint8_t> good = SmallFile(4);
+  ASSERT_FALSE(good.empty());
+  SetContentFlags(good, 0);
+  const size_t first = FirstRowOffset(good);
+  ASSERT_LT(first, good.size());
+  WriteBytes(dir.File("plain.ac2"), good);
+  const Outcome unchanged = LoadWith(kRecordByRecord, dir.WFile("plain.ac2"));
+  ASSERT_TRUE(unchanged.loaded);
+  int failed = 0;
+  int differed = 0;
+  PatchedFile file(dir.File("changed.ac2"));
+  ASSERT_TRUE(file.Put(0, good.data(), good.size()));
+  std::vector<uint8_t> bytes = good;
+  for (size_t i = first; i < good.size(); ++i) {
+    bytes[i] ^= i % 2 == 0 ? 0x01 : 0xFF;
+    ASSERT_TRUE(file.Put(i, &bytes[i], 1));
+    const Outcome expected = LoadWith(kRecordByRecord, dir.WFile("changed.ac2"));
+    failed += expected.loaded ? 0 : 1;
+    differed += expected.loaded && expected != unchanged ? 1 : 0;
+    ASSERT_EQ(LoadWith(kBatchings[0], dir.WFile("changed.ac2")), expected) << "byte " << i;
+    // With threads (slower to start) for a part of the bytes.
+    if (i % 5 == 0) {
+      ASSERT_EQ(LoadWith(kBatchings[2], dir.WFile("changed.ac2")), expected) << "threads, byte " << i;
+    }
+    bytes[i] = good[i];
+    ASSERT_TRUE(file.Put(i, &bytes[i], 1));
+  }
+  EXPECT_TRUE(ReadBytes(dir.File("changed.ac2")) == good);
+  // Both kinds of outcome were met.
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(differed, 0);
+}
+
+TEST_F(RowBatches, ChangedOrCutFilesWithDigestFailAsRecordByRecord) {
+  const std::vector<uint8_t> good = SmallFile(4);
+  ASSERT_FALSE(good.empty());
+  const size_t first = FirstRowOffset(good);
+  ASSERT_LT(first, good.size());
+  {
+    PatchedFile file(dir.File("changed.ac2"));
+    ASSERT_TRUE(file.Put(0, good.data(), good.size()));
+    std::vector<uint8_t> bytes = good;
+    for (size_t i = first; i < good.size(); ++i) {
+      bytes[i] ^= i % 2 == 0 ? 0xFF : 0x01;
+      ASSERT_TRUE(file.Put(i, &bytes[i], 1));
+      const Outcome expected = LoadWith(kRecordByRecord, dir.WFile("changed.ac2"));
+      ASSERT_FALSE(expected.loaded) << "byte " << i;
+      const Batching& batching = kBatchings[i % 5 == 0 ? 1 : 0];
+      ASSERT_EQ(LoadWith(batching, dir.WFile("changed.ac2")), expected) << batching.name << ", byte " << i;
+      bytes[i] = good[i];
+      ASSERT_TRUE(file.Put(i, &bytes[i], 1));
+    }
+  }
+  // The file grows from the first row's first byte to one byte short of the
+  // whole.
+  PatchedFile file(dir.File("cut.ac2"));
+  ASSERT_TRUE(file.Put(0, good.data(), first));
+  for (size_t length = first; length < good.size(); ++length) {
+    if (length > first) {
+      ASSERT_TRUE(file.Put(length - 1, &good[length - 1], 1));
+    }
+    const Outcome expected = LoadWith(kRecordByRecord, dir.WFile("cut.ac2"));
+    ASSERT_FALSE(expected.loaded) << "cut at " << length;
+    const Batching& batching = kBatchings[length % 5 == 0 ? 2 : 0];
+    ASSERT_EQ(LoadWith(batching, dir.WFile("cut.ac2")), expected) << batching.name << ", cut at " << length;
+  }
+}
+
+// A payload whose fields run out of the record is refused by the record
+// reader; found by a worker, the load fails the same way, with the rows of
+// the batches before it read and none after.
+TEST_F(RowBatches, MalformedPayloadFoundByAWorkerFailsTheLoad) {
+  std::vector<uint8_t> good = SmallFile(30);
+  ASSERT_FALSE(good.empty());
+  SetContentFlags(good, 0);
+  // The values record of the 20th row: its first field's length made one
+  // unit longer than the record (length units are complemented on disk).
+  size_t at = FirstRowOffset(good);
+  int rowsSeen = 0;
+  size_t values = 0;
+  while (at + TipoFileParsec::kHeaderBytes <= good.size()) {
+    const int key = good[at] | (good[at + 1] << 8);
+    const uint32_t units = good[at + 4] | (good[at + 5] << 8);
+    if (key == CaricaSalvaCartella::kRowGroup) ++rowsSeen;
+    if (rowsSeen == 20 && key == 2 && units > 3) {
+      values = at;
+      break;
+    }
+    at += TipoFileParsec::kHeaderBytes + size_t{units} * 2;
+  }
+  ASSERT_NE(values, 0u);
+  const uint32_t units = good[values + 4] | (good[values + 5] << 8);
+  const uint16_t tooLong = static_cast<uint16_t>(~units);
+  good[values + 10 + 2] = static_cast<uint8_t>(tooLong & 0xFF);
+  good[values + 10 + 3] = static_cast<uint8_t>(tooLong >> 8);
+  WriteBytes(dir.File("bad.ac2"), good);
+  const Outcome expected = LoadWith(kRecordByRecord, dir.WFile("bad.ac2"));
+  EXPECT_FALSE(expected.loaded);
+  EXPECT_EQ(expected.error, EBADMSG);
+  for (const Batching& batching : kBatchings) {
+    SCOPED_TRACE(batching.name);
+    EXPECT_EQ(LoadWith(batching, dir.WFile("bad.ac2")), expected);
+  }
+}
+
+}  // namespace
