@@ -259,23 +259,19 @@ bool AbstractView::ColumnBreakAfter() const {
   return BreakIsAlways(GetStyle(), CssProp::ColumnBreakAfter);
 }
 bool AbstractView::LineBreakAfter() const {
-  DocViewContext::CellStyleFacts own;
-  return DocViewContext::StyleFactsOf(m_context, GetStyle(), own).lineBreakAfter;
+  return DocViewContext::StyleFactsOf(m_context, GetStyle()).lineBreakAfter;
 }
 bool AbstractView::PageBreakAfter() const {
-  DocViewContext::CellStyleFacts own;
-  return DocViewContext::StyleFactsOf(m_context, GetStyle(), own).pageBreakAfter;
+  return DocViewContext::StyleFactsOf(m_context, GetStyle()).pageBreakAfter;
 }
 bool AbstractView::ColumnBreakBefore() const {
   return BreakIsAlways(GetStyle(), CssProp::ColumnBreakBefore);
 }
 bool AbstractView::LineBreakBefore() const {
-  DocViewContext::CellStyleFacts own;
-  return DocViewContext::StyleFactsOf(m_context, GetStyle(), own).lineBreakBefore;
+  return DocViewContext::StyleFactsOf(m_context, GetStyle()).lineBreakBefore;
 }
 bool AbstractView::PageBreakBefore() const {
-  DocViewContext::CellStyleFacts own;
-  return DocViewContext::StyleFactsOf(m_context, GetStyle(), own).pageBreakBefore;
+  return DocViewContext::StyleFactsOf(m_context, GetStyle()).pageBreakBefore;
 }
 
 // --- Layout and painting defaults ---

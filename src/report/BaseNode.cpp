@@ -1,6 +1,7 @@
 #include "report/BaseNode.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "report/IDocVisitor.h"
 #include "report/LineBreakNode.h"
@@ -16,7 +17,8 @@ namespace {
 
 // Serial ids start at hexadecimal A00000 and are never reused while the
 // process runs.
-int g_nextSerialId = 0xA00000;
+// Atomic: page layouts made in two threads at once make nodes of their own.
+std::atomic<int> g_nextSerialId{0xA00000};
 
 const std::u16string kEmpty;
 const CssNameList kNoPseudoClasses;
@@ -35,9 +37,9 @@ void SetOptional(std::optional<std::u16string>& field, const std::u16string& tex
 
 }  // namespace
 
-BaseNode::BaseNode() : m_serialId(g_nextSerialId++) {}
+BaseNode::BaseNode() : m_serialId(g_nextSerialId.fetch_add(1, std::memory_order_relaxed)) {}
 
-int BaseNode::TakeSerialId() { return g_nextSerialId++; }
+int BaseNode::TakeSerialId() { return g_nextSerialId.fetch_add(1, std::memory_order_relaxed); }
 
 BaseNode::BaseNode(const char16_t* classes) : BaseNode() { AddClass(classes); }
 

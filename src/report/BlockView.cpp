@@ -229,8 +229,7 @@ IView* BlockView::Layout(IBaseDevice& device, const FloatSize& available, int& r
   const int givenFlags = flags;
   FloatSize size = available;
 
-  DocViewContext::CellStyleFacts own;
-  const CssOverflow overflow = DocViewContext::StyleFactsOf(GetContext(), style, own).overflow;
+  const CssOverflow overflow = DocViewContext::StyleFactsOf(GetContext(), style).overflow;
   if (overflow.IsHidden()) {
     flags &= ~LayoutFlags::ShrinkWidth;
     flags |= LayoutFlags::Clip;

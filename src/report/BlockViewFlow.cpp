@@ -53,8 +53,7 @@ size_t IndexPast(const NodeList& nodes, const INode* node, size_t start, size_t 
 ViewList BlockView::FlowChildren(FlowState& s, IBaseDevice& device, int& result) {
   DocViewContext* context = GetContext();
   const ICssStyle* style = GetStyle();
-  DocViewContext::CellStyleFacts own;
-  const DocViewContext::CellStyleFacts& facts = DocViewContext::StyleFactsOf(context, style, own);
+  const DocViewContext::CellStyleFacts& facts = DocViewContext::StyleFactsOf(context, style);
   const bool neverBreakInside = facts.lineBreakNever;
   const int blockAlign = facts.horizontal.GetValue();
   s.nodes = &ContentNodes(s.ownNodes);

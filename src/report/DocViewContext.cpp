@@ -77,20 +77,22 @@ void DocViewContext::AddWarning(const LayoutWarning& warning) { m_warnings.push_
 
 IView* DocViewContext::CreateView(INode* node, IView* parent) {
   if (node == nullptr) return nullptr;
-  // Compared as views: the sizes first, no length of the literal at run time.
+  // Compared as views of constant names: the sizes first, no length of a
+  // literal measured at run time.
+  using namespace std::string_view_literals;
   const std::u16string_view tag = node->GetTagName();
-  if (tag == u"td") return Make<CellView>(node, this, parent);
-  if (tag == u"span") return Make<TextView>(node, this, parent);
-  if (tag == u"tr") return Make<RowView>(node, this, parent);
-  if (tag == u"table") return MakeTableView(node, this, parent);
-  if (tag == u"p") return Make<ParagraphView>(node, this, parent);
-  if (tag == u"div") return Make<BlockView>(node, this, parent);
-  if (tag == u"br") return Make<LineBreakView>(node, this, parent);
-  if (tag == u"field") return Make<FieldView>(node, this, parent);
-  if (tag == u"img") return Make<ImageView>(node, this, parent);
-  if (tag == u"pbody") return Make<PageBody>(node, this, parent);
-  if (tag == u"phead") return Make<PageHeader>(node, this, parent);
-  if (tag == u"pfoot") return Make<PageFooter>(node, this, parent);
+  if (tag == u"td"sv) return Make<CellView>(node, this, parent);
+  if (tag == u"span"sv) return Make<TextView>(node, this, parent);
+  if (tag == u"tr"sv) return Make<RowView>(node, this, parent);
+  if (tag == u"table"sv) return MakeTableView(node, this, parent);
+  if (tag == u"p"sv) return Make<ParagraphView>(node, this, parent);
+  if (tag == u"div"sv) return Make<BlockView>(node, this, parent);
+  if (tag == u"br"sv) return Make<LineBreakView>(node, this, parent);
+  if (tag == u"field"sv) return Make<FieldView>(node, this, parent);
+  if (tag == u"img"sv) return Make<ImageView>(node, this, parent);
+  if (tag == u"pbody"sv) return Make<PageBody>(node, this, parent);
+  if (tag == u"phead"sv) return Make<PageHeader>(node, this, parent);
+  if (tag == u"pfoot"sv) return Make<PageFooter>(node, this, parent);
   return Make<BlockView>(node, this, parent);
 }
 
@@ -177,9 +179,8 @@ const CssNameList* DocViewContext::GetNewChildPseudoClasses() {
   return m_newChildPseudoClasses;
 }
 
-const DocViewContext::CellStyleFacts& DocViewContext::GetCellStyleFacts(const ICssStyle* style) {
+const DocViewContext::CellStyleFacts& DocViewContext::FindCellStyleFacts(const ICssStyle* style) {
   RecentFacts& recent = m_recentFacts[(reinterpret_cast<uintptr_t>(style) >> 4) % m_recentFacts.size()];
-  if (recent.facts != nullptr && recent.style == style) return *recent.facts;
   auto [found, inserted] = m_cellStyleFacts.try_emplace(style);
   CellStyleFacts& facts = found->second;
   recent = RecentFacts{style, &facts};
@@ -204,15 +205,16 @@ void DocViewContext::ReadStyleFacts(const ICssStyle* style, CellStyleFacts& fact
   facts.pageBreakAfter = always(CssProp::PageBreakAfter);
 }
 
-const DocViewContext::CellStyleFacts& DocViewContext::StyleFactsOf(DocViewContext* context, const ICssStyle* style,
-                                                                   CellStyleFacts& own) {
+const DocViewContext::CellStyleFacts& DocViewContext::StyleFactsOf(DocViewContext* context, const ICssStyle* style) {
   if (context != nullptr) return context->GetCellStyleFacts(style);
+  thread_local CellStyleFacts own;
   ReadStyleFacts(style, own);
   return own;
 }
 
 bool DocViewContext::IsPlainText(const INode& node) {
-  return node.GetClasses().empty() && node.GetId().empty() && std::u16string_view(node.GetTagName()) == u"span";
+  using namespace std::string_view_literals;
+  return node.GetClasses().empty() && node.GetId().empty() && std::u16string_view(node.GetTagName()) == u"span"sv;
 }
 
 const ICssStyle* DocViewContext::FindPlainTextStyle(const ICssStyle* parentStyle) const {

@@ -106,12 +106,17 @@ class DocViewContext {
     bool pageBreakBefore = false;
     bool pageBreakAfter = false;
   };
-  const CellStyleFacts& GetCellStyleFacts(const ICssStyle* style);
+  const CellStyleFacts& GetCellStyleFacts(const ICssStyle* style) {
+    // The latest styles asked for answer without a call.
+    const RecentFacts& recent = m_recentFacts[(reinterpret_cast<uintptr_t>(style) >> 4) % m_recentFacts.size()];
+    if (recent.facts != nullptr && recent.style == style) return *recent.facts;
+    return FindCellStyleFacts(style);
+  }
   // The facts of a style read from it as GetCellStyleFacts reads them.
   static void ReadStyleFacts(const ICssStyle* style, CellStyleFacts& facts);
-  // The facts from the context's cache, or read into `own` without a context.
-  static const CellStyleFacts& StyleFactsOf(DocViewContext* context, const ICssStyle* style,
-                                            CellStyleFacts& own);
+  // The facts from the context's cache; without a context, read into a
+  // record of the thread that the next call reuses (read them at once).
+  static const CellStyleFacts& StyleFactsOf(DocViewContext* context, const ICssStyle* style);
 
   // A text without classes or id: with the pseudo-classes the flow gives it,
   // its computed style depends only on its parent's.
@@ -148,6 +153,7 @@ class DocViewContext {
   std::set<CssNameList> m_nameLists;
   const CssNameList* m_newChildPseudoClasses = nullptr;
   std::map<const ICssStyle*, const ICssStyle*> m_plainTextStyles;
+  const CellStyleFacts& FindCellStyleFacts(const ICssStyle* style);
   std::unordered_map<const ICssStyle*, CellStyleFacts> m_cellStyleFacts;
   // The latest styles asked for, by their address (the map keeps the facts in place).
   struct RecentFacts {

@@ -95,8 +95,7 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
 
   const CssViewFont viewFont(device, this);
   IBaseFont* font = viewFont.GetDeviceFont();
-  DocViewContext::CellStyleFacts own;
-  const DocViewContext::CellStyleFacts& facts = DocViewContext::StyleFactsOf(GetContext(), style, own);
+  const DocViewContext::CellStyleFacts& facts = DocViewContext::StyleFactsOf(GetContext(), style);
   const bool neverBreak = facts.lineBreakNever;
   const bool hidden = facts.clips;
   const std::u16string_view all(text);
