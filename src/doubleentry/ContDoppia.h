@@ -299,6 +299,9 @@ class ContDoppia : public ContBase {
 
   void ReadPostingAccount(std::u16string_view entered, std::u16string_view posted, bool debitSide,
                           TipoMovDoppia& record);
+  // FindAccountInAccounts, and the BClass of the row found; while a replay
+  // reads rows, each thread keeps what it found (m_replayReading).
+  bool FindPostingAccount(const CStringW& code, int& row, int32_t& bClass);
   // A Transactions or Budget row during a change: its copy with the derived
   // cells, its record, and whether it must be written back.
   struct PostingRow;
@@ -366,6 +369,10 @@ class ContDoppia : public ContBase {
   void FinishAccountCard(SchedaConto_Parametri& params, int accountRow);
 
   bool m_currency2RateLoaded = false;
+  // While the replay of a recheck reads rows (a number no other replay
+  // has; 0 otherwise): the Accounts table and its index do not change
+  // meanwhile, so each reading thread keeps the accounts it found.
+  uint64_t m_replayReading = 0;
 };
 
 // Registers the maker of double-entry kind objects with the kind factory.

@@ -7,6 +7,7 @@
 // Totals rows by BClass, and three sums of the base data. Group totals are
 // only marked out of date here.
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -493,6 +494,8 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
   PostingBatch ownBatch;
   const bool needsBatch = !HasPostingBatch();
   if (needsBatch) SetPostingBatch(&ownBatch);
+  static std::atomic<uint64_t> replays{0};
+  m_replayReading = ++replays;
   // As DispatchRowChange: a row whose pop reports a held-back change stops.
   const bool complete = ReplayRows(
       table, true,
@@ -506,6 +509,8 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
         ApplyPostingRow(table, budget, true, row, states[slot], nullptr, &sums);
       },
       stoppedAt);
+  // No row is being read any more.
+  m_replayReading = 0;
   PostReplaySums(sums);
   if (needsBatch) {
     SetPostingBatch(nullptr);

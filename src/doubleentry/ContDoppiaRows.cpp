@@ -2,6 +2,10 @@
 // Budget row into a TipoMovDoppia, an Accounts row into a TipoContiDoppia,
 // and the messages of their flags. The readers change nothing: they look
 // up Accounts, VatCodes, ExchangeRates and Totals and the base data.
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/PostingBatch.h"
 #include "accounting/TipoCampoConParti.h"
@@ -50,6 +54,54 @@ int CcSetting(const DatiBaseConta& data, int which) {
       return data.CC3_RegIva_usaImporto;
   }
 }
+
+// The accounts one thread found while reading the rows of one replay:
+// code, row and BClass, in a table of open addressing.
+struct AccountMemo {
+  struct Entry {
+    std::u16string code;
+    bool used = false;
+    bool found = false;
+    int32_t row = -1;
+    int32_t bClass = 0;
+  };
+  uint64_t replay = 0;
+  std::vector<Entry> entries;
+  size_t count = 0;
+
+  static size_t Hash(std::u16string_view code) {
+    uint64_t hash = 1469598103934665603ull;
+    for (char16_t unit : code) {
+      hash ^= unit;
+      hash *= 1099511628211ull;
+    }
+    return static_cast<size_t>(hash ^ (hash >> 29));
+  }
+  // The code's entry, or the free one where it goes.
+  Entry& Slot(std::u16string_view code) {
+    const size_t mask = entries.size() - 1;
+    for (size_t i = Hash(code) & mask;; i = (i + 1) & mask) {
+      Entry& entry = entries[i];
+      if (!entry.used || entry.code == code) return entry;
+    }
+  }
+  void Start(uint64_t id) {
+    replay = id;
+    entries.assign(1024, Entry());
+    count = 0;
+  }
+  // Twice the room when half is used.
+  void MakeRoom() {
+    if (2 * (count + 1) <= entries.size()) return;
+    std::vector<Entry> old(entries.size() * 2);
+    old.swap(entries);
+    for (Entry& entry : old) {
+      if (entry.used) Slot(entry.code) = std::move(entry);
+    }
+  }
+};
+
+thread_local AccountMemo t_accountMemo;
 
 CStringW JoinCodes(const std::vector<CStringW>& codes) {
   CStringW text;
@@ -274,6 +326,41 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
   return true;
 }
 
+bool ContDoppia::FindPostingAccount(const CStringW& code, int& row, int32_t& bClass) {
+  row = -1;
+  AccountMemo::Entry* memo = nullptr;
+  if (m_replayReading != 0) {
+    AccountMemo& accounts = t_accountMemo;
+    if (accounts.replay != m_replayReading) accounts.Start(m_replayReading);
+    accounts.MakeRoom();
+    memo = &accounts.Slot(code.View());
+    if (memo->used) {
+      row = memo->row;
+      if (memo->found) bClass = memo->bClass;
+      return memo->found;
+    }
+    ++accounts.count;
+  }
+  const bool found = FindAccountInAccounts(code, row);
+  if (found) {
+    // Read in place (GetAccountCell's text would be a copy).
+    const BDTabDati* accounts = GetAccountTable(acc::table::kAccounts);
+    bClass = accounts != nullptr && row < accounts->GetRowCount()
+                 ? accounts->GetRows().GetAt(row)->GetFieldInt(dbl::account::kBClass)
+                 : 0;
+  } else {
+    row = -1;
+  }
+  if (memo != nullptr) {
+    memo->used = true;
+    memo->code.assign(code.View());
+    memo->found = found;
+    memo->row = row;
+    memo->bClass = found ? bClass : 0;
+  }
+  return found;
+}
+
 // The debit (AccountDebit, 1353) or credit (AccountCredit, 1354) side: the
 // account as entered and the amount posted (DebitPosted or CreditPosted).
 void ContDoppia::ReadPostingAccount(std::u16string_view entered, std::u16string_view posted,
@@ -289,15 +376,11 @@ void ContDoppia::ReadPostingAccount(std::u16string_view entered, std::u16string_
 
   if (side.code.HasText()) {
     int found = -1;
-    if (!FindAccountInAccounts(side.code, found)) {
+    FindPostingAccount(side.code, found, side.bClass);
+    if (found < 0) {
       side.notFound = true;
     } else {
       side.row = found;
-      // Read in place (GetAccountCell's text would be a copy).
-      const BDTabDati* accounts = GetAccountTable(acc::table::kAccounts);
-      side.bClass = accounts != nullptr && found < accounts->GetRowCount()
-                        ? accounts->GetRows().GetAt(found)->GetFieldInt(dbl::account::kBClass)
-                        : 0;
       if (data.ConMultiDivisa) {
         GetAccountCell(acc::table::kAccounts, found, dbl::account::kCurrency, side.currency);
         if (side.currency == data.DivisaBase) {

@@ -420,6 +420,25 @@ int ContCampo::SetFieldUnits(int key, const char16_t* units, uint32_t count) {
     return kSetNoMemory;
   }
   MakeUnique();
+  if (!IsEmpty() && !IsSharedBlock(*this) && GetRawBuffer() != nullptr) {
+    // The key's entry is the last one and its room holds the new value: it
+    // is written over in place, which leaves what erasing it and appending
+    // the new entry leave (a checked cell write sets a row's latest field).
+    const int found = FindEntry(key);
+    if (found != kNoEntry) {
+      const uint32_t position = static_cast<uint32_t>(found);
+      const uint64_t end = uint64_t{position} + kHeaderUnits + static_cast<uint32_t>(EntryLength(position));
+      if (end == GetLength() && uint64_t{position} + count + 4 <= GetCapacity()) {
+        char16_t* buffer = m_data->buffer;
+        buffer[position] = static_cast<char16_t>(key);
+        WriteLength(buffer, position, count);
+        std::memmove(buffer + position + kHeaderUnits, units, count * sizeof(char16_t));
+        buffer[position + kHeaderUnits + count] = 0;
+        m_data->length = position + kHeaderUnits + count;
+        return kSetOk;
+      }
+    }
+  }
   if (!IsEmpty()) {
     EraseKey(key);
   }

@@ -175,6 +175,44 @@ TEST_F(RecalcTest, RecheckRebuildsWhatTheEditsKept) {
 
 // A row refused by the change guard stops the recheck: message 3129 for
 // that row, no group totals, and the file still needs a recheck.
+// A second recheck of the same file reads the accounts again: a BClass
+// changed and an account code renamed between the two are followed, on
+// one thread and on several (the caller's thread reads rows in both), as
+// in a file whose accounts were so from the start.
+TEST_F(RecalcTest, SecondRecheckFollowsChangedAccounts) {
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    std::string results[2];
+    for (int run = 0; run < 2; ++run) {
+      ContDoppia& kind = MakeChart();
+      kind.recheckThreads = threads;
+      auto changeAccounts = [&]() {
+        int32_t row = -1;
+        ASSERT_TRUE(kind.FindAccountInAccounts(W("1000"), row));
+        kind.GetAccounts()->GetRows().GetAt(row)->SetField(dbl::account::kBClass, W("2"));
+        ASSERT_TRUE(kind.FindAccountInAccounts(W("4000"), row));
+        kind.GetAccounts()->GetRows().GetAt(row)->SetField(dbl::account::kAccount, W("4001"));
+      };
+      if (run == 1) changeAccounts();
+      for (int i = 0; i < 3000; ++i) {
+        kind.GetTransactions()->GetRows().AppendRow(
+            Transaction("20250105", i % 2 ? "1000" : "4000", "3000", "10.00"), true);
+      }
+      kind.RecheckAll();
+      if (run == 0) {
+        EXPECT_EQ(Cell("4000", dbl::account::kBalance), "15000.00");
+        changeAccounts();
+        kind.RecheckAll();
+      }
+      EXPECT_EQ(Cell("1000", dbl::account::kBalance), "15000.00");
+      EXPECT_EQ(Cell("4001", dbl::account::kBalance), "");
+      EXPECT_EQ(Utf8(kind.GetBaseData().DifferenzaDareAvere), "-15000.00");
+      results[run] = Snapshot();
+    }
+    EXPECT_EQ(results[0], results[1]);
+  }
+}
+
 TEST_F(RecalcTest, InterruptedRecheckKeepsTheFileMarked) {
   ContDoppia& kind = MakeChart();
   for (int i = 0; i < 4; ++i) AddTransaction(Transaction("20250105", "1000", "3000", "10.00"));

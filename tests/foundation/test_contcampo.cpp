@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -222,7 +223,9 @@ TEST(ContCampoKeys, FieldViewsOfSeveralKeysReadInOneWalkAsOneByOne) {
     for (int i = 0; i < 8; ++i) {
       EXPECT_EQ(std::u16string(views[i]), std::u16string(record.GetFieldView(keys[i])))
           << "key " << keys[i];
-      if (!views[i].empty()) EXPECT_EQ(views[i].data(), record.GetFieldView(keys[i]).data());
+      if (!views[i].empty()) {
+        EXPECT_EQ(views[i].data(), record.GetFieldView(keys[i]).data());
+      }
     }
   }
 }
@@ -267,6 +270,65 @@ TEST(ContCampoKeys, RemoveRenameAndErase) {
   EXPECT_EQ(record.GetFieldInt(1), 60);
   record.RenameKey(1, 32701);  // invalid: nothing
   EXPECT_EQ(record.GetFieldInt(1), 60);
+}
+
+// Setting a field leaves its old entry erased and the new one appended, to
+// the unit: also where the key's entry is the last one and is written over
+// in place (shorter, longer, past the room, from a record read whole, with
+// the key twice, in a shared record), and where it is not.
+TEST(ContCampoKeys, SettingAFieldLeavesWhatEraseAndAppendLeave) {
+  auto entry = [](int key, const std::u16string& value) {
+    const auto size = static_cast<uint32_t>(value.size());
+    return std::u16string{static_cast<char16_t>(key), static_cast<char16_t>(size & 0xFFFFu),
+                          static_cast<char16_t>(size >> 16)} +
+           value;
+  };
+  const std::u16string longValue(100, u'9');
+  const struct {
+    const char* name;
+    std::u16string units;  // the record before
+    int key;
+    std::u16string value;
+  } cases[] = {
+      {"last, shorter", entry(1, u"abc") + entry(2, u"12.50"), 2, u"7.00"},
+      {"last, same length", entry(1, u"abc") + entry(2, u"12.50"), 2, u"99.00"},
+      {"last, longer", entry(1, u"abc") + entry(2, u"12.50"), 2, u"123456.75"},
+      {"last, past the room", entry(1, u"abc") + entry(2, u"12.50"), 2, longValue},
+      {"first of two", entry(1, u"abc") + entry(2, u"12.50"), 1, u"x"},
+      {"the only one", entry(2, u"v"), 2, u"w"},
+      {"a new key", entry(1, u"abc"), 3, u"new"},
+      {"the key twice, first in the middle", entry(2, u"a") + entry(3, u"b") + entry(2, u"c"), 2, u"d"},
+      {"the key twice, both at the end", entry(3, u"b") + entry(2, u"a") + entry(2, u"c"), 2, u"d"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What erasing the first entry of the key and appending the new one leave.
+    ContCampo erased = FromUnits(c.units);
+    erased.EraseKey(c.key);
+    const std::u16string expected = Units(erased) + entry(c.key, c.value);
+    for (int form = 0; form < 3; ++form) {
+      SCOPED_TRACE(form);
+      ContCampo record;
+      if (form == 0) {
+        // As a record read from a file: exactly its units' room.
+        char16_t* units = record.ResetToExactLength(static_cast<uint32_t>(c.units.size()));
+        ASSERT_NE(units, nullptr);
+        std::copy(c.units.begin(), c.units.end(), units);
+      } else {
+        record = FromUnits(c.units);  // room to spare
+      }
+      ContCampo shared;
+      if (form == 2) shared = record;  // the write must leave the copy as it was
+      const CStringW value(c.value.c_str());
+      EXPECT_EQ(record.SetField(c.key, value), ContCampo::kSetOk);
+      EXPECT_EQ(Units(record), expected);
+      EXPECT_EQ(record.GetRawBuffer()[record.GetLength()], u'\0');
+      EXPECT_TRUE(record.IsWellFormed());
+      if (form == 2) {
+        EXPECT_EQ(Units(shared), c.units);
+      }
+    }
+  }
 }
 
 TEST(ContCampoKeys, NegateAndInvert) {
