@@ -116,16 +116,18 @@ class CaricaSalvaCartella::Digest {
     }
   }
 
-  // Takes bytes whole as a batch of its own when it is large (after the
-  // bytes added before it); bytes is left empty, holding memory to reuse.
-  void AddBuffer(std::vector<uint8_t>& bytes) {
-    if (bytes.size() < kBatchBytes / 8) {
-      AddBytes(bytes.data(), bytes.size());
+  // Takes the bytes of bytes from start on, whole as a batch of its own
+  // when they are many (after the bytes added before them); bytes is left
+  // empty, holding memory to reuse.
+  void AddBuffer(std::vector<uint8_t>& bytes, size_t start) {
+    if (bytes.size() - start < kBatchBytes / 8) {
+      AddBytes(bytes.data() + start, bytes.size() - start);
       bytes.clear();
       return;
     }
     if (!m_batch.empty()) Hand();
     std::swap(m_batch, bytes);
+    m_batchStart = start;
     Hand();
     bytes.clear();
   }
@@ -185,8 +187,10 @@ class CaricaSalvaCartella::Digest {
   // an empty buffer; without a worker the batch is hashed here.
   void Hand() {
     if (!m_worker.joinable() && !m_noWorker) Start();
+    const size_t start = m_batchStart;
+    m_batchStart = 0;
     if (!m_worker.joinable()) {
-      m_hash.Update(m_batch.data(), m_batch.size());
+      m_hash.Update(m_batch.data() + start, m_batch.size() - start);
       m_batch.clear();
       return;
     }
@@ -194,7 +198,7 @@ class CaricaSalvaCartella::Digest {
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       m_idle.wait(lock, [this] { return m_queue.size() < kMaxQueued; });
-      m_queue.push_back(std::move(m_batch));
+      m_queue.push_back({std::move(m_batch), start});
       if (!m_spare.empty()) {
         next = std::move(m_spare.back());
         m_spare.pop_back();
@@ -219,26 +223,33 @@ class CaricaSalvaCartella::Digest {
     for (;;) {
       m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
       if (m_queue.empty()) return;  // stopped with nothing left
-      std::vector<uint8_t> batch = std::move(m_queue.front());
+      Queued batch = std::move(m_queue.front());
       m_queue.pop_front();
       m_busy = true;
       lock.unlock();
-      m_hash.Update(batch.data(), batch.size());
+      m_hash.Update(batch.bytes.data() + batch.start, batch.bytes.size() - batch.start);
       lock.lock();
       m_busy = false;
-      m_spare.push_back(std::move(batch));
+      m_spare.push_back(std::move(batch.bytes));
       m_idle.notify_all();
     }
   }
 
+  // A batch handed to the worker: its bytes from start on.
+  struct Queued {
+    std::vector<uint8_t> bytes;
+    size_t start = 0;
+  };
+
   CryptoPP::SHA256 m_hash;
   std::vector<uint8_t> m_batch;
+  size_t m_batchStart = 0;  // m_batch's bytes before this are not hashed
   std::thread m_worker;
   bool m_noWorker = false;
   std::mutex m_mutex;  // guards the queue, the spare buffers and the flags below
   std::condition_variable m_wake;
   std::condition_variable m_idle;
-  std::deque<std::vector<uint8_t>> m_queue;
+  std::deque<Queued> m_queue;
   std::vector<std::vector<uint8_t>> m_spare;
   bool m_busy = false;
   bool m_stop = false;
@@ -506,7 +517,9 @@ bool CaricaSalvaCartella::ReadRowList(const std::function<RigaList*(int kind)>& 
   return true;
 }
 
-void CaricaSalvaCartella::DigestRecords(std::vector<unsigned char>& bytes) { m_digest->AddBuffer(bytes); }
+void CaricaSalvaCartella::DigestRecords(std::vector<unsigned char>& bytes, size_t start) {
+  m_digest->AddBuffer(bytes, start);
+}
 
 void CaricaSalvaCartella::ProgressRows(int rowsRead) {
   if (rowsRead % kProgressRowStep == 0) {

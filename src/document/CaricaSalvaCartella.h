@@ -130,9 +130,9 @@ class CaricaSalvaCartella {
   bool ReadRowsInBatches(RigaList& target, int listLevel, int& rowsRead, bool& batching);
   bool WalkRows(RowBatch& batch, int listLevel, bool& batching);
   static void DecodeRowBatch(RowBatch& batch, bool forDigest);
-  // Hands whole records in the digest's form to the digest; bytes is left
-  // empty, with its memory or other memory to reuse.
-  void DigestRecords(std::vector<unsigned char>& bytes);
+  // Hands whole records in the digest's form (bytes from start on) to the
+  // digest; bytes is left empty, with its memory or other memory to reuse.
+  void DigestRecords(std::vector<unsigned char>& bytes, size_t start);
   static void ReadRowHead(const ContCampo& payload, Riga& row);
   bool ReadProperties();
   bool SkipGroup();

@@ -62,7 +62,8 @@ struct CaricaSalvaCartella::RowBatch {
     uint32_t recordCount;
   };
   int64_t filePosition = 0;  // of its first record
-  std::vector<unsigned char> bytes;  // its records as stored
+  std::vector<unsigned char> bytes;  // its records as stored, from lead on
+  size_t lead = 0;
   std::vector<Record> records;
   std::vector<Row> rows;
   // The decoding's result.
@@ -262,6 +263,12 @@ bool CaricaSalvaCartella::ReadRowsInBatches(RigaList& target, int listLevel, int
       }
       batch->bytes.reserve(kBatchBytes);
       batch->filePosition = m_file->Tell();
+      // The records start where the digest's blocks of 64 bytes are aligned
+      // in memory (the digest has hashed filePosition bytes before them), so
+      // that it hashes them in place, never block by block through a copy.
+      batch->lead = static_cast<size_t>(static_cast<uint64_t>(batch->filePosition) -
+                                        reinterpret_cast<uintptr_t>(batch->bytes.data())) & 63;
+      batch->bytes.resize(batch->lead);
       walking = WalkRows(*batch, listLevel, batching);
       if (!batch->rows.empty()) {
         decoders.Submit(batch.get());
@@ -291,7 +298,7 @@ bool CaricaSalvaCartella::ReadRowsInBatches(RigaList& target, int listLevel, int
       ProgressRows(rowsRead++);
       target.AppendOwnedRow(std::move(row));
     }
-    if (m_digest != nullptr) DigestRecords(batch->bytes);
+    if (m_digest != nullptr) DigestRecords(batch->bytes, batch->lead);
     spareBytes.push_back(std::move(batch->bytes));
     pending.pop_front();
   }

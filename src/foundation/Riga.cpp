@@ -26,6 +26,10 @@ std::unique_ptr<Riga> Riga::NewPooled() {
   return std::unique_ptr<Riga>(row);
 }
 
+void* Riga::operator new(std::size_t size) { return ::operator new(size); }
+
+void* Riga::operator new(std::size_t, void* place) noexcept { return place; }
+
 void Riga::operator delete(Riga* row, std::destroying_delete_t) {
   const bool pooled = row->m_pooled;
   row->~Riga();

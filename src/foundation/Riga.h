@@ -47,6 +47,10 @@ class Riga {
   // memory back to where it came from.
   static std::unique_ptr<Riga> NewPooled();
   void operator delete(Riga* row, std::destroying_delete_t);
+  // The allocation that goes with that delete (the heap's; placement for
+  // the pool's), so that the compiler sees new and delete as a pair.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, void* place) noexcept;
 
   // --- Field values ---
   ContCampo GetValues() const { return values; }
