@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -100,6 +101,23 @@ class RecalcTest : public ::testing::Test, public DoubleEntryFixture {
     const DatiBaseConta& data = kind.GetBaseData();
     text += "\n" + Utf8(data.DifferenzaSaldiIniziali) + "|" + Utf8(data.DifferenzaDareAvere) + "|" +
             Utf8(data.BudgetDifferenzaDareAvere);
+    return text;
+  }
+
+  // A record unit for unit: the field order counts too.
+  static std::string Units(std::u16string_view record) {
+    std::string out;
+    for (char16_t unit : record) out += std::to_string(static_cast<int>(unit)) + ",";
+    return out;
+  }
+
+  // Every message kept, in order: id, row and item.
+  std::string Messages() {
+    std::string text;
+    for (size_t i = 0; i < messages.Count(); ++i) {
+      text += std::to_string(messages.Id(i)) + "@" + std::to_string(messages.At(i)->GetRow()) +
+              ":" + messages.Item(i) + "\n";
+    }
     return text;
   }
 
@@ -319,20 +337,11 @@ TEST_F(RecalcTest, RecheckOnSeveralThreadsEqualsOneThread) {
       kind.RecheckAll();
       std::string& text = results[run];
       text = Snapshot();
-      // The records unit for unit: the field order counts too.
-      auto units = [](std::u16string_view record) {
-        std::string out;
-        for (char16_t unit : record) out += std::to_string(static_cast<int>(unit)) + ",";
-        return out;
-      };
       for (const auto& row : rows) {
-        text += units(row->values.View()) + "|" + units(row->enteredTexts.View()) + "|" +
+        text += Units(row->values.View()) + "|" + Units(row->enteredTexts.View()) + "|" +
                 std::to_string(row->messageLevel) + "\n";
       }
-      for (size_t i = 0; i < messages.Count(); ++i) {
-        text += std::to_string(messages.Id(i)) + "@" + std::to_string(messages.At(i)->GetRow()) +
-                ":" + messages.Item(i) + "\n";
-      }
+      text += Messages();
       EXPECT_GT(messages.Count(), 20u);
     }
     EXPECT_EQ(results[1], results[0]);
@@ -396,18 +405,10 @@ TEST_F(RecalcTest, RecheckWithTheSidesTogetherEqualsSideBySide) {
       kind.RecheckAll();
       std::string& text = results[run];
       text = Snapshot();
-      auto units = [](std::u16string_view record) {
-        std::string out;
-        for (char16_t unit : record) out += std::to_string(static_cast<int>(unit)) + ",";
-        return out;
-      };
       for (BDTabDati* table : {kind.GetAccounts(), kind.GetTotals(), kind.GetTransactions()}) {
-        for (const auto& row : table->GetRows()) text += units(row->values.View()) + "\n";
+        for (const auto& row : table->GetRows()) text += Units(row->values.View()) + "\n";
       }
-      for (size_t i = 0; i < messages.Count(); ++i) {
-        text += std::to_string(messages.Id(i)) + "@" + std::to_string(messages.At(i)->GetRow()) +
-                ":" + messages.Item(i) + "\n";
-      }
+      text += Messages();
     }
     EXPECT_EQ(results[1], results[0]);
   }
