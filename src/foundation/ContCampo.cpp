@@ -35,6 +35,16 @@ void WriteLength(char16_t* buffer, uint32_t position, uint32_t length) {
   buffer[position + 2] = static_cast<char16_t>(length >> 16);
 }
 
+// Writes a whole entry (key, length, value, terminator) at a position and
+// answers the record's length after it.
+uint32_t PutEntry(char16_t* buffer, uint32_t position, int key, const char16_t* units, uint32_t count) {
+  buffer[position] = static_cast<char16_t>(key);
+  WriteLength(buffer, position, count);
+  std::memmove(buffer + position + kHeaderUnits, units, count * sizeof(char16_t));
+  buffer[position + kHeaderUnits + count] = 0;
+  return position + kHeaderUnits + count;
+}
+
 }  // namespace
 
 // Value length of the entry at a position when the whole entry (header and
@@ -453,12 +463,7 @@ int ContCampo::WriteEntry(int key, const char16_t* units, uint32_t count, bool e
       const uint32_t position = static_cast<uint32_t>(found);
       const uint64_t end = uint64_t{position} + kHeaderUnits + static_cast<uint32_t>(EntryLength(position));
       if (end == GetLength() && uint64_t{position} + count + 4 <= GetCapacity()) {
-        char16_t* buffer = m_data->buffer;
-        buffer[position] = static_cast<char16_t>(key);
-        WriteLength(buffer, position, count);
-        std::memmove(buffer + position + kHeaderUnits, units, count * sizeof(char16_t));
-        buffer[position + kHeaderUnits + count] = 0;
-        m_data->length = position + kHeaderUnits + count;
+        m_data->length = PutEntry(m_data->buffer, position, key, units, count);
         return kSetOk;
       }
     }
@@ -477,11 +482,7 @@ int ContCampo::WriteEntry(int key, const char16_t* units, uint32_t count, bool e
   if (buffer == nullptr) {
     return kSetNoMemory;
   }
-  buffer[length] = static_cast<char16_t>(key);
-  WriteLength(buffer, length, count);
-  std::memmove(buffer + length + kHeaderUnits, units, count * sizeof(char16_t));
-  buffer[length + kHeaderUnits + count] = 0;
-  m_data->length = length + kHeaderUnits + count;
+  m_data->length = PutEntry(buffer, length, key, units, count);
   return kSetOk;
 }
 
