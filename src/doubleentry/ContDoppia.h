@@ -337,7 +337,7 @@ class ContDoppia : public ContBase {
   // notices, the postings (the messages and postings taken down by
   // DerivePostingRow when asked, else made from the record).
   void ApplyPostingRow(BDTabDati* table, bool budget, bool after, int rowIndex,
-                       const PostingRow& state, const TipoMovDoppia* record,
+                       PostingRow& state, const TipoMovDoppia* record,
                        ReplaySums* sums = nullptr);
   // Every row of Transactions or Budget replayed as a whole-row change,
   // as OnRowChanged does, the rows derived on several threads block by

@@ -366,7 +366,7 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
 }
 
 void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int rowIndex,
-                                 const PostingRow& state, const TipoMovDoppia* record,
+                                 PostingRow& state, const TipoMovDoppia* record,
                                  ReplaySums* sums) {
   DatiBaseConta& data = GetBaseData();
   if (after) {
@@ -381,13 +381,15 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
   if (rowIndex >= 0 && rowIndex < rows.GetCount() && state.changed) {
     const bool cellNotices = !state.levelChanged && table->IsNotifyEnabled();
     Riga original;
-    if (cellNotices) original = *rows.GetAt(rowIndex);
-    ShareRow(*rows.GetAt(rowIndex), state.row);
+    Riga& stored = *rows.GetAt(rowIndex);
+    if (cellNotices) original = stored;
+    // The derived row's texts taken over (it is left empty).
+    TakeDerivedRow(stored, state.row);
     if (state.levelChanged) {
       table->NotifyViews(QulDataUnit::kNoticeRowChanged, rowIndex, 1);
     } else if (cellNotices) {
       for (int field : kNoticeFields) {
-        if (!(state.row.GetField(field) == original.GetField(field))) {
+        if (!(stored.GetField(field) == original.GetField(field))) {
           table->NotifyViews(QulDataUnit::kNoticeCell, rowIndex, field);
         }
       }
