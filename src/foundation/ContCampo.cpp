@@ -45,6 +45,21 @@ uint32_t PutEntry(char16_t* buffer, uint32_t position, int key, const char16_t* 
   return position + kHeaderUnits + count;
 }
 
+// Cuts the entry from position to next out of a record of the given length
+// and answers the record's length after it.
+uint32_t CutEntry(char16_t* buffer, uint32_t length, uint32_t position, uint32_t next) {
+  if (next < length) {
+    std::memmove(buffer + position, buffer + next, (length - next) * sizeof(char16_t));
+    const uint32_t newLength = length - (next - position);
+    buffer[newLength] = 0;
+    return newLength;
+  }
+  buffer[position] = 0;
+  buffer[position + 1] = 0;
+  buffer[position + 2] = 0;
+  return position;
+}
+
 }  // namespace
 
 // Value length of the entry at a position when the whole entry (header and
@@ -454,22 +469,22 @@ int ContCampo::WriteEntry(int key, const char16_t* units, uint32_t count, bool e
     return kSetNoMemory;
   }
   MakeUnique();
-  if (eraseOld && !IsEmpty() && !IsSharedBlock(*this) && GetRawBuffer() != nullptr) {
-    // The key's entry is the last one and its room holds the new value: it
-    // is written over in place, which leaves what erasing it and appending
-    // the new entry leave (a checked cell write sets a row's latest field).
-    const int found = FindEntry(key);
-    if (found != kNoEntry) {
-      const uint32_t position = static_cast<uint32_t>(found);
-      const uint64_t end = uint64_t{position} + kHeaderUnits + static_cast<uint32_t>(EntryLength(position));
-      if (end == GetLength() && uint64_t{position} + count + 4 <= GetCapacity()) {
-        m_data->length = PutEntry(m_data->buffer, position, key, units, count);
-        return kSetOk;
-      }
+  const int found = eraseOld && !IsEmpty() ? FindEntry(key) : kNoEntry;
+  if (found != kNoEntry) {
+    char16_t* buffer = GetWritableBuffer();
+    if (buffer == nullptr) {
+      return kSetNoMemory;
     }
-  }
-  if (eraseOld && !IsEmpty()) {
-    EraseKey(key);
+    const uint32_t position = static_cast<uint32_t>(found);
+    const uint32_t next = position + kHeaderUnits + static_cast<uint32_t>(EntryLength(position));
+    if (next == GetLength() && uint64_t{position} + count + 4 <= GetCapacity()) {
+      // The key's entry is the last one and its room holds the new value: it
+      // is written over in place, which leaves what erasing it and appending
+      // the new entry leave (a checked cell write sets a row's latest field).
+      m_data->length = PutEntry(buffer, position, key, units, count);
+      return kSetOk;
+    }
+    m_data->length = CutEntry(buffer, GetLength(), position, next);
   }
   const uint32_t length = GetLength();
   if (!Reserve(length + count + 4)) {
@@ -571,19 +586,8 @@ bool ContCampo::EraseKey(int key) {
     return false;
   }
   const uint32_t position = static_cast<uint32_t>(found);
-  const uint32_t length = GetLength();
   const uint32_t next = position + kHeaderUnits + static_cast<uint32_t>(EntryLength(position));
-  if (next < length) {
-    std::memmove(buffer + position, buffer + next, (length - next) * sizeof(char16_t));
-    const uint32_t newLength = length - (next - position);
-    buffer[newLength] = 0;
-    m_data->length = newLength;
-  } else {
-    buffer[position] = 0;
-    buffer[position + 1] = 0;
-    buffer[position + 2] = 0;
-    m_data->length = position;
-  }
+  m_data->length = CutEntry(buffer, GetLength(), position, next);
   return true;
 }
 
