@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -269,6 +270,25 @@ TEST(Dialog, ExecuteEndsWithTheCommandsId) {
     EXPECT_EQ(dialog.closeChecks, c.closeChecks);
     EXPECT_FALSE(dialog.IsWindow());
   }
+}
+
+TEST(Dialog, TheEditFocusedWhenTheDialogOpensHasItsTextSelected) {
+  TempModule module;
+  module.Write("dialogs.txt", kTemplate);
+  SampleDialog dialog(module.Module());
+  QString focused;
+  QString selected;
+  QObject guard;
+  QTimer::singleShot(50, &guard, [&] {
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+      focused = edit->text();
+      selected = edit->selectedText();
+    }
+    dialog.EndDialog(IDCANCEL);
+  });
+  dialog.Execute();
+  EXPECT_EQ(focused.toStdString(), "start filled");
+  EXPECT_EQ(selected.toStdString(), "start filled");
 }
 
 TEST(Dialog, MissingTemplateRunsNothing) {

@@ -6,12 +6,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 
 #include <algorithm>
+#include <memory>
 
 #include <cstdio>
 
@@ -218,7 +221,21 @@ int TDialog::Execute() {
   }
   auto* dialog = qobject_cast<QDialog*>(D()->widget.data());
   int result = IDCANCEL;
-  if (dialog != nullptr) result = dialog->exec();
+  if (dialog != nullptr) {
+    // As the desktop's dialogs do, the edit box that has the focus when the
+    // dialog opens has its text selected, so that typing replaces it.
+    auto first = std::make_shared<QMetaObject::Connection>();
+    *first = QObject::connect(qApp, &QApplication::focusChanged, dialog,
+                              [dialog, first](QWidget*, QWidget* now) {
+                                if (now == nullptr || !dialog->isAncestorOf(now)) return;
+                                QObject::disconnect(*first);
+                                QLineEdit* edit = qobject_cast<QLineEdit*>(now);
+                                if (auto* combo = qobject_cast<QComboBox*>(now)) edit = combo->lineEdit();
+                                if (edit != nullptr) edit->selectAll();
+                              });
+    result = dialog->exec();
+    QObject::disconnect(*first);
+  }
   m_d->modal = false;
   Destroy(result);
   return result;
