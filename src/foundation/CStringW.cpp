@@ -275,6 +275,22 @@ void CStringWBase::Assign(const char16_t* text) {
 }
 
 void CStringWBase::AssignChars(const char16_t* text, uint32_t count) {
+  // Most assignments copy a short text from elsewhere into a block of the
+  // string's own with room (the texts a reader reuses row after row): done
+  // here as strblock::AssignChars would do it, without its calls.
+  CStringWData* d = m_data;
+  if (text != nullptr && count != 0 && count < d->capacity && !strblock::PointsInto(d, text) &&
+      !strblock::IsShared(d)) {
+    char16_t* buffer = d->buffer;
+    if (count <= 16) {
+      for (uint32_t i = 0; i < count; ++i) buffer[i] = text[i];
+    } else {
+      std::memcpy(buffer, text, size_t(count) * sizeof(char16_t));
+    }
+    buffer[count] = 0;
+    d->length = count;
+    return;
+  }
   strblock::AssignChars(*this, m_data, text, count);
 }
 
