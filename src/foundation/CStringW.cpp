@@ -282,8 +282,19 @@ void CStringWBase::AssignChars(const char16_t* text, uint32_t count) {
   if (text != nullptr && count != 0 && count < d->capacity && !strblock::PointsInto(d, text) &&
       !strblock::IsShared(d)) {
     char16_t* buffer = d->buffer;
-    if (count <= 16) {
-      for (uint32_t i = 0; i < count; ++i) buffer[i] = text[i];
+    // Two moves of fixed size each, which may overlap, for up to 16 units.
+    auto copyTwice = [&](uint32_t units) {
+      std::memcpy(buffer, text, units * sizeof(char16_t));
+      std::memcpy(buffer + count - units, text + count - units, units * sizeof(char16_t));
+    };
+    if (count >= 8 && count <= 16) {
+      copyTwice(8);
+    } else if (count >= 4 && count < 8) {
+      copyTwice(4);
+    } else if (count >= 2 && count < 4) {
+      copyTwice(2);
+    } else if (count == 1) {
+      buffer[0] = text[0];
     } else {
       std::memcpy(buffer, text, size_t(count) * sizeof(char16_t));
     }

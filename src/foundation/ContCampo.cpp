@@ -459,6 +459,14 @@ int ContCampo::AppendFieldUnits(int key, const char16_t* units, uint32_t count) 
   if (!IsValidFieldKey(key) || units == nullptr || count == 0) {
     return kSetOk;
   }
+  // A record of its own with room for the entry (a derived row made room
+  // for its cells): written at once, as WriteEntry writes it.
+  const uint32_t length = GetLength();
+  if (count <= 0x7FFFFFFFu && uint64_t{length} + count + 4 <= GetCapacity() &&
+      m_data->buffer != nullptr && !IsSharedBlock(*this)) {
+    m_data->length = PutEntry(m_data->buffer, length, key, units, count);
+    return kSetOk;
+  }
   return WriteEntry(key, units, count, false);
 }
 

@@ -269,6 +269,13 @@ TEST(ContCampoKeys, AppendOfAKeyNotFoundWritesWhatSetFieldWrites) {
       ContCampo shared = record;
       EXPECT_EQ(shared.AppendFieldUnits(key, value.data(), 8), ContCampo::kSetOk);
       EXPECT_EQ(Units(shared), Units(expected));
+      // Room made beforehand: the entry is written into the same buffer.
+      ContCampo roomy = FromUnits(units);
+      ASSERT_TRUE(roomy.Reserve(static_cast<uint32_t>(units.size()) + 12));
+      const char16_t* buffer = roomy.GetRawBuffer();
+      EXPECT_EQ(roomy.AppendFieldUnits(key, value.data(), 8), ContCampo::kSetOk);
+      EXPECT_EQ(Units(roomy), Units(expected));
+      EXPECT_EQ(roomy.GetRawBuffer(), buffer);
       EXPECT_EQ(Units(record), units);
       ContCampo exact;
       if (!units.empty()) {
