@@ -265,12 +265,16 @@ bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,
   if (balance != nullptr) balance->Reset(table->GetRowCount());
   // The rows do not change the Accounts table: its cash account is looked
   // up once.
-  const CStringW cashAccountCode = GetCashAccountCode();
+  CashAccountLookup cashAccount;
+  cashAccount.code = GetCashAccountCode();
+  if (cashAccount.code.HasText()) {
+    cashAccount.found = FindAccountInAccounts(cashAccount.code, cashAccount.row);
+  }
   struct CashAccountScope {
-    const CStringW*& code;
-    ~CashAccountScope() { code = nullptr; }
-  } scope{m_cashAccountCode};
-  m_cashAccountCode = &cashAccountCode;
+    const CashAccountLookup*& lookup;
+    ~CashAccountScope() { lookup = nullptr; }
+  } scope{m_cashAccount};
+  m_cashAccount = &cashAccount;
   // The slots keep what applying a row takes; each thread reads its rows
   // into a record of its own, which stays in its caches.
   std::vector<MovementRow> states(RowWorkers::SlotsFor(table->GetRowCount()));
