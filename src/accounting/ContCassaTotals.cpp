@@ -298,8 +298,8 @@ bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,
       // As OnCellChanged: the answer of the guard's pop does not stop a row.
       [&](int32_t row, size_t slot) {
         // The next row's postings are fetched while this row is applied
-        // (within the block: the next block's slots are being read).
-        if ((slot + 1) % RowWorkers::kRowsPerBlock != 0 && slot + 1 < states.size()) {
+        // (within the chunk: the rows after it may still be being read).
+        if ((slot + 1) % RowWorkers::kRowsPerChunk != 0 && slot + 1 < states.size()) {
           states[slot + 1].postings.Prefetch();
         }
         ApplyMovementRow(table, budget, true, row, states[slot], nullptr);
