@@ -455,15 +455,15 @@ class ContBase : public QulAction {
   // Threads that read the rows of a recheck: 0 as many as the machine has
   // (at most 8), 1 none besides the caller's.
   int recheckThreads = 0;
-  // The replay of a recheck: the rows of the table a block at a time,
-  // derive(row, slot) on up to recheckThreads threads (the key indexes made
-  // fresh first, so the threads only read), then in row order a progress
-  // step and apply(row, slot) under the change guard, as the row hooks run.
-  // The next block is derived while a block is applied: apply must write
-  // nothing that derive reads, except the row it applies. Slots count from
-  // 0 below RowWorkers::SlotsFor(rows). False, with the row, where the guard
-  // refused a row (the file is marked for a recheck) or, with popStops,
-  // where its pop answered false.
+  // The replay of a recheck: derive(row, slot) for the rows of the table on
+  // up to recheckThreads threads (the key indexes made fresh first, so the
+  // threads only read), and in row order a progress step and apply(row,
+  // slot) under the change guard, as the row hooks run (RowWorkers::Stream).
+  // The rows ahead are derived while a row is applied: apply must write
+  // nothing that derive reads, except the row it applies. The slot is row %
+  // RowWorkers::SlotsFor(rows). False, with the row, where the guard refused
+  // a row (the file is marked for a recheck) or, with popStops, where its
+  // pop answered false.
   bool ReplayRows(BDTabDati* table, bool popStops,
                   const std::function<void(int32_t row, size_t slot)>& derive,
                   const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt);

@@ -386,49 +386,35 @@ bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
   StackNotifyChange* guard = GetStackNotifyChange();
   StatusProgress* progress = GetStatusProgress();
   const int32_t rows = table->GetRowCount();
-  constexpr int32_t kBlock = RowWorkers::kRowsPerBlock;
-  // Blocks alternate between two halves of the slots: the helpers read the
-  // next block while this thread applies the one before. Applying a row
-  // writes only that row (and the batch, the messages, the guard), which
-  // the reading of another block never looks at.
-  RowWorkers::Work works[2];  // outlives the threads that use it
+  // The key indexes are made fresh before any thread reads; from then on
+  // they are only read. Applying a row writes only that row (and the
+  // batch, the messages, the guard), which the reading of the rows ahead
+  // never looks at.
+  RebuildKeyIndexes(false);
+  if (m_exchangeRates != nullptr) m_exchangeRates->RebuildKeyIndexes(false);
+  const size_t slots = RowWorkers::SlotsFor(rows);
   RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, rows));
-  auto startBlock = [&](int32_t first) {
-    RebuildKeyIndexes(false);
-    if (m_exchangeRates != nullptr) m_exchangeRates->RebuildKeyIndexes(false);
-    const int half = (first / kBlock) % 2;
-    const size_t base = static_cast<size_t>(half) * kBlock;
-    works[half] = [&derive, first, base](int32_t i) {
-      derive(first + i, base + static_cast<size_t>(i));
-    };
-    workers.Start(std::min(kBlock, rows - first), works[half]);
-  };
-  if (rows > 0) startBlock(0);
-  for (int32_t first = 0; first < rows; first += kBlock) {
-    workers.Finish();
-    const int32_t count = std::min(kBlock, rows - first);
-    const size_t base = static_cast<size_t>((first / kBlock) % 2) * kBlock;
-    if (first + kBlock < rows) startBlock(first + kBlock);
-    for (int32_t i = 0; i < count; ++i) {
-      progress->Step();
-      const int32_t row = first + i;
-      bool stop = false;
-      if (!guard->Push(table, row, -1, false)) {
-        m_baseData.DeveRicalcolareTutto = true;
-        stop = true;
-      } else {
-        apply(row, base + static_cast<size_t>(i));
-        stop = !guard->Pop() && popStops;
-      }
-      if (stop) {
-        // The next block's reading only read: it is waited for and left.
-        workers.Finish();
-        stoppedAt = row;
-        return false;
-      }
-    }
-  }
-  return true;
+  return workers.Stream(
+      rows, [&](int32_t row) { derive(row, static_cast<size_t>(row) % slots); },
+      [&](int32_t first, int32_t last) {
+        for (int32_t row = first; row < last; ++row) {
+          progress->Step();
+          bool stop = false;
+          if (!guard->Push(table, row, -1, false)) {
+            m_baseData.DeveRicalcolareTutto = true;
+            stop = true;
+          } else {
+            apply(row, static_cast<size_t>(row) % slots);
+            stop = !guard->Pop() && popStops;
+          }
+          if (stop) {
+            // The rows read ahead are left.
+            stoppedAt = row;
+            return false;
+          }
+        }
+        return true;
+      });
 }
 
 bool ContBase::PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,

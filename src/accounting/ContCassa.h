@@ -225,9 +225,14 @@ class ContCassa : public ContBase {
   void ApplyMovementRow(BDTabDati* table, bool budget, bool after, int rowIndex,
                         MovementRow& state, const TipoMovCassa* record);
   static const OWL::TResponseTable& Responses();
-  // The cash account's code while a replay reads every row (looked up once),
-  // else null.
-  const CStringW* m_cashAccountCode = nullptr;
+  // The cash account's code and where it is found in Accounts while a
+  // replay reads every row (looked up once), else null.
+  struct CashAccountLookup {
+    CStringW code;
+    bool found = false;
+    int row = -1;
+  };
+  const CashAccountLookup* m_cashAccount = nullptr;
   void CmKindCommand(unsigned id);
   void CmSearchDifference();
   void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);

@@ -2,6 +2,9 @@
 // income-and-expense file, their messages and the derived amounts of a
 // transaction row.
 
+#include <algorithm>
+#include <array>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/ContCassa.h"
 #include "accounting/DatiIvaMovimento.h"
@@ -82,21 +85,29 @@ void ContCassa::RereadAccountRows(BDTabDati* table, bool report) {
 
 bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& r) {
   r.Reset(rowIndex);
-  r.ReadCommon(row, *this);
+  // The common values and the kind's in one walk of the row, taken into the
+  // record's own texts: their buffers are reused row after row.
+  constexpr int kCommon = TipoMovBase::kCommonKeyCount;
+  static const auto kKeys = [] {
+    std::array<int, kCommon + 9> keys{};
+    std::copy_n(TipoMovBase::kCommonKeys, kCommon, keys.begin());
+    const int own[9] = {cash::kIncome,         cash::kExpenses,
+                        cash::kAmountField,    cash::kAccountAmountField,
+                        cash::kCategoryAmountField, cash::kCategory,
+                        cash::kAccount,        acc::trans::kVatAmount,
+                        acc::trans::kVatIsDue};
+    std::copy_n(own, 9, keys.begin() + kCommon);
+    return keys;
+  }();
+  std::u16string_view allViews[kCommon + 9];
+  row.values.GetFieldViews(kKeys.data(), allViews, kCommon + 9);
+  r.ReadCommon(row, *this, allViews);
   if (row.attribute3 == 2) return true;
 
   const DatiBaseConta& data = GetBaseData();
   const bool cashBook = !data.ContaEntrateUscite;
   const TipoCampoConParti splitter = MakeSegmentSplitter();
-  // Read in one walk into the record's own texts: their buffers are reused
-  // row after row.
-  const int keys[9] = {cash::kIncome,         cash::kExpenses,
-                       cash::kAmountField,    cash::kAccountAmountField,
-                       cash::kCategoryAmountField, cash::kCategory,
-                       cash::kAccount,        acc::trans::kVatAmount,
-                       acc::trans::kVatIsDue};
-  std::u16string_view views[9];
-  row.values.GetFieldViews(keys, views, 9);
+  const std::u16string_view* views = allViews + kCommon;
   auto take = [&](CStringWBase& text, int i) {
     text.AssignChars(views[i].data(), static_cast<uint32_t>(views[i].size()));
   };
@@ -111,8 +122,12 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
   take(r.accountText, 6);
   splitter.GetPart(r.categoryText, 0, r.categoryCode);
   splitter.GetPart(r.accountText, 0, r.accountCode);
-  if (cashBook && !row.IsEmpty()) {
-    r.accountCode = m_cashAccountCode != nullptr ? *m_cashAccountCode : GetCashAccountCode();
+  // A replay has looked the cash account up once.
+  const bool cashAccountKnown = cashBook && !row.IsEmpty() && m_cashAccount != nullptr;
+  if (cashAccountKnown) {
+    r.accountCode = m_cashAccount->code;
+  } else if (cashBook && !row.IsEmpty()) {
+    r.accountCode = GetCashAccountCode();
   }
 
   if (data.ConMultiDivisa) {
@@ -133,7 +148,12 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
   }
 
   if (r.accountCode.HasText()) {
-    r.accountFound = FindAccountInAccounts(r.accountCode, r.accountRow);
+    if (cashAccountKnown) {
+      r.accountFound = m_cashAccount->found;
+      r.accountRow = m_cashAccount->row;
+    } else {
+      r.accountFound = FindAccountInAccounts(r.accountCode, r.accountRow);
+    }
     r.accountNotFound = !r.accountFound;
     r.accountSegmentsMissing = CheckCodeSegments(r.accountText, r.missingAccountSegments);
   }

@@ -265,12 +265,16 @@ bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,
   if (balance != nullptr) balance->Reset(table->GetRowCount());
   // The rows do not change the Accounts table: its cash account is looked
   // up once.
-  const CStringW cashAccountCode = GetCashAccountCode();
+  CashAccountLookup cashAccount;
+  cashAccount.code = GetCashAccountCode();
+  if (cashAccount.code.HasText()) {
+    cashAccount.found = FindAccountInAccounts(cashAccount.code, cashAccount.row);
+  }
   struct CashAccountScope {
-    const CStringW*& code;
-    ~CashAccountScope() { code = nullptr; }
-  } scope{m_cashAccountCode};
-  m_cashAccountCode = &cashAccountCode;
+    const CashAccountLookup*& lookup;
+    ~CashAccountScope() { lookup = nullptr; }
+  } scope{m_cashAccount};
+  m_cashAccount = &cashAccount;
   // The slots keep what applying a row takes; each thread reads its rows
   // into a record of its own, which stays in its caches.
   std::vector<MovementRow> states(RowWorkers::SlotsFor(table->GetRowCount()));
@@ -294,8 +298,8 @@ bool ContCassa::ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,
       // As OnCellChanged: the answer of the guard's pop does not stop a row.
       [&](int32_t row, size_t slot) {
         // The next row's postings are fetched while this row is applied
-        // (within the block: the next block's slots are being read).
-        if ((slot + 1) % RowWorkers::kRowsPerBlock != 0 && slot + 1 < states.size()) {
+        // (within the chunk: the rows after it may still be being read).
+        if ((slot + 1) % RowWorkers::kRowsPerChunk != 0 && slot + 1 < states.size()) {
           states[slot + 1].postings.Prefetch();
         }
         ApplyMovementRow(table, budget, true, row, states[slot], nullptr);

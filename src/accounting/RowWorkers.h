@@ -1,20 +1,22 @@
 #pragma once
-// RowWorkers: helper threads that do one block of row work after another
-// for a recheck, the caller's thread taking part. Work is handed out in
-// chunks of kRowsPerChunk rows; Run returns when every row of the block is
-// done. Without helpers, or for few rows, the caller does the work in
-// order. A helper that cannot be started leaves its share to the others;
-// the helpers end with the object.
+// RowWorkers: helper threads that do row work for a recheck, the caller's
+// thread taking part. Work is handed out in chunks of kRowsPerChunk rows.
+// Without helpers, or for few rows, the caller does the work in order. A
+// helper that cannot be started leaves its share to the others; the
+// helpers end with the object.
 //
-// A recheck reads a block of kRowsPerBlock rows on the threads (the file
-// is only read there) and then applies the results in row order on the
-// caller's thread, while the helpers read the next block (Start, Finish).
+// Run does one piece of work on every row and returns when all are done.
+// Stream reads the rows on all threads and hands each chunk, once read, to
+// the caller in row order to apply: the helpers keep reading ahead while
+// the caller applies, and the caller reads chunks itself whenever the next
+// one is not ready, so no thread waits between chunks.
 // Errors: nothing throws out of the constructor; the work must not throw.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,11 +24,12 @@
 class RowWorkers {
  public:
   using Work = std::function<void(int32_t)>;
-  // Rows handed to a thread at a time, and rows read before they are
-  // applied (what a block takes down stays in the caches until it is
-  // applied: 1,024 rows measured faster than 4,096).
+  // Rows of [first, last) to apply; false stops the stream.
+  using Apply = std::function<bool(int32_t first, int32_t last)>;
+  // Rows handed to a thread at a time, and rows a stream reads ahead of the
+  // rows applied (what is read stays in the caches until it is applied).
   static constexpr int32_t kRowsPerChunk = 32;
-  static constexpr int32_t kRowsPerBlock = 1024;
+  static constexpr int32_t kRowsInFlight = 2048;
 
   // threads counts the caller's; 0 or less: as many as the machine has, at
   // most 8.
@@ -41,18 +44,27 @@ class RowWorkers {
 
   // work(i) for every i in [0, count); returns when all are done.
   void Run(int32_t count, const Work& work);
-  // The same in two steps: Start hands the work to the helpers and returns
-  // at once; Finish does what is left on the caller's thread and returns
-  // when all is done (without helpers, or for few rows, Finish does it all).
-  // The work must stay alive until Finish; one work at a time.
-  void Start(int32_t count, const Work& work);
-  void Finish();
-  // The slots of a replay that reads a block while the one before is
-  // applied: two blocks' worth, or the rows when fewer.
+
+  // read(i) for every i in [0, count) on the threads and, in order, apply
+  // of each chunk once all its rows are read, on the caller's thread. At
+  // most SlotsFor(count) rows are read and not yet applied, so row i may
+  // keep what it read for apply in slot i % SlotsFor(count). When apply
+  // answers false, the rows being read are waited for and the rest are
+  // neither read nor applied; Stream then answers false.
+  bool Stream(int32_t count, const Work& read, const Apply& apply);
+  // The slots of a stream of that many rows: kRowsInFlight, or the rows
+  // when fewer.
   static size_t SlotsFor(int32_t rows);
 
  private:
+  struct StreamState;
+  // Hands the work to the helpers (one is woken; it wakes the others).
+  void StartHelpers(int32_t count, const Work& work, StreamState* stream);
+  // Waits until every helper has left the work.
+  void WaitHelpers();
   void RunChunks(const Work& work, int32_t count);
+  // A helper's part of a stream: chunks read until none is left.
+  void ReadStream(StreamState& stream);
   void Loop();
 
   std::vector<std::thread> m_threads;
@@ -60,9 +72,7 @@ class RowWorkers {
   std::condition_variable m_wake;
   std::condition_variable m_done;
   const Work* m_work = nullptr;
-  const Work* m_started = nullptr;  // between Start and Finish
-  int32_t m_startedCount = 0;
-  bool m_helping = false;  // the helpers were woken for it
+  StreamState* m_stream = nullptr;
   bool m_othersWoken = false;  // the first helper woken woke the others
   int32_t m_count = 0;
   std::atomic<int32_t> m_next{0};

@@ -29,21 +29,75 @@ CStringW Stripped(const CStringW& text) {
 }  // namespace
 
 void TipoMovBase::Reset(int32_t index) {
-  // Assigned from one empty record: the texts keep their buffers for the
-  // next row. Read only, so records of several threads may share it.
-  static const TipoMovBase kEmpty;
-  *this = kEmpty;
+  // Member by member, not assigned from an empty record: a reader resets its
+  // record for every row, and most of the texts are empty already. The
+  // texts keep their buffers for the next row.
+  static_assert(sizeof(TipoMovBase) == 536, "a member added to TipoMovBase is reset here");
+  messageLevel = kLevelNone;
   rowIndex = index;
+  ignored = false;
+  hasContent = false;
+  EmptyTexts({&sysCod, &date, &vatCode, &vatAccountCode, &vatAccount, &vatAccountCurrency,
+              &vatPosted, &vatPostedCurrency, &vatAmountWithVat, &vatAmountLessPosted,
+              &vatContraAccount});
+  vatCodeRow = -1;
+  vatCodeNoWarning = false;
+  vatCodeNotFound = false;
+  vatParametersDiffer = false;
+  vatAccountRow = -1;
+  vatAccountTable = 0;
+  postsVat = false;
+  vatSignReversed = false;
+  vatSignReversed2 = false;
+  vatAccountNotFound = false;
+  vatAccountNotBaseCurrency = false;
+  vatAccountSegmentMissing = false;
+  missingVatAccountSegments.clear();
+  vatGreaterThanAmount = false;
+  recoverableVatMisplaced = false;
+  dueVatMisplaced = false;
+  vatAccountUsedTwice = false;
+  vatPostingImpossible = false;
+  cardPercentageNotUsable = false;
+  cardPercentagePresent = false;
+  for (CostCenter& centre : cc) {
+    EmptyTexts({&centre.code, &centre.currency, &centre.amount, &centre.amountCurrency});
+    centre.minus = false;
+    centre.row = -1;
+    centre.table = 0;
+    centre.posts = false;
+    centre.notFound = false;
+    centre.notInCurrency = false;
+    centre.currencyWithVat = false;
+    centre.error = false;
+  }
+  ccMinusNotUsed = false;
+  dateBeforeOpening = false;
+  dateAfterClosing = false;
+  ignoredNoDate = false;
+  ignoredLocked = false;
 }
 
+void TipoMovBase::EmptyTexts(std::initializer_list<CStringWBase*> texts) {
+  for (CStringWBase* text : texts) {
+    if (text->HasText()) text->Empty();
+  }
+}
+
+const int TipoMovBase::kCommonKeys[kCommonKeyCount] = {
+    acc::trans::kDate, acc::syscol::kSysCod, kCcColumn[0], kCcColumn[1], kCcColumn[2]};
+
 bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind) {
+  std::u16string_view views[kCommonKeyCount];
+  row.values.GetFieldViews(kCommonKeys, views, kCommonKeyCount);
+  return ReadCommon(row, kind, views);
+}
+
+bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind, const std::u16string_view* views) {
   using namespace acc::trans;
   const DatiBaseConta& data = kind.GetBaseData();
-  // Read in one walk into the record's own texts: their buffers are reused
-  // row after row.
-  const int keys[5] = {kDate, acc::syscol::kSysCod, kCcColumn[0], kCcColumn[1], kCcColumn[2]};
-  std::u16string_view views[5];
-  row.values.GetFieldViews(keys, views, 5);
+  // Taken into the record's own texts: their buffers are reused row after
+  // row.
   AssignView(date, views[0]);
   AssignView(sysCod, views[1]);
   if (row.attribute3 == kSummaryRow) return true;

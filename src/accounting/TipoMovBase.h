@@ -12,6 +12,8 @@
 // A plain value; reading never fails and nothing throws.
 
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "foundation/CStringW.h"
@@ -39,6 +41,8 @@ class TipoMovBase {
     bool notInCurrency = false;   // kind; kMsgCc1NotInCurrency + i
     bool currencyWithVat = false; // kind; kMsgCc1CurrencyWithVat + i
     bool error = false;
+
+    bool operator==(const CostCenter&) const = default;
   };
 
   TipoMovBase() = default;
@@ -50,9 +54,17 @@ class TipoMovBase {
   // number 0; then the row index given.
   virtual void Reset(int32_t index);
 
+  // Member by member (a record equals a fresh one after Reset).
+  bool operator==(const TipoMovBase&) const = default;
+
   // The common values and flags of the row (date, field 2, VAT code and its
   // checks, VAT account, cost centres). True.
   bool ReadCommon(const Riga& row, ContBase& kind);
+  // The same with the row's values of kCommonKeys already read (views into
+  // the row, in that order): a kind reads them in its own walk of the row.
+  static constexpr int kCommonKeyCount = 5;
+  static const int kCommonKeys[kCommonKeyCount];
+  bool ReadCommon(const Riga& row, ContBase& kind, const std::u16string_view* commonViews);
   // Whether the row posts on the VAT account and on each cost centre. True.
   bool CompletePostings(const Riga& row, bool fileHasVat);
   // The date checks and the message level. True.
@@ -115,6 +127,10 @@ class TipoMovBase {
   bool dateAfterClosing = false;   // kMsgDateAfterClosing
   bool ignoredNoDate = false;      // kMsgIgnoredNoDate
   bool ignoredLocked = false;      // kMsgIgnoredLocked
+
+ protected:
+  // Each text that has any emptied in place (a private buffer stays).
+  static void EmptyTexts(std::initializer_list<CStringWBase*> texts);
 
  private:
   bool GetCcAmounts(int which, CStringWBase& amount, CStringWBase& amountCurrency) const;

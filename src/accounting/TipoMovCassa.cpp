@@ -1,11 +1,26 @@
 #include "accounting/TipoMovCassa.h"
 
 void TipoMovCassa::Reset(int32_t index) {
-  // Assigned from one empty record, as the common reset does: the texts keep
-  // their buffers. Read only, so records of several threads may share it.
-  static const TipoMovCassa kEmpty;
-  *this = kEmpty;
-  rowIndex = index;
+  // Member by member, as the common reset does: the texts keep their buffers.
+  static_assert(sizeof(TipoMovCassa) == 808, "a member added to TipoMovCassa is reset here");
+  TipoMovBase::Reset(index);
+  EmptyTexts({&income, &expenses, &amount, &accountAmount, &amountCurrency2, &computedCurrency2,
+              &balance, &accountCode, &accountText, &categoryCode, &categoryText, &categoryAmount});
+  balanceError = false;
+  currency2Error = false;
+  accountRow = -1;
+  accountAmountNegative = false;
+  accountFound = false;
+  accountNotFound = false;
+  accountSegmentsMissing = false;
+  missingAccountSegments.clear();
+  categoryRow = -1;
+  categoryTable = 0;
+  categoryAmountNegative = false;
+  categoryFound = false;
+  categoryNotFound = false;
+  categorySegmentsMissing = false;
+  missingCategorySegments.clear();
 }
 
 namespace {

@@ -19,6 +19,8 @@ class TipoMovCassa : public TipoMovBase {
   // Every member of its own empty, then the base reset.
   void Reset(int32_t index) override;
 
+  bool operator==(const TipoMovCassa&) const = default;
+
   // The signed amount the row books on the account (on the category); false
   // and empty when it was not found, the row is ignored or the amount is
   // empty.

@@ -251,3 +251,64 @@ TEST_F(CashRowsTest, SignedAmounts) {
   EXPECT_EQ(Text(kind->SignedAmount(W("30"), W("50"))), "-20.00");
   EXPECT_EQ(Text(kind->SignedAmount(W("30"), W("30"))), "");
 }
+
+// A reader resets one record for every row: a record that read rows full of
+// problems reads the next row as a fresh record would, and after a reset it
+// is a fresh record.
+TEST_F(CashRowsTest, RecordReusedRowAfterRowReadsAsAFreshOne) {
+  Make(TipoCartella(110, 110, 100));
+  Add(kind->GetAccounts(), {{acc::account::kAccount, "1000"}});
+  Add(kind->GetAccounts(), {{acc::account::kAccount, "2200"}});
+  Add(kind->GetAccounts(), {{acc::account::kAccount, ".P"}});
+  Add(kind->GetCategories(), {{acc::account::kAccount, "4000"}});
+  Add(kind->GetVatCodes(), {{acc::vatcode::kVatCode, "V"}, {acc::vatcode::kVatRate, "10"},
+                            {acc::vatcode::kVatAccount, "2200"}});
+  kind->GetBaseData().DataInizio = W("20240101");
+  Riga rows[] = {
+      // VAT, a cost centre, a segment missing on both codes, a date out of the year.
+      MakeRow({{kDate, "20230105"}, {cash::kExpenses, "110.00"}, {cash::kCategory, "4000:S1"},
+               {cash::kAccount, "1000:S2"}, {kVatCode, "V"}, {kCc1, "P"}, {kCc2, "Q"}}),
+      // Codes, VAT code and cost centre that are not found; no date.
+      MakeRow({{cash::kIncome, "5"}, {cash::kCategory, "9999"}, {cash::kAccount, "8888"},
+               {kVatCode, "X"}, {kCc3, "-Z"}, {kVatPercentCC, "50"}}),
+      // Stored amounts that no longer balance (below).
+      MakeRow({{kDate, "20240105"}, {cash::kExpenses, "7"}, {cash::kCategory, "4000"},
+               {cash::kAccount, "1000"}}),
+      Riga(),
+      MakeRow({{kDate, "20240106"}, {cash::kIncome, "12.50"}, {cash::kCategory, "4000"},
+               {cash::kAccount, "1000"}}),
+  };
+  for (Riga& row : rows) kind->ComputeDerivedAmounts(row);
+  rows[2].SetField(cash::kCategoryAmountField, W("-3"));
+  TipoMovCassa reused;
+  for (const Riga& row : rows) {
+    for (const Riga& next : rows) {
+      kind->ReadTransactionRow(1, row, reused);
+      kind->ReadTransactionRow(2, next, reused);
+      TipoMovCassa fresh;
+      kind->ReadTransactionRow(2, next, fresh);
+      EXPECT_TRUE(reused == fresh) << Text(next.GetField(kDate)) << " after "
+                                   << Text(row.GetField(kDate));
+      kind->ReadTransactionRow(1, row, reused);
+      reused.Reset(-1);
+      EXPECT_TRUE(reused == TipoMovCassa());
+    }
+  }
+  // The rows above do set what the test is about.
+  TipoMovCassa first;
+  kind->ReadTransactionRow(0, rows[0], first);
+  EXPECT_TRUE(first.postsVat);
+  EXPECT_TRUE(first.cc[0].posts);
+  EXPECT_TRUE(first.categorySegmentsMissing);
+  EXPECT_TRUE(first.accountSegmentsMissing);
+  EXPECT_TRUE(first.dateBeforeOpening);
+  TipoMovCassa second;
+  kind->ReadTransactionRow(0, rows[1], second);
+  EXPECT_TRUE(second.vatCodeNotFound);
+  EXPECT_TRUE(second.cc[2].notFound);
+  EXPECT_TRUE(second.categoryNotFound);
+  EXPECT_TRUE(second.accountNotFound);
+  TipoMovCassa third;
+  kind->ReadTransactionRow(0, rows[2], third);
+  EXPECT_EQ(Text(third.balance), "-4.00");
+}

@@ -2,6 +2,9 @@
 // window offers its two menus from the language module, and a command given
 // to its table window goes through the kind's command table to the dialog
 // registered for it.
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <string>
 #include <vector>
 
@@ -201,6 +204,43 @@ TEST_F(AccountingCommandsTest, CommandsOfTheTableWindowReachTheirDialogs) {
   EXPECT_FALSE(Enabled(CommandIds::kVatReport));
   kind->GetBaseData().BloccoRegistrazioni_ActualDate = CStringW(u"20240630");
   EXPECT_TRUE(Enabled(CommandIds::kUnlockTransactions));
+}
+
+// F9 and Shift+F9, the keys the menus and the status messages name, run the
+// two recalculations from the table window.
+TEST_F(AccountingCommandsTest, F9AndShiftF9KeysRecalculateAndRecheck) {
+  Open(TipoCartella(130, 100, 100));
+  // A category and a sale typed in; then their totals and running balance
+  // spoiled past the change hooks.
+  BDTabDati* categories = kind->GetCategories();
+  BDTabDati* transactions = kind->GetTransactions();
+  ASSERT_TRUE(categories->SetCellValue(0, acc::account::kAccount, CStringW(u"S")));
+  ASSERT_TRUE(transactions->SetCellValue(0, acc::trans::kDate, CStringW(u"20240105")));
+  ASSERT_TRUE(transactions->SetCellValue(0, acc::cash::kCategory, CStringW(u"S")));
+  ASSERT_TRUE(transactions->SetCellValue(0, acc::cash::kIncome, CStringW(u"80")));
+  Riga& category = *categories->GetRows().GetAt(0);
+  Riga& sale = *transactions->GetRows().GetAt(0);
+  ASSERT_EQ(Text(category.GetField(acc::account::kDebit)), "80.00");
+  category.SetField(acc::account::kDebit, CStringW(u"1.00"));
+  sale.SetField(acc::cash::kBalance, CStringW(u"1.00"));
+
+  window->SetFocus();
+  ASSERT_TRUE(PumpUntil([this] { return OWL::TWindow::GetFocus() == window; }));
+  const auto key = [](Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F9, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F9, modifiers);
+    QApplication::sendEvent(target, &release);
+  };
+  // F9 writes the running balance again; the totals stay as they were.
+  key(Qt::NoModifier);
+  EXPECT_EQ(Text(sale.GetField(acc::cash::kBalance)), "80.00");
+  EXPECT_EQ(Text(category.GetField(acc::account::kDebit)), "1.00");
+  // Shift+F9 replays the rows into the totals.
+  key(Qt::ShiftModifier);
+  EXPECT_EQ(Text(category.GetField(acc::account::kDebit)), "80.00");
 }
 
 TEST_F(AccountingCommandsTest, InstallingTwiceIsRefusedAndUninstallPutsBackTheHost) {

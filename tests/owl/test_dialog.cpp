@@ -278,14 +278,21 @@ TEST(Dialog, TheEditFocusedWhenTheDialogOpensHasItsTextSelected) {
   SampleDialog dialog(module.Module());
   QString focused;
   QString selected;
-  QObject guard;
-  QTimer::singleShot(50, &guard, [&] {
-    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+  // Looks until the dialog's edit has the focus (the window may take a while
+  // to become active on a busy machine), at most five seconds.
+  QTimer poll;
+  int tries = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (edit == nullptr && ++tries < 500) return;
+    if (edit != nullptr) {
       focused = edit->text();
       selected = edit->selectedText();
     }
+    poll.stop();
     dialog.EndDialog(IDCANCEL);
   });
+  poll.start(10);
   dialog.Execute();
   EXPECT_EQ(focused.toStdString(), "start filled");
   EXPECT_EQ(selected.toStdString(), "start filled");
