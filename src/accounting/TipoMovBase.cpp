@@ -4,6 +4,7 @@
 #include "accounting/ContBase.h"
 #include "accounting/TipoCampoConParti.h"
 #include "document/BDTabDati.h"
+#include "foundation/ContCampo.h"
 #include "foundation/Riga.h"
 #include "foundation/TableHelpers.h"
 
@@ -88,8 +89,9 @@ const int TipoMovBase::kCommonKeys[kCommonKeyCount] = {
     acc::trans::kDate, acc::syscol::kSysCod, kCcColumn[0], kCcColumn[1], kCcColumn[2]};
 
 bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind) {
+  static const ContCampo::FieldKeys kKeys(kCommonKeys, kCommonKeyCount);
   std::u16string_view views[kCommonKeyCount];
-  row.values.GetFieldViews(kCommonKeys, views, kCommonKeyCount);
+  row.values.GetFieldViews(kKeys, views);
   return ReadCommon(row, kind, views);
 }
 
