@@ -33,7 +33,7 @@ void TipoMovBase::Reset(int32_t index) {
   // Member by member, not assigned from an empty record: a reader resets its
   // record for every row, and most of the texts are empty already. The
   // texts keep their buffers for the next row.
-  static_assert(sizeof(TipoMovBase) == 536, "a member added to TipoMovBase is reset here");
+  static_assert(sizeof(TipoMovBase) == 352, "a member added to TipoMovBase is reset here");
   messageLevel = kLevelNone;
   rowIndex = index;
   ignored = false;

@@ -50,9 +50,10 @@ class ContCampo : public CStringWBase {
 
   ContCampo() = default;
   ContCampo(const ContCampo& other) = default;
-  // Virtual so that records of derived kinds (margins and the like) are
-  // destroyed whole through a ContCampo pointer.
-  virtual ~ContCampo() = default;
+  // Not virtual: a record is one pointer (a table's rows hold millions).
+  // Derived kinds (margins and the like) add no members and are never
+  // destroyed through a ContCampo pointer.
+  ~ContCampo() = default;
   ContCampo& operator=(const ContCampo& other) {
     Assign(other);
     return *this;
