@@ -128,14 +128,17 @@ int64_t FileSize(const std::string& path) {
 // The process's peak resident size (VmHWM, which the reset below clears).
 // Not getrusage: its peak also keeps the size seen when any thread ended (the
 // save and open start threads), and that one is never reset.
-double PeakMegabytes() {
+double StatusMegabytes(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
+  const size_t length = std::char_traits<char>::length(field);
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // kilobytes
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(length)) / 1024.0;  // kilobytes
   }
   return 0;
 }
+
+double PeakMegabytes() { return StatusMegabytes("VmHWM:"); }
 
 // Returns free heap memory to the system and resets the process's peak
 // resident size to the present one (Linux); answers that size in MB.
@@ -184,6 +187,7 @@ void BM_DocumentOpen(benchmark::State& state) {
   const double base = ResetPeakMemory();
   double closeMs = 0;
   double openMs = 0;
+  double heldMb = 0;
   for (auto _ : state) {
     const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<QulCartella> document = Load(path);
@@ -193,6 +197,7 @@ void BM_DocumentOpen(benchmark::State& state) {
     benchmark::DoNotOptimize(document.get());
     const auto opened = std::chrono::steady_clock::now();
     state.PauseTiming();
+    heldMb = StatusMegabytes("VmRSS:") - base;
     const auto closing = std::chrono::steady_clock::now();
     document.reset();
     closeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closing).count();
@@ -203,6 +208,7 @@ void BM_DocumentOpen(benchmark::State& state) {
   const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["close_ms"] = closeMs / iterations;
   state.counters["open_and_close_ms"] = (openMs + closeMs) / iterations;
+  state.counters["held_per_file"] = heldMb * 1024.0 * 1024.0 / static_cast<double>(std::max<int64_t>(size, 1));
   std::filesystem::remove(path);
 }
 

@@ -476,6 +476,12 @@ void ContBase::AddComputedTransactionValues(RowCellWrites& writes,
   const int amountField[3] = {kCc1Amount, kCc2Amount, kCc3Amount};
   const int currencyField[3] = {kCc1AmountCurrency, kCc2AmountCurrency, kCc3AmountCurrency};
   for (int i = 0; i < 3; ++i) {
+    if (!record.cc[i].posts || record.ignored) {
+      // Nothing posted there: both cells empty, as the getters give them.
+      writes.AddView(amountField[i], {});
+      if (data.ConMultiDivisa) writes.AddView(currencyField[i], {});
+      continue;
+    }
     if (i == 0) record.GetCc1Amounts(amount, currency);
     if (i == 1) record.GetCc2Amounts(amount, currency);
     if (i == 2) record.GetCc3Amounts(amount, currency);

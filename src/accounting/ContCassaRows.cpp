@@ -88,7 +88,7 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
   // The common values and the kind's in one walk of the row, taken into the
   // record's own texts: their buffers are reused row after row.
   constexpr int kCommon = TipoMovBase::kCommonKeyCount;
-  static const auto kKeys = [] {
+  static const ContCampo::FieldKeys kKeys = [] {
     std::array<int, kCommon + 9> keys{};
     std::copy_n(TipoMovBase::kCommonKeys, kCommon, keys.begin());
     const int own[9] = {cash::kIncome,         cash::kExpenses,
@@ -97,10 +97,10 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
                         cash::kAccount,        acc::trans::kVatAmount,
                         acc::trans::kVatIsDue};
     std::copy_n(own, 9, keys.begin() + kCommon);
-    return keys;
+    return ContCampo::FieldKeys(keys.data(), kCommon + 9);
   }();
   std::u16string_view allViews[kCommon + 9];
-  row.values.GetFieldViews(kKeys.data(), allViews, kCommon + 9);
+  row.values.GetFieldViews(kKeys, allViews);
   r.ReadCommon(row, *this, allViews);
   if (row.attribute3 == 2) return true;
 
@@ -125,7 +125,9 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
   // A replay has looked the cash account up once.
   const bool cashAccountKnown = cashBook && !row.IsEmpty() && m_cashAccount != nullptr;
   if (cashAccountKnown) {
-    r.accountCode = m_cashAccount->code;
+    // Copied, not shared: the reading threads would all count references on
+    // the one block of the code.
+    r.accountCode.AssignChars(m_cashAccount->code.GetRawBuffer(), m_cashAccount->code.GetLength());
   } else if (cashBook && !row.IsEmpty()) {
     r.accountCode = GetCashAccountCode();
   }
@@ -301,12 +303,13 @@ bool ContCassa::ComputeDerivedAmounts(Riga& row) {
   CStringW& categoryAmount = *texts[3];
   // The row's values in one walk; the views point into the row and serve
   // until it is written.
-  const int keys[7] = {cash::kIncome,         cash::kExpenses,
-                       cash::kCategory,       cash::kAmountField,
-                       cash::kAccountAmountField, cash::kCategoryAmountField,
-                       acc::trans::kVatContraAccount};
+  static const int kKeyList[7] = {cash::kIncome,         cash::kExpenses,
+                                  cash::kCategory,       cash::kAmountField,
+                                  cash::kAccountAmountField, cash::kCategoryAmountField,
+                                  acc::trans::kVatContraAccount};
+  static const ContCampo::FieldKeys kKeys(kKeyList, 7);
   std::u16string_view views[7];
-  uint64_t found = row.values.GetFieldViews(keys, views, 7);
+  uint64_t found = row.values.GetFieldViews(kKeys, views);
   SignedAmount(views[0], views[1], amount);
   category.AssignChars(views[2].data(), static_cast<uint32_t>(views[2].size()));
   MakeSegmentSplitter().GetPart(category, 0, category);
@@ -327,7 +330,7 @@ bool ContCassa::ComputeDerivedAmounts(Riga& row) {
     }
     forced = split.rowChanged;
     // The split may have written the row.
-    found = row.values.GetFieldViews(keys, views, 7);
+    found = row.values.GetFieldViews(kKeys, views);
   }
   const struct {
     int field;
@@ -339,11 +342,14 @@ bool ContCassa::ComputeDerivedAmounts(Riga& row) {
   bool differs = forced;
   for (int i = 0; i < 4; ++i) differs = differs || views[3 + i] != fields[i].value.View();
   if (!differs) return false;
-  // Room for the four at once; a field the row has no entry of is appended
-  // without a walk for an old one.
+  // Room for the four at once, and for the cells written after them (the
+  // amounts booked, the descriptions, the running balance), which usually
+  // fit in kLaterCellsRoom more units: the row is not grown again. A field
+  // the row has no entry of is appended without a walk for an old one.
+  constexpr uint32_t kLaterCellsRoom = 64;
   uint32_t room = 1;
   for (const auto& f : fields) room += f.value.GetLength() + 3;
-  row.values.Reserve(row.values.GetLength() + room);
+  row.values.Reserve(row.values.GetLength() + room + kLaterCellsRoom);
   for (int i = 0; i < 4; ++i) {
     const CStringW& value = fields[i].value;
     if ((found >> (3 + i)) & 1) {

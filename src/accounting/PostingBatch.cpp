@@ -65,34 +65,34 @@ bool ParseUnitsWide(std::u16string_view text, int decimals, Units& units) {
 }
 
 // ParseUnitsWide's answer; a number of at most 18 digits, its decimals
-// filled in, is read in 64 bits (most amounts).
+// filled in, is read in 64 bits (most amounts). A text of at most 19 units
+// holds at most 19 digits, which 64 bits hold: its digits are read without
+// a check each, the count is checked at the end.
 bool ParseUnits(std::u16string_view text, int decimals, Units& units) {
   units = 0;
   if (text.empty()) return true;
   const size_t size = text.size();
-  size_t i = text[0] == u'-' ? 1 : 0;
+  if (size > 19) return ParseUnitsWide(text, decimals, units);
+  const char16_t* p = text.data();
+  auto digit = [p](size_t at) { return static_cast<uint16_t>(p[at] - u'0'); };
+  size_t i = p[0] == u'-' ? 1 : 0;
   const bool negative = i == 1;
-  uint64_t value = 0;
-  int digits = 0;
   const size_t firstDigit = i;
-  for (; i < size && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    if (++digits > 18) return ParseUnitsWide(text, decimals, units);
-    value = value * 10 + static_cast<uint64_t>(text[i] - u'0');
-  }
+  uint64_t value = 0;
+  for (; i < size && digit(i) <= 9; ++i) value = value * 10 + digit(i);
   if (i == firstDigit) return false;
+  int digits = static_cast<int>(i - firstDigit);
   int fraction = 0;
   if (i < size) {
-    if (text[i] != u'.') return false;
+    if (p[i] != u'.') return false;
     ++i;
     const size_t firstFraction = i;
-    for (; i < size && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-      if (++fraction > decimals) return false;
-      if (++digits > 18) return ParseUnitsWide(text, decimals, units);
-      value = value * 10 + static_cast<uint64_t>(text[i] - u'0');
-    }
-    if (i == firstFraction || i != size) return false;
+    for (; i < size && digit(i) <= 9; ++i) value = value * 10 + digit(i);
+    fraction = static_cast<int>(i - firstFraction);
+    if (fraction == 0 || i != size || fraction > decimals) return false;
+    digits += fraction;
   }
-  if (fraction < decimals && digits + (decimals - fraction) > 18) {
+  if (digits + (fraction < decimals ? decimals - fraction : 0) > 18) {
     return ParseUnitsWide(text, decimals, units);
   }
   for (; fraction < decimals; ++fraction) value *= 10;

@@ -25,10 +25,33 @@ void RowCellWrites::AddView(int key, std::u16string_view value) {
   ++m_count;
 }
 
+namespace {
+
+// The keys of the last set applied on the thread, prepared for the walk: a
+// recheck applies the same keys row after row.
+struct PreparedKeys {
+  int count = -1;
+  int keys[RowCellWrites::kMaxCells] = {};
+  ContCampo::FieldKeys plan{nullptr, 0};
+};
+
+const ContCampo::FieldKeys& PrepareKeys(const int* keys, int count) {
+  thread_local PreparedKeys prepared;
+  if (prepared.count != count ||
+      std::memcmp(prepared.keys, keys, static_cast<size_t>(count) * sizeof(int)) != 0) {
+    prepared.count = count;
+    std::memcpy(prepared.keys, keys, static_cast<size_t>(count) * sizeof(int));
+    prepared.plan = ContCampo::FieldKeys(keys, count);
+  }
+  return prepared.plan;
+}
+
+}  // namespace
+
 bool RowCellWrites::Apply(Riga& row) {
   // The row's values first: writing moves them.
   std::u16string_view current[kMaxCells];
-  const uint64_t found = row.values.GetFieldViews(m_keys, current, m_count);
+  const uint64_t found = m_count > 0 ? row.values.GetFieldViews(PrepareKeys(m_keys, m_count), current) : 0;
   bool differs[kMaxCells];
   // Room for every value that differs at once.
   uint32_t room = 0;

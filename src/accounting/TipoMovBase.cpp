@@ -4,6 +4,7 @@
 #include "accounting/ContBase.h"
 #include "accounting/TipoCampoConParti.h"
 #include "document/BDTabDati.h"
+#include "foundation/ContCampo.h"
 #include "foundation/Riga.h"
 #include "foundation/TableHelpers.h"
 
@@ -32,7 +33,7 @@ void TipoMovBase::Reset(int32_t index) {
   // Member by member, not assigned from an empty record: a reader resets its
   // record for every row, and most of the texts are empty already. The
   // texts keep their buffers for the next row.
-  static_assert(sizeof(TipoMovBase) == 536, "a member added to TipoMovBase is reset here");
+  static_assert(sizeof(TipoMovBase) == 352, "a member added to TipoMovBase is reset here");
   messageLevel = kLevelNone;
   rowIndex = index;
   ignored = false;
@@ -88,8 +89,9 @@ const int TipoMovBase::kCommonKeys[kCommonKeyCount] = {
     acc::trans::kDate, acc::syscol::kSysCod, kCcColumn[0], kCcColumn[1], kCcColumn[2]};
 
 bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind) {
+  static const ContCampo::FieldKeys kKeys(kCommonKeys, kCommonKeyCount);
   std::u16string_view views[kCommonKeyCount];
-  row.values.GetFieldViews(kCommonKeys, views, kCommonKeyCount);
+  row.values.GetFieldViews(kKeys, views);
   return ReadCommon(row, kind, views);
 }
 

@@ -470,6 +470,20 @@ bool CaricaSalvaCartella::SkipGroup() {
   return true;
 }
 
+namespace {
+
+// The list gets room for the rows its head record counts, never more than
+// the rest of the file can hold (a row takes a record at least), so that a
+// large list is not moved again and again as it grows, each move leaving
+// the room it outgrew in the heap.
+void ReserveRows(RigaList& list, TipoFileParsec& file, int32_t count) {
+  const int64_t rest = file.GetLength() - file.Tell();
+  const int64_t fit = std::max<int64_t>(rest, 0) / TipoFileParsec::kHeaderBytes;
+  list.Reserve(static_cast<int32_t>(std::min<int64_t>(int64_t{list.GetCount()} + std::min<int64_t>(count, fit), INT32_MAX)));
+}
+
+}  // namespace
+
 bool CaricaSalvaCartella::ReadRowList(const std::function<RigaList*(int kind)>& choose) {
   int level = 0;
   if (!Enter(level)) return false;
@@ -498,6 +512,7 @@ bool CaricaSalvaCartella::ReadRowList(const std::function<RigaList*(int kind)>& 
           target = wanted;
         }
         target->SetListKind(kind);
+        ReserveRows(*target, *m_file, payload.GetFieldInt(1));
       }
       target->SetRowIdCounter(payload.GetFieldInt(2));
       if (!Next()) return false;

@@ -275,6 +275,33 @@ void CStringWBase::Assign(const char16_t* text) {
 }
 
 void CStringWBase::AssignChars(const char16_t* text, uint32_t count) {
+  // Most assignments copy a short text from elsewhere into a block of the
+  // string's own with room (the texts a reader reuses row after row): done
+  // here as strblock::AssignChars would do it, without its calls.
+  CStringWData* d = m_data;
+  if (text != nullptr && count != 0 && count < d->capacity && !strblock::PointsInto(d, text) &&
+      !strblock::IsShared(d)) {
+    char16_t* buffer = d->buffer;
+    // Two moves of fixed size each, which may overlap, for up to 16 units.
+    auto copyTwice = [&](uint32_t units) {
+      std::memcpy(buffer, text, units * sizeof(char16_t));
+      std::memcpy(buffer + count - units, text + count - units, units * sizeof(char16_t));
+    };
+    if (count >= 8 && count <= 16) {
+      copyTwice(8);
+    } else if (count >= 4 && count < 8) {
+      copyTwice(4);
+    } else if (count >= 2 && count < 4) {
+      copyTwice(2);
+    } else if (count == 1) {
+      buffer[0] = text[0];
+    } else {
+      std::memcpy(buffer, text, size_t(count) * sizeof(char16_t));
+    }
+    buffer[count] = 0;
+    d->length = count;
+    return;
+  }
   strblock::AssignChars(*this, m_data, text, count);
 }
 

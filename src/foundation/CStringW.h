@@ -4,7 +4,8 @@
 // A CStringWBase is a handle to a shared, reference-counted text block that is
 // copied on write. Empty strings share one process-wide empty block. Capacities
 // are 0 or multiples of 64 units (terminator included), except for a block
-// made by ResetToExactLength, which holds its text exactly.
+// made by ResetToExactLength, which holds its text exactly. The string has no
+// virtual functions: it is the block pointer alone.
 //
 // Errors: nothing throws. Allocation failure makes Reserve answer false and the
 // growing operation keep what fits; out-of-range indexes make readers answer 0
@@ -84,7 +85,7 @@ class CStringWBase {
   }
   CStringW CopyTo() const;
   void MakeUnique();
-  virtual bool Reserve(uint32_t n);
+  bool Reserve(uint32_t n);
   bool ReserveForGrowth(int stepKind);
   void Empty();
   void SetEmptyShared();
@@ -286,7 +287,7 @@ class CStringW : public CStringWBase {
   CStringW(const CStringW& other) = default;
   CStringW(const CStringWBase& other) : CStringWBase(other) {}
   CStringW(const char16_t* text) : CStringWBase(text) {}
-  virtual ~CStringW() = default;
+  ~CStringW() = default;
   CStringW& operator=(const CStringW& other) { Assign(other); return *this; }
   CStringW& operator=(const CStringWBase& other) { Assign(other); return *this; }
   CStringW& operator=(const char16_t* text) { Assign(text); return *this; }

@@ -245,32 +245,37 @@ std::u16string_view ContCampo::GetFieldView(int key) const {
   return {GetRawBuffer() + position + kHeaderUnits, static_cast<size_t>(valueLength)};
 }
 
+ContCampo::FieldKeys::FieldKeys(const int* keys, int count) {
+  if (keys == nullptr || count <= 0) return;
+  m_count = std::min(count, 64);
+  for (int i = m_count; i-- > 0;) {
+    m_keys[i] = keys[i];
+    if (!IsValidFieldKey(keys[i])) continue;
+    const int residue = keys[i] & 63;
+    const uint64_t bit = uint64_t{1} << residue;
+    m_next[i] = (m_sieve & bit) != 0 ? m_first[residue] : 0;
+    m_first[residue] = static_cast<uint8_t>(i + 1);
+    m_sieve |= bit;
+    m_valid |= uint64_t{1} << i;
+  }
+}
+
 uint64_t ContCampo::GetFieldViews(const int* keys, std::u16string_view* views, int count) const {
   if (keys == nullptr || views == nullptr || count <= 0) return 0;
-  count = std::min(count, 64);
-  std::fill(views, views + count, std::u16string_view());
+  return GetFieldViews(FieldKeys(keys, count), views);
+}
+
+uint64_t ContCampo::GetFieldViews(const FieldKeys& plan, std::u16string_view* views) const {
+  if (views == nullptr || plan.m_count == 0) return 0;
+  std::fill(views, views + plan.m_count, std::u16string_view());
   const char16_t* buffer = GetRawBuffer();
   const uint32_t length = GetLength();
   const uint32_t capacity = GetCapacity();
   if (buffer == nullptr) return 0;
   // The walk of FindEntry; the first entry of a key counts. Keys that are
   // not valid, or absent, stay empty.
-  uint64_t wanted = 0;
-  uint64_t sieve = 0;  // bit (key mod 64) of each wanted key: most entries are passed at once
-  // The wanted keys by key mod 64: the first index plus one, then the next
-  // index plus one of the same residue (0 ends).
-  uint8_t first[64];
-  uint8_t next[64];
-  for (int i = count; i-- > 0;) {
-    if (!IsValidFieldKey(keys[i])) continue;
-    const int residue = keys[i] & 63;
-    const uint64_t bit = uint64_t{1} << residue;
-    next[i] = (sieve & bit) != 0 ? first[residue] : 0;
-    first[residue] = static_cast<uint8_t>(i + 1);
-    sieve |= bit;
-    wanted |= uint64_t{1} << i;
-  }
-  const uint64_t valid = wanted;
+  const uint64_t sieve = plan.m_sieve;
+  uint64_t wanted = plan.m_valid;
   uint32_t position = 0;
   while (wanted != 0 && length - position >= kHeaderUnits) {
     const int entryKey = static_cast<uint16_t>(buffer[position]);
@@ -278,10 +283,10 @@ uint64_t ContCampo::GetFieldViews(const int* keys, std::u16string_view* views, i
     const int32_t valueLength = ReadLength(buffer, position);
     if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length - position - kHeaderUnits) break;
     const int residue = entryKey & 63;
-    for (int index = ((sieve >> residue) & 1) != 0 ? first[residue] : 0; index != 0;
-         index = next[index - 1]) {
+    for (int index = ((sieve >> residue) & 1) != 0 ? plan.m_first[residue] : 0; index != 0;
+         index = plan.m_next[index - 1]) {
       const int i = index - 1;
-      if (keys[i] != entryKey || (wanted & (uint64_t{1} << i)) == 0) continue;
+      if (plan.m_keys[i] != entryKey || (wanted & (uint64_t{1} << i)) == 0) continue;
       wanted &= ~(uint64_t{1} << i);
       // The bounds of GetFieldView.
       if (valueLength > 0 &&
@@ -291,7 +296,7 @@ uint64_t ContCampo::GetFieldViews(const int* keys, std::u16string_view* views, i
     }
     position += kHeaderUnits + static_cast<uint32_t>(valueLength);
   }
-  return valid & ~wanted;
+  return plan.m_valid & ~wanted;
 }
 
 bool ContCampo::FieldEquals(int key, const CStringWBase& text) const {
@@ -452,6 +457,14 @@ int ContCampo::SetFieldUnits(int key, const char16_t* units, uint32_t count) {
 
 int ContCampo::AppendFieldUnits(int key, const char16_t* units, uint32_t count) {
   if (!IsValidFieldKey(key) || units == nullptr || count == 0) {
+    return kSetOk;
+  }
+  // A record of its own with room for the entry (a derived row made room
+  // for its cells): written at once, as WriteEntry writes it.
+  const uint32_t length = GetLength();
+  if (count <= 0x7FFFFFFFu && uint64_t{length} + count + 4 <= GetCapacity() &&
+      m_data->buffer != nullptr && !IsSharedBlock(*this)) {
+    m_data->length = PutEntry(m_data->buffer, length, key, units, count);
     return kSetOk;
   }
   return WriteEntry(key, units, count, false);

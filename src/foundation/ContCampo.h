@@ -50,9 +50,10 @@ class ContCampo : public CStringWBase {
 
   ContCampo() = default;
   ContCampo(const ContCampo& other) = default;
-  // Virtual so that records of derived kinds (margins and the like) are
-  // destroyed whole through a ContCampo pointer.
-  virtual ~ContCampo() = default;
+  // Not virtual: a record is one pointer (a table's rows hold millions).
+  // Derived kinds (margins and the like) add no members and are never
+  // destroyed through a ContCampo pointer.
+  ~ContCampo() = default;
   ContCampo& operator=(const ContCampo& other) {
     Assign(other);
     return *this;
@@ -82,6 +83,26 @@ class ContCampo : public CStringWBase {
   // views, in one walk of the record. Answers bit i set where the walk found
   // an entry of keys[i] (an empty view may also be an entry of no units).
   uint64_t GetFieldViews(const int* keys, std::u16string_view* views, int count) const;
+  // The keys of a walk made again and again (a reader's, row after row),
+  // prepared once: GetFieldViews(FieldKeys(keys, count), views) answers as
+  // GetFieldViews(keys, views, count) (count at most 64).
+  class FieldKeys {
+   public:
+    FieldKeys(const int* keys, int count);
+    int Count() const { return m_count; }
+
+   private:
+    friend class ContCampo;
+    int m_count = 0;
+    uint64_t m_valid = 0;  // bit i: keys[i] is a valid key
+    uint64_t m_sieve = 0;  // bit (key mod 64) of each valid key: most entries are passed at once
+    int m_keys[64] = {};
+    // The valid keys by key mod 64: the first index plus one, then the next
+    // index plus one of the same residue (0 ends).
+    uint8_t m_first[64] = {};
+    uint8_t m_next[64] = {};
+  };
+  uint64_t GetFieldViews(const FieldKeys& keys, std::u16string_view* views) const;
   bool FieldEquals(int key, const CStringWBase& text) const;
   bool FieldEquals(int key, const char16_t* text) const;
   int NextKey(int key) const;

@@ -9,10 +9,10 @@ Riga::Riga(const Riga& other)
       values(other.values),
       protection(other.protection),
       messageLevel(other.messageLevel),
-      newPage(other.newPage),
       textStyle(other.textStyle),
       sourceIndex(other.sourceIndex),
-      copyMark(other.copyMark) {
+      copyMark(other.copyMark),
+      newPage(other.newPage) {
   if (other.m_rare != nullptr) m_rare = std::make_unique<RarePart>(*other.m_rare);
 }
 

@@ -99,7 +99,8 @@ class Riga {
   ContCampo& EditFieldSet2() { return EditRarePart().fieldSet2; }
   ContCampo& EditFieldSet3() { return EditRarePart().fieldSet3; }
 
-  // Members in the row's order. The three attributes are only carried,
+  // The row's members (newPage last, so that the flags share the padding
+  // before the pointer below). The three attributes are only carried,
   // copied and saved here.
   int32_t attribute3 = 0;         // field 8 of the row's attribute record
   int32_t rowId = 0;              // 0: not yet numbered
@@ -109,10 +110,10 @@ class Riga {
   ContCampo values;               // cell values by column id
   int32_t protection = kNotProtected;
   int32_t messageLevel = kLevelNone;
-  bool newPage = false;           // page break before this row when printed
   int32_t textStyle = 0;          // TextStyleFlags
   int32_t sourceIndex = -1;       // position of the row copied from; -1 none
   int32_t copyMark = 0;           // not saved
+  bool newPage = false;           // page break before this row when printed
 
  private:
   struct RarePart {
@@ -123,6 +124,8 @@ class Riga {
   static const RarePart& NoRarePart();
   RarePart& EditRarePart();
 
-  std::unique_ptr<RarePart> m_rare;  // null: all three empty
+  // The flag sits beside newPage, in the padding before the pointer: a row
+  // is 64 bytes.
   bool m_pooled = false;             // made by NewPooled in a pool's chunk; never copied
+  std::unique_ptr<RarePart> m_rare;  // null: all three empty
 };

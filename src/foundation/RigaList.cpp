@@ -1,5 +1,6 @@
 #include "foundation/RigaList.h"
 
+#include <exception>
 #include <string>
 
 #include "foundation/Decimal.h"
@@ -91,6 +92,15 @@ void RigaList::AppendRow(const Riga& row, bool newId) {
 
 void RigaList::AppendOwnedRow(std::unique_ptr<Riga> row) {
   if (row != nullptr) m_rows.push_back(std::move(row));
+}
+
+void RigaList::Reserve(int32_t count) {
+  if (count <= 0) return;
+  try {
+    m_rows.reserve(static_cast<size_t>(count));
+  } catch (const std::exception&) {
+    // The list grows as it goes instead.
+  }
 }
 
 void RigaList::AppendRows(const RigaList& other, bool newId) {

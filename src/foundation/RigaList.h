@@ -99,6 +99,9 @@ class RigaList {
   void AppendRow(const Riga& row, bool newId);
   // Appends the row itself (no copy); a null row is ignored.
   void AppendOwnedRow(std::unique_ptr<Riga> row);
+  // Room for count rows in all, so that appending up to that many never
+  // moves the list (a hint: without the memory nothing happens).
+  void Reserve(int32_t count);
   // Appends copies of all rows of the other list (copy mark 0).
   void AppendRows(const RigaList& other, bool newId);
   bool DeleteRow(int32_t position);

@@ -216,7 +216,7 @@ template <class Ch> std::basic_string_view<Ch> Plain(std::basic_string_view<Ch> 
 // --- Editing a string's block ---
 // The same edits for both strings. `d` is the string's block pointer (its
 // m_data) and `owner` the string itself: growing goes through owner.Reserve,
-// which is virtual, so it updates `d`. Editors answer false with the text
+// which updates `d`. Editors answer false with the text
 // unchanged, or keep what fits where their string says so.
 
 template <class D> using UnitOf = typename Traits<D>::Char;

@@ -312,3 +312,58 @@ TEST_F(CashRowsTest, RecordReusedRowAfterRowReadsAsAFreshOne) {
   kind->ReadTransactionRow(0, rows[2], third);
   EXPECT_EQ(Text(third.balance), "-4.00");
 }
+
+// The signed amounts a record gives: the sign flag puts a minus before an
+// amount read without one; an amount with its own minus signs keeps one;
+// nothing for a code not found, an ignored row or an empty amount.
+TEST(CashRecordAmounts, SignedAmountsOfEveryShape) {
+  const std::string longAmount(70, '9');
+  const struct {
+    const char* amount;
+    bool negative;
+    bool found;
+    bool ignored;
+    const char* expected;  // null: none
+  } cases[] = {
+      {"12.50", false, true, false, "12.50"},
+      {"12.50", true, true, false, "-12.50"},
+      {"7", true, true, false, "-7"},
+      {"-3.00", true, true, false, "-3.00"},
+      {"--3.00", true, true, false, "-3.00"},
+      {"-3.00", false, true, false, "-3.00"},
+      {longAmount.c_str(), true, true, false, nullptr},  // checked below
+      {"", true, true, false, nullptr},
+      {"5", true, false, false, nullptr},
+      {"5", true, true, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount);
+    TipoMovCassa r;
+    r.accountAmount = W(c.amount);
+    r.accountAmountNegative = c.negative;
+    r.accountFound = c.found;
+    r.categoryAmount = W(c.amount);
+    r.categoryAmountNegative = c.negative;
+    r.categoryFound = c.found;
+    r.ignored = c.ignored;
+    CStringW expected = W(c.amount);
+    if (c.negative) expected.MakeNegative();
+    const bool gives = c.found && !c.ignored && c.amount[0] != '\0';
+    CStringW account(u"stale");
+    CStringW category(u"stale text longer than the amounts");
+    EXPECT_EQ(r.GetAccountAmount(account), gives);
+    EXPECT_EQ(r.GetCategoryAmount(category), gives);
+    EXPECT_EQ(Text(account), gives ? Text(expected) : "");
+    EXPECT_EQ(Text(category), gives ? Text(expected) : "");
+    if (c.expected != nullptr) {
+      EXPECT_EQ(Text(account), c.expected);
+    }
+  }
+  TipoMovCassa r;
+  r.accountAmount = W(longAmount.c_str());
+  r.accountAmountNegative = true;
+  r.accountFound = true;
+  CStringW amount;
+  EXPECT_TRUE(r.GetAccountAmount(amount));
+  EXPECT_EQ(Text(amount), "-" + longAmount);
+}

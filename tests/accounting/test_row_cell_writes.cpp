@@ -47,7 +47,11 @@ TEST(RowCellWritesTest, WritesAsSetFieldIfChangedOneAfterAnother) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (bool shared : {false, true}) {
+    // Own, shared, and own with room made beforehand (as a derived row
+    // makes room for its cells). The same keys are applied one set after
+    // another, then the next case's.
+    for (int form : {0, 1, 2}) {
+      const bool shared = form == 1;
       const Riga original = MakeRow(c.row);
       Riga expected = original;
       bool expectedChanged = false;
@@ -57,6 +61,7 @@ TEST(RowCellWritesTest, WritesAsSetFieldIfChangedOneAfterAnother) {
       Riga row = MakeRow(c.row);
       Riga holder;
       if (shared) holder = row;
+      if (form == 2) row.values.Reserve(row.values.GetLength() + 1000);
       RowCellWrites writes;
       for (const Cell& cell : c.writes) writes.Add(cell.key, CStringW(cell.value));
       EXPECT_EQ(writes.Apply(row), expectedChanged);

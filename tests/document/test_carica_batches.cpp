@@ -262,6 +262,60 @@ TEST_F(RowBatches, ChangedOrCutFilesWithDigestFailAsRecordByRecord) {
   }
 }
 
+// The head record of a row list counts its rows; the reader takes the count
+// only as room to reserve. Whatever it says (none, too few, too many, more
+// than the file could hold, negative, not a number), every way reads the
+// same rows as from the unchanged file.
+TEST_F(RowBatches, RowCountOfTheListHeadChangesNoRow) {
+  std::vector<uint8_t> good = SmallFile(30);
+  ASSERT_FALSE(good.empty());
+  SetContentFlags(good, 0);
+  WriteBytes(dir.File("plain.ac2"), good);
+  const Outcome unchanged = LoadWith(kRecordByRecord, dir.WFile("plain.ac2"));
+  ASSERT_TRUE(unchanged.loaded);
+  // The settings table's list head: the last record of key 1 at the rows'
+  // level before the first row.
+  const size_t first = FirstRowOffset(good);
+  ASSERT_LT(first, good.size());
+  size_t head = 0;
+  for (size_t at = TestataFile::kRecordsOffset; at < first;) {
+    const uint32_t units = good[at + 4] | (good[at + 5] << 8) | (good[at + 6] << 16) | (uint32_t{good[at + 7]} << 24);
+    if ((good[at] | (good[at + 1] << 8)) == 1 && good[at + 2] == 3) head = at;
+    at += TipoFileParsec::kHeaderBytes + size_t{units} * 2;
+  }
+  ASSERT_NE(head, 0u);
+  const uint32_t headUnits = good[head + 4] | (good[head + 5] << 8);
+  ContCampo payload;
+  char16_t* units = payload.ResetToLength(headUnits);
+  ASSERT_NE(units, nullptr);
+  TipoFileParsec::DecodeUnits(good.data() + head + TipoFileParsec::kHeaderBytes, headUnits, true, units);
+  ASSERT_EQ(payload.GetFieldInt(1), 31);
+
+  for (const char16_t* count : {u"", u"0", u"1", u"30", u"32", u"5000", u"-7", u"2147483647", u"x"}) {
+    SCOPED_TRACE(CStringW(count).ToStdUtf8());
+    ContCampo changed = payload;
+    changed.SetField(1, count);
+    std::vector<uint8_t> bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(head));
+    const uint32_t length = changed.GetLength();
+    const uint8_t recordHeader[TipoFileParsec::kHeaderBytes] = {
+        1, 0, 3, static_cast<uint8_t>(length > 0 ? 1 : 0), static_cast<uint8_t>(length & 0xFF),
+        static_cast<uint8_t>(length >> 8), 0, 0, 0, 0};
+    bytes.insert(bytes.end(), recordHeader, recordHeader + sizeof recordHeader);
+    for (uint32_t i = 0; i < length; ++i) {
+      const uint16_t unit = static_cast<uint16_t>(~changed.GetRawBuffer()[i]);
+      bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+      bytes.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    bytes.insert(bytes.end(), good.begin() + static_cast<std::ptrdiff_t>(head + TipoFileParsec::kHeaderBytes + headUnits * 2),
+                 good.end());
+    WriteBytes(dir.File("count.ac2"), bytes);
+    EXPECT_EQ(LoadWith(kRecordByRecord, dir.WFile("count.ac2")), unchanged);
+    for (const Batching& batching : kBatchings) {
+      EXPECT_EQ(LoadWith(batching, dir.WFile("count.ac2")), unchanged) << batching.name;
+    }
+  }
+}
+
 // A payload whose fields run out of the record is refused by the record
 // reader; found by a worker, the load fails the same way, with the rows of
 // the batches before it read and none after.

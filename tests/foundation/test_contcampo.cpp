@@ -212,15 +212,24 @@ TEST(ContCampoKeys, FieldViewsOfSeveralKeysReadInOneWalkAsOneByOne) {
       {"zero key ends", std::u16string{1, 1, 0, u'3', 0, 0, 0, 2, 1, 0, u'4'}},
       {"header cut after key", std::u16string{1, 1, 0, u'A', 2}},
       {"empty", std::u16string{}},
+      {"keys of one residue mod 64", std::u16string{67, 1, 0, u'q', 3, 1, 0, u'r', 131, 1, 0, u's'}},
   };
-  // Invalid keys, a key asked twice, absent keys.
-  const int keys[] = {3, 0, 1, 2, 32701, 4, 3, 9};
+  // Invalid keys, a key asked twice, absent keys, keys of one residue mod 64.
+  const int keys[] = {3, 0, 1, 2, 32701, 4, 3, 9, 67, 131, 195};
+  constexpr int kCount = 11;
+  // The same keys prepared once for many walks answer the same.
+  const ContCampo::FieldKeys prepared(keys, kCount);
+  EXPECT_EQ(prepared.Count(), kCount);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ContCampo record = FromUnits(c.units);
-    std::u16string_view views[8];
-    const uint64_t found = record.GetFieldViews(keys, views, 8);
-    for (int i = 0; i < 8; ++i) {
+    std::u16string_view views[kCount];
+    const uint64_t found = record.GetFieldViews(keys, views, kCount);
+    std::u16string_view preparedViews[kCount];
+    EXPECT_EQ(record.GetFieldViews(prepared, preparedViews), found);
+    for (int i = 0; i < kCount; ++i) {
+      EXPECT_EQ(preparedViews[i].data(), views[i].data()) << "key " << keys[i];
+      EXPECT_EQ(preparedViews[i].size(), views[i].size()) << "key " << keys[i];
       EXPECT_EQ(std::u16string(views[i]), std::u16string(record.GetFieldView(keys[i])))
           << "key " << keys[i];
       if (!views[i].empty()) {
@@ -260,6 +269,13 @@ TEST(ContCampoKeys, AppendOfAKeyNotFoundWritesWhatSetFieldWrites) {
       ContCampo shared = record;
       EXPECT_EQ(shared.AppendFieldUnits(key, value.data(), 8), ContCampo::kSetOk);
       EXPECT_EQ(Units(shared), Units(expected));
+      // Room made beforehand: the entry is written into the same buffer.
+      ContCampo roomy = FromUnits(units);
+      ASSERT_TRUE(roomy.Reserve(static_cast<uint32_t>(units.size()) + 12));
+      const char16_t* buffer = roomy.GetRawBuffer();
+      EXPECT_EQ(roomy.AppendFieldUnits(key, value.data(), 8), ContCampo::kSetOk);
+      EXPECT_EQ(Units(roomy), Units(expected));
+      EXPECT_EQ(roomy.GetRawBuffer(), buffer);
       EXPECT_EQ(Units(record), units);
       ContCampo exact;
       if (!units.empty()) {

@@ -686,3 +686,57 @@ TEST(CStringWAllocation, FailureKeepsWhatFits) {
 }
 
 }  // namespace
+
+// AssignChars into a block of every kind: a private block with room keeps
+// its buffer (the texts a reader reuses row after row); a shared block
+// leaves the other holder its text; no room, or units from the string
+// itself, take the general way. Every case ends with the units given.
+TEST(CStringWAssign, CharsIntoOwnSharedFullAndSelfBlocks) {
+  const std::u16string longText(40, u'x');
+  const std::u16string exact63(63, u'y');
+  const std::u16string exact64(64, u'z');
+  enum class Start { kEmpty, kOwnWithRoom, kShared, kExact };
+  const struct {
+    const char* name;
+    Start start;
+    std::u16string text;
+    bool keepsBuffer;
+  } cases[] = {
+      {"short into own room", Start::kOwnWithRoom, u"12.50", true},
+      {"16 units into own room", Start::kOwnWithRoom, u"0123456789abcdef", true},
+      {"long into own room", Start::kOwnWithRoom, longText, true},
+      {"63 units fill the room", Start::kOwnWithRoom, exact63, true},
+      {"64 units need more room", Start::kOwnWithRoom, exact64, false},
+      {"into the shared empty text", Start::kEmpty, u"abc", false},
+      {"into a shared block", Start::kShared, u"abc", false},
+      {"into an exact block with room", Start::kExact, u"ab", true},
+      {"past an exact block", Start::kExact, u"abcd", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CStringW s;
+    CStringW other;
+    if (c.start != Start::kEmpty) s.Assign(u"start");
+    if (c.start == Start::kShared) other = s;
+    if (c.start == Start::kExact) {
+      char16_t* units = s.ResetToExactLength(3);
+      ASSERT_TRUE(units != nullptr);
+      std::fill(units, units + 3, u'e');
+    }
+    const CStringWData* before = s.GetData();
+    const char16_t* buffer = s.GetRawBuffer();
+    s.AssignChars(c.text.data(), static_cast<uint32_t>(c.text.size()));
+    EXPECT_EQ(s.View(), std::u16string_view(c.text));
+    EXPECT_EQ(s.GetRawBuffer()[s.GetLength()], u'\0');
+    EXPECT_EQ(s.GetData() == before && s.GetRawBuffer() == buffer, c.keepsBuffer);
+    if (c.start == Start::kShared) {
+      EXPECT_EQ(other.View(), u"start");
+    }
+  }
+  // Units from the string's own buffer.
+  CStringW self(u"0123456789");
+  self.AssignChars(self.GetRawBuffer() + 2, 5);
+  EXPECT_EQ(self.View(), u"23456");
+  self.AssignChars(self.GetRawBuffer(), 5);
+  EXPECT_EQ(self.View(), u"23456");
+}
