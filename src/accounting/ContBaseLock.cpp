@@ -122,13 +122,9 @@ void ContBase::ComputeLockHash(const std::vector<int>& sortedColumns, const Riga
 bool ContBase::ClearLockFields(Riga& row) {
   if (row.protection == Riga::kLocked) return false;
   // One walk first: most rows carry none of the lock fields.
-  bool present = !row.enteredTexts.IsEmpty();
-  const ContCampo& values = row.values;
-  for (int at = values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry && !present;
-       at = values.NextEntry(at)) {
-    const int key = values.GetEntryKey(at);
-    present = key == kLockNumber || key == kLockAmount || key == kLockProgressive || key == kLockLine;
-  }
+  static const int kLockKeys[4] = {kLockNumber, kLockAmount, kLockProgressive, kLockLine};
+  static const ContCampo::FieldKeys kKeys(kLockKeys, 4);
+  const bool present = !row.enteredTexts.IsEmpty() || row.values.HasEntryOf(kKeys);
   if (!present) return false;
   const bool hadNumber = !row.GetFieldView(kLockNumber).empty();
   for (int field : {kLockNumber, kLockAmount, kLockProgressive, kLockLine}) row.RemoveField(field);

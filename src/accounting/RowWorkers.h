@@ -29,7 +29,7 @@ class RowWorkers {
   // Rows handed to a thread at a time, and rows a stream reads ahead of the
   // rows applied (what is read stays in the caches until it is applied).
   static constexpr int32_t kRowsPerChunk = 32;
-  static constexpr int32_t kRowsInFlight = 2048;
+  static constexpr int32_t kRowsInFlight = 4096;
 
   // threads counts the caller's; 0 or less: as many as the machine has, at
   // most 8.

@@ -299,6 +299,34 @@ uint64_t ContCampo::GetFieldViews(const FieldKeys& plan, std::u16string_view* vi
   return plan.m_valid & ~wanted;
 }
 
+bool ContCampo::HasEntryOf(const FieldKeys& plan) const {
+  const uint32_t length = GetLength();
+  const uint32_t capacity = GetCapacity();
+  const char16_t* buffer = GetRawBuffer();
+  if (length == 0 || buffer == nullptr || buffer[0] == 0) return false;
+  uint32_t position = 0;
+  for (;;) {
+    // An entry NextEntry answers: position < length, its key not zero.
+    const int key = static_cast<uint16_t>(buffer[position]);
+    const int residue = key & 63;
+    if (((plan.m_sieve >> residue) & 1) != 0) {
+      for (int index = plan.m_first[residue]; index != 0; index = plan.m_next[index - 1]) {
+        if (plan.m_keys[index - 1] == key) return true;
+      }
+    }
+    // The next entry, with NextEntry's checks.
+    if (length - position < kHeaderUnits) return false;
+    const int32_t valueLength = ReadLength(buffer, position);
+    if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length ||
+        static_cast<uint32_t>(valueLength) > capacity) {
+      return false;
+    }
+    const uint64_t next = uint64_t{position} + kHeaderUnits + static_cast<uint32_t>(valueLength);
+    if (next >= length || next > capacity || buffer[next] == 0) return false;
+    position = static_cast<uint32_t>(next);
+  }
+}
+
 bool ContCampo::FieldEquals(int key, const CStringWBase& text) const {
   return GetFieldView(key) == text.View();
 }

@@ -103,6 +103,9 @@ class ContCampo : public CStringWBase {
     uint8_t m_next[64] = {};
   };
   uint64_t GetFieldViews(const FieldKeys& keys, std::u16string_view* views) const;
+  // Whether the walk of NextEntry from the first entry meets an entry of
+  // one of the keys: one walk, as NextEntry and GetEntryKey make it.
+  bool HasEntryOf(const FieldKeys& keys) const;
   bool FieldEquals(int key, const CStringWBase& text) const;
   bool FieldEquals(int key, const char16_t* text) const;
   int NextKey(int key) const;

@@ -590,3 +590,33 @@ TEST(ContCampoNomeValore, NamesAndValuesShareKeys) {
   EXPECT_TRUE(map.SetValue(W(u"new"), W(u"1")));
   EXPECT_EQ(map.Names().FindKeyByValue(W(u"new")), 1);  // the freed key is reused
 }
+
+// HasEntryOf answers what a walk with NextEntry and GetEntryKey finds, on
+// whole, damaged and cut records.
+TEST(ContCampoKeys, HasEntryOfMeetsWhatNextEntryMeets) {
+  const std::u16string cases[] = {
+      std::u16string{},
+      std::u16string{4, 1, 0, u'D', 1, 2, 0, u'a', u'b', 3, 1, 0, u'c'},
+      std::u16string{1, 0, 0, 2, 1, 0, u'z'},
+      std::u16string{1, 1, 0, u'A', 2, 5, 0, u'b'},
+      std::u16string{1, 1, 0, u'3', 0, 0, 0, 2, 1, 0, u'4'},
+      std::u16string{1, 1, 0, u'A', 2},
+      std::u16string{2},
+      std::u16string{3, 0xFFFF, 0xFFFF, 4, 1, 0, u'x'},
+      std::u16string{67, 1, 0, u'q', 131, 1, 0, u'r'},
+  };
+  const std::vector<std::vector<int>> keySets = {{1}, {2}, {3}, {4}, {9}, {2, 4}, {3, 67}, {131, 195}};
+  for (const std::u16string& units : cases) {
+    const ContCampo record = FromUnits(units);
+    for (const std::vector<int>& keys : keySets) {
+      SCOPED_TRACE(testing::Message() << "units " << units.size() << " first key " << keys[0]);
+      bool met = false;
+      for (int at = record.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry && !met;
+           at = record.NextEntry(at)) {
+        for (int key : keys) met = met || record.GetEntryKey(at) == key;
+      }
+      const ContCampo::FieldKeys prepared(keys.data(), static_cast<int>(keys.size()));
+      EXPECT_EQ(record.HasEntryOf(prepared), met);
+    }
+  }
+}
