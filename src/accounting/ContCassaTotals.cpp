@@ -353,6 +353,7 @@ void ContCassa::PostTransactionTotals(const TipoMovCassa& record, bool add) {
   }
   const int order[3] = {2, 0, 1};
   for (int i : order) {
+    if (!record.cc[i].posts || record.ignored) continue;  // the getters give nothing
     const bool has = i == 0   ? record.GetCc1Amounts(amount, currency)
                      : i == 1 ? record.GetCc2Amounts(amount, currency)
                               : record.GetCc3Amounts(amount, currency);

@@ -54,6 +54,9 @@ void TipoCampoConParti::GetPart(const CStringWBase& text, int32_t n, CStringWBas
     output.Empty();
   } else if (&output != &text) {
     output.AssignChars(text.GetRawBuffer() + pos.start, static_cast<uint32_t>(pos.end - pos.start));
+  } else if (pos.start == 0 && static_cast<uint32_t>(pos.end) == text.GetLength()) {
+    // The part is the whole text, which is the output already (a code
+    // without segments).
   } else {
     output.Assign(text.Mid(pos.start, pos.end - pos.start));
   }

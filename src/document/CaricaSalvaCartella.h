@@ -95,7 +95,7 @@ class CaricaSalvaCartella {
   // by record), decoded on workers threads (-1: as many as the machine
   // allows, 0: on the loading thread). For tests that compare the ways.
   static void SetRowBatching(int rowsPerBatch, int workers);
-  static constexpr int kRowsPerBatch = 512;  // in use unless a test sets another
+  static constexpr int kRowsPerBatch = 2048;  // in use unless a test sets another
   enum class RowRecordUse : uint8_t;
 
   TipoFileParsec* GetRecordFile() const { return m_file; }

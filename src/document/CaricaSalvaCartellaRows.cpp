@@ -30,9 +30,11 @@
 
 namespace {
 
-// A batch ends after this many rows or once it holds this many bytes.
+// A batch ends after this many rows or once it holds this many bytes: large
+// batches make few hand-offs between the threads (which wait for the
+// scheduler on a busy machine); the batches in flight stay a few MB.
 int g_rowsPerBatch = CaricaSalvaCartella::kRowsPerBatch;
-constexpr size_t kBatchBytes = size_t{256} << 10;
+constexpr size_t kBatchBytes = size_t{1} << 20;
 int g_decodingWorkers = -1;  // -1: as the machine allows
 
 int DecodingWorkers() {
@@ -274,9 +276,9 @@ bool CaricaSalvaCartella::ReadRowsInBatches(RigaList& target, int listLevel, int
         decoders.Submit(batch.get());
         pending.push_back(std::move(batch));
       }
-      // Batches in flight: enough to keep the decoders busy, few enough to
-      // keep the memory small.
-      if (walking && pending.size() <= static_cast<size_t>(2 * decoders.Workers())) continue;
+      // Batches in flight: one a decoder and the one waited for, enough to
+      // keep the decoders busy, few enough to keep the memory small.
+      if (walking && pending.size() <= static_cast<size_t>(decoders.Workers())) continue;
     }
     if (pending.empty()) break;
     RowBatch* batch = pending.front().get();

@@ -67,6 +67,15 @@ TEST(TipoCampoConParti, CountsFindsAndReadsParts) {
   part = W("X:Y");
   split.GetPart(part, 1, part);
   EXPECT_EQ(Text(part), "Y");
+  // The text itself as source and output: the whole text, a first part, a
+  // later part, none.
+  for (const auto& [code, n, expected] : {std::tuple{"1000", 0, "1000"}, {"1000:X", 0, "1000"},
+                                         {":X", 0, ""}, {"X:", 1, ""}, {"1000:X", 1, "X"},
+                                         {"1000", 1, ""}, {"", 0, ""}}) {
+    part = W(code);
+    split.GetPart(part, n, part);
+    EXPECT_EQ(Text(part), expected) << code << " part " << n << " in place";
+  }
 
   // The minus as separator.
   const TipoCampoConParti minus(u'-');
