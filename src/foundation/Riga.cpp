@@ -52,18 +52,22 @@ Riga::RarePart& Riga::EditRarePart() {
 
 void Riga::Assign(const Riga& other) {
   if (this == &other) return;
-  attribute3 = other.attribute3;
-  rowId = other.rowId;
   // The rarely used parts are copied by sharing their blocks.
   if (other.m_rare == nullptr) {
     m_rare.reset();
   } else {
     m_rare = std::make_unique<RarePart>(*other.m_rare);
   }
-  attribute1 = other.attribute1;
-  attribute2 = other.attribute2;
   enteredTexts.Assign(other.enteredTexts);
   values.Assign(other.values);
+  CopyStates(other);
+}
+
+void Riga::CopyStates(const Riga& other) {
+  attribute3 = other.attribute3;
+  rowId = other.rowId;
+  attribute1 = other.attribute1;
+  attribute2 = other.attribute2;
   protection = other.protection;
   messageLevel = other.messageLevel;
   newPage = other.newPage;
@@ -74,19 +78,10 @@ void Riga::Assign(const Riga& other) {
 
 void Riga::TradeContents(Riga& other) noexcept {
   if (this == &other) return;
-  attribute3 = other.attribute3;
-  rowId = other.rowId;
   m_rare.swap(other.m_rare);
-  attribute1 = other.attribute1;
-  attribute2 = other.attribute2;
   enteredTexts.Swap(other.enteredTexts);
   values.Swap(other.values);
-  protection = other.protection;
-  messageLevel = other.messageLevel;
-  newPage = other.newPage;
-  textStyle = other.textStyle;
-  sourceIndex = other.sourceIndex;
-  copyMark = other.copyMark;
+  CopyStates(other);
 }
 
 int Riga::SetFieldDecimal(int key, CStringWBase& amount, int decimals, int rounding, int operation) {

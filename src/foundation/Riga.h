@@ -126,6 +126,8 @@ class Riga {
     ContCampo fieldSet3;
   };
   static const RarePart& NoRarePart();
+  // Every member but the texts, the rare parts and m_pooled copied.
+  void CopyStates(const Riga& other);
   RarePart& EditRarePart();
 
   // The flag sits beside newPage, in the padding before the pointer: a row
