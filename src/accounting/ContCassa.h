@@ -162,9 +162,10 @@ class ContCassa : public ContBase {
   // The work of both: the row's derived cells, checks and postings.
   void UpdateMovementRow(BDTabDati* table, bool after, int row, int column);
   // Every Transactions or Budget row through its after hook, as a recheck
-  // does: the rows are derived on up to recheckThreads threads a block at a
-  // time, then stored, reported and posted in row order under the change
-  // guard. False, with the row, when the guard refused a row.
+  // does: the rows are derived on up to recheckThreads threads, ahead of
+  // the rows stored, reported and posted in row order under the change
+  // guard (ContBase::ReplayRows). False, with the row, when the guard
+  // refused a row.
   // With a balance, the amount each row books on the cash account is taken
   // down in it.
   bool ReplayMovementRows(BDTabDati* table, int32_t& stoppedAt,

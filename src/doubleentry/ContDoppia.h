@@ -340,8 +340,9 @@ class ContDoppia : public ContBase {
                        PostingRow& state, const TipoMovDoppia* record,
                        ReplaySums* sums = nullptr);
   // Every row of Transactions or Budget replayed as a whole-row change,
-  // as OnRowChanged does, the rows derived on several threads block by
-  // block. False when the change guard stops at a row (stoppedAt).
+  // as OnRowChanged does, the rows derived on several threads ahead of the
+  // rows applied (ContBase::ReplayRows). False when the change guard stops
+  // at a row (stoppedAt).
   bool ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt);
   bool DispatchRowChange(bool after, int tableId, int row, int column);
   void OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex, int column);
