@@ -356,13 +356,10 @@ void ContBase::ShareRow(Riga& copy, const Riga& row) {
 
 void ContBase::TakeDerivedRow(Riga& stored, Riga& derived) {
   if (&stored == &derived) return;
-  ContCampo values;
-  ContCampo texts;
-  values.Swap(derived.values);
-  texts.Swap(derived.enteredTexts);
-  ShareRow(stored, derived);
-  stored.values.Swap(values);
-  stored.enteredTexts.Swap(texts);
+  stored.TradeContents(derived);
+  // The stored row's former texts are let go here.
+  derived.values.Release();
+  derived.enteredTexts.Release();
 }
 
 void ContBase::ReportRowMessage(QulDataUnit* unit, const CStringW& item, unsigned id, int row,

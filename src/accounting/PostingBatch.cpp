@@ -195,13 +195,43 @@ struct PostingBatch::Impl {
     return index;
   }
 
+  // The entry last found for a cell or text, by a hash of table (or text),
+  // column and row: the entry's index plus one, 0 for none. Most steps go
+  // to an entry made before; its own members tell whether it is the one.
+  static constexpr size_t kHintBits = 12;
+  std::vector<uint32_t> hints = std::vector<uint32_t>(size_t{1} << kHintBits, 0);
+
+  static size_t HintIndex(const void* owner, int column, int32_t row) {
+    const uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(owner)) >> 4) ^
+                         (static_cast<uint64_t>(static_cast<uint32_t>(column)) << 40) ^
+                         (static_cast<uint64_t>(static_cast<uint32_t>(row)) * 0x9E3779B1u);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kHintBits));
+  }
+
   void Clear() {
     entries.clear();
     columns.clear();
     for (CachedColumn& cached : cachedColumns) cached = CachedColumn();
+    std::fill(hints.begin(), hints.end(), 0);
   }
 
   Entry& Find(const void* owner, int column, int32_t row, bool& created) {
+    uint32_t& hint = hints[HintIndex(owner, column, row)];
+    if (hint != 0) {
+      Entry& hinted = entries[hint - 1];
+      if ((hinted.table != nullptr ? static_cast<const void*>(hinted.table)
+                                   : static_cast<const void*>(hinted.sum)) == owner &&
+          hinted.column == column && hinted.row == row && owner != nullptr) {
+        created = false;
+        return hinted;
+      }
+    }
+    Entry& entry = FindInColumns(owner, column, row, created);
+    hint = static_cast<uint32_t>(&entry - entries.data()) + 1;
+    return entry;
+  }
+
+  Entry& FindInColumns(const void* owner, int column, int32_t row, bool& created) {
     std::vector<uint32_t>& rows = columns[ColumnIndex(owner, column)].rows;
     if (static_cast<size_t>(row) >= rows.size()) rows.resize(static_cast<size_t>(row) + 1, 0);
     created = rows[static_cast<size_t>(row)] == 0;
@@ -275,6 +305,33 @@ struct PostingBatch::Impl {
     entry.lastStep = ++steps;
   }
 
+  // Apply of an exact addition or subtraction to an entry made before that
+  // is exact with the step's decimals and stays within the limit (most
+  // steps of a replay), made in place; false, with nothing changed, for any
+  // other step.
+  bool AddExact(const PostingRecord::Step& step) {
+    const int column = step.cell ? step.column : 0;
+    const int32_t row = step.cell ? step.row : 0;
+    const uint32_t hint = hints[HintIndex(step.target, column, row)];
+    if (hint == 0) return false;
+    Entry& entry = entries[hint - 1];
+    const void* owner = entry.table != nullptr ? static_cast<const void*>(entry.table)
+                                               : static_cast<const void*>(entry.sum);
+    if (owner != step.target || entry.column != column || entry.row != row || !entry.exact ||
+        entry.decimals != step.decimals) {
+      return false;
+    }
+    const Units result = step.operation == ContCampo::kDecimalSubtract
+                             ? entry.units - step.units
+                             : entry.units + step.units;
+    if (result >= kUnitLimit || result <= -kUnitLimit) return false;
+    entry.units = result;
+    entry.rounding = step.rounding;
+    entry.touched = true;
+    entry.lastStep = ++steps;
+    return true;
+  }
+
   // A step made here and applied at once.
   PostingRecord::Step scratch;
 };
@@ -308,8 +365,15 @@ void PostingBatch::AddToText(CStringW& sum, const CStringWBase& amount, bool add
 }
 
 void PostingBatch::AddRecorded(const PostingRecord& record) {
+  Impl& impl = *m_impl;
   for (size_t i = 0; i < record.m_used; ++i) {
     const PostingRecord::Step& step = record.m_steps[i];
+    if (step.exact &&
+        (step.operation == ContCampo::kDecimalAdd ||
+         step.operation == ContCampo::kDecimalSubtract) &&
+        impl.AddExact(step)) {
+      continue;
+    }
     const CStringWBase* text = step.text >= 0 ? &record.m_texts[static_cast<size_t>(step.text)]
                                               : nullptr;
     if (step.cell && step.operation != ContCampo::kDecimalAdd &&

@@ -72,6 +72,23 @@ void Riga::Assign(const Riga& other) {
   copyMark = other.copyMark;
 }
 
+void Riga::TradeContents(Riga& other) noexcept {
+  if (this == &other) return;
+  attribute3 = other.attribute3;
+  rowId = other.rowId;
+  m_rare.swap(other.m_rare);
+  attribute1 = other.attribute1;
+  attribute2 = other.attribute2;
+  enteredTexts.Swap(other.enteredTexts);
+  values.Swap(other.values);
+  protection = other.protection;
+  messageLevel = other.messageLevel;
+  newPage = other.newPage;
+  textStyle = other.textStyle;
+  sourceIndex = other.sourceIndex;
+  copyMark = other.copyMark;
+}
+
 int Riga::SetFieldDecimal(int key, CStringWBase& amount, int decimals, int rounding, int operation) {
   enteredTexts.RemoveField(key);
   return values.SetFieldDecimal(key, amount, decimals, rounding, operation);

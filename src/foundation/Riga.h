@@ -41,6 +41,10 @@ class Riga {
 
   // Copies every member.
   void Assign(const Riga& other);
+  // Ends as Assign(other) would leave it, without copying or counting: the
+  // blocks of the values and texts and the rare parts are traded, so other
+  // is left holding this row's former ones (its other members unchanged).
+  void TradeContents(Riga& other) noexcept;
 
   // A new empty row, in the chunks of the block pool in use on this thread
   // when there is one (a file's rows, read at once); delete gives a row's

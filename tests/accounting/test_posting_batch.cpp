@@ -42,16 +42,21 @@ class PostingBatchTest : public ::testing::Test {
     ASSERT_NE(accounts, nullptr);
   }
 
-  // Three account rows, the first with texts not written by a formatter.
+  // Four account rows (and extraRows more), the first with texts not
+  // written by a formatter, the fourth with sums one step below 33 digits.
   void ResetRows() {
     RigaList& rows = accounts->GetRows();
     rows.RemoveAll();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4 + extraRows; ++i) {
       Riga row;
       row.SetField(acc::account::kAccount, W(std::to_string(1000 + i).c_str()));
       if (i == 0) {
         row.SetField(acc::account::kBalance, W("5"));
         row.SetField(acc::account::kDebit, W("12.345"));
+      }
+      if (i == 3) {
+        row.SetField(acc::account::kDebit, W("-9999999999999999999999999999999.98"));
+        row.SetField(acc::account::kCredit, W("9999999999999999999999999999999.98"));
       }
       rows.AppendRow(row, true);
     }
@@ -113,6 +118,7 @@ class PostingBatchTest : public ::testing::Test {
   std::unique_ptr<QulCartella> file;
   BDTabDati* accounts = nullptr;
   CStringW sum;
+  int extraRows = 0;
 };
 
 constexpr int kDebit = acc::account::kDebit;
@@ -179,6 +185,14 @@ TEST_F(PostingBatchTest, GatheredPostingsEndAsPostedOneByOne) {
         {2, kCredit, "0.01", false, 2, 2},
         {0, 0, "123456789012345678901.25", true, 2, 2},
         {0, 0, "1", true, 2, 2}}},
+      {"small exact steps taking sums past 33 digits (rounded past 34)",
+       {{3, kCredit, "0.01", true, 2, 2},
+        {3, kCredit, "0.01", true, 2, 2},
+        {3, kCredit, "0.01", false, 2, 2},
+        {3, kDebit, "0.01", true, 2, 2},
+        {3, kDebit, "99999999999999.99", false, 2, 2},
+        {3, kDebit, "0.05", true, 2, 2},
+        {3, kCredit, "1", false, 2, 2}}},
       {"empty amounts", {{1, kDebit, "", true, 2, 2}, {0, kDebit, "", true, 2, 2}, {0, 0, "", true, 2, 2}}},
   };
   for (const Case& c : cases) {
@@ -223,6 +237,27 @@ TEST_F(PostingBatchTest, RandomPostingsEndAsPostedOneByOne) {
     SCOPED_TRACE(round);
     ExpectSame(steps);
   }
+}
+
+// Postings spread over thousands of cells (far more than a batch keeps at
+// hand for its fast additions, so that cells meet in its lookups), to the
+// text sum between them, with a few steps that leave the fast additions.
+TEST_F(PostingBatchTest, PostingsOverThousandsOfCellsEndAsPostedOneByOne) {
+  extraRows = 3000;
+  std::mt19937 random(61);
+  const char* amounts[] = {"1", "0.01", "-2.5", "10.10", "999.99", "7", "12345.67"};
+  const char* rare[] = {"0.005", "", "1E2", "123456789012345678901.25"};
+  const int columns[] = {kDebit, kCredit, kBalance};
+  std::vector<Step> steps;
+  for (int i = 0; i < 12000; ++i) {
+    const bool odd = random() % 50 == 0;
+    const int column = random() % 20 == 0 ? 0 : columns[random() % 3];
+    const char* amount =
+        odd ? rare[random() % std::size(rare)] : amounts[random() % std::size(amounts)];
+    steps.push_back({static_cast<int>(random() % (4 + extraRows)), column, amount,
+                     random() % 3 != 0, odd && random() % 2 == 0 ? 3 : 2, 2});
+  }
+  ExpectSame(steps);
 }
 
 }  // namespace

@@ -113,6 +113,82 @@ TEST(Riga, CopyKeepsEveryMemberAndCopyConstructorWithMarkSetsIt) {
   EXPECT_EQ(U8(again.GetFieldSet3().GetField(2)), "y");
 }
 
+// Trading contents leaves a row as Assign leaves it, every member and rare
+// part, with the other row's blocks themselves (no copy, no count), and the
+// other row holding this row's former blocks and rare parts; a row with
+// rare parts and one without trade them in both directions.
+TEST(Riga, TradeContentsEndsAsAssignWithoutCopying) {
+  auto full = [](const char16_t* value, int number, bool rare) {
+    Riga row = MakeRow({{5, value}});
+    row.SetEnteredText(5, value);
+    row.rowId = number;
+    row.protection = number % 3;
+    row.messageLevel = number % 2 + 1;
+    row.newPage = number % 2 == 0;
+    row.textStyle = 0x400 | number;
+    row.sourceIndex = number + 1;
+    row.attribute1 = number + 2;
+    row.attribute2 = number + 3;
+    row.attribute3 = number + 4;
+    row.copyMark = number + 5;
+    if (rare) {
+      row.EditTransientText() = value;
+      row.EditFieldSet2().SetField(1, value);
+      row.EditFieldSet3().SetField(2, value);
+    }
+    return row;
+  };
+  auto expectSame = [](const Riga& a, const Riga& b) {
+    EXPECT_EQ(std::u16string(a.values.View()), std::u16string(b.values.View()));
+    EXPECT_EQ(std::u16string(a.enteredTexts.View()), std::u16string(b.enteredTexts.View()));
+    EXPECT_EQ(a.rowId, b.rowId);
+    EXPECT_EQ(a.protection, b.protection);
+    EXPECT_EQ(a.messageLevel, b.messageLevel);
+    EXPECT_EQ(a.newPage, b.newPage);
+    EXPECT_EQ(a.textStyle, b.textStyle);
+    EXPECT_EQ(a.sourceIndex, b.sourceIndex);
+    EXPECT_EQ(a.attribute1, b.attribute1);
+    EXPECT_EQ(a.attribute2, b.attribute2);
+    EXPECT_EQ(a.attribute3, b.attribute3);
+    EXPECT_EQ(a.copyMark, b.copyMark);
+    EXPECT_EQ(U8(a.GetTransientText()), U8(b.GetTransientText()));
+    EXPECT_EQ(std::u16string(a.GetFieldSet2().View()), std::u16string(b.GetFieldSet2().View()));
+    EXPECT_EQ(std::u16string(a.GetFieldSet3().View()), std::u16string(b.GetFieldSet3().View()));
+  };
+  const struct {
+    bool targetRare, sourceRare;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.targetRare << c.sourceRare);
+    Riga target = full(u"old", 20, c.targetRare);
+    Riga source = full(u"new", 31, c.sourceRare);
+    Riga expected(target);
+    expected.Assign(source);
+    const Riga formerTarget(target);
+    const Riga formerSource(source);
+    const CStringWData* sourceValues = source.values.GetData();
+    const CStringWData* sourceTexts = source.enteredTexts.GetData();
+    const CStringWData* targetValues = target.values.GetData();
+    const CStringWData* targetTexts = target.enteredTexts.GetData();
+    target.TradeContents(source);
+    expectSame(target, expected);
+    EXPECT_EQ(target.values.GetData(), sourceValues);
+    EXPECT_EQ(target.enteredTexts.GetData(), sourceTexts);
+    EXPECT_EQ(source.values.GetData(), targetValues);
+    EXPECT_EQ(source.enteredTexts.GetData(), targetTexts);
+    // The source keeps its own members but for the traded parts.
+    EXPECT_EQ(std::u16string(source.values.View()), std::u16string(formerTarget.values.View()));
+    EXPECT_EQ(U8(source.GetTransientText()), U8(formerTarget.GetTransientText()));
+    EXPECT_EQ(std::u16string(source.GetFieldSet2().View()),
+              std::u16string(formerTarget.GetFieldSet2().View()));
+    EXPECT_EQ(source.rowId, formerSource.rowId);
+    EXPECT_EQ(source.copyMark, formerSource.copyMark);
+  }
+  Riga row = full(u"self", 7, true);
+  row.TradeContents(row);
+  expectSame(row, full(u"self", 7, true));
+}
+
 // Rows made while a block pool is in use lie in its chunks; deleting one,
 // or a copy of one, gives its memory back where it came from, on any thread
 // and after the pool has ended (the test build's leak check finds a chunk
