@@ -18,6 +18,9 @@
 //
 // BM_DocumentOpen times the open alone: discarding the opened document is
 // timed apart and reported as close_ms (open_and_close_ms is the sum).
+// held_per_file is the resident memory just after the open (the document,
+// and what the heap kept of the open's own buffers) less base_MB, divided by
+// the file size.
 
 #include <benchmark/benchmark.h>
 #include <cryptopp/sha.h>

@@ -181,7 +181,7 @@ class CaricaSalvaCartella::Digest {
 
  private:
   static constexpr size_t kBatchBytes = size_t{1} << 20;
-  static constexpr size_t kMaxQueued = 4;  // batches waiting: bounds the memory
+  static constexpr size_t kMaxQueued = 2;  // batches waiting: bounds the memory
 
   // Passes the full batch to the worker (started on the first one) and takes
   // an empty buffer; without a worker the batch is hashed here.
