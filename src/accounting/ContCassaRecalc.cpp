@@ -110,6 +110,8 @@ void ContCassa::WriteCashBalances(RunningBalance& balance) {
   if (table == nullptr || GetBaseData().ContaEntrateUscite) return;
   balance.Sum(GetCashAccountField(acc::account::kOpening));
   RigaList& rows = table->GetRows();
+  static constexpr int kBalanceKey[1] = {cash::kBalance};
+  static const ContCampo::FieldKeys kBalanceKeys(kBalanceKey, 1);
   RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, table->GetRowCount()));
   workers.Run(table->GetRowCount(), [&](int32_t i) {
     thread_local CStringW text;
@@ -129,10 +131,9 @@ void ContCassa::WriteCashBalances(RunningBalance& balance) {
     }
     balance.SumText(i, text);
     std::u16string_view current;
-    const int key = cash::kBalance;
-    if (values.GetFieldViews(&key, &current, 1) == 0) {
+    if (values.GetFieldViews(kBalanceKeys, &current) == 0) {
       // No balance yet: appended without a walk for an old one.
-      values.AppendFieldUnits(key, text.GetRawBuffer(), text.GetLength());
+      values.AppendFieldUnits(cash::kBalance, text.GetRawBuffer(), text.GetLength());
       return;
     }
     const bool last = !current.empty() &&

@@ -157,6 +157,9 @@ struct PostingBatch::Impl {
     Units units = 0;
     CStringW text;         // the value before the first step, or as the steps wrote it
     uint64_t lastStep = 0;
+    const void* Owner() const {
+      return table != nullptr ? static_cast<const void*>(table) : static_cast<const void*>(sum);
+    }
   };
   // The entries of one column of a table (or of one text), by row: the
   // entry's index plus one, 0 for none.
@@ -215,16 +218,18 @@ struct PostingBatch::Impl {
     std::fill(hints.begin(), hints.end(), 0);
   }
 
+  // The entry a hint names when it is the one of owner, column and row.
+  Entry* Hinted(uint32_t hint, const void* owner, int column, int32_t row) {
+    if (hint == 0 || owner == nullptr) return nullptr;
+    Entry& entry = entries[hint - 1];
+    return entry.Owner() == owner && entry.column == column && entry.row == row ? &entry : nullptr;
+  }
+
   Entry& Find(const void* owner, int column, int32_t row, bool& created) {
     uint32_t& hint = hints[HintIndex(owner, column, row)];
-    if (hint != 0) {
-      Entry& hinted = entries[hint - 1];
-      if ((hinted.table != nullptr ? static_cast<const void*>(hinted.table)
-                                   : static_cast<const void*>(hinted.sum)) == owner &&
-          hinted.column == column && hinted.row == row && owner != nullptr) {
-        created = false;
-        return hinted;
-      }
+    if (Entry* hinted = Hinted(hint, owner, column, row)) {
+      created = false;
+      return *hinted;
     }
     Entry& entry = FindInColumns(owner, column, row, created);
     hint = static_cast<uint32_t>(&entry - entries.data()) + 1;
@@ -312,15 +317,9 @@ struct PostingBatch::Impl {
   bool AddExact(const PostingRecord::Step& step) {
     const int column = step.cell ? step.column : 0;
     const int32_t row = step.cell ? step.row : 0;
-    const uint32_t hint = hints[HintIndex(step.target, column, row)];
-    if (hint == 0) return false;
-    Entry& entry = entries[hint - 1];
-    const void* owner = entry.table != nullptr ? static_cast<const void*>(entry.table)
-                                               : static_cast<const void*>(entry.sum);
-    if (owner != step.target || entry.column != column || entry.row != row || !entry.exact ||
-        entry.decimals != step.decimals) {
-      return false;
-    }
+    Entry* hinted = Hinted(hints[HintIndex(step.target, column, row)], step.target, column, row);
+    if (hinted == nullptr || !hinted->exact || hinted->decimals != step.decimals) return false;
+    Entry& entry = *hinted;
     const Units result = step.operation == ContCampo::kDecimalSubtract
                              ? entry.units - step.units
                              : entry.units + step.units;

@@ -19,6 +19,21 @@ inline void Pause() {
 constexpr int kSpins = 1000;
 constexpr int kYields = 20;
 
+// True as soon as ready() holds, checked kSpins times with a pause and then
+// kYields times with a yield in between; false when it never did.
+template <class Ready>
+bool SpinUntil(Ready ready) {
+  for (int i = 0; i < kSpins; ++i) {
+    if (ready()) return true;
+    Pause();
+  }
+  for (int i = 0; i < kYields; ++i) {
+    if (ready()) return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
+
 }  // namespace
 
 // What the threads of one stream share. Chunk c covers the rows from
@@ -79,14 +94,7 @@ struct RowWorkers::StreamState {
   }
 
   void WaitForRoom(int32_t seen) {
-    for (int i = 0; i < kSpins; ++i) {
-      if (applied.load(std::memory_order_relaxed) != seen) return;
-      Pause();
-    }
-    for (int i = 0; i < kYields; ++i) {
-      if (applied.load(std::memory_order_relaxed) != seen) return;
-      std::this_thread::yield();
-    }
+    if (SpinUntil([&] { return applied.load(std::memory_order_relaxed) != seen; })) return;
     sleepers.fetch_add(1, std::memory_order_seq_cst);
     const uint32_t wake = wakes.load(std::memory_order_seq_cst);
     if (applied.load(std::memory_order_seq_cst) == seen &&
@@ -99,14 +107,7 @@ struct RowWorkers::StreamState {
   // The caller's wait for a chunk a helper is reading.
   void WaitRead(int32_t chunk) {
     std::atomic<int32_t>& flag = Done(chunk);
-    for (int i = 0; i < kSpins; ++i) {
-      if (flag.load(std::memory_order_acquire) == chunk + 1) return;
-      Pause();
-    }
-    for (int i = 0; i < kYields; ++i) {
-      if (flag.load(std::memory_order_acquire) == chunk + 1) return;
-      std::this_thread::yield();
-    }
+    if (SpinUntil([&] { return flag.load(std::memory_order_acquire) == chunk + 1; })) return;
     callerWaits.store(true, std::memory_order_seq_cst);
     for (int32_t seen; (seen = flag.load(std::memory_order_seq_cst)) != chunk + 1;) {
       flag.wait(seen, std::memory_order_seq_cst);

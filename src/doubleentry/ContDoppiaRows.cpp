@@ -139,9 +139,11 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
 
   // Read in one walk into the record's own texts: their buffers are reused
   // row after row.
-  const int keys[5] = {kAmount, kAccountDebit, kDebitPosted, kAccountCredit, kCreditPosted};
+  static constexpr int kKeyList[5] = {kAmount, kAccountDebit, kDebitPosted, kAccountCredit,
+                                      kCreditPosted};
+  static const ContCampo::FieldKeys kKeys(kKeyList, 5);
   std::u16string_view views[5];
-  row.values.GetFieldViews(keys, views, 5);
+  row.values.GetFieldViews(kKeys, views);
   AssignView(r.amount, views[0]);
 
   if (currencies) {
