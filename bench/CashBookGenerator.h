@@ -14,7 +14,7 @@
 
 #include "BenchRows.h"
 #include "accounting/AccountingIds.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"

@@ -1,12 +1,15 @@
 # One static library per engine module. The sources are every .cpp of the
-# module's folder (not its ui/ subfolder, which is the module's Qt half and
-# builds with quillo_add_ui_module). A module links the modules below it that
+# module's folder and of its sub-folders, one per file kind (not its ui/
+# subfolder, which is the module's Qt half and builds with
+# quillo_add_ui_module). A module links the modules below it that
 # it uses (DEPENDS, by module name) and its third-party libraries (LIBS); it
 # never links Qt.
 # quillo_add_module(name [DEPENDS modules...] [LIBS libs...])
 function(quillo_add_module name)
   cmake_parse_arguments(M "" "" "DEPENDS;LIBS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+       "${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp")
+  list(FILTER _srcs EXCLUDE REGEX "/ui/[^/]*\\.cpp$")
   if(NOT _srcs)
     return()
   endif()
@@ -41,13 +44,16 @@ function(quillo_add_ui_module module)
   target_link_libraries(${_target} PUBLIC ${U_UI_DEPENDS} quillo_owl quillo_engine PRIVATE ${_qt})
 endfunction()
 
-# One GoogleTest executable per module: every .cpp of the test folder.
+# One GoogleTest executable per module: every .cpp of the test folder and of
+# its sub-folders (which mirror the module's sub-folders); the test folder is
+# on the include path, so a sub-folder's tests reach the module's helpers.
 # With QT the tests run in one offscreen Qt application made by
 # tests/common/QtTestMain.cpp and may use Qt Widgets and the window layer.
 # quillo_add_test(name [QT] [LIBS libs...])
 function(quillo_add_test name)
   cmake_parse_arguments(T "QT" "" "LIBS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+       "${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp")
   if(NOT _srcs)
     return()
   endif()
@@ -62,6 +68,7 @@ function(quillo_add_test name)
       target_link_libraries(test_${name} PRIVATE GTest::gtest_main)
     endif()
   endif()
+  target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(test_${name} PRIVATE
     QUILLO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QUILLO_RESOURCE_DIR="${QUILLO_RESOURCE_DIR}")

@@ -1,6 +1,6 @@
 // Quillo's entry point: the application object with the program's
 // arguments, the user interfaces of the modules installed, the message loop.
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/ListaCartelle.h"
 #include "document/ui/DocumentUi.h"

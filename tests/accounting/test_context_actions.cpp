@@ -13,7 +13,7 @@
 #include "shell/ContextActionRequest.h"
 #include "shell/MsgMgr.h"
 #include "shell/TipoMessaggio.h"
-#include "test_cashbook_fixture.h"
+#include "cashbook/test_cashbook_fixture.h"
 #include "test_rename_codes.h"
 #include "test_row_fixture.h"
 

@@ -21,7 +21,7 @@
 #include "platform/sys/Spawn.h"
 #include "shell/CommandIds.h"
 #include "shell/UserDialogs.h"
-#include "test_cashbook_fixture.h"
+#include "cashbook/test_cashbook_fixture.h"
 
 namespace acctest {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "../document/test_save_support.h"
 #include "accounting/AccountingIds.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/FileCopyOptions.h"
 #include "accounting/InfoBloccoRegistrazioni.h"
 #include "document/BDTabDati.h"

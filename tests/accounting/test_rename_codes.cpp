@@ -10,7 +10,7 @@
 #include "document/StoriaUndo.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "reportparams/ListaPreferiti.h"
-#include "test_cashbook_fixture.h"
+#include "cashbook/test_cashbook_fixture.h"
 #include "test_rename_codes.h"
 
 using namespace acctest;

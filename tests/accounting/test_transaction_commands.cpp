@@ -15,7 +15,7 @@
 #include "platform/sys/Installed.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "shell/CommandIds.h"
-#include "test_cashbook_fixture.h"
+#include "cashbook/test_cashbook_fixture.h"
 
 namespace acctest {
 namespace {

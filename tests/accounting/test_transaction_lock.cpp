@@ -12,7 +12,7 @@
 #include "document/StoriaUndo.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/UserDialogs.h"
-#include "test_cashbook_fixture.h"
+#include "cashbook/test_cashbook_fixture.h"
 
 namespace acctest {
 namespace {

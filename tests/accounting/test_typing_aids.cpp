@@ -8,7 +8,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
-#include "test_cashbook_fixture.h"
+#include "cashbook/test_cashbook_fixture.h"
 
 using namespace acctest;
 

@@ -15,7 +15,7 @@
 
 #include "../document/test_save_support.h"
 #include "../shell_ui/test_shell_ui_support.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/DatiBaseConta.h"
 #include "accounting/ui/AccountingUi.h"
 #include "accounting/ui/PP_DatiBaseConta.h"

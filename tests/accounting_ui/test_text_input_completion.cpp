@@ -15,7 +15,7 @@
 #include "../document/test_save_support.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"

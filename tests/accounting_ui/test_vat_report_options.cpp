@@ -13,7 +13,7 @@
 #include "../document/test_save_support.h"
 #include "../shell_ui/test_shell_ui_support.h"
 #include "accounting/AccountingIds.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/ui/DlgVatReportOptions.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"

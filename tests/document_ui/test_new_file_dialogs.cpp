@@ -14,7 +14,7 @@
 
 #include "../document/test_save_support.h"
 #include "../shell_ui/test_shell_ui_support.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
 #include "document/FileKindTemplates.h"

@@ -3,11 +3,12 @@
 #   cmake -DSOURCE_DIR=<folder of the sources> -P CheckLayering.cmake
 #
 # A file belongs to the module of its folder (src/document/X.h: document;
-# src/report/ui/X.cpp: report/ui; src/platform/sys/X.h: platform/sys). An
-# include of a file of another module must be an edge of the table below; a Qt
-# include (<Q...>) is allowed only in platform/owl's .cpp files and private
-# *_p.h headers, and in the .cpp files of the ui/ folders and app/. Any other
-# include fails the check with the file, the line and the edge.
+# src/report/ui/X.cpp: report/ui; src/platform/sys/X.h: platform/sys); a
+# sub-folder of a module belongs to that module (src/accounting/cashbook/X.h:
+# accounting). An include of a file of another module must be an edge of the
+# table below; a Qt include (<Q...>) is allowed only in platform/owl's .cpp
+# files and private *_p.h headers, and in the .cpp files of the ui/ folders and
+# app/. Any other include fails the check with the file, the line and the edge.
 #
 # The layers, lowest first. The engine builds and runs without Qt:
 #

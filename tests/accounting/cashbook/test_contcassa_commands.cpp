@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "../document/test_save_support.h"
+#include "../../document/test_save_support.h"
 #include "test_accounting_support.h"
 #include "accounting/AccountingIds.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"

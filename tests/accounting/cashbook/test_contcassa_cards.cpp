@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "accounting/ContCassaCards.h"
+#include "accounting/cashbook/ContCassaCards.h"
 #include "foundation/TextStyleFlags.h"
 #include "reportparams/SchedaConto_Parametri.h"
 #include "test_cashbook_fixture.h"

@@ -6,13 +6,13 @@
 #include <array>
 
 #include "accounting/AccountingIds.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/DatiIvaMovimento.h"
 #include "accounting/ExchangeRateLookup.h"
 #include "accounting/PostingBatch.h"
 #include "accounting/RowCellWrites.h"
 #include "accounting/TipoCampoConParti.h"
-#include "accounting/TipoMovCassa.h"
+#include "accounting/cashbook/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"

@@ -1,4 +1,4 @@
-#include "accounting/TipoMovCassa.h"
+#include "accounting/cashbook/TipoMovCassa.h"
 
 #include <cstring>
 

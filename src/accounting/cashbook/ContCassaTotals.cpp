@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "accounting/AccountingIds.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/PostingBatch.h"
 #include "accounting/RowCellWrites.h"
 #include "accounting/RowMessageRecord.h"
 #include "accounting/RowWorkers.h"
-#include "accounting/TipoMovCassa.h"
+#include "accounting/cashbook/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "foundation/ContCampo.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "accounting/ContCassa.h"
-#include "accounting/TipoMovCassa.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "accounting/cashbook/TipoMovCassa.h"
 #include "document/FileKindFactory.h"
 #include "test_row_fixture.h"
 

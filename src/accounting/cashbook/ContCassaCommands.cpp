@@ -3,9 +3,9 @@
 // category codes, and the clean-up after another file was merged in.
 
 #include "accounting/AccountingIds.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/DatiIvaMovimento.h"
-#include "accounting/TipoMovCassa.h"
+#include "accounting/cashbook/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "document/ColonnaList.h"
 #include "document/QulCartella.h"

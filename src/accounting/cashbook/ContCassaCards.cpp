@@ -1,11 +1,11 @@
 // Account cards and period movements of the cash-book kind.
-#include "accounting/ContCassaCards.h"
+#include "accounting/cashbook/ContCassaCards.h"
 
 #include "accounting/AccountingIds.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/ExchangeRateLookup.h"
 #include "accounting/TipoCampoConParti.h"
-#include "accounting/TipoMovCassa.h"
+#include "accounting/cashbook/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "foundation/Decimal.h"
 #include "foundation/Progress.h"

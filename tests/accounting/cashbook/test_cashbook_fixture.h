@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "accounting/ContCassa.h"
-#include "accounting/TipoMovCassa.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "accounting/cashbook/TipoMovCassa.h"
 #include "document/FileKindFactory.h"
 #include "foundation/Decimal.h"
 #include "test_row_fixture.h"

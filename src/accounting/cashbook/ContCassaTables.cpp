@@ -3,7 +3,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ColumnSpec.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
 #include "document/ColonnaList.h"
 #include "document/QulCartella.h"

@@ -18,7 +18,7 @@
 #include "shell/InfoPane.h"
 #include "shell/StackNotifyChange.h"
 #include "test_cashbook_fixture.h"
-#include "../common/RecordingInfoPane.h"
+#include "../../common/RecordingInfoPane.h"
 
 using namespace acctest;
 

@@ -4,9 +4,9 @@
 // the kind's lines of the "File info" table.
 
 #include "accounting/AccountingIds.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/InfoPaneWriter.h"
-#include "accounting/TipoMovCassa.h"
+#include "accounting/cashbook/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "document/FileInfoBuilder.h"
 #include "document/QulCartella.h"

@@ -1,4 +1,4 @@
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 
 #include "accounting/AccountingIds.h"
 #include "document/BDTabDati.h"

@@ -5,12 +5,12 @@
 // rows that leave a difference.
 
 #include "accounting/AccountingIds.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/ExchangeRateLookup.h"
 #include "accounting/PostingBatch.h"
 #include "accounting/RowWorkers.h"
 #include "accounting/StruTotaliGruppi.h"
-#include "accounting/TipoMovCassa.h"
+#include "accounting/cashbook/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "document/TableHelpersDocument.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "accounting/AccountingIds.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
