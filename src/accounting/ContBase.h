@@ -30,6 +30,7 @@
 #include "foundation/RigaList.h"
 
 class BDTabDati;
+class ContCampo;
 class ContBase;
 class DatiCartella;
 class Decimal;
@@ -381,11 +382,22 @@ class ContBase : public QulAction {
   // every source row into the target row of the same index.
   void CopyCurrencyPeriodFields(BDTabDati* target, const BDTabDati* source) const;
   // A copy of the period column of that kind (1030 to 1034) for a period
-  // table: the new id, name "<kind name>_<period number>", the kind's
-  // header, width 280, the file's amount type, computed; attribute 210 the
+  // table: the new id, name "<base name>_<period number>" (base names
+  // Opening, Debit, Credit, Balance, Movement, as the statements look them
+  // up), the kind's header, width 280, the file's amount type, computed; attribute 210 the
   // kind and the period attributes of the source column in view 15.
   Colonna MakePeriodColumn(const BDTabDati& source, int kindColumn, int newId,
                            int periodNumber) const;
+  // Block n of a period table: five copies of the period columns 1030 to
+  // 1034 (ids 15000 + 20 n + k, attribute 200 "1") appended to its columns,
+  // each entered into the sum columns as "decimals,rounding" of the file's
+  // amounts, and every row takes the period values of the source row of the
+  // same index.
+  static constexpr int kPeriodBlockFirstId = 15000;
+  static constexpr int kPeriodBlockStep = 20;
+  static constexpr int kAttrPeriodBlockColumn = 200;
+  void AddPeriodColumnBlock(int block, const BDTabDati& source, BDTabDati* periodTable,
+                            ContCampo* sumColumns) const;
   // The period tables of the statements by period and by segment: 151 a
   // copy of Accounts, 152 of Categories (made or emptied), named, titled,
   // their current view without the period columns; their ids go into the

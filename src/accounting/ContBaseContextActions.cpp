@@ -22,7 +22,6 @@
 #include "document/PassoUndo.h"
 #include "document/QulCartella.h"
 #include "foundation/DateUtil.h"
-#include "foundation/LocaleInfo.h"
 #include "foundation/TipoFileParsec.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -48,8 +47,9 @@ constexpr int kAmountCurrency = 1371;
 constexpr int kExchangeRate = 1372;
 constexpr int kExchangeMultiplier = 1373;
 
-// The passwords of previous years' files given in this session, by the
-// upper-cased full path of the file. Memory only.
+// Previous years' files unlocked in this session: by the upper-cased full
+// path, the stored form of the password that was given (a changed password
+// is asked again). Memory only.
 std::map<std::u16string, CStringW>& SessionPasswords() {
   static std::map<std::u16string, CStringW> passwords;
   return passwords;
@@ -59,13 +59,6 @@ std::u16string PathKey(const CStringW& path) {
   CStringW upper = path;
   upper.MakeUpper();
   return std::u16string(upper.View());
-}
-
-CStringW ShortDatePattern() {
-  const LocaleInfo* locale = GetAppLocaleInfo();
-  return CStringW(std::u16string(locale != nullptr ? locale->GetShortDate()
-                                                   : std::u16string_view(u"dd.MM.yyyy"))
-                      .c_str());
 }
 
 void CopyFields(const Riga& from, Riga& to, std::initializer_list<int> columns) {
@@ -78,8 +71,12 @@ void ContBase::ForgetSessionPasswords() { SessionPasswords().clear(); }
 
 bool ContBase::ExecuteContextAction(ContextActionRequest& request) {
   BDTabDati* transactions = GetTransactions();
+  // The copy of the document data is a row of Transactions made from a row
+  // of Transactions: pressed in another table it does nothing (it would put
+  // a row into Transactions at the other table's row index).
   if (request.kind == 2) {
-    return transactions != nullptr && InsertCopyOfDocumentRow(transactions, request);
+    return request.tableId == acc::table::kTransactions && transactions != nullptr &&
+           InsertCopyOfDocumentRow(transactions, request);
   }
   const int column = request.columnId;
   if (request.tableId == acc::table::kAccounts || request.tableId == acc::table::kCategories) {
@@ -170,8 +167,10 @@ bool ContBase::StepCellDate(ContextActionRequest& request) {
   Riga row(*table->GetRows().GetAt(request.row));
   CStringW date;
   if (request.text.HasText()) {
+    // The text as typed or shown, read in the locale's numeric order like
+    // every typed date.
     date = request.text;
-    date.ParseDateEx(ShortDatePattern(), 0, 0, 0);
+    date.ParseDate(CStringW());
     if (!IsValidDateText(date)) date.Empty();
   }
   if (date.IsEmpty()) date = row.GetField(request.columnId);
@@ -197,6 +196,8 @@ bool ContBase::NumberOrInsertRecurring(BDTabDati* table, int row, const CStringW
     changed.SetField(acc::trans::kDoc, next);
     return ReplaceRowChecked(table, row, changed);
   }
+  // Rows just entered in the open memorized-text table count too.
+  file->CommitMemorizedTexts();
   CStringW sought = typed;
   sought.MakeUpper();
   const CStringW date = table->GetRows().GetAt(row)->GetField(acc::trans::kDate);
@@ -328,15 +329,13 @@ QulCartella* ContBase::OpenPreviousYearFile(const DatiBaseConta& data, bool& ope
   // A file the user opened was unlocked by its own password already.
   if (allowed && openedHere && other->GetProperties().HasPassword()) {
     const std::u16string key = PathKey(fullPath);
+    const CStringW& stored = other->GetProperties().PW;
     auto known = SessionPasswords().find(key);
-    if (known != SessionPasswords().end() && other->GetProperties().MatchesPassword(known->second)) {
-      allowed = true;
-    } else {
-      CStringW password;
-      allowed = GetUserDialogs()->PasswordBox(GetResString(StringIds::kMsgPreviousYearFile), fullPath,
-                                              password) &&
-                other->GetProperties().MatchesPassword(password);
-      if (allowed) SessionPasswords()[key] = password;
+    if (known == SessionPasswords().end() || !(known->second == stored)) {
+      // Asked as any file's password: its name, again on a wrong one, at
+      // most four times.
+      allowed = other->CheckPassword(CStringW());
+      if (allowed) SessionPasswords()[key] = stored;
     }
   }
   if (!allowed) {

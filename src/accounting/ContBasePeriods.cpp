@@ -14,6 +14,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/Progress.h"
 #include "foundation/Riga.h"
+#include "foundation/TestoRisorsa.h"
 #include "foundation/RigaList.h"
 #include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
@@ -208,22 +209,33 @@ Colonna ContBase::MakePeriodColumn(const BDTabDati& source, int kindColumn, int 
   Colonna column;
   if (sourceColumn) column = *sourceColumn;
   column.SetColumnId(newId);
-  CStringW name = sourceColumn ? sourceColumn->GetName() : CStringW();
+  const bool cash = IsContCassa();
+  // The name comes from the English name part of the double-entry entry
+  // ("Opening", "Debit", "Credit", "Balance", "Movement"), which is what the
+  // statement sections look for whatever the kind and the language; the
+  // header follows the kind and the file's language.
+  unsigned nameEntry = 5041;  // "Opening"
+  unsigned header = 5041;
+  switch (kindColumn) {
+    case kPeriodDebit:                                          // "Debit" / "Income"
+      nameEntry = 9110;
+      header = cash ? 7022 : 9110;
+      break;
+    case kPeriodCredit:                                         // "Credit" / "Expenses"
+      nameEntry = 9111;
+      header = cash ? 7023 : 9111;
+      break;
+    case kPeriodEnd: nameEntry = header = 5042; break;    // "Balance"
+    case kPeriodTotal: nameEntry = header = 5043; break;  // "Movement"
+    default: break;
+  }
+  CStringW name = TestoRisorsa(nameEntry, GetLanguage()).englishIdentifierName;
   CStringW number;
   number.SetInt(periodNumber, true);
   name.AppendChar(u'_');
   name.Append(number);
   column.SetNameAsIs(name);
   column.SetIdAsIs(name);
-  const bool cash = IsContCassa();
-  unsigned header = 5041;  // "Opening"
-  switch (kindColumn) {
-    case kPeriodDebit: header = cash ? 7022 : 9110; break;    // "Income" / "Debit"
-    case kPeriodCredit: header = cash ? 7023 : 9111; break;   // "Expenses" / "Credit"
-    case kPeriodEnd: header = 5042; break;                    // "Balance"
-    case kPeriodTotal: header = 5043; break;                  // "Movement"
-    default: break;
-  }
   // The entry is "XmlName;Header": the header is its second part.
   const CStringW entry = GetResStringLang(header, GetLanguage());
   CStringW headerText;
@@ -245,6 +257,34 @@ Colonna ContBase::MakePeriodColumn(const BDTabDati& source, int kindColumn, int 
   }
   column.SetSystemProtected(true);
   return column;
+}
+
+void ContBase::AddPeriodColumnBlock(int block, const BDTabDati& source, BDTabDati* periodTable,
+                                    ContCampo* sumColumns) const {
+  if (periodTable == nullptr) return;
+  const int firstId = kPeriodBlockFirstId + kPeriodBlockStep * block;
+  const DecimalFormat format = GetFileAmountFormat();
+  CStringW sumFormat;
+  sumFormat.SetInt(format.decimals, true);
+  sumFormat.AppendChar(u',');
+  CStringW rounding;
+  rounding.SetInt(static_cast<int>(format.rounding), true);
+  sumFormat.Append(rounding);
+  ColonnaList columns;
+  for (int k = 0; k < 5; ++k) {
+    Colonna column = MakePeriodColumn(source, kPeriodColumns[k], firstId + k, block);
+    column.SetCustomAttribute(kAttrPeriodBlockColumn, CStringW(u"1"));
+    columns.AddColumn(column);
+    if (sumColumns) sumColumns->SetField(firstId + k, sumFormat);
+  }
+  periodTable->GetViews().AppendColumnsFrom(columns);
+  RigaList& rows = periodTable->GetRows();
+  const int32_t count = std::min(periodTable->GetRowCount(), source.GetRowCount());
+  for (int32_t row = 0; row < count; ++row) {
+    const Riga& from = *source.GetRows().GetAt(row);
+    Riga& to = *rows.GetAt(row);
+    for (int k = 0; k < 5; ++k) to.SetField(firstId + k, from.GetField(kPeriodColumns[k]));
+  }
 }
 
 // --- The period tables of the statements ---

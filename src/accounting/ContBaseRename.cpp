@@ -45,6 +45,25 @@ int CountRowsWith(const BDTabDati& table, int column, const CStringW& value) {
   return count;
 }
 
+// Table 1001, when it shows the memorized texts of the table, takes them
+// as renamed, recorded in the rename's step. The rename committed 1001
+// first, so nothing typed there is lost, and a later commit (a save) cannot
+// bring the old codes back.
+void UpdateMemorizedTextTable(DatiRinominaCodice& context, const BDTabDati& source) {
+  BDTabDati* texts = context.file->GetTable(acc::table::kMemorizedTexts);
+  if (texts == nullptr || texts == &source || texts->GetMemorizedSourceId() != source.GetId()) {
+    return;
+  }
+  context.GetStep()
+      .AddTableOperation(OperazioneUndo::kTableRowsReplaced, texts, -1, 0)
+      ->GetRows()
+      .Assign(texts->GetRows());
+  texts->GetRows().Assign(source.GetMemorizedTexts());
+  if (texts->GetRows().IsEmpty()) texts->AppendEmptyRow();
+  texts->SetModified(false);
+  texts->NotifyViews(kNoticeRefresh, 0, 0);
+}
+
 // One code to write into one cell.
 struct CodeChange {
   int32_t row;
@@ -67,6 +86,8 @@ bool ContBase::RenameCode(int tableId, int row, int column) {
     return false;
   }
   if (!AskNewCode(context)) return false;
+  // Rows typed into the open memorized-text table are renamed with the rest.
+  file->CommitMemorizedTexts();
   bool done = false;
   if (accountTable && column == acc::account::kAccount) {
     done = ChangeAccountCode(context);
@@ -152,6 +173,7 @@ bool ContBase::ReplaceCodeInTable(DatiRinominaCodice& context, BDTabDati* table,
   };
   apply(OperazioneUndo::kTableRowsReplaced, table->GetRows(), rowChanges);
   apply(OperazioneUndo::kMemorizedTextsReplaced, table->GetMemorizedTexts(), textChanges);
+  if (!textChanges.empty()) UpdateMemorizedTextTable(context, *table);
   if (rowChanges.empty() && textChanges.empty()) return false;
   table->NotifyViews(kNoticeRefresh, 0, 0);
   return true;

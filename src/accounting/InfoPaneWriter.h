@@ -21,8 +21,8 @@ class InfoPaneWriter {
   void Text(const CStringW& label, const CStringW& value, const CStringW& colour = CStringW()) {
     m_pane->AddLabelValue(m_line++, label, value, colour);
   }
-  // A hint on a line of its own: the text at column 1, width 150.
-  void Hint(const CStringW& text) { m_pane->AddCell(m_line++, 1, 150, text, false, CStringW()); }
+  // A hint on a line of its own: the text in bold at column 1, width 150.
+  void Hint(const CStringW& text) { m_pane->AddBoldText(m_line++, 1, 150, text, CStringW()); }
   // The amount at column 55 and the text of the string id in red before it.
   void Difference(const CStringW& amount, unsigned stringId) {
     m_pane->AddCell(m_line, 55, 16, amount, true, CStringW());

@@ -103,7 +103,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
     if (code.IsEmpty()) continue;
     const auto [it, inserted] = index.emplace(code, i);
     // A second row with the same code would silently get nothing.
-    if (!inserted && table != nullptr && messages != nullptr) {
+    if (!inserted && reportDuplicateGroups && table != nullptr && messages != nullptr) {
       messages->AddMsgId(table, DuplicateItem(code, it->second, i), StringIds::kMsgGroupExists, i,
                          0);
     }

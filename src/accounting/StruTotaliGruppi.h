@@ -12,9 +12,9 @@
 // Errors: nothing throws. Without a group or Gr column a run does nothing.
 // A cycle (or a chain deeper than 98 levels) is reported once (3021) and
 // leaves the group rows cleared. A Gr naming no group is reported (3128)
-// only when asked. A group code carried by two rows is reported (6049,
-// naming both rows): the first row receives the totals, the other stays
-// cleared.
+// only when asked. A group code carried by two rows is reported when asked
+// (6049, naming both rows): the first row receives the totals, the other
+// stays cleared either way.
 // Rounding: each group value is written with its column's decimals and
 // rounding; a zero result removes the field.
 
@@ -63,6 +63,9 @@ class StruTotaliGruppi {
   // negatively.
   bool signedGr = false;
   bool reportMissingGroup = false;
+  // The rechecks the user asks for (F9, Shift+F9) report duplicated group
+  // codes; the automatic update after an edit runs without reports.
+  bool reportDuplicateGroups = false;
   // An integer column ORed from the members into their groups; 0 none.
   int flagColumn = 0;
   bool sortAfter = false;

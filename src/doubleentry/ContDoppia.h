@@ -87,6 +87,12 @@ class ContDoppia : public ContBase {
   // ProbableIndexGroup of every row: the first row of the multi-row
   // transaction it likely belongs to; field 1201 the group's account.
   void ComputeProbableGroups() override;
+  // The period's transactions posted into the period columns of their
+  // accounts (before the period: PeriodBegin; within: PeriodDebit and
+  // PeriodCredit); with a segment level only the codes of that segment, and
+  // no cost centres. With report the rows' messages are reported.
+  void AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, int segmentLevel,
+                                 const CStringWBase& segment, bool report) override;
   // Command 5018: where the debit/credit balance goes wrong (5665 for each
   // range, else 5666). True when a difference was found.
   bool CmdSearchTransactionDifference();
@@ -166,7 +172,10 @@ class ContDoppia : public ContBase {
   void AddDefaultSumColumns(StruTotaliGruppi& totals) const;
   // The group totals of a table (Accounts: with the exchange differences
   // first), the budget and prior differences, and the views told.
-  void RecalculateGroupTotals(BDTabDati* table, bool markLeaves, const StruTotaliGruppi* extra);
+  // With reports a group code carried by two rows is reported (F9 and
+  // Shift+F9); the automatic update runs without.
+  void RecalculateGroupTotals(BDTabDati* table, bool markLeaves, const StruTotaliGruppi* extra,
+                              bool reports = false);
   // Every row of the table read and checked again; with report its
   // messages; the rows' message levels set.
   void RereadAccountRows(BDTabDati* table, bool report);

@@ -2,7 +2,9 @@
 // cost centre in the AccountCard table, with the contra account of each
 // movement, the opening row, a carry-forward row when a period starts later,
 // running balances (also in the account's currency and in the second
-// currency), a totals row and the check of the final balance.
+// currency), a totals row and the check of the final balance; and the
+// movements of a period into the period columns of the accounts, for the
+// statements by period.
 
 #include "accounting/AccountingIds.h"
 #include "accounting/TipoCampoConParti.h"
@@ -15,6 +17,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/StruCampiChiaviSort.h"
+#include "reportparams/DatiSelezionaPeriodo.h"
 #include "reportparams/SchedaConto_Parametri.h"
 #include "shell/MsgMgr.h"
 #include "shell/StatusProgress.h"
@@ -158,7 +161,7 @@ void ContDoppia::AddAmountToCardRow(Riga& row, const CStringWBase& amount,
   if (!data.ConMultiDivisa) return;
   const DecimalFormat& currencyFormat = data.FormatoImportiDivisa;
   row.SetFieldDecimal(credit ? kCardCreditCurrency : kCardDebitCurrency, foreign,
-                      currencyFormat.decimals, format.rounding, ContCampo::kDecimalAdd);
+                      currencyFormat.decimals, currencyFormat.rounding, ContCampo::kDecimalAdd);
   CStringW converted;
   ConvertToCurrency2(currency, amountCurrency, amount, converted);
   if (credit && converted.HasText()) {
@@ -169,7 +172,7 @@ void ContDoppia::AddAmountToCardRow(Riga& row, const CStringWBase& amount,
     }
   }
   row.SetFieldDecimal(credit ? kCardCreditCurrency2 : kCardDebitCurrency2, converted,
-                      currencyFormat.decimals, format.rounding, ContCampo::kDecimalAdd);
+                      currencyFormat.decimals, currencyFormat.rounding, ContCampo::kDecimalAdd);
 }
 
 void ContDoppia::BuildAccountCardRows(SchedaConto_Parametri& params) {
@@ -308,8 +311,8 @@ void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow
   DatiBaseConta& data = GetBaseData();
   const bool currencies = data.ConMultiDivisa;
   const DecimalFormat format = GetFileAmountFormat();
-  DecimalFormat currencyFormat = data.FormatoImportiDivisa;
-  currencyFormat.rounding = format.rounding;
+  // Amounts in currency keep the decimals and rounding of currency amounts.
+  const DecimalFormat& currencyFormat = data.FormatoImportiDivisa;
   Riga totals = MakeTotalsRow(params);
   Riga carryForward = MakeCarryForwardRow(params);
   bool anyBefore = false;
@@ -377,4 +380,47 @@ void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow
     data.DeveRicalcolareTutto = true;
     GetMsgMgr()->AddMsgId(GetAccounts(), params.account, StringIds::kMsgCardBalanceDiffers, -1, 0);
   }
+}
+
+// --- Period movements ---
+
+void ContDoppia::AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, int segmentLevel,
+                                           const CStringWBase& segment, bool report) {
+  BDTabDati* transactions = GetTransactions();
+  if (transactions == nullptr) return;
+  if (report) GetMsgMgr()->Clear();
+  const DatiBaseConta& data = GetBaseData();
+  const TipoCampoConParti splitter = MakeSegmentSplitter();
+  auto inSegment = [&](const CStringW& text) {
+    return segmentLevel <= 0 || splitter.GetPart(text, segmentLevel) == CStringW(segment);
+  };
+  const RigaList& rows = transactions->GetRows();
+  StatusProgress* progress = GetStatusProgress();
+  progress->Begin(rows.GetCount(), StringIds::kTextRecalculating);
+  TipoMovDoppia record;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    progress->Step();
+    const Riga& row = *rows.GetAt(i);
+    const CStringW date = row.GetField(dbl::trans::kDate);
+    if (data.DataRegistrazioneObbligatoria && date.IsEmpty()) continue;
+    int mode = kPostNone;
+    if (period.ContainsDate(date)) {
+      mode = kPostWithinPeriod;
+    } else if (period.IsBeforeStart(date)) {
+      mode = kPostBeforePeriod;
+    } else {
+      continue;
+    }
+    ReadTransactionRow(i, row, record);
+    if (report) ReportTransactionRowErrors(transactions, record);
+    if (record.ignored) continue;
+    if (data.ConIva && inSegment(record.vatAccount)) PostVatAccount(record, true, mode);
+    if (inSegment(record.debit.entered)) PostDebitAccount(record, true, mode);
+    if (inSegment(record.credit.entered)) PostCreditAccount(record, true, mode);
+    if (segmentLevel > 0) continue;
+    PostCostCenter3(record, true, mode);
+    PostCostCenter1(record, true, mode);
+    PostCostCenter2(record, true, mode);
+  }
+  progress->End();
 }

@@ -215,8 +215,9 @@ bool ContDoppia::RecomputeFromCurrencyAmount(int row, const CStringW& text) {
   BDTabDati* table = GetTransactions();
   Riga copy(*table->GetRows().GetAt(row));
   const DatiBaseConta& data = GetBaseData();
+  // Rounded as amounts in currency are, not as the file's amounts.
   copy.SetField(kAmountCurrency, Normalised(text, data.FormatoImportiDivisa.decimals,
-                                            GetFileAmountFormat().rounding));
+                                            data.FormatoImportiDivisa.rounding));
   TipoMovDoppia r;
   ReadTransactionRow(row, copy, r);
   for (int column : {kExchangeCurrency, kExchangeRate, kAmount, kExchangeMultiplier}) {

@@ -36,7 +36,7 @@ void RemoveFieldsFromRows(BDTabDati* table, std::initializer_list<int> fields) {
 // --- F9 and the automatic update ---
 
 void ContDoppia::Recalculate() {
-  RecalculateGroupTotals(GetAccounts(), true, nullptr);
+  RecalculateGroupTotals(GetAccounts(), true, nullptr, true);
   RereadAccountRows(GetAccounts(), true);
 }
 
@@ -72,7 +72,7 @@ void ContDoppia::AddDefaultSumColumns(StruTotaliGruppi& totals) const {
 }
 
 void ContDoppia::RecalculateGroupTotals(BDTabDati* table, bool markLeaves,
-                                        const StruTotaliGruppi* extra) {
+                                        const StruTotaliGruppi* extra, bool reports) {
   if (table == nullptr) return;
   DatiBaseConta& data = GetBaseData();
   if (table == GetAccounts()) {
@@ -85,6 +85,7 @@ void ContDoppia::RecalculateGroupTotals(BDTabDati* table, bool markLeaves,
   totals.grColumn = dbl::account::kGr;
   totals.flagColumn = kGroupFlags;
   totals.markLeaves = markLeaves;
+  totals.reportDuplicateGroups = reports;
   if (data.ConMultiDivisa) {
     // Group rows carry no amounts in currency.
     StruTotaliGruppi currencies(fileFormat.decimals, fileFormat.rounding);
@@ -192,7 +193,7 @@ void ContDoppia::RecheckAll() {
       return;
     }
   }
-  RecalculateGroupTotals(accounts, true, nullptr);
+  RecalculateGroupTotals(accounts, true, nullptr, true);
   setNotices(true);
   file->RefreshAllViews();
   messages->showDialog = true;

@@ -41,6 +41,13 @@ bool InfoPaneCells::AddCell(int line, int column, int width, const CStringW& tex
   return true;
 }
 
+bool InfoPaneCells::AddBoldText(int line, int column, int width, const CStringW& text,
+                                const CStringW& colour) {
+  AddCell(line, column, width, text, false, colour);
+  m_cells.GetAt(m_cells.GetCount() - 1)->SetField(kFieldBold, u"1");
+  return true;
+}
+
 std::vector<InfoPaneItem> InfoPaneCells::Layout(int charWidth, int lineHeight) const {
   std::vector<InfoPaneItem> items;
   items.reserve(static_cast<size_t>(m_cells.GetCount()));
@@ -63,6 +70,7 @@ std::vector<InfoPaneItem> InfoPaneCells::Layout(int charWidth, int lineHeight) c
       item.rightAligned = true;
       item.bold = true;
     }
+    if (cell.GetField(kFieldBold) == u"1") item.bold = true;
     items.push_back(std::move(item));
   }
   return items;

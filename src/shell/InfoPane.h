@@ -32,6 +32,10 @@ class IInfoPane {
   // and red when negative; colour "red", "blue" or empty.
   virtual bool AddCell(int line, int column, int width, const CStringW& text, bool number,
                        const CStringW& colour) = 0;
+  // Appends one cell of text in bold, left-aligned as written (the hints the
+  // kinds stress); colour as for AddCell.
+  virtual bool AddBoldText(int line, int column, int width, const CStringW& text,
+                           const CStringW& colour) = 0;
 
   // A label at column 1 (width 15) and its value at column 16 (width 150);
   // with an empty label the value alone at column 1 (width 165).
@@ -52,7 +56,7 @@ struct InfoPaneItem {
   CStringW text;  // as shown (numbers with the locale's separators)
   Colour colour = Colour::WindowText;
   bool rightAligned = false;
-  bool bold = false;  // the amounts
+  bool bold = false;  // the amounts and the bold text cells
 };
 
 class InfoPaneCells : public IInfoPane {
@@ -64,12 +68,15 @@ class InfoPaneCells : public IInfoPane {
   static constexpr int kFieldLine = 4;
   static constexpr int kFieldText = 5;
   static constexpr int kFieldNumber = 6;
+  static constexpr int kFieldBold = 7;  // "1": a bold text cell
 
   void SetMode(int mode) override { m_mode = mode; }
   int GetMode() const { return m_mode; }
   void Clear() override;
   bool AddCell(int line, int column, int width, const CStringW& text, bool number,
                const CStringW& colour) override;
+  bool AddBoldText(int line, int column, int width, const CStringW& text,
+                   const CStringW& colour) override;
 
   // The cells in the order added.
   const ListaContCampo& GetCells() const { return m_cells; }

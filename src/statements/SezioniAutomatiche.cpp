@@ -60,12 +60,26 @@ bool SezioniAutomatiche::AskAndAddSections(PassoUndo* undo) {
                                 : GetResString(StringIds::kProductName);
   if (GetUserDialogs()->MessageBox(text, caption, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return false;
+  // The marks come from title rows: a chart without any gets none. The
+  // passes run on a copy, so that such a chart stays as it was and the user
+  // is told instead of being answered as if marks had been added.
+  RigaList marked;
+  marked.Assign(rows);  // the row ids and their counter too
+  AssignSections(marked);
+  CleanUpSections(marked);
+  bool anyMark = false;
+  for (const auto& row : marked) anyMark = anyMark || row->HasAnyField(kSectionColumn);
+  if (!anyMark) {
+    const CStringW none = file ? file->LoadString(StatementIds::kMsgNoSectionsAdded)
+                               : GetResString(StatementIds::kMsgNoSectionsAdded);
+    GetUserDialogs()->MessageBox(none, caption, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
   if (undo) {
     OperazioneUndo* operation = undo->AddTableOperation(kRowsReplaced, accounts, 0, 0);
     operation->GetRows().AppendRows(rows, false);
   }
-  AssignSections(rows);
-  CleanUpSections(rows);
+  rows.Assign(marked);
   return true;
 }
 

@@ -26,6 +26,7 @@ inline constexpr unsigned kMsgGroupWithoutGr = 9520;          // "Warning: Group
 
 // --- Automatic sections ---
 inline constexpr unsigned kAskAddSections = 9442;   // "No sections in accounting plan. \nDo you want ..."
+inline constexpr unsigned kMsgNoSectionsAdded = 9443;  // "No sections could be added: ..."
 inline constexpr unsigned kHeadingBalance = 9464;   // "Balance"
 inline constexpr unsigned kHeadingIncome = 9465;    // "Income statement"
 

@@ -10,6 +10,7 @@
 
 #include "document/DatiCartella.h"
 #include "document/StoriaUndo.h"
+#include "foundation/LocaleInfo.h"
 #include "shell/ContextActionRequest.h"
 #include "shell/MsgMgr.h"
 #include "shell/TipoMessaggio.h"
@@ -85,6 +86,31 @@ TEST_F(ContextActionTest, CopyOfDocumentDataIntoANewRow) {
   EXPECT_EQ(kind->GetTransactions()->GetRowCount(), 2);
 }
 
+// Shift+F6 copies document data within Transactions only: pressed in
+// Accounts, Categories or Budget it changes nothing and leaves no undo step.
+TEST_F(ContextActionTest, CopyOfDocumentDataOnlyInTransactions) {
+  Make(TipoCartella(110, 110, 100), true);
+  ASSERT_NE(kind->GetBudget(), nullptr);
+  Append({{acc::trans::kDate, "20250110"}, {acc::trans::kDoc, "7"}, {cash::kIncome, "100.00"}});
+  kind->GetAccounts()->GetRows().AppendRow(MakeRow({{acc::account::kAccount, "1000"}}), true);
+  kind->GetCategories()->GetRows().AppendRow(MakeRow({{acc::account::kAccount, "3000"}}), true);
+  kind->GetBudget()->GetRows().RemoveAll();
+  kind->GetBudget()->GetRows().AppendRow(MakeRow({{acc::trans::kDate, "20250110"}, {cash::kIncome, "5.00"}}), true);
+  for (int table : {acc::table::kAccounts, acc::table::kCategories, acc::table::kBudget}) {
+    SCOPED_TRACE(table);
+    for (int column : {acc::trans::kDate, cash::kIncome}) {
+      EXPECT_FALSE(F6(table, 0, column, "", 2));
+    }
+  }
+  EXPECT_EQ(kind->GetTransactions()->GetRowCount(), 1);
+  EXPECT_EQ(kind->GetBudget()->GetRowCount(), 1);
+  EXPECT_EQ(Cell(kind->GetBudget(), 0, cash::kIncome), "5.00");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+  // In Transactions it copies.
+  EXPECT_TRUE(F6(acc::table::kTransactions, 0, acc::trans::kDate, "", 2));
+  EXPECT_EQ(kind->GetTransactions()->GetRowCount(), 2);
+}
+
 TEST_F(ContextActionTest, DateStepsToTheNextDay) {
   struct Case {
     const char* stored;
@@ -105,6 +131,35 @@ TEST_F(ContextActionTest, DateStepsToTheNextDay) {
     kind->GetTransactions()->GetRows().DeleteRow(row);
   }
   EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 4u);
+}
+
+// The grid passes the cell's text as shown, or as typed when F6 comes
+// while editing; either is read in the locale's order of day, month and
+// year, whatever the letters of the locale's pattern.
+TEST_F(ContextActionTest, DateStepsFromTheShownOrTypedText) {
+  struct Case {
+    const char16_t* pattern;
+    const char* stored;
+    const char* text;
+    const char* result;
+  } cases[] = {
+      {u"dd.MM.yyyy", "20241231", "31.12.2024", "20250101"},  // shown
+      {u"dd.MM.yyyy", "20240101", "3.5.2024", "20240504"},    // typed over another date
+      {u"dd.MM.yyyy", "", "28.2.24", "20240229"},
+      {u"MM/dd/yy", "20240305", "03/05/24", "20240306"},      // shown
+      {u"MM/dd/yy", "20241231", "12/31/24", "20250101"},
+      {u"MM/dd/yy", "", "2/28/2023", "20230301"},             // typed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LocaleInfo::Values values;
+    values.shortDate = c.pattern;
+    const ScopedLocaleInfo locale(values);
+    const int row = Append({{acc::trans::kDate, c.stored}});
+    ASSERT_TRUE(F6(acc::table::kTransactions, row, acc::trans::kDate, c.text));
+    EXPECT_EQ(T(row, acc::trans::kDate), c.result);
+    kind->GetTransactions()->GetRows().DeleteRow(row);
+  }
 }
 
 TEST_F(ContextActionTest, DocumentNumbersAndMemorizedRows) {
@@ -138,6 +193,21 @@ TEST_F(ContextActionTest, DocumentNumbersAndMemorizedRows) {
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.Text(0), "Cannot find memorized text to copy");
   EXPECT_EQ(messages.Item(0), "none");
+}
+
+// A row just typed into the open memorized-text table is found by F6 on
+// Doc, without a save in between.
+TEST_F(ContextActionTest, MemorizedRowsTypedInTheOpenTableAreFound) {
+  const int row = Append({{acc::trans::kDate, "20250302"}});
+  BDTabDati* texts = file->OpenMemorizedTexts(acc::table::kTransactions);
+  ASSERT_NE(texts, nullptr);
+  ASSERT_TRUE(texts->SetCellValue(0, acc::trans::kDoc, W("ins")));
+  ASSERT_TRUE(texts->SetCellValue(0, acc::trans::kDescription, W("Insurance")));
+  ASSERT_TRUE(F6(acc::table::kTransactions, row, acc::trans::kDoc, "INS"));
+  ASSERT_EQ(kind->GetTransactions()->GetRowCount(), 2);
+  EXPECT_EQ(T(0, acc::trans::kDescription) + "|" + T(0, acc::trans::kDate), "Insurance|20250302");
+  EXPECT_FALSE(texts->IsModified());
+  EXPECT_EQ(messages.Count(), 0u);
 }
 
 // Of two similar rows the lowest in the table is copied; an amount the
@@ -246,7 +316,8 @@ TEST_F(PreviousYearTest, PasswordIsAskedOncePerSessionAndNeverStored) {
   ASSERT_TRUE(F6(acc::table::kTransactions, row, acc::trans::kDescription, "insu"));
   EXPECT_EQ(T(row, cash::kCategory), "4100");
   ASSERT_EQ(dialogs.asked.size(), 1u);
-  EXPECT_EQ(dialogs.asked[0], "password " + std::filesystem::path(folder / "2024.ac2").lexically_normal().string());
+  EXPECT_EQ(dialogs.asked[0], "password Enter password: " +
+                                 std::filesystem::path(folder / "2024.ac2").lexically_normal().string());
   // Loaded again (the cache emptied), the password given is not asked again.
   kind->GetPreviousYearTransactions().RemoveAll();
   const int next = Append({});
@@ -269,12 +340,18 @@ TEST_F(PreviousYearTest, WrongPasswordOrMissingFileSwitchesTheUseOff) {
   MsgMgr* reported = GetMsgMgr();
   reported->Clear(true);
   const int row = Append({});
-  dialogs.passwords.push_back("wrong");
+  // Asked as any file's password: again after each wrong one, four times.
+  dialogs.passwords = {"wrong", "WRONG2", "x", "y"};
   EXPECT_FALSE(F6(acc::table::kTransactions, row, acc::trans::kDescription, "insu"));
   EXPECT_FALSE(kind->GetBaseData().RiprendiDesMovAnnoPrec);
-  ASSERT_EQ(reported->GetCount(), 1u);
-  EXPECT_EQ(Text(reported->GetMessage(0)->GetText()),
-            "Smart Fill: previous year file not available or not valid");
+  EXPECT_EQ(dialogs.asked.size(), 4u);
+  // The latest message first.
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < reported->GetCount(); ++i) texts.push_back(Text(reported->GetMessage(i)->GetText()));
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Smart Fill: previous year file not available or not valid",
+                       "Maximum number of attempts to introduce password has been reached",
+                       "Invalid password", "Invalid password", "Invalid password", "Invalid password"}));
   EXPECT_EQ(Text(reported->GetMessage(0)->GetItem()), "2024.ac2");
   EXPECT_EQ(GetListaCartelle()->FindOpenFile(W(folder / "2024.ac2"), false), nullptr);
 
@@ -288,6 +365,33 @@ TEST_F(PreviousYearTest, WrongPasswordOrMissingFileSwitchesTheUseOff) {
   ListaContCampo list;
   kind->FillSmartList(acc::table::kTransactions, row, acc::trans::kDescription, W("insu"), -1, true, list);
   EXPECT_EQ(list.GetCount(), 0);
+}
+
+// A wrong password is told and asked again; a password changed in the
+// previous year's file since it was given is asked again.
+TEST_F(PreviousYearTest, WrongPasswordAskedAgainAndChangedPasswordAskedAnew) {
+  ContBase::ForgetSessionPasswords();
+  SaveLastYear("secret");
+  UseLastYear("2024.ac2");
+  MsgMgr* reported = GetMsgMgr();
+  reported->Clear(true);
+  const int row = Append({});
+  dialogs.passwords = {"wrong", "secret"};
+  ASSERT_TRUE(F6(acc::table::kTransactions, row, acc::trans::kDescription, "insu"));
+  EXPECT_EQ(T(row, cash::kCategory), "4100");
+  EXPECT_EQ(dialogs.asked.size(), 2u);
+  ASSERT_EQ(reported->GetCount(), 1u);
+  EXPECT_EQ(Text(reported->GetMessage(0)->GetText()), "Invalid password");
+
+  SaveLastYear("other");
+  kind->GetPreviousYearTransactions().RemoveAll();
+  kind->GetTransactions()->GetRows().RemoveAll();  // this year's "Insurance" would be found first
+  dialogs.passwords = {"other"};
+  const int next = Append({});
+  ASSERT_TRUE(F6(acc::table::kTransactions, next, acc::trans::kDescription, "insu"));
+  EXPECT_EQ(dialogs.asked.size(), 3u);
+  EXPECT_EQ(T(next, cash::kCategory), "4100");
+  ContBase::ForgetSessionPasswords();
 }
 
 TEST_F(PreviousYearTest, DescriptionListIncludesThePreviousYear) {

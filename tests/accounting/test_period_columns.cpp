@@ -200,7 +200,8 @@ TEST_F(PeriodColumnsTest, CopiesOfThePeriodColumns) {
   accounts->GetViews().SetColumnAttribute(kPeriodEnd, ContBase::kAttrPeriodId, W("Q1"));
   const Colonna column = kind->MakePeriodColumn(*accounts, kPeriodEnd, 5003, 2);
   EXPECT_EQ(column.GetColumnId(), 5003);
-  EXPECT_EQ(Text(column.GetName()), "PeriodEnd_2");
+  EXPECT_EQ(Text(column.GetName()), "Balance_2");
+  EXPECT_EQ(Text(column.GetId()), "Balance_2");
   EXPECT_EQ(Text(column.GetHeader1()), "Balance");
   EXPECT_EQ(column.GetWidth(), 280);
   EXPECT_EQ(column.GetType(), TipoDato::kAmount);
@@ -209,8 +210,14 @@ TEST_F(PeriodColumnsTest, CopiesOfThePeriodColumns) {
   EXPECT_EQ(Text(column.GetCustomAttribute(ContBase::kAttrPeriodColumnKind)), "1033");
   EXPECT_EQ(Text(column.GetCustomAttribute(ContBase::kAttrPeriodId)), "Q1");
   EXPECT_EQ(Text(column.GetCustomAttribute(ContBase::kAttrPeriodExtra)), "x");
-  // Cash books show income and expenses.
-  EXPECT_EQ(Text(kind->MakePeriodColumn(*accounts, kPeriodDebit, 5001, 1).GetHeader1()), "Income");
+  // Cash books show income and expenses; the names stay those the
+  // statements look for.
+  const Colonna income = kind->MakePeriodColumn(*accounts, kPeriodDebit, 5001, 1);
+  EXPECT_EQ(Text(income.GetHeader1()), "Income");
+  EXPECT_EQ(Text(income.GetId()), "Debit_1");
+  EXPECT_EQ(Text(kind->MakePeriodColumn(*accounts, kPeriodBegin, 5000, 1).GetId()), "Opening_1");
+  EXPECT_EQ(Text(kind->MakePeriodColumn(*accounts, kPeriodCredit, 5002, 0).GetId()), "Credit_0");
+  EXPECT_EQ(Text(kind->MakePeriodColumn(*accounts, kPeriodTotal, 5004, 12).GetId()), "Movement_12");
 }
 
 // --- The period tables of the statements ---

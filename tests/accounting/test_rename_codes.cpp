@@ -110,6 +110,48 @@ TEST_F(RenameTest, AccountFollowsEverywhereAndUndoRestoresEveryPlace) {
   EXPECT_EQ(Places(), "1001 10000 | 1001 1001:A 10000 | 1001 3000:A | 1001 | 1001 | 1001");
 }
 
+// With the memorized texts open in table 1001, the rename takes the rows
+// typed there and shows the new code in 1001; a later edit there and a
+// save keep the new code; undo puts back 1001 and the texts as they were.
+TEST_F(RenameTest, OpenMemorizedTextTableFollowsTheRename) {
+  BDTabDati* t = kind->GetTransactions();
+  BDTabDati* texts = file->OpenMemorizedTexts(acc::table::kTransactions);
+  ASSERT_NE(texts, nullptr);
+  ASSERT_TRUE(texts->AppendEmptyRow());
+  ASSERT_TRUE(texts->SetCellValue(1, acc::trans::kDoc, W("T")));
+  ASSERT_TRUE(texts->SetCellValue(1, cash::kAccount, W("1000")));
+  ASSERT_TRUE(texts->IsModified());
+  const auto codes = [](const RigaList& rows) {
+    std::string text;
+    for (const auto& row : rows)
+      text += Text(row->GetField(acc::trans::kDoc)) + "=" + Text(row->GetField(cash::kAccount)) + " ";
+    return text;
+  };
+
+  dialogs.inputs.push_back("1005");
+  ASSERT_TRUE(kind->RenameCode(acc::table::kAccounts, 0, acc::account::kAccount));
+  EXPECT_EQ(codes(t->GetMemorizedTexts()), "R=1005 T=1005 ");
+  EXPECT_EQ(codes(texts->GetRows()), "R=1005 T=1005 ");
+  EXPECT_FALSE(texts->IsModified());
+
+  // An edit in 1001, then the save's commit: the new code stays.
+  ASSERT_TRUE(texts->SetCellValue(0, acc::trans::kDescription, W("Rent")));
+  file->PrepareSave();
+  EXPECT_EQ(codes(t->GetMemorizedTexts()), "R=1005 T=1005 ");
+  ASSERT_TRUE(texts->SetCellValue(0, acc::trans::kDescription, W("")));
+  file->CommitMemorizedTexts();
+
+  StoriaUndo& history = file->GetUndoHistory();
+  ASSERT_EQ(history.GetUndoCount(), 1u);
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(codes(t->GetMemorizedTexts()), "R=1000 T=1000 ");
+  EXPECT_EQ(codes(texts->GetRows()), "R=1000 T=1000 ");
+  file->CommitMemorizedTexts();
+  EXPECT_EQ(codes(t->GetMemorizedTexts()), "R=1000 T=1000 ");
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(codes(texts->GetRows()), "R=1005 T=1005 ");
+}
+
 TEST_F(RenameTest, SegmentRenamesThePartOfItsLevel) {
   dialogs.inputs.push_back(":C");
   ASSERT_TRUE(kind->RenameCode(acc::table::kCategories, 4, acc::account::kAccount));

@@ -29,8 +29,8 @@ class AnsweringDialogs : public IUserDialogs {
     inputs.pop_front();
     return true;
   }
-  bool PasswordBox(const CStringW&, const CStringW& fileName, CStringW& password) override {
-    asked.push_back("password " + savetest::Utf8(fileName));
+  bool PasswordBox(const CStringW& prompt, const CStringW& fileName, CStringW& password) override {
+    asked.push_back("password " + savetest::Utf8(prompt) + ": " + savetest::Utf8(fileName));
     if (passwords.empty()) return false;
     password = savetest::W(passwords.front().c_str());
     passwords.pop_front();

@@ -186,14 +186,20 @@ TEST_F(StruTotaliGruppiTest, RowStylesByLevel) {
   EXPECT_EQ(rows.GetAt(3)->textStyle, StyleForLevel(1, 3));  // an empty group
 }
 
-// A Gr naming no group, reported on request; a group code on two rows,
-// always reported with both rows: the first one gets the totals.
+// A Gr naming no group and a group code on two rows, each reported on
+// request (the duplicate with both rows); the first row with the code gets
+// the totals whether reported or not.
 TEST_F(StruTotaliGruppiTest, MissingAndDuplicatedGroups) {
   RigaList rows = MakeRows({{"", "X", "1.00"}, {"", "G", "2.00"}, {"G"}, {"G", "", "8.00"}});
   StruTotaliGruppi totals = MakeTotaliser();
   totals.Recalculate(rows, &table);
   EXPECT_EQ(Field(rows, 2, kBalance), "2.00");
   EXPECT_FALSE(rows.GetAt(3)->HasAnyField(kBalance));
+  EXPECT_EQ(messages.Count(), 0u);
+
+  totals.reportDuplicateGroups = true;
+  totals.Recalculate(rows, &table);
+  EXPECT_EQ(Field(rows, 2, kBalance), "2.00");
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.At(0)->GetHelpTopic(), 6049);
   EXPECT_EQ(Utf8(messages.At(0)->GetItem()), "G (3, 4)");

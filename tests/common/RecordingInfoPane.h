@@ -1,6 +1,7 @@
 #pragma once
 // The information pane of the tests: installed while it lives, it records
-// the cells as "line/column/width text [#] colour" (# a number cell).
+// the cells as "line/column/width text [#] [bold] colour" (# a number cell,
+// bold a bold text cell).
 
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ class RecordingPane {
                          std::to_string(cell.GetFieldInt(InfoPaneCells::kFieldWidth)) + " " +
                          cell.GetField(InfoPaneCells::kFieldText).ToStdUtf8();
       if (cell.GetField(InfoPaneCells::kFieldNumber).HasText()) text += " #";
+      if (cell.GetField(InfoPaneCells::kFieldBold).HasText()) text += " bold";
       const CStringW colour = cell.GetField(InfoPaneCells::kFieldColour);
       if (colour.HasText()) text += " " + colour.ToStdUtf8();
       lines.push_back(text);

@@ -157,8 +157,8 @@ TEST_F(CardTest, PaneOfAnAccountRow) {
             (std::vector<std::string>{
                 "0/1/165 Total not updated: Recalculate F9 blue", "1/55/16 500.00 #",
                 "1/1/55 Difference in opening balances (should be nil) red",
-                "2/1/150 Opening: insert credit amounts (liabilities) with the minus sign ",
-                "3/1/150 F6 Key = Invert sign (+/-)", "4/1/15 1", "4/16/150 Total Assets"}));
+                "2/1/150 Opening: insert credit amounts (liabilities) with the minus sign  bold",
+                "3/1/150 F6 Key = Invert sign (+/-) bold", "4/1/15 1", "4/16/150 Total Assets"}));
   // A card that does not match the account asks for a recheck.
   kind.GetAccounts()->GetRows().GetAt(0)->SetField(dbl::account::kBalance, W("1.00"));
   Card("1000");
@@ -320,6 +320,24 @@ TEST_F(CardTest, MultiCurrencyCard) {
   EXPECT_EQ(Utf8(view.FindColumn(kCardBalanceCurrency)->GetHeader2()), "");
 }
 
+// The movements of a card row: the amount with the file's rounding, the
+// amounts in currency with the rounding of currency amounts.
+TEST_F(CardTest, CardAmountsInCurrencyRoundAsCurrencyAmounts) {
+  file = Make(TipoCartella(100, 120, 100));
+  ASSERT_NE(file, nullptr);
+  ContDoppia& kind = Kind(*file);
+  kind.GetBaseData().DivisaBase = W("CHF");
+  file->GetProperties().ArrotondaSu05 = RoundBanking;
+  kind.GetBaseData().FormatoImportiDivisa.Set(2, RoundCommercial);
+  using namespace dbl::trans;
+  Riga row;
+  kind.AddAmountToCardRow(row, W("1.005"), W("1.005"), W("CHF"));
+  kind.AddAmountToCardRow(row, W("-2.125"), W("-2.125"), W("CHF"));
+  EXPECT_EQ(Utf8(row.GetField(kCardDebit)) + "/" + Utf8(row.GetField(kCardCredit)) + " | " +
+                Utf8(row.GetField(kCardDebitCurrency)) + "/" + Utf8(row.GetField(kCardCreditCurrency)),
+            "1.00/2.12 | 1.01/2.13");
+}
+
 // Hints of the pane: the group a row adds into, no opening hints on a group
 // row, the F6 hint of a transaction cell before its postings.
 TEST_F(CardTest, PaneHintsOfGroupsAndCells) {
@@ -339,17 +357,17 @@ TEST_F(CardTest, PaneHintsOfGroupsAndCells) {
   kind.OnCurrentCellChanged(100, accounts->GetRowCount() - 2, dbl::account::kOpening);
   EXPECT_EQ(pane.Lines(), (std::vector<std::string>{
                               "0/1/15 G0", "0/16/150 Assets",
-                              "1/1/150 This is the 'G1' group that will be added to the 'G0' group"}));
+                              "1/1/150 This is the 'G1' group that will be added to the 'G0' group bold"}));
   kind.OnCurrentCellChanged(100, 1, dbl::account::kOpening);
   EXPECT_EQ(pane.Lines(), (std::vector<std::string>{
-                              "0/1/150 Opening: insert credit amounts (liabilities) with the minus sign ",
-                              "1/1/150 F6 Key = Invert sign (+/-)", "2/1/15 1", "2/16/150 Total Assets",
+                              "0/1/150 Opening: insert credit amounts (liabilities) with the minus sign  bold",
+                              "1/1/150 F6 Key = Invert sign (+/-) bold", "2/1/15 1", "2/16/150 Total Assets",
                               "3/1/15 G1", "3/16/150 Current assets",
-                              "4/1/150 This is the '2000' account that will be added to the 'G1' group"}));
+                              "4/1/150 This is the '2000' account that will be added to the 'G1' group bold"}));
   kind.OnCurrentCellChanged(103, 3, dbl::trans::kAccountCredit);
   const std::vector<std::string> lines = pane.Lines();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "0/1/150 F6 key = swap debit and credit accounts");
+  EXPECT_EQ(lines[0], "0/1/150 F6 key = swap debit and credit accounts bold");
   EXPECT_EQ(lines[1], "1/1/15 4000");
 }
 

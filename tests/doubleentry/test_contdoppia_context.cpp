@@ -238,6 +238,27 @@ TEST_F(ContextTest, CurrencyColumnsFromTheTypedCell) {
   EXPECT_EQ(Balance("1020"), "95.24");
 }
 
+// A typed amount in currency is rounded as amounts in currency are, the
+// typed amount in basic currency as the file's amounts are.
+TEST_F(ContextTest, TypedAmountsRoundWithTheirOwnRounding) {
+  ContDoppia& kind = Books(TipoCartella(100, 120, 100));
+  file->GetProperties().ArrotondaSu05 = RoundBanking;
+  kind.GetBaseData().FormatoImportiDivisa.Set(2, RoundCommercial);
+  BDTabDati* table = kind.GetTransactions();
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAccountDebit, W("1020")));
+  EXPECT_TRUE(F6(dbl::trans::kAmountCurrency, "1.005"));
+  EXPECT_EQ(Cell(dbl::trans::kAmountCurrency), "1.01");
+  EXPECT_TRUE(F6(dbl::trans::kAmount, "1.005"));
+  EXPECT_EQ(Cell(dbl::trans::kAmount), "1.00");
+  // With the roundings the other way round.
+  file->GetProperties().ArrotondaSu05 = RoundCommercial;
+  kind.GetBaseData().FormatoImportiDivisa.Set(2, RoundBanking);
+  EXPECT_TRUE(F6(dbl::trans::kAmountCurrency, "2.125"));
+  EXPECT_EQ(Cell(dbl::trans::kAmountCurrency), "2.12");
+  EXPECT_TRUE(F6(dbl::trans::kAmount, "2.125"));
+  EXPECT_EQ(Cell(dbl::trans::kAmount), "2.13");
+}
+
 TEST_F(ContextTest, SegmentSeparatorIsSpecialInAccountCells) {
   ContDoppia& kind = Books(TipoCartella(100, 100, 100));
   kind.GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = false;

@@ -154,6 +154,32 @@ TEST_F(RecalcTest, F9TotalsTheGroupsOfAccounts) {
   EXPECT_EQ(Group("3", dbl::account::kBudget), "-120.00");
 }
 
+// A group code on two rows is reported by F9 and Shift+F9, not by the
+// automatic update that follows every edit.
+TEST_F(RecalcTest, DuplicatedGroupReportedOnlyWhenTheUserRechecks) {
+  ContDoppia& kind = MakeChart();
+  kind.GetAccounts()->GetRows().AppendRow(MakeRow({{dbl::account::kGroup, "10"}}), true);
+  const auto duplicates = [&] {
+    size_t count = 0;
+    for (size_t i = 0; i < messages.Count(); ++i) {
+      if (messages.Id(i) == 6049 && messages.Item(i) == "10 (3, 12)") ++count;
+    }
+    return count;
+  };
+  messages.Clear();
+  const int row = AddTransaction(Transaction("20250105", "1000", "3000", "100.00"));
+  ASSERT_TRUE(kind.GetTransactions()->SetCellValue(row, dbl::trans::kAmount, W("70")));
+  kind.UpdatePendingTotals(true);
+  EXPECT_EQ(Group("10", dbl::account::kBalance), "70.00");
+  EXPECT_EQ(duplicates(), 0u) << Messages();
+  kind.Recalculate();
+  EXPECT_EQ(duplicates(), 1u) << Messages();
+  messages.Clear();
+  kind.RecheckAll();
+  EXPECT_EQ(duplicates(), 1u) << Messages();
+  EXPECT_EQ(Group("10", dbl::account::kBalance), "70.00");
+}
+
 TEST_F(RecalcTest, AutomaticUpdateUnlessManual) {
   ContDoppia& kind = MakeChart();
   AddTransaction(Transaction("20250105", "1000", "3000", "100.00"));

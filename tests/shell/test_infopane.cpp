@@ -81,6 +81,26 @@ TEST(InfoPaneCells, NumbersRightAlignedWithSeparatorsNegativesRed) {
   EXPECT_EQ(items[3].colour, Colour::WindowText);
 }
 
+// A bold text cell: bold, left-aligned, its text as written.
+TEST(InfoPaneCells, BoldTextStaysLeftAligned) {
+  const ScopedLocaleInfo locale(ApostropheLocale());
+  InfoPaneCells pane;
+  pane.AddBoldText(1, 1, 150, Text(u"F6 Key = 1234.5"), CStringW());
+  pane.AddBoldText(2, 1, 150, Text(u"-1234.5"), Text(u"blue"));
+  const std::vector<InfoPaneItem> items = pane.Layout(8, 20);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, u"F6 Key = 1234.5");
+  EXPECT_TRUE(items[0].bold);
+  EXPECT_FALSE(items[0].rightAligned);
+  EXPECT_EQ(items[0].left, 8);
+  EXPECT_EQ(items[0].right, 8 + 150 * 8);
+  EXPECT_EQ(items[0].top, 20);
+  EXPECT_EQ(items[0].colour, Colour::WindowText);
+  EXPECT_EQ(items[1].text, u"-1234.5");
+  EXPECT_TRUE(items[1].bold);
+  EXPECT_EQ(items[1].colour, Colour::Blue);
+}
+
 TEST(InfoPaneCells, ScrollRangeIsTheUnionInUnitsOfSevenBySixteen) {
   InfoPaneCells pane;
   EXPECT_EQ(pane.GetScrollRange(7, 16).columns, 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "document/ColonnaList.h"
 #include "document/TipoDato.h"
 #include "report/CssStyleSheet.h"
+#include "reportparams/ContiPerPeriodo_Parametri.h"
+#include "reportparams/DatiSelezionaPeriodo.h"
 #include "report/DocumentNode.h"
 #include "statements/ReportBilancioOpzioni2.h"
 #include "statements/ReportCE.h"
@@ -214,4 +217,132 @@ TEST_F(PeriodTest, AmountsInTheAccountCurrency) {
   options.periods.subdivisionKind = 1;
   Build(options, table.get());
   EXPECT_EQ(values.find("divisa"), std::string::npos);
+}
+
+// A statement by quarters from a period table made as the statement
+// preparation makes it: the period columns computed for each quarter and
+// copied into one block per quarter and one for the year. Every amount
+// equals the sum of the transactions up to the quarter's end (balances) or
+// within it (movements).
+TEST_F(PeriodTest, QuarterStatementFromThePeriodTables) {
+  ContDoppia& kind = MakeBook();
+  struct Booking {
+    const char* date;
+    const char* debit;
+    const char* credit;
+    long long cents;
+  };
+  const std::vector<Booking> bookings = {
+      {"20260105", "1000", "2800", 1000000}, {"20260110", "1020", "3000", 500000},
+      {"20260115", "1100", "3000", 300000},  {"20260120", "4000", "2000", 200000},
+      {"20260125", "4100", "1000", 150000},  {"20260410", "1020", "3000", 70000},
+      {"20260715", "4100", "1020", 30050},   {"20261105", "4000", "1000", 25025},
+      {"20261231", "1100", "3000", 123456789}};
+  for (size_t i = 5; i < bookings.size(); ++i) {
+    const Booking& b = bookings[i];
+    CStringW amount;
+    amount.SetInt(static_cast<int>(b.cents / 100), true);
+    char cents[8];
+    std::snprintf(cents, sizeof cents, ".%02lld", b.cents % 100);
+    AddTransaction(b.date, b.debit, b.credit, (Utf8(amount) + cents).c_str());
+  }
+  kind.RecheckAll();
+
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  ContiPerPeriodo_Parametri& periods = options.periods;
+  periods.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+  periods.frequency = 3;
+  periods.period.specified = true;
+  periods.period.begin = W("20260101");
+  periods.period.end = W("20261231");
+  ASSERT_TRUE(kind.BuildPeriodTables(periods));
+  BDTabDati* table = file->GetTable(periods.accountsTableId);
+  ASSERT_NE(table, nullptr);
+  const char* quarterEnds[] = {"20260331", "20260630", "20260930", "20261231"};
+  for (int quarter = 1; quarter <= 4; ++quarter) {
+    DatiSelezionaPeriodo period = periods.period;
+    period.SetSubdivision(periods.period.begin, periods.frequency, quarter);
+    ASSERT_EQ(Utf8(period.end), quarterEnds[quarter - 1]);
+    kind.CalculatePeriodColumns(period, periods.subdivisionKind, 0, CStringW(), false);
+    kind.AddPeriodColumnBlock(quarter, *kind.GetAccounts(), table, &periods.accountsSumColumns);
+  }
+  // The total block over the whole period.
+  ASSERT_TRUE(periods.periodTotals);
+  kind.CalculatePeriodColumns(periods.period, periods.subdivisionKind, 0, CStringW(), false);
+  kind.AddPeriodColumnBlock(0, *kind.GetAccounts(), table, &periods.accountsSumColumns);
+  kind.BuildPeriodTableViews(table, periods);
+  kind.ResetPeriodColumns();
+  const std::vector<std::string> lines = Build(options, table);
+
+  // Balance sections: Opening_1 and the four quarter-end balances; profit
+  // and loss: the four quarters' movements. Liabilities and revenue show
+  // with the sign inverted.
+  const auto format = [](long long cents) {
+    if (cents == 0) return std::string("-.-");
+    std::string digits = std::to_string(cents < 0 ? -cents : cents);
+    while (digits.size() < 3) digits.insert(0, "0");
+    std::string whole = digits.substr(0, digits.size() - 2);
+    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, "'");
+    return (cents < 0 ? "-" : "") + whole + "." + digits.substr(digits.size() - 2);
+  };
+  const auto sum = [&](const std::string& account, const std::string& from,
+                       const std::string& to) {
+    long long total = 0;
+    for (const Booking& b : bookings) {
+      if (b.date < from || b.date > to) continue;
+      if (account == b.debit) total += b.cents;
+      if (account == b.credit) total -= b.cents;
+    }
+    return total;
+  };
+  const char* quarterStarts[] = {"20260101", "20260401", "20260701", "20261001"};
+  struct Shown {
+    const char* account;
+    bool balance;
+    bool inverted;
+  };
+  const Shown shown[] = {{"1000", true, false}, {"1020", true, false}, {"1100", true, false},
+                         {"2000", true, true},  {"2800", true, true},  {"4000", false, false},
+                         {"4100", false, false}, {"3000", false, true}};
+  for (const Shown& s : shown) {
+    std::vector<std::string> expected;
+    if (s.balance) expected.push_back(format(0));  // no opening balances in the book
+    for (int q = 0; q < 4; ++q) {
+      const long long cents = s.balance ? sum(s.account, "", quarterEnds[q])
+                                        : sum(s.account, quarterStarts[q], quarterEnds[q]);
+      expected.push_back(format(s.inverted ? -cents : cents));
+    }
+    // Profit and loss: the whole year's movement after the quarters.
+    if (!s.balance) {
+      const long long cents = sum(s.account, "20260101", "20261231");
+      expected.push_back(format(s.inverted ? -cents : cents));
+    }
+    const std::vector<std::string> rows = Starting(lines, std::string("account_") + s.account);
+    ASSERT_EQ(rows.size(), 1u) << s.account;
+    // "account_1000 [...] | 1000 | Cash | amount | % | amount | % ..."
+    std::vector<std::string> cells;
+    for (size_t at = rows[0].find(" | "); at != std::string::npos;) {
+      const size_t next = rows[0].find(" | ", at + 3);
+      cells.push_back(rows[0].substr(at + 3, next == std::string::npos ? next : next - at - 3));
+      at = next;
+    }
+    std::vector<std::string> amounts;
+    for (size_t i = 2; i < cells.size(); i += 2) amounts.push_back(cells[i]);
+    EXPECT_EQ(amounts, expected) << rows[0];
+  }
+  // Balance columns headed by the quarters' end dates, movements by the
+  // quarters and the year.
+  EXPECT_EQ(Starting(lines, "- | "),
+            (std::vector<std::string>{
+                "- | ASSETS | Opening | % | 31.03.2026 | % | 30.06.2026 | % | 30.09.2026 | % | "
+                "31.12.2026 | %",
+                "- | LIABILITIES | Opening | % | 31.03.2026 | % | 30.06.2026 | % | 30.09.2026 | % | "
+                "31.12.2026 | %",
+                "- | EXPENSES | 1. Quarter 2026 | % | 2. Quarter 2026 | % | 3. Quarter 2026 | % | "
+                "4. Quarter 2026 | % | 2026 | %",
+                "- | REVENUE | 1. Quarter 2026 | % | 2. Quarter 2026 | % | 3. Quarter 2026 | % | "
+                "4. Quarter 2026 | % | 2026 | %"}));
+  // The cells are named after the columns the statement looked up.
+  EXPECT_TRUE(Has(values, "ReportCE_1 Balance_4 8'249.75"));
+  EXPECT_TRUE(Has(values, "ReportCE_4 Movement_0 1'243'267.89"));
 }

@@ -111,6 +111,38 @@ TEST_F(AutomaticSectionsTest, AnsweringNoLeavesTheChart) {
   EXPECT_EQ(Lines(Accounts()), before);
 }
 
+// A chart without title rows gives no mark: the user is told after the
+// question, and the rows and the undo step stay as they were.
+TEST_F(AutomaticSectionsTest, ChartWithoutTitlesIsLeftAndTheUserTold) {
+  ContDoppia& kind = MakeBook(false);
+  RigaList& rows = Accounts();
+  for (int32_t i = rows.GetCount() - 1; i >= 0; --i) {
+    const Riga& row = *rows.GetAt(i);
+    if (!row.HasAnyField(1010, 1011) && !row.HasAnyField(1013, 1014)) rows.DeleteRow(i);
+  }
+  ASSERT_EQ(rows.GetCount(), 16);
+  const std::vector<std::string> before = Lines(rows);
+  std::vector<int32_t> ids;
+  for (const auto& row : rows) ids.push_back(row->rowId);
+  YesDialogs dialogs;
+  ScopedDialogs scoped(&dialogs);
+  PassoUndo step(PassoUndo::kNameEdit);
+  SezioniAutomatiche sections(kind);
+  EXPECT_FALSE(sections.AskAndAddSections(&step));
+  EXPECT_EQ(dialogs.asked,
+            (std::vector<std::string>{
+                "Quillo: No sections in accounting plan. \nDo you want to have it automatically "
+                "added?",
+                "Quillo: No sections could be added: the accounting plan has no title rows (rows "
+                "with a description and no account, group, Gr or BClass)."}));
+  EXPECT_EQ(dialogs.flags, MB_OK | MB_ICONINFORMATION);
+  EXPECT_EQ(Lines(rows), before);
+  std::vector<int32_t> after;
+  for (const auto& row : rows) after.push_back(row->rowId);
+  EXPECT_EQ(after, ids);
+  EXPECT_TRUE(step.GetOperations().empty());
+}
+
 TEST_F(AutomaticSectionsTest, DerivedMarksHeadingsAndCleanUp) {
   ContDoppia& kind = MakeBook(false);
   SezioniAutomatiche sections(kind);

@@ -191,7 +191,10 @@ class ContCassa : public ContBase {
   // The same from the amounts a replay of every row took down, the rows
   // written on up to recheckThreads threads.
   void WriteCashBalances(RunningBalance& balance);
-  void RecalculateGroupTotals(BDTabDati* table, const StruTotaliGruppi* extra = nullptr);
+  // With reports a group code carried by two rows is reported (F9 and
+  // Shift+F9); the automatic update runs without.
+  void RecalculateGroupTotals(BDTabDati* table, const StruTotaliGruppi* extra = nullptr,
+                              bool reports = false);
   void ComputeCurrency2Columns(BDTabDati* table);
   void AddDefaultSumColumns(StruTotaliGruppi& totals) const;
   // The groups of rows that do not balance, reported; true when one was.

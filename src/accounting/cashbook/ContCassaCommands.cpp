@@ -137,6 +137,8 @@ bool ContCassa::CompleteVatCodeFromCategory(Riga& row) {
 
 bool ContCassa::ExecuteContextAction(ContextActionRequest& request) {
   if (ContBase::ExecuteContextAction(request)) return true;
+  // Only F6 nets income and expenses.
+  if (request.kind == 2) return false;
   if (request.columnId != cash::kIncome && request.columnId != cash::kExpenses) return false;
   BDTabDati* table = request.tableId == acc::table::kTransactions ? GetTransactions()
                      : request.tableId == acc::table::kBudget     ? GetBudget()

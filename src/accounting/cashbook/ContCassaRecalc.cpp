@@ -59,8 +59,8 @@ class QuietTables {
 
 void ContCassa::Recalculate() {
   RecalculateCashBalance(false);
-  RecalculateGroupTotals(GetCategories());
-  RecalculateGroupTotals(GetAccounts());
+  RecalculateGroupTotals(GetCategories(), nullptr, true);
+  RecalculateGroupTotals(GetAccounts(), nullptr, true);
   RereadAccountRows(GetCategories(), true);
   RereadAccountRows(GetAccounts(), true);
 }
@@ -192,7 +192,8 @@ void ContCassa::ComputeCurrency2Columns(BDTabDati* table) {
   }
 }
 
-void ContCassa::RecalculateGroupTotals(BDTabDati* table, const StruTotaliGruppi* extra) {
+void ContCassa::RecalculateGroupTotals(BDTabDati* table, const StruTotaliGruppi* extra,
+                                       bool reports) {
   if (table == nullptr) return;
   DatiBaseConta& data = GetBaseData();
   if (data.ConMultiDivisa) ComputeCurrency2Columns(table);
@@ -200,6 +201,7 @@ void ContCassa::RecalculateGroupTotals(BDTabDati* table, const StruTotaliGruppi*
   StruTotaliGruppi totals(format.decimals, format.rounding);
   totals.groupColumn = acc::account::kGroup;
   totals.grColumn = acc::account::kGr;
+  totals.reportDuplicateGroups = reports;
   AddDefaultSumColumns(totals);
   if (extra != nullptr) totals.CopySumColumnsFrom(*extra);
   totals.RecalculateTable(table);
@@ -275,8 +277,8 @@ void ContCassa::RecheckAll() {
   // The running balance from the amounts the replay took down, as
   // RecalculateCashBalance would read them again.
   WriteCashBalances(balance);
-  RecalculateGroupTotals(categories);
-  RecalculateGroupTotals(accounts);
+  RecalculateGroupTotals(categories, nullptr, true);
+  RecalculateGroupTotals(accounts, nullptr, true);
   file->RefreshAllViews();
   messages->showDialog = true;
 }

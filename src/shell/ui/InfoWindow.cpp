@@ -102,6 +102,13 @@ bool InfoWindow::AddCell(int line, int column, int width, const CStringW& text, 
   return true;
 }
 
+bool InfoWindow::AddBoldText(int line, int column, int width, const CStringW& text, const CStringW& colour) {
+  m_cells.AddBoldText(line, column, width, text, colour);
+  UpdateScrollRange();
+  Invalidate();
+  return true;
+}
+
 void InfoWindow::Paint(OWL::TDC& dc, bool, OWL::TRect&) {
   dc.FillSolidRect(GetClientRect(), OWL::GetSysColor(COLOR_WINDOW));
   if (m_cells.GetMode() != kModeCells) return;

@@ -35,6 +35,7 @@ class InfoWindow : public OWL::TWindow, public IInfoPane {
   void SetMode(int mode) override;
   void Clear() override;
   bool AddCell(int line, int column, int width, const CStringW& text, bool number, const CStringW& colour) override;
+  bool AddBoldText(int line, int column, int width, const CStringW& text, const CStringW& colour) override;
 
   const InfoPaneCells& GetCells() const { return m_cells; }
   int GetMode() const { return m_cells.GetMode(); }
