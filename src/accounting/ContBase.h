@@ -145,6 +145,17 @@ class ContBase : public QulAction {
   // segment comes without its leading ':'.
   virtual void AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, int segmentLevel,
                                          const CStringWBase& segment, bool flag);
+  // The walk the kinds' AccumulatePeriodMovements share: every Transactions
+  // row dated before the period (kPostBeforePeriod) or within it
+  // (kPostWithinPeriod) goes to post with its index and mode, under a
+  // progress; later rows and, where a date is required, rows without one
+  // are passed over. With report the message list is cleared first.
+  void ForEachPeriodTransaction(const DatiSelezionaPeriodo& period, bool report,
+                                const std::function<void(int32_t, const Riga&, int)>& post);
+  // Whether a code text belongs to the segment: its part of that level is
+  // the segment; always with level 0.
+  bool IsInSegment(const TipoCampoConParti& splitter, const CStringWBase& text, int segmentLevel,
+                   const CStringWBase& segment) const;
   // The zeros a typed amount shortcut stands for ("b", "c", "m").
   virtual bool GetAmountShortcutZeros(char16_t typed, CStringW& output);
 

@@ -14,10 +14,11 @@
 #include "foundation/ContCampo.h"
 #include "foundation/Progress.h"
 #include "foundation/Riga.h"
-#include "foundation/TestoRisorsa.h"
 #include "foundation/RigaList.h"
+#include "foundation/TestoRisorsa.h"
 #include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
+#include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -75,6 +76,35 @@ void ContBase::CalculatePeriodColumnsDefault(const DatiSelezionaPeriodo& period,
 
 void ContBase::AccumulatePeriodMovements(const DatiSelezionaPeriodo& /*period*/, int /*level*/,
                                          const CStringWBase& /*segment*/, bool /*flag*/) {}
+
+void ContBase::ForEachPeriodTransaction(
+    const DatiSelezionaPeriodo& period, bool report,
+    const std::function<void(int32_t, const Riga&, int)>& post) {
+  BDTabDati* transactions = GetTransactions();
+  if (transactions == nullptr) return;
+  if (report) GetMsgMgr()->Clear();
+  const bool dateRequired = GetBaseData().DataRegistrazioneObbligatoria;
+  const RigaList& rows = transactions->GetRows();
+  IProgress& progress = GetProgress();
+  progress.Begin(rows.GetCount(), StringIds::kTextRecalculating);
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    progress.Step(1);
+    const Riga& row = *rows.GetAt(i);
+    const CStringW date = row.GetField(acc::trans::kDate);
+    if (dateRequired && date.IsEmpty()) continue;
+    if (period.ContainsDate(date)) {
+      post(i, row, kPostWithinPeriod);
+    } else if (period.IsBeforeStart(date)) {
+      post(i, row, kPostBeforePeriod);
+    }
+  }
+  progress.End();
+}
+
+bool ContBase::IsInSegment(const TipoCampoConParti& splitter, const CStringWBase& text,
+                           int segmentLevel, const CStringWBase& segment) const {
+  return segmentLevel <= 0 || splitter.GetPart(text, segmentLevel) == CStringW(segment);
+}
 
 void ContBase::CalculatePeriodColumns(const DatiSelezionaPeriodo& period, int mode,
                                       int segmentLevel, const CStringWBase& segmentText,

@@ -387,40 +387,22 @@ void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow
 void ContDoppia::AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, int segmentLevel,
                                            const CStringWBase& segment, bool report) {
   BDTabDati* transactions = GetTransactions();
-  if (transactions == nullptr) return;
-  if (report) GetMsgMgr()->Clear();
-  const DatiBaseConta& data = GetBaseData();
+  const bool vat = GetBaseData().ConIva;
   const TipoCampoConParti splitter = MakeSegmentSplitter();
   auto inSegment = [&](const CStringW& text) {
-    return segmentLevel <= 0 || splitter.GetPart(text, segmentLevel) == CStringW(segment);
+    return IsInSegment(splitter, text, segmentLevel, segment);
   };
-  const RigaList& rows = transactions->GetRows();
-  StatusProgress* progress = GetStatusProgress();
-  progress->Begin(rows.GetCount(), StringIds::kTextRecalculating);
   TipoMovDoppia record;
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    progress->Step();
-    const Riga& row = *rows.GetAt(i);
-    const CStringW date = row.GetField(dbl::trans::kDate);
-    if (data.DataRegistrazioneObbligatoria && date.IsEmpty()) continue;
-    int mode = kPostNone;
-    if (period.ContainsDate(date)) {
-      mode = kPostWithinPeriod;
-    } else if (period.IsBeforeStart(date)) {
-      mode = kPostBeforePeriod;
-    } else {
-      continue;
-    }
+  ForEachPeriodTransaction(period, report, [&](int32_t i, const Riga& row, int mode) {
     ReadTransactionRow(i, row, record);
     if (report) ReportTransactionRowErrors(transactions, record);
-    if (record.ignored) continue;
-    if (data.ConIva && inSegment(record.vatAccount)) PostVatAccount(record, true, mode);
+    if (record.ignored) return;
+    if (vat && inSegment(record.vatAccount)) PostVatAccount(record, true, mode);
     if (inSegment(record.debit.entered)) PostDebitAccount(record, true, mode);
     if (inSegment(record.credit.entered)) PostCreditAccount(record, true, mode);
-    if (segmentLevel > 0) continue;
+    if (segmentLevel > 0) return;
     PostCostCenter3(record, true, mode);
     PostCostCenter1(record, true, mode);
     PostCostCenter2(record, true, mode);
-  }
-  progress->End();
+  });
 }

@@ -279,36 +279,18 @@ void ContCassaCard::FinishAccountCard(SchedaConto_Parametri& params, int tableId
 
 void ContCassa::AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, int segmentLevel,
                                           const CStringWBase& segment, bool report) {
-  BDTabDati* transactions = GetTransactions();
-  if (transactions == nullptr) return;
-  if (report) GetMsgMgr()->Clear();
   const DatiBaseConta& data = GetBaseData();
   const TipoCampoConParti splitter = MakeSegmentSplitter();
-  // With a segment level only the postings whose code has that segment.
   auto inSegment = [&](const CStringW& text) {
-    return segmentLevel <= 0 || splitter.GetPart(text, segmentLevel) == CStringW(segment);
+    return IsInSegment(splitter, text, segmentLevel, segment);
   };
-  const RigaList& rows = transactions->GetRows();
-  Pass progress(rows.GetCount(), StringIds::kTextRecalculating);
   TipoMovCassa record;
   CStringW amount;
   CStringW currency;
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    progress.Step();
-    const Riga& row = *rows.GetAt(i);
-    const CStringW date = row.GetField(acc::trans::kDate);
-    if (data.DataRegistrazioneObbligatoria && date.IsEmpty()) continue;
-    int mode = kPostNone;
-    if (period.ContainsDate(date)) {
-      mode = kPostWithinPeriod;
-    } else if (period.IsBeforeStart(date)) {
-      mode = kPostBeforePeriod;
-    } else {
-      continue;
-    }
+  ForEachPeriodTransaction(period, report, [&](int32_t i, const Riga& row, int mode) {
     ReadTransactionRow(i, row, record);
     if (report) ReportTransactionRowMessages(record);
-    if (record.ignored) continue;
+    if (record.ignored) return;
 
     if (data.ConIva && record.GetVatAccountAmounts(amount, currency) && record.vatAccountRow >= 0 &&
         inSegment(record.vatAccount)) {
@@ -320,11 +302,11 @@ void ContCassa::AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, in
     if (record.GetCategoryAmount(amount) && record.categoryRow >= 0 && inSegment(record.categoryText)) {
       PostDebit(amount, record.categoryTable, record.categoryRow, true, mode);
     }
-    if (segmentLevel > 0) continue;
+    if (segmentLevel > 0) return;
     for (int which : {2, 0, 1}) {
       if (CostCentreAmount(record, which, amount) && record.cc[which].row >= 0) {
         PostDebit(amount, record.cc[which].table, record.cc[which].row, true, mode);
       }
     }
-  }
+  });
 }
