@@ -162,6 +162,7 @@ void ContDoppia::OnAccountRowChange(bool after, int rowIndex, int column) {
   ReadAccountRow(table, rowIndex, row, record);
   const bool posting = column != kAccount && column != kGroup && column != kGr;
   data.DeveRicalcolareTotali = true;
+  if (after && NeedsRecheckAfterAccountChange(row, column)) data.DeveRicalcolareTutto = true;
   CStringW opening = row.GetField(kOpening);
   CStringW balance = row.GetField(kBalance);
   const DecimalFormat fileFormat = GetFileAmountFormat();
@@ -314,7 +315,10 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
     ComputePostingAmounts(row, rowIndex);
   }
 
-  ReadTransactionRow(rowIndex, row, record);
+  {
+    const TipoMovBase::ReadingBudgetRows reading(budget);
+    ReadTransactionRow(rowIndex, row, record);
+  }
   state.levelChanged = false;
   if (after) {
     if (row.messageLevel != record.messageLevel) {

@@ -139,6 +139,7 @@ void ContCassa::OnAccountRowChange(bool after, BDTabDati* table, int row, int co
                           format.rounding);
   }
   data.DeveRicalcolareTotali = true;
+  if (NeedsRecheckAfterAccountChange(*stored, column)) data.DeveRicalcolareTutto = true;
   ReportAccountRowMessages(table, record);
   if (record.messageLevel != table->GetRows().GetAt(row)->messageLevel) {
     table->SetRowMessageLevel(row, record.messageLevel);
@@ -200,7 +201,10 @@ void ContCassa::DeriveMovementRow(bool budget, bool after, int rowIndex, int col
     }
     changed |= ComputeDerivedAmounts(row);
   }
-  ReadTransactionRow(rowIndex, row, record);
+  {
+    const TipoMovBase::ReadingBudgetRows reading(budget);
+    ReadTransactionRow(rowIndex, row, record);
+  }
   state.levelChanged = false;
   if (after) {
     state.levelChanged = row.SetMessageLevel(record.messageLevel);
