@@ -494,6 +494,10 @@ class ContBase : public QulAction {
   // group cleared: the row keeps its group's sums. A currency cleared: the
   // amounts in currency no longer count.
   static bool NeedsRecheckAfterAccountChange(const Riga& row, int column);
+  // The value of an amount as the format shows it: a text of more decimals
+  // rounded with the format's decimals and rounding (as every posted
+  // operand is), 0 for an empty text or one that is not a number.
+  static Decimal ValueInFormat(const CStringWBase& amount, const DecimalFormat& format);
   // table->SetCellDecimal (false without the table).
   bool PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,
                 int operation, int decimals, int rounding);

@@ -460,8 +460,7 @@ namespace {
 // sum (the row reading reports it); the other postings stay.
 bool PlainOperand(const CStringWBase& amount, int decimals) {
   __int128 units = 0;
-  return amount.IsEmpty() ||
-         (decimals >= 0 && decimals <= 18 && ParseAmountUnits(amount.View(), decimals, units));
+  return amount.IsEmpty() || ParseAmountUnits(amount.View(), decimals, units);
 }
 
 // False for an amount that is not a number.
@@ -474,6 +473,13 @@ bool FormatOperand(const CStringWBase& amount, int decimals, int rounding, CStri
 }
 
 }  // namespace
+
+Decimal ContBase::ValueInFormat(const CStringWBase& amount, const DecimalFormat& format) {
+  if (PlainOperand(amount, format.decimals)) return amount.ToDecimal();
+  ScratchText formatted;
+  if (!FormatOperand(amount, format.decimals, format.rounding, *formatted)) return Decimal();
+  return formatted->ToDecimal();
+}
 
 bool ContBase::PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,
                         int operation, int decimals, int rounding) {

@@ -257,6 +257,37 @@ TEST_F(PostingTest, BudgetRowsOnlyMoveTheirOwnSum) {
   EXPECT_TRUE(kind.GetBaseData().DifferenzaDareAvere.IsEmpty());
 }
 
+// Budget rows are never locked: a lock date leaves their amounts in the
+// budget's sum and their computed columns, after a recheck too, while a
+// transaction of the same date is left out.
+TEST_F(PostingTest, ALockDateLeavesBudgetRowsAsTheyAre) {
+  DatiNuovaCartella params(TipoCartella(100, 100, 100));
+  params.spare = true;
+  file = app.Manager().CreateNewDocument(params, false);
+  ASSERT_NE(file, nullptr);
+  ContDoppia& kind = Kind(*file);
+  kind.GetAccounts()->GetRows().AppendRow(
+      MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kBClass, "1"}}), true);
+  kind.RebuildKeyIndexes(true);
+  DatiBaseConta& data = kind.GetBaseData();
+  data.BloccoRegistrazioni_ActualDate = W("20250131");
+  BDTabDati* budget = kind.GetBudget();
+  RigaList rows;
+  rows.AppendRow(Transaction("1000", "", "30.00"), true);  // dated 2025-01-10
+  ASSERT_TRUE(file->InsertRows(budget, 0, false, rows, budget->GetRowCount()));
+  AddTransaction(Transaction("1000", "", "5.00"));
+  const int last = budget->GetRowCount() - 1;
+  for (const char* pass : {"typed", "after a recheck"}) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(Utf8(data.BudgetDifferenzaDareAvere), "30.00");
+    const Riga& row = *budget->GetRows().GetAt(last);
+    EXPECT_EQ(Utf8(row.GetField(dbl::trans::kDebitAmount)), "30.00");
+    EXPECT_EQ(row.messageLevel, 0);  // not left out
+    EXPECT_EQ(Movements("1000"), "//");
+    kind.RecheckAll();
+  }
+}
+
 TEST_F(PostingTest, VatSplitPostsNetVatAndGross) {
   ContDoppia& kind = MakeBooks(TipoCartella(100, 110, 100));
   // An expense of 108.00 with 8% VAT included, recoverable on 1170; the

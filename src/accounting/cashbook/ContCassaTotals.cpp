@@ -129,10 +129,11 @@ void ContCassa::OnAccountRowChange(bool after, BDTabDati* table, int row, int co
   TipoContiCassa record;
   ReadAccountRow(table, row, *stored, record);
   if (column == kOpening || column == -1) {
-    const Decimal balance = Decimal::FromText(stored->GetField(kOpening)) +
+    const DecimalFormat format = GetFileAmountFormat();
+    // The opening as posted: in the file's format.
+    const Decimal balance = ValueInFormat(stored->GetField(kOpening), format) +
                             Decimal::FromText(stored->GetField(kDebit)) -
                             Decimal::FromText(stored->GetField(kCredit));
-    const DecimalFormat format = GetFileAmountFormat();
     CStringW text;
     text.SetDecimal(balance, format);
     table->SetCellDecimal(row, kBalance, text, ContCampo::kDecimalSet, format.decimals,
