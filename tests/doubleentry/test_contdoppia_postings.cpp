@@ -70,6 +70,19 @@ class PostingTest : public ::testing::Test, public DoubleEntryFixture {
     return kind;
   }
 
+  // A file with a Budget table and account 1000 (BClass 1).
+  ContDoppia& MakeBudgetBooks() {
+    DatiNuovaCartella params(TipoCartella(100, 100, 100));
+    params.spare = true;
+    file = app.Manager().CreateNewDocument(params, false);
+    EXPECT_NE(file, nullptr);
+    ContDoppia& kind = Kind(*file);
+    kind.GetAccounts()->GetRows().AppendRow(
+        MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kBClass, "1"}}), true);
+    kind.RebuildKeyIndexes(true);
+    return kind;
+  }
+
   // Appends a transaction through the document, with the after hooks.
   int AddTransaction(const Riga& row) {
     BDTabDati* table = Kind(*file).GetTransactions();
@@ -239,14 +252,7 @@ TEST_F(PostingTest, UnwatchedColumnsAndIgnoredRows) {
 }
 
 TEST_F(PostingTest, BudgetRowsOnlyMoveTheirOwnSum) {
-  DatiNuovaCartella params(TipoCartella(100, 100, 100));
-  params.spare = true;
-  file = app.Manager().CreateNewDocument(params, false);
-  ASSERT_NE(file, nullptr);
-  ContDoppia& kind = Kind(*file);
-  kind.GetAccounts()->GetRows().AppendRow(
-      MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kBClass, "1"}}), true);
-  kind.RebuildKeyIndexes(true);
+  ContDoppia& kind = MakeBudgetBooks();
   BDTabDati* budget = kind.GetBudget();
   RigaList rows;
   rows.AppendRow(Transaction("1000", "", "30.00"), true);
@@ -261,14 +267,7 @@ TEST_F(PostingTest, BudgetRowsOnlyMoveTheirOwnSum) {
 // budget's sum and their computed columns, after a recheck too, while a
 // transaction of the same date is left out.
 TEST_F(PostingTest, ALockDateLeavesBudgetRowsAsTheyAre) {
-  DatiNuovaCartella params(TipoCartella(100, 100, 100));
-  params.spare = true;
-  file = app.Manager().CreateNewDocument(params, false);
-  ASSERT_NE(file, nullptr);
-  ContDoppia& kind = Kind(*file);
-  kind.GetAccounts()->GetRows().AppendRow(
-      MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kBClass, "1"}}), true);
-  kind.RebuildKeyIndexes(true);
+  ContDoppia& kind = MakeBudgetBooks();
   DatiBaseConta& data = kind.GetBaseData();
   data.BloccoRegistrazioni_ActualDate = W("20250131");
   BDTabDati* budget = kind.GetBudget();
