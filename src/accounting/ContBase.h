@@ -510,6 +510,17 @@ class ContBase : public QulAction {
   // texts over instead of sharing them (no count of a block another thread
   // wrote changes here); the derived row is left with empty texts.
   static void TakeDerivedRow(Riga& stored, Riga& derived);
+  // Whether the change of the column of an Accounts or Categories row (the
+  // row as it is after the change) leaves totals that only a recheck can
+  // mend; these changes post nothing. A code typed: the row keeps the totals
+  // of the code it had, while the transactions name codes as before. A
+  // group cleared: the row keeps its group's sums. A currency cleared: the
+  // amounts in currency no longer count.
+  static bool NeedsRecheckAfterAccountChange(const Riga& row, int column);
+  // The value of an amount as the format shows it: a text of more decimals
+  // rounded with the format's decimals and rounding (as every posted
+  // operand is), 0 for an empty text or one that is not a number.
+  static Decimal ValueInFormat(const CStringWBase& amount, const DecimalFormat& format);
   // table->SetCellDecimal (false without the table).
   bool PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,
                 int operation, int decimals, int rounding);

@@ -123,10 +123,14 @@ bool ContBase::SetRenamedCell(DatiRinominaCodice& context, BDTabDati* table, int
   OperazioneUndo* operation =
       context.GetStep().AddTableOperation(OperazioneUndo::kRowsChanged, table, row, 0);
   operation->AddRowSnapshot(*stored, row);
+  // A code typed asks for a recheck; renamed everywhere, the totals stay right.
+  bool& recheck = GetBaseData().DeveRicalcolareTutto;
+  const bool recheckBefore = recheck;
   if (!table->SetCellValue(row, column, code)) {
     context.SetMessage(StringIds::kMsgNewValueNotValid, table->GetId(), row);
     return false;
   }
+  recheck = recheckBefore;
   return true;
 }
 

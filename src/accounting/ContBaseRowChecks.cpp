@@ -18,6 +18,7 @@
 #include "accounting/TipoMovBase.h"
 #include "accounting/TipoRigaBase.h"
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
 #include "document/ColonnaList.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
@@ -45,6 +46,21 @@ CStringW LongDate(const CStringW& date) {
 
 void Report(BDTabDati* table, int row, unsigned messageId, const CStringW& item = CStringW()) {
   ContBase::ReportRowMessage(table, item, messageId, row);
+}
+
+// The item of a message about a cell: the column's name (the field's number
+// for a field the table shows in no column) and the cell's text.
+CStringW CellItem(const BDTabDati* table, int column, const CStringW& text) {
+  CStringW item;
+  const Colonna* found = table != nullptr ? table->GetColumns().FindColumn(column) : nullptr;
+  if (found != nullptr && found->GetName().HasText()) {
+    item = found->GetName();
+  } else {
+    item.SetInt(column, false);
+  }
+  item.Append(u": ");
+  item.Append(text);
+  return item;
 }
 
 }  // namespace
@@ -255,6 +271,10 @@ void ContBase::ReportTransactionErrors(BDTabDati* table, const TipoMovBase& r) {
   if (r.ccMinusNotUsed) Report(table, row, id::kMsgCcMinusNotUsed);
   if (r.dateBeforeOpening) Report(table, row, id::kMsgDateBeforeOpening, LongDate(r.date));
   if (r.dateAfterClosing) Report(table, row, id::kMsgDateAfterClosing, LongDate(r.date));
+  if (r.notNumberColumn != 0) {
+    ReportRowMessage(table, CellItem(table, r.notNumberColumn, r.notNumberText),
+                     id::kMsgNewValueNotValid, row, r.notNumberColumn);
+  }
 }
 
 int ContBase::ShowTransactionErrors(const TipoMovBase& r, int firstLine) {
@@ -287,7 +307,22 @@ int ContBase::ShowTransactionErrors(const TipoMovBase& r, int firstLine) {
   blue(r.ccMinusNotUsed, id::kMsgCcMinusNotUsed, CStringW());
   blue(r.dateBeforeOpening, id::kMsgDateBeforeOpening, LongDate(r.date));
   blue(r.dateAfterClosing, id::kMsgDateAfterClosing, LongDate(r.date));
+  red(r.notNumberColumn != 0, id::kMsgNewValueNotValid,
+      CellItem(GetTransactions(), r.notNumberColumn, r.notNumberText));
   return line;
+}
+
+bool ContBase::NeedsRecheckAfterAccountChange(const Riga& row, int column) {
+  using namespace acc::account;
+  switch (column) {
+    case kAccount:
+      return true;
+    case kGroup:
+    case kCurrency:
+      return row.GetFieldView(column).empty();
+    default:
+      return false;
+  }
 }
 
 // --- Postings ---
@@ -414,32 +449,81 @@ bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
       });
 }
 
+namespace {
+
+// The amount an addition or subtraction posts: formatted to the decimals
+// and rounding of the sum first, so that a later subtraction of the same
+// amount takes out exactly what the addition put in (an amount with more
+// decimals than the sum, as imported or hand-made files hold, would be
+// rounded together with a different sum each time) and a recheck adds up
+// the same operands. An amount that is not a number is left out of every
+// sum (the row reading reports it); the other postings stay.
+bool PlainOperand(const CStringWBase& amount, int decimals) {
+  __int128 units = 0;
+  return amount.IsEmpty() || ParseAmountUnits(amount.View(), decimals, units);
+}
+
+// False for an amount that is not a number.
+bool FormatOperand(const CStringWBase& amount, int decimals, int rounding, CStringW& formatted) {
+  const Decimal value = amount.ToDecimal();
+  if (value.IsSpecial()) return false;
+  // A zero keeps a text: posting it still formats the sum, as before.
+  formatted.SetDecimal(value, decimals, rounding, true);
+  return true;
+}
+
+}  // namespace
+
+Decimal ContBase::ValueInFormat(const CStringWBase& amount, const DecimalFormat& format) {
+  if (PlainOperand(amount, format.decimals)) return amount.ToDecimal();
+  ScratchText formatted;
+  if (!FormatOperand(amount, format.decimals, format.rounding, *formatted)) return Decimal();
+  return formatted->ToDecimal();
+}
+
 bool ContBase::PostCell(BDTabDati* table, int32_t row, int column, const CStringWBase& amount,
                         int operation, int decimals, int rounding) {
   if (table == nullptr) return false;
-  if (t_postingRecord != nullptr) {
-    // A row the table does not have takes nothing: the table would refuse it.
-    if (row < 0 || row >= table->GetRowCount()) return false;
-    t_postingRecord->AddToCell(*table, row, column, amount, operation, decimals, rounding);
-    return true;
+  auto post = [&](const CStringWBase& operand) {
+    if (t_postingRecord != nullptr) {
+      // A row the table does not have takes nothing: the table would refuse it.
+      if (row < 0 || row >= table->GetRowCount()) return false;
+      t_postingRecord->AddToCell(*table, row, column, operand, operation, decimals, rounding);
+      return true;
+    }
+    if (m_postingBatch != nullptr && row >= 0 && row < table->GetRowCount() &&
+        (operation == ContCampo::kDecimalAdd || operation == ContCampo::kDecimalSubtract)) {
+      m_postingBatch->AddToCell(*table, row, column, operand, operation, decimals, rounding);
+      return true;
+    }
+    return table->SetCellDecimal(row, column, operand, operation, decimals, rounding);
+  };
+  if ((operation == ContCampo::kDecimalAdd || operation == ContCampo::kDecimalSubtract) &&
+      !PlainOperand(amount, decimals)) {
+    ScratchText formatted;
+    if (!FormatOperand(amount, decimals, rounding, *formatted)) return true;
+    return post(*formatted);
   }
-  if (m_postingBatch != nullptr && row >= 0 && row < table->GetRowCount() &&
-      (operation == ContCampo::kDecimalAdd || operation == ContCampo::kDecimalSubtract)) {
-    m_postingBatch->AddToCell(*table, row, column, amount, operation, decimals, rounding);
-    return true;
-  }
-  return table->SetCellDecimal(row, column, amount, operation, decimals, rounding);
+  return post(amount);
 }
 
 void ContBase::PostToText(CStringW& sum, const CStringWBase& amount, bool add,
                           const DecimalFormat& format) {
-  if (t_postingRecord != nullptr) {
-    t_postingRecord->AddToText(sum, amount, add, format.decimals, format.rounding);
-  } else if (m_postingBatch != nullptr) {
-    m_postingBatch->AddToText(sum, amount, add, format.decimals, format.rounding);
-  } else {
-    PostingBatch::AddToTextNow(sum, amount, add, format.decimals, format.rounding);
+  auto post = [&](const CStringWBase& operand) {
+    if (t_postingRecord != nullptr) {
+      t_postingRecord->AddToText(sum, operand, add, format.decimals, format.rounding);
+    } else if (m_postingBatch != nullptr) {
+      m_postingBatch->AddToText(sum, operand, add, format.decimals, format.rounding);
+    } else {
+      PostingBatch::AddToTextNow(sum, operand, add, format.decimals, format.rounding);
+    }
+  };
+  if (!PlainOperand(amount, format.decimals)) {
+    ScratchText formatted;
+    if (FormatOperand(amount, format.decimals, format.rounding, *formatted)) post(*formatted);
+    return;
   }
+  post(amount);
 }
 
 bool ContBase::PostDebit(const CStringWBase& amount, int tableId, int row, bool add, int kind) {

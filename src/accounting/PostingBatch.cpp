@@ -295,6 +295,9 @@ struct PostingBatch::Impl {
       CStringW written;
       if (amountText == nullptr) {
         FormatUnits(step.units, step.decimals, written);
+        // A zero as "0": the unbatched step formats the sum with it, where
+        // an empty amount would leave the sum's text as it is.
+        if (written.IsEmpty()) written = CStringW(u"0");
         amountText = &written;
       }
       if (cell) {

@@ -2,9 +2,11 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/PostingBatch.h"
 #include "accounting/TipoCampoConParti.h"
 #include "document/BDTabDati.h"
 #include "foundation/ContCampo.h"
+#include "foundation/Decimal.h"
 #include "foundation/Riga.h"
 #include "foundation/TableHelpers.h"
 
@@ -33,7 +35,7 @@ void TipoMovBase::Reset(int32_t index) {
   // Member by member, not assigned from an empty record: a reader resets its
   // record for every row, and most of the texts are empty already. The
   // texts keep their buffers for the next row.
-  static_assert(sizeof(TipoMovBase) == 352, "a member added to TipoMovBase is reset here");
+  static_assert(sizeof(TipoMovBase) == 368, "a member added to TipoMovBase is reset here");
   messageLevel = kLevelNone;
   rowIndex = index;
   ignored = false;
@@ -77,6 +79,21 @@ void TipoMovBase::Reset(int32_t index) {
   dateAfterClosing = false;
   ignoredNoDate = false;
   ignoredLocked = false;
+  notNumberColumn = 0;
+  EmptyTexts({&notNumberText});
+}
+
+bool TipoMovBase::KeepNumber(CStringWBase& amount, int column) {
+  __int128 units = 0;
+  // Plain amounts (nearly all) need no Decimal.
+  if (amount.IsEmpty() || ParseAmountUnits(amount.View(), 18, units)) return true;
+  if (!amount.ToDecimal().IsSpecial()) return true;
+  if (notNumberColumn == 0) {
+    notNumberColumn = column;
+    notNumberText.Assign(amount);
+  }
+  amount.Empty();
+  return false;
 }
 
 void TipoMovBase::EmptyTexts(std::initializer_list<CStringWBase*> texts) {
@@ -143,9 +160,12 @@ bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind, const std::u16stri
     if (cardPercentage) cardPercentagePresent = true;
 
     row.GetField(kVatPosted, vatPosted);
+    KeepNumber(vatPosted, kVatPosted);
     vatPosted.MakePositive();
     row.GetField(kVatAmountWithVat, vatAmountWithVat);
+    KeepNumber(vatAmountWithVat, kVatAmountWithVat);
     row.GetField(kVatAmountLessPosted, vatAmountLessPosted);
+    KeepNumber(vatAmountLessPosted, kVatAmountLessPosted);
     row.GetField(kVatContraAccount, vatContraAccount);
     row.GetField(kVatAccount, vatAccount);
     kind.MakeSegmentSplitter().GetPart(vatAccount, 0, vatAccountCode);
@@ -194,9 +214,24 @@ bool TipoMovBase::CompletePostings(const Riga& /*row*/, bool fileHasVat) {
   return true;
 }
 
+namespace {
+
+thread_local bool t_readingBudgetRows = false;
+
+}  // namespace
+
+TipoMovBase::ReadingBudgetRows::ReadingBudgetRows(bool budget)
+    : m_previous(t_readingBudgetRows) {
+  t_readingBudgetRows = budget;
+}
+
+TipoMovBase::ReadingBudgetRows::~ReadingBudgetRows() { t_readingBudgetRows = m_previous; }
+
 bool TipoMovBase::CheckDatesAndState(const Riga& row, ContBase& kind) {
   const DatiBaseConta& data = kind.GetBaseData();
-  const CStringW& lockDate = data.BloccoRegistrazioni_ActualDate;
+  static const CStringW kNoLock;
+  const CStringW& lockDate =
+      t_readingBudgetRows ? kNoLock : data.BloccoRegistrazioni_ActualDate;
   if (date.HasText()) {
     if (data.DataInizio.HasText() && data.DataInizio.Greater(date)) dateBeforeOpening = true;
     if (data.DataFine.HasText() && data.DataFine.Less(date)) dateAfterClosing = true;
@@ -213,7 +248,7 @@ bool TipoMovBase::CheckDatesAndState(const Riga& row, ContBase& kind) {
     RaiseLevel(kLevelMessage);
   }
   bool error = vatCodeNotFound || vatAccountNotFound || vatParametersDiffer ||
-               vatAccountNotBaseCurrency || vatGreaterThanAmount;
+               vatAccountNotBaseCurrency || vatGreaterThanAmount || notNumberColumn != 0;
   for (const CostCenter& centre : cc) error = error || centre.error;
   if (error) RaiseLevel(kLevelError);
   if (ignoredNoDate || ignoredLocked) {

@@ -70,6 +70,20 @@ class TipoMovBase {
   // The date checks and the message level. True.
   bool CheckDatesAndState(const Riga& row, ContBase& kind);
 
+  // While one is held on a thread, the rows read there are Budget rows:
+  // the lock date leaves them as they are (budget rows are never locked,
+  // and their computed amounts must not be emptied by a recheck).
+  class ReadingBudgetRows {
+   public:
+    explicit ReadingBudgetRows(bool budget = true);
+    ~ReadingBudgetRows();
+    ReadingBudgetRows(const ReadingBudgetRows&) = delete;
+    ReadingBudgetRows& operator=(const ReadingBudgetRows&) = delete;
+
+   private:
+    bool m_previous;
+  };
+
   // Both outputs emptied; when the row posts there and is not ignored, the
   // amount and the amount in currency (negative when the sign is reversed).
   // False when both are empty.
@@ -127,6 +141,16 @@ class TipoMovBase {
   bool dateAfterClosing = false;   // kMsgDateAfterClosing
   bool ignoredNoDate = false;      // kMsgIgnoredNoDate
   bool ignoredLocked = false;      // kMsgIgnoredLocked
+  // A stored amount the row posts that is not a number (a damaged or
+  // hand-made file): left out of the totals, every other posting of the row
+  // stays; an error (kMsgNewValueNotValid on the cell). The first such
+  // column and its text.
+  int32_t notNumberColumn = 0;
+  CStringW notNumberText;
+
+  // The amount emptied (so nothing posts it) when it holds a text that is
+  // not a number, which is noted with the column. False when emptied.
+  bool KeepNumber(CStringWBase& amount, int column);
 
  protected:
   // Each text that has any emptied in place (a private buffer stays).

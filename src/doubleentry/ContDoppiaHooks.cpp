@@ -162,12 +162,14 @@ void ContDoppia::OnAccountRowChange(bool after, int rowIndex, int column) {
   ReadAccountRow(table, rowIndex, row, record);
   const bool posting = column != kAccount && column != kGroup && column != kGr;
   data.DeveRicalcolareTotali = true;
+  if (after && NeedsRecheckAfterAccountChange(row, column)) data.DeveRicalcolareTutto = true;
   CStringW opening = row.GetField(kOpening);
   CStringW balance = row.GetField(kBalance);
   const DecimalFormat fileFormat = GetFileAmountFormat();
 
   if (after && !currencies && (column == -1 || column == kOpening)) {
-    const Decimal value = opening.ToDecimal() + row.GetField(kDebit).ToDecimal() -
+    // The opening as posted: in the file's format.
+    const Decimal value = ValueInFormat(opening, fileFormat) + row.GetField(kDebit).ToDecimal() -
                           row.GetField(kCredit).ToDecimal();
     balance.SetDecimal(value, fileFormat);
     table->SetCellDecimal(rowIndex, kBalance, balance, ContCampo::kDecimalSet, fileFormat.decimals,
@@ -176,10 +178,13 @@ void ContDoppia::OnAccountRowChange(bool after, int rowIndex, int column) {
   if (after && currencies && (column == -1 || column == kOpeningCurrency || column == kCurrency)) {
     opening = record.openingBasic;
     const Decimal movements = row.GetField(kDebit).ToDecimal() - row.GetField(kCredit).ToDecimal();
-    const Decimal openingValue = record.currencyNotFound ? Decimal() : opening.ToDecimal();
+    const Decimal openingValue =
+        record.currencyNotFound ? Decimal() : ValueInFormat(opening, fileFormat);
     balance.SetDecimal(openingValue + movements, fileFormat);
-    const Decimal openingCurrency =
-        record.currencyNotFound ? Decimal() : record.openingCurrency.ToDecimal();
+    const Decimal openingCurrency = record.currencyNotFound
+                                        ? Decimal()
+                                        : ValueInFormat(record.openingCurrency,
+                                                        data.FormatoImportiDivisa);
     const Decimal currencyMovements = row.GetField(kDebitCurrencySum).ToDecimal() -
                                       row.GetField(kCreditCurrencySum).ToDecimal();
     CStringW balanceCurrency;
@@ -314,7 +319,10 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
     ComputePostingAmounts(row, rowIndex);
   }
 
-  ReadTransactionRow(rowIndex, row, record);
+  {
+    const TipoMovBase::ReadingBudgetRows reading(budget);
+    ReadTransactionRow(rowIndex, row, record);
+  }
   state.levelChanged = false;
   if (after) {
     if (row.messageLevel != record.messageLevel) {

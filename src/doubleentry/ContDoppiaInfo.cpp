@@ -144,6 +144,7 @@ void ContDoppia::ShowTransactionRowState(BDTabDati* table, int tableId, int rowI
     r.twoBasicAmounts = false;
     r.rateNotCalculated = false;
   } else {
+    const TipoMovBase::ReadingBudgetRows reading(tableId == acc::table::kBudget);
     ReadTransactionRow(rowIndex, stored, r);
   }
   if (data.DeveRicalcolareTutto) out.Red(id::kMsgRecheckNeeded);

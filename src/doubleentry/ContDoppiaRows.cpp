@@ -145,6 +145,7 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
   std::u16string_view views[5];
   row.values.GetFieldViews(kKeys, views);
   AssignView(r.amount, views[0]);
+  r.KeepNumber(r.amount, dbl::trans::kAmount);
 
   if (currencies) {
     row.GetField(kExchangeRate, r.exchangeRate);
@@ -372,6 +373,7 @@ void ContDoppia::ReadPostingAccount(std::u16string_view entered, std::u16string_
   AssignView(side.entered, entered);
   MakeSegmentSplitter().GetPart(side.entered, 0, side.code);
   AssignView(side.amount, posted);
+  r.KeepNumber(side.amount, debitSide ? dbl::trans::kDebitPosted : dbl::trans::kCreditPosted);
   // The VAT is on the debit side unless field 1124 puts it on the credit side.
   const bool vatOnThisSide = debitSide ? !r.vatSignReversed2 : r.vatSignReversed2;
   const bool vatPosted = data.ConIva && r.vatPosted.HasText();

@@ -193,6 +193,14 @@ TEST_F(PostingBatchTest, GatheredPostingsEndAsPostedOneByOne) {
         {3, kDebit, "99999999999999.99", false, 2, 2},
         {3, kDebit, "0.05", true, 2, 2},
         {3, kCredit, "1", false, 2, 2}}},
+      {"a zero amount on texts of more decimals: formatted as an unbatched step does",
+       {{0, kDebit, "0", true, 2, 2},
+        {0, kBalance, "0.00", false, 2, 3},
+        {1, kDebit, "0", true, 2, 2},
+        {0, 0, "0.005", true, 3, 2},
+        {0, 0, "0", true, 2, 2},
+        {2, kCredit, "1.005", true, 3, 2},
+        {2, kCredit, "0", true, 2, 2}}},
       {"empty amounts", {{1, kDebit, "", true, 2, 2}, {0, kDebit, "", true, 2, 2}, {0, 0, "", true, 2, 2}}},
   };
   for (const Case& c : cases) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -15,6 +17,7 @@
 #include "reportparams/SchedaConto_Parametri.h"
 #include "shell/StackNotifyChange.h"
 #include "test_doubleentry_support.h"
+#include "../common/RecordingInfoPane.h"
 
 using namespace dbltest;
 
@@ -64,6 +67,19 @@ class PostingTest : public ::testing::Test, public DoubleEntryFixture {
     }
     kind.RebuildKeyIndexes(true);
     kind.GetTransactions()->GetRows().RemoveAll();
+    return kind;
+  }
+
+  // A file with a Budget table and account 1000 (BClass 1).
+  ContDoppia& MakeBudgetBooks() {
+    DatiNuovaCartella params(TipoCartella(100, 100, 100));
+    params.spare = true;
+    file = app.Manager().CreateNewDocument(params, false);
+    EXPECT_NE(file, nullptr);
+    ContDoppia& kind = Kind(*file);
+    kind.GetAccounts()->GetRows().AppendRow(
+        MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kBClass, "1"}}), true);
+    kind.RebuildKeyIndexes(true);
     return kind;
   }
 
@@ -236,14 +252,7 @@ TEST_F(PostingTest, UnwatchedColumnsAndIgnoredRows) {
 }
 
 TEST_F(PostingTest, BudgetRowsOnlyMoveTheirOwnSum) {
-  DatiNuovaCartella params(TipoCartella(100, 100, 100));
-  params.spare = true;
-  file = app.Manager().CreateNewDocument(params, false);
-  ASSERT_NE(file, nullptr);
-  ContDoppia& kind = Kind(*file);
-  kind.GetAccounts()->GetRows().AppendRow(
-      MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kBClass, "1"}}), true);
-  kind.RebuildKeyIndexes(true);
+  ContDoppia& kind = MakeBudgetBooks();
   BDTabDati* budget = kind.GetBudget();
   RigaList rows;
   rows.AppendRow(Transaction("1000", "", "30.00"), true);
@@ -252,6 +261,30 @@ TEST_F(PostingTest, BudgetRowsOnlyMoveTheirOwnSum) {
   EXPECT_EQ(Totals(), "");
   EXPECT_EQ(Utf8(kind.GetBaseData().BudgetDifferenzaDareAvere), "30.00");
   EXPECT_TRUE(kind.GetBaseData().DifferenzaDareAvere.IsEmpty());
+}
+
+// Budget rows are never locked: a lock date leaves their amounts in the
+// budget's sum and their computed columns, after a recheck too, while a
+// transaction of the same date is left out.
+TEST_F(PostingTest, ALockDateLeavesBudgetRowsAsTheyAre) {
+  ContDoppia& kind = MakeBudgetBooks();
+  DatiBaseConta& data = kind.GetBaseData();
+  data.BloccoRegistrazioni_ActualDate = W("20250131");
+  BDTabDati* budget = kind.GetBudget();
+  RigaList rows;
+  rows.AppendRow(Transaction("1000", "", "30.00"), true);  // dated 2025-01-10
+  ASSERT_TRUE(file->InsertRows(budget, 0, false, rows, budget->GetRowCount()));
+  AddTransaction(Transaction("1000", "", "5.00"));
+  const int last = budget->GetRowCount() - 1;
+  for (const char* pass : {"typed", "after a recheck"}) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(Utf8(data.BudgetDifferenzaDareAvere), "30.00");
+    const Riga& row = *budget->GetRows().GetAt(last);
+    EXPECT_EQ(Utf8(row.GetField(dbl::trans::kDebitAmount)), "30.00");
+    EXPECT_EQ(row.messageLevel, 0);  // not left out
+    EXPECT_EQ(Movements("1000"), "//");
+    kind.RecheckAll();
+  }
 }
 
 TEST_F(PostingTest, VatSplitPostsNetVatAndGross) {
@@ -413,4 +446,122 @@ TEST_F(PostingTest, CardOfTheVatAccount) {
   EXPECT_EQ(lines, (std::vector<std::string>{"[VAT/Sales tax]Paper | 1000 8.00//8.00",
                                              "[VAT/Sales tax]Refund | 1000 /4.00/4.00",
                                              "Total transactions |  8.00/4.00/4.00"}));
+}
+
+// Amounts of more decimals than the file keeps (imported, converted or
+// hand-made files) are posted as the file's format shows them: adding one
+// and taking it out again leaves a total as it was, and the totals kept
+// through the edits equal a recheck. Cost-centre amounts and openings.
+TEST_F(PostingTest, AmountsOfMoreDecimalsPostAsTheFileShowsThem) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 100, 100));
+  file->GetProperties().ArrotondaSu05 = 2;  // half to even: 0.005 shows as 0.00
+  kind.GetAccounts()->GetRows().AppendRow(MakeRow({{dbl::account::kAccount, ".P"}}), true);
+  kind.RebuildKeyIndexes(true);
+  Riga first = Transaction("1000", "2000", "0.01");
+  first.SetField(dbl::trans::kCc1, W("P"));
+  Riga second = Transaction("1000", "2000", "0.005");
+  second.SetField(dbl::trans::kCc1, W("P"));
+  AddTransaction(first);
+  AddTransaction(second);
+  ASSERT_TRUE(file->DeleteRows(kind.GetTransactions(), false, 0, 1));
+  const std::string centre = Movements(".P");
+  const std::string incremental = centre + " " + Movements("1000");
+  kind.RecheckAll();
+  EXPECT_EQ(Movements(".P") + " " + Movements("1000"), incremental);
+  EXPECT_EQ(centre, "//");
+
+  // Openings of 0.01 and 0.005, then 0.02 typed over the first.
+  BDTabDati& accounts = *kind.GetAccounts();
+  int row1000 = -1;
+  int row1170 = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("1000"), row1000));
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("1170"), row1170));
+  for (const auto& [row, opening] : {std::pair{row1000, "0.01"}, std::pair{row1170, "0.005"}}) {
+    Riga changed;
+    accounts.GetRows().GetRow(row, changed);
+    changed.SetField(dbl::account::kOpening, W(opening));
+    ASSERT_TRUE(file->ReplaceRow(&accounts, row, changed));
+  }
+  ASSERT_TRUE(accounts.SetCellValue(row1000, dbl::account::kOpening, W("0.02")));
+  const DatiBaseConta& data = kind.GetBaseData();
+  EXPECT_EQ(Utf8(data.DifferenzaSaldiIniziali), "0.02");
+  const std::string totals = Totals();
+  kind.RecheckAll();
+  EXPECT_EQ(Utf8(data.DifferenzaSaldiIniziali), "0.02");
+  EXPECT_EQ(Totals(), totals);
+}
+
+// Changes that post nothing but leave totals only a recheck can mend mark
+// the file for a recheck, and the information pane says so: a code typed
+// over an account with movements, a group cleared, a currency cleared.
+TEST_F(PostingTest, ChangesThatPostNothingAskForARecheck) {
+  struct Case {
+    const char* name;
+    TipoCartella type;
+    int column;
+    const char* value;
+    bool recheck;
+  };
+  const TipoCartella plain(100, 100, 100);
+  const TipoCartella currencies(100, 120, 100);
+  const Case cases[] = {
+      {"code typed", plain, dbl::account::kAccount, "10", true},
+      {"group cleared", plain, dbl::account::kGroup, "", true},
+      {"group typed", plain, dbl::account::kGroup, "H", false},
+      {"currency cleared", currencies, dbl::account::kCurrency, "", true},
+      {"currency typed", currencies, dbl::account::kCurrency, "EUR", false},
+      {"description", plain, dbl::account::kDescription, "Bank", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContDoppia& kind = MakeBooks(c.type);
+    BDTabDati& accounts = *kind.GetAccounts();
+    // Account 2000 in group G.
+    int row = -1;
+    ASSERT_TRUE(kind.FindAccountInAccounts(W("2000"), row));
+    accounts.GetRows().GetAt(row)->SetField(dbl::account::kGr, W("G"));
+    accounts.GetRows().AppendRow(MakeRow({{dbl::account::kGroup, "G"}}), true);
+    kind.RebuildKeyIndexes(true);
+    AddTransaction(Transaction("1000", "2000", "40.00"));
+    kind.RecheckAll();
+    DatiBaseConta& data = kind.GetBaseData();
+    ASSERT_FALSE(data.DeveRicalcolareTutto);
+    ASSERT_EQ(Movements("2000"), "/40.00/-40.00");
+    if (c.column == dbl::account::kGroup) row = accounts.GetRowCount() - 1;
+    ASSERT_TRUE(accounts.SetCellValue(row, c.column, W(c.value)));
+    EXPECT_EQ(data.DeveRicalcolareTutto, c.recheck);
+    RecordingPane pane;
+    kind.OnCurrentCellChanged(acc::table::kAccounts, row, dbl::account::kAccount);
+    const std::vector<std::string> lines = pane.Lines();
+    const bool says = std::find(lines.begin(), lines.end(),
+                                "0/1/165 Due to some changes it's necessary to recheck the "
+                                "accounting (Shift+F9) red") != lines.end();
+    EXPECT_EQ(says, c.recheck);
+  }
+}
+
+// A locked row of a damaged or hand-made file whose stored posted amount is
+// not a number: that amount is left out of the totals (the opening and every
+// other posting stay), and the row is in error with a message on the cell.
+TEST_F(PostingTest, APostedAmountThatIsNoNumberIsLeftOutAndReported) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 100, 100));
+  BDTabDati& accounts = *kind.GetAccounts();
+  int row2000 = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("2000"), row2000));
+  ASSERT_TRUE(accounts.SetCellValue(row2000, dbl::account::kOpening, W("-500")));
+  AddTransaction(Transaction("1000", "2000", "100.00"));
+  const int damaged = AddTransaction(Transaction("1000", "2000", "30.00"));
+  Riga& stored = *kind.GetTransactions()->GetRows().GetAt(damaged);
+  stored.protection = Riga::kLocked;
+  stored.SetField(dbl::trans::kCreditPosted, W("3O.00"));
+  messages.Clear();
+  kind.RecheckAll();
+  EXPECT_EQ(Movements("2000"), "/100.00/-600.00");
+  EXPECT_EQ(Movements("1000"), "130.00//130.00");
+  EXPECT_EQ(Utf8(kind.GetBaseData().DifferenzaDareAvere), "30.00");
+  EXPECT_EQ(Totals(), "1=/130.00 2=-500.00/-600.00 01=-500.00/-470.00 00=-500.00/-470.00 ");
+  EXPECT_EQ(stored.messageLevel, 2);
+  ASSERT_EQ(messages.Ids(), (std::vector<int>{5672}));
+  EXPECT_EQ(messages.Item(0), "1354: 3O.00");
+  EXPECT_EQ(messages.At(0)->GetRow(), damaged);
 }

@@ -440,13 +440,15 @@ TEST_F(RecalcTest, RecheckWithTheSidesTogetherEqualsSideBySide) {
   }
 }
 
-// Seeded random edits on books with nested groups, VAT codes and foreign
-// currencies: amounts, both accounts, dates, currencies, amounts in
-// currency and rates, VAT codes, rows inserted, replaced and deleted, undo
-// and redo, openings, BClass and groups of accounts. After every batch the
-// totals kept by the hooks equal those of a recheck from scratch. The number
-// of edits per batch comes from QUILLO_RANDOM_EDITS when it is set (a long
-// run outside CI).
+// Seeded random edits on books with nested groups, VAT codes, foreign
+// currencies and cost centres: amounts, both accounts, dates, currencies,
+// amounts in currency and rates, VAT codes, cost centres, rows inserted,
+// replaced and deleted, undo and redo, openings, BClass and groups of
+// accounts; rows and openings also with more decimals than the file's
+// format (as imported or hand-made files hold them). After every edit the
+// totals kept by the hooks equal those of a recheck from scratch. The
+// number of edits per batch comes from QUILLO_RANDOM_EDITS when it is set
+// (a long run outside CI).
 TEST_F(RecalcTest, RandomEditsKeepTheTotalsOfARecheck) {
   const char* configured = std::getenv("QUILLO_RANDOM_EDITS");
   const int editsPerBatch = configured != nullptr ? std::max(1, std::atoi(configured) / 6) : 60;
@@ -463,6 +465,12 @@ TEST_F(RecalcTest, RandomEditsKeepTheTotalsOfARecheck) {
       codes.AppendRow(MakeRow({{1011, "N2"}, {1016, "2.50"}, {1017, "1000"}, {1018, "1"}}), true);
       kind.RebuildKeyIndexes(true);
     }
+    // Cost centres 1 and 2 (CC2 takes the amount without VAT).
+    for (const char* centre : {".P", ".Q", ",R"}) {
+      kind.GetAccounts()->GetRows().AppendRow(MakeRow({{dbl::account::kAccount, centre}}), true);
+    }
+    kind.GetBaseData().CC2_RegIva_usaImporto = 2;
+    kind.RebuildKeyIndexes(true);
     BDTabDati& transactions = *kind.GetTransactions();
     BDTabDati& accounts = *kind.GetAccounts();
     std::mt19937 random(20251212u + static_cast<unsigned>(type.kind));
@@ -476,9 +484,25 @@ TEST_F(RecalcTest, RandomEditsKeepTheTotalsOfARecheck) {
     auto amount = [&]() {
       return std::to_string(pick(100000)) + "." + std::to_string(10 + pick(90));
     };
+    // Mostly amounts of the file's format, some of more decimals (half a
+    // cent among them) and small ones.
+    auto storedAmount = [&]() {
+      switch (pick(6)) {
+        case 0:
+          return std::to_string(pick(3)) + "." + std::to_string(pick(10)) + "05";
+        case 1:
+          return std::to_string(pick(1000)) + "." + std::to_string(100 + pick(900));
+        default:
+          return amount();
+      }
+    };
+    const char* centres1[] = {"", "P", "Q", "-P", "X"};
+    const char* centres2[] = {"", "R"};
     auto randomRow = [&]() {
-      Riga row = Transaction(dates[pick(3)], codes[pick(7)], codes[pick(7)], amount());
+      Riga row = Transaction(dates[pick(3)], codes[pick(7)], codes[pick(7)], storedAmount());
       if (vat && pick(2) == 0) row.SetField(dbl::trans::kVatCode, W(vatCodes[pick(5)]));
+      if (pick(2) == 0) row.SetField(dbl::trans::kCc1, W(centres1[pick(5)]));
+      if (pick(3) == 0) row.SetField(dbl::trans::kCc2, W(centres2[pick(2)]));
       return row;
     };
     auto randomAccount = [&]() {
@@ -490,7 +514,8 @@ TEST_F(RecalcTest, RandomEditsKeepTheTotalsOfARecheck) {
       for (int edit = 0; edit < editsPerBatch; ++edit) {
         const int rows = transactions.GetRowCount();
         const int target = rows > 0 ? pick(rows) : 0;
-        switch (pick(16)) {
+        const int operation = pick(18);
+        switch (operation) {
           case 0:
           case 1:
           case 14:
@@ -550,18 +575,36 @@ TEST_F(RecalcTest, RandomEditsKeepTheTotalsOfARecheck) {
             if (row >= 0) accounts.SetCellValue(row, dbl::account::kBClass, W(classes[pick(6)]));
             break;
           }
+          case 16:
+            if (rows > 0) {
+              transactions.SetCellValue(target, pick(2) ? dbl::trans::kCc1 : dbl::trans::kCc2,
+                                        W(pick(2) ? centres1[pick(5)] : centres2[pick(2)]));
+            }
+            break;
+          case 17: {
+            // An opening of more decimals, as an imported or hand-made file
+            // holds it: written past the typing checks, between the hooks.
+            const int row = randomAccount();
+            if (row < 0) break;
+            const int column = currencies ? dbl::account::kOpeningCurrency : dbl::account::kOpening;
+            ASSERT_TRUE(kind.OnCellChanging(acc::table::kAccounts, row, column));
+            accounts.GetRows().GetAt(row)->SetField(column, W(pick(3) ? storedAmount() : ""));
+            ASSERT_TRUE(kind.OnCellChanged(acc::table::kAccounts, row, column));
+            break;
+          }
           default: {
             const int row = randomAccount();
             if (row >= 0) accounts.SetCellValue(row, dbl::account::kGr, W(groups[pick(5)]));
             break;
           }
         }
+        kind.Recalculate();
+        const std::string incremental = Snapshot();
+        kind.RecheckAll();
+        ASSERT_EQ(Snapshot(), incremental)
+            << "batch " << batch << " edit " << edit << " operation " << operation;
+        EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
       }
-      kind.Recalculate();
-      const std::string incremental = Snapshot();
-      kind.RecheckAll();
-      ASSERT_EQ(Snapshot(), incremental) << "batch " << batch;
-      EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
     }
     // The books did move.
     int accountsWithDebit = 0;

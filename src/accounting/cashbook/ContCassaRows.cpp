@@ -114,9 +114,12 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
   take(r.income, 0);
   take(r.expenses, 1);
   take(r.amount, 2);
+  r.KeepNumber(r.amount, cash::kAmountField);
   take(r.accountAmount, 3);
+  r.KeepNumber(r.accountAmount, cash::kAccountAmountField);
   r.accountAmountNegative = TakeSign(r.accountAmount);
   take(r.categoryAmount, 4);
+  r.KeepNumber(r.categoryAmount, cash::kCategoryAmountField);
   r.categoryAmountNegative = TakeSign(r.categoryAmount);
   take(r.categoryText, 5);
   take(r.accountText, 6);
@@ -199,7 +202,11 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
         (r.vatAccountCode == r.accountCode || r.vatAccountCode == r.categoryCode)) {
       r.vatAccountUsedTwice = true;
     }
-    if (r.vatAccountTable == acc::table::kCategories) r.vatPosted.ToggleSign();
+    // A VAT account in Categories takes the VAT the other way round to an
+    // account in Accounts: the due VAT of a sale is its income, the
+    // recoverable VAT of a purchase its expense. Only the posting turns; the
+    // row's balance takes the VAT as the transaction carries it.
+    if (r.vatAccountTable == acc::table::kCategories) r.vatSignReversed = !r.vatSignReversed;
   }
 
   const bool categoryNegative =

@@ -129,16 +129,18 @@ void ContCassa::OnAccountRowChange(bool after, BDTabDati* table, int row, int co
   TipoContiCassa record;
   ReadAccountRow(table, row, *stored, record);
   if (column == kOpening || column == -1) {
-    const Decimal balance = Decimal::FromText(stored->GetField(kOpening)) +
+    const DecimalFormat format = GetFileAmountFormat();
+    // The opening as posted: in the file's format.
+    const Decimal balance = ValueInFormat(stored->GetField(kOpening), format) +
                             Decimal::FromText(stored->GetField(kDebit)) -
                             Decimal::FromText(stored->GetField(kCredit));
-    const DecimalFormat format = GetFileAmountFormat();
     CStringW text;
     text.SetDecimal(balance, format);
     table->SetCellDecimal(row, kBalance, text, ContCampo::kDecimalSet, format.decimals,
                           format.rounding);
   }
   data.DeveRicalcolareTotali = true;
+  if (NeedsRecheckAfterAccountChange(*stored, column)) data.DeveRicalcolareTutto = true;
   ReportAccountRowMessages(table, record);
   if (record.messageLevel != table->GetRows().GetAt(row)->messageLevel) {
     table->SetRowMessageLevel(row, record.messageLevel);
@@ -200,7 +202,10 @@ void ContCassa::DeriveMovementRow(bool budget, bool after, int rowIndex, int col
     }
     changed |= ComputeDerivedAmounts(row);
   }
-  ReadTransactionRow(rowIndex, row, record);
+  {
+    const TipoMovBase::ReadingBudgetRows reading(budget);
+    ReadTransactionRow(rowIndex, row, record);
+  }
   state.levelChanged = false;
   if (after) {
     state.levelChanged = row.SetMessageLevel(record.messageLevel);

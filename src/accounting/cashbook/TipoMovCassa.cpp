@@ -4,7 +4,7 @@
 
 void TipoMovCassa::Reset(int32_t index) {
   // Member by member, as the common reset does: the texts keep their buffers.
-  static_assert(sizeof(TipoMovCassa) == 528, "a member added to TipoMovCassa is reset here");
+  static_assert(sizeof(TipoMovCassa) == 544, "a member added to TipoMovCassa is reset here");
   TipoMovBase::Reset(index);
   EmptyTexts({&income, &expenses, &amount, &accountAmount, &amountCurrency2, &computedCurrency2,
               &balance, &accountCode, &accountText, &categoryCode, &categoryText, &categoryAmount});

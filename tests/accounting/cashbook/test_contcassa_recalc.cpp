@@ -236,6 +236,65 @@ TEST_F(CashRecalcTest, BudgetRowsNeverTouchTheTotals) {
   EXPECT_EQ(Category(1, acc::account::kBalance), "");
 }
 
+// Budget rows are never locked: a lock date leaves their computed amounts
+// and their state as they are, when typed and after a recheck, while a
+// transaction of the same date is left out.
+TEST_F(CashRecalcTest, ALockDateLeavesBudgetRowsAsTheyAre) {
+  Make(TipoCartella(130, 100, 100), true);
+  BDTabDati* budget = kind->GetBudget();
+  ASSERT_NE(budget, nullptr);
+  kind->GetBaseData().BloccoRegistrazioni_ActualDate = W("20240131");
+  ASSERT_TRUE(budget->SetCellValue(0, acc::trans::kDate, W("20240105")));
+  ASSERT_TRUE(budget->SetCellValue(0, cash::kCategory, W("4000")));
+  ASSERT_TRUE(budget->SetCellValue(0, cash::kExpenses, W("25")));
+  auto expectBudgetRow = [&] {
+    EXPECT_EQ(Cell(budget, 0, acc::trans::kAccountDebitAmount), "-25.00");
+    EXPECT_EQ(Cell(budget, 0, acc::trans::kAccountDebitAmountCurrency), "-25.00");
+    EXPECT_EQ(budget->GetRows().GetAt(0)->messageLevel, 0);
+  };
+  expectBudgetRow();
+  AddRows({Row("20240105", "", "4000", "", "10")});  // and a recheck
+  expectBudgetRow();
+  // The transaction before the lock date posts nothing.
+  EXPECT_EQ(kind->GetTransactions()->GetRows().GetAt(0)->messageLevel, 2);
+  EXPECT_EQ(Transaction(0, acc::trans::kAccountDebitAmount), "");
+  EXPECT_EQ(Category(1, acc::account::kCredit), "");
+}
+
+// A code typed over a category or a group cleared posts nothing, but leaves
+// totals only a recheck can mend: the file asks for one (the information
+// pane says so); other cells do not.
+TEST_F(CashRecalcTest, ACodeTypedOrAGroupClearedAsksForARecheck) {
+  const struct {
+    const char* name;
+    int row;
+    int column;
+    const char* value;
+    bool recheck;
+  } cases[] = {
+      {"code typed", 1, acc::account::kAccount, "4200", true},
+      {"group cleared", 4, acc::account::kGroup, "", true},
+      {"group typed", 4, acc::account::kGroup, "5", false},
+      {"description", 1, acc::account::kDescription, "Rent", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(TipoCartella(130, 100, 100));
+    GroupCategories();
+    AddRows({Row("20240105", "", "4000", "", "30")});
+    DatiBaseConta& data = kind->GetBaseData();
+    ASSERT_FALSE(data.DeveRicalcolareTutto);
+    ASSERT_TRUE(kind->GetCategories()->SetCellValue(c.row, c.column, W(c.value)));
+    EXPECT_EQ(data.DeveRicalcolareTutto, c.recheck);
+    RecordingPane pane;
+    kind->OnCurrentCellChanged(acc::table::kCategories, c.row, acc::account::kDescription);
+    const std::vector<std::string> lines = pane.Lines();
+    const bool says = !lines.empty() && lines[0] == "0/1/165 Due to some changes it's necessary to "
+                                                    "recheck the accounting (Shift+F9) red";
+    EXPECT_EQ(says, c.recheck);
+  }
+}
+
 TEST_F(CashRecalcTest, CheckTransactionRowsRequiresADate) {
   Make(TipoCartella(130, 100, 100));
   AddRows({Row("20240105", "", "3000", "100"), Row("", "", "4000", "", "30")});
@@ -465,8 +524,8 @@ TEST_F(CashRecalcTest, RandomEditsEqualARecheckOfACopy) {
   const int editsPerBatch =
       configured != nullptr ? std::max(1, std::atoi(configured) / batches) : 400;
   savetest::TempDir dir;
-  for (const TipoCartella& type :
-       {TipoCartella(130, 100, 100), TipoCartella(110, 100, 100), TipoCartella(110, 110, 100)}) {
+  for (const TipoCartella& type : {TipoCartella(130, 100, 100), TipoCartella(130, 110, 100),
+                                   TipoCartella(110, 100, 100), TipoCartella(110, 110, 100)}) {
     SCOPED_TRACE(type.group * 1000 + type.kind);
     if (type.group == 110) {
       MakeIncomeExpense(type);
@@ -477,15 +536,19 @@ TEST_F(CashRecalcTest, RandomEditsEqualARecheckOfACopy) {
     const bool incomeExpense = kind->GetBaseData().ContaEntrateUscite;
     const bool vat = kind->GetBaseData().ConIva;
     if (vat) {
-      // VAT on account 1010: recoverable, due, net amounts; a code lost.
+      // VAT on account 1010, in a cash book on category 4100 (its Accounts
+      // hold only the cash account): recoverable, due, net amounts; a code
+      // lost.
+      const char* vatAccount = incomeExpense ? "1010" : "4100";
       RigaList& codes = kind->GetVatCodes()->GetRows();
       codes.RemoveAll();
       using namespace acc::vatcode;
-      codes.AppendRow(MakeRow({{kVatCode, "V8"}, {kVatRate, "8.00"}, {kVatAccount, "1010"}}), true);
-      codes.AppendRow(MakeRow({{kVatCode, "D8"}, {kVatRate, "8.00"}, {kVatAccount, "1010"},
+      codes.AppendRow(MakeRow({{kVatCode, "V8"}, {kVatRate, "8.00"}, {kVatAccount, vatAccount}}),
+                      true);
+      codes.AppendRow(MakeRow({{kVatCode, "D8"}, {kVatRate, "8.00"}, {kVatAccount, vatAccount},
                                {kIsDue, "1"}}),
                       true);
-      codes.AppendRow(MakeRow({{kVatCode, "N2"}, {kVatRate, "2.50"}, {kVatAccount, "1010"},
+      codes.AppendRow(MakeRow({{kVatCode, "N2"}, {kVatRate, "2.50"}, {kVatAccount, vatAccount},
                                {kAmountType, "1"}}),
                       true);
       kind->GetCategories()->GetRows().GetAt(1)->SetField(acc::account::kVatCode, W("V8"));

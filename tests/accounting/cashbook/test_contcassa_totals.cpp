@@ -87,3 +87,126 @@ TEST_F(CashTotalsTest, RandomEditsKeepTotalsEqualToTheRows) {
     }
   }
 }
+
+// A cash book with VAT keeps its VAT account in Categories (its Accounts
+// table holds only the cash account). Sales and purchases with VAT included
+// and excluded, typed through the table, balance row by row: the due VAT of
+// a sale is income of the VAT category, the recoverable VAT of a purchase
+// its expense, and nothing is left between accounts and categories; a
+// recheck gives the same.
+TEST_F(CashTotalsTest, VatOnACategoryBalancesEveryRow) {
+  Make(TipoCartella(130, 110, 100));
+  BDTabDati* categories = kind->GetCategories();
+  ASSERT_TRUE(categories->AppendEmptyRow());
+  ASSERT_TRUE(categories->SetCellValue(3, acc::account::kAccount, W("2200")));
+  ASSERT_TRUE(categories->SetCellValue(3, acc::account::kDescription, W("VAT")));
+  BDTabDati* codes = kind->GetVatCodes();
+  codes->GetRows().RemoveAll();
+  using namespace acc::vatcode;
+  const char* vatCodes[][4] = {
+      {"D10", "", "1", ""}, {"V10", "", "", ""}, {"D10N", "", "1", "1"}, {"V10N", "", "", "1"}};
+  for (const auto& c : vatCodes) {
+    Riga row;
+    row.SetField(kVatCode, W(c[0]));
+    row.SetField(kVatRate, W("10"));
+    row.SetField(kVatAccount, W("2200"));
+    if (*c[2]) row.SetField(kIsDue, W(c[2]));
+    if (*c[3]) row.SetField(kAmountType, W(c[3]));
+    codes->GetRows().AppendRow(row, true);
+  }
+  kind->RebuildKeyIndexes(true);
+
+  BDTabDati* t = kind->GetTransactions();
+  const struct {
+    const char* income;
+    const char* expenses;
+    const char* category;
+    const char* vatCode;
+    const char* accountAmount;
+    const char* categoryAmount;
+  } rows[] = {
+      {"110.00", "", "3000", "D10", "110.00", "100.00"},    // sale, VAT included
+      {"", "55.00", "4000", "V10", "-55.00", "-50.00"},     // purchase, VAT included
+      {"200.00", "", "3000", "D10N", "220.00", "200.00"},   // sale, VAT excluded
+      {"", "30.00", "4000", "V10N", "-33.00", "-30.00"},    // purchase, VAT excluded
+  };
+  int index = 0;
+  for (const auto& r : rows) {
+    ASSERT_TRUE(t->AppendEmptyRow());
+    ASSERT_TRUE(t->SetCellValue(index, acc::trans::kDate, W("20240105")));
+    const bool income = *r.income != '\0';
+    ASSERT_TRUE(t->SetCellValue(index, income ? cash::kIncome : cash::kExpenses,
+                                W(income ? r.income : r.expenses)));
+    ASSERT_TRUE(t->SetCellValue(index, cash::kCategory, W(r.category)));
+    ASSERT_TRUE(t->SetCellValue(index, acc::trans::kVatCode, W(r.vatCode)));
+    EXPECT_EQ(Cell(t, index, cash::kAccountAmountField), r.accountAmount);
+    EXPECT_EQ(Cell(t, index, cash::kCategoryAmountField), r.categoryAmount);
+    ++index;
+  }
+  auto expectBooks = [&] {
+    for (int i = 0; i < index; ++i) {
+      SCOPED_TRACE(i);
+      TipoMovCassa record;
+      kind->ReadTransactionRow(i, *t->GetRows().GetAt(i), record);
+      EXPECT_EQ(Text(record.balance), "");
+      EXPECT_FALSE(record.balanceError);
+      EXPECT_EQ(record.messageLevel, 0);
+      EXPECT_EQ(t->GetRows().GetAt(i)->messageLevel, 0);
+    }
+    for (size_t n = 0; n < messages.Count(); ++n) {
+      EXPECT_NE(messages.Id(n), 7070) << messages.Item(n);
+    }
+    BDTabDati* accounts = kind->GetAccounts();
+    EXPECT_EQ(Cell(accounts, 1, acc::account::kDebit), "330.00");
+    EXPECT_EQ(Cell(accounts, 1, acc::account::kCredit), "88.00");
+    EXPECT_EQ(Cell(accounts, 1, acc::account::kBalance), "242.00");
+    const char* expected[][4] = {{"3000", "300.00", "", "300.00"},
+                                 {"4000", "", "80.00", "-80.00"},
+                                 {"2200", "30.00", "8.00", "22.00"}};
+    for (int row = 0; row < categories->GetRowCount(); ++row) {
+      for (const auto& e : expected) {
+        if (Cell(categories, row, acc::account::kAccount) != e[0]) continue;
+        SCOPED_TRACE(e[0]);
+        EXPECT_EQ(Cell(categories, row, acc::account::kDebit), e[1]);
+        EXPECT_EQ(Cell(categories, row, acc::account::kCredit), e[2]);
+        EXPECT_EQ(Cell(categories, row, acc::account::kBalance), e[3]);
+      }
+    }
+    EXPECT_EQ(Text(kind->GetBaseData().DifferenzaMovimenti), "");
+  };
+  expectBooks();
+  messages.Clear();
+  kind->RecheckAll();
+  expectBooks();
+}
+
+// A locked row of a damaged or hand-made file whose stored account amount is
+// not a number: that amount is left out of the totals (the opening and the
+// category's posting stay), and the row is in error with a message on the
+// cell.
+TEST_F(CashTotalsTest, AStoredAmountThatIsNoNumberIsLeftOutAndReported) {
+  Make(TipoCartella(130, 100, 100));
+  BDTabDati* t = kind->GetTransactions();
+  BDTabDati* accounts = kind->GetAccounts();
+  ASSERT_TRUE(accounts->SetCellValue(1, acc::account::kOpening, W("100")));
+  for (const char* expenses : {"20", "5"}) {
+    ASSERT_TRUE(t->AppendEmptyRow());
+    const int row = t->GetRowCount() - 1;
+    ASSERT_TRUE(t->SetCellValue(row, acc::trans::kDate, W("20240105")));
+    ASSERT_TRUE(t->SetCellValue(row, cash::kCategory, W("4000")));
+    ASSERT_TRUE(t->SetCellValue(row, cash::kExpenses, W(expenses)));
+  }
+  Riga& stored = *t->GetRows().GetAt(1);
+  stored.protection = Riga::kLocked;
+  stored.SetField(cash::kAccountAmountField, W("-5,00"));
+  messages.Clear();
+  kind->RecheckAll();
+  EXPECT_EQ(Cell(accounts, 1, acc::account::kCredit), "20.00");
+  EXPECT_EQ(Cell(accounts, 1, acc::account::kBalance), "80.00");
+  EXPECT_EQ(Cell(kind->GetCategories(), 1, acc::account::kCredit), "25.00");
+  EXPECT_EQ(Text(kind->GetBaseData().DifferenzaMovimenti), "5.00");
+  EXPECT_EQ(stored.messageLevel, 2);
+  ASSERT_EQ(messages.Ids(), (std::vector<int>{5672}));
+  EXPECT_EQ(messages.Item(0), "1354: -5,00");
+  EXPECT_EQ(messages.At(0)->GetRow(), 1);
+}
