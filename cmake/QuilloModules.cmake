@@ -1,17 +1,16 @@
-# Build speed. A cold build (CI on a small machine, a fresh clone) spends most
-# of its time parsing the same headers again in every file:
-# - QUILLO_UNITY compiles the files of an engine or Qt library in batches (one
-#   compile step for several .cpp files; the test programs stay one step per
-#   file, their file-local helpers share names too often). Off by default, so that a change to one file
-#   recompiles only that file; scripts/test and scripts/fuzz turn it on.
-#   A file whose file-local names clash with another file's is left out of
-#   the batches with quillo_unity_skip().
-# - QUILLO_PCH precompiles GoogleTest for the tests and the common Qt headers
-#   for the Qt code, once, and every test program or Qt library of the same
-#   flags reuses it.
+# Build speed. A cold build (CI on a small machine, a fresh clone) spends much
+# of its time parsing the same headers and generating the same inline code
+# again in every file. QUILLO_UNITY compiles the files of each engine and Qt
+# library in batches (one compile step for several .cpp files); the test
+# programs stay one step per file (their file-local helpers share names too
+# often). Off by default, so that a change to one file recompiles only that
+# file; scripts/test and scripts/fuzz turn it on. A file whose file-local names
+# clash with another file's is left out of the batches (quillo_unity_skip).
+# Precompiled GoogleTest and Qt headers were measured too and are not used:
+# with -g and the sanitizers the header image is 100-230 MB, and loading it
+# costs about what it saves in parsing.
 option(QUILLO_UNITY "Compile the files of each target in batches (unity build)" OFF)
 set(QUILLO_UNITY_BATCH_SIZE 12 CACHE STRING "Files per unity batch")
-option(QUILLO_PCH "Precompiled headers for the tests and the Qt code" ON)
 
 function(quillo_unity target)
   if(QUILLO_UNITY)
@@ -23,60 +22,6 @@ endfunction()
 # Leaves files (paths relative to the calling folder) out of the unity batches.
 function(quillo_unity_skip)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-endfunction()
-
-# The headers every test file starts with, precompiled once in
-# quillo_test_pch and reused by every test program without Qt (same flags).
-set(QUILLO_TEST_PCH_HEADERS <gtest/gtest.h> <string> <vector> <memory> <algorithm>
-    <functional> <filesystem> <fstream>)
-# The Qt headers most of the Qt code includes.
-set(QUILLO_QT_PCH_HEADERS <QApplication> <QWidget> <QKeyEvent> <QMouseEvent> <QImage>
-    <QLineEdit> <QAbstractButton> <QPointer> <QComboBox> <QPainter> <string> <vector>
-    <memory> <algorithm>)
-
-function(quillo_test_pch target)
-  if(NOT QUILLO_PCH)
-    return()
-  endif()
-  if(NOT TARGET quillo_test_pch)
-    file(WRITE ${PROJECT_BINARY_DIR}/quillo_pch_empty.cpp "")
-    add_library(quillo_test_pch OBJECT ${PROJECT_BINARY_DIR}/quillo_pch_empty.cpp)
-    target_link_libraries(quillo_test_pch PRIVATE quillo_engine GTest::gtest GTest::gmock)
-    target_compile_definitions(quillo_test_pch PRIVATE
-      QUILLO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-      QUILLO_RESOURCE_DIR="${QUILLO_RESOURCE_DIR}")
-    target_precompile_headers(quillo_test_pch PRIVATE ${QUILLO_TEST_PCH_HEADERS})
-  endif()
-  target_precompile_headers(${target} REUSE_FROM quillo_test_pch)
-endfunction()
-
-# Qt code: the ui libraries share one precompiled header, the Qt test
-# programs (TEST: with GoogleTest and the test definitions) another.
-function(quillo_qt_pch target)
-  cmake_parse_arguments(P "TEST" "" "" ${ARGN})
-  if(NOT QUILLO_PCH)
-    return()
-  endif()
-  if(P_TEST)
-    set(_pch quillo_qt_test_pch)
-  else()
-    set(_pch quillo_qt_pch)
-  endif()
-  if(NOT TARGET ${_pch})
-    file(WRITE ${PROJECT_BINARY_DIR}/quillo_pch_empty.cpp "")
-    add_library(${_pch} OBJECT ${PROJECT_BINARY_DIR}/quillo_pch_empty.cpp)
-    target_link_libraries(${_pch} PRIVATE quillo_engine Qt6::Widgets)
-    set(_headers ${QUILLO_QT_PCH_HEADERS})
-    if(P_TEST)
-      target_link_libraries(${_pch} PRIVATE GTest::gtest GTest::gmock)
-      target_compile_definitions(${_pch} PRIVATE
-        QUILLO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-        QUILLO_RESOURCE_DIR="${QUILLO_RESOURCE_DIR}")
-      list(PREPEND _headers <gtest/gtest.h>)
-    endif()
-    target_precompile_headers(${_pch} PRIVATE ${_headers})
-  endif()
-  target_precompile_headers(${target} REUSE_FROM ${_pch})
 endfunction()
 
 # One static library per engine module. The sources are every .cpp of the
@@ -117,7 +62,6 @@ function(quillo_add_ui_module module)
   set(_target quillo_${module}_ui)
   add_library(${_target} STATIC ${_srcs})
   quillo_unity(${_target})
-  quillo_qt_pch(${_target})
   target_include_directories(${_target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   list(TRANSFORM U_UI_DEPENDS REPLACE "^(.+)$" "quillo_\\1_ui")
   set(_qt Qt6::Widgets)
@@ -160,11 +104,6 @@ function(quillo_add_test name)
     if(NOT T_LIBS MATCHES "gtest_main|own_main")
       target_link_libraries(test_${name} PRIVATE GTest::gtest_main)
     endif()
-  endif()
-  if(T_QT)
-    quillo_qt_pch(test_${name} TEST)
-  else()
-    quillo_test_pch(test_${name})
   endif()
   target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   quillo_add_to_tests(test_${name})
