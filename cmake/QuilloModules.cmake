@@ -1,3 +1,29 @@
+# Build speed. A cold build (CI on a small machine, a fresh clone) spends much
+# of its time parsing the same headers and generating the same inline code
+# again in every file. QUILLO_UNITY compiles the files of each engine and Qt
+# library in batches (one compile step for several .cpp files); the test
+# programs stay one step per file (their file-local helpers share names too
+# often). Off by default, so that a change to one file recompiles only that
+# file; scripts/test and scripts/fuzz turn it on. A file whose file-local names
+# clash with another file's is left out of the batches (quillo_unity_skip).
+# Precompiled GoogleTest and Qt headers were measured too and are not used:
+# with -g and the sanitizers the header image is 100-230 MB, and loading it
+# costs about what it saves in parsing.
+option(QUILLO_UNITY "Compile the files of each target in batches (unity build)" OFF)
+set(QUILLO_UNITY_BATCH_SIZE 12 CACHE STRING "Files per unity batch")
+
+function(quillo_unity target)
+  if(QUILLO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                          UNITY_BUILD_BATCH_SIZE ${QUILLO_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
+# Leaves files (paths relative to the calling folder) out of the unity batches.
+function(quillo_unity_skip)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # One static library per engine module. The sources are every .cpp of the
 # module's folder and of its sub-folders, one per file kind (not its ui/
 # subfolder, which is the module's Qt half and builds with
@@ -14,6 +40,7 @@ function(quillo_add_module name)
     return()
   endif()
   add_library(quillo_${name} STATIC ${_srcs})
+  quillo_unity(quillo_${name})
   target_include_directories(quillo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   list(TRANSFORM M_DEPENDS PREPEND quillo_)
   target_link_libraries(quillo_${name} PUBLIC ${M_DEPENDS} ${M_LIBS})
@@ -34,6 +61,7 @@ function(quillo_add_ui_module module)
   endif()
   set(_target quillo_${module}_ui)
   add_library(${_target} STATIC ${_srcs})
+  quillo_unity(${_target})
   target_include_directories(${_target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   list(TRANSFORM U_UI_DEPENDS REPLACE "^(.+)$" "quillo_\\1_ui")
   set(_qt Qt6::Widgets)
@@ -42,6 +70,15 @@ function(quillo_add_ui_module module)
   endforeach()
   list(REMOVE_DUPLICATES _qt)
   target_link_libraries(${_target} PUBLIC ${U_UI_DEPENDS} quillo_owl quillo_engine PRIVATE ${_qt})
+endfunction()
+
+# quillo_tests builds every test program and nothing else (not the program,
+# not the benchmarks): what ctest runs.
+function(quillo_add_to_tests target)
+  if(NOT TARGET quillo_tests)
+    add_custom_target(quillo_tests)
+  endif()
+  add_dependencies(quillo_tests ${target})
 endfunction()
 
 # One GoogleTest executable per module: every .cpp of the test folder and of
@@ -69,6 +106,7 @@ function(quillo_add_test name)
     endif()
   endif()
   target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  quillo_add_to_tests(test_${name})
   target_compile_definitions(test_${name} PRIVATE
     QUILLO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QUILLO_RESOURCE_DIR="${QUILLO_RESOURCE_DIR}")
