@@ -22,5 +22,9 @@ inline bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 50
 inline void PumpFor(int milliseconds) {
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // At least one pass: on a busy machine the time may be over before the
+  // first look at the queue, and what was posted must still arrive.
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  } while (timer.elapsed() < milliseconds);
 }
