@@ -696,7 +696,8 @@ class ContBase : public QulAction {
 
   // --- ExchangeRates and VatReport (ContBaseRatesVat.cpp) ---
   static ColonnaList BuildExchangeRatesColumns(unsigned language, bool history);
-  // A new VatReport table (111) from the kind's transaction columns.
+  // A new VatReport table (111) from the kind's transaction columns: only
+  // its definition is saved with the file, and it has no tab.
   std::unique_ptr<BDTabDati> CreateVatReportTable(const ColonnaList& transactionColumns) const;
   static void ShowVatColumnsPresetA(ColonnaList& view);
   static void ShowVatColumnsPresetB(ColonnaList& view);

@@ -94,15 +94,7 @@ bool ContDoppia::CreateTables() {
   if (data.ConIva) file->AddUnit(CreateVatCodesTable());
   if (data.ConMultiDivisa) file->AddUnit(CreateExchangeRatesTable());
   file->AddUnit(CreateAccountCardTable());
-  if (data.ConIva) {
-    std::unique_ptr<BDTabDati> report = CreateVatReportTable(BuildVatReportColumns());
-    // Only its definition is kept in the file; its rows are rebuilt by the
-    // VAT report command.
-    report->SetSaved(false);
-    report->SetKindFlag(true);
-    report->SetShown(false);
-    file->AddUnit(std::move(report));
-  }
+  if (data.ConIva) file->AddUnit(CreateVatReportTable(BuildVatReportColumns()));
   BindTables();
   return true;
 }
