@@ -31,6 +31,8 @@
 
 class BDTabDati;
 class ContBase;
+class ContCassa;
+class ContDoppia;
 class DatiCartella;
 class Decimal;
 class DatiNuovaCartella;
@@ -105,6 +107,23 @@ class ContBase : public QulAction {
   bool IsContCassa() const;
   bool IsIncomeExpense() const;
   bool IsCashBook() const;
+  // This object as the cash-book kind (either group) or as the double-entry
+  // kind; null when it is the other one. Each kind answers for itself, so
+  // callers need no cast.
+  virtual ContCassa* AsContCassa();
+  virtual ContDoppia* AsContDoppia();
+  // A new empty record of this kind's Accounts rows and of its Transactions
+  // rows (TipoContiCassa and TipoMovCassa, TipoContiDoppia and
+  // TipoMovDoppia); null in the base. The caller owns it.
+  virtual std::unique_ptr<TipoContiBase> MakeAccountRowRecord() const;
+  virtual std::unique_ptr<TipoMovBase> MakeTransactionRowRecord() const;
+  // The kind's own reader of an Accounts (or Categories) row and of a
+  // Transactions (or Budget) row, for a record of the kind's type (as the
+  // two operations above make it). Any other record is reset (row index -1)
+  // and the answer is false.
+  virtual bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
+                              TipoContiBase& record);
+  virtual bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record);
 
   // --- Hooks of QulAction ---
   bool Find(OWL::TEventInfo& info) override;

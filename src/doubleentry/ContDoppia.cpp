@@ -2,6 +2,8 @@
 
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/TipoContiDoppia.h"
+#include "doubleentry/TipoMovDoppia.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
@@ -36,6 +38,27 @@ ContDoppia::ContDoppia(QulCartella* file, const TipoCartella& type, const DatiNu
 }
 
 ContDoppia::~ContDoppia() = default;
+
+std::unique_ptr<TipoContiBase> ContDoppia::MakeAccountRowRecord() const {
+  return std::make_unique<TipoContiDoppia>();
+}
+
+std::unique_ptr<TipoMovBase> ContDoppia::MakeTransactionRowRecord() const {
+  return std::make_unique<TipoMovDoppia>();
+}
+
+bool ContDoppia::ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
+                                TipoContiBase& record) {
+  auto* own = dynamic_cast<TipoContiDoppia*>(&record);
+  if (own == nullptr) return ContBase::ReadAccountRow(table, rowIndex, row, record);
+  return ReadAccountRow(table, rowIndex, row, *own);
+}
+
+bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record) {
+  auto* own = dynamic_cast<TipoMovDoppia*>(&record);
+  if (own == nullptr) return ContBase::ReadTransactionRow(rowIndex, row, record);
+  return ReadTransactionRow(rowIndex, row, *own);
+}
 
 // --- Commands and menus ---
 
