@@ -124,6 +124,18 @@ class ContBase : public QulAction {
   virtual bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
                               TipoContiBase& record);
   virtual bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record);
+  // For the kinds' readers above: read (a callable taking an Own&) for a
+  // record of the type Own; any other record is reset and the answer is
+  // false.
+  template <class Own, class Record, class Read>
+  static bool ReadOwnRecord(Record& record, Read&& read) {
+    auto* own = dynamic_cast<Own*>(&record);
+    if (own == nullptr) {
+      record.Reset(-1);
+      return false;
+    }
+    return read(*own);
+  }
 
   // --- Hooks of QulAction ---
   bool Find(OWL::TEventInfo& info) override;

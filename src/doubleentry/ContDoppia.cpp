@@ -49,15 +49,13 @@ std::unique_ptr<TipoMovBase> ContDoppia::MakeTransactionRowRecord() const {
 
 bool ContDoppia::ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
                                 TipoContiBase& record) {
-  auto* own = dynamic_cast<TipoContiDoppia*>(&record);
-  if (own == nullptr) return ContBase::ReadAccountRow(table, rowIndex, row, record);
-  return ReadAccountRow(table, rowIndex, row, *own);
+  return ReadOwnRecord<TipoContiDoppia>(
+      record, [&](TipoContiDoppia& own) { return ReadAccountRow(table, rowIndex, row, own); });
 }
 
 bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record) {
-  auto* own = dynamic_cast<TipoMovDoppia*>(&record);
-  if (own == nullptr) return ContBase::ReadTransactionRow(rowIndex, row, record);
-  return ReadTransactionRow(rowIndex, row, *own);
+  return ReadOwnRecord<TipoMovDoppia>(
+      record, [&](TipoMovDoppia& own) { return ReadTransactionRow(rowIndex, row, own); });
 }
 
 // --- Commands and menus ---

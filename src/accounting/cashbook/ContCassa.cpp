@@ -75,15 +75,13 @@ std::unique_ptr<TipoMovBase> ContCassa::MakeTransactionRowRecord() const {
 
 bool ContCassa::ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
                                TipoContiBase& record) {
-  auto* own = dynamic_cast<TipoContiCassa*>(&record);
-  if (own == nullptr) return ContBase::ReadAccountRow(table, rowIndex, row, record);
-  return ReadAccountRow(table, rowIndex, row, *own);
+  return ReadOwnRecord<TipoContiCassa>(
+      record, [&](TipoContiCassa& own) { return ReadAccountRow(table, rowIndex, row, own); });
 }
 
 bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record) {
-  auto* own = dynamic_cast<TipoMovCassa*>(&record);
-  if (own == nullptr) return ContBase::ReadTransactionRow(rowIndex, row, record);
-  return ReadTransactionRow(rowIndex, row, *own);
+  return ReadOwnRecord<TipoMovCassa>(
+      record, [&](TipoMovCassa& own) { return ReadTransactionRow(rowIndex, row, own); });
 }
 
 int ContCassa::GetMenuId(int n) {
