@@ -1,6 +1,8 @@
 #include "accounting/ContBase.h"
 
 #include "accounting/AccountingIds.h"
+#include "accounting/TipoContiBase.h"
+#include "accounting/TipoMovBase.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/QulCartella.h"
@@ -60,6 +62,24 @@ bool ContBase::IsContCassa() const { return m_baseData.TipoConta == DatiBaseCont
 bool ContBase::IsIncomeExpense() const { return IsContCassa() && m_baseData.ContaEntrateUscite; }
 
 bool ContBase::IsCashBook() const { return IsContCassa() && !m_baseData.ContaEntrateUscite; }
+
+ContCassa* ContBase::AsContCassa() { return nullptr; }
+
+ContDoppia* ContBase::AsContDoppia() { return nullptr; }
+
+std::unique_ptr<TipoContiBase> ContBase::MakeAccountRowRecord() const { return nullptr; }
+
+std::unique_ptr<TipoMovBase> ContBase::MakeTransactionRowRecord() const { return nullptr; }
+
+bool ContBase::ReadAccountRow(BDTabDati*, int, const Riga&, TipoContiBase& record) {
+  record.Reset(-1);
+  return false;
+}
+
+bool ContBase::ReadTransactionRow(int, const Riga&, TipoMovBase& record) {
+  record.Reset(-1);
+  return false;
+}
 
 // --- Commands ---
 

@@ -32,6 +32,8 @@
 class BDTabDati;
 class ContCampo;
 class ContBase;
+class ContCassa;
+class ContDoppia;
 class DatiCartella;
 class Decimal;
 class DatiNuovaCartella;
@@ -106,6 +108,35 @@ class ContBase : public QulAction {
   bool IsContCassa() const;
   bool IsIncomeExpense() const;
   bool IsCashBook() const;
+  // This object as the cash-book kind (either group) or as the double-entry
+  // kind; null when it is the other one. Each kind answers for itself, so
+  // callers need no cast.
+  virtual ContCassa* AsContCassa();
+  virtual ContDoppia* AsContDoppia();
+  // A new empty record of this kind's Accounts rows and of its Transactions
+  // rows (TipoContiCassa and TipoMovCassa, TipoContiDoppia and
+  // TipoMovDoppia); null in the base. The caller owns it.
+  virtual std::unique_ptr<TipoContiBase> MakeAccountRowRecord() const;
+  virtual std::unique_ptr<TipoMovBase> MakeTransactionRowRecord() const;
+  // The kind's own reader of an Accounts (or Categories) row and of a
+  // Transactions (or Budget) row, for a record of the kind's type (as the
+  // two operations above make it). Any other record is reset (row index -1)
+  // and the answer is false.
+  virtual bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
+                              TipoContiBase& record);
+  virtual bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record);
+  // For the kinds' readers above: read (a callable taking an Own&) for a
+  // record of the type Own; any other record is reset and the answer is
+  // false.
+  template <class Own, class Record, class Read>
+  static bool ReadOwnRecord(Record& record, Read&& read) {
+    auto* own = dynamic_cast<Own*>(&record);
+    if (own == nullptr) {
+      record.Reset(-1);
+      return false;
+    }
+    return read(*own);
+  }
 
   // --- Hooks of QulAction ---
   bool Find(OWL::TEventInfo& info) override;
@@ -730,7 +761,8 @@ class ContBase : public QulAction {
 
   // --- ExchangeRates and VatReport (ContBaseRatesVat.cpp) ---
   static ColonnaList BuildExchangeRatesColumns(unsigned language, bool history);
-  // A new VatReport table (111) from the kind's transaction columns.
+  // A new VatReport table (111) from the kind's transaction columns: only
+  // its definition is saved with the file, and it has no tab.
   std::unique_ptr<BDTabDati> CreateVatReportTable(const ColonnaList& transactionColumns) const;
   static void ShowVatColumnsPresetA(ColonnaList& view);
   static void ShowVatColumnsPresetB(ColonnaList& view);

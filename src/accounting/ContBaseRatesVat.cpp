@@ -126,8 +126,6 @@ std::unique_ptr<BDTabDati> ContBase::CreateVatReportTable(const ColonnaList& tra
   }
 
   views.SelectView(acc::view::kBase);
-  table->SetSaved(true);
-  table->SetShown(true);
   table->SetDisplayGroup(acc::group::kVatReport);
   return table;
 }

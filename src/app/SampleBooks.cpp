@@ -69,7 +69,10 @@ int main(int argc, char** argv) {
   params.rounding = 2;
   std::unique_ptr<QulCartella> file = CreateDocumentForType(params, false);
   if (file == nullptr || !file->InitNewFile()) return 1;
-  auto& kind = *static_cast<ContDoppia*>(file->GetAction());
+  auto* accounting = dynamic_cast<ContBase*>(file->GetAction());
+  ContDoppia* doubleEntry = accounting != nullptr ? accounting->AsContDoppia() : nullptr;
+  if (doubleEntry == nullptr) return 1;
+  ContDoppia& kind = *doubleEntry;
   using namespace dbl::account;
   RigaList& accounts = kind.GetAccounts()->GetRows();
   accounts.RemoveAll();

@@ -2,6 +2,8 @@
 
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/TipoContiDoppia.h"
+#include "doubleentry/TipoMovDoppia.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
@@ -36,6 +38,25 @@ ContDoppia::ContDoppia(QulCartella* file, const TipoCartella& type, const DatiNu
 }
 
 ContDoppia::~ContDoppia() = default;
+
+std::unique_ptr<TipoContiBase> ContDoppia::MakeAccountRowRecord() const {
+  return std::make_unique<TipoContiDoppia>();
+}
+
+std::unique_ptr<TipoMovBase> ContDoppia::MakeTransactionRowRecord() const {
+  return std::make_unique<TipoMovDoppia>();
+}
+
+bool ContDoppia::ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
+                                TipoContiBase& record) {
+  return ReadOwnRecord<TipoContiDoppia>(
+      record, [&](TipoContiDoppia& own) { return ReadAccountRow(table, rowIndex, row, own); });
+}
+
+bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record) {
+  return ReadOwnRecord<TipoMovDoppia>(
+      record, [&](TipoMovDoppia& own) { return ReadTransactionRow(rowIndex, row, own); });
+}
 
 // --- Commands and menus ---
 
@@ -94,15 +115,7 @@ bool ContDoppia::CreateTables() {
   if (data.ConIva) file->AddUnit(CreateVatCodesTable());
   if (data.ConMultiDivisa) file->AddUnit(CreateExchangeRatesTable());
   file->AddUnit(CreateAccountCardTable());
-  if (data.ConIva) {
-    std::unique_ptr<BDTabDati> report = CreateVatReportTable(BuildVatReportColumns());
-    // Only its definition is kept in the file; its rows are rebuilt by the
-    // VAT report command.
-    report->SetSaved(false);
-    report->SetKindFlag(true);
-    report->SetShown(false);
-    file->AddUnit(std::move(report));
-  }
+  if (data.ConIva) file->AddUnit(CreateVatReportTable(BuildVatReportColumns()));
   BindTables();
   return true;
 }

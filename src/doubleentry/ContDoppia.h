@@ -41,6 +41,17 @@ class ContDoppia : public ContBase {
   ContDoppia(QulCartella* file, const TipoCartella& type, const DatiNuovaCartella& params);
   ~ContDoppia() override;
 
+  // --- The kind and its row records ---
+  ContDoppia* AsContDoppia() override { return this; }
+  // A TipoContiDoppia, a TipoMovDoppia.
+  std::unique_ptr<TipoContiBase> MakeAccountRowRecord() const override;
+  std::unique_ptr<TipoMovBase> MakeTransactionRowRecord() const override;
+  // The readers below for a TipoContiDoppia or TipoMovDoppia; any other
+  // record is reset and the answer is false.
+  bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
+                      TipoContiBase& record) override;
+  bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record) override;
+
   // --- Hooks of QulAction ---
   bool Find(OWL::TEventInfo& info) override;
   bool CreateTables() override;

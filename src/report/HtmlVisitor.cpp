@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include "report/CssEnumValues.h"
+#include "report/ICssStyle.h"
+#include "report/ICssStyleSheet.h"
 #include "report/INode.h"
+#include "report/TableColumnNode.h"
+#include "report/TableNode.h"
 
 namespace Report {
 
@@ -21,6 +26,9 @@ constexpr std::u16string_view kLinkCloser = u"\">";
 constexpr std::u16string_view kClassOpener = u" class=\"";
 constexpr std::u16string_view kColSpanOpener = u" colspan=\"";
 constexpr std::u16string_view kAttributeEquals = u"=\"";
+// The spreadsheet namespace of "x:num", declared by the Excel output.
+constexpr std::u16string_view kExcelHtml =
+    u"<html xmlns:x=\"urn:schemas-microsoft-com:office:excel\">";
 
 bool IsAllBlanks(const std::u16string& text) {
   return text.find_first_not_of(u' ') == std::u16string::npos;
@@ -53,7 +61,7 @@ void HtmlVisitor::WriteHead(const std::u16string& title, const std::u16string& c
   m_bodyTags = bodyTags;
   m_output += kDocType;
   NewLine();
-  m_output += u"<html>";
+  m_output += m_excelMode ? kExcelHtml : std::u16string_view(u"<html>");
   NewLine();
   m_output += u"<head>";
   NewLine();
@@ -102,6 +110,10 @@ void HtmlVisitor::WriteEnd() {
 }
 
 void HtmlVisitor::WriteStartTag(const INode& node, bool empty) {
+  WriteStartTag(node, empty, node.GetColSpan());
+}
+
+void HtmlVisitor::WriteStartTag(const INode& node, bool empty, uint16_t span) {
   m_output += u'<';
   m_output += node.GetTagName();
   const CssNameList& classes = node.GetClasses();
@@ -113,7 +125,6 @@ void HtmlVisitor::WriteStartTag(const INode& node, bool empty) {
     }
     m_output += u'"';
   }
-  const uint16_t span = node.GetColSpan();
   if (span > 1) {
     m_output += kColSpanOpener;
     const std::string digits = std::to_string(span);
@@ -141,12 +152,68 @@ bool HtmlVisitor::IsExcelZero(const INode& node) const {
   return false;
 }
 
+bool HtmlVisitor::IsColumnHidden(size_t column) const {
+  const std::vector<bool>& hidden = m_tables.back().hidden;
+  return column < hidden.size() && hidden[column];
+}
+
+uint16_t HtmlVisitor::ShownSpan(size_t first, uint16_t span) const {
+  uint16_t shown = 0;
+  for (size_t column = first; column < first + span; ++column) {
+    if (!IsColumnHidden(column)) ++shown;
+  }
+  return shown;
+}
+
+void HtmlVisitor::OpenTableNode(const INode& node) {
+  OpenTable table;
+  const auto* tableNode = dynamic_cast<const TableNode*>(&node);
+  if (m_sheet != nullptr && tableNode != nullptr) {
+    for (const TableColumnNode* column : tableNode->GetColumns()) {
+      const ICssStyle* style = m_sheet->ComputeStyle(column);
+      const CssDisplay* display = style != nullptr ? style->GetDisplay() : nullptr;
+      table.hidden.push_back(display != nullptr && display->IsNone());
+    }
+  }
+  m_tables.push_back(std::move(table));
+}
+
+bool HtmlVisitor::Shows(const INode& node, uint16_t& span) {
+  const std::u16string& tag = node.GetTagName();
+  if (tag == u"table") {
+    OpenTableNode(node);
+    return true;
+  }
+  if (m_tables.empty()) return true;
+  OpenTable& table = m_tables.back();
+  if (tag == u"tr") {
+    table.nextCell = 0;
+  } else if (tag == u"td") {
+    // A span of 0 counts as 1.
+    const uint16_t covered = span == 0 ? 1 : span;
+    const size_t first = table.nextCell;
+    table.nextCell += covered;
+    const uint16_t shown = ShownSpan(first, covered);
+    if (shown == 0) return false;
+    if (shown != covered) span = shown;
+  } else if (tag == u"col") {
+    return !IsColumnHidden(table.nextColumn++);
+  }
+  return true;
+}
+
 bool HtmlVisitor::VisitEnter(const INode& node) {
+  uint16_t span = node.GetColSpan();
+  if (m_omitted != nullptr) return false;
+  if (!Shows(node, span)) {
+    m_omitted = &node;
+    return false;
+  }
   if (m_pretty) {
     NewLine();
     Indent();
   }
-  WriteStartTag(node, false);
+  WriteStartTag(node, false, span);
   if (const std::u16string* href = node.GetHref()) {
     m_output += kLinkOpener;
     AppendEscaped(m_output, *href);
@@ -158,11 +225,13 @@ bool HtmlVisitor::VisitEnter(const INode& node) {
 }
 
 void HtmlVisitor::VisitEmpty(const INode& node) {
+  uint16_t span = node.GetColSpan();
+  if (m_omitted != nullptr || !Shows(node, span)) return;
   if (m_pretty) {
     NewLine();
     Indent();
   }
-  WriteStartTag(node, true);
+  WriteStartTag(node, true, span);
   m_state = 3;
 }
 
@@ -177,6 +246,11 @@ void HtmlVisitor::VisitText(const INode& node) {
 }
 
 void HtmlVisitor::VisitLeave(const INode& node) {
+  if (m_omitted != nullptr) {
+    if (m_omitted == &node) m_omitted = nullptr;
+    return;
+  }
+  if (node.GetTagName() == u"table" && !m_tables.empty()) m_tables.pop_back();
   --m_level;
   if (m_pretty && m_state == 3) {
     NewLine();

@@ -33,12 +33,19 @@ bool ReportHtmlOut::Export(INode* document, ICssStyleSheet* sheet, IProgressList
   std::u16string html;
   HtmlVisitor visitor(html);
   visitor.SetExcelMode(IsExcel());
+  visitor.SetStyleSheet(sheet);
+  std::u16string title = m_title;
   const auto* root = dynamic_cast<const DocumentNode*>(document);
-  visitor.WriteHead(root != nullptr ? root->GetTitle() : std::u16string(), cssText, true, false);
+  if (title.empty() && root != nullptr) title = root->GetTitle();
+  visitor.WriteHead(title, cssText, true, false);
   document->Accept(visitor);
   visitor.WriteEnd();
   m_result = std::move(html);
   return true;
+}
+
+void ReportHtmlOut::SetDocumentInfo(int kind, const CStringW& text) {
+  if (kind == 0) m_title.assign(text.View());
 }
 
 bool ReportHtmlOut::WriteToStream(std::ostream& stream) {

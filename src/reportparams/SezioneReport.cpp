@@ -1,6 +1,7 @@
 #include "reportparams/SezioneReport.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
@@ -25,6 +26,24 @@ std::u16string U16(const CStringWBase& text) { return std::u16string(text.View()
 std::u16string Number(int value) {
   const std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
+}
+
+// An amount as stored: an optional minus, digits and at most one decimal
+// point, with a digit somewhere.
+bool IsPlainAmount(std::u16string_view text) {
+  if (!text.empty() && text.front() == u'-') text.remove_prefix(1);
+  bool digit = false;
+  bool point = false;
+  for (char16_t c : text) {
+    if (c >= u'0' && c <= u'9') {
+      digit = true;
+    } else if (c == u'.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
 }
 
 std::u16string JoinClasses(const std::vector<std::u16string>& classes) {
@@ -380,7 +399,11 @@ Report::TableCellNode* SezioneReport::AddAmountCell(Report::TableRowNode* row,
   std::u16string classes(u"amount");
   CStringW text = AmountText(amount, classes);
   if (amount.HasText()) text.InsertThousands();
-  return row->AddCell(U16(text), classes);
+  Report::TableCellNode* cell = row->AddCell(U16(text), classes);
+  // The shown text has the user's separators, which a spreadsheet does not
+  // read as a number; the attribute gives it the amount itself.
+  if (IsPlainAmount(amount.View())) cell->SetAttribute(u"x:num", U16(amount));
+  return cell;
 }
 
 Report::SectionNode* SezioneReport::MakeForeignAmount(const CStringW& amount,

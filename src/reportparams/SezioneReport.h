@@ -102,7 +102,8 @@ class SezioneReport {
   virtual void RenderEnd(Report::TableNode* table);
   virtual CStringW GetZeroText() const;
   // A cell "amount" with the locale separators ("negative", or "zero" and
-  // the zero text when empty).
+  // the zero text when empty); a plain amount is also its "x:num" attribute,
+  // the number a spreadsheet takes for the cell.
   virtual Report::TableCellNode* AddAmountCell(Report::TableRowNode* row, const CStringW& amount);
   // A section "foreign": the amount, a blank and the currency (caller owns).
   virtual Report::SectionNode* MakeForeignAmount(const CStringW& amount, const CStringW& currency);

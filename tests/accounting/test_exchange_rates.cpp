@@ -173,6 +173,42 @@ TEST(ExchangeRates, CrossRateThroughEuro) {
   EXPECT_EQ(F(direct, kRate), "1.1");
 }
 
+// The amount in EUR between the two legs is kept to 3 decimals, rounded
+// half up whatever the file's rounding; the result then has the file's
+// format. A leg of 160 makes each thousandth of a euro visible in yen.
+TEST(ExchangeRates, AmountThroughEuroHasThreeDecimals) {
+  const RigaList rows = Rows({RateRow("JPY", "EUR", "160"), RateRow("USD", "EUR", "1.08"),
+                              RateRow("GBP", "EUR", "0.8")});
+  DecimalFormat banking;
+  banking.Set(2, RoundBanking);
+  struct Case {
+    const char* name;
+    const char* currency;
+    DecimalFormat format;
+    const char* amount;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // 92.592592... EUR: 92.593 gives 14814.88; unrounded 14814.81, two
+      // decimals 14814.40, four 14814.82.
+      {"thousandths of a euro", "USD", Two(), "100", "14814.88"},
+      {"negative amount", "USD", Two(), "-100", "-14814.88"},
+      // 0.0125 EUR: half up 0.013 gives 2.08; half even 0.012 would give
+      // 1.92, unrounded 2.00.
+      {"half up under a banking file", "GBP", banking, "0.01", "2.08"},
+      {"half up under a commercial file", "GBP", Two(), "0.01", "2.08"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Riga cross;
+    ASSERT_TRUE(BuildCrossRateRow(rows, W(""), W("JPY"), W(c.currency), cross, 2, RoundCommercial));
+    ASSERT_EQ(F(cross, acc::cross::kIntermediateCurrency), "EUR");
+    CStringW yen;
+    EXPECT_TRUE(ExchangeRateViaEuro(c.format, cross, W(c.amount), yen));
+    EXPECT_EQ(Utf8(yen), c.expected);
+  }
+}
+
 TEST(ExchangeRates, NormalisingFoldsTheMultiplier) {
   Riga row = RateRow("JPY", "EUR", "160", "-100");
   row.SetField(kRateOpening, W("150"));

@@ -327,6 +327,11 @@ TEST_F(SchemaTest, VatReportColumnsAndViews) {
     EXPECT_EQ(Utf8(table->GetName()), "VatReport");
     EXPECT_EQ(table->GetSourceTableId(), 103);
     EXPECT_EQ(table->GetDisplayGroup(), 9);
+    // The report command fills the rows: only the definition is saved, and
+    // the table has no tab.
+    EXPECT_FALSE(table->IsSaved());
+    EXPECT_TRUE(table->HasKindFlag());
+    EXPECT_FALSE(table->IsShown());
     const TipoVisteList& views = table->GetViews();
     std::vector<std::string> names;
     for (int i = 0; i < views.GetViewCount(); ++i) {

@@ -88,6 +88,9 @@ TEST_F(VatSplitTest, SplitsByAmountTypeWithExactResults) {
        "10", "100.00", "10.00", "", "10.00", "110.00", "110.00", "", "10.00", ""},
       {"non-deductible, reversed", "10", "", "1", "", "", "V", "", "-40", "110.00",
        "-10", "100.00", "-10.00", "-6.00", "-4.00", "110.00", "104.00", "1", "-10.00", ""},
+      // 11.00 x 67% is 7.37: the deductible VAT goes to the code's unit too.
+      {"non-deductible with rounding unit 0.05", "10", "", "", "", "0.05", "V", "", "33", "121.00",
+       "10", "110.00", "11.00", "7.35", "3.65", "121.00", "113.65", "", "10.00", ""},
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,6 +243,10 @@ TEST(VatFormulas, EdgesOfTheFormulas) {
   EXPECT_EQ(Utf8(ComputeDeductibleVat(two, W("10.00"), W(""), W(""))), "10.00");
   EXPECT_EQ(Utf8(ComputeDeductibleVat(two, W("10.00"), W("0"), W(""))), "10.00");
   EXPECT_EQ(Utf8(ComputeDeductibleVat(two, W("10.00"), W("33"), W("0.05"))), "6.70");
+  // 7.37 to the unit of 0.05, 7.37 to the file's cents without one.
+  EXPECT_EQ(Utf8(ComputeDeductibleVat(two, W("11.00"), W("33"), W("0.05"))), "7.35");
+  EXPECT_EQ(Utf8(ComputeDeductibleVat(two, W("11.00"), W("33"), W(""))), "7.37");
+  EXPECT_EQ(Utf8(ComputeDeductibleVat(two, W("-11.00"), W("33"), W("0.05"))), "-7.35");
 
   EXPECT_EQ(Utf8(RateOnGrossToRate(W("1"), W("20"))), "25");
   EXPECT_EQ(Utf8(RateOnGrossToRate(W("1"), W("10"))), "11.11111111111111111111111111111111");

@@ -480,3 +480,114 @@ TEST(HtmlVisitor, BodyTagsAndLanguage) {
             u"</head>\n<body>\n</body>\n</html>\n");
   ExpectWellFormed(Utf8(output));
 }
+
+// Browsers and spreadsheets ignore "display: none" on a column, so the
+// columns the sheet hides are left out of the output: their "col" elements
+// and the cells in them, a cell spanning hidden and shown columns spanning
+// only the shown ones. A nested table hides its own columns.
+TEST(ReportHtmlOut, ColumnsTheSheetHidesAreLeftOut) {
+  DocumentNode doc(u"t");
+  auto* table = new TableNode(u"list");
+  doc.AppendChild(table);
+  for (const char16_t* column : {u"code", u"description", u"amount", u"previous"}) {
+    table->AddColumn(column);
+  }
+  TableRowNode* header = table->AddHeaderRow(u"head");
+  header->AddCell(u"Title", u"description", 2);
+  header->AddCell(u"2024", u"amount");
+  header->AddCell(u"2023", u"previous");
+  TableRowNode* row = table->AddRow();
+  row->AddCell(u"1000", u"code");
+  row->AddCell(u"Cash", u"description");
+  row->AddCell(u"5.00", u"amount");
+  TableCellNode* old = row->AddCell(u"4.00", u"previous");
+  old->AppendChild(new TableNode(u"inside-hidden"));
+  TableRowNode* wide = table->AddRow();
+  wide->AddCell(u"All", nullptr, 4);
+  TableRowNode* nested = table->AddRow();
+  nested->AddCell(u"", u"code");
+  TableCellNode* holder = nested->AddCell(u"", u"description", 3);
+  auto* inner = new TableNode(u"inner");
+  holder->AppendChild(inner);
+  inner->AddColumn(u"code");
+  inner->AddColumn(u"amount");
+  TableRowNode* innerRow = inner->AddRow();
+  innerRow->AddCell(u"x", u"code");
+  innerRow->AddCell(u"y", u"amount");
+
+  CssStyleSheet sheet;
+  sheet.ParseText(u"col.code { display: none } col.previous { display: none }");
+  ReportHtmlOut out;
+  EXPECT_EQ(BodyOf(Export(out, doc, &sheet)),
+            u"\n   <table class=\"list\">"
+            u"\n      <col class=\"description\" />"
+            u"\n      <col class=\"amount\" />"
+            u"\n      <thead>"
+            u"\n         <tr class=\"head\">"
+            u"\n            <td class=\"description\">"
+            u"\n               <span>Title</span>"
+            u"\n            </td>"
+            u"\n            <td class=\"amount\">"
+            u"\n               <span>2024</span>"
+            u"\n            </td>"
+            u"\n         </tr>"
+            u"\n      </thead>"
+            u"\n      <tbody>"
+            u"\n         <tr>"
+            u"\n            <td class=\"description\">"
+            u"\n               <span>Cash</span>"
+            u"\n            </td>"
+            u"\n            <td class=\"amount\">"
+            u"\n               <span>5.00</span>"
+            u"\n            </td>"
+            u"\n         </tr>"
+            u"\n         <tr>"
+            u"\n            <td colspan=\"2\">"
+            u"\n               <span>All</span>"
+            u"\n            </td>"
+            u"\n         </tr>"
+            u"\n         <tr>"
+            u"\n            <td class=\"description\" colspan=\"2\">"
+            u"\n               <table class=\"inner\">"
+            u"\n                  <col class=\"amount\" />"
+            u"\n                  <tbody>"
+            u"\n                     <tr>"
+            u"\n                        <td class=\"amount\">"
+            u"\n                           <span>y</span>"
+            u"\n                        </td>"
+            u"\n                     </tr>"
+            u"\n                  </tbody>"
+            u"\n               </table>"
+            u"\n            </td>"
+            u"\n         </tr>"
+            u"\n      </tbody>"
+            u"\n   </table>\n");
+
+  // Without a sheet every column is written.
+  ReportHtmlOut plain;
+  const std::u16string all = BodyOf(Export(plain, doc));
+  EXPECT_NE(all.find(u"<col class=\"code\" />"), std::u16string::npos);
+  EXPECT_NE(all.find(u"<span>2023</span>"), std::u16string::npos);
+  EXPECT_NE(all.find(u"colspan=\"4\""), std::u16string::npos);
+}
+
+// The statements make their documents without a title and give it to the
+// exporter as document information, which the head's title takes.
+TEST(ReportHtmlOut, TitleFromTheDocumentInformation) {
+  DocumentNode doc(u"Own title");
+  doc.AddParagraph(u"x");
+  ReportHtmlOut own;
+  EXPECT_NE(Export(own, doc).find(u"<title>Own title</title>"), std::u16string::npos);
+  ReportExcelOut informed;
+  informed.SetDocumentInfo(1, CStringW(u"Author"));
+  informed.SetDocumentInfo(0, CStringW(u"books Balance Sheet"));
+  const std::u16string html = Export(informed, doc);
+  EXPECT_NE(html.find(u"<html xmlns:x=\"urn:schemas-microsoft-com:office:excel\">\n<head>\n"
+                      u"<title>books Balance Sheet</title>\n"),
+            std::u16string::npos);
+  EXPECT_EQ(html.find(u"Author"), std::u16string::npos);
+  DocumentNode untitled(u"");
+  untitled.AddParagraph(u"x");
+  ReportHtmlOut empty;
+  EXPECT_NE(Export(empty, untitled).find(u"<html>\n<head>\n<title></title>\n"), std::u16string::npos);
+}

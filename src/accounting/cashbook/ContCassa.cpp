@@ -1,6 +1,7 @@
 #include "accounting/cashbook/ContCassa.h"
 
 #include "accounting/AccountingIds.h"
+#include "accounting/cashbook/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
@@ -63,6 +64,25 @@ ContCassa::ContCassa(QulCartella* file, const TipoCartella& type, const DatiNuov
 }
 
 ContCassa::~ContCassa() = default;
+
+std::unique_ptr<TipoContiBase> ContCassa::MakeAccountRowRecord() const {
+  return std::make_unique<TipoContiCassa>();
+}
+
+std::unique_ptr<TipoMovBase> ContCassa::MakeTransactionRowRecord() const {
+  return std::make_unique<TipoMovCassa>();
+}
+
+bool ContCassa::ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
+                               TipoContiBase& record) {
+  return ReadOwnRecord<TipoContiCassa>(
+      record, [&](TipoContiCassa& own) { return ReadAccountRow(table, rowIndex, row, own); });
+}
+
+bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record) {
+  return ReadOwnRecord<TipoMovCassa>(
+      record, [&](TipoMovCassa& own) { return ReadTransactionRow(rowIndex, row, own); });
+}
 
 int ContCassa::GetMenuId(int n) {
   const bool income = GetBaseData().ContaEntrateUscite;

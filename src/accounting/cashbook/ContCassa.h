@@ -75,6 +75,17 @@ class ContCassa : public ContBase {
   ContCassa(QulCartella* file, const TipoCartella& type, const DatiNuovaCartella& params);
   ~ContCassa() override;
 
+  // --- The kind and its row records ---
+  ContCassa* AsContCassa() override { return this; }
+  // A TipoContiCassa, a TipoMovCassa.
+  std::unique_ptr<TipoContiBase> MakeAccountRowRecord() const override;
+  std::unique_ptr<TipoMovBase> MakeTransactionRowRecord() const override;
+  // The readers below for a TipoContiCassa or TipoMovCassa; any other
+  // record is reset and the answer is false.
+  bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
+                      TipoContiBase& record) override;
+  bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record) override;
+
   // --- Hooks of QulAction ---
   bool CreateTables() override;
   // The incremental totals: before a change of a transaction its amounts

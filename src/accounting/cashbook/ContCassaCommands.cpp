@@ -265,7 +265,8 @@ bool ContCassa::IsSpecialChar(int table, int row, int column, char16_t character
 // --- Merging ---
 
 bool ContCassa::OnFileMerged(QulCartella* other) {
-  auto* that = other != nullptr ? dynamic_cast<ContCassa*>(other->GetAction()) : nullptr;
+  auto* accounting = other != nullptr ? dynamic_cast<ContBase*>(other->GetAction()) : nullptr;
+  ContCassa* that = accounting != nullptr ? accounting->AsContCassa() : nullptr;
   BDTabDati* accounts = GetAccounts();
   if (that != nullptr && accounts != nullptr && IsCashBook() && that->IsCashBook()) {
     const int here = FindCashAccountRow();

@@ -44,6 +44,19 @@ bool MovesAmounts(int column) {
   }
 }
 
+// The derived cells whose change is told to the views cell by cell when the
+// row's message level stays (a new level repaints the whole row), by group:
+// the lock columns, the VAT code, the VAT columns, the descriptions.
+constexpr int kNoticeCells[] = {
+    acc::trans::kLockNumber, acc::trans::kLockAmount, acc::trans::kLockProgressive,
+    acc::trans::kLockLine, acc::trans::kVatCode, acc::trans::kVatTaxable,
+    acc::trans::kVatAccount, acc::trans::kVatRate, acc::trans::kVatRateEffective,
+    acc::trans::kVatAmount, acc::trans::kVatNonDeductible, acc::trans::kVatCommissionCC,
+    acc::trans::kVatPosted, cash::kAccountDes, cash::kCategoryDes, acc::trans::kVatAccountDes,
+    acc::trans::kCc1Des, acc::trans::kCc2Des, acc::trans::kCc3Des,
+};
+constexpr size_t kNoticeCellCount = sizeof(kNoticeCells) / sizeof(kNoticeCells[0]);
+
 // Pops the change guard when the hook ends.
 class GuardedChange {
  public:
@@ -244,6 +257,16 @@ void ContCassa::ApplyMovementRow(BDTabDati* table, bool budget, bool after, int 
     }
   }
   Riga* stored = table->GetRows().GetAt(rowIndex);
+  // The cells to tell the views of, found before the row is taken over.
+  int changedCells[kNoticeCellCount];
+  size_t changedCount = 0;
+  if (stored != nullptr && state.changed && !state.levelChanged && table->IsNotifyEnabled()) {
+    for (int field : kNoticeCells) {
+      if (stored->GetFieldView(field) != state.row.GetFieldView(field)) {
+        changedCells[changedCount++] = field;
+      }
+    }
+  }
   // A row whose values were written anywhere is stored whole (taking the
   // derived row's texts over, not copying them).
   if (stored != nullptr &&
@@ -252,7 +275,13 @@ void ContCassa::ApplyMovementRow(BDTabDati* table, bool budget, bool after, int 
        state.row.enteredTexts.GetData() != stored->enteredTexts.GetData())) {
     TakeDerivedRow(*stored, state.row);
   }
-  if (state.changed || state.levelChanged) table->NotifyViews(5, rowIndex, 0);
+  if (state.levelChanged) {
+    table->NotifyViews(QulDataUnit::kNoticeRowChanged, rowIndex, 0);
+  } else {
+    for (size_t i = 0; i < changedCount; ++i) {
+      table->NotifyViews(QulDataUnit::kNoticeCell, rowIndex, changedCells[i]);
+    }
+  }
   if (!budget && !state.ignored) {
     GetBaseData().DeveRicalcolareTotali = true;
     if (state.postingsRecorded) {

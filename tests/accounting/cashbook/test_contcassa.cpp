@@ -28,11 +28,12 @@ class ContCassaTest : public ::testing::Test {
   ContCassaTest() { InstallCashBookKind(); }
   ~ContCassaTest() override { SetFileKindMaker(FileKindClass::kContCassa, m_previous); }
 
-  ContCassa& Make(const TipoCartella& type, bool budget = false) {
+  ContCassa& Make(const TipoCartella& type, bool budget = false, bool addresses = false) {
     DatiNuovaCartella params(type);
     params.language = 0;
     params.decimals = 2;
     params.spare = budget;
+    params.withAddresses = addresses;
     file = CreateDocumentForType(params);
     EXPECT_NE(file, nullptr);
     auto* kind = dynamic_cast<ContCassa*>(file->GetAction());
@@ -156,6 +157,66 @@ TEST_F(ContCassaTest, NewIncomeExpenseFileKeepsAnyAccounts) {
   EXPECT_FALSE(Visible(101, 15, acc::account::kPeriodEnd));
   EXPECT_EQ(accounts->GetViews().FindView(16)->FindColumn(acc::account::kDescription)->GetWidth(),
             900);
+}
+
+// The Print view of Accounts and Categories: the base view's columns with
+// Group, Gr, Opening, Income and Expenses hidden, Description 900 and
+// Balance 320 wide, every other width as in the base view.
+TEST_F(ContCassaTest, PrintViewWidensDescriptionAndBalance) {
+  for (const TipoCartella& type : {TipoCartella(130, 100, 100), TipoCartella(110, 110, 100)}) {
+    for (int tableId : {100, 101}) {
+      SCOPED_TRACE(std::to_string(type.group) + " table " + std::to_string(tableId));
+      Make(type);
+      const TipoVisteList& views = file->GetTable(tableId)->GetViews();
+      const ColonnaList* base = views.FindView(1);
+      const ColonnaList* print = views.FindView(16);
+      ASSERT_NE(print, nullptr);
+      EXPECT_EQ(Text(print->GetXmlName()), "Print");
+      ASSERT_EQ(print->GetColumnCount(), base->GetColumnCount());
+      for (int i = 0; i < base->GetColumnCount(); ++i) {
+        const Colonna& before = *base->GetColumnAt(i);
+        const Colonna& shown = *print->GetColumnAt(i);
+        const int id = before.GetColumnId();
+        SCOPED_TRACE(id);
+        ASSERT_EQ(shown.GetColumnId(), id);
+        const int width = id == acc::account::kDescription ? 900
+                          : id == acc::account::kBalance   ? 320
+                                                           : before.GetWidth();
+        EXPECT_EQ(shown.GetWidth(), width);
+        const bool hidden = id == acc::account::kGroup || id == acc::account::kGr ||
+                            id == acc::account::kOpening || id == acc::account::kDebit ||
+                            id == acc::account::kCredit;
+        EXPECT_EQ(shown.IsVisible(), before.IsVisible() && !hidden);
+      }
+      EXPECT_TRUE(print->FindColumn(acc::account::kBalance)->IsVisible());
+      EXPECT_TRUE(print->FindColumn(acc::account::kDescription)->IsVisible());
+    }
+  }
+}
+
+// A cash book never keeps the address columns, even when they are asked
+// for; an income-and-expense file keeps them in Accounts.
+TEST_F(ContCassaTest, OnlyIncomeExpenseFilesKeepTheAddressColumns) {
+  struct Case {
+    TipoCartella type;
+    bool addresses;
+  };
+  const Case cases[] = {
+      {TipoCartella(130, 100, 100), false}, {TipoCartella(130, 150, 100), false},
+      {TipoCartella(110, 100, 100), true},  {TipoCartella(110, 150, 100), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type.group * 1000 + c.type.kind);
+    ContCassa& kind = Make(c.type, false, true);
+    EXPECT_EQ(kind.GetBaseData().ConIndirizziInTabConti, c.addresses);
+    EXPECT_EQ(Has(100, acc::account::kAddress1), c.addresses);
+    EXPECT_EQ(file->GetTable(100)->GetViews().FindView(21) != nullptr, c.addresses);
+    EXPECT_FALSE(Has(101, acc::account::kAddress1));
+    // A new file made from this one asks for them only when kept.
+    DatiNuovaCartella params;
+    kind.FillNewFileParams(params);
+    EXPECT_EQ(params.withAddresses, c.addresses);
+  }
 }
 
 TEST_F(ContCassaTest, VatAndSecondCurrencyTables) {

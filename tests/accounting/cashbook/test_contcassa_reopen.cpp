@@ -83,3 +83,49 @@ TEST(ContCassaFiles, EveryTypeSavesAndOpensAgain) {
   }
   SetFileKindMaker(FileKindClass::kContCassa, previous);
 }
+
+// The VAT report of a cash book is filled by its command: its rows are never
+// stored and it has no tab, but its definition (columns and views) is kept,
+// so a file with VAT opens again.
+TEST(ContCassaFiles, VatReportKeepsItsDefinitionWithoutRows) {
+  savetest::ScopedAppGlobals app;
+  savetest::ScopedMessages messages;
+  savetest::TempDir dir;
+  const FileKindMaker previous = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+  InstallCashBookKind();
+  for (int group : {110, 130}) {
+    SCOPED_TRACE(group);
+    QulCartella* made =
+        app.Manager().CreateNewDocument(DatiNuovaCartella(TipoCartella(group, 110, 100)), false);
+    ASSERT_NE(made, nullptr);
+    BDTabDati* report = made->GetTable(acc::table::kVatReport);
+    ASSERT_NE(report, nullptr);
+    EXPECT_FALSE(report->IsSaved());
+    EXPECT_TRUE(report->HasKindFlag());
+    EXPECT_FALSE(report->IsShown());
+    EXPECT_EQ(report->GetDisplayGroup(), 9);
+    Riga row;
+    row.SetField(acc::trans::kDescription, W("Sale"));
+    report->GetRows().AppendRow(row, true);
+    const std::vector<std::string> before = Tables(*made);
+    const std::string path = dir / ("vat" + std::to_string(group) + ".ac2");
+    ASSERT_TRUE(made->SaveAs(W(path), true, false));
+    ASSERT_TRUE(app.Manager().CloseDocument(made, false));
+
+    bool alreadyOpen = false;
+    QulCartella* opened = app.Manager().OpenFile(W(path), CStringW(), alreadyOpen, false);
+    ASSERT_NE(opened, nullptr);
+    const BDTabDati* reopened = opened->GetTable(acc::table::kVatReport);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetRowCount(), 0);
+    EXPECT_FALSE(reopened->IsShown());
+    // Everything else as it was: the report's columns and views included.
+    std::vector<std::string> expected = before;
+    for (std::string& line : expected) {
+      if (line.rfind("111 rows 1 ", 0) == 0) line.replace(0, 11, "111 rows 0 ");
+    }
+    EXPECT_EQ(Tables(*opened), expected);
+    ASSERT_TRUE(app.Manager().CloseDocument(opened, false));
+  }
+  SetFileKindMaker(FileKindClass::kContCassa, previous);
+}

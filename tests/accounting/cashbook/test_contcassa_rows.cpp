@@ -216,6 +216,46 @@ TEST_F(CashRowsTest, VatSplitBalancesTheRow) {
   EXPECT_EQ(messages.At(0)->GetRow(), 3);
 }
 
+// A row with VAT whose amounts do not balance is an error in a cash book
+// only: an income-and-expense file reads the same difference without the
+// "Transaction balance not at zero" error.
+TEST_F(CashRowsTest, BalanceErrorOnlyInCashBooks) {
+  struct Case {
+    TipoCartella type;
+    bool error;
+    int level;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {TipoCartella(130, 110, 100), true, 2, {"7070 -10.00"}},
+      {TipoCartella(110, 110, 100), false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type.group);
+    Make(c.type);
+    messages.Clear();
+    Add(kind->GetCategories(), {{acc::account::kAccount, "4000"}});
+    for (const char* code : {"1000", "2200"}) {
+      kind->GetAccounts()->GetRows().AppendRow(MakeRow({{acc::account::kAccount, code}}), true);
+    }
+    kind->GetAccounts()->SetModified(true);
+    Add(kind->GetVatCodes(), {{acc::vatcode::kVatCode, "V"}, {acc::vatcode::kVatRate, "10"},
+                              {acc::vatcode::kVatAccount, "2200"}});
+    Riga row = MakeRow({{kDate, "20240105"}, {cash::kExpenses, "110.00"},
+                        {cash::kCategory, "4000"}, {cash::kAccount, "1000"}, {kVatCode, "V"}});
+    kind->ComputeDerivedAmounts(row);
+    row.SetField(cash::kCategoryAmountField, W("-90.00"));
+    TipoMovCassa record;
+    kind->ReadTransactionRow(3, row, record);
+    EXPECT_TRUE(record.postsVat);
+    EXPECT_EQ(Text(record.balance), "-10.00");
+    EXPECT_EQ(record.balanceError, c.error);
+    EXPECT_EQ(record.messageLevel, c.level);
+    kind->ReportTransactionRowMessages(record);
+    EXPECT_EQ(Messages(), c.messages);
+  }
+}
+
 TEST_F(CashRowsTest, CostCentreAmountsFollowTheVatSettings) {
   Make(TipoCartella(130, 110, 100));
   Add(kind->GetCategories(), {{acc::account::kAccount, "4000"}});

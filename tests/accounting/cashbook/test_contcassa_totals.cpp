@@ -1,7 +1,13 @@
 // Running totals of the cash-book kind: each edit of a transaction takes
 // its old amounts out of Accounts and Categories and puts the new ones in;
-// after any sequence of edits the totals equal the sums of the rows.
+// after any sequence of edits the totals equal the sums of the rows; the
+// notices the views of Transactions receive for an edit.
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/QulDataUnit.h"
 #include "test_cashbook_fixture.h"
 
 using namespace acctest;
@@ -209,4 +215,122 @@ TEST_F(CashTotalsTest, AStoredAmountThatIsNoNumberIsLeftOutAndReported) {
   ASSERT_EQ(messages.Ids(), (std::vector<int>{5672}));
   EXPECT_EQ(messages.Item(0), "1354: -5,00");
   EXPECT_EQ(messages.At(0)->GetRow(), 1);
+}
+
+namespace {
+
+// The notices a view of the table receives: "code row column".
+class NoticeLog : public IDataUnitObserver {
+ public:
+  explicit NoticeLog(QulDataUnit& unit) : m_unit(&unit) { unit.AddObserver(this); }
+  ~NoticeLog() override {
+    if (m_unit != nullptr) m_unit->RemoveObserver(this);
+  }
+  void OnUnitNotice(QulDataUnit&, int code, int value1, int value2) override {
+    notices.push_back(std::to_string(code) + " " + std::to_string(value1) + " " +
+                      std::to_string(value2));
+  }
+  void OnUnitDestroyed(QulDataUnit&) override { m_unit = nullptr; }
+  // The notices so far, forgotten.
+  std::vector<std::string> Take() { return std::exchange(notices, {}); }
+
+  std::vector<std::string> notices;
+
+ private:
+  QulDataUnit* m_unit;
+};
+
+}  // namespace
+
+// A transaction edit repaints what it changed: the whole row (notice 5) when
+// the row's message level changes, otherwise each derived cell that changed
+// (notice 1), and always the typed cell (the table's own notice 1, last).
+TEST_F(CashTotalsTest, EditsNotifyTheChangedRowOrCells) {
+  Make(TipoCartella(130, 100, 100));
+  BDTabDati* categories = kind->GetCategories();
+  ASSERT_TRUE(categories->SetCellValue(1, acc::account::kDescription, W("Rent")));
+  ASSERT_TRUE(categories->SetCellValue(2, acc::account::kDescription, W("Office")));
+  BDTabDati* t = kind->GetTransactions();
+  ASSERT_TRUE(t->AppendEmptyRow());
+  ASSERT_TRUE(t->SetCellValue(0, acc::trans::kDate, W("20240105")));
+  ASSERT_TRUE(t->SetCellValue(0, cash::kExpenses, W("50")));
+  ASSERT_TRUE(t->SetCellValue(0, cash::kCategory, W("4000")));
+  ASSERT_EQ(Cell(t, 0, cash::kCategoryDes), "Rent");
+  ASSERT_EQ(t->GetRows().GetAt(0)->messageLevel, 0);
+
+  NoticeLog log(*t);
+  const std::string category = std::to_string(cash::kCategory);
+  const std::string categoryDes = std::to_string(cash::kCategoryDes);
+  const std::string income = std::to_string(cash::kIncome);
+  const std::string description = std::to_string(acc::trans::kDescription);
+
+  // Another category: its description cell, the level stays.
+  ASSERT_TRUE(t->SetCellValue(0, cash::kCategory, W("4100")));
+  EXPECT_EQ(Cell(t, 0, cash::kCategoryDes), "Office");
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"1 0 " + categoryDes, "1 0 " + category}));
+
+  // An unknown category: the row becomes an error, repainted whole.
+  ASSERT_TRUE(t->SetCellValue(0, cash::kCategory, W("9999")));
+  EXPECT_EQ(t->GetRows().GetAt(0)->messageLevel, 2);
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"5 0 0", "1 0 " + category}));
+
+  // A new amount changes only cells no view is told of: the typed cell.
+  ASSERT_TRUE(t->SetCellValue(0, cash::kIncome, W("70")));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"1 0 " + income}));
+
+  // The category found again: the level goes back, repainted whole.
+  ASSERT_TRUE(t->SetCellValue(0, cash::kCategory, W("4000")));
+  EXPECT_EQ(t->GetRows().GetAt(0)->messageLevel, 0);
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"5 0 0", "1 0 " + category}));
+
+  // A column that moves no amount: only the typed cell.
+  ASSERT_TRUE(t->SetCellValue(0, acc::trans::kDescription, W("Paper")));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"1 0 " + description}));
+  ExpectTotalsMatchTheRows();
+}
+
+// With VAT, a new VAT code tells the views each VAT cell it changed and the
+// VAT account's description, in one edit without a new message level.
+TEST_F(CashTotalsTest, VatCodeEditNotifiesTheVatCells) {
+  Make(TipoCartella(110, 110, 100));
+  BDTabDati* accounts = kind->GetAccounts();
+  accounts->GetRows().RemoveAll();
+  for (const auto& [code, text] : {std::pair{"1000", "Bank"}, std::pair{"2200", "VAT due"}}) {
+    Riga row;
+    row.SetField(acc::account::kAccount, W(code));
+    row.SetField(acc::account::kDescription, W(text));
+    accounts->GetRows().AppendRow(row, true);
+  }
+  accounts->SetModified(true);
+  BDTabDati* vatCodes = kind->GetVatCodes();
+  vatCodes->GetRows().RemoveAll();
+  Riga code;
+  code.SetField(acc::vatcode::kVatCode, W("V10"));
+  code.SetField(acc::vatcode::kVatRate, W("10"));
+  code.SetField(acc::vatcode::kVatAccount, W("2200"));
+  code.SetField(acc::vatcode::kIsDue, W("1"));
+  vatCodes->GetRows().AppendRow(code, true);
+  vatCodes->SetModified(true);
+  kind->RebuildKeyIndexes(true);
+
+  BDTabDati* t = kind->GetTransactions();
+  ASSERT_TRUE(t->AppendEmptyRow());
+  ASSERT_TRUE(t->SetCellValue(0, acc::trans::kDate, W("20240105")));
+  ASSERT_TRUE(t->SetCellValue(0, cash::kAccount, W("1000")));
+  ASSERT_TRUE(t->SetCellValue(0, cash::kCategory, W("3000")));
+  ASSERT_TRUE(t->SetCellValue(0, cash::kIncome, W("110")));
+  ASSERT_EQ(t->GetRows().GetAt(0)->messageLevel, 0);
+
+  NoticeLog log(*t);
+  ASSERT_TRUE(t->SetCellValue(0, acc::trans::kVatCode, W("V10")));
+  ASSERT_EQ(t->GetRows().GetAt(0)->messageLevel, 0);
+  EXPECT_EQ(Cell(t, 0, acc::trans::kVatAmount), "-10.00");  // due: reversed
+  EXPECT_EQ(Cell(t, 0, acc::trans::kVatAccountDes), "VAT due");
+  std::vector<std::string> expected;
+  for (int column : {acc::trans::kVatTaxable, acc::trans::kVatAccount, acc::trans::kVatRate,
+                     acc::trans::kVatRateEffective, acc::trans::kVatAmount, acc::trans::kVatPosted,
+                     acc::trans::kVatAccountDes, acc::trans::kVatCode}) {
+    expected.push_back("1 0 " + std::to_string(column));
+  }
+  EXPECT_EQ(log.Take(), expected);
 }
