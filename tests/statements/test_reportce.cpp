@@ -166,13 +166,10 @@ TEST_F(ReportCETest, FrenchAmountsComeBackFromThePdf) {
   box.SetFileName(CStringW::FromStdUtf8(dir.File("bilan")));
   ASSERT_TRUE(box.ExportToPath(Report::ReportExporterToolBox::FilterPdf, false));
   const std::string text = pdftest::PdfToText(dir.File("bilan.pdf"));
-  // A space of another width comes back as the no-break space it is drawn
-  // with; U+00A0 itself as it is.
-  const std::string drawn = group == u' ' ? " " : "\u00a0";
-  for (const char* amount : {"8@500,00", "16@500,00", "10@000,00", "4@500,00", "1@000,00"}) {
-    std::string expected(amount);
-    expected.replace(expected.find('@'), 1, drawn);
-    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  // The separator is drawn as the no-break space, which pdftotext gives
+  // back as a blank; before, each was "?".
+  for (const char* amount : {"8 500,00", "13 500,00", "16 500,00", "10 000,00", "4 500,00"}) {
+    EXPECT_NE(text.find(amount), std::string::npos) << amount << "\n" << text;
   }
   EXPECT_EQ(text.find('?'), std::string::npos) << text;
 }
