@@ -243,7 +243,9 @@ TEST_F(RowBatches, ChangedOrCutFilesWithDigestFailAsRecordByRecord) {
       bytes[i] ^= i % 2 == 0 ? 0xFF : 0x01;
       ASSERT_TRUE(file.Put(i, &bytes[i], 1));
       const Outcome expected = LoadWith(kRecordByRecord, dir.WFile("changed.ac2"));
-      if (i < digest || i >= digest + 3) ASSERT_FALSE(expected.loaded) << "byte " << i;
+      if (i < digest || i >= digest + 3) {
+        ASSERT_FALSE(expected.loaded) << "byte " << i;
+      }
       const Batching& batching = kBatchings[i % 5 == 0 ? 1 : 0];
       ASSERT_EQ(LoadWith(batching, dir.WFile("changed.ac2")), expected) << batching.name << ", byte " << i;
       bytes[i] = good[i];
