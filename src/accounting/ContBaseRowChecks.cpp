@@ -259,6 +259,7 @@ void ContBase::ReportTransactionErrors(BDTabDati* table, const TipoMovBase& r) {
     Report(table, row, id::kMsgVatAccountNotBaseCurrency, r.vatAccount);
   }
   if (r.vatGreaterThanAmount) Report(table, row, id::kMsgVatGreaterThanAmount);
+  if (r.vatResultTooLarge) Report(table, row, id::kMsgAboveMaximum, r.vatCode);
   for (unsigned i = 0; i < 3; ++i) {
     const TipoMovBase::CostCenter& centre = r.cc[i];
     if (centre.notInCurrency) Report(table, row, id::kMsgCc1NotInCurrency + i, centre.code);
@@ -293,6 +294,7 @@ int ContBase::ShowTransactionErrors(const TipoMovBase& r, int firstLine) {
   red(r.vatAccountNotFound, id::kMsgVatAccountNotFoundRow, r.vatAccount);
   red(r.vatAccountNotBaseCurrency, id::kMsgVatAccountNotBaseCurrency, r.vatAccount);
   red(r.vatGreaterThanAmount, id::kMsgVatGreaterThanAmount, r.vatAccount);
+  red(r.vatResultTooLarge, id::kMsgAboveMaximum, r.vatCode);
   for (unsigned i = 0; i < 3; ++i) {
     const TipoMovBase::CostCenter& centre = r.cc[i];
     red(centre.currencyWithVat, id::kMsgCc1CurrencyWithVat + i, centre.code);

@@ -31,13 +31,27 @@ constexpr int kClearedFields[] = {kVatRate,         kVatRateEffective, kVatTaxab
 
 Decimal Value(const CStringWBase& text) { return Decimal::FromText(text); }
 
-void SetAmount(CStringWBase& output, const Decimal& value, const DecimalFormat& format) {
-  output.SetDecimal(value, format.decimals, format.rounding);
+// Whether the value can be written with the format's decimals: within 34
+// digits, a number. An amount that cannot would be written as empty text,
+// which reads as zero.
+bool Fits(const Decimal& value, const DecimalFormat& format) {
+  return !value.IsSpecial() && !value.Rescaled(format.decimals, format.rounding).IsNaN();
 }
 
-void SetRounded(CStringWBase& output, const Decimal& value, const DecimalFormat& format,
+// The setters answer whether the value fitted (see Fits).
+bool SetAmount(CStringWBase& output, const Decimal& value, const DecimalFormat& format) {
+  output.SetDecimal(value, format.decimals, format.rounding);
+  return Fits(value, format);
+}
+
+bool SetRounded(CStringWBase& output, const Decimal& value, const DecimalFormat& format,
                 const CStringWBase& unit) {
   output.SetDecimalMinUnit(value, format.decimals, format.rounding, unit);
+  const Decimal step = unit.ToDecimal();
+  // A whole number of rounding units must fit as well.
+  const bool units = unit.IsEmpty() || !(Decimal() < step) ||
+                     !DecimalQuotient(value, step).Rescaled(0, format.rounding).IsNaN();
+  return units && Fits(value, format);
 }
 
 // The absolute value of a factor (a negative one is negated).
@@ -69,46 +83,46 @@ void ComputeCardCommission(const DecimalFormat& format, const CStringWBase& amou
   SetAmount(commissionOut, Value(grossOut) - a, format);
 }
 
-void SplitGrossAmount(const DecimalFormat& format, const CStringWBase& grossAmount,
+bool SplitGrossAmount(const DecimalFormat& format, const CStringWBase& grossAmount,
                       const CStringWBase& rate, const CStringWBase& roundingUnit,
                       CStringWBase& vatOut, CStringWBase& netOut) {
   vatOut.Empty();
   netOut.Assign(grossAmount);
-  if (grossAmount.IsEmpty() || rate.IsEmpty()) return;
+  if (grossAmount.IsEmpty() || rate.IsEmpty()) return true;
   Decimal q;
   q.SetOne();
   q.Add(Value(rate) / Hundred());
-  if (q.IsZero()) return;
+  if (q.IsZero()) return true;
   q = Positive(q);
   const Decimal g = Value(grossAmount);
-  SetRounded(vatOut, g - g / q, format, roundingUnit);
-  SetAmount(netOut, g - Value(vatOut), format);
+  const bool vatFits = SetRounded(vatOut, g - g / q, format, roundingUnit);
+  return SetAmount(netOut, g - Value(vatOut), format) && vatFits;
 }
 
-void SplitNetAmount(const DecimalFormat& format, const CStringWBase& net,
+bool SplitNetAmount(const DecimalFormat& format, const CStringWBase& net,
                     const CStringWBase& rate, const CStringWBase& roundingUnit,
                     CStringWBase& vatOut, CStringWBase& grossOut) {
   vatOut.Empty();
   grossOut.Assign(net);
-  if (net.IsEmpty() || rate.IsEmpty()) return;
+  if (net.IsEmpty() || rate.IsEmpty()) return true;
   const Decimal q = Positive(Value(rate) / Hundred());
-  if (q.IsZero()) return;
+  if (q.IsZero()) return true;
   const Decimal n = Value(net);
-  SetRounded(vatOut, n * q, format, roundingUnit);
-  SetAmount(grossOut, n + Value(vatOut), format);
+  const bool vatFits = SetRounded(vatOut, n * q, format, roundingUnit);
+  return SetAmount(grossOut, n + Value(vatOut), format) && vatFits;
 }
 
-void SplitVatAmount(const DecimalFormat& format, const CStringWBase& vat,
+bool SplitVatAmount(const DecimalFormat& format, const CStringWBase& vat,
                     const CStringWBase& rate, const CStringWBase& roundingUnit,
                     CStringWBase& netOut, CStringWBase& grossOut) {
   netOut.Empty();
   grossOut.Empty();
-  if (vat.IsEmpty() || rate.IsEmpty()) return;
+  if (vat.IsEmpty() || rate.IsEmpty()) return true;
   const Decimal q = Positive(Value(rate) / Hundred());
-  if (q.IsZero()) return;
+  if (q.IsZero()) return true;
   const Decimal v = Value(vat);
-  SetRounded(netOut, v / q, format, roundingUnit);
-  SetAmount(grossOut, Value(netOut) + v, format);
+  const bool netFits = SetRounded(netOut, v / q, format, roundingUnit);
+  return SetAmount(grossOut, Value(netOut) + v, format) && netFits;
 }
 
 CStringW ComputeDeductibleVat(const DecimalFormat& format, const CStringWBase& vat,
@@ -145,7 +159,7 @@ DatiIvaMovimento::DatiIvaMovimento(ContBase* owner) : kind(owner) {
 
 void DatiIvaMovimento::Reset(bool clearTexts) {
   codeRow = -1;
-  codeNotFound = amountError = rowChanged = codeWithMinus = due = signReversed = false;
+  codeNotFound = amountError = resultTooLarge = rowChanged = codeWithMinus = due = signReversed = false;
   amountTypeValue = 0;
   if (!clearTexts) return;
   for (CStringW* text :
@@ -195,21 +209,31 @@ bool DatiIvaMovimento::Compute(const Riga& row, const CStringWBase& amount) {
   while (transactionAmount.GetAt(0) == u'-') transactionAmount.DeleteFirst();
   const CStringW& a = transactionAmount;
 
+  bool fits = true;
   switch (amountTypeValue) {
     case 0:
       ComputeCardCommission(format, a, cardPercentage, gross, cardCommission);
-      SplitGrossAmount(format, gross, rateUsed, roundingUnit, vatAmount, taxable);
+      fits = SplitGrossAmount(format, gross, rateUsed, roundingUnit, vatAmount, taxable);
       break;
     case 1:
       taxable = a;
-      SplitNetAmount(format, taxable, rateUsed, roundingUnit, vatAmount, gross);
+      fits = SplitNetAmount(format, taxable, rateUsed, roundingUnit, vatAmount, gross);
       break;
     case 2:
       vatAmount = a;
-      SplitVatAmount(format, vatAmount, rateUsed, roundingUnit, taxable, gross);
+      fits = SplitVatAmount(format, vatAmount, rateUsed, roundingUnit, taxable, gross);
       break;
     default:
       break;
+  }
+
+  // A taxable or gross amount beyond 34 digits would be written as empty
+  // text, which reads as no amount at all: the row gets an error instead.
+  if (!fits) {
+    vatAmount.Empty();
+    taxable.Empty();
+    resultTooLarge = true;
+    return false;
   }
 
   if (Value(a) < Value(vatAmount)) {
@@ -255,6 +279,7 @@ bool DatiIvaMovimento::Apply(Riga& row, const CStringWBase& amount) {
     return true;
   }
   if (amountError) amountErrorMark = u"1";
+  if (resultTooLarge) amountErrorMark = u"2";
   rowChanged = ClearFields(row);
   return false;
 }

@@ -42,8 +42,10 @@ class DatiIvaMovimento {
   // one that VatCodes lacks (codeNotFound set).
   bool LoadVatCode(const Riga& row);
   // The split of the amount (its minus signs ignored) by the row's code.
-  // False when there is no code, no VatCodes table, or the VAT is greater
-  // than the amount (amountError set, VAT and taxable emptied).
+  // False when there is no code, no VatCodes table, the VAT is greater
+  // than the amount (amountError set, VAT and taxable emptied), or a result
+  // cannot be written with the file's decimals within 34 digits
+  // (resultTooLarge set, VAT and taxable emptied).
   bool Compute(const Riga& row, const CStringWBase& amount);
   // Computes and writes the sixteen result fields into the row, or clears
   // them (with the amount-error mark) when nothing was computed. rowChanged
@@ -79,10 +81,12 @@ class DatiIvaMovimento {
   CStringW transactionAmount;        // the amount computed with, without minus
   CStringW amountWithVat;            // 1121
   CStringW amountLessPostedVat;      // 1122
-  CStringW amountErrorMark;          // 1125: "1" when the VAT exceeds the amount
+  CStringW amountErrorMark;          // 1125: "1" when the VAT exceeds the amount,
+                                     // "2" when a result is too large to write
   int32_t codeRow = -1;
   bool codeNotFound = false;
   bool amountError = false;
+  bool resultTooLarge = false;
   bool rowChanged = false;
   bool codeWithMinus = false;
   bool due = false;
@@ -97,16 +101,18 @@ class DatiIvaMovimento {
 void ComputeCardCommission(const DecimalFormat& format, const CStringWBase& amount,
                            const CStringWBase& percentage, CStringWBase& grossOut,
                            CStringWBase& commissionOut);
+// Each split answers false when a result is too large to be written with the
+// format's decimals (the text is then empty).
 // VAT and net of a gross amount at the rate.
-void SplitGrossAmount(const DecimalFormat& format, const CStringWBase& grossAmount,
+bool SplitGrossAmount(const DecimalFormat& format, const CStringWBase& grossAmount,
                       const CStringWBase& rate, const CStringWBase& roundingUnit,
                       CStringWBase& vatOut, CStringWBase& netOut);
 // VAT and gross of a net amount at the rate (a negative rate counts as positive).
-void SplitNetAmount(const DecimalFormat& format, const CStringWBase& net,
+bool SplitNetAmount(const DecimalFormat& format, const CStringWBase& net,
                     const CStringWBase& rate, const CStringWBase& roundingUnit,
                     CStringWBase& vatOut, CStringWBase& grossOut);
 // Net and gross of a VAT amount at the rate (a negative rate counts as positive).
-void SplitVatAmount(const DecimalFormat& format, const CStringWBase& vat,
+bool SplitVatAmount(const DecimalFormat& format, const CStringWBase& vat,
                     const CStringWBase& rate, const CStringWBase& roundingUnit,
                     CStringWBase& netOut, CStringWBase& grossOut);
 // The deductible part of the VAT after the non-deductible percentage.

@@ -57,6 +57,7 @@ void TipoMovBase::Reset(int32_t index) {
   vatAccountSegmentMissing = false;
   missingVatAccountSegments.clear();
   vatGreaterThanAmount = false;
+  vatResultTooLarge = false;
   recoverableVatMisplaced = false;
   dueVatMisplaced = false;
   vatAccountUsedTwice = false;
@@ -148,10 +149,13 @@ bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind, const std::u16stri
             !(Stripped(row.GetField(kVatAccount)) == Stripped(account)) ||
             row.GetFieldView(kVatRateOnGross) != code.GetFieldView(acc::vatcode::kVatRateOnGross) ||
             row.GetFieldView(kVatRoundMin) != rounding.View();
-        if (differ) vatParametersDiffer = true;
+        // A split removed because its result was too large has no
+        // parameters to compare: that error alone stands.
+        if (differ && row.GetFieldView(kVatAmountError) != u"2") vatParametersDiffer = true;
       }
     }
     if (row.GetFieldView(kVatAmountError) == u"1") vatGreaterThanAmount = true;
+    if (row.GetFieldView(kVatAmountError) == u"2") vatResultTooLarge = true;
     const bool cardPercentage = !row.GetFieldView(kVatPercentCC).empty();
     const int32_t amountType = row.GetFieldInt(kVatAmountType);
     if (found && cardPercentage && (amountType == 1 || amountType == 2)) {
@@ -248,7 +252,8 @@ bool TipoMovBase::CheckDatesAndState(const Riga& row, ContBase& kind) {
     RaiseLevel(kLevelMessage);
   }
   bool error = vatCodeNotFound || vatAccountNotFound || vatParametersDiffer ||
-               vatAccountNotBaseCurrency || vatGreaterThanAmount || notNumberColumn != 0;
+               vatAccountNotBaseCurrency || vatGreaterThanAmount || vatResultTooLarge ||
+               notNumberColumn != 0;
   for (const CostCenter& centre : cc) error = error || centre.error;
   if (error) RaiseLevel(kLevelError);
   if (ignoredNoDate || ignoredLocked) {

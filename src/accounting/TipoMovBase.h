@@ -127,6 +127,7 @@ class TipoMovBase {
   bool vatAccountSegmentMissing = false;
   std::vector<CStringW> missingVatAccountSegments;
   bool vatGreaterThanAmount = false;        // kMsgVatGreaterThanAmount
+  bool vatResultTooLarge = false;           // kMsgAboveMaximum: the split's result beyond 34 digits
   bool recoverableVatMisplaced = false;     // kind; kMsgRecoverableVatMisplaced
   bool dueVatMisplaced = false;             // kind; kMsgDueVatMisplaced
   bool vatAccountUsedTwice = false;         // kind; kMsgVatAccountUsedTwice

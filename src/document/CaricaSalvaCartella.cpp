@@ -353,13 +353,14 @@ bool CaricaSalvaCartella::ReadGroupRecords(const std::function<void(int key, con
 
 bool CaricaSalvaCartella::ReadCurrentFormat() {
   if (m_document == nullptr) return false;
-  // A file that announces its digest must hold the file group.
-  if (Key() != kFileGroup) return m_digest == nullptr;
+  // Without the file group there is no digest record either.
+  if (Key() != kFileGroup) return true;
   int level = 0;
   if (!Enter(level)) return false;
   for (;;) {
     if (Level() < level) {
-      return m_digest == nullptr;  // a digest file ends its group with record 9999
+      // A file whose digest was there ends its group with record 9999.
+      return m_digest == nullptr || !m_digestChecked;
     }
     if (Level() > level) {
       if (!Next()) return false;
@@ -416,7 +417,8 @@ bool CaricaSalvaCartella::ReadFileGroupRecord(int key, bool& done) {
       return Next();
     case kEndRecord:
       done = true;
-      return m_digest == nullptr || CheckEndRecord();
+      // No digest record: the file reads unverified, as one of another writer.
+      return m_digest == nullptr || !m_digestChecked || CheckEndRecord();
     default:
       return Next();
   }
@@ -431,7 +433,7 @@ bool CaricaSalvaCartella::CheckDigestRecord() {
 
 bool CaricaSalvaCartella::CheckEndRecord() {
   const TipoFileParsec::RecordHeader& header = m_file->GetCurrentHeader();
-  return m_digestChecked && header.inverted == 0 && header.length == 0;
+  return header.inverted == 0 && header.length == 0;
 }
 
 bool CaricaSalvaCartella::ReadProperties() {

@@ -19,10 +19,12 @@
 // header's content flags) is the SHA-256 of the first 100 bytes of the file
 // followed by every record before it, each as key (16 bits), level, the
 // inverted flag as read, length (32 bits), 0 (16 bits) and the payload units,
-// all little-endian. A file that announces it must carry it, match it and end
-// its file group with a plain record 9999; so any changed byte of such a file
-// fails the load. Files without the flag are read as the format has always
-// been read.
+// all little-endian. Where a file that announces it carries the record, the
+// record must match and the file group end with a plain record 9999; so any
+// changed byte of such a file fails the load, short of one that turns the
+// digest record into another record. A file that announces it without the
+// record (another writer may set the bit), and a file without the flag, are
+// read as the format has always been read, unverified.
 //
 // Version 500 is read directly; 300 and 400 go to the converters installed
 // with SetVersionConverter (without one the load fails); newer versions are
@@ -83,6 +85,8 @@ class CaricaSalvaCartella {
 
   // Reads the open record file into the document; true when it is complete.
   bool Load();
+  // After a load: whether the content digest was there (and so matched).
+  bool IsContentVerified() const { return m_digestChecked; }
   // Writes the header and the file group into the record file open for
   // writing; true when every write succeeded.
   bool Save();

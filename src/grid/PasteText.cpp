@@ -3,6 +3,26 @@
 #include <algorithm>
 
 #include "document/TipoDato.h"
+#include "foundation/LocaleInfo.h"
+
+namespace {
+
+// The end of the quoted part that opens at `open` (a quote at a cell's start):
+// the position of its closing quote, a quote not doubled; npos when the text
+// ends first.
+size_t ClosingQuote(std::u16string_view chars, size_t open) {
+  for (size_t i = open + 1; i < chars.size(); ++i) {
+    if (chars[i] != u'"') continue;
+    if (i + 1 < chars.size() && chars[i + 1] == u'"') {
+      ++i;  // a doubled quote stands for one
+      continue;
+    }
+    return i;
+  }
+  return std::u16string_view::npos;
+}
+
+}  // namespace
 
 void ParsePasteText(const CStringW& text, const std::function<void(int, int, const CStringW&)>& store,
                     const std::function<void(uint32_t)>& progress) {
@@ -11,9 +31,7 @@ void ParsePasteText(const CStringW& text, const std::function<void(int, int, con
   int row = 0;
   int column = 0;
   bool atStart = true;
-  bool quoted = false;
-  bool heldQuote = false;  // a quote inside a quoted cell, dropped unless doubled
-  for (uint32_t i = 0; i < chars.size(); ++i) {
+  for (size_t i = 0; i < chars.size(); ++i) {
     const char16_t c = chars[i];
     if (c == u'\r') continue;
     if (c == u'\t') {
@@ -21,13 +39,6 @@ void ParsePasteText(const CStringW& text, const std::function<void(int, int, con
       cell.Empty();
       ++column;
       atStart = true;
-      quoted = false;
-      heldQuote = false;
-      continue;
-    }
-    if (c == u'\n' && quoted) {
-      cell.AppendChar(u' ');
-      heldQuote = false;
       continue;
     }
     if (c == u'\n') {
@@ -36,26 +47,26 @@ void ParsePasteText(const CStringW& text, const std::function<void(int, int, con
       ++row;
       column = 0;
       atStart = true;
-      quoted = false;
-      heldQuote = false;
-      if (progress) progress(i + 1);
+      if (progress) progress(static_cast<uint32_t>(i + 1));
       continue;
     }
     if (c == u'"' && atStart) {
-      quoted = true;
-      atStart = false;
-      continue;
-    }
-    if (c == u'"' && quoted) {
-      if (heldQuote) {
-        cell.AppendChar(u'"');
-        heldQuote = false;
-      } else {
-        heldQuote = true;
+      // A quoted part (as spreadsheets and the grid's own copy write a cell
+      // holding a TAB, a line break or a leading quote): its TABs and line
+      // breaks belong to the cell and a doubled quote gives one; it ends at
+      // its closing quote. Without a closing quote the quote is plain text.
+      const size_t close = ClosingQuote(chars, i);
+      if (close != std::u16string_view::npos) {
+        for (size_t j = i + 1; j < close; ++j) {
+          if (chars[j] == u'\r') continue;
+          cell.AppendChar(chars[j]);
+          if (chars[j] == u'"') ++j;
+        }
+        i = close;
+        atStart = false;
+        continue;
       }
-      continue;
     }
-    heldQuote = false;
     cell.AppendChar(c);
     atStart = false;
   }
@@ -71,7 +82,67 @@ PasteBlock MeasurePasteText(const CStringW& text) {
   return block;
 }
 
+CStringW QuoteCopiedCell(const CStringW& cell) {
+  const std::u16string_view chars = cell.View();
+  const bool quote = !chars.empty() && (chars.front() == u'"' ||
+                                        chars.find_first_of(u"\t\n\r") != std::u16string_view::npos);
+  if (!quote) return cell;
+  CStringW quoted(u"\"");
+  for (const char16_t c : chars) {
+    quoted.AppendChar(c);
+    if (c == u'"') quoted.AppendChar(u'"');
+  }
+  quoted.AppendChar(u'"');
+  return quoted;
+}
+
 namespace {
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Group marks of the common grouped forms; a blank, an apostrophe and the
+// no-break spaces can never be a decimal point.
+bool IsGroupMark(char16_t c) {
+  return c == u',' || c == u'.' || c == u' ' || c == u'\'' || c == 0x00A0 || c == 0x202F || c == 0x2009;
+}
+
+// A number in a common grouped form of the user's decimal point ("1,234.56",
+// "1 234 567", "1'234.5", with "," as decimal point "1.234,56"): groups of
+// three digits after one to three digits, all parted by one mark that is not
+// the decimal point. The digits and the decimal part without the marks; empty
+// when the text is not such a form or could as well be a decimal number
+// ("1,234" with "." as decimal point may be 1.234 written with a comma).
+CStringW UngroupCommonForm(std::u16string_view text, char16_t decimal) {
+  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  size_t i = 0;
+  std::u16string digits;
+  if (i < text.size() && text[i] == u'-') digits.push_back(text[i++]);
+  const size_t lead = i;
+  while (i < text.size() && IsDigit(text[i])) digits.push_back(text[i++]);
+  if (i == lead || i - lead > 3) return CStringW();
+  char16_t mark = 0;
+  int groups = 0;
+  while (i + 3 < text.size() && IsGroupMark(text[i]) && text[i] != decimal && (mark == 0 || text[i] == mark) &&
+         IsDigit(text[i + 1]) && IsDigit(text[i + 2]) && IsDigit(text[i + 3]) &&
+         (i + 4 == text.size() || !IsDigit(text[i + 4]))) {
+    mark = text[i];
+    digits.append(text.substr(i + 1, 3));
+    i += 4;
+    ++groups;
+  }
+  if (groups == 0) return CStringW();
+  bool fraction = false;
+  if (i < text.size() && text[i] == decimal) {
+    fraction = true;
+    digits.push_back(text[i++]);
+    while (i < text.size() && IsDigit(text[i])) digits.push_back(text[i++]);
+  }
+  if (i != text.size()) return CStringW();
+  const bool ambiguousMark = mark == u',' || mark == u'.';
+  if (ambiguousMark && groups == 1 && !fraction) return CStringW();
+  return CStringW(digits.c_str());
+}
 
 int CountDigits(std::u16string_view text) {
   int digits = 0;
@@ -87,6 +158,18 @@ int CountDigits(std::u16string_view text) {
 int NormalizePastedCell(const TipoDato& type, CStringW& text) {
   if (text.IsEmpty() || text.GetAt(0) == u'=') return type.NormalizeInput(text) ? TipoDato::kOk : TipoDato::kErrUnknownType;
   CStringW value = text;
+  // A quoted cell's line breaks and TABs (a spreadsheet's cell of several
+  // lines) part its words, as blanks, rather than vanish with the other
+  // control characters.
+  if (type.GetType() == TipoDato::kText) {
+    value.ReplaceChar(u'\n', u' ');
+    value.ReplaceChar(u'\t', u' ');
+  }
+  if (type.GetType() == TipoDato::kNumber || type.GetType() == TipoDato::kAmount) {
+    const LocaleInfo* locale = GetAppLocaleInfo();
+    const char16_t decimal = locale != nullptr && locale->GetDecimalSeparator() != 0 ? locale->GetDecimalSeparator() : u'.';
+    if (CStringW ungrouped = UngroupCommonForm(text.View(), decimal); ungrouped.HasText()) value = ungrouped;
+  }
   const bool normalized = type.NormalizeInput(value);
   switch (type.GetType()) {
     case TipoDato::kNumber:

@@ -1,8 +1,12 @@
 #pragma once
 // The text that Paste reads from the clipboard, cut into cells: a TAB ends a
 // cell, a line feed ends a row, carriage returns are ignored. A cell that
-// opens with a quote runs to the next TAB: its line feeds become blanks, a
-// doubled quote gives one quote and a single quote is dropped.
+// opens with a quote is quoted up to its closing quote, as spreadsheets write
+// a cell holding a TAB, a line break or a quote: inside, TABs and line feeds
+// are the cell's own and a doubled quote gives one quote; text after the
+// closing quote is added as it stands. A quote that no quote closes is text.
+// QuoteCopiedCell writes a cell so, and the grid's copy uses it: copied text
+// pastes back into the same cells.
 //
 // Errors: nothing fails; an empty text has no cells.
 
@@ -27,9 +31,14 @@ struct PasteBlock {
 };
 PasteBlock MeasurePasteText(const CStringW& text);
 
+// A cell's text as copied text holds it: in quotes, with its quotes doubled,
+// when it holds a TAB, a line break or opens with a quote; else unchanged.
+CStringW QuoteCopiedCell(const CStringW& cell);
+
 // A pasted cell's text made ready for its column (TipoDato::NormalizeInput),
 // refusing what the normalising would quietly lose: a number cell with
 // letters (other than the thousands mark "m"), with digits that would be
 // dropped or with text that would become empty, a date or time that does not
-// read. Answers TipoDato::kOk, else the type's error code (text unchanged).
+// read. In a text cell line feeds and TABs become blanks. Answers
+// TipoDato::kOk, else the type's error code (text unchanged).
 int NormalizePastedCell(const TipoDato& type, CStringW& text);

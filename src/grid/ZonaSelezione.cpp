@@ -5,6 +5,7 @@
 #include "document/BDTabDati.h"
 #include "foundation/Progress.h"
 #include "grid/BDTGrid.h"
+#include "grid/PasteText.h"
 #include "shell/AppGlobals.h"
 
 namespace {
@@ -349,13 +350,12 @@ void ZonaCopia::ClampToTable() {
   ZonaSelezione::ClampToTable();
 }
 
-bool ZonaCopia::GetPlainText(CStringW& text) {
-  text.Empty();
+bool ZonaCopia::VisitCells(const std::function<bool(int column, const CStringW& value)>& cell,
+                           const std::function<bool()>& rowEnd) {
   BDTabDati* table = GetTable();
   const BDTGrid* grid = GetGrid();
   const ColonnaList& columns = grid->GetGridColumns();
   const unsigned language = table != nullptr ? table->GetFileLanguage() : 0;
-  const bool severalRows = m_bottomRight.row > m_topLeft.row;
   IProgress& progress = GetProgress();
   progress.Begin(m_bottomRight.row - m_topLeft.row + 1, 0);
   bool ok = true;
@@ -363,41 +363,45 @@ bool ZonaCopia::GetPlainText(CStringW& text) {
     progress.Step();
     const Riga* line = grid->GetRowAt(r);
     for (int c = m_topLeft.column; c <= m_bottomRight.column && ok; ++c) {
-      if (c > m_topLeft.column) ok = text.AppendChar(u'\t');
       const Colonna* column = columns.GetColumnAt(c);
-      if (line == nullptr || column == nullptr || !ok) continue;
-      CStringW value = line->GetField(column->GetColumnId());
-      if (value.IsEmpty()) continue;
-      column->GetTipoDato().FormatForEditing(value, language);
-      ok = text.Append(value);
+      CStringW value;
+      if (line != nullptr && column != nullptr) {
+        value = line->GetField(column->GetColumnId());
+        if (value.HasText()) column->GetTipoDato().FormatForEditing(value, language);
+      }
+      ok = cell(c - m_topLeft.column, value);
     }
-    if (ok && severalRows) ok = text.AppendChar(u'\n');
+    if (ok) ok = rowEnd();
   }
   progress.End();
   return ok;
 }
 
+bool ZonaCopia::GetPlainText(CStringW& text) {
+  text.Empty();
+  const bool severalRows = m_bottomRight.row > m_topLeft.row;
+  return VisitCells(
+      [&text](int column, const CStringW& value) {
+        if (column > 0 && !text.AppendChar(u'\t')) return false;
+        return value.IsEmpty() || text.Append(QuoteCopiedCell(value));
+      },
+      [&text, severalRows] { return !severalRows || text.AppendChar(u'\n'); });
+}
+
 bool ZonaCopia::GetHtmlText(CStringW& text) {
   // A plain table of the cells as they are edited, one row per line.
-  CStringW plain;
   text.Empty();
-  if (!GetPlainText(plain)) return false;
-  text.Append(u"<html><body><table>\n<tr><td>");
-  const std::u16string_view chars = plain.View();
-  const size_t end = !chars.empty() && chars.back() == u'\n' ? chars.size() - 1 : chars.size();
-  CStringW cell;
-  for (size_t i = 0; i <= end; ++i) {
-    const char16_t c = i < end ? chars[i] : u'\n';
-    if (c != u'\t' && c != u'\n') {
-      cell.AppendChar(c);
-      continue;
-    }
-    text.Append(cell.EscapeXmlText());
-    cell.Empty();
-    if (c == u'\t') text.Append(u"</td><td>");
-    else if (i < end) text.Append(u"</td></tr>\n<tr><td>");
+  text.Append(u"<html><body><table>\n");
+  const bool ok = VisitCells(
+      [&text](int column, const CStringW& value) {
+        return text.Append(column == 0 ? u"<tr><td>" : u"</td><td>") && text.Append(value.EscapeXmlText());
+      },
+      [&text] { return text.Append(u"</td></tr>\n"); });
+  if (!ok) {
+    text.Empty();
+    return false;
   }
-  text.Append(u"</td></tr>\n</table></body></html>\n");
+  text.Append(u"</table></body></html>\n");
   return true;
 }
 

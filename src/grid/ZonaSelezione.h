@@ -20,6 +20,8 @@
 //
 // Errors: nothing throws. Threads: the user-interface thread only.
 
+#include <functional>
+
 #include "foundation/CStringW.h"
 #include "foundation/Posizione.h"
 #include "grid/Cursore.h"
@@ -125,8 +127,9 @@ class ZonaCopia : public ZonaSelezione, public SorgenteCopy {
   bool IsBottomEdgeVisible() const { return m_bottomVisible; }
 
   // TAB between the cells, a line feed after each row when there are
-  // several rows; the values formatted for editing. False when the text
-  // could not grow.
+  // several rows; the values formatted for editing, a value holding a TAB,
+  // a line break or a leading quote quoted as Paste reads it back
+  // (QuoteCopiedCell). False when the text could not grow.
   bool GetPlainText(CStringW& text);
   // The zone as an HTML table of the same cell texts; false when the text
   // could not grow.
@@ -140,6 +143,11 @@ class ZonaCopia : public ZonaSelezione, public SorgenteCopy {
   void Redraw() override;
 
  private:
+  // Each cell's value formatted for editing, row by row (column from 0),
+  // then rowEnd after each row; stops at the first false.
+  bool VisitCells(const std::function<bool(int column, const CStringW& value)>& cell,
+                  const std::function<bool()>& rowEnd);
+
   bool m_leftVisible = false;
   bool m_topVisible = false;
   bool m_rightVisible = false;

@@ -203,6 +203,10 @@ BlockView::FlowStateLease::FlowStateLease() {
 }
 
 BlockView::FlowStateLease::~FlowStateLease() {
+  // A flow always hands its pending view on before it returns; one still
+  // pending here was made for a layout that threw (an error of the output)
+  // and belongs to nobody unless it is a child that was kept.
+  if (m_state->pending != nullptr && !m_state->reused) delete m_state->pending;
   // A fresh state that keeps the lists' room.
   FlowState fresh;
   EmptyInto(m_state->line, fresh.line);

@@ -112,6 +112,23 @@ class PdfDevice : public IBaseDevice {
     float left, bottom, right, top;
   };
 
+  // A part of a text drawn in one font: its units, code page, bytes and font.
+  struct TextRun {
+    size_t start;
+    size_t length;
+    int codePage;
+    std::string bytes;
+    PdfFont* font;
+  };
+  // The runs of a text: one, in the code page that holds it; a text of a CJK
+  // code page is parted so that the characters the Latin code page holds are
+  // drawn in the Latin font (not full-width). A run in an embedded CJK
+  // TrueType font has UTF-8 bytes.
+  std::vector<TextRun> MakeRuns(IBaseFont* font, std::u16string_view text);
+  float RunWidth(const TextRun& run) const;
+  // The characters of a one-run text that fit the width.
+  size_t FitRun(const TextRun& run, std::u16string_view text, float width);
+
   // The cached font of the five values, made on first use; null when libharu
   // gives none (not remembered).
   PdfFont* FindFont(const std::u16string& family, float size, bool bold, bool italic, int codePage);

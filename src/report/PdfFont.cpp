@@ -56,8 +56,20 @@ bool PdfFont::Create(const std::u16string& family, float size, bool bold, bool i
   DeviceFont::Create(family, size, bold, italic);
   m_codePage = codePage;
   m_font = nullptr;
+  m_utf8 = false;
   HPDF_Doc doc = AsDoc(m_document);
   if (HpdfFailed(doc)) return false;
+  if (PdfTextEncoder::IsCjkCodePage(codePage) && m_files != nullptr) {
+    // An installed TrueType font of the language, embedded: its texts are UTF-8.
+    const std::string embedded = m_files->ResolveCjk(codePage);
+    if (!embedded.empty()) {
+      HPDF_Font font = HPDF_GetFont(doc, embedded.c_str(), "UTF-8");
+      if (HpdfFailed(doc)) return false;
+      m_font = font;
+      m_utf8 = true;
+      return IsValid();
+    }
+  }
   std::string name = SelectFontName(family, bold, italic, codePage);
   if (m_files) name = m_files->Resolve(name);
   HPDF_Font font = HPDF_GetFont(doc, name.c_str(), PdfTextEncoder::EncoderName(codePage));

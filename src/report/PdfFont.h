@@ -11,6 +11,7 @@
 //   family has "symbol"       Symbol
 //   family has "zapfdingbats" ZapfDingbats
 //   otherwise (and empty)     Helvetica[-Oblique|-Bold|-BoldOblique]
+// (the CJK rows where no CJK TrueType font is installed: see PdfFontFiles)
 // tested in this order; the family tests ignore case ("Times New Roman" is a
 // Times font). Helvetica, Times and Courier are then replaced by the embedded
 // TrueType faces of PdfFontFiles when the system has them. The font is asked
@@ -44,6 +45,8 @@ class PdfFont : public DeviceFont {
   using DeviceFont::Matches;
 
   int GetCodePage() const { return m_codePage; }
+  // The font is an embedded CJK TrueType font whose texts are UTF-8 bytes.
+  bool IsUtf8() const { return m_utf8; }
 
   // The font name of the table above for the values.
   static std::string SelectFontName(const std::u16string& family, bool bold, bool italic,
@@ -51,6 +54,7 @@ class PdfFont : public DeviceFont {
 
  private:
   int m_codePage = 0;
+  bool m_utf8 = false;
   void* m_document;
   void* m_font = nullptr;
   PdfFontFiles* m_files;

@@ -98,6 +98,59 @@ bool PdfFontFiles::FindFace(const std::string& standardName, TrueTypeFace& face)
   return false;
 }
 
+std::string PdfFontFiles::FindCjkFile(int codePage) {
+  const char* language = nullptr;
+  char32_t sample = 0;
+  switch (codePage) {
+    case 936: language = "zh-cn"; sample = U'\u4e2d'; break;
+    case 932: language = "ja"; sample = U'\u3042'; break;
+    case 949: language = "ko"; sample = U'\ud55c'; break;
+    default: return std::string();
+  }
+  static std::mutex mutex;
+  static std::map<int, std::string> known;
+  static std::uintptr_t knownConfiguration = 0;
+  std::lock_guard<std::mutex> guard(mutex);
+  const std::uintptr_t configuration = sys::FontConfigurationId();
+  if (configuration != knownConfiguration) {
+    known.clear();
+    knownConfiguration = configuration;
+  }
+  auto found = known.find(codePage);
+  if (found == known.end()) {
+    std::string file;
+    for (const sys::FontFile& font : sys::SortedFontFilesFor("sans-serif", language, sample)) {
+      // Collections (.ttc) and OpenType outlines are not read by libharu.
+      if (font.format != "TrueType" || !EndsWithTtf(font.file)) continue;
+      file = font.file;
+      break;
+    }
+    found = known.emplace(codePage, std::move(file)).first;
+  }
+  return found->second;
+}
+
+std::string PdfFontFiles::ResolveCjk(int codePage) {
+  if (!m_useTrueType) return std::string();
+  auto known = m_resolvedCjk.find(codePage);
+  if (known != m_resolvedCjk.end()) return known->second;
+  std::string resolved;
+  HPDF_Doc doc = AsDoc(m_document);
+  const std::string file = FindCjkFile(codePage);
+  if (!file.empty() && !HpdfFailed(doc)) {
+    HpdfQuietScope quiet(doc);
+    if (!m_utfEncodings) m_utfEncodings = HPDF_UseUTFEncodings(doc) == HPDF_OK && !quiet.Failed();
+    const char* loaded = m_utfEncodings ? HPDF_LoadTTFontFromFile(doc, file.c_str(), HPDF_TRUE) : nullptr;
+    if (loaded != nullptr && !quiet.Failed()) {
+      resolved = loaded;
+    } else {
+      DebugTrace("TrueType font %s not loaded for code page %d", file.c_str(), codePage);
+    }
+  }
+  m_resolvedCjk.emplace(codePage, resolved);
+  return resolved;
+}
+
 std::string PdfFontFiles::Resolve(const std::string& standardName) {
   if (!m_useTrueType) return standardName;
   auto known = m_resolved.find(standardName);

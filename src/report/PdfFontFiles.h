@@ -10,8 +10,13 @@
 // e.g. DejaVu Sans for Helvetica, and passes over OpenType and Type 1 files
 // that come first) is loaded into the document for embedding. The answers
 // are kept for the process while fontconfig's configuration stays the same.
-// Any other name (Symbol, ZapfDingbats, the CJK fonts), a face without a
-// TrueType file and a file that libharu cannot read keep the standard name.
+// Any other name (Symbol, ZapfDingbats), a face without a TrueType file and
+// a file that libharu cannot read keep the standard name.
+//
+// Texts of the CJK code pages (936, 932, 949) are drawn, where fontconfig
+// has one, in a TrueType font with glyphs of the language ("zh-cn", "ja",
+// "ko"), embedded and read as UTF-8 (ResolveCjk); without one, in the
+// standard CJK fonts the reader must have.
 //
 // Errors: nothing fails: a lookup or load that does not work falls back to
 // the standard font and leaves the document without error.
@@ -40,6 +45,13 @@ class PdfFontFiles {
 
   // The font name to ask libharu for in place of the standard name.
   std::string Resolve(const std::string& standardName);
+  // The loaded TrueType font (its libharu name, with the "UTF-8" encoder
+  // made available) for the texts of a CJK code page; empty when there is
+  // none, when TrueType is off or for another code page.
+  std::string ResolveCjk(int codePage);
+  // The TrueType file ResolveCjk would embed for a CJK code page; empty when
+  // the system has none.
+  static std::string FindCjkFile(int codePage);
   // Off: every name stays the standard one (the base-14 fonts, not embedded).
   void SetUseTrueType(bool use) { m_useTrueType = use; }
 
@@ -57,6 +69,8 @@ class PdfFontFiles {
   void* m_document;
   bool m_useTrueType = true;
   std::map<std::string, std::string> m_resolved;
+  std::map<int, std::string> m_resolvedCjk;
+  bool m_utfEncodings = false;
 };
 
 }  // namespace Report

@@ -87,6 +87,34 @@ bool RunIconv(iconv_t cd, std::u16string_view text, std::string& bytes, OnBad on
 
 }  // namespace
 
+char16_t PdfTextEncoder::DrawableForm(char16_t unit) {
+  switch (unit) {
+    // No-break spaces (the narrow one is glibc's thousands separator of
+    // French and other locales): the no-break space of the Latin pages.
+    case 0x202F:
+    case 0x2007:
+      return 0x00A0;
+    // Spaces of other widths.
+    case 0x2000: case 0x2001: case 0x2002: case 0x2003: case 0x2004:
+    case 0x2005: case 0x2006: case 0x2008: case 0x2009: case 0x200A:
+    case 0x205F:
+      return u' ';
+    // Hyphens and the minus sign.
+    case 0x2010:
+    case 0x2011:
+    case 0x2212:
+      return u'-';
+    default:
+      return unit;
+  }
+}
+
+std::u16string PdfTextEncoder::DrawableText(std::u16string_view text) {
+  std::u16string drawable(text);
+  for (char16_t& unit : drawable) unit = DrawableForm(unit);
+  return drawable;
+}
+
 const std::vector<int>& PdfTextEncoder::CodePages() {
   static const std::vector<int> pages = [] {
     std::vector<int> list;
@@ -145,17 +173,27 @@ std::string PdfTextEncoder::ConvertWithReplacement(std::u16string_view text) {
   std::string bytes;
   void* cd = Descriptor(1252);
   if (cd == nullptr) return std::string(text.size(), '?');
-  RunIconv(static_cast<iconv_t>(cd), text, bytes, [] { return true; });
+  RunIconv(static_cast<iconv_t>(cd), DrawableText(text), bytes, [] { return true; });
   return bytes;
 }
 
-int PdfTextEncoder::Choose(std::u16string_view text, int preferredClass, std::string& bytes) {
+int PdfTextEncoder::ChooseExact(std::u16string_view text, int preferredClass, std::string& bytes) {
   const int preferred = CodePageOfClass(preferredClass);
   if (Convert(text, preferred, bytes)) return preferred;
   for (int codePage : CodePages()) {
     if (codePage != preferred && Convert(text, codePage, bytes)) return codePage;
   }
-  bytes = ConvertWithReplacement(text);
+  return 0;
+}
+
+int PdfTextEncoder::Choose(std::u16string_view text, int preferredClass, std::string& bytes) {
+  if (const int codePage = ChooseExact(text, preferredClass, bytes); codePage != 0) return codePage;
+  // Characters that no code page holds are drawn in their nearest form.
+  const std::u16string drawable = DrawableText(text);
+  if (drawable != text) {
+    if (const int codePage = ChooseExact(drawable, preferredClass, bytes); codePage != 0) return codePage;
+  }
+  bytes = ConvertWithReplacement(drawable);
   return 0;
 }
 
@@ -165,7 +203,12 @@ std::vector<size_t> PdfTextEncoder::ByteLengths(std::u16string_view text, int co
   for (size_t i = 0; i < text.size();) {
     const size_t units = CharUnits(text, i);
     const std::u16string_view one = text.substr(i, units);
-    if (codePage == 0 || !Convert(one, codePage, bytes)) bytes = ConvertWithReplacement(one);
+    if (codePage == 0 || !Convert(one, codePage, bytes)) {
+      const std::u16string drawable = DrawableText(one);
+      if (codePage == 0 || drawable == one || !Convert(drawable, codePage, bytes)) {
+        bytes = ConvertWithReplacement(one);
+      }
+    }
     lengths[i] = bytes.size();
     i += units;
   }

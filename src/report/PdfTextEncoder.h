@@ -13,8 +13,11 @@
 // A text converts cleanly to a code page when every character has a byte
 // sequence there (iconv, no substitution). The code page chosen for a text is
 // the preferred class's one when it converts cleanly, else the first of the
-// table's order that does, else 0: the text then goes to "CP1252" with "?"
-// for each character that has no byte.
+// table's order that does. Failing that, the same is tried with the text in
+// its drawable form (DrawableForm: the spaces and hyphens no code page holds,
+// such as the narrow no-break space that French locales group digits with,
+// become their nearest Latin form), else the code page is 0: the drawable
+// text goes to "CP1252" with "?" for each character that has no byte.
 //
 // Threads: an encoder keeps its own iconv descriptors; one thread at a time.
 // Errors: nothing throws; a code page iconv does not know never converts.
@@ -51,6 +54,12 @@ class PdfTextEncoder {
   std::string ConvertWithReplacement(std::u16string_view text);
   // The code page for the text, given the preferred class, and its bytes.
   int Choose(std::u16string_view text, int preferredClass, std::string& bytes);
+  // The nearest character that a Latin code page holds for a space of
+  // another width (U+2000..U+200A, U+202F, U+205F: a blank, or U+00A0 for
+  // the no-break ones), a hyphen or the minus sign; any other unit itself.
+  // One unit for one, so positions in the text stay.
+  static char16_t DrawableForm(char16_t unit);
+  static std::u16string DrawableText(std::u16string_view text);
   // The number of bytes each character of the text takes in the code page
   // (0 code page: the replacing 1252 conversion), one entry per UTF-16 unit;
   // the low unit of a surrogate pair counts 0.
@@ -59,6 +68,8 @@ class PdfTextEncoder {
  private:
   // The open descriptor from UTF-16 to the code page; null when iconv knows none.
   void* Descriptor(int codePage);
+  // The code page that converts the text cleanly (preferred first); 0 for none.
+  int ChooseExact(std::u16string_view text, int preferredClass, std::string& bytes);
 
   std::map<int, void*> m_descriptors;
 };

@@ -121,7 +121,7 @@ class TableView : public BlockView {
   // Considers every body row for the spacing as it is made, while it is at hand.
   void BuildViews(SpacingScan& scan);
   void BuildPartRows(INode* partNode, BlockView* part);
-  IView* MakeRow(INode* rowNode, IView* parent);
+  std::unique_ptr<IView> MakeRow(INode* rowNode, IView* parent);
   void ComputeSpacing(SpacingScan& scan);
   void MeasureColumns(IBaseDevice& device, const FloatSize& available);
   void MeasureCell(IBaseDevice& device, IView* cell, int column, int span);

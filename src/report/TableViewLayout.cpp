@@ -32,17 +32,19 @@ using namespace TableViewHelpers;
 
 // --- First layout: views, spacing, column widths ---
 
-IView* TableView::MakeRow(INode* rowNode, IView* parent) {
+// The row and each cell are owned from the moment they are made, so a view
+// that cannot be made (an exception of the output) leaves nothing behind.
+std::unique_ptr<IView> TableView::MakeRow(INode* rowNode, IView* parent) {
   DocViewContext* context = GetContext();
-  IView* row = context->CreateView(rowNode, parent);
+  std::unique_ptr<IView> row(context->CreateView(rowNode, parent));
   if (row == nullptr) return nullptr;
-  if (auto* block = dynamic_cast<BlockView*>(row)) block->GetChildList().reserve(rowNode->GetChildren().size());
+  if (auto* block = dynamic_cast<BlockView*>(row.get())) block->GetChildList().reserve(rowNode->GetChildren().size());
   for (INode* cellNode : rowNode->GetChildren()) {
-    IView* cell = context->CreateView(cellNode, row);
+    std::unique_ptr<IView> cell(context->CreateView(cellNode, row.get()));
     if (cell == nullptr) continue;
-    row->AppendChild(cell);
-    // A row view without children keeps nothing: the cell is ours to delete.
-    if (row->GetChildren().empty() || row->GetChildren().back() != cell) delete cell;
+    row->AppendChild(cell.get());
+    // A row view without children keeps nothing: the cell then stays ours.
+    if (!row->GetChildren().empty() && row->GetChildren().back() == cell.get()) cell.release();
   }
   return row;
 }
@@ -52,7 +54,10 @@ void TableView::BuildPartRows(INode* partNode, BlockView* part) {
   const auto* owned = dynamic_cast<const BaseNode*>(partNode);
   const NodeList& rows = owned != nullptr ? owned->GetOwnChildren() : partNode->GetChildren();
   for (INode* rowNode : rows) {
-    if (IView* row = MakeRow(rowNode, part)) part->AppendChild(row);
+    if (std::unique_ptr<IView> row = MakeRow(rowNode, part)) {
+      part->AppendChild(row.get());
+      row.release();
+    }
   }
 }
 
@@ -83,20 +88,19 @@ void TableView::BuildViews(SpacingScan& scan) {
   shared.columnCount = table->GetColumnCount();
   shared.columns.clear();
   for (int c = 0; c < shared.columnCount; ++c) {
-    IView* view = nullptr;
-    if (INode* column = table->GetColumn(static_cast<uint16_t>(c))) view = context->CreateView(column, this);
-    if (view == nullptr) view = new VirtualNodeView(u"col", context, this);
+    std::unique_ptr<IView> view;
+    if (INode* column = table->GetColumn(static_cast<uint16_t>(c))) view.reset(context->CreateView(column, this));
+    if (view == nullptr) view = std::make_unique<VirtualNodeView>(u"col", context, this);
     view->UpdateStyle();
-    shared.columns.emplace_back(view);
+    shared.columns.push_back(std::move(view));
   }
   BuildPartRows(table->GetHeader(), m_header.get());
   BuildPartRows(table->GetFooter(), m_footer.get());
   if (shared.rows == nullptr || table->GetBody() == nullptr) return;
   for (INode* rowNode : table->GetBody()->GetOwnChildren()) {
     if (context->IsCancelled()) break;
-    if (IView* row = MakeRow(rowNode, shared.rows.get())) {
-      shared.rows->PushBack(row);
-      scan.ConsiderRow(row);
+    if (std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get())) {
+      scan.ConsiderRow(shared.rows->PushBack(std::move(row)));
     }
   }
 }

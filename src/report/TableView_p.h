@@ -48,9 +48,11 @@ class TableView::RowStore : public AbstractView {
       if (found != m_rows.end()) m_rows.erase(found);
     }
   }
-  void PushBack(IView* row) {
+  // Takes the row; answers it.
+  IView* PushBack(std::unique_ptr<IView> row) {
     row->SetParent(this);
-    m_rows.push_back(row);
+    m_rows.push_back(row.get());
+    return row.release();
   }
   void PushFront(IView* row) {
     row->SetParent(this);

@@ -17,13 +17,13 @@
 namespace {
 
 // Millimetres in the default stream form (six significant digits, "."),
-// followed by "mm" and a blank.
+// followed by "mm".
 std::u16string Millimetres(float value) {
   char buffer[32];
   const auto written = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
                                      std::chars_format::general, 6);
   std::u16string text(buffer, written.ptr);
-  text += u"mm ";
+  text += u"mm";
   return text;
 }
 
@@ -65,8 +65,10 @@ void IStyleBuilder::AddStyleRules(Report::CssStyleSheet& sheet,
 void IStyleBuilder::AddPageRule(Report::CssStyleSheet& sheet, const MarginiStampa& margins) const {
   // The left margin is the page's own: the minimum section space is a
   // vertical distance at the foot of a page and does not widen it.
-  const std::u16string margin = Millimetres(margins.GetLeft()) + Millimetres(margins.GetTop()) +
-                                Millimetres(margins.GetRight()) + Millimetres(margins.GetBottom());
+  // The shorthand's four lengths each end with a blank.
+  std::u16string margin;
+  for (const float length : {margins.GetLeft(), margins.GetTop(), margins.GetRight(), margins.GetBottom()})
+    margin += Millimetres(length) + u" ";
   AddStyleRule(sheet, u"@page", {{u"margin", margin}});
   AddStyleRule(sheet, u"phead", {{u"margin-bottom", Millimetres(margins.GetHeader())}});
   AddStyleRule(sheet, u"pfoot", {{u"margin-top", Millimetres(margins.GetFooter())}});

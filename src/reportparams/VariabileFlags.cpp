@@ -242,7 +242,9 @@ void VariabileFlags::SetIntValue(const CStringWBase& key, int value, bool withou
   const int position = Remove(key);
   if (value == 0) return;
   CStringW entry(key);
-  if (!withoutEquals) entry.AppendChar(u'=');
+  // A digit entry is read only when digits follow the key: a negative value
+  // keeps its "=" so that it reads back.
+  if (!withoutEquals || value < 0) entry.AppendChar(u'=');
   CStringW number;
   number.SetInt(value, true);
   entry.Append(number);

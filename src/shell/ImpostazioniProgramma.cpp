@@ -198,13 +198,14 @@ MainWindowPlacement MainWindowPlacement::Parse(const CStringWBase& text) {
 ImpostazioniProgramma::ImpostazioniProgramma() {
   // The desktop's GUI font replaces the template's face name, which no Linux
   // desktop has; without one that is installed, the family fontconfig gives
-  // for sans-serif text.
+  // for sans-serif text. The desktop's size stands with any face.
   GuiFontFace = GetResString(StringIds::kDialogFontFace);
   CStringW desktopFace;
   int desktopHeight = 0;
-  if (GetDesktopGuiFont(desktopFace, desktopHeight) && IsFontInstalled(desktopFace)) {
+  const bool desktop = GetDesktopGuiFont(desktopFace, desktopHeight);
+  if (desktop && desktopHeight > 0) GuiFontHeight = desktopHeight;
+  if (desktop && IsFontInstalled(desktopFace)) {
     GuiFontFace = desktopFace;
-    if (desktopHeight > 0) GuiFontHeight = desktopHeight;
   } else if (!IsFontInstalled(GuiFontFace)) {
     const std::string family = sys::DefaultFontFamily();
     if (!family.empty()) GuiFontFace = CStringW::FromStdUtf8(family);

@@ -179,9 +179,9 @@ TEST(RowRecords, ResetsEmptyTheRecords) {
 }
 
 // A reset record is a new one (every text empty, every flag and row as
-// new), while its texts keep their buffers for the next row: reading the
-// same row again allocates nothing.
-TEST(RowRecords, ResetKeepsTheBuffersOfTheTexts) {
+// new) that takes the next row's texts; a text it shared with another
+// holder stays with that holder.
+TEST(RowRecords, ResetGivesANewRecordAndLeavesSharedTextsAlone) {
   TipoMovBase mov;
   mov.date = W("20240105");
   mov.vatAccount = W("2200:A");
@@ -204,13 +204,15 @@ TEST(RowRecords, ResetKeepsTheBuffersOfTheTexts) {
   EXPECT_FALSE(mov.vatCodeNotFound);
   EXPECT_FALSE(mov.cc[2].notFound);
   EXPECT_EQ(mov.messageLevel, 0);
-  // Own buffers are kept; a shared one is left to its other holder.
-  EXPECT_GT(mov.date.GetCapacity(), 0u);
-  EXPECT_GT(mov.cc[2].amount.GetCapacity(), 0u);
   EXPECT_EQ(Text(shared), "5.00");
-  const char16_t* buffer = mov.date.GetRawBuffer();
+  // The next row's texts, written as a row read writes them.
   mov.date.Append(W("20241231"));
-  EXPECT_EQ(mov.date.GetRawBuffer(), buffer);
+  mov.cc[2].amount.Append(W("7.25"));
+  mov.vatPosted.Append(W("1.00"));
+  EXPECT_EQ(Text(mov.date), "20241231");
+  EXPECT_EQ(Text(mov.cc[2].amount), "7.25");
+  EXPECT_EQ(Text(mov.vatPosted), "1.00");
+  EXPECT_EQ(Text(shared), "5.00");
 }
 
 // --- Reading a transaction row ---

@@ -114,16 +114,58 @@ TEST_F(DamagedFile, EveryChangedByteIsRefused) {
   ASSERT_TRUE(file.Put(0, good.data(), good.size()));
   const CStringW path = dir.WFile("test.ac2");
   std::vector<uint8_t> bytes = good;
+  std::vector<size_t> loaded;
   for (size_t i = 0; i < good.size(); ++i) {
     // The lowest bit, or every bit, in turn.
     const uint8_t mask = i % 2 == 0 ? 0x01 : 0xFF;
     bytes[i] ^= mask;
     ASSERT_TRUE(file.Put(i, &bytes[i], 1));
-    EXPECT_EQ(LoadDocument(path), nullptr) << "byte " << i << " changed by " << int(mask);
+    bool verified = true;
+    if (LoadDocument(path, &verified) != nullptr) {
+      loaded.push_back(i);
+      EXPECT_FALSE(verified) << "byte " << i;
+    }
     EXPECT_TRUE(file.Holds(bytes.data(), bytes.size())) << "byte " << i;
     bytes[i] = good[i];
     ASSERT_TRUE(file.Put(i, &bytes[i], 1));
   }
+  // Only a change of the digest record's key (9998 becomes the end record or
+  // a record nobody reads) or of its level (it leaves the file group) hides
+  // the record: the file then reads as one without it, unverified.
+  const size_t digest = good.size() - 10 - (10 + 2 * (3 + 64));
+  EXPECT_EQ(loaded, (std::vector<size_t>{digest, digest + 1, digest + 2}));
+}
+
+// Another writer may set the header's digest bit without writing the record:
+// such a file is read unverified, not refused as damaged.
+TEST_F(DamagedFile, DigestBitWithoutTheRecordLoadsUnverified) {
+  bool verified = false;
+  WriteBytes(dir.File("test.ac2"), good);
+  ASSERT_NE(LoadDocument(dir.WFile("test.ac2"), &verified), nullptr);
+  EXPECT_TRUE(verified);
+
+  std::vector<uint8_t> bytes = good;
+  const size_t end = bytes.size() - 10;            // record 9999
+  const size_t digest = end - (10 + 2 * (3 + 64));  // record 9998: field 1, 64 units
+  ASSERT_EQ(bytes[digest] | (bytes[digest + 1] << 8), 9998);
+  bytes.erase(bytes.begin() + static_cast<long>(digest), bytes.begin() + static_cast<long>(end));
+  ASSERT_EQ(bytes[kFlagsOffset] & 1, 1);
+  WriteBytes(dir.File("test.ac2"), bytes);
+  std::unique_ptr<QulCartella> document = LoadDocument(dir.WFile("test.ac2"), &verified);
+  ASSERT_NE(document, nullptr);
+  EXPECT_FALSE(verified);
+  std::unique_ptr<QulCartella> original = LoadDocument(dir.WFile("good.ac2"));
+  ExpectSameRows(document->GetSettingsTable()->GetRows(), original->GetSettingsTable()->GetRows());
+  EXPECT_EQ(messages.Count(), 0u);
+
+  // Where the record is there, it is checked: a changed digest fails.
+  bytes = good;
+  bytes[digest + 10 + 2 * 3 + 4] ^= 0x01;
+  EXPECT_FALSE(Loads(bytes));
+  // And a file group without its end record fails with it, not without it.
+  bytes = good;
+  bytes.resize(bytes.size() - 10);
+  EXPECT_FALSE(Loads(bytes));
 }
 
 TEST_F(DamagedFile, CutFilesAreRefused) {

@@ -202,7 +202,9 @@ inline bool SaveDocument(QulCartella& document, const CStringW& path) {
 }
 
 // Reads a file as the open does, without password, acceptance or lock.
-inline std::unique_ptr<QulCartella> LoadDocument(const CStringW& path) {
+// The loaded document, or null; `verified` (when given) tells whether the
+// content digest was there and matched.
+inline std::unique_ptr<QulCartella> LoadDocument(const CStringW& path, bool* verified = nullptr) {
   TipoFileParsec file(path);
   if (!file.Open(TipoFile::kModeRead, false)) return nullptr;
   TestataFile header;
@@ -211,6 +213,7 @@ inline std::unique_ptr<QulCartella> LoadDocument(const CStringW& path) {
   if (document == nullptr) return nullptr;
   CaricaSalvaCartella loader(&file, document.get());
   if (!loader.Load()) return nullptr;
+  if (verified != nullptr) *verified = loader.IsContentVerified();
   return document;
 }
 

@@ -696,21 +696,25 @@ TEST(CStringWAssign, CharsIntoOwnSharedFullAndSelfBlocks) {
   const std::u16string exact63(63, u'y');
   const std::u16string exact64(64, u'z');
   enum class Start { kEmpty, kOwnWithRoom, kShared, kExact };
+  // What the caller sees: the text, and the room it has afterwards (a text
+  // that fits keeps the room of its own block; otherwise a new block of the
+  // usual size). A freed block's address may come back for the new one, so
+  // addresses tell nothing.
   const struct {
     const char* name;
     Start start;
     std::u16string text;
-    bool keepsBuffer;
+    uint32_t capacity;
   } cases[] = {
-      {"short into own room", Start::kOwnWithRoom, u"12.50", true},
-      {"16 units into own room", Start::kOwnWithRoom, u"0123456789abcdef", true},
-      {"long into own room", Start::kOwnWithRoom, longText, true},
-      {"63 units fill the room", Start::kOwnWithRoom, exact63, true},
-      {"64 units need more room", Start::kOwnWithRoom, exact64, false},
-      {"into the shared empty text", Start::kEmpty, u"abc", false},
-      {"into a shared block", Start::kShared, u"abc", false},
-      {"into an exact block with room", Start::kExact, u"ab", true},
-      {"past an exact block", Start::kExact, u"abcd", false},
+      {"short into own room", Start::kOwnWithRoom, u"12.50", 64},
+      {"16 units into own room", Start::kOwnWithRoom, u"0123456789abcdef", 64},
+      {"long into own room", Start::kOwnWithRoom, longText, 64},
+      {"63 units fill the room", Start::kOwnWithRoom, exact63, 64},
+      {"64 units need more room", Start::kOwnWithRoom, exact64, 128},
+      {"into the shared empty text", Start::kEmpty, u"abc", 64},
+      {"into a shared block", Start::kShared, u"abc", 64},
+      {"into an exact block with room", Start::kExact, u"ab", 4},
+      {"past an exact block", Start::kExact, u"abcd", 64},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -723,12 +727,11 @@ TEST(CStringWAssign, CharsIntoOwnSharedFullAndSelfBlocks) {
       ASSERT_TRUE(units != nullptr);
       std::fill(units, units + 3, u'e');
     }
-    const CStringWData* before = s.GetData();
-    const char16_t* buffer = s.GetRawBuffer();
     s.AssignChars(c.text.data(), static_cast<uint32_t>(c.text.size()));
     EXPECT_EQ(s.View(), std::u16string_view(c.text));
     EXPECT_EQ(s.GetRawBuffer()[s.GetLength()], u'\0');
-    EXPECT_EQ(s.GetData() == before && s.GetRawBuffer() == buffer, c.keepsBuffer);
+    EXPECT_EQ(s.GetCapacity(), c.capacity);
+    EXPECT_EQ(s.GetRefCount(), 1);
     if (c.start == Start::kShared) {
       EXPECT_EQ(other.View(), u"start");
     }

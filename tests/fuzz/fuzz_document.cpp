@@ -7,6 +7,8 @@
 //          mutations reach the record groups
 //   bit 1: clear the header's content-digest flag (a file of another writer:
 //          the groups are read without the digest check)
+// A file that keeps the flag without a digest record is read unverified as
+// well (seed "table_digest_flag_without_record").
 // Besides "no crash, no hang, no leak, no unbounded allocation", a document
 // that loads is saved, loaded again and saved again: the two saves must be
 // the same bytes (the first save is the canonical form of what was read).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/LocaleInfo.h"
+#include "grid/PasteText.h"
 #include "grid/ZonaSelezione.h"
 #include "shell/AppGlobals.h"
 #include "shell/ImpostazioniProgramma.h"
@@ -177,6 +178,48 @@ TEST(GridCopyZone, PlainTextIsTabsAndLineFeeds) {
   SetCopySource(&copy);
   EXPECT_TRUE(ClearCopyZone());
   EXPECT_EQ(GetCopySource(), nullptr);
+}
+
+// Copied text goes back into the same cells when pasted, here or through
+// another program: cells holding a TAB, a line break or a leading quote are
+// quoted, other quotes stay as they are.
+TEST(GridCopyZone, CopiedTextPastesBackIntoTheSameCells) {
+  const std::vector<std::vector<std::string>> cells = {
+      {"Rent", "two\tparts", "1200.00"},
+      {"line1\nline2", "\"Smith, J\"", "-35.50"},
+      {"5\" disk", "", "4.25"},
+      {"", "\"", ""},
+  };
+  auto table = MakeTable({{1, 100, TipoDato::kText}, {2, 100, TipoDato::kText}, {3, 80, TipoDato::kAmount, 2}},
+                         cells);
+  FakeGrid grid(table.get(), 400, 300);
+  ZonaSelezione& selection = grid.GetSelection();
+  ZonaCopia& copy = grid.GetCopyZone();
+  selection.Set(Posizione(0, 0), false, false);
+  selection.SetMovingEnd(Posizione(3, 2));
+  copy.CopyFrom(selection);
+  CStringW text;
+  ASSERT_TRUE(copy.GetText(text, SorgenteCopy::kPlainText));
+  std::vector<std::vector<std::string>> pasted(4, std::vector<std::string>(3));
+  ParsePasteText(text, [&pasted](int row, int column, const CStringW& cell) {
+    ASSERT_LT(row, 4);
+    ASSERT_LT(column, 3);
+    pasted[static_cast<size_t>(row)][static_cast<size_t>(column)] = cell.ToStdUtf8();
+  });
+  EXPECT_EQ(pasted, cells);
+  const PasteBlock block = MeasurePasteText(text);
+  EXPECT_EQ(block.rows, 4);
+  EXPECT_EQ(block.columns, 3);
+
+  // The HTML form has the same cells, one table row for each row.
+  ASSERT_TRUE(copy.GetText(text, SorgenteCopy::kHtmlText));
+  EXPECT_EQ(text.ToStdUtf8(),
+            "<html><body><table>\n"
+            "<tr><td>Rent</td><td>two\tparts</td><td>1200.00</td></tr>\n"
+            "<tr><td>line1\nline2</td><td>\"Smith, J\"</td><td>-35.50</td></tr>\n"
+            "<tr><td>5\" disk</td><td></td><td>4.25</td></tr>\n"
+            "<tr><td></td><td>\"</td><td></td></tr>\n"
+            "</table></body></html>\n");
 }
 
 TEST(GridSelectionSum, CountsAndSumsNumbersAndAmounts) {

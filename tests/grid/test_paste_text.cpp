@@ -1,6 +1,7 @@
 // Clipboard text cut into the cells that Paste writes: TABs end cells, line
-// feeds end rows, carriage returns vanish, and a cell opening with a quote
-// keeps its TAB-free text with line feeds as blanks and doubled quotes as one.
+// feeds end rows, carriage returns vanish, and a cell opening with a quote is
+// quoted up to its closing quote (its TABs and line feeds its own, doubled
+// quotes one quote), as spreadsheets write it.
 #include <string>
 #include <vector>
 
@@ -34,8 +35,19 @@ TEST(PasteText, CellsAndBlock) {
       {"carriage returns vanish", "a\tb\r\nc\r\n", "0,0=a;0,1=b;1,0=c;", 2, 2},
       {"empty cells between TABs", "\t\tz", "0,0=;0,1=;0,2=z;", 1, 3},
       {"the widest row decides", "a\nb\tc\td\ne", "0,0=a;1,0=b;1,1=c;1,2=d;2,0=e;", 3, 3},
-      {"quoted cell: line feed a blank, doubled quote one quote, closing quote dropped",
-       "\"say \"\"hi\"\"\nnow\"\tx", "0,0=say \"hi\" now;0,1=x;", 1, 2},
+      {"quoted cell: its line feed kept, doubled quote one quote, closing quote dropped",
+       "\"say \"\"hi\"\"\nnow\"\tx", "0,0=say \"hi\"\nnow;0,1=x;", 1, 2},
+      // A spreadsheet's quoted last column ends at its closing quote; read to
+      // the next TAB it swallowed the rows after it.
+      {"quoted last column with a line break", "A\t\"line1\nline2\"\nB\tplain\n",
+       "0,0=A;0,1=line1\nline2;1,0=B;1,1=plain;", 2, 2},
+      {"quoted last column with a comma", "100\t\"Smith, J\"\n200\tLee\n300\t\"Ng, K\"\n",
+       "0,0=100;0,1=Smith, J;1,0=200;1,1=Lee;2,0=300;2,1=Ng, K;", 3, 2},
+      {"a quoted TAB and a CR LF inside quotes", "\"a\tb\"\t\"c\r\nd\"\r\ne", "0,0=a\tb;0,1=c\nd;1,0=e;", 2, 2},
+      {"text after the closing quote is added", "\"Smith\" Jr\tx", "0,0=Smith Jr;0,1=x;", 1, 2},
+      {"a quote that nothing closes is text", "\"5 inch\t1\n2", "0,0=\"5 inch;0,1=1;1,0=2;", 2, 2},
+      {"an empty quoted cell", "\"\"\tx", "0,0=;0,1=x;", 1, 2},
+      {"a cell of one quote, quoted", "\"\"\"\"\tx", "0,0=\";0,1=x;", 1, 2},
       {"a quote inside an unquoted cell stays", "5\" disk\t1", "0,0=5\" disk;0,1=1;", 1, 2},
       {"an empty line is an empty row", "a\n\nb", "0,0=a;1,0=;2,0=b;", 3, 1},
   };
@@ -45,6 +57,25 @@ TEST(PasteText, CellsAndBlock) {
     const PasteBlock block = MeasurePasteText(CStringW::FromStdUtf8(c.text));
     EXPECT_EQ(block.rows, c.rows);
     EXPECT_EQ(block.columns, c.columns);
+  }
+}
+
+TEST(PasteText, CopiedCellsAreQuotedOnlyWhenPasteNeedsIt) {
+  const struct {
+    const char* cell;
+    const char* copied;
+  } cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"5\" disk", "5\" disk"},
+      {"\"quoted\" start", "\"\"\"quoted\"\" start\""},
+      {"a\tb", "\"a\tb\""},
+      {"line1\nline2", "\"line1\nline2\""},
+      {"with \"quote\"\r\n", "\"with \"\"quote\"\"\r\n\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    EXPECT_EQ(QuoteCopiedCell(CStringW::FromStdUtf8(c.cell)).ToStdUtf8(), c.copied);
   }
 }
 
@@ -74,6 +105,11 @@ TEST(PasteText, CellsThatTheirColumnWouldQuietlyLoseAreRefused) {
   TipoDato plain(TipoDato::kText);
   CStringW text = CStringW::FromStdUtf8("any text 12");
   EXPECT_EQ(NormalizePastedCell(plain, text), TipoDato::kOk);
+  // A spreadsheet's cell of two lines (or with a TAB), quoted in the text,
+  // keeps its words apart in the one-line cell.
+  text = CStringW::FromStdUtf8("line1\nline2\tend\x01");
+  EXPECT_EQ(NormalizePastedCell(plain, text), TipoDato::kOk);
+  EXPECT_EQ(text.ToStdUtf8(), "line1 line2 end");
 }
 
 }  // namespace

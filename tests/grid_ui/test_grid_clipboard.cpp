@@ -12,6 +12,7 @@
 #include "document/StoriaUndo.h"
 #include "document/TipoDato.h"
 #include "foundation/Clipboard.h"
+#include "foundation/LocaleInfo.h"
 #include "foundation/RigaList.h"
 #include "grid/Cursore.h"
 #include "grid/ZonaSelezione.h"
@@ -158,6 +159,41 @@ TEST_F(GridClipboardTest, ClipboardTextIsPastedCellByCellThroughTheColumnChecks)
   Command(CommandIds::kPaste);
   EXPECT_EQ(LastMessage(), StringIds::kMsgProtectedRows);
   EXPECT_EQ(Text(0) + "|" + Text(1), "Rent|Sales");
+}
+
+// Under a locale without a thousands separator, "1,234.56" from another
+// program was refused: the common grouped forms of the user's decimal point
+// go in whole; a form that could be a decimal number is left to the column.
+LocaleInfo::Values WithoutThousands(char16_t decimal) {
+  LocaleInfo::Values values;
+  values.decimal = decimal;
+  values.thousands = 0;
+  return values;
+}
+
+TEST_F(GridClipboardTest, GroupedAmountsArePastedUnderALocaleWithoutThousands) {
+  const ScopedLocaleInfo locale(WithoutThousands(u'.'));
+  ClipboardSetText(W("1,234.56\n-12 345 678\n1'000\n2,500,000\n1,234.5.6\n12,34.5\n"));
+  Select(0, 2, 0, 2);
+  Command(CommandIds::kPaste);
+  EXPECT_EQ(Amount(0), "1234.56");
+  EXPECT_EQ(Amount(1), "-12345678.00");
+  EXPECT_EQ(Amount(2), "1000.00");
+  EXPECT_EQ(Amount(3), "2500000.00");
+  // Neither is a grouped form: refused as before, the cells keep their values.
+  EXPECT_EQ(Amount(4), "4.00");
+  ASSERT_EQ(GetMsgMgr()->GetCount(), 2u);
+  EXPECT_EQ(LastMessage(), TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric));
+
+  // With "," as decimal point the same forms turn around.
+  GetMsgMgr()->Clear(true);
+  const ScopedLocaleInfo comma(WithoutThousands(u','));
+  ClipboardSetText(W("1.234,56\n1 234 567,8\n"));
+  Select(0, 2, 0, 2);
+  Command(CommandIds::kPaste);
+  EXPECT_EQ(Amount(0), "1234.56");
+  EXPECT_EQ(Amount(1), "1234567.80");
+  EXPECT_EQ(GetMsgMgr()->GetCount(), 0u);
 }
 
 TEST_F(GridClipboardTest, DeleteCopiesTheSelectionAndEmptiesItsCells) {

@@ -23,6 +23,8 @@
 #include "document/PassoUndo.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
+#include "document/TipoDato.h"
+#include "foundation/LocaleInfo.h"
 #include "foundation/ResString.h"
 #include "grid/Cursore.h"
 #include "grid/ui/BDTView.h"
@@ -197,6 +199,38 @@ TEST_F(TextInputBarTest, ARefusedValueKeepsTheEditOpenWithTheMessage) {
   EXPECT_EQ(Value(0, kColAmount), "125.00");
   EXPECT_EQ(undo.GetUndoCount(), steps + 1);
   EXPECT_EQ(Cursor().row, 1);
+}
+
+// "12x" typed into an amount was stored as 12.00 without a word, while
+// Paste refused the same text: typed, it is refused with Paste's message.
+TEST_F(TextInputBarTest, AnAmountWithLettersIsRefusedAsPasteRefusesIt) {
+  const ScopedLocaleInfo locale([] {
+    LocaleInfo::Values values;
+    values.decimal = u'.';
+    values.thousands = 0;  // no thousands separator
+    return values;
+  }());
+  GoTo(0, 2);
+  StoriaUndo& undo = file->GetUndoHistory();
+  const size_t steps = undo.GetUndoCount();
+  Type("12x");
+  ASSERT_TRUE(BarHasFocus());
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Value(0, kColAmount), "1200.00");
+  EXPECT_EQ(undo.GetUndoCount(), steps);
+  EXPECT_TRUE(Cursor().IsEditing());
+  EXPECT_EQ(BarText(), "12x");
+  ASSERT_EQ(GetMsgMgr()->GetCount(), 1u);
+  EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(),
+            static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric)));
+  EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetText().ToStdUtf8(), "Must be a numeric value");
+  // A grouped amount of the user's decimal point goes in whole.
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("1,234.56");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Value(0, kColAmount), "1234.56");
+  EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+  EXPECT_EQ(GetMsgMgr()->GetCount(), 1u);
 }
 
 TEST_F(TextInputBarTest, AMenuCommandOnARefusedValueDoesNothingAndKeepsTheEdit) {

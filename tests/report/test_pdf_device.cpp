@@ -276,7 +276,10 @@ TEST_F(PdfDeviceTest, StandardFontsWhenTrueTypeIsOff) {
   EXPECT_NE(pdftest::PdfToText(path).find("Bilanz"), std::string::npos);
 }
 
+// Without TrueType fonts (or where none of the language is installed) CJK
+// texts are drawn in the standard CJK fonts the reader must have.
 TEST_F(PdfDeviceTest, ChineseTextRegistersTheChineseFontsOnce) {
+  device.SetUseTrueTypeFonts(false);
   Report::IBaseFont* font = device.GetFont(u"Arial", 10, false, false);
   Report::IBaseFont* bold = device.GetFont(u"Arial", 10, true, false);
   device.DrawText(u"\u4e2d\u6587", FloatRect(72, 72, 300, 90), font, 0, false);
@@ -293,6 +296,7 @@ TEST_F(PdfDeviceTest, ChineseTextRegistersTheChineseFontsOnce) {
 }
 
 TEST_F(PdfDeviceTest, JapaneseAndKoreanTextsUseTheirFonts) {
+  device.SetUseTrueTypeFonts(false);
   Report::IBaseFont* font = device.GetFont(u"Arial", 10, false, true);
   device.DrawText(u"\uff76\uff80\uff76\uff85", FloatRect(72, 72, 300, 90), font, 0, false);
   device.DrawText(u"\ud55c\uad6d", FloatRect(72, 92, 300, 110), font, 0, false);
@@ -302,6 +306,50 @@ TEST_F(PdfDeviceTest, JapaneseAndKoreanTextsUseTheirFonts) {
   const std::string objects = pdftest::ReadAll(path);
   EXPECT_NE(objects.find("/MS-PMincho,Italic"), std::string::npos);
   EXPECT_NE(objects.find("/DotumChe,Italic"), std::string::npos);
+}
+
+// ASCII inside a CJK text came back full-width ("合計 １，２５０．００ ＣＨＦ"):
+// runs of Latin characters are drawn in the Latin font, the CJK characters
+// in an installed CJK TrueType font, embedded, where fontconfig has one.
+TEST_F(PdfDeviceTest, LatinRunsOfACjkTextUseTheLatinFont) {
+  const std::u16string total = u"\u5408\u8a08 1,250.00 CHF";
+  const std::string embedded = Report::PdfFontFiles::FindCjkFile(936);
+  for (const bool trueType : {true, false}) {
+    SCOPED_TRACE(trueType);
+    pdftest::RecordingDoc document;
+    PdfDevice pdf(document.Get());
+    ASSERT_TRUE(pdf.AddPage(kPageWidth, kPageHeight));
+    pdf.SetUseTrueTypeFonts(trueType);
+    Report::IBaseFont* font = pdf.GetFont(u"Arial", 10, false, false);
+    ASSERT_NE(font, nullptr);
+    pdf.DrawText(total, FloatRect(72, 72, 500, 90), font, 0, false);
+    pdf.DrawText(u"\u4e2d\u6587", FloatRect(72, 100, 500, 120), font, 0, false);
+    // The width is that of the runs.
+    const float whole = pdf.MeasureText(font, total).width;
+    EXPECT_NEAR(whole, pdf.MeasureText(font, u"\u5408\u8a08").width + pdf.MeasureText(font, u" 1,250.00 CHF").width,
+                0.001f);
+    // Fitting goes across the runs: the two CJK characters and the blank.
+    const float upToBlank = pdf.MeasureText(font, u"\u5408\u8a08 ").width;
+    EXPECT_EQ(pdf.FitText(font, total, upToBlank + 0.1f), 3u);
+    EXPECT_EQ(pdf.FitText(font, total, pdf.MeasureText(font, u"\u5408").width + 0.1f), 1u);
+    EXPECT_EQ(pdf.FitText(font, total, whole + 1), total.size());
+    EXPECT_EQ(document.Error(), 0u);
+
+    const std::string path = dir.File(trueType ? "cjk_embedded.pdf" : "cjk_standard.pdf");
+    ASSERT_TRUE(document.Save(path));
+    EXPECT_TRUE(pdftest::QpdfCheck(path));
+    const std::string text = pdftest::PdfToText(path);
+    EXPECT_NE(text.find("\u5408\u8a08 1,250.00 CHF"), std::string::npos) << text;
+    EXPECT_NE(text.find("\u4e2d\u6587"), std::string::npos) << text;
+    const std::string objects = pdftest::ReadAll(path);
+    if (trueType && !embedded.empty()) {
+      EXPECT_NE(objects.find("/CIDFontType2"), std::string::npos);
+      EXPECT_EQ(objects.find("/SimSun"), std::string::npos);
+    } else {
+      EXPECT_NE(objects.find("/SimSun"), std::string::npos);
+      if (trueType) std::printf("no CJK TrueType font installed: the standard CJK font is used\n");
+    }
+  }
 }
 
 TEST_F(PdfDeviceTest, MeasuresWithTheFontMetrics) {

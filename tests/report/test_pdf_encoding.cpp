@@ -61,6 +61,13 @@ TEST(PdfTextEncoder, ChoosesTheFirstCodePageThatHoldsTheText) {
       {"empty", u"", 4, 28597, ""},
       // Greek and Arabic together fit no single code page.
       {"no code page", u"\u03b1\u0633x", 1, 0, "??x"},
+      // Spaces and hyphens no code page holds are drawn in their nearest
+      // form: glibc's French amounts group with U+202F, which came out "?".
+      {"narrow no-break space of French amounts", u"1\u202f243\u202f067,14", 1, 1252,
+       "1\xa0" "243\xa0" "067,14"},
+      {"thin space and minus sign", u"\u22121\u2009000", 1, 1252, "-1 000"},
+      {"drawable form in a Cyrillic text", u"\u041f\u202f1", 1, 1251, "\xcf\xa0" "1"},
+      {"drawable form where no code page holds the rest", u"\u03b1\u0633\u202f", 1, 0, "??\xa0"},
   };
   PdfTextEncoder encoder;
   for (const Row& row : rows) {
@@ -69,6 +76,12 @@ TEST(PdfTextEncoder, ChoosesTheFirstCodePageThatHoldsTheText) {
     EXPECT_EQ(encoder.Choose(row.text, row.preferredClass, bytes), row.codePage);
     EXPECT_EQ(bytes, row.bytes);
   }
+}
+
+TEST(PdfTextEncoder, ByteLengthsFollowTheDrawableForm) {
+  PdfTextEncoder encoder;
+  EXPECT_EQ(encoder.ByteLengths(u"1\u202f2", 1252), (std::vector<size_t>{1, 1, 1}));
+  EXPECT_EQ(encoder.ByteLengths(u"\u4e2d\u202f", 936), (std::vector<size_t>{2, 1}));
 }
 
 TEST(PdfTextEncoder, ReplacementCountsASurrogatePairOnce) {

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "report/CellView.h"
 #include "report/CssBorderSide.h"
 #include "report/LayoutWarning.h"
+#include "report/RowView.h"
 #include "report/SectionNode.h"
 #include "report/TableColumnLayout.h"
 #include "test_table_scene.h"
@@ -753,3 +755,77 @@ TEST(TableGrid, EveryPieceIsFramedOnItsOwn) {
 }
 
 }  // namespace
+
+// An export whose output throws while a table makes its views (an error of
+// the PDF output, memory) left the row being made and its cells behind.
+namespace {
+
+int g_liveRowsAndCells = 0;
+
+class CountedRow : public RowView {
+ public:
+  CountedRow(INode* node, DocViewContext* context, IView* parent) : RowView(node, context, parent) {
+    ++g_liveRowsAndCells;
+  }
+  ~CountedRow() override { --g_liveRowsAndCells; }
+};
+
+class CountedCell : public CellView {
+ public:
+  CountedCell(INode* node, DocViewContext* context, IView* parent) : CellView(node, context, parent) {
+    ++g_liveRowsAndCells;
+  }
+  ~CountedCell() override { --g_liveRowsAndCells; }
+};
+
+// Makes counted rows and cells; the cell numbered `throwAt` (from 1) throws.
+class ThrowingContext : public DocViewContext {
+ public:
+  ThrowingContext(ICssStyleSheet* sheet, int throwAt) : DocViewContext(sheet), m_throwAt(throwAt) {}
+  IView* CreateView(INode* node, IView* parent) override {
+    if (node != nullptr && node->GetTagName() == u"tr") return new CountedRow(node, this, parent);
+    if (node != nullptr && node->GetTagName() == u"td") {
+      if (++m_cells == m_throwAt) throw std::runtime_error("output failed");
+      return new CountedCell(node, this, parent);
+    }
+    return DocViewContext::CreateView(node, parent);
+  }
+
+ private:
+  int m_throwAt;
+  int m_cells = 0;
+};
+
+}  // namespace
+
+TEST(TableViews, LayoutThatThrowsLeavesNoRowOrCellBehind) {
+  // Header row cells 1-2, body rows 3-4, 5-6, 7-8: a throw in the header,
+  // at a row's first cell, at its last, and in the last row.
+  for (const int throwAt : {1, 3, 4, 6, 8}) {
+    SCOPED_TRACE(throwAt);
+    {
+      CssStyleSheet sheet;
+      ThrowingContext context(&sheet, throwAt);
+      ViewTest::RecordingDevice device;
+      DocumentNode doc;
+      auto* table = new TableNode();
+      doc.AppendChild(table);
+      TableRowNode* header = table->AddHeaderRow();
+      header->AddCell(u"Account");
+      header->AddCell(u"Amount");
+      for (const char16_t* amount : {u"10.00", u"20.00", u"30.00"}) {
+        TableRowNode* row = table->AddRow();
+        row->AddCell(u"1000");
+        row->AddCell(amount);
+      }
+      VirtualNodeView root(u"body", &context, nullptr);
+      auto* body = new PageBody(&doc, &context, &root);
+      root.AppendChild(body);
+      int result = 0;
+      EXPECT_THROW(body->Layout(device, FloatSize(200, 400), result, LayoutFlags::PageMeasuring),
+                   std::runtime_error);
+    }
+    EXPECT_EQ(g_liveRowsAndCells, 0);
+    g_liveRowsAndCells = 0;
+  }
+}

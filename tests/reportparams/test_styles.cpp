@@ -349,10 +349,10 @@ TEST(StyleBuilders, PageHidingOrientationAndZoomRules) {
   builder.HideColumn(sheet, W("percentage"));
   builder.SetLandscape(sheet);
   builder.SetPortrait(sheet);
-  // The page rule's values end with a blank, as the margins are written.
+  // Single lengths carry no trailing blank.
   EXPECT_EQ(sheet.Text(),
             "@page {margin-top:25mm;margin-bottom:20mm;margin-left:12.5mm;margin-right:20mm;}\n"
-            "phead {margin-bottom:10mm ;}\npfoot {margin-top:10mm ;}\n" +
+            "phead {margin-bottom:10mm;}\npfoot {margin-top:10mm;}\n" +
                 Parsed(".empty{display:none}phead{display:none}pfoot{display:none}"
                        "col.percentage{display:none}@page{size:landscape}@page{size:portrait}"));
 
@@ -506,7 +506,7 @@ TEST(DatiStileReport, ApplyingTheSelectedStyle) {
   ASSERT_NE(settings.ApplyStyle(sheet, margins), nullptr);
   EXPECT_EQ(sheet.Text(),
             "@page {margin-top:25mm;margin-bottom:20mm;margin-left:25mm;margin-right:20mm;}\n"
-            "phead {margin-bottom:10mm ;}\npfoot {margin-top:10mm ;}\n" +
+            "phead {margin-bottom:10mm;}\npfoot {margin-top:10mm;}\n" +
                 Parsed(BaseCss() + kShangaiCss + "@page{size:portrait}"));
   EXPECT_FLOAT_EQ(sheet.GetZoom(), 0.5f);
 

@@ -116,6 +116,21 @@ TEST(VariabileFlags, SettersKeepTheEntrysPlace) {
   EXPECT_EQ(Text(flags), "A;B;NEW=v;XG=2;");
 }
 
+// A negative value written without "=" gave "G-2;", which no read found.
+TEST(VariabileFlags, NegativeIntValueReadsBack) {
+  for (const bool withoutEquals : {true, false}) {
+    SCOPED_TRACE(withoutEquals);
+    VariabileFlags flags(W("A;"));
+    flags.SetIntValue(W("G"), -2, withoutEquals);
+    EXPECT_EQ(Text(flags), "A;G=-2;");
+    int number = 0;
+    EXPECT_TRUE(flags.GetIntValue(W("G"), number));
+    EXPECT_EQ(number, -2);
+    flags.SetIntValue(W("G"), 4, withoutEquals);
+    EXPECT_EQ(Text(flags), withoutEquals ? "A;G4;" : "A;G=4;");
+  }
+}
+
 TEST(VariabileFlags, SetFlagAppendsOrRemovesTheBareEntry) {
   VariabileFlags flags(W("XA"));
   flags.SetFlag(W("PB"), true);

@@ -381,8 +381,16 @@ TEST(ImpostazioniProgramma, GuiAndGridFontsAreInstalledFonts) {
     EXPECT_EQ(settings.GuiFontFace.ToStdUtf8(), other);
     EXPECT_EQ(settings.GuiFontHeight, 11);
   }
+  // A desktop face the machine lacks: the fallback face at the desktop's
+  // size (a 14 pt desktop got 9 pt).
   {
     ScopedDesktopFont desktop("No Such Face On This Machine", 14);
+    ImpostazioniProgramma settings;
+    EXPECT_EQ(settings.GuiFontFace.ToStdUtf8(), fallback);
+    EXPECT_EQ(settings.GuiFontHeight, 14);
+  }
+  {
+    ScopedDesktopFont desktop("No Such Face On This Machine", 0);  // no size given
     ImpostazioniProgramma settings;
     EXPECT_EQ(settings.GuiFontFace.ToStdUtf8(), fallback);
     EXPECT_EQ(settings.GuiFontHeight, 9);

@@ -13,9 +13,12 @@
 #include "report/CssStyleSheet.h"
 #include "report/HtmlCssVisitor.h"
 #include "report/DocumentNode.h"
+#include "report/ReportExporterToolBox.h"
 #include "statements/ReportBilancioOpzioni2.h"
 #include "statements/ReportCE.h"
 #include "statements/SezioneContaDoppia.h"
+#include "../report/test_pdf_support.h"
+#include "foundation/LocaleInfo.h"
 #include "test_statement_book.h"
 
 using namespace stmtest;
@@ -138,6 +141,37 @@ TEST_F(ReportCETest, BalanceSheetAndProfitAndLossOfTheBook) {
   CStringW profit;
   EXPECT_TRUE(report->GetProfitText(profit));
   EXPECT_EQ(Utf8(profit), "-4500.00");
+}
+
+// French users' amounts printed "?" in every PDF: glibc's fr_FR groups
+// digits with U+202F, which no code page of the PDF text holds. The
+// statement made under fr_FR gives its amounts back from the PDF.
+TEST_F(ReportCETest, FrenchAmountsComeBackFromThePdf) {
+  ScopedLocaleInfo french{LocaleInfo::Values()};
+  if (!french.Get().LoadFromLocale("fr_FR.UTF-8")) {
+    GTEST_SKIP() << "fr_FR.UTF-8 is not installed (scripts/install-deps generates it)";
+  }
+  const char16_t group = french.Get().GetThousandsSeparator();
+  ASSERT_NE(group, 0);
+  ASSERT_EQ(french.Get().GetDecimalSeparator(), u',');
+  MakeBook();
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  const std::vector<std::string> lines = Build(options);
+  const std::string grouped = U8(std::u16string(u"8") + group + u"500,00");
+  ASSERT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [&](const std::string& line) { return line.find(grouped) != std::string::npos; }));
+
+  pdftest::ScratchDir dir;
+  Report::ReportExporterToolBox box(document.get(), &sheet);
+  box.SetFileName(CStringW::FromStdUtf8(dir.File("bilan")));
+  ASSERT_TRUE(box.ExportToPath(Report::ReportExporterToolBox::FilterPdf, false));
+  const std::string text = pdftest::PdfToText(dir.File("bilan.pdf"));
+  // The separator is drawn as the no-break space, which pdftotext gives
+  // back as a blank; before, each was "?".
+  for (const char* amount : {"8 500,00", "13 500,00", "16 500,00", "10 000,00", "4 500,00"}) {
+    EXPECT_NE(text.find(amount), std::string::npos) << amount << "\n" << text;
+  }
+  EXPECT_EQ(text.find('?'), std::string::npos) << text;
 }
 
 TEST_F(ReportCETest, LossRowsBudgetPreviousYearAndTheZeroTotal) {

@@ -8,10 +8,12 @@
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
+#include "document/TipoDato.h"
 #include "foundation/FilePaths.h"
 #include "foundation/Progress.h"
 #include "foundation/RigaList.h"
 #include "grid/Cursore.h"
+#include "grid/PasteText.h"
 #include "grid/ZonaSelezione.h"
 #include "grid/ui/CellaBase.h"
 #include "grid/ui/QulDataWindow.h"
@@ -34,6 +36,7 @@
 #include "shell/AppGlobals.h"
 #include "shell/CommandIds.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "shell/MsgMgr.h"
 #include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/StyleFontCache.h"
 #include "shell/ui/UiResources.h"
@@ -551,7 +554,19 @@ bool BDTView::SetCellText(const CStringW& text) {
   const Colonna* column = GetGridColumns().GetColumnAt(cell.column);
   if (table == nullptr || column == nullptr || table->GetRows().GetAt(cell.row) == nullptr) return false;
   CStringW value = text;
-  column->GetTipoDato().NormalizeInput(value);
+  const TipoDato& type = column->GetTipoDato();
+  if (type.GetType() == TipoDato::kNumber || type.GetType() == TipoDato::kAmount) {
+    // Typed as pasted: a number with letters or with digits the cleaning
+    // would drop ("12x") is refused with the column's message, not stored
+    // as what is left of it.
+    const int code = NormalizePastedCell(type, value);
+    if (code != TipoDato::kOk) {
+      GetMsgMgr()->AddMsgId(table, text, TipoDato::GetTableErrorMessageId(code), cell.row, column->GetColumnId());
+      return false;
+    }
+  } else {
+    type.NormalizeInput(value);
+  }
   const Riga oldRow(*table->GetRows().GetAt(cell.row));
   const bool wasModified = table->IsModified();
   if (table->SetCellValue(cell.row, column->GetColumnId(), value)) {

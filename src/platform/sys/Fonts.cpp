@@ -70,17 +70,25 @@ FcPattern* PreparedPattern(const std::string& family, bool bold, bool italic) {
 
 }  // namespace
 
-std::vector<FontFile> SortedFontFiles(const std::string& family, bool bold, bool italic) {
+namespace {
+
+// The sorted candidates of a prepared pattern; with a character, only the
+// fonts whose character set holds it.
+std::vector<FontFile> SortedFiles(FcPattern* pattern, char32_t character) {
   std::vector<FontFile> files;
-  if (!FcInit()) return files;
-  FcPattern* pattern = PreparedPattern(family, bold, italic);
-  if (pattern == nullptr) return files;
   FcResult result = FcResultNoMatch;
   // Untrimmed: a font whose characters an earlier one already covers is
   // still a candidate (it may be the only one of the format a caller reads).
   FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
   if (sorted != nullptr) {
     for (int i = 0; i < sorted->nfont; ++i) {
+      if (character != 0) {
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
+            !FcCharSetHasChar(charset, static_cast<FcChar32>(character))) {
+          continue;
+        }
+      }
       FontFile font;
       font.file = StringOf(sorted->fonts[i], FC_FILE);
       font.family = StringOf(sorted->fonts[i], FC_FAMILY);
@@ -89,6 +97,31 @@ std::vector<FontFile> SortedFontFiles(const std::string& family, bool bold, bool
     }
     FcFontSetDestroy(sorted);
   }
+  return files;
+}
+
+}  // namespace
+
+std::vector<FontFile> SortedFontFilesFor(const std::string& family, const std::string& language,
+                                         char32_t character) {
+  if (!FcInit()) return {};
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return {};
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  std::vector<FontFile> files = SortedFiles(pattern, character);
+  FcPatternDestroy(pattern);
+  return files;
+}
+
+std::vector<FontFile> SortedFontFiles(const std::string& family, bool bold, bool italic) {
+  std::vector<FontFile> files;
+  if (!FcInit()) return files;
+  FcPattern* pattern = PreparedPattern(family, bold, italic);
+  if (pattern == nullptr) return files;
+  files = SortedFiles(pattern, 0);
   FcPatternDestroy(pattern);
   return files;
 }

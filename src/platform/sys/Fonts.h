@@ -23,6 +23,10 @@ struct FontFile {
 // family (aliases and substitutes as the configuration gives them), weight
 // and slant: the best candidate first.
 std::vector<FontFile> SortedFontFiles(const std::string& family, bool bold, bool italic);
+// The same for a text of a language ("zh-cn", "ja", "ko"), keeping only the
+// fonts that have a glyph for the character.
+std::vector<FontFile> SortedFontFilesFor(const std::string& family, const std::string& language,
+                                         char32_t character);
 
 // The family fontconfig gives for "sans-serif": a font the system has, for
 // texts whose own font is missing. Empty without fonts.

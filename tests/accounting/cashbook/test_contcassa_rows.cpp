@@ -256,6 +256,39 @@ TEST_F(CashRowsTest, BalanceErrorOnlyInCashBooks) {
   }
 }
 
+// A type-2 code (the amount is the VAT) at 1% multiplies the amount by 100:
+// near the 34-digit limit the taxable amount cannot be written with the
+// file's decimals. It was left empty without a word; the row now says so.
+TEST_F(CashRowsTest, VatSplitResultBeyondThirtyFourDigitsIsARowError) {
+  Make(TipoCartella(130, 110, 100));
+  Add(kind->GetCategories(), {{acc::account::kAccount, "4000"}});
+  kind->GetAccounts()->GetRows().AppendRow(MakeRow({{acc::account::kAccount, "2200"}}), true);
+  kind->GetAccounts()->SetModified(true);
+  Add(kind->GetVatCodes(), {{acc::vatcode::kVatCode, "T"}, {acc::vatcode::kVatRate, "1"},
+                            {acc::vatcode::kVatAccount, "2200"}, {acc::vatcode::kAmountType, "2"}});
+
+  // 29 integer digits: the taxable amount has 31, 33 digits with the
+  // decimals, and is written.
+  TipoMovCassa r = Read(MakeRow({{kDate, "20240105"}, {cash::kExpenses, "12345678901234567890123456789.00"},
+                                 {cash::kCategory, "4000"}, {kVatCode, "T"}}));
+  EXPECT_EQ(Text(last.GetField(kVatTaxable)), "1234567890123456789012345678900.00");
+  EXPECT_EQ(Text(last.GetField(kVatAmountError)), "");
+  EXPECT_FALSE(r.vatResultTooLarge);
+
+  // 31 integer digits: the taxable amount would need 35 digits.
+  r = Read(MakeRow({{kDate, "20240105"}, {cash::kExpenses, "1234567890123456789012345678901.00"},
+                    {cash::kCategory, "4000"}, {kVatCode, "T"}}));
+  EXPECT_EQ(Text(last.GetField(kVatTaxable)), "");
+  EXPECT_EQ(Text(last.GetField(kVatAmount)), "");
+  EXPECT_EQ(Text(last.GetField(kVatAmountError)), "2");
+  EXPECT_TRUE(r.vatResultTooLarge);
+  EXPECT_FALSE(r.vatGreaterThanAmount);
+  EXPECT_EQ(r.messageLevel, 2);
+  kind->ReportTransactionRowMessages(r);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"3022 T"}));
+  EXPECT_EQ(messages.Text(0), "Upper value has reached maximum allowed");
+}
+
 TEST_F(CashRowsTest, CostCentreAmountsFollowTheVatSettings) {
   Make(TipoCartella(130, 110, 100));
   Add(kind->GetCategories(), {{acc::account::kAccount, "4000"}});
