@@ -157,11 +157,30 @@ bool StrutturaPianoConti::BuildChart(const RigaList& rows) {
   // with a set beside it, for the merged chain itself repeats the codes of
   // every branch and so grows with the chart.
   Chain merged[5];
-  std::set<std::u16string> mergedCodes[5];
+  // A code already merged brings the codes above it too: every chain
+  // goes on from a code along the same Gr links, so the rest of the chain
+  // is known.
+  std::set<std::u16string, std::less<>> mergedCodes[5];
   CStringW mergedTop[5];
   const auto merge = [&](int c, const Chain& chain) {
-    for (const CStringW& code : chain)
-      if (mergedCodes[c].insert(std::u16string(code.View())).second) merged[c].push_back(code);
+    for (const CStringW& code : chain) {
+      if (mergedCodes[c].find(code.View()) != mergedCodes[c].end()) break;
+      mergedCodes[c].emplace(code.View());
+      merged[c].push_back(code);
+    }
+  };
+  // lowest[c] cut where TrimToCommonAncestor(lowest[c], chain) cuts it,
+  // in place.
+  const auto trimLowest = [&](int c, const Chain& chain) {
+    Chain& low = lowest[c];
+    for (const CStringW& code : chain) {
+      const auto at = std::find(low.begin(), low.end(), code);
+      if (at != low.end()) {
+        low.erase(low.begin(), at);
+        return;
+      }
+    }
+    low.clear();
   };
   std::set<CStringW, TextLess> ends[5];
   bool seen[5] = {};
@@ -185,7 +204,7 @@ bool StrutturaPianoConti::BuildChart(const RigaList& rows) {
         if (!chain.empty()) mergedTop[bClass] = chain.back();
         seen[bClass] = true;
       } else {
-        lowest[bClass] = TrimToCommonAncestor(lowest[bClass], chain);
+        trimLowest(bClass, chain);
         if (!chain.empty() && mergedTop[bClass].HasText() && chain.back() == mergedTop[bClass])
           merge(bClass, chain);
       }
