@@ -163,6 +163,16 @@ void TipoFileParsec::ToDigestForm(unsigned char* record) {
   }
 }
 
+void TipoFileParsec::RecordsToDigestForm(unsigned char* bytes, size_t size) {
+  size_t at = 0;
+  while (size - at >= kHeaderBytes) {
+    const size_t length = GetLe32(bytes + at + 4);
+    if (length > (size - at - kHeaderBytes) / 2) return;  // not a whole record
+    ToDigestForm(bytes + at);
+    at += kHeaderBytes + length * 2;
+  }
+}
+
 const unsigned char* TipoFileParsec::PeekRawRecord(RecordHeader& header, size_t& size) {
   if (!IsOpen() || m_recordVersion < kFirstUnitRecordVersion) {
     return nullptr;
@@ -246,20 +256,25 @@ bool TipoFileParsec::WriteRecordUnits(const char16_t* units, uint32_t count, int
   m_write.reserved = 0;
   m_write.inverted = count > 0 ? 1 : 0;
 
-  const size_t size = kHeaderBytes + size_t{count} * 2;
+  const size_t size = RecordBytes(count);
   if (m_writeBytes.size() < size) m_writeBytes.resize(size);
-  unsigned char* out = m_writeBytes.data();
-  PutLe16(out, static_cast<uint16_t>(m_write.key));
-  out[2] = m_write.level;
-  out[3] = m_write.inverted;
-  PutLe32(out + 4, static_cast<uint32_t>(m_write.length));
+  EncodeRecord(m_writeBytes.data(), key, m_writingLevel, units, count);
+  return Write(m_writeBytes.data(), 1, size);
+}
+
+void TipoFileParsec::EncodeRecord(unsigned char* out, int key, int level, const char16_t* units,
+                                  uint32_t count) {
+  if (units == nullptr) count = 0;
+  PutLe16(out, static_cast<uint16_t>(static_cast<int16_t>(key)));
+  out[2] = static_cast<uint8_t>(level);
+  out[3] = count > 0 ? 1 : 0;
+  PutLe32(out + 4, count);
   PutLe16(out + 8, 0);
   // The payload's units, complemented, in little-endian order; the caller's
   // record is left untouched.
   for (uint32_t i = 0; i < count; ++i) {
     PutLe16(out + kHeaderBytes + size_t{i} * 2, static_cast<uint16_t>(~units[i]));
   }
-  return Write(m_writeBytes.data(), 1, size);
 }
 
 bool TipoFileParsec::WriteHeaderRecord(int key) {
