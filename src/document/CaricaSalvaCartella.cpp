@@ -213,7 +213,9 @@ class CaricaSalvaCartella::Digest {
     if (m_worker.joinable()) {
       if (!m_batch.empty()) Hand();
       std::unique_lock<std::mutex> lock(m_mutex);
-      m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+      while (!m_queue.empty() || m_busy) {
+        if (!HashQueued(lock)) m_idle.wait(lock);
+      }
     }
     // The worker is idle (or was never started): the hash is this thread's.
     if (!m_batch.empty()) m_hash.Update(m_batch.data(), m_batch.size());
@@ -261,7 +263,9 @@ class CaricaSalvaCartella::Digest {
     bool spare = false;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
-      m_idle.wait(lock, [this] { return m_queue.size() < kMaxQueued; });
+      while (m_queue.size() >= kMaxQueued) {
+        if (!HashQueued(lock)) m_idle.wait(lock);
+      }
       m_queue.push_back({std::move(m_batch), start, fileForm});
       if (!m_spare.empty()) {
         next = std::move(m_spare.back());
@@ -287,20 +291,36 @@ class CaricaSalvaCartella::Digest {
   void Work() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-      m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-      if (m_queue.empty()) return;  // stopped with nothing left
-      Queued batch = std::move(m_queue.front());
-      m_queue.pop_front();
-      m_busy = true;
-      lock.unlock();
-      if (batch.fileForm)
-        TipoFileParsec::RecordsToDigestForm(batch.bytes.data() + batch.start, batch.bytes.size() - batch.start);
-      m_hash.Update(batch.bytes.data() + batch.start, batch.bytes.size() - batch.start);
-      lock.lock();
-      m_busy = false;
-      m_spare.push_back(std::move(batch.bytes));
-      m_idle.notify_all();
+      m_wake.wait(lock, [this] { return m_stop || (!m_queue.empty() && !m_busy); });
+      if (m_queue.empty()) {
+        if (m_stop) return;  // stopped with nothing left
+        continue;
+      }
+      HashQueued(lock);
     }
+  }
+
+  // Hashes the oldest queued batch on the calling thread, the mutex held
+  // through lock (released while hashing): false when none is queued or
+  // another thread is hashing. The thread that hands batches over or waits
+  // for the end takes a batch itself rather than wait for the worker to be
+  // woken: on a loaded machine that wake-up can take longer than the hash.
+  // One thread hashes at a time, in queue order.
+  bool HashQueued(std::unique_lock<std::mutex>& lock) {
+    if (m_queue.empty() || m_busy) return false;
+    Queued batch = std::move(m_queue.front());
+    m_queue.pop_front();
+    m_busy = true;
+    lock.unlock();
+    if (batch.fileForm)
+      TipoFileParsec::RecordsToDigestForm(batch.bytes.data() + batch.start, batch.bytes.size() - batch.start);
+    m_hash.Update(batch.bytes.data() + batch.start, batch.bytes.size() - batch.start);
+    lock.lock();
+    m_busy = false;
+    m_spare.push_back(std::move(batch.bytes));
+    m_idle.notify_all();
+    m_wake.notify_all();
+    return true;
   }
 
   // A batch handed to the worker: its bytes from start on.

@@ -26,6 +26,18 @@ void PutLe32(unsigned char* bytes, uint32_t value) {
   }
 }
 
+// Every byte complemented in place, eight at a time where it can.
+void ComplementBytes(unsigned char* bytes, size_t size) {
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    word = ~word;
+    std::memcpy(bytes + i, &word, 8);
+  }
+  for (; i < size; ++i) bytes[i] = static_cast<unsigned char>(~bytes[i]);
+}
+
 }  // namespace
 
 TipoFileParsec::TipoFileParsec(const CStringWBase& path) : TipoFile(path) {}
@@ -156,11 +168,7 @@ void TipoFileParsec::ToDigestForm(unsigned char* record) {
     return;
   }
   record[3] = 0;
-  unsigned char* payload = record + kHeaderBytes;
-  const size_t size = size_t{static_cast<uint32_t>(header.length)} * 2;
-  for (size_t i = 0; i < size; ++i) {
-    payload[i] = static_cast<unsigned char>(~payload[i]);
-  }
+  ComplementBytes(record + kHeaderBytes, size_t{static_cast<uint32_t>(header.length)} * 2);
 }
 
 void TipoFileParsec::RecordsToDigestForm(unsigned char* bytes, size_t size) {
@@ -272,8 +280,15 @@ void TipoFileParsec::EncodeRecord(unsigned char* out, int key, int level, const 
   PutLe16(out + 8, 0);
   // The payload's units, complemented, in little-endian order; the caller's
   // record is left untouched.
-  for (uint32_t i = 0; i < count; ++i) {
-    PutLe16(out + kHeaderBytes + size_t{i} * 2, static_cast<uint16_t>(~units[i]));
+  if constexpr (std::endian::native == std::endian::little) {
+    if (count > 0) {
+      std::memcpy(out + kHeaderBytes, units, size_t{count} * 2);
+      ComplementBytes(out + kHeaderBytes, size_t{count} * 2);
+    }
+  } else {
+    for (uint32_t i = 0; i < count; ++i) {
+      PutLe16(out + kHeaderBytes + size_t{i} * 2, static_cast<uint16_t>(~units[i]));
+    }
   }
 }
 
