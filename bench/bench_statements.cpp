@@ -118,6 +118,15 @@ double Milliseconds(std::chrono::steady_clock::time_point from,
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// The enhanced balance sheet by groups of the books with the default
+// options, rendered into doc and sheet; false when the plan has errors.
+bool RenderStatement(QulCartella& file, Report::DocumentNode& doc, Report::CssStyleSheet& sheet) {
+  ContDoppia& kind = Kind(file);
+  ReportBilancioOpzioni2 options(&file, &kind.GetAccounts()->GetRows());
+  ReportCE report(&kind, &options);
+  return report.LoadPlan(kind.GetAccounts()) && report.RenderDocument(&doc, &sheet);
+}
+
 void BM_BalanceSheetFromFile(benchmark::State& state) {
   const std::string path =
       (std::filesystem::temp_directory_path() / "quillo_bench_statements.ac2").string();
@@ -140,11 +149,9 @@ void BM_BalanceSheetFromFile(benchmark::State& state) {
     ContDoppia& kind = Kind(*file);
     kind.RecheckAll();
     const auto t2 = std::chrono::steady_clock::now();
-    ReportBilancioOpzioni2 options(file.get(), &kind.GetAccounts()->GetRows());
-    ReportCE report(&kind, &options);
     Report::DocumentNode doc;
     Report::CssStyleSheet sheet;
-    if (!report.LoadPlan(kind.GetAccounts()) || !report.RenderDocument(&doc, &sheet)) {
+    if (!RenderStatement(*file, doc, sheet)) {
       state.SkipWithError("the plan has errors");
       break;
     }
@@ -174,8 +181,6 @@ void BM_BalanceSheetFromFile(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
-}  // namespace
-
 // LoadPlan and RenderDocument of a rechecked book with the given number of
 // accounts; the chart scan beside it is the reference.
 void BM_BalanceSheetByChartSize(benchmark::State& state) {
@@ -186,11 +191,9 @@ void BM_BalanceSheetByChartSize(benchmark::State& state) {
   double document = 0, scan = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    ReportBilancioOpzioni2 options(file.get(), &kind.GetAccounts()->GetRows());
-    ReportCE report(&kind, &options);
     Report::DocumentNode doc;
     Report::CssStyleSheet sheet;
-    if (!report.LoadPlan(kind.GetAccounts()) || !report.RenderDocument(&doc, &sheet)) {
+    if (!RenderStatement(*file, doc, sheet)) {
       state.SkipWithError("the plan has errors");
       break;
     }
@@ -211,6 +214,8 @@ void BM_BalanceSheetByChartSize(benchmark::State& state) {
     state.counters["scan_ms"] = scan / passes;
   }
 }
+
+}  // namespace
 
 BENCHMARK(BM_BalanceSheetByChartSize)
     ->Arg(500)
