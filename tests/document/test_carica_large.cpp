@@ -146,8 +146,9 @@ TEST_F(LargeDocumentFile, RecordLargerThanABatchKeepsItsPlaceAndTheDigest) {
   std::unique_ptr<QulCartella> document = BuildLargeDocument();
   ASSERT_NE(document, nullptr);
   RigaList& rows = document->GetTable(TestKind::kTransactions)->GetRows();
-  CStringW huge;
-  for (int i = 0; i < 700000; ++i) huge.AppendChar(static_cast<char16_t>(u'a' + i % 26));
+  std::u16string units(700000, u'a');
+  for (size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(u'a' + i % 26);
+  const CStringW huge(units.c_str());
   rows.SetField(kRows / 2, 1001, huge);
   ASSERT_TRUE(SaveDocument(*document, dir.WFile("huge.ac2")));
   const std::vector<uint8_t> bytes = ReadBytes(dir.File("huge.ac2"));
