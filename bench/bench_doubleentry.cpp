@@ -5,11 +5,13 @@
 //
 // Counters: peak_MB and base_MB (BenchMemory.h); close_ms of
 // BM_OpenAndRecheck: discarding the opened document, outside its timed part.
+// BM_RecheckMemory: the memory of a recheck beside the rechecked book's open.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -148,8 +150,77 @@ void BM_OpenAndRecheck(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// A size of /proc/self/status in MB: the resident memory (VmRSS) or its peak
+// since the last reset (VmHWM; getrusage's peak also keeps the size seen
+// when a thread ended, and the recheck's threads end).
+double StatusMegabytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const size_t length = std::char_traits<char>::length(field);
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(length)) / 1024.0;
+  return 0;
+}
+
+double ResidentMegabytes() { return StatusMegabytes("VmRSS:"); }
+
+// The memory of Shift+F9 on a book saved without its balances, beside the
+// same book saved after a recheck and opened (the reference: what the
+// rechecked book needs). Counters: open_MB, the resident memory the
+// rechecked book's open adds; before_MB, what the unrechecked book's open
+// adds; peak_MB, the highest the recheck of it reaches; held_MB, what the
+// document holds after it; trimmed_MB, the same after the heap's free
+// memory is given back (malloc_trim). All above the base before the open.
+void BM_RecheckMemory(benchmark::State& state) {
+  const std::string plain =
+      (std::filesystem::temp_directory_path() / "quillo_bench_recheck_plain.ac2").string();
+  const std::string rechecked =
+      (std::filesystem::temp_directory_path() / "quillo_bench_recheck_done.ac2").string();
+  {
+    std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
+    if (!BenchMemory::Save(*file, plain)) state.SkipWithError("save failed");
+    Kind(*file).RecheckAll();
+    if (!BenchMemory::Save(*file, rechecked)) state.SkipWithError("save failed");
+  }
+  double open = 0, before = 0, peak = 0, held = 0, trimmed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    double base = ResetPeakMemory();
+    {
+      std::unique_ptr<QulCartella> file = BenchMemory::Open(BenchParams(), rechecked);
+      open = ResidentMegabytes() - base;
+    }
+    base = ResetPeakMemory();
+    std::unique_ptr<QulCartella> file = BenchMemory::Open(BenchParams(), plain);
+    if (file == nullptr) {
+      state.SkipWithError("load failed");
+      break;
+    }
+    before = ResidentMegabytes() - base;
+    ResetPeakMemory();
+    state.ResumeTiming();
+    Kind(*file).RecheckAll();
+    state.PauseTiming();
+    peak = StatusMegabytes("VmHWM:") - base;
+    held = ResidentMegabytes() - base;
+    ::malloc_trim(0);
+    trimmed = ResidentMegabytes() - base;
+    file.reset();
+    state.ResumeTiming();
+  }
+  state.counters["open_MB"] = open;
+  state.counters["before_MB"] = before;
+  state.counters["peak_MB"] = peak;
+  state.counters["held_MB"] = held;
+  state.counters["trimmed_MB"] = trimmed;
+  state.counters["peak_per_open"] = open > 0 ? peak / open : 0;
+  std::filesystem::remove(plain);
+  std::filesystem::remove(rechecked);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RecheckMemory)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RecheckAll)
     ->Args({100000, 0})
     ->Args({100000, 1})

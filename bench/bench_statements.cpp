@@ -7,6 +7,14 @@
 // Counters: the milliseconds of each step per pass (open_ms, recheck_ms,
 // document_ms, pdf_ms), the pages and bytes of the PDF, peak_MB and base_MB
 // (BenchMemory.h).
+//
+// BM_BalanceSheetByChartSize builds the same statement's document from
+// charts of 500 to 20,000 accounts (20 transactions per account, rechecked
+// once before timing): the time per pass is LoadPlan and RenderDocument,
+// us_per_account its share per account (even across the sizes when the
+// statement grows linearly with the chart), and scan_ms a plain reference of
+// the same run: every field of every chart row read once. The reference
+// sort (BenchReference.h) runs first.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +25,7 @@
 #include <string>
 
 #include "BenchMemory.h"
+#include "BenchReference.h"
 #include "BenchRows.h"
 #include "DoubleEntryBench.h"
 #include "doubleentry/ContDoppia.h"
@@ -36,7 +45,6 @@
 namespace {
 
 constexpr int kAccounts = 1000;
-constexpr int kPerClass = kAccounts / 4;
 
 using DoubleEntryBench::BenchParams;
 using DoubleEntryBench::Kind;
@@ -59,7 +67,8 @@ void AppendRow(RigaList& rows, const char* section, const CStringW& group, const
 // (G2_k), 5 of those in a group (G1_m), 10 of those in the class total
 // (C1 to C4). C1 and C2 go into 01 (profit of the balance sheet), C3 and C4
 // into 02 (profit of the profit and loss statement), both into 00.
-std::unique_ptr<QulCartella> MakeBooks(int transactions) {
+std::unique_ptr<QulCartella> MakeBooks(int transactions, int accountCount = kAccounts) {
+  const int perClass = accountCount / 4;
   std::unique_ptr<QulCartella> file = CreateDocumentForType(BenchParams(), false);
   file->InitNewFile();
   ContDoppia& kind = Kind(*file);
@@ -71,7 +80,7 @@ std::unique_ptr<QulCartella> MakeBooks(int transactions) {
   const char* marks[] = {"1", "2", "3", "4"};
   for (int c = 0; c < 4; ++c) {
     AppendRow(accounts, marks[c], none, none, Format("CLASS %d", c + 1), none, none);
-    for (int i = c * kPerClass; i < (c + 1) * kPerClass; ++i) {
+    for (int i = c * perClass; i < (c + 1) * perClass; ++i) {
       AppendRow(accounts, "", none, Format("A%04d", i), Format("Account %d", i),
                 Format("%d", c + 1), Format("G2_%d", i / 5));
       if (i % 5 == 4)
@@ -94,8 +103,8 @@ std::unique_ptr<QulCartella> MakeBooks(int transactions) {
   for (int r = 0; r < transactions; ++r) {
     Riga row;
     row.SetField(dbl::trans::kDate, Format("2025%02d%02d", 1 + r % 12, 1 + r % 28));
-    row.SetField(dbl::trans::kAccountDebit, Format("A%04u", random.Next() % kAccounts));
-    row.SetField(dbl::trans::kAccountCredit, Format("A%04u", random.Next() % kAccounts));
+    row.SetField(dbl::trans::kAccountDebit, Format("A%04u", random.Next() % static_cast<unsigned>(4 * perClass)));
+    row.SetField(dbl::trans::kAccountCredit, Format("A%04u", random.Next() % static_cast<unsigned>(4 * perClass)));
     row.SetField(dbl::trans::kAmount,
                  Format("%u.%02u", random.Next() % 10000, random.Next() % 100));
     rows.AppendRow(row, true);
@@ -107,6 +116,15 @@ std::unique_ptr<QulCartella> MakeBooks(int transactions) {
 double Milliseconds(std::chrono::steady_clock::time_point from,
                     std::chrono::steady_clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The enhanced balance sheet by groups of the books with the default
+// options, rendered into doc and sheet; false when the plan has errors.
+bool RenderStatement(QulCartella& file, Report::DocumentNode& doc, Report::CssStyleSheet& sheet) {
+  ContDoppia& kind = Kind(file);
+  ReportBilancioOpzioni2 options(&file, &kind.GetAccounts()->GetRows());
+  ReportCE report(&kind, &options);
+  return report.LoadPlan(kind.GetAccounts()) && report.RenderDocument(&doc, &sheet);
 }
 
 void BM_BalanceSheetFromFile(benchmark::State& state) {
@@ -131,11 +149,9 @@ void BM_BalanceSheetFromFile(benchmark::State& state) {
     ContDoppia& kind = Kind(*file);
     kind.RecheckAll();
     const auto t2 = std::chrono::steady_clock::now();
-    ReportBilancioOpzioni2 options(file.get(), &kind.GetAccounts()->GetRows());
-    ReportCE report(&kind, &options);
     Report::DocumentNode doc;
     Report::CssStyleSheet sheet;
-    if (!report.LoadPlan(kind.GetAccounts()) || !report.RenderDocument(&doc, &sheet)) {
+    if (!RenderStatement(*file, doc, sheet)) {
       state.SkipWithError("the plan has errors");
       break;
     }
@@ -165,6 +181,48 @@ void BM_BalanceSheetFromFile(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// LoadPlan and RenderDocument of a rechecked book with the given number of
+// accounts; the chart scan beside it is the reference.
+void BM_BalanceSheetByChartSize(benchmark::State& state) {
+  const int accounts = static_cast<int>(state.range(0));
+  std::unique_ptr<QulCartella> file = MakeBooks(20 * accounts, accounts);
+  ContDoppia& kind = Kind(*file);
+  kind.RecheckAll();
+  double document = 0, scan = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Report::DocumentNode doc;
+    Report::CssStyleSheet sheet;
+    if (!RenderStatement(*file, doc, sheet)) {
+      state.SkipWithError("the plan has errors");
+      break;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    size_t characters = 0;
+    for (const auto& row : kind.GetAccounts()->GetRows())
+      for (const int column : {4, 1010, 1011, 1012, 1013, 1014, 1025, 1037})
+        characters += row->GetField(column).GetLength();
+    benchmark::DoNotOptimize(characters);
+    const auto t2 = std::chrono::steady_clock::now();
+    document += Milliseconds(t0, t1);
+    scan += Milliseconds(t1, t2);
+  }
+  const double passes = static_cast<double>(state.iterations());
+  if (passes > 0) {
+    state.counters["document_ms"] = document / passes;
+    state.counters["us_per_account"] = 1000.0 * document / passes / accounts;
+    state.counters["scan_ms"] = scan / passes;
+  }
+}
+
 }  // namespace
+
+BENCHMARK(BM_BalanceSheetByChartSize)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_BalanceSheetFromFile)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

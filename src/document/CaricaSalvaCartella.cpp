@@ -88,10 +88,15 @@ VersionConverter SetVersionConverter(int fileVersion, VersionConverter converter
 // The SHA-256 of the records, fed in large batches to a second thread so that
 // hashing runs beside reading or writing; the value is the same as hashing
 // every byte in order on one thread. A small file never starts the thread: its
-// single batch is hashed where Finish is called.
+// single batch is hashed where Finish is called. A save hands over its
+// records as they stand in the file (AddFileRecords): the thread turns them
+// into the digest's form before hashing them, so the writing thread neither
+// copies nor decodes them. The batch buffers are kept for the next digest
+// (a few, process-wide): memory written for the first time is slow to get,
+// and a save or open would otherwise take fresh buffers each time.
 class CaricaSalvaCartella::Digest {
  public:
-  Digest() { m_batch.reserve(kBatchBytes); }
+  Digest() : m_batch(TakeBuffer()) {}
   ~Digest() {
     if (m_worker.joinable()) {
       {
@@ -101,6 +106,32 @@ class CaricaSalvaCartella::Digest {
       m_wake.notify_all();
       m_worker.join();
     }
+    GiveBuffer(std::move(m_batch));
+    for (std::vector<uint8_t>& spare : m_spare) GiveBuffer(std::move(spare));
+  }
+
+  // An empty buffer with room for a batch: a kept one when there is one.
+  static std::vector<uint8_t> TakeBuffer() {
+    {
+      std::lock_guard<std::mutex> lock(KeptMutex());
+      std::vector<std::vector<uint8_t>>& kept = Kept();
+      if (!kept.empty()) {
+        std::vector<uint8_t> buffer = std::move(kept.back());
+        kept.pop_back();
+        return buffer;
+      }
+    }
+    std::vector<uint8_t> buffer;
+    buffer.reserve(kBatchBytes);
+    return buffer;
+  }
+
+  // Keeps a batch-sized buffer for a later digest (up to kKeptBuffers).
+  static void GiveBuffer(std::vector<uint8_t>&& buffer) {
+    if (buffer.capacity() < kBatchBytes || buffer.capacity() > 2 * kBatchBytes) return;
+    buffer.clear();
+    std::lock_guard<std::mutex> lock(KeptMutex());
+    if (Kept().size() < kKeptBuffers) Kept().push_back(std::move(buffer));
   }
   Digest(const Digest&) = delete;
   Digest& operator=(const Digest&) = delete;
@@ -128,6 +159,25 @@ class CaricaSalvaCartella::Digest {
     if (!m_batch.empty()) Hand();
     std::swap(m_batch, bytes);
     m_batchStart = start;
+    Hand();
+    bytes.clear();
+  }
+
+  // Takes whole records as they stand in the file (complemented payloads)
+  // from bytes, as AddBuffer takes bytes; bytes is left empty with room
+  // for a batch.
+  void AddFileRecords(std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return;
+    if (!m_worker.joinable() && bytes.size() < kBatchBytes / 8) {
+      // A small save: decoded here, hashed with the rest at Finish.
+      TipoFileParsec::RecordsToDigestForm(bytes.data(), bytes.size());
+      AddBytes(bytes.data(), bytes.size());
+      bytes.clear();
+      return;
+    }
+    if (!m_batch.empty()) Hand();
+    std::swap(m_batch, bytes);
+    m_batchFileForm = true;
     Hand();
     bytes.clear();
   }
@@ -163,7 +213,9 @@ class CaricaSalvaCartella::Digest {
     if (m_worker.joinable()) {
       if (!m_batch.empty()) Hand();
       std::unique_lock<std::mutex> lock(m_mutex);
-      m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+      while (!m_queue.empty() || m_busy) {
+        if (!HashQueued(lock)) m_idle.wait(lock);
+      }
     }
     // The worker is idle (or was never started): the hash is this thread's.
     if (!m_batch.empty()) m_hash.Update(m_batch.data(), m_batch.size());
@@ -182,29 +234,47 @@ class CaricaSalvaCartella::Digest {
  private:
   static constexpr size_t kBatchBytes = size_t{1} << 20;
   static constexpr size_t kMaxQueued = 2;  // batches waiting: bounds the memory
+  static constexpr size_t kKeptBuffers = 4;
+
+  static std::mutex& KeptMutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static std::vector<std::vector<uint8_t>>& Kept() {
+    static std::vector<std::vector<uint8_t>> kept;
+    return kept;
+  }
 
   // Passes the full batch to the worker (started on the first one) and takes
   // an empty buffer; without a worker the batch is hashed here.
   void Hand() {
     if (!m_worker.joinable() && !m_noWorker) Start();
     const size_t start = m_batchStart;
+    const bool fileForm = m_batchFileForm;
     m_batchStart = 0;
+    m_batchFileForm = false;
     if (!m_worker.joinable()) {
+      if (fileForm) TipoFileParsec::RecordsToDigestForm(m_batch.data() + start, m_batch.size() - start);
       m_hash.Update(m_batch.data() + start, m_batch.size() - start);
       m_batch.clear();
       return;
     }
     std::vector<uint8_t> next;
+    bool spare = false;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
-      m_idle.wait(lock, [this] { return m_queue.size() < kMaxQueued; });
-      m_queue.push_back({std::move(m_batch), start});
+      while (m_queue.size() >= kMaxQueued) {
+        if (!HashQueued(lock)) m_idle.wait(lock);
+      }
+      m_queue.push_back({std::move(m_batch), start, fileForm});
       if (!m_spare.empty()) {
         next = std::move(m_spare.back());
         m_spare.pop_back();
+        spare = true;
       }
     }
     m_wake.notify_one();
+    if (!spare) next = TakeBuffer();
     next.clear();
     next.reserve(kBatchBytes);
     m_batch = std::move(next);
@@ -221,29 +291,49 @@ class CaricaSalvaCartella::Digest {
   void Work() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-      m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-      if (m_queue.empty()) return;  // stopped with nothing left
-      Queued batch = std::move(m_queue.front());
-      m_queue.pop_front();
-      m_busy = true;
-      lock.unlock();
-      m_hash.Update(batch.bytes.data() + batch.start, batch.bytes.size() - batch.start);
-      lock.lock();
-      m_busy = false;
-      m_spare.push_back(std::move(batch.bytes));
-      m_idle.notify_all();
+      m_wake.wait(lock, [this] { return m_stop || (!m_queue.empty() && !m_busy); });
+      if (m_queue.empty()) {
+        if (m_stop) return;  // stopped with nothing left
+        continue;
+      }
+      HashQueued(lock);
     }
+  }
+
+  // Hashes the oldest queued batch on the calling thread, the mutex held
+  // through lock (released while hashing): false when none is queued or
+  // another thread is hashing. The thread that hands batches over or waits
+  // for the end takes a batch itself rather than wait for the worker to be
+  // woken: on a loaded machine that wake-up can take longer than the hash.
+  // One thread hashes at a time, in queue order.
+  bool HashQueued(std::unique_lock<std::mutex>& lock) {
+    if (m_queue.empty() || m_busy) return false;
+    Queued batch = std::move(m_queue.front());
+    m_queue.pop_front();
+    m_busy = true;
+    lock.unlock();
+    if (batch.fileForm)
+      TipoFileParsec::RecordsToDigestForm(batch.bytes.data() + batch.start, batch.bytes.size() - batch.start);
+    m_hash.Update(batch.bytes.data() + batch.start, batch.bytes.size() - batch.start);
+    lock.lock();
+    m_busy = false;
+    m_spare.push_back(std::move(batch.bytes));
+    m_idle.notify_all();
+    m_wake.notify_all();
+    return true;
   }
 
   // A batch handed to the worker: its bytes from start on.
   struct Queued {
     std::vector<uint8_t> bytes;
     size_t start = 0;
+    bool fileForm = false;  // records as in the file, not yet in the digest's form
   };
 
   CryptoPP::SHA256 m_hash;
   std::vector<uint8_t> m_batch;
   size_t m_batchStart = 0;  // m_batch's bytes before this are not hashed
+  bool m_batchFileForm = false;  // m_batch holds records as in the file
   std::thread m_worker;
   bool m_noWorker = false;
   std::mutex m_mutex;  // guards the queue, the spare buffers and the flags below
@@ -600,8 +690,11 @@ bool CaricaSalvaCartella::Save() {
   const std::array<uint8_t, TestataFile::kRecordsOffset - TestataFile::kHeaderSize> gap{};
   m_digest->AddBytes(bytes.data(), bytes.size());
   m_digest->AddBytes(gap.data(), gap.size());
+  m_out = Digest::TakeBuffer();
   const bool ok = WriteCurrentFormat();
   m_digest.reset();
+  Digest::GiveBuffer(std::move(m_out));
+  m_out = std::vector<unsigned char>();
   return ok;
 }
 
@@ -611,10 +704,34 @@ bool CaricaSalvaCartella::Put(const ContCampo& payload, int key) {
 
 bool CaricaSalvaCartella::PutUnits(const char16_t* units, uint32_t count, int key) {
   if (units == nullptr) count = 0;
+  if (m_digest != nullptr && m_out.capacity() != 0) {
+    // Gathered as the file holds it; a batch at a time is written, then
+    // hashed on the digest's thread.
+    const size_t size = TipoFileParsec::RecordBytes(count);
+    if (m_out.size() + size > m_out.capacity() && !FlushOut()) return false;
+    if (size <= m_out.capacity()) {
+      const size_t at = m_out.size();
+      m_out.resize(at + size);
+      TipoFileParsec::EncodeRecord(m_out.data() + at, key, m_file->GetWritingLevel(), units, count);
+      return true;
+    }
+    // Larger than a batch: on its own, after the records gathered before.
+  }
   if (m_digest != nullptr) {
     m_digest->AddRecordUnits(key, m_file->GetWritingLevel(), 0, static_cast<int32_t>(count), units, count);
   }
   return m_file->WriteRecordUnits(units, count, key);
+}
+
+bool CaricaSalvaCartella::FlushOut() {
+  if (m_out.empty()) return true;
+  if (!m_file->Write(m_out.data(), 1, m_out.size())) return false;
+  if (m_digest != nullptr) {
+    m_digest->AddFileRecords(m_out);
+  } else {
+    m_out.clear();
+  }
+  return true;
 }
 
 bool CaricaSalvaCartella::PutEmpty(int key) { return PutUnits(nullptr, 0, key); }
@@ -658,6 +775,7 @@ bool CaricaSalvaCartella::WriteCurrentFormat() {
       break;
     }
   }
+  if (ok && m_digest != nullptr) ok = FlushOut();
   if (ok && m_digest != nullptr) {
     // The digest covers everything before its own record.
     ContCampo digest;

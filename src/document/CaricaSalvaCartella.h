@@ -155,6 +155,8 @@ class CaricaSalvaCartella {
   bool Put(const ContCampo& payload, int key);
   bool PutUnits(const char16_t* units, uint32_t count, int key);
   bool PutEmpty(int key);
+  // Writes the records gathered in m_out and hands them to the digest.
+  bool FlushOut();
   bool Begin(int key);
   void End();
   bool WriteFileGroupRecords();
@@ -182,6 +184,9 @@ class CaricaSalvaCartella {
   ContCampo m_beginPayload;
   int m_beginKey = 0;
   std::vector<char16_t> m_rowHead;
+  // While a digest is written: the records gathered as they stand in the
+  // file, written and hashed a batch at a time.
+  std::vector<unsigned char> m_out;
   bool m_digestChecked = false;
   int m_rowsRead = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "accounting/AccountCodes.h"
 #include "foundation/Riga.h"
@@ -77,14 +78,6 @@ std::vector<int> StrutturaPianoConti::GetTopGroup() const {
   return {m_topRow};
 }
 
-int StrutturaPianoConti::FindRowByGroupCode(const CStringWBase& code) const {
-  if (code.IsEmpty() || m_rows == nullptr) return -1;
-  for (int32_t i = 0; i < m_rows->GetCount(); ++i) {
-    if (m_rows->GetAt(i)->GetField(GetGroupColumn()) == code) return i;
-  }
-  return -1;
-}
-
 bool StrutturaPianoConti::FindTopGroup(int start) {
   int row = start;
   while (row >= 0) {
@@ -94,7 +87,7 @@ bool StrutturaPianoConti::FindTopGroup(int start) {
       return true;
     }
     m_commonCode = gr;
-    row = FindRowByGroupCode(gr);
+    row = LookupGroup(gr);
   }
   m_commonCode.Empty();
   m_topRow = -1;
@@ -110,14 +103,14 @@ StrutturaPianoConti::Chain StrutturaPianoConti::CollectChain(int start) const {
     if (gr.IsEmpty()) break;
     chain.push_back(gr);
     if (gr == m_commonCode) break;
-    row = FindRowByGroupCode(gr);
+    row = LookupGroup(gr);
   }
   return chain;
 }
 
 std::vector<int> StrutturaPianoConti::RowsOf(const Chain& chain) const {
   std::vector<int> rows;
-  for (const CStringW& code : chain) rows.push_back(FindRowByGroupCode(code));
+  for (const CStringW& code : chain) rows.push_back(LookupGroup(code));
   return rows;
 }
 
@@ -158,7 +151,37 @@ bool StrutturaPianoConti::BuildChart(const RigaList& rows) {
   m_rows = &rows;
   m_commonCode.Empty();
   Chain lowest[5];
+  // The codes of each class's chains merged (MergeChains) into its first
+  // one, in the order first met: a chain ending at the first chain's top
+  // adds its codes, any other chain none. Kept as a list of distinct codes
+  // with a set beside it, for the merged chain itself repeats the codes of
+  // every branch and so grows with the chart.
   Chain merged[5];
+  // A code already merged brings the codes above it too: every chain
+  // goes on from a code along the same Gr links, so the rest of the chain
+  // is known.
+  std::set<std::u16string, std::less<>> mergedCodes[5];
+  CStringW mergedTop[5];
+  const auto merge = [&](int c, const Chain& chain) {
+    for (const CStringW& code : chain) {
+      if (mergedCodes[c].find(code.View()) != mergedCodes[c].end()) break;
+      mergedCodes[c].emplace(code.View());
+      merged[c].push_back(code);
+    }
+  };
+  // lowest[c] cut where TrimToCommonAncestor(lowest[c], chain) cuts it,
+  // in place.
+  const auto trimLowest = [&](int c, const Chain& chain) {
+    Chain& low = lowest[c];
+    for (const CStringW& code : chain) {
+      const auto at = std::find(low.begin(), low.end(), code);
+      if (at != low.end()) {
+        low.erase(low.begin(), at);
+        return;
+      }
+    }
+    low.clear();
+  };
   std::set<CStringW, TextLess> ends[5];
   bool seen[5] = {};
 
@@ -177,11 +200,13 @@ bool StrutturaPianoConti::BuildChart(const RigaList& rows) {
       const Chain chain = CollectChain(i);
       if (!seen[bClass]) {
         lowest[bClass] = chain;
-        merged[bClass] = chain;
+        merge(bClass, chain);
+        if (!chain.empty()) mergedTop[bClass] = chain.back();
         seen[bClass] = true;
       } else {
-        lowest[bClass] = TrimToCommonAncestor(lowest[bClass], chain);
-        merged[bClass] = MergeChains(merged[bClass], chain);
+        trimLowest(bClass, chain);
+        if (!chain.empty() && mergedTop[bClass].HasText() && chain.back() == mergedTop[bClass])
+          merge(bClass, chain);
       }
       if (!chain.empty()) ends[bClass].insert(chain.back());
       if (gr.IsEmpty()) m_warnings.push_back({i, kClassWithoutGr});
@@ -224,7 +249,7 @@ bool StrutturaPianoConti::BuildChart(const RigaList& rows) {
       if (!companion->empty()) ends[c].erase(companion->back());
     }
     for (const CStringW& code : ends[c]) {
-      m_warnings.push_back({FindRowByGroupCode(code), kGroupWithoutGr});
+      m_warnings.push_back({LookupGroup(code), kGroupWithoutGr});
     }
   }
   progress->End();

@@ -9,6 +9,8 @@
 //
 // Row indices are positions in the rows given to Build; the results hold
 // until the next Build. Nothing throws; faults are warnings, not failures.
+// Building is linear in the chart: every walk up a chain finds each group
+// through the tree's index, never by a scan of the rows.
 
 #include <set>
 #include <vector>
@@ -62,7 +64,6 @@ class StrutturaPianoConti : public StrutturaGruppi {
   static Chain RemoveCodes(const Chain& a, const Chain& b);
 
  private:
-  int FindRowByGroupCode(const CStringWBase& code) const;
   bool FindTopGroup(int start);
   Chain CollectChain(int start) const;
   std::vector<int> RowsOf(const Chain& chain) const;

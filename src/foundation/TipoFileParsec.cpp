@@ -26,6 +26,18 @@ void PutLe32(unsigned char* bytes, uint32_t value) {
   }
 }
 
+// Every byte complemented in place, eight at a time where it can.
+void ComplementBytes(unsigned char* bytes, size_t size) {
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    word = ~word;
+    std::memcpy(bytes + i, &word, 8);
+  }
+  for (; i < size; ++i) bytes[i] = static_cast<unsigned char>(~bytes[i]);
+}
+
 }  // namespace
 
 TipoFileParsec::TipoFileParsec(const CStringWBase& path) : TipoFile(path) {}
@@ -156,10 +168,16 @@ void TipoFileParsec::ToDigestForm(unsigned char* record) {
     return;
   }
   record[3] = 0;
-  unsigned char* payload = record + kHeaderBytes;
-  const size_t size = size_t{static_cast<uint32_t>(header.length)} * 2;
-  for (size_t i = 0; i < size; ++i) {
-    payload[i] = static_cast<unsigned char>(~payload[i]);
+  ComplementBytes(record + kHeaderBytes, size_t{static_cast<uint32_t>(header.length)} * 2);
+}
+
+void TipoFileParsec::RecordsToDigestForm(unsigned char* bytes, size_t size) {
+  size_t at = 0;
+  while (size - at >= kHeaderBytes) {
+    const size_t length = GetLe32(bytes + at + 4);
+    if (length > (size - at - kHeaderBytes) / 2) return;  // not a whole record
+    ToDigestForm(bytes + at);
+    at += kHeaderBytes + length * 2;
   }
 }
 
@@ -246,20 +264,32 @@ bool TipoFileParsec::WriteRecordUnits(const char16_t* units, uint32_t count, int
   m_write.reserved = 0;
   m_write.inverted = count > 0 ? 1 : 0;
 
-  const size_t size = kHeaderBytes + size_t{count} * 2;
+  const size_t size = RecordBytes(count);
   if (m_writeBytes.size() < size) m_writeBytes.resize(size);
-  unsigned char* out = m_writeBytes.data();
-  PutLe16(out, static_cast<uint16_t>(m_write.key));
-  out[2] = m_write.level;
-  out[3] = m_write.inverted;
-  PutLe32(out + 4, static_cast<uint32_t>(m_write.length));
+  EncodeRecord(m_writeBytes.data(), key, m_writingLevel, units, count);
+  return Write(m_writeBytes.data(), 1, size);
+}
+
+void TipoFileParsec::EncodeRecord(unsigned char* out, int key, int level, const char16_t* units,
+                                  uint32_t count) {
+  if (units == nullptr) count = 0;
+  PutLe16(out, static_cast<uint16_t>(static_cast<int16_t>(key)));
+  out[2] = static_cast<uint8_t>(level);
+  out[3] = count > 0 ? 1 : 0;
+  PutLe32(out + 4, count);
   PutLe16(out + 8, 0);
   // The payload's units, complemented, in little-endian order; the caller's
   // record is left untouched.
-  for (uint32_t i = 0; i < count; ++i) {
-    PutLe16(out + kHeaderBytes + size_t{i} * 2, static_cast<uint16_t>(~units[i]));
+  if constexpr (std::endian::native == std::endian::little) {
+    if (count > 0) {
+      std::memcpy(out + kHeaderBytes, units, size_t{count} * 2);
+      ComplementBytes(out + kHeaderBytes, size_t{count} * 2);
+    }
+  } else {
+    for (uint32_t i = 0; i < count; ++i) {
+      PutLe16(out + kHeaderBytes + size_t{i} * 2, static_cast<uint16_t>(~units[i]));
+    }
   }
-  return Write(m_writeBytes.data(), 1, size);
 }
 
 bool TipoFileParsec::WriteHeaderRecord(int key) {

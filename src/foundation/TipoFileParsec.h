@@ -78,6 +78,15 @@ class TipoFileParsec : public TipoFile {
   // a complemented payload (flag 1, length above 0) decoded and its flag 0,
   // as ReadRecord leaves the current header and payload.
   static void ToDigestForm(unsigned char* record);
+  // ToDigestForm of each whole record of size bytes laid one after another.
+  static void RecordsToDigestForm(unsigned char* bytes, size_t size);
+
+  // For writers that gather records to write many at once: the bytes of a
+  // record of count payload units, and the record as WriteRecordUnits
+  // writes it at the given level, into out (RecordBytes(count) bytes).
+  static size_t RecordBytes(uint32_t count) { return kHeaderBytes + size_t{count} * 2; }
+  static void EncodeRecord(unsigned char* out, int key, int level, const char16_t* units,
+                           uint32_t count);
 
   int GetCurrentKey() const { return m_current.key; }
   int GetCurrentLevel() const { return m_current.level; }

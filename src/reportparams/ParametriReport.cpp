@@ -148,8 +148,8 @@ TriStateBool ParametriReport::ResolveLinks(BoolGetter getter, unsigned links) co
 
 TriStateBool ParametriReport::ResolveYesNo(const char16_t* yesKey, const char16_t* noKey,
                                            BoolGetter getter, unsigned links) const {
-  if (m_flags.Has(CStringW(yesKey))) return Yes();
-  if (noKey && m_flags.Has(CStringW(noKey))) return No();
+  if (HasFlag(yesKey)) return Yes();
+  if (noKey && HasFlag(noKey)) return No();
   return ResolveLinks(getter, links);
 }
 
@@ -164,7 +164,7 @@ void ParametriReport::SetYesNo(const char16_t* yesKey, const char16_t* noKey, Bo
 }
 
 bool ParametriReport::GetNoExclusions() const {
-  if (m_flags.Has(CStringW(u"NOXL"))) return true;
+  if (HasFlag(u"NOXL")) return true;
   for (const ParametriReport* link : {m_parent, m_upperLevel, m_defaults})
     if (link && link->GetNoExclusions()) return true;
   return false;
@@ -203,9 +203,9 @@ void ParametriReport::SetExcludeRow(const TriStateBool& value) {
 
 TriStateBool ParametriReport::GetHideGroupMembers() const {
   if (GetNoExclusions()) return No();
-  if (m_flags.Has(CStringW(u"XC"))) return Yes();
-  if (m_flags.Has(CStringW(u"ZC"))) return No();
-  if (m_flags.Has(CStringW(u"GA"))) return Yes();
+  if (HasFlag(u"XC")) return Yes();
+  if (HasFlag(u"ZC")) return No();
+  if (HasFlag(u"GA")) return Yes();
   return ResolveLinks(&ParametriReport::GetHideGroupMembers, kParent | kDefaults);
 }
 
@@ -226,11 +226,11 @@ void ParametriReport::SetExcludeGroups(const TriStateBool& value) {
 
 TriStateBool ParametriReport::ResolveExcludeGroupsLevel(int& level) const {
   int n = 0;
-  if (m_flags.GetIntValue(CStringW(u"XG"), n)) {
+  if (HasFlags() && m_flags.GetIntValue(CStringW(u"XG"), n)) {
     level = n;
     return Yes();
   }
-  if (m_flags.GetIntValue(CStringW(u"ZG"), n)) {
+  if (HasFlags() && m_flags.GetIntValue(CStringW(u"ZG"), n)) {
     level = n;
     return No();
   }
@@ -282,7 +282,7 @@ void ParametriReport::SetPageBreakAfter(const TriStateBool& value) {
 }
 
 TriStateBool ParametriReport::GetGroupAsAccount() const {
-  if (m_flags.Has(CStringW(u"GA"))) return Yes();
+  if (HasFlag(u"GA")) return Yes();
   return ResolveLinks(&ParametriReport::GetGroupAsAccount, kParent);
 }
 
@@ -339,8 +339,8 @@ CStringW ParametriReport::GetColumnName(int index) {
 }
 
 TriStateBool ParametriReport::GetColumnVisible(const CStringWBase& name) const {
-  if (m_flags.ListContains(CStringW(u"CV"), name)) return Yes();
-  if (m_flags.ListContains(CStringW(u"CX"), name)) return No();
+  if (HasFlags() && m_flags.ListContains(CStringW(u"CV"), name)) return Yes();
+  if (HasFlags() && m_flags.ListContains(CStringW(u"CX"), name)) return No();
   for (const ParametriReport* link : {m_parent, m_upperLevel, m_defaults}) {
     if (!link) continue;
     const TriStateBool result = link->GetColumnVisible(name);
@@ -385,7 +385,7 @@ bool ParametriReport::InvertedBy(const ParametriReport* link,
 }
 
 bool ParametriReport::GetLineInvertSign() const {
-  bool invert = m_flags.Has(CStringW(u"LINVERT"));
+  bool invert = HasFlag(u"LINVERT");
   if (InvertedBy(m_parent, &ParametriReport::GetLineInvertSign)) invert = !invert;
   if (InvertedBy(m_defaults, &ParametriReport::GetLineInvertSign)) invert = !invert;
   return invert;
@@ -393,11 +393,11 @@ bool ParametriReport::GetLineInvertSign() const {
 
 void ParametriReport::SetLineInvertSign(bool invert) {
   if (GetLineInvertSign() == invert) return;
-  m_flags.SetFlag(CStringW(u"LINVERT"), !m_flags.Has(CStringW(u"LINVERT")));
+  m_flags.SetFlag(CStringW(u"LINVERT"), !HasFlag(u"LINVERT"));
 }
 
 bool ParametriReport::GetInvertSign() const {
-  bool invert = m_flags.Has(CStringW(u"SINVERT"));
+  bool invert = HasFlag(u"SINVERT");
   if (InvertedBy(m_parent, &ParametriReport::GetInvertSign)) invert = !invert;
   if (InvertedBy(m_defaults, &ParametriReport::GetInvertSign)) invert = !invert;
   return invert;
@@ -405,14 +405,14 @@ bool ParametriReport::GetInvertSign() const {
 
 void ParametriReport::SetInvertSign(bool invert) {
   if (GetInvertSign() == invert) return;
-  m_flags.SetFlag(CStringW(u"SINVERT"), !m_flags.Has(CStringW(u"SINVERT")));
+  m_flags.SetFlag(CStringW(u"SINVERT"), !HasFlag(u"SINVERT"));
 }
 
 // --- Display kind and section level ---
 
 TriStateVisualizzazione ParametriReport::GetVisualizzazione() const {
   for (const DisplayKey& entry : kDisplayKeys)
-    if (m_flags.Has(CStringW(entry.key))) return TriStateVisualizzazione(entry.kind, false);
+    if (HasFlag(entry.key)) return TriStateVisualizzazione(entry.kind, false);
   for (const ParametriReport* link : {m_parent, m_defaults}) {
     if (!link) continue;
     const TriStateVisualizzazione result = link->GetVisualizzazione();
@@ -462,7 +462,7 @@ int ParametriReport::GetLevelRank() const {
 // --- Values ---
 
 TriStateCString ParametriReport::GetDescription() const {
-  const CStringW own = m_flags.GetValueText(CStringW(u"DES"));
+  const CStringW own = HasFlags() ? m_flags.GetValueText(CStringW(u"DES")) : CStringW();
   if (own.HasText()) return TriStateCString(own, false);
   for (const ParametriReport* link : {m_parent, m_defaults}) {
     if (!link) continue;
@@ -482,7 +482,7 @@ void ParametriReport::SetDescription(const TriStateCString& value) {
 
 TriStateCString ParametriReport::GetPercentBase() const {
   CStringW own;
-  if (m_flags.GetValue(CStringW(u"%"), own)) return TriStateCString(own, false);
+  if (HasFlags() && m_flags.GetValue(CStringW(u"%"), own)) return TriStateCString(own, false);
   for (const ParametriReport* link : {m_parent, m_defaults}) {
     if (!link) continue;
     const TriStateCString result = link->GetPercentBase();
@@ -498,7 +498,7 @@ void ParametriReport::SetPercentBase(const TriStateCString& value) {
 
 TriStateInt ParametriReport::GetGroupLevel() const {
   int level = 0;
-  if (m_flags.GetIntValue(CStringW(u"G"), level)) return TriStateInt(level, false);
+  if (HasFlags() && m_flags.GetIntValue(CStringW(u"G"), level)) return TriStateInt(level, false);
   for (const ParametriReport* link : {m_parent, m_defaults}) {
     if (!link) continue;
     const TriStateInt result = link->GetGroupLevel();
@@ -514,7 +514,7 @@ void ParametriReport::SetGroupLevel(const TriStateInt& value) {
 }
 
 bool ParametriReport::GetFormatting() const {
-  if (m_flags.Has(CStringW(u"XFORMAT"))) return false;
+  if (HasFlag(u"XFORMAT")) return false;
   for (const ParametriReport* link : {m_parent, m_defaults})
     if (link && !link->GetFormatting()) return false;
   return true;

@@ -167,6 +167,11 @@ class ParametriReport : public IElementiReport {
   // Takes ownership; the previous defaults are deleted.
   void SetDefaultsObject(ParametriReport* defaults);
 
+  // Own flags, and a bare flag of the key among them. Most rows have no
+  // flags: their lookups end before a key text is made.
+  bool HasFlags() const { return m_flags.GetText().HasText(); }
+  bool HasFlag(const char16_t* key) const { return HasFlags() && m_flags.Has(CStringW(key)); }
+
   VariabileFlags m_flags;
   CStringW m_sectionMark;
 

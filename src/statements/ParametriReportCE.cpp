@@ -63,7 +63,7 @@ void ParametriReportCE::SetProfitKind(const TriStateInt& value) {
 
 TriStateInt ParametriReportCE::GetProfitKind() const {
   for (int kind = 1; kind <= 3; ++kind)
-    if (m_flags.Has(CStringW(kProfitKeys[kind - 1]))) return TriStateInt(kind, false);
+    if (HasFlag(kProfitKeys[kind - 1])) return TriStateInt(kind, false);
   for (const ParametriReport* link : Links()) {
     if (!link) continue;
     const TriStateInt result = link->GetProfitKind();
@@ -95,7 +95,7 @@ void ParametriReportCE::SetVisualizzazione(const TriStateVisualizzazione& value)
 
 TriStateVisualizzazione ParametriReportCE::GetVisualizzazione() const {
   for (int i = 0; i < 5; ++i)
-    if (m_flags.Has(CStringW(kDisplayKeys[i])))
+    if (HasFlag(kDisplayKeys[i]))
       return TriStateVisualizzazione(
           static_cast<ElementiReport::Visualizzazione>(ElementiReport::kBalance + i), false);
   const int rowClass = GetRowClass().GetValue();

@@ -293,10 +293,20 @@ bool ReportCE::BuildDocument(Report::DocumentNode* document, Report::CssStyleShe
   if (m_options->conPaginaIniziale) AddCoverPage(document);
   if (IsByPeriod()) document->AddClass(u"by-period");
   const bool result = PianoReport::Render(document, nullptr);
-  Report::NodeTestVisitor visitor;
-  document->Accept(visitor);
-  m_testOutput = visitor.GetCollected();
+  m_renderedDocument = document;
+  m_testOutputCollected = false;
+  m_testOutput.clear();
   return result;
+}
+
+const std::u16string& ReportCE::GetTestOutput() const {
+  if (!m_testOutputCollected && m_renderedDocument != nullptr) {
+    Report::NodeTestVisitor visitor;
+    m_renderedDocument->Accept(visitor);
+    m_testOutput = visitor.GetCollected();
+    m_testOutputCollected = true;
+  }
+  return m_testOutput;
 }
 
 void ReportCE::ApplyStyle(Report::CssStyleSheet* sheet, const MarginiStampa& margins) {

@@ -23,7 +23,9 @@
 // from HasErrors whether to ask the user.
 //
 // Test values ("data-test-section", "data-test-node") of the document are
-// collected after rendering (GetTestOutput).
+// collected from the last rendered document when first asked for
+// (GetTestOutput): a walk of the whole document that only tests read, so
+// rendering does not pay for it. That document must still exist then.
 
 #include <array>
 #include <set>
@@ -71,7 +73,7 @@ class ReportCE : public PianoReport {
   bool RenderDocument(Report::DocumentNode* document, Report::CssStyleSheet* sheet);
   virtual bool BuildDocument(Report::DocumentNode* document, Report::CssStyleSheet* sheet,
                              const MarginiStampa& margins);
-  const std::u16string& GetTestOutput() const { return m_testOutput; }
+  const std::u16string& GetTestOutput() const;
 
   SezioneReport* CreateSection(BDTabDati* table, ParametriReport* sectionParameters) override;
   ParametriReport* CreateRowParameters(const Riga& row, int rowIndex) override;
@@ -107,5 +109,7 @@ class ReportCE : public PianoReport {
   std::vector<int> m_zeroTotalRows;
   std::set<int> m_members;
   std::array<std::vector<SezioneReport*>, 4> m_classSections;
-  std::u16string m_testOutput;
+  const Report::DocumentNode* m_renderedDocument = nullptr;
+  mutable bool m_testOutputCollected = false;
+  mutable std::u16string m_testOutput;
 };

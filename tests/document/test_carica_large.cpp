@@ -139,4 +139,26 @@ TEST_F(LargeDocumentFile, ReadBackRowForRowAndFailsOnAnyChangedUnit) {
   }
 }
 
+// A row whose values record is larger than a whole batch of the save (a
+// cell of 700,000 units) among the rows: it is written in its place and the
+// digest covers it as any other.
+TEST_F(LargeDocumentFile, RecordLargerThanABatchKeepsItsPlaceAndTheDigest) {
+  std::unique_ptr<QulCartella> document = BuildLargeDocument();
+  ASSERT_NE(document, nullptr);
+  RigaList& rows = document->GetTable(TestKind::kTransactions)->GetRows();
+  std::u16string units(700000, u'a');
+  for (size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(u'a' + i % 26);
+  const CStringW huge(units.c_str());
+  rows.SetField(kRows / 2, 1001, huge);
+  ASSERT_TRUE(SaveDocument(*document, dir.WFile("huge.ac2")));
+  const std::vector<uint8_t> bytes = ReadBytes(dir.File("huge.ac2"));
+  const DigestOfFile digest = RecomputeDigest(bytes);
+  ASSERT_EQ(digest.stored.size(), 64u);
+  EXPECT_EQ(digest.stored, digest.computed);
+  std::unique_ptr<QulCartella> loaded = LoadDocument(dir.WFile("huge.ac2"));
+  ASSERT_NE(loaded, nullptr);
+  ExpectSameRows(rows, loaded->GetTable(TestKind::kTransactions)->GetRows());
+  EXPECT_TRUE(loaded->GetTable(TestKind::kTransactions)->GetRows().GetAt(kRows / 2)->GetField(1001) == huge);
+}
+
 }  // namespace

@@ -126,3 +126,31 @@ TEST(StrutturaPianoConti, ChainOperations) {
   EXPECT_EQ(Texts(S::RemoveCodes(C({"A", "BS", "T"}), C({"T", "X"}))),
             (std::vector<std::string>{"A", "BS"}));
 }
+
+// The profit and loss statement totals into the second of two liabilities
+// groups: every group a liabilities account reaches is left out of the
+// profit and loss groups, not only those of the first account's chain.
+TEST(StrutturaPianoConti, ProfitAndLossUnderALaterBranchOfLiabilities) {
+  const RigaList rows = Chart({
+      {"", "1000", "1", "A"},   // 0
+      {"A", "", "", "BS"},      // 1
+      {"", "2000", "2", "L1"},  // 2
+      {"L1", "", "", "L"},      // 3
+      {"", "2100", "2", "L2"},  // 4
+      {"L2", "", "", "L"},      // 5
+      {"L", "", "", "BS"},      // 6
+      {"", "3000", "4", "R"},   // 7
+      {"R", "", "", "PL"},      // 8
+      {"", "4000", "3", "E"},   // 9
+      {"E", "", "", "PL"},      // 10
+      {"PL", "", "", "L2"},     // 11
+      {"BS", "", "", "T"},      // 12
+      {"T", "", "", ""},        // 13
+  });
+  StrutturaPianoConti chart;
+  EXPECT_TRUE(chart.BuildChart(rows));
+  EXPECT_EQ(chart.GetProfitLossGroups(), (std::vector<int>{11}));
+  EXPECT_EQ(chart.GetBalanceGroups(), (std::vector<int>{}));
+  EXPECT_EQ(chart.GetTopGroup(), (std::vector<int>{13}));
+  EXPECT_EQ(Utf8(chart.GetCommonCode()), "BS");
+}
