@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -264,6 +265,55 @@ TEST(PrintPreview, MainWindowTakesThePreviewsPlace) {
   EXPECT_EQ(place.width(), 700);
   EXPECT_EQ(place.height(), 500);
   EXPECT_EQ(place, moved);
+}
+
+// At a large scale the main window is narrow in logical pixels: Setup and
+// Close used to fall into the tool bar's overflow menu.
+TEST(PrintPreview, NarrowWindowKeepsEveryToolOnTheBar) {
+  LaidOut report(5);
+  ReportExporterToolBox toolBox(report.doc.get(), &report.sheet.sheet);
+  auto preview = ShowPreview(report, true, &toolBox);
+  preview->MoveWindow(40, 40, 300, 400);
+  PumpFor(50);
+  for (unsigned id : {CommandIds::kPreviewSetup, CommandIds::kPreviewClose, CommandIds::kPreviewPrint,
+                      CommandIds::kPreviewExport, CommandIds::kPreviewZoomOut}) {
+    EXPECT_TRUE(preview->IsToolShown(id)) << id;
+  }
+  EXPECT_GT(OWL::WidgetOf(preview.get())->width(), 300);
+}
+
+// Without any printer the preview still shows (a PDF file stands in for the
+// printer), and Setup is offered only to a caller that can take new
+// parameters (a table's preview without page setup cannot).
+TEST(PrintPreview, WorksWithoutPrinterAndOffersSetupOnlyWhenUsable) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
+  uitest::ReportSheet sheet;
+  auto doc = uitest::TableReport(60);
+  PrinterN printer;
+  ASSERT_TRUE(InstallReportUi());
+  ReportExporterToolBox toolBox(doc.get(), &sheet.sheet);
+  int shown = 0;
+  bool setupOffered = true;
+  CStringW printTo;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* preview = dynamic_cast<Win*>(OWL::TWindow::GetWindowPtr(widget));
+      if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
+      ++shown;
+      setupOffered = preview->HasTool(CommandIds::kPreviewSetup);
+      printTo = preview->GetMenuItemText(CommandIds::kPreviewPrint, 0);
+      preview->RouteCommand(CommandIds::kPreviewClose);
+    }
+  });
+  poll.start();
+  EXPECT_TRUE(toolBox.Preview(nullptr, &printer, nullptr));
+  poll.stop();
+  UninstallReportUi();
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(setupOffered);
+  EXPECT_EQ(printTo, CStringW(u"Print To PDF"));
 }
 
 TEST(PrintPreview, ExporterPreviewsAndSetupAsksForNewParameters) {

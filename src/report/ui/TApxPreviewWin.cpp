@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -55,7 +57,9 @@ CStringW PageText(int page) {
 
 // --- The page, its container and the scrolling client ---
 
-// The page window: draws one page of the print-out at its own size.
+// The page window: draws one page of the print-out at its own size, in the
+// screen's device pixels (at a scale of 2 a page drawn at the window's
+// logical size and blown up would be blurred).
 class TMyPreviewPage : public OWL::TWindow {
  public:
   TMyPreviewPage(OWL::TWindow* parent, Report::ReportPrintOut* printout) : TWindow(parent), m_printout(printout) {}
@@ -63,27 +67,63 @@ class TMyPreviewPage : public OWL::TWindow {
     m_page = page;
     Invalidate();
   }
-
- protected:
-  void Paint(OWL::TDC& dc, bool /*erase*/, OWL::TRect& /*rect*/) override {
-    OWL::TRect client = GetClientRect();
-    dc.FillSolidRect(client, OWL::TColor::White);
+  // The part of the page in the rectangle (window coordinates) at the pixel
+  // ratio: an image of rect × ratio device pixels.
+  QImage RenderArea(const QRect& rect, qreal ratio) {
+    const QSize size(std::max(1, int(std::ceil(rect.width() * ratio))), std::max(1, int(std::ceil(rect.height() * ratio))));
+    OWL::TBitmap bitmap(size.width(), size.height());
+    QImage* image = OWL::ImageOf(bitmap);
+    image->fill(Qt::white);
+    const OWL::TRect client = GetClientRect();
     if (m_printout != nullptr && m_printout->HasPage(m_page) && client.Width() > 0 && client.Height() > 0) {
+      OWL::TMemoryDC dc(bitmap);
+      OWL::PainterOf(dc)->translate(-rect.left() * ratio, -rect.top() * ratio);
       const float width = m_printout->GetPageWidthOf(m_page);
       const float height = m_printout->GetPageHeightOf(m_page);
       m_printout->SetPrintParams(&dc, OWL::TSize(client.Width(), client.Height()));
-      m_printout->GetDevice().SetResolution(float(client.Width()) * 72 / width,
-                                            float(client.Height()) * 72 / height);
+      m_printout->GetDevice().SetResolution(float(client.Width() * ratio) * 72 / width,
+                                            float(client.Height() * ratio) * 72 / height);
       OWL::TRect page = client;
       m_printout->PrintPage(m_page, page, 0);
       m_printout->SetPrintParams(nullptr, OWL::TSize());
     }
-    dc.FrameRect(client, OWL::TBrush(OWL::TColor::Black));
+    QImage result = *image;
+    result.setDevicePixelRatio(ratio);
+    return result;
+  }
+
+ protected:
+  void SetupWindow() override {
+    TWindow::SetupWindow();
+    if (QWidget* widget = OWL::WidgetOf(this)) {
+      m_painter = std::make_unique<PagePainter>(this);
+      widget->installEventFilter(m_painter.get());
+    }
   }
 
  private:
+  // Paints the page window itself, in device pixels.
+  class PagePainter : public QObject {
+   public:
+    explicit PagePainter(TMyPreviewPage* page) : m_page(page) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::Paint) return false;
+      auto* widget = static_cast<QWidget*>(watched);
+      const QRect rect = static_cast<QPaintEvent*>(event)->rect();
+      QPainter painter(widget);
+      painter.drawImage(rect.topLeft(), m_page->RenderArea(rect, widget->devicePixelRatioF()));
+      painter.setPen(Qt::black);
+      painter.drawRect(widget->rect().adjusted(0, 0, -1, -1));
+      return true;
+    }
+
+   private:
+    TMyPreviewPage* m_page;
+  };
+
   Report::ReportPrintOut* m_printout;
   int m_page = 1;
+  std::unique_ptr<PagePainter> m_painter;
 };
 
 // The page container: the grey area around the page; a click beside the
@@ -323,6 +363,10 @@ void TApxPreviewWin::SetupWindow() {
     addSeparator();
   }
   addButton(CommandIds::kPreviewClose, OWL::ToQString(GetResString(StringIds::kPreviewClose)), 66);
+  // Every tool stays on the bar: a narrow window (a main window at a
+  // large scale) is widened rather than hiding Setup and Close in the
+  // bar's overflow menu.
+  bar->setMinimumWidth(bar->sizeHint().width());
   if (auto* layout = qobject_cast<QVBoxLayout*>(frame->layout())) layout->insertWidget(0, bar);
 
   d->page->SetPageNumber(m_currentPage);
@@ -468,6 +512,11 @@ bool TApxPreviewWin::HasTool(unsigned id) const {
 bool TApxPreviewWin::IsToolEnabled(unsigned id) const {
   auto found = d->buttons.find(id);
   return found != d->buttons.end() && found->second->isEnabled();
+}
+
+bool TApxPreviewWin::IsToolShown(unsigned id) const {
+  auto found = d->buttons.find(id);
+  return found != d->buttons.end() && found->second->isVisible();
 }
 
 CStringW TApxPreviewWin::GetToolText(unsigned id) const {
