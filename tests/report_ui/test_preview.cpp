@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 #include "../owl/test_owl_support.h"
 #include "shell/CommandIds.h"
 #include "test_report_ui_support.h"
@@ -55,6 +57,19 @@ std::unique_ptr<Win> ShowPreview(LaidOut& report, bool setup, ReportExporterTool
   preview->ShowWindow(SW_SHOW);
   PumpFor(50);
   return preview;
+}
+
+// Polls for the preview a running preview shows and acts on it.
+void ActOnShownPreview(QTimer& poll, const std::function<void(Win&)>& act) {
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [act] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* preview = dynamic_cast<Win*>(OWL::TWindow::GetWindowPtr(widget));
+      if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
+      act(*preview);
+    }
+  });
+  poll.start();
 }
 
 void Command(Win& preview, unsigned id) {
@@ -268,7 +283,8 @@ TEST(PrintPreview, MainWindowTakesThePreviewsPlace) {
 }
 
 // At a large scale the main window is narrow in logical pixels: Setup and
-// Close used to fall into the tool bar's overflow menu.
+// Close used to fall into the tool bar's overflow menu. The tools wrap into
+// another row instead, inside the window.
 TEST(PrintPreview, NarrowWindowKeepsEveryToolOnTheBar) {
   LaidOut report(5);
   ReportExporterToolBox toolBox(report.doc.get(), &report.sheet.sheet);
@@ -279,7 +295,9 @@ TEST(PrintPreview, NarrowWindowKeepsEveryToolOnTheBar) {
                       CommandIds::kPreviewExport, CommandIds::kPreviewZoomOut}) {
     EXPECT_TRUE(preview->IsToolShown(id)) << id;
   }
-  EXPECT_GT(OWL::WidgetOf(preview.get())->width(), 300);
+  EXPECT_EQ(OWL::WidgetOf(preview.get())->width(), 300);
+  // The page keeps its room below the tools.
+  EXPECT_GT(preview->GetPageRect().Height(), 100);
 }
 
 // Without any printer the preview still shows (a PDF file stands in for the
@@ -296,18 +314,12 @@ TEST(PrintPreview, WorksWithoutPrinterAndOffersSetupOnlyWhenUsable) {
   bool setupOffered = true;
   CStringW printTo;
   QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* preview = dynamic_cast<Win*>(OWL::TWindow::GetWindowPtr(widget));
-      if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
-      ++shown;
-      setupOffered = preview->HasTool(CommandIds::kPreviewSetup);
-      printTo = preview->GetMenuItemText(CommandIds::kPreviewPrint, 0);
-      preview->RouteCommand(CommandIds::kPreviewClose);
-    }
+  ActOnShownPreview(poll, [&](Win& preview) {
+    ++shown;
+    setupOffered = preview.HasTool(CommandIds::kPreviewSetup);
+    printTo = preview.GetMenuItemText(CommandIds::kPreviewPrint, 0);
+    preview.RouteCommand(CommandIds::kPreviewClose);
   });
-  poll.start();
   EXPECT_TRUE(toolBox.Preview(nullptr, &printer, nullptr));
   poll.stop();
   UninstallReportUi();
@@ -322,17 +334,11 @@ TEST(PrintPreview, ExporterPreviewsAndSetupAsksForNewParameters) {
   ReportExporterToolBox toolBox(report.doc.get(), &report.sheet.sheet);
   int pages = 0;
   QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* preview = dynamic_cast<Win*>(OWL::TWindow::GetWindowPtr(widget));
-      if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
-      preview->RouteCommand(CommandIds::kPreviewLastPage);
-      pages = preview->GetCurrentPage();
-      preview->RouteCommand(CommandIds::kPreviewSetup);
-    }
+  ActOnShownPreview(poll, [&](Win& preview) {
+    preview.RouteCommand(CommandIds::kPreviewLastPage);
+    pages = preview.GetCurrentPage();
+    preview.RouteCommand(CommandIds::kPreviewSetup);
   });
-  poll.start();
   bool change = false;
   EXPECT_TRUE(toolBox.Run(ReportExporterToolBox::ActionPreview, nullptr, &report.printer, &change));
   poll.stop();

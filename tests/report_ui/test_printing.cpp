@@ -185,10 +185,14 @@ TEST(Printing, CancelledJobLeavesNoOutput) {
   EXPECT_EQ(FilesIn(dir.File("")), std::vector<std::string>{"cancelled.pdf"});
 
   // A job that is not cancelled replaces it with every page.
+  const std::filesystem::perms earlierPermissions = std::filesystem::status(path).permissions();
   CancellingPrintout whole(0);
   EXPECT_TRUE(printer.Print(nullptr, whole, false));
   EXPECT_EQ(PdfPageCount(path), 5);
   EXPECT_EQ(FilesIn(dir.File("")), std::vector<std::string>{"cancelled.pdf"});
+  // It keeps the permissions of the file it replaced (not the spool file's
+  // private ones).
+  EXPECT_EQ(std::filesystem::status(path).permissions(), earlierPermissions);
 }
 
 // Most desktops have no printer: the application's printer is then a PDF

@@ -11,9 +11,11 @@
 #include <QWidget>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -168,8 +170,21 @@ bool QueueSpoolFile(QPrinter& printer, const QString& spool, const QString& titl
 // output file, or is queued (and removed) for the printer.
 bool DeliverSpoolFile(QPrinter& printer, const QString& spool, const QString& target, const QString& title) {
   if (!target.isEmpty()) {
+    const std::filesystem::path from(QFile::encodeName(spool).toStdString());
+    const std::filesystem::path to(QFile::encodeName(target).toStdString());
+    // The spool file was made private; the output gets the permissions of
+    // the file it replaces, or those of a new file.
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(spool).toStdString(), QFile::encodeName(target).toStdString(), error);
+    const std::filesystem::file_status existing = std::filesystem::status(to, error);
+    std::filesystem::perms perms = existing.permissions();
+    if (!std::filesystem::is_regular_file(existing)) {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      perms = static_cast<std::filesystem::perms>(0666 & ~mask);
+    }
+    std::filesystem::permissions(from, perms, error);
+    error.clear();
+    std::filesystem::rename(from, to, error);
     return !error;
   }
   return QueueSpoolFile(printer, spool, title);
@@ -208,9 +223,15 @@ bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
     printout.SetPrintParams(&dc, pageSize);
     SetUserAbort(nullptr);
     std::unique_ptr<TWindow> abortWindow(CreateAbortWindow(parent, printout));
+    // The last page of the range, when the print-out knows it; an endless
+    // range shows no raw "%d".
     if (abortWindow)
-      if (TWindow* lastPage = abortWindow->ChildWithId(kLastPageControl))
-        lastPage->SendMessage(WM_SETNUMBER, static_cast<TParam1>(std::max(first, last)), 0);
+      if (TWindow* lastPage = abortWindow->ChildWithId(kLastPageControl)) {
+        if (last < INT_MAX)
+          lastPage->SendMessage(WM_SETNUMBER, static_cast<TParam1>(std::max(first, last)), 0);
+        else
+          lastPage->ShowWindow(SW_HIDE);
+      }
     printout.BeginPrinting();
     ok = dc.StartDoc(printout.GetTitle()) > 0;
     for (int page = first; ok && page <= last && printout.HasPage(page); ++page) {

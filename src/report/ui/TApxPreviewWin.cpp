@@ -13,7 +13,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QToolBar>
+#include <QLayout>
+#include <QPalette>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,6 +55,72 @@ CStringW PageText(int page) {
 }
 
 }  // namespace
+
+// --- The tool bar's layout ---
+
+// Lays the tools out left to right and starts a new row where the next one
+// would not fit; its height follows the rows its width needs.
+class ToolFlowLayout : public QLayout {
+ public:
+  explicit ToolFlowLayout(QWidget* parent) : QLayout(parent) {
+    setContentsMargins(2, 2, 2, 2);
+    setSpacing(2);
+  }
+  ~ToolFlowLayout() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override { m_items.append(item); }
+  int count() const override { return int(m_items.size()); }
+  QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+  QLayoutItem* takeAt(int index) override {
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+  }
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return Arrange(QRect(0, 0, width, 0), false); }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    Arrange(rect, true);
+  }
+  QSize sizeHint() const override {
+    QSize size;
+    for (const QLayoutItem* item : m_items) size.rwidth() += item->sizeHint().width() + spacing();
+    for (const QLayoutItem* item : m_items) size.setHeight(std::max(size.height(), item->sizeHint().height()));
+    const QMargins margins = contentsMargins();
+    return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+  }
+  QSize minimumSize() const override {
+    QSize size;
+    for (const QLayoutItem* item : m_items) size = size.expandedTo(item->minimumSize());
+    const QMargins margins = contentsMargins();
+    return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+  }
+
+ private:
+  // Places the items in rows within the rectangle (only measures when not
+  // applying); answers the height used.
+  int Arrange(const QRect& rect, bool apply) const {
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    int x = area.x();
+    int y = area.y();
+    int rowHeight = 0;
+    for (QLayoutItem* item : m_items) {
+      const QSize hint = item->sizeHint();
+      if (x > area.x() && x + hint.width() > area.right() + 1) {
+        x = area.x();
+        y += rowHeight + spacing();
+        rowHeight = 0;
+      }
+      if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+      x += hint.width() + spacing();
+      rowHeight = std::max(rowHeight, hint.height());
+    }
+    const QMargins margins = contentsMargins();
+    return y + rowHeight - rect.y() + margins.bottom();
+  }
+
+  QList<QLayoutItem*> m_items;
+};
 
 // --- The page, its container and the scrolling client ---
 
@@ -207,7 +274,7 @@ class TMyClientWindow : public OWL::TWindow {
 
 class TApxPreviewWin::Private {
  public:
-  QToolBar* bar = nullptr;
+  QWidget* bar = nullptr;
   QLabel* pageLabel = nullptr;
   std::map<unsigned, QToolButton*> buttons;
   std::map<unsigned, QMenu*> menus;
@@ -281,11 +348,17 @@ void TApxPreviewWin::SetupWindow() {
     m_printout->GetDialogInfo(data.MinPage, data.MaxPage, data.FromPage, data.ToPage);
   }
 
-  auto* bar = new QToolBar(frame);
-  bar->setMovable(false);
-  bar->setFloatable(false);
+  // The tools wrap into a further row when the window is too narrow for
+  // them (a main window at a large scale): none hides in an overflow menu.
+  auto* bar = new QWidget(frame);
+  auto* flow = new ToolFlowLayout(bar);
+  // Greyed tools stay readable.
+  QPalette palette = bar->palette();
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(112, 112, 112));
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(112, 112, 112));
+  bar->setPalette(palette);
   d->bar = bar;
-  auto addButton = [this, bar](unsigned id, const QString& text, int width) {
+  auto addButton = [this, bar, flow](unsigned id, const QString& text, int width) {
     auto* button = new QToolButton(bar);
     button->setText(text);
     button->setToolTip(QString(text).remove(QLatin1Char('&')));
@@ -295,11 +368,17 @@ void TApxPreviewWin::SetupWindow() {
       RouteCommand(id);
       UpdateTools();
     });
-    bar->addWidget(button);
+    flow->addWidget(button);
     d->buttons[id] = button;
     return button;
   };
-  auto addSeparator = [bar] { bar->addSeparator(); };
+  auto addSeparator = [bar, flow] {
+    auto* line = new QFrame(bar);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setFixedWidth(8);
+    flow->addWidget(line);
+  };
   auto addMenu = [this, bar](unsigned buttonId, QToolButton* button, const std::vector<std::pair<unsigned, CStringW>>& items) {
     auto* menu = new QMenu(button);
     for (const auto& [id, text] : items) {
@@ -336,7 +415,7 @@ void TApxPreviewWin::SetupWindow() {
   d->pageLabel->setFrameShape(QFrame::Panel);
   d->pageLabel->setFrameShadow(QFrame::Sunken);
   d->pageLabel->setMinimumWidth(d->pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Page 0000")) + 8);
-  bar->addWidget(d->pageLabel);
+  flow->addWidget(d->pageLabel);
   addSeparator();
   addButton(CommandIds::kPreviewZoomIn, OWL::ToQString(GetResString(StringIds::kPreviewZoomIn)), 66);
   addSeparator();
@@ -363,10 +442,6 @@ void TApxPreviewWin::SetupWindow() {
     addSeparator();
   }
   addButton(CommandIds::kPreviewClose, OWL::ToQString(GetResString(StringIds::kPreviewClose)), 66);
-  // Every tool stays on the bar: a narrow window (a main window at a
-  // large scale) is widened rather than hiding Setup and Close in the
-  // bar's overflow menu.
-  bar->setMinimumWidth(bar->sizeHint().width());
   if (auto* layout = qobject_cast<QVBoxLayout*>(frame->layout())) layout->insertWidget(0, bar);
 
   d->page->SetPageNumber(m_currentPage);
@@ -516,7 +591,10 @@ bool TApxPreviewWin::IsToolEnabled(unsigned id) const {
 
 bool TApxPreviewWin::IsToolShown(unsigned id) const {
   auto found = d->buttons.find(id);
-  return found != d->buttons.end() && found->second->isVisible();
+  if (found == d->buttons.end() || !found->second->isVisible()) return false;
+  QWidget* frame = OWL::WidgetOf(this);
+  const QRect place(found->second->mapTo(frame, QPoint(0, 0)), found->second->size());
+  return frame->rect().contains(place);
 }
 
 CStringW TApxPreviewWin::GetToolText(unsigned id) const {

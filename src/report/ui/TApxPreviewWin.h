@@ -66,7 +66,7 @@ class TApxPreviewWin : public OWL::TFrameWindow {
   // --- What the tool bar shows (tests) ---
   bool HasTool(unsigned id) const;
   bool IsToolEnabled(unsigned id) const;
-  // Shown on the bar itself (not pushed into the bar's overflow menu).
+  // Shown on the bar, within the window.
   bool IsToolShown(unsigned id) const;
   CStringW GetToolText(unsigned id) const;
   CStringW GetPageText() const;
