@@ -15,6 +15,8 @@
 
 void IAccountingCommandHost::RunCommand(ContBase& /*kind*/, unsigned /*commandId*/) {}
 
+bool IAccountingCommandHost::CanRunCommand(unsigned /*commandId*/) { return false; }
+
 void IAccountingCommandHost::ShowTableRow(ContBase& /*kind*/, int /*tableId*/, int /*row*/) {}
 
 void IAccountingCommandHost::ShowTable(ContBase& /*kind*/, int /*tableId*/, int /*viewId*/) {}
@@ -100,8 +102,12 @@ const OWL::TResponseTable& ContBase::Responses() {
       OWL::CommandEntry(CommandIds::kAddLink, &ContBase::CmAddLink),
       OWL::CommandEntry(CommandIds::kOpenLink, &ContBase::CmOpenLink),
       OWL::CommandEntry(CommandIds::kRemoveLink, &ContBase::CmRemoveLink),
+      OWL::EnablerEntry(CommandIds::kLockTransactions, &ContBase::CeHostCommand),
       OWL::EnablerEntry(CommandIds::kUnlockTransactions, &ContBase::CeUnlockTransactions),
       OWL::EnablerEntry(CommandIds::kVatReport, &ContBase::CeVatReport),
+      OWL::EnablerEntry(CommandIds::kAccountCards, &ContBase::CeHostCommand),
+      OWL::EnablerEntry(CommandIds::kJournalByPeriod, &ContBase::CeHostCommand),
+      OWL::EnablerRangeEntry(CommandIds::kImportToAccounting, CommandIds::kExportAccounting, &ContBase::CeHostCommand),
       OWL::EnablerRangeEntry(CommandIds::kAddLink, CommandIds::kRemoveLink, &ContBase::CeLinkCommand),
   };
   return table;
@@ -117,11 +123,20 @@ void ContBase::CmRecheckAll() { RecheckAll(); }
 
 void ContBase::CmHostCommand(unsigned id) { GetAccountingCommandHost()->RunCommand(*this, id); }
 
-void ContBase::CeUnlockTransactions(OWL::TCommandEnabler& enabler) {
-  enabler.Enable(m_baseData.BloccoRegistrazioni_ActualDate.HasText());
+// The commands the modules above carry out are greyed while none of them
+// has installed their work: a menu item never does nothing.
+void ContBase::CeHostCommand(OWL::TCommandEnabler& enabler) {
+  enabler.Enable(GetAccountingCommandHost()->CanRunCommand(enabler.GetId()));
 }
 
-void ContBase::CeVatReport(OWL::TCommandEnabler& enabler) { enabler.Enable(m_baseData.ConIva); }
+void ContBase::CeUnlockTransactions(OWL::TCommandEnabler& enabler) {
+  enabler.Enable(m_baseData.BloccoRegistrazioni_ActualDate.HasText() &&
+                 GetAccountingCommandHost()->CanRunCommand(enabler.GetId()));
+}
+
+void ContBase::CeVatReport(OWL::TCommandEnabler& enabler) {
+  enabler.Enable(m_baseData.ConIva && GetAccountingCommandHost()->CanRunCommand(enabler.GetId()));
+}
 
 
 // --- Hooks ---

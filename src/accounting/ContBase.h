@@ -65,6 +65,10 @@ class IAccountingCommandHost {
   virtual ~IAccountingCommandHost() = default;
   // A command of the accounting command table other than F9 and Shift+F9.
   virtual void RunCommand(ContBase& kind, unsigned commandId);
+  // Whether RunCommand does something for the command: the kinds enable
+  // such a command only then, so that no menu item does nothing. False by
+  // default.
+  virtual bool CanRunCommand(unsigned commandId);
   // The active window shows the table of the file at the row; nothing by
   // default.
   virtual void ShowTableRow(ContBase& kind, int tableId, int row);
@@ -780,6 +784,11 @@ class ContBase : public QulAction {
 
   // Decimals and rounding of the open file's amounts.
   DecimalFormat GetFileAmountFormat() const;
+
+ protected:
+  // Enabled when the installed command host can run the command (the kinds'
+  // commands whose work lives in the modules above).
+  void CeHostCommand(OWL::TCommandEnabler& enabler);
 
  private:
   static const OWL::TResponseTable& Responses();

@@ -79,6 +79,7 @@ bool IQulActionHost::RunFilePropertiesSheet(QulCartella*, OWL::TWindow*, const C
 }
 bool IQulActionHost::ExtractRowsInGrid(OWL::TWindow*, int, const CStringW&, int) { return false; }
 std::unique_ptr<IFileExporter> IQulActionHost::MakeFileExporter(QulCartella*, int) { return nullptr; }
+bool IQulActionHost::CanMakeFileExporter(int) { return false; }
 bool IQulActionHost::GetCommandOption(const CmdExecute_param&, const CStringW&, CStringW& value) {
   value.Empty();
   return false;

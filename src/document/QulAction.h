@@ -95,6 +95,10 @@ class IQulActionHost {
   // --- Export and the command interface ---
   // The exporter of the whole file for a format code; null when none.
   virtual std::unique_ptr<IFileExporter> MakeFileExporter(QulCartella* file, int format);
+  // Whether MakeFileExporter makes one for the format (a host that makes
+  // exporters answers true for their formats); the export commands are
+  // greyed otherwise. False by default.
+  virtual bool CanMakeFileExporter(int format);
   // The value of an option of a command; false when the command lacks it.
   virtual bool GetCommandOption(const CmdExecute_param& params, const CStringW& key,
                                 CStringW& value);

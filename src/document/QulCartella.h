@@ -375,6 +375,7 @@ class QulCartella : public OWL::TEventHandler {
   void CmNothing();
   void CeSave(OWL::TCommandEnabler& enabler);
   void CeHasPath(OWL::TCommandEnabler& enabler);
+  void CeExport(OWL::TCommandEnabler& enabler);
 
   Units m_units;
   bool m_readOnly = false;

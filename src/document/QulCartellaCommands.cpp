@@ -1,10 +1,22 @@
 // QulCartella: the file commands of a table window's command route.
 
+#include <sys/wait.h>
+
 #include "document/ListaCartelle.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "platform/sys/Spawn.h"
+#include "foundation/FilePaths.h"
 #include "shell/CommandIds.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+// How long the mail composer is watched for an error at its start.
+constexpr int kMailerCheckMs = 3000;
+
+}  // namespace
 
 bool QulCartella::Find(OWL::TEventInfo& info) { return SearchTable(Responses(), info); }
 
@@ -24,6 +36,7 @@ const OWL::TResponseTable& QulCartella::Responses() {
       OWL::CommandEntry(CommandIds::kExportHtml, &QulCartella::CmExportHtml),
       OWL::CommandEntry(CommandIds::kExportXml, &QulCartella::CmExportXml),
       OWL::CommandEntry(CommandIds::kExportPdf, &QulCartella::CmExportPdf),
+      OWL::EnablerRangeEntry(CommandIds::kExportExcel, CommandIds::kExportPdf, &QulCartella::CeExport),
       OWL::CommandEntry(CommandIds::kAccepted, &QulCartella::CmNothing)};
   return table;
 }
@@ -34,13 +47,29 @@ bool QulCartella::SendByEmail() {
   if (!GetQulActionHost()->HasActiveDataWindow()) return false;
   AskSaveChanges();  // offered only: the file on disk is sent whatever the answer
   if (!HasPath()) return false;
-  // The desktop's mail composer opens with the file attached; without one
-  // nothing is sent.
+  // The desktop's mail composer opens with the file attached. The subject is
+  // the left header, or the file's name when the header is empty (the
+  // composer refuses an empty subject).
+  CStringW subject = m_properties.Intestazione1;
+  subject.TrimCharBoth(u' ');
+  if (subject.IsEmpty()) subject = ::GetFileName(GetFileName(), false);
   std::vector<std::string> argv = sys::MailerCommand();
-  argv.insert(argv.end(), {"--subject", m_properties.Intestazione1.ToStdUtf8(), "--attach", GetFileName().ToStdUtf8()});
+  const std::string program = argv.empty() ? std::string() : argv.front();
+  argv.insert(argv.end(), {"--subject", subject.ToStdUtf8(), "--attach", GetFileName().ToStdUtf8()});
+  // A composer that cannot start, or ends at once with an error (no mail
+  // program set up), is reported; one still running is left to the user.
   int pid = 0;
-  if (sys::SpawnProcess(argv, pid)) sys::ReapInBackground(pid);
-  return true;
+  bool started = sys::SpawnProcess(argv, pid);
+  if (started) {
+    int status = 0;
+    switch (sys::WaitForProcess(pid, kMailerCheckMs, &status)) {
+      case sys::WaitResult::Exited: started = WIFEXITED(status) && WEXITSTATUS(status) == 0; break;
+      case sys::WaitResult::TimedOut: sys::ReapInBackground(pid); break;
+      case sys::WaitResult::Failed: break;
+    }
+  }
+  if (!started) GetMsgMgr()->AddMsgIdItemOnly(CStringW::FromStdUtf8(program), StringIds::kMsgMailerFailed);
+  return started;
 }
 
 void QulCartella::CmFileProperties() {
@@ -63,6 +92,20 @@ void QulCartella::CmExportXml() {
 
 void QulCartella::CmExportPdf() {
   if (m_action != nullptr) m_action->ExportFile(QulAction::kFormatPdf, true);
+}
+
+// An export command without an exporter for its format would do nothing:
+// it is greyed (the tool bar's "Export file to PDF" among them).
+void QulCartella::CeExport(OWL::TCommandEnabler& enabler) {
+  int format = 0;
+  switch (enabler.GetId()) {
+    case CommandIds::kExportExcel: format = QulAction::kFormatExcel; break;
+    case CommandIds::kExportHtml: format = QulAction::kFormatHtml; break;
+    case CommandIds::kExportXml: format = QulAction::kFormatXml; break;
+    case CommandIds::kExportPdf: format = QulAction::kFormatPdf; break;
+    default: break;
+  }
+  enabler.Enable(m_action != nullptr && format != 0 && GetQulActionHost()->CanMakeFileExporter(format));
 }
 
 void QulCartella::CmNothing() {}

@@ -69,8 +69,12 @@ const OWL::TResponseTable& ContDoppia::Responses() {
       OWL::CommandRangeEntry(CommandIds::kCreateNewYear, CommandIds::kCreateNewYear, &ContDoppia::CmKindCommand),
       OWL::CommandRangeEntry(CommandIds::kUpdateOpeningBalances, CommandIds::kUpdateOpeningBalances, &ContDoppia::CmKindCommand),
       OWL::CommandEntry(CommandIds::kSearchDifference, &ContDoppia::CmSearchDifference),
-      OWL::EnablerEntry(CommandIds::kAccountingReport, &ContDoppia::CeAlwaysEnabled),
-      OWL::EnablerEntry(CommandIds::kUpdateOpeningBalances, &ContDoppia::CeAlwaysEnabled),
+      OWL::EnablerEntry(CommandIds::kAccountingReport, &ContDoppia::CeHostCommand),
+      OWL::EnablerEntry(CommandIds::kEnhancedBalanceSheet, &ContDoppia::CeHostCommand),
+      OWL::EnablerEntry(CommandIds::kEnhancedBalanceSheetGroups, &ContDoppia::CeHostCommand),
+      OWL::EnablerEntry(CommandIds::kExchangeVariation, &ContDoppia::CeHostCommand),
+      OWL::EnablerEntry(CommandIds::kCreateNewYear, &ContDoppia::CeHostCommand),
+      OWL::EnablerEntry(CommandIds::kUpdateOpeningBalances, &ContDoppia::CeHostCommand),
   };
   return table;
 }
@@ -82,8 +86,6 @@ bool ContDoppia::Find(OWL::TEventInfo& info) {
 // The commands whose work lives in the modules above (statements, year end)
 // reach them through the installed accounting command host.
 void ContDoppia::CmKindCommand(unsigned id) { GetAccountingCommandHost()->RunCommand(*this, id); }
-
-void ContDoppia::CeAlwaysEnabled(OWL::TCommandEnabler& enabler) { enabler.Enable(true); }
 
 int ContDoppia::GetMenuId(int n) {
   switch (n) {

@@ -308,7 +308,6 @@ class ContDoppia : public ContBase {
   static const OWL::TResponseTable& Responses();
   void CmKindCommand(unsigned id);
   void CmSearchDifference() { CmdSearchTransactionDifference(); }
-  void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);
 
   // The memorized-texts table of a file.
   static constexpr int kMemorizedTextsTable = 1001;

@@ -35,7 +35,7 @@ inline constexpr unsigned kExportPdf = 2231;             // from code
 inline constexpr unsigned kConvertToNewFile = 2234;      // from code
 inline constexpr unsigned kCreateFileCopy = 2235;
 inline constexpr unsigned kCompareWithFile = 2236;       // from code
-inline constexpr unsigned kAddNewFunctionalities = 2237; // from code
+inline constexpr unsigned kAddNewFunctionalities = 2237;
 inline constexpr unsigned kExit = 24310;
 
 // --- Tools ---

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <set>
 #include <vector>
 
 #include "../document/test_save_support.h"
@@ -184,6 +185,9 @@ class RecordingCommandHost : public IAccountingCommandHost {
   void RunCommand(ContBase& kind, unsigned commandId) override {
     commands.emplace_back(&kind, commandId);
   }
+  // Every command runs here, except the ones a test takes out.
+  bool CanRunCommand(unsigned commandId) override { return missing.count(commandId) == 0; }
+  std::set<unsigned> missing;
   void ShowTableRow(ContBase&, int tableId, int row) override {
     shown.push_back(std::to_string(tableId) + ":" + std::to_string(row));
   }

@@ -168,6 +168,19 @@ TEST_F(ContBaseTest, FindAccountWithoutTablesAnswersNone) {
 
 TEST_F(ContBaseTest, CommandsAndTheirEnablingRules) {
   ContBase& kind = Make(TipoCartella(130, 100, 100));
+  kind.GetBaseData().BloccoRegistrazioni_ActualDate = W("20240630");
+  kind.GetBaseData().ConIva = true;
+  // Commands that the modules above carry out are greyed while none of them
+  // is installed: they would do nothing at all.
+  const unsigned hostCommands[] = {5000u, 5001u, 5004u, 5013u, 5017u, 5019u, 5020u};
+  for (unsigned id : hostCommands) EXPECT_FALSE(Enabled(kind, id)) << id;
+  acctest::RecordingCommandHost installed;
+  for (unsigned id : hostCommands) EXPECT_TRUE(Enabled(kind, id)) << id;
+  installed.missing.insert(5013u);
+  EXPECT_FALSE(Enabled(kind, 5013u));
+  installed.missing.clear();
+  kind.GetBaseData().BloccoRegistrazioni_ActualDate = W("");
+  kind.GetBaseData().ConIva = false;
   // Unlock only with a lock date; the VAT report only with VAT.
   EXPECT_FALSE(Enabled(kind, CommandIds::kUnlockTransactions));
   kind.GetBaseData().BloccoRegistrazioni_ActualDate = W("20240630");

@@ -246,8 +246,15 @@ TEST_F(AccountingCommandsTest, F9AndShiftF9KeysRecalculateAndRecheck) {
 TEST_F(AccountingCommandsTest, InstallingTwiceIsRefusedAndUninstallPutsBackTheHost) {
   Open(TipoCartella(130, 110, 100));
   EXPECT_FALSE(InstallAccountingUi());
-  EXPECT_TRUE(Enabled(CommandIds::kVatReport));  // a file with VAT
+  // A file with VAT, but no VAT report is installed: the item is greyed
+  // rather than doing nothing; with its dialog it is enabled.
+  EXPECT_FALSE(Enabled(CommandIds::kVatReport));
+  EXPECT_FALSE(Enabled(CommandIds::kAccountCards));
+  SetAccountingCommandDialog(CommandIds::kVatReport, &CardsDialog);
+  EXPECT_TRUE(Enabled(CommandIds::kVatReport));
+  SetAccountingCommandDialog(CommandIds::kVatReport, nullptr);
   SetAccountingCommandDialog(CommandIds::kAccountCards, &CardsDialog);
+  EXPECT_TRUE(Enabled(CommandIds::kAccountCards));
   UninstallAccountingUi();
   window->EvCommand(CommandIds::kAccountCards, nullptr, 0);
   EXPECT_TRUE(RanDialogs().empty());

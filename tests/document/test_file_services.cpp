@@ -428,8 +428,9 @@ TEST_F(FileServices, ACopyThatCannotBeMadeIsReportedAndNothingIsShown) {
 }  // namespace
 
 // Sending by e-mail opens the desktop's mail composer with the saved file
-// attached (a recording program stands in for the composer).
-TEST_F(FileServices, SendingByEmailAttachesTheSavedFileWithTheLeftHeaderAsSubject) {
+// attached and the left header (else the file's name) as subject; a failing
+// composer is reported (recording programs stand in for the composer).
+TEST_F(FileServices, SendingByEmailAttachesTheSavedFileAndReportsAFailingMailer) {
   const std::string output = dir / "args.txt";
   const std::string mailer = dir / "mailer";
   {
@@ -456,8 +457,33 @@ TEST_F(FileServices, SendingByEmailAttachesTheSavedFileWithTheLeftHeaderAsSubjec
   std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(args, "--utf8\n--subject\nCompany; $HOME & \"co\"\n--attach\n" + path + "\n");
 
-  // Without a composer nothing is sent, and the command still succeeds.
-  sys::SetMailerCommand({dir / "no-mailer"});
+  // Without a header the subject is the file's name (an empty subject is
+  // refused by the desktop's composer).
+  std::filesystem::remove(output);
+  document->GetProperties().Intestazione1 = W("");
   EXPECT_TRUE(document->SendByEmail());
+  for (int i = 0; i < 1000 && !std::filesystem::exists(output); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream again(output);
+  const std::string named((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(named, "--utf8\n--subject\n" + std::filesystem::path(path).filename().string() + "\n--attach\n" + path + "\n");
+
+  // A composer that cannot start, or that ends with an error (no mail
+  // program set up), is reported and nothing counts as sent.
+  const std::string failing = dir / "failing-mailer";
+  {
+    std::ofstream script(failing);
+    script << "#!/bin/sh\nexit 3\n";
+  }
+  std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
+  const std::string missing = dir / "no-mailer";
+  for (const std::string& program : {failing, missing}) {
+    SCOPED_TRACE(program);
+    sys::SetMailerCommand({program});
+    const size_t before = messages.Count();
+    EXPECT_FALSE(document->SendByEmail());
+    ASSERT_EQ(messages.Count(), before + 1);
+    EXPECT_EQ(messages.Id(before), 9945);
+    EXPECT_EQ(messages.Item(before), program);
+  }
   sys::SetMailerCommand({});
 }

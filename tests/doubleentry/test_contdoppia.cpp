@@ -26,6 +26,8 @@ class RecordingHost : public IAccountingCommandHost {
   void RunCommand(ContBase& kind, unsigned commandId) override {
     commands.emplace_back(&kind, commandId);
   }
+  // It carries out every command.
+  bool CanRunCommand(unsigned) override { return true; }
   std::vector<std::pair<ContBase*, unsigned>> commands;
 
  private:
@@ -87,10 +89,19 @@ TEST_F(ContDoppiaTest, KindCommandsReachTheCommandHost) {
   EXPECT_FALSE(kind.HandleCommand(5011));  // the cash book's statement
 }
 
-TEST_F(ContDoppiaTest, AccountingReportAndOpeningBalancesAreAlwaysEnabled) {
+// The accounting reports and the opening balances are enabled whenever the
+// module that carries them out is installed, and greyed otherwise (they
+// would do nothing).
+TEST_F(ContDoppiaTest, AccountingReportAndOpeningBalancesAreEnabledWhenInstalled) {
   QulCartella* file = Make(TipoCartella(100, 100, 100));
   ASSERT_NE(file, nullptr);
   ContDoppia& kind = Kind(*file);
+  for (unsigned id : {5012u, 5016u}) {
+    OWL::TCommandEnabler enabler(id);
+    EXPECT_TRUE(kind.HandleCommandEnable(enabler)) << id;
+    EXPECT_FALSE(enabler.IsEnabled());
+  }
+  RecordingHost host;
   for (unsigned id : {5012u, 5016u}) {
     OWL::TCommandEnabler enabler(id);
     EXPECT_TRUE(kind.HandleCommandEnable(enabler)) << id;

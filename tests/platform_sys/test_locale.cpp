@@ -1,3 +1,5 @@
+#include <locale.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,32 @@ TEST(Locale, UnknownLocaleFallsBackToC) {
   EXPECT_FALSE(sys::ReadLocaleConventions("xx_NOWHERE.UTF-8", c));
   EXPECT_EQ(c.radix, ".");
   EXPECT_EQ(c.dateFormat, "%m/%d/%y");
+}
+
+// Printing without a printer uses the paper of the user's locale.
+TEST(Locale, PaperSizeOfTheLocale) {
+  struct Case {
+    const char* name;
+    int width, height;  // 0: the locale is not installed here
+  };
+  // The C locale's paper is A4; a locale of the United States has letter.
+  const Case cases[] = {{"C", 210, 297}, {"en_US.UTF-8", 216, 279}, {"de_DE.UTF-8", 210, 297}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    locale_t installed = newlocale(LC_PAPER_MASK, c.name, static_cast<locale_t>(nullptr));
+    if (installed == nullptr) continue;
+    freelocale(installed);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(sys::ReadLocalePaperSize(c.name, width, height));
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+  }
+  int width = -1;
+  int height = -1;
+  EXPECT_FALSE(sys::ReadLocalePaperSize("xx_NOWHERE.UTF-8", width, height));
+  EXPECT_EQ(width, -1);
+  EXPECT_EQ(height, -1);
 }
 
 TEST(Locale, AbbreviationsOfLocaleNames) {

@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 #include "../owl/test_owl_support.h"
 #include "shell/CommandIds.h"
@@ -54,6 +57,19 @@ std::unique_ptr<Win> ShowPreview(LaidOut& report, bool setup, ReportExporterTool
   preview->ShowWindow(SW_SHOW);
   PumpFor(50);
   return preview;
+}
+
+// Polls for the preview a running preview shows and acts on it.
+void ActOnShownPreview(QTimer& poll, const std::function<void(Win&)>& act) {
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [act] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* preview = dynamic_cast<Win*>(OWL::TWindow::GetWindowPtr(widget));
+      if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
+      act(*preview);
+    }
+  });
+  poll.start();
 }
 
 void Command(Win& preview, unsigned id) {
@@ -266,23 +282,63 @@ TEST(PrintPreview, MainWindowTakesThePreviewsPlace) {
   EXPECT_EQ(place, moved);
 }
 
+// At a large scale the main window is narrow in logical pixels: Setup and
+// Close used to fall into the tool bar's overflow menu. The tools wrap into
+// another row instead, inside the window.
+TEST(PrintPreview, NarrowWindowKeepsEveryToolOnTheBar) {
+  LaidOut report(5);
+  ReportExporterToolBox toolBox(report.doc.get(), &report.sheet.sheet);
+  auto preview = ShowPreview(report, true, &toolBox);
+  preview->MoveWindow(40, 40, 300, 400);
+  PumpFor(50);
+  for (unsigned id : {CommandIds::kPreviewSetup, CommandIds::kPreviewClose, CommandIds::kPreviewPrint,
+                      CommandIds::kPreviewExport, CommandIds::kPreviewZoomOut}) {
+    EXPECT_TRUE(preview->IsToolShown(id)) << id;
+  }
+  EXPECT_EQ(OWL::WidgetOf(preview.get())->width(), 300);
+  // The page keeps its room below the tools.
+  EXPECT_GT(preview->GetPageRect().Height(), 100);
+}
+
+// Without any printer the preview still shows (a PDF file stands in for the
+// printer), and Setup is offered only to a caller that can take new
+// parameters (a table's preview without page setup cannot).
+TEST(PrintPreview, WorksWithoutPrinterAndOffersSetupOnlyWhenUsable) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
+  uitest::ReportSheet sheet;
+  auto doc = uitest::TableReport(60);
+  PrinterN printer;
+  ASSERT_TRUE(InstallReportUi());
+  ReportExporterToolBox toolBox(doc.get(), &sheet.sheet);
+  int shown = 0;
+  bool setupOffered = true;
+  CStringW printTo;
+  QTimer poll;
+  ActOnShownPreview(poll, [&](Win& preview) {
+    ++shown;
+    setupOffered = preview.HasTool(CommandIds::kPreviewSetup);
+    printTo = preview.GetMenuItemText(CommandIds::kPreviewPrint, 0);
+    preview.RouteCommand(CommandIds::kPreviewClose);
+  });
+  EXPECT_TRUE(toolBox.Preview(nullptr, &printer, nullptr));
+  poll.stop();
+  UninstallReportUi();
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(setupOffered);
+  EXPECT_EQ(printTo, CStringW(u"Print To PDF"));
+}
+
 TEST(PrintPreview, ExporterPreviewsAndSetupAsksForNewParameters) {
   LaidOut report(60);
   ASSERT_TRUE(InstallReportUi());
   ReportExporterToolBox toolBox(report.doc.get(), &report.sheet.sheet);
   int pages = 0;
   QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* preview = dynamic_cast<Win*>(OWL::TWindow::GetWindowPtr(widget));
-      if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
-      preview->RouteCommand(CommandIds::kPreviewLastPage);
-      pages = preview->GetCurrentPage();
-      preview->RouteCommand(CommandIds::kPreviewSetup);
-    }
+  ActOnShownPreview(poll, [&](Win& preview) {
+    preview.RouteCommand(CommandIds::kPreviewLastPage);
+    pages = preview.GetCurrentPage();
+    preview.RouteCommand(CommandIds::kPreviewSetup);
   });
-  poll.start();
   bool change = false;
   EXPECT_TRUE(toolBox.Run(ReportExporterToolBox::ActionPreview, nullptr, &report.printer, &change));
   poll.stop();

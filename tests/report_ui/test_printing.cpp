@@ -5,9 +5,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "../owl/test_owl_support.h"
@@ -24,6 +28,9 @@
 #include "report/ui/TFormattedStatic.h"
 #include "report/ui/TNumericStatic.h"
 #include "report/ui/TPrinterAbortDlgN.h"
+#include "report/ui/TPrinterDevice.h"
+#include "report/PrinterFunctions.h"
+#include "platform/sys/Locale.h"
 #include "shell/UserDialogs.h"
 
 using namespace Report;
@@ -47,21 +54,43 @@ TPrinterAbortDlgN* ShownAbortDialog() {
   return nullptr;
 }
 
-// Five blank pages; on page 2 it presses the progress window's Cancel.
+// Five pages with a line each; on page `cancelAt` it presses the progress
+// window's Cancel (0: never).
 class CancellingPrintout : public OWL::TPrintout {
  public:
-  CancellingPrintout() : TPrintout(CStringW(u"Ledger")) {}
+  explicit CancellingPrintout(int cancelAt = 2) : TPrintout(CStringW(u"Ledger")), m_cancelAt(cancelAt) {}
+  void GetDialogInfo(int& minPage, int& maxPage, int& selFrom, int& selTo) override {
+    minPage = 1;
+    maxPage = 5;
+    selFrom = selTo = 0;
+  }
   bool HasPage(int page) override { return page <= 5; }
-  void PrintPage(int page, OWL::TRect&, unsigned) override {
+  void PrintPage(int page, OWL::TRect& rect, unsigned) override {
     printed.push_back(page);
+    if (OWL::TDC* dc = GetPrintDC()) dc->TextOut(rect.left + 100, rect.top + 100, CStringW(u"Ledger page"));
     if (TPrinterAbortDlgN* dialog = ShownAbortDialog()) {
       pageText = dialog->GetDlgItemText(TPrinterAbortDlgN::kPage);
-      if (page == 2) dialog->RouteCommand(IDCANCEL);
+      lastPageText = dialog->GetDlgItemText(TPrinterAbortDlgN::kToPage);
+      deviceText = dialog->GetDlgItemText(TPrinterAbortDlgN::kDevice);
+      if (page == m_cancelAt) dialog->RouteCommand(IDCANCEL);
     }
   }
   std::vector<int> printed;
   CStringW pageText;
+  CStringW lastPageText;
+  CStringW deviceText;
+
+ private:
+  int m_cancelAt;
 };
+
+// The names of the files in a folder.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace
 
@@ -99,8 +128,16 @@ class MessageRecorder : public IUserDialogs {
   bool InputBox(const CStringW&, const CStringW&, CStringW&) override { return false; }
   bool PasswordBox(const CStringW&, const CStringW&, CStringW&) override { return false; }
   bool ChooseFromList(const CStringW&, const ListaContCampo&, CStringW&) override { return false; }
-  bool FileDialog(FileDialogQuestion&) override { return false; }
+  // Answers a save question with fileAnswer (refuses while it is empty).
+  bool FileDialog(FileDialogQuestion& question) override {
+    fileQuestions.push_back(question.fileName.ToStdUtf8());
+    if (fileAnswer.empty()) return false;
+    question.fileName = uitest::W(fileAnswer);
+    return true;
+  }
   std::vector<std::string> messages;
+  std::vector<std::string> fileQuestions;
+  std::string fileAnswer;
 
  private:
   ScopedInstall<IUserDialogs> m_swap{this};
@@ -118,17 +155,81 @@ TEST(Printing, NoPrinterNamePrintsNothingAndSaysWhy) {
   EXPECT_EQ(dialogs.messages, (std::vector<std::string>{text, text}));
 }
 
-TEST(Printing, ProgressWindowShowsTheJobAndCancelEndsIt) {
+// A cancelled job used to come out with the pages drawn before Cancel: the
+// document was ended after the abort, which sent what was drawn.
+TEST(Printing, CancelledJobLeavesNoOutput) {
   uitest::ScratchDir dir("cancel");
+  const std::string path = dir.File("cancelled.pdf");
   PrinterN printer;
-  printer.SetOutputFile(uitest::W(dir.File("cancelled.pdf")));
+  printer.SetOutputFile(uitest::W(path));
   CancellingPrintout printout;
   EXPECT_FALSE(printer.Print(nullptr, printout, false));
   // Page 2 was being printed when Cancel came; page 3 never started.
   EXPECT_EQ(printout.printed, (std::vector<int>{1, 2}));
   EXPECT_EQ(printout.pageText, CStringW(u"Now printing Page 2"));
+  EXPECT_EQ(printout.lastPageText, CStringW(u"to 5 of"));
+  EXPECT_EQ(printout.deviceText, uitest::W("PDF on " + path));
   EXPECT_EQ(ShownAbortDialog(), nullptr);
   EXPECT_EQ(OWL::TPrinter::GetUserAbort(), nullptr);
+  // Nothing came out, and no spool file was left behind.
+  EXPECT_EQ(FilesIn(dir.File("")), std::vector<std::string>{});
+
+  // A file that was there before stays as it was.
+  {
+    std::ofstream(path) << "earlier statement";
+  }
+  CancellingPrintout again(1);
+  EXPECT_FALSE(printer.Print(nullptr, again, false));
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "earlier statement");
+  EXPECT_EQ(FilesIn(dir.File("")), std::vector<std::string>{"cancelled.pdf"});
+
+  // A job that is not cancelled replaces it with every page.
+  const std::filesystem::perms earlierPermissions = std::filesystem::status(path).permissions();
+  CancellingPrintout whole(0);
+  EXPECT_TRUE(printer.Print(nullptr, whole, false));
+  EXPECT_EQ(PdfPageCount(path), 5);
+  EXPECT_EQ(FilesIn(dir.File("")), std::vector<std::string>{"cancelled.pdf"});
+  // It keeps the permissions of the file it replaced (not the spool file's
+  // private ones).
+  EXPECT_EQ(std::filesystem::status(path).permissions(), earlierPermissions);
+}
+
+// Most desktops have no printer: the application's printer is then a PDF
+// file on the locale's paper, and printing asks where to put it.
+TEST(Printing, WithoutAnyPrinterPrintsIntoTheChosenPdfFile) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
+  uitest::ScratchDir dir("no_printer");
+  PrinterN printer;
+  EXPECT_EQ(printer.GetDeviceName(), CStringW(u"PDF"));
+  EXPECT_TRUE(printer.NeedsOutputFile());
+  int widthMm = 0;
+  int heightMm = 0;
+  ASSERT_TRUE(sys::ReadLocalePaperSize(nullptr, widthMm, heightMm));
+  TPrinterDevice device(&printer);
+  const FloatSize paper = GetPrinterPageSize(&device, false);
+  EXPECT_NEAR(paper.width, widthMm * 72 / 25.4, 1.0);
+  EXPECT_NEAR(paper.height, heightMm * 72 / 25.4, 1.0);
+
+  uitest::ReportSheet sheet;
+  auto doc = uitest::TableReport(60);
+  ReportExporterToolBox toolBox(doc.get(), &sheet.sheet);
+  toolBox.SetFileName(uitest::W(dir.File("books.Transactions")));
+  DesktopExportUi ui;
+  MessageRecorder dialogs;
+  // Cancel of the file question prints nothing, as the print dialog's.
+  EXPECT_TRUE(ui.Print(toolBox, nullptr, &printer, false, -1));
+  EXPECT_EQ(dialogs.fileQuestions, std::vector<std::string>{dir.File("books.Transactions.pdf")});
+  EXPECT_EQ(FilesIn(dir.File("")), std::vector<std::string>{});
+
+  dialogs.fileAnswer = dir.File("statement.pdf");
+  EXPECT_TRUE(ui.Print(toolBox, nullptr, &printer, false, -1));
+  EXPECT_GE(PdfPageCount(dir.File("statement.pdf")), 2);
+  EXPECT_EQ(FilesIn(dir.File("")), std::vector<std::string>{"statement.pdf"});
+  EXPECT_TRUE(dialogs.messages.empty());
+  // The file was for that job: the next one asks again.
+  EXPECT_TRUE(printer.NeedsOutputFile());
+  EXPECT_EQ(printer.GetOutputFile(), CStringW());
 }
 
 TEST(Printing, ProgressWindowTextsAndCancel) {
@@ -172,7 +273,8 @@ TEST(Printing, StaticFormats) {
   const Case cases[] = {
       {"'%s' on the", "Statement", "", "'Statement' on the"},
       {"%s on %s", "PDF", "/tmp/a.pdf", "PDF on /tmp/a.pdf"},
-      {"%s on %s", "PDF", "", "PDF on "},
+      {"%s on %s", "PDF", "", "PDF"},
+      {"%s an %s", "", "lpt", " an lpt"},
       {"%s %s %s", "a", "b", "a b %s"},
       {"no place", "a", "b", "no place"},
   };

@@ -1,6 +1,6 @@
 // Help providers: which provider the program language and the Help setting
 // choose, the online help address, the local help folder's pages, and the
-// message when the local help is missing.
+// message each time help is asked for while none is installed.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,7 +161,9 @@ TEST(HelpProviders, LocalHelpOpensTopicPagesOfTheLanguageFolder) {
   EXPECT_NE(dynamic_cast<HHHelp*>(GetAppHelp()), nullptr);
 }
 
-TEST(HelpProviders, MissingLocalHelpIsReportedOnceAndShowsNothing) {
+// Help > Index without any help used to show two boxes (the missing folder,
+// then "No help is installed") and then nothing at all on the next tries.
+TEST(HelpProviders, MissingLocalHelpSaysSoOnceEachTimeAndShowsNothing) {
   const SettingsScope settings(9, u"");
   OpenLog log;
   SetAppHelpOpener(log.Opener());
@@ -170,18 +172,19 @@ TEST(HelpProviders, MissingLocalHelpIsReportedOnceAndShowsNothing) {
   GetUnattendedUserDialogs().ClearAsked();
   {
     ScopedInstall<MsgMgr> swap(&messages);
-    EXPECT_FALSE(ShowAppHelp(2201, CStringW(u"x")));
     EXPECT_FALSE(ShowAppHelpTopic(0, true));
+    EXPECT_FALSE(ShowAppHelpTopic(0, true));
+    EXPECT_FALSE(ShowAppHelp(2201, CStringW(u"x")));
   }
   EXPECT_TRUE(log.targets.empty());
-  // Help did nothing visible before: the user is told once that there is none.
+  // One box for each request, the same clear one; nothing else.
   const auto& asked = GetUnattendedUserDialogs().GetAsked();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(Utf8(asked[0].text), "No help is installed");
-  EXPECT_EQ(Utf8(asked[0].caption), "Quillo");
-  ASSERT_EQ(messages.GetCount(), 1u);
-  EXPECT_EQ(Utf8(messages.GetMessage(0)->GetText()), "File not found: cannot load");
-  EXPECT_EQ(Utf8(messages.GetMessage(0)->GetItem()), "help");
+  ASSERT_EQ(asked.size(), 3u);
+  for (const auto& question : asked) {
+    EXPECT_EQ(Utf8(question.text), "No help is installed");
+    EXPECT_EQ(Utf8(question.caption), "Quillo");
+  }
+  EXPECT_EQ(messages.GetCount(), 0u);
 }
 
 TEST(HelpProviders, ReleasedProviderIsMadeAgainForTheNewLanguage) {

@@ -250,7 +250,6 @@ class ContCassa : public ContBase {
   const CashAccountLookup* m_cashAccount = nullptr;
   void CmKindCommand(unsigned id);
   void CmSearchDifference();
-  void CeAlwaysEnabled(OWL::TCommandEnabler& enabler);
   // Whether the column is one of the code columns with smart fill.
   bool IsCodeColumn(int table, int column) const;
 };

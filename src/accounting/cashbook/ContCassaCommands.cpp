@@ -96,7 +96,8 @@ const OWL::TResponseTable& ContCassa::Responses() {
       OWL::CommandRangeEntry(CommandIds::kCreateNewYear, CommandIds::kUpdateOpeningBalances,
                              &ContCassa::CmKindCommand),
       OWL::CommandEntry(CommandIds::kSearchDifference, &ContCassa::CmSearchDifference),
-      OWL::EnablerEntry(CommandIds::kUpdateOpeningBalances, &ContCassa::CeAlwaysEnabled),
+      OWL::EnablerRangeEntry(CommandIds::kEnhancedStatement, CommandIds::kAccountingReport, &ContCassa::CeHostCommand),
+      OWL::EnablerRangeEntry(CommandIds::kCreateNewYear, CommandIds::kUpdateOpeningBalances, &ContCassa::CeHostCommand),
   };
   return table;
 }
@@ -110,8 +111,6 @@ bool ContCassa::Find(OWL::TEventInfo& info) {
 void ContCassa::CmKindCommand(unsigned id) { GetAccountingCommandHost()->RunCommand(*this, id); }
 
 void ContCassa::CmSearchDifference() { CmdSearchTransactionDifference(); }
-
-void ContCassa::CeAlwaysEnabled(OWL::TCommandEnabler& enabler) { enabler.Enable(true); }
 
 // --- Imported rows ---
 

@@ -21,6 +21,8 @@ class WindowedAccountingCommands : public IAccountingCommandHost {
     if (found != m_dialogs.end()) found->second(kind);
   }
 
+  bool CanRunCommand(unsigned commandId) override { return m_dialogs.count(commandId) != 0; }
+
   void ShowTableRow(ContBase& kind, int tableId, int row) override { Show(kind, tableId, -1, row); }
   void ShowTable(ContBase& kind, int tableId, int viewId) override {
     Show(kind, tableId, viewId > 0 ? viewId : -1, -1);

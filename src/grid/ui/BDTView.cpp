@@ -283,7 +283,7 @@ bool BDTView::PrintPreview() {
     toolBox.SetFileName(path + CStringW(u".") + table->GetName());
     toolBox.SetFirstPageNumber(1);
     bool changeSetup = false;
-    const bool shown = toolBox.Preview(GetWindow(), GetAppPrinter(), &changeSetup);
+    const bool shown = toolBox.Preview(GetWindow(), GetAppPrinter(), CanEditPageSetup() ? &changeSetup : nullptr);
     // A changed page setup is stored with the view (and its undo step).
     if (!shown || !changeSetup || EditPageSetup() != 1) return shown;
   }

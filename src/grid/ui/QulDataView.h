@@ -40,7 +40,11 @@ class QulDataView : public OWL::TEventHandler,
   QulDataWindow* GetWindow() const { return m_window; }
 
   virtual void Show(const ParamShowDataUnit& params);
+  // The page setup dialog of the view; 1 when the user changed it. Only a
+  // view that has one answers true to CanEditPageSetup (the print preview
+  // offers Setup only then).
   virtual int EditPageSetup() { return 0; }
+  virtual bool CanEditPageSetup() const { return false; }
   virtual bool SetCellText(const CStringW& text);
   virtual bool CanCommit() { return true; }
   virtual bool ExecuteCommand(int kind, const CStringW& text);

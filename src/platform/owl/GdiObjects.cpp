@@ -15,6 +15,7 @@
 #include "platform/owl/TPrinter.h"
 #include "platform/owl/TWindow.h"
 #include "platform/owl/TWindow_p.h"
+#include "platform/sys/Locale.h"
 #include "platform/sys/RegularFile.h"
 
 namespace OWL {
@@ -243,27 +244,57 @@ bool TCursor::IsFromResource() const { return d->fromResource; }
 
 TPrinterPrivate::TPrinterPrivate() : printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
 
+QString TPrinterPrivate::TargetFile() const {
+  if (outputFile.HasText()) return ToQString(outputFile);
+  if (printer->outputFormat() == QPrinter::PdfFormat) return printer->outputFileName();
+  return QString();
+}
+
+namespace {
+
+// The paper of the user's locale (LC_PAPER); A4 when it names none.
+QPageSize LocalePageSize() {
+  int width = 0;
+  int height = 0;
+  if (!sys::ReadLocalePaperSize(nullptr, width, height)) return QPageSize(QPageSize::A4);
+  return QPageSize(QSizeF(width, height), QPageSize::Millimeter);
+}
+
+}  // namespace
+
 TPrinter::TPrinter() : d(std::make_unique<TPrinterPrivate>()) {
-  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (!info.isNull()) d->printer->setPrinterName(info.printerName());
+  QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull() && !QPrinterInfo::availablePrinters().isEmpty()) info = QPrinterInfo::availablePrinters().first();
+  if (!info.isNull()) {
+    d->printer->setPrinterName(info.printerName());
+    return;
+  }
+  // No printer installed: the pages go to a PDF file, on the locale's paper.
+  d->printer->setOutputFormat(QPrinter::PdfFormat);
+  d->printer->setPageSize(LocalePageSize());
 }
 
 TPrinter::~TPrinter() = default;
 
 CStringW TPrinter::GetDeviceName() const {
-  if (d->outputFile.HasText()) return CStringW::FromAscii("PDF");
+  if (!d->TargetFile().isEmpty() || d->printer->printerName().isEmpty()) return CStringW::FromAscii("PDF");
   return FromQString(d->printer->printerName());
 }
 
 CStringW TPrinter::GetDriverName() const {
-  if (d->outputFile.HasText() || d->printer->printerName().isEmpty()) return CStringW();
+  if (!d->TargetFile().isEmpty() || d->printer->printerName().isEmpty()) return CStringW();
   return FromQString(QPrinterInfo::printerInfo(d->printer->printerName()).makeAndModel());
 }
 
 CStringW TPrinter::GetPortName() const {
-  if (d->outputFile.HasText()) return d->outputFile;
+  const QString target = d->TargetFile();
+  if (!target.isEmpty()) return FromQString(target);
   if (d->printer->printerName().isEmpty()) return CStringW();
   return FromQString(QPrinterInfo::printerInfo(d->printer->printerName()).location());
+}
+
+bool TPrinter::NeedsOutputFile() const {
+  return d->TargetFile().isEmpty() && (d->printer->outputFormat() == QPrinter::PdfFormat || d->printer->printerName().isEmpty());
 }
 
 bool TPrinter::ReadDefaultPrinterEntry(CStringW& entry) {

@@ -58,7 +58,14 @@ class TCursorPrivate {
 class TPrinterPrivate {
  public:
   TPrinterPrivate();
+  // The file the pages go to: the one SetOutputFile gave, else the one the
+  // print dialog's PDF choice named; empty when they go to the printer.
+  QString TargetFile() const;
+
   std::unique_ptr<QPrinter> printer;
+  // While a job runs: the PDF printer its pages are drawn on (a spool file
+  // that reaches the target only when the job ends well).
+  std::unique_ptr<QPrinter> job;
   CStringW outputFile;
   TPrintDialogData setup;
 };

@@ -642,7 +642,9 @@ std::unique_ptr<TDCPrivate> ScreenPrivate() {
 
 std::unique_ptr<TDCPrivate> PrinterPrivateDC(TPrinter& printer) {
   auto impl = std::make_unique<TDCPrivate>();
-  impl->printer = printer.D()->printer.get();
+  // During a job its spool printer takes the pages.
+  TPrinterPrivate* d = printer.D();
+  impl->printer = d->job ? d->job.get() : d->printer.get();
   impl->device = impl->printer;
   return impl;
 }

@@ -3,6 +3,11 @@
 // its set-up and print dialogs, and the print loop over a print-out's pages.
 // Print jobs draw through a TPrintDC.
 //
+// Without any installed printer the printer is a PDF file on the paper of
+// the user's locale: its device name is "PDF", and a job needs an output
+// file (SetOutputFile) before it can print. The print dialog's own PDF
+// choice (a file named there) counts as a printer as well.
+//
 // Print (parent, print-out, prompt): with prompt the print dialog shows the
 // dialog data (pages, copies, collate) first and Cancel ends the job before
 // it starts. Then the print-out gets the job's context and page size in
@@ -10,14 +15,20 @@
 // (none by default), and each page of the range (all pages, or From..To when
 // the data has PD_PAGENUMS) that the print-out has is printed; before each
 // page the progress window's control 104 gets WM_SETNUMBER with the page
-// number. Between pages the desktop's events are handled, so the progress
-// window's Cancel can set the user abort (SetUserAbort with the job's
-// context), which ends the job at the next page.
+// number and control 105 the last page of the range. Between pages the
+// desktop's events are handled, so the progress window's Cancel can set the
+// user abort (SetUserAbort with the job's context), which ends the job at the
+// next page.
 //
-// Errors: without any printer the names are empty and a print job fails at
-// StartDoc unless an output file is set. Print answers false when the dialog
-// was cancelled, the job could not start or the user aborted it.
-
+// A job's pages are drawn into a spool file (PDF) first. Only a job that
+// ends well reaches its target: the output file is replaced by the spool
+// file, or the spool file goes to the printer's queue. A cancelled or failed
+// job leaves nothing: no output file, nothing queued, and an existing output
+// file as it was.
+//
+// Errors: Print answers false when the dialog was cancelled, the job could
+// not start (no printer and no output file, an output file that cannot be
+// written), the user aborted it or the printing system refused the job.
 #include <memory>
 
 #include "foundation/CStringW.h"
@@ -48,7 +59,8 @@ class TPrinter {
   TPrinter& operator=(const TPrinter&) = delete;
 
   // The printer's name, its driver (the printing system) and its port (its
-  // location or connection); empty when there is no printer.
+  // location or connection). A PDF file in its place: "PDF", no driver, the
+  // file's path (empty while none is chosen).
   CStringW GetDeviceName() const;
   CStringW GetDriverName() const;
   CStringW GetPortName() const;
@@ -58,6 +70,9 @@ class TPrinter {
   // Prints into a PDF file instead of the printer; an empty path prints to
   // the printer again.
   void SetOutputFile(const CStringWBase& path);
+  // True when a job has nowhere to go yet: no printer is installed (or the
+  // PDF choice names no file) and no output file is set.
+  bool NeedsOutputFile() const;
   CStringW GetOutputFile() const;
   void SetLandscape(bool landscape);
   bool IsLandscape() const;

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace sys {
@@ -165,6 +166,18 @@ bool ReadLocaleConventions(const char* name, LocaleConventions& out) {
   }
   out.languageAbbrev = AbbreviateLocaleName(name ? std::string(name) : EnvironmentLocaleName("LC_NUMERIC"));
   return all;
+}
+
+bool ReadLocalePaperSize(const char* name, int& widthMm, int& heightMm) {
+  CategoryLocale paper(LC_PAPER_MASK, name);
+  if (!paper.get()) return false;
+  // The C library answers these two items as numbers in the pointer.
+  const auto width = static_cast<int>(reinterpret_cast<uintptr_t>(nl_langinfo_l(_NL_PAPER_WIDTH, paper.get())));
+  const auto height = static_cast<int>(reinterpret_cast<uintptr_t>(nl_langinfo_l(_NL_PAPER_HEIGHT, paper.get())));
+  if (width <= 0 || height <= 0) return false;
+  widthMm = width;
+  heightMm = height;
+  return true;
 }
 
 std::string AbbreviateLocaleName(const std::string& name) {

@@ -19,6 +19,12 @@ struct LocaleConventions {
 // opened keeps the "C" values. Answers false when any category fell back.
 bool ReadLocaleConventions(const char* name, LocaleConventions& out);
 
+// The paper size of a named locale's LC_PAPER, or of the environment's locale
+// (LC_ALL, LC_PAPER and LANG) when name is null, in millimetres (A4 is 210 x
+// 297, US letter 216 x 279). False, and the sizes untouched, when the
+// locale cannot be opened or names no paper.
+bool ReadLocalePaperSize(const char* name, int& widthMm, int& heightMm);
+
 // The three-letter abbreviation of a locale name: the one of the locale table
 // when the language and territory are listed there ("de_DE.UTF-8" gives "DEU",
 // "de_CH" gives "DES"); otherwise the ISO 639-1 language code followed by the first

@@ -1,5 +1,8 @@
 #include "report/ui/DesktopExportUi.h"
 
+#include <optional>
+
+#include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/ResString.h"
 #include "foundation/SystemServices.h"
@@ -12,6 +15,7 @@
 #include "report/ReportExporterToolBox.h"
 #include "report/UnattendedExportUi.h"
 #include "report/PrinterFunctions.h"
+#include "report/ui/Dlg_SalvaConApertura.h"
 #include "report/ui/ReportPrintOut.h"
 #include "report/ui/TPrinterDevice.h"
 #include "report/ui/TApxPreviewWin.h"
@@ -50,11 +54,8 @@ bool DesktopExportUi::SaveTo(IOutFilter& filter, const SaveToRequest& request) {
   data.SetFileName(request.fileName);
   data.SetInitialDir(request.initialFolder);
   data.SetDefaultExt(request.defaultExtension);
-  if (data.Execute(OWL::TApplication::CurrentMainWindow()) != IDOK) return false;
-  const CStringW path = data.GetFileName();
-  if (!UnattendedExportUi::WriteFile(filter, path)) return false;
-  if (request.display) ShellExecuteAndWait(nullptr, path, CStringW(), 1, 0);
-  return true;
+  Dlg_SalvaConApertura dialog(OWL::TApplication::CurrentMainWindow(), &filter, data, request.display);
+  return dialog.Execute() == IDOK;
 }
 
 CStringW DesktopExportUi::JobTitle(const ReportExporterToolBox& toolBox) {
@@ -91,14 +92,49 @@ bool DesktopExportUi::Preview(ReportExporterToolBox& toolBox, OWL::TWindow* pare
 
 namespace {
 
-// Printing and the preview need a printer; without one the user is told so
-// instead of nothing happening.
+constexpr unsigned kAllFiles = 3427;  // "All files (*.*)|*.*|"
+
+// Printing and the preview need a printer object; without one the user is
+// told so instead of nothing happening. (Without an installed printer the
+// application's printer is a PDF file.)
 bool HasUsablePrinter(OWL::TPrinter* printer) {
   if (printer != nullptr && !printer->GetDeviceName().IsEmpty()) return true;
   GetUserDialogs()->MessageBox(GetResString(StringIds::kNoPrinterInstalled), GetProgramName(),
                                MB_OK | MB_ICONINFORMATION);
   return false;
 }
+
+// Where no printer is installed the job goes to a PDF file the user names;
+// false when the user cancelled.
+bool AskPdfFile(const ReportExporterToolBox& toolBox, CStringW& path) {
+  FileDialogQuestion question;
+  question.save = true;
+  question.filter = CStringW(u"PDF (*.pdf)|*.pdf|") + GetResString(kAllFiles);
+  question.defaultExtension = CStringW(u"pdf");
+  question.fileName =
+      toolBox.GetFileName().IsEmpty() ? CStringW(u"print.pdf") : toolBox.GetFileName() + CStringW(u".pdf");
+  question.initialFolder = GetFileDirectory(question.fileName);
+  if (!GetUserDialogs()->FileDialog(question) || question.fileName.IsEmpty()) return false;
+  path = question.fileName;
+  return true;
+}
+
+// The output file of one job: set for the job, the printer's own again
+// afterwards.
+class JobOutputFile {
+ public:
+  JobOutputFile(OWL::TPrinter& printer, const CStringW& path)
+      : m_printer(printer), m_previous(printer.GetOutputFile()) {
+    m_printer.SetOutputFile(path);
+  }
+  ~JobOutputFile() { m_printer.SetOutputFile(m_previous); }
+  JobOutputFile(const JobOutputFile&) = delete;
+  JobOutputFile& operator=(const JobOutputFile&) = delete;
+
+ private:
+  OWL::TPrinter& m_printer;
+  CStringW m_previous;
+};
 
 }  // namespace
 
@@ -119,6 +155,17 @@ bool DesktopExportUi::PrintUnguarded(ReportExporterToolBox& toolBox, OWL::TWindo
       printer->SetCopies(1);
       return true;
     }
+  }
+  // No printer installed and no file chosen yet: the PDF file is asked for
+  // now; Cancel prints nothing, as the print dialog's Cancel does.
+  std::optional<JobOutputFile> pdfFile;
+  if (printer->NeedsOutputFile()) {
+    CStringW path;
+    if (!AskPdfFile(toolBox, path)) {
+      printer->SetCopies(1);
+      return true;
+    }
+    pdfFile.emplace(*printer, path);
   }
 
   bool result = false;
@@ -162,7 +209,9 @@ bool DesktopExportUi::PreviewUnguarded(ReportExporterToolBox& toolBox, OWL::TWin
     case LayoutResult::Done: break;
   }
   printout.SetPrintParams(nullptr, OWL::TSize());
-  const int answer = RunPrintPreview(printer, &printout, toolBox.GetDocumentInfo(0), true, &toolBox);
+  // Setup is offered only to a producer that can take new parameters.
+  const int answer =
+      RunPrintPreview(printer, &printout, toolBox.GetDocumentInfo(0), changeParameters != nullptr, &toolBox);
   if (answer == 2 && changeParameters) *changeParameters = true;
   return true;
 }

@@ -1,17 +1,22 @@
 #pragma once
 // The report outputs' user interface with windows: the modal progress box
-// (DlgProgressBox) while the export thread lays the document out, the file
-// dialog of "Save to" (then the file is written as the unattended run writes
-// it, and opened when asked), printing through the printer's print loop with
+// (DlgProgressBox) while the export thread lays the document out, the "Save
+// to" dialog (Dlg_SalvaConApertura: the file is written as the unattended run
+// writes it, and opened only when "Display file immediately" is ticked), printing through the printer's print loop with
 // the optional print dialog, and the print preview.
+//
+// Without an installed printer the printer is a PDF file: the preview works
+// as with a printer, and printing asks for the PDF file's name first (the
+// user dialogs' save question; Cancel prints nothing and answers true).
 //
 // Print: copies go to the printer for this job only (1 again afterwards);
 // with the dialog a current page presets From and To, Cancel ends with true
 // and nothing printed, and a page range chosen there counts from the start of
 // the tool box's own range. The page size orients the printer (landscape when
 // wider than high).
-// Preview: the layout for the printer, then RunPrintPreview; Setup there sets
-// *changeParameters.
+// Preview: the layout for the printer, then RunPrintPreview; its Setup is
+// offered only when the caller can take new parameters (changeParameters
+// given) and sets *changeParameters.
 // A cancelled layout ends both with true and nothing shown or printed;
 // warnings the tool box's observer refuses end them with false, and so does
 // an exception out of the layout or the printing (reported to the user).

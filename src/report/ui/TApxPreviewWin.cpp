@@ -7,11 +7,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QToolBar>
+#include <QLayout>
+#include <QPalette>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,9 +56,77 @@ CStringW PageText(int page) {
 
 }  // namespace
 
+// --- The tool bar's layout ---
+
+// Lays the tools out left to right and starts a new row where the next one
+// would not fit; its height follows the rows its width needs.
+class ToolFlowLayout : public QLayout {
+ public:
+  explicit ToolFlowLayout(QWidget* parent) : QLayout(parent) {
+    setContentsMargins(2, 2, 2, 2);
+    setSpacing(2);
+  }
+  ~ToolFlowLayout() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override { m_items.append(item); }
+  int count() const override { return int(m_items.size()); }
+  QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+  QLayoutItem* takeAt(int index) override {
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+  }
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return Arrange(QRect(0, 0, width, 0), false); }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    Arrange(rect, true);
+  }
+  QSize sizeHint() const override {
+    QSize size;
+    for (const QLayoutItem* item : m_items) size.rwidth() += item->sizeHint().width() + spacing();
+    for (const QLayoutItem* item : m_items) size.setHeight(std::max(size.height(), item->sizeHint().height()));
+    const QMargins margins = contentsMargins();
+    return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+  }
+  QSize minimumSize() const override {
+    QSize size;
+    for (const QLayoutItem* item : m_items) size = size.expandedTo(item->minimumSize());
+    const QMargins margins = contentsMargins();
+    return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+  }
+
+ private:
+  // Places the items in rows within the rectangle (only measures when not
+  // applying); answers the height used.
+  int Arrange(const QRect& rect, bool apply) const {
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    int x = area.x();
+    int y = area.y();
+    int rowHeight = 0;
+    for (QLayoutItem* item : m_items) {
+      const QSize hint = item->sizeHint();
+      if (x > area.x() && x + hint.width() > area.right() + 1) {
+        x = area.x();
+        y += rowHeight + spacing();
+        rowHeight = 0;
+      }
+      if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+      x += hint.width() + spacing();
+      rowHeight = std::max(rowHeight, hint.height());
+    }
+    const QMargins margins = contentsMargins();
+    return y + rowHeight - rect.y() + margins.bottom();
+  }
+
+  QList<QLayoutItem*> m_items;
+};
+
 // --- The page, its container and the scrolling client ---
 
-// The page window: draws one page of the print-out at its own size.
+// The page window: draws one page of the print-out at its own size, in the
+// screen's device pixels (at a scale of 2 a page drawn at the window's
+// logical size and blown up would be blurred).
 class TMyPreviewPage : public OWL::TWindow {
  public:
   TMyPreviewPage(OWL::TWindow* parent, Report::ReportPrintOut* printout) : TWindow(parent), m_printout(printout) {}
@@ -63,27 +134,63 @@ class TMyPreviewPage : public OWL::TWindow {
     m_page = page;
     Invalidate();
   }
-
- protected:
-  void Paint(OWL::TDC& dc, bool /*erase*/, OWL::TRect& /*rect*/) override {
-    OWL::TRect client = GetClientRect();
-    dc.FillSolidRect(client, OWL::TColor::White);
+  // The part of the page in the rectangle (window coordinates) at the pixel
+  // ratio: an image of rect × ratio device pixels.
+  QImage RenderArea(const QRect& rect, qreal ratio) {
+    const QSize size(std::max(1, int(std::ceil(rect.width() * ratio))), std::max(1, int(std::ceil(rect.height() * ratio))));
+    OWL::TBitmap bitmap(size.width(), size.height());
+    QImage* image = OWL::ImageOf(bitmap);
+    image->fill(Qt::white);
+    const OWL::TRect client = GetClientRect();
     if (m_printout != nullptr && m_printout->HasPage(m_page) && client.Width() > 0 && client.Height() > 0) {
+      OWL::TMemoryDC dc(bitmap);
+      OWL::PainterOf(dc)->translate(-rect.left() * ratio, -rect.top() * ratio);
       const float width = m_printout->GetPageWidthOf(m_page);
       const float height = m_printout->GetPageHeightOf(m_page);
       m_printout->SetPrintParams(&dc, OWL::TSize(client.Width(), client.Height()));
-      m_printout->GetDevice().SetResolution(float(client.Width()) * 72 / width,
-                                            float(client.Height()) * 72 / height);
+      m_printout->GetDevice().SetResolution(float(client.Width() * ratio) * 72 / width,
+                                            float(client.Height() * ratio) * 72 / height);
       OWL::TRect page = client;
       m_printout->PrintPage(m_page, page, 0);
       m_printout->SetPrintParams(nullptr, OWL::TSize());
     }
-    dc.FrameRect(client, OWL::TBrush(OWL::TColor::Black));
+    QImage result = *image;
+    result.setDevicePixelRatio(ratio);
+    return result;
+  }
+
+ protected:
+  void SetupWindow() override {
+    TWindow::SetupWindow();
+    if (QWidget* widget = OWL::WidgetOf(this)) {
+      m_painter = std::make_unique<PagePainter>(this);
+      widget->installEventFilter(m_painter.get());
+    }
   }
 
  private:
+  // Paints the page window itself, in device pixels.
+  class PagePainter : public QObject {
+   public:
+    explicit PagePainter(TMyPreviewPage* page) : m_page(page) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::Paint) return false;
+      auto* widget = static_cast<QWidget*>(watched);
+      const QRect rect = static_cast<QPaintEvent*>(event)->rect();
+      QPainter painter(widget);
+      painter.drawImage(rect.topLeft(), m_page->RenderArea(rect, widget->devicePixelRatioF()));
+      painter.setPen(Qt::black);
+      painter.drawRect(widget->rect().adjusted(0, 0, -1, -1));
+      return true;
+    }
+
+   private:
+    TMyPreviewPage* m_page;
+  };
+
   Report::ReportPrintOut* m_printout;
   int m_page = 1;
+  std::unique_ptr<PagePainter> m_painter;
 };
 
 // The page container: the grey area around the page; a click beside the
@@ -167,7 +274,7 @@ class TMyClientWindow : public OWL::TWindow {
 
 class TApxPreviewWin::Private {
  public:
-  QToolBar* bar = nullptr;
+  QWidget* bar = nullptr;
   QLabel* pageLabel = nullptr;
   std::map<unsigned, QToolButton*> buttons;
   std::map<unsigned, QMenu*> menus;
@@ -241,11 +348,17 @@ void TApxPreviewWin::SetupWindow() {
     m_printout->GetDialogInfo(data.MinPage, data.MaxPage, data.FromPage, data.ToPage);
   }
 
-  auto* bar = new QToolBar(frame);
-  bar->setMovable(false);
-  bar->setFloatable(false);
+  // The tools wrap into a further row when the window is too narrow for
+  // them (a main window at a large scale): none hides in an overflow menu.
+  auto* bar = new QWidget(frame);
+  auto* flow = new ToolFlowLayout(bar);
+  // Greyed tools stay readable.
+  QPalette palette = bar->palette();
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(112, 112, 112));
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(112, 112, 112));
+  bar->setPalette(palette);
   d->bar = bar;
-  auto addButton = [this, bar](unsigned id, const QString& text, int width) {
+  auto addButton = [this, bar, flow](unsigned id, const QString& text, int width) {
     auto* button = new QToolButton(bar);
     button->setText(text);
     button->setToolTip(QString(text).remove(QLatin1Char('&')));
@@ -255,11 +368,17 @@ void TApxPreviewWin::SetupWindow() {
       RouteCommand(id);
       UpdateTools();
     });
-    bar->addWidget(button);
+    flow->addWidget(button);
     d->buttons[id] = button;
     return button;
   };
-  auto addSeparator = [bar] { bar->addSeparator(); };
+  auto addSeparator = [bar, flow] {
+    auto* line = new QFrame(bar);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setFixedWidth(8);
+    flow->addWidget(line);
+  };
   auto addMenu = [this, bar](unsigned buttonId, QToolButton* button, const std::vector<std::pair<unsigned, CStringW>>& items) {
     auto* menu = new QMenu(button);
     for (const auto& [id, text] : items) {
@@ -296,7 +415,7 @@ void TApxPreviewWin::SetupWindow() {
   d->pageLabel->setFrameShape(QFrame::Panel);
   d->pageLabel->setFrameShadow(QFrame::Sunken);
   d->pageLabel->setMinimumWidth(d->pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Page 0000")) + 8);
-  bar->addWidget(d->pageLabel);
+  flow->addWidget(d->pageLabel);
   addSeparator();
   addButton(CommandIds::kPreviewZoomIn, OWL::ToQString(GetResString(StringIds::kPreviewZoomIn)), 66);
   addSeparator();
@@ -468,6 +587,14 @@ bool TApxPreviewWin::HasTool(unsigned id) const {
 bool TApxPreviewWin::IsToolEnabled(unsigned id) const {
   auto found = d->buttons.find(id);
   return found != d->buttons.end() && found->second->isEnabled();
+}
+
+bool TApxPreviewWin::IsToolShown(unsigned id) const {
+  auto found = d->buttons.find(id);
+  if (found == d->buttons.end() || !found->second->isVisible()) return false;
+  QWidget* frame = OWL::WidgetOf(this);
+  const QRect place(found->second->mapTo(frame, QPoint(0, 0)), found->second->size());
+  return frame->rect().contains(place);
 }
 
 CStringW TApxPreviewWin::GetToolText(unsigned id) const {

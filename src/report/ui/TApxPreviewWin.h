@@ -66,6 +66,8 @@ class TApxPreviewWin : public OWL::TFrameWindow {
   // --- What the tool bar shows (tests) ---
   bool HasTool(unsigned id) const;
   bool IsToolEnabled(unsigned id) const;
+  // Shown on the bar, within the window.
+  bool IsToolShown(unsigned id) const;
   CStringW GetToolText(unsigned id) const;
   CStringW GetPageText() const;
   // The text of an item of the Export or Print button's menu.

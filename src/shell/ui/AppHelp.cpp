@@ -17,11 +17,6 @@ std::unique_ptr<IHelp>& Provider() {
   return provider;
 }
 
-bool& ToldNotInstalled() {
-  static bool told = false;
-  return told;
-}
-
 HelpOpener& OpenerForNewProviders() {
   static HelpOpener opener;
   return opener;
@@ -61,9 +56,8 @@ bool ShowAppHelp(int topic, const CStringW& keyword, bool contents) {
   OWL::TWindow* owner = OWL::TApplication::CurrentMainWindow();
   const bool shown = contents ? provider->ShowContents(owner) : provider->ShowTopic(owner, topic, keyword);
   // Help, F1 and "?" must not do nothing visible: without any help installed
-  // the user is told so, once per provider (a new language asks anew).
-  if (!shown && !provider->IsInstalled() && !ToldNotInstalled()) {
-    ToldNotInstalled() = true;
+  // the user is told so, each time and with this one message.
+  if (!shown && !provider->IsInstalled()) {
     GetUserDialogs()->MessageBox(GetResString(StringIds::kNoHelpInstalled), GetProgramName(),
                                  MB_OK | MB_ICONINFORMATION);
   }
@@ -74,7 +68,6 @@ bool ShowAppHelpTopic(int topic, bool contents) { return ShowAppHelp(topic, CStr
 
 void ReleaseAppHelp() {
   Provider().reset();
-  ToldNotInstalled() = false;
 }
 
 IHelp* GetAppHelp() { return Provider().get(); }

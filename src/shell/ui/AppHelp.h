@@ -17,8 +17,8 @@
 #include "shell/ui/IHelp.h"
 
 // Shows the contents (contents set) or the topic with its keyword. When no
-// help is installed the user is told so in a message box, once until the
-// provider is released.
+// help is installed the user is told so in one message box ("No help is
+// installed"), each time help is asked for.
 bool ShowAppHelp(int topic, const CStringW& keyword, bool contents = false);
 // The same with an empty keyword.
 bool ShowAppHelpTopic(int topic, bool contents = false);

@@ -5,8 +5,6 @@
 
 #include "foundation/FilePaths.h"
 #include "shell/LocalizedFiles.h"
-#include "shell/MsgMgr.h"
-#include "shell/StringIds.h"
 
 namespace {
 
@@ -44,14 +42,9 @@ bool HHHelp::SetLanguage(unsigned languageId) {
   (void)languageId;  // the localized files follow the current language module
   m_folder.Empty();
   CStringW path(kHelpFolderName);
-  if (!FindLocalizedFile(path) || !IsFolder(path)) {
-    // Reported once: the application tells a new provider the language
-    // right after the constructor has looked.
-    if (!m_reportedMissing) GetMsgMgr()->AddMsgIdItem(nullptr, CStringW(kHelpFolderName), StringIds::kMsgFileNotFound);
-    m_reportedMissing = true;
-    return false;
-  }
-  m_reportedMissing = false;
+  // A missing help folder is no message of its own: asking for help then
+  // tells the user that no help is installed.
+  if (!FindLocalizedFile(path) || !IsFolder(path)) return false;
   if (!path.View().ends_with(u'/')) path.AppendChar(u'/');
   m_folder = path;
   return true;

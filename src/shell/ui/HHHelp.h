@@ -5,10 +5,9 @@
 // Pages open in the desktop's browser as file addresses, so a page is never
 // started as a program.
 //
-// Errors: without the folder, SetLanguage reports message 3058 with the
-// folder's name as its item (not again while it stays missing) and answers
-// false; the provider then shows
-// nothing until the language is set again. A topic without its page answers
+// Errors: without the folder SetLanguage answers false and the provider is
+// not installed: it shows nothing (the application then says that no help
+// is installed) until the language is set again. A topic without its page answers
 // false and opens nothing.
 // Threads: the user-interface thread.
 
@@ -39,5 +38,4 @@ class HHHelp : public IHelp {
 
   HelpOpener m_opener;
   CStringW m_folder;
-  bool m_reportedMissing = false;
 };
