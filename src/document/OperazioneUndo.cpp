@@ -190,7 +190,7 @@ void OperazioneUndo::RestoreState() {
 
 // The cursor goes to the first of the rows that came back, in the view the
 // rows were deleted from, else in the active view when it shows the table;
-// it keeps its column.
+// in the column recorded with the deletion, else in its own.
 void OperazioneUndo::MoveCursorToRowsBack(int32_t first) {
   const UndoViewServices& views = GetUndoViewServices();
   if (views.setCursor == nullptr || m_table == nullptr || m_rows.GetCount() == 0) return;

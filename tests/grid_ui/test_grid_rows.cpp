@@ -690,9 +690,10 @@ TEST_F(GridRowsTest, AHugeRowCountIsRefusedAndALargeOneShowsProgress) {
 }
 
 // Undoing a deletion puts the cursor on the first row that came back, in
-// its column, where the user sees the rows return.
+// the column it had at the deletion, where the user sees the rows return.
 TEST_F(GridRowsTest, UndoingADeletionPutsTheCursorOnTheRowsThatCameBack) {
   SelectRows(1, 2);
+  ASSERT_EQ(grid->GetCursor().column, 1);
   Command(CommandIds::kDeleteRows);
   EXPECT_EQ(Texts(), "Rent|Bank fees|Interest");
   grid->MoveCursorTo(2, 2);
@@ -700,7 +701,7 @@ TEST_F(GridRowsTest, UndoingADeletionPutsTheCursorOnTheRowsThatCameBack) {
   Command(CommandIds::kUndo);
   EXPECT_EQ(Texts(), "Rent|Sales||Bank fees|Interest");
   EXPECT_EQ(Grid()->GetCursor().row, 1);
-  EXPECT_EQ(Grid()->GetCursor().column, 2);
+  EXPECT_EQ(Grid()->GetCursor().column, 1);
   EXPECT_EQ(Status(), "2/5");
 }
 
