@@ -13,7 +13,9 @@
 #include "foundation/RigaList.h"
 #include "foundation/StruCampiChiaviSort.h"
 #include "foundation/StruFiltroRighe.h"
+#include "foundation/Progress.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 
 namespace {
 
@@ -238,12 +240,17 @@ int32_t BDTabDati::GetRowCount() const { return m_rows->GetCount(); }
 
 bool BDTabDati::AppendEmptyRow() { return InsertEmptyRows(m_rows->GetCount(), 1); }
 
+int32_t BDTabDati::GetRowRoom() const { return std::max<int32_t>(0, kMaxRows - m_rows->GetCount()); }
+
 bool BDTabDati::InsertEmptyRows(int32_t index, int32_t count) {
-  if (count < 1) return false;
+  if (count < 1 || count > GetRowRoom()) return false;
   const int32_t rows = m_rows->GetCount();
   const int32_t position = (index < 0 || index > rows) ? rows : index;
-  const Riga empty;
-  for (int32_t i = 0; i < count; ++i) m_rows->InsertRow(position + i, empty, true);
+  IProgress& progress = GetProgress();
+  progress.Begin(count, StringIds::kPromptRowsToInsert);
+  const bool inserted = m_rows->InsertCopies(position, count, Riga(), true);
+  progress.End();
+  if (!inserted) return false;
   NotifyViews(kNoticeRowsInserted, position, count);
   // Empty rows at the end hold no key and move no row: the indexes stay right.
   SetModified(true, position < rows);

@@ -112,9 +112,15 @@ class BDTabDati : public QulDataUnit {
   int32_t GetRowCount() const;
   // Appends an empty row with a new id; notice 4; modified. True.
   bool AppendEmptyRow();
+  // The most rows a table holds: beyond, a book no longer opens, saves or
+  // recalculates in a usable time on a desktop computer.
+  static constexpr int32_t kMaxRows = 10'000'000;
+  // How many rows the table can still take.
+  int32_t GetRowRoom() const;
   // Inserts count empty rows with new ids at the index (the end when the
-  // index is past it); notice 4 (index, count); modified. False for a count
-  // below 1.
+  // index is past it), with progress; notice 4 (index, count); modified.
+  // False, nothing inserted, for a count below 1, beyond the room left
+  // (GetRowRoom) or without the memory for the rows.
   bool InsertEmptyRows(int32_t index, int32_t count);
   // Inserts a copy of the row at the index; notice 4 (index, 1); modified.
   bool InsertRowAt(int32_t index, const Riga& row, bool newId);

@@ -188,6 +188,23 @@ void OperazioneUndo::RestoreState() {
   }
 }
 
+// The cursor goes to the first of the rows that came back, in the view the
+// rows were deleted from, else in the active view when it shows the table;
+// in the column recorded with the deletion, else in its own.
+void OperazioneUndo::MoveCursorToRowsBack(int32_t first) {
+  const UndoViewServices& views = GetUndoViewServices();
+  if (views.setCursor == nullptr || m_table == nullptr || m_rows.GetCount() == 0) return;
+  BDTView* active = views.getActiveView != nullptr ? views.getActiveView() : nullptr;
+  BDTView* view = m_view;
+  if (view == nullptr && active != nullptr && views.getViewTable != nullptr && views.getViewTable(active) == m_table) {
+    view = active;
+  }
+  if (view == nullptr) return;
+  int32_t column = m_cursor.column;
+  if (column < 0 && views.getCursor != nullptr) column = views.getCursor(view).column;
+  views.setCursor(view, first, std::max<int32_t>(column, 0), view == active);
+}
+
 // Kind 1: the deleted rows go back at the first row, in their order.
 void OperazioneUndo::ApplyRowsDeleted() {
   if (m_reverse == nullptr && !m_reverseMade) {
@@ -209,6 +226,7 @@ void OperazioneUndo::ApplyRowsDeleted() {
     RowChanged(*m_table, first);
   }
   RestoreState();
+  MoveCursorToRowsBack(first);
   m_table->SetNotifyEnabled(notify);
   m_table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
 }

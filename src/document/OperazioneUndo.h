@@ -97,6 +97,8 @@ class OperazioneUndo {
   bool InSettingsScope(const ContCampo& record) const;
   void RestoreViews();
   void RestoreState();
+  // After rows came back: the cursor goes to the first of them.
+  void MoveCursorToRowsBack(int32_t first);
   void ApplyRowsDeleted();
   void ApplyRowsInserted();
   void ApplyRowsChanged();

@@ -84,6 +84,30 @@ bool RigaList::InsertRow(int32_t position, const Riga& row, bool newId) {
   return true;
 }
 
+bool RigaList::InsertCopies(int32_t position, int32_t count, const Riga& row, bool newId) {
+  if (count < 1) return false;
+  const size_t at = (position < 0 || position >= GetCount()) ? m_rows.size() : static_cast<size_t>(position);
+  const auto firstId = m_rowIdCounter;
+  try {
+    Rows made;
+    made.reserve(static_cast<size_t>(count));
+    IProgress& progress = GetProgress();
+    for (int32_t i = 0; i < count; ++i) {
+      progress.Step();
+      auto copy = std::make_unique<Riga>(row);
+      if (newId) AssignNewRowId(*copy);
+      made.push_back(std::move(copy));
+    }
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(made.begin()),
+                  std::make_move_iterator(made.end()));
+  } catch (const std::exception&) {
+    // Without the memory nothing changes, the ids given out included.
+    m_rowIdCounter = firstId;
+    return false;
+  }
+  return true;
+}
+
 void RigaList::AppendRow(const Riga& row, bool newId) {
   auto copy = std::make_unique<Riga>(row);
   if (newId) AssignNewRowId(*copy);

@@ -97,6 +97,12 @@ class RigaList {
   // position is past the end or negative; with newId it gets the next id.
   bool InsertRow(int32_t position, const Riga& row, bool newId);
   void AppendRow(const Riga& row, bool newId);
+  // Inserts count copies of the row before the position (at the end when
+  // past it or negative), each with the next id when newId, with a step of
+  // the installed progress per row (the caller begins and ends it). The rows are made first and go in at
+  // once, so the rows after them move once. False, the list unchanged, for
+  // a count below 1 or when the memory for them cannot be had.
+  bool InsertCopies(int32_t position, int32_t count, const Riga& row, bool newId);
   // Appends the row itself (no copy); a null row is ignored.
   void AppendOwnedRow(std::unique_ptr<Riga> row);
   // Room for count rows in all, so that appending up to that many never

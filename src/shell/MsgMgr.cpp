@@ -94,20 +94,23 @@ void MsgMgr::AddDebugMessage(const CStringA& text, int row, int column) {
 // Beeps unless the previous message was less than 500 ms ago while the dialog
 // is off, then shows the dialog when it is wanted.
 void MsgMgr::Notify(const TipoMessaggio& message) {
+  // A message held back from the dialog beeps as with the dialog off.
+  const bool dialogOn = showDialog && !m_noticeShown;
   if (m_beep) {
     const uint32_t now = m_ticks ? m_ticks() : 0;
     if (static_cast<int32_t>(now) > static_cast<int32_t>(m_lastTick + kBeepInterval) ||
-        showDialog) {
+        dialogOn) {
       if (m_beeper) m_beeper();
     }
     m_lastTick = now;
   }
-  if (m_dialogSuppressed || !showDialog || m_dialog == nullptr) return;
+  if (m_dialogSuppressed || !dialogOn || m_dialog == nullptr) return;
   TipoMessaggio shown = message;
   const CStringW full = shown.FormatText(true);
   bool beep = m_beep;
   const int result = m_dialog->ShowMessage(shown, full, beep);
   if (result == IMsgDialog::kNotShown) return;
+  m_noticeShown = true;
   m_beep = beep;
   if (result == IMsgDialog::kDontWarn) showDialog = false;
 }

@@ -102,6 +102,11 @@ class MsgMgr {
   // Show the "Message" dialog for new messages (Window menu "Warnin&g
   // messages"); operations that may report several problems set it again.
   bool showDialog = true;
+  // One notice per action of the user: within an action (a key, a click, a
+  // command and all it sets off) the dialog shows for its first message
+  // only; the later ones go to the list and the messages window, and beep
+  // as with the dialog off. The GUI calls this when the user acts anew.
+  void BeginUserAction() { m_noticeShown = false; }
 
   // --- The GUI's side ---
   void SetWindow(IMsgWindow* window) { m_window = window; }
@@ -127,6 +132,7 @@ class MsgMgr {
   bool m_beep = true;
   bool m_silent = false;
   bool m_dialogSuppressed = false;
+  bool m_noticeShown = false;  // the dialog showed in the current action
   std::function<uint32_t()> m_ticks;
   std::function<void()> m_beeper;
 };

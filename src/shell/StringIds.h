@@ -148,6 +148,7 @@ inline constexpr unsigned kNoPageInRange = 9903;       // "No page of the docume
 inline constexpr unsigned kNoHelpInstalled = 9904;     // "No help is installed"
 inline constexpr unsigned kNoPrinterInstalled = 9905;  // "No printer is installed: printing and the print preview need one"
 inline constexpr unsigned kMsgMailerFailed = 9945;     // "The file was not sent: the mail program @1 could not be started or reported an error"
+inline constexpr unsigned kMsgTooManyRows = 9940;      // "Too many rows: a table holds at most @1 rows"
 inline constexpr unsigned kSectionNotes = 9292;     // "Notes"
 inline constexpr unsigned kSectionHidden = 9293;    // "Hidden"
 inline constexpr unsigned kSectionAssets = 9294;             // "Assets"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "accounting/ContBase.h"
-#include "accounting/ContCassa.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "document/QulAction.h"
 #include "platform/sys/TEventHandler.h"
 #include "shell/CommandIds.h"

@@ -13,10 +13,12 @@
 #include "document/QulAction.h"
 #include "document/StoriaUndo.h"
 #include "document/TableIds.h"
+#include "foundation/Progress.h"
 #include "foundation/RigaList.h"
 #include "foundation/TextStyleFlags.h"
 #include "grid/Cursore.h"
 #include "grid/ZonaSelezione.h"
+#include "platform/sys/Installed.h"
 #include "platform/owl/TDialog.h"
 #include "shell/CommandIds.h"
 #include "shell/ContextActionRequest.h"
@@ -625,6 +627,82 @@ TEST_F(GridRowsTest, TheCellTextDialogEditsTheCellAndReopensWhereItWasLeft) {
   grid->GetCursor().Refresh();
   Command(CommandIds::kEditCellText);
   EXPECT_EQ(LastMessage(), StringIds::kMsgProtectedCell);
+}
+
+}  // namespace
+
+namespace {
+
+// What the installed progress was told.
+struct ProgressLog : IProgress {
+  std::vector<std::pair<int, unsigned>> begun;
+  int steps = 0;
+  int level = 0;
+  void Begin(int count, unsigned textId) override {
+    begun.emplace_back(count, textId);
+    ++level;
+  }
+  void BeginText(const CStringW&, int count) override {
+    begun.emplace_back(count, 0);
+    ++level;
+  }
+  void Step(int n) override { steps += n; }
+  void SetPosition(int) override {}
+  void End() override { --level; }
+};
+
+// A count beyond what a table can hold is refused with a message before
+// anything is made (999,999,999 rows froze the program and ate its memory);
+// a large count that fits goes in at once, with progress.
+TEST_F(GridRowsTest, AHugeRowCountIsRefusedAndALargeOneShowsProgress) {
+  const std::vector<std::string> before = Snapshot();
+  const size_t steps = History().GetUndoCount();
+  Select(1, 1, 1, 1);
+  for (int answer : {999'999'999, BDTabDati::kMaxRows - 4}) {
+    Prompt().answer = answer;
+    Command(CommandIds::kInsertRows);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(History().GetUndoCount(), steps);
+    ASSERT_NE(GetMsgMgr()->GetMessage(0), nullptr);
+    EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetText().ToStdUtf8(), "Too many rows: a table holds at most 10000000 rows");
+  }
+  EXPECT_EQ(Table().GetRowRoom(), BDTabDati::kMaxRows - 5);
+  EXPECT_FALSE(Table().InsertEmptyRows(0, BDTabDati::kMaxRows));
+  EXPECT_EQ(Rows().GetCount(), 5);
+
+  ProgressLog progress;
+  {
+    ScopedInstall<IProgress> installed(&progress);
+    Prompt().answer = 50'000;
+    Command(CommandIds::kInsertRows);
+  }
+  EXPECT_EQ(Rows().GetCount(), 50'005);
+  EXPECT_EQ(Text(0), "Rent");
+  EXPECT_EQ(Text(50'001), "Sales");
+  ASSERT_FALSE(progress.begun.empty());
+  EXPECT_EQ(progress.begun.front(), std::make_pair(50'000, StringIds::kPromptRowsToInsert));
+  EXPECT_EQ(progress.steps, 50'000);
+  EXPECT_EQ(progress.level, 0);
+  // The new rows have ids of their own, after the rows that were there.
+  EXPECT_NE(Row(1).rowId, Row(2).rowId);
+  Command(CommandIds::kUndo);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// Undoing a deletion puts the cursor on the first row that came back, in
+// the column it had at the deletion, where the user sees the rows return.
+TEST_F(GridRowsTest, UndoingADeletionPutsTheCursorOnTheRowsThatCameBack) {
+  SelectRows(1, 2);
+  ASSERT_EQ(grid->GetCursor().column, 1);
+  Command(CommandIds::kDeleteRows);
+  EXPECT_EQ(Texts(), "Rent|Bank fees|Interest");
+  grid->MoveCursorTo(2, 2);
+  ASSERT_EQ(grid->GetCursor().row, 2);
+  Command(CommandIds::kUndo);
+  EXPECT_EQ(Texts(), "Rent|Sales||Bank fees|Interest");
+  EXPECT_EQ(Grid()->GetCursor().row, 1);
+  EXPECT_EQ(Grid()->GetCursor().column, 1);
+  EXPECT_EQ(Status(), "2/5");
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 // boxes, a red negative amount, the cursor frame, the shaded selection),
 // moved over with the keys' commands, the mouse and the scroll bar,
 // selected with Shift, summed in the status bar, edited with an undo step,
-// and Enter after the last cell appends a row.
+// and Enter after the last cell appends a row; the marks of whole rows and
+// columns, the status bar of the window that becomes active, and the first
+// click into an inactive window.
 #include <string>
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QToolTip>
 #include <QWidget>
 
@@ -28,6 +32,8 @@
 #include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
+#include "grid/ui/CellaBase.h"
+#include "platform/owl/TMdi.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TDC.h"
@@ -231,6 +237,109 @@ TEST_F(GridViewTest, ScrollBarAndWheelMoveTheFirstRow) {
   EXPECT_EQ(grid->GetFirstRow(), 59);
   EXPECT_EQ(window->GetVerticalBar()->GetPosition(), 59);
   EXPECT_EQ(grid->GetCursor().row, 59);
+}
+
+// Shift+Space marks the row numbers of its rows, Ctrl+Space the headers of
+// its columns, in the selection's shade.
+TEST_F(GridViewTest, WholeRowAndColumnSelectionsMarkTheirNumbersAndHeaders) {
+  auto number = [this](int row) {
+    const OWL::TRect cell = Cell(row, 0);
+    return OWL::TRect(0, cell.top + 1, grid->GetRowNumberWidth() - 1, cell.bottom - 1);
+  };
+  auto header = [this](int column) {
+    const OWL::TRect cell = grid->GetColumnRect(column);
+    const int top = grid->GetGridRect().top;
+    return OWL::TRect(cell.left + 1, top + 1, cell.right - 1, top + grid->GetHeaderHeight() - 1);
+  };
+  const OWL::TColor shade = SelectionShade();
+  EXPECT_EQ(CountColour(Render(), number(2), shade), 0);
+  grid->MoveCursorTo(2, 1);
+  Command(2576);  // Shift+Space
+  ASSERT_TRUE(grid->GetSelection().IsWholeRows());
+  OWL::TBitmap picture = Render();
+  EXPECT_GT(CountColour(picture, number(2), shade), 0);
+  EXPECT_EQ(CountColour(picture, number(1), shade), 0);
+  EXPECT_EQ(CountColour(picture, header(1), shade), 0);
+  grid->MoveCursorTo(0, 1);
+  Command(2577);  // Ctrl+Space
+  ASSERT_TRUE(grid->GetSelection().IsWholeColumns());
+  picture = Render();
+  EXPECT_GT(CountColour(picture, header(1), shade), 0);
+  EXPECT_EQ(CountColour(picture, header(2), shade), 0);
+  EXPECT_EQ(CountColour(picture, number(2), shade), 0);
+}
+
+// After a switch of windows the status bar shows the row and count of the
+// window now active, not those of the other one until the next key.
+TEST_F(GridViewTest, TheStatusBarFollowsTheWindowThatBecomesActive) {
+  grid->MoveCursorTo(3, 1);
+  EXPECT_EQ(Status(), "4/5");
+  auto* second = dynamic_cast<QulDataWindow*>(GetShBaseClient()->ShowTable(file, true));
+  ASSERT_NE(second, nullptr);
+  PumpFor(20);
+  auto* secondGrid = dynamic_cast<BDTView*>(second->GetView());
+  ASSERT_NE(secondGrid, nullptr);
+  secondGrid->MoveCursorTo(1, 1);
+  EXPECT_EQ(Status(), "2/5");
+  auto* child = dynamic_cast<OWL::TMDIChild*>(window->GetParentO());
+  ASSERT_NE(child, nullptr);
+  child->GetMDIClient()->ActivateChild(child);
+  EXPECT_TRUE(window->IsActive());
+  EXPECT_EQ(Status(), "4/5");
+}
+
+}  // namespace
+
+// Marks an event as coming from the desktop, as the toolkit's own test
+// library does: only such a press gives the focus on its way.
+class QSpontaneKeyEvent {
+ public:
+  static void SetSpontaneous(QEvent* event) { event->setSpontaneous(); }
+};
+
+namespace {
+
+// A press of the desktop: to the top-level window at the point of a widget.
+void DesktopClick(QWidget* widget, const QPoint& point) {
+  QWidget* top = widget->window();
+  const QPointF local = widget->mapTo(top, point);
+  const QPointF global = widget->mapToGlobal(QPointF(point));
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, local, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QSpontaneKeyEvent::SetSpontaneous(&event);
+    QApplication::sendEvent(top->windowHandle(), &event);
+    PumpFor(10);
+  }
+}
+
+// The click that activates a window (the focus comes with the press, before
+// the window hears of it) leaves its cursor where it was; the next one moves it.
+TEST_F(GridViewTest, TheFirstClickIntoAnInactiveWindowOnlyActivatesIt) {
+  auto* frame = static_cast<QWidget*>(GetShBaseFrame()->GetHandle());
+  frame->resize(900, 700);
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(PumpUntil([frame] { return frame->isActiveWindow(); }));
+  auto* second = dynamic_cast<QulDataWindow*>(GetShBaseClient()->ShowTable(file, true));
+  ASSERT_NE(second, nullptr);
+  GetShBaseFrame()->GetMDIClient()->TileChildren(true);
+  PumpFor(30);
+  grid->Layout();
+  ASSERT_TRUE(second->IsActive());
+  ASSERT_FALSE(window->IsActive());
+  ASSERT_EQ(grid->GetCursor().row, 0);
+  const OWL::TRect target = Cell(3, 1);
+  ASSERT_LT(target.bottom, window->GetClientRect().bottom);
+  auto* widget = static_cast<QWidget*>(window->GetHandle());
+  const QPoint point(target.left + 5, target.top + 3);
+  DesktopClick(widget, point);
+  EXPECT_TRUE(window->IsActive());
+  EXPECT_EQ(QApplication::focusWidget(), widget);
+  EXPECT_EQ(grid->GetCursor().row, 0);
+  DesktopClick(widget, point);
+  EXPECT_EQ(grid->GetCursor().row, 3);
+  EXPECT_EQ(grid->GetCursor().column, 1);
 }
 
 }  // namespace

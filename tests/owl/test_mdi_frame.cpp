@@ -1,6 +1,15 @@
 // The MDI frame: children inside the client with their activation and
 // closing; decorations at the frame's edges; the tool bar's buttons as
-// commands with their enabling; the status bar's text.
+// commands with their enabling; the status bar's text and lock-key
+// indicators; the keyboard focus around bar commands; cascading; frameless
+// pop-ups; window icons.
+#include <QApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QWidget>
 
 #include <string>
@@ -183,6 +192,189 @@ TEST(MdiFrame, StatusBarTextLeftOfItsIndicators) {
   const OWL::TRect text = status->GetTextRect();
   EXPECT_GT(text.Width(), 0);
   EXPECT_LT(text.right, status->GetClientRect().right - 4 * 44);
+}
+
+// A frame shown and active, with two children whose windows take the focus.
+class ActiveFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bar = new OWL::TControlBar(&frame);
+    bar->InsertButton(2141, 2141, W("New"));
+    frame.Insert(*bar, OWL::TLocation::Top);
+    OWL::TMenu file;
+    file.AppendMenu(MF_STRING, 2141, W("&New"));
+    OWL::TMenu menu;
+    menu.AppendMenu(MF_POPUP, file, W("&File"));
+    frame.SetMenu(menu);
+    ASSERT_TRUE(frame.Create());
+    frame.ShowWindow(SW_SHOW);
+    WidgetOf(frame)->activateWindow();
+    ASSERT_TRUE(PumpUntil([this] { return WidgetOf(frame)->isActiveWindow(); }));
+    client = frame.GetMDIClient();
+    first = new RecordingChild(*client, "first", log);
+    second = new RecordingChild(*client, "second", log);
+    for (RecordingChild* child : {first, second}) {
+      ASSERT_TRUE(child->Create());
+      child->ShowWindow(SW_SHOW);
+    }
+    client->ActivateChild(second);
+    PumpFor(20);
+  }
+  QWidget* Inner(RecordingChild* child) { return WidgetOf(*child->GetClientWindow()); }
+
+  Frame frame;
+  OWL::TControlBar* bar = nullptr;
+  OWL::TMDIClient* client = nullptr;
+  RecordingChild* first = nullptr;
+  RecordingChild* second = nullptr;
+  std::vector<Activation> log;
+};
+
+// A click on the frame's bars or its empty client area takes no focus, and a
+// command of the tool bar or the menu bar gives the keyboard back to the
+// active child's window when a bar or the frame held it.
+TEST_F(ActiveFrameTest, BarCommandsGiveTheKeyboardBackToTheActiveChild) {
+  QWidget* button = qobject_cast<QToolBar*>(WidgetOf(*bar))->widgetForAction(
+      qobject_cast<QToolBar*>(WidgetOf(*bar))->actions().value(0));
+  ASSERT_NE(button, nullptr);
+  QMenuBar* menuBar = WidgetOf(frame)->findChild<QMenuBar*>();
+  ASSERT_NE(menuBar, nullptr);
+  for (QWidget* part : {WidgetOf(frame), WidgetOf(*bar), button, static_cast<QWidget*>(menuBar), WidgetOf(*client)}) {
+    EXPECT_EQ(part->focusPolicy(), Qt::NoFocus) << part->metaObject()->className();
+  }
+
+  // The tool bar's button held the focus: after its command the child has it.
+  button->setFocus();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == button; }));
+  EXPECT_TRUE(bar->PressButton(2141));
+  EXPECT_EQ(frame.commands, std::vector<unsigned>{2141});
+  EXPECT_EQ(QApplication::focusWidget(), Inner(second));
+
+  // A menu item chosen while nothing had the focus.
+  Inner(second)->clearFocus();
+  ASSERT_EQ(QApplication::focusWidget(), nullptr);
+  QMenu* popup = menuBar->actions().value(0)->menu();
+  ASSERT_NE(popup, nullptr);
+  emit popup->aboutToShow();
+  popup->actions().value(0)->trigger();
+  EXPECT_EQ(frame.commands, (std::vector<unsigned>{2141, 2141}));
+  EXPECT_EQ(QApplication::focusWidget(), Inner(second));
+
+  // The focus given to the frame goes on to the active child's window; a
+  // command leaves a focus elsewhere inside the frame where it is.
+  client->ActivateChild(first);
+  frame.SetFocus();
+  EXPECT_EQ(QApplication::focusWidget(), Inner(first));
+  Inner(second)->setFocus();
+  EXPECT_TRUE(bar->PressButton(2141));
+  EXPECT_EQ(QApplication::focusWidget(), Inner(second));
+}
+
+// Cascading leaves every window at least half the room each way, each one
+// title bar further right and down, the active one on top and last.
+TEST_F(ActiveFrameTest, CascadeGivesEveryWindowAUsableSize) {
+  auto* third = new RecordingChild(*client, "third", log);
+  ASSERT_TRUE(third->Create());
+  third->ShowWindow(SW_SHOW);
+  client->ActivateChild(second);
+  PumpFor(20);
+  client->CascadeChildren();
+  PumpFor(20);
+  const QSize room = qobject_cast<QMdiArea*>(WidgetOf(*client))->viewport()->size();
+  const std::vector<OWL::TMDIChild*> stack = client->GetMDIChildren();  // topmost first
+  ASSERT_EQ(stack.size(), 3u);
+  EXPECT_EQ(stack.front(), second);
+  EXPECT_EQ(client->GetActiveMDIChild(), second);
+  const QRect top = WidgetOf(*stack[0])->geometry();
+  const QRect middle = WidgetOf(*stack[1])->geometry();
+  const QRect bottom = WidgetOf(*stack[2])->geometry();
+  EXPECT_EQ(bottom.topLeft(), QPoint(0, 0));
+  const int step = middle.left();
+  EXPECT_GE(step, 16);
+  EXPECT_EQ(middle.topLeft(), QPoint(step, step));
+  EXPECT_EQ(top.topLeft(), QPoint(2 * step, 2 * step));
+  for (const QRect& r : {top, middle, bottom}) {
+    EXPECT_EQ(r.size(), top.size());
+    EXPECT_GE(r.width(), room.width() / 2);
+    EXPECT_GE(r.height(), room.height() / 2);
+    EXPECT_LE(r.right(), room.width());
+    EXPECT_LE(r.bottom(), room.height());
+  }
+}
+
+// The lock keys light their indicators: Caps Lock, Num Lock, Scroll Lock,
+// and Insert for overtype; a second press puts each out.
+TEST(MdiFrame, StatusBarIndicatorsFollowTheLockKeys) {
+  Frame frame;
+  auto* status = new OWL::TStatusBar(&frame);
+  frame.Insert(*status, OWL::TLocation::Bottom);
+  ASSERT_TRUE(frame.Create());
+  frame.ShowWindow(SW_SHOW);
+  PumpFor(20);
+  EXPECT_EQ(WidgetOf(*status)->focusPolicy(), Qt::NoFocus);
+  const struct {
+    Qt::Key key;
+    OWL::TStatusBar::Indicator indicator;
+  } keys[] = {{Qt::Key_CapsLock, OWL::TStatusBar::CapsLock},
+              {Qt::Key_NumLock, OWL::TStatusBar::NumLock},
+              {Qt::Key_ScrollLock, OWL::TStatusBar::ScrollLock},
+              {Qt::Key_Insert, OWL::TStatusBar::Overtype}};
+  auto press = [&](Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(WidgetOf(frame), &event);
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(static_cast<int>(k.indicator));
+    status->UpdateIndicators();
+    const bool before = status->GetIndicator(k.indicator);
+    press(k.key);
+    // The bar follows by itself, within its timer's period.
+    EXPECT_TRUE(PumpUntil([&] { return status->GetIndicator(k.indicator) != before; }, 2000));
+    press(k.key);
+    status->UpdateIndicators();
+    EXPECT_EQ(status->GetIndicator(k.indicator), before);
+  }
+}
+
+// A pop-up with a border but no title bar is frameless and never takes the
+// focus; one with a title bar stays a tool window with its frame.
+TEST(MdiFrame, PopUpsWithoutTitleBarAreFramelessAndTakeNoFocus) {
+  Frame frame;
+  auto* tip = new OWL::TWindow(&frame);
+  tip->Attr.Style = WS_POPUP | WS_BORDER | WS_DISABLED;
+  auto* box = new OWL::TWindow(&frame);
+  box->Attr.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  ASSERT_TRUE(frame.Create());
+  const Qt::WindowFlags tipFlags = WidgetOf(*tip)->windowFlags();
+  EXPECT_EQ(WidgetOf(*tip)->windowType(), Qt::ToolTip);
+  EXPECT_TRUE(tipFlags.testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(tipFlags.testFlag(Qt::WindowDoesNotAcceptFocus));
+  EXPECT_TRUE(WidgetOf(*tip)->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_EQ(WidgetOf(*tip)->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(WidgetOf(*box)->windowType(), Qt::Tool);
+  EXPECT_FALSE(WidgetOf(*box)->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+// The frame and a child show the language module's icons; the frame's is
+// the program's too; an id without bitmap keeps what was there.
+TEST(MdiFrame, FrameAndChildrenShowTheirIcons) {
+  Frame frame;
+  frame.SetIcon(3005);
+  ASSERT_TRUE(frame.Create());
+  std::vector<Activation> log;
+  auto* child = new RecordingChild(*frame.GetMDIClient(), "child", log);
+  child->SetIcon(3007);
+  ASSERT_TRUE(child->Create());
+  const QIcon frameIcon = WidgetOf(frame)->windowIcon();
+  ASSERT_FALSE(frameIcon.isNull());
+  EXPECT_EQ(frameIcon.pixmap(256).size(), QSize(256, 256));
+  EXPECT_EQ(QApplication::windowIcon().cacheKey(), frameIcon.cacheKey());
+  const QIcon childIcon = WidgetOf(*child)->windowIcon();
+  ASSERT_FALSE(childIcon.isNull());
+  EXPECT_EQ(childIcon.pixmap(32).size(), QSize(32, 32));
+  EXPECT_NE(childIcon.cacheKey(), frameIcon.cacheKey());
+  child->SetIcon(999999);
+  EXPECT_EQ(WidgetOf(*child)->windowIcon().cacheKey(), childIcon.cacheKey());
 }
 
 }  // namespace

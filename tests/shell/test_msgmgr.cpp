@@ -201,12 +201,37 @@ TEST_F(MsgMgrTest, DialogShowsItemOnItsOwnLineAndDontWarnSwitchesItOff) {
   EXPECT_FALSE(manager.IsBeepOn());
   manager.AddMsgIdOnly(3262);
   EXPECT_EQ(dialog.shown.size(), 1u);
-  // An operation switches the dialog on again.
+  // An operation of a later action switches the dialog on again.
+  manager.BeginUserAction();
   manager.showDialog = true;
   dialog.result = 1;
   manager.AddMsgIdOnly(3262);
   EXPECT_EQ(dialog.shown.size(), 2u);
   manager.SetSilent(true);
+  manager.AddMsgIdOnly(3262);
+  EXPECT_EQ(dialog.shown.size(), 2u);
+}
+
+// A check that finds many rows shows one dialog for the user's action; the
+// other messages go to the list and the window, beeping as with the dialog
+// off. The next action shows a dialog again.
+TEST_F(MsgMgrTest, OneDialogPerUserActionTheRestInTheList) {
+  FakeDialog dialog;
+  FakeWindow window;
+  manager.SetDialog(&dialog);
+  manager.SetWindow(&window);
+  manager.showDialog = true;
+  manager.BeginUserAction();
+  for (int row = 0; row < 3; ++row) {
+    manager.AddMsgId(kTransactions, CStringW(u"X"), 3262, row, 0);
+    tick += 100;
+  }
+  EXPECT_EQ(dialog.shown, std::vector<std::string>{"[Transactions : Row 1] \"X\"\r\nRow"});
+  EXPECT_EQ(window.lines.size(), 3u);
+  EXPECT_EQ(window.lines.front(), "[Transactions : Row 3] \"X\" Row");
+  EXPECT_EQ(beeps, 1);  // the held-back ones came within 500 ms
+  EXPECT_TRUE(manager.showDialog);  // the user's switch stays on
+  manager.BeginUserAction();
   manager.AddMsgIdOnly(3262);
   EXPECT_EQ(dialog.shown.size(), 2u);
 }

@@ -170,6 +170,20 @@ TEST(ShBaseFrame, SavedPlacementOnlyWhenItFitsTheScreen) {
   }
 }
 
+// The placement is kept in the screen's own pixels: saved at 2x scale it is
+// twice the toolkit's scaled rectangle, and a start at 1x scale applies it
+// as it is, so the window covers the same part of the screen; a start at 2x
+// gets the scaled rectangle back.
+TEST(ShBaseFrame, PlacementIsKeptInTheScreensOwnPixels) {
+  const MainWindowPlacement scaled{true, 100, 50, 1060, 650};
+  const MainWindowPlacement saved = ShBaseFrame::ScalePlacement(scaled, 2.0);
+  EXPECT_EQ(saved, (MainWindowPlacement{true, 200, 100, 2120, 1300}));
+  EXPECT_EQ(ShBaseFrame::ScalePlacement(saved, 1.0), saved);
+  EXPECT_EQ(ShBaseFrame::ScalePlacement(saved, 1.0 / 2.0), scaled);
+  // 1.5x: edges round to the nearest pixel.
+  EXPECT_EQ(ShBaseFrame::ScalePlacement({false, 3, 5, 1001, 751}, 1.0 / 1.5), (MainWindowPlacement{false, 2, 3, 667, 501}));
+}
+
 TEST(WindowPosizione, WidthFollowsTheTextInStepsOfTenAndNeverShrinksWhileShown) {
   EXPECT_EQ(WindowPosizione::PaddedForMeasure(CStringW(u"1234567")).ToStdUtf8(), "1234567AAA");
   EXPECT_EQ(WindowPosizione::PaddedForMeasure(CStringW(u"1234567890")).GetLength(), 20u);
@@ -182,6 +196,10 @@ TEST(WindowPosizione, WidthFollowsTheTextInStepsOfTenAndNeverShrinksWhileShown) 
   WindowPosizione tip(&grid);
   ASSERT_TRUE(tip.Create());
   auto* widget = static_cast<QWidget*>(tip.GetHandle());
+  // A frameless pop-up: no title bar of the window manager, never the focus.
+  EXPECT_EQ(widget->windowType(), Qt::ToolTip);
+  EXPECT_TRUE(widget->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(widget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
   // 7 and 9 characters are both measured as 10.
   tip.SetText(CStringW(u"AAAAAAA"));
   tip.ShowAt(grid, 100, 50, false);

@@ -241,6 +241,11 @@ TEST_F(PopUpListTest, ShowingThePopUpLeavesTheOwnersWindowActive) {
   PumpFor(50);
   EXPECT_TRUE(popup->IsShown());
   EXPECT_EQ(QApplication::activeWindow(), ownerWidget);
+  // Frameless: no title bar of the window manager over the text being typed.
+  QWidget* shown = OWL::WidgetOf(popup);
+  EXPECT_EQ(shown->windowType(), Qt::ToolTip);
+  EXPECT_TRUE(shown->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(shown->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
 }
 
 TEST_F(PopUpListTest, ShowingASecondPopUpAsksTheFirstOwnerToCloseItsOwn) {

@@ -827,12 +827,16 @@ void BDTView::PaintColumnHeaders(OWL::TDC& dc, const OWL::TRect& update) {
   if (QulDataWindow* window = GetWindow()) {
     for (int c = 0; c < columns.GetColumnCount(); ++c) window->RemoveToolTip(kToolColumn + static_cast<unsigned>(c));
   }
+  // The headers of a whole-column selection are marked with it.
+  const ZonaSelezione& selection = GetSelection();
+  const bool marked = selection.IsShown() && selection.IsWholeColumns();
   int x = GetRowNumberWidth();
   for (int c = GetFirstColumn(); c < columns.GetColumnCount() && x <= right; ++c) {
     const Colonna* column = columns.GetColumnAt(c);
     const int width = column->GetWidthPx();
     header.rect = {x, g.top, x + width, g.top + GetHeaderHeight()};
     if (x + width >= update.left) {
+      header.selected = marked && c >= selection.GetStart().column && c <= selection.GetEnd().column;
       header.text = column->GetHeader1();
       if (column->GetHeader2().HasText()) {
         if (header.text.HasText()) header.text.AppendChar(u' ');
@@ -854,6 +858,9 @@ void BDTView::PaintRowNumbers(OWL::TDC& dc, const OWL::TRect& update) {
   number.verticalMode = 0;
   number.bottomLine = true;
   number.highlightSide = 1;
+  // The row numbers of a whole-row selection are marked with it.
+  const ZonaSelezione& selection = GetSelection();
+  const bool marked = selection.IsShown() && selection.IsWholeRows();
   const OWL::TRect rows = GetRowsArea();
   const int bottom = std::min(update.bottom, rows.bottom);
   int y = rows.top;
@@ -861,6 +868,7 @@ void BDTView::PaintRowNumbers(OWL::TDC& dc, const OWL::TRect& update) {
     const int height = GetRowHeight(r);
     if (y + height >= update.top) {
       const Riga* row = GetRowAt(r);
+      number.selected = marked && r >= selection.GetStart().row && r <= selection.GetEnd().row;
       number.rect = {0, y, GetRowNumberWidth(), y + height};
       number.text = CStringW::FromStdUtf8(std::to_string(r + 1));
       number.isProtected = row->protection != Riga::kNotProtected;
@@ -880,7 +888,7 @@ void BDTView::PaintCells(OWL::TDC& dc, const OWL::TRect& update) {
   const ColonnaList& columns = GetGridColumns();
   const ZonaSelezione& selection = GetSelection();
   const bool shade = selection.IsShown() && !selection.IsSingleCell();
-  const OWL::TColor shading(204, 224, 255);
+  const OWL::TColor shading = SelectionShade();
   CellaNormale cell(this);
   cell.language = FileLanguage();
   int y = data.top;

@@ -222,6 +222,15 @@ bool BDTView::InsertRows(bool add, bool ask) {
     count = GetSelection().GetEnd().row - first + 1;
   }
   if (count <= 0) return false;
+  // More rows than the table can hold would only freeze the program.
+  if (count > table->GetRowRoom()) {
+    CStringW text = GetResString(StringIds::kMsgTooManyRows);
+    CStringW most;
+    most.SetInt(BDTabDati::kMaxRows, true);
+    text.ReplaceAll(CStringW(u"@1"), most);
+    if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgText(table, CStringW(), text, -1, 0);
+    return false;
+  }
   const int at = std::clamp(add ? GetSelection().GetEnd().row + 1 : first, 0, table->GetRowCount());
   OperazioneUndo* operation = nullptr;
   std::unique_ptr<PassoUndo> step =

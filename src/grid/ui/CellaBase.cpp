@@ -128,10 +128,16 @@ CellaTitolo::CellaTitolo(BDTGrid* grid) : CellaBaseWin(grid) {
   drawFrame = true;
 }
 
+OWL::TColor SelectionShade() { return OWL::TColor(204, 224, 255); }
+
 void CellaTitolo::PaintFrame(OWL::TDC& dc) {
   UiResources* resources = GetUiResources();
   if (resources == nullptr) return;
-  dc.FillRect(rect, resources->GetFaceBrush());
+  if (selected) {
+    dc.FillSolidRect(rect, SelectionShade());
+  } else {
+    dc.FillRect(rect, resources->GetFaceBrush());
+  }
   dc.SelectObject(resources->GetPen(UiResources::kPenShadow));
   if (topLine) {
     dc.MoveTo(rect.left, rect.top);

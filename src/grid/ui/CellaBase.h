@@ -24,6 +24,7 @@
 #include "foundation/CStringW.h"
 #include "grid/GridText.h"
 #include "platform/sys/Geometry.h"
+#include "platform/sys/TColor.h"
 
 class BDTGrid;
 namespace OWL {
@@ -115,7 +116,14 @@ class CellaTitolo : public CellaBaseWin {
   explicit CellaTitolo(BDTGrid* grid);
   void PaintFrame(OWL::TDC& dc) override;
   void PaintContent(OWL::TDC& dc) override;
+  // A row number or column header of a whole-row or whole-column selection:
+  // filled with the selection's shade.
+  bool selected = false;
 };
+
+// The shade of selected cells (and of the row numbers and headers of whole
+// rows and columns).
+OWL::TColor SelectionShade();
 
 class CellaListaDataUnit : public CellaBaseWin {
  public:

@@ -75,6 +75,7 @@ bool QulDataWindow::Find(OWL::TEventInfo& info) {
       OWL::EnablerEntry(CommandIds::kPreviousWindow, &QulDataWindow::CePreviousWindow),
       OWL::MessageEntry(WM_IME_STARTCOMPOSITION, &QulDataWindow::EvImeStartComposition),
       OWL::MessageEntry(WM_IME_COMPOSITION, &QulDataWindow::EvImeComposition),
+      OWL::MessageEntry(kMsgActivatingPressDone, &QulDataWindow::EvActivatingPressDone),
   };
   if (SearchTable(table, info)) return true;
   // Window messages the view answers (WM_HELP).
@@ -183,10 +184,18 @@ CStringW QulDataWindow::GetToolTipText(unsigned id) { return m_view != nullptr ?
 
 void QulDataWindow::OnChildActivate(OWL::TWindow* activated, OWL::TWindow*) {
   if (activated != nullptr && activated == GetParentO()) {
-    if (m_view != nullptr) m_view->Activate(true);
+    // A press of the mouse gives the focus, and so the activation, before
+    // the window hears of the press: that press must only activate.
+    if (!m_active && IsMousePressUnderway()) {
+      m_activatingPress = true;
+      PostMessage(kMsgActivatingPressDone);
+    }
     m_active = true;
-    // The view builds the frame's menu only for the active window.
+    // The window is the active one before its view shows its marks: the
+    // status bar then shows this window's row and count at once.
     GetWindowManager().SetActiveWindow(this);
+    if (m_view != nullptr) m_view->Activate(true);
+    // The view builds the frame's menu only for the active window.
     if (m_view != nullptr) m_view->SetupMenu();
     SetAcceleratorTable(kAccelerators);
   } else {
@@ -321,21 +330,28 @@ OWL::TResult QulDataWindow::EvImeComposition(OWL::TParam1 param1, OWL::TParam2 p
   return m_view != nullptr ? m_view->OnImeComposition(param1, param2) : 0;
 }
 
+bool QulDataWindow::TakeActivatingPress() {
+  const bool only = !m_active || m_activatingPress;
+  m_active = true;
+  m_activatingPress = false;
+  return only;
+}
+
+OWL::TResult QulDataWindow::EvActivatingPressDone(OWL::TParam1, OWL::TParam2) {
+  m_activatingPress = false;
+  return 0;
+}
+
 void QulDataWindow::EvLButtonDown(unsigned modKeys, const OWL::TPoint& point) {
-  SetFocus();
-  if (!m_active) {
-    m_active = true;  // the first click only activates
-    return;
-  }
+  SetFocus();  // may activate the window now, marking the press as activating
+  // The first click into an inactive window only activates it.
+  if (TakeActivatingPress()) return;
   if (m_view != nullptr) m_view->OnLButtonDown(modKeys, point);
 }
 
 void QulDataWindow::EvLButtonDblClk(unsigned modKeys, const OWL::TPoint& point) {
-  SetFocus();
-  if (!m_active) {
-    m_active = true;
-    return;
-  }
+  SetFocus();  // may activate the window now, marking the press as activating
+  if (TakeActivatingPress()) return;
   if (m_view != nullptr) m_view->OnLButtonDblClk(modKeys, point);
 }
 
@@ -344,16 +360,17 @@ void QulDataWindow::EvLButtonUp(unsigned modKeys, const OWL::TPoint& point) {
 }
 
 void QulDataWindow::EvRButtonDown(unsigned modKeys, const OWL::TPoint& point) {
-  if (!m_active) return;
+  // Only while active: the press that activated the window does nothing more.
+  if (!m_active || m_activatingPress) {
+    m_activatingPress = false;
+    return;
+  }
   SetFocus();
   if (m_view != nullptr) m_view->OnRButtonDown(modKeys, point);
 }
 
 void QulDataWindow::EvRButtonDblClk(unsigned modKeys, const OWL::TPoint& point) {
-  if (!m_active) {
-    m_active = true;
-    return;
-  }
+  if (TakeActivatingPress()) return;
   if (m_view != nullptr) m_view->OnRButtonDblClk(modKeys, point);
 }
 
@@ -380,10 +397,7 @@ void QulDataWindow::EvMouseWheel(unsigned modKeys, int zDelta, const OWL::TPoint
 }
 
 void QulDataWindow::EvHScroll(unsigned scrollCode, unsigned thumbPos, OWL::TWindow* control) {
-  if (!m_active) {
-    m_active = true;
-    return;
-  }
+  if (TakeActivatingPress()) return;
   if (m_view != nullptr) m_view->OnHScroll(scrollCode, thumbPos, control);
 }
 

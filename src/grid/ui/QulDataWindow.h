@@ -37,6 +37,8 @@ class QulDataWindow : public OWL::TWindow,
   static constexpr unsigned kHorizontalScrollBar = 12;
   static constexpr int kUpdateCaption = 100;
   static constexpr int kUpdateViews = 104;
+  // Posted to itself after an activation by a mouse press.
+  static constexpr unsigned kMsgActivatingPressDone = WM_USER + 0x101;
 
   QulDataWindow(OWL::TWindow* parent, QulCartella* file);
   ~QulDataWindow() override;
@@ -90,6 +92,9 @@ class QulDataWindow : public OWL::TWindow,
   // Input-method compositions go to the view, after the window's own handling.
   OWL::TResult EvImeStartComposition(OWL::TParam1 param1, OWL::TParam2 param2);
   OWL::TResult EvImeComposition(OWL::TParam1 param1, OWL::TParam2 param2);
+  // Posted by an activation that came with a mouse press: the press has
+  // been handled, the next one is the user's.
+  OWL::TResult EvActivatingPressDone(OWL::TParam1 param1, OWL::TParam2 param2);
   void EvKeyDown(unsigned key, unsigned repeatCount, unsigned flags) override;
   void EvLButtonDown(unsigned modKeys, const OWL::TPoint& point) override;
   void EvLButtonDblClk(unsigned modKeys, const OWL::TPoint& point) override;
@@ -112,12 +117,18 @@ class QulDataWindow : public OWL::TWindow,
   // stays in the edit, open again for the same owner.
   bool CommitOpenEdit();
   OWL::TEventHandler* KindOf() const;
+  // Whether a press reaching the window now only activates it (the first
+  // click into an inactive window); clears that state.
+  bool TakeActivatingPress();
 
   QulCartella* m_file;
   QulDataView* m_view = nullptr;
   OWL::TEventHandler* m_extra = nullptr;
   int m_number = 0;
   bool m_active = false;
+  // The window was activated by a mouse press still being delivered: that
+  // press only activates (the desktop gives the focus before the press).
+  bool m_activatingPress = false;
   bool m_left = false;
   OWL::TScrollBar* m_vertical = nullptr;
   OWL::TScrollBar* m_horizontal = nullptr;

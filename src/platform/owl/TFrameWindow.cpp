@@ -2,10 +2,12 @@
 #include "platform/owl/TFrameWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,11 +46,15 @@ TFrameWindow::TFrameWindow(TWindow* parent, const CStringW& title, TWindow* clie
   d->makeWidget = [this](QWidget* parentWidget) -> QWidget* {
     auto* frame = new OwlWidget(this, parentWidget);
     if (parentWidget != nullptr) frame->setWindowFlags(Qt::Window);
+    // A click on the frame's own parts (menu bar, tool bars, empty space)
+    // keeps the keyboard in the window inside, as on the desktop.
+    frame->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_f->menuBar = new QMenuBar(frame);
     m_f->menuBar->setNativeMenuBar(false);
+    m_f->menuBar->setFocusPolicy(Qt::NoFocus);
     layout->setMenuBar(m_f->menuBar);
     m_f->clientArea = new QWidget(frame);
     auto* clientLayout = new QVBoxLayout(m_f->clientArea);
@@ -195,7 +201,7 @@ void FillMenu(TFrameWindow* frame, QMenu* target, TMenu* popup) {
       action->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
       action->setCheckable(state & MF_CHECKED);
       action->setChecked(state & MF_CHECKED);
-      QObject::connect(action, &QAction::triggered, target, [frame, id] { frame->RouteCommand(id); });
+      QObject::connect(action, &QAction::triggered, target, [frame, id] { frame->RouteBarCommand(id); });
     }
   }
 }
@@ -217,13 +223,41 @@ void TFrameWindow::DrawMenuBar() {
     } else {
       const unsigned id = static_cast<unsigned>(menu.GetMenuItemID(i));
       QAction* action = bar->addAction(MenuActionText(text));
-      QObject::connect(action, &QAction::triggered, bar, [this, id] { RouteCommand(id); });
+      QObject::connect(action, &QAction::triggered, bar, [this, id] { RouteBarCommand(id); });
     }
   }
   bar->setVisible(!menu.IsEmpty());
 }
 
 void TFrameWindow::EnableMenuItems(TMenu& popup) { EnableMenuItemsFor(*this, popup); }
+
+namespace {
+
+// Whether the widget is the frame's own part: the frame itself, or inside
+// its menu bar or one of its tool bars.
+bool IsFramePart(const QWidget* widget, const QWidget* frame) {
+  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    if (w == frame) return true;
+    if (qobject_cast<const QMenuBar*>(w) != nullptr || qobject_cast<const QToolBar*>(w) != nullptr) return true;
+    if (w->isWindow()) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TFrameWindow::RouteBarCommand(unsigned id) {
+  RouteCommand(id);
+  // The command may have closed the frame, or moved the focus on purpose
+  // (into another window, a list, the text input bar).
+  if (!IsLiveWindow(this)) return;
+  auto* frame = static_cast<QWidget*>(GetHandle());
+  if (frame == nullptr || !frame->isActiveWindow()) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && !IsFramePart(focus, frame)) return;
+  TWindow* target = GetDefaultCommandTarget();
+  if (target != nullptr && target != this && target->IsWindow()) target->SetFocus();
+}
 
 void EnableMenuItemsFor(TWindow& router, TMenu& popup) {
   std::vector<unsigned> ids;

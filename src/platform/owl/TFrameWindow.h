@@ -5,6 +5,11 @@
 // pop-up opens, every item asks the command-enable route (TMenuItemEnabler),
 // which may also change the pop-up (insert or delete items).
 //
+// Focus: the frame, its menu bar and its tool bars never take the keyboard
+// focus from the window inside (a click on them leaves it where it is); a
+// command chosen there hands the focus back to the window it went to when
+// the focus was nowhere else inside the frame (RouteBarCommand).
+//
 // Errors: nothing fails; a frame without menu shows no menu bar.
 
 #include <memory>
@@ -47,6 +52,11 @@ class TFrameWindow : public TWindow {
   // Asks the command-enable route for every item of the pop-up and applies
   // the answers (enabled, check mark, text).
   void EnableMenuItems(TMenu& popup);
+  // A command of the menu bar or a tool bar: RouteCommand, then the focus
+  // goes back to the command target when nothing inside the frame but the
+  // frame or one of its bars holds it (the frame may be gone after the
+  // command: then nothing more happens).
+  void RouteBarCommand(unsigned id);
 
  protected:
   void SetupWindow() override;

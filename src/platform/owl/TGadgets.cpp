@@ -9,6 +9,7 @@
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TFont.h"
+#include "platform/owl/TFrameWindow.h"
 #include "platform/owl/TModuleResources.h"
 #include "platform/owl/TWindow_p.h"
 
@@ -26,6 +27,7 @@ class TControlBarPrivate {
 TControlBar::TControlBar(TWindow* parent) : TWindow(parent), m_b(std::make_unique<TControlBarPrivate>()) {
   D()->makeWidget = [this](QWidget* parentWidget) -> QWidget* {
     auto* bar = new QToolBar(parentWidget);
+    bar->setFocusPolicy(Qt::NoFocus);
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -82,9 +84,16 @@ void TControlBar::AddAction(size_t index) {
     action = m_b->bar->addAction(ToQString(gadget.hint));
   }
   action->setToolTip(ToQString(gadget.hint));
+  // A button never takes the keyboard from the window the command is for.
+  if (QWidget* button = m_b->bar->widgetForAction(action)) button->setFocusPolicy(Qt::NoFocus);
   const unsigned id = gadget.commandId;
   QObject::connect(action, &QAction::triggered, m_b->bar, [this, id] {
-    if (TWindow* frame = GetParentO()) frame->RouteCommand(id);
+    TWindow* parent = GetParentO();
+    if (auto* frame = dynamic_cast<TFrameWindow*>(parent)) {
+      frame->RouteBarCommand(id);
+    } else if (parent != nullptr) {
+      parent->RouteCommand(id);
+    }
   });
   m_b->actions[index] = action;
 }
@@ -130,6 +139,7 @@ namespace {
 
 const char16_t* const kIndicatorTexts[TStatusBar::IndicatorCount] = {u"CAPS", u"NUM", u"SCRL", u"OVR"};
 constexpr int kIndicatorWidth = 44;
+constexpr unsigned kIndicatorTimer = 1;
 constexpr int kGap = 2;
 
 }  // namespace
@@ -137,6 +147,26 @@ constexpr int kGap = 2;
 TStatusBar::TStatusBar(TWindow* parent) : TWindow(parent) { Attr.H = 22; }
 
 TStatusBar::~TStatusBar() = default;
+
+void TStatusBar::SetupWindow() {
+  TWindow::SetupWindow();
+  auto* widget = static_cast<QWidget*>(GetHandle());
+  if (widget == nullptr) return;
+  // A click on the bar leaves the keyboard where it is.
+  widget->setFocusPolicy(Qt::NoFocus);
+  // The lock keys may change in any window, the program's or another's.
+  SetTimer(kIndicatorTimer, 250);
+  UpdateIndicators();
+}
+
+void TStatusBar::EvTimer(unsigned timerId) {
+  if (timerId == kIndicatorTimer && IsWindowVisible()) UpdateIndicators();
+}
+
+void TStatusBar::UpdateIndicators() {
+  static const unsigned kKeys[IndicatorCount] = {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL, VK_INSERT};
+  for (int i = 0; i < IndicatorCount; ++i) SetIndicator(static_cast<Indicator>(i), IsLockKeyOn(kKeys[i]));
+}
 
 void TStatusBar::SetText(const CStringWBase& text) {
   m_text = CStringW(text);

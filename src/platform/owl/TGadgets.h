@@ -75,8 +75,13 @@ class TStatusBar : public TWindow {
   // The part of the client area left of the indicators (where the text and
   // the status-bar progress go).
   TRect GetTextRect() const;
+  // Lights the indicators after the lock keys (Caps Lock, Num Lock, Scroll
+  // Lock, and Insert for overtype); the bar does it by itself while shown.
+  void UpdateIndicators();
 
  protected:
+  void SetupWindow() override;
+  void EvTimer(unsigned timerId) override;
   void Paint(TDC& dc, bool erase, TRect& rect) override;
 
  private:

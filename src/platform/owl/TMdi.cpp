@@ -5,9 +5,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/owl/TWindow_p.h"
@@ -55,6 +57,8 @@ TMDIClient::TMDIClient(TWindow* parent) : TWindow(parent), m_c(std::make_unique<
   D()->makeWidget = [this](QWidget* parentWidget) -> QWidget* {
     auto* area = new QMdiArea(parentWidget);
     area->setBackground(QBrush(area->palette().color(QPalette::Dark)));
+    // A click on the empty area leaves the keyboard with the active child.
+    area->setFocusPolicy(Qt::NoFocus);
     m_c->activation = QObject::connect(area, &QMdiArea::subWindowActivated, area, [this](QMdiSubWindow* sub) {
       ChildActivated(ChildOf(sub));
     });
@@ -65,6 +69,20 @@ TMDIClient::TMDIClient(TWindow* parent) : TWindow(parent), m_c(std::make_unique<
 namespace {
 
 QMdiArea* AreaOf(const TMDIClient* client) { return qobject_cast<QMdiArea*>(static_cast<QWidget*>(client->GetHandle())); }
+
+// Cascading: each window one title bar right of and below the one before,
+// all of one size, which leaves each at least half the room each way; when
+// the steps would take more than a third of the room the row starts again at
+// the top left.
+int CascadeRun(int width, int height, int count, int step) {
+  const int fit = std::min(width, height) / 3 / std::max(1, step) + 1;
+  return std::max(1, std::min(count, fit));
+}
+
+QSize CascadeSize(int width, int height, int count, int step) {
+  const int shift = (CascadeRun(width, height, count, step) - 1) * step;
+  return QSize(std::max(width - shift, width / 2), std::max(height - shift, height / 2));
+}
 
 }  // namespace
 
@@ -137,7 +155,25 @@ void TMDIClient::TileChildren(bool horizontal) {
 }
 
 void TMDIClient::CascadeChildren() {
-  if (QMdiArea* area = AreaOf(this)) area->cascadeSubWindows();
+  QMdiArea* area = AreaOf(this);
+  if (area == nullptr) return;
+  // Bottom of the stack first: the window on top stays on top, last in the row.
+  std::vector<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) {
+    if (sub->isVisible() && !sub->isMinimized()) shown.push_back(sub);
+  }
+  if (shown.empty()) return;
+  const QRect room = area->viewport()->rect();
+  const int step = std::max(16, shown.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown.front()));
+  const QSize size = CascadeSize(room.width(), room.height(), static_cast<int>(shown.size()), step);
+  const int perRun = CascadeRun(room.width(), room.height(), static_cast<int>(shown.size()), step);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    QMdiSubWindow* sub = shown[i];
+    if (sub->isMaximized()) sub->showNormal();
+    const int offset = static_cast<int>(i % static_cast<size_t>(perRun)) * step;
+    sub->setGeometry(offset, offset, size.width(), size.height());
+    sub->raise();
+  }
 }
 
 void TMDIClient::ArrangeIcons() {
@@ -271,6 +307,13 @@ TWindow* TMDIFrame::GetDefaultCommandTarget() {
     }
   }
   return this;
+}
+
+void TMDIFrame::EvSetFocus(TWindow* lost) {
+  TFrameWindow::EvSetFocus(lost);
+  // The focus goes on to the window of the active child, when one is shown.
+  TWindow* target = GetDefaultCommandTarget();
+  if (target != nullptr && target != this && target->IsWindow()) target->SetFocus();
 }
 
 bool TMDIFrame::Find(TEventInfo& info) {

@@ -106,6 +106,8 @@ class TMDIFrame : public TFrameWindow {
 
  protected:
   bool Find(TEventInfo& info) override;
+  // The frame passes the focus on to the window of the active child.
+  void EvSetFocus(TWindow* lost) override;
 };
 
 // Edges of decorations.

@@ -10,8 +10,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
+#include <QTimer>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QInputMethod>
 #include <QTimerEvent>
 #include <QUrl>
@@ -28,6 +30,7 @@
 #include "platform/owl/TCursor.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TDialog.h"
+#include "platform/owl/TModuleResources.h"
 #include "platform/owl/TWindow_p.h"
 
 namespace OWL {
@@ -169,6 +172,7 @@ std::unordered_set<unsigned>& PressedKeys() {
 
 TWindow* g_capture = nullptr;
 TWindow* g_lastFocus = nullptr;
+bool g_pressUnderway = false;
 
 // The next window whose accelerators may translate a key typed in the
 // window: none after a dialog window, whose keys are its own (the owner
@@ -192,7 +196,20 @@ class AcceleratorFilter : public QObject {
       return false;
     }
     if (event->type() == QEvent::ApplicationDeactivate) PressedKeys().clear();
+    // A press reaches the top-level window first, then (after the focus
+    // moved) the widget under the pointer; it is over once the loop runs on.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        watched->isWindowType()) {
+      g_pressUnderway = true;
+      QTimer::singleShot(0, qApp, [] { g_pressUnderway = false; });
+      return false;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    // A key travels up its widget's parents: it is noted once, at the widget
+    // that has it first.
+    if (watched == QApplication::focusWidget() || QApplication::focusWidget() == nullptr) {
+      NoteLockKeyPress(*static_cast<QKeyEvent*>(event));
+    }
     PressedKeys().insert(VirtualKeyOf(static_cast<QKeyEvent*>(event)->key(), static_cast<QKeyEvent*>(event)->modifiers()));
     QWidget* widget = static_cast<QWidget*>(watched);
     QWidget* focus = QApplication::focusWidget();
@@ -662,8 +679,16 @@ bool TWindow::Create() {
   const bool topLevel = parentWidget == nullptr || (Attr.Style & WS_POPUP);
   if (d->makeWidget) {
   } else if (topLevel && parentWidget != nullptr) {
+    // A pop-up with a title bar is a tool window of its owner. Without one
+    // (a border alone is no title bar) it is a frameless pop-up that the
+    // window manager neither decorates nor activates: it never takes the
+    // focus from the window the user types in.
     Qt::WindowFlags flags = Qt::Tool;
-    if (!(Attr.Style & WS_CAPTION)) flags |= Qt::FramelessWindowHint;
+    if (!HasTitleBarStyle(Attr.Style)) {
+      flags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+      widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
+      widget->setFocusPolicy(Qt::NoFocus);
+    }
     if (Attr.ExStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     widget->setWindowFlags(widget->windowFlags() | flags);
   } else if (topLevel && (Attr.ExStyle & WS_EX_TOPMOST)) {
@@ -687,6 +712,7 @@ bool TWindow::Create() {
     widget->setAcceptDrops(true);
   }
   if (d->cursor != nullptr) widget->setCursor(d->cursor->D()->cursor);
+  if (d->iconId != 0) SetIcon(d->iconId);
   if (d->inputMethod) widget->setAttribute(Qt::WA_InputMethodEnabled, true);
 
   d->receiver = new OwlMessageReceiver(this);
@@ -1002,6 +1028,17 @@ TResult TWindow::DefWindowProc(unsigned message, TParam1 param1, TParam2 param2)
   return 0;
 }
 
+void TWindow::SetIcon(unsigned iconId) {
+  d->iconId = iconId;
+  if (d->widget == nullptr) return;
+  const std::string file = TModuleResources::LoadBitmapFile(nullptr, iconId);
+  if (file.empty()) return;
+  const QIcon icon(QString::fromStdString(file));
+  if (icon.isNull()) return;
+  d->widget->setWindowIcon(icon);
+  if (d->parent == nullptr && qApp != nullptr) QApplication::setWindowIcon(icon);
+}
+
 // --- Focus, capture, cursor ---
 
 void TWindow::SetFocus() {
@@ -1012,6 +1049,8 @@ void TWindow::SetFocus() {
 }
 
 TWindow* TWindow::GetFocus() { return TWindowPrivate::OwnerOf(QApplication::focusWidget()); }
+
+bool TWindow::IsMousePressUnderway() { return g_pressUnderway; }
 
 void TWindow::SetCapture() {
   if (d->widget == nullptr) return;

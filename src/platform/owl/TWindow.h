@@ -153,6 +153,10 @@ class TWindow : public TEventHandler {
   // --- Text ---
   void SetWindowText(const CStringWBase& text);
   void SetCaption(const CStringWBase& text) { SetWindowText(text); }
+  // The icon of the window's title bar (and, for a window without parent,
+  // of the program): the language module's bitmap with that id; a window
+  // made later takes it when made. An id without bitmap changes nothing.
+  void SetIcon(unsigned iconId);
   CStringW GetWindowText() const;
   int GetWindowTextLength() const;
 
@@ -172,6 +176,11 @@ class TWindow : public TEventHandler {
   void SetFocus();
   // The window that has the keyboard focus; null when none of ours has it.
   static TWindow* GetFocus();
+  // Whether a press of a mouse button is on its way to a window now. The
+  // desktop gives the focus (and so activates a document window) before
+  // the window hears of the press; a window activated meanwhile learns
+  // that the activation came with a click.
+  static bool IsMousePressUnderway();
   void SetCapture();
   static void ReleaseCapture();
   static TWindow* GetCapture();

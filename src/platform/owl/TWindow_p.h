@@ -112,6 +112,7 @@ class TWindowPrivate {
 
   std::unique_ptr<TAccelTable> accelerators;
   const TCursor* cursor = nullptr;
+  unsigned iconId = 0;
   bool acceptFiles = false;
   bool inputMethod = false;
   bool composing = false;  // a composition started here and has not ended
@@ -208,6 +209,11 @@ void EnsureWindowLayerInstalled();
 bool IsLiveWindow(const TWindow* window);
 // Whether the key is down, as the keys pressed in the program's windows show.
 bool IsVirtualKeyPressed(unsigned virtualKey);
+// The lock keys (VK_CAPITAL, VK_NUMLOCK, VK_SCROLL, and VK_INSERT for
+// overtype): whether each is on (KeyboardLocks.cpp). Every key press in the
+// program's windows is noted first.
+void NoteLockKeyPress(const QKeyEvent& event);
+bool IsLockKeyOn(unsigned virtualKey);
 // The window object of a widget property; the property name used.
 extern const char* const kOwnerProperty;
 

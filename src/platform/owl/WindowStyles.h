@@ -28,6 +28,10 @@ constexpr uint32_t WS_CHILD = 0x40000000;
 constexpr uint32_t WS_POPUP = 0x80000000;
 constexpr uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;
 
+// A title bar needs both caption bits: WS_BORDER alone (a part of
+// WS_CAPTION) is a plain border.
+constexpr bool HasTitleBarStyle(uint32_t style) { return (style & WS_CAPTION) == WS_CAPTION; }
+
 // Extended styles.
 constexpr uint32_t WS_EX_TOPMOST = 0x00000008;
 constexpr uint32_t WS_EX_ACCEPTFILES = 0x00000010;

@@ -271,6 +271,7 @@ void Pr2App::InitMainWindow() {
   auto* client = new ShBaseClient();
   SetMdiClientWindow(client);
   auto* frame = new ShBaseFrame(GetName(), client);
+  frame->SetIcon(MainWindowIds::kIconFrame);
   frame->CreateDecorations();
   SetMainWindow(frame);
   Step("main window");

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 #include "shell/AppGlobals.h"
 #include "foundation/ProgramIdentity.h"
@@ -69,6 +70,13 @@ class FrameActivationFilter : public QObject {
     return QObject::eventFilter(watched, event);
   }
 };
+
+// The display scale of the screen the window is on (1 without one).
+double ScaleOf(const QWidget& widget) {
+  const QScreen* screen = widget.screen() != nullptr ? widget.screen() : QGuiApplication::primaryScreen();
+  const double ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+  return ratio > 0 ? ratio : 1.0;
+}
 
 }  // namespace
 
@@ -174,10 +182,20 @@ void ShBaseFrame::ApplySavedPlacement() {
                                                                      OWL::GetSystemMetrics(SM_CXVIRTUALSCREEN));
   const int height = std::max(OWL::GetSystemMetrics(SM_CYSCREEN), OWL::GetSystemMetrics(SM_YVIRTUALSCREEN) +
                                                                       OWL::GetSystemMetrics(SM_CYVIRTUALSCREEN));
-  if (!IsSavedPlacementUsable(saved, showCommand, width, height)) return;
-  if (auto* widget = static_cast<QWidget*>(GetHandle())) {
-    widget->setGeometry(saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top);
-  }
+  auto* widget = static_cast<QWidget*>(GetHandle());
+  if (widget == nullptr) return;
+  const MainWindowPlacement placement = ScalePlacement(saved, 1.0 / ScaleOf(*widget));
+  if (!IsSavedPlacementUsable(placement, showCommand, width, height)) return;
+  widget->setGeometry(placement.left, placement.top, placement.right - placement.left, placement.bottom - placement.top);
+}
+
+MainWindowPlacement ShBaseFrame::ScalePlacement(const MainWindowPlacement& placement, double factor) {
+  MainWindowPlacement scaled = placement;
+  scaled.left = static_cast<int>(std::lround(placement.left * factor));
+  scaled.top = static_cast<int>(std::lround(placement.top * factor));
+  scaled.right = static_cast<int>(std::lround(placement.right * factor));
+  scaled.bottom = static_cast<int>(std::lround(placement.bottom * factor));
+  return scaled;
 }
 
 void ShBaseFrame::SavePlacement() {
@@ -188,10 +206,12 @@ void ShBaseFrame::SavePlacement() {
   if (widget->isMinimized()) return;
   const QRect normal = widget->isMaximized() ? widget->normalGeometry() : widget->geometry();
   if (normal.width() <= 0) return;
-  placement.left = normal.left();
-  placement.top = normal.top();
-  placement.right = normal.left() + normal.width();
-  placement.bottom = normal.top() + normal.height();
+  MainWindowPlacement scaled = placement;
+  scaled.left = normal.left();
+  scaled.top = normal.top();
+  scaled.right = normal.left() + normal.width();
+  scaled.bottom = normal.top() + normal.height();
+  placement = ScalePlacement(scaled, ScaleOf(*widget));
 }
 
 bool ShBaseFrame::CanClose() {

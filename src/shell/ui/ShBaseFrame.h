@@ -56,7 +56,14 @@ class ShBaseFrame : public MainDecoratedMDIFrame {
   static bool IsSavedPlacementUsable(const MainWindowPlacement& placement, int showCommand, int screenWidth,
                                      int screenHeight);
   // The placement into the "MainWindow" setting (the close check runs it).
+  // It is kept in the screen's own pixels, whatever the display scale: the
+  // window's place and size in the toolkit's scaled units times the scale.
+  // A start at another scale divides by its own scale, so the window covers
+  // the same part of the screen.
   void SavePlacement();
+  // The rectangle with each edge times the factor, rounded to the nearest
+  // pixel; the maximized flag stays.
+  static MainWindowPlacement ScalePlacement(const MainWindowPlacement& placement, double factor);
   bool CanClose() override;
 
  protected:

@@ -1,11 +1,16 @@
 #include "shell/ui/ShellUserDialogs.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+
 #include "foundation/ListaContCampo.h"
 #include "foundation/ProgramIdentity.h"
 #include "platform/owl/MessageBox.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TWindow.h"
 #include "shell/DatiRicerca.h"
+#include "shell/MsgMgr.h"
 #include "shell/ui/DlgAvvisaMessaggi.h"
 #include "shell/ui/DlgFindReplacePrendiDati.h"
 #include "shell/ui/DlgInputBox.h"
@@ -89,10 +94,44 @@ bool ShellUserDialogs::InputNumber(const CStringW& prompt, int maximum, int help
   return true;
 }
 
+namespace {
+
+// A key or a click of the user outside a modal box starts a new action: the
+// message manager may show its dialog again (once). Keys typed into the box
+// itself, or into a progress box of the same action, start none.
+class UserActionFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        if (watched->isWidgetType() && QApplication::activeModalWidget() == nullptr) GetMsgMgr()->BeginUserAction();
+        break;
+      default: break;
+    }
+    return false;
+  }
+};
+
+void InstallUserActionFilter() {
+  static QPointer<UserActionFilter> filter;
+  if (filter != nullptr || qApp == nullptr) return;
+  filter = new UserActionFilter(qApp);
+  qApp->installEventFilter(filter);
+}
+
+}  // namespace
+
 int ShellMsgDialog::ShowMessage(const TipoMessaggio& message, const CStringW& fullText, bool& beep) {
   (void)fullText;  // the dialog formats the message itself, the same way
   OWL::TWindow* owner = ShellUserDialogs::Owner();
   if (owner == nullptr) return kNotShown;
+  // From the first dialog on, each new action of the user may show one.
+  InstallUserActionFilter();
   DlgAvvisaMessaggi dialog(owner, message);
   dialog.SetAcousticSignal(beep);
   const int result = dialog.Execute();

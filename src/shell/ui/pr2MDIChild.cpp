@@ -1,12 +1,15 @@
 #include "shell/ui/pr2MDIChild.h"
 
 #include "shell/ui/InfoWindow.h"
+#include "shell/ui/MainWindowIds.h"
 #include "shell/ui/MsgWin.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
 
 pr2MDIChild::pr2MDIChild(OWL::TMDIClient& client, const CStringW& title, OWL::TWindow* clientWindow)
-    : TMDIChild(client, title, clientWindow) {}
+    : TMDIChild(client, title, clientWindow) {
+  SetIcon(MainWindowIds::kIconChild);
+}
 
 bool pr2MDIChild::HostsShellWindow() const {
   const ShBaseClient* client = GetShBaseClient();
