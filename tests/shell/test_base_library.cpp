@@ -3,6 +3,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/SystemServices.h"
+#include "platform/sys/Installed.h"
 #include "shell/BaseLibrary.h"
 #include "shell/LangMgr.h"
 
@@ -29,12 +30,16 @@ TEST(BaseLibrary, FirstInitCreatesTheGlobalsAndLaterCallsKeepThem) {
   EXPECT_EQ(GetAppLocaleInfo(), locale);
   EXPECT_EQ(GetFontListRecord(), fonts);
   EXPECT_EQ(GetLangMgr(), manager);
+  EXPECT_EQ(Installed<LangMgr>::GetInstalled(), manager);
 
   ShutdownBaseLibrary();
   EXPECT_FALSE(IsBaseLibraryInitialised());
   EXPECT_EQ(GetAppLocaleInfo(), nullptr);
   EXPECT_EQ(GetFontListRecord(), nullptr);
-  EXPECT_NE(GetLangMgr(), manager);
+  // The program's manager is gone: the module's default answers again (its
+  // address may be the freed one's, so the slot is what tells).
+  EXPECT_EQ(Installed<LangMgr>::GetInstalled(), nullptr);
+  EXPECT_EQ(GetLangMgr(), &DefaultInstalled<LangMgr>());
   ShutdownBaseLibrary();  // a second shut-down does nothing
 }
 
