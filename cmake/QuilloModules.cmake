@@ -72,6 +72,14 @@ function(quillo_add_ui_module module)
   target_link_libraries(${_target} PUBLIC ${U_UI_DEPENDS} quillo_owl quillo_engine PRIVATE ${_qt})
 endfunction()
 
+# How ctest runs the test programs. 0: one ctest test per test case (found by
+# listing each program's tests after it is linked), so that `ctest -R Name`
+# runs one case. N > 0: each program runs as N ctest tests, each one shard of
+# its cases; the start-up of a sanitizer and Qt program (0.5-1.5 s) is then
+# paid N times per program instead of once per case, which on a two-core CI
+# machine is most of the test time. scripts/test uses shards.
+set(QUILLO_TEST_SHARDS 0 CACHE STRING "Processes per test program (0: one per test case)")
+
 # quillo_tests builds every test program and nothing else (not the program,
 # not the benchmarks): what ctest runs.
 function(quillo_add_to_tests target)
@@ -110,6 +118,18 @@ function(quillo_add_test name)
   target_compile_definitions(test_${name} PRIVATE
     QUILLO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QUILLO_RESOURCE_DIR="${QUILLO_RESOURCE_DIR}")
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLO_RESOURCE_DIR=${QUILLO_RESOURCE_DIR}")
+  set(_env "QT_QPA_PLATFORM=offscreen;QUILLO_RESOURCE_DIR=${QUILLO_RESOURCE_DIR}")
+  if(QUILLO_TEST_SHARDS GREATER 0)
+    # A few processes per program, each running every Nth test (GoogleTest's
+    # own sharding): the program's start-up (sanitizers, Qt) is paid a few
+    # times instead of once per test case.
+    math(EXPR _last "${QUILLO_TEST_SHARDS} - 1")
+    foreach(_i RANGE ${_last})
+      add_test(NAME test_${name}_shard${_i} COMMAND test_${name})
+      set_tests_properties(test_${name}_shard${_i} PROPERTIES ENVIRONMENT
+        "${_env};GTEST_TOTAL_SHARDS=${QUILLO_TEST_SHARDS};GTEST_SHARD_INDEX=${_i}")
+    endforeach()
+  else()
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${_env}")
+  endif()
 endfunction()
