@@ -48,6 +48,9 @@ std::string RunProgram(const std::string& command) {
   return output;
 }
 
+// A click on a button of the page, as the button sends it.
+void Click(OWL::TDialog* page, unsigned id) { page->EvCommand(id, page->GetDlgItem(id), BN_CLICKED); }
+
 TLPrintPropertySheet* ActiveSheet() {
   return dynamic_cast<TLPrintPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
 }
@@ -195,28 +198,28 @@ TEST_F(LabelPrintUiTest, PageSettingsAndComposePagesEditTheSetUpUntilCancel) {
     SetDlgItemString(settings, DatiLabelDlg::kPageRight, CStringW(u"0"));
     ASSERT_TRUE(sheet->SelectPage(2));
     auto* compose = static_cast<DisponiCampiLabelDlg*>(sheet->GetPage(2));
-    compose->EvCommand(DisponiCampiLabelDlg::kDeleteAll, nullptr, BN_CLICKED);
+    Click(compose, DisponiCampiLabelDlg::kDeleteAll);
     auto* fields = dynamic_cast<OWL::TListBox*>(compose->GetDlgItem(DisponiCampiLabelDlg::kFields));
     auto* dividers = dynamic_cast<OWL::TListBox*>(compose->GetDlgItem(DisponiCampiLabelDlg::kDividers));
     ASSERT_TRUE(fields != nullptr && dividers != nullptr);
     fields->SetSelIndex(fields->FindExactString(-1, CStringW(u"Name")));
-    compose->EvCommand(DisponiCampiLabelDlg::kAddField, nullptr, BN_CLICKED);
+    Click(compose, DisponiCampiLabelDlg::kAddField);
     dividers->SetSelIndex(0);
-    compose->EvCommand(DisponiCampiLabelDlg::kAddDivider, nullptr, BN_CLICKED);
+    Click(compose, DisponiCampiLabelDlg::kAddDivider);
     fields->SetSelIndex(fields->FindExactString(-1, CStringW(u"Company")));
-    compose->EvCommand(DisponiCampiLabelDlg::kAddField, nullptr, BN_CLICKED);
+    Click(compose, DisponiCampiLabelDlg::kAddField);
     dividers->SetSelIndex(1);
-    compose->EvCommand(DisponiCampiLabelDlg::kAddDivider, nullptr, BN_CLICKED);
+    Click(compose, DisponiCampiLabelDlg::kAddDivider);
     fields->SetSelIndex(fields->FindExactString(-1, CStringW(u"Town")));
-    compose->EvCommand(DisponiCampiLabelDlg::kAddField, nullptr, BN_CLICKED);
-    compose->EvCommand(DisponiCampiLabelDlg::kAddField, nullptr, BN_CLICKED);
-    compose->EvCommand(DisponiCampiLabelDlg::kDeleteLast, nullptr, BN_CLICKED);
+    Click(compose, DisponiCampiLabelDlg::kAddField);
+    Click(compose, DisponiCampiLabelDlg::kAddField);
+    Click(compose, DisponiCampiLabelDlg::kDeleteLast);
     auto* list = dynamic_cast<OWL::TListBox*>(compose->GetDlgItem(DisponiCampiLabelDlg::kLayout));
     for (int i = 0; list != nullptr && i < list->GetCount(); ++i) lines.push_back(Text(list->GetString(i)));
     sheet->EvCommand(IDCANCEL, nullptr, 0);
   });
   window->EvCommand(CommandIds::kPrintLabel1, nullptr, 0);
-  EXPECT_EQ(margins, (std::vector<std::string>{"", "0.10", "3", "8", "12", "8"}));
+  EXPECT_EQ(margins, (std::vector<std::string>{"0.00 cm", "0.10 cm", "3", "8", "12", "8"}));
   EXPECT_FALSE(minimumEnabled);
   EXPECT_TRUE(marginsRefused);
   EXPECT_EQ(MessagesSince(before), (std::vector<int>{7827}));

@@ -4,6 +4,7 @@
 
 #include "accounting/ui/LabelPages.h"
 #include "foundation/ResString.h"
+#include "platform/sys/MessageBoxIds.h"
 #include "report/ui/PrinterN.h"
 #include "shell/AppGlobals.h"
 #include "shell/StringIds.h"
