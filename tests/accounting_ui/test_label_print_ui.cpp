@@ -3,13 +3,13 @@
 // printing" with its three pages, and the labels saved as a PDF.
 #include <QApplication>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../report/test_pdf_support.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/addressbook/QulRubrica.h"
 #include "accounting/ui/AccountingUi.h"
@@ -36,17 +36,6 @@ namespace {
 constexpr int kName = 1011;
 
 std::string Text(const CStringWBase& text) { return text.ToStdUtf8(); }
-
-std::string RunProgram(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t read = 0;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
-  ::pclose(pipe);
-  return output;
-}
 
 // A click on a button of the page, as the button sends it.
 void Click(OWL::TDialog* page, unsigned id) { page->EvCommand(id, page->GetDlgItem(id), BN_CLICKED); }
@@ -137,15 +126,12 @@ TEST_F(LabelPrintUiTest, ThirtyAddressesPrintToATwoPagePdfInLabelOrder) {
   EXPECT_EQ(shown, (std::vector<std::string>{"1", "1", "1"}));
   const std::string pdf = home.Root() + "/customers.Labels.pdf";
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  EXPECT_NE(RunProgram("pdfinfo '" + pdf + "'").find("\nPages:           2\n"), std::string::npos);
-  const std::string text = RunProgram("pdftotext -layout '" + pdf + "' -");
-  std::vector<std::string> names;
-  for (size_t at = text.find("Name "); at != std::string::npos; at = text.find("Name ", at + 1)) {
-    names.push_back(text.substr(at, text.find_first_not_of("0123456789", at + 5) - at));
-  }
+  EXPECT_EQ(pdftest::PdfPageCount(pdf), 2);
+  std::string text;
+  pdftest::RunTool({"pdftotext", "-layout", pdf, "-"}, text);
   std::vector<std::string> expected;
   for (int i = 1; i <= 30; ++i) expected.push_back("Name " + std::to_string(i));
-  EXPECT_EQ(names, expected) << text;
+  EXPECT_EQ(pdftest::NumberedWords(text, "Name "), expected) << text;
 }
 
 // A start beyond the grid keeps the Print page with message 7821; the start

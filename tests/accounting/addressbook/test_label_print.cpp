@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../report/test_pdf_support.h"
 #include "document/ColonnaList.h"
 #include "test_address_book_fixture.h"
 
@@ -59,17 +59,6 @@ class LabelPrint : public AddressBookTest {
   ScopedInstall<ActiveTableViewReader> m_reader;
   ScopedInstall<ILabelPrintHost> m_host;
 };
-
-std::string RunProgram(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t read = 0;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
-  ::pclose(pipe);
-  return output;
-}
 
 TEST_F(LabelPrint, WithoutATableViewNothingIsShown) {
   g_hasView = false;
@@ -150,18 +139,13 @@ TEST_F(LabelPrint, ThirtyAddressesMakeATwoPagePdfInLabelOrder) {
   ASSERT_TRUE(printed);
   const std::string pdf = dir / "customers.Labels.pdf";
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  const std::string info = RunProgram("pdfinfo '" + pdf + "'");
-  EXPECT_NE(info.find("\nPages:           2\n"), std::string::npos) << info;
+  EXPECT_EQ(pdftest::PdfPageCount(pdf), 2);
   // The names in label order, 24 on the first page and 6 on the second.
-  const std::string text = RunProgram("pdftotext -layout '" + pdf + "' -");
-  std::vector<std::string> names;
-  for (size_t at = text.find("Name "); at != std::string::npos; at = text.find("Name ", at + 1)) {
-    const size_t end = text.find_first_not_of("0123456789", at + 5);
-    names.push_back(text.substr(at, end - at));
-  }
+  std::string text;
+  pdftest::RunTool({"pdftotext", "-layout", pdf, "-"}, text);
   std::vector<std::string> expected;
   for (int i = 1; i <= 30; ++i) expected.push_back("Name " + std::to_string(i));
-  EXPECT_EQ(names, expected) << text;
+  EXPECT_EQ(pdftest::NumberedWords(text, "Name "), expected) << text;
   const size_t pageBreak = text.find('\f');
   ASSERT_NE(pageBreak, std::string::npos);
   EXPECT_LT(text.find("Name 24"), pageBreak);

@@ -326,7 +326,7 @@ TEST(RateDateChoices, CurrentRatesComeFirstThenTheNewestDate) {
 }
 
 // The currency list is the history file "exchange.ac2" of the program
-// folder: absent it is silent, something that is no regular file is
+// folder: absent it is silent, a folder or a damaged file under its name is
 // reported only when asked, a history gives its rows.
 TEST(CurrencyList, MissingIsSilentInvalidIsReportedAndAHistoryIsRead) {
   savetest::ScopedAppGlobals app;
@@ -351,6 +351,14 @@ TEST(CurrencyList, MissingIsSilentInvalidIsReportedAndAHistoryIsRead) {
   ASSERT_EQ(dialogs.GetAsked().size(), 1u);
   EXPECT_EQ(Utf8(dialogs.GetAsked()[0].text), path + "\nFile with currency list not found or not valid");
   std::filesystem::remove_all(path);
+
+  // A damaged file: reported when asked, and nothing is left open.
+  savetest::WriteBytes(path, std::string(300, '\x7f'));
+  EXPECT_FALSE(LoadCurrencyList(rows, true));
+  ASSERT_EQ(dialogs.GetAsked().size(), 2u);
+  EXPECT_EQ(Utf8(dialogs.GetAsked()[1].text), path + "\nFile with currency list not found or not valid");
+  EXPECT_EQ(app.Manager().GetCount(), 0);
+  std::filesystem::remove(path);
 
   QulCartella* history = app.Manager().CreateNewDocument(DatiNuovaCartella(TipoCartella(100, 200, 100)), false);
   ASSERT_NE(history, nullptr);
