@@ -127,11 +127,8 @@ TEST_F(LabelPrintUiTest, ThirtyAddressesPrintToATwoPagePdfInLabelOrder) {
   const std::string pdf = home.Root() + "/customers.Labels.pdf";
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_EQ(pdftest::PdfPageCount(pdf), 2);
-  std::string text;
-  pdftest::RunTool({"pdftotext", "-layout", pdf, "-"}, text);
-  std::vector<std::string> expected;
-  for (int i = 1; i <= 30; ++i) expected.push_back("Name " + std::to_string(i));
-  EXPECT_EQ(pdftest::NumberedWords(text, "Name "), expected) << text;
+  const std::string text = pdftest::PdfLayoutText(pdf);
+  EXPECT_EQ(pdftest::NumberedWords(text, "Name "), pdftest::Numbered("Name ", 30)) << text;
 }
 
 // A start beyond the grid keeps the Print page with message 7821; the start

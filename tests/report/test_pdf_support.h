@@ -77,6 +77,20 @@ inline std::vector<std::string> NumberedWords(const std::string& text, const std
   return words;
 }
 
+// prefix + "1" .. prefix + n.
+inline std::vector<std::string> Numbered(const std::string& prefix, int n) {
+  std::vector<std::string> words;
+  for (int i = 1; i <= n; ++i) words.push_back(prefix + std::to_string(i));
+  return words;
+}
+
+// The text of the PDF laid out as on its pages, pages ended by a form feed.
+inline std::string PdfLayoutText(const std::string& path) {
+  std::string output;
+  RunTool({"pdftotext", "-layout", path, "-"}, output);
+  return output;
+}
+
 // The text of the PDF in UTF-8 as pdftotext extracts it.
 inline std::string PdfToText(const std::string& path) {
   std::string output;

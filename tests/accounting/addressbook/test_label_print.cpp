@@ -141,11 +141,8 @@ TEST_F(LabelPrint, ThirtyAddressesMakeATwoPagePdfInLabelOrder) {
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_EQ(pdftest::PdfPageCount(pdf), 2);
   // The names in label order, 24 on the first page and 6 on the second.
-  std::string text;
-  pdftest::RunTool({"pdftotext", "-layout", pdf, "-"}, text);
-  std::vector<std::string> expected;
-  for (int i = 1; i <= 30; ++i) expected.push_back("Name " + std::to_string(i));
-  EXPECT_EQ(pdftest::NumberedWords(text, "Name "), expected) << text;
+  const std::string text = pdftest::PdfLayoutText(pdf);
+  EXPECT_EQ(pdftest::NumberedWords(text, "Name "), pdftest::Numbered("Name ", 30)) << text;
   const size_t pageBreak = text.find('\f');
   ASSERT_NE(pageBreak, std::string::npos);
   EXPECT_LT(text.find("Name 24"), pageBreak);
