@@ -1,6 +1,8 @@
 // Quillo's entry point: the application object with the program's
 // arguments, the user interfaces of the modules installed, the message loop.
+#include "accounting/addressbook/QulRubrica.h"
 #include "accounting/cashbook/ContCassa.h"
+#include "accounting/ratehistory/StoricoCambi.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/ListaCartelle.h"
 #include "document/ui/DocumentUi.h"
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
   InstallListaCartelleMaker();
   InstallCashBookKind();
   InstallDoubleEntryKind();
+  InstallRateHistoryKind();
+  InstallAddressBookKind();
   InstallNewYearFavourites();
   InstallDocumentUi();
   InstallReportUi();

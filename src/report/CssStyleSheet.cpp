@@ -38,17 +38,13 @@ void AppendKeyPart(const ICssNode& node, std::u16string& key) {
   key += node.GetTagName();
 }
 
-// A number in the default stream form: six significant digits, no unit, and
-// always "." as the point, whatever the C library's locale (the text is read
-// back by the length parser, which knows only ".").
-std::u16string FormatNumber(float value) {
+}  // namespace
+
+std::u16string FormatCssNumber(double value) {
   char buffer[32];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                     std::chars_format::general, 6);
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
   return std::u16string(buffer, written.ptr);
 }
-
-}  // namespace
 
 CssStyleSheet::CssStyleSheet() { BuildDefaultRules(); }
 
@@ -296,7 +292,7 @@ CssStyle* CssStyleSheet::Compute(const ICssNode* node, const std::u16string& key
         if (size.IsEm() && parent != nullptr) {
           base = CssFontSize(parent->GetPropertyText(CssProp::FontSize)).GetValue();
         }
-        computed->SetProperty(id, FormatNumber(base * size.GetValue()));
+        computed->SetProperty(id, FormatCssNumber(static_cast<double>(static_cast<float>(base * size.GetValue()))));
         continue;
       }
       computed->SetProperty(id, text);

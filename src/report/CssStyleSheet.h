@@ -30,6 +30,12 @@ class CssSelector;
 
 namespace Report {
 
+// A number as style sheets write it: the general form with at most six
+// significant digits, as printf's %g writes it (1, 0.666667, 209.903), with
+// "." as the point whatever the user's or the C library's locale (the
+// length parser knows only ".").
+std::u16string FormatCssNumber(double value);
+
 class CssStyle;
 
 class CssStyleSheet : public ICssStyleSheet {

@@ -560,7 +560,10 @@ float TableView::PlaceBodyRows(IBaseDevice& device, float y, float H, int flags)
     const bool visible = row->IsVisible();
     if (visible) {
       const float h = row->GetScaledSize().height;
-      if (!first && !limitless && (y + h + spacing) * scale > H) {
+      // Half a point of tolerance, as blocks have: rows whose heights are
+      // written with six digits (a sheet of labels) may add up to a hair
+      // more than the page.
+      if (!first && !limitless && (y + h + spacing) * scale > H + 0.5f) {
         if (visiblePlaced >= 4 && !keepWhole) {
           endedForRoom = true;
           break;

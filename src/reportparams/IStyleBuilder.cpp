@@ -18,14 +18,7 @@ namespace {
 
 // Millimetres in the default stream form (six significant digits, "."),
 // followed by "mm".
-std::u16string Millimetres(float value) {
-  char buffer[32];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                     std::chars_format::general, 6);
-  std::u16string text(buffer, written.ptr);
-  text += u"mm";
-  return text;
-}
+std::u16string Millimetres(float value) { return Report::FormatCssNumber(static_cast<double>(value)) + u"mm"; }
 
 }  // namespace
 

@@ -153,6 +153,16 @@ inline constexpr unsigned kCheckForUpdates = 2256;
 // The context help of a dialog (F1 or its help button), 0xE146.
 inline constexpr unsigned kContextHelp = 57670;
 
+// --- Exchange-rate history (its own menu; a file has one kind, so the
+// numbers of the accounting commands above serve it too) ---
+inline constexpr unsigned kNewExchangeRateSeries = 5000;
+inline constexpr unsigned kSortRatesByDate = 5001;
+inline constexpr unsigned kSortRatesByCurrency = 5002;
+
+// --- Address book ---
+inline constexpr unsigned kPrintLabel1 = 7800;
+inline constexpr unsigned kPrintLabel2 = 7801;
+
 // --- Print preview ---
 inline constexpr unsigned kPreviewPreviousPage = 3020;
 inline constexpr unsigned kPreviewNextPage = 3021;

@@ -492,4 +492,35 @@ inline constexpr unsigned kUseAmountWithVat = 5818;           // "Use amount inc
 inline constexpr unsigned kUseAmountWithoutVat = 5819;        // "Use amount without VAT/Sales tax"
 inline constexpr unsigned kMsgCurrencyListInvalid = 9436;     // "File with currency list not found or not valid"
 
+// --- Exchange-rate history ---
+inline constexpr unsigned kPromptInsertDate = 3138;            // "Insert date"
+inline constexpr unsigned kMenuExchange1 = 7510;               // "Exchange&1"
+inline constexpr unsigned kNewExchangeRateSeries = 7511;       // "New exchange rate series"
+inline constexpr unsigned kMostRecentExchangeRates = 7513;     // "Most recent exchange rates"
+
+// --- Address book and label printing ---
+inline constexpr unsigned kLabelsTitle = 7809;                 // "Labels"
+inline constexpr unsigned kLabelPrintingTitle = 7810;          // "Label printing"
+inline constexpr unsigned kMenuLabel1 = 7811;                  // "Label&1"
+inline constexpr unsigned kLabelSpace = 7816;                  // "<space>"
+inline constexpr unsigned kLabelReturn = 7817;                 // "<return>"
+inline constexpr unsigned kLabelAlwaysReturn = 7818;           // "<always return>"
+inline constexpr unsigned kMsgLabelStartBeyondGrid = 7821;     // "Value exceeding the number of existing labels"
+inline constexpr unsigned kAskLabelTextsExceed = 7822;         // "Some texts length exceeds label size. Continue anyway?"
+inline constexpr unsigned kMsgLabelLayoutEmpty = 7826;         // "Selection fields area for printing labels is blank"
+inline constexpr unsigned kMsgLabelMarginsNoRoom = 7827;       // "The page margins leave no room for the labels on this paper"
+inline constexpr unsigned kMsgLabelTextExceeds = 7829;         // "Text length exceeds label size"
+inline constexpr unsigned kTableAddressData = 7830;            // "Data;Data"
+inline constexpr unsigned kTableLabels = 7835;                 // "Labels;Labels"
+inline constexpr unsigned kViewSelect = 7837;                  // "Select;Select"
+inline constexpr unsigned kColumnCode1 = 7838;                 // "Code1;Code 1"
+inline constexpr unsigned kColumnCode2 = 7839;                 // "Code2;Code 2"
+inline constexpr unsigned kColumnCode3 = 7840;                 // "Code3;Code 3"
+inline constexpr unsigned kColumnPrintErrors = 7841;           // "Errors;Errors;Printing Errors"
+inline constexpr unsigned kColumnField1 = 7851;                // "Field1;Field 1" .. 7859 "Field9;Field 9"
+inline constexpr unsigned kTableAddresses = 7865;              // "Addresses;Addresses"
+inline constexpr unsigned kColumnAcronym = 7866;               // "Acronym;Acronym"
+inline constexpr unsigned kColumnAddressFiscalNumber = 7886;         // "FiscalNumber;Fiscal number"
+inline constexpr unsigned kColumnAddressVatNumber = 7887;           // "VatNumber;VAT Number;VAT/Sales tax number"
+
 }  // namespace StringIds

@@ -14,7 +14,9 @@
 
 #include "../document/test_save_support.h"
 #include "../shell_ui/test_shell_ui_support.h"
+#include "accounting/addressbook/QulRubrica.h"
 #include "accounting/cashbook/ContCassa.h"
+#include "accounting/ratehistory/StoricoCambi.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
 #include "document/FileKindTemplates.h"
@@ -330,14 +332,20 @@ class FileNewTest : public ::testing::Test {
   void SetUp() override {
     m_cashBook = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
     m_doubleEntry = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
+    m_rateHistory = SetFileKindMaker(FileKindClass::kStoricoCambi, nullptr);
+    m_addressBook = SetFileKindMaker(FileKindClass::kQulRubrica, nullptr);
     InstallCashBookKind();
     InstallDoubleEntryKind();
+    InstallRateHistoryKind();
+    InstallAddressBookKind();
     InstallDocumentUi();
   }
   void TearDown() override {
     UninstallDocumentUi();
     SetFileKindMaker(FileKindClass::kContCassa, m_cashBook);
     SetFileKindMaker(FileKindClass::kContDoppia, m_doubleEntry);
+    SetFileKindMaker(FileKindClass::kStoricoCambi, m_rateHistory);
+    SetFileKindMaker(FileKindClass::kQulRubrica, m_addressBook);
   }
   // Chooses the group and kind rows, then types the decimals and picks the
   // rounding row in the outline.
@@ -392,6 +400,8 @@ class FileNewTest : public ::testing::Test {
  private:
   FileKindMaker m_cashBook = nullptr;
   FileKindMaker m_doubleEntry = nullptr;
+  FileKindMaker m_rateHistory = nullptr;
+  FileKindMaker m_addressBook = nullptr;
 };
 
 TEST_F(FileNewTest, CreatesACashBookWithTheChosenData) {
@@ -410,6 +420,25 @@ TEST_F(FileNewTest, CreatesACashBookWithTheChosenData) {
   EXPECT_EQ(app.Settings().DecimalAmount, 3);
   EXPECT_EQ(app.Settings().Round05Up, 3);
   EXPECT_EQ(app.Manager().GetCount(), 1);
+}
+
+// The two small kinds beside the books: an address book ("Labels" group,
+// second kind: "Address labels") and an exchange-rate history ("Other"
+// group, second kind).
+TEST_F(FileNewTest, CreatesAnAddressBookAndAnExchangeRateHistory) {
+  QulCartella* labels = NewFile(4, 1, u"2", 0);
+  ASSERT_NE(labels, nullptr);
+  EXPECT_EQ(labels->GetType(), TipoCartella(400, 120, 100));
+  auto* addresses = dynamic_cast<QulRubrica*>(labels->GetAction());
+  ASSERT_NE(addresses, nullptr);
+  EXPECT_EQ(addresses->GetVariant(), 2);
+  EXPECT_NE(labels->GetTable(QulRubrica::kDataTableId), nullptr);
+  QulCartella* rates = NewFile(5, 1, u"2", 0);
+  ASSERT_NE(rates, nullptr);
+  EXPECT_EQ(rates->GetType(), TipoCartella(100, 200, 100));
+  ASSERT_NE(dynamic_cast<StoricoCambi*>(rates->GetAction()), nullptr);
+  EXPECT_NE(rates->GetTable(TableIds::kExchangeRates), nullptr);
+  EXPECT_EQ(app.Manager().GetCount(), 2);
 }
 
 TEST_F(FileNewTest, CreatesADoubleEntryFileWithTheChosenData) {

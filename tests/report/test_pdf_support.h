@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +57,38 @@ inline bool QpdfCheck(const std::string& path, std::string* report = nullptr) {
   const int status = RunTool({"qpdf", "--check", path}, output);
   if (report) *report = output;
   return status == 0;
+}
+
+// The number of pages pdfinfo reads in the PDF; -1 when it cannot tell.
+inline int PdfPageCount(const std::string& path) {
+  std::string output;
+  RunTool({"pdfinfo", path}, output);
+  const size_t at = output.find("\nPages:");
+  return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 7);
+}
+
+// The words that begin with the prefix and go on with digits ("Name 12"), in
+// the order of the text.
+inline std::vector<std::string> NumberedWords(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> words;
+  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+    words.push_back(text.substr(at, text.find_first_not_of("0123456789", at + prefix.size()) - at));
+  }
+  return words;
+}
+
+// prefix + "1" .. prefix + n.
+inline std::vector<std::string> Numbered(const std::string& prefix, int n) {
+  std::vector<std::string> words;
+  for (int i = 1; i <= n; ++i) words.push_back(prefix + std::to_string(i));
+  return words;
+}
+
+// The text of the PDF laid out as on its pages, pages ended by a form feed.
+inline std::string PdfLayoutText(const std::string& path) {
+  std::string output;
+  RunTool({"pdftotext", "-layout", path, "-"}, output);
+  return output;
 }
 
 // The text of the PDF in UTF-8 as pdftotext extracts it.

@@ -8,6 +8,7 @@
 #include "accounting/ui/Dlg_CopiaConta.h"
 #include "accounting/ui/DlgBloccaRegistrazioni.h"
 #include "accounting/ui/DlgJournalByPeriod.h"
+#include "accounting/ui/LabelPrintUi.h"
 #include "document/ParamShowDataUnit.h"
 #include "shell/CommandIds.h"
 #include "shell/ui/ShBaseClient.h"
@@ -62,6 +63,7 @@ bool g_installed = false;
 IAccountingCommandHost* g_previous = nullptr;
 CopyOptionsDialog* g_previousCopyDialog = nullptr;
 AccountingPropertiesSheet* g_previousSheet = nullptr;
+ILabelPrintHost* g_previousLabelPrint = nullptr;
 
 }  // namespace
 
@@ -77,6 +79,7 @@ bool InstallAccountingUi() {
                        [](ContBase& kind) { RunLockTransactionsCommand(kind); });
   Commands().SetDialog(CommandIds::kJournalByPeriod,
                        [](ContBase& kind) { RunJournalByPeriodCommand(kind); });
+  g_previousLabelPrint = Installed<ILabelPrintHost>::Install(&GetLabelPrintUi());
   g_installed = true;
   return true;
 }
@@ -86,6 +89,8 @@ void UninstallAccountingUi() {
   SetAccountingCommandHost(g_previous);
   Installed<CopyOptionsDialog>::Install(g_previousCopyDialog);
   Installed<AccountingPropertiesSheet>::Install(g_previousSheet);
+  Installed<ILabelPrintHost>::Install(g_previousLabelPrint);
+  g_previousLabelPrint = nullptr;
   g_previousSheet = nullptr;
   g_previous = nullptr;
   g_previousCopyDialog = nullptr;

@@ -3,10 +3,12 @@
 // application's objects.
 #include "grid/ui/GridUi.h"
 
+#include "accounting/addressbook/QulRubrica.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "shell/AppGlobals.h"
 #include "document/QulDataUnit.h"
+#include "grid/ZonaSelezione.h"
 #include "grid/ui/BDTView.h"
 #include "grid/ui/ListaDataView.h"
 #include "grid/ui/QulDataView.h"
@@ -18,6 +20,21 @@
 #include "shell/ui/ShBaseFrame.h"
 
 namespace {
+
+// The active data window's table view for a label print: its table, the
+// rows of its selection and whether the user selected more than one cell.
+bool ReadActiveTableView(LabelViewState& state) {
+  auto* window = dynamic_cast<QulDataWindow*>(GetDataWindows()->GetActiveDataWindow());
+  auto* view = window != nullptr ? dynamic_cast<BDTView*>(window->GetView()) : nullptr;
+  if (view == nullptr || view->GetTable() == nullptr) return false;
+  ZonaSelezione& selection = view->GetSelection();
+  state.table = view->GetTable();
+  state.selectionStart = selection.GetStart().row;
+  state.selectionEnd = selection.GetEnd().row;
+  state.selectionActive = !selection.IsSingleCell();
+  state.window = window;
+  return true;
+}
 
 class GridDataWindows : public IDataWindows {
  public:
@@ -123,6 +140,7 @@ void InstallGridUi() {
   Installed<IDataWindows>::Install(&DataWindows());
   SetQulActionHost(&ActionHost());
   InstallGridView();
+  Installed<ActiveTableViewReader>::Install(&ReadActiveTableView);
   SetTextInputBarMaker([](ShBaseFrame& frame) -> OWL::TWindow* { return new WindowTestoIns(&frame, GetWindowManager()); });
 }
 
@@ -131,4 +149,7 @@ void UninstallGridUi() {
   Uninstall(WindowManagerMaker());
   Uninstall<IDataWindows>(DataWindows());
   Uninstall<IQulActionHost>(ActionHost());
+  if (Installed<ActiveTableViewReader>::GetInstalled() == &ReadActiveTableView) {
+    Installed<ActiveTableViewReader>::Install(nullptr);
+  }
 }
