@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "../document/test_save_support.h"
+#include "../reportparams/test_support.h"
 #include "../shell_ui/test_shell_ui_support.h"
 #include "accounting/ContBase.h"
 #include "accounting/cashbook/ContCassa.h"
@@ -41,25 +42,13 @@ namespace {
 const CStringW kKey(u"RiassuntoIva");
 constexpr int kUndoName = 5820;  // "VAT/Sales tax report"
 
-// Rows as shown, TAB as "~", "|" after each.
-std::string Rows(const ListaContCampo& rows) {
-  std::string out;
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    std::string text = Utf8(rows.GetAt(i)->GetField(ListaContCampo::kChoiceText));
-    for (char& c : text)
-      if (c == '\t') c = '~';
-    out += text + "|";
-  }
-  return out;
-}
-
 // The favourites stored in the file, as the page would list them.
 std::string FileRows(const QulCartella* file) {
   ListaPreferiti store;
   store.Load(ListaPreferiti::GetDocumentText(file, kKey));
   ListaContCampo rows;
   store.FillList(rows, true);
-  return Rows(rows);
+  return paramtest::ShownRows(rows);
 }
 
 // Answers the next name box: records the proposed name, types the text
@@ -146,14 +135,14 @@ TEST_F(FavouritesPageTest, EveryOperationFromTheSheetEndsInTheFileAsOneUndoableS
   const auto step = Soon([&] {
     sheet->SelectPage(2);
     firstCaption = Utf8(sheet->GetWindowText());
-    firstRows = Rows(page->GetRows());
+    firstRows = paramtest::ShownRows(page->GetRows());
     firstComment = Utf8(page->GetDlgItem(PP_Preferiti::kComment)->GetWindowText());
     {
       NameBoxAnswer answer(nullptr);
       page->EvCommand(PP_Preferiti::kNew, nullptr, 0);
       proposedNew = answer.proposed;
     }
-    afterNew = Rows(page->GetRows());
+    afterNew = paramtest::ShownRows(page->GetRows());
     byAccountAfterNew = ByAccountShown();
     {
       NameBoxAnswer answer("Copy");
@@ -165,23 +154,23 @@ TEST_F(FavouritesPageTest, EveryOperationFromTheSheetEndsInTheFileAsOneUndoableS
       NameBoxAnswer answer("  Quarter ");
       page->EvCommand(PP_Preferiti::kRename, nullptr, 0);
     }
-    afterRename = Rows(page->GetRows());
+    afterRename = paramtest::ShownRows(page->GetRows());
     Select("Favorite");
     commentReadOnly = !page->GetDlgItem(PP_Preferiti::kComment)->IsWindowEnabled();
     page->EvCommand(PP_Preferiti::kSetDefault, nullptr, 0);
-    afterDefault = Rows(page->GetRows());
+    afterDefault = paramtest::ShownRows(page->GetRows());
     // The Delete key on the favourite in use: the row above it becomes current.
     Select("Quarter");
     QWidget* widget = static_cast<QWidget*>(list()->GetHandle());
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(widget, &key);
     PumpUntil([&] { return favourites.GetStore().GetEntryCount() == 2; });
-    afterDelete = Rows(page->GetRows());
+    afterDelete = paramtest::ShownRows(page->GetRows());
     Select("Annual");
     page->EvCommand(PP_Preferiti::kList, list(), LBN_DBLCLK);  // use selected
     byAccountAtEnd = ByAccountShown();
     caption = Utf8(sheet->GetWindowText());
-    shownAtOk = Rows(page->GetRows());
+    shownAtOk = paramtest::ShownRows(page->GetRows());
     sheet->PerformOk();
   });
   const bool ok = sheet->Execute() == IDOK;

@@ -19,18 +19,11 @@ namespace {
 
 class PreferitiPaginaTest : public ::testing::Test {
  protected:
-  // The rows as the page shows them, "|" between rows, TAB as "~".
+  // The rows as the page shows them.
   std::string Shown() {
     ListaContCampo rows;
     page.FillRows(rows);
-    std::string out;
-    for (int32_t i = 0; i < rows.GetCount(); ++i) {
-      std::string text = Utf8(rows.GetAt(i)->GetField(ListaContCampo::kChoiceText));
-      for (char& c : text)
-        if (c == '\t') c = '~';
-      out += text + "|";
-    }
-    return out;
+    return paramtest::ShownRows(rows);
   }
   int RowOf(const char* name) {
     page.FillRows(rows);

@@ -29,6 +29,33 @@ CStringW LabelName(CStringW text) {
   return text;
 }
 
+// The check boxes and the number fields, each with the setting it shows.
+struct CheckField {
+  unsigned id;
+  bool ImpostazioniProgramma::*setting;
+};
+constexpr CheckField kChecks[] = {
+    {DlgImpostazioniBase::kAutoCompleteEdit, &ImpostazioniProgramma::AutoCompleteEdit},
+    {DlgImpostazioniBase::kAutosave, &ImpostazioniProgramma::SaveAutomatically},
+    {DlgImpostazioniBase::kCreateBackup, &ImpostazioniProgramma::CreateBackup},
+    {DlgImpostazioniBase::kSumSelection, &ImpostazioniProgramma::SumSelection},
+    {DlgImpostazioniBase::kRecentFiles, &ImpostazioniProgramma::RecentUsedFileList},
+    {DlgImpostazioniBase::kCaretAlwaysOn, &ImpostazioniProgramma::CaretAlwaysOn},
+    {DlgImpostazioniBase::kCheckUpdates, &ImpostazioniProgramma::CheckForProgramUpdate},
+    {DlgImpostazioniBase::kDownloadNews, &ImpostazioniProgramma::DownloadNews},
+};
+struct NumberField {
+  unsigned id;
+  int ImpostazioniProgramma::*setting;
+};
+constexpr NumberField kNumbers[] = {
+    {DlgImpostazioniBase::kZoom, &ImpostazioniProgramma::Zoom},
+    {DlgImpostazioniBase::kInfoLines, &ImpostazioniProgramma::LinesInfoWin},
+    {DlgImpostazioniBase::kSmartFillLimit, &ImpostazioniProgramma::LimitSmartFill},
+    {DlgImpostazioniBase::kMaxUndo, &ImpostazioniProgramma::MaxUndo},
+    {DlgImpostazioniBase::kAutosaveMinutes, &ImpostazioniProgramma::SaveInterval},
+};
+
 }  // namespace
 
 DlgImpostazioniBase::DlgImpostazioniBase(OWL::TWindow* parent, const ImpostazioniProgramma& settings)
@@ -54,21 +81,10 @@ void DlgImpostazioniBase::SetupWindow() {
   FillCombo(m_languageCombo, m_languages, IntText(m_settings.LangIDProgram), true);
 
   FillFonts();
-  ShowNumber(kZoom, m_settings.Zoom);
-  ShowNumber(kInfoLines, m_settings.LinesInfoWin);
-  ShowNumber(kSmartFillLimit, m_settings.LimitSmartFill);
-  CheckItem(kAutoCompleteEdit, m_settings.AutoCompleteEdit);
-  ShowNumber(kMaxUndo, m_settings.MaxUndo);
-  CheckItem(kAutosave, m_settings.SaveAutomatically);
-  ShowNumber(kAutosaveMinutes, m_settings.SaveInterval);
+  for (const NumberField& field : kNumbers) ShowNumber(field.id, m_settings.*field.setting);
+  for (const CheckField& field : kChecks) CheckItem(field.id, m_settings.*field.setting);
   EnableDlgItem(this, kAutosaveMinutes, m_settings.SaveAutomatically);
-  CheckItem(kCreateBackup, m_settings.CreateBackup);
   SetItemText(kDocumentFolder, m_settings.DirAtStart);
-  CheckItem(kSumSelection, m_settings.SumSelection);
-  CheckItem(kRecentFiles, m_settings.RecentUsedFileList);
-  CheckItem(kCaretAlwaysOn, m_settings.CaretAlwaysOn);
-  CheckItem(kCheckUpdates, m_settings.CheckForProgramUpdate);
-  CheckItem(kDownloadNews, m_settings.DownloadNews);
   m_doubleClickCombo->ClearList();
   m_doubleClickCombo->AddString(GetResString(StringIds::kOpenAccountCard));
   m_doubleClickCombo->AddString(GetResString(StringIds::kEditCellText));
@@ -107,20 +123,10 @@ void DlgImpostazioniBase::StoreControls() {
   const int font = m_fontCombo->GetSelIndex();
   m_settings.FontName = font >= 0 ? m_fontCombo->GetString(font) : CStringW();
   if (m_settings.FontName.IsEmpty()) m_settings.FontName = ImpostazioniProgramma().FontName;
-  m_settings.Zoom = ReadNumber(kZoom);
-  m_settings.LinesInfoWin = ReadNumber(kInfoLines);
-  m_settings.LimitSmartFill = std::max(ReadNumber(kSmartFillLimit), 0);
-  m_settings.AutoCompleteEdit = IsItemChecked(kAutoCompleteEdit);
-  m_settings.MaxUndo = ReadNumber(kMaxUndo);
-  m_settings.SaveAutomatically = IsItemChecked(kAutosave);
-  m_settings.SaveInterval = ReadNumber(kAutosaveMinutes);
-  m_settings.CreateBackup = IsItemChecked(kCreateBackup);
+  for (const NumberField& field : kNumbers) m_settings.*field.setting = ReadNumber(field.id);
+  m_settings.LimitSmartFill = std::max(m_settings.LimitSmartFill, 0);
+  for (const CheckField& field : kChecks) m_settings.*field.setting = IsItemChecked(field.id);
   m_settings.DirAtStart = GetItemText(kDocumentFolder);
-  m_settings.SumSelection = IsItemChecked(kSumSelection);
-  m_settings.RecentUsedFileList = IsItemChecked(kRecentFiles);
-  m_settings.CaretAlwaysOn = IsItemChecked(kCaretAlwaysOn);
-  m_settings.CheckForProgramUpdate = IsItemChecked(kCheckUpdates);
-  m_settings.DownloadNews = IsItemChecked(kDownloadNews);
   m_settings.DblClickAction = m_doubleClickCombo->GetSelIndex() == 1 ? 1 : 0;
   m_settings.SecureFileExt = NormaliseSecureExtensions(GetItemText(kSecureExtensions));
   // No field shows the decimals of new files: a stored value out of range

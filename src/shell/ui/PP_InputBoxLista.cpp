@@ -25,11 +25,7 @@ void PP_InputBoxLista::SetupWindow() {
 }
 
 void PP_InputBoxLista::SelectionChanged() {
-  const int index = m_listBox->GetSelIndex();
-  const ContCampo* record = index >= 0 ? choices.GetAt(index) : nullptr;
-  if (record == nullptr) return;
-  chosenKey = record->GetField(ListaContCampo::kChoiceKey);
-  m_keyEdit->SetText(chosenKey);
+  if (TakeListChoice(m_listBox, choices, chosenKey)) m_keyEdit->SetText(chosenKey);
 }
 
 void PP_InputBoxLista::DoubleClicked() {
