@@ -427,10 +427,14 @@ void ListaCartelle::ApplyProgramSettings(const ImpostazioniProgramma& settings) 
   SetProgramSettings(settings);
   IDocumentManagerShell* shell = GetDocumentManagerShell();
 
-  LangMgr* languages = GetLangMgr();
-  const unsigned before = languages->GetCurrentLanguage();
-  languages->SetCurrentLanguage(static_cast<unsigned>(settings.LangIDProgram));
-  if (languages->GetCurrentLanguage() != before) shell->RenewLanguageTexts();
+  // A language chosen otherwise meanwhile (the command language) stays
+  // unless the option itself changed.
+  if (settings.LangIDProgram != old.LangIDProgram) {
+    LangMgr* languages = GetLangMgr();
+    const unsigned before = languages->GetCurrentLanguage();
+    languages->SetCurrentLanguage(static_cast<unsigned>(settings.LangIDProgram));
+    if (languages->GetCurrentLanguage() != before) shell->RenewLanguageTexts();
+  }
   shell->ClearFontCache();
 
   if (settings.MaxUndo != old.MaxUndo) {

@@ -262,12 +262,20 @@ CStringW ListaPreferiti::GetEntryDescription(const CStringWBase& name) const {
 }
 
 CStringW ListaPreferiti::StoreParameters(const CStringWBase& name, const ParametriDlgXML& record) {
+  if (Trimmed(name).IsEmpty()) return CStringW();
+  return StoreXml(name, record.WriteXml(*m_document));
+}
+
+CStringW ListaPreferiti::StoreXml(const CStringWBase& name, tinyxml2::XMLElement* element) {
   const CStringW trimmed = Trimmed(name);
   if (trimmed.IsEmpty()) return trimmed;
-  tinyxml2::XMLElement* element = record.WriteXml(*m_document);
   if (tinyxml2::XMLElement* entry = FindEntry(trimmed)) {
     tinyxml2::XMLElement* parameters = entry->FirstChildElement(kParameters);
-    // An entry without parameters (never written so) gets them.
+    if (!element) {
+      if (parameters) entry->DeleteChild(parameters);
+      return trimmed;
+    }
+    // An entry without parameters gets them.
     if (!parameters) parameters = XmlAddChild(kParameters, entry, nullptr);
     if (tinyxml2::XMLNode* old = parameters->FirstChild()) parameters->DeleteChild(old);
     parameters->InsertEndChild(element);
@@ -279,7 +287,8 @@ CStringW ListaPreferiti::StoreParameters(const CStringWBase& name, const Paramet
         m_document->InsertEndChild(m_document->NewElement(kRoot)));
   tinyxml2::XMLElement* entry = XmlAddChild(kEntry, root, nullptr);
   XmlAddChildText(kEntryName, entry, trimmed);
-  XmlAddChild(kParameters, entry, nullptr)->InsertEndChild(element);
+  // Without an element the entry has no parameters: loading it leaves a record as it is.
+  if (element) XmlAddChild(kParameters, entry, nullptr)->InsertEndChild(element);
   ++m_entryCount;
   return trimmed;
 }

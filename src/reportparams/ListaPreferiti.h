@@ -90,6 +90,9 @@ class ListaPreferiti {
   // empty name stores nothing), replacing the entry's parameters or adding
   // an entry. Answers the name used.
   CStringW StoreParameters(const CStringWBase& name, const ParametriDlgXML& record);
+  // The same with an element made in this store's document, or with none:
+  // a new entry then has no parameters, and an existing one loses them.
+  CStringW StoreXml(const CStringWBase& name, tinyxml2::XMLElement* element);
   // Under the last used or the system name, when there is one.
   void SaveLastUsed(const ParametriDlgXML& record);
   void SaveSystem(const ParametriDlgXML& record);

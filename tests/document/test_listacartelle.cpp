@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/TipoFile.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "shell/LangMgr.h"
 #include "shell/StringIds.h"
 #include "test_save_support.h"
 
@@ -434,6 +437,57 @@ TEST_F(ManagerTest, ChangedProgramOptionsReachTheOpenFiles) {
   EXPECT_EQ(app.Settings().MaxUndo, 7);
   EXPECT_GE(document->GetLastAutoBackupMinute(), before);
   EXPECT_LE(document->GetLastAutoBackupMinute(), QulCartella::CurrentMinute());
+}
+
+// What the windows and the open files are told, in order, with the undo
+// limit of the open file at each step: the language, the font cache, the
+// undo limit, the views (zoom), the information pane.
+TEST_F(ManagerTest, ChangedProgramOptionsAreAppliedInOrder) {
+  QulCartella* document = Open(dir / "a.ac2");
+  ASSERT_NE(document, nullptr);
+  std::filesystem::create_directories(dir / "lang/ita");
+  std::ofstream(dir / "lang/ita/info.txt")
+      << "version\t6.0.8\n1262\tItalian\n1263\tita\n1264\t16\n1265\titaliano\n1266\t1252\n";
+  LangMgr languages(GetLangMgr()->GetMainModule());
+  languages.SetFolderAndLoad(dir / "lang");
+  languages.SetCurrentLanguage(LangMgr::kEnglish);
+  ScopedInstall<LangMgr> swapLanguages(&languages);
+
+  struct Recorder : IDocumentManagerShell, IDataUnitObserver {
+    std::string Limit() const { return " undo " + std::to_string(file->GetUndoHistory().GetLimit()); }
+    void RenewLanguageTexts() override {
+      log.push_back("language " + std::to_string(GetLangMgr()->GetCurrentLanguage()) + Limit());
+    }
+    void ClearFontCache() override { log.push_back("fonts" + Limit()); }
+    void SetInfoPaneLines(int lines) override { log.push_back("info " + std::to_string(lines) + Limit()); }
+    void OnUnitNotice(QulDataUnit&, int code, int, int) override {
+      if (code == QulDataUnit::kNoticeRefresh) log.push_back("refresh" + Limit());
+    }
+    void OnUnitDestroyed(QulDataUnit&) override {}
+    QulCartella* file = nullptr;
+    std::vector<std::string> log;
+  } recorder;
+  recorder.file = document;
+  Table(*document).AddObserver(&recorder);
+  ScopedInstall<IDocumentManagerShell> swapShell(&recorder);
+
+  ImpostazioniProgramma changed = app.Settings();
+  changed.LangIDProgram = 16;
+  changed.MaxUndo = 7;
+  changed.Zoom = 150;
+  changed.LinesInfoWin = 9;
+  Manager().ApplyProgramSettings(changed);
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"language 16 undo 20", "fonts undo 20", "refresh undo 7",
+                                                    "info 9 undo 7"}));
+  EXPECT_EQ(app.Settings().Zoom, 150);
+
+  // Unchanged options: only the font cache; a language chosen meanwhile stays.
+  recorder.log.clear();
+  languages.SetCurrentLanguage(LangMgr::kEnglish);
+  Manager().ApplyProgramSettings(changed);
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"fonts undo 7"}));
+  EXPECT_EQ(languages.GetCurrentLanguage(), LangMgr::kEnglish);
+  Table(*document).RemoveObserver(&recorder);
 }
 
 TEST_F(ManagerTest, MessagesNameTheTablesOfOpenFilesOnly) {

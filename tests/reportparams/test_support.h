@@ -12,6 +12,8 @@
 
 #include "document/BDTabDati.h"
 #include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
+#include "foundation/ListaContCampo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "reportparams/ParametriDlgXML.h"
@@ -20,6 +22,19 @@ namespace paramtest {
 
 inline std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
 inline CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+
+// The shown texts of choice rows (the favourites list), a TAB as "~" and
+// "|" after each row.
+inline std::string ShownRows(const ListaContCampo& rows) {
+  std::string out;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    std::string text = rows.GetAt(i)->GetField(ListaContCampo::kChoiceText).ToStdUtf8();
+    for (char& c : text)
+      if (c == '\t') c = '~';
+    out += text + "|";
+  }
+  return out;
+}
 
 // The record's element as compact XML text.
 inline std::string XmlOf(const ParametriDlgXML& record) {

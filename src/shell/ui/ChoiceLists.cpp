@@ -116,6 +116,14 @@ CStringW ReadListSelection(const OWL::TListBox* listBox, ListaContCampo& list) {
   return record != nullptr ? record->GetField(ListaContCampo::kChoiceKey) : CStringW();
 }
 
+bool TakeListChoice(const OWL::TListBox* listBox, const ListaContCampo& list, CStringW& key) {
+  const int index = listBox != nullptr ? listBox->GetSelIndex() : -1;
+  const ContCampo* record = index >= 0 ? list.GetAt(index) : nullptr;
+  if (record == nullptr) return false;
+  key = record->GetField(ListaContCampo::kChoiceKey);
+  return true;
+}
+
 void RefreshListSelection(OWL::TListBox* listBox, const ListaContCampo& list, const CStringW& key) {
   if (listBox == nullptr) return;
   int keyItem = -1;

@@ -39,6 +39,9 @@ CStringW GetComboChoice(const OWL::TControl* combo, const ListaContCampo& list, 
 // Field 1 of the current record (empty when none); every record's mark is
 // set ("1") when its item is selected and removed otherwise.
 CStringW ReadListSelection(const OWL::TListBox* listBox, ListaContCampo& list);
+// Field 1 of the record under the list box's selection into key; false (and
+// key untouched) without a selection.
+bool TakeListChoice(const OWL::TListBox* listBox, const ListaContCampo& list, CStringW& key);
 // Applies the list's marks to a filled list box: marked items selected, the
 // others not; scrolls to the key's or first marked item. Without marks: a
 // non-empty key that matches nothing makes item 0 the key item, and the key

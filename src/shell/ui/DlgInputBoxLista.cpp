@@ -26,11 +26,7 @@ void DlgInputBoxLista::SetupWindow() {
 }
 
 void DlgInputBoxLista::SelectionChanged() {
-  const int index = m_listBox->GetSelIndex();
-  const ContCampo* record = index >= 0 ? m_list.GetAt(index) : nullptr;
-  if (record == nullptr) return;
-  m_chosenKey = record->GetField(ListaContCampo::kChoiceKey);
-  m_keyEdit->SetText(m_chosenKey);
+  if (TakeListChoice(m_listBox, m_list, m_chosenKey)) m_keyEdit->SetText(m_chosenKey);
 }
 
 void DlgInputBoxLista::DoubleClicked() {

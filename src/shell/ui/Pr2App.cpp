@@ -31,6 +31,7 @@
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/ShellUserDialogs.h"
+#include "shell/ui/StyleFontCache.h"
 #include "shell/ui/UiResources.h"
 #include "shell/ui/pr2MDIChild.h"
 
@@ -107,6 +108,9 @@ class MainWindowDocumentShell : public IDocumentManagerShell {
   OWL::TWindow* GetMainWindow() override { return GetShBaseFrame(); }
   void RenewLanguageTexts() override {
     if (ShBaseFrame* frame = GetShBaseFrame()) frame->RefreshLanguage();
+  }
+  void ClearFontCache() override {
+    if (StyleFontCache* fonts = GetStyleFontCache()) fonts->Clear();
   }
   void SetInfoPaneLines(int lines) override {
     ShBaseFrame* frame = GetShBaseFrame();

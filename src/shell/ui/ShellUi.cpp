@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "platform/sys/Installed.h"
+#include "shell/ui/DlgImpostazioniBase.h"
+#include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShellUserDialogs.h"
 #include "shell/ui/UiResources.h"
 
@@ -15,11 +18,13 @@ bool InstallShellUi() {
   if (g_dialogs) return false;
   g_dialogs = std::make_unique<ShellDialogsScope>();
   InstallDrawingResourceMakers();
+  Installed<ProgramOptionsRunner>::Install(&RunProgramOptions);
   return true;
 }
 
 void UninstallShellUi() {
   if (!g_dialogs) return;
+  Installed<ProgramOptionsRunner>::Install(nullptr);
   RemoveDrawingResourceMakers();
   g_dialogs.reset();
 }

@@ -2,7 +2,8 @@
 // The shell's user interface, installed into the engine: the questions to the
 // user and the message manager's "Message" dialog (ShellUserDialogs.h), and
 // the makers of the application's drawing resources (UiResources,
-// StyleFontCache). The application calls InstallShellUi once at start-up,
+// StyleFontCache), and the program options dialog of Tools > Options
+// (Installed<ProgramOptionsRunner>). The application calls InstallShellUi once at start-up,
 // after the application globals exist and before the user interfaces of the
 // other modules.
 
