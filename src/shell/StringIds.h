@@ -492,4 +492,14 @@ inline constexpr unsigned kUseAmountWithVat = 5818;           // "Use amount inc
 inline constexpr unsigned kUseAmountWithoutVat = 5819;        // "Use amount without VAT/Sales tax"
 inline constexpr unsigned kMsgCurrencyListInvalid = 9436;     // "File with currency list not found or not valid"
 
+// --- Page setup and column dialogs ---
+inline constexpr unsigned kMsgFieldNameInvalid = 3093;        // "Empty field name, or already exists"
+inline constexpr unsigned kErrorCaption = 3615;               // "Error"
+inline constexpr unsigned kTypeText = 3353;                   // "Text"
+inline constexpr unsigned kTypeNumber = 3354;                 // "Number"
+inline constexpr unsigned kTypeAmount = 3355;                 // "Amount"
+inline constexpr unsigned kTypeDate = 3356;                   // "Date"
+inline constexpr unsigned kTypeCheckBox = 3357;               // "True/ False"
+inline constexpr unsigned kTypeTime = 3358;                   // "Time"
+
 }  // namespace StringIds
