@@ -717,6 +717,10 @@ class ContBase : public QulAction {
   // After "Create file copy": the copy options asked, then the data the
   // copy does not keep removed. False when cancelled.
   bool OnFileCopyCreated() override;
+  // The previous-year file of "Update opening balances", asked in the
+  // installed dialog (which starts from the base data's name); empty on
+  // Cancel or without the dialog.
+  CStringW AskOpeningBalancesFile();
   // The balances of every account against the other file's; each code that
   // differs is reported (6160). True when none differs.
   bool CompareBalancesWith(ContBase* other, bool compareDebitCredit);

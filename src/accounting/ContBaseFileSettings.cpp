@@ -209,6 +209,13 @@ void ContBase::UpdateReportFavourites() {
   if (names.GetCount() > 0) favourites.SaveToDocument(file, kVatSummaryKey);
 }
 
+CStringW ContBase::AskOpeningBalancesFile() {
+  OpeningBalancesFileDialog* dialog = Installed<OpeningBalancesFileDialog>::GetInstalled();
+  CStringW name = m_baseData.NomeFileAnnoPrecedente;
+  if (dialog == nullptr || !dialog(*this, name)) return CStringW();
+  return name;
+}
+
 bool ContBase::OnFileCopyCreated() {
   QulCartella* file = GetFile();
   if (file == nullptr) return false;

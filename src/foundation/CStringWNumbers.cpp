@@ -197,6 +197,8 @@ bool CStringWBase::SubtractNumber(const CStringWBase& other, int decimals, int r
 
 int32_t CStringWBase::ToHundredths() const {
   CStringW number(*this);
+  // A comma is read as the decimal point too ("1,5" under a comma locale).
+  number.ReplaceChar(u',', u'.');
   number.KeepNumberChars();
   Decimal value = number.ToDecimal();
   value.Multiply(Decimal::FromInt(100));

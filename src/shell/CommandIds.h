@@ -20,6 +20,7 @@ inline constexpr unsigned kSaveAs = 2146;                // from code
 inline constexpr unsigned kSaveAll = 2147;
 inline constexpr unsigned kSendByEmail = 2148;
 inline constexpr unsigned kPrintPreview = 2158;
+inline constexpr unsigned kPageSetup = 2159;
 inline constexpr unsigned kPrinterSetup = 2161;
 // The recent files, put on the File menu at run time before Exit.
 inline constexpr unsigned kRecentFilesSeparator = 2163;  // from code

@@ -529,5 +529,14 @@ inline constexpr unsigned kTableAddresses = 7865;              // "Addresses;Add
 inline constexpr unsigned kColumnAcronym = 7866;               // "Acronym;Acronym"
 inline constexpr unsigned kColumnAddressFiscalNumber = 7886;         // "FiscalNumber;Fiscal number"
 inline constexpr unsigned kColumnAddressVatNumber = 7887;           // "VatNumber;VAT Number;VAT/Sales tax number"
+// --- Page setup and column dialogs ---
+inline constexpr unsigned kMsgFieldNameInvalid = 3093;        // "Empty field name, or already exists"
+inline constexpr unsigned kErrorCaption = 3615;               // "Error"
+inline constexpr unsigned kTypeText = 3353;                   // "Text"
+inline constexpr unsigned kTypeNumber = 3354;                 // "Number"
+inline constexpr unsigned kTypeAmount = 3355;                 // "Amount"
+inline constexpr unsigned kTypeDate = 3356;                   // "Date"
+inline constexpr unsigned kTypeCheckBox = 3357;               // "True/ False"
+inline constexpr unsigned kTypeTime = 3358;                   // "Time"
 
 }  // namespace StringIds

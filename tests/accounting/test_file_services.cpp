@@ -204,17 +204,17 @@ TEST_F(AccountingFileServices, TheFileInfoOfASmallBookHasItsLinesAndHashChain) {
 TEST_F(AccountingFileServices, AFileCopyKeepsWhatTheOptionsSay) {
   struct Case {
     const char* name;
-    Dlg_CopiaConta_Parametri options;
+    Dlg_CopiaConta_Parametri options;  // keep transactions, recurring, opening
     std::vector<std::string> descriptions;  // of the copy's transactions
     const char* lockDate;
     std::vector<std::string> recurring;
     const char* opening;
   };
   const Case cases[] = {
-      {"defaults", {false, false, true}, {""}, "", {"Monthly rent"}, ""},
+      {"defaults", {false, true, false}, {""}, "", {"Monthly rent"}, ""},
       {"everything kept", {true, true, true}, {"Rent", "Sale", "Fee", "Undated"}, "20240131", {"Monthly rent"},
        "1000.00"},
-      {"transactions without recurring", {false, true, false}, {"Rent", "Sale", "Fee", "Undated"}, "20240131",
+      {"transactions without recurring", {true, false, false}, {"Rent", "Sale", "Fee", "Undated"}, "20240131",
        {""}, ""},
   };
   QulCartella* document = nullptr;

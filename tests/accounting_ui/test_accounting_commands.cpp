@@ -15,6 +15,7 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/ui/DlgBloccaRegistrazioni.h"
+#include "accounting/ui/Dlg_CopiaConta.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
@@ -30,6 +31,8 @@
 #include "platform/owl/TMenu.h"
 #include "shell/CommandIds.h"
 #include "shell/ui/ControlHelpers.h"
+#include "shell/ui/Dlg_AggiornaSaldiApertura.h"
+#include "shell/ui/FileDialogData.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/TLPropertySheet.h"
 
@@ -295,6 +298,160 @@ TEST_F(AccountingCommandsTest, LockCommandLocksFromItsSheet) {
   EXPECT_EQ(rows.GetAt(1)->protection, Riga::kLocked);
   EXPECT_EQ(Text(rows.GetAt(0)->GetField(acc::trans::kLockNumber)), "");
   EXPECT_EQ(file->GetUndoHistory().GetUndoName(), 6030);
+}
+
+// With a lock password the new lock needs it in the confirmation: a wrong
+// one keeps the sheet open with the message, the right one moves the lock.
+TEST_F(AccountingCommandsTest, LockIsProvenWithTheExistingPassword) {
+  Open(TipoCartella(130, 100, 100));
+  const ScopedLocaleInfo locale(CommaLocale());
+  RigaList& rows = kind->GetTransactions()->GetRows();
+  rows.RemoveAll();
+  for (const char16_t* date : {u"20240105", u"20240210", u"20240301"}) {
+    Riga row;
+    row.SetField(acc::trans::kDate, CStringW(date));
+    row.SetField(acc::trans::kDescription, CStringW(u"Fee"));
+    rows.AppendRow(row, true);
+  }
+  ASSERT_TRUE(kind->LockTransactions(CStringW(u"20240131"), CStringW(u"Secret")));
+  std::vector<std::string> messages;
+  bool passwordShown = true;
+  bool openAfterWrongPassword = false;
+  const auto timer = Soon([&] {
+    auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    ASSERT_NE(sheet, nullptr);
+    auto* page = sheet->GetPage(0);
+    passwordShown = page->GetDlgItem(DlgBloccaRegistrazioni_Base::kPassword)->IsWindowVisible();
+    SetDlgItemString(page, DlgBloccaRegistrazioni_Base::kNewDate, CStringW(u"29.02.2024"));
+    SetDlgItemString(page, DlgBloccaRegistrazioni_Base::kConfirmation, CStringW(u"secret"));
+    sheet->PerformOk();
+    openAfterWrongPassword = sheet->IsWindowVisible();
+    messages.push_back(Text(GetDlgItemString(page, DlgBloccaRegistrazioni_Base::kMessage)));
+    SetDlgItemString(page, DlgBloccaRegistrazioni_Base::kConfirmation, CStringW(u"Secret"));
+    sheet->PerformOk();
+    messages.push_back(Text(GetDlgItemString(page, DlgBloccaRegistrazioni_Base::kMessage)));
+  });
+  window->EvCommand(CommandIds::kLockTransactions, nullptr, 0);
+  EXPECT_FALSE(passwordShown);
+  EXPECT_TRUE(openAfterWrongPassword);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Invalid password", ""}));
+  EXPECT_EQ(Text(kind->GetBaseData().BloccoRegistrazioni_ActualDate), "20240229");
+  EXPECT_EQ(rows.GetAt(1)->protection, Riga::kLocked);
+  EXPECT_EQ(rows.GetAt(2)->protection, Riga::kNotProtected);
+  // The password stays and is still asked for.
+  EXPECT_TRUE(kind->MatchesUnlockPassword(CStringW(u"Secret")));
+  EXPECT_FALSE(kind->MatchesUnlockPassword(CStringW()));
+}
+
+// Each file copy asks its options afresh: only the recurring transactions are
+// kept by default, whatever the copy before chose.
+TEST_F(AccountingCommandsTest, FileCopyOptionsStartFromTheirDefaultsEachTime) {
+  Open(TipoCartella(130, 100, 100));
+  std::vector<std::string> shown;
+  for (int run = 0; run < 2; ++run) {
+    const auto timer = Soon([&] {
+      auto* dialog = dynamic_cast<Dlg_CopiaConta*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+      ASSERT_NE(dialog, nullptr);
+      std::string checks;
+      for (unsigned id : {Dlg_CopiaConta::kKeepTransactions, Dlg_CopiaConta::kKeepRecurring,
+                          Dlg_CopiaConta::kKeepOpening}) {
+        checks += dialog->IsItemChecked(id) ? "x" : "-";
+        dialog->CheckItem(id, true);
+      }
+      shown.push_back(checks);
+      PressDlgButton(*dialog, IDOK);
+    });
+    QulCartella* copy = file->CreateFileCopyCommand();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(GetListaCartelle()->CloseDocument(copy, false));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"-x-", "-x-"}));
+}
+
+// "Update opening balances" asks for the previous-year file starting from the
+// base data's name; OK needs a name.
+TEST_F(AccountingCommandsTest, OpeningBalancesFileIsAskedAndNeedsAName) {
+  Open(TipoCartella(130, 100, 100));
+  kind->GetBaseData().NomeFileAnnoPrecedente = CStringW(u"books2022.ac2");
+  HelpTopicRecorder help;
+  std::string caption;
+  std::string shown;
+  bool openWithoutName = false;
+  const auto timer = Soon([&] {
+    auto* dialog =
+        dynamic_cast<Dlg_AggiornaSaldiApertura*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    ASSERT_NE(dialog, nullptr);
+    caption = Text(dialog->GetWindowText());
+    shown = Text(GetDlgItemString(dialog, Dlg_AggiornaSaldiApertura::kFileName));
+    PressDlgButton(*dialog, QulDialogWindow::kHelpButton);
+    SetDlgItemString(dialog, Dlg_AggiornaSaldiApertura::kFileName, CStringW());
+    PressDlgButton(*dialog, IDOK);
+    openWithoutName = dialog->IsWindowVisible();
+    SetDlgItemString(dialog, Dlg_AggiornaSaldiApertura::kFileName, CStringW(u"archive/books2023.ac2"));
+    PressDlgButton(*dialog, IDOK);
+  });
+  EXPECT_EQ(Text(kind->AskOpeningBalancesFile()), "archive/books2023.ac2");
+  EXPECT_EQ(caption, "Update opening balances");
+  EXPECT_EQ(shown, "books2022.ac2");
+  EXPECT_TRUE(openWithoutName);
+  EXPECT_EQ(help.topics, std::vector<int>{2264});
+  // Cancel answers no name.
+  const auto cancel = Soon([&] {
+    auto* dialog = dynamic_cast<QulDialogWindow*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    ASSERT_NE(dialog, nullptr);
+    PressDlgButton(*dialog, IDCANCEL);
+  });
+  EXPECT_EQ(Text(kind->AskOpeningBalancesFile()), "");
+  EXPECT_EQ(Text(kind->GetBaseData().NomeFileAnnoPrecedente), "books2022.ac2");
+}
+
+// A browsed file is put in the edit relative to the open file's folder.
+class BrowsedOpeningBalances : public Dlg_AggiornaSaldiApertura {
+ public:
+  using Dlg_AggiornaSaldiApertura::Dlg_AggiornaSaldiApertura;
+  std::string chosen;
+  std::vector<std::string> asked;  // start name, folder, filter, extension
+
+ protected:
+  bool ChooseFile(FileDialogData& data) override {
+    asked = {Text(data.GetFileName()), Text(data.InitialDir), Text(data.Filter), Text(data.DefExt)};
+    if (chosen.empty()) return false;
+    data.SetFileName(CStringW::FromStdUtf8(chosen));
+    return true;
+  }
+};
+
+TEST_F(AccountingCommandsTest, BrowsedPreviousYearFileIsRelativeToTheOpenFile) {
+  Open(TipoCartella(130, 100, 100));
+  kind->GetBaseData().NomeFileAnnoPrecedente = CStringW(u"old.ac2");
+  const std::string folder = home.Root() + "/";
+  struct Case {
+    std::string chosen;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {folder + "books2023.ac2", "books2023.ac2"},
+      {folder + "archive/books2023.ac2", "archive/books2023.ac2"},
+      {"/elsewhere/books2023.ac2", "/elsewhere/books2023.ac2"},
+      {"", "typed.ac2"},  // the open-file dialog cancelled: the typed name stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    BrowsedOpeningBalances dialog(nullptr, *kind);
+    dialog.chosen = c.chosen;
+    std::string shown;
+    const auto timer = Soon([&] {
+      SetDlgItemString(&dialog, Dlg_AggiornaSaldiApertura::kFileName, CStringW(u"typed.ac2"));
+      PressDlgButton(dialog, Dlg_AggiornaSaldiApertura::kBrowse);
+      shown = Text(GetDlgItemString(&dialog, Dlg_AggiornaSaldiApertura::kFileName));
+      PressDlgButton(dialog, IDOK);
+    });
+    ASSERT_EQ(dialog.Execute(), IDOK);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(Text(dialog.GetFileName()), c.shown);
+    EXPECT_EQ(dialog.asked, (std::vector<std::string>{"typed.ac2", folder,
+                                                      "Quillo (*.ac2)|*.ac2|All files (*.*)|*.*|", "ac2"}));
+  }
 }
 
 // The "Report" button of the lock-info page shows the lock's lines in the

@@ -1,7 +1,5 @@
 // The dialog "Create new accounting file" of a file copy: the options shown
-// and taken back, and Cancel.
-#include <QAbstractButton>
-
+// and taken back, Cancel, and its help topic.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,49 +7,63 @@
 #include "../shell_ui/test_shell_ui_support.h"
 #include "accounting/ui/Dlg_CopiaConta.h"
 #include "platform/sys/MessageBoxIds.h"
-
-namespace {
-
-void Press(OWL::TDialog& dialog, unsigned id) {
-  static_cast<QAbstractButton*>(dialog.GetDlgItem(id)->GetHandle())->click();
-}
-
-}  // namespace
+#include "shell/ui/ControlHelpers.h"
 
 TEST(Dlg_CopiaConta, ShowsTheOptionsAndTakesTheChecksOnOk) {
   Dlg_CopiaConta_Parametri options;  // defaults: only the recurring transactions kept
   Dlg_CopiaConta dialog(nullptr, options);
   std::string caption;
-  bool opening = true;
+  std::string label;
+  std::string boxes;
   bool transactions = true;
   bool recurring = false;
+  bool opening = true;
   const auto step = Soon([&] {
     caption = Utf8(dialog.GetWindowText());
-    opening = dialog.IsItemChecked(Dlg_CopiaConta::kKeepOpening);
+    label = Utf8(GetDlgItemString(&dialog, Dlg_CopiaConta::kOptionsLabel));
+    for (unsigned id : {Dlg_CopiaConta::kKeepTransactions, Dlg_CopiaConta::kKeepRecurring,
+                        Dlg_CopiaConta::kKeepOpening}) {
+      boxes += Utf8(GetDlgItemString(&dialog, id)) + "|";
+    }
     transactions = dialog.IsItemChecked(Dlg_CopiaConta::kKeepTransactions);
     recurring = dialog.IsItemChecked(Dlg_CopiaConta::kKeepRecurring);
-    Press(dialog, Dlg_CopiaConta::kKeepTransactions);
-    Press(dialog, Dlg_CopiaConta::kKeepRecurring);
-    Press(dialog, IDOK);
+    opening = dialog.IsItemChecked(Dlg_CopiaConta::kKeepOpening);
+    PressDlgButton(dialog, Dlg_CopiaConta::kKeepTransactions);
+    PressDlgButton(dialog, Dlg_CopiaConta::kKeepRecurring);
+    PressDlgButton(dialog, IDOK);
   });
   EXPECT_EQ(dialog.Execute(), IDOK);
   EXPECT_EQ(caption, "Create new accounting file");
-  EXPECT_FALSE(opening);
+  EXPECT_EQ(label, "Creation options:");
+  EXPECT_EQ(boxes, "Keep &Transactions|Keep &Recurring transactions|Keep &Opening balances|");
   EXPECT_FALSE(transactions);
   EXPECT_TRUE(recurring);
-  EXPECT_FALSE(options.keepOpening);
+  EXPECT_FALSE(opening);
   EXPECT_TRUE(options.keepTransactions);
   EXPECT_FALSE(options.keepRecurring);
+  EXPECT_FALSE(options.keepOpening);
 }
 
 TEST(Dlg_CopiaConta, CancelLeavesTheOptionsAsTheyWere) {
   Dlg_CopiaConta_Parametri options;
   Dlg_CopiaConta dialog(nullptr, options);
   const auto step = Soon([&] {
-    Press(dialog, Dlg_CopiaConta::kKeepOpening);
-    Press(dialog, IDCANCEL);
+    PressDlgButton(dialog, Dlg_CopiaConta::kKeepOpening);
+    PressDlgButton(dialog, IDCANCEL);
   });
   EXPECT_NE(dialog.Execute(), IDOK);
   EXPECT_FALSE(options.keepOpening);
   EXPECT_TRUE(options.keepRecurring);
+}
+
+TEST(Dlg_CopiaConta, HelpButtonShowsItsTopic) {
+  HelpTopicRecorder help;
+  Dlg_CopiaConta_Parametri options;
+  Dlg_CopiaConta dialog(nullptr, options);
+  const auto step = Soon([&] {
+    PressDlgButton(dialog, QulDialogWindow::kHelpButton);
+    PressDlgButton(dialog, IDCANCEL);
+  });
+  dialog.Execute();
+  EXPECT_EQ(help.topics, std::vector<int>{2310});
 }

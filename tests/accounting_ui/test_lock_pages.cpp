@@ -200,4 +200,16 @@ TEST_F(LockPageTest, InfoPageShowsTheLock) {
   }
 }
 
+TEST_F(LockPageTest, BothPagesShowTheLockHelpTopic) {
+  HelpTopicRecorder help;
+  const InfoBloccoRegistrazioni info = LockedInfo(true);
+  Run(info, true, [&](Base& p) {
+    p.Help();
+    sheet->SelectPage(1);
+    sheet->GetPage(1)->Help();
+    sheet->EvCommand(IDCANCEL, nullptr, 0);
+  });
+  EXPECT_EQ(help.topics, (std::vector<int>{2255, 2255}));
+}
+
 }  // namespace

@@ -87,6 +87,8 @@ TEST(NumberTextRead, ToHundredthsKeepsNumberCharsAndRoundsHalfEven) {
   const Case cases[] = {
       {u"1.25 cm", 125}, {u"12", 1200},   {u"0.015", 2},   {u"0.025", 2},  {u"-0.035", -4},
       {u"-0.005", 0},    {u"", 0},        {u"cm", 0},      {u"1.2.3", 0},  {u"a1b.5c", 150},
+      // A comma is the decimal point as well; two separators are no number.
+      {u"1,5 cm", 150},  {u"0,025", 2},   {u"-1,255", -126}, {u"1,234.5", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CStringW(c.text).ToStdUtf8());

@@ -36,6 +36,8 @@
 #include "shell/TipoMessaggio.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/AppHelp.h"
+#include "shell/ui/ControlHelpers.h"
+#include "shell/ui/DlgDefTabStampa.h"
 
 namespace {
 
@@ -237,6 +239,7 @@ TEST_F(GridCommandsTest, EveryEntryHasItsKeysHandlerAndEnabling) {
       {2576, {"Shift+Space"}, true, kOff, "-"},
       {2577, {"Ctrl+Space"}, true, kOff, "-"},
       {2158, {}, true, kOff, "-"},
+      {2159, {}, true, kOff, "-"},
       {2546, {"F2"}, true, kOff, "-"},
       {2548, {"Backspace"}, true, kOff, "-"},
       {2555, {"Apps"}, true, kOff, "-"},
@@ -322,6 +325,51 @@ TEST_F(GridCommandsTest, EveryEntryHasItsKeysHandlerAndEnabling) {
   // The grid answers help.
   OWL::TEventInfo help(OWL::TEventKind::Message, WM_HELP);
   EXPECT_TRUE(static_cast<OWL::TEventHandler*>(grid)->Find(help));
+}
+
+// "Page set&up..." from the File menu: the view's page setup in the dialog,
+// stored with the view as one "Edit view" step that undo takes back.
+TEST_F(GridCommandsTest, PageSetupIsStoredWithTheViewAndUndone) {
+  const int viewId = grid->GetCurrentViewId();
+  ColonnaList view;
+  ASSERT_TRUE(Rows().GetViews().GetView(viewId, view));
+  const DefTabStampa before = view.GetPageSetup();
+  Rows().SetModified(false);
+  std::string caption;
+  std::string left;
+  const auto step = Soon([&] {
+    auto* dialog = dynamic_cast<DlgDefTabStampa*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    ASSERT_NE(dialog, nullptr);
+    caption = dialog->GetWindowText().ToStdUtf8();
+    left = GetDlgItemString(dialog, DlgDefTabStampa::kMarginLeft).ToStdUtf8();
+    SetDlgItemString(dialog, DlgDefTabStampa::kMarginLeft, CStringW(u"2,5"));
+    SetDlgItemString(dialog, DlgDefTabStampa::kZoom, CStringW(u"75"));
+    PressDlgButton(*dialog, IDOK);
+  });
+  ASSERT_TRUE(MenuClick(CommandIds::kPageSetup));
+  EXPECT_EQ(caption, "Page Setup [" + view.GetName().ToStdUtf8() + "]");
+  EXPECT_EQ(left, "1.00 cm");
+  ASSERT_TRUE(Rows().GetViews().GetView(viewId, view));
+  EXPECT_EQ(view.GetPageSetup().GetMargin(DefTabStampa::kLeft), 250);
+  EXPECT_EQ(view.GetPageSetup().GetZoom(), before.GetZoom() < 0 ? -75 : 75);
+  EXPECT_TRUE(Rows().IsModified());
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), PassoUndo::kNameEditView);
+  ASSERT_TRUE(file->GetUndoHistory().Undo());
+  ASSERT_TRUE(Rows().GetViews().GetView(viewId, view));
+  EXPECT_TRUE(view.GetPageSetup() == before);
+
+  // Cancel changes nothing and records no step.
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+  const auto cancel = Soon([&] {
+    auto* dialog = dynamic_cast<DlgDefTabStampa*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemString(dialog, DlgDefTabStampa::kMarginLeft, CStringW(u"4"));
+    PressDlgButton(*dialog, IDCANCEL);
+  });
+  ASSERT_TRUE(MenuClick(CommandIds::kPageSetup));
+  ASSERT_TRUE(Rows().GetViews().GetView(viewId, view));
+  EXPECT_TRUE(view.GetPageSetup() == before);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
 }
 
 TEST_F(GridCommandsTest, UndoAndRedoItemsNameTheStepOfThisTable) {

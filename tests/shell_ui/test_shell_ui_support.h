@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@
 
 #include "foundation/CStringW.h"
 #include "foundation/LocaleInfo.h"
+#include "platform/owl/TDialog.h"
+#include "shell/ImpostazioniProgramma.h"
+#include "shell/ui/AppHelp.h"
 
 // PumpUntil and PumpFor: the event pumps of the window layer's tests.
 #include "../owl/test_owl_support.h"
@@ -53,6 +57,11 @@
 
 inline std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
 
+// Clicks a button of a dialog as the user would.
+inline void PressDlgButton(OWL::TDialog& dialog, unsigned id) {
+  static_cast<QAbstractButton*>(dialog.GetDlgItem(id)->GetHandle())->click();
+}
+
 // Decimal comma, dot between thousands and "dd.MM.yyyy" dates.
 inline LocaleInfo::Values CommaLocale() {
   LocaleInfo::Values values;
@@ -85,4 +94,36 @@ class MessageBoxAnswerer {
 
  private:
   std::unique_ptr<QTimer> m_timer;
+};
+
+// Records the help topics asked for while it lives: the online help is
+// chosen and the addresses it would open are read back ("/topic/2255?...").
+class HelpTopicRecorder {
+ public:
+  HelpTopicRecorder()
+      : m_language(GetProgramSettings()->LangIDProgram), m_help(GetProgramSettings()->Help) {
+    GetProgramSettings()->LangIDProgram = 10;
+    GetProgramSettings()->Help = CStringW(u"online");
+    ReleaseAppHelp();
+    SetAppHelpOpener([this](OWL::TWindow*, const CStringW& target) {
+      const std::string address = target.ToStdUtf8();
+      const size_t at = address.find("/topic/");
+      if (at != std::string::npos) topics.push_back(std::atoi(address.c_str() + at + 7));
+      return true;
+    });
+  }
+  ~HelpTopicRecorder() {
+    GetProgramSettings()->LangIDProgram = m_language;
+    GetProgramSettings()->Help = m_help;
+    ReleaseAppHelp();
+    SetAppHelpOpener(nullptr);
+  }
+  HelpTopicRecorder(const HelpTopicRecorder&) = delete;
+  HelpTopicRecorder& operator=(const HelpTopicRecorder&) = delete;
+
+  std::vector<int> topics;
+
+ private:
+  int m_language;
+  CStringW m_help;
 };

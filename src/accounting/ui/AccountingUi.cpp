@@ -11,6 +11,7 @@
 #include "accounting/ui/LabelPrintUi.h"
 #include "document/ParamShowDataUnit.h"
 #include "shell/CommandIds.h"
+#include "shell/ui/Dlg_AggiornaSaldiApertura.h"
 #include "shell/ui/ShBaseClient.h"
 
 namespace {
@@ -62,6 +63,7 @@ WindowedAccountingCommands& Commands() {
 bool g_installed = false;
 IAccountingCommandHost* g_previous = nullptr;
 CopyOptionsDialog* g_previousCopyDialog = nullptr;
+OpeningBalancesFileDialog* g_previousOpeningDialog = nullptr;
 AccountingPropertiesSheet* g_previousSheet = nullptr;
 ILabelPrintHost* g_previousLabelPrint = nullptr;
 
@@ -74,6 +76,7 @@ bool InstallAccountingUi() {
   Commands().SetDialog(CommandIds::kUnlockTransactions,
                        [](ContBase& kind) { kind.CmdUnlockTransactions(); });
   g_previousCopyDialog = Installed<CopyOptionsDialog>::Install(&Dlg_CopiaConta::Ask);
+  g_previousOpeningDialog = Installed<OpeningBalancesFileDialog>::Install(&Dlg_AggiornaSaldiApertura::Ask);
   g_previousSheet = Installed<AccountingPropertiesSheet>::Install(&RunAccountingPropertiesSheet);
   Commands().SetDialog(CommandIds::kLockTransactions,
                        [](ContBase& kind) { RunLockTransactionsCommand(kind); });
@@ -88,6 +91,8 @@ void UninstallAccountingUi() {
   if (!g_installed) return;
   SetAccountingCommandHost(g_previous);
   Installed<CopyOptionsDialog>::Install(g_previousCopyDialog);
+  Installed<OpeningBalancesFileDialog>::Install(g_previousOpeningDialog);
+  g_previousOpeningDialog = nullptr;
   Installed<AccountingPropertiesSheet>::Install(g_previousSheet);
   Installed<ILabelPrintHost>::Install(g_previousLabelPrint);
   g_previousLabelPrint = nullptr;

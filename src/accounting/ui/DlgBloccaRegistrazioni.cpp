@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "accounting/ContBase.h"
+#include "accounting/LockPageRules.h"
 #include "document/QulCartella.h"
 #include "foundation/DateUtil.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "platform/sys/WindowMessages.h"
 #include "shell/StringIds.h"
+#include "shell/ui/AppHelp.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/DlgInputBoxPassword.h"
 #include "shell/ui/ShBaseClient.h"
@@ -37,24 +39,15 @@ DlgBloccaRegistrazioni_Base::~DlgBloccaRegistrazioni_Base() {
 
 void DlgBloccaRegistrazioni_Base::SetupWindow() {
   TLPropertyPage::SetupWindow();
-  const bool locked = m_info->lockDate.HasText();
-  if (!locked) {
-    ShowDlgItem(this, kActualDate, false);
-    ShowDlgItem(this, kActualDateLabel, false);
-  }
+  const LockPageSetup setup = DecideLockPageSetup(*m_info, defaultDate, bool(matchesExistingPassword));
+  ShowDlgItem(this, kActualDate, setup.showActualLock);
+  ShowDlgItem(this, kActualDateLabel, setup.showActualLock);
   SetDlgItemString(this, kActualDate, ShownDate(m_info->lockDate));
-  SetDlgItemString(this, kNewDate, ShownDate(locked ? m_info->lockDate : defaultDate));
-  // A password is chosen only while the file has none; afterwards the user
-  // proves the existing one in the confirmation field.
-  if (matchesExistingPassword) {
-    ShowDlgItem(this, kPassword, false);
-    ShowDlgItem(this, kPasswordLabel, false);
-  }
-  const bool blocked = m_info->rowsInError || (m_info->used && !m_info->valid);
-  for (unsigned id : {kNewDate, kPassword, kConfirmation}) EnableDlgItem(this, id, !blocked);
-  if (m_info->rowsInError) {
-    SetDlgItemString(this, kMessage, GetResString(StringIds::kMsgImpossibleToLock));
-  }
+  SetDlgItemString(this, kNewDate, ShownDate(setup.proposedDate));
+  ShowDlgItem(this, kPassword, setup.showNewPassword);
+  ShowDlgItem(this, kPasswordLabel, setup.showNewPassword);
+  for (unsigned id : {kNewDate, kPassword, kConfirmation}) EnableDlgItem(this, id, setup.inputEnabled);
+  if (setup.message != 0) SetDlgItemString(this, kMessage, GetResString(setup.message));
 }
 
 bool DlgBloccaRegistrazioni_Base::SaveData() {
@@ -65,24 +58,28 @@ bool DlgBloccaRegistrazioni_Base::SaveData() {
   }
   CStringW date = GetDlgItemString(this, kNewDate);
   if (date.HasText()) date.ParseDate(CStringW());
-  if (!IsValidDateText(date) || date.Less(m_info->lockDate)) {
-    SetDlgItemString(this, kMessage, GetResString(StringIds::kMsgInvalidDate));
-    return false;
-  }
-  newDate = date;
   DlgInputBoxPassword::WipeText(newPassword);
   DlgInputBoxPassword::WipeText(confirmation);
-  if (!matchesExistingPassword) newPassword = GetDlgItemString(this, kPassword);
-  confirmation = GetDlgItemString(this, kConfirmation);
-  if (confirmation.IsEmpty() && newDate == m_info->lockDate) return true;
-  const bool accepted = matchesExistingPassword ? matchesExistingPassword(confirmation)
-                                                : confirmation == newPassword;
-  if (!accepted) {
-    SetDlgItemString(this, kMessage, GetResString(StringIds::kMsgInvalidPassword));
+  CStringW typedPassword;
+  if (!matchesExistingPassword) typedPassword = GetDlgItemString(this, kPassword);
+  CStringW typedConfirmation = GetDlgItemString(this, kConfirmation);
+  const unsigned refusal = CheckNewLock(*m_info, date, typedPassword, typedConfirmation, matchesExistingPassword);
+  if (refusal == StringIds::kMsgInvalidDate) {
+    DlgInputBoxPassword::WipeText(typedPassword);
+    DlgInputBoxPassword::WipeText(typedConfirmation);
+  } else {
+    newDate = date;
+    newPassword = typedPassword;
+    confirmation = typedConfirmation;
+  }
+  if (refusal != 0) {
+    SetDlgItemString(this, kMessage, GetResString(refusal));
     return false;
   }
   return true;
 }
+
+void DlgBloccaRegistrazioni_Base::ShowHelp() { ShowAppHelp(kHelpTopic, GetFullTitle()); }
 
 // --- Lock info ---
 
@@ -102,6 +99,8 @@ void DlgBloccaRegistrazioni_Info::SetupWindow() {
   SetDlgItemString(this, kLastAmount, m_info->lastAmount);
   SetDlgItemString(this, kLastHash, m_info->lastProgressive);
 }
+
+void DlgBloccaRegistrazioni_Info::ShowHelp() { ShowAppHelp(DlgBloccaRegistrazioni_Base::kHelpTopic, GetFullTitle()); }
 
 void DlgBloccaRegistrazioni_Info::ClickedReport() {
   if (m_kind != nullptr) m_kind->ShowLockReport(*m_info);

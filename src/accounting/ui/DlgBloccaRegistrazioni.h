@@ -13,7 +13,8 @@
 //
 // Errors: the base page refuses an invalid date or one before the current
 // lock ("Invalid date ") and a wrong confirmation ("Invalid password") in its
-// message line, and the sheet stays on it.
+// message line, and the sheet stays on it (the decisions are
+// accounting/LockPageRules.h). Both pages show help topic 2255.
 // Threads: the user-interface thread.
 
 #include <functional>
@@ -26,6 +27,7 @@ class ContBase;
 class DlgBloccaRegistrazioni_Base : public TLPropertyPage {
  public:
   static constexpr unsigned kTemplate = 5025;
+  static constexpr int kHelpTopic = 2255;  // both pages
   static constexpr unsigned kActualDate = 22;
   static constexpr unsigned kActualDateLabel = 23;
   static constexpr unsigned kNewDate = 24;
@@ -49,6 +51,7 @@ class DlgBloccaRegistrazioni_Base : public TLPropertyPage {
 
   bool SaveData() override;
   bool KillActive() override { return !SaveData(); }
+  void ShowHelp() override;
 
  protected:
   void SetupWindow() override;
@@ -71,6 +74,8 @@ class DlgBloccaRegistrazioni_Info : public TLPropertyPage {
   // The kind writes the lock report of the "Report" button (none: the
   // button does nothing).
   DlgBloccaRegistrazioni_Info(TLPropertySheet* sheet, ContBase* kind, const InfoBloccoRegistrazioni* info);
+
+  void ShowHelp() override;
 
  protected:
   void SetupWindow() override;

@@ -5,7 +5,9 @@
 #include "platform/sys/MessageBoxIds.h"
 
 Dlg_CopiaConta::Dlg_CopiaConta(OWL::TWindow* parent, Dlg_CopiaConta_Parametri& options)
-    : QulDialogWindow(parent, kTemplate), m_options(options) {}
+    : QulDialogWindow(parent, kTemplate), m_options(options) {
+  m_helpTopic = kHelpTopic;
+}
 
 bool Dlg_CopiaConta::Ask(ContBase&, Dlg_CopiaConta_Parametri& options) {
   OWL::TWindow* main = OWL::TApplication::CurrentMainWindow();
@@ -15,14 +17,14 @@ bool Dlg_CopiaConta::Ask(ContBase&, Dlg_CopiaConta_Parametri& options) {
 
 void Dlg_CopiaConta::SetupWindow() {
   QulDialogWindow::SetupWindow();
-  CheckItem(kKeepOpening, m_options.keepOpening);
   CheckItem(kKeepTransactions, m_options.keepTransactions);
   CheckItem(kKeepRecurring, m_options.keepRecurring);
+  CheckItem(kKeepOpening, m_options.keepOpening);
 }
 
 void Dlg_CopiaConta::CmOk() {
-  m_options.keepOpening = IsItemChecked(kKeepOpening);
   m_options.keepTransactions = IsItemChecked(kKeepTransactions);
   m_options.keepRecurring = IsItemChecked(kKeepRecurring);
+  m_options.keepOpening = IsItemChecked(kKeepOpening);
   EndDialog(IDOK);
 }

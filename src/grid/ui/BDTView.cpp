@@ -27,6 +27,7 @@
 #include "platform/owl/TMenu.h"
 #include "platform/owl/TPen.h"
 #include "platform/owl/TScrollBar.h"
+#include "platform/sys/MessageBoxIds.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
 #include "report/ReportExporterToolBox.h"
@@ -37,6 +38,7 @@
 #include "shell/CommandIds.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/MsgMgr.h"
+#include "shell/ui/DlgDefTabStampa.h"
 #include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/StyleFontCache.h"
 #include "shell/ui/UiResources.h"
@@ -198,6 +200,7 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::CommandRangeEntry(2523, 2538, &BDTView::CmMove),
       OWL::CommandRangeEntry(2560, 2577, &BDTView::CmExtend),
       OWL::CommandEntry(CommandIds::kPrintPreview, &BDTView::CmPrintPreview),
+      OWL::CommandEntry(CommandIds::kPageSetup, &BDTView::CmPageSetup),
       OWL::CommandEntry(CommandIds::kEditCell, &BDTView::EditCurrentCell),
       OWL::CommandEntry(CommandIds::kClearAndEditCell, &BDTView::ClearAndEditCell),
       OWL::CommandEntry(CommandIds::kContextMenuKey, &BDTView::CmContextMenu),
@@ -287,6 +290,19 @@ bool BDTView::PrintPreview() {
     // A changed page setup is stored with the view (and its undo step).
     if (!shown || !changeSetup || EditPageSetup() != 1) return shown;
   }
+}
+
+int BDTView::EditPageSetup() {
+  BDTabDati* table = GetTable();
+  if (table == nullptr) return 0;
+  ColonnaList view;
+  if (!table->GetViews().GetView(GetCurrentViewId(), view)) return 0;
+  DlgDefTabStampa dialog(GetWindow(), view.GetPageSetup(), view.GetName());
+  if (dialog.Execute() != IDOK) return 0;
+  view.SetPageSetup(dialog.GetPageSetup());
+  StoreView(view);
+  if (QulCartella* file = GetFile()) file->RefreshComputedData();
+  return 1;
 }
 
 unsigned BDTView::FileLanguage() const {

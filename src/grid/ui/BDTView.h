@@ -215,6 +215,12 @@ class BDTView : public QulDataView, public BDTGrid {
   // preview is built and shown again. False when nothing could be shown (no
   // printer, a failed layout).
   bool PrintPreview();
+  // The page-setup dialog on the current view's page setup (command 2159
+  // "Page set&up...", the print preview's "Setup"); on OK the changed page
+  // setup goes into the view as one "Edit view" undo step, the table's
+  // views are told and the file's computed data refreshed. 1 on OK, else 0.
+  int EditPageSetup() override;
+  bool CanEditPageSetup() const override { return GetTable() != nullptr; }
 
   // --- The grid's own commands (BDTViewCommands.cpp) ---
   // Ctrl+Enter: one empty row after the selection, without asking; when the
@@ -308,6 +314,7 @@ class BDTView : public QulDataView, public BDTGrid {
   void CmMove(unsigned id);
   void CmExtend(unsigned id);
   void CmPrintPreview() { PrintPreview(); }
+  void CmPageSetup() { EditPageSetup(); }
 
   // Mouse helpers (BDTViewMouse.cpp).
   // Selects what a click at the point selects (corner, row number, header
@@ -318,6 +325,9 @@ class BDTView : public QulDataView, public BDTGrid {
   // Stores the column in the current view as one "Edit view" undo step and
   // tells the table's views.
   void StoreViewColumn(const Colonna& column);
+  // Stores the edited copy of a view of the table as one "Edit view" undo
+  // step, makes it the current view and tells the table's views.
+  void StoreView(const ColonnaList& view);
   // The width of one tab of a strip holding count tabs.
   int TabWidth(const OWL::TRect& strip, int count) const;
   void CmContextMenu() { ShowContextMenuAtCursor(); }

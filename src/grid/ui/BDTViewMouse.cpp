@@ -249,12 +249,19 @@ void BDTView::EndColumnResize(const OWL::TPoint& point) {
 void BDTView::StoreViewColumn(const Colonna& column) {
   BDTabDati* table = GetTable();
   if (table == nullptr) return;
-  TipoVisteList& views = table->GetViews();
   // The whole view (hidden columns too) with the one column replaced.
   ColonnaList view;
-  if (!views.GetView(GetCurrentViewId(), view)) return;
+  if (!table->GetViews().GetView(GetCurrentViewId(), view)) return;
   Colonna* stored = view.FindColumn(column.GetColumnId());
   if (stored == nullptr) return;
+  *stored = column;
+  StoreView(view);
+}
+
+void BDTView::StoreView(const ColonnaList& view) {
+  BDTabDati* table = GetTable();
+  if (table == nullptr) return;
+  TipoVisteList& views = table->GetViews();
   if (QulCartella* file = table->GetFile()) {
     auto step = std::make_unique<PassoUndo>(PassoUndo::kNameEditView);
     OperazioneUndo* operation = step->AddViewOperation(OperazioneUndo::kSettingsOnly, this, 0, 0);
@@ -263,10 +270,9 @@ void BDTView::StoreViewColumn(const Colonna& column) {
     file->GetUndoHistory().PushStep(std::move(step));
   }
   table->SetModified(true);
-  *stored = column;
   views.SetView(view);
   views.SetCurrentViewId(view.GetViewId());
-  table->NotifyViews(kNoticeViewChanged, GetCurrentViewId(), 0);
+  table->NotifyViews(kNoticeViewChanged, view.GetViewId(), 0);
 }
 
 // --- Tabs ---

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/PageSetupForm.h"
 #include "shell/AppGlobals.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/UserDialogs.h"
@@ -50,8 +51,7 @@ void DlgStampaVai::ReadControls() {
   if (toPage == 0) toPage = kLastPage;
   firstPageNumber = std::max(NumberOf(this, kFirstNumberEdit), 1);
   copies = std::max(NumberOf(this, kCopiesEdit), 1);
-  zoom = std::clamp(NumberOf(this, kZoomEdit), 30, 300);
-  if (IsItemChecked(kShrinkBox)) zoom = -zoom;
+  zoom = ZoomFromText(GetDlgItemString(this, kZoomEdit, 0), IsItemChecked(kShrinkBox));
 }
 
 void DlgStampaVai::CmOk() {
