@@ -195,8 +195,12 @@ bool CStringWBase::SubtractNumber(const CStringWBase& other, int decimals, int r
   return AddSubtractNumber(other, decimals, rounding, 2);
 }
 
+// Lengths typed in the option pages: the pages show a point and no thousands
+// separators, so a comma is read as the decimal point too ("1,5" is 1.5, not
+// 15).
 int32_t CStringWBase::ToHundredths() const {
   CStringW number(*this);
+  number.ReplaceChar(u',', u'.');
   number.KeepNumberChars();
   Decimal value = number.ToDecimal();
   value.Multiply(Decimal::FromInt(100));

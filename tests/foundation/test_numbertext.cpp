@@ -79,7 +79,7 @@ TEST(NumberTextRead, ToDoubleAsTheCLibrary) {
   }
 }
 
-TEST(NumberTextRead, ToHundredthsKeepsNumberCharsAndRoundsHalfEven) {
+TEST(NumberTextRead, ToHundredthsKeepsNumberCharsReadsCommaAsPointAndRoundsHalfEven) {
   struct Case {
     const char16_t* text;
     int32_t expected;
@@ -87,6 +87,8 @@ TEST(NumberTextRead, ToHundredthsKeepsNumberCharsAndRoundsHalfEven) {
   const Case cases[] = {
       {u"1.25 cm", 125}, {u"12", 1200},   {u"0.015", 2},   {u"0.025", 2},  {u"-0.035", -4},
       {u"-0.005", 0},    {u"", 0},        {u"cm", 0},      {u"1.2.3", 0},  {u"a1b.5c", 150},
+      // A comma is the decimal point as well: typed "1,5" is 1.5, not 15.
+      {u"1,5", 150},     {u"1,55 cm", 155}, {u"-0,5", -50}, {u"1,2.3", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CStringW(c.text).ToStdUtf8());
