@@ -64,6 +64,8 @@ inline constexpr unsigned kVersionLabel = 1260;           // "Version:"
 inline constexpr unsigned kBuildLabel = 1261;             // "Build:"
 inline constexpr unsigned kMsgInvalidDate = 3024;         // "Invalid date "
 inline constexpr unsigned kMsgAboveMaximum = 3022;        // "Upper value has reached maximum allowed"
+inline constexpr unsigned kMsgBelowMinimum = 3023;        // "Lower value has reached minimum allowed"
+inline constexpr unsigned kMsgNotNumeric = 3026;          // "Must be a numeric value"
 inline constexpr unsigned kMsgNewVersion = 3158;          // "A new program version is available. ..."
 inline constexpr unsigned kSelectProgramLanguage = 3177;  // "Select the program language"
 inline constexpr unsigned kWaitOrCancel = 3186;           // "Wait till the process finishes or press Cancel"
@@ -491,5 +493,10 @@ inline constexpr unsigned kUseTransactionAmount = 5817;       // "Use transactio
 inline constexpr unsigned kUseAmountWithVat = 5818;           // "Use amount inclusive VAT/Sales tax"
 inline constexpr unsigned kUseAmountWithoutVat = 5819;        // "Use amount without VAT/Sales tax"
 inline constexpr unsigned kMsgCurrencyListInvalid = 9436;     // "File with currency list not found or not valid"
+
+// --- Option pages of the report sheets ---
+inline constexpr unsigned kTitleSubdivision = 5822;  // "Subdivision"
+inline constexpr unsigned kCssFilter = 3435;         // "CSS (*.css)|*.css|All files (*.*)|*.*|"
+inline constexpr unsigned kCssExtension = 3436;      // "css"
 
 }  // namespace StringIds
