@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "../shell_ui/test_shell_ui_support.h"
+#include "test_page_support.h"
 #include "platform/owl/TComboBox.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "platform/sys/WindowMessages.h"
@@ -58,12 +59,9 @@ class StylePageTest : public ::testing::Test {
     const auto timer = Soon([&] { step(sheet); });
     return sheet.Execute();
   }
-  OWL::TComboBox* Combo(unsigned id) { return static_cast<OWL::TComboBox*>(page->GetDlgItem(id)); }
-  void Choose(unsigned id, int index) {
-    Combo(id)->SetSelIndex(index);
-    page->EvCommand(id, Combo(id), CBN_SELCHANGE);
-  }
-  void Click(unsigned id) { page->EvCommand(id, page->GetDlgItem(id), BN_CLICKED); }
+  OWL::TComboBox* Combo(unsigned id) { return PageCombo(page, id); }
+  void Choose(unsigned id, int index) { ChooseOnPage(page, id, index); }
+  void Click(unsigned id) { ClickOnPage(page, id); }
   std::vector<std::string> Items(unsigned id) {
     std::vector<std::string> items;
     for (int i = 0; i < Combo(id)->GetCount(); ++i) items.push_back(Utf8(GetListItemText(Combo(id), i)));

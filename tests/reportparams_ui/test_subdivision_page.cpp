@@ -13,6 +13,7 @@
 
 #include "../reportparams/test_support.h"
 #include "../shell_ui/test_shell_ui_support.h"
+#include "test_page_support.h"
 #include "platform/owl/TComboBox.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "platform/sys/WindowMessages.h"
@@ -71,18 +72,15 @@ class SubdivisionPageTest : public ::testing::Test {
     const auto timer = Soon([&] { step(sheet); });
     return sheet.Execute();
   }
-  OWL::TComboBox* Combo(unsigned id) { return static_cast<OWL::TComboBox*>(page->GetDlgItem(id)); }
-  void Choose(unsigned id, int index) {
-    Combo(id)->SetSelIndex(index);
-    page->EvCommand(id, Combo(id), CBN_SELCHANGE);
-  }
+  OWL::TComboBox* Combo(unsigned id) { return PageCombo(page, id); }
+  void Choose(unsigned id, int index) { ChooseOnPage(page, id, index); }
   void Click(unsigned id, bool on) {
     CheckDlgItem(page, id, on);
-    page->EvCommand(id, page->GetDlgItem(id), BN_CLICKED);
+    ClickOnPage(page, id);
   }
   void ClickRadio(unsigned id) {
     for (unsigned radio : {Page::kNone, Page::kByPeriod, Page::kBySegment}) CheckDlgItem(page, radio, radio == id);
-    page->EvCommand(id, page->GetDlgItem(id), BN_CLICKED);
+    ClickOnPage(page, id);
   }
   std::vector<unsigned> Enabled() {
     std::vector<unsigned> enabled;
