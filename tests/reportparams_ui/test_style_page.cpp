@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QColorDialog>
+#include <QListWidget>
 
 #include <functional>
 #include <memory>
@@ -235,6 +236,61 @@ TEST_F(StylePageTest, ColourDialogAndItsCustomColours) {
             IDCANCEL);
   EXPECT_EQ(customAgain, custom);
   EXPECT_EQ(Value(kBackground), "#102030");  // the dialog was cancelled
+}
+
+// "Change..." on a border offers the borders in a list titled with the
+// parameter's name; the chosen key becomes the value, Cancel keeps it.
+TEST_F(StylePageTest, BorderChosenFromTheList) {
+  style.selectedStyle = kTestStyle;
+  std::unique_ptr<QTimer> boxTimer;
+  std::string title;
+  std::vector<std::string> offered;
+  int preselected = -1;
+  std::string shown;
+  auto answer = [&](bool choose) {
+    boxTimer = WhenReady(
+        [] {
+          QWidget* modal = QApplication::activeModalWidget();
+          return modal != nullptr && modal->findChild<QListWidget*>() != nullptr;
+        },
+        [&, choose] {
+          QWidget* box = QApplication::activeModalWidget();
+          auto* list = box->findChild<QListWidget*>();
+          title = box->windowTitle().toStdString();
+          offered.clear();
+          for (int i = 0; i < list->count(); ++i) offered.push_back(list->item(i)->text().toStdString());
+          preselected = list->currentRow();
+          if (!choose) {
+            box->close();
+            return;
+          }
+          list->setCurrentRow(2);
+          emit list->itemDoubleClicked(list->item(2));
+        });
+  };
+  EXPECT_EQ(Run([&](TLPropertySheet& sheet) {
+              Choose(Page::kParameter, 1);  // "Rule", "2px solid"
+              answer(true);
+              Click(Page::kChange);
+              shown = Utf8(GetDlgItemString(page, Page::kValue));
+              sheet.PerformOk();
+            }),
+            IDOK);
+  EXPECT_EQ(title, "Rule");
+  EXPECT_EQ(offered, (std::vector<std::string>{"solid 1px", "solid 2px", "dashed", "dotted", "double",
+                                               "double-strong", "none"}));
+  EXPECT_EQ(preselected, 1);
+  EXPECT_EQ(shown, "dashed");
+  EXPECT_EQ(Value(kRule), "dashed");
+
+  EXPECT_EQ(Run([&](TLPropertySheet& sheet) {
+              Choose(Page::kParameter, 1);
+              answer(false);
+              Click(Page::kChange);
+              sheet.PerformOk();
+            }),
+            IDOK);
+  EXPECT_EQ(Value(kRule), "dashed");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../reportparams_ui/test_page_support.h"
 #include "../shell_ui/test_shell_ui_support.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "reportparams/MarginiStampa.h"
@@ -130,6 +131,15 @@ TEST_F(MarginsPageTest, PageNeverShownLeavesTheRecord) {
             IDOK);
   EXPECT_FALSE(created);
   EXPECT_EQ(Utf8(margins), Utf8(before));
+}
+
+TEST_F(MarginsPageTest, HelpShowsTheMarginsTopic) {
+  HelpRequests help;
+  Run(true, [&](TLPropertySheet& sheet) {
+    sheet.EvCommand(TLPropertySheet::kHelpButton, nullptr, 0);
+    sheet.EvCommand(IDCANCEL, nullptr, 0);
+  });
+  EXPECT_EQ(help.LastTopic(), "2282?hds=Enhanced+balance+sheet+-+Margins");
 }
 
 }  // namespace
