@@ -155,11 +155,13 @@ void CssColor::Parse(const char16_t* text) {
   m_set = true;
 }
 
-std::u16string CssColor::ToText() const {
+std::u16string CssColor::ToText() const { return ToText(m_color); }
+
+std::u16string CssColor::ToText(uint32_t color) {
   static constexpr char16_t kHex[] = u"0123456789abcdef";
   std::u16string text(u"#");
   for (int shift : {0, 8, 16}) {
-    const uint32_t byte = (m_color >> shift) & 0xFF;
+    const uint32_t byte = (color >> shift) & 0xFF;
     text += kHex[byte >> 4];
     text += kHex[byte & 0xF];
   }

@@ -25,6 +25,7 @@ class CssColor : public CssBaseValue {
   virtual uint32_t GetColor() const { return m_color; }
   // "#rrggbb" in lower-case hexadecimal.
   virtual std::u16string ToText() const;
+  static std::u16string ToText(uint32_t color);
 
  private:
   uint32_t m_color = NoColor;

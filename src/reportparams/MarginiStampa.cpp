@@ -56,3 +56,11 @@ int MarginiStampa::TruncateTenths(float mm) {
   const double nearest = std::round(tenths);
   return ClampToInt(std::fabs(tenths - nearest) < kTenthsTolerance ? nearest : std::trunc(tenths));
 }
+
+// Hundredths of a centimetre are tenths of a millimetre.
+bool MarginiStampa::TenthsFromTypedCm(const CStringWBase& text, int& tenths) {
+  const int32_t hundredths = text.ToHundredths();
+  if (hundredths < 0) return false;
+  tenths = hundredths / 10 * 10;
+  return true;
+}

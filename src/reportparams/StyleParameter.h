@@ -6,6 +6,8 @@
 // "defaultValue"; reading takes the child "paramStyle" when there is one,
 // else the element itself, and a missing child leaves its field unchanged.
 
+#include <cstdint>
+
 #include "foundation/CStringW.h"
 
 namespace tinyxml2 {
@@ -34,6 +36,13 @@ class StyleParameter {
   bool IsEditable() const {
     return type == kBorder || type == kColour || type == kFontFamily || type == kAlignment;
   }
+
+  // The colour (0x00BBGGRR) of a colour value; kNoColour for an empty text
+  // or one that names no colour.
+  static constexpr uint32_t kNoColour = 0xFF000000u;
+  static uint32_t ColourOfValue(const CStringWBase& value);
+  // The value of a colour: "#rrggbb".
+  static CStringW ValueOfColour(uint32_t colour);
 
   CStringW name;
   CStringW value;

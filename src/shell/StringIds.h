@@ -64,6 +64,8 @@ inline constexpr unsigned kVersionLabel = 1260;           // "Version:"
 inline constexpr unsigned kBuildLabel = 1261;             // "Build:"
 inline constexpr unsigned kMsgInvalidDate = 3024;         // "Invalid date "
 inline constexpr unsigned kMsgAboveMaximum = 3022;        // "Upper value has reached maximum allowed"
+inline constexpr unsigned kMsgBelowMinimum = 3023;        // "Lower value has reached minimum allowed"
+inline constexpr unsigned kMsgNotNumeric = 3026;          // "Must be a numeric value"
 inline constexpr unsigned kMsgNewVersion = 3158;          // "A new program version is available. ..."
 inline constexpr unsigned kSelectProgramLanguage = 3177;  // "Select the program language"
 inline constexpr unsigned kWaitOrCancel = 3186;           // "Wait till the process finishes or press Cancel"
@@ -538,5 +540,9 @@ inline constexpr unsigned kTypeAmount = 3355;                 // "Amount"
 inline constexpr unsigned kTypeDate = 3356;                   // "Date"
 inline constexpr unsigned kTypeCheckBox = 3357;               // "True/ False"
 inline constexpr unsigned kTypeTime = 3358;                   // "Time"
+// --- Option pages of the report sheets ---
+inline constexpr unsigned kTitleSubdivision = 5822;  // "Subdivision"
+inline constexpr unsigned kCssFilter = 3435;         // "CSS (*.css)|*.css|All files (*.*)|*.*|"
+inline constexpr unsigned kCssExtension = 3436;      // "css"
 
 }  // namespace StringIds

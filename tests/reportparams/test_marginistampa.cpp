@@ -108,3 +108,22 @@ TEST(MarginiStampa, TravelsAsOneFieldRecord) {
   EXPECT_FLOAT_EQ(copy.GetTop(), 33.3f);
   EXPECT_TRUE(copy.Equals(margins));
 }
+
+TEST(MarginiStampa, TypedCentimetresGiveWholeMillimetres) {
+  struct Case {
+    const char16_t* typed;
+    bool accepted;
+    int tenths;
+  };
+  const Case cases[] = {
+      {u"2", true, 200},     {u"1.55", true, 150}, {u"1,5", true, 150},  {u"1,5 cm", true, 150},
+      {u"2.50 cm", true, 250}, {u"0.09", true, 0},  {u"abc", true, 0},    {u"", true, 0},
+      {u"-1", false, 0},     {u"-0,5", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CStringW(c.typed).ToStdUtf8());
+    int tenths = -7;
+    EXPECT_EQ(MarginiStampa::TenthsFromTypedCm(CStringW(c.typed), tenths), c.accepted);
+    EXPECT_EQ(tenths, c.accepted ? c.tenths : -7);
+  }
+}

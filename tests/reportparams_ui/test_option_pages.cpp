@@ -167,6 +167,33 @@ TEST_F(PeriodPageTest, InvalidDateIsRefusedWithItsText) {
   EXPECT_EQ(boxes.captions, (std::vector<std::string>{"Quillo"}));
 }
 
+// Leaving the page with a date that is none is refused: the page stays in
+// front and the record keeps the dates it had.
+TEST_F(PeriodPageTest, InvalidDateKeepsThePageAndTheRecord) {
+  record = Period("20100101", "20101231", true);
+  MessageBoxAnswerer boxes;
+  bool left = true;
+  int current = -1;
+  TLPropertySheet sheet(nullptr, W("Journal by period"));
+  page = new PP_SelezionaPeriodo(&sheet, &record);
+  page->SetDefaultPeriod(Period("20090101", "20111231", false));
+  new PP_SelezionaDaLista(&sheet);
+  const auto timer = Soon([&] {
+    Type(PP_SelezionaPeriodo::kBegin, "01.02.2010");
+    Type(PP_SelezionaPeriodo::kEnd, "30.02.2010");
+    left = sheet.SelectPage(1);
+    current = sheet.GetCurrentPageIndex();
+    sheet.EvCommand(IDCANCEL, nullptr, 0);
+  });
+  EXPECT_EQ(sheet.Execute(), IDCANCEL);
+  EXPECT_FALSE(left);
+  EXPECT_EQ(current, 0);
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{"30.02.2010 : Invalid date "}));
+  EXPECT_TRUE(record.specified);
+  EXPECT_EQ(Utf8(record.begin), "20100101");
+  EXPECT_EQ(Utf8(record.end), "20101231");
+}
+
 // --- The list page ---
 
 ContCampo Choice(int key, const char* text) {

@@ -7,6 +7,7 @@
 #include "platform/sys/MessageBoxIds.h"
 #include "platform/sys/WindowMessages.h"
 #include "shell/StringIds.h"
+#include "shell/ui/AppHelp.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLListBox.h"
 #include "shell/ui/TLPropertySheet.h"
@@ -68,6 +69,8 @@ bool PP_SelezionaDaLista::SaveData() {
   if (current >= 0) chosenKey = choices.GetText(current);
   return true;
 }
+
+void PP_SelezionaDaLista::ShowHelp() { ShowAppHelp(helpTopic, GetFullTitle()); }
 
 void PP_SelezionaDaLista::DoubleClicked() {
   if (TLPropertySheet* sheet = GetSheet()) sheet->EvCommand(IDOK, nullptr, 0);

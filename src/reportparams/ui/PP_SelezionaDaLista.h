@@ -39,6 +39,8 @@ class PP_SelezionaDaLista : public TLPropertyPage {
   int helpTopic = 0;
 
   bool SaveData() override;
+  // The help topic set by the owner, with the page's full title.
+  void ShowHelp() override;
   // Gives the list extended selection in several-items mode.
   bool Create() override;
 

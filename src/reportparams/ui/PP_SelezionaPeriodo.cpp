@@ -6,7 +6,9 @@
 #include "platform/owl/TButton.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "platform/sys/WindowMessages.h"
+#include "reportparams/SceltaPeriodo.h"
 #include "shell/StringIds.h"
+#include "shell/ui/AppHelp.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLComboBox.h"
 #include "shell/ui/TLPropertySheet.h"
@@ -16,11 +18,7 @@ namespace {
 constexpr unsigned kTitlePeriod = 5811;
 constexpr unsigned kFirstMonthName = 1022;  // "January"
 constexpr unsigned kFirstQuarter = 6753;    // "1. Quarter" .. 6759 "Year"
-constexpr int kKindCount = 7;
-
-int YearOf(const CStringW& date) { return date.GetLength() >= 4 ? date.Mid(0, 4).ToInt() : 0; }
-int MonthOf(const CStringW& date) { return date.GetLength() >= 6 ? date.Mid(4, 2).ToInt() : 0; }
-int DayOf(const CStringW& date) { return date.GetLength() >= 8 ? date.Mid(6, 2).ToInt() : 0; }
+constexpr int kKindCount = SceltaPeriodo::kYearKind;
 
 CStringW Shown(const CStringW& date) {
   CStringW text = date;
@@ -33,19 +31,6 @@ CStringW Parsed(const CStringW& typed) {
   CStringW date = typed;
   if (date.HasText()) date.ParseDate(CStringW());
   return date;
-}
-
-// First and last month of a period kind (1 to 4 quarters, 5 and 6 the
-// half-years, 7 the year); 0 for none.
-int KindFirstMonth(int kind) {
-  if (kind >= 1 && kind <= 4) return 3 * kind - 2;
-  if (kind == 5 || kind == 7) return 1;
-  return kind == 6 ? 7 : 0;
-}
-int KindLastMonth(int kind) {
-  if (kind >= 1 && kind <= 4) return 3 * kind;
-  if (kind == 6 || kind == 7) return 12;
-  return kind == 5 ? 6 : 0;
 }
 
 }  // namespace
@@ -85,15 +70,12 @@ void PP_SelezionaPeriodo::LoadData() {
   SetDlgItemString(this, kBegin, Shown(m_period->begin));
   SetDlgItemString(this, kEnd, Shown(m_period->end));
   m_year->ClearList();
-  m_years.clear();
+  m_years = PeriodChoiceYears(m_initial);
   m_year->AddString(CStringW());
-  const int last = YearOf(m_initial.end);
-  const int first = YearOf(m_initial.begin) > 0 ? YearOf(m_initial.begin) : last;
-  for (int year = first; last > 0 && year <= last; ++year) {
+  for (int year : m_years) {
     CStringW text;
     text.SetInt(year, true);
     m_year->AddString(text);
-    m_years.push_back(year);
   }
   m_filling = false;
   ListsFromDates();
@@ -115,46 +97,30 @@ void PP_SelezionaPeriodo::SetMode(bool selected) {
 void PP_SelezionaPeriodo::ListsFromDates() {
   if (m_filling) return;
   m_filling = true;
-  CStringW begin = Parsed(GetDlgItemString(this, kBegin));
-  CStringW end = Parsed(GetDlgItemString(this, kEnd));
+  const SceltaPeriodo choice =
+      PeriodChoiceFromDates(Parsed(GetDlgItemString(this, kBegin)), Parsed(GetDlgItemString(this, kEnd)));
   int yearIndex = 0;
-  int month = 0;
-  int kind = 0;
-  const int year = YearOf(begin);
-  if (begin.HasText() && end.HasText() && IsValidDateText(begin) && IsValidDateText(end) &&
-      year == YearOf(end)) {
-    for (size_t i = 0; i < m_years.size(); ++i) {
-      if (m_years[i] == year) yearIndex = static_cast<int>(i) + 1;
-    }
-    const int firstMonth = MonthOf(begin);
-    const int lastMonth = MonthOf(end);
-    const bool whole = DayOf(begin) == 1 && DayOf(end) == DaysInMonth(year, lastMonth);
-    if (whole && firstMonth == lastMonth) {
-      month = firstMonth;
-    } else if (whole) {
-      for (int k = 1; k <= kKindCount && kind == 0; ++k) {
-        if (KindFirstMonth(k) == firstMonth && KindLastMonth(k) == lastMonth) kind = k;
-      }
-    }
+  for (size_t i = 0; i < m_years.size(); ++i) {
+    if (choice.year > 0 && m_years[i] == choice.year) yearIndex = static_cast<int>(i) + 1;
   }
   m_year->SetSelIndex(yearIndex);
-  m_month->SetSelIndex(month);
-  m_kind->SetSelIndex(kind);
+  m_month->SetSelIndex(choice.month);
+  m_kind->SetSelIndex(choice.kind);
   m_filling = false;
 }
 
 void PP_SelezionaPeriodo::DatesFromLists() {
   if (m_filling) return;
   const int yearIndex = m_year->GetSelIndex();
-  if (yearIndex < 1 || yearIndex > static_cast<int>(m_years.size())) return;
-  const int year = m_years[yearIndex - 1];
-  const int month = std::max(m_month->GetSelIndex(), 0);
-  const int kind = std::max(m_kind->GetSelIndex(), 0);
-  const int first = month >= 1 ? month : KindFirstMonth(kind);
-  const int last = month >= 1 ? month : KindLastMonth(kind);
-  if (first == 0 || last == 0) return;
-  SetDlgItemString(this, kBegin, Shown(MakeDateText(year, first, 1)));
-  SetDlgItemString(this, kEnd, Shown(MakeDateText(year, last, DaysInMonth(year, last))));
+  SceltaPeriodo choice;
+  if (yearIndex >= 1 && yearIndex <= static_cast<int>(m_years.size())) choice.year = m_years[yearIndex - 1];
+  choice.month = std::max(m_month->GetSelIndex(), 0);
+  choice.kind = std::max(m_kind->GetSelIndex(), 0);
+  CStringW begin;
+  CStringW end;
+  if (!PeriodDatesFromChoice(choice, begin, end)) return;
+  SetDlgItemString(this, kBegin, Shown(begin));
+  SetDlgItemString(this, kEnd, Shown(end));
 }
 
 void PP_SelezionaPeriodo::MonthChanged() { PartOfYearChosen(m_month, m_kind); }
@@ -204,6 +170,8 @@ int PP_SelezionaPeriodo::SetActive() {
   if (m_notLoaded) LoadData();
   return 0;
 }
+
+void PP_SelezionaPeriodo::ShowHelp() { ShowAppHelp(helpTopic, GetFullTitle()); }
 
 bool PP_SelezionaPeriodo::KillActive() {
   if (!SaveData()) return true;

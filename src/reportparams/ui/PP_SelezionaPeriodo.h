@@ -41,6 +41,8 @@ class PP_SelezionaPeriodo : public TLPropertyPage {
   bool SaveData() override;
   int SetActive() override;
   bool KillActive() override;
+  // The help topic set by the owner, with the page's full title.
+  void ShowHelp() override;
 
  protected:
   void SetupWindow() override;
@@ -48,7 +50,8 @@ class PP_SelezionaPeriodo : public TLPropertyPage {
 
  private:
   void SetMode(bool selected);
-  // The three lists from the dates typed, and the dates from the lists.
+  // The three lists from the dates typed, and the dates from the lists
+  // (the conversions of SceltaPeriodo).
   void ListsFromDates();
   void DatesFromLists();
   void ClickedAll() { SetMode(false); }
