@@ -248,10 +248,21 @@ void ContDoppia::TakeOverCashBookRows(ContCassa& source) {
       copy.SetField(trans::kAccountDebit, negative ? category : accountSide);
       copy.SetField(trans::kAccountCredit, negative ? accountSide : category);
       copy.SetField(trans::kAmount, amount);
+      // A double-entry cost centre receives the Amount, or its negation when
+      // the code has a minus: a cost centre that the cash book took the
+      // amount off (an expense, or a reversed code) gets the minus.
       const int ccColumns[3] = {trans::kCc1, trans::kCc2, trans::kCc3};
+      bool (TipoMovBase::*received[3])(CStringWBase&, CStringWBase&) const = {
+          &TipoMovBase::GetCc1Amounts, &TipoMovBase::GetCc2Amounts, &TipoMovBase::GetCc3Amounts};
       for (int c = 0; c < 3; ++c) {
         const TipoMovBase::CostCenter& cc = record.cc[c];
-        copy.SetField(ccColumns[c], CleanAccountCode(cc.code, cc.minus));
+        CStringW posted;
+        CStringW postedCurrency;
+        bool reversed = cc.minus;
+        if ((record.*received[c])(posted, postedCurrency) && posted.HasText()) {
+          reversed = posted.GetAt(0) == u'-';
+        }
+        copy.SetField(ccColumns[c], CleanAccountCode(cc.code, reversed));
       }
       transactions->GetRows().AppendRow(copy, true);
     }

@@ -272,6 +272,9 @@ QulCartella* ContCassa::CreateFromDoubleEntry(ContBase& doubleEntry,
   if (created == nullptr) return nullptr;
   ContCassa& made = *KindOf(created)->AsContCassa();
   created->CopySettingsFrom(doubleEntry.GetFile(), true);
+  // Cost centres take the amount as double entry gives it (a "-" before the
+  // code reverses it), not the sign of income or expenses.
+  made.GetBaseData().segnoCCisSegnoImporto = false;
   made.TakeOverDoubleEntryRows(doubleEntry);
   made.RemoveTransactionLock(false);
   made.RecheckAll();
@@ -355,6 +358,16 @@ bool ContCassa::TakeOverDoubleEntryRows(ContBase& doubleEntry) {
       } else if (read.debit.code.IsEmpty() && read.credit.code.IsEmpty() && read.postsVat &&
                  read.amount.HasText()) {
         NetIncomeExpense(copy, read.amount, CStringW(), hasIncome, hasExpenses);
+      }
+      // A double-entry cost centre receives the Amount as it stands, an
+      // income-and-expense one the row's amount without its sign; a "-"
+      // before the code makes either negative. So a negative Amount gives
+      // the code its "-".
+      if (read.amount.HasText() && read.amount.GetAt(0) == u'-') {
+        for (int field : {trans::kCc1, trans::kCc2, trans::kCc3}) {
+          const CStringW code = copy.GetField(field);
+          if (code.HasText() && code.GetAt(0) != u'-') copy.SetField(field, NegatedAmountText(code));
+        }
       }
       transactions->GetRows().AppendRow(copy, true);
       if (landed.category2.IsEmpty()) continue;
