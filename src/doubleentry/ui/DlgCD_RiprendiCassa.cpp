@@ -39,6 +39,10 @@ DlgCD_RiprendiCassa::DlgCD_RiprendiCassa(OWL::TWindow* parent, DlgCD_RiprendiCas
                                          const ListaContCampo& accounts,
                                          const ListaContCampo& documents)
     : QulDialogWindow(parent, kTemplate),
+      m_account(new OWL::TComboBox(this, kAccount)),
+      m_document(new OWL::TComboBox(this, kDocument)),
+      m_startDate(new OWL::TComboBox(this, kStartDate)),
+      m_endDate(new OWL::TComboBox(this, kEndDate)),
       m_record(record),
       m_working(record),
       m_accounts(accounts),
@@ -48,13 +52,12 @@ DlgCD_RiprendiCassa::DlgCD_RiprendiCassa(OWL::TWindow* parent, DlgCD_RiprendiCas
 
 void DlgCD_RiprendiCassa::SetupWindow() {
   QulDialogWindow::SetupWindow();
-  FillComboAndSelect(dynamic_cast<OWL::TComboBox*>(GetDlgItem(kAccount)), m_accounts,
-                     m_working.account, false);
+  FillComboAndSelect(m_account, m_accounts, m_working.account, false);
 
   // Document numbers: an empty item first, "1" when the list has none; the
   // stored number stays selected so that OK keeps it.
-  auto* document = dynamic_cast<OWL::TComboBox*>(GetDlgItem(kDocument));
-  if (document != nullptr) {
+  {
+    OWL::TComboBox* document = m_document;
     FillCombo(document, m_documents, CStringW(), false);
     if (m_documents.GetCount() == 0) document->InsertString(CStringW(u"1"), 0);
     document->InsertString(CStringW(), 0);
@@ -68,21 +71,19 @@ void DlgCD_RiprendiCassa::SetupWindow() {
       if (stored.HasText()) document->SetText(stored);
     }
   }
-  FillDateCombo(kStartDate, m_working.startDate, m_working.firstCashDate);
-  FillDateCombo(kEndDate, m_working.endDate, m_working.lastCashDate);
+  FillDateCombo(*m_startDate, m_working.startDate, m_working.firstCashDate);
+  FillDateCombo(*m_endDate, m_working.endDate, m_working.lastCashDate);
   UpdateGrouping();
   CheckItem(kOnePerAccount, m_working.onePerAccount);
 }
 
-void DlgCD_RiprendiCassa::FillDateCombo(unsigned id, const CStringW& stored,
+void DlgCD_RiprendiCassa::FillDateCombo(OWL::TComboBox& combo, const CStringW& stored,
                                         const CStringW& cashDate) {
-  auto* combo = dynamic_cast<OWL::TComboBox*>(GetDlgItem(id));
-  if (combo == nullptr) return;
-  combo->ClearList();
+  combo.ClearList();
   for (const CStringW* date : {&stored, &cashDate}) {
-    if (date->HasText()) combo->AddString(LocaleDate(*date));
+    if (date->HasText()) combo.AddString(LocaleDate(*date));
   }
-  if (combo->GetCount() > 0) combo->SetSelIndex(0);
+  if (combo.GetCount() > 0) combo.SetSelIndex(0);
 }
 
 void DlgCD_RiprendiCassa::UpdateGrouping() {
@@ -105,18 +106,17 @@ void DlgCD_RiprendiCassa::SetGrouping(int grouping) {
 
 bool DlgCD_RiprendiCassa::SaveData() {
   m_working.onePerAccount = IsItemChecked(kOnePerAccount);
-  CStringW account =
-      GetComboChoice(dynamic_cast<OWL::TComboBox*>(GetDlgItem(kAccount)), m_accounts, false);
+  CStringW account = GetComboChoice(m_account, m_accounts, false);
   account.TrimChar(true, u' ');
   account.MakeUpper();
   m_working.account = account;
-  CStringW document = GetItemText(kDocument);
+  CStringW document = m_document->GetText();
   document.TrimCharBoth(u' ');
   m_working.document = document;
   CStringW start;
   CStringW end;
-  if (!ParseTypedDate(GetItemText(kStartDate), start) ||
-      !ParseTypedDate(GetItemText(kEndDate), end)) {
+  if (!ParseTypedDate(m_startDate->GetText(), start) ||
+      !ParseTypedDate(m_endDate->GetText(), end)) {
     MessageBox(GetResString(StringIds::kMsgInvalidDate), GetResString(StringIds::kProductName),
                MB_OK | MB_ICONWARNING);
     return false;

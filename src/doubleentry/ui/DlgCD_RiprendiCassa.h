@@ -16,6 +16,10 @@
 #include "foundation/ListaContCampo.h"
 #include "shell/ui/QulDialogWindow.h"
 
+namespace OWL {
+class TComboBox;
+}  // namespace OWL
+
 class DlgCD_RiprendiCassa : public QulDialogWindow {
  public:
   static constexpr unsigned kTemplate = 9008;
@@ -53,8 +57,13 @@ class DlgCD_RiprendiCassa : public QulDialogWindow {
   void ClickedQuarterly() { SetGrouping(DlgCD_RiprendiCassa_Parametri::kGroupingQuarterly); }
   void ClickedSemester() { SetGrouping(DlgCD_RiprendiCassa_Parametri::kGroupingSemester); }
   void ClickedYearly() { SetGrouping(DlgCD_RiprendiCassa_Parametri::kGroupingYearly); }
-  void FillDateCombo(unsigned id, const CStringW& stored, const CStringW& cashDate);
+  static void FillDateCombo(OWL::TComboBox& combo, const CStringW& stored, const CStringW& cashDate);
 
+  // The four combo boxes; owned by the dialog as its children.
+  OWL::TComboBox* m_account;
+  OWL::TComboBox* m_document;
+  OWL::TComboBox* m_startDate;
+  OWL::TComboBox* m_endDate;
   DlgCD_RiprendiCassa_Parametri& m_record;
   DlgCD_RiprendiCassa_Parametri m_working;
   ListaContCampo m_accounts;
