@@ -15,7 +15,6 @@
 #include "doubleentry/TipoMovDoppia.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
-#include "document/FileKindCatalogue.h"
 #include "document/QulCartella.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/ResString.h"
@@ -33,10 +32,6 @@ namespace trans = dbl::trans;
 namespace cash = acc::cash;
 
 bool IsDoubleEntryKind(ContBase* kind) { return kind != nullptr && kind->AsContDoppia() != nullptr; }
-
-ContBase* KindOf(QulCartella* file) {
-  return file != nullptr ? dynamic_cast<ContBase*>(file->GetAction()) : nullptr;
-}
 
 // The reading the cash-book kind's conversions use, over the double-entry
 // kind's own transaction reading.
@@ -81,14 +76,10 @@ void InstallDoubleEntryConversion() {
 QulCartella* ContDoppia::ConvertToNewFile() {
   QulCartella* file = GetFile();
   if (file == nullptr || !GetQulActionHost()->HasActiveDataWindow()) return nullptr;
-  ListaContCampo choices;
-  for (TipoCartella& (*set)(TipoCartella&) :
-       {SetFileTypeIncomeExpense, SetFileTypeIncomeExpenseVat, SetFileTypeIncomeExpenseCurrency2,
-        SetFileTypeIncomeExpenseVatCurrency2, SetFileTypeDoubleEntry, SetFileTypeDoubleEntryVat,
-        SetFileTypeDoubleEntryMultiCurrency, SetFileTypeDoubleEntryMultiCurrencyVat}) {
-    TipoCartella type;
-    AddFileTypeChoice(choices, set(type));
-  }
+  const ListaContCampo choices = MakeFileTypeChoices(
+      {SetFileTypeIncomeExpense, SetFileTypeIncomeExpenseVat, SetFileTypeIncomeExpenseCurrency2,
+       SetFileTypeIncomeExpenseVatCurrency2, SetFileTypeDoubleEntry, SetFileTypeDoubleEntryVat,
+       SetFileTypeDoubleEntryMultiCurrency, SetFileTypeDoubleEntryMultiCurrencyVat});
   TipoCartella chosen;
   if (!ChooseNewFileType(choices, chosen) || !CanConvertTo(chosen)) return nullptr;
   DatiNuovaCartella params;
@@ -100,7 +91,7 @@ QulCartella* ContDoppia::ConvertToNewFile() {
     created = CreateDoubleEntryCopy(params, true);
   } else if (chosen.group == 110) {
     created = ContCassa::CreateFromDoubleEntry(*this, params, true);
-    if (ContBase* kind = KindOf(created); kind != nullptr && kind->AsContCassa() != nullptr) {
+    if (ContBase* kind = AccountingKindOf(created); kind != nullptr && kind->AsContCassa() != nullptr) {
       CompareBalancesWith(kind, true);
     }
   }
@@ -125,7 +116,7 @@ bool ContDoppia::CanConvertTo(const TipoCartella& target) {
 QulCartella* ContDoppia::CreateDoubleEntryCopy(const DatiNuovaCartella& params, bool show) {
   QulCartella* created = CreateConversionDocument(params, show, &IsDoubleEntryKind);
   if (created == nullptr) return nullptr;
-  ContDoppia& made = *KindOf(created)->AsContDoppia();
+  ContDoppia& made = *AccountingKindOf(created)->AsContDoppia();
   created->CopySettingsFrom(GetFile(), true);
   created->CopyTablesFrom(GetFile(), false);
   made.ReformatAmountColumns();
@@ -135,9 +126,7 @@ QulCartella* ContDoppia::CreateDoubleEntryCopy(const DatiNuovaCartella& params, 
   if (theirs.ConMultiDivisa && !mine.ConMultiDivisa) made.AddCurrencyData();
   if (!theirs.ConMultiDivisa && mine.ConMultiDivisa) made.RemoveCurrencyData();
   if (!theirs.ConIva && mine.ConIva) made.ClearVatData();
-  made.RemoveTransactionLock(false);
-  made.RecheckAll();
-  made.RebuildViews(nullptr);
+  FinishConvertedFile(made);
   return created;
 }
 
@@ -172,14 +161,12 @@ QulCartella* ContDoppia::CreateFromCashBook(ContCassa& source, const DatiNuovaCa
                                             bool show) {
   QulCartella* created = CreateConversionDocument(params, show, &IsDoubleEntryKind);
   if (created == nullptr) return nullptr;
-  ContDoppia& made = *KindOf(created)->AsContDoppia();
+  ContDoppia& made = *AccountingKindOf(created)->AsContDoppia();
   created->CopySettingsFrom(source.GetFile(), true);
   made.TakeOverCashBookRows(source);
   if (made.GetBaseData().ConMultiDivisa) made.AddCurrencyData();
   if (!made.GetBaseData().ConIva) made.ClearVatData();
-  made.RemoveTransactionLock(false);
-  made.RecheckAll();
-  made.RebuildViews(nullptr);
+  FinishConvertedFile(made);
   return created;
 }
 

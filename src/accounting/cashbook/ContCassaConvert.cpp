@@ -36,10 +36,6 @@ namespace trans = acc::trans;
 bool IsCashBookKind(ContBase* kind) { return kind != nullptr && kind->AsContCassa() != nullptr; }
 bool IsDoubleEntryKind(ContBase* kind) { return kind != nullptr && kind->AsContDoppia() != nullptr; }
 
-ContBase* KindOf(QulCartella* file) {
-  return file != nullptr ? dynamic_cast<ContBase*>(file->GetAction()) : nullptr;
-}
-
 // The side a double-entry account takes in an income-and-expense file.
 enum class Side { kNone, kAccount, kCategory };
 
@@ -114,12 +110,31 @@ QulCartella* CreateConversionDocument(const DatiNuovaCartella& params, bool ask,
   }
   QulCartella* created = documents->CreateNewDocument(params, ask);
   if (created == nullptr) return nullptr;
-  if (!isWantedKind(KindOf(created))) {
+  if (!isWantedKind(AccountingKindOf(created))) {
     documents->CloseDocument(created, false);
     GetMsgMgr()->AddMsgIdOnly(StringIds::kMsgConversionFileNotMade);
     return nullptr;
   }
   return created;
+}
+
+ContBase* AccountingKindOf(QulCartella* file) {
+  return file != nullptr ? dynamic_cast<ContBase*>(file->GetAction()) : nullptr;
+}
+
+ListaContCampo MakeFileTypeChoices(std::initializer_list<TipoCartella& (*)(TipoCartella&)> setters) {
+  ListaContCampo choices;
+  for (TipoCartella& (*set)(TipoCartella&) : setters) {
+    TipoCartella type;
+    AddFileTypeChoice(choices, set(type));
+  }
+  return choices;
+}
+
+void FinishConvertedFile(ContBase& made) {
+  made.RemoveTransactionLock(false);
+  made.RecheckAll();
+  made.RebuildViews(nullptr);
 }
 
 CStringW NegatedAmountText(const CStringWBase& amount) {
@@ -138,16 +153,12 @@ CStringW NegatedAmountText(const CStringWBase& amount) {
 QulCartella* ContCassa::ConvertToNewFile() {
   QulCartella* file = GetFile();
   if (file == nullptr || !GetQulActionHost()->HasActiveDataWindow()) return nullptr;
-  ListaContCampo choices;
-  for (TipoCartella& (*set)(TipoCartella&) :
-       {SetFileTypeCashBook, SetFileTypeCashBookVat, SetFileTypeCashBookCurrency2,
-        SetFileTypeCashBookVatCurrency2, SetFileTypeIncomeExpense, SetFileTypeIncomeExpenseVat,
-        SetFileTypeIncomeExpenseCurrency2, SetFileTypeIncomeExpenseVatCurrency2,
-        SetFileTypeDoubleEntry, SetFileTypeDoubleEntryVat, SetFileTypeDoubleEntryMultiCurrency,
-        SetFileTypeDoubleEntryMultiCurrencyVat}) {
-    TipoCartella type;
-    AddFileTypeChoice(choices, set(type));
-  }
+  const ListaContCampo choices = MakeFileTypeChoices(
+      {SetFileTypeCashBook, SetFileTypeCashBookVat, SetFileTypeCashBookCurrency2,
+       SetFileTypeCashBookVatCurrency2, SetFileTypeIncomeExpense, SetFileTypeIncomeExpenseVat,
+       SetFileTypeIncomeExpenseCurrency2, SetFileTypeIncomeExpenseVatCurrency2,
+       SetFileTypeDoubleEntry, SetFileTypeDoubleEntryVat, SetFileTypeDoubleEntryMultiCurrency,
+       SetFileTypeDoubleEntryMultiCurrencyVat});
   TipoCartella chosen;
   if (!ChooseNewFileType(choices, chosen)) return nullptr;
   DatiNuovaCartella params;
@@ -162,7 +173,7 @@ QulCartella* ContCassa::ConvertToNewFile() {
       return nullptr;
     }
     created = doubleEntry->CreateFromCashBook(*this, params, true);
-    if (ContBase* kind = KindOf(created); IsDoubleEntryKind(kind)) CompareBalancesWith(kind, true);
+    if (ContBase* kind = AccountingKindOf(created); IsDoubleEntryKind(kind)) CompareBalancesWith(kind, true);
   } else if (chosen.group == 110 || chosen.group == 130) {
     created = CreateConvertedFile(params, true);
   }
@@ -175,7 +186,7 @@ QulCartella* ContCassa::ConvertToNewFile() {
 QulCartella* ContCassa::CreateConvertedFile(const DatiNuovaCartella& params, bool ask) {
   QulCartella* created = CreateConversionDocument(params, ask, &IsCashBookKind);
   if (created == nullptr) return nullptr;
-  ContCassa& made = *KindOf(created)->AsContCassa();
+  ContCassa& made = *AccountingKindOf(created)->AsContCassa();
   created->CopySettingsFrom(GetFile(), true);
   created->CopyTablesFrom(GetFile(), false);
   made.ReformatAmountColumns();
@@ -204,9 +215,7 @@ QulCartella* ContCassa::CreateConvertedFile(const DatiNuovaCartella& params, boo
     made.ClearAddressData();
   }
   made.ResetTransactionRows();
-  made.RemoveTransactionLock(false);
-  made.RecheckAll();
-  made.RebuildViews(nullptr);
+  FinishConvertedFile(made);
   return created;
 }
 
@@ -270,15 +279,13 @@ QulCartella* ContCassa::CreateFromDoubleEntry(ContBase& doubleEntry,
                                               const DatiNuovaCartella& params, bool ask) {
   QulCartella* created = CreateConversionDocument(params, ask, &IsCashBookKind);
   if (created == nullptr) return nullptr;
-  ContCassa& made = *KindOf(created)->AsContCassa();
+  ContCassa& made = *AccountingKindOf(created)->AsContCassa();
   created->CopySettingsFrom(doubleEntry.GetFile(), true);
   // Cost centres take the amount as double entry gives it (a "-" before the
   // code reverses it), not the sign of income or expenses.
   made.GetBaseData().segnoCCisSegnoImporto = false;
   made.TakeOverDoubleEntryRows(doubleEntry);
-  made.RemoveTransactionLock(false);
-  made.RecheckAll();
-  made.RebuildViews(nullptr);
+  FinishConvertedFile(made);
   return created;
 }
 

@@ -11,6 +11,7 @@
 // Threads: the user-interface thread.
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "foundation/CStringW.h"
 
@@ -20,6 +21,7 @@ class ListaContCampo;
 class DatiNuovaCartella;
 class QulCartella;
 class Riga;
+class TipoCartella;
 
 // One side of a double-entry transaction as the conversion reads it.
 struct DoubleEntrySide {
@@ -63,3 +65,14 @@ QulCartella* CreateConversionDocument(const DatiNuovaCartella& params, bool ask,
 // The amount text negated: a leading "-" removed, else one put in front;
 // empty stays empty.
 CStringW NegatedAmountText(const CStringWBase& amount);
+
+// The accounting kind object of a file; null without one.
+ContBase* AccountingKindOf(QulCartella* file);
+
+// The choice list of the conversion command: each type set by one of the
+// type setters, in their order.
+ListaContCampo MakeFileTypeChoices(std::initializer_list<TipoCartella& (*)(TipoCartella&)> setters);
+
+// The end of every conversion, on the new file: its transaction lock
+// removed without undo, the whole file rechecked, its views rebuilt.
+void FinishConvertedFile(ContBase& made);
