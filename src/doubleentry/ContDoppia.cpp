@@ -160,4 +160,7 @@ void ContDoppia::RemoveCurrencyData() {
 
 // --- Registration ---
 
-void InstallDoubleEntryKind() { SetFileKindMaker(FileKindClass::kContDoppia, &MakeContDoppia); }
+void InstallDoubleEntryKind() {
+  SetFileKindMaker(FileKindClass::kContDoppia, &MakeContDoppia);
+  InstallDoubleEntryConversion();
+}

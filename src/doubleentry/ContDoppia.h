@@ -21,6 +21,7 @@
 
 class BDTabDati;
 class ColonnaList;
+class ContCassa;
 class DatiNuovaCartella;
 class FileInfoBuilder;
 class InfoPaneWriter;
@@ -221,6 +222,29 @@ class ContDoppia : public ContBase {
   // every Accounts and Transactions row (a file that lost its currencies).
   void RemoveCurrencyData();
 
+  // --- Converting into a new file (ContDoppiaConvert.cpp) ---
+  // Command 2234: a new double-entry or income-and-expense file made from
+  // this one, shown in a window; an income-and-expense result has its
+  // balances compared with this file's. Null when none was made.
+  QulCartella* ConvertToNewFile() override;
+  // False, after message 9435, for a VAT or foreign-currency double-entry
+  // target when this file keeps no currencies and has no base currency;
+  // false without an active window.
+  bool CanConvertTo(const TipoCartella& target);
+  // A new double-entry file with this file's settings and rows, adjusted
+  // to the currencies and VAT of its type; null when none was made.
+  QulCartella* CreateDoubleEntryCopy(const DatiNuovaCartella& params, bool show);
+  // The base currency in every account and transaction (rate "1.00"), for
+  // a file that gained foreign currencies.
+  void AddCurrencyData();
+  // A new double-entry file made from a cash book or income-and-expense
+  // file; null when none was made.
+  static QulCartella* CreateFromCashBook(ContCassa& source, const DatiNuovaCartella& params,
+                                         bool show);
+  // On the new file: the source's VAT codes, accounts, categories and
+  // transactions taken over as double-entry rows.
+  void TakeOverCashBookRows(ContCassa& source);
+
   // --- Rows read into records (ContDoppiaRows.cpp) ---
   // Reset, then the values and checks of an Accounts row; tables and row
   // are left as they are. True.
@@ -397,3 +421,6 @@ class ContDoppia : public ContBase {
 
 // Registers the maker of double-entry kind objects with the kind factory.
 void InstallDoubleEntryKind();
+// Installs what the cash-book kind's conversions need of this kind (done by
+// InstallDoubleEntryKind).
+void InstallDoubleEntryConversion();

@@ -407,6 +407,8 @@ inline constexpr unsigned kInfoSectionLock = 3769;        // "LockTransactions;L
 inline constexpr unsigned kInfoLockTitle = 3770;          // "LockTransactions"
 inline constexpr unsigned kMsgCopyTableFailed = 9920;     // "File copy not completed: the table could not be copied"
 inline constexpr unsigned kMsgCopyFileNotMade = 9921;     // "File copy not completed: the new file could not be made"
+inline constexpr unsigned kMsgConversionFileNotMade = 9922;  // "Conversion not completed: the new file could not be made"
+inline constexpr unsigned kMsgBaseCurrencyNeeded = 9435;  // "Before proceeding, you need to indicate the basic accounting currency ..."
 
 // --- File information and settings of accounting files ---
 inline constexpr unsigned kAddAddressFields = 6044;       // "Add fields addresses in Accounts table"

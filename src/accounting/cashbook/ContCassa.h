@@ -162,6 +162,38 @@ class ContCassa : public ContBase {
   bool WriteComputedColumns(Riga& row, const TipoMovCassa& record) const;
   void AddComputedColumns(RowCellWrites& writes, const TipoMovCassa& record) const;
 
+  // --- Converting into a new file (ContCassaConvert.cpp) ---
+  // Command 2234: a new file of any of the twelve accounting types, made
+  // from this one, shown in a window; a double-entry result has its
+  // balances compared with this file's. Null when none was made.
+  QulCartella* ConvertToNewFile() override;
+  // A new cash book or income-and-expense file with this file's settings
+  // and rows adapted to its kind; null when none was made.
+  QulCartella* CreateConvertedFile(const DatiNuovaCartella& params, bool ask);
+  // A new income-and-expense file made from the double-entry file of the
+  // kind given: its accounts split into accounts and categories, every
+  // transaction turned into Account, Category and Income or Expenses.
+  static QulCartella* CreateFromDoubleEntry(ContBase& doubleEntry, const DatiNuovaCartella& params,
+                                            bool ask);
+  // On the new file: the double-entry file's VAT codes, accounts and
+  // transactions taken over. True.
+  bool TakeOverDoubleEntryRows(ContBase& doubleEntry);
+  // The kind of a double-entry account for the conversion: the BClass when
+  // not 0; else 3 when the code is one of this file's categories, 1 when one
+  // of its accounts, 0 when empty or not found.
+  int ClassifyDoubleEntryAccount(const CStringWBase& code, int bClass) const;
+  // The amounts of Accounts, Categories and Transactions written again with
+  // the file's decimals and rounding.
+  void ReformatAmountColumns();
+  // Account (1357) removed from every transaction.
+  void RemoveTransactionAccounts();
+  // The old cash book's cash account into Account of every transaction
+  // with Income, Expenses or a Category.
+  void SetCashAccountInTransactions(const ContCassa& oldCashBook);
+  // Every transaction unprotected, field 2 removed, Income and Expenses
+  // netted into one of them.
+  void ResetTransactionRows();
+
   // --- Running totals (ContCassaTotals.cpp) ---
   void OnAccountRowChange(bool after, BDTabDati* table, int row, int column);
   void OnTransactionRowChange(bool after, int row, int column);
