@@ -19,13 +19,13 @@ int SaturatedAdd(int a, int64_t b) {
   return static_cast<int>(sum);
 }
 
-CStringW FromView(std::u16string_view view) {
+CStringW TextOfView(std::u16string_view view) {
   CStringW text;
   text.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
   return text;
 }
 
-CStringW Number(int value) {
+CStringW DecimalText(int value) {
   CStringW text;
   text.SetInt(value, true);
   return text;
@@ -49,7 +49,7 @@ void AdsStatisticsRecord::Parse(const CStringW& text) {
   m_totals.clear();
   const std::u16string_view all = text.View();
   size_t slash = all.find(u'/');
-  m_lastKey = FromView(all.substr(0, slash));
+  m_lastKey = TextOfView(all.substr(0, slash));
   while (slash != std::u16string_view::npos) {
     const size_t keyStart = slash + 1;
     const size_t keyEnd = all.find(u'/', keyStart);
@@ -75,11 +75,11 @@ CStringW AdsStatisticsRecord::Serialize() {
   CStringW text = m_lastKey;
   for (const auto& [key, totals] : m_totals) {
     text.AppendChar(u'/');
-    text.Append(FromView(key));
+    text.Append(TextOfView(key));
     text.AppendChar(u'/');
-    text.Append(Number(totals.count));
+    text.Append(DecimalText(totals.count));
     text.AppendChar(u'/');
-    text.Append(Number(totals.seconds));
+    text.Append(DecimalText(totals.seconds));
   }
   return text;
 }

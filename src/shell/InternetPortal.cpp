@@ -78,7 +78,7 @@ CStringW PortalPath(std::initializer_list<CStringW> parts) {
   return path.GetText();
 }
 
-CStringW Number(int value) {
+CStringW QueryNumber(int value) {
   CStringW text;
   text.SetInt(value, false);
   return text;
@@ -88,7 +88,7 @@ CStringW Number(int value) {
 
 // --- The portal server ---
 
-CStringW PortalServer::PortText() const { return port == 0 ? CStringW() : Number(port); }
+CStringW PortalServer::PortText() const { return port == 0 ? CStringW() : QueryNumber(port); }
 
 PortalServer GetPortalServer() {
   {
@@ -140,8 +140,8 @@ void AddPortalQuery(Url& url, bool anonymous) {
 void AddAdStatistics(Url& url, const CStringW& adId, int displayCount, int displaySeconds) {
   UrlQuery query;
   query.Append(CStringW(u"sid"), adId);
-  query.Append(CStringW(u"ssc"), Number(displayCount));
-  query.Append(CStringW(u"sst"), Number(displaySeconds));
+  query.Append(CStringW(u"ssc"), QueryNumber(displayCount));
+  query.Append(CStringW(u"sst"), QueryNumber(displaySeconds));
   url = WithQuery(url, query);
 }
 

@@ -30,13 +30,13 @@ constexpr std::array<std::u16string_view, 95> kLatin1Names{
 
 // The character of a name between "&" and ";"; 0 when the name is unknown.
 char16_t NamedCharacter(std::u16string_view name) {
-  struct Named {
+  struct NamedEntity {
     std::u16string_view name;
     char16_t character;
   };
-  static constexpr Named kBasic[] = {{u"quot", 34}, {u"apos", 39}, {u"amp", 38},
+  static constexpr NamedEntity kBasic[] = {{u"quot", 34}, {u"apos", 39}, {u"amp", 38},
                                      {u"lt", 60},   {u"gt", 62},   {u"nbsp", 32}};
-  for (const Named& entry : kBasic) {
+  for (const NamedEntity& entry : kBasic) {
     if (entry.name == name) return entry.character;
   }
   for (size_t i = 0; i < kLatin1Names.size(); ++i) {

@@ -41,6 +41,8 @@ TEST(PortalInTheProgram, VersionAnswerOfTheServerIsAnnounced) {
     EXPECT_EQ(app.dialogs.GetAsked()[0].text.ToStdUtf8(), "A new program version is available. Go to the download site?");
     EXPECT_EQ(GetProgramSettings()->LastNotifiedAppVersion.ToStdUtf8(), "6.1.0");
     ASSERT_EQ(server.Targets().size(), 1u);
+    // The ads switch is off: nothing asks for advertisements.
+    for (const std::string& target : server.Targets()) EXPECT_EQ(target.find("/portal/channel/ads"), std::string::npos);
   }
 }
 
