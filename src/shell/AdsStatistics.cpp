@@ -155,10 +155,3 @@ bool AdsUpdatedToday(const ImpostazioniProgramma& settings) { return settings.Da
 bool OpenAdWithStatistics(InternetPortal* portal, const Ads& ad, int count, int seconds, OWL::TWindow* owner) {
   return portal != nullptr && portal->OpenAd(ad.guid, count, seconds, owner);
 }
-
-bool OpenItemLink(InternetPortal* portal, const Rss2Item& item, OWL::TWindow* owner) {
-  if (portal == nullptr) return false;
-  Url url;
-  url.Parse(item.link);
-  return portal->OpenUrlWithQuery(url, owner);
-}

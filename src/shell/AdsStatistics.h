@@ -83,6 +83,3 @@ bool AdsUpdatedToday(const ImpostazioniProgramma& settings);
 
 // Opens the ad's portal page with its statistics; false without portal.
 bool OpenAdWithStatistics(InternetPortal* portal, const Ads& ad, int count, int seconds, OWL::TWindow* owner);
-// Opens an item's link with the portal's query keys; false without portal
-// or when the link is not one the portal opens.
-bool OpenItemLink(InternetPortal* portal, const Rss2Item& item, OWL::TWindow* owner);

@@ -1,5 +1,7 @@
 #include "shell/Rss2.h"
 
+#include "foundation/UrlHelpers.h"
+#include "shell/InternetPortal.h"
 #include "shell/Rss2_p.h"
 
 #include <tinyxml2.h>
@@ -170,6 +172,13 @@ bool Rss2Item::Parse(const tinyxml2::XMLElement* element) {
     }
   }
   return valid;
+}
+
+bool Rss2Item::OpenLink(InternetPortal* portal, OWL::TWindow* owner) const {
+  if (portal == nullptr) return false;
+  Url url;
+  url.Parse(link);
+  return portal->OpenUrlWithQuery(url, owner);
 }
 
 // --- Rss2Channel ---

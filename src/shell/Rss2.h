@@ -24,6 +24,10 @@ namespace tinyxml2 {
 class XMLDocument;
 class XMLElement;
 }  // namespace tinyxml2
+namespace OWL {
+class TWindow;
+}
+class InternetPortal;
 
 // A date of RFC 822 form ("Sat, 07 Sep 2002 09:42:31 GMT"), with the zone
 // applied to hour and minute but not normalised (hours may leave 0-23,
@@ -70,6 +74,10 @@ class Rss2Item {
   // Valid when a title or a description was read.
   virtual bool Parse(const tinyxml2::XMLElement* element);
   virtual bool IsValid() const { return valid; }
+
+  // Opens the link with the portal's query keys; false without portal or
+  // when the link is not one the portal opens.
+  bool OpenLink(InternetPortal* portal, OWL::TWindow* owner) const;
 
   CStringW PubDateText() const { return pubDate.DateText(); }
   CStringW PubTimeText() const { return pubDate.TimeText(); }

@@ -452,9 +452,16 @@ TEST(PortalLinks, AdsHelpAndFeedLinksCarryTheKeys) {
   Url foreign;
   foreign.Parse(CStringW(u"https://evil.example/"));
   EXPECT_FALSE(portal.OpenUrlWithQuery(foreign, nullptr));
+  Rss2Item item;
+  item.link = CStringW(u"javascript:alert(1)");
+  EXPECT_FALSE(item.OpenLink(&portal, nullptr));
+  EXPECT_FALSE(item.OpenLink(nullptr, nullptr));
+  item.link = CStringW(u"https://www.quillosoft.example/portal/news/2");
+  EXPECT_TRUE(item.OpenLink(&portal, nullptr));
   const std::vector<std::string> expected{
       "https://www.quillosoft.example/portal/ads/ad-7?" + common + "&sid=ad-7&ssc=3&sst&" + common,
       "https://www.quillosoft.example/portal/help/quillo60/topic/0?" + common + "&" + common,
-      "http://www.quillosoft.example/portal/news/1?id=5&" + common};
+      "http://www.quillosoft.example/portal/news/1?id=5&" + common,
+      "https://www.quillosoft.example/portal/news/2?" + common};
   EXPECT_EQ(opened, expected);
 }
