@@ -398,7 +398,22 @@ TEST(PortalAddresses, PortalServerFromTheEnvironment) {
   unsetenv("QUILLO_PORTAL_HOST");
 }
 
-TEST(PortalLinks, OpensOnlyWebLinksOfThePortalHost) {
+// A portal whose opened links are recorded instead of opened.
+class PortalLinks : public ::testing::Test {
+ protected:
+  PortalLinks() {
+    portal.SetLinkOpener([this](OWL::TWindow*, const CStringW& address) {
+      opened.push_back(U(address));
+      return true;
+    });
+  }
+
+  TempFolder cache;
+  InternetPortal portal{W(cache.Path())};
+  std::vector<std::string> opened;
+};
+
+TEST_F(PortalLinks, OpensOnlyWebLinksOfThePortalHost) {
   struct Case {
     const char* url;
     bool opened;
@@ -418,13 +433,6 @@ TEST(PortalLinks, OpensOnlyWebLinksOfThePortalHost) {
       {"https://user@www.quillosoft.example/x", false},
       {"", false},
   };
-  TempFolder cache;
-  InternetPortal portal(W(cache.Path()));
-  std::vector<std::string> opened;
-  portal.SetLinkOpener([&opened](OWL::TWindow*, const CStringW& address) {
-    opened.push_back(U(address));
-    return true;
-  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     Url url;
@@ -435,15 +443,8 @@ TEST(PortalLinks, OpensOnlyWebLinksOfThePortalHost) {
   }
 }
 
-TEST(PortalLinks, AdsHelpAndFeedLinksCarryTheKeys) {
+TEST_F(PortalLinks, AdsHelpAndFeedLinksCarryTheKeys) {
   const std::string common = CommonKeys();
-  TempFolder cache;
-  InternetPortal portal(W(cache.Path()));
-  std::vector<std::string> opened;
-  portal.SetLinkOpener([&opened](OWL::TWindow*, const CStringW& address) {
-    opened.push_back(U(address));
-    return true;
-  });
   EXPECT_TRUE(portal.OpenAd(CStringW(u"ad-7"), 3, 0, nullptr));
   EXPECT_TRUE(portal.OpenOnlineHelp(CStringW(u"0"), CStringW(), nullptr));
   Url feedLink;
