@@ -9,11 +9,13 @@
 #include "doubleentry/ContDoppia.h"
 #include "grid/ui/GridUi.h"
 #include "report/ui/ReportUi.h"
+#include "shell/QuilloPortal.h"
 #include "shell/ui/Pr2App.h"
 #include "statements/NewYearFavourites.h"
 
 int main(int argc, char** argv) {
   Pr2App app(argc, argv);
+  InstallQuilloPortal();
   InstallListaCartelleMaker();
   InstallCashBookKind();
   InstallDoubleEntryKind();

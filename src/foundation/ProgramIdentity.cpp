@@ -67,7 +67,7 @@ CStringW GetProgramString(int kind) {
   switch (kind) {
     case kProgramLanguageFolder: return CStringW(u"langdll\\");
     case kProgramLanguagePrefix: return CStringW(u"qul6000");
-    case kProgramRedirectPage: return CStringW(u"http://www.quillosoft.example/redirect.php");
+    case kProgramRedirectPage: return CStringW(u"https://www.quillosoft.example/redirect.php");
     case kProgramWebHost: return CStringW(u"www.quillosoft.example");
     case kProgramPortalPath: return CStringW(u"/portal/");
     case kProgramRegistryKey: return CStringW(u"Software\\Quillosoft\\Quillo\\6.0\\");

@@ -110,10 +110,10 @@ TEST(ProgramIdentity, ProgramStringsByKind) {
   EXPECT_EQ(GetProgramString(4), u"/portal/");
   EXPECT_EQ(GetProgramString(5), u"Software\\Quillosoft\\Quillo\\6.0\\");
   EXPECT_EQ(GetProgramString(6), u"\\Quillosoft\\Quillo\\6.0\\");
-  // The redirect page lies on the web host.
+  // The redirect page lies on the web host, reached over https.
   std::string host = U(GetProgramString(3));
   EXPECT_FALSE(host.empty());
-  EXPECT_EQ(U(GetProgramString(2)).rfind("http://" + host + "/", 0), 0u);
+  EXPECT_EQ(U(GetProgramString(2)).rfind("https://" + host + "/", 0), 0u);
   EXPECT_TRUE(GetProgramString(7).IsEmpty());
   EXPECT_TRUE(GetProgramString(-1).IsEmpty());
 }

@@ -115,11 +115,15 @@ TEST(HelpProviders, LanguageAndSettingChooseTheProvider) {
 TEST(HelpProviders, OnlineAddressNamesTheTopicAndEncodesTheKeyword) {
   const SettingsScope settings(9, u"", u"WK 1/2");
   const std::string common = CommonKeys(CStringW(u"WK 1/2"));
-  EXPECT_EQ(Utf8(OnlineHelp::BuildAddress(CStringW(u"2280"), CStringW(u"Balance - Options & more"))),
-            "http://www.quillosoft.example/portal/help/quillo60/topic/2280?hds=Balance+-+Options+%26+more&" + common +
-                "&" + common);
-  EXPECT_EQ(Utf8(OnlineHelp::BuildAddress(CStringW(u"index"), CStringW())),
-            "http://www.quillosoft.example/portal/help/quillo60/topic/index?" + common + "&" + common);
+  OpenLog log;
+  OnlineHelp help(log.Opener());
+  EXPECT_TRUE(help.ShowTopic(nullptr, 2280, CStringW(u"Balance - Options & more")));
+  EXPECT_TRUE(help.ShowContents(nullptr));
+  const std::vector<std::string> expected{
+      "https://www.quillosoft.example/portal/help/quillo60/topic/2280?hds=Balance+-+Options+%26+more&" + common + "&" +
+          common,
+      "https://www.quillosoft.example/portal/help/quillo60/topic/index?" + common + "&" + common};
+  EXPECT_EQ(log.targets, expected);
 }
 
 TEST(HelpProviders, OnlineProviderOpensTopicsAndContents) {
@@ -130,11 +134,13 @@ TEST(HelpProviders, OnlineProviderOpensTopicsAndContents) {
   EXPECT_TRUE(help.ShowTopic(nullptr, 0, CStringW()));
   EXPECT_TRUE(help.ShowContents(nullptr));
   ASSERT_EQ(log.targets.size(), 2u);
-  EXPECT_EQ(log.targets[0].rfind("http://www.quillosoft.example/portal/help/quillo60/topic/0?app=", 0), 0u);
-  EXPECT_EQ(log.targets[1].rfind("http://www.quillosoft.example/portal/help/quillo60/topic/index?app=", 0), 0u);
+  EXPECT_EQ(log.targets[0].rfind("https://www.quillosoft.example/portal/help/quillo60/topic/0?app=", 0), 0u);
+  EXPECT_EQ(log.targets[1].rfind("https://www.quillosoft.example/portal/help/quillo60/topic/index?app=", 0), 0u);
 
+  // Without an opener the page opens through the application's portal; there is none here.
   OnlineHelp noPortal{HelpOpener()};
   EXPECT_FALSE(noPortal.ShowTopic(nullptr, 2201, CStringW(u"x")));
+  EXPECT_FALSE(noPortal.ShowContents(nullptr));
 }
 
 TEST(HelpProviders, ApplicationHelpUsesTheOnlineProviderForLanguage10) {
@@ -143,7 +149,7 @@ TEST(HelpProviders, ApplicationHelpUsesTheOnlineProviderForLanguage10) {
   SetAppHelpOpener(log.Opener());
   EXPECT_TRUE(ShowAppHelp(2201, CStringW(u"Message")));
   ASSERT_EQ(log.targets.size(), 1u);
-  EXPECT_EQ(log.targets[0].rfind("http://www.quillosoft.example/portal/help/quillo60/topic/2201?hds=Message&app=", 0), 0u);
+  EXPECT_EQ(log.targets[0].rfind("https://www.quillosoft.example/portal/help/quillo60/topic/2201?hds=Message&app=", 0), 0u);
   EXPECT_NE(dynamic_cast<OnlineHelp*>(GetAppHelp()), nullptr);
 }
 

@@ -26,11 +26,11 @@ IHelp* EnsureProvider() {
   std::unique_ptr<IHelp>& provider = Provider();
   if (provider) return provider.get();
   const ImpostazioniProgramma* settings = GetProgramSettings();
-  HelpOpener opener = OpenerForNewProviders() ? OpenerForNewProviders() : DefaultHelpOpener();
   if (ChoosesOnlineHelp(settings->LangIDProgram, settings->Help)) {
-    provider = std::make_unique<OnlineHelp>(std::move(opener));
+    // Online pages open through the portal unless a test gave an opener.
+    provider = std::make_unique<OnlineHelp>(OpenerForNewProviders());
   } else {
-    provider = std::make_unique<HHHelp>(std::move(opener));
+    provider = std::make_unique<HHHelp>(OpenerForNewProviders() ? OpenerForNewProviders() : DefaultHelpOpener());
   }
   provider->SetLanguage(static_cast<unsigned>(settings->LangIDProgram));
   return provider.get();

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "shell/AppGlobals.h"
+#include "shell/ProgramPortal.h"
 #include "foundation/ContCampo.h"
 #include "foundation/CStringW.h"
 #include "platform/owl/TApplication.h"
@@ -47,18 +48,6 @@ namespace sys {
 class RunningMarker;
 }
 
-// The maker's portal as the main window uses it (the version check); the
-// portal's module installs its maker (Installed<ProgramPortalMaker>).
-class IProgramPortal {
- public:
-  virtual ~IProgramPortal() = default;
-  // Asks for the latest program version; the answer arrives as the message
-  // posted to the window.
-  virtual bool RequestVersion(OWL::TWindow* window, unsigned message) = 0;
-  // The latest version text the portal answered; empty when none.
-  virtual CStringW GetVersionAnswer() = 0;
-};
-using ProgramPortalMaker = std::unique_ptr<IProgramPortal>();
 
 // The application's printer, made by the report user interface, which
 // installs its hooks (Installed<AppPrinterHooks>; none: no printer).
