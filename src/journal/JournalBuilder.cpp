@@ -1,0 +1,494 @@
+#include "journal/JournalBuilder.h"
+
+#include <memory>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/DatiBaseConta.h"
+#include "accounting/KindFilePeriod.h"
+#include "accounting/TipoCampoConParti.h"
+#include "accounting/TipoContiBase.h"
+#include "accounting/TipoMovBase.h"
+#include "accounting/cashbook/TipoMovCassa.h"
+#include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/TipoContiDoppia.h"
+#include "doubleentry/TipoMovDoppia.h"
+#include "foundation/DateUtil.h"
+#include "foundation/Decimal.h"
+#include "foundation/Progress.h"
+#include "foundation/Riga.h"
+#include "journal/JournalIds.h"
+#include "journal/JournalTransactions.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+using namespace jrn::field;
+namespace trans = acc::trans;
+namespace account = acc::account;
+
+constexpr unsigned kTextRecalculation = 3130;  // "Recalculation in progress"
+
+// Texts of the journal rows the program writes itself.
+constexpr char16_t kOpeningDescription[] = u"Opening amount";
+constexpr char16_t kBudgetAmountDescription[] = u"Budget amount";
+
+// The account of the rows' group that a one-sided row books against.
+CStringW GroupContra(const Riga& row) { return row.GetField(dbl::trans::kProbableGroupAccount); }
+
+CStringW Negated(const CStringW& amount) {
+  CStringW text(amount);
+  if (text.HasText()) text.ToggleSign();
+  return text;
+}
+
+bool IsNegative(const CStringWBase& amount) { return amount.GetLength() > 0 && amount.GetAt(0) == u'-'; }
+
+CStringW IntText(int value) {
+  CStringW text;
+  text.SetInt(value, true);
+  return text;
+}
+
+// Keeps the progress levels paired on every way out.
+class ProgressLevel {
+ public:
+  ProgressLevel(int steps, unsigned textId) { GetProgress().Begin(steps, textId); }
+  ~ProgressLevel() { GetProgress().End(); }
+  ProgressLevel(const ProgressLevel&) = delete;
+  ProgressLevel& operator=(const ProgressLevel&) = delete;
+  void Step() { GetProgress().Step(); }
+};
+
+}  // namespace
+
+JournalBuilder::JournalBuilder(ContBase* conta, JournalTransactions* journal)
+    : m_conta(conta), m_journal(journal) {}
+
+void JournalBuilder::Run(const CStringW& originTag) {
+  m_originTag = originTag;
+  m_param = m_journal->GetParam();
+  m_rows.RemoveAll();
+  if (m_param.addOpeningAmounts) AddOpeningRows(jrn::kind::kActual);
+  if (m_param.addTransactions && m_conta->GetTransactions() != nullptr) {
+    AddMovementRows(jrn::kind::kActual, jrn::kind::kMovement, m_conta->GetTransactions()->GetRows());
+  }
+  if (m_param.addBudget) {
+    if (const BDTabDati* budget = m_conta->GetBudget()) {
+      if (m_param.addBudgetOpening) AddOpeningRows(jrn::kind::kBudget);
+      RigaList expanded;
+      ExpandBudgetRows(*budget, expanded);
+      AddMovementRows(jrn::kind::kBudget, jrn::kind::kMovement, expanded);
+    } else {
+      AddBudgetAmountRows();
+    }
+  }
+  CollectCashAccounts(m_conta->GetAccounts());
+  MarkCashFlow();
+
+  JournalFileInfo info;
+  if (const QulCartella* file = m_conta->GetFile()) info.fileName = file->GetFileName();
+  info.originTag = originTag;
+  info.period = MakeKindFilePeriod(*m_conta);
+  m_journal->GetCashAccounts().insert(m_cashAccounts.begin(), m_cashAccounts.end());
+  m_journal->EditFiles()[originTag] = info;
+
+  // The rows move into the journal: the builder's list is spent here.
+  RigaList& target = m_journal->GetRows();
+  target.Reserve(target.GetCount() + m_rows.GetCount());
+  for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
+    auto moved = std::make_unique<Riga>();
+    moved->TradeContents(*m_rows.GetAt(i));
+    moved->rowId = target.NextRowId();
+    target.AppendOwnedRow(std::move(moved));
+  }
+  m_rows.RemoveAll();
+
+  if (originTag == u"C") {
+    RigaList& accounts = m_journal->GetAccountList();
+    accounts.RemoveAll();
+    if (const BDTabDati* table = m_conta->GetAccounts()) accounts.Assign(table->GetRows());
+    RigaList& categories = m_journal->GetCategoryList();
+    categories.RemoveAll();
+    if (const BDTabDati* table = m_conta->GetCategories()) categories.Assign(table->GetRows());
+  } else {
+    MergePreviousYearAccounts();
+  }
+}
+
+bool JournalBuilder::IsAccountSelected(const CStringW& account) const {
+  if (account.IsEmpty()) return false;
+  return m_param.accounts.empty() || m_param.accounts.count(account) != 0;
+}
+
+void JournalBuilder::AppendRow(Riga& row) {
+  if (!m_param.accounts.empty() && m_param.accounts.count(row.GetField(kAccount)) == 0) return;
+  CStringW date = row.GetField(trans::kDate);
+  const int month = date.HasText() && IsValidDateText(date) ? GetMonthOfDate(date) : 0;
+  if (month > 0) {
+    row.SetField(kPeriodYear, IntText(GetYearOfDate(date)));
+    row.SetField(kPeriodFourMonths, IntText(GetThirdOfYear(date)));
+    row.SetField(kPeriodMonth, IntText(month));
+  } else {
+    row.RemoveField(kPeriodYear);
+    row.RemoveField(kPeriodFourMonths);
+    row.RemoveField(kPeriodMonth);
+  }
+  CStringW vatCode = row.GetField(trans::kVatCode);
+  if (vatCode.HasText()) {
+    uint32_t minus = 0;
+    while (minus < vatCode.GetLength() && vatCode.GetAt(minus) == u'-') ++minus;
+    row.SetField(kVatCodeWithoutSign, vatCode.Mid(minus, vatCode.GetLength() - minus));
+  }
+  row.SetField(kFileOrigin, m_originTag);
+  m_rows.AppendRow(row, true);
+}
+
+void JournalBuilder::AddPostingRow(Riga& row, const CStringW& account, const CStringW& currency,
+                                   const CStringW& amount, const CStringW& amountCurrency,
+                                   const CStringW& segmentSource) {
+  row.SetField(kAccount, account);
+  row.SetField(kAccountCurrency, currency);
+  row.SetField(kAmount, amount);
+  row.SetField(kAmountCurrency, amountCurrency);
+  if (IsNegative(amount)) {
+    CStringW credit(amount);
+    credit.MakePositive();
+    row.SetField(kCredit, credit);
+    row.SetField(kCreditCurrency, Negated(amountCurrency));
+    row.RemoveField(kDebit);
+    row.RemoveField(kDebitCurrency);
+  } else {
+    row.SetField(kDebit, amount);
+    row.SetField(kDebitCurrency, amountCurrency);
+    row.RemoveField(kCredit);
+    row.RemoveField(kCreditCurrency);
+  }
+  if (!m_param.addSegmenti || segmentSource.IsEmpty()) {
+    AppendRow(row);
+    return;
+  }
+  const TipoCampoConParti splitter = m_conta->MakeSegmentSplitter();
+  const int32_t parts = splitter.CountParts(segmentSource);
+  for (int32_t i = 1; i < parts && i <= kSegmentCount; ++i) {
+    const CStringW part = splitter.GetPart(segmentSource, i);
+    if (part.HasText()) row.SetField(kSegment1 + i - 1, part);
+  }
+  AppendRow(row);
+  for (int i = 0; i < kSegmentCount; ++i) row.RemoveField(kSegment1 + i);
+}
+
+void JournalBuilder::AddMovementRows(int lineType, int operationType, const RigaList& source) {
+  if (m_conta->IsDoubleEntry()) {
+    AddDoubleEntryMovements(lineType, operationType, source);
+  } else if (m_conta->IsContCassa()) {
+    AddCashBookMovements(lineType, operationType, source);
+  }
+}
+
+void JournalBuilder::AddDoubleEntryMovements(int lineType, int operationType, const RigaList& source) {
+  std::unique_ptr<TipoMovBase> made = m_conta->MakeTransactionRowRecord();
+  auto* record = dynamic_cast<TipoMovDoppia*>(made.get());
+  if (record == nullptr) return;
+  m_conta->ComputeProbableGroups();
+  // Budget rows are read as budget rows: the lock date does not empty them.
+  TipoMovBase::ReadingBudgetRows reading(lineType == jrn::kind::kBudget);
+  ProgressLevel progress(source.GetCount(), 0);
+  CStringW amount;
+  CStringW amountCurrency;
+  for (int32_t i = 0; i < source.GetCount(); ++i) {
+    progress.Step();
+    Riga row(*source.GetAt(i));
+    row.SetFieldInt(kLineType, lineType);
+    row.SetFieldInt(kOperationType, operationType);
+    m_conta->ReadTransactionRow(i, row, *record);
+    SetCostCenterFields(row, *record);
+    const TipoMovDoppia::Account& debit = record->debit;
+    const TipoMovDoppia::Account& credit = record->credit;
+    if (IsAccountSelected(debit.code)) {
+      row.SetField(kContraAccount, credit.code.HasText() ? credit.code : GroupContra(row));
+      row.SetFieldInt(kAccountType, jrn::kind::kAccount);
+      record->GetDebitPostingAmounts(amount, amountCurrency);
+      AddPostingRow(row, debit.code, debit.currency, amount, amountCurrency, debit.entered);
+    }
+    if (IsAccountSelected(credit.code)) {
+      row.SetField(kContraAccount, debit.code.HasText() ? debit.code : GroupContra(row));
+      row.SetFieldInt(kAccountType, jrn::kind::kAccount);
+      record->GetCreditPostingAmounts(amount, amountCurrency);
+      AddPostingRow(row, credit.code, credit.currency, amount, amountCurrency, credit.entered);
+    }
+    AddVatAndCostCenterPostings(row, *record, debit.code, credit.code);
+  }
+}
+
+void JournalBuilder::AddCashBookMovements(int lineType, int operationType, const RigaList& source) {
+  std::unique_ptr<TipoMovBase> made = m_conta->MakeTransactionRowRecord();
+  auto* record = dynamic_cast<TipoMovCassa*>(made.get());
+  if (record == nullptr) return;
+  m_conta->ComputeProbableGroups();
+  TipoMovBase::ReadingBudgetRows reading(lineType == jrn::kind::kBudget);
+  ProgressLevel progress(source.GetCount(), 0);
+  CStringW amount;
+  const CStringW noCurrency;
+  for (int32_t i = 0; i < source.GetCount(); ++i) {
+    progress.Step();
+    Riga row(*source.GetAt(i));
+    row.SetFieldInt(kLineType, lineType);
+    row.SetFieldInt(kOperationType, operationType);
+    m_conta->ReadTransactionRow(i, row, *record);
+    SetCostCenterFields(row, *record);
+    const CStringW& accountCode = record->accountCode;
+    const CStringW& categoryCode = record->categoryCode;
+    if (IsAccountSelected(accountCode)) {
+      row.SetField(kContraAccount, categoryCode.HasText() ? categoryCode : GroupContra(row));
+      row.SetFieldInt(kAccountType, jrn::kind::kAccount);
+      record->GetAccountAmount(amount);
+      AddPostingRow(row, accountCode, noCurrency, amount, noCurrency, record->accountText);
+    }
+    if (IsAccountSelected(categoryCode)) {
+      row.SetField(kContraAccount, accountCode.HasText() ? accountCode : GroupContra(row));
+      row.SetFieldInt(kAccountType, jrn::kind::kAccount);
+      record->GetCategoryAmount(amount);
+      AddPostingRow(row, categoryCode, noCurrency, amount, noCurrency, categoryCode);
+    }
+    AddVatAndCostCenterPostings(row, *record, accountCode, categoryCode);
+  }
+}
+
+void JournalBuilder::AddVatAndCostCenterPostings(Riga& row, const TipoMovBase& record,
+                                                 const CStringW& debitAccount,
+                                                 const CStringW& creditAccount) {
+  CStringW amount;
+  CStringW amountCurrency;
+  if (IsAccountSelected(record.vatAccountCode)) {
+    record.GetVatAccountAmounts(amount, amountCurrency);
+    CStringW contra = GroupContra(row);
+    if (IsNegative(amount) && debitAccount.HasText()) {
+      contra = debitAccount;
+    } else if (amount.HasText() && !IsNegative(amount) && !amount.ToDecimal().IsZero() &&
+               creditAccount.HasText()) {
+      contra = creditAccount;
+    }
+    row.SetField(kContraAccount, contra);
+    row.SetFieldInt(kAccountType, jrn::kind::kAccount);
+    AddPostingRow(row, record.vatAccountCode, record.vatAccountCurrency, amount, amountCurrency,
+                  record.vatAccount);
+  }
+  row.RemoveField(kContraAccount);
+  if (!m_param.addSeparateLineForCostCenters) return;
+  for (int i = 0; i < 3; ++i) {
+    const TipoMovBase::CostCenter& center = record.cc[i];
+    if (!IsAccountSelected(center.code)) continue;
+    row.SetFieldInt(kAccountType, i == 0 ? jrn::kind::kCostCenter1 : jrn::kind::kCostCenter23);
+    if (i == 0) record.GetCc1Amounts(amount, amountCurrency);
+    if (i == 1) record.GetCc2Amounts(amount, amountCurrency);
+    if (i == 2) record.GetCc3Amounts(amount, amountCurrency);
+    AddPostingRow(row, center.code, center.currency, amount, amountCurrency, CStringW());
+  }
+}
+
+void JournalBuilder::SetCostCenterFields(Riga& row, const TipoMovBase& record) {
+  for (int i = 0; i < 3; ++i) row.SetField(kCc1 + i, record.cc[i].code);
+}
+
+int JournalBuilder::AccountRowKind(const TipoContiBase& record) const {
+  if (record.isAccount) return jrn::kind::kAccount;
+  if (!m_param.addSeparateLineForCostCenters) return 0;
+  if (record.isCostCenter1) return jrn::kind::kCostCenter1;
+  if (record.isCostCenter2 || record.isCostCenter3) return jrn::kind::kCostCenter23;
+  return 0;
+}
+
+void JournalBuilder::AddOpeningRows(int lineType) {
+  BDTabDati* accounts = m_conta->GetAccounts();
+  if (!m_conta->IsDoubleEntry() || accounts == nullptr) return;
+  std::unique_ptr<TipoContiBase> made = m_conta->MakeAccountRowRecord();
+  auto* record = dynamic_cast<TipoContiDoppia*>(made.get());
+  if (record == nullptr) return;
+  const CStringW date =
+      m_param.period.specified ? m_param.period.begin : m_conta->GetBaseData().DataInizio;
+  const RigaList& rows = accounts->GetRows();
+  ProgressLevel progress(rows.GetCount(), StringIds::kTextDataPreparation);
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    progress.Step();
+    m_conta->ReadAccountRow(accounts, i, *rows.GetAt(i), *record);
+    if (!IsAccountSelected(record->code)) continue;
+    const int kind = AccountRowKind(*record);
+    if (kind == 0) continue;
+    if (record->opening.IsEmpty() && record->openingCurrency.IsEmpty()) continue;
+    Riga row;
+    row.SetFieldInt(kLineType, lineType);
+    row.SetFieldInt(kOperationType, jrn::kind::kOpening);
+    row.SetField(trans::kDescription, kOpeningDescription);
+    row.SetFieldInt(kAccountType, kind);
+    row.SetField(trans::kDate, date);
+    AddPostingRow(row, record->code, record->currency, record->opening, record->openingCurrency,
+                  CStringW());
+  }
+}
+
+void JournalBuilder::ExpandBudgetRows(const BDTabDati& budget, RigaList& output) {
+  const CStringW lastDate =
+      m_param.period.specified ? m_param.period.end : m_conta->GetBaseData().DataFine;
+  const RigaList& rows = budget.GetRows();
+  ProgressLevel progress(rows.GetCount(), 0);
+  for (const auto& source : rows) {
+    progress.Step();
+    Riga copy(*source);
+    const CStringW repeat = copy.GetField(trans::kRepeat);
+    const CStringW date = copy.GetField(trans::kDate);
+    const CStringW dateEnd = copy.GetField(trans::kDateEnd);
+    const CStringW variant = copy.GetField(trans::kVariant);
+    copy.RemoveField(trans::kRepeat);
+    copy.RemoveField(trans::kDateEnd);
+    if (variant.HasText() && !m_param.variants.empty() && m_param.variants.count(variant) == 0) {
+      continue;
+    }
+    CStringW last = lastDate;
+    if (dateEnd.HasText() && (last.IsEmpty() || dateEnd.Less(last))) last = dateEnd;
+    output.AppendRow(copy, true);
+    // Without a last date a repetition has no end: the row stands once.
+    if (repeat.IsEmpty() || last.IsEmpty()) continue;
+    CStringW previous = date;
+    CStringW next = AddPeriodExpression(date, repeat);
+    // The series ends where the calendar cannot move the date (29 February
+    // of a year without one) or would not move it forward.
+    while (next.HasText() && next.Greater(previous) && !next.Greater(last)) {
+      copy.SetField(trans::kDate, next);
+      output.AppendRow(copy, true);
+      previous = next;
+      next = AddPeriodExpression(next, repeat);
+    }
+  }
+}
+
+void JournalBuilder::AddBudgetAmountRows() {
+  BDTabDati* accounts = m_conta->GetAccounts();
+  if (!m_conta->IsDoubleEntry() || accounts == nullptr) return;
+  std::unique_ptr<TipoContiBase> made = m_conta->MakeAccountRowRecord();
+  auto* record = dynamic_cast<TipoContiDoppia*>(made.get());
+  if (record == nullptr) return;
+  const DatiBaseConta& data = m_conta->GetBaseData();
+  const DecimalFormat format = m_conta->GetFileAmountFormat();
+  const int steps = CountMonthSteps(data.DataInizio, data.DataFine);
+  const CStringW begin = m_param.period.specified ? m_param.period.begin : data.DataInizio;
+  const CStringW end = m_param.period.specified ? m_param.period.end : data.DataFine;
+  const RigaList& rows = accounts->GetRows();
+  ProgressLevel progress(rows.GetCount(), StringIds::kTextDataPreparation);
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    progress.Step();
+    const Riga& source = *rows.GetAt(i);
+    const CStringW budget = source.GetField(account::kBudget);
+    if (budget.IsEmpty()) continue;
+    m_conta->ReadAccountRow(accounts, i, source, *record);
+    if (!IsAccountSelected(record->code)) continue;
+    const int kind = AccountRowKind(*record);
+    if (kind == 0) continue;
+    Decimal monthly = budget.ToDecimal();
+    if (steps > 0) monthly.Divide(Decimal::FromInt(steps));
+    CStringW amount;
+    amount.SetDecimal(monthly, format.decimals, format.rounding, true);
+    Riga row;
+    row.SetFieldInt(kLineType, jrn::kind::kBudget);
+    row.SetFieldInt(kOperationType, jrn::kind::kMovement);
+    row.SetField(trans::kDescription, kBudgetAmountDescription);
+    row.SetFieldInt(kAccountType, kind);
+    for (CStringW date = begin; date.HasText() && !date.Less(begin) && !date.Greater(end);
+         date = AddPeriodExpression(date, CStringW(u"M"))) {
+      row.SetField(trans::kDate, date);
+      AddPostingRow(row, record->code, record->currency, amount, CStringW(), CStringW());
+    }
+  }
+}
+
+void JournalBuilder::CollectCashAccounts(const BDTabDati* accounts) {
+  if (m_param.cashFlowGroups.empty() || accounts == nullptr) return;
+  for (const auto& row : accounts->GetRows()) {
+    const CStringW code = row->GetField(account::kAccount);
+    if (code.HasText() && m_param.cashFlowGroups.count(row->GetField(account::kGr)) != 0) {
+      m_cashAccounts.insert(code);
+    }
+  }
+}
+
+void JournalBuilder::MarkCashFlow() {
+  if (m_cashAccounts.empty()) return;
+  ProgressLevel progress(m_rows.GetCount(), kTextRecalculation);
+  for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
+    progress.Step();
+    Riga& row = *m_rows.GetAt(i);
+    if (row.GetFieldInt(kOperationType) != jrn::kind::kMovement ||
+        row.GetFieldInt(kAccountType) != jrn::kind::kAccount) {
+      continue;
+    }
+    const CStringW account = row.GetField(kAccount);
+    if (m_cashAccounts.count(account) != 0) continue;
+    if (m_cashAccounts.count(row.GetField(kContraAccount)) == 0) continue;
+    row.SetField(kCashFlowContraAccount, account);
+    row.SetField(kCashFlowAmount, Negated(row.GetField(kAmount)));
+  }
+}
+
+namespace {
+
+// The rows of the source whose code the known set lacks, inserted into the
+// target near the rows they follow in the source; their codes become known.
+void MergeMissingRows(const RigaList& source, RigaList& target, JournalCodeSet& known) {
+  int32_t position = -1;
+  for (int32_t s = 0; s < source.GetCount(); ++s) {
+    const Riga& row = *source.GetAt(s);
+    const CStringW code = row.GetField(acc::account::kAccount);
+    if (code.IsEmpty()) {
+      position = s;
+      continue;
+    }
+    int32_t found = -1;
+    if (target.FindRowByField(acc::account::kAccount, code, found)) {
+      position = found;
+      continue;
+    }
+    if (known.count(code) != 0) continue;
+    int32_t at = position < 0 ? s : position + 1;
+    if (at > target.GetCount()) at = target.GetCount();
+    target.InsertRow(at, row, true);
+    position = at;
+    known.insert(code);
+  }
+}
+
+}  // namespace
+
+void JournalBuilder::MergePreviousYearAccounts() {
+  JournalCodeSet& known = m_journal->GetKnownAccounts();
+  for (RigaList* list : {&m_journal->GetAccountList(), &m_journal->GetCategoryList()}) {
+    for (const auto& row : *list) {
+      const CStringW code = row->GetField(account::kAccount);
+      if (code.HasText()) known.insert(code);
+    }
+  }
+  bool missing = false;
+  for (const auto& row : m_journal->GetRows()) {
+    if (missing) break;
+    if (row->GetField(kFileOrigin) != m_originTag) continue;
+    const CStringW code = row->GetField(kAccount);
+    if (code.HasText() && known.count(code) == 0) missing = true;
+    for (int i = 1; i <= kSegmentCount && !missing; ++i) {
+      const CStringW part = row->GetField(kSegment1 + i - 1);
+      if (part.IsEmpty()) continue;
+      CStringW segment;
+      for (int c = 0; c < i; ++c) segment.AppendChar(u':');
+      segment.Append(part);
+      if (known.count(segment) == 0) missing = true;
+    }
+  }
+  if (!missing) return;
+  if (const BDTabDati* accounts = m_conta->GetAccounts()) {
+    MergeMissingRows(accounts->GetRows(), m_journal->GetAccountList(), known);
+  }
+  if (const BDTabDati* categories = m_conta->GetCategories()) {
+    MergeMissingRows(categories->GetRows(), m_journal->GetCategoryList(), known);
+  }
+}
