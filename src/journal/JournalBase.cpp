@@ -126,12 +126,8 @@ ColonnaList& JournalBase::BuildColumns(ColonnaList& columns) {
   return columns;
 }
 
-BDTabDati* JournalBase::CreateTable(const RigaList& rows) {
-  return MakeTable(rows, {
-      {jrn::view::kBase, sid::kViewBase, nullptr,
-       {kAccountCurrency, kAmountCurrency, kAmount, kDebitCurrency, kDebit, kCreditCurrency, kCredit,
-        kBalanceCurrency, kBalance, acc::trans::kVatCode, kVatCodeWithoutSign, kContraAccount,
-        kInvoiceStatus, kInvoiceDueDate, kInvoiceDaysPastDue, kInvoiceLastReminder}},
+std::vector<JournalBase::ViewSpec> JournalBase::CommonViews() {
+  return {
       {jrn::view::kGrouping, 0, u"Grouping",
        {kGroup, kGr, kAccountGrOriginal, kAccountGrPath, kAccountGrDescription}},
       {jrn::view::kCostCenters, sid::kViewCostCenters, nullptr, {kCc1, kCc2, kCc3}},
@@ -139,8 +135,18 @@ BDTabDati* JournalBase::CreateTable(const RigaList& rows) {
        {kSegment1, kSegment1 + 1, kSegment1 + 2, kSegment1 + 3, kSegment1 + 4, kSegment1 + 5,
         kSegment1 + 6, kSegment1 + 7, kSegment1 + 8, kSegment1 + 9}},
       {jrn::view::kPeriod, 0, u"Period", {kPeriodYear, kPeriodFourMonths, kPeriodMonth}},
-      {jrn::view::kComplete, sid::kViewComplete, nullptr, {}, true},
-  });
+  };
+}
+
+BDTabDati* JournalBase::CreateTable(const RigaList& rows) {
+  std::vector<ViewSpec> views = {
+      {jrn::view::kBase, sid::kViewBase, nullptr,
+       {kAccountCurrency, kAmountCurrency, kAmount, kDebitCurrency, kDebit, kCreditCurrency, kCredit,
+        kBalanceCurrency, kBalance, acc::trans::kVatCode, kVatCodeWithoutSign, kContraAccount,
+        kInvoiceStatus, kInvoiceDueDate, kInvoiceDaysPastDue, kInvoiceLastReminder}}};
+  for (ViewSpec& view : CommonViews()) views.push_back(std::move(view));
+  views.push_back({jrn::view::kComplete, sid::kViewComplete, nullptr, {}, true});
+  return MakeTable(rows, views);
 }
 
 BDTabDati* JournalBase::MakeTable(const RigaList& rows, const std::vector<ViewSpec>& views) {

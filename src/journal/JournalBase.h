@@ -74,6 +74,9 @@ class JournalBase {
     std::vector<int> shown;
     bool showAll = false;
   };
+  // The views "Grouping", "Cost centers", "Segments" and "Period" that
+  // every journal table has after its view 1.
+  static std::vector<ViewSpec> CommonViews();
   // The steps every journal table shares: the table made or emptied, its
   // names and ids, the master list (Transactions columns, then the journal
   // columns of BuildColumns, all hidden but the base columns), the views in

@@ -181,80 +181,66 @@ void JournalBuilder::AddPostingRow(Riga& row, const CStringW& account, const CSt
   for (int i = 0; i < kSegmentCount; ++i) row.RemoveField(kSegment1 + i);
 }
 
-void JournalBuilder::AddMovementRows(int lineType, int operationType, const RigaList& source) {
-  if (m_conta->IsDoubleEntry()) {
-    AddDoubleEntryMovements(lineType, operationType, source);
-  } else if (m_conta->IsContCassa()) {
-    AddCashBookMovements(lineType, operationType, source);
+namespace {
+
+// One side of a transaction row as the kind's reader gives it.
+struct PostingSide {
+  CStringW code;
+  CStringW currency;
+  CStringW amount;
+  CStringW amountCurrency;
+  CStringW segmentSource;  // the code as written, with its segments
+};
+
+// The two sides of a read row: debit and credit of a double-entry row,
+// account and category of a cash-book row (no currency there). False for
+// any other record.
+bool ReadSides(const TipoMovBase& read, PostingSide& first, PostingSide& second) {
+  if (const auto* record = dynamic_cast<const TipoMovDoppia*>(&read)) {
+    first = {record->debit.code, record->debit.currency, {}, {}, record->debit.entered};
+    record->GetDebitPostingAmounts(first.amount, first.amountCurrency);
+    second = {record->credit.code, record->credit.currency, {}, {}, record->credit.entered};
+    record->GetCreditPostingAmounts(second.amount, second.amountCurrency);
+    return true;
   }
+  if (const auto* record = dynamic_cast<const TipoMovCassa*>(&read)) {
+    first = {record->accountCode, {}, {}, {}, record->accountText};
+    record->GetAccountAmount(first.amount);
+    second = {record->categoryCode, {}, {}, {}, record->categoryCode};
+    record->GetCategoryAmount(second.amount);
+    return true;
+  }
+  return false;
 }
 
-void JournalBuilder::AddDoubleEntryMovements(int lineType, int operationType, const RigaList& source) {
-  std::unique_ptr<TipoMovBase> made = m_conta->MakeTransactionRowRecord();
-  auto* record = dynamic_cast<TipoMovDoppia*>(made.get());
+}  // namespace
+
+void JournalBuilder::AddMovementRows(int lineType, int operationType, const RigaList& source) {
+  if (!m_conta->IsDoubleEntry() && !m_conta->IsContCassa()) return;
+  std::unique_ptr<TipoMovBase> record = m_conta->MakeTransactionRowRecord();
   if (record == nullptr) return;
   m_conta->ComputeProbableGroups();
   // Budget rows are read as budget rows: the lock date does not empty them.
   TipoMovBase::ReadingBudgetRows reading(lineType == jrn::kind::kBudget);
   ProgressLevel progress(source.GetCount(), 0);
-  CStringW amount;
-  CStringW amountCurrency;
+  PostingSide sides[2];
   for (int32_t i = 0; i < source.GetCount(); ++i) {
     progress.Step();
     Riga row(*source.GetAt(i));
     row.SetFieldInt(kLineType, lineType);
     row.SetFieldInt(kOperationType, operationType);
     m_conta->ReadTransactionRow(i, row, *record);
+    if (!ReadSides(*record, sides[0], sides[1])) return;
     SetCostCenterFields(row, *record);
-    const TipoMovDoppia::Account& debit = record->debit;
-    const TipoMovDoppia::Account& credit = record->credit;
-    if (IsAccountSelected(debit.code)) {
-      row.SetField(kContraAccount, credit.code.HasText() ? credit.code : GroupContra(row));
+    for (int s = 0; s < 2; ++s) {
+      const PostingSide& side = sides[s];
+      const CStringW& other = sides[1 - s].code;
+      if (!IsAccountSelected(side.code)) continue;
+      row.SetField(kContraAccount, other.HasText() ? other : GroupContra(row));
       row.SetFieldInt(kAccountType, jrn::kind::kAccount);
-      record->GetDebitPostingAmounts(amount, amountCurrency);
-      AddPostingRow(row, debit.code, debit.currency, amount, amountCurrency, debit.entered);
+      AddPostingRow(row, side.code, side.currency, side.amount, side.amountCurrency, side.segmentSource);
     }
-    if (IsAccountSelected(credit.code)) {
-      row.SetField(kContraAccount, debit.code.HasText() ? debit.code : GroupContra(row));
-      row.SetFieldInt(kAccountType, jrn::kind::kAccount);
-      record->GetCreditPostingAmounts(amount, amountCurrency);
-      AddPostingRow(row, credit.code, credit.currency, amount, amountCurrency, credit.entered);
-    }
-    AddVatAndCostCenterPostings(row, *record, debit.code, credit.code);
-  }
-}
-
-void JournalBuilder::AddCashBookMovements(int lineType, int operationType, const RigaList& source) {
-  std::unique_ptr<TipoMovBase> made = m_conta->MakeTransactionRowRecord();
-  auto* record = dynamic_cast<TipoMovCassa*>(made.get());
-  if (record == nullptr) return;
-  m_conta->ComputeProbableGroups();
-  TipoMovBase::ReadingBudgetRows reading(lineType == jrn::kind::kBudget);
-  ProgressLevel progress(source.GetCount(), 0);
-  CStringW amount;
-  const CStringW noCurrency;
-  for (int32_t i = 0; i < source.GetCount(); ++i) {
-    progress.Step();
-    Riga row(*source.GetAt(i));
-    row.SetFieldInt(kLineType, lineType);
-    row.SetFieldInt(kOperationType, operationType);
-    m_conta->ReadTransactionRow(i, row, *record);
-    SetCostCenterFields(row, *record);
-    const CStringW& accountCode = record->accountCode;
-    const CStringW& categoryCode = record->categoryCode;
-    if (IsAccountSelected(accountCode)) {
-      row.SetField(kContraAccount, categoryCode.HasText() ? categoryCode : GroupContra(row));
-      row.SetFieldInt(kAccountType, jrn::kind::kAccount);
-      record->GetAccountAmount(amount);
-      AddPostingRow(row, accountCode, noCurrency, amount, noCurrency, record->accountText);
-    }
-    if (IsAccountSelected(categoryCode)) {
-      row.SetField(kContraAccount, accountCode.HasText() ? accountCode : GroupContra(row));
-      row.SetFieldInt(kAccountType, jrn::kind::kAccount);
-      record->GetCategoryAmount(amount);
-      AddPostingRow(row, categoryCode, noCurrency, amount, noCurrency, categoryCode);
-    }
-    AddVatAndCostCenterPostings(row, *record, accountCode, categoryCode);
+    AddVatAndCostCenterPostings(row, *record, sides[0].code, sides[1].code);
   }
 }
 

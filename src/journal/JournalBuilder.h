@@ -49,8 +49,6 @@ class JournalBuilder {
   const RigaList& GetRows() const { return m_rows; }
 
  private:
-  void AddDoubleEntryMovements(int lineType, int operationType, const RigaList& source);
-  void AddCashBookMovements(int lineType, int operationType, const RigaList& source);
   void AddVatAndCostCenterPostings(Riga& row, const class TipoMovBase& record,
                                    const CStringW& debitAccount, const CStringW& creditAccount);
   // The row's cost centres 1 to 3 (their codes, with the prefix) into the

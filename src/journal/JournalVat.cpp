@@ -1,5 +1,6 @@
 #include "journal/JournalVat.h"
 
+#include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/DatiBaseConta.h"
 #include "document/Colonna.h"
@@ -65,20 +66,16 @@ ColonnaList& JournalVat::BuildColumns(ColonnaList& columns) {
 }
 
 BDTabDati* JournalVat::CreateTable(const RigaList& rows) {
-  return MakeTable(rows, {
+  // No view "Complete"; the journal fields the base view names are not
+  // columns of this journal and show nothing.
+  std::vector<ViewSpec> views = {
       {jrn::view::kBase, StringIds::kViewBase, nullptr,
        {kAccountClass, kAccountType, kOperationType, kLineType, kFileOrigin, kAccountCurrency,
         kAmountCurrency, kAmount, kDebitCurrency, kDebit, kCreditCurrency, kCredit, kBalanceCurrency,
-        kBalance, 1111, kVatCodeWithoutSign, kContraAccount, kCashFlowContraAccount, kCashFlowAmount,
-        kInvoiceStatus, kInvoiceDueDate, kInvoiceDaysPastDue, kInvoiceLastReminder}},
-      {jrn::view::kGrouping, 0, u"Grouping",
-       {kGroup, kGr, kAccountGrOriginal, kAccountGrPath, kAccountGrDescription}},
-      {jrn::view::kCostCenters, StringIds::kViewCostCenters, nullptr, {kCc1, kCc2, kCc3}},
-      {jrn::view::kSegments, 0, u"Segments",
-       {kSegment1, kSegment1 + 1, kSegment1 + 2, kSegment1 + 3, kSegment1 + 4, kSegment1 + 5,
-        kSegment1 + 6, kSegment1 + 7, kSegment1 + 8, kSegment1 + 9}},
-      {jrn::view::kPeriod, 0, u"Period", {kPeriodYear, kPeriodFourMonths, kPeriodMonth}},
-  });
+        kBalance, acc::trans::kVatCode, kVatCodeWithoutSign, kContraAccount, kCashFlowContraAccount,
+        kCashFlowAmount, kInvoiceStatus, kInvoiceDueDate, kInvoiceDaysPastDue, kInvoiceLastReminder}}};
+  for (ViewSpec& view : CommonViews()) views.push_back(std::move(view));
+  return MakeTable(rows, views);
 }
 
 ContBase* JournalVat::OpenPreviousYear(ContBase* conta, int depth) {
