@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "accounting/StruTotaliGruppi.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "document/FileKindFactory.h"
 #include "journal/JournalBuilder.h"
 #include "test_journal_support.h"
 
@@ -212,4 +213,45 @@ TEST_F(JournalRowsTest, GroupPathReadsFromTheTopGroupDown) {
   EXPECT_EQ(Utf8(info.grPath), "C/B/A");
   EXPECT_EQ(Utf8(info.grDescription), "Group A");
   EXPECT_EQ(messages.Count(), 0u);
+}
+
+// An income-and-expense file: each row posts on its account and on its
+// category, each the other's contra, without currency, with the signs the
+// kind gives them (income positive on both sides, expenses negative); the
+// journal has no opening rows for this kind.
+TEST_F(JournalRowsTest, IncomeAndExpenseRows) {
+  const FileKindMaker previous = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+  InstallCashBookKind();
+  DatiNuovaCartella params(TipoCartella(110, 100, 100));
+  QulCartella* made = app.Manager().CreateNewDocument(params, false);
+  ASSERT_NE(made, nullptr);
+  auto* kind = dynamic_cast<ContCassa*>(made->GetAction());
+  ASSERT_NE(kind, nullptr);
+  kind->GetBaseData().DataRegistrazioneObbligatoria = false;
+  kind->GetAccounts()->GetRows().RemoveAll();
+  kind->GetAccounts()->GetRows().AppendRow(
+      MakeRow({{acc::account::kAccount, "1000"}, {acc::account::kDescription, "Bank"},
+               {acc::account::kOpening, "40.00"}}), true);
+  kind->GetCategories()->GetRows().RemoveAll();
+  for (const char* code : {"3000", "4000"}) {
+    kind->GetCategories()->GetRows().AppendRow(MakeRow({{acc::account::kAccount, code}}), true);
+  }
+  kind->RebuildKeyIndexes(true);
+  BDTabDati* t = kind->GetTransactions();
+  t->GetRows().RemoveAll();
+  t->GetRows().AppendRow(MakeRow({{acc::trans::kDate, "20250110"}, {acc::cash::kAccount, "1000"},
+                                  {acc::cash::kCategory, "3000"}, {acc::cash::kIncome, "100.00"}}), true);
+  t->GetRows().AppendRow(MakeRow({{acc::trans::kDate, "20250120"}, {acc::cash::kAccount, "1000"},
+                                  {acc::cash::kCategory, "4000"}, {acc::cash::kExpenses, "30.00"}}), true);
+  kind->RecheckAll();
+  JournalTransactions journal(kind);
+  FullParameters(journal.GetParam());
+  journal.Build();
+  EXPECT_EQ(Lines(journal.GetRows(), {kAccountType, acc::trans::kDate, kAccount, kAccountCurrency, kAmount,
+                                      kDebit, kCredit, kContraAccount}),
+            (std::vector<std::string>{"1|20250110|1000||100.00|100.00||3000",
+                                      "1|20250110|3000||100.00|100.00||1000",
+                                      "1|20250120|1000||-30.00||30.00|4000",
+                                      "1|20250120|4000||-30.00||30.00|1000"}));
+  SetFileKindMaker(FileKindClass::kContCassa, previous);
 }
