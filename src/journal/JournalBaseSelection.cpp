@@ -16,7 +16,7 @@ namespace trans = acc::trans;
 namespace sum = jrn::summary;
 
 bool ValueMatches(const Riga& row, int column, const CStringW& value, bool prefixMatch) {
-  if (prefixMatch) return row.GetField(column).StartsWith(value);
+  if (prefixMatch) return row.GetFieldView(column).starts_with(value.View());
   if (column == kInvoiceDaysPastDue) return CStringW::ToInt(row.GetFieldView(column)) >= value.ToInt();
   return row.GetFieldView(column) == value.View();
 }

@@ -1,6 +1,8 @@
 #include "journal/JournalBuilder.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -31,6 +33,7 @@ namespace trans = acc::trans;
 namespace account = acc::account;
 
 constexpr unsigned kTextRecalculation = 3130;  // "Recalculation in progress"
+
 
 // Texts of the journal rows the program writes itself.
 constexpr char16_t kOpeningDescription[] = u"Opening amount";
@@ -69,6 +72,7 @@ JournalBuilder::JournalBuilder(ContBase* conta, JournalTransactions* journal)
     : m_conta(conta), m_journal(journal) {}
 
 void JournalBuilder::Run(const CStringW& originTag) {
+  BlockPool pool;  // the journal rows lie in large chunks, not one allocation each
   m_originTag = originTag;
   m_param = m_journal->GetParam();
   m_rows.RemoveAll();
@@ -125,31 +129,46 @@ bool JournalBuilder::IsAccountSelected(const CStringW& account) const {
 }
 
 void JournalBuilder::AppendRow(Riga& row) {
-  if (!m_param.accounts.empty() && m_param.accounts.count(row.GetField(kAccount)) == 0) return;
-  CStringW date = row.GetField(trans::kDate);
-  const int month = date.HasText() && IsValidDateText(date) ? GetMonthOfDate(date) : 0;
-  if (month > 0) {
-    row.SetField(kPeriodYear, IntText(GetYearOfDate(date)));
-    row.SetField(kPeriodFourMonths, IntText(GetThirdOfYear(date)));
-    row.SetField(kPeriodMonth, IntText(month));
-  } else {
-    row.RemoveField(kPeriodYear);
-    row.RemoveField(kPeriodFourMonths);
-    row.RemoveField(kPeriodMonth);
-  }
-  CStringW vatCode = row.GetField(trans::kVatCode);
-  if (vatCode.HasText()) {
-    uint32_t minus = 0;
-    while (minus < vatCode.GetLength() && vatCode.GetAt(minus) == u'-') ++minus;
-    row.SetField(kVatCodeWithoutSign, vatCode.Mid(minus, vatCode.GetLength() - minus));
-  }
-  row.SetField(kFileOrigin, m_originTag);
-  m_rows.AppendRow(row, true);
+  m_scratch.AssignChars(row.values.GetRawBuffer(), row.values.GetLength());
+  AppendPosting(row, m_scratch);
 }
 
-void JournalBuilder::AddPostingRow(Riga& row, const CStringW& account, const CStringW& currency,
+void JournalBuilder::AppendPosting(const Riga& base, ContCampo& values) {
+  if (!m_param.accounts.empty() && m_param.accounts.count(values.GetField(kAccount)) == 0) return;
+  CStringW date = values.GetField(trans::kDate);
+  const int month = date.HasText() && IsValidDateText(date) ? GetMonthOfDate(date) : 0;
+  if (month > 0) {
+    values.SetField(kPeriodYear, IntText(GetYearOfDate(date)));
+    values.SetField(kPeriodFourMonths, IntText(GetThirdOfYear(date)));
+    values.SetField(kPeriodMonth, IntText(month));
+  } else {
+    values.RemoveField(kPeriodYear);
+    values.RemoveField(kPeriodFourMonths);
+    values.RemoveField(kPeriodMonth);
+  }
+  const std::u16string_view vatCode = values.GetFieldView(trans::kVatCode);
+  if (!vatCode.empty()) {
+    const size_t minus = std::min(vatCode.find_first_not_of(u'-'), vatCode.size());
+    const std::u16string kept(vatCode.substr(minus));
+    values.SetField(kVatCodeWithoutSign, kept.c_str());
+  }
+  values.SetField(kFileOrigin, m_originTag);
+  // The row keeps the base's states and typed texts; its values are an
+  // exact copy in the pool's chunks (the journal holds millions of rows).
+  std::unique_ptr<Riga> row = Riga::NewPooled();
+  *row = base;
+  row->values.AssignExactCopy(values);
+  row->rowId = m_rows.NextRowId();
+  m_rows.AppendOwnedRow(std::move(row));
+}
+
+void JournalBuilder::AddPostingRow(const Riga& base, const CStringW& account, const CStringW& currency,
                                    const CStringW& amount, const CStringW& amountCurrency,
                                    const CStringW& segmentSource) {
+  // The posting is written in the builder's working record, which keeps
+  // its buffer from one posting to the next.
+  ContCampo& row = m_scratch;
+  row.AssignChars(base.values.GetRawBuffer(), base.values.GetLength());
   row.SetField(kAccount, account);
   row.SetField(kAccountCurrency, currency);
   row.SetField(kAmount, amount);
@@ -167,18 +186,15 @@ void JournalBuilder::AddPostingRow(Riga& row, const CStringW& account, const CSt
     row.RemoveField(kCredit);
     row.RemoveField(kCreditCurrency);
   }
-  if (!m_param.addSegmenti || segmentSource.IsEmpty()) {
-    AppendRow(row);
-    return;
+  if (m_param.addSegmenti && segmentSource.HasText()) {
+    const TipoCampoConParti splitter = m_conta->MakeSegmentSplitter();
+    const int32_t parts = splitter.CountParts(segmentSource);
+    for (int32_t i = 1; i < parts && i <= kSegmentCount; ++i) {
+      const CStringW part = splitter.GetPart(segmentSource, i);
+      if (part.HasText()) row.SetField(kSegment1 + i - 1, part);
+    }
   }
-  const TipoCampoConParti splitter = m_conta->MakeSegmentSplitter();
-  const int32_t parts = splitter.CountParts(segmentSource);
-  for (int32_t i = 1; i < parts && i <= kSegmentCount; ++i) {
-    const CStringW part = splitter.GetPart(segmentSource, i);
-    if (part.HasText()) row.SetField(kSegment1 + i - 1, part);
-  }
-  AppendRow(row);
-  for (int i = 0; i < kSegmentCount; ++i) row.RemoveField(kSegment1 + i);
+  AppendPosting(base, row);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 // rounding.
 
 #include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
 #include "foundation/RigaList.h"
 #include "journal/JournalCodes.h"
 #include "journal/JournalTransactionsParam.h"
@@ -30,12 +31,14 @@ class JournalBuilder {
   void Run(const CStringW& originTag);
 
   bool IsAccountSelected(const CStringW& account) const;
-  // The period fields, the VAT code without sign and the origin set, then a
-  // copy appended (dropped when the account set excludes its account).
+  // The period fields, the VAT code without sign and the origin set, then
+  // a copy appended with a new id; dropped when the account set excludes
+  // its account.
   void AppendRow(Riga& row);
-  // One posting of the working row: account, currency and amounts, the
-  // debit/credit split and, with "addSegmenti", the segments of the source.
-  void AddPostingRow(Riga& row, const CStringW& account, const CStringW& currency,
+  // One posting of the working row, appended as a row of its own: account,
+  // currency and amounts, the debit/credit split and, with "addSegmenti",
+  // the segments of the source. The working row stays as it is.
+  void AddPostingRow(const Riga& base, const CStringW& account, const CStringW& currency,
                      const CStringW& amount, const CStringW& amountCurrency,
                      const CStringW& segmentSource);
   void AddMovementRows(int lineType, int operationType, const RigaList& source);
@@ -54,6 +57,9 @@ class JournalBuilder {
   // The row's cost centres 1 to 3 (their codes, with the prefix) into the
   // journal's cost-centre fields, shown by the view "Cost centers" and read
   // by the duplicate check.
+  // AppendRow of a row whose values (changed from the base's) lie in the
+  // given record.
+  void AppendPosting(const Riga& base, ContCampo& values);
   static void SetCostCenterFields(Riga& row, const class TipoMovBase& record);
   // Kind of an Accounts row for the opening and budget rows: 1 an account,
   // 2 or 4 a cost centre (with separate cost-centre lines); 0 skipped.
@@ -61,6 +67,7 @@ class JournalBuilder {
 
   ContBase* m_conta;
   RigaList m_rows;
+  ContCampo m_scratch;  // the posting being written
   JournalCodeSet m_cashAccounts;
   JournalTransactions* m_journal;
   JournalTransactionsParam m_param;

@@ -4,11 +4,17 @@
 
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "foundation/CStringW.h"
 
+// Transparent: a field read in place (a view into a row) finds its key
+// without a string made for it.
 struct JournalTextLess {
+  using is_transparent = void;
   bool operator()(const CStringW& a, const CStringW& b) const { return a.View() < b.View(); }
+  bool operator()(const CStringW& a, std::u16string_view b) const { return a.View() < b; }
+  bool operator()(std::u16string_view a, const CStringW& b) const { return a < b.View(); }
 };
 
 using JournalCodeSet = std::set<CStringW, JournalTextLess>;

@@ -153,19 +153,25 @@ void JournalTransactions::AssignSections() {
 }
 
 void JournalTransactions::CompleteRows() {
+  // Each completed row is written in a working record and copied back
+  // exactly into the pool's chunks: no row grows a buffer of its own.
+  BlockPool pool;
+  ContCampo values;
   for (const auto& row : m_rows) {
-    auto found = m_accountInfo.find(row->GetField(kAccount));
+    auto found = m_accountInfo.find(row->GetFieldView(kAccount));
     if (found == m_accountInfo.end()) continue;
     const JournalAccountInfo& info = found->second;
-    row->SetField(kAccountDescription, info.description);
-    row->SetField(kAccountSection, info.section);
-    row->SetField(kAccountGrOriginal, info.gr);
-    row->SetField(kAccountGrDescription, info.grDescription);
-    row->SetField(kAccountGrPath, info.grPath);
-    row->SetField(kAccountClass, info.bClass);
-    CStringW amount = row->GetField(kAmount);
+    values.AssignChars(row->values.GetRawBuffer(), row->values.GetLength());
+    values.SetField(kAccountDescription, info.description);
+    values.SetField(kAccountSection, info.section);
+    values.SetField(kAccountGrOriginal, info.gr);
+    values.SetField(kAccountGrDescription, info.grDescription);
+    values.SetField(kAccountGrPath, info.grPath);
+    values.SetField(kAccountClass, info.bClass);
+    CStringW amount = values.GetField(kAmount);
     if (amount.HasText() && (info.section == u"2" || info.section == u"4")) amount.ToggleSign();
-    row->SetField(kAmountSection, amount);
+    values.SetField(kAmountSection, amount);
+    row->values.AssignExactCopy(values);
   }
 }
 
