@@ -71,11 +71,13 @@ class ProgressLevel {
 JournalBuilder::JournalBuilder(ContBase* conta, JournalTransactions* journal)
     : m_conta(conta), m_journal(journal) {}
 
+RigaList& JournalBuilder::Rows() { return m_journal->GetRows(); }
+
 void JournalBuilder::Run(const CStringW& originTag) {
   BlockPool pool;  // the journal rows lie in large chunks, not one allocation each
   m_originTag = originTag;
   m_param = m_journal->GetParam();
-  m_rows.RemoveAll();
+  m_first = Rows().GetCount();
   if (m_param.addOpeningAmounts) AddOpeningRows(jrn::kind::kActual);
   if (m_param.addTransactions && m_conta->GetTransactions() != nullptr) {
     AddMovementRows(jrn::kind::kActual, jrn::kind::kMovement, m_conta->GetTransactions()->GetRows());
@@ -99,17 +101,6 @@ void JournalBuilder::Run(const CStringW& originTag) {
   info.period = MakeKindFilePeriod(*m_conta);
   m_journal->GetCashAccounts().insert(m_cashAccounts.begin(), m_cashAccounts.end());
   m_journal->EditFiles()[originTag] = info;
-
-  // The rows move into the journal: the builder's list is spent here.
-  RigaList& target = m_journal->GetRows();
-  target.Reserve(target.GetCount() + m_rows.GetCount());
-  for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
-    auto moved = std::make_unique<Riga>();
-    moved->TradeContents(*m_rows.GetAt(i));
-    moved->rowId = target.NextRowId();
-    target.AppendOwnedRow(std::move(moved));
-  }
-  m_rows.RemoveAll();
 
   if (originTag == u"C") {
     RigaList& accounts = m_journal->GetAccountList();
@@ -158,8 +149,9 @@ void JournalBuilder::AppendPosting(const Riga& base, ContCampo& values) {
   std::unique_ptr<Riga> row = Riga::NewPooled();
   *row = base;
   row->values.AssignExactCopy(values);
-  row->rowId = m_rows.NextRowId();
-  m_rows.AppendOwnedRow(std::move(row));
+  RigaList& rows = Rows();
+  row->rowId = rows.NextRowId();
+  rows.AppendOwnedRow(std::move(row));
 }
 
 void JournalBuilder::AddPostingRow(const Riga& base, const CStringW& account, const CStringW& currency,
@@ -418,10 +410,11 @@ void JournalBuilder::CollectCashAccounts(const BDTabDati* accounts) {
 
 void JournalBuilder::MarkCashFlow() {
   if (m_cashAccounts.empty()) return;
-  ProgressLevel progress(m_rows.GetCount(), kTextRecalculation);
-  for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
+  RigaList& rows = Rows();
+  ProgressLevel progress(rows.GetCount() - m_first, kTextRecalculation);
+  for (int32_t i = m_first; i < rows.GetCount(); ++i) {
     progress.Step();
-    Riga& row = *m_rows.GetAt(i);
+    Riga& row = *rows.GetAt(i);
     if (row.GetFieldInt(kOperationType) != jrn::kind::kMovement ||
         row.GetFieldInt(kAccountType) != jrn::kind::kAccount) {
       continue;
@@ -472,9 +465,9 @@ void JournalBuilder::MergePreviousYearAccounts() {
     }
   }
   bool missing = false;
-  for (const auto& row : m_journal->GetRows()) {
-    if (missing) break;
-    if (row->GetField(kFileOrigin) != m_originTag) continue;
+  const RigaList& rows = Rows();
+  for (int32_t r = m_first; r < rows.GetCount() && !missing; ++r) {
+    const Riga* row = rows.GetAt(r);
     const CStringW code = row->GetField(kAccount);
     if (code.HasText() && known.count(code) == 0) missing = true;
     for (int i = 1; i <= kSegmentCount && !missing; ++i) {

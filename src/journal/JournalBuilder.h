@@ -1,6 +1,7 @@
 #pragma once
 // JournalBuilder: reads one file (the book itself or one of its previous
-// years) into journal rows and hands them to the journal. Lives for one run.
+// years) into journal rows, appended to the journal's rows after those of
+// the files read before. Lives for one run.
 //
 // Row order within the file: opening rows (Accounts order), movement rows
 // (Transactions order; per source row the debit, credit and VAT postings,
@@ -49,9 +50,10 @@ class JournalBuilder {
   void MarkCashFlow();
   void MergePreviousYearAccounts();
 
-  const RigaList& GetRows() const { return m_rows; }
-
  private:
+  // The journal's rows; this run's begin at m_first.
+  RigaList& Rows();
+
   void AddVatAndCostCenterPostings(Riga& row, const class TipoMovBase& record,
                                    const CStringW& debitAccount, const CStringW& creditAccount);
   // The row's cost centres 1 to 3 (their codes, with the prefix) into the
@@ -66,7 +68,7 @@ class JournalBuilder {
   int AccountRowKind(const class TipoContiBase& record) const;
 
   ContBase* m_conta;
-  RigaList m_rows;
+  int32_t m_first = 0;
   ContCampo m_scratch;  // the posting being written
   JournalCodeSet m_cashAccounts;
   JournalTransactions* m_journal;

@@ -182,8 +182,8 @@ TEST_F(JournalRowsTest, BudgetAmountsByMonth) {
 }
 
 TEST_F(JournalRowsTest, PeriodKeysOfDates) {
-  JournalTransactions journal(nullptr);
   ContDoppia& kind = MakeYear("2024", CurrentChart());
+  JournalTransactions journal(&kind);
   JournalBuilder builder(&kind, &journal);
   struct Case {
     const char* date;
@@ -198,7 +198,7 @@ TEST_F(JournalRowsTest, PeriodKeysOfDates) {
   }
   std::vector<std::string> expected;
   for (const Case& c : cases) expected.push_back(c.keys);
-  EXPECT_EQ(Lines(builder.GetRows(), {kPeriodYear, kPeriodFourMonths, kPeriodMonth}), expected);
+  EXPECT_EQ(Lines(journal.GetRows(), {kPeriodYear, kPeriodFourMonths, kPeriodMonth}), expected);
 }
 
 TEST_F(JournalRowsTest, GroupPathReadsFromTheTopGroupDown) {
