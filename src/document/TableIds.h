@@ -20,5 +20,8 @@ inline constexpr int kMemorizedTexts = 1001;
 inline constexpr int kPeriodTable1 = 151;
 inline constexpr int kPeriodTable2 = 152;
 inline constexpr int kJournal = 160;
+// The journal of movements (a book and its previous years flattened into
+// one row per posting); never saved.
+inline constexpr int kMovementsJournal = 161;
 
 }  // namespace TableIds

@@ -15,24 +15,7 @@ namespace {
 constexpr int kHelpPeriod = 2261;
 constexpr int kHelpSortFields = 2262;
 
-// The file's whole period: its accounting period widened to its transactions.
-class FilePeriod : public IFilePeriodSource {
- public:
-  explicit FilePeriod(const ContBase& kind) : m_kind(kind) {}
-  const BDTabDati* GetTransactionsTable() const override { return m_kind.GetTransactions(); }
-  CStringW GetOpeningDate() const override { return m_kind.GetBaseData().DataInizio; }
-  CStringW GetClosingDate() const override { return m_kind.GetBaseData().DataFine; }
-
- private:
-  const ContBase& m_kind;
-};
-
 }  // namespace
-
-DatiSelezionaPeriodo MakeKindFilePeriod(const ContBase& kind) {
-  const FilePeriod file(kind);
-  return MakeFilePeriod(&file, false);
-}
 
 bool RunJournalByPeriodCommand(ContBase& kind) {
   if (kind.GetTransactions() == nullptr) return false;

@@ -6,13 +6,9 @@
 //
 // Threads: the user-interface thread.
 
-#include "reportparams/DatiSelezionaPeriodo.h"
+#include "accounting/KindFilePeriod.h"
 
 class ContBase;
-
-// The kind's whole period (its accounting period widened to its
-// transactions): the default of the report sheets' period pages.
-DatiSelezionaPeriodo MakeKindFilePeriod(const ContBase& kind);
 
 // The journal command (5017) on the kind; false when cancelled or when the
 // journal could not be built.

@@ -1,0 +1,172 @@
+// The journal of movements of a large book and a selection of it: a
+// double-entry book of 1,000 accounts (in 100 groups of ten, the groups in
+// four classes) with 1,000,000 transactions, and its previous year of the
+// same size. One pass builds the journal of both years (every posting row,
+// the account data of every row) and then selects the rows of a quarter of
+// the groups and totals them by account with running balances.
+//
+// Counters: build_ms (the journal of both years), select_ms (the
+// selection), totals_ms (the group rows added and the totals with running
+// balances), rows (journal rows), selected (rows selected), the memory of
+// the two books' tables (books_MB: resident memory gained while they were
+// made) and of the journal (journal_MB: peak resident memory gained by the
+// pass), and journal_per_books, their ratio. The reference sort
+// (BenchReference.h) runs first: read each time as a ratio to it.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "BenchMemory.h"
+#include "BenchReference.h"
+#include "BenchRows.h"
+#include "DoubleEntryBench.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "document/BDTabDati.h"
+#include "document/FileKindFactory.h"
+#include "document/QulCartella.h"
+#include "foundation/Riga.h"
+#include "journal/JournalBaseSelection.h"
+#include "journal/JournalBuilder.h"
+#include "journal/JournalIds.h"
+#include "journal/JournalTransactions.h"
+
+namespace {
+
+constexpr int kAccounts = 1000;
+
+using BenchRows::Format;
+using DoubleEntryBench::BenchParams;
+using DoubleEntryBench::Kind;
+
+// The chart: each class's title, its accounts and their groups G<n>, then
+// the class total K<c>.
+void FillChart(RigaList& accounts) {
+  using namespace dbl::account;
+  accounts.RemoveAll();
+  for (int c = 1; c <= 4; ++c) {
+    Riga title;
+    title.SetField(4, Format("%d", c));
+    title.SetField(kDescription, Format("Class %d", c));
+    accounts.AppendRow(title, true);
+    for (int i = (c - 1) * kAccounts / 4; i < c * kAccounts / 4; ++i) {
+      Riga account;
+      account.SetField(kAccount, Format("%04d", 1000 + i));
+      account.SetField(kDescription, Format("Account %d", i));
+      account.SetField(kBClass, Format("%d", c));
+      account.SetField(kGr, Format("G%d", i / 10));
+      accounts.AppendRow(account, true);
+      if (i % 10 != 9) continue;
+      Riga group;
+      group.SetField(kGroup, Format("G%d", i / 10));
+      group.SetField(kDescription, Format("Group %d", i / 10));
+      group.SetField(kGr, Format("K%d", c));
+      accounts.AppendRow(group, true);
+    }
+    Riga total;
+    total.SetField(kGroup, Format("K%d", c));
+    total.SetField(kDescription, Format("Class total %d", c));
+    accounts.AppendRow(total, true);
+  }
+}
+
+std::unique_ptr<QulCartella> MakeYear(int year, int transactions) {
+  std::unique_ptr<QulCartella> file = CreateDocumentForType(BenchParams(), false);
+  file->InitNewFile();
+  ContDoppia& kind = Kind(*file);
+  kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+  kind.GetBaseData().DataInizio = Format("%d0101", year);
+  kind.GetBaseData().DataFine = Format("%d1231", year);
+  FillChart(kind.GetAccounts()->GetRows());
+  BenchRows::Lcg random;
+  RigaList& rows = kind.GetTransactions()->GetRows();
+  rows.RemoveAll();
+  rows.Reserve(transactions);
+  for (int r = 0; r < transactions; ++r) {
+    Riga row;
+    row.SetField(dbl::trans::kDate, Format("%d%02d%02d", year, 1 + r % 12, 1 + r % 28));
+    row.SetField(dbl::trans::kAccountDebit, Format("%04u", 1000 + random.Next() % kAccounts));
+    row.SetField(dbl::trans::kAccountCredit, Format("%04u", 1000 + random.Next() % kAccounts));
+    row.SetField(dbl::trans::kAmount, Format("%u.%02u", random.Next() % 10000, random.Next() % 100));
+    row.SetField(acc::trans::kDescription, Format("Row %d", r));
+    rows.AppendRow(row, true);
+  }
+  kind.RebuildKeyIndexes(true);
+  kind.RecheckAll();
+  return file;
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void BM_JournalWithPreviousYear(benchmark::State& state) {
+  const int transactions = static_cast<int>(state.range(0));
+  const double start = BenchMemory::ResetPeakMemory();
+  std::unique_ptr<QulCartella> current = MakeYear(2025, transactions);
+  std::unique_ptr<QulCartella> previous = MakeYear(2024, transactions);
+  const double books = BenchMemory::ResetPeakMemory();
+  double build = 0, select = 0, totals = 0, rows = 0, selected = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    // What Build does with the previous year, the file already open.
+    JournalTransactions journal(&Kind(*current));
+    journal.GetParam().addOpeningAmounts = true;
+    journal.GetParam().addTransactions = true;
+    JournalBuilder(&Kind(*current), &journal).Run(CStringW(u"C"));
+    JournalBuilder(&Kind(*previous), &journal).Run(CStringW(u"P1"));
+    journal.BuildAccountInfo();
+    journal.AssignSections();
+    journal.CompleteRows();
+    const auto t1 = std::chrono::steady_clock::now();
+    JournalSelectionCriteria criteria;
+    criteria.prefixMatch = true;
+    for (const char* prefix : {"G1", "G2"}) criteria.AddFilter(jrn::field::kAccountGrOriginal, CStringW::FromAscii(prefix));
+    JournalBaseSelection selection(&journal);
+    selection.SelectFromJournal(criteria, true);
+    const auto t2 = std::chrono::steady_clock::now();
+    RigaList& chosen = selection.GetRows();
+    JournalCodeSet accounts;
+    for (const auto& row : chosen) {
+      const CStringW account = row->GetField(jrn::field::kAccount);
+      row->SetField(jrn::field::kGr, account);
+      accounts.insert(account);
+    }
+    for (const CStringW& account : accounts) {
+      Riga group;
+      group.SetField(jrn::field::kGroup, account);
+      group.SetField(jrn::field::kAccount, account);
+      chosen.AppendRow(group, true);
+    }
+    selection.ComputeTotalsAndBalances(false);
+    const auto t3 = std::chrono::steady_clock::now();
+    build += Milliseconds(t0, t1);
+    select += Milliseconds(t1, t2);
+    totals += Milliseconds(t2, t3);
+    rows = journal.GetRows().GetCount();
+    selected = chosen.GetCount();
+  }
+  const double passes = static_cast<double>(state.iterations());
+  if (passes > 0) {
+    state.counters["build_ms"] = build / passes;
+    state.counters["select_ms"] = select / passes;
+    state.counters["totals_ms"] = totals / passes;
+  }
+  state.counters["rows"] = rows;
+  state.counters["selected"] = selected;
+  const double journalMemory = BenchMemory::PeakMegabytes() - books;
+  state.counters["books_MB"] = books - start;
+  state.counters["journal_MB"] = journalMemory;
+  state.counters["journal_per_books"] = journalMemory / (books - start);
+}
+
+}  // namespace
+
+BENCHMARK(BM_JournalWithPreviousYear)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();

@@ -1,0 +1,220 @@
+#include "journal/JournalBase.h"
+
+#include <memory>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/DatiBaseConta.h"
+#include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/QulCartella.h"
+#include "document/TableIds.h"
+#include "document/TipoDato.h"
+#include "document/TipoVisteList.h"
+#include "foundation/Progress.h"
+#include "journal/JournalIds.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+using namespace jrn::field;
+namespace sid = StringIds;
+
+constexpr int kColumnWidth = 220;
+
+enum ColumnKind { kText, kAmountColumn, kCurrencyAmount, kNumberColumn, kDateColumn };
+
+struct JournalColumn {
+  unsigned resId;
+  int columnId;
+  ColumnKind kind;
+};
+
+// The journal's columns in their order.
+const JournalColumn kJournalColumns[] = {
+    {sid::kJournalColGroup, kGroup, kText},
+    {sid::kJournalColGr, kGr, kText},
+    {sid::kJournalColAccountId, kAccount, kText},
+    {sid::kJournalColAccountDes, kAccountDescription, kText},
+    {sid::kJournalColAccountClass, kAccountClass, kText},
+    {sid::kJournalColAccountSection, kAccountSection, kText},
+    {sid::kJournalColAccountType, kAccountType, kText},
+    {sid::kJournalColLineType, kLineType, kText},
+    {sid::kJournalColOperationType, kOperationType, kText},
+    {sid::kJournalColFileOrigin, kFileOrigin, kText},
+    {sid::kJournalColAccountGrOriginal, kAccountGrOriginal, kText},
+    {sid::kJournalColAccountGr, kAccountGrPath, kText},
+    {sid::kJournalColAccountGrDes, kAccountGrDescription, kText},
+    {sid::kJournalColAccountCurrency, kAccountCurrency, kText},
+    {sid::kJournalColAmountCurrency, kAmountCurrency, kCurrencyAmount},
+    {sid::kJournalColAmount, kAmount, kAmountColumn},
+    {sid::kJournalColAmountSection, kAmountSection, kAmountColumn},
+    {sid::kJournalColVatCodeWithoutSign, kVatCodeWithoutSign, kText},
+    {sid::kJournalColContraAccount, kContraAccount, kText},
+    {sid::kJournalColCashFlowContraAccount, kCashFlowContraAccount, kText},
+    {sid::kJournalColCashFlowAmount, kCashFlowAmount, kAmountColumn},
+    {sid::kJournalColCc1, kCc1, kText},
+    {sid::kJournalColCc2, kCc2, kText},
+    {sid::kJournalColCc3, kCc3, kText},
+    {sid::kJournalColSegment1, kSegment1, kText},
+    {sid::kJournalColSegment2, kSegment1 + 1, kText},
+    {sid::kJournalColSegment3, kSegment1 + 2, kText},
+    {sid::kJournalColSegment4, kSegment1 + 3, kText},
+    {sid::kJournalColSegment5, kSegment1 + 4, kText},
+    {sid::kJournalColSegment6, kSegment1 + 5, kText},
+    {sid::kJournalColSegment7, kSegment1 + 6, kText},
+    {sid::kJournalColSegment8, kSegment1 + 7, kText},
+    {sid::kJournalColSegment9, kSegment1 + 8, kText},
+    {sid::kJournalColSegment10, kSegment1 + 9, kText},
+    {sid::kJournalColDebitCurrency, kDebitCurrency, kAmountColumn},
+    {sid::kJournalColCreditCurrency, kCreditCurrency, kAmountColumn},
+    {sid::kJournalColBalanceCurrency, kBalanceCurrency, kAmountColumn},
+    {sid::kJournalColDebit, kDebit, kAmountColumn},
+    {sid::kJournalColCredit, kCredit, kAmountColumn},
+    {sid::kJournalColBalance, kBalance, kAmountColumn},
+    {sid::kJournalColInvoiceStatus, kInvoiceStatus, kText},
+    {sid::kJournalColInvoiceDueDate, kInvoiceDueDate, kDateColumn},
+    {sid::kJournalColInvoiceDaysPastDue, kInvoiceDaysPastDue, kNumberColumn},
+    {sid::kJournalColInvoiceLastReminder, kInvoiceLastReminder, kText},
+    {sid::kJournalColPeriodYear, kPeriodYear, kText},
+    {sid::kJournalColPeriodFourMonths, kPeriodFourMonths, kText},
+    {sid::kJournalColPeriodMonth, kPeriodMonth, kText},
+};
+
+// The columns every view of the journal shows.
+const int kBaseColumns[] = {acc::trans::kDate,        acc::trans::kDocPayed, acc::trans::kDocType,
+                            acc::trans::kDescription, kAccount,              kAccountDescription};
+
+TipoDato MakeType(ColumnKind kind, const DecimalFormat& amount, const DecimalFormat& currency) {
+  switch (kind) {
+    case kAmountColumn:
+    case kCurrencyAmount: {
+      const DecimalFormat& format = kind == kAmountColumn ? amount : currency;
+      TipoDato type(TipoDato::kAmount);
+      type.SetDecimals(format.decimals);
+      type.SetRounding(format.rounding);
+      return type;
+    }
+    case kNumberColumn: return TipoDato(TipoDato::kNumber);
+    case kDateColumn: return TipoDato(TipoDato::kDate);
+    default: return TipoDato(TipoDato::kText);
+  }
+}
+
+}  // namespace
+
+JournalBase::JournalBase(ContBase* conta) : m_conta(conta) {}
+
+void JournalBase::Build() {}
+
+BDTabDati* JournalBase::Show() { return CreateTable(m_rows); }
+
+ColonnaList& JournalBase::BuildColumns(ColonnaList& columns) {
+  const unsigned language = m_conta->GetLanguage();
+  const DecimalFormat amount = m_conta->GetFileAmountFormat();
+  // Amounts in currency: the base data's decimals with the file's rounding.
+  DecimalFormat currency = m_conta->GetBaseData().FormatoImportiDivisa;
+  currency.rounding = amount.rounding;
+  columns.SetNamesFromResource(language, sid::kViewBase, true);
+  columns.SetShown(true);
+  for (const JournalColumn& spec : kJournalColumns) {
+    Colonna column(language, spec.resId, spec.columnId, MakeType(spec.kind, amount, currency),
+                   kColumnWidth);
+    column.SetSystem(true);
+    columns.AddColumn(column);
+  }
+  return columns;
+}
+
+std::vector<JournalBase::ViewSpec> JournalBase::CommonViews() {
+  return {
+      {jrn::view::kGrouping, 0, u"Grouping",
+       {kGroup, kGr, kAccountGrOriginal, kAccountGrPath, kAccountGrDescription}},
+      {jrn::view::kCostCenters, sid::kViewCostCenters, nullptr, {kCc1, kCc2, kCc3}},
+      {jrn::view::kSegments, 0, u"Segments",
+       {kSegment1, kSegment1 + 1, kSegment1 + 2, kSegment1 + 3, kSegment1 + 4, kSegment1 + 5,
+        kSegment1 + 6, kSegment1 + 7, kSegment1 + 8, kSegment1 + 9}},
+      {jrn::view::kPeriod, 0, u"Period", {kPeriodYear, kPeriodFourMonths, kPeriodMonth}},
+  };
+}
+
+BDTabDati* JournalBase::CreateTable(const RigaList& rows) {
+  std::vector<ViewSpec> views = {
+      {jrn::view::kBase, sid::kViewBase, nullptr,
+       {kAccountCurrency, kAmountCurrency, kAmount, kDebitCurrency, kDebit, kCreditCurrency, kCredit,
+        kBalanceCurrency, kBalance, acc::trans::kVatCode, kVatCodeWithoutSign, kContraAccount,
+        kInvoiceStatus, kInvoiceDueDate, kInvoiceDaysPastDue, kInvoiceLastReminder}}};
+  for (ViewSpec& view : CommonViews()) views.push_back(std::move(view));
+  views.push_back({jrn::view::kComplete, sid::kViewComplete, nullptr, {}, true});
+  return MakeTable(rows, views);
+}
+
+BDTabDati* JournalBase::MakeTable(const RigaList& rows, const std::vector<ViewSpec>& views) {
+  QulCartella* file = m_conta != nullptr ? m_conta->GetFile() : nullptr;
+  if (file == nullptr) return nullptr;
+  BDTabDati* table = file->GetTable(TableIds::kMovementsJournal);
+  if (table == nullptr) {
+    auto made = std::make_unique<BDTabDati>(file, TableIds::kMovementsJournal);
+    table = made.get();
+    file->AddUnit(std::move(made));
+  }
+  table->GetRows().RemoveAll();
+  table->SetSourceTableId(TableIds::kTransactions);
+  table->SetNamesFromResource(sid::kTableJournal);
+  table->SetDisplayGroup(jrn::kJournalUnitKind);
+
+  const unsigned language = m_conta->GetLanguage();
+  ColonnaList master;
+  if (const BDTabDati* transactions = m_conta->GetTransactions()) {
+    master = transactions->GetColumns();
+  }
+  ColonnaList own;
+  BuildColumns(own);
+  master.AppendColumnsFrom(own);
+  master.HideAllColumns();
+  master.MoveColumn(kGroup, 0);
+  for (int column : kBaseColumns) master.SetColumnVisible(column, true);
+
+  TipoVisteList list;
+  list.SetDisplayMode(2);
+  for (const ViewSpec& spec : views) {
+    ColonnaList view(master);
+    view.SetViewId(spec.viewId);
+    view.SetShown(true);
+    view.SetBuiltIn(true);
+    if (spec.nameId != 0) {
+      view.SetNamesFromResource(language, spec.nameId, true);
+    } else {
+      view.SetName(CStringW(spec.name), true);
+      view.GetPageSetup().SetTitle(CStringW(spec.name));
+    }
+    if (spec.showAll) {
+      for (int i = 0; i < view.GetColumnCount(); ++i) view.GetColumnAt(i)->SetVisible(true);
+    }
+    for (int column : spec.shown) view.SetColumnVisible(column, true);
+    list.SetView(view);
+  }
+  list.GetMasterColumns() = master;
+  list.SetCurrentViewId(jrn::view::kBase);
+  table->SetViews(list);
+  table->GetViews().SetDisplayMode(2);
+  table->GetViews().SetCurrentViewId(jrn::view::kBase);
+
+  RigaList& copies = table->GetRows();
+  copies.Reserve(rows.GetCount() > 0 ? rows.GetCount() : 1);
+  IProgress& progress = GetProgress();
+  progress.Begin(rows.GetCount(), sid::kTextDataPreparation);
+  for (const auto& row : rows) {
+    progress.Step();
+    auto copy = std::make_unique<Riga>(*row);
+    copy->protection = Riga::kProtected;
+    copy->rowId = copies.NextRowId();
+    copies.AppendOwnedRow(std::move(copy));
+  }
+  progress.End();
+  if (copies.GetCount() == 0) copies.AppendRow(Riga(), true);
+  table->SetModified(false);
+  table->SetProtected(true);
+  table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
+  return table;
+}

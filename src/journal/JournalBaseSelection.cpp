@@ -1,0 +1,277 @@
+#include "journal/JournalBaseSelection.h"
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/DatiBaseConta.h"
+#include "accounting/StruTotaliGruppi.h"
+#include "foundation/Progress.h"
+#include "foundation/StruCampiChiaviSort.h"
+#include "journal/JournalBase.h"
+#include "journal/JournalIds.h"
+
+namespace {
+
+using namespace jrn::field;
+namespace trans = acc::trans;
+namespace sum = jrn::summary;
+
+bool ValueMatches(const Riga& row, int column, const CStringW& value, bool prefixMatch) {
+  if (prefixMatch) return row.GetFieldView(column).starts_with(value.View());
+  if (column == kInvoiceDaysPastDue) return CStringW::ToInt(row.GetFieldView(column)) >= value.ToInt();
+  return row.GetFieldView(column) == value.View();
+}
+
+bool FilterPasses(const Riga& row, int column, const JournalCodeSet& values,
+                  const JournalSelectionCriteria& criteria) {
+  bool result = criteria.allValues;
+  for (const CStringW& value : values) {
+    const bool match = ValueMatches(row, column, value, criteria.prefixMatch);
+    result = criteria.allValues ? (result && match) : (result || match);
+    if (result != criteria.allValues) break;  // decided
+  }
+  return result;
+}
+
+void AddAmount(CStringW& sum, const CStringW& amount, const DecimalFormat& format) {
+  if (amount.HasText()) sum.AddNumber(amount, format.decimals, format.rounding);
+}
+
+// The debit or credit side of an amount, as a posting row carries it.
+void SplitDebitCredit(Riga& row, const CStringW& amount, const CStringW& amountCurrency) {
+  CStringW positive(amount);
+  CStringW positiveCurrency(amountCurrency);
+  const bool credit = amount.HasText() && amount.GetAt(0) == u'-';
+  if (credit) {
+    positive.MakePositive();
+    if (positiveCurrency.HasText()) positiveCurrency.ToggleSign();
+  }
+  row.SetField(credit ? kCredit : kDebit, positive);
+  row.SetField(credit ? kCreditCurrency : kDebitCurrency, positiveCurrency);
+}
+
+}  // namespace
+
+void AddGroupingLevel(std::vector<GroupingLevel>& levels, int columnId, const CStringW& value) {
+  if (columnId > 0) levels.push_back({columnId, value});
+}
+
+JournalBaseSelection::JournalBaseSelection(JournalBase* journal) : m_journal(journal) {}
+
+BDTabDati* JournalBaseSelection::Show() {
+  return m_journal != nullptr ? m_journal->CreateTable(m_rows) : nullptr;
+}
+
+DecimalFormat JournalBaseSelection::AmountFormat() const {
+  const ContBase* conta = m_journal != nullptr ? m_journal->GetConta() : nullptr;
+  return conta != nullptr ? conta->GetFileAmountFormat() : DecimalFormat{2, 3};
+}
+
+DecimalFormat JournalBaseSelection::CurrencyFormat() const {
+  DecimalFormat format = AmountFormat();
+  const ContBase* conta = m_journal != nullptr ? m_journal->GetConta() : nullptr;
+  if (conta != nullptr) format.decimals = conta->GetBaseData().FormatoImportiDivisa.decimals;
+  return format;
+}
+
+bool JournalBaseSelection::PassesFilters(const Riga& row, const JournalSelectionCriteria& criteria) {
+  bool result = criteria.allFilters;
+  for (const auto& [column, values] : criteria.filters) {
+    const bool passes = FilterPasses(row, column, values, criteria);
+    result = criteria.allFilters ? (result && passes) : (result || passes);
+    if (result != criteria.allFilters) break;  // decided
+  }
+  return result;
+}
+
+void JournalBaseSelection::Select(const RigaList& source, RigaList& destination,
+                                  const JournalSelectionCriteria& criteria, bool clearDestination) const {
+  if (clearDestination) destination.RemoveAll();
+  const DecimalFormat amountFormat = AmountFormat();
+  const DecimalFormat currencyFormat = CurrencyFormat();
+  const DatiSelezionaPeriodo& period = criteria.period;
+  CStringW carried;
+  CStringW carriedCurrency;
+  for (const auto& row : source) {
+    if (!PassesFilters(*row, criteria)) continue;
+    if (period.specified) {
+      const CStringW date = row->GetField(trans::kDate);
+      if (criteria.carryForward && (date.IsEmpty() || period.IsBeforeStart(date))) {
+        AddAmount(carried, row->GetField(kAmount), amountFormat);
+        AddAmount(carriedCurrency, row->GetField(kAmountCurrency), currencyFormat);
+        continue;
+      }
+      if (!period.ContainsDate(date)) continue;
+    }
+    destination.AppendRow(*row, true);
+  }
+  if (!criteria.carryForward || (carried.IsEmpty() && carriedCurrency.IsEmpty())) return;
+  Riga carry;
+  carry.SetField(kAmount, carried);
+  carry.SetField(kAmountCurrency, carriedCurrency);
+  carry.SetField(trans::kDescription, kCarryForwardText);
+  SplitDebitCredit(carry, carried, carriedCurrency);
+  destination.InsertRow(0, carry, true);
+}
+
+void JournalBaseSelection::SelectFromJournal(const JournalSelectionCriteria& criteria, bool clear) {
+  if (m_journal != nullptr) Select(m_journal->GetRows(), m_rows, criteria, clear);
+}
+
+void JournalBaseSelection::SelectFrom(const RigaList& source, const JournalSelectionCriteria& criteria,
+                                      bool clear) {
+  Select(source, m_rows, criteria, clear);
+}
+
+void JournalBaseSelection::SumAmounts(CStringW& amount, CStringW& amountCurrency) const {
+  amount.Empty();
+  amountCurrency.Empty();
+  const DecimalFormat amountFormat = AmountFormat();
+  const DecimalFormat currencyFormat = CurrencyFormat();
+  for (const auto& row : m_rows) {
+    AddAmount(amount, row->GetField(kAmount), amountFormat);
+    AddAmount(amountCurrency, row->GetField(kAmountCurrency), currencyFormat);
+  }
+}
+
+CStringW JournalBaseSelection::SumField(int column, bool baseCurrency) const {
+  const DecimalFormat format = baseCurrency ? AmountFormat() : CurrencyFormat();
+  Decimal total;
+  bool any = false;
+  for (const auto& row : m_rows) {
+    const CStringW value = row->GetField(column);
+    if (value.IsEmpty()) continue;
+    any = true;
+    total.Add(value.ToDecimal());
+  }
+  CStringW text;
+  if (any) text.SetDecimal(total, format.decimals, format.rounding, true);
+  return text;
+}
+
+void JournalBaseSelection::SortRows(int firstColumn, int secondColumn) {
+  StruCampiChiaviSort criteria;
+  criteria.SetKey(0, firstColumn);
+  criteria.SetKey(1, secondColumn);
+  m_rows.Sort(criteria);
+}
+
+void JournalBaseSelection::ComputeTotalsAndBalances(bool totalsOnly) {
+  const DecimalFormat amountFormat = AmountFormat();
+  const DecimalFormat currencyFormat = CurrencyFormat();
+  StruTotaliGruppi totals(amountFormat.decimals, amountFormat.rounding);
+  for (int column : {kAmountCurrency, kDebitCurrency, kCreditCurrency}) {
+    totals.AddSumColumnFormat(column, currencyFormat.decimals, currencyFormat.rounding);
+  }
+  for (int column : {kAmount, kDebit, kCredit}) totals.AddSumColumn(column);
+  totals.groupColumn = kGroup;
+  totals.grColumn = kGr;
+  totals.flagColumn = kTotalsFlag;
+  totals.sortAfter = true;
+  totals.setRowStyles = true;
+  // The rows alone, without a table: the run issues no messages.
+  totals.Recalculate(m_rows, nullptr);
+  if (totalsOnly) {
+    m_rows.RemoveRowsIf([](const Riga& row, int32_t) { return row.GetFieldView(kTotalsFlag).empty(); });
+  }
+
+  CStringW balance;
+  CStringW balanceCurrency;
+  IProgress& progress = GetProgress();
+  progress.Begin(m_rows.GetCount(), 0);
+  for (const auto& row : m_rows) {
+    progress.Step();
+    const bool group = !row->GetFieldView(kGroup).empty();
+    if (group) {
+      balance.Empty();
+      balanceCurrency.Empty();
+    }
+    if (row->GetFieldView(kDebit).empty() && row->GetFieldView(kCredit).empty()) continue;
+    CStringW next(balance);
+    next.AddNumber(row->GetField(kDebit), amountFormat.decimals, amountFormat.rounding);
+    next.SubtractNumber(row->GetField(kCredit), amountFormat.decimals, amountFormat.rounding);
+    CStringW nextCurrency(balanceCurrency);
+    nextCurrency.AddNumber(row->GetField(kDebitCurrency), currencyFormat.decimals, currencyFormat.rounding);
+    nextCurrency.SubtractNumber(row->GetField(kCreditCurrency), currencyFormat.decimals,
+                                currencyFormat.rounding);
+    row->SetField(kBalance, next);
+    row->SetField(kBalanceCurrency, nextCurrency);
+    if (!group) {
+      balance = next;
+      balanceCurrency = nextCurrency;
+    }
+  }
+  progress.End();
+}
+
+JournalCodeMap<CStringW> JournalBaseSelection::GetAccountDescriptions() const {
+  JournalCodeMap<CStringW> descriptions;
+  for (const auto& row : m_rows) {
+    const CStringW account = row->GetField(kAccount);
+    const CStringW description = row->GetField(kAccountDescription);
+    if (account.HasText() && description.HasText()) descriptions[account] = description;
+  }
+  return descriptions;
+}
+
+JournalCodeMap<Riga> JournalBaseSelection::GetInvoiceSummaries(const CStringW& account) const {
+  const DecimalFormat amountFormat = AmountFormat();
+  JournalCodeMap<Riga> summaries;
+  for (const auto& row : m_rows) {
+    if (!row->GetFieldView(kGroup).empty()) continue;
+    const CStringW invoice = row->GetField(trans::kDocPayed);
+    const CStringW code = row->GetField(kAccount);
+    const CStringW date = row->GetField(trans::kDate);
+    if (invoice.IsEmpty() || code.IsEmpty() || date.IsEmpty()) continue;
+    if (account.HasText() && !(code == account)) continue;
+    const CStringW key = JournalPairKey(code, invoice);
+    auto found = summaries.find(key);
+    if (found == summaries.end()) {
+      Riga summary;
+      summary.SetField(sum::kInvoice, invoice);
+      summary.SetField(sum::kAccount, code);
+      summary.SetField(sum::kFirstDate, date);
+      summary.SetField(sum::kAmountCurrency, row->GetField(kAmountCurrency));
+      summary.SetField(sum::kAmount, row->GetField(kAmount));
+      summary.SetField(sum::kCurrency, row->GetField(kAccountCurrency));
+      summary.SetField(sum::kDaysPastDue, row->GetField(kInvoiceDaysPastDue));
+      summary.SetField(sum::kLastReminder, row->GetField(kInvoiceLastReminder));
+      summaries.emplace(key, summary);
+      continue;
+    }
+    Riga& summary = found->second;
+    const CStringW first = summary.GetField(sum::kFirstDate);
+    if (date.Less(first)) {
+      summary.SetField(sum::kFirstDate, date);
+      summary.SetField(sum::kAmountCurrency, row->GetField(kAmountCurrency));
+      summary.SetField(sum::kAmount, row->GetField(kAmount));
+    } else if (date == first && !row->GetFieldView(kAmount).empty()) {
+      summary.SetFieldDecimal(sum::kAmountCurrency, row->GetField(kAmountCurrency), amountFormat.decimals,
+                              amountFormat.rounding, ContCampo::kDecimalAdd);
+      summary.SetFieldDecimal(sum::kAmount, row->GetField(kAmount), amountFormat.decimals,
+                              amountFormat.rounding, ContCampo::kDecimalAdd);
+    }
+  }
+  return summaries;
+}
+
+void JournalBaseSelection::CompleteGroupRows() {
+  const JournalCodeMap<CStringW> descriptions = GetAccountDescriptions();
+  const JournalCodeMap<Riga> summaries = GetInvoiceSummaries(CStringW());
+  for (const auto& row : m_rows) {
+    if (row->GetFieldView(kGroup).empty()) continue;
+    const CStringW account = row->GetField(kAccount);
+    if (account.HasText()) {
+      auto found = descriptions.find(account);
+      row->SetField(kAccountDescription, found != descriptions.end() ? found->second : CStringW());
+    }
+    const CStringW invoice = row->GetField(trans::kDocPayed);
+    if (invoice.IsEmpty()) continue;
+    auto found = summaries.find(JournalPairKey(account, invoice));
+    const Riga empty;
+    const Riga& summary = found != summaries.end() ? found->second : empty;
+    row->SetField(trans::kDate, summary.GetField(sum::kFirstDate));
+    row->SetField(kAccountCurrency, summary.GetField(sum::kCurrency));
+    row->SetField(kInvoiceDaysPastDue, summary.GetField(sum::kDaysPastDue));
+    row->SetField(kInvoiceLastReminder, summary.GetField(sum::kLastReminder));
+  }
+}

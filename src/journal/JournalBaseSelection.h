@@ -1,0 +1,113 @@
+#pragma once
+// JournalBaseSelection: the rows of a journal (or of any row list) that pass
+// a set of column filters and a period, optionally with the rows before the
+// period gathered into one carry-forward row; and on the kept rows the sums,
+// the sort, the group totals with running balances, the account
+// descriptions and the summaries per invoice that the customer and supplier
+// report and the payment reminders use. Show puts the rows into the
+// journal's table 161.
+//
+// JournalSelectionCriteria: the filters (column id to a set of values), how
+// they combine (allValues: every value of a filter must match, else one;
+// allFilters: every filter must pass, else one), prefix matching, the
+// carry-forward flag and the period. Column 2045 (days past due) matches a
+// value when the row's number is at least the value's.
+//
+// The carry-forward row holds the summed amount (2022, 2023) with its debit
+// and credit split (2030/2031, 2033/2034) as a posting has it, so the running
+// balances after it start from the carried amount.
+// Rounding: sums of amounts use the file's amount decimals and rounding,
+// sums of amounts in currency the base data's currency decimals.
+
+#include <memory>
+#include <vector>
+
+#include "foundation/CStringW.h"
+#include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "journal/JournalCodes.h"
+#include "reportparams/DatiSelezionaPeriodo.h"
+
+class BDTabDati;
+class JournalBase;
+
+struct JournalSelectionCriteria {
+  // The value added to the column's set.
+  void AddFilter(int column, const CStringW& value) { filters[column].insert(value); }
+
+  bool allValues = false;
+  bool allFilters = true;
+  bool prefixMatch = false;
+  bool carryForward = false;
+  std::map<int, JournalCodeSet> filters;
+  DatiSelezionaPeriodo period;
+};
+
+struct GroupingLevel {
+  int columnId = 0;
+  CStringW value;
+};
+// Adds a level when its column id is above 0.
+void AddGroupingLevel(std::vector<GroupingLevel>& levels, int columnId, const CStringW& value);
+
+// Fields of an invoice summary (a Riga used as a record).
+namespace jrn::summary {
+inline constexpr int kInvoice = 1;
+inline constexpr int kAccount = 2;
+inline constexpr int kFirstDate = 3;
+inline constexpr int kAmountCurrency = 4;
+inline constexpr int kAmount = 5;
+inline constexpr int kCurrency = 6;
+inline constexpr int kDaysPastDue = 7;
+inline constexpr int kLastReminder = 8;
+}  // namespace jrn::summary
+
+class JournalBaseSelection {
+ public:
+  static constexpr char16_t kCarryForwardText[] = u"CarryForward";
+
+  explicit JournalBaseSelection(JournalBase* journal);
+  virtual ~JournalBaseSelection() = default;
+  JournalBaseSelection(const JournalBaseSelection&) = delete;
+  JournalBaseSelection& operator=(const JournalBaseSelection&) = delete;
+
+  // The journal's table 161 with the selected rows; null without a journal.
+  virtual BDTabDati* Show();
+
+  void Select(const RigaList& source, RigaList& destination, const JournalSelectionCriteria& criteria,
+              bool clearDestination) const;
+  void SelectFromJournal(const JournalSelectionCriteria& criteria, bool clear);
+  void SelectFrom(const RigaList& source, const JournalSelectionCriteria& criteria, bool clear);
+  // Whether the row passes the criteria's filters (the period aside).
+  static bool PassesFilters(const Riga& row, const JournalSelectionCriteria& criteria);
+
+  std::unique_ptr<RigaList> CopyRows() const { return std::make_unique<RigaList>(m_rows); }
+  // Sums of 2022 and 2023 over the rows; empty when zero.
+  void SumAmounts(CStringW& amount, CStringW& amountCurrency) const;
+  // Empty when no row has a value in the column.
+  CStringW SumField(int column, bool baseCurrency) const;
+  void SortRows(int firstColumn, int secondColumn);
+  // Group totals of the amount columns (group rows carry 2001, members name
+  // theirs in 2002), the rows in group order, then the running balances
+  // 2032 and 2035; with totalsOnly only the group rows that have members stay.
+  void ComputeTotalsAndBalances(bool totalsOnly);
+  // Account (2013) to description (2015); a later row wins.
+  JournalCodeMap<CStringW> GetAccountDescriptions() const;
+  // Per account and invoice (JournalPairKey), the summary of its first date;
+  // an empty account: every account.
+  JournalCodeMap<Riga> GetInvoiceSummaries(const CStringW& account) const;
+  // Group rows with an account get its description; with an invoice its
+  // first date, currency, days past due and last reminder.
+  void CompleteGroupRows();
+
+  RigaList& GetRows() { return m_rows; }
+  const RigaList& GetRows() const { return m_rows; }
+
+ private:
+  DecimalFormat AmountFormat() const;
+  DecimalFormat CurrencyFormat() const;
+
+  JournalBase* m_journal;
+  RigaList m_rows;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// Texts as keys of the journal's ordered sets and maps (account codes, origin
+// tags, invoice keys): compared unit by unit, case-sensitive.
+
+#include <map>
+#include <set>
+#include <string_view>
+
+#include "foundation/CStringW.h"
+
+// Transparent: a field read in place (a view into a row) finds its key
+// without a string made for it.
+struct JournalTextLess {
+  using is_transparent = void;
+  bool operator()(const CStringW& a, const CStringW& b) const { return a.View() < b.View(); }
+  bool operator()(const CStringW& a, std::u16string_view b) const { return a.View() < b; }
+  bool operator()(std::u16string_view a, const CStringW& b) const { return a < b.View(); }
+};
+
+using JournalCodeSet = std::set<CStringW, JournalTextLess>;
+template <class Value>
+using JournalCodeMap = std::map<CStringW, Value, JournalTextLess>;
+
+// The key of a pair of texts (an account and an invoice): the two kept apart
+// by a unit no code holds, so that "1" + "23" and "12" + "3" stay two keys,
+// and pairs sort by their first text, then their second.
+inline CStringW JournalPairKey(const CStringW& first, const CStringW& second) {
+  CStringW key(first);
+  key.AppendChar(u'\x01');
+  key.Append(second);
+  return key;
+}

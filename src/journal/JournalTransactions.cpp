@@ -1,0 +1,296 @@
+#include "journal/JournalTransactions.h"
+
+#include <chrono>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/DatiBaseConta.h"
+#include "document/BDTabDati.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/DateUtil.h"
+#include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+#include "journal/JournalBuilder.h"
+#include "journal/JournalIds.h"
+#include "shell/AppGlobals.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+using namespace jrn::field;
+namespace trans = acc::trans;
+namespace account = acc::account;
+
+constexpr char16_t kNotDefined[] = u"ND";
+
+std::chrono::sys_days DayOf(const CStringW& date) {
+  using namespace std::chrono;
+  return sys_days(year(GetYearOfDate(date)) / month(static_cast<unsigned>(GetMonthOfDate(date))) /
+                  day(static_cast<unsigned>(GetDayOfDate(date))));
+}
+
+// Days from the first date to the second (negative when the second is
+// earlier); 0 when either is not a date.
+int DaysBetween(const CStringW& from, const CStringW& to) {
+  if (GetMonthOfDate(from) == 0 || GetMonthOfDate(to) == 0) return 0;
+  return static_cast<int>((DayOf(to) - DayOf(from)).count());
+}
+
+bool BeginsWith(const CStringW& text, const char16_t* prefix) {
+  return text.StartsWith(CStringW(prefix));
+}
+
+}  // namespace
+
+JournalTransactions::JournalTransactions(ContBase* conta) : JournalBase(conta) {}
+
+CStringW JournalTransactions::Today() const { return m_today.HasText() ? m_today : GetTodayText(); }
+
+void JournalTransactions::Build() {
+  if (m_conta == nullptr) return;
+  m_rows.RemoveAll();
+  m_files.clear();
+  m_accounts.RemoveAll();
+  m_categories.RemoveAll();
+  m_knownAccounts.clear();
+  m_accountInfo.clear();
+  m_cashAccounts.clear();
+  JournalBuilder(m_conta, this).Run(CStringW(u"C"));
+  if (m_param.includiAnnoPrecedente && m_conta->GetBaseData().NomeFileAnnoPrecedente.HasText()) {
+    AddPreviousYear(m_conta, 1);
+  }
+  BuildAccountInfo();
+  if (m_conta->IsDoubleEntry()) AssignSections();
+  CompleteRows();
+  if (m_param.includiClienti && m_param.csGruppoClienti.HasText()) {
+    ComputeInvoiceStatus();
+    if (m_param.controllaDuplicati) CheckDuplicates();
+  }
+}
+
+bool JournalTransactions::AddPreviousYear(ContBase* conta, int depth) {
+  if (conta == nullptr || depth > m_param.maxDepth) return false;
+  bool openedHere = false;
+  QulCartella* file = conta->OpenPreviousYearFile(conta->GetBaseData(), openedHere);
+  if (file == nullptr) return false;
+  auto* previous = dynamic_cast<ContBase*>(file->GetAction());
+  if (previous != nullptr) {
+    CStringW tag(u"P");
+    CStringW number;
+    number.SetInt(depth, true);
+    tag.Append(number);
+    JournalBuilder(previous, this).Run(tag);
+    if (m_param.includiAnnoPrecedente && previous->GetBaseData().NomeFileAnnoPrecedente.HasText()) {
+      AddPreviousYear(previous, depth + 1);
+    }
+  }
+  // A file this build opened goes again; one the user had open stays.
+  if (openedHere) GetListaCartelle()->CloseDocument(file, false);
+  return previous != nullptr;
+}
+
+void JournalTransactions::BuildAccountInfo() {
+  m_accountInfo.clear();
+  // The first row of each group: its description and the group it belongs to.
+  JournalCodeMap<const Riga*> groups;
+  for (const auto& row : m_accounts) {
+    const CStringW group = row->GetField(account::kGroup);
+    if (group.HasText()) groups.emplace(group, row.get());
+  }
+  JournalCodeSet reported;
+  for (const auto& row : m_accounts) {
+    const CStringW code = row->GetField(account::kAccount);
+    if (code.IsEmpty() || m_accountInfo.count(code) != 0) continue;
+    JournalAccountInfo info;
+    info.account = code;
+    info.description = row->GetField(account::kDescription);
+    info.gr = row->GetField(account::kGr);
+    info.bClass = row->GetField(dbl::account::kBClass);
+    info.balance = row->GetField(account::kBalance);
+    auto found = groups.find(info.gr);
+    if (found != groups.end()) info.grDescription = found->second->GetField(account::kDescription);
+    // The path upwards; a group already on it closes a loop of the chart,
+    // which is reported and ends the path there.
+    CStringW path = info.gr;
+    JournalCodeSet onPath;
+    onPath.insert(info.gr);
+    CStringW current = info.gr;
+    while (current.HasText()) {
+      auto link = groups.find(current);
+      if (link == groups.end()) break;
+      const CStringW next = link->second->GetField(account::kGr);
+      if (next.IsEmpty()) break;
+      if (onPath.count(next) != 0) {
+        if (reported.insert(next).second) {
+          BDTabDati* table = m_conta != nullptr ? m_conta->GetAccounts() : nullptr;
+          GetMsgMgr()->AddMsgIdItem(table, next, StringIds::kMsgGroupLoop);
+        }
+        break;
+      }
+      onPath.insert(next);
+      CStringW longer(next);
+      longer.AppendChar(u'/');
+      longer.Append(path);
+      path = longer;
+      current = next;
+    }
+    info.grPath = path;
+    m_accountInfo.emplace(code, info);
+  }
+}
+
+void JournalTransactions::AssignSections() {
+  CStringW current;
+  for (const auto& row : m_accounts) {
+    const CStringW section = row->GetField(acc::syscol::kSection);
+    if (section.HasText()) current = section;
+    auto found = m_accountInfo.find(row->GetField(account::kAccount));
+    if (found != m_accountInfo.end() && found->second.section.IsEmpty()) found->second.section = current;
+  }
+}
+
+void JournalTransactions::CompleteRows() {
+  // Each completed row is written in a working record and copied back
+  // exactly into the pool's chunks: no row grows a buffer of its own.
+  BlockPool pool;
+  ContCampo values;
+  for (const auto& row : m_rows) {
+    auto found = m_accountInfo.find(row->GetFieldView(kAccount));
+    if (found == m_accountInfo.end()) continue;
+    const JournalAccountInfo& info = found->second;
+    values.AssignChars(row->values.GetRawBuffer(), row->values.GetLength());
+    values.SetField(kAccountDescription, info.description);
+    values.SetField(kAccountSection, info.section);
+    values.SetField(kAccountGrOriginal, info.gr);
+    values.SetField(kAccountGrDescription, info.grDescription);
+    values.SetField(kAccountGrPath, info.grPath);
+    values.SetField(kAccountClass, info.bClass);
+    CStringW amount = values.GetField(kAmount);
+    if (amount.HasText() && (info.section == u"2" || info.section == u"4")) amount.ToggleSign();
+    values.SetField(kAmountSection, amount);
+    row->values.AssignExactCopy(values);
+  }
+}
+
+bool JournalTransactions::IsCustomerInvoiceRow(const Riga& row) const {
+  if (row.GetFieldView(trans::kDocPayed).empty() || row.GetFieldView(kAccount).empty()) return false;
+  if (m_param.csGruppoClienti.IsEmpty()) return false;
+  const CStringW path = row.GetField(kAccountGrPath);
+  if (path.IsEmpty() || !path.Contains(m_param.csGruppoClienti)) return false;
+  return row.GetFieldInt(kOperationType) == jrn::kind::kMovement &&
+         row.GetFieldInt(kLineType) == jrn::kind::kActual;
+}
+
+void JournalTransactions::ComputeLastReminder() {
+  JournalCodeMap<CStringW> levels;
+  for (const auto& row : m_rows) {
+    if (!IsCustomerInvoiceRow(*row)) continue;
+    const CStringW docType = row->GetField(trans::kDocType);
+    CStringW level;
+    if (docType.GetLength() == 4 && BeginsWith(docType, u"19")) level = docType.Mid(3, 1);
+    const CStringW key = JournalPairKey(row->GetField(kAccount), row->GetField(trans::kDocPayed));
+    auto found = levels.find(key);
+    if (found == levels.end()) {
+      levels.emplace(key, level);
+    } else if (found->second.ToInt() < level.ToInt()) {
+      found->second = level;
+    }
+  }
+  for (const auto& row : m_rows) {
+    const CStringW invoice = row->GetField(trans::kDocPayed);
+    const CStringW code = row->GetField(kAccount);
+    if (invoice.IsEmpty() || code.IsEmpty()) continue;
+    auto found = levels.find(JournalPairKey(code, invoice));
+    row->SetField(kInvoiceLastReminder, found != levels.end() ? found->second : CStringW());
+  }
+}
+
+void JournalTransactions::ComputeInvoiceStatus() {
+  ComputeLastReminder();
+  struct Invoice {
+    Decimal balance;
+    CStringW due;
+  };
+  JournalCodeMap<Invoice> invoices;
+  for (const auto& row : m_rows) {
+    if (!IsCustomerInvoiceRow(*row)) continue;
+    CStringW due = row->GetField(trans::kDateExpiration);
+    if (due.IsEmpty()) {
+      CStringW from = row->GetField(trans::kDateDocument);
+      if (from.IsEmpty()) from = row->GetField(trans::kDate);
+      const CStringW docType = row->GetField(trans::kDocType);
+      const CStringW* days = &m_param.csPrimaScadenzaInGiorni;
+      if (BeginsWith(docType, u"19-")) {
+        days = docType == u"19-1" ? &m_param.csSecondaScadenzaInGiorni : &m_param.csTerzaScadenzaInGiorni;
+      }
+      if (from.HasText()) due = AddDays(from, days->ToInt());
+    }
+    const CStringW key = JournalPairKey(row->GetField(trans::kDocPayed), row->GetField(kAccount));
+    const Decimal amount = row->GetField(kAmount).ToDecimal();
+    auto found = invoices.find(key);
+    if (found == invoices.end()) {
+      invoices.emplace(key, Invoice{amount, due});
+      continue;
+    }
+    found->second.balance.Add(amount);
+    if (due.HasText() && (found->second.due.IsEmpty() || due.Greater(found->second.due))) {
+      found->second.due = due;
+    }
+  }
+  const CStringW today = Today();
+  for (const auto& row : m_rows) {
+    auto found = invoices.find(JournalPairKey(row->GetField(trans::kDocPayed), row->GetField(kAccount)));
+    if (found == invoices.end()) continue;
+    const Invoice& invoice = found->second;
+    row->SetField(kInvoiceDueDate, invoice.due);
+    if (invoice.balance.IsZero()) {
+      row->SetField(kInvoiceStatus, u"paid");
+      continue;
+    }
+    row->SetField(kInvoiceStatus, u"open");
+    const int days = invoice.due.HasText() ? DaysBetween(invoice.due, today) : 0;
+    CStringW text;
+    text.SetInt(days, false);
+    row->SetField(kInvoiceDaysPastDue, text);
+  }
+}
+
+void JournalTransactions::CheckDuplicates() {
+  // The messages of other steps stay: this check only adds its own.
+  JournalCodeSet seen;
+  JournalCodeMap<CStringW> found;
+  for (const auto& row : m_rows) {
+    if (!IsCustomerInvoiceRow(*row)) continue;
+    if (row->GetFieldView(kAmount).empty() && row->GetFieldView(kDebit).empty() &&
+        row->GetFieldView(kCredit).empty()) {
+      continue;
+    }
+    const auto orNotDefined = [&](int field) {
+      const CStringW text = row->GetField(field);
+      return text.HasText() ? text : CStringW(kNotDefined);
+    };
+    const CStringW parts[] = {row->GetField(trans::kDocPayed), orNotDefined(trans::kDocType),
+                              row->GetField(kAccount),         orNotDefined(kAmount),
+                              orNotDefined(kDebit),            orNotDefined(kCredit),
+                              orNotDefined(kCc3)};
+    static const char16_t* const kLabels[] = {u" Doc: ",    u" Type: ",  u" Cliente: ", u" Importo: ",
+                                              u" Dare: ",   u" Avere: ", u" CC3: "};
+    CStringW key;
+    for (const CStringW& part : parts) {
+      key.Append(part);
+      key.AppendChar(u'\x01');
+    }
+    if (seen.insert(key).second) continue;
+    CStringW text(u"Possibile duplicato: ");
+    for (int i = 0; i < 7; ++i) {
+      if (parts[i] == kNotDefined) continue;
+      text.Append(kLabels[i]);
+      text.Append(parts[i]);
+    }
+    found[JournalPairKey(parts[0], parts[2])] = text;
+  }
+  for (const auto& [key, text] : found) GetMsgMgr()->AddMsgTextItem(text);
+}

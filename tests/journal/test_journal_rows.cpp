@@ -1,0 +1,257 @@
+// The rows of the journal of movements: postings, openings, budget, period
+// keys, segments, cost centres, cash flow and the account data.
+
+#include <gtest/gtest.h>
+
+#include "accounting/cashbook/ContCassa.h"
+#include "document/FileKindFactory.h"
+#include "journal/JournalBuilder.h"
+#include "test_journal_support.h"
+
+using namespace jrntest;
+using namespace jrn::field;
+
+namespace {
+
+class JournalRowsTest : public ::testing::Test, public JournalBook {};
+
+// origin|kind|line|operation|date|account|amount|debit|credit|contra|segment 1|segment 2|year|
+// four-month period|month
+std::vector<std::string> PostingLines(const RigaList& rows) {
+  return Lines(rows, {kFileOrigin, kAccountType, kLineType, kOperationType, acc::trans::kDate, kAccount,
+                      kAmount, kDebit, kCredit, kContraAccount, kSegment1, kSegment1 + 1, kPeriodYear,
+                      kPeriodFourMonths, kPeriodMonth});
+}
+
+}  // namespace
+
+TEST_F(JournalRowsTest, EveryPostingOfTheBookInItsOrder) {
+  ContDoppia& kind = MakeCurrentYear();
+  JournalTransactions journal(&kind);
+  FullParameters(journal.GetParam());
+  journal.Build();
+  EXPECT_EQ(PostingLines(journal.GetRows()),
+            (std::vector<std::string>{
+                // Openings, in Accounts order.
+                "C|1|1|1|20250101|1000|500.00|500.00|||||2025|1|1",
+                "C|1|1|1|20250101|2800|-500.00||500.00||||2025|1|1",
+                // Invoice F1: debit with its segments, credit, VAT, then the
+                // three cost centres; only the account rows carry a contra.
+                "C|1|1|2|20250301|1100|108.00|108.00||3000|A|X|2025|1|3",
+                "C|1|1|2|20250301|3000|-100.00||100.00|1100|||2025|1|3",
+                "C|1|1|2|20250301|2200|-8.00||8.00|1100|||2025|1|3",
+                "C|2|1|2|20250301|.P1|108.00|108.00|||||2025|1|3",
+                "C|4|1|2|20250301|,Q1|108.00|108.00|||||2025|1|3",
+                "C|4|1|2|20250301|;R1|108.00|108.00|||||2025|1|3",
+                "C|1|1|2|20250310|1000|50.00|50.00||1100|||2025|1|3",
+                "C|1|1|2|20250310|1100|-50.00||50.00|1000|||2025|1|3",
+                // The reminder posts no amount.
+                "C|1|1|2|20250415|1100||||3000|||2025|1|4",
+                "C|1|1|2|20250415|3000||||1100|||2025|1|4",
+                "C|1|1|2|20250201|1101|200.00|200.00||3000|||2025|1|2",
+                "C|1|1|2|20250201|3000|-200.00||200.00|1101|||2025|1|2",
+                "C|1|1|2|20250220|1000|200.00|200.00||1101|||2025|1|2",
+                "C|1|1|2|20250220|1101|-200.00||200.00|1000|||2025|1|2",
+                "C|1|1|2|20250610|1101|300.00|300.00||3000|||2025|2|6",
+                "C|1|1|2|20250610|3000|-300.00||300.00|1101|||2025|2|6",
+                "C|1|1|2|20250610|1101|300.00|300.00||3000|||2025|2|6",
+                "C|1|1|2|20250610|3000|-300.00||300.00|1101|||2025|2|6",
+                "C|1|1|2|20250720|4000|100.00|100.00||1000|||2025|2|7",
+                "C|1|1|2|20250720|1000|-100.00||100.00|4000|||2025|2|7",
+                // Budget openings, then the monthly budget row until its end date.
+                "C|1|2|1|20250101|1000|500.00|500.00|||||2025|1|1",
+                "C|1|2|1|20250101|2800|-500.00||500.00||||2025|1|1",
+                "C|1|2|2|20250115|4000|100.00|100.00||1000|||2025|1|1",
+                "C|1|2|2|20250115|1000|-100.00||100.00|4000|||2025|1|1",
+                "C|1|2|2|20250215|4000|100.00|100.00||1000|||2025|1|2",
+                "C|1|2|2|20250215|1000|-100.00||100.00|4000|||2025|1|2",
+                "C|1|2|2|20250315|4000|100.00|100.00||1000|||2025|1|3",
+                "C|1|2|2|20250315|1000|-100.00||100.00|4000|||2025|1|3",
+            }));
+  // Every posting keeps the fields of its source row.
+  const Riga& vat = *journal.GetRows().GetAt(4);
+  EXPECT_EQ(Fields(vat, {acc::trans::kDescription, acc::trans::kDocPayed, acc::trans::kVatCode,
+                         kVatCodeWithoutSign, kCc1, kCc2, kCc3}),
+            "Invoice F1|F1|D8|D8|.P1|,Q1|;R1");
+  EXPECT_EQ(journal.GetFiles().size(), 1u);
+  EXPECT_EQ(Utf8(journal.GetFiles().at(W("C")).originTag), "C");
+}
+
+TEST_F(JournalRowsTest, AccountDataSectionsAndCashFlow) {
+  ContDoppia& kind = MakeCurrentYear();
+  JournalTransactions journal(&kind);
+  FullParameters(journal.GetParam());
+  journal.Build();
+  // account|description|BClass|section|Gr|Gr description|group path|amount by section|CF account|CF amount
+  const std::vector<std::string> lines =
+      Lines(journal.GetRows(), {kAccount, kAccountDescription, kAccountClass, kAccountSection,
+                                kAccountGrOriginal, kAccountGrDescription, kAccountGrPath, kAmountSection,
+                                kCashFlowContraAccount, kCashFlowAmount});
+  EXPECT_EQ(lines[0], "1000|Cash|1|1|LQ|Liquidity|1/10/LQ|500.00||");
+  // Sections 2 and 4 reverse the sign of the amount by section.
+  EXPECT_EQ(lines[1], "2800|Capital|2|2|2|Total liabilities|2|500.00||");
+  EXPECT_EQ(lines[2], "1100|Alpha|1|1|CL|Customers|1/10/CL|108.00||");
+  EXPECT_EQ(lines[3], "3000|Sales|4|4|4|Total revenue|4|100.00||");
+  // A cost centre takes the section it stands in.
+  EXPECT_EQ(lines[5], ".P1|Project||3||||108.00||");
+  // The customer paid in cash: a cash-flow row; the cash row itself is none.
+  EXPECT_EQ(lines[8], "1000|Cash|1|1|LQ|Liquidity|1/10/LQ|50.00||");
+  EXPECT_EQ(lines[9], "1100|Alpha|1|1|CL|Customers|1/10/CL|-50.00|1100|50.00");
+  EXPECT_EQ(lines[20], "4000|Rent|3|3|3|Total expenses|3|100.00|4000|-100.00");
+  EXPECT_EQ(lines[21], "1000|Cash|1|1|LQ|Liquidity|1/10/LQ|-100.00||");
+}
+
+TEST_F(JournalRowsTest, AccountSetKeepsOnlyItsAccounts) {
+  ContDoppia& kind = MakeCurrentYear();
+  JournalTransactions journal(&kind);
+  FullParameters(journal.GetParam());
+  journal.GetParam().accounts = {W("1000"), W(".P1")};
+  journal.GetParam().addBudget = false;
+  journal.Build();
+  EXPECT_EQ(Lines(journal.GetRows(), {kAccountType, acc::trans::kDate, kAccount, kAmount}),
+            (std::vector<std::string>{"1|20250101|1000|500.00", "2|20250301|.P1|108.00",
+                                      "1|20250310|1000|50.00", "1|20250220|1000|200.00",
+                                      "1|20250720|1000|-100.00"}));
+}
+
+TEST_F(JournalRowsTest, DefaultParametersGiveNoRowsAndShowOneEmptyRow) {
+  ContDoppia& kind = MakeCurrentYear();
+  JournalTransactions journal(&kind);
+  journal.Build();
+  EXPECT_EQ(journal.GetRows().GetCount(), 0);
+  BDTabDati* table = journal.Show();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetRowCount(), 1);
+  EXPECT_TRUE(table->GetRows().GetAt(0)->values.IsEmpty());
+}
+
+// Budget rows: a repetition stops at the row's end date or the period's end,
+// a row without repetition (or with one the calendar cannot take) stands
+// once whatever its date, and a variant outside the chosen ones is left out.
+TEST_F(JournalRowsTest, BudgetRowsRepeatUntilTheirEnd) {
+  ContDoppia& kind = MakeYear("2025", CurrentChart());
+  BDTabDati* budget = kind.GetBudget();
+  using namespace acc::trans;
+  Add(kind, budget, {{kDate, "20250115"}, {kRepeat, "1M"}, {kDateEnd, "20250331"}, {kDescription, "a"}});
+  Add(kind, budget, {{kDate, "20260301"}, {kDescription, "b"}});
+  Add(kind, budget, {{kDate, "20251001"}, {kRepeat, "3M"}, {kDescription, "c"}});
+  Add(kind, budget, {{kDate, "20250601"}, {kRepeat, "5X"}, {kDescription, "d"}});
+  Add(kind, budget, {{kDate, "20250101"}, {kRepeat, "1Y"}, {kVariant, "B"}, {kDescription, "e"}});
+  JournalTransactions journal(&kind);
+  journal.GetParam().variants = {W("A")};
+  JournalBuilder builder(&kind, &journal);
+  builder.Run(W("C"));  // takes the parameters
+  RigaList expanded;
+  builder.ExpandBudgetRows(*budget, expanded);
+  EXPECT_EQ(Lines(expanded, {kDescription, kDate, kRepeat, kDateEnd}),
+            (std::vector<std::string>{"a|20250115||", "a|20250215||", "a|20250315||", "b|20260301||",
+                                      "c|20251001||", "d|20250601||"}));
+}
+
+// Without a Budget table the yearly budget of an account is spread over the
+// months; a shorter period takes only its months, still of a twelfth each.
+TEST_F(JournalRowsTest, BudgetAmountsByMonth) {
+  std::vector<ChartRow> chart = CurrentChart();
+  ContDoppia& kind = MakeYear("2025", chart, false);
+  ASSERT_EQ(kind.GetBudget(), nullptr);
+  kind.GetAccounts()->GetRows().GetAt(16)->SetField(dbl::account::kBudget, W("1200.00"));
+  struct Case {
+    const char* name;
+    const char* begin;
+    const char* end;
+    int months;
+  };
+  for (const Case& c : {Case{"year", "", "", 12}, Case{"first quarter", "20250101", "20250331", 3}}) {
+    SCOPED_TRACE(c.name);
+    JournalTransactions journal(&kind);
+    journal.GetParam().addBudget = true;
+    if (*c.begin) {
+      journal.GetParam().period.specified = true;
+      journal.GetParam().period.begin = W(c.begin);
+      journal.GetParam().period.end = W(c.end);
+    }
+    journal.Build();
+    const std::vector<std::string> lines =
+        Lines(journal.GetRows(), {kLineType, kOperationType, acc::trans::kDescription, kAccount, kAmount});
+    ASSERT_EQ(lines.size(), static_cast<size_t>(c.months));
+    for (const std::string& line : lines) EXPECT_EQ(line, "2|2|Budget amount|4000|100.00");
+    EXPECT_EQ(Utf8(journal.GetRows().GetAt(0)->GetField(acc::trans::kDate)), "20250101");
+    EXPECT_EQ(Utf8(journal.GetRows().GetAt(c.months - 1)->GetField(acc::trans::kDate)),
+              c.months == 12 ? "20251201" : "20250301");
+  }
+}
+
+TEST_F(JournalRowsTest, PeriodKeysOfDates) {
+  ContDoppia& kind = MakeYear("2024", CurrentChart());
+  JournalTransactions journal(&kind);
+  JournalBuilder builder(&kind, &journal);
+  struct Case {
+    const char* date;
+    const char* keys;
+  };
+  const Case cases[] = {{"20240515", "2024|2|5"}, {"20240401", "2024|1|4"}, {"20240430", "2024|1|4"},
+                        {"20240501", "2024|2|5"}, {"20240901", "2024|3|9"}, {"20241231", "2024|3|12"},
+                        {"", "||"},               {"20240230", "||"}};
+  for (const Case& c : cases) {
+    Riga row = MakeRow({{acc::trans::kDate, c.date}, {kAccount, "1000"}});
+    builder.AppendRow(row);
+  }
+  std::vector<std::string> expected;
+  for (const Case& c : cases) expected.push_back(c.keys);
+  EXPECT_EQ(Lines(journal.GetRows(), {kPeriodYear, kPeriodFourMonths, kPeriodMonth}), expected);
+}
+
+TEST_F(JournalRowsTest, GroupPathReadsFromTheTopGroupDown) {
+  std::vector<ChartRow> chart = {
+      {"", "", "1000", "Cash", "1", "A", ""}, {"", "A", "", "Group A", "", "B", ""},
+      {"", "B", "", "Group B", "", "C", ""},  {"", "C", "", "Group C", "", "", ""}};
+  ContDoppia& kind = MakeYear("2025", chart);
+  JournalTransactions journal(&kind);
+  journal.Build();
+  ASSERT_EQ(journal.GetAccountInfo().count(W("1000")), 1u);
+  const JournalAccountInfo& info = journal.GetAccountInfo().at(W("1000"));
+  EXPECT_EQ(Utf8(info.grPath), "C/B/A");
+  EXPECT_EQ(Utf8(info.grDescription), "Group A");
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+// An income-and-expense file: each row posts on its account and on its
+// category, each the other's contra, without currency, with the signs the
+// kind gives them (income positive on both sides, expenses negative); the
+// journal has no opening rows for this kind.
+TEST_F(JournalRowsTest, IncomeAndExpenseRows) {
+  const FileKindMaker previous = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+  InstallCashBookKind();
+  DatiNuovaCartella params(TipoCartella(110, 100, 100));
+  QulCartella* made = app.Manager().CreateNewDocument(params, false);
+  ASSERT_NE(made, nullptr);
+  auto* kind = dynamic_cast<ContCassa*>(made->GetAction());
+  ASSERT_NE(kind, nullptr);
+  kind->GetBaseData().DataRegistrazioneObbligatoria = false;
+  kind->GetAccounts()->GetRows().RemoveAll();
+  kind->GetAccounts()->GetRows().AppendRow(
+      MakeRow({{acc::account::kAccount, "1000"}, {acc::account::kDescription, "Bank"},
+               {acc::account::kOpening, "40.00"}}), true);
+  kind->GetCategories()->GetRows().RemoveAll();
+  for (const char* code : {"3000", "4000"}) {
+    kind->GetCategories()->GetRows().AppendRow(MakeRow({{acc::account::kAccount, code}}), true);
+  }
+  kind->RebuildKeyIndexes(true);
+  BDTabDati* t = kind->GetTransactions();
+  t->GetRows().RemoveAll();
+  t->GetRows().AppendRow(MakeRow({{acc::trans::kDate, "20250110"}, {acc::cash::kAccount, "1000"},
+                                  {acc::cash::kCategory, "3000"}, {acc::cash::kIncome, "100.00"}}), true);
+  t->GetRows().AppendRow(MakeRow({{acc::trans::kDate, "20250120"}, {acc::cash::kAccount, "1000"},
+                                  {acc::cash::kCategory, "4000"}, {acc::cash::kExpenses, "30.00"}}), true);
+  kind->RecheckAll();
+  JournalTransactions journal(kind);
+  FullParameters(journal.GetParam());
+  journal.Build();
+  EXPECT_EQ(Lines(journal.GetRows(), {kAccountType, acc::trans::kDate, kAccount, kAccountCurrency, kAmount,
+                                      kDebit, kCredit, kContraAccount}),
+            (std::vector<std::string>{"1|20250110|1000||100.00|100.00||3000",
+                                      "1|20250110|3000||100.00|100.00||1000",
+                                      "1|20250120|1000||-30.00||30.00|4000",
+                                      "1|20250120|4000||-30.00||30.00|1000"}));
+  SetFileKindMaker(FileKindClass::kContCassa, previous);
+}

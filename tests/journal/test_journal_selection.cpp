@@ -1,0 +1,267 @@
+// The journal selection: filters, period and carry forward, sums, group
+// totals with running balances, account descriptions and invoice summaries,
+// on the rows of the real journal of the test book.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "journal/JournalBaseSelection.h"
+#include "test_journal_support.h"
+
+using namespace jrntest;
+using namespace jrn::field;
+
+namespace {
+
+class JournalSelectionTest : public ::testing::Test, public JournalBook {
+ protected:
+  JournalTransactions& BuildJournal() {
+    ContDoppia& kind = MakeCurrentYear();
+    m_journal = std::make_unique<JournalTransactions>(&kind);
+    FullParameters(m_journal->GetParam());
+    m_journal->GetParam().addBudget = false;
+    m_journal->GetParam().addSeparateLineForCostCenters = false;
+    m_journal->SetToday(W("20250601"));
+    m_journal->Build();
+    return *m_journal;
+  }
+
+  static JournalSelectionCriteria Period(const char* begin, const char* end, bool carry) {
+    JournalSelectionCriteria criteria;
+    criteria.period.specified = true;
+    criteria.period.begin = W(begin);
+    criteria.period.end = W(end);
+    criteria.carryForward = carry;
+    return criteria;
+  }
+
+  std::unique_ptr<JournalTransactions> m_journal;
+};
+
+std::vector<std::string> AccountLines(const RigaList& rows) {
+  return Lines(rows, {kAccount, acc::trans::kDate, kAmount});
+}
+
+}  // namespace
+
+TEST_F(JournalSelectionTest, FiltersCombineByAndOrAndPrefix) {
+  JournalTransactions& journal = BuildJournal();
+  const int all = journal.GetRows().GetCount();
+  struct Case {
+    const char* name;
+    std::function<void(JournalSelectionCriteria&)> set;
+    std::vector<std::string> kept;  // empty: count only
+    int count;
+  };
+  const Case cases[] = {
+      {"customers with open invoices",
+       [](JournalSelectionCriteria& c) {
+         c.AddFilter(kAccountGrOriginal, W("CL"));
+         c.AddFilter(kInvoiceStatus, W("open"));
+       },
+       {"1100|20250301|108.00", "1100|20250310|-50.00", "1100|20250415|", "1101|20250610|300.00",
+        "1101|20250610|300.00"},
+       5},
+      // An empty number counts as 0: only the rows not yet due (-39) fail.
+      {"days past due from 0", [](JournalSelectionCriteria& c) { c.AddFilter(kInvoiceDaysPastDue, W("0")); },
+       {}, all - 2},
+      {"days past due from 30",
+       [](JournalSelectionCriteria& c) { c.AddFilter(kInvoiceDaysPastDue, W("30")); },
+       {"1100|20250301|108.00", "1100|20250310|-50.00", "1100|20250415|"}, 3},
+      {"prefix",
+       [](JournalSelectionCriteria& c) {
+         c.prefixMatch = true;
+         c.AddFilter(kAccount, W("110"));
+         c.AddFilter(acc::trans::kDate, W("202502"));
+       },
+       {"1101|20250201|200.00", "1101|20250220|-200.00"}, 2},
+      {"one filter is enough",
+       [](JournalSelectionCriteria& c) {
+         c.allFilters = false;
+         c.AddFilter(kAccount, W("2800"));
+         c.AddFilter(kInvoiceStatus, W("paid"));
+       },
+       {"2800|20250101|-500.00", "1101|20250201|200.00", "1101|20250220|-200.00"}, 3},
+      {"one value is enough",
+       [](JournalSelectionCriteria& c) {
+         c.AddFilter(kAccount, W("2800"));
+         c.AddFilter(kAccount, W("2200"));
+       },
+       {"2800|20250101|-500.00", "2200|20250301|-8.00"}, 2},
+      {"every value must match",
+       [](JournalSelectionCriteria& c) {
+         c.allValues = true;
+         c.AddFilter(kAccount, W("2800"));
+         c.AddFilter(kAccount, W("2200"));
+       },
+       {}, 0},
+      {"no filter, all filters", [](JournalSelectionCriteria&) {}, {}, all},
+      {"no filter, one filter", [](JournalSelectionCriteria& c) { c.allFilters = false; }, {}, 0},
+      // Values compare exactly and case-sensitively.
+      {"case", [](JournalSelectionCriteria& c) { c.AddFilter(kInvoiceStatus, W("Open")); }, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalSelectionCriteria criteria;
+    c.set(criteria);
+    JournalBaseSelection selection(&journal);
+    selection.SelectFromJournal(criteria, true);
+    EXPECT_EQ(selection.GetRows().GetCount(), c.count);
+    if (!c.kept.empty()) EXPECT_EQ(AccountLines(selection.GetRows()), c.kept);
+  }
+}
+
+// Cash 1000 from 1 March to 30 June: the opening and the February row are
+// carried forward into one row at the top whose debit starts the running
+// balance; the July row is dropped. Without carry forward the rows before
+// the period are dropped; without a period every row stays.
+TEST_F(JournalSelectionTest, PeriodWithCarryForward) {
+  JournalTransactions& journal = BuildJournal();
+  struct Case {
+    const char* name;
+    JournalSelectionCriteria criteria;
+    std::vector<std::string> rows;  // description|date|amount|debit|credit|balance
+  };
+  Case cases[] = {
+      {"carry forward", Period("20250301", "20250630", true),
+       {"CarryForward||700.00|700.00||700.00", "Payment F1|20250310|50.00|50.00||750.00"}},
+      {"without carry forward", Period("20250301", "20250630", false),
+       {"Payment F1|20250310|50.00|50.00||50.00"}},
+      {"without period", JournalSelectionCriteria(),
+       {"Opening amount|20250101|500.00|500.00||500.00", "Payment F1|20250310|50.00|50.00||550.00",
+        "Payment F2|20250220|200.00|200.00||750.00", "Rent|20250720|-100.00||100.00|650.00"}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.criteria.AddFilter(kAccount, W("1000"));
+    JournalBaseSelection selection(&journal);
+    selection.SelectFromJournal(c.criteria, true);
+    selection.ComputeTotalsAndBalances(false);
+    EXPECT_EQ(Lines(selection.GetRows(), {acc::trans::kDescription, acc::trans::kDate, kAmount, kDebit,
+                                          kCredit, kBalance}),
+              c.rows);
+  }
+  // A second selection adds to the rows unless asked to clear them.
+  JournalBaseSelection selection(&journal);
+  JournalSelectionCriteria criteria;
+  criteria.AddFilter(kAccount, W("2800"));
+  selection.SelectFromJournal(criteria, true);
+  selection.SelectFromJournal(criteria, false);
+  EXPECT_EQ(selection.GetRows().GetCount(), 2);
+  selection.SelectFromJournal(criteria, true);
+  EXPECT_EQ(selection.GetRows().GetCount(), 1);
+}
+
+// For every account: its actual rows under one group row; the group's
+// debit less credit and the last running balance are the account's
+// balance in the book, and with totals only the group row alone remains.
+TEST_F(JournalSelectionTest, GroupTotalsAndRunningBalancesEqualTheBook) {
+  JournalTransactions& journal = BuildJournal();
+  ContBase& kind = *journal.GetConta();
+  for (const char* code : {"1000", "1100", "1101", "2200", "2800", "3000", "4000"}) {
+    SCOPED_TRACE(code);
+    int accountRow = -1;
+    ASSERT_TRUE(kind.FindAccountInAccounts(W(code), accountRow));
+    const std::string balance = Utf8(kind.GetAccounts()->GetRows().GetAt(accountRow)->GetField(acc::account::kBalance));
+    ASSERT_FALSE(balance.empty());
+    for (bool totalsOnly : {false, true}) {
+      JournalSelectionCriteria criteria;
+      criteria.AddFilter(kAccount, W(code));
+      criteria.AddFilter(kLineType, W("1"));
+      JournalBaseSelection selection(&journal);
+      selection.SelectFromJournal(criteria, true);
+      selection.SortRows(acc::trans::kDate, kAccount);
+      RigaList& rows = selection.GetRows();
+      for (const auto& row : rows) row->SetField(kGr, W(code));
+      rows.AppendRow(MakeRow({{kGroup, code}, {kAccount, code}}), true);
+      selection.ComputeTotalsAndBalances(totalsOnly);
+      selection.CompleteGroupRows();
+      const Riga& group = *rows.GetAt(rows.GetCount() - 1);
+      ASSERT_EQ(Utf8(group.GetField(kGroup)), code);
+      CStringW total = group.GetField(kDebit);
+      total.SubtractNumber(group.GetField(kCredit), 2, 3);
+      EXPECT_EQ(Utf8(total), balance);
+      EXPECT_EQ(Utf8(group.GetField(kBalance)), balance);
+      if (totalsOnly) {
+        EXPECT_EQ(rows.GetCount(), 1);
+        continue;
+      }
+      EXPECT_EQ(Utf8(group.GetField(kAccountDescription)),
+                Utf8(kind.GetAccounts()->GetRows().GetAt(accountRow)->GetField(acc::account::kDescription)));
+      // The last row that moves the account (a reminder moves nothing).
+      std::string last;
+      for (int32_t i = 0; i + 1 < rows.GetCount(); ++i) {
+        const Riga& row = *rows.GetAt(i);
+        if (row.GetField(kDebit).HasText() || row.GetField(kCredit).HasText()) last = Utf8(row.GetField(kBalance));
+      }
+      EXPECT_EQ(last, balance);
+    }
+  }
+}
+
+TEST_F(JournalSelectionTest, SumsOfTheSelectedRows) {
+  JournalTransactions& journal = BuildJournal();
+  JournalSelectionCriteria criteria;
+  criteria.AddFilter(kAccount, W("1100"));
+  JournalBaseSelection selection(&journal);
+  selection.SelectFromJournal(criteria, true);
+  CStringW amount;
+  CStringW amountCurrency;
+  selection.SumAmounts(amount, amountCurrency);
+  EXPECT_EQ(Utf8(amount), "58.00");
+  EXPECT_EQ(Utf8(selection.SumField(kDebit, true)), "108.00");
+  EXPECT_EQ(Utf8(selection.SumField(kCredit, true)), "50.00");
+  EXPECT_EQ(Utf8(selection.SumField(kBalance, true)), "");
+  std::unique_ptr<RigaList> copy = selection.CopyRows();
+  EXPECT_EQ(copy->GetCount(), 3);
+}
+
+// One summary per account and invoice: its first date with the amounts of
+// that date (two postings of 300.00 on 10 June make 600.00); later payments
+// change nothing. Group rows take the summary of their invoice.
+TEST_F(JournalSelectionTest, InvoiceSummariesAndGroupRows) {
+  JournalTransactions& journal = BuildJournal();
+  JournalBaseSelection selection(&journal);
+  JournalSelectionCriteria criteria;
+  criteria.AddFilter(kAccountGrOriginal, W("CL"));
+  selection.SelectFromJournal(criteria, true);
+  std::vector<std::string> summaries;
+  for (const auto& [key, summary] : selection.GetInvoiceSummaries(CStringW())) {
+    summaries.push_back(Fields(summary, {1, 2, 3, 4, 5, 6, 7, 8}));
+  }
+  EXPECT_EQ(summaries, (std::vector<std::string>{"F1|1100|20250301||108.00||37|1",
+                                                 "F2|1101|20250201||200.00|||",
+                                                 "F3|1101|20250610||600.00||-39|"}));
+  EXPECT_EQ(selection.GetInvoiceSummaries(W("1100")).size(), 1u);
+  EXPECT_EQ(Utf8(selection.GetAccountDescriptions().at(W("1101"))), "Beta");
+
+  RigaList& rows = selection.GetRows();
+  rows.AppendRow(MakeRow({{kGroup, "F3"}, {kAccount, "1101"}, {acc::trans::kDocPayed, "F3"}}), true);
+  rows.AppendRow(MakeRow({{kGroup, "F9"}, {kAccount, "1199"}, {acc::trans::kDocPayed, "F9"}}), true);
+  selection.CompleteGroupRows();
+  EXPECT_EQ(Fields(*rows.GetAt(rows.GetCount() - 2),
+                   {kAccountDescription, acc::trans::kDate, kInvoiceDaysPastDue, kInvoiceLastReminder}),
+            "Beta|20250610|-39|");
+  EXPECT_EQ(Fields(*rows.GetAt(rows.GetCount() - 1),
+                   {kAccountDescription, acc::trans::kDate, kInvoiceDaysPastDue, kInvoiceLastReminder}),
+            "|||");
+}
+
+// The selection shows in the journal's table.
+TEST_F(JournalSelectionTest, ShowPutsTheSelectionInTheJournalTable) {
+  JournalTransactions& journal = BuildJournal();
+  JournalBaseSelection selection(&journal);
+  JournalSelectionCriteria criteria;
+  criteria.AddFilter(kAccount, W("2800"));
+  selection.SelectFromJournal(criteria, true);
+  BDTabDati* table = selection.Show();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetRowCount(), 1);
+  EXPECT_EQ(Utf8(table->GetRows().GetAt(0)->GetField(kAmount)), "-500.00");
+  std::vector<GroupingLevel> levels;
+  AddGroupingLevel(levels, 0, W("none"));
+  AddGroupingLevel(levels, kAccount, W("2800"));
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0].columnId, kAccount);
+}
