@@ -195,9 +195,6 @@ bool CStringWBase::SubtractNumber(const CStringWBase& other, int decimals, int r
   return AddSubtractNumber(other, decimals, rounding, 2);
 }
 
-// Lengths typed in the option pages: the pages show a point and no thousands
-// separators, so a comma is read as the decimal point too ("1,5" is 1.5, not
-// 15).
 int32_t CStringWBase::ToHundredths() const {
   CStringW number(*this);
   // A comma is read as the decimal point too ("1,5" under a comma locale).

@@ -89,7 +89,6 @@ TEST(NumberTextRead, ToHundredthsKeepsNumberCharsReadsCommaAsPointAndRoundsHalfE
       {u"-0.005", 0},    {u"", 0},        {u"cm", 0},      {u"1.2.3", 0},  {u"a1b.5c", 150},
       // A comma is the decimal point as well; two separators are no number.
       {u"1,5 cm", 150},  {u"0,025", 2},   {u"-1,255", -126}, {u"1,234.5", 0},
-      // A comma is the decimal point as well: typed "1,5" is 1.5, not 15.
       {u"1,5", 150},     {u"1,55 cm", 155}, {u"-0,5", -50}, {u"1,2.3", 0},
   };
   for (const Case& c : cases) {
