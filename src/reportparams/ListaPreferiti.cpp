@@ -42,11 +42,6 @@ CStringW EntryName(const tinyxml2::XMLElement* entry) {
   return name;
 }
 
-CStringW Trimmed(const CStringWBase& text) {
-  CStringW trimmed(text);
-  trimmed.TrimCharBoth(u' ');
-  return trimmed;
-}
 
 // Replaces the first element of the name among the root's children by a new
 // one with the text, appended at the end.
@@ -230,7 +225,7 @@ tinyxml2::XMLElement* ListaPreferiti::FindEntry(const CStringWBase& name) const 
 }
 
 bool ListaPreferiti::HasEntry(const CStringWBase& name) const {
-  return Trimmed(name).HasText() && FindEntry(name) != nullptr;
+  return TrimmedFavouriteName(name).HasText() && FindEntry(name) != nullptr;
 }
 
 void ListaPreferiti::GetNames(ListaCStringW& names) const {
@@ -262,12 +257,12 @@ CStringW ListaPreferiti::GetEntryDescription(const CStringWBase& name) const {
 }
 
 CStringW ListaPreferiti::StoreParameters(const CStringWBase& name, const ParametriDlgXML& record) {
-  if (Trimmed(name).IsEmpty()) return CStringW();
+  if (TrimmedFavouriteName(name).IsEmpty()) return CStringW();
   return StoreXml(name, record.WriteXml(*m_document));
 }
 
 CStringW ListaPreferiti::StoreXml(const CStringWBase& name, tinyxml2::XMLElement* element) {
-  const CStringW trimmed = Trimmed(name);
+  const CStringW trimmed = TrimmedFavouriteName(name);
   if (trimmed.IsEmpty()) return trimmed;
   if (tinyxml2::XMLElement* entry = FindEntry(trimmed)) {
     tinyxml2::XMLElement* parameters = entry->FirstChildElement(kParameters);
@@ -415,4 +410,10 @@ void ListaPreferiti::FillList(ListaContCampo& list, bool withMarks) const {
     list.Append(item);
   }
   list.SortByField(true);
+}
+
+CStringW TrimmedFavouriteName(const CStringWBase& text) {
+  CStringW trimmed(text);
+  trimmed.TrimCharBoth(u' ');
+  return trimmed;
 }

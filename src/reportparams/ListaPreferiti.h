@@ -36,6 +36,9 @@ class ListaContCampo;
 class ParametriDlgXML;
 class QulCartella;
 
+// A favourite's name as stored: without leading and trailing blanks.
+CStringW TrimmedFavouriteName(const CStringWBase& text);
+
 class ListaPreferiti {
  public:
   static constexpr const char16_t* kSection = u"PREFERITI";

@@ -4,16 +4,6 @@
 #include "reportparams/ListaPreferiti.h"
 #include "reportparams/ParametriDlgXML.h"
 
-namespace {
-
-CStringW Trimmed(const CStringWBase& text) {
-  CStringW trimmed(text);
-  trimmed.TrimCharBoth(u' ');
-  return trimmed;
-}
-
-}  // namespace
-
 PreferitiPagina::Aggiorna PreferitiPagina::Start() {
   if (m_store.GetEntryCount() > 0) return kList;
   const CStringW name = m_store.MakeUniqueName(CStringW());
@@ -41,7 +31,7 @@ CStringW PreferitiPagina::GetComment(const CStringWBase& name) const {
 CStringW PreferitiPagina::ProposeNewName() const { return m_store.MakeUniqueName(CStringW()); }
 
 bool PreferitiPagina::IsNewName(const CStringWBase& text) const {
-  const CStringW name = Trimmed(text);
+  const CStringW name = TrimmedFavouriteName(text);
   return name.HasText() && !m_store.HasEntry(name);
 }
 
@@ -79,7 +69,7 @@ PreferitiPagina::Aggiorna PreferitiPagina::SetDefault(const CStringWBase& select
 PreferitiPagina::Aggiorna PreferitiPagina::Rename(const CStringWBase& selected, const CStringWBase& typed,
                                                   CStringW& newName) {
   newName = CStringW(selected);
-  const CStringW text = Trimmed(typed);
+  const CStringW text = TrimmedFavouriteName(typed);
   if (selected.IsEmpty() || text == selected) return kNothing;
   if (IsCurrent(selected)) m_store.SaveLastUsed(m_record);
   if (!IsNewName(text)) return kNothing;

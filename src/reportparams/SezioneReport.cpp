@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kAmountType = 2;
 
-std::u16string U16(const CStringWBase& text) { return std::u16string(text.View()); }
+std::u16string SectionU16(const CStringWBase& text) { return std::u16string(text.View()); }
 
 std::u16string Number(int value) {
   const std::string digits = std::to_string(value);
@@ -303,7 +303,7 @@ Report::BaseNode* SezioneReport::Render(Report::BaseNode* node, void* context, i
   auto* table = new Report::TableNode();
   node->AppendChild(table);
   if (m_parameters->GetSectionMark().HasText())
-    table->SetTestSection(U16(m_parameters->GetSectionMark()));
+    table->SetTestSection(SectionU16(m_parameters->GetSectionMark()));
   const Riga* first = m_rows.empty() ? nullptr : GetRow(m_rows.front());
   if (!first) return nullptr;
 
@@ -399,10 +399,10 @@ Report::TableCellNode* SezioneReport::AddAmountCell(Report::TableRowNode* row,
   std::u16string classes(u"amount");
   CStringW text = AmountText(amount, classes);
   if (amount.HasText()) text.InsertThousands();
-  Report::TableCellNode* cell = row->AddCell(U16(text), classes);
+  Report::TableCellNode* cell = row->AddCell(SectionU16(text), classes);
   // The shown text has the user's separators, which a spreadsheet does not
   // read as a number; the attribute gives it the amount itself.
-  if (IsPlainAmount(amount.View())) cell->SetAttribute(u"x:num", U16(amount));
+  if (IsPlainAmount(amount.View())) cell->SetAttribute(u"x:num", SectionU16(amount));
   return cell;
 }
 
@@ -413,14 +413,14 @@ Report::SectionNode* SezioneReport::MakeForeignAmount(const CStringW& amount,
   CStringW text = AmountText(amount, classes);
   text.InsertThousands();
   auto* node = new Report::SectionNode(classes);
-  node->AddText(U16(text) + u" " + U16(currency));
+  node->AddText(SectionU16(text) + u" " + SectionU16(currency));
   return node;
 }
 
 Report::TableCellNode* SezioneReport::AddPercentageCell(Report::TableRowNode* row,
                                                         const CStringW& percentage) {
   std::u16string classes(u"percentage");
-  std::u16string text = U16(AmountText(percentage, classes));
+  std::u16string text = SectionU16(AmountText(percentage, classes));
   if (percentage.HasText()) {
     const LocaleInfo* locale = GetAppLocaleInfo();
     const char16_t point = locale ? locale->GetDecimalSeparator() : u'.';
@@ -436,7 +436,7 @@ Report::BaseNode* SezioneReport::RenderParagraphs(Report::BaseNode* node, int le
   auto* section = new Report::SectionNode();
   node->AppendChild(section);
   if (m_parameters->GetSectionMark().HasText())
-    section->SetTestSection(U16(m_parameters->GetSectionMark()));
+    section->SetTestSection(SectionU16(m_parameters->GetSectionMark()));
   bool marked = false;
   for (size_t i = 0; i < m_rows.size(); ++i) {
     const int index = m_rows[i];
@@ -457,11 +457,11 @@ Report::BaseNode* SezioneReport::RenderParagraphs(Report::BaseNode* node, int le
         const int rank = options->GetLevelRank();
         classes.push_back(rank == 2 ? u"theader2" : rank == 3 ? u"theader3" : u"theader1");
       }
-      Report::ParagraphNode* paragraph = section->AddParagraph(U16(text), JoinClasses(classes));
+      Report::ParagraphNode* paragraph = section->AddParagraph(SectionU16(text), JoinClasses(classes));
       paragraph->SetOutlineLevel(level);
       continue;
     }
-    section->AddParagraph(U16(text), JoinClasses(classes));
+    section->AddParagraph(SectionU16(text), JoinClasses(classes));
   }
   return section;
 }

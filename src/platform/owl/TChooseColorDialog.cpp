@@ -13,12 +13,12 @@ namespace OWL {
 
 namespace {
 
-QColor ToQColor(uint32_t colour) {
+QColor QColorOfRef(uint32_t colour) {
   return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                 static_cast<int>((colour >> 16) & 0xFF));
 }
 
-uint32_t FromQColor(const QColor& colour) {
+uint32_t ColourRefOf(const QColor& colour) {
   return static_cast<uint32_t>(colour.red()) | (static_cast<uint32_t>(colour.green()) << 8) |
          (static_cast<uint32_t>(colour.blue()) << 16);
 }
@@ -26,13 +26,13 @@ uint32_t FromQColor(const QColor& colour) {
 }  // namespace
 
 int TChooseColorDialog::Execute() {
-  for (int i = 0; i < kCustomColours; ++i) QColorDialog::setCustomColor(i, ToQColor(m_data.CustColors[i]));
+  for (int i = 0; i < kCustomColours; ++i) QColorDialog::setCustomColor(i, QColorOfRef(m_data.CustColors[i]));
   QWidget* owner = m_parent != nullptr ? static_cast<QWidget*>(m_parent->GetHandle()) : nullptr;
-  QColorDialog dialog(ToQColor(m_data.Color), owner);
+  QColorDialog dialog(QColorOfRef(m_data.Color), owner);
   dialog.setOption(QColorDialog::DontUseNativeDialog, true);
   if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
-  m_data.Color = FromQColor(dialog.selectedColor());
-  for (int i = 0; i < kCustomColours; ++i) m_data.CustColors[i] = FromQColor(QColorDialog::customColor(i));
+  m_data.Color = ColourRefOf(dialog.selectedColor());
+  for (int i = 0; i < kCustomColours; ++i) m_data.CustColors[i] = ColourRefOf(QColorDialog::customColor(i));
   return IDOK;
 }
 
