@@ -33,22 +33,6 @@ constexpr unsigned kEnglish = 9;
 constexpr int kFirstDataColumn = 6;
 constexpr int kFirstDataRow = 12;
 
-void AppendAttribute(ExportText& out, std::string_view name, std::u16string_view value) {
-  out.AppendRaw(' ');
-  out.AppendRaw(name);
-  out.AppendRaw("=\"");
-  out.AppendEscaped(value);
-  out.AppendRaw('"');
-}
-
-void AppendIntAttribute(ExportText& out, std::string_view name, int64_t value) {
-  out.AppendRaw(' ');
-  out.AppendRaw(name);
-  out.AppendRaw("=\"");
-  out.AppendInt(value);
-  out.AppendRaw('"');
-}
-
 CStringW Number(int64_t value) { return CStringW::FromAscii(std::to_string(value).c_str()); }
 
 CStringW FillText() { return CStringW(std::u16string(1, IdentifierFillChar()).c_str()); }
@@ -284,7 +268,9 @@ bool ConvToExcel::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
   const int32_t lastRow = std::min(wanted, first + kMaxDataRows - 1);
   const ColonnaList columns = GetColumns(table, viewId);
 
-  table->AssignRowIdentifiers(MakeTableName(table, m_options.usaNomiXML));
+  const bool cellNames = m_options.creaNomiCelle && !m_options.escludiStruttura;
+  const RowNames names(table, MakeTableName(table, m_options.usaNomiXML),
+                       cellNames || columns.HasColumn(BDTabDati::kRowIdentifierField));
   CollectNames(table, columns, lastRow);
   ReserveForTable(out, table);
   out.AppendRaw("<Worksheet ");
@@ -297,7 +283,6 @@ bool ConvToExcel::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
   out.AppendRaw("</Table>\r\n\r\n");
   WriteWorksheetOptions(out);
   out.AppendRaw("</Worksheet>\r\n\r\n");
-  table->RemoveRowIdentifiers();
 
   if (wanted > lastRow) {
     // The sheet is full: say which table lost how many rows.

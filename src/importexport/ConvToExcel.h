@@ -59,6 +59,10 @@ class ConvToExcel : public ConvToXml {
   };
   const std::vector<Name>& GetNames() const { return m_names; }
 
+ protected:
+  // The head lists the names of every table.
+  bool HeadListsTables() const override { return true; }
+
  private:
   void WriteDocumentProperties(ExportText& out);
   void WriteStyles(ExportText& out);

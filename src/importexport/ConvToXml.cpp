@@ -6,6 +6,7 @@
 #include "document/Colonna.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
+#include "foundation/ContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/Progress.h"
@@ -53,23 +54,6 @@ bool IsNameStart(char32_t c) {
 bool IsNameChar(char32_t c) {
   return IsNameStart(c) || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9') || c == 0xB7 ||
          (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
-}
-
-// " name="value"" with the value escaped.
-void AppendAttribute(ExportText& out, std::string_view name, std::u16string_view value) {
-  out.AppendRaw(' ');
-  out.AppendRaw(name);
-  out.AppendRaw("=\"");
-  out.AppendEscaped(value);
-  out.AppendRaw('"');
-}
-
-void AppendIntAttribute(ExportText& out, std::string_view name, int64_t value) {
-  out.AppendRaw(' ');
-  out.AppendRaw(name);
-  out.AppendRaw("=\"");
-  out.AppendInt(value);
-  out.AppendRaw('"');
 }
 
 // A stored date ("yyyymmdd") as "yyyy-mm-dd"; anything else as stored.
@@ -183,6 +167,27 @@ void ConvToXml::AppendIsoValue(ExportText& out, int type, std::u16string_view va
   out.AppendEscaped(value);
 }
 
+ConvToXml::RowNames::RowNames(BDTabDati* table, const CStringWBase& prefix, bool needed)
+    : m_table(needed ? table : nullptr) {
+  if (m_table == nullptr) return;
+  RigaList& rows = table->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const std::u16string_view value = rows.GetAt(i)->GetFieldView(BDTabDati::kRowIdentifierField);
+    if (!value.empty()) m_kept.emplace_back(i, CStringW(std::u16string(value).c_str()));
+  }
+  table->AssignRowIdentifiers(prefix);
+}
+
+ConvToXml::RowNames::~RowNames() {
+  if (m_table == nullptr) return;
+  m_table->RemoveRowIdentifiers();
+  RigaList& rows = m_table->GetRows();
+  for (const auto& [position, value] : m_kept) {
+    Riga* row = rows.GetAt(position);
+    if (row != nullptr) row->SetField(BDTabDati::kRowIdentifierField, value);
+  }
+}
+
 CStringW ConvToXml::MakeTableName(const BDTabDati* table, bool useXmlNames) const {
   if (table == nullptr) return CStringW();
   CStringW name = useXmlNames ? table->GetXmlName() : table->GetName();
@@ -262,9 +267,10 @@ bool ConvToXml::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
     m_options.nrPrimaRiga = 0;
     m_options.nrUltimaRiga = table->GetRowCount() - 1;
   }
-  table->AssignRowIdentifiers(MakeTableName(table, m_options.usaNomiXML));
-  WriteTableBlock(out, table, GetColumns(table, viewId));
-  table->RemoveRowIdentifiers();
+  const ColonnaList columns = GetColumns(table, viewId);
+  const RowNames names(table, MakeTableName(table, m_options.usaNomiXML),
+                       columns.HasColumn(BDTabDati::kRowIdentifierField));
+  WriteTableBlock(out, table, columns);
   return true;
 }
 
@@ -385,6 +391,16 @@ void ConvToXml::WriteRowList(ExportText& out, const BDTabDati* table, const Colo
     tags.push_back({column.GetColumnId(), column.GetType(), open.ToUtf8(), close.ToUtf8()});
   }
 
+  // One walk of each row's values finds the section mark and every cell
+  // (a record answers up to 64 keys in one walk).
+  std::vector<int> keys{kSectionHeaderField};
+  for (const CellTags& cell : tags) keys.push_back(cell.columnId);
+  std::vector<int> sorted(keys);
+  std::sort(sorted.begin(), sorted.end());
+  const bool oneWalk = keys.size() <= 64 && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+  const ContCampo::FieldKeys walk(keys.data(), oneWalk ? static_cast<int>(keys.size()) : 0);
+  std::vector<std::u16string_view> views(keys.size());
+
   AppendOpenTag(out, "RowList");
   const RigaList& rows = table->GetRows();
   BeginProgress(rows.GetCount(), StringIds::kTextPreparingData);
@@ -393,6 +409,12 @@ void ConvToXml::WriteRowList(ExportText& out, const BDTabDati* table, const Colo
     const Riga* row = rows.GetAt(position);
     if (row == nullptr) continue;
     GetProgress().Step(1);
+    if (oneWalk) {
+      std::fill(views.begin(), views.end(), std::u16string_view());
+      row->values.GetFieldViews(walk, views.data());
+    } else {
+      for (size_t i = 0; i < keys.size(); ++i) views[i] = row->GetFieldView(keys[i]);
+    }
     out.AppendRaw("<Row");
     AppendIntAttribute(out, "ID", position + 1);
     out.AppendRaw(">\r\n");
@@ -401,10 +423,11 @@ void ConvToXml::WriteRowList(ExportText& out, const BDTabDati* table, const Colo
     AppendFlag(out, "NewPage", row->newPage);
     AppendElementInt(out, "Error", row->messageLevel, false);
     if (row->textStyle != 0) AppendElement(out, "Style", TextStyleToText(row->textStyle).View(), false);
-    if (row->GetFieldView(kSectionHeaderField) == kSectionHeader) AppendElementInt(out, "SectionHeader", 1, true);
-    for (const CellTags& cell : tags) {
-      const std::u16string_view value = row->GetFieldView(cell.columnId);
+    if (views[0] == kSectionHeader) AppendElementInt(out, "SectionHeader", 1, true);
+    for (size_t i = 0; i < tags.size(); ++i) {
+      const std::u16string_view value = views[i + 1];
       if (value.empty()) continue;
+      const CellTags& cell = tags[i];
       out.AppendRaw(cell.open);
       AppendIsoValue(out, cell.type, value);
       out.AppendRaw(cell.close);

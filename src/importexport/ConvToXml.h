@@ -11,6 +11,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "document/ColonnaList.h"
 #include "importexport/ConvertTabellaTo.h"
@@ -58,6 +60,24 @@ class ConvToXml : public ConvertTabellaTo {
   static void AppendIsoValue(ExportText& out, int type, std::u16string_view value);
 
  protected:
+  // The rows' unique names for the length of a table's conversion: given on
+  // construction (prefixed with the table's name), removed on destruction.
+  // Values a row held in the names' field before are put back, so that an
+  // export never changes the table. Only when needed: the names are written
+  // through an exported column numbered 1 (and the Excel cell names); a
+  // large table's export does without the work otherwise.
+  class RowNames {
+   public:
+    RowNames(BDTabDati* table, const CStringWBase& prefix, bool needed);
+    ~RowNames();
+    RowNames(const RowNames&) = delete;
+    RowNames& operator=(const RowNames&) = delete;
+
+   private:
+    BDTabDati* m_table;
+    std::vector<std::pair<int32_t, CStringW>> m_kept;
+  };
+
   // The twenty (or, for Excel, nineteen) text styles in the order of the
   // style list: sizes default, 8, 10, 12, 14, each plain, bold, italic,
   // bold and italic.

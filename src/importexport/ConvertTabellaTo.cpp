@@ -37,6 +37,29 @@ bool ConvertTabellaTo::ConvertToFile(TipoFile& out, QulCartella* document) {
   return text.WriteTo(out);
 }
 
+bool ConvertTabellaTo::ConvertTablesToFile(TipoFile& out, QulCartella* document,
+                                           const std::vector<TableToConvert>& tables) {
+  if (HeadListsTables()) {
+    for (const TableToConvert& item : tables) {
+      ExportText part;
+      if (!ConvertTable(part, item.table, item.viewId)) return false;
+      AddPart(std::move(part));
+    }
+    return ConvertToFile(out, document);
+  }
+  ExportText text;
+  BeginDocument(text, document);
+  for (const ExportText& part : m_parts) text.Append(part);
+  text.StreamTo(&out);
+  if (!text.Flush()) return false;
+  for (const TableToConvert& item : tables) {
+    if (!ConvertTable(text, item.table, item.viewId)) return false;
+    if (!text.Flush()) return false;
+  }
+  EndDocument(text);
+  return text.Flush();
+}
+
 bool ConvertTabellaTo::ConvertTableToString(ExportText& out, QulCartella* file, BDTabDati* table,
                                             int viewId) {
   ExportText part;
@@ -98,6 +121,22 @@ void ConvertTabellaTo::AppendCloseTag(ExportText& out, std::string_view name) {
   out.AppendRaw(name);
   out.AppendRaw('>');
   out.AppendCrLf();
+}
+
+void ConvertTabellaTo::AppendAttribute(ExportText& out, std::string_view name, std::u16string_view value) {
+  out.AppendRaw(' ');
+  out.AppendRaw(name);
+  out.AppendRaw("=\"");
+  out.AppendEscaped(value);
+  out.AppendRaw('"');
+}
+
+void ConvertTabellaTo::AppendIntAttribute(ExportText& out, std::string_view name, int64_t value) {
+  out.AppendRaw(' ');
+  out.AppendRaw(name);
+  out.AppendRaw("=\"");
+  out.AppendInt(value);
+  out.AppendRaw('"');
 }
 
 CStringW ConvertTabellaTo::MakeHref(const CStringWBase& path) {

@@ -64,6 +64,21 @@ class ConvertTabellaTo {
   virtual int GetLastError() const;
   virtual CStringW GetLastErrorText() const;
 
+  // The tables of a whole-document export, each with its view (0: the
+  // current view).
+  struct TableToConvert {
+    BDTabDati* table;
+    int viewId;
+  };
+  // Converts the tables and writes the whole document into the open file:
+  // the head, the parts added before, the tables, the tail. A converter
+  // whose head does not list what the tables hold writes each table while
+  // converting it, through one reused block of memory: an export of any
+  // size needs little memory and writes each byte once. The others convert
+  // the tables into parts first. False when a table cannot be converted or
+  // at the first failing write.
+  bool ConvertTablesToFile(TipoFile& out, QulCartella* document, const std::vector<TableToConvert>& tables);
+
   // One table as a whole document: the table converted into a part, then
   // the document assembled, so that a head that lists what the tables hold
   // (the names of a workbook) lists this table's too.
@@ -88,6 +103,9 @@ class ConvertTabellaTo {
   static void AppendOpenTag(ExportText& out, std::string_view name);
   static void AppendEmptyTag(ExportText& out, std::string_view name);
   static void AppendCloseTag(ExportText& out, std::string_view name);
+  // " name="value"", the value escaped.
+  static void AppendAttribute(ExportText& out, std::string_view name, std::u16string_view value);
+  static void AppendIntAttribute(ExportText& out, std::string_view name, int64_t value);
   // A path as a quoted reference: backslashes become "/", a path with ":"
   // but without "://" gets "file:///" in front; quoted also when empty.
   static CStringW MakeHref(const CStringWBase& path);
@@ -96,6 +114,10 @@ class ConvertTabellaTo {
   static void ReserveForTable(ExportText& out, const BDTabDati* table);
 
  protected:
+  // Whether the head lists what the converted tables hold (so it can only
+  // be built after them).
+  virtual bool HeadListsTables() const { return false; }
+
   ConvertTo_Parametri m_options;
   std::vector<ExportText> m_parts;
 };

@@ -1,11 +1,19 @@
 #include "importexport/ExportText.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "foundation/TipoFile.h"
 
 namespace {
+
+// The size of a huge page of the processor's memory management.
+constexpr size_t kHugePage = 2 * 1024 * 1024;
 
 // U+FFFD in UTF-8.
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
@@ -31,9 +39,20 @@ ExportText& ExportText::operator=(const ExportText& other) {
   return *this;
 }
 
+void ExportText::FreeMemory::operator()(char* memory) const { std::free(memory); }
+
 void ExportText::NewBlock(size_t capacity) {
   Block block;
-  block.data.reset(new char[capacity]);
+  if (capacity >= kHugePage) {
+    capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+    block.data.reset(static_cast<char*>(std::aligned_alloc(kHugePage, capacity)));
+#ifdef MADV_HUGEPAGE
+    if (block.data) ::madvise(block.data.get(), capacity, MADV_HUGEPAGE);
+#endif
+  } else {
+    block.data.reset(static_cast<char*>(std::malloc(capacity)));
+  }
+  if (!block.data) throw std::bad_alloc();
   block.capacity = capacity;
   m_blocks.push_back(std::move(block));
 }
@@ -48,7 +67,30 @@ void ExportText::Reserve(size_t bytes) {
   if (bytes > m_blockSize) m_blockSize = bytes;
 }
 
+void ExportText::StreamTo(TipoFile* file) {
+  m_stream = file;
+  m_streamFailed = false;
+}
+
+bool ExportText::Flush() {
+  if (m_stream != nullptr) {
+    for (Block& block : m_blocks) {
+      if (!m_streamFailed && block.size > 0 && !m_stream->Write(block.data.get(), 1, block.size)) {
+        m_streamFailed = true;
+      }
+      block.size = 0;
+    }
+    m_size = 0;
+  }
+  return !m_streamFailed;
+}
+
 char* ExportText::Room(size_t count) {
+  if (m_stream != nullptr && !m_blocks.empty() && m_blocks.back().Left() < count) {
+    // The block is full: out to the file, and filled again from its start.
+    Flush();
+    if (m_blocks.back().capacity < std::max(count, m_blockSize)) m_blocks.clear();
+  }
   if (m_blocks.empty() || m_blocks.back().Left() < count) {
     NewBlock(count > m_blockSize ? count : m_blockSize);
   }

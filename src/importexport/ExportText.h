@@ -60,6 +60,17 @@ class ExportText {
   void AppendInt(int64_t value);
   void AppendCrLf() { AppendRaw(std::string_view("\r\n", 2)); }
 
+  // Streaming to a file: from now on a full block is written to the file
+  // and used again, so the text never holds more than one block (and the
+  // memory of a large export is written once, not first filled and then
+  // copied). Flush writes what is left. A failed write is remembered; the
+  // text then drops what it would write. Null ends streaming.
+  void StreamTo(TipoFile* file);
+  // True when nothing failed.
+  bool Flush();
+  bool StreamFailed() const { return m_streamFailed; }
+
+  // The text (when streaming: what was not written yet).
   std::string ToUtf8() const;
   CStringW ToCStringW() const;
   // Writes the bytes; an empty text writes nothing and succeeds. False at
@@ -71,9 +82,14 @@ class ExportText {
   char* Room(size_t count);
   void AppendUtf16(std::u16string_view text, bool escape);
 
-  // A block's memory is filled up to size and never moved.
+  // A block's memory is filled up to size and never moved. Large blocks
+  // ask the system for huge pages: an export of hundreds of megabytes then
+  // costs a few hundred page faults instead of a hundred thousand.
+  struct FreeMemory {
+    void operator()(char* memory) const;
+  };
   struct Block {
-    std::unique_ptr<char[]> data;
+    std::unique_ptr<char, FreeMemory> data;
     size_t size = 0;
     size_t capacity = 0;
     std::string_view View() const { return {data.get(), size}; }
@@ -83,5 +99,7 @@ class ExportText {
 
   std::vector<Block> m_blocks;
   size_t m_size = 0;
+  TipoFile* m_stream = nullptr;
+  bool m_streamFailed = false;
   size_t m_blockSize = kDefaultBlock;
 };

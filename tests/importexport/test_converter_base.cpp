@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "../common/TempFolder.h"
 #include "document/ExportFormat.h"
 #include "foundation/TipoFile.h"
+#include "importexport/ConvToExcel.h"
+#include "importexport/ConvToXml.h"
 #include "importexport/ConvertTabellaTo.h"
 #include "test_export_support.h"
 
@@ -173,6 +176,54 @@ TEST(ExportAssembly, AFailingWriteAnswersFalse) {
   EXPECT_FALSE(converter.ConvertToFile(notOpen, nullptr));
   EXPECT_EQ(converter.GetLastError(), 0);
   EXPECT_TRUE(converter.GetLastErrorText().IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A whole document written while its tables are converted is the document
+// assembled in memory, byte for byte.
+TEST_F(ExportTest, TablesWrittenWhileConvertedMatchTheAssembledDocument) {
+  BDTabDati* first = SmallTable();
+  BDTabDati* second = AddTable(101, "More", "Altri");
+  for (int i = 0; i < 3000; ++i) AddRow(second, {{kText, "Zürich & <co>"}, {kNumber, "7"}});
+  TempFolder folder;
+  for (int format : {ExportFormat::kXml, ExportFormat::kExcel}) {
+    SCOPED_TRACE(format);
+    const ConvertTo_Parametri options(format);
+    std::unique_ptr<ConvToXml> assembled;
+    std::unique_ptr<ConvToXml> streamed;
+    if (format == ExportFormat::kXml) {
+      assembled = std::make_unique<ConvToXml>(options);
+      streamed = std::make_unique<ConvToXml>(options);
+    } else {
+      assembled = std::make_unique<ConvToExcel>(options);
+      streamed = std::make_unique<ConvToExcel>(options);
+    }
+    for (BDTabDati* table : {first, second}) {
+      ExportText part;
+      assembled->ConvertTable(part, table, 0);
+      assembled->AddPart(std::move(part));
+    }
+    ExportText expected;
+    assembled->ConvertToString(expected, &file);
+
+    const std::string path = folder.File("out.xml");
+    {
+      TipoFile out(W(path.c_str()));
+      ASSERT_TRUE(out.Open(TipoFile::kModeWriteUpdate, false));
+      EXPECT_TRUE(streamed->ConvertTablesToFile(out, &file, {{first, 0}, {second, 0}}));
+    }
+    EXPECT_EQ(ReadFile(path), expected.ToUtf8());
+  }
+}
+
+TEST_F(ExportTest, TablesToAFileThatCannotBeWritten) {
+  BDTabDati* table = SmallTable();
+  TipoFile notOpen(W("/nonexistent/folder/out.xml"));
+  ConvToXml converter{ConvertTo_Parametri(ExportFormat::kXml)};
+  EXPECT_FALSE(converter.ConvertTablesToFile(notOpen, &file, {{table, 0}}));
 }
 
 }  // namespace

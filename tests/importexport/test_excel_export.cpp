@@ -276,6 +276,8 @@ TEST_F(ExportTest, RowsBeyondTheWorksheetAreCutAndReported) {
   EXPECT_NE(text.find("ss:RefersTo=\"&apos;Items&apos;!R1C2:R65536C13\""), std::string::npos);
   ASSERT_EQ(messages.GetCount(), 1u);
   EXPECT_EQ(LastMessageText(), "Articoli|Excel export: the worksheet is full; 1 rows were not exported");
+  // What a command's log file receives.
+  EXPECT_EQ(Utf8(messages.GetAllText()), "\"Articoli\" Excel export: the worksheet is full; 1 rows were not exported\r\n");
   tinyxml2::XMLDocument document;
   EXPECT_EQ(ParseError(text, document), "");
 }

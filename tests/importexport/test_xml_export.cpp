@@ -7,6 +7,7 @@
 #include <string>
 
 #include "document/ExportFormat.h"
+#include "importexport/ConvToExcel.h"
 #include "importexport/ConvToXml.h"
 #include "test_export_support.h"
 
@@ -261,6 +262,58 @@ TEST_F(HostileTable, OwnXmlParsesAndGivesTheTextsBack) {
   EXPECT_STREQ(field->Attribute("ID"), "1 bad:<name>&");
   EXPECT_STREQ(field->FirstChildElement("Header1")->GetText(), "Header <1> & 'q'");
   EXPECT_STREQ(field->FirstChildElement("Description")->GetText(), "\xEF\xBF\xBD desc");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExportTest, ExportsLeaveTheTableAsItWas) {
+  BDTabDati* table = AddTable();
+  table->SetKeyColumn(kText);
+  // A value of the field that holds the rows' names during an export.
+  AddRow(table, {{BDTabDati::kRowIdentifierField, "kept"}, {kText, "Cash"}});
+  AddRow(table, {{kText, "Bank"}});
+  table->SetModified(false);
+  const ConvertTo_Parametri xmlOptions(ExportFormat::kXml);
+  ConvToXml xml(xmlOptions);
+  ExportText out;
+  xml.ConvertTable(out, table, 0);
+  ConvertTo_Parametri excelOptions(ExportFormat::kExcel);
+  excelOptions.creaNomiCelle = true;
+  ConvToExcel excel(excelOptions);
+  excel.ConvertTable(out, table, 0);
+  EXPECT_EQ(Utf8(table->GetRows().GetAt(0)->GetField(BDTabDati::kRowIdentifierField)), "kept");
+  EXPECT_TRUE(table->GetRows().GetAt(1)->GetField(BDTabDati::kRowIdentifierField).IsEmpty());
+  EXPECT_FALSE(table->IsModified());
+  // The names were there while the table was written.
+  EXPECT_EQ(Utf8(excel.GetNames().back().name), "Items_Bank_Budget");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExportTest, AColumnNumberedOneExportsTheRowsUniqueNames) {
+  BDTabDati* table = AddTable();
+  ColonnaList view = ItemColumns();
+  view.AddColumn(MakeColumn("Index", BDTabDati::kRowIdentifierField, TipoDato::kText), 0);
+  table->GetViews().SetView(view);
+  table->SetKeyColumn(kText);
+  AddRow(table, {{kText, "Cash"}});
+  AddRow(table, {{kText, "Cash"}});
+  AddRow(table, {{kNumber, "1"}});
+  ConvertTo_Parametri options(ExportFormat::kXml);
+  options.esportaComeDati = true;
+  ConvToXml converter(options);
+  EXPECT_EQ(Export(converter, &file, table),
+            Lines({"<?xml version=\"1.0\"?>", "<AC2 version=\"1.0\">", "<Table ID=\"Items\">", "<RowList>",
+                   "<Row ID=\"1\">", "<Unique>1</Unique>", "<Index>Items_Cash</Index>", "<Description>Cash</Description>",
+                   "</Row>", "<Row ID=\"2\">", "<Unique>2</Unique>", "<Index>Items_Cash_2</Index>",
+                   "<Description>Cash</Description>", "</Row>", "<Row ID=\"3\">", "<Unique>3</Unique>",
+                   "<Quantity>1</Quantity>", "</Row>", "</RowList>", "</Table>"}) +
+                "</AC2>");
+  EXPECT_TRUE(table->GetRows().GetAt(0)->GetField(BDTabDati::kRowIdentifierField).IsEmpty());
 }
 
 }  // namespace
