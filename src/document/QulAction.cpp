@@ -6,6 +6,7 @@
 #include "document/BDTabDati.h"
 #include "document/DatiCartella.h"
 #include "document/DatiNuovaCartella.h"
+#include "document/ExportFormat.h"
 #include "document/FileKindCatalogue.h"
 #include "document/QulCartella.h"
 #include "foundation/ContCampo.h"
@@ -46,23 +47,6 @@ constexpr int kUpdateViews = 104;
 // Fields of the file-information rows that describe them.
 constexpr int kInfoField1 = 1002;
 constexpr int kInfoField2 = 1003;
-
-// The export format of a command's format name; 0 for an unknown name.
-int ExportFormatOfName(const CStringW& name) {
-  struct Format {
-    const char16_t* name;
-    int code;
-  };
-  static constexpr Format kFormats[] = {
-      {u"html", QulAction::kFormatHtml},   {u"xml", QulAction::kFormatXml},
-      {u"excel", QulAction::kFormatExcel}, {u"pdf", QulAction::kFormatPdf},
-      {u"txt", QulAction::kFormatText},
-  };
-  for (const Format& format : kFormats) {
-    if (name.Equals(format.name)) return format.code;
-  }
-  return 0;
-}
 
 CStringW FillCharText() { return CStringW(std::u16string(1, IdentifierFillChar()).c_str()); }
 
@@ -246,7 +230,7 @@ bool QulAction::ExportFileByCommand(CmdExecute_param& params) {
   IQulActionHost* host = GetQulActionHost();
   CStringW name;
   host->GetCommandOption(params, CStringW(u"cmd_p2"), name);
-  const int format = ExportFormatOfName(name);
+  const int format = ParseExportFormat(name);
   if (format == 0) return false;
   std::unique_ptr<IFileExporter> exporter = host->MakeFileExporter(m_file, format);
   if (!exporter) return false;

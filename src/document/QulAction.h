@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "document/ContextActionInfo.h"
+#include "document/ExportFormat.h"
 #include "document/TipoCartella.h"
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
@@ -114,11 +115,11 @@ class QulAction : public OWL::TEventHandler {
  public:
   // Commands of the base's response table.
   // Export format codes.
-  static constexpr int kFormatHtml = 1;
-  static constexpr int kFormatXml = 2;
-  static constexpr int kFormatExcel = 3;
-  static constexpr int kFormatPdf = 5;
-  static constexpr int kFormatText = 6;
+  static constexpr int kFormatHtml = ExportFormat::kHtml;
+  static constexpr int kFormatXml = ExportFormat::kXml;
+  static constexpr int kFormatExcel = ExportFormat::kExcel;
+  static constexpr int kFormatPdf = ExportFormat::kPdf;
+  static constexpr int kFormatText = ExportFormat::kText;
 
   // The type is ignored by the base (the factory gives it to every kind).
   QulAction(QulCartella* file, const TipoCartella& type);

@@ -1,0 +1,123 @@
+#pragma once
+// ConvertTabellaTo: the base of the converters that turn tables of an open
+// file into one output document: a head, one converted part per table, a
+// tail.
+//
+// A converter lives for one export: it is made from a filled options record
+// (of which it keeps its own copy, which the conversion may change), the
+// tables are converted into parts (AddPart) or appended directly, the
+// document is assembled into a text or a file, and it is deleted.
+//
+// The text operations below are shared by the XML-like converters; they
+// write CR LF after each element and escape every text (ExportText).
+//
+// Errors: ConvertToFile answers false at the first failing write (what was
+// written stays in the file; the caller reports). GetLastError and
+// GetLastErrorText are filled only by converters that can fail on their own.
+
+#include <string_view>
+#include <vector>
+
+#include "foundation/CStringW.h"
+#include "importexport/ConvertTo_Parametri.h"
+#include "importexport/ExportText.h"
+
+class BDTabDati;
+class QulCartella;
+class TipoFile;
+
+namespace Report {
+class INode;
+class ICssStyleSheet;
+}  // namespace Report
+
+class ConvertTabellaTo {
+ public:
+  // Growth steps of ReserveForTable, in bytes of output.
+  static constexpr size_t kNormalStep = 128000;
+  static constexpr size_t kBigStep = 5120000;
+  static constexpr int kBigTableRows = 30000;
+
+  explicit ConvertTabellaTo(const ConvertTo_Parametri& options);
+  virtual ~ConvertTabellaTo();
+  ConvertTabellaTo(const ConvertTabellaTo&) = delete;
+  ConvertTabellaTo& operator=(const ConvertTabellaTo&) = delete;
+
+  // --- The slots (base behaviour: nothing, true) ---
+  // An extra table of an accounting file's export, before the account cards.
+  virtual bool ConvertExtraTable(ExportText& out, BDTabDati* table);
+  // The head of the document for the open file.
+  virtual bool BeginDocument(ExportText& out, QulCartella* file);
+  virtual bool EndDocument(ExportText& out);
+  // A ready-made report document (the PDF converter only).
+  virtual bool Render(Report::INode* document, Report::ICssStyleSheet* sheet);
+  // Appends the converted table; viewId 0 is the table's current view.
+  virtual bool ConvertTable(ExportText& out, BDTabDati* table, int viewId);
+  // The whole document: head, every part in order, tail. True.
+  virtual bool ConvertToString(ExportText& out, QulCartella* file);
+  virtual CStringW GetMimeType() const = 0;
+  // The whole document into an open file, as UTF-8 without byte-order mark.
+  virtual bool ConvertToFile(TipoFile& out, QulCartella* document);
+  virtual bool BeginSection(const CStringW& title);
+  virtual bool EndSection();
+  // String id of the last failure, 0 when none.
+  virtual int GetLastError() const;
+  virtual CStringW GetLastErrorText() const;
+
+  // The tables of a whole-document export, each with its view (0: the
+  // current view).
+  struct TableToConvert {
+    BDTabDati* table;
+    int viewId;
+  };
+  // Converts the tables and writes the whole document into the open file:
+  // the head, the parts added before, the tables, the tail. A converter
+  // whose head does not list what the tables hold writes each table while
+  // converting it, through one reused block of memory: an export of any
+  // size needs little memory and writes each byte once. The others convert
+  // the tables into parts first. False when a table cannot be converted or
+  // at the first failing write.
+  bool ConvertTablesToFile(TipoFile& out, QulCartella* document, const std::vector<TableToConvert>& tables);
+
+  // One table as a whole document: the table converted into a part, then
+  // the document assembled, so that a head that lists what the tables hold
+  // (the names of a workbook) lists this table's too.
+  bool ConvertTableToString(ExportText& out, QulCartella* file, BDTabDati* table, int viewId);
+
+  // --- Parts ---
+  void AddPart(const ExportText& text);
+  void AddPart(ExportText&& text);
+  const std::vector<ExportText>& GetParts() const { return m_parts; }
+
+  const ConvertTo_Parametri& GetOptions() const { return m_options; }
+  ConvertTo_Parametri& GetOptions() { return m_options; }
+
+  // --- Text operations of the XML-like converters ---
+  // Nothing for an empty name, or for an empty value without keepEmpty;
+  // otherwise "<name/>" for an empty value, else "<name>" value "</name>";
+  // then CR LF.
+  static void AppendElement(ExportText& out, std::string_view name, std::u16string_view value,
+                            bool keepEmpty);
+  // The value as decimal text; 0 writes nothing unless showZero.
+  static void AppendElementInt(ExportText& out, std::string_view name, int64_t value, bool showZero);
+  static void AppendOpenTag(ExportText& out, std::string_view name);
+  static void AppendEmptyTag(ExportText& out, std::string_view name);
+  static void AppendCloseTag(ExportText& out, std::string_view name);
+  // " name="value"", the value escaped.
+  static void AppendAttribute(ExportText& out, std::string_view name, std::u16string_view value);
+  static void AppendIntAttribute(ExportText& out, std::string_view name, int64_t value);
+  // A path as a quoted reference: backslashes become "/", a path with ":"
+  // but without "://" gets "file:///" in front; quoted also when empty.
+  static CStringW MakeHref(const CStringWBase& path);
+  // Room ahead of a table's text: the big step for tables of more than
+  // 30000 rows, else the normal one.
+  static void ReserveForTable(ExportText& out, const BDTabDati* table);
+
+ protected:
+  // Whether the head lists what the converted tables hold (so it can only
+  // be built after them).
+  virtual bool HeadListsTables() const { return false; }
+
+  ConvertTo_Parametri m_options;
+  std::vector<ExportText> m_parts;
+};

@@ -1,0 +1,192 @@
+#include "importexport/ExportText.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "foundation/TipoFile.h"
+
+namespace {
+
+// The size of a huge page of the processor's memory management.
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+
+// U+FFFD in UTF-8.
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+// Characters below 0x80 that cannot be copied as they are: controls other
+// than TAB, LF and CR always, the five markup characters when escaping.
+bool NeedsWork(char16_t c, bool escape) {
+  if (c < 0x20) return c != u'\t' && c != u'\n' && c != u'\r';
+  if (!escape) return false;
+  return c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'';
+}
+
+}  // namespace
+
+ExportText::ExportText(const ExportText& other) : m_blockSize(other.m_blockSize) { Append(other); }
+
+ExportText& ExportText::operator=(const ExportText& other) {
+  if (this != &other) {
+    Clear();
+    m_blockSize = other.m_blockSize;
+    Append(other);
+  }
+  return *this;
+}
+
+void ExportText::FreeMemory::operator()(char* memory) const { std::free(memory); }
+
+void ExportText::NewBlock(size_t capacity) {
+  Block block;
+  if (capacity >= kHugePage) {
+    capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+    block.data.reset(static_cast<char*>(std::aligned_alloc(kHugePage, capacity)));
+#ifdef MADV_HUGEPAGE
+    if (block.data) ::madvise(block.data.get(), capacity, MADV_HUGEPAGE);
+#endif
+  } else {
+    block.data.reset(static_cast<char*>(std::malloc(capacity)));
+  }
+  if (!block.data) throw std::bad_alloc();
+  block.capacity = capacity;
+  m_blocks.push_back(std::move(block));
+}
+
+void ExportText::Clear() {
+  m_blocks.clear();
+  m_size = 0;
+  m_blockSize = kDefaultBlock;
+}
+
+void ExportText::Reserve(size_t bytes) {
+  if (bytes > m_blockSize) m_blockSize = bytes;
+}
+
+void ExportText::StreamTo(TipoFile* file) {
+  m_stream = file;
+  m_streamFailed = false;
+}
+
+bool ExportText::Flush() {
+  if (m_stream != nullptr) {
+    for (Block& block : m_blocks) {
+      if (!m_streamFailed && block.size > 0 && !m_stream->Write(block.data.get(), 1, block.size)) {
+        m_streamFailed = true;
+      }
+      block.size = 0;
+    }
+    m_size = 0;
+  }
+  return !m_streamFailed;
+}
+
+char* ExportText::Room(size_t count) {
+  if (m_stream != nullptr && !m_blocks.empty() && m_blocks.back().Left() < count) {
+    // The block is full: out to the file, and filled again from its start.
+    Flush();
+    if (m_blocks.back().capacity < std::max(count, m_blockSize)) m_blocks.clear();
+  }
+  if (m_blocks.empty() || m_blocks.back().Left() < count) {
+    NewBlock(count > m_blockSize ? count : m_blockSize);
+  }
+  Block& last = m_blocks.back();
+  char* place = last.data.get() + last.size;
+  last.size += count;
+  m_size += count;
+  return place;
+}
+
+void ExportText::AppendRaw(std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+}
+
+void ExportText::AppendRaw(char byte) { *Room(1) = byte; }
+
+void ExportText::Append(const ExportText& other) {
+  for (const Block& block : other.m_blocks) AppendRaw(block.View());
+}
+
+void ExportText::AppendText(std::u16string_view text) { AppendUtf16(text, false); }
+
+void ExportText::AppendEscaped(std::u16string_view text) { AppendUtf16(text, true); }
+
+void ExportText::AppendUtf16(std::u16string_view text, bool escape) {
+  // Worst case per unit: an entity of six bytes or three bytes of UTF-8
+  // (a pair of units gives four bytes).
+  char* out = Room(text.size() * 6);
+  char* const begin = out;
+  const size_t count = text.size();
+  for (size_t i = 0; i < count; ++i) {
+    const char16_t c = text[i];
+    if (c < 0x80) {
+      if (!NeedsWork(c, escape)) {
+        *out++ = static_cast<char>(c);
+        continue;
+      }
+      const char* entity = nullptr;
+      switch (c) {
+        case u'&': entity = "&amp;"; break;
+        case u'<': entity = "&lt;"; break;
+        case u'>': entity = "&gt;"; break;
+        case u'"': entity = "&quot;"; break;
+        case u'\'': entity = "&apos;"; break;
+        default: entity = kReplacement; break;
+      }
+      const size_t length = std::strlen(entity);
+      std::memcpy(out, entity, length);
+      out += length;
+    } else if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 &&
+               text[i + 1] <= 0xDFFF) {
+      const char32_t code = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+                            (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+      ++i;
+      *out++ = static_cast<char>(0xF0 | (code >> 18));
+      *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
+      std::memcpy(out, kReplacement, 3);
+      out += 3;
+    } else {
+      *out++ = static_cast<char>(0xE0 | (c >> 12));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  // Give back what the worst case reserved and was not used.
+  const size_t unused = text.size() * 6 - static_cast<size_t>(out - begin);
+  m_blocks.back().size -= unused;
+  m_size -= unused;
+}
+
+void ExportText::AppendInt(int64_t value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  AppendRaw(std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
+}
+
+std::string ExportText::ToUtf8() const {
+  std::string text;
+  text.reserve(m_size);
+  for (const Block& block : m_blocks) text += block.View();
+  return text;
+}
+
+CStringW ExportText::ToCStringW() const { return CStringW::FromStdUtf8(ToUtf8()); }
+
+bool ExportText::WriteTo(TipoFile& file) const {
+  for (const Block& block : m_blocks) {
+    if (block.size == 0) continue;
+    if (!file.Write(block.data.get(), 1, block.size)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// ExportText: the text of an exported document (own XML, Excel XML) as it is
+// built, already in UTF-8, the form in which it is written.
+//
+// Large exports append hundreds of megabytes: the text is kept in blocks
+// that are never moved or copied when it grows (no doubling, no quadratic
+// copying), so memory stays at about the size of the output. Reserve sets
+// the size of the next blocks ahead of a large append.
+//
+// Every text from a file goes through AppendText or AppendEscaped, which
+// write the characters that XML 1.0 cannot carry (controls other than TAB,
+// LF and CR, the non-characters U+FFFE and U+FFFF, and halves of surrogate
+// pairs standing alone) as U+FFFD, the replacement character, so that the
+// output always parses. AppendEscaped also writes the five XML entities
+// "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;" in place of the ampersand,
+// less-than, greater-than, double-quote and apostrophe characters; it is
+// used for element text and attribute values alike.
+//
+// Errors: nothing throws but an allocation failure (std::bad_alloc), as for
+// any standard container. Threads: one thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/CStringW.h"
+
+class TipoFile;
+
+class ExportText {
+ public:
+  // The block size when nothing was reserved.
+  static constexpr size_t kDefaultBlock = 64 * 1024;
+
+  ExportText() = default;
+  ExportText(const ExportText& other);
+  ExportText& operator=(const ExportText& other);
+  ExportText(ExportText&& other) noexcept = default;
+  ExportText& operator=(ExportText&& other) noexcept = default;
+
+  void Clear();
+  bool IsEmpty() const { return m_size == 0; }
+  // Bytes of UTF-8.
+  size_t Size() const { return m_size; }
+  // The blocks made from now on hold at least that many bytes: a large
+  // append then takes few large blocks.
+  void Reserve(size_t bytes);
+
+  // Markup and other text that is UTF-8 already, unchanged.
+  void AppendRaw(std::string_view bytes);
+  void AppendRaw(char byte);
+  void Append(const ExportText& other);
+  // UTF-16 text as UTF-8, with the replacement rule above; no entities.
+  void AppendText(std::u16string_view text);
+  // The same with the five entities.
+  void AppendEscaped(std::u16string_view text);
+  void AppendInt(int64_t value);
+  void AppendCrLf() { AppendRaw(std::string_view("\r\n", 2)); }
+
+  // Streaming to a file: from now on a full block is written to the file
+  // and used again, so the text never holds more than one block (and the
+  // memory of a large export is written once, not first filled and then
+  // copied). Flush writes what is left. A failed write is remembered; the
+  // text then drops what it would write. Null ends streaming.
+  void StreamTo(TipoFile* file);
+  // True when nothing failed.
+  bool Flush();
+  bool StreamFailed() const { return m_streamFailed; }
+
+  // The text (when streaming: what was not written yet).
+  std::string ToUtf8() const;
+  CStringW ToCStringW() const;
+  // Writes the bytes; an empty text writes nothing and succeeds. False at
+  // the first failing write.
+  bool WriteTo(TipoFile& file) const;
+
+ private:
+  // A place for count more bytes in the last block.
+  char* Room(size_t count);
+  void AppendUtf16(std::u16string_view text, bool escape);
+
+  // A block's memory is filled up to size and never moved. Large blocks
+  // ask the system for huge pages: an export of hundreds of megabytes then
+  // costs a few hundred page faults instead of a hundred thousand.
+  struct FreeMemory {
+    void operator()(char* memory) const;
+  };
+  struct Block {
+    std::unique_ptr<char, FreeMemory> data;
+    size_t size = 0;
+    size_t capacity = 0;
+    std::string_view View() const { return {data.get(), size}; }
+    size_t Left() const { return capacity - size; }
+  };
+  void NewBlock(size_t capacity);
+
+  std::vector<Block> m_blocks;
+  size_t m_size = 0;
+  TipoFile* m_stream = nullptr;
+  bool m_streamFailed = false;
+  size_t m_blockSize = kDefaultBlock;
+};

@@ -1,0 +1,350 @@
+// The Excel 2003 XML workbook: a byte-exact workbook, names, the row limit
+// of a worksheet, the chosen view and texts that XML treats specially.
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <string>
+
+#include "document/ExportFormat.h"
+#include "importexport/ConvToExcel.h"
+#include "test_export_support.h"
+
+using namespace exporttest;
+
+namespace {
+
+std::string Cell(int column, const std::string& value, const std::string& type, const std::string& style = "") {
+  return "<Cell ss:Index=\"" + std::to_string(column) + "\"" + (style.empty() ? "" : " ss:StyleID=\"" + style + "\"") +
+         "><Data ss:Type=\"" + type + "\">" + value + "</Data>\r\n</Cell>\r\n";
+}
+
+std::string HeaderRow(int index, bool hidden, const std::string& cells) {
+  return "<Row ss:Index=\"" + std::to_string(index) + "\"" + (hidden ? " ss:Hidden=\"1\"" : "") +
+         " ss:StyleID=\"sHeader\" ss:AutoFitHeight=\"0\">" + cells + "</Row>\r\n";
+}
+
+// A cell per data column of the test table (sheet columns 6 to 12).
+std::string DataColumnCells(std::initializer_list<std::string> values, const std::string& type) {
+  std::string cells;
+  int column = 6;
+  for (const std::string& value : values) cells += Cell(column++, value, type);
+  return cells;
+}
+
+const std::initializer_list<std::string> kNames = {"Description", "Quantity", "Amount", "Date",
+                                                   "Time",        "Done",     "Budget"};
+
+std::string InfoLabels() {
+  return Cell(2, "Row", "String") + Cell(3, "Error", "String") + Cell(4, "Unique", "String") +
+         Cell(5, "Base Row", "String");
+}
+
+std::string WorkbookHead() {
+  std::string text = Lines({
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+      "<?mso-application progid=\"Excel.Sheet\"?>",
+      "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" ",
+      "xmlns:o=\"urn:schemas-microsoft-com:office:office\" ",
+      "xmlns:x=\"urn:schemas-microsoft-com:office:excel\" ",
+      "xmlns:dt=\"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882\" ",
+      "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\" ",
+      "xmlns:html=\"http://WWW.W3.ORG/TR/REC-html40\">",
+      "<DocumentProperties xmlns=\"urn:schemas-microsoft-com:office:office\">",
+      "<Author></Author>",
+      "<Created></Created>",
+      "<Company></Company>",
+      "<Version></Version>",
+      "</DocumentProperties>",
+      "<CustomDocumentProperties xmlns=\"urn:schemas-microsoft-com:office:office\">",
+      "<ProgramVersion dt:dt=\"string\">6.0.8</ProgramVersion>",
+  });
+  const std::pair<const char*, int> floats[] = {
+      {"RowFieldName", 5},        {"RowFieldNameXml", 6}, {"RowFieldHeader1", 3},     {"RowFieldHeader2", 4},
+      {"RowFieldDescription", 2}, {"RowPeriodId", 7},     {"RowPeriodBegin", 8},      {"RowPeriodEnd", 9},
+      {"RowPeriodFrequence", 10}, {"RowFieldDataType", 11}, {"RowDataBegin", 12}};
+  for (const auto& [name, value] : floats) {
+    text += std::string("<") + name + " dt:dt=\"float\">" + std::to_string(value) + "</" + name + ">\r\n";
+  }
+  text += Lines({"<ColumnDataBegin dt:dt=\"float\">6</ColumnDataBegin><ColumnTableInfo dt:dt=\"float\">1</ColumnTableInfo>",
+                 "<UseNameXml dt:dt=\"boolean\">1</UseNameXml>", "</CustomDocumentProperties>", "<Styles>"});
+  // Nineteen text styles: the plain default style is left out.
+  for (int size : {0, 8, 10, 12, 14}) {
+    for (int kind = 0; kind < 4; ++kind) {
+      const bool bold = kind == 1 || kind == 3;
+      const bool italic = kind >= 2;
+      if (size == 0 && kind == 0) continue;
+      text += "<Style  ss:ID=\"s" + std::to_string(size) + (bold ? "b" : "") + (italic ? "i" : "") +
+              "\"><Font  ss:Size=\"" + std::to_string(size == 0 ? 10 : size) + "\"" + (bold ? " ss:Bold=\"1\"" : "") +
+              (italic ? " ss:Italic=\"1\"" : "") + " /></Style>\r\n";
+    }
+  }
+  const std::string border = "ss:LineStyle=\"Continuous\" ss:Weight=\"1\" ss:Color=\"#FFFFFF\" />";
+  const std::string borders = "<Borders><Border ss:Position=\"Bottom\" " + border + "<Border ss:Position=\"Left\" " +
+                              border + "<Border ss:Position=\"Right\" " + border + "</Borders>";
+  const std::string fontAndInterior =
+      "<Font ss:Size=\"10\" ss:Italic=\"1\" /><Interior ss:Color=\"#CCCCCC\" ss:Pattern=\"Solid\" /></Style>";
+  text += Lines({
+      "<Style ss:ID=\"Default\" ss:Name=\"Normal\"><Alignment ss:Vertical=\"Bottom\" /><Borders /> <Interior /> "
+      "<NumberFormat /><Protection /><Font ss:Size=\"10\" /></Style>",
+      "<Style ss:ID=\"sAmount\"><NumberFormat ss:Format=\"Standard\" /></Style>",
+      "<Style ss:ID=\"sDate\"><NumberFormat ss:Format=\"Short Date\" /></Style>",
+      "<Style ss:ID=\"sNumber\"><NumberFormat ss:Format=\"0.00000\" /></Style>",
+      "<Style ss:ID=\"sHeader\"><Alignment ss:Vertical=\"Bottom\" ss:WrapText=\"1\" />",
+      borders,
+      fontAndInterior,
+      "<Style ss:ID=\"sHeaderDate\"><NumberFormat ss:Format=\"Short Date\" /><Alignment ss:Vertical=\"Bottom\" "
+      "ss:WrapText=\"1\" />",
+      borders,
+      fontAndInterior,
+      "</Styles>",
+  });
+  return text;
+}
+
+std::string WorksheetOptions() {
+  return "<WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\">" +
+         Lines({"<Selected/>", "<FreezePanes/>", "<FrozenNoSplit/>", "<SplitHorizontal>11</SplitHorizontal>",
+                "<TopRowBottomPane>11</TopRowBottomPane>", "<ActivePane>2</ActivePane>", "<Panes>", "<Pane>",
+                "<Number>3</Number>", "<ActiveCol>2</ActiveCol>", "</Pane>", "<Pane>", "<Number>2</Number>",
+                "<ActiveRow>12</ActiveRow>", "<ActiveCol>2</ActiveCol>", "</Pane>", "</Panes>",
+                "<ProtectObjects>True</ProtectObjects>", "<ProtectScenarios>True</ProtectScenarios>",
+                "<AllowFormatCells/>", "<AllowSizeCols/>", "<AllowSizeRows/>", "<AllowFilter/>",
+                "<AllowUsePivotTables/>", "</WorksheetOptions>"});
+}
+
+std::string SmallTableWorksheet() {
+  std::string text = Lines({"<Worksheet  ss:Protected=\"1\" ss:Name=\"Items\">", "<Table>", ""});
+  for (int index = 1; index <= 5; ++index) {
+    text += "<Column ss:Index=\"" + std::to_string(index) + "\" ss:Hidden=\"1\"/>";
+  }
+  const char* styles[] = {"", "sAmount", "sAmount", "sDate", "sDate", "", "sAmount"};
+  for (int i = 0; i < 7; ++i) {
+    text += "<Column ss:Index=\"" + std::to_string(i + 6) + "\"" +
+            (*styles[i] ? std::string(" ss:StyleID=\"") + styles[i] + "\"" : "") + " ss:Width=\"30.00\"/>\r\n";
+  }
+  const std::string names = DataColumnCells(kNames, "String");
+  text += HeaderRow(1, false, Cell(1, "TableInfo", "String") + InfoLabels() + names);
+  text += HeaderRow(2, true, names);  // the descriptions
+  text += HeaderRow(3, false, Cell(1, "12", "Number") + names);
+  // Two rows and the eleven header rows.
+  text += HeaderRow(4, false, Cell(1, "13", "Number"));
+  text += HeaderRow(5, true, Cell(1, "Articoli", "String") + InfoLabels() + names);
+  text += HeaderRow(6, false, Cell(1, "Items", "String") + InfoLabels() + names);
+  // The period column shows the period rows.
+  text += HeaderRow(7, false, Cell(12, "1", "Number"));
+  text += HeaderRow(8, false, Cell(12, "2026-01-01T00:00:00.000", "DateTime", "sHeaderDate"));
+  text += HeaderRow(9, false, Cell(12, "2026-12-31T00:00:00.000", "DateTime", "sHeaderDate"));
+  text += HeaderRow(10, true, "");
+  text += HeaderRow(11, true, DataColumnCells({"String", "Number", "Number", "DateTime", "DateTime", "Boolean", "Number"},
+                                              "String"));
+  text += "<Row ss:Index=\"12\" ss:StyleID=\"s8b\">" + Cell(2, "1", "Number") + Cell(3, "", "Number") +
+          Cell(4, "1", "Number") + Cell(5, "", "Number") + Cell(6, "Paper &amp; ink &lt;A4&gt;", "String") +
+          Cell(7, "12", "Number") + Cell(8, "1234.50", "Number") + Cell(9, "2026-03-15T00:00:00.000", "DateTime") +
+          Cell(10, "1899-12-31T14:30:05.250", "DateTime") + Cell(11, "1", "Boolean") + Cell(12, "-7.25", "Number") +
+          "</Row>\r\n";
+  // No style: an empty style id. A date before 1900 is a text.
+  text += "<Row ss:Index=\"13\" ss:StyleID=\"\">" + Cell(2, "2", "Number") + Cell(3, "", "Number") +
+          Cell(4, "2", "Number") + Cell(5, "", "Number") + Cell(7, "3", "Number") + Cell(8, "-0.05", "Number") +
+          Cell(9, "18991231", "String") + "</Row>\r\n";
+  text += "</Table>\r\n\r\n" + WorksheetOptions() + "</Worksheet>\r\n\r\n";
+  return text;
+}
+
+std::string Export(ConvToExcel& converter, QulCartella* file, BDTabDati* table, int viewId = 0) {
+  ExportText out;
+  EXPECT_TRUE(converter.ConvertTableToString(out, file, table, viewId));
+  return out.ToUtf8();
+}
+
+TEST_F(ExportTest, WorkbookByteForByte) {
+  BDTabDati* table = SmallTable();
+  ConvToExcel converter{ConvertTo_Parametri(ExportFormat::kExcel)};
+  const std::string expected = WorkbookHead() +
+                               Lines({"<Names>",
+                                      "<NamedRange  ss:Name=\"DB_Items\" ss:RefersTo=\"&apos;Items&apos;!R1C2:R14C13\"/>",
+                                      "</Names>"}) +
+                               SmallTableWorksheet() + "</Workbook>";
+  EXPECT_EQ(Export(converter, &file, table), expected);
+  EXPECT_EQ(Utf8(converter.GetMimeType()), "application/vnd.ms-excel");
+  EXPECT_EQ(messages.GetCount(), 0u);
+}
+
+TEST_F(ExportTest, NoNamesBlockWithoutNames) {
+  BDTabDati* table = SmallTable();
+  ConvertTo_Parametri options(ExportFormat::kExcel);
+  options.creaNomiTabelle = false;
+  ConvToExcel converter(options);
+  EXPECT_EQ(Export(converter, &file, table), WorkbookHead() + SmallTableWorksheet() + "</Workbook>");
+}
+
+TEST_F(ExportTest, TheTextOfOneTableListsItsNames) {
+  BDTabDati* table = SmallTable();
+  // Head, table and tail straight into one text: the head comes before the
+  // table and cannot list its names.
+  ConvToExcel direct{ConvertTo_Parametri(ExportFormat::kExcel)};
+  ExportText out;
+  direct.BeginDocument(out, &file);
+  direct.ConvertTable(out, table, 0);
+  direct.EndDocument(out);
+  EXPECT_NE(out.ToUtf8().find("<Names>\r\n</Names>\r\n"), std::string::npos);
+  // Assembled after the table, the same workbook lists them.
+  ConvToExcel assembled{ConvertTo_Parametri(ExportFormat::kExcel)};
+  EXPECT_NE(Export(assembled, &file, table).find("<Names>\r\n<NamedRange  ss:Name=\"DB_Items\""), std::string::npos);
+}
+
+TEST(ExcelValues, DateTimeAndTypeNames) {
+  struct Case {
+    const char* stored;
+    const char* excel;
+  } cases[] = {{"20260315", "2026-03-15T00:00:00.000"}, {"19000101", "1900-01-01T00:00:00.000"},
+               {"18991231", "18991231"},                {"", ""},
+               {"2026031", "2026031"},                   {"2026-03-15", "2026-03-15"}};
+  for (const Case& c : cases) EXPECT_EQ(Utf8(ConvToExcel::ExcelDateTime(W(c.stored))), c.excel) << c.stored;
+
+  const std::pair<int, const char*> types[] = {{TipoDato::kText, "String"},     {TipoDato::kNumber, "Number"},
+                                               {TipoDato::kAmount, "Number"},   {TipoDato::kDate, "DateTime"},
+                                               {TipoDato::kTime, "DateTime"},   {TipoDato::kCheckBox, "Boolean"},
+                                               {99, "String"}};
+  for (const auto& [type, name] : types) {
+    EXPECT_STREQ(ConvToExcel::ExcelTypeName(MakeColumn("x", 4100, type)), name);
+  }
+}
+
+TEST_F(ExportTest, CellNamesForColumnsAndRows) {
+  BDTabDati* table = AddTable();
+  table->SetKeyColumn(kText);
+  AddRow(table, {{kText, "Cash"}});
+  AddRow(table, {{kText, "Cash"}});  // the same key: a distinct name
+  AddRow(table, {{kNumber, "5"}});    // no key: no row names
+  ConvertTo_Parametri options(ExportFormat::kExcel);
+  options.creaNomiCelle = true;
+  ConvToExcel converter(options);
+  const std::string text = Export(converter, &file, table);
+  const std::string names = text.substr(text.find("<Names>"), text.find("</Names>") - text.find("<Names>"));
+  // The table, nine header cells per column, one cell per column of each named row.
+  EXPECT_EQ(converter.GetNames().size(), 1u + 7 * 9 + 2 * 7);
+  EXPECT_NE(names.find("<NamedRange  ss:Name=\"DB_Items\" ss:RefersTo=\"&apos;Items&apos;!R1C2:R15C13\"/>\r\n"
+                       "<NamedRange  ss:Name=\"Items_Description_Description\" "
+                       "ss:RefersTo=\"&apos;Items&apos;!R2C6\"/>\r\n"
+                       "<NamedRange  ss:Name=\"Items_Description_Header1\" ss:RefersTo=\"&apos;Items&apos;!R3C6\"/>\r\n"),
+            std::string::npos)
+      << names;
+  EXPECT_NE(names.find("ss:Name=\"Items_Budget_PeriodFrequency\" ss:RefersTo=\"&apos;Items&apos;!R10C12\""),
+            std::string::npos);
+  EXPECT_NE(names.find("ss:Name=\"Items_Cash_Amount\" ss:RefersTo=\"&apos;Items&apos;!R12C8\""), std::string::npos);
+  EXPECT_NE(names.find("ss:Name=\"Items_Cash_2_Amount\" ss:RefersTo=\"&apos;Items&apos;!R13C8\""), std::string::npos);
+  EXPECT_EQ(names.find("R14C"), std::string::npos);
+}
+
+TEST_F(ExportTest, AtMost64000NamesAndOneMessagePerDocument) {
+  BDTabDati* table = AddTable();
+  table->SetKeyColumn(kText);
+  // 63 header names and 7 per row: 9,135 rows give 64,008 names.
+  for (int i = 0; i < 9135; ++i) AddRow(table, {{kText, ("K" + std::to_string(i)).c_str()}});
+  ConvertTo_Parametri options(ExportFormat::kExcel);
+  options.creaNomiCelle = true;
+  options.creaNomiTabelle = false;
+  ConvToExcel converter(options);
+  const std::string text = Export(converter, &file, table);
+  EXPECT_EQ(converter.GetNames().size(), 64008u);
+  size_t written = 0;
+  for (size_t at = text.find("<NamedRange "); at != std::string::npos; at = text.find("<NamedRange ", at + 1)) ++written;
+  EXPECT_EQ(written, 64000u);
+  ASSERT_EQ(messages.GetCount(), 1u);
+  EXPECT_EQ(LastMessageText(), "|Excel export: maximum number of cell names reached");
+  EXPECT_TRUE(messages.showDialog);
+  // Assembling the document again does not tell the user again.
+  ExportText again;
+  converter.ConvertToString(again, &file);
+  EXPECT_EQ(messages.GetCount(), 1u);
+}
+
+TEST_F(ExportTest, RowsBeyondTheWorksheetAreCutAndReported) {
+  BDTabDati* table = AddTable();
+  for (int i = 0; i < ConvToExcel::kMaxDataRows + 1; ++i) AddRow(table, {{kNumber, "1"}});
+  ConvertTo_Parametri options(ExportFormat::kExcel);
+  options.includiStyleList = false;
+  options.includiProprieta = false;
+  ConvToExcel converter(options);
+  const std::string text = Export(converter, &file, table);
+  // The last row of the sheet is the 65,525th data row; nothing past it.
+  EXPECT_NE(text.find("<Row ss:Index=\"65536\" ss:StyleID=\"\">" + Cell(2, "65525", "Number")), std::string::npos);
+  EXPECT_EQ(text.find("<Row ss:Index=\"65537\""), std::string::npos);
+  // The header and the table name stay within the sheet.
+  EXPECT_NE(text.find(HeaderRow(4, false, Cell(1, "65536", "Number"))), std::string::npos);
+  EXPECT_NE(text.find("ss:RefersTo=\"&apos;Items&apos;!R1C2:R65536C13\""), std::string::npos);
+  ASSERT_EQ(messages.GetCount(), 1u);
+  EXPECT_EQ(LastMessageText(), "Articoli|Excel export: the worksheet is full; 1 rows were not exported");
+  // What a command's log file receives.
+  EXPECT_EQ(Utf8(messages.GetAllText()), "\"Articoli\" Excel export: the worksheet is full; 1 rows were not exported\r\n");
+  tinyxml2::XMLDocument document;
+  EXPECT_EQ(ParseError(text, document), "");
+}
+
+TEST_F(ExportTest, ARowRangeFillsTheSheetFromItsFirstRow) {
+  BDTabDati* table = AddTable();
+  for (int i = 0; i < ConvToExcel::kMaxDataRows + 10; ++i) AddRow(table, {{kNumber, "1"}});
+  ConvertTo_Parametri options(ExportFormat::kExcel);
+  options.conIntervalloRighe = true;
+  options.nrPrimaRiga = 5;
+  options.nrUltimaRiga = ConvToExcel::kMaxDataRows + 4;
+  ConvToExcel converter(options);
+  const std::string text = Export(converter, &file, table);
+  EXPECT_NE(text.find("<Row ss:Index=\"12\" ss:StyleID=\"\">" + Cell(2, "6", "Number")), std::string::npos);
+  EXPECT_NE(text.find("<Row ss:Index=\"65536\" ss:StyleID=\"\">" + Cell(2, "65530", "Number")), std::string::npos);
+  // Exactly full: nothing was left out.
+  EXPECT_EQ(messages.GetCount(), 0u);
+}
+
+TEST_F(ExportTest, SingleTableExportUsesTheChosenView) {
+  BDTabDati* table = AddTable();
+  AddRow(table, {{kText, "a"}, {kAmount, "2.00"}});
+  ColonnaList chosen;
+  chosen.SetViewId(1000);
+  chosen.AddColumn(MakeColumn("Amount", kAmount, TipoDato::kAmount));
+  chosen.AddColumn(MakeColumn("Description", kText, TipoDato::kText));
+  table->GetViews().SetView(chosen);
+  table->GetViews().SelectView(ColonnaList::kFirstViewId);
+  ConvertTo_Parametri options(ExportFormat::kExcel);
+  options.soloColonneVisibili = true;
+  ConvToExcel converter(options);
+  const std::string text = Export(converter, &file, table, 1000);
+  EXPECT_NE(text.find(HeaderRow(1, false, Cell(1, "TableInfo", "String") + InfoLabels() +
+                                             Cell(6, "Amount", "String") + Cell(7, "Description", "String"))),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(Cell(6, "2.00", "Number") + Cell(7, "a", "String") + "</Row>"), std::string::npos);
+}
+
+TEST_F(ExportTest, WorkbookWithHostileTextsParsesAndGivesThemBack) {
+  BDTabDati* table = AddTable(7, "Odd", "Név & <co>");
+  ColonnaList view = ItemColumns();
+  Colonna odd = MakeColumn("x", 4100, TipoDato::kText);
+  odd.SetIdAsIs(W("1 bad:<name>&"));
+  odd.SetHeader1(W("Header <1> & 'q' \x03"));
+  view.AddColumn(odd);
+  table->GetViews().SetView(view);
+  table->SetProperty(1, W("2&<"));
+  table->SetKeyColumn(kText);
+  AddRow(table, {{kText, "Tom & \"Jerry\" <it's> \x01 中文"}, {4100, "ü"}});
+  ConvertTo_Parametri options(ExportFormat::kExcel);
+  options.creaNomiCelle = true;
+  options.usaNomiXML = false;
+  ConvToExcel converter(options);
+  const std::string text = Export(converter, &file, table);
+  tinyxml2::XMLDocument document;
+  ASSERT_EQ(ParseError(text, document), "") << text;
+  const tinyxml2::XMLElement* sheet = document.RootElement()->FirstChildElement("Worksheet");
+  ASSERT_NE(sheet, nullptr);
+  // The sheet name is an identifier made from the name and the period.
+  EXPECT_STREQ(sheet->Attribute("ss:Name"), "Név_Co_2");
+  const tinyxml2::XMLElement* row = sheet->FirstChildElement("Table")->FirstChildElement("Row");
+  for (int i = 1; i < 12; ++i) row = row->NextSiblingElement("Row");
+  ASSERT_NE(row, nullptr);
+  const tinyxml2::XMLElement* cell = row->FirstChildElement("Cell");
+  for (int i = 0; i < 4; ++i) cell = cell->NextSiblingElement("Cell");
+  EXPECT_STREQ(cell->FirstChildElement("Data")->GetText(), "Tom & \"Jerry\" <it's> \xEF\xBF\xBD 中文");
+}
+
+}  // namespace
