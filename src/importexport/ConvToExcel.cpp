@@ -18,13 +18,7 @@
 
 namespace {
 
-constexpr int kPropPeriod = 1;
-constexpr int kPropPeriodBegin = 4;
-constexpr int kPropPeriodEnd = 5;
-constexpr int kAttrPeriod = 101;
-constexpr int kAttrPeriodBegin = 103;
-constexpr int kAttrPeriodEnd = 104;
-constexpr int kAttrPeriodFreq = 105;
+using namespace exportattr;
 constexpr int kAttrHiddenInExcel = 200;
 
 // The language of the labels in English.

@@ -17,18 +17,7 @@
 
 namespace {
 
-// Numbered properties of a table.
-constexpr int kPropPeriod = 1;
-constexpr int kPropPeriodBegin = 4;
-constexpr int kPropPeriodEnd = 5;
-constexpr int kPropPeriodFreq = 6;
-constexpr int kPropPeriodText = 8;
-constexpr int kPropUnit = 10;
-// Custom attributes of a column.
-constexpr int kAttrPeriod = 101;
-constexpr int kAttrPeriodBegin = 103;
-constexpr int kAttrPeriodEnd = 104;
-constexpr int kAttrPeriodFreq = 105;
+using namespace exportattr;
 
 // The text a section heading row holds in its field 3.
 constexpr std::u16string_view kSectionHeader = u"SECTION_HEADER";

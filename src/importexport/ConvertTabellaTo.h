@@ -31,6 +31,20 @@ class INode;
 class ICssStyleSheet;
 }  // namespace Report
 
+// The numbered table properties and column attributes the exports write.
+namespace exportattr {
+inline constexpr int kPropPeriod = 1;
+inline constexpr int kPropPeriodBegin = 4;
+inline constexpr int kPropPeriodEnd = 5;
+inline constexpr int kPropPeriodFreq = 6;
+inline constexpr int kPropPeriodText = 8;
+inline constexpr int kPropUnit = 10;
+inline constexpr int kAttrPeriod = 101;
+inline constexpr int kAttrPeriodBegin = 103;
+inline constexpr int kAttrPeriodEnd = 104;
+inline constexpr int kAttrPeriodFreq = 105;
+}  // namespace exportattr
+
 class ConvertTabellaTo {
  public:
   // Growth steps of ReserveForTable, in bytes of output.
