@@ -8,9 +8,12 @@
 #include "document/ui/DocumentUi.h"
 #include "doubleentry/ContDoppia.h"
 #include "grid/ui/GridUi.h"
+#include "platform/sys/Installed.h"
 #include "report/ui/ReportUi.h"
 #include "shell/QuilloPortal.h"
+#include "shell/ui/DlgImpostazioniBase.h"
 #include "shell/ui/Pr2App.h"
+#include "shell/ui/ShBaseClient.h"
 #include "statements/NewYearFavourites.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +29,10 @@ int main(int argc, char** argv) {
   InstallReportUi();
   InstallAccountingUi();
   InstallGridUi();
+  // Tools > Options.
+  Installed<ProgramOptionsRunner>::Install(&RunProgramOptions);
   const int status = app.Run();
+  Installed<ProgramOptionsRunner>::Install(nullptr);
   UninstallAccountingUi();
   UninstallReportUi();
   UninstallDocumentUi();
