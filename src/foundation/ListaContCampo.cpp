@@ -14,6 +14,8 @@ void ListaContCampo::Assign(const ListaContCampo& other) {
 
 void ListaContCampo::Append(const ContCampo& record) { m_items.push_back(record); }
 
+void ListaContCampo::Append(ContCampo&& record) { m_items.push_back(std::move(record)); }
+
 void ListaContCampo::AppendChoice(const CStringWBase& text) {
   ContCampo record;
   record.SetField(kChoiceKey, text);

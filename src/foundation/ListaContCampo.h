@@ -29,6 +29,7 @@ class ListaContCampo {
   // Replaces the items by copies of the other's.
   void Assign(const ListaContCampo& other);
   void Append(const ContCampo& record);
+  void Append(ContCampo&& record);
   // Appends a record with fields 1, 3 and 4 set to the text.
   void AppendChoice(const CStringWBase& text);
   // Output emptied, then a copy of the item; false when there is none.
@@ -64,6 +65,10 @@ class ListaContCampo {
   int32_t GetCount() const { return static_cast<int32_t>(m_items.size()); }
   bool IsEmpty() const { return m_items.empty(); }
   void Clear() { m_items.clear(); }
+  // Keeps the first count items.
+  void Truncate(int32_t count) {
+    if (count >= 0 && static_cast<size_t>(count) < m_items.size()) m_items.resize(static_cast<size_t>(count));
+  }
   // The item at a position (borrowed until the list changes); null when none.
   const ContCampo* GetAt(int32_t position) const;
   ContCampo* GetAt(int32_t position);

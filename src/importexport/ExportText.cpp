@@ -19,11 +19,13 @@ constexpr size_t kHugePage = 2 * 1024 * 1024;
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
 // Characters below 0x80 that cannot be copied as they are: controls other
-// than TAB, LF and CR always, the five markup characters when escaping.
-bool NeedsWork(char16_t c, bool escape) {
+// than TAB, LF and CR always, the markup characters when escaping (the
+// quotes only when escaping all five).
+bool NeedsWork(char16_t c, int escape) {
   if (c < 0x20) return c != u'\t' && c != u'\n' && c != u'\r';
-  if (!escape) return false;
-  return c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'';
+  if (escape == 0) return false;
+  if (c == u'&' || c == u'<' || c == u'>') return true;
+  return escape == 2 && (c == u'"' || c == u'\'');
 }
 
 }  // namespace
@@ -112,11 +114,14 @@ void ExportText::Append(const ExportText& other) {
   for (const Block& block : other.m_blocks) AppendRaw(block.View());
 }
 
-void ExportText::AppendText(std::u16string_view text) { AppendUtf16(text, false); }
+void ExportText::AppendText(std::u16string_view text) { AppendUtf16(text, Escape::kNone); }
 
-void ExportText::AppendEscaped(std::u16string_view text) { AppendUtf16(text, true); }
+void ExportText::AppendEscaped(std::u16string_view text) { AppendUtf16(text, Escape::kAll); }
 
-void ExportText::AppendUtf16(std::u16string_view text, bool escape) {
+void ExportText::AppendTextEscaped(std::u16string_view text) { AppendUtf16(text, Escape::kMarkup); }
+
+void ExportText::AppendUtf16(std::u16string_view text, Escape mode) {
+  const int escape = static_cast<int>(mode);
   // Worst case per unit: an entity of six bytes or three bytes of UTF-8
   // (a pair of units gives four bytes).
   char* out = Room(text.size() * 6);

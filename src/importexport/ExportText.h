@@ -14,7 +14,8 @@
 // output always parses. AppendEscaped also writes the five XML entities
 // "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;" in place of the ampersand,
 // less-than, greater-than, double-quote and apostrophe characters; it is
-// used for element text and attribute values alike.
+// used for element text and attribute values alike. AppendTextEscaped writes
+// only the first three, for element text that keeps its quotes.
 //
 // Errors: nothing throws but an allocation failure (std::bad_alloc), as for
 // any standard container. Threads: one thread at a time.
@@ -57,6 +58,9 @@ class ExportText {
   void AppendText(std::u16string_view text);
   // The same with the five entities.
   void AppendEscaped(std::u16string_view text);
+  // The same with only "&amp;", "&lt;" and "&gt;": element text of HTML,
+  // where double quotes and apostrophes stay as they are.
+  void AppendTextEscaped(std::u16string_view text);
   void AppendInt(int64_t value);
   void AppendCrLf() { AppendRaw(std::string_view("\r\n", 2)); }
 
@@ -80,7 +84,8 @@ class ExportText {
  private:
   // A place for count more bytes in the last block.
   char* Room(size_t count);
-  void AppendUtf16(std::u16string_view text, bool escape);
+  enum class Escape { kNone, kMarkup, kAll };
+  void AppendUtf16(std::u16string_view text, Escape escape);
 
   // A block's memory is filled up to size and never moved. Large blocks
   // ask the system for huge pages: an export of hundreds of megabytes then

@@ -163,6 +163,14 @@ inline constexpr unsigned kFrequency6Months = 3635;
 inline constexpr unsigned kFrequencyYearly = 3636;
 inline constexpr unsigned kSegmentVoid = 5520;  // "Void"
 
+// --- Table export and row import ---
+inline constexpr unsigned kTextKindAscii = 1104;       // "ASCII format [*.TXT]"
+inline constexpr unsigned kTextKindText = 1105;        // "Text [*.TXT]"
+inline constexpr unsigned kTextKindCsv = 1106;         // "CSV"
+inline constexpr unsigned kMsgFieldNotFound = 3055;    // "Field non found"
+inline constexpr unsigned kExportIndex = 3221;         // "Index"
+inline constexpr unsigned kExportCover = 3910;         // "Cover"
+
 // --- Report output ---
 inline constexpr unsigned kPdfError = 3081;            // "Error creating Pdf file"
 inline constexpr unsigned kCannotSaveInvalidPath = 3082;  // "Error: saving to disk not possible. Invalid file path ..."

@@ -1,0 +1,142 @@
+#include "importexport/ConvToPdf.h"
+
+#include <sstream>
+#include <string>
+
+#include "document/BDTabDati.h"
+#include "document/ColonnaList.h"
+#include "document/DefTabStampa.h"
+#include "document/QulCartella.h"
+#include "foundation/ProgramIdentity.h"
+#include "foundation/TipoFile.h"
+#include "report/CssPageSize.h"
+#include "report/CssProperty.h"
+#include "report/CssStyle.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
+#include "report/ICssStyle.h"
+#include "report/ReportPfdOut.h"
+#include "report/SectionNode.h"
+#include "report/VirtualNode.h"
+#include "reportparams/ReportTabella.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+using namespace exportattr;
+
+std::u16string PdfText16(const CStringWBase& text) { return std::u16string(text.View()); }
+
+}  // namespace
+
+ConvToPdf::ConvToPdf(const ConvertTo_Parametri& options)
+    : ConvertTabellaTo(options), m_output(std::make_unique<Report::ReportPfdOut>()) {
+  m_output->SetDocumentInfo(2, GetProgramName() + CStringW(u" ") + GetCurrentVersionText());
+  m_output->SetShowOutline(m_options.conLayoutPdf);
+  m_output->SetDocumentBookmarks(true);
+  m_output->SetContinuePageNumbers(m_options.numerazionePagineProgressiva);
+  if (m_options.conCopertina) AddCoverPage();
+}
+
+ConvToPdf::~ConvToPdf() = default;
+
+void ConvToPdf::SetDocumentTitle(const CStringW& title) { m_output->SetDocumentInfo(0, title); }
+
+Report::CssPageSize ConvToPdf::PageSize(bool landscape) const {
+  Report::CssPageSize size(PdfText16(m_options.formatoPagina).c_str());
+  if (size.GetWidth() <= 0 || size.GetHeight() <= 0) {
+    // A text that names no size: the PDF's default paper.
+    size = Report::CssPageSize(Report::CssPageSize::PaperA4, size.IsLandscape());
+  }
+  if (landscape) size.SetOrientation(true);
+  return size;
+}
+
+void ConvToPdf::SetPageSize(const Report::CssPageSize& size) {
+  m_output->SetPageSize(size.GetWidth(), size.GetHeight());
+}
+
+void ConvToPdf::AddCoverPage() {
+  Report::DocumentNode document(PdfText16(GetResString(StringIds::kExportCover)), nullptr);
+  Report::CssStyleSheet sheet;
+  auto* section = new Report::SectionNode(u"title");
+  section->AddParagraph(PdfText16(m_options.csTitolo), u"header1");
+  section->AddParagraph(PdfText16(m_options.csIntestazione1), u"header2");
+  section->AddParagraph(PdfText16(m_options.csIntestazione2), u"header3");
+  section->AddParagraph(PdfText16(m_options.csIntestazione3), u"header4");
+  document.AppendChild(section);
+  sheet.AddRule(u"@page")->SetPropertyByName(u"margin", u"25mm 10mm 20mm 10mm");
+  sheet.AddRule(u"phead")->SetPropertyByName(u"margin-bottom", u"30%");
+  sheet.AddRule(u"div.title .header1")->SetPropertyByName(u"font-size", u"18pt");
+  sheet.AddRule(u"div.title .header2")->SetPropertyByName(u"font-size", u"16pt");
+  sheet.AddRule(u"div.title .header3")->SetPropertyByName(u"font-size", u"14pt");
+  sheet.AddRule(u"div.title .header4")->SetPropertyByName(u"font-size", u"14pt");
+  SetPageSize(PageSize(false));
+  m_output->Export(&document, &sheet, nullptr);
+}
+
+bool ConvToPdf::ConvertTable(ExportText&, BDTabDati* table, int viewId) {
+  if (table == nullptr) return true;
+  ColonnaList columns;
+  table->GetViews().GetView(viewId, columns);
+  if (m_options.soloColonneVisibili) columns.RemoveNotPrintedColumns();
+
+  CStringW title = table->GetTitle();
+  const CStringW periodText = table->GetProperty(kPropPeriodText);
+  if (periodText.HasText()) title = title + CStringW(u" [") + periodText + CStringW(u"]");
+
+  DefTabStampa pageSetup = columns.GetPageSetup();
+  pageSetup.SetFlag(DefTabStampa::kAutotext, true);
+  pageSetup.SetFlag(DefTabStampa::kPageNumbers, m_options.conNumeroPagina);
+  pageSetup.SetFlag(DefTabStampa::kPrintTime, false);
+  pageSetup.SetFlag(DefTabStampa::kPrintDate, m_options.conData);
+  pageSetup.SetFlag(DefTabStampa::kAsOnScreen, false);
+
+  ReportTabella builder(table, &columns, pageSetup, m_options.csIntestazione1, m_options.csIntestazione2,
+                        static_cast<int>(table->GetFileLanguage()));
+  if (m_options.conIntervalloRighe) builder.SetRowRange(m_options.nrPrimaRiga, m_options.nrUltimaRiga);
+  Report::DocumentNode document(PdfText16(title), nullptr);
+  Report::CssStyleSheet sheet;
+  if (!builder.Build(&document, &sheet)) return false;
+  sheet.AddRule(u"@page")->SetPropertyByName(u"margin-left", u"20mm");
+
+  SetPageSize(PageSize(columns.GetPageSetup().IsLandscape()));
+  ConvProgressListener listener;
+  return m_output->Export(&document, &sheet, &listener);
+}
+
+bool ConvToPdf::Render(Report::INode* document, Report::ICssStyleSheet* sheet) {
+  bool landscape = false;
+  if (sheet != nullptr) {
+    const Report::VirtualNode page(u"@page");
+    const Report::ICssStyle* style = sheet->ComputeStyle(&page);
+    const char16_t* text = style != nullptr ? style->GetPropertyText(Report::CssProp::Size) : nullptr;
+    if (text != nullptr) landscape = Report::CssPageSize(text).IsLandscape();
+  }
+  SetPageSize(PageSize(landscape));
+  ConvProgressListener listener;
+  return m_output->Export(document, sheet, &listener);
+}
+
+bool ConvToPdf::ConvertToFile(TipoFile& out, QulCartella*) {
+  std::ostringstream stream;
+  if (!m_output->WriteToStream(stream)) return false;
+  const std::string bytes = stream.str();
+  return bytes.empty() || out.Write(bytes.data(), 1, bytes.size());
+}
+
+bool ConvToPdf::BeginSection(const CStringW& title) {
+  m_output->OpenBookmark(PdfText16(title));
+  return true;
+}
+
+bool ConvToPdf::EndSection() {
+  m_output->CloseDocumentBookmark();
+  return true;
+}
+
+int ConvToPdf::GetLastError() const {
+  return m_output->HasError() ? m_output->GetErrorStringId() : -1;
+}
+
+CStringW ConvToPdf::GetLastErrorText() const { return m_output->GetErrorText(); }

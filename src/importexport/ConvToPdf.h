@@ -1,0 +1,62 @@
+#pragma once
+// ConvToPdf: tables and ready-made report documents laid out into one PDF,
+// page after page, through the report engine's PDF output. A table is made
+// a report document the way it is printed (ReportTabella on a copy of its
+// view's page setup); this converter chooses the page setup, the headers,
+// the page size and the row range. The PDF is held in memory and copied
+// into the file by ConvertToFile.
+//
+// Bookmarks: one per added document (its title), nested below the sections
+// begun with BeginSection and not yet ended. With conCopertina a cover page
+// of the title and the three headers comes first.
+//
+// Errors: a table whose report cannot be built answers false; layout and
+// PDF library failures are recorded by the output: the add operations then
+// answer false, GetLastError answers 3081 and GetLastErrorText the detail
+// (-1 and empty while nothing failed); ConvertToFile answers false.
+
+#include <memory>
+
+#include "importexport/ConvertTabellaTo.h"
+#include "report/WaitToolProgressListener.h"
+
+namespace Report {
+class ReportPfdOut;
+class CssPageSize;
+}  // namespace Report
+
+// The layout progress in the status bar: 1000 steps with the text
+// "Layouting", one step per tenth of a percent, never backwards.
+class ConvProgressListener : public Report::WaitToolProgressListener {};
+
+class ConvToPdf : public ConvertTabellaTo {
+ public:
+  explicit ConvToPdf(const ConvertTo_Parametri& options);
+  ~ConvToPdf() override;
+
+  // Adds a ready-made document; document and sheet stay the caller's.
+  bool Render(Report::INode* document, Report::ICssStyleSheet* sheet) override;
+  // Adds the table; the text is not touched.
+  bool ConvertTable(ExportText& out, BDTabDati* table, int viewId) override;
+  CStringW GetMimeType() const override { return CStringW(u"application/pdf"); }
+  // The bytes of the PDF.
+  bool ConvertToFile(TipoFile& out, QulCartella* document) override;
+  bool BeginSection(const CStringW& title) override;
+  bool EndSection() override;
+  int GetLastError() const override;
+  CStringW GetLastErrorText() const override;
+
+  // The title of the PDF's document information.
+  void SetDocumentTitle(const CStringW& title);
+
+  Report::ReportPfdOut& GetOutput() { return *m_output; }
+
+ private:
+  void AddCoverPage();
+  // The page size of formatoPagina (A4 when it names none), in the
+  // orientation asked.
+  Report::CssPageSize PageSize(bool landscape) const;
+  void SetPageSize(const Report::CssPageSize& size);
+
+  std::unique_ptr<Report::ReportPfdOut> m_output;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// ConvertTabellaToHtml: tables of an open file as one XHTML 1.0 Strict
+// document whose look is carried by CSS classes: the head (language,
+// charset, title, style sheet), a page header, an index of the tables with
+// anchors, then per table a caption, a column group with percent widths,
+// the headings and the rows; "</body></html>" ends the document without a
+// line end. Lines end with CR LF.
+//
+// The index lists every table converted (and every section begun), so the
+// document is assembled after its tables were converted: the head is built
+// last (HeadListsTables).
+//
+// Texts from the file are escaped: element text with "&amp;", "&lt;" and
+// "&gt;" (quotes stay), every attribute value with all five entities, so the
+// output always parses as XML: a page break closes the table and writes
+// "<hr/>" before the table starts again, the style sheet's link element is
+// closed, and the back-to-top links lead to the page header's "gototop".
+//
+// Errors: a null table is skipped (true). An embedded style sheet that cannot
+// be read reports message 3058 with its file name and the document goes
+// without style.
+
+#include <string>
+#include <vector>
+
+#include "foundation/ContCampo.h"
+#include "importexport/ConvertTabellaTo.h"
+
+class ColonnaList;
+
+class ConvertTabellaToHtml : public ConvertTabellaTo {
+ public:
+  explicit ConvertTabellaToHtml(const ConvertTo_Parametri& options);
+  ~ConvertTabellaToHtml() override;
+
+  bool BeginDocument(ExportText& out, QulCartella* file) override;
+  bool EndDocument(ExportText& out) override;
+  bool ConvertTable(ExportText& out, BDTabDati* table, int viewId) override;
+  CStringW GetMimeType() const override { return CStringW(u"text/html"); }
+  // An index entry without anchor: a heading in the index. Writes nothing.
+  bool BeginSection(const CStringW& title) override;
+
+  // The index: field 1 the text, field 2 the anchor (absent for a section).
+  const std::vector<ContCampo>& GetIndex() const { return m_index; }
+
+  // The class list of a text style code: "Style80 SDefault",
+  // "Style100 SDefault", "Style120", "Style140" or " SDefault" by size, then
+  // " SBold" and " SItalic".
+  static std::u16string StyleClasses(int32_t style);
+  // The built-in style sheet, line by line with CR LF.
+  static void AppendInternalStyleSheet(ExportText& out);
+
+ protected:
+  bool HeadListsTables() const override { return true; }
+
+ private:
+  void AppendStyleText(ExportText& out);
+  void AppendIndex(ExportText& out, QulCartella* file);
+  // "<a href="#target">text</a>", or the text alone when the target is
+  // empty once made an identifier.
+  static void AppendLink(ExportText& out, const CStringW& target, std::u16string_view text);
+  void AppendTableHead(ExportText& out, const BDTabDati* table, const ColonnaList& columns,
+                       const CStringW& anchor);
+  static void AppendTableEnd(ExportText& out);
+  void AppendPageHeaders(ExportText& out) const;
+
+  std::vector<ContCampo> m_index;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// DefStrutDatiExport: the settings of a text export or import of rows (file,
+// text kind, header line, selection, encoding, clipboard, completion), kept
+// per table in the file's settings under the names "DatiExport" and
+// "DatiImport" and edited by the row export and import dialogs.
+//
+// Numbered-field form from a base key b: b+1001 the file name, b+1002 the
+// text kind, b+1003 UTF-8, b+1004 selected rows only, b+1005 visible
+// columns only, b+1006 header line, b+1007 complete the values, b+1008 read
+// the clipboard. The separator used for reading is not stored.
+
+#include "foundation/CStringW.h"
+#include "reportparams/ParametriDlgCC.h"
+
+class DefStrutDatiExport : public ParametriDlgCC {
+ public:
+  // The names of the two records in a table's settings.
+  static constexpr const char16_t* kExportName = u"DatiExport";
+  static constexpr const char16_t* kImportName = u"DatiImport";
+
+  static constexpr int kFileNameKey = 1001;
+  static constexpr int kTextKindKey = 1002;
+  static constexpr int kUtf8Key = 1003;
+  static constexpr int kSelectedRowsKey = 1004;
+  static constexpr int kVisibleColumnsKey = 1005;
+  static constexpr int kHeaderKey = 1006;
+  static constexpr int kCompleteKey = 1007;
+  static constexpr int kClipboardKey = 1008;
+
+  DefStrutDatiExport() = default;
+
+  void LoadFromRecord(const ContCampo& record, int base) override;
+  void SaveToRecord(ContCampo& record, int base) const override;
+  // "cmd_p1" the file name (empty when absent); "cmd_op" "A"/"a" switch the
+  // completion on/off.
+  void ReadCommandParams(const ContCampoNomeValore& params) override;
+
+  CStringW csNomeFile;
+  int nrTipoTesto = 1;
+  bool conAppunti = false;
+  bool conUtf8 = true;
+  bool soloRigheSelezionate = false;
+  bool conColonneVisibili = true;
+  bool conIntestazione = true;
+  bool conCompletaValori = false;
+  char16_t chSeparatore = u'\t';
+};

@@ -1,0 +1,104 @@
+// Fuzz target: the row import's text reader and header mapping on arbitrary
+// file bytes, as a user's file reaches them.
+//
+// Input: the first byte picks the separator (TAB, ",", ";" or "|"), the
+// encoding flag and the normalisation mode; the rest are the bytes of the
+// file, decoded as ReadImportRecords decodes them (byte-order mark, else
+// UTF-8 or the ANSI code page). The records are guessed at, read, mapped to
+// a table by their header line, made rows and normalised. Besides "no
+// crash, no leak", it checks that the values of the first data record
+// written with the text export's quoting read back unchanged (abort
+// otherwise).
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/QulCartella.h"
+#include "document/TipoDato.h"
+#include "foundation/ListaContCampo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "foundation/TextFile.h"
+#include "importexport/ConvToTxt.h"
+#include "importexport/ImportText.h"
+
+namespace {
+
+// Values the export writes as they are: no controls but TAB, CR and LF, no
+// surrogate halves, and fewer line ends than a quoted value may hold.
+bool WritesAsIs(std::u16string_view value) {
+  int lineEnds = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char16_t c = value[i];
+    if (c == u'\r' || c == u'\n') ++lineEnds;
+    if (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') return false;
+    if (c >= 0xD800 && c <= 0xDFFF) return false;
+    if (c == 0xFFFE || c == 0xFFFF) return false;
+  }
+  return lineEnds < kMaxQuotedLineEnds / 2;
+}
+
+void RoundTripMustHold(const ContCampo& record, char16_t separator) {
+  const int highest = record.GetHighestKey();
+  if (highest == 0) return;
+  for (int key = 1; key <= highest; ++key) {
+    if (!WritesAsIs(record.GetFieldView(key))) return;
+  }
+  ExportText line;
+  const std::u16string_view separatorText(&separator, 1);
+  for (int key = 1; key <= highest; ++key) {
+    if (key > 1) line.AppendText(separatorText);
+    ConvToTxt::AppendValue(line, record.GetFieldView(key), separator);
+  }
+  line.AppendCrLf();
+  ListaContCampo back;
+  ReadTextRecords(line.ToCStringW(), separator, back);
+  if (back.GetCount() != 1) std::abort();
+  const ContCampo* read = back.GetAt(0);
+  if (read->GetHighestKey() != highest) std::abort();
+  for (int key = 1; key <= highest; ++key) {
+    if (read->GetFieldView(key) != record.GetFieldView(key)) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const char16_t separators[] = {u'\t', u',', u';', u'|'};
+  const char16_t separator = separators[data[0] & 3];
+  const bool utf8 = (data[0] & 4) != 0;
+  const int mode = (data[0] >> 3) % 3;
+  const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  CStringW text;
+  DecodeTextBytes(bytes, text, utf8);
+  DetectSeparator(text);
+  ListaContCampo records;
+  ReadTextRecords(text, separator, records);
+  if (records.GetCount() > 1) RoundTripMustHold(*records.GetAt(1), separator);
+
+  QulCartella file{DatiNuovaCartella()};
+  auto owned = std::make_unique<BDTabDati>(&file, 100);
+  ColonnaList view;
+  view.SetViewId(ColonnaList::kFirstViewId);
+  view.AddColumn(Colonna(CStringW(u"Description"), 1001, TipoDato(TipoDato::kText), 100));
+  view.AddColumn(Colonna(CStringW(u"Amount"), 1002, TipoDato(TipoDato::kAmount), 100));
+  view.AddColumn(Colonna(CStringW(u"Date"), 1003, TipoDato(TipoDato::kDate), 100));
+  owned->GetViews().SetView(view);
+  BDTabDati* table = owned.get();
+  file.AddUnit(std::move(owned));
+
+  ContCampo map;
+  MapHeaderFields(table, records, map);
+  RigaList rows;
+  RecordsToRows(records, map, rows);
+  NormalizeImportedRows(table, mode, rows);
+  return 0;
+}

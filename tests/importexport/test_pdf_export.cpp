@@ -1,0 +1,137 @@
+// The PDF export: tables laid out page after page with cover, bookmarks and
+// page sizes; the file holds the bytes of the PDF; cell texts can be
+// extracted.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/TipoFile.h"
+#include "importexport/ConvToPdf.h"
+#include "report/CssPageSize.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
+#include "report/ReportPfdOut.h"
+#include "report/SectionNode.h"
+#include "../report/test_pdf_support.h"
+#include "test_export_support.h"
+
+using namespace exporttest;
+
+namespace {
+
+class PdfExportTest : public ExportTest {
+ protected:
+  // Writes the converter's PDF into a file of the scratch folder.
+  std::string Write(ConvToPdf& converter, const std::string& name) {
+    const std::string path = dir.File(name);
+    TipoFile out(W(path.c_str()));
+    EXPECT_TRUE(out.Open(TipoFile::kModeWriteUpdate, false));
+    EXPECT_TRUE(converter.ConvertToFile(out, &file));
+    EXPECT_TRUE(out.Close());
+    return path;
+  }
+
+  // The titles of the bookmarks as qpdf reports them.
+  static std::string Outlines(const std::string& path) {
+    std::string json;
+    pdftest::RunTool({"qpdf", "--json", "--json-key=outlines", path}, json);
+    return json;
+  }
+
+  BDTabDati* NumberedTable(int id, const char* xmlName, const char* word, int rows) {
+    BDTabDati* table = AddTable(id, xmlName, xmlName);
+    for (int i = 1; i <= rows; ++i) {
+      const std::string text = word + std::to_string(i);
+      AddRow(table, {{kText, text.c_str()}, {kAmount, "-12.50"}});
+    }
+    return table;
+  }
+
+  pdftest::ScratchDir dir;
+};
+
+TEST_F(PdfExportTest, TwoTablesWithCoverAndBookmarks) {
+  ConvertTo_Parametri options(5);
+  options.csTitolo = W("Annual books");
+  options.csIntestazione1 = W("Quillo & Sons");
+  options.csIntestazione2 = W("2026");
+  BDTabDati* first = NumberedTable(100, "Accounts", "Acct", 3);
+  BDTabDati* second = NumberedTable(101, "Journal", "Entry", 2);
+  second->SetProperty(8, W("Q1"));
+  ConvToPdf converter(options);
+  converter.SetDocumentTitle(W("Quillo & Sons 2026 "));
+  ExportText unused;
+  converter.BeginSection(W("Tables"));
+  ASSERT_TRUE(converter.ConvertTable(unused, first, 0));
+  ASSERT_TRUE(converter.ConvertTable(unused, second, 0));
+  converter.EndSection();
+  EXPECT_TRUE(unused.IsEmpty());
+  EXPECT_EQ(converter.GetLastError(), -1);
+
+  const std::string path = Write(converter, "two.pdf");
+  EXPECT_TRUE(pdftest::QpdfCheck(path));
+  EXPECT_EQ(pdftest::PdfPageCount(path), 3);
+  const std::string outlines = Outlines(path);
+  for (const char* title : {"\"Cover\"", "\"Tables\"", "\"Accounts\"", "\"Journal [Q1]\""}) {
+    EXPECT_NE(outlines.find(title), std::string::npos) << title << "\n" << outlines;
+  }
+  // qpdf writes a bookmark's kids before its title: the two tables are
+  // kids of the section, which comes after the cover.
+  const auto at = [&](const char* title) { return outlines.find(std::string("\"title\": \"") + title + "\""); };
+  EXPECT_LT(at("Cover"), at("Accounts"));
+  EXPECT_LT(at("Accounts"), at("Journal [Q1]"));
+  EXPECT_LT(at("Journal [Q1]"), at("Tables"));
+  EXPECT_NE(outlines.find("\"title\": \"Journal [Q1]\"\n        }\n      ],"), std::string::npos) << outlines;
+  const std::string text = pdftest::PdfToText(path);
+  EXPECT_EQ(pdftest::NumberedWords(text, "Acct"), pdftest::Numbered("Acct", 3));
+  EXPECT_EQ(pdftest::NumberedWords(text, "Entry"), pdftest::Numbered("Entry", 2));
+  EXPECT_NE(text.find("-12.50"), std::string::npos);
+  // The cover page comes first, with the title and the headers.
+  const std::string firstPage = text.substr(0, text.find('\f'));
+  EXPECT_NE(firstPage.find("Annual books"), std::string::npos);
+  EXPECT_NE(firstPage.find("Quillo & Sons"), std::string::npos);
+  EXPECT_EQ(firstPage.find("Acct1"), std::string::npos);
+}
+
+TEST_F(PdfExportTest, WithoutCoverTheFirstPageIsTheTableAndSizesFollowOptions) {
+  ConvertTo_Parametri options(5);
+  options.conCopertina = false;
+  options.formatoPagina = W("A3");
+  BDTabDati* table = NumberedTable(100, "Accounts", "Account", 2);
+  ColonnaList view;
+  table->GetViews().GetView(0, view);
+  view.GetPageSetup().SetLandscape(true);
+  table->GetViews().SetView(view);
+  ConvToPdf converter(options);
+  ExportText unused;
+  ASSERT_TRUE(converter.ConvertTable(unused, table, 0));
+
+  // A ready-made document in portrait.
+  Report::DocumentNode document(u"Notes", nullptr);
+  auto* notes = new Report::SectionNode(u"notes");
+  notes->AddParagraph(u"Ready made", u"p");
+  document.AppendChild(notes);
+  Report::CssStyleSheet sheet;
+  ASSERT_TRUE(converter.Render(&document, &sheet));
+  EXPECT_FLOAT_EQ(converter.GetOutput().GetPageWidth(), Report::CssPageSize(u"A3").GetWidth());
+
+  const std::string path = Write(converter, "a3.pdf");
+  EXPECT_EQ(pdftest::PdfPageCount(path), 2);
+  const std::string text = pdftest::PdfToText(path);
+  EXPECT_NE(text.substr(0, text.find('\f')).find("Account1"), std::string::npos);
+  std::string info;
+  pdftest::RunTool({"pdfinfo", "-f", "1", "-l", "2", path}, info);
+  // A3 landscape for the table, A3 portrait for the document.
+  EXPECT_NE(info.find("Page    1 size:  1190.55 x 841.89"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    2 size:  841.89 x 1190.55"), std::string::npos) << info;
+}
+
+TEST_F(PdfExportTest, NullTableAndMimeType) {
+  ConvToPdf converter(ConvertTo_Parametri(5));
+  ExportText unused;
+  EXPECT_TRUE(converter.ConvertTable(unused, nullptr, 0));
+  EXPECT_EQ(Utf8(converter.GetMimeType()), "application/pdf");
+}
+
+}  // namespace
