@@ -1,5 +1,8 @@
-// Export to files: 1,000,000 rows of 10 columns to the program's own XML and
-// 65,525 rows (a full worksheet) to the Excel 2003 XML workbook. Counters:
+// Export to files: 1,000,000 rows of 10 columns to the program's own XML, to
+// XHTML and to text (kind 1), 65,525 rows (a full worksheet) to the Excel 2003
+// XML workbook and 100,000 rows to PDF; the text of 1,000,000 rows read back
+// into rows as the row import reads it. Targets on the development machine:
+// HTML and text under 1 s each, the read-back under 1.5 s. Counters:
 // output MB, MB/s, and the memory the export added at its peak (peak_MB less
 // base_MB) against the output size (mem_per_output, target below 1.5). Read
 // the times as ratios to BM_Reference of the same run.
@@ -26,7 +29,12 @@
 #include "foundation/RigaList.h"
 #include "foundation/TipoFile.h"
 #include "importexport/ConvToExcel.h"
+#include "importexport/ConvToPdf.h"
+#include "importexport/ConvToTxt.h"
 #include "importexport/ConvToXml.h"
+#include "importexport/ConvertTabellaToHtml.h"
+#include "importexport/ImportText.h"
+#include "foundation/ListaContCampo.h"
 
 namespace {
 
@@ -101,10 +109,12 @@ void RunExport(benchmark::State& state, int format, int rows) {
     state.ResumeTiming();
     ConvertTo_Parametri options(format);
     std::unique_ptr<ConvertTabellaTo> converter;
-    if (format == ExportFormat::kExcel) {
-      converter = std::make_unique<ConvToExcel>(options);
-    } else {
-      converter = std::make_unique<ConvToXml>(options);
+    switch (format) {
+      case ExportFormat::kExcel: converter = std::make_unique<ConvToExcel>(options); break;
+      case ExportFormat::kHtml: converter = std::make_unique<ConvertTabellaToHtml>(options); break;
+      case ExportFormat::kText: converter = std::make_unique<ConvToTxt>(options, 1); break;
+      case ExportFormat::kPdf: converter = std::make_unique<ConvToPdf>(options); break;
+      default: converter = std::make_unique<ConvToXml>(options); break;
     }
     bytes = ExportToFile(*converter, file, table, path);
     if (bytes == 0) state.SkipWithError("the export could not be written");
@@ -119,6 +129,43 @@ void RunExport(benchmark::State& state, int format, int rows) {
 }
 
 void BM_ExportXml1M(benchmark::State& state) { RunExport(state, ExportFormat::kXml, 1000000); }
+void BM_ExportHtml1M(benchmark::State& state) { RunExport(state, ExportFormat::kHtml, 1000000); }
+void BM_ExportText1M(benchmark::State& state) { RunExport(state, ExportFormat::kText, 1000000); }
+void BM_ExportPdf100k(benchmark::State& state) { RunExport(state, ExportFormat::kPdf, 100000); }
+
+// The text of BM_ExportText1M read back into rows: records, header line
+// mapped to the columns, rows. Counters: input MB, MB/s.
+void BM_ReadText1M(benchmark::State& state) {
+  QulCartella file{DatiNuovaCartella()};
+  BDTabDati* table = MakeTable(file, 1000000);
+  CStringW text;
+  {
+    ConvToTxt converter(ConvertTo_Parametri(ExportFormat::kText), 1);
+    ExportText out;
+    converter.ConvertTable(out, table, 0);
+    text = out.ToCStringW();
+  }
+  double base = 0;
+  int32_t count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    base = BenchMemory::ResetPeakMemory();
+    state.ResumeTiming();
+    ListaContCampo records;
+    ReadTextRecords(text, u'\t', records);
+    ContCampo map;
+    MapHeaderFields(table, records, map);
+    RigaList rows;
+    RecordsToRows(records, map, rows);
+    count = rows.GetCount();
+  }
+  if (count != 1000000) state.SkipWithError("rows lost");
+  BenchMemory::Report(state, base);
+  const double megabytes = static_cast<double>(text.GetLength()) * 2 / (1024.0 * 1024.0);
+  state.counters["input_MB"] = megabytes;
+  state.counters["MB_per_s"] = benchmark::Counter(megabytes * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+}
 
 // The conversion alone, into the text in memory.
 void BM_ConvertXml1M(benchmark::State& state) {
@@ -161,3 +208,7 @@ BENCHMARK(BM_WriteFileOnly)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(BM_ConvertXml1M)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportXml1M)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportExcelFullSheet)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportHtml1M)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportText1M)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadText1M)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportPdf100k)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

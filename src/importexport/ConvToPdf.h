@@ -51,6 +51,10 @@ class ConvToPdf : public ConvertTabellaTo {
 
   Report::ReportPfdOut& GetOutput() { return *m_output; }
 
+ protected:
+  // The PDF is written whole once every table was laid out.
+  bool HeadListsTables() const override { return true; }
+
  private:
   void AddCoverPage();
   // The page size of formatoPagina (A4 when it names none), in the

@@ -105,20 +105,9 @@ void ConvToTxt::AppendValue(ExportText& out, std::u16string_view value, char16_t
 bool ConvToTxt::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
   if (table == nullptr) return false;
   ReserveForTable(out, table);
-  ColonnaList columns;
-  table->GetViews().GetView(viewId, columns);
-  if (m_options.soloColonneVisibili || m_options.conIntervalloColonne) columns.RemoveNotPrintedColumns();
-
+  const ColonnaList columns = RangeColumns(table, viewId, true);
   const RigaList& rows = table->GetRows();
   const int32_t rowCount = rows.GetCount();
-  if (!m_options.conIntervalloRighe) {
-    m_options.nrPrimaRiga = 0;
-    m_options.nrUltimaRiga = rowCount - 1;
-  }
-  if (!m_options.conIntervalloRighe || !m_options.conIntervalloColonne) {
-    m_options.nrPrimaColonna = 0;
-    m_options.nrUltimaColonna = columns.GetColumnCount() - 1;
-  }
   const std::vector<Colonna>& list = columns.GetColumns();
   std::vector<const Colonna*> range;
   const size_t firstColumn = static_cast<size_t>(std::max(m_options.nrPrimaColonna, 0));

@@ -153,6 +153,27 @@ CStringW ConvertTabellaTo::MakeHref(const CStringWBase& path) {
   return CStringW(href.c_str());
 }
 
+ColonnaList ConvertTabellaTo::RangeColumns(const BDTabDati* table, int viewId, bool notPrinted) {
+  ColonnaList columns;
+  table->GetViews().GetView(viewId, columns);
+  if (m_options.soloColonneVisibili || m_options.conIntervalloColonne) {
+    if (notPrinted) {
+      columns.RemoveNotPrintedColumns();
+    } else {
+      columns.RemoveHiddenColumns();
+    }
+  }
+  if (!m_options.conIntervalloRighe) {
+    m_options.nrPrimaRiga = 0;
+    m_options.nrUltimaRiga = table->GetRowCount() - 1;
+  }
+  if (!m_options.conIntervalloRighe || !m_options.conIntervalloColonne) {
+    m_options.nrPrimaColonna = 0;
+    m_options.nrUltimaColonna = columns.GetColumnCount() - 1;
+  }
+  return columns;
+}
+
 void ConvertTabellaTo::ReserveForTable(ExportText& out, const BDTabDati* table) {
   const bool big = table != nullptr && table->GetRowCount() > kBigTableRows;
   out.Reserve(big ? kBigStep : kNormalStep);

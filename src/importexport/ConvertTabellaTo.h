@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/ColonnaList.h"
 #include "foundation/CStringW.h"
 #include "importexport/ConvertTo_Parametri.h"
 #include "importexport/ExportText.h"
@@ -126,6 +127,13 @@ class ConvertTabellaTo {
   // Room ahead of a table's text: the big step for tables of more than
   // 30000 rows, else the normal one.
   static void ReserveForTable(ExportText& out, const BDTabDati* table);
+
+  // The columns of a table's export (HTML, text): a copy of the view viewId
+  // (0 the current one) without its hidden columns (and, with notPrinted,
+  // those excluded from print) when only visible columns or a column range
+  // are asked. Fills the range where none was given: all rows and columns
+  // without a row range, all columns without a column range.
+  ColonnaList RangeColumns(const BDTabDati* table, int viewId, bool notPrinted);
 
  protected:
   // Whether the head lists what the converted tables hold (so it can only

@@ -385,21 +385,9 @@ bool ConvertTabellaToHtml::ConvertTable(ExportText& out, BDTabDati* table, int v
   m_index.push_back(entry);
 
   ReserveForTable(out, table);
-  ColonnaList columns;
-  table->GetViews().GetView(viewId, columns);
-  if (m_options.soloColonneVisibili || m_options.conIntervalloColonne) columns.RemoveHiddenColumns();
-
+  const ColonnaList columns = RangeColumns(table, viewId, false);
   const RigaList& rows = table->GetRows();
   const int32_t rowCount = rows.GetCount();
-  const int columnCount = columns.GetColumnCount();
-  if (!m_options.conIntervalloRighe) {
-    m_options.nrPrimaRiga = 0;
-    m_options.nrUltimaRiga = rowCount - 1;
-  }
-  if (!m_options.conIntervalloRighe || !m_options.conIntervalloColonne) {
-    m_options.nrPrimaColonna = 0;
-    m_options.nrUltimaColonna = columnCount - 1;
-  }
 
   AppendTableHead(out, table, columns, anchor);
   out.AppendRaw("<tbody>\r\n");

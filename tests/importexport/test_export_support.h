@@ -19,6 +19,7 @@
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "foundation/CStringW.h"
+#include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -134,6 +135,17 @@ class ExportTest : public ::testing::Test {
   ScopedInstall<IQulActionHost> m_hostInstall{&m_noHost};
   ScopedInstall<MsgMgr> m_messagesInstall{&messages};
 };
+
+// The values of records, field 1 to the highest of each, in UTF-8.
+inline std::vector<std::vector<std::string>> RecordValues(const ListaContCampo& records) {
+  std::vector<std::vector<std::string>> values;
+  for (const ContCampo& record : records) {
+    std::vector<std::string> line;
+    for (int key = 1; key <= record.GetHighestKey(); ++key) line.push_back(Utf8(record.GetField(key)));
+    values.push_back(line);
+  }
+  return values;
+}
 
 // Parses UTF-8 text; the error name when it does not parse.
 inline std::string ParseError(const std::string& text, tinyxml2::XMLDocument& document) {

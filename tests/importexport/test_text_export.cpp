@@ -46,16 +46,6 @@ class TempFile {
   std::string m_path;
 };
 
-std::vector<std::vector<std::string>> Values(const ListaContCampo& records) {
-  std::vector<std::vector<std::string>> values;
-  for (const ContCampo& record : records) {
-    std::vector<std::string> line;
-    for (int key = 1; key <= record.GetHighestKey(); ++key) line.push_back(Utf8(record.GetField(key)));
-    values.push_back(line);
-  }
-  return values;
-}
-
 class TextExportTest : public ExportTest {};
 
 TEST_F(TextExportTest, KindsWriteTheirSeparatorAndForm) {
@@ -150,7 +140,7 @@ TEST(TextRecords, ReaderCases) {
   for (const Case& c : cases) {
     ListaContCampo records;
     ReadTextRecords(W(c.text), u',', records);
-    EXPECT_EQ(Values(records), c.records) << c.text;
+    EXPECT_EQ(RecordValues(records), c.records) << c.text;
   }
 }
 

@@ -22,16 +22,6 @@ using namespace exporttest;
 
 namespace {
 
-std::vector<std::vector<std::string>> Values(const ListaContCampo& records) {
-  std::vector<std::vector<std::string>> values;
-  for (const ContCampo& record : records) {
-    std::vector<std::string> line;
-    for (int key = 1; key <= record.GetHighestKey(); ++key) line.push_back(Utf8(record.GetField(key)));
-    values.push_back(line);
-  }
-  return values;
-}
-
 class ScratchFolder {
  public:
   ScratchFolder() {
@@ -88,7 +78,7 @@ TEST_F(TextImportTest, EncodingsAndLineEndsOfUserFiles) {
   for (const Case& c : cases) {
     ListaContCampo records;
     ASSERT_TRUE(Read(folder.Write("case.txt", c.bytes), records, c.utf8)) << c.name;
-    EXPECT_EQ(Values(records), c.records) << c.name;
+    EXPECT_EQ(RecordValues(records), c.records) << c.name;
   }
   EXPECT_EQ(messages.GetCount(), 0u);
 }
@@ -137,7 +127,7 @@ TEST_F(TextImportTest, ClipboardTextIsSplitAtTheSeparator) {
   settings.conAppunti = true;
   ListaContCampo records;
   ASSERT_TRUE(ReadImportRecords(settings, records));
-  EXPECT_EQ(Values(records), (std::vector<std::vector<std::string>>{{"a", "b"}, {"c\td", "e"}}));
+  EXPECT_EQ(RecordValues(records), (std::vector<std::vector<std::string>>{{"a", "b"}, {"c\td", "e"}}));
 }
 
 TEST_F(TextImportTest, DetectSeparatorCases) {
@@ -202,7 +192,7 @@ TEST_F(TextImportTest, MapHeaderFieldsCases) {
       EXPECT_EQ(Utf8(messages.GetMessage(i)->GetText()), "Field non found");
     }
     EXPECT_EQ(reported, c.reported) << c.header;
-    EXPECT_EQ(Values(records), (std::vector<std::vector<std::string>>{{"x", "y"}})) << c.header;
+    EXPECT_EQ(RecordValues(records), (std::vector<std::vector<std::string>>{{"x", "y"}})) << c.header;
   }
   ListaContCampo none;
   ContCampo map;
