@@ -1,8 +1,11 @@
 #include "importexport/ImportText.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
@@ -37,8 +40,9 @@ class ImportRecordReader {
   ImportRecordReader(std::u16string_view text, char16_t separator) : m_text(text), m_separator(separator) {}
 
   bool Read(size_t start, bool multiLine, ContCampo& record, size_t& next) {
-    record.Empty();
     m_piece.clear();
+    m_fields.clear();
+    m_fieldStart = 0;
     m_key = ContCampo::kMinKey;
     const size_t n = m_text.size();
     size_t i = start;
@@ -61,6 +65,7 @@ class ImportRecordReader {
         // CR LF and LF CR are one line end.
         if (i < n && IsImportLineEnd(m_text[i]) && m_text[i] != c) ++i;
         EndField(record);
+        WriteRecord(record);
         next = i;
         return true;
       }
@@ -77,6 +82,7 @@ class ImportRecordReader {
       m_piece.append(m_text.substr(from, i - from));
     }
     EndField(record);
+    WriteRecord(record);
     next = n;
     return true;
   }
@@ -119,17 +125,42 @@ class ImportRecordReader {
     return lineEnds == 0;
   }
 
-  void EndField(ContCampo& record) {
-    if (m_key <= ContCampo::kMaxKey && !m_piece.empty()) {
-      record.AppendFieldUnits(m_key, m_piece.data(), static_cast<uint32_t>(m_piece.size()));
+  // The values of a record gather in one buffer (a field's value is the
+  // part after the previous one); the record is written once, into a block
+  // of the right size.
+  void EndField(ContCampo&) {
+    if (m_key <= ContCampo::kMaxKey && m_piece.size() > m_fieldStart) {
+      m_fields.push_back({m_key, m_fieldStart, m_piece.size() - m_fieldStart});
     }
     ++m_key;
-    m_piece.clear();
+    m_fieldStart = m_piece.size();
   }
+
+  // The working record keeps its memory from record to record; the record
+  // itself gets a block of its exact size (from the block pool when one is
+  // in use).
+  void WriteRecord(ContCampo& record) {
+    m_work.Empty();
+    m_work.Reserve(static_cast<uint32_t>(m_piece.size() + 4 * m_fields.size() + 1));
+    for (const Field& field : m_fields) {
+      m_work.AppendFieldUnits(field.key, m_piece.data() + field.start, static_cast<uint32_t>(field.length));
+    }
+    record.AssignExactCopy(m_work);
+    m_fieldStart = 0;
+  }
+
+  struct Field {
+    int key;
+    size_t start;
+    size_t length;
+  };
 
   std::u16string_view m_text;
   char16_t m_separator;
   std::u16string m_piece;
+  std::vector<Field> m_fields;
+  ContCampo m_work;
+  size_t m_fieldStart = 0;
   int m_key = ContCampo::kMinKey;
 };
 
@@ -143,13 +174,18 @@ void ReportImportFileMessage(unsigned id, const CStringW& item) {
   }
 }
 
-CStringW ImportTrimmed(std::u16string_view value) {
+std::u16string_view ImportTrimmedView(std::u16string_view value) {
   size_t first = 0;
   size_t last = value.size();
   while (first < last && value[first] == u' ') ++first;
   while (last > first && value[last - 1] == u' ') --last;
+  return value.substr(first, last - first);
+}
+
+CStringW ImportTrimmed(std::u16string_view value) {
+  const std::u16string_view trimmed = ImportTrimmedView(value);
   CStringW text;
-  text.AssignChars(value.data() + first, static_cast<uint32_t>(last - first));
+  text.AssignChars(trimmed.data(), static_cast<uint32_t>(trimmed.size()));
   return text;
 }
 
@@ -157,6 +193,7 @@ CStringW ImportTrimmed(std::u16string_view value) {
 
 void ReadTextRecords(const CStringWBase& text, char16_t separator, ListaContCampo& records) {
   records.Clear();
+  BlockPool pool;  // the records lie in large chunks, not one allocation each
   const std::u16string_view units = text.View();
   ImportRecordReader reader(units, separator);
   int32_t kept = 0;  // the records up to the last one that is not empty
@@ -255,17 +292,50 @@ void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map) 
 }
 
 void RecordsToRows(const ListaContCampo& records, const ContCampo& map, RigaList& rows) {
+  // The mapped fields and their columns, read once.
+  std::vector<int> fields;
+  std::vector<int> columns;
   const int highest = map.GetHighestKey();
+  for (int j = 1; j <= highest; ++j) {
+    const int32_t column = map.GetFieldInt(j);
+    if (column <= 0) continue;
+    fields.push_back(j);
+    columns.push_back(column);
+  }
+  std::vector<int> sorted(columns);
+  std::sort(sorted.begin(), sorted.end());
+  // Distinct columns are appended without looking for an old value.
+  const bool distinct = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+  const bool oneWalk = fields.size() <= 64;
+  const ContCampo::FieldKeys walk(fields.data(), oneWalk ? static_cast<int>(fields.size()) : 0);
+  std::vector<std::u16string_view> views(fields.size());
+
+  BlockPool pool;  // the rows and their values lie in large chunks
+  ContCampo work;
   rows.Reserve(rows.GetCount() + records.GetCount());
   for (const ContCampo& record : records) {
-    Riga row;
-    for (int j = 1; j <= highest; ++j) {
-      const int32_t column = map.GetFieldInt(j);
-      if (column <= 0) continue;
-      const CStringW value = ImportTrimmed(record.GetFieldView(j));
-      if (value.HasText()) row.SetField(column, value);
+    if (oneWalk) {
+      std::fill(views.begin(), views.end(), std::u16string_view());
+      record.GetFieldViews(walk, views.data());
+    } else {
+      for (size_t i = 0; i < fields.size(); ++i) views[i] = record.GetFieldView(fields[i]);
     }
-    rows.AppendRow(row, true);
+    work.Empty();
+    work.Reserve(record.GetLength() + 1);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const std::u16string_view value = ImportTrimmedView(views[i]);
+      if (value.empty()) continue;
+      const uint32_t count = static_cast<uint32_t>(value.size());
+      if (distinct) {
+        work.AppendFieldUnits(columns[i], value.data(), count);
+      } else {
+        work.SetFieldUnits(columns[i], value.data(), count);
+      }
+    }
+    std::unique_ptr<Riga> row = Riga::NewPooled();
+    row->values.AssignExactCopy(work);
+    rows.AssignNewRowId(*row);
+    rows.AppendOwnedRow(std::move(row));
   }
 }
 
