@@ -39,6 +39,7 @@ bool ConvertTabellaTo::ConvertToFile(TipoFile& out, QulCartella* document) {
 
 bool ConvertTabellaTo::ConvertTablesToFile(TipoFile& out, QulCartella* document,
                                            const std::vector<TableToConvert>& tables) {
+  PrepareTables(tables);
   if (HeadListsTables()) {
     for (const TableToConvert& item : tables) {
       ExportText part;

@@ -139,6 +139,10 @@ class ConvertTabellaTo {
   // Whether the head lists what the converted tables hold (so it can only
   // be built after them).
   virtual bool HeadListsTables() const { return false; }
+  // Called by ConvertTablesToFile with the tables before anything is
+  // converted: a head that lists only the tables themselves learns them here
+  // and the tables can still be written as they are converted.
+  virtual void PrepareTables(const std::vector<TableToConvert>& tables) { (void)tables; }
 
   ConvertTo_Parametri m_options;
   std::vector<ExportText> m_parts;

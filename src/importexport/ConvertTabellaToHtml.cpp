@@ -360,9 +360,7 @@ void ConvertTabellaToHtml::AppendTableHead(ExportText& out, const BDTabDati* tab
 
 void ConvertTabellaToHtml::AppendTableEnd(ExportText& out) { out.AppendRaw("</table>\r\n</div>\r\n"); }
 
-bool ConvertTabellaToHtml::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
-  if (table == nullptr) return true;
-
+ContCampo ConvertTabellaToHtml::IndexEntry(const BDTabDati* table) {
   const CStringW period = table->GetProperty(kPropPeriod);
   const CStringW unit = table->GetProperty(kPropUnit);
   CStringW text = table->GetTitle();
@@ -382,7 +380,27 @@ bool ConvertTabellaToHtml::ConvertTable(ExportText& out, BDTabDati* table, int v
   ContCampo entry;
   entry.SetField(1, text);
   entry.SetField(2, anchor);
-  m_index.push_back(entry);
+  return entry;
+}
+
+void ConvertTabellaToHtml::PrepareTables(const std::vector<TableToConvert>& tables) {
+  for (const TableToConvert& item : tables) {
+    if (item.table == nullptr) continue;
+    m_index.push_back(IndexEntry(item.table));
+    ++m_prepared;
+  }
+}
+
+bool ConvertTabellaToHtml::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
+  if (table == nullptr) return true;
+
+  const ContCampo entry = IndexEntry(table);
+  const CStringW anchor = entry.GetField(2);
+  if (m_prepared > 0) {
+    --m_prepared;  // listed already
+  } else {
+    m_index.push_back(entry);
+  }
 
   ReserveForTable(out, table);
   const ColonnaList columns = RangeColumns(table, viewId, false);

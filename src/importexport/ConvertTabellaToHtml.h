@@ -6,9 +6,10 @@
 // the headings and the rows; "</body></html>" ends the document without a
 // line end. Lines end with CR LF.
 //
-// The index lists every table converted (and every section begun), so the
-// document is assembled after its tables were converted: the head is built
-// last (HeadListsTables).
+// The index lists every table converted (and every section begun), so a
+// document is assembled after its tables were converted; ConvertTablesToFile
+// learns the tables first (PrepareTables) and writes each table while it is
+// converted, so that a large export is not held in memory.
 //
 // Texts from the file are escaped: element text with "&amp;", "&lt;" and
 // "&gt;" (quotes stay), every attribute value with all five entities, so the
@@ -51,9 +52,10 @@ class ConvertTabellaToHtml : public ConvertTabellaTo {
   static void AppendInternalStyleSheet(ExportText& out);
 
  protected:
-  bool HeadListsTables() const override { return true; }
+  void PrepareTables(const std::vector<TableToConvert>& tables) override;
 
  private:
+  static ContCampo IndexEntry(const BDTabDati* table);
   void AppendStyleText(ExportText& out);
   void AppendIndex(ExportText& out, QulCartella* file);
   // "<a href="#target">text</a>", or the text alone when the target is
@@ -65,4 +67,6 @@ class ConvertTabellaToHtml : public ConvertTabellaTo {
   void AppendPageHeaders(ExportText& out) const;
 
   std::vector<ContCampo> m_index;
+  // Index entries PrepareTables added for tables not converted yet.
+  size_t m_prepared = 0;
 };

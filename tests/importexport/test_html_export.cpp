@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "foundation/TipoFile.h"
 #include "importexport/ConvertTabellaToHtml.h"
 #include "test_export_support.h"
 
@@ -276,6 +280,35 @@ TEST_F(HtmlExportTest, StyleSheetReferenceAndMissingEmbeddedSheet) {
   const std::string text = Export(embedded, table);
   EXPECT_NE(text.find("</title>\r\n</head>"), std::string::npos);
   EXPECT_EQ(LastMessageText(), "/nonexistent/quillo/style.css|File not found: cannot load");
+}
+
+TEST_F(HtmlExportTest, WrittenToAFileAsAssembledInMemory) {
+  BDTabDati* first = LedgerTable();
+  for (int i = 0; i < 2000; ++i) AddRow(first, {{kLedgerText, "Z\xC3\xBCrich & <co>"}, {kLedgerAmount, "-1.00"}});
+  BDTabDati* second = AddTable();
+  AddRow(second, {{kText, "x"}});
+  ConvertTabellaToHtml assembled(Options());
+  for (BDTabDati* table : {first, second}) {
+    ExportText part;
+    ASSERT_TRUE(assembled.ConvertTable(part, table, 0));
+    assembled.AddPart(std::move(part));
+  }
+  ExportText expected;
+  assembled.ConvertToString(expected, &file);
+
+  const std::string path = (std::filesystem::temp_directory_path() / "quillo_html_stream.html").string();
+  {
+    TipoFile out(W(path.c_str()));
+    ASSERT_TRUE(out.Open(TipoFile::kModeWriteUpdate, false));
+    ConvertTabellaToHtml streamed(Options());
+    EXPECT_TRUE(streamed.ConvertTablesToFile(out, &file, {{first, 0}, {nullptr, 0}, {second, 0}}));
+    EXPECT_EQ(streamed.GetIndex().size(), 2u);
+  }
+  std::ifstream in(path, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  EXPECT_EQ(written, expected.ToUtf8());
+  EXPECT_NE(written.find("<li><a href=\"#Items\">Articoli</a></li>"), std::string::npos);
 }
 
 TEST(HtmlStyleClasses, BySizeAndAttributes) {
