@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ namespace {
 
 // A header field that is skipped on purpose.
 constexpr std::u16string_view kImportSkippedField = u"$$$";
+// From these sizes on the records and rows come from a block pool.
+constexpr size_t kPooledImportUnits = 64 * 1024;
+constexpr int32_t kPooledImportRows = 1000;
 // Lines DetectSeparator looks at.
 constexpr int kDetectSeparatorLines = 10;
 
@@ -193,8 +197,11 @@ CStringW ImportTrimmed(std::u16string_view value) {
 
 void ReadTextRecords(const CStringWBase& text, char16_t separator, ListaContCampo& records) {
   records.Clear();
-  BlockPool pool;  // the records lie in large chunks, not one allocation each
+  // A large text's records lie in the pool's large chunks, not one
+  // allocation each; a few lines are not worth a chunk.
+  std::optional<BlockPool> pool;
   const std::u16string_view units = text.View();
+  if (units.size() > kPooledImportUnits) pool.emplace();
   ImportRecordReader reader(units, separator);
   int32_t kept = 0;  // the records up to the last one that is not empty
   size_t position = 0;
@@ -310,7 +317,8 @@ void RecordsToRows(const ListaContCampo& records, const ContCampo& map, RigaList
   const ContCampo::FieldKeys walk(fields.data(), oneWalk ? static_cast<int>(fields.size()) : 0);
   std::vector<std::u16string_view> views(fields.size());
 
-  BlockPool pool;  // the rows and their values lie in large chunks
+  std::optional<BlockPool> pool;  // many rows lie in large chunks
+  if (records.GetCount() > kPooledImportRows) pool.emplace();
   ContCampo work;
   rows.Reserve(rows.GetCount() + records.GetCount());
   for (const ContCampo& record : records) {

@@ -67,6 +67,25 @@ void RoundTripMustHold(const ContCampo& record, char16_t separator) {
   }
 }
 
+// The table the header maps to, made once: a file costs more to make than
+// a run of the reader.
+BDTabDati* ImportTable() {
+  static QulCartella file{DatiNuovaCartella()};
+  static BDTabDati* table = [] {
+    auto owned = std::make_unique<BDTabDati>(&file, 100);
+    ColonnaList view;
+    view.SetViewId(ColonnaList::kFirstViewId);
+    view.AddColumn(Colonna(CStringW(u"Description"), 1001, TipoDato(TipoDato::kText), 100));
+    view.AddColumn(Colonna(CStringW(u"Amount"), 1002, TipoDato(TipoDato::kAmount), 100));
+    view.AddColumn(Colonna(CStringW(u"Date"), 1003, TipoDato(TipoDato::kDate), 100));
+    owned->GetViews().SetView(view);
+    BDTabDati* made = owned.get();
+    file.AddUnit(std::move(owned));
+    return made;
+  }();
+  return table;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -84,17 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadTextRecords(text, separator, records);
   if (records.GetCount() > 1) RoundTripMustHold(*records.GetAt(1), separator);
 
-  QulCartella file{DatiNuovaCartella()};
-  auto owned = std::make_unique<BDTabDati>(&file, 100);
-  ColonnaList view;
-  view.SetViewId(ColonnaList::kFirstViewId);
-  view.AddColumn(Colonna(CStringW(u"Description"), 1001, TipoDato(TipoDato::kText), 100));
-  view.AddColumn(Colonna(CStringW(u"Amount"), 1002, TipoDato(TipoDato::kAmount), 100));
-  view.AddColumn(Colonna(CStringW(u"Date"), 1003, TipoDato(TipoDato::kDate), 100));
-  owned->GetViews().SetView(view);
-  BDTabDati* table = owned.get();
-  file.AddUnit(std::move(owned));
-
+  BDTabDati* table = ImportTable();
   ContCampo map;
   MapHeaderFields(table, records, map);
   RigaList rows;
