@@ -119,6 +119,12 @@ TEST_F(TextImportTest, FilesThatCannotBeReadAnswerFalseWithAMessage) {
   EXPECT_FALSE(Read(fifo, records));
   EXPECT_EQ(LastMessageText(), fifo + "|File not available");
   EXPECT_EQ(records.GetCount(), 0);
+
+  // A file beyond the size the import reads (sparse: nothing is written).
+  const std::string huge = folder.Write("huge.txt", "a;b\r\n");
+  std::filesystem::resize_file(huge, kMaxImportBytes + 1);
+  EXPECT_FALSE(Read(huge, records));
+  EXPECT_EQ(LastMessageText(), huge + "|File not available");
 }
 
 TEST_F(TextImportTest, ClipboardTextIsSplitAtTheSeparator) {
