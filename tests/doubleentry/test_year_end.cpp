@@ -647,19 +647,7 @@ TEST_F(OpeningBalancesTest, UndoRestoresAccountsRatesAndName) {
   old.GetExchangeRates()->GetRows().GetAt(0)->SetField(dbl::rate::kRate, W("1.20"));
   old.RecheckAll();
   thisYear->GetUndoHistory().SetLimit(10);
-  const auto state = [&] {
-    std::string text;
-    for (BDTabDati* table : {next.GetAccounts(), next.GetTotals(), next.GetExchangeRates()}) {
-      for (const auto& row : table->GetRows()) {
-        for (int field : {1010, 1011, 1014, 1015, 1024, 1025, 1037, 1051, 1052}) {
-          text += Utf8(row->GetField(field)) + ",";
-        }
-        text += "\n";
-      }
-    }
-    return text + Utf8(next.GetBaseData().NomeFileAnnoPrecedente) + "|" +
-           Utf8(next.GetBaseData().DifferenzaSaldiIniziali);
-  };
+  const auto state = [&] { return yeartest::OpeningState(next); };
   const std::string before = state();
   user.TypePreviousYearFile("2025.ac2");
   ASSERT_TRUE(next.CmdUpdateOpeningBalances());
@@ -804,12 +792,12 @@ TEST_F(ExchangeVariationTest, DateProposedReadAndChecked) {
 // The command: without differences only the note; with them the rows and
 // the window on the first new row.
 TEST_F(ExchangeVariationTest, CommandShowsTheFirstNewRow) {
-  yeartest::ShownRows shown;
+  ShownRows shown;
   ContDoppia& plain = MakeBooks(TipoCartella(100, 120, 100));
   plain.CmdExchangeRateVariation();
   ASSERT_EQ(user.dialogs.asked.size(), 1u);
   EXPECT_EQ(user.dialogs.asked[0], "No exchange rate differences ");
-  EXPECT_TRUE(shown.rows.empty());
+  EXPECT_TRUE(shown.shown.empty());
 
   ContDoppia& kind = MakeDifferences();
   user.dialogs.asked.clear();
@@ -818,8 +806,8 @@ TEST_F(ExchangeVariationTest, CommandShowsTheFirstNewRow) {
   kind.CmdExchangeRateVariation();
   EXPECT_TRUE(user.dialogs.asked.empty());
   EXPECT_EQ(kind.GetTransactions()->GetRowCount(), first + 2);
-  ASSERT_EQ(shown.rows.size(), 1u);
-  EXPECT_EQ(shown.rows[0], "103:" + std::to_string(first));
+  ASSERT_EQ(shown.shown.size(), 1u);
+  EXPECT_EQ(shown.shown[0], "103:" + std::to_string(first));
 
   // Missing exchange accounts are asked about; No ends the command.
   kind.GetBaseData().ContoUtiliDiCambio.Empty();

@@ -169,22 +169,6 @@ class YearEndRandomTest : public ::testing::Test, public DoubleEntryFixture {
     }
   }
 
-  // What the undo of Update opening balances must bring back.
-  static std::string State(ContDoppia& kind) {
-    std::string text;
-    for (BDTabDati* table : {kind.GetAccounts(), kind.GetTotals(), kind.GetExchangeRates()}) {
-      if (table == nullptr) continue;
-      for (const auto& row : table->GetRows()) {
-        for (int field : {1010, 1011, 1014, 1015, 1024, 1025, 1037, 1051, 1052}) {
-          text += Utf8(row->GetField(field)) + ",";
-        }
-        text += "\n";
-      }
-    }
-    return text + Utf8(kind.GetBaseData().NomeFileAnnoPrecedente) + "|" +
-           Utf8(kind.GetBaseData().DifferenzaSaldiIniziali);
-  }
-
   yeartest::YearEndUser user;
 };
 
@@ -231,7 +215,7 @@ TEST_F(YearEndRandomTest, NewYearAndUpdatedOpeningsFollowTheOldBooks) {
       CloseBooks(last);
 
       made->GetUndoHistory().SetLimit(20);
-      const std::string before = State(next);
+      const std::string before = yeartest::OpeningState(next);
       user.carryForward.edit = nullptr;
       user.TypePreviousYearFile(name + "_2025.ac2");
       ASSERT_TRUE(next.CmdUpdateOpeningBalances());
@@ -240,15 +224,15 @@ TEST_F(YearEndRandomTest, NewYearAndUpdatedOpeningsFollowTheOldBooks) {
       EXPECT_EQ(Utf8(next.GetBaseData().NomeFileAnnoPrecedente), name + "_2025.ac2");
 
       // A second run changes nothing; undoing both puts the year back.
-      const std::string once = State(next);
+      const std::string once = yeartest::OpeningState(next);
       ASSERT_TRUE(next.CmdUpdateOpeningBalances());
-      EXPECT_EQ(State(next), once);
+      EXPECT_EQ(yeartest::OpeningState(next), once);
       ASSERT_TRUE(made->GetUndoHistory().Undo());
       made->RefreshComputedData();
-      EXPECT_EQ(State(next), once);
+      EXPECT_EQ(yeartest::OpeningState(next), once);
       ASSERT_TRUE(made->GetUndoHistory().Undo());
       made->RefreshComputedData();
-      EXPECT_EQ(State(next), before);
+      EXPECT_EQ(yeartest::OpeningState(next), before);
     }
   }
 }

@@ -90,22 +90,6 @@ inline bool AnswerPreviousYearFile(ContBase&, CStringW& fileName) {
   return true;
 }
 
-// The rows the command host was asked to show, as "table:row".
-class ShownRows : public IAccountingCommandHost {
- public:
-  ShownRows() : m_previous(SetAccountingCommandHost(this)) {}
-  ~ShownRows() override { SetAccountingCommandHost(m_previous); }
-  ShownRows(const ShownRows&) = delete;
-  ShownRows& operator=(const ShownRows&) = delete;
-  void ShowTableRow(ContBase&, int tableId, int row) override {
-    rows.push_back(std::to_string(tableId) + ":" + std::to_string(row));
-  }
-  std::vector<std::string> rows;
-
- private:
-  IAccountingCommandHost* m_previous;
-};
-
 // The cash-book kind's maker while the object lives.
 class ScopedCashBookKind {
  public:
@@ -119,6 +103,25 @@ class ScopedCashBookKind {
  private:
   FileKindMaker m_previous;
 };
+
+// What Update opening balances changes and its undo must bring back: the
+// fields of Accounts, Totals and the rate rows that hold openings,
+// balances and rates, the previous-year file name and the opening
+// difference.
+inline std::string OpeningState(ContDoppia& kind) {
+  std::string text;
+  for (BDTabDati* table : {kind.GetAccounts(), kind.GetTotals(), kind.GetExchangeRates()}) {
+    if (table == nullptr) continue;
+    for (const auto& row : table->GetRows()) {
+      for (int field : {1010, 1011, 1014, 1015, 1024, 1025, 1037, 1051, 1052}) {
+        text += Utf8(row->GetField(field)) + ",";
+      }
+      text += "\n";
+    }
+  }
+  return text + Utf8(kind.GetBaseData().NomeFileAnnoPrecedente) + "|" +
+         Utf8(kind.GetBaseData().DifferenzaSaldiIniziali);
+}
 
 // Everything the year-end commands ask, answered by the test.
 class YearEndUser {

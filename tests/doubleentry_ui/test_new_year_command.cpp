@@ -15,6 +15,7 @@
 #include "../doubleentry/test_book_generator.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "../shell_ui/test_shell_ui_support.h"
+#include "test_table_window_support.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
@@ -47,26 +48,8 @@ void Click(QWidget* modal, const char* label) {
   if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
 }
 
-class NewYearCommand : public ::testing::Test {
+class NewYearCommand : public TableWindowTest {
  protected:
-  void SetUp() override {
-    m_previousDouble = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
-    InstallDoubleEntryKind();
-    ASSERT_TRUE(InstallAccountingUi());
-    ASSERT_TRUE(InstallDoubleEntryUi());
-    m_previousViews = SetDataViewMaker(
-        [](QulDataUnit& unit, QulDataWindow& shown) -> QulDataView* { return new QulDataView(&unit, &shown); });
-    InstallGridUi();
-  }
-  void TearDown() override {
-    app.reset();
-    UninstallGridUi();
-    SetDataViewMaker(m_previousViews);
-    UninstallDoubleEntryUi();
-    UninstallAccountingUi();
-    SetFileKindMaker(FileKindClass::kContDoppia, m_previousDouble);
-  }
-
   // The chart of the generated books, an equity account 2900 and 80
   // seeded transactions between its accounts, saved and opened.
   void OpenGeneratedBook() {
@@ -96,26 +79,8 @@ class NewYearCommand : public ::testing::Test {
       ASSERT_FALSE(kind->HasAccountingImbalances());
       ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
     }
-    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
-    ASSERT_TRUE(app->StartAndRunTimer());
-    ASSERT_EQ(GetListaCartelle()->GetCount(), 1);
-    window = GetWindowManager().GetWindows()[0];
+    OpenInProgram(path);
   }
-
-  bool Enabled(unsigned id) {
-    OWL::TCommandEnabler enabler(id);
-    window->RouteCommandEnable(enabler);
-    return enabler.IsEnabled();
-  }
-
-  ScopedTempHome home;
-  std::string path;
-  std::unique_ptr<TestApp> app;
-  QulDataWindow* window = nullptr;
-
- private:
-  FileKindMaker m_previousDouble = nullptr;
-  DataViewMaker m_previousViews = nullptr;
 };
 
 }  // namespace
