@@ -30,54 +30,9 @@
 
 namespace {
 
-constexpr int kAccounts = 1000;
-
 using DoubleEntryBench::BenchParams;
 using DoubleEntryBench::Kind;
-
-// Accounts A0000..A0999 in groups of five levels: 200 groups of 5 accounts,
-// 40 of 5 groups, 8, 2 and one top group; transactions between two
-// accounts with amounts of up to 9,999.99, written straight into the rows.
-std::unique_ptr<QulCartella> MakeBooks(int transactions) {
-  std::unique_ptr<QulCartella> file = CreateDocumentForType(BenchParams(), false);
-  file->InitNewFile();
-  ContDoppia& kind = Kind(*file);
-  kind.GetBaseData().DataRegistrazioneObbligatoria = false;
-  using namespace dbl::account;
-  RigaList& accounts = kind.GetAccounts()->GetRows();
-  accounts.RemoveAll();
-  for (int i = 0; i < kAccounts; ++i) {
-    Riga row;
-    row.SetField(kAccount, BenchRows::Format("A%04d", i));
-    row.SetField(kDescription, BenchRows::Format("Account %d", i));
-    row.SetField(kBClass, BenchRows::Format("%d", 1 + i % 4));
-    row.SetField(kGr, BenchRows::Format("G4_%d", i / 5));
-    accounts.AppendRow(row, true);
-  }
-  const int groups[] = {200, 40, 8, 2, 1};
-  for (int level = 4; level >= 0; --level) {
-    for (int g = 0; g < groups[4 - level]; ++g) {
-      Riga row;
-      row.SetField(kGroup, BenchRows::Format("G%d_%d", level, g));
-      if (level > 0) row.SetField(kGr, BenchRows::Format("G%d_%d", level - 1, g / 5));
-      accounts.AppendRow(row, true);
-    }
-  }
-  BenchRows::Lcg random;
-  RigaList& rows = kind.GetTransactions()->GetRows();
-  rows.RemoveAll();
-  for (int r = 0; r < transactions; ++r) {
-    Riga row;
-    row.SetField(dbl::trans::kDate, BenchRows::Format("2025%02d%02d", 1 + r % 12, 1 + r % 28));
-    row.SetField(dbl::trans::kAccountDebit, BenchRows::Format("A%04u", random.Next() % kAccounts));
-    row.SetField(dbl::trans::kAccountCredit, BenchRows::Format("A%04u", random.Next() % kAccounts));
-    row.SetField(dbl::trans::kAmount,
-                 BenchRows::Format("%u.%02u", random.Next() % 10000, random.Next() % 100));
-    rows.AppendRow(row, true);
-  }
-  kind.RebuildKeyIndexes(true);
-  return file;
-}
+using DoubleEntryBench::MakeBooks;
 
 using BenchMemory::Report;
 using BenchMemory::ResetPeakMemory;

@@ -7,6 +7,7 @@
 #include "document/ListaCartelle.h"
 #include "document/ui/DocumentUi.h"
 #include "doubleentry/ContDoppia.h"
+#include "doubleentry/ui/DoubleEntryUi.h"
 #include "grid/ui/GridUi.h"
 #include "platform/sys/Installed.h"
 #include "report/ui/ReportUi.h"
@@ -28,11 +29,13 @@ int main(int argc, char** argv) {
   InstallDocumentUi();
   InstallReportUi();
   InstallAccountingUi();
+  InstallDoubleEntryUi();
   InstallGridUi();
   // Tools > Options.
   Installed<ProgramOptionsRunner>::Install(&RunProgramOptions);
   const int status = app.Run();
   Installed<ProgramOptionsRunner>::Install(nullptr);
+  UninstallDoubleEntryUi();
   UninstallAccountingUi();
   UninstallReportUi();
   UninstallDocumentUi();

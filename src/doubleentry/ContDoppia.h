@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "accounting/ContBase.h"
 #include "doubleentry/TipoMovDoppia.h"
@@ -23,11 +24,13 @@ class BDTabDati;
 class ColonnaList;
 class ContCassa;
 class DatiNuovaCartella;
+class DlgCD_RiportaSaldi_Parametri;
 class FileInfoBuilder;
 class InfoPaneWriter;
 class QulCartella;
 class StruTotaliGruppi;
 class Riga;
+class RigaList;
 class SchedaConto_Parametri;
 class TipoContiDoppia;
 
@@ -108,6 +111,53 @@ class ContDoppia : public ContBase {
   // Command 5018: where the debit/credit balance goes wrong (5665 for each
   // range, else 5666). True when a difference was found.
   bool CmdSearchTransactionDifference();
+
+  // --- Year end (ContDoppiaYearEnd.cpp, ContDoppiaExchangeVariation.cpp) ---
+  // Command 5015: after the questions on unposted exchange differences and
+  // imbalances and the carry-forward dialog, a copy of the file with no
+  // transactions whose accounts open with this year's closing balances (as
+  // chosen), linked to this file, rechecked and shown with its properties.
+  // The new file, or null when the command ended before (a failed copy and
+  // a copy of another kind are reported).
+  QulCartella* CmdCreateNewYear();
+  // On the new file: transactions emptied (one empty row), each account's
+  // movements and balances cleared, Prior = last year's Balance, the
+  // carried accounts' opening = last year's Balance (BalanceCurrency in a
+  // multi-currency file), opening rates = the rates. Rows are written
+  // directly, without hooks or undo: the caller rechecks.
+  void TakeOverBalances(const DlgCD_RiportaSaldi_Parametri& record);
+  // With the allocation on, each pair's amount added to the opening of its
+  // account (OpeningCurrency in a multi-currency file) through the cell
+  // hooks. The codes of the accounts that are not found (skipped).
+  std::vector<CStringW> AllocateResult(const DlgCD_RiportaSaldi_Parametri& record);
+  // Message 5658 with each code, for the Accounts table.
+  void ReportMissingAllocationAccounts(const std::vector<CStringW>& codes);
+  // The accounts the carry-forward dialog offers for the allocation: an
+  // empty item, then the balance-sheet accounts (BClass 1 or 2, no
+  // segments; in a multi-currency file only those in the base currency),
+  // key (field 1) the code, text (field 3) the code, a tab and the
+  // description.
+  void FillAllocationAccountChoices(ListaContCampo& list) const;
+  // The Balance of the Totals group "01" with its sign inverted; empty
+  // without that group.
+  CStringW ResultToAllocate();
+  // Command 5016: Prior and the carried openings taken again from the
+  // previous year's file (asked for, relative to this file's folder), the
+  // allocation and the opening rates, as one undo step (6032). False when
+  // the command ended before changing the file.
+  bool CmdUpdateOpeningBalances();
+  // Command 9030: the questions, then InsertExchangeRateTransactions; the
+  // window shows the first new transaction.
+  void CmdExchangeRateVariation();
+  // One transaction per unposted exchange difference appended to
+  // Transactions, as one undo step (6035). An empty date is asked for
+  // (proposed: today, or the period end when that comes first), typed in
+  // the user's date format or as "yyyymmdd". False when the date box is
+  // cancelled and, after message 3024, for a date that is not valid: no
+  // row is written then. True otherwise (also with nothing to book).
+  bool InsertExchangeRateTransactions(CStringW& date);
+  // The rows of those transactions, dated, into rows (emptied first).
+  bool BuildExchangeRateTransactions(const CStringW& date, RigaList& rows);
 
   // --- F6 actions (ContDoppiaContext.cpp) ---
   // The hint of a Transactions cell (dates, Doc, Description, VatCode, the

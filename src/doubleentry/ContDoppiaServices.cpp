@@ -18,13 +18,6 @@
 #include "shell/StatusProgress.h"
 #include "shell/StringIds.h"
 
-namespace {
-
-// The Totals group of the balance (the sum of every class): "00".
-constexpr unsigned kTotalsBalanceGroup = 9243;
-
-}  // namespace
-
 void ContDoppia::CompleteRow(int table, Riga& row) {
   if (table != acc::table::kTransactions) return;
   const DatiBaseConta& data = GetBaseData();
@@ -39,7 +32,7 @@ void ContDoppia::CompleteRow(int table, Riga& row) {
 bool ContDoppia::HasAccountingImbalances() {
   BDTabDati* totals = GetTotals();
   int32_t row = -1;
-  if (totals == nullptr || !totals->FindRowByKey(dbl::totals::kGroup, GetResString(kTotalsBalanceGroup), row)) {
+  if (totals == nullptr || !totals->FindRowByKey(dbl::totals::kGroup, GetResString(StringIds::kTotalsBalanceGroup), row)) {
     return true;
   }
   const Riga& balance = *totals->GetRows().GetAt(row);

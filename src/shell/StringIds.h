@@ -622,4 +622,23 @@ inline constexpr unsigned kJournalColCashFlowContraAccount = 6362;  // "JCCashFl
 inline constexpr unsigned kJournalColCashFlowAmount = 6363;  // "JCCashFlowAmount"
 inline constexpr unsigned kMsgGroupLoop = 6364;  // "Loop in the groups of the chart of accounts: ..."
 
+// --- Year end of a double-entry file: new year, opening balances, exchange-rate variation ---
+inline constexpr unsigned kTotalsResultGroup = 9239;           // "01"
+inline constexpr unsigned kTotalsBalanceGroup = 9243;          // "00"
+inline constexpr unsigned kMsgPreviousYearIsCurrent = 5667;    // "Last year's file cannot be the current one"
+inline constexpr unsigned kUndoUpdateOpeningBalances = 6032;   // "Update opening balances"
+inline constexpr unsigned kUndoExchangeRateTransactions = 6035;  // "Transactions for Exchange rate Profit/Loss"
+inline constexpr unsigned kMsgNotDoubleEntryFile = 9421;       // "This file is not a double-entry accounting"
+inline constexpr unsigned kMsgProfitLossNotAssigned = 9425;    // "Warning: profit/loss not yet assigned"
+inline constexpr unsigned kMsgDifferentRateMultiplier = 9426;  // "Different exchange rate multiplier"
+inline constexpr unsigned kMsgAccountCurrencyDiffers = 9427;   // "Account with unidentical currencies"
+inline constexpr unsigned kMsgNotMultiCurrencyFile = 9428;     // "Accounting file not with multi-currencies: ..."
+inline constexpr unsigned kMsgNoExchangeDifferences = 9437;    // "No exchange rate differences "
+inline constexpr unsigned kAskExchangeAccountsMissing = 9438;  // "File and accounting properties: profit/loss exchange rate accounts are missing. ..."
+inline constexpr unsigned kAskImbalancesExchange = 9439;       // "Warning: there are imbalances. \nContinue anyway?"
+inline constexpr unsigned kAskUnpostedExchangeDifferences = 9440;  // "There are exchange rate differences not entered. ..."
+inline constexpr unsigned kAskImbalancesNewYear = 9441;        // "Warning: there are imbalances. \nContinue anyway?"
+inline constexpr unsigned kTextExchangeRateLoss = 9460;        // "Exchange rate loss"
+inline constexpr unsigned kTextExchangeRateProfit = 9461;      // "Exchange rate profit"
+
 }  // namespace StringIds

@@ -17,21 +17,12 @@
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/StoriaUndo.h"
 #include "shell/StackNotifyChange.h"
+#include "test_book_generator.h"
 #include "test_doubleentry_support.h"
 
 using namespace dbltest;
 
 namespace {
-
-Riga Transaction(const std::string& date, const std::string& debit, const std::string& credit,
-                 const std::string& amount) {
-  Riga row;
-  row.SetField(dbl::trans::kDate, W(date));
-  row.SetField(dbl::trans::kAccountDebit, W(debit));
-  row.SetField(dbl::trans::kAccountCredit, W(credit));
-  row.SetField(dbl::trans::kAmount, W(amount));
-  return row;
-}
 
 class RecalcTest : public ::testing::Test, public DoubleEntryFixture {
  protected:
@@ -41,30 +32,7 @@ class RecalcTest : public ::testing::Test, public DoubleEntryFixture {
     file = Make(type);
     EXPECT_NE(file, nullptr);
     ContDoppia& kind = Kind(*file);
-    kind.GetBaseData().DivisaBase = W("CHF");
-    using namespace dbl::account;
-    RigaList& rows = kind.GetAccounts()->GetRows();
-    rows.RemoveAll();
-    const std::vector<std::vector<const char*>> chart = {
-        {"", "1000", "1", "10", "CHF"}, {"", "1010", "1", "10", "EUR"}, {"10", "", "", "1", ""},
-        {"", "2000", "2", "20", "CHF"}, {"20", "", "", "2", ""},        {"", "3000", "4", "3", "CHF"},
-        {"", "4000", "3", "4", "CHF"},  {"1", "", "", "", ""},          {"2", "", "", "", ""},
-        {"3", "", "", "", ""},          {"4", "", "", "", ""},
-    };
-    for (const auto& a : chart) {
-      Riga row = MakeRow({{kGroup, a[0]}, {kAccount, a[1]}, {kBClass, a[2]}, {kGr, a[3]}});
-      if (kind.GetBaseData().ConMultiDivisa && a[4][0] != '\0') row.SetField(kCurrency, W(a[4]));
-      rows.AppendRow(row, true);
-    }
-    if (kind.GetExchangeRates() != nullptr) {
-      RigaList& rates = kind.GetExchangeRates()->GetRows();
-      rates.RemoveAll();
-      rates.AppendRow(MakeRow({{1010, "EUR"}, {1013, "-1"}, {1014, "1.05"}, {1015, "1.02"},
-                               {1022, "2"}}),
-                      true);
-    }
-    kind.GetTransactions()->GetRows().RemoveAll();
-    kind.RecheckAll();
+    BuildChart(kind);
     return kind;
   }
 
@@ -457,54 +425,23 @@ TEST_F(RecalcTest, RandomEditsKeepTheTotalsOfARecheck) {
     ContDoppia& kind = MakeChart(type);
     const bool vat = kind.GetBaseData().ConIva;
     const bool currencies = kind.GetBaseData().ConMultiDivisa;
-    if (vat) {
-      RigaList& codes = kind.GetVatCodes()->GetRows();
-      codes.RemoveAll();
-      codes.AppendRow(MakeRow({{1011, "V8"}, {1016, "8.00"}, {1017, "1000"}}), true);
-      codes.AppendRow(MakeRow({{1011, "D8"}, {1016, "8.00"}, {1017, "2000"}, {1015, "1"}}), true);
-      codes.AppendRow(MakeRow({{1011, "N2"}, {1016, "2.50"}, {1017, "1000"}, {1018, "1"}}), true);
-      kind.RebuildKeyIndexes(true);
-    }
-    // Cost centres 1 and 2 (CC2 takes the amount without VAT).
-    for (const char* centre : {".P", ".Q", ",R"}) {
-      kind.GetAccounts()->GetRows().AppendRow(MakeRow({{dbl::account::kAccount, centre}}), true);
-    }
-    kind.GetBaseData().CC2_RegIva_usaImporto = 2;
-    kind.RebuildKeyIndexes(true);
+    if (vat) AddVatCodes(kind);
+    AddCostCentres(kind);
     BDTabDati& transactions = *kind.GetTransactions();
     BDTabDati& accounts = *kind.GetAccounts();
-    std::mt19937 random(20251212u + static_cast<unsigned>(type.kind));
-    const char* codes[] = {"1000", "1010", "2000", "3000", "4000", "", "9999"};
-    const char* dates[] = {"20250105", "20250210", ""};
-    const char* vatCodes[] = {"", "V8", "D8", "N2", "-V8"};
+    RandomBook book(20251212u + static_cast<unsigned>(type.kind), vat);
+    const auto& codes = RandomBook::kCodes;
+    const auto& dates = RandomBook::kDates;
+    const auto& vatCodes = RandomBook::kVatCodes;
     const char* rates[] = {"", "1.05", "1.2", "0.98"};
     const char* currencyCodes[] = {"", "EUR", "CHF", "USD"};
     const char* groups[] = {"10", "20", "3", "4", ""};
-    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    auto amount = [&]() {
-      return std::to_string(pick(100000)) + "." + std::to_string(10 + pick(90));
-    };
-    // Mostly amounts of the file's format, some of more decimals (half a
-    // cent among them) and small ones.
-    auto storedAmount = [&]() {
-      switch (pick(6)) {
-        case 0:
-          return std::to_string(pick(3)) + "." + std::to_string(pick(10)) + "05";
-        case 1:
-          return std::to_string(pick(1000)) + "." + std::to_string(100 + pick(900));
-        default:
-          return amount();
-      }
-    };
-    const char* centres1[] = {"", "P", "Q", "-P", "X"};
-    const char* centres2[] = {"", "R"};
-    auto randomRow = [&]() {
-      Riga row = Transaction(dates[pick(3)], codes[pick(7)], codes[pick(7)], storedAmount());
-      if (vat && pick(2) == 0) row.SetField(dbl::trans::kVatCode, W(vatCodes[pick(5)]));
-      if (pick(2) == 0) row.SetField(dbl::trans::kCc1, W(centres1[pick(5)]));
-      if (pick(3) == 0) row.SetField(dbl::trans::kCc2, W(centres2[pick(2)]));
-      return row;
-    };
+    auto pick = [&](int n) { return book.Pick(n); };
+    auto amount = [&]() { return book.Amount(); };
+    auto storedAmount = [&]() { return book.StoredAmount(); };
+    const auto& centres1 = RandomBook::kCentres1;
+    const auto& centres2 = RandomBook::kCentres2;
+    auto randomRow = [&]() { return book.Row(); };
     auto randomAccount = [&]() {
       int32_t row = -1;
       kind.FindAccountInAccounts(W(codes[pick(5)]), row);

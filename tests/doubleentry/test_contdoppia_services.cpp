@@ -17,22 +17,6 @@ using namespace dbltest;
 
 namespace {
 
-// Records where the search moves the cursor.
-class ShownRows : public IAccountingCommandHost {
- public:
-  ShownRows() : m_previous(SetAccountingCommandHost(this)) {}
-  ~ShownRows() override { SetAccountingCommandHost(m_previous); }
-  ShownRows(const ShownRows&) = delete;
-  ShownRows& operator=(const ShownRows&) = delete;
-  void ShowTableRow(ContBase&, int tableId, int row) override {
-    shown.push_back(std::to_string(tableId) + ":" + std::to_string(row));
-  }
-  std::vector<std::string> shown;
-
- private:
-  IAccountingCommandHost* m_previous;
-};
-
 // A transaction; an empty debit or credit leaves that side out.
 Riga Row(const char* date, const char* debit, const char* credit, const char* amount,
          const char* doc = "") {

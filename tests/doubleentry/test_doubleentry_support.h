@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../document/test_save_support.h"
 #include "doubleentry/ContDoppia.h"
@@ -45,6 +46,22 @@ class ScopedDoubleEntryKind {
 
  private:
   FileKindMaker m_previous;
+};
+
+// The rows the accounting command host was asked to show, as "table:row".
+class ShownRows : public IAccountingCommandHost {
+ public:
+  ShownRows() : m_previous(SetAccountingCommandHost(this)) {}
+  ~ShownRows() override { SetAccountingCommandHost(m_previous); }
+  ShownRows(const ShownRows&) = delete;
+  ShownRows& operator=(const ShownRows&) = delete;
+  void ShowTableRow(ContBase&, int tableId, int row) override {
+    shown.push_back(std::to_string(tableId) + ":" + std::to_string(row));
+  }
+  std::vector<std::string> shown;
+
+ private:
+  IAccountingCommandHost* m_previous;
 };
 
 inline ContDoppia& Kind(QulCartella& file) { return *dynamic_cast<ContDoppia*>(file.GetAction()); }

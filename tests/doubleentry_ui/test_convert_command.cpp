@@ -10,6 +10,7 @@
 
 #include "../document/test_save_support.h"
 #include "../shell_ui/test_main_window_support.h"
+#include "test_table_window_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
@@ -48,27 +49,8 @@ class ConfirmedOutline : public IDocumentManagerShell {
   bool EditNewFileOutline(DatiNuovaCartella&) override { return true; }
 };
 
-class ConvertCommand : public ::testing::Test {
+class ConvertCommand : public TableWindowTest {
  protected:
-  void SetUp() override {
-    m_previousCash = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
-    m_previousDouble = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
-    InstallCashBookKind();
-    InstallDoubleEntryKind();
-    ASSERT_TRUE(InstallAccountingUi());
-    m_previousViews = SetDataViewMaker(
-        [](QulDataUnit& unit, QulDataWindow& shown) -> QulDataView* { return new QulDataView(&unit, &shown); });
-    InstallGridUi();
-  }
-  void TearDown() override {
-    app.reset();
-    UninstallGridUi();
-    SetDataViewMaker(m_previousViews);
-    UninstallAccountingUi();
-    SetFileKindMaker(FileKindClass::kContCassa, m_previousCash);
-    SetFileKindMaker(FileKindClass::kContDoppia, m_previousDouble);
-  }
-
   // A cash book with 30 seeded transactions, saved and opened in the
   // program.
   void OpenGeneratedCashBook() {
@@ -108,28 +90,8 @@ class ConvertCommand : public ::testing::Test {
       kind->RecheckAll();
       ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
     }
-    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
-    ASSERT_TRUE(app->StartAndRunTimer());
-    ASSERT_EQ(GetListaCartelle()->GetCount(), 1);
-    ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
-    window = GetWindowManager().GetWindows()[0];
+    OpenInProgram(path);
   }
-
-  bool Enabled(unsigned id) {
-    OWL::TCommandEnabler enabler(id);
-    window->RouteCommandEnable(enabler);
-    return enabler.IsEnabled();
-  }
-
-  ScopedTempHome home;
-  std::string path;
-  std::unique_ptr<TestApp> app;
-  QulDataWindow* window = nullptr;
-
- private:
-  FileKindMaker m_previousCash = nullptr;
-  FileKindMaker m_previousDouble = nullptr;
-  DataViewMaker m_previousViews = nullptr;
 };
 
 }  // namespace
