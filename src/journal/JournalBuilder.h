@@ -9,9 +9,21 @@
 // (all repetitions of one Budget row together) or the budget amounts of the
 // accounts (all months of one account together).
 //
+// A journal row is light: of its source row it keeps only the fields the
+// journal's views show and its invoice steps read (kJournalSourceFields),
+// beside the journal fields. Each row is written once, entry after entry,
+// in a working record, with the account data the journal holds for its
+// account (JournalTransactions::FindRowInfo), and copied exactly into the
+// chunks of a block pool. Each Transactions row is read once: the probable
+// group that a one-sided row books against is worked out in the same pass,
+// nothing is written into the book.
+//
 // Only double-entry and cash-book files give rows; any other kind none.
 // Rounding: the monthly budget amounts use the file's amount decimals and
 // rounding.
+
+#include <string>
+#include <string_view>
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
@@ -24,6 +36,11 @@ class ContBase;
 class JournalTransactions;
 class Riga;
 
+// The fields of a source row that its journal rows keep: Date, Description,
+// DocType and DocPayed (the base columns of every view), VatCode (view 1),
+// DateDocument and DateExpiration (read by the invoice status).
+extern const int kJournalSourceFields[7];
+
 class JournalBuilder {
  public:
   JournalBuilder(ContBase* conta, JournalTransactions* journal);
@@ -32,9 +49,10 @@ class JournalBuilder {
   void Run(const CStringW& originTag);
 
   bool IsAccountSelected(const CStringW& account) const;
-  // The period fields, the VAT code without sign and the origin set, then
-  // a copy appended with a new id; dropped when the account set excludes
-  // its account.
+  // The row's values (its derived journal fields written anew: period
+  // fields, VAT code without sign, origin, cash flow and account data)
+  // appended as a journal row with a new id; dropped when the account set
+  // excludes its account 2013.
   void AppendRow(Riga& row);
   // One posting of the working row, appended as a row of its own: account,
   // currency and amounts, the debit/credit split and, with "addSegmenti",
@@ -46,30 +64,63 @@ class JournalBuilder {
   void AddOpeningRows(int lineType);
   void ExpandBudgetRows(const BDTabDati& budget, RigaList& output);
   void AddBudgetAmountRows();
+  // The cash accounts of the file (Gr in the cash-flow groups), before any
+  // row is written: each movement row of an account whose contra is one of
+  // them gets its cash-flow fields as it is written.
   void CollectCashAccounts(const BDTabDati* accounts);
-  void MarkCashFlow();
   void MergePreviousYearAccounts();
 
  private:
+  struct Posting;
+
   // The journal's rows; this run's begin at m_first.
   RigaList& Rows();
 
-  void AddVatAndCostCenterPostings(Riga& row, const class TipoMovBase& record,
+  // The working record: the fields of the row being written, entry after
+  // entry in the record layout (each key once).
+  void Add(int key, std::u16string_view value);
+  void AddInt(int key, int value);
+  // The entries of the values whose keys the posting writes itself left out.
+  void AddEntriesOf(const ContCampo& values, bool keepPostingFields);
+  // What the postings of one source row share: the row whose states they
+  // keep, the operation type, the period keys of the date and the VAT code
+  // without its sign.
+  void BeginRow(const Riga* states, int operationType, std::u16string_view date,
+                std::u16string_view vatCode);
+  // The posting's account, currency, amounts, debit/credit split and
+  // segments into the working record.
+  void AddPostingFields(const Posting& posting);
+  // The posting's type and contra and its own fields after the working
+  // record's, then the row appended (AppendWorkingRecord); the working
+  // record is left as it was.
+  void AddPosting(const Posting& posting);
+  // The derived fields (period keys, VAT code without sign, origin, cash
+  // flow, account data) after the working record's, then a row with those
+  // values appended with a new id; dropped when the account set excludes
+  // the account. The working record is left as it was.
+  void AppendWorkingRecord(std::u16string_view account, std::u16string_view amount, int accountType,
+                           std::u16string_view contra);
+
+  // The VAT posting (its contra one of the sides, else the group's
+  // account) and the cost-centre postings of a read row.
+  void AddVatAndCostCenterPostings(const class TipoMovBase& record, std::u16string_view groupContra,
                                    const CStringW& debitAccount, const CStringW& creditAccount);
-  // The row's cost centres 1 to 3 (their codes, with the prefix) into the
-  // journal's cost-centre fields, shown by the view "Cost centers" and read
-  // by the duplicate check.
-  // AppendRow of a row whose values (changed from the base's) lie in the
-  // given record.
-  void AppendPosting(const Riga& base, ContCampo& values);
-  static void SetCostCenterFields(Riga& row, const class TipoMovBase& record);
   // Kind of an Accounts row for the opening and budget rows: 1 an account,
   // 2 or 4 a cost centre (with separate cost-centre lines); 0 skipped.
   int AccountRowKind(const class TipoContiBase& record) const;
 
   ContBase* m_conta;
   int32_t m_first = 0;
-  ContCampo m_scratch;  // the posting being written
+  std::u16string m_units;      // the working record
+  std::u16string m_negated;    // a sign-toggled amount
+  const Riga* m_states = nullptr;
+  int m_operationType = 0;
+  CStringW m_date;
+  CStringW m_year;
+  CStringW m_third;
+  CStringW m_month;
+  CStringW m_vatWithoutSign;
+  CStringW m_segmentPart;
   JournalCodeSet m_cashAccounts;
   JournalTransactions* m_journal;
   JournalTransactionsParam m_param;
