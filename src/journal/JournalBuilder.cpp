@@ -155,16 +155,16 @@ bool JournalBuilder::IsAccountSelected(const CStringW& account) const {
   return m_param.accounts.empty() || m_param.accounts.count(account) != 0;
 }
 
-void JournalBuilder::Add(int key, std::u16string_view value) {
+void JournalBuilder::Put(std::u16string& units, int key, std::u16string_view value) {
   if (value.empty()) return;  // an empty field is no entry
   const auto count = static_cast<uint32_t>(value.size());
   const char16_t head[3] = {static_cast<char16_t>(key), static_cast<char16_t>(count & 0xFFFFu),
                             static_cast<char16_t>(count >> 16)};
-  m_units.append(head, 3);
-  m_units.append(value);
+  units.append(head, 3);
+  units.append(value);
 }
 
-void JournalBuilder::AddInt(int key, int value) {
+void JournalBuilder::PutInt(std::u16string& units, int key, int value) {
   char16_t digits[12];
   int n = 0;
   unsigned rest = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
@@ -173,14 +173,15 @@ void JournalBuilder::AddInt(int key, int value) {
     rest /= 10;
   } while (rest != 0);
   if (value < 0) digits[11 - n++] = u'-';
-  Add(key, std::u16string_view(digits + 12 - n, static_cast<size_t>(n)));
+  Put(units, key, std::u16string_view(digits + 12 - n, static_cast<size_t>(n)));
 }
 
-void JournalBuilder::AddEntriesOf(const ContCampo& values, bool keepPostingFields) {
+void JournalBuilder::PutEntriesOf(const ContCampo& values, bool keepPostingFields) {
+  m_prefix.clear();
   for (int at = values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = values.NextEntry(at)) {
     const int key = values.GetEntryKey(at);
-    if (IsDerivedField(key) || (!keepPostingFields && IsPostingField(key))) continue;
-    Add(key, values.GetFieldView(key));
+    if (key == kAccount || IsDerivedField(key) || (!keepPostingFields && IsPostingField(key))) continue;
+    Put(m_prefix, key, values.GetFieldView(key));
   }
 }
 
@@ -204,86 +205,86 @@ void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16str
 }
 
 void JournalBuilder::AppendRow(Riga& row) {
-  m_units.clear();
-  AddEntriesOf(row.values, true);
+  PutEntriesOf(row.values, true);
+  m_posting.clear();
   BeginRow(&row, row.GetFieldInt(kOperationType), row.GetFieldView(trans::kDate),
            row.GetFieldView(trans::kVatCode));
   AppendWorkingRecord(row.GetFieldView(kAccount), row.GetFieldView(kAmount), row.GetFieldInt(kAccountType),
                       row.GetFieldView(kContraAccount));
 }
 
-void JournalBuilder::AddPostingFields(const Posting& posting) {
-  Add(kAccount, posting.account);
-  Add(kAccountCurrency, posting.currency);
-  Add(kAmount, posting.amount);
-  Add(kAmountCurrency, posting.amountCurrency);
+void JournalBuilder::PutPostingFields(const Posting& posting) {
+  Put(m_posting, kAccountCurrency, posting.currency);
+  Put(m_posting, kAmount, posting.amount);
+  Put(m_posting, kAmountCurrency, posting.amountCurrency);
   if (IsNegative(posting.amount)) {
-    Add(kCredit, JournalPositive(posting.amount));
-    Add(kCreditCurrency, JournalNegated(posting.amountCurrency, m_negated));
+    Put(m_posting, kCredit, JournalPositive(posting.amount));
+    Put(m_posting, kCreditCurrency, JournalNegated(posting.amountCurrency, m_negated));
   } else {
-    Add(kDebit, posting.amount);
-    Add(kDebitCurrency, posting.amountCurrency);
+    Put(m_posting, kDebit, posting.amount);
+    Put(m_posting, kDebitCurrency, posting.amountCurrency);
   }
   if (m_param.addSegmenti && posting.segmentSource != nullptr && posting.segmentSource->HasText()) {
     const TipoCampoConParti splitter = m_conta->MakeSegmentSplitter();
     const int32_t parts = splitter.CountParts(*posting.segmentSource);
     for (int32_t i = 1; i < parts && i <= kSegmentCount; ++i) {
       m_segmentPart = splitter.GetPart(*posting.segmentSource, i);
-      Add(kSegment1 + i - 1, m_segmentPart.View());
+      Put(m_posting, kSegment1 + i - 1, m_segmentPart.View());
     }
   }
 }
 
 void JournalBuilder::AddPosting(const Posting& posting) {
-  const size_t mark = m_units.size();
-  Add(kContraAccount, posting.contra);
-  AddInt(kAccountType, posting.accountType);
-  AddPostingFields(posting);
+  m_posting.clear();
+  Put(m_posting, kContraAccount, posting.contra);
+  PutInt(m_posting, kAccountType, posting.accountType);
+  PutPostingFields(posting);
   AppendWorkingRecord(posting.account, posting.amount, posting.accountType, posting.contra);
-  m_units.resize(mark);
 }
 
 void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16string_view amount,
                                          int accountType, std::u16string_view contra) {
   if (!m_param.accounts.empty() && m_param.accounts.count(account) == 0) return;
-  const size_t mark = m_units.size();
-  Add(kPeriodYear, m_year.View());
-  Add(kPeriodFourMonths, m_third.View());
-  Add(kPeriodMonth, m_month.View());
-  Add(kVatCodeWithoutSign, m_vatWithoutSign.View());
-  Add(kFileOrigin, m_originTag.View());
+  // The account and its data first: the selections read them most, and a
+  // walk of the record stops at the field it looks for.
+  std::u16string& record = m_record;
+  record.clear();
+  Put(record, kAccount, account);
+  if (const JournalAccountInfo* info = m_journal->FindRowInfo(account)) {
+    JournalTransactions::AddAccountData(*info, amount, [&record](int key, std::u16string_view value) {
+      Put(record, key, value);
+    }, m_negated);
+  }
+  record.append(m_posting);
+  record.append(m_prefix);
+  Put(record, kPeriodYear, m_year.View());
+  Put(record, kPeriodFourMonths, m_third.View());
+  Put(record, kPeriodMonth, m_month.View());
+  Put(record, kVatCodeWithoutSign, m_vatWithoutSign.View());
+  Put(record, kFileOrigin, m_originTag.View());
   // A movement of an account whose contra is a cash account: the cash flow.
   if (!m_cashAccounts.empty() && m_operationType == jrn::kind::kMovement &&
       accountType == jrn::kind::kAccount && m_cashAccounts.count(account) == 0 &&
       m_cashAccounts.count(contra) != 0) {
-    Add(kCashFlowContraAccount, account);
-    Add(kCashFlowAmount, JournalNegated(amount, m_negated));
-  }
-  if (const JournalAccountInfo* info = m_journal->FindRowInfo(account)) {
-    JournalTransactions::AddAccountData(*info, amount, [this](int key, std::u16string_view value) {
-      Add(key, value);
-    }, m_negated);
+    Put(record, kCashFlowContraAccount, account);
+    Put(record, kCashFlowAmount, JournalNegated(amount, m_negated));
   }
   // The row keeps the states of its source; its values are an exact copy
   // in the pool's chunks (the journal holds millions of rows).
   std::unique_ptr<Riga> row = Riga::NewPooled();
   if (m_states != nullptr) CopyStates(*m_states, *row);
-  if (!m_units.empty()) {
-    char16_t* units = row->values.ResetToExactLength(static_cast<uint32_t>(m_units.size()));
-    if (units != nullptr) std::copy(m_units.begin(), m_units.end(), units);
-  }
+  char16_t* units = row->values.ResetToExactLength(static_cast<uint32_t>(record.size()));
+  if (units != nullptr) std::copy(record.begin(), record.end(), units);
   RigaList& rows = Rows();
   row->rowId = rows.NextRowId();
   rows.AppendOwnedRow(std::move(row));
-  m_units.resize(mark);
 }
 
 void JournalBuilder::AddPostingRow(const Riga& base, const CStringW& account, const CStringW& currency,
                                    const CStringW& amount, const CStringW& amountCurrency,
                                    const CStringW& segmentSource) {
   // The base's own type and contra (when it has them) are among its entries.
-  m_units.clear();
-  AddEntriesOf(base.values, false);
+  PutEntriesOf(base.values, false);
   BeginRow(&base, base.GetFieldInt(kOperationType), base.GetFieldView(trans::kDate),
            base.GetFieldView(trans::kVatCode));
   Posting posting;
@@ -292,7 +293,8 @@ void JournalBuilder::AddPostingRow(const Riga& base, const CStringW& account, co
   posting.amount = amount.View();
   posting.amountCurrency = amountCurrency.View();
   posting.segmentSource = &segmentSource;
-  AddPostingFields(posting);
+  m_posting.clear();
+  PutPostingFields(posting);
   AppendWorkingRecord(posting.account, posting.amount, base.GetFieldInt(kAccountType),
                       base.GetFieldView(kContraAccount));
 }
@@ -363,12 +365,12 @@ void JournalBuilder::AddMovementRows(int lineType, int operationType, const Riga
       groupContra = groups->GroupAccount().View();
     }
     // The fields every posting of the row shares.
-    m_units.clear();
+    m_prefix.clear();
     row.values.GetFieldViews(kKept, kept);
-    for (int k = 0; k < 7; ++k) Add(kJournalSourceFields[k], kept[k]);
-    AddInt(kLineType, lineType);
-    AddInt(kOperationType, operationType);
-    for (int c = 0; c < 3; ++c) Add(kCc1 + c, record->cc[c].code.View());
+    for (int k = 0; k < 7; ++k) Put(m_prefix, kJournalSourceFields[k], kept[k]);
+    PutInt(m_prefix, kLineType, lineType);
+    PutInt(m_prefix, kOperationType, operationType);
+    for (int c = 0; c < 3; ++c) Put(m_prefix, kCc1 + c, record->cc[c].code.View());
     BeginRow(&row, operationType, kept[0], kept[4]);
     for (int s = 0; s < 2; ++s) {
       const PostingSide& side = sides[s];
@@ -588,17 +590,19 @@ void JournalBuilder::MergePreviousYearAccounts() {
   }
   bool missing = false;
   const RigaList& rows = Rows();
+  int keys[1 + kSegmentCount] = {kAccount};
+  for (int i = 0; i < kSegmentCount; ++i) keys[1 + i] = kSegment1 + i;
+  const ContCampo::FieldKeys fields(keys, 1 + kSegmentCount);
+  std::u16string_view views[1 + kSegmentCount];
+  std::u16string segment;
   for (int32_t r = m_first; r < rows.GetCount() && !missing; ++r) {
-    const Riga* row = rows.GetAt(r);
-    const CStringW code = row->GetField(kAccount);
-    if (code.HasText() && known.count(code) == 0) missing = true;
+    rows.GetAt(r)->values.GetFieldViews(fields, views);
+    if (!views[0].empty() && known.count(views[0]) == 0) missing = true;
     for (int i = 1; i <= kSegmentCount && !missing; ++i) {
-      const CStringW part = row->GetField(kSegment1 + i - 1);
-      if (part.IsEmpty()) continue;
-      CStringW segment;
-      for (int c = 0; c < i; ++c) segment.AppendChar(u':');
-      segment.Append(part);
-      if (known.count(segment) == 0) missing = true;
+      if (views[i].empty()) continue;
+      segment.assign(static_cast<size_t>(i), u':');
+      segment.append(views[i]);
+      if (known.count(std::u16string_view(segment)) == 0) missing = true;
     }
   }
   if (!missing) return;

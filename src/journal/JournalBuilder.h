@@ -76,28 +76,28 @@ class JournalBuilder {
   // The journal's rows; this run's begin at m_first.
   RigaList& Rows();
 
-  // The working record: the fields of the row being written, entry after
-  // entry in the record layout (each key once).
-  void Add(int key, std::u16string_view value);
-  void AddInt(int key, int value);
-  // The entries of the values whose keys the posting writes itself left out.
-  void AddEntriesOf(const ContCampo& values, bool keepPostingFields);
+  // A field appended to a record written entry after entry in the record
+  // layout (each key once); an empty value is no entry.
+  static void Put(std::u16string& units, int key, std::u16string_view value);
+  static void PutInt(std::u16string& units, int key, int value);
+  // The entries of the values as the row's shared fields, those the
+  // posting writes itself left out.
+  void PutEntriesOf(const ContCampo& values, bool keepPostingFields);
   // What the postings of one source row share: the row whose states they
   // keep, the operation type, the period keys of the date and the VAT code
   // without its sign.
   void BeginRow(const Riga* states, int operationType, std::u16string_view date,
                 std::u16string_view vatCode);
-  // The posting's account, currency, amounts, debit/credit split and
-  // segments into the working record.
-  void AddPostingFields(const Posting& posting);
-  // The posting's type and contra and its own fields after the working
-  // record's, then the row appended (AppendWorkingRecord); the working
-  // record is left as it was.
+  // The posting's currency, amounts, debit/credit split and segments as
+  // the posting's fields.
+  void PutPostingFields(const Posting& posting);
+  // The posting's type, contra and own fields, then the row appended
+  // (AppendWorkingRecord).
   void AddPosting(const Posting& posting);
-  // The derived fields (period keys, VAT code without sign, origin, cash
-  // flow, account data) after the working record's, then a row with those
-  // values appended with a new id; dropped when the account set excludes
-  // the account. The working record is left as it was.
+  // A row appended with a new id: the account and its data, the posting's
+  // fields, the row's shared fields, then the derived fields (period keys,
+  // VAT code without sign, origin, cash flow); dropped when the account set
+  // excludes the account.
   void AppendWorkingRecord(std::u16string_view account, std::u16string_view amount, int accountType,
                            std::u16string_view contra);
 
@@ -111,7 +111,9 @@ class JournalBuilder {
 
   ContBase* m_conta;
   int32_t m_first = 0;
-  std::u16string m_units;      // the working record
+  std::u16string m_prefix;     // the fields all postings of the row share
+  std::u16string m_posting;    // the fields of the posting being written
+  std::u16string m_record;     // the row's record as it is put together
   std::u16string m_negated;    // a sign-toggled amount
   const Riga* m_states = nullptr;
   int m_operationType = 0;
