@@ -1,10 +1,8 @@
 #pragma once
 // JournalBase: a journal of an accounting file: its rows (one per posting,
-// carrying the journal fields of journal/JournalIds.h and, of its source
-// row, the fields the views show and the invoice steps read; see
-// JournalBuilder), the files that gave them, and their display as the
-// protected table 161 "Journal" of the file. The view "Complete" shows every
-// column of Transactions; those a journal row does not keep stay empty.
+// each keeping the fields of its source row and carrying the journal fields
+// of journal/JournalIds.h), the files that gave them, and their display as
+// the protected table 161 "Journal" of the file.
 //
 // A concrete journal fills the rows in Build; Show replaces the rows of the
 // file's table 161 with copies of them (one empty row when there is none),

@@ -80,10 +80,6 @@ class ProgressLevel {
 
 }  // namespace
 
-const int kJournalSourceFields[7] = {trans::kDate,    trans::kDescription,  trans::kDocType,
-                                     trans::kDocPayed, trans::kVatCode,     trans::kDateDocument,
-                                     trans::kDateExpiration};
-
 // One posting of a row: the views stay valid while it is written.
 struct JournalBuilder::Posting {
   int accountType = 0;
@@ -348,8 +344,6 @@ void JournalBuilder::AddMovementRows(int lineType, int operationType, const Riga
   if (doubleEntry != nullptr && lineType == jrn::kind::kActual) {
     groups.emplace(doubleEntry->GetFileAmountFormat());
   }
-  static const ContCampo::FieldKeys kKept(kJournalSourceFields, 7);
-  std::u16string_view kept[7];
   // Budget rows are read as budget rows: the lock date does not empty them.
   TipoMovBase::ReadingBudgetRows reading(lineType == jrn::kind::kBudget);
   ProgressLevel progress(source.GetCount(), 0);
@@ -364,14 +358,12 @@ void JournalBuilder::AddMovementRows(int lineType, int operationType, const Riga
       groups->Step(i, static_cast<const TipoMovDoppia&>(*record));
       groupContra = groups->GroupAccount().View();
     }
-    // The fields every posting of the row shares.
-    m_prefix.clear();
-    row.values.GetFieldViews(kKept, kept);
-    for (int k = 0; k < 7; ++k) Put(m_prefix, kJournalSourceFields[k], kept[k]);
+    // The fields every posting of the row shares: all of the source row's.
+    PutEntriesOf(row.values, true);
     PutInt(m_prefix, kLineType, lineType);
     PutInt(m_prefix, kOperationType, operationType);
     for (int c = 0; c < 3; ++c) Put(m_prefix, kCc1 + c, record->cc[c].code.View());
-    BeginRow(&row, operationType, kept[0], kept[4]);
+    BeginRow(&row, operationType, row.GetFieldView(trans::kDate), row.GetFieldView(trans::kVatCode));
     for (int s = 0; s < 2; ++s) {
       const PostingSide& side = sides[s];
       const CStringW& other = sides[1 - s].code;

@@ -9,9 +9,8 @@
 // (all repetitions of one Budget row together) or the budget amounts of the
 // accounts (all months of one account together).
 //
-// A journal row is light: of its source row it keeps only the fields the
-// journal's views show and its invoice steps read (kJournalSourceFields),
-// beside the journal fields. Each row is written once, entry after entry,
+// A journal row keeps every field of its source row beside the journal
+// fields (not the texts as typed). Each row is written once, entry after entry,
 // in a working record, with the account data the journal holds for its
 // account (JournalTransactions::FindRowInfo), and copied exactly into the
 // chunks of a block pool. Each Transactions row is read once: the probable
@@ -35,11 +34,6 @@ class BDTabDati;
 class ContBase;
 class JournalTransactions;
 class Riga;
-
-// The fields of a source row that its journal rows keep: Date, Description,
-// DocType and DocPayed (the base columns of every view), VatCode (view 1),
-// DateDocument and DateExpiration (read by the invoice status).
-extern const int kJournalSourceFields[7];
 
 class JournalBuilder {
  public:

@@ -261,7 +261,7 @@ TEST_F(JournalRowsTest, IncomeAndExpenseRows) {
 
 // A journal row keeps of its source row only the fields its views show and
 // its invoice steps read; everything else it carries is a journal field.
-TEST_F(JournalRowsTest, RowsKeepOnlyTheShownAndReadSourceFields) {
+TEST_F(JournalRowsTest, RowsKeepEveryFieldOfTheirSourceRow) {
   ContDoppia& kind = MakeCurrentYear();
   Riga& invoice = *kind.GetTransactions()->GetRows().GetAt(5);  // F3, due 20250710
   invoice.SetField(acc::trans::kDoc, W("17"));
@@ -273,20 +273,23 @@ TEST_F(JournalRowsTest, RowsKeepOnlyTheShownAndReadSourceFields) {
   journal.Build();
   const Riga& row = *journal.GetRows().GetAt(16);
   ASSERT_EQ(Fields(row, {acc::trans::kDate, kAccount, kAmount}), "20250610|1101|300.00");
-  EXPECT_EQ(Fields(row, {acc::trans::kDescription, acc::trans::kDocType, acc::trans::kDocPayed,
-                         acc::trans::kDateDocument, acc::trans::kDateExpiration, acc::trans::kDoc,
-                         acc::trans::kNotes, dbl::trans::kAccountDebit, dbl::trans::kAmount}),
-            "Invoice F3||F3|20250608|20250710||||");
-  const std::set<int> source(std::begin(kJournalSourceFields), std::end(kJournalSourceFields));
+  // Every posting of the source row carries each of the row's fields as the book holds it.
+  int postings = 0;
   for (const auto& journalRow : journal.GetRows()) {
-    const ContCampo& values = journalRow->values;
+    if (journalRow->sourceIndex != invoice.sourceIndex || journalRow->GetFieldView(acc::trans::kDoc) != u"17") continue;
+    ++postings;
+    const ContCampo& values = invoice.values;
     for (int at = values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = values.NextEntry(at)) {
       const int key = values.GetEntryKey(at);
-      EXPECT_TRUE(source.count(key) != 0 || (key >= kGroup && key <= kSegment1 + kSegmentCount - 1))
+      EXPECT_EQ(std::u16string(journalRow->GetFieldView(key)), std::u16string(values.GetFieldView(key)))
           << "field " << key << " on " << Fields(*journalRow, {acc::trans::kDate, kAccount});
     }
     EXPECT_TRUE(journalRow->enteredTexts.IsEmpty());
   }
+  EXPECT_GE(postings, 2);
+  EXPECT_EQ(Fields(row, {acc::trans::kDescription, acc::trans::kDocPayed, acc::trans::kDateDocument,
+                         acc::trans::kDateExpiration, acc::trans::kDoc, acc::trans::kNotes}),
+            "Invoice F3|F3|20250608|20250710|17|checked");
 }
 
 // One transaction on several rows, each with one account: the rows after
