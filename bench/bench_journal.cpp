@@ -9,13 +9,23 @@
 // selection), totals_ms (the group rows added and the totals with running
 // balances), rows (journal rows), selected (rows selected), the memory of
 // the two books' tables (books_MB: resident memory gained while they were
-// made) and of the journal (journal_MB: peak resident memory gained by the
-// pass), and journal_per_books, their ratio. The reference sort
+// made, nearly all of it their Transactions rows), of the journal's rows
+// (journal_rows_MB: resident memory gained by the build) and of the whole
+// pass (journal_MB: peak resident memory gained, the selection and its
+// totals included), and journal_per_books, journal_rows_per_books, their
+// ratios. fresh_write_ms is the time this machine takes to write as many
+// bytes of newly mapped memory as the journal's rows hold: the floor that
+// the memory alone puts under build_ms. The reference sort
 // (BenchReference.h) runs first: read each time as a ratio to it.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <memory>
 
 #include "BenchMemory.h"
@@ -98,6 +108,29 @@ std::unique_ptr<QulCartella> MakeYear(int year, int transactions) {
   return file;
 }
 
+// Resident memory of the process now.
+double ResidentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Milliseconds to write that many megabytes of newly mapped memory.
+double FreshWriteMilliseconds(double megabytes) {
+  const size_t bytes = static_cast<size_t>(megabytes * 1024 * 1024);
+  if (bytes == 0) return 0;
+  void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return 0;
+  const auto from = std::chrono::steady_clock::now();
+  std::memset(memory, 1, bytes);
+  benchmark::DoNotOptimize(memory);
+  const auto to = std::chrono::steady_clock::now();
+  ::munmap(memory, bytes);
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 double Milliseconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -108,8 +141,9 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
   std::unique_ptr<QulCartella> current = MakeYear(2025, transactions);
   std::unique_ptr<QulCartella> previous = MakeYear(2024, transactions);
   const double books = BenchMemory::ResetPeakMemory();
-  double build = 0, select = 0, totals = 0, rows = 0, selected = 0;
+  double build = 0, select = 0, totals = 0, rows = 0, selected = 0, journalRows = 0;
   for (auto _ : state) {
+    const double before = ResidentMegabytes();
     const auto t0 = std::chrono::steady_clock::now();
     // What Build does with the previous year, the file already open.
     JournalTransactions journal(&Kind(*current));
@@ -121,6 +155,7 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
     journal.AssignSections();
     journal.CompleteRows();
     const auto t1 = std::chrono::steady_clock::now();
+    journalRows = ResidentMegabytes() - before;
     JournalSelectionCriteria criteria;
     criteria.prefixMatch = true;
     for (const char* prefix : {"G1", "G2"}) criteria.AddFilter(jrn::field::kAccountGrOriginal, CStringW::FromAscii(prefix));
@@ -160,6 +195,9 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
   state.counters["books_MB"] = books - start;
   state.counters["journal_MB"] = journalMemory;
   state.counters["journal_per_books"] = journalMemory / (books - start);
+  state.counters["journal_rows_MB"] = journalRows;
+  state.counters["journal_rows_per_books"] = journalRows / (books - start);
+  state.counters["fresh_write_ms"] = FreshWriteMilliseconds(journalRows);
 }
 
 }  // namespace

@@ -102,6 +102,28 @@ class ContDoppia : public ContBase {
   // ProbableIndexGroup of every row: the first row of the multi-row
   // transaction it likely belongs to; field 1201 the group's account.
   void ComputeProbableGroups() override;
+  // The probable groups worked out row after row as a reader walks the
+  // Transactions rows in order: Step takes the next row's record and gives
+  // that row's group index (the group's first row, 1-based) and the group's
+  // account (empty on the row that opens a group). ComputeProbableGroups
+  // writes them into the rows; the journal reads them in its own single
+  // pass over the rows, writing nothing into the book.
+  class ProbableGroupWalk {
+   public:
+    explicit ProbableGroupWalk(const DecimalFormat& format) : m_format(format) {}
+    void Step(int32_t index, const TipoMovDoppia& record);
+    const CStringW& GroupIndex() const { return m_groupIndex; }
+    const CStringW& GroupAccount() const { return m_opened ? m_none : m_groupAccount; }
+
+   private:
+    DecimalFormat m_format;
+    CStringW m_running;  // the open group's amount; empty: no group open
+    CStringW m_groupDate;
+    CStringW m_groupIndex;
+    CStringW m_groupAccount;
+    CStringW m_none;
+    bool m_opened = false;
+  };
   // The period's transactions posted into the period columns of their
   // accounts (before the period: PeriodBegin; within: PeriodDebit and
   // PeriodCredit); with a segment level only the codes of that segment, and

@@ -108,56 +108,56 @@ bool ContDoppia::CheckTransactionRows() {
   return inError;
 }
 
+void ContDoppia::ProbableGroupWalk::Step(int32_t index, const TipoMovDoppia& record) {
+  const bool groupWasOpen = m_running.HasText();
+  const CStringW& debit = record.debit.entered;
+  const CStringW& credit = record.credit.entered;
+  bool continues = false;
+  m_opened = false;
+  if (debit.HasText() && credit.HasText()) {
+    // A balanced row belongs to a group left open by the previous rows
+    // on the same date; otherwise any open group ends here.
+    if (!groupWasOpen || !(record.date == m_groupDate)) {
+      m_running.Empty();
+      m_groupDate.Empty();
+      m_groupAccount.Empty();
+    } else {
+      continues = true;
+    }
+  } else {
+    continues = true;
+    const bool hasAccount = debit.HasText() || credit.HasText() || record.vatAccount.HasText();
+    if ((!groupWasOpen && hasAccount) ||
+        (groupWasOpen && record.date.HasText() && !(record.date == m_groupDate))) {
+      m_opened = true;
+      m_groupDate = record.date;
+      m_groupIndex.SetInt(index + 1, true);
+      m_running = record.imbalance;
+      m_groupAccount = debit.HasText() ? debit : credit;
+    } else {
+      Decimal sum = Decimal::FromText(m_running) + Decimal::FromText(record.imbalance);
+      m_running.SetDecimal(sum, m_format);
+    }
+  }
+  if (!continues) m_groupIndex.SetInt(index + 1, true);
+}
+
 void ContDoppia::ComputeProbableGroups() {
   using namespace dbl::trans;
   BDTabDati* table = GetTransactions();
   if (table == nullptr) return;
-  const DecimalFormat format = GetFileAmountFormat();
   ProgressPass progress(table->GetRowCount(), 0);
   TipoMovDoppia record;
-  CStringW running;  // the open group's amount; empty: no group open
-  CStringW groupDate;
-  CStringW groupIndex;
-  CStringW groupAccount;
+  ProbableGroupWalk walk(GetFileAmountFormat());
   for (int32_t i = 0; i < table->GetRowCount(); ++i) {
     progress.Step();
     Riga& row = *table->GetRows().GetAt(i);
-    const bool groupWasOpen = running.HasText();
     ReadTransactionRow(i, row, record);
-    const CStringW& debit = record.debit.entered;
-    const CStringW& credit = record.credit.entered;
-    bool continues = false;
-    bool opened = false;
-    if (debit.HasText() && credit.HasText()) {
-      // A balanced row belongs to a group left open by the previous rows
-      // on the same date; otherwise any open group ends here.
-      if (!groupWasOpen || !(record.date == groupDate)) {
-        running.Empty();
-        groupDate.Empty();
-        groupAccount.Empty();
-      } else {
-        continues = true;
-      }
-    } else {
-      continues = true;
-      const bool hasAccount = debit.HasText() || credit.HasText() || record.vatAccount.HasText();
-      if ((!groupWasOpen && hasAccount) ||
-          (groupWasOpen && record.date.HasText() && !(record.date == groupDate))) {
-        opened = true;
-        groupDate = record.date;
-        groupIndex.SetInt(i + 1, true);
-        running = record.imbalance;
-        groupAccount = debit.HasText() ? debit : credit;
-      } else {
-        Decimal sum = Decimal::FromText(running) + Decimal::FromText(record.imbalance);
-        running.SetDecimal(sum, format);
-      }
-    }
-    if (!continues) groupIndex.SetInt(i + 1, true);
+    walk.Step(i, record);
     if (IsRowBlank(row)) continue;
-    row.SetField(kProbableIndexGroup, groupIndex);
+    row.SetField(kProbableIndexGroup, walk.GroupIndex());
     // The opening row names no group account (a stale one goes).
-    row.SetField(kProbableGroupAccount, opened ? CStringW() : groupAccount);
+    row.SetField(kProbableGroupAccount, walk.GroupAccount());
   }
 }
 

@@ -1,5 +1,9 @@
 #include "journal/JournalBaseSelection.h"
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/DatiBaseConta.h"
@@ -15,22 +19,60 @@ using namespace jrn::field;
 namespace trans = acc::trans;
 namespace sum = jrn::summary;
 
-bool ValueMatches(const Riga& row, int column, const CStringW& value, bool prefixMatch) {
-  if (prefixMatch) return row.GetFieldView(column).starts_with(value.View());
-  if (column == kInvoiceDaysPastDue) return CStringW::ToInt(row.GetFieldView(column)) >= value.ToInt();
-  return row.GetFieldView(column) == value.View();
+bool ValueMatches(std::u16string_view field, int column, const CStringW& value, bool prefixMatch) {
+  if (prefixMatch) return field.starts_with(value.View());
+  if (column == kInvoiceDaysPastDue) return CStringW::ToInt(field) >= value.ToInt();
+  return field == value.View();
 }
 
-bool FilterPasses(const Riga& row, int column, const JournalCodeSet& values,
-                  const JournalSelectionCriteria& criteria) {
-  bool result = criteria.allValues;
-  for (const CStringW& value : values) {
-    const bool match = ValueMatches(row, column, value, criteria.prefixMatch);
-    result = criteria.allValues ? (result && match) : (result || match);
-    if (result != criteria.allValues) break;  // decided
+// The criteria's filters made ready for a walk over many rows: the columns
+// of a row are read in one walk of its values, without a copy.
+class PreparedFilters {
+ public:
+  explicit PreparedFilters(const JournalSelectionCriteria& criteria) : m_criteria(criteria) {
+    for (const auto& [column, values] : criteria.filters) {
+      m_columns.push_back(column);
+      m_values.push_back(&values);
+    }
+    if (m_columns.size() <= 64) {
+      m_keys.emplace(m_columns.data(), static_cast<int>(m_columns.size()));
+      m_views.resize(m_columns.size());
+    }
   }
-  return result;
-}
+
+  bool Passes(const Riga& row) {
+    if (m_keys) {
+      row.values.GetFieldViews(*m_keys, m_views.data());
+    } else {
+      m_views.clear();
+      for (int column : m_columns) m_views.push_back(row.GetFieldView(column));
+    }
+    bool result = m_criteria.allFilters;
+    for (size_t f = 0; f < m_columns.size(); ++f) {
+      const bool passes = FilterPasses(m_views[f], m_columns[f], *m_values[f]);
+      result = m_criteria.allFilters ? (result && passes) : (result || passes);
+      if (result != m_criteria.allFilters) break;  // decided
+    }
+    return result;
+  }
+
+ private:
+  bool FilterPasses(std::u16string_view field, int column, const JournalCodeSet& values) const {
+    bool result = m_criteria.allValues;
+    for (const CStringW& value : values) {
+      const bool match = ValueMatches(field, column, value, m_criteria.prefixMatch);
+      result = m_criteria.allValues ? (result && match) : (result || match);
+      if (result != m_criteria.allValues) break;  // decided
+    }
+    return result;
+  }
+
+  const JournalSelectionCriteria& m_criteria;
+  std::vector<int> m_columns;
+  std::vector<const JournalCodeSet*> m_values;
+  std::optional<ContCampo::FieldKeys> m_keys;
+  std::vector<std::u16string_view> m_views;
+};
 
 void AddAmount(CStringW& sum, const CStringW& amount, const DecimalFormat& format) {
   if (amount.HasText()) sum.AddNumber(amount, format.decimals, format.rounding);
@@ -74,13 +116,7 @@ DecimalFormat JournalBaseSelection::CurrencyFormat() const {
 }
 
 bool JournalBaseSelection::PassesFilters(const Riga& row, const JournalSelectionCriteria& criteria) {
-  bool result = criteria.allFilters;
-  for (const auto& [column, values] : criteria.filters) {
-    const bool passes = FilterPasses(row, column, values, criteria);
-    result = criteria.allFilters ? (result && passes) : (result || passes);
-    if (result != criteria.allFilters) break;  // decided
-  }
-  return result;
+  return PreparedFilters(criteria).Passes(row);
 }
 
 void JournalBaseSelection::Select(const RigaList& source, RigaList& destination,
@@ -91,10 +127,16 @@ void JournalBaseSelection::Select(const RigaList& source, RigaList& destination,
   const DatiSelezionaPeriodo& period = criteria.period;
   CStringW carried;
   CStringW carriedCurrency;
+  CStringW date;
+  PreparedFilters filters(criteria);
+  // The copies share their values with the source rows; the rows
+  // themselves lie in the pool's chunks.
+  BlockPool pool;
   for (const auto& row : source) {
-    if (!PassesFilters(*row, criteria)) continue;
+    if (!filters.Passes(*row)) continue;
     if (period.specified) {
-      const CStringW date = row->GetField(trans::kDate);
+      const std::u16string_view units = row->GetFieldView(trans::kDate);
+      date.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
       if (criteria.carryForward && (date.IsEmpty() || period.IsBeforeStart(date))) {
         AddAmount(carried, row->GetField(kAmount), amountFormat);
         AddAmount(carriedCurrency, row->GetField(kAmountCurrency), currencyFormat);
@@ -102,7 +144,10 @@ void JournalBaseSelection::Select(const RigaList& source, RigaList& destination,
       }
       if (!period.ContainsDate(date)) continue;
     }
-    destination.AppendRow(*row, true);
+    std::unique_ptr<Riga> copy = Riga::NewPooled();
+    *copy = *row;
+    copy->rowId = destination.NextRowId();
+    destination.AppendOwnedRow(std::move(copy));
   }
   if (!criteria.carryForward || (carried.IsEmpty() && carriedCurrency.IsEmpty())) return;
   Riga carry;

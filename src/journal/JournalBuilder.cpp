@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "accounting/cashbook/TipoMovCassa.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
+#include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "doubleentry/TipoContiDoppia.h"
 #include "doubleentry/TipoMovDoppia.h"
@@ -32,28 +34,38 @@ using namespace jrn::field;
 namespace trans = acc::trans;
 namespace account = acc::account;
 
-constexpr unsigned kTextRecalculation = 3130;  // "Recalculation in progress"
-
-
 // Texts of the journal rows the program writes itself.
 constexpr char16_t kOpeningDescription[] = u"Opening amount";
 constexpr char16_t kBudgetAmountDescription[] = u"Budget amount";
 
-// The account of the rows' group that a one-sided row books against.
-CStringW GroupContra(const Riga& row) { return row.GetField(dbl::trans::kProbableGroupAccount); }
+bool IsNegative(std::u16string_view amount) { return !amount.empty() && amount.front() == u'-'; }
 
-CStringW Negated(const CStringW& amount) {
-  CStringW text(amount);
-  if (text.HasText()) text.ToggleSign();
-  return text;
+// The fields a posting writes itself (account, currency, amounts, the
+// debit/credit split, segments) and those derived from them as the row is
+// appended (origin, VAT code without sign, period keys, cash flow, account
+// data): a row given whole keeps its other fields.
+bool IsPostingField(int key) {
+  return key == kAccount || key == kAccountCurrency || key == kAmount || key == kAmountCurrency ||
+         (key >= kDebit && key <= kCredit) || key == kDebitCurrency || key == kCreditCurrency ||
+         (key >= kSegment1 && key < kSegment1 + kSegmentCount);
+}
+bool IsDerivedField(int key) {
+  return key == kFileOrigin || key == kVatCodeWithoutSign || (key >= kPeriodYear && key <= kPeriodMonth) ||
+         key == kCashFlowContraAccount || key == kCashFlowAmount ||
+         (key >= kAccountDescription && key <= kAccountGrPath) || key == kAmountSection;
 }
 
-bool IsNegative(const CStringWBase& amount) { return amount.GetLength() > 0 && amount.GetAt(0) == u'-'; }
-
-CStringW IntText(int value) {
-  CStringW text;
-  text.SetInt(value, true);
-  return text;
+// The states of the source row a journal row keeps (its texts aside).
+void CopyStates(const Riga& from, Riga& to) {
+  to.attribute1 = from.attribute1;
+  to.attribute2 = from.attribute2;
+  to.attribute3 = from.attribute3;
+  to.protection = from.protection;
+  to.messageLevel = from.messageLevel;
+  to.textStyle = from.textStyle;
+  to.sourceIndex = from.sourceIndex;
+  to.newPage = from.newPage;
+  to.copyMark = from.copyMark;
 }
 
 // Keeps the progress levels paired on every way out.
@@ -68,6 +80,17 @@ class ProgressLevel {
 
 }  // namespace
 
+// One posting of a row: the views stay valid while it is written.
+struct JournalBuilder::Posting {
+  int accountType = 0;
+  std::u16string_view contra;  // empty: none
+  std::u16string_view account;
+  std::u16string_view currency;
+  std::u16string_view amount;
+  std::u16string_view amountCurrency;
+  const CStringW* segmentSource = nullptr;
+};
+
 JournalBuilder::JournalBuilder(ContBase* conta, JournalTransactions* journal)
     : m_conta(conta), m_journal(journal) {}
 
@@ -78,6 +101,27 @@ void JournalBuilder::Run(const CStringW& originTag) {
   m_originTag = originTag;
   m_param = m_journal->GetParam();
   m_first = Rows().GetCount();
+  if (originTag == u"C") {
+    // The file's own lists first: its rows are written with their account data.
+    RigaList& accounts = m_journal->GetAccountList();
+    accounts.RemoveAll();
+    if (const BDTabDati* table = m_conta->GetAccounts()) accounts.Assign(table->GetRows());
+    RigaList& categories = m_journal->GetCategoryList();
+    categories.RemoveAll();
+    if (const BDTabDati* table = m_conta->GetCategories()) categories.Assign(table->GetRows());
+    m_journal->PrepareAccountInfo();
+  }
+  CollectCashAccounts(m_conta->GetAccounts());
+  // Room for the rows this file likely gives: its openings and two
+  // postings per transaction.
+  int32_t expected = Rows().GetCount();
+  if (m_param.addOpeningAmounts && m_conta->GetAccounts() != nullptr) {
+    expected += m_conta->GetAccounts()->GetRowCount();
+  }
+  if (m_param.addTransactions && m_conta->GetTransactions() != nullptr) {
+    expected += 2 * m_conta->GetTransactions()->GetRowCount();
+  }
+  Rows().Reserve(expected);
   if (m_param.addOpeningAmounts) AddOpeningRows(jrn::kind::kActual);
   if (m_param.addTransactions && m_conta->GetTransactions() != nullptr) {
     AddMovementRows(jrn::kind::kActual, jrn::kind::kMovement, m_conta->GetTransactions()->GetRows());
@@ -92,8 +136,6 @@ void JournalBuilder::Run(const CStringW& originTag) {
       AddBudgetAmountRows();
     }
   }
-  CollectCashAccounts(m_conta->GetAccounts());
-  MarkCashFlow();
 
   JournalFileInfo info;
   if (const QulCartella* file = m_conta->GetFile()) info.fileName = file->GetFileName();
@@ -101,17 +143,7 @@ void JournalBuilder::Run(const CStringW& originTag) {
   info.period = MakeKindFilePeriod(*m_conta);
   m_journal->GetCashAccounts().insert(m_cashAccounts.begin(), m_cashAccounts.end());
   m_journal->EditFiles()[originTag] = info;
-
-  if (originTag == u"C") {
-    RigaList& accounts = m_journal->GetAccountList();
-    accounts.RemoveAll();
-    if (const BDTabDati* table = m_conta->GetAccounts()) accounts.Assign(table->GetRows());
-    RigaList& categories = m_journal->GetCategoryList();
-    categories.RemoveAll();
-    if (const BDTabDati* table = m_conta->GetCategories()) categories.Assign(table->GetRows());
-  } else {
-    MergePreviousYearAccounts();
-  }
+  if (!(originTag == u"C")) MergePreviousYearAccounts();
 }
 
 bool JournalBuilder::IsAccountSelected(const CStringW& account) const {
@@ -119,36 +151,126 @@ bool JournalBuilder::IsAccountSelected(const CStringW& account) const {
   return m_param.accounts.empty() || m_param.accounts.count(account) != 0;
 }
 
-void JournalBuilder::AppendRow(Riga& row) {
-  m_scratch.AssignChars(row.values.GetRawBuffer(), row.values.GetLength());
-  AppendPosting(row, m_scratch);
+void JournalBuilder::Put(std::u16string& units, int key, std::u16string_view value) {
+  if (value.empty()) return;  // an empty field is no entry
+  const auto count = static_cast<uint32_t>(value.size());
+  const char16_t head[3] = {static_cast<char16_t>(key), static_cast<char16_t>(count & 0xFFFFu),
+                            static_cast<char16_t>(count >> 16)};
+  units.append(head, 3);
+  units.append(value);
 }
 
-void JournalBuilder::AppendPosting(const Riga& base, ContCampo& values) {
-  if (!m_param.accounts.empty() && m_param.accounts.count(values.GetField(kAccount)) == 0) return;
-  CStringW date = values.GetField(trans::kDate);
-  const int month = date.HasText() && IsValidDateText(date) ? GetMonthOfDate(date) : 0;
+void JournalBuilder::PutInt(std::u16string& units, int key, int value) {
+  char16_t digits[12];
+  int n = 0;
+  unsigned rest = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    digits[11 - n++] = static_cast<char16_t>(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) digits[11 - n++] = u'-';
+  Put(units, key, std::u16string_view(digits + 12 - n, static_cast<size_t>(n)));
+}
+
+void JournalBuilder::PutEntriesOf(const ContCampo& values, bool keepPostingFields) {
+  m_prefix.clear();
+  for (int at = values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = values.NextEntry(at)) {
+    const int key = values.GetEntryKey(at);
+    if (key == kAccount || IsDerivedField(key) || (!keepPostingFields && IsPostingField(key))) continue;
+    Put(m_prefix, key, values.GetFieldView(key));
+  }
+}
+
+void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16string_view date,
+                              std::u16string_view vatCode) {
+  m_states = states;
+  m_operationType = operationType;
+  m_date.AssignChars(date.data(), static_cast<uint32_t>(date.size()));
+  const int month = m_date.HasText() && IsValidDateText(m_date) ? GetMonthOfDate(m_date) : 0;
   if (month > 0) {
-    values.SetField(kPeriodYear, IntText(GetYearOfDate(date)));
-    values.SetField(kPeriodFourMonths, IntText(GetThirdOfYear(date)));
-    values.SetField(kPeriodMonth, IntText(month));
+    m_year.SetInt(GetYearOfDate(m_date), true);
+    m_third.SetInt(GetThirdOfYear(m_date), true);
+    m_month.SetInt(month, true);
   } else {
-    values.RemoveField(kPeriodYear);
-    values.RemoveField(kPeriodFourMonths);
-    values.RemoveField(kPeriodMonth);
+    m_year.Empty();
+    m_third.Empty();
+    m_month.Empty();
   }
-  const std::u16string_view vatCode = values.GetFieldView(trans::kVatCode);
-  if (!vatCode.empty()) {
-    const size_t minus = std::min(vatCode.find_first_not_of(u'-'), vatCode.size());
-    const std::u16string kept(vatCode.substr(minus));
-    values.SetField(kVatCodeWithoutSign, kept.c_str());
+  const std::u16string_view kept = JournalPositive(vatCode);
+  m_vatWithoutSign.AssignChars(kept.data(), static_cast<uint32_t>(kept.size()));
+}
+
+void JournalBuilder::AppendRow(Riga& row) {
+  PutEntriesOf(row.values, true);
+  m_posting.clear();
+  BeginRow(&row, row.GetFieldInt(kOperationType), row.GetFieldView(trans::kDate),
+           row.GetFieldView(trans::kVatCode));
+  AppendWorkingRecord(row.GetFieldView(kAccount), row.GetFieldView(kAmount), row.GetFieldInt(kAccountType),
+                      row.GetFieldView(kContraAccount));
+}
+
+void JournalBuilder::PutPostingFields(const Posting& posting) {
+  Put(m_posting, kAccountCurrency, posting.currency);
+  Put(m_posting, kAmount, posting.amount);
+  Put(m_posting, kAmountCurrency, posting.amountCurrency);
+  if (IsNegative(posting.amount)) {
+    Put(m_posting, kCredit, JournalPositive(posting.amount));
+    Put(m_posting, kCreditCurrency, JournalNegated(posting.amountCurrency, m_negated));
+  } else {
+    Put(m_posting, kDebit, posting.amount);
+    Put(m_posting, kDebitCurrency, posting.amountCurrency);
   }
-  values.SetField(kFileOrigin, m_originTag);
-  // The row keeps the base's states and typed texts; its values are an
-  // exact copy in the pool's chunks (the journal holds millions of rows).
+  if (m_param.addSegmenti && posting.segmentSource != nullptr && posting.segmentSource->HasText()) {
+    const TipoCampoConParti splitter = m_conta->MakeSegmentSplitter();
+    const int32_t parts = splitter.CountParts(*posting.segmentSource);
+    for (int32_t i = 1; i < parts && i <= kSegmentCount; ++i) {
+      m_segmentPart = splitter.GetPart(*posting.segmentSource, i);
+      Put(m_posting, kSegment1 + i - 1, m_segmentPart.View());
+    }
+  }
+}
+
+void JournalBuilder::AddPosting(const Posting& posting) {
+  m_posting.clear();
+  Put(m_posting, kContraAccount, posting.contra);
+  PutInt(m_posting, kAccountType, posting.accountType);
+  PutPostingFields(posting);
+  AppendWorkingRecord(posting.account, posting.amount, posting.accountType, posting.contra);
+}
+
+void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16string_view amount,
+                                         int accountType, std::u16string_view contra) {
+  if (!m_param.accounts.empty() && m_param.accounts.count(account) == 0) return;
+  // The account and its data first: the selections read them most, and a
+  // walk of the record stops at the field it looks for.
+  std::u16string& record = m_record;
+  record.clear();
+  Put(record, kAccount, account);
+  if (const JournalAccountInfo* info = m_journal->FindRowInfo(account)) {
+    JournalTransactions::AddAccountData(*info, amount, [&record](int key, std::u16string_view value) {
+      Put(record, key, value);
+    }, m_negated);
+  }
+  record.append(m_posting);
+  record.append(m_prefix);
+  Put(record, kPeriodYear, m_year.View());
+  Put(record, kPeriodFourMonths, m_third.View());
+  Put(record, kPeriodMonth, m_month.View());
+  Put(record, kVatCodeWithoutSign, m_vatWithoutSign.View());
+  Put(record, kFileOrigin, m_originTag.View());
+  // A movement of an account whose contra is a cash account: the cash flow.
+  if (!m_cashAccounts.empty() && m_operationType == jrn::kind::kMovement &&
+      accountType == jrn::kind::kAccount && m_cashAccounts.count(account) == 0 &&
+      m_cashAccounts.count(contra) != 0) {
+    Put(record, kCashFlowContraAccount, account);
+    Put(record, kCashFlowAmount, JournalNegated(amount, m_negated));
+  }
+  // The row keeps the states of its source; its values are an exact copy
+  // in the pool's chunks (the journal holds millions of rows).
   std::unique_ptr<Riga> row = Riga::NewPooled();
-  *row = base;
-  row->values.AssignExactCopy(values);
+  if (m_states != nullptr) CopyStates(*m_states, *row);
+  char16_t* units = row->values.ResetToExactLength(static_cast<uint32_t>(record.size()));
+  if (units != nullptr) std::copy(record.begin(), record.end(), units);
   RigaList& rows = Rows();
   row->rowId = rows.NextRowId();
   rows.AppendOwnedRow(std::move(row));
@@ -157,36 +279,20 @@ void JournalBuilder::AppendPosting(const Riga& base, ContCampo& values) {
 void JournalBuilder::AddPostingRow(const Riga& base, const CStringW& account, const CStringW& currency,
                                    const CStringW& amount, const CStringW& amountCurrency,
                                    const CStringW& segmentSource) {
-  // The posting is written in the builder's working record, which keeps
-  // its buffer from one posting to the next.
-  ContCampo& row = m_scratch;
-  row.AssignChars(base.values.GetRawBuffer(), base.values.GetLength());
-  row.SetField(kAccount, account);
-  row.SetField(kAccountCurrency, currency);
-  row.SetField(kAmount, amount);
-  row.SetField(kAmountCurrency, amountCurrency);
-  if (IsNegative(amount)) {
-    CStringW credit(amount);
-    credit.MakePositive();
-    row.SetField(kCredit, credit);
-    row.SetField(kCreditCurrency, Negated(amountCurrency));
-    row.RemoveField(kDebit);
-    row.RemoveField(kDebitCurrency);
-  } else {
-    row.SetField(kDebit, amount);
-    row.SetField(kDebitCurrency, amountCurrency);
-    row.RemoveField(kCredit);
-    row.RemoveField(kCreditCurrency);
-  }
-  if (m_param.addSegmenti && segmentSource.HasText()) {
-    const TipoCampoConParti splitter = m_conta->MakeSegmentSplitter();
-    const int32_t parts = splitter.CountParts(segmentSource);
-    for (int32_t i = 1; i < parts && i <= kSegmentCount; ++i) {
-      const CStringW part = splitter.GetPart(segmentSource, i);
-      if (part.HasText()) row.SetField(kSegment1 + i - 1, part);
-    }
-  }
-  AppendPosting(base, row);
+  // The base's own type and contra (when it has them) are among its entries.
+  PutEntriesOf(base.values, false);
+  BeginRow(&base, base.GetFieldInt(kOperationType), base.GetFieldView(trans::kDate),
+           base.GetFieldView(trans::kVatCode));
+  Posting posting;
+  posting.account = account.View();
+  posting.currency = currency.View();
+  posting.amount = amount.View();
+  posting.amountCurrency = amountCurrency.View();
+  posting.segmentSource = &segmentSource;
+  m_posting.clear();
+  PutPostingFields(posting);
+  AppendWorkingRecord(posting.account, posting.amount, base.GetFieldInt(kAccountType),
+                      base.GetFieldView(kContraAccount));
 }
 
 namespace {
@@ -205,9 +311,13 @@ struct PostingSide {
 // any other record.
 bool ReadSides(const TipoMovBase& read, PostingSide& first, PostingSide& second) {
   if (const auto* record = dynamic_cast<const TipoMovDoppia*>(&read)) {
-    first = {record->debit.code, record->debit.currency, {}, {}, record->debit.entered};
+    first.code = record->debit.code;
+    first.currency = record->debit.currency;
+    first.segmentSource = record->debit.entered;
     record->GetDebitPostingAmounts(first.amount, first.amountCurrency);
-    second = {record->credit.code, record->credit.currency, {}, {}, record->credit.entered};
+    second.code = record->credit.code;
+    second.currency = record->credit.currency;
+    second.segmentSource = record->credit.entered;
     record->GetCreditPostingAmounts(second.amount, second.amountCurrency);
     return true;
   }
@@ -227,65 +337,90 @@ void JournalBuilder::AddMovementRows(int lineType, int operationType, const Riga
   if (!m_conta->IsDoubleEntry() && !m_conta->IsContCassa()) return;
   std::unique_ptr<TipoMovBase> record = m_conta->MakeTransactionRowRecord();
   if (record == nullptr) return;
-  m_conta->ComputeProbableGroups();
+  // The probable groups of the Transactions rows come with their one read;
+  // Budget rows and cash-book rows keep the group account they carry.
+  auto* doubleEntry = dynamic_cast<ContDoppia*>(m_conta);
+  std::optional<ContDoppia::ProbableGroupWalk> groups;
+  if (doubleEntry != nullptr && lineType == jrn::kind::kActual) {
+    groups.emplace(doubleEntry->GetFileAmountFormat());
+  }
   // Budget rows are read as budget rows: the lock date does not empty them.
   TipoMovBase::ReadingBudgetRows reading(lineType == jrn::kind::kBudget);
   ProgressLevel progress(source.GetCount(), 0);
   PostingSide sides[2];
   for (int32_t i = 0; i < source.GetCount(); ++i) {
     progress.Step();
-    Riga row(*source.GetAt(i));
-    row.SetFieldInt(kLineType, lineType);
-    row.SetFieldInt(kOperationType, operationType);
+    const Riga& row = *source.GetAt(i);
     m_conta->ReadTransactionRow(i, row, *record);
     if (!ReadSides(*record, sides[0], sides[1])) return;
-    SetCostCenterFields(row, *record);
+    std::u16string_view groupContra = row.GetFieldView(dbl::trans::kProbableGroupAccount);
+    if (groups) {
+      groups->Step(i, static_cast<const TipoMovDoppia&>(*record));
+      groupContra = groups->GroupAccount().View();
+    }
+    // The fields every posting of the row shares: all of the source row's.
+    PutEntriesOf(row.values, true);
+    PutInt(m_prefix, kLineType, lineType);
+    PutInt(m_prefix, kOperationType, operationType);
+    for (int c = 0; c < 3; ++c) Put(m_prefix, kCc1 + c, record->cc[c].code.View());
+    BeginRow(&row, operationType, row.GetFieldView(trans::kDate), row.GetFieldView(trans::kVatCode));
     for (int s = 0; s < 2; ++s) {
       const PostingSide& side = sides[s];
       const CStringW& other = sides[1 - s].code;
       if (!IsAccountSelected(side.code)) continue;
-      row.SetField(kContraAccount, other.HasText() ? other : GroupContra(row));
-      row.SetFieldInt(kAccountType, jrn::kind::kAccount);
-      AddPostingRow(row, side.code, side.currency, side.amount, side.amountCurrency, side.segmentSource);
+      Posting posting;
+      posting.accountType = jrn::kind::kAccount;
+      posting.contra = other.HasText() ? other.View() : groupContra;
+      posting.account = side.code.View();
+      posting.currency = side.currency.View();
+      posting.amount = side.amount.View();
+      posting.amountCurrency = side.amountCurrency.View();
+      posting.segmentSource = &side.segmentSource;
+      AddPosting(posting);
     }
-    AddVatAndCostCenterPostings(row, *record, sides[0].code, sides[1].code);
+    AddVatAndCostCenterPostings(*record, groupContra, sides[0].code, sides[1].code);
   }
 }
 
-void JournalBuilder::AddVatAndCostCenterPostings(Riga& row, const TipoMovBase& record,
+void JournalBuilder::AddVatAndCostCenterPostings(const TipoMovBase& record, std::u16string_view groupContra,
                                                  const CStringW& debitAccount,
                                                  const CStringW& creditAccount) {
   CStringW amount;
   CStringW amountCurrency;
   if (IsAccountSelected(record.vatAccountCode)) {
     record.GetVatAccountAmounts(amount, amountCurrency);
-    CStringW contra = GroupContra(row);
-    if (IsNegative(amount) && debitAccount.HasText()) {
-      contra = debitAccount;
-    } else if (amount.HasText() && !IsNegative(amount) && !amount.ToDecimal().IsZero() &&
+    std::u16string_view contra = groupContra;
+    if (IsNegative(amount.View()) && debitAccount.HasText()) {
+      contra = debitAccount.View();
+    } else if (amount.HasText() && !IsNegative(amount.View()) && !amount.ToDecimal().IsZero() &&
                creditAccount.HasText()) {
-      contra = creditAccount;
+      contra = creditAccount.View();
     }
-    row.SetField(kContraAccount, contra);
-    row.SetFieldInt(kAccountType, jrn::kind::kAccount);
-    AddPostingRow(row, record.vatAccountCode, record.vatAccountCurrency, amount, amountCurrency,
-                  record.vatAccount);
+    Posting posting;
+    posting.accountType = jrn::kind::kAccount;
+    posting.contra = contra;
+    posting.account = record.vatAccountCode.View();
+    posting.currency = record.vatAccountCurrency.View();
+    posting.amount = amount.View();
+    posting.amountCurrency = amountCurrency.View();
+    posting.segmentSource = &record.vatAccount;
+    AddPosting(posting);
   }
-  row.RemoveField(kContraAccount);
   if (!m_param.addSeparateLineForCostCenters) return;
   for (int i = 0; i < 3; ++i) {
     const TipoMovBase::CostCenter& center = record.cc[i];
     if (!IsAccountSelected(center.code)) continue;
-    row.SetFieldInt(kAccountType, i == 0 ? jrn::kind::kCostCenter1 : jrn::kind::kCostCenter23);
     if (i == 0) record.GetCc1Amounts(amount, amountCurrency);
     if (i == 1) record.GetCc2Amounts(amount, amountCurrency);
     if (i == 2) record.GetCc3Amounts(amount, amountCurrency);
-    AddPostingRow(row, center.code, center.currency, amount, amountCurrency, CStringW());
+    Posting posting;  // no contra on a cost-centre row
+    posting.accountType = i == 0 ? jrn::kind::kCostCenter1 : jrn::kind::kCostCenter23;
+    posting.account = center.code.View();
+    posting.currency = center.currency.View();
+    posting.amount = amount.View();
+    posting.amountCurrency = amountCurrency.View();
+    AddPosting(posting);
   }
-}
-
-void JournalBuilder::SetCostCenterFields(Riga& row, const TipoMovBase& record) {
-  for (int i = 0; i < 3; ++i) row.SetField(kCc1 + i, record.cc[i].code);
 }
 
 int JournalBuilder::AccountRowKind(const TipoContiBase& record) const {
@@ -408,25 +543,6 @@ void JournalBuilder::CollectCashAccounts(const BDTabDati* accounts) {
   }
 }
 
-void JournalBuilder::MarkCashFlow() {
-  if (m_cashAccounts.empty()) return;
-  RigaList& rows = Rows();
-  ProgressLevel progress(rows.GetCount() - m_first, kTextRecalculation);
-  for (int32_t i = m_first; i < rows.GetCount(); ++i) {
-    progress.Step();
-    Riga& row = *rows.GetAt(i);
-    if (row.GetFieldInt(kOperationType) != jrn::kind::kMovement ||
-        row.GetFieldInt(kAccountType) != jrn::kind::kAccount) {
-      continue;
-    }
-    const CStringW account = row.GetField(kAccount);
-    if (m_cashAccounts.count(account) != 0) continue;
-    if (m_cashAccounts.count(row.GetField(kContraAccount)) == 0) continue;
-    row.SetField(kCashFlowContraAccount, account);
-    row.SetField(kCashFlowAmount, Negated(row.GetField(kAmount)));
-  }
-}
-
 namespace {
 
 // The rows of the source whose code the known set lacks, inserted into the
@@ -466,17 +582,19 @@ void JournalBuilder::MergePreviousYearAccounts() {
   }
   bool missing = false;
   const RigaList& rows = Rows();
+  int keys[1 + kSegmentCount] = {kAccount};
+  for (int i = 0; i < kSegmentCount; ++i) keys[1 + i] = kSegment1 + i;
+  const ContCampo::FieldKeys fields(keys, 1 + kSegmentCount);
+  std::u16string_view views[1 + kSegmentCount];
+  std::u16string segment;
   for (int32_t r = m_first; r < rows.GetCount() && !missing; ++r) {
-    const Riga* row = rows.GetAt(r);
-    const CStringW code = row->GetField(kAccount);
-    if (code.HasText() && known.count(code) == 0) missing = true;
+    rows.GetAt(r)->values.GetFieldViews(fields, views);
+    if (!views[0].empty() && known.count(views[0]) == 0) missing = true;
     for (int i = 1; i <= kSegmentCount && !missing; ++i) {
-      const CStringW part = row->GetField(kSegment1 + i - 1);
-      if (part.IsEmpty()) continue;
-      CStringW segment;
-      for (int c = 0; c < i; ++c) segment.AppendChar(u':');
-      segment.Append(part);
-      if (known.count(segment) == 0) missing = true;
+      if (views[i].empty()) continue;
+      segment.assign(static_cast<size_t>(i), u':');
+      segment.append(views[i]);
+      if (known.count(std::u16string_view(segment)) == 0) missing = true;
     }
   }
   if (!missing) return;

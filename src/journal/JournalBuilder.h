@@ -9,9 +9,20 @@
 // (all repetitions of one Budget row together) or the budget amounts of the
 // accounts (all months of one account together).
 //
+// A journal row keeps every field of its source row beside the journal
+// fields (not the texts as typed). Each row is written once, entry after entry,
+// in a working record, with the account data the journal holds for its
+// account (JournalTransactions::FindRowInfo), and copied exactly into the
+// chunks of a block pool. Each Transactions row is read once: the probable
+// group that a one-sided row books against is worked out in the same pass,
+// nothing is written into the book.
+//
 // Only double-entry and cash-book files give rows; any other kind none.
 // Rounding: the monthly budget amounts use the file's amount decimals and
 // rounding.
+
+#include <string>
+#include <string_view>
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
@@ -32,9 +43,10 @@ class JournalBuilder {
   void Run(const CStringW& originTag);
 
   bool IsAccountSelected(const CStringW& account) const;
-  // The period fields, the VAT code without sign and the origin set, then
-  // a copy appended with a new id; dropped when the account set excludes
-  // its account.
+  // The row's values (its derived journal fields written anew: period
+  // fields, VAT code without sign, origin, cash flow and account data)
+  // appended as a journal row with a new id; dropped when the account set
+  // excludes its account 2013.
   void AppendRow(Riga& row);
   // One posting of the working row, appended as a row of its own: account,
   // currency and amounts, the debit/credit split and, with "addSegmenti",
@@ -46,30 +58,65 @@ class JournalBuilder {
   void AddOpeningRows(int lineType);
   void ExpandBudgetRows(const BDTabDati& budget, RigaList& output);
   void AddBudgetAmountRows();
+  // The cash accounts of the file (Gr in the cash-flow groups), before any
+  // row is written: each movement row of an account whose contra is one of
+  // them gets its cash-flow fields as it is written.
   void CollectCashAccounts(const BDTabDati* accounts);
-  void MarkCashFlow();
   void MergePreviousYearAccounts();
 
  private:
+  struct Posting;
+
   // The journal's rows; this run's begin at m_first.
   RigaList& Rows();
 
-  void AddVatAndCostCenterPostings(Riga& row, const class TipoMovBase& record,
+  // A field appended to a record written entry after entry in the record
+  // layout (each key once); an empty value is no entry.
+  static void Put(std::u16string& units, int key, std::u16string_view value);
+  static void PutInt(std::u16string& units, int key, int value);
+  // The entries of the values as the row's shared fields, those the
+  // posting writes itself left out.
+  void PutEntriesOf(const ContCampo& values, bool keepPostingFields);
+  // What the postings of one source row share: the row whose states they
+  // keep, the operation type, the period keys of the date and the VAT code
+  // without its sign.
+  void BeginRow(const Riga* states, int operationType, std::u16string_view date,
+                std::u16string_view vatCode);
+  // The posting's currency, amounts, debit/credit split and segments as
+  // the posting's fields.
+  void PutPostingFields(const Posting& posting);
+  // The posting's type, contra and own fields, then the row appended
+  // (AppendWorkingRecord).
+  void AddPosting(const Posting& posting);
+  // A row appended with a new id: the account and its data, the posting's
+  // fields, the row's shared fields, then the derived fields (period keys,
+  // VAT code without sign, origin, cash flow); dropped when the account set
+  // excludes the account.
+  void AppendWorkingRecord(std::u16string_view account, std::u16string_view amount, int accountType,
+                           std::u16string_view contra);
+
+  // The VAT posting (its contra one of the sides, else the group's
+  // account) and the cost-centre postings of a read row.
+  void AddVatAndCostCenterPostings(const class TipoMovBase& record, std::u16string_view groupContra,
                                    const CStringW& debitAccount, const CStringW& creditAccount);
-  // The row's cost centres 1 to 3 (their codes, with the prefix) into the
-  // journal's cost-centre fields, shown by the view "Cost centers" and read
-  // by the duplicate check.
-  // AppendRow of a row whose values (changed from the base's) lie in the
-  // given record.
-  void AppendPosting(const Riga& base, ContCampo& values);
-  static void SetCostCenterFields(Riga& row, const class TipoMovBase& record);
   // Kind of an Accounts row for the opening and budget rows: 1 an account,
   // 2 or 4 a cost centre (with separate cost-centre lines); 0 skipped.
   int AccountRowKind(const class TipoContiBase& record) const;
 
   ContBase* m_conta;
   int32_t m_first = 0;
-  ContCampo m_scratch;  // the posting being written
+  std::u16string m_prefix;     // the fields all postings of the row share
+  std::u16string m_posting;    // the fields of the posting being written
+  std::u16string m_record;     // the row's record as it is put together
+  std::u16string m_negated;    // a sign-toggled amount
+  const Riga* m_states = nullptr;
+  int m_operationType = 0;
+  CStringW m_date;
+  CStringW m_year;
+  CStringW m_third;
+  CStringW m_month;
+  CStringW m_vatWithoutSign;
+  CStringW m_segmentPart;
   JournalCodeSet m_cashAccounts;
   JournalTransactions* m_journal;
   JournalTransactionsParam m_param;

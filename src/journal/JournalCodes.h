@@ -3,7 +3,9 @@
 // tags, invoice keys): compared unit by unit, case-sensitive.
 
 #include <map>
+#include <algorithm>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include "foundation/CStringW.h"
@@ -29,4 +31,19 @@ inline CStringW JournalPairKey(const CStringW& first, const CStringW& second) {
   key.AppendChar(u'\x01');
   key.Append(second);
   return key;
+}
+
+// An amount text without its leading minus signs.
+inline std::u16string_view JournalPositive(std::u16string_view amount) {
+  return amount.substr(std::min(amount.find_first_not_of(u'-'), amount.size()));
+}
+
+// An amount text with its sign toggled, as CStringW::ToggleSign toggles it
+// (empty stays empty); a text written into the buffer when a sign is added.
+inline std::u16string_view JournalNegated(std::u16string_view amount, std::u16string& buffer) {
+  if (amount.empty()) return amount;
+  if (amount.front() == u'-') return JournalPositive(amount);
+  buffer.assign(1, u'-');
+  buffer.append(amount);
+  return buffer;
 }

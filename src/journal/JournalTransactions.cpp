@@ -57,6 +57,8 @@ void JournalTransactions::Build() {
   m_categories.RemoveAll();
   m_knownAccounts.clear();
   m_accountInfo.clear();
+  m_rowsInfo.clear();
+  m_rowsInfoIndex.clear();
   m_cashAccounts.clear();
   JournalBuilder(m_conta, this).Run(CStringW(u"C"));
   if (m_param.includiAnnoPrecedente && m_conta->GetBaseData().NomeFileAnnoPrecedente.HasText()) {
@@ -92,7 +94,21 @@ bool JournalTransactions::AddPreviousYear(ContBase* conta, int depth) {
   return previous != nullptr;
 }
 
-void JournalTransactions::BuildAccountInfo() {
+void JournalTransactions::BuildAccountInfo() { ComputeAccountInfo(true); }
+
+void JournalTransactions::PrepareAccountInfo() {
+  ComputeAccountInfo(false);
+  if (m_conta != nullptr && m_conta->IsDoubleEntry()) AssignSections();
+  CompleteRows();
+}
+
+const JournalAccountInfo* JournalTransactions::FindRowInfo(std::u16string_view account) const {
+  if (account.empty()) return nullptr;
+  auto found = m_rowsInfoIndex.find(account);
+  return found != m_rowsInfoIndex.end() ? found->second : nullptr;
+}
+
+void JournalTransactions::ComputeAccountInfo(bool report) {
   m_accountInfo.clear();
   // The first row of each group: its description and the group it belongs to.
   JournalCodeMap<const Riga*> groups;
@@ -124,7 +140,7 @@ void JournalTransactions::BuildAccountInfo() {
       const CStringW next = link->second->GetField(account::kGr);
       if (next.IsEmpty()) break;
       if (onPath.count(next) != 0) {
-        if (reported.insert(next).second) {
+        if (report && reported.insert(next).second) {
           BDTabDati* table = m_conta != nullptr ? m_conta->GetAccounts() : nullptr;
           GetMsgMgr()->AddMsgIdItem(table, next, StringIds::kMsgGroupLoop);
         }
@@ -152,25 +168,48 @@ void JournalTransactions::AssignSections() {
   }
 }
 
+namespace {
+
+bool SameAccountData(const JournalAccountInfo& a, const JournalAccountInfo& b) {
+  return a.description == b.description && a.section == b.section && a.gr == b.gr &&
+         a.grDescription == b.grDescription && a.grPath == b.grPath && a.bClass == b.bClass;
+}
+
+}  // namespace
+
 void JournalTransactions::CompleteRows() {
-  // Each completed row is written in a working record and copied back
-  // exactly into the pool's chunks: no row grows a buffer of its own.
+  // The accounts whose data differ from what their rows carry.
+  JournalCodeSet changed;
+  for (const auto& [code, info] : m_accountInfo) {
+    auto carried = m_rowsInfo.find(code);
+    if (carried == m_rowsInfo.end() || !SameAccountData(carried->second, info)) changed.insert(code);
+  }
+  for (const auto& [code, info] : m_rowsInfo) {
+    if (m_accountInfo.count(code) == 0) changed.insert(code);
+  }
+  m_rowsInfo = m_accountInfo;
+  m_rowsInfoIndex.clear();
+  m_rowsInfoIndex.reserve(m_rowsInfo.size());
+  for (const auto& [code, info] : m_rowsInfo) m_rowsInfoIndex.emplace(code.View(), &info);
+  if (changed.empty()) return;
+
+  // Each such row is written in a working record and copied back exactly
+  // into the pool's chunks: no row grows a buffer of its own.
   BlockPool pool;
   ContCampo values;
+  std::u16string buffer;
   for (const auto& row : m_rows) {
-    auto found = m_accountInfo.find(row->GetFieldView(kAccount));
-    if (found == m_accountInfo.end()) continue;
-    const JournalAccountInfo& info = found->second;
+    const std::u16string_view account = row->GetFieldView(kAccount);
+    if (account.empty() || changed.count(account) == 0) continue;
     values.AssignChars(row->values.GetRawBuffer(), row->values.GetLength());
-    values.SetField(kAccountDescription, info.description);
-    values.SetField(kAccountSection, info.section);
-    values.SetField(kAccountGrOriginal, info.gr);
-    values.SetField(kAccountGrDescription, info.grDescription);
-    values.SetField(kAccountGrPath, info.grPath);
-    values.SetField(kAccountClass, info.bClass);
-    CStringW amount = values.GetField(kAmount);
-    if (amount.HasText() && (info.section == u"2" || info.section == u"4")) amount.ToggleSign();
-    values.SetField(kAmountSection, amount);
+    values.RemoveFieldRange(kAccountDescription, kAccountGrPath);
+    values.RemoveField(kAmountSection);
+    if (const JournalAccountInfo* info = FindRowInfo(account)) {
+      const std::u16string amount(values.GetFieldView(kAmount));
+      AddAccountData(*info, amount, [&](int key, std::u16string_view value) {
+        values.SetFieldUnits(key, value.data(), static_cast<uint32_t>(value.size()));
+      }, buffer);
+    }
     row->values.AssignExactCopy(values);
   }
 }

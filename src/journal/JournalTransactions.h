@@ -20,10 +20,15 @@
 // the message list.
 // Rounding: sums of amounts use the file's amount decimals and rounding.
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 #include "foundation/CStringW.h"
 #include "foundation/RigaList.h"
 #include "journal/JournalBase.h"
 #include "journal/JournalCodes.h"
+#include "journal/JournalIds.h"
 #include "journal/JournalTransactionsParam.h"
 
 class ContBase;
@@ -48,7 +53,23 @@ class JournalTransactions : public JournalBase {
   // The account steps after all files are read.
   void BuildAccountInfo();
   void AssignSections();
+  // The rows get the account data of the map (description, section, Gr,
+  // its description, the group path, BClass and the amount by section):
+  // rows are written with the data the journal then holds (FindRowInfo),
+  // so only the rows of accounts whose data changed since are rewritten.
   void CompleteRows();
+  // The account data of the account list as it stands (without messages),
+  // and the rows brought up to it: the builder calls it when it takes the
+  // file's lists, so that the rows it writes carry their account data.
+  void PrepareAccountInfo();
+  // The account data the journal's rows carry for the account; null when
+  // none.
+  const JournalAccountInfo* FindRowInfo(std::u16string_view account) const;
+  // The account data of a row of the account with the amount, as fields
+  // given to add(key, value) in order (an empty value is no field).
+  template <class AddField>
+  static void AddAccountData(const JournalAccountInfo& info, std::u16string_view amount, AddField add,
+                             std::u16string& buffer);
 
   JournalTransactionsParam& GetParam() { return m_param; }
   const JournalTransactionsParam& GetParam() const { return m_param; }
@@ -64,6 +85,12 @@ class JournalTransactions : public JournalBase {
 
  private:
   CStringW Today() const;
+  void ComputeAccountInfo(bool report);
+
+  // What the rows carry: the account data they were written or completed
+  // with, and its index by account (views of the map's keys).
+  JournalCodeMap<JournalAccountInfo> m_rowsInfo;
+  std::unordered_map<std::u16string_view, const JournalAccountInfo*> m_rowsInfoIndex;
 
   RigaList m_accounts;
   RigaList m_categories;
@@ -73,3 +100,19 @@ class JournalTransactions : public JournalBase {
   JournalTransactionsParam m_param;
   CStringW m_today;
 };
+
+template <class AddField>
+void JournalTransactions::AddAccountData(const JournalAccountInfo& info, std::u16string_view amount,
+                                         AddField add, std::u16string& buffer) {
+  using namespace jrn::field;
+  add(kAccountDescription, info.description.View());
+  add(kAccountSection, info.section.View());
+  add(kAccountGrOriginal, info.gr.View());
+  add(kAccountGrDescription, info.grDescription.View());
+  add(kAccountGrPath, info.grPath.View());
+  add(kAccountClass, info.bClass.View());
+  // Sections 2 and 4 (liabilities, revenue) show the amount with its sign
+  // toggled.
+  const bool reversed = info.section == u"2" || info.section == u"4";
+  add(kAmountSection, reversed ? JournalNegated(amount, buffer) : amount);
+}

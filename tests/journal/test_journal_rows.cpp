@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "accounting/cashbook/ContCassa.h"
 #include "document/FileKindFactory.h"
 #include "journal/JournalBuilder.h"
@@ -254,4 +257,97 @@ TEST_F(JournalRowsTest, IncomeAndExpenseRows) {
                                       "1|20250120|1000||-30.00||30.00|4000",
                                       "1|20250120|4000||-30.00||30.00|1000"}));
   SetFileKindMaker(FileKindClass::kContCassa, previous);
+}
+
+// A journal row keeps of its source row only the fields its views show and
+// its invoice steps read; everything else it carries is a journal field.
+TEST_F(JournalRowsTest, RowsKeepEveryFieldOfTheirSourceRow) {
+  ContDoppia& kind = MakeCurrentYear();
+  Riga& invoice = *kind.GetTransactions()->GetRows().GetAt(5);  // F3, due 20250710
+  invoice.SetField(acc::trans::kDoc, W("17"));
+  invoice.SetField(acc::trans::kNotes, W("checked"));
+  invoice.SetField(acc::trans::kDateDocument, W("20250608"));
+  kind.RecheckAll();
+  JournalTransactions journal(&kind);
+  FullParameters(journal.GetParam());
+  journal.Build();
+  const Riga& row = *journal.GetRows().GetAt(16);
+  ASSERT_EQ(Fields(row, {acc::trans::kDate, kAccount, kAmount}), "20250610|1101|300.00");
+  // Every posting of the source row carries each of the row's fields as the book holds it.
+  int postings = 0;
+  for (const auto& journalRow : journal.GetRows()) {
+    if (journalRow->sourceIndex != invoice.sourceIndex || journalRow->GetFieldView(acc::trans::kDoc) != u"17") continue;
+    ++postings;
+    const ContCampo& values = invoice.values;
+    for (int at = values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = values.NextEntry(at)) {
+      const int key = values.GetEntryKey(at);
+      EXPECT_EQ(std::u16string(journalRow->GetFieldView(key)), std::u16string(values.GetFieldView(key)))
+          << "field " << key << " on " << Fields(*journalRow, {acc::trans::kDate, kAccount});
+    }
+    EXPECT_TRUE(journalRow->enteredTexts.IsEmpty());
+  }
+  EXPECT_GE(postings, 2);
+  EXPECT_EQ(Fields(row, {acc::trans::kDescription, acc::trans::kDocPayed, acc::trans::kDateDocument,
+                         acc::trans::kDateExpiration, acc::trans::kDoc, acc::trans::kNotes}),
+            "Invoice F3|F3|20250608|20250710|17|checked");
+}
+
+// One transaction on several rows, each with one account: the rows after
+// the first book against the first row's account, which has no contra. The
+// journal reads the book and writes nothing into it.
+TEST_F(JournalRowsTest, OneSidedRowsBookAgainstTheirGroupAndTheBookStaysAsItWas) {
+  ContDoppia& kind = MakeYear("2025", CurrentChart());
+  namespace d = dbl::trans;
+  BDTabDati* t = kind.GetTransactions();
+  Add(kind, t, {{d::kDate, "20250505"}, {d::kAccountDebit, "1000"}, {d::kAmount, "100.00"}, {acc::trans::kDescription, "Split"}});
+  Add(kind, t, {{d::kDate, "20250505"}, {d::kAccountCredit, "3000"}, {d::kAmount, "60.00"}});
+  Add(kind, t, {{d::kDate, "20250505"}, {d::kAccountCredit, "4000"}, {d::kAmount, "40.00"}});
+  Add(kind, t, {{d::kDate, "20250506"}, {d::kAccountDebit, "4000"}, {d::kAccountCredit, "1000"}, {d::kAmount, "5.00"}});
+  kind.RecheckAll();
+  std::vector<std::u16string> before;
+  for (const auto& row : t->GetRows()) before.emplace_back(row->values.View());
+  JournalTransactions journal(&kind);
+  journal.GetParam().addTransactions = true;
+  journal.Build();
+  EXPECT_EQ(Lines(journal.GetRows(), {acc::trans::kDate, kAccount, kAmount, kContraAccount}),
+            (std::vector<std::string>{"20250505|1000|100.00|", "20250505|3000|-60.00|1000",
+                                      "20250505|4000|-40.00|1000", "20250506|4000|5.00|1000",
+                                      "20250506|1000|-5.00|4000"}));
+  std::vector<std::u16string> after;
+  for (const auto& row : t->GetRows()) after.emplace_back(row->values.View());
+  EXPECT_TRUE(after == before);
+}
+
+// Account data changed after the build: CompleteRows brings the rows of
+// that account up to it and leaves every other row as it was.
+TEST_F(JournalRowsTest, CompleteRowsFollowsChangedAccountData) {
+  ContDoppia& kind = MakeCurrentYear();
+  JournalTransactions journal(&kind);
+  FullParameters(journal.GetParam());
+  journal.Build();
+  const std::initializer_list<int> columns = {kAccount, kAccountDescription, kAccountSection, kAccountGrOriginal,
+                                              kAccountGrPath, kAmount, kAmountSection};
+  const std::vector<std::string> built = Lines(journal.GetRows(), columns);
+  RigaList& accounts = journal.GetAccountList();
+  int32_t sales = -1;
+  ASSERT_TRUE(accounts.FindRowByField(acc::account::kAccount, W("3000"), sales));
+  accounts.GetAt(sales)->SetField(acc::account::kDescription, W("Revenue"));
+  accounts.GetAt(sales)->SetField(acc::account::kGr, W("2"));
+  journal.BuildAccountInfo();
+  journal.AssignSections();
+  journal.CompleteRows();
+  const std::vector<std::string> completed = Lines(journal.GetRows(), columns);
+  ASSERT_EQ(completed.size(), built.size());
+  int changed = 0;
+  for (size_t i = 0; i < built.size(); ++i) {
+    if (built[i].rfind("3000|", 0) != 0) {
+      EXPECT_EQ(completed[i], built[i]);
+      continue;
+    }
+    ++changed;
+    EXPECT_EQ(built[i].rfind("3000|Sales|4|4|4|", 0), 0u) << built[i];
+    EXPECT_EQ(completed[i].rfind("3000|Revenue|4|2|2|", 0), 0u) << completed[i];
+  }
+  EXPECT_EQ(changed, 5);  // invoices F1, F2, F3 twice and the reminder
+  EXPECT_EQ(completed[3], "3000|Revenue|4|2|2|-100.00|100.00");
 }
