@@ -125,23 +125,24 @@ void SetMatchCase(StruFiltroRighe& filter, bool matchCase) {
 bool IsMatchCase(const StruFiltroRighe& filter) { return filter.ignoreCase == 0; }
 
 bool MatchesForType(const StruFiltroRighe& filter, int dataType, const CStringWBase& value) {
-  if (!IsNumberType(dataType) || filter.op < FilterGreater || filter.op > FilterLessOrEqual) {
+  if (!IsNumberType(dataType) || filter.op < FilterEqual || filter.op > FilterLessOrEqual) {
     return filter.Matches(value);
   }
-  const Decimal row = Decimal::FromText(value);
   const Decimal wanted = Decimal::FromText(filter.value);
-  // A comparison text that is no number compares as text, as elsewhere; a
-  // cell without a number is neither greater nor less than a number.
-  if (wanted.IsNaN()) return filter.Matches(value);
+  // A comparison text that is no number compares as text, as elsewhere.
+  if (filter.value.IsEmpty() || wanted.IsNaN()) return filter.Matches(value);
+  // A cell without a number equals no number and is neither greater nor less.
+  const Decimal row = Decimal::FromText(value);
+  const bool number = !value.IsEmpty() && !row.IsNaN();
   bool result = false;
-  if (!value.IsEmpty() && !row.IsNaN()) {
-    switch (filter.op) {
-      case FilterGreater: result = DecimalLess(wanted, row); break;
-      case FilterLess: result = DecimalLess(row, wanted); break;
-      case FilterGreaterOrEqual: result = !DecimalLess(row, wanted); break;
-      case FilterLessOrEqual: result = !DecimalLess(wanted, row); break;
-      default: break;
-    }
+  switch (filter.op) {
+    case FilterEqual: result = number && !DecimalLess(row, wanted) && !DecimalLess(wanted, row); break;
+    case FilterDifferent: result = !number || DecimalLess(row, wanted) || DecimalLess(wanted, row); break;
+    case FilterGreater: result = number && DecimalLess(wanted, row); break;
+    case FilterLess: result = number && DecimalLess(row, wanted); break;
+    case FilterGreaterOrEqual: result = number && !DecimalLess(row, wanted); break;
+    case FilterLessOrEqual: result = number && !DecimalLess(wanted, row); break;
+    default: break;
   }
   return filter.negate ? !result : result;
 }

@@ -41,9 +41,10 @@ StruFiltroRighe DefaultExtractFilter(int columnId, const CStringW& value);
 void SetMatchCase(StruFiltroRighe& filter, bool matchCase);
 bool IsMatchCase(const StruFiltroRighe& filter);
 // Whether a row's value passes the filter for a column of that data type:
-// numbers and amounts are compared by value for "greater" and "less" (a
-// text compare would put 100.00 before 25.00) and an empty cell is neither
-// greater nor less; everything else compares as the filter itself does.
+// numbers and amounts are compared by value for "equal" to "less or equal"
+// (a text compare would put 100.00 before 25.00 and find no 12.50 for 12.5)
+// and an empty cell equals no number and is neither greater nor less;
+// everything else compares as the filter itself does.
 bool MatchesForType(const StruFiltroRighe& filter, int dataType, const CStringWBase& value);
 // Fills the Selections table (1000) with protected copies of the table's
 // rows (each knowing its row there) and removes those failing the filter;

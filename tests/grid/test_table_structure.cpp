@@ -198,8 +198,10 @@ TEST_F(ExtractTest, EveryConditionWithInvertAndMatchCase) {
       {kColText, FilterBlank, "", false, true, {3}},
       {kColText, FilterNotBlank, "", false, true, {0, 1, 2, 4}},
       {kColText, FilterNotBlank, "", true, true, {3}},
-      // Amounts compare by value (100.00 is greater than 25.00); an empty
-      // amount is neither greater nor less.
+      // Amounts compare by value (9 equals 9.00, 100.00 is greater than
+      // 25.00); an empty amount equals no number and is neither greater nor less.
+      {kColAmount, FilterEqual, "9", false, true, {4}},
+      {kColAmount, FilterDifferent, "9", false, true, {0, 1, 2, 3}},
       {kColAmount, FilterGreater, "25.00", false, true, {0}},
       {kColAmount, FilterLess, "9.00", false, true, {2}},
       {kColAmount, FilterGreaterOrEqual, "9.00", false, true, {0, 1, 4}},

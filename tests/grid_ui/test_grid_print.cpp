@@ -1,6 +1,10 @@
 // Print preview of a table from its data window, offscreen: the tool bar's
 // button is enabled by the grid, and the command opens the preview of every
 // row of the table through the current view's printed columns, from page 1.
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,8 +18,11 @@
 #include "../report/test_device_recorder.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "document/BDTabDati.h"
+#include "document/DefTabStampa.h"
+#include "document/StoriaUndo.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
+#include "grid/ZonaSelezione.h"
 #include "grid/ui/BDTView.h"
 #include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
@@ -96,8 +103,9 @@ class GridPrintTest : public ::testing::Test {
     ADD_FAILURE() << "no tool-bar button " << id;
     return false;
   }
-  // Runs File > Print preview; the shown preview is read and closed.
-  Seen Preview() {
+  // Runs File > Print preview (or another command that previews); the
+  // shown preview is read and closed.
+  Seen Preview(unsigned command = CommandIds::kPrintPreview) {
     Seen seen;
     QTimer poll;
     poll.setInterval(20);
@@ -118,7 +126,7 @@ class GridPrintTest : public ::testing::Test {
       }
     });
     poll.start();
-    window->EvCommand(CommandIds::kPrintPreview, nullptr, 0);
+    window->EvCommand(command, nullptr, 0);
     poll.stop();
     return seen;
   }
@@ -167,6 +175,83 @@ TEST_F(GridPrintTest, ShortTableIsPreviewedOnOnePage) {
 
 TEST_F(GridPrintTest, LongTableIsPreviewedWholeOnSeveralPages) {
   EXPECT_GE(PreviewOf(150).pages, 3);
+}
+
+// The print dialog (Ctrl+P) answered by the test: what it was given, and
+// the choice (1 print, 2 preview) with the request it returns.
+struct PrintChoice {
+  int calls = 0;
+  BDTView::PrintRequest given;
+  int answer = 2;
+  std::function<void(BDTView::PrintRequest&)> change;
+};
+
+class GridPrintDialogTest : public GridPrintTest {
+ protected:
+  void SetUp() override {
+    BDTView::StructureDialogs dialogs;
+    dialogs.print = [this](QulDataWindow*, IPageSetupOwner*, BDTView::PrintRequest& request) {
+      ++choice.calls;
+      choice.given = request;
+      if (choice.change) choice.change(request);
+      return choice.answer;
+    };
+    previous = BDTView::SetStructureDialogs(dialogs);
+  }
+  void TearDown() override {
+    BDTView::SetStructureDialogs(previous);
+    GridPrintTest::TearDown();
+  }
+  BDTView* Grid() { return dynamic_cast<BDTView*>(window->GetView()); }
+  // The pages of the PDF the printer wrote.
+  int PdfPages() {
+    std::ifstream in(home.Root() + "/printer.pdf", std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex page("/Type\\s*/Page[^s]");
+    return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+  }
+  PrintChoice choice;
+  BDTView::StructureDialogs previous;
+};
+
+TEST_F(GridPrintDialogTest, PreviewOfSelectedRowsShowsOnlyThemAndKeepsTheView) {
+  Open(12);
+  BDTView* grid = Grid();
+  ASSERT_NE(grid, nullptr);
+  grid->MoveCursorTo(2, 1);
+  grid->GetSelection().Set(Posizione(2, 0), true, false);
+  grid->GetSelection().SetMovingEnd(Posizione(4, 0));
+  const DefTabStampa before = grid->GetTable()->GetViews().FindView(grid->GetCurrentViewId())->GetPageSetup();
+  choice.change = [](BDTView::PrintRequest& request) { request.zoom = 80; };
+  const Seen seen = Preview(CommandIds::kPrintNow);
+  ASSERT_EQ(choice.calls, 1);
+  EXPECT_TRUE(choice.given.selectedRowsOnly);  // whole rows were selected
+  EXPECT_EQ(choice.given.zoom, before.GetZoom());
+  EXPECT_TRUE(seen.opened);
+  EXPECT_EQ(Starting(seen.texts, "Item "), (std::vector<std::string>{"Item 3", "Item 4", "Item 5"}));
+  // The request's zoom served the preview only.
+  EXPECT_EQ(grid->GetTable()->GetViews().FindView(grid->GetCurrentViewId())->GetPageSetup().GetZoom(), before.GetZoom());
+  EXPECT_EQ(grid->GetFile()->GetUndoHistory().GetUndoCount(), 0u);
+}
+
+TEST_F(GridPrintDialogTest, ATwoPageTableIsPrintedOnThePagesOfItsPreview) {
+  Open(70, true);
+  const Seen seen = Preview(CommandIds::kPrintNow);
+  ASSERT_TRUE(seen.opened);
+  EXPECT_EQ(seen.pages, 2);
+  EXPECT_TRUE(Starting(seen.texts, "Amount").empty());  // a column left out of print
+  choice.answer = 1;
+  window->EvCommand(CommandIds::kPrintNow, nullptr, 0);
+  EXPECT_EQ(choice.calls, 2);
+  EXPECT_EQ(PdfPages(), seen.pages);
+}
+
+TEST_F(GridPrintDialogTest, CancelPrintsNothing) {
+  Open(3);
+  choice.answer = 0;
+  window->EvCommand(CommandIds::kPrintNow, nullptr, 0);
+  EXPECT_EQ(choice.calls, 1);
+  EXPECT_FALSE(std::ifstream(home.Root() + "/printer.pdf").good());
 }
 
 TEST_F(GridPrintTest, ColumnLeftOutOfPrintIsNotPreviewed) {
