@@ -246,6 +246,58 @@ TEST_F(GridPrintDialogTest, ATwoPageTableIsPrintedOnThePagesOfItsPreview) {
   EXPECT_EQ(PdfPages(), seen.pages);
 }
 
+// The preview's Setup is pressed in the first preview, the page setup
+// dialog changes the left header, and the second preview is closed.
+TEST_F(GridPrintDialogTest, SetupFromThePrintPreviewIsKeptWithTheViewButNotFromThePrintDialogsPreview) {
+  Open(3);
+  BDTView* grid = Grid();
+  ASSERT_NE(grid, nullptr);
+  std::vector<std::string> given;
+  BDTView::StructureDialogs dialogs;
+  dialogs.pageSetup = [&](OWL::TWindow*, DefTabStampa& setup, const CStringW& name) {
+    given.push_back(name.ToStdUtf8() + " zoom " + std::to_string(setup.GetZoom()));
+    setup.SetHeaderLeft(W("Changed"));
+    return true;
+  };
+  const BDTView::StructureDialogs before = BDTView::SetStructureDialogs(dialogs);
+  const auto previewTwice = [&](unsigned command) {
+    int previews = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
+        if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
+        preview->RouteCommand(++previews == 1 ? CommandIds::kPreviewSetup : CommandIds::kPreviewClose);
+      }
+    });
+    poll.start();
+    window->EvCommand(command, nullptr, 0);
+    poll.stop();
+    return previews;
+  };
+  const auto header = [&] {
+    return grid->GetTable()->GetViews().FindView(grid->GetCurrentViewId())->GetPageSetup().GetHeaderLeft().ToStdUtf8();
+  };
+  const std::string original = header();
+  StoriaUndo& undo = grid->GetFile()->GetUndoHistory();
+  undo.SetLimit(10);
+
+  choice.change = [](BDTView::PrintRequest& request) { request.zoom = 150; };
+  EXPECT_EQ(previewTwice(CommandIds::kPrintNow), 2);
+  EXPECT_EQ(header(), original);
+  EXPECT_EQ(undo.GetUndoCount(), 0u);
+
+  EXPECT_EQ(previewTwice(CommandIds::kPrintPreview), 2);
+  EXPECT_EQ(header(), "Changed");
+  EXPECT_EQ(undo.GetUndoName(), 3340);
+  window->EvCommand(CommandIds::kUndo, nullptr, 0);
+  EXPECT_EQ(header(), original);
+  ASSERT_EQ(given.size(), 2u);
+  EXPECT_NE(given[0].find("zoom 150"), std::string::npos);  // the request's zoom
+  BDTView::SetStructureDialogs(before);
+}
+
 TEST_F(GridPrintDialogTest, CancelPrintsNothing) {
   Open(3);
   choice.answer = 0;
