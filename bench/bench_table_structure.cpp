@@ -23,6 +23,7 @@
 #include "foundation/StruFiltroRighe.h"
 #include "grid/TableStructure.h"
 
+#include "BenchKind.h"
 #include "BenchMemory.h"
 #include "BenchReference.h"
 #include "BenchRows.h"
@@ -39,11 +40,6 @@ constexpr int kMillion = 1000000;
 using BenchRows::Format;
 using BenchRows::Lcg;
 
-class BenchKind : public QulAction {
- public:
-  explicit BenchKind(QulCartella* file) : QulAction(file, TipoCartella(130, 100, 100)) {}
-};
-
 size_t AllocatedBytes() { return mallinfo2().uordblks; }
 
 // A file with one transactions-like table of `rows` rows: 2,000 account
@@ -55,7 +51,7 @@ struct BenchBook {
   size_t rowBytes = 0;
 
   explicit BenchBook(int rows) {
-    file.SetAction(std::make_unique<BenchKind>(&file));
+    file.SetAction(std::make_unique<BenchKinds::PlainKind>(&file, TipoCartella(130, 100, 100)));
     file.GetUndoHistory().SetLimit(5);
     auto made = std::make_unique<BDTabDati>(&file, kTableId);
     ColonnaList view;
@@ -113,12 +109,15 @@ void BM_SortThreeKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_SortThreeKeys)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SortUndo(benchmark::State& state) {
+// The time of undoing the change alone: the change is made (untimed), then
+// undone, and the history emptied.
+template <class Change>
+void MeasureUndo(benchmark::State& state, Change change) {
   const double base = BenchMemory::ResetPeakMemory();
   BenchBook book(kMillion);
   for (auto _ : state) {
     state.PauseTiming();
-    tablestructure::SortTableRows(*book.table, ThreeKeys());
+    change(book);
     state.ResumeTiming();
     book.file.GetUndoHistory().Undo();
     state.PauseTiming();
@@ -126,6 +125,10 @@ void BM_SortUndo(benchmark::State& state) {
     state.ResumeTiming();
   }
   BenchMemory::Report(state, base);
+}
+
+void BM_SortUndo(benchmark::State& state) {
+  MeasureUndo(state, [](BenchBook& book) { tablestructure::SortTableRows(*book.table, ThreeKeys()); });
 }
 BENCHMARK(BM_SortUndo)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -169,18 +172,7 @@ void BM_DeleteUserField(benchmark::State& state) {
 BENCHMARK(BM_DeleteUserField)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DeleteUserFieldUndo(benchmark::State& state) {
-  const double base = BenchMemory::ResetPeakMemory();
-  BenchBook book(kMillion);
-  for (auto _ : state) {
-    state.PauseTiming();
-    tablestructure::ApplyEditedView(*book.table, WithoutNote(*book.table));
-    state.ResumeTiming();
-    book.file.GetUndoHistory().Undo();
-    state.PauseTiming();
-    book.file.GetUndoHistory().Clear();
-    state.ResumeTiming();
-  }
-  BenchMemory::Report(state, base);
+  MeasureUndo(state, [](BenchBook& book) { tablestructure::ApplyEditedView(*book.table, WithoutNote(*book.table)); });
 }
 BENCHMARK(BM_DeleteUserFieldUndo)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

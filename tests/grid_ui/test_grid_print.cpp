@@ -103,31 +103,40 @@ class GridPrintTest : public ::testing::Test {
     ADD_FAILURE() << "no tool-bar button " << id;
     return false;
   }
-  // Runs File > Print preview (or another command that previews); the
-  // shown preview is read and closed.
-  Seen Preview(unsigned command = CommandIds::kPrintPreview) {
-    Seen seen;
+  // Runs the command (File > Print preview by default) and hands each
+  // preview it shows to the action, with its number (1 the first), while
+  // the command runs; answers the number of previews shown.
+  int RunPreviews(unsigned command, const std::function<void(TApxPreviewWin&, int)>& action) {
+    int previews = 0;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
         if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
-        seen.opened = true;
-        seen.currentPage = preview->GetCurrentPage();
-        Report::DocView* layout = preview->GetPrintOut()->GetLayout();
-        seen.pages = layout->GetPageCount();
-        for (int page = 1; page <= seen.pages; ++page) {
-          ViewTest::RecordingDevice recorder;
-          layout->DrawPage(recorder, page);
-          for (const ViewTest::DrawnText& text : recorder.texts) seen.texts.push_back(CStringW(text.text.c_str()).ToStdUtf8());
-        }
-        preview->RouteCommand(CommandIds::kPreviewClose);
+        action(*preview, ++previews);
       }
     });
     poll.start();
     window->EvCommand(command, nullptr, 0);
     poll.stop();
+    return previews;
+  }
+  // The shown preview is read and closed.
+  Seen Preview(unsigned command = CommandIds::kPrintPreview) {
+    Seen seen;
+    RunPreviews(command, [&](TApxPreviewWin& preview, int) {
+      seen.opened = true;
+      seen.currentPage = preview.GetCurrentPage();
+      Report::DocView* layout = preview.GetPrintOut()->GetLayout();
+      seen.pages = layout->GetPageCount();
+      for (int page = 1; page <= seen.pages; ++page) {
+        ViewTest::RecordingDevice recorder;
+        layout->DrawPage(recorder, page);
+        for (const ViewTest::DrawnText& text : recorder.texts) seen.texts.push_back(CStringW(text.text.c_str()).ToStdUtf8());
+      }
+      preview.RouteCommand(CommandIds::kPreviewClose);
+    });
     return seen;
   }
   // Opens a table of `rows` rows and previews it: the preview opens on
@@ -260,21 +269,11 @@ TEST_F(GridPrintDialogTest, SetupFromThePrintPreviewIsKeptWithTheViewButNotFromT
     return true;
   };
   const BDTView::StructureDialogs before = BDTView::SetStructureDialogs(dialogs);
+  // Setup in the first preview, Close in the second.
   const auto previewTwice = [&](unsigned command) {
-    int previews = 0;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
-        if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
-        preview->RouteCommand(++previews == 1 ? CommandIds::kPreviewSetup : CommandIds::kPreviewClose);
-      }
+    return RunPreviews(command, [](TApxPreviewWin& preview, int n) {
+      preview.RouteCommand(n == 1 ? CommandIds::kPreviewSetup : CommandIds::kPreviewClose);
     });
-    poll.start();
-    window->EvCommand(command, nullptr, 0);
-    poll.stop();
-    return previews;
   };
   const auto header = [&] {
     return grid->GetTable()->GetViews().FindView(grid->GetCurrentViewId())->GetPageSetup().GetHeaderLeft().ToStdUtf8();
