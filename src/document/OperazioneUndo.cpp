@@ -294,9 +294,13 @@ void OperazioneUndo::ApplyRowsChanged() {
 // about every row that goes and every row that comes.
 void OperazioneUndo::ApplyTableRowsReplaced(bool withHooks) {
   const bool makeReverse = m_reverse == nullptr && !m_reverseMade;
+  // Without settings to put back first, the rows of now become the
+  // reverse's as they are once the hooks have seen them: a large table is
+  // then copied once, not twice.
+  const bool swapIntoReverse = makeReverse && m_table != nullptr && m_settings == nullptr;
   if (makeReverse) {
     MakeReverse(withHooks ? kTableRowsReplacedWithHooks : kTableRowsReplaced);
-    if (m_table != nullptr) m_reverse->m_rows.Assign(m_table->GetRows());
+    if (m_table != nullptr && !swapIntoReverse) m_reverse->m_rows.Assign(m_table->GetRows());
   }
   RestoreSettings();
   if (m_table != nullptr) {
@@ -308,6 +312,7 @@ void OperazioneUndo::ApplyTableRowsReplaced(bool withHooks) {
         RowChanging(*m_table, i);
       }
     }
+    if (swapIntoReverse) m_reverse->m_rows.Swap(rows);
     rows.Assign(m_rows);
     if (withHooks) {
       for (int32_t i = 0; i < rows.GetCount(); ++i) {

@@ -1,5 +1,7 @@
 #include "foundation/RigaList.h"
 
+#include <utility>
+
 #include <exception>
 #include <string>
 
@@ -25,6 +27,12 @@ RigaList::RigaList(const RigaList& other)
     : m_rowIdCounter(other.m_rowIdCounter), m_listKind(other.m_listKind) {
   m_rows.reserve(other.m_rows.size());
   for (const auto& row : other.m_rows) m_rows.push_back(CopyFromOtherList(*row));
+}
+
+void RigaList::Swap(RigaList& other) noexcept {
+  m_rows.swap(other.m_rows);
+  std::swap(m_rowIdCounter, other.m_rowIdCounter);
+  std::swap(m_listKind, other.m_listKind);
 }
 
 void RigaList::Assign(const RigaList& other) {

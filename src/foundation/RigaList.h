@@ -60,6 +60,9 @@ class RigaList {
   // Removes all rows, takes over the counter and the kind, appends copies of
   // all rows (copy mark 0).
   void Assign(const RigaList& other);
+  // Exchanges the rows, the counters and the kinds of the two lists (no row
+  // is copied).
+  void Swap(RigaList& other) noexcept;
   // Removes all rows and sets the row-id counter to 0; true.
   bool RemoveAll();
 

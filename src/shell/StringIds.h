@@ -379,6 +379,11 @@ inline constexpr unsigned kAskMergeOtherType = 3136;      // "Warning: the two a
 inline constexpr unsigned kAskMergeHeaders = 3137;        // "Copy file properties too (headers)?"
 inline constexpr unsigned kAddNewFunctionality = 3179;    // "Add new functionality"
 inline constexpr unsigned kSelectionsNames = 3202;        // "Selections;Selections"
+// Table structure: fields and views.
+inline constexpr unsigned kViewCaption = 3267;                // "View:"
+inline constexpr unsigned kMsgSystemViewNoDelete = 3600;      // "System view: cannot delete"
+inline constexpr unsigned kMsgSystemFieldNoDelete = 3601;     // "Sytem field: cannot delete"
+inline constexpr unsigned kDeletedFieldName = 3605;           // "- - - -"
 inline constexpr unsigned kInfoTableNames = 3203;         // "FileInfo;Info file"
 inline constexpr unsigned kMemorizedTextNames = 3205;     // "MemorizedText;Memorized text"
 inline constexpr unsigned kFilePropertiesTitle = 3209;    // "File and accounting properties"

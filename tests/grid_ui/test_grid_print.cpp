@@ -1,6 +1,10 @@
 // Print preview of a table from its data window, offscreen: the tool bar's
 // button is enabled by the grid, and the command opens the preview of every
 // row of the table through the current view's printed columns, from page 1.
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,8 +18,11 @@
 #include "../report/test_device_recorder.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "document/BDTabDati.h"
+#include "document/DefTabStampa.h"
+#include "document/StoriaUndo.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
+#include "grid/ZonaSelezione.h"
 #include "grid/ui/BDTView.h"
 #include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
@@ -96,30 +103,40 @@ class GridPrintTest : public ::testing::Test {
     ADD_FAILURE() << "no tool-bar button " << id;
     return false;
   }
-  // Runs File > Print preview; the shown preview is read and closed.
-  Seen Preview() {
-    Seen seen;
+  // Runs the command (File > Print preview by default) and hands each
+  // preview it shows to the action, with its number (1 the first), while
+  // the command runs; answers the number of previews shown.
+  int RunPreviews(unsigned command, const std::function<void(TApxPreviewWin&, int)>& action) {
+    int previews = 0;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
         if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
-        seen.opened = true;
-        seen.currentPage = preview->GetCurrentPage();
-        Report::DocView* layout = preview->GetPrintOut()->GetLayout();
-        seen.pages = layout->GetPageCount();
-        for (int page = 1; page <= seen.pages; ++page) {
-          ViewTest::RecordingDevice recorder;
-          layout->DrawPage(recorder, page);
-          for (const ViewTest::DrawnText& text : recorder.texts) seen.texts.push_back(CStringW(text.text.c_str()).ToStdUtf8());
-        }
-        preview->RouteCommand(CommandIds::kPreviewClose);
+        action(*preview, ++previews);
       }
     });
     poll.start();
-    window->EvCommand(CommandIds::kPrintPreview, nullptr, 0);
+    window->EvCommand(command, nullptr, 0);
     poll.stop();
+    return previews;
+  }
+  // The shown preview is read and closed.
+  Seen Preview(unsigned command = CommandIds::kPrintPreview) {
+    Seen seen;
+    RunPreviews(command, [&](TApxPreviewWin& preview, int) {
+      seen.opened = true;
+      seen.currentPage = preview.GetCurrentPage();
+      Report::DocView* layout = preview.GetPrintOut()->GetLayout();
+      seen.pages = layout->GetPageCount();
+      for (int page = 1; page <= seen.pages; ++page) {
+        ViewTest::RecordingDevice recorder;
+        layout->DrawPage(recorder, page);
+        for (const ViewTest::DrawnText& text : recorder.texts) seen.texts.push_back(CStringW(text.text.c_str()).ToStdUtf8());
+      }
+      preview.RouteCommand(CommandIds::kPreviewClose);
+    });
     return seen;
   }
   // Opens a table of `rows` rows and previews it: the preview opens on
@@ -167,6 +184,125 @@ TEST_F(GridPrintTest, ShortTableIsPreviewedOnOnePage) {
 
 TEST_F(GridPrintTest, LongTableIsPreviewedWholeOnSeveralPages) {
   EXPECT_GE(PreviewOf(150).pages, 3);
+}
+
+// The print dialog (Ctrl+P) answered by the test: what it was given, and
+// the choice (1 print, 2 preview) with the request it returns.
+struct PrintChoice {
+  int calls = 0;
+  BDTView::PrintRequest given;
+  int answer = 2;
+  std::function<void(BDTView::PrintRequest&)> change;
+};
+
+class GridPrintDialogTest : public GridPrintTest {
+ protected:
+  void SetUp() override {
+    BDTView::StructureDialogs dialogs;
+    dialogs.print = [this](QulDataWindow*, IPageSetupOwner*, BDTView::PrintRequest& request) {
+      ++choice.calls;
+      choice.given = request;
+      if (choice.change) choice.change(request);
+      return choice.answer;
+    };
+    previous = BDTView::SetStructureDialogs(dialogs);
+  }
+  void TearDown() override {
+    BDTView::SetStructureDialogs(previous);
+    GridPrintTest::TearDown();
+  }
+  BDTView* Grid() { return dynamic_cast<BDTView*>(window->GetView()); }
+  // The pages of the PDF the printer wrote.
+  int PdfPages() {
+    std::ifstream in(home.Root() + "/printer.pdf", std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex page("/Type\\s*/Page[^s]");
+    return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+  }
+  PrintChoice choice;
+  BDTView::StructureDialogs previous;
+};
+
+TEST_F(GridPrintDialogTest, PreviewOfSelectedRowsShowsOnlyThemAndKeepsTheView) {
+  Open(12);
+  BDTView* grid = Grid();
+  ASSERT_NE(grid, nullptr);
+  grid->MoveCursorTo(2, 1);
+  grid->GetSelection().Set(Posizione(2, 0), true, false);
+  grid->GetSelection().SetMovingEnd(Posizione(4, 0));
+  const DefTabStampa before = grid->GetTable()->GetViews().FindView(grid->GetCurrentViewId())->GetPageSetup();
+  choice.change = [](BDTView::PrintRequest& request) { request.zoom = 80; };
+  const Seen seen = Preview(CommandIds::kPrintNow);
+  ASSERT_EQ(choice.calls, 1);
+  EXPECT_TRUE(choice.given.selectedRowsOnly);  // whole rows were selected
+  EXPECT_EQ(choice.given.zoom, before.GetZoom());
+  EXPECT_TRUE(seen.opened);
+  EXPECT_EQ(Starting(seen.texts, "Item "), (std::vector<std::string>{"Item 3", "Item 4", "Item 5"}));
+  // The request's zoom served the preview only.
+  EXPECT_EQ(grid->GetTable()->GetViews().FindView(grid->GetCurrentViewId())->GetPageSetup().GetZoom(), before.GetZoom());
+  EXPECT_EQ(grid->GetFile()->GetUndoHistory().GetUndoCount(), 0u);
+}
+
+TEST_F(GridPrintDialogTest, ATwoPageTableIsPrintedOnThePagesOfItsPreview) {
+  Open(70, true);
+  const Seen seen = Preview(CommandIds::kPrintNow);
+  ASSERT_TRUE(seen.opened);
+  EXPECT_EQ(seen.pages, 2);
+  EXPECT_TRUE(Starting(seen.texts, "Amount").empty());  // a column left out of print
+  choice.answer = 1;
+  window->EvCommand(CommandIds::kPrintNow, nullptr, 0);
+  EXPECT_EQ(choice.calls, 2);
+  EXPECT_EQ(PdfPages(), seen.pages);
+}
+
+// The preview's Setup is pressed in the first preview, the page setup
+// dialog changes the left header, and the second preview is closed.
+TEST_F(GridPrintDialogTest, SetupFromThePrintPreviewIsKeptWithTheViewButNotFromThePrintDialogsPreview) {
+  Open(3);
+  BDTView* grid = Grid();
+  ASSERT_NE(grid, nullptr);
+  std::vector<std::string> given;
+  BDTView::StructureDialogs dialogs;
+  dialogs.pageSetup = [&](OWL::TWindow*, DefTabStampa& setup, const CStringW& name) {
+    given.push_back(name.ToStdUtf8() + " zoom " + std::to_string(setup.GetZoom()));
+    setup.SetHeaderLeft(W("Changed"));
+    return true;
+  };
+  const BDTView::StructureDialogs before = BDTView::SetStructureDialogs(dialogs);
+  // Setup in the first preview, Close in the second.
+  const auto previewTwice = [&](unsigned command) {
+    return RunPreviews(command, [](TApxPreviewWin& preview, int n) {
+      preview.RouteCommand(n == 1 ? CommandIds::kPreviewSetup : CommandIds::kPreviewClose);
+    });
+  };
+  const auto header = [&] {
+    return grid->GetTable()->GetViews().FindView(grid->GetCurrentViewId())->GetPageSetup().GetHeaderLeft().ToStdUtf8();
+  };
+  const std::string original = header();
+  StoriaUndo& undo = grid->GetFile()->GetUndoHistory();
+  undo.SetLimit(10);
+
+  choice.change = [](BDTView::PrintRequest& request) { request.zoom = 150; };
+  EXPECT_EQ(previewTwice(CommandIds::kPrintNow), 2);
+  EXPECT_EQ(header(), original);
+  EXPECT_EQ(undo.GetUndoCount(), 0u);
+
+  EXPECT_EQ(previewTwice(CommandIds::kPrintPreview), 2);
+  EXPECT_EQ(header(), "Changed");
+  EXPECT_EQ(undo.GetUndoName(), 3340);
+  window->EvCommand(CommandIds::kUndo, nullptr, 0);
+  EXPECT_EQ(header(), original);
+  ASSERT_EQ(given.size(), 2u);
+  EXPECT_NE(given[0].find("zoom 150"), std::string::npos);  // the request's zoom
+  BDTView::SetStructureDialogs(before);
+}
+
+TEST_F(GridPrintDialogTest, CancelPrintsNothing) {
+  Open(3);
+  choice.answer = 0;
+  window->EvCommand(CommandIds::kPrintNow, nullptr, 0);
+  EXPECT_EQ(choice.calls, 1);
+  EXPECT_FALSE(std::ifstream(home.Root() + "/printer.pdf").good());
 }
 
 TEST_F(GridPrintTest, ColumnLeftOutOfPrintIsNotPreviewed) {

@@ -9,7 +9,6 @@
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "document/TipoDato.h"
-#include "foundation/FilePaths.h"
 #include "foundation/Progress.h"
 #include "foundation/RigaList.h"
 #include "grid/Cursore.h"
@@ -28,17 +27,11 @@
 #include "platform/owl/TPen.h"
 #include "platform/owl/TScrollBar.h"
 #include "platform/sys/MessageBoxIds.h"
-#include "report/CssStyleSheet.h"
-#include "report/DocumentNode.h"
-#include "report/ReportExporterToolBox.h"
-#include "report/ui/PrinterN.h"
-#include "reportparams/ReportTabella.h"
 #include "shell/AppCaret.h"
 #include "shell/AppGlobals.h"
 #include "shell/CommandIds.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/MsgMgr.h"
-#include "shell/ui/DlgDefTabStampa.h"
 #include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/StyleFontCache.h"
 #include "shell/ui/UiResources.h"
@@ -201,6 +194,12 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::CommandRangeEntry(2560, 2577, &BDTView::CmExtend),
       OWL::CommandEntry(CommandIds::kPrintPreview, &BDTView::CmPrintPreview),
       OWL::CommandEntry(CommandIds::kPageSetup, &BDTView::CmPageSetup),
+      OWL::CommandEntry(CommandIds::kPrintNow, &BDTView::CmPrint),
+      // Table structure (BDTViewStructure.cpp).
+      OWL::CommandEntry(CommandIds::kSortRows, &BDTView::CmSortRows),
+      OWL::CommandEntry(CommandIds::kExtractRows, &BDTView::CmExtractRows),
+      OWL::CommandEntry(CommandIds::kSetUpFields, &BDTView::CmSetUpFields),
+      OWL::CommandEntry(CommandIds::kSelectFieldView, &BDTView::CmSelectFieldView),
       OWL::CommandEntry(CommandIds::kEditCell, &BDTView::EditCurrentCell),
       OWL::CommandEntry(CommandIds::kClearAndEditCell, &BDTView::ClearAndEditCell),
       OWL::CommandEntry(CommandIds::kContextMenuKey, &BDTView::CmContextMenu),
@@ -263,46 +262,6 @@ void BDTView::CmMove(unsigned id) {
 void BDTView::CmExtend(unsigned id) {
   const int code = ExtendCode(id);
   if (code != 0) GetSelection().Extend(code);
-}
-
-bool BDTView::PrintPreview() {
-  BDTabDati* table = GetTable();
-  QulCartella* file = GetFile();
-  if (table == nullptr || file == nullptr) return false;
-  for (;;) {
-    ColonnaList columns;
-    if (!table->GetViews().GetView(GetCurrentViewId(), columns)) return false;
-    columns.RemoveNotPrintedColumns();
-    Report::DocumentNode document;
-    Report::CssStyleSheet sheet;
-    {
-      const DatiCartella& properties = file->GetProperties();
-      ReportTabella builder(table, &columns, properties.Intestazione1, properties.Intestazione2, FileLanguage());
-      builder.Build(&document, &sheet);
-    }
-    const CStringW path = file->GetFileName();
-    Report::ReportExporterToolBox toolBox(&document, &sheet);
-    toolBox.SetDocumentInfo(0, ::GetFileName(path, false) + CStringW(u" ") + table->GetName());
-    toolBox.SetFileName(path + CStringW(u".") + table->GetName());
-    toolBox.SetFirstPageNumber(1);
-    bool changeSetup = false;
-    const bool shown = toolBox.Preview(GetWindow(), GetAppPrinter(), CanEditPageSetup() ? &changeSetup : nullptr);
-    // A changed page setup is stored with the view (and its undo step).
-    if (!shown || !changeSetup || EditPageSetup() != 1) return shown;
-  }
-}
-
-int BDTView::EditPageSetup() {
-  BDTabDati* table = GetTable();
-  if (table == nullptr) return 0;
-  ColonnaList view;
-  if (!table->GetViews().GetView(GetCurrentViewId(), view)) return 0;
-  DlgDefTabStampa dialog(GetWindow(), view.GetPageSetup(), view.GetName());
-  if (dialog.Execute() != IDOK) return 0;
-  view.SetPageSetup(dialog.GetPageSetup());
-  StoreView(view);
-  if (QulCartella* file = GetFile()) file->RefreshComputedData();
-  return 1;
 }
 
 unsigned BDTView::FileLanguage() const {

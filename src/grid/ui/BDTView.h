@@ -16,6 +16,7 @@
 //
 // Threads: the user-interface thread only.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,6 +26,11 @@
 
 class BDTabDati;
 class DatiRicerca;
+class DefTabStampa;
+class IPageSetupOwner;
+class StruCampiChiaviSort;
+class StruFiltroRighe;
+class TipoVisteList;
 class OperazioneUndo;
 class PassoUndo;
 namespace OWL {
@@ -222,6 +228,55 @@ class BDTView : public QulDataView, public BDTGrid {
   int EditPageSetup() override;
   bool CanEditPageSetup() const override { return GetTable() != nullptr; }
 
+  // --- Table structure and printing of a table (BDTViewStructure.cpp) ---
+  // What printing a table asks for (the print dialog's choices): the pages
+  // (0: all), the number of the first page, copies, zoom (negative: shrink
+  // to the page width) and whether only the selected rows are printed.
+  struct PrintRequest {
+    int fromPage = 0;
+    int toPage = 0;
+    int firstPageNumber = 1;
+    int copies = 1;
+    int zoom = 100;
+    bool selectedRowsOnly = false;
+  };
+  // The dialogs of these commands; each answers true on OK with its result
+  // in the argument. The print dialog answers 0 for Cancel, 1 for "P&rint"
+  // and 2 for "Pre&view". Installed by default; tests put their own.
+  struct StructureDialogs {
+    std::function<bool(QulDataWindow*, const ColonnaList& view, StruCampiChiaviSort& criteria)> sortKeys;
+    std::function<bool(QulDataWindow*, const ColonnaList& view, bool inSelections, StruFiltroRighe& filter)>
+        extractFilter;
+    std::function<bool(QulDataWindow*, ColonnaList& view, int columnId, bool sharedStructure)> fieldList;
+    std::function<bool(QulDataWindow*, const BDTabDati& table, TipoVisteList& views)> viewManager;
+    std::function<bool(OWL::TWindow* parent, DefTabStampa& setup, const CStringW& viewName)> pageSetup;
+    std::function<int(QulDataWindow*, IPageSetupOwner* owner, PrintRequest& request)> print;
+  };
+  // Installs the dialogs (an empty member keeps the default); answers the
+  // ones installed before.
+  static StructureDialogs SetStructureDialogs(const StructureDialogs& dialogs);
+  // Sort rows (2197): the sort dialog from the cursor's column (and the
+  // selected rows when several are selected), then one "Sort rows" step.
+  // 3019 on a protected table. False when refused or cancelled.
+  bool SortRows();
+  // Extract rows (2199 and the kind's double click): the column id (0: the
+  // cursor's), the comparison value (empty: the cell's), the source row (-1:
+  // the cursor's); the dialog when asked or without a value. The window
+  // then shows the Selections table at that row. False when cancelled.
+  bool ExtractRows(int columnId, const CStringW& value, int row, bool ask);
+  // Set up fields (2200): the field list on the current view, applied as
+  // one "Edit view" step.
+  bool SetUpFields();
+  // Select field view (2201): the view manager, applied as one "Edit view" step.
+  bool SelectFieldView();
+  // Print (Ctrl+P): the print dialog, then PrintTable or PreviewTable.
+  bool Print() override;
+  // The current view's printed columns, as the request asks, to the printer.
+  bool PrintTable(const PrintRequest& request);
+  // The same previewed, with a page setup of its own: a change asked from
+  // the preview rebuilds it and never reaches the view. 0.
+  int PreviewTable(const PrintRequest& request);
+
   // --- The grid's own commands (BDTViewCommands.cpp) ---
   // Ctrl+Enter: one empty row after the selection, without asking; when the
   // table grew, the cursor goes to the new row's first column.
@@ -295,6 +350,16 @@ class BDTView : public QulDataView, public BDTGrid {
   bool Find(OWL::TEventInfo& info) override;
 
  private:
+  // The document of the current view's printed columns with the page setup
+  // into the tool box's document and sheet, then shown, printed or
+  // previewed: what PrintPreview, PrintTable and PreviewTable share.
+  struct TableDocument;
+  std::unique_ptr<TableDocument> BuildTableDocument(const DefTabStampa& setup, bool selectedRowsOnly);
+  void CmSortRows() { SortRows(); }
+  void CmExtractRows() { ExtractRows(0, CStringW(), -1, true); }
+  void CmSetUpFields() { SetUpFields(); }
+  void CmSelectFieldView() { SelectFieldView(); }
+  void CmPrint() { Print(); }
   // Paint routines, each into its own clip.
   void EditFromComposition();
   void PaintCorner(OWL::TDC& dc);

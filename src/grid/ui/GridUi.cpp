@@ -107,6 +107,11 @@ class GridActionHost : public IQulActionHost {
                               DatiCartella& working) override {
     return ::RunFilePropertiesSheet(parent, title, working);
   }
+  bool ExtractRowsInGrid(OWL::TWindow* window, int column, const CStringW& value, int row) override {
+    auto* data = dynamic_cast<QulDataWindow*>(window);
+    auto* grid = data != nullptr ? dynamic_cast<BDTView*>(data->GetView()) : nullptr;
+    return grid != nullptr && grid->ExtractRows(column, value, row, false);
+  }
 };
 
 GridActionHost& ActionHost() {
