@@ -447,6 +447,21 @@ bool ConvertTabellaToHtml::ConvertTable(ExportText& out, BDTabDati* table, int v
   const int64_t lastRow =
       std::min<int64_t>(static_cast<unsigned>(m_options.nrUltimaRiga), static_cast<int64_t>(rowCount) - 1);
   BeginProgress(static_cast<int>(std::max<int64_t>(lastRow - firstRow, 0)), StringIds::kTextPreparingData);
+  // The values of a row in one walk of its record: the cells' columns, then
+  // the section mark (a walk answers at most 64 keys; wider ranges look up
+  // each value).
+  std::vector<int> keys;
+  for (const HtmlCellMarkup& cell : cells) keys.push_back(cell.columnId);
+  keys.push_back(kHtmlSectionField);
+  const bool oneWalk = keys.size() <= 64;
+  const ContCampo::FieldKeys walk(keys.data(), oneWalk ? static_cast<int>(keys.size()) : 0);
+  std::vector<std::u16string_view> views(keys.size());
+  // The class attribute of the rows' text style, escaped once for each
+  // style met in a row (most rows share one).
+  int32_t classesStyle = 0;
+  ExportText classesPiece;
+  classesPiece.AppendEscaped(StyleClasses(classesStyle));
+  std::string classes = classesPiece.ToUtf8();
   try {
     bool sectionSeen = false;
     CStringW display;
@@ -455,7 +470,12 @@ bool ConvertTabellaToHtml::ConvertTable(ExportText& out, BDTabDati* table, int v
       const Riga* row = rows.GetAt(static_cast<int32_t>(position));
       if (row == nullptr) continue;
       GetProgress().Step(1);
-      const bool section = row->GetFieldView(kHtmlSectionField) == kHtmlSectionMark;
+      if (oneWalk) {
+        row->values.GetFieldViews(walk, views.data());
+      } else {
+        for (size_t i = 0; i < keys.size(); ++i) views[i] = row->GetFieldView(keys[i]);
+      }
+      const bool section = views.back() == kHtmlSectionMark;
       if (m_options.conSaltoPagina && (row->newPage || (section && sectionSeen))) {
         out.AppendRaw("</tbody>\r\n");
         AppendTableEnd(out);
@@ -465,11 +485,18 @@ bool ConvertTabellaToHtml::ConvertTable(ExportText& out, BDTabDati* table, int v
         out.AppendRaw("<tbody>\r\n");
       }
       if (section) sectionSeen = true;
+      if (row->textStyle != classesStyle) {
+        classesStyle = row->textStyle;
+        classesPiece.Clear();
+        classesPiece.AppendEscaped(StyleClasses(classesStyle));
+        classes = classesPiece.ToUtf8();
+      }
       out.AppendRaw("<tr class=\"");
-      out.AppendEscaped(StyleClasses(row->textStyle));
+      out.AppendRaw(classes);
       out.AppendRaw("\">\r\n");
-      for (const HtmlCellMarkup& cell : cells) {
-        const std::u16string_view value = row->GetFieldView(cell.columnId);
+      for (size_t i = 0; i < cells.size(); ++i) {
+        const HtmlCellMarkup& cell = cells[i];
+        const std::u16string_view value = views[i];
         if (value.empty()) {
           out.AppendRaw(cell.empty);
           continue;
