@@ -545,6 +545,15 @@ class ContBase : public QulAction {
   // texts over instead of sharing them (no count of a block another thread
   // wrote changes here); the derived row is left with empty texts.
   static void TakeDerivedRow(Riga& stored, Riga& derived);
+  // The row at the position (there must be one) becomes the derived row as
+  // TakeDerivedRow makes it; answers the row now stored. With anew, a row
+  // that lies in a block pool's chunk (a row read from the file) is stored
+  // as a new row of the pool in use on this thread (Riga::NewPooledTaking)
+  // and the former row deleted: a replay that writes every row of a file
+  // read into a pool's chunks then lets each chunk go once it has passed
+  // it, instead of holding the old rows beside the new. Borrowed pointers
+  // to the former row are then no longer valid.
+  static Riga& StoreDerivedRow(RigaList& rows, int32_t position, Riga& derived, bool anew);
   // Whether the change of the column of an Accounts or Categories row (the
   // row as it is after the change) leaves totals that only a recheck can
   // mend; these changes post nothing. A code typed: the row keeps the totals

@@ -399,6 +399,19 @@ void ContBase::TakeDerivedRow(Riga& stored, Riga& derived) {
   derived.enteredTexts.Release();
 }
 
+Riga& ContBase::StoreDerivedRow(RigaList& rows, int32_t position, Riga& derived, bool anew) {
+  Riga& stored = *rows.GetAt(position);
+  if (!anew || !stored.IsPooled()) {
+    // A row allocated alone holds no chunk: its texts are traded in place.
+    TakeDerivedRow(stored, derived);
+    return stored;
+  }
+  // The former row goes (its texts, unless the derived row still shares
+  // them, with it).
+  rows.ExchangeRow(position, Riga::NewPooledTaking(derived));
+  return *rows.GetAt(position);
+}
+
 void ContBase::ReportRowMessage(QulDataUnit* unit, const CStringW& item, unsigned id, int row,
                                 int column) {
   if (t_messageRecord != nullptr) {

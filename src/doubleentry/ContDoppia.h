@@ -417,6 +417,9 @@ class ContDoppia : public ContBase {
   // has; 0 otherwise): the Accounts table and its index do not change
   // meanwhile, so each reading thread keeps the accounts it found.
   uint64_t m_replayReading = 0;
+  // While a replay applies its rows: a row it changes is stored anew in
+  // the replay's block pool (StoreDerivedRow).
+  bool m_storeRowsAnew = false;
 };
 
 // Registers the maker of double-entry kind objects with the kind factory.

@@ -24,6 +24,7 @@
 #include "doubleentry/TipoMovDoppia.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
+#include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
@@ -389,10 +390,9 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
   if (rowIndex >= 0 && rowIndex < rows.GetCount() && state.changed) {
     const bool cellNotices = !state.levelChanged && table->IsNotifyEnabled();
     Riga original;
-    Riga& stored = *rows.GetAt(rowIndex);
-    if (cellNotices) original = stored;
+    if (cellNotices) original = *rows.GetAt(rowIndex);
     // The derived row's texts taken over (it is left empty).
-    TakeDerivedRow(stored, state.row);
+    const Riga& stored = StoreDerivedRow(rows, rowIndex, state.row, m_storeRowsAnew);
     if (state.levelChanged) {
       table->NotifyViews(QulDataUnit::kNoticeRowChanged, rowIndex, 1);
     } else if (cellNotices) {
@@ -506,19 +506,30 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
   if (needsBatch) SetPostingBatch(&ownBatch);
   static std::atomic<uint64_t> replays{0};
   m_replayReading = ++replays;
-  // As DispatchRowChange: a row whose pop reports a held-back change stops.
-  const bool complete = ReplayRows(
-      table, true,
-      [&](int32_t row, size_t slot) {
-        thread_local TipoMovDoppia record;
-        PostingRow& state = states[slot];
-        state.recordPostings = true;
-        DerivePostingRow(budget, true, row, -1, *rows.GetAt(row), state, record);
-      },
-      [&](int32_t row, size_t slot) {
-        ApplyPostingRow(table, budget, true, row, states[slot], nullptr, &sums);
-      },
-      stoppedAt);
+  // The rows the replay changes (all of them in a file saved without its
+  // balances) are stored anew in this pool's chunks as they are applied,
+  // and the former rows deleted: the chunks the file was read into are
+  // given back as the replay passes them, so the replay needs little more
+  // memory than the rechecked rows themselves.
+  bool complete = false;
+  {
+    BlockPool pool;
+    m_storeRowsAnew = true;
+    // As DispatchRowChange: a row whose pop reports a held-back change stops.
+    complete = ReplayRows(
+        table, true,
+        [&](int32_t row, size_t slot) {
+          thread_local TipoMovDoppia record;
+          PostingRow& state = states[slot];
+          state.recordPostings = true;
+          DerivePostingRow(budget, true, row, -1, *rows.GetAt(row), state, record);
+        },
+        [&](int32_t row, size_t slot) {
+          ApplyPostingRow(table, budget, true, row, states[slot], nullptr, &sums);
+        },
+        stoppedAt);
+    m_storeRowsAnew = false;
+  }
   // No row is being read any more.
   m_replayReading = 0;
   PostReplaySums(sums);
