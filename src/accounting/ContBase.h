@@ -521,10 +521,12 @@ class ContBase : public QulAction {
   // nothing that derive reads, except the row it applies. The slot is row %
   // RowWorkers::SlotsFor(rows). False, with the row, where the guard refused
   // a row (the file is marked for a recheck) or, with popStops, where its
-  // pop answered false.
+  // pop answered false. With pooled, each thread derives with a block pool
+  // of its own in use (RowWorkers::Stream).
   bool ReplayRows(BDTabDati* table, bool popStops,
                   const std::function<void(int32_t row, size_t slot)>& derive,
-                  const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt);
+                  const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt,
+                  bool pooled = false);
   bool HasPostingBatch() const { return m_postingBatch != nullptr; }
   // While a record is set on a thread, PostCell and PostToText called on
   // that thread only take their steps down in it (the file is read, not
@@ -545,15 +547,6 @@ class ContBase : public QulAction {
   // texts over instead of sharing them (no count of a block another thread
   // wrote changes here); the derived row is left with empty texts.
   static void TakeDerivedRow(Riga& stored, Riga& derived);
-  // The row at the position (there must be one) becomes the derived row as
-  // TakeDerivedRow makes it; answers the row now stored. With anew, a row
-  // that lies in a block pool's chunk (a row read from the file) is stored
-  // as a new row of the pool in use on this thread (Riga::NewPooledTaking)
-  // and the former row deleted: a replay that writes every row of a file
-  // read into a pool's chunks then lets each chunk go once it has passed
-  // it, instead of holding the old rows beside the new. Borrowed pointers
-  // to the former row are then no longer valid.
-  static Riga& StoreDerivedRow(RigaList& rows, int32_t position, Riga& derived, bool anew);
   // Whether the change of the column of an Accounts or Categories row (the
   // row as it is after the change) leaves totals that only a recheck can
   // mend; these changes post nothing. A code typed: the row keeps the totals

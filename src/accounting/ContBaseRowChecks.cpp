@@ -399,19 +399,6 @@ void ContBase::TakeDerivedRow(Riga& stored, Riga& derived) {
   derived.enteredTexts.Release();
 }
 
-Riga& ContBase::StoreDerivedRow(RigaList& rows, int32_t position, Riga& derived, bool anew) {
-  Riga& stored = *rows.GetAt(position);
-  if (!anew || !stored.IsPooled()) {
-    // A row allocated alone holds no chunk: its texts are traded in place.
-    TakeDerivedRow(stored, derived);
-    return stored;
-  }
-  // The former row goes (its texts, unless the derived row still shares
-  // them, with it).
-  rows.ExchangeRow(position, Riga::NewPooledTaking(derived));
-  return *rows.GetAt(position);
-}
-
 void ContBase::ReportRowMessage(QulDataUnit* unit, const CStringW& item, unsigned id, int row,
                                 int column) {
   if (t_messageRecord != nullptr) {
@@ -428,7 +415,7 @@ void ContBase::AddRecordedPostings(const PostingRecord& record) {
 bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
                           const std::function<void(int32_t row, size_t slot)>& derive,
                           const std::function<void(int32_t row, size_t slot)>& apply,
-                          int32_t& stoppedAt) {
+                          int32_t& stoppedAt, bool pooled) {
   stoppedAt = -1;
   StackNotifyChange* guard = GetStackNotifyChange();
   StatusProgress* progress = GetStatusProgress();
@@ -461,7 +448,8 @@ bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
           }
         }
         return true;
-      });
+      },
+      pooled);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 // only marked out of date here.
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -24,7 +25,6 @@
 #include "doubleentry/TipoMovDoppia.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
-#include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
@@ -287,6 +287,10 @@ struct ContDoppia::PostingRow {
   PostingRecord postings;
   RowMessageRecord messages;
   RowSums sums;
+  // A changed row read from the file, made anew in the reading thread's
+  // pool while a replay stores rows anew (m_storeRowsAnew); it replaces the
+  // stored row when applied.
+  std::unique_ptr<Riga> anew;
 };
 
 void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex,
@@ -372,6 +376,13 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
     SetThreadPostingRecord(nullptr);
     state.postingsRecorded = true;
   }
+  // Last: the record reads the derived row's texts in place. The copy is
+  // made here, on the reading thread, so that the applying thread only
+  // puts the row in; the derived row's blocks go back to this thread.
+  state.anew.reset();
+  if (m_storeRowsAnew && state.changed && stored.IsPooled()) {
+    state.anew = Riga::NewPooledTaking(row);
+  }
 }
 
 void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int rowIndex,
@@ -391,8 +402,15 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
     const bool cellNotices = !state.levelChanged && table->IsNotifyEnabled();
     Riga original;
     if (cellNotices) original = *rows.GetAt(rowIndex);
-    // The derived row's texts taken over (it is left empty).
-    const Riga& stored = StoreDerivedRow(rows, rowIndex, state.row, m_storeRowsAnew);
+    if (state.anew != nullptr) {
+      // The row made anew replaces the one read from the file, which goes
+      // (and with the last of its chunk's rows, the chunk).
+      rows.ExchangeRow(rowIndex, std::move(state.anew));
+    } else {
+      // The derived row's texts taken over (it is left empty).
+      TakeDerivedRow(*rows.GetAt(rowIndex), state.row);
+    }
+    const Riga& stored = *rows.GetAt(rowIndex);
     if (state.levelChanged) {
       table->NotifyViews(QulDataUnit::kNoticeRowChanged, rowIndex, 1);
     } else if (cellNotices) {
@@ -507,29 +525,25 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
   static std::atomic<uint64_t> replays{0};
   m_replayReading = ++replays;
   // The rows the replay changes (all of them in a file saved without its
-  // balances) are stored anew in this pool's chunks as they are applied,
-  // and the former rows deleted: the chunks the file was read into are
-  // given back as the replay passes them, so the replay needs little more
-  // memory than the rechecked rows themselves.
-  bool complete = false;
-  {
-    BlockPool pool;
-    m_storeRowsAnew = true;
-    // As DispatchRowChange: a row whose pop reports a held-back change stops.
-    complete = ReplayRows(
-        table, true,
-        [&](int32_t row, size_t slot) {
-          thread_local TipoMovDoppia record;
-          PostingRow& state = states[slot];
-          state.recordPostings = true;
-          DerivePostingRow(budget, true, row, -1, *rows.GetAt(row), state, record);
-        },
-        [&](int32_t row, size_t slot) {
-          ApplyPostingRow(table, budget, true, row, states[slot], nullptr, &sums);
-        },
-        stoppedAt);
-    m_storeRowsAnew = false;
-  }
+  // balances) are made anew in the reading threads' pools and replace the
+  // rows read from the file as they are applied: the chunks the file was
+  // read into are given back as the replay passes them, so the replay
+  // needs little more memory than the rechecked rows themselves.
+  m_storeRowsAnew = true;
+  // As DispatchRowChange: a row whose pop reports a held-back change stops.
+  const bool complete = ReplayRows(
+      table, true,
+      [&](int32_t row, size_t slot) {
+        thread_local TipoMovDoppia record;
+        PostingRow& state = states[slot];
+        state.recordPostings = true;
+        DerivePostingRow(budget, true, row, -1, *rows.GetAt(row), state, record);
+      },
+      [&](int32_t row, size_t slot) {
+        ApplyPostingRow(table, budget, true, row, states[slot], nullptr, &sums);
+      },
+      stoppedAt, true);
+  m_storeRowsAnew = false;
   // No row is being read any more.
   m_replayReading = 0;
   PostReplaySums(sums);
