@@ -8,7 +8,11 @@
 // BM_RecheckMemory: the memory of a recheck beside the rechecked book's open.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -119,63 +123,119 @@ double StatusMegabytes(const char* field) {
 
 double ResidentMegabytes() { return StatusMegabytes("VmRSS:"); }
 
+// Runs the step in a child process and answers the figures it gives (none
+// when the child failed). Each step of a memory measurement starts from a
+// process that never held a book: memory an earlier step freed but the
+// allocator kept would otherwise be counted in the next step's base and be
+// reused by it unseen, so that its figure came out too small.
+template <size_t N, class Step>
+bool InChild(std::array<double, N>& figures, Step step) {
+  int channel[2];
+  if (::pipe(channel) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(channel[0]);
+    ::close(channel[1]);
+    return false;
+  }
+  if (child == 0) {
+    ::close(channel[0]);
+    std::array<double, N> result{};
+    const bool done = step(result);
+    const bool written =
+        done && ::write(channel[1], result.data(), sizeof(result)) == static_cast<ssize_t>(sizeof(result));
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(channel[1]);
+  size_t got = 0;
+  auto* bytes = reinterpret_cast<char*>(figures.data());
+  while (got < sizeof(figures)) {
+    const ssize_t n = ::read(channel[0], bytes + got, sizeof(figures) - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return got == sizeof(figures) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The memory of Shift+F9 on a book saved without its balances, beside the
 // same book saved after a recheck and opened (the reference: what the
 // rechecked book needs). Counters: open_MB, the resident memory the
 // rechecked book's open adds; before_MB, what the unrechecked book's open
 // adds; peak_MB, the highest the recheck of it reaches; held_MB, what the
 // document holds after it; trimmed_MB, the same after the heap's free
-// memory is given back (malloc_trim). All above the base before the open.
+// memory is given back (malloc_trim); peak_per_open and held_per_open, the
+// two as a ratio to open_MB. All above the base before the open, each open
+// in a process of its own (InChild). The time is the recheck's.
 void BM_RecheckMemory(benchmark::State& state) {
   const std::string plain =
       (std::filesystem::temp_directory_path() / "quillo_bench_recheck_plain.ac2").string();
   const std::string rechecked =
       (std::filesystem::temp_directory_path() / "quillo_bench_recheck_done.ac2").string();
-  {
-    std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
-    if (!BenchMemory::Save(*file, plain)) state.SkipWithError("save failed");
+  const int transactions = static_cast<int>(state.range(0));
+  std::array<double, 1> made{};
+  const bool saved = InChild(made, [&](std::array<double, 1>&) {
+    std::unique_ptr<QulCartella> file = MakeBooks(transactions);
+    if (!BenchMemory::Save(*file, plain)) return false;
     Kind(*file).RecheckAll();
-    if (!BenchMemory::Save(*file, rechecked)) state.SkipWithError("save failed");
-  }
-  double open = 0, before = 0, peak = 0, held = 0, trimmed = 0;
+    return BenchMemory::Save(*file, rechecked);
+  });
+  if (!saved) state.SkipWithError("save failed");
+  std::array<double, 1> opened{};
+  std::array<double, 5> recheck{};  // before, peak, held, trimmed, seconds
   for (auto _ : state) {
-    state.PauseTiming();
-    double base = ResetPeakMemory();
-    {
-      std::unique_ptr<QulCartella> file = BenchMemory::Open(BenchParams(), rechecked);
-      open = ResidentMegabytes() - base;
-    }
-    base = ResetPeakMemory();
-    std::unique_ptr<QulCartella> file = BenchMemory::Open(BenchParams(), plain);
-    if (file == nullptr) {
+    if (!saved) break;
+    const bool measured =
+        InChild(opened,
+                [&](std::array<double, 1>& out) {
+                  const double base = ResetPeakMemory();
+                  std::unique_ptr<QulCartella> file = BenchMemory::Open(BenchParams(), rechecked);
+                  out[0] = ResidentMegabytes() - base;
+                  return file != nullptr;
+                }) &&
+        InChild(recheck, [&](std::array<double, 5>& out) {
+          const double base = ResetPeakMemory();
+          std::unique_ptr<QulCartella> file = BenchMemory::Open(BenchParams(), plain);
+          if (file == nullptr) return false;
+          out[0] = ResidentMegabytes() - base;
+          ResetPeakMemory();
+          using Clock = std::chrono::steady_clock;
+          const Clock::time_point start = Clock::now();
+          Kind(*file).RecheckAll();
+          out[4] = std::chrono::duration<double>(Clock::now() - start).count();
+          out[1] = StatusMegabytes("VmHWM:") - base;
+          out[2] = ResidentMegabytes() - base;
+          ::malloc_trim(0);
+          out[3] = ResidentMegabytes() - base;
+          return true;
+        });
+    if (!measured) {
       state.SkipWithError("load failed");
       break;
     }
-    before = ResidentMegabytes() - base;
-    ResetPeakMemory();
-    state.ResumeTiming();
-    Kind(*file).RecheckAll();
-    state.PauseTiming();
-    peak = StatusMegabytes("VmHWM:") - base;
-    held = ResidentMegabytes() - base;
-    ::malloc_trim(0);
-    trimmed = ResidentMegabytes() - base;
-    file.reset();
-    state.ResumeTiming();
+    state.SetIterationTime(recheck[4]);
   }
+  const double open = opened[0];
   state.counters["open_MB"] = open;
-  state.counters["before_MB"] = before;
-  state.counters["peak_MB"] = peak;
-  state.counters["held_MB"] = held;
-  state.counters["trimmed_MB"] = trimmed;
-  state.counters["peak_per_open"] = open > 0 ? peak / open : 0;
+  state.counters["before_MB"] = recheck[0];
+  state.counters["peak_MB"] = recheck[1];
+  state.counters["held_MB"] = recheck[2];
+  state.counters["trimmed_MB"] = recheck[3];
+  state.counters["peak_per_open"] = open > 0 ? recheck[1] / open : 0;
+  state.counters["held_per_open"] = open > 0 ? recheck[2] / open : 0;
   std::filesystem::remove(plain);
   std::filesystem::remove(rechecked);
 }
 
 }  // namespace
 
-BENCHMARK(BM_RecheckMemory)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RecheckMemory)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseManualTime();
 BENCHMARK(BM_RecheckAll)
     ->Args({100000, 0})
     ->Args({100000, 1})

@@ -521,10 +521,12 @@ class ContBase : public QulAction {
   // nothing that derive reads, except the row it applies. The slot is row %
   // RowWorkers::SlotsFor(rows). False, with the row, where the guard refused
   // a row (the file is marked for a recheck) or, with popStops, where its
-  // pop answered false.
+  // pop answered false. With pooled, each thread derives with a block pool
+  // of its own in use (RowWorkers::Stream).
   bool ReplayRows(BDTabDati* table, bool popStops,
                   const std::function<void(int32_t row, size_t slot)>& derive,
-                  const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt);
+                  const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt,
+                  bool pooled = false);
   bool HasPostingBatch() const { return m_postingBatch != nullptr; }
   // While a record is set on a thread, PostCell and PostToText called on
   // that thread only take their steps down in it (the file is read, not

@@ -415,7 +415,7 @@ void ContBase::AddRecordedPostings(const PostingRecord& record) {
 bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
                           const std::function<void(int32_t row, size_t slot)>& derive,
                           const std::function<void(int32_t row, size_t slot)>& apply,
-                          int32_t& stoppedAt) {
+                          int32_t& stoppedAt, bool pooled) {
   stoppedAt = -1;
   StackNotifyChange* guard = GetStackNotifyChange();
   StatusProgress* progress = GetStatusProgress();
@@ -448,7 +448,8 @@ bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
           }
         }
         return true;
-      });
+      },
+      pooled);
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #include "accounting/RowWorkers.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "foundation/CStringW.h"
 
 namespace {
 
@@ -40,14 +43,16 @@ bool SpinUntil(Ready ready) {
 // c * kRowsPerChunk; it is handed out only while fewer than window chunks
 // are read and not yet applied, so its slots are free.
 struct RowWorkers::StreamState {
-  StreamState(const Work& work, int32_t rows, int32_t windowChunks)
+  StreamState(const Work& work, int32_t rows, int32_t windowChunks, bool pooledReads)
       : read(work),
+        pooled(pooledReads),
         count(rows),
         chunks((rows + kRowsPerChunk - 1) / kRowsPerChunk),
         window(windowChunks),
         done(std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(windowChunks))) {}
 
   const Work& read;
+  const bool pooled;  // each thread reads with a block pool of its own
   const int32_t count;
   const int32_t chunks;
   const int32_t window;
@@ -178,11 +183,13 @@ void RowWorkers::Run(int32_t count, const Work& work) {
   WaitHelpers();
 }
 
-bool RowWorkers::Stream(int32_t count, const Work& read, const Apply& apply) {
+bool RowWorkers::Stream(int32_t count, const Work& read, const Apply& apply, bool pooled) {
   if (count <= 0) return true;
   const int32_t window =
       static_cast<int32_t>((SlotsFor(count) + kRowsPerChunk - 1) / kRowsPerChunk);
-  StreamState stream(read, count, window);
+  StreamState stream(read, count, window, pooled);
+  std::optional<BlockPool> pool;
+  if (pooled) pool.emplace();
   const bool helped = !m_threads.empty() && count >= 2 * kRowsPerChunk;
   if (helped) StartHelpers(count, read, &stream);
   bool complete = true;
@@ -242,6 +249,8 @@ void RowWorkers::RunChunks(const Work& work, int32_t count) {
 }
 
 void RowWorkers::ReadStream(StreamState& stream) {
+  std::optional<BlockPool> pool;
+  if (stream.pooled) pool.emplace();
   int32_t chunk = 0;
   while (stream.Claim(true, chunk)) stream.ReadChunk(chunk);
 }

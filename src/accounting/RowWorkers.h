@@ -9,7 +9,8 @@
 // Stream reads the rows on all threads and hands each chunk, once read, to
 // the caller in row order to apply: the helpers keep reading ahead while
 // the caller applies, and the caller reads chunks itself whenever the next
-// one is not ready, so no thread waits between chunks.
+// one is not ready, so no thread waits between chunks. Asked to, each
+// thread reads with a block pool of its own in use (BlockPool).
 // Errors: nothing throws out of the constructor; the work must not throw.
 
 #include <atomic>
@@ -50,8 +51,11 @@ class RowWorkers {
   // most SlotsFor(count) rows are read and not yet applied, so row i may
   // keep what it read for apply in slot i % SlotsFor(count). When apply
   // answers false, the rows being read are waited for and the rest are
-  // neither read nor applied; Stream then answers false.
-  bool Stream(int32_t count, const Work& read, const Apply& apply);
+  // neither read nor applied; Stream then answers false. With pooled, each
+  // thread reads with a block pool of its own in use for the whole stream
+  // (the caller's also applies with it): what the reading of the rows puts
+  // in a pool lies in that thread's chunks.
+  bool Stream(int32_t count, const Work& read, const Apply& apply, bool pooled = false);
   // The slots of a stream of that many rows: kRowsInFlight, or the rows
   // when fewer.
   static size_t SlotsFor(int32_t rows);

@@ -489,6 +489,10 @@ class ContDoppia : public ContBase {
   // has; 0 otherwise): the Accounts table and its index do not change
   // meanwhile, so each reading thread keeps the accounts it found.
   uint64_t m_replayReading = 0;
+  // While a replay reads its rows: a row it changes that lies in a pool's
+  // chunk is made anew in the reading thread's pool and replaces the
+  // stored row when applied (PostingRow::anew).
+  bool m_storeRowsAnew = false;
 };
 
 // Registers the maker of double-entry kind objects with the kind factory.

@@ -8,6 +8,7 @@
 // only marked out of date here.
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -286,6 +287,10 @@ struct ContDoppia::PostingRow {
   PostingRecord postings;
   RowMessageRecord messages;
   RowSums sums;
+  // A changed row read from the file, made anew in the reading thread's
+  // pool while a replay stores rows anew (m_storeRowsAnew); it replaces the
+  // stored row when applied.
+  std::unique_ptr<Riga> anew;
 };
 
 void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex,
@@ -371,6 +376,13 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
     SetThreadPostingRecord(nullptr);
     state.postingsRecorded = true;
   }
+  // Last: the record reads the derived row's texts in place. The copy is
+  // made here, on the reading thread, so that the applying thread only
+  // puts the row in; the derived row's blocks go back to this thread.
+  state.anew.reset();
+  if (m_storeRowsAnew && state.changed && stored.IsPooled()) {
+    state.anew = Riga::NewPooledTaking(row);
+  }
 }
 
 void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int rowIndex,
@@ -389,10 +401,16 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
   if (rowIndex >= 0 && rowIndex < rows.GetCount() && state.changed) {
     const bool cellNotices = !state.levelChanged && table->IsNotifyEnabled();
     Riga original;
-    Riga& stored = *rows.GetAt(rowIndex);
-    if (cellNotices) original = stored;
-    // The derived row's texts taken over (it is left empty).
-    TakeDerivedRow(stored, state.row);
+    if (cellNotices) original = *rows.GetAt(rowIndex);
+    if (state.anew != nullptr) {
+      // The row made anew replaces the one read from the file, which goes
+      // (and with the last of its chunk's rows, the chunk).
+      rows.ExchangeRow(rowIndex, std::move(state.anew));
+    } else {
+      // The derived row's texts taken over (it is left empty).
+      TakeDerivedRow(*rows.GetAt(rowIndex), state.row);
+    }
+    const Riga& stored = *rows.GetAt(rowIndex);
     if (state.levelChanged) {
       table->NotifyViews(QulDataUnit::kNoticeRowChanged, rowIndex, 1);
     } else if (cellNotices) {
@@ -506,6 +524,12 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
   if (needsBatch) SetPostingBatch(&ownBatch);
   static std::atomic<uint64_t> replays{0};
   m_replayReading = ++replays;
+  // The rows the replay changes (all of them in a file saved without its
+  // balances) are made anew in the reading threads' pools and replace the
+  // rows read from the file as they are applied: the chunks the file was
+  // read into are given back as the replay passes them, so the replay
+  // needs little more memory than the rechecked rows themselves.
+  m_storeRowsAnew = true;
   // As DispatchRowChange: a row whose pop reports a held-back change stops.
   const bool complete = ReplayRows(
       table, true,
@@ -518,7 +542,8 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
       [&](int32_t row, size_t slot) {
         ApplyPostingRow(table, budget, true, row, states[slot], nullptr, &sums);
       },
-      stoppedAt);
+      stoppedAt, true);
+  m_storeRowsAnew = false;
   // No row is being read any more.
   m_replayReading = 0;
   PostReplaySums(sums);

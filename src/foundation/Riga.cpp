@@ -26,6 +26,39 @@ std::unique_ptr<Riga> Riga::NewPooled() {
   return std::unique_ptr<Riga>(row);
 }
 
+namespace {
+
+// The text in a block of exactly its size (the pool's when one is in use);
+// shared when that cannot be had, so that nothing is lost.
+void CopyExactly(ContCampo& into, const ContCampo& from) {
+  if (!into.AssignExactCopy(from)) into.Assign(from);
+}
+
+// The text again in a block of exactly its size, its former block let go.
+void MakeExact(ContCampo& text) {
+  if (text.IsEmpty()) return;
+  ContCampo copy;
+  CopyExactly(copy, text);
+  text.Swap(copy);
+}
+
+}  // namespace
+
+std::unique_ptr<Riga> Riga::NewPooledTaking(Riga& source) {
+  std::unique_ptr<Riga> row = NewPooled();
+  row->CopyStates(source);
+  CopyExactly(row->values, source.values);
+  CopyExactly(row->enteredTexts, source.enteredTexts);
+  source.values.Release();
+  source.enteredTexts.Release();
+  row->m_rare = std::move(source.m_rare);
+  if (row->m_rare != nullptr) {
+    MakeExact(row->m_rare->fieldSet2);
+    MakeExact(row->m_rare->fieldSet3);
+  }
+  return row;
+}
+
 void* Riga::operator new(std::size_t size) { return ::operator new(size); }
 
 void* Riga::operator new(std::size_t, void* place) noexcept { return place; }

@@ -50,6 +50,15 @@ class Riga {
   // when there is one (a file's rows, read at once); delete gives a row's
   // memory back to where it came from.
   static std::unique_ptr<Riga> NewPooled();
+  // A new row as NewPooled makes it that ends as TradeContents with source
+  // would leave a row, except that its texts (values, entered texts and the
+  // two further per-field sets) are copies, each in a block of exactly its
+  // size in the pool: a row written again moves into the pool in use and
+  // holds nothing of its former memory. A text whose copy cannot be had is
+  // shared instead. The source is left with empty texts and no rare parts.
+  static std::unique_ptr<Riga> NewPooledTaking(Riga& source);
+  // Made by NewPooled in a pool's chunk (which it keeps until deleted).
+  bool IsPooled() const { return m_pooled; }
   void operator delete(Riga* row, std::destroying_delete_t);
   // The allocation that goes with that delete (the heap's; placement for
   // the pool's), so that the compiler sees new and delete as a pair.

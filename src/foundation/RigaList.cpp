@@ -126,6 +126,12 @@ void RigaList::AppendOwnedRow(std::unique_ptr<Riga> row) {
   if (row != nullptr) m_rows.push_back(std::move(row));
 }
 
+std::unique_ptr<Riga> RigaList::ExchangeRow(int32_t position, std::unique_ptr<Riga> row) {
+  if (row == nullptr || GetAt(position) == nullptr) return row;
+  m_rows[static_cast<size_t>(position)].swap(row);
+  return row;
+}
+
 void RigaList::Reserve(int32_t count) {
   if (count <= 0) return;
   try {

@@ -108,6 +108,11 @@ class RigaList {
   bool InsertCopies(int32_t position, int32_t count, const Riga& row, bool newId);
   // Appends the row itself (no copy); a null row is ignored.
   void AppendOwnedRow(std::unique_ptr<Riga> row);
+  // Puts the row itself at the position and answers the row that was there
+  // (borrowed pointers to it are the caller's to drop). Without a row at
+  // the position, or for a null row, nothing changes and the row given is
+  // answered.
+  std::unique_ptr<Riga> ExchangeRow(int32_t position, std::unique_ptr<Riga> row);
   // Room for count rows in all, so that appending up to that many never
   // moves the list (a hint: without the memory nothing happens).
   void Reserve(int32_t count);

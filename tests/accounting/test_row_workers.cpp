@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "accounting/RowWorkers.h"
+#include "foundation/CStringW.h"
 
 namespace {
 
@@ -81,6 +82,32 @@ TEST(RowWorkersTest, StreamReadsEveryRowOnceAndAppliesChunksInOrder) {
     EXPECT_EQ(log.outOfOrder, 0);
     EXPECT_EQ(log.notRead, 0);
     EXPECT_EQ(log.slotsTakenEarly.load(), 0);
+  }
+}
+
+// Asked to, every thread reads with a block pool of its own in use: a text
+// made exactly while reading lies in a pool (on any thread, also the
+// caller's) and stays readable after the stream; without it, alone.
+TEST(RowWorkersTest, PooledStreamReadsWithAPoolOnEveryThread) {
+  for (const bool pooled : {false, true}) {
+    for (const StreamCase& test : {StreamCase{1, 100}, StreamCase{4, 10007}}) {
+      SCOPED_TRACE(std::to_string(pooled) + ", " + std::to_string(test.threads) + " threads");
+      RowWorkers workers(test.threads);
+      std::vector<CStringW> made(static_cast<size_t>(test.rows));
+      std::atomic<int> inPool{0};
+      const bool complete = workers.Stream(
+          test.rows,
+          [&](int32_t row) {
+            CStringW& text = made[static_cast<size_t>(row)];
+            const std::u16string units = u"row " + std::u16string(1 + row % 7, u'x');
+            ASSERT_TRUE(text.AssignExactCopy(CStringW(units.c_str())));
+            if (text.GetData()->pooled == 1) ++inPool;
+          },
+          [](int32_t, int32_t) { return true; }, pooled);
+      EXPECT_TRUE(complete);
+      EXPECT_EQ(inPool.load(), pooled ? test.rows : 0);
+      EXPECT_EQ(made.back().View(), u"row " + std::u16string(1 + (test.rows - 1) % 7, u'x'));
+    }
   }
 }
 

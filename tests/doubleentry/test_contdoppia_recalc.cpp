@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -16,6 +17,7 @@
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/StoriaUndo.h"
+#include "foundation/StringBlock_p.h"
 #include "shell/StackNotifyChange.h"
 #include "test_book_generator.h"
 #include "test_doubleentry_support.h"
@@ -339,6 +341,80 @@ TEST_F(RecalcTest, RecheckOnSeveralThreadsEqualsOneThread) {
       EXPECT_GT(messages.Count(), 20u);
     }
     EXPECT_EQ(results[1], results[0]);
+  }
+}
+
+// A book saved without its balances and opened again has its rows in the
+// chunks the file was read into; the recheck stores each row it changes
+// anew in chunks of its own, so that the read's chunks are given back as it
+// passes them. The file it saves is byte for byte the one of the same book
+// rechecked with its rows allocated alone (written in place): rows with
+// entered texts, the two further per-field sets, locked, protected and
+// styled rows, errors, with VAT and currencies, over several chunks of
+// rows read on several threads. Closing the book gives every chunk back.
+TEST_F(RecalcTest, RecheckOfABookReadFromItsFileSavesTheSameBytes) {
+  for (const TipoCartella& type : {TipoCartella(100, 100, 100), TipoCartella(100, 130, 100)}) {
+    SCOPED_TRACE(type.kind);
+    ContDoppia& made = MakeChart(type);
+    if (made.GetBaseData().ConIva) {
+      RigaList& codes = made.GetVatCodes()->GetRows();
+      codes.RemoveAll();
+      codes.AppendRow(MakeRow({{1011, "V8"}, {1016, "8.00"}, {1017, "1000"}}), true);
+    }
+    std::mt19937 random(51u + static_cast<unsigned>(type.kind));
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* codes[] = {"1000", "1010", "2000", "3000", "4000", "", "9999"};
+    RigaList& rows = made.GetTransactions()->GetRows();
+    for (int i = 0; i < 6000; ++i) {
+      Riga row = Transaction(pick(9) == 0 ? "" : "20250105", codes[pick(7)], codes[pick(7)],
+                             std::to_string(pick(100000)) + "." + std::to_string(10 + pick(90)));
+      row.SetField(dbl::trans::kNotes, W("Row " + std::to_string(i)));
+      if (pick(3) == 0) row.SetField(dbl::trans::kVatCode, W(pick(2) ? "V8" : "X1"));
+      if (pick(4) == 0) row.SetField(dbl::trans::kExchangeCurrency, W("EUR"));
+      if (pick(5) == 0) row.SetEnteredText(dbl::trans::kAmount, W("typed " + std::to_string(i)));
+      if (pick(20) == 0) row.protection = pick(2) ? Riga::kLocked : Riga::kProtected;
+      if (pick(30) == 0) {
+        row.EditFieldSet2().SetField(dbl::trans::kAmount, W("set 2"));
+        row.EditFieldSet3().SetField(dbl::trans::kDate, W("set 3"));
+      }
+      row.textStyle = pick(10) == 0 ? 0x400 : 0;
+      row.newPage = pick(50) == 0;
+      rows.AppendRow(row, true);
+    }
+    const std::string plain = dir / ("plain" + std::to_string(type.kind) + ".ac2");
+    ASSERT_TRUE(file->SaveAs(W(plain), true, false));
+    ASSERT_TRUE(app.Manager().CloseDocument(file, false));
+
+    const size_t chunksBefore = strblock::PoolChunkCountForTests();
+    std::string saved[2];
+    for (int run = 0; run < 2; ++run) {
+      file = Open(plain);
+      ASSERT_NE(file, nullptr);
+      ContDoppia& kind = Kind(*file);
+      kind.recheckThreads = 4;
+      RigaList& read = kind.GetTransactions()->GetRows();
+      ASSERT_EQ(read.GetCount(), 6000);
+      for (int32_t i = 0; i < read.GetCount(); ++i) {
+        ASSERT_TRUE(read.GetAt(i)->IsPooled());
+        // The first run's rows allocated alone: rechecked in place.
+        if (run == 0) read.ExchangeRow(i, std::make_unique<Riga>(*read.GetAt(i)));
+      }
+      kind.RecheckAll();
+      EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
+      for (int32_t i = 0; i < read.GetCount(); i += 997) {
+        EXPECT_EQ(read.GetAt(i)->IsPooled(), run == 1) << i;
+      }
+      const std::string path = dir / ("rechecked" + std::to_string(run) + ".ac2");
+      ASSERT_TRUE(file->SaveAs(W(path), true, false));
+      ASSERT_TRUE(app.Manager().CloseDocument(file, false));
+      file = nullptr;
+      EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
+      saved[run] = savetest::ReadBytes(path);
+    }
+    ASSERT_GT(saved[0].size(), 6000u * 100);
+    // Compared whole, not printed: a file of this size.
+    EXPECT_TRUE(saved[1] == saved[0]);
+    EXPECT_TRUE(saved[1] != savetest::ReadBytes(plain));  // the recheck wrote the balances
   }
 }
 

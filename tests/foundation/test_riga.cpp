@@ -12,6 +12,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/StringBlock_p.h"
 #include "foundation/StruFiltroRighe.h"
 #include "foundation/TipoChiaviContainer.h"
 
@@ -36,6 +37,48 @@ std::vector<std::string> Column(const RigaList& list, int key) {
   std::vector<std::string> out;
   for (const auto& row : list) out.push_back(U8(row->GetField(key)));
   return out;
+}
+
+// A row with every member set from the number and every text from the
+// value; the rare parts only when asked.
+Riga FullRow(const char16_t* value, int number, bool rare) {
+  Riga row = MakeRow({{5, value}});
+  row.SetEnteredText(5, value);
+  row.rowId = number;
+  row.protection = number % 3;
+  row.messageLevel = number % 2 + 1;
+  row.newPage = number % 2 == 0;
+  row.textStyle = 0x400 | number;
+  row.sourceIndex = number + 1;
+  row.attribute1 = number + 2;
+  row.attribute2 = number + 3;
+  row.attribute3 = number + 4;
+  row.copyMark = number + 5;
+  if (rare) {
+    row.EditTransientText() = value;
+    row.EditFieldSet2().SetField(1, value);
+    row.EditFieldSet3().SetField(2, value);
+  }
+  return row;
+}
+
+// Every member and text of the two rows is the same.
+void ExpectSameRow(const Riga& a, const Riga& b) {
+  EXPECT_EQ(std::u16string(a.values.View()), std::u16string(b.values.View()));
+  EXPECT_EQ(std::u16string(a.enteredTexts.View()), std::u16string(b.enteredTexts.View()));
+  EXPECT_EQ(a.rowId, b.rowId);
+  EXPECT_EQ(a.protection, b.protection);
+  EXPECT_EQ(a.messageLevel, b.messageLevel);
+  EXPECT_EQ(a.newPage, b.newPage);
+  EXPECT_EQ(a.textStyle, b.textStyle);
+  EXPECT_EQ(a.sourceIndex, b.sourceIndex);
+  EXPECT_EQ(a.attribute1, b.attribute1);
+  EXPECT_EQ(a.attribute2, b.attribute2);
+  EXPECT_EQ(a.attribute3, b.attribute3);
+  EXPECT_EQ(a.copyMark, b.copyMark);
+  EXPECT_EQ(U8(a.GetTransientText()), U8(b.GetTransientText()));
+  EXPECT_EQ(std::u16string(a.GetFieldSet2().View()), std::u16string(b.GetFieldSet2().View()));
+  EXPECT_EQ(std::u16string(a.GetFieldSet3().View()), std::u16string(b.GetFieldSet3().View()));
 }
 
 }  // namespace
@@ -118,50 +161,13 @@ TEST(Riga, CopyKeepsEveryMemberAndCopyConstructorWithMarkSetsIt) {
 // other row holding this row's former blocks and rare parts; a row with
 // rare parts and one without trade them in both directions.
 TEST(Riga, TradeContentsEndsAsAssignWithoutCopying) {
-  auto full = [](const char16_t* value, int number, bool rare) {
-    Riga row = MakeRow({{5, value}});
-    row.SetEnteredText(5, value);
-    row.rowId = number;
-    row.protection = number % 3;
-    row.messageLevel = number % 2 + 1;
-    row.newPage = number % 2 == 0;
-    row.textStyle = 0x400 | number;
-    row.sourceIndex = number + 1;
-    row.attribute1 = number + 2;
-    row.attribute2 = number + 3;
-    row.attribute3 = number + 4;
-    row.copyMark = number + 5;
-    if (rare) {
-      row.EditTransientText() = value;
-      row.EditFieldSet2().SetField(1, value);
-      row.EditFieldSet3().SetField(2, value);
-    }
-    return row;
-  };
-  auto expectSame = [](const Riga& a, const Riga& b) {
-    EXPECT_EQ(std::u16string(a.values.View()), std::u16string(b.values.View()));
-    EXPECT_EQ(std::u16string(a.enteredTexts.View()), std::u16string(b.enteredTexts.View()));
-    EXPECT_EQ(a.rowId, b.rowId);
-    EXPECT_EQ(a.protection, b.protection);
-    EXPECT_EQ(a.messageLevel, b.messageLevel);
-    EXPECT_EQ(a.newPage, b.newPage);
-    EXPECT_EQ(a.textStyle, b.textStyle);
-    EXPECT_EQ(a.sourceIndex, b.sourceIndex);
-    EXPECT_EQ(a.attribute1, b.attribute1);
-    EXPECT_EQ(a.attribute2, b.attribute2);
-    EXPECT_EQ(a.attribute3, b.attribute3);
-    EXPECT_EQ(a.copyMark, b.copyMark);
-    EXPECT_EQ(U8(a.GetTransientText()), U8(b.GetTransientText()));
-    EXPECT_EQ(std::u16string(a.GetFieldSet2().View()), std::u16string(b.GetFieldSet2().View()));
-    EXPECT_EQ(std::u16string(a.GetFieldSet3().View()), std::u16string(b.GetFieldSet3().View()));
-  };
   const struct {
     bool targetRare, sourceRare;
   } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.targetRare << c.sourceRare);
-    Riga target = full(u"old", 20, c.targetRare);
-    Riga source = full(u"new", 31, c.sourceRare);
+    Riga target = FullRow(u"old", 20, c.targetRare);
+    Riga source = FullRow(u"new", 31, c.sourceRare);
     Riga expected(target);
     expected.Assign(source);
     const Riga formerTarget(target);
@@ -171,7 +177,7 @@ TEST(Riga, TradeContentsEndsAsAssignWithoutCopying) {
     const CStringWData* targetValues = target.values.GetData();
     const CStringWData* targetTexts = target.enteredTexts.GetData();
     target.TradeContents(source);
-    expectSame(target, expected);
+    ExpectSameRow(target, expected);
     EXPECT_EQ(target.values.GetData(), sourceValues);
     EXPECT_EQ(target.enteredTexts.GetData(), sourceTexts);
     EXPECT_EQ(source.values.GetData(), targetValues);
@@ -184,9 +190,9 @@ TEST(Riga, TradeContentsEndsAsAssignWithoutCopying) {
     EXPECT_EQ(source.rowId, formerSource.rowId);
     EXPECT_EQ(source.copyMark, formerSource.copyMark);
   }
-  Riga row = full(u"self", 7, true);
+  Riga row = FullRow(u"self", 7, true);
   row.TradeContents(row);
-  expectSame(row, full(u"self", 7, true));
+  ExpectSameRow(row, FullRow(u"self", 7, true));
 }
 
 // Rows made while a block pool is in use lie in its chunks; deleting one,
@@ -214,6 +220,72 @@ TEST(Riga, PooledRowsAreDeletedWhereTheyCameFrom) {
   rows.erase(rows.begin(), rows.begin() + 10000);
   std::thread([moved = std::move(rows)]() mutable { moved.clear(); }).join();
   EXPECT_EQ(U8(copy->GetField(1)), "pooled");
+}
+
+// A row taken into the pool in use is the row that TradeContents would
+// make of it, every member and rare part, with each text copied into a block
+// of exactly its size in that pool, while the source is left with no texts
+// and no rare parts; the former row deleted, its chunk goes back to the
+// system even while the rows taken from it live on. Without a pool the row
+// and its exact blocks are allocated alone; a text whose copy cannot be had
+// is shared instead of lost.
+TEST(Riga, NewPooledTakingMovesTheRowIntoThePoolInUse) {
+  for (bool rare : {false, true}) {
+    SCOPED_TRACE(rare);
+    const size_t chunksBefore = strblock::PoolChunkCountForTests();
+    std::unique_ptr<Riga> read;
+    {
+      BlockPool pool;  // as a file's rows are read: the row and its texts in the chunk
+      Riga full = FullRow(u"read", 9, rare);
+      read = Riga::NewPooledTaking(full);
+    }
+    EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore + 1);
+    // The derived row shares the read row's texts but for a changed value.
+    Riga derived(*read);
+    derived.SetField(6, u"derived");
+    Riga expected = FullRow(u"read", 9, rare);
+    expected.SetField(6, u"derived");
+    std::unique_ptr<Riga> taken;
+    {
+      BlockPool pool;
+      taken = Riga::NewPooledTaking(derived);
+    }
+    ExpectSameRow(*taken, expected);
+    EXPECT_TRUE(taken->IsPooled());
+    const Riga& row = *taken;
+    for (const ContCampo* text : {&row.values, &row.enteredTexts, &row.GetFieldSet2(), &row.GetFieldSet3()}) {
+      if (text->IsEmpty()) continue;
+      EXPECT_EQ(text->GetData()->pooled, 1u);
+      EXPECT_EQ(text->GetCapacity(), text->GetLength() + 1);
+      EXPECT_EQ(text->GetRefCount(), 1);
+    }
+    EXPECT_TRUE(derived.values.IsEmpty());
+    EXPECT_TRUE(derived.enteredTexts.IsEmpty());
+    EXPECT_TRUE(derived.GetFieldSet2().IsEmpty());
+    EXPECT_TRUE(derived.GetTransientText().IsEmpty());
+    EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore + 2);
+    read.reset();
+    EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore + 1);
+    ExpectSameRow(*taken, expected);
+    taken.reset();
+    EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
+  }
+
+  Riga source = FullRow(u"alone", 4, true);
+  const Riga expected(source);
+  const std::unique_ptr<Riga> alone = Riga::NewPooledTaking(source);
+  ExpectSameRow(*alone, expected);
+  EXPECT_FALSE(alone->IsPooled());
+  EXPECT_EQ(alone->values.GetData()->pooled, 0u);
+  EXPECT_EQ(alone->values.GetCapacity(), alone->values.GetLength() + 1);
+
+  Riga kept = FullRow(u"no memory for a copy", 5, false);
+  const CStringWData* keptValues = kept.values.GetData();
+  strblock::SetAllocationLimitForTests(16);
+  const std::unique_ptr<Riga> shared = Riga::NewPooledTaking(kept);
+  strblock::SetAllocationLimitForTests(0);
+  EXPECT_EQ(shared->values.GetData(), keptValues);
+  EXPECT_EQ(U8(shared->GetField(5)), "no memory for a copy");
 }
 
 TEST(Riga, RemoveFieldAndHasAnyFieldSeeValuesAndEnteredTexts) {
@@ -277,6 +349,29 @@ TEST(RigaList, PositionWithoutRowAnswersFalseOrTwo) {
   EXPECT_FALSE(list.GetRow(-1, row));
   EXPECT_FALSE(list.SetRow(1, row));
   EXPECT_EQ(list.GetCount(), 1);
+}
+
+// Exchanging puts the row itself in the list and hands back the one that
+// was there; a position without a row, or no row, changes nothing and
+// hands back what was given.
+TEST(RigaList, ExchangeRowHandsBackTheRowNotInTheList) {
+  RigaList list = MakeList({u"a", u"b"});
+  const Riga* second = list.GetAt(1);
+  auto made = std::make_unique<Riga>(MakeRow({{10, u"new"}}));
+  const Riga* placed = made.get();
+  std::unique_ptr<Riga> former = list.ExchangeRow(1, std::move(made));
+  EXPECT_EQ(former.get(), second);
+  EXPECT_EQ(list.GetAt(1), placed);
+  EXPECT_EQ(Column(list, 10), (std::vector<std::string>{"a", "new"}));
+  for (int32_t position : {-1, 2}) {
+    SCOPED_TRACE(position);
+    const Riga* given = former.get();
+    former = list.ExchangeRow(position, std::move(former));
+    EXPECT_EQ(former.get(), given);
+    EXPECT_EQ(Column(list, 10), (std::vector<std::string>{"a", "new"}));
+  }
+  EXPECT_EQ(list.ExchangeRow(0, nullptr), nullptr);
+  EXPECT_EQ(Column(list, 10), (std::vector<std::string>{"a", "new"}));
 }
 
 TEST(RigaList, RowIdsStartAgainAfterRemoveAll) {
