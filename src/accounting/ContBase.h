@@ -458,6 +458,22 @@ class ContBase : public QulAction {
   // table; with the label flag the long label and a final ";".
   CStringW MakePeriodTitleText(const BDTabDati* table, const ContiPerPeriodo_Parametri& options,
                                bool withLabel) const;
+  // The period tables of a statement by period or by segment: 151 from
+  // Accounts and 152 from Categories, with one block of period columns per
+  // sub-period or segment (and a total block when asked), their views,
+  // properties and group totals. The record's period is first completed
+  // from the file's; its block counter and whole period are set. Accounts
+  // and Categories end without period values. False when no period table
+  // could be made.
+  bool ComputeStatementTables(ContiPerPeriodo_Parametri& options);
+  // Column kind 0: block 0 over the record's period.
+  void ComputeSinglePeriod(ContiPerPeriodo_Parametri& options);
+  // Column kind 1: blocks 1.. per sub-period, block 0 for the total.
+  void ComputeByPeriods(ContiPerPeriodo_Parametri& options);
+  // Column kind 2: blocks 1.. per segment of the level, block 0 for the total.
+  void ComputeBySegments(ContiPerPeriodo_Parametri& options);
+  // The group rows of the period table take the sums of the set's columns.
+  void ComputeGroupTotals(BDTabDati* periodTable, const ContCampo& sumColumns) const;
 
   // --- Shared row checks, postings and computed values (ContBaseRowChecks.cpp) ---
   // Kinds of a posting.
