@@ -15,6 +15,7 @@
 #include "shell/ui/Pr2App.h"
 #include "shell/ui/ShBaseClient.h"
 #include "statements/NewYearFavourites.h"
+#include "statements/ui/StatementsUi.h"
 
 int main(int argc, char** argv) {
   Pr2App app(argc, argv);
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   InstallDocumentUi();
   InstallReportUi();
   InstallAccountingUi();
+  InstallStatementsUi();
   InstallGridUi();
   // Tools > Options.
   Installed<ProgramOptionsRunner>::Install(&RunProgramOptions);

@@ -236,6 +236,29 @@ TEST_F(CommandsTest, BuilderStopStartsOver) {
   EXPECT_EQ(sheets.events, (std::vector<std::string>{"sheet ok", "sheet ok", "output 7 1"}));
 }
 
+// Damaged favourites in the file are reported (3592) and the sheet starts
+// from the defaults; Cancel leaves the stored text as it was.
+TEST_F(CommandsTest, DamagedFavouritesAreReportedAndKept) {
+  ContDoppia& kind = MakeBook();
+  const CStringW damaged(u"<listaPreferiti><preferito><nomePreferito>A</nomePref");
+  for (const char16_t* key : {BilancioComandi::kFavouritesByGroups, BilancioComandi::kFavouritesByClass}) {
+    SCOPED_TRACE(Utf8(CStringW(key)));
+    file->SetProperty(damaged, CStringW(ListaPreferiti::kSection), CStringW(key), CStringW());
+    GetMsgMgr()->Clear();
+    sheets.headers1.clear();
+    sheets.steps = {{Cancel(), nullptr}};
+    if (key == BilancioComandi::kFavouritesByGroups) {
+      BilancioComandi::CmdEnhancedBalanceSheetByGroups(kind, sheets);
+    } else {
+      BilancioComandi::RunEnhancedBalanceSheet(kind, sheets);
+    }
+    ASSERT_GE(GetMsgMgr()->GetCount(), 1u);
+    EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), 3592);
+    EXPECT_EQ(sheets.headers1, (std::vector<std::string>{Utf8(file->GetProperties().Intestazione1)}));
+    EXPECT_EQ(ListaPreferiti::GetDocumentText(file, CStringW(key)), damaged);
+  }
+}
+
 // Column headings from the accounting period.
 TEST_F(CommandsTest, ColumnHeadersFromThePeriod) {
   ContDoppia& kind = MakeBook();

@@ -11,6 +11,7 @@
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "reportparams/ParametriReport.h"
 #include "reportparams/SezioneReport.h"
+#include "shell/MsgMgr.h"
 #include "statements/BilancioPagine.h"
 #include "statements/ReportBilancioOpzioni.h"
 #include "statements/ReportBilancioOpzioni2.h"
@@ -106,6 +107,41 @@ TEST(BilancioPagine, AccountSwitchesAndEnabling) {
     EXPECT_EQ(enabling.currentHeadings, c.current);
     EXPECT_EQ(enabling.previousYear, c.previous);
     EXPECT_EQ(enabling.accountOptions, c.accountOptions);
+  }
+}
+
+// What the page edits hand to the option text. A title holding "," is kept
+// whole; one holding ";" would become other entries and is refused with
+// message 3590, the option text left as it was. The raw text edits are read
+// entry by entry, each ended by ";", a value keeping its ",".
+TEST(BilancioPagine, OptionTextValuesWithSeparators) {
+  GetMsgMgr()->Clear();
+  ParametriReport edited;
+  edited.SetDescription(TriStateCString(W("Net, gross"), false));
+  EXPECT_EQ(Utf8(edited.GetFlagsText()), "DES=Net, gross;");
+  edited.SetDescription(TriStateCString(W("Net; gross"), false));
+  EXPECT_EQ(Utf8(edited.GetFlagsText()), "DES=Net, gross;");
+  ASSERT_EQ(GetMsgMgr()->GetCount(), 1u);
+  EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), 3590);
+
+  struct Case {
+    const char* raw;
+    const char* description;
+    bool excluded;
+    const char* percent;
+  };
+  const Case cases[] = {
+      {"DES=Net, gross;XS;%=10;", "Net, gross", true, "10"},
+      {"DES=A;B;%=1,2", "A", false, "1,2"},
+      {"XS;DES=,;", ",", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    ParametriReport read;
+    read.SetFlagsText(W(c.raw));
+    EXPECT_EQ(Utf8(read.GetDescription().GetValue()), c.description);
+    EXPECT_EQ(read.GetExcludeSection().GetValue(), c.excluded);
+    EXPECT_EQ(Utf8(read.GetPercentBase().GetValue()), c.percent);
   }
 }
 

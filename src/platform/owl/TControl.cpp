@@ -19,6 +19,7 @@
 #include "platform/owl/Controls_p.h"
 #include "platform/owl/GdiObjects_p.h"
 #include "platform/owl/TWindow_p.h"
+#include "platform/owl/TListBox.h"
 
 namespace OWL {
 
@@ -240,6 +241,12 @@ void TControlAccess::Connect(TControl& control) {
         if (!c->m_changingByCode) c->NotifyParent(LBN_SELCHANGE);
       });
       QObject::connect(list, &QListWidget::itemDoubleClicked, context, [c] { c->NotifyParent(LBN_DBLCLK); });
+      // Only checkable items change by the user's hand.
+      QObject::connect(list, &QListWidget::itemChanged, context, [c, list](QListWidgetItem* item) {
+        if (c->m_changingByCode || !(item->flags() & Qt::ItemIsUserCheckable)) return;
+        list->setCurrentItem(item);
+        c->NotifyParent(LBN_CHECKCHANGE);
+      });
       break;
     }
     case TControlKind::ComboBox: {

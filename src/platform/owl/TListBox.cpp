@@ -242,6 +242,38 @@ void TListBox::SetTabStops(const std::vector<int>& stops) {
   list->viewport()->update();
 }
 
+bool TListBox::SetItemCheck(int index, bool checked) {
+  auto* list = WidgetOf<QListWidget>(*this);
+  if (list == nullptr || index < 0 || index >= list->count()) return false;
+  ChangeByCode byCode(*this);
+  QListWidgetItem* item = list->item(index);
+  item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+  item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+  return true;
+}
+
+bool TListBox::GetItemCheck(int index) const {
+  auto* list = WidgetOf<QListWidget>(*this);
+  if (list == nullptr || index < 0 || index >= list->count()) return false;
+  const QListWidgetItem* item = list->item(index);
+  return (item->flags() & Qt::ItemIsUserCheckable) && item->checkState() == Qt::Checked;
+}
+
+bool TListBox::SetItemEnabled(int index, bool enabled) {
+  auto* list = WidgetOf<QListWidget>(*this);
+  if (list == nullptr || index < 0 || index >= list->count()) return false;
+  ChangeByCode byCode(*this);
+  QListWidgetItem* item = list->item(index);
+  item->setFlags(enabled ? (item->flags() | Qt::ItemIsEnabled) : (item->flags() & ~Qt::ItemIsEnabled));
+  return true;
+}
+
+bool TListBox::IsItemEnabled(int index) const {
+  auto* list = WidgetOf<QListWidget>(*this);
+  return list != nullptr && index >= 0 && index < list->count() &&
+         (list->item(index)->flags() & Qt::ItemIsEnabled);
+}
+
 bool TListBox::IsMultipleSelection() const { return (Attr.Style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
 }  // namespace OWL
