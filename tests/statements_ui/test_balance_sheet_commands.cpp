@@ -2,13 +2,16 @@
 // opened in the main window, the command from its table window, the option
 // sheet with its pages, and the statement saved as a PDF.
 #include <QApplication>
+#include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../report/test_device_recorder.h"
 #include "../report/test_pdf_support.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
@@ -25,6 +28,9 @@
 #include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
+#include "report/DocView.h"
+#include "report/ui/TApxPreviewWin.h"
+#include "platform/sys/MessageBoxIds.h"
 #include "shell/CommandIds.h"
 #include "shell/ui/TLPrintPropertySheet.h"
 #include "shell/ui/TLPropertyPage.h"
@@ -215,6 +221,50 @@ TEST_F(BalanceSheetCommandsTest, ByClassShowsSixPagesAndSavesThePdf) {
   EXPECT_NE(text.find(CashShown()), std::string::npos) << text;
   EXPECT_NE(text.find("TOTAL ASSETS"), std::string::npos) << text;
   EXPECT_NE(text.find(YearEndShown()), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// OK ("Preview") in the sheet shows the statement in the preview; its pages
+// show the accounts with their amounts.
+TEST_F(BalanceSheetCommandsTest, PreviewShowsTheStatement) {
+  for (unsigned command : {CommandIds::kEnhancedBalanceSheetGroups, CommandIds::kEnhancedBalanceSheet}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> texts;
+    int pages = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (TLPrintPropertySheet* sheet = ActiveSheet()) {
+        sheet->EvCommand(IDOK, nullptr, 0);
+        return;
+      }
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
+        if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
+        Report::DocView* layout = preview->GetPrintOut()->GetLayout();
+        pages = layout->GetPageCount();
+        for (int page = 1; page <= pages; ++page) {
+          ViewTest::RecordingDevice recorder;
+          layout->DrawPage(recorder, page);
+          for (const ViewTest::DrawnText& text : recorder.texts) texts.push_back(CStringW(text.text.c_str()).ToStdUtf8());
+        }
+        preview->RouteCommand(CommandIds::kPreviewClose);
+      }
+    });
+    poll.start();
+    window->EvCommand(command, nullptr, 0);
+    poll.stop();
+    EXPECT_GE(pages, 1);
+    const auto has = [&](const std::string& text) {
+      return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(has("Cash"));
+    EXPECT_TRUE(has(CashShown()));
+    EXPECT_TRUE(has("Sample Company Ltd"));
+  }
 }
 
 }  // namespace
