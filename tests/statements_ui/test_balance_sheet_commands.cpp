@@ -29,6 +29,8 @@
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
 #include "report/DocView.h"
+#include "report/ui/ReportPrintOut.h"
+#include "report/ui/ReportUi.h"
 #include "report/ui/TApxPreviewWin.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/CommandIds.h"
@@ -140,6 +142,7 @@ class BalanceSheetCommandsTest : public ::testing::Test {
   void TearDown() override {
     if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
     app.reset();
+    UninstallReportUi();
     UninstallGridUi();
     UninstallStatementsUi();
     UninstallAccountingUi();
@@ -227,9 +230,10 @@ TEST_F(BalanceSheetCommandsTest, ByClassShowsSixPagesAndSavesThePdf) {
 
 namespace {
 
-// OK ("Preview") in the sheet shows the statement in the preview; its pages
-// show the accounts with their amounts.
+// OK ("Preview") in the sheet shows the statement in the preview (of the
+// report user interface); its pages show the accounts with their amounts.
 TEST_F(BalanceSheetCommandsTest, PreviewShowsTheStatement) {
+  ASSERT_TRUE(InstallReportUi());
   for (unsigned command : {CommandIds::kEnhancedBalanceSheetGroups, CommandIds::kEnhancedBalanceSheet}) {
     SCOPED_TRACE(command);
     std::vector<std::string> texts;
