@@ -175,6 +175,13 @@ class ContBase : public QulAction {
                                       int segmentLevel, const CStringWBase& segment, bool flag);
   // Mode 0, no segment.
   virtual void CalculatePeriodColumnsDefault(const DatiSelezionaPeriodo& period, bool flag);
+  // The period columns of the sub-period that follows the one computed last:
+  // its begin is the last one's end, and only the given Transactions rows
+  // (those dated within it) are read. The same values as
+  // CalculatePeriodColumns for the sub-period, each row read once over all
+  // sub-periods.
+  void ContinuePeriodColumns(const DatiSelezionaPeriodo& period, int mode, int segmentLevel,
+                             const CStringWBase& segment, const std::vector<int32_t>& rows);
   // The kinds add the movements of the period's transactions to the period
   // columns (PostAmount with kPostBeforePeriod and kPostWithinPeriod). The
   // segment comes without its leading ':'.
@@ -185,6 +192,7 @@ class ContBase : public QulAction {
   // (kPostWithinPeriod) goes to post with its index and mode, under a
   // progress; later rows and, where a date is required, rows without one
   // are passed over. With report the message list is cleared first.
+  // While ContinuePeriodColumns runs, only its rows are walked.
   void ForEachPeriodTransaction(const DatiSelezionaPeriodo& period, bool report,
                                 const std::function<void(int32_t, const Riga&, int)>& post);
   // Whether a code text belongs to the segment: its part of that level is
@@ -856,4 +864,11 @@ class ContBase : public QulAction {
   BDTabDati* m_vatReport = nullptr;
   BDTabDati* m_totals = nullptr;
   PostingBatch* m_postingBatch = nullptr;
+  // The Transactions rows ForEachPeriodTransaction walks; null for all.
+  const std::vector<int32_t>* m_periodRows = nullptr;
+
+  // The period columns' end and movement and their titles, after the
+  // movements were posted.
+  void SumPeriodColumns(const DatiSelezionaPeriodo& period, int mode, int segmentLevel,
+                        const CStringW& segment);
 };

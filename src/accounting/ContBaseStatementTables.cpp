@@ -13,6 +13,9 @@
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "foundation/ContCampo.h"
+#include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
 #include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "reportparams/ListaContiSelezione.h"
@@ -110,6 +113,53 @@ void AddBlockToBoth(const ContBase& kind, QulCartella* file, int block,
 
 }  // namespace
 
+namespace {
+
+// The sub-periods of a statement by periods: the i-th of the frequency from
+// the subdivided period's begin, up to the one that reaches the end of the
+// whole period.
+std::vector<DatiSelezionaPeriodo> MakeSubPeriods(const ContiPerPeriodo_Parametri& options,
+                                                 const DatiSelezionaPeriodo& subdivided) {
+  std::vector<DatiSelezionaPeriodo> subs;
+  for (int i = 1; i <= options.maxPeriods; ++i) {
+    DatiSelezionaPeriodo sub = subdivided;
+    sub.SetSubdivision(subdivided.begin, options.frequency, i);
+    subs.push_back(sub);
+    if (options.period.end.LessOrEqual(sub.end)) break;
+  }
+  return subs;
+}
+
+// For each sub-period, the Transactions rows dated within it.
+std::vector<std::vector<int32_t>> RowsBySubPeriod(const ContBase& kind,
+                                                  const std::vector<DatiSelezionaPeriodo>& subs) {
+  std::vector<std::vector<int32_t>> rows(subs.size());
+  const BDTabDati* transactions = kind.GetTransactions();
+  if (transactions == nullptr) return rows;
+  const bool dateRequired = kind.GetBaseData().DataRegistrazioneObbligatoria;
+  const RigaList& all = transactions->GetRows();
+  for (int32_t i = 0; i < all.GetCount(); ++i) {
+    const CStringW date = all.GetAt(i)->GetField(acc::trans::kDate);
+    if (dateRequired && date.IsEmpty()) continue;
+    // The first sub-period whose end is not before the date.
+    const auto found = std::lower_bound(
+        subs.begin(), subs.end(), date,
+        [](const DatiSelezionaPeriodo& sub, const CStringW& d) { return sub.end.Less(d); });
+    if (found != subs.end() && found->ContainsDate(date)) rows[found - subs.begin()].push_back(i);
+  }
+  return rows;
+}
+
+// Per row of Accounts or Categories: the period's opening at the first
+// sub-period and the movements summed over all of them.
+struct PeriodSums {
+  std::vector<CStringW> begin;
+  std::vector<Decimal> debit;
+  std::vector<Decimal> credit;
+};
+
+}  // namespace
+
 void ContBase::ComputeByPeriods(ContiPerPeriodo_Parametri& options) {
   if (GetAccounts() == nullptr && GetCategories() == nullptr) return;
   if (options.maxPeriods < 1) return;
@@ -125,22 +175,67 @@ void ContBase::ComputeByPeriods(ContiPerPeriodo_Parametri& options) {
     level = LeadingColons(options.segment);
     if (level > 0) segment = options.segment;
   }
-  CStringW firstBegin;
-  CStringW lastEnd;
-  int made = 0;
-  for (int i = 1; i <= options.maxPeriods; ++i) {
-    DatiSelezionaPeriodo sub = subdivided;
-    sub.SetSubdivision(subdivided.begin, options.frequency, i);
-    CalculatePeriodColumns(sub, options.subdivisionKind, level, segment, false);
-    AddBlockToBoth(*this, file, i, options);
-    if (made++ == 0) firstBegin = sub.begin;
-    lastEnd = sub.end;
-    if (whole.end.LessOrEqual(sub.end)) break;
+  // Every transaction is read once: the first sub-period takes the rows
+  // before it and its own, each later one starts from the end of the one
+  // before and reads only its own rows.
+  const std::vector<DatiSelezionaPeriodo> subs = MakeSubPeriods(options, subdivided);
+  const std::vector<std::vector<int32_t>> rows = RowsBySubPeriod(*this, subs);
+  BDTabDati* const sources[] = {GetAccounts(), GetCategories()};
+  PeriodSums sums[2];
+  for (size_t i = 0; i < subs.size(); ++i) {
+    if (i == 0) {
+      CalculatePeriodColumns(subs[i], options.subdivisionKind, level, segment, false);
+    } else {
+      ContinuePeriodColumns(subs[i], options.subdivisionKind, level, segment, rows[i]);
+    }
+    AddBlockToBoth(*this, file, static_cast<int>(i) + 1, options);
+    for (int t = 0; t < 2; ++t) {
+      if (sources[t] == nullptr) continue;
+      PeriodSums& sum = sums[t];
+      const RigaList& sourceRows = sources[t]->GetRows();
+      const size_t count = static_cast<size_t>(sourceRows.GetCount());
+      if (i == 0) {
+        sum.begin.resize(count);
+        sum.debit.assign(count, Decimal());
+        sum.credit.assign(count, Decimal());
+      }
+      for (size_t r = 0; r < count && r < sum.begin.size(); ++r) {
+        const Riga& row = *sourceRows.GetAt(static_cast<int32_t>(r));
+        if (i == 0) sum.begin[r] = row.GetField(acc::account::kPeriodBegin);
+        sum.debit[r] += Decimal::FromText(row.GetField(acc::account::kPeriodDebit));
+        sum.credit[r] += Decimal::FromText(row.GetField(acc::account::kPeriodCredit));
+      }
+    }
   }
+  const CStringW firstBegin = subs.front().begin;
+  const CStringW lastEnd = subs.back().end;
   // One block that already covers the whole period needs no total.
-  if (made == 1 && firstBegin == whole.begin && lastEnd == whole.end) return;
+  if (subs.size() == 1 && firstBegin == whole.begin && lastEnd == whole.end) return;
   if (!options.periodTotals) return;
-  CalculatePeriodColumns(whole, options.subdivisionKind, level, segment, false);
+  if (!(firstBegin == whole.begin && lastEnd == whole.end)) {
+    // The sub-periods reach outside the period: the total is read anew.
+    CalculatePeriodColumns(whole, options.subdivisionKind, level, segment, false);
+    AddBlockToBoth(*this, file, 0, options);
+    return;
+  }
+  // The total: the first opening, the summed movements and the last end.
+  const DecimalFormat format = GetFileAmountFormat();
+  for (int t = 0; t < 2; ++t) {
+    if (sources[t] == nullptr) continue;
+    RigaList& sourceRows = sources[t]->GetRows();
+    for (size_t r = 0; r < sums[t].begin.size() && r < static_cast<size_t>(sourceRows.GetCount()); ++r) {
+      Riga& row = *sourceRows.GetAt(static_cast<int32_t>(r));
+      CStringW text;
+      row.SetField(acc::account::kPeriodBegin, sums[t].begin[r]);
+      text.SetDecimal(sums[t].debit[r], format);
+      row.SetField(acc::account::kPeriodDebit, text);
+      text.SetDecimal(sums[t].credit[r], format);
+      row.SetField(acc::account::kPeriodCredit, text);
+      text.SetDecimal(sums[t].debit[r] - sums[t].credit[r], format);
+      row.SetField(acc::account::kPeriodTotal, text);
+    }
+    SetPeriodTitles(sources[t], whole);
+  }
   AddBlockToBoth(*this, file, 0, options);
 }
 

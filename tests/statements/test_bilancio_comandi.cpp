@@ -79,23 +79,6 @@ class ScriptedSheets : public IBilancioSheets {
   }
 };
 
-// Answers Yes/No questions from a list (Yes when it runs out) and keeps
-// their texts.
-class AnsweringDialogs : public UnattendedUserDialogs {
- public:
-  bool IsUnattended() const override { return false; }
-  int MessageBox(const CStringW& text, const CStringW& caption, unsigned flags) override {
-    UnattendedUserDialogs::MessageBox(text, caption, flags);
-    asked.push_back(Utf8(text));
-    if (answers.empty()) return IDYES;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  std::deque<int> answers;
-  std::vector<std::string> asked;
-};
-
 class CommandsTest : public ::testing::Test, public BookFixture {
  protected:
   void SetUp() override {

@@ -22,23 +22,6 @@ namespace {
 
 using namespace dbl::account;
 
-// Answers the Yes/No questions from a list (Yes when it runs out) and keeps
-// their texts.
-class AnsweringDialogs : public UnattendedUserDialogs {
- public:
-  bool IsUnattended() const override { return false; }
-  int MessageBox(const CStringW& text, const CStringW& caption, unsigned flags) override {
-    UnattendedUserDialogs::MessageBox(text, caption, flags);
-    asked.push_back(Utf8(text));
-    if (answers.empty()) return IDYES;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  std::deque<int> answers;
-  std::vector<std::string> asked;
-};
-
 struct Account {
   const char* code;
   const char* description;

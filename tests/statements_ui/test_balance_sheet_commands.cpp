@@ -14,6 +14,7 @@
 #include "../report/test_device_recorder.h"
 #include "../report/test_pdf_support.h"
 #include "../shell_ui/test_main_window_support.h"
+#include "../statements/test_statement_book.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/BDTabDati.h"
@@ -34,8 +35,13 @@
 #include "report/ui/TApxPreviewWin.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/CommandIds.h"
+#include "platform/owl/TListBox.h"
+#include "platform/sys/WindowMessages.h"
+#include "reportparams/SezioneReport.h"
+#include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLPrintPropertySheet.h"
 #include "shell/ui/TLPropertyPage.h"
+#include "statements/ui/Dlg_ReportSezioni.h"
 #include "statements/ui/StatementsUi.h"
 
 namespace {
@@ -47,39 +53,9 @@ TLPrintPropertySheet* ActiveSheet() {
   return dynamic_cast<TLPrintPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
 }
 
-struct ChartRow {
-  const char* section;
-  const char* group;
-  const char* account;
-  const char* description;
-  const char* bClass;
-  const char* gr;
-};
-
-// A chart with sections, a profit group and the zero group, and a year of
-// transactions generated from a few bookings repeated month by month.
-const ChartRow kChart[] = {
-    {"*", "", "", "Balance sheet", "", ""},
-    {"1", "", "", "ASSETS", "", ""},
-    {"", "", "1000", "Cash", "1", "1"},
-    {"", "", "1020", "Bank", "1", "1"},
-    {"", "1", "", "Total assets", "", "01"},
-    {"2", "", "", "LIABILITIES", "", ""},
-    {"", "", "2000", "Payables", "2", "2"},
-    {"", "", "2800", "Capital", "2", "2"},
-    {"", "2", "", "Total liabilities", "", "01"},
-    {"", "01", "", "Profit from balance sheet", "", "00"},
-    {"*", "", "", "Income statement", "", ""},
-    {"3", "", "", "EXPENSES", "", ""},
-    {"", "", "4000", "Materials", "3", "3"},
-    {"", "3", "", "Total expenses", "", "02"},
-    {"4", "", "", "REVENUE", "", ""},
-    {"", "", "3000", "Sales", "4", "4"},
-    {"", "4", "", "Total revenue", "", "02"},
-    {"", "02", "", "Result of P&L", "", "00"},
-    {"", "00", "", "Difference should be zero", "", ""},
-};
-
+// The statement tests' chart (sections, profit groups and the zero group)
+// with a year of transactions generated from a few bookings repeated month
+// by month.
 class BalanceSheetCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,7 +78,7 @@ class BalanceSheetCommandsTest : public ::testing::Test {
       RigaList& accounts = kind.GetAccounts()->GetRows();
       accounts.RemoveAll();
       using namespace acc::account;
-      for (const ChartRow& r : kChart) {
+      for (const stmtest::ChartRow& r : stmtest::BookChart()) {
         Riga row;
         const std::pair<int, const char*> cells[] = {{4, r.section},        {kGroup, r.group},
                                                       {kAccount, r.account}, {kDescription, r.description},
@@ -269,6 +245,53 @@ TEST_F(BalanceSheetCommandsTest, PreviewShowsTheStatement) {
     EXPECT_TRUE(has(CashShown()));
     EXPECT_TRUE(has("Sample Company Ltd"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The Rows dialog of the Sections page works on a copy of the section:
+// Cancel leaves the section's row options as they were, OK gives them the
+// dialog's.
+TEST_F(BalanceSheetCommandsTest, RowsDialogCancelChangesNothing) {
+  std::vector<std::string> flags;
+  std::vector<std::string> listed;
+  const auto timer = Soon([&] {
+    TLPrintPropertySheet* sheet = ActiveSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->SelectPage(1));
+    auto* page = dynamic_cast<Dlg_ReportSezioni*>(sheet->GetPage(1));
+    ASSERT_NE(page, nullptr);
+    auto* list = dynamic_cast<OWL::TListBox*>(page->GetDlgItem(Dlg_ReportSezioni::kList));
+    ASSERT_NE(list, nullptr);
+    list->SetSelIndex(1);  // the assets
+    page->EvCommand(Dlg_ReportSezioni::kList, list, LBN_SELCHANGE);
+    SezioneReport* section = page->GetSelected();
+    ASSERT_NE(section, nullptr);
+    const int firstRow = section->GetRows().at(1);
+    for (const int answer : {IDCANCEL, IDOK}) {
+      const auto rowsDialog = [] {
+        return dynamic_cast<Dlg_ReportRighe*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+      };
+      const auto inner = WhenReady([&] { return rowsDialog() != nullptr; }, [&] {
+        Dlg_ReportRighe* rows = rowsDialog();
+        ASSERT_NE(rows, nullptr);
+        listed.clear();
+        for (const auto& item : rows->GetItems()) listed.push_back(Text(item.text));
+        CheckDlgItem(rows, Dlg_ReportRighe::kExclude, true);
+        rows->EvCommand(Dlg_ReportRighe::kExclude, rows->GetDlgItem(Dlg_ReportRighe::kExclude), BN_CLICKED);
+        rows->EvCommand(answer, nullptr, 0);
+      });
+      page->EvCommand(Dlg_ReportSezioni::kRowOptions, page->GetDlgItem(Dlg_ReportSezioni::kRowOptions), BN_CLICKED);
+      flags.push_back(Text(section->GetRowParameters(firstRow)->GetFlagsText()));
+    }
+    sheet->EvCommand(IDCANCEL, nullptr, 0);
+  });
+  window->EvCommand(CommandIds::kEnhancedBalanceSheetGroups, nullptr, 0);
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed.front(), "1000\tCash");
+  EXPECT_EQ(flags, (std::vector<std::string>{"", "XL;"}));
 }
 
 }  // namespace
