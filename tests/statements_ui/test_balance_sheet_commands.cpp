@@ -14,7 +14,6 @@
 #include "../report/test_device_recorder.h"
 #include "../report/test_pdf_support.h"
 #include "../shell_ui/test_main_window_support.h"
-#include "../statements/test_statement_book.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/BDTabDati.h"
@@ -37,6 +36,7 @@
 #include "shell/CommandIds.h"
 #include "platform/owl/TListBox.h"
 #include "platform/sys/WindowMessages.h"
+#include "reportparams/ParametriReport.h"
 #include "reportparams/SezioneReport.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLPrintPropertySheet.h"
@@ -53,9 +53,39 @@ TLPrintPropertySheet* ActiveSheet() {
   return dynamic_cast<TLPrintPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
 }
 
-// The statement tests' chart (sections, profit groups and the zero group)
-// with a year of transactions generated from a few bookings repeated month
-// by month.
+struct ChartRow {
+  const char* section;
+  const char* group;
+  const char* account;
+  const char* description;
+  const char* bClass;
+  const char* gr;
+};
+
+// A chart with sections, a profit group and the zero group, and a year of
+// transactions generated from a few bookings repeated month by month.
+const ChartRow kChart[] = {
+    {"*", "", "", "Balance sheet", "", ""},
+    {"1", "", "", "ASSETS", "", ""},
+    {"", "", "1000", "Cash", "1", "1"},
+    {"", "", "1020", "Bank", "1", "1"},
+    {"", "1", "", "Total assets", "", "01"},
+    {"2", "", "", "LIABILITIES", "", ""},
+    {"", "", "2000", "Payables", "2", "2"},
+    {"", "", "2800", "Capital", "2", "2"},
+    {"", "2", "", "Total liabilities", "", "01"},
+    {"", "01", "", "Profit from balance sheet", "", "00"},
+    {"*", "", "", "Income statement", "", ""},
+    {"3", "", "", "EXPENSES", "", ""},
+    {"", "", "4000", "Materials", "3", "3"},
+    {"", "3", "", "Total expenses", "", "02"},
+    {"4", "", "", "REVENUE", "", ""},
+    {"", "", "3000", "Sales", "4", "4"},
+    {"", "4", "", "Total revenue", "", "02"},
+    {"", "02", "", "Result of P&L", "", "00"},
+    {"", "00", "", "Difference should be zero", "", ""},
+};
+
 class BalanceSheetCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,7 +108,7 @@ class BalanceSheetCommandsTest : public ::testing::Test {
       RigaList& accounts = kind.GetAccounts()->GetRows();
       accounts.RemoveAll();
       using namespace acc::account;
-      for (const stmtest::ChartRow& r : stmtest::BookChart()) {
+      for (const ChartRow& r : kChart) {
         Riga row;
         const std::pair<int, const char*> cells[] = {{4, r.section},        {kGroup, r.group},
                                                       {kAccount, r.account}, {kDescription, r.description},
