@@ -241,9 +241,15 @@ void TControlAccess::Connect(TControl& control) {
         if (!c->m_changingByCode) c->NotifyParent(LBN_SELCHANGE);
       });
       QObject::connect(list, &QListWidget::itemDoubleClicked, context, [c] { c->NotifyParent(LBN_DBLCLK); });
-      // Only checkable items change by the user's hand.
+      // A check-list item (SetItemCheck keeps its state in this role) whose
+      // check the user toggled.
       QObject::connect(list, &QListWidget::itemChanged, context, [c, list](QListWidgetItem* item) {
-        if (c->m_changingByCode || !(item->flags() & Qt::ItemIsUserCheckable)) return;
+        constexpr int kCheckRole = Qt::UserRole + 2;
+        const QVariant known = item->data(kCheckRole);
+        if (c->m_changingByCode || !known.isValid()) return;
+        const bool checked = item->checkState() == Qt::Checked;
+        if (known.toBool() == checked) return;
+        item->setData(kCheckRole, checked);
         list->setCurrentItem(item);
         c->NotifyParent(LBN_CHECKCHANGE);
       });

@@ -12,6 +12,9 @@ namespace OWL {
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
+// A check-list item: the check state the program last knew (items without
+// this role are plain ones).
+constexpr int kCheckRole = Qt::UserRole + 2;
 
 // Draws the parts of a text between TABs at the list's tab stops.
 class TabStopDelegate : public QStyledItemDelegate {
@@ -248,6 +251,7 @@ bool TListBox::SetItemCheck(int index, bool checked) {
   ChangeByCode byCode(*this);
   QListWidgetItem* item = list->item(index);
   item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+  item->setData(kCheckRole, checked);
   item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
   return true;
 }
@@ -256,7 +260,7 @@ bool TListBox::GetItemCheck(int index) const {
   auto* list = WidgetOf<QListWidget>(*this);
   if (list == nullptr || index < 0 || index >= list->count()) return false;
   const QListWidgetItem* item = list->item(index);
-  return (item->flags() & Qt::ItemIsUserCheckable) && item->checkState() == Qt::Checked;
+  return item->data(kCheckRole).isValid() && item->checkState() == Qt::Checked;
 }
 
 bool TListBox::SetItemEnabled(int index, bool enabled) {
