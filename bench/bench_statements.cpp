@@ -40,6 +40,7 @@
 #include "report/ReportPfdOut.h"
 #include "shell/MsgMgr.h"
 #include "statements/ReportBilancioOpzioni2.h"
+#include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "statements/ReportCE.h"
 
 namespace {
@@ -215,7 +216,56 @@ void BM_BalanceSheetByChartSize(benchmark::State& state) {
   }
 }
 
+// The period tables of the statement by months with a total column
+// (ComputeStatementTables: twelve blocks and the year's) of the rechecked
+// book. Counters: tables_ms per pass, scan_ms the reference of the same
+// run (every transaction's date, accounts and amount read once), the ratio
+// of the two, and the peak memory.
+void BM_StatementTablesByMonths(benchmark::State& state) {
+  std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
+  ContDoppia& kind = Kind(*file);
+  kind.RecheckAll();
+  const double base = BenchMemory::ResetPeakMemory();
+  double tables = 0, scan = 0;
+  int blocks = 0;
+  for (auto _ : state) {
+    ContiPerPeriodo_Parametri options;
+    options.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+    options.frequency = 1;
+    options.periodTotals = true;
+    options.period.specified = true;
+    options.period.begin = CStringW(u"20250101");
+    options.period.end = CStringW(u"20251231");
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!kind.ComputeStatementTables(options)) {
+      state.SkipWithError("no period tables");
+      break;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    size_t characters = 0;
+    for (const auto& row : kind.GetTransactions()->GetRows())
+      for (const int column : {dbl::trans::kDate, dbl::trans::kAccountDebit, dbl::trans::kAccountCredit,
+                               dbl::trans::kAmount})
+        characters += row->GetField(column).GetLength();
+    benchmark::DoNotOptimize(characters);
+    const auto t2 = std::chrono::steady_clock::now();
+    tables += Milliseconds(t0, t1);
+    scan += Milliseconds(t1, t2);
+    blocks = options.blockCount;
+  }
+  const double passes = static_cast<double>(state.iterations());
+  if (passes > 0) {
+    state.counters["tables_ms"] = tables / passes;
+    state.counters["scan_ms"] = scan / passes;
+    state.counters["ratio_to_scan"] = scan > 0 ? tables / scan : 0;
+  }
+  state.counters["blocks"] = blocks;
+  BenchMemory::Report(state, base);
+}
+
 }  // namespace
+
+BENCHMARK(BM_StatementTablesByMonths)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK(BM_BalanceSheetByChartSize)
     ->Arg(500)

@@ -175,6 +175,13 @@ class ContBase : public QulAction {
                                       int segmentLevel, const CStringWBase& segment, bool flag);
   // Mode 0, no segment.
   virtual void CalculatePeriodColumnsDefault(const DatiSelezionaPeriodo& period, bool flag);
+  // The period columns of the sub-period that follows the one computed last:
+  // its begin is the last one's end, and only the given Transactions rows
+  // (those dated within it) are read. The same values as
+  // CalculatePeriodColumns for the sub-period, each row read once over all
+  // sub-periods.
+  void ContinuePeriodColumns(const DatiSelezionaPeriodo& period, int mode, int segmentLevel,
+                             const CStringWBase& segment, const std::vector<int32_t>& rows);
   // The kinds add the movements of the period's transactions to the period
   // columns (PostAmount with kPostBeforePeriod and kPostWithinPeriod). The
   // segment comes without its leading ':'.
@@ -185,6 +192,7 @@ class ContBase : public QulAction {
   // (kPostWithinPeriod) goes to post with its index and mode, under a
   // progress; later rows and, where a date is required, rows without one
   // are passed over. With report the message list is cleared first.
+  // While ContinuePeriodColumns runs, only its rows are walked.
   void ForEachPeriodTransaction(const DatiSelezionaPeriodo& period, bool report,
                                 const std::function<void(int32_t, const Riga&, int)>& post);
   // Whether a code text belongs to the segment: its part of that level is
@@ -458,6 +466,22 @@ class ContBase : public QulAction {
   // table; with the label flag the long label and a final ";".
   CStringW MakePeriodTitleText(const BDTabDati* table, const ContiPerPeriodo_Parametri& options,
                                bool withLabel) const;
+  // The period tables of a statement by period or by segment: 151 from
+  // Accounts and 152 from Categories, with one block of period columns per
+  // sub-period or segment (and a total block when asked), their views,
+  // properties and group totals. The record's period is first completed
+  // from the file's; its block counter and whole period are set. Accounts
+  // and Categories end without period values. False when no period table
+  // could be made.
+  bool ComputeStatementTables(ContiPerPeriodo_Parametri& options);
+  // Column kind 0: block 0 over the record's period.
+  void ComputeSinglePeriod(ContiPerPeriodo_Parametri& options);
+  // Column kind 1: blocks 1.. per sub-period, block 0 for the total.
+  void ComputeByPeriods(ContiPerPeriodo_Parametri& options);
+  // Column kind 2: blocks 1.. per segment of the level, block 0 for the total.
+  void ComputeBySegments(ContiPerPeriodo_Parametri& options);
+  // The group rows of the period table take the sums of the set's columns.
+  void ComputeGroupTotals(BDTabDati* periodTable, const ContCampo& sumColumns) const;
 
   // --- Shared row checks, postings and computed values (ContBaseRowChecks.cpp) ---
   // Kinds of a posting.
@@ -842,4 +866,11 @@ class ContBase : public QulAction {
   BDTabDati* m_vatReport = nullptr;
   BDTabDati* m_totals = nullptr;
   PostingBatch* m_postingBatch = nullptr;
+  // The Transactions rows ForEachPeriodTransaction walks; null for all.
+  const std::vector<int32_t>* m_periodRows = nullptr;
+
+  // The period columns' end and movement and their titles, after the
+  // movements were posted.
+  void SumPeriodColumns(const DatiSelezionaPeriodo& period, int mode, int segmentLevel,
+                        const CStringW& segment);
 };

@@ -85,10 +85,13 @@ void ContBase::ForEachPeriodTransaction(
   if (report) GetMsgMgr()->Clear();
   const bool dateRequired = GetBaseData().DataRegistrazioneObbligatoria;
   const RigaList& rows = transactions->GetRows();
+  const int32_t count = m_periodRows ? static_cast<int32_t>(m_periodRows->size()) : rows.GetCount();
   IProgress& progress = GetProgress();
-  progress.Begin(rows.GetCount(), StringIds::kTextRecalculating);
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+  progress.Begin(count, StringIds::kTextRecalculating);
+  for (int32_t n = 0; n < count; ++n) {
     progress.Step(1);
+    const int32_t i = m_periodRows ? (*m_periodRows)[n] : n;
+    if (i < 0 || i >= rows.GetCount()) continue;
     const Riga& row = *rows.GetAt(i);
     const CStringW date = row.GetField(acc::trans::kDate);
     if (dateRequired && date.IsEmpty()) continue;
@@ -132,7 +135,39 @@ void ContBase::CalculatePeriodColumns(const DatiSelezionaPeriodo& period, int mo
   }
 
   AccumulatePeriodMovements(period, segmentLevel, segment, flag);
+  SumPeriodColumns(period, mode, segmentLevel, segment);
+}
 
+void ContBase::ContinuePeriodColumns(const DatiSelezionaPeriodo& period, int mode,
+                                     int segmentLevel, const CStringWBase& segmentText,
+                                     const std::vector<int32_t>& rows) {
+  CStringW segment(segmentText);
+  while (segment.GetAt(0) == u':') segment.DeleteFirst();
+  const bool currency = GetBaseData().ConMultiDivisa;
+  for (BDTabDati* table : {GetAccounts(), GetCategories()}) {
+    if (table == nullptr) continue;
+    for (const auto& row : table->GetRows()) {
+      row->SetField(kPeriodBegin, row->GetField(kPeriodEnd));
+      for (int column : {kPeriodDebit, kPeriodCredit, kPeriodEnd, kPeriodTotal}) row->RemoveField(column);
+      if (!currency) continue;
+      row->SetField(kPeriodBeginCurrency, row->GetField(kPeriodEndCurrency));
+      for (int field : {kPeriodDebitCurrency, kPeriodCreditCurrency, kPeriodEndCurrency,
+                        kPeriodTotalCurrency}) {
+        row->RemoveField(field);
+      }
+    }
+  }
+  m_periodRows = &rows;
+  AccumulatePeriodMovements(period, segmentLevel, segment, false);
+  m_periodRows = nullptr;
+  SumPeriodColumns(period, mode, segmentLevel, segment);
+}
+
+void ContBase::SumPeriodColumns(const DatiSelezionaPeriodo& period, int mode, int segmentLevel,
+                                const CStringW& segment) {
+  const bool currency = GetBaseData().ConMultiDivisa;
+  const DecimalFormat format = GetFileAmountFormat();
+  BDTabDati* const tables[] = {GetAccounts(), GetCategories()};
   int32_t steps = 0;
   for (BDTabDati* table : tables) steps += table ? table->GetRowCount() : 0;
   IProgress& progress = GetProgress();

@@ -16,6 +16,7 @@
 #include "shell/ui/Pr2App.h"
 #include "shell/ui/ShBaseClient.h"
 #include "statements/NewYearFavourites.h"
+#include "statements/ui/StatementsUi.h"
 
 int main(int argc, char** argv) {
   Pr2App app(argc, argv);
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   InstallReportUi();
   InstallAccountingUi();
   InstallDoubleEntryUi();
+  InstallStatementsUi();
   InstallGridUi();
   // Tools > Options.
   Installed<ProgramOptionsRunner>::Install(&RunProgramOptions);

@@ -46,6 +46,7 @@ void ContiPerPeriodo_Parametri::SetDefaults() {
   accountsSumColumns.Empty();
   categoriesSumColumns.Empty();
   tablesComputed = false;
+  blockCount = 0;
   period.SetDefaults();
   wholePeriod.SetDefaults();
 }

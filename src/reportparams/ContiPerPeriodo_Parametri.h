@@ -65,6 +65,8 @@ class ContiPerPeriodo_Parametri : public ParametriDlgXML {
   DatiSelezionaPeriodo period;
   DatiSelezionaPeriodo wholePeriod;
 
-  // Working state as above.
+  // Working state as above: the tables were computed, and the number of
+  // period-column blocks the computation made.
   bool tablesComputed = false;
+  int blockCount = 0;
 };

@@ -15,7 +15,16 @@ inline constexpr unsigned kTextBalanceSheet = 9270;        // "Balance Sheet"
 inline constexpr unsigned kTextProfitLossStatement = 9271; // "Profit & Loss Statement"
 inline constexpr unsigned kTextBudget = 9274;              // "Budget"
 
+// --- Commands and their option pages ---
+inline constexpr unsigned kTitleEnhancedBalanceSheet = 9249;        // "Enhanced balance sheet"
+inline constexpr unsigned kTitleEnhancedBalanceSheetGroups = 9278;  // "Enhanced balance sheet by groups"
+inline constexpr unsigned kAskReportErrors = 9283;     // "There are errors in the report, continue?"
+inline constexpr unsigned kDefaultForReport = 9305;    // "Use default for report"
+inline constexpr unsigned kDeterminedBySoftware = 9306;  // "Determined by software"
+inline constexpr unsigned kEmptyRow = 9307;            // "<empty row>"
+
 // --- Checks of the plan ---
+inline constexpr unsigned kAskTotalsMismatch = 9280;          // "Profit doesn't match the Totals table: continue?"
 inline constexpr unsigned kMsgProfitMismatch = 9281;          // "... (balance column) don't match: continue?"
 inline constexpr unsigned kMsgPriorProfitMismatch = 9282;     // "... (balance from previous year column) ..."
 inline constexpr unsigned kMsgGroupWithoutGrHelp = 9514;      // help of the Gr warning

@@ -219,9 +219,8 @@ TEST_F(PeriodTest, AmountsInTheAccountCurrency) {
   EXPECT_EQ(values.find("divisa"), std::string::npos);
 }
 
-// A statement by quarters from a period table made as the statement
-// preparation makes it: the period columns computed for each quarter and
-// copied into one block per quarter and one for the year. Every amount
+// A statement by quarters from the period tables the statement preparation
+// computes: one block of period columns per quarter and one for the year. Every amount
 // equals the sum of the transactions up to the quarter's end (balances) or
 // within it (movements).
 TEST_F(PeriodTest, QuarterStatementFromThePeriodTables) {
@@ -255,23 +254,11 @@ TEST_F(PeriodTest, QuarterStatementFromThePeriodTables) {
   periods.period.specified = true;
   periods.period.begin = W("20260101");
   periods.period.end = W("20261231");
-  ASSERT_TRUE(kind.BuildPeriodTables(periods));
+  ASSERT_TRUE(kind.ComputeStatementTables(periods));
+  ASSERT_EQ(periods.blockCount, 5);
   BDTabDati* table = file->GetTable(periods.accountsTableId);
   ASSERT_NE(table, nullptr);
   const char* quarterEnds[] = {"20260331", "20260630", "20260930", "20261231"};
-  for (int quarter = 1; quarter <= 4; ++quarter) {
-    DatiSelezionaPeriodo period = periods.period;
-    period.SetSubdivision(periods.period.begin, periods.frequency, quarter);
-    ASSERT_EQ(Utf8(period.end), quarterEnds[quarter - 1]);
-    kind.CalculatePeriodColumns(period, periods.subdivisionKind, 0, CStringW(), false);
-    kind.AddPeriodColumnBlock(quarter, *kind.GetAccounts(), table, &periods.accountsSumColumns);
-  }
-  // The total block over the whole period.
-  ASSERT_TRUE(periods.periodTotals);
-  kind.CalculatePeriodColumns(periods.period, periods.subdivisionKind, 0, CStringW(), false);
-  kind.AddPeriodColumnBlock(0, *kind.GetAccounts(), table, &periods.accountsSumColumns);
-  kind.BuildPeriodTableViews(table, periods);
-  kind.ResetPeriodColumns();
   const std::vector<std::string> lines = Build(options, table);
 
   // Balance sections: Opening_1 and the four quarter-end balances; profit

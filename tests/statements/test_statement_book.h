@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "doubleentry/DoubleEntryIds.h"
 #include "report/IDocVisitor.h"
 #include "report/INode.h"
+#include "shell/UserDialogs.h"
 
 namespace stmtest {
 
@@ -79,6 +81,23 @@ inline const std::vector<ChartRow>& BookChart() {
   };
   return rows;
 }
+
+// Answers the Yes/No questions from a list (Yes when it runs out) and keeps
+// their texts.
+class AnsweringDialogs : public UnattendedUserDialogs {
+ public:
+  bool IsUnattended() const override { return false; }
+  int MessageBox(const CStringW& text, const CStringW& caption, unsigned flags) override {
+    UnattendedUserDialogs::MessageBox(text, caption, flags);
+    asked.push_back(Utf8(text));
+    if (answers.empty()) return IDYES;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::deque<int> answers;
+  std::vector<std::string> asked;
+};
 
 // The file of the book, its chart, transactions and totals.
 class BookFixture : public dbltest::DoubleEntryFixture {

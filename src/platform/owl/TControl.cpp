@@ -19,6 +19,7 @@
 #include "platform/owl/Controls_p.h"
 #include "platform/owl/GdiObjects_p.h"
 #include "platform/owl/TWindow_p.h"
+#include "platform/owl/TListBox.h"
 
 namespace OWL {
 
@@ -240,6 +241,18 @@ void TControlAccess::Connect(TControl& control) {
         if (!c->m_changingByCode) c->NotifyParent(LBN_SELCHANGE);
       });
       QObject::connect(list, &QListWidget::itemDoubleClicked, context, [c] { c->NotifyParent(LBN_DBLCLK); });
+      // A check-list item (SetItemCheck keeps its state in this role) whose
+      // check the user toggled.
+      QObject::connect(list, &QListWidget::itemChanged, context, [c, list](QListWidgetItem* item) {
+        constexpr int kCheckRole = Qt::UserRole + 2;
+        const QVariant known = item->data(kCheckRole);
+        if (c->m_changingByCode || !known.isValid()) return;
+        const bool checked = item->checkState() == Qt::Checked;
+        if (known.toBool() == checked) return;
+        item->setData(kCheckRole, checked);
+        list->setCurrentItem(item);
+        c->NotifyParent(LBN_CHECKCHANGE);
+      });
       break;
     }
     case TControlKind::ComboBox: {

@@ -12,6 +12,9 @@ namespace OWL {
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
+// A check-list item: the check state the program last knew (items without
+// this role are plain ones).
+constexpr int kCheckRole = Qt::UserRole + 2;
 
 // Draws the parts of a text between TABs at the list's tab stops.
 class TabStopDelegate : public QStyledItemDelegate {
@@ -240,6 +243,39 @@ void TListBox::SetTabStops(const std::vector<int>& stops) {
   list->setItemDelegate(new TabStopDelegate(std::move(pixels), list));
   if (old != nullptr && old->parent() == list) old->deleteLater();
   list->viewport()->update();
+}
+
+bool TListBox::SetItemCheck(int index, bool checked) {
+  auto* list = WidgetOf<QListWidget>(*this);
+  if (list == nullptr || index < 0 || index >= list->count()) return false;
+  ChangeByCode byCode(*this);
+  QListWidgetItem* item = list->item(index);
+  item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+  item->setData(kCheckRole, checked);
+  item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+  return true;
+}
+
+bool TListBox::GetItemCheck(int index) const {
+  auto* list = WidgetOf<QListWidget>(*this);
+  if (list == nullptr || index < 0 || index >= list->count()) return false;
+  const QListWidgetItem* item = list->item(index);
+  return item->data(kCheckRole).isValid() && item->checkState() == Qt::Checked;
+}
+
+bool TListBox::SetItemEnabled(int index, bool enabled) {
+  auto* list = WidgetOf<QListWidget>(*this);
+  if (list == nullptr || index < 0 || index >= list->count()) return false;
+  ChangeByCode byCode(*this);
+  QListWidgetItem* item = list->item(index);
+  item->setFlags(enabled ? (item->flags() | Qt::ItemIsEnabled) : (item->flags() & ~Qt::ItemIsEnabled));
+  return true;
+}
+
+bool TListBox::IsItemEnabled(int index) const {
+  auto* list = WidgetOf<QListWidget>(*this);
+  return list != nullptr && index >= 0 && index < list->count() &&
+         (list->item(index)->flags() & Qt::ItemIsEnabled);
 }
 
 bool TListBox::IsMultipleSelection() const { return (Attr.Style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }

@@ -2,12 +2,18 @@
 // List boxes (TControl.h): a list of texts with one selected item, or
 // several with LBS_MULTIPLESEL or LBS_EXTENDEDSEL; sorted with LBS_SORT.
 // Indices are 0-based; -1 means none. The user's selection sends
-// LBN_SELCHANGE, a double click LBN_DBLCLK.
+// LBN_SELCHANGE, a double click LBN_DBLCLK. An item given a check
+// (SetItemCheck) becomes a check-list item; the user toggling it sends
+// LBN_CHECKCHANGE.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/owl/TControl.h"
+
+// The notification of a check-list item toggled by the user (beside the
+// list box codes of WindowMessages.h).
+constexpr unsigned LBN_CHECKCHANGE = 0x0040;
 
 namespace OWL {
 
@@ -45,6 +51,15 @@ class TListBox : public TControl {
   // Tab stops in dialog units: a TAB in a text moves to the next stop.
   void SetTabStops(const std::vector<int>& stops);
   bool IsMultipleSelection() const;
+
+  // --- Check-list items ---
+  // Shows a check box on the item, checked or not; false for a wrong index.
+  bool SetItemCheck(int index, bool checked);
+  // False also for an item without a check box.
+  bool GetItemCheck(int index) const;
+  // A disabled item is greyed and its check cannot be toggled.
+  bool SetItemEnabled(int index, bool enabled);
+  bool IsItemEnabled(int index) const;
 };
 
 }  // namespace OWL

@@ -1,0 +1,294 @@
+// ContBase: the period tables of the statements by period and by segment.
+// One block of period columns per sub-period or segment is copied from the
+// period columns of Accounts and Categories into their period tables 151
+// and 152; the group rows then take the sums of every block.
+
+#include <algorithm>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/KindFilePeriod.h"
+#include "accounting/StruTotaliGruppi.h"
+#include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "foundation/ContCampo.h"
+#include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "reportparams/ContiPerPeriodo_Parametri.h"
+#include "reportparams/DatiSelezionaPeriodo.h"
+#include "reportparams/ListaContiSelezione.h"
+
+namespace {
+
+// The group-rows flag column of the totaliser.
+constexpr int kGroupFlagColumn = 1019;
+
+int LeadingColons(const CStringW& code) {
+  int count = 0;
+  while (static_cast<uint32_t>(count) < code.GetLength() && code.GetAt(count) == u':') ++count;
+  return count;
+}
+
+}  // namespace
+
+bool ContBase::ComputeStatementTables(ContiPerPeriodo_Parametri& options) {
+  RebuildKeyIndexes(false);
+  options.blockCount = 0;
+  if (!BuildPeriodTables(options)) return false;
+  switch (options.subdivisionKind) {
+    case ContiPerPeriodo_Parametri::kByPeriod: ComputeByPeriods(options); break;
+    case ContiPerPeriodo_Parametri::kBySegment: ComputeBySegments(options); break;
+    default: ComputeSinglePeriod(options); break;
+  }
+  QulCartella* file = GetFile();
+  const struct {
+    int id;
+    const ContCampo& sums;
+  } tables[] = {{options.accountsTableId, options.accountsSumColumns},
+                {options.categoriesTableId, options.categoriesSumColumns}};
+  for (const auto& entry : tables) {
+    BDTabDati* table = entry.id != 0 && file != nullptr ? file->GetTable(entry.id) : nullptr;
+    if (table == nullptr) continue;
+    BuildPeriodTableViews(table, options);
+    SetPeriodTableProperties(table, options);
+    ComputeGroupTotals(table, entry.sums);
+  }
+  ResetPeriodColumns();
+  options.tablesComputed = true;
+  return true;
+}
+
+namespace {
+
+// The record's period completed from the file's; false when it has none.
+bool CompletePeriod(const ContBase& kind, ContiPerPeriodo_Parametri& options) {
+  const DatiSelezionaPeriodo filePeriod = MakeKindFilePeriod(kind);
+  return options.period.TakeFrom(filePeriod, false);
+}
+
+}  // namespace
+
+void ContBase::ComputeSinglePeriod(ContiPerPeriodo_Parametri& options) {
+  if (GetAccounts() == nullptr && GetCategories() == nullptr) return;
+  if (!CompletePeriod(*this, options)) return;
+  QulCartella* file = GetFile();
+  BDTabDati* accountsTable = file->GetTable(options.accountsTableId);
+  BDTabDati* categoriesTable = file->GetTable(options.categoriesTableId);
+  CalculatePeriodColumnsDefault(options.period, false);
+  if (GetAccounts() && accountsTable) {
+    AddPeriodColumnBlock(0, *GetAccounts(), accountsTable, &options.accountsSumColumns);
+  }
+  if (GetCategories() && categoriesTable) {
+    AddPeriodColumnBlock(0, *GetCategories(), categoriesTable, &options.categoriesSumColumns);
+  }
+  CopyCurrencyPeriodFields(accountsTable, GetAccounts());
+  CopyCurrencyPeriodFields(categoriesTable, GetCategories());
+  if (accountsTable) accountsTable->GetViews().SetCurrentViewId(15);
+  options.wholePeriod = options.period;
+  options.blockCount = 1;
+  for (BDTabDati* table : {accountsTable, categoriesTable}) {
+    if (table) options.period.SetTableFields(*table);
+  }
+}
+
+// Block n of both period tables from the period columns now in Accounts and
+// Categories.
+namespace {
+
+void AddBlockToBoth(const ContBase& kind, QulCartella* file, int block,
+                    ContiPerPeriodo_Parametri& options) {
+  if (kind.GetAccounts()) {
+    kind.AddPeriodColumnBlock(block, *kind.GetAccounts(), file->GetTable(options.accountsTableId),
+                              &options.accountsSumColumns);
+  }
+  if (kind.GetCategories()) {
+    kind.AddPeriodColumnBlock(block, *kind.GetCategories(),
+                              file->GetTable(options.categoriesTableId),
+                              &options.categoriesSumColumns);
+  }
+  ++options.blockCount;
+}
+
+}  // namespace
+
+namespace {
+
+// The sub-periods of a statement by periods: the i-th of the frequency from
+// the subdivided period's begin, up to the one that reaches the end of the
+// whole period.
+std::vector<DatiSelezionaPeriodo> MakeSubPeriods(const ContiPerPeriodo_Parametri& options,
+                                                 const DatiSelezionaPeriodo& subdivided) {
+  std::vector<DatiSelezionaPeriodo> subs;
+  for (int i = 1; i <= options.maxPeriods; ++i) {
+    DatiSelezionaPeriodo sub = subdivided;
+    sub.SetSubdivision(subdivided.begin, options.frequency, i);
+    subs.push_back(sub);
+    if (options.period.end.LessOrEqual(sub.end)) break;
+  }
+  return subs;
+}
+
+// For each sub-period, the Transactions rows dated within it.
+std::vector<std::vector<int32_t>> RowsBySubPeriod(const ContBase& kind,
+                                                  const std::vector<DatiSelezionaPeriodo>& subs) {
+  std::vector<std::vector<int32_t>> rows(subs.size());
+  const BDTabDati* transactions = kind.GetTransactions();
+  if (transactions == nullptr) return rows;
+  const bool dateRequired = kind.GetBaseData().DataRegistrazioneObbligatoria;
+  const RigaList& all = transactions->GetRows();
+  for (int32_t i = 0; i < all.GetCount(); ++i) {
+    const CStringW date = all.GetAt(i)->GetField(acc::trans::kDate);
+    if (dateRequired && date.IsEmpty()) continue;
+    // The first sub-period whose end is not before the date.
+    const auto found = std::lower_bound(
+        subs.begin(), subs.end(), date,
+        [](const DatiSelezionaPeriodo& sub, const CStringW& d) { return sub.end.Less(d); });
+    if (found != subs.end() && found->ContainsDate(date)) rows[found - subs.begin()].push_back(i);
+  }
+  return rows;
+}
+
+// Per row of Accounts or Categories: the period's opening at the first
+// sub-period and the movements summed over all of them.
+struct PeriodSums {
+  std::vector<CStringW> begin;
+  std::vector<Decimal> debit;
+  std::vector<Decimal> credit;
+};
+
+}  // namespace
+
+void ContBase::ComputeByPeriods(ContiPerPeriodo_Parametri& options) {
+  if (GetAccounts() == nullptr && GetCategories() == nullptr) return;
+  if (options.maxPeriods < 1) return;
+  if (!CompletePeriod(*this, options)) return;
+  QulCartella* file = GetFile();
+  const DatiSelezionaPeriodo& whole = options.period;
+  const DatiSelezionaPeriodo subdivided =
+      whole.MakeSubdivisionPeriod(options.frequency, options.maxPeriods);
+  options.wholePeriod = subdivided;
+  int level = 0;
+  CStringW segment;
+  if (options.segment.HasText()) {
+    level = LeadingColons(options.segment);
+    if (level > 0) segment = options.segment;
+  }
+  // Every transaction is read once: the first sub-period takes the rows
+  // before it and its own, each later one starts from the end of the one
+  // before and reads only its own rows.
+  const std::vector<DatiSelezionaPeriodo> subs = MakeSubPeriods(options, subdivided);
+  const std::vector<std::vector<int32_t>> rows = RowsBySubPeriod(*this, subs);
+  BDTabDati* const sources[] = {GetAccounts(), GetCategories()};
+  PeriodSums sums[2];
+  for (size_t i = 0; i < subs.size(); ++i) {
+    if (i == 0) {
+      CalculatePeriodColumns(subs[i], options.subdivisionKind, level, segment, false);
+    } else {
+      ContinuePeriodColumns(subs[i], options.subdivisionKind, level, segment, rows[i]);
+    }
+    AddBlockToBoth(*this, file, static_cast<int>(i) + 1, options);
+    for (int t = 0; t < 2; ++t) {
+      if (sources[t] == nullptr) continue;
+      PeriodSums& sum = sums[t];
+      const RigaList& sourceRows = sources[t]->GetRows();
+      const size_t count = static_cast<size_t>(sourceRows.GetCount());
+      if (i == 0) {
+        sum.begin.resize(count);
+        sum.debit.assign(count, Decimal());
+        sum.credit.assign(count, Decimal());
+      }
+      for (size_t r = 0; r < count && r < sum.begin.size(); ++r) {
+        const Riga& row = *sourceRows.GetAt(static_cast<int32_t>(r));
+        if (i == 0) sum.begin[r] = row.GetField(acc::account::kPeriodBegin);
+        sum.debit[r] += Decimal::FromText(row.GetField(acc::account::kPeriodDebit));
+        sum.credit[r] += Decimal::FromText(row.GetField(acc::account::kPeriodCredit));
+      }
+    }
+  }
+  const CStringW firstBegin = subs.front().begin;
+  const CStringW lastEnd = subs.back().end;
+  // One block that already covers the whole period needs no total.
+  if (subs.size() == 1 && firstBegin == whole.begin && lastEnd == whole.end) return;
+  if (!options.periodTotals) return;
+  if (!(firstBegin == whole.begin && lastEnd == whole.end)) {
+    // The sub-periods reach outside the period: the total is read anew.
+    CalculatePeriodColumns(whole, options.subdivisionKind, level, segment, false);
+    AddBlockToBoth(*this, file, 0, options);
+    return;
+  }
+  // The total: the first opening, the summed movements and the last end.
+  const DecimalFormat format = GetFileAmountFormat();
+  for (int t = 0; t < 2; ++t) {
+    if (sources[t] == nullptr) continue;
+    RigaList& sourceRows = sources[t]->GetRows();
+    for (size_t r = 0; r < sums[t].begin.size() && r < static_cast<size_t>(sourceRows.GetCount()); ++r) {
+      Riga& row = *sourceRows.GetAt(static_cast<int32_t>(r));
+      CStringW text;
+      row.SetField(acc::account::kPeriodBegin, sums[t].begin[r]);
+      text.SetDecimal(sums[t].debit[r], format);
+      row.SetField(acc::account::kPeriodDebit, text);
+      text.SetDecimal(sums[t].credit[r], format);
+      row.SetField(acc::account::kPeriodCredit, text);
+      text.SetDecimal(sums[t].debit[r] - sums[t].credit[r], format);
+      row.SetField(acc::account::kPeriodTotal, text);
+    }
+    SetPeriodTitles(sources[t], whole);
+  }
+  AddBlockToBoth(*this, file, 0, options);
+}
+
+void ContBase::ComputeBySegments(ContiPerPeriodo_Parametri& options) {
+  if (GetAccounts() == nullptr && GetCategories() == nullptr) return;
+  if (options.segmentLevel <= 0) return;
+  if (!CompletePeriod(*this, options)) return;
+  QulCartella* file = GetFile();
+  options.wholePeriod = options.period;
+  ListaContiSelezione list;
+  SelezioneSegmenti criteria;
+  criteria.kind = SelezioneSegmenti::kSegment;
+  criteria.includeVoid = true;
+  criteria.level = options.segmentLevel;
+  list.FillSegments(GetAccounts(), criteria);
+  list.FillSegments(GetCategories(), criteria);
+  std::vector<CStringW> codes;
+  for (const ContCampo& item : list.Items()) codes.push_back(item.GetField(ListaContiSelezione::kCodeField));
+  std::sort(codes.begin(), codes.end(),
+            [](const CStringW& a, const CStringW& b) { return a.Less(b); });
+  const CStringW chosenSegment = options.segment;
+  int made = 0;
+  for (const CStringW& code : codes) {
+    // A segment without code (":" alone) keeps its code; its title reads
+    // "Void".
+    options.segment = code;
+    CalculatePeriodColumns(options.period, options.subdivisionKind, options.segmentLevel, code,
+                           false);
+    AddBlockToBoth(*this, file, ++made, options);
+  }
+  options.segment = chosenSegment;
+  if (!options.segmentTotals || made <= 1) return;
+  CalculatePeriodColumns(options.period, options.subdivisionKind, 0, CStringW(), false);
+  AddBlockToBoth(*this, file, 0, options);
+}
+
+void ContBase::ComputeGroupTotals(BDTabDati* periodTable, const ContCampo& sumColumns) const {
+  if (periodTable == nullptr) return;
+  const DecimalFormat format = GetFileAmountFormat();
+  StruTotaliGruppi totals(format.decimals, static_cast<int>(format.rounding));
+  totals.groupColumn = acc::account::kGroup;
+  totals.grColumn = acc::account::kGr;
+  totals.flagColumn = kGroupFlagColumn;
+  for (int entry = sumColumns.NextEntry(ContCampo::kNoEntry); entry != ContCampo::kNoEntry;
+       entry = sumColumns.NextEntry(entry)) {
+    const int column = sumColumns.GetEntryKey(entry);
+    CStringW value;
+    sumColumns.ExtractValue(entry, value);
+    CStringW decimals;
+    CStringW rounding;
+    value.GetField(0, u',', decimals);
+    value.GetField(1, u',', rounding);
+    totals.AddSumColumnFormat(column, decimals.ToInt(), rounding.ToInt());
+  }
+  totals.RecalculateTable(periodTable);
+}

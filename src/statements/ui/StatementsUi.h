@@ -1,0 +1,26 @@
+#pragma once
+// The statements' user interface: the option sheets of the enhanced balance
+// sheets (9032 by class, 9033 by groups) and their output, installed as the
+// accounting command host's handlers of the two commands.
+
+#include "statements/BilancioComandi.h"
+
+// The sheets shown on the active data window and the output through the
+// report exporter with the application's printer.
+class StatementSheetsUi : public IBilancioSheets {
+ public:
+  bool HasWindow() override;
+  Result RunGroupsSheet(ContDoppia& kind, ReportBilancioOpzioni2& options,
+                        ListaPreferiti& favourites) override;
+  Result RunClassSheet(ContDoppia& kind, ReportBilancioOpzioni& options,
+                       ListaPreferiti& favourites) override;
+  void RunPrinterSetup() override;
+  void ClampMargins(BilancioOpzioniBase& options, bool landscape) override;
+  bool Output(Report::DocumentNode& document, Report::CssStyleSheet& sheet, int action,
+              const CStringW& title, const CStringW& exportName) override;
+};
+
+// Registers 9032 and 9033 with the accounting command host; false when done
+// already.
+bool InstallStatementsUi();
+void UninstallStatementsUi();

@@ -1,0 +1,319 @@
+// The period tables of the statements by period and by segment, computed
+// from the book's transactions: the double entry's period movements, the
+// blocks of period columns, their group totals, and Accounts left without
+// period values.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include "shell/MsgMgr.h"
+#include <string>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "document/BDTabDati.h"
+#include "document/ColonnaList.h"
+#include "reportparams/ContiPerPeriodo_Parametri.h"
+#include "reportparams/DatiSelezionaPeriodo.h"
+#include "test_statement_book.h"
+
+using namespace stmtest;
+
+namespace {
+
+using namespace dbl::account;
+
+class StatementTablesTest : public ::testing::Test, public BookFixture {
+ protected:
+  // A transactions row of the given fields.
+  void AddRow(const std::vector<std::pair<int, const char*>>& fields) {
+    BDTabDati* table = dbltest::Kind(*file).GetTransactions();
+    Riga row;
+    for (const auto& [column, text] : fields) row.SetField(column, W(text));
+    RigaList rows;
+    rows.AppendRow(row, true);
+    ASSERT_TRUE(file->InsertRows(table, 0, false, rows, table->GetRowCount()));
+  }
+  // An Accounts row appended (a segment or a cost centre).
+  void AddAccount(const char* code, const char* description) {
+    Riga row;
+    row.SetField(kAccount, W(code));
+    row.SetField(kDescription, W(description));
+    Accounts().AppendRow(row, true);
+  }
+  int RowOf(const char* code) {
+    for (int i = 0; i < Accounts().GetCount(); ++i) {
+      if (Cell(i, kAccount) == code) return i;
+    }
+    return -1;
+  }
+  static DatiSelezionaPeriodo Period(const char* begin, const char* end) {
+    DatiSelezionaPeriodo period;
+    period.specified = true;
+    period.begin = W(begin);
+    period.end = W(end);
+    return period;
+  }
+  // The ids of the block columns of the period table, in column order.
+  static std::vector<int> BlockIds(const BDTabDati& table) {
+    std::vector<int> ids;
+    const ColonnaList& columns = table.GetColumns();
+    for (int i = 0; i < columns.GetColumnCount(); ++i) {
+      const int id = columns.GetColumnAt(i)->GetColumnId();
+      if (id >= 15000) ids.push_back(id);
+    }
+    return ids;
+  }
+  static std::vector<int> Blocks(std::initializer_list<int> numbers) {
+    std::vector<int> ids;
+    for (int n : numbers)
+      for (int k = 0; k < 5; ++k) ids.push_back(15000 + 20 * n + k);
+    return ids;
+  }
+  std::string PeriodCell(const BDTabDati& table, const char* account, int column) {
+    const int row = RowOf(account);
+    EXPECT_GE(row, 0) << account;
+    return Utf8(table.GetRows().GetAt(row)->GetField(column));
+  }
+  // Accounts keeps no period value after the computation.
+  void ExpectAccountsWithoutPeriodValues() {
+    for (int row = 0; row < Accounts().GetCount(); ++row) {
+      for (int column : {kPeriodBegin, kPeriodDebit, kPeriodCredit, kPeriodEnd, kPeriodTotal}) {
+        EXPECT_EQ(Cell(row, column), "") << "row " << row << " column " << column;
+      }
+    }
+  }
+};
+
+// Codes carry their segment after a minus ("1000-A"), the file's default.
+// Where a transaction's amounts go: before the period to the period's
+// opening, within it to the debit or credit of the period, after it
+// nowhere; without a period every transaction is a movement. A segment
+// level posts only the sides of that segment and no cost centre.
+TEST_F(StatementTablesTest, PeriodMovementsByDateSegmentAndCostCentre) {
+  ContDoppia& kind = MakeBook();
+  AddAccount(":A", "Shop A");
+  AddAccount(":B", "Shop B");
+  AddAccount(".P1", "Project 1");
+  kind.GetTransactions()->GetRows().RemoveAll();
+  using namespace dbl::trans;
+  AddRow({{kDate, "20251215"}, {kAccountDebit, "1000-A"}, {kAccountCredit, "2800"}, {kAmount, "100.00"}});
+  AddRow({{kDate, "20260210"}, {kAccountDebit, "1020-B"}, {kAccountCredit, "3000-A"}, {kAmount, "40.00"},
+          {kCc1, "P1"}});
+  AddRow({{kDate, "20260301"}, {kAccountDebit, "4000"}, {kAccountCredit, "1000-A"}, {kAmount, "15.00"}});
+  AddRow({{kDate, "20260715"}, {kAccountDebit, "1000"}, {kAccountCredit, "3000"}, {kAmount, "999.00"}});
+  kind.RecheckAll();
+  ASSERT_EQ(GetMsgMgr()->GetCount(), 0u) << Utf8(GetMsgMgr()->GetAllText());
+
+  struct Case {
+    const char* name;
+    DatiSelezionaPeriodo period;
+    int level;
+    const char* segment;
+    // account -> {PeriodBegin, PeriodDebit, PeriodCredit}
+    std::map<std::string, std::vector<std::string>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"first half of 2026", Period("20260101", "20260630"), 0, "",
+       {{"1000", {"100.00", "", "15.00"}},
+        {"2800", {"-100.00", "", ""}},
+        {"1020", {"", "40.00", ""}},
+        {"3000", {"", "", "40.00"}},
+        {".P1", {"", "40.00", ""}},
+        {"4000", {"", "15.00", ""}}}},
+      {"no period", DatiSelezionaPeriodo(), 0, "",
+       {{"1000", {"", "1099.00", "15.00"}},
+        {"3000", {"", "", "1039.00"}},
+        {".P1", {"", "40.00", ""}}}},
+      {"segment A", Period("20260101", "20260630"), 1, "A",
+       {{"1000", {"100.00", "", "15.00"}},
+        {"2800", {"", "", ""}},
+        {"1020", {"", "", ""}},
+        {"3000", {"", "", "40.00"}},
+        {".P1", {"", "", ""}},
+        {"4000", {"", "", ""}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kind.CalculatePeriodColumns(c.period, 0, c.level, W(c.segment), false);
+    for (const auto& [account, amounts] : c.expected) {
+      const int row = RowOf(account.c_str());
+      ASSERT_GE(row, 0) << account;
+      const std::vector<std::string> got = {Cell(row, kPeriodBegin), Cell(row, kPeriodDebit),
+                                            Cell(row, kPeriodCredit)};
+      EXPECT_EQ(got, amounts) << account;
+    }
+  }
+  kind.ResetPeriodColumns();
+}
+
+// The blocks a computation makes, by column kind.
+TEST_F(StatementTablesTest, BlocksByKind) {
+  ContDoppia& kind = MakeBook();
+  AddAccount(":A", "Shop A");
+  struct Case {
+    const char* name;
+    int kind;
+    int frequency;
+    const char* end;
+    bool totals;
+    std::vector<int> blocks;
+  };
+  const std::vector<Case> cases = {
+      {"quarters with a total", ContiPerPeriodo_Parametri::kByPeriod, 3, "20261231", true,
+       Blocks({1, 2, 3, 4, 0})},
+      {"quarters without a total", ContiPerPeriodo_Parametri::kByPeriod, 3, "20261231", false,
+       Blocks({1, 2, 3, 4})},
+      {"one sub-period covering the year", ContiPerPeriodo_Parametri::kByPeriod, 12, "20261231",
+       true, Blocks({1})},
+      {"months of a half-year stop at its end", ContiPerPeriodo_Parametri::kByPeriod, 1,
+       "20260630", true, Blocks({1, 2, 3, 4, 5, 6, 0})},
+      {"one segment with the total flag", ContiPerPeriodo_Parametri::kBySegment, 3, "20261231",
+       true, Blocks({1})},
+      {"one period", ContiPerPeriodo_Parametri::kNoSubdivision, 3, "20261231", true, Blocks({0})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContiPerPeriodo_Parametri options;
+    options.subdivisionKind = c.kind;
+    options.frequency = c.frequency;
+    options.period = Period("20260101", c.end);
+    options.periodTotals = c.totals;
+    options.segmentTotals = c.totals;
+    options.segmentLevel = 1;
+    ASSERT_TRUE(kind.ComputeStatementTables(options));
+    BDTabDati* table = file->GetTable(options.accountsTableId);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(options.accountsTableId, 151);
+    EXPECT_EQ(BlockIds(*table), c.blocks);
+    EXPECT_EQ(options.blockCount, static_cast<int>(c.blocks.size() / 5));
+    // Every block column enters the sum columns with the file's format.
+    const DecimalFormat format = kind.GetFileAmountFormat();
+    const std::string sumFormat = std::to_string(format.decimals) + "," +
+                                  std::to_string(static_cast<int>(format.rounding));
+    for (int id : c.blocks) EXPECT_EQ(Utf8(options.accountsSumColumns.GetField(id)), sumFormat) << id;
+    ExpectAccountsWithoutPeriodValues();
+  }
+}
+
+// A multi-currency file with one period: the account-currency period
+// fields reach the period table too.
+TEST_F(StatementTablesTest, CurrencyPeriodFieldsCopied) {
+  ContDoppia& kind = MakeBook(true, TipoCartella(100, 120, 100));
+  const int bank = RowOf("1020");
+  Accounts().SetField(bank, kCurrency, W("EUR"));
+  Accounts().SetField(bank, kOpeningCurrency, W("70.00"));
+  ContiPerPeriodo_Parametri options;
+  options.period = Period("20260101", "20261231");
+  ASSERT_TRUE(kind.ComputeStatementTables(options));
+  const BDTabDati* table = file->GetTable(options.accountsTableId);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(PeriodCell(*table, "1020", acc::account::kPeriodBeginCurrency), "70.00");
+  EXPECT_EQ(PeriodCell(*table, "1020", acc::account::kPeriodEndCurrency), "70.00");
+  EXPECT_EQ(Cell(bank, acc::account::kPeriodBeginCurrency), "");
+  ExpectAccountsWithoutPeriodValues();
+}
+
+// Through the real tables: every block of the statement by quarters (with
+// the year's total) and by segment holds what an independent sum of the
+// transactions gives, the group rows their members' sums.
+TEST_F(StatementTablesTest, BlocksHoldTheSumsOfTheTransactions) {
+  ContDoppia& kind = MakeBook();
+  AddAccount(":A", "Shop A");
+  AddAccount(":B", "Shop B");
+  kind.GetTransactions()->GetRows().RemoveAll();
+  struct Booking {
+    const char* date;
+    const char* debit;
+    const char* credit;
+    int cents;
+  };
+  const std::vector<Booking> bookings = {
+      {"20260105", "1000-A", "2800", 1000000}, {"20260212", "1020-B", "3000-B", 50010},
+      {"20260401", "1100-A", "3000-A", 30000}, {"20260630", "4000-B", "2000", 20050},
+      {"20260701", "4100-A", "1000-A", 15000}, {"20261231", "1020", "3000-B", 7005}};
+  for (const Booking& b : bookings) {
+    const std::string amount = std::to_string(b.cents / 100) + "." +
+                               (b.cents % 100 < 10 ? "0" : "") + std::to_string(b.cents % 100);
+    AddTransaction(b.date, b.debit, b.credit, amount.c_str());
+  }
+  kind.RecheckAll();
+  const auto format = [](long long cents) -> std::string {
+    if (cents == 0) return "";
+    std::string digits = std::to_string(cents < 0 ? -cents : cents);
+    while (digits.size() < 3) digits.insert(0, "0");
+    return (cents < 0 ? "-" : "") + digits.substr(0, digits.size() - 2) + "." +
+           digits.substr(digits.size() - 2);
+  };
+  // The signed movement of the account (and its segment, when given) in
+  // the dates.
+  const auto sum = [&](const std::string& account, const std::string& segment,
+                       const std::string& from, const std::string& to) {
+    long long total = 0;
+    for (const Booking& b : bookings) {
+      if (b.date < from || b.date > to) continue;
+      for (const auto& [code, sign] : {std::pair{std::string(b.debit), 1},
+                                       std::pair{std::string(b.credit), -1}}) {
+        const size_t colon = code.find('-');
+        const std::string plain = code.substr(0, colon);
+        const std::string part = colon == std::string::npos ? "" : code.substr(colon + 1);
+        if (plain == account && (segment.empty() || part == segment)) total += sign * b.cents;
+      }
+    }
+    return total;
+  };
+  const std::vector<std::string> accounts = {"1000", "1020", "1100", "2000", "2800", "3000",
+                                             "4000", "4100"};
+
+  // By quarters, with the year's total.
+  ContiPerPeriodo_Parametri quarters;
+  quarters.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+  quarters.frequency = 3;
+  quarters.period = Period("20260101", "20261231");
+  ASSERT_TRUE(kind.ComputeStatementTables(quarters));
+  const BDTabDati* table = file->GetTable(quarters.accountsTableId);
+  ASSERT_NE(table, nullptr);
+  const char* starts[] = {"20260101", "20260101", "20260401", "20260701", "20261001"};
+  const char* dayBefore[] = {"20251231", "20251231", "20260331", "20260630", "20260930"};
+  const char* ends[] = {"20261231", "20260331", "20260630", "20260930", "20261231"};
+  for (const std::string& account : accounts) {
+    for (int block = 0; block <= 4; ++block) {
+      SCOPED_TRACE(account + " block " + std::to_string(block));
+      const int first = 15000 + 20 * block;
+      const long long before = sum(account, "", "", dayBefore[block]);
+      const long long within = sum(account, "", starts[block], ends[block]);
+      EXPECT_EQ(PeriodCell(*table, account.c_str(), first + 0), format(before));
+      EXPECT_EQ(PeriodCell(*table, account.c_str(), first + 3), format(before + within));
+      EXPECT_EQ(PeriodCell(*table, account.c_str(), first + 4), format(within));
+    }
+  }
+  // Group 10 (Liquid assets) totals cash and bank in every block.
+  const int liquid = 4;
+  for (int block = 0; block <= 4; ++block) {
+    const long long end = sum("1000", "", "", ends[block]) + sum("1020", "", "", ends[block]);
+    EXPECT_EQ(Utf8(table->GetRows().GetAt(liquid)->GetField(15000 + 20 * block + 3)), format(end))
+        << block;
+  }
+  ExpectAccountsWithoutPeriodValues();
+
+  // By segment, with the total.
+  ContiPerPeriodo_Parametri segments;
+  segments.subdivisionKind = ContiPerPeriodo_Parametri::kBySegment;
+  segments.segmentLevel = 1;
+  segments.period = Period("20260101", "20261231");
+  ASSERT_TRUE(kind.ComputeStatementTables(segments));
+  table = file->GetTable(segments.accountsTableId);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(BlockIds(*table), Blocks({1, 2, 0}));
+  const std::pair<int, std::string> blocks[] = {{1, "A"}, {2, "B"}, {0, ""}};
+  for (const std::string& account : accounts) {
+    for (const auto& [block, segment] : blocks) {
+      SCOPED_TRACE(account + " segment " + segment);
+      const long long within = sum(account, segment, "20260101", "20261231");
+      EXPECT_EQ(PeriodCell(*table, account.c_str(), 15000 + 20 * block + 4), format(within));
+    }
+  }
+  ExpectAccountsWithoutPeriodValues();
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+// The enhanced balance sheets as a user meets them: a double-entry book
+// opened in the main window, the command from its table window, the option
+// sheet with its pages, and the statement saved as a PDF.
+#include <QApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../report/test_device_recorder.h"
+#include "../report/test_pdf_support.h"
+#include "../shell_ui/test_main_window_support.h"
+#include "accounting/AccountingIds.h"
+#include "accounting/ui/AccountingUi.h"
+#include "document/BDTabDati.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "grid/ui/GridUi.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "report/DocView.h"
+#include "report/ui/ReportPrintOut.h"
+#include "report/ui/ReportUi.h"
+#include "report/ui/TApxPreviewWin.h"
+#include "platform/sys/MessageBoxIds.h"
+#include "shell/CommandIds.h"
+#include "platform/owl/TListBox.h"
+#include "platform/sys/WindowMessages.h"
+#include "reportparams/ParametriReport.h"
+#include "reportparams/SezioneReport.h"
+#include "shell/ui/ControlHelpers.h"
+#include "shell/ui/TLPrintPropertySheet.h"
+#include "shell/ui/TLPropertyPage.h"
+#include "statements/ui/Dlg_ReportSezioni.h"
+#include "statements/ui/StatementsUi.h"
+
+namespace {
+
+std::string Text(const CStringWBase& text) { return text.ToStdUtf8(); }
+CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+
+TLPrintPropertySheet* ActiveSheet() {
+  return dynamic_cast<TLPrintPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+}
+
+struct ChartRow {
+  const char* section;
+  const char* group;
+  const char* account;
+  const char* description;
+  const char* bClass;
+  const char* gr;
+};
+
+// A chart with sections, a profit group and the zero group, and a year of
+// transactions generated from a few bookings repeated month by month.
+const ChartRow kChart[] = {
+    {"*", "", "", "Balance sheet", "", ""},
+    {"1", "", "", "ASSETS", "", ""},
+    {"", "", "1000", "Cash", "1", "1"},
+    {"", "", "1020", "Bank", "1", "1"},
+    {"", "1", "", "Total assets", "", "01"},
+    {"2", "", "", "LIABILITIES", "", ""},
+    {"", "", "2000", "Payables", "2", "2"},
+    {"", "", "2800", "Capital", "2", "2"},
+    {"", "2", "", "Total liabilities", "", "01"},
+    {"", "01", "", "Profit from balance sheet", "", "00"},
+    {"*", "", "", "Income statement", "", ""},
+    {"3", "", "", "EXPENSES", "", ""},
+    {"", "", "4000", "Materials", "3", "3"},
+    {"", "3", "", "Total expenses", "", "02"},
+    {"4", "", "", "REVENUE", "", ""},
+    {"", "", "3000", "Sales", "4", "4"},
+    {"", "4", "", "Total revenue", "", "02"},
+    {"", "02", "", "Result of P&L", "", "00"},
+    {"", "00", "", "Difference should be zero", "", ""},
+};
+
+class BalanceSheetCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_previousKind = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
+    InstallDoubleEntryKind();
+    ASSERT_TRUE(InstallAccountingUi());
+    ASSERT_TRUE(InstallStatementsUi());
+    InstallGridUi();
+    path = home.Root() + "/books.ac2";
+    {
+      DatiNuovaCartella params(TipoCartella(100, 100, 100));
+      params.language = 0;
+      std::unique_ptr<QulCartella> document = CreateDocumentForType(params);
+      ASSERT_NE(document, nullptr);
+      ASSERT_TRUE(document->InitNewFile());
+      document->GetProperties().Intestazione1 = W("Sample Company Ltd");
+      auto& kind = *dynamic_cast<ContDoppia*>(document->GetAction());
+      kind.GetBaseData().DataInizio = W("20260101");
+      kind.GetBaseData().DataFine = W("20261231");
+      RigaList& accounts = kind.GetAccounts()->GetRows();
+      accounts.RemoveAll();
+      using namespace acc::account;
+      for (const ChartRow& r : kChart) {
+        Riga row;
+        const std::pair<int, const char*> cells[] = {{4, r.section},        {kGroup, r.group},
+                                                      {kAccount, r.account}, {kDescription, r.description},
+                                                      {1013, r.bClass},      {kGr, r.gr}};
+        for (const auto& [column, text] : cells)
+          if (*text) row.SetField(column, W(text));
+        accounts.AppendRow(row, true);
+      }
+      RigaList& transactions = kind.GetTransactions()->GetRows();
+      transactions.RemoveAll();
+      const auto book = [&](const std::string& date, const char* debit, const char* credit, const char* amount) {
+        Riga row;
+        row.SetField(dbl::trans::kDate, CStringW::FromStdUtf8(date));
+        row.SetField(dbl::trans::kAccountDebit, W(debit));
+        row.SetField(dbl::trans::kAccountCredit, W(credit));
+        row.SetField(dbl::trans::kAmount, W(amount));
+        transactions.AppendRow(row, true);
+      };
+      book("20260102", "1020", "2800", "10000.00");
+      for (int month = 1; month <= 12; ++month) {
+        const std::string date = "2026" + std::string(month < 10 ? "0" : "") + std::to_string(month) + "15";
+        book(date, "1000", "3000", "700.00");
+        book(date, "4000", "2000", "200.00");
+      }
+      kind.RecheckAll();
+      ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
+    }
+    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
+    ASSERT_TRUE(app->StartAndRunTimer());
+    ASSERT_EQ(GetListaCartelle()->GetCount(), 1);
+    file = GetListaCartelle()->GetDocumentAt(0);
+    ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
+    window = GetWindowManager().GetWindows()[0];
+    m_previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(home.Root());
+  }
+  void TearDown() override {
+    if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
+    app.reset();
+    UninstallReportUi();
+    UninstallGridUi();
+    UninstallStatementsUi();
+    UninstallAccountingUi();
+    SetFileKindMaker(FileKindClass::kContDoppia, m_previousKind);
+  }
+
+  // Runs the command; the sheet shows each page in order (their titles are
+  // kept) and exports a PDF. Answers the PDF's text.
+  std::string RunToPdf(unsigned command, std::vector<std::string>& pages, std::string& caption) {
+    const auto timer = Soon([&] {
+      TLPrintPropertySheet* sheet = ActiveSheet();
+      ASSERT_NE(sheet, nullptr);
+      caption = Text(sheet->GetWindowText());
+      for (int i = 0; i < sheet->GetPageCount(); ++i) {
+        EXPECT_TRUE(sheet->SelectPage(i)) << i;
+        pages.push_back(Text(sheet->GetPage(i)->GetTitle()));
+      }
+      sheet->EvCommand(TLPrintPropertySheet::kCmPdf, nullptr, 0);
+    });
+    window->EvCommand(command, nullptr, 0);
+    const std::string pdf = home.Root() + "/books.Balance Sheet.pdf";
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    std::string info;
+    pdftest::RunTool({"pdfinfo", pdf}, info);
+    title = info;
+    return pdftest::PdfLayoutText(pdf);
+  }
+
+  ScopedTempHome home;
+  std::string path;
+  std::string title;
+  std::unique_ptr<TestApp> app;
+  QulCartella* file = nullptr;
+  QulDataWindow* window = nullptr;
+
+ private:
+  FileKindMaker m_previousKind = nullptr;
+  std::filesystem::path m_previousFolder;
+};
+
+// Cash's balance and the year's end as the user's locale shows them.
+std::string CashShown() {
+  CStringW amount(u"8400.00");
+  amount.InsertThousands();
+  return Text(amount);
+}
+std::string YearEndShown() {
+  CStringW date(u"20261231");
+  date.FormatDateLocale();
+  return Text(date);
+}
+
+TEST_F(BalanceSheetCommandsTest, ByGroupsShowsEightPagesAndSavesThePdf) {
+  std::vector<std::string> pages;
+  std::string caption;
+  const std::string text = RunToPdf(CommandIds::kEnhancedBalanceSheetGroups, pages, caption);
+  EXPECT_EQ(caption.rfind("Enhanced balance sheet by groups", 0), 0u) << caption;
+  ASSERT_EQ(pages.size(), 8u);
+  EXPECT_EQ(pages[0], "Base");
+  EXPECT_EQ(pages[1], "Sections");
+  EXPECT_EQ(pages[6], "Margins");
+  EXPECT_NE(title.find("books Balance Sheet"), std::string::npos) << title;
+  EXPECT_NE(text.find("Sample Company Ltd"), std::string::npos) << text;
+  EXPECT_NE(text.find("Cash"), std::string::npos) << text;
+  EXPECT_NE(text.find(CashShown()), std::string::npos) << text;
+  EXPECT_NE(text.find(YearEndShown()), std::string::npos) << text;
+}
+
+TEST_F(BalanceSheetCommandsTest, ByClassShowsSixPagesAndSavesThePdf) {
+  std::vector<std::string> pages;
+  std::string caption;
+  const std::string text = RunToPdf(CommandIds::kEnhancedBalanceSheet, pages, caption);
+  EXPECT_EQ(caption.rfind("Enhanced balance sheet", 0), 0u) << caption;
+  ASSERT_EQ(pages.size(), 6u);
+  EXPECT_EQ(pages[0], "Base");
+  EXPECT_NE(title.find("books Balance Sheet"), std::string::npos) << title;
+  EXPECT_NE(text.find("Sample Company Ltd"), std::string::npos) << text;
+  EXPECT_NE(text.find("Cash"), std::string::npos) << text;
+  EXPECT_NE(text.find(CashShown()), std::string::npos) << text;
+  EXPECT_NE(text.find("TOTAL ASSETS"), std::string::npos) << text;
+  EXPECT_NE(text.find(YearEndShown()), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// OK ("Preview") in the sheet shows the statement in the preview (of the
+// report user interface); its pages show the accounts with their amounts.
+TEST_F(BalanceSheetCommandsTest, PreviewShowsTheStatement) {
+  ASSERT_TRUE(InstallReportUi());
+  for (unsigned command : {CommandIds::kEnhancedBalanceSheetGroups, CommandIds::kEnhancedBalanceSheet}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> texts;
+    int pages = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (TLPrintPropertySheet* sheet = ActiveSheet()) {
+        sheet->EvCommand(IDOK, nullptr, 0);
+        return;
+      }
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
+        if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
+        Report::DocView* layout = preview->GetPrintOut()->GetLayout();
+        pages = layout->GetPageCount();
+        for (int page = 1; page <= pages; ++page) {
+          ViewTest::RecordingDevice recorder;
+          layout->DrawPage(recorder, page);
+          for (const ViewTest::DrawnText& text : recorder.texts) texts.push_back(CStringW(text.text.c_str()).ToStdUtf8());
+        }
+        preview->RouteCommand(CommandIds::kPreviewClose);
+      }
+    });
+    poll.start();
+    window->EvCommand(command, nullptr, 0);
+    poll.stop();
+    EXPECT_GE(pages, 1);
+    const auto has = [&](const std::string& text) {
+      return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(has("Cash"));
+    EXPECT_TRUE(has(CashShown()));
+    EXPECT_TRUE(has("Sample Company Ltd"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The Rows dialog of the Sections page works on a copy of the section:
+// Cancel leaves the section's row options as they were, OK gives them the
+// dialog's.
+TEST_F(BalanceSheetCommandsTest, RowsDialogCancelChangesNothing) {
+  std::vector<std::string> flags;
+  std::vector<std::string> listed;
+  const auto timer = Soon([&] {
+    TLPrintPropertySheet* sheet = ActiveSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->SelectPage(1));
+    auto* page = dynamic_cast<Dlg_ReportSezioni*>(sheet->GetPage(1));
+    ASSERT_NE(page, nullptr);
+    auto* list = dynamic_cast<OWL::TListBox*>(page->GetDlgItem(Dlg_ReportSezioni::kList));
+    ASSERT_NE(list, nullptr);
+    list->SetSelIndex(1);  // the assets
+    page->EvCommand(Dlg_ReportSezioni::kList, list, LBN_SELCHANGE);
+    SezioneReport* section = page->GetSelected();
+    ASSERT_NE(section, nullptr);
+    const int firstRow = section->GetRows().at(1);
+    for (const int answer : {IDCANCEL, IDOK}) {
+      const auto rowsDialog = [] {
+        return dynamic_cast<Dlg_ReportRighe*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+      };
+      const auto inner = WhenReady([&] { return rowsDialog() != nullptr; }, [&] {
+        Dlg_ReportRighe* rows = rowsDialog();
+        ASSERT_NE(rows, nullptr);
+        listed.clear();
+        for (const auto& item : rows->GetItems()) listed.push_back(Text(item.text));
+        CheckDlgItem(rows, Dlg_ReportRighe::kExclude, true);
+        rows->EvCommand(Dlg_ReportRighe::kExclude, rows->GetDlgItem(Dlg_ReportRighe::kExclude), BN_CLICKED);
+        rows->EvCommand(answer, nullptr, 0);
+      });
+      page->EvCommand(Dlg_ReportSezioni::kRowOptions, page->GetDlgItem(Dlg_ReportSezioni::kRowOptions), BN_CLICKED);
+      flags.push_back(Text(section->GetRowParameters(firstRow)->GetFlagsText()));
+    }
+    sheet->EvCommand(IDCANCEL, nullptr, 0);
+  });
+  window->EvCommand(CommandIds::kEnhancedBalanceSheetGroups, nullptr, 0);
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed.front(), "1000\tCash");
+  EXPECT_EQ(flags, (std::vector<std::string>{"", "XL;"}));
+}
+
+}  // namespace
