@@ -7,6 +7,7 @@
 #include "document/ListaCartelle.h"
 #include "document/ui/DocumentUi.h"
 #include "doubleentry/ContDoppia.h"
+#include "doubleentry/ConvertiVersioniPrecedenti.h"
 #include "grid/ui/GridUi.h"
 #include "platform/sys/Installed.h"
 #include "report/ui/ReportUi.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   InstallDoubleEntryKind();
   InstallRateHistoryKind();
   InstallAddressBookKind();
+  InstallOldVersionConverters();
   InstallNewYearFavourites();
   InstallDocumentUi();
   InstallReportUi();
@@ -36,5 +38,6 @@ int main(int argc, char** argv) {
   UninstallAccountingUi();
   UninstallReportUi();
   UninstallDocumentUi();
+  UninstallOldVersionConverters();
   return status;
 }

@@ -1,0 +1,123 @@
+#pragma once
+// Files of older program versions for the converter tests, built with the
+// writers of tests/common/OldVersionFiles.h from the formats of those
+// versions, and the converters installed while a test runs.
+
+#include <string>
+#include <vector>
+
+#include "../common/OldVersionFiles.h"
+#include "accounting/addressbook/QulRubrica.h"
+#include "accounting/ratehistory/StoricoCambi.h"
+#include "doubleentry/ConvertiVersioniPrecedenti.h"
+#include "test_conversion_support.h"
+
+namespace oldtest {
+
+using oldfiles::F;
+using oldfiles::Fields;
+
+struct OldColumn {
+  int id;              // as stored
+  std::string name;
+  int type = 0;        // data type code
+};
+
+struct OldTable {
+  int id;
+  std::vector<OldColumn> columns;
+  std::vector<Fields> rows;
+  std::vector<Fields> memorized;
+  std::vector<Fields> rowHeads;  // record 1 of each row (attributes, style); may be shorter than rows
+  int viewId = 1;
+  int rowLists = 2;              // row-list groups written (the third and later are empty)
+};
+
+struct Version2Spec {
+  int group = 100;
+  int kind = 100;
+  Fields settings;
+  std::string password;
+  int decimals = 2;
+  std::string head1 = "Company";
+  std::string head2 = "Year 2";
+  std::vector<OldTable> tables;
+  bool complement = false;  // the file group's payloads between 900 and 901
+  bool endRecord = true;
+};
+
+inline void WriteRows(oldfiles::Version2Writer& w, int level, const std::vector<Fields>& rows,
+                      const std::vector<Fields>& heads) {
+  w.Record(1102, level);
+  w.Record(1, level + 1);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    w.Record(1103, level + 1);
+    w.Record(1, level + 2, i < heads.size() ? heads[i] : Fields{});
+    w.Record(2, level + 2, rows[i]);
+  }
+}
+
+inline std::vector<uint8_t> Version2File(const Version2Spec& spec) {
+  oldfiles::Version2Writer w;
+  w.Record(1114, 0);
+  w.Record(1, 1, {{1, std::to_string(spec.group)}, {2, std::to_string(spec.kind)}});
+  w.Record(1113, 0);
+  w.Record(1, 1, spec.settings);
+  if (spec.complement) w.ComplementOn();
+  w.Record(1115, 1);
+  w.Record(4, 2, {{1, spec.password}});
+  w.Record(5, 2, {{1, std::to_string(spec.decimals)}});
+  w.Record(1111, 2);
+  w.Record(11, 3, {{1, spec.head1}, {2, spec.head2}});
+  for (const OldTable& table : spec.tables) {
+    w.Record(1108, 2);
+    w.Record(1, 3, {{1, std::to_string(table.id)}});
+    w.Record(1107, 3);
+    for (int list = 0; list < table.rowLists; ++list) {
+      if (list == 0) WriteRows(w, 4, table.memorized, {});
+      else if (list == 1) WriteRows(w, 4, table.rows, table.rowHeads);
+      else WriteRows(w, 4, {{{1, "passed over"}}}, {});
+    }
+    w.Record(1106, 4);
+    w.Record(1104, 5);
+    w.Record(1, 6, {{1, "Base"}, {2, std::to_string(table.viewId)}});
+    for (const OldColumn& column : table.columns) {
+      w.Record(1105, 6);
+      w.Record(1, 7, {{1, column.name}, {10, std::to_string(column.id)}, {12, "1"}});
+      w.Record(1110, 7);
+      w.Record(1, 8, {{3, std::to_string(column.type)}});
+    }
+  }
+  if (spec.complement) w.ComplementOff();
+  if (spec.endRecord) w.Record(9999, 0, {{1, "9999"}});
+  return w.bytes;
+}
+
+// The converters installed, the address-book and rate-history kinds too.
+class OldVersionTest : public convtest::ConversionTest {
+ protected:
+  OldVersionTest() {
+    InstallAddressBookKind();
+    InstallRateHistoryKind();
+    InstallOldVersionConverters();
+  }
+  ~OldVersionTest() override {
+    UninstallOldVersionConverters();
+    SetFileKindMaker(FileKindClass::kQulRubrica, m_previousBook);
+    SetFileKindMaker(FileKindClass::kStoricoCambi, m_previousRates);
+  }
+
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = files.dir.File(name);
+    savetest::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+    return path;
+  }
+  QulCartella* OpenBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    return files.Open(Write(name, bytes));
+  }
+
+  FileKindMaker m_previousBook = SetFileKindMaker(FileKindClass::kQulRubrica, nullptr);
+  FileKindMaker m_previousRates = SetFileKindMaker(FileKindClass::kStoricoCambi, nullptr);
+};
+
+}  // namespace oldtest
