@@ -112,6 +112,10 @@ class CaricaSalvaCartella {
   // own; null when no converter replaced it.
   void ReplaceDocument(std::unique_ptr<QulCartella> document);
   std::unique_ptr<QulCartella> TakeReplacement();
+  // A converter that already asked for the file's password marks it, so
+  // that the open does not ask a second time.
+  void SetPasswordChecked() { m_passwordChecked = true; }
+  bool IsPasswordChecked() const { return m_passwordChecked; }
   // Working storage of the converters of older versions.
   RigaList& GetScratchRows() { return m_scratchRows; }
   ContCampo& GetScratchFields(int index) { return m_scratchFields[index]; }
@@ -197,6 +201,7 @@ class CaricaSalvaCartella {
   bool m_digestChecked = false;
   int m_rowsRead = 0;
   std::unique_ptr<QulCartella> m_replacement;  // a converter's new document
+  bool m_passwordChecked = false;
 };
 
 // A converter of an older file version: reads the groups of the open record

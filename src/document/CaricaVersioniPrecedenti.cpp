@@ -294,7 +294,10 @@ bool OldGroups::ReadViews(TipoVisteList& views) {
       continue;
     }
     if (Level() == level && Key() == 1) {
-      views.SetCurrentViewId(Payload().GetFieldInt(1));
+      // The current view follows its view's new id.
+      int current = Payload().GetFieldInt(1);
+      if (current >= 2 && current <= 29) current += 10;
+      views.SetCurrentViewId(current);
       if (!m_v3) views.SetDisplayMode(Payload().GetFieldInt(2));
     }
     if (!Next()) return false;

@@ -235,7 +235,7 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
 
   file.Close();
   document->GetRecordFile().SetPath(fullPath);
-  if (checkPassword && !document->CheckPassword(password)) return nullptr;
+  if (checkPassword && !loader.IsPasswordChecked() && !document->CheckPassword(password)) return nullptr;
 
   if (IsFileWriteLocked(fullPath)) {
     document->SetReadOnly(true);

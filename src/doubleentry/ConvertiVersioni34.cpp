@@ -421,6 +421,10 @@ void ConvertFixedSecondCurrency(QulCartella& document, QulCartella& model) {
       document.RemoveUnitsWithId(TableIds::kExchangeRates);
       auto copy = std::make_unique<BDTabDati>(&document, TableIds::kExchangeRates);
       copy->Assign(*rates);
+      // The template's table may be one it does not save; here it holds
+      // the file's rates.
+      copy->SetSaved(true);
+      copy->SetShown(true);
       RigaList& store = settings->GetRows();
       const CStringW accounting(u"CONTADATIBASE");
       const CStringW currency(u"DIVISA");
@@ -588,7 +592,12 @@ void UpgradeVersion400Document(QulCartella& document, CaricaSalvaCartella& loade
     auto* table = static_cast<BDTabDati*>(unit.get());
     table->GetRows().RemoveFieldAllRows(3);
   }
-  if (!ReadVersion400Settings(document, loader)) ReportStepNotDone(StringIds::kStepOldSettings);
+  if (!ReadVersion400Settings(document, loader)) {
+    // No settings table: the file opens with the properties of its
+    // properties group and a new settings table, and the user is told.
+    ReportStepNotDone(StringIds::kStepOldSettings);
+    if (document.CreateSettingsTable()) document.SaveProperties();
+  }
   ContBase* kind = AccountingKind(document);
   if (kind != nullptr && kind->AsContCassa() != nullptr) {
     BDTabDati* first = document.GetTable(100);
@@ -619,7 +628,11 @@ bool ReadOldFile(CaricaSalvaCartella& loader, int version) {
   QulCartella* document = loader.GetDocument();
   if (document == nullptr || loader.GetRecordFile() == nullptr) return false;
   document->GetRecordFile().SetPath(loader.GetRecordFile()->GetPath());
-  const std::function<bool()> password = [document] { return document->CheckPassword(CStringW()); };
+  const std::function<bool()> password = [document, &loader] {
+    if (!document->CheckPassword(CStringW())) return false;
+    loader.SetPasswordChecked();
+    return true;
+  };
   return ReadOldFileGroup(loader, version, version == 400 ? std::function<bool()>() : password);
 }
 
@@ -691,6 +704,9 @@ bool ConvertVersion400(CaricaSalvaCartella& loader) {
     std::unique_ptr<QulCartella> rebuilt = CreateDocumentForType(params);
     if (rebuilt == nullptr) return false;
     rebuilt->CopySettingsFrom(document, false);
+    // The rebuilt file keeps the password of the old one (checked when the
+    // open finishes, and stored hashed).
+    rebuilt->GetProperties().PW = document->GetProperties().PW;
     rebuilt->InitNewFile();
     for (int id : {TableIds::kTransactions, TableIds::kVatCodes}) {
       BDTabDati* mine = rebuilt->GetTable(id);

@@ -121,3 +121,95 @@ class OldVersionTest : public convtest::ConversionTest {
 };
 
 }  // namespace oldtest
+
+namespace oldtest {
+
+// A 3.00 or 4.00 file: the file group with its properties and tables.
+struct OldGroupSpec {
+  int version = 300;
+  int group = 100;
+  int kind = 100;
+  Fields properties;                           // record 1 of the properties group
+  std::vector<std::pair<int, Fields>> records;  // further records of the properties group
+  std::vector<OldTable> tables;
+  bool endRecord = true;
+  bool closeFileGroup = true;  // false: the file ends inside a table group
+};
+
+inline void WriteOldRows(oldfiles::OldVersionWriter& w, int level, int version, int kind,
+                         const std::vector<Fields>& rows, const std::vector<Fields>& heads) {
+  w.Record(1102, level);
+  if (version == 400) {
+    w.Record(1, level + 1, {{2, std::to_string(rows.size())}, {3, std::to_string(kind)}});
+  } else {
+    w.Record(1, level + 1);
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    w.Record(1103, level + 1);
+    w.Record(1, level + 2, i < heads.size() ? heads[i] : Fields{});
+    w.Record(2, level + 2, rows[i]);
+  }
+}
+
+inline std::vector<uint8_t> OldGroupFile(const OldGroupSpec& spec) {
+  oldfiles::OldVersionWriter w(spec.version, spec.group, spec.kind);
+  w.Record(1102, 0);
+  w.Record(1, 1, {{1, spec.tables.empty() ? "0" : std::to_string(spec.tables[0].id)}});
+  w.Record(1103, 1);
+  w.Record(1, 2, spec.properties);
+  for (const auto& [key, fields] : spec.records) w.Record(key, 2, fields);
+  w.Record(1115, 1);
+  w.Record(1, 2, {{1, "reserved"}});
+  for (const OldTable& table : spec.tables) {
+    w.Record(1111, 1);
+    w.Record(1110, 2);
+    w.Record(1, 3, {{1, std::to_string(table.id)}, {2, "T" + std::to_string(table.id)}, {10, "1"}});
+    w.Record(1, 2);
+    for (int list = 0; list < table.rowLists; ++list) {
+      if (list == 0) WriteOldRows(w, 2, spec.version, 2, table.memorized, {});
+      else if (list == 1) WriteOldRows(w, 2, spec.version, 1, table.rows, table.rowHeads);
+      else WriteOldRows(w, 2, spec.version, 3, {{{1, "passed over"}}}, {});
+    }
+    w.Record(1106, 2);
+    w.Record(1, 3, {{1, std::to_string(table.viewId)}});
+    for (int viewId : {1, table.viewId}) {
+      w.Record(1104, 3);
+      w.Record(1, 4, {{1, "View"}, {2, std::to_string(viewId)}});
+      for (const OldColumn& column : table.columns) {
+        w.Record(1105, 4);
+        w.Record(1, 5, {{1, column.name}, {10, std::to_string(column.id)}, {12, "1"}});
+        w.Record(1110, 5);
+        w.Record(1, 6, {{3, std::to_string(column.type)}});
+      }
+      if (viewId == table.viewId) break;
+    }
+    if (!spec.closeFileGroup) return w.bytes;
+  }
+  if (spec.endRecord) w.Record(9999, 1);
+  return w.bytes;
+}
+
+// Answers the password box with a scripted text and records the questions.
+class PasswordDialogs : public UnattendedUserDialogs {
+ public:
+  PasswordDialogs() : m_swap(this) {}
+  bool PasswordBox(const CStringW&, const CStringW&, CStringW& password) override {
+    ++passwordAsked;
+    password = savetest::W(typed);
+    return !typed.empty();
+  }
+  int MessageBox(const CStringW& text, const CStringW& caption, unsigned flags) override {
+    asked.push_back(savetest::Utf8(text));
+    UnattendedUserDialogs::MessageBox(text, caption, flags);
+    return answer;
+  }
+  std::string typed;
+  int passwordAsked = 0;
+  int answer = IDNO;
+  std::vector<std::string> asked;
+
+ private:
+  ScopedInstall<IUserDialogs> m_swap;
+};
+
+}  // namespace oldtest
