@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/PasswordHash.h"
 #include "document/QulAction.h"
 #include "document/TipoFileParsecVer2.h"
 #include "foundation/TextStyleFlags.h"
@@ -193,6 +194,22 @@ TEST_F(Version2Test, DoubleEntryFileIsConvertedWithVatCodesFromItsRates) {
     if (files.messages.Text(i).find("File conversion from version: 2.02") != std::string::npos) announced = true;
   }
   EXPECT_TRUE(announced);
+}
+
+TEST_F(Version2Test, PasswordIsAskedOnceAndKeptHashed) {
+  oldtest::PasswordDialogs dialogs;
+  Version2Spec spec = DoubleEntryFile();
+  spec.password = "Geheim";
+  const std::vector<uint8_t> bytes = Version2File(spec);
+  EXPECT_EQ(OpenBytes("locked.ac2", bytes), nullptr);  // the password box cancelled
+  EXPECT_EQ(dialogs.passwordAsked, 1);
+  dialogs.typed = "geheim";
+  QulCartella* file = OpenBytes("locked.ac2", bytes);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(dialogs.passwordAsked, 2);
+  EXPECT_TRUE(password_hash::IsHashed(file->GetProperties().PW));
+  EXPECT_TRUE(file->GetProperties().MatchesPassword(W("GEHEIM")));
+  EXPECT_FALSE(file->GetProperties().MatchesPassword(W("")));
 }
 
 TEST_F(Version2Test, ConvertedFileSavesAndReopensIdentical) {

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "document/CaricaSalvaCartella.h"
+#include "document/CaricaVersioniPrecedenti.h"
 #include "document/PasswordHash.h"
+#include "document/TestataFile.h"
+#include "foundation/TipoFileParsec.h"
 #include "shell/StringIds.h"
 #include "test_old_versions_support.h"
 
@@ -41,7 +45,7 @@ OldGroupSpec DoubleEntry300() {
   spec.version = 300;
   spec.group = 100;
   spec.kind = 100;
-  spec.properties = {{10, "Rossi SA"}, {11, "2026"}, {20, "2"}, {21, "secret"},
+  spec.properties = {{10, "Rossi SA"}, {11, "2026"}, {20, "2"}, {21, "4711"},
                      {40, "10"}, {41, "20"}, {42, "600"}, {43, "400"}};
   spec.records = {{10, {{10, "20260101"}, {11, "20261231"}}},
                   {12, {{1, "margins"}}},
@@ -60,7 +64,7 @@ OldGroupSpec DoubleEntry300() {
 
 TEST_F(OldGroupsTest, Version300FileIsConvertedAndKeepsItsPassword) {
   oldtest::PasswordDialogs dialogs;
-  dialogs.typed = "secret";
+  dialogs.typed = "4711";
   QulCartella* file = OpenBytes("old300.ac2", OldGroupFile(DoubleEntry300()));
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(dialogs.passwordAsked, 1);
@@ -69,10 +73,10 @@ TEST_F(OldGroupsTest, Version300FileIsConvertedAndKeepsItsPassword) {
   EXPECT_TRUE(Announced("3.00"));
   EXPECT_EQ(Utf8(file->GetProperties().Intestazione1), "Rossi SA");
   EXPECT_EQ(Utf8(file->GetProperties().Intestazione2), "2026");
-  EXPECT_EQ(file->GetProperties().StileDefault, 0);  // not the password read as a number
+  EXPECT_EQ(file->GetProperties().StileDefault, 0);  // not the password 4711 read as a number
   // The password stays, hashed.
   EXPECT_TRUE(password_hash::IsHashed(file->GetProperties().PW));
-  EXPECT_TRUE(file->GetProperties().MatchesPassword(W("secret")));
+  EXPECT_TRUE(file->GetProperties().MatchesPassword(W("4711")));
   EXPECT_FALSE(file->GetProperties().MatchesPassword(W("")));
   EXPECT_EQ(Utf8(dbltest::Kind(*file).GetBaseData().DataInizio), "20260101");
   EXPECT_EQ(Utf8(dbltest::Kind(*file).GetBaseData().DataFine), "20261231");
@@ -108,9 +112,51 @@ TEST_F(OldGroupsTest, Version300FileIsConvertedAndKeepsItsPassword) {
   EXPECT_EQ(Utf8(margins), Utf8(expected));
 }
 
+TEST_F(OldGroupsTest, Version300PropertiesGroupIsReadAsStored) {
+  const std::string path = Write("old300.ac2", OldGroupFile(DoubleEntry300()));
+  TipoFileParsec file(W(path));
+  ASSERT_TRUE(file.Open(TipoFile::kModeRead, false));
+  TestataFile header;
+  ASSERT_TRUE(ReadDocumentHeader(file, header));
+  EXPECT_EQ(header.fileVersion, 300);
+  file.SetRecordVersion(header.fileVersion);
+  QulCartella document{DatiNuovaCartella(header.GetKind())};
+  CaricaSalvaCartella loader(&file, &document);
+  ASSERT_TRUE(file.ReadRecord());
+  int checks = 0;
+  ASSERT_TRUE(ReadOldFileGroup(loader, 300, [&checks] {
+    ++checks;
+    return true;
+  }));
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(Utf8(document.GetProperties().PW), "4711");
+  EXPECT_EQ(document.GetProperties().StileDefault, 0);  // the password field is no style
+  EXPECT_EQ(document.GetProperties().DecimaliImporto, 2);
+  EXPECT_EQ(Utf8(loader.GetScratchFields(0).GetField(10)), "20260101");
+  EXPECT_EQ(Utf8(loader.GetScratchFields(2).GetField(1)), "margins");
+  for (int slot = 0; slot < CaricaSalvaCartella::kScratchFieldCount; ++slot) {
+    EXPECT_NE(Utf8(loader.GetScratchFields(slot).GetField(1)), "not kept") << slot;
+  }
+  EXPECT_EQ(Utf8(loader.GetScratchRows().GetValueText(W("MAINWINDOW"), W("PLACEMENT"), W("PosRight"))), "600");
+  // Three row lists: the memorized texts, the rows, one passed over.
+  const BDTabDati* transactions = document.GetTable(103);
+  ASSERT_NE(transactions, nullptr);
+  EXPECT_EQ(transactions->GetRowCount(), 1);
+  EXPECT_EQ(transactions->GetMemorizedTexts().GetCount(), 0);
+  // Column 130 is 514 once read, 12 stays 12 until renumbered; view 5 is 15.
+  EXPECT_TRUE(document.GetTable(100)->GetColumns().HasColumn(514));
+  EXPECT_NE(transactions->GetViews().FindView(15), nullptr);
+  EXPECT_NE(transactions->GetViews().FindView(1), nullptr);
+  ASSERT_TRUE(RenumberOldColumns(document, &loader));
+  EXPECT_TRUE(document.GetTable(100)->GetColumns().HasColumn(4098));
+  EXPECT_TRUE(document.GetTable(100)->GetColumns().HasColumn(1012));
+  EXPECT_TRUE(transactions->GetColumns().HasColumn(1360));
+  EXPECT_EQ(Utf8(transactions->GetRows().GetAt(0)->GetField(1360)), "x");
+}
+
 TEST_F(OldGroupsTest, ConvertedFileAsksBeforeSavingAndNeedsTheSamePassword) {
   oldtest::PasswordDialogs dialogs;
-  dialogs.typed = "secret";
+  dialogs.typed = "4711";
   const std::string path = Write("old300.ac2", OldGroupFile(DoubleEntry300()));
   const std::string original = savetest::ReadBytes(path);
   QulCartella* file = files.Open(path);
@@ -127,7 +173,7 @@ TEST_F(OldGroupsTest, ConvertedFileAsksBeforeSavingAndNeedsTheSamePassword) {
 
   dialogs.typed = "wrong";
   EXPECT_EQ(files.Open(path), nullptr);
-  dialogs.typed = "SECRET";  // passwords compare in upper case
+  dialogs.typed = "4711";
   QulCartella* again = files.Open(path);
   ASSERT_NE(again, nullptr);
   EXPECT_FALSE(again->IsModified());

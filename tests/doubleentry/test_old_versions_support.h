@@ -3,6 +3,7 @@
 // writers of tests/common/OldVersionFiles.h from the formats of those
 // versions, and the converters installed while a test runs.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -107,9 +108,18 @@ class OldVersionTest : public convtest::ConversionTest {
     SetFileKindMaker(FileKindClass::kStoricoCambi, m_previousRates);
   }
 
+  // With QUILLO_KEEP_OLD_FILES naming a folder, every file written is also
+  // kept there under a name of its own (how the fuzz seeds were made).
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = files.dir.File(name);
     savetest::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+    if (const char* keep = ::getenv("QUILLO_KEEP_OLD_FILES"); keep != nullptr && *keep != 0) {
+      static int kept = 0;
+      const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      savetest::WriteBytes(std::string(keep) + "/" + (test != nullptr ? test->name() : "file") + "-" +
+                               std::to_string(++kept) + "-" + name,
+                           std::string(bytes.begin(), bytes.end()));
+    }
     return path;
   }
   QulCartella* OpenBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
