@@ -2,6 +2,7 @@
 
 #include "document/CaricaVersioniPrecedenti.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "document/BDTabDati.h"
@@ -9,6 +10,7 @@
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
 #include "document/DefTabStampa.h"
+#include "document/LetturaRecordVecchi.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "document/TipoFileParsecVer2.h"
@@ -32,7 +34,6 @@ constexpr int kColumnGroup = 1105;
 constexpr int kDataTypeGroup = 1110;
 constexpr int kPageSetupGroup = 1111;
 constexpr int kEndRecord = 9999;
-constexpr int kMaxColumnId = 8191;
 constexpr int kRowsKind = 1;
 constexpr int kMemorizedKind = 2;
 
@@ -59,10 +60,20 @@ class OldGroups {
     level = Level() > groupLevel ? Level() : -1;
     return true;
   }
-  bool SkipGroup() {
+  // Reads the members of the group whose record is current: nested(key)
+  // reads a group of the members' level that it knows and answers 1 (-1 when
+  // that read failed, 0 for any other record, which record gets).
+  bool ReadGroup(const std::function<int(int key)>& nested,
+                 const std::function<bool(int key, const ContCampo& payload)>& record) {
     int level = 0;
     if (!Enter(level)) return false;
     while (level >= 0 && Level() >= level) {
+      if (Level() == level) {
+        const int read = nested ? nested(Key()) : 0;
+        if (read < 0) return false;
+        if (read > 0) continue;
+        if (record && !record(Key(), Payload())) return false;
+      }
       if (!Next()) return false;
     }
     return true;
@@ -75,7 +86,6 @@ class OldGroups {
   bool ReadViews(TipoVisteList& views);
   bool ReadView(ColonnaList& view);
   bool ReadColumn(Colonna& column);
-  bool ReadDataType(TipoDato& type);
   bool ReadPageSetup(DefTabStampa& setup);
 
   CaricaSalvaCartella& m_loader;
@@ -104,7 +114,7 @@ bool OldGroups::ReadFile(const std::function<bool()>& checkPassword) {
         if (!ReadProperties(checkPassword)) return false;
         continue;
       case kReservedGroup:
-        if (!SkipGroup()) return false;
+        if (!ReadGroup(nullptr, nullptr)) return false;
         continue;
       case kTableGroup: {
         auto table = std::make_unique<BDTabDati>(&m_document, 0);
@@ -122,109 +132,93 @@ bool OldGroups::ReadFile(const std::function<bool()>& checkPassword) {
 }
 
 bool OldGroups::ReadProperties(const std::function<bool()>& checkPassword) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  while (level >= 0 && Level() >= level) {
-    if (Level() == level) {
-      const int key = Key();
-      const ContCampo& payload = Payload();
-      if (key == 1) {
-        DatiCartella& properties = m_document.GetProperties();
-        properties.Intestazione1 = payload.GetField(10);
-        properties.Intestazione2 = payload.GetField(11);
-        properties.DecimaliImporto = payload.GetFieldInt(20);
-        properties.PW = payload.GetField(21);
-        // What 3.00 kept as its report style is not known: the default
-        // style. (Its field 21 is the password, not a style.)
-        properties.StileDefault = m_v3 ? 0 : payload.GetFieldInt(25);
-        if (m_v3) {
-          static const char16_t* const kPlacementKeys[] = {u"PosLeft", u"PosTop", u"PosRight", u"PosBottom",
-                                                           u"IsMaximized"};
-          for (int i = 0; i < 5; ++i) {
-            m_loader.GetScratchRows().SetValue(payload.GetField(40 + i), CStringW(u"MAINWINDOW"),
-                                               CStringW(u"PLACEMENT"), CStringW(kPlacementKeys[i]));
-          }
-          if (checkPassword && !checkPassword()) return false;
-        }
-      } else if (key >= 10 && key <= 19) {
-        m_loader.GetScratchFields(key - 10) = payload;
-      }
+  return ReadGroup(nullptr, [&](int key, const ContCampo& payload) {
+    if (key >= 10 && key <= 19) {
+      m_loader.GetScratchFields(key - 10) = payload;  // the kept records
+      return true;
     }
-    if (!Next()) return false;
-  }
-  return true;
+    if (key != 1) return true;
+    DatiCartella& properties = m_document.GetProperties();
+    properties.Intestazione1 = payload.GetField(10);
+    properties.Intestazione2 = payload.GetField(11);
+    properties.DecimaliImporto = payload.GetFieldInt(20);
+    properties.PW = payload.GetField(21);
+    // What 3.00 kept as its report style is not known: the default style.
+    // (Its field 21 is the password, not a style.)
+    properties.StileDefault = m_v3 ? 0 : payload.GetFieldInt(25);
+    if (!m_v3) return true;
+    static const char16_t* const kPlacementKeys[] = {u"PosLeft", u"PosTop", u"PosRight", u"PosBottom",
+                                                     u"IsMaximized"};
+    for (int i = 0; i < 5; ++i) {
+      m_loader.GetScratchRows().SetValue(payload.GetField(40 + i), CStringW(u"MAINWINDOW"), CStringW(u"PLACEMENT"),
+                                         CStringW(kPlacementKeys[i]));
+    }
+    return !checkPassword || checkPassword();
+  });
 }
 
 bool OldGroups::ReadTable(BDTabDati& table) {
-  int level = 0;
-  if (!Enter(level)) return false;
   int listsRead = 0;
-  while (level >= 0 && Level() >= level) {
-    if (Level() == level) {
-      switch (Key()) {
-        case kUnitGroup:
-          if (!ReadUnitRecord(table)) return false;
-          continue;
-        case kRowListGroup:
-          if (!ReadRowList(table, listsRead)) return false;
-          continue;
-        case kViewsGroup:
-          table.GetViews().RemoveAllViews();
-          if (!ReadViews(table.GetViews())) return false;
-          continue;
-        case 1:
-          table.SetKeyColumn(Payload().GetFieldInt(1));
-          table.SetProtected(Flag(Payload(), 2));
-          break;
-        default:
-          break;
-      }
-    }
-    if (!Next()) return false;
-  }
-  table.RebuildKeyIndexes(true);
-  return true;
+  const bool read = ReadGroup(
+      [&](int key) {
+        switch (key) {
+          case kUnitGroup:
+            return ReadUnitRecord(table) ? 1 : -1;
+          case kRowListGroup:
+            return ReadRowList(table, listsRead) ? 1 : -1;
+          case kViewsGroup:
+            table.GetViews().RemoveAllViews();
+            return ReadViews(table.GetViews()) ? 1 : -1;
+          default:
+            return 0;
+        }
+      },
+      [&](int key, const ContCampo& payload) {
+        if (key == 1) {
+          table.SetKeyColumn(payload.GetFieldInt(1));
+          table.SetProtected(Flag(payload, 2));
+        }
+        return true;
+      });
+  if (read) table.RebuildKeyIndexes(true);
+  return read;
 }
 
 bool OldGroups::ReadUnitRecord(BDTabDati& table) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  while (level >= 0 && Level() >= level) {
-    if (Level() == level && Key() == 1) {
-      const ContCampo& payload = Payload();
-      table.SetId(payload.GetFieldInt(1));
-      table.SetName(payload.GetField(2));
-      if (!m_v3) table.SetXmlName(payload.GetField(3));
-      table.SetSaved(Flag(payload, 10));
-      table.SetShown(Flag(payload, 10));
-      table.SetKindFlag(Flag(payload, 11));
-      table.SetStructureGroupId(payload.GetFieldInt(21));
-      table.SetSourceTableId(payload.GetFieldInt(22));
-      table.SetMemorizedSourceId(payload.GetFieldInt(23));
-      table.SetDisplayGroup(payload.GetFieldInt(24));
-    }
-    if (!Next()) return false;
-  }
-  return true;
+  return ReadGroup(nullptr, [&](int key, const ContCampo& payload) {
+    if (key != 1) return true;
+    table.SetId(payload.GetFieldInt(1));
+    table.SetName(payload.GetField(2));
+    if (!m_v3) table.SetXmlName(payload.GetField(3));
+    table.SetSaved(Flag(payload, 10));
+    table.SetShown(Flag(payload, 10));
+    table.SetKindFlag(Flag(payload, 11));
+    table.SetStructureGroupId(payload.GetFieldInt(21));
+    table.SetSourceTableId(payload.GetFieldInt(22));
+    table.SetMemorizedSourceId(payload.GetFieldInt(23));
+    table.SetDisplayGroup(payload.GetFieldInt(24));
+    return true;
+  });
 }
 
 bool OldGroups::ReadRowList(BDTabDati& table, int& listsRead) {
   RigaList list;
-  int level = 0;
-  if (!Enter(level)) return false;
-  while (level >= 0 && Level() >= level) {
-    if (Level() == level && Key() == kRowGroup) {
-      auto row = std::make_unique<Riga>();
-      if (!ReadRow(*row)) return false;
-      list.AppendOwnedRow(std::move(row));
-      continue;
-    }
-    if (Level() == level && Key() == 1 && !m_v3) {
-      list.SetRowIdCounter(Payload().GetFieldInt(2));
-      list.SetListKind(Payload().GetFieldInt(3));
-    }
-    if (!Next()) return false;
-  }
+  const bool read = ReadGroup(
+      [&](int key) {
+        if (key != kRowGroup) return 0;
+        auto row = std::make_unique<Riga>();
+        if (!ReadRow(*row)) return -1;
+        list.AppendOwnedRow(std::move(row));
+        return 1;
+      },
+      [&](int key, const ContCampo& payload) {
+        if (key == 1 && !m_v3) {
+          list.SetRowIdCounter(payload.GetFieldInt(2));
+          list.SetListKind(payload.GetFieldInt(3));
+        }
+        return true;
+      });
+  if (!read) return false;
   RigaList* target = nullptr;
   if (m_v3) {
     target = listsRead == 0 ? &table.GetMemorizedTexts() : listsRead == 1 ? &table.GetRows() : nullptr;
@@ -236,10 +230,9 @@ bool OldGroups::ReadRowList(BDTabDati& table, int& listsRead) {
   ++listsRead;
   if (target != nullptr) {
     const int32_t kind = target->GetListKind();
+    // The counter stays above every row id read.
     int32_t counter = list.GetRowIdCounter();
-    for (const auto& row : list) {
-      if (row->rowId > counter) counter = row->rowId;
-    }
+    for (const auto& row : list) counter = std::max(counter, row->rowId);
     list.SetRowIdCounter(counter);
     target->Assign(list);
     target->SetListKind(kind);
@@ -248,181 +241,90 @@ bool OldGroups::ReadRowList(BDTabDati& table, int& listsRead) {
 }
 
 bool OldGroups::ReadRow(Riga& row) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  while (level >= 0 && Level() >= level) {
-    if (Level() == level) {
-      const ContCampo& payload = Payload();
-      switch (Key()) {
-        case 1: {
-          row.attribute1 = payload.GetFieldInt(1);
-          row.attribute2 = payload.GetFieldInt(2);
-          int protection = payload.GetFieldInt(3);
-          if (m_v3 && protection == Riga::kLocked) protection = Riga::kNotProtected;
-          if (protection < Riga::kNotProtected || protection > Riga::kLocked) protection = Riga::kNotProtected;
-          row.protection = protection;
-          row.newPage = Flag(payload, 4);
-          row.textStyle = m_v3 ? LettoreVersione2::StyleFromOldCode(payload.GetFieldInt(5)) : payload.GetFieldInt(5);
-          row.rowId = payload.GetFieldInt(6);
-          row.SetMessageLevel(payload.GetFieldInt(7));
-          if (!m_v3) row.attribute3 = payload.GetFieldInt(8);
-          break;
-        }
-        case 2:
-          row.values = payload;
-          break;
-        case 3:
-          row.enteredTexts = payload;
-          break;
-        default:
-          break;
-      }
+  return ReadGroup(nullptr, [&](int key, const ContCampo& payload) {
+    if (key == 1) {
+      row.attribute1 = payload.GetFieldInt(1);
+      row.attribute2 = payload.GetFieldInt(2);
+      int protection = payload.GetFieldInt(3);
+      if (m_v3 && protection == Riga::kLocked) protection = Riga::kNotProtected;
+      if (protection < Riga::kNotProtected || protection > Riga::kLocked) protection = Riga::kNotProtected;
+      row.protection = protection;
+      row.newPage = Flag(payload, 4);
+      row.textStyle = m_v3 ? LettoreVersione2::StyleFromOldCode(payload.GetFieldInt(5)) : payload.GetFieldInt(5);
+      row.rowId = payload.GetFieldInt(6);
+      row.SetMessageLevel(payload.GetFieldInt(7));
+      if (!m_v3) row.attribute3 = payload.GetFieldInt(8);
+    } else if (key == 2) {
+      row.values = payload;
+    } else if (key == 3) {
+      row.enteredTexts = payload;
     }
-    if (!Next()) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool OldGroups::ReadViews(TipoVisteList& views) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  while (level >= 0 && Level() >= level) {
-    if (Level() == level && Key() == kViewGroup) {
-      ColonnaList view;
-      if (!ReadView(view)) return false;
-      views.SetView(view);
-      continue;
-    }
-    if (Level() == level && Key() == 1) {
-      // The current view follows its view's new id.
-      int current = Payload().GetFieldInt(1);
-      if (current >= 2 && current <= 29) current += 10;
-      views.SetCurrentViewId(current);
-      if (!m_v3) views.SetDisplayMode(Payload().GetFieldInt(2));
-    }
-    if (!Next()) return false;
-  }
-  return true;
+  return ReadGroup(
+      [&](int key) {
+        if (key != kViewGroup) return 0;
+        ColonnaList view;
+        if (!ReadView(view)) return -1;
+        views.SetView(view);
+        return 1;
+      },
+      [&](int key, const ContCampo& payload) {
+        if (key == 1) {
+          // The current view follows its view's new id.
+          views.SetCurrentViewId(old_records::MoveViewId(payload.GetFieldInt(1)));
+          if (!m_v3) views.SetDisplayMode(payload.GetFieldInt(2));
+        }
+        return true;
+      });
 }
 
 bool OldGroups::ReadView(ColonnaList& view) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  while (level >= 0 && Level() >= level) {
-    if (Level() == level && Key() == kColumnGroup) {
-      Colonna column;
-      if (!ReadColumn(column)) return false;
-      view.AddColumn(column);  // a repeated id is left out
-      continue;
-    }
-    if (Level() == level && Key() == kPageSetupGroup) {
-      if (!ReadPageSetup(view.GetPageSetup())) return false;
-      continue;
-    }
-    if (Level() == level && Key() == 1) {
-      view.SetNameAsIs(Payload().GetField(1));
-      int id = Payload().GetFieldInt(2);
-      if (id >= 2 && id <= 29) id += 10;
-      view.SetViewId(id);
-      if (!m_v3) view.SetShown(Payload().GetFieldInt(3) == 0);
-    }
-    if (!Next()) return false;
-  }
-  return true;
+  return ReadGroup(
+      [&](int key) {
+        if (key == kColumnGroup) {
+          Colonna column;
+          if (!ReadColumn(column)) return -1;
+          view.AddColumn(column);  // a repeated id is left out
+          return 1;
+        }
+        if (key == kPageSetupGroup) return ReadPageSetup(view.GetPageSetup()) ? 1 : -1;
+        return 0;
+      },
+      [&](int key, const ContCampo& payload) {
+        if (key == 1) {
+          view.SetNameAsIs(payload.GetField(1));
+          view.SetViewId(old_records::MoveViewId(payload.GetFieldInt(2)));
+          if (!m_v3) view.SetShown(payload.GetFieldInt(3) == 0);
+        }
+        return true;
+      });
 }
 
 bool OldGroups::ReadColumn(Colonna& column) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  while (level >= 0 && Level() >= level) {
-    if (Level() == level && Key() == kDataTypeGroup) {
-      if (!ReadDataType(column.GetTipoDato())) return false;
-      continue;
-    }
-    if (Level() == level && Key() == 1) {
-      const ContCampo& payload = Payload();
-      column.SetNameAsIs(payload.GetField(1));
-      column.SetHeader1(payload.GetField(2));
-      column.SetDescription(payload.GetField(3));
-      column.SetFormat(payload.GetField(4));
-      column.SetAlignment(payload.GetFieldInt(5));
-      column.SetSystem(Flag(payload, 6));
-      column.SetSystemProtected(Flag(payload, 7));
-      column.SetWidthPx(payload.GetFieldInt(8));
-      column.SetWidth(payload.GetFieldInt(9));
-      int id = payload.GetFieldInt(10);
-      if (m_v3 && id > 127) id += 384;
-      if (id < 0 || id > kMaxColumnId) return false;
-      column.SetColumnId(id);
-      column.SetProtected(Flag(payload, 11));
-      column.SetVisible(Flag(payload, 12));
-      column.SetWrapText(Flag(payload, 13));
-      column.SetStyle(payload.GetFieldInt(14));
-      column.SetHeader2(payload.GetField(15));
-      if (!m_v3) column.SetIdAsIs(payload.GetField(16));
-    }
-    if (!Next()) return false;
-  }
-  return true;
-}
-
-bool OldGroups::ReadDataType(TipoDato& type) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  while (level >= 0 && Level() >= level) {
-    if (Level() == level && Key() == 1) {
-      const ContCampo& payload = Payload();
-      type.SetMinValue(payload.GetField(1));
-      type.SetMaxValue(payload.GetField(2));
-      type.SetType(payload.GetFieldInt(3));
-      type.SetMaxLength(payload.GetFieldInt(4));
-      type.SetMinLength(payload.GetFieldInt(5));
-      type.SetDecimals(payload.GetFieldInt(6));
-      type.SetUpperCase(Flag(payload, 7));
-    }
-    if (!Next()) return false;
-  }
-  return true;
+  return ReadGroup(
+      [&](int key) {
+        if (key != kDataTypeGroup) return 0;
+        return ReadGroup(nullptr, [&column](int typeKey, const ContCampo& payload) {
+                 if (typeKey == 1) old_records::ReadDataTypeRecord(payload, column.GetTipoDato());
+                 return true;
+               })
+                   ? 1
+                   : -1;
+      },
+      [&](int key, const ContCampo& payload) {
+        return key != 1 || old_records::ReadColumnRecord(payload, column, m_v3, !m_v3);
+      });
 }
 
 bool OldGroups::ReadPageSetup(DefTabStampa& setup) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  while (level >= 0 && Level() >= level) {
-    if (Level() == level) {
-      const ContCampo& payload = Payload();
-      switch (Key()) {
-        case 1:
-          for (int i = 0; i < 3; ++i) setup.SetLeadingValue(i, payload.GetFieldInt(i + 1));
-          setup.SetLandscape(Flag(payload, 4));
-          setup.SetValueAfterZoom(payload.GetFieldInt(5));
-          setup.SetZoom(payload.GetFieldInt(6));
-          break;
-        case 2:
-          for (int i = 0; i < DefTabStampa::kMarginCount; ++i) setup.SetMargin(i, payload.GetFieldInt(i + 1));
-          break;
-        case 3:
-          for (int i = 0; i < 9 && i < DefTabStampa::kFlagCount; ++i) setup.SetFlag(i, Flag(payload, i + 1));
-          break;
-        case 10:
-          setup.SetHeaderLeft(payload.GetField(1));
-          setup.SetHeaderRight(payload.GetField(2));
-          break;
-        case 11:
-          setup.SetAutotext1(payload.GetField(1));
-          setup.SetAutotext2(payload.GetField(2));
-          break;
-        case 12:
-          setup.SetTitle(payload.GetField(1));
-          setup.SetTitle2(payload.GetField(2));
-          break;
-        default:
-          break;
-      }
-    }
-    if (!Next()) return false;
-  }
-  return true;
+  return ReadGroup(nullptr, [&setup](int key, const ContCampo& payload) {
+    old_records::ReadPageSetupRecord(key, payload, setup, true);
+    return true;
+  });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
 #include "document/DefTabStampa.h"
+#include "document/LetturaRecordVecchi.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "document/TipoVisteList.h"
@@ -105,11 +106,17 @@ bool LettoreVersione2::Enter(int& level) {
   return true;
 }
 
-bool LettoreVersione2::SkipGroup() {
+bool LettoreVersione2::ReadGroup(const std::function<int(int key)>& nested,
+                                 const std::function<void(int key, const ContCampo& payload)>& record) {
   int level = 0;
   if (!Enter(level)) return false;
-  if (level < 0) return true;
-  while (Level() >= level) {
+  while (level >= 0 && Level() >= level) {
+    if (Level() == level) {
+      const int read = nested ? nested(Key()) : 0;
+      if (read < 0) return false;
+      if (read > 0) continue;
+      if (record) record(Key(), Payload());
+    }
     if (!Next()) return false;
   }
   return true;
@@ -117,18 +124,14 @@ bool LettoreVersione2::SkipGroup() {
 
 bool LettoreVersione2::ReadKind(DatiFileVersione2& data) {
   if (!Next() || Key() != kKindGroup || Level() != 0) return false;
-  int level = 0;
-  if (!Enter(level)) return false;
   bool found = false;
-  if (level >= 0) {
-    while (Level() >= level) {
-      if (Level() == level && Key() == 1) {
-        data.oldGroup = Payload().GetFieldInt(1);
-        data.oldKind = Payload().GetFieldInt(2);
+  if (!ReadGroup(nullptr, [&](int key, const ContCampo& payload) {
+        if (key != 1) return;
+        data.oldGroup = payload.GetFieldInt(1);
+        data.oldKind = payload.GetFieldInt(2);
         found = true;
-      }
-      if (!Next()) return false;
-    }
+      })) {
+    return false;
   }
   return found;
 }
@@ -148,63 +151,53 @@ bool LettoreVersione2::ReadContents(QulCartella& document, DatiFileVersione2& da
 
 bool LettoreVersione2::ReadSettingsGroup(QulCartella& document, DatiFileVersione2& data,
                                          const std::function<bool(const CStringW&)>& password) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  if (level < 0) return true;
-  while (Level() >= level) {
-    if (Level() == level && Key() == kFileGroup) {
-      if (!ReadFileGroup(document, data, password)) return false;
-      continue;
-    }
-    if (Level() == level && Key() == 1) data.oldSettings = Payload();
-    if (!Next()) return false;
-  }
-  return true;
+  return ReadGroup(
+      [&](int key) {
+        if (key != kFileGroup) return 0;
+        return ReadFileGroup(document, data, password) ? 1 : -1;
+      },
+      [&](int key, const ContCampo& payload) {
+        if (key == 1) data.oldSettings = payload;
+      });
 }
 
 bool LettoreVersione2::ReadFileGroup(QulCartella& document, DatiFileVersione2& data,
                                      const std::function<bool(const CStringW&)>& password) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  if (level < 0) return true;
-  while (Level() >= level) {
-    if (Level() == level) {
-      if (Key() == kTableGroup) {
-        if (!ReadTable(document, data)) return false;
-        continue;
-      }
-      if (Key() == kPageSetupGroup) {
-        DefTabStampa setup;
-        if (!ReadPageSetup(setup, &data)) return false;
-        continue;
-      }
-      if (Key() == 4) {
-        data.password = Payload().GetField(1);
-        if (password && !password(data.password)) return false;
-      } else if (Key() == 5) {
-        data.decimals = Payload().GetFieldInt(1);
-      }
-    }
-    if (!Next()) return false;
-  }
-  return true;
+  bool refused = false;
+  const bool read = ReadGroup(
+      [&](int key) {
+        if (refused) return -1;
+        if (key == kTableGroup) return ReadTable(document, data) ? 1 : -1;
+        if (key == kPageSetupGroup) {
+          DefTabStampa setup;
+          return ReadPageSetup(setup, &data) ? 1 : -1;
+        }
+        return 0;
+      },
+      [&](int key, const ContCampo& payload) {
+        if (key == 4) {
+          data.password = payload.GetField(1);
+          if (password && !password(data.password)) refused = true;
+        } else if (key == 5) {
+          data.decimals = payload.GetFieldInt(1);
+        }
+      });
+  return read && !refused;
 }
 
 bool LettoreVersione2::ReadTable(QulCartella& document, DatiFileVersione2& data) {
   auto table = std::make_unique<BDTabDati>(&document, 0);
-  int level = 0;
-  if (!Enter(level)) return false;
   bool hasContents = false;
-  if (level >= 0) {
-    while (Level() >= level) {
-      if (Level() == level && Key() == kContentsGroup) {
-        if (!ReadContentsGroup(*table)) return false;
-        hasContents = true;
-        continue;
-      }
-      if (Level() == level && Key() == 1) table->SetId(Payload().GetFieldInt(1));
-      if (!Next()) return false;
-    }
+  if (!ReadGroup(
+          [&](int key) {
+            if (key != kContentsGroup) return 0;
+            hasContents = true;
+            return ReadContentsGroup(*table) ? 1 : -1;
+          },
+          [&](int key, const ContCampo& payload) {
+            if (key == 1) table->SetId(payload.GetFieldInt(1));
+          })) {
+    return false;
   }
   const int id = table->GetId();
   // A table without an id or contents, or a second one with the same id,
@@ -219,198 +212,107 @@ bool LettoreVersione2::ReadTable(QulCartella& document, DatiFileVersione2& data)
 }
 
 bool LettoreVersione2::ReadContentsGroup(BDTabDati& table) {
-  int level = 0;
-  if (!Enter(level)) return false;
   int rowLists = 0;
-  if (level >= 0) {
-    while (Level() >= level) {
-      if (Level() == level && Key() == kRowListGroup) {
-        RigaList* list = rowLists == 0   ? &table.GetMemorizedTexts()
-                         : rowLists == 1 ? &table.GetRows()
-                                         : nullptr;
-        ++rowLists;
-        if (!ReadRowList(list)) return false;
-        continue;
-      }
-      if (Level() == level && Key() == kViewsGroup) {
-        table.GetViews().RemoveAllViews();
-        if (!ReadViews(table.GetViews())) return false;
-        continue;
-      }
-      if (!Next()) return false;
-    }
-  }
-  return rowLists != 1;  // memorized texts without rows: a damaged table
+  const bool read = ReadGroup(
+      [&](int key) {
+        if (key == kRowListGroup) {
+          RigaList* list = rowLists == 0   ? &table.GetMemorizedTexts()
+                           : rowLists == 1 ? &table.GetRows()
+                                           : nullptr;
+          ++rowLists;
+          return ReadRowList(list) ? 1 : -1;
+        }
+        if (key == kViewsGroup) {
+          table.GetViews().RemoveAllViews();
+          return ReadViews(table.GetViews()) ? 1 : -1;
+        }
+        return 0;
+      },
+      nullptr);
+  return read && rowLists != 1;  // memorized texts without rows: a damaged table
 }
 
 bool LettoreVersione2::ReadRowList(RigaList* list) {
   if (list != nullptr) list->RemoveAll();
-  int level = 0;
-  if (!Enter(level)) return false;
-  if (level < 0) return true;
-  while (Level() >= level) {
-    if (Level() != level || Key() != kRowGroup) {
-      if (!Next()) return false;
-      continue;
-    }
-    Riga row;
-    int rowLevel = 0;
-    if (!Enter(rowLevel)) return false;
-    if (rowLevel >= 0) {
-      while (Level() >= rowLevel) {
-        if (Level() == rowLevel && Key() == 1) {
-          const ContCampo& head = Payload();
-          row.attribute1 = head.GetFieldInt(1);
-          row.attribute2 = head.GetFieldInt(2);
-          const int protection = head.GetFieldInt(3);
-          row.protection = protection == Riga::kProtected ? Riga::kProtected : Riga::kNotProtected;
-          row.newPage = Flag(head, 4);
-          row.textStyle = StyleFromOldCode(head.GetFieldInt(5));
-        } else if (Level() == rowLevel && Key() == 2) {
-          row.values = Payload();
-        }
-        if (!Next()) return false;
-      }
-    }
-    if (list != nullptr) list->AppendRow(row, true);
-  }
-  return true;
+  return ReadGroup(
+      [&](int key) {
+        if (key != kRowGroup) return 0;
+        Riga row;
+        const bool read = ReadGroup(nullptr, [&row](int rowKey, const ContCampo& payload) {
+          if (rowKey == 1) {
+            row.attribute1 = payload.GetFieldInt(1);
+            row.attribute2 = payload.GetFieldInt(2);
+            // A locked row (2) comes unprotected.
+            row.protection = payload.GetFieldInt(3) == Riga::kProtected ? Riga::kProtected : Riga::kNotProtected;
+            row.newPage = Flag(payload, 4);
+            row.textStyle = StyleFromOldCode(payload.GetFieldInt(5));
+          } else if (rowKey == 2) {
+            row.values = payload;
+          }
+        });
+        if (!read) return -1;
+        if (list != nullptr) list->AppendRow(row, true);
+        return 1;
+      },
+      nullptr);
 }
 
 bool LettoreVersione2::ReadViews(TipoVisteList& views) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  if (level < 0) return true;
-  while (Level() >= level) {
-    if (Level() == level && Key() == kViewGroup) {
-      ColonnaList view;
-      if (!ReadView(view)) return false;
-      views.SetView(view);
-      continue;
-    }
-    if (!Next()) return false;
-  }
-  return true;
+  return ReadGroup(
+      [&](int key) {
+        if (key != kViewGroup) return 0;
+        ColonnaList view;
+        if (!ReadView(view)) return -1;
+        views.SetView(view);
+        return 1;
+      },
+      nullptr);
 }
 
 bool LettoreVersione2::ReadView(ColonnaList& view) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  if (level < 0) return true;
-  while (Level() >= level) {
-    if (Level() == level && Key() == kColumnGroup) {
-      Colonna column;
-      if (!ReadColumn(column)) return false;
-      view.AddColumn(column);  // a repeated id is left out
-      continue;
-    }
-    if (Level() == level && Key() == kPageSetupGroup) {
-      if (!ReadPageSetup(view.GetPageSetup(), nullptr)) return false;
-      continue;
-    }
-    if (Level() == level && Key() == 1) {
-      view.SetNameAsIs(Payload().GetField(1));
-      int id = Payload().GetFieldInt(2);
-      if (id >= 2 && id <= 29) id += 10;
-      view.SetViewId(id);
-    }
-    if (!Next()) return false;
-  }
-  return true;
+  return ReadGroup(
+      [&](int key) {
+        if (key == kColumnGroup) {
+          Colonna column;
+          if (!ReadColumn(column)) return -1;
+          view.AddColumn(column);  // a repeated id is left out
+          return 1;
+        }
+        if (key == kPageSetupGroup) return ReadPageSetup(view.GetPageSetup(), nullptr) ? 1 : -1;
+        return 0;
+      },
+      [&](int key, const ContCampo& payload) {
+        if (key != 1) return;
+        view.SetNameAsIs(payload.GetField(1));
+        view.SetViewId(old_records::MoveViewId(payload.GetFieldInt(2)));
+      });
 }
 
 bool LettoreVersione2::ReadColumn(Colonna& column) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  if (level < 0) return true;
-  while (Level() >= level) {
-    if (Level() == level && Key() == kDataTypeGroup) {
-      if (!ReadDataType(column.GetTipoDato())) return false;
-      continue;
-    }
-    if (Level() == level && Key() == 1) {
-      const ContCampo& payload = Payload();
-      column.SetNameAsIs(payload.GetField(1));
-      column.SetHeader1(payload.GetField(2));
-      column.SetDescription(payload.GetField(3));
-      column.SetFormat(payload.GetField(4));
-      column.SetAlignment(payload.GetFieldInt(5));
-      column.SetSystem(Flag(payload, 6));
-      column.SetSystemProtected(Flag(payload, 7));
-      column.SetWidthPx(payload.GetFieldInt(8));
-      column.SetWidth(payload.GetFieldInt(9));
-      int id = payload.GetFieldInt(10);
-      if (id > 127) id += 384;
-      if (id < 0 || id > kMaxColumnId) return false;
-      column.SetColumnId(id);
-      column.SetProtected(Flag(payload, 11));
-      column.SetVisible(Flag(payload, 12));
-      column.SetWrapText(Flag(payload, 13));
-    }
-    if (!Next()) return false;
-  }
-  return true;
+  bool valid = true;
+  const bool read = ReadGroup(
+      [&](int key) {
+        if (key != kDataTypeGroup) return 0;
+        return ReadDataType(column.GetTipoDato()) ? 1 : -1;
+      },
+      [&](int key, const ContCampo& payload) {
+        if (key == 1 && !old_records::ReadColumnRecord(payload, column, true, false)) valid = false;
+      });
+  return read && valid;
 }
 
 bool LettoreVersione2::ReadDataType(TipoDato& type) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  if (level < 0) return true;
-  while (Level() >= level) {
-    if (Level() == level && Key() == 1) {
-      const ContCampo& payload = Payload();
-      type.SetMinValue(payload.GetField(1));
-      type.SetMaxValue(payload.GetField(2));
-      type.SetType(payload.GetFieldInt(3));
-      type.SetMaxLength(payload.GetFieldInt(4));
-      type.SetMinLength(payload.GetFieldInt(5));
-      type.SetDecimals(payload.GetFieldInt(6));
-      type.SetUpperCase(Flag(payload, 7));
-    }
-    if (!Next()) return false;
-  }
-  return true;
+  return ReadGroup(nullptr, [&type](int key, const ContCampo& payload) {
+    if (key == 1) old_records::ReadDataTypeRecord(payload, type);
+  });
 }
 
 bool LettoreVersione2::ReadPageSetup(DefTabStampa& setup, DatiFileVersione2* headings) {
-  int level = 0;
-  if (!Enter(level)) return false;
-  if (level < 0) return true;
-  while (Level() >= level) {
-    if (Level() == level) {
-      const ContCampo& payload = Payload();
-      switch (Key()) {
-        case 1:
-          for (int i = 0; i < 3; ++i) setup.SetLeadingValue(i, payload.GetFieldInt(i + 1));
-          setup.SetValueAfterZoom(payload.GetFieldInt(5));
-          break;
-        case 2:
-          for (int i = 0; i < DefTabStampa::kMarginCount; ++i) setup.SetMargin(i, payload.GetFieldInt(i + 1));
-          break;
-        case 3:
-          for (int i = 0; i < 9 && i < DefTabStampa::kFlagCount; ++i) setup.SetFlag(i, Flag(payload, i + 1));
-          break;
-        case 10:
-          setup.SetHeaderLeft(payload.GetField(1));
-          setup.SetHeaderRight(payload.GetField(2));
-          break;
-        case 11:
-          setup.SetAutotext1(payload.GetField(1));
-          setup.SetAutotext2(payload.GetField(2));
-          if (headings != nullptr) {
-            headings->intestazione1 = payload.GetField(1);
-            headings->intestazione2 = payload.GetField(2);
-          }
-          break;
-        case 12:
-          setup.SetTitle(payload.GetField(1));
-          setup.SetTitle2(payload.GetField(2));
-          break;
-        default:
-          break;
-      }
+  return ReadGroup(nullptr, [&](int key, const ContCampo& payload) {
+    old_records::ReadPageSetupRecord(key, payload, setup, false);
+    if (key == 11 && headings != nullptr) {
+      headings->intestazione1 = payload.GetField(1);
+      headings->intestazione2 = payload.GetField(2);
     }
-    if (!Next()) return false;
-  }
-  return true;
+  });
 }

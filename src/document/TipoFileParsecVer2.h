@@ -29,7 +29,7 @@
 // below 0 or above kMaxLevel, and a payload longer than the rest of the file;
 // no payload is allocated before its length is checked against the file's
 // size. The group readers answer false on any failed read, a table with
-// exactly one row-list group, a column id outside 0 to kMaxColumnId, a
+// exactly one row-list group, a column id outside 0 to 8191, a
 // missing kind group and a file that ends before the end record.
 
 #include <cstdint>
@@ -96,9 +96,6 @@ struct DatiFileVersione2 {
 // Reads version-2 groups from a file positioned before its first record.
 class LettoreVersione2 {
  public:
-  // Column ids a version-2 column may have once read (user columns end at
-  // 8191).
-  static constexpr int kMaxColumnId = 8191;
   // Record keys.
   static constexpr int kKindGroup = 1114;
   static constexpr int kSettingsGroup = 1113;
@@ -136,8 +133,11 @@ class LettoreVersione2 {
   // level is the members' level, or -1 when the group has none (the record
   // after the group record is then current).
   bool Enter(int& level);
-  // Passes over a group record and all its members.
-  bool SkipGroup();
+  // Reads the members of the group whose record is current. nested(key)
+  // reads a group of the members' level that it knows and answers 1, -1
+  // when that read failed, and 0 for any other record, which record gets.
+  bool ReadGroup(const std::function<int(int key)>& nested,
+                 const std::function<void(int key, const ContCampo& payload)>& record);
   bool ReadSettingsGroup(QulCartella& document, DatiFileVersione2& data,
                          const std::function<bool(const CStringW&)>& password);
   bool ReadFileGroup(QulCartella& document, DatiFileVersione2& data,
