@@ -212,6 +212,17 @@ TEST_F(Version2Test, PasswordIsAskedOnceAndKeptHashed) {
   EXPECT_FALSE(file->GetProperties().MatchesPassword(W("")));
 }
 
+TEST_F(Version2Test, OutlineDialogIsShownAndItsCancelOpensNothing) {
+  convtest::ChoosingDialogs dialogs;  // a user at the screen
+  ScopedInstall<IUserDialogs> swap(&dialogs);
+  outline.confirm = false;
+  EXPECT_EQ(OpenBytes("double.ac2", Version2File(DoubleEntryFile())), nullptr);
+  EXPECT_EQ(outline.asked, 1);
+  outline.confirm = true;
+  EXPECT_NE(OpenBytes("double.ac2", Version2File(DoubleEntryFile())), nullptr);
+  EXPECT_EQ(outline.asked, 2);
+}
+
 TEST_F(Version2Test, ConvertedFileSavesAndReopensIdentical) {
   QulCartella* file = OpenBytes("double.ac2", Version2File(DoubleEntryFile()));
   ASSERT_NE(file, nullptr);
