@@ -8,6 +8,7 @@
 #include "document/ui/DocumentUi.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/ui/DoubleEntryUi.h"
+#include "doubleentry/ConvertiVersioniPrecedenti.h"
 #include "grid/ui/GridUi.h"
 #include "platform/sys/Installed.h"
 #include "report/ui/ReportUi.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   InstallDoubleEntryKind();
   InstallRateHistoryKind();
   InstallAddressBookKind();
+  InstallOldVersionConverters();
   InstallNewYearFavourites();
   InstallDocumentUi();
   InstallReportUi();
@@ -41,5 +43,6 @@ int main(int argc, char** argv) {
   UninstallAccountingUi();
   UninstallReportUi();
   UninstallDocumentUi();
+  UninstallOldVersionConverters();
   return status;
 }

@@ -405,6 +405,14 @@ bool CaricaSalvaCartella::Load() {
   return ok;
 }
 
+void CaricaSalvaCartella::ReplaceDocument(std::unique_ptr<QulCartella> document) {
+  if (document == nullptr) return;
+  m_document = document.get();
+  m_replacement = std::move(document);
+}
+
+std::unique_ptr<QulCartella> CaricaSalvaCartella::TakeReplacement() { return std::move(m_replacement); }
+
 bool CaricaSalvaCartella::FinishLoad() {
   if (m_document == nullptr || !m_document->BindSettingsTable()) return false;
   m_document->LoadProperties();

@@ -105,6 +105,17 @@ class CaricaSalvaCartella {
   TipoFileParsec* GetRecordFile() const { return m_file; }
   QulCartella* GetDocument() const { return m_document; }
   TestataFile& GetHeader() { return m_header; }
+  // A converter that builds a new document in place of the one being loaded
+  // hands it over here: the loader goes on with it (FinishLoad and every
+  // later step act on it). The caller owns the document it gave the loader,
+  // so after Load it takes the new one with TakeReplacement and drops its
+  // own; null when no converter replaced it.
+  void ReplaceDocument(std::unique_ptr<QulCartella> document);
+  std::unique_ptr<QulCartella> TakeReplacement();
+  // A converter that already asked for the file's password marks it, so
+  // that the open does not ask a second time.
+  void SetPasswordChecked() { m_passwordChecked = true; }
+  bool IsPasswordChecked() const { return m_passwordChecked; }
   // Working storage of the converters of older versions.
   RigaList& GetScratchRows() { return m_scratchRows; }
   ContCampo& GetScratchFields(int index) { return m_scratchFields[index]; }
@@ -189,10 +200,14 @@ class CaricaSalvaCartella {
   std::vector<unsigned char> m_out;
   bool m_digestChecked = false;
   int m_rowsRead = 0;
+  std::unique_ptr<QulCartella> m_replacement;  // a converter's new document
+  bool m_passwordChecked = false;
 };
 
 // A converter of an older file version: reads the groups of the open record
 // file (standing on the first record after the header) into the loader's
-// document. Installed by the converters' module; null removes it.
+// document, or builds a new document from them and hands it to
+// ReplaceDocument. True when the document is complete; the loader then runs
+// FinishLoad on it. Installed by the converters' module; null removes it.
 using VersionConverter = bool (*)(CaricaSalvaCartella& loader);
 VersionConverter SetVersionConverter(int fileVersion, VersionConverter converter);

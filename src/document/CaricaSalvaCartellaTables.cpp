@@ -10,6 +10,7 @@
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
 #include "document/DefTabStampa.h"
+#include "document/LetturaRecordVecchi.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "document/TipoVisteList.h"
@@ -182,10 +183,11 @@ bool CaricaSalvaCartella::ReadPageSetup(DefTabStampa& setup) {
   return ReadGroupRecords([&setup](int key, const ContCampo& payload) {
     switch (key) {
       case 1:
-        for (int i = 0; i < 3; ++i) setup.SetLeadingValue(i, payload.GetFieldInt(i + 1));
-        setup.SetLandscape(GetFlag(payload, 4));
-        setup.SetValueAfterZoom(payload.GetFieldInt(5));
-        setup.SetZoom(payload.GetFieldInt(6));
+      case 10:
+      case 11:
+      case 12:
+        // As in the files of 3.00 and 4.00.
+        old_records::ReadPageSetupRecord(key, payload, setup, true);
         break;
       case 2:
         for (int i = 0; i < DefTabStampa::kMarginCount; ++i) setup.SetMargin(i, payload.GetFieldInt(i + 1));
@@ -199,18 +201,6 @@ bool CaricaSalvaCartella::ReadPageSetup(DefTabStampa& setup) {
           }
           setup.SetFlag(i, GetFlag(payload, field));
         }
-        break;
-      case 10:
-        setup.SetHeaderLeft(payload.GetField(1));
-        setup.SetHeaderRight(payload.GetField(2));
-        break;
-      case 11:
-        setup.SetAutotext1(payload.GetField(1));
-        setup.SetAutotext2(payload.GetField(2));
-        break;
-      case 12:
-        setup.SetTitle(payload.GetField(1));
-        setup.SetTitle2(payload.GetField(2));
         break;
       case 13:
         setup.SetLastText(payload.GetField(1));
@@ -258,14 +248,7 @@ bool CaricaSalvaCartella::ReadColumn(Colonna& column) {
 
 bool CaricaSalvaCartella::ReadDataType(TipoDato& type) {
   return ReadGroupRecords([&type](int key, const ContCampo& payload) {
-    if (key != 1) return;
-    type.SetMinValue(payload.GetField(1));
-    type.SetMaxValue(payload.GetField(2));
-    type.SetType(payload.GetFieldInt(3));
-    type.SetMaxLength(payload.GetFieldInt(4));
-    type.SetMinLength(payload.GetFieldInt(5));
-    type.SetDecimals(payload.GetFieldInt(6));
-    type.SetUpperCase(GetFlag(payload, 7));
+    if (key == 1) old_records::ReadDataTypeRecord(payload, type);
   });
 }
 

@@ -216,6 +216,8 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
     if (showMessages) ReportNow(StringIds::kMsgInvalidFormat, fullPath);
     return nullptr;
   }
+  // The converter of an older version may have built a new document.
+  if (std::unique_ptr<QulCartella> replaced = loader.TakeReplacement()) document = std::move(replaced);
 
   if (showMessages) {
     const VersioneProgramma needed(document->GetLowestReadingVersion());
@@ -233,7 +235,7 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
 
   file.Close();
   document->GetRecordFile().SetPath(fullPath);
-  if (checkPassword && !document->CheckPassword(password)) return nullptr;
+  if (checkPassword && !loader.IsPasswordChecked() && !document->CheckPassword(password)) return nullptr;
 
   if (IsFileWriteLocked(fullPath)) {
     document->SetReadOnly(true);

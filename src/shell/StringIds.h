@@ -439,6 +439,13 @@ inline constexpr unsigned kInfoLockTitle = 3770;          // "LockTransactions"
 inline constexpr unsigned kMsgCopyTableFailed = 9920;     // "File copy not completed: the table could not be copied"
 inline constexpr unsigned kMsgCopyFileNotMade = 9921;     // "File copy not completed: the new file could not be made"
 inline constexpr unsigned kMsgConversionFileNotMade = 9922;  // "Conversion not completed: the new file could not be made"
+inline constexpr unsigned kMsgConversionStepNotDone = 9923;  // "File conversion incomplete: this step was not done"
+inline constexpr unsigned kStepRenumberColumns = 9924;      // "Renumbering of the old columns"
+inline constexpr unsigned kStepLockColumns = 9925;          // "Lock columns of the transactions"
+inline constexpr unsigned kStepOldSettings = 9926;          // "Settings of the old version"
+inline constexpr unsigned kStepCurrentColumns = 9927;       // "Names and columns of the current version"
+inline constexpr unsigned kMsgFileConversion = 3141;        // "File conversion from version: @1"
+inline constexpr unsigned kConvertingFile = 3133;           // "Wait! Converting file:"
 inline constexpr unsigned kMsgBaseCurrencyNeeded = 9435;  // "Before proceeding, you need to indicate the basic accounting currency ..."
 
 // --- File information and settings of accounting files ---

@@ -103,6 +103,7 @@ std::unique_ptr<QulCartella> Load(const MemoryFile& memory) {
   if (document == nullptr) return nullptr;
   CaricaSalvaCartella loader(&file, document.get());
   if (!loader.Load()) return nullptr;
+  if (std::unique_ptr<QulCartella> replaced = loader.TakeReplacement()) return replaced;
   return document;
 }
 

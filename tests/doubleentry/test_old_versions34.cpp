@@ -1,0 +1,393 @@
+// Files of versions 3.00 and 4.00: their groups, the conversion of each and
+// the refusal of damaged ones.
+
+#include <gtest/gtest.h>
+
+#include "document/CaricaSalvaCartella.h"
+#include "document/CaricaVersioniPrecedenti.h"
+#include "document/PasswordHash.h"
+#include "document/TestataFile.h"
+#include "foundation/TipoFileParsec.h"
+#include "shell/StringIds.h"
+#include "test_old_versions_support.h"
+
+namespace {
+
+using oldtest::F;
+using oldtest::Fields;
+using oldtest::OldGroupFile;
+using oldtest::OldGroupSpec;
+using oldtest::OldTable;
+using savetest::Utf8;
+using savetest::W;
+
+class OldGroupsTest : public oldtest::OldVersionTest {
+ protected:
+  bool Announced(const std::string& version) {
+    for (size_t i = 0; i < files.messages.Count(); ++i) {
+      if (files.messages.Text(i).find("File conversion from version: " + version) != std::string::npos) return true;
+    }
+    return false;
+  }
+  static std::vector<int> ColumnIds(const BDTabDati* table) {
+    std::vector<int> ids;
+    for (const Colonna& column : table->GetColumns().GetColumns()) ids.push_back(column.GetColumnId());
+    return ids;
+  }
+  static int Position(const BDTabDati* table, int id) { return table->GetColumns().FindColumnIndex(id); }
+};
+
+// A 3.00 double-entry file: accounts with an own column 130, transactions
+// with the 3.00 ids of date (10), description (12), accounts (50, 51),
+// amount (52) and a column 60.
+OldGroupSpec DoubleEntry300() {
+  OldGroupSpec spec;
+  spec.version = 300;
+  spec.group = 100;
+  spec.kind = 100;
+  spec.properties = {{10, "Rossi SA"}, {11, "2026"}, {20, "2"}, {21, "4711"},
+                     {40, "10"}, {41, "20"}, {42, "600"}, {43, "400"}};
+  spec.records = {{10, {{10, "20260101"}, {11, "20261231"}}},
+                  {12, {{1, "margins"}}},
+                  {20, {{1, "not kept"}}}};
+  OldTable accounts{100, {{11, "Account"}, {12, "Description"}, {130, "Own"}}, {}, {}, {}};
+  accounts.rows = {{{11, "1000"}, {12, "Cash"}, {514, "own text"}}, {{11, "3000"}, {12, "Sales"}}};
+  OldTable transactions{103, {{10, "Date"}, {12, "Description"}, {50, "Debit"}, {51, "Credit"}, {52, "Amount"}, {60, "Sixty"}},
+                        {}, {}, {}};
+  transactions.viewId = 5;
+  transactions.rows = {{{10, "20260105"}, {12, "Sale"}, {50, "1000"}, {51, "3000"}, {52, "250.00"}, {60, "x"}}};
+  transactions.rowHeads = {{{3, "2"}, {5, "7"}}};
+  transactions.rowLists = 3;
+  spec.tables = {accounts, transactions};
+  return spec;
+}
+
+TEST_F(OldGroupsTest, Version300FileIsConvertedAndKeepsItsPassword) {
+  oldtest::PasswordDialogs dialogs;
+  dialogs.typed = "4711";
+  QulCartella* file = OpenBytes("old300.ac2", OldGroupFile(DoubleEntry300()));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(dialogs.passwordAsked, 1);
+  EXPECT_TRUE(file->IsConverted());
+  EXPECT_TRUE(file->IsModified());
+  EXPECT_TRUE(Announced("3.00"));
+  EXPECT_EQ(Utf8(file->GetProperties().Intestazione1), "Rossi SA");
+  EXPECT_EQ(Utf8(file->GetProperties().Intestazione2), "2026");
+  EXPECT_EQ(file->GetProperties().StileDefault, 0);  // not the password 4711 read as a number
+  // The password stays, hashed.
+  EXPECT_TRUE(password_hash::IsHashed(file->GetProperties().PW));
+  EXPECT_TRUE(file->GetProperties().MatchesPassword(W("4711")));
+  EXPECT_FALSE(file->GetProperties().MatchesPassword(W("")));
+  EXPECT_EQ(Utf8(dbltest::Kind(*file).GetBaseData().DataInizio), "20260101");
+  EXPECT_EQ(Utf8(dbltest::Kind(*file).GetBaseData().DataFine), "20261231");
+
+  const BDTabDati* accounts = file->GetTable(TableIds::kAccounts);
+  ASSERT_NE(accounts, nullptr);
+  ASSERT_GE(accounts->GetRowCount(), 2);
+  int32_t cash = -1;
+  ASSERT_TRUE(accounts->GetRows().FindRowByField(1011, W("1000"), cash));
+  EXPECT_EQ(Cell(accounts, cash, 1012), "Cash");
+  // Column 130: 514 when read, then the user column 4098.
+  EXPECT_TRUE(accounts->GetColumns().HasColumn(4098));
+  EXPECT_EQ(Cell(accounts, cash, 4098), "own text");
+
+  const BDTabDati* transactions = file->GetTable(TableIds::kTransactions);
+  ASSERT_NE(transactions, nullptr);
+  int32_t sale = -1;
+  ASSERT_TRUE(transactions->GetRows().FindRowByField(1012, W("Sale"), sale));
+  EXPECT_EQ(Cell(transactions, sale, 1010), "20260105");
+  EXPECT_EQ(Cell(transactions, sale, 1350), "1000");
+  EXPECT_EQ(Cell(transactions, sale, 1351), "3000");
+  EXPECT_EQ(Cell(transactions, sale, 1352), "250.00");
+  EXPECT_EQ(transactions->GetRows().GetAt(sale)->textStyle, 140 | 0x400);
+  EXPECT_EQ(transactions->GetRows().GetAt(sale)->protection, Riga::kNotProtected);
+  // The third row list was passed over: one row of data only.
+  int32_t passed = -1;
+  EXPECT_FALSE(transactions->GetRows().FindRowByField(1, W("passed over"), passed));
+  // The kept record 12 became the report margins; record 20 was passed over.
+  CStringW margins;
+  ASSERT_TRUE(file->GetSettingsTable()->GetRows().GetValue(margins, W("CONTBASE"), W("REPORT1"), W("Margini")));
+  ContCampo expected;
+  expected.SetField(1, u"margins");
+  EXPECT_EQ(Utf8(margins), Utf8(expected));
+}
+
+TEST_F(OldGroupsTest, Version300PropertiesGroupIsReadAsStored) {
+  const std::string path = Write("old300.ac2", OldGroupFile(DoubleEntry300()));
+  TipoFileParsec file(W(path));
+  ASSERT_TRUE(file.Open(TipoFile::kModeRead, false));
+  TestataFile header;
+  ASSERT_TRUE(ReadDocumentHeader(file, header));
+  EXPECT_EQ(header.fileVersion, 300);
+  file.SetRecordVersion(header.fileVersion);
+  QulCartella document{DatiNuovaCartella(header.GetKind())};
+  CaricaSalvaCartella loader(&file, &document);
+  ASSERT_TRUE(file.ReadRecord());
+  int checks = 0;
+  ASSERT_TRUE(ReadOldFileGroup(loader, 300, [&checks] {
+    ++checks;
+    return true;
+  }));
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(Utf8(document.GetProperties().PW), "4711");
+  EXPECT_EQ(document.GetProperties().StileDefault, 0);  // the password field is no style
+  EXPECT_EQ(document.GetProperties().DecimaliImporto, 2);
+  EXPECT_EQ(Utf8(loader.GetScratchFields(0).GetField(10)), "20260101");
+  EXPECT_EQ(Utf8(loader.GetScratchFields(2).GetField(1)), "margins");
+  for (int slot = 0; slot < CaricaSalvaCartella::kScratchFieldCount; ++slot) {
+    EXPECT_NE(Utf8(loader.GetScratchFields(slot).GetField(1)), "not kept") << slot;
+  }
+  EXPECT_EQ(Utf8(loader.GetScratchRows().GetValueText(W("MAINWINDOW"), W("PLACEMENT"), W("PosRight"))), "600");
+  // Three row lists: the memorized texts, the rows, one passed over.
+  const BDTabDati* transactions = document.GetTable(103);
+  ASSERT_NE(transactions, nullptr);
+  EXPECT_EQ(transactions->GetRowCount(), 1);
+  EXPECT_EQ(transactions->GetMemorizedTexts().GetCount(), 0);
+  // Column 130 is 514 once read, 12 stays 12 until renumbered; view 5 is 15.
+  EXPECT_TRUE(document.GetTable(100)->GetColumns().HasColumn(514));
+  EXPECT_NE(transactions->GetViews().FindView(15), nullptr);
+  EXPECT_NE(transactions->GetViews().FindView(1), nullptr);
+  ASSERT_TRUE(RenumberOldColumns(document, &loader));
+  EXPECT_TRUE(document.GetTable(100)->GetColumns().HasColumn(4098));
+  EXPECT_TRUE(document.GetTable(100)->GetColumns().HasColumn(1012));
+  EXPECT_TRUE(transactions->GetColumns().HasColumn(1360));
+  EXPECT_EQ(Utf8(transactions->GetRows().GetAt(0)->GetField(1360)), "x");
+}
+
+TEST_F(OldGroupsTest, ConvertedFileAsksBeforeSavingAndNeedsTheSamePassword) {
+  oldtest::PasswordDialogs dialogs;
+  dialogs.typed = "4711";
+  const std::string path = Write("old300.ac2", OldGroupFile(DoubleEntry300()));
+  const std::string original = savetest::ReadBytes(path);
+  QulCartella* file = files.Open(path);
+  ASSERT_NE(file, nullptr);
+  dialogs.answer = IDNO;
+  EXPECT_FALSE(file->SaveCommand());
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].rfind(Utf8(GetResString(3115)), 0), 0u) << dialogs.asked[0];
+  EXPECT_EQ(savetest::ReadBytes(path), original);  // nothing written
+  dialogs.answer = IDYES;
+  EXPECT_TRUE(file->SaveCommand());
+  EXPECT_FALSE(file->IsConverted());
+  files.app.Manager().CloseAllWithoutAsking();
+
+  dialogs.typed = "wrong";
+  EXPECT_EQ(files.Open(path), nullptr);
+  dialogs.typed = "4711";
+  QulCartella* again = files.Open(path);
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->IsModified());
+  int32_t cash = -1;
+  EXPECT_TRUE(again->GetTable(TableIds::kAccounts)->GetRows().FindRowByField(1011, W("1000"), cash));
+}
+
+TEST_F(OldGroupsTest, RefusedPasswordOpensNothing) {
+  oldtest::PasswordDialogs dialogs;  // cancels the password box
+  EXPECT_EQ(OpenBytes("old300.ac2", OldGroupFile(DoubleEntry300())), nullptr);
+  EXPECT_GE(dialogs.passwordAsked, 1);
+  EXPECT_EQ(files.app.Manager().GetCount(), 0);
+}
+
+TEST_F(OldGroupsTest, Version300IncomeExpenseTransactionTakesItsAccount) {
+  OldGroupSpec spec;
+  spec.version = 300;
+  spec.group = 110;
+  spec.kind = 100;
+  spec.properties = {{20, "2"}};
+  spec.tables = {
+      {100, {{11, "Account"}, {12, "Description"}}, {{{11, "1000"}, {12, "Bank"}}}, {}, {}},
+      {101, {{11, "Category"}, {12, "Description"}}, {{{11, "S"}, {12, "Sales"}}}, {}, {}},
+      {103,
+       {{10, "Date"}, {12, "Description"}, {50, "A"}, {51, "B"}, {52, "C"}, {53, "D"}},
+       {{{10, "20260110"}, {12, "Paid"}, {50, "100.00"}, {52, "1000"}},
+        {{10, "20260111"}, {12, "Sold"}, {50, "40.00"}, {51, "1000"}, {52, "S"}}},
+       {},
+       {}},
+  };
+  QulCartella* file = OpenBytes("ie300.ac2", OldGroupFile(spec));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->GetType().group, 110);
+  const BDTabDati* transactions = file->GetTable(TableIds::kTransactions);
+  ASSERT_NE(transactions, nullptr);
+  int32_t paid = -1;
+  ASSERT_TRUE(transactions->GetRows().FindRowByField(1012, W("Paid"), paid));
+  EXPECT_EQ(Cell(transactions, paid, 1357), "1000");
+  EXPECT_EQ(Cell(transactions, paid, 1351), "-100.00");
+  EXPECT_EQ(Cell(transactions, paid, 1350), "");
+  int32_t sold = -1;
+  ASSERT_TRUE(transactions->GetRows().FindRowByField(1012, W("Sold"), sold));
+  EXPECT_EQ(Cell(transactions, sold, 1357), "1000");
+  EXPECT_EQ(Cell(transactions, sold, 1350), "S");
+  EXPECT_EQ(Cell(transactions, sold, 1351), "40.00");
+}
+
+// A 4.00 file of kind 100.150 (double entry with a fixed second currency):
+// settings table 50 with the 4.00 record columns, transactions without 1015.
+OldGroupSpec DoubleEntry400() {
+  OldGroupSpec spec;
+  spec.version = 400;
+  spec.group = 100;
+  spec.kind = 150;
+  spec.properties = {{10, "Muster AG"}, {20, "2"}, {25, "3"}};
+  spec.records = {{20, {{1, "not kept"}}}};
+  const std::vector<oldtest::OldColumn> keys = {{10, "Key1"}, {11, "Key2"}, {12, "Key3"}, {20, "Value"}};
+  auto setting = [](const char* k1, const char* k2, const char* k3, const char* value) {
+    return Fields{{10, k1}, {11, k2}, {12, k3}, {20, value}};
+  };
+  OldTable settings{50, keys, {}, {}, {}};
+  settings.rows = {setting("CARTELLA", "DATIBASECARTELLA", "Intestazione1", "Muster AG"),
+                   setting("CARTELLA", "DATIBASECARTELLA", "DecimaliImporto", "2"),
+                   setting("CARTELLA", "DATIBASECARTELLA", "LangID_creazione", "9"),
+                   setting("CARTELLA", "DATIBASECARTELLA", "LangID_current", "9"),
+                   setting("CONTADATIBASE", "PERIODOCONTA", "DataInizio", "20260101"),
+                   setting("CONTADATIBASE", "DIVISA", "DivisaBase", "CHF"),
+                   setting("CONTADATIBASE", "DIVISA", "Divisa2", "EUR"),
+                   setting("CONTADATIBASE", "DIVISA", "DecimaliImportiDivisa2", "2"),
+                   setting("CONTADATIBASE", "DIVISA", "Divisa2_Molt", "1"),
+                   setting("CONTADATIBASE", "DIVISA", "Divisa2_Cambio", "1.5"),
+                   setting("MAINWINDOW", "PLACEMENT", "PosLeft", "5")};
+  OldTable accounts{100, {{11, "Account"}, {12, "Description"}}, {{{11, "1000"}, {12, "Kasse"}}}, {}, {}};
+  OldTable transactions{103,
+                        {{10, "Date"}, {11, "Doc"}, {12, "Description"}, {50, "Debit"}, {51, "Credit"}, {52, "Amount"}},
+                        {{{10, "20260105123"}, {11, "1"}, {12, "Einnahme"}, {50, "1000"}, {52, "80.00"}}},
+                        {},
+                        {}};
+  transactions.viewId = 5;
+  // The account card, totals, VAT codes and VAT report tables the kind needs.
+  OldTable card{120, transactions.columns, {}, {}, {}};
+  OldTable totals{150, {{11, "Account"}}, {}, {}, {}};
+  OldTable codes{110, {{11, "VatCode"}, {16, "Rate"}}, {{{11, "V8"}, {16, "8"}}}, {}, {}};
+  OldTable report{111, transactions.columns, {}, {}, {}};
+  spec.tables = {settings, accounts, transactions, card, totals, codes, report};
+  return spec;
+}
+
+TEST_F(OldGroupsTest, Version400FixedSecondCurrencyFileBecomesMultiCurrency) {
+  QulCartella* file = OpenBytes("old400.ac2", OldGroupFile(DoubleEntry400()));
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(file->IsConverted());
+  EXPECT_TRUE(file->IsModified());
+  EXPECT_TRUE(Announced("4.00"));
+  EXPECT_EQ(file->GetType().group, 100);
+  EXPECT_EQ(file->GetType().kind, 130);
+  EXPECT_EQ(file->GetProperties().StileDefault, 0);  // read back from the settings, which have none
+  EXPECT_EQ(Utf8(file->GetCreationVersion()), "40000");
+
+  const BDTabDati* rates = file->GetTable(TableIds::kExchangeRates);
+  ASSERT_NE(rates, nullptr);
+  ASSERT_GE(rates->GetRowCount(), 1);
+  EXPECT_EQ(Cell(rates, 0, 1018), "CHF");
+  EXPECT_EQ(Cell(rates, 0, 1010), "EUR");
+  EXPECT_EQ(Cell(rates, 0, 1014), "1.5");
+  EXPECT_EQ(Cell(rates, 0, 1015), "1.5");
+  EXPECT_EQ(Cell(rates, 0, 1020), "1");
+  EXPECT_EQ(Cell(rates, 0, 1022), "2");
+  RigaList& store = file->GetSettingsTable()->GetRows();
+  for (const char* key : {"Divisa2_Molt", "Divisa2_Cambio", "DecimaliImportiDivisa2"}) {
+    EXPECT_EQ(Utf8(store.GetValueText(W("CONTADATIBASE"), W("DIVISA"), W(key))), "") << key;
+  }
+  EXPECT_EQ(Utf8(store.GetValueText(W("MAINWINDOW"), W("PLACEMENT"), W("PosLeft"))), "5");
+
+  const BDTabDati* transactions = file->GetTable(TableIds::kTransactions);
+  ASSERT_NE(transactions, nullptr);
+  ASSERT_GE(transactions->GetRowCount(), 1);
+  EXPECT_EQ(Cell(transactions, 0, 1010), "20260105");  // cut to 8 characters
+  EXPECT_EQ(Cell(transactions, 0, 1012), "Einnahme");
+  EXPECT_EQ(Cell(transactions, 0, 1350), "1000");
+  // Case A: 1015 to 1018 added hidden, one after the other.
+  const int at = Position(transactions, 1015);
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(Position(transactions, 1016), at + 1);
+  EXPECT_EQ(Position(transactions, 1017), at + 2);
+  EXPECT_EQ(Position(transactions, 1018), at + 3);
+  for (int id : {1015, 1016, 1017, 1018}) {
+    const ColonnaList* view = transactions->GetViews().FindView(1);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->FindColumn(id), nullptr) << id;
+    EXPECT_FALSE(view->FindColumn(id)->IsVisible()) << id;
+  }
+  // View 5 is view 15; the names come from the current version.
+  EXPECT_NE(transactions->GetViews().FindView(15), nullptr);
+  EXPECT_EQ(transactions->GetViews().FindView(5), nullptr);
+}
+
+TEST_F(OldGroupsTest, Version400FileSavesAndReopensIdentical) {
+  QulCartella* file = OpenBytes("old400.ac2", OldGroupFile(DoubleEntry400()));
+  ASSERT_NE(file, nullptr);
+  const std::string before = convtest::Snapshot(*file);
+  const std::string saved = files.dir.File("saved.ac2");
+  ASSERT_TRUE(file->Save(W(saved)));
+  files.app.Manager().CloseAllWithoutAsking();
+  QulCartella* again = files.Open(saved);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(convtest::Snapshot(*again), before);
+  EXPECT_FALSE(again->IsModified());
+}
+
+TEST_F(OldGroupsTest, StepsThatCannotRunAreNamedAndTheFileStillOpens) {
+  struct Case {
+    const char* what;
+    OldGroupSpec spec;
+    const char* step;
+  };
+  OldGroupSpec noTransactions = DoubleEntry300();
+  noTransactions.properties = {{10, "Rossi SA"}, {20, "2"}};  // no password
+  noTransactions.tables.pop_back();
+  OldGroupSpec noSettings = DoubleEntry400();
+  noSettings.tables.erase(noSettings.tables.begin());
+  const std::vector<Case> cases = {
+      {"3.00 without transactions", noTransactions, "Lock columns of the transactions"},
+      {"4.00 without settings", noSettings, "Settings of the old version"},
+  };
+  for (const Case& c : cases) {
+    files.app.Manager().CloseAllWithoutAsking();
+    files.messages.Clear();
+    QulCartella* file = OpenBytes("partial.ac2", OldGroupFile(c.spec));
+    ASSERT_NE(file, nullptr) << c.what;
+    EXPECT_TRUE(file->IsConverted()) << c.what;
+    EXPECT_TRUE(file->IsModified()) << c.what;
+    bool named = false;
+    for (size_t i = 0; i < files.messages.Count(); ++i) {
+      if (files.messages.Id(i) == static_cast<int>(StringIds::kMsgConversionStepNotDone) &&
+          files.messages.Item(i) == c.step) {
+        named = true;
+      }
+    }
+    EXPECT_TRUE(named) << c.what;
+    int32_t cash = -1;
+    EXPECT_TRUE(file->GetTable(TableIds::kAccounts)->GetRows().FindRowByField(1011, W("1000"), cash)) << c.what;
+  }
+}
+
+TEST_F(OldGroupsTest, DamagedOldFilesAreRefusedWithTheOpenMessage) {
+  std::vector<uint8_t> truncated = OldGroupFile(DoubleEntry400());
+  truncated.resize(truncated.size() - 40);
+  OldGroupSpec open = DoubleEntry400();
+  open.closeFileGroup = false;
+  OldGroupSpec noEnd = DoubleEntry400();
+  noEnd.endRecord = false;
+  OldGroupSpec farColumn = DoubleEntry400();
+  farColumn.tables[1].columns.push_back({9000, "Too far"});
+  OldGroupSpec twoOnOneId = DoubleEntry400();
+  twoOnOneId.tables[2].columns.push_back({60, "Sixty"});  // becomes 1360
+  twoOnOneId.tables[2].columns.push_back({1360, "Kept"});
+  oldfiles::OldVersionWriter noGroup(400, 100, 100);
+  noGroup.Record(9999, 0);
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+      {"truncated", truncated},
+      {"groups that never close", OldGroupFile(open)},
+      {"no end record", OldGroupFile(noEnd)},
+      {"column id outside the ids", OldGroupFile(farColumn)},
+      {"two columns on one id", OldGroupFile(twoOnOneId)},
+      {"no file group", noGroup.bytes},
+  };
+  for (const auto& [what, bytes] : cases) {
+    files.messages.Clear();
+    EXPECT_EQ(OpenBytes("bad.ac2", bytes), nullptr) << what;
+    ASSERT_GT(files.messages.Count(), 0u) << what;
+    EXPECT_EQ(files.messages.Id(files.messages.Count() - 1), static_cast<int>(StringIds::kMsgInvalidFormat)) << what;
+  }
+  EXPECT_EQ(files.app.Manager().GetCount(), 0);
+}
+
+}  // namespace
