@@ -14,6 +14,7 @@
 #include "shell/ui/DlgImpostazioniBase.h"
 #include "shell/ui/Pr2App.h"
 #include "shell/ui/ShBaseClient.h"
+#include "shell/ui/StartPageWin.h"
 #include "statements/NewYearFavourites.h"
 
 int main(int argc, char** argv) {
@@ -31,7 +32,10 @@ int main(int argc, char** argv) {
   InstallGridUi();
   // Tools > Options.
   Installed<ProgramOptionsRunner>::Install(&RunProgramOptions);
+  // The start page with the recent files, news and highlights.
+  InstallStartPage();
   const int status = app.Run();
+  UninstallStartPage();
   Installed<ProgramOptionsRunner>::Install(nullptr);
   UninstallAccountingUi();
   UninstallReportUi();
