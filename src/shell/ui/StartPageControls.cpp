@@ -5,21 +5,18 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <utility>
 
 #include "platform/owl/QtBridge_p.h"
-#include "platform/owl/SystemMetrics.h"
-#include "platform/owl/TBitmap.h"
 #include "platform/owl/TCursor.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TFont.h"
 #include "platform/owl/TPen.h"
 #include "shell/ui/ShBaseFrame.h"
+#include "shell/ui/TListBoxBm.h"
 
 namespace {
 
@@ -266,34 +263,6 @@ bool ListBoxItem::HitTest(const OWL::TPoint& point) const {
 
 namespace {
 
-// Each row is drawn by its item on a bitmap of the row's size, on the
-// window colour, then copied to the screen.
-class ItemRowDelegate : public QStyledItemDelegate {
- public:
-  ItemRowDelegate(ItemListBox* owner, QObject* parent) : QStyledItemDelegate(parent), m_owner(owner) {}
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    if (OWL::TWindow::GetWindowPtr(qobject_cast<QWidget*>(parent())) != m_owner) return;
-    const QRect area = option.rect;
-    if (area.width() <= 0 || area.height() <= 0) return;
-    OWL::TBitmap bitmap(area.width(), area.height());
-    {
-      OWL::TMemoryDC dc(bitmap);
-      const OWL::TRect rect(0, 0, area.width(), area.height());
-      dc.FillSolidRect(rect, OWL::GetSysColor(COLOR_WINDOW));
-      m_owner->DrawRow(dc, index.row(), rect);
-    }
-    painter->drawImage(area.topLeft(), *OWL::ImageOf(bitmap));
-  }
-
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
-    return index.data(Qt::SizeHintRole).toSize();
-  }
-
- private:
-  ItemListBox* m_owner;
-};
-
 // The list's mouse, keys and focus go to the control's own handling.
 class ItemListFilter : public QObject {
  public:
@@ -364,12 +333,10 @@ void ItemListBox::SetupWindow() {
   TListBox::SetupWindow();
   QListWidget* list = ItemListOf(this);
   if (list == nullptr) return;
-  QAbstractItemDelegate* old = list->itemDelegate();
-  list->setItemDelegate(new ItemRowDelegate(this, list));
-  if (old != nullptr && old->parent() == list) old->deleteLater();
-  list->setUniformItemSizes(false);
+  InstallOwnerDraw(
+      *this, [this](OWL::TDC& dc, int row, const OWL::TRect& rect, bool, bool) { DrawRow(dc, row, rect); },
+      [this](int row) { return GetRowHeight(row); });
   list->setFrameShape(QFrame::NoFrame);
-  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   list->setMouseTracking(true);
   list->viewport()->setMouseTracking(true);

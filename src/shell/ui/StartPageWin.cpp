@@ -310,48 +310,57 @@ bool StartPageWin::RefreshRecentFiles() {
   return true;
 }
 
-bool StartPageWin::RefreshNews() {
-  m_news->GetList()->ClearList();
-  if (m_portal == nullptr) return false;
+namespace {
+
+// Fills a feed's list: the items of the portal's cached feed, else of the
+// local feed file of that kind, at most kMaxFeedRows of them (addRow); else
+// the one "More ..." row (addMore). True when the list shows feed items.
+template <class AddMore, class AddRow>
+bool FillFeedList(InfoBox& box, QuilloPortal* portal, const Rss2File& (QuilloPortal::*cached)(), int localKind,
+                  AddMore addMore, AddRow addRow) {
+  box.GetList()->ClearList();
+  if (portal == nullptr) return false;
   Rss2File local;
-  const Rss2File* feed = ChooseFeed(m_portal->GetNews(), 0, local);
+  const Rss2File* feed = ChooseFeed((portal->*cached)(), localKind, local);
   if (feed == nullptr) {
-    m_news->AddItem(GetResString(StringIds::kStartPageMore), CStringW(), InternetPortal::NewsChannelUrl().ToString());
+    addMore();
     return false;
   }
-  int rows = 0;
-  for (const Rss2Item& item : feed->channel.items) {
-    if (rows++ == kMaxFeedRows) break;
-    CStringW description;
-    // An item without a date (all zeros) gets no date; one published at
-    // 00:00:01 is marked as undated by the portal.
-    CStringW date = item.PubDateText();
-    if (item.PubTimeText() != CStringW(u"000001") && date != CStringW(u"00000000") && !date.IsEmpty() &&
-        date.FormatDateLocale()) {
-      description = date;
-      description.Append(CStringW(u" - "));
-    }
-    description.Append(RssPlainDescr::GetPlainDescription(item));
-    m_news->AddItem(item.title, description, item.link);
-  }
+  const std::vector<Rss2Item>& items = feed->channel.items;
+  for (size_t i = 0; i < items.size() && i < static_cast<size_t>(StartPageWin::kMaxFeedRows); ++i) addRow(items[i]);
   return true;
 }
 
+}  // namespace
+
+bool StartPageWin::RefreshNews() {
+  return FillFeedList(
+      *m_news, m_portal, &QuilloPortal::GetNews, 0,
+      [this] {
+        m_news->AddItem(GetResString(StringIds::kStartPageMore), CStringW(), InternetPortal::NewsChannelUrl().ToString());
+      },
+      [this](const Rss2Item& item) {
+        CStringW description;
+        // An item published at 00:00:01 is marked as undated by the portal;
+        // one without a date (all zeros) has none to show either.
+        CStringW date = item.PubDateText();
+        if (item.PubTimeText() != CStringW(u"000001") && date != CStringW(u"00000000") && !date.IsEmpty() &&
+            date.FormatDateLocale()) {
+          description = date;
+          description.Append(CStringW(u" - "));
+        }
+        description.Append(RssPlainDescr::GetPlainDescription(item));
+        m_news->AddItem(item.title, description, item.link);
+      });
+}
+
 bool StartPageWin::RefreshHighlights() {
-  m_highlights->GetList()->ClearList();
-  if (m_portal == nullptr) return false;
-  Rss2File local;
-  const Rss2File* feed = ChooseFeed(m_portal->GetHighlights(), 1, local);
-  if (feed == nullptr) {
-    m_highlights->AddItem(GetResString(StringIds::kStartPageMore), InternetPortal::HighlightsChannelUrl().ToString());
-    return false;
-  }
-  int rows = 0;
-  for (const Rss2Item& item : feed->channel.items) {
-    if (rows++ == kMaxFeedRows) break;
-    m_highlights->AddItem(HtmlToPlainText(item.title), item.link);
-  }
-  return true;
+  return FillFeedList(
+      *m_highlights, m_portal, &QuilloPortal::GetHighlights, 1,
+      [this] {
+        m_highlights->AddItem(GetResString(StringIds::kStartPageMore), InternetPortal::HighlightsChannelUrl().ToString());
+      },
+      [this](const Rss2Item& item) { m_highlights->AddItem(HtmlToPlainText(item.title), item.link); });
 }
 
 bool StartPageWin::OpenLink(const CStringW& link) {
