@@ -25,7 +25,7 @@ class TWindow;
 QString ToQString(const CStringWBase& text);
 CStringW FromQString(const QString& text);
 // A text for a Qt tooltip that shows it as it is: Qt reads a tooltip that
-// looks like markup as rich text, so the text is escaped (line ends kept).
+// looks like markup as rich text, so such a text is escaped (line ends kept).
 QString PlainToolTipText(const CStringWBase& text);
 
 // The painter of a context; null when it draws nowhere.

@@ -46,7 +46,10 @@ QString ToQString(const CStringWBase& text) {
 }
 
 QString PlainToolTipText(const CStringWBase& text) {
-  return Qt::convertFromPlainText(ToQString(text), Qt::WhiteSpacePre);
+  // Qt shows a tooltip as rich text when it might be markup; only such a
+  // text needs escaping, any other is shown as it is.
+  const QString plain = ToQString(text);
+  return Qt::mightBeRichText(plain) ? Qt::convertFromPlainText(plain, Qt::WhiteSpacePre) : plain;
 }
 
 CStringW FromQString(const QString& text) {
