@@ -16,6 +16,7 @@
 #include "shell/ui/DlgImpostazioniBase.h"
 #include "shell/ui/Pr2App.h"
 #include "shell/ui/ShBaseClient.h"
+#include "shell/ui/StartPageWin.h"
 #include "statements/NewYearFavourites.h"
 #include "statements/ui/StatementsUi.h"
 
@@ -37,7 +38,10 @@ int main(int argc, char** argv) {
   InstallGridUi();
   // Tools > Options.
   Installed<ProgramOptionsRunner>::Install(&RunProgramOptions);
+  // The start page with the recent files, news and highlights.
+  InstallStartPage();
   const int status = app.Run();
+  UninstallStartPage();
   Installed<ProgramOptionsRunner>::Install(nullptr);
   UninstallDoubleEntryUi();
   UninstallAccountingUi();

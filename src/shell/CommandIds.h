@@ -81,6 +81,10 @@ inline constexpr unsigned kWarningMessages = 2243;
 inline constexpr unsigned kMessageWindow = 2244;
 inline constexpr unsigned kClearMessages = 2245;
 inline constexpr unsigned kStartPage = 2249;
+// The start page's Tab and Shift+Tab (its key table 2539); the grid's key
+// table uses the same numbers for its own cursor moves.
+inline constexpr unsigned kStartPagePreviousTabStop = 2531;
+inline constexpr unsigned kStartPageNextTabStop = 2532;
 // The context action: F6 of the information pane's own accelerator table,
 // which the language module does not hold.
 inline constexpr unsigned kContextAction = 2553;         // from code

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWidget>
@@ -170,6 +172,7 @@ class MouseWindow : public OWL::TWindow {
   void EvLButtonDblClk(unsigned keys, const OWL::TPoint& p) override { Record("ldbl", keys, p); }
   void EvRButtonDown(unsigned keys, const OWL::TPoint& p) override { Record("rdown", keys, p); }
   void EvMouseMove(unsigned keys, const OWL::TPoint& p) override { Record("move", keys, p); }
+  void EvMouseLeave() override { log.push_back("leave"); }
   void EvMouseWheel(unsigned keys, int delta, const OWL::TPoint&) override {
     log.push_back("wheel " + std::to_string(keys) + " " + std::to_string(delta));
   }
@@ -200,6 +203,8 @@ TEST(TWindowMessages, MouseAndDroppedFilesArriveAsCalls) {
        Qt::NoModifier);
   QWheelEvent wheel(at, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(widget, &wheel);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(widget, &leave);
 
   // Dropped files reach a window that accepts them (the drop is handed to the
   // widget directly: without a drag in progress Qt would not deliver it).
@@ -218,9 +223,35 @@ TEST(TWindowMessages, MouseAndDroppedFilesArriveAsCalls) {
       "rdown " + std::to_string(MK_RBUTTON) + " 12,34",
       "move " + std::to_string(MK_LBUTTON) + " 40,50",
       "wheel " + std::to_string(MK_CONTROL) + " -120",
+      "leave",
       "drop /tmp/a.ac2 /tmp/b.ac2 at 7",
   };
   EXPECT_EQ(window.log, expected);
+}
+
+// A window whose one tool shows a text that looks like markup.
+class ToolTipWindow : public OWL::TWindow {
+ public:
+  ToolTipWindow() : TWindow(nullptr) {
+    Attr.W = 100;
+    Attr.H = 100;
+  }
+  CStringW GetToolTipText(unsigned) override { return CStringW(u"<b>Tips</b> & <i>tricks</i>"); }
+};
+
+TEST(TWindowMessages, ToolTipsShowTheirTextAsItIs) {
+  ToolTipWindow window;
+  ASSERT_TRUE(window.Create());
+  window.AddToolTip(1, OWL::TRect(0, 0, 50, 50));
+  QWidget* widget = static_cast<QWidget*>(window.GetHandle());
+  widget->show();
+  QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), widget->mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::sendEvent(widget, &help);
+  // Texts may come from outside: the markup is shown, never read.
+  QTextDocument shown;
+  shown.setHtml(QToolTip::text());
+  EXPECT_EQ(shown.toPlainText().toStdString(), "<b>Tips</b> & <i>tricks</i>");
+  QToolTip::hideText();
 }
 
 // Records the composition messages it gets; its start handler may refuse the

@@ -24,6 +24,9 @@ class TWindow;
 // Texts between our strings and Qt's (UTF-16 both, unit for unit).
 QString ToQString(const CStringWBase& text);
 CStringW FromQString(const QString& text);
+// A text for a Qt tooltip that shows it as it is: Qt reads a tooltip that
+// looks like markup as rich text, so such a text is escaped (line ends kept).
+QString PlainToolTipText(const CStringWBase& text);
 
 // The painter of a context; null when it draws nowhere.
 QPainter* PainterOf(const TDC& dc);

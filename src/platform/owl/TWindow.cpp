@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QThread>
 #include <QTimer>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QIcon>
@@ -42,6 +43,13 @@ const char* const kOwnerProperty = "owlWindow";
 QString ToQString(const CStringWBase& text) {
   const std::u16string_view view = text.View();
   return QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()));
+}
+
+QString PlainToolTipText(const CStringWBase& text) {
+  // Qt shows a tooltip as rich text when it might be markup; only such a
+  // text needs escaping, any other is shown as it is.
+  const QString plain = ToQString(text);
+  return Qt::mightBeRichText(plain) ? Qt::convertFromPlainText(plain, Qt::WhiteSpacePre) : plain;
 }
 
 CStringW FromQString(const QString& text) {
@@ -535,10 +543,11 @@ bool OwlWidget::event(QEvent* event) {
       QToolTip::hideText();
       event->ignore();
     } else {
-      QToolTip::showText(help->globalPos(), ToQString(text), this);
+      QToolTip::showText(help->globalPos(), PlainToolTipText(text), this);
     }
     return true;
   }
+  if (event->type() == QEvent::Leave && m_owner != nullptr) m_owner->EvMouseLeave();
   // Tab reaches the window as a key, as on the desktop (no focus chain here).
   if (event->type() == QEvent::KeyPress && m_owner != nullptr) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -1276,6 +1285,7 @@ void TWindow::EvRButtonDown(unsigned, const TPoint&) {}
 void TWindow::EvRButtonUp(unsigned, const TPoint&) {}
 void TWindow::EvRButtonDblClk(unsigned, const TPoint&) {}
 void TWindow::EvMouseMove(unsigned, const TPoint&) {}
+void TWindow::EvMouseLeave() {}
 void TWindow::EvMouseWheel(unsigned, int, const TPoint&) {}
 void TWindow::EvHScroll(unsigned, unsigned, TWindow*) {}
 void TWindow::EvVScroll(unsigned, unsigned, TWindow*) {}

@@ -203,7 +203,8 @@ class TWindow : public TEventHandler {
 
   // --- Tooltips ---
   // Areas of the window with a tool id: while the pointer rests over one,
-  // the desktop's tooltip shows GetToolTipText of its id (nothing when the
+  // the desktop's tooltip shows GetToolTipText of its id as plain text
+  // (never read as markup: texts may come from outside; nothing when the
   // text is empty). Adding an id that is there already replaces its area.
   void AddToolTip(unsigned id, const TRect& rect);
   void RemoveToolTip(unsigned id);
@@ -268,6 +269,9 @@ class TWindow : public TEventHandler {
   virtual void EvRButtonUp(unsigned modKeys, const TPoint& point);
   virtual void EvRButtonDblClk(unsigned modKeys, const TPoint& point);
   virtual void EvMouseMove(unsigned modKeys, const TPoint& point);
+  // The pointer left the window (the desktop's leave notice; every window
+  // gets it, no request needed).
+  virtual void EvMouseLeave();
   virtual void EvMouseWheel(unsigned modKeys, int zDelta, const TPoint& point);
   // From a scroll-bar control (the control) with SB_ codes.
   virtual void EvHScroll(unsigned scrollCode, unsigned thumbPos, TWindow* control);

@@ -31,6 +31,7 @@
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/ShellUserDialogs.h"
+#include "shell/ui/StartPageWin.h"
 #include "shell/ui/StyleFontCache.h"
 #include "shell/ui/UiResources.h"
 #include "shell/ui/pr2MDIChild.h"
@@ -105,6 +106,14 @@ class MainWindowDocumentShell : public IDocumentManagerShell {
  public:
   void CloseWindowsOfFile(QulCartella* file) override { GetDataWindows()->CloseWindowsOfFile(file); }
   bool IsBusy() override { return g_app != nullptr && g_app->IsBusy(); }
+  // The start page lists them again once the current command is over (the
+  // command may come from the start page's own list).
+  void RefreshRecentFiles() override {
+    ShBaseClient* client = GetShBaseClient();
+    if (client != nullptr && client->GetStartPage() != nullptr) {
+      client->GetStartPage()->PostMessage(StartPageWin::kMsgRefreshRecentFiles);
+    }
+  }
   OWL::TWindow* GetMainWindow() override { return GetShBaseFrame(); }
   void RenewLanguageTexts() override {
     if (ShBaseFrame* frame = GetShBaseFrame()) frame->RefreshLanguage();

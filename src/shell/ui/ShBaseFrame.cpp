@@ -28,6 +28,7 @@
 #include "shell/ui/MsgWin.h"
 #include "shell/ui/ResizableDecoration.h"
 #include "shell/ui/ShBaseClient.h"
+#include "shell/ui/StartPageWin.h"
 #include "shell/ui/StatusBarProgressPainter.h"
 #include "shell/ui/WindowPosizione.h"
 #include "shell/ui/pr2MDIChild.h"
@@ -228,6 +229,7 @@ void ShBaseFrame::RefreshLanguage() {
   if (ShBaseClient* client = GetClient()) {
     if (client->GetMessageChild() != nullptr) client->GetMessageChild()->SetCaption(GetResString(StringIds::kMessagesTitle));
     if (client->GetStartPageChild() != nullptr) client->GetStartPageChild()->SetCaption(GetResString(StringIds::kStartPageTitle));
+    if (auto* page = dynamic_cast<StartPageWin*>(client->GetStartPage())) page->RefreshTexts();
   }
   IDataWindows* windows = GetDataWindows();
   if (windows->GetActiveDataWindow() == nullptr || windows->CountDataWindows() == 0) ResetMenu();

@@ -6,6 +6,7 @@
 #include "shell/ui/DlgImpostazioniBase.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShellUserDialogs.h"
+#include "shell/ui/StartPageWin.h"
 #include "shell/ui/UiResources.h"
 
 namespace {
@@ -19,11 +20,13 @@ bool InstallShellUi() {
   g_dialogs = std::make_unique<ShellDialogsScope>();
   InstallDrawingResourceMakers();
   Installed<ProgramOptionsRunner>::Install(&RunProgramOptions);
+  InstallStartPage();
   return true;
 }
 
 void UninstallShellUi() {
   if (!g_dialogs) return;
+  UninstallStartPage();
   Installed<ProgramOptionsRunner>::Install(nullptr);
   RemoveDrawingResourceMakers();
   g_dialogs.reset();

@@ -3,7 +3,8 @@
 // user and the message manager's "Message" dialog (ShellUserDialogs.h), and
 // the makers of the application's drawing resources (UiResources,
 // StyleFontCache), and the program options dialog of Tools > Options
-// (Installed<ProgramOptionsRunner>). The application calls InstallShellUi once at start-up,
+// (Installed<ProgramOptionsRunner>), and the start page's maker
+// (InstallStartPage). The application calls InstallShellUi once at start-up,
 // after the application globals exist and before the user interfaces of the
 // other modules.
 

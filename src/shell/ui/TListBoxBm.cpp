@@ -26,7 +26,7 @@ QListWidget* ListOf(const OWL::TWindow* window) { return qobject_cast<QListWidge
 // row's size, then copied to the screen.
 class OwnerDrawDelegate : public QStyledItemDelegate {
  public:
-  OwnerDrawDelegate(OwnerDrawItem draw, std::function<int()> height, QObject* parent)
+  OwnerDrawDelegate(OwnerDrawItem draw, std::function<int(int)> height, QObject* parent)
       : QStyledItemDelegate(parent), m_draw(std::move(draw)), m_height(std::move(height)) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -48,12 +48,12 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QFontMetrics metrics(option.font);
     const int width = 20 + metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
-    return QSize(width, m_height());
+    return QSize(width, m_height(index.row()));
   }
 
  private:
   OwnerDrawItem m_draw;
-  std::function<int()> m_height;
+  std::function<int(int)> m_height;
 };
 
 // The pop-up list's mouse: its own handling instead of the list's.
@@ -91,19 +91,22 @@ class PopUpMouseFilter : public QObject {
 
 }  // namespace
 
-void InstallOwnerDraw(OWL::TListBox& list, OwnerDrawItem draw) {
+void InstallOwnerDraw(OWL::TListBox& list, OwnerDrawItem draw, std::function<int(int)> rowHeight) {
   QListWidget* widget = ListOf(&list);
   if (widget == nullptr) return;
-  OWL::TListBox* owner = &list;
-  auto height = [owner] {
-    const QListWidget* shown = ListOf(owner);
-    const QFontMetrics metrics(shown != nullptr ? shown->font() : QFont());
-    return metrics.height() + std::max(0, metrics.leading());
-  };
+  const bool uniform = !rowHeight;
+  if (uniform) {
+    OWL::TListBox* owner = &list;
+    rowHeight = [owner](int) {
+      const QListWidget* shown = ListOf(owner);
+      const QFontMetrics metrics(shown != nullptr ? shown->font() : QFont());
+      return metrics.height() + std::max(0, metrics.leading());
+    };
+  }
   QAbstractItemDelegate* old = widget->itemDelegate();
-  widget->setItemDelegate(new OwnerDrawDelegate(std::move(draw), height, widget));
+  widget->setItemDelegate(new OwnerDrawDelegate(std::move(draw), std::move(rowHeight), widget));
   if (old != nullptr && old->parent() == widget) old->deleteLater();
-  widget->setUniformItemSizes(true);
+  widget->setUniformItemSizes(uniform);
   widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 

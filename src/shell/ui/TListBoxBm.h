@@ -34,8 +34,9 @@ class TDC;
 // Paints one row of an owner-drawn list: (dc, index, rectangle, selected, focused).
 using OwnerDrawItem = std::function<void(OWL::TDC&, int, const OWL::TRect&, bool, bool)>;
 // The list's rows are painted by the routine, each on a fresh row of the
-// window colour, one line of the list's font high (with its external leading).
-void InstallOwnerDraw(OWL::TListBox& list, OwnerDrawItem draw);
+// window colour, one line of the list's font high (with its external leading),
+// or, with a row height routine (index -> pixels), each as high as it answers.
+void InstallOwnerDraw(OWL::TListBox& list, OwnerDrawItem draw, std::function<int(int)> rowHeight = nullptr);
 
 class TListBoxBm : public OWL::TListBox {
  public:
