@@ -14,6 +14,7 @@
 #include "document/TipoDato.h"
 #include "foundation/Clipboard.h"
 #include "foundation/ContCampo.h"
+#include "foundation/ContCampoEntries.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
@@ -39,6 +40,10 @@ bool IsImportLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 // Reads one record from start. With multiLine a quoted value may run over
 // line ends under the guard (see the header); false when it fails the
 // guard, and the caller reads the record again as its own line.
+//
+// A value that is one stretch of the text (most are: no quotes to undo)
+// is not copied here; only values with a quote to undo gather in a buffer.
+// The record is then written once, into a block of its exact size.
 class ImportRecordReader {
  public:
   ImportRecordReader(std::u16string_view text, char16_t separator) : m_text(text), m_separator(separator) {}
@@ -47,6 +52,7 @@ class ImportRecordReader {
     m_piece.clear();
     m_fields.clear();
     m_fieldStart = 0;
+    m_spanLength = 0;
     m_key = ContCampo::kMinKey;
     const size_t n = m_text.size();
     size_t i = start;
@@ -59,7 +65,7 @@ class ImportRecordReader {
         continue;
       }
       if (c == m_separator) {
-        EndField(record);
+        EndField();
         atFieldStart = true;
         ++i;
         continue;
@@ -68,14 +74,14 @@ class ImportRecordReader {
         ++i;
         // CR LF and LF CR are one line end.
         if (i < n && IsImportLineEnd(m_text[i]) && m_text[i] != c) ++i;
-        EndField(record);
+        EndField();
         WriteRecord(record);
         next = i;
         return true;
       }
       atFieldStart = false;
       if (c == u'\\' && i + 1 < n && m_text[i + 1] == u'"') {
-        m_piece.push_back(u'"');
+        AddQuote();
         i += 2;
         continue;
       }
@@ -83,9 +89,9 @@ class ImportRecordReader {
       const size_t from = i;
       while (i < n && m_text[i] != m_separator && !IsImportLineEnd(m_text[i]) && m_text[i] != u'\\') ++i;
       if (i == from) ++i;  // a backslash of its own
-      m_piece.append(m_text.substr(from, i - from));
+      AddRun(from, i - from);
     }
-    EndField(record);
+    EndField();
     WriteRecord(record);
     next = n;
     return true;
@@ -102,7 +108,7 @@ class ImportRecordReader {
       const char16_t c = m_text[i];
       if (c == u'"' || (c == u'\\' && i + 1 < n && m_text[i + 1] == u'"')) {
         if (c == u'\\' || (i + 1 < n && m_text[i + 1] == u'"')) {
-          m_piece.push_back(u'"');
+          AddQuote();
           i += 2;
           continue;
         }
@@ -116,45 +122,81 @@ class ImportRecordReader {
       if (IsImportLineEnd(c)) {
         if (!multiLine) return true;  // the line end ends the record
         if (++lineEnds > kMaxQuotedLineEnds) return false;
-        m_piece.push_back(c);
+        AddRun(i, 1);
         ++i;
         continue;
       }
       const size_t from = i;
       while (i < n && m_text[i] != u'"' && m_text[i] != u'\\' && !IsImportLineEnd(m_text[i])) ++i;
       if (i == from) ++i;  // a backslash of its own
-      m_piece.append(m_text.substr(from, i - from));
+      AddRun(from, i - from);
     }
     // The text ended inside the quotes.
     return lineEnds == 0;
   }
 
-  // The values of a record gather in one buffer (a field's value is the
-  // part after the previous one); the record is written once, into a block
-  // of the right size.
-  void EndField(ContCampo&) {
-    if (m_key <= ContCampo::kMaxKey && m_piece.size() > m_fieldStart) {
-      m_fields.push_back({m_key, m_fieldStart, m_piece.size() - m_fieldStart});
+  // The units from..from+count of the text join the field's value: still
+  // as a stretch of the text while the value is one, else copied.
+  void AddRun(size_t from, size_t count) {
+    if (m_piece.size() == m_fieldStart) {
+      if (m_spanLength == 0) {
+        m_spanFrom = from;
+        m_spanLength = count;
+        return;
+      }
+      if (m_spanFrom + m_spanLength == from) {
+        m_spanLength += count;
+        return;
+      }
+      FlushSpan();
+    }
+    m_piece.append(m_text.substr(from, count));
+  }
+
+  // A quote written doubled or as backslash-quote: the value can no longer
+  // be a stretch of the text.
+  void AddQuote() {
+    FlushSpan();
+    m_piece.push_back(u'"');
+  }
+
+  void FlushSpan() {
+    if (m_spanLength == 0) return;
+    m_piece.append(m_text.substr(m_spanFrom, m_spanLength));
+    m_spanLength = 0;
+  }
+
+  void EndField() {
+    if (m_key <= ContCampo::kMaxKey) {
+      if (m_spanLength != 0) {
+        m_fields.push_back({m_key, true, m_spanFrom, m_spanLength});
+      } else if (m_piece.size() > m_fieldStart) {
+        m_fields.push_back({m_key, false, m_fieldStart, m_piece.size() - m_fieldStart});
+      }
     }
     ++m_key;
+    m_spanLength = 0;
     m_fieldStart = m_piece.size();
   }
 
-  // The working record keeps its memory from record to record; the record
-  // itself gets a block of its exact size (from the block pool when one is
-  // in use).
+  // The record gets a block of its exact size (from the block pool when
+  // one is in use), its values copied once.
   void WriteRecord(ContCampo& record) {
-    m_work.Empty();
-    m_work.Reserve(static_cast<uint32_t>(m_piece.size() + 4 * m_fields.size() + 1));
-    for (const Field& field : m_fields) {
-      m_work.AppendFieldUnits(field.key, m_piece.data() + field.start, static_cast<uint32_t>(field.length));
+    m_keys.resize(m_fields.size());
+    m_views.resize(m_fields.size());
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+      const Field& field = m_fields[f];
+      m_keys[f] = field.key;
+      m_views[f] = field.inText ? m_text.substr(field.start, field.length)
+                                : std::u16string_view(m_piece).substr(field.start, field.length);
     }
-    record.AssignExactCopy(m_work);
+    AssignRecordEntries(record, m_keys.data(), m_views.data(), m_fields.size());
     m_fieldStart = 0;
   }
 
   struct Field {
     int key;
+    bool inText;  // a stretch of the text, else of m_piece
     size_t start;
     size_t length;
   };
@@ -163,8 +205,11 @@ class ImportRecordReader {
   char16_t m_separator;
   std::u16string m_piece;
   std::vector<Field> m_fields;
-  ContCampo m_work;
+  std::vector<int> m_keys;
+  std::vector<std::u16string_view> m_views;
   size_t m_fieldStart = 0;
+  size_t m_spanFrom = 0;    // the value so far as a stretch of the text
+  size_t m_spanLength = 0;  // 0: none
   int m_key = ContCampo::kMinKey;
 };
 
@@ -328,20 +373,22 @@ void RecordsToRows(const ListaContCampo& records, const ContCampo& map, RigaList
     } else {
       for (size_t i = 0; i < fields.size(); ++i) views[i] = record.GetFieldView(fields[i]);
     }
-    work.Empty();
-    work.Reserve(record.GetLength() + 1);
-    for (size_t i = 0; i < fields.size(); ++i) {
-      const std::u16string_view value = ImportTrimmedView(views[i]);
-      if (value.empty()) continue;
-      const uint32_t count = static_cast<uint32_t>(value.size());
-      if (distinct) {
-        work.AppendFieldUnits(columns[i], value.data(), count);
-      } else {
-        work.SetFieldUnits(columns[i], value.data(), count);
-      }
-    }
+    for (std::u16string_view& value : views) value = ImportTrimmedView(value);
     std::unique_ptr<Riga> row = Riga::NewPooled();
-    row->values.AssignExactCopy(work);
+    if (distinct) {
+      // Written once from the record's values into the row's own block.
+      AssignRecordEntries(row->values, columns.data(), views.data(), views.size());
+    } else {
+      // A column mapped twice keeps the last field's value, as setting it
+      // field after field leaves it.
+      work.Empty();
+      work.Reserve(record.GetLength() + 1);
+      for (size_t i = 0; i < fields.size(); ++i) {
+        if (views[i].empty()) continue;
+        work.SetFieldUnits(columns[i], views[i].data(), static_cast<uint32_t>(views[i].size()));
+      }
+      row->values.AssignExactCopy(work);
+    }
     rows.AssignNewRowId(*row);
     rows.AppendOwnedRow(std::move(row));
   }
