@@ -49,6 +49,13 @@ class ImportRecordReader {
   ImportRecordReader(std::u16string_view text, char16_t separator) : m_text(text), m_separator(separator) {}
 
   bool Read(size_t start, bool multiLine, ContCampo& record, size_t& next) {
+    if (!Read(start, multiLine, next)) return false;
+    WriteRecord(record);
+    return true;
+  }
+
+  // Reads the record's values only (FieldCount, FieldKey, FieldValue).
+  bool Read(size_t start, bool multiLine, size_t& next) {
     m_piece.clear();
     m_fields.clear();
     m_fieldStart = 0;
@@ -75,7 +82,6 @@ class ImportRecordReader {
         // CR LF and LF CR are one line end.
         if (i < n && IsImportLineEnd(m_text[i]) && m_text[i] != c) ++i;
         EndField();
-        WriteRecord(record);
         next = i;
         return true;
       }
@@ -92,7 +98,6 @@ class ImportRecordReader {
       AddRun(from, i - from);
     }
     EndField();
-    WriteRecord(record);
     next = n;
     return true;
   }
@@ -179,20 +184,29 @@ class ImportRecordReader {
     m_fieldStart = m_piece.size();
   }
 
+ public:
+  // The values read, in the order of their keys (empty ones left out).
+  size_t FieldCount() const { return m_fields.size(); }
+  int FieldKey(size_t f) const { return m_fields[f].key; }
+  std::u16string_view FieldValue(size_t f) const {
+    const Field& field = m_fields[f];
+    return field.inText ? m_text.substr(field.start, field.length)
+                        : std::u16string_view(m_piece).substr(field.start, field.length);
+  }
+
   // The record gets a block of its exact size (from the block pool when
   // one is in use), its values copied once.
   void WriteRecord(ContCampo& record) {
     m_keys.resize(m_fields.size());
     m_views.resize(m_fields.size());
     for (size_t f = 0; f < m_fields.size(); ++f) {
-      const Field& field = m_fields[f];
-      m_keys[f] = field.key;
-      m_views[f] = field.inText ? m_text.substr(field.start, field.length)
-                                : std::u16string_view(m_piece).substr(field.start, field.length);
+      m_keys[f] = m_fields[f].key;
+      m_views[f] = FieldValue(f);
     }
     AssignRecordEntries(record, m_keys.data(), m_views.data(), m_fields.size());
-    m_fieldStart = 0;
   }
+
+ private:
 
   struct Field {
     int key;
@@ -237,6 +251,62 @@ CStringW ImportTrimmed(std::u16string_view value) {
   text.AssignChars(trimmed.data(), static_cast<uint32_t>(trimmed.size()));
   return text;
 }
+
+// Rows by the header map: field j of a record, trimmed of blanks, goes to
+// the column mapped to j. The caller puts the values of Fields() into
+// Views(), then AppendRow makes the row.
+class ImportRowMaker {
+ public:
+  explicit ImportRowMaker(const ContCampo& map) {
+    const int highest = map.GetHighestKey();
+    for (int j = 1; j <= highest; ++j) {
+      const int32_t column = map.GetFieldInt(j);
+      if (column <= 0) continue;
+      m_fields.push_back(j);
+      m_columns.push_back(column);
+    }
+    std::vector<int> sorted(m_columns);
+    std::sort(sorted.begin(), sorted.end());
+    // Distinct columns are written at once without looking for an old value.
+    m_distinct = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+    m_views.resize(m_fields.size());
+  }
+
+  const std::vector<int>& Fields() const { return m_fields; }
+  std::u16string_view* Views() { return m_views.data(); }
+
+  void AppendRow(RigaList& rows) {
+    size_t total = 0;
+    for (std::u16string_view& value : m_views) {
+      value = ImportTrimmedView(value);
+      total += value.size() + 4;
+    }
+    std::unique_ptr<Riga> row = Riga::NewPooled();
+    if (m_distinct) {
+      // Written once from the values into the row's own block.
+      AssignRecordEntries(row->values, m_columns.data(), m_views.data(), m_views.size());
+    } else {
+      // A column mapped twice keeps the last field's value, as setting it
+      // field after field leaves it.
+      m_work.Empty();
+      m_work.Reserve(static_cast<uint32_t>(total + 1));
+      for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (m_views[i].empty()) continue;
+        m_work.SetFieldUnits(m_columns[i], m_views[i].data(), static_cast<uint32_t>(m_views[i].size()));
+      }
+      row->values.AssignExactCopy(m_work);
+    }
+    rows.AssignNewRowId(*row);
+    rows.AppendOwnedRow(std::move(row));
+  }
+
+ private:
+  std::vector<int> m_fields;
+  std::vector<int> m_columns;
+  std::vector<std::u16string_view> m_views;
+  ContCampo m_work;
+  bool m_distinct = true;
+};
 
 }  // namespace
 
@@ -344,53 +414,73 @@ void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map) 
 }
 
 void RecordsToRows(const ListaContCampo& records, const ContCampo& map, RigaList& rows) {
-  // The mapped fields and their columns, read once.
-  std::vector<int> fields;
-  std::vector<int> columns;
-  const int highest = map.GetHighestKey();
-  for (int j = 1; j <= highest; ++j) {
-    const int32_t column = map.GetFieldInt(j);
-    if (column <= 0) continue;
-    fields.push_back(j);
-    columns.push_back(column);
-  }
-  std::vector<int> sorted(columns);
-  std::sort(sorted.begin(), sorted.end());
-  // Distinct columns are appended without looking for an old value.
-  const bool distinct = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+  ImportRowMaker maker(map);
+  const std::vector<int>& fields = maker.Fields();
   const bool oneWalk = fields.size() <= 64;
   const ContCampo::FieldKeys walk(fields.data(), oneWalk ? static_cast<int>(fields.size()) : 0);
-  std::vector<std::u16string_view> views(fields.size());
+  std::u16string_view* views = maker.Views();
 
   std::optional<BlockPool> pool;  // many rows lie in large chunks
   if (records.GetCount() > kPooledImportRows) pool.emplace();
-  ContCampo work;
   rows.Reserve(rows.GetCount() + records.GetCount());
   for (const ContCampo& record : records) {
     if (oneWalk) {
-      std::fill(views.begin(), views.end(), std::u16string_view());
-      record.GetFieldViews(walk, views.data());
+      std::fill(views, views + fields.size(), std::u16string_view());
+      record.GetFieldViews(walk, views);
     } else {
       for (size_t i = 0; i < fields.size(); ++i) views[i] = record.GetFieldView(fields[i]);
     }
-    for (std::u16string_view& value : views) value = ImportTrimmedView(value);
-    std::unique_ptr<Riga> row = Riga::NewPooled();
-    if (distinct) {
-      // Written once from the record's values into the row's own block.
-      AssignRecordEntries(row->values, columns.data(), views.data(), views.size());
-    } else {
-      // A column mapped twice keeps the last field's value, as setting it
-      // field after field leaves it.
-      work.Empty();
-      work.Reserve(record.GetLength() + 1);
-      for (size_t i = 0; i < fields.size(); ++i) {
-        if (views[i].empty()) continue;
-        work.SetFieldUnits(columns[i], views[i].data(), static_cast<uint32_t>(views[i].size()));
-      }
-      row->values.AssignExactCopy(work);
+    maker.AppendRow(rows);
+  }
+}
+
+void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator, RigaList& rows) {
+  const std::u16string_view units = text.View();
+  std::optional<BlockPool> pool;  // as ReadTextRecords
+  if (units.size() > kPooledImportUnits) pool.emplace();
+  ImportRecordReader reader(units, separator);
+  // The header line, mapped as MapHeaderFields maps it.
+  size_t position = 0;
+  ContCampo map;
+  {
+    ListaContCampo header;
+    ContCampo record;
+    size_t next = position;
+    if (!units.empty()) {
+      if (!reader.Read(position, true, record, next)) reader.Read(position, false, record, next);
+      if (next <= position) next = units.size();
+      header.Append(std::move(record));
     }
-    rows.AssignNewRowId(*row);
-    rows.AppendOwnedRow(std::move(row));
+    position = next;
+    MapHeaderFields(table, header, map);
+  }
+  ImportRowMaker maker(map);
+  const std::vector<int>& fields = maker.Fields();
+  std::u16string_view* views = maker.Views();
+  // Empty records become rows only when a record with values follows:
+  // those at the end of the text are dropped, as ReadTextRecords drops them.
+  int32_t pendingEmpty = 0;
+  while (position < units.size()) {
+    size_t next = position;
+    if (!reader.Read(position, true, next)) reader.Read(position, false, next);
+    if (next <= position) next = units.size();  // cannot happen; never loop
+    position = next;
+    if (reader.FieldCount() == 0) {
+      ++pendingEmpty;
+      continue;
+    }
+    for (; pendingEmpty > 0; --pendingEmpty) {
+      std::fill(views, views + fields.size(), std::u16string_view());
+      maker.AppendRow(rows);
+    }
+    // Both in the order of their keys.
+    size_t f = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      while (f < reader.FieldCount() && reader.FieldKey(f) < fields[i]) ++f;
+      views[i] = f < reader.FieldCount() && reader.FieldKey(f) == fields[i] ? reader.FieldValue(f)
+                                                                             : std::u16string_view();
+    }
+    maker.AppendRow(rows);
   }
 }
 
