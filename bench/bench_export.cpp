@@ -133,8 +133,9 @@ void BM_ExportHtml1M(benchmark::State& state) { RunExport(state, ExportFormat::k
 void BM_ExportText1M(benchmark::State& state) { RunExport(state, ExportFormat::kText, 1000000); }
 void BM_ExportPdf100k(benchmark::State& state) { RunExport(state, ExportFormat::kPdf, 100000); }
 
-// The text of BM_ExportText1M read back into rows: records, header line
-// mapped to the columns, rows. Counters: input MB, MB/s.
+// The text of BM_ExportText1M read back into rows as the row import reads
+// it: header line mapped to the columns, rows written from the text.
+// Counters: input MB, MB/s.
 void BM_ReadText1M(benchmark::State& state) {
   QulCartella file{DatiNuovaCartella()};
   BDTabDati* table = MakeTable(file, 1000000);
@@ -151,12 +152,8 @@ void BM_ReadText1M(benchmark::State& state) {
     state.PauseTiming();
     base = BenchMemory::ResetPeakMemory();
     state.ResumeTiming();
-    ListaContCampo records;
-    ReadTextRecords(text, u'\t', records);
-    ContCampo map;
-    MapHeaderFields(table, records, map);
     RigaList rows;
-    RecordsToRows(records, map, rows);
+    ReadTextRows(table, text, u'\t', rows);
     count = rows.GetCount();
   }
   if (count != 1000000) state.SkipWithError("rows lost");

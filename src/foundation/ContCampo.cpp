@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/ContCampoEntries.h"
 #include "foundation/Decimal.h"
 
 // Every walk below checks each entry against the string's length and
@@ -496,6 +497,29 @@ int ContCampo::AppendFieldUnits(int key, const char16_t* units, uint32_t count) 
     return kSetOk;
   }
   return WriteEntry(key, units, count, false);
+}
+
+bool AssignRecordEntries(ContCampo& record, const int* keys, const std::u16string_view* values, size_t count) {
+  uint64_t total = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (ContCampo::IsValidFieldKey(keys[i]) && !values[i].empty()) total += kHeaderUnits + values[i].size();
+  }
+  if (total == 0) {
+    record.Empty();
+    return true;
+  }
+  if (total >= 0x7FFFFFFFu) {
+    record.Empty();
+    return false;
+  }
+  char16_t* buffer = record.ResetToExactLength(static_cast<uint32_t>(total));
+  if (buffer == nullptr) return false;
+  uint32_t position = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (!ContCampo::IsValidFieldKey(keys[i]) || values[i].empty()) continue;
+    position = PutEntry(buffer, position, keys[i], values[i].data(), static_cast<uint32_t>(values[i].size()));
+  }
+  return true;
 }
 
 int ContCampo::WriteEntry(int key, const char16_t* units, uint32_t count, bool eraseOld) {

@@ -14,6 +14,7 @@
 #include "document/TipoDato.h"
 #include "foundation/Clipboard.h"
 #include "foundation/ContCampo.h"
+#include "foundation/ContCampoEntries.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
@@ -39,14 +40,26 @@ bool IsImportLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 // Reads one record from start. With multiLine a quoted value may run over
 // line ends under the guard (see the header); false when it fails the
 // guard, and the caller reads the record again as its own line.
+//
+// A value that is one stretch of the text (most are: no quotes to undo)
+// is not copied here; only values with a quote to undo gather in a buffer.
+// The record is then written once, into a block of its exact size.
 class ImportRecordReader {
  public:
   ImportRecordReader(std::u16string_view text, char16_t separator) : m_text(text), m_separator(separator) {}
 
   bool Read(size_t start, bool multiLine, ContCampo& record, size_t& next) {
+    if (!Read(start, multiLine, next)) return false;
+    WriteRecord(record);
+    return true;
+  }
+
+  // Reads the record's values only (FieldCount, FieldKey, FieldValue).
+  bool Read(size_t start, bool multiLine, size_t& next) {
     m_piece.clear();
     m_fields.clear();
     m_fieldStart = 0;
+    m_spanLength = 0;
     m_key = ContCampo::kMinKey;
     const size_t n = m_text.size();
     size_t i = start;
@@ -59,7 +72,7 @@ class ImportRecordReader {
         continue;
       }
       if (c == m_separator) {
-        EndField(record);
+        EndField();
         atFieldStart = true;
         ++i;
         continue;
@@ -68,14 +81,13 @@ class ImportRecordReader {
         ++i;
         // CR LF and LF CR are one line end.
         if (i < n && IsImportLineEnd(m_text[i]) && m_text[i] != c) ++i;
-        EndField(record);
-        WriteRecord(record);
+        EndField();
         next = i;
         return true;
       }
       atFieldStart = false;
       if (c == u'\\' && i + 1 < n && m_text[i + 1] == u'"') {
-        m_piece.push_back(u'"');
+        AddQuote();
         i += 2;
         continue;
       }
@@ -83,10 +95,9 @@ class ImportRecordReader {
       const size_t from = i;
       while (i < n && m_text[i] != m_separator && !IsImportLineEnd(m_text[i]) && m_text[i] != u'\\') ++i;
       if (i == from) ++i;  // a backslash of its own
-      m_piece.append(m_text.substr(from, i - from));
+      AddRun(from, i - from);
     }
-    EndField(record);
-    WriteRecord(record);
+    EndField();
     next = n;
     return true;
   }
@@ -102,7 +113,7 @@ class ImportRecordReader {
       const char16_t c = m_text[i];
       if (c == u'"' || (c == u'\\' && i + 1 < n && m_text[i + 1] == u'"')) {
         if (c == u'\\' || (i + 1 < n && m_text[i + 1] == u'"')) {
-          m_piece.push_back(u'"');
+          AddQuote();
           i += 2;
           continue;
         }
@@ -116,45 +127,90 @@ class ImportRecordReader {
       if (IsImportLineEnd(c)) {
         if (!multiLine) return true;  // the line end ends the record
         if (++lineEnds > kMaxQuotedLineEnds) return false;
-        m_piece.push_back(c);
+        AddRun(i, 1);
         ++i;
         continue;
       }
       const size_t from = i;
       while (i < n && m_text[i] != u'"' && m_text[i] != u'\\' && !IsImportLineEnd(m_text[i])) ++i;
       if (i == from) ++i;  // a backslash of its own
-      m_piece.append(m_text.substr(from, i - from));
+      AddRun(from, i - from);
     }
     // The text ended inside the quotes.
     return lineEnds == 0;
   }
 
-  // The values of a record gather in one buffer (a field's value is the
-  // part after the previous one); the record is written once, into a block
-  // of the right size.
-  void EndField(ContCampo&) {
-    if (m_key <= ContCampo::kMaxKey && m_piece.size() > m_fieldStart) {
-      m_fields.push_back({m_key, m_fieldStart, m_piece.size() - m_fieldStart});
+  // The units from..from+count of the text join the field's value: still
+  // as a stretch of the text while the value is one, else copied.
+  void AddRun(size_t from, size_t count) {
+    if (m_piece.size() == m_fieldStart) {
+      if (m_spanLength == 0) {
+        m_spanFrom = from;
+        m_spanLength = count;
+        return;
+      }
+      if (m_spanFrom + m_spanLength == from) {
+        m_spanLength += count;
+        return;
+      }
+      FlushSpan();
+    }
+    m_piece.append(m_text.substr(from, count));
+  }
+
+  // A quote written doubled or as backslash-quote: the value can no longer
+  // be a stretch of the text.
+  void AddQuote() {
+    FlushSpan();
+    m_piece.push_back(u'"');
+  }
+
+  void FlushSpan() {
+    if (m_spanLength == 0) return;
+    m_piece.append(m_text.substr(m_spanFrom, m_spanLength));
+    m_spanLength = 0;
+  }
+
+  void EndField() {
+    if (m_key <= ContCampo::kMaxKey) {
+      if (m_spanLength != 0) {
+        m_fields.push_back({m_key, true, m_spanFrom, m_spanLength});
+      } else if (m_piece.size() > m_fieldStart) {
+        m_fields.push_back({m_key, false, m_fieldStart, m_piece.size() - m_fieldStart});
+      }
     }
     ++m_key;
+    m_spanLength = 0;
     m_fieldStart = m_piece.size();
   }
 
-  // The working record keeps its memory from record to record; the record
-  // itself gets a block of its exact size (from the block pool when one is
-  // in use).
-  void WriteRecord(ContCampo& record) {
-    m_work.Empty();
-    m_work.Reserve(static_cast<uint32_t>(m_piece.size() + 4 * m_fields.size() + 1));
-    for (const Field& field : m_fields) {
-      m_work.AppendFieldUnits(field.key, m_piece.data() + field.start, static_cast<uint32_t>(field.length));
-    }
-    record.AssignExactCopy(m_work);
-    m_fieldStart = 0;
+ public:
+  // The values read, in the order of their keys (empty ones left out).
+  size_t FieldCount() const { return m_fields.size(); }
+  int FieldKey(size_t f) const { return m_fields[f].key; }
+  std::u16string_view FieldValue(size_t f) const {
+    const Field& field = m_fields[f];
+    return field.inText ? m_text.substr(field.start, field.length)
+                        : std::u16string_view(m_piece).substr(field.start, field.length);
   }
+
+  // The record gets a block of its exact size (from the block pool when
+  // one is in use), its values copied once.
+  void WriteRecord(ContCampo& record) {
+    m_keys.resize(m_fields.size());
+    m_views.resize(m_fields.size());
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+      m_keys[f] = m_fields[f].key;
+      m_views[f] = FieldValue(f);
+    }
+    AssignRecordEntries(record, m_keys.data(), m_views.data(), m_fields.size());
+  }
+
+ private:
 
   struct Field {
     int key;
+    bool inText;  // a stretch of the text, else of m_piece
     size_t start;
     size_t length;
   };
@@ -163,8 +219,11 @@ class ImportRecordReader {
   char16_t m_separator;
   std::u16string m_piece;
   std::vector<Field> m_fields;
-  ContCampo m_work;
+  std::vector<int> m_keys;
+  std::vector<std::u16string_view> m_views;
   size_t m_fieldStart = 0;
+  size_t m_spanFrom = 0;    // the value so far as a stretch of the text
+  size_t m_spanLength = 0;  // 0: none
   int m_key = ContCampo::kMinKey;
 };
 
@@ -192,6 +251,62 @@ CStringW ImportTrimmed(std::u16string_view value) {
   text.AssignChars(trimmed.data(), static_cast<uint32_t>(trimmed.size()));
   return text;
 }
+
+// Rows by the header map: field j of a record, trimmed of blanks, goes to
+// the column mapped to j. The caller puts the values of Fields() into
+// Views(), then AppendRow makes the row.
+class ImportRowMaker {
+ public:
+  explicit ImportRowMaker(const ContCampo& map) {
+    const int highest = map.GetHighestKey();
+    for (int j = 1; j <= highest; ++j) {
+      const int32_t column = map.GetFieldInt(j);
+      if (column <= 0) continue;
+      m_fields.push_back(j);
+      m_columns.push_back(column);
+    }
+    std::vector<int> sorted(m_columns);
+    std::sort(sorted.begin(), sorted.end());
+    // Distinct columns are written at once without looking for an old value.
+    m_distinct = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+    m_views.resize(m_fields.size());
+  }
+
+  const std::vector<int>& Fields() const { return m_fields; }
+  std::u16string_view* Views() { return m_views.data(); }
+
+  void AppendRow(RigaList& rows) {
+    size_t total = 0;
+    for (std::u16string_view& value : m_views) {
+      value = ImportTrimmedView(value);
+      total += value.size() + 4;
+    }
+    std::unique_ptr<Riga> row = Riga::NewPooled();
+    if (m_distinct) {
+      // Written once from the values into the row's own block.
+      AssignRecordEntries(row->values, m_columns.data(), m_views.data(), m_views.size());
+    } else {
+      // A column mapped twice keeps the last field's value, as setting it
+      // field after field leaves it.
+      m_work.Empty();
+      m_work.Reserve(static_cast<uint32_t>(total + 1));
+      for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (m_views[i].empty()) continue;
+        m_work.SetFieldUnits(m_columns[i], m_views[i].data(), static_cast<uint32_t>(m_views[i].size()));
+      }
+      row->values.AssignExactCopy(m_work);
+    }
+    rows.AssignNewRowId(*row);
+    rows.AppendOwnedRow(std::move(row));
+  }
+
+ private:
+  std::vector<int> m_fields;
+  std::vector<int> m_columns;
+  std::vector<std::u16string_view> m_views;
+  ContCampo m_work;
+  bool m_distinct = true;
+};
 
 }  // namespace
 
@@ -299,51 +414,73 @@ void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map) 
 }
 
 void RecordsToRows(const ListaContCampo& records, const ContCampo& map, RigaList& rows) {
-  // The mapped fields and their columns, read once.
-  std::vector<int> fields;
-  std::vector<int> columns;
-  const int highest = map.GetHighestKey();
-  for (int j = 1; j <= highest; ++j) {
-    const int32_t column = map.GetFieldInt(j);
-    if (column <= 0) continue;
-    fields.push_back(j);
-    columns.push_back(column);
-  }
-  std::vector<int> sorted(columns);
-  std::sort(sorted.begin(), sorted.end());
-  // Distinct columns are appended without looking for an old value.
-  const bool distinct = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+  ImportRowMaker maker(map);
+  const std::vector<int>& fields = maker.Fields();
   const bool oneWalk = fields.size() <= 64;
   const ContCampo::FieldKeys walk(fields.data(), oneWalk ? static_cast<int>(fields.size()) : 0);
-  std::vector<std::u16string_view> views(fields.size());
+  std::u16string_view* views = maker.Views();
 
   std::optional<BlockPool> pool;  // many rows lie in large chunks
   if (records.GetCount() > kPooledImportRows) pool.emplace();
-  ContCampo work;
   rows.Reserve(rows.GetCount() + records.GetCount());
   for (const ContCampo& record : records) {
     if (oneWalk) {
-      std::fill(views.begin(), views.end(), std::u16string_view());
-      record.GetFieldViews(walk, views.data());
+      std::fill(views, views + fields.size(), std::u16string_view());
+      record.GetFieldViews(walk, views);
     } else {
       for (size_t i = 0; i < fields.size(); ++i) views[i] = record.GetFieldView(fields[i]);
     }
-    work.Empty();
-    work.Reserve(record.GetLength() + 1);
-    for (size_t i = 0; i < fields.size(); ++i) {
-      const std::u16string_view value = ImportTrimmedView(views[i]);
-      if (value.empty()) continue;
-      const uint32_t count = static_cast<uint32_t>(value.size());
-      if (distinct) {
-        work.AppendFieldUnits(columns[i], value.data(), count);
-      } else {
-        work.SetFieldUnits(columns[i], value.data(), count);
-      }
+    maker.AppendRow(rows);
+  }
+}
+
+void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator, RigaList& rows) {
+  const std::u16string_view units = text.View();
+  std::optional<BlockPool> pool;  // as ReadTextRecords
+  if (units.size() > kPooledImportUnits) pool.emplace();
+  ImportRecordReader reader(units, separator);
+  // The header line, mapped as MapHeaderFields maps it.
+  size_t position = 0;
+  ContCampo map;
+  {
+    ListaContCampo header;
+    ContCampo record;
+    size_t next = position;
+    if (!units.empty()) {
+      if (!reader.Read(position, true, record, next)) reader.Read(position, false, record, next);
+      if (next <= position) next = units.size();
+      header.Append(std::move(record));
     }
-    std::unique_ptr<Riga> row = Riga::NewPooled();
-    row->values.AssignExactCopy(work);
-    rows.AssignNewRowId(*row);
-    rows.AppendOwnedRow(std::move(row));
+    position = next;
+    MapHeaderFields(table, header, map);
+  }
+  ImportRowMaker maker(map);
+  const std::vector<int>& fields = maker.Fields();
+  std::u16string_view* views = maker.Views();
+  // Empty records become rows only when a record with values follows:
+  // those at the end of the text are dropped, as ReadTextRecords drops them.
+  int32_t pendingEmpty = 0;
+  while (position < units.size()) {
+    size_t next = position;
+    if (!reader.Read(position, true, next)) reader.Read(position, false, next);
+    if (next <= position) next = units.size();  // cannot happen; never loop
+    position = next;
+    if (reader.FieldCount() == 0) {
+      ++pendingEmpty;
+      continue;
+    }
+    for (; pendingEmpty > 0; --pendingEmpty) {
+      std::fill(views, views + fields.size(), std::u16string_view());
+      maker.AppendRow(rows);
+    }
+    // Both in the order of their keys.
+    size_t f = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      while (f < reader.FieldCount() && reader.FieldKey(f) < fields[i]) ++f;
+      views[i] = f < reader.FieldCount() && reader.FieldKey(f) == fields[i] ? reader.FieldValue(f)
+                                                                             : std::u16string_view();
+    }
+    maker.AppendRow(rows);
   }
 }
 

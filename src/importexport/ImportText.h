@@ -66,6 +66,11 @@ void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map);
 // mapped to j.
 void RecordsToRows(const ListaContCampo& records, const ContCampo& map, RigaList& rows);
 
+// The rows of a text as ReadTextRecords, MapHeaderFields and RecordsToRows
+// make them (the first record is the header line), without the records in
+// between: each row is written once from the values in the text.
+void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator, RigaList& rows);
+
 // The row keeps only values the table accepts: trimmed, converted by the
 // column's data type (mode 0 cleaned as stored, 1 likewise with times
 // normalised, other modes typed text), offered to the table's check for a

@@ -9,6 +9,7 @@
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
+#include "foundation/ContCampoEntries.h"
 #include "foundation/ContCampoNomeValore.h"
 #include "foundation/Decimal.h"
 
@@ -288,6 +289,40 @@ TEST(ContCampoKeys, AppendOfAKeyNotFoundWritesWhatSetFieldWrites) {
       EXPECT_EQ(unchanged.AppendFieldUnits(key, value.data(), 0), ContCampo::kSetOk);
       EXPECT_EQ(unchanged.AppendFieldUnits(0, value.data(), 8), ContCampo::kSetOk);
       EXPECT_EQ(Units(unchanged), units);
+    }
+  }
+}
+
+// A record made whole holds what setting its fields one by one gives, in
+// a block of exactly its size; empty values and invalid keys write nothing.
+TEST(ContCampoKeys, AssignRecordEntriesMatchesFieldByField) {
+  struct Case {
+    std::vector<int> keys;
+    std::vector<std::u16string> values;
+  };
+  const std::u16string large(70000, u'x');  // a length above 65535 units
+  const Case cases[] = {
+      {{}, {}},
+      {{1}, {u""}},
+      {{1, 2, 3}, {u"a", u"", u"ccc"}},
+      {{7, 3, 1001}, {u"seven", u"three", u"Z\u00fcrich \u20ac"}},
+      {{0, 5, 32701, -1, 32700}, {u"bad", u"five", u"bad", u"bad", u"last"}},
+      {{2}, {large}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "keys " << c.keys.size());
+    std::vector<std::u16string_view> views(c.values.begin(), c.values.end());
+    ContCampo expected;
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      expected.SetFieldUnits(c.keys[i], c.values[i].data(), static_cast<uint32_t>(c.values[i].size()));
+    }
+    ContCampo made;
+    made.SetField(9, u"old value, replaced");
+    ASSERT_TRUE(AssignRecordEntries(made, c.keys.data(), views.data(), views.size()));
+    EXPECT_EQ(Units(made), Units(expected));
+    EXPECT_TRUE(made.IsWellFormed());
+    if (!made.IsEmpty()) {
+      EXPECT_EQ(made.GetRefCount(), 1);
     }
   }
 }

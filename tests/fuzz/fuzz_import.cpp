@@ -108,6 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MapHeaderFields(table, records, map);
   RigaList rows;
   RecordsToRows(records, map, rows);
+  // The rows read straight from the text must be the same rows.
+  RigaList direct;
+  ReadTextRows(table, text, separator, direct);
+  if (direct.GetCount() != rows.GetCount()) std::abort();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    if (direct.GetAt(i)->values.View() != rows.GetAt(i)->values.View()) std::abort();
+  }
   NormalizeImportedRows(table, mode, rows);
   return 0;
 }

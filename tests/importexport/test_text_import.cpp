@@ -234,6 +234,57 @@ TEST_F(TextImportTest, ExportedRowsComeBackAsRows) {
   EXPECT_EQ(messages.GetCount(), 0u);
 }
 
+// Reading rows straight from the text gives exactly the rows of reading the
+// records, mapping the header and making rows of them: values, order, ids
+// and the messages of unknown headers.
+TEST_F(TextImportTest, ReadTextRowsMatchesRecordsThenRows) {
+  BDTabDati* table = AddTable();
+  std::string large = "Description;Amount;Date\r\n";
+  for (int i = 0; i < 6000; ++i) {
+    large += "\"Row " + std::to_string(i) + "; \"\"quoted\"\"\";" + std::to_string(i) + ".50; 20260315 \r\n";
+  }
+  const std::string cases[] = {
+      "",
+      "Description;Amount",
+      "Description;Amount\r\n",
+      "Description;Amount\r\n a ;1\r\n\r\n\r\nb;2\r\n\r\n\r\n",
+      "\r\nDescription;Amount\r\nx;y\r\n",
+      "Amount;Unknown;$$$;Date\r\n1;2;3;20260101;extra\nshort\n",
+      "Description;Description;Amount\r\nfirst;second;3\r\n;only second;\r\n",
+      "Description;Amount\r\n\"two\r\nlines\";\\\"5\\\"\n\"stray;1\r\nnext;2\r\n",
+      "Description;Amount\r\n\"a\"\"b\"tail;\"\"\n\"\"\"\";\\\n",
+      "Description;Amount\r\n;\r\n;;\r\n",
+      large,
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 80));
+    messages.Clear(true);
+    ListaContCampo records;
+    ReadTextRecords(W(text.c_str()), u';', records);
+    ContCampo map;
+    MapHeaderFields(table, records, map);
+    RigaList expected;
+    RecordsToRows(records, map, expected);
+    const size_t expectedMessages = messages.GetCount();
+
+    messages.Clear(true);
+    RigaList rows;
+    ReadTextRows(table, W(text.c_str()), u';', rows);
+    EXPECT_EQ(messages.GetCount(), expectedMessages);
+    ASSERT_EQ(rows.GetCount(), expected.GetCount());
+    for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      EXPECT_EQ(std::u16string(rows.GetAt(i)->values.View()), std::u16string(expected.GetAt(i)->values.View()))
+          << "row " << i;
+      EXPECT_EQ(rows.GetAt(i)->rowId, expected.GetAt(i)->rowId) << "row " << i;
+    }
+  }
+  // Without a table every record but the header is an empty row.
+  RigaList rows;
+  ReadTextRows(nullptr, W("a;b\r\n1;2\r\n3;4\r\n"), u';', rows);
+  ASSERT_EQ(rows.GetCount(), 2);
+  EXPECT_TRUE(rows.GetAt(0)->values.IsEmpty());
+}
+
 TEST_F(TextImportTest, NormalizeDropsWhatTheTableRefuses) {
   BDTabDati* table = AddTable();
   Riga row;
