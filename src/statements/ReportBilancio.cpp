@@ -70,7 +70,7 @@ const ClassTable kClassTables[] = {
     {6, &ReportBilancioOpzioni::stampaFuoriBilancioPassivi, 16, 17, u"layout-bil"},
 };
 
-std::u16string U16(const CStringWBase& text) { return std::u16string(text.View()); }
+std::u16string BilancioU16(const CStringWBase& text) { return std::u16string(text.View()); }
 
 bool IsProfitLossClass(int rowClass) { return rowClass == 3 || rowClass == 4; }
 
@@ -324,10 +324,10 @@ void ReportBilancio::AddClassTable(Report::DocumentNode* document, int rowClass)
     previous = m_options->headingBalancePrevious;
   }
   Report::TableRowNode* header = table->AddHeaderRow();
-  header->AddCell(U16(Text(entry.titleKey)), u"description", 2);
-  header->AddCell(U16(current), u"balance");
+  header->AddCell(BilancioU16(Text(entry.titleKey)), u"description", 2);
+  header->AddCell(BilancioU16(current), u"balance");
   header->AddCell(u"%", u"percentage");
-  header->AddCell(U16(previous), u"previous");
+  header->AddCell(BilancioU16(previous), u"previous");
 
   for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
     const Riga& row = *m_rows.GetAt(i);
@@ -363,20 +363,20 @@ void ReportBilancio::AddAccountRow(Report::TableNode* table, const Riga& row, in
   if (row.textStyle != 0) {
     CStringW style;
     style.SetInt(row.textStyle, true);
-    classes += u" rs" + U16(style);
+    classes += u" rs" + BilancioU16(style);
   }
   Report::TableRowNode* node = table->AddRow(classes);
   const CStringW code = row.GetField(kAccount);
-  node->SetTestNode(u"account_" + U16(code));
-  node->AddCell(U16(code), u"accountnr");
-  Report::TableCellNode* description = node->AddCell(U16(row.GetField(kDescription)), u"description");
+  node->SetTestNode(u"account_" + BilancioU16(code));
+  node->AddCell(BilancioU16(code), u"accountnr");
+  Report::TableCellNode* description = node->AddCell(BilancioU16(row.GetField(kDescription)), u"description");
   if (m_options->conImportiInDivisa) {
     const CStringW currency = row.GetField(kCurrency);
     CStringW foreign = row.GetField(CurrencyColumn(rowClass));
     if (currency.HasText() && !(currency == m_kind->GetBaseData().DivisaBase) && foreign.HasText()) {
       foreign.InsertThousands();
       auto* section = new Report::SectionNode(u"foreign");
-      section->AddText(U16(currency) + u" " + U16(foreign));
+      section->AddText(BilancioU16(currency) + u" " + BilancioU16(foreign));
       description->AppendChild(section);
     }
   }
@@ -428,7 +428,7 @@ void ReportBilancio::AddResultRow(Report::TableNode* table, const ContCampo& rec
   Report::TableRowNode* node = table->AddRow(u"group profit");
   node->SetTestNode(incomeSide ? u"result_income" : assetsSide ? u"result_assets"
                                                                : u"result_liabilities");
-  node->AddCell(U16(title), u"description", 2);
+  node->AddCell(BilancioU16(title), u"description", 2);
   AddAmountCell(node, amount, u"balance");
   AddPercentCell(node, record.GetField(kPercentColumn));
   AddAmountCell(node, record.GetField(kPrior), u"previous");
@@ -439,7 +439,7 @@ void ReportBilancio::AddTotalRow(Report::TableNode* table, int rowClass) {
   const ContCampo& record = rowClass <= 2 ? m_totals[kBalanceTotal] : m_totals[rowClass];
   Report::TableRowNode* node = table->AddRow(u"group level1");
   node->SetTestNode(u"total_" + std::u16string(1, static_cast<char16_t>(u'0' + rowClass)));
-  node->AddCell(U16(Text(entry.totalKey)), u"description", 2);
+  node->AddCell(BilancioU16(Text(entry.totalKey)), u"description", 2);
   AddAmountCell(node, record.GetField(AmountColumn(rowClass)), u"balance");
   node->AddCell(u"", u"percentage");
   AddAmountCell(node, record.GetField(kPrior), u"previous");
@@ -450,13 +450,13 @@ void ReportBilancio::AddAmountCell(Report::TableRowNode* row, const CStringW& am
   std::u16string classes = u"amount ";
   classes += extra;
   if (amount.IsEmpty()) {
-    row->AddCell(U16(Text(ReportBilancioOpzioni::kTextZero)), classes + u" zero");
+    row->AddCell(BilancioU16(Text(ReportBilancioOpzioni::kTextZero)), classes + u" zero");
     return;
   }
   if (amount.GetAt(0) == u'-') classes += u" negative";
   CStringW text(amount);
   text.InsertThousands();
-  row->AddCell(U16(text), classes);
+  row->AddCell(BilancioU16(text), classes);
 }
 
 void ReportBilancio::AddPercentCell(Report::TableRowNode* row, const CStringW& percentage) {
@@ -466,7 +466,7 @@ void ReportBilancio::AddPercentCell(Report::TableRowNode* row, const CStringW& p
   }
   std::u16string classes = u"percentage";
   if (percentage.GetAt(0) == u'-') classes += u" negative";
-  std::u16string text = U16(percentage);
+  std::u16string text = BilancioU16(percentage);
   const LocaleInfo* locale = GetAppLocaleInfo();
   const char16_t point = locale ? locale->GetDecimalSeparator() : u'.';
   std::replace(text.begin(), text.end(), u'.', point);
@@ -486,7 +486,7 @@ void ReportBilancio::AddPageHeader(Report::DocumentNode* document) {
                  {fourth, u"header4"}};
   for (const auto& header : headers) {
     if (header.text.HasText()) {
-      document->AddToPageHeader(new Report::ParagraphNode(U16(header.text), header.classes));
+      document->AddToPageHeader(new Report::ParagraphNode(BilancioU16(header.text), header.classes));
     }
   }
 }
@@ -498,7 +498,7 @@ void ReportBilancio::AddPageFooter(Report::DocumentNode* document) {
     date = GetTodayText();
     date.FormatDateLocaleLongYear();
   }
-  document->AddToPageFooter(new Report::ParagraphNode(U16(date), u"printdate"));
+  document->AddToPageFooter(new Report::ParagraphNode(BilancioU16(date), u"printdate"));
   auto* pageNumber = new Report::ParagraphNode(u"", u"pagenr");
   if (m_options->conNumeriPagina) pageNumber->AppendChild(new Report::FieldNode(u"page-nr"));
   document->AddToPageFooter(pageNumber);
@@ -506,11 +506,11 @@ void ReportBilancio::AddPageFooter(Report::DocumentNode* document) {
 
 void ReportBilancio::AddCoverPage(Report::DocumentNode* document) {
   Report::SectionNode* cover = document->AddSection(u"title cover-page");
-  cover->AddParagraph(U16(m_options->header1), u"header1");
-  cover->AddParagraph(U16(m_options->header2), u"header2");
-  if (m_options->header3.HasText()) cover->AddParagraph(U16(m_options->header3), u"header3");
+  cover->AddParagraph(BilancioU16(m_options->header1), u"header1");
+  cover->AddParagraph(BilancioU16(m_options->header2), u"header2");
+  if (m_options->header3.HasText()) cover->AddParagraph(BilancioU16(m_options->header3), u"header3");
   const CStringW& fourth = HasPeriod() ? m_options->header4Period : m_options->header4;
-  if (fourth.HasText()) cover->AddParagraph(U16(fourth), u"header4");
+  if (fourth.HasText()) cover->AddParagraph(BilancioU16(fourth), u"header4");
   document->AddPageBreak();
 }
 

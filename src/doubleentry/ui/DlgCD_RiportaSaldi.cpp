@@ -10,20 +10,20 @@
 
 namespace {
 
-using Record = DlgCD_RiportaSaldi_Parametri;
+using CarryRecord = DlgCD_RiportaSaldi_Parametri;
 
 // The check boxes in the order of the record's six flags.
 struct FlagBox {
   unsigned id;
-  bool Record::*flag;
+  bool CarryRecord::*flag;
 };
 constexpr FlagBox kFlagBoxes[] = {
-    {DlgCD_RiportaSaldi::kBalanceSheet, &Record::carryBalanceSheet},
-    {DlgCD_RiportaSaldi::kProfitLoss, &Record::carryProfitLoss},
-    {DlgCD_RiportaSaldi::kOffBalance, &Record::carryOffBalance},
-    {DlgCD_RiportaSaldi::kCostCenters1, &Record::carryCostCenters1},
-    {DlgCD_RiportaSaldi::kCostCenters2, &Record::carryCostCenters2},
-    {DlgCD_RiportaSaldi::kCostCenters3, &Record::carryCostCenters3},
+    {DlgCD_RiportaSaldi::kBalanceSheet, &CarryRecord::carryBalanceSheet},
+    {DlgCD_RiportaSaldi::kProfitLoss, &CarryRecord::carryProfitLoss},
+    {DlgCD_RiportaSaldi::kOffBalance, &CarryRecord::carryOffBalance},
+    {DlgCD_RiportaSaldi::kCostCenters1, &CarryRecord::carryCostCenters1},
+    {DlgCD_RiportaSaldi::kCostCenters2, &CarryRecord::carryCostCenters2},
+    {DlgCD_RiportaSaldi::kCostCenters3, &CarryRecord::carryCostCenters3},
 };
 
 }  // namespace
@@ -31,7 +31,7 @@ constexpr FlagBox kFlagBoxes[] = {
 DlgCD_RiportaSaldi::DlgCD_RiportaSaldi(OWL::TWindow* parent, ContDoppia& kind)
     : QulDialogWindow(parent, kTemplate), m_kind(kind) {
   SetHelpTopic(kHelpTopic);
-  for (int i = 0; i < Record::kPairs; ++i) {
+  for (int i = 0; i < CarryRecord::kPairs; ++i) {
     m_accounts[i] = new OWL::TComboBox(this, kFirstAccount + static_cast<unsigned>(i));
   }
   kind.FillAllocationAccountChoices(m_choices);
@@ -57,7 +57,7 @@ void DlgCD_RiportaSaldi::SetupWindow() {
     SetItemText(kTotal, shown);
   }
   for (const FlagBox& box : kFlagBoxes) CheckItem(box.id, m_working.*box.flag);
-  for (int i = 0; i < Record::kPairs; ++i) {
+  for (int i = 0; i < CarryRecord::kPairs; ++i) {
     FillComboAndSelect(m_accounts[i], m_choices, m_working.account[i], false);
     CStringW amount(m_working.amount[i]);
     amount.DotToLocaleDecimal();
@@ -69,12 +69,12 @@ void DlgCD_RiportaSaldi::SetupWindow() {
 bool DlgCD_RiportaSaldi::SaveData() {
   for (const FlagBox& box : kFlagBoxes) m_working.*box.flag = IsItemChecked(box.id);
   const DecimalFormat format = m_kind.GetFileAmountFormat();
-  for (int i = 0; i < Record::kPairs; ++i) {
+  for (int i = 0; i < CarryRecord::kPairs; ++i) {
     CStringW account = GetComboChoice(m_accounts[i], m_choices, true);
     account.TrimCharBoth(u' ');
     m_working.account[i] = account;
     m_working.amount[i] =
-        Record::AmountFromInput(GetItemText(kFirstAmount + static_cast<unsigned>(i)), format);
+        CarryRecord::AmountFromInput(GetItemText(kFirstAmount + static_cast<unsigned>(i)), format);
   }
   m_working.UpdateAllocate();
   return true;
