@@ -31,6 +31,7 @@
 using old_versions::AccountingKind;
 using old_versions::ColumnTranslation;
 using old_versions::CopyTableTranslated;
+using old_versions::CostCentreFlags;
 
 namespace {
 
@@ -110,17 +111,6 @@ void VatCodesFromOldRates(QulCartella& target, const ContCampo& oldSettings) {
     codes->GetRows().AppendRow(vat, true);
   }
   if (codes != nullptr) codes->RebuildKeyIndexes(true);
-}
-
-// Cost-centre amounts in transactions: the base data's flags follow them.
-void CostCentreAmounts(QulCartella& target, ContBase& kind) {
-  const BDTabDati* transactions = target.GetTable(TableIds::kTransactions);
-  if (transactions == nullptr || !transactions->GetRows().HasAnyField(1020, 1021, 1022)) return;
-  DatiBaseConta& data = kind.GetBaseData();
-  data.CC1_RegIva_usaImporto = 1;
-  data.CC2_RegIva_usaImporto = 1;
-  data.CC3_RegIva_usaImporto = 1;
-  data.segnoCCisSegnoImporto = false;
 }
 
 void ConvertDoubleEntry(QulCartella& target, QulCartella& old, const ContCampo& settings, ContDoppia& kind) {
@@ -207,7 +197,7 @@ void ConvertIncomeExpense(QulCartella& target, QulCartella& old, ContBase& kind)
       row->RemoveField(1022);
     }
   }
-  CostCentreAmounts(target, kind);
+  CostCentreFlags(kind, target);
   kind.RecheckAll();
 }
 
@@ -226,7 +216,7 @@ void ConvertVatReport(QulCartella& target, QulCartella& old, ContBase& kind) {
   }
   const ColumnTranslation transactions{{1, 1010}, {2, 1011}, {3, 1012}, {7, 1351}, {14, 1111}, {20, 1116}};
   CopyOldTable(target, old, 100, TableIds::kTransactions, transactions);
-  CostCentreAmounts(target, kind);
+  CostCentreFlags(kind, target);
   kind.RecheckAll();
 }
 
@@ -237,7 +227,7 @@ void ConvertCashBook(QulCartella& target, QulCartella& old, ContBase& kind) {
   const ColumnTranslation transactions{{1, 1010}, {2, 1011}, {3, 1012}, {4, 1350}, {5, 1351},
                                        {6, 1352}, {7, 1353}, {8, 1020}, {16, 1111}};
   CopyOldTable(target, old, 101, TableIds::kTransactions, transactions);
-  CostCentreAmounts(target, kind);
+  CostCentreFlags(kind, target);
   kind.RecheckAll();
 }
 

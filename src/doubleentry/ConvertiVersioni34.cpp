@@ -40,6 +40,8 @@ using old_versions::IsVatReportFile;
 using old_versions::ReportConversion;
 using old_versions::ReportStepNotDone;
 
+using old_versions::CostCentreFlags;
+
 namespace {
 
 const CStringW kMainWindow(u"MAINWINDOW");
@@ -157,16 +159,6 @@ void TakeLabelSetups(QulCartella& document, CaricaSalvaCartella& loader) {
     book->SetPrintSettings(setup, print);
     book->SetLayout(setup, loader.GetScratchFields(2 + 2 * setup));
   }
-}
-
-void CostCentreFlags(ContBase& kind, const QulCartella& source) {
-  const BDTabDati* transactions = source.GetTable(TableIds::kTransactions);
-  if (transactions == nullptr || !transactions->GetRows().HasAnyField(1020, 1021, 1022)) return;
-  DatiBaseConta& data = kind.GetBaseData();
-  data.CC1_RegIva_usaImporto = 1;
-  data.CC2_RegIva_usaImporto = 1;
-  data.CC3_RegIva_usaImporto = 1;
-  data.segnoCCisSegnoImporto = false;
 }
 
 bool RefreshLockColumns(QulCartella& document) {

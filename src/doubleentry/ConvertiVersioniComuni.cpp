@@ -117,6 +117,16 @@ bool AnyRowHasField(const RigaList& rows, int key1, int key2, int key3) {
   return rows.HasAnyField(key1, key2, key3);
 }
 
+void CostCentreFlags(ContBase& kind, const QulCartella& file) {
+  const BDTabDati* transactions = file.GetTable(TableIds::kTransactions);
+  if (transactions == nullptr || !transactions->GetRows().HasAnyField(1020, 1021, 1022)) return;
+  DatiBaseConta& data = kind.GetBaseData();
+  data.CC1_RegIva_usaImporto = 1;
+  data.CC2_RegIva_usaImporto = 1;
+  data.CC3_RegIva_usaImporto = 1;
+  data.segnoCCisSegnoImporto = false;
+}
+
 }  // namespace old_versions
 
 using old_versions::AccountingKind;

@@ -48,5 +48,8 @@ void CopyTableTranslated(QulCartella& target, const BDTabDati& old, BDTabDati& t
                          const ColumnTranslation& rows, const ColumnTranslation& memorized);
 // True when any row of the list has a value in one of the fields.
 bool AnyRowHasField(const RigaList& rows, int key1, int key2, int key3);
+// Cost-centre amounts in the Transactions of the file: the kind's base data
+// then take the cost centres' amounts and signs from them.
+void CostCentreFlags(ContBase& kind, const QulCartella& file);
 
 }  // namespace old_versions
