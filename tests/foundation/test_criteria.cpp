@@ -162,6 +162,13 @@ TEST(RigaListSort, SlotsWithoutColumnAreSkipped) {
   EXPECT_EQ(Column(same, 1), (Strings{"b", "a"}));
 }
 
+// Values the random sort tests draw from: numbers in the fixed form only,
+// and texts equal only without regard to case or by the value of digits.
+const char16_t* const kFixedNumbers[] = {u"1",  u"-1", u"1.0",  u"0.5",     u"",  u"1000",
+                                         u"-0", u".5", u"2.50", u"-12.345", u"999999999999.99", u"0.001"};
+const char16_t* const kSortTexts[] = {u"a",  u"A",   u"b",  u"item2", u"item10", u"item02",
+                                      u"",   u"B1",  u"b01", u"zz",   u"Zz",     u"a b"};
+
 // RigaList::Sort against a plain comparator over the values themselves
 // (numbers as Decimal, a value that is not a number before every number,
 // texts by CompareNatural or Compare, reversed when descending, ties by the
@@ -169,12 +176,10 @@ TEST(RigaListSort, SlotsWithoutColumnAreSkipped) {
 // keys: numbers all in the fixed form and not, absent fields, texts equal
 // only without regard to case or by the value of their digits, and ranges.
 TEST(RigaListSort, RandomRowsSortAsThePlainComparator) {
-  const char16_t* fixedNumbers[] = {u"1",    u"-1",  u"1.0", u"0.5",     u"",       u"1000",
-                                    u"-0",   u".5",  u"2.50", u"-12.345", u"999999999999.99", u"0.001"};
+  const char16_t* const* fixedNumbers = kFixedNumbers;
+  const char16_t* const* texts = kSortTexts;
   const char16_t* anyNumbers[] = {u"1",   u"-1",  u"1.0", u"abc", u"",   u"1E3",
                                   u"-",   u"2.5", u"x1",  u"12345678901234567890", u".5", u"-0"};
-  const char16_t* texts[] = {u"a",  u"A", u"b", u"item2", u"item10", u"item02", u"",
-                             u"B1", u"b01", u"zz", u"Zz", u"a b"};
   struct Setup {
     const char* name;
     const char16_t* const* numberSet;
@@ -345,10 +350,8 @@ TEST(SortKeys, SortGivesTheOrderOfTheEntryComparison) {
   const char16_t* numbers[] = {u"1",    u"-1",  u"1.0",  u"0.5",   u"", u"abc", u"1E3",
                                u"1000", u"-0",  u"12345678901234567890", u".5", u"2.50"};
   // In the fixed form only: the sort compares them as integers.
-  const char16_t* fixedNumbers[] = {u"1",  u"-1",   u"1.0",  u"0.5",    u"", u"1000",
-                                    u"-0", u".5",   u"2.50", u"-12.345", u"999999999999.99", u"0.001"};
-  const char16_t* texts[] = {u"a",  u"A", u"b", u"item2", u"item10", u"item02", u"",
-                             u"B1", u"b01", u"zz", u"Zz", u"a b"};
+  const char16_t* const* fixedNumbers = kFixedNumbers;
+  const char16_t* const* texts = kSortTexts;
   struct Setup {
     const char* name;
     int numericSlot0;
