@@ -303,6 +303,11 @@ inline bool operator==(const CStringWBase& a, const CStringWBase& b) { return a.
 inline bool operator==(const CStringWBase& a, const char16_t* b) { return a.Equals(b); }
 
 // Character classes (Unicode aware).
+// CStringWBase::Compare with match case, and CompareNatural, over views of
+// the texts: the sort compares the values in place, without copying them.
+int CompareTextExact(std::u16string_view a, std::u16string_view b);
+int CompareTextNatural(std::u16string_view a, std::u16string_view b);
+
 bool IsAlphaW(char16_t unit);
 bool IsAlnumW(char16_t unit);
 bool IsDigitW(char16_t unit);

@@ -147,13 +147,12 @@ uint32_t CStringWBase::Hash() const {
   return hash;
 }
 
-int CStringWBase::Compare(const CStringWBase& other, bool matchCase) const {
-  const uint32_t a = m_data->length;
-  const uint32_t b = other.m_data->length;
+namespace {
+int CompareUnits(std::u16string_view x, std::u16string_view y, bool matchCase) {
+  const size_t a = x.size();
+  const size_t b = y.size();
   if (a == 0 || b == 0) return a == b ? 0 : (a == 0 ? -1 : 1);
-  const char16_t* x = m_data->buffer;
-  const char16_t* y = other.m_data->buffer;
-  for (uint32_t i = 0;; ++i) {
+  for (size_t i = 0;; ++i) {
     char16_t u = i < a ? x[i] : 0;
     char16_t v = i < b ? y[i] : 0;
     if (!matchCase) {
@@ -164,6 +163,13 @@ int CStringWBase::Compare(const CStringWBase& other, bool matchCase) const {
     if (u == 0) return 0;
   }
 }
+}  // namespace
+
+int CStringWBase::Compare(const CStringWBase& other, bool matchCase) const {
+  return CompareUnits(View(), other.View(), matchCase);
+}
+
+int CompareTextExact(std::u16string_view a, std::u16string_view b) { return CompareUnits(a, b, true); }
 
 bool CStringWBase::Equals(const char16_t* text) const { return EqualsText(View(), text); }
 
@@ -186,11 +192,15 @@ int CompareDigitRuns(std::u16string_view a, std::u16string_view b) {
 }  // namespace
 
 int CStringWBase::CompareNatural(const CStringWBase& other) const {
-  const uint32_t la = m_data->length;
-  const uint32_t lb = other.m_data->length;
-  if (la == 0 || lb == 0) return la == lb ? 0 : (la == 0 ? -1 : 1);
-  const std::u16string_view a = Plain(View());
-  const std::u16string_view b = Plain(other.View());
+  return CompareTextNatural(View(), other.View());
+}
+
+int CompareTextNatural(std::u16string_view whole, std::u16string_view otherWhole) {
+  if (whole.empty() || otherWhole.empty()) {
+    return whole.size() == otherWhole.size() ? 0 : (whole.empty() ? -1 : 1);
+  }
+  const std::u16string_view a = Plain(whole);
+  const std::u16string_view b = Plain(otherWhole);
   size_t i = 0;
   size_t j = 0;
   while (i < a.size() && j < b.size()) {

@@ -445,6 +445,34 @@ void RigaList::Sort(const StruCampiChiaviSort& criteria) {
   const int32_t count = GetCount();
   if (lastSlot < 0 || count < 2) return;
   IProgress& progress = GetProgress();
+  // The common case: the keys read in place from the rows as ranks, one
+  // permutation of the row pointers.
+  int32_t first = criteria.rangeFlag ? criteria.firstPosition : 0;
+  int32_t last = criteria.rangeFlag ? criteria.lastPosition : count - 1;
+  if (first < 0) first = 0;
+  if (last < 0 || last >= count) last = count - 1;
+  if (first >= count || first >= last) return;
+  const size_t n = static_cast<size_t>(last - first) + 1;
+  const auto begin = m_rows.begin() + first;
+  std::vector<uint32_t> order;
+  BeginProgress(2, 0);
+  const bool ordered = OrderByValueViews(
+      n, criteria,
+      [&](int32_t column, std::vector<std::u16string_view>& views) {
+        for (size_t i = 0; i < n; ++i) views[i] = begin[static_cast<ptrdiff_t>(i)]->GetFieldView(column);
+      },
+      order);
+  progress.Step(1);
+  if (ordered) {
+    std::vector<std::unique_ptr<Riga>> sorted(n);
+    for (size_t i = 0; i < n; ++i) sorted[i] = std::move(begin[static_cast<ptrdiff_t>(order[i])]);
+    std::move(sorted.begin(), sorted.end(), begin);
+    progress.Step(1);
+    EndProgress();
+    return;
+  }
+  EndProgress();
+  // Values out of the fixed form in a number column: keys made as Decimal.
   BeginProgress(count, 0);
   TipoRigaSortContainer container;
   container.Reserve(count);

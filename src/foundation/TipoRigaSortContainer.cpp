@@ -1,6 +1,7 @@
 #include "foundation/TipoRigaSortContainer.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <numeric>
 #include <string_view>
@@ -194,6 +195,87 @@ bool OrderByRanks(const VoceSort* entries, size_t count, std::vector<uint32_t>& 
   return true;
 }
 
+// Dense ranks of the texts of one slot read from views: equal texts share
+// a rank, each distinct text is compared a few times only. Answers the
+// highest rank given.
+uint32_t RankTextViews(const std::vector<std::u16string_view>& views, bool natural, bool ascending,
+                       std::vector<uint32_t>& rank) {
+  const auto compare = natural ? &CompareTextNatural : &CompareTextExact;
+  std::unordered_map<std::u16string_view, uint32_t> ids;
+  std::vector<std::u16string_view> distinct;
+  for (size_t i = 0; i < views.size(); ++i) {
+    auto [it, added] = ids.try_emplace(views[i], static_cast<uint32_t>(distinct.size()));
+    if (added) distinct.push_back(views[i]);
+    rank[i] = it->second;
+  }
+  std::vector<uint32_t> byText(distinct.size());
+  std::iota(byText.begin(), byText.end(), 0u);
+  std::sort(byText.begin(), byText.end(),
+            [&](uint32_t a, uint32_t b) { return compare(distinct[a], distinct[b]) < 0; });
+  std::vector<uint32_t> rankOfId(distinct.size());
+  uint32_t current = 0;
+  for (size_t j = 0; j < byText.size(); ++j) {
+    if (j > 0 && compare(distinct[byText[j - 1]], distinct[byText[j]]) != 0) ++current;
+    rankOfId[byText[j]] = current;
+  }
+  for (uint32_t& r : rank) r = ascending ? rankOfId[r] : current - rankOfId[r];
+  return current;
+}
+
+// Dense ranks of the numbers of one slot read from views, as integers of
+// one common number of decimals (negated when descending); false when a
+// value is not in the fixed form or does not fit.
+bool RankFixedViews(const std::vector<std::u16string_view>& views, bool ascending,
+                    std::vector<uint32_t>& rank, uint32_t& highest) {
+  std::vector<std::pair<int64_t, uint32_t>> values(views.size());
+  std::vector<int16_t> places(views.size());
+  int16_t decimals = 0;
+  for (size_t i = 0; i < views.size(); ++i) {
+    int64_t fixed = 0;
+    if (!ParseFixed(views[i], fixed, places[i])) return false;
+    values[i] = {ascending ? fixed : -fixed, static_cast<uint32_t>(i)};
+    decimals = std::max(decimals, places[i]);
+  }
+  for (size_t i = 0; i < views.size(); ++i) {
+    __int128 scaled = values[i].first;
+    for (int16_t d = places[i]; d < decimals; ++d) scaled *= 10;
+    if (scaled > std::numeric_limits<int64_t>::max() || scaled < std::numeric_limits<int64_t>::min()) {
+      return false;
+    }
+    values[i].first = static_cast<int64_t>(scaled);
+  }
+  uint32_t current = 0;
+  // Usually the values' spread and the index fit together in 64 bits: one
+  // plain integer per value then sorts faster than pairs.
+  if (!values.empty()) {
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    const uint64_t lowest = static_cast<uint64_t>(low->first);
+    const uint64_t spread = static_cast<uint64_t>(high->first) - lowest;
+    const int indexBits = std::bit_width(values.size() - 1);
+    if (std::bit_width(spread) + indexBits <= 64) {
+      std::vector<uint64_t> packed(values.size());
+      for (size_t i = 0; i < values.size(); ++i) {
+        packed[i] = ((static_cast<uint64_t>(values[i].first) - lowest) << indexBits) | i;
+      }
+      std::sort(packed.begin(), packed.end());
+      const uint64_t indexMask = indexBits == 0 ? 0 : (~uint64_t{0} >> (64 - indexBits));
+      for (size_t j = 0; j < packed.size(); ++j) {
+        if (j > 0 && (packed[j - 1] >> indexBits) != (packed[j] >> indexBits)) ++current;
+        rank[packed[j] & indexMask] = current;
+      }
+      highest = current;
+      return true;
+    }
+  }
+  std::sort(values.begin(), values.end());
+  for (size_t j = 0; j < values.size(); ++j) {
+    if (j > 0 && values[j - 1].first != values[j].first) ++current;
+    rank[values[j].second] = current;
+  }
+  highest = current;
+  return true;
+}
+
 }  // namespace
 
 int CompareSortKeys(const ChiaveSort& a, const ChiaveSort& b) {
@@ -319,4 +401,46 @@ void MakeSortKey(TipoRigaSortContainer& container, VoceSort& entry,
     key->text = value;
     key->textMode = criteria.textMode[slot];
   }
+}
+
+bool OrderByValueViews(size_t count, const StruCampiChiaviSort& criteria,
+                       const ReadSortColumn& readColumn, std::vector<uint32_t>& order) {
+  order.resize(count);
+  std::iota(order.begin(), order.end(), 0u);
+  std::vector<std::u16string_view> views;
+  std::vector<uint32_t> rank;
+  // Number slots first: a value out of the fixed form then stops the work
+  // before any text is ranked.
+  int numberSlots[kSlots];
+  int numbers = 0;
+  for (int slot = criteria.LastKeySlot(); slot >= 0; --slot) {
+    if (criteria.keyColumns[slot] >= 0 && criteria.numeric[slot] != 0) numberSlots[numbers++] = slot;
+  }
+  std::vector<uint32_t> numberRanks[kSlots];
+  uint32_t numberHighest[kSlots] = {};
+  for (int k = 0; k < numbers; ++k) {
+    const int slot = numberSlots[k];
+    views.assign(count, std::u16string_view());
+    readColumn(criteria.keyColumns[slot], views);
+    numberRanks[slot].resize(count);
+    if (!RankFixedViews(views, criteria.ascending[slot] != 0, numberRanks[slot], numberHighest[slot])) {
+      order.clear();
+      return false;
+    }
+  }
+  for (int slot = criteria.LastKeySlot(); slot >= 0; --slot) {
+    if (criteria.keyColumns[slot] < 0) continue;
+    uint32_t highest = 0;
+    if (criteria.numeric[slot] != 0) {
+      rank.swap(numberRanks[slot]);
+      highest = numberHighest[slot];
+    } else {
+      views.assign(count, std::u16string_view());
+      readColumn(criteria.keyColumns[slot], views);
+      rank.resize(count);
+      highest = RankTextViews(views, criteria.textMode[slot] == 1, criteria.ascending[slot] != 0, rank);
+    }
+    SortOrderByRank(order, rank, highest);
+  }
+  return true;
 }

@@ -16,7 +16,9 @@
 // reversed for a descending slot. A number key comes before a text key.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "foundation/CStringW.h"
@@ -93,3 +95,18 @@ class TipoRigaSortContainer {
 // key. Replaces a key already in the slot; slots outside 0..4 are ignored.
 void MakeSortKey(TipoRigaSortContainer& container, VoceSort& entry,
                  const StruCampiChiaviSort& criteria, int slot, const CStringWBase& value);
+
+// Fills views[i] with the value of the column in the i-th item to sort.
+using ReadSortColumn = std::function<void(int32_t column, std::vector<std::u16string_view>& views)>;
+
+// The order of `count` items by the criteria, in the order the entries above
+// would give, read straight from views of their values: every slot up to the
+// last key slot whose column is 0 or more is read once with readColumn and
+// turned into dense integer ranks (texts ranked once per distinct text,
+// numbers as scaled integers), then the items are ordered slot by slot from
+// the last with a stable counting sort. order[i] is the index of the item
+// that goes to place i. Answers false, with order empty, when a number slot
+// holds a value not in the fixed form ("-", up to 18 digits, "." and
+// decimals) or too large for it: the caller then sorts with the entries.
+bool OrderByValueViews(size_t count, const StruCampiChiaviSort& criteria,
+                       const ReadSortColumn& readColumn, std::vector<uint32_t>& order);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/Decimal.h"
 #include "platform/sys/Installed.h"
 #include "foundation/RigaList.h"
 #include "foundation/SortRowsByGroupPath.h"
@@ -161,6 +162,94 @@ TEST(RigaListSort, SlotsWithoutColumnAreSkipped) {
   EXPECT_EQ(Column(same, 1), (Strings{"b", "a"}));
 }
 
+// Values the random sort tests draw from: numbers in the fixed form only,
+// and texts equal only without regard to case or by the value of digits.
+const char16_t* const kFixedNumbers[] = {u"1",  u"-1", u"1.0",  u"0.5",     u"",  u"1000",
+                                         u"-0", u".5", u"2.50", u"-12.345", u"999999999999.99", u"0.001"};
+const char16_t* const kSortTexts[] = {u"a",  u"A",   u"b",  u"item2", u"item10", u"item02",
+                                      u"",   u"B1",  u"b01", u"zz",   u"Zz",     u"a b"};
+
+// RigaList::Sort against a plain comparator over the values themselves
+// (numbers as Decimal, a value that is not a number before every number,
+// texts by CompareNatural or Compare, reversed when descending, ties by the
+// position before the sort), over random rows of mixed values and three
+// keys: numbers all in the fixed form and not, absent fields, texts equal
+// only without regard to case or by the value of their digits, and ranges.
+TEST(RigaListSort, RandomRowsSortAsThePlainComparator) {
+  const char16_t* const* fixedNumbers = kFixedNumbers;
+  const char16_t* const* texts = kSortTexts;
+  const char16_t* anyNumbers[] = {u"1",   u"-1",  u"1.0", u"abc", u"",   u"1E3",
+                                  u"-",   u"2.5", u"x1",  u"12345678901234567890", u".5", u"-0"};
+  struct Setup {
+    const char* name;
+    const char16_t* const* numberSet;
+    bool ascending[3];
+    bool natural[3];
+    int numeric[3];  // per key: 0 text, else the numeric kind
+    int first;
+    int last;  // range when first >= 0
+  };
+  const Setup setups[] = {
+      {"text, number desc, text exact", fixedNumbers, {true, false, true}, {true, true, false}, {0, 2, 0}, -1, -1},
+      {"number, text desc, number", fixedNumbers, {true, false, false}, {true, true, true}, {1, 0, 3}, -1, -1},
+      {"numbers out of the fixed form", anyNumbers, {true, false, true}, {true, false, true}, {0, 2, 1}, -1, -1},
+      {"numbers out of the fixed form desc", anyNumbers, {false, true, false}, {false, true, true}, {2, 0, 0}, -1, -1},
+      {"range", fixedNumbers, {false, true, true}, {true, true, true}, {0, 2, 0}, 40, 250},
+      {"range out of the fixed form", anyNumbers, {true, true, false}, {true, true, true}, {0, 2, 0}, 17, 180},
+  };
+  uint32_t seed = 2024;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  const int columns[3] = {3, 1, 2};
+  for (const Setup& s : setups) {
+    SCOPED_TRACE(s.name);
+    StruCampiChiaviSort criteria;
+    for (int k = 0; k < 3; ++k) criteria.SetKey(k, columns[k], s.ascending[k], s.natural[k], s.numeric[k]);
+    if (s.first >= 0) criteria.SetRange(s.first, s.last);
+    const int count = 300;
+    RigaList list;
+    for (int i = 0; i < count; ++i) {
+      Riga row;
+      for (int k = 0; k < 3; ++k) {
+        if (next() % 9 == 0) continue;  // absent field
+        const unsigned pick = next() % 12;
+        row.SetField(columns[k], s.numeric[k] != 0 ? s.numberSet[pick] : texts[pick]);
+      }
+      list.AppendRow(row, true);
+    }
+    auto compareKey = [&](int k, const Riga& a, const Riga& b) {
+      const CStringW x = a.GetField(columns[k]);
+      const CStringW y = b.GetField(columns[k]);
+      if (s.numeric[k] != 0) {
+        const Decimal dx = Decimal::FromText(x);
+        const Decimal dy = Decimal::FromText(y);
+        if (dx.IsNaN() || dy.IsNaN()) return dx.IsNaN() == dy.IsNaN() ? 0 : (dx.IsNaN() ? -1 : 1);
+        const int c = DecimalLess(dx, dy) ? -1 : (DecimalLess(dy, dx) ? 1 : 0);
+        return s.ascending[k] ? c : -c;
+      }
+      const int c = s.natural[k] ? x.CompareNatural(y) : x.Compare(y, true);
+      const int sign = c < 0 ? -1 : (c > 0 ? 1 : 0);
+      return s.ascending[k] ? sign : -sign;
+    };
+    const int first = s.first >= 0 ? s.first : 0;
+    const int last = s.first >= 0 ? std::min(s.last, count - 1) : count - 1;
+    std::vector<int> expected = Ids(list);
+    std::stable_sort(expected.begin() + first, expected.begin() + last + 1, [&](int a, int b) {
+      const Riga& ra = *list.GetAt(a - 1);
+      const Riga& rb = *list.GetAt(b - 1);
+      for (int k = 0; k < 3; ++k) {
+        const int c = compareKey(k, ra, rb);
+        if (c != 0) return c < 0;
+      }
+      return false;
+    });
+    list.Sort(criteria);
+    EXPECT_EQ(Ids(list), expected);
+  }
+}
+
 TEST(RigaListSort, RangeSortsOnlyItsRows) {
   struct Case {
     const char* name;
@@ -261,10 +350,8 @@ TEST(SortKeys, SortGivesTheOrderOfTheEntryComparison) {
   const char16_t* numbers[] = {u"1",    u"-1",  u"1.0",  u"0.5",   u"", u"abc", u"1E3",
                                u"1000", u"-0",  u"12345678901234567890", u".5", u"2.50"};
   // In the fixed form only: the sort compares them as integers.
-  const char16_t* fixedNumbers[] = {u"1",  u"-1",   u"1.0",  u"0.5",    u"", u"1000",
-                                    u"-0", u".5",   u"2.50", u"-12.345", u"999999999999.99", u"0.001"};
-  const char16_t* texts[] = {u"a",  u"A", u"b", u"item2", u"item10", u"item02", u"",
-                             u"B1", u"b01", u"zz", u"Zz", u"a b"};
+  const char16_t* const* fixedNumbers = kFixedNumbers;
+  const char16_t* const* texts = kSortTexts;
   struct Setup {
     const char* name;
     int numericSlot0;
