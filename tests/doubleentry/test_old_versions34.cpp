@@ -7,7 +7,9 @@
 #include "document/CaricaVersioniPrecedenti.h"
 #include "document/PasswordHash.h"
 #include "document/TestataFile.h"
+#include "foundation/Progress.h"
 #include "foundation/TipoFileParsec.h"
+#include "reportparams/SchedaConto_Parametri.h"
 #include "shell/StringIds.h"
 #include "test_old_versions_support.h"
 
@@ -309,6 +311,95 @@ TEST_F(OldGroupsTest, Version400FixedSecondCurrencyFileBecomesMultiCurrency) {
   // View 5 is view 15; the names come from the current version.
   EXPECT_NE(transactions->GetViews().FindView(15), nullptr);
   EXPECT_EQ(transactions->GetViews().FindView(5), nullptr);
+}
+
+TEST_F(OldGroupsTest, Version400AccountCardOptionsAreKeptWithNewSpacingHeadersAndDateColumn) {
+  SchedaConto_Parametri stored;
+  stored.withoutTransactions = true;
+  stored.onePerPage = false;
+  stored.alphabetic = true;
+  stored.repeatHeaders = false;
+  stored.linesBeforeEnd = 9;
+  stored.period.sortColumn = 1011;
+  ContCampo record;
+  stored.SaveToRecord(record, 0);
+  OldGroupSpec spec = DoubleEntry400();
+  // A stored object is a settings row of its own: the key columns and the
+  // object's fields.
+  Fields row = {{10, "CONTADATIBASE"}, {11, "SCHEDACONTOTUTTE"}};
+  for (int key = record.NextKey(0); key != 0; key = record.NextKey(key)) row.push_back({key, Utf8(record.GetField(key))});
+  ASSERT_GE(row.size(), 6u);
+  spec.tables[0].rows.push_back(row);
+  QulCartella* file = OpenBytes("cards400.ac2", OldGroupFile(spec));
+  ASSERT_NE(file, nullptr);
+  const SchedaConto_Parametri& cards = dbltest::Kind(*file).GetBaseData().SchedaContoTutte;
+  EXPECT_TRUE(cards.withoutTransactions);
+  EXPECT_FALSE(cards.onePerPage);
+  EXPECT_TRUE(cards.alphabetic);
+  EXPECT_TRUE(cards.repeatHeaders);
+  EXPECT_EQ(cards.linesBeforeEnd, 3);
+  EXPECT_EQ(cards.period.sortColumn, 1010);
+  // Written in the current form: the settings store reads back the same.
+  SchedaConto_Parametri saved;
+  ASSERT_TRUE(file->GetSettingsTable()->GetRows().LoadObject(saved, W("CONTADATIBASE"), W("SCHEDACONTOTUTTE"), W("")));
+  EXPECT_TRUE(saved.withoutTransactions);
+  EXPECT_EQ(saved.linesBeforeEnd, 3);
+  EXPECT_TRUE(saved.repeatHeaders);
+  EXPECT_EQ(saved.period.sortColumn, 1010);
+}
+
+// Records what the status bar is told.
+class ProgressLog : public IProgress {
+ public:
+  ProgressLog() : m_previous(Installed<IProgress>::Install(this)) {}
+  ~ProgressLog() override { Installed<IProgress>::Install(m_previous); }
+  void Begin(int steps, unsigned textId) override { begun.emplace_back(steps, textId); }
+  void BeginText(const CStringW& /*text*/, int steps) override { begun.emplace_back(steps, 0u); }
+  void Step(int /*n*/) override {}
+  void SetPosition(int position) override { positions.push_back(position); }
+  void End() override { ++ended; }
+  std::vector<std::pair<int, unsigned>> begun;
+  std::vector<int> positions;
+  int ended = 0;
+
+ private:
+  IProgress* m_previous;
+};
+
+TEST_F(OldGroupsTest, ReadingOldGroupsShowsTheConversionAndTheFilePosition) {
+  for (int version : {300, 400}) {
+    SCOPED_TRACE(version);
+    files.app.Manager().CloseAllWithoutAsking();
+    OldGroupSpec spec = version == 300 ? DoubleEntry300() : DoubleEntry400();
+    if (version == 300) spec.properties = {{10, "Rossi SA"}, {20, "2"}};  // no password
+    OldTable& accounts = spec.tables[version == 300 ? 0 : 1];
+    accounts.rows.clear();
+    for (int i = 0; i < 31; ++i) accounts.rows.push_back({{11, std::to_string(1000 + i)}, {12, "Account"}});
+    const std::vector<uint8_t> bytes = OldGroupFile(spec);
+    std::vector<int> positions;
+    {
+      ProgressLog log;
+      ASSERT_NE(OpenBytes("progress.ac2", bytes), nullptr);
+      bool converting = false;
+      for (const auto& [steps, text] : log.begun) {
+        if (text == StringIds::kConvertingFile && steps == static_cast<int>(bytes.size())) converting = true;
+      }
+      EXPECT_TRUE(converting);
+      EXPECT_EQ(log.ended, static_cast<int>(log.begun.size()));
+      positions = log.positions;
+    }
+    // One position per table and one at the rows 0, 15 and 30 of the 31
+    // accounts (the other tables have fewer than 15 rows); each within the
+    // file and none going back.
+    const size_t tables = spec.tables.size();
+    size_t lists = 0;
+    for (const OldTable& table : spec.tables) lists += table.rows.empty() ? 0 : 1;
+    EXPECT_GE(positions.size(), tables + lists + 2);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    ASSERT_FALSE(positions.empty());
+    EXPECT_GT(positions.front(), 0);
+    EXPECT_LE(positions.back(), static_cast<int>(bytes.size()));
+  }
 }
 
 TEST_F(OldGroupsTest, Version400FileSavesAndReopensIdentical) {
