@@ -516,16 +516,24 @@ TEST_F(OldGroupsTest, Version400TablesTakeTheNamesOfANewFileOfTheirKind) {
   EXPECT_EQ(Utf8(mineColumn->GetId()), "Mine");
 }
 
+// A 4.00 file of a kind, with its properties and a settings table (50) of
+// the 4.00 key and value columns holding the rows given.
+OldGroupSpec Spec400(int group, int kind, const Fields& properties, const std::vector<Fields>& settingRows) {
+  OldGroupSpec spec;
+  spec.version = 400;
+  spec.group = group;
+  spec.kind = kind;
+  spec.properties = properties;
+  OldTable settings{50, {{10, "Key1"}, {11, "Key2"}, {12, "Key3"}, {20, "Value"}}, settingRows, {}, {}};
+  spec.tables = {settings};
+  return spec;
+}
+
 // A 4.00 cash book: its table 100 is the old categories and becomes 101; a
 // new, empty Accounts table is made.
 TEST_F(OldGroupsTest, Version400CashBookGetsItsCategoriesAndANewAccountsTable) {
-  OldGroupSpec spec;
-  spec.version = 400;
-  spec.group = 130;
-  spec.kind = 100;
-  spec.properties = {{10, "Kiosk"}, {20, "2"}};
-  const std::vector<oldtest::OldColumn> keys = {{10, "Key1"}, {11, "Key2"}, {12, "Key3"}, {20, "Value"}};
-  OldTable settings{50, keys, {{{10, "CARTELLA"}, {11, "DATIBASECARTELLA"}, {12, "DecimaliImporto"}, {20, "2"}}}, {}, {}};
+  OldGroupSpec spec = Spec400(130, 100, {{10, "Kiosk"}, {20, "2"}},
+                              {{{10, "CARTELLA"}, {11, "DATIBASECARTELLA"}, {12, "DecimaliImporto"}, {20, "2"}}});
   OldTable categories{100, {{11, "Category"}, {12, "Description"}}, {{{11, "A"}, {12, "Food"}}, {{11, "B"}, {12, "Rent"}}}, {}, {}};
   OldTable transactions{103,
                         {{10, "Date"}, {12, "Description"}, {50, "Category"}, {51, "Income"}, {52, "Expense"}},
@@ -535,7 +543,7 @@ TEST_F(OldGroupsTest, Version400CashBookGetsItsCategoriesAndANewAccountsTable) {
   // The account card and totals every cash book binds.
   OldTable card{120, transactions.columns, {}, {}, {}};
   OldTable totals{150, {{11, "Account"}}, {}, {}, {}};
-  spec.tables = {settings, categories, transactions, card, totals};
+  spec.tables.insert(spec.tables.end(), {categories, transactions, card, totals});
   QulCartella* file = OpenBytes("cash400.ac2", OldGroupFile(spec));
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->GetType().group, 130);
@@ -563,13 +571,8 @@ TEST_F(OldGroupsTest, Version400CashBookGetsItsCategoriesAndANewAccountsTable) {
 // A 4.00 VAT-report file (135.100) is rebuilt as a new cash book with VAT:
 // its transactions (amount moved from 1350 to 1351) and VAT codes are kept.
 TEST_F(OldGroupsTest, Version400VatReportIsRebuiltAsCashBookWithVat) {
-  OldGroupSpec spec;
-  spec.version = 400;
-  spec.group = 135;
-  spec.kind = 100;
-  spec.properties = {{10, "Studio"}, {20, "2"}};
-  const std::vector<oldtest::OldColumn> keys = {{10, "Key1"}, {11, "Key2"}, {12, "Key3"}, {20, "Value"}};
-  OldTable settings{50, keys, {{{10, "CARTELLA"}, {11, "DATIBASECARTELLA"}, {12, "Intestazione1"}, {20, "Studio"}}}, {}, {}};
+  OldGroupSpec spec = Spec400(135, 100, {{10, "Studio"}, {20, "2"}},
+                              {{{10, "CARTELLA"}, {11, "DATIBASECARTELLA"}, {12, "Intestazione1"}, {20, "Studio"}}});
   OldTable categories{100, {{11, "Category"}}, {}, {}, {}};
   OldTable transactions{103,
                         {{10, "Date"}, {12, "Description"}, {50, "Amount"}},
@@ -577,7 +580,7 @@ TEST_F(OldGroupsTest, Version400VatReportIsRebuiltAsCashBookWithVat) {
                         {},
                         {}};
   OldTable codes{110, {{11, "VatCode"}, {16, "Rate"}}, {{{11, "V8"}, {16, "8"}}}, {}, {}};
-  spec.tables = {settings, categories, transactions, codes};
+  spec.tables.insert(spec.tables.end(), {categories, transactions, codes});
   QulCartella* file = OpenBytes("vat400.ac2", OldGroupFile(spec));
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(file->IsConverted());
