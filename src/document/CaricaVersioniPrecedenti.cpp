@@ -3,6 +3,7 @@
 #include "document/CaricaVersioniPrecedenti.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "document/BDTabDati.h"
@@ -15,9 +16,11 @@
 #include "document/TipoDato.h"
 #include "document/TipoFileParsecVer2.h"
 #include "document/TipoVisteList.h"
+#include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/TipoFileParsec.h"
+#include "shell/StringIds.h"
 
 namespace {
 
@@ -52,6 +55,11 @@ class OldGroups {
   int Level() const { return m_file.GetCurrentLevel(); }
   int Key() const { return m_file.GetCurrentKey(); }
   const ContCampo& Payload() const { return m_file.GetCurrentPayload(); }
+  // The status bar follows the file position: at each table and every
+  // kProgressRowStep rows, as when a current file is read.
+  void ShowPosition() {
+    GetProgress().SetPosition(static_cast<int>(std::min<int64_t>(m_file.Tell(), INT_MAX)));
+  }
   // From a group record to its first member; level -1: no members (the
   // record after the group record is current).
   bool Enter(int& level) {
@@ -185,6 +193,7 @@ bool OldGroups::ReadTable(BDTabDati& table) {
 }
 
 bool OldGroups::ReadUnitRecord(BDTabDati& table) {
+  ShowPosition();
   return ReadGroup(nullptr, [&](int key, const ContCampo& payload) {
     if (key != 1) return true;
     table.SetId(payload.GetFieldInt(1));
@@ -206,6 +215,7 @@ bool OldGroups::ReadRowList(BDTabDati& table, int& listsRead) {
   const bool read = ReadGroup(
       [&](int key) {
         if (key != kRowGroup) return 0;
+        if (list.GetCount() % CaricaSalvaCartella::kProgressRowStep == 0) ShowPosition();
         auto row = std::make_unique<Riga>();
         if (!ReadRow(*row)) return -1;
         list.AppendOwnedRow(std::move(row));
@@ -332,5 +342,11 @@ bool OldGroups::ReadPageSetup(DefTabStampa& setup) {
 bool ReadOldFileGroup(CaricaSalvaCartella& loader, int version, const std::function<bool()>& checkPassword) {
   if (loader.GetDocument() == nullptr || loader.GetRecordFile() == nullptr) return false;
   OldGroups reader(loader, version);
-  return reader.ReadFile(checkPassword);
+  // A level of its own, so that the status bar says the file is converted
+  // while the old groups are read; the loader's level spans the same bytes.
+  BeginProgress(static_cast<int>(std::min<int64_t>(loader.GetRecordFile()->GetLength(), INT_MAX)),
+                StringIds::kConvertingFile);
+  const bool read = reader.ReadFile(checkPassword);
+  EndProgress();
+  return read;
 }

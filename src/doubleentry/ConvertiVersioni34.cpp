@@ -32,6 +32,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/TipoFileParsec.h"
+#include "reportparams/SchedaConto_Parametri.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 
@@ -315,6 +316,15 @@ bool ReadVersion400Settings(QulCartella& document, CaricaSalvaCartella& loader) 
     kind->SetAmountRounding(properties.ArrotondaSu05);
     DatiBaseConta& data = kind->GetBaseData();
     data.BloccoRegistrazioni_ActualDate.Empty();
+    // The account-card options the 4.00 file kept are taken over, but the
+    // section spacing, the repeated headers and the date column the cards are
+    // dated by were stored in a form that no longer means the same: they
+    // start again from the values of new options.
+    source.LoadObject(data.SchedaContoTutte, CStringW(kBaseDataKey), CStringW(kBaseDataCards), CStringW());
+    const SchedaConto_Parametri fresh;
+    data.SchedaContoTutte.linesBeforeEnd = fresh.linesBeforeEnd;
+    data.SchedaContoTutte.repeatHeaders = fresh.repeatHeaders;
+    data.SchedaContoTutte.period.sortColumn = fresh.period.sortColumn;
     const CStringW accounting(u"CONTADATIBASE");
     const CStringW period(u"PERIODOCONTA");
     const CStringW currency(u"DIVISA");

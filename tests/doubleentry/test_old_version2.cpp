@@ -391,6 +391,41 @@ TEST_F(Version2Test, EachOldKindIsTranslatedCellByCell) {
   }
 }
 
+TEST_F(Version2Test, VatReportFileBecomesAMarkedCashBookWithVat) {
+  Version2Spec spec;
+  spec.group = 135;
+  spec.kind = 100;
+  spec.tables = {
+      {101, {}, {{{2, "V8"}, {3, "Sales"}, {5, "8"}}, {{2, "P7"}, {3, "Purchases"}, {5, "-7.5"}}}, {}, {}},
+      {100,
+       {},
+       {{{1, "20260201"}, {2, "12"}, {3, "Invoice"}, {7, "108.00"}, {14, "V8"}, {20, "x"}}},
+       {},
+       {}},
+  };
+  QulCartella* file = OpenBytes("vatreport.ac2", Version2File(spec));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->GetType().group, 130);
+  EXPECT_EQ(file->GetType().kind, 110);
+  EXPECT_EQ(Utf8(file->GetOptionFields().GetField(QulCartella::kOptionVatReport)), "DICHIVA");
+  const BDTabDati* codes = file->GetTable(TableIds::kVatCodes);
+  ASSERT_NE(codes, nullptr);
+  ASSERT_EQ(codes->GetRowCount(), 2);
+  // A negative rate is a due rate: the rate without its sign, IsDue set.
+  const std::vector<std::tuple<int, int, std::string>> codeCells = {
+      {0, 1011, "V8"}, {0, 1012, "Sales"},     {0, 1016, "8"},   {0, 1015, ""},
+      {1, 1011, "P7"}, {1, 1012, "Purchases"}, {1, 1016, "7.5"}, {1, 1015, "1"}};
+  for (const auto& [row, column, value] : codeCells) {
+    EXPECT_EQ(Cell(codes, row, column), value) << "row " << row << " column " << column;
+  }
+  const BDTabDati* transactions = file->GetTable(TableIds::kTransactions);
+  ASSERT_NE(transactions, nullptr);
+  ASSERT_GE(transactions->GetRowCount(), 1);
+  const std::vector<std::pair<int, std::string>> cells = {
+      {1010, "20260201"}, {1011, "12"}, {1012, "Invoice"}, {1351, "108.00"}, {1111, "V8"}, {1116, "x"}};
+  for (const auto& [column, value] : cells) EXPECT_EQ(Cell(transactions, 0, column), value) << column;
+}
+
 TEST_F(Version2Test, AddressBookColumnsBecomeUserColumns) {
   Version2Spec spec;
   spec.group = 400;

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "document/CaricaSalvaCartella.h"
 #include "document/CaricaVersioniPrecedenti.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
 #include "document/PasswordHash.h"
 #include "document/TestataFile.h"
+#include "foundation/Progress.h"
 #include "foundation/TipoFileParsec.h"
+#include "reportparams/SchedaConto_Parametri.h"
 #include "shell/StringIds.h"
 #include "test_old_versions_support.h"
 
@@ -35,6 +41,14 @@ class OldGroupsTest : public oldtest::OldVersionTest {
     return ids;
   }
   static int Position(const BDTabDati* table, int id) { return table->GetColumns().FindColumnIndex(id); }
+  // The ids of a set, in the table's column order.
+  static std::vector<int> InOrder(const BDTabDati* table, const std::set<int>& ids) {
+    std::vector<int> found;
+    for (int id : ColumnIds(table)) {
+      if (ids.count(id) != 0) found.push_back(id);
+    }
+    return found;
+  }
 };
 
 // A 3.00 double-entry file: accounts with an own column 130, transactions
@@ -309,6 +323,293 @@ TEST_F(OldGroupsTest, Version400FixedSecondCurrencyFileBecomesMultiCurrency) {
   // View 5 is view 15; the names come from the current version.
   EXPECT_NE(transactions->GetViews().FindView(15), nullptr);
   EXPECT_EQ(transactions->GetViews().FindView(5), nullptr);
+}
+
+TEST_F(OldGroupsTest, Version400AccountCardOptionsAreKeptWithNewSpacingHeadersAndDateColumn) {
+  SchedaConto_Parametri stored;
+  stored.withoutTransactions = true;
+  stored.onePerPage = false;
+  stored.alphabetic = true;
+  stored.repeatHeaders = false;
+  stored.linesBeforeEnd = 9;
+  stored.period.sortColumn = 1011;
+  ContCampo record;
+  stored.SaveToRecord(record, 0);
+  OldGroupSpec spec = DoubleEntry400();
+  // A stored object is a settings row of its own: the key columns and the
+  // object's fields.
+  Fields row = {{10, "CONTADATIBASE"}, {11, "SCHEDACONTOTUTTE"}};
+  for (int key = record.NextKey(0); key != 0; key = record.NextKey(key)) row.push_back({key, Utf8(record.GetField(key))});
+  ASSERT_GE(row.size(), 6u);
+  spec.tables[0].rows.push_back(row);
+  QulCartella* file = OpenBytes("cards400.ac2", OldGroupFile(spec));
+  ASSERT_NE(file, nullptr);
+  const SchedaConto_Parametri& cards = dbltest::Kind(*file).GetBaseData().SchedaContoTutte;
+  EXPECT_TRUE(cards.withoutTransactions);
+  EXPECT_FALSE(cards.onePerPage);
+  EXPECT_TRUE(cards.alphabetic);
+  EXPECT_TRUE(cards.repeatHeaders);
+  EXPECT_EQ(cards.linesBeforeEnd, 3);
+  EXPECT_EQ(cards.period.sortColumn, 1010);
+  // Written in the current form: the settings store reads back the same.
+  SchedaConto_Parametri saved;
+  ASSERT_TRUE(file->GetSettingsTable()->GetRows().LoadObject(saved, W("CONTADATIBASE"), W("SCHEDACONTOTUTTE"), W("")));
+  EXPECT_TRUE(saved.withoutTransactions);
+  EXPECT_EQ(saved.linesBeforeEnd, 3);
+  EXPECT_TRUE(saved.repeatHeaders);
+  EXPECT_EQ(saved.period.sortColumn, 1010);
+}
+
+// Records what the status bar is told.
+class ProgressLog : public IProgress {
+ public:
+  ProgressLog() : m_previous(Installed<IProgress>::Install(this)) {}
+  ~ProgressLog() override { Installed<IProgress>::Install(m_previous); }
+  void Begin(int steps, unsigned textId) override { begun.emplace_back(steps, textId); }
+  void BeginText(const CStringW& /*text*/, int steps) override { begun.emplace_back(steps, 0u); }
+  void Step(int /*n*/) override {}
+  void SetPosition(int position) override { positions.push_back(position); }
+  void End() override { ++ended; }
+  std::vector<std::pair<int, unsigned>> begun;
+  std::vector<int> positions;
+  int ended = 0;
+
+ private:
+  IProgress* m_previous;
+};
+
+TEST_F(OldGroupsTest, ReadingOldGroupsShowsTheConversionAndTheFilePosition) {
+  for (int version : {300, 400}) {
+    SCOPED_TRACE(version);
+    files.app.Manager().CloseAllWithoutAsking();
+    OldGroupSpec spec = version == 300 ? DoubleEntry300() : DoubleEntry400();
+    if (version == 300) spec.properties = {{10, "Rossi SA"}, {20, "2"}};  // no password
+    OldTable& accounts = spec.tables[version == 300 ? 0 : 1];
+    accounts.rows.clear();
+    for (int i = 0; i < 31; ++i) accounts.rows.push_back({{11, std::to_string(1000 + i)}, {12, "Account"}});
+    const std::vector<uint8_t> bytes = OldGroupFile(spec);
+    std::vector<int> positions;
+    {
+      ProgressLog log;
+      ASSERT_NE(OpenBytes("progress.ac2", bytes), nullptr);
+      bool converting = false;
+      for (const auto& [steps, text] : log.begun) {
+        if (text == StringIds::kConvertingFile && steps == static_cast<int>(bytes.size())) converting = true;
+      }
+      EXPECT_TRUE(converting);
+      EXPECT_EQ(log.ended, static_cast<int>(log.begun.size()));
+      positions = log.positions;
+    }
+    // One position per table and one at the rows 0, 15 and 30 of the 31
+    // accounts (the other tables have fewer than 15 rows); each within the
+    // file and none going back.
+    const size_t tables = spec.tables.size();
+    size_t lists = 0;
+    for (const OldTable& table : spec.tables) lists += table.rows.empty() ? 0 : 1;
+    EXPECT_GE(positions.size(), tables + lists + 2);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    ASSERT_FALSE(positions.empty());
+    EXPECT_GT(positions.front(), 0);
+    EXPECT_LE(positions.back(), static_cast<int>(bytes.size()));
+  }
+}
+
+// The fixture lacks every column the accounting upgrade looks for: 1015 (A),
+// 1019 (B), 1052 (C), 1025 (D), 1034 of Accounts (E) and 1013 of the VAT
+// report (F). A second fixture has them all and gets none of the additions.
+TEST_F(OldGroupsTest, Version400AccountingUpgradeAddsOnlyWhatTheFileLacks) {
+  // The old lock number and lock document (13 and 14, later 1050 and 1051)
+  // are there; the two lock columns after them are not.
+  OldGroupSpec lacking = DoubleEntry400();
+  for (size_t i : {2u, 3u, 6u}) {
+    lacking.tables[i].columns.push_back({13, "Lock"});
+    lacking.tables[i].columns.push_back({14, "Lock doc"});
+  }
+  QulCartella* file = OpenBytes("lacking.ac2", OldGroupFile(lacking));
+  ASSERT_NE(file, nullptr);
+  const BDTabDati* t = file->GetTable(TableIds::kTransactions);
+  const BDTabDati* c = file->GetTable(TableIds::kAccountCard);
+  const BDTabDati* v = file->GetTable(TableIds::kVatReport);
+  const BDTabDati* accounts = file->GetTable(TableIds::kAccounts);
+  const BDTabDati* codes = file->GetTable(TableIds::kVatCodes);
+  ASSERT_TRUE(t && c && v && accounts && codes);
+  for (const BDTabDati* table : {t, c, v}) {
+    SCOPED_TRACE(table->GetId());
+    // Case C: 1052 after 1050 and 1053 after 1051. Case B: 1019 and 1024
+    // after 1011; case D then puts 1027 after 1019 and 1026 after 1012.
+    // (The kind adds columns of its own between them when the file loads.)
+    EXPECT_EQ(InOrder(table, {1050, 1052, 1051, 1053}), (std::vector<int>{1050, 1052, 1051, 1053}));
+    EXPECT_EQ(InOrder(table, {1011, 1019, 1027, 1024, 1012, 1026}),
+              (std::vector<int>{1011, 1019, 1027, 1024, 1012, 1026}));
+    EXPECT_EQ(Position(table, 1052), Position(table, 1050) + 1);
+    EXPECT_EQ(Position(table, 1053), Position(table, 1051) + 1);
+    EXPECT_EQ(Position(table, 1026), Position(table, 1012) + 1);
+    for (int id : {1025, 1027, 1142}) EXPECT_GE(Position(table, id), 0) << id;
+  }
+  // Case E and the VAT-code column of Accounts.
+  EXPECT_GE(Position(accounts, 1034), 0);
+  EXPECT_GE(Position(accounts, 1042), 0);
+  // Case F, then the views of the current VAT codes.
+  const ColonnaList* codesView = codes->GetViews().FindView(1);
+  ASSERT_NE(codesView, nullptr);
+  ASSERT_NE(codesView->FindColumn(1010), nullptr);
+  EXPECT_TRUE(codesView->FindColumn(1010)->IsVisible());
+  // Display orders of the tables.
+  const std::vector<std::pair<int, int>> orders = {{100, 1}, {103, 3}, {150, 5}, {110, 6}, {120, 8}, {111, 9}};
+  for (const auto& [id, order] : orders) EXPECT_EQ(file->GetTable(id)->GetDisplayGroup(), order) << id;
+
+  // The columns present: 15 and 19 become 1015 and 1019, 48 is 1048 then
+  // the lock amount 1052, 34 of Accounts is 1034 (25 is 1025, then 1100).
+  const size_t accountColumns = accounts->GetColumns().GetColumns().size();
+  files.app.Manager().CloseAllWithoutAsking();
+  OldGroupSpec complete = lacking;
+  for (int id : {15, 19, 25, 48}) complete.tables[2].columns.push_back({id, "Old " + std::to_string(id)});
+  complete.tables[1].columns.push_back({34, "Old 34"});
+  QulCartella* whole = OpenBytes("complete.ac2", OldGroupFile(complete));
+  ASSERT_NE(whole, nullptr);
+  const BDTabDati* wt = whole->GetTable(TableIds::kTransactions);
+  ASSERT_NE(wt, nullptr);
+  // Cases A, B and C not applied; the columns stay where the file had them.
+  // (Case D always applies to a 4.00 file: its 1025 is renumbered 1100.)
+  for (int id : {1016, 1024, 1053}) EXPECT_LT(Position(wt, id), 0) << id;
+  EXPECT_EQ(InOrder(wt, {1050, 1051, 1015, 1019, 1052}), (std::vector<int>{1050, 1051, 1015, 1019, 1052}));
+  EXPECT_EQ(Position(wt, 1015), Position(wt, 1051) + 1);
+  for (int id : {1015, 1019, 1052}) {
+    int count = 0;
+    for (const Colonna& column : wt->GetColumns().GetColumns()) count += column.GetColumnId() == id ? 1 : 0;
+    EXPECT_EQ(count, 1) << id;
+  }
+  // Case E not applied: the file's own 1034 is the only one, as many
+  // columns as where the upgrade added it.
+  EXPECT_EQ(whole->GetTable(TableIds::kAccounts)->GetColumns().GetColumns().size(), accountColumns);
+}
+
+TEST_F(OldGroupsTest, Version400TablesTakeTheNamesOfANewFileOfTheirKind) {
+  OldGroupSpec spec = DoubleEntry400();
+  spec.tables[2].columns[2].name = "Old text";  // column 12, 1012 once renumbered
+  spec.tables[2].columns.push_back({600, "Mine"});  // a user column: 4184
+  QulCartella* file = OpenBytes("names.ac2", OldGroupFile(spec));
+  ASSERT_NE(file, nullptr);
+  DatiNuovaCartella params;
+  file->FillNewFileParams(params);
+  std::unique_ptr<QulCartella> model = CreateDocumentForType(params, false);
+  ASSERT_NE(model, nullptr);
+  ASSERT_TRUE(model->InitNewFile());
+  for (int id : {TableIds::kAccounts, TableIds::kTransactions, TableIds::kVatCodes}) {
+    const BDTabDati* mine = file->GetTable(id);
+    const BDTabDati* theirs = model->GetTable(id);
+    ASSERT_TRUE(mine && theirs) << id;
+    EXPECT_EQ(Utf8(mine->GetName()), Utf8(theirs->GetName())) << id;
+    EXPECT_EQ(Utf8(mine->GetXmlName()), Utf8(theirs->GetXmlName())) << id;
+  }
+  const BDTabDati* t = file->GetTable(TableIds::kTransactions);
+  const Colonna* description = t->GetColumns().FindColumn(1012);
+  const Colonna* current = model->GetTable(TableIds::kTransactions)->GetColumns().FindColumn(1012);
+  ASSERT_TRUE(description && current);
+  // Same creation language: the current name and Id.
+  EXPECT_EQ(Utf8(description->GetName()), Utf8(current->GetName()));
+  EXPECT_EQ(Utf8(description->GetId()), Utf8(current->GetId()));
+  // A column the new file has not: its own name, also as Id.
+  const Colonna* mineColumn = t->GetColumns().FindColumn(4184);
+  ASSERT_NE(mineColumn, nullptr);
+  EXPECT_EQ(Utf8(mineColumn->GetName()), "Mine");
+  EXPECT_EQ(Utf8(mineColumn->GetId()), "Mine");
+}
+
+// A 4.00 file of a kind, with its properties and a settings table (50) of
+// the 4.00 key and value columns holding the rows given.
+OldGroupSpec Spec400(int group, int kind, const Fields& properties, const std::vector<Fields>& settingRows) {
+  OldGroupSpec spec;
+  spec.version = 400;
+  spec.group = group;
+  spec.kind = kind;
+  spec.properties = properties;
+  OldTable settings{50, {{10, "Key1"}, {11, "Key2"}, {12, "Key3"}, {20, "Value"}}, settingRows, {}, {}};
+  spec.tables = {settings};
+  return spec;
+}
+
+// A 4.00 cash book: its table 100 is the old categories and becomes 101; a
+// new, empty Accounts table is made.
+TEST_F(OldGroupsTest, Version400CashBookGetsItsCategoriesAndANewAccountsTable) {
+  OldGroupSpec spec = Spec400(130, 100, {{10, "Kiosk"}, {20, "2"}},
+                              {{{10, "CARTELLA"}, {11, "DATIBASECARTELLA"}, {12, "DecimaliImporto"}, {20, "2"}}});
+  OldTable categories{100, {{11, "Category"}, {12, "Description"}}, {{{11, "A"}, {12, "Food"}}, {{11, "B"}, {12, "Rent"}}}, {}, {}};
+  OldTable transactions{103,
+                        {{10, "Date"}, {12, "Description"}, {50, "Category"}, {51, "Income"}, {52, "Expense"}},
+                        {{{10, "20260301"}, {12, "Bread"}, {50, "A"}, {52, "4.50"}}},
+                        {},
+                        {}};
+  // The account card and totals every cash book binds.
+  OldTable card{120, transactions.columns, {}, {}, {}};
+  OldTable totals{150, {{11, "Account"}}, {}, {}, {}};
+  spec.tables.insert(spec.tables.end(), {categories, transactions, card, totals});
+  QulCartella* file = OpenBytes("cash400.ac2", OldGroupFile(spec));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->GetType().group, 130);
+  const BDTabDati* moved = file->GetTable(TableIds::kCategories);
+  ASSERT_NE(moved, nullptr);
+  ASSERT_EQ(moved->GetRowCount(), 2);
+  EXPECT_EQ(Cell(moved, 0, 1011), "A");
+  EXPECT_EQ(Cell(moved, 1, 1012), "Rent");
+  const BDTabDati* accounts = file->GetTable(TableIds::kAccounts);
+  ASSERT_NE(accounts, nullptr);
+  int32_t found = -1;
+  EXPECT_FALSE(accounts->GetRows().FindRowByField(1011, W("A"), found));
+  EXPECT_TRUE(accounts->GetColumns().HasColumn(1011));
+  const BDTabDati* t = file->GetTable(TableIds::kTransactions);
+  ASSERT_NE(t, nullptr);
+  ASSERT_GE(t->GetRowCount(), 1);
+  EXPECT_EQ(Cell(t, 0, 1012), "Bread");
+  EXPECT_EQ(Cell(t, 0, 1350), "A");
+  EXPECT_EQ(Cell(t, 0, 1352), "4.50");
+  // A cash book has no 1360 and 1361 columns.
+  EXPECT_FALSE(t->GetColumns().HasColumn(1360));
+  EXPECT_FALSE(t->GetColumns().HasColumn(1361));
+}
+
+// A 4.00 VAT-report file (135.100) is rebuilt as a new cash book with VAT:
+// its transactions (amount moved from 1350 to 1351) and VAT codes are kept.
+TEST_F(OldGroupsTest, Version400VatReportIsRebuiltAsCashBookWithVat) {
+  OldGroupSpec spec = Spec400(135, 100, {{10, "Studio"}, {20, "2"}},
+                              {{{10, "CARTELLA"}, {11, "DATIBASECARTELLA"}, {12, "Intestazione1"}, {20, "Studio"}}});
+  OldTable categories{100, {{11, "Category"}}, {}, {}, {}};
+  OldTable transactions{103,
+                        {{10, "Date"}, {12, "Description"}, {50, "Amount"}},
+                        {{{10, "20260401"}, {12, "Fee"}, {50, "200.00"}}, {{10, "20260402"}, {12, "Paper"}, {50, "-20.00"}}},
+                        {},
+                        {}};
+  OldTable codes{110, {{11, "VatCode"}, {16, "Rate"}}, {{{11, "V8"}, {16, "8"}}}, {}, {}};
+  spec.tables.insert(spec.tables.end(), {categories, transactions, codes});
+  QulCartella* file = OpenBytes("vat400.ac2", OldGroupFile(spec));
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(file->IsConverted());
+  EXPECT_TRUE(file->IsModified());
+  EXPECT_TRUE(Announced("4.00"));
+  EXPECT_EQ(file->GetType().group, 130);
+  EXPECT_EQ(file->GetType().kind, 110);
+  EXPECT_EQ(Utf8(file->GetOptionFields().GetField(QulCartella::kOptionVatReport)), "");
+  EXPECT_EQ(Utf8(file->GetProperties().Intestazione1), "Studio");
+  const BDTabDati* t = file->GetTable(TableIds::kTransactions);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetRowCount(), 2);
+  EXPECT_EQ(Cell(t, 0, 1012), "Fee");
+  EXPECT_EQ(Cell(t, 0, 1351), "200.00");
+  EXPECT_EQ(Cell(t, 0, 1350), "");
+  EXPECT_EQ(Cell(t, 1, 1351), "-20.00");
+  const BDTabDati* vat = file->GetTable(TableIds::kVatCodes);
+  ASSERT_NE(vat, nullptr);
+  int32_t v8 = -1;
+  ASSERT_TRUE(vat->GetRows().FindRowByField(1011, W("V8"), v8));
+  EXPECT_EQ(Cell(vat, v8, 1016), "8");
+  // Saved and opened again, it is an ordinary current file.
+  const std::string saved = files.dir.File("vat-saved.ac2");
+  ASSERT_TRUE(file->Save(W(saved)));
+  const std::string before = convtest::Snapshot(*file);
+  files.app.Manager().CloseAllWithoutAsking();
+  QulCartella* again = files.Open(saved);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(convtest::Snapshot(*again), before);
 }
 
 TEST_F(OldGroupsTest, Version400FileSavesAndReopensIdentical) {
