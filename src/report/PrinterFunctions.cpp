@@ -82,6 +82,12 @@ bool AdjustMarginsToPrinter(IPrinterDevice* printer, FloatRect& margins, bool la
   return unchanged;
 }
 
+FloatRect ClampMarginsToPrinter(IPrinterDevice* printer, const FloatRect& marginsMm, bool landscape) {
+  FloatRect clamped = marginsMm;
+  AdjustMarginsToPrinter(printer, clamped, landscape);
+  return clamped;
+}
+
 CssPageSize GetPrinterCssPageSize(IPrinterDevice* printer, bool landscape) {
   const FloatSize size = GetPrinterPageSize(printer, landscape);
   if (size.width == 0 || size.height == 0) return CssPageSize(CssPageSize::PaperA4, landscape);

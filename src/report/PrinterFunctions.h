@@ -64,6 +64,10 @@ FloatRect GetPrinterMargins(IPrinterDevice* printer, bool landscape);
 // Raises each margin (millimetres) that is smaller than the printer's; true
 // when none had to be raised.
 bool AdjustMarginsToPrinter(IPrinterDevice* printer, FloatRect& margins, bool landscape);
+// The margins (millimetres) kept within the printer's printable area in that
+// orientation: each one smaller than the printer's unprintable border is
+// raised to it, the others are kept. Without a printer they are kept as given.
+FloatRect ClampMarginsToPrinter(IPrinterDevice* printer, const FloatRect& marginsMm, bool landscape);
 // The printer's paper as a page size in that orientation; A4 when the
 // printer gives no size.
 CssPageSize GetPrinterCssPageSize(IPrinterDevice* printer, bool landscape);

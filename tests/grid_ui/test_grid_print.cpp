@@ -1,6 +1,8 @@
 // Print preview of a table from its data window, offscreen: the tool bar's
 // button is enabled by the grid, and the command opens the preview of every
 // row of the table through the current view's printed columns, from page 1.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -29,6 +31,7 @@
 #include "grid/ui/QulWinMgr.h"
 #include "platform/owl/TGadgets.h"
 #include "report/DocView.h"
+#include "report/PrinterFunctions.h"
 #include "report/ui/PrinterN.h"
 #include "report/ui/ReportPrintOut.h"
 #include "report/ui/ReportUi.h"
@@ -49,6 +52,7 @@ struct Seen {
   int currentPage = 0;
   int pages = 0;
   std::vector<std::string> texts;  // every text drawn, page after page
+  float firstItemLeft = -1;         // where "Item 1" starts on its page, in points
 };
 
 class GridPrintTest : public ::testing::Test {
@@ -133,7 +137,10 @@ class GridPrintTest : public ::testing::Test {
       for (int page = 1; page <= seen.pages; ++page) {
         ViewTest::RecordingDevice recorder;
         layout->DrawPage(recorder, page);
-        for (const ViewTest::DrawnText& text : recorder.texts) seen.texts.push_back(CStringW(text.text.c_str()).ToStdUtf8());
+        for (const ViewTest::DrawnText& text : recorder.texts) {
+          seen.texts.push_back(CStringW(text.text.c_str()).ToStdUtf8());
+          if (seen.firstItemLeft < 0 && seen.texts.back() == "Item 1") seen.firstItemLeft = text.rect.Left();
+        }
       }
       preview.RouteCommand(CommandIds::kPreviewClose);
     });
@@ -303,6 +310,70 @@ TEST_F(GridPrintDialogTest, CancelPrintsNothing) {
   window->EvCommand(CommandIds::kPrintNow, nullptr, 0);
   EXPECT_EQ(choice.calls, 1);
   EXPECT_FALSE(std::ifstream(home.Root() + "/printer.pdf").good());
+}
+
+// A printer whose printable area leaves 28 points (9.88 mm) of A4 paper
+// unprinted on every side, at 72 dots per inch.
+class BorderedPrinter : public Report::IPrinterDevice {
+ public:
+  CStringW GetDeviceName() const override { return CStringW(u"Office laser"); }
+  Report::PrinterMetrics GetMetrics() const override { return {595, 842, 28, 28, 539, 786, 72, 72}; }
+  int GetOrientation() const override { return kPortrait; }
+  void SetOrientation(int) override {}
+};
+
+// The left margin of the view's page setup, with or without shrinking the
+// page to the printer's printable area, decides where the rows start on the
+// previewed page, from File > Print preview and from the print dialog.
+TEST_F(GridPrintDialogTest, MarginsAreKeptWithinThePrintersPrintableAreaWhenThePageIsShrunkToIt) {
+  Open(3);
+  BDTView* grid = Grid();
+  ASSERT_NE(grid, nullptr);
+  const auto setMargins = [&](float left, bool shrink) {
+    ColonnaList view;
+    ASSERT_TRUE(grid->GetTable()->GetViews().GetView(grid->GetCurrentViewId(), view));
+    DefTabStampa setup = view.GetPageSetup();
+    setup.SetMarginsMm(FloatRect(left, 20, 20, 20));
+    setup.SetShrinkToPrintableArea(shrink);
+    view.SetPageSetup(setup);
+    grid->GetTable()->GetViews().SetView(view);
+  };
+  const auto itemLeft = [&](float left, bool shrink, unsigned command) {
+    setMargins(left, shrink);
+    const Seen seen = Preview(command);
+    EXPECT_TRUE(seen.opened);
+    EXPECT_EQ(Starting(seen.texts, "Item "), Items(3));
+    return seen.firstItemLeft;
+  };
+
+  // The application's own printer (a PDF file here) and the border its page
+  // layout leaves, in millimetres rounded up to the next tenth.
+  const float border = Report::GetPrinterMargins(Report::GetAppPrinterDevice(), false).Left() * 25.4f / 72;
+  const float raised = std::max(3.0f, std::ceil(border * 10 - 0.001f) / 10);
+  for (unsigned command : {CommandIds::kPrintPreview, CommandIds::kPrintNow}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(itemLeft(3, true, command), itemLeft(raised, false, command));
+  }
+
+  BorderedPrinter printer;
+  Report::IPrinterDevice* installed = Report::SetAppPrinterDevice(&printer);
+  for (unsigned command : {CommandIds::kPrintPreview, CommandIds::kPrintNow}) {
+    SCOPED_TRACE(command);
+    const float asSet = itemLeft(3, false, command);
+    // The printer's border, rounded up to the next tenth of a millimetre.
+    const float atBorder = itemLeft(9.9f, false, command);
+    EXPECT_NEAR(atBorder - asSet, 6.9f * 72 / 25.4f, 0.05f);
+    EXPECT_EQ(itemLeft(3, true, command), atBorder);
+    // A margin wider than the border stays as set.
+    EXPECT_EQ(itemLeft(15, true, command), itemLeft(15, false, command));
+  }
+  Report::SetAppPrinterDevice(installed);
+  // The view's own margins are not changed by the clamping.
+  ColonnaList view;
+  ASSERT_TRUE(grid->GetTable()->GetViews().GetView(grid->GetCurrentViewId(), view));
+  EXPECT_EQ(view.GetPageSetup().GetMarginsMm().Left(), 15);
+  EXPECT_EQ(choice.calls, 7);
+  EXPECT_GT(border, 0);  // the PDF printer's page layout keeps a border too
 }
 
 TEST_F(GridPrintTest, ColumnLeftOutOfPrintIsNotPreviewed) {

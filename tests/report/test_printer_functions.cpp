@@ -92,6 +92,16 @@ TEST(PrinterFunctions, MarginsBelowThePrintersAreRaised) {
   EXPECT_FALSE(AdjustMarginsToPrinter(&printer, turned, true));
   EXPECT_NEAR(turned.Left(), 4.9389f, 0.001f);
   EXPECT_NEAR(turned.Top(), 4.2333f, 0.001f);
+
+  // The clamped copy: the same raise, the given rectangle untouched.
+  const FloatRect given(3, 10, 2, 5);
+  const FloatRect clamped = ClampMarginsToPrinter(&printer, given, false);
+  EXPECT_EQ(Rect(given), "3 10 2 5");
+  EXPECT_NEAR(clamped.Left(), 4.2333f, 0.001f);
+  EXPECT_EQ(clamped.Top(), 10);
+  EXPECT_NEAR(clamped.Right(), 4.2333f, 0.001f);
+  EXPECT_NEAR(clamped.Bottom(), 5.2917f, 0.001f);
+  EXPECT_EQ(Rect(ClampMarginsToPrinter(nullptr, given, false)), "3 10 2 5");
 }
 
 TEST(PrinterFunctions, OrientationAndCssPageSize) {

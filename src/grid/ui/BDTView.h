@@ -352,7 +352,9 @@ class BDTView : public QulDataView, public BDTGrid {
  private:
   // The document of the current view's printed columns with the page setup
   // into the tool box's document and sheet, then shown, printed or
-  // previewed: what PrintPreview, PrintTable and PreviewTable share.
+  // previewed: what PrintPreview, PrintTable and PreviewTable share. When the
+  // page setup shrinks the page to the printable area, its margins are first
+  // raised to the application printer's unprintable border.
   struct TableDocument;
   std::unique_ptr<TableDocument> BuildTableDocument(const DefTabStampa& setup, bool selectedRowsOnly);
   void CmSortRows() { SortRows(); }

@@ -32,9 +32,11 @@
 #include "platform/sys/MessageBoxIds.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
+#include "report/PrinterFunctions.h"
 #include "report/ReportExporterToolBox.h"
 #include "report/ui/PrinterN.h"
 #include "shell/AppGlobals.h"
+#include "reportparams/MarginiStampa.h"
 #include "reportparams/ReportTabella.h"
 #include "shell/StringIds.h"
 #include "shell/ui/DlgDefTabStampa.h"
@@ -248,7 +250,13 @@ std::unique_ptr<BDTView::TableDocument> BDTView::BuildTableDocument(const DefTab
       builder.SetRowRange(std::min(selection.GetStart().row, selection.GetEnd().row),
                           std::max(selection.GetStart().row, selection.GetEnd().row));
     }
-    builder.Build(&built->document, &built->sheet);
+    // The margins as set, or kept within what the printer can print when the
+    // page is shrunk to its printable area.
+    FloatRect margins = setup.GetMarginsMm();
+    if (setup.IsShrinkToPrintableArea()) {
+      margins = Report::ClampMarginsToPrinter(Report::GetAppPrinterDevice(), margins, setup.IsLandscape());
+    }
+    builder.Build(&built->document, &built->sheet, MarginiStampa(margins, 0));
   }
   const CStringW path = file->GetFileName();
   built->toolBox = std::make_unique<Report::ReportExporterToolBox>(&built->document, &built->sheet);
