@@ -19,36 +19,36 @@
 
 namespace {
 
-constexpr int kGroupColumn = 1010;
-constexpr int kAccountColumn = 1011;
-constexpr int kDescriptionColumn = 1012;
-constexpr int kGrColumn = 1014;
-constexpr int kFlagColumn = 1019;
-constexpr int kOwnColumnLimit = 15000;
-constexpr int kAmountWidth = 280;
+constexpr int kMpGroupColumn = 1010;
+constexpr int kMpAccountColumn = 1011;
+constexpr int kMpDescriptionColumn = 1012;
+constexpr int kMpGrColumn = 1014;
+constexpr int kMpFlagColumn = 1019;
+constexpr int kMpOwnColumnLimit = 15000;
+constexpr int kMpAmountWidth = 280;
 
 // Column strings of a period set (from the period columns 1030 to 1034) and
 // of a difference set.
-constexpr unsigned kPeriodStrings[] = {StringIds::kColumnPeriodBegin, StringIds::kColumnPeriodDebit,
+constexpr unsigned kMpPeriodStrings[] = {StringIds::kColumnPeriodBegin, StringIds::kColumnPeriodDebit,
                                        StringIds::kColumnPeriodCredit, StringIds::kColumnPeriodEnd,
                                        StringIds::kColumnPeriodTotal};
-constexpr unsigned kDifferenceStrings[] = {StringIds::kColumnDifferenceEnd, StringIds::kColumnDifferenceEndPerc,
+constexpr unsigned kMpDifferenceStrings[] = {StringIds::kColumnDifferenceEnd, StringIds::kColumnDifferenceEndPerc,
                                            StringIds::kColumnDifferenceTotal,
                                            StringIds::kColumnDifferenceTotalPerc};
 
-int ColumnCountOf(const DefinizioneSerie& definition) {
+int MultiPeriodColumnCount(const DefinizioneSerie& definition) {
   return definition.setType == DefinizioneSerie::kPeriodSet ? 5 : 4;
 }
 
 // Code -> row of a result table, the first row carrying the code.
-using AccountRows = std::unordered_map<std::u16string, int32_t>;
+using MultiPeriodAccountRows = std::unordered_map<std::u16string, int32_t>;
 
-AccountRows IndexAccounts(const BDTabDati* table) {
-  AccountRows index;
+MultiPeriodAccountRows IndexMultiPeriodAccounts(const BDTabDati* table) {
+  MultiPeriodAccountRows index;
   if (table == nullptr) return index;
   const RigaList& rows = table->GetRows();
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    const std::u16string_view code = rows.GetAt(i)->GetFieldView(kAccountColumn);
+    const std::u16string_view code = rows.GetAt(i)->GetFieldView(kMpAccountColumn);
     if (!code.empty()) index.emplace(std::u16string(code), i);
   }
   return index;
@@ -126,16 +126,16 @@ bool TabelleMultiPeriodo::Run() {
     if (definition.setType != DefinizioneSerie::kPeriodSet) continue;
     definition.baseColumn = m_nextBase;
     m_nextBase += kColumnsPerSet;
-    AddSetColumns(definition, kPeriodStrings, 5, true);
+    AddSetColumns(definition, kMpPeriodStrings, 5, true);
     Accumulate(definition);
   }
   // 4. Group totals over the sum columns.
   for (BDTabDati* table : {GetAccountsResult(), GetCategoriesResult()}) {
     if (table == nullptr) continue;
     StruTotaliGruppi totals(m_decimals, m_rounding);
-    totals.groupColumn = kGroupColumn;
-    totals.grColumn = kGrColumn;
-    totals.flagColumn = kFlagColumn;
+    totals.groupColumn = kMpGroupColumn;
+    totals.grColumn = kMpGrColumn;
+    totals.flagColumn = kMpFlagColumn;
     for (const SumColumn& sum : m_sumColumns[table->GetId()]) {
       totals.AddSumColumnFormat(sum.column, sum.decimals, sum.rounding);
     }
@@ -146,7 +146,7 @@ bool TabelleMultiPeriodo::Run() {
     if (definition.setType != DefinizioneSerie::kDifferenceSet) continue;
     definition.baseColumn = m_nextBase;
     m_nextBase += kColumnsPerSet;
-    AddSetColumns(definition, kDifferenceStrings, 4, false);
+    AddSetColumns(definition, kMpDifferenceStrings, 4, false);
     for (BDTabDati* table : {GetAccountsResult(), GetCategoriesResult()}) {
       if (table != nullptr) FillDifference(definition, *table);
     }
@@ -166,7 +166,7 @@ void TabelleMultiPeriodo::AddSetColumns(const DefinizioneSerie& definition, cons
     TipoDato type(TipoDato::kAmount);
     type.SetDecimals(m_decimals);
     type.SetRounding(m_rounding);
-    Colonna column(language, strings[i], definition.baseColumn + i, type, kAmountWidth);
+    Colonna column(language, strings[i], definition.baseColumn + i, type, kMpAmountWidth);
     CStringW name = column.GetName();
     name.AppendChar(u'_');
     CStringW number;
@@ -194,7 +194,7 @@ void TabelleMultiPeriodo::AddSetColumns(const DefinizioneSerie& definition, cons
 
 void TabelleMultiPeriodo::Accumulate(const DefinizioneSerie& definition) {
   BDTabDati* tables[] = {GetAccountsResult(), GetCategoriesResult()};
-  const AccountRows indexes[] = {IndexAccounts(tables[0]), IndexAccounts(tables[1])};
+  const MultiPeriodAccountRows indexes[] = {IndexMultiPeriodAccounts(tables[0]), IndexMultiPeriodAccounts(tables[1])};
   CStringW dataKind;
   dataKind.SetInt(definition.dataKind, true);
   const int accountColumn = definition.amountVariant == 1 ? kRowCashFlowAccount : kRowAccount;
@@ -275,7 +275,7 @@ void TabelleMultiPeriodo::FillDifference(const DefinizioneSerie& definition, BDT
 
 void TabelleMultiPeriodo::AddViews(BDTabDati& table) {
   const unsigned language = m_kind.GetLanguage();
-  int limit = kOwnColumnLimit;
+  int limit = kMpOwnColumnLimit;
   if (!m_definitions.empty()) {
     const DefinizioneSerie& last = m_definitions.rbegin()->second;
     limit = std::min(limit, last.baseColumn + kColumnsPerSet);
@@ -308,14 +308,14 @@ void TabelleMultiPeriodo::AddViews(BDTabDati& table) {
       Colonna column = *master.GetColumnAt(i);
       const int id = column.GetColumnId();
       if (id >= limit) continue;
-      const bool named = id == kGroupColumn || id == kAccountColumn || id == kDescriptionColumn;
+      const bool named = id == kMpGroupColumn || id == kMpAccountColumn || id == kMpDescriptionColumn;
       column.SetVisible(named || viewId == kViewComplete);
       view.AddColumn(column);
     }
     for (const ColonnaVistaSerie& entry : entries) {
       for (const auto& [setId, definition] : m_definitions) {
         if ((entry.setId != -1 && entry.setId != setId) || definition.baseColumn == 0) continue;
-        for (int offset = 0; offset < ColumnCountOf(definition); ++offset) {
+        for (int offset = 0; offset < MultiPeriodColumnCount(definition); ++offset) {
           if (entry.kind != -1 && entry.kind != offset) continue;
           const Colonna* column = master.FindColumn(definition.baseColumn + offset);
           if (column == nullptr || view.HasColumn(column->GetColumnId())) continue;

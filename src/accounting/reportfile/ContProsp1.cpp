@@ -25,20 +25,17 @@
 
 namespace {
 
-constexpr int kReportTableId = 100;
-constexpr int kReportViewId = 1;
-constexpr int kNoticeRefresh = 10;
-
-using S = ColumnSpec;
+constexpr int kProsp1TableId = 100;
+constexpr int kProsp1ViewId = 1;
 
 // The columns of the Report table after the system columns.
-const ColumnSpec kReportColumns[] = {
-    {5030, ContProsp1::kGroup, TipoDato::kText, 150, 0, S::kUpper},
+const ColumnSpec kProsp1Columns[] = {
+    {5030, ContProsp1::kGroup, TipoDato::kText, 150, 0, ColumnSpec::kUpper},
     {5032, ContProsp1::kDescription, TipoDato::kText, 600, 0},
-    {5034, ContProsp1::kGr, TipoDato::kText, 100, 2, S::kUpper},
-    {5038, ContProsp1::kTotalsOnly, TipoDato::kCheckBox, 200, S::kFactoryAlignment, S::kNotSystem},
-    {5039, ContProsp1::kKeepRows, TipoDato::kCheckBox, 200, S::kFactoryAlignment, S::kNotSystem},
-    {5040, ContProsp1::kWithMovements, TipoDato::kCheckBox, 200, S::kFactoryAlignment, S::kNotSystem},
+    {5034, ContProsp1::kGr, TipoDato::kText, 100, 2, ColumnSpec::kUpper},
+    {5038, ContProsp1::kTotalsOnly, TipoDato::kCheckBox, 200, ColumnSpec::kFactoryAlignment, ColumnSpec::kNotSystem},
+    {5039, ContProsp1::kKeepRows, TipoDato::kCheckBox, 200, ColumnSpec::kFactoryAlignment, ColumnSpec::kNotSystem},
+    {5040, ContProsp1::kWithMovements, TipoDato::kCheckBox, 200, ColumnSpec::kFactoryAlignment, ColumnSpec::kNotSystem},
 };
 
 std::unique_ptr<QulAction> MakeContProsp1(QulCartella& file, const TipoCartella& type, int) {
@@ -49,7 +46,7 @@ std::unique_ptr<QulAction> MakeContProsp1(QulCartella& file, const TipoCartella&
 
 ContProsp1::ContProsp1(QulCartella* file, const TipoCartella& type) : QulAction(file, type) {
   if (file != nullptr) {
-    file->SetFirstTableId(kReportTableId);
+    file->SetFirstTableId(kProsp1TableId);
     file->SetKindCode(QulCartella::kKindReport);
   }
 }
@@ -63,18 +60,18 @@ bool ContProsp1::CreateTables() {
   QulCartella* file = GetFile();
   if (file == nullptr) return false;
   const unsigned language = static_cast<unsigned>(file->GetProperties().LangID_current);
-  auto table = std::make_unique<BDTabDati>(file, kReportTableId);
+  auto table = std::make_unique<BDTabDati>(file, kProsp1TableId);
   table->SetNamesFromResource(StringIds::kTableReport);
   table->SetKeyColumn(kGroup);
   table->AppendEmptyRow();
   ColonnaList view(language, StringIds::kTableReport);
-  view.SetViewId(kReportViewId);
+  view.SetViewId(kProsp1ViewId);
   AddSystemColumns(view, language);
-  AppendColumns(view, language, kReportColumns, static_cast<int>(std::size(kReportColumns)),
+  AppendColumns(view, language, kProsp1Columns, static_cast<int>(std::size(kProsp1Columns)),
                 DecimalFormat());
   TipoVisteList& views = table->GetViews();
   views.SetView(view);
-  views.SetCurrentViewId(kReportViewId);
+  views.SetCurrentViewId(kProsp1ViewId);
   table->SetSaved(true);
   table->SetShown(true);
   table->SetDisplayGroup(1);
@@ -98,7 +95,7 @@ bool ContProsp1::OnCellChanged(int table, int row, int column) { return GuardCha
 bool ContProsp1::OnCellChanging(int table, int row, int column) { return GuardChange(table, row, column, true); }
 
 void ContProsp1::PrepareCellInput(int table, int, CStringWBase& text) {
-  if (table == kReportTableId) text.TrimCharBoth(u' ');
+  if (table == kProsp1TableId) text.TrimCharBoth(u' ');
 }
 
 void ContProsp1::OnCurrentCellChanged(int, int, int) {
@@ -108,7 +105,7 @@ void ContProsp1::OnCurrentCellChanged(int, int, int) {
 }
 
 bool ContProsp1::CanRenameCode(int table, int row, int column) {
-  if (table != kReportTableId || column != kGroup || m_report == nullptr) return false;
+  if (table != kProsp1TableId || column != kGroup || m_report == nullptr) return false;
   const Riga* stored = m_report->GetRows().GetAt(row);
   return stored != nullptr && stored->GetField(kGroup).HasText();
 }
@@ -123,16 +120,16 @@ bool ContProsp1::RenameCode(int table, int row, int column) {
 
 bool ContProsp1::RenameGroup(int row, const CStringW& typedGroup) {
   QulCartella* file = GetFile();
-  if (file == nullptr || !CanRenameCode(kReportTableId, row, kGroup)) return false;
+  if (file == nullptr || !CanRenameCode(kProsp1TableId, row, kGroup)) return false;
   const Colonna* definition = m_report->GetColumns().FindColumn(kGroup);
   if (definition == nullptr) return false;
 
-  DatiRinominaCodice context(file, kReportTableId, row, kGroup);
+  DatiRinominaCodice context(file, kProsp1TableId, row, kGroup);
   context.oldCode = m_report->GetRows().GetAt(row)->GetField(kGroup);
   // The new group in the form a typed one is stored in.
   CStringW typed = typedGroup;
   definition->GetTipoDato().NormalizeInput(typed);
-  PrepareCellInput(kReportTableId, kGroup, typed);
+  PrepareCellInput(kProsp1TableId, kGroup, typed);
   if (definition->GetTipoDato().Validate(typed) != TipoDato::kOk) return false;
   if (typed.IsEmpty() || typed == context.oldCode) return false;
   context.newCode = typed;
@@ -147,7 +144,7 @@ bool ContProsp1::RenameGroup(int row, const CStringW& typedGroup) {
     const bool changes = i == row || stored.GetField(kGr) == context.oldCode;
     if (!changes) continue;
     if (stored.protection != Riga::kNotProtected) {
-      context.SetMessage(StringIds::kMsgProtectedRows, kReportTableId, i);
+      context.SetMessage(StringIds::kMsgProtectedRows, kProsp1TableId, i);
       break;
     }
     if (stored.GetField(kGr) == context.oldCode) grRows.push_back(i);
@@ -161,13 +158,13 @@ bool ContProsp1::RenameGroup(int row, const CStringW& typedGroup) {
   for (int32_t i : grRows) rows.SetField(i, kGr, context.newCode);
   rows.SetField(row, kGroup, context.newCode);
   m_report->SetModified(true, true);
-  m_report->NotifyViews(kNoticeRefresh, 0, 0);
+  m_report->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
   return true;
 }
 
 bool ContProsp1::BindTables() {
   QulCartella* file = GetFile();
-  m_report = file != nullptr ? file->GetTable(kReportTableId) : nullptr;
+  m_report = file != nullptr ? file->GetTable(kProsp1TableId) : nullptr;
   return m_report != nullptr;
 }
 
