@@ -67,7 +67,7 @@ std::array<ImporterFunction, static_cast<size_t>(ImporterId::kCount)>& ImporterT
   return table;
 }
 
-ImportFilterMaker& FilterMakerSlot() {
+ImportFilterMaker& ImportFilterMakerSlot() {
   static ImportFilterMaker maker = nullptr;
   return maker;
 }
@@ -93,7 +93,7 @@ void RemoveImportTempFile(const CStringW& path) {
 // Step of a filter source: runs the filter and turns the request into the
 // import of its output. False, with its message, when the command ends.
 bool RunImportFilter(ImportRequest& request, CStringW& fileName, CStringW& tempToRemove) {
-  const ImportFilterMaker maker = FilterMakerSlot();
+  const ImportFilterMaker maker = ImportFilterMakerSlot();
   std::unique_ptr<IImportFilter> filter = maker != nullptr ? maker() : nullptr;
   if (filter == nullptr || !filter->Load(request.definitionPath)) return false;
   if (filter->RequiresInputFile() && fileName.IsEmpty()) return false;
@@ -145,8 +145,8 @@ ImporterFunction GetImporter(ImporterId id) {
 }
 
 ImportFilterMaker SetImportFilterMaker(ImportFilterMaker maker) {
-  const ImportFilterMaker previous = FilterMakerSlot();
-  FilterMakerSlot() = maker;
+  const ImportFilterMaker previous = ImportFilterMakerSlot();
+  ImportFilterMakerSlot() = maker;
   return previous;
 }
 
