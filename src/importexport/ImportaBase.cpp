@@ -101,7 +101,7 @@ void NormalizeImportedTransaction(BDTabDati* table, QulAction* kind, int32_t rep
       if (!kind->CheckCellInput(tableId, column, value)) continue;
     }
     if (code == TipoDato::kOk) code = type.Validate(value);
-    if (code == TipoDato::kOk) code = kept.SetField(column, value) == 0 ? TipoDato::kOk : code;
+    if (code == TipoDato::kOk) code = kept.SetField(column, value);
     if (code != TipoDato::kOk) {
       GetMsgMgr()->AddMsgId(table, value, TipoDato::GetTableErrorMessageId(code), reportRow, column);
     }
