@@ -25,6 +25,9 @@ inline constexpr unsigned kToggleFilterTip = 3275;        // "Toggle filter"
 inline constexpr unsigned kSponsoredLink = 3280;          // "Sponsored link"
 inline constexpr unsigned kBuiltInAd = 3283;              // the program's own advertisement (an RSS item)
 inline constexpr unsigned kDocumentFilter = 3421;
+inline constexpr unsigned kDocumentExtension = 3426;      // "ac2"
+inline constexpr unsigned kAllFilesFilter = 3427;         // "All files (*.*)|*.*|"
+inline constexpr unsigned kTextFileFilter = 3429;         // "Text (*.txt)|*.txt|All files (*.*)|*.*|"
 inline constexpr unsigned kSecureFileFilter = 3440;       // "Files with secure extension (@1)|@2|All files (*.*)|*.*|"
 inline constexpr unsigned kDefaultFontFace = 3444;        // "Arial"
 inline constexpr unsigned kDialogFontFace = 3445;         // "MS Shell Dlg 2"
@@ -673,5 +676,17 @@ inline constexpr unsigned kAskUnpostedExchangeDifferences = 9440;  // "There are
 inline constexpr unsigned kAskImbalancesNewYear = 9441;        // "Warning: there are imbalances. \nContinue anyway?"
 inline constexpr unsigned kTextExchangeRateLoss = 9460;        // "Exchange rate loss"
 inline constexpr unsigned kTextExchangeRateProfit = 9461;      // "Exchange rate profit"
+
+// --- Import of data into an accounting file ---
+inline constexpr unsigned kMsgExternalProgramFailed = 3159;     // "The external program did not terminate or has not made any data available. "
+inline constexpr unsigned kUndoImportTransactions = 6039;       // "Import transactions"
+inline constexpr unsigned kImportChoiceRateFile = 6518;         // "Accounting or exchange rate history file (*.@1)"
+inline constexpr unsigned kImportChoiceDoubleEntry = 6700;      // "Double-entry accounting transactions (*.@1)"
+inline constexpr unsigned kImportChoiceCashBook = 6701;         // "Cash book (*.@1)"
+inline constexpr unsigned kImportChoiceReceiptPayment = 6704;   // "Receipt/payment transactions (text file *.txt)"
+inline constexpr unsigned kImportChoiceMt940 = 6708;            // "Bank customer's statement (MT 940)"
+inline constexpr unsigned kImportChoiceIncomeExpense = 6710;    // "Simple accounting transactions (*.@1)"
+inline constexpr unsigned kImportChoiceTextWithHeaders = 6715;  // "Text file with column headers (text file *.txt)"
+inline constexpr unsigned kImportChoiceAccountingFile = 6716;   // "Accounting file (*.@1)"
 
 }  // namespace StringIds
