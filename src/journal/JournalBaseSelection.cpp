@@ -8,6 +8,7 @@
 #include "accounting/ContBase.h"
 #include "accounting/DatiBaseConta.h"
 #include "accounting/StruTotaliGruppi.h"
+#include "foundation/HugePages.h"
 #include "foundation/Progress.h"
 #include "foundation/StruCampiChiaviSort.h"
 #include "journal/JournalBase.h"
@@ -132,6 +133,7 @@ void JournalBaseSelection::Select(const RigaList& source, RigaList& destination,
   // The copies share their values with the source rows; the rows
   // themselves lie in the pool's chunks.
   BlockPool pool;
+  HugePageScope hugePages(JournalWantsHugePages(source.GetCount()));
   for (const auto& row : source) {
     if (!filters.Passes(*row)) continue;
     if (period.specified) {
