@@ -18,6 +18,9 @@
 // the memory alone puts under build_ms; fresh_write_huge_ms the same with
 // the memory marked for huge pages. select_walk_ms is the selection's walk
 // alone (the same filters matching no row, so nothing copied).
+// books_MB of a later benchmark in the same program is smaller than the
+// first one's: the books are made partly in memory the earlier ones freed;
+// read the memory ratios of the first run of each size.
 // The second argument allows the journal's huge pages (1) or not (0). The
 // reference sort (BenchReference.h) runs first: read each time as a ratio
 // to it.
@@ -131,7 +134,8 @@ double FreshWriteMilliseconds(double megabytes, bool hugePages) {
   if (bytes == 0) return 0;
   void* mapped = ::mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return 0;
-  auto* memory = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mapped) + kHuge - 1) & ~uintptr_t{kHuge - 1});
+  const uintptr_t aligned = (reinterpret_cast<uintptr_t>(mapped) + kHuge - 1) & ~uintptr_t{kHuge - 1};
+  auto* memory = reinterpret_cast<char*>(aligned);
   if (hugePages) ::madvise(memory, bytes, MADV_HUGEPAGE);
   const auto from = std::chrono::steady_clock::now();
   std::memset(memory, 1, bytes);
@@ -176,7 +180,9 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
     {
       JournalSelectionCriteria none;
       none.prefixMatch = true;
-      for (const char* prefix : {"X1", "X2"}) none.AddFilter(jrn::field::kAccountGrOriginal, CStringW::FromAscii(prefix));
+      for (const char* prefix : {"X1", "X2"}) {
+        none.AddFilter(jrn::field::kAccountGrOriginal, CStringW::FromAscii(prefix));
+      }
       JournalBaseSelection empty(&journal);
       const auto w0 = std::chrono::steady_clock::now();
       empty.SelectFromJournal(none, true);

@@ -38,7 +38,9 @@ class PreparedFilters {
       m_columns.push_back(column);
       m_values.push_back(&values);
     }
-    if (m_columns.size() <= kPreparedColumns) m_keys.emplace(m_columns.data(), static_cast<int>(m_columns.size()));
+    if (m_columns.size() <= kPreparedColumns) {
+      m_keys.emplace(m_columns.data(), static_cast<int>(m_columns.size()));
+    }
   }
 
   bool Passes(const Riga& row) const {
@@ -89,7 +91,9 @@ std::vector<uint8_t> FilterInParallel(const RigaList& source, const PreparedFilt
   const int32_t count = source.GetCount();
   std::vector<uint8_t> passed(static_cast<size_t>(count), 0);
   RowWorkers workers(RowWorkers::ThreadsFor(0, count));
-  workers.Run(count, [&](int32_t i) { passed[static_cast<size_t>(i)] = filters.Passes(*source.GetAt(i)) ? 1 : 0; });
+  workers.Run(count, [&](int32_t i) {
+    passed[static_cast<size_t>(i)] = filters.Passes(*source.GetAt(i)) ? 1 : 0;
+  });
   return passed;
 }
 

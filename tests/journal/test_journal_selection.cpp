@@ -177,7 +177,8 @@ TEST_F(JournalSelectionTest, LargeJournalKeepsTheRowsAndOrderOfTheSmallOne) {
          c.AddFilter(kAccountGrOriginal, W("CL"));
          c.AddFilter(kInvoiceStatus, W("open"));
        }},
-      {"days past due from 30", [](JournalSelectionCriteria& c) { c.AddFilter(kInvoiceDaysPastDue, W("30")); }},
+      {"days past due from 30",
+       [](JournalSelectionCriteria& c) { c.AddFilter(kInvoiceDaysPastDue, W("30")); }},
       {"prefixes, one filter is enough",
        [](JournalSelectionCriteria& c) {
          c.prefixMatch = true;
