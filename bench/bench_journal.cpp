@@ -15,8 +15,15 @@
 // totals included), and journal_per_books, journal_rows_per_books, their
 // ratios. fresh_write_ms is the time this machine takes to write as many
 // bytes of newly mapped memory as the journal's rows hold: the floor that
-// the memory alone puts under build_ms. The reference sort
-// (BenchReference.h) runs first: read each time as a ratio to it.
+// the memory alone puts under build_ms; fresh_write_huge_ms the same with
+// the memory marked for huge pages. select_walk_ms is the selection's walk
+// alone (the same filters matching no row, so nothing copied).
+// books_MB of a later benchmark in the same program is smaller than the
+// first one's: the books are made partly in memory the earlier ones freed;
+// read the memory ratios of the first run of each size.
+// The second argument allows the journal's huge pages (1) or not (0). The
+// reference sort (BenchReference.h) runs first: read each time as a ratio
+// to it.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +31,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -37,6 +45,7 @@
 #include "document/BDTabDati.h"
 #include "document/FileKindFactory.h"
 #include "document/QulCartella.h"
+#include "foundation/HugePages.h"
 #include "foundation/Riga.h"
 #include "journal/JournalBaseSelection.h"
 #include "journal/JournalBuilder.h"
@@ -117,17 +126,22 @@ double ResidentMegabytes() {
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Milliseconds to write that many megabytes of newly mapped memory.
-double FreshWriteMilliseconds(double megabytes) {
-  const size_t bytes = static_cast<size_t>(megabytes * 1024 * 1024);
+// Milliseconds to write that many megabytes of newly mapped memory, marked
+// for huge pages or not.
+double FreshWriteMilliseconds(double megabytes, bool hugePages) {
+  constexpr size_t kHuge = size_t{2} << 20;
+  const size_t bytes = static_cast<size_t>(megabytes * 1024 * 1024) & ~(kHuge - 1);
   if (bytes == 0) return 0;
-  void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) return 0;
+  void* mapped = ::mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return 0;
+  const uintptr_t aligned = (reinterpret_cast<uintptr_t>(mapped) + kHuge - 1) & ~uintptr_t{kHuge - 1};
+  auto* memory = reinterpret_cast<char*>(aligned);
+  if (hugePages) ::madvise(memory, bytes, MADV_HUGEPAGE);
   const auto from = std::chrono::steady_clock::now();
   std::memset(memory, 1, bytes);
   benchmark::DoNotOptimize(memory);
   const auto to = std::chrono::steady_clock::now();
-  ::munmap(memory, bytes);
+  ::munmap(mapped, bytes + kHuge);
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
@@ -137,11 +151,12 @@ double Milliseconds(std::chrono::steady_clock::time_point from, std::chrono::ste
 
 void BM_JournalWithPreviousYear(benchmark::State& state) {
   const int transactions = static_cast<int>(state.range(0));
+  HugePageScope::AllowHugePages(state.range(1) != 0);
   const double start = BenchMemory::ResetPeakMemory();
   std::unique_ptr<QulCartella> current = MakeYear(2025, transactions);
   std::unique_ptr<QulCartella> previous = MakeYear(2024, transactions);
   const double books = BenchMemory::ResetPeakMemory();
-  double build = 0, select = 0, totals = 0, rows = 0, selected = 0, journalRows = 0;
+  double build = 0, select = 0, walk = 0, totals = 0, rows = 0, selected = 0, journalRows = 0;
   for (auto _ : state) {
     const double before = ResidentMegabytes();
     const auto t0 = std::chrono::steady_clock::now();
@@ -162,6 +177,18 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
     JournalBaseSelection selection(&journal);
     selection.SelectFromJournal(criteria, true);
     const auto t2 = std::chrono::steady_clock::now();
+    {
+      JournalSelectionCriteria none;
+      none.prefixMatch = true;
+      for (const char* prefix : {"X1", "X2"}) {
+        none.AddFilter(jrn::field::kAccountGrOriginal, CStringW::FromAscii(prefix));
+      }
+      JournalBaseSelection empty(&journal);
+      const auto w0 = std::chrono::steady_clock::now();
+      empty.SelectFromJournal(none, true);
+      walk += Milliseconds(w0, std::chrono::steady_clock::now());
+    }
+    const auto t2b = std::chrono::steady_clock::now();
     RigaList& chosen = selection.GetRows();
     JournalCodeSet accounts;
     for (const auto& row : chosen) {
@@ -179,7 +206,7 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
     const auto t3 = std::chrono::steady_clock::now();
     build += Milliseconds(t0, t1);
     select += Milliseconds(t1, t2);
-    totals += Milliseconds(t2, t3);
+    totals += Milliseconds(t2b, t3);
     rows = journal.GetRows().GetCount();
     selected = chosen.GetCount();
   }
@@ -187,6 +214,7 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
   if (passes > 0) {
     state.counters["build_ms"] = build / passes;
     state.counters["select_ms"] = select / passes;
+    state.counters["select_walk_ms"] = walk / passes;
     state.counters["totals_ms"] = totals / passes;
   }
   state.counters["rows"] = rows;
@@ -197,14 +225,18 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
   state.counters["journal_per_books"] = journalMemory / (books - start);
   state.counters["journal_rows_MB"] = journalRows;
   state.counters["journal_rows_per_books"] = journalRows / (books - start);
-  state.counters["fresh_write_ms"] = FreshWriteMilliseconds(journalRows);
+  state.counters["fresh_write_ms"] = FreshWriteMilliseconds(journalRows, false);
+  state.counters["fresh_write_huge_ms"] = FreshWriteMilliseconds(journalRows, true);
+  HugePageScope::AllowHugePages(true);
 }
 
 }  // namespace
 
 BENCHMARK(BM_JournalWithPreviousYear)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

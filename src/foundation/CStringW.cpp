@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 
+#include "foundation/HugePages.h"
 #include "foundation/StringBlock_p.h"
 
 namespace strblock {
@@ -85,15 +86,54 @@ std::atomic<size_t> g_poolChunks{0};
 
 // Chunks are mapped from the system and given back to it whole, so that the
 // memory of a closed file returns at once instead of staying in the heap.
-void* MapChunk() {
-  const size_t span = 2 * kPoolChunkBytes;
+// With huge pages, a region of two chunks aligned to the huge page size is
+// mapped and marked before any of it is touched (the system backs only
+// aligned regions with huge pages); its second chunk is the thread's spare,
+// kept for the pool that mapped it.
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+static_assert(kHugePageBytes == 2 * kPoolChunkBytes);
+std::atomic<bool> g_hugePagesAllowed{true};
+thread_local int t_hugePageScopes = 0;
+thread_local unsigned char* t_spare = nullptr;
+thread_local const BlockPool* t_spareOwner = nullptr;
+
+void ReleaseSpare() {
+  if (t_spare == nullptr) return;
+  ::munmap(t_spare, kPoolChunkBytes);
+  g_poolChunks.fetch_sub(1, std::memory_order_relaxed);
+  t_spare = nullptr;
+  t_spareOwner = nullptr;
+}
+
+// The spare chunk when the pool mapped it; null otherwise.
+void* TakeSpare(const BlockPool* pool) {
+  if (t_spare == nullptr || t_spareOwner != pool) return nullptr;
+  void* chunk = t_spare;
+  t_spare = nullptr;
+  t_spareOwner = nullptr;
+  return chunk;
+}
+
+void* MapChunk(const BlockPool* pool) {
+  const bool hugePages = t_hugePageScopes > 0 && g_hugePagesAllowed.load(std::memory_order_relaxed);
+  const size_t region = hugePages ? kHugePageBytes : kPoolChunkBytes;
+  const size_t span = 2 * region;
   void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t chunk = (start + kPoolChunkBytes - 1) & ~uintptr_t{kPoolChunkBytes - 1};
+  const uintptr_t chunk = (start + region - 1) & ~uintptr_t{region - 1};
   if (chunk > start) ::munmap(mapped, chunk - start);
-  const uintptr_t after = chunk + kPoolChunkBytes;
+  const uintptr_t after = chunk + region;
   if (start + span > after) ::munmap(reinterpret_cast<void*>(after), start + span - after);
+  if (hugePages) {
+#ifdef MADV_HUGEPAGE
+    ::madvise(reinterpret_cast<void*>(chunk), region, MADV_HUGEPAGE);
+#endif
+    ReleaseSpare();  // another pool's, unused
+    t_spare = reinterpret_cast<unsigned char*>(chunk + kPoolChunkBytes);
+    t_spareOwner = pool;
+    g_poolChunks.fetch_add(1, std::memory_order_relaxed);
+  }
   g_poolChunks.fetch_add(1, std::memory_order_relaxed);
   return reinterpret_cast<void*>(chunk);
 }
@@ -117,8 +157,19 @@ BlockPool::BlockPool() : m_previous(t_pool) { t_pool = this; }
 
 BlockPool::~BlockPool() {
   LeaveChunk();
+  if (t_spareOwner == this) ReleaseSpare();
   t_pool = m_previous;
 }
+
+HugePageScope::HugePageScope(bool wanted) : m_wanted(wanted) {
+  if (m_wanted) ++t_hugePageScopes;
+}
+
+HugePageScope::~HugePageScope() {
+  if (m_wanted) --t_hugePageScopes;
+}
+
+void HugePageScope::AllowHugePages(bool allow) { g_hugePagesAllowed.store(allow, std::memory_order_relaxed); }
 
 void BlockPool::LeaveChunk() {
   if (m_chunk == nullptr) return;
@@ -135,7 +186,8 @@ void* BlockPool::Allocate(size_t bytes) {
   bytes = (bytes + 7) & ~size_t{7};
   if (bytes == 0 || bytes > kPoolChunkBytes - kPoolHeadBytes) return nullptr;
   if (pool->m_chunk == nullptr || pool->m_used + bytes > kPoolChunkBytes) {
-    void* memory = MapChunk();
+    void* memory = TakeSpare(pool);
+    if (memory == nullptr) memory = MapChunk(pool);
     if (memory == nullptr) return nullptr;
     pool->LeaveChunk();
     new (memory) PoolChunkHead{kPoolHold};

@@ -1,5 +1,6 @@
 #include "journal/JournalBaseSelection.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -7,7 +8,9 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/DatiBaseConta.h"
+#include "accounting/RowWorkers.h"
 #include "accounting/StruTotaliGruppi.h"
+#include "foundation/HugePages.h"
 #include "foundation/Progress.h"
 #include "foundation/StruCampiChiaviSort.h"
 #include "journal/JournalBase.h"
@@ -26,7 +29,8 @@ bool ValueMatches(std::u16string_view field, int column, const CStringW& value, 
 }
 
 // The criteria's filters made ready for a walk over many rows: the columns
-// of a row are read in one walk of its values, without a copy.
+// of a row are read in one walk of its values, without a copy. Passes
+// changes nothing: threads may share one.
 class PreparedFilters {
  public:
   explicit PreparedFilters(const JournalSelectionCriteria& criteria) : m_criteria(criteria) {
@@ -34,22 +38,24 @@ class PreparedFilters {
       m_columns.push_back(column);
       m_values.push_back(&values);
     }
-    if (m_columns.size() <= 64) {
+    if (m_columns.size() <= kPreparedColumns) {
       m_keys.emplace(m_columns.data(), static_cast<int>(m_columns.size()));
-      m_views.resize(m_columns.size());
     }
   }
 
-  bool Passes(const Riga& row) {
+  bool Passes(const Riga& row) const {
+    std::u16string_view prepared[kPreparedColumns];
+    std::vector<std::u16string_view> many;
+    const std::u16string_view* views = prepared;
     if (m_keys) {
-      row.values.GetFieldViews(*m_keys, m_views.data());
+      row.values.GetFieldViews(*m_keys, prepared);
     } else {
-      m_views.clear();
-      for (int column : m_columns) m_views.push_back(row.GetFieldView(column));
+      for (int column : m_columns) many.push_back(row.GetFieldView(column));
+      views = many.data();
     }
     bool result = m_criteria.allFilters;
     for (size_t f = 0; f < m_columns.size(); ++f) {
-      const bool passes = FilterPasses(m_views[f], m_columns[f], *m_values[f]);
+      const bool passes = FilterPasses(views[f], m_columns[f], *m_values[f]);
       result = m_criteria.allFilters ? (result && passes) : (result || passes);
       if (result != m_criteria.allFilters) break;  // decided
     }
@@ -67,12 +73,29 @@ class PreparedFilters {
     return result;
   }
 
+  static constexpr size_t kPreparedColumns = 64;  // the most a prepared walk reads
+
   const JournalSelectionCriteria& m_criteria;
   std::vector<int> m_columns;
   std::vector<const JournalCodeSet*> m_values;
   std::optional<ContCampo::FieldKeys> m_keys;
-  std::vector<std::u16string_view> m_views;
 };
+
+// Rows from which the filters of a selection are evaluated on several
+// threads: below, the walk costs less than starting them.
+constexpr int32_t kParallelFilterRows = 65536;
+
+// Whether each row of the source passes the filters (1) or not (0), the
+// rows shared out among threads: the walk only reads the rows.
+std::vector<uint8_t> FilterInParallel(const RigaList& source, const PreparedFilters& filters) {
+  const int32_t count = source.GetCount();
+  std::vector<uint8_t> passed(static_cast<size_t>(count), 0);
+  RowWorkers workers(RowWorkers::ThreadsFor(0, count));
+  workers.Run(count, [&](int32_t i) {
+    passed[static_cast<size_t>(i)] = filters.Passes(*source.GetAt(i)) ? 1 : 0;
+  });
+  return passed;
+}
 
 void AddAmount(CStringW& sum, const CStringW& amount, const DecimalFormat& format) {
   if (amount.HasText()) sum.AddNumber(amount, format.decimals, format.rounding);
@@ -128,12 +151,19 @@ void JournalBaseSelection::Select(const RigaList& source, RigaList& destination,
   CStringW carried;
   CStringW carriedCurrency;
   CStringW date;
-  PreparedFilters filters(criteria);
+  const PreparedFilters filters(criteria);
+  // A large source is filtered on several threads first; the rows are
+  // then taken in their order, as from the walk of one thread.
+  const int32_t count = source.GetCount();
+  std::vector<uint8_t> passed;
+  if (count >= kParallelFilterRows) passed = FilterInParallel(source, filters);
   // The copies share their values with the source rows; the rows
   // themselves lie in the pool's chunks.
   BlockPool pool;
-  for (const auto& row : source) {
-    if (!filters.Passes(*row)) continue;
+  HugePageScope hugePages(JournalWantsHugePages(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const Riga* row = source.GetAt(i);
+    if (passed.empty() ? !filters.Passes(*row) : passed[static_cast<size_t>(i)] == 0) continue;
     if (period.specified) {
       const std::u16string_view units = row->GetFieldView(trans::kDate);
       date.AssignChars(units.data(), static_cast<uint32_t>(units.size()));

@@ -22,6 +22,7 @@
 #include "doubleentry/TipoMovDoppia.h"
 #include "foundation/DateUtil.h"
 #include "foundation/Decimal.h"
+#include "foundation/HugePages.h"
 #include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "journal/JournalIds.h"
@@ -97,7 +98,6 @@ JournalBuilder::JournalBuilder(ContBase* conta, JournalTransactions* journal)
 RigaList& JournalBuilder::Rows() { return m_journal->GetRows(); }
 
 void JournalBuilder::Run(const CStringW& originTag) {
-  BlockPool pool;  // the journal rows lie in large chunks, not one allocation each
   m_originTag = originTag;
   m_param = m_journal->GetParam();
   m_first = Rows().GetCount();
@@ -122,6 +122,9 @@ void JournalBuilder::Run(const CStringW& originTag) {
     expected += 2 * m_conta->GetTransactions()->GetRowCount();
   }
   Rows().Reserve(expected);
+  // The journal rows lie in large chunks, not one allocation each.
+  BlockPool pool;
+  HugePageScope hugePages(JournalWantsHugePages(expected - m_first));
   if (m_param.addOpeningAmounts) AddOpeningRows(jrn::kind::kActual);
   if (m_param.addTransactions && m_conta->GetTransactions() != nullptr) {
     AddMovementRows(jrn::kind::kActual, jrn::kind::kMovement, m_conta->GetTransactions()->GetRows());

@@ -47,3 +47,11 @@ inline std::u16string_view JournalNegated(std::u16string_view amount, std::u16st
   buffer.append(amount);
   return buffer;
 }
+
+// A journal pass that writes this many rows or more (about 8 MB of rows)
+// asks its block pool for huge pages (HugePageScope): a large journal is
+// written into fresh memory, whose page faults otherwise cost more than
+// writing the rows.
+inline constexpr int64_t kJournalHugePageRows = 16384;
+
+inline bool JournalWantsHugePages(int64_t rows) { return rows >= kJournalHugePageRows; }

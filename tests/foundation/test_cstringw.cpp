@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/HugePages.h"
 #include "foundation/StringBlock_p.h"
 #include "test_string_units.h"
 
@@ -279,6 +280,57 @@ TEST(CStringWBlock, PooledBlocksBehaveAsAnyOther) {
     EXPECT_GT(strblock::PoolChunkCountForTests(), chunksBefore);  // the shared copy keeps one
   }
   EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
+}
+
+// A pool that asks for huge pages maps its chunks two at a time: its blocks
+// are laid and released as in any pool, the second chunk of a region is
+// used before a new region is mapped, and a spare chunk the pool never used
+// goes back when the pool ends. Allowed or not, the texts are the same.
+TEST(CStringWBlock, HugePagePoolMapsChunksInPairsAndGivesBackItsSpare) {
+  for (const bool allowed : {true, false}) {
+    SCOPED_TRACE(allowed ? "huge pages allowed" : "huge pages refused");
+    HugePageScope::AllowHugePages(allowed);
+    const size_t chunksBefore = strblock::PoolChunkCountForTests();
+    {
+      CStringW first;
+      {
+        BlockPool pool;
+        HugePageScope hugePages;
+        ASSERT_TRUE(first.AssignExactCopy(CStringW(u"first")));
+        EXPECT_EQ(first.GetData()->pooled, 1u);
+        // Allowed: the region of two chunks; refused: one plain chunk.
+        EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore + (allowed ? 2 : 1));
+      }
+      // The unused spare went back with the pool; the block keeps its chunk.
+      EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore + 1);
+      EXPECT_EQ(first.View(), u"first");
+    }
+    EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
+
+    {
+      std::vector<CStringW> texts(25000);  // blocks for seven chunks
+      {
+        BlockPool pool;
+        HugePageScope hugePages;
+        for (size_t i = 0; i < texts.size(); ++i) {
+          const std::u16string text(100 + i % 50, static_cast<char16_t>(u'a' + i % 26));
+          ASSERT_TRUE(texts[i].AssignExactCopy(CStringW(text.c_str())));
+        }
+        // Four regions (the last one's second chunk spare), or seven chunks.
+        EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore + (allowed ? 8 : 7));
+      }
+      EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore + 7);
+      for (size_t i : {size_t{0}, size_t{12345}, size_t{24999}}) {
+        EXPECT_EQ(texts[i].View(), std::u16string(100 + i % 50, static_cast<char16_t>(u'a' + i % 26)));
+      }
+      const CStringW shared(texts[24999]);
+      texts.resize(12500);
+      std::thread([moved = std::move(texts)]() mutable { moved.clear(); }).join();
+      EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore + 1);  // the shared copy's chunk
+    }
+    EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
+  }
+  HugePageScope::AllowHugePages(true);
 }
 
 TEST(CStringWBlock, ReserveKeepsTextAndUnsharesOnlyWhenGrowing) {

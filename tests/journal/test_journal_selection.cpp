@@ -153,6 +153,71 @@ TEST_F(JournalSelectionTest, PeriodWithCarryForward) {
   EXPECT_EQ(selection.GetRows().GetCount(), 1);
 }
 
+// A large journal is filtered on several threads: the selection of the
+// test book's rows copied over and over is the selection of the book's own
+// rows as many times over, in the same order, and the carry-forward row
+// carries as many times the book's amount.
+TEST_F(JournalSelectionTest, LargeJournalKeepsTheRowsAndOrderOfTheSmallOne) {
+  JournalTransactions& journal = BuildJournal();
+  const RigaList& small = journal.GetRows();
+  ASSERT_GT(small.GetCount(), 0);
+  const int copies = 70000 / small.GetCount() + 1;
+  RigaList large;
+  for (int n = 0; n < copies; ++n) {
+    for (const auto& row : small) large.AppendRow(*row, true);
+  }
+  ASSERT_GE(large.GetCount(), 70000);
+  struct Case {
+    const char* name;
+    std::function<void(JournalSelectionCriteria&)> set;
+  };
+  const Case cases[] = {
+      {"customers with open invoices",
+       [](JournalSelectionCriteria& c) {
+         c.AddFilter(kAccountGrOriginal, W("CL"));
+         c.AddFilter(kInvoiceStatus, W("open"));
+       }},
+      {"days past due from 30",
+       [](JournalSelectionCriteria& c) { c.AddFilter(kInvoiceDaysPastDue, W("30")); }},
+      {"prefixes, one filter is enough",
+       [](JournalSelectionCriteria& c) {
+         c.prefixMatch = true;
+         c.allFilters = false;
+         c.AddFilter(kAccount, W("110"));
+         c.AddFilter(acc::trans::kDate, W("202502"));
+       }},
+      {"nothing matches", [](JournalSelectionCriteria& c) { c.AddFilter(kAccount, W("9999")); }},
+  };
+  const auto lines = [](const RigaList& rows) {
+    return Lines(rows, {kAccount, acc::trans::kDate, kAmount, acc::trans::kDescription});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalSelectionCriteria criteria;
+    c.set(criteria);
+    JournalBaseSelection once(&journal);
+    once.SelectFrom(small, criteria, true);
+    JournalBaseSelection many(&journal);
+    many.SelectFrom(large, criteria, true);
+    std::vector<std::string> expected;
+    for (int n = 0; n < copies; ++n) {
+      for (const std::string& line : lines(once.GetRows())) expected.push_back(line);
+    }
+    EXPECT_EQ(lines(many.GetRows()), expected);
+  }
+
+  // Cash 1000 from 1 March: 700.00 carried forward from each copy.
+  JournalSelectionCriteria criteria = Period("20250301", "20250630", true);
+  criteria.AddFilter(kAccount, W("1000"));
+  JournalBaseSelection many(&journal);
+  many.SelectFrom(large, criteria, true);
+  ASSERT_EQ(many.GetRows().GetCount(), 1 + copies);
+  const std::string carried = std::to_string(700 * copies) + ".00";
+  std::vector<std::string> expected(static_cast<size_t>(copies), "Payment F1|20250310|50.00|50.00");
+  expected.insert(expected.begin(), "CarryForward||" + carried + "|" + carried);
+  EXPECT_EQ(Lines(many.GetRows(), {acc::trans::kDescription, acc::trans::kDate, kAmount, kDebit}), expected);
+}
+
 // For every account: its actual rows under one group row; the group's
 // debit less credit and the last running balance are the account's
 // balance in the book, and with totals only the group row alone remains.

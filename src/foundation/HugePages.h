@@ -1,0 +1,28 @@
+#pragma once
+// HugePageScope: while one that wants huge pages is in use on a thread, the
+// block pools of that thread (BlockPool, foundation/CStringW.h) map their new
+// chunks two at a time, in a region aligned to the 2 MB huge page that the
+// system is asked to back with one huge page: writing hundreds of megabytes
+// of fresh rows then costs one page fault per 2 MB instead of one per 4 KB.
+// The region's second chunk waits for the pool that mapped it and goes back
+// when that pool ends without using it. The last region of a pass is then
+// resident whole (at most 2 MB more than its blocks use); a chunk still goes
+// back to the system with its last block.
+//
+// Scopes nest. AllowHugePages(false) turns the request off for the whole
+// process (a benchmark compares both ways); the pools then map single chunks
+// as without a scope. The request is advice: a system without huge pages
+// backs the region with small pages.
+
+class HugePageScope {
+ public:
+  explicit HugePageScope(bool wanted = true);
+  ~HugePageScope();
+  HugePageScope(const HugePageScope&) = delete;
+  HugePageScope& operator=(const HugePageScope&) = delete;
+
+  static void AllowHugePages(bool allow);
+
+ private:
+  bool m_wanted;
+};
