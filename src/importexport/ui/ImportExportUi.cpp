@@ -1,0 +1,96 @@
+#include "importexport/ui/ImportExportUi.h"
+
+#include "accounting/ContBase.h"
+#include "accounting/ui/AccountingUi.h"
+#include "importexport/ui/Dlg_ImportaFile.h"
+#include "importexport/ui/ImportOptionsDialogs.h"
+#include "platform/owl/TApplication.h"
+#include "platform/owl/TWindow.h"
+#include "platform/sys/Installed.h"
+#include "platform/sys/MessageBoxIds.h"
+#include "shell/CommandIds.h"
+#include "shell/ui/ShBaseClient.h"
+
+namespace {
+
+// The active data window, else the main window; null without either.
+OWL::TWindow* ImportDialogParent() {
+  IDataWindows* windows = GetDataWindows();
+  if (OWL::TWindow* active = windows != nullptr ? windows->GetActiveDataWindow() : nullptr) return active;
+  OWL::TWindow* main = OWL::TApplication::CurrentMainWindow();
+  return main != nullptr && main->IsWindow() ? main : nullptr;
+}
+
+ImportDialogsUi& Dialogs() {
+  static ImportDialogsUi dialogs;
+  return dialogs;
+}
+
+bool g_installed = false;
+IImportDialogs* g_previousDialogs = nullptr;
+
+}  // namespace
+
+bool ImportDialogsUi::ShowImportFile(ContBase& kind, RigaList& settingsCopy, ImportRequest& request) {
+  Dlg_ImportaFile dialog(ImportDialogParent(), kind);
+  dialog.SetSettingsCopy(settingsCopy);
+  const bool ok = dialog.Execute() == IDOK;
+  settingsCopy = dialog.GetSettingsCopy();
+  if (ok) dialog.FillRequest(request);
+  return ok;
+}
+
+bool ImportDialogsUi::ShowTransactionOptions(ContBase&, Dlg_ImportaMov_Parametri& working, bool offerChoices,
+                                             const ListaContCampo& accountChoices,
+                                             const ListaContCampo& documentChoices) {
+  Dlg_ImportaMov dialog(ImportDialogParent());
+  dialog.parameters = working;
+  dialog.offerChoices = offerChoices;
+  dialog.accountChoices = accountChoices;
+  dialog.documentChoices = documentChoices;
+  if (dialog.Execute() != IDOK) return false;
+  working = dialog.parameters;
+  return true;
+}
+
+bool ImportDialogsUi::ShowAccountOptions(ContBase&, Dlg_ImportaConti_Parametri& working) {
+  Dlg_ImportaConti dialog(ImportDialogParent());
+  dialog.parameters = working;
+  // The assignment leaves out the categories flag, which the importer owns.
+  dialog.parameters.categories = working.categories;
+  if (dialog.Execute() != IDOK) return false;
+  working = dialog.parameters;
+  return true;
+}
+
+bool ImportDialogsUi::ShowRateOptions(ContBase&, Dlg_ImportaCambi_Parametri& working,
+                                      const ListaContCampo& dateChoices) {
+  Dlg_ImportaCambi dialog(ImportDialogParent());
+  dialog.parameters = working;
+  dialog.dateChoices = dateChoices;
+  if (dialog.Execute() != IDOK) return false;
+  working = dialog.parameters;
+  return true;
+}
+
+bool ImportDialogsUi::ShowVatCodeOptions(ContBase&, Dlg_ImportaCodIva_Parametri& working) {
+  Dlg_ImportaCodIva dialog(ImportDialogParent());
+  dialog.parameters = working;
+  if (dialog.Execute() != IDOK) return false;
+  working = dialog.parameters;
+  return true;
+}
+
+bool InstallImportExportUi() {
+  if (g_installed) return false;
+  g_previousDialogs = Installed<IImportDialogs>::Install(&Dialogs());
+  g_installed = true;
+  return true;
+}
+
+void UninstallImportExportUi() {
+  if (!g_installed) return;
+  Installed<IImportDialogs>::Install(g_previousDialogs);
+  g_previousDialogs = nullptr;
+  g_installed = false;
+}
