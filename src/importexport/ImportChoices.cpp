@@ -11,7 +11,7 @@
 namespace {
 
 // Field 10 left out for the entries that read another accounting file.
-constexpr int kNoClipboardBox = -1;
+constexpr int kImportNoClipboardBox = -1;
 
 CStringW ImportChoiceText(unsigned stringId) {
   CStringW text = GetResString(stringId);
@@ -28,7 +28,7 @@ void AppendImportChoice(ListaContCampo& choices, ImportSourceCode code, unsigned
   entry.SetField(ImportChoice::kFileFilter, GetResString(filterId));
   entry.SetField(ImportChoice::kNeedsFile, u"1");
   entry.SetField(ImportChoice::kShowUtf8, utf8Box ? u"1" : u"0");
-  if (clipboardBox != kNoClipboardBox) {
+  if (clipboardBox != kImportNoClipboardBox) {
     entry.SetField(ImportChoice::kShowClipboard, clipboardBox != 0 ? u"1" : u"0");
   }
   choices.Append(std::move(entry));
@@ -39,7 +39,7 @@ void AppendImportChoice(ListaContCampo& choices, ImportSourceCode code, unsigned
 void BuildFileAndTextChoices(ListaContCampo& choices, ImportSourceCode fileCode, unsigned fileTextId) {
   choices.Clear();
   AppendImportChoice(choices, fileCode, fileTextId, 1, StringIds::kDocumentFilter, false,
-                     kNoClipboardBox);
+                     kImportNoClipboardBox);
   AppendImportChoice(choices, ImportSourceCode::kTextWithHeaders,
                      StringIds::kImportChoiceTextWithHeaders, 2, StringIds::kTextFileFilter, true, 1);
 }
@@ -66,22 +66,22 @@ void BuildTransactionChoices(const ContBase& kind, ListaContCampo& choices) {
   choices.Clear();
   int order = 1;
   AppendImportChoice(choices, ImportSourceCode::kCashBook, StringIds::kImportChoiceCashBook, order,
-                     StringIds::kDocumentFilter, false, kNoClipboardBox);
+                     StringIds::kDocumentFilter, false, kImportNoClipboardBox);
   order = 2;
   if (kind.IsDoubleEntry() || kind.IsIncomeExpense()) {
     AppendImportChoice(choices, ImportSourceCode::kIncomeExpenseFile,
                        StringIds::kImportChoiceIncomeExpense, order, StringIds::kDocumentFilter,
-                       false, kNoClipboardBox);
+                       false, kImportNoClipboardBox);
   }
   if (kind.IsDoubleEntry()) {
     ++order;
     AppendImportChoice(choices, ImportSourceCode::kDoubleEntryFile,
                        StringIds::kImportChoiceDoubleEntry, order, StringIds::kDocumentFilter, false,
-                       kNoClipboardBox);
+                       kImportNoClipboardBox);
   }
   ++order;
   AppendImportChoice(choices, ImportSourceCode::kMt940, StringIds::kImportChoiceMt940, order,
-                     StringIds::kAllFilesFilter, false, kNoClipboardBox);
+                     StringIds::kAllFilesFilter, false, kImportNoClipboardBox);
   ++order;
   AppendImportChoice(choices, ImportSourceCode::kReceiptPayment,
                      StringIds::kImportChoiceReceiptPayment, order, StringIds::kTextFileFilter, true,

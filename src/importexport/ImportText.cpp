@@ -333,28 +333,32 @@ void ReadTextRecords(const CStringWBase& text, char16_t separator, ListaContCamp
   records.Truncate(kept);
 }
 
-bool ReadImportRecords(const DefStrutDatiExport& settings, ListaContCampo& records) {
-  records.Clear();
-  if (settings.conAppunti) {
-    ReadTextRecords(ClipboardGetText(), settings.chSeparatore, records);
+bool ReadImportText(const CStringW& fileName, bool clipboard, bool utf8, CStringW& text) {
+  text.Empty();
+  if (clipboard) {
+    text = ClipboardGetText();
     return true;
   }
-  if (settings.csNomeFile.IsEmpty()) return false;
-  const std::string path = settings.csNomeFile.ToStdUtf8();
+  if (fileName.IsEmpty()) return false;
+  const std::string path = fileName.ToStdUtf8();
   std::string bytes;
   if (!sys::ReadRegularFile(path, bytes, kMaxImportBytes)) {
     if (errno == ENOENT || errno == ENOTDIR) {
       ReportImportFileMessage(StringIds::kMsgFileNotFound, CStringW());
     } else {
       // A folder, a FIFO, a device, a file too large or not readable.
-      ReportImportFileMessage(StringIds::kMsgFileNotAvailable, settings.csNomeFile);
+      ReportImportFileMessage(StringIds::kMsgFileNotAvailable, fileName);
     }
     return false;
   }
+  DecodeTextBytes(bytes, text, utf8);
+  return true;
+}
+
+bool ReadImportRecords(const DefStrutDatiExport& settings, ListaContCampo& records) {
+  records.Clear();
   CStringW text;
-  DecodeTextBytes(bytes, text, settings.conUtf8);
-  bytes.clear();
-  bytes.shrink_to_fit();
+  if (!ReadImportText(settings.csNomeFile, settings.conAppunti, settings.conUtf8, text)) return false;
   ReadTextRecords(text, settings.chSeparatore, records);
   return true;
 }
@@ -394,6 +398,10 @@ char16_t DetectSeparator(const CStringWBase& text) {
 }
 
 void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map) {
+  MapHeaderFields(table, records, map, false);
+}
+
+void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map, bool anyCase) {
   map.Empty();
   ContCampo header;
   if (!records.Get(0, header)) return;
@@ -404,7 +412,7 @@ void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map) 
   for (int i = 1; i <= highest; ++i) {
     const CStringW name = header.GetField(i);
     if (name.IsEmpty()) continue;
-    const int column = columns.FindColumnByXmlName(name, true);
+    const int column = columns.FindColumnByXmlName(name, !anyCase);
     if (column > 0) {
       map.SetFieldInt(i, column);
     } else if (name.View() != kImportSkippedField) {
@@ -435,6 +443,11 @@ void RecordsToRows(const ListaContCampo& records, const ContCampo& map, RigaList
 }
 
 void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator, RigaList& rows) {
+  ReadTextRows(table, text, separator, rows, std::function<void(ContCampo&)>(), false);
+}
+
+void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator, RigaList& rows,
+                  const std::function<void(ContCampo&)>& editHeader, bool anyCase) {
   const std::u16string_view units = text.View();
   std::optional<BlockPool> pool;  // as ReadTextRecords
   if (units.size() > kPooledImportUnits) pool.emplace();
@@ -449,10 +462,11 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
     if (!units.empty()) {
       if (!reader.Read(position, true, record, next)) reader.Read(position, false, record, next);
       if (next <= position) next = units.size();
+      if (editHeader) editHeader(record);
       header.Append(std::move(record));
     }
     position = next;
-    MapHeaderFields(table, header, map);
+    MapHeaderFields(table, header, map, anyCase);
   }
   ImportRowMaker maker(map);
   const std::vector<int>& fields = maker.Fields();

@@ -29,6 +29,7 @@
 // failures.
 
 #include <cstddef>
+#include <functional>
 
 #include "foundation/CStringW.h"
 
@@ -61,6 +62,8 @@ char16_t DetectSeparator(const CStringWBase& text);
 // names are reported (message 3055 with the name), except "$$$" and empty
 // names, and stay unmapped.
 void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map);
+// The same, the names compared in any letter case when anyCase is set.
+void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map, bool anyCase);
 
 // One new row per record: field j trimmed of blanks goes to the column
 // mapped to j.
@@ -70,6 +73,17 @@ void RecordsToRows(const ListaContCampo& records, const ContCampo& map, RigaList
 // make them (the first record is the header line), without the records in
 // between: each row is written once from the values in the text.
 void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator, RigaList& rows);
+// The same, the header record first given to editHeader (which may rename
+// its fields) before it is mapped, in any letter case when anyCase is set.
+void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator, RigaList& rows,
+                  const std::function<void(ContCampo&)>& editHeader, bool anyCase);
+
+// The text of the clipboard, or of the file read with byte-order-mark
+// detection (without one as UTF-8 when utf8 is set, else as ANSI). Errors as
+// ReadImportRecords: false for an empty file name (silently), message 3058
+// for a missing file and 3057 with the name for one that cannot be read or
+// is above kMaxImportBytes, each with the message dialog switched on.
+bool ReadImportText(const CStringW& fileName, bool clipboard, bool utf8, CStringW& text);
 
 // The row keeps only values the table accepts: trimmed, converted by the
 // column's data type (mode 0 cleaned as stored, 1 likewise with times

@@ -46,7 +46,8 @@ TEST(ImportRecords, DefaultsAndStoredFields) {
       {&rates, "1000=1 1001=0"},
       {&vat, "1000=1 1001=0"},
       {&accounts, "1000=1 1001=1 1002=1 1003=1 1004=1"},
-      {&exportMov, ""},
+      // The period keeps its sort column (Date) at base + 1100 + 23.
+      {&exportMov, "1123=1010"},
   };
   for (const Case& c : cases) {
     ContCampo record;

@@ -1,0 +1,225 @@
+// The import of transactions from a text with column headers into a
+// double-entry book of 1,000 accounts, through the import command with its
+// dialogs answering at once: 1,000,000 lines "Date;Doc;Description;
+// AccountDebit;AccountCredit;Amount".
+//
+// BM_ImportCommand: the whole command (read, check, complete, insert with
+// its undo step). Counters: peak_MB, the highest resident memory above the
+// base before the command; table_MB, what the book holds after it (the
+// imported rows, their undo step and the totals); peak_per_table, the two as
+// a ratio; read_ms, a plain read of the same bytes from the file (the
+// reference beside the sort of BenchReference.h).
+// BM_ImportPhases: the same steps one by one, each a counter in ms: read_ms
+// (the file decoded and split into rows), check_ms (every value cleaned and
+// checked as a cell), complete_ms (the kind completes the rows), insert_ms
+// (the rows appended with the kind's row hook and one undo step).
+// Each run is in a process of its own, so that no earlier book's memory is
+// counted or reused.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "BenchMemory.h"
+#include "BenchReference.h"
+#include "BenchRows.h"
+#include "DoubleEntryBench.h"
+#include "accounting/AccountingIds.h"
+#include "document/BDTabDati.h"
+#include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "foundation/RigaList.h"
+#include "importexport/ImportCommand.h"
+#include "importexport/ImportDialogs.h"
+#include "importexport/ImportText.h"
+#include "importexport/ImportaBase.h"
+#include "platform/sys/Installed.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+using namespace DoubleEntryBench;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+double StatusMegabytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const size_t length = std::char_traits<char>::length(field);
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(length)) / 1024.0;
+  return 0;
+}
+
+// The text of the benchmark, written once.
+std::string ImportBenchText(int lines) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("quillo_bench_import_" + std::to_string(lines) + ".txt"))
+          .string();
+  if (std::filesystem::exists(path)) return path;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  std::fputs("Date;Doc;Description;AccountDebit;AccountCredit;Amount\r\n", out);
+  BenchRows::Lcg random;
+  for (int r = 0; r < lines; ++r) {
+    std::fprintf(out, "2025-%02d-%02d;%d;Invoice %u paid;A%04u;A%04u;%u.%02u\r\n", 1 + r % 12, 1 + r % 28,
+                 r + 1, random.Next() % 100000, random.Next() % kAccounts, random.Next() % kAccounts,
+                 random.Next() % 10000, random.Next() % 100);
+  }
+  std::fclose(out);
+  return path;
+}
+
+class BenchWindowHost : public IQulActionHost {
+ public:
+  bool HasActiveDataWindow() override { return true; }
+};
+
+// The dialogs answer at once: the text with headers of the file, options
+// as they come.
+class BenchImportDialogs : public IImportDialogs {
+ public:
+  explicit BenchImportDialogs(const std::string& path) : m_path(path) {}
+  bool ShowImportFile(ContBase&, RigaList&, ImportRequest& request) override {
+    request.target = ImportTarget::kTransactions;
+    request.sourceCode = static_cast<int>(ImportSourceCode::kTextWithHeaders);
+    request.fileName = CStringW::FromStdUtf8(m_path);
+    request.utf8 = true;
+    return true;
+  }
+  bool ShowTransactionOptions(ContBase&, Dlg_ImportaMov_Parametri&, bool, const ListaContCampo&,
+                              const ListaContCampo&) override {
+    return true;
+  }
+
+ private:
+  std::string m_path;
+};
+
+template <size_t N, class Step>
+bool InChild(std::array<double, N>& figures, Step step) {
+  int channel[2];
+  if (::pipe(channel) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    ::close(channel[0]);
+    std::array<double, N> result{};
+    const bool done = step(result);
+    const bool written =
+        done && ::write(channel[1], result.data(), sizeof(result)) == static_cast<ssize_t>(sizeof(result));
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(channel[1]);
+  size_t got = 0;
+  auto* bytes = reinterpret_cast<char*>(figures.data());
+  while (got < sizeof(figures)) {
+    const ssize_t n = ::read(channel[0], bytes + got, sizeof(figures) - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return got == sizeof(figures) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double PlainReadMs(const std::string& path) {
+  const Clock::time_point start = Clock::now();
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  benchmark::DoNotOptimize(bytes.data());
+  return Ms(start);
+}
+
+void BM_ImportCommand(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::string path = ImportBenchText(lines);
+  std::array<double, 5> figures{};  // seconds, peak, held, rows, read
+  for (auto _ : state) {
+    const bool measured = InChild(figures, [&](std::array<double, 5>& out) {
+      std::unique_ptr<QulCartella> file = MakeBooks(0);
+      BenchWindowHost window;
+      SetQulActionHost(&window);
+      BenchImportDialogs dialogs(path);
+      ScopedInstall<IImportDialogs> swap(&dialogs);
+      out[4] = PlainReadMs(path);
+      const double base = BenchMemory::ResetPeakMemory();
+      const Clock::time_point start = Clock::now();
+      if (!ImportData(Kind(*file))) return false;
+      out[0] = Ms(start) / 1000.0;
+      out[1] = StatusMegabytes("VmHWM:") - base;
+      ::malloc_trim(0);
+      out[2] = StatusMegabytes("VmRSS:") - base;
+      out[3] = Kind(*file).GetTransactions()->GetRowCount();
+      SetQulActionHost(nullptr);
+      return file->GetUndoHistory().GetUndoName() == static_cast<int>(StringIds::kUndoImportTransactions);
+    });
+    if (!measured || figures[3] != lines) {
+      state.SkipWithError("import failed");
+      break;
+    }
+    state.SetIterationTime(figures[0]);
+  }
+  state.counters["peak_MB"] = figures[1];
+  state.counters["table_MB"] = figures[2];
+  state.counters["peak_per_table"] = figures[2] > 0 ? figures[1] / figures[2] : 0;
+  state.counters["read_ms"] = figures[4];
+}
+
+void BM_ImportPhases(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::string path = ImportBenchText(lines);
+  std::array<double, 5> figures{};  // read, check, complete, insert, total seconds
+  for (auto _ : state) {
+    const bool measured = InChild(figures, [&](std::array<double, 5>& out) {
+      std::unique_ptr<QulCartella> file = MakeBooks(0);
+      ContDoppia& kind = Kind(*file);
+      BDTabDati* table = kind.GetTransactions();
+      const Clock::time_point all = Clock::now();
+      Clock::time_point start = Clock::now();
+      CStringW text;
+      if (!ReadImportText(CStringW::FromStdUtf8(path), false, true, text)) return false;
+      RigaList rows;
+      ReadTextRows(table, text, DetectSeparator(text), rows,
+                   [](ContCampo& header) { RenameImportHeaderAliases(header, true); }, true);
+      text.Empty();
+      out[0] = Ms(start);
+      start = Clock::now();
+      CheckImportedValues(table, 0, rows);
+      out[1] = Ms(start);
+      start = Clock::now();
+      kind.CompleteRows(acc::table::kTransactions, rows);
+      out[2] = Ms(start);
+      start = Clock::now();
+      file->InsertRows(table, static_cast<int>(StringIds::kUndoImportTransactions), true, rows, -1);
+      out[3] = Ms(start);
+      out[4] = Ms(all) / 1000.0;
+      return table->GetRowCount() == lines;
+    });
+    if (!measured) {
+      state.SkipWithError("import failed");
+      break;
+    }
+    state.SetIterationTime(figures[4]);
+  }
+  state.counters["read_ms"] = figures[0];
+  state.counters["check_ms"] = figures[1];
+  state.counters["complete_ms"] = figures[2];
+  state.counters["insert_ms"] = figures[3];
+}
+
+}  // namespace
+
+BENCHMARK(BM_ImportCommand)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_ImportPhases)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();

@@ -1,0 +1,210 @@
+#include "importexport/ImportCommand.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "accounting/ContBase.h"
+#include "document/BDTabDati.h"
+#include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "foundation/RigaList.h"
+#include "importexport/ImportDialogs.h"
+#include "importexport/ImportaBase.h"
+#include "shell/MsgMgr.h"
+#include "shell/ProgramFolders.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+using ImportDispatchSource = ImportSourceCode;
+
+// A condition of the dispatch table over the kind, the target and the source.
+struct ImportDispatchRule {
+  enum Kind { kAny, kDoubleEntry, kIncomeExpense } kind;
+  int target;  // 0: any; -1: accounts or categories
+  ImportDispatchSource source;
+  ImportDispatchLine line;
+};
+
+constexpr int kImportAnyTarget = 0;
+constexpr int kImportAccountsOrCategories = -1;
+
+// The first matching line runs.
+constexpr ImportDispatchRule kImportDispatchRules[] = {
+    {ImportDispatchRule::kAny, kImportAnyTarget, ImportDispatchSource::kCashBook, {ImporterId::kCashBookTakeOver, false, false}},
+    {ImportDispatchRule::kDoubleEntry, kImportAnyTarget, ImportDispatchSource::kDoubleEntryFile,
+     {ImporterId::kDoubleEntryTransactions, false, false}},
+    {ImportDispatchRule::kDoubleEntry, kImportAnyTarget, ImportDispatchSource::kIncomeExpenseFile,
+     {ImporterId::kIncomeExpenseIntoDoubleEntry, false, false}},
+    {ImportDispatchRule::kIncomeExpense, kImportAnyTarget, ImportDispatchSource::kIncomeExpenseFile,
+     {ImporterId::kIncomeExpenseTransactions, false, false}},
+    {ImportDispatchRule::kAny, static_cast<int>(ImportTarget::kTransactions), ImportDispatchSource::kTextWithHeaders,
+     {ImporterId::kTransactionsText, true, true}},
+    {ImportDispatchRule::kAny, kImportAnyTarget, ImportDispatchSource::kReceiptPayment, {ImporterId::kReceiptPaymentText, true, true}},
+    {ImportDispatchRule::kAny, kImportAnyTarget, ImportDispatchSource::kMt940, {ImporterId::kMt940, false, false}},
+    {ImportDispatchRule::kAny, kImportAnyTarget, ImportDispatchSource::kVatCodesFile, {ImporterId::kVatCodesFromFile, false, false}},
+    {ImportDispatchRule::kAny, static_cast<int>(ImportTarget::kVatCodes), ImportDispatchSource::kTextWithHeaders,
+     {ImporterId::kVatCodesText, true, true}},
+    {ImportDispatchRule::kAny, kImportAnyTarget, ImportDispatchSource::kAccountsFile, {ImporterId::kAccountsFromFile, false, false}},
+    {ImportDispatchRule::kAny, kImportAccountsOrCategories, ImportDispatchSource::kTextWithHeaders,
+     {ImporterId::kAccountsText, true, true}},
+    {ImportDispatchRule::kAny, kImportAnyTarget, ImportDispatchSource::kRatesFile, {ImporterId::kRatesFromFile, false, false}},
+    {ImportDispatchRule::kAny, static_cast<int>(ImportTarget::kExchangeRates), ImportDispatchSource::kTextWithHeaders,
+     {ImporterId::kRatesText, true, true}},
+};
+
+std::array<ImporterFunction, static_cast<size_t>(ImporterId::kCount)>& ImporterTable() {
+  static std::array<ImporterFunction, static_cast<size_t>(ImporterId::kCount)> table = [] {
+    std::array<ImporterFunction, static_cast<size_t>(ImporterId::kCount)> built{};
+    built[static_cast<size_t>(ImporterId::kTransactionsText)] = &ImportTransactionsText;
+    return built;
+  }();
+  return table;
+}
+
+ImportFilterMaker& ImportFilterMakerSlot() {
+  static ImportFilterMaker maker = nullptr;
+  return maker;
+}
+
+// A new empty file "temp..." in the program's temp folder; empty when none
+// can be made.
+CStringW MakeImportTempFile() {
+  const CStringW folder = GetProgramFolderPath(ProgramFolder::kTemp);
+  if (folder.IsEmpty()) return CStringW();
+  std::string pattern = folder.ToStdUtf8() + "tempXXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  const int fd = mkstemp(buffer.data());
+  if (fd < 0) return CStringW();
+  close(fd);
+  return CStringW::FromStdUtf8(buffer.data());
+}
+
+void RemoveImportTempFile(const CStringW& path) {
+  if (path.HasText()) std::remove(path.ToStdUtf8().c_str());
+}
+
+// Step of a filter source: runs the filter and turns the request into the
+// import of its output. False, with its message, when the command ends.
+bool RunImportFilter(ImportRequest& request, CStringW& fileName, CStringW& tempToRemove) {
+  const ImportFilterMaker maker = ImportFilterMakerSlot();
+  std::unique_ptr<IImportFilter> filter = maker != nullptr ? maker() : nullptr;
+  if (filter == nullptr || !filter->Load(request.definitionPath)) return false;
+  if (filter->RequiresInputFile() && fileName.IsEmpty()) return false;
+  const CStringW input = fileName;
+  CStringW output;
+  if (filter->UsesClipboard()) {
+    request.clipboard = true;
+    fileName.Empty();
+  } else {
+    output = MakeImportTempFile();
+    fileName = output;
+  }
+  const int result = filter->Run(input, output);
+  if (result != 0) {
+    MsgMgr* messages = GetMsgMgr();
+    messages->showDialog = true;
+    const CStringW errorLine = filter->GetErrorLine();
+    if (errorLine.HasText()) {
+      messages->AddMsgIdItemOnly(errorLine, StringIds::kMsgExternalProgramFailed);
+    } else if (result == 2) {
+      messages->AddMsgIdItemOnly(filter->GetProgramPath(), StringIds::kMsgFileNotFound);
+    } else {
+      messages->AddMsgIdItemOnly(filter->GetProgramPath(), StringIds::kMsgExternalProgramFailed);
+    }
+    if (!filter->IsDebug()) RemoveImportTempFile(output);
+    return false;
+  }
+  if (!filter->IsDebug()) tempToRemove = output;
+  request.sourceCode = filter->GetOutputType().View() == std::u16string_view(u"transactions_simple")
+                           ? static_cast<int>(ImportDispatchSource::kReceiptPayment)
+                           : static_cast<int>(ImportDispatchSource::kTextWithHeaders);
+  request.utf8 = true;
+  return true;
+}
+
+}  // namespace
+
+ImporterFunction SetImporter(ImporterId id, ImporterFunction importer) {
+  const size_t index = static_cast<size_t>(id);
+  if (index >= ImporterTable().size()) return nullptr;
+  const ImporterFunction previous = ImporterTable()[index];
+  ImporterTable()[index] = importer;
+  return previous;
+}
+
+ImporterFunction GetImporter(ImporterId id) {
+  const size_t index = static_cast<size_t>(id);
+  return index < ImporterTable().size() ? ImporterTable()[index] : nullptr;
+}
+
+ImportFilterMaker SetImportFilterMaker(ImportFilterMaker maker) {
+  const ImportFilterMaker previous = ImportFilterMakerSlot();
+  ImportFilterMakerSlot() = maker;
+  return previous;
+}
+
+const ImportDispatchLine* FindImportDispatch(bool doubleEntry, bool incomeExpense,
+                                             ImportTarget target, int sourceCode) {
+  const int targetValue = static_cast<int>(target);
+  for (const ImportDispatchRule& rule : kImportDispatchRules) {
+    if (static_cast<int>(rule.source) != sourceCode) continue;
+    if (rule.kind == ImportDispatchRule::kDoubleEntry && !doubleEntry) continue;
+    if (rule.kind == ImportDispatchRule::kIncomeExpense && !incomeExpense) continue;
+    if (rule.target == kImportAccountsOrCategories) {
+      if (target != ImportTarget::kAccounts && target != ImportTarget::kCategories) continue;
+    } else if (rule.target != kImportAnyTarget && rule.target != targetValue) {
+      continue;
+    }
+    return &rule.line;
+  }
+  return nullptr;
+}
+
+bool ImportData(ContBase& kind) {
+  QulCartella* file = kind.GetFile();
+  if (file == nullptr || !GetQulActionHost()->HasActiveDataWindow()) return false;
+  RigaList settingsCopy;
+  if (const BDTabDati* settings = file->GetSettingsTable()) settingsCopy.Assign(settings->GetRows());
+  ImportRequest request;
+  if (!GetImportDialogs().ShowImportFile(kind, settingsCopy, request)) return false;
+
+  // An empty name stays empty (the clipboard, or nothing to read).
+  CStringW fileName = request.fileName.HasText() ? file->MakeAbsolutePath(request.fileName) : CStringW();
+  GetMsgMgr()->showDialog = true;
+
+  CStringW tempToRemove;
+  if (request.sourceCode == static_cast<int>(ImportDispatchSource::kFilter)) {
+    if (!RunImportFilter(request, fileName, tempToRemove)) return false;
+  }
+
+  bool result = false;
+  const ImportDispatchLine* line =
+      FindImportDispatch(kind.IsDoubleEntry(), kind.IsIncomeExpense(), request.target, request.sourceCode);
+  if (line != nullptr) {
+    if (const ImporterFunction importer = GetImporter(line->importer)) {
+      ImporterCall call;
+      call.fileName = fileName;
+      call.clipboard = line->passClipboard && request.clipboard;
+      call.passUtf8 = line->passUtf8;
+      call.utf8 = request.utf8;
+      call.target = request.target;
+      result = importer(kind, call);
+    }
+  }
+  RemoveImportTempFile(tempToRemove);
+  file->RefreshComputedData();
+  return result;
+}
+
+bool ImportTransactionsText(ContBase& kind, const ImporterCall& call) {
+  ImportaMovimenti importer(kind, call.fileName, call.clipboard);
+  if (call.passUtf8) importer.GetParams().utf8 = call.utf8;
+  return importer.ImportTextWithHeaders(true);
+}

@@ -1,0 +1,339 @@
+#include "importexport/ImportaBase.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "document/TipoDato.h"
+#include "foundation/ContCampo.h"
+#include "foundation/ListaContCampo.h"
+#include "foundation/Riga.h"
+#include "importexport/ImportDialogs.h"
+#include "importexport/ImportText.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+constexpr int kImportDateColumn = acc::trans::kDate;
+constexpr int kImportDocColumn = acc::trans::kDoc;
+constexpr int kImportDescriptionColumn = acc::trans::kDescription;
+constexpr int kImportIncomeColumn = 1351;      // Income, or Amount in an income/expense file
+constexpr int kImportExpensesColumn = 1352;    // Expenses; Amount in a double-entry file
+constexpr int kImportAmountCurrencyColumn = 1371;
+
+struct ImportHeaderAlias {
+  std::u16string_view oldName;
+  std::u16string_view newName;
+  bool doubleEntryOnly;
+};
+
+constexpr ImportHeaderAlias kImportHeaderAliases[] = {
+    {u"VatPercExempt", u"VatPercentNonDeductible", false},
+    {u"VatPercentExempt", u"VatPercentNonDeductible", false},
+    {u"AcctDebit", u"AccountDebit", true},
+    {u"AcctCredit", u"AccountCredit", true},
+    {u"ExchRate", u"ExchangeRate", true},
+    {u"ExchCurrency", u"ExchangeCurrency", true},
+};
+
+// A number or amount that the exchange form would cut ("1,234.50" to "1",
+// "12 EUR" to "12", "abc" to nothing) is refused rather than imported as a
+// different value.
+bool ImportIsNumeric(const TipoDato& type) {
+  return type.GetType() == TipoDato::kNumber || type.GetType() == TipoDato::kAmount;
+}
+
+bool ImportNumberIsCut(const TipoDato& type, const CStringW& trimmed, const CStringW& cleaned) {
+  return ImportIsNumeric(type) && trimmed.View() != cleaned.View();
+}
+
+std::u16string_view ImportTrimBlanks(std::u16string_view value) {
+  size_t first = 0;
+  size_t last = value.size();
+  while (first < last && value[first] == u' ') ++first;
+  while (last > first && value[last - 1] == u' ') --last;
+  return value.substr(first, last - first);
+}
+
+// Every value of the row cleaned in the exchange form and checked as the
+// table's cell; a value refused is reported with the row it would take.
+void NormalizeImportedTransaction(BDTabDati* table, QulAction* kind, int32_t reportRow, Riga& row) {
+  const ColonnaList& columns = table->GetColumns();
+  const int tableId = table->GetId();
+  ContCampo kept;
+  CStringW value;
+  CStringW trimmed;
+  for (int position = row.values.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+       position = row.values.NextEntry(position)) {
+    const int column = row.values.GetEntryKey(position);
+    row.values.ExtractValue(position, value);
+    const Colonna* definition = columns.FindColumn(column);
+    if (definition == nullptr || definition->IsSystemProtected()) continue;
+    const std::u16string_view view = ImportTrimBlanks(value.View());
+    trimmed.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
+    value = trimmed;
+    const TipoDato& type = definition->GetTipoDato();
+    type.Clean(value);
+    int code = TipoDato::kOk;
+    if (ImportNumberIsCut(type, trimmed, value)) {
+      code = TipoDato::kErrNotNumeric;
+      value = trimmed;
+    } else if (value.IsEmpty()) {
+      continue;
+    }
+    if (code == TipoDato::kOk && kind != nullptr) {
+      // The kind's clean-up of typed text drops a leading "-" from the
+      // amounts of a double-entry file; an imported amount keeps its sign,
+      // else the transaction would be booked the other way round.
+      const bool negative = ImportIsNumeric(type) && value.GetAt(0) == u'-';
+      kind->PrepareCellInput(tableId, column, value);
+      if (negative && value.GetAt(0) != u'-') value.InsertChar(u'-', 0);
+      if (!kind->CheckCellInput(tableId, column, value)) continue;
+    }
+    if (code == TipoDato::kOk) code = type.Validate(value);
+    if (code == TipoDato::kOk) code = kept.SetField(column, value) == 0 ? TipoDato::kOk : code;
+    if (code != TipoDato::kOk) {
+      GetMsgMgr()->AddMsgId(table, value, TipoDato::GetTableErrorMessageId(code), reportRow, column);
+    }
+  }
+  row.values = std::move(kept);
+}
+
+bool ImportRowHasContent(const Riga& row) { return row.values.GetHighestKey() != 0; }
+
+}  // namespace
+
+// --- ImportaBase ---
+
+ImportaBase::ImportaBase(ContBase& kind, const CStringW& fileName, bool clipboard)
+    : m_kind(kind), m_fileName(fileName), m_clipboard(clipboard) {}
+
+bool ImportaBase::ReadText(CStringW& text) {
+  if (!m_clipboard && m_fileName.IsEmpty()) {
+    // Nothing to read is reported as a file that cannot be loaded.
+    GetMsgMgr()->showDialog = true;
+    GetMsgMgr()->AddMsgIdOnly(StringIds::kMsgFileNotFound);
+    return false;
+  }
+  return ReadImportText(m_fileName, m_clipboard, m_utf8, text);
+}
+
+bool ImportaBase::ReadTextTable(ListaContCampo& list) {
+  list.Clear();
+  CStringW text;
+  if (!ReadText(text)) return false;
+  ReadTextRecords(text, DetectSeparator(text), list);
+  return true;
+}
+
+// --- Header aliases and rows ---
+
+void RenameImportHeaderAliases(ContCampo& header, bool doubleEntry) {
+  const int highest = header.GetHighestKey();
+  for (const ImportHeaderAlias& alias : kImportHeaderAliases) {
+    if (alias.doubleEntryOnly && !doubleEntry) continue;
+    for (int i = 1; i <= highest; ++i) {
+      if (header.GetFieldView(i) != alias.oldName) continue;
+      CStringW newName;
+      newName.AssignChars(alias.newName.data(), static_cast<uint32_t>(alias.newName.size()));
+      header.SetField(i, newName);
+      break;
+    }
+  }
+}
+
+void ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool doubleEntry,
+                         int32_t firstRow, RigaList& rows) {
+  if (table == nullptr) return;
+  const int32_t before = rows.GetCount();
+  ReadTextRows(table, text, DetectSeparator(text), rows,
+               [doubleEntry](ContCampo& header) { RenameImportHeaderAliases(header, doubleEntry); },
+               true);
+  CheckImportedValues(table, firstRow, rows, before);
+}
+
+void CheckImportedValues(BDTabDati* table, int32_t firstRow, RigaList& rows, int32_t from) {
+  if (table == nullptr) return;
+  QulAction* kind = table->GetAction();
+  for (int32_t i = from; i < rows.GetCount(); ++i) {
+    if (Riga* row = rows.GetAt(i)) NormalizeImportedTransaction(table, kind, firstRow + i - from, *row);
+  }
+}
+
+// --- ImportaMovimenti ---
+
+ImportaMovimenti::ImportaMovimenti(ContBase& kind, const CStringW& fileName, bool clipboard)
+    : ImportaBase(kind, fileName, clipboard) {
+  if (QulCartella* file = kind.GetFile()) m_params.LoadFromDocument(*file, fileName);
+  m_params.fileName = fileName;
+}
+
+bool ImportaMovimenti::ImportTextWithHeaders(bool ask) {
+  m_utf8 = m_params.utf8;
+  BDTabDati* transactions = m_kind.GetTransactions();
+  CStringW text;
+  if (!ReadText(text)) return false;
+  m_rows.RemoveAll();
+  if (transactions != nullptr) {
+    ReadRowsWithHeaders(transactions, text, m_kind.IsDoubleEntry(), transactions->GetRowCount(),
+                        m_rows);
+  }
+  text.Empty();
+
+  // The period the rows cover and their count.
+  CStringW smallest;
+  CStringW largest;
+  bool undated = false;
+  for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
+    const Riga* row = m_rows.GetAt(i);
+    if (row == nullptr) continue;
+    const std::u16string_view date = row->values.GetFieldView(kImportDateColumn);
+    if (date.empty()) {
+      if (ImportRowHasContent(*row)) undated = true;
+      continue;
+    }
+    if (smallest.IsEmpty() || date < smallest.View()) {
+      smallest.AssignChars(date.data(), static_cast<uint32_t>(date.size()));
+    }
+    if (largest.IsEmpty() || date > largest.View()) {
+      largest.AssignChars(date.data(), static_cast<uint32_t>(date.size()));
+    }
+  }
+  m_params.startDate = undated ? CStringW() : smallest;
+  m_params.endDate = largest;
+  m_params.rowCount = m_rows.GetCount();
+
+  if (ask && !AskOptions(false)) {
+    m_rows.RemoveAll();
+    return false;
+  }
+  return InsertRows();
+}
+
+bool ImportaMovimenti::AskOptions(bool withAccountLists) {
+  if (!GetQulActionHost()->HasActiveDataWindow()) return false;
+  Dlg_ImportaMov_Parametri working(m_params);
+  ListaContCampo accountChoices;
+  ListaContCampo documentChoices;
+  if (withAccountLists) {
+    m_kind.FillAccountSmartList(CStringW(), 0, true, true, accountChoices);
+    m_kind.ListDocumentProposals(CStringW(), documentChoices);
+  }
+  if (!GetImportDialogs().ShowTransactionOptions(m_kind, working, withAccountLists, accountChoices,
+                                                 documentChoices)) {
+    return false;
+  }
+  m_params = working;
+  if (QulCartella* file = m_kind.GetFile()) m_params.SaveToDocument(*file, m_fileName);
+  return true;
+}
+
+int ImportaMovimenti::GetExistingColumns(int* columns) const {
+  int count = 0;
+  columns[count++] = kImportDateColumn;
+  columns[count++] = kImportDocColumn;
+  columns[count++] = kImportDescriptionColumn;
+  if (m_kind.IsDoubleEntry()) {
+    columns[count++] =
+        m_kind.GetBaseData().ConMultiDivisa ? kImportAmountCurrencyColumn : kImportExpensesColumn;
+  } else {
+    columns[count++] = kImportIncomeColumn;
+    columns[count++] = kImportExpensesColumn;
+  }
+  return count;
+}
+
+namespace {
+
+// The compared values of a row joined with a separator no value holds.
+std::u16string ImportExistingKey(const Riga& row, const int* columns, int count) {
+  std::u16string key;
+  for (int i = 0; i < count; ++i) {
+    key.append(row.values.GetFieldView(columns[i]));
+    key.push_back(u'\x1F');
+  }
+  return key;
+}
+
+bool ImportRowHasDateOrAmount(const Riga& row, const int* columns, int count) {
+  if (!row.values.GetFieldView(kImportDateColumn).empty()) return true;
+  for (int i = 3; i < count; ++i) {
+    if (!row.values.GetFieldView(columns[i]).empty()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ImportaMovimenti::IsExisting(const Riga& row) const {
+  int columns[5];
+  const int count = GetExistingColumns(columns);
+  if (!ImportRowHasDateOrAmount(row, columns, count)) return false;
+  const BDTabDati* transactions = m_kind.GetTransactions();
+  if (transactions == nullptr) return false;
+  const RigaList& existing = transactions->GetRows();
+  for (int32_t i = 0; i < existing.GetCount(); ++i) {
+    const Riga* other = existing.GetAt(i);
+    if (other == nullptr) continue;
+    bool same = true;
+    for (int c = 0; c < count && same; ++c) {
+      same = other->values.GetFieldView(columns[c]) == row.values.GetFieldView(columns[c]);
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+bool ImportaMovimenti::InsertRows() {
+  const CStringW start = m_params.startDate;
+  const CStringW end = m_params.endDate;
+  if (start.HasText() || end.HasText()) {
+    m_rows.RemoveRowsIf([&](const Riga& row, int32_t) {
+      const std::u16string_view date = row.values.GetFieldView(kImportDateColumn);
+      if (start.HasText() && date < start.View()) return true;
+      return end.HasText() && date > end.View();
+    });
+  }
+
+  BDTabDati* transactions = m_kind.GetTransactions();
+  if (transactions == nullptr) return true;
+
+  if (m_params.skipExisting && m_rows.GetCount() > 0) {
+    // The existing transactions are looked up once; rows of this import are
+    // not compared with each other.
+    int columns[5];
+    const int count = GetExistingColumns(columns);
+    std::unordered_set<std::u16string> existing;
+    const RigaList& tableRows = transactions->GetRows();
+    for (int32_t i = 0; i < tableRows.GetCount(); ++i) {
+      if (const Riga* row = tableRows.GetAt(i)) existing.insert(ImportExistingKey(*row, columns, count));
+    }
+    m_rows.RemoveRowsIf([&](const Riga& row, int32_t) {
+      return ImportRowHasDateOrAmount(row, columns, count) &&
+             existing.count(ImportExistingKey(row, columns, count)) != 0;
+    });
+  }
+
+  if (m_params.autocomplete && m_rows.GetCount() > 0) {
+    m_kind.CompleteRows(acc::table::kTransactions, m_rows);
+  }
+  if (m_rows.GetCount() == 0) return true;
+
+  // Each row goes in with the kind's after-row hook; one undo step covers
+  // them all, and the views hear of the inserted rows.
+  if (QulCartella* file = m_kind.GetFile()) {
+    file->InsertRows(transactions, static_cast<int>(StringIds::kUndoImportTransactions), true, m_rows,
+                     -1);
+  }
+  return true;
+}

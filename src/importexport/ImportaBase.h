@@ -1,0 +1,111 @@
+#pragma once
+// ImportaBase: what every importer of the import command shares: the file
+// kind it imports into, the source file, whether a file without byte-order
+// mark is read as UTF-8, whether the clipboard is read instead of the file,
+// and the rows imported so far.
+//
+// ImportaMovimenti imports transactions: from a text with column headers
+// (ImportTextWithHeaders), and for the other transaction importers the shared
+// steps: the options dialog (AskOptions) and the insertion of the rows into
+// the Transactions table as one undo step (InsertRows).
+//
+// A text with column headers names the columns by their XML names in its
+// first line (in any letter case; a few old names are taken as aliases, see
+// RenameImportHeaderAliases). Every value is cleaned and checked as a cell of
+// the Transactions table; a value the check refuses is dropped with the
+// check's message naming the column and the row it would take, the rest of
+// its row is kept. A header that names no column gives message 3055 with the
+// header and its column is ignored ("$$$" marks a column skipped on purpose).
+
+#include <cstdint>
+
+#include "foundation/CStringW.h"
+#include "foundation/RigaList.h"
+#include "importexport/ImportParametri.h"
+
+class BDTabDati;
+class ContBase;
+class ContCampo;
+class ListaContCampo;
+class Riga;
+
+class ImportaBase {
+ public:
+  ImportaBase(ContBase& kind, const CStringW& fileName, bool clipboard);
+  virtual ~ImportaBase() = default;
+  ImportaBase(const ImportaBase&) = delete;
+  ImportaBase& operator=(const ImportaBase&) = delete;
+
+  // The text of the clipboard or of the file (byte-order mark detected; as
+  // UTF-8 without one when the UTF-8 flag is set, else as ANSI). A file that
+  // cannot be read gives message 3058 with the message dialog switched on,
+  // a folder, device or file above the import limit message 3057 with its
+  // name; false then.
+  bool ReadText(CStringW& text);
+  // The text split into records (fields numbered from 1 per column) at the
+  // separator found in its first ten lines (none: one field per line).
+  bool ReadTextTable(ListaContCampo& list);
+
+  ContBase& GetKind() { return m_kind; }
+  const CStringW& GetFileName() const { return m_fileName; }
+  bool GetUtf8() const { return m_utf8; }
+  void SetUtf8(bool utf8) { m_utf8 = utf8; }
+  bool GetClipboard() const { return m_clipboard; }
+  RigaList& GetRows() { return m_rows; }
+
+ protected:
+  ContBase& m_kind;
+  CStringW m_fileName;
+  bool m_utf8 = true;
+  bool m_clipboard = false;
+  RigaList m_rows;
+};
+
+class ImportaMovimenti : public ImportaBase {
+ public:
+  // The options of the source file come from the file's settings.
+  ImportaMovimenti(ContBase& kind, const CStringW& fileName, bool clipboard);
+
+  // Reads the text, maps its header line, cleans and checks the values, sets
+  // the period and row count of the options, asks for the options when ask
+  // is set (false, nothing imported, when cancelled) and inserts the rows.
+  bool ImportTextWithHeaders(bool ask);
+  // The options dialog over a copy of the options; on OK the copy is taken
+  // and saved for the source file. False without an active data window or
+  // when cancelled.
+  bool AskOptions(bool withAccountLists);
+  // Applies the options (period, existing transactions, completion) and
+  // appends the rows to Transactions as one undo step "Import transactions".
+  // Always true.
+  bool InsertRows();
+  // Whether a row with the same Date, Doc, Description and amounts of the
+  // kind is in Transactions already; never for a row without a date and
+  // without an amount.
+  bool IsExisting(const Riga& row) const;
+
+  Dlg_ImportaMov_Parametri& GetParams() { return m_params; }
+
+ private:
+  // The columns IsExisting compares for this kind.
+  int GetExistingColumns(int* columns) const;
+
+  Dlg_ImportaMov_Parametri m_params;
+};
+
+// The old header names of the first row renamed: "VatPercExempt" and
+// "VatPercentExempt" to "VatPercentNonDeductible" in every file, and in a
+// double-entry file "AcctDebit", "AcctCredit", "ExchRate" and
+// "ExchCurrency" to their new names. Letter case counts; only the first
+// field with an old name takes the new one.
+void RenameImportHeaderAliases(ContCampo& header, bool doubleEntry);
+
+// The rows of a text with column headers for the table, each value cleaned
+// and checked as the table's cell (mode 1 of NormalizeImportedRow); a value
+// refused is reported with the row it would take (firstRow + its index).
+void ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool doubleEntry,
+                         int32_t firstRow, RigaList& rows);
+// The cleaning and checking of ReadRowsWithHeaders for the rows from the
+// position from on (the first of them reported as firstRow). A number or
+// amount that the cleaning would cut ("1,234.50", "12 EUR", "+5") is refused
+// with the not-a-number message instead of taken cut.
+void CheckImportedValues(BDTabDati* table, int32_t firstRow, RigaList& rows, int32_t from = 0);

@@ -1,0 +1,466 @@
+// Transactions from a text with column headers: the old header names, the
+// header mapping, the cleaning and checking of every value, the period and
+// duplicate options, the options dialog and the insertion as one undo step,
+// into a double-entry book and a cash book.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../doubleentry/test_book_generator.h"
+#include "accounting/AccountingIds.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "document/ColonnaList.h"
+#include "document/StoriaUndo.h"
+#include "document/TipoDato.h"
+#include "foundation/Clipboard.h"
+#include "foundation/ContCampo.h"
+#include "importexport/ImportaBase.h"
+#include "shell/StringIds.h"
+#include "test_import_support.h"
+
+namespace {
+
+using importtest::Utf8;
+using importtest::W;
+
+class ImportTransactionsTest : public ::testing::Test, public dbltest::DoubleEntryFixture {
+ protected:
+  ImportTransactionsTest() { messages.Manager().showDialog = false; }
+
+  // A double-entry book with the test chart (1000, 1010, 2000, 3000, 4000).
+  ContDoppia& MakeBook(const TipoCartella& type = TipoCartella(100, 100, 100)) {
+    file = Make(type);
+    EXPECT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    dbltest::BuildChart(kind);
+    file->GetUndoHistory().Clear();
+    return kind;
+  }
+
+  std::string WriteSource(const std::string& name, const std::string& bytes) {
+    const std::string path = dir.File(name);
+    savetest::WriteBytes(path, bytes);
+    return path;
+  }
+
+  // Every row of Transactions as "column=value" of the listed columns.
+  std::vector<std::string> TransactionRows(const std::vector<int>& columns) {
+    std::vector<std::string> out;
+    BDTabDati* table = dynamic_cast<ContBase*>(file->GetAction())->GetTransactions();
+    for (const auto& row : table->GetRows()) {
+      std::string line;
+      for (size_t c = 0; c < columns.size(); ++c) {
+        if (c > 0) line += '|';
+        line += Utf8(row->GetField(columns[c]));
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+
+  // The messages as "id:row:column:item".
+  std::vector<std::string> MessageLines() {
+    std::vector<std::string> out;
+    for (size_t n = 0; n < messages.Count(); ++n) {
+      const TipoMessaggio* message = messages.At(n);
+      out.push_back(std::to_string(messages.Id(n)) + ":" + std::to_string(message->GetRow()) + ":" +
+                    std::to_string(message->GetColumn()) + ":" + messages.Item(n));
+    }
+    return out;
+  }
+
+  std::string Snapshot() {
+    ContDoppia& kind = dbltest::Kind(*file);
+    std::string text;
+    for (const auto& row : kind.GetAccounts()->GetRows()) {
+      for (int field : {1010, 1011, 1024, 1025, 1026, 1027}) text += Utf8(row->GetField(field)) + ",";
+      text += "\n";
+    }
+    const DatiBaseConta& data = kind.GetBaseData();
+    return text + Utf8(data.DifferenzaDareAvere);
+  }
+
+  importtest::ImportWindowHost window;
+  importtest::ScriptedImportDialogs dialogs;
+  QulCartella* file = nullptr;
+};
+
+const std::vector<int> kImportDeColumns = {acc::trans::kDate, acc::trans::kDoc, acc::trans::kDescription,
+                                           dbl::trans::kAccountDebit, dbl::trans::kAccountCredit,
+                                           dbl::trans::kAmount};
+
+TEST_F(ImportTransactionsTest, OldHeaderNamesByFileKind) {
+  struct Case {
+    TipoCartella type;
+    const char* header;
+    int column;        // the column that takes the value; 0 none
+    bool reported;     // message 3055 with the header
+  } cases[] = {
+      {TipoCartella(100, 110, 100), "VatPercExempt", acc::trans::kVatPercentNonDeductible, false},
+      {TipoCartella(100, 110, 100), "VatPercentExempt", acc::trans::kVatPercentNonDeductible, false},
+      {TipoCartella(110, 110, 100), "VatPercExempt", acc::trans::kVatPercentNonDeductible, false},
+      {TipoCartella(100, 100, 100), "AcctDebit", dbl::trans::kAccountDebit, false},
+      {TipoCartella(100, 100, 100), "AcctCredit", dbl::trans::kAccountCredit, false},
+      {TipoCartella(100, 120, 100), "ExchRate", dbl::trans::kExchangeRate, false},
+      {TipoCartella(100, 120, 100), "ExchCurrency", dbl::trans::kExchangeCurrency, false},
+      // Double-entry names only in double-entry files; letter case counts.
+      {TipoCartella(110, 100, 100), "AcctDebit", 0, true},
+      {TipoCartella(100, 100, 100), "acctdebit", 0, true},
+      // The new names in any letter case, the placeholder silently.
+      {TipoCartella(100, 100, 100), "date", acc::trans::kDate, false},
+      {TipoCartella(100, 100, 100), "ACCOUNTDEBIT", dbl::trans::kAccountDebit, false},
+      {TipoCartella(100, 100, 100), "$$$", 0, false},
+      {TipoCartella(100, 100, 100), "NoSuchColumn", 0, true},
+  };
+  const char* values[] = {"12", "12", "12", "1000", "1000", "1.5", "EUR", "x", "x", "2024-03-05",
+                          "1000", "x", "x"};
+  yeartest::ScopedCashBookKind cashKind;
+  int i = 0;
+  for (const Case& c : cases) {
+    const char* value = values[i++];
+    messages.Clear();
+    QulCartella* book = Make(c.type);
+    ASSERT_NE(book, nullptr) << c.header;
+    BDTabDati* table = dynamic_cast<ContBase*>(book->GetAction())->GetTransactions();
+    RigaList rows;
+    const std::string text = std::string(c.header) + "\tDescription\r\n" + value + "\tRow\r\n";
+    ReadRowsWithHeaders(table, W(text), dynamic_cast<ContBase*>(book->GetAction())->IsDoubleEntry(), 0,
+                         rows);
+    ASSERT_EQ(rows.GetCount(), 1) << c.header;
+    const Riga& row = *rows.GetAt(0);
+    EXPECT_EQ(Utf8(row.GetField(acc::trans::kDescription)), "Row") << c.header;
+    if (c.column != 0) {
+      EXPECT_NE(Utf8(row.GetField(c.column)), "") << c.header;
+      // Nothing but Description and the mapped column.
+      EXPECT_EQ(row.values.CountNonEmpty(), 2) << c.header;
+    } else {
+      EXPECT_EQ(row.values.CountNonEmpty(), 1) << c.header;
+    }
+    if (c.reported) {
+      ASSERT_EQ(messages.Count(), 1u) << c.header;
+      EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgFieldNotFound));
+      EXPECT_EQ(messages.Item(0), c.header);
+    } else {
+      EXPECT_EQ(messages.Count(), 0u) << c.header << " " << messages.Text(0);
+    }
+  }
+}
+
+TEST_F(ImportTransactionsTest, OnlyTheFirstColumnOfAnOldNameIsRenamed) {
+  ContCampo header;
+  header.SetField(1, W("AcctDebit"));
+  header.SetField(2, W("AcctDebit"));
+  header.SetField(3, W("VatPercExempt"));
+  header.SetField(4, W("VatPercentExempt"));
+  RenameImportHeaderAliases(header, true);
+  EXPECT_EQ(Utf8(header.GetField(1)), "AccountDebit");
+  EXPECT_EQ(Utf8(header.GetField(2)), "AcctDebit");
+  EXPECT_EQ(Utf8(header.GetField(3)), "VatPercentNonDeductible");
+  EXPECT_EQ(Utf8(header.GetField(4)), "VatPercentNonDeductible");
+  RenameImportHeaderAliases(header, false);
+  EXPECT_EQ(Utf8(header.GetField(2)), "AcctDebit");
+}
+
+TEST_F(ImportTransactionsTest, ImportIntoDoubleEntryIsOneUndoStepAndTotalsEqualARecheck) {
+  ContDoppia& kind = MakeBook();
+  const std::string before = Snapshot();
+  const std::string path = WriteSource(
+      "bank.txt",
+      "\xEF\xBB\xBF\"Date\";\"Doc\";\"Description\";\"AccountDebit\";\"AccountCredit\";\"Amount\"\r\n"
+      "2024-01-05;1;\"Sale; cash\";1000;3000;100.50\r\n"
+      "20240110;2;Rent;4000;1000;40\n"
+      "20240111;3;Caf\xC3\xA9;1010;3000;-7.25\r\n");
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportTextWithHeaders(false));
+  EXPECT_EQ(TransactionRows(kImportDeColumns),
+            (std::vector<std::string>{"20240105|1|Sale; cash|1000|3000|100.50",
+                                      "20240110|2|Rent|4000|1000|40.00",
+                                      "20240111|3|Caf\xC3\xA9|1010|3000|"}));
+  EXPECT_EQ(importer.GetParams().rowCount, 3);
+  EXPECT_EQ(Utf8(importer.GetParams().startDate), "20240105");
+  EXPECT_EQ(Utf8(importer.GetParams().endDate), "20240111");
+  // A double-entry amount is not negative: the sign is not dropped (that
+  // would book the transaction the other way round), the value is refused.
+  const int belowMinimum = static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrBelowMinimum));
+  EXPECT_EQ(MessageLines(), std::vector<std::string>{std::to_string(belowMinimum) + ":2:1352:-7.25"});
+
+  StoriaUndo& undo = file->GetUndoHistory();
+  ASSERT_EQ(undo.GetUndoCount(), 1u);
+  EXPECT_EQ(undo.GetUndoName(), static_cast<int>(StringIds::kUndoImportTransactions));
+  EXPECT_TRUE(file->IsModified());
+
+  // The running totals, brought up to date as the import command does,
+  // equal those of a recheck from scratch.
+  file->RefreshComputedData();
+  const std::string incremental = Snapshot();
+  EXPECT_NE(incremental, before);
+  kind.RecheckAll();
+  EXPECT_EQ(Snapshot(), incremental);
+
+  ASSERT_TRUE(undo.Undo());
+  EXPECT_EQ(TransactionRows(kImportDeColumns), std::vector<std::string>{});
+  file->RefreshComputedData();
+  kind.RecheckAll();
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ImportTransactionsTest, ImportIntoACashBook) {
+  yeartest::ScopedCashBookKind cashKind;
+  file = Make(TipoCartella(130, 100, 100));
+  ASSERT_NE(file, nullptr);
+  ContBase& kind = *dynamic_cast<ContBase*>(file->GetAction());
+  kind.GetTransactions()->GetRows().RemoveAll();
+  file->GetUndoHistory().Clear();
+  const std::string path = WriteSource("cash.txt",
+                                       "Date\tDescription\tIncome\tExpenses\n"
+                                       "01.02.2024\tWrong order\t5\t\n"
+                                       "2024-02-01\tTaken\t10.5\t\n"
+                                       "2024-02-03\tPaid\t\t4\n");
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportTextWithHeaders(false));
+  EXPECT_EQ(TransactionRows({acc::trans::kDate, acc::trans::kDescription, acc::cash::kIncome,
+                             acc::cash::kExpenses}),
+            (std::vector<std::string>{"|Wrong order|5.00|", "20240201|Taken|10.50|", "20240203|Paid||4.00"}));
+  // The day-first date keeps its eight digits, which the check refuses.
+  const int invalidDate = static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate));
+  // The kind's row check then reports the row without a date.
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{std::to_string(invalidDate) + ":0:1010:01022024",
+                                                      "6064:0:0:"}));
+  // A row with content but no date leaves the start date open.
+  EXPECT_EQ(Utf8(importer.GetParams().startDate), "");
+  EXPECT_EQ(Utf8(importer.GetParams().endDate), "20240203");
+  ASSERT_TRUE(file->GetUndoHistory().Undo());
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+}
+
+TEST_F(ImportTransactionsTest, BadValuesAreDroppedWithTheirRowAndColumn) {
+  ContDoppia& kind = MakeBook();
+  // One existing row: the messages name the rows the imported ones take.
+  ASSERT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, [] {
+    RigaList rows;
+    rows.AppendRow(dbltest::Transaction("20240101", "1000", "3000", "1.00"), true);
+    return rows;
+  }(), -1));
+  const int notNumeric = static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric));
+  const int invalidDate = static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate));
+  const std::string path = WriteSource(
+      "bad.txt",
+      "Date,Description,Amount,AccountDebit\n"
+      "20240230,Impossible day,1,1000\n"
+      "2024-03-01,Thousands,\"1,234.50\",1000\n"
+      "2024-03-02,Letters,12 EUR,1000\n"
+      "2024-03-03,Plus,+5,1000\n"
+      "2024-03-04,Blank amount,   ,1000\n"
+      "2024-03-05 10:30,Time cut,3.5,9999\n"
+      "2024-03-06,Ragged\n"
+      "2024-03-07,Long,1,1000,extra,fields\n"
+      "2024,Short date,1,1000\n");
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportTextWithHeaders(false));
+  EXPECT_EQ(TransactionRows({acc::trans::kDate, acc::trans::kDescription, dbl::trans::kAmount,
+                             dbl::trans::kAccountDebit}),
+            (std::vector<std::string>{"20240101||1.00|1000", "|Impossible day|1.00|1000",
+                                      "20240301|Thousands||1000", "20240302|Letters||1000",
+                                      "20240303|Plus||1000", "20240304|Blank amount||1000",
+                                      "20240305|Time cut|3.50|9999", "20240306|Ragged||",
+                                      "20240307|Long|1.00|1000", "|Short date|1.00|1000"}));
+  const std::vector<std::string> expected = {
+      std::to_string(invalidDate) + ":1:1010:20240230",
+      std::to_string(notNumeric) + ":2:1352:1,234.50",
+      std::to_string(notNumeric) + ":3:1352:12 EUR",
+      std::to_string(notNumeric) + ":4:1352:+5",
+  };
+  const std::vector<std::string> lines = MessageLines();
+  ASSERT_GE(lines.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
+}
+
+TEST_F(ImportTransactionsTest, HeaderOnlyOrEmptyTextInsertsNothing) {
+  ContDoppia& kind = MakeBook();
+  for (const char* text : {"Date;Description;Amount\r\n", "Date;Description;Amount", "", "\r\n\r\n"}) {
+    const std::string path = WriteSource("header.txt", text);
+    dialogs.optionsShown = 0;
+    ImportaMovimenti importer(kind, W(path), false);
+    EXPECT_TRUE(importer.ImportTextWithHeaders(true)) << text;
+    EXPECT_EQ(dialogs.optionsShown, 1);
+    EXPECT_EQ(dialogs.shownRecord.rowCount, 0) << text;
+    EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0) << text;
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u) << text;
+  }
+}
+
+TEST_F(ImportTransactionsTest, UnreadableSourceGivesFileNotFound) {
+  ContDoppia& kind = MakeBook();
+  ImportaMovimenti importer(kind, W(dir.File("missing.txt")), false);
+  EXPECT_FALSE(importer.ImportTextWithHeaders(true));
+  EXPECT_EQ(messages.Ids(), std::vector<int>{static_cast<int>(StringIds::kMsgFileNotFound)});
+  EXPECT_TRUE(messages.Manager().showDialog);
+  EXPECT_EQ(dialogs.optionsShown, 0);
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+}
+
+TEST_F(ImportTransactionsTest, ClipboardAndAnsiText) {
+  ContDoppia& kind = MakeBook();
+  ClipboardSetText(W("Date\tDescription\tAmount\r\n20240105\tFrom clipboard\t3\r\n"));
+  ImportaMovimenti fromClipboard(kind, CStringW(), true);
+  ASSERT_TRUE(fromClipboard.ImportTextWithHeaders(false));
+  // Without a byte-order mark and with UTF-8 off, the bytes are ANSI.
+  const std::string path = WriteSource("ansi.txt", "Date;Description\r\n20240106;Caf\xE9\r\n");
+  ImportaMovimenti ansi(kind, W(path), false);
+  ansi.GetParams().utf8 = false;
+  ASSERT_TRUE(ansi.ImportTextWithHeaders(false));
+  EXPECT_EQ(TransactionRows({acc::trans::kDate, acc::trans::kDescription, dbl::trans::kAmount}),
+            (std::vector<std::string>{"20240105|From clipboard|3.00", "20240106|Caf\xC3\xA9|"}));
+}
+
+TEST_F(ImportTransactionsTest, PeriodChosenInTheOptionsDropsRowsOutsideIt) {
+  ContDoppia& kind = MakeBook();
+  const std::string path = WriteSource("period.txt",
+                                       "Date;Description;Amount\n"
+                                       "20240105;January;1\n"
+                                       "20240210;February;2\n"
+                                       ";Undated;3\n"
+                                       "20240315;March;4\n");
+  struct Case {
+    const char* start;
+    const char* end;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"20240201", "20240228", {"February"}},
+      {"20240210", "", {"February", "March"}},
+      {"", "20240210", {"January", "February", "Undated"}},
+      {"", "", {"January", "February", "Undated", "March"}},
+      {"20250101", "", {}},
+  };
+  for (const Case& c : cases) {
+    kind.GetTransactions()->GetRows().RemoveAll();
+    dialogs.editOptions = [&](Dlg_ImportaMov_Parametri& working) {
+      working.startDate = W(c.start);
+      working.endDate = W(c.end);
+    };
+    ImportaMovimenti importer(kind, W(path), false);
+    EXPECT_TRUE(importer.ImportTextWithHeaders(true));
+    // The dialog was shown the period of the text and its rows.
+    EXPECT_EQ(Utf8(dialogs.shownRecord.startDate), "");
+    EXPECT_EQ(Utf8(dialogs.shownRecord.endDate), "20240315");
+    EXPECT_EQ(dialogs.shownRecord.rowCount, 4);
+    EXPECT_FALSE(dialogs.shownOffer);
+    EXPECT_EQ(TransactionRows({acc::trans::kDescription}), c.kept) << c.start << "-" << c.end;
+  }
+}
+
+TEST_F(ImportTransactionsTest, ExistingTransactionsSkippedWhenTheOptionIsSet) {
+  ContDoppia& kind = MakeBook();
+  RigaList existing;
+  Riga old = dbltest::Transaction("20240105", "1000", "3000", "10.00");
+  old.SetField(acc::trans::kDoc, W("7"));
+  old.SetField(acc::trans::kDescription, W("Sale"));
+  existing.AppendRow(old, true);
+  ASSERT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, existing, -1));
+  const std::string path = WriteSource("dups.txt",
+                                       "Date;Doc;Description;Amount;AccountDebit\n"
+                                       "20240105;7;Sale;10;2000\n"     // same date, doc, text, amount
+                                       "20240105;7;sale;10;2000\n"     // letter case differs
+                                       "20240105;7;Sale;10.01;2000\n"  // amount differs
+                                       "20240106;8;Twice;5;1000\n"
+                                       "20240106;8;Twice;5;1000\n"     // both kept
+                                       ";;Nothing;;1000\n");           // no date, no amount
+  for (bool skip : {false, true}) {
+    kind.GetTransactions()->GetRows().RemoveAll();
+    kind.GetTransactions()->GetRows().AppendRows(existing, true);
+    dialogs.editOptions = [&](Dlg_ImportaMov_Parametri& working) { working.skipExisting = skip; };
+    ImportaMovimenti importer(kind, W(path), false);
+    EXPECT_TRUE(importer.ImportTextWithHeaders(true));
+    const std::vector<std::string> all = {"Sale", "Sale", "sale", "Sale", "Twice", "Twice", "Nothing"};
+    const std::vector<std::string> skipped = {"Sale", "sale", "Sale", "Twice", "Twice", "Nothing"};
+    EXPECT_EQ(TransactionRows({acc::trans::kDescription}), skip ? skipped : all);
+  }
+
+  ImportaMovimenti checker(kind, CStringW(), false);
+  EXPECT_TRUE(checker.IsExisting(old));
+  Riga undated;
+  undated.SetField(acc::trans::kDescription, W("Sale"));
+  EXPECT_FALSE(checker.IsExisting(undated));
+}
+
+TEST_F(ImportTransactionsTest, OptionsDialogTakesAndStoresTheChoicesOfTheSource) {
+  ContDoppia& kind = MakeBook();
+  const std::string path = WriteSource("opts.txt", "Date;Description;Amount\n20240105;One;1\n");
+
+  // No window: false, no dialog.
+  window.active = false;
+  {
+    ImportaMovimenti importer(kind, W(path), false);
+    EXPECT_FALSE(importer.ImportTextWithHeaders(true));
+  }
+  EXPECT_EQ(dialogs.optionsShown, 0);
+  window.active = true;
+
+  // Cancelled: nothing imported, nothing stored.
+  dialogs.optionsOk = false;
+  {
+    ImportaMovimenti importer(kind, W(path), false);
+    EXPECT_FALSE(importer.ImportTextWithHeaders(true));
+  }
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+  Dlg_ImportaMov_Parametri stored;
+  EXPECT_FALSE(stored.LoadFromDocument(*file, W(path)));
+
+  // OK: the options are kept for this source file only.
+  dialogs.optionsOk = true;
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& working) {
+    working.autocomplete = false;
+    working.account = W("1000");
+    working.startDate = W("20240101");
+  };
+  {
+    ImportaMovimenti importer(kind, W(path), false);
+    EXPECT_TRUE(importer.ImportTextWithHeaders(true));
+  }
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 1);
+  ASSERT_TRUE(stored.LoadFromDocument(*file, W(path)));
+  EXPECT_FALSE(stored.autocomplete);
+  EXPECT_EQ(Utf8(stored.account), "1000");
+  EXPECT_EQ(Utf8(stored.startDate), "");
+  dialogs.editOptions = nullptr;
+  {
+    ImportaMovimenti again(kind, W(path), false);
+    EXPECT_FALSE(again.GetParams().autocomplete);
+    EXPECT_EQ(Utf8(again.GetParams().fileName), path);
+    ImportaMovimenti other(kind, W(dir.File("other.txt")), false);
+    EXPECT_TRUE(other.GetParams().autocomplete);
+    // With account lists the dialog is offered the accounts and documents.
+    EXPECT_TRUE(other.AskOptions(true));
+    EXPECT_TRUE(dialogs.shownOffer);
+    EXPECT_GT(dialogs.shownAccounts, 0);
+  }
+}
+
+TEST_F(ImportTransactionsTest, ReadTextTableDetectsTheSeparator) {
+  ContDoppia& kind = MakeBook();
+  struct Case {
+    const char* text;
+    std::vector<std::string> firstRecord;
+  } cases[] = {
+      {"a\tb;c\r\n1\t2;3\r\n", {"a", "b;c"}},
+      {"\"a\";b,c\n", {"a", "b,c"}},
+      {"a,b\n", {"a", "b"}},
+      {"abc\n", {"abc"}},
+      {"\"say \\\"hi\\\"\";x\n", {"say \"hi\"", "x"}},
+  };
+  for (const Case& c : cases) {
+    ImportaBase reader(kind, W(WriteSource("table.txt", c.text)), false);
+    ListaContCampo list;
+    ASSERT_TRUE(reader.ReadTextTable(list)) << c.text;
+    ContCampo first;
+    ASSERT_TRUE(list.Get(0, first));
+    std::vector<std::string> fields;
+    for (int key = 1; key <= first.GetHighestKey(); ++key) fields.push_back(Utf8(first.GetField(key)));
+    EXPECT_EQ(fields, c.firstRecord) << c.text;
+  }
+}
+
+}  // namespace
