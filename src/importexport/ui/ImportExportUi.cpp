@@ -2,6 +2,7 @@
 
 #include "accounting/ContBase.h"
 #include "accounting/ui/AccountingUi.h"
+#include "importexport/ImportCommand.h"
 #include "importexport/ui/Dlg_ImportaFile.h"
 #include "importexport/ui/ImportOptionsDialogs.h"
 #include "platform/owl/TApplication.h"
@@ -21,6 +22,8 @@ OWL::TWindow* ImportDialogParent() {
   return main != nullptr && main->IsWindow() ? main : nullptr;
 }
 
+void RunImportCommand(ContBase& kind) { ImportData(kind); }
+
 ImportDialogsUi& Dialogs() {
   static ImportDialogsUi dialogs;
   return dialogs;
@@ -28,6 +31,7 @@ ImportDialogsUi& Dialogs() {
 
 bool g_installed = false;
 IImportDialogs* g_previousDialogs = nullptr;
+AccountingCommandDialog g_previousCommand = nullptr;
 
 }  // namespace
 
@@ -84,6 +88,7 @@ bool ImportDialogsUi::ShowVatCodeOptions(ContBase&, Dlg_ImportaCodIva_Parametri&
 bool InstallImportExportUi() {
   if (g_installed) return false;
   g_previousDialogs = Installed<IImportDialogs>::Install(&Dialogs());
+  g_previousCommand = SetAccountingCommandDialog(CommandIds::kImportToAccounting, &RunImportCommand);
   g_installed = true;
   return true;
 }
@@ -91,6 +96,8 @@ bool InstallImportExportUi() {
 void UninstallImportExportUi() {
   if (!g_installed) return;
   Installed<IImportDialogs>::Install(g_previousDialogs);
+  SetAccountingCommandDialog(CommandIds::kImportToAccounting, g_previousCommand);
   g_previousDialogs = nullptr;
+  g_previousCommand = nullptr;
   g_installed = false;
 }
