@@ -14,15 +14,15 @@
 
 namespace {
 
-using Key = std::pair<std::u16string, std::u16string>;  // name, language
+using FilterKey = std::pair<std::u16string, std::u16string>;  // name, language
 
-std::u16string_view TrimBlanks(std::u16string_view text) {
+std::u16string_view TrimFilterBlanks(std::u16string_view text) {
   while (!text.empty() && (text.front() == u' ' || text.front() == u'\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == u' ' || text.back() == u'\t')) text.remove_suffix(1);
   return text;
 }
 
-std::u16string Lower(std::u16string_view text) {
+std::u16string LowerFilterText(std::u16string_view text) {
   CStringW lower;
   lower.AssignChars(text.data(), static_cast<uint32_t>(text.size()));
   lower.MakeLower();
@@ -31,7 +31,7 @@ std::u16string Lower(std::u16string_view text) {
 
 // One line into the key store: name and language trimmed, the key
 // lower-cased, the value cut at a second "=".
-void StoreLine(std::u16string_view line, std::map<Key, std::u16string>& store) {
+void StoreFilterLine(std::u16string_view line, std::map<FilterKey, std::u16string>& store) {
   std::u16string_view key = line;
   std::u16string_view value;
   const size_t equals = line.find(u'=');
@@ -41,22 +41,22 @@ void StoreLine(std::u16string_view line, std::map<Key, std::u16string>& store) {
     const size_t second = value.find(u'=');
     if (second != std::u16string_view::npos) value = value.substr(0, second);
   }
-  const std::u16string lowered = Lower(TrimBlanks(key));
+  const std::u16string lowered = LowerFilterText(TrimFilterBlanks(key));
   std::u16string_view name = lowered;
   std::u16string_view language;
   const size_t dot = name.find(u'.');
   if (dot != std::u16string_view::npos) {
-    language = TrimBlanks(name.substr(dot + 1));
+    language = TrimFilterBlanks(name.substr(dot + 1));
     name = name.substr(0, dot);
   }
-  name = TrimBlanks(name);
+  name = TrimFilterBlanks(name);
   if (name.empty()) return;
-  store[Key(std::u16string(name), std::u16string(language))] = std::u16string(TrimBlanks(value));
+  store[FilterKey(std::u16string(name), std::u16string(language))] = std::u16string(TrimFilterBlanks(value));
 }
 
-CStringW Lookup(const std::map<Key, std::u16string>& store, std::u16string_view name,
+CStringW LookupFilterValue(const std::map<FilterKey, std::u16string>& store, std::u16string_view name,
                 std::u16string_view language) {
-  const auto found = store.find(Key(std::u16string(name), std::u16string(language)));
+  const auto found = store.find(FilterKey(std::u16string(name), std::u16string(language)));
   CStringW value;
   if (found != store.end()) {
     value.AssignChars(found->second.data(), static_cast<uint32_t>(found->second.size()));
@@ -65,11 +65,11 @@ CStringW Lookup(const std::map<Key, std::u16string>& store, std::u16string_view 
 }
 
 // The value in the program language, else the plain one.
-CStringW LookupLocalised(const std::map<Key, std::u16string>& store, std::u16string_view name,
+CStringW LookupFilterLocalised(const std::map<FilterKey, std::u16string>& store, std::u16string_view name,
                          const CStringW& languageCode) {
   CStringW value;
-  if (languageCode.HasText()) value = Lookup(store, name, Lower(languageCode.View()));
-  if (value.IsEmpty()) value = Lookup(store, name, u"");
+  if (languageCode.HasText()) value = LookupFilterValue(store, name, LowerFilterText(languageCode.View()));
+  if (value.IsEmpty()) value = LookupFilterValue(store, name, u"");
   return value;
 }
 
@@ -77,23 +77,23 @@ CStringW LookupLocalised(const std::map<Key, std::u16string>& store, std::u16str
 
 ImportFilterSummary ParseImportFilterSummary(const CStringWBase& text, const CStringW& path,
                                              const CStringW& languageCode) {
-  std::map<Key, std::u16string> store;
+  std::map<FilterKey, std::u16string> store;
   const std::u16string_view all = text.View();
   size_t start = 0;
   while (start <= all.size()) {
     const size_t end = all.find_first_of(u"\r\n", start);
     const size_t stop = end == std::u16string_view::npos ? all.size() : end;
-    StoreLine(all.substr(start, stop - start), store);
+    StoreFilterLine(all.substr(start, stop - start), store);
     if (end == std::u16string_view::npos) break;
     start = end + 1;
     if (all[end] == u'\r' && start < all.size() && all[start] == u'\n') ++start;
   }
   ImportFilterSummary summary;
   summary.path = path;
-  summary.description = LookupLocalised(store, u"description", languageCode);
+  summary.description = LookupFilterLocalised(store, u"description", languageCode);
   if (summary.description.IsEmpty()) summary.description = GetFileName(path, false);
-  summary.fileFilter = LookupLocalised(store, u"filefilter", languageCode);
-  summary.task = Lookup(store, u"task", u"");
+  summary.fileFilter = LookupFilterLocalised(store, u"filefilter", languageCode);
+  summary.task = LookupFilterValue(store, u"task", u"");
   return summary;
 }
 

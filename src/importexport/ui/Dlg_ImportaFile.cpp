@@ -22,11 +22,11 @@
 namespace {
 
 // A remembered check box: checked when its text is a number other than 0.
-bool IsRememberedOn(const CStringW& text) { return text.ToInt() != 0; }
+bool IsImportBoxRemembered(const CStringW& text) { return text.ToInt() != 0; }
 
-CStringW FlagText(bool on) { return on ? CStringW(u"1") : CStringW(); }
+CStringW ImportFlagText(bool on) { return on ? CStringW(u"1") : CStringW(); }
 
-CStringW NumberText(int value) { return CStringW::FromStdUtf8(std::to_string(value)); }
+CStringW ImportNumberText(int value) { return CStringW::FromStdUtf8(std::to_string(value)); }
 
 }  // namespace
 
@@ -82,7 +82,7 @@ void Dlg_ImportaFile::SelectTarget() {
   CStringW remembered;
   if (const RigaList* rows = FileSettings()) {
     remembered = rows->GetValueText(CStringW(kImportDialogSection), CStringW(kImportLastSourceKey),
-                                    NumberText(m_target));
+                                    ImportNumberText(m_target));
   }
   // Sorted by display order, digit runs by value: filters (100 up) always
   // follow the built-in entries. A remembered entry no longer offered
@@ -125,9 +125,9 @@ void Dlg_ImportaFile::ApplySelection() {
   const CStringW section(kImportDialogSection);
   const CStringW key = EntryKey();
   SetItemText(kFileName, m_settingsCopy.GetValueText(section, key, CStringW(kImportFileNameName)));
-  m_utf8 = IsRememberedOn(m_settingsCopy.GetValueText(section, key, CStringW(kImportUtf8Name)));
+  m_utf8 = IsImportBoxRemembered(m_settingsCopy.GetValueText(section, key, CStringW(kImportUtf8Name)));
   CheckItem(kUtf8, m_utf8);
-  m_clipboard = IsRememberedOn(m_settingsCopy.GetValueText(section, key, CStringW(kImportClipboardName)));
+  m_clipboard = IsImportBoxRemembered(m_settingsCopy.GetValueText(section, key, CStringW(kImportClipboardName)));
   CheckItem(kClipboard, m_clipboard);
   for (unsigned id : {kBrowse, kFileName, kUtf8}) EnableDlgItem(this, id, !m_clipboard);
 }
@@ -147,8 +147,8 @@ bool Dlg_ImportaFile::ReadChoice() {
   const CStringW section(kImportDialogSection);
   const CStringW key = EntryKey();
   m_settingsCopy.SetValue(m_fileName, section, key, CStringW(kImportFileNameName));
-  m_settingsCopy.SetValue(FlagText(m_utf8), section, key, CStringW(kImportUtf8Name));
-  m_settingsCopy.SetValue(FlagText(m_clipboard), section, key, CStringW(kImportClipboardName));
+  m_settingsCopy.SetValue(ImportFlagText(m_utf8), section, key, CStringW(kImportUtf8Name));
+  m_settingsCopy.SetValue(ImportFlagText(m_clipboard), section, key, CStringW(kImportClipboardName));
   return m_clipboard || m_fileName.HasText();
 }
 
@@ -215,8 +215,8 @@ void Dlg_ImportaFile::CmOk() {
     if (CopyEntryValues(*rows)) {
       if (QulCartella* file = m_kind.GetFile()) file->SetModified(true);
     }
-    rows->SetValue(NumberText(m_target), section, CStringW(kImportLastTargetKey), CStringW());
-    rows->SetValue(m_entryText, section, CStringW(kImportLastSourceKey), NumberText(m_target));
+    rows->SetValue(ImportNumberText(m_target), section, CStringW(kImportLastTargetKey), CStringW());
+    rows->SetValue(m_entryText, section, CStringW(kImportLastSourceKey), ImportNumberText(m_target));
   }
   EndDialog(IDOK);
 }

@@ -24,14 +24,14 @@ OWL::TWindow* ImportDialogParent() {
 
 void RunImportCommand(ContBase& kind) { ImportData(kind); }
 
-ImportDialogsUi& Dialogs() {
+ImportDialogsUi& ImportUiDialogs() {
   static ImportDialogsUi dialogs;
   return dialogs;
 }
 
-bool g_installed = false;
-IImportDialogs* g_previousDialogs = nullptr;
-AccountingCommandDialog g_previousCommand = nullptr;
+bool g_importUiInstalled = false;
+IImportDialogs* g_previousImportDialogs = nullptr;
+AccountingCommandDialog g_previousImportCommand = nullptr;
 
 }  // namespace
 
@@ -86,18 +86,18 @@ bool ImportDialogsUi::ShowVatCodeOptions(ContBase&, Dlg_ImportaCodIva_Parametri&
 }
 
 bool InstallImportExportUi() {
-  if (g_installed) return false;
-  g_previousDialogs = Installed<IImportDialogs>::Install(&Dialogs());
-  g_previousCommand = SetAccountingCommandDialog(CommandIds::kImportToAccounting, &RunImportCommand);
-  g_installed = true;
+  if (g_importUiInstalled) return false;
+  g_previousImportDialogs = Installed<IImportDialogs>::Install(&ImportUiDialogs());
+  g_previousImportCommand = SetAccountingCommandDialog(CommandIds::kImportToAccounting, &RunImportCommand);
+  g_importUiInstalled = true;
   return true;
 }
 
 void UninstallImportExportUi() {
-  if (!g_installed) return;
-  Installed<IImportDialogs>::Install(g_previousDialogs);
-  SetAccountingCommandDialog(CommandIds::kImportToAccounting, g_previousCommand);
-  g_previousDialogs = nullptr;
-  g_previousCommand = nullptr;
-  g_installed = false;
+  if (!g_importUiInstalled) return;
+  Installed<IImportDialogs>::Install(g_previousImportDialogs);
+  SetAccountingCommandDialog(CommandIds::kImportToAccounting, g_previousImportCommand);
+  g_previousImportDialogs = nullptr;
+  g_previousImportCommand = nullptr;
+  g_importUiInstalled = false;
 }
