@@ -7,7 +7,7 @@
 // its undo step). Counters: peak_MB, the highest resident memory above the
 // base before the command; table_MB, what the book holds after it (the
 // imported rows, their undo step and the totals); peak_per_table, the two as
-// a ratio; read_ms, a plain read of the same bytes from the file (the
+// a ratio; plain_read_ms, a plain read of the same bytes from the file (a
 // reference beside the sort of BenchReference.h).
 // BM_ImportPhases: the same steps one by one, each a counter in ms: read_ms
 // (the file decoded and split into rows), check_ms (every value cleaned and
@@ -136,8 +136,10 @@ bool InChild(std::array<double, N>& figures, Step step) {
 
 double PlainReadMs(const std::string& path) {
   const Clock::time_point start = Clock::now();
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   benchmark::DoNotOptimize(bytes.data());
   return Ms(start);
 }
@@ -174,7 +176,7 @@ void BM_ImportCommand(benchmark::State& state) {
   state.counters["peak_MB"] = figures[1];
   state.counters["table_MB"] = figures[2];
   state.counters["peak_per_table"] = figures[2] > 0 ? figures[1] / figures[2] : 0;
-  state.counters["read_ms"] = figures[4];
+  state.counters["plain_read_ms"] = figures[4];
 }
 
 void BM_ImportPhases(benchmark::State& state) {

@@ -101,7 +101,7 @@ void NormalizeImportedTransaction(BDTabDati* table, QulAction* kind, int32_t rep
       if (!kind->CheckCellInput(tableId, column, value)) continue;
     }
     if (code == TipoDato::kOk) code = type.Validate(value);
-    if (code == TipoDato::kOk) code = kept.SetField(column, value) == 0 ? TipoDato::kOk : code;
+    if (code == TipoDato::kOk) code = kept.SetField(column, value);
     if (code != TipoDato::kOk) {
       GetMsgMgr()->AddMsgId(table, value, TipoDato::GetTableErrorMessageId(code), reportRow, column);
     }
@@ -185,10 +185,14 @@ bool ImportaMovimenti::ImportTextWithHeaders(bool ask) {
   if (!ReadText(text)) return false;
   m_rows.RemoveAll();
   if (transactions != nullptr) {
-    ReadRowsWithHeaders(transactions, text, m_kind.IsDoubleEntry(), transactions->GetRowCount(),
-                        m_rows);
+    const bool doubleEntry = m_kind.IsDoubleEntry();
+    ReadTextRows(transactions, text, DetectSeparator(text), m_rows,
+                 [doubleEntry](ContCampo& header) { RenameImportHeaderAliases(header, doubleEntry); },
+                 true);
   }
+  // The rows hold their own values: the text goes before they are checked.
   text.Empty();
+  if (transactions != nullptr) CheckImportedValues(transactions, transactions->GetRowCount(), m_rows);
 
   // The period the rows cover and their count.
   CStringW smallest;
