@@ -1,0 +1,274 @@
+// Import to accounting from the menu of a table window: the import dialog,
+// the transaction options and the rows inserted as one undo step, in a
+// double-entry file and in a cash book opened in the program.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../shell_ui/test_main_window_support.h"
+#include "accounting/AccountingIds.h"
+#include "accounting/ui/AccountingUi.h"
+#include "../common/TempFolder.h"
+#include "document/BDTabDati.h"
+#include "document/ListaCartelle.h"
+#include "document/StoriaUndo.h"
+#include "document/TableHelpersDocument.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/Riga.h"
+#include "grid/ui/GridUi.h"
+#include "grid/ui/QulDataView.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "importexport/ui/Dlg_ImportaFile.h"
+#include "importexport/ui/ImportExportUi.h"
+#include "importexport/ui/ImportOptionsDialogs.h"
+#include "platform/sys/MessageBoxIds.h"
+#include "shell/CommandIds.h"
+#include "shell/MsgMgr.h"
+#include "shell/ui/ControlHelpers.h"
+#include "test_import_ui_support.h"
+
+namespace {
+
+// Acts on each modal dialog of a kind once it is up: how the test answers
+// the dialogs of one command run, in whatever order they come.
+class ImportCommandScript {
+ public:
+  template <class Dialog>
+  void On(std::function<void(Dialog&)> step) {
+    m_steps.push_back([step](OWL::TWindow* window) {
+      auto* dialog = dynamic_cast<Dialog*>(window);
+      if (dialog == nullptr) return false;
+      step(*dialog);
+      return true;
+    });
+  }
+  void Start() {
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setInterval(5);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || modal == m_last) return;
+      m_last = modal;
+      OWL::TWindow* window = OWL::TWindow::GetWindowPtr(modal);
+      for (auto& step : m_steps) {
+        if (window != nullptr && step(window)) {
+          shown.push_back(Utf8(window->GetWindowText()));
+          return;
+        }
+      }
+      // Anything else is recorded with its text and closed, so that the
+      // test fails instead of waiting.
+      std::string text = modal->windowTitle().toStdString();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) text += ": " + box->text().toStdString();
+      if (auto* dialog = dynamic_cast<OWL::TDialog*>(window)) {
+        for (unsigned id : {30u, 101u}) {
+          const std::string item = Utf8(GetDlgItemString(dialog, id));
+          if (!item.empty()) text += ": " + item;
+        }
+      }
+      shown.push_back("unexpected " + text);
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) box->reject();
+      else if (auto* dialog = dynamic_cast<OWL::TDialog*>(window)) dialog->EndDialog(IDCANCEL);
+      else modal->close();
+    });
+    m_timer->start();
+  }
+
+  std::vector<std::string> shown;
+
+ private:
+  std::vector<std::function<bool(OWL::TWindow*)>> m_steps;
+  std::unique_ptr<QTimer> m_timer;
+  QWidget* m_last = nullptr;
+};
+
+class ImportCommandTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    app.reset();
+    UninstallImportExportUi();
+    UninstallGridUi();
+    SetDataViewMaker(m_previousViews);
+    UninstallAccountingUi();
+  }
+
+  // The file of the books made by the test (a new one of the type when
+  // there is none), opened in the program.
+  void Open(const TipoCartella& type) {
+    if (books == nullptr) books = std::make_unique<ImportUiBooks>(type);
+    ASSERT_NE(books->kind, nullptr);
+    ASSERT_TRUE(InstallAccountingUi());
+    ASSERT_TRUE(InstallImportExportUi());
+    m_previousViews = SetDataViewMaker(
+        [](QulDataUnit& unit, QulDataWindow& shown) -> QulDataView* { return new QulDataView(&unit, &shown); });
+    InstallGridUi();
+    books->document.reset();
+    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", books->path});
+    ASSERT_TRUE(app->StartAndRunTimer());
+    ASSERT_EQ(GetListaCartelle()->GetCount(), 1);
+    file = GetListaCartelle()->GetDocumentAt(0);
+    kind = dynamic_cast<ContBase*>(file->GetAction());
+    ASSERT_NE(kind, nullptr);
+    ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
+    window = GetWindowManager().GetWindows()[0];
+  }
+
+  bool Enabled(unsigned id) {
+    OWL::TCommandEnabler enabler(id);
+    window->RouteCommandEnable(enabler);
+    return enabler.IsEnabled();
+  }
+
+  std::unique_ptr<ImportUiBooks> books;
+  std::unique_ptr<TestApp> app;
+  QulCartella* file = nullptr;
+  ContBase* kind = nullptr;
+  QulDataWindow* window = nullptr;
+
+ private:
+  DataViewMaker m_previousViews = nullptr;
+};
+
+}  // namespace
+
+namespace {
+
+// Accounts 1000 "Bank" (assets) and 3000 "Sales" (revenue).
+void AddImportCommandAccounts(ContBase& kind) {
+  struct Account {
+    const char16_t* account;
+    const char16_t* description;
+    const char16_t* bClass;
+  };
+  for (const Account& account : {Account{u"1000", u"Bank", u"1"}, Account{u"3000", u"Sales", u"4"}}) {
+    Riga row;
+    row.SetField(acc::account::kAccount, CStringW(account.account));
+    row.SetField(acc::account::kDescription, CStringW(account.description));
+    row.SetField(dbl::account::kBClass, CStringW(account.bClass));
+    kind.GetAccounts()->GetRows().AppendRow(row, true);
+  }
+}
+
+const char kImportCommandText[] =
+    "Date\tDoc\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+    "20240301\t1\tSale one\t1000\t3000\t100.50\r\n"
+    "20240302\t2\tSale two\t1000\t3000\t20\r\n";
+
+// "date|doc|description|debit|credit|amount" per row from the first.
+std::vector<std::string> ImportCommandRows(const BDTabDati& table, int32_t first) {
+  std::vector<std::string> rows;
+  const RigaList& list = table.GetRows();
+  for (int32_t i = first; i < list.GetCount(); ++i) {
+    const Riga* row = list.GetAt(i);
+    std::string line;
+    for (int field : {acc::trans::kDate, acc::trans::kDoc, acc::trans::kDescription, dbl::trans::kAccountDebit,
+                      dbl::trans::kAccountCredit, dbl::trans::kAmount}) {
+      line += Utf8(row->GetField(field)) + (field == dbl::trans::kAmount ? "" : "|");
+    }
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+std::string ImportCommandBalance(ContBase& kind, const char16_t* account) {
+  const RigaList& rows = kind.GetAccounts()->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    if (rows.GetAt(i)->GetField(acc::account::kAccount) == CStringW(account)) {
+      return Utf8(rows.GetAt(i)->GetField(acc::account::kBalance));
+    }
+  }
+  return "no account";
+}
+
+}  // namespace
+
+// The menu command runs the import dialog and the transaction options over
+// the table window; the rows come in as one undo step named "Import
+// transactions" that takes every one of them out again, and the balances
+// equal a recheck.
+TEST_F(ImportCommandTest, ImportsTransactionsFromTheMenuWithOneUndoStep) {
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddImportCommandAccounts);
+  const std::string bankFile = books->home.Root() + "/bank.txt";
+  WriteFile(bankFile, kImportCommandText);
+  Open(TipoCartella(100, 100, 100));
+  ASSERT_TRUE(Enabled(CommandIds::kImportToAccounting));
+  // A new file's empty row stays first.
+  const int32_t before = kind->GetTransactions()->GetRows().GetCount();
+  const size_t undoSteps = file->GetUndoHistory().GetUndoCount();
+
+  std::string rowCount;
+  ImportCommandScript script;
+  script.On<Dlg_ImportaFile>([](Dlg_ImportaFile& dialog) {
+    ImportUiSelectRow(dialog, Dlg_ImportaFile::kSourceList, 5);  // text with column headers
+    SetDlgItemString(&dialog, Dlg_ImportaFile::kFileName, CStringW(u"bank.txt"));
+    PressDlgButton(dialog, IDOK);
+  });
+  script.On<Dlg_ImportaMov>([&](Dlg_ImportaMov& dialog) {
+    rowCount = Utf8(GetDlgItemString(&dialog, Dlg_ImportaMov::kRowCount));
+    PressDlgButton(dialog, IDOK);
+  });
+  script.Start();
+  window->EvCommand(CommandIds::kImportToAccounting, nullptr, 0);
+
+  EXPECT_EQ(script.shown, (std::vector<std::string>{"Import to accounting", "Import transactions"}));
+  EXPECT_EQ(rowCount, "2");
+  EXPECT_EQ(ImportCommandRows(*kind->GetTransactions(), before),
+            (std::vector<std::string>{"20240301|1|Sale one|1000|3000|100.50", "20240302|2|Sale two|1000|3000|20.00"}));
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), undoSteps + 1);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), 6039);
+  const std::string bank = ImportCommandBalance(*kind, u"1000");
+  const std::string sales = ImportCommandBalance(*kind, u"3000");
+  EXPECT_EQ(bank, "120.50");
+  EXPECT_EQ(sales, "-120.50");
+  kind->RecheckAll();
+  EXPECT_EQ(ImportCommandBalance(*kind, u"1000"), bank);
+  EXPECT_EQ(ImportCommandBalance(*kind, u"3000"), sales);
+  // The dialog's choice is remembered in the file.
+  RigaList& settings = *FindSettingsRows(file);
+  EXPECT_EQ(Utf8(settings.GetValueText(CStringW(kImportDialogSection), CStringW(kImportLastSourceKey),
+                                       CStringW(u"2"))),
+            "50");
+  EXPECT_EQ(Utf8(settings.GetValueText(CStringW(kImportDialogSection), CStringW(u"TIPOSEL200050"),
+                                       CStringW(kImportFileNameName))),
+            "bank.txt");
+
+  // Edit > Undo.
+  ASSERT_TRUE(file->GetUndoHistory().Undo());
+  EXPECT_EQ(kind->GetTransactions()->GetRows().GetCount(), before);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), undoSteps);
+  kind->RecheckAll();
+  EXPECT_EQ(ImportCommandBalance(*kind, u"1000"), "");
+}
+
+// Cancel in the import dialog or in the options imports nothing and makes
+// no undo step.
+TEST_F(ImportCommandTest, CancelImportsNothing) {
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddImportCommandAccounts);
+  WriteFile(books->home.Root() + "/bank.txt", kImportCommandText);
+  Open(TipoCartella(100, 100, 100));
+  const int32_t before = kind->GetTransactions()->GetRows().GetCount();
+  const size_t undoSteps = file->GetUndoHistory().GetUndoCount();
+  for (bool inOptions : {false, true}) {
+    SCOPED_TRACE(inOptions);
+    ImportCommandScript script;
+    script.On<Dlg_ImportaFile>([inOptions](Dlg_ImportaFile& dialog) {
+      ImportUiSelectRow(dialog, Dlg_ImportaFile::kSourceList, 5);
+      SetDlgItemString(&dialog, Dlg_ImportaFile::kFileName, CStringW(u"bank.txt"));
+      PressDlgButton(dialog, inOptions ? IDOK : IDCANCEL);
+    });
+    script.On<Dlg_ImportaMov>([](Dlg_ImportaMov& dialog) { PressDlgButton(dialog, IDCANCEL); });
+    script.Start();
+    window->EvCommand(CommandIds::kImportToAccounting, nullptr, 0);
+    EXPECT_EQ(script.shown.size(), inOptions ? 2u : 1u);
+    EXPECT_EQ(kind->GetTransactions()->GetRows().GetCount(), before);
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), undoSteps);
+  }
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Helpers of the import dialog tests: a new accounting file of a kind (saved
+// in a temporary home, so that its folder is known), the controls of a
+// dialog as the user sees them, and clicks and selections as the user makes
+// them.
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../shell_ui/test_shell_ui_support.h"
+#include "accounting/ContBase.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "../shell_ui/test_main_window_support.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/QulCartella.h"
+#include "doubleentry/ContDoppia.h"
+#include "platform/owl/TDialog.h"
+#include "platform/owl/TListBox.h"
+
+// A new saved file of the type with the cash-book and double-entry kinds
+// installed while it lives; prepare fills it before it is saved.
+class ImportUiBooks {
+ public:
+  explicit ImportUiBooks(const TipoCartella& type, const std::function<void(ContBase&)>& prepare = nullptr,
+                         const std::string& name = "books.ac2") {
+    m_previousCash = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+    m_previousDouble = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
+    InstallCashBookKind();
+    InstallDoubleEntryKind();
+    DatiNuovaCartella params(type);
+    params.language = 0;
+    params.decimals = 2;
+    document = CreateDocumentForType(params);
+    if (document == nullptr || !document->InitNewFile()) return;
+    kind = dynamic_cast<ContBase*>(document->GetAction());
+    if (kind != nullptr && prepare) prepare(*kind);
+    path = home.Root() + "/" + name;
+    document->SaveAs(CStringW::FromStdUtf8(path), false, false);
+  }
+  ~ImportUiBooks() {
+    document.reset();
+    SetFileKindMaker(FileKindClass::kContCassa, m_previousCash);
+    SetFileKindMaker(FileKindClass::kContDoppia, m_previousDouble);
+  }
+  ImportUiBooks(const ImportUiBooks&) = delete;
+  ImportUiBooks& operator=(const ImportUiBooks&) = delete;
+
+  ScopedTempHome home;
+  std::string path;
+  std::unique_ptr<QulCartella> document;
+  ContBase* kind = nullptr;
+
+ private:
+  FileKindMaker m_previousCash = nullptr;
+  FileKindMaker m_previousDouble = nullptr;
+};
+
+inline QWidget* ImportUiWidget(OWL::TDialog& dialog, unsigned id) {
+  OWL::TWindow* item = dialog.GetDlgItem(id);
+  return item != nullptr ? static_cast<QWidget*>(item->GetHandle()) : nullptr;
+}
+
+inline bool ImportUiShown(OWL::TDialog& dialog, unsigned id) { return !ImportUiWidget(dialog, id)->isHidden(); }
+inline bool ImportUiEnabled(OWL::TDialog& dialog, unsigned id) { return ImportUiWidget(dialog, id)->isEnabled(); }
+
+// The texts of a list box, the selected one marked "*".
+inline std::vector<std::string> ImportUiListItems(OWL::TDialog& dialog, unsigned id) {
+  auto* list = dynamic_cast<OWL::TListBox*>(dialog.GetDlgItem(id));
+  std::vector<std::string> items;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    items.push_back((i == list->GetSelIndex() ? "*" : "") + Utf8(list->GetString(i)));
+  }
+  return items;
+}
+
+// Selects a row of a list box as a click does (the dialog is told).
+inline void ImportUiSelectRow(OWL::TDialog& dialog, unsigned id, int row) {
+  static_cast<QListWidget*>(ImportUiWidget(dialog, id))->setCurrentRow(row);
+}
