@@ -30,7 +30,10 @@ sys::CommandAnswer AnswerCommandRequest(const sys::CommandRequest& request) {
   }
   CCmdExecute executor;
   executor.ExecuteDdeText(params);
-  answer.processed = params.handled;
-  if (request.kind == sys::cmdsock::Kind::kRequest || !params.handled) answer.text = params.result.ToStdUtf8();
+  // A command that ran into an error (a file with unsaved changes not
+  // closed, a table not found) is not reported as processed; its error text
+  // tells the other program why.
+  answer.processed = params.handled && params.errorCode == 0;
+  if (request.kind == sys::cmdsock::Kind::kRequest || !answer.processed) answer.text = params.result.ToStdUtf8();
   return answer;
 }

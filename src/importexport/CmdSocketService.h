@@ -8,6 +8,8 @@
 // Every command runs as one of another program (CmdExecute_param::fromPeer):
 // "file_close" keeps a file with unsaved changes open (error 15). A request
 // that could not be read (too long, not UTF-8) answers error 10 unprocessed.
+// A command is answered as processed only when it was recognised and ran
+// without an error; otherwise the answer carries its error text.
 //
 // Threads: the user-interface thread only (the server's dispatcher brings
 // the request there).

@@ -5,7 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <deque>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -14,6 +17,8 @@
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "importexport/CmdExecute.h"
+#include "importexport/CmdSocketService.h"
+#include "platform/sys/CommandSocket.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "shell/MsgMgr.h"
 
@@ -258,7 +263,7 @@ TEST_F(CmdExecBooks, QueriesAnswerExactTexts) {
   EXPECT_NE(text.find("\r\nAmount\t250.50\r\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   CmdExecute_param header = Run("cmd=get_line cmd_table=Accounts cmd_row=0 cmd_file=" + path);
-  EXPECT_EQ(CmdU8(header.result).substr(0, 38), "LineNum\t0\r\nIndex\tIndex\r\nSysCod\tSysCod\r\n");
+  EXPECT_EQ(CmdU8(header.result).substr(0, 39), "LineNum\t0\r\nIndex\tIndex\r\nSysCod\tSysCod\r\n");
 
   // A table as text, data only.
   CmdExecute_param table = Run("cmd=get_table cmd_table=Accounts cmd_p2=txt cmd_file=" + path);
@@ -481,6 +486,88 @@ TEST_F(CmdExecBooks, RawTextsOfOtherPrograms) {
     EXPECT_EQ(params.errorCode, c.error);
     EXPECT_EQ(CmdU8(params.result), c.result);
   }
+}
+
+// The answers to other programs over the socket, the server running its jobs
+// on this thread as the user-interface thread does.
+TEST_F(CmdExecBooks, AnswersOtherProgramsOverTheSocket) {
+  TempFolder runtime;
+  const std::string folder = runtime.File("quillo");
+  const std::string socket = sys::CommandSocketPath(folder, "Quillo60");
+  sys::CommandServer server;
+  std::mutex mutex;
+  std::deque<sys::CommandServer::Job> jobs;
+  server.SetHandler(&AnswerCommandRequest);
+  server.SetDispatcher([&](sys::CommandServer::Job job) {
+    std::lock_guard<std::mutex> lock(mutex);
+    jobs.push_back(std::move(job));
+  });
+  ASSERT_EQ(server.Start(folder, socket), sys::CommandServer::StartStatus::kListening);
+  auto send = [&](sys::cmdsock::Kind kind, sys::cmdsock::Topic topic, const std::string& text) {
+    sys::CommandRequest request;
+    request.kind = kind;
+    request.topic = topic;
+    request.text = text;
+    auto answer = std::async(std::launch::async, [&, request] {
+      sys::CommandAnswer out;
+      out.text = "no answer";
+      sys::SendCommandRequest(socket, request, out, std::chrono::milliseconds(10000));
+      return out;
+    });
+    while (answer.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+      sys::CommandServer::Job job;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!jobs.empty()) {
+          job = std::move(jobs.front());
+          jobs.pop_front();
+        }
+      }
+      if (job) job();
+    }
+    return answer.get();
+  };
+  using sys::cmdsock::Kind;
+  using sys::cmdsock::Topic;
+
+  // The desktop opens a file: processed, and again when it is already open.
+  sys::CommandAnswer opened = send(Kind::kExecute, Topic::kSystem, "\"" + path + "\"");
+  EXPECT_TRUE(opened.processed);
+  EXPECT_EQ(books.app.Manager().GetCount(), 1);
+  sys::CommandAnswer again = send(Kind::kExecute, Topic::kSystem, "\"" + path + "\"");
+  EXPECT_TRUE(again.processed);
+  EXPECT_EQ(books.app.Manager().GetCount(), 1);
+
+  sys::CommandAnswer cell = send(Kind::kRequest, Topic::kConnect, "GETCELL;" + path + ";Accounts;2;Description");
+  EXPECT_TRUE(cell.processed);
+  EXPECT_EQ(cell.text, "Bank account");
+  sys::CommandAnswer info = send(Kind::kRequest, Topic::kConnect, "cmd=get_tableinfo cmd_table=Accounts cmd_file=" + path);
+  EXPECT_EQ(info.text, "LineCount\t3\r\nFieldCount\t25\r\nTableNameXml\tAccounts\r\nTableName\tAccounts\r\n");
+  sys::CommandAnswer missing = send(Kind::kRequest, Topic::kConnect, "DOC_SAVE;" + books.dir.File("none.ac2"));
+  EXPECT_FALSE(missing.processed);
+  EXPECT_EQ(missing.text, "004: COMMAND ERROR:File not found");
+  sys::CommandAnswer system = send(Kind::kRequest, Topic::kSystem, "GETCELL;" + path + ";Accounts;2;Description");
+  EXPECT_FALSE(system.processed);
+  EXPECT_EQ(system.text, "");
+  sys::CommandAnswer longText = send(Kind::kExecute, Topic::kConnect, std::string(sys::cmdsock::kMaxRequestText + 1, 'x'));
+  EXPECT_FALSE(longText.processed);
+  EXPECT_EQ(longText.text, "010: COMMAND ERROR:Parameter not valid: length");
+  sys::CommandAnswer badText = send(Kind::kExecute, Topic::kConnect, "cmd=file_close cmd_file=\xC0\xAF");
+  EXPECT_FALSE(badText.processed);
+  EXPECT_EQ(badText.text, "010: COMMAND ERROR:Parameter not valid: UTF-8");
+  // Execute data far beyond the old 1023 characters is read whole.
+  const std::string longCommand = "cmd=calc_simple cmd_p3=" + std::string(5000, 'z') + " cmd_file=" + path;
+  EXPECT_TRUE(send(Kind::kExecute, Topic::kConnect, longCommand).processed);
+
+  // Closing over the socket keeps unsaved changes.
+  send(Kind::kExecute, Topic::kConnect, "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path);
+  sys::CommandAnswer close = send(Kind::kExecute, Topic::kConnect, "DOC_CLOSE;" + path);
+  EXPECT_FALSE(close.processed);
+  EXPECT_EQ(close.text, "015: COMMAND ERROR:File with unsaved changes not closed: " + path);
+  EXPECT_EQ(books.app.Manager().GetCount(), 1);
+  sys::CommandAnswer lastError = send(Kind::kRequest, Topic::kConnect, "cmd=get_lasterror");
+  EXPECT_EQ(lastError.text, "\t\t\t");
+  server.Stop();
 }
 
 }  // namespace
