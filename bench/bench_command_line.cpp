@@ -11,7 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -23,6 +25,8 @@
 #include "document/ListaCartelle.h"
 #include "foundation/ContCampo.h"
 #include "importexport/CmdExecute.h"
+#include "importexport/CmdSocketService.h"
+#include "platform/sys/CommandSocket.h"
 #include "shell/AppGlobals.h"
 
 namespace {
@@ -139,9 +143,49 @@ void BM_CommandExport(benchmark::State& state, const char* format) {
   BenchMemory::Report(state, base);
 }
 
+// The same script against a running program over the command socket: the
+// server answers on its own thread here (the program's user-interface thread
+// in the real run); import, save and close, then both exports.
+void BM_SocketScript(benchmark::State& state) {
+  const CommandBenchFiles& files = Files(static_cast<int>(state.range(0)));
+  const std::string folder = files.folder + "/run";
+  const std::string socket = sys::CommandSocketPath(folder, "Quillo60");
+  sys::CommandServer server;
+  server.SetHandler(&AnswerCommandRequest);
+  server.SetClientTimeout(std::chrono::milliseconds(600000));
+  if (server.Start(folder, socket) != sys::CommandServer::StartStatus::kListening) {
+    state.SkipWithError("no socket");
+    return;
+  }
+  auto send = [&](const std::string& text) {
+    sys::CommandRequest request;
+    request.text = text;
+    sys::CommandAnswer answer;
+    return sys::SendCommandRequest(socket, request, answer, std::chrono::milliseconds(600000)) && answer.processed;
+  };
+  double base = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CopyBook(files);
+    base = BenchMemory::ResetPeakMemory();
+    state.ResumeTiming();
+    bool ok = send("cmd=file_open cmd_file=" + files.book);
+    ok = ok && send("cmd=import cmd_table=Transactions cmd_op=A cmd_p1=" + files.rows + " cmd_file=" + files.book);
+    ok = ok && send("cmd=file_save cmd_file=" + files.book);
+    ok = ok && send("cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=" + files.folder + "/s.txt cmd_file=" + files.book);
+    ok = ok && send("cmd=export cmd_table=Accounts cmd_p2=pdf cmd_p1=" + files.folder + "/s.pdf cmd_file=" + files.book);
+    ok = ok && send("cmd=file_close cmd_file=" + files.book);
+    if (!ok) state.SkipWithError("socket script failed");
+  }
+  server.Stop();
+  state.counters["rows"] = static_cast<double>(state.range(0));
+  BenchMemory::Report(state, base);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReferenceWriteReadText)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CommandImport)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_CommandExport, txt, "txt")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_CommandExport, pdf, "pdf")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SocketScript)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

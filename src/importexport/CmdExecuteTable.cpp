@@ -268,7 +268,9 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
   }
   RigaList rows;
   RecordsToRows(records, map, rows);
-  NormalizeImportedRows(table, structure.conCompletaValori ? 2 : 0, rows);
+  // Text kind 1 holds the exchange form (dates yyyy-mm-dd), the others the
+  // form the user types.
+  NormalizeImportedRows(table, structure.nrTipoTesto == 2 || structure.nrTipoTesto == 3 ? 2 : 1, rows);
   if (structure.conCompletaValori) {
     if (QulAction* action = file->GetAction()) action->CompleteRows(table->GetId(), rows);
   }

@@ -21,6 +21,7 @@
 #include "platform/sys/CommandSocket.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "shell/MsgMgr.h"
+#include "shell/UserDialogs.h"
 
 namespace {
 
@@ -351,6 +352,7 @@ TEST_F(CmdExecBooks, ImportAppendsOrInsertsAndSavesFromTheCommandLine) {
   EXPECT_EQ(CmdU8(info.result).substr(0, 13), "LineCount\t4\r\n");
   EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=3 cmd_column=Description cmd_file=" + path).result), "Sale 3");
   EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=4 cmd_column=Amount cmd_file=" + path).result), "5.25");
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=4 cmd_column=Date cmd_file=" + path).result), "20260302");
 
   // With cmd_p2=1: before the first row, as one undo step.
   CmdExecute_param inserted = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_p2=1 cmd_file=" + path);
@@ -409,6 +411,42 @@ TEST_F(CmdExecBooks, SaveAsRefusesOddTargetsAndWritesNewNames) {
   CmdExecute_param saved = Run("cmd=file_saveas cmd_p1=" + copy + " cmd_file=" + path);
   EXPECT_EQ(saved.errorCode, 0);
   EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + copy).result), "Cash");
+}
+
+// The user's dialogs of a running program: they count the password boxes.
+class CmdCountingDialogs : public UnattendedUserDialogs {
+ public:
+  bool IsUnattended() const override { return false; }
+  bool PasswordBox(const CStringW&, const CStringW&, CStringW&) override {
+    ++passwordBoxes;
+    return false;
+  }
+  int passwordBoxes = 0;
+};
+
+TEST_F(CmdExecBooks, ProtectedFileNeedsItsPasswordAndAsksNothing) {
+  // The book with a password, saved and closed again.
+  Run("cmd=file_open cmd_file=" + path, true);
+  QulCartella* file = books.app.Manager().FindOpenFile(W(path.c_str()), false);
+  ASSERT_NE(file, nullptr);
+  file->GetProperties().SetPassword(W("secret"));
+  ASSERT_TRUE(file->SaveAs(W(path.c_str()), false, false));
+  books.app.Manager().CloseDocument(file, false);
+
+  CmdCountingDialogs user;
+  IUserDialogs* previous = SetUserDialogs(&user);
+  CmdExecute_param without = Run("cmd=get_tableinfo cmd_table=Accounts cmd_file=" + path, true);
+  EXPECT_EQ(without.errorCode, 4);
+  EXPECT_EQ(books.app.Manager().GetCount(), 0);
+  CmdExecute_param wrong = Run("cmd=get_tableinfo cmd_table=Accounts cmd_pw=guess cmd_file=" + path, true);
+  EXPECT_EQ(wrong.errorCode, 4);
+  CmdExecute_param right = Run("cmd=get_tableinfo cmd_table=Accounts cmd_pw=secret cmd_file=" + path, true);
+  EXPECT_EQ(right.errorCode, 0);
+  EXPECT_EQ(CmdU8(right.result).substr(0, 13), "LineCount\t3\r\n");
+  // No password box reached the user: a silent command asks nobody.
+  EXPECT_EQ(user.passwordBoxes, 0);
+  EXPECT_EQ(GetUserDialogs(), &user);
+  SetUserDialogs(previous);
 }
 
 // Records what the command's whole-file export asked of its exporter.
