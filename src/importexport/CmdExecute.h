@@ -22,6 +22,7 @@
 // Threads: the user-interface thread only; one command at a time.
 
 #include <memory>
+#include <string>
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
@@ -164,6 +165,13 @@ class CCmdExecute {
 
   std::unique_ptr<CmdExecute_param> m_last;
 };
+
+// A path a command writes: an existing regular file or a new name (a folder,
+// a FIFO, a device or a socket is refused).
+bool IsWritableCommandTarget(const CStringWBase& path);
+// Writes the bytes to that path through a temporary file renamed over it;
+// false when refused or not written (the old file is then whole).
+bool WriteCommandFile(const CStringWBase& path, const std::string& bytes);
 
 // The command string of a short item ("GETCELL;file;table;row;column;XML"),
 // empty when the text is not one.

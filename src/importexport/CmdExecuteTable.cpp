@@ -26,9 +26,6 @@
 #include "shell/ReadLetterFlag.h"
 #include "shell/StringIds.h"
 
-bool IsWritableCommandTarget(const CStringWBase& path);
-bool WriteCommandFile(const CStringWBase& path, const std::string& bytes);
-
 namespace {
 
 CStringW CmdTableText(const char16_t* text) { return CStringW(text); }

@@ -28,13 +28,13 @@ void FuzzFrame(const char* bytes, size_t size, size_t piece) {
   if (status == sys::CommandFrameReader::Status::kComplete) {
     const std::string encoded = sys::EncodeCommandRequest(whole.GetRequest());
     if (encoded.size() > size || encoded.compare(0, encoded.size(), bytes, encoded.size()) != 0) __builtin_trap();
-    if (!sys::IsValidUtf8(whole.GetRequest().text)) __builtin_trap();
+    if (!sys::IsValidUtf8Text(whole.GetRequest().text)) __builtin_trap();
   }
 }
 
 void FuzzCommandString(const char* bytes, size_t size) {
   const std::string text(bytes, size);
-  if (!sys::IsValidUtf8(text)) return;
+  if (!sys::IsValidUtf8Text(text)) return;
   const CStringW command = CStringW::FromStdUtf8(text);
   CmdExecute_param params;
   params.ParseCommandString(command);

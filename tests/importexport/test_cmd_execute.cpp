@@ -25,7 +25,7 @@
 
 namespace {
 
-using dbltest::W;
+CStringW CmdW(const std::string& text) { return CStringW::FromStdUtf8(text); }
 
 std::string CmdU8(const CStringWBase& text) { return text.ToStdUtf8(); }
 
@@ -60,7 +60,7 @@ class CmdExecBooks : public ::testing::Test {
     rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260105"}, {acc::trans::kDescription, "Sale 1"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "100.00"}}), true);
     rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260210"}, {acc::trans::kDescription, "Sale 2"}, {dbl::trans::kAccountDebit, "1020"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "250.50"}}), true);
     file->GetAction()->RecheckAll();
-    ASSERT_TRUE(file->SaveAs(W(path.c_str()), false, false));
+    ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
     books.app.Manager().CloseDocument(file, false);
   }
 
@@ -68,7 +68,7 @@ class CmdExecBooks : public ::testing::Test {
   CmdExecute_param Run(const std::string& command, bool fromCommandLine = false) {
     CmdExecute_param params;
     params.fromCommandLine = fromCommandLine;
-    params.ParseCommandString(W(command.c_str()));
+    params.ParseCommandString(CmdW(command.c_str()));
     executor.Execute(params);
     return params;
   }
@@ -105,7 +105,7 @@ TEST(CmdExecuteParse, CommandStringsAndCommandLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CmdExecute_param params;
-    params.ParseCommandString(W(c.text));
+    params.ParseCommandString(CmdW(c.text));
     EXPECT_EQ(CmdU8(params.cmd), c.cmd);
     EXPECT_EQ(CmdU8(params.cmd_file), c.file);
     EXPECT_EQ(CmdU8(params.cmd_p1), c.p1);
@@ -114,12 +114,12 @@ TEST(CmdExecuteParse, CommandStringsAndCommandLines) {
   }
 
   ContCampo arguments;
-  arguments.SetField(1, W("/usr/bin/quillo"));
-  arguments.SetField(2, W("-cmd=import"));
-  arguments.SetField(3, W("books.ac2"));
-  arguments.SetField(4, W(""));
-  arguments.SetField(5, W("-CMD_P1=rows.txt"));
-  arguments.SetField(6, W("second.ac2"));
+  arguments.SetField(1, CmdW("/usr/bin/quillo"));
+  arguments.SetField(2, CmdW("-cmd=import"));
+  arguments.SetField(3, CmdW("books.ac2"));
+  arguments.SetField(4, CmdW(""));
+  arguments.SetField(5, CmdW("-CMD_P1=rows.txt"));
+  arguments.SetField(6, CmdW("second.ac2"));
   CmdExecute_param params;
   params.ParseCommandLine(arguments);
   EXPECT_EQ(CmdU8(params.cmd), "import");
@@ -153,7 +153,7 @@ TEST(CmdExecuteParse, ErrorTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     CmdExecute_param params;
-    params.SetError(c.code, W(c.text));
+    params.SetError(c.code, CmdW(c.text));
     EXPECT_EQ(params.errorCode, c.code);
     EXPECT_EQ(CmdU8(params.errorText), c.expected);
   }
@@ -167,21 +167,21 @@ TEST(CmdExecuteParse, CommandDates) {
   };
   for (const auto& [text, valid] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(IsCommandDateText(W(text)), valid);
+    EXPECT_EQ(IsCommandDateText(CmdW(text)), valid);
     ContCampoNomeValore values;
-    values.SetValue(W("cmd"), W("acc_balanceperiod"));
-    values.SetValue(W("perb"), W("2024-01-01"));
-    values.SetValue(W("period_end"), W(text));
+    values.SetValue(CmdW("cmd"), CmdW("acc_balanceperiod"));
+    values.SetValue(CmdW("perb"), CmdW("2024-01-01"));
+    values.SetValue(CmdW("period_end"), CmdW(text));
     EXPECT_EQ(CmdU8(FindInvalidDateParameter(values)), valid ? "" : "period_end");
   }
   // The period of a report keeps its dates when a command gives a bad one.
   DatiSelezionaPeriodo period;
-  period.begin = W("20240101");
+  period.begin = CmdW("20240101");
   ContCampoNomeValore values;
-  values.SetValue(W("period_begin"), W("2024-13-45"));
+  values.SetValue(CmdW("period_begin"), CmdW("2024-13-45"));
   period.ReadCommandParams(values);
   EXPECT_EQ(CmdU8(period.begin), "20240101");
-  values.SetValue(W("period_begin"), W("2024-03-01"));
+  values.SetValue(CmdW("period_begin"), CmdW("2024-03-01"));
   period.ReadCommandParams(values);
   EXPECT_EQ(CmdU8(period.begin), "20240301");
 }
@@ -212,7 +212,7 @@ TEST(CmdExecuteItems, TranslatesShortItems) {
   };
   for (const auto& [item, expected] : cases) {
     SCOPED_TRACE(item);
-    EXPECT_EQ(CmdU8(TranslateDdeItem(W(item))), expected);
+    EXPECT_EQ(CmdU8(TranslateDdeItem(CmdW(item))), expected);
   }
 }
 
@@ -312,7 +312,7 @@ TEST_F(CmdExecBooks, MissingFilesAndTheLogFile) {
 
 TEST_F(CmdExecBooks, LastErrorOfTheExecutor) {
   CmdExecute_param fresh;
-  fresh.ParseCommandString(W("cmd=get_lasterror"));
+  fresh.ParseCommandString(CmdW("cmd=get_lasterror"));
   CCmdExecute newExecutor;
   newExecutor.Execute(fresh);
   EXPECT_EQ(CmdU8(fresh.result), "\t\t\t");
@@ -382,7 +382,7 @@ TEST_F(CmdExecBooks, CloseKeepsUnsavedChangesOfOtherPrograms) {
 
   CmdExecute_param peer;
   peer.fromPeer = true;
-  peer.ParseCommandString(W(("cmd=file_close cmd_file=" + path).c_str()));
+  peer.ParseCommandString(CmdW(("cmd=file_close cmd_file=" + path).c_str()));
   executor.Execute(peer);
   EXPECT_EQ(peer.errorCode, 15);
   EXPECT_EQ(CmdU8(peer.errorText), "015: COMMAND ERROR:File with unsaved changes not closed: " + path);
@@ -392,7 +392,7 @@ TEST_F(CmdExecBooks, CloseKeepsUnsavedChangesOfOtherPrograms) {
   Run("cmd=file_save cmd_file=" + path);
   CmdExecute_param saved;
   saved.fromPeer = true;
-  saved.ParseCommandString(W(("cmd=file_close cmd_file=" + path).c_str()));
+  saved.ParseCommandString(CmdW(("cmd=file_close cmd_file=" + path).c_str()));
   executor.Execute(saved);
   EXPECT_EQ(saved.errorCode, 0);
   EXPECT_TRUE(saved.handled);
@@ -427,10 +427,10 @@ class CmdCountingDialogs : public UnattendedUserDialogs {
 TEST_F(CmdExecBooks, ProtectedFileNeedsItsPasswordAndAsksNothing) {
   // The book with a password, saved and closed again.
   Run("cmd=file_open cmd_file=" + path, true);
-  QulCartella* file = books.app.Manager().FindOpenFile(W(path.c_str()), false);
+  QulCartella* file = books.app.Manager().FindOpenFile(CmdW(path.c_str()), false);
   ASSERT_NE(file, nullptr);
-  file->GetProperties().SetPassword(W("secret"));
-  ASSERT_TRUE(file->SaveAs(W(path.c_str()), false, false));
+  file->GetProperties().SetPassword(CmdW("secret"));
+  ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
   books.app.Manager().CloseDocument(file, false);
 
   CmdCountingDialogs user;
@@ -518,7 +518,7 @@ TEST_F(CmdExecBooks, RawTextsOfOtherPrograms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     CmdExecute_param params;
-    params.rawText = W(c.text);
+    params.rawText = CmdW(c.text);
     executor.ExecuteDdeText(params);
     EXPECT_EQ(params.handled, c.handled);
     EXPECT_EQ(params.errorCode, c.error);

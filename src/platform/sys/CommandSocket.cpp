@@ -23,21 +23,21 @@ namespace sys {
 
 namespace {
 
-void PutLength(std::string& out, uint32_t length) {
+void PutFrameLength(std::string& out, uint32_t length) {
   out.push_back(static_cast<char>((length >> 24) & 0xff));
   out.push_back(static_cast<char>((length >> 16) & 0xff));
   out.push_back(static_cast<char>((length >> 8) & 0xff));
   out.push_back(static_cast<char>(length & 0xff));
 }
 
-uint32_t GetLength(const char* bytes) {
+uint32_t GetFrameLength(const char* bytes) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes);
   return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
 }
 
 }  // namespace
 
-bool IsValidUtf8(const std::string& text) {
+bool IsValidUtf8Text(const std::string& text) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
   size_t i = 0;
@@ -78,7 +78,7 @@ std::string EncodeCommandRequest(const CommandRequest& request) {
   std::string out(cmdsock::kRequestMagic, 4);
   out.push_back(static_cast<char>(request.kind));
   out.push_back(static_cast<char>(request.topic));
-  PutLength(out, static_cast<uint32_t>(request.text.size()));
+  PutFrameLength(out, static_cast<uint32_t>(request.text.size()));
   out += request.text;
   return out;
 }
@@ -86,7 +86,7 @@ std::string EncodeCommandRequest(const CommandRequest& request) {
 std::string EncodeCommandAnswer(const CommandAnswer& answer) {
   std::string out(cmdsock::kAnswerMagic, 4);
   out.push_back(answer.processed ? 1 : 0);
-  PutLength(out, static_cast<uint32_t>(answer.text.size()));
+  PutFrameLength(out, static_cast<uint32_t>(answer.text.size()));
   out += answer.text;
   return out;
 }
@@ -107,7 +107,7 @@ CommandFrameReader::Status CommandFrameReader::Feed(const char* bytes, size_t co
     }
     m_request.kind = static_cast<cmdsock::Kind>(kind);
     m_request.topic = static_cast<cmdsock::Topic>(topic);
-    m_length = GetLength(m_header.data() + 6);
+    m_length = GetFrameLength(m_header.data() + 6);
     if (m_length > cmdsock::kMaxRequestText) {
       m_request.problem = CommandRequest::Problem::kTooLong;
       return m_status = Status::kTooLong;
@@ -117,7 +117,7 @@ CommandFrameReader::Status CommandFrameReader::Feed(const char* bytes, size_t co
   const size_t take = std::min(count - used, static_cast<size_t>(m_length) - m_request.text.size());
   m_request.text.append(bytes + used, take);
   if (m_request.text.size() < m_length) return m_status;
-  if (!IsValidUtf8(m_request.text)) {
+  if (!IsValidUtf8Text(m_request.text)) {
     m_request.text.clear();
     m_request.problem = CommandRequest::Problem::kBadUtf8;
     return m_status = Status::kBadUtf8;
@@ -167,7 +167,7 @@ bool DefaultPeerUid(int fd, uid_t& uid) {
   return true;
 }
 
-using Clock = std::chrono::steady_clock;
+using SocketClock = std::chrono::steady_clock;
 
 }  // namespace
 
@@ -207,7 +207,7 @@ struct ServerClient {
   bool waiting = false;  // handed to the dispatcher
   std::string output;
   size_t written = 0;
-  Clock::time_point deadline;
+  SocketClock::time_point deadline;
 };
 
 }  // namespace
@@ -318,7 +318,7 @@ void CommandServer::Serve() {
     std::vector<uint64_t> ids;
     fds.push_back({runtime->listenFd, POLLIN, 0});
     fds.push_back({runtime->wakeRead, POLLIN, 0});
-    Clock::time_point nearest = Clock::now() + std::chrono::seconds(1);
+    SocketClock::time_point nearest = SocketClock::now() + std::chrono::seconds(1);
     for (auto& [id, client] : clients) {
       short events = 0;
       if (!client.waiting && client.output.empty()) events = POLLIN;
@@ -327,7 +327,7 @@ void CommandServer::Serve() {
       ids.push_back(id);
       if (!client.waiting && client.deadline < nearest) nearest = client.deadline;
     }
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now()).count();
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - SocketClock::now()).count();
     const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait)));
     if (ready < 0 && errno != EINTR) break;
     if (!runtime->running) break;
@@ -345,7 +345,7 @@ void CommandServer::Serve() {
         if (it == clients.end()) continue;
         it->second.waiting = false;
         it->second.output = EncodeCommandAnswer(answer);
-        it->second.deadline = Clock::now() + m_timeout;
+        it->second.deadline = SocketClock::now() + m_timeout;
       }
       state->answers.clear();
     }
@@ -376,13 +376,13 @@ void CommandServer::Serve() {
                                     client.output.size() - client.written, MSG_NOSIGNAL);
         if (sent > 0) {
           client.written += static_cast<size_t>(sent);
-          client.deadline = Clock::now() + m_timeout;
+          client.deadline = SocketClock::now() + m_timeout;
           if (client.written == client.output.size()) drop = true;  // answered
         } else if (!(sent < 0 && (errno == EAGAIN || errno == EINTR))) {
           drop = true;
         }
       }
-      if (!drop && !client.waiting && Clock::now() >= client.deadline) {
+      if (!drop && !client.waiting && SocketClock::now() >= client.deadline) {
         ++runtime->timedOut;
         drop = true;
       }
@@ -404,7 +404,7 @@ void CommandServer::Serve() {
         }
         ServerClient client;
         client.fd = fd;
-        client.deadline = Clock::now() + m_timeout;
+        client.deadline = SocketClock::now() + m_timeout;
         clients.emplace(nextClient++, std::move(client));
       }
     }
@@ -453,7 +453,7 @@ bool SendCommandRequest(const std::string& socketPath, const CommandRequest& req
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
     if (bytes.size() >= cmdsock::kAnswerHeaderSize) {
-      const uint32_t length = GetLength(bytes.data() + 5);
+      const uint32_t length = GetFrameLength(bytes.data() + 5);
       if (length > cmdsock::kMaxAnswerText) break;
       if (bytes.size() >= cmdsock::kAnswerHeaderSize + length) break;
     }
@@ -463,7 +463,7 @@ bool SendCommandRequest(const std::string& socketPath, const CommandRequest& req
     errno = EPROTO;
     return false;
   }
-  const uint32_t length = GetLength(bytes.data() + 5);
+  const uint32_t length = GetFrameLength(bytes.data() + 5);
   if (length > cmdsock::kMaxAnswerText || bytes.size() < cmdsock::kAnswerHeaderSize + length) {
     errno = EPROTO;
     return false;

@@ -83,7 +83,7 @@ class CommandFrameReader {
 std::string EncodeCommandRequest(const CommandRequest& request);
 std::string EncodeCommandAnswer(const CommandAnswer& answer);
 // Whole valid UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(const std::string& text);
+bool IsValidUtf8Text(const std::string& text);
 
 // $XDG_RUNTIME_DIR/quillo; empty when the variable is unset or not absolute.
 std::string CommandSocketFolder();
