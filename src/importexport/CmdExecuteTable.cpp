@@ -11,10 +11,12 @@
 #include "document/FileInfoBuilder.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
+#include "document/SafeFileWriter.h"
 #include "document/TipoVisteList.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/TipoFileParsec.h"
 #include "importexport/CmdExecute.h"
 #include "importexport/ConvToExcel.h"
 #include "importexport/ConvToPdf.h"
@@ -23,6 +25,7 @@
 #include "importexport/ConvertTabellaToHtml.h"
 #include "importexport/DefStrutDatiExport.h"
 #include "importexport/ImportText.h"
+#include "shell/MsgMgr.h"
 #include "shell/ReadLetterFlag.h"
 #include "shell/StringIds.h"
 
@@ -114,9 +117,13 @@ bool ICmdExecuteHost::ExportTable(CmdExecute_param& params, BDTabDati* table, in
     return false;
   }
   std::unique_ptr<ConvertTabellaTo> converter = MakeCmdConverter(format, options);
-  ExportText out;
-  if (!converter->ConvertTableToString(out, params.document, table, viewId)) return false;
-  return WriteCommandFile(path, out.ToCStringW().ToStdUtf8());
+  // Written by the converter itself (a PDF is not text) into a temporary
+  // file that replaces the target only when complete.
+  SafeFileWriter writer(path);
+  TipoFileParsec* file = writer.Begin();
+  if (file == nullptr) return false;
+  const bool written = converter->ConvertTablesToFile(*file, params.document, {{table, viewId}});
+  return writer.FinishWriting(written) && writer.Commit();
 }
 
 // --- Rows and columns ---
@@ -310,7 +317,12 @@ void CCmdExecute::RunExport(CmdExecute_param& params) {
   auto* table = dynamic_cast<BDTabDati*>(params.table);
   const int format = ParseExportFormat(params.cmd_p2);
   if (table == nullptr || format == ExportFormat::kNone) return;
-  Installed<ICmdExecuteHost>::Get().ExportTable(params, table, FindShownViewByXmlName(table, params.cmd_view), format);
+  const bool written =
+      Installed<ICmdExecuteHost>::Get().ExportTable(params, table, FindShownViewByXmlName(table, params.cmd_view), format);
+  // A file that could not be written is said (the log file shows it).
+  if (!written && params.errorCode == 0) {
+    if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdItemOnly(params.cmd_p1, StringIds::kCannotSaveInvalidPath);
+  }
 }
 
 void CCmdExecute::RunFileInfo(CmdExecute_param& params) {

@@ -491,6 +491,13 @@ TEST_F(CmdExecBooks, ExportsTheFileThroughItsExporterAndATableToAFile) {
   const std::string text = ReadCmdFile(out);
   EXPECT_NE(text.find("Bank account"), std::string::npos);
   EXPECT_NE(text.find("-350.50"), std::string::npos);
+  // A PDF is written whole by its converter.
+  const std::string pdf = books.dir.File("accounts.pdf");
+  CmdExecute_param asPdf = Run("cmd=export cmd_table=Accounts cmd_p2=pdf cmd_p1=" + pdf + " cmd_file=" + path);
+  EXPECT_EQ(asPdf.errorCode, 0);
+  const std::string pdfBytes = ReadCmdFile(pdf);
+  EXPECT_EQ(pdfBytes.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdfBytes.find("%%EOF"), std::string::npos);
   CmdExecute_param odd = Run("cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=" + books.dir.Path() + " cmd_file=" + path);
   EXPECT_EQ(odd.errorCode, 10);
 }
