@@ -1,5 +1,6 @@
 // Quillo's entry point: the application object with the program's
 // arguments, the user interfaces of the modules installed, the message loop.
+#include "CommandRun.h"
 #include "accounting/addressbook/QulRubrica.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/ratehistory/StoricoCambi.h"
@@ -23,8 +24,6 @@
 #include "statements/ui/StatementsUi.h"
 
 int main(int argc, char** argv) {
-  Pr2App app(argc, argv);
-  InstallQuilloPortal();
   InstallListaCartelleMaker();
   InstallCashBookKind();
   InstallDoubleEntryKind();
@@ -32,6 +31,14 @@ int main(int argc, char** argv) {
   InstallReportFileKind();
   InstallAddressBookKind();
   InstallOldVersionConverters();
+  // The command socket's clients, a command without a window, files handed
+  // to the running program.
+  if (const int status = RunCommandOutsideWindow(argc, argv); status >= 0) {
+    UninstallOldVersionConverters();
+    return status;
+  }
+  Pr2App app(argc, argv);
+  InstallQuilloPortal();
   InstallNewYearFavourites();
   InstallDocumentUi();
   InstallReportUi();
@@ -44,6 +51,8 @@ int main(int argc, char** argv) {
   Installed<ProgramOptionsRunner>::Install(&RunProgramOptions);
   // The start page with the recent files, news and highlights.
   InstallStartPage();
+  // Commands of other programs and of the command line.
+  CommandSocketScope commands;
   const int status = app.Run();
   UninstallStartPage();
   Installed<ProgramOptionsRunner>::Install(nullptr);

@@ -1,6 +1,7 @@
 #include "reportparams/DatiSelezionaPeriodo.h"
 
 #include <cstdlib>
+#include <string>
 
 #include <tinyxml2.h>
 
@@ -12,6 +13,28 @@
 #include "foundation/RigaList.h"
 #include "foundation/XmlText.h"
 #include "shell/StringIds.h"
+
+namespace {
+
+}  // namespace
+
+bool IsCommandDateText(const CStringWBase& text) {
+  const std::u16string_view view = text.View();
+  std::u16string digits;
+  for (size_t i = 0; i < view.size(); ++i) {
+    const char16_t unit = view[i];
+    if (unit >= u'0' && unit <= u'9') {
+      digits.push_back(unit);
+    } else if (!(unit == u'-' && view.size() == 10 && (i == 4 || i == 7))) {
+      return false;
+    }
+  }
+  if (digits.size() != 8 || (view.size() != 8 && view.size() != 10)) return false;
+  const int year = std::atoi(std::string(digits.begin(), digits.begin() + 4).c_str());
+  const int month = std::atoi(std::string(digits.begin() + 4, digits.begin() + 6).c_str());
+  const int day = std::atoi(std::string(digits.begin() + 6, digits.end()).c_str());
+  return IsValidDate(year, month, day);
+}
 
 namespace {
 
@@ -62,11 +85,14 @@ void ReadIntAtoi(const tinyxml2::XMLNode* node, const char* name, int& output) {
 void DatiSelezionaPeriodo::ReadCommandParams(const ContCampoNomeValore& params) {
   CStringW value;
   bool named = false;
-  if (params.TryGetValue(CStringW(u"period_begin"), value)) {
+  // A text that is not a date leaves the period as it was: parsing it would
+  // make a date out of anything (today for "garbage", 20241345 for
+  // "2024-13-45"). The command language refuses such a command beforehand.
+  if (params.TryGetValue(CStringW(u"period_begin"), value) && (value.IsEmpty() || IsCommandDateText(value))) {
     begin = IsoParameter(value);
     named = true;
   }
-  if (params.TryGetValue(CStringW(u"period_end"), value)) {
+  if (params.TryGetValue(CStringW(u"period_end"), value) && (value.IsEmpty() || IsCommandDateText(value))) {
     end = IsoParameter(value);
     named = true;
   }

@@ -19,6 +19,10 @@
 class BDTabDati;
 class ListaContCampo;
 
+// A date given to a command: "yyyy-mm-dd" or "yyyymmdd" naming a day that
+// exists. "2024-13-45", "2024-02-30" and "garbage" are not.
+bool IsCommandDateText(const CStringWBase& text);
+
 class DatiSelezionaPeriodo : public ParametriDlgXML {
  public:
   static constexpr int kBeginKey = 20;

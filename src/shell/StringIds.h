@@ -690,4 +690,17 @@ inline constexpr unsigned kImportChoiceIncomeExpense = 6710;    // "Simple accou
 inline constexpr unsigned kImportChoiceTextWithHeaders = 6715;  // "Text file with column headers (text file *.txt)"
 inline constexpr unsigned kImportChoiceAccountingFile = 6716;   // "Accounting file (*.@1)"
 
+// --- The command language and commands of other programs ---
+inline constexpr unsigned kCmdUnsavedChanges = 3084;         // "File with unsaved changes not closed: @1"
+inline constexpr unsigned kCmdFileNotFound = 3085;           // "File not found"
+inline constexpr unsigned kCmdTableNotFound = 3086;          // "Table not found"
+inline constexpr unsigned kCmdColumnNotFound = 3087;         // "Column not found"
+inline constexpr unsigned kCmdRowNotFound = 3088;            // "Row not found"
+inline constexpr unsigned kCmdCompareColumnNotFound = 3089;  // "Comparison column not found"
+inline constexpr unsigned kCmdCompareValueNotFound = 3090;   // "Comparison value not found"
+inline constexpr unsigned kCmdInvalidParameter = 3091;       // "Parameter not valid: @1"
+inline constexpr unsigned kCmdErrorPrefix = 3092;            // "COMMAND ERROR:"
+inline constexpr unsigned kMsgNoCommandSocket = 3094;        // "Commands from other programs are off: ..."
+inline constexpr unsigned kUndoImport = 3331;                // "Import"
+
 }  // namespace StringIds

@@ -1,0 +1,216 @@
+#include "CommandRun.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/ListaCartelle.h"
+#include "foundation/ContCampo.h"
+#include "foundation/FilePaths.h"
+#include "foundation/ProgramIdentity.h"
+#include "importexport/CmdExecute.h"
+#include "importexport/CmdSocketService.h"
+#include "platform/sys/CommandSocket.h"
+#include "platform/sys/Installed.h"
+#include "shell/AppGlobals.h"
+#include "shell/BaseLibrary.h"
+#include "shell/ImpostazioniProgramma.h"
+#include "shell/LangMgr.h"
+#include "shell/MsgMgr.h"
+#include "shell/ProgramFolders.h"
+#include "shell/StringIds.h"
+#include "shell/ui/Pr2App.h"
+#include "shell/ui/ShBaseClient.h"
+#include "shell/ui/ShBaseFrame.h"
+
+namespace {
+
+std::string SocketOfProgram() {
+  const std::string folder = sys::CommandSocketFolder();
+  if (folder.empty()) return std::string();
+  return sys::CommandSocketPath(folder, GetProductCode().ToStdUtf8());
+}
+
+// One request to the running program; prints the answer's text. 0 when it
+// was processed, 1 when not, 2 when no program answered.
+int SendToRunningProgram(sys::cmdsock::Kind kind, sys::cmdsock::Topic topic, const std::string& text, bool print) {
+  const std::string socket = SocketOfProgram();
+  sys::CommandRequest request;
+  request.kind = kind;
+  request.topic = topic;
+  request.text = text;
+  sys::CommandAnswer answer;
+  if (socket.empty() || !sys::SendCommandRequest(socket, request, answer)) {
+    if (print) std::fprintf(stderr, "quillo: no running program answers on %s\n", socket.c_str());
+    return 2;
+  }
+  if (print && !answer.text.empty()) {
+    std::fwrite(answer.text.data(), 1, answer.text.size(), stdout);
+    if (answer.text.back() != '\n') std::fputc('\n', stdout);
+  }
+  return answer.processed ? 0 : 1;
+}
+
+// The engine's application objects for a run without a window.
+class WindowlessEngine : public IAppObject {
+ public:
+  explicit WindowlessEngine(const char* programPath) {
+    InitBaseLibrary(nullptr);
+    GetLangMgr()->SetFolderAndLoad(
+        GetProgramFolderPath(ProgramFolder::kLanguages, CStringW::FromStdUtf8(programPath)).ToStdUtf8());
+    SetAppObject(this);
+    m_globals = CreateAppGlobals();
+    if (ImpostazioniProgramma* settings = GetProgramSettings()) {
+      GetLangMgr()->SetCurrentLanguage(static_cast<unsigned>(settings->LangIDProgram));
+    }
+  }
+  ~WindowlessEngine() override {
+    if (ListaCartelle* documents = GetListaCartelle()) documents->CloseAllWithoutAsking();
+    if (m_globals) DestroyAppGlobals();
+    SetAppObject(nullptr);
+    ShutdownBaseLibrary();
+  }
+  PrinterN* GetPrinter(bool) override { return nullptr; }
+  bool GetPrinterNames(CStringW&, CStringW&) override { return false; }
+
+ private:
+  bool m_globals = false;
+};
+
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+}  // namespace
+
+int RunCommandOutsideWindow(int argc, char** argv) {
+  using sys::cmdsock::Kind;
+  using sys::cmdsock::Topic;
+  if (argc >= 3 && std::strcmp(argv[1], "--ipc-execute") == 0) return SendToRunningProgram(Kind::kExecute, Topic::kConnect, argv[2], true);
+  if (argc >= 3 && std::strcmp(argv[1], "--ipc-request") == 0) return SendToRunningProgram(Kind::kRequest, Topic::kConnect, argv[2], true);
+  if (argc >= 3 && std::strcmp(argv[1], "--ipc-open") == 0) {
+    return SendToRunningProgram(Kind::kExecute, Topic::kSystem, "\"" + std::string(argv[2]) + "\"", true);
+  }
+
+  bool command = false;
+  bool exit = false;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    if (StartsWith(argv[i], "-cmd=")) command = true;
+    if (std::strcmp(argv[i], "-cmd_exit=1") == 0) exit = true;
+    if (argv[i][0] != '-' && argv[i][0] != 0) files.push_back(argv[i]);
+  }
+  if (command && exit) {
+    // The whole command without a window: no display is needed.
+    WindowlessEngine engine(argv[0]);
+    ContCampo arguments;
+    for (int i = 0; i < argc; ++i) arguments.SetField(i + 1, CStringW::FromStdUtf8(argv[i]));
+    CStringW result, errorText;
+    const int code = RunCommandLine(arguments, result, errorText);
+    const std::string out = result.ToStdUtf8();
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (errorText.HasText()) std::fprintf(stderr, "%s\n", errorText.ToStdUtf8().c_str());
+    return code;
+  }
+  // Files opened from the desktop go to the running program when there is one.
+  if (!command && !files.empty() && static_cast<int>(files.size()) == argc - 1) {
+    for (size_t i = 0; i < files.size(); ++i) {
+      const std::string full = GetFullPath(CStringW::FromStdUtf8(files[i])).ToStdUtf8();
+      const int sent = SendToRunningProgram(Kind::kExecute, Topic::kSystem, "\"" + full + "\"", false);
+      if (sent == 2 && i == 0) return -1;  // nobody answers: start the program
+    }
+    return 0;
+  }
+  return -1;
+}
+
+// --- The socket while the program runs ---
+
+namespace {
+
+// The command line's command, run by the executor (the main window exists).
+int RunCommandLineOptions(const CStringW&, const std::vector<std::pair<CStringW, CStringW>>& options) {
+  ContCampo arguments;
+  int key = 1;
+  arguments.SetField(key++, CStringW(u"quillo"));
+  for (const auto& [name, value] : options) {
+    CStringW option(u"-");
+    option.Append(name);
+    if (value.HasText()) {
+      option.Append(u"=");
+      option.Append(value);
+    }
+    arguments.SetField(key++, option);
+  }
+  CStringW result, errorText;
+  const int code = RunCommandLine(arguments, result, errorText);
+  const std::string out = result.ToStdUtf8();
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  return code;
+}
+
+// The main window brings a file forward for the command language.
+class WindowCommandHost : public ICmdExecuteHost {
+ public:
+  void ShowDocument(QulCartella* file) override {
+    if (ShBaseClient* client = GetShBaseClient()) client->ShowDocument(file, true);
+  }
+  void RefreshLanguage() override {
+    if (ShBaseFrame* frame = GetShBaseFrame()) frame->RefreshLanguage();
+  }
+};
+
+// Jobs of the socket run on the user-interface thread, one at a time: a job
+// that arrives while another runs (a dialog of the first one turns the event
+// loop) waits for it.
+bool g_commandRunning = false;
+
+void RunJobOnUiThread(sys::CommandServer::Job job) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return;
+  QMetaObject::invokeMethod(
+      app,
+      [job = std::move(job)]() mutable {
+        if (g_commandRunning) {
+          QTimer::singleShot(20, QCoreApplication::instance(), [job]() mutable { RunJobOnUiThread(std::move(job)); });
+          return;
+        }
+        g_commandRunning = true;
+        job();
+        g_commandRunning = false;
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
+struct CommandSocketScope::Private {
+  sys::CommandServer server;
+  WindowCommandHost host;
+};
+
+CommandSocketScope::CommandSocketScope() : d(std::make_unique<Private>()) {
+  Installed<CommandLineRunner>::Install(&RunCommandLineOptions);
+  Installed<ICmdExecuteHost>::Install(&d->host);
+  d->server.SetHandler(&AnswerCommandRequest);
+  d->server.SetDispatcher(&RunJobOnUiThread);
+  const std::string folder = sys::CommandSocketFolder();
+  const auto status = d->server.Start(folder, SocketOfProgram());
+  if (status == sys::CommandServer::StartStatus::kNoFolder) {
+    // Said once, when the event loop runs and the messages window exists.
+    QTimer::singleShot(0, [] {
+      if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdOnly(StringIds::kMsgNoCommandSocket);
+    });
+  }
+}
+
+CommandSocketScope::~CommandSocketScope() {
+  d->server.Stop();
+  Installed<ICmdExecuteHost>::Install(nullptr);
+  Installed<CommandLineRunner>::Install(nullptr);
+}

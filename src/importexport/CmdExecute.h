@@ -1,0 +1,188 @@
+#pragma once
+// The command language: other programs drive the program with commands made
+// of options "key=value" (on the command line "-key=value"), through the
+// program's command line or the inter-process command socket. A command names
+// a file, optionally a table, row and column, and an operation: open, save or
+// close the file, recalculate, import or delete rows, export, or read a cell,
+// a row, a table's description or a whole table as text.
+//
+// CmdExecute_param holds the parsed options and the outcome (result text,
+// error code and error text); CCmdExecute runs one command against the
+// document manager and the file kind's hooks (QulAction::ExecuteCommand).
+//
+// Outside paths: "log_file", the name of "file_saveas" and the output file of
+// a table export must name a regular file or a new one (a folder, a FIFO or a
+// device is refused); they are written through a temporary file renamed over
+// the target, so a failed write leaves the old file whole.
+//
+// Errors: nothing throws. A failing command sets an error code and the error
+// text ("004: COMMAND ERROR:File not found"); the result stays empty. Errors
+// of the operations themselves (a save that fails, refused rows) are messages
+// of the message manager and go to the log file.
+// Threads: the user-interface thread only; one command at a time.
+
+#include <memory>
+#include <string>
+
+#include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
+#include "foundation/ContCampoNomeValore.h"
+#include "platform/sys/Installed.h"
+
+class BDTabDati;
+class DefStrutDatiExport;
+class QulCartella;
+class QulDataUnit;
+
+// Error codes of the command language.
+namespace CmdError {
+inline constexpr int kNone = 0;
+inline constexpr int kMissingParameter = 1;  // "file_saveas" without "cmd_p1"
+inline constexpr int kFileNotFound = 4;
+inline constexpr int kTableNotFound = 5;
+inline constexpr int kColumnNotFound = 6;
+inline constexpr int kRowNotFound = 7;
+inline constexpr int kCompareColumnNotFound = 8;
+inline constexpr int kCompareValueNotFound = 9;
+inline constexpr int kInvalidParameter = 10;  // a bad date, an over-long or bad text, a refused path
+inline constexpr int kNotRecognised = 11;
+inline constexpr int kImportFailed = 13;
+inline constexpr int kLogNotWritten = 14;
+// A command from another program asked to close a file with unsaved changes.
+inline constexpr int kUnsavedChanges = 15;
+}  // namespace CmdError
+
+class CmdExecute_param {
+ public:
+  CmdExecute_param();
+  // For the grid's row import: that file and table, not silent.
+  CmdExecute_param(QulCartella* file, QulDataUnit* unit);
+  virtual ~CmdExecute_param();
+  CmdExecute_param(const CmdExecute_param&) = default;
+  CmdExecute_param& operator=(const CmdExecute_param&) = default;
+
+  // Argument 1 is the program's path and is skipped; each further non-empty
+  // argument that starts with "-" is an option, any other a file name.
+  void ParseCommandLine(const ContCampo& arguments);
+  // TAB, CR and LF become blanks; the text is split at blanks, double quotes
+  // keep blanks together ("a b"), \" stands for a quote.
+  void ParseCommandString(const CStringWBase& text);
+  // Each field: blanks trimmed, one leading "-" dropped, split at the first
+  // "=" (none: empty value), the key lower-cased; a repeated key keeps the
+  // last value. Empty fields are skipped.
+  void ParseOptions(const ContCampo& fields);
+  void ReadKnownKeys();
+  // The code and the error text "ccc: COMMAND ERROR:" + the code's message
+  // with "@1" replaced by the text.
+  void SetError(int code, const CStringW& text = CStringW());
+  // The value of an option (the named values); empty when absent.
+  CStringW GetValue(const char16_t* key) const;
+
+  ContCampoNomeValore namedValues;
+  QulCartella* document = nullptr;
+  QulDataUnit* table = nullptr;
+  CStringW rawText;
+  CStringW cmd_file, cmd_table, cmd_view, cmd_column, cmd_row, cmd_pw, cmd_p1, cmd_p2, cmd_p3, log_file,
+      cmd, cmd_op;
+  CStringW mimeType;
+  CStringW result;
+  bool xmlNames = true;
+  int errorCode = 0;
+  CStringW errorText;
+  bool silent = true;
+  bool fromCommandLine = false;
+  bool exit = false;
+  bool insertWithUndo = true;
+  bool handled = false;
+  // Set for commands of other programs (the command socket): "file_close"
+  // keeps a file with unsaved changes open (error 15).
+  bool fromPeer = false;
+  ContCampo files;
+};
+
+// The grid's rows import and other callers that need text rows read: what
+// the import command does with its structure and table.
+struct CmdImportOutcome {
+  int rowsRead = 0;
+};
+
+// What the executor needs of the windows and of the table export, installed
+// by the user interface and by the export drivers (Installed<ICmdExecuteHost>).
+// The defaults work without a window: showing does nothing, and a table
+// export is written by the table converters.
+class ICmdExecuteHost {
+ public:
+  virtual ~ICmdExecuteHost() = default;
+  // Brings the file's window forward (a new one when it has none).
+  virtual void ShowDocument(QulCartella* file);
+  // The main window's texts and menus after the program language changed.
+  virtual void RefreshLanguage();
+  // The "export" of one table (format code, view id 0: the current one) into
+  // the output file named by the options. True when written.
+  virtual bool ExportTable(CmdExecute_param& params, BDTabDati* table, int viewId, int format);
+};
+template <>
+ICmdExecuteHost& DefaultInstalled<ICmdExecuteHost>();
+
+class CCmdExecute {
+ public:
+  CCmdExecute();
+  virtual ~CCmdExecute();
+
+  // Runs the command of the record; the outcome is in the record, a copy of
+  // which becomes the last parameters.
+  void Execute(CmdExecute_param& params);
+  // "get_lasterror": code (0 as nothing), TAB, error text, TAB, raw text, TAB.
+  void GetLastError(CmdExecute_param& params);
+  void ExecuteFileCommand(CmdExecute_param& params);
+  void ExecuteTableQuery(CmdExecute_param& params);
+  // The import routine of "import" (also the grid's): reads the structure's
+  // file, maps the header, completes and inserts the rows into the record's
+  // table before "cmd_p2". False with error 13 when the file cannot be read.
+  bool ImportRows(CmdExecute_param& params, DefStrutDatiExport& structure);
+  // The raw text of the record run as a command: "[...]" unwrapped, a short
+  // item translated (TranslateDdeItem); unhandled commands give error 11 and
+  // an empty result takes the error text.
+  void ExecuteDdeText(CmdExecute_param& params);
+
+  const CmdExecute_param& GetLastParams() const { return *m_last; }
+
+  // Resolution of "cmd_row": the row number (0 the header); -1 with the
+  // error set (7 or 8).
+  static int ResolveRow(CmdExecute_param& params, BDTabDati* table);
+  // The column id of "cmd_column"; 0 with error 6.
+  static int ResolveColumn(CmdExecute_param& params, BDTabDati* table);
+
+ private:
+  bool FindDocument(CmdExecute_param& params);
+  void RunImport(CmdExecute_param& params);
+  void RunDeleteLines(CmdExecute_param& params);
+  void RunExport(CmdExecute_param& params);
+  void RunSaveAs(CmdExecute_param& params);
+  void RunFileInfo(CmdExecute_param& params);
+  void WriteLogFile(CmdExecute_param& params);
+  void CloseAfterCommand(CmdExecute_param& params);
+
+  std::unique_ptr<CmdExecute_param> m_last;
+};
+
+// A path a command writes: an existing regular file or a new name (a folder,
+// a FIFO, a device or a socket is refused).
+bool IsWritableCommandTarget(const CStringWBase& path);
+// Writes the bytes to that path through a temporary file renamed over it;
+// false when refused or not written (the old file is then whole).
+bool WriteCommandFile(const CStringWBase& path, const std::string& bytes);
+
+// The command string of a short item ("GETCELL;file;table;row;column;XML"),
+// empty when the text is not one.
+CStringW TranslateDdeItem(const CStringWBase& text);
+
+// The parameters that must hold dates ("period_begin", "period_end", "perb",
+// "pere"): the first given with a text that is not a date (yyyy-mm-dd or
+// yyyymmdd), empty when all are valid.
+CStringW FindInvalidDateParameter(const ContCampoNomeValore& values);
+
+// The program's command line (argument 1 the program's path) run as one
+// command from the command line; answers the error code, the result (a
+// query's answer) and the error text in the outputs.
+int RunCommandLine(const ContCampo& arguments, CStringW& result, CStringW& errorText);

@@ -1,0 +1,335 @@
+// The table commands of the command language: the queries (get_cell,
+// get_line, get_tableinfo, get_table), the import and deletion of rows, the
+// export of a table or of the whole file, the file information.
+#include <memory>
+#include <string>
+
+#include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/ExportFormat.h"
+#include "document/FileInfoBuilder.h"
+#include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "document/SafeFileWriter.h"
+#include "document/TipoVisteList.h"
+#include "foundation/ListaContCampo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "foundation/TipoFileParsec.h"
+#include "importexport/CmdExecute.h"
+#include "importexport/ConvToExcel.h"
+#include "importexport/ConvToPdf.h"
+#include "importexport/ConvToTxt.h"
+#include "importexport/ConvToXml.h"
+#include "importexport/ConvertTabellaToHtml.h"
+#include "importexport/DefStrutDatiExport.h"
+#include "importexport/ImportText.h"
+#include "shell/MsgMgr.h"
+#include "shell/ReadLetterFlag.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+CStringW CmdTableText(const char16_t* text) { return CStringW(text); }
+
+CStringW CmdDecimal(int64_t value) { return CStringW::FromStdUtf8(std::to_string(value)); }
+
+// The shown view whose XML name is the text; 0 (the current view) when none.
+int FindShownViewByXmlName(const BDTabDati* table, const CStringW& xmlName) {
+  if (xmlName.IsEmpty()) return 0;
+  const TipoVisteList& views = table->GetViews();
+  for (int i = 0; i < views.GetViewCount(); ++i) {
+    const ColonnaList* view = views.GetViewAt(i);
+    if (view != nullptr && view->IsShown() && view->GetXmlName() == xmlName) return view->GetViewId();
+  }
+  return 0;
+}
+
+// The options of a table's output in a format, as the single-table export
+// sets them, then the command's own.
+ConvertTo_Parametri CmdTableOptions(int format, const CmdExecute_param& params) {
+  ConvertTo_Parametri options(format);
+  if (format == ExportFormat::kExcel) options.creaNomiCelle = true;
+  if (format == ExportFormat::kPdf) {
+    options.conCopertina = false;
+    options.conLayoutPdf = false;
+  }
+  options.conIndice = false;
+  options.useStyleSheet = false;
+  options.ReadCommandParams(params.namedValues);
+  return options;
+}
+
+std::unique_ptr<ConvertTabellaTo> MakeCmdConverter(int format, const ConvertTo_Parametri& options) {
+  switch (format) {
+    case ExportFormat::kXml: return std::make_unique<ConvToXml>(options);
+    case ExportFormat::kPdf: return std::make_unique<ConvToPdf>(options);
+    case ExportFormat::kExcel: return std::make_unique<ConvToExcel>(options);
+    case ExportFormat::kText: {
+      ConvertTo_Parametri dataOnly(options);
+      dataOnly.esportaComeDati = true;
+      return std::make_unique<ConvToTxt>(dataOnly, 1);
+    }
+    default: return std::make_unique<ConvertTabellaToHtml>(options);
+  }
+}
+
+// The command's options answer the base's export questions ("cmd_p2",
+// "export_use_param"), the rest goes to the host that was installed.
+class CmdOptionActionHost : public IQulActionHost {
+ public:
+  explicit CmdOptionActionHost(IQulActionHost* next) : m_next(next) {}
+  void UpdateWindowsOfFile(QulCartella* file, int code) override { m_next->UpdateWindowsOfFile(file, code); }
+  void ShowFirstTable(QulCartella* file) override { m_next->ShowFirstTable(file); }
+  void ShowTable(QulCartella* file, int tableId) override { m_next->ShowTable(file, tableId); }
+  bool HasActiveDataWindow() override { return m_next->HasActiveDataWindow(); }
+  bool RunFilePropertiesSheet(QulCartella* file, OWL::TWindow* parent, const CStringW& title,
+                              DatiCartella& working) override {
+    return m_next->RunFilePropertiesSheet(file, parent, title, working);
+  }
+  bool ExtractRowsInGrid(OWL::TWindow* window, int column, const CStringW& value, int row) override {
+    return m_next->ExtractRowsInGrid(window, column, value, row);
+  }
+  std::unique_ptr<IFileExporter> MakeFileExporter(QulCartella* file, int format) override {
+    return m_next->MakeFileExporter(file, format);
+  }
+  bool CanMakeFileExporter(int format) override { return m_next->CanMakeFileExporter(format); }
+  bool GetCommandOption(const CmdExecute_param& params, const CStringW& key, CStringW& value) override {
+    value.Empty();
+    return params.namedValues.TryGetValue(key, value);
+  }
+
+ private:
+  IQulActionHost* m_next;
+};
+
+}  // namespace
+
+// --- The default table export: the table converters into the output file ---
+
+bool ICmdExecuteHost::ExportTable(CmdExecute_param& params, BDTabDati* table, int viewId, int format) {
+  ConvertTo_Parametri options = CmdTableOptions(format, params);
+  options.ricalcolaTutto = false;
+  const CStringW path = options.GetFullFileName(params.document);
+  if (!IsWritableCommandTarget(path)) {
+    params.SetError(CmdError::kInvalidParameter, params.cmd_p1.HasText() ? params.cmd_p1 : CmdTableText(u"cmd_p1"));
+    return false;
+  }
+  std::unique_ptr<ConvertTabellaTo> converter = MakeCmdConverter(format, options);
+  // Written by the converter itself (a PDF is not text) into a temporary
+  // file that replaces the target only when complete.
+  SafeFileWriter writer(path);
+  TipoFileParsec* file = writer.Begin();
+  if (file == nullptr) return false;
+  const bool written = converter->ConvertTablesToFile(*file, params.document, {{table, viewId}});
+  return writer.FinishWriting(written) && writer.Commit();
+}
+
+// --- Rows and columns ---
+
+int CCmdExecute::ResolveColumn(CmdExecute_param& params, BDTabDati* table) {
+  const ColonnaList& columns = table->GetColumns();
+  const int id = params.xmlNames ? columns.FindColumnByXmlName(params.cmd_column, true)
+                                 : columns.FindColumnByName(params.cmd_column, false);
+  if (id == 0) params.SetError(CmdError::kColumnNotFound, params.cmd_column);
+  return id;
+}
+
+int CCmdExecute::ResolveRow(CmdExecute_param& params, BDTabDati* table) {
+  const CStringW& text = params.cmd_row;
+  if (text == u"0") return 0;
+  const std::u16string_view view = text.View();
+  const size_t equals = view.find(u'=');
+  if (equals != std::u16string_view::npos) {
+    CStringW columnName(std::u16string(view.substr(0, equals)).c_str());
+    CStringW value(std::u16string(view.substr(equals + 1)).c_str());
+    const ColonnaList& columns = table->GetColumns();
+    const int column = params.xmlNames ? columns.FindColumnByXmlName(columnName, true)
+                                       : columns.FindColumnByName(columnName, false);
+    if (column == 0) {
+      params.SetError(CmdError::kCompareColumnNotFound, columnName);
+      return -1;
+    }
+    int32_t row = -1;
+    if (table->FindRowByKey(column, value, row) && row >= 0) return row + 1;
+    params.SetError(CmdError::kRowNotFound, text);
+    return -1;
+  }
+  bool digits = !view.empty() && view.size() <= 9;
+  for (char16_t unit : view) digits = digits && unit >= u'0' && unit <= u'9';
+  if (digits) {
+    const int n = text.ToInt();
+    if (n >= 1 && n <= table->GetRowCount()) return n;
+  }
+  params.SetError(CmdError::kRowNotFound, text);
+  return -1;
+}
+
+// --- Queries ---
+
+void CCmdExecute::ExecuteTableQuery(CmdExecute_param& params) {
+  auto* table = dynamic_cast<BDTabDati*>(params.table);
+  if (table == nullptr) return;
+  params.handled = true;
+  const bool formatted = params.cmd_op.ContainsChar(u'A');
+  const unsigned language = params.document != nullptr ? static_cast<unsigned>(params.document->GetProperties().LangID_current) : 0;
+  const ColonnaList& columns = table->GetColumns();
+  auto valueOf = [&](int32_t row, const Colonna& column, bool iso) {
+    CStringW value;
+    table->GetCellValue(row, column.GetColumnId(), value);
+    if (formatted) {
+      column.GetTipoDato().FormatForEditing(value, language);
+    } else if (iso && value.HasText()) {
+      CStringW isoText(value);
+      if (column.GetTipoDato().FormatIso(isoText)) value = isoText;
+    }
+    return value;
+  };
+
+  if (params.cmd == u"get_cell") {
+    const int row = ResolveRow(params, table);
+    if (row < 0) return;
+    const int columnId = ResolveColumn(params, table);
+    if (columnId == 0) return;
+    const Colonna* column = columns.FindColumn(columnId);
+    params.result = row == 0 ? column->GetHeader1() : valueOf(row - 1, *column, false);
+  } else if (params.cmd == u"get_line") {
+    const int row = ResolveRow(params, table);
+    if (row < 0) return;
+    CStringW out = CmdTableText(u"LineNum\t") + CmdDecimal(row) + CmdTableText(u"\r\n");
+    for (int i = 0; i < columns.GetColumnCount(); ++i) {
+      const Colonna& column = *columns.GetColumnAt(i);
+      out.Append(params.xmlNames ? column.GetId() : column.GetName());
+      out.Append(CmdTableText(u"\t"));
+      out.Append(row == 0 ? column.GetHeader1() : valueOf(row - 1, column, true));
+      out.Append(CmdTableText(u"\r\n"));
+    }
+    params.result = out;
+  } else if (params.cmd == u"get_tableinfo") {
+    const int count = columns.GetColumnCount();
+    params.result = CmdTableText(u"LineCount\t") + CmdDecimal(table->GetRowCount()) + CmdTableText(u"\r\n") +
+                    CmdTableText(u"FieldCount\t") + (count != 0 ? CmdDecimal(count) : CStringW()) +
+                    CmdTableText(u"\r\n") + CmdTableText(u"TableNameXml\t") + table->GetXmlName() +
+                    CmdTableText(u"\r\n") + CmdTableText(u"TableName\t") + table->GetName() + CmdTableText(u"\r\n");
+  } else if (params.cmd == u"get_table") {
+    int format = ParseExportFormat(params.cmd_p2);
+    if (format == ExportFormat::kNone) format = ExportFormat::kHtml;
+    const ConvertTo_Parametri options = CmdTableOptions(format, params);
+    std::unique_ptr<ConvertTabellaTo> converter = MakeCmdConverter(format, options);
+    ExportText out;
+    converter->BeginDocument(out, params.document);
+    converter->ConvertTable(out, table, FindShownViewByXmlName(table, params.cmd_view));
+    converter->EndDocument(out);
+    params.result = out.ToCStringW();
+    params.mimeType = converter->GetMimeType();
+  }
+}
+
+// --- Import and deletion of rows ---
+
+namespace {
+
+// A table that may receive or lose rows by command: a data table, not
+// protected, not the settings table (saved with the file, for the import).
+BDTabDati* CmdEditableTable(CmdExecute_param& params, bool mustBeSaved) {
+  auto* table = dynamic_cast<BDTabDati*>(params.table);
+  if (table == nullptr || table->IsProtected() || table->GetId() == QulCartella::kSettingsTableId) return nullptr;
+  if (mustBeSaved && !table->IsSaved()) return nullptr;
+  return table;
+}
+
+}  // namespace
+
+void CCmdExecute::RunImport(CmdExecute_param& params) {
+  params.handled = true;
+  if (CmdEditableTable(params, true) == nullptr) return;
+  DefStrutDatiExport structure;
+  structure.ReadCommandParams(params.namedValues);
+  if (!ImportRows(params, structure)) return;
+  if (params.fromCommandLine && params.exit) params.document->Save(params.document->GetFileName());
+}
+
+bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& structure) {
+  auto* table = dynamic_cast<BDTabDati*>(params.table);
+  QulCartella* file = params.document;
+  if (table == nullptr || file == nullptr) return false;
+  if (!structure.conAppunti) structure.csNomeFile = file->MakeAbsolutePath(structure.csNomeFile);
+  structure.chSeparatore = TextKindSeparator(structure.nrTipoTesto == 3 ? 3 : structure.nrTipoTesto == 2 ? 2 : 1);
+  ListaContCampo records;
+  if (!ReadImportRecords(structure, records)) {
+    params.SetError(CmdError::kImportFailed, structure.csNomeFile);
+    return false;
+  }
+  ContCampo map;
+  if (structure.conIntestazione) {
+    MapHeaderFields(table, records, map);
+  } else {
+    // Without a header line the fields follow the columns of the current view.
+    ColonnaList view;
+    table->GetViews().GetView(0, view);
+    for (int i = 0; i < view.GetColumnCount(); ++i) map.SetFieldInt(i + 1, view.GetColumnIdAt(i));
+  }
+  RigaList rows;
+  RecordsToRows(records, map, rows);
+  // Text kind 1 holds the exchange form (dates yyyy-mm-dd), the others the
+  // form the user types.
+  NormalizeImportedRows(table, structure.nrTipoTesto == 2 || structure.nrTipoTesto == 3 ? 2 : 1, rows);
+  if (structure.conCompletaValori) {
+    if (QulAction* action = file->GetAction()) action->CompleteRows(table->GetId(), rows);
+  }
+  int32_t position = params.cmd_p2.ToInt();
+  if (position < 1 || position > table->GetRowCount()) {
+    position = table->GetRowCount();
+  } else {
+    position -= 1;
+  }
+  if (rows.GetCount() == 0) return true;
+  return file->InsertRows(table, StringIds::kUndoImport, params.insertWithUndo, rows, position);
+}
+
+void CCmdExecute::RunDeleteLines(CmdExecute_param& params) {
+  params.handled = true;
+  BDTabDati* table = CmdEditableTable(params, false);
+  if (table == nullptr) return;
+  const int32_t first = params.cmd_p1.ToInt();
+  const int32_t count = params.cmd_p2.ToInt();
+  if (first < 1 || count < 1 || first > table->GetRowCount()) return;
+  params.document->DeleteRows(table, true, first - 1, count);
+  if (params.fromCommandLine && params.exit) params.document->Save(params.document->GetFileName());
+}
+
+// --- Export ---
+
+void CCmdExecute::RunExport(CmdExecute_param& params) {
+  params.handled = true;
+  QulCartella* file = params.document;
+  if (params.table == nullptr) {
+    QulAction* action = file->GetAction();
+    if (action == nullptr) return;
+    IQulActionHost* previous = GetQulActionHost();
+    CmdOptionActionHost withOptions(previous);
+    IQulActionHost* installed = SetQulActionHost(&withOptions);
+    action->ExportFileByCommand(params);
+    SetQulActionHost(installed);
+    return;
+  }
+  auto* table = dynamic_cast<BDTabDati*>(params.table);
+  const int format = ParseExportFormat(params.cmd_p2);
+  if (table == nullptr || format == ExportFormat::kNone) return;
+  const bool written =
+      Installed<ICmdExecuteHost>::Get().ExportTable(params, table, FindShownViewByXmlName(table, params.cmd_view), format);
+  // A file that could not be written is said (the log file shows it).
+  if (!written && params.errorCode == 0) {
+    if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdItemOnly(params.cmd_p1, StringIds::kCannotSaveInvalidPath);
+  }
+}
+
+void CCmdExecute::RunFileInfo(CmdExecute_param& params) {
+  params.handled = true;
+  FileInfoBuilder builder(params.document);
+  bool flag = false;
+  ReadLetterFlag(params.cmd_op, u'A', flag);
+  builder.SetAskRecalculate(flag);
+  params.document->BuildFileInfo(builder, false);
+}

@@ -1,0 +1,618 @@
+// The command language against a generated double-entry book: parsing of
+// the command line and of command strings, the file commands, the queries'
+// exact answers, the import of rows and the error texts.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <deque>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include "../doubleentry/test_doubleentry_support.h"
+#include "document/QulAction.h"
+#include "accounting/AccountingIds.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "importexport/CmdExecute.h"
+#include "importexport/CmdSocketService.h"
+#include "platform/sys/CommandSocket.h"
+#include "reportparams/DatiSelezionaPeriodo.h"
+#include "shell/MsgMgr.h"
+#include "shell/UserDialogs.h"
+
+namespace {
+
+CStringW CmdW(const std::string& text) { return CStringW::FromStdUtf8(text); }
+
+std::string CmdU8(const CStringWBase& text) { return text.ToStdUtf8(); }
+
+std::string ReadCmdFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteCmdFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// A saved double-entry book of three accounts and two transactions, closed
+// again so that commands find or open it.
+class CmdExecBooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = books.dir.File("books.ac2");
+    QulCartella* file = books.Make(TipoCartella(100, 100, 100));
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    RigaList& accounts = kind.GetAccounts()->GetRows();
+    accounts.RemoveAll();
+    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kDescription, "Cash"}, {dbl::account::kBClass, "1"}}), true);
+    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "1020"}, {dbl::account::kDescription, "Bank account"}, {dbl::account::kBClass, "1"}}), true);
+    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "3000"}, {dbl::account::kDescription, "Sales"}, {dbl::account::kBClass, "4"}}), true);
+    RigaList& rows = kind.GetTransactions()->GetRows();
+    rows.RemoveAll();
+    rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260105"}, {acc::trans::kDescription, "Sale 1"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "100.00"}}), true);
+    rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260210"}, {acc::trans::kDescription, "Sale 2"}, {dbl::trans::kAccountDebit, "1020"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "250.50"}}), true);
+    file->GetAction()->RecheckAll();
+    ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
+    books.app.Manager().CloseDocument(file, false);
+  }
+
+  // Runs a command string the way another program sends it.
+  CmdExecute_param Run(const std::string& command, bool fromCommandLine = false) {
+    CmdExecute_param params;
+    params.fromCommandLine = fromCommandLine;
+    params.ParseCommandString(CmdW(command.c_str()));
+    executor.Execute(params);
+    return params;
+  }
+
+  dbltest::DoubleEntryFixture books;
+  std::string path;
+  CCmdExecute executor;
+};
+
+TEST(CmdExecuteParse, CommandStringsAndCommandLines) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* cmd;
+    const char* file;
+    const char* p1;
+    bool exit;
+    bool xmlNames;
+  };
+  const Case cases[] = {
+      {"plain", "cmd=get_cell cmd_file=a.ac2", "get_cell", "a.ac2", "", false, true},
+      {"capital keys", "CMD=get_cell Cmd_File=a.ac2", "get_cell", "a.ac2", "", false, true},
+      {"capital command kept", "cmd=GET_CELL", "GET_CELL", "", "", false, true},
+      {"= in a value", "cmd=x cmd_p1=Account=1000=b", "x", "", "Account=1000=b", false, true},
+      {"quoted blanks", "cmd=x \"cmd_file=/my books/a.ac2\"", "x", "/my books/a.ac2", "", false, true},
+      {"tabs and line ends", "cmd=x\tcmd_p1=y\r\ncmd_exit=1", "x", "", "y", true, true},
+      {"leading minus", "-cmd=x -cmd_exit=1", "x", "", "", true, true},
+      {"exit other than 1", "cmd=x cmd_exit=yes", "x", "", "", false, true},
+      {"names in the language", "cmd=x cmd_names=a", "x", "", "", false, false},
+      {"repeated key keeps the last", "cmd=x cmd_p1=1 cmd_p1=2", "x", "", "2", false, true},
+      {"key without value", "cmd=x cmd_p1", "x", "", "", false, true},
+      {"unbalanced quote", "cmd=x \"cmd_p1=a b", "x", "", "a b", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CmdExecute_param params;
+    params.ParseCommandString(CmdW(c.text));
+    EXPECT_EQ(CmdU8(params.cmd), c.cmd);
+    EXPECT_EQ(CmdU8(params.cmd_file), c.file);
+    EXPECT_EQ(CmdU8(params.cmd_p1), c.p1);
+    EXPECT_EQ(params.exit, c.exit);
+    EXPECT_EQ(params.xmlNames, c.xmlNames);
+  }
+
+  ContCampo arguments;
+  arguments.SetField(1, CmdW("/usr/bin/quillo"));
+  arguments.SetField(2, CmdW("-cmd=import"));
+  arguments.SetField(3, CmdW("books.ac2"));
+  arguments.SetField(4, CmdW(""));
+  arguments.SetField(5, CmdW("-CMD_P1=rows.txt"));
+  arguments.SetField(6, CmdW("second.ac2"));
+  CmdExecute_param params;
+  params.ParseCommandLine(arguments);
+  EXPECT_EQ(CmdU8(params.cmd), "import");
+  EXPECT_EQ(CmdU8(params.cmd_p1), "rows.txt");
+  EXPECT_EQ(CmdU8(params.files.GetField(1)), "books.ac2");
+  EXPECT_EQ(CmdU8(params.files.GetField(2)), "second.ac2");
+  EXPECT_EQ(CmdU8(params.files.GetField(3)), "");
+}
+
+TEST(CmdExecuteParse, ErrorTexts) {
+  dbltest::DoubleEntryFixture strings;
+  struct Case {
+    int code;
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, "", "001: COMMAND ERROR:"},
+      {4, "", "004: COMMAND ERROR:File not found"},
+      {5, "Nothing", "005: COMMAND ERROR:Table not found"},
+      {6, "", "006: COMMAND ERROR:Column not found"},
+      {7, "", "007: COMMAND ERROR:Row not found"},
+      {8, "", "008: COMMAND ERROR:Comparison column not found"},
+      {9, "", "009: COMMAND ERROR:Comparison value not found"},
+      {10, "period_end", "010: COMMAND ERROR:Parameter not valid: period_end"},
+      {11, "", "011: COMMAND ERROR:"},
+      {13, "rows.txt", "013: COMMAND ERROR:"},
+      {14, "", "014: COMMAND ERROR:"},
+      {15, "a.ac2", "015: COMMAND ERROR:File with unsaved changes not closed: a.ac2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    CmdExecute_param params;
+    params.SetError(c.code, CmdW(c.text));
+    EXPECT_EQ(params.errorCode, c.code);
+    EXPECT_EQ(CmdU8(params.errorText), c.expected);
+  }
+}
+
+TEST(CmdExecuteParse, CommandDates) {
+  const std::pair<const char*, bool> cases[] = {
+      {"2024-02-29", true}, {"20240229", true},  {"2024-13-45", false}, {"2024-02-30", false},
+      {"garbage", false},   {"2023-02-29", false}, {"2024-0229", false}, {"2024-1-01", false},
+      {"202402291", false},
+  };
+  for (const auto& [text, valid] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(IsCommandDateText(CmdW(text)), valid);
+    ContCampoNomeValore values;
+    values.SetValue(CmdW("cmd"), CmdW("acc_balanceperiod"));
+    values.SetValue(CmdW("perb"), CmdW("2024-01-01"));
+    values.SetValue(CmdW("period_end"), CmdW(text));
+    EXPECT_EQ(CmdU8(FindInvalidDateParameter(values)), valid ? "" : "period_end");
+  }
+  // The period of a report keeps its dates when a command gives a bad one.
+  DatiSelezionaPeriodo period;
+  period.begin = CmdW("20240101");
+  ContCampoNomeValore values;
+  values.SetValue(CmdW("period_begin"), CmdW("2024-13-45"));
+  period.ReadCommandParams(values);
+  EXPECT_EQ(CmdU8(period.begin), "20240101");
+  values.SetValue(CmdW("period_begin"), CmdW("2024-03-01"));
+  period.ReadCommandParams(values);
+  EXPECT_EQ(CmdU8(period.begin), "20240301");
+}
+
+TEST(CmdExecuteItems, TranslatesShortItems) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DOC_OPEN;a.ac2", "cmd=file_open cmd_file=a.ac2"},
+      {"DOC_SAVE;a.ac2", "cmd=file_save cmd_file=a.ac2"},
+      {"DOC_CLOSE;a.ac2", "cmd=file_close cmd_file=a.ac2"},
+      {"DOC_STATISTICS;a.ac2", "cmd=fileinfo cmd_file=a.ac2"},
+      {"ACC_ACCOUNTCARD;a.ac2;1000;2026-01-01;2026-12-31",
+       "cmd=acc_accountcard cmd_file=a.ac2 cmd_p1=1000 perb=2026-01-01 pere=2026-12-31"},
+      {"ACC_VATREPORT;a.ac2;b;e", "cmd=acc_vatreport cmd_file=a.ac2 perb=b pere=e"},
+      {"ACC_EXTERNALREPORT;a.ac2;n;g", "cmd=acc_externalreport cmd_file=a.ac2 acrfn=n acrfg=g"},
+      {"ACC_BALANCEPERIOD;a.ac2;b;e", "cmd=acc_balanceperiod cmd_file=a.ac2 perb=b pere=e"},
+      {"ACC_RECALCULATESIMPLE;a.ac2", "cmd=calc_simple cmd_file=a.ac2"},
+      {"TABLEINFO;a.ac2;Accounts", "cmd=get_tableinfo cmd_file=a.ac2 cmd_table=Accounts cmd_names=a"},
+      {"TABLEINFO;a.ac2;Accounts;;XML", "cmd=get_tableinfo cmd_file=a.ac2 cmd_table=Accounts"},
+      {"GETLINE;a.ac2;Accounts;2;xml", "cmd=get_line cmd_file=a.ac2 cmd_table=Accounts cmd_row=2"},
+      {"GETCELL;a.ac2;Accounts;1;Description",
+       "cmd=get_cell cmd_file=a.ac2 cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_names=a"},
+      {"GETCELL;a.ac2;Accounts;1;Balance;NOFMT;XML",
+       "cmd=get_cell cmd_file=a.ac2 cmd_table=Accounts cmd_row=1 cmd_column=Balance cmd_op=a"},
+      {"GETCELL;f", "cmd=get_cell cmd_file=f cmd_table= cmd_row= cmd_column= cmd_names=a"},
+      {"getcell;a.ac2", ""},
+      {"cmd=get_cell cmd_file=a.ac2", ""},
+      {"", ""},
+  };
+  for (const auto& [item, expected] : cases) {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(CmdU8(TranslateDdeItem(CmdW(item))), expected);
+  }
+}
+
+TEST_F(CmdExecBooks, QueriesAnswerExactTexts) {
+  struct Case {
+    const char* command;
+    const char* result;
+    int error;
+    const char* errorText;
+  };
+  const Case cases[] = {
+      {"cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Description", "Cash", 0, ""},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=0 cmd_column=VatNumber", "VAT number", 0, ""},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=Account=1020 cmd_column=Description", "Bank account", 0, ""},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=3 cmd_column=Balance", "-350.50", 0, ""},
+      {"cmd=get_cell cmd_table=Transactions cmd_row=2 cmd_column=Date", "20260210", 0, ""},
+      {"cmd=get_cell cmd_table=accounts cmd_row=1 cmd_column=description cmd_names=a", "Cash", 0, ""},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=Nothing=1 cmd_column=Description", "", 8,
+       "008: COMMAND ERROR:Comparison column not found"},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=Account=9999 cmd_column=Description", "", 7,
+       "007: COMMAND ERROR:Row not found"},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=4 cmd_column=Description", "", 7, "007: COMMAND ERROR:Row not found"},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=-1 cmd_column=Description", "", 7, "007: COMMAND ERROR:Row not found"},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Nothing", "", 6, "006: COMMAND ERROR:Column not found"},
+      {"cmd=get_cell cmd_table=accounts cmd_row=1 cmd_column=Description", "", 5, "005: COMMAND ERROR:Table not found"},
+      {"cmd=get_tableinfo cmd_table=Accounts", "LineCount\t3\r\nFieldCount\t25\r\nTableNameXml\tAccounts\r\nTableName\tAccounts\r\n", 0, ""},
+      {"cmd=get_line cmd_table=Transactions \"cmd_row=Description=Sale 2\"", "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    CmdExecute_param params = Run(std::string(c.command) + " cmd_file=" + path, true);
+    if (std::string(c.command).find("get_line") == std::string::npos) EXPECT_EQ(CmdU8(params.result), c.result);
+    EXPECT_EQ(params.errorCode, c.error);
+    EXPECT_EQ(CmdU8(params.errorText), c.errorText);
+    EXPECT_TRUE(params.handled);
+  }
+  // Formatted for editing with "A": the date as the user types it.
+  CmdExecute_param formatted =
+      Run("cmd=get_cell cmd_table=Transactions cmd_row=2 cmd_column=Date cmd_op=A cmd_file=" + path);
+  EXPECT_NE(CmdU8(formatted.result), "20260210");
+  EXPECT_FALSE(formatted.result.IsEmpty());
+
+  // A row: its number, then each column's XML name and value in the exchange form.
+  CmdExecute_param line = Run("cmd=get_line cmd_table=Transactions cmd_row=2 cmd_file=" + path);
+  const std::string text = CmdU8(line.result);
+  EXPECT_EQ(text.substr(0, 11), "LineNum\t2\r\n");
+  EXPECT_NE(text.find("\r\nDate\t2026-02-10\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nDescription\tSale 2\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nAmount\t250.50\r\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  CmdExecute_param header = Run("cmd=get_line cmd_table=Accounts cmd_row=0 cmd_file=" + path);
+  EXPECT_EQ(CmdU8(header.result).substr(0, 39), "LineNum\t0\r\nIndex\tIndex\r\nSysCod\tSysCod\r\n");
+
+  // A table as text, data only.
+  CmdExecute_param table = Run("cmd=get_table cmd_table=Accounts cmd_p2=txt cmd_file=" + path);
+  EXPECT_EQ(CmdU8(table.mimeType), "text/plain");
+  EXPECT_NE(CmdU8(table.result).find("Bank account"), std::string::npos);
+  EXPECT_NE(CmdU8(table.result).find("-350.50"), std::string::npos);
+  CmdExecute_param html = Run("cmd=get_table cmd_table=Accounts cmd_p2=unknown cmd_file=" + path);
+  EXPECT_EQ(CmdU8(html.mimeType), "text/html");
+
+  // A command name in capitals is not a command.
+  CmdExecute_param capitals = Run("cmd=GET_CELL cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + path);
+  EXPECT_FALSE(capitals.handled);
+  EXPECT_EQ(CmdU8(capitals.result), "");
+}
+
+TEST_F(CmdExecBooks, MissingFilesAndTheLogFile) {
+  const std::string log = books.dir.File("log.txt");
+  CmdExecute_param missing = Run("cmd=get_cell cmd_file=" + books.dir.File("none.ac2") + " log_file=" + log, true);
+  EXPECT_EQ(missing.errorCode, 4);
+  EXPECT_EQ(CmdU8(missing.errorText), "004: COMMAND ERROR:File not found");
+  EXPECT_EQ(ReadCmdFile(log).substr(0, 35), "004: COMMAND ERROR:File not found\r\n");
+
+  // Another program's command does not open a file: error 4 too.
+  CmdExecute_param peer = Run("cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + path);
+  EXPECT_EQ(peer.errorCode, 4);
+  EXPECT_EQ(books.app.Manager().GetCount(), 0);
+
+  // A folder or a FIFO named as the file is no document, and nothing hangs.
+  const std::string fifo = books.dir.File("pipe.ac2");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& odd : {books.dir.Path(), fifo}) {
+    SCOPED_TRACE(odd);
+    CmdExecute_param params = Run("cmd=file_open cmd_file=" + odd, true);
+    EXPECT_EQ(params.errorCode, 4);
+  }
+
+  // A log file that is a folder or a FIFO is refused: error 14, nothing written.
+  for (const std::string& odd : {books.dir.Path(), fifo}) {
+    SCOPED_TRACE(odd);
+    CmdExecute_param params = Run("cmd=get_cell cmd_file=" + books.dir.File("none.ac2") + " log_file=" + odd, true);
+    EXPECT_EQ(params.errorCode, 14);
+    EXPECT_EQ(CmdU8(params.errorText), "014: COMMAND ERROR:");
+  }
+}
+
+TEST_F(CmdExecBooks, LastErrorOfTheExecutor) {
+  CmdExecute_param fresh;
+  fresh.ParseCommandString(CmdW("cmd=get_lasterror"));
+  CCmdExecute newExecutor;
+  newExecutor.Execute(fresh);
+  EXPECT_EQ(CmdU8(fresh.result), "\t\t\t");
+  EXPECT_TRUE(fresh.handled);
+
+  Run("cmd=get_cell cmd_file=" + books.dir.File("none.ac2"), true);
+  CmdExecute_param last = Run("cmd=get_lasterror");
+  EXPECT_EQ(CmdU8(last.result), "4\t004: COMMAND ERROR:File not found\t\t");
+  // get_lasterror leaves the last parameters as they were.
+  CmdExecute_param again = Run("cmd=get_lasterror");
+  EXPECT_EQ(CmdU8(again.result), "4\t004: COMMAND ERROR:File not found\t\t");
+}
+
+TEST_F(CmdExecBooks, BadDatesStopTheCommand) {
+  for (const char* date : {"2024-13-45", "2024-02-30", "garbage"}) {
+    SCOPED_TRACE(date);
+    CmdExecute_param params = Run(std::string("cmd=file_open period_begin=") + date + " cmd_file=" + path, true);
+    EXPECT_EQ(params.errorCode, 10);
+    EXPECT_EQ(CmdU8(params.errorText), "010: COMMAND ERROR:Parameter not valid: period_begin");
+    EXPECT_EQ(books.app.Manager().GetCount(), 0);
+  }
+}
+
+TEST_F(CmdExecBooks, ImportAppendsOrInsertsAndSavesFromTheCommandLine) {
+  const std::string rows = books.dir.File("rows.txt");
+  WriteCmdFile(rows,
+               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+               "2026-03-01\tSale 3\t1000\t3000\t10.00\r\n"
+               "2026-03-02\tSale 4\t1020\t3000\t5.25\r\n");
+  // Without cmd_p2: after the last row; with the exit the file is saved and closed.
+  CmdExecute_param appended =
+      Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 cmd_file=" + path, true);
+  EXPECT_EQ(appended.errorCode, 0);
+  EXPECT_TRUE(appended.handled);
+  EXPECT_EQ(books.app.Manager().GetCount(), 0);
+  CmdExecute_param info = Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true);
+  EXPECT_EQ(CmdU8(info.result).substr(0, 13), "LineCount\t4\r\n");
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=3 cmd_column=Description cmd_file=" + path).result), "Sale 3");
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=4 cmd_column=Amount cmd_file=" + path).result), "5.25");
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=4 cmd_column=Date cmd_file=" + path).result), "20260302");
+
+  // With cmd_p2=1: before the first row, as one undo step.
+  CmdExecute_param inserted = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_p2=1 cmd_file=" + path);
+  EXPECT_EQ(inserted.errorCode, 0);
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=1 cmd_column=Description cmd_file=" + path).result), "Sale 3");
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=3 cmd_column=Description cmd_file=" + path).result), "Sale 1");
+
+  // The balances after a full recheck.
+  Run("cmd=calc_all cmd_file=" + path);
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Accounts cmd_row=Account=1000 cmd_column=Balance cmd_file=" + path).result), "120.00");
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Accounts cmd_row=Account=3000 cmd_column=Balance cmd_file=" + path).result), "-381.00");
+
+  // A file that cannot be read: error 13, no rows.
+  CmdExecute_param unreadable = Run("cmd=import cmd_table=Transactions cmd_p1=none.txt cmd_file=" + path);
+  EXPECT_EQ(unreadable.errorCode, 13);
+  EXPECT_EQ(CmdU8(unreadable.errorText), "013: COMMAND ERROR:");
+
+  // Deleting rows: two from row 1.
+  Run("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=2 cmd_file=" + path);
+  EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13), "LineCount\t4\r\n");
+}
+
+TEST_F(CmdExecBooks, CloseKeepsUnsavedChangesOfOtherPrograms) {
+  Run("cmd=file_open cmd_file=" + path, true);
+  ASSERT_EQ(books.app.Manager().GetCount(), 1);
+  Run("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path);
+
+  CmdExecute_param peer;
+  peer.fromPeer = true;
+  peer.ParseCommandString(CmdW(("cmd=file_close cmd_file=" + path).c_str()));
+  executor.Execute(peer);
+  EXPECT_EQ(peer.errorCode, 15);
+  EXPECT_EQ(CmdU8(peer.errorText), "015: COMMAND ERROR:File with unsaved changes not closed: " + path);
+  EXPECT_EQ(books.app.Manager().GetCount(), 1);
+
+  // Saved, it closes.
+  Run("cmd=file_save cmd_file=" + path);
+  CmdExecute_param saved;
+  saved.fromPeer = true;
+  saved.ParseCommandString(CmdW(("cmd=file_close cmd_file=" + path).c_str()));
+  executor.Execute(saved);
+  EXPECT_EQ(saved.errorCode, 0);
+  EXPECT_TRUE(saved.handled);
+  EXPECT_EQ(books.app.Manager().GetCount(), 0);
+}
+
+TEST_F(CmdExecBooks, SaveAsRefusesOddTargetsAndWritesNewNames) {
+  Run("cmd=file_open cmd_file=" + path, true);
+  CmdExecute_param none = Run("cmd=file_saveas cmd_file=" + path);
+  EXPECT_EQ(none.errorCode, 1);
+  EXPECT_EQ(CmdU8(none.errorText), "001: COMMAND ERROR:");
+  CmdExecute_param folder = Run("cmd=file_saveas cmd_p1=" + books.dir.Path() + " cmd_file=" + path);
+  EXPECT_EQ(folder.errorCode, 10);
+  EXPECT_EQ(CmdU8(folder.errorText), "010: COMMAND ERROR:Parameter not valid: " + books.dir.Path());
+  const std::string copy = books.dir.File("copy.ac2");
+  CmdExecute_param saved = Run("cmd=file_saveas cmd_p1=" + copy + " cmd_file=" + path);
+  EXPECT_EQ(saved.errorCode, 0);
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + copy).result), "Cash");
+}
+
+// The user's dialogs of a running program: they count the password boxes.
+class CmdCountingDialogs : public UnattendedUserDialogs {
+ public:
+  bool IsUnattended() const override { return false; }
+  bool PasswordBox(const CStringW&, const CStringW&, CStringW&) override {
+    ++passwordBoxes;
+    return false;
+  }
+  int passwordBoxes = 0;
+};
+
+TEST_F(CmdExecBooks, ProtectedFileNeedsItsPasswordAndAsksNothing) {
+  // The book with a password, saved and closed again.
+  Run("cmd=file_open cmd_file=" + path, true);
+  QulCartella* file = books.app.Manager().FindOpenFile(CmdW(path.c_str()), false);
+  ASSERT_NE(file, nullptr);
+  file->GetProperties().SetPassword(CmdW("secret"));
+  ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
+  books.app.Manager().CloseDocument(file, false);
+
+  CmdCountingDialogs user;
+  IUserDialogs* previous = SetUserDialogs(&user);
+  CmdExecute_param without = Run("cmd=get_tableinfo cmd_table=Accounts cmd_file=" + path, true);
+  EXPECT_EQ(without.errorCode, 4);
+  EXPECT_EQ(books.app.Manager().GetCount(), 0);
+  CmdExecute_param wrong = Run("cmd=get_tableinfo cmd_table=Accounts cmd_pw=guess cmd_file=" + path, true);
+  EXPECT_EQ(wrong.errorCode, 4);
+  CmdExecute_param right = Run("cmd=get_tableinfo cmd_table=Accounts cmd_pw=secret cmd_file=" + path, true);
+  EXPECT_EQ(right.errorCode, 0);
+  EXPECT_EQ(CmdU8(right.result).substr(0, 13), "LineCount\t3\r\n");
+  // No password box reached the user: a silent command asks nobody.
+  EXPECT_EQ(user.passwordBoxes, 0);
+  EXPECT_EQ(GetUserDialogs(), &user);
+  SetUserDialogs(previous);
+}
+
+// Records what the command's whole-file export asked of its exporter.
+class CmdRecordingExporter : public IFileExporter {
+ public:
+  explicit CmdRecordingExporter(std::vector<std::string>& calls) : m_calls(calls) {}
+  void SetDefaultParameters() override { m_calls.push_back("defaults"); }
+  void LoadParameters() override { m_calls.push_back("load"); }
+  void SetOption(const CStringW& name, const CStringW& value) override {
+    m_calls.push_back("option " + CmdU8(name) + "=" + CmdU8(value));
+  }
+  void ApplyCommandOptions(const CmdExecute_param& params) override { m_calls.push_back("p1 " + CmdU8(params.cmd_p1)); }
+  bool Execute(bool showOptions) override {
+    m_calls.push_back(showOptions ? "execute with dialog" : "execute");
+    return true;
+  }
+
+ private:
+  std::vector<std::string>& m_calls;
+};
+
+class CmdRecordingHost : public IQulActionHost {
+ public:
+  std::unique_ptr<IFileExporter> MakeFileExporter(QulCartella*, int format) override {
+    calls.push_back("format " + std::to_string(format));
+    return std::make_unique<CmdRecordingExporter>(calls);
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(CmdExecBooks, ExportsTheFileThroughItsExporterAndATableToAFile) {
+  CmdRecordingHost host;
+  IQulActionHost* previous = SetQulActionHost(&host);
+  Run("cmd=export cmd_p2=pdf cmd_p1=out.pdf export_use_param=1 cmd_file=" + path, true);
+  SetQulActionHost(previous);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"format 5", "option shellExecute=", "defaults", "load", "p1 out.pdf",
+                                                  "execute"}));
+
+  const std::string out = books.dir.File("accounts.txt");
+  CmdExecute_param table = Run("cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=" + out + " cmd_file=" + path);
+  EXPECT_EQ(table.errorCode, 0);
+  const std::string text = ReadCmdFile(out);
+  EXPECT_NE(text.find("Bank account"), std::string::npos);
+  EXPECT_NE(text.find("-350.50"), std::string::npos);
+  // A PDF is written whole by its converter.
+  const std::string pdf = books.dir.File("accounts.pdf");
+  CmdExecute_param asPdf = Run("cmd=export cmd_table=Accounts cmd_p2=pdf cmd_p1=" + pdf + " cmd_file=" + path);
+  EXPECT_EQ(asPdf.errorCode, 0);
+  const std::string pdfBytes = ReadCmdFile(pdf);
+  EXPECT_EQ(pdfBytes.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdfBytes.find("%%EOF"), std::string::npos);
+  CmdExecute_param odd = Run("cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=" + books.dir.Path() + " cmd_file=" + path);
+  EXPECT_EQ(odd.errorCode, 10);
+}
+
+TEST_F(CmdExecBooks, RawTextsOfOtherPrograms) {
+  Run("cmd=file_open cmd_file=" + path, true);
+  struct Case {
+    const char* text;
+    bool handled;
+    int error;
+    const char* result;
+  };
+  const std::string item = "GETCELL;" + path + ";Accounts;1;Description";
+  const std::string bracketed = "[cmd=get_cell cmd_table=Accounts cmd_row=2 cmd_column=Description cmd_file=" + path + "]";
+  const std::string recalc = "ACC_RECALCULATESIMPLE;" + path;
+  const std::string missing = "GETCELL;" + books.dir.File("none.ac2") + ";Accounts;1;Description";
+  const std::string unknown = "cmd=no_such_command cmd_file=" + path;
+  const Case cases[] = {
+      {item.c_str(), true, 0, "Cash"},
+      {bracketed.c_str(), true, 0, "Bank account"},
+      {recalc.c_str(), true, 0, ""},
+      {missing.c_str(), false, 11, "004: COMMAND ERROR:File not found"},
+      {unknown.c_str(), false, 11, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CmdExecute_param params;
+    params.rawText = CmdW(c.text);
+    executor.ExecuteDdeText(params);
+    EXPECT_EQ(params.handled, c.handled);
+    EXPECT_EQ(params.errorCode, c.error);
+    EXPECT_EQ(CmdU8(params.result), c.result);
+  }
+}
+
+// The answers to other programs over the socket, the server running its jobs
+// on this thread as the user-interface thread does.
+TEST_F(CmdExecBooks, AnswersOtherProgramsOverTheSocket) {
+  TempFolder runtime;
+  const std::string folder = runtime.File("quillo");
+  const std::string socket = sys::CommandSocketPath(folder, "Quillo60");
+  sys::CommandServer server;
+  std::mutex mutex;
+  std::deque<sys::CommandServer::Job> jobs;
+  server.SetHandler(&AnswerCommandRequest);
+  server.SetDispatcher([&](sys::CommandServer::Job job) {
+    std::lock_guard<std::mutex> lock(mutex);
+    jobs.push_back(std::move(job));
+  });
+  ASSERT_EQ(server.Start(folder, socket), sys::CommandServer::StartStatus::kListening);
+  auto send = [&](sys::cmdsock::Kind kind, sys::cmdsock::Topic topic, const std::string& text) {
+    sys::CommandRequest request;
+    request.kind = kind;
+    request.topic = topic;
+    request.text = text;
+    auto answer = std::async(std::launch::async, [&, request] {
+      sys::CommandAnswer out;
+      out.text = "no answer";
+      sys::SendCommandRequest(socket, request, out, std::chrono::milliseconds(10000));
+      return out;
+    });
+    while (answer.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+      sys::CommandServer::Job job;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!jobs.empty()) {
+          job = std::move(jobs.front());
+          jobs.pop_front();
+        }
+      }
+      if (job) job();
+    }
+    return answer.get();
+  };
+  using sys::cmdsock::Kind;
+  using sys::cmdsock::Topic;
+
+  // The desktop opens a file: processed, and again when it is already open.
+  sys::CommandAnswer opened = send(Kind::kExecute, Topic::kSystem, "\"" + path + "\"");
+  EXPECT_TRUE(opened.processed);
+  EXPECT_EQ(books.app.Manager().GetCount(), 1);
+  sys::CommandAnswer again = send(Kind::kExecute, Topic::kSystem, "\"" + path + "\"");
+  EXPECT_TRUE(again.processed);
+  EXPECT_EQ(books.app.Manager().GetCount(), 1);
+
+  sys::CommandAnswer cell = send(Kind::kRequest, Topic::kConnect, "GETCELL;" + path + ";Accounts;2;Description");
+  EXPECT_TRUE(cell.processed);
+  EXPECT_EQ(cell.text, "Bank account");
+  sys::CommandAnswer info = send(Kind::kRequest, Topic::kConnect, "cmd=get_tableinfo cmd_table=Accounts cmd_file=" + path);
+  EXPECT_EQ(info.text, "LineCount\t3\r\nFieldCount\t25\r\nTableNameXml\tAccounts\r\nTableName\tAccounts\r\n");
+  sys::CommandAnswer missing = send(Kind::kRequest, Topic::kConnect, "DOC_SAVE;" + books.dir.File("none.ac2"));
+  EXPECT_FALSE(missing.processed);
+  EXPECT_EQ(missing.text, "004: COMMAND ERROR:File not found");
+  sys::CommandAnswer system = send(Kind::kRequest, Topic::kSystem, "GETCELL;" + path + ";Accounts;2;Description");
+  EXPECT_FALSE(system.processed);
+  EXPECT_EQ(system.text, "");
+  sys::CommandAnswer longText = send(Kind::kExecute, Topic::kConnect, std::string(sys::cmdsock::kMaxRequestText + 1, 'x'));
+  EXPECT_FALSE(longText.processed);
+  EXPECT_EQ(longText.text, "010: COMMAND ERROR:Parameter not valid: length");
+  sys::CommandAnswer badText = send(Kind::kExecute, Topic::kConnect, "cmd=file_close cmd_file=\xC0\xAF");
+  EXPECT_FALSE(badText.processed);
+  EXPECT_EQ(badText.text, "010: COMMAND ERROR:Parameter not valid: UTF-8");
+  // Execute data far beyond the old 1023 characters is read whole.
+  const std::string longCommand = "cmd=calc_simple cmd_p3=" + std::string(5000, 'z') + " cmd_file=" + path;
+  EXPECT_TRUE(send(Kind::kExecute, Topic::kConnect, longCommand).processed);
+
+  // Closing over the socket keeps unsaved changes.
+  send(Kind::kExecute, Topic::kConnect, "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path);
+  sys::CommandAnswer close = send(Kind::kExecute, Topic::kConnect, "DOC_CLOSE;" + path);
+  EXPECT_FALSE(close.processed);
+  EXPECT_EQ(close.text, "015: COMMAND ERROR:File with unsaved changes not closed: " + path);
+  EXPECT_EQ(books.app.Manager().GetCount(), 1);
+  sys::CommandAnswer lastError = send(Kind::kRequest, Topic::kConnect, "cmd=get_lasterror");
+  EXPECT_EQ(lastError.text, "\t\t\t");
+  server.Stop();
+}
+
+}  // namespace
