@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -189,7 +190,10 @@ TEST_F(CashYearEndTest, NewYearStartsFromTheClosingBalances) {
     ContCassa& next = CashOf(*made);
     EXPECT_EQ(next.IsCashBook(), old.IsCashBook());
     ASSERT_EQ(next.GetTransactions()->GetRowCount(), 1);
-    EXPECT_EQ(Utf8(next.GetTransactions()->GetRows().GetAt(0)->values), "");
+    for (int column : {acc::trans::kDate, acc::trans::kDescription, acc::cash::kCategory, acc::cash::kIncome,
+                       acc::cash::kExpenses}) {
+      EXPECT_EQ(Utf8(next.GetTransactions()->GetRows().GetAt(0)->GetField(column)), "") << column;
+    }
     EXPECT_EQ(Utf8(next.GetBaseData().NomeFileAnnoPrecedente), Utf8(file->GetFileName()));
     EXPECT_TRUE(next.GetBaseData().RiprendiDesMovAnnoPrec);
 

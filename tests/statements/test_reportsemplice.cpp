@@ -114,7 +114,7 @@ TEST(ReportSempliceOptions, XmlAndDefaults) {
   options.period.specified = true;
   options.period.begin = W("20260201");
   const std::string xml = options.ToXmlText().ToStdString();
-  const std::vector<std::string> order = {"<conBudget>", "<conSaldoPrecedente>", "<csFontName",
+  const std::vector<std::string> order = {"<conBudget>", "<conSaldoPrecedente", "<csFontName",
                                           "<csInt_Cat_Prec", "<csIntestazione4Periodo", "<finePaginaDopoConti",
                                           "<stampaConti>", "<ccMargini>", "<ccTesti>", "<ccTestiOri>",
                                           "<parametriStile>", "<periodo>", "<ParametriDlgCC_default>"};
@@ -484,8 +484,8 @@ TEST_F(ReportSempliceTest, PagePartsStyleAndLoss) {
   MakeSempliceBook({{"20260115", "A1", "C2", "", "70.00"}});
   ReportSempliceOpzioni2 options(file);
   std::vector<std::string> lines = Build(options, nullptr, true);
-  EXPECT_TRUE(sheet.Has("phead {display:none;}")) << sheet.rules;
-  EXPECT_TRUE(sheet.Has("pfoot {display:none;}"));
+  EXPECT_TRUE(sheet.Has("\nphead {display:none;}")) << sheet.rules;
+  EXPECT_TRUE(sheet.Has("\npfoot {display:none;}"));
   for (const char* hidden : {"col.accountnr {display:none;}", "col.percentage {display:none;}"}) {
     EXPECT_TRUE(sheet.Has(hidden)) << hidden;
   }
@@ -502,8 +502,8 @@ TEST_F(ReportSempliceTest, PagePartsStyleAndLoss) {
   options.stampaConti = false;
   options.finePaginaDopoConti = true;
   lines = Build(options, nullptr, true);
-  EXPECT_FALSE(sheet.Has("phead {display:none;}")) << sheet.rules;
-  EXPECT_FALSE(sheet.Has("pfoot {display:none;}"));
+  EXPECT_FALSE(sheet.Has("\nphead {display:none;}")) << sheet.rules;
+  EXPECT_FALSE(sheet.Has("\npfoot {display:none;}"));
   EXPECT_FALSE(sheet.Has("col.accountnr {display:none;}"));
   EXPECT_FALSE(sheet.Has("col.percentage {display:none;}"));
   ASSERT_GE(lines.size(), 7u);

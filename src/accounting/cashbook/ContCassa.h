@@ -268,6 +268,16 @@ class ContCassa : public ContBase {
   // the group totals, the empty rows beside kept rows, then removes every
   // row left unmarked.
   void SelectAccountingReportRows(BDTabDati* table, const ReportRowChoice& choice);
+  // The kind's steps on a report table the statements made from Accounts
+  // or Categories: the keep marks cleared, the title rows and (unless
+  // groups need a kept account) the group rows marked, the rest selected,
+  // view 1 current.
+  void BuildAccountingReportTable(BDTabDati* table, const ReportRowChoice& choice);
+  // Every row of the report tables protected; the active window shows them,
+  // the Categories report first when visibleTableId is 101, else the
+  // Accounts report first (the table shown last comes to the front).
+  void ShowAccountingReportTables(BDTabDati* accountsReport, BDTabDati* categoriesReport,
+                                  int visibleTableId);
 
   // --- Year end (ContCassaYearEnd.cpp) ---
   // Command 5015: a copy of the file becomes next year's file: no

@@ -126,3 +126,27 @@ void ContCassa::SelectAccountingReportRows(BDTabDati* table, const ReportRowChoi
   table->SetModified(true);
   table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
 }
+
+void ContCassa::BuildAccountingReportTable(BDTabDati* table, const ReportRowChoice& choice) {
+  if (table == nullptr) return;
+  table->GetRows().RemoveFieldAllRows(kReportKeepColumn);
+  MarkReportRows(table, true, false, !choice.excludeGroupsWithoutAccounts, false);
+  SelectAccountingReportRows(table, choice);
+  table->GetViews().SetCurrentViewId(1);
+}
+
+void ContCassa::ShowAccountingReportTables(BDTabDati* accountsReport, BDTabDati* categoriesReport,
+                                           int visibleTableId) {
+  for (BDTabDati* table : {accountsReport, categoriesReport}) {
+    if (table == nullptr) continue;
+    for (const auto& row : table->GetRows()) row->protection = 1;
+  }
+  IAccountingCommandHost* host = GetAccountingCommandHost();
+  // The table shown last is in front: "tabIdVisibile" 100 asks for the
+  // Categories report first and the Accounts report in front.
+  BDTabDati* first = visibleTableId == acc::table::kAccounts ? categoriesReport : accountsReport;
+  BDTabDati* second = first == categoriesReport ? accountsReport : categoriesReport;
+  for (BDTabDati* table : {first, second}) {
+    if (table != nullptr) host->ShowTable(*this, table->GetId(), 0);
+  }
+}

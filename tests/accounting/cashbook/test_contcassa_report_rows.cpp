@@ -126,4 +126,42 @@ TEST_F(CashReportRowsTest, MarksByRowKind) {
   }
 }
 
+// The kind's steps on a report table: old keep marks cleared, titles and
+// groups marked, the rest selected; both tables protected and shown in the
+// order "tabIdVisibile" asks, the one asked for last (in front).
+class ShownReportTables : public IAccountingCommandHost {
+ public:
+  ShownReportTables() : m_previous(SetAccountingCommandHost(this)) {}
+  ~ShownReportTables() override { SetAccountingCommandHost(m_previous); }
+  ShownReportTables(const ShownReportTables&) = delete;
+  ShownReportTables& operator=(const ShownReportTables&) = delete;
+  void ShowTable(ContBase&, int tableId, int) override { shown.push_back(tableId); }
+  std::vector<int> shown;
+
+ private:
+  IAccountingCommandHost* m_previous;
+};
+
+TEST_F(CashReportRowsTest, ReportTablesBuiltProtectedAndShownInOrder) {
+  BDTabDati* categories = MakeReportRows();
+  // A keep mark left from an earlier run does not keep C2.
+  categories->GetRows().GetAt(2)->SetField(ContCassa::kReportKeepColumn, W("1"));
+  kind->BuildAccountingReportTable(categories, {});
+  std::vector<int> kept;
+  for (const auto& row : categories->GetRows()) kept.push_back(row->GetFieldInt(kReportRowTag) - 100);
+  EXPECT_EQ(kept, (std::vector<int>{0, 1, 3, 4, 5, 6, 8, 9}));
+  EXPECT_EQ(categories->GetViews().GetCurrentViewId(), 1);
+
+  BDTabDati* accounts = kind->GetAccounts();
+  for (const int visible : {100, 101}) {
+    ShownReportTables host;
+    kind->ShowAccountingReportTables(accounts, categories, visible);
+    EXPECT_EQ(host.shown, visible == 100 ? (std::vector<int>{101, 100}) : (std::vector<int>{100, 101}));
+  }
+  for (BDTabDati* table : {accounts, categories}) {
+    for (const auto& row : table->GetRows()) EXPECT_EQ(row->protection, 1);
+  }
+}
+
 }  // namespace
+
