@@ -149,6 +149,14 @@ class CashStatementCommandTest : public ::testing::Test {
   std::filesystem::path m_previousFolder;
 };
 
+// The column headers take the accounting period's dates with four-digit
+// years.
+std::string LongYearDate(const char* date) {
+  CStringW text(CashW(date));
+  text.FormatDateLocaleLongYear();
+  return CashText(text);
+}
+
 std::string AmountShown(const char* amount) {
   CStringW text(CashW(amount));
   text.InsertThousands();
@@ -184,7 +192,7 @@ TEST_F(CashStatementCommandTest, SixPagesAndThePdf) {
   for (const std::string& shown : {std::string("Estate"), std::string("Operating result"),
                                    std::string("Membership fees"), AmountShown("1440.00"),
                                    std::string("Seeds"), AmountShown("423.00"), std::string("Garden Club"),
-                                   LocaleDate("20261231")}) {
+                                   LongYearDate("20260101"), LongYearDate("20261231")}) {
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
   }
   // The options stay as the file's favourites.
