@@ -23,6 +23,11 @@ inline constexpr unsigned kDefaultForReport = 9305;    // "Use default for repor
 inline constexpr unsigned kDeterminedBySoftware = 9306;  // "Determined by software"
 inline constexpr unsigned kEmptyRow = 9307;            // "<empty row>"
 
+// --- The enhanced statement of a cash book ---
+inline constexpr unsigned kAskCashResultsDiffer = 7100;  // "Profit from accounts and profit from categories don't corrispond. Continue?"
+inline constexpr unsigned kTitleEnhancedStatement = 7101;  // "Enhanced statement"
+inline constexpr unsigned kTextOperatingResult = 7102;     // .. 7111, 7120 .. 7123: the statement's texts
+
 // --- Checks of the plan ---
 inline constexpr unsigned kAskTotalsMismatch = 9280;          // "Profit doesn't match the Totals table: continue?"
 inline constexpr unsigned kMsgProfitMismatch = 9281;          // "... (balance column) don't match: continue?"

@@ -140,3 +140,68 @@ TEST_F(NewYearCommand, ShowsTheDialogThenTheNewFileAndItsProperties) {
   ASSERT_EQ(GetWindowManager().GetWindowCount(), 2);
   EXPECT_EQ(GetWindowManager().GetWindows()[1]->GetFile(), made);
 }
+
+namespace {
+
+// A cash book gets its own year end from the same commands: no
+// carry-forward dialog, the new cash book opens in a window with its
+// properties sheet and its openings from the closing balances.
+class CashNewYearCommand : public TableWindowTest {};
+
+TEST_F(CashNewYearCommand, ACashBookMakesItsNewYearWithoutTheCarryForwardDialog) {
+  path = home.Root() + "/cash.ac2";
+  {
+    DatiNuovaCartella params(TipoCartella(130, 100, 100));
+    params.language = 0;
+    params.decimals = 2;
+    std::unique_ptr<QulCartella> document = CreateDocumentForType(params);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->InitNewFile());
+    auto* kind = dynamic_cast<ContBase*>(document->GetAction())->AsContCassa();
+    ASSERT_NE(kind, nullptr);
+    kind->GetBaseData().DataRegistrazioneObbligatoria = false;
+    const int cash = kind->FindCashAccountRow();
+    ASSERT_GE(cash, 0);
+    kind->GetAccounts()->GetRows().GetAt(cash)->SetField(1024, CStringW(u"500.00"));
+    kind->GetCategories()->GetRows().RemoveAll();
+    kind->GetCategories()->GetRows().AppendRow(dbltest::MakeRow({{1011, "3000"}, {1012, "Sales"}}), true);
+    RigaList& rows = kind->GetTransactions()->GetRows();
+    rows.RemoveAll();
+    dbltest::RandomBook book(64, false);
+    for (int i = 0; i < 40; ++i) {
+      rows.AppendRow(dbltest::MakeRow({{1010, "20250301"}, {1350, "3000"}, {1351, book.Amount().c_str()}}), true);
+    }
+    kind->RebuildKeyIndexes(true);
+    kind->RecheckAll();
+    ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
+  }
+  OpenInProgram(path);
+  QulCartella* source = GetListaCartelle()->GetDocumentAt(0);
+  auto* oldKind = dynamic_cast<ContBase*>(source->GetAction())->AsContCassa();
+  const CStringW closing = oldKind->GetCashAccountField(1025);
+  for (unsigned id : {CommandIds::kCreateNewYear, CommandIds::kUpdateOpeningBalances}) {
+    EXPECT_TRUE(Enabled(id)) << id;
+  }
+  std::string firstTitle;
+  const auto step = Soon([&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    firstTitle = modal->windowTitle().toStdString();
+    Click(modal, "Cancel");
+  });
+  window->EvCommand(CommandIds::kCreateNewYear, nullptr, 0);
+  EXPECT_EQ(firstTitle, "File and accounting properties");
+  ASSERT_EQ(GetListaCartelle()->GetCount(), 2);
+  QulCartella* made = GetListaCartelle()->GetDocumentAt(0);
+  if (made == source) made = GetListaCartelle()->GetDocumentAt(1);
+  auto* kind = dynamic_cast<ContBase*>(made->GetAction())->AsContCassa();
+  ASSERT_NE(kind, nullptr);
+  EXPECT_TRUE(kind->IsCashBook());
+  EXPECT_EQ(kind->GetTransactions()->GetRowCount(), 1);
+  EXPECT_EQ(kind->GetCashAccountField(1024).ToStdUtf8(), closing.ToStdUtf8());
+  EXPECT_EQ(kind->GetCashAccountField(1025).ToStdUtf8(), closing.ToStdUtf8());
+  EXPECT_EQ(kind->GetBaseData().NomeFileAnnoPrecedente.ToStdUtf8(), path);
+  ASSERT_EQ(GetWindowManager().GetWindowCount(), 2);
+}
+
+}  // namespace

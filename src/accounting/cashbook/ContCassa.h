@@ -248,6 +248,59 @@ class ContCassa : public ContBase {
   void AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, int segmentLevel,
                                  const CStringWBase& segment, bool report) override;
 
+  // --- Rows of the accounting report (ContCassaReport.cpp) ---
+  // What the accounting report's options decide about the rows kept.
+  struct ReportRowChoice {
+    int groupingColumn = 0;                     // the column naming an account's group
+    bool zeroBalance = false;                   // also rows without balance
+    bool excludeGroupsWithoutAccounts = false;  // a group only with a kept member
+    bool withoutMovement = false;
+    bool onlyTotals = false;
+  };
+  // The keep mark of a report row ("1" keeps it).
+  static constexpr int kReportKeepColumn = 1019;
+  // Sets the keep mark of the rows of each kind asked: rows that hold only
+  // a description, rows with a code, group rows (a group and no code), and
+  // the other rows.
+  void MarkReportRows(BDTabDati* table, bool descriptionRows, bool codeRows, bool groupRows,
+                      bool otherRows);
+  // Marks the rows the choice keeps (last row first), their groups through
+  // the group totals, the empty rows beside kept rows, then removes every
+  // row left unmarked.
+  void SelectAccountingReportRows(BDTabDati* table, const ReportRowChoice& choice);
+  // The kind's steps on a report table the statements made from Accounts
+  // or Categories: the keep marks cleared, the title rows and (unless
+  // groups need a kept account) the group rows marked, the rest selected,
+  // view 1 current.
+  void BuildAccountingReportTable(BDTabDati* table, const ReportRowChoice& choice);
+  // Every row of the report tables protected; the active window shows them,
+  // the Categories report first when visibleTableId is 101, else the
+  // Accounts report first (the table shown last comes to the front).
+  void ShowAccountingReportTables(BDTabDati* accountsReport, BDTabDati* categoriesReport,
+                                  int visibleTableId);
+
+  // --- Year end (ContCassaYearEnd.cpp) ---
+  // Command 5015: a copy of the file becomes next year's file: no
+  // transactions but one empty row, Prior = the old Balance everywhere and,
+  // in Accounts, Opening = the old Balance; it is rechecked and, with an
+  // active window, its favourites move on a year and its properties are
+  // shown. A copy that cannot be made or is of another kind is reported.
+  // Null when no new file was made.
+  QulCartella* CmdCreateNewYear();
+  // On the new year's copy: Balance, Opening and Prior removed from every
+  // row; a coded row gets Prior = its old Balance and, with alsoOpening,
+  // Opening = its old Balance.
+  void CarryBalancesToNewYear(BDTabDati* table, bool alsoOpening);
+  // Command 5016: Prior (and the Accounts' Opening) taken again from last
+  // year's file, one undo step "Update opening balances". False when
+  // nothing was changed (cancelled, not opened, refused).
+  bool CmdUpdateOpeningBalances();
+  // Prior removed from every row of this file's table (Opening emptied in
+  // Accounts), then each coded row of last year's table with a Balance
+  // sets them on the row of its code here; a code not found here is
+  // reported (5658).
+  void TakeOverOpeningBalances(ContCassa& lastYear, int tableId);
+
   // --- Information pane (ContCassaInfo.cpp) ---
   void OnCurrentCellChanged(int table, int row, int column) override;
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "accounting/ContBase.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/FileCopyOptions.h"
 #include "accounting/ui/AccountingPropertiesSheet.h"
 #include "accounting/ui/Dlg_CopiaConta.h"
@@ -82,6 +83,14 @@ bool InstallAccountingUi() {
                        [](ContBase& kind) { RunLockTransactionsCommand(kind); });
   Commands().SetDialog(CommandIds::kJournalByPeriod,
                        [](ContBase& kind) { RunJournalByPeriodCommand(kind); });
+  // The year end of the cash-book kinds; the double-entry kind registers
+  // its own over these and hands them the other kinds.
+  Commands().SetDialog(CommandIds::kCreateNewYear, [](ContBase& kind) {
+    if (ContCassa* cash = kind.AsContCassa()) cash->CmdCreateNewYear();
+  });
+  Commands().SetDialog(CommandIds::kUpdateOpeningBalances, [](ContBase& kind) {
+    if (ContCassa* cash = kind.AsContCassa()) cash->CmdUpdateOpeningBalances();
+  });
   g_previousLabelPrint = Installed<ILabelPrintHost>::Install(&GetLabelPrintUi());
   g_installed = true;
   return true;

@@ -30,6 +30,9 @@
 #include "statements/ui/Dlg_ReportBilancio.h"
 #include "statements/ui/Dlg_ReportMargini.h"
 #include "statements/ui/Dlg_ReportSezioni.h"
+#include "statements/ui/Dlg_ReportSemplice2.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "statements/ReportSempliceOpzioni2.h"
 
 namespace {
 
@@ -86,7 +89,13 @@ StatementSheetsUi& SheetsUi() {
   return sheets;
 }
 
+SempliceSheetsUi& SempliceSheets() {
+  static SempliceSheetsUi sheets;
+  return sheets;
+}
+
 bool g_installed = false;
+AccountingCommandDialog g_previousEnhancedStatement = nullptr;
 AccountingCommandDialog g_previousByClass = nullptr;
 AccountingCommandDialog g_previousByGroups = nullptr;
 
@@ -99,6 +108,16 @@ void RunByClass(ContBase& kind) {
 void RunByGroups(ContBase& kind) {
   if (ContDoppia* doubleEntry = kind.AsContDoppia()) {
     BilancioComandi::CmdEnhancedBalanceSheetByGroups(*doubleEntry, SheetsUi());
+  }
+}
+
+// The enhanced statement of the cash-book kinds; other kinds go to the
+// handler registered before.
+void RunCashStatement(ContBase& kind) {
+  if (ContCassa* cash = kind.AsContCassa()) {
+    SempliceComandi::CmdEnhancedStatement(*cash, SempliceSheets());
+  } else if (g_previousEnhancedStatement != nullptr) {
+    g_previousEnhancedStatement(kind);
   }
 }
 
@@ -149,8 +168,58 @@ bool StatementSheetsUi::Output(Report::DocumentNode& document, Report::CssStyleS
   return again;
 }
 
+// --- The enhanced statement of a cash book ---
+
+bool SempliceSheetsUi::HasWindow() { return ActiveWindow() != nullptr; }
+
+ISempliceSheets::Result SempliceSheetsUi::RunSheet(ContCassa& kind, ReportSempliceOpzioni2& options,
+                                                   ListaPreferiti& favourites) {
+  TLPrintPropertySheet sheet(ActiveWindow(), GetResString(StatementIds::kTitleEnhancedStatement),
+                             static_cast<unsigned>(options.lastPage > 0 ? options.lastPage : 0));
+  auto* base = new Dlg_ReportSemplice2(&sheet, &options);
+  auto* periodPage = new PP_SelezionaPeriodo(&sheet, &options.period);
+  periodPage->SetDefaultPeriod(MakeKindFilePeriod(kind));
+  periodPage->helpTopic = kPeriodHelpTopic;
+  auto* style = new Dlg_ReportStile(&sheet, &options.style);
+  QulCartella* file = kind.GetFile();
+  style->documentFolder = file ? GetFileDirectory(file->GetFileName()) : CStringW();
+  new Dlg_ReportMargini(&sheet, &options.margins);
+  new PP_ChiaveTesto(&sheet, &options.initialTexts, &options.texts);
+  new PP_Preferiti(&sheet, &favourites, &options);
+  sheet.SetCaptionDetail(favourites.GetDefaultName());
+  sheet.MarkPagesNotLoaded(true);
+  Result result;
+  if (sheet.Execute() != IDOK) return result;
+  options.lastPage = sheet.GetClosingPageIndex();
+  if (sheet.GetSplitChoice(TLPropertySheet::kSplitButton1) &&
+      sheet.GetSplitCommand(TLPropertySheet::kSplitButton1) == kPrinterSetupCommand) {
+    result.printerSetup = true;
+    return result;
+  }
+  // The period chosen last takes its texts, as the Base page shows them.
+  base->SyncPeriod();
+  result.ok = true;
+  result.action = sheet.GetAction() != 0 ? sheet.GetAction() : TLPrintPropertySheet::kPreview;
+  return result;
+}
+
+void SempliceSheetsUi::RunPrinterSetup() { RunAppPrinterSetup(ActiveWindow()); }
+
+void SempliceSheetsUi::ClampMargins(ReportSempliceOpzioni2& options, bool landscape) {
+  if (!options.margins.GetShrinkToPrintable()) return;
+  FloatRect rect = options.margins.GetRect();
+  Report::AdjustMarginsToPrinter(Report::GetAppPrinterDevice(), rect, landscape);
+  options.margins.SetRect(rect);
+}
+
+bool SempliceSheetsUi::Output(Report::DocumentNode& document, Report::CssStyleSheet& sheet, int action,
+                              const CStringW& title, const CStringW& exportName) {
+  return SheetsUi().Output(document, sheet, action, title, exportName);
+}
+
 bool InstallStatementsUi() {
   if (g_installed) return false;
+  g_previousEnhancedStatement = SetAccountingCommandDialog(CommandIds::kEnhancedStatement, &RunCashStatement);
   g_previousByClass = SetAccountingCommandDialog(CommandIds::kEnhancedBalanceSheet, &RunByClass);
   g_previousByGroups = SetAccountingCommandDialog(CommandIds::kEnhancedBalanceSheetGroups, &RunByGroups);
   g_installed = true;
@@ -159,6 +228,8 @@ bool InstallStatementsUi() {
 
 void UninstallStatementsUi() {
   if (!g_installed) return;
+  SetAccountingCommandDialog(CommandIds::kEnhancedStatement, g_previousEnhancedStatement);
+  g_previousEnhancedStatement = nullptr;
   SetAccountingCommandDialog(CommandIds::kEnhancedBalanceSheet, g_previousByClass);
   SetAccountingCommandDialog(CommandIds::kEnhancedBalanceSheetGroups, g_previousByGroups);
   g_installed = false;

@@ -4,6 +4,7 @@
 // accounting command host's handlers of the two commands.
 
 #include "statements/BilancioComandi.h"
+#include "statements/SempliceComandi.h"
 
 // The sheets shown on the active data window and the output through the
 // report exporter with the application's printer.
@@ -20,7 +21,20 @@ class StatementSheetsUi : public IBilancioSheets {
               const CStringW& title, const CStringW& exportName) override;
 };
 
-// Registers 9032 and 9033 with the accounting command host; false when done
-// already.
+// The option sheet of the enhanced statement of a cash book (5011) on the
+// active data window, and its output like the balance sheets'.
+class SempliceSheetsUi : public ISempliceSheets {
+ public:
+  bool HasWindow() override;
+  Result RunSheet(ContCassa& kind, ReportSempliceOpzioni2& options, ListaPreferiti& favourites) override;
+  void RunPrinterSetup() override;
+  void ClampMargins(ReportSempliceOpzioni2& options, bool landscape) override;
+  bool Output(Report::DocumentNode& document, Report::CssStyleSheet& sheet, int action,
+              const CStringW& title, const CStringW& exportName) override;
+};
+
+// Registers 9032 and 9033, and 5011 for the cash-book kinds (other kinds
+// keep the handler registered before), with the accounting command host;
+// false when done already.
 bool InstallStatementsUi();
 void UninstallStatementsUi();
