@@ -10,6 +10,7 @@
 #include "doubleentry/ui/DoubleEntryUi.h"
 #include "doubleentry/ConvertiVersioniPrecedenti.h"
 #include "grid/ui/GridUi.h"
+#include "importexport/ui/ImportExportUi.h"
 #include "platform/sys/Installed.h"
 #include "report/ui/ReportUi.h"
 #include "shell/QuilloPortal.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   InstallAccountingUi();
   InstallDoubleEntryUi();
   InstallStatementsUi();
+  InstallImportExportUi();
   InstallGridUi();
   // Tools > Options.
   Installed<ProgramOptionsRunner>::Install(&RunProgramOptions);
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
   const int status = app.Run();
   UninstallStartPage();
   Installed<ProgramOptionsRunner>::Install(nullptr);
+  UninstallImportExportUi();
   UninstallDoubleEntryUi();
   UninstallAccountingUi();
   UninstallReportUi();

@@ -659,4 +659,28 @@ inline constexpr unsigned kAskImbalancesNewYear = 9441;        // "Warning: ther
 inline constexpr unsigned kTextExchangeRateLoss = 9460;        // "Exchange rate loss"
 inline constexpr unsigned kTextExchangeRateProfit = 9461;      // "Exchange rate profit"
 
+// --- Export of files and tables: titles, messages, file choosers ---
+inline constexpr unsigned kMsgNoFileName = 3061;         // "Error: No file name"
+inline constexpr unsigned kAskFileExistsRewrite = 3063;  // "File already exists: Rewrite?"
+inline constexpr unsigned kExportRowsToExcel = 3210;     // "Export rows to MS Excel"
+inline constexpr unsigned kExportRowsToHtml = 3211;      // "Export rows to Html"
+inline constexpr unsigned kExportRowsToPdf = 3212;       // "Export rows to Pdf"
+inline constexpr unsigned kExportRowsToXml = 3213;       // "Export rows to Xml"
+inline constexpr unsigned kExportFileToExcel = 3214;     // "Export file to MS Excel"
+inline constexpr unsigned kExportFileToHtml = 3215;      // "Export file to Html"
+inline constexpr unsigned kExportFileToXml = 3216;       // "Export file to Xml"
+inline constexpr unsigned kExportFileToPdf = 3217;       // "Export file to Pdf"
+inline constexpr unsigned kTextFileFilter = 3429;        // "Text (*.txt)|*.txt|All files (*.*)|*.*|"
+inline constexpr unsigned kTextFileExtension = 3430;     // "*.txt"
+inline constexpr unsigned kHtmlFileFilter = 3431;        // "Html (*.html)|*.html|All files (*.*)|*.*|"
+inline constexpr unsigned kHtmlFileExtension = 3432;     // "html"
+inline constexpr unsigned kXmlFileFilter = 3433;         // "Xml (*.xml)|*.xml|All files (*.*)|*.*|"
+inline constexpr unsigned kXmlFileExtension = 3434;      // "xml"
+inline constexpr unsigned kXslFileFilter = 3437;         // "XSL (*.xsl)|*.xsl|All files (*.*)|*.*|"
+inline constexpr unsigned kXslFileExtension = 3438;      // "xsl"
+inline constexpr unsigned kPdfFileExtension = 3446;      // "pdf"
+inline constexpr unsigned kPdfFileFilter = 3447;         // "Pdf (*.pdf)|*.pdf|All files (*.*)|*.*|"
+inline constexpr unsigned kExcelFileExtension = 3448;    // "xls"
+inline constexpr unsigned kExcelFileFilter = 3449;       // "Excel (*.xls)|*.xls|All files (*.*)|*.*|"
+
 }  // namespace StringIds
