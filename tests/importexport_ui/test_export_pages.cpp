@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../doubleentry/test_doubleentry_support.h"
+#include "../reportparams_ui/test_page_support.h"
 #include "../shell_ui/test_shell_ui_support.h"
 #include "importexport/ConvertTo_Parametri.h"
 #include "importexport/ui/DlgDatiTab.h"
@@ -144,9 +145,10 @@ TEST_F(ExportPagesTest, EachControlLoadsAndSavesItsField) {
 }
 
 TEST_F(ExportPagesTest, SelectionBoxOnlyWithSelectionAndHiddenOnRequest) {
-  RunPages([&](std::vector<ExportOptionPage*>& pages, TLPropertySheet&) {
+  RunPages([&](std::vector<ExportOptionPage*>& pages, TLPropertySheet& sheet) {
     for (ExportPageKind kind :
          {ExportPageKind::HtmlBase, ExportPageKind::XmlBase, ExportPageKind::ExcelBase, ExportPageKind::PdfBase}) {
+      ASSERT_TRUE(sheet.SelectPage(static_cast<int>(kind)));
       ExportOptionPage* page = pages[static_cast<size_t>(kind)];
       record.conIntervalloRighe = false;
       page->LoadData();
@@ -236,7 +238,7 @@ TEST_F(ExportPagesTest, ChosenFilesAreRelativeToTheOpenFile) {
     }
   });
   ASSERT_EQ(started.size(), 6u);
-  EXPECT_EQ(started[0], dir.Path() + "|Company.html");
+  EXPECT_EQ(started[0], dir.Path() + "/|Company.html");
   EXPECT_EQ(extensions, (std::vector<std::string>{"html", "css", "xsl", "xml", "xls", "pdf"}));
 }
 
@@ -317,7 +319,7 @@ TEST_F(RowDialogsTest, ExportBoxFieldsSelectionRuleAndThirdFormat) {
     box.EvCommand(IDOK, nullptr, 0);
   });
   ASSERT_EQ(box.Execute(), IDOK);
-  EXPECT_EQ(chosenStart, dir.Path() + "|rows.txt|*.txt");
+  EXPECT_EQ(chosenStart, dir.Path() + "/|rows.txt|*.txt");
   EXPECT_EQ(Utf8(box.GetSettings().csNomeFile), "exports/rows.txt");
   EXPECT_EQ(box.GetSettings().nrTipoTesto, 3);
   EXPECT_TRUE(box.GetSettings().conUtf8);

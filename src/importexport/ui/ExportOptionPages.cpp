@@ -26,7 +26,7 @@ ListaContCampo PdfPageSizes() {
     ContCampo entry;
     entry.SetField(ListaContCampo::kChoiceKey, CStringW(size));
     entry.SetField(ListaContCampo::kChoiceText, CStringW(size));
-    sizes.Add(entry);
+    sizes.Append(entry);
   }
   return sizes;
 }
