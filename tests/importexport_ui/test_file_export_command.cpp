@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QVariant>
 
 #include <memory>
 #include <string>
@@ -60,10 +61,10 @@ class FileExportCommand : public TableWindowTest {
       ASSERT_NE(kind, nullptr);
       RigaList& accounts = kind->GetAccounts()->GetRows();
       accounts.RemoveAll();
-      accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kDescription, "Cash"}}),
+      accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kDescription, "Cash"}, {dbl::account::kBClass, "1"}}),
                          true);
       accounts.AppendRow(
-          dbltest::MakeRow({{dbl::account::kAccount, "3000"}, {dbl::account::kDescription, "Sales"}}), true);
+          dbltest::MakeRow({{dbl::account::kAccount, "3000"}, {dbl::account::kDescription, "Sales"}, {dbl::account::kBClass, "4"}}), true);
       RigaList& transactions = kind->GetTransactions()->GetRows();
       transactions.RemoveAll();
       transactions.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260105"},
@@ -90,14 +91,34 @@ TEST_F(FileExportCommand, EveryFormatEnabledAndHtmlWrittenBesideTheBook) {
     EXPECT_TRUE(Enabled(id)) << id;
   }
   std::string title;
-  std::vector<std::string> tabs;
+  std::vector<std::string> later;
+  std::unique_ptr<QTimer> laterStep;
+  QWidget* first = nullptr;
   const auto step = Soon([&] {
-    QWidget* sheet = QApplication::activeModalWidget();
-    ASSERT_NE(sheet, nullptr);
-    title = sheet->windowTitle().toStdString();
-    ClickExportButton(sheet, "OK");
+    first = QApplication::activeModalWidget();
+    ASSERT_NE(first, nullptr);
+    title = first->windowTitle().toStdString();
+    // Any box after the sheet is recorded and closed.
+    laterStep = WhenReady(
+        [&] {
+          QWidget* modal = QApplication::activeModalWidget();
+          return modal != nullptr && modal != first && modal->isVisible();
+        },
+        [&] {
+          QWidget* modal = QApplication::activeModalWidget();
+          later.push_back(modal->windowTitle().toStdString());
+          for (QWidget* child : modal->findChildren<QWidget*>()) {
+            const QVariant text = child->property("text");
+            const QVariant plain = child->property("plainText");
+            if (text.isValid() && !text.toString().isEmpty()) later.push_back(text.toString().toStdString());
+            if (plain.isValid() && !plain.toString().isEmpty()) later.push_back(plain.toString().toStdString());
+          }
+          if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        });
+    ClickExportButton(first, "OK");
   });
   window->EvCommand(CommandIds::kExportHtml, nullptr, 0);
+  EXPECT_EQ(later, std::vector<std::string>{});
 
   EXPECT_EQ(title, "Export file to Html");
   const std::string written = savetest::ReadBytes(home.Root() + "/Company.html");
