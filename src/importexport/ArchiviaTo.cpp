@@ -1,14 +1,21 @@
 #include "importexport/ArchiviaTo.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
 #include "document/BDTabDati.h"
 #include "document/ExportFormat.h"
 #include "document/FileInfoBuilder.h"
 #include "document/QulCartella.h"
-#include "document/SafeFileWriter.h"
 #include "foundation/ContCampoNomeValore.h"
 #include "foundation/FilePaths.h"
 #include "foundation/SystemServices.h"
-#include "foundation/TipoFileParsec.h"
+#include "foundation/TipoFile.h"
 #include "importexport/ConvToExcel.h"
 #include "importexport/ConvToPdf.h"
 #include "importexport/ConvToTxt.h"
@@ -186,17 +193,47 @@ bool ArchiviaTo::Execute(bool showDialog) {
   return done;
 }
 
+namespace {
+
+// A temporary file beside the target, created exclusively (never another
+// file's name); empty when none can be made.
+std::string CreateTempBeside(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path path(target);
+  const std::string stem = "." + path.filename().string() + "." + std::to_string(::getpid()) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = (path.parent_path() / (stem + std::to_string(counter++) + ".tmp")).string();
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST) return std::string();
+  }
+  return std::string();
+}
+
+}  // namespace
+
 bool ArchiviaTo::WriteOutput(const std::function<bool(TipoFile& out)>& convert) {
   const CStringW path = m_options->GetFullFileName(m_file);
-  SafeFileWriter writer(path);
-  TipoFileParsec* out = writer.Begin();
-  if (out == nullptr) {
+  const std::string target = path.ToStdUtf8();
+  // The document goes to a temporary file in the target's folder and takes
+  // the target's name in one rename only when it is complete: a failure
+  // leaves the previous file as it was.
+  const std::string temp = CreateTempBeside(target);
+  auto out = temp.empty() ? nullptr : std::make_unique<TipoFile>(CStringW::FromStdUtf8(temp));
+  if (out == nullptr || !out->Open(TipoFile::kModeWrite, false)) {
+    if (!temp.empty()) ::unlink(temp.c_str());
     ReportSaveFailed(path);
     return false;
   }
-  const bool converted = convert(*out);
-  if (!writer.FinishWriting(converted) || !writer.Commit()) {
-    writer.Abandon();
+  bool done = convert(*out);
+  done = out->Close() && done;
+  out.reset();
+  if (done) done = ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!done) {
+    ::unlink(temp.c_str());
     MsgMgr* messages = GetMsgMgr();
     const int error = m_converter ? m_converter->GetLastError() : 0;
     const CStringW errorText = m_converter ? m_converter->GetLastErrorText() : CStringW();
