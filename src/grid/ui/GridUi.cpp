@@ -15,6 +15,7 @@
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
 #include "grid/ui/WindowTestoIns.h"
+#include "importexport/ArchiviaTo.h"
 #include "shell/ui/FilePropertiesSheet.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
@@ -112,6 +113,11 @@ class GridActionHost : public IQulActionHost {
     auto* grid = data != nullptr ? dynamic_cast<BDTView*>(data->GetView()) : nullptr;
     return grid != nullptr && grid->ExtractRows(column, value, row, false);
   }
+  // The whole-file export of the file commands and the command interface.
+  std::unique_ptr<IFileExporter> MakeFileExporter(QulCartella* file, int format) override {
+    return MakeArchiviaFileExporter(file, format);
+  }
+  bool CanMakeFileExporter(int format) override { return CanMakeArchiviaFileExporter(format); }
 };
 
 GridActionHost& ActionHost() {

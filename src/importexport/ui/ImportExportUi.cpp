@@ -2,8 +2,10 @@
 
 #include "accounting/ContBase.h"
 #include "accounting/ui/AccountingUi.h"
+#include "document/ExportFormat.h"
 #include "importexport/ImportCommand.h"
 #include "importexport/ui/Dlg_ImportaFile.h"
+#include "importexport/ui/ExportOptionPages.h"
 #include "importexport/ui/ImportOptionsDialogs.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TWindow.h"
@@ -11,6 +13,7 @@
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/CommandIds.h"
 #include "shell/ui/ShBaseClient.h"
+#include "shell/ui/TLPropertySheet.h"
 
 namespace {
 
@@ -27,6 +30,11 @@ void RunImportCommand(ContBase& kind) { ImportData(kind); }
 ImportDialogsUi& ImportUiDialogs() {
   static ImportDialogsUi dialogs;
   return dialogs;
+}
+
+ExportOptionsSheet& ExportSheet() {
+  static ExportOptionsSheet sheet;
+  return sheet;
 }
 
 bool g_importUiInstalled = false;
@@ -85,10 +93,53 @@ bool ImportDialogsUi::ShowVatCodeOptions(ContBase&, Dlg_ImportaCodIva_Parametri&
   return true;
 }
 
+void AddExportOptionPages(TLPropertySheet& sheet, const ExportSheetRequest& request, ConvertTo_Parametri& working) {
+  QulCartella* file = request.file;
+  switch (request.format) {
+    case ExportFormat::kXml:
+      new DlgConvertToXml_Base(&sheet, &working, file);
+      if (request.wholeFile) new Dlg_ConvertTo_IncludeBase(&sheet, &working, file);
+      break;
+    case ExportFormat::kExcel:
+      new DlgConvertToExcel_Base(&sheet, &working, file);
+      if (request.wholeFile) new Dlg_ConvertTo_IncludeBase(&sheet, &working, file);
+      break;
+    case ExportFormat::kHtml:
+      new DlgConvertToHtml_Base(&sheet, &working, file);
+      if (request.wholeFile) new Dlg_ConvertTo_IncludeBase(&sheet, &working, file);
+      new DlgConvertToHtml_Options(&sheet, &working, file);
+      break;
+    case ExportFormat::kPdf:
+      if (request.wholeFile) {
+        new Dlg_ConvertTo_IncludeBase(&sheet, &working, file);
+      } else {
+        new DlgConvertToPdf_Base(&sheet, &working, file, PdfPageSizes());
+      }
+      break;
+    default:
+      if (request.wholeFile) new Dlg_ConvertTo_IncludeBase(&sheet, &working, file);
+      break;
+  }
+}
+
+bool ExportOptionsSheet::HasOwnerWindow() { return GetDataWindows()->GetActiveDataWindow() != nullptr; }
+
+bool ExportOptionsSheet::Run(const ExportSheetRequest& request, ConvertTo_Parametri& working) {
+  OWL::TWindow* owner = GetDataWindows()->GetActiveDataWindow();
+  if (owner == nullptr) return false;
+  TLPropertySheet sheet(owner, request.title, static_cast<unsigned>(working.lastPage < 0 ? 0 : working.lastPage));
+  AddExportOptionPages(sheet, request, working);
+  if (sheet.GetPageCount() == 0) return true;  // nothing to ask
+  if (sheet.Execute() != IDOK) return false;
+  working.lastPage = sheet.GetClosingPageIndex() < 0 ? 0 : sheet.GetClosingPageIndex();
+  return true;
+}
+
 bool InstallImportExportUi() {
   if (g_importUiInstalled) return false;
   g_previousImportDialogs = Installed<IImportDialogs>::Install(&ImportUiDialogs());
   g_previousImportCommand = SetAccountingCommandDialog(CommandIds::kImportToAccounting, &RunImportCommand);
+  Installed<IExportOptionsSheet>::Install(&ExportSheet());
   g_importUiInstalled = true;
   return true;
 }
@@ -97,6 +148,7 @@ void UninstallImportExportUi() {
   if (!g_importUiInstalled) return;
   Installed<IImportDialogs>::Install(g_previousImportDialogs);
   SetAccountingCommandDialog(CommandIds::kImportToAccounting, g_previousImportCommand);
+  if (Installed<IExportOptionsSheet>::GetInstalled() == &ExportSheet()) Installed<IExportOptionsSheet>::Install(nullptr);
   g_previousImportDialogs = nullptr;
   g_previousImportCommand = nullptr;
   g_importUiInstalled = false;

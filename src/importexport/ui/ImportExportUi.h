@@ -8,8 +8,14 @@
 // The dialogs open over the active data window (the main window when there
 // is none).
 //
+//
+// The export's user interface: the option sheet of an export run (the pages
+// of the format, owned by the active data window), installed as the
+// exporters' IExportOptionsSheet.
+//
 // Threads: the user-interface thread only.
 
+#include "importexport/ArchiviaTo.h"
 #include "importexport/ImportDialogs.h"
 
 class ImportDialogsUi : public IImportDialogs {
@@ -24,7 +30,26 @@ class ImportDialogsUi : public IImportDialogs {
   bool ShowVatCodeOptions(ContBase& kind, Dlg_ImportaCodIva_Parametri& working) override;
 };
 
-// Installs the dialogs and the command; false when installed already.
+
+class ExportOptionPage;
+class TLPropertySheet;
+
+// The sheet of the active data window (its owner) for the format.
+class ExportOptionsSheet : public IExportOptionsSheet {
+ public:
+  bool HasOwnerWindow() override;
+  bool Run(const ExportSheetRequest& request, ConvertTo_Parametri& working) override;
+};
+
+// Adds the pages of the format to the sheet, each editing the record: for a
+// whole file XML, Excel and HTML their base page, the include page and (HTML)
+// the options page, PDF and text the include page; for one table the base
+// page (PDF with the sizes "A4" and "letter") and (HTML) the options page.
+void AddExportOptionPages(TLPropertySheet& sheet, const ExportSheetRequest& request, ConvertTo_Parametri& working);
+
+
+// Installs the import dialogs, the import command and the export sheet;
+// false when installed already.
 bool InstallImportExportUi();
 // Puts back what was there before (the application's end, tests).
 void UninstallImportExportUi();
