@@ -415,7 +415,9 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
       table->NotifyViews(QulDataUnit::kNoticeRowChanged, rowIndex, 1);
     } else if (cellNotices) {
       for (int field : kNoticeFields) {
-        if (!(stored.GetField(field) == original.GetField(field))) {
+        // Compared in place: a copy of each text would cost more than the
+        // whole posting of the row.
+        if (stored.GetFieldView(field) != original.GetFieldView(field)) {
           table->NotifyViews(QulDataUnit::kNoticeCell, rowIndex, field);
         }
       }
