@@ -204,7 +204,7 @@ void BM_ImportPhases(benchmark::State& state) {
       kind.CompleteRows(acc::table::kTransactions, rows);
       out[2] = Ms(start);
       start = Clock::now();
-      file->InsertRows(table, static_cast<int>(StringIds::kUndoImportTransactions), true, rows, -1);
+      InsertImportedRows(kind, table, static_cast<int>(StringIds::kUndoImportTransactions), rows);
       out[3] = Ms(start);
       out[4] = Ms(all) / 1000.0;
       return table->GetRowCount() == lines;
@@ -221,7 +221,44 @@ void BM_ImportPhases(benchmark::State& state) {
   state.counters["insert_ms"] = figures[3];
 }
 
+// The insert phase as it was before the sums were batched: each row's
+// postings written into their cells as the row goes in. The reference for
+// insert_ms of BM_ImportPhases (the same rows, read, checked and completed
+// alike).
+void BM_ImportInsertRowByRow(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::string path = ImportBenchText(lines);
+  std::array<double, 1> figures{};
+  for (auto _ : state) {
+    const bool measured = InChild(figures, [&](std::array<double, 1>& out) {
+      std::unique_ptr<QulCartella> file = MakeBooks(0);
+      ContDoppia& kind = Kind(*file);
+      BDTabDati* table = kind.GetTransactions();
+      CStringW text;
+      if (!ReadImportText(CStringW::FromStdUtf8(path), false, true, text)) return false;
+      RigaList rows;
+      ReadTextRows(table, text, DetectSeparator(text), rows,
+                   [](ContCampo& header) { RenameImportHeaderAliases(header, true); }, true);
+      text.Empty();
+      CheckImportedValues(table, 0, rows);
+      kind.CompleteRows(acc::table::kTransactions, rows);
+      const Clock::time_point start = Clock::now();
+      file->InsertRows(table, static_cast<int>(StringIds::kUndoImportTransactions), true, rows, -1);
+      out[0] = Ms(start);
+      return table->GetRowCount() == lines;
+    });
+    if (!measured) {
+      state.SkipWithError("import failed");
+      break;
+    }
+    state.SetIterationTime(figures[0] / 1000.0);
+  }
+  state.counters["insert_row_by_row_ms"] = figures[0];
+}
+
 }  // namespace
 
 BENCHMARK(BM_ImportCommand)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(BM_ImportPhases)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+// 20,000 lines: a size to run under a profiler.
+BENCHMARK(BM_ImportPhases)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_ImportInsertRowByRow)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
