@@ -72,6 +72,8 @@ void NormalizeImportedTransaction(BDTabDati* table, QulAction* kind, int32_t rep
   const ColonnaList& columns = table->GetColumns();
   const int tableId = table->GetId();
   ContCampo kept;
+  // Cleaned values are seldom longer than the read ones: mostly one block.
+  kept.Reserve(row.values.GetLength() + 1);
   CStringW value;
   CStringW trimmed;
   for (int position = row.values.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
