@@ -12,7 +12,11 @@
 // BM_ImportPhases: the same steps one by one, each a counter in ms: read_ms
 // (the file decoded and split into rows), check_ms (every value cleaned and
 // checked as a cell), complete_ms (the kind completes the rows), insert_ms
-// (the rows appended with the kind's row hook and one undo step).
+// (the rows appended with the kind's row hook and one undo step, the sums
+// they post written once after the last row); also at 20,000 lines, a size
+// to run under a profiler.
+// BM_ImportInsertRowByRow: the insert phase with each row's sums written as
+// the row goes in, the reference of insert_ms.
 // Each run is in a process of its own, so that no earlier book's memory is
 // counted or reused.
 
@@ -204,7 +208,7 @@ void BM_ImportPhases(benchmark::State& state) {
       kind.CompleteRows(acc::table::kTransactions, rows);
       out[2] = Ms(start);
       start = Clock::now();
-      file->InsertRows(table, static_cast<int>(StringIds::kUndoImportTransactions), true, rows, -1);
+      InsertImportedRows(kind, table, static_cast<int>(StringIds::kUndoImportTransactions), rows);
       out[3] = Ms(start);
       out[4] = Ms(all) / 1000.0;
       return table->GetRowCount() == lines;
@@ -221,7 +225,44 @@ void BM_ImportPhases(benchmark::State& state) {
   state.counters["insert_ms"] = figures[3];
 }
 
+// The insert phase as it was before the sums were batched: each row's
+// postings written into their cells as the row goes in. The reference for
+// insert_ms of BM_ImportPhases (the same rows, read, checked and completed
+// alike).
+void BM_ImportInsertRowByRow(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::string path = ImportBenchText(lines);
+  std::array<double, 1> figures{};
+  for (auto _ : state) {
+    const bool measured = InChild(figures, [&](std::array<double, 1>& out) {
+      std::unique_ptr<QulCartella> file = MakeBooks(0);
+      ContDoppia& kind = Kind(*file);
+      BDTabDati* table = kind.GetTransactions();
+      CStringW text;
+      if (!ReadImportText(CStringW::FromStdUtf8(path), false, true, text)) return false;
+      RigaList rows;
+      ReadTextRows(table, text, DetectSeparator(text), rows,
+                   [](ContCampo& header) { RenameImportHeaderAliases(header, true); }, true);
+      text.Empty();
+      CheckImportedValues(table, 0, rows);
+      kind.CompleteRows(acc::table::kTransactions, rows);
+      const Clock::time_point start = Clock::now();
+      file->InsertRows(table, static_cast<int>(StringIds::kUndoImportTransactions), true, rows, -1);
+      out[0] = Ms(start);
+      return table->GetRowCount() == lines;
+    });
+    if (!measured) {
+      state.SkipWithError("import failed");
+      break;
+    }
+    state.SetIterationTime(figures[0] / 1000.0);
+  }
+  state.counters["insert_row_by_row_ms"] = figures[0];
+}
+
 }  // namespace
 
 BENCHMARK(BM_ImportCommand)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(BM_ImportPhases)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+// 20,000 lines: a size to run under a profiler.
+BENCHMARK(BM_ImportPhases)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_ImportInsertRowByRow)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

@@ -8,7 +8,9 @@
 // only marked out of date here.
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -414,10 +416,16 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
     if (state.levelChanged) {
       table->NotifyViews(QulDataUnit::kNoticeRowChanged, rowIndex, 1);
     } else if (cellNotices) {
-      for (int field : kNoticeFields) {
-        if (!(stored.GetField(field) == original.GetField(field))) {
-          table->NotifyViews(QulDataUnit::kNoticeCell, rowIndex, field);
-        }
+      // Compared in place, each row walked once: a copy or a look-up of
+      // each text would cost more than the whole posting of the row.
+      constexpr int kCount = static_cast<int>(std::size(kNoticeFields));
+      static const ContCampo::FieldKeys noticeKeys(kNoticeFields, kCount);
+      std::u16string_view after[kCount];
+      std::u16string_view before[kCount];
+      stored.values.GetFieldViews(noticeKeys, after);
+      original.values.GetFieldViews(noticeKeys, before);
+      for (int i = 0; i < kCount; ++i) {
+        if (after[i] != before[i]) table->NotifyViews(QulDataUnit::kNoticeCell, rowIndex, kNoticeFields[i]);
       }
     }
   }

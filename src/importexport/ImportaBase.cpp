@@ -8,6 +8,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/PostingBatch.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -71,6 +72,8 @@ void NormalizeImportedTransaction(BDTabDati* table, QulAction* kind, int32_t rep
   const ColonnaList& columns = table->GetColumns();
   const int tableId = table->GetId();
   ContCampo kept;
+  // Cleaned values are seldom longer than the read ones: mostly one block.
+  kept.Reserve(row.values.GetLength() + 1);
   CStringW value;
   CStringW trimmed;
   for (int position = row.values.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
@@ -298,6 +301,25 @@ bool ImportaMovimenti::IsExisting(const Riga& row) const {
   return false;
 }
 
+void InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, const RigaList& rows) {
+  QulCartella* file = kind.GetFile();
+  if (file == nullptr) return;
+  // In a double-entry book the sums the rows post (account debit, credit
+  // and balance, the Totals rows, the debit-credit difference) are gathered
+  // as whole units and written once after the last row, as a recheck does,
+  // instead of each amount text being read, added to and written again for
+  // every row: the cells end with the same values. The row hooks read no
+  // sum, so no cell is read while its postings wait in the batch.
+  PostingBatch batch;
+  const bool batched = kind.IsDoubleEntry() && !kind.HasPostingBatch();
+  if (batched) kind.SetPostingBatch(&batch);
+  file->InsertRows(table, undoNameId, true, rows, -1);
+  if (batched) {
+    kind.SetPostingBatch(nullptr);
+    batch.Flush();
+  }
+}
+
 bool ImportaMovimenti::InsertRows() {
   const CStringW start = m_params.startDate;
   const CStringW end = m_params.endDate;
@@ -335,9 +357,6 @@ bool ImportaMovimenti::InsertRows() {
 
   // Each row goes in with the kind's after-row hook; one undo step covers
   // them all, and the views hear of the inserted rows.
-  if (QulCartella* file = m_kind.GetFile()) {
-    file->InsertRows(transactions, static_cast<int>(StringIds::kUndoImportTransactions), true, m_rows,
-                     -1);
-  }
+  InsertImportedRows(m_kind, transactions, static_cast<int>(StringIds::kUndoImportTransactions), m_rows);
   return true;
 }

@@ -109,3 +109,8 @@ void ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool double
 // amount that the cleaning would cut ("1,234.50", "12 EUR", "+5") is refused
 // with the not-a-number message instead of taken cut.
 void CheckImportedValues(BDTabDati* table, int32_t firstRow, RigaList& rows, int32_t from = 0);
+// The rows appended to the kind's table with its after-row hook and one
+// undo step (QulCartella::InsertRows). In a double-entry book the sums the
+// rows post are gathered and written once after the last row (a
+// PostingBatch), with the values posting row by row gives.
+void InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, const RigaList& rows);

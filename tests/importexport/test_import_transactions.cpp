@@ -207,6 +207,77 @@ TEST_F(ImportTransactionsTest, ImportIntoDoubleEntryIsOneUndoStepAndTotalsEqualA
   EXPECT_EQ(Snapshot(), before);
 }
 
+// The import gathers the sums its rows post and writes them once after the
+// last row. The book must end as when each row posts as it goes in (the
+// same rows inserted through the file alone), and as a recheck leaves it:
+// account sums and balances, the Totals rows, the debit-credit difference,
+// the rows and the messages.
+TEST_F(ImportTransactionsTest, BatchedSumsEqualRowByRowInsertAndARecheck) {
+  std::string text = "Date;Doc;Description;AccountDebit;AccountCredit;Amount\n";
+  const char* accounts[] = {"1000", "1010", "2000", "3000", "4000", "9999", ""};
+  const char* amounts[] = {"100.50", "0.01", "", "12345678.99", "7", "0", "abc", "40.125"};
+  for (int i = 0; i < 300; ++i) {
+    text += "2024-03-" + std::to_string(10 + i % 19) + ";" + std::to_string(i) + ";Row " +
+            std::to_string(i) + ";" + accounts[i % 7] + ";" + accounts[(i * 3 + 1) % 7] + ";" +
+            amounts[i % 8] + "\n";
+  }
+  auto totalsOf = [&](ContDoppia& kind) {
+    std::string out;
+    for (const auto& row : kind.GetTotals()->GetRows()) out += Utf8(row->GetField(dbl::totals::kBalance)) + ",";
+    return out;
+  };
+  struct Book {
+    std::string accounts, totals, messages;
+    std::vector<std::string> rows;
+  };
+  auto stateOf = [&](ContDoppia& kind) {
+    Book book;
+    book.accounts = Snapshot();
+    book.totals = totalsOf(kind);
+    book.rows = TransactionRows({acc::trans::kDate, acc::trans::kDoc, dbl::trans::kAccountDebit,
+                                 dbl::trans::kAccountCredit, dbl::trans::kAmount,
+                                 dbl::trans::kDebitAmount, dbl::trans::kCreditAmount});
+    return book;
+  };
+  const std::string path = WriteSource("many.txt", text);
+  const struct {
+    const char* name;
+    TipoCartella type;
+  } books[] = {{"plain", TipoCartella(100, 100, 100)}, {"foreign currencies", TipoCartella(100, 120, 100)}};
+  for (const auto& [name, type] : books) {
+    SCOPED_TRACE(name);
+    // The import, its sums batched.
+    ContDoppia& imported = MakeBook(type);
+    const std::string emptyTotals = totalsOf(imported);
+    messages.Clear();
+    ImportaMovimenti importer(imported, W(path), false);
+    ASSERT_TRUE(importer.ImportTextWithHeaders(false));
+    ASSERT_EQ(imported.GetTransactions()->GetRowCount(), 300);
+    Book batched = stateOf(imported);
+    const std::vector<std::string> batchedMessages = MessageLines();
+    file->RefreshComputedData();
+    const std::string refreshed = Snapshot();
+    imported.RecheckAll();
+    EXPECT_EQ(Snapshot(), refreshed);
+    EXPECT_EQ(totalsOf(imported), batched.totals);
+
+    // The same rows inserted one by one, each posting as it goes in.
+    ContDoppia& direct = MakeBook(type);
+    messages.Clear();
+    RigaList rows;
+    ReadRowsWithHeaders(direct.GetTransactions(), W(text), true, 0, rows);
+    direct.CompleteRows(acc::table::kTransactions, rows);
+    ASSERT_TRUE(file->InsertRows(direct.GetTransactions(), static_cast<int>(StringIds::kUndoImportTransactions),
+                                 true, rows, -1));
+    Book rowByRow = stateOf(direct);
+    EXPECT_EQ(batched.accounts, rowByRow.accounts);
+    EXPECT_EQ(batched.totals, rowByRow.totals);
+    EXPECT_EQ(batched.rows, rowByRow.rows);
+    EXPECT_EQ(batchedMessages, MessageLines());
+    EXPECT_NE(batched.totals, emptyTotals);
+  }
+}
+
 TEST_F(ImportTransactionsTest, ImportIntoACashBook) {
   yeartest::ScopedCashBookKind cashKind;
   file = Make(TipoCartella(130, 100, 100));
