@@ -2,8 +2,7 @@
 # of its time parsing the same headers and generating the same inline code
 # again in every file. QUILLO_UNITY compiles the files of each engine and Qt
 # library in batches (one compile step for several .cpp files); the test
-# programs stay one step per file (their file-local helpers share names too
-# often). Off by default, so that a change to one file recompiles only that
+# programs are batched by the groups of tests/UnityGroups.cmake. Off by default, so that a change to one file recompiles only that
 # file; scripts/test and scripts/fuzz turn it on. A file whose file-local names
 # clash with another file's is left out of the batches (quillo_unity_skip).
 # Precompiled GoogleTest and Qt headers were measured too and are not used:
@@ -89,6 +88,14 @@ function(quillo_add_to_tests target)
   add_dependencies(quillo_tests ${target})
 endfunction()
 
+# Puts test files of the program in folder tests/<folder> into one unity
+# batch (called by tests/UnityGroups.cmake while that program is defined).
+function(quillo_test_unity_group folder group)
+  if(folder STREQUAL QUILLO_UNITY_TEST_FOLDER)
+    set_source_files_properties(${ARGN} PROPERTIES UNITY_GROUP ${folder}_${group})
+  endif()
+endfunction()
+
 # One GoogleTest executable per module: every .cpp of the test folder and of
 # its sub-folders (which mirror the module's sub-folders); the test folder is
 # on the include path, so a sub-folder's tests reach the module's helpers.
@@ -114,6 +121,14 @@ function(quillo_add_test name)
     endif()
   endif()
   target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  # Unity batches of test files come from tests/UnityGroups.cmake (written by
+  # scripts/unity-groups so that no two files of a batch share a file-local
+  # name); a file it does not list compiles on its own.
+  if(QUILLO_UNITY)
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    get_filename_component(QUILLO_UNITY_TEST_FOLDER ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    include(${PROJECT_SOURCE_DIR}/tests/UnityGroups.cmake)
+  endif()
   quillo_add_to_tests(test_${name})
   target_compile_definitions(test_${name} PRIVATE
     QUILLO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
