@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "accounting/ContBase.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -25,6 +26,7 @@
 #include "importexport/ConvertTabellaToHtml.h"
 #include "importexport/DefStrutDatiExport.h"
 #include "importexport/ImportText.h"
+#include "importexport/ImportaBase.h"
 #include "shell/MsgMgr.h"
 #include "shell/ReadLetterFlag.h"
 #include "shell/StringIds.h"
@@ -285,6 +287,12 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
     position -= 1;
   }
   if (rows.GetCount() == 0) return true;
+  // Transactions of an accounting file go in as an import does: their sums
+  // are posted once after the last row.
+  ContBase* kind = dynamic_cast<ContBase*>(file->GetAction());
+  if (kind != nullptr && table == kind->GetTransactions()) {
+    return InsertImportedRows(*kind, table, StringIds::kUndoImport, rows, params.insertWithUndo, position);
+  }
   return file->InsertRows(table, StringIds::kUndoImport, params.insertWithUndo, rows, position);
 }
 

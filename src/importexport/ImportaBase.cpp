@@ -301,9 +301,10 @@ bool ImportaMovimenti::IsExisting(const Riga& row) const {
   return false;
 }
 
-void InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, const RigaList& rows) {
+bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, const RigaList& rows, bool withUndo,
+                        int32_t position) {
   QulCartella* file = kind.GetFile();
-  if (file == nullptr) return;
+  if (file == nullptr) return false;
   // In a double-entry book the sums the rows post (account debit, credit
   // and balance, the Totals rows, the debit-credit difference) are gathered
   // as whole units and written once after the last row, as a recheck does,
@@ -313,11 +314,12 @@ void InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, const 
   PostingBatch batch;
   const bool batched = kind.IsDoubleEntry() && !kind.HasPostingBatch();
   if (batched) kind.SetPostingBatch(&batch);
-  file->InsertRows(table, undoNameId, true, rows, -1);
+  const bool inserted = file->InsertRows(table, undoNameId, withUndo, rows, position);
   if (batched) {
     kind.SetPostingBatch(nullptr);
     batch.Flush();
   }
+  return inserted;
 }
 
 bool ImportaMovimenti::InsertRows() {

@@ -112,5 +112,8 @@ void CheckImportedValues(BDTabDati* table, int32_t firstRow, RigaList& rows, int
 // The rows appended to the kind's table with its after-row hook and one
 // undo step (QulCartella::InsertRows). In a double-entry book the sums the
 // rows post are gathered and written once after the last row (a
-// PostingBatch), with the values posting row by row gives.
-void InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, const RigaList& rows);
+// PostingBatch), with the values posting row by row gives. The rows go
+// before the row at position (-1: after the last); false when the file
+// refused them (QulCartella::InsertRows).
+bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, const RigaList& rows,
+                        bool withUndo = true, int32_t position = -1);

@@ -360,6 +360,11 @@ TEST_F(CmdExecBooks, ImportAppendsOrInsertsAndSavesFromTheCommandLine) {
   EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=1 cmd_column=Description cmd_file=" + path).result), "Sale 3");
   EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=3 cmd_column=Description cmd_file=" + path).result), "Sale 1");
 
+  // The imports posted their sums: the balances already equal those of the
+  // full recheck below.
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Accounts cmd_row=Account=1000 cmd_column=Balance cmd_file=" + path).result), "120.00");
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Accounts cmd_row=Account=3000 cmd_column=Balance cmd_file=" + path).result), "-381.00");
+
   // The balances after a full recheck.
   Run("cmd=calc_all cmd_file=" + path);
   EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Accounts cmd_row=Account=1000 cmd_column=Balance cmd_file=" + path).result), "120.00");
