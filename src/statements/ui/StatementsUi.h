@@ -4,6 +4,7 @@
 // accounting command host's handlers of the two commands.
 
 #include "statements/BilancioComandi.h"
+#include "statements/ProspettoComando.h"
 
 // The sheets shown on the active data window and the output through the
 // report exporter with the application's printer.
@@ -20,7 +21,16 @@ class StatementSheetsUi : public IBilancioSheets {
               const CStringW& title, const CStringW& exportName) override;
 };
 
-// Registers 9032 and 9033 with the accounting command host; false when done
+// The sheet of the accounting report (5012) on the active data window, and
+// its result tables shown there.
+class AccountingReportSheetUi : public IProspettoSheet {
+ public:
+  bool HasWindow() override;
+  bool RunSheet(ContDoppia& kind, ProspettoParam& record, ListaPreferiti& favourites) override;
+  void ShowTable(ContDoppia& kind, int tableId, int viewId) override;
+};
+
+// Registers 9032, 9033 and 5012 with the accounting command host; false when done
 // already.
 bool InstallStatementsUi();
 void UninstallStatementsUi();
