@@ -10,6 +10,8 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/StruTotaliGruppi.h"
 #include "document/BDTabDati.h"
+#include "document/ColonnaList.h"
+#include "document/FileKindCatalogue.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
 #include "document/TipoCartella.h"
@@ -36,22 +38,24 @@ using namespace dbl::account;
 constexpr int kAccountsReportDisplayGroup = 98;
 constexpr int kCategoriesReportDisplayGroup = 99;
 // Names of the structure table copied from an accounting report file.
-constexpr unsigned kReportStructureNames = 5530;
+constexpr unsigned kReportStructureNames = StringIds::kTableReportStructure;
+// The table of an accounting report file.
+constexpr int kReportLayoutTable = 100;
 // The view the kind 0 result shows, with two header lines.
 constexpr int kReportView = 1;
 constexpr int kTwoHeaderLines = 2;
 
-bool HasText(const Riga& row, int column) { return row.GetField(column).HasText(); }
+bool RptHasText(const Riga& row, int column) { return row.GetField(column).HasText(); }
 
 // An account row carries an amount of its own (balance, budget, prior
 // year, opening or movements).
-bool HasAnyAmount(const TipoContiDoppia& record, const Riga& row) {
-  return record.HasBalance() || HasText(row, kBudget) || HasText(row, kPrior) ||
+bool RptHasAnyAmount(const TipoContiDoppia& record, const Riga& row) {
+  return record.HasBalance() || RptHasText(row, kBudget) || RptHasText(row, kPrior) ||
          record.HasOpeningOrMovements(row);
 }
 
 // The first row whose Group equals the text; -1 when none (or no text).
-int32_t FindGroupRow(const RigaList& rows, const CStringW& group) {
+int32_t RptFindGroupRow(const RigaList& rows, const CStringW& group) {
   if (group.IsEmpty()) return -1;
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     if (rows.GetAt(i)->GetField(kGroup) == group) return i;
@@ -62,7 +66,7 @@ int32_t FindGroupRow(const RigaList& rows, const CStringW& group) {
 // A table of the document made or emptied for a result: the columns and
 // views of the source, its names, display group and second attribute.
 // Never saved with the file.
-BDTabDati* ResetResultTable(QulCartella* file, int id, const BDTabDati& source, unsigned names,
+BDTabDati* RptResetResultTable(QulCartella* file, int id, const BDTabDati& source, unsigned names,
                             int displayGroup, int sourceAttribute) {
   BDTabDati* table = file->GetTable(id);
   if (table == nullptr) {
@@ -95,7 +99,7 @@ BDTabDati* ContDoppia::MakeAccountingReportTable(int sourceTableId, ProspettoPar
   if (!periods.period.specified && periods.subdivisionKind == 0) {
     const BDTabDati* source = file->GetTable(sourceTableId);
     if (source == nullptr) return nullptr;
-    BDTabDati* result = ResetResultTable(
+    BDTabDati* result = RptResetResultTable(
         file, resultId, *source,
         fromAccounts ? StringIds::kTableAccountsReport : StringIds::kTableCategoriesReport,
         fromAccounts ? kAccountsReportDisplayGroup : kCategoriesReportDisplayGroup,
@@ -178,7 +182,7 @@ BDTabDati* ContDoppia::MakeReportByClass(int sourceTableId, ProspettoParam& reco
   const BDTabDati* totalsTable = file->GetTable(acc::table::kTotals);
   if (totalsTable == nullptr) return result;
   BDTabDati* structure =
-      ResetResultTable(file, acc::table::kReportStructure, *totalsTable, kReportStructureNames,
+      RptResetResultTable(file, acc::table::kReportStructure, *totalsTable, kReportStructureNames,
                        kAccountsReportDisplayGroup, acc::table::kAccounts);
   structure->GetRows().Assign(totalsTable->GetRows());
   MergeGroupingStructure(result, structure, byClass);
@@ -218,10 +222,6 @@ BDTabDati* ContDoppia::OpenExternalReport(const ProspettoParam& record, int tabl
   bool alreadyOpen = false;
   QulCartella* report = documents->OpenFile(path, CStringW(), alreadyOpen, false);
   if (report == nullptr) return nullptr;
-  if (report == file) {
-    // The book itself named as its report: never closed from here.
-    alreadyOpen = true;
-  }
   const TipoCartella accountingReport = TipoCartella().SetFileTypeAccountingReport();
   if (!report->GetType().SameKind(accountingReport)) {
     GetMsgMgr()->AddMsgIdItemOnly(report->GetFileName(), StringIds::kMsgNotAccountingReportFile);
@@ -230,9 +230,13 @@ BDTabDati* ContDoppia::OpenExternalReport(const ProspettoParam& record, int tabl
   }
   BDTabDati* table = nullptr;
   const BDTabDati* accounts = file->GetTable(acc::table::kAccounts);
-  const BDTabDati* layout = ContProsp1::LayoutTableOf(report);
+  // The layout is the one table of an accounting report kind object.
+  const FileKindEntry* entry = FindFileKind(report->GetType().group, report->GetType().kind);
+  const BDTabDati* layout = entry != nullptr && entry->kindClass == FileKindClass::kContProsp1
+                                ? report->GetTable(kReportLayoutTable)
+                                : nullptr;
   if (accounts != nullptr && layout != nullptr) {
-    table = ResetResultTable(file, tableId, *accounts, kReportStructureNames,
+    table = RptResetResultTable(file, tableId, *accounts, kReportStructureNames,
                              kAccountsReportDisplayGroup, acc::table::kAccounts);
     table->GetRows().Assign(layout->GetRows());
   }
@@ -250,16 +254,16 @@ void ContDoppia::MergeGroupingStructure(BDTabDati* result, BDTabDati* structure,
     const Riga& row = *layout.GetAt(i);
     const CStringW gr = row.GetField(kGr);
     if (gr.IsEmpty()) continue;
-    if (FindGroupRow(layout, gr) < 0) {
+    if (RptFindGroupRow(layout, gr) < 0) {
       messages->AddMsgId(structure, gr, StringIds::kMsgGroupNotFound, i, 0);
     }
     if (gr == row.GetField(kGroup)) messages->AddMsgId(structure, gr, StringIds::kMsgGroupIsGr, i, 0);
   }
   // A grouping column given by name: its XML name first, then its name.
-  if (record.ncdGRConti == 0 && record.secondCommandParam.HasText()) {
+  if (record.ncdGRConti == 0 && record.commandParam2.HasText()) {
     const ColonnaList& columns = structure->GetColumns();
-    int column = columns.FindColumnByXmlName(record.secondCommandParam, true);
-    if (column == 0) column = columns.FindColumnByName(record.secondCommandParam, true);
+    int column = columns.FindColumnByXmlName(record.commandParam2, true);
+    if (column == 0) column = columns.FindColumnByName(record.commandParam2, true);
     record.ncdGRConti = column;
   }
   QulCartella* file = GetFile();
@@ -273,12 +277,12 @@ void ContDoppia::MergeGroupingStructure(BDTabDati* result, BDTabDati* structure,
     Riga row(*rows.GetAt(i));
     ReadAccountRow(result, i, row, account);
     const CStringW grouping = record.ncdGRConti != 0 ? row.GetField(record.ncdGRConti) : CStringW();
-    const int32_t group = grouping.HasText() && account.code.HasText() ? FindGroupRow(layout, grouping) : -1;
+    const int32_t group = grouping.HasText() && account.code.HasText() ? RptFindGroupRow(layout, grouping) : -1;
     if (group >= 0) {
       // The accounts of a group stand before its row, in the result's order.
       row.SetField(kGr, grouping);
       layout.InsertRow(group, row, true);
-    } else if (record.opzioneSegnalaMancaRagr && account.isAccount && HasAnyAmount(account, row)) {
+    } else if (record.opzioneSegnalaMancaRagr && account.isAccount && RptHasAnyAmount(account, row)) {
       messages->AddMsgId(reported, account.code, StringIds::kMsgAccountWithoutGrouping, i, 0);
     }
   }
@@ -294,11 +298,11 @@ void ContDoppia::MarkRowsByKind(BDTabDati* table, bool descriptions, bool accoun
   for (int32_t i = table->GetRowCount() - 1; i >= 0; --i) {
     const Riga& row = *table->GetRows().GetAt(i);
     bool mark = others;
-    if (HasText(row, kGroup)) {
+    if (RptHasText(row, kGroup)) {
       mark = groups;
-    } else if (HasText(row, kAccount)) {
+    } else if (RptHasText(row, kAccount)) {
       mark = accounts;
-    } else if (HasText(row, kDescription)) {
+    } else if (RptHasText(row, kDescription)) {
       mark = descriptions;
     }
     if (mark) {
@@ -320,24 +324,24 @@ void ContDoppia::ApplyReportOptions(BDTabDati* result, const ProspettoParam& rec
   TipoContiDoppia account;
   for (int32_t i = rows.GetCount() - 1; i >= 0; --i) {
     progress->Step();
-    if (HasText(*rows.GetAt(i), kReportKeepRows)) continue;
+    if (RptHasText(*rows.GetAt(i), kReportKeepRows)) continue;
     const Riga row(*rows.GetAt(i));
     ReadAccountRow(result, i, row, account);
     bool keep = false;
     int32_t group = -1;
     if (account.code.HasText()) {
       const CStringW grouping = record.ncdGRConti != 0 ? row.GetField(record.ncdGRConti) : CStringW();
-      group = FindGroupRow(rows, grouping);
+      group = RptFindGroupRow(rows, grouping);
       const Riga* groupRow = group >= 0 ? rows.GetAt(group) : nullptr;
-      const bool totalsOnly = groupRow != nullptr && HasText(*groupRow, kReportTotalsOnly);
-      const bool withMovements = groupRow != nullptr && HasText(*groupRow, kReportWithMovements);
+      const bool totalsOnly = groupRow != nullptr && RptHasText(*groupRow, kReportTotalsOnly);
+      const bool withMovements = groupRow != nullptr && RptHasText(*groupRow, kReportWithMovements);
       if (!record.opzioneSoloTotali && !totalsOnly) {
         keep = record.opzioneSenzaMovimento || withMovements || account.HasBalance() ||
-               HasText(row, kPrior) || HasText(row, kBudget) || record.opzioneSaldoZero ||
+               RptHasText(row, kPrior) || RptHasText(row, kBudget) || record.opzioneSaldoZero ||
                account.HasOpeningOrMovements(row);
       }
     } else if (account.group.HasText()) {
-      keep = HasAnyAmount(account, row);
+      keep = RptHasAnyAmount(account, row);
     }
     if (!keep) continue;
     if (!record.opzioneEscludiGruppiSenzaConti && group >= 0) {
@@ -361,7 +365,7 @@ void ContDoppia::ApplyReportOptions(BDTabDati* result, const ProspettoParam& rec
   for (int32_t i = rows.GetCount() - 1; i >= 0; --i) {
     Riga& row = *rows.GetAt(i);
     if (!row.IsEmpty()) {
-      keepEmpty = HasText(row, kReportKeepRows);
+      keepEmpty = RptHasText(row, kReportKeepRows);
     } else if (keepEmpty) {
       row.SetField(kReportKeepRows, mark);
     }
@@ -370,7 +374,7 @@ void ContDoppia::ApplyReportOptions(BDTabDati* result, const ProspettoParam& rec
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     Riga& row = *rows.GetAt(i);
     if (!row.IsEmpty()) {
-      keepEmpty = HasText(row, kReportKeepRows);
+      keepEmpty = RptHasText(row, kReportKeepRows);
     } else if (keepEmpty) {
       row.SetField(kReportKeepRows, mark);
     }

@@ -641,6 +641,8 @@ inline constexpr unsigned kJournalColCashFlowAmount = 6363;  // "JCCashFlowAmoun
 inline constexpr unsigned kMsgGroupLoop = 6364;  // "Loop in the groups of the chart of accounts: ..."
 
 // --- Result tables of the accounting report ---
+inline constexpr unsigned kTitleAccountingReport = 9320;  // "Accounting report"
+inline constexpr unsigned kTableReportStructure = 5530;   // "Report;Report"
 inline constexpr unsigned kTableAccountsReport = 5531;    // "AccountsReport;Accounts Report"
 inline constexpr unsigned kTableCategoriesReport = 5532;  // "CategoriesReport;Categories Report"
 inline constexpr unsigned kMsgAccountingReportNotFound = 9410;  // "Accounting report not found"

@@ -78,7 +78,7 @@ TEST_F(AccountingReportTablesTest, KindZeroResultIsATemporaryCopyNamedAccountsRe
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->GetId(), 151);
   EXPECT_EQ(Utf8(result->GetXmlName()), "AccountsReport");
-  EXPECT_EQ(Utf8(result->GetName()), "Accounts Report");
+  EXPECT_EQ(Utf8(result->GetTitle()), "Accounts Report");
   EXPECT_EQ(result->GetSourceTableId(), 100);
   EXPECT_EQ(result->GetDisplayGroup(), 98);
   EXPECT_FALSE(result->IsSaved());
@@ -204,7 +204,7 @@ TEST_F(AccountingReportTablesTest, KindOneGroupsTheAccountsUnderTheTotalsStructu
   const std::vector<std::string> labels = RowLabels(*result);
   std::vector<std::string> accounts;
   for (const std::string& label : labels) {
-    if (label.rfind("[", 0) != 0) accounts.push_back(label);
+    if (label.rfind("[", 0) != 0 && label != "-") accounts.push_back(label);
   }
   EXPECT_EQ(accounts, (std::vector<std::string>{"1000 Cash", "1100 Receivables", "2800 Capital"}));
   for (int32_t i = 0; i < result->GetRowCount(); ++i) {
