@@ -3,6 +3,7 @@
 #include "accounting/addressbook/QulRubrica.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/ratehistory/StoricoCambi.h"
+#include "accounting/reportfile/ContProsp1.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/ListaCartelle.h"
 #include "document/ui/DocumentUi.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   InstallCashBookKind();
   InstallDoubleEntryKind();
   InstallRateHistoryKind();
+  InstallReportFileKind();
   InstallAddressBookKind();
   InstallOldVersionConverters();
   InstallNewYearFavourites();
