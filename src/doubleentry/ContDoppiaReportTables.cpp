@@ -9,9 +9,9 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/StruTotaliGruppi.h"
+#include "accounting/reportfile/ContProsp1.h"
 #include "document/BDTabDati.h"
 #include "document/ColonnaList.h"
-#include "document/FileKindCatalogue.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
 #include "document/TipoCartella.h"
@@ -39,8 +39,6 @@ constexpr int kAccountsReportDisplayGroup = 98;
 constexpr int kCategoriesReportDisplayGroup = 99;
 // Names of the structure table copied from an accounting report file.
 constexpr unsigned kReportStructureNames = StringIds::kTableReportStructure;
-// The table of an accounting report file.
-constexpr int kReportLayoutTable = 100;
 // The view the kind 0 result shows, with two header lines.
 constexpr int kReportView = 1;
 constexpr int kTwoHeaderLines = 2;
@@ -231,10 +229,8 @@ BDTabDati* ContDoppia::OpenExternalReport(const ProspettoParam& record, int tabl
   BDTabDati* table = nullptr;
   const BDTabDati* accounts = file->GetTable(acc::table::kAccounts);
   // The layout is the one table of an accounting report kind object.
-  const FileKindEntry* entry = FindFileKind(report->GetType().group, report->GetType().kind);
-  const BDTabDati* layout = entry != nullptr && entry->kindClass == FileKindClass::kContProsp1
-                                ? report->GetTable(kReportLayoutTable)
-                                : nullptr;
+  auto* reportKind = dynamic_cast<ContProsp1*>(report->GetAction());
+  const BDTabDati* layout = reportKind != nullptr ? reportKind->GetReportTable() : nullptr;
   if (accounts != nullptr && layout != nullptr) {
     table = RptResetResultTable(file, tableId, *accounts, kReportStructureNames,
                              kAccountsReportDisplayGroup, acc::table::kAccounts);
