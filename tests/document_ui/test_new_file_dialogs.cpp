@@ -17,6 +17,7 @@
 #include "accounting/addressbook/QulRubrica.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/ratehistory/StoricoCambi.h"
+#include "accounting/reportfile/ContProsp1.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
 #include "document/FileKindTemplates.h"
@@ -439,6 +440,23 @@ TEST_F(FileNewTest, CreatesAnAddressBookAndAnExchangeRateHistory) {
   ASSERT_NE(dynamic_cast<StoricoCambi*>(rates->GetAction()), nullptr);
   EXPECT_NE(rates->GetTable(TableIds::kExchangeRates), nullptr);
   EXPECT_EQ(app.Manager().GetCount(), 2);
+}
+
+// An accounting-report file ("Other" group, first kind): its Report table
+// with one empty row.
+TEST_F(FileNewTest, CreatesAnAccountingReportFile) {
+  const FileKindMaker previous = SetFileKindMaker(FileKindClass::kContProsp1, nullptr);
+  InstallReportFileKind();
+  QulCartella* report = NewFile(5, 0, u"2", 0);
+  SetFileKindMaker(FileKindClass::kContProsp1, previous);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->GetType(), TipoCartella(100, 500, 100));
+  auto* kind = dynamic_cast<ContProsp1*>(report->GetAction());
+  ASSERT_NE(kind, nullptr);
+  ASSERT_NE(kind->GetReportTable(), nullptr);
+  EXPECT_EQ(report->GetFirstTableId(), 100);
+  EXPECT_EQ(kind->GetReportTable()->GetRowCount(), 1);
+  EXPECT_FALSE(report->IsModified());
 }
 
 TEST_F(FileNewTest, CreatesADoubleEntryFileWithTheChosenData) {
