@@ -40,6 +40,7 @@
 #include "report/ui/TApxPreviewWin.h"
 #include "reportparams/ui/PPCD_Prospetto.h"
 #include "shell/CommandIds.h"
+#include "shell/ui/ShBaseClient.h"
 #include "shell/ui/TLPropertySheet.h"
 #include "statements/ui/StatementsUi.h"
 
@@ -164,8 +165,26 @@ class AccountingReportUiTest : public ::testing::Test {
       }
       ClickOk(dialog);
     });
-    const auto outline = WhenReady([] { return VisibleModal("Outline to create new file") != nullptr; },
-                                   [] { ClickOk(VisibleModal("Outline to create new file")); });
+    // The outline: two decimals, then OK.
+    const auto outline = WhenReady([] { return VisibleModal("Outline to create new file") != nullptr; }, [] {
+      QWidget* dialog = VisibleModal("Outline to create new file");
+      QLineEdit* first = nullptr;
+      for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+        if (edit->isVisible() && (first == nullptr || edit->geometry().top() < first->geometry().top())) first = edit;
+      }
+      if (first != nullptr) first->setText("2");
+      ClickOk(dialog);
+    });
+    // The properties of the new file, accepted as they are.
+    const auto properties = WhenReady(
+        [] { return VisibleModal("File and accounting properties") != nullptr; }, [] {
+          QWidget* modal = VisibleModal("File and accounting properties");
+          if (auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindow::GetWindowPtr(modal))) {
+            sheet->EvCommand(IDOK, nullptr, 0);
+          } else {
+            ClickOk(modal);
+          }
+        });
     window->EvCommand(CommandIds::kNew, nullptr, 0);
     for (int i = 0; i < GetListaCartelle()->GetCount(); ++i) {
       QulCartella* file = GetListaCartelle()->GetDocumentAt(i);
@@ -214,6 +233,9 @@ TEST_F(AccountingReportUiTest, ExternalReportFromANewLayoutFileShowsInTheWindowA
   ASSERT_TRUE(layout->SaveAs(CStringW::FromStdUtf8(layoutPath), true, false));
   ASSERT_TRUE(GetListaCartelle()->CloseDocument(layout, true));
   ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
+  // The book's window comes to the front again.
+  GetWindowManager().SetActiveWindow(window);
+  ASSERT_EQ(GetDataWindows()->GetActiveDataWindow(), window);
 
   // The report: the kind and the file chosen on the first page, then OK.
   std::string caption;
