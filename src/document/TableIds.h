@@ -17,6 +17,8 @@ inline constexpr int kAccountCard = 120;
 inline constexpr int kTotals = 150;
 inline constexpr int kTemporary = 1000;  // the selections table, not saved
 inline constexpr int kMemorizedTexts = 1001;
+// The group structure an accounting report is built on, while it is built.
+inline constexpr int kReportStructure = 1002;
 inline constexpr int kPeriodTable1 = 151;
 inline constexpr int kPeriodTable2 = 152;
 inline constexpr int kJournal = 160;

@@ -27,6 +27,7 @@ class DatiNuovaCartella;
 class DlgCD_RiportaSaldi_Parametri;
 class FileInfoBuilder;
 class InfoPaneWriter;
+class ProspettoParam;
 class QulCartella;
 class StruTotaliGruppi;
 class Riga;
@@ -133,6 +134,58 @@ class ContDoppia : public ContBase {
   // Command 5018: where the debit/credit balance goes wrong (5665 for each
   // range, else 5666). True when a difference was found.
   bool CmdSearchTransactionDifference();
+
+  // --- Result tables of the accounting report (ContDoppiaReportTables.cpp) ---
+  // The columns these operations read and write besides the account ones.
+  static constexpr int kReportTotalsOnly = 1018;   // on a group row: its accounts left out
+  static constexpr int kReportKeepRows = 1019;     // the keep mark
+  static constexpr int kReportWithMovements = 1020;  // on a group row: its accounts kept
+  // Report kinds of the record.
+  static constexpr int kReportAsAccounts = 0;
+  static constexpr int kReportByClass = 1;
+  static constexpr int kReportExternal = 2;
+  // The first step of every kind: without a period and subdivision, table
+  // 151 (from Accounts) or 152 (from Categories) made or emptied with the
+  // source's columns, views and rows, second attribute 100; otherwise the
+  // statement tables computed for the record's period (the document's
+  // modified state kept), the source's computed table taken as the result,
+  // its sum columns given to the totaliser and the other one removed. Null
+  // for another source or without the source table.
+  BDTabDati* MakeAccountingReportTable(int sourceTableId, ProspettoParam& record,
+                                       StruTotaliGruppi& totals);
+  // Kind 0: the Accounts rows with their own groups, the options applied,
+  // view 1 with two header lines.
+  BDTabDati* MakeReportAsAccounts(int sourceTableId, ProspettoParam& record);
+  // Kind 2: the accounts placed into the group structure of the accounting
+  // report file of the record, then the options applied. Null when the file
+  // gives no structure (a result table made by the first step stays).
+  BDTabDati* MakeReportFromExternal(int sourceTableId, ProspettoParam& record);
+  // Kind 1: the accounts placed under the groups of the Totals table by
+  // their BClass, then the options applied.
+  BDTabDati* MakeReportByClass(int sourceTableId, ProspettoParam& record);
+  // The record's kind: 0, 1 or 2 above; null for another kind.
+  BDTabDati* MakeReportOfKind(int sourceTableId, ProspettoParam& record);
+  // The table of the record's accounting report file copied into a
+  // temporary table of the id (columns and views of Accounts, names 5530).
+  // The file is opened only through the document manager and closed again
+  // unless it was open before. Null, after 9410 (not found) or 9419 (not an
+  // accounting report file) or the manager's own message, when none.
+  BDTabDati* OpenExternalReport(const ProspettoParam& record, int tableId);
+  // The structure checked (6052, 6053: reported only), the accounts of the
+  // result inserted before the structure's group named by their grouping
+  // column (Gr set to it), accounts without such a group left out (9418
+  // when asked and they carry an amount); the result then holds the
+  // structure's rows. A grouping column given by name is looked up once.
+  void MergeGroupingStructure(BDTabDati* result, BDTabDati* structure, ProspettoParam& record);
+  // The keep mark "1" on every row whose kind's flag is set (a group row,
+  // else an account row, else a description row, else any other row),
+  // written through the table so that the cell hooks run.
+  void MarkRowsByKind(BDTabDati* table, bool descriptions, bool accounts, bool groups,
+                      bool others);
+  // Keeps the rows the options let through (pass A), carries the marks up
+  // the group tree, keeps the empty rows next to kept ones (passes B and C)
+  // and removes every row without a mark.
+  void ApplyReportOptions(BDTabDati* result, const ProspettoParam& record);
 
   // --- Year end (ContDoppiaYearEnd.cpp, ContDoppiaExchangeVariation.cpp) ---
   // Command 5015: after the questions on unposted exchange differences and

@@ -659,6 +659,15 @@ inline constexpr unsigned kJournalColCashFlowContraAccount = 6362;  // "JCCashFl
 inline constexpr unsigned kJournalColCashFlowAmount = 6363;  // "JCCashFlowAmount"
 inline constexpr unsigned kMsgGroupLoop = 6364;  // "Loop in the groups of the chart of accounts: ..."
 
+// --- Result tables of the accounting report ---
+inline constexpr unsigned kTitleAccountingReport = 9320;  // "Accounting report"
+inline constexpr unsigned kTableReportStructure = 5530;   // "Report;Report"
+inline constexpr unsigned kTableAccountsReport = 5531;    // "AccountsReport;Accounts Report"
+inline constexpr unsigned kTableCategoriesReport = 5532;  // "CategoriesReport;Categories Report"
+inline constexpr unsigned kMsgAccountingReportNotFound = 9410;  // "Accounting report not found"
+inline constexpr unsigned kMsgAccountWithoutGrouping = 9418;    // "Account without grouping"
+inline constexpr unsigned kMsgNotAccountingReportFile = 9419;   // "This is not an accounting report file"
+
 // --- Year end of a double-entry file: new year, opening balances, exchange-rate variation ---
 inline constexpr unsigned kTotalsResultGroup = 9239;           // "01"
 inline constexpr unsigned kTotalsBalanceGroup = 9243;          // "00"

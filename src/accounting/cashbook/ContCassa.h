@@ -21,6 +21,7 @@
 
 class ColonnaList;
 class ListaContCampo;
+class ProspettoParam;
 class RunningBalance;
 class StruTotaliGruppi;
 class TipoContiCassa;
@@ -247,6 +248,17 @@ class ContCassa : public ContBase {
   BDTabDati* BuildAccountCard(SchedaConto_Parametri& params) override;
   void AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, int segmentLevel,
                                  const CStringWBase& segment, bool report) override;
+
+  // --- Result table of the accounting report (ContCassaReportTable.cpp) ---
+  // The result table of one source (100 Accounts or 101 Categories): without
+  // a period and subdivision, table 151 or 152 made or emptied with the
+  // source's columns, views and rows, second attribute the source id;
+  // otherwise the statement tables computed for the record's period (the
+  // document's modified state kept), their sum columns given to the
+  // totaliser, and the source's computed table. Null for another source or
+  // without the source table.
+  BDTabDati* MakeAccountingReportTable(int sourceTableId, ProspettoParam& record,
+                                       StruTotaliGruppi& totals);
 
   // --- Rows of the accounting report (ContCassaReport.cpp) ---
   // What the accounting report's options decide about the rows kept.

@@ -3,6 +3,7 @@
 #include "accounting/KindFilePeriod.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/BDTabDati.h"
+#include "document/ParamShowDataUnit.h"
 #include "document/QulCartella.h"
 #include "doubleentry/ContDoppia.h"
 #include "foundation/FilePaths.h"
@@ -14,11 +15,15 @@
 #include "report/ReportExporterToolBox.h"
 #include "report/ui/PrinterN.h"
 #include "reportparams/ListaPreferiti.h"
+#include "reportparams/ProspettoParam.h"
 #include "reportparams/ui/Dlg_ReportStile.h"
+#include "reportparams/ui/PPCD_Prospetto.h"
 #include "reportparams/ui/PP_SelezionaPeriodo.h"
 #include "reportparams/ui/PP_SelezionaSuddivisionePeriodo.h"
 #include "shell/AppGlobals.h"
 #include "shell/CommandIds.h"
+#include "shell/StringIds.h"
+#include "shell/ui/TLPropertySheet.h"
 #include "shell/ui/AppPrinterSetup.h"
 #include "shell/ui/PP_ChiaveTesto.h"
 #include "shell/ui/PP_Preferiti.h"
@@ -98,6 +103,7 @@ bool g_installed = false;
 AccountingCommandDialog g_previousEnhancedStatement = nullptr;
 AccountingCommandDialog g_previousByClass = nullptr;
 AccountingCommandDialog g_previousByGroups = nullptr;
+AccountingCommandDialog g_previousAccountingReport = nullptr;
 
 void RunByClass(ContBase& kind) {
   if (ContDoppia* doubleEntry = kind.AsContDoppia()) {
@@ -121,7 +127,43 @@ void RunCashStatement(ContBase& kind) {
   }
 }
 
+void RunAccountingReport(ContBase& kind) {
+  if (ContDoppia* doubleEntry = kind.AsContDoppia()) {
+    AccountingReportSheetUi sheet;
+    ProspettoComando::CmdAccountingReport(*doubleEntry, sheet);
+  }
+}
+
 }  // namespace
+
+bool AccountingReportSheetUi::HasWindow() { return ActiveWindow() != nullptr; }
+
+bool AccountingReportSheetUi::RunSheet(ContDoppia& kind, ProspettoParam& record,
+                                       ListaPreferiti& favourites) {
+  TLPropertySheet sheet(ActiveWindow(), GetResString(StringIds::kTitleAccountingReport),
+                        static_cast<unsigned>(record.lastPage > 0 ? record.lastPage : 0));
+  new PPCD_Prospetto(&sheet, &kind, &record);
+  new PP_SelezionaSuddivisionePeriodo(&sheet, &record.paramContiPeriodo, kind.GetAccounts(),
+                                      kind.GetCategories());
+  auto* periodPage = new PP_SelezionaPeriodo(&sheet, &record.paramContiPeriodo.period);
+  periodPage->SetDefaultPeriod(MakeKindFilePeriod(kind));
+  periodPage->helpTopic = kPeriodHelpTopic;
+  new PP_Preferiti(&sheet, &favourites, &record);
+  sheet.SetCaptionDetail(favourites.GetDefaultName());
+  sheet.MarkPagesNotLoaded(true);
+  if (sheet.Execute() != IDOK) return false;
+  record.lastPage = sheet.GetClosingPageIndex();
+  return true;
+}
+
+void AccountingReportSheetUi::ShowTable(ContDoppia& /*kind*/, int tableId, int viewId) {
+  IDataWindows* windows = GetDataWindows();
+  OWL::TWindow* active = windows != nullptr ? windows->GetActiveDataWindow() : nullptr;
+  if (active == nullptr) return;
+  ParamShowDataUnit params;
+  params.ParamShowDataUnitAt(tableId, viewId > 0 ? viewId : -1, -1, -1);
+  windows->ShowDataUnit(active, params);
+}
 
 bool StatementSheetsUi::HasWindow() { return ActiveWindow() != nullptr; }
 
@@ -222,6 +264,7 @@ bool InstallStatementsUi() {
   g_previousEnhancedStatement = SetAccountingCommandDialog(CommandIds::kEnhancedStatement, &RunCashStatement);
   g_previousByClass = SetAccountingCommandDialog(CommandIds::kEnhancedBalanceSheet, &RunByClass);
   g_previousByGroups = SetAccountingCommandDialog(CommandIds::kEnhancedBalanceSheetGroups, &RunByGroups);
+  g_previousAccountingReport = SetAccountingCommandDialog(CommandIds::kAccountingReport, &RunAccountingReport);
   g_installed = true;
   return true;
 }
@@ -232,5 +275,6 @@ void UninstallStatementsUi() {
   g_previousEnhancedStatement = nullptr;
   SetAccountingCommandDialog(CommandIds::kEnhancedBalanceSheet, g_previousByClass);
   SetAccountingCommandDialog(CommandIds::kEnhancedBalanceSheetGroups, g_previousByGroups);
+  SetAccountingCommandDialog(CommandIds::kAccountingReport, g_previousAccountingReport);
   g_installed = false;
 }

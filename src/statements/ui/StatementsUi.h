@@ -5,6 +5,7 @@
 
 #include "statements/BilancioComandi.h"
 #include "statements/SempliceComandi.h"
+#include "statements/ProspettoComando.h"
 
 // The sheets shown on the active data window and the output through the
 // report exporter with the application's printer.
@@ -33,8 +34,17 @@ class SempliceSheetsUi : public ISempliceSheets {
               const CStringW& title, const CStringW& exportName) override;
 };
 
-// Registers 9032 and 9033, and 5011 for the cash-book kinds (other kinds
-// keep the handler registered before), with the accounting command host;
-// false when done already.
+// The sheet of the accounting report (5012) on the active data window, and
+// its result tables shown there.
+class AccountingReportSheetUi : public IProspettoSheet {
+ public:
+  bool HasWindow() override;
+  bool RunSheet(ContDoppia& kind, ProspettoParam& record, ListaPreferiti& favourites) override;
+  void ShowTable(ContDoppia& kind, int tableId, int viewId) override;
+};
+
+// Registers 9032, 9033 and 5012, and 5011 for the cash-book kinds (other
+// kinds keep the handler registered before), with the accounting command
+// host; false when done already.
 bool InstallStatementsUi();
 void UninstallStatementsUi();
