@@ -187,16 +187,18 @@ bool ImportData(ContBase& kind) {
   bool result = false;
   const ImportDispatchLine* line =
       FindImportDispatch(kind.IsDoubleEntry(), kind.IsIncomeExpense(), request.target, request.sourceCode);
-  if (line != nullptr) {
-    if (const ImporterFunction importer = GetImporter(line->importer)) {
-      ImporterCall call;
-      call.fileName = fileName;
-      call.clipboard = line->passClipboard && request.clipboard;
-      call.passUtf8 = line->passUtf8;
-      call.utf8 = request.utf8;
-      call.target = request.target;
-      result = importer(kind, call);
-    }
+  const ImporterFunction importer = line != nullptr ? GetImporter(line->importer) : nullptr;
+  if (importer == nullptr) {
+    // A source listed without an importer installed is told, not ignored.
+    GetMsgMgr()->AddMsgIdOnly(StringIds::kMsgImportNotAvailable);
+  } else {
+    ImporterCall call;
+    call.fileName = fileName;
+    call.clipboard = line->passClipboard && request.clipboard;
+    call.passUtf8 = line->passUtf8;
+    call.utf8 = request.utf8;
+    call.target = request.target;
+    result = importer(kind, call);
   }
   RemoveImportTempFile(tempToRemove);
   file->RefreshComputedData();

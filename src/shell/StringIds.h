@@ -698,6 +698,7 @@ inline constexpr unsigned kImportChoiceMt940 = 6708;            // "Bank custome
 inline constexpr unsigned kImportChoiceIncomeExpense = 6710;    // "Simple accounting transactions (*.@1)"
 inline constexpr unsigned kImportChoiceTextWithHeaders = 6715;  // "Text file with column headers (text file *.txt)"
 inline constexpr unsigned kImportChoiceAccountingFile = 6716;   // "Accounting file (*.@1)"
+inline constexpr unsigned kMsgImportNotAvailable = 6720;       // "This kind of import is not available"
 
 // --- The command language and commands of other programs ---
 inline constexpr unsigned kCmdUnsavedChanges = 3084;         // "File with unsaved changes not closed: @1"

@@ -254,17 +254,24 @@ TEST_F(ImportCommandTest, NoWindowCancelAndNoMatchImportNothing) {
   EXPECT_FALSE(messages.Manager().showDialog);
   dialogs.fileDialogOk = true;
 
-  // A source no line takes (the dialog's answer without a selection).
+  // A source no line takes (the dialog's answer without a selection): the
+  // user is told that this import is not available.
+  const size_t before = messages.Count();
   dialogs.fileRequest = Request(ImportTarget::kTransactions, 0, "bank.txt");
   EXPECT_FALSE(ImportData(Kind()));
   EXPECT_TRUE(ImportCalls().empty());
   EXPECT_TRUE(messages.Manager().showDialog);
+  ASSERT_EQ(messages.Count(), before + 1);
+  EXPECT_EQ(messages.Id(before), 6720);
 
-  // An importer not yet set imports nothing.
+  // An importer not yet set imports nothing, and says so.
   SetImporter(ImporterId::kMt940, nullptr);
   dialogs.fileRequest = Request(ImportTarget::kTransactions, 112, "stmt.sta");
   EXPECT_FALSE(ImportData(Kind()));
   EXPECT_TRUE(ImportCalls().empty());
+  ASSERT_EQ(messages.Count(), before + 2);
+  EXPECT_EQ(messages.Id(before + 1), 6720);
+  EXPECT_EQ(Utf8(GetResString(6720)), "This kind of import is not available");
 
   // The importer's failure is the command's.
   g_importFakeResult = false;
