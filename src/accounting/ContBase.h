@@ -743,6 +743,11 @@ class ContBase : public QulAction {
   // After "Create file copy": the copy options asked, then the data the
   // copy does not keep removed. False when cancelled.
   bool OnFileCopyCreated() override;
+  // The copy of this file that becomes next year's file (Create New Year),
+  // with this file's password. A copy that could not be made is told with
+  // kMsgCopyFileNotMade unless the copy itself told why; a copy that isKind
+  // refuses is told with wrongKindMessage and closed. Null in both cases.
+  QulCartella* CreateNewYearCopy(const std::function<bool(QulCartella&)>& isKind, unsigned wrongKindMessage);
   // The previous-year file of "Update opening balances", asked in the
   // installed dialog (which starts from the base data's name); empty on
   // Cancel or without the dialog.

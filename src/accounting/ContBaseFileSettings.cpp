@@ -11,6 +11,7 @@
 #include "accounting/ContBase.h"
 #include "accounting/FileCopyOptions.h"
 #include "document/BDTabDati.h"
+#include "document/ListaCartelle.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
 #include "document/StoriaUndo.h"
@@ -251,6 +252,30 @@ bool ContBase::OnFileCopyCreated() {
   file->SetModified(true);
   RecheckAll();
   return true;
+}
+
+QulCartella* ContBase::CreateNewYearCopy(const std::function<bool(QulCartella&)>& isKind,
+                                         unsigned wrongKindMessage) {
+  QulCartella* file = GetFile();
+  if (file == nullptr) return nullptr;
+  // A copy that could not be made, or that is of another kind, is told:
+  // the user would otherwise wait for a new year that never comes.
+  MsgMgr* messages = GetMsgMgr();
+  const size_t reported = messages->GetCount();
+  QulCartella* copy = file->CreateFileCopy();
+  if (copy == nullptr) {
+    if (messages->GetCount() == reported) {
+      messages->AddMsgIdItem(nullptr, file->GetDisplayName(true), StringIds::kMsgCopyFileNotMade);
+    }
+    return nullptr;
+  }
+  if (!isKind(*copy)) {
+    messages->AddMsgIdItem(nullptr, copy->GetDisplayName(true), wrongKindMessage);
+    if (ListaCartelle* documents = GetListaCartelle()) documents->CloseDocument(copy, false);
+    return nullptr;
+  }
+  copy->GetProperties().PW = file->GetProperties().PW;
+  return copy;
 }
 
 bool ContBase::CompareBalancesWith(ContBase* other, bool compareDebitCredit) {

@@ -121,24 +121,10 @@ QulCartella* ContDoppia::CmdCreateNewYear() {
   if (!RunCarryForwardDialog(*this, record, total)) return nullptr;
   record.StoreInDocument(*file, Record::OldFileKey());
 
-  // A copy that could not be made, or that is not double entry, is told:
-  // the user would otherwise wait for a new year that never comes.
-  MsgMgr* messages = GetMsgMgr();
-  const size_t reported = messages->GetCount();
-  QulCartella* copy = file->CreateFileCopy();
-  if (copy == nullptr) {
-    if (messages->GetCount() == reported) {
-      messages->AddMsgIdItem(nullptr, file->GetDisplayName(true), id::kMsgCopyFileNotMade);
-    }
-    return nullptr;
-  }
+  QulCartella* copy = CreateNewYearCopy([](QulCartella& made) { return DoubleEntryOf(&made) != nullptr; },
+                                        id::kMsgNotDoubleEntryFile);
+  if (copy == nullptr) return nullptr;
   ContDoppia* made = DoubleEntryOf(copy);
-  if (made == nullptr) {
-    messages->AddMsgIdItem(nullptr, copy->GetDisplayName(true), id::kMsgNotDoubleEntryFile);
-    if (ListaCartelle* documents = GetListaCartelle()) documents->CloseDocument(copy, false);
-    return nullptr;
-  }
-  copy->GetProperties().PW = file->GetProperties().PW;
   record.StoreInDocument(*copy, Record::NewFileKey());
   made->TakeOverBalances(record);
   const std::vector<CStringW> missing = made->AllocateResult(record);
@@ -149,8 +135,8 @@ QulCartella* ContDoppia::CmdCreateNewYear() {
   // After the recheck, which starts a new list of messages.
   made->ReportMissingAllocationAccounts(missing);
   if (newData.DifferenzaSaldiIniziali.HasText()) {
-    messages->AddMsgIdItem(made->GetAccounts(), newData.DifferenzaSaldiIniziali,
-                           id::kMsgProfitLossNotAssigned);
+    GetMsgMgr()->AddMsgIdItem(made->GetAccounts(), newData.DifferenzaSaldiIniziali,
+                              id::kMsgProfitLossNotAssigned);
   }
   made->UpdateFavouritesForNewYear();
   made->EditFileProperties(nullptr);

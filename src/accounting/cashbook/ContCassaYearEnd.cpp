@@ -39,24 +39,10 @@ ContCassa* CashKindOf(QulCartella* file) {
 QulCartella* ContCassa::CmdCreateNewYear() {
   QulCartella* file = GetFile();
   if (file == nullptr) return nullptr;
-  // A copy that could not be made, or that is of another kind, is told:
-  // the user would otherwise wait for a new year that never comes.
-  MsgMgr* messages = GetMsgMgr();
-  const size_t reported = messages->GetCount();
-  QulCartella* copy = file->CreateFileCopy();
-  if (copy == nullptr) {
-    if (messages->GetCount() == reported) {
-      messages->AddMsgIdItem(nullptr, file->GetDisplayName(true), id::kMsgCopyFileNotMade);
-    }
-    return nullptr;
-  }
+  QulCartella* copy =
+      CreateNewYearCopy([](QulCartella& made) { return CashKindOf(&made) != nullptr; }, id::kMsgMergeIncompatible);
+  if (copy == nullptr) return nullptr;
   ContCassa* made = CashKindOf(copy);
-  if (made == nullptr) {
-    messages->AddMsgIdItem(nullptr, copy->GetDisplayName(true), id::kMsgMergeIncompatible);
-    if (ListaCartelle* documents = GetListaCartelle()) documents->CloseDocument(copy, false);
-    return nullptr;
-  }
-  copy->GetProperties().PW = file->GetProperties().PW;
   if (BDTabDati* transactions = made->GetTransactions()) {
     transactions->GetRows().RemoveAll();
     transactions->AppendEmptyRow();
