@@ -38,8 +38,11 @@ using DoubleEntryBench::BenchParams;
 using DoubleEntryBench::Kind;
 using DoubleEntryBench::MakeBooks;
 
+using BenchMemory::InChild;
 using BenchMemory::Report;
 using BenchMemory::ResetPeakMemory;
+using BenchMemory::ResidentMegabytes;
+using BenchMemory::StatusMegabytes;
 
 // Second argument: the threads that read the rows (0 as many as the
 // machine has, 1 the caller's only).
@@ -109,56 +112,6 @@ void BM_OpenAndRecheck(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
-// A size of /proc/self/status in MB: the resident memory (VmRSS) or its peak
-// since the last reset (VmHWM; getrusage's peak also keeps the size seen
-// when a thread ended, and the recheck's threads end).
-double StatusMegabytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t length = std::char_traits<char>::length(field);
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stod(line.substr(length)) / 1024.0;
-  return 0;
-}
-
-double ResidentMegabytes() { return StatusMegabytes("VmRSS:"); }
-
-// Runs the step in a child process and answers the figures it gives (none
-// when the child failed). Each step of a memory measurement starts from a
-// process that never held a book: memory an earlier step freed but the
-// allocator kept would otherwise be counted in the next step's base and be
-// reused by it unseen, so that its figure came out too small.
-template <size_t N, class Step>
-bool InChild(std::array<double, N>& figures, Step step) {
-  int channel[2];
-  if (::pipe(channel) != 0) return false;
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(channel[0]);
-    ::close(channel[1]);
-    return false;
-  }
-  if (child == 0) {
-    ::close(channel[0]);
-    std::array<double, N> result{};
-    const bool done = step(result);
-    const bool written =
-        done && ::write(channel[1], result.data(), sizeof(result)) == static_cast<ssize_t>(sizeof(result));
-    ::_exit(written ? 0 : 1);
-  }
-  ::close(channel[1]);
-  size_t got = 0;
-  auto* bytes = reinterpret_cast<char*>(figures.data());
-  while (got < sizeof(figures)) {
-    const ssize_t n = ::read(channel[0], bytes + got, sizeof(figures) - got);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return got == sizeof(figures) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // The memory of Shift+F9 on a book saved without its balances, beside the
 // same book saved after a recheck and opened (the reference: what the

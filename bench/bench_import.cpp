@@ -53,18 +53,12 @@
 namespace {
 
 using namespace DoubleEntryBench;
+using BenchMemory::InChild;
+using BenchMemory::StatusMegabytes;
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
-double StatusMegabytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t length = std::char_traits<char>::length(field);
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stod(line.substr(length)) / 1024.0;
-  return 0;
-}
 
 // The text of the benchmark, written once.
 std::string ImportBenchText(int lines) {
@@ -109,34 +103,6 @@ class BenchImportDialogs : public IImportDialogs {
  private:
   std::string m_path;
 };
-
-template <size_t N, class Step>
-bool InChild(std::array<double, N>& figures, Step step) {
-  int channel[2];
-  if (::pipe(channel) != 0) return false;
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    ::close(channel[0]);
-    std::array<double, N> result{};
-    const bool done = step(result);
-    const bool written =
-        done && ::write(channel[1], result.data(), sizeof(result)) == static_cast<ssize_t>(sizeof(result));
-    ::_exit(written ? 0 : 1);
-  }
-  ::close(channel[1]);
-  size_t got = 0;
-  auto* bytes = reinterpret_cast<char*>(figures.data());
-  while (got < sizeof(figures)) {
-    const ssize_t n = ::read(channel[0], bytes + got, sizeof(figures) - got);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return got == sizeof(figures) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 double PlainReadMs(const std::string& path) {
   const Clock::time_point start = Clock::now();
