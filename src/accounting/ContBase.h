@@ -474,6 +474,11 @@ class ContBase : public QulAction {
   // and Categories end without period values. False when no period table
   // could be made.
   bool ComputeStatementTables(ContiPerPeriodo_Parametri& options);
+  // A table of the file made or emptied for a report result: the columns
+  // and views of the source, its names, display group and second
+  // attribute. Never saved with the file.
+  static BDTabDati* ResetReportResultTable(QulCartella* file, int id, const BDTabDati& source, unsigned names,
+                                           int displayGroup, int sourceAttribute);
   // Column kind 0: block 0 over the record's period.
   void ComputeSinglePeriod(ContiPerPeriodo_Parametri& options);
   // Column kind 1: blocks 1.. per sub-period, block 0 for the total.

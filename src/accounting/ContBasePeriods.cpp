@@ -571,3 +571,21 @@ CStringW ContBase::MakePeriodTitleText(const BDTabDati* /*table*/,
   if (withLabel && text.HasText()) text.AppendChar(u';');
   return text;
 }
+
+BDTabDati* ContBase::ResetReportResultTable(QulCartella* file, int id, const BDTabDati& source, unsigned names,
+                                            int displayGroup, int sourceAttribute) {
+  BDTabDati* table = file->GetTable(id);
+  if (table == nullptr) {
+    auto made = std::make_unique<BDTabDati>(file, id);
+    table = made.get();
+    file->AddUnit(std::move(made));
+  }
+  table->GetRows().RemoveAll();
+  if (table != &source) table->SetViews(source.GetViews());
+  table->SetSaved(false);
+  table->SetMemorizedSourceId(0);
+  table->SetSourceTableId(sourceAttribute);
+  table->SetDisplayGroup(displayGroup);
+  table->SetNamesFromResource(names);
+  return table;
+}

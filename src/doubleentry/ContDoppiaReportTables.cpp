@@ -5,7 +5,6 @@
 // recalculates the group totals and keeps only the rows the options let
 // through. The kept rows carry the keep mark (1019).
 
-#include <memory>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/StruTotaliGruppi.h"
@@ -61,27 +60,6 @@ int32_t RptFindGroupRow(const RigaList& rows, const CStringW& group) {
   return -1;
 }
 
-// A table of the document made or emptied for a result: the columns and
-// views of the source, its names, display group and second attribute.
-// Never saved with the file.
-BDTabDati* RptResetResultTable(QulCartella* file, int id, const BDTabDati& source, unsigned names,
-                            int displayGroup, int sourceAttribute) {
-  BDTabDati* table = file->GetTable(id);
-  if (table == nullptr) {
-    auto made = std::make_unique<BDTabDati>(file, id);
-    table = made.get();
-    file->AddUnit(std::move(made));
-  }
-  table->GetRows().RemoveAll();
-  if (table != &source) table->SetViews(source.GetViews());
-  table->SetSaved(false);
-  table->SetMemorizedSourceId(0);
-  table->SetSourceTableId(sourceAttribute);
-  table->SetDisplayGroup(displayGroup);
-  table->SetNamesFromResource(names);
-  return table;
-}
-
 }  // namespace
 
 BDTabDati* ContDoppia::MakeAccountingReportTable(int sourceTableId, ProspettoParam& record,
@@ -97,7 +75,7 @@ BDTabDati* ContDoppia::MakeAccountingReportTable(int sourceTableId, ProspettoPar
   if (!periods.period.specified && periods.subdivisionKind == 0) {
     const BDTabDati* source = file->GetTable(sourceTableId);
     if (source == nullptr) return nullptr;
-    BDTabDati* result = RptResetResultTable(
+    BDTabDati* result = ResetReportResultTable(
         file, resultId, *source,
         fromAccounts ? StringIds::kTableAccountsReport : StringIds::kTableCategoriesReport,
         fromAccounts ? kAccountsReportDisplayGroup : kCategoriesReportDisplayGroup,
@@ -180,7 +158,7 @@ BDTabDati* ContDoppia::MakeReportByClass(int sourceTableId, ProspettoParam& reco
   const BDTabDati* totalsTable = file->GetTable(acc::table::kTotals);
   if (totalsTable == nullptr) return result;
   BDTabDati* structure =
-      RptResetResultTable(file, acc::table::kReportStructure, *totalsTable, kReportStructureNames,
+      ResetReportResultTable(file, acc::table::kReportStructure, *totalsTable, kReportStructureNames,
                        kAccountsReportDisplayGroup, acc::table::kAccounts);
   structure->GetRows().Assign(totalsTable->GetRows());
   MergeGroupingStructure(result, structure, byClass);
@@ -232,7 +210,7 @@ BDTabDati* ContDoppia::OpenExternalReport(const ProspettoParam& record, int tabl
   auto* reportKind = dynamic_cast<ContProsp1*>(report->GetAction());
   const BDTabDati* layout = reportKind != nullptr ? reportKind->GetReportTable() : nullptr;
   if (accounts != nullptr && layout != nullptr) {
-    table = RptResetResultTable(file, tableId, *accounts, kReportStructureNames,
+    table = ResetReportResultTable(file, tableId, *accounts, kReportStructureNames,
                              kAccountsReportDisplayGroup, acc::table::kAccounts);
     table->GetRows().Assign(layout->GetRows());
   }

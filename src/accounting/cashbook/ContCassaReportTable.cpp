@@ -1,7 +1,6 @@
 // ContCassa: the result table of the accounting report for one source
 // table, a copy of its rows or its table computed for a period.
 
-#include <memory>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/StruTotaliGruppi.h"
@@ -48,21 +47,9 @@ BDTabDati* ContCassa::MakeAccountingReportTable(int sourceTableId, ProspettoPara
     const BDTabDati* source = file->GetTable(sourceTableId);
     if (source == nullptr) return nullptr;
     const int id = fromAccounts ? acc::table::kPeriodTable1 : acc::table::kPeriodTable2;
-    BDTabDati* table = file->GetTable(id);
-    if (table == nullptr) {
-      auto made = std::make_unique<BDTabDati>(file, id);
-      table = made.get();
-      file->AddUnit(std::move(made));
-    }
-    table->GetRows().RemoveAll();
-    table->SetViews(source->GetViews());
-    table->SetSaved(false);
-    table->SetMemorizedSourceId(0);
-    table->SetSourceTableId(sourceTableId);
-    table->SetDisplayGroup(fromAccounts ? kCashAccountsReportDisplayGroup
-                                        : kCashCategoriesReportDisplayGroup);
-    table->SetNamesFromResource(fromAccounts ? StringIds::kTableAccountsReport
-                                             : StringIds::kTableCategoriesReport);
+    BDTabDati* table = ResetReportResultTable(
+        file, id, *source, fromAccounts ? StringIds::kTableAccountsReport : StringIds::kTableCategoriesReport,
+        fromAccounts ? kCashAccountsReportDisplayGroup : kCashCategoriesReportDisplayGroup, sourceTableId);
     table->GetRows().Assign(source->GetRows());
     table->NotifyViews(10, 0, 0);
     return table;
