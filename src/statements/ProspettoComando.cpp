@@ -1,6 +1,8 @@
 #include "statements/ProspettoComando.h"
 
 #include "accounting/AccountingIds.h"
+#include "accounting/StruTotaliGruppi.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "doubleentry/ContDoppia.h"
@@ -11,16 +13,27 @@
 
 namespace ProspettoComando {
 
-BDTabDati* CmdAccountingReport(ContDoppia& kind, IProspettoSheet& sheet) {
+namespace {
+
+// The sheet on the last-used options; on OK the options become the
+// last-used favourite, written into the document as one undoable step.
+bool AskReportOptions(ContBase& kind, IProspettoSheet& sheet, ProspettoParam& record) {
   QulCartella* file = kind.GetFile();
-  if (file == nullptr || !sheet.HasWindow()) return nullptr;
+  if (file == nullptr || !sheet.HasWindow()) return false;
   const CStringW key(kFavourites);
   ListaPreferiti favourites;
-  ProspettoParam record;
   favourites.LoadFromDocument(file, key, record);
-  if (!sheet.RunSheet(kind, record, favourites)) return nullptr;
+  if (!sheet.RunSheet(kind, record, favourites)) return false;
   favourites.SaveLastUsed(record);
   favourites.SaveToDocumentUndoable(file, key, kUndoChangeParameters);
+  return true;
+}
+
+}  // namespace
+
+BDTabDati* CmdAccountingReport(ContDoppia& kind, IProspettoSheet& sheet) {
+  ProspettoParam record;
+  if (!AskReportOptions(kind, sheet, record)) return nullptr;
 
   const int source = kind.GetAccounts() != nullptr ? acc::table::kAccounts : acc::table::kCategories;
   BDTabDati* result = kind.MakeReportOfKind(source, record);
@@ -34,6 +47,41 @@ BDTabDati* CmdAccountingReport(ContDoppia& kind, IProspettoSheet& sheet) {
   // file makes no categories result.
   if (record.tabIdVisibile == acc::table::kAccounts) sheet.ShowTable(kind, result->GetId(), view);
   return result;
+}
+
+}  // namespace ProspettoComando
+
+namespace ProspettoComando {
+
+BDTabDati* CmdAccountingReport(ContCassa& kind, IProspettoSheet& sheet) {
+  ProspettoParam record;
+  if (!AskReportOptions(kind, sheet, record)) return nullptr;
+  // Only the report as on the tables exists for the cash-book kinds.
+  if (record.tipoProspetto != 0) return nullptr;
+
+  // Both tables are made before either is filtered: with a period, making
+  // one computes the period tables of both afresh.
+  const DecimalFormat format = kind.GetFileAmountFormat();
+  BDTabDati* accounts = nullptr;
+  BDTabDati* categories = nullptr;
+  if (kind.GetAccounts() != nullptr) {
+    StruTotaliGruppi totals(format.decimals, format.rounding);
+    accounts = kind.MakeAccountingReportTable(acc::table::kAccounts, record, totals);
+  }
+  if (kind.GetCategories() != nullptr) {
+    StruTotaliGruppi totals(format.decimals, format.rounding);
+    categories = kind.MakeAccountingReportTable(acc::table::kCategories, record, totals);
+  }
+  if (accounts == nullptr && categories == nullptr) return nullptr;
+  const ContCassa::ReportRowChoice choice{record.ncdGRConti, record.opzioneSaldoZero,
+                                          record.opzioneEscludiGruppiSenzaConti,
+                                          record.opzioneSenzaMovimento, record.opzioneSoloTotali};
+  for (BDTabDati* table : {accounts, categories}) {
+    if (table != nullptr) kind.BuildAccountingReportTable(table, choice);
+  }
+  kind.ShowAccountingReportTables(accounts, categories, record.tabIdVisibile);
+  if (record.tabIdVisibile == acc::table::kAccounts) return accounts != nullptr ? accounts : categories;
+  return categories != nullptr ? categories : accounts;
 }
 
 }  // namespace ProspettoComando

@@ -23,13 +23,13 @@ namespace {
 class ScriptedReportSheet : public IProspettoSheet {
  public:
   bool HasWindow() override { return window; }
-  bool RunSheet(ContDoppia&, ProspettoParam& record, ListaPreferiti&) override {
+  bool RunSheet(ContBase&, ProspettoParam& record, ListaPreferiti&) override {
     events.push_back("sheet");
     kindsSeen.push_back(record.tipoProspetto);
     if (edit) edit(record);
     return ok;
   }
-  void ShowTable(ContDoppia&, int tableId, int viewId) override {
+  void ShowTable(ContBase&, int tableId, int viewId) override {
     events.push_back("show " + std::to_string(tableId) + " view " + std::to_string(viewId));
   }
 

@@ -6,7 +6,9 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@
 #include "statements/ReportSempliceCassa.h"
 #include "statements/ReportSempliceOpzioni2.h"
 #include "statements/SempliceComandi.h"
+#include "statements/ProspettoComando.h"
+#include "accounting/ContBase.h"
+#include "reportparams/ProspettoParam.h"
 #include "document/StoriaUndo.h"
 #include "reportparams/ListaPreferiti.h"
 #include "test_statement_book.h"
@@ -584,5 +589,115 @@ TEST_F(ReportSempliceTest, CommandRunsUntilThePreviewIsDone) {
   }
 }
 
-}  // namespace
+// --- Command 5012 of a cash book ---
 
+// The option sheet scripted: the kind it was shown for and the options the
+// user sets.
+class CashReportScriptedSheet : public IProspettoSheet {
+ public:
+  bool HasWindow() override { return true; }
+  bool RunSheet(ContBase& kind, ProspettoParam& record, ListaPreferiti&) override {
+    cashKindSeen = kind.AsContCassa() != nullptr;
+    if (edit) edit(record);
+    return true;
+  }
+  void ShowTable(ContBase&, int tableId, int) override { viaSheet.push_back(tableId); }
+  bool cashKindSeen = false;
+  std::function<void(ProspettoParam&)> edit;
+  std::vector<int> viaSheet;
+};
+
+// The tables the kind shows through the accounting command host.
+class CashReportShownTables : public IAccountingCommandHost {
+ public:
+  CashReportShownTables() : m_previous(SetAccountingCommandHost(this)) {}
+  ~CashReportShownTables() override { SetAccountingCommandHost(m_previous); }
+  CashReportShownTables(const CashReportShownTables&) = delete;
+  CashReportShownTables& operator=(const CashReportShownTables&) = delete;
+  void ShowTable(ContBase&, int tableId, int) override { shown.push_back(tableId); }
+  std::vector<int> shown;
+
+ private:
+  IAccountingCommandHost* m_previous;
+};
+
+std::vector<std::string> CashReportCodes(const BDTabDati* table) {
+  std::vector<std::string> codes;
+  if (table == nullptr) return codes;
+  for (const auto& row : table->GetRows()) {
+    EXPECT_EQ(row->protection, 1);
+    codes.push_back(Utf8(row->GetField(account::kAccount)));
+  }
+  return codes;
+}
+
+// Both report tables made from Accounts and Categories, their rows chosen
+// by the options, protected, and shown with the table "tabIdVisibile" names
+// in front; the options stored as the last-used favourite.
+TEST_F(ReportSempliceTest, AccountingReportOfACashBookShowsBothTables) {
+  ContCassa& kind = MakeStandardBook();
+  file->GetUndoHistory().SetLimit(30);
+  file->GetUndoHistory().Clear();
+  CashReportScriptedSheet sheet;
+  CashReportShownTables host;
+  BDTabDati* front = ProspettoComando::CmdAccountingReport(kind, sheet);
+  EXPECT_TRUE(sheet.cashKindSeen);
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(front->GetId(), 151);
+  // Categories first, the Accounts report in front.
+  EXPECT_EQ(host.shown, (std::vector<int>{152, 151}));
+  EXPECT_TRUE(sheet.viaSheet.empty());
+  // Without zero balances: the unused account goes; an account whose
+  // movements cancel out and one with only a prior amount stay; the unused
+  // category stays for its budget, the old one for its prior amount.
+  EXPECT_EQ(CashReportCodes(file->GetTable(151)), (std::vector<std::string>{"A1", "A2", "A3", "A4"}));
+  EXPECT_EQ(CashReportCodes(file->GetTable(152)),
+            (std::vector<std::string>{"C1", "C2", "C6", "C7", "C8", "C9"}));
+  // The source tables keep every row.
+  EXPECT_EQ(kind.GetAccounts()->GetRowCount(), 5);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), ProspettoComando::kUndoChangeParameters);
+
+  // Zero balances asked, Categories in front.
+  host.shown.clear();
+  sheet.edit = [](ProspettoParam& record) {
+    record.opzioneSaldoZero = true;
+    record.tabIdVisibile = 101;
+  };
+  front = ProspettoComando::CmdAccountingReport(kind, sheet);
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(front->GetId(), 152);
+  EXPECT_EQ(host.shown, (std::vector<int>{151, 152}));
+  EXPECT_EQ(CashReportCodes(file->GetTable(151)), (std::vector<std::string>{"A1", "A2", "A3", "A4", "A5"}));
+
+  // With a period (January): the period tables give the rows; the books'
+  // own tables and modified state stay as they were.
+  file->SetModified(false);
+  host.shown.clear();
+  sheet.edit = [](ProspettoParam& record) {
+    record.opzioneSaldoZero = false;
+    record.tabIdVisibile = 100;
+    record.paramContiPeriodo.period.specified = true;
+    record.paramContiPeriodo.period.begin = W("20260101");
+    record.paramContiPeriodo.period.end = W("20260131");
+  };
+  front = ProspettoComando::CmdAccountingReport(kind, sheet);
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(host.shown.size(), 2u);
+  // The rows are chosen by the same amounts; the period's totals are
+  // computed beside them.
+  EXPECT_EQ(CashReportCodes(file->GetTable(151)), (std::vector<std::string>{"A1", "A2", "A3", "A4"}));
+  std::vector<std::string> januaryTotals;
+  for (const auto& row : file->GetTable(152)->GetRows()) {
+    januaryTotals.push_back(Utf8(row->GetField(account::kAccount)) + " " + Utf8(row->GetField(ContBase::kPeriodBlockFirstId + 4)));
+  }
+  EXPECT_EQ(januaryTotals, (std::vector<std::string>{"C1 500.00", "C2 ", "C6 ", "C7 100.00", "C8 ", "C9 "}));
+  EXPECT_EQ(kind.GetCategories()->GetRowCount(), 6);
+
+  // Another report kind makes nothing for a cash book.
+  host.shown.clear();
+  sheet.edit = [](ProspettoParam& record) { record.tipoProspetto = 1; };
+  EXPECT_EQ(ProspettoComando::CmdAccountingReport(kind, sheet), nullptr);
+  EXPECT_TRUE(host.shown.empty());
+}
+
+}  // namespace

@@ -35,7 +35,9 @@
 #include "report/ui/ReportUi.h"
 #include "report/ui/TApxPreviewWin.h"
 #include "reportparams/ListaPreferiti.h"
+#include "reportparams/ui/PPLC_Prospetto.h"
 #include "reportparams/ui/PP_SelezionaPeriodo.h"
+#include "shell/ui/TLPropertySheet.h"
 #include "shell/CommandIds.h"
 #include "platform/sys/WindowMessages.h"
 #include "shell/ui/ControlHelpers.h"
@@ -161,6 +163,40 @@ std::string AmountShown(const char* amount) {
   CStringW text(CashW(amount));
   text.InsertThousands();
   return CashText(text);
+}
+
+// "Accounting report..." of the cash book: its sheet starts on the cash
+// book's report page; OK shows the Accounts report in front, then the
+// Categories report is there as well, every row protected.
+TEST_F(CashStatementCommandTest, AccountingReportShowsBothReportTables) {
+  OWL::TCommandEnabler enabler(CommandIds::kAccountingReport);
+  window->RouteCommandEnable(enabler);
+  EXPECT_TRUE(enabler.IsEnabled());
+  std::vector<std::string> pages;
+  const auto timer = Soon([&] {
+    auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(dynamic_cast<PPLC_Prospetto*>(sheet->GetPage(0)), nullptr);
+    for (int i = 0; i < sheet->GetPageCount(); ++i) pages.push_back(CashText(sheet->GetPage(i)->GetTitle()));
+    sheet->EvCommand(IDOK, nullptr, 0);
+  });
+  window->EvCommand(CommandIds::kAccountingReport, nullptr, 0);
+  EXPECT_EQ(pages.size(), 4u);
+  ASSERT_NE(window->GetDataUnit(), nullptr);
+  EXPECT_EQ(window->GetDataUnit()->GetId(), 151);
+  for (const int id : {151, 152}) {
+    BDTabDati* table = file->GetTable(id);
+    ASSERT_NE(table, nullptr) << id;
+    std::vector<std::string> rows;
+    for (const auto& row : table->GetRows()) {
+      EXPECT_EQ(row->protection, 1);
+      rows.push_back(CashText(row->GetField(acc::account::kAccount)) + " " +
+                     CashText(row->GetField(acc::account::kBalance)));
+    }
+    EXPECT_EQ(rows, id == 151 ? (std::vector<std::string>{"1000 -273.00", "1020 3440.00"})
+                              : (std::vector<std::string>{"3000 1440.00", "4000 -423.00"}))
+        << id;
+  }
 }
 
 // The sheet shows its six pages in order; the PDF holds the two parts, a

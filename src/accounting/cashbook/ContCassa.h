@@ -286,7 +286,7 @@ class ContCassa : public ContBase {
   // view 1 current.
   void BuildAccountingReportTable(BDTabDati* table, const ReportRowChoice& choice);
   // Every row of the report tables protected; the active window shows them,
-  // the Categories report first when visibleTableId is 101, else the
+  // the Categories report first when visibleTableId is 100, else the
   // Accounts report first (the table shown last comes to the front).
   void ShowAccountingReportTables(BDTabDati* accountsReport, BDTabDati* categoriesReport,
                                   int visibleTableId);
@@ -348,7 +348,6 @@ class ContCassa : public ContBase {
   void CmKindCommand(unsigned id);
   // The accounting report (5012) of a cash book has no option sheet and
   // command yet: its menu item stays disabled rather than doing nothing.
-  void CeAccountingReport(OWL::TCommandEnabler& enabler);
   void CmSearchDifference();
   // Whether the column is one of the code columns with smart fill.
   bool IsCodeColumn(int table, int column) const;

@@ -96,14 +96,12 @@ const OWL::TResponseTable& ContCassa::Responses() {
       OWL::CommandRangeEntry(CommandIds::kCreateNewYear, CommandIds::kUpdateOpeningBalances,
                              &ContCassa::CmKindCommand),
       OWL::CommandEntry(CommandIds::kSearchDifference, &ContCassa::CmSearchDifference),
-      OWL::EnablerEntry(CommandIds::kEnhancedStatement, &ContCassa::CeHostCommand),
-      OWL::EnablerEntry(CommandIds::kAccountingReport, &ContCassa::CeAccountingReport),
+      OWL::EnablerRangeEntry(CommandIds::kEnhancedStatement, CommandIds::kAccountingReport,
+                             &ContCassa::CeHostCommand),
       OWL::EnablerRangeEntry(CommandIds::kCreateNewYear, CommandIds::kUpdateOpeningBalances, &ContCassa::CeHostCommand),
   };
   return table;
 }
-
-void ContCassa::CeAccountingReport(OWL::TCommandEnabler& enabler) { enabler.Enable(false); }
 
 bool ContCassa::Find(OWL::TEventInfo& info) {
   return SearchTable(Responses(), info) || ContBase::Find(info);

@@ -18,6 +18,7 @@
 #include "reportparams/ProspettoParam.h"
 #include "reportparams/ui/Dlg_ReportStile.h"
 #include "reportparams/ui/PPCD_Prospetto.h"
+#include "reportparams/ui/PPLC_Prospetto.h"
 #include "reportparams/ui/PP_SelezionaPeriodo.h"
 #include "reportparams/ui/PP_SelezionaSuddivisionePeriodo.h"
 #include "shell/AppGlobals.h"
@@ -128,9 +129,13 @@ void RunCashStatement(ContBase& kind) {
 }
 
 void RunAccountingReport(ContBase& kind) {
+  AccountingReportSheetUi sheet;
   if (ContDoppia* doubleEntry = kind.AsContDoppia()) {
-    AccountingReportSheetUi sheet;
     ProspettoComando::CmdAccountingReport(*doubleEntry, sheet);
+  } else if (ContCassa* cash = kind.AsContCassa()) {
+    ProspettoComando::CmdAccountingReport(*cash, sheet);
+  } else if (g_previousAccountingReport != nullptr) {
+    g_previousAccountingReport(kind);
   }
 }
 
@@ -138,11 +143,15 @@ void RunAccountingReport(ContBase& kind) {
 
 bool AccountingReportSheetUi::HasWindow() { return ActiveWindow() != nullptr; }
 
-bool AccountingReportSheetUi::RunSheet(ContDoppia& kind, ProspettoParam& record,
+bool AccountingReportSheetUi::RunSheet(ContBase& kind, ProspettoParam& record,
                                        ListaPreferiti& favourites) {
   TLPropertySheet sheet(ActiveWindow(), GetResString(StringIds::kTitleAccountingReport),
                         static_cast<unsigned>(record.lastPage > 0 ? record.lastPage : 0));
-  new PPCD_Prospetto(&sheet, &kind, &record);
+  if (kind.AsContDoppia() != nullptr) {
+    new PPCD_Prospetto(&sheet, &kind, &record);
+  } else {
+    new PPLC_Prospetto(&sheet, &kind, &record);
+  }
   new PP_SelezionaSuddivisionePeriodo(&sheet, &record.paramContiPeriodo, kind.GetAccounts(),
                                       kind.GetCategories());
   auto* periodPage = new PP_SelezionaPeriodo(&sheet, &record.paramContiPeriodo.period);
@@ -156,7 +165,7 @@ bool AccountingReportSheetUi::RunSheet(ContDoppia& kind, ProspettoParam& record,
   return true;
 }
 
-void AccountingReportSheetUi::ShowTable(ContDoppia& /*kind*/, int tableId, int viewId) {
+void AccountingReportSheetUi::ShowTable(ContBase& /*kind*/, int tableId, int viewId) {
   IDataWindows* windows = GetDataWindows();
   OWL::TWindow* active = windows != nullptr ? windows->GetActiveDataWindow() : nullptr;
   if (active == nullptr) return;

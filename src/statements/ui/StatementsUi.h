@@ -39,11 +39,11 @@ class SempliceSheetsUi : public ISempliceSheets {
 class AccountingReportSheetUi : public IProspettoSheet {
  public:
   bool HasWindow() override;
-  bool RunSheet(ContDoppia& kind, ProspettoParam& record, ListaPreferiti& favourites) override;
-  void ShowTable(ContDoppia& kind, int tableId, int viewId) override;
+  bool RunSheet(ContBase& kind, ProspettoParam& record, ListaPreferiti& favourites) override;
+  void ShowTable(ContBase& kind, int tableId, int viewId) override;
 };
 
-// Registers 9032, 9033 and 5012, and 5011 for the cash-book kinds (other
+// Registers 9032, 9033 and 5012 (of every accounting kind), and 5011 for the cash-book kinds (other
 // kinds keep the handler registered before), with the accounting command
 // host; false when done already.
 bool InstallStatementsUi();

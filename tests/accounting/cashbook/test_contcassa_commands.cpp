@@ -143,11 +143,10 @@ TEST_F(CashBookTest, StatementAndYearEndCommandsReachTheCommandHost) {
   OWL::TCommandEnabler opening(CommandIds::kUpdateOpeningBalances);
   EXPECT_TRUE(kind.HandleCommandEnable(opening));
   EXPECT_TRUE(opening.IsEnabled());
-  // The accounting report of a cash book has no command yet: its item is
-  // disabled although the host could take the command.
+  // The accounting report is enabled like the statement: the host takes it.
   OWL::TCommandEnabler report(CommandIds::kAccountingReport);
   EXPECT_TRUE(kind.HandleCommandEnable(report));
-  EXPECT_FALSE(report.IsEnabled());
+  EXPECT_TRUE(report.IsEnabled());
   // The base's rules stay: no VAT report without VAT, no unlock without a lock.
   for (unsigned id : {CommandIds::kVatReport, CommandIds::kUnlockTransactions}) {
     OWL::TCommandEnabler enabler(id);
