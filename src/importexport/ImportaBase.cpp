@@ -197,7 +197,16 @@ bool ImportaMovimenti::ImportTextWithHeaders(bool ask) {
   text.Empty();
   if (transactions != nullptr) CheckImportedValues(transactions, transactions->GetRowCount(), m_rows);
 
-  // The period the rows cover and their count.
+  SetPeriodFromRows();
+
+  if (ask && !AskOptions(false)) {
+    m_rows.RemoveAll();
+    return false;
+  }
+  return InsertRows();
+}
+
+void ImportaMovimenti::SetPeriodFromRows() {
   CStringW smallest;
   CStringW largest;
   bool undated = false;
@@ -219,12 +228,6 @@ bool ImportaMovimenti::ImportTextWithHeaders(bool ask) {
   m_params.startDate = undated ? CStringW() : smallest;
   m_params.endDate = largest;
   m_params.rowCount = m_rows.GetCount();
-
-  if (ask && !AskOptions(false)) {
-    m_rows.RemoveAll();
-    return false;
-  }
-  return InsertRows();
 }
 
 bool ImportaMovimenti::AskOptions(bool withAccountLists) {
