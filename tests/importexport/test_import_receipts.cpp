@@ -288,6 +288,28 @@ TEST_F(ReceiptImportTest, CashBookNetsIncomeAndExpensesAndCountsDocumentsAsNumbe
   }
 }
 
+TEST_F(ReceiptImportTest, IncomeExpenseFileFillsAccountAndCategory) {
+  yeartest::ScopedCashBookKind cashKind;
+  file = Make(TipoCartella(110, 100, 100));
+  ASSERT_NE(file, nullptr);
+  ContBase& kind = *dynamic_cast<ContBase*>(file->GetAction());
+  ASSERT_TRUE(kind.IsIncomeExpense());
+  kind.GetTransactions()->GetRows().RemoveAll();
+  file->GetUndoHistory().Clear();
+  const std::string path = WriteSource("cash.txt",
+                                       "Date\tDescription\tIncome\tExpenses\tAccount\tContraAccount\n"
+                                       "2024-03-01\tSale\t100\t30\tBANK\tSALES\n"
+                                       "2024-03-02\tPaper\t\t40\t\tOFFICE\n");
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("CASH"); };
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+  // The account (or the destination account) goes to Account, the contra
+  // account to Category.
+  EXPECT_EQ(TransactionRows({acc::trans::kDate, acc::cash::kAccount, acc::cash::kCategory, acc::cash::kIncome,
+                             acc::cash::kExpenses}),
+            (std::vector<std::string>{"20240301|BANK|SALES|70.00|", "20240302|CASH|OFFICE||40.00"}));
+}
+
 TEST_F(ReceiptImportTest, DayFirstDatesFollowTheLocale) {
   ScopedLocaleInfo locale(ReceiptDayFirstLocale());
   ContBase& kind = MakeDoubleEntryBook();
