@@ -19,6 +19,7 @@
 #include "document/QulCartella.h"
 #include "foundation/CStringW.h"
 #include "foundation/FilePaths.h"
+#include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/TipoFile.h"
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr int kExportTransactionsOutputType = 104;
+constexpr unsigned kExportSavingFileText = 3114;  // "Wait! Saving file:"
 
 // The ten fields of a line, in order.
 constexpr int kExportTransactionsColumns[] = {
@@ -75,7 +77,10 @@ CStringW BuildTransactionsExportText(const ContBase& kind) {
     present[c] = columns.HasColumn(kExportTransactionsColumns[c]);
   }
   std::u16string line;
+  IProgress& progress = GetProgress();
+  progress.Begin(transactions->GetRowCount(), kExportSavingFileText);
   for (const auto& row : transactions->GetRows()) {
+    progress.Step();
     line.clear();
     for (size_t c = 0; c < std::size(kExportTransactionsColumns); ++c) {
       if (c > 0) line.push_back(u'\t');
@@ -84,6 +89,7 @@ CStringW BuildTransactionsExportText(const ContBase& kind) {
     line.append(u"\r\n");
     text.AppendChars(line.data(), static_cast<uint32_t>(line.size()));
   }
+  progress.End();
   return text;
 }
 

@@ -74,7 +74,7 @@ void ReceiptsToDoubleEntryRows(ContBase& kind, const Dlg_ImportaMov_Parametri& p
 // Transactions table in table order, the ten fields Date, Doc, Description,
 // 1350, 1351, 1352, VatCode, Cc1, Cc2, Cc3 as stored, separated by TAB,
 // each line ended by CR LF, no header line. Empty without a Transactions
-// table.
+// table. The progress shows "Wait! Saving file:" with one step per row.
 CStringW BuildTransactionsExportText(const ContBase& kind);
 // Writes that text to the file (made absolute against the open file's
 // folder) as UTF-8 without byte-order mark or in the ANSI code page. An

@@ -18,6 +18,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
+#include "foundation/Progress.h"
 #include "importexport/ImportCommand.h"
 #include "importexport/ImportReceipts.h"
 #include "importexport/ImportaBase.h"
@@ -119,6 +120,21 @@ class ReceiptExportDialog : public IExportTransactionsDialog {
   bool ok = true;
   int shown = 0;
   ExportTransactionsChoice choice;
+};
+
+// The progress calls as "begin:steps:text", "step", "end".
+class ReceiptExportProgress : public IProgress {
+ public:
+  void Begin(int steps, unsigned textId) override {
+    calls.push_back("begin:" + std::to_string(steps) + ":" + std::to_string(textId));
+  }
+  void BeginText(const CStringW& text, int steps) override {
+    calls.push_back("begin:" + std::to_string(steps) + ":" + Utf8(text));
+  }
+  void Step(int n) override { calls.push_back("step" + (n == 1 ? std::string() : std::to_string(n))); }
+  void SetPosition(int position) override { calls.push_back("position:" + std::to_string(position)); }
+  void End() override { calls.push_back("end"); }
+  std::vector<std::string> calls;
 };
 
 class ReceiptImportTest : public ::testing::Test, public dbltest::DoubleEntryFixture {
@@ -343,7 +359,13 @@ TEST_F(ReceiptImportTest, ExportWritesTheTenFieldsOfEveryRow) {
   const std::string expected =
       "20240105\t1\tSale \xC3\xA9t\xC3\xA9\t1000\t3000\t100.50\t\t\t\t\r\n"
       "20240107\t2\tRent\t4000\t1000\t30.00\t\t\t\t\r\n";
-  ASSERT_TRUE(ExportTransactionsText(kind, W("out.txt"), true));
+  {
+    ReceiptExportProgress progress;
+    ScopedInstall<IProgress> swap(&progress);
+    ASSERT_TRUE(ExportTransactionsText(kind, W("out.txt"), true));
+    // "Wait! Saving file:" with one step per row.
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"begin:2:3114", "step", "step", "end"}));
+  }
   EXPECT_EQ(savetest::ReadBytes(dir.File("out.txt")), expected);
   // The ANSI form writes one byte per letter, again without a header line.
   ReceiptYesDialogs yes;
