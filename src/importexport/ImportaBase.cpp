@@ -197,7 +197,16 @@ bool ImportaMovimenti::ImportTextWithHeaders(bool ask) {
   text.Empty();
   if (transactions != nullptr) CheckImportedValues(transactions, transactions->GetRowCount(), m_rows);
 
-  // The period the rows cover and their count.
+  SetPeriodFromRows();
+
+  if (ask && !AskOptions(false)) {
+    m_rows.RemoveAll();
+    return false;
+  }
+  return InsertRows();
+}
+
+void ImportaMovimenti::SetPeriodFromRows() {
   CStringW smallest;
   CStringW largest;
   bool undated = false;
@@ -219,12 +228,6 @@ bool ImportaMovimenti::ImportTextWithHeaders(bool ask) {
   m_params.startDate = undated ? CStringW() : smallest;
   m_params.endDate = largest;
   m_params.rowCount = m_rows.GetCount();
-
-  if (ask && !AskOptions(false)) {
-    m_rows.RemoveAll();
-    return false;
-  }
-  return InsertRows();
 }
 
 bool ImportaMovimenti::AskOptions(bool withAccountLists) {
@@ -233,7 +236,20 @@ bool ImportaMovimenti::AskOptions(bool withAccountLists) {
   ListaContCampo accountChoices;
   ListaContCampo documentChoices;
   if (withAccountLists) {
-    m_kind.FillAccountSmartList(CStringW(), 0, true, true, accountChoices);
+    // The typing aid's items (text shown, text inserted) become the dialog's
+    // choices (key, text): the inserted text is the account code.
+    ListaContCampo smartItems;
+    m_kind.FillAccountSmartList(CStringW(), 0, true, true, smartItems);
+    for (const ContCampo& item : smartItems) {
+      const CStringW code = item.GetField(ContBase::kItemInserted);
+      if (code.IsEmpty()) continue;
+      CStringW shown = item.GetField(ContBase::kItemShown);
+      shown.ReplaceChar(u'\t', u' ');
+      ContCampo choice;
+      choice.SetField(ListaContCampo::kChoiceKey, code);
+      choice.SetField(ListaContCampo::kChoiceText, shown.HasText() ? shown : code);
+      accountChoices.Append(std::move(choice));
+    }
     m_kind.ListDocumentProposals(CStringW(), documentChoices);
   }
   if (!GetImportDialogs().ShowTransactionOptions(m_kind, working, withAccountLists, accountChoices,

@@ -70,6 +70,28 @@ class ImportaMovimenti : public ImportaBase {
   // the period and row count of the options, asks for the options when ask
   // is set (false, nothing imported, when cancelled) and inserts the rows.
   bool ImportTextWithHeaders(bool ask);
+  // A receipt/payment text (ImportReceipts.h) read into the rows, then
+  // FinishReceipts with the options dialog.
+  bool ImportReceiptsTextAndInsert();
+  // Reads the receipt/payment text of the file or the clipboard into the
+  // rows (work fields for income, expenses, account and contra account);
+  // false, with the reader's message, when the text cannot be read.
+  bool ImportReceiptsText();
+  // An MT940 statement file read into the rows (ImportMt940), then
+  // FinishReceipts with the options dialog.
+  bool ImportMt940AndInsert();
+  // Reads the ":61:" movements of the MT940 statement file (never the
+  // clipboard) into the rows: message 3058 when the file cannot be read,
+  // 3059 with its name when it holds no ":61:" line; false then.
+  bool ImportMt940();
+  // The period and count of the rows into the options, the options dialog
+  // when ask is set (false, nothing imported, when cancelled), the work
+  // fields turned into the kind's columns, the values cleaned for
+  // Transactions and the rows inserted as one undo step.
+  bool FinishReceipts(bool ask);
+  // Start date = the smallest Date of the rows (empty when a row with
+  // content has none), end date = the largest, row count.
+  void SetPeriodFromRows();
   // The options dialog over a copy of the options; on OK the copy is taken
   // and saved for the source file. False without an active data window or
   // when cancelled.

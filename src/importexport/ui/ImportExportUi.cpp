@@ -4,6 +4,7 @@
 #include "accounting/ui/AccountingUi.h"
 #include "document/ExportFormat.h"
 #include "importexport/ImportCommand.h"
+#include "importexport/ImportReceipts.h"
 #include "importexport/ui/Dlg_ImportaFile.h"
 #include "importexport/ui/ExportOptionPages.h"
 #include "importexport/ui/ImportOptionsDialogs.h"
@@ -27,6 +28,9 @@ OWL::TWindow* ImportDialogParent() {
 
 void RunImportCommand(ContBase& kind) { ImportData(kind); }
 
+// Command 5020: reachable from code only (no menu item carries it).
+void RunExportTransactionsCommand(ContBase& kind) { ExportTransactions(kind); }
+
 ImportDialogsUi& ImportUiDialogs() {
   static ImportDialogsUi dialogs;
   return dialogs;
@@ -40,6 +44,7 @@ ExportOptionsSheet& ExportSheet() {
 bool g_importUiInstalled = false;
 IImportDialogs* g_previousImportDialogs = nullptr;
 AccountingCommandDialog g_previousImportCommand = nullptr;
+AccountingCommandDialog g_previousExportTransactionsCommand = nullptr;
 
 }  // namespace
 
@@ -140,6 +145,9 @@ bool InstallImportExportUi() {
   g_previousImportDialogs = Installed<IImportDialogs>::Install(&ImportUiDialogs());
   g_previousImportCommand = SetAccountingCommandDialog(CommandIds::kImportToAccounting, &RunImportCommand);
   Installed<IExportOptionsSheet>::Install(&ExportSheet());
+  InstallReceiptImporters();
+  g_previousExportTransactionsCommand =
+      SetAccountingCommandDialog(CommandIds::kExportAccounting, &RunExportTransactionsCommand);
   g_importUiInstalled = true;
   return true;
 }
@@ -148,6 +156,9 @@ void UninstallImportExportUi() {
   if (!g_importUiInstalled) return;
   Installed<IImportDialogs>::Install(g_previousImportDialogs);
   SetAccountingCommandDialog(CommandIds::kImportToAccounting, g_previousImportCommand);
+  UninstallReceiptImporters();
+  SetAccountingCommandDialog(CommandIds::kExportAccounting, g_previousExportTransactionsCommand);
+  g_previousExportTransactionsCommand = nullptr;
   if (Installed<IExportOptionsSheet>::GetInstalled() == &ExportSheet()) Installed<IExportOptionsSheet>::Install(nullptr);
   g_previousImportDialogs = nullptr;
   g_previousImportCommand = nullptr;

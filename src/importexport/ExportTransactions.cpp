@@ -1,0 +1,148 @@
+// The export of transactions (command 5020): the Transactions table as a
+// receipt text of type 104.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "document/BDTabDati.h"
+#include "document/ColonnaList.h"
+#include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "foundation/CStringW.h"
+#include "foundation/FilePaths.h"
+#include "foundation/Progress.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "foundation/TipoFile.h"
+#include "importexport/ImportReceipts.h"
+#include "platform/sys/MessageBoxIds.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+#include "shell/UserDialogs.h"
+
+namespace {
+
+constexpr int kExportTransactionsOutputType = 104;
+constexpr unsigned kExportSavingFileText = 3114;  // "Wait! Saving file:"
+
+// The ten fields of a line, in order.
+constexpr int kExportTransactionsColumns[] = {
+    acc::trans::kDate, acc::trans::kDoc, acc::trans::kDescription, 1350, 1351, 1352,
+    acc::trans::kVatCode, acc::trans::kCc1, acc::trans::kCc2, acc::trans::kCc3,
+};
+
+// A new file beside the target, created exclusively (never another file's
+// name), with the permissions an ordinary new file gets; empty when none can
+// be made.
+std::string CreateExportTempBeside(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path path(target);
+  const std::string stem = "." + path.filename().string() + "." + std::to_string(::getpid()) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = (path.parent_path() / (stem + std::to_string(counter++) + ".tmp")).string();
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST) return std::string();
+  }
+  return std::string();
+}
+
+void ReportExportSaveFailed(const CStringW& path) {
+  MsgMgr* messages = GetMsgMgr();
+  messages->showDialog = true;
+  messages->AddMsgIdItemOnly(path, StringIds::kMsgSaveFailed);
+}
+
+}  // namespace
+
+CStringW BuildTransactionsExportText(const ContBase& kind) {
+  CStringW text;
+  const BDTabDati* transactions = kind.GetTransactions();
+  if (transactions == nullptr) return text;
+  const ColonnaList& columns = transactions->GetColumns();
+  bool present[std::size(kExportTransactionsColumns)];
+  for (size_t c = 0; c < std::size(kExportTransactionsColumns); ++c) {
+    present[c] = columns.HasColumn(kExportTransactionsColumns[c]);
+  }
+  std::u16string line;
+  IProgress& progress = GetProgress();
+  progress.Begin(transactions->GetRowCount(), kExportSavingFileText);
+  for (const auto& row : transactions->GetRows()) {
+    progress.Step();
+    line.clear();
+    for (size_t c = 0; c < std::size(kExportTransactionsColumns); ++c) {
+      if (c > 0) line.push_back(u'\t');
+      if (present[c]) line.append(row->values.GetFieldView(kExportTransactionsColumns[c]));
+    }
+    line.append(u"\r\n");
+    text.AppendChars(line.data(), static_cast<uint32_t>(line.size()));
+  }
+  progress.End();
+  return text;
+}
+
+bool ExportTransactionsText(ContBase& kind, const CStringW& fileName, bool utf8) {
+  QulCartella* file = kind.GetFile();
+  if (file == nullptr || kind.GetTransactions() == nullptr) return false;
+  const CStringW path = file->MakeAbsolutePath(fileName);
+  if (path.IsEmpty()) {
+    ReportExportSaveFailed(fileName);
+    return false;
+  }
+  const std::string target = path.ToStdUtf8();
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists) {
+    // An existing file is replaced only when the user says so.
+    const CStringW question = path + CStringW(u"\n\r  ") + GetResString(StringIds::kAskFileExistsRewrite);
+    if (GetUserDialogs()->MessageBox(question, GetResString(StringIds::kProductName), MB_YESNO) != IDYES) {
+      return false;
+    }
+    if (!S_ISREG(existing.st_mode)) {
+      ReportExportSaveFailed(path);
+      return false;
+    }
+  }
+  const CStringW text = BuildTransactionsExportText(kind);
+
+  // The text goes to a temporary file beside the target, which takes the
+  // target's name only when it is complete: a failure leaves the earlier
+  // file as it was.
+  const std::string temp = CreateExportTempBeside(target);
+  auto out = temp.empty() ? nullptr : std::make_unique<TipoFile>(CStringW::FromStdUtf8(temp));
+  bool done = out != nullptr && out->Open(TipoFile::kModeWrite, false);
+  if (done) done = text.IsEmpty() || out->WriteText(text, utf8);
+  if (out != nullptr) done = out->Close() && done;
+  out.reset();
+  // A replaced file keeps its permissions.
+  if (done && exists) done = ::chmod(temp.c_str(), existing.st_mode & 07777) == 0;
+  if (done) done = ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!done) {
+    if (!temp.empty()) ::unlink(temp.c_str());
+    ReportExportSaveFailed(path);
+    return false;
+  }
+  return true;
+}
+
+bool ExportTransactions(ContBase& kind) {
+  if (!GetQulActionHost()->HasActiveDataWindow()) return false;
+  IExportTransactionsDialog* dialog = Installed<IExportTransactionsDialog>::GetInstalled();
+  if (dialog == nullptr) return false;
+  ExportTransactionsChoice choice;
+  if (!dialog->ShowExportFile(kind, choice) || choice.outputType != kExportTransactionsOutputType) return false;
+  if (kind.GetTransactions() == nullptr) return false;
+  return ExportTransactionsText(kind, choice.fileName, choice.utf8);
+}

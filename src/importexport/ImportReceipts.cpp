@@ -1,0 +1,272 @@
+#include "importexport/ImportReceipts.h"
+
+#include <string_view>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/RowLinks.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "document/BDTabDati.h"
+#include "document/ColonnaList.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/ContCampo.h"
+#include "foundation/DateUtil.h"
+#include "foundation/Decimal.h"
+#include "foundation/ListaContCampo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "importexport/ImportCommand.h"
+#include "importexport/ImportText.h"
+#include "importexport/ImportaBase.h"
+
+namespace {
+
+constexpr int kReceiptMaxDateRows = 40;
+constexpr std::u16string_view kReceiptDateHeader = u"Date";
+constexpr std::u16string_view kReceiptPlaceholder = u"$$$";
+
+// The receipt headers and the work fields their texts go to.
+struct ReceiptWorkColumn {
+  std::u16string_view header;
+  int field;
+};
+constexpr ReceiptWorkColumn kReceiptWorkColumns[] = {
+    {u"Income", receipt::kIncomeField},
+    {u"Expenses", receipt::kExpensesField},
+    {u"Account", receipt::kAccountField},
+    {u"ContraAccount", receipt::kContraAccountField},
+};
+
+bool ReceiptIsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
+std::u16string_view ReceiptTrim(std::u16string_view value) {
+  size_t first = 0;
+  size_t last = value.size();
+  while (first < last && (value[first] == u' ' || value[first] == u'\t')) ++first;
+  while (last > first && (value[last - 1] == u' ' || value[last - 1] == u'\t')) --last;
+  return value.substr(first, last - first);
+}
+
+CStringW ReceiptText(std::u16string_view view) {
+  CStringW text;
+  text.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
+  return text;
+}
+
+// The work field's text as a decimal; blanks around it do not count.
+Decimal ReceiptAmount(const Riga& row, int field) {
+  return Decimal::FromText(ReceiptText(ReceiptTrim(row.values.GetFieldView(field))));
+}
+
+// Takes the four work fields out of the row.
+struct ReceiptWork {
+  Decimal net;
+  CStringW account;
+  CStringW contraAccount;
+};
+
+ReceiptWork TakeReceiptWork(Riga& row, const CStringW& destinationAccount) {
+  ReceiptWork work;
+  work.net = ReceiptAmount(row, receipt::kIncomeField) - ReceiptAmount(row, receipt::kExpensesField);
+  work.account = row.values.GetField(receipt::kAccountField);
+  work.contraAccount = row.values.GetField(receipt::kContraAccountField);
+  for (const ReceiptWorkColumn& column : kReceiptWorkColumns) row.values.RemoveField(column.field);
+  if (work.account.IsEmpty() && destinationAccount.HasText()) work.account = destinationAccount;
+  return work;
+}
+
+}  // namespace
+
+void AppendReceiptDefaultHeader(ListaContCampo& list) {
+  ContCampo header;
+  header.SetField(1, u"Date");
+  header.SetField(2, u"Description");
+  header.SetField(3, u"Income");
+  header.SetField(4, u"Expenses");
+  list.Append(std::move(header));
+}
+
+CStringW DetectDateFormat(const ListaContCampo& list, int field) {
+  const int32_t count = list.GetCount() < kReceiptMaxDateRows ? list.GetCount() : kReceiptMaxDateRows;
+  for (int32_t i = 0; i < count; ++i) {
+    const std::u16string_view value = ReceiptTrim(list.GetAt(i)->GetFieldView(field));
+    if (value.size() == 8) {
+      bool digits = true;
+      for (char16_t unit : value) digits = digits && ReceiptIsDigit(unit);
+      if (digits) return CStringW();
+    }
+    if (value.size() == 10 && ReceiptIsDigit(value[0]) && ReceiptIsDigit(value[1]) && ReceiptIsDigit(value[2]) &&
+        ReceiptIsDigit(value[3]) && !ReceiptIsDigit(value[4])) {
+      return CStringW(u"yyyy-mm-dd");
+    }
+  }
+  return GetLocaleShortDatePattern(true);
+}
+
+void ConvertDateColumn(ListaContCampo& list, int field, const CStringW& pattern) {
+  for (int32_t i = 1; i < list.GetCount(); ++i) {
+    ContCampo* record = list.GetAt(i);
+    const std::u16string_view trimmed = ReceiptTrim(record->GetFieldView(field));
+    bool anyDigit = false;
+    for (char16_t unit : trimmed) anyDigit = anyDigit || ReceiptIsDigit(unit);
+    CStringW date;
+    // A cell without any digit has no date: parsing would fill it with
+    // today's parts.
+    if (anyDigit) {
+      date = ReceiptText(trimmed);
+      date.ParseDate(pattern);
+      if (!IsValidDateText(date)) date.Empty();
+    }
+    record->SetField(field, date);
+  }
+}
+
+void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list, RigaList& rows) {
+  if (list.IsEmpty()) return;
+  ContCampo& header = *list.GetAt(0);
+  RenameImportHeaderAliases(header, doubleEntry);
+  int workKeys[std::size(kReceiptWorkColumns)] = {};
+  for (size_t k = 0; k < std::size(kReceiptWorkColumns); ++k) {
+    const int key = header.FindKeyByValue(ReceiptText(kReceiptWorkColumns[k].header));
+    if (key <= 0) continue;
+    workKeys[k] = key;
+    header.SetField(key, ReceiptText(kReceiptPlaceholder));
+  }
+  ContCampo map;
+  MapHeaderFields(table, list, map, true);
+  if (table == nullptr) return;
+  const int32_t before = rows.GetCount();
+  RecordsToRows(list, map, rows);
+  CheckImportedValues(table, table->GetRowCount(), rows, before);
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    Riga* row = rows.GetAt(before + i);
+    if (row == nullptr) continue;
+    const ContCampo& record = *list.GetAt(i);
+    for (size_t k = 0; k < std::size(kReceiptWorkColumns); ++k) {
+      if (workKeys[k] > 0) row->values.SetField(kReceiptWorkColumns[k].field, record.GetField(workKeys[k]));
+    }
+  }
+}
+
+void ReceiptsToCashRows(ContBase& kind, const Dlg_ImportaMov_Parametri& params, RigaList& rows) {
+  const ContCassa* cash = kind.AsContCassa();
+  if (cash == nullptr) return;
+  const BDTabDati* transactions = kind.GetTransactions();
+  const bool hasIncome = transactions != nullptr && transactions->GetColumns().HasColumn(acc::cash::kIncome);
+  const bool hasExpenses = transactions != nullptr && transactions->GetColumns().HasColumn(acc::cash::kExpenses);
+  const bool incomeExpense = kind.IsIncomeExpense();
+  int32_t counter = params.firstDocument.ToInt();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    Riga* row = rows.GetAt(i);
+    // An empty line is no movement: it takes no number and no amount.
+    if (row == nullptr || row->IsEmpty()) continue;
+    if (row->values.GetFieldView(acc::trans::kDoc).empty() && params.firstDocument.HasText()) {
+      CStringW doc;
+      if (counter != 0) doc.SetInt(counter);
+      row->values.SetField(acc::trans::kDoc, doc);
+      ++counter;
+    }
+    const ReceiptWork work = TakeReceiptWork(*row, params.account);
+    row->values.SetField(acc::cash::kCategory, work.contraAccount);
+    if (incomeExpense) row->values.SetField(acc::cash::kAccount, work.account);
+    CStringW income;
+    income.SetDecimal(work.net, kind.GetFileAmountFormat(), true);
+    cash->NetIncomeExpense(*row, income, CStringW(), hasIncome, hasExpenses);
+  }
+}
+
+void ReceiptsToDoubleEntryRows(ContBase& kind, const Dlg_ImportaMov_Parametri& params, RigaList& rows) {
+  if (kind.AsContDoppia() == nullptr) return;
+  const bool currency = kind.GetBaseData().ConMultiDivisa;
+  CStringW counter = params.firstDocument;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    Riga* row = rows.GetAt(i);
+    if (row == nullptr || row->IsEmpty()) continue;
+    if (row->values.GetFieldView(acc::trans::kDoc).empty() && counter.HasText()) {
+      row->values.SetField(acc::trans::kDoc, counter);
+      counter = IncrementCodeText(counter);
+    }
+    ReceiptWork work = TakeReceiptWork(*row, params.account);
+    if (work.net.Sign() >= 0) {
+      row->values.SetField(dbl::trans::kAccountDebit, work.account);
+      row->values.SetField(dbl::trans::kAccountCredit, work.contraAccount);
+    } else {
+      row->values.SetField(dbl::trans::kAccountCredit, work.account);
+      row->values.SetField(dbl::trans::kAccountDebit, work.contraAccount);
+      work.net = work.net.Negated();
+    }
+    if (currency) {
+      row->values.SetField(dbl::trans::kAmountCurrency, kind.FormatCurrencyAmount(work.net));
+    } else {
+      row->values.SetField(dbl::trans::kAmount, kind.FormatAmount(work.net));
+    }
+  }
+}
+
+// --- ImportaMovimenti ---
+
+bool ImportaMovimenti::ImportReceiptsTextAndInsert() {
+  if (!ImportReceiptsText()) return false;
+  return FinishReceipts(true);
+}
+
+bool ImportaMovimenti::ImportReceiptsText() {
+  m_utf8 = m_params.utf8;
+  ListaContCampo list;
+  if (!ReadTextTable(list)) return false;
+  int dateField = list.IsEmpty() ? 0 : list.GetAt(0)->FindKeyByValue(ReceiptText(kReceiptDateHeader));
+  if (dateField <= 0) {
+    ListaContCampo withHeader;
+    AppendReceiptDefaultHeader(withHeader);
+    for (const ContCampo& record : list) withHeader.Append(record);
+    list = std::move(withHeader);
+    dateField = 1;
+  }
+  const CStringW pattern = DetectDateFormat(list, dateField);
+  if (pattern.HasText()) ConvertDateColumn(list, dateField, pattern);
+  m_rows.RemoveAll();
+  MapReceiptColumns(m_kind.GetTransactions(), m_kind.IsDoubleEntry(), list, m_rows);
+  return true;
+}
+
+bool ImportaMovimenti::FinishReceipts(bool ask) {
+  SetPeriodFromRows();
+  if (ask && !AskOptions(!m_kind.IsCashBook())) {
+    m_rows.RemoveAll();
+    return false;
+  }
+  if (m_kind.IsDoubleEntry()) {
+    ReceiptsToDoubleEntryRows(m_kind, m_params, m_rows);
+  } else {
+    ReceiptsToCashRows(m_kind, m_params, m_rows);
+  }
+  // Work fields a kind without conversion left behind never reach a table.
+  for (const ReceiptWorkColumn& column : kReceiptWorkColumns) m_rows.RemoveFieldAllRows(column.field);
+  NormalizeImportedRows(m_kind.GetTransactions(), 0, m_rows);
+  return InsertRows();
+}
+
+// --- The import command's importers ---
+
+bool ImportReceiptPaymentText(ContBase& kind, const ImporterCall& call) {
+  ImportaMovimenti importer(kind, call.fileName, call.clipboard);
+  if (call.passUtf8) importer.GetParams().utf8 = call.utf8;
+  return importer.ImportReceiptsTextAndInsert();
+}
+
+bool ImportMt940Statement(ContBase& kind, const ImporterCall& call) {
+  ImportaMovimenti importer(kind, call.fileName, false);
+  return importer.ImportMt940AndInsert();
+}
+
+void InstallReceiptImporters() {
+  SetImporter(ImporterId::kReceiptPaymentText, &ImportReceiptPaymentText);
+  SetImporter(ImporterId::kMt940, &ImportMt940Statement);
+}
+
+void UninstallReceiptImporters() {
+  if (GetImporter(ImporterId::kReceiptPaymentText) == &ImportReceiptPaymentText) {
+    SetImporter(ImporterId::kReceiptPaymentText, nullptr);
+  }
+  if (GetImporter(ImporterId::kMt940) == &ImportMt940Statement) SetImporter(ImporterId::kMt940, nullptr);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// Receipt/payment texts: one line per movement with a date, a description,
+// an income and an expense amount, optionally the account and the contra
+// account ("Account", "ContraAccount"); every other column header is a
+// Transactions column's XML name. A text whose first line has no column
+// "Date" (letter case counts) has no header line: its columns are Date,
+// Description, Income and Expenses.
+//
+// The reading (ImportaMovimenti::ImportReceiptsText, and the MT940 reader,
+// ImportMt940.h) leaves income, expenses, account and contra account of each
+// row in the work fields below; ImportaMovimenti::FinishReceipts turns them
+// into the kind's own columns (ReceiptsToCashRows, ReceiptsToDoubleEntryRows)
+// and inserts the rows as one undo step.
+//
+// Dates: the first of the first 40 lines (header included) that decides
+// gives the form: eight digits are stored dates already; ten characters
+// starting with four digits and a non-digit are "yyyy-mm-dd"; when no line
+// decides, the locale's short date pattern. A date that the pattern cannot
+// read becomes empty.
+//
+// The export of transactions (ExportTransactions, command 5020) writes the
+// Transactions table as a receipt text of type 104 (ExportTransactionsText).
+
+#include "foundation/CStringW.h"
+#include "platform/sys/Installed.h"
+
+class BDTabDati;
+class ContBase;
+class Dlg_ImportaMov_Parametri;
+class ListaContCampo;
+class RigaList;
+struct ImporterCall;
+
+// The work fields a receipt row carries through the conversion (outside
+// every table's column ids); removed before the row is inserted.
+namespace receipt {
+inline constexpr int kIncomeField = 203;
+inline constexpr int kExpensesField = 204;
+inline constexpr int kAccountField = 205;
+inline constexpr int kContraAccountField = 206;
+}  // namespace receipt
+
+// The header of a text without header line: Date, Description, Income,
+// Expenses in fields 1 to 4.
+void AppendReceiptDefaultHeader(ListaContCampo& list);
+
+// The date pattern of the list's column (1-based field) as described
+// above: empty when the dates are stored already.
+CStringW DetectDateFormat(const ListaContCampo& list, int field);
+// Every record after the first: the trimmed date of the field read with the
+// pattern; a date that does not exist becomes empty.
+void ConvertDateColumn(ListaContCampo& list, int field, const CStringW& pattern);
+// The first record names the columns: Income, Expenses, Account and
+// ContraAccount go to the work fields (their raw texts), the others are
+// mapped to the table's columns by XML name (message 3055 for a name that
+// names none) and cleaned and checked as the text import does. The rows are
+// appended to rows (one per record after the first, also for empty lines).
+void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list, RigaList& rows);
+
+// The work fields of cash-book and income/expense rows turned into Doc
+// (numbered from the initial document number as an integer when the row has
+// none), Category (the contra account), in an income/expense file Account,
+// and the net amount as Income or Expenses. Nothing without the cash-book
+// kind.
+void ReceiptsToCashRows(ContBase& kind, const Dlg_ImportaMov_Parametri& params, RigaList& rows);
+// The same for double-entry rows: Doc numbered from the initial document
+// number as text (its trailing number counted up, same width), the account
+// on the debit side for income and on the credit side for expenses, the
+// amount without sign in Amount (AmountCurrency in a file with foreign
+// currencies). Nothing without the double-entry kind.
+void ReceiptsToDoubleEntryRows(ContBase& kind, const Dlg_ImportaMov_Parametri& params, RigaList& rows);
+
+// The text of the export of transactions: one line per row of the
+// Transactions table in table order, the ten fields Date, Doc, Description,
+// 1350, 1351, 1352, VatCode, Cc1, Cc2, Cc3 as stored, separated by TAB,
+// each line ended by CR LF, no header line. Empty without a Transactions
+// table. The progress shows "Wait! Saving file:" with one step per row.
+CStringW BuildTransactionsExportText(const ContBase& kind);
+// Writes that text to the file (made absolute against the open file's
+// folder) as UTF-8 without byte-order mark or in the ANSI code page. An
+// existing file is replaced only when the user agrees (message box 3063);
+// the text goes to a temporary file beside it, which takes the name only
+// when complete, so a failure leaves the earlier file as it was. A file that
+// cannot be written gives message 3060 with its name. False when nothing
+// was written.
+bool ExportTransactionsText(ContBase& kind, const CStringW& fileName, bool utf8);
+
+// What the export dialog answers: the output type (the export goes on only
+// with 104), the file name as typed and the UTF-8 choice.
+struct ExportTransactionsChoice {
+  int outputType = 0;
+  CStringW fileName;
+  bool utf8 = false;
+};
+// The export dialog (dialog 5075), installed by the user interface; none
+// installed: the export does not run.
+class IExportTransactionsDialog {
+ public:
+  virtual ~IExportTransactionsDialog() = default;
+  // True on OK with the choice filled.
+  virtual bool ShowExportFile(ContBase& kind, ExportTransactionsChoice& choice) = 0;
+};
+// The export of transactions (command 5020): false without an active data
+// window, without an installed dialog, when it is cancelled or the output
+// type is not 104, and when the file is not written.
+bool ExportTransactions(ContBase& kind);
+
+// The receipt/payment text and the MT940 importers of the import command
+// (ImporterId::kReceiptPaymentText, kMt940), each run with its options
+// dialog.
+bool ImportReceiptPaymentText(ContBase& kind, const ImporterCall& call);
+bool ImportMt940Statement(ContBase& kind, const ImporterCall& call);
+// Sets both importers in the import command's table; Uninstall takes them
+// out again.
+void InstallReceiptImporters();
+void UninstallReceiptImporters();

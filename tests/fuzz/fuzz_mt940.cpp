@@ -1,0 +1,157 @@
+// Fuzz target: the MT940 statement reader, as a bank's file reaches it.
+//
+// Input: the bytes of a statement file. The reader's records are checked
+// (the receipt header first; every date empty or eight digits of a real
+// day; income or expenses, never both, each digits with two decimals);
+// then the file is imported into a double-entry book, whose new values
+// must pass their column checks, in one undo step that undoing takes back
+// (abort otherwise).
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "accounting/ContBase.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "doubleentry/ContDoppia.h"
+#include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "document/TipoDato.h"
+#include "foundation/DateUtil.h"
+#include "foundation/ListaContCampo.h"
+#include "foundation/Riga.h"
+#include "foundation/TextFile.h"
+#include "importexport/ImportMt940.h"
+#include "importexport/ImportReceipts.h"
+#include "importexport/ImportaBase.h"
+#include "shell/AppGlobals.h"
+#include "shell/MsgMgr.h"
+
+namespace {
+
+class FuzzMt940App : public IAppObject {
+ public:
+  PrinterN* GetPrinter(bool) override { return nullptr; }
+  bool GetPrinterNames(CStringW&, CStringW&) override { return false; }
+};
+
+// The two books, made once with one existing transaction each.
+ContBase* FuzzMt940Book(bool cashBook) {
+  static ContBase* books[2] = {nullptr, nullptr};
+  static bool made = false;
+  if (!made) {
+    made = true;
+    static FuzzMt940App app;
+    SetAppObject(&app);
+    InstallListaCartelleMaker();
+    CreateAppGlobals();
+    InstallDoubleEntryKind();
+    InstallCashBookKind();
+    const TipoCartella types[2] = {TipoCartella(100, 100, 100), TipoCartella(130, 100, 100)};
+    for (int i = 0; i < 2; ++i) {
+      QulCartella* file = GetListaCartelle()->CreateNewDocument(DatiNuovaCartella(types[i]), false);
+      if (file == nullptr) std::abort();
+      books[i] = dynamic_cast<ContBase*>(file->GetAction());
+      if (books[i] == nullptr || books[i]->GetTransactions() == nullptr) std::abort();
+      Riga row;
+      row.SetField(1010, CStringW(u"20240105"));
+      row.SetField(1012, CStringW(u"Existing"));
+      books[i]->GetTransactions()->GetRows().AppendRow(row, true);
+    }
+  }
+  return books[cashBook ? 1 : 0];
+}
+
+// Every value of the rows from the first one passes its column's check.
+void Mt940ValuesMustPassTheirCheck(BDTabDati& table, int32_t first) {
+  const ColonnaList& columns = table.GetColumns();
+  for (int32_t i = first; i < table.GetRowCount(); ++i) {
+    const Riga* row = table.GetRows().GetAt(i);
+    for (int position = row->values.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+         position = row->values.NextEntry(position)) {
+      const int key = row->values.GetEntryKey(position);
+      const Colonna* column = columns.FindColumn(key);
+      // Columns the kind computes are not from the text.
+      if (column == nullptr || column->IsSystemProtected()) continue;
+      CStringW value = row->GetField(key);
+      if (value.IsEmpty()) continue;
+      if (column->GetTipoDato().Validate(value) != TipoDato::kOk) std::abort();
+    }
+  }
+}
+
+
+bool Mt940FuzzAmountIsWellFormed(std::u16string_view amount) {
+  if (amount.empty()) return true;
+  if (amount.size() < 4 || amount[amount.size() - 3] != u'.') return false;
+  for (size_t i = 0; i < amount.size(); ++i) {
+    if (i == amount.size() - 3) continue;
+    if (amount[i] < u'0' || amount[i] > u'9') return false;
+  }
+  return true;
+}
+
+void Mt940RecordsMustBeWellFormed(const ListaContCampo& list) {
+  if (list.GetCount() < 1 || list.GetAt(0)->GetFieldView(1) != u"Date") std::abort();
+  for (int32_t i = 1; i < list.GetCount(); ++i) {
+    const ContCampo& record = *list.GetAt(i);
+    CStringW date = record.GetField(1);
+    if (!date.IsEmpty() && (date.GetLength() != 8 || !IsValidDateText(date))) std::abort();
+    const std::u16string_view income = record.GetFieldView(3);
+    const std::u16string_view expenses = record.GetFieldView(4);
+    if (!income.empty() && !expenses.empty()) std::abort();
+    if (!Mt940FuzzAmountIsWellFormed(income) || !Mt940FuzzAmountIsWellFormed(expenses)) std::abort();
+  }
+}
+
+const std::string& Mt940FuzzPath() {
+  static const std::string path = "/tmp/quillo-fuzz-mt940-" + std::to_string(::getpid()) + ".sta";
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  CStringW text;
+  DecodeTextBytes(bytes, text, false);
+  ListaContCampo list;
+  const bool any = ReadMt940Text(text, list);
+  Mt940RecordsMustBeWellFormed(list);
+  if (!any && list.GetCount() != 1) std::abort();
+
+  ContBase* kind = FuzzMt940Book(false);
+  QulCartella& file = *kind->GetFile();
+  BDTabDati& table = *kind->GetTransactions();
+  GetMsgMgr()->showDialog = false;
+  const int32_t before = table.GetRowCount();
+  const size_t steps = file.GetUndoHistory().GetUndoCount();
+  FILE* out = std::fopen(Mt940FuzzPath().c_str(), "wb");
+  if (out == nullptr) return 0;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  std::fclose(out);
+  if (!written) return 0;
+  ImportaMovimenti importer(*kind, CStringW::FromStdUtf8(Mt940FuzzPath()), false);
+  importer.GetParams().account = CStringW(u"1000");
+  if (importer.ImportMt940() != any) std::abort();
+  if (any && !importer.FinishReceipts(false)) std::abort();
+  std::remove(Mt940FuzzPath().c_str());
+  Mt940ValuesMustPassTheirCheck(table, before);
+
+  const size_t made = file.GetUndoHistory().GetUndoCount() - steps;
+  if (made > 1 || (made == 0) != (table.GetRowCount() == before)) std::abort();
+  if (made == 1 && !file.GetUndoHistory().Undo()) std::abort();
+  if (table.GetRowCount() != before) std::abort();
+  file.GetUndoHistory().Clear();
+  GetMsgMgr()->Clear(true);
+  return 0;
+}

@@ -1,0 +1,491 @@
+// Receipt/payment texts: the date form found in the text, the dates read
+// with it, the text with and without header line into a double-entry book
+// and a cash book (document numbers, destination account, the net amount),
+// the export of transactions with its exact bytes, its question before a
+// file is replaced, and both imports run from the import command.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../doubleentry/test_book_generator.h"
+#include "accounting/AccountingIds.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "document/StoriaUndo.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/ContCampo.h"
+#include "foundation/ListaContCampo.h"
+#include "foundation/LocaleInfo.h"
+#include "foundation/Progress.h"
+#include "importexport/ImportCommand.h"
+#include "importexport/ImportReceipts.h"
+#include "importexport/ImportaBase.h"
+#include "platform/sys/MessageBoxIds.h"
+#include "shell/StringIds.h"
+#include "shell/UserDialogs.h"
+#include "test_import_support.h"
+
+namespace {
+
+using importtest::Utf8;
+using importtest::W;
+
+// A list of one-field records (field 1), the first one the header.
+ListaContCampo ReceiptDateList(const std::vector<std::u16string>& values) {
+  ListaContCampo list;
+  for (const std::u16string& value : values) {
+    ContCampo record;
+    record.SetField(1, CStringW(value.c_str()));
+    list.Append(std::move(record));
+  }
+  return list;
+}
+
+LocaleInfo::Values ReceiptDayFirstLocale() {
+  LocaleInfo::Values values;
+  values.listSeparator = u';';
+  values.thousands = u'\'';
+  values.decimal = u'.';
+  values.shortDate = u"dd.MM.yyyy";
+  return values;
+}
+
+TEST(ReceiptDates, DetectDateFormatTakesTheFirstLineThatDecides) {
+  ScopedLocaleInfo locale(ReceiptDayFirstLocale());
+  std::vector<std::u16string> undecided41(40, u"05.01.2024");
+  undecided41.front() = u"Date";
+  undecided41.push_back(u"20240105");  // line 41: not looked at
+  std::vector<std::u16string> decided40(undecided41.begin(), undecided41.end() - 2);
+  decided40.push_back(u"20240105");  // line 40: looked at
+  const struct {
+    const char* name;
+    std::vector<std::u16string> values;
+    std::string pattern;
+  } cases[] = {
+      {"stored dates", {u"Date", u"20240105"}, ""},
+      {"stored dates with blanks", {u"Date", u"  20240105 "}, ""},
+      {"year first with dashes", {u"Date", u"2024-01-05"}, "yyyy-mm-dd"},
+      {"year first with slashes", {u"Date", u"2024/01/05"}, "yyyy-mm-dd"},
+      {"an empty line decides nothing", {u"Date", u"", u"2024-01-05"}, "yyyy-mm-dd"},
+      {"day first, then stored", {u"Date", u"05.01.2024", u"20240105"}, ""},
+      {"nine digits", {u"Date", u"202401051"}, "dd.mm.yyyy"},
+      {"day first only", {u"Date", u"05.01.24", u"5.1.2024"}, "dd.mm.yyyy"},
+      {"eight characters not all digits", {u"Date", u"2024010x"}, "dd.mm.yyyy"},
+      {"no rows", {u"Date"}, "dd.mm.yyyy"},
+      {"decided on line 40", decided40, ""},
+      {"line 41 is not looked at", undecided41, "dd.mm.yyyy"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8(DetectDateFormat(ReceiptDateList(c.values), 1)), c.pattern) << c.name;
+  }
+}
+
+TEST(ReceiptDates, ConvertDateColumnReadsEachDateWithThePattern) {
+  ScopedLocaleInfo locale(ReceiptDayFirstLocale());
+  ListaContCampo dayFirst = ReceiptDateList({u"Date", u"05.01.2024", u" 31.12.2023 ", u"31.02.2024", u"", u"none"});
+  ConvertDateColumn(dayFirst, 1, W("dd.mm.yyyy"));
+  ListaContCampo yearFirst = ReceiptDateList({u"Date", u"2024-02-29", u"2023-02-29", u"2024-12-01"});
+  ConvertDateColumn(yearFirst, 1, W("yyyy-mm-dd"));
+  std::vector<std::string> got;
+  for (const ContCampo& record : dayFirst) got.push_back(Utf8(record.GetField(1)));
+  for (const ContCampo& record : yearFirst) got.push_back(Utf8(record.GetField(1)));
+  // The header stays; impossible dates and cells without a date are empty.
+  EXPECT_EQ(got, (std::vector<std::string>{"Date", "20240105", "20231231", "", "", "", "Date", "20240229", "",
+                                           "20241201"}));
+}
+
+// A user who answers Yes to every question, recording what was asked.
+class ReceiptYesDialogs : public UnattendedUserDialogs {
+ public:
+  bool IsUnattended() const override { return false; }
+  int MessageBox(const CStringW& text, const CStringW& caption, unsigned flags) override {
+    asked.push_back(Utf8(text));
+    (void)caption;
+    (void)flags;
+    return IDYES;
+  }
+  std::vector<std::string> asked;
+};
+
+class ReceiptExportDialog : public IExportTransactionsDialog {
+ public:
+  bool ShowExportFile(ContBase&, ExportTransactionsChoice& out) override {
+    ++shown;
+    if (!ok) return false;
+    out = choice;
+    return true;
+  }
+  bool ok = true;
+  int shown = 0;
+  ExportTransactionsChoice choice;
+};
+
+// The progress calls as "begin:steps:text", "step", "end".
+class ReceiptExportProgress : public IProgress {
+ public:
+  void Begin(int steps, unsigned textId) override {
+    calls.push_back("begin:" + std::to_string(steps) + ":" + std::to_string(textId));
+  }
+  void BeginText(const CStringW& text, int steps) override {
+    calls.push_back("begin:" + std::to_string(steps) + ":" + Utf8(text));
+  }
+  void Step(int n) override { calls.push_back("step" + (n == 1 ? std::string() : std::to_string(n))); }
+  void SetPosition(int position) override { calls.push_back("position:" + std::to_string(position)); }
+  void End() override { calls.push_back("end"); }
+  std::vector<std::string> calls;
+};
+
+class ReceiptImportTest : public ::testing::Test, public dbltest::DoubleEntryFixture {
+ protected:
+  ReceiptImportTest() { messages.Manager().showDialog = false; }
+
+  // A double-entry book with the test chart (1000, 1010, 2000, 3000, 4000),
+  // saved in the test folder.
+  ContBase& MakeDoubleEntryBook() {
+    file = Make(TipoCartella(100, 100, 100));
+    EXPECT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    dbltest::BuildChart(kind);
+    EXPECT_TRUE(file->SaveAs(W(dir.File("books.ac2")), false, false));
+    file->GetUndoHistory().Clear();
+    return kind;
+  }
+
+  ContBase& MakeCashBook() {
+    file = Make(TipoCartella(130, 100, 100));
+    EXPECT_NE(file, nullptr);
+    ContBase& kind = *dynamic_cast<ContBase*>(file->GetAction());
+    kind.GetTransactions()->GetRows().RemoveAll();
+    file->GetUndoHistory().Clear();
+    return kind;
+  }
+
+  std::string WriteSource(const std::string& name, const std::string& bytes) {
+    const std::string path = dir.File(name);
+    savetest::WriteBytes(path, bytes);
+    return path;
+  }
+
+  std::vector<std::string> TransactionRows(const std::vector<int>& columns) {
+    std::vector<std::string> out;
+    BDTabDati* table = dynamic_cast<ContBase*>(file->GetAction())->GetTransactions();
+    for (const auto& row : table->GetRows()) {
+      std::string line;
+      for (size_t c = 0; c < columns.size(); ++c) {
+        if (c > 0) line += '|';
+        line += Utf8(row->GetField(columns[c]));
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+
+  std::vector<std::string> MessageLines() {
+    std::vector<std::string> out;
+    for (size_t n = 0; n < messages.Count(); ++n) out.push_back(std::to_string(messages.Id(n)) + ":" + messages.Item(n));
+    return out;
+  }
+
+  importtest::ImportWindowHost window;
+  importtest::ScriptedImportDialogs dialogs;
+  QulCartella* file = nullptr;
+};
+
+const std::vector<int> kReceiptDeColumns = {acc::trans::kDate, acc::trans::kDoc, acc::trans::kDescription,
+                                            dbl::trans::kAccountDebit, dbl::trans::kAccountCredit,
+                                            dbl::trans::kAmount};
+const std::vector<int> kReceiptCashColumns = {acc::trans::kDate, acc::trans::kDoc, acc::trans::kDescription,
+                                              acc::cash::kIncome, acc::cash::kExpenses};
+
+TEST_F(ReceiptImportTest, TextWithoutHeaderIntoDoubleEntryIsOneUndoStep) {
+  ContBase& kind = MakeDoubleEntryBook();
+  const std::string path = WriteSource("bank.txt",
+                                       "2024-01-05\tSales invoice 7\t100.5\t\n"
+                                       "2024-01-07\tRent\t\t30\n"
+                                       "\n"
+                                       "2024-01-09\tFee and refund\t10\t25.25\n");
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) {
+    options.account = W("1000");
+    options.firstDocument = W("A009");
+  };
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+  // The dialog saw the period and count of the rows and offered account lists.
+  EXPECT_EQ(dialogs.optionsShown, 1);
+  EXPECT_EQ(Utf8(dialogs.shownRecord.startDate), "20240105");
+  EXPECT_EQ(Utf8(dialogs.shownRecord.endDate), "20240109");
+  EXPECT_EQ(dialogs.shownRecord.rowCount, 4);
+  EXPECT_TRUE(dialogs.shownOffer);
+  // Income on the debit side of the account, expenses on its credit side;
+  // the empty line is dropped by the period and takes no document number,
+  // so the numbers count on from 009 without a gap.
+  EXPECT_EQ(TransactionRows(kReceiptDeColumns),
+            (std::vector<std::string>{"20240105|A009|Sales invoice 7|1000||100.50",
+                                      "20240107|A010|Rent||1000|30.00",
+                                      "20240109|A011|Fee and refund||1000|15.25"}));
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 1u);
+  ASSERT_TRUE(file->GetUndoHistory().Undo());
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+}
+
+TEST_F(ReceiptImportTest, HeaderLineWithAccountsAndOtherColumns) {
+  ContBase& kind = MakeDoubleEntryBook();
+  const std::string path = WriteSource("bank.txt",
+                                       "Doc\tDate\tDescription\tIncome\tExpenses\tAccount\tContraAccount\n"
+                                       "\t2024-02-01\tCash sale\t80\t\t\t3000\n"
+                                       "R7\t2024-02-03\tPaid rent\t\t45.5\t1010\t4000\n"
+                                       "\t2024-02-04\tNothing\t\t\t\t\n");
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) {
+    options.account = W("1000");
+    options.firstDocument = W("");
+  };
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+  // An empty account takes the destination account, one in the text wins;
+  // a line without amounts books a zero amount.
+  EXPECT_EQ(TransactionRows(kReceiptDeColumns),
+            (std::vector<std::string>{"20240201||Cash sale|1000|3000|80.00", "20240203|R7|Paid rent|4000|1010|45.50",
+                                      "20240204||Nothing|1000||"}));
+  // None of the receipt headers is reported as an unknown column.
+  for (const std::string& line : MessageLines()) EXPECT_NE(line.rfind("3055:", 0), 0u) << line;
+}
+
+TEST_F(ReceiptImportTest, CancelledOptionsImportNothing) {
+  ContBase& kind = MakeDoubleEntryBook();
+  const std::string path = WriteSource("bank.txt", "2024-01-05\tSale\t1\t\n");
+  dialogs.optionsOk = false;
+  ImportaMovimenti importer(kind, W(path), false);
+  EXPECT_FALSE(importer.ImportReceiptsTextAndInsert());
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+}
+
+TEST_F(ReceiptImportTest, UnreadableTextGivesFileNotFound) {
+  ContBase& kind = MakeDoubleEntryBook();
+  ImportaMovimenti importer(kind, W(dir.File("missing.txt")), false);
+  EXPECT_FALSE(importer.ImportReceiptsTextAndInsert());
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgFileNotFound));
+  EXPECT_EQ(dialogs.optionsShown, 0);
+}
+
+TEST_F(ReceiptImportTest, CashBookNetsIncomeAndExpensesAndCountsDocumentsAsNumbers) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContBase& kind = MakeCashBook();
+  const std::string path = WriteSource("cash.txt",
+                                       "Date\tDescription\tIncome\tExpenses\n"
+                                       "2024-03-01\tMixed in\t100\t30\n"
+                                       "2024-03-02\tMixed out\t30\t100\n"
+                                       "\n"
+                                       "2024-03-03\tOnly out\t\t12.5\n");
+  const struct {
+    const char* first;
+    std::vector<std::string> docs;
+  } cases[] = {
+      // A start without leading digits counts from 0, and 0 is no number.
+      {"abc", {"", "1", "2"}},
+      {"7", {"7", "8", "9"}},
+      {"", {"", "", ""}},
+  };
+  for (const auto& c : cases) {
+    kind.GetTransactions()->GetRows().RemoveAll();
+    dialogs.editOptions = [&c](Dlg_ImportaMov_Parametri& options) { options.firstDocument = W(c.first); };
+    ImportaMovimenti importer(kind, W(path), false);
+    ASSERT_TRUE(importer.ImportReceiptsTextAndInsert()) << c.first;
+    // A cash book is offered no account lists.
+    EXPECT_FALSE(dialogs.shownOffer);
+    EXPECT_EQ(TransactionRows(kReceiptCashColumns),
+              (std::vector<std::string>{"20240301|" + c.docs[0] + "|Mixed in|70.00|",
+                                        "20240302|" + c.docs[1] + "|Mixed out||70.00",
+                                        "20240303|" + c.docs[2] + "|Only out||12.50"}))
+        << c.first;
+  }
+}
+
+TEST_F(ReceiptImportTest, IncomeExpenseFileFillsAccountAndCategory) {
+  yeartest::ScopedCashBookKind cashKind;
+  file = Make(TipoCartella(110, 100, 100));
+  ASSERT_NE(file, nullptr);
+  ContBase& kind = *dynamic_cast<ContBase*>(file->GetAction());
+  ASSERT_TRUE(kind.IsIncomeExpense());
+  kind.GetTransactions()->GetRows().RemoveAll();
+  file->GetUndoHistory().Clear();
+  const std::string path = WriteSource("cash.txt",
+                                       "Date\tDescription\tIncome\tExpenses\tAccount\tContraAccount\n"
+                                       "2024-03-01\tSale\t100\t30\tBANK\tSALES\n"
+                                       "2024-03-02\tPaper\t\t40\t\tOFFICE\n");
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("CASH"); };
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+  // The account (or the destination account) goes to Account, the contra
+  // account to Category.
+  EXPECT_EQ(TransactionRows({acc::trans::kDate, acc::cash::kAccount, acc::cash::kCategory, acc::cash::kIncome,
+                             acc::cash::kExpenses}),
+            (std::vector<std::string>{"20240301|BANK|SALES|70.00|", "20240302|CASH|OFFICE||40.00"}));
+}
+
+TEST_F(ReceiptImportTest, DayFirstDatesFollowTheLocale) {
+  ScopedLocaleInfo locale(ReceiptDayFirstLocale());
+  ContBase& kind = MakeDoubleEntryBook();
+  const std::string path = WriteSource("bank.txt",
+                                       "Date;Description;Income;Expenses;Account;ContraAccount\n"
+                                       "05.01.2024;First;5;;1000;3000\n"
+                                       "31.02.2024;Impossible;6;;1000;3000\n");
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportReceiptsText());
+  ASSERT_TRUE(importer.FinishReceipts(false));
+  // A row with an amount but no date leaves the period open, so it is not
+  // dropped unseen: the kind's check reports it when it goes in.
+  EXPECT_EQ(Utf8(importer.GetParams().startDate), "");
+  EXPECT_EQ(Utf8(importer.GetParams().endDate), "20240105");
+  EXPECT_EQ(TransactionRows(kReceiptDeColumns),
+            (std::vector<std::string>{"20240105||First|1000|3000|5.00", "||Impossible|1000|3000|6.00"}));
+}
+
+// --- Export ---
+
+TEST_F(ReceiptImportTest, ExportWritesTheTenFieldsOfEveryRow) {
+  ContBase& kind = MakeDoubleEntryBook();
+  const std::string source = WriteSource("bank.txt",
+                                         "Date\tDoc\tDescription\tIncome\tExpenses\tAccount\tContraAccount\n"
+                                         "2024-01-05\t1\tSale \xC3\xA9t\xC3\xA9\t100.5\t\t1000\t3000\n"
+                                         "2024-01-07\t2\tRent\t\t30\t1000\t4000\n");
+  ImportaMovimenti importer(kind, W(source), false);
+  ASSERT_TRUE(importer.ImportReceiptsText());
+  ASSERT_TRUE(importer.FinishReceipts(false));
+
+  const std::string expected =
+      "20240105\t1\tSale \xC3\xA9t\xC3\xA9\t1000\t3000\t100.50\t\t\t\t\r\n"
+      "20240107\t2\tRent\t4000\t1000\t30.00\t\t\t\t\r\n";
+  {
+    ReceiptExportProgress progress;
+    ScopedInstall<IProgress> swap(&progress);
+    ASSERT_TRUE(ExportTransactionsText(kind, W("out.txt"), true));
+    // "Wait! Saving file:" with one step per row.
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"begin:2:3114", "step", "step", "end"}));
+  }
+  EXPECT_EQ(savetest::ReadBytes(dir.File("out.txt")), expected);
+  // The ANSI form writes one byte per letter, again without a header line.
+  ReceiptYesDialogs yes;
+  IUserDialogs* previous = SetUserDialogs(&yes);
+  ASSERT_TRUE(ExportTransactionsText(kind, W("out.txt"), false));
+  SetUserDialogs(previous);
+  EXPECT_EQ(savetest::ReadBytes(dir.File("out.txt")),
+            "20240105\t1\tSale \xE9t\xE9\t1000\t3000\t100.50\t\t\t\t\r\n"
+            "20240107\t2\tRent\t4000\t1000\t30.00\t\t\t\t\r\n");
+  // The file took the place of the earlier one: no temporary file is left.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    EXPECT_NE(entry.path().filename().string().rfind(".out.txt", 0), 0u) << entry.path();
+  }
+}
+
+TEST_F(ReceiptImportTest, ExportAsksBeforeReplacingAFile) {
+  ContBase& kind = MakeDoubleEntryBook();
+  const std::string target = WriteSource("out.txt", "earlier export\n");
+  // Unattended, the question is refused: the earlier file stays.
+  GetUnattendedUserDialogs().ClearAsked();
+  EXPECT_FALSE(ExportTransactionsText(kind, W(target), true));
+  EXPECT_EQ(savetest::ReadBytes(target), "earlier export\n");
+  ASSERT_EQ(GetUnattendedUserDialogs().GetAsked().size(), 1u);
+  EXPECT_EQ(GetUnattendedUserDialogs().GetAsked()[0].flags, static_cast<unsigned>(MB_YESNO));
+  EXPECT_EQ(Utf8(GetUnattendedUserDialogs().GetAsked()[0].text), target + "\n\r  File already exists: Rewrite?");
+  // Yes replaces it (an empty book gives an empty file).
+  ReceiptYesDialogs yes;
+  IUserDialogs* previous = SetUserDialogs(&yes);
+  EXPECT_TRUE(ExportTransactionsText(kind, W(target), true));
+  SetUserDialogs(previous);
+  EXPECT_EQ(yes.asked.size(), 1u);
+  EXPECT_EQ(savetest::ReadBytes(target), "");
+}
+
+TEST_F(ReceiptImportTest, ExportThatCannotWriteSaysSoAndLeavesNoFile) {
+  ContBase& kind = MakeDoubleEntryBook();
+  const std::string target = dir.File("no/such/folder/out.txt");
+  EXPECT_FALSE(ExportTransactionsText(kind, W(target), true));
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{"3060:" + target}));
+  EXPECT_TRUE(messages.Manager().showDialog);
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(ReceiptImportTest, ExportCommandGoesOnOnlyWithTheReceiptType) {
+  ContBase& kind = MakeDoubleEntryBook();
+  ReceiptExportDialog dialog;
+  ScopedInstall<IExportTransactionsDialog> swap(&dialog);
+  dialog.choice.fileName = W("export.txt");
+  dialog.choice.utf8 = true;
+
+  const struct {
+    const char* name;
+    bool window;
+    bool ok;
+    int type;
+    bool written;
+  } cases[] = {
+      {"no active window", false, true, 104, false},
+      {"cancelled", true, false, 104, false},
+      {"another type", true, true, 100, false},
+      {"receipt text", true, true, 104, true},
+  };
+  for (const auto& c : cases) {
+    window.active = c.window;
+    dialog.ok = c.ok;
+    dialog.choice.outputType = c.type;
+    EXPECT_EQ(ExportTransactions(kind), c.written) << c.name;
+    // The name is taken relative to the open file's folder.
+    EXPECT_EQ(std::filesystem::exists(dir.File("export.txt")), c.written) << c.name;
+  }
+}
+
+TEST_F(ReceiptImportTest, CashBookExportPutsIncomeAndExpensesInFieldsFiveAndSix) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContBase& kind = MakeCashBook();
+  ASSERT_TRUE(file->SaveAs(W(dir.File("cash.ac2")), false, false));
+  const std::string path = WriteSource("cash.txt", "2024-03-01\tIn\t100\t\n2024-03-02\tOut\t\t7\n");
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportReceiptsText());
+  ASSERT_TRUE(importer.FinishReceipts(false));
+  ASSERT_TRUE(ExportTransactionsText(kind, W("cash-export.txt"), true));
+  EXPECT_EQ(savetest::ReadBytes(dir.File("cash-export.txt")),
+            "20240301\t\tIn\t\t100.00\t\t\t\t\t\r\n"
+            "20240302\t\tOut\t\t\t7.00\t\t\t\t\r\n");
+}
+
+// --- From the import command ---
+
+TEST_F(ReceiptImportTest, ImportCommandRunsBothImporters) {
+  ContBase& kind = MakeDoubleEntryBook();
+  InstallReceiptImporters();
+  const std::string receipts = WriteSource("receipts.txt", "2024-04-01\tCounter sale\t12\t\n");
+  const std::string statement = WriteSource("statement.sta",
+                                            ":20:STARTUMS\r\n:25:10020030/1234567\r\n:28C:1/1\r\n"
+                                            ":60F:C240331EUR100,00\r\n:61:2404020402D20,NMSCNONREF\r\n"
+                                            ":86:BANK FEE\r\n:62F:C240402EUR80,00\r\n");
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+  const struct {
+    int source;
+    std::string path;
+    std::string row;
+  } cases[] = {
+      {104, receipts, "20240401||Counter sale|1000||12.00"},
+      {112, statement, "20240402||Bank Fee||1000|20.00"},
+  };
+  for (const auto& c : cases) {
+    dialogs.fileRequest = ImportRequest();
+    dialogs.fileRequest.target = ImportTarget::kTransactions;
+    dialogs.fileRequest.sourceCode = c.source;
+    dialogs.fileRequest.fileName = W(c.path);
+    const size_t steps = file->GetUndoHistory().GetUndoCount();
+    EXPECT_TRUE(ImportData(kind)) << c.source;
+    EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{c.row})) << c.source;
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1) << c.source;
+    ASSERT_TRUE(file->GetUndoHistory().Undo());
+    EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0) << c.source;
+  }
+  UninstallReceiptImporters();
+  EXPECT_EQ(GetImporter(ImporterId::kReceiptPaymentText), nullptr);
+  EXPECT_EQ(GetImporter(ImporterId::kMt940), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// Receipt/payment texts and MT940 statements imported from the menu of a
+// table window (the import dialog's source list, the transaction options,
+// one undo step), and the export of transactions run as command 5020.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../shell_ui/test_main_window_support.h"
+#include "accounting/AccountingIds.h"
+#include "accounting/ui/AccountingUi.h"
+#include "../common/TempFolder.h"
+#include "document/BDTabDati.h"
+#include "document/ListaCartelle.h"
+#include "document/StoriaUndo.h"
+#include "document/TableHelpersDocument.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/Riga.h"
+#include "grid/ui/GridUi.h"
+#include "grid/ui/QulDataView.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "importexport/ImportReceipts.h"
+#include "importexport/ui/Dlg_ImportaFile.h"
+#include "importexport/ui/ImportExportUi.h"
+#include "importexport/ui/ImportOptionsDialogs.h"
+#include "platform/sys/MessageBoxIds.h"
+#include "shell/CommandIds.h"
+#include "shell/MsgMgr.h"
+#include "shell/ui/ControlHelpers.h"
+#include "test_import_ui_support.h"
+
+namespace {
+
+// Acts on each modal dialog of a kind once it is up: how the test answers
+// the dialogs of one command run, in whatever order they come.
+class BankImportScript {
+ public:
+  template <class Dialog>
+  void On(std::function<void(Dialog&)> step) {
+    m_steps.push_back([step](OWL::TWindow* window) {
+      auto* dialog = dynamic_cast<Dialog*>(window);
+      if (dialog == nullptr) return false;
+      step(*dialog);
+      return true;
+    });
+  }
+  void Start() {
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setInterval(5);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || modal == m_last) return;
+      m_last = modal;
+      OWL::TWindow* window = OWL::TWindow::GetWindowPtr(modal);
+      for (auto& step : m_steps) {
+        if (window != nullptr && step(window)) {
+          shown.push_back(Utf8(window->GetWindowText()));
+          return;
+        }
+      }
+      // Anything else is recorded with its text and closed, so that the
+      // test fails instead of waiting.
+      std::string text = modal->windowTitle().toStdString();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) text += ": " + box->text().toStdString();
+      if (auto* dialog = dynamic_cast<OWL::TDialog*>(window)) {
+        for (unsigned id : {30u, 101u}) {
+          const std::string item = Utf8(GetDlgItemString(dialog, id));
+          if (!item.empty()) text += ": " + item;
+        }
+      }
+      shown.push_back("unexpected " + text);
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) box->reject();
+      else if (auto* dialog = dynamic_cast<OWL::TDialog*>(window)) dialog->EndDialog(IDCANCEL);
+      else modal->close();
+    });
+    m_timer->start();
+  }
+
+  std::vector<std::string> shown;
+
+ private:
+  std::vector<std::function<bool(OWL::TWindow*)>> m_steps;
+  std::unique_ptr<QTimer> m_timer;
+  QWidget* m_last = nullptr;
+};
+
+class BankImportUiTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    app.reset();
+    UninstallImportExportUi();
+    UninstallGridUi();
+    SetDataViewMaker(m_previousViews);
+    UninstallAccountingUi();
+  }
+
+  // The file of the books made by the test (a new one of the type when
+  // there is none), opened in the program.
+  void Open(const TipoCartella& type) {
+    if (books == nullptr) books = std::make_unique<ImportUiBooks>(type);
+    ASSERT_NE(books->kind, nullptr);
+    ASSERT_TRUE(InstallAccountingUi());
+    ASSERT_TRUE(InstallImportExportUi());
+    m_previousViews = SetDataViewMaker(
+        [](QulDataUnit& unit, QulDataWindow& shown) -> QulDataView* { return new QulDataView(&unit, &shown); });
+    InstallGridUi();
+    books->document.reset();
+    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", books->path});
+    ASSERT_TRUE(app->StartAndRunTimer());
+    ASSERT_EQ(GetListaCartelle()->GetCount(), 1);
+    file = GetListaCartelle()->GetDocumentAt(0);
+    kind = dynamic_cast<ContBase*>(file->GetAction());
+    ASSERT_NE(kind, nullptr);
+    ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
+    window = GetWindowManager().GetWindows()[0];
+  }
+
+  bool Enabled(unsigned id) {
+    OWL::TCommandEnabler enabler(id);
+    window->RouteCommandEnable(enabler);
+    return enabler.IsEnabled();
+  }
+
+  std::unique_ptr<ImportUiBooks> books;
+  std::unique_ptr<TestApp> app;
+  QulCartella* file = nullptr;
+  ContBase* kind = nullptr;
+  QulDataWindow* window = nullptr;
+
+ private:
+  DataViewMaker m_previousViews = nullptr;
+};
+
+
+// Accounts 1000 "Bank" (assets) and 3000 "Sales" (revenue).
+void AddBankImportAccounts(ContBase& kind) {
+  struct Account {
+    const char16_t* account;
+    const char16_t* description;
+    const char16_t* bClass;
+  };
+  for (const Account& account : {Account{u"1000", u"Bank", u"1"}, Account{u"3000", u"Sales", u"4"}}) {
+    Riga row;
+    row.SetField(acc::account::kAccount, CStringW(account.account));
+    row.SetField(acc::account::kDescription, CStringW(account.description));
+    row.SetField(dbl::account::kBClass, CStringW(account.bClass));
+    kind.GetAccounts()->GetRows().AppendRow(row, true);
+  }
+}
+
+// "date|doc|description|debit|credit|amount" per row from the first.
+std::vector<std::string> BankImportRows(const BDTabDati& table, int32_t first) {
+  std::vector<std::string> rows;
+  const RigaList& list = table.GetRows();
+  for (int32_t i = first; i < list.GetCount(); ++i) {
+    const Riga* row = list.GetAt(i);
+    std::string line;
+    for (int field : {acc::trans::kDate, acc::trans::kDoc, acc::trans::kDescription, dbl::trans::kAccountDebit,
+                      dbl::trans::kAccountCredit, dbl::trans::kAmount}) {
+      line += Utf8(row->GetField(field)) + (field == dbl::trans::kAmount ? "" : "|");
+    }
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+
+const char kBankImportReceipts[] =
+    "Date\tDescription\tIncome\tExpenses\tContraAccount\r\n"
+    "2024-03-01\tCounter sale\t100.50\t\t3000\r\n"
+    "2024-03-02\tRefund\t\t20\t3000\r\n";
+
+const char kBankImportStatement[] =
+    "{1:F01BANKDEFFAXXX0000000000}{2:I940BANKDEFFXXXXN}{4:\r\n"
+    ":20:STARTUMS\r\n"
+    ":25:10020030/1234567\r\n"
+    ":28C:00001/001\r\n"
+    ":60F:C240229EUR0,00\r\n"
+    ":61:2403010301C100,50NTRFNONREF\r\n"
+    ":86:166?00GUTSCHRIFT?20KUNDE MEIER\r\n"
+    ":61:2403020302D20,NMSCNONREF\r\n"
+    ":86:BANK\r\n"
+    "FEE MARCH\r\n"
+    ":62F:C240302EUR80,50\r\n"
+    "-}\r\n";
+
+// Types the text into the editable combo box, as a user does.
+void TypeInBankImportCombo(OWL::TDialog& dialog, unsigned id, const char* text) {
+  auto* combo = static_cast<QComboBox*>(ImportUiWidget(dialog, id));
+  combo->setCurrentIndex(-1);
+  combo->lineEdit()->setText(QString::fromUtf8(text));
+}
+
+// Picks the first entry of the combo box that shows the text; false when
+// none does.
+bool PickBankImportChoice(OWL::TDialog& dialog, unsigned id, const char* text) {
+  auto* combo = static_cast<QComboBox*>(ImportUiWidget(dialog, id));
+  const int index = combo->findText(QString::fromUtf8(text), Qt::MatchContains);
+  combo->setCurrentIndex(index);
+  return index >= 0;
+}
+
+class BankExportDialog : public IExportTransactionsDialog {
+ public:
+  bool ShowExportFile(ContBase&, ExportTransactionsChoice& choice) override {
+    choice.outputType = 104;
+    choice.fileName = CStringW(u"export.txt");
+    choice.utf8 = true;
+    return true;
+  }
+};
+
+}  // namespace
+
+// Each source from the import dialog's list (MT940 is row 3, the
+// receipt/payment text row 4 in a double-entry file), the destination
+// account and the first document number from the options: the rows come in
+// as one undo step, which takes them out again.
+TEST_F(BankImportUiTest, ReceiptTextAndStatementFromTheMenuWithOneUndoStep) {
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddBankImportAccounts);
+  WriteFile(books->home.Root() + "/receipts.txt", kBankImportReceipts);
+  WriteFile(books->home.Root() + "/statement.sta", kBankImportStatement);
+  Open(TipoCartella(100, 100, 100));
+  const int32_t before = kind->GetTransactions()->GetRows().GetCount();
+  const size_t undoSteps = file->GetUndoHistory().GetUndoCount();
+  const struct {
+    int row;
+    const char* fileName;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {4, "receipts.txt", {"20240301|B01|Counter sale|1000|3000|100.50", "20240302|B02|Refund|3000|1000|20.00"}},
+      {3, "statement.sta",
+       {"20240301|B01|166?00Gutschrift?20Kunde Meier|1000||100.50", "20240302|B02|Bank Fee March||1000|20.00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    std::string rowCount;
+    bool accountListed = false;
+    BankImportScript script;
+    script.On<Dlg_ImportaFile>([&c](Dlg_ImportaFile& dialog) {
+      ImportUiSelectRow(dialog, Dlg_ImportaFile::kSourceList, c.row);
+      SetDlgItemString(&dialog, Dlg_ImportaFile::kFileName, CStringW::FromStdUtf8(c.fileName));
+      PressDlgButton(dialog, IDOK);
+    });
+    script.On<Dlg_ImportaMov>([&](Dlg_ImportaMov& dialog) {
+      rowCount = Utf8(GetDlgItemString(&dialog, Dlg_ImportaMov::kRowCount));
+      accountListed = PickBankImportChoice(dialog, Dlg_ImportaMov::kAccount, "1000");
+      TypeInBankImportCombo(dialog, Dlg_ImportaMov::kDocument, "B01");
+      PressDlgButton(dialog, IDOK);
+    });
+    script.Start();
+    window->EvCommand(CommandIds::kImportToAccounting, nullptr, 0);
+    EXPECT_EQ(script.shown, (std::vector<std::string>{"Import to accounting", "Import transactions"}));
+    EXPECT_EQ(rowCount, "2");
+    EXPECT_TRUE(accountListed);
+    EXPECT_EQ(BankImportRows(*kind->GetTransactions(), before), c.rows);
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), undoSteps + 1);
+    EXPECT_EQ(file->GetUndoHistory().GetUndoName(), 6039);
+    ASSERT_TRUE(file->GetUndoHistory().Undo());
+    EXPECT_EQ(kind->GetTransactions()->GetRows().GetCount(), before);
+  }
+}
+
+// Command 5020 has no menu item but runs from code: with the export dialog
+// answering the receipt type, the file is written beside the books.
+TEST_F(BankImportUiTest, ExportTransactionsCommandWritesTheFile) {
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddBankImportAccounts);
+  Open(TipoCartella(100, 100, 100));
+  ASSERT_TRUE(Enabled(CommandIds::kExportAccounting));
+  Riga row;
+  row.SetField(acc::trans::kDate, CStringW(u"20240301"));
+  row.SetField(acc::trans::kDescription, CStringW(u"Sale"));
+  row.SetField(dbl::trans::kAccountDebit, CStringW(u"1000"));
+  row.SetField(dbl::trans::kAccountCredit, CStringW(u"3000"));
+  row.SetField(dbl::trans::kAmount, CStringW(u"5.00"));
+  kind->GetTransactions()->GetRows().RemoveAll();
+  kind->GetTransactions()->GetRows().AppendRow(row, true);
+  BankExportDialog dialog;
+  ScopedInstall<IExportTransactionsDialog> swap(&dialog);
+  window->EvCommand(CommandIds::kExportAccounting, nullptr, 0);
+  EXPECT_EQ(ReadFile(books->home.Root() + "/export.txt"), "20240301\t\tSale\t1000\t3000\t5.00\t\t\t\t\r\n");
+}
