@@ -4,6 +4,7 @@
 #include "accounting/ui/AccountingUi.h"
 #include "document/ExportFormat.h"
 #include "importexport/ImportCommand.h"
+#include "importexport/ui/Dlg_EsportaFile.h"
 #include "importexport/ui/Dlg_ImportaFile.h"
 #include "importexport/ui/ExportOptionPages.h"
 #include "importexport/ui/ImportOptionsDialogs.h"
@@ -35,6 +36,11 @@ ImportDialogsUi& ImportUiDialogs() {
 ExportOptionsSheet& ExportSheet() {
   static ExportOptionsSheet sheet;
   return sheet;
+}
+
+ExportFileDialogUi& ExportFileDialog() {
+  static ExportFileDialogUi dialog(&ImportDialogParent);
+  return dialog;
 }
 
 bool g_importUiInstalled = false;
@@ -140,6 +146,7 @@ bool InstallImportExportUi() {
   g_previousImportDialogs = Installed<IImportDialogs>::Install(&ImportUiDialogs());
   g_previousImportCommand = SetAccountingCommandDialog(CommandIds::kImportToAccounting, &RunImportCommand);
   Installed<IExportOptionsSheet>::Install(&ExportSheet());
+  Installed<IExportFileDialog>::Install(&ExportFileDialog());
   g_importUiInstalled = true;
   return true;
 }
@@ -149,6 +156,7 @@ void UninstallImportExportUi() {
   Installed<IImportDialogs>::Install(g_previousImportDialogs);
   SetAccountingCommandDialog(CommandIds::kImportToAccounting, g_previousImportCommand);
   if (Installed<IExportOptionsSheet>::GetInstalled() == &ExportSheet()) Installed<IExportOptionsSheet>::Install(nullptr);
+  if (Installed<IExportFileDialog>::GetInstalled() == &ExportFileDialog()) Installed<IExportFileDialog>::Install(nullptr);
   g_previousImportDialogs = nullptr;
   g_previousImportCommand = nullptr;
   g_importUiInstalled = false;
