@@ -310,10 +310,10 @@ TEST_F(FiltroImportazioneTest, AProgramThatDoesNotEndInTimeIsEndedWithItsGroup) 
 // With no wait the output is checked at once and the program ended then: it
 // never writes into the output file afterwards.
 TEST_F(FiltroImportazioneTest, WithNoWaitTheProgramEndsOnceTheOutputIsChecked) {
-  Script("regextool.exe", "echo $$ > \"$2.pid\"\nsleep 1\nprintf 'late' > \"$2\"\n");
+  Script("regextool.exe", "echo $$ > \"$2.pid\"\nsleep 2\nprintf 'late' > \"$2\"\n");
   Definition("fileexecute=regextool.exe\nwaitmaxsecond=0\n");
   EXPECT_EQ(RunFilter(), 4);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   EXPECT_EQ(FiltroReadBytes(output), kFiltroSentinel);
   const std::string pid = FiltroReadBytes(output + ".pid");
   if (!pid.empty()) EXPECT_EQ(FiltroLiveGroupMembers(std::stoi(pid)), std::vector<int>());
