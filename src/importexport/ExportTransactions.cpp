@@ -23,6 +23,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/TipoFile.h"
+#include "importexport/ExportFileDialog.h"
 #include "importexport/ImportReceipts.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/MsgMgr.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr int kExportTransactionsOutputType = 104;
 constexpr unsigned kExportSavingFileText = 3114;  // "Wait! Saving file:"
 
 // The ten fields of a line, in order.
@@ -139,10 +139,10 @@ bool ExportTransactionsText(ContBase& kind, const CStringW& fileName, bool utf8)
 
 bool ExportTransactions(ContBase& kind) {
   if (!GetQulActionHost()->HasActiveDataWindow()) return false;
-  IExportTransactionsDialog* dialog = Installed<IExportTransactionsDialog>::GetInstalled();
-  if (dialog == nullptr) return false;
-  ExportTransactionsChoice choice;
-  if (!dialog->ShowExportFile(kind, choice) || choice.outputType != kExportTransactionsOutputType) return false;
+  ExportFileChoice choice;
+  if (!GetExportFileDialog().ShowExportFile(kind, choice) || choice.outputType != kExportTransactionsTextType) {
+    return false;
+  }
   if (kind.GetTransactions() == nullptr) return false;
   return ExportTransactionsText(kind, choice.fileName, choice.utf8);
 }

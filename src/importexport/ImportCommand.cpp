@@ -13,6 +13,7 @@
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "foundation/RigaList.h"
+#include "importexport/FiltroImportazione.h"
 #include "importexport/ImportDialogs.h"
 #include "importexport/ImportaBase.h"
 #include "shell/MsgMgr.h"
@@ -67,8 +68,10 @@ std::array<ImporterFunction, static_cast<size_t>(ImporterId::kCount)>& ImporterT
   return table;
 }
 
+std::unique_ptr<IImportFilter> MakeFiltroImportazione() { return std::make_unique<FiltroImportazione>(); }
+
 ImportFilterMaker& ImportFilterMakerSlot() {
-  static ImportFilterMaker maker = nullptr;
+  static ImportFilterMaker maker = &MakeFiltroImportazione;
   return maker;
 }
 
@@ -92,9 +95,11 @@ void RemoveImportTempFile(const CStringW& path) {
 
 // Step of a filter source: runs the filter and turns the request into the
 // import of its output. False, with its message, when the command ends.
-bool RunImportFilter(ImportRequest& request, CStringW& fileName, CStringW& tempToRemove) {
+// The filter stays with the caller until its output has been imported.
+bool RunImportFilter(const QulCartella& file, ImportRequest& request, CStringW& fileName, CStringW& tempToRemove,
+                     std::unique_ptr<IImportFilter>& filter) {
   const ImportFilterMaker maker = ImportFilterMakerSlot();
-  std::unique_ptr<IImportFilter> filter = maker != nullptr ? maker() : nullptr;
+  filter = maker != nullptr ? maker() : nullptr;
   if (filter == nullptr || !filter->Load(request.definitionPath)) return false;
   if (filter->RequiresInputFile() && fileName.IsEmpty()) return false;
   const CStringW input = fileName;
@@ -106,7 +111,7 @@ bool RunImportFilter(ImportRequest& request, CStringW& fileName, CStringW& tempT
     output = MakeImportTempFile();
     fileName = output;
   }
-  const int result = filter->Run(input, output);
+  const int result = filter->Run(file, input, output);
   if (result != 0) {
     MsgMgr* messages = GetMsgMgr();
     messages->showDialog = true;
@@ -180,8 +185,9 @@ bool ImportData(ContBase& kind) {
   GetMsgMgr()->showDialog = true;
 
   CStringW tempToRemove;
+  std::unique_ptr<IImportFilter> filter;
   if (request.sourceCode == static_cast<int>(ImportDispatchSource::kFilter)) {
-    if (!RunImportFilter(request, fileName, tempToRemove)) return false;
+    if (!RunImportFilter(*file, request, fileName, tempToRemove, filter)) return false;
   }
 
   bool result = false;
@@ -201,6 +207,7 @@ bool ImportData(ContBase& kind) {
     result = importer(kind, call);
   }
   RemoveImportTempFile(tempToRemove);
+  filter.reset();
   file->RefreshComputedData();
   return result;
 }

@@ -9,8 +9,10 @@
 // The importers are entries of a table that the modules building them fill
 // (SetImporter); the text with column headers of the transactions target is
 // built in. An importer not yet set imports nothing and answers false.
-// Import filters come through an installed maker (SetImportFilterMaker);
-// without one, a filter source imports nothing.
+// Import filters come through a maker (SetImportFilterMaker), at first the
+// one that makes a FiltroImportazione; without one, a filter source imports
+// nothing. The filter object lives until the importer has read its output
+// (a filter on the clipboard puts the user's clipboard back then).
 //
 // The message manager's switch that shows each message in the "Message"
 // dialog is turned on by the command and stays on.
@@ -21,6 +23,7 @@
 #include "importexport/ImportChoices.h"
 
 class ContBase;
+class QulCartella;
 
 // The importers the dispatch can run.
 enum class ImporterId : int {
@@ -88,9 +91,9 @@ class IImportFilter {
   virtual CStringW GetOutputType() const = 0;
   // The program's path, named in the messages of a failed run.
   virtual CStringW GetProgramPath() const = 0;
-  // Runs the program from input into output (empty with the clipboard):
-  // 0 success, 2 program not found, anything else a failure.
-  virtual int Run(const CStringW& inputFile, const CStringW& outputFile) = 0;
+  // Runs the program from input into output (empty with the clipboard) for
+  // the open file: 0 success, 2 program not found, anything else a failure.
+  virtual int Run(const QulCartella& file, const CStringW& inputFile, const CStringW& outputFile) = 0;
   // The error line the program left; empty when none.
   virtual CStringW GetErrorLine() const = 0;
 };

@@ -1,20 +1,13 @@
 #pragma once
 // The import filters that the import dialog offers: the filter definition
 // files (".ini") found in the program's external-tools folder and its
-// sub-folders, read only as far as the list needs (description, file filter
-// and task), and made entries of a source list.
-//
-// A definition file is a text (byte-order mark detection, UTF-8 without
-// one) of lines "key=value": the key is the text before the first "=",
-// trimmed and lower-cased, either a name or a name, "." and a language code;
-// the value is the text between the first and a second "=", trimmed, its
-// letter case kept. A line without "=" is a key with an empty value; lines
-// whose name is empty are ignored; a later line with the same name and
-// language replaces the earlier one.
+// sub-folders, read by FiltroImportazione::Load (the one reader of
+// definitions) and made entries of a source list.
 //
 // Errors: nothing throws. A definition that does not exist, is not a
-// regular file (a FIFO, a device) or cannot be read answers false and is
-// left out of the list without a message.
+// regular file (a FIFO, a device), is larger than a definition can be or
+// cannot be read answers false and is left out of the list without a
+// message.
 // Threads: any thread; nothing is shared.
 
 #include <vector>

@@ -85,24 +85,10 @@ CStringW BuildTransactionsExportText(const ContBase& kind);
 // was written.
 bool ExportTransactionsText(ContBase& kind, const CStringW& fileName, bool utf8);
 
-// What the export dialog answers: the output type (the export goes on only
-// with 104), the file name as typed and the UTF-8 choice.
-struct ExportTransactionsChoice {
-  int outputType = 0;
-  CStringW fileName;
-  bool utf8 = false;
-};
-// The export dialog (dialog 5075), installed by the user interface; none
-// installed: the export does not run.
-class IExportTransactionsDialog {
- public:
-  virtual ~IExportTransactionsDialog() = default;
-  // True on OK with the choice filled.
-  virtual bool ShowExportFile(ContBase& kind, ExportTransactionsChoice& choice) = 0;
-};
-// The export of transactions (command 5020): false without an active data
-// window, without an installed dialog, when it is cancelled or the output
-// type is not 104, and when the file is not written.
+// The export of transactions (command 5020) through the export dialog
+// (GetExportFileDialog): false without an active data window, when the
+// dialog is cancelled or its output type is not 104, and when the file is
+// not written.
 bool ExportTransactions(ContBase& kind);
 
 // The receipt/payment text and the MT940 importers of the import command

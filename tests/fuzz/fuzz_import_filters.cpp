@@ -2,9 +2,13 @@
 // far as the import dialog's source list needs (description, file filter,
 // task), decoded as the dialog reads the file (byte-order mark, else UTF-8).
 //
+// The same bytes are also loaded as a whole filter definition, for every
+// key the run takes (program path, wait, flags).
+//
 // Besides "no crash, no hang, no leak", it checks that the description is
-// never empty (it falls back to the file's name) and that reading the same
-// text again gives the same summary.
+// never empty (it falls back to the file's name), that reading the same
+// text again gives the same summary, that the program path is always absolute
+// (made from the definition's folder) and that the wait is never negative.
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +16,7 @@
 
 #include "foundation/CStringW.h"
 #include "foundation/TextFile.h"
+#include "importexport/FiltroImportazione.h"
 #include "importexport/ImportFilterChoices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,5 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   ImportFilterTaskWord(static_cast<int>(size % 8));
+
+  FiltroImportazione filter;
+  filter.SetLanguageCode(CStringW(u"enu"));
+  filter.SetToolsFolder(CStringW(u"/tools/"));
+  filter.LoadText(text, path);
+  if (!(filter.GetDescription() == summary.description)) std::abort();
+  const std::string program = filter.GetProgramPath().ToStdUtf8();
+  if (!program.empty() && program.rfind("/", 0) != 0) std::abort();
+  if (filter.GetWaitSeconds() < 0) std::abort();
+  if (filter.GetShowMode() != 1 && filter.GetShowMode() != 2) std::abort();
   return 0;
 }

@@ -150,7 +150,7 @@ class FakeImportFilter : public IImportFilter {
   bool IsDebug() const override { return g_filterScript.debug; }
   CStringW GetOutputType() const override { return W(g_filterScript.outputType); }
   CStringW GetProgramPath() const override { return W("/opt/tools/convert"); }
-  int Run(const CStringW& input, const CStringW& output) override {
+  int Run(const QulCartella&, const CStringW& input, const CStringW& output) override {
     g_filterScript.input = Utf8(input);
     g_filterScript.output = Utf8(output);
     g_filterScript.outputExisted = !output.IsEmpty() && std::filesystem::exists(Utf8(output));

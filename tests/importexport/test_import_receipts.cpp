@@ -20,6 +20,7 @@
 #include "foundation/LocaleInfo.h"
 #include "foundation/Progress.h"
 #include "importexport/ImportCommand.h"
+#include "importexport/ExportFileDialog.h"
 #include "importexport/ImportReceipts.h"
 #include "importexport/ImportaBase.h"
 #include "platform/sys/MessageBoxIds.h"
@@ -109,9 +110,9 @@ class ReceiptYesDialogs : public UnattendedUserDialogs {
   std::vector<std::string> asked;
 };
 
-class ReceiptExportDialog : public IExportTransactionsDialog {
+class ReceiptExportDialog : public IExportFileDialog {
  public:
-  bool ShowExportFile(ContBase&, ExportTransactionsChoice& out) override {
+  bool ShowExportFile(ContBase&, ExportFileChoice& out) override {
     ++shown;
     if (!ok) return false;
     out = choice;
@@ -119,7 +120,7 @@ class ReceiptExportDialog : public IExportTransactionsDialog {
   }
   bool ok = true;
   int shown = 0;
-  ExportTransactionsChoice choice;
+  ExportFileChoice choice;
 };
 
 // The progress calls as "begin:steps:text", "step", "end".
@@ -412,7 +413,7 @@ TEST_F(ReceiptImportTest, ExportThatCannotWriteSaysSoAndLeavesNoFile) {
 TEST_F(ReceiptImportTest, ExportCommandGoesOnOnlyWithTheReceiptType) {
   ContBase& kind = MakeDoubleEntryBook();
   ReceiptExportDialog dialog;
-  ScopedInstall<IExportTransactionsDialog> swap(&dialog);
+  ScopedInstall<IExportFileDialog> swap(&dialog);
   dialog.choice.fileName = W("export.txt");
   dialog.choice.utf8 = true;
 

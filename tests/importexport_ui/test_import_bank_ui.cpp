@@ -28,6 +28,7 @@
 #include "grid/ui/QulDataView.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
+#include "importexport/ExportFileDialog.h"
 #include "importexport/ImportReceipts.h"
 #include "importexport/ui/Dlg_ImportaFile.h"
 #include "importexport/ui/ImportExportUi.h"
@@ -209,9 +210,9 @@ bool PickBankImportChoice(OWL::TDialog& dialog, unsigned id, const char* text) {
   return index >= 0;
 }
 
-class BankExportDialog : public IExportTransactionsDialog {
+class BankExportDialog : public IExportFileDialog {
  public:
-  bool ShowExportFile(ContBase&, ExportTransactionsChoice& choice) override {
+  bool ShowExportFile(ContBase&, ExportFileChoice& choice) override {
     choice.outputType = 104;
     choice.fileName = CStringW(u"export.txt");
     choice.utf8 = true;
@@ -285,7 +286,7 @@ TEST_F(BankImportUiTest, ExportTransactionsCommandWritesTheFile) {
   kind->GetTransactions()->GetRows().RemoveAll();
   kind->GetTransactions()->GetRows().AppendRow(row, true);
   BankExportDialog dialog;
-  ScopedInstall<IExportTransactionsDialog> swap(&dialog);
+  ScopedInstall<IExportFileDialog> swap(&dialog);
   window->EvCommand(CommandIds::kExportAccounting, nullptr, 0);
   EXPECT_EQ(ReadFile(books->home.Root() + "/export.txt"), "20240301\t\tSale\t1000\t3000\t5.00\t\t\t\t\r\n");
 }

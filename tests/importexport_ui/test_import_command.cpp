@@ -5,6 +5,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +19,7 @@
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ui/AccountingUi.h"
+#include "../common/ScopedEnv.h"
 #include "../common/TempFolder.h"
 #include "document/BDTabDati.h"
 #include "document/ListaCartelle.h"
@@ -31,7 +36,9 @@
 #include "importexport/ui/ImportOptionsDialogs.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/CommandIds.h"
+#include "shell/LangMgr.h"
 #include "shell/MsgMgr.h"
+#include "shell/ProgramFolders.h"
 #include "shell/ui/ControlHelpers.h"
 #include "test_import_ui_support.h"
 
@@ -246,6 +253,51 @@ TEST_F(ImportCommandTest, ImportsTransactionsFromTheMenuWithOneUndoStep) {
   EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), undoSteps);
   kind->RecheckAll();
   EXPECT_EQ(ImportCommandBalance(*kind, u"1000"), "");
+}
+
+// An import filter from the menu: the dialog lists the definition of the
+// program's tools folder after the built-in sources, its program converts
+// the chosen file, the output comes in as one undo step and the temporary
+// output file is gone afterwards.
+TEST_F(ImportCommandTest, ImportsThroughAFilterProgramFromTheMenu) {
+  TempFolder resources;
+  std::filesystem::create_directory_symlink(GetResourceFolder() + "lang", resources.File("lang"));
+  std::filesystem::create_directories(resources.File("ExternalTools"));
+  WriteFile(resources.File("ExternalTools/bank.ini"), "description=Bank with semicolons\ntask=import_transactions\n");
+  WriteFile(resources.File("ExternalTools/regextool.exe"), "#!/bin/sh\ntr ';' '\\t' < \"$1\" > \"$2\"\n");
+  ::chmod(resources.File("ExternalTools/regextool.exe").c_str(), 0755);
+  ScopedEnv resourceDir("QUILLO_RESOURCE_DIR", resources.Path());
+
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddImportCommandAccounts);
+  std::string semicolons = kImportCommandText;
+  std::replace(semicolons.begin(), semicolons.end(), '\t', ';');
+  WriteFile(books->home.Root() + "/bank.csv", semicolons);
+  Open(TipoCartella(100, 100, 100));
+  const int32_t before = kind->GetTransactions()->GetRows().GetCount();
+  const size_t undoSteps = file->GetUndoHistory().GetUndoCount();
+
+  std::vector<std::string> sources;
+  ImportCommandScript script;
+  script.On<Dlg_ImportaFile>([&](Dlg_ImportaFile& dialog) {
+    sources = ImportUiListItems(dialog, Dlg_ImportaFile::kSourceList);
+    ImportUiSelectRow(dialog, Dlg_ImportaFile::kSourceList, 6);
+    SetDlgItemString(&dialog, Dlg_ImportaFile::kFileName, CStringW(u"bank.csv"));
+    PressDlgButton(dialog, IDOK);
+  });
+  script.On<Dlg_ImportaMov>([](Dlg_ImportaMov& dialog) { PressDlgButton(dialog, IDOK); });
+  script.Start();
+  window->EvCommand(CommandIds::kImportToAccounting, nullptr, 0);
+
+  ASSERT_EQ(sources.size(), 7u);
+  EXPECT_EQ(sources[6], "Bank with semicolons");
+  EXPECT_EQ(script.shown, (std::vector<std::string>{"Import to accounting", "Import transactions"}));
+  EXPECT_EQ(ImportCommandRows(*kind->GetTransactions(), before),
+            (std::vector<std::string>{"20240301|1|Sale one|1000|3000|100.50", "20240302|2|Sale two|1000|3000|20.00"}));
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), undoSteps + 1);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), 6039);
+  EXPECT_TRUE(std::filesystem::is_empty(Utf8(GetProgramFolderPath(ProgramFolder::kTemp))));
+  ASSERT_TRUE(file->GetUndoHistory().Undo());
+  EXPECT_EQ(kind->GetTransactions()->GetRows().GetCount(), before);
 }
 
 // Cancel in the import dialog or in the options imports nothing and makes

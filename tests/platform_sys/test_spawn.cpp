@@ -42,6 +42,46 @@ TEST(Spawn, ArgumentsArePassedLiterallyWithoutAShell) {
   EXPECT_FALSE(std::filesystem::exists(temp.Root() + "/pwned"));
 }
 
+// A process that does not end in time: its whole group ends, also what
+// ignores the request to end, and the process itself is reaped (a wait for
+// it afterwards finds nothing).
+TEST(Spawn, EndProcessGroupEndsEverythingTheProgramStartedAndReapsIt) {
+  for (bool ownGroup : {true, false}) {
+    SCOPED_TRACE(ownGroup ? "own group" : "our group");
+    ScopedTempHome temp;
+    const std::string marker = temp.Root() + "/late";
+    sys::SpawnOptions options;
+    options.ownProcessGroup = ownGroup;
+    options.nullStandardStreams = true;
+    int pid = -1;
+    // With a group of its own the program and its child ignore SIGTERM;
+    // in ours only the program is ended, so its child is left out.
+    const std::string body = ownGroup ? "trap '' TERM; (sleep 2; touch \"$0\") & while :; do sleep 1; done"
+                                      : "while :; do sleep 1; done";
+    ASSERT_TRUE(sys::SpawnProcess({"/bin/sh", "-c", body, marker}, pid, options));
+    EXPECT_EQ(sys::WaitForExitKeepingPid(pid, 100), sys::WaitResult::TimedOut);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(sys::EndProcessGroup(pid, 200));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(std::filesystem::exists(marker));
+  }
+  EXPECT_FALSE(sys::EndProcessGroup(-1, 10));
+}
+
+// An ended process stays unreaped until it is collected.
+TEST(Spawn, WaitForExitKeepingPidLeavesTheExitToCollect) {
+  int pid = -1;
+  ASSERT_TRUE(sys::SpawnProcess({"/bin/sh", "-c", "exit 7"}, pid));
+  ASSERT_EQ(sys::WaitForExitKeepingPid(pid, 10000), sys::WaitResult::Exited);
+  ASSERT_EQ(sys::WaitForExitKeepingPid(pid, 0), sys::WaitResult::Exited);
+  int status = -1;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
+  EXPECT_EQ(sys::WaitForExitKeepingPid(pid, 0), sys::WaitResult::Failed);
+}
+
 TEST(Spawn, MissingProgramDoesNotStart) {
   int pid = 0;
   EXPECT_FALSE(sys::SpawnProcess({"/nonexistent/program"}, pid));

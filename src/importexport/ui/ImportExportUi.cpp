@@ -5,6 +5,7 @@
 #include "document/ExportFormat.h"
 #include "importexport/ImportCommand.h"
 #include "importexport/ImportReceipts.h"
+#include "importexport/ui/Dlg_EsportaFile.h"
 #include "importexport/ui/Dlg_ImportaFile.h"
 #include "importexport/ui/ExportOptionPages.h"
 #include "importexport/ui/ImportOptionsDialogs.h"
@@ -39,6 +40,11 @@ ImportDialogsUi& ImportUiDialogs() {
 ExportOptionsSheet& ExportSheet() {
   static ExportOptionsSheet sheet;
   return sheet;
+}
+
+ExportFileDialogUi& ExportFileDialog() {
+  static ExportFileDialogUi dialog(&ImportDialogParent);
+  return dialog;
 }
 
 bool g_importUiInstalled = false;
@@ -148,6 +154,7 @@ bool InstallImportExportUi() {
   InstallReceiptImporters();
   g_previousExportTransactionsCommand =
       SetAccountingCommandDialog(CommandIds::kExportAccounting, &RunExportTransactionsCommand);
+  Installed<IExportFileDialog>::Install(&ExportFileDialog());
   g_importUiInstalled = true;
   return true;
 }
@@ -160,6 +167,7 @@ void UninstallImportExportUi() {
   SetAccountingCommandDialog(CommandIds::kExportAccounting, g_previousExportTransactionsCommand);
   g_previousExportTransactionsCommand = nullptr;
   if (Installed<IExportOptionsSheet>::GetInstalled() == &ExportSheet()) Installed<IExportOptionsSheet>::Install(nullptr);
+  if (Installed<IExportFileDialog>::GetInstalled() == &ExportFileDialog()) Installed<IExportFileDialog>::Install(nullptr);
   g_previousImportDialogs = nullptr;
   g_previousImportCommand = nullptr;
   g_importUiInstalled = false;

@@ -11,7 +11,8 @@
 //
 // The export's user interface: the option sheet of an export run (the pages
 // of the format, owned by the active data window), installed as the
-// exporters' IExportOptionsSheet.
+// exporters' IExportOptionsSheet, and the transaction export's dialog
+// (Dlg_EsportaFile) as the IExportFileDialog.
 //
 // Threads: the user-interface thread only.
 

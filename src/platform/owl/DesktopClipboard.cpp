@@ -60,4 +60,15 @@ bool DesktopClipboard::SetHtml(const std::string& htmlFormat, const std::string&
   return true;
 }
 
+bool DesktopClipboard::GetHtml(std::string& htmlFormat, std::string& html) {
+  htmlFormat.clear();
+  html.clear();
+  QClipboard* clipboard = Clipboard();
+  if (clipboard == nullptr) return false;
+  const QMimeData* data = clipboard->mimeData();
+  if (data == nullptr || !data->hasHtml()) return false;
+  html = data->html().toStdString();
+  return true;
+}
+
 }  // namespace OWL

@@ -18,6 +18,8 @@ class DesktopClipboard : public sys::ClipboardInterface {
   bool GetText(std::u16string& text) override;
   bool SetText(const std::u16string& text) override;
   bool SetHtml(const std::string& htmlFormat, const std::string& html) override;
+  // The document only (text/html); the "HTML Format" form comes back empty.
+  bool GetHtml(std::string& htmlFormat, std::string& html) override;
 };
 
 }  // namespace OWL

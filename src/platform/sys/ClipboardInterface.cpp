@@ -42,6 +42,15 @@ bool MemoryClipboard::SetHtml(const std::string& htmlFormat, const std::string& 
   return true;
 }
 
+bool MemoryClipboard::GetHtml(std::string& htmlFormat, std::string& html) {
+  htmlFormat.clear();
+  html.clear();
+  if (!m_open || !m_hasHtml) return false;
+  htmlFormat = m_htmlFormat;
+  html = m_html;
+  return true;
+}
+
 MemoryClipboard* GetMemoryClipboard() {
   static MemoryClipboard s_memory;
   return &s_memory;

@@ -41,6 +41,14 @@ class ClipboardInterface {
   // Puts HTML (replacing earlier HTML, keeping other formats): htmlFormat is
   // the "HTML Format" text, html the UTF-8 document it carries.
   virtual bool SetHtml(const std::string& htmlFormat, const std::string& html) = 0;
+  // The HTML in both forms as SetHtml takes them (a form the clipboard does
+  // not keep comes back empty); false when the clipboard holds no HTML.
+  // Clipboards that cannot give HTML back answer false.
+  virtual bool GetHtml(std::string& htmlFormat, std::string& html) {
+    htmlFormat.clear();
+    html.clear();
+    return false;
+  }
 };
 
 // The in-memory clipboard: one process-wide store without any system behind it.
@@ -53,6 +61,7 @@ class MemoryClipboard : public ClipboardInterface {
   bool GetText(std::u16string& text) override;
   bool SetText(const std::u16string& text) override;
   bool SetHtml(const std::string& htmlFormat, const std::string& html) override;
+  bool GetHtml(std::string& htmlFormat, std::string& html) override;
 
   // What it holds.
   bool HasText() const { return m_hasText; }

@@ -1,5 +1,6 @@
 #include "platform/sys/Spawn.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -22,6 +23,10 @@ std::vector<std::string> g_mailer;
 }  // namespace
 
 bool SpawnProcess(const std::vector<std::string>& argv, int& pid) {
+  return SpawnProcess(argv, pid, SpawnOptions());
+}
+
+bool SpawnProcess(const std::vector<std::string>& argv, int& pid, const SpawnOptions& options) {
   pid = -1;
   if (argv.empty() || argv[0].empty()) return false;
   std::vector<char*> args;
@@ -40,11 +45,33 @@ bool SpawnProcess(const std::vector<std::string>& argv, int& pid) {
   sigaddset(&defaults, SIGTERM);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (options.ownProcessGroup) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_t* actionsUsed = nullptr;
+  if (options.nullStandardStreams || options.closeOtherDescriptors) {
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+      posix_spawnattr_destroy(&attr);
+      return false;
+    }
+    actionsUsed = &actions;
+    if (options.nullStandardStreams) {
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    if (options.closeOtherDescriptors) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  }
   pid_t child = -1;
   int rc = argv[0].find('/') == std::string::npos
-               ? posix_spawnp(&child, args[0], nullptr, &attr, args.data(), environ)
-               : posix_spawn(&child, args[0], nullptr, &attr, args.data(), environ);
+               ? posix_spawnp(&child, args[0], actionsUsed, &attr, args.data(), environ)
+               : posix_spawn(&child, args[0], actionsUsed, &attr, args.data(), environ);
+  if (actionsUsed != nullptr) posix_spawn_file_actions_destroy(actionsUsed);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return false;
   pid = child;
@@ -72,6 +99,41 @@ WaitResult WaitForProcess(int pid, int timeoutMs, int* status) {
     std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
     if (pause < std::chrono::milliseconds(20)) pause *= 2;
   }
+}
+
+WaitResult WaitForExitKeepingPid(int pid, int timeoutMs) {
+  if (pid <= 0) return WaitResult::Failed;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    siginfo_t info{};
+    const int options = WEXITED | WNOWAIT | (timeoutMs < 0 ? 0 : WNOHANG);
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, options) < 0) {
+      if (errno == EINTR) continue;
+      return WaitResult::Failed;
+    }
+    if (info.si_pid == pid) return WaitResult::Exited;
+    auto now = Clock::now();
+    if (now >= deadline) return WaitResult::TimedOut;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    if (pause < std::chrono::milliseconds(20)) pause *= 2;
+  }
+}
+
+bool EndProcessGroup(int pid, int graceMs) {
+  if (pid <= 0) return false;
+  // The leader stays unreaped until the end, so the group id cannot name
+  // anybody else's processes while we signal it.
+  // The process itself is signalled as well, in case it left its group.
+  ::killpg(pid, SIGTERM);
+  ::kill(pid, SIGTERM);
+  WaitForExitKeepingPid(pid, graceMs < 0 ? 0 : graceMs);
+  ::killpg(pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return true;
 }
 
 void ReapInBackground(int pid) {

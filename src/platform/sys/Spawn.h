@@ -14,11 +14,36 @@ namespace sys {
 // empty signal mask. Answers false when it could not be started.
 bool SpawnProcess(const std::vector<std::string>& argv, int& pid);
 
+// How a program is started beyond the defaults of SpawnProcess.
+struct SpawnOptions {
+  // The child leads a process group of its own (its pid is the group id), so
+  // EndProcessGroup reaches everything it starts.
+  bool ownProcessGroup = false;
+  // Standard input, output and error read from and write to /dev/null
+  // instead of being ours.
+  bool nullStandardStreams = false;
+  // Every descriptor above standard error is closed in the child, whether or
+  // not it was opened close-on-exec.
+  bool closeOtherDescriptors = false;
+};
+// SpawnProcess with options; the same answers.
+bool SpawnProcess(const std::vector<std::string>& argv, int& pid, const SpawnOptions& options);
+
 enum class WaitResult { Exited, TimedOut, Failed };
 // Waits for a started process at most timeoutMs milliseconds (negative: no
 // limit). On Exited the exit status (as waitpid gives it) is stored when asked.
 // A process still running at the time-out keeps running.
 WaitResult WaitForProcess(int pid, int timeoutMs, int* status = nullptr);
+// Like WaitForProcess, but an ended process is left unreaped (its pid and its
+// process group id cannot be reused until ReapProcess or EndProcessGroup).
+WaitResult WaitForExitKeepingPid(int pid, int timeoutMs);
+// Ends the process group that the started process leads and reaps that
+// process: the group is asked to end (SIGTERM), given graceMs for its leader
+// to end, then killed (SIGKILL); the leader is reaped last, so the group id
+// stays its own the whole time. Left-over members of a group whose leader has
+// already ended are asked and killed at once. Answers false only for an
+// invalid pid.
+bool EndProcessGroup(int pid, int graceMs);
 // Collects the exit of a process nobody waits for, so it leaves no zombie.
 void ReapInBackground(int pid);
 
