@@ -487,6 +487,21 @@ TEST_F(ImportVatCodesTest, CodesFromATextWithHeaders) {
   EXPECT_EQ(Rows(codes, kVatColumns), expected);
 }
 
+TEST_F(ImportVatCodesTest, TheImportCommandReachesTheVatCodesImport) {
+  const std::string path = dir.File("codes.txt");
+  savetest::WriteBytes(path, "VatCode\tDescription\nV8\tSales\n");
+  dialogs.fileRequest.target = ImportTarget::kVatCodes;
+  dialogs.fileRequest.sourceCode = static_cast<int>(ImportSourceCode::kTextWithHeaders);
+  dialogs.fileRequest.fileName = W(path);
+  dialogs.editVatCodes = [](Dlg_ImportaCodIva_Parametri& p) {
+    p.addNew = false;
+    p.replaceAll = true;
+  };
+  EXPECT_TRUE(ImportData(dbltest::Kind(*file)));
+  EXPECT_EQ(Rows(codes, kVatColumns), (std::vector<std::string>{"|V8|Sales||"}));
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), static_cast<int>(StringIds::kUndoImportVatCodes));
+}
+
 // --- Accounts and categories ---
 
 const std::vector<int> kAccountColumns = {acc::account::kGroup, acc::account::kAccount, acc::account::kDescription,
