@@ -16,6 +16,9 @@
 #include "importexport/FiltroImportazione.h"
 #include "importexport/ImportDialogs.h"
 #include "importexport/ImportaBase.h"
+#include "importexport/ImportaCambi.h"
+#include "importexport/ImportaCodiciIva.h"
+#include "importexport/ImportaConti.h"
 #include "shell/MsgMgr.h"
 #include "shell/ProgramFolders.h"
 #include "shell/StringIds.h"
@@ -63,6 +66,12 @@ std::array<ImporterFunction, static_cast<size_t>(ImporterId::kCount)>& ImporterT
   static std::array<ImporterFunction, static_cast<size_t>(ImporterId::kCount)> table = [] {
     std::array<ImporterFunction, static_cast<size_t>(ImporterId::kCount)> built{};
     built[static_cast<size_t>(ImporterId::kTransactionsText)] = &ImportTransactionsText;
+    built[static_cast<size_t>(ImporterId::kVatCodesFromFile)] = &ImportVatCodesFromFile;
+    built[static_cast<size_t>(ImporterId::kVatCodesText)] = &ImportVatCodesFromText;
+    built[static_cast<size_t>(ImporterId::kAccountsFromFile)] = &ImportAccountsFromFile;
+    built[static_cast<size_t>(ImporterId::kAccountsText)] = &ImportAccountsFromText;
+    built[static_cast<size_t>(ImporterId::kRatesFromFile)] = &ImportRatesFromFile;
+    built[static_cast<size_t>(ImporterId::kRatesText)] = &ImportRatesFromText;
     return built;
   }();
   return table;
