@@ -56,7 +56,7 @@ class GridTransferSheet : public IExportOptionsSheet {
     ranges.push_back({working.conIntervalloRighe ? 1 : 0, working.conIntervalloColonne ? 1 : 0, working.nrPrimaRiga,
                       working.nrUltimaRiga, working.nrPrimaColonna, working.nrUltimaColonna});
     recalculate.push_back(working.ricalcolaTutto);
-    working.csFileName = CStringW::FromStdUtf8(output);
+    working.csFileName = CStringW::FromStdUtf8(request.format == 2 ? output : output + std::to_string(request.format));
     working.shellExecute = false;
     return true;
   }
@@ -69,15 +69,28 @@ class GridTransferSheet : public IExportOptionsSheet {
   ScopedInstall<IExportOptionsSheet> m_install{this};
 };
 
+// Messages that would show the modal message box are counted instead.
+class GridTransferMessageBox : public IMsgDialog {
+ public:
+  int ShowMessage(const TipoMessaggio& message, const CStringW&, bool&) override {
+    shown.push_back(message.GetHelpTopic());
+    return IDOK;
+  }
+  std::vector<int> shown;
+};
+
 class GridRowTransferTest : public GridViewTest {
  protected:
   void SetUp() override {
     GridViewTest::SetUp();
     GetMsgMgr()->Clear(true);
+    m_previousBox = GetMsgMgr()->GetDialog();
+    GetMsgMgr()->SetDialog(&messageBox);
     Boxes() = GridTransferBoxes();
     m_previous = BDTView::SetRowTransferDialogs({&GridTransferBox, &GridTransferBox});
   }
   void TearDown() override {
+    GetMsgMgr()->SetDialog(m_previousBox);
     BDTView::SetRowTransferDialogs(m_previous);
     GridViewTest::TearDown();
   }
@@ -106,8 +119,11 @@ class GridRowTransferTest : public GridViewTest {
     return all;
   }
 
+  GridTransferMessageBox messageBox;
+
  private:
   BDTView::RowTransferDialogs m_previous;
+  IMsgDialog* m_previousBox = nullptr;
 };
 
 TEST_F(GridRowTransferTest, EveryRowCommandIsEnabledFromTheMenus) {
@@ -151,7 +167,7 @@ TEST_F(GridRowTransferTest, TextExportWritesTheSelectionAndRemembersTheSettings)
   EXPECT_EQ(dialogs.captions[0], "Quillo");
   const std::string whole = GridTransferRead(Folder() + "/rows.txt");
   EXPECT_EQ(whole.substr(0, 21), "Section,Text,Amount\r\n");
-  EXPECT_EQ(whole.substr(whole.size() - 20), ",Interest,4.00\r\n\r\n");
+  EXPECT_EQ(whole.substr(whole.size() - 18), ",Interest,4.00\r\n\r\n");
   EXPECT_NE(whole.find("\r\n,Sales,-35.50\r\n,,10.25\r\n,Bank fees,\r\n"), std::string::npos) << whole;
 }
 
@@ -234,6 +250,8 @@ TEST_F(GridRowTransferTest, UnreadableImportFileInsertsNothing) {
   EXPECT_FALSE(file->GetUndoHistory().CanUndoFor(&Table()));
   ASSERT_GE(GetMsgMgr()->GetCount(), 1u);
   EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), 3058);
+  // Said at once.
+  EXPECT_EQ(messageBox.shown, std::vector<int>{3058});
 }
 
 TEST_F(GridRowTransferTest, ExportRowsHandsTheSelectionToTheExporter) {
