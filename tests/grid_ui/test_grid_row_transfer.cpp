@@ -34,15 +34,15 @@ struct GridTransferBoxes {
   std::function<void(DefStrutDatiExport&)> edit;
 };
 
-GridTransferBoxes& Boxes() {
+GridTransferBoxes& GridTransferRecorded() {
   static GridTransferBoxes boxes;
   return boxes;
 }
 
 bool GridTransferBox(QulDataWindow*, QulCartella*, DefStrutDatiExport& settings) {
-  Boxes().shown.push_back(settings);
-  if (!Boxes().accept) return false;
-  if (Boxes().edit) Boxes().edit(settings);
+  GridTransferRecorded().shown.push_back(settings);
+  if (!GridTransferRecorded().accept) return false;
+  if (GridTransferRecorded().edit) GridTransferRecorded().edit(settings);
   return true;
 }
 
@@ -86,7 +86,7 @@ class GridRowTransferTest : public GridViewTest {
     GetMsgMgr()->Clear(true);
     m_previousBox = GetMsgMgr()->GetDialog();
     GetMsgMgr()->SetDialog(&messageBox);
-    Boxes() = GridTransferBoxes();
+    GridTransferRecorded() = GridTransferBoxes();
     m_previous = BDTView::SetRowTransferDialogs({&GridTransferBox, &GridTransferBox});
   }
   void TearDown() override {
@@ -135,18 +135,18 @@ TEST_F(GridRowTransferTest, EveryRowCommandIsEnabledFromTheMenus) {
 
 TEST_F(GridRowTransferTest, TextExportWritesTheSelectionAndRemembersTheSettings) {
   Select(1, 1, 2, 2);
-  Boxes().edit = [this](DefStrutDatiExport& settings) {
+  GridTransferRecorded().edit = [this](DefStrutDatiExport& settings) {
     settings.csNomeFile = CStringW(u"rows.txt");
     settings.nrTipoTesto = 2;
   };
   Table().SetModified(false);
   Command(CommandIds::kExportRowsToText);
-  ASSERT_EQ(Boxes().shown.size(), 1u);
+  ASSERT_EQ(GridTransferRecorded().shown.size(), 1u);
   // The defaults, with selected rows only as the selection says.
-  EXPECT_EQ(Boxes().shown[0].nrTipoTesto, 1);
-  EXPECT_TRUE(Boxes().shown[0].soloRigheSelezionate);
-  EXPECT_TRUE(Boxes().shown[0].conIntestazione);
-  EXPECT_TRUE(Boxes().shown[0].csNomeFile.IsEmpty());
+  EXPECT_EQ(GridTransferRecorded().shown[0].nrTipoTesto, 1);
+  EXPECT_TRUE(GridTransferRecorded().shown[0].soloRigheSelezionate);
+  EXPECT_TRUE(GridTransferRecorded().shown[0].conIntestazione);
+  EXPECT_TRUE(GridTransferRecorded().shown[0].csNomeFile.IsEmpty());
   // Relative to the file's folder, comma-separated, the block's two columns.
   EXPECT_EQ(GridTransferRead(Folder() + "/rows.txt"), "Text,Amount\r\nSales,-35.50\r\n,10.25\r\n\r\n");
   EXPECT_TRUE(Table().IsModified());
@@ -154,14 +154,14 @@ TEST_F(GridRowTransferTest, TextExportWritesTheSelectionAndRemembersTheSettings)
   // The next time the box starts from the remembered settings; one cell
   // exports the whole table, and the old file is replaced only after Yes.
   Select(0, 0, 0, 0);
-  Boxes().edit = nullptr;
+  GridTransferRecorded().edit = nullptr;
   savetest::ScriptedDialogs dialogs;
   dialogs.answers = {IDYES};
   Command(CommandIds::kExportRowsToText);
-  ASSERT_EQ(Boxes().shown.size(), 2u);
-  EXPECT_EQ(Boxes().shown[1].csNomeFile.ToStdUtf8(), "rows.txt");
-  EXPECT_EQ(Boxes().shown[1].nrTipoTesto, 2);
-  EXPECT_FALSE(Boxes().shown[1].soloRigheSelezionate);
+  ASSERT_EQ(GridTransferRecorded().shown.size(), 2u);
+  EXPECT_EQ(GridTransferRecorded().shown[1].csNomeFile.ToStdUtf8(), "rows.txt");
+  EXPECT_EQ(GridTransferRecorded().shown[1].nrTipoTesto, 2);
+  EXPECT_FALSE(GridTransferRecorded().shown[1].soloRigheSelezionate);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0], Folder() + "/rows.txt\nFile already exists: Rewrite?");
   EXPECT_EQ(dialogs.captions[0], "Quillo");
@@ -174,7 +174,7 @@ TEST_F(GridRowTransferTest, TextExportWritesTheSelectionAndRemembersTheSettings)
 TEST_F(GridRowTransferTest, DecliningTheRewriteKeepsTheFileButNotTheOldSettings) {
   const std::string target = Folder() + "/kept.txt";
   std::ofstream(target, std::ios::binary) << "old bytes";
-  Boxes().edit = [](DefStrutDatiExport& settings) {
+  GridTransferRecorded().edit = [](DefStrutDatiExport& settings) {
     settings.csNomeFile = CStringW(u"kept.txt");
     settings.conIntestazione = false;
   };
@@ -184,17 +184,17 @@ TEST_F(GridRowTransferTest, DecliningTheRewriteKeepsTheFileButNotTheOldSettings)
   EXPECT_EQ(GridTransferRead(target), "old bytes");
   EXPECT_EQ(dialogs.messages.size(), 1u);
   // The choice was remembered before the question.
-  Boxes().edit = nullptr;
-  Boxes().accept = false;
+  GridTransferRecorded().edit = nullptr;
+  GridTransferRecorded().accept = false;
   Command(CommandIds::kExportRowsToText);
-  ASSERT_EQ(Boxes().shown.size(), 2u);
-  EXPECT_EQ(Boxes().shown[1].csNomeFile.ToStdUtf8(), "kept.txt");
-  EXPECT_FALSE(Boxes().shown[1].conIntestazione);
+  ASSERT_EQ(GridTransferRecorded().shown.size(), 2u);
+  EXPECT_EQ(GridTransferRecorded().shown[1].csNomeFile.ToStdUtf8(), "kept.txt");
+  EXPECT_FALSE(GridTransferRecorded().shown[1].conIntestazione);
   EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 TEST_F(GridRowTransferTest, FormatNoneWritesNothing) {
-  Boxes().edit = [](DefStrutDatiExport& settings) {
+  GridTransferRecorded().edit = [](DefStrutDatiExport& settings) {
     settings.csNomeFile = CStringW(u"none.txt");
     settings.nrTipoTesto = 0;
   };
@@ -206,7 +206,7 @@ TEST_F(GridRowTransferTest, FormatNoneWritesNothing) {
 
 TEST_F(GridRowTransferTest, ImportFollowsTheShownColumnsAndUndoesInOneStep) {
   std::ofstream(Folder() + "/in.txt", std::ios::binary) << "12.50\tPaper\r\n-3\t\"Ink, black\"\r\n";
-  Boxes().edit = [](DefStrutDatiExport& settings) {
+  GridTransferRecorded().edit = [](DefStrutDatiExport& settings) {
     settings.csNomeFile = CStringW(u"in.txt");
     settings.conIntestazione = false;
   };
@@ -227,24 +227,24 @@ TEST_F(GridRowTransferTest, ImportFollowsTheShownColumnsAndUndoesInOneStep) {
   Command(CommandIds::kUndo);
   EXPECT_EQ(Table().GetRowCount(), 5);
   // The import settings were remembered, apart from the export's.
-  Boxes().accept = false;
+  GridTransferRecorded().accept = false;
   Command(CommandIds::kImportRows);
-  EXPECT_EQ(Boxes().shown.back().csNomeFile.ToStdUtf8(), "in.txt");
+  EXPECT_EQ(GridTransferRecorded().shown.back().csNomeFile.ToStdUtf8(), "in.txt");
   Command(CommandIds::kExportRowsToText);
-  EXPECT_TRUE(Boxes().shown.back().csNomeFile.IsEmpty());
+  EXPECT_TRUE(GridTransferRecorded().shown.back().csNomeFile.IsEmpty());
 }
 
 TEST_F(GridRowTransferTest, ProtectedTableRefusesTheImportBeforeAsking) {
   Table().SetProtected(true);
   Command(CommandIds::kImportRows);
-  EXPECT_TRUE(Boxes().shown.empty());
+  EXPECT_TRUE(GridTransferRecorded().shown.empty());
   ASSERT_EQ(GetMsgMgr()->GetCount(), 1u);
   EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), 3019);
   EXPECT_EQ(Table().GetRowCount(), 5);
 }
 
 TEST_F(GridRowTransferTest, UnreadableImportFileInsertsNothing) {
-  Boxes().edit = [](DefStrutDatiExport& settings) { settings.csNomeFile = CStringW(u"missing.txt"); };
+  GridTransferRecorded().edit = [](DefStrutDatiExport& settings) { settings.csNomeFile = CStringW(u"missing.txt"); };
   Command(CommandIds::kImportRows);
   EXPECT_EQ(Table().GetRowCount(), 5);
   EXPECT_FALSE(file->GetUndoHistory().CanUndoFor(&Table()));
