@@ -258,33 +258,47 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
   if (table == nullptr || file == nullptr) return false;
   if (!structure.conAppunti) structure.csNomeFile = file->MakeAbsolutePath(structure.csNomeFile);
   structure.chSeparatore = TextKindSeparator(structure.nrTipoTesto == 3 ? 3 : structure.nrTipoTesto == 2 ? 2 : 1);
-  ListaContCampo records;
-  if (!ReadImportRecords(structure, records)) {
+  CStringW text;
+  if (!ReadImportText(structure.csNomeFile, structure.conAppunti, structure.conUtf8, text)) {
     params.SetError(CmdError::kImportFailed, structure.csNomeFile);
     return false;
-  }
-  ContCampo map;
-  if (structure.conIntestazione) {
-    MapHeaderFields(table, records, map);
-  } else {
-    // Without a header line the fields follow the columns of the current view.
-    ColonnaList view;
-    table->GetViews().GetView(0, view);
-    for (int i = 0; i < view.GetColumnCount(); ++i) map.SetFieldInt(i + 1, view.GetColumnIdAt(i));
-  }
-  RigaList rows;
-  RecordsToRows(records, map, rows);
-  // Text kind 1 holds the exchange form (dates yyyy-mm-dd), the others the
-  // form the user types.
-  NormalizeImportedRows(table, structure.nrTipoTesto == 2 || structure.nrTipoTesto == 3 ? 2 : 1, rows);
-  if (structure.conCompletaValori) {
-    if (QulAction* action = file->GetAction()) action->CompleteRows(table->GetId(), rows);
   }
   int32_t position = params.cmd_p2.ToInt();
   if (position < 1 || position > table->GetRowCount()) {
     position = table->GetRowCount();
   } else {
     position -= 1;
+  }
+  RigaList rows;
+  if (structure.conIntestazione) {
+    // The header line maps the fields; the rows are made straight from the
+    // text, without a record list between.
+    ReadTextRows(table, text, structure.chSeparatore, rows);
+  } else {
+    ListaContCampo records;
+    ReadTextRecords(text, structure.chSeparatore, records);
+    ContCampo map;
+    if (structure.colonneMappa.GetHighestKey() > 0) {
+      map = structure.colonneMappa;
+    } else {
+      // Without a header line the fields follow the columns of the current view.
+      ColonnaList view;
+      table->GetViews().GetView(0, view);
+      for (int i = 0; i < view.GetColumnCount(); ++i) map.SetFieldInt(i + 1, view.GetColumnIdAt(i));
+    }
+    RecordsToRows(records, map, rows);
+  }
+  text.Empty();
+  // Text kind 1 holds the exchange form (dates yyyy-mm-dd), the others the
+  // form the user types.
+  const int mode = structure.nrTipoTesto == 2 || structure.nrTipoTesto == 3 ? 2 : 1;
+  if (structure.soloRigheValide) {
+    KeepValidImportedRows(table, mode, position, rows);
+  } else {
+    NormalizeImportedRows(table, mode, rows);
+  }
+  if (structure.conCompletaValori) {
+    if (QulAction* action = file->GetAction()) action->CompleteRows(table->GetId(), rows);
   }
   if (rows.GetCount() == 0) return true;
   // Transactions of an accounting file go in as an import does: their sums

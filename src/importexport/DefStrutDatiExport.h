@@ -7,9 +7,11 @@
 // Numbered-field form from a base key b: b+1001 the file name, b+1002 the
 // text kind, b+1003 UTF-8, b+1004 selected rows only, b+1005 visible
 // columns only, b+1006 header line, b+1007 complete the values, b+1008 read
-// the clipboard. The separator used for reading is not stored.
+// the clipboard. The separator used for reading, the column map and the
+// valid-rows-only switch are not stored.
 
 #include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
 #include "reportparams/ParametriDlgCC.h"
 
 class DefStrutDatiExport : public ParametriDlgCC {
@@ -44,4 +46,11 @@ class DefStrutDatiExport : public ParametriDlgCC {
   bool conIntestazione = true;
   bool conCompletaValori = false;
   char16_t chSeparatore = u'\t';
+  // Without a header line: field i of a line goes to the column whose id is
+  // field i of the map. An empty map takes the columns of the current view.
+  ContCampo colonneMappa;
+  // A row with a value its column refuses is left out whole (each refusal
+  // reported with the row it would take and its column), instead of being
+  // inserted without that value.
+  bool soloRigheValide = false;
 };

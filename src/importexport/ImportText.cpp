@@ -11,6 +11,7 @@
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
+#include "document/QulAction.h"
 #include "document/TipoDato.h"
 #include "foundation/Clipboard.h"
 #include "foundation/ContCampo.h"
@@ -498,12 +499,35 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
   }
 }
 
-void NormalizeImportedRow(BDTabDati* table, int mode, Riga& row) {
-  if (table == nullptr) return;
+namespace {
+
+// One value offered to the table's check for a new row, as CheckFieldForRow
+// does, but a refusal is reported with the row the value would take.
+bool CheckImportedField(BDTabDati* table, int32_t reportRow, Riga& row, int column, const CStringW& text) {
+  CStringW value(text);
+  if (QulAction* kind = table->GetAction()) {
+    kind->PrepareCellInput(table->GetId(), column, value);
+    if (!kind->CheckCellInput(table->GetId(), column, value)) return false;
+  }
+  int code = TipoDato::kErrFieldNotFound;
+  if (const Colonna* definition = table->GetColumns().FindColumn(column)) {
+    code = definition->GetTipoDato().Validate(value);
+    if (code == TipoDato::kOk) code = row.SetField(column, value);
+  }
+  if (code == TipoDato::kOk) return true;
+  GetMsgMgr()->AddMsgId(table, value, TipoDato::GetTableErrorMessageId(code), reportRow, column);
+  return false;
+}
+
+// NormalizeImportedRow; with a report row (0 or more) the refusals name it.
+// False when a value was refused.
+bool NormalizeImportedRowAt(BDTabDati* table, int mode, int32_t reportRow, Riga& row) {
+  if (table == nullptr) return true;
   const ColonnaList& columns = table->GetColumns();
   Riga kept(row);
   kept.values.Empty();
   CStringW value;
+  bool accepted = true;
   for (int position = row.values.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
        position = row.values.NextEntry(position)) {
     const int key = row.values.GetEntryKey(position);
@@ -512,6 +536,7 @@ void NormalizeImportedRow(BDTabDati* table, int mode, Riga& row) {
     if (column == nullptr || column->IsSystemProtected()) continue;
     value = ImportTrimmed(value.View());
     const TipoDato& type = column->GetTipoDato();
+    const CStringW read = reportRow >= 0 ? value : CStringW();
     if (mode == 0) {
       type.Strip(value);
     } else if (mode == 1) {
@@ -521,10 +546,36 @@ void NormalizeImportedRow(BDTabDati* table, int mode, Riga& row) {
       // below refuses and reports it.
       type.NormalizeInput(value);
     }
+    // A number the cleaning would cut ("12 EUR", "abc") is refused rather
+    // than taken cut or dropped.
+    const bool numeric = type.GetType() == TipoDato::kNumber || type.GetType() == TipoDato::kAmount;
+    if (reportRow >= 0 && mode != 2 && numeric && read.View() != value.View()) {
+      GetMsgMgr()->AddMsgId(table, read, TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric), reportRow, key);
+      accepted = false;
+      continue;
+    }
     if (value.IsEmpty()) continue;
-    table->CheckFieldForRow(kept, key, value);
+    const bool ok = reportRow < 0 ? table->CheckFieldForRow(kept, key, value)
+                                  : CheckImportedField(table, reportRow, kept, key, value);
+    accepted = accepted && ok;
   }
   row.values = kept.values;
+  return accepted;
+}
+
+}  // namespace
+
+void NormalizeImportedRow(BDTabDati* table, int mode, Riga& row) { NormalizeImportedRowAt(table, mode, -1, row); }
+
+int32_t KeepValidImportedRows(BDTabDati* table, int mode, int32_t firstRow, RigaList& rows) {
+  if (table == nullptr) return 0;
+  // The report names the row each value would take among the rows kept.
+  int32_t removed = 0;
+  return rows.RemoveRowsIf([&](Riga& row, int32_t position) {
+    const bool refused = !NormalizeImportedRowAt(table, mode, firstRow + position - removed, row);
+    if (refused) ++removed;
+    return refused;
+  });
 }
 
 void NormalizeImportedRows(BDTabDati* table, int mode, RigaList& rows) {

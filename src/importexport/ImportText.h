@@ -91,3 +91,8 @@ bool ReadImportText(const CStringW& fileName, bool clipboard, bool utf8, CString
 // new row. Values of unknown or system-protected columns are dropped.
 void NormalizeImportedRow(BDTabDati* table, int mode, Riga& row);
 void NormalizeImportedRows(BDTabDati* table, int mode, RigaList& rows);
+// The same, but a row of which the table refuses a value is taken out of
+// the list whole: no row goes in without one of its values. Each refusal is
+// reported with the row the value would take (firstRow + its place among the
+// rows read) and its column. Answers the number of rows taken out.
+int32_t KeepValidImportedRows(BDTabDati* table, int mode, int32_t firstRow, RigaList& rows);

@@ -6,8 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/sys/Installed.h"
 #include "platform/sys/DebugTrace.h"
+#include "foundation/FilePaths.h"
 #include "report/ExportFailure.h"
 #include "report/IOutFilter.h"
 #include "report/OutFilterThread.h"
@@ -25,6 +30,44 @@ constexpr unsigned kFileInUse = 3083;
 std::filesystem::path ToPath(const std::string& utf8) {
   return std::filesystem::path(reinterpret_cast<const char8_t*>(utf8.c_str()));
 }
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// A temporary file beside the target (".name.XXXXXX.tmp" in its folder),
+// removed unless it took the target's name.
+class TempBeside {
+ public:
+  explicit TempBeside(const std::filesystem::path& target) : m_target(target) {}
+  ~TempBeside() {
+    if (!m_path.empty() && !m_renamed) ::unlink(m_path.c_str());
+  }
+  TempBeside(const TempBeside&) = delete;
+  TempBeside& operator=(const TempBeside&) = delete;
+
+  bool Create() {
+    const std::filesystem::path folder = m_target.has_parent_path() ? m_target.parent_path() : ".";
+    std::string pattern = (folder / ("." + m_target.filename().string() + ".XXXXXX.tmp")).string();
+    const int descriptor = ::mkstemps(pattern.data(), 4);
+    if (descriptor < 0) return false;
+    ::close(descriptor);
+    m_path = pattern;
+    return true;
+  }
+  const std::string& Path() const { return m_path; }
+  bool Replace(const std::filesystem::path& target) {
+    m_renamed = ::rename(m_path.c_str(), target.c_str()) == 0;
+    return m_renamed;
+  }
+
+ private:
+  std::filesystem::path m_target;
+  std::string m_path;
+  bool m_renamed = false;
+};
 
 // A filter without a message of its own names the path.
 void ReportFilterError(const IOutFilter& filter, const CStringW& path) {
@@ -61,8 +104,21 @@ bool UnattendedExportUi::WriteFile(IOutFilter& filter, const CStringW& path) {
   }
   const std::filesystem::path target = ToPath(file);
   std::error_code error;
-  const bool existed = std::filesystem::exists(target, error);
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  // An existing file is replaced only when it may be written: a read-only
+  // file, a folder or a file another open document holds stays as it is.
+  struct stat old {};
+  const bool existed = ::stat(file.c_str(), &old) == 0;
+  if (existed && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0 ||
+                  IsFileWriteLocked(path))) {
+    GetMsgMgr()->AddMsgIdItemOnly(path, kFileInUse);
+    return false;
+  }
+  TempBeside temp(target);
+  if (!temp.Create()) {
+    GetMsgMgr()->AddMsgIdItemOnly(path, existed ? kFileInUse : kInvalidPath);
+    return false;
+  }
+  std::ofstream out(temp.Path(), std::ios::binary | std::ios::trunc);
   if (!out) {
     GetMsgMgr()->AddMsgIdItemOnly(path, existed ? kFileInUse : kInvalidPath);
     return false;
@@ -77,15 +133,22 @@ bool UnattendedExportUi::WriteFile(IOutFilter& filter, const CStringW& path) {
   out.close();
   written = written && !out.fail();
   if (!written) {
-    // A partial file is of no use; only a plain file is removed.
-    if (std::filesystem::is_regular_file(target, error)) std::filesystem::remove(target, error);
-    DebugTrace("export to %s failed; file removed", file.c_str());
+    // The old file was never touched; the partial temporary file goes.
+    DebugTrace("export to %s failed; old file kept", file.c_str());
     if (!failure.empty())
       ReportExportException(&filter, failure);
     else
       ReportFilterError(filter, path);
+    return false;
   }
-  return written;
+  // The new file keeps the permissions of the one it replaces; a new file
+  // gets those of a file the user creates.
+  ::chmod(temp.Path().c_str(), existed ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
+  if (!temp.Replace(target)) {
+    GetMsgMgr()->AddMsgIdItemOnly(path, existed ? kFileInUse : kInvalidPath);
+    return false;
+  }
+  return true;
 }
 
 bool UnattendedExportUi::SaveTo(IOutFilter& filter, const SaveToRequest& request) {

@@ -8,8 +8,13 @@
 //   that cannot be created is reported as message 3083 when it exists
 //   ("... File is open by another program or permission denied.") or 3082
 //   ("... Invalid file path or permission denied."), with the path as item;
-//   a failed write removes what was written and reports the filter's error
-//   (its string id with its error text as item, or 3082 when it has none);
+//   an existing file that is read-only, not a plain file or write-locked by
+//   another open document counts as one that cannot be created (3083);
+//   the result goes to a temporary file beside the target that takes the
+//   target's name (and the old file's permissions) only when the filter
+//   wrote it whole, so a failed write leaves the old file as it was and no
+//   temporary file behind, and reports the filter's error (its string id
+//   with its error text as item, or 3082 when it has none);
 // - printing and the preview answer false: there is no printer.
 // Every call is recorded for the tests.
 

@@ -113,6 +113,13 @@ inline constexpr unsigned kSortRows = 2197;              // from code
 inline constexpr unsigned kExtractRows = 2199;           // from code
 inline constexpr unsigned kSetUpFields = 2200;           // from code
 inline constexpr unsigned kSelectFieldView = 2201;       // from code
+// Rows to and from files.
+inline constexpr unsigned kExportRowsToText = 2203;
+inline constexpr unsigned kExportRowsToExcel = 2204;
+inline constexpr unsigned kExportRowsToHtml = 2205;
+inline constexpr unsigned kExportRowsToXml = 2206;
+inline constexpr unsigned kExportRowsToPdf = 2207;
+inline constexpr unsigned kImportRows = 2208;
 inline constexpr unsigned kHideCurrentTable = 2285;      // from code
 inline constexpr unsigned kEditCell = 2546;              // F2, and a double click on a cell
 inline constexpr unsigned kClearAndEditCell = 2548;      // Backspace

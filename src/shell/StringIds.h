@@ -188,6 +188,7 @@ inline constexpr unsigned kLayoutTextsClipped = 9900;  // "@1 texts did not fit 
 inline constexpr unsigned kLayoutContentDropped = 9901;  // "@1 pieces of content did not fit on a page and were left out"
 inline constexpr unsigned kExportFailed = 9902;        // "Error: the output could not be completed"
 inline constexpr unsigned kNoPageInRange = 9903;       // "No page of the document lies in the chosen page range: nothing was output"
+inline constexpr unsigned kSavedNotDisplayed = 9912;   // "The file was saved, but no program could display it: @1"
 
 // --- Help ---
 inline constexpr unsigned kNoHelpInstalled = 9904;     // "No help is installed"

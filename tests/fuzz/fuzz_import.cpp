@@ -7,8 +7,9 @@
 // UTF-8 or the ANSI code page). The records are guessed at, read, mapped to
 // a table by their header line, made rows and normalised. Besides "no
 // crash, no leak", it checks that the values of the first data record
-// written with the text export's quoting read back unchanged (abort
-// otherwise).
+// written with the text export's quoting read back unchanged, and that the
+// rows the grid's import keeps (rows without a refused value) are rows of
+// the normalised list, in order (abort otherwise).
 
 #include <cstdint>
 #include <cstdlib>
@@ -115,6 +116,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     if (direct.GetAt(i)->values.View() != rows.GetAt(i)->values.View()) std::abort();
   }
+  RigaList validOnly;
+  validOnly.AppendRows(rows, false);
   NormalizeImportedRows(table, mode, rows);
+  // The grid's import keeps a row only when the table took all its values:
+  // the rows kept are, in order, rows of the normalised list.
+  KeepValidImportedRows(table, mode, 0, validOnly);
+  if (validOnly.GetCount() > rows.GetCount()) std::abort();
+  int32_t next = 0;
+  for (int32_t i = 0; i < validOnly.GetCount(); ++i) {
+    while (next < rows.GetCount() && rows.GetAt(next)->values.View() != validOnly.GetAt(i)->values.View()) ++next;
+    if (next == rows.GetCount()) std::abort();
+    ++next;
+  }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,11 +21,13 @@
 #include "platform/sys/MessageBoxIds.h"
 #include "platform/sys/Spawn.h"
 #include "report/IExportUi.h"
+#include "report/IOutFilter.h"
 #include "report/ReportExporterToolBox.h"
 #include "report/ui/DesktopExportUi.h"
 #include "report/ui/Dlg_SalvaConApertura.h"
 #include "report/ui/ReportUi.h"
 #include "shell/MsgMgr.h"
+#include "shell/ui/FileDialogData.h"
 
 using namespace Report;
 
@@ -171,4 +174,135 @@ TEST(SaveTo, TypedNamesResolveAgainstTheInitialFolder) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Dlg_SalvaConApertura::ResolvePath(uitest::W(c.name), uitest::W(c.folder)), uitest::W(c.expected));
   }
+}
+
+namespace {
+
+// A filter whose result is ready: it writes its text, or, while failing,
+// half of it and then reports its own error.
+class SaveToHalfFilter : public IOutFilter {
+ public:
+  void Abort() override {}
+  CStringW GetExtension() const override { return CStringW(u"pdf"); }
+  CStringW GetTypeName() const override { return CStringW(u"PDF"); }
+  int GetErrorStringId() const override { return failing ? 3081 : -1; }
+  CStringW GetErrorText() const override { return failing ? CStringW(u"disk full") : CStringW(); }
+  std::vector<LayoutWarning> GetLayoutWarnings() const override { return {}; }
+  bool HasError() const override { return failing; }
+  bool Export(INode*, ICssStyleSheet*, ::IProgressListener*) override { return true; }
+  bool WriteToStream(std::ostream& stream) override {
+    ++writes;
+    if (failing) {
+      stream << text.substr(0, text.size() / 2);
+      stream.flush();
+      return false;
+    }
+    stream << text;
+    return true;
+  }
+  bool SaveToFile(const CStringW&) override { return false; }
+  void SetPageSize(float, float) override {}
+  std::string text = "%PDF-1.4 the new document %%EOF";
+  bool failing = true;
+  int writes = 0;
+};
+
+// The "Save to" dialog over the filter, its initial folder the scratch
+// folder; answers the dialog's result.
+int RunSaveTo(SaveToHalfFilter& filter, const uitest::ScratchDir& dir, const std::string& name, bool display,
+              std::vector<std::function<void(Dlg_SalvaConApertura&)>> steps) {
+  FileDialogData data(FileDialogData::kSave);
+  data.SetFileName(uitest::W(dir.File(name)));
+  data.SetInitialDir(uitest::W(dir.File("")));
+  Drive(std::move(steps));
+  Dlg_SalvaConApertura dialog(nullptr, &filter, data, display);
+  return dialog.Execute();
+}
+
+std::vector<std::string> SaveToFolderNames(const uitest::ScratchDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File(""))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// A filter that fails half-way used to leave a truncated file in place of
+// the old one.
+TEST(SaveTo, AFilterFailingHalfWayLeavesTheOldFileAndTheResultForAnotherTry) {
+  ExportedReport report;
+  report.messages.showDialog = false;
+  const std::string target = report.dir.File("statement.pdf");
+  std::ofstream(target, std::ios::binary) << "the old statement, byte for byte";
+  SaveToHalfFilter filter;
+  bool stayedOpen = false;
+  std::vector<std::string> namesAfterFailure;
+  size_t messagesAfterFailure = 0;
+  const int result = RunSaveTo(filter, report.dir, "statement.pdf", false,
+                               {[](Dlg_SalvaConApertura& dialog) { dialog.RouteCommand(IDOK); },
+                                [&](Dlg_SalvaConApertura& dialog) {
+                                  stayedOpen = dialog.IsWindow();
+                                  namesAfterFailure = SaveToFolderNames(report.dir);
+                                  messagesAfterFailure = report.messages.GetCount();
+                                  filter.failing = false;
+                                  dialog.RouteCommand(IDOK);
+                                }});
+  EXPECT_EQ(result, IDOK);
+  EXPECT_TRUE(stayedOpen);
+  // After the failure: the old bytes, no temporary file, the filter's own
+  // message shown at once.
+  EXPECT_EQ(namesAfterFailure, (std::vector<std::string>{"statement.pdf"}));
+  EXPECT_EQ(messagesAfterFailure, 1u);
+  ASSERT_GE(report.messages.GetCount(), 1u);
+  EXPECT_EQ(report.messages.GetMessage(0)->GetHelpTopic(), 3081);
+  EXPECT_EQ(report.messages.GetMessage(0)->GetItem(), CStringW(u"disk full"));
+  EXPECT_TRUE(report.messages.showDialog);
+  // The second try wrote the same result, without exporting again.
+  EXPECT_EQ(filter.writes, 2);
+  EXPECT_EQ(Read(target), filter.text);
+  EXPECT_EQ(SaveToFolderNames(report.dir), (std::vector<std::string>{"statement.pdf"}));
+}
+
+TEST(SaveTo, FailuresToCreateTheFileNameTheirCause) {
+  ExportedReport report;
+  SaveToHalfFilter filter;
+  filter.failing = false;
+  const std::string readOnly = report.dir.File("held.pdf");
+  std::ofstream(readOnly, std::ios::binary) << "held";
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+  const std::string missing = report.dir.File("none/x.pdf");
+  RunSaveTo(filter, report.dir, "held.pdf", false,
+            {[](Dlg_SalvaConApertura& dialog) { dialog.RouteCommand(IDOK); },
+             [](Dlg_SalvaConApertura& dialog) {
+               dialog.SetDlgItemText(Dlg_SalvaConApertura::kFileNameEdit, CStringW(u"none/x.pdf"));
+               dialog.RouteCommand(IDOK);
+             },
+             [](Dlg_SalvaConApertura& dialog) { dialog.RouteCommand(IDCANCEL); }});
+  // Newest first: the missing folder, then the read-only file.
+  ASSERT_EQ(report.messages.GetCount(), 2u);
+  EXPECT_EQ(report.messages.GetMessage(1)->GetHelpTopic(), 3083);
+  EXPECT_EQ(report.messages.GetMessage(1)->GetItem(), uitest::W(readOnly));
+  EXPECT_EQ(report.messages.GetMessage(0)->GetHelpTopic(), 3082);
+  EXPECT_EQ(report.messages.GetMessage(0)->GetItem(), uitest::W(missing));
+  EXPECT_EQ(Read(readOnly), "held");
+  EXPECT_EQ(filter.writes, 0);
+}
+
+// The desktop's opener that cannot be started used to go unnoticed.
+TEST(SaveTo, AnOpenerThatCannotStartIsReportedOnceAndTheFileIsSaved) {
+  ExportedReport report;
+  SaveToHalfFilter filter;
+  filter.failing = false;
+  sys::SetOpenerCommand({report.dir.File("no-such-opener")});
+  const int result =
+      RunSaveTo(filter, report.dir, "shown.pdf", true, {[](Dlg_SalvaConApertura& dialog) { dialog.RouteCommand(IDOK); }});
+  sys::SetOpenerCommand({});
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(Read(report.dir.File("shown.pdf")), filter.text);
+  ASSERT_EQ(report.messages.GetCount(), 1u);
+  EXPECT_EQ(report.messages.GetMessage(0)->GetHelpTopic(), 9912);
+  EXPECT_EQ(report.messages.GetMessage(0)->GetItem(), uitest::W(report.dir.File("shown.pdf")));
 }

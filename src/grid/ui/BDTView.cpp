@@ -200,6 +200,10 @@ bool BDTView::Find(OWL::TEventInfo& info) {
       OWL::CommandEntry(CommandIds::kExtractRows, &BDTView::CmExtractRows),
       OWL::CommandEntry(CommandIds::kSetUpFields, &BDTView::CmSetUpFields),
       OWL::CommandEntry(CommandIds::kSelectFieldView, &BDTView::CmSelectFieldView),
+      // Rows to and from files (BDTViewTransfer.cpp).
+      OWL::CommandEntry(CommandIds::kExportRowsToText, &BDTView::CmExportRowsToText),
+      OWL::CommandRangeEntry(CommandIds::kExportRowsToExcel, CommandIds::kExportRowsToPdf, &BDTView::CmExportRows),
+      OWL::CommandEntry(CommandIds::kImportRows, &BDTView::CmImportRows),
       OWL::CommandEntry(CommandIds::kEditCell, &BDTView::EditCurrentCell),
       OWL::CommandEntry(CommandIds::kClearAndEditCell, &BDTView::ClearAndEditCell),
       OWL::CommandEntry(CommandIds::kContextMenuKey, &BDTView::CmContextMenu),

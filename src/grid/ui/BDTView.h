@@ -26,6 +26,8 @@
 
 class BDTabDati;
 class DatiRicerca;
+class DefStrutDatiExport;
+struct RowTransferSelection;
 class DefTabStampa;
 class IPageSetupOwner;
 class StruCampiChiaviSort;
@@ -277,6 +279,35 @@ class BDTView : public QulDataView, public BDTGrid {
   // the preview rebuilds it and never reaches the view. 0.
   int PreviewTable(const PrintRequest& request);
 
+  // --- Rows to and from files (BDTViewTransfer.cpp) ---
+  // Export rows to MS Excel (3), Html (1), Xml (2) or Pdf (5): the single-
+  // table exporter with its option sheet, the selection's rows (and columns
+  // unless whole rows) when more than one cell is selected, no
+  // recalculation. The exporter's result.
+  bool ExportRows(int format);
+  // Export rows to txt (2203): the table's remembered text settings in the
+  // settings box, remembered again on OK; asks before replacing a file
+  // (3063); writes UTF-8 or ANSI without byte-order mark. False when
+  // cancelled, declined or not written.
+  bool ExportRowsToText();
+  // Import rows (2208): 3019 on a protected table; the remembered import
+  // settings in the settings box, then the rows of the file or the
+  // clipboard after the last row as one "Import" undo step (without header
+  // line the fields follow the shown columns). False when cancelled or
+  // nothing could be read.
+  bool ImportRows();
+  // The selection as the exports take it.
+  RowTransferSelection GetTransferSelection();
+  // The settings boxes of the text export and the import: each edits the
+  // record and answers true on OK. Installed by default; tests put their own.
+  struct RowTransferDialogs {
+    std::function<bool(QulDataWindow*, QulCartella*, DefStrutDatiExport&)> exportText;
+    std::function<bool(QulDataWindow*, QulCartella*, DefStrutDatiExport&)> importText;
+  };
+  // Installs the boxes (an empty member keeps the default); answers the
+  // ones installed before.
+  static RowTransferDialogs SetRowTransferDialogs(const RowTransferDialogs& dialogs);
+
   // --- The grid's own commands (BDTViewCommands.cpp) ---
   // Ctrl+Enter: one empty row after the selection, without asking; when the
   // table grew, the cursor goes to the new row's first column.
@@ -362,6 +393,9 @@ class BDTView : public QulDataView, public BDTGrid {
   void CmSetUpFields() { SetUpFields(); }
   void CmSelectFieldView() { SelectFieldView(); }
   void CmPrint() { Print(); }
+  void CmExportRows(unsigned id);
+  void CmExportRowsToText() { ExportRowsToText(); }
+  void CmImportRows() { ImportRows(); }
   // Paint routines, each into its own clip.
   void EditFromComposition();
   void PaintCorner(OWL::TDC& dc);

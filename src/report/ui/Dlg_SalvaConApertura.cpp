@@ -4,6 +4,8 @@
 #include "foundation/SystemServices.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "report/UnattendedExportUi.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/FileDialogData.h"
 #include "shell/ui/TLEdit.h"
@@ -60,9 +62,14 @@ void Dlg_SalvaConApertura::CmOk() {
   m_display = IsItemChecked(kDisplayBox);
   if (m_filter == nullptr) return;
   const CStringW path = ResolvePath(m_data.GetFileName(), m_data.InitialDir);
-  // The writer reports its own failures; the dialog stays for another name.
+  // A failure is shown at once; the writer reports it and the dialog stays
+  // for another name, the filter's result kept.
+  MsgMgr* messages = GetMsgMgr();
+  if (messages != nullptr) messages->showDialog = true;
   if (!Report::UnattendedExportUi::WriteFile(*m_filter, path)) return;
   m_written = path;
-  if (m_display) ShellExecuteAndWait(nullptr, path, CStringW(), 1, 0);
+  // The file is saved either way; that it could not be shown is said once.
+  if (m_display && !ShellExecuteAndWait(nullptr, path, CStringW(), 1, 0) && messages != nullptr)
+    messages->AddMsgIdItemOnly(path, StringIds::kSavedNotDisplayed);
   EndDialog(IDOK);
 }

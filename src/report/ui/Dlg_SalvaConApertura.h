@@ -10,8 +10,12 @@
 // with "/" as it is). The filter's result is written there; a failure (the
 // file cannot be created, is held by another program, or the filter cannot
 // write) is reported at once and the dialog stays, so another name can be
-// tried without exporting again. On success the file is opened when asked
-// and the dialog closes with IDOK. Cancel writes nothing.
+// tried without exporting again; the messages of OK are shown at once (the
+// message dialog is switched on). The file is written through a temporary
+// file beside it, so a failure leaves an existing file as it was. On
+// success the file is opened when asked (an opener that cannot be started
+// is reported once: the file is saved) and the dialog closes with IDOK.
+// Cancel writes nothing.
 //
 // Threads: the user-interface thread.
 

@@ -1,0 +1,292 @@
+// Rows to and from text files as the grid's commands move them: the text
+// written for each format, header and selection, the round trip of every
+// column type through the real exporter and the real importer, the
+// settings remembered per table, and bad input.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../common/TempFolder.h"
+#include "../document/test_save_support.h"
+#include "../importexport/test_export_support.h"
+#include "document/SafeFileWriter.h"
+#include "document/StoriaUndo.h"
+#include "grid/RowTransfer.h"
+#include "importexport/CmdExecute.h"
+#include "importexport/ConvertTo_Parametri.h"
+
+using namespace exporttest;
+
+namespace {
+
+std::string RowTransferRead(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void RowTransferWrite(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+constexpr int kRowTransferColumns[] = {kText, kNumber, kAmount, kDate, kTime, kCheck, kBudget};
+
+class RowTransferTest : public ExportTest {
+ protected:
+  std::string Path(const std::string& name) const { return folder.Path() + "/" + name; }
+
+  // The rows of a table, each as its stored values of the test columns.
+  static std::vector<std::vector<std::string>> Values(const BDTabDati* table) {
+    std::vector<std::vector<std::string>> rows;
+    for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+      std::vector<std::string> row;
+      for (int column : kRowTransferColumns) {
+        row.push_back(Utf8(table->GetRows().GetAt(i)->GetField(column)));
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  // Six rows of hard values: quotes, both separators, a backslash before a
+  // quote, negative amounts, an empty row between others and (unless
+  // latinOnly) non-Latin texts. (A text cell holds no TAB or line break:
+  // the column's check takes them out of typed and imported text alike.)
+  BDTabDati* HardTable(bool latinOnly) {
+    BDTabDati* table = AddTable();
+    AddRow(table, {{kText, "He said \"yes\", then left; ok"}, {kNumber, "12"}, {kAmount, "-1234.50"},
+                   {kDate, "20260315"}, {kTime, "143005250"}, {kCheck, "1"}, {kBudget, "-7.25"}});
+    AddRow(table, {{kText, "line one,\\ line two, with comma\\"}, {kAmount, "0.05"}, {kDate, "20261231"}});
+    AddRow(table, {{kText, latinOnly ? "Caf\xc3\xa9 cr\xc3\xa8me" : "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9"
+                                                                    "\xce\xba\xce\xac \xe6\x97\xa5\xe6\x9c\xac"},
+                   {kNumber, "-3"}});
+    AddRow(table, {});
+    AddRow(table, {{kText, "\"quoted\" start"}, {kBudget, "1000000.00"}});
+    AddRow(table, {{kText, "C:\\path\\\"x\\"}, {kCheck, "1"}, {kAmount, "-0.01"}});
+    return table;
+  }
+
+  TempFolder folder;
+};
+
+TEST_F(RowTransferTest, RoundTripOfEveryColumnTypeThroughExportAndImport) {
+  struct Case {
+    int kind;
+    bool header;
+    bool utf8;
+  };
+  const Case cases[] = {{1, true, true},  {1, false, true},  {2, true, true},
+                        {2, false, true}, {1, true, false}, {2, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + (c.header ? " header" : " no header") + (c.utf8 ? " utf8" : " ansi"));
+    QulCartella& book = file;
+    BDTabDati* source = book.GetTable(kTableId) != nullptr ? book.GetTable(kTableId) : HardTable(!c.utf8);
+    if (!c.utf8) {
+      // The ANSI file holds only what the code page can: a Latin text.
+      source->GetRows().GetAt(2)->SetField(kText, W("Caf\xc3\xa9 cr\xc3\xa8me"));
+    }
+    BDTabDati* copy = AddTable(kTableId + 1 + (&c - cases), "Copy", "Copy");
+
+    DefStrutDatiExport settings;
+    settings.nrTipoTesto = c.kind;
+    settings.conIntestazione = c.header;
+    settings.conUtf8 = c.utf8;
+    settings.csNomeFile = W(Path("rows.txt").c_str());
+    ASSERT_TRUE(WriteRowsAsText(*source, 0, settings, RowTransferSelection(), W(Path("rows.txt").c_str())));
+    const std::string bytes = RowTransferRead(Path("rows.txt"));
+    EXPECT_NE(bytes.substr(0, 3), "\xef\xbb\xbf");
+    if (!c.utf8) EXPECT_NE(bytes.find("Caf\xe9 cr\xe8me"), std::string::npos);
+
+    if (!c.header) MapShownColumns(ItemColumns(), settings.colonneMappa);
+    int error = -1;
+    ASSERT_TRUE(ImportRowsFromText(book, *copy, settings, error));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(Values(copy), Values(source));
+    EXPECT_EQ(messages.GetCount(), 0u) << LastMessageText();
+
+    // One undo takes every imported row out.
+    ASSERT_TRUE(book.GetUndoHistory().CanUndoFor(copy));
+    ASSERT_TRUE(book.GetUndoHistory().Undo());
+    EXPECT_EQ(copy->GetRowCount(), 0);
+  }
+}
+
+TEST_F(RowTransferTest, TextOfEachFormatHeaderAndSelection) {
+  BDTabDati* table = SmallTable();
+  AddRow(table, {{kText, "Third"}, {kNumber, "7"}, {kAmount, "1.00"}});
+  struct Case {
+    const char* name;
+    int kind;
+    bool header;
+    bool selectedOnly;
+    RowTransferSelection selection;
+    std::string expected;
+  };
+  RowTransferSelection cell;
+  cell.firstRow = cell.lastRow = 1;
+  cell.firstColumn = cell.lastColumn = 2;
+  RowTransferSelection block{true, false, 0, 2, 1, 2};
+  RowTransferSelection wholeRows{true, true, 1, 2, 0, 6};
+  const Case cases[] = {
+      {"one cell: the whole table", 1, true, true, cell,
+       Lines({"Description\tQuantity\tAmount\tDate\tTime\tDone\tBudget",
+              "Paper & ink <A4>\t12\t1234.50\t2026-03-15\t14:30:05.250\t1\t-7.25",
+              "\t3\t-0.05\t1899-12-31\t\t\t", "Third\t7\t1.00\t\t\t\t", ""})},
+      {"block of 3 rows and 2 columns", 1, false, true, block,
+       Lines({"12\t1234.50", "3\t-0.05", "7\t1.00", ""})},
+      {"whole rows: every column", 2, true, true, wholeRows,
+       Lines({"Description,Quantity,Amount,Date,Time,Done,Budget", ",3,-0.05,12/31/1899,,,", "Third,7,1.00,,,,",
+              ""})},
+      {"selection ignored without selected rows only", 2, false, false, block,
+       Lines({"Paper & ink <A4>,12,1234.50,03/15/2026,14:30:05:250,Yes,-7.25", ",3,-0.05,12/31/1899,,,",
+              "Third,7,1.00,,,,", ""})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefStrutDatiExport settings;
+    settings.nrTipoTesto = c.kind;
+    settings.conIntestazione = c.header;
+    settings.soloRigheSelezionate = c.selectedOnly;
+    ASSERT_TRUE(WriteRowsAsText(*table, 0, settings, c.selection, W(Path("out.txt").c_str())));
+    EXPECT_EQ(RowTransferRead(Path("out.txt")), c.expected);
+  }
+}
+
+TEST_F(RowTransferTest, SelectionOfTheConverterOptions) {
+  ConvertTo_Parametri options(3);
+  ApplyRowSelection(options, RowTransferSelection{false, false, 4, 4, 2, 2});
+  EXPECT_FALSE(options.conIntervalloRighe);
+  EXPECT_FALSE(options.conIntervalloColonne);
+  ApplyRowSelection(options, RowTransferSelection{true, false, 1, 3, 2, 3});
+  EXPECT_TRUE(options.conIntervalloRighe);
+  EXPECT_TRUE(options.conIntervalloColonne);
+  EXPECT_EQ(std::vector<int>({options.nrPrimaRiga, options.nrUltimaRiga, options.nrPrimaColonna,
+                              options.nrUltimaColonna}),
+            std::vector<int>({1, 3, 2, 3}));
+  ConvertTo_Parametri rows(3);
+  ApplyRowSelection(rows, RowTransferSelection{true, true, 5, 7, 0, 6});
+  EXPECT_TRUE(rows.conIntervalloRighe);
+  EXPECT_FALSE(rows.conIntervalloColonne);
+  EXPECT_EQ(rows.nrPrimaRiga, 5);
+  EXPECT_EQ(rows.nrUltimaRiga, 7);
+}
+
+TEST_F(RowTransferTest, SettingsAreRememberedPerTableAndMarkItModified) {
+  BDTabDati* table = AddTable();
+  BDTabDati* other = AddTable(kTableId + 1, "Other", "Other");
+  ASSERT_TRUE(file.CreateSettingsTable());
+  table->SetModified(false);
+
+  const DefStrutDatiExport defaults = LoadRowTransferSettings(*table, false);
+  EXPECT_EQ(defaults.nrTipoTesto, 1);
+  EXPECT_TRUE(defaults.conUtf8);
+  EXPECT_TRUE(defaults.conIntestazione);
+  EXPECT_TRUE(defaults.conColonneVisibili);
+
+  DefStrutDatiExport chosen;
+  chosen.csNomeFile = W("out/rows.csv");
+  chosen.nrTipoTesto = 2;
+  chosen.conUtf8 = false;
+  chosen.conIntestazione = false;
+  EXPECT_TRUE(StoreRowTransferSettings(*table, false, chosen));
+  EXPECT_TRUE(table->IsModified());
+
+  const DefStrutDatiExport back = LoadRowTransferSettings(*table, false);
+  EXPECT_EQ(Utf8(back.csNomeFile), "out/rows.csv");
+  EXPECT_EQ(back.nrTipoTesto, 2);
+  EXPECT_FALSE(back.conUtf8);
+  EXPECT_FALSE(back.conIntestazione);
+  // The import's settings and another table's are their own.
+  EXPECT_EQ(LoadRowTransferSettings(*table, true).nrTipoTesto, 1);
+  EXPECT_EQ(LoadRowTransferSettings(*other, false).nrTipoTesto, 1);
+
+  // Storing the same again changes nothing.
+  table->SetModified(false);
+  EXPECT_FALSE(StoreRowTransferSettings(*table, false, back));
+  EXPECT_FALSE(table->IsModified());
+}
+
+TEST_F(RowTransferTest, WithoutHeaderTheFieldsFollowTheShownColumns) {
+  BDTabDati* table = AddTable();
+  ColonnaList view = ItemColumns();
+  // Shown: Date, Description, Amount (the others hidden).
+  for (int column : {kNumber, kTime, kCheck, kBudget}) view.GetColumnAt(view.FindColumnIndex(column))->SetVisible(false);
+  view.MoveColumn(kDate, 0);
+  ContCampo map;
+  MapShownColumns(view, map);
+  EXPECT_EQ(std::vector<int>({map.GetFieldInt(1), map.GetFieldInt(2), map.GetFieldInt(3), map.GetFieldInt(4)}),
+            std::vector<int>({kDate, kText, kAmount, 0}));
+
+  RowTransferWrite(Path("in.txt"), "2026-01-31\tRent\t-900.00\r\n2026-02-28\tSales\t35.5\r\n");
+  DefStrutDatiExport settings;
+  settings.csNomeFile = W(Path("in.txt").c_str());
+  settings.conIntestazione = false;
+  settings.colonneMappa = map;
+  int error = 0;
+  ASSERT_TRUE(ImportRowsFromText(file, *table, settings, error));
+  EXPECT_EQ(Values(table), (std::vector<std::vector<std::string>>{{"Rent", "", "-900.00", "20260131", "", "", ""},
+                                                                  {"Sales", "", "35.50", "20260228", "", "", ""}}));
+}
+
+TEST_F(RowTransferTest, RefusedValuesKeepTheirRowOutAndNameRowAndColumn) {
+  BDTabDati* table = AddTable();
+  AddRow(table, {{kText, "Existing"}});
+  RowTransferWrite(Path("bad.txt"), "Description\tDate\tAmount\r\nGood\t2026-01-31\t1.00\r\nBad date\t2026-13-45\t2.00\r\n"
+                                    "Also good\t\t3.00\r\nBad amount\t2026-02-01\tabc\r\n");
+  DefStrutDatiExport settings;
+  settings.csNomeFile = W(Path("bad.txt").c_str());
+  int error = 0;
+  ASSERT_TRUE(ImportRowsFromText(file, *table, settings, error));
+  // No row went in without one of its values.
+  EXPECT_EQ(Values(table), (std::vector<std::vector<std::string>>{{"Existing", "", "", "", "", "", ""},
+                                                                  {"Good", "", "1.00", "20260131", "", "", ""},
+                                                                  {"Also good", "", "3.00", "", "", "", ""}}));
+  // Newest first: the amount "abc" of the row that would have been row 3,
+  // then the date of row 2.
+  ASSERT_EQ(messages.GetCount(), 2u);
+  EXPECT_EQ(messages.GetMessage(0)->GetRow(), 3);
+  EXPECT_EQ(messages.GetMessage(0)->GetColumn(), kAmount);
+  EXPECT_EQ(Utf8(messages.GetMessage(0)->GetItem()), "abc");
+  EXPECT_EQ(messages.GetMessage(1)->GetRow(), 2);
+  EXPECT_EQ(messages.GetMessage(1)->GetColumn(), kDate);
+}
+
+TEST_F(RowTransferTest, UnreadableFileIsErrorThirteenAndInsertsNothing) {
+  BDTabDati* table = AddTable();
+  DefStrutDatiExport settings;
+  settings.csNomeFile = W(Path("missing.txt").c_str());
+  int error = 0;
+  EXPECT_FALSE(ImportRowsFromText(file, *table, settings, error));
+  EXPECT_EQ(error, CmdError::kImportFailed);
+  EXPECT_EQ(table->GetRowCount(), 0);
+  EXPECT_FALSE(file.GetUndoHistory().CanUndoFor(table));
+}
+
+TEST_F(RowTransferTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  BDTabDati* table = SmallTable();
+  DefStrutDatiExport settings;
+  // A folder that does not exist: nothing is written, the failure is said.
+  EXPECT_FALSE(WriteRowsAsText(*table, 0, settings, RowTransferSelection(), W(Path("no/such/out.txt").c_str())));
+  ASSERT_EQ(messages.GetCount(), 1u);
+  EXPECT_EQ(messages.GetMessage(0)->GetHelpTopic(), 3060);
+  EXPECT_EQ(Utf8(messages.GetMessage(0)->GetItem()), Path("no/such/out.txt"));
+  // A write that fails keeps the old file's bytes.
+  RowTransferWrite(Path("old.txt"), "old contents");
+  {
+    savetest::ScopedStepFailure diskFull(SafeFileWriter::Step::kWrite, ENOSPC);
+    EXPECT_FALSE(WriteRowsAsText(*table, 0, settings, RowTransferSelection(), W(Path("old.txt").c_str())));
+    EXPECT_EQ(diskFull.Reached(), 1);
+  }
+  EXPECT_EQ(RowTransferRead(Path("old.txt")), "old contents");
+  EXPECT_EQ(messages.GetCount(), 2u);
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) entries += entry.is_regular_file();
+  EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
