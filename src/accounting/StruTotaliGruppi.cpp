@@ -653,9 +653,20 @@ void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& 
   const int32_t count = rows.GetCount();
   // The part of each row: its order text, else its index, padded so that
   // texts compare as numbers would.
+  // One walk of each record: the order text and whether the row is a group.
   std::vector<std::u16string> parts(count);
+  std::vector<uint8_t> isGroup(count, 0);
+  const int walkKeys[2] = {kOrderTextField, groupColumn};
+  const ContCampo::FieldKeys walkFields(walkKeys, 2);
   for (int32_t i = 0; i < count; ++i) {
-    const std::u16string_view part = rows.GetAt(i)->GetFieldView(kOrderTextField);
+    std::u16string_view views[2];
+    if (groupColumn != kOrderTextField) {
+      rows.GetAt(i)->values.GetFieldViews(walkFields, views);
+    } else {
+      views[0] = views[1] = rows.GetAt(i)->GetFieldView(kOrderTextField);
+    }
+    isGroup[i] = views[1].empty() ? 0 : 1;
+    const std::u16string_view part = views[0];
     if (!part.empty()) {
       parts[i] = part;
       continue;
@@ -679,17 +690,15 @@ void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& 
     state[i] = 2;
     return paths[i];
   };
-  // The sort key of each row; a group row follows its members.
-  std::vector<std::u16string> keys(count);
+  for (int32_t i = 0; i < count; ++i) pathOf(pathOf, i);
+  parts.clear();
+  // The sort key of each row, its path; a group row follows its members.
+  std::vector<std::u16string> keys = std::move(paths);
   bool plain = true;
   for (int32_t i = 0; i < count; ++i) {
-    std::u16string key = pathOf(pathOf, i);
-    if (!rows.GetAt(i)->GetFieldView(groupColumn).empty()) key.append(u"ZZZZ");
-    if (key.find(u'\0') != std::u16string::npos) plain = false;
-    keys[i] = std::move(key);
+    if (isGroup[i] != 0) keys[i].append(u"ZZZZ");
+    if (keys[i].find(u'\0') != std::u16string::npos) plain = false;
   }
-  parts.clear();
-  paths.clear();
   if (!plain) {
     // A zero unit ends a text in the comparison of the table sort: the
     // keys go through it.
