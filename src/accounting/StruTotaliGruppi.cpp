@@ -656,6 +656,7 @@ void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& 
   // One walk of each record: the order text and whether the row is a group.
   std::vector<std::u16string> parts(count);
   std::vector<uint8_t> isGroup(count, 0);
+  bool anyOrderText = false;
   const int walkKeys[2] = {kOrderTextField, groupColumn};
   const ContCampo::FieldKeys walkFields(walkKeys, 2);
   for (int32_t i = 0; i < count; ++i) {
@@ -669,11 +670,16 @@ void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& 
     const std::u16string_view part = views[0];
     if (!part.empty()) {
       parts[i] = part;
+      anyOrderText = true;
       continue;
     }
     char buffer[16];
     const int length = std::snprintf(buffer, sizeof buffer, "%010d", i);
     parts[i].assign(buffer, buffer + length);
+  }
+  if (!anyOrderText) {
+    SortByIndexPaths(rows, target, isGroup);
+    return;
   }
   // The path of a row: the path of its group, then its own part.
   std::vector<std::u16string> paths(count);
@@ -720,6 +726,65 @@ void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& 
   for (int32_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
   std::stable_sort(order.begin(), order.end(), [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
   keys.clear();
+  MoveRowsInto(rows, order);
+}
+
+void StruTotaliGruppi::SortByIndexPaths(RigaList& rows, const std::vector<int32_t>& target,
+                                        const std::vector<uint8_t>& isGroup) {
+  const int32_t count = rows.GetCount();
+  // Without order texts every part is the row's index in ten digits and a
+  // "|": the keys compare part by part as the indexes do, the "ZZZZ" of a
+  // group after any part, a key that ends first before the longer one. So
+  // each key is its sequence of indexes (a group's ending with the highest
+  // value), compared in that order.
+  constexpr uint32_t kGroupLast = 0xFFFFFFFFu;
+  std::vector<uint32_t> flat;
+  std::vector<uint32_t> start(count, 0);
+  std::vector<uint32_t> length(count, 0);
+  std::vector<int> state(count, 0);  // 0 not done, 1 in progress, 2 done
+  auto pathOf = [&](auto&& self, int32_t i) -> void {
+    if (state[i] == 2) return;
+    state[i] = 1;
+    const int32_t group = target[i];
+    uint32_t groupStart = 0;
+    uint32_t groupLength = 0;
+    if (group >= 0 && group != i && state[group] != 1) {
+      self(self, group);
+      groupStart = start[group];
+      groupLength = length[group];
+    }
+    start[i] = static_cast<uint32_t>(flat.size());
+    for (uint32_t k = 0; k < groupLength; ++k) flat.push_back(flat[groupStart + k]);
+    flat.push_back(static_cast<uint32_t>(i));
+    length[i] = groupLength + 1;
+    state[i] = 2;
+  };
+  for (int32_t i = 0; i < count; ++i) pathOf(pathOf, i);
+  std::vector<uint32_t> order(count);
+  for (int32_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
+  auto less = [&](uint32_t a, uint32_t b) {
+    const uint32_t* x = flat.data() + start[a];
+    const uint32_t* y = flat.data() + start[b];
+    const uint32_t n = length[a] < length[b] ? length[a] : length[b];
+    for (uint32_t k = 0; k < n; ++k) {
+      if (x[k] != y[k]) return x[k] < y[k];
+    }
+    // One path is the start of the other: the group mark, else the end.
+    const uint32_t nextA = length[a] > n ? x[n] : (isGroup[a] != 0 ? kGroupLast : 0);
+    const uint32_t nextB = length[b] > n ? y[n] : (isGroup[b] != 0 ? kGroupLast : 0);
+    const bool endA = length[a] == n && isGroup[a] == 0;
+    const bool endB = length[b] == n && isGroup[b] == 0;
+    if (endA != endB) return endA;
+    if (endA) return a < b;
+    if (nextA != nextB) return nextA < nextB;
+    return a < b;
+  };
+  std::sort(order.begin(), order.end(), less);
+  MoveRowsInto(rows, order);
+}
+
+void StruTotaliGruppi::MoveRowsInto(RigaList& rows, const std::vector<uint32_t>& order) {
+  const auto count = static_cast<int32_t>(order.size());
   // The rows moved into place cycle by cycle (order[p]: the row that goes
   // to place p), two spare rows standing in for the ones in hand.
   std::vector<uint8_t> placed(count, 0);

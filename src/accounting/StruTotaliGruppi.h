@@ -79,6 +79,11 @@ class StruTotaliGruppi {
   // Rows into group order: members, then their group, groups in their
   // group's order; target holds each row's group row (-1 none).
   void SortByGroups(RigaList& rows, const std::vector<int32_t>& target) const;
+  // SortByGroups where no row has an order text.
+  static void SortByIndexPaths(RigaList& rows, const std::vector<int32_t>& target,
+                               const std::vector<uint8_t>& isGroup);
+  // order[p]: the position of the row that goes to place p.
+  static void MoveRowsInto(RigaList& rows, const std::vector<uint32_t>& order);
   // Whether no sum column is a field the run itself reads or writes (the
   // group and Gr columns, the level, the flag): then the sums are kept
   // apart from the rows until the end, else every member is added into
