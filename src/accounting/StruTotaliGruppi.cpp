@@ -652,8 +652,8 @@ void StruTotaliGruppi::RecalculateStepwise(RigaList& rows, BDTabDati* table) con
 void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& target) const {
   const int32_t count = rows.GetCount();
   // The part of each row: its order text, else its index, padded so that
-  // texts compare as numbers would.
-  // One walk of each record: the order text and whether the row is a group.
+  // texts compare as numbers would. One walk of each record reads the order
+  // text and whether the row is a group.
   std::vector<std::u16string> parts(count);
   std::vector<uint8_t> isGroup(count, 0);
   bool anyOrderText = false;
