@@ -1,7 +1,16 @@
 #include "accounting/StruTotaliGruppi.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "document/BDTabDati.h"
 #include "document/QulAction.h"
@@ -92,8 +101,440 @@ void StruTotaliGruppi::RecalculateTable(BDTabDati* table) const {
   if (table != nullptr) Recalculate(table->GetRows(), table);
 }
 
+namespace {
+
+// The equality of group codes as CStringW::Compare makes it: two texts that
+// are not empty are equal when they agree up to their first zero unit.
+std::u16string_view TotalsCodeKey(std::u16string_view code) {
+  const size_t zero = code.find(u'\0');
+  return zero == std::u16string_view::npos ? code : code.substr(0, zero);
+}
+
+struct TotalsCodeHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view code) const { return std::hash<std::u16string_view>{}(code); }
+};
+
+using TotalsCodeIndex = std::unordered_map<std::u16string, int32_t, TotalsCodeHash, std::equal_to<>>;
+
+int32_t FindTotalsGroup(const TotalsCodeIndex& index, std::u16string_view code) {
+  if (code.empty()) return -1;
+  const auto it = index.find(TotalsCodeKey(code));
+  return it == index.end() ? -1 : it->second;
+}
+
+// The decimals up to which a column's sums are added as whole numbers of
+// its smallest unit.
+constexpr int kTotalsMaxScaledDecimals = 9;
+
+// An amount text in the stored form ("-", digits, "." and at most
+// `decimals` decimals) as a whole number of units of the last decimal;
+// false for any other text (left to the decimal arithmetic) and for values
+// too long for 18 digits.
+bool ParseTotalsScaled(std::u16string_view text, int decimals, int64_t& scaled) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == u'-';
+  if (negative) ++i;
+  int64_t value = 0;
+  int digits = 0;
+  int fraction = -1;
+  for (; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit >= u'0' && unit <= u'9') {
+      if (++digits > 18) return false;
+      value = value * 10 + (unit - u'0');
+      if (fraction >= 0) ++fraction;
+    } else if (unit == u'.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || fraction == 0) return false;
+  if (fraction < 0) fraction = 0;
+  if (fraction > decimals || digits + (decimals - fraction) > 18) return false;
+  for (int d = fraction; d < decimals; ++d) value *= 10;
+  scaled = negative ? -value : value;
+  return true;
+}
+
+// The stored text of a whole number of units of the last decimal: the text
+// that formatting its decimal value with the column's format gives.
+CStringW FormatTotalsScaled(int64_t scaled, int decimals, int rounding) {
+  const uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%s%lluE-%d", scaled < 0 ? "-" : "",
+                static_cast<unsigned long long>(magnitude), decimals);
+  CStringW text;
+  text.SetDecimal(Decimal::FromText(buffer), decimals, rounding);
+  return text;
+}
+
+// The running sum of one column of one group row. While every value added
+// is an amount with at most the column's decimals, the sum is kept as a
+// whole number of units (exact, as each rounded step would be); any other
+// value turns it into the stored text, added to step by step as the
+// decimal arithmetic does (round and store after every member).
+struct TotalsColumnSum {
+  int64_t scaled = 0;
+  CStringW text;          // the field's text once stepwise (empty: absent)
+  int64_t lastSet = -1;   // when the field was last written (fields keep that order)
+  bool stepwise = false;
+  bool touched = false;
+};
+
+// A member's value of one column as the rows would show it now.
+struct TotalsMemberValue {
+  bool empty = true;
+  bool scaled = false;
+  int64_t units = 0;
+  CStringW text;
+};
+
+}  // namespace
+
+bool StruTotaliGruppi::SumsApart() const {
+  // The fields the run itself reads or writes must not be sum columns.
+  for (const int reserved : {groupColumn, grColumn, kLevelField, kSortKeyField, kOrderTextField}) {
+    if (m_sumColumns.count(reserved) != 0) return false;
+  }
+  if (flagColumn != 0) {
+    if (m_sumColumns.count(flagColumn) != 0) return false;
+    if (flagColumn == groupColumn || flagColumn == grColumn || flagColumn == kLevelField) return false;
+  }
+  return groupColumn != kLevelField && grColumn != kLevelField && groupColumn != grColumn;
+}
+
 void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
   if (groupColumn == 0 || grColumn == 0) return;
+  if (!SumsApart()) {
+    RecalculateStepwise(rows, table);
+    return;
+  }
+  MsgMgr* messages = GetMsgMgr();
+  const int32_t count = rows.GetCount();
+
+  // One walk of each row's record: its group code, its Gr and its level.
+  // The sums of the group rows are cleared (as ClearGroupSums does) once
+  // read; the Gr of those rows is kept apart, their records change.
+  TotalsCodeIndex index;
+  std::vector<int32_t> level(count);
+  std::vector<std::u16string_view> grOf(count);
+  std::vector<uint8_t> removeLevel(count, 0);
+  std::vector<std::unique_ptr<std::u16string>> keptGr;
+  {
+    const int keys[3] = {groupColumn, grColumn, kLevelField};
+    const ContCampo::FieldKeys fields(keys, 3);
+    std::u16string_view views[3];
+    for (int32_t i = 0; i < count; ++i) {
+      Riga& row = *rows.GetAt(i);
+      const uint64_t found = row.values.GetFieldViews(fields, views);
+      level[i] = CStringWBase::ToInt(views[2]);
+      // The level field is removed at the end from the values and the
+      // entered texts of every row that has it.
+      removeLevel[i] = (found & 4) != 0 || !row.enteredTexts.IsEmpty() ? 1 : 0;
+      grOf[i] = views[1];
+      if (views[0].empty()) continue;
+      const auto [it, inserted] = index.emplace(std::u16string(TotalsCodeKey(views[0])), i);
+      // A second row with the same code would silently get nothing.
+      if (!inserted && reportDuplicateGroups && table != nullptr && messages != nullptr) {
+        messages->AddMsgId(table, DuplicateItem(row.GetField(groupColumn), it->second, i),
+                           StringIds::kMsgGroupExists, i, 0);
+      }
+      keptGr.push_back(std::make_unique<std::u16string>(views[1]));
+      grOf[i] = *keptGr.back();
+      for (const auto& entry : m_sumColumns) row.RemoveField(entry.first);
+    }
+  }
+
+  // Each row's group, sign and whether its Gr has text.
+  std::vector<int32_t> target(count);
+  std::vector<uint8_t> negative(count, 0);
+  std::vector<uint8_t> grText(count, 0);
+  {
+    std::u16string_view lastCode;
+    int32_t lastTarget = -1;
+    bool haveLast = false;
+    for (int32_t i = 0; i < count; ++i) {
+      if (signedGr) {
+        bool minus = false;
+        const CStringW code = GrCode(*rows.GetAt(i), grColumn, signedGr, minus);
+        negative[i] = minus ? 1 : 0;
+        grText[i] = code.HasText() ? 1 : 0;
+        target[i] = FindTotalsGroup(index, code.View());
+        continue;
+      }
+      const std::u16string_view code = grOf[i];
+      grText[i] = code.empty() ? 0 : 1;
+      // Rows of one group mostly follow each other.
+      if (!haveLast || code != lastCode) {
+        lastTarget = FindTotalsGroup(index, code);
+        lastCode = code;
+        haveLast = true;
+      }
+      target[i] = lastTarget;
+    }
+  }
+  grOf.clear();
+  keptGr.clear();
+
+  StatusProgress* progress = GetStatusProgress();
+  // Each sweep walks every row: the total grows by the row count per sweep.
+  const int outerTotal = progress->GetTotal();
+  progress->Begin(count, StringIds::kTextRecalculating);
+
+  // Level pass: a group is one level above its deepest member. The levels
+  // change in place, in row order, as the sweep meets the members.
+  int sweeps = 0;
+  bool loop = false;
+  int32_t lastGrRow = -1;
+  for (;;) {
+    if (sweeps >= kMaxSweeps) {
+      loop = true;
+      break;
+    }
+    ++sweeps;
+    progress->SetTotal(outerTotal + count * sweeps);
+    bool changed = false;
+    for (int32_t i = 0; i < count; ++i) {
+      progress->Step();
+      if (level[i] != sweeps - 1) continue;
+      lastGrRow = i;
+      const int32_t group = target[i];
+      if (group >= 0) {
+        level[group] = sweeps;
+        changed = true;
+      } else if (table != nullptr && reportMissingGroup && grText[i] != 0 && messages != nullptr) {
+        messages->AddMsgId(table, rows.GetAt(i)->GetField(grColumn), StringIds::kMsgTotalsGroupNotFound, i, 0);
+      }
+    }
+    if (!changed) break;
+  }
+  if (sweeps >= kMaxSweeps) loop = true;
+
+  if (loop) {
+    if (table != nullptr && messages != nullptr) {
+      CStringW lastGr;
+      if (lastGrRow >= 0) {
+        bool minus = false;
+        lastGr = GrCode(*rows.GetAt(lastGrRow), grColumn, signedGr, minus);
+      }
+      messages->AddMsgIdItem(table, lastGr, StringIds::kMsgInfiniteLoop);
+    }
+  } else {
+    AddLevels(rows, sweeps, level, target, negative);
+    if (sortAfter) SortByGroups(rows, target);
+  }
+
+  for (int32_t i = 0; i < count; ++i) {
+    if (removeLevel[i] != 0) rows.GetAt(i)->RemoveField(kLevelField);
+  }
+  progress->End();
+}
+
+void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<int32_t>& level,
+                                 const std::vector<int32_t>& target, const std::vector<uint8_t>& negative) const {
+  const int32_t count = rows.GetCount();
+  StatusProgress* progress = GetStatusProgress();
+  const int outerTotal = progress->GetTotal() - count * levels;
+  progress->SetPosition(0);
+
+  // The members of each level in row order; levels from 0 up to the first
+  // one without members are added.
+  std::vector<int32_t> levelCount(static_cast<size_t>(count) + 1, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    if (level[i] >= 0 && level[i] <= count) ++levelCount[level[i]];
+  }
+  int32_t usedLevels = 0;
+  while (usedLevels <= count && levelCount[usedLevels] > 0) ++usedLevels;
+  std::vector<int32_t> levelStart(static_cast<size_t>(usedLevels) + 1, 0);
+  for (int32_t l = 0; l < usedLevels; ++l) levelStart[l + 1] = levelStart[l] + levelCount[l];
+  std::vector<int32_t> members(levelStart[usedLevels]);
+  {
+    std::vector<int32_t> next(levelStart.begin(), levelStart.end() - 1);
+    for (int32_t i = 0; i < count; ++i) {
+      if (level[i] >= 0 && level[i] < usedLevels) members[next[level[i]]++] = i;
+    }
+  }
+
+  // A slot of running sums for every row that receives totals.
+  struct Column {
+    int column;
+    int decimals;
+    int rounding;
+    bool scaled;
+  };
+  std::vector<Column> columns;
+  for (const auto& [column, format] : m_sumColumns) {
+    const int decimals = format.decimals < 0 ? 0 : format.decimals;
+    columns.push_back(Column{column, format.decimals, format.rounding, decimals <= kTotalsMaxScaledDecimals});
+  }
+  const size_t columnCount = columns.size();
+  std::vector<int32_t> slotOf(count, -1);
+  std::vector<int32_t> slotRow;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t group = target[i];
+    if (group >= 0 && slotOf[group] < 0) {
+      slotOf[group] = static_cast<int32_t>(slotRow.size());
+      slotRow.push_back(group);
+    }
+  }
+  std::vector<TotalsColumnSum> sums(slotRow.size() * columnCount);
+  std::vector<int32_t> flags(slotRow.size(), 0);
+  std::vector<int64_t> flagSet(slotRow.size(), -1);
+  if (flagColumn != 0) {
+    for (size_t s = 0; s < slotRow.size(); ++s) flags[s] = rows.GetAt(slotRow[s])->GetFieldInt(flagColumn);
+  }
+  int64_t clock = 0;
+
+  auto toStepwise = [](TotalsColumnSum& sum, const Column& column) {
+    sum.stepwise = true;
+    sum.text.Empty();
+    if (sum.scaled != 0) sum.text = FormatTotalsScaled(sum.scaled, column.decimals < 0 ? 0 : column.decimals, column.rounding);
+  };
+  // The value a member's field shows now: a group's running sum, else the
+  // row's own text.
+  auto memberValue = [&](const Riga& member, std::u16string_view view, int32_t memberSlot, size_t c,
+                         TotalsMemberValue& value) {
+    const Column& column = columns[c];
+    value.empty = true;
+    value.scaled = false;
+    value.text.Empty();
+    if (memberSlot >= 0) {
+      const TotalsColumnSum& own = sums[static_cast<size_t>(memberSlot) * columnCount + c];
+      if (!own.stepwise) {
+        if (own.scaled == 0) return;
+        value.empty = false;
+        value.scaled = true;
+        value.units = own.scaled;
+        return;
+      }
+      if (own.text.IsEmpty()) return;
+      value.empty = false;
+      value.text = own.text;
+    } else {
+      if (view.empty()) return;
+      value.empty = false;
+      if (column.scaled && ParseTotalsScaled(view, column.decimals < 0 ? 0 : column.decimals, value.units)) {
+        value.scaled = true;
+        return;
+      }
+      value.text = member.GetField(column.column);
+    }
+    if (!value.scaled && column.scaled && ParseTotalsScaled(value.text.View(), column.decimals < 0 ? 0 : column.decimals, value.units)) {
+      value.scaled = true;
+    }
+  };
+
+  // The fields of a member read in one walk of its record: its group code,
+  // the sum columns, the flag.
+  std::vector<int> walkKeys{groupColumn};
+  for (const Column& column : columns) walkKeys.push_back(column.column);
+  if (flagColumn != 0) walkKeys.push_back(flagColumn);
+  constexpr size_t kMostKeysOfOneWalk = 64;
+  std::optional<ContCampo::FieldKeys> walkFields;
+  if (walkKeys.size() <= kMostKeysOfOneWalk) walkFields.emplace(walkKeys.data(), static_cast<int>(walkKeys.size()));
+  std::vector<std::u16string_view> views(walkKeys.size());
+
+  TotalsMemberValue value;
+  for (int32_t sweep = 1; sweep <= usedLevels; ++sweep) {
+    progress->SetTotal(outerTotal + count * sweep);
+    for (int32_t m = levelStart[sweep - 1]; m < levelStart[sweep]; ++m) {
+      progress->Step();
+      const int32_t i = members[m];
+      Riga& member = *rows.GetAt(i);
+      if (walkFields) {
+        member.values.GetFieldViews(*walkFields, views.data());
+      } else {
+        for (size_t k = 0; k < walkKeys.size(); ++k) views[k] = member.GetFieldView(walkKeys[k]);
+      }
+      const bool hasOwnCode = !views[0].empty();
+      if (setRowStyles) {
+        const int32_t memberLevel = sweep - 1;
+        member.textStyle = LevelTextStyle(hasOwnCode && memberLevel == 0 ? 1 : memberLevel, levels);
+      }
+      const int32_t group = target[i];
+      if (group < 0) continue;
+      const int32_t slot = slotOf[group];
+      const int32_t memberSlot = slotOf[i];
+      const bool minus = negative[i] != 0;
+      for (size_t c = 0; c < columnCount; ++c) {
+        memberValue(member, views[1 + c], memberSlot, c, value);
+        if (value.empty) continue;
+        const Column& column = columns[c];
+        TotalsColumnSum& sum = sums[static_cast<size_t>(slot) * columnCount + c];
+        sum.touched = true;
+        if (!sum.stepwise && value.scaled) {
+          int64_t next = 0;
+          const bool overflow = minus ? __builtin_sub_overflow(sum.scaled, value.units, &next)
+                                      : __builtin_add_overflow(sum.scaled, value.units, &next);
+          if (!overflow && next < int64_t{1000000000000000000} && next > -int64_t{1000000000000000000}) {
+            sum.scaled = next;
+            if (next != 0) sum.lastSet = ++clock;
+            continue;
+          }
+        }
+        if (!sum.stepwise) toStepwise(sum, column);
+        if (value.scaled) value.text = FormatTotalsScaled(value.units, column.decimals < 0 ? 0 : column.decimals, column.rounding);
+        // The step the fields would take: read, add, round and store.
+        Decimal total = sum.text.ToDecimal();
+        if (minus) {
+          total -= value.text.ToDecimal();
+        } else {
+          total += value.text.ToDecimal();
+        }
+        if (total.IsZero()) {
+          sum.text.Empty();
+        } else {
+          sum.text.SetDecimal(total, column.decimals, column.rounding);
+          if (sum.text.HasText()) sum.lastSet = ++clock;
+        }
+      }
+      if (flagColumn != 0) {
+        const int32_t memberFlag = memberSlot >= 0 ? flags[memberSlot] : CStringWBase::ToInt(views[1 + columnCount]);
+        int32_t flag = flags[slot] | memberFlag;
+        if (markLeaves && !hasOwnCode) flag |= 1;
+        flags[slot] = flag;
+        flagSet[slot] = ++clock;
+      }
+    }
+    progress->Step(count - (levelStart[sweep] - levelStart[sweep - 1]));
+  }
+  if (usedLevels <= count) {
+    // The sweep that found the level empty.
+    progress->SetTotal(outerTotal + count * (usedLevels + 1));
+    progress->Step(count);
+  }
+
+  // The group rows take their sums, each field written in the order of its
+  // last change (a row's fields keep the order they were last set in).
+  std::vector<std::pair<int64_t, int>> writes;
+  for (size_t s = 0; s < slotRow.size(); ++s) {
+    Riga& row = *rows.GetAt(slotRow[s]);
+    writes.clear();
+    for (size_t c = 0; c < columnCount; ++c) {
+      const TotalsColumnSum& sum = sums[s * columnCount + c];
+      if (!sum.touched) continue;
+      const bool present = sum.stepwise ? sum.text.HasText() : sum.scaled != 0;
+      if (present) writes.emplace_back(sum.lastSet, static_cast<int>(c));
+    }
+    if (flagColumn != 0 && flagSet[s] >= 0) writes.emplace_back(flagSet[s], -1);
+    std::sort(writes.begin(), writes.end());
+    for (const auto& [when, c] : writes) {
+      if (c < 0) {
+        row.SetFieldInt(flagColumn, flags[s]);
+        continue;
+      }
+      const Column& column = columns[static_cast<size_t>(c)];
+      const TotalsColumnSum& sum = sums[s * columnCount + static_cast<size_t>(c)];
+      row.SetField(column.column, sum.stepwise ? sum.text
+                                               : FormatTotalsScaled(sum.scaled, column.decimals < 0 ? 0 : column.decimals,
+                                                                    column.rounding));
+    }
+  }
+}
+
+void StruTotaliGruppi::RecalculateStepwise(RigaList& rows, BDTabDati* table) const {
   ClearGroupSums(rows);
   MsgMgr* messages = GetMsgMgr();
 
@@ -194,52 +635,173 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
       }
       if (empty) break;
     }
-    if (sortAfter) SortByGroups(rows, index);
+    if (sortAfter) {
+      std::vector<int32_t> target(rows.GetCount());
+      for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        bool negative = false;
+        target[i] = FindGroup(index, GrCode(*rows.GetAt(i), grColumn, signedGr, negative));
+      }
+      SortByGroups(rows, target);
+    }
   }
 
   for (int32_t i = 0; i < rows.GetCount(); ++i) rows.GetAt(i)->RemoveField(kLevelField);
   progress->End();
 }
 
-void StruTotaliGruppi::SortByGroups(RigaList& rows, const GroupIndex& index) const {
+void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& target) const {
   const int32_t count = rows.GetCount();
   // The part of each row: its order text, else its index, padded so that
-  // texts compare as numbers would.
-  std::vector<CStringW> parts(count);
+  // texts compare as numbers would. One walk of each record reads the order
+  // text and whether the row is a group.
+  std::vector<std::u16string> parts(count);
+  std::vector<uint8_t> isGroup(count, 0);
+  bool anyOrderText = false;
+  const int walkKeys[2] = {kOrderTextField, groupColumn};
+  const ContCampo::FieldKeys walkFields(walkKeys, 2);
   for (int32_t i = 0; i < count; ++i) {
-    CStringW part = rows.GetAt(i)->GetField(kOrderTextField);
-    if (part.IsEmpty()) {
-      char buffer[16];
-      std::snprintf(buffer, sizeof buffer, "%010d", i);
-      part = CStringW::FromStdUtf8(buffer);
+    std::u16string_view views[2];
+    if (groupColumn != kOrderTextField) {
+      rows.GetAt(i)->values.GetFieldViews(walkFields, views);
+    } else {
+      views[0] = views[1] = rows.GetAt(i)->GetFieldView(kOrderTextField);
     }
-    parts[i] = part;
+    isGroup[i] = views[1].empty() ? 0 : 1;
+    const std::u16string_view part = views[0];
+    if (!part.empty()) {
+      parts[i] = part;
+      anyOrderText = true;
+      continue;
+    }
+    char buffer[16];
+    const int length = std::snprintf(buffer, sizeof buffer, "%010d", i);
+    parts[i].assign(buffer, buffer + length);
+  }
+  if (!anyOrderText) {
+    SortByIndexPaths(rows, target, isGroup);
+    return;
   }
   // The path of a row: the path of its group, then its own part.
-  std::vector<CStringW> paths(count);
+  std::vector<std::u16string> paths(count);
   std::vector<int> state(count, 0);  // 0 not done, 1 in progress, 2 done
-  auto pathOf = [&](auto&& self, int32_t i) -> const CStringW& {
+  auto pathOf = [&](auto&& self, int32_t i) -> const std::u16string& {
     if (state[i] == 2) return paths[i];
     state[i] = 1;
-    bool negative = false;
-    const int32_t group = FindGroup(index, GrCode(*rows.GetAt(i), grColumn, signedGr, negative));
-    CStringW path;
+    const int32_t group = target[i];
+    std::u16string path;
     if (group >= 0 && group != i && state[group] != 1) path = self(self, group);
-    path.Append(parts[i]);
-    path.Append(u"|");
-    paths[i] = path;
+    path.append(parts[i]);
+    path.push_back(u'|');
+    paths[i] = std::move(path);
     state[i] = 2;
     return paths[i];
   };
+  for (int32_t i = 0; i < count; ++i) pathOf(pathOf, i);
+  parts.clear();
+  // The sort key of each row, its path; a group row follows its members.
+  std::vector<std::u16string> keys = std::move(paths);
+  bool plain = true;
   for (int32_t i = 0; i < count; ++i) {
-    Riga& row = *rows.GetAt(i);
-    CStringW key = pathOf(pathOf, i);
-    // A group row follows its members.
-    if (row.GetField(groupColumn).HasText()) key.Append(u"ZZZZ");
-    row.SetField(kSortKeyField, key);
+    if (isGroup[i] != 0) keys[i].append(u"ZZZZ");
+    if (keys[i].find(u'\0') != std::u16string::npos) plain = false;
   }
-  StruCampiChiaviSort criteria;
-  criteria.SetKey(0, kSortKeyField, true, false);
-  rows.Sort(criteria);
-  for (int32_t i = 0; i < count; ++i) rows.GetAt(i)->RemoveField(kSortKeyField);
+  if (!plain) {
+    // A zero unit ends a text in the comparison of the table sort: the
+    // keys go through it.
+    CStringW text;
+    for (int32_t i = 0; i < count; ++i) {
+      text.AssignChars(keys[i].data(), static_cast<uint32_t>(keys[i].size()));
+      rows.GetAt(i)->SetField(kSortKeyField, text);
+    }
+    StruCampiChiaviSort criteria;
+    criteria.SetKey(0, kSortKeyField, true, false);
+    rows.Sort(criteria);
+    for (int32_t i = 0; i < count; ++i) rows.GetAt(i)->RemoveField(kSortKeyField);
+    return;
+  }
+  // Texts without a zero unit, never empty: the table sort's exact text
+  // order is their order unit by unit, and it keeps rows of equal keys in
+  // their order.
+  std::vector<uint32_t> order(count);
+  for (int32_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+  keys.clear();
+  MoveRowsInto(rows, order);
+}
+
+void StruTotaliGruppi::SortByIndexPaths(RigaList& rows, const std::vector<int32_t>& target,
+                                        const std::vector<uint8_t>& isGroup) {
+  const int32_t count = rows.GetCount();
+  // Without order texts every part is the row's index in ten digits and a
+  // "|": the keys compare part by part as the indexes do, the "ZZZZ" of a
+  // group after any part, a key that ends first before the longer one. So
+  // each key is its sequence of indexes (a group's ending with the highest
+  // value), compared in that order.
+  constexpr uint32_t kGroupLast = 0xFFFFFFFFu;
+  std::vector<uint32_t> flat;
+  std::vector<uint32_t> start(count, 0);
+  std::vector<uint32_t> length(count, 0);
+  std::vector<int> state(count, 0);  // 0 not done, 1 in progress, 2 done
+  auto pathOf = [&](auto&& self, int32_t i) -> void {
+    if (state[i] == 2) return;
+    state[i] = 1;
+    const int32_t group = target[i];
+    uint32_t groupStart = 0;
+    uint32_t groupLength = 0;
+    if (group >= 0 && group != i && state[group] != 1) {
+      self(self, group);
+      groupStart = start[group];
+      groupLength = length[group];
+    }
+    start[i] = static_cast<uint32_t>(flat.size());
+    for (uint32_t k = 0; k < groupLength; ++k) flat.push_back(flat[groupStart + k]);
+    flat.push_back(static_cast<uint32_t>(i));
+    length[i] = groupLength + 1;
+    state[i] = 2;
+  };
+  for (int32_t i = 0; i < count; ++i) pathOf(pathOf, i);
+  std::vector<uint32_t> order(count);
+  for (int32_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
+  auto less = [&](uint32_t a, uint32_t b) {
+    const uint32_t* x = flat.data() + start[a];
+    const uint32_t* y = flat.data() + start[b];
+    const uint32_t n = length[a] < length[b] ? length[a] : length[b];
+    for (uint32_t k = 0; k < n; ++k) {
+      if (x[k] != y[k]) return x[k] < y[k];
+    }
+    // One path is the start of the other: the group mark, else the end.
+    const uint32_t nextA = length[a] > n ? x[n] : (isGroup[a] != 0 ? kGroupLast : 0);
+    const uint32_t nextB = length[b] > n ? y[n] : (isGroup[b] != 0 ? kGroupLast : 0);
+    const bool endA = length[a] == n && isGroup[a] == 0;
+    const bool endB = length[b] == n && isGroup[b] == 0;
+    if (endA != endB) return endA;
+    if (endA) return a < b;
+    if (nextA != nextB) return nextA < nextB;
+    return a < b;
+  };
+  std::sort(order.begin(), order.end(), less);
+  MoveRowsInto(rows, order);
+}
+
+void StruTotaliGruppi::MoveRowsInto(RigaList& rows, const std::vector<uint32_t>& order) {
+  const auto count = static_cast<int32_t>(order.size());
+  // The rows moved into place cycle by cycle (order[p]: the row that goes
+  // to place p), two spare rows standing in for the ones in hand.
+  std::vector<uint8_t> placed(count, 0);
+  std::unique_ptr<Riga> hand = std::make_unique<Riga>();
+  std::unique_ptr<Riga> spare = std::make_unique<Riga>();
+  for (int32_t start = 0; start < count; ++start) {
+    if (placed[start] != 0 || order[start] == static_cast<uint32_t>(start)) continue;
+    std::unique_ptr<Riga> first = rows.ExchangeRow(start, std::move(spare));
+    int32_t p = start;
+    while (static_cast<int32_t>(order[p]) != start) {
+      const auto q = static_cast<int32_t>(order[p]);
+      std::unique_ptr<Riga> moving = rows.ExchangeRow(q, std::move(hand));
+      hand = rows.ExchangeRow(p, std::move(moving));
+      placed[p] = 1;
+      p = q;
+    }
+    spare = rows.ExchangeRow(p, std::move(first));
+    placed[p] = 1;
+  }
 }

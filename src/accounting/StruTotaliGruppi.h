@@ -77,8 +77,24 @@ class StruTotaliGruppi {
   // Group code to the row carrying it (the first one).
   using GroupIndex = std::map<CStringW, int32_t, bool (*)(const CStringW&, const CStringW&)>;
   // Rows into group order: members, then their group, groups in their
-  // group's order.
-  void SortByGroups(RigaList& rows, const GroupIndex& index) const;
+  // group's order; target holds each row's group row (-1 none).
+  void SortByGroups(RigaList& rows, const std::vector<int32_t>& target) const;
+  // SortByGroups where no row has an order text.
+  static void SortByIndexPaths(RigaList& rows, const std::vector<int32_t>& target,
+                               const std::vector<uint8_t>& isGroup);
+  // order[p]: the position of the row that goes to place p.
+  static void MoveRowsInto(RigaList& rows, const std::vector<uint32_t>& order);
+  // Whether no sum column is a field the run itself reads or writes (the
+  // group and Gr columns, the level, the flag): then the sums are kept
+  // apart from the rows until the end, else every member is added into
+  // its group's row as it comes.
+  bool SumsApart() const;
+  // The run with the sums added into the rows member by member.
+  void RecalculateStepwise(RigaList& rows, BDTabDati* table) const;
+  // Adds the levels' members into their groups (levels found by the level
+  // pass, level, target and negative by row) and writes the groups' sums.
+  void AddLevels(RigaList& rows, int levels, const std::vector<int32_t>& level,
+                 const std::vector<int32_t>& target, const std::vector<uint8_t>& negative) const;
 
   struct Format {
     int decimals = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "accounting/AccountingIds.h"
+#include "accounting/PostingBatch.h"
 #include "accounting/ContBase.h"
 #include "accounting/DatiBaseConta.h"
 #include "accounting/RowWorkers.h"
@@ -112,6 +113,61 @@ void SplitDebitCredit(Riga& row, const CStringW& amount, const CStringW& amountC
   }
   row.SetField(credit ? kCredit : kDebit, positive);
   row.SetField(credit ? kCreditCurrency : kDebitCurrency, positiveCurrency);
+}
+
+// A running balance: whole units of the format's last decimal while every
+// amount added fits the format (each rounded step is then exact), else the
+// text as AddNumber and SubtractNumber step it.
+struct JournalRunningBalance {
+  bool exact = true;
+  __int128 units = 0;
+  CStringW text;
+
+  // The text the steps would have written (empty for 0).
+  const CStringW& Text(const DecimalFormat& format, CStringW& output) const {
+    if (!exact) return text;
+    FormatAmountUnits(units, format.decimals, output);
+    return output;
+  }
+};
+
+// Sums of fewer units than this stay exact in the decimal arithmetic.
+constexpr __int128 kExactBalanceUnits = static_cast<__int128>(1000000000000000000LL) * 1000000000000000LL;
+
+bool ExactBalanceUnits(__int128 units) { return units < kExactBalanceUnits && units > -kExactBalanceUnits; }
+
+// next: the balance plus the debit, minus the credit.
+void StepRunningBalance(const JournalRunningBalance& balance, std::u16string_view debit, std::u16string_view credit,
+                        const DecimalFormat& format, JournalRunningBalance& next) {
+  __int128 debitUnits = 0;
+  __int128 creditUnits = 0;
+  if (balance.exact && ParseAmountUnits(debit, format.decimals, debitUnits) &&
+      ParseAmountUnits(credit, format.decimals, creditUnits) && ExactBalanceUnits(debitUnits) &&
+      ExactBalanceUnits(creditUnits)) {
+    const __int128 added = balance.units + debitUnits;
+    const __int128 result = added - creditUnits;
+    if (ExactBalanceUnits(added) && ExactBalanceUnits(result)) {
+      next.exact = true;
+      next.units = result;
+      next.text.Empty();
+      return;
+    }
+  }
+  next.exact = false;
+  if (balance.exact) {
+    FormatAmountUnits(balance.units, format.decimals, next.text);
+  } else {
+    next.text = balance.text;
+  }
+  CStringW amount;
+  auto assign = [&amount](std::u16string_view units) {
+    amount.Empty();
+    if (!units.empty()) amount.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
+  };
+  assign(debit);
+  next.text.AddNumber(amount, format.decimals, format.rounding);
+  assign(credit);
+  next.text.SubtractNumber(amount, format.decimals, format.rounding);
 }
 
 }  // namespace
@@ -249,27 +305,29 @@ void JournalBaseSelection::ComputeTotalsAndBalances(bool totalsOnly) {
     m_rows.RemoveRowsIf([](const Riga& row, int32_t) { return row.GetFieldView(kTotalsFlag).empty(); });
   }
 
-  CStringW balance;
-  CStringW balanceCurrency;
+  JournalRunningBalance balance;
+  JournalRunningBalance balanceCurrency;
+  JournalRunningBalance next;
+  JournalRunningBalance nextCurrency;
+  CStringW text;
+  static constexpr int kBalanceKeyList[5] = {kGroup, kDebit, kCredit, kDebitCurrency, kCreditCurrency};
+  static const ContCampo::FieldKeys kBalanceKeys(kBalanceKeyList, 5);
+  std::u16string_view views[5];
   IProgress& progress = GetProgress();
   progress.Begin(m_rows.GetCount(), 0);
   for (const auto& row : m_rows) {
     progress.Step();
-    const bool group = !row->GetFieldView(kGroup).empty();
+    row->values.GetFieldViews(kBalanceKeys, views);
+    const bool group = !views[0].empty();
     if (group) {
-      balance.Empty();
-      balanceCurrency.Empty();
+      balance = JournalRunningBalance();
+      balanceCurrency = JournalRunningBalance();
     }
-    if (row->GetFieldView(kDebit).empty() && row->GetFieldView(kCredit).empty()) continue;
-    CStringW next(balance);
-    next.AddNumber(row->GetField(kDebit), amountFormat.decimals, amountFormat.rounding);
-    next.SubtractNumber(row->GetField(kCredit), amountFormat.decimals, amountFormat.rounding);
-    CStringW nextCurrency(balanceCurrency);
-    nextCurrency.AddNumber(row->GetField(kDebitCurrency), currencyFormat.decimals, currencyFormat.rounding);
-    nextCurrency.SubtractNumber(row->GetField(kCreditCurrency), currencyFormat.decimals,
-                                currencyFormat.rounding);
-    row->SetField(kBalance, next);
-    row->SetField(kBalanceCurrency, nextCurrency);
+    if (views[1].empty() && views[2].empty()) continue;
+    StepRunningBalance(balance, views[1], views[2], amountFormat, next);
+    StepRunningBalance(balanceCurrency, views[3], views[4], currencyFormat, nextCurrency);
+    row->SetField(kBalance, next.Text(amountFormat, text));
+    row->SetField(kBalanceCurrency, nextCurrency.Text(currencyFormat, text));
     if (!group) {
       balance = next;
       balanceCurrency = nextCurrency;
