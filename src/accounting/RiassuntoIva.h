@@ -1,0 +1,74 @@
+#pragma once
+// RiassuntoIva: the VAT/sales-tax summary of an accounting file with VAT. It
+// fills the file's VatReport table (111) from Transactions (103) and
+// VatCodes (110): the transactions that carry a selected VAT code and lie in
+// the period, each under a tree of total rows (by account, by code, by rate,
+// by group) whose amount columns are summed, with the VAT of every line
+// split into recoverable and due and a running balance.
+//
+// The result is an ordinary table of the file: the grid shows, prints and
+// exports it. Its rows are protected; the table is never saved with rows.
+//
+// Lifetime: one command. Construct with the options, Build (or Show) once,
+// destroy.
+//
+// Errors: nothing throws. Build answers false, with nothing changed, when
+// the file lacks Transactions, VatCodes or VatReport. A transaction whose
+// VAT code VatCodes lacks is reported (5650, "VAT/Sales tax code not found")
+// on Transactions and left out; one that the kind's reader finds in error
+// stays without its VAT amounts. The totaliser reports a Gr that names no
+// total row (3128) and a loop of Gr links (3021).
+// Threads: the user-interface thread.
+
+#include "foundation/CStringW.h"
+#include "foundation/Decimal.h"
+#include "foundation/RigaList.h"
+#include "reportparams/RiassuntoIva_Parametri.h"
+
+class BDTabDati;
+class ContBase;
+class Riga;
+
+class RiassuntoIva {
+ public:
+  // Keys of the fixed group rows.
+  static constexpr const char16_t* kKeyDue = u"_due_";
+  static constexpr const char16_t* kKeyRecoverable = u"_rec_";
+  static constexpr const char16_t* kKeyTotal = u"_tot_";
+  // Fields of the VatReport rows the summary uses beside the columns.
+  static constexpr int kOrderField = 202;  // order of a row within its group
+  static constexpr int kKeepField = 204;   // "1": the row stays
+  // The views Show opens: the base view with transactions, else the totals.
+  static constexpr int kViewBase = 1;
+  static constexpr int kViewTotals = 15;
+
+  // Copies the options; a non-empty code replaces the single-code text (the
+  // caller that passes one also switches single-code mode on). The amount
+  // format is the open file's.
+  RiassuntoIva(ContBase& kind, const RiassuntoIva_Parametri& params,
+               const CStringW& vatCode = CStringW());
+  virtual ~RiassuntoIva();
+
+  RiassuntoIva(const RiassuntoIva&) = delete;
+  RiassuntoIva& operator=(const RiassuntoIva&) = delete;
+
+  // Empties and refills VatReport; false, with nothing changed, when a table
+  // it needs is missing.
+  bool Build();
+  // False without an active data window. Otherwise the message dialog is
+  // switched on, Build runs and, when it succeeds, the active window shows
+  // VatReport in the base view (with transactions) or the totals view.
+  // True whenever a window existed.
+  bool Show();
+
+  // The options as used (after the constructor's code).
+  const RiassuntoIva_Parametri& GetParams() const { return m_params; }
+
+ private:
+  ContBase& m_kind;
+  RiassuntoIva_Parametri m_params;
+  DecimalFormat m_format;
+  RigaList m_transactions;  // copies of the selected Transactions rows
+  RigaList m_codes;         // copies of the selected VatCodes rows, Gr = effective group
+  RigaList m_totals;        // the total-row and blank-row definitions
+};
