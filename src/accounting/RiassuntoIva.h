@@ -65,6 +65,35 @@ class RiassuntoIva {
   const RiassuntoIva_Parametri& GetParams() const { return m_params; }
 
  private:
+  struct Work;
+
+  // Keys of a selected code (its Gr already the effective group): the group
+  // (level 4), the rate (3) and the code (2); the promoted key of a level
+  // is the key of the first level from it upwards whose totals are on.
+  CStringW GroupKey(const Riga& code) const;
+  CStringW RateKey(const Riga& code) const;
+  CStringW CodeKey(const Riga& code) const;
+  CStringW PromotedKey(int level, const Riga& code) const;
+  // A total-row definition (once per key), with a blank row after it.
+  void AddTotal(Work& work, const CStringW& key, const CStringW& parent, const CStringW& description,
+                const CStringW& order, bool keep, bool blankAfter);
+
+  void PrepareTable(BDTabDati& report) const;
+  void SelectCodes(Work& work, const BDTabDati& vatCodes);
+  // The row of the VatCodes rows, or of its chain of Gr links, whose Group
+  // is the group; -1 when none.
+  static int32_t FollowGroupChain(const RigaList& rows, int32_t start, const CStringW& group);
+  void AddUserGroups(Work& work, const BDTabDati& vatCodes);
+  void SelectTransactions(Work& work, BDTabDati& transactions);
+  void FillVatNumbers();
+  void SplitVat(const Work& work);
+  void AppendTransactions(Work& work, BDTabDati& report);
+  void ComputeTotals(const Work& work, BDTabDati& report) const;
+  // Each blank row right after its total row.
+  static void PlaceBlankRows(RigaList& rows);
+  // 15, or the totals view the file made under another id.
+  static int TotalsViewId(const BDTabDati& report);
+
   ContBase& m_kind;
   RiassuntoIva_Parametri m_params;
   DecimalFormat m_format;
