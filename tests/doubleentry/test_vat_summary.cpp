@@ -13,6 +13,7 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/RiassuntoIva.h"
 #include "accounting/cashbook/ContCassa.h"
+#include "document/QulAction.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -314,6 +315,186 @@ TEST_F(VatSummaryBookTest, FileWithoutVatBuildsNothing) {
   ASSERT_EQ(Kind(*file).GetVatReport(), nullptr);
   RiassuntoIva summary(Kind(*file), RiassuntoIva_Parametri());
   EXPECT_FALSE(summary.Build());
+}
+
+// The amounts in the second currency: EUR at 1.25 CHF; every amount of the
+// CHF books divided by 1.25, balances as in the basic currency.
+TEST_F(VatSummaryBookTest, SecondCurrencyAmountsAndBalances) {
+  ContDoppia& kind = MakeVatBook(TipoCartella(100, 130, 100));
+  DatiBaseConta& data = kind.GetBaseData();
+  data.DivisaBase = W("CHF");
+  data.Divisa2 = W("EUR");
+  RigaList& rates = kind.GetExchangeRates()->GetRows();
+  rates.RemoveAll();
+  rates.AppendRow(MakeRow({{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "-1"},
+                           {dbl::rate::kRate, "1.25"}, {dbl::rate::kDecimalPoints, "2"}}),
+                  true);
+  for (int32_t i = 0; i < kind.GetAccounts()->GetRowCount(); ++i) {
+    kind.GetAccounts()->GetRows().GetAt(i)->SetField(dbl::account::kCurrency, W("CHF"));
+  }
+  RigaList& transactions = kind.GetTransactions()->GetRows();
+  for (int32_t i = 0; i < transactions.GetCount(); ++i) {
+    Riga& row = *transactions.GetAt(i);
+    row.SetField(dbl::trans::kExchangeCurrency, W("CHF"));
+    row.SetField(dbl::trans::kAmountCurrency, row.GetField(dbl::trans::kAmount));
+  }
+  kind.RebuildKeyIndexes(true);
+  const std::vector<std::string> rows = Build(RiassuntoIva_Parametri());
+  ASSERT_EQ(rows, kDefaultSummary);
+  std::vector<std::string> currency2;
+  const BDTabDati& report = *kind.GetVatReport();
+  for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+    const Riga& row = *report.GetRows().GetAt(i);
+    std::string text;
+    for (int column : {trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2,
+                       trans::kVatBalanceCurrency2}) {
+      text += Utf8(row.GetField(column)) + "|";
+    }
+    currency2.push_back(text);
+  }
+  EXPECT_EQ(currency2, (std::vector<std::string>{
+                           "80.00||8.00|-8.00|",
+                           "160.00||16.00|-24.00|",
+                           "240.00||24.00|-24.00|",
+                           "240.00||24.00|-24.00|",
+                           "240.00||24.00|-24.00|",
+                           "||||",
+                           "40.00|8.00||8.00|",
+                           "40.00|8.00||8.00|",
+                           "40.00|8.00||8.00|",
+                           "40.00|8.00||8.00|",
+                           "||||",
+                           "280.00|8.00|24.00|-16.00|",
+                           "||||",
+                       }));
+}
+
+// The windows as the summary sees them: whether one is active, the update
+// codes sent to the file's windows and the tables shown.
+class VatSummaryWindows : public IQulActionHost, public IAccountingCommandHost {
+ public:
+  VatSummaryWindows()
+      : m_previousAction(SetQulActionHost(this)), m_previousCommands(SetAccountingCommandHost(this)) {}
+  ~VatSummaryWindows() override {
+    SetQulActionHost(m_previousAction);
+    SetAccountingCommandHost(m_previousCommands);
+  }
+  bool HasActiveDataWindow() override { return active; }
+  void UpdateWindowsOfFile(QulCartella*, int code) override { updates.push_back(code); }
+  void ShowTable(ContBase&, int tableId, int viewId) override {
+    shown.push_back(std::to_string(tableId) + ":" + std::to_string(viewId));
+  }
+  bool active = true;
+  std::vector<int> updates;
+  std::vector<std::string> shown;
+
+ private:
+  IQulActionHost* m_previousAction;
+  IAccountingCommandHost* m_previousCommands;
+};
+
+TEST_F(VatSummaryBookTest, ShowBuildsAndShowsTheBaseOrTheTotalsView) {
+  ContDoppia& kind = MakeVatBook();
+  kind.RecheckAll();
+  VatSummaryWindows windows;
+  windows.active = false;
+  messages.Manager().showDialog = false;
+  RiassuntoIva_Parametri params;
+  EXPECT_FALSE(RiassuntoIva(kind, params).Show());
+  EXPECT_EQ(kind.GetVatReport()->GetRowCount(), 0);
+  EXPECT_TRUE(windows.shown.empty());
+  EXPECT_FALSE(messages.Manager().showDialog);
+
+  windows.active = true;
+  EXPECT_TRUE(RiassuntoIva(kind, params).Show());
+  EXPECT_EQ(VatSummaryRows(*kind.GetVatReport()), kDefaultSummary);
+  EXPECT_TRUE(messages.Manager().showDialog);
+  EXPECT_EQ(windows.updates, std::vector<int>{104});
+  params.includiMov = false;
+  EXPECT_TRUE(RiassuntoIva(kind, params).Show());
+  // The file made its totals view under the next free view id.
+  const ColonnaList* totals = kind.GetVatReport()->GetViews().FindView(1000);
+  ASSERT_NE(totals, nullptr);
+  EXPECT_EQ(Utf8(totals->GetName()), "Totals");
+  EXPECT_EQ(windows.shown, (std::vector<std::string>{"111:1", "111:1000"}));
+}
+
+// A cash book with VAT: the Income and Expenses columns are summed.
+class VatSummaryCashBookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_previous = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+    InstallCashBookKind();
+    app.Settings().Round05Up = RoundCommercial;
+    app.Settings().DecimalAmount = 2;
+    DatiNuovaCartella params(TipoCartella(130, 110, 100));
+    file = app.Manager().CreateNewDocument(params, false);
+    ASSERT_NE(file, nullptr);
+    kind = dynamic_cast<ContBase*>(file->GetAction());
+    ASSERT_NE(kind, nullptr);
+  }
+  void TearDown() override { SetFileKindMaker(FileKindClass::kContCassa, m_previous); }
+
+  savetest::ScopedAppGlobals app;
+  savetest::ScopedMessages messages;
+  QulCartella* file = nullptr;
+  ContBase* kind = nullptr;
+
+ private:
+  FileKindMaker m_previous = nullptr;
+};
+
+TEST_F(VatSummaryCashBookTest, IncomeAndExpensesAreSummed) {
+  RigaList& categories = kind->GetCategories()->GetRows();
+  categories.RemoveAll();
+  for (const char* code : {"3000", "4000", "4100"}) {
+    categories.AppendRow(MakeRow({{acc::account::kAccount, code}, {acc::account::kDescription, code}}), true);
+  }
+  RigaList& codes = kind->GetVatCodes()->GetRows();
+  codes.RemoveAll();
+  codes.AppendRow(MakeRow({{acc::vatcode::kVatCode, "V1"}, {acc::vatcode::kDescription, "Sales"},
+                           {acc::vatcode::kVatRate, "10"}, {acc::vatcode::kIsDue, "1"},
+                           {acc::vatcode::kVatAccount, "4100"}}),
+                  true);
+  codes.AppendRow(MakeRow({{acc::vatcode::kVatCode, "V2"}, {acc::vatcode::kDescription, "Purchases"},
+                           {acc::vatcode::kVatRate, "20"}, {acc::vatcode::kVatAccount, "4100"}}),
+                  true);
+  RigaList& transactions = kind->GetTransactions()->GetRows();
+  transactions.RemoveAll();
+  transactions.AppendRow(MakeRow({{trans::kDate, "20260110"}, {trans::kDescription, "Sale"},
+                                  {acc::cash::kCategory, "3000"}, {acc::cash::kIncome, "110.00"},
+                                  {trans::kVatCode, "V1"}}),
+                         true);
+  transactions.AppendRow(MakeRow({{trans::kDate, "20260115"}, {trans::kDescription, "Purchase"},
+                                  {acc::cash::kCategory, "4000"}, {acc::cash::kExpenses, "60.00"},
+                                  {trans::kVatCode, "V2"}}),
+                         true);
+  kind->RebuildKeyIndexes(true);
+  kind->RecheckAll();
+  messages.Clear();
+  RiassuntoIva_Parametri params;
+  params.includiCodici = false;
+  ASSERT_TRUE(RiassuntoIva(*kind, params).Build());
+  std::vector<std::string> rows;
+  const BDTabDati& report = *kind->GetVatReport();
+  for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+    const Riga& row = *report.GetRows().GetAt(i);
+    rows.push_back(VatSummaryRowText(row) + "|" + Utf8(row.GetField(acc::cash::kIncome)) + "|" +
+                   Utf8(row.GetField(acc::cash::kExpenses)));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "|_due_10|Sale||100.00||10.00|-10.00|1|110.00|",
+                      "_due_10|_due_|Percentage total:10%|1000|100.00||10.00|-10.00|1|110.00|",
+                      "_due_|_tot_|Total due:|1|100.00||10.00|-10.00|1|110.00|",
+                      "|_tot_||1|||||1||",
+                      "|_rec_20|Purchase||50.00|10.00||10.00|1||60.00",
+                      "_rec_20|_rec_|Percentage total:20%|2000|50.00|10.00||10.00|1||60.00",
+                      "_rec_|_tot_|Total recoverable:|2|50.00|10.00||10.00|1||60.00",
+                      "|_tot_||2|||||1||",
+                      "_tot_||Overall total (Recoverable - Due):|3|150.00|10.00|10.00||1|110.00|60.00",
+                      "|||3|||||1||",
+                  }));
+  EXPECT_EQ(messages.Count(), 0u);
 }
 
 }  // namespace
