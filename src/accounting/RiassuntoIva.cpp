@@ -445,8 +445,11 @@ void RiassuntoIva::SplitVat(const Work& work) {
 
 void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {
   RigaList& rows = report.GetRows();
+  rows.Reserve(m_transactions.GetCount() + m_totals.GetCount());
   for (int32_t i = 0; i < m_transactions.GetCount(); ++i) {
-    Riga copy(*m_transactions.GetAt(i));
+    // The selected rows move into the table: they are not needed after.
+    std::unique_ptr<Riga> owned = m_transactions.ExchangeRow(i, std::make_unique<Riga>());
+    Riga& copy = *owned;
     bool negative = false;
     const CStringW code = CleanVatCode(copy, negative);
     const auto found = work.selectedCodes.find(KeyOf(code));
@@ -474,8 +477,10 @@ void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {
     }
     if (m_params.includiMov) copy.SetField(kKeepField, u"1");
     copy.SetField(trans::kVatGr, parent);
-    rows.AppendRow(copy, true);
+    rows.AssignNewRowId(copy);
+    rows.AppendOwnedRow(std::move(owned));
   }
+  m_transactions.RemoveAll();
 }
 
 void RiassuntoIva::ComputeTotals(const Work& work, BDTabDati& report) const {
