@@ -159,6 +159,13 @@ class ContBase : public QulAction {
   // derived values up to date (the double entry reads the second currency's
   // current rate). Nothing by default.
   virtual void PrepareBaseDataForEditing();
+  // The second currency's current rate into the base data, and an amount
+  // (in the currency given) converted to the second currency. Only the
+  // double entry has a second currency: here nothing is loaded and the
+  // conversion answers false with an empty output.
+  virtual void LoadCurrency2Rate();
+  virtual bool ConvertToCurrency2(const CStringWBase& currency, const CStringWBase& amountCurrency,
+                                  const CStringWBase& amountBasic, CStringWBase& output) const;
   // True when a Transactions row is in error; the kinds check every row.
   virtual bool CheckTransactionRows();
   // The hidden computed columns of Transactions appended to the view.

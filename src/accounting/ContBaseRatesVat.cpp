@@ -156,3 +156,11 @@ void ContBase::ShowVatColumnsPresetC(ColonnaList& view) {
                acc::trans::kVatPosted, acc::trans::kVatNumber},
               true);
 }
+
+void ContBase::LoadCurrency2Rate() {}
+
+bool ContBase::ConvertToCurrency2(const CStringWBase& /*currency*/, const CStringWBase& /*amountCurrency*/,
+                                  const CStringWBase& /*amountBasic*/, CStringWBase& output) const {
+  output.Empty();
+  return false;
+}

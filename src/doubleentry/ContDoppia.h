@@ -426,7 +426,7 @@ class ContDoppia : public ContBase {
   // The rate, multiplier and decimals of the second currency into the base
   // data; the loaded flag is set whether the currency has a rate or not
   // (not in a file without currencies).
-  void LoadCurrency2Rate();
+  void LoadCurrency2Rate() override;
   bool IsCurrency2RateLoaded() const { return m_currency2RateLoaded; }
   // The current rate row of a currency (a row with rate 1 for the basic
   // currency); false when the currency has none.
@@ -451,7 +451,7 @@ class ContDoppia : public ContBase {
                            const CStringWBase& amountBasic, CStringWBase& rate) const;
   // The amount in the second currency; false when its rate was not loaded.
   bool ConvertToCurrency2(const CStringWBase& currency, const CStringWBase& amountCurrency,
-                          const CStringWBase& amountBasic, CStringWBase& output) const;
+                          const CStringWBase& amountBasic, CStringWBase& output) const override;
 
  private:
   static const OWL::TResponseTable& Responses();

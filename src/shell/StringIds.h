@@ -298,6 +298,7 @@ inline constexpr unsigned kLockTransactionsTitle = 6043;   // "Lock transactions
 
 // --- Messages of accounting rows ---
 inline constexpr unsigned kEuro = 5649;                         // "EUR"
+inline constexpr unsigned kMsgVatReportCodeNotFound = 5650;     // "VAT/Sales tax code not found" (VAT summary)
 inline constexpr unsigned kMsgVatCodeExists = 5651;             // "This VAT/Sales tax code already exists"
 inline constexpr unsigned kInfoTotalsNotUpdated = 5653;         // "Total not updated: Recalculate F9"
 inline constexpr unsigned kMsgRecheckNeeded = 5654;             // "Due to some changes it's necessary to recheck ..."

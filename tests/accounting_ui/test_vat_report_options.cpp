@@ -215,4 +215,18 @@ TEST_F(VatReportOptionsTest, OkStoresTheOptionsAndCancelChangesNothing) {
   EXPECT_EQ(kept.lastPage, 1);
 }
 
+// With no sort choice selected (the index is -1) the options keep their
+// sort column instead of reading past the list.
+TEST_F(VatReportOptionsTest, NoSortChoiceKeepsTheSortColumn) {
+  RiassuntoIva_Parametri options;
+  options.period.sortColumn = acc::trans::kDateDocument;
+  int shownIndex = -2;
+  ASSERT_TRUE(Run(options, true, [&](Page& page) {
+    shownIndex = Combo(page, Page::kSort)->GetSelIndex();
+    Combo(page, Page::kSort)->SetSelIndex(-1);
+  }));
+  EXPECT_GE(shownIndex, 0);  // the date column is one of the choices
+  EXPECT_EQ(options.period.sortColumn, acc::trans::kDateDocument);
+}
+
 }  // namespace

@@ -1,0 +1,603 @@
+#include "accounting/RiassuntoIva.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/StruTotaliGruppi.h"
+#include "accounting/TipoMovBase.h"
+#include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "document/TipoVisteList.h"
+#include "foundation/Progress.h"
+#include "foundation/Riga.h"
+#include "foundation/StruCampiChiaviSort.h"
+#include "foundation/TableHelpers.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+namespace trans = acc::trans;
+namespace vatcode = acc::vatcode;
+
+// Columns of the file kinds' Transactions the summary reads.
+constexpr int kAccountDebit = 1350;   // double entry
+constexpr int kAccountCredit = 1351;  // double entry
+constexpr int kAmount = 1352;         // double entry
+constexpr int kIncome = 1351;         // cash book
+constexpr int kExpenses = 1352;       // cash book
+// VatNumber of Accounts and Categories.
+constexpr int kAccountVatNumber = 1040;
+// The period text of a table.
+constexpr int kPeriodTextProperty = 17;
+// The key of the total a blank row follows, while the totals are made.
+constexpr int kBlankOfField = 206;
+// Row kind of a summary row: the readers of transaction rows skip it.
+constexpr int32_t kSummaryRowKind = 2;
+
+// Texts of the total rows.
+constexpr const char16_t* kTextRateTotal = u"Percentage total:";
+constexpr const char16_t* kTextCodeTotal = u"Total code:";
+constexpr const char16_t* kTextAccountTotal = u"Total for account:";
+constexpr const char16_t* kTextDue = u"Total due:";
+constexpr const char16_t* kTextRecoverable = u"Total recoverable:";
+constexpr const char16_t* kTextOverall = u"Overall total (Recoverable - Due):";
+
+std::u16string KeyOf(const CStringWBase& text) { return std::u16string(text.View()); }
+
+// The ";"-separated parts of a list text, empty parts left out.
+std::vector<CStringW> SplitList(const CStringWBase& text) {
+  std::vector<CStringW> parts;
+  CStringW part;
+  for (int n = 0; text.GetField(n, u';', part); ++n) {
+    if (part.HasText()) parts.push_back(part);
+  }
+  return parts;
+}
+
+bool IsInList(const std::vector<CStringW>& parts, const CStringWBase& text) {
+  for (const CStringW& part : parts) {
+    if (part.EqualsW(text)) return true;
+  }
+  return false;
+}
+
+// The VAT code of a transaction without brackets and leading minus; negative
+// tells whether it had the minus.
+CStringW CleanVatCode(const Riga& row, bool& negative) {
+  CStringW code = row.GetField(trans::kVatCode);
+  negative = StripNumberSign(code, 0);
+  return code;
+}
+
+// The rate written for a key: the stored VatRate, "0.0" when empty.
+CStringW RateText(const Riga& code) {
+  CStringW rate = code.GetField(vatcode::kVatRate);
+  if (rate.IsEmpty()) rate = CStringW(u"0.0");
+  return rate;
+}
+
+// The rate times 100 cut to a whole number, "0" for zero.
+CStringW RateOrderText(const Riga& code) {
+  Decimal value = code.GetField(vatcode::kVatRate).ToDecimal();
+  value.Multiply(Decimal::FromInt(100));
+  CStringW text = value.Format(8, RoundBanking, true);
+  uint32_t point = 0;
+  if (text.FindChar(u'.', point)) text.Truncate(point);
+  CStringW order;
+  order.SetInt(text.ToInt(), true);
+  return order;
+}
+
+// The text made positive, then given a leading minus when asked.
+CStringW SignedAmount(const CStringWBase& amount, bool negative) {
+  CStringW text(amount);
+  text.MakePositive();
+  if (negative && text.HasText()) text.MakeNegative();
+  return text;
+}
+
+}  // namespace
+
+// The state of one build: the options' lists, the lookups and the keys.
+struct RiassuntoIva::Work {
+  std::vector<CStringW> codeList;
+  std::vector<CStringW> groupList;
+  // Every code of VatCodes, and the selected ones (index into m_codes).
+  std::unordered_set<std::u16string> knownCodes;
+  std::unordered_map<std::u16string, int32_t> selectedCodes;
+  // Keys of the total-row definitions already made.
+  std::unordered_set<std::u16string> totalKeys;
+  bool doubleEntry = false;
+  bool currency2 = false;
+  DecimalFormat format2;
+};
+
+RiassuntoIva::RiassuntoIva(ContBase& kind, const RiassuntoIva_Parametri& params, const CStringW& vatCode)
+    : m_kind(kind), m_params(params), m_format(kind.GetFileAmountFormat()) {
+  if (vatCode.HasText()) m_params.singleCode = vatCode;
+}
+
+RiassuntoIva::~RiassuntoIva() = default;
+
+// --- Keys ---
+
+CStringW RiassuntoIva::GroupKey(const Riga& code) const { return code.GetField(vatcode::kGr); }
+
+CStringW RiassuntoIva::RateKey(const Riga& code) const {
+  CStringW key = GroupKey(code);
+  key.Append(RateText(code));
+  return key;
+}
+
+CStringW RiassuntoIva::CodeKey(const Riga& code) const {
+  CStringW key(u"_c_");
+  key.Append(code.GetField(vatcode::kVatCode));
+  return key;
+}
+
+CStringW RiassuntoIva::PromotedKey(int level, const Riga& code) const {
+  if (level <= 2 && m_params.includiCodici) return CodeKey(code);
+  if (level <= 3 && m_params.includiPerc) return RateKey(code);
+  return GroupKey(code);
+}
+
+void RiassuntoIva::AddTotal(Work& work, const CStringW& key, const CStringW& parent, const CStringW& description,
+                            const CStringW& order, bool keep, bool blankAfter) {
+  if (!work.totalKeys.insert(KeyOf(key)).second) return;
+  Riga total;
+  total.attribute3 = kSummaryRowKind;
+  total.SetField(trans::kVatGroup, key);
+  total.SetField(trans::kVatGr, parent);
+  total.SetField(trans::kDescription, description);
+  total.SetField(kOrderField, order);
+  if (keep) total.SetField(kKeepField, u"1");
+  m_totals.AppendRow(total, false);
+  // A blank row that is not kept would be removed with the unflagged rows;
+  // made all the same it would count as a member of the parent and keep a
+  // rate total of unused codes alive.
+  if (!blankAfter || !keep) return;
+  Riga blank;
+  blank.attribute3 = kSummaryRowKind;
+  blank.SetField(trans::kVatGr, parent);
+  blank.SetField(kOrderField, order);
+  blank.SetField(kKeepField, u"1");
+  blank.SetField(kBlankOfField, key);
+  m_totals.AppendRow(blank, false);
+}
+
+// --- Build ---
+
+bool RiassuntoIva::Build() {
+  BDTabDati* transactions = m_kind.GetTransactions();
+  BDTabDati* vatCodes = m_kind.GetVatCodes();
+  BDTabDati* report = m_kind.GetVatReport();
+  if (transactions == nullptr || vatCodes == nullptr || report == nullptr) return false;
+
+  Work work;
+  work.codeList = SplitList(m_params.singleCode);
+  work.groupList = SplitList(m_params.singleGroup);
+  work.doubleEntry = m_kind.IsDoubleEntry();
+  DatiBaseConta& data = m_kind.GetBaseData();
+  work.currency2 = work.doubleEntry && data.ConMultiDivisa;
+  // Loading the rate writes it into the base data; the summary must leave
+  // the base data as it found it.
+  const CStringW savedMultiplier = data.Divisa2_Molt;
+  const CStringW savedRate = data.Divisa2_Cambio;
+  const DecimalFormat savedFormat2 = data.FormatoImportiDivisa2;
+  if (work.doubleEntry) m_kind.LoadCurrency2Rate();
+  work.format2 = data.FormatoImportiDivisa2;
+  work.format2.rounding = m_format.rounding;
+  m_transactions.RemoveAll();
+  m_codes.RemoveAll();
+  m_totals.RemoveAll();
+
+  PrepareTable(*report);
+  SelectCodes(work, *vatCodes);
+  if (!m_params.singoloCodice) {
+    if (m_params.gruppiUtente || m_params.singoloGruppo) {
+      AddUserGroups(work, *vatCodes);
+    } else {
+      AddTotal(work, kKeyDue, kKeyTotal, kTextDue, CStringW(u"1"), true, true);
+      AddTotal(work, kKeyRecoverable, kKeyTotal, kTextRecoverable, CStringW(u"2"), true, true);
+      AddTotal(work, kKeyTotal, CStringW(), kTextOverall, CStringW(u"3"), true, true);
+    }
+  }
+  SelectTransactions(work, *transactions);
+  FillVatNumbers();
+  SplitVat(work);
+  AppendTransactions(work, *report);
+  RigaList& rows = report->GetRows();
+  for (int32_t i = 0; i < m_totals.GetCount(); ++i) rows.AppendRow(*m_totals.GetAt(i), true);
+  ComputeTotals(work, *report);
+
+  for (int32_t i = 0; i < rows.GetCount(); ++i) rows.GetAt(i)->protection = Riga::kProtected;
+  data.Divisa2_Molt = savedMultiplier;
+  data.Divisa2_Cambio = savedRate;
+  data.FormatoImportiDivisa2 = savedFormat2;
+  report->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
+  if (QulCartella* file = m_kind.GetFile()) GetQulActionHost()->UpdateWindowsOfFile(file, 104);
+  return true;
+}
+
+void RiassuntoIva::PrepareTable(BDTabDati& report) const {
+  report.GetRows().RemoveAll();
+  // The grid's jump to the source row opens the transaction a line came from.
+  report.SetSourceTableId(acc::table::kTransactions);
+  report.SetShown(true);
+  const DatiSelezionaPeriodo& period = m_params.period;
+  period.SetTableFields(report);
+  const CStringW text = period.GetPeriodText();
+  TipoVisteList& views = report.GetViews();
+  for (int column : {trans::kVatRecoverable, trans::kVatDue, trans::kVatBalance}) {
+    views.SetColumnHeader2(column, text);
+  }
+  report.SetAllViewsTitle(CStringW(), text);
+  report.SetProperty(kPeriodTextProperty, text);
+}
+
+void RiassuntoIva::SelectCodes(Work& work, const BDTabDati& vatCodes) {
+  const RigaList& rows = vatCodes.GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& source = *rows.GetAt(i);
+    const CStringW code = source.GetField(vatcode::kVatCode);
+    if (code.HasText()) work.knownCodes.insert(KeyOf(code));
+    CStringW group = source.GetField(vatcode::kGr);
+    if (!m_params.gruppiUtente) {
+      group = source.GetField(vatcode::kIsDue).HasText() ? CStringW(kKeyDue) : CStringW(kKeyRecoverable);
+    }
+    bool selected = false;
+    if (m_params.singoloCodice) {
+      group.Empty();
+      selected = IsInList(work.codeList, code);
+    } else if (m_params.singoloGruppo) {
+      for (const CStringW& wanted : work.groupList) {
+        if (FollowGroupChain(rows, i, wanted) >= 0) {
+          selected = true;
+          break;
+        }
+      }
+    } else {
+      selected = code.HasText();
+    }
+    if (!selected) continue;
+
+    Riga copy(source);
+    copy.SetField(vatcode::kGr, group);
+    if (code.HasText()) work.selectedCodes.emplace(KeyOf(code), m_codes.GetCount());
+    m_codes.AppendRow(copy, false);
+    if (code.IsEmpty()) continue;
+    if (m_params.includiPerc) {
+      CStringW description(kTextRateTotal);
+      description.Append(RateText(copy));
+      description.Append(u"%");
+      AddTotal(work, RateKey(copy), GroupKey(copy), description, RateOrderText(copy), m_params.tieniGruppiVuoti,
+               true);
+    }
+    if (m_params.includiCodici) {
+      CStringW description(kTextCodeTotal);
+      description.Append(u" ");
+      description.Append(code);
+      description.Append(u" ");
+      description.Append(copy.GetField(vatcode::kDescription));
+      CStringW order;
+      order.SetInt(i, false);
+      AddTotal(work, CodeKey(copy), PromotedKey(3, copy), description, order, m_params.tieniGruppiVuoti, true);
+    }
+  }
+}
+
+int32_t RiassuntoIva::FollowGroupChain(const RigaList& rows, int32_t start, const CStringW& group) {
+  // Each row is visited once, so a loop of Gr links ends the walk.
+  std::vector<bool> visited(rows.GetCount(), false);
+  int32_t current = start;
+  while (current >= 0 && !visited[current]) {
+    visited[current] = true;
+    const Riga& row = *rows.GetAt(current);
+    if (row.GetField(vatcode::kGroup).EqualsW(group)) return current;
+    const CStringW link = row.GetField(vatcode::kGr);
+    current = -1;
+    if (link.IsEmpty()) break;
+    for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      if (rows.GetAt(i)->GetField(vatcode::kGroup).EqualsW(link)) {
+        current = i;
+        break;
+      }
+    }
+  }
+  return -1;
+}
+
+void RiassuntoIva::AddUserGroups(Work& work, const BDTabDati& vatCodes) {
+  RigaList groups(vatCodes.GetRows());
+  for (int32_t i = 0; i < groups.GetCount(); ++i) {
+    const Riga& row = *groups.GetAt(i);
+    if (row.GetField(vatcode::kGroup).IsEmpty()) continue;
+    if (m_params.singoloGruppo) {
+      bool taken = false;
+      for (const CStringW& wanted : work.groupList) {
+        const int32_t found = FollowGroupChain(groups, i, wanted);
+        if (found < 0) continue;
+        taken = true;
+        // The listed group becomes a root of the tree.
+        if (found == i) groups.GetAt(i)->RemoveField(vatcode::kGr);
+        break;
+      }
+      if (!taken) continue;
+    }
+    const Riga& taken = *groups.GetAt(i);
+    AddTotal(work, taken.GetField(vatcode::kGroup), taken.GetField(vatcode::kGr),
+             taken.GetField(vatcode::kDescription), CStringW(), true, false);
+  }
+}
+
+void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
+  const RigaList& rows = transactions.GetRows();
+  IProgress& progress = GetProgress();
+  progress.Begin(rows.GetCount(), StringIds::kTextDataPreparation);
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    progress.Step();
+    const Riga& row = *rows.GetAt(i);
+    bool negative = false;
+    const CStringW code = CleanVatCode(row, negative);
+    if (code.IsEmpty() || !m_params.period.ContainsDate(row.GetField(trans::kDate))) continue;
+    const std::u16string key = KeyOf(code);
+    if (work.knownCodes.count(key) == 0) {
+      GetMsgMgr()->AddMsgId(&transactions, code, StringIds::kMsgVatReportCodeNotFound, i, trans::kVatCode);
+      continue;
+    }
+    if (work.selectedCodes.count(key) == 0) continue;
+    Riga copy(row);
+    copy.sourceIndex = i;
+    m_transactions.AppendRow(copy, true);
+  }
+  progress.End();
+
+  int sortColumn = m_params.period.sortColumn;
+  if (m_params.sortColumn.HasText()) {
+    const int named = transactions.GetColumns().FindColumnByXmlName(m_params.sortColumn, true);
+    if (named != 0) sortColumn = named;
+  }
+  if (sortColumn > 0) {
+    StruCampiChiaviSort criteria;
+    int type = 0;
+    if (const Colonna* column = transactions.GetColumns().FindColumn(sortColumn)) type = column->GetType();
+    criteria.SetKey(0, sortColumn, true, false, type);
+    m_transactions.Sort(criteria);
+  }
+}
+
+void RiassuntoIva::FillVatNumbers() {
+  const bool doubleEntry = m_kind.IsDoubleEntry();
+  IProgress& progress = GetProgress();
+  progress.Begin(m_transactions.GetCount(), StringIds::kTextDataPreparation);
+  for (int32_t i = 0; i < m_transactions.GetCount(); ++i) {
+    progress.Step();
+    Riga& row = *m_transactions.GetAt(i);
+    if (row.GetField(trans::kVatNumber).HasText()) continue;
+    std::vector<CStringW> codes;
+    if (doubleEntry) {
+      codes.push_back(row.GetField(kAccountDebit));
+      codes.push_back(row.GetField(kAccountCredit));
+    }
+    CStringW costCentre = row.GetField(trans::kCc3);
+    if (costCentre.HasText()) {
+      StripNumberSign(costCentre, u';');
+      codes.push_back(costCentre);
+    }
+    for (const CStringW& code : codes) {
+      if (code.IsEmpty()) continue;
+      int tableId = 0;
+      int accountRow = -1;
+      if (!m_kind.FindAccount(code, tableId, accountRow)) continue;
+      CStringW number;
+      m_kind.GetAccountCell(tableId, accountRow, kAccountVatNumber, number);
+      if (number.IsEmpty()) continue;
+      if (number.NotEquals(row.GetField(trans::kVatNumber))) row.SetField(trans::kVatNumber, number);
+      break;
+    }
+  }
+  progress.End();
+}
+
+void RiassuntoIva::SplitVat(const Work& work) {
+  std::unique_ptr<TipoMovBase> record = m_kind.MakeTransactionRowRecord();
+  if (record == nullptr) return;
+  const CStringW basic = m_kind.GetBaseData().DivisaBase;
+  IProgress& progress = GetProgress();
+  progress.Begin(m_transactions.GetCount(), StringIds::kTextDataPreparation);
+  for (int32_t i = 0; i < m_transactions.GetCount(); ++i) {
+    progress.Step();
+    Riga& row = *m_transactions.GetAt(i);
+    m_kind.ReadTransactionRow(row.sourceIndex, row, *record);
+    if (record->messageLevel >= TipoMovBase::kLevelError) {
+      for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
+                         trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
+        row.RemoveField(column);
+      }
+      continue;
+    }
+    bool negative = false;
+    CleanVatCode(row, negative);
+    const CStringW taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
+    const CStringW amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
+    if (negative) row.SetField(trans::kVatTaxable, taxable);
+    const bool due = row.GetField(trans::kVatIsDue).HasText();
+    row.SetField(due ? trans::kVatDue : trans::kVatRecoverable, amount);
+    if (work.currency2) {
+      CStringW converted;
+      m_kind.ConvertToCurrency2(basic, taxable, taxable, converted);
+      row.SetField(trans::kVatTaxableCurrency2, converted);
+      m_kind.ConvertToCurrency2(basic, amount, amount, converted);
+      row.SetField(due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, converted);
+    }
+  }
+  progress.End();
+}
+
+void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {
+  RigaList& rows = report.GetRows();
+  rows.Reserve(m_transactions.GetCount() + m_totals.GetCount());
+  for (int32_t i = 0; i < m_transactions.GetCount(); ++i) {
+    // The selected rows move into the table: they are not needed after.
+    std::unique_ptr<Riga> owned = m_transactions.ExchangeRow(i, std::make_unique<Riga>());
+    Riga& copy = *owned;
+    bool negative = false;
+    const CStringW code = CleanVatCode(copy, negative);
+    const auto found = work.selectedCodes.find(KeyOf(code));
+    if (found == work.selectedCodes.end()) continue;
+    const Riga& codeRow = *m_codes.GetAt(found->second);
+    CStringW parent = PromotedKey(2, codeRow);
+    if (m_params.includiConti) {
+      const CStringW account = copy.GetField(trans::kVatContraAccount);
+      CStringW key(u"_a_");
+      key.Append(account);
+      key.Append(parent);
+      CStringW description(kTextAccountTotal);
+      description.Append(u" ");
+      description.Append(account);
+      description.Append(u" ");
+      int tableId = 0;
+      int accountRow = -1;
+      if (account.HasText() && m_kind.FindAccount(account, tableId, accountRow)) {
+        CStringW text;
+        m_kind.GetAccountCell(tableId, accountRow, acc::account::kDescription, text);
+        description.Append(text);
+      }
+      AddTotal(work, key, parent, description, account, true, false);
+      parent = key;
+    }
+    if (m_params.includiMov) copy.SetField(kKeepField, u"1");
+    copy.SetField(trans::kVatGr, parent);
+    rows.AssignNewRowId(copy);
+    rows.AppendOwnedRow(std::move(owned));
+  }
+  m_transactions.RemoveAll();
+}
+
+void RiassuntoIva::ComputeTotals(const Work& work, BDTabDati& report) const {
+  StruTotaliGruppi totals(m_format.decimals, m_format.rounding);
+  if (work.doubleEntry) {
+    totals.AddSumColumn(kAmount);
+  } else {
+    totals.AddSumColumn(kIncome);
+    totals.AddSumColumn(kExpenses);
+  }
+  for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatCommissionCC, trans::kVatRecoverable,
+                     trans::kVatDue, trans::kVatNonDeductible, trans::kVatPosted}) {
+    totals.AddSumColumn(column);
+  }
+  if (work.currency2) {
+    for (int column : {trans::kVatTaxableCurrency2, trans::kVatDueCurrency2, trans::kVatRecoverableCurrency2}) {
+      totals.AddSumColumnFormat(column, work.format2.decimals, work.format2.rounding);
+    }
+  }
+  totals.groupColumn = trans::kVatGroup;
+  totals.grColumn = trans::kVatGr;
+  totals.signedGr = true;
+  totals.reportMissingGroup = true;
+  totals.flagColumn = kKeepField;
+  totals.sortAfter = true;
+  totals.setRowStyles = true;
+  RigaList& rows = report.GetRows();
+  totals.Recalculate(rows, &report);
+
+  rows.RemoveRowsIf([](const Riga& row, int32_t) { return row.GetField(kKeepField).IsEmpty(); });
+  PlaceBlankRows(rows);
+
+  // Running balances: they restart at every total row; a total row shows its
+  // own recoverable minus due.
+  IProgress& progress = GetProgress();
+  progress.Begin(rows.GetCount(), StringIds::kTextDataPreparation);
+  Decimal running;
+  Decimal running2;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    progress.Step();
+    Riga& row = *rows.GetAt(i);
+    const bool isTotal = row.GetField(trans::kVatGroup).HasText();
+    if (isTotal) {
+      running = Decimal();
+      running2 = Decimal();
+    }
+    if (!row.HasAnyField(trans::kVatRecoverable, trans::kVatDue)) continue;
+    Decimal balance = running;
+    balance += row.GetField(trans::kVatRecoverable).ToDecimal();
+    balance -= row.GetField(trans::kVatDue).ToDecimal();
+    CStringW text;
+    text.SetDecimal(balance, m_format);
+    row.SetField(trans::kVatBalance, text);
+    if (!isTotal) running = text.ToDecimal();
+    if (work.currency2) {
+      Decimal balance2 = running2;
+      balance2 += row.GetField(trans::kVatRecoverableCurrency2).ToDecimal();
+      balance2 -= row.GetField(trans::kVatDueCurrency2).ToDecimal();
+      CStringW text2;
+      text2.SetDecimal(balance2, work.format2);
+      row.SetField(trans::kVatBalanceCurrency2, text2);
+      if (!isTotal) running2 = text2.ToDecimal();
+    }
+  }
+  progress.End();
+}
+
+void RiassuntoIva::PlaceBlankRows(RigaList& rows) {
+  // The tree order puts a blank row, whose order text is its total's, before
+  // the members of that total; each goes right after its total row instead.
+  // There are few blank rows: they are taken out and put back one by one.
+  std::vector<std::pair<std::u16string, Riga>> blanks;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& row = *rows.GetAt(i);
+    const std::u16string_view total = row.GetFieldView(kBlankOfField);
+    if (total.empty()) continue;
+    blanks.emplace_back(std::u16string(total), row);
+    blanks.back().second.RemoveField(kBlankOfField);
+  }
+  if (blanks.empty()) return;
+  rows.RemoveRowsIf([](const Riga& row, int32_t) { return !row.GetFieldView(kBlankOfField).empty(); });
+  std::unordered_map<std::u16string, int32_t> totalRows;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const std::u16string_view key = rows.GetAt(i)->GetFieldView(trans::kVatGroup);
+    if (!key.empty()) totalRows.emplace(std::u16string(key), i);
+  }
+  // Each blank row after its total row, from the last position to the first
+  // so that the positions found stay valid; a blank row always has its
+  // total (both are kept), should one not, it goes last.
+  std::vector<std::pair<int32_t, size_t>> places;
+  for (size_t b = 0; b < blanks.size(); ++b) {
+    const auto found = totalRows.find(blanks[b].first);
+    places.emplace_back(found != totalRows.end() ? found->second + 1 : rows.GetCount(), b);
+  }
+  std::stable_sort(places.begin(), places.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [position, b] : places) rows.InsertRow(position, blanks[b].second, false);
+}
+
+// --- Show ---
+
+bool RiassuntoIva::Show() {
+  if (!GetQulActionHost()->HasActiveDataWindow()) return false;
+  GetMsgMgr()->showDialog = true;
+  if (!Build()) return true;
+  const int view = m_params.includiMov ? kViewBase : TotalsViewId(*m_kind.GetVatReport());
+  GetAccountingCommandHost()->ShowTable(m_kind, acc::table::kVatReport, view);
+  return true;
+}
+
+int RiassuntoIva::TotalsViewId(const BDTabDati& report) {
+  const TipoVisteList& views = report.GetViews();
+  if (views.FindView(kViewTotals) != nullptr) return kViewTotals;
+  // Files make their totals view under the next free view id.
+  for (int i = 0; i < views.GetViewCount(); ++i) {
+    const ColonnaList* view = views.GetViewAt(i);
+    if (view->GetXmlName() == CStringW(u"Totals")) return view->GetViewId();
+  }
+  return kViewTotals;
+}

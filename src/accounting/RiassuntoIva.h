@@ -1,0 +1,103 @@
+#pragma once
+// RiassuntoIva: the VAT/sales-tax summary of an accounting file with VAT. It
+// fills the file's VatReport table (111) from Transactions (103) and
+// VatCodes (110): the transactions that carry a selected VAT code and lie in
+// the period, each under a tree of total rows (by account, by code, by rate,
+// by group) whose amount columns are summed, with the VAT of every line
+// split into recoverable and due and a running balance.
+//
+// The result is an ordinary table of the file: the grid shows, prints and
+// exports it. Its rows are protected; the table is never saved with rows.
+//
+// Lifetime: one command. Construct with the options, Build (or Show) once,
+// destroy.
+//
+// Errors: nothing throws. Build answers false, with nothing changed, when
+// the file lacks Transactions, VatCodes or VatReport. A transaction whose
+// VAT code VatCodes lacks is reported (5650, "VAT/Sales tax code not found")
+// on Transactions and left out; one that the kind's reader finds in error
+// stays without its VAT amounts. The totaliser reports a Gr that names no
+// total row (3128) and a loop of Gr links (3021).
+// Threads: the user-interface thread.
+
+#include "foundation/CStringW.h"
+#include "foundation/Decimal.h"
+#include "foundation/RigaList.h"
+#include "reportparams/RiassuntoIva_Parametri.h"
+
+class BDTabDati;
+class ContBase;
+class Riga;
+
+class RiassuntoIva {
+ public:
+  // Keys of the fixed group rows.
+  static constexpr const char16_t* kKeyDue = u"_due_";
+  static constexpr const char16_t* kKeyRecoverable = u"_rec_";
+  static constexpr const char16_t* kKeyTotal = u"_tot_";
+  // Fields of the VatReport rows the summary uses beside the columns.
+  static constexpr int kOrderField = 202;  // order of a row within its group
+  static constexpr int kKeepField = 204;   // "1": the row stays
+  // The views Show opens: the base view with transactions, else the totals.
+  static constexpr int kViewBase = 1;
+  static constexpr int kViewTotals = 15;
+
+  // Copies the options; a non-empty code replaces the single-code text (the
+  // caller that passes one also switches single-code mode on). The amount
+  // format is the open file's.
+  RiassuntoIva(ContBase& kind, const RiassuntoIva_Parametri& params,
+               const CStringW& vatCode = CStringW());
+  virtual ~RiassuntoIva();
+
+  RiassuntoIva(const RiassuntoIva&) = delete;
+  RiassuntoIva& operator=(const RiassuntoIva&) = delete;
+
+  // Empties and refills VatReport; false, with nothing changed, when a table
+  // it needs is missing.
+  bool Build();
+  // False without an active data window. Otherwise the message dialog is
+  // switched on, Build runs and, when it succeeds, the active window shows
+  // VatReport in the base view (with transactions) or the totals view.
+  // True whenever a window existed.
+  bool Show();
+
+  // The options as used (after the constructor's code).
+  const RiassuntoIva_Parametri& GetParams() const { return m_params; }
+
+ private:
+  struct Work;
+
+  // Keys of a selected code (its Gr already the effective group): the group
+  // (level 4), the rate (3) and the code (2); the promoted key of a level
+  // is the key of the first level from it upwards whose totals are on.
+  CStringW GroupKey(const Riga& code) const;
+  CStringW RateKey(const Riga& code) const;
+  CStringW CodeKey(const Riga& code) const;
+  CStringW PromotedKey(int level, const Riga& code) const;
+  // A total-row definition (once per key), with a blank row after it.
+  void AddTotal(Work& work, const CStringW& key, const CStringW& parent, const CStringW& description,
+                const CStringW& order, bool keep, bool blankAfter);
+
+  void PrepareTable(BDTabDati& report) const;
+  void SelectCodes(Work& work, const BDTabDati& vatCodes);
+  // The row of the VatCodes rows, or of its chain of Gr links, whose Group
+  // is the group; -1 when none.
+  static int32_t FollowGroupChain(const RigaList& rows, int32_t start, const CStringW& group);
+  void AddUserGroups(Work& work, const BDTabDati& vatCodes);
+  void SelectTransactions(Work& work, BDTabDati& transactions);
+  void FillVatNumbers();
+  void SplitVat(const Work& work);
+  void AppendTransactions(Work& work, BDTabDati& report);
+  void ComputeTotals(const Work& work, BDTabDati& report) const;
+  // Each blank row right after its total row.
+  static void PlaceBlankRows(RigaList& rows);
+  // 15, or the totals view the file made under another id.
+  static int TotalsViewId(const BDTabDati& report);
+
+  ContBase& m_kind;
+  RiassuntoIva_Parametri m_params;
+  DecimalFormat m_format;
+  RigaList m_transactions;  // copies of the selected Transactions rows, until they go into the table
+  RigaList m_codes;         // copies of the selected VatCodes rows, Gr = effective group
+  RigaList m_totals;        // the total-row and blank-row definitions
+};

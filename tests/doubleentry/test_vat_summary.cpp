@@ -1,0 +1,543 @@
+// The VAT summary of a double-entry file with VAT and of a cash book with
+// VAT: the table of total rows and transaction lines it builds for each
+// choice of the options (transactions, rates, codes, accounts, unused codes,
+// single code, period, second currency), the reversed code, the unknown
+// code, the VAT numbers, and a second build giving the same table.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/RiassuntoIva.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "document/QulAction.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "reportparams/RiassuntoIva_Parametri.h"
+#include "shell/StringIds.h"
+#include "test_doubleentry_support.h"
+
+using namespace dbltest;
+
+namespace {
+
+namespace trans = acc::trans;
+
+// One row of the VatReport table: "Group|Gr|Description|order|taxable|
+// recoverable|due|balance|keep".
+std::string VatSummaryRowText(const Riga& row) {
+  std::string text;
+  for (int column : {trans::kVatGroup, trans::kVatGr, trans::kDescription, RiassuntoIva::kOrderField,
+                     trans::kVatTaxable, trans::kVatRecoverable, trans::kVatDue, trans::kVatBalance}) {
+    text += Utf8(row.GetField(column));
+    text += '|';
+  }
+  text += Utf8(row.GetField(RiassuntoIva::kKeepField));
+  return text;
+}
+
+std::vector<std::string> VatSummaryRows(const BDTabDati& table) {
+  std::vector<std::string> rows;
+  for (int32_t i = 0; i < table.GetRowCount(); ++i) rows.push_back(VatSummaryRowText(*table.GetRows().GetAt(i)));
+  return rows;
+}
+
+// A double-entry file with VAT: V1 due at 10%, V2 recoverable at 20%, V3
+// due at 5% (never used); a customer 1100 with a VAT number.
+class VatSummaryBookTest : public ::testing::Test, public DoubleEntryFixture {
+ protected:
+  ContDoppia& MakeVatBook(const TipoCartella& type = TipoCartella(100, 110, 100)) {
+    file = Make(type);
+    EXPECT_NE(file, nullptr);
+    ContDoppia& kind = Kind(*file);
+    kind.GetBaseData().DataInizio = W("20260101");
+    kind.GetBaseData().DataFine = W("20261231");
+    RigaList& accounts = kind.GetAccounts()->GetRows();
+    accounts.RemoveAll();
+    for (const auto& [account, description, vatNumber] :
+         {std::tuple{"1000", "Cash", ""}, std::tuple{"1100", "Customer Rossi", "CHE-123"},
+          std::tuple{"2200", "VAT", ""}, std::tuple{"3000", "Sales", ""}, std::tuple{"4000", "Purchases", ""}}) {
+      accounts.AppendRow(MakeRow({{dbl::account::kAccount, account},
+                                  {dbl::account::kDescription, description},
+                                  {dbl::account::kVatNumber, vatNumber},
+                                  {dbl::account::kBClass, account[0] < '3' ? "1" : "3"}}),
+                         true);
+    }
+    RigaList& codes = kind.GetVatCodes()->GetRows();
+    codes.RemoveAll();
+    codes.AppendRow(MakeRow({{acc::vatcode::kVatCode, "V1"}, {acc::vatcode::kDescription, "Sales 10"},
+                             {acc::vatcode::kVatRate, "10"}, {acc::vatcode::kIsDue, "1"},
+                             {acc::vatcode::kVatAccount, "2200"}}),
+                    true);
+    codes.AppendRow(MakeRow({{acc::vatcode::kVatCode, "V2"}, {acc::vatcode::kDescription, "Purchases 20"},
+                             {acc::vatcode::kVatRate, "20"}, {acc::vatcode::kVatAccount, "2200"}}),
+                    true);
+    codes.AppendRow(MakeRow({{acc::vatcode::kVatCode, "V3"}, {acc::vatcode::kDescription, "Reduced"},
+                             {acc::vatcode::kVatRate, "5"}, {acc::vatcode::kIsDue, "1"},
+                             {acc::vatcode::kVatAccount, "2200"}}),
+                    true);
+    RigaList& transactions = kind.GetTransactions()->GetRows();
+    transactions.RemoveAll();
+    AddVatTransaction("20260110", "Sale Rossi", "1100", "3000", "110.00", "V1");
+    AddVatTransaction("20260115", "Purchase", "4000", "1000", "60.00", "V2");
+    AddVatTransaction("20260120", "Sale cash", "1000", "3000", "220.00", "V1");
+    AddVatTransaction("20260125", "No VAT", "1000", "3000", "50.00", "");
+    return kind;
+  }
+
+  void AddVatTransaction(const char* date, const char* description, const char* debit, const char* credit,
+                         const char* amount, const char* code) {
+    Kind(*file).GetTransactions()->GetRows().AppendRow(MakeRow({{dbl::trans::kDate, date},
+                                                                 {trans::kDescription, description},
+                                                                 {dbl::trans::kAccountDebit, debit},
+                                                                 {dbl::trans::kAccountCredit, credit},
+                                                                 {dbl::trans::kAmount, amount},
+                                                                 {trans::kVatCode, code}}),
+                                                        true);
+  }
+
+  // A recheck (the row hooks write the VAT columns), then the summary.
+  std::vector<std::string> Build(const RiassuntoIva_Parametri& params, const CStringW& code = CStringW()) {
+    ContDoppia& kind = Kind(*file);
+    kind.RecheckAll();
+    messages.Clear();
+    RiassuntoIva summary(kind, params, code);
+    EXPECT_TRUE(summary.Build());
+    return VatSummaryRows(*kind.GetVatReport());
+  }
+
+  QulCartella* file = nullptr;
+};
+
+// The rows of the default summary: lines under code totals, rate totals,
+// the three group rows each followed by a blank row, balances that restart
+// after every total row.
+const std::vector<std::string> kDefaultSummary = {
+    "|_c_V1|Sale Rossi||100.00||10.00|-10.00|1",
+    "|_c_V1|Sale cash||200.00||20.00|-30.00|1",
+    "_c_V1|_due_10|Total code: V1 Sales 10||300.00||30.00|-30.00|1",
+    "_due_10|_due_|Percentage total:10%|1000|300.00||30.00|-30.00|1",
+    "_due_|_tot_|Total due:|1|300.00||30.00|-30.00|1",
+    "|_tot_||1|||||1",
+    "|_c_V2|Purchase||50.00|10.00||10.00|1",
+    "_c_V2|_rec_20|Total code: V2 Purchases 20|1|50.00|10.00||10.00|1",
+    "_rec_20|_rec_|Percentage total:20%|2000|50.00|10.00||10.00|1",
+    "_rec_|_tot_|Total recoverable:|2|50.00|10.00||10.00|1",
+    "|_tot_||2|||||1",
+    "_tot_||Overall total (Recoverable - Due):|3|350.00|10.00|30.00|-20.00|1",
+    "|||3|||||1",
+};
+
+TEST_F(VatSummaryBookTest, OptionsGiveTheirRows) {
+  struct Case {
+    const char* name;
+    void (*set)(RiassuntoIva_Parametri&);
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"default options", [](RiassuntoIva_Parametri&) {}, kDefaultSummary},
+      {"transactions off: totals only",
+       [](RiassuntoIva_Parametri& p) { p.includiMov = false; },
+       {
+           "_c_V1|_due_10|Total code: V1 Sales 10||300.00||30.00|-30.00|1",
+           "_due_10|_due_|Percentage total:10%|1000|300.00||30.00|-30.00|1",
+           "_due_|_tot_|Total due:|1|300.00||30.00|-30.00|1",
+           "|_tot_||1|||||1",
+           "_c_V2|_rec_20|Total code: V2 Purchases 20|1|50.00|10.00||10.00|1",
+           "_rec_20|_rec_|Percentage total:20%|2000|50.00|10.00||10.00|1",
+           "_rec_|_tot_|Total recoverable:|2|50.00|10.00||10.00|1",
+           "|_tot_||2|||||1",
+           "_tot_||Overall total (Recoverable - Due):|3|350.00|10.00|30.00|-20.00|1",
+           "|||3|||||1",
+       }},
+      {"rate totals off: codes add into their group",
+       [](RiassuntoIva_Parametri& p) { p.includiPerc = false; },
+       {
+           "|_c_V1|Sale Rossi||100.00||10.00|-10.00|1",
+           "|_c_V1|Sale cash||200.00||20.00|-30.00|1",
+           "_c_V1|_due_|Total code: V1 Sales 10||300.00||30.00|-30.00|1",
+           "_due_|_tot_|Total due:|1|300.00||30.00|-30.00|1",
+           "|_tot_||1|||||1",
+           "|_c_V2|Purchase||50.00|10.00||10.00|1",
+           "_c_V2|_rec_|Total code: V2 Purchases 20|1|50.00|10.00||10.00|1",
+           "_rec_|_tot_|Total recoverable:|2|50.00|10.00||10.00|1",
+           "|_tot_||2|||||1",
+           "_tot_||Overall total (Recoverable - Due):|3|350.00|10.00|30.00|-20.00|1",
+           "|||3|||||1",
+       }},
+      {"account totals on",
+       [](RiassuntoIva_Parametri& p) { p.includiConti = true; },
+       {
+           "|_a_3000_c_V1|Sale Rossi||100.00||10.00|-10.00|1",
+           "|_a_3000_c_V1|Sale cash||200.00||20.00|-30.00|1",
+           "_a_3000_c_V1|_c_V1|Total for account: 3000 Sales|3000|300.00||30.00|-30.00|1",
+           "_c_V1|_due_10|Total code: V1 Sales 10||300.00||30.00|-30.00|1",
+           "_due_10|_due_|Percentage total:10%|1000|300.00||30.00|-30.00|1",
+           "_due_|_tot_|Total due:|1|300.00||30.00|-30.00|1",
+           "|_tot_||1|||||1",
+           "|_a_4000_c_V2|Purchase||50.00|10.00||10.00|1",
+           "_a_4000_c_V2|_c_V2|Total for account: 4000 Purchases|4000|50.00|10.00||10.00|1",
+           "_c_V2|_rec_20|Total code: V2 Purchases 20|1|50.00|10.00||10.00|1",
+           "_rec_20|_rec_|Percentage total:20%|2000|50.00|10.00||10.00|1",
+           "_rec_|_tot_|Total recoverable:|2|50.00|10.00||10.00|1",
+           "|_tot_||2|||||1",
+           "_tot_||Overall total (Recoverable - Due):|3|350.00|10.00|30.00|-20.00|1",
+           "|||3|||||1",
+       }},
+      {"unused codes kept: V3 and 5% stay, each total with its blank row",
+       [](RiassuntoIva_Parametri& p) { p.tieniGruppiVuoti = true; },
+       {
+           "|_c_V1|Sale Rossi||100.00||10.00|-10.00|1",
+           "|_c_V1|Sale cash||200.00||20.00|-30.00|1",
+           "_c_V1|_due_10|Total code: V1 Sales 10||300.00||30.00|-30.00|1",
+           "|_due_10|||||||1",
+           "_due_10|_due_|Percentage total:10%|1000|300.00||30.00|-30.00|1",
+           "|_due_||1000|||||1",
+           "_c_V3|_due_5|Total code: V3 Reduced|2|||||1",
+           "|_due_5||2|||||1",
+           "_due_5|_due_|Percentage total:5%|500|||||1",
+           "|_due_||500|||||1",
+           "_due_|_tot_|Total due:|1|300.00||30.00|-30.00|1",
+           "|_tot_||1|||||1",
+           "|_c_V2|Purchase||50.00|10.00||10.00|1",
+           "_c_V2|_rec_20|Total code: V2 Purchases 20|1|50.00|10.00||10.00|1",
+           "|_rec_20||1|||||1",
+           "_rec_20|_rec_|Percentage total:20%|2000|50.00|10.00||10.00|1",
+           "|_rec_||2000|||||1",
+           "_rec_|_tot_|Total recoverable:|2|50.00|10.00||10.00|1",
+           "|_tot_||2|||||1",
+           "_tot_||Overall total (Recoverable - Due):|3|350.00|10.00|30.00|-20.00|1",
+           "|||3|||||1",
+       }},
+      {"two codes only: no group rows, rate totals without parent",
+       [](RiassuntoIva_Parametri& p) {
+         p.singoloCodice = true;
+         p.singleCode = W("V1;V2");
+       },
+       {
+           "|_c_V1|Sale Rossi||100.00||10.00|-10.00|1",
+           "|_c_V1|Sale cash||200.00||20.00|-30.00|1",
+           "_c_V1|10|Total code: V1 Sales 10||300.00||30.00|-30.00|1",
+           "10||Percentage total:10%|1000|300.00||30.00|-30.00|1",
+           "|_c_V2|Purchase||50.00|10.00||10.00|1",
+           "_c_V2|20|Total code: V2 Purchases 20|1|50.00|10.00||10.00|1",
+           "20||Percentage total:20%|2000|50.00|10.00||10.00|1",
+       }},
+      {"one code only, given as the summary's code",
+       [](RiassuntoIva_Parametri& p) { p.singoloCodice = true; },
+       {
+           "|_c_V2|Purchase||50.00|10.00||10.00|1",
+           "_c_V2|20|Total code: V2 Purchases 20|1|50.00|10.00||10.00|1",
+           "20||Percentage total:20%|2000|50.00|10.00||10.00|1",
+       }},
+  };
+  MakeVatBook();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RiassuntoIva_Parametri params;
+    c.set(params);
+    const CStringW code = params.singoloCodice && params.singleCode.IsEmpty() ? W("V2") : CStringW();
+    EXPECT_EQ(Build(params, code), c.rows);
+    EXPECT_EQ(messages.Count(), 0u);
+  }
+}
+
+// The file's own grouping: the group rows of VatCodes (S and P under T)
+// take the place of the fixed ones; one group keeps only its codes and
+// becomes the root.
+TEST_F(VatSummaryBookTest, OwnGroupingAndOneGroup) {
+  ContDoppia& kind = MakeVatBook();
+  RigaList& codes = kind.GetVatCodes()->GetRows();
+  for (const auto& [index, gr] : {std::pair{0, "S"}, std::pair{1, "P"}, std::pair{2, "S"}}) {
+    codes.GetAt(index)->SetField(acc::vatcode::kGr, W(gr));
+  }
+  for (const auto& [group, description, gr] :
+       {std::tuple{"S", "Sales", "T"}, std::tuple{"P", "Purchases", "T"}, std::tuple{"T", "All", ""}}) {
+    codes.AppendRow(MakeRow({{acc::vatcode::kGroup, group},
+                             {acc::vatcode::kDescription, description},
+                             {acc::vatcode::kGr, gr}}),
+                    true);
+  }
+  RiassuntoIva_Parametri params;
+  params.gruppiUtente = true;
+  EXPECT_EQ(Build(params), (std::vector<std::string>{
+                               "|_c_V1|Sale Rossi||100.00||10.00|-10.00|1",
+                               "|_c_V1|Sale cash||200.00||20.00|-30.00|1",
+                               "_c_V1|S10|Total code: V1 Sales 10||300.00||30.00|-30.00|1",
+                               "S10|S|Percentage total:10%|1000|300.00||30.00|-30.00|1",
+                               "S|T|Sales||300.00||30.00|-30.00|1",
+                               "|_c_V2|Purchase||50.00|10.00||10.00|1",
+                               "_c_V2|P20|Total code: V2 Purchases 20|1|50.00|10.00||10.00|1",
+                               "P20|P|Percentage total:20%|2000|50.00|10.00||10.00|1",
+                               "P|T|Purchases||50.00|10.00||10.00|1",
+                               "T||All||350.00|10.00|30.00|-20.00|1",
+                           }));
+  EXPECT_EQ(messages.Count(), 0u);
+
+  params.singoloGruppo = true;
+  params.singleGroup = W("P");
+  EXPECT_EQ(Build(params), (std::vector<std::string>{
+                               "|_c_V2|Purchase||50.00|10.00||10.00|1",
+                               "_c_V2|P20|Total code: V2 Purchases 20|1|50.00|10.00||10.00|1",
+                               "P20|P|Percentage total:20%|2000|50.00|10.00||10.00|1",
+                               "P||Purchases||50.00|10.00||10.00|1",
+                           }));
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+// A reversed code counts negatively under its code; a line dated outside
+// the period is left out; an unknown code is reported and left out; a line
+// in error stays without its VAT amounts.
+TEST_F(VatSummaryBookTest, ReversedUnknownOutsideAndWrongLines) {
+  MakeVatBook();
+  AddVatTransaction("20260128", "Credit note", "3000", "1000", "55.00", "-V1");
+  AddVatTransaction("20260129", "Unknown", "1000", "3000", "10.00", "X9");
+  AddVatTransaction("20260130", "No such account", "9999", "3000", "11.00", "V1");
+  RiassuntoIva_Parametri params;
+  params.period.specified = true;
+  params.period.begin = W("20260112");
+  params.period.end = W("20260131");
+  EXPECT_EQ(Build(params), (std::vector<std::string>{
+                               "|_c_V1|Sale cash||200.00||20.00|-20.00|1",
+                               "|_c_V1|Credit note||-50.00||-5.00|-15.00|1",
+                               "|_c_V1|No such account||||||1",
+                               "_c_V1|_due_10|Total code: V1 Sales 10||150.00||15.00|-15.00|1",
+                               "_due_10|_due_|Percentage total:10%|1000|150.00||15.00|-15.00|1",
+                               "_due_|_tot_|Total due:|1|150.00||15.00|-15.00|1",
+                               "|_tot_||1|||||1",
+                               "|_c_V2|Purchase||50.00|10.00||10.00|1",
+                               "_c_V2|_rec_20|Total code: V2 Purchases 20|1|50.00|10.00||10.00|1",
+                               "_rec_20|_rec_|Percentage total:20%|2000|50.00|10.00||10.00|1",
+                               "_rec_|_tot_|Total recoverable:|2|50.00|10.00||10.00|1",
+                               "|_tot_||2|||||1",
+                               "_tot_||Overall total (Recoverable - Due):|3|200.00|10.00|15.00|-5.00|1",
+                               "|||3|||||1",
+                           }));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgVatReportCodeNotFound));
+  EXPECT_EQ(messages.Text(0), "VAT/Sales tax code not found");
+  EXPECT_EQ(messages.Item(0), "X9");
+  EXPECT_EQ(messages.At(0)->GetRow(), 5);
+}
+
+// The lines are protected copies pointing at their transactions, the total
+// rows are summary rows; the VAT number comes from the debit account; the
+// table jumps to Transactions. A second build gives the same table.
+TEST_F(VatSummaryBookTest, LinesPointAtTheirTransactionsAndBuildingTwiceGivesTheSameTable) {
+  ContDoppia& kind = MakeVatBook();
+  RiassuntoIva_Parametri params;
+  ASSERT_EQ(Build(params), kDefaultSummary);
+  const BDTabDati& report = *kind.GetVatReport();
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+    const Riga& row = *report.GetRows().GetAt(i);
+    EXPECT_EQ(row.protection, Riga::kProtected);
+    lines.push_back(std::to_string(row.sourceIndex) + " " + std::to_string(row.attribute3) + " " +
+                    Utf8(row.GetField(trans::kVatNumber)));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"0 0 CHE-123", "2 0 ", "-1 2 ", "-1 2 ", "-1 2 ", "-1 2 ", "1 0 ",
+                                             "-1 2 ", "-1 2 ", "-1 2 ", "-1 2 ", "-1 2 ", "-1 2 "}));
+  EXPECT_EQ(report.GetSourceTableId(), acc::table::kTransactions);
+  EXPECT_TRUE(report.IsShown());
+  // Transactions keep their own VAT number field.
+  EXPECT_TRUE(kind.GetTransactions()->GetRows().GetAt(0)->GetField(trans::kVatNumber).IsEmpty());
+
+  RiassuntoIva again(kind, params);
+  ASSERT_TRUE(again.Build());
+  EXPECT_EQ(VatSummaryRows(report), kDefaultSummary);
+}
+
+// A file without VAT has no VatReport: nothing is built.
+TEST_F(VatSummaryBookTest, FileWithoutVatBuildsNothing) {
+  file = Make(TipoCartella(100, 100, 100));
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(Kind(*file).GetVatReport(), nullptr);
+  RiassuntoIva summary(Kind(*file), RiassuntoIva_Parametri());
+  EXPECT_FALSE(summary.Build());
+}
+
+// The amounts in the second currency: EUR at 1.25 CHF; every amount of the
+// CHF books divided by 1.25, balances as in the basic currency.
+TEST_F(VatSummaryBookTest, SecondCurrencyAmountsAndBalances) {
+  ContDoppia& kind = MakeVatBook(TipoCartella(100, 130, 100));
+  DatiBaseConta& data = kind.GetBaseData();
+  data.DivisaBase = W("CHF");
+  data.Divisa2 = W("EUR");
+  RigaList& rates = kind.GetExchangeRates()->GetRows();
+  rates.RemoveAll();
+  rates.AppendRow(MakeRow({{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "-1"},
+                           {dbl::rate::kRate, "1.25"}, {dbl::rate::kDecimalPoints, "2"}}),
+                  true);
+  for (int32_t i = 0; i < kind.GetAccounts()->GetRowCount(); ++i) {
+    kind.GetAccounts()->GetRows().GetAt(i)->SetField(dbl::account::kCurrency, W("CHF"));
+  }
+  RigaList& transactions = kind.GetTransactions()->GetRows();
+  for (int32_t i = 0; i < transactions.GetCount(); ++i) {
+    Riga& row = *transactions.GetAt(i);
+    row.SetField(dbl::trans::kExchangeCurrency, W("CHF"));
+    row.SetField(dbl::trans::kAmountCurrency, row.GetField(dbl::trans::kAmount));
+  }
+  kind.RebuildKeyIndexes(true);
+  const std::vector<std::string> rows = Build(RiassuntoIva_Parametri());
+  ASSERT_EQ(rows, kDefaultSummary);
+  std::vector<std::string> currency2;
+  const BDTabDati& report = *kind.GetVatReport();
+  for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+    const Riga& row = *report.GetRows().GetAt(i);
+    std::string text;
+    for (int column : {trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2,
+                       trans::kVatBalanceCurrency2}) {
+      text += Utf8(row.GetField(column)) + "|";
+    }
+    currency2.push_back(text);
+  }
+  EXPECT_EQ(currency2, (std::vector<std::string>{
+                           "80.00||8.00|-8.00|",
+                           "160.00||16.00|-24.00|",
+                           "240.00||24.00|-24.00|",
+                           "240.00||24.00|-24.00|",
+                           "240.00||24.00|-24.00|",
+                           "||||",
+                           "40.00|8.00||8.00|",
+                           "40.00|8.00||8.00|",
+                           "40.00|8.00||8.00|",
+                           "40.00|8.00||8.00|",
+                           "||||",
+                           "280.00|8.00|24.00|-16.00|",
+                           "||||",
+                       }));
+}
+
+// The windows as the summary sees them: whether one is active, the update
+// codes sent to the file's windows and the tables shown.
+class VatSummaryWindows : public IQulActionHost, public IAccountingCommandHost {
+ public:
+  VatSummaryWindows()
+      : m_previousAction(SetQulActionHost(this)), m_previousCommands(SetAccountingCommandHost(this)) {}
+  ~VatSummaryWindows() override {
+    SetQulActionHost(m_previousAction);
+    SetAccountingCommandHost(m_previousCommands);
+  }
+  bool HasActiveDataWindow() override { return active; }
+  void UpdateWindowsOfFile(QulCartella*, int code) override { updates.push_back(code); }
+  void ShowTable(ContBase&, int tableId, int viewId) override {
+    shown.push_back(std::to_string(tableId) + ":" + std::to_string(viewId));
+  }
+  bool active = true;
+  std::vector<int> updates;
+  std::vector<std::string> shown;
+
+ private:
+  IQulActionHost* m_previousAction;
+  IAccountingCommandHost* m_previousCommands;
+};
+
+TEST_F(VatSummaryBookTest, ShowBuildsAndShowsTheBaseOrTheTotalsView) {
+  ContDoppia& kind = MakeVatBook();
+  kind.RecheckAll();
+  VatSummaryWindows windows;
+  windows.active = false;
+  messages.Manager().showDialog = false;
+  RiassuntoIva_Parametri params;
+  EXPECT_FALSE(RiassuntoIva(kind, params).Show());
+  EXPECT_EQ(kind.GetVatReport()->GetRowCount(), 0);
+  EXPECT_TRUE(windows.shown.empty());
+  EXPECT_FALSE(messages.Manager().showDialog);
+
+  windows.active = true;
+  EXPECT_TRUE(RiassuntoIva(kind, params).Show());
+  EXPECT_EQ(VatSummaryRows(*kind.GetVatReport()), kDefaultSummary);
+  EXPECT_TRUE(messages.Manager().showDialog);
+  EXPECT_EQ(windows.updates, std::vector<int>{104});
+  params.includiMov = false;
+  EXPECT_TRUE(RiassuntoIva(kind, params).Show());
+  // The file made its totals view under the next free view id.
+  const ColonnaList* totals = kind.GetVatReport()->GetViews().FindView(1000);
+  ASSERT_NE(totals, nullptr);
+  EXPECT_EQ(Utf8(totals->GetName()), "Totals");
+  EXPECT_EQ(windows.shown, (std::vector<std::string>{"111:1", "111:1000"}));
+}
+
+// A cash book with VAT: the Income and Expenses columns are summed.
+class VatSummaryCashBookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_previous = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+    InstallCashBookKind();
+    app.Settings().Round05Up = RoundCommercial;
+    app.Settings().DecimalAmount = 2;
+    DatiNuovaCartella params(TipoCartella(130, 110, 100));
+    file = app.Manager().CreateNewDocument(params, false);
+    ASSERT_NE(file, nullptr);
+    kind = dynamic_cast<ContBase*>(file->GetAction());
+    ASSERT_NE(kind, nullptr);
+  }
+  void TearDown() override { SetFileKindMaker(FileKindClass::kContCassa, m_previous); }
+
+  savetest::ScopedAppGlobals app;
+  savetest::ScopedMessages messages;
+  QulCartella* file = nullptr;
+  ContBase* kind = nullptr;
+
+ private:
+  FileKindMaker m_previous = nullptr;
+};
+
+TEST_F(VatSummaryCashBookTest, IncomeAndExpensesAreSummed) {
+  RigaList& categories = kind->GetCategories()->GetRows();
+  categories.RemoveAll();
+  for (const char* code : {"3000", "4000", "4100"}) {
+    categories.AppendRow(MakeRow({{acc::account::kAccount, code}, {acc::account::kDescription, code}}), true);
+  }
+  RigaList& codes = kind->GetVatCodes()->GetRows();
+  codes.RemoveAll();
+  codes.AppendRow(MakeRow({{acc::vatcode::kVatCode, "V1"}, {acc::vatcode::kDescription, "Sales"},
+                           {acc::vatcode::kVatRate, "10"}, {acc::vatcode::kIsDue, "1"},
+                           {acc::vatcode::kVatAccount, "4100"}}),
+                  true);
+  codes.AppendRow(MakeRow({{acc::vatcode::kVatCode, "V2"}, {acc::vatcode::kDescription, "Purchases"},
+                           {acc::vatcode::kVatRate, "20"}, {acc::vatcode::kVatAccount, "4100"}}),
+                  true);
+  RigaList& transactions = kind->GetTransactions()->GetRows();
+  transactions.RemoveAll();
+  transactions.AppendRow(MakeRow({{trans::kDate, "20260110"}, {trans::kDescription, "Sale"},
+                                  {acc::cash::kCategory, "3000"}, {acc::cash::kIncome, "110.00"},
+                                  {trans::kVatCode, "V1"}}),
+                         true);
+  transactions.AppendRow(MakeRow({{trans::kDate, "20260115"}, {trans::kDescription, "Purchase"},
+                                  {acc::cash::kCategory, "4000"}, {acc::cash::kExpenses, "60.00"},
+                                  {trans::kVatCode, "V2"}}),
+                         true);
+  kind->RebuildKeyIndexes(true);
+  kind->RecheckAll();
+  messages.Clear();
+  RiassuntoIva_Parametri params;
+  params.includiCodici = false;
+  ASSERT_TRUE(RiassuntoIva(*kind, params).Build());
+  std::vector<std::string> rows;
+  const BDTabDati& report = *kind->GetVatReport();
+  for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+    const Riga& row = *report.GetRows().GetAt(i);
+    rows.push_back(VatSummaryRowText(row) + "|" + Utf8(row.GetField(acc::cash::kIncome)) + "|" +
+                   Utf8(row.GetField(acc::cash::kExpenses)));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "|_due_10|Sale||100.00||10.00|-10.00|1|110.00|",
+                      "_due_10|_due_|Percentage total:10%|1000|100.00||10.00|-10.00|1|110.00|",
+                      "_due_|_tot_|Total due:|1|100.00||10.00|-10.00|1|110.00|",
+                      "|_tot_||1|||||1||",
+                      "|_rec_20|Purchase||50.00|10.00||10.00|1||60.00",
+                      "_rec_20|_rec_|Percentage total:20%|2000|50.00|10.00||10.00|1||60.00",
+                      "_rec_|_tot_|Total recoverable:|2|50.00|10.00||10.00|1||60.00",
+                      "|_tot_||2|||||1||",
+                      "_tot_||Overall total (Recoverable - Due):|3|150.00|10.00|10.00||1|110.00|60.00",
+                      "|||3|||||1||",
+                  }));
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+}  // namespace
