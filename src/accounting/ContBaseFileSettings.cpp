@@ -25,6 +25,7 @@
 #include "reportparams/ListaPreferiti.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
 #include "foundation/ResString.h"
+#include "shell/AppGlobals.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 

@@ -700,6 +700,12 @@ inline constexpr unsigned kImportChoiceTextWithHeaders = 6715;  // "Text file wi
 inline constexpr unsigned kImportChoiceAccountingFile = 6716;   // "Accounting file (*.@1)"
 inline constexpr unsigned kMsgImportNotAvailable = 6720;       // "This kind of import is not available"
 
+// --- Transactions from another accounting file and the cash-book take-over ---
+inline constexpr unsigned kTextTotalImported = 5513;            // "Total imported:"
+inline constexpr unsigned kUndoImportCashTransactions = 6034;   // "Import cash/bank transactions"
+inline constexpr unsigned kMsgNotCashBook = 9420;               // "This file is not a cash book"
+inline constexpr unsigned kMsgNotIncomeExpenseFile = 9422;      // "This file is not a simple accounting"
+
 // --- The command language and commands of other programs ---
 inline constexpr unsigned kCmdUnsavedChanges = 3084;         // "File with unsaved changes not closed: @1"
 inline constexpr unsigned kCmdFileNotFound = 3085;           // "File not found"
