@@ -15,6 +15,9 @@
 #include "foundation/RigaList.h"
 #include "importexport/ImportDialogs.h"
 #include "importexport/ImportaBase.h"
+#include "importexport/ImportaCambi.h"
+#include "importexport/ImportaCodiciIva.h"
+#include "importexport/ImportaConti.h"
 #include "shell/MsgMgr.h"
 #include "shell/ProgramFolders.h"
 #include "shell/StringIds.h"
@@ -66,6 +69,12 @@ std::array<ImporterFunction, static_cast<size_t>(ImporterId::kCount)>& ImporterT
     built[static_cast<size_t>(ImporterId::kIncomeExpenseIntoDoubleEntry)] = &ImportIncomeExpenseIntoDoubleEntry;
     built[static_cast<size_t>(ImporterId::kIncomeExpenseTransactions)] = &ImportIncomeExpenseTransactions;
     built[static_cast<size_t>(ImporterId::kTransactionsText)] = &ImportTransactionsText;
+    built[static_cast<size_t>(ImporterId::kVatCodesFromFile)] = &ImportVatCodesFromFile;
+    built[static_cast<size_t>(ImporterId::kVatCodesText)] = &ImportVatCodesFromText;
+    built[static_cast<size_t>(ImporterId::kAccountsFromFile)] = &ImportAccountsFromFile;
+    built[static_cast<size_t>(ImporterId::kAccountsText)] = &ImportAccountsFromText;
+    built[static_cast<size_t>(ImporterId::kRatesFromFile)] = &ImportRatesFromFile;
+    built[static_cast<size_t>(ImporterId::kRatesText)] = &ImportRatesFromText;
     return built;
   }();
   return table;

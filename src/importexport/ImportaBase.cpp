@@ -12,13 +12,17 @@
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
+#include "document/OperazioneUndo.h"
+#include "document/PassoUndo.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
 #include "document/TipoDato.h"
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/Riga.h"
 #include "importexport/ImportDialogs.h"
+#include "importexport/ImportRowCopy.h"
 #include "importexport/ImportText.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
@@ -137,6 +141,28 @@ bool ImportaBase::ReadTextTable(ListaContCampo& list) {
   if (!ReadText(text)) return false;
   ReadTextRecords(text, DetectSeparator(text), list);
   return true;
+}
+
+void ImportaBase::CopyRowsFromTable(const BDTabDati& source, BDTabDati& target) {
+  ImportRowCopy(source, target).CopyAllRows(m_rows);
+}
+
+bool ImportaBase::ReadTextRowsFor(BDTabDati* table) {
+  CStringW text;
+  if (!ReadText(text)) return false;
+  m_rows.RemoveAll();
+  if (table != nullptr) ReadRowsWithHeaders(table, text, m_kind.IsDoubleEntry(), table->GetRowCount(), m_rows);
+  return true;
+}
+
+void ImportaBase::PushTableRowsUndo(BDTabDati* table, const RigaList& previous, int nameId, bool withHooks) {
+  QulCartella* file = m_kind.GetFile();
+  if (file == nullptr || table == nullptr || !file->GetUndoHistory().IsEnabled()) return;
+  file->SaveProperties();
+  std::unique_ptr<PassoUndo> step = PassoUndo::PassoUndoOfFile(file, nameId);
+  const int kind = withHooks ? OperazioneUndo::kTableRowsReplacedWithHooks : OperazioneUndo::kTableRowsReplaced;
+  step->AddTableOperation(kind, table, -1, 0)->GetRows().Assign(previous);
+  file->GetUndoHistory().PushStep(std::move(step));
 }
 
 // --- Header aliases and rows ---

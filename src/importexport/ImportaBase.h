@@ -46,6 +46,10 @@ class ImportaBase {
   // The text split into records (fields numbered from 1 per column) at the
   // separator found in its first ten lines (none: one field per line).
   bool ReadTextTable(ListaContCampo& list);
+  // Appends to the imported rows, for every row of the source table (a
+  // table of another file), a new row filled column by column for the
+  // target table of this file, each with a new row id (ImportRowCopy).
+  void CopyRowsFromTable(const BDTabDati& source, BDTabDati& target);
 
   ContBase& GetKind() { return m_kind; }
   const CStringW& GetFileName() const { return m_fileName; }
@@ -55,6 +59,17 @@ class ImportaBase {
   RigaList& GetRows() { return m_rows; }
 
  protected:
+  // The text read and its rows built for the table of this file: the header
+  // line names the columns, every value is cleaned and checked as the
+  // table's cell (ReadRowsWithHeaders); the rows replace the imported ones.
+  // False, nothing read, when the text cannot be read (message 3058 or
+  // 3057).
+  bool ReadTextRowsFor(BDTabDati* table);
+  // One undo step of the file named by the string id, holding the rows the
+  // table had before (previous); with hooks, undoing it runs the file kind's
+  // row hooks over the rows taken away and the rows put back.
+  void PushTableRowsUndo(BDTabDati* table, const RigaList& previous, int nameId, bool withHooks);
+
   ContBase& m_kind;
   CStringW m_fileName;
   bool m_utf8 = true;

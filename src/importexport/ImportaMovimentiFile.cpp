@@ -54,7 +54,7 @@ bool ImportaMovimenti::FromDoubleEntryFile(bool ask, QulCartella* file) {
   ContBase* other = CheckTransactionSource(source, true, StringIds::kMsgNotDoubleEntryFile);
   if (other == nullptr) return false;  // the source closes with the object
   m_rows.RemoveAll();
-  ImportRowCopy(*other->GetTransactions(), *transactions).CopyAllRows(m_rows);
+  CopyRowsFromTable(*other->GetTransactions(), *transactions);
   source.Close();
   return AskAndInsertRows(ask);
 }
@@ -67,7 +67,7 @@ bool ImportaMovimenti::FromIncomeExpenseFile(bool ask, QulCartella* file) {
   ContBase* other = CheckTransactionSource(source, false, StringIds::kMsgNotIncomeExpenseFile);
   if (other == nullptr) return false;
   m_rows.RemoveAll();
-  ImportRowCopy(*other->GetTransactions(), *transactions).CopyAllRows(m_rows);
+  CopyRowsFromTable(*other->GetTransactions(), *transactions);
   source.Close();
   return AskAndInsertRows(ask);
 }

@@ -700,6 +700,14 @@ inline constexpr unsigned kImportChoiceTextWithHeaders = 6715;  // "Text file wi
 inline constexpr unsigned kImportChoiceAccountingFile = 6716;   // "Accounting file (*.@1)"
 inline constexpr unsigned kMsgImportNotAvailable = 6720;       // "This kind of import is not available"
 
+// --- Import of exchange rates, VAT codes, accounts and categories ---
+inline constexpr unsigned kMsgNoVatCodeTable = 5669;            // "The file doesn't have a VAT Code Table"
+inline constexpr unsigned kUndoUpdateExchangeRates = 6033;      // "Update exchange rates"
+inline constexpr unsigned kUndoImportAccounts = 6040;           // "Import accounts"
+inline constexpr unsigned kUndoImportVatCodes = 6041;           // "Import VAT Codes"
+inline constexpr unsigned kMsgCurrencyNotInHistory = 7530;      // "Currency not found in the exchange rate history file"
+inline constexpr unsigned kMsgNoExchangeRatesInFile = 9424;     // "The file contains no exchange rates"
+
 // --- Transactions from another accounting file and the cash-book take-over ---
 inline constexpr unsigned kTextTotalImported = 5513;            // "Total imported:"
 inline constexpr unsigned kUndoImportCashTransactions = 6034;   // "Import cash/bank transactions"

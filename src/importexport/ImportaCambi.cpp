@@ -1,0 +1,204 @@
+#include "importexport/ImportaCambi.h"
+
+#include <set>
+#include <string_view>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/ExchangeRateLookup.h"
+#include "accounting/ratehistory/StoricoCambi.h"
+#include "document/BDTabDati.h"
+#include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "foundation/ContCampo.h"
+#include "foundation/Decimal.h"
+#include "foundation/ListaContCampo.h"
+#include "foundation/ResString.h"
+#include "foundation/Riga.h"
+#include "importexport/ImportCommand.h"
+#include "importexport/ImportDialogs.h"
+#include "importexport/ImportSourceFile.h"
+#include "shell/MsgMgr.h"
+#include "shell/StatusProgress.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+namespace rate = acc::rate;
+
+// The multiplier as the rate lookup reads it: empty or zero is 1.
+Decimal RateImportMultiplier(std::u16string_view text) {
+  CStringW value;
+  value.AssignChars(text.data(), static_cast<uint32_t>(text.size()));
+  Decimal multiplier = value.ToDecimal();
+  if (multiplier.IsZero()) multiplier = Decimal::FromInt(1);
+  return multiplier;
+}
+
+void RateImportCopyField(const Riga& from, Riga& to, int column) {
+  const std::u16string_view value = from.values.GetFieldView(column);
+  CStringW text;
+  text.AssignChars(value.data(), static_cast<uint32_t>(value.size()));
+  to.SetField(column, text);
+}
+
+}  // namespace
+
+ImportaCambi::ImportaCambi(ContBase& kind, const CStringW& fileName, bool clipboard)
+    : ImportaBase(kind, fileName, clipboard) {
+  if (QulCartella* file = kind.GetFile()) m_params.LoadFromDocument(*file, fileName);
+  m_params.fileName = fileName;
+}
+
+bool ImportaCambi::FromFile() {
+  if (m_kind.GetExchangeRates() == nullptr) return false;
+  ImportSourceFile source(m_kind.GetFile());
+  if (source.Open(m_fileName) == nullptr) return false;
+  const BDTabDati* rates = nullptr;
+  if (ContBase* other = source.GetKind(); other != nullptr && other->IsDoubleEntry()) {
+    rates = other->GetExchangeRates();
+  } else if (auto* history = dynamic_cast<StoricoCambi*>(source.GetFile()->GetAction())) {
+    rates = history->GetRatesTable();
+  }
+  if (rates == nullptr) {
+    GetMsgMgr()->AddMsgIdItem(nullptr, source.GetName(), StringIds::kMsgNoExchangeRatesInFile);
+    return false;
+  }
+  m_rows.RemoveAll();
+  m_rows.AppendRows(rates->GetRows(), true);
+  source.Close();
+  return Merge();
+}
+
+bool ImportaCambi::FromText() {
+  if (m_kind.GetExchangeRates() == nullptr) return false;
+  if (!ReadTextRowsFor(m_kind.GetExchangeRates())) return false;
+  return Merge();
+}
+
+void ImportaCambi::ListDates(ListaContCampo& choices) const {
+  bool undated = false;
+  std::set<std::u16string_view, std::greater<>> dates;
+  for (const auto& row : m_rows) {
+    if (row->values.GetFieldView(rate::kCurrency).empty()) continue;
+    const std::u16string_view date = row->values.GetFieldView(rate::kDate);
+    if (date.empty()) {
+      undated = true;
+    } else {
+      dates.insert(date);
+    }
+  }
+  if (undated) {
+    ContCampo entry;
+    entry.SetField(3, GetResString(StringIds::kMostRecentExchangeRates));
+    choices.Append(std::move(entry));
+  }
+  for (std::u16string_view date : dates) {
+    CStringW key;
+    key.AssignChars(date.data(), static_cast<uint32_t>(date.size()));
+    CStringW shown = key;
+    shown.FormatDateLocale();
+    ContCampo entry;
+    entry.SetField(1, key);
+    entry.SetField(3, shown);
+    choices.Append(std::move(entry));
+  }
+}
+
+bool ImportaCambi::AskOptions() {
+  if (!GetQulActionHost()->HasActiveDataWindow()) return false;
+  Dlg_ImportaCambi_Parametri working(m_params);
+  ListaContCampo dates;
+  ListDates(dates);
+  if (!GetImportDialogs().ShowRateOptions(m_kind, working, dates)) return false;
+  m_params = working;
+  if (QulCartella* file = m_kind.GetFile()) m_params.SaveToDocument(*file, m_fileName);
+  return true;
+}
+
+bool ImportaCambi::Merge() {
+  BDTabDati* table = m_kind.GetExchangeRates();
+  if (table == nullptr || !AskOptions()) return false;
+  const RigaList previous(table->GetRows());
+  bool changed = false;
+  if (m_params.substitute && ReplaceRates()) changed = true;
+  if (m_params.addRows && AddRates()) changed = true;
+  if (!changed) return false;
+  table->SetModified(true);
+  if (QulCartella* file = m_kind.GetFile()) file->SetModified(true);
+  table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
+  PushTableRowsUndo(table, previous, static_cast<int>(StringIds::kUndoUpdateExchangeRates), false);
+  return true;
+}
+
+bool ImportaCambi::ReplaceRates() {
+  BDTabDati* table = m_kind.GetExchangeRates();
+  RigaList& rows = table->GetRows();
+  const CStringW& baseCurrency = m_kind.GetBaseData().DivisaBase;
+  ProgressPass progress(rows.GetCount(), 0);
+  bool changed = false;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    progress.Step();
+    Riga* row = rows.GetAt(i);
+    if (row == nullptr || row->values.GetFieldView(rate::kDate).size() != 0) continue;
+    const CStringW currency = row->GetField(rate::kCurrency);
+    if (currency.IsEmpty()) continue;
+    CStringW reference = row->GetField(rate::kCurrencyReference);
+    if (reference.IsEmpty()) reference = baseCurrency;
+    Riga imported;
+    if (FindExchangeRateRow(m_rows, m_params.date, reference, currency, imported) &&
+        RateImportMultiplier(imported.values.GetFieldView(rate::kMultiplier)) ==
+            RateImportMultiplier(row->values.GetFieldView(rate::kMultiplier))) {
+      for (int column : {rate::kRate, rate::kRateMin, rate::kRateMax}) RateImportCopyField(imported, *row, column);
+      changed = true;
+    } else {
+      GetMsgMgr()->AddMsgId(table, currency, StringIds::kMsgCurrencyNotInHistory, i, 0);
+    }
+  }
+  return changed;
+}
+
+bool ImportaCambi::AddRates() {
+  BDTabDati* table = m_kind.GetExchangeRates();
+  RigaList& rows = table->GetRows();
+  // A rate of the table without a reference currency is a rate against the
+  // file's base currency: looked up as such, else its currency would be
+  // added a second time.
+  const CStringW& baseCurrency = m_kind.GetBaseData().DivisaBase;
+  RigaList existing(rows);
+  for (int32_t i = 0; i < existing.GetCount(); ++i) {
+    Riga* row = existing.GetAt(i);
+    if (row->values.GetFieldView(rate::kCurrencyReference).empty() && baseCurrency.HasText()) {
+      row->SetField(rate::kCurrencyReference, baseCurrency);
+    }
+  }
+  bool changed = false;
+  for (const auto& importedRow : m_rows) {
+    const Riga& imported = *importedRow;
+    const CStringW reference = imported.GetField(rate::kCurrencyReference);
+    const CStringW currency = imported.GetField(rate::kCurrency);
+    if (reference.IsEmpty() || currency.IsEmpty()) continue;
+    if (imported.values.GetFieldView(rate::kDate) != m_params.date.View()) continue;
+    Riga found;
+    if (FindExchangeRateRow(existing, CStringW(), reference, currency, found)) continue;
+    Riga added(imported);
+    added.values.RemoveField(rate::kDate);
+    rows.AppendRow(added, true);
+    existing.AppendRow(added, true);
+    changed = true;
+  }
+  return changed;
+}
+
+// --- The importers of the import command ---
+
+bool ImportRatesFromFile(ContBase& kind, const ImporterCall& call) {
+  ImportaCambi importer(kind, call.fileName, false);
+  return importer.FromFile();
+}
+
+bool ImportRatesFromText(ContBase& kind, const ImporterCall& call) {
+  ImportaCambi importer(kind, call.fileName, call.clipboard);
+  if (call.passUtf8) importer.SetUtf8(call.utf8);
+  return importer.FromText();
+}

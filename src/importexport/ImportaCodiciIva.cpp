@@ -1,0 +1,146 @@
+#include "importexport/ImportaCodiciIva.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "document/BDTabDati.h"
+#include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "foundation/Riga.h"
+#include "importexport/ImportCommand.h"
+#include "importexport/ImportDialogs.h"
+#include "importexport/ImportSourceFile.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+namespace vat = acc::vatcode;
+
+// The row of the table whose column holds the key exactly.
+int32_t VatImportFindKey(const RigaList& rows, int column, std::u16string_view key) {
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga* row = rows.GetAt(i);
+    if (row != nullptr && row->values.GetFieldView(column) == key) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+ImportaCodiciIva::ImportaCodiciIva(ContBase& kind, const CStringW& fileName, bool clipboard)
+    : ImportaBase(kind, fileName, clipboard) {
+  if (QulCartella* file = kind.GetFile()) m_params.LoadFromDocument(*file, fileName);
+  m_params.fileName = fileName;
+}
+
+bool ImportaCodiciIva::FromFile() {
+  if (m_kind.GetVatCodes() == nullptr) return false;
+  ImportSourceFile source(m_kind.GetFile());
+  if (source.Open(m_fileName) == nullptr) return false;
+  ContBase* other = source.GetKind();
+  const BDTabDati* codes = other != nullptr ? other->GetVatCodes() : nullptr;
+  if (codes == nullptr) {
+    GetMsgMgr()->AddMsgIdItem(nullptr, source.GetName(), StringIds::kMsgNoVatCodeTable);
+    return false;
+  }
+  m_rows.RemoveAll();
+  m_rows.AppendRows(codes->GetRows(), true);
+  source.Close();
+  return Merge();
+}
+
+bool ImportaCodiciIva::FromText() {
+  if (m_kind.GetVatCodes() == nullptr) return false;
+  if (!ReadTextRowsFor(m_kind.GetVatCodes())) return false;
+  return Merge();
+}
+
+bool ImportaCodiciIva::AskOptions() {
+  if (!GetQulActionHost()->HasActiveDataWindow()) return false;
+  Dlg_ImportaCodIva_Parametri working(m_params);
+  if (!GetImportDialogs().ShowVatCodeOptions(m_kind, working)) return false;
+  m_params = working;
+  if (QulCartella* file = m_kind.GetFile()) m_params.SaveToDocument(*file, m_fileName);
+  return true;
+}
+
+bool ImportaCodiciIva::Merge() {
+  BDTabDati* table = m_kind.GetVatCodes();
+  if (table == nullptr || !AskOptions()) return false;
+  const RigaList previous(table->GetRows());
+  bool changed = false;
+  if (m_params.addNew && AddCodes()) changed = true;
+  if (m_params.replaceAll && ReplaceAll()) changed = true;
+  if (!changed) return false;
+  table->SetModified(true);
+  m_kind.GetBaseData().DeveRicalcolareTutto = true;
+  if (QulCartella* file = m_kind.GetFile()) file->SetModified(true);
+  table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
+  PushTableRowsUndo(table, previous, static_cast<int>(StringIds::kUndoImportVatCodes), true);
+  return true;
+}
+
+bool ImportaCodiciIva::AddCodes() {
+  BDTabDati* table = m_kind.GetVatCodes();
+  RigaList& rows = table->GetRows();
+  int32_t place = -1;  // the row after which the next new row goes; -1 unset
+  std::vector<int32_t> inserted;  // row ids, in insertion order
+  for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
+    const Riga* imported = m_rows.GetAt(i);
+    if (imported == nullptr) continue;
+    const std::u16string_view group = imported->values.GetFieldView(vat::kGroup);
+    const std::u16string_view code = imported->values.GetFieldView(vat::kVatCode);
+    const std::u16string_view description = imported->values.GetFieldView(vat::kDescription);
+    const std::u16string_view gr = imported->values.GetFieldView(vat::kGr);
+    if (group.empty() && code.empty() && description.empty() && gr.empty()) {
+      place = i;
+      continue;
+    }
+    const int keyColumn = !group.empty() ? vat::kGroup : !code.empty() ? vat::kVatCode
+                                                     : !description.empty() ? vat::kDescription : 0;
+    if (keyColumn != 0) {
+      const std::u16string_view key = imported->values.GetFieldView(keyColumn);
+      const int32_t found = VatImportFindKey(rows, keyColumn, key);
+      if (found >= 0) {
+        place = found;
+        continue;
+      }
+    }
+    int32_t position = place < 0 ? i : place + 1;
+    if (position > rows.GetCount()) position = rows.GetCount();
+    rows.InsertRow(position, *imported, true);
+    inserted.push_back(rows.GetAt(position)->rowId);
+    if (place >= 0) place = position;
+  }
+  if (inserted.empty()) return false;
+  // The kind checks each inserted row where it ended.
+  std::unordered_map<int32_t, int32_t> positions;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) positions.emplace(rows.GetAt(i)->rowId, i);
+  for (int32_t rowId : inserted) m_kind.OnRowChanged(table->GetId(), positions[rowId]);
+  m_kind.UpdatePendingTotals(false);
+  return true;
+}
+
+bool ImportaCodiciIva::ReplaceAll() {
+  RigaList& rows = m_kind.GetVatCodes()->GetRows();
+  rows.RemoveAll();
+  rows.AppendRows(m_rows, true);
+  return true;
+}
+
+// --- The importers of the import command ---
+
+bool ImportVatCodesFromFile(ContBase& kind, const ImporterCall& call) {
+  ImportaCodiciIva importer(kind, call.fileName, false);
+  return importer.FromFile();
+}
+
+bool ImportVatCodesFromText(ContBase& kind, const ImporterCall& call) {
+  ImportaCodiciIva importer(kind, call.fileName, call.clipboard);
+  if (call.passUtf8) importer.SetUtf8(call.utf8);
+  return importer.FromText();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// ImportaCodiciIva: the import of VAT codes into the VatCodes table of the
+// open file, from the VatCodes table of another accounting file or from a
+// text with column headers.
+//
+// The options dialog (5096) chooses one of two ways:
+//   - add new codes and new groups (AddCodes): each imported row is looked
+//     up by its key, the Group when it has one, else its VatCode, else its
+//     Description (letter case counts); a row found only marks the place
+//     where the next new rows go (just after it, each after the one before);
+//     a row not found is inserted there, or, before any row was found, at
+//     its own position in the imported list. A row whose Group, VatCode,
+//     Description and Gr are all empty marks its own position in the list
+//     as that place; a row with only a Gr has no key and is always inserted.
+//     The file kind checks every inserted row afterwards;
+//   - replace all rows: the table's rows become the imported ones.
+// A change marks that the VAT codes changed (the accounting is to be
+// rechecked) and is one undo step "Import VAT Codes" (6041) that gives back
+// the table's rows.
+//
+// The options are kept in the file's settings under "IMPORTACONTA_CODIVA"
+// and the source file's name.
+
+#include "foundation/CStringW.h"
+#include "importexport/ImportParametri.h"
+#include "importexport/ImportaBase.h"
+
+class ImportaCodiciIva : public ImportaBase {
+ public:
+  ImportaCodiciIva(ContBase& kind, const CStringW& fileName, bool clipboard);
+
+  // The rows of the other file's VatCodes table, then Merge. False, nothing
+  // changed, when this file has no VatCodes table, when the other file does
+  // not open (the document manager's message), when it has no VatCodes
+  // table (message 5669 with its name) and when Merge answers false.
+  bool FromFile();
+  // The rows of the text (message 3058 when it cannot be read), then Merge.
+  bool FromText();
+  // The options dialog, then the way chosen; true when the table changed.
+  bool Merge();
+
+  Dlg_ImportaCodIva_Parametri& GetParams() { return m_params; }
+
+ private:
+  bool AskOptions();
+  bool AddCodes();
+  bool ReplaceAll();
+
+  Dlg_ImportaCodIva_Parametri m_params;
+};
+
+struct ImporterCall;
+bool ImportVatCodesFromFile(ContBase& kind, const ImporterCall& call);
+bool ImportVatCodesFromText(ContBase& kind, const ImporterCall& call);
