@@ -1,6 +1,7 @@
 #include "shell/MsgMgr.h"
 
 #include <chrono>
+#include <cstddef>
 
 #include "foundation/CStringA.h"
 #include "platform/sys/Installed.h"
