@@ -1,5 +1,6 @@
 #include "importexport/ImportaCambi.h"
 
+#include <functional>
 #include <set>
 #include <string_view>
 

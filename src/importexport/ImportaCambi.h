@@ -14,7 +14,9 @@
 //     Multiplier differs from the imported one (an empty or zero multiplier
 //     counts as 1), keeps its values and gets message 7530;
 //   - add rows: every imported rate of the chosen date whose currency pair
-//     has no undated rate in the table yet is appended, without its date.
+//     has no undated rate in the table yet is appended, without its date (a
+//     rate of the table without a reference currency counts as one against
+//     the file's base currency, so that currency is not added twice).
 // Everything changed is one undo step "Update exchange rates" (6033) that
 // gives back the table's rows.
 //

@@ -121,7 +121,7 @@ bool ImportaCodiciIva::AddCodes() {
   std::unordered_map<int32_t, int32_t> positions;
   for (int32_t i = 0; i < rows.GetCount(); ++i) positions.emplace(rows.GetAt(i)->rowId, i);
   for (int32_t rowId : inserted) m_kind.OnRowChanged(table->GetId(), positions[rowId]);
-  m_kind.UpdatePendingTotals(false);
+  m_kind.UpdatePendingTotals(true);
   return true;
 }
 

@@ -487,6 +487,21 @@ TEST_F(ImportVatCodesTest, CodesFromATextWithHeaders) {
   EXPECT_EQ(Rows(codes, kVatColumns), expected);
 }
 
+TEST_F(ImportVatCodesTest, TheImportCommandReachesTheVatCodesImport) {
+  const std::string path = dir.File("codes.txt");
+  savetest::WriteBytes(path, "VatCode\tDescription\nV8\tSales\n");
+  dialogs.fileRequest.target = ImportTarget::kVatCodes;
+  dialogs.fileRequest.sourceCode = static_cast<int>(ImportSourceCode::kTextWithHeaders);
+  dialogs.fileRequest.fileName = W(path);
+  dialogs.editVatCodes = [](Dlg_ImportaCodIva_Parametri& p) {
+    p.addNew = false;
+    p.replaceAll = true;
+  };
+  EXPECT_TRUE(ImportData(dbltest::Kind(*file)));
+  EXPECT_EQ(Rows(codes, kVatColumns), (std::vector<std::string>{"|V8|Sales||"}));
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), static_cast<int>(StringIds::kUndoImportVatCodes));
+}
+
 // --- Accounts and categories ---
 
 const std::vector<int> kAccountColumns = {acc::account::kGroup, acc::account::kAccount, acc::account::kDescription,
@@ -594,6 +609,32 @@ TEST_F(ImportAccountsTest, WithoutAddingNewAccountsOnlyTheFoundRowsChange) {
   std::vector<std::string> expected = before;
   expected[0] = "|1000|Cash box|10|100.00|100.00";
   EXPECT_EQ(Rows(accounts, kAccountColumns), expected);
+}
+
+TEST_F(ImportAccountsTest, InAFileWithForeignCurrenciesTheOpeningInTheAccountsCurrencyIsReplaced) {
+  QulCartella* source = nullptr;
+  ContDoppia& sourceKind = MakeMasterBook(source, TipoCartella(100, 120, 100));
+  SetRows(sourceKind.GetAccounts(), {acc::account::kAccount, acc::account::kCurrency, acc::account::kOpening,
+                                     acc::account::kOpeningCurrency},
+          {{"1010", "EUR", "999.00", "100.00"}});
+  const std::string path = SaveAndClose(source, "currencies.ac2");
+  QulCartella* target = nullptr;
+  ContDoppia& kind = MakeMasterBook(target, TipoCartella(100, 120, 100));
+  dialogs.editAccounts = [](Dlg_ImportaConti_Parametri& p) {
+    p.replaceDescription = false;
+    p.replaceOpening = true;
+    p.addNew = false;
+  };
+  ImportaConti importer(kind, W(path), false, false);
+  ASSERT_TRUE(importer.FromFile());
+  int32_t row = -1;
+  ASSERT_TRUE(kind.GetAccounts()->GetRows().FindRowByField(acc::account::kAccount, W("1010"), row));
+  const Riga* account = kind.GetAccounts()->GetRows().GetAt(row);
+  EXPECT_EQ(Utf8(account->GetField(acc::account::kOpeningCurrency)), "100.00");
+  // The opening in the base currency is the kind's own (at the opening
+  // rate of EUR, 1.02), not the source's.
+  EXPECT_EQ(Utf8(account->GetField(acc::account::kOpening)), "102.00");
+  EXPECT_EQ(target->GetUndoHistory().GetUndoName(), static_cast<int>(StringIds::kUndoImportAccounts));
 }
 
 TEST_F(ImportAccountsTest, AFileOfAnotherKindIsRefused) {
