@@ -152,6 +152,15 @@ void TakeOverMarkCostCentres(Riga& row) {
   }
 }
 
+// The row's texts move into a new row of the list, with the list's next
+// row id; the row is left empty.
+void TakeOverAppendTaking(RigaList& list, Riga& row) {
+  auto owned = std::make_unique<Riga>();
+  owned->TradeContents(row);
+  owned->rowId = list.NextRowId();
+  list.AppendOwnedRow(std::move(owned));
+}
+
 bool TakeOverHasCostCentre(const CStringW* costCentres) {
   return costCentres[0].HasText() || costCentres[1].HasText() || costCentres[2].HasText();
 }
@@ -333,7 +342,7 @@ void RiprendiCassa::RowsOneByOne(ContCassa& cashBook) {
       if (!category2.empty()) made.SetField(acc::cash::kCategory, TakeOverText(category2));
     }
     if (dropVat) TakeOverRemoveVat(made);
-    m_rows.AppendRow(made, true);
+    TakeOverAppendTaking(m_rows, made);
     progress.Row();
   }
 }
@@ -509,7 +518,7 @@ void RiprendiCassa::MakeDoubleEntryRows(ContCassa& cashBook) {
         newRow.SetField(dbl::trans::kAmount, amount);
       }
     }
-    if (amount.HasText() || !groupRow) made.AppendRow(newRow, true);
+    if (amount.HasText() || !groupRow) TakeOverAppendTaking(made, newRow);
   }
   m_rows.Swap(made);
 }
@@ -545,7 +554,7 @@ void RiprendiCassa::MakeIncomeExpenseRows(ContCassa& cashBook) {
     newRow.values.RemoveField(acc::cash::kExpenses);
     newRow.SetField(acc::cash::kAccount, m_params.account);
     if (net.Sign() < 0 && TakeOverHasCostCentre(costCentres) && markCostCentres) TakeOverMarkCostCentres(newRow);
-    made.AppendRow(newRow, true);
+    TakeOverAppendTaking(made, newRow);
   }
   m_rows.Swap(made);
 }

@@ -431,6 +431,24 @@ TEST_F(CashTakeOverTest, RefusalsChangeNothing) {
   ASSERT_GE(messages.Count(), 1u);
   EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgFileNotFound));
 
+  // A damaged file: the document manager's message, nothing opened.
+  messages.Clear();
+  const std::string damaged = dir.File("damaged.ac2");
+  savetest::WriteBytes(damaged, std::string("QUL\x01 not a book", 16));
+  const int openBefore = app.Manager().GetCount();
+  RiprendiCassa broken(kind, W(damaged));
+  EXPECT_FALSE(broken.Run());
+  ASSERT_GE(messages.Count(), 1u);
+  EXPECT_EQ(messages.Item(0), damaged);
+  EXPECT_EQ(app.Manager().GetCount(), openBefore);
+
+  // The file itself is no source.
+  messages.Clear();
+  RiprendiCassa itself(kind, CStringW());
+  EXPECT_FALSE(itself.Run(file));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgMergeWithItself));
+
   // Without a table window nothing is asked.
   MakeCashBook();
   window.active = false;
