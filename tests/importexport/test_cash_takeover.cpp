@@ -324,6 +324,27 @@ TEST_F(CashTakeOverTest, IntoIncomeExpenseTheAccountIsTheDestination) {
                                       "20250731||BANK|3000|10.00||"}));
 }
 
+TEST_F(CashTakeOverTest, IntoAnotherCashBookTheRowsComeAsBuilt) {
+  yeartest::ScopedCashBookKind cashKind;
+  MakeCashBook();
+  file = Make(TipoCartella(130, 100, 100));
+  ASSERT_NE(file, nullptr);
+  ContCassa& kind = *dynamic_cast<ContCassa*>(file->GetAction());
+  kind.GetTransactions()->GetRows().RemoveAll();
+  file->GetUndoHistory().Clear();
+  const std::vector<int> columns = {acc::trans::kDate,   acc::trans::kDoc,      acc::trans::kDescription,
+                                    acc::cash::kCategory, acc::cash::kIncome,   acc::cash::kExpenses,
+                                    acc::trans::kNotes,   acc::trans::kVatCode};
+  ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingQuarterly, "1000", "12"));
+  // No VAT here: the VAT codes go; the document number is not written.
+  EXPECT_EQ(Rows(kind.GetTransactions(), columns),
+            (std::vector<std::string>{"20250331||Total imported: S Sales|3000|200.00|30.00|cash note|",
+                                      "20250331||Total imported: R Rent|4000||40.00|cash note|",
+                                      "20250630||Total imported: 4000 Other costs|4000||12.50|cash note|",
+                                      "20250930||Total imported: S Sales|3000|10.00||cash note|"}));
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), static_cast<int>(StringIds::kUndoImportCashTransactions));
+}
+
 TEST_F(CashTakeOverTest, CostCentreSignFollowsTheAmountInDoubleEntry) {
   yeartest::ScopedCashBookKind cashKind;
   ContCassa& cash = MakeCashBook();
