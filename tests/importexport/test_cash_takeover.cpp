@@ -12,7 +12,9 @@
 #include "../doubleentry/test_book_generator.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/cashbook/ContCassa.h"
+#include "document/Colonna.h"
 #include "document/ListaCartelle.h"
+#include "document/TipoDato.h"
 #include "document/StoriaUndo.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/ContCampo.h"
@@ -343,6 +345,35 @@ TEST_F(CashTakeOverTest, IntoAnotherCashBookTheRowsComeAsBuilt) {
                                       "20250630||Total imported: 4000 Other costs|4000||12.50|cash note|",
                                       "20250930||Total imported: S Sales|3000|10.00||cash note|"}));
   EXPECT_EQ(file->GetUndoHistory().GetUndoName(), static_cast<int>(StringIds::kUndoImportCashTransactions));
+}
+
+TEST_F(CashTakeOverTest, UserColumnsGoByTheirXmlNames) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContCassa& cash = MakeCashBook();
+  BDTabDati& cashRows = *cash.GetTransactions();
+  cashRows.GetViews().InsertColumnAfter(Colonna(W("Project"), 4096, TipoDato(TipoDato::kText), 200), 0);
+  cashRows.GetViews().InsertColumnAfter(Colonna(W("Ref"), 4097, TipoDato(TipoDato::kText), 200), 0);
+  cashRows.GetRows().GetAt(0)->SetField(4096, W("Alpha"));
+  cashRows.GetRows().GetAt(0)->SetField(4097, W("R-1"));
+  for (bool doubleEntry : {true, false}) {
+    SCOPED_TRACE(doubleEntry);
+    if (doubleEntry) {
+      MakeDoubleEntry();
+    } else {
+      file = Make(TipoCartella(130, 110, 100));
+      dynamic_cast<ContBase*>(file->GetAction())->GetTransactions()->GetRows().RemoveAll();
+    }
+    ContBase& kind = *dynamic_cast<ContBase*>(file->GetAction());
+    BDTabDati& rows = *kind.GetTransactions();
+    // Other ids here; "Project" in any letter case.
+    rows.GetViews().InsertColumnAfter(Colonna(W("REF"), 4096, TipoDato(TipoDato::kText), 200), 0);
+    rows.GetViews().InsertColumnAfter(Colonna(W("project"), 4099, TipoDato(TipoDato::kText), 200), 0);
+    ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingNone, "1000"));
+    ASSERT_EQ(rows.GetRowCount(), 8);
+    EXPECT_EQ(Utf8(rows.GetRows().GetAt(0)->GetField(4096)), "R-1");
+    EXPECT_EQ(Utf8(rows.GetRows().GetAt(0)->GetField(4099)), "Alpha");
+    EXPECT_EQ(Utf8(rows.GetRows().GetAt(0)->GetField(4097)), "");
+  }
 }
 
 TEST_F(CashTakeOverTest, CostCentreSignFollowsTheAmountInDoubleEntry) {
