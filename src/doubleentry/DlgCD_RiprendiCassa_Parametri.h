@@ -2,9 +2,10 @@
 // DlgCD_RiprendiCassa_Parametri: the choices of the import of a cash book's
 // transactions into a double-entry file: the account that stands for the
 // cash account, the document number of the new transactions, the dates
-// taken and how the transactions are grouped. The double-entry file keeps
-// one record per cash book in its settings under "IMPORTACONTA_MOV" /
-// "FILENAME_" followed by the cash book's name.
+// taken and how the transactions are grouped. The file taking the
+// transactions keeps the record in its settings under "IMPORTACONTA_MOV" /
+// "FILENAME_" followed by the name the caller gives (the take-over gives the
+// file's own full name).
 //
 // Numbered-field form relative to the base key b: b+1 lastPage, b+1001 start
 // date, b+1002 end date, b+1003 destination account, b+1004 document number,
@@ -42,11 +43,11 @@ class DlgCD_RiprendiCassa_Parametri : public ParametriDlgCC {
   // Every field copied.
   void Assign(const DlgCD_RiprendiCassa_Parametri& other) { *this = other; }
 
-  // The record of the cash book in the file's settings: true when one was
-  // stored (the fields not stored keep their values otherwise).
+  // The record stored in the file's settings under the name: true when one
+  // was stored (the fields not stored keep their values otherwise).
   bool LoadFromFile(const QulCartella& file, const CStringW& cashBookName);
-  // Stores the record for the cash book; the file is marked modified when
-  // it changed. True when it changed.
+  // Stores the record under the name; the file is marked modified when it
+  // changed. True when it changed.
   bool StoreInFile(QulCartella& file, const CStringW& cashBookName) const;
 
   CStringW firstCashDate;  // earliest Date of the cash book's transactions; not stored

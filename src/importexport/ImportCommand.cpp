@@ -65,6 +65,10 @@ constexpr ImportDispatchRule kImportDispatchRules[] = {
 std::array<ImporterFunction, static_cast<size_t>(ImporterId::kCount)>& ImporterTable() {
   static std::array<ImporterFunction, static_cast<size_t>(ImporterId::kCount)> table = [] {
     std::array<ImporterFunction, static_cast<size_t>(ImporterId::kCount)> built{};
+    built[static_cast<size_t>(ImporterId::kCashBookTakeOver)] = &ImportCashBookTakeOver;
+    built[static_cast<size_t>(ImporterId::kDoubleEntryTransactions)] = &ImportDoubleEntryTransactions;
+    built[static_cast<size_t>(ImporterId::kIncomeExpenseIntoDoubleEntry)] = &ImportIncomeExpenseIntoDoubleEntry;
+    built[static_cast<size_t>(ImporterId::kIncomeExpenseTransactions)] = &ImportIncomeExpenseTransactions;
     built[static_cast<size_t>(ImporterId::kTransactionsText)] = &ImportTransactionsText;
     built[static_cast<size_t>(ImporterId::kVatCodesFromFile)] = &ImportVatCodesFromFile;
     built[static_cast<size_t>(ImporterId::kVatCodesText)] = &ImportVatCodesFromText;

@@ -111,3 +111,10 @@ bool ImportData(ContBase& kind);
 // ImportaMovimenti, takes the UTF-8 flag and runs ImportTextWithHeaders with
 // its options dialog.
 bool ImportTransactionsText(ContBase& kind, const ImporterCall& call);
+
+// The transaction imports from another accounting file and the cash-book
+// take-over, each with its options dialog.
+bool ImportDoubleEntryTransactions(ContBase& kind, const ImporterCall& call);
+bool ImportIncomeExpenseTransactions(ContBase& kind, const ImporterCall& call);
+bool ImportIncomeExpenseIntoDoubleEntry(ContBase& kind, const ImporterCall& call);
+bool ImportCashBookTakeOver(ContBase& kind, const ImporterCall& call);

@@ -17,6 +17,11 @@ bool IImportDialogs::ShowRateOptions(ContBase&, Dlg_ImportaCambi_Parametri&, con
 
 bool IImportDialogs::ShowVatCodeOptions(ContBase&, Dlg_ImportaCodIva_Parametri&) { return false; }
 
+bool IImportDialogs::ShowCashTakeOver(ContBase&, DlgCD_RiprendiCassa_Parametri&, const ListaContCampo&,
+                                      const ListaContCampo&) {
+  return false;
+}
+
 template <>
 IImportDialogs& DefaultInstalled<IImportDialogs>() {
   static IImportDialogs cancelling;

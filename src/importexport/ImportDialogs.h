@@ -38,6 +38,11 @@ class IImportDialogs {
                                const ListaContCampo& dateChoices);
   // The VAT-code options (5096).
   virtual bool ShowVatCodeOptions(ContBase& kind, Dlg_ImportaCodIva_Parametri& working);
+  // The cash-book take-over (9008) with the destination accounts and the
+  // document numbers to offer (field 1 the key, field 3 the text).
+  virtual bool ShowCashTakeOver(ContBase& kind, DlgCD_RiprendiCassa_Parametri& working,
+                                const ListaContCampo& accountChoices,
+                                const ListaContCampo& documentChoices);
 };
 
 // The installed dialogs, or the default that answers Cancel to each.

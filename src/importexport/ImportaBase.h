@@ -27,6 +27,7 @@ class BDTabDati;
 class ContBase;
 class ContCampo;
 class ListaContCampo;
+class QulCartella;
 class Riga;
 
 class ImportaBase {
@@ -107,6 +108,18 @@ class ImportaMovimenti : public ImportaBase {
   // Start date = the smallest Date of the rows (empty when a row with
   // content has none), end date = the largest, row count.
   void SetPeriodFromRows();
+  // The transactions of another file: from a double-entry file into this
+  // double-entry file, from an income/expense file into this income/expense
+  // file (each copied column by column), or from an income/expense file
+  // into this double-entry file (each turned into AccountDebit,
+  // AccountCredit and Amount by the sign of its total). file: the other
+  // file when it is open already (it stays open); none: the importer's file
+  // name is opened (and closed again). A file of the wrong kind gives 9421
+  // or 9422 with its name. Then as ImportTextWithHeaders: the period and
+  // count, the options when ask is set, the insertion.
+  bool FromDoubleEntryFile(bool ask, QulCartella* file);
+  bool FromIncomeExpenseFile(bool ask, QulCartella* file);
+  bool FromIncomeExpenseToDoubleEntry(bool ask, QulCartella* file);
   // The options dialog over a copy of the options; on OK the copy is taken
   // and saved for the source file. False without an active data window or
   // when cancelled.
@@ -125,6 +138,9 @@ class ImportaMovimenti : public ImportaBase {
  private:
   // The columns IsExisting compares for this kind.
   int GetExistingColumns(int* columns) const;
+  // The period and count of the rows read, the options (with ask) and the
+  // insertion; false, nothing imported, when the options are cancelled.
+  bool AskAndInsertRows(bool ask);
 
   Dlg_ImportaMov_Parametri m_params;
 };

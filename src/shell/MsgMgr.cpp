@@ -1,6 +1,7 @@
 #include "shell/MsgMgr.h"
 
 #include <chrono>
+#include <cstddef>
 
 #include "foundation/CStringA.h"
 #include "platform/sys/Installed.h"
@@ -119,6 +120,18 @@ void MsgMgr::Clear(bool force) {
   if (m_silent && !force) return;
   m_messages.clear();
   if (m_window) m_window->ClearLines();
+}
+
+size_t MsgMgr::RemoveMessagesIf(const std::function<bool(const TipoMessaggio&)>& pick) {
+  size_t removed = 0;
+  // Line i of the window shows message i (newest first).
+  for (size_t i = m_messages.size(); i-- > 0;) {
+    if (!pick(m_messages[i])) continue;
+    m_messages.erase(m_messages.begin() + static_cast<std::ptrdiff_t>(i));
+    if (m_window) m_window->DeleteLine(static_cast<int>(i));
+    ++removed;
+  }
+  return removed;
 }
 
 const TipoMessaggio* MsgMgr::GetMessage(size_t n) const {

@@ -80,6 +80,10 @@ class MsgMgr {
   size_t GetCount() const { return m_messages.size(); }
   // Message n, newest first; null past the end.
   const TipoMessaggio* GetMessage(size_t n) const;
+  // Takes out every message the test picks, with its line of the window
+  // (other messages and their order stay); answers how many went. Also
+  // while silent: it removes only what its caller names.
+  size_t RemoveMessagesIf(const std::function<bool(const TipoMessaggio&)>& pick);
   // Every message's full text followed by CR LF, newest first.
   CStringW GetAllText() const;
   // After a file was closed: drops the messages whose unit is no longer open

@@ -710,6 +710,12 @@ inline constexpr unsigned kUndoImportVatCodes = 6041;           // "Import VAT C
 inline constexpr unsigned kMsgCurrencyNotInHistory = 7530;      // "Currency not found in the exchange rate history file"
 inline constexpr unsigned kMsgNoExchangeRatesInFile = 9424;     // "The file contains no exchange rates"
 
+// --- Transactions from another accounting file and the cash-book take-over ---
+inline constexpr unsigned kTextTotalImported = 5513;            // "Total imported:"
+inline constexpr unsigned kUndoImportCashTransactions = 6034;   // "Import cash/bank transactions"
+inline constexpr unsigned kMsgNotCashBook = 9420;               // "This file is not a cash book"
+inline constexpr unsigned kMsgNotIncomeExpenseFile = 9422;      // "This file is not a simple accounting"
+
 // --- The command language and commands of other programs ---
 inline constexpr unsigned kCmdUnsavedChanges = 3084;         // "File with unsaved changes not closed: @1"
 inline constexpr unsigned kCmdFileNotFound = 3085;           // "File not found"

@@ -26,6 +26,7 @@
 #include "document/StoriaUndo.h"
 #include "document/TableHelpersDocument.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/ui/DlgCD_RiprendiCassa.h"
 #include "foundation/Riga.h"
 #include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataView.h"
@@ -34,11 +35,13 @@
 #include "importexport/ui/Dlg_ImportaFile.h"
 #include "importexport/ui/ImportExportUi.h"
 #include "importexport/ui/ImportOptionsDialogs.h"
+#include "platform/owl/TComboBox.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/CommandIds.h"
 #include "shell/LangMgr.h"
 #include "shell/MsgMgr.h"
 #include "shell/ProgramFolders.h"
+#include "shell/StringIds.h"
 #include "shell/ui/ControlHelpers.h"
 #include "test_import_ui_support.h"
 
@@ -323,4 +326,85 @@ TEST_F(ImportCommandTest, CancelImportsNothing) {
     EXPECT_EQ(kind->GetTransactions()->GetRows().GetCount(), before);
     EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), undoSteps);
   }
+}
+
+namespace {
+
+// A cash book "cash.ac2" with category S (Sales, booked as 3000 in other
+// files) and three movements of January and February 2025.
+void AddTakeOverCashMovements(ContBase& kind) {
+  RigaList& categories = kind.GetCategories()->GetRows();
+  categories.RemoveAll();
+  Riga sales;
+  sales.SetField(acc::account::kAccount, CStringW(u"S"));
+  sales.SetField(acc::account::kDescription, CStringW(u"Sales"));
+  sales.SetField(acc::cash::kCategory2, CStringW(u"3000"));
+  categories.AppendRow(sales, true);
+  RigaList& rows = kind.GetTransactions()->GetRows();
+  rows.RemoveAll();
+  for (const char16_t* date : {u"20250105", u"20250120", u"20250210"}) {
+    Riga row;
+    row.SetField(acc::trans::kDate, CStringW(date));
+    row.SetField(acc::trans::kDescription, CStringW(u"Sale"));
+    row.SetField(acc::cash::kCategory, CStringW(u"S"));
+    row.SetField(acc::cash::kIncome, CStringW(u"25.00"));
+    rows.AppendRow(row, true);
+  }
+  kind.RebuildKeyIndexes(true);
+  kind.RecheckAll();
+}
+
+}  // namespace
+
+// The cash-book take-over from the menu: the import dialog with the cash
+// book as source, the take-over dialog grouping by month onto the bank
+// account, the monthly totals in as one undo step "Import cash/bank
+// transactions"; the cash book, opened for the import, is closed again.
+TEST_F(ImportCommandTest, TakesOverACashBookFromTheMenuWithOneUndoStep) {
+  ImportUiBooks cash(TipoCartella(130, 100, 100), &AddTakeOverCashMovements, "cash.ac2");
+  ASSERT_FALSE(cash.path.empty());
+  cash.document.reset();
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddImportCommandAccounts);
+  Open(TipoCartella(100, 100, 100));
+  const int32_t before = kind->GetTransactions()->GetRows().GetCount();
+  const size_t undoSteps = file->GetUndoHistory().GetUndoCount();
+
+  std::vector<std::string> sources;
+  std::string accounts;
+  ImportCommandScript script;
+  script.On<Dlg_ImportaFile>([&](Dlg_ImportaFile& dialog) {
+    sources = ImportUiListItems(dialog, Dlg_ImportaFile::kSourceList);
+    for (size_t i = 0; i < sources.size(); ++i) {
+      if (sources[i].find("Cash book") != std::string::npos) {
+        ImportUiSelectRow(dialog, Dlg_ImportaFile::kSourceList, static_cast<int>(i));
+      }
+    }
+    SetDlgItemString(&dialog, Dlg_ImportaFile::kFileName, CStringW::FromStdUtf8(cash.path));
+    PressDlgButton(dialog, IDOK);
+  });
+  script.On<DlgCD_RiprendiCassa>([&](DlgCD_RiprendiCassa& dialog) {
+    auto* account = dynamic_cast<OWL::TComboBox*>(dialog.GetDlgItem(DlgCD_RiprendiCassa::kAccount));
+    for (int i = 0; i < account->GetCount(); ++i) {
+      accounts += "[" + Utf8(account->GetString(i)) + "]";
+      if (Utf8(account->GetString(i)).rfind("1000", 0) == 0) account->SetSelIndex(i);
+    }
+    PressDlgButton(dialog, DlgCD_RiprendiCassa::kMonthly);
+    PressDlgButton(dialog, IDOK);
+  });
+  script.Start();
+  window->EvCommand(CommandIds::kImportToAccounting, nullptr, 0);
+
+  EXPECT_EQ(script.shown, (std::vector<std::string>{"Import to accounting", "Import cash/bank transactions"}))
+      << ::testing::PrintToString(sources);
+  EXPECT_EQ(accounts, "[1000\tBank][3000\tSales]");
+  EXPECT_EQ(ImportCommandRows(*kind->GetTransactions(), before),
+            (std::vector<std::string>{"20250131||Total imported: S Sales|1000|3000|50.00",
+                                      "20250228||Total imported: S Sales|1000|3000|25.00"}));
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), undoSteps + 1);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), static_cast<int>(StringIds::kUndoImportCashTransactions));
+  EXPECT_EQ(ImportCommandBalance(*kind, u"1000"), "75.00");
+  EXPECT_EQ(GetListaCartelle()->GetCount(), 1);
+
+  ASSERT_TRUE(file->GetUndoHistory().Undo());
+  EXPECT_EQ(kind->GetTransactions()->GetRows().GetCount(), before);
 }

@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/CStringA.h"
@@ -309,3 +310,25 @@ TEST_F(MsgMgrTest, AttachMessageWindowLinksBothWaysAndDetachOnlyForThatWindow) {
 }
 
 }  // namespace
+
+TEST_F(MsgMgrTest, RemoveMessagesIfTakesOutOnlyThePickedOnesWithTheirLines) {
+  FakeWindow window;
+  manager.SetWindow(&window);
+  for (const char16_t* text : {u"first", u"second", u"third", u"fourth"}) {
+    manager.AddMsgText(kAccounts, CStringW(), CStringW(text), -1, 0);
+  }
+  // Also while silent: only what the caller picks goes.
+  manager.SetSilent(true);
+  const size_t removed = manager.RemoveMessagesIf([](const TipoMessaggio& message) {
+    return message.GetText().View() == std::u16string_view(u"second") ||
+           message.GetText().View() == std::u16string_view(u"fourth");
+  });
+  manager.SetSilent(false);
+  EXPECT_EQ(removed, 2u);
+  ASSERT_EQ(manager.GetCount(), 2u);
+  EXPECT_EQ(Text(0), "[Accounts] third");
+  EXPECT_EQ(Text(1), "[Accounts] first");
+  EXPECT_EQ(window.lines, (std::deque<std::string>{"[Accounts] third", "[Accounts] first"}));
+  EXPECT_EQ(manager.RemoveMessagesIf([](const TipoMessaggio&) { return false; }), 0u);
+  EXPECT_EQ(manager.GetCount(), 2u);
+}

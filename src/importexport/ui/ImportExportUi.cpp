@@ -3,6 +3,7 @@
 #include "accounting/ContBase.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/ExportFormat.h"
+#include "doubleentry/ui/DlgCD_RiprendiCassa.h"
 #include "importexport/ImportCommand.h"
 #include "importexport/ImportReceipts.h"
 #include "importexport/ui/Dlg_EsportaFile.h"
@@ -102,6 +103,14 @@ bool ImportDialogsUi::ShowVatCodeOptions(ContBase&, Dlg_ImportaCodIva_Parametri&
   if (dialog.Execute() != IDOK) return false;
   working = dialog.parameters;
   return true;
+}
+
+bool ImportDialogsUi::ShowCashTakeOver(ContBase&, DlgCD_RiprendiCassa_Parametri& working,
+                                       const ListaContCampo& accountChoices,
+                                       const ListaContCampo& documentChoices) {
+  // The dialog copies its controls into the record on OK only.
+  DlgCD_RiprendiCassa dialog(ImportDialogParent(), working, accountChoices, documentChoices);
+  return dialog.Execute() == IDOK;
 }
 
 void AddExportOptionPages(TLPropertySheet& sheet, const ExportSheetRequest& request, ConvertTo_Parametri& working) {

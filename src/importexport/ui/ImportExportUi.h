@@ -29,6 +29,9 @@ class ImportDialogsUi : public IImportDialogs {
   bool ShowRateOptions(ContBase& kind, Dlg_ImportaCambi_Parametri& working,
                        const ListaContCampo& dateChoices) override;
   bool ShowVatCodeOptions(ContBase& kind, Dlg_ImportaCodIva_Parametri& working) override;
+  bool ShowCashTakeOver(ContBase& kind, DlgCD_RiprendiCassa_Parametri& working,
+                        const ListaContCampo& accountChoices,
+                        const ListaContCampo& documentChoices) override;
 };
 
 

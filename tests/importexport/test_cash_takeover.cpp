@@ -1,0 +1,655 @@
+// The take-over of a cash book's transactions (one by one and grouped by
+// month, quarter, semester and year) into double-entry, income/expense and
+// cash-book files, and the transactions taken from another double-entry or
+// income/expense file.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../doubleentry/test_book_generator.h"
+#include "accounting/AccountingIds.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "document/Colonna.h"
+#include "document/ListaCartelle.h"
+#include "document/TipoDato.h"
+#include "document/StoriaUndo.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/ContCampo.h"
+#include "foundation/ListaContCampo.h"
+#include "importexport/ImportCommand.h"
+#include "importexport/ImportaBase.h"
+#include "importexport/RiprendiCassa.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+#include "test_import_support.h"
+
+namespace {
+
+using importtest::Utf8;
+using importtest::W;
+using TakeOverRecord = DlgCD_RiprendiCassa_Parametri;
+
+// The import dialogs with the take-over dialog scripted too.
+class TakeOverDialogs : public importtest::ScriptedImportDialogs {
+ public:
+  bool ShowCashTakeOver(ContBase&, DlgCD_RiprendiCassa_Parametri& working, const ListaContCampo& accounts,
+                        const ListaContCampo& documents) override {
+    ++takeOverShown;
+    shownTakeOver = working;
+    shownAccountCodes.clear();
+    for (int32_t i = 0; i < accounts.GetCount(); ++i) shownAccountCodes.push_back(Utf8(accounts.GetAt(i)->GetField(1)));
+    shownDocuments.clear();
+    for (int32_t i = 0; i < documents.GetCount(); ++i) shownDocuments.push_back(Utf8(documents.GetAt(i)->GetField(1)));
+    if (!takeOverOk) return false;
+    if (editTakeOver) editTakeOver(working);
+    return true;
+  }
+  bool takeOverOk = true;
+  std::function<void(DlgCD_RiprendiCassa_Parametri&)> editTakeOver;
+  int takeOverShown = 0;
+  DlgCD_RiprendiCassa_Parametri shownTakeOver;
+  std::vector<std::string> shownAccountCodes;
+  std::vector<std::string> shownDocuments;
+};
+
+class CashTakeOverTest : public ::testing::Test, public dbltest::DoubleEntryFixture {
+ protected:
+  CashTakeOverTest() { messages.Manager().showDialog = false; }
+
+  // A cash book with categories S (Sales, booked as 3000 elsewhere), R (Rent,
+  // booked as 4000) and 4000 (Other costs), and eight movements of January,
+  // February, April and July 2025.
+  ContCassa& MakeCashBook(const TipoCartella& type = TipoCartella(130, 110, 100)) {
+    cashFile = Make(type);
+    EXPECT_NE(cashFile, nullptr);
+    ContCassa& cash = *dynamic_cast<ContCassa*>(cashFile->GetAction());
+    using namespace acc::account;
+    RigaList& categories = cash.GetCategories()->GetRows();
+    categories.RemoveAll();
+    categories.AppendRow(dbltest::MakeRow({{kAccount, "S"}, {kDescription, "Sales"}, {acc::cash::kCategory2, "3000"}}), true);
+    categories.AppendRow(dbltest::MakeRow({{kAccount, "R"}, {kDescription, "Rent"}, {acc::cash::kCategory2, "4000"}}), true);
+    categories.AppendRow(dbltest::MakeRow({{kAccount, "4000"}, {kDescription, "Other costs"}}), true);
+    categories.AppendRow(dbltest::MakeRow({{kAccount, ".P"}, {kDescription, "Project"}}), true);
+    if (cash.GetVatCodes() != nullptr) {
+      RigaList& codes = cash.GetVatCodes()->GetRows();
+      codes.RemoveAll();
+      codes.AppendRow(dbltest::MakeRow({{1011, "V8"}, {1016, "8.00"}}), true);
+    }
+    RigaList& rows = cash.GetTransactions()->GetRows();
+    rows.RemoveAll();
+    struct Movement {
+      const char* date;
+      const char* doc;
+      const char* description;
+      const char* income;
+      const char* expenses;
+      const char* category;
+      const char* vat;
+      const char* cc1;
+    } movements[] = {
+        {"20250105", "1", "Sale a", "100.00", "", "S", "V8", ""},
+        {"20250110", "2", "Sale b", "50.00", "", "S", "V8", ""},
+        {"20250115", "3", "Sale c", "20.00", "", "S", "", ""},
+        {"20250120", "4", "Rent Jan", "", "40.00", "R", "", "P"},
+        {"20250205", "5", "Sale d", "30.00", "", "S", "", ""},
+        {"20250210", "6", "Refund", "", "30.00", "S", "", ""},
+        {"20250405", "7", "Misc", "", "12.50", "4000", "", ""},
+        {"20250715", "8", "Sale e", "10.00", "", "S", "V8", ""},
+    };
+    for (const Movement& m : movements) {
+      Riga row = dbltest::MakeRow({{acc::trans::kDate, m.date},
+                                   {acc::trans::kDoc, m.doc},
+                                   {acc::trans::kDescription, m.description},
+                                   {acc::cash::kIncome, m.income},
+                                   {acc::cash::kExpenses, m.expenses},
+                                   {acc::cash::kCategory, m.category},
+                                   {acc::trans::kCc1, m.cc1},
+                                   {acc::trans::kNotes, "cash note"}});
+      if (cash.GetBaseData().ConIva) row.SetField(acc::trans::kVatCode, W(m.vat));
+      rows.AppendRow(row, true);
+    }
+    // Cost centres keep the sign they were entered with (the rule is tried
+    // on its own below).
+    cash.GetBaseData().segnoCCisSegnoImporto = false;
+    cash.RebuildKeyIndexes(true);
+    cash.RecheckAll();
+    return cash;
+  }
+
+  // A double-entry book with the test chart (1000, 1010, 2000, 3000, 4000)
+  // and VAT code V8.
+  ContDoppia& MakeDoubleEntry(const TipoCartella& type = TipoCartella(100, 110, 100)) {
+    file = Make(type);
+    EXPECT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    dbltest::BuildChart(kind);
+    if (kind.GetVatCodes() != nullptr) {
+      RigaList& codes = kind.GetVatCodes()->GetRows();
+      codes.RemoveAll();
+      // VAT due: it is taken out of the revenue side, never out of the
+      // cash account.
+      codes.AppendRow(dbltest::MakeRow({{1011, "V8"}, {1016, "8.00"}, {1017, "2000"}, {1015, "1"}}), true);
+      kind.RebuildKeyIndexes(true);
+    }
+    file->GetUndoHistory().Clear();
+    return kind;
+  }
+
+  // The rows of a table as "value|value|..." of the columns.
+  static std::vector<std::string> Rows(BDTabDati* table, const std::vector<int>& columns) {
+    std::vector<std::string> out;
+    for (const auto& row : table->GetRows()) {
+      std::string line;
+      for (size_t c = 0; c < columns.size(); ++c) {
+        if (c > 0) line += '|';
+        line += Utf8(row->GetField(columns[c]));
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+
+  // The Balance of an account of the double-entry book.
+  std::string Balance(const char* account) {
+    ContDoppia& kind = dbltest::Kind(*file);
+    int row = -1;
+    if (!kind.FindAccountRow(kind.GetAccounts(), W(account), row)) return "?";
+    return Utf8(kind.GetAccounts()->GetRows().GetAt(row)->GetField(dbl::account::kBalance));
+  }
+
+  // The take-over over the open cash book with the record given.
+  bool TakeOver(ContBase& kind, int grouping, const char* account, const char* document = "",
+                bool onePerAccount = true) {
+    RiprendiCassa importer(kind, CStringW());
+    TakeOverRecord& record = importer.GetParams();
+    record.grouping = grouping;
+    record.account = W(account);
+    record.document = W(document);
+    record.onePerAccount = onePerAccount;
+    return importer.TakeOver(*dynamic_cast<ContCassa*>(cashFile->GetAction()));
+  }
+
+  importtest::ImportWindowHost window;
+  TakeOverDialogs dialogs;
+  QulCartella* file = nullptr;
+  QulCartella* cashFile = nullptr;
+};
+
+const std::vector<int> kTakeOverDeColumns = {acc::trans::kDate,        acc::trans::kDoc,
+                                             acc::trans::kDescription, dbl::trans::kAccountDebit,
+                                             dbl::trans::kAccountCredit, dbl::trans::kAmount,
+                                             acc::trans::kVatCode};
+
+TEST_F(CashTakeOverTest, OneByOneIntoDoubleEntryKeepsEachMovementWithItsTotalInNotes) {
+  yeartest::ScopedCashBookKind cashKind;
+  MakeCashBook();
+  ContDoppia& kind = MakeDoubleEntry();
+  ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingNone, "1000"));
+  std::vector<int> columns = kTakeOverDeColumns;
+  columns.push_back(acc::trans::kNotes);
+  columns.push_back(acc::trans::kCc1);
+  EXPECT_EQ(Rows(kind.GetTransactions(), columns),
+            (std::vector<std::string>{
+                "20250105|1|Sale a|1000|3000|100.00|V8|100.00|",
+                "20250110|2|Sale b|1000|3000|50.00|V8|50.00|",
+                "20250115|3|Sale c|1000|3000|20.00||20.00|",
+                "20250120|4|Rent Jan|4000|1000|40.00||-40.00|P",
+                "20250205|5|Sale d|1000|3000|30.00||30.00|",
+                "20250210|6|Refund|3000|1000|30.00||-30.00|",
+                "20250405|7|Misc|4000|1000|12.50||-12.50|",
+                "20250715|8|Sale e|1000|3000|10.00|V8|10.00|",
+            }));
+  // What the cash book holds in its cash account is what 1000 receives.
+  EXPECT_EQ(Balance("1000"), "127.50");
+  StoriaUndo& undo = file->GetUndoHistory();
+  ASSERT_EQ(undo.GetUndoCount(), 1u);
+  EXPECT_EQ(undo.GetUndoName(), static_cast<int>(StringIds::kUndoImportCashTransactions));
+  ASSERT_TRUE(undo.Undo());
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+}
+
+TEST_F(CashTakeOverTest, GroupedByMonthQuarterSemesterAndYear) {
+  yeartest::ScopedCashBookKind cashKind;
+  MakeCashBook();
+  struct Case {
+    int grouping;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {TakeOverRecord::kGroupingMonthly,
+       {"20250131||Total imported: S Sales|1000|3000|20.00|",
+        "20250131||Total imported: S Sales|1000|3000|150.00|V8",
+        "20250131||Total imported: R Rent|4000|1000|40.00|",
+        // February's sale and refund cancel out: no transaction.
+        "20250430||Total imported: 4000 Other costs|4000|1000|12.50|",
+        "20250731||Total imported: S Sales|1000|3000|10.00|V8"}},
+      {TakeOverRecord::kGroupingQuarterly,
+       {"20250331||Total imported: S Sales|1000|3000|20.00|",
+        "20250331||Total imported: S Sales|1000|3000|150.00|V8",
+        "20250331||Total imported: R Rent|4000|1000|40.00|",
+        "20250630||Total imported: 4000 Other costs|4000|1000|12.50|",
+        "20250930||Total imported: S Sales|1000|3000|10.00|V8"}},
+      {TakeOverRecord::kGroupingSemester,
+       {"20250630||Total imported: S Sales|1000|3000|20.00|",
+        "20250630||Total imported: S Sales|1000|3000|150.00|V8",
+        "20250630||Total imported: R Rent|4000|1000|40.00|",
+        "20250630||Total imported: 4000 Other costs|4000|1000|12.50|",
+        "20251231||Total imported: S Sales|1000|3000|10.00|V8"}},
+      {TakeOverRecord::kGroupingYearly,
+       {"20251231||Total imported: S Sales|1000|3000|20.00|",
+        "20251231||Total imported: S Sales|1000|3000|160.00|V8",
+        "20251231||Total imported: R Rent|4000|1000|40.00|",
+        "20251231||Total imported: 4000 Other costs|4000|1000|12.50|"}},
+  };
+  for (const Case& c : cases) {
+    ContDoppia& kind = MakeDoubleEntry();
+    ASSERT_TRUE(TakeOver(kind, c.grouping, "1000"));
+    EXPECT_EQ(Rows(kind.GetTransactions(), kTakeOverDeColumns), c.rows) << c.grouping;
+    // The totals equal the cash book's in every grouping.
+    EXPECT_EQ(Balance("1000"), "127.50") << c.grouping;
+    EXPECT_EQ(Balance("4000"), "52.50") << c.grouping;
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 1u);
+  }
+}
+
+TEST_F(CashTakeOverTest, GroupedWithoutOnePerAccountAndWithADocumentNumber) {
+  yeartest::ScopedCashBookKind cashKind;
+  MakeCashBook();
+  ContDoppia& kind = MakeDoubleEntry();
+  ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingYearly, "1010", "A-7", false));
+  EXPECT_EQ(Rows(kind.GetTransactions(), kTakeOverDeColumns),
+            (std::vector<std::string>{"20251231|A-7|Total imported:|1010|3000|20.00|",
+                                      "20251231|A-7|Total imported:|1010|3000|160.00|V8",
+                                      "20251231|A-7|Total imported:|4000|1010|40.00|",
+                                      "20251231|A-7|Total imported:|4000|1010|12.50|"}));
+}
+
+TEST_F(CashTakeOverTest, PeriodLimitsTheMovementsTaken) {
+  yeartest::ScopedCashBookKind cashKind;
+  MakeCashBook();
+  ContDoppia& kind = MakeDoubleEntry();
+  RiprendiCassa importer(kind, CStringW());
+  importer.GetParams().grouping = TakeOverRecord::kGroupingNone;
+  importer.GetParams().account = W("1000");
+  importer.GetParams().startDate = W("20250110");
+  importer.GetParams().endDate = W("20250205");
+  ASSERT_TRUE(importer.TakeOver(*dynamic_cast<ContCassa*>(cashFile->GetAction())));
+  EXPECT_EQ(Rows(kind.GetTransactions(), {acc::trans::kDoc}),
+            (std::vector<std::string>{"2", "3", "4", "5"}));
+}
+
+TEST_F(CashTakeOverTest, IntoAFileWithoutVatTheVatColumnsGo) {
+  yeartest::ScopedCashBookKind cashKind;
+  MakeCashBook();
+  ContDoppia& kind = MakeDoubleEntry(TipoCartella(100, 100, 100));
+  ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingMonthly, "1000"));
+  // Without the VAT code the sales of January are one transaction.
+  EXPECT_EQ(Rows(kind.GetTransactions(), {acc::trans::kDate, dbl::trans::kAmount, acc::trans::kVatCode}),
+            (std::vector<std::string>{"20250131|170.00|", "20250131|40.00|", "20250430|12.50|",
+                                      "20250731|10.00|"}));
+}
+
+TEST_F(CashTakeOverTest, IntoIncomeExpenseTheAccountIsTheDestination) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContCassa& cash = MakeCashBook();
+  cash.GetBaseData().segnoCCisSegnoImporto = true;
+  file = Make(TipoCartella(110, 110, 100));
+  ASSERT_NE(file, nullptr);
+  ContCassa& kind = *dynamic_cast<ContCassa*>(file->GetAction());
+  kind.GetBaseData().segnoCCisSegnoImporto = false;
+  kind.GetAccounts()->GetRows().RemoveAll();
+  kind.GetAccounts()->GetRows().AppendRow(dbltest::MakeRow({{acc::account::kAccount, "BANK"}}), true);
+  kind.GetTransactions()->GetRows().RemoveAll();
+  kind.RebuildKeyIndexes(true);
+  file->GetUndoHistory().Clear();
+
+  const std::vector<int> columns = {acc::trans::kDate,  acc::trans::kDoc,   acc::cash::kAccount,
+                                    acc::cash::kCategory, acc::cash::kIncome, acc::cash::kExpenses,
+                                    acc::trans::kCc1};
+  ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingNone, "BANK", "9"));
+  std::vector<std::string> rows = Rows(kind.GetTransactions(), columns);
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows[0], "20250105|9|BANK|3000|100.00||");
+  // An expense with a cost centre: the cash book's sign rule is not this
+  // file's, so the cost centre is marked reversed.
+  EXPECT_EQ(rows[3], "20250120|9|BANK|4000|-40.00||-P");
+
+  kind.GetTransactions()->GetRows().RemoveAll();
+  ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingMonthly, "BANK"));
+  EXPECT_EQ(Rows(kind.GetTransactions(), columns),
+            (std::vector<std::string>{"20250131||BANK|3000|20.00||", "20250131||BANK|3000|150.00||",
+                                      "20250131||BANK|4000|-40.00||-P",
+                                      // February cancels out: a transaction without amount.
+                                      "20250228||BANK|3000|||", "20250430||BANK|4000|-12.50||",
+                                      "20250731||BANK|3000|10.00||"}));
+}
+
+TEST_F(CashTakeOverTest, IntoAnotherCashBookTheRowsComeAsBuilt) {
+  yeartest::ScopedCashBookKind cashKind;
+  MakeCashBook();
+  file = Make(TipoCartella(130, 100, 100));
+  ASSERT_NE(file, nullptr);
+  ContCassa& kind = *dynamic_cast<ContCassa*>(file->GetAction());
+  kind.GetTransactions()->GetRows().RemoveAll();
+  file->GetUndoHistory().Clear();
+  const std::vector<int> columns = {acc::trans::kDate,   acc::trans::kDoc,      acc::trans::kDescription,
+                                    acc::cash::kCategory, acc::cash::kIncome,   acc::cash::kExpenses,
+                                    acc::trans::kNotes,   acc::trans::kVatCode};
+  ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingQuarterly, "1000", "12"));
+  // No VAT here: the VAT codes go; the document number is not written.
+  EXPECT_EQ(Rows(kind.GetTransactions(), columns),
+            (std::vector<std::string>{"20250331||Total imported: S Sales|3000|200.00|30.00|cash note|",
+                                      "20250331||Total imported: R Rent|4000||40.00|cash note|",
+                                      "20250630||Total imported: 4000 Other costs|4000||12.50|cash note|",
+                                      "20250930||Total imported: S Sales|3000|10.00||cash note|"}));
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), static_cast<int>(StringIds::kUndoImportCashTransactions));
+}
+
+TEST_F(CashTakeOverTest, UserColumnsGoByTheirXmlNames) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContCassa& cash = MakeCashBook();
+  BDTabDati& cashRows = *cash.GetTransactions();
+  cashRows.GetViews().InsertColumnAfter(Colonna(W("Project"), 4096, TipoDato(TipoDato::kText), 200), 0);
+  cashRows.GetViews().InsertColumnAfter(Colonna(W("Ref"), 4097, TipoDato(TipoDato::kText), 200), 0);
+  cashRows.GetRows().GetAt(0)->SetField(4096, W("Alpha"));
+  cashRows.GetRows().GetAt(0)->SetField(4097, W("R-1"));
+  for (bool doubleEntry : {true, false}) {
+    SCOPED_TRACE(doubleEntry);
+    if (doubleEntry) {
+      MakeDoubleEntry();
+    } else {
+      file = Make(TipoCartella(130, 110, 100));
+      dynamic_cast<ContBase*>(file->GetAction())->GetTransactions()->GetRows().RemoveAll();
+    }
+    ContBase& kind = *dynamic_cast<ContBase*>(file->GetAction());
+    BDTabDati& rows = *kind.GetTransactions();
+    // Other ids here; "Project" in any letter case.
+    rows.GetViews().InsertColumnAfter(Colonna(W("REF"), 4096, TipoDato(TipoDato::kText), 200), 0);
+    rows.GetViews().InsertColumnAfter(Colonna(W("project"), 4099, TipoDato(TipoDato::kText), 200), 0);
+    ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingNone, "1000"));
+    ASSERT_EQ(rows.GetRowCount(), 8);
+    EXPECT_EQ(Utf8(rows.GetRows().GetAt(0)->GetField(4096)), "R-1");
+    EXPECT_EQ(Utf8(rows.GetRows().GetAt(0)->GetField(4099)), "Alpha");
+    EXPECT_EQ(Utf8(rows.GetRows().GetAt(0)->GetField(4097)), "");
+  }
+}
+
+TEST_F(CashTakeOverTest, CostCentreSignFollowsTheAmountInDoubleEntry) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContCassa& cash = MakeCashBook();
+  ContDoppia& kind = MakeDoubleEntry();
+  for (bool signFollows : {false, true}) {
+    cash.GetBaseData().segnoCCisSegnoImporto = signFollows;
+    kind.GetTransactions()->GetRows().RemoveAll();
+    ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingNone, "1000"));
+    EXPECT_EQ(Utf8(kind.GetTransactions()->GetRows().GetAt(3)->GetField(acc::trans::kCc1)), signFollows ? "-P" : "P");
+  }
+}
+
+TEST_F(CashTakeOverTest, RunAsksStoresTheRecordUnderThisFileAndClosesWhatItOpened) {
+  yeartest::ScopedCashBookKind cashKind;
+  MakeCashBook();
+  const std::string cashPath = dir.File("cash.ac2");
+  ASSERT_TRUE(cashFile->SaveAs(W(cashPath), false, false));
+  app.Manager().CloseDocument(cashFile, false);
+  cashFile = nullptr;
+  ContDoppia& kind = MakeDoubleEntry();
+  ASSERT_TRUE(file->SaveAs(W(dir.File("books.ac2")), false, false));
+  // One transaction with document 41 already there.
+  ASSERT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, [] {
+    RigaList rows;
+    Riga row = dbltest::Transaction("20241231", "1000", "2000", "5.00");
+    row.SetField(acc::trans::kDoc, W("41"));
+    rows.AppendRow(row, true);
+    return rows;
+  }(), -1));
+  file->GetUndoHistory().Clear();
+
+  dialogs.editTakeOver = [](DlgCD_RiprendiCassa_Parametri& working) {
+    working.account = W("1000");
+    working.grouping = TakeOverRecord::kGroupingYearly;
+    working.document = W("42");
+  };
+  RiprendiCassa importer(kind, W(cashPath));
+  ASSERT_TRUE(importer.Run());
+  EXPECT_EQ(dialogs.takeOverShown, 1);
+  EXPECT_EQ(Utf8(dialogs.shownTakeOver.firstCashDate), "20250105");
+  EXPECT_EQ(Utf8(dialogs.shownTakeOver.lastCashDate), "20250715");
+  EXPECT_EQ(dialogs.shownDocuments, std::vector<std::string>{"42"});
+  EXPECT_EQ(dialogs.shownAccountCodes, (std::vector<std::string>{"1000", "1010", "2000", "3000", "4000"}));
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 5);
+  EXPECT_EQ(Balance("1000"), "132.50");
+  // The cash book was opened for the take-over: it is closed again.
+  EXPECT_EQ(app.Manager().FindOpenFile(W(cashPath), false), nullptr);
+  // The record is kept under this file's own name, not the cash book's.
+  TakeOverRecord stored;
+  ASSERT_TRUE(stored.LoadFromFile(*file, file->GetFileName()));
+  EXPECT_EQ(Utf8(stored.account), "1000");
+  EXPECT_EQ(stored.grouping, TakeOverRecord::kGroupingYearly);
+  EXPECT_EQ(Utf8(stored.document), "42");
+  TakeOverRecord other;
+  EXPECT_FALSE(other.LoadFromFile(*file, W(cashPath)));
+
+  // The next run shows the stored choices.
+  RiprendiCassa again(kind, W(cashPath));
+  dialogs.takeOverOk = false;
+  EXPECT_FALSE(again.Run());
+  EXPECT_EQ(Utf8(dialogs.shownTakeOver.account), "1000");
+  EXPECT_EQ(dialogs.shownTakeOver.grouping, TakeOverRecord::kGroupingYearly);
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 5);
+  EXPECT_EQ(app.Manager().FindOpenFile(W(cashPath), false), nullptr);
+}
+
+TEST_F(CashTakeOverTest, AnOpenCashBookStaysOpenAndUnchanged) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContCassa& cash = MakeCashBook();
+  const std::string before = convtest::Snapshot(*cashFile);
+  const bool modifiedBefore = cashFile->IsModified();
+  ContDoppia& kind = MakeDoubleEntry();
+  dialogs.editTakeOver = [](DlgCD_RiprendiCassa_Parametri& working) {
+    working.account = W("1000");
+    working.grouping = TakeOverRecord::kGroupingNone;
+  };
+  RiprendiCassa importer(kind, CStringW());
+  ASSERT_TRUE(importer.Run(cashFile));
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 8);
+  bool stillOpen = false;
+  for (int i = 0; i < app.Manager().GetCount(); ++i) stillOpen |= app.Manager().GetDocumentAt(i) == cashFile;
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(convtest::Snapshot(*cashFile), before);
+  EXPECT_EQ(cashFile->IsModified(), modifiedBefore);
+  EXPECT_EQ(cash.GetTransactions()->GetRowCount(), 8);
+}
+
+TEST_F(CashTakeOverTest, RefusalsChangeNothing) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContDoppia& kind = MakeDoubleEntry();
+  // An income/expense file is no cash book.
+  QulCartella* incomeExpense = Make(TipoCartella(110, 100, 100));
+  ASSERT_TRUE(incomeExpense->SaveAs(W(dir.File("simple.ac2")), false, false));
+  RiprendiCassa notCash(kind, CStringW());
+  EXPECT_FALSE(notCash.Run(incomeExpense));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgNotCashBook));
+  EXPECT_EQ(messages.Item(0), dir.File("simple.ac2"));
+  EXPECT_EQ(dialogs.takeOverShown, 0);
+
+  // A missing file: the document manager's message.
+  messages.Clear();
+  RiprendiCassa missing(kind, W(dir.File("missing.ac2")));
+  EXPECT_FALSE(missing.Run());
+  ASSERT_GE(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgFileNotFound));
+
+  // A damaged file: the document manager's message, nothing opened.
+  messages.Clear();
+  const std::string damaged = dir.File("damaged.ac2");
+  savetest::WriteBytes(damaged, std::string("QUL\x01 not a book", 16));
+  const int openBefore = app.Manager().GetCount();
+  RiprendiCassa broken(kind, W(damaged));
+  EXPECT_FALSE(broken.Run());
+  ASSERT_GE(messages.Count(), 1u);
+  EXPECT_EQ(messages.Item(0), damaged);
+  EXPECT_EQ(app.Manager().GetCount(), openBefore);
+
+  // The file itself is no source.
+  messages.Clear();
+  RiprendiCassa itself(kind, CStringW());
+  EXPECT_FALSE(itself.Run(file));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgMergeWithItself));
+
+  // Without a table window nothing is asked.
+  MakeCashBook();
+  window.active = false;
+  RiprendiCassa noWindow(kind, CStringW());
+  EXPECT_FALSE(noWindow.Run(cashFile));
+  window.active = true;
+
+  // Cancelled: nothing imported and no record stored.
+  dialogs.takeOverOk = false;
+  RiprendiCassa cancelled(kind, CStringW());
+  EXPECT_FALSE(cancelled.Run(cashFile));
+  EXPECT_EQ(dialogs.takeOverShown, 1);
+  TakeOverRecord stored;
+  EXPECT_FALSE(stored.LoadFromFile(*file, file->GetFileName()));
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+}
+
+TEST_F(CashTakeOverTest, ATakeOverClearsOnlyItsOwnEarlierMessages) {
+  yeartest::ScopedCashBookKind cashKind;
+  MakeCashBook();
+  ContDoppia& kind = MakeDoubleEntry();
+  // A category with a Category2 that this chart lacks gives the
+  // double-entry check's message for the row.
+  RigaList& categories = dynamic_cast<ContCassa*>(cashFile->GetAction())->GetCategories()->GetRows();
+  categories.GetAt(0)->SetField(acc::cash::kCategory2, W("3999"));
+  messages.Clear();
+  messages.Manager().AddMsgTextOnly(W("earlier"), W("reported before the take-over"));
+  ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingYearly, "1000"));
+  const size_t afterFirst = messages.Count();
+  ASSERT_GT(afterFirst, 1u);
+  EXPECT_EQ(messages.Item(0), "earlier");
+  // The second take-over replaces the first one's messages by its own; the
+  // earlier message stays.
+  ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingYearly, "1000"));
+  EXPECT_EQ(messages.Count(), afterFirst);
+  EXPECT_EQ(messages.Item(0), "earlier");
+  EXPECT_TRUE(messages.Manager().showDialog);
+}
+
+// --- Transactions from another double-entry or income/expense file ---
+
+TEST_F(CashTakeOverTest, TransactionsFromADoubleEntryFile) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContDoppia& source = MakeDoubleEntry();
+  QulCartella* sourceFile = file;
+  ASSERT_TRUE(sourceFile->InsertRows(source.GetTransactions(), 0, false, [] {
+    RigaList rows;
+    Riga first = dbltest::Transaction("20250301", "1000", "3000", "10.00");
+    first.SetField(acc::trans::kDescription, W("Sale"));
+    first.SetField(acc::trans::kVatCode, W("V8"));
+    rows.AppendRow(first, true);
+    rows.AppendRow(dbltest::Transaction("20250302", "4000", "1000", "2.50"), true);
+    return rows;
+  }(), -1));
+  ContDoppia& kind = MakeDoubleEntry();
+  ImportaMovimenti importer(kind, CStringW(), false);
+  ASSERT_TRUE(importer.FromDoubleEntryFile(true, sourceFile));
+  EXPECT_EQ(dialogs.optionsShown, 1);
+  EXPECT_EQ(Utf8(dialogs.shownRecord.startDate), "20250301");
+  EXPECT_EQ(Utf8(dialogs.shownRecord.endDate), "20250302");
+  EXPECT_EQ(dialogs.shownRecord.rowCount, 2);
+  EXPECT_EQ(Rows(kind.GetTransactions(), kTakeOverDeColumns),
+            (std::vector<std::string>{"20250301||Sale|1000|3000|10.00|V8", "20250302|||4000|1000|2.50|"}));
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), static_cast<int>(StringIds::kUndoImportTransactions));
+
+  // A cash book is not a double-entry file; an income/expense file's import
+  // refuses a double-entry file.
+  MakeCashBook();
+  messages.Clear();
+  ImportaMovimenti wrong(kind, CStringW(), false);
+  EXPECT_FALSE(wrong.FromDoubleEntryFile(true, cashFile));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgNotDoubleEntryFile));
+  messages.Clear();
+  ImportaMovimenti wrongKind(kind, CStringW(), false);
+  EXPECT_FALSE(wrongKind.FromIncomeExpenseToDoubleEntry(true, sourceFile));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgNotIncomeExpenseFile));
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 2);
+}
+
+TEST_F(CashTakeOverTest, IncomeExpenseIntoDoubleEntryByTheSignOfTheTotal) {
+  yeartest::ScopedCashBookKind cashKind;
+  QulCartella* sourceFile = Make(TipoCartella(110, 100, 100));
+  ASSERT_NE(sourceFile, nullptr);
+  ContCassa& source = *dynamic_cast<ContCassa*>(sourceFile->GetAction());
+  using namespace acc::account;
+  source.GetAccounts()->GetRows().RemoveAll();
+  source.GetAccounts()->GetRows().AppendRow(dbltest::MakeRow({{kAccount, "1000"}}), true);
+  source.GetCategories()->GetRows().RemoveAll();
+  for (const char* code : {"3000", "4000", ".P", ",Q"}) {
+    source.GetCategories()->GetRows().AppendRow(dbltest::MakeRow({{kAccount, code}}), true);
+  }
+  RigaList& rows = source.GetTransactions()->GetRows();
+  rows.RemoveAll();
+  rows.AppendRow(dbltest::MakeRow({{acc::trans::kDate, "20250105"},
+                                   {acc::trans::kDescription, "Income"},
+                                   {acc::cash::kAccount, "1000"},
+                                   {acc::cash::kCategory, "3000"},
+                                   {acc::cash::kIncome, "100.00"}}),
+                 true);
+  rows.AppendRow(dbltest::MakeRow({{acc::trans::kDate, "20250106"},
+                                   {acc::trans::kDescription, "Expense"},
+                                   {acc::cash::kAccount, "1000"},
+                                   {acc::cash::kCategory, "4000"},
+                                   {acc::cash::kIncome, "-100.00"},
+                                   {acc::trans::kCc1, "-P"},
+                                   {acc::trans::kCc2, "Q"}}),
+                 true);
+  source.RebuildKeyIndexes(true);
+  source.RecheckAll();
+
+  ContDoppia& kind = MakeDoubleEntry(TipoCartella(100, 100, 100));
+  ImportaMovimenti importer(kind, CStringW(), false);
+  ASSERT_TRUE(importer.FromIncomeExpenseToDoubleEntry(false, sourceFile));
+  EXPECT_EQ(Rows(kind.GetTransactions(), {acc::trans::kDate, acc::trans::kDescription, dbl::trans::kAccountDebit,
+                                          dbl::trans::kAccountCredit, dbl::trans::kAmount, acc::trans::kCc1,
+                                          acc::trans::kCc2}),
+            (std::vector<std::string>{"20250105|Income|1000|3000|100.00||",
+                                      "20250106|Expense|4000|1000|100.00|-P|Q"}));
+  EXPECT_EQ(Balance("1000"), "");
+
+  // Into an income/expense file the rows are copied as they are.
+  QulCartella* target = Make(TipoCartella(110, 100, 100));
+  ContCassa& simple = *dynamic_cast<ContCassa*>(target->GetAction());
+  simple.GetTransactions()->GetRows().RemoveAll();
+  ImportaMovimenti copy(simple, CStringW(), false);
+  ASSERT_TRUE(copy.FromIncomeExpenseFile(false, sourceFile));
+  EXPECT_EQ(Rows(simple.GetTransactions(), {acc::trans::kDescription, acc::cash::kAccount, acc::cash::kCategory,
+                                            acc::cash::kIncome}),
+            (std::vector<std::string>{"Income|1000|3000|100.00", "Expense|1000|4000|-100.00"}));
+  // A double-entry file is not a simple accounting.
+  messages.Clear();
+  ImportaMovimenti wrong(simple, CStringW(), false);
+  EXPECT_FALSE(wrong.FromIncomeExpenseFile(false, file));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgNotIncomeExpenseFile));
+}
+
+TEST_F(CashTakeOverTest, TheImportCommandReachesEachImporter) {
+  for (ImporterId id : {ImporterId::kCashBookTakeOver, ImporterId::kDoubleEntryTransactions,
+                        ImporterId::kIncomeExpenseIntoDoubleEntry, ImporterId::kIncomeExpenseTransactions}) {
+    EXPECT_NE(GetImporter(id), nullptr) << static_cast<int>(id);
+  }
+  EXPECT_EQ(GetImporter(ImporterId::kCashBookTakeOver), &ImportCashBookTakeOver);
+  EXPECT_EQ(GetImporter(ImporterId::kDoubleEntryTransactions), &ImportDoubleEntryTransactions);
+  EXPECT_EQ(GetImporter(ImporterId::kIncomeExpenseIntoDoubleEntry), &ImportIncomeExpenseIntoDoubleEntry);
+  EXPECT_EQ(GetImporter(ImporterId::kIncomeExpenseTransactions), &ImportIncomeExpenseTransactions);
+}
+
+}  // namespace
