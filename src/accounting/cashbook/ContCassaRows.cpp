@@ -25,7 +25,7 @@ namespace {
 namespace id = StringIds;
 namespace cash = acc::cash;
 
-void Report(BDTabDati* table, int row, unsigned messageId, const CStringW& item = CStringW()) {
+void ReportCashRowMessage(BDTabDati* table, int row, unsigned messageId, const CStringW& item = CStringW()) {
   ContBase::ReportRowMessage(table, item, messageId, row);
 }
 
@@ -61,13 +61,13 @@ bool ContCassa::ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
 
 bool ContCassa::ReportAccountRowMessages(BDTabDati* table, const TipoContiCassa& r) {
   const int row = r.rowIndex;
-  if (r.duplicateCode) Report(table, row, id::kMsgAccountExists, r.code);
-  if (r.duplicateGroup) Report(table, row, id::kMsgGroupExists, r.group);
-  if (r.groupWithCode) Report(table, row, id::kMsgGroupWithAccount);
-  if (r.grIsOwnGroup) Report(table, row, id::kMsgGroupIsGr, r.gr);
-  if (r.grNotFound) Report(table, row, id::kMsgGroupNotFound, r.gr);
-  if (r.openingWithoutCode) Report(table, row, id::kMsgOpeningWithoutAccount);
-  if (r.minusInCode) Report(table, row, id::kMsgMinusIsSegmentSeparator);
+  if (r.duplicateCode) ReportCashRowMessage(table, row, id::kMsgAccountExists, r.code);
+  if (r.duplicateGroup) ReportCashRowMessage(table, row, id::kMsgGroupExists, r.group);
+  if (r.groupWithCode) ReportCashRowMessage(table, row, id::kMsgGroupWithAccount);
+  if (r.grIsOwnGroup) ReportCashRowMessage(table, row, id::kMsgGroupIsGr, r.gr);
+  if (r.grNotFound) ReportCashRowMessage(table, row, id::kMsgGroupNotFound, r.gr);
+  if (r.openingWithoutCode) ReportCashRowMessage(table, row, id::kMsgOpeningWithoutAccount);
+  if (r.minusInCode) ReportCashRowMessage(table, row, id::kMsgMinusIsSegmentSeparator);
   return true;
 }
 
@@ -271,9 +271,9 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
 bool ContCassa::ReportTransactionRowMessages(const TipoMovCassa& r, BDTabDati* table) {
   if (table == nullptr) table = GetTransactions();
   ReportTransactionErrors(table, r);
-  if (r.balanceError) Report(table, r.rowIndex, id::kMsgBalanceNotZero, r.balance);
-  if (r.accountNotFound) Report(table, r.rowIndex, id::kMsgAccountNotFound, r.accountCode);
-  if (r.categoryNotFound) Report(table, r.rowIndex, id::kMsgCategoryNotFound, r.categoryCode);
+  if (r.balanceError) ReportCashRowMessage(table, r.rowIndex, id::kMsgBalanceNotZero, r.balance);
+  if (r.accountNotFound) ReportCashRowMessage(table, r.rowIndex, id::kMsgAccountNotFound, r.accountCode);
+  if (r.categoryNotFound) ReportCashRowMessage(table, r.rowIndex, id::kMsgCategoryNotFound, r.categoryCode);
   return true;
 }
 
