@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -320,6 +321,22 @@ CStringW MakeTempFile(const CStringWBase& folder, const CStringWBase& prefix) {
   }
   ::close(descriptor);
   return FromNative(pattern);
+}
+
+std::string CreateTempFileBeside(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path path(target);
+  const std::string stem = "." + path.filename().string() + "." + std::to_string(::getpid()) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = (path.parent_path() / (stem + std::to_string(counter++) + ".tmp")).string();
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST) return std::string();
+  }
+  return std::string();
 }
 
 bool CreateFolder(const CStringWBase& path) {

@@ -5,6 +5,8 @@
 // kPathSeparator ("/" here). A path is absolute when it begins with the
 // separator. Nothing throws; failures answer false or an empty text.
 
+#include <string>
+
 #include "foundation/CStringW.h"
 
 class ContCampo;
@@ -29,6 +31,12 @@ CStringW MakeRelativePath(const CStringWBase& path, const CStringWBase& basePath
 CStringW ShortenPathForDisplay(const CStringWBase& path, int maxLength);
 CStringW GetTempFolder();
 CStringW MakeTempFile(const CStringWBase& folder, const CStringWBase& prefix);
+// A new empty file beside the native path target (".<name>.<pid>.<n>.tmp"
+// in its folder), created exclusively so that it is never another file,
+// with the permissions an ordinary new file gets (0666 less the umask).
+// Writers fill it and rename it over the target once complete. Its native
+// path, or empty when none can be made.
+std::string CreateTempFileBeside(const std::string& target);
 bool CreateFolder(const CStringWBase& path);
 bool CreateFolderPath(const CStringWBase& path);
 // Pattern: "*" and "?" wildcards; "*.*" matches every name.

@@ -193,35 +193,13 @@ bool ArchiviaTo::Execute(bool showDialog) {
   return done;
 }
 
-namespace {
-
-// A temporary file beside the target, created exclusively (never another
-// file's name); empty when none can be made.
-std::string CreateTempBeside(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
-  const std::filesystem::path path(target);
-  const std::string stem = "." + path.filename().string() + "." + std::to_string(::getpid()) + ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = (path.parent_path() / (stem + std::to_string(counter++) + ".tmp")).string();
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return candidate;
-    }
-    if (errno != EEXIST) return std::string();
-  }
-  return std::string();
-}
-
-}  // namespace
-
 bool ArchiviaTo::WriteOutput(const std::function<bool(TipoFile& out)>& convert) {
   const CStringW path = m_options->GetFullFileName(m_file);
   const std::string target = path.ToStdUtf8();
   // The document goes to a temporary file in the target's folder and takes
   // the target's name in one rename only when it is complete: a failure
   // leaves the previous file as it was.
-  const std::string temp = CreateTempBeside(target);
+  const std::string temp = CreateTempFileBeside(target);
   auto out = temp.empty() ? nullptr : std::make_unique<TipoFile>(CStringW::FromStdUtf8(temp));
   if (out == nullptr || !out->Open(TipoFile::kModeWrite, false)) {
     if (!temp.empty()) ::unlink(temp.c_str());

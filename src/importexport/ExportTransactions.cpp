@@ -40,25 +40,6 @@ constexpr int kExportTransactionsColumns[] = {
     acc::trans::kVatCode, acc::trans::kCc1, acc::trans::kCc2, acc::trans::kCc3,
 };
 
-// A new file beside the target, created exclusively (never another file's
-// name), with the permissions an ordinary new file gets; empty when none can
-// be made.
-std::string CreateExportTempBeside(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
-  const std::filesystem::path path(target);
-  const std::string stem = "." + path.filename().string() + "." + std::to_string(::getpid()) + ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = (path.parent_path() / (stem + std::to_string(counter++) + ".tmp")).string();
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return candidate;
-    }
-    if (errno != EEXIST) return std::string();
-  }
-  return std::string();
-}
-
 void ReportExportSaveFailed(const CStringW& path) {
   MsgMgr* messages = GetMsgMgr();
   messages->showDialog = true;
@@ -120,7 +101,7 @@ bool ExportTransactionsText(ContBase& kind, const CStringW& fileName, bool utf8)
   // The text goes to a temporary file beside the target, which takes the
   // target's name only when it is complete: a failure leaves the earlier
   // file as it was.
-  const std::string temp = CreateExportTempBeside(target);
+  const std::string temp = CreateTempFileBeside(target);
   auto out = temp.empty() ? nullptr : std::make_unique<TipoFile>(CStringW::FromStdUtf8(temp));
   bool done = out != nullptr && out->Open(TipoFile::kModeWrite, false);
   if (done) done = text.IsEmpty() || out->WriteText(text, utf8);

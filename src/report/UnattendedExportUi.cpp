@@ -37,7 +37,7 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-// A temporary file beside the target (".name.XXXXXX.tmp" in its folder),
+// A temporary file beside the target (CreateTempFileBeside),
 // removed unless it took the target's name.
 class TempBeside {
  public:
@@ -49,13 +49,8 @@ class TempBeside {
   TempBeside& operator=(const TempBeside&) = delete;
 
   bool Create() {
-    const std::filesystem::path folder = m_target.has_parent_path() ? m_target.parent_path() : ".";
-    std::string pattern = (folder / ("." + m_target.filename().string() + ".XXXXXX.tmp")).string();
-    const int descriptor = ::mkstemps(pattern.data(), 4);
-    if (descriptor < 0) return false;
-    ::close(descriptor);
-    m_path = pattern;
-    return true;
+    m_path = CreateTempFileBeside(m_target.string());
+    return !m_path.empty();
   }
   const std::string& Path() const { return m_path; }
   bool Replace(const std::filesystem::path& target) {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzBooks.h"
 #include "accounting/ContBase.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
@@ -31,12 +32,6 @@
 
 namespace {
 
-class FuzzTakeOverApp : public IAppObject {
- public:
-  PrinterN* GetPrinter(bool) override { return nullptr; }
-  bool GetPrinterNames(CStringW&, CStringW&) override { return false; }
-};
-
 // The cash book and the two destinations, made once.
 struct FuzzTakeOverBooks {
   ContCassa* cashBook = nullptr;
@@ -48,21 +43,10 @@ FuzzTakeOverBooks& FuzzTakeOverFiles() {
   static bool made = false;
   if (!made) {
     made = true;
-    static FuzzTakeOverApp app;
-    SetAppObject(&app);
-    InstallListaCartelleMaker();
-    CreateAppGlobals();
-    InstallDoubleEntryKind();
-    InstallCashBookKind();
     const TipoCartella types[3] = {TipoCartella(130, 110, 100), TipoCartella(100, 110, 100),
                                    TipoCartella(110, 100, 100)};
     ContBase* kinds[3] = {nullptr, nullptr, nullptr};
-    for (int i = 0; i < 3; ++i) {
-      QulCartella* file = GetListaCartelle()->CreateNewDocument(DatiNuovaCartella(types[i]), false);
-      if (file == nullptr) std::abort();
-      kinds[i] = dynamic_cast<ContBase*>(file->GetAction());
-      if (kinds[i] == nullptr || kinds[i]->GetTransactions() == nullptr) std::abort();
-    }
+    for (int i = 0; i < 3; ++i) kinds[i] = FuzzNewBook(types[i]);
     books.cashBook = kinds[0]->AsContCassa();
     if (books.cashBook == nullptr) std::abort();
     books.destinations[0] = kinds[1];

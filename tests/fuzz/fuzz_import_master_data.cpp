@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzBooks.h"
 #include "accounting/ContBase.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "doubleentry/ContDoppia.h"
@@ -38,12 +39,6 @@
 #include "shell/MsgMgr.h"
 
 namespace {
-
-class FuzzMasterDataApp : public IAppObject {
- public:
-  PrinterN* GetPrinter(bool) override { return nullptr; }
-  bool GetPrinterNames(CStringW&, CStringW&) override { return false; }
-};
 
 class FuzzMasterDataWindows : public IQulActionHost {
  public:
@@ -91,21 +86,13 @@ ContBase* FuzzMasterDataBook(bool cashBook) {
   static bool made = false;
   if (!made) {
     made = true;
-    static FuzzMasterDataApp app;
-    SetAppObject(&app);
-    InstallListaCartelleMaker();
-    CreateAppGlobals();
-    InstallDoubleEntryKind();
-    InstallCashBookKind();
+    FuzzSetUpAccountingGlobals();
     static FuzzMasterDataWindows windows;
     SetQulActionHost(&windows);
     Installed<IImportDialogs>::Install(&FuzzDialogs());
     const TipoCartella types[2] = {TipoCartella(100, 130, 100), TipoCartella(130, 100, 100)};
     for (int i = 0; i < 2; ++i) {
-      QulCartella* file = GetListaCartelle()->CreateNewDocument(DatiNuovaCartella(types[i]), false);
-      if (file == nullptr) std::abort();
-      books[i] = dynamic_cast<ContBase*>(file->GetAction());
-      if (books[i] == nullptr) std::abort();
+      books[i] = FuzzNewBook(types[i]);
       books[i]->GetBaseData().DivisaBase = CStringW(u"CHF");
       auto add = [](BDTabDati* table, int c1, const char16_t* v1, int c2, const char16_t* v2) {
         if (table == nullptr) return;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzBooks.h"
 #include "accounting/ContBase.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "doubleentry/ContDoppia.h"
@@ -33,61 +34,6 @@
 #include "shell/AppGlobals.h"
 #include "shell/MsgMgr.h"
 
-namespace {
-
-class FuzzImportApp : public IAppObject {
- public:
-  PrinterN* GetPrinter(bool) override { return nullptr; }
-  bool GetPrinterNames(CStringW&, CStringW&) override { return false; }
-};
-
-// The two books, made once with one existing transaction each.
-ContBase* FuzzImportBook(bool cashBook) {
-  static ContBase* books[2] = {nullptr, nullptr};
-  static bool made = false;
-  if (!made) {
-    made = true;
-    static FuzzImportApp app;
-    SetAppObject(&app);
-    InstallListaCartelleMaker();
-    CreateAppGlobals();
-    InstallDoubleEntryKind();
-    InstallCashBookKind();
-    const TipoCartella types[2] = {TipoCartella(100, 100, 100), TipoCartella(130, 100, 100)};
-    for (int i = 0; i < 2; ++i) {
-      QulCartella* file = GetListaCartelle()->CreateNewDocument(DatiNuovaCartella(types[i]), false);
-      if (file == nullptr) std::abort();
-      books[i] = dynamic_cast<ContBase*>(file->GetAction());
-      if (books[i] == nullptr || books[i]->GetTransactions() == nullptr) std::abort();
-      Riga row;
-      row.SetField(1010, CStringW(u"20240105"));
-      row.SetField(1012, CStringW(u"Existing"));
-      books[i]->GetTransactions()->GetRows().AppendRow(row, true);
-    }
-  }
-  return books[cashBook ? 1 : 0];
-}
-
-// Every value of the rows from the first one passes its column's check.
-void ValuesMustPassTheirCheck(BDTabDati& table, int32_t first) {
-  const ColonnaList& columns = table.GetColumns();
-  for (int32_t i = first; i < table.GetRowCount(); ++i) {
-    const Riga* row = table.GetRows().GetAt(i);
-    for (int position = row->values.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
-         position = row->values.NextEntry(position)) {
-      const int key = row->values.GetEntryKey(position);
-      const Colonna* column = columns.FindColumn(key);
-      // Columns the kind computes are not from the text.
-      if (column == nullptr || column->IsSystemProtected()) continue;
-      CStringW value = row->GetField(key);
-      if (value.IsEmpty()) continue;
-      if (column->GetTipoDato().Validate(value) != TipoDato::kOk) std::abort();
-    }
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const bool cashBook = (data[0] & 1) != 0;
@@ -95,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool options = (data[0] & 4) != 0;
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  ContBase* kind = FuzzImportBook(cashBook);
+  ContBase* kind = FuzzTransactionsBook(cashBook);
   QulCartella& file = *kind->GetFile();
   BDTabDati& table = *kind->GetTransactions();
   GetMsgMgr()->showDialog = false;
@@ -109,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   importer.GetParams().utf8 = utf8;
   if (options) importer.GetParams().skipExisting = true;
   if (!importer.ImportTextWithHeaders(false)) std::abort();
-  ValuesMustPassTheirCheck(table, before);
+  FuzzValuesMustPassTheirCheck(table, before);
 
   const size_t made = file.GetUndoHistory().GetUndoCount() - steps;
   if (made > 1 || (made == 0) != (table.GetRowCount() == before)) std::abort();

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "FuzzBooks.h"
 #include "accounting/ContBase.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "doubleentry/ContDoppia.h"
@@ -37,58 +38,6 @@
 #include "shell/MsgMgr.h"
 
 namespace {
-
-class FuzzMt940App : public IAppObject {
- public:
-  PrinterN* GetPrinter(bool) override { return nullptr; }
-  bool GetPrinterNames(CStringW&, CStringW&) override { return false; }
-};
-
-// The two books, made once with one existing transaction each.
-ContBase* FuzzMt940Book(bool cashBook) {
-  static ContBase* books[2] = {nullptr, nullptr};
-  static bool made = false;
-  if (!made) {
-    made = true;
-    static FuzzMt940App app;
-    SetAppObject(&app);
-    InstallListaCartelleMaker();
-    CreateAppGlobals();
-    InstallDoubleEntryKind();
-    InstallCashBookKind();
-    const TipoCartella types[2] = {TipoCartella(100, 100, 100), TipoCartella(130, 100, 100)};
-    for (int i = 0; i < 2; ++i) {
-      QulCartella* file = GetListaCartelle()->CreateNewDocument(DatiNuovaCartella(types[i]), false);
-      if (file == nullptr) std::abort();
-      books[i] = dynamic_cast<ContBase*>(file->GetAction());
-      if (books[i] == nullptr || books[i]->GetTransactions() == nullptr) std::abort();
-      Riga row;
-      row.SetField(1010, CStringW(u"20240105"));
-      row.SetField(1012, CStringW(u"Existing"));
-      books[i]->GetTransactions()->GetRows().AppendRow(row, true);
-    }
-  }
-  return books[cashBook ? 1 : 0];
-}
-
-// Every value of the rows from the first one passes its column's check.
-void Mt940ValuesMustPassTheirCheck(BDTabDati& table, int32_t first) {
-  const ColonnaList& columns = table.GetColumns();
-  for (int32_t i = first; i < table.GetRowCount(); ++i) {
-    const Riga* row = table.GetRows().GetAt(i);
-    for (int position = row->values.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
-         position = row->values.NextEntry(position)) {
-      const int key = row->values.GetEntryKey(position);
-      const Colonna* column = columns.FindColumn(key);
-      // Columns the kind computes are not from the text.
-      if (column == nullptr || column->IsSystemProtected()) continue;
-      CStringW value = row->GetField(key);
-      if (value.IsEmpty()) continue;
-      if (column->GetTipoDato().Validate(value) != TipoDato::kOk) std::abort();
-    }
-  }
-}
-
 
 bool Mt940FuzzAmountIsWellFormed(std::u16string_view amount) {
   if (amount.empty()) return true;
@@ -129,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Mt940RecordsMustBeWellFormed(list);
   if (!any && list.GetCount() != 1) std::abort();
 
-  ContBase* kind = FuzzMt940Book(false);
+  ContBase* kind = FuzzTransactionsBook(false);
   QulCartella& file = *kind->GetFile();
   BDTabDati& table = *kind->GetTransactions();
   GetMsgMgr()->showDialog = false;
@@ -145,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (importer.ImportMt940() != any) std::abort();
   if (any && !importer.FinishReceipts(false)) std::abort();
   std::remove(Mt940FuzzPath().c_str());
-  Mt940ValuesMustPassTheirCheck(table, before);
+  FuzzValuesMustPassTheirCheck(table, before);
 
   const size_t made = file.GetUndoHistory().GetUndoCount() - steps;
   if (made > 1 || (made == 0) != (table.GetRowCount() == before)) std::abort();
