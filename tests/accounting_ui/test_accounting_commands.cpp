@@ -184,13 +184,14 @@ TEST_F(AccountingCommandsTest, IncomeExpenseMenusAndTitles) {
 
 TEST_F(AccountingCommandsTest, CommandsOfTheTableWindowReachTheirDialogs) {
   Open(TipoCartella(130, 100, 100));
-  EXPECT_EQ(SetAccountingCommandDialog(CommandIds::kAccountCards, &CardsDialog), nullptr);
+  // The account cards come with a dialog of their own, replaced here.
+  EXPECT_NE(SetAccountingCommandDialog(CommandIds::kAccountCards, &CardsDialog), nullptr);
   SetAccountingCommandDialog(CommandIds::kLockTransactions, &LockDialog);
 
   window->EvCommand(CommandIds::kAccountCards, nullptr, 0);
   window->EvCommand(CommandIds::kLockTransactions, nullptr, 0);
   // A command whose dialog is not registered does nothing.
-  window->EvCommand(CommandIds::kVatReport, nullptr, 0);
+  window->EvCommand(CommandIds::kExportAccounting, nullptr, 0);
   ASSERT_EQ(RanDialogs().size(), 2u);
   EXPECT_EQ(RanDialogs()[0].command, CommandIds::kAccountCards);
   EXPECT_EQ(RanDialogs()[0].kind, kind);
