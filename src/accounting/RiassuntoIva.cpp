@@ -1,5 +1,6 @@
 #include "accounting/RiassuntoIva.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -444,8 +445,11 @@ void RiassuntoIva::SplitVat(const Work& work) {
 
 void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {
   RigaList& rows = report.GetRows();
+  rows.Reserve(m_transactions.GetCount() + m_totals.GetCount());
   for (int32_t i = 0; i < m_transactions.GetCount(); ++i) {
-    Riga copy(*m_transactions.GetAt(i));
+    // The selected rows move into the table: they are not needed after.
+    std::unique_ptr<Riga> owned = m_transactions.ExchangeRow(i, std::make_unique<Riga>());
+    Riga& copy = *owned;
     bool negative = false;
     const CStringW code = CleanVatCode(copy, negative);
     const auto found = work.selectedCodes.find(KeyOf(code));
@@ -473,8 +477,10 @@ void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {
     }
     if (m_params.includiMov) copy.SetField(kKeepField, u"1");
     copy.SetField(trans::kVatGr, parent);
-    rows.AppendRow(copy, true);
+    rows.AssignNewRowId(copy);
+    rows.AppendOwnedRow(std::move(owned));
   }
+  m_transactions.RemoveAll();
 }
 
 void RiassuntoIva::ComputeTotals(const Work& work, BDTabDati& report) const {
@@ -545,32 +551,33 @@ void RiassuntoIva::ComputeTotals(const Work& work, BDTabDati& report) const {
 void RiassuntoIva::PlaceBlankRows(RigaList& rows) {
   // The tree order puts a blank row, whose order text is its total's, before
   // the members of that total; each goes right after its total row instead.
-  RigaList ordered;
-  ordered.SetRowIdCounter(rows.GetRowIdCounter());
-  std::unordered_map<std::u16string, std::vector<int32_t>> blanksOf;
+  // There are few blank rows: they are taken out and put back one by one.
+  std::vector<std::pair<std::u16string, Riga>> blanks;
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    const CStringW total = rows.GetAt(i)->GetField(kBlankOfField);
-    if (total.HasText()) blanksOf[KeyOf(total)].push_back(i);
+    const Riga& row = *rows.GetAt(i);
+    const std::u16string_view total = row.GetFieldView(kBlankOfField);
+    if (total.empty()) continue;
+    blanks.emplace_back(std::u16string(total), row);
+    blanks.back().second.RemoveField(kBlankOfField);
   }
-  std::vector<bool> placed(rows.GetCount(), false);
+  if (blanks.empty()) return;
+  rows.RemoveRowsIf([](const Riga& row, int32_t) { return !row.GetFieldView(kBlankOfField).empty(); });
+  std::unordered_map<std::u16string, int32_t> totalRows;
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    if (placed[i] || rows.GetAt(i)->GetField(kBlankOfField).HasText()) continue;
-    ordered.AppendRow(*rows.GetAt(i), false);
-    const CStringW key = rows.GetAt(i)->GetField(trans::kVatGroup);
-    if (key.IsEmpty()) continue;
-    const auto found = blanksOf.find(KeyOf(key));
-    if (found == blanksOf.end()) continue;
-    for (int32_t blank : found->second) {
-      ordered.AppendRow(*rows.GetAt(blank), false);
-      placed[blank] = true;
-    }
+    const std::u16string_view key = rows.GetAt(i)->GetFieldView(trans::kVatGroup);
+    if (!key.empty()) totalRows.emplace(std::u16string(key), i);
   }
-  // A blank row always has its total (both are kept); should one not, it goes last.
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    if (!placed[i] && rows.GetAt(i)->GetField(kBlankOfField).HasText()) ordered.AppendRow(*rows.GetAt(i), false);
+  // Each blank row after its total row, from the last position to the first
+  // so that the positions found stay valid; a blank row always has its
+  // total (both are kept), should one not, it goes last.
+  std::vector<std::pair<int32_t, size_t>> places;
+  for (size_t b = 0; b < blanks.size(); ++b) {
+    const auto found = totalRows.find(blanks[b].first);
+    places.emplace_back(found != totalRows.end() ? found->second + 1 : rows.GetCount(), b);
   }
-  for (int32_t i = 0; i < ordered.GetCount(); ++i) ordered.GetAt(i)->RemoveField(kBlankOfField);
-  rows.Swap(ordered);
+  std::stable_sort(places.begin(), places.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [position, b] : places) rows.InsertRow(position, blanks[b].second, false);
 }
 
 // --- Show ---

@@ -97,7 +97,7 @@ class RiassuntoIva {
   ContBase& m_kind;
   RiassuntoIva_Parametri m_params;
   DecimalFormat m_format;
-  RigaList m_transactions;  // copies of the selected Transactions rows
+  RigaList m_transactions;  // copies of the selected Transactions rows, until they go into the table
   RigaList m_codes;         // copies of the selected VatCodes rows, Gr = effective group
   RigaList m_totals;        // the total-row and blank-row definitions
 };

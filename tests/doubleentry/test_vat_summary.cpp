@@ -246,6 +246,49 @@ TEST_F(VatSummaryBookTest, OptionsGiveTheirRows) {
   }
 }
 
+// The file's own grouping: the group rows of VatCodes (S and P under T)
+// take the place of the fixed ones; one group keeps only its codes and
+// becomes the root.
+TEST_F(VatSummaryBookTest, OwnGroupingAndOneGroup) {
+  ContDoppia& kind = MakeVatBook();
+  RigaList& codes = kind.GetVatCodes()->GetRows();
+  for (const auto& [index, gr] : {std::pair{0, "S"}, std::pair{1, "P"}, std::pair{2, "S"}}) {
+    codes.GetAt(index)->SetField(acc::vatcode::kGr, W(gr));
+  }
+  for (const auto& [group, description, gr] :
+       {std::tuple{"S", "Sales", "T"}, std::tuple{"P", "Purchases", "T"}, std::tuple{"T", "All", ""}}) {
+    codes.AppendRow(MakeRow({{acc::vatcode::kGroup, group},
+                             {acc::vatcode::kDescription, description},
+                             {acc::vatcode::kGr, gr}}),
+                    true);
+  }
+  RiassuntoIva_Parametri params;
+  params.gruppiUtente = true;
+  EXPECT_EQ(Build(params), (std::vector<std::string>{
+                               "|_c_V1|Sale Rossi||100.00||10.00|-10.00|1",
+                               "|_c_V1|Sale cash||200.00||20.00|-30.00|1",
+                               "_c_V1|S10|Total code: V1 Sales 10||300.00||30.00|-30.00|1",
+                               "S10|S|Percentage total:10%|1000|300.00||30.00|-30.00|1",
+                               "S|T|Sales||300.00||30.00|-30.00|1",
+                               "|_c_V2|Purchase||50.00|10.00||10.00|1",
+                               "_c_V2|P20|Total code: V2 Purchases 20|1|50.00|10.00||10.00|1",
+                               "P20|P|Percentage total:20%|2000|50.00|10.00||10.00|1",
+                               "P|T|Purchases||50.00|10.00||10.00|1",
+                               "T||All||350.00|10.00|30.00|-20.00|1",
+                           }));
+  EXPECT_EQ(messages.Count(), 0u);
+
+  params.singoloGruppo = true;
+  params.singleGroup = W("P");
+  EXPECT_EQ(Build(params), (std::vector<std::string>{
+                               "|_c_V2|Purchase||50.00|10.00||10.00|1",
+                               "_c_V2|P20|Total code: V2 Purchases 20|1|50.00|10.00||10.00|1",
+                               "P20|P|Percentage total:20%|2000|50.00|10.00||10.00|1",
+                               "P||Purchases||50.00|10.00||10.00|1",
+                           }));
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
 // A reversed code counts negatively under its code; a line dated outside
 // the period is left out; an unknown code is reported and left out; a line
 // in error stays without its VAT amounts.
