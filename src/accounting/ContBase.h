@@ -46,12 +46,16 @@ struct ContextActionRequest;
 class PassoUndo;
 class PostingBatch;
 class PostingRecord;
+class ProspettoParam;
 class QulCartella;
 class QulDataUnit;
 class Riga;
 class RowCellWrites;
 class RowMessageRecord;
+class RiassuntoIva_Parametri;
 class SchedaConto_Parametri;
+class SelezioneConti;
+class ContCampoNomeValore;
 class TipoContiBase;
 class TipoMovBase;
 class TipoRigaCodIva;
@@ -75,9 +79,27 @@ class IAccountingCommandHost {
   // The active window shows the table of the file in that view (0: its
   // current one); nothing by default.
   virtual void ShowTable(ContBase& kind, int tableId, int viewId);
+  // Whether a data window is active; false by default (no window: the card
+  // launch and its options sheet do nothing).
+  virtual bool HasActiveWindow();
+  // The rows of the table selected in the active window: true, with the
+  // selection's first and last row set, only when the window's current view
+  // shows that table and more than one row is selected. False by default.
+  virtual bool TakeWindowRowSelection(int tableId, SelezioneConti& selection);
+  // The account-card options sheet over the parameters; true on OK. False
+  // by default.
+  virtual bool ShowAccountCardOptions(ContBase& kind, SchedaConto_Parametri& params);
+  // The VAT report's options sheet over the options; true on OK. False by
+  // default.
+  virtual bool ShowVatReportOptions(ContBase& kind, RiassuntoIva_Parametri& options);
 };
 IAccountingCommandHost* SetAccountingCommandHost(IAccountingCommandHost* host);
 IAccountingCommandHost* GetAccountingCommandHost();
+
+// True when a row of the table (Accounts or Categories) whose BClass (1013)
+// is 1 or 2 belongs to the group, directly or through its chain of Gr (1014)
+// links to Group (1010) rows; loops in the chain end the walk.
+bool GroupHasBalanceSheetAccount(BDTabDati* table, const CStringWBase& group);
 
 class ContBase : public QulAction {
  public:
@@ -250,6 +272,36 @@ class ContBase : public QulAction {
   // and, for more than one item, a section header row ("SECTION_HEADER")
   // titled with the card's title. False without AccountCard.
   bool BuildAccountCards(SchedaConto_Parametri& params);
+
+  // --- Report launches, double-click and commands (ContBaseLaunches.cpp) ---
+  // Key of the VAT report's favourites in the file.
+  static constexpr const char16_t* kVatReportFavourites = u"RiassuntoIva";
+  // Command 5004: RunVatReport with an empty code.
+  void CmdVatReport();
+  // The favourites of the VAT report, the options sheet, then the summary.
+  // Cancel changes nothing; OK keeps the options as the last used ones
+  // (one undo step "Change Report parameters").
+  void RunVatReport(const CStringW& code);
+  // Command 5013: ShowAccountCards with an empty code and no source row.
+  void CmdAccountCards();
+  // The cards of the code (part 0 of it) or, with an empty code, of the
+  // accounts chosen on the options sheet, in AccountCard, shown in the
+  // active window at the card row that came from the source row.
+  void ShowAccountCards(const CStringW& code, int sourceRow);
+  // The options sheet of the cards; OK keeps only the marked items. False
+  // without an active window or on Cancel.
+  bool ShowAccountCardOptions(SchedaConto_Parametri& params);
+  // A double-click on a code opens its card or VAT report; on a document
+  // link the document; any other cell the base behaviour.
+  bool OnCellDoubleClick(OWL::TWindow* window, int table, int row, int column) override;
+  // The "acc_" commands of the command interface.
+  void ExecuteCommand(CCmdExecute& executor, CmdExecute_param& params) override;
+  // One "acc_" command by name with the command's values; false when the
+  // name is not one of them (not handled). The base data end as they were.
+  bool RunAccountingCommand(const CStringW& name, const ContCampoNomeValore& values);
+  // The external report of the command "acc_externalreport", the table made
+  // set protected; false (not handled) in the base, which has none.
+  virtual bool RunExternalReportCommand(ProspettoParam& record);
 
   // --- Codes, renaming support and row texts (ContBaseCodes.cpp) ---
   static CStringW StripSegmentColons(const CStringWBase& code);

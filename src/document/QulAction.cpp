@@ -69,6 +69,10 @@ bool IQulActionHost::GetCommandOption(const CmdExecute_param&, const CStringW&, 
   return false;
 }
 
+const ContCampoNomeValore* IQulActionHost::GetCommandValues(const CmdExecute_param&) { return nullptr; }
+
+void IQulActionHost::SetCommandHandled(CmdExecute_param&) {}
+
 template <>
 IQulActionHost& DefaultInstalled<IQulActionHost>() {
   return DefaultHost();

@@ -37,6 +37,7 @@
 class BDTabDati;
 class CCmdExecute;
 class CmdExecute_param;
+class ContCampoNomeValore;
 class DatiCartella;
 class DatiNuovaCartella;
 class FileInfoBuilder;
@@ -103,6 +104,11 @@ class IQulActionHost {
   // The value of an option of a command; false when the command lacks it.
   virtual bool GetCommandOption(const CmdExecute_param& params, const CStringW& key,
                                 CStringW& value);
+  // All the named values of a command ("cmd" and its options); null when
+  // the host cannot read the command.
+  virtual const ContCampoNomeValore* GetCommandValues(const CmdExecute_param& params);
+  // Marks the command handled by the file's kind; nothing by default.
+  virtual void SetCommandHandled(CmdExecute_param& params);
 };
 
 // Installs the host (not owned); null restores the default. Answers the

@@ -165,6 +165,9 @@ class ContDoppia : public ContBase {
   BDTabDati* MakeReportByClass(int sourceTableId, ProspettoParam& record);
   // The record's kind: 0, 1 or 2 above; null for another kind.
   BDTabDati* MakeReportOfKind(int sourceTableId, ProspettoParam& record);
+  // "acc_externalreport": the external report of Accounts, made protected.
+  // Always handled, also when no table could be made.
+  bool RunExternalReportCommand(ProspettoParam& record) override;
   // The table of the record's accounting report file copied into a
   // temporary table of the id (columns and views of Accounts, names 5530).
   // The file is opened only through the document manager and closed again

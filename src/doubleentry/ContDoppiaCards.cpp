@@ -192,6 +192,9 @@ void ContDoppia::BuildAccountCardRows(SchedaConto_Parametri& params) {
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     progress.Step();
     Riga row = *rows.GetAt(i);
+    // A card row leads back to its transaction (Transactions is the card's
+    // source table).
+    row.sourceIndex = i;
     ReadTransactionRow(i, row, record);
     const CStringW& debit = record.debit.entered;
     const CStringW& credit = record.credit.entered;
@@ -279,6 +282,9 @@ void ContDoppia::BuildCostCenterCardRows(SchedaConto_Parametri& params, int colu
     progress.Step();
     if (rows.GetAt(i)->GetFieldView(column).empty()) continue;
     Riga row = *rows.GetAt(i);
+    // A card row leads back to its transaction (Transactions is the card's
+    // source table).
+    row.sourceIndex = i;
     // The column holds the code without its prefix, perhaps with a minus
     // (the sign reversed): compared as the reader completes it.
     ReadTransactionRow(i, row, record);

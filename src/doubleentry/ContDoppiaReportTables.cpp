@@ -180,6 +180,12 @@ BDTabDati* ContDoppia::MakeReportOfKind(int sourceTableId, ProspettoParam& recor
   }
 }
 
+bool ContDoppia::RunExternalReportCommand(ProspettoParam& record) {
+  record.tipoProspetto = kReportExternal;
+  if (BDTabDati* result = MakeReportOfKind(acc::table::kAccounts, record)) result->SetProtected(true);
+  return true;
+}
+
 BDTabDati* ContDoppia::OpenExternalReport(const ProspettoParam& record, int tableId) {
   QulCartella* file = GetFile();
   ListaCartelle* documents = GetListaCartelle();

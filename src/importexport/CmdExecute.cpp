@@ -298,7 +298,7 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
     }
   }
   if (params.document != nullptr && !params.handled) {
-    if (QulAction* action = params.document->GetAction()) action->ExecuteCommand(*this, params);
+    RunKindCommand(params);
   }
   if (params.document != nullptr && !params.handled) ExecuteFileCommand(params);
   if (params.log_file.HasText()) WriteLogFile(params);

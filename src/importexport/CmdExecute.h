@@ -158,6 +158,9 @@ class CCmdExecute {
   void RunImport(CmdExecute_param& params);
   void RunDeleteLines(CmdExecute_param& params);
   void RunExport(CmdExecute_param& params);
+  // The file kind's own commands, which read the command's values and mark
+  // it handled through the action host.
+  void RunKindCommand(CmdExecute_param& params);
   void RunSaveAs(CmdExecute_param& params);
   void RunFileInfo(CmdExecute_param& params);
   void WriteLogFile(CmdExecute_param& params);

@@ -101,6 +101,10 @@ class CmdOptionActionHost : public IQulActionHost {
     value.Empty();
     return params.namedValues.TryGetValue(key, value);
   }
+  const ContCampoNomeValore* GetCommandValues(const CmdExecute_param& params) override {
+    return &params.namedValues;
+  }
+  void SetCommandHandled(CmdExecute_param& params) override { params.handled = true; }
 
  private:
   IQulActionHost* m_next;
@@ -319,6 +323,18 @@ void CCmdExecute::RunDeleteLines(CmdExecute_param& params) {
   if (first < 1 || count < 1 || first > table->GetRowCount()) return;
   params.document->DeleteRows(table, true, first - 1, count);
   if (params.fromCommandLine && params.exit) params.document->Save(params.document->GetFileName());
+}
+
+// --- Commands of the file kind ---
+
+void CCmdExecute::RunKindCommand(CmdExecute_param& params) {
+  QulAction* action = params.document->GetAction();
+  if (action == nullptr) return;
+  IQulActionHost* previous = GetQulActionHost();
+  CmdOptionActionHost withOptions(previous);
+  IQulActionHost* installed = SetQulActionHost(&withOptions);
+  action->ExecuteCommand(*this, params);
+  SetQulActionHost(installed);
 }
 
 // --- Export ---

@@ -112,3 +112,8 @@ class IGridRowSelection {
 // is selected; otherwise false with the current cell's value as the single
 // account. No window: false.
 bool GetGridRowSelection(int tableId, const IGridRowSelection* window, SelezioneConti& selection);
+
+// The row selection of the active grid window, installed by the grid's user
+// interface (Installed<ActiveGridSelection>); null while no grid window is
+// active.
+using ActiveGridSelection = const IGridRowSelection*();

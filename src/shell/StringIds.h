@@ -294,6 +294,7 @@ inline constexpr unsigned kNone = 5515;                    // "None"
 inline constexpr unsigned kSortFields = 5814;              // "Sort Fields"
 inline constexpr unsigned kJournalByPeriod = 5821;         // "Journal by period"
 inline constexpr unsigned kMsgImpossibleToLock = 5660;     // "Transaction errors: Impossible to lock"
+inline constexpr unsigned kAccountCardsTitle = 6042;       // "Account/Category cards"
 inline constexpr unsigned kLockTransactionsTitle = 6043;   // "Lock transactions"
 
 // --- Messages of accounting rows ---

@@ -254,3 +254,27 @@ TEST_F(DocumentLinkTest, CommandsFollowTheActiveRow) {
 
 }  // namespace
 }  // namespace acctest
+
+namespace acctest {
+namespace {
+
+// A double-click on a link of a transaction opens its document through the
+// same checks; an empty link asks for a document.
+TEST_F(DocumentLinkTest, DoubleClickOnALinkOpensOrAsksForIt) {
+  BDTabDati* t = kind->GetTransactions();
+  t->GetRows().GetAt(0)->SetField(kDocLink, W("receipts/tool.exe"));
+  EXPECT_TRUE(kind->OnCellDoubleClick(nullptr, acc::table::kTransactions, 0, kDocLink));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0), "File with extension considered unsecure: cannot open link");
+  EXPECT_TRUE(dialogs.asked.empty());
+  t->GetRows().GetAt(0)->SetField(kDocLink, W("receipts/rent.pdf"));
+  EXPECT_TRUE(kind->OnCellDoubleClick(nullptr, acc::table::kTransactions, 0, kDocLink));
+  EXPECT_EQ(Opened(), folder + "/receipts/rent.pdf\n");
+  dialogs.chosen = folder + "/b.pdf";
+  EXPECT_TRUE(kind->OnCellDoubleClick(nullptr, acc::table::kTransactions, 1, kDocLink));
+  EXPECT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(Link(1), "b.pdf");
+}
+
+}  // namespace
+}  // namespace acctest

@@ -184,13 +184,14 @@ TEST_F(AccountingCommandsTest, IncomeExpenseMenusAndTitles) {
 
 TEST_F(AccountingCommandsTest, CommandsOfTheTableWindowReachTheirDialogs) {
   Open(TipoCartella(130, 100, 100));
-  EXPECT_EQ(SetAccountingCommandDialog(CommandIds::kAccountCards, &CardsDialog), nullptr);
+  // The account cards come with a dialog of their own, replaced here.
+  EXPECT_NE(SetAccountingCommandDialog(CommandIds::kAccountCards, &CardsDialog), nullptr);
   SetAccountingCommandDialog(CommandIds::kLockTransactions, &LockDialog);
 
   window->EvCommand(CommandIds::kAccountCards, nullptr, 0);
   window->EvCommand(CommandIds::kLockTransactions, nullptr, 0);
   // A command whose dialog is not registered does nothing.
-  window->EvCommand(CommandIds::kVatReport, nullptr, 0);
+  window->EvCommand(CommandIds::kExportAccounting, nullptr, 0);
   ASSERT_EQ(RanDialogs().size(), 2u);
   EXPECT_EQ(RanDialogs()[0].command, CommandIds::kAccountCards);
   EXPECT_EQ(RanDialogs()[0].kind, kind);
@@ -249,8 +250,13 @@ TEST_F(AccountingCommandsTest, F9AndShiftF9KeysRecalculateAndRecheck) {
 TEST_F(AccountingCommandsTest, InstallingTwiceIsRefusedAndUninstallPutsBackTheHost) {
   Open(TipoCartella(130, 110, 100));
   EXPECT_FALSE(InstallAccountingUi());
-  // A file with VAT, but no VAT report is installed: the item is greyed
-  // rather than doing nothing; with its dialog it is enabled.
+  // A file with VAT: the VAT report and the cards come with the accounting
+  // user interface. Taken out, the items are greyed rather than doing
+  // nothing; with a dialog they are enabled.
+  EXPECT_TRUE(Enabled(CommandIds::kVatReport));
+  EXPECT_TRUE(Enabled(CommandIds::kAccountCards));
+  EXPECT_NE(SetAccountingCommandDialog(CommandIds::kVatReport, nullptr), nullptr);
+  EXPECT_NE(SetAccountingCommandDialog(CommandIds::kAccountCards, nullptr), nullptr);
   EXPECT_FALSE(Enabled(CommandIds::kVatReport));
   EXPECT_FALSE(Enabled(CommandIds::kAccountCards));
   SetAccountingCommandDialog(CommandIds::kVatReport, &CardsDialog);
@@ -262,6 +268,7 @@ TEST_F(AccountingCommandsTest, InstallingTwiceIsRefusedAndUninstallPutsBackTheHo
   window->EvCommand(CommandIds::kAccountCards, nullptr, 0);
   EXPECT_TRUE(RanDialogs().empty());
   EXPECT_TRUE(InstallAccountingUi());
+  SetAccountingCommandDialog(CommandIds::kAccountCards, &CardsDialog);
   window->EvCommand(CommandIds::kAccountCards, nullptr, 0);
   EXPECT_EQ(RanDialogs().size(), 1u);
 }

@@ -621,3 +621,54 @@ TEST_F(CmdExecBooks, AnswersOtherProgramsOverTheSocket) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings table of the open book as it saves it, every row's values in
+// order.
+std::string CmdSavedSettings(QulCartella& file) {
+  file.GetAction()->SaveSettings();
+  std::string bytes;
+  const RigaList& rows = file.GetSettingsTable()->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) bytes += CmdU8(rows.GetAt(i)->values) + "\n";
+  return bytes;
+}
+
+}  // namespace
+
+// The "acc_" commands of another program reach the double-entry kind: each is
+// handled (no error), an unknown one is not, and none changes the settings
+// the file saves, also when its parameters name nothing that exists.
+TEST_F(CmdExecBooks, AccountingCommandsLeaveTheSavedSettingsAlone) {
+  const std::string file = " cmd_file=" + path;
+  QulCartella* open = books.Open(path);
+  ASSERT_NE(open, nullptr);
+  QulCartella& book = *open;
+  const std::string settings = CmdSavedSettings(book);
+  struct Case {
+    const char* command;
+    bool handled;
+  };
+  const Case cases[] = {
+      {"cmd=acc_accountcard cmd_p1=1000 cmd_p2=NoSuchColumn", true},
+      {"cmd=acc_accountcard cmd_p1=9999 cmd_p2=Date", true},
+      {"cmd=acc_balanceperiod period_begin=2026-01-01 period_end=2026-01-31", true},
+      {"cmd=acc_vatreport vat_text=NOCODE group_text=NOGROUP vat_sort=Nothing", true},
+      {"cmd=acc_externalreport cmd_p1=missing-report.ac2", true},
+      {"cmd=acc_nothing", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const CmdExecute_param params = Run(std::string(c.command) + file);
+    EXPECT_EQ(params.document, &book);
+    EXPECT_EQ(params.handled, c.handled);
+    EXPECT_EQ(params.errorCode, 0);
+    EXPECT_EQ(CmdSavedSettings(book), settings);
+  }
+  // The card of the first command was dated by Date: 1000's card shows its sale.
+  const CmdExecute_param card = Run("cmd=acc_accountcard cmd_p1=1000" + file);
+  EXPECT_TRUE(card.handled);
+  BDTabDati* cardTable = book.GetTable(120);
+  ASSERT_NE(cardTable, nullptr);
+  EXPECT_EQ(CmdU8(cardTable->GetProperty(10)), "1000");
+}

@@ -103,6 +103,9 @@ BDTabDati* ContCassa::BuildAccountCard(SchedaConto_Parametri& params) {
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     progress.Step();
     Riga row = *rows.GetAt(i);
+    // A card row leads back to its transaction (Transactions is the card's
+    // source table).
+    row.sourceIndex = i;
     ReadTransactionRow(i, row, record);
     for (int field : {cash::kIncome, cash::kExpenses, cash::kBalance, cash::kAmountCurrency2,
                       cash::kBalanceCurrency2}) {

@@ -178,6 +178,7 @@ void ContCassa::OnCurrentCellChanged(int tableId, int row, int column) {
     }
     out.Text(record.vatCode, description);
   }
+  out.Line() = AddSegmentInfo(out.Line(), {record.accountText, record.categoryText, record.vatAccount});
 }
 
 void ContCassa::AddFileInfo(FileInfoBuilder& builder) {

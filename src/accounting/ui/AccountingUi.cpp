@@ -6,11 +6,14 @@
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/FileCopyOptions.h"
 #include "accounting/ui/AccountingPropertiesSheet.h"
+#include "accounting/ui/DlgAccountCardOptions.h"
+#include "accounting/ui/DlgVatReportOptions.h"
 #include "accounting/ui/Dlg_CopiaConta.h"
 #include "accounting/ui/DlgBloccaRegistrazioni.h"
 #include "accounting/ui/DlgJournalByPeriod.h"
 #include "accounting/ui/LabelPrintUi.h"
 #include "document/ParamShowDataUnit.h"
+#include "reportparams/ListaContiSelezione.h"
 #include "shell/CommandIds.h"
 #include "shell/ui/Dlg_AggiornaSaldiApertura.h"
 #include "shell/ui/ShBaseClient.h"
@@ -29,6 +32,21 @@ class WindowedAccountingCommands : public IAccountingCommandHost {
   void ShowTableRow(ContBase& kind, int tableId, int row) override { Show(kind, tableId, -1, row); }
   void ShowTable(ContBase& kind, int tableId, int viewId) override {
     Show(kind, tableId, viewId > 0 ? viewId : -1, -1);
+  }
+
+  bool HasActiveWindow() override {
+    IDataWindows* windows = GetDataWindows();
+    return windows != nullptr && windows->GetActiveDataWindow() != nullptr;
+  }
+  bool TakeWindowRowSelection(int tableId, SelezioneConti& selection) override {
+    ActiveGridSelection* active = Installed<ActiveGridSelection>::GetInstalled();
+    return active != nullptr && GetGridRowSelection(tableId, active(), selection);
+  }
+  bool ShowAccountCardOptions(ContBase& kind, SchedaConto_Parametri& params) override {
+    return RunAccountCardOptionsSheet(kind, params);
+  }
+  bool ShowVatReportOptions(ContBase& kind, RiassuntoIva_Parametri& options) override {
+    return ::ShowVatReportOptions(kind, options);
   }
 
   AccountingCommandDialog SetDialog(unsigned commandId, AccountingCommandDialog dialog) {
@@ -91,6 +109,9 @@ bool InstallAccountingUi() {
   Commands().SetDialog(CommandIds::kUpdateOpeningBalances, [](ContBase& kind) {
     if (ContCassa* cash = kind.AsContCassa()) cash->CmdUpdateOpeningBalances();
   });
+  // The VAT report and the account cards of both kinds.
+  Commands().SetDialog(CommandIds::kVatReport, [](ContBase& kind) { kind.CmdVatReport(); });
+  Commands().SetDialog(CommandIds::kAccountCards, [](ContBase& kind) { kind.CmdAccountCards(); });
   g_previousLabelPrint = Installed<ILabelPrintHost>::Install(&GetLabelPrintUi());
   g_installed = true;
   return true;

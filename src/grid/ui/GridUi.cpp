@@ -4,6 +4,7 @@
 #include "grid/ui/GridUi.h"
 
 #include "accounting/addressbook/QulRubrica.h"
+#include "document/BDTabDati.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "shell/AppGlobals.h"
@@ -16,11 +17,55 @@
 #include "grid/ui/QulWinMgr.h"
 #include "grid/ui/WindowTestoIns.h"
 #include "importexport/ArchiviaTo.h"
+#include "reportparams/ListaContiSelezione.h"
 #include "shell/ui/FilePropertiesSheet.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
 
 namespace {
+
+// The selection of the active grid for the account lists of the reports.
+class ActiveGridRows : public IGridRowSelection {
+ public:
+  CStringW GetCurrentCellText() const override {
+    BDTView* view = View();
+    CStringW text;
+    if (view != nullptr && view->GetTable() != nullptr) {
+      const ContextCursore& cursor = view->GetCursor();
+      view->GetTable()->GetCellValue(cursor.row, CursorColumnId(*view), text);
+    }
+    return text;
+  }
+  int GetShownTableId() const override {
+    BDTView* view = View();
+    return view != nullptr && view->GetTable() != nullptr ? view->GetTable()->GetId() : 0;
+  }
+  void GetSelectedRows(int& firstRow, int& lastRow) const override {
+    firstRow = -1;
+    lastRow = -1;
+    BDTView* view = View();
+    if (view == nullptr) return;
+    ZonaSelezione& selection = view->GetSelection();
+    firstRow = selection.GetStart().row;
+    lastRow = selection.GetEnd().row;
+  }
+  static bool HasView() { return View() != nullptr; }
+
+ private:
+  static BDTView* View() {
+    auto* window = dynamic_cast<QulDataWindow*>(GetDataWindows()->GetActiveDataWindow());
+    return window != nullptr ? dynamic_cast<BDTView*>(window->GetView()) : nullptr;
+  }
+  static int CursorColumnId(BDTView& view) {
+    const Colonna* column = view.GetGridColumns().GetColumnAt(view.GetCursor().column);
+    return column != nullptr ? column->GetColumnId() : 0;
+  }
+};
+
+const IGridRowSelection* ActiveGridRowSelection() {
+  static ActiveGridRows rows;
+  return ActiveGridRows::HasView() ? &rows : nullptr;
+}
 
 // The active data window's table view for a label print: its table, the
 // rows of its selection and whether the user selected more than one cell.
@@ -152,6 +197,7 @@ void InstallGridUi() {
   SetQulActionHost(&ActionHost());
   InstallGridView();
   Installed<ActiveTableViewReader>::Install(&ReadActiveTableView);
+  Installed<ActiveGridSelection>::Install(&ActiveGridRowSelection);
   SetTextInputBarMaker([](ShBaseFrame& frame) -> OWL::TWindow* { return new WindowTestoIns(&frame, GetWindowManager()); });
 }
 
@@ -162,5 +208,8 @@ void UninstallGridUi() {
   Uninstall<IQulActionHost>(ActionHost());
   if (Installed<ActiveTableViewReader>::GetInstalled() == &ReadActiveTableView) {
     Installed<ActiveTableViewReader>::Install(nullptr);
+  }
+  if (Installed<ActiveGridSelection>::GetInstalled() == &ActiveGridRowSelection) {
+    Installed<ActiveGridSelection>::Install(nullptr);
   }
 }

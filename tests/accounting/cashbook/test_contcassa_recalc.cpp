@@ -816,3 +816,33 @@ TEST_F(CashRecalcTest, F9ConvertsTheTotalsIntoTheSecondCurrency) {
   EXPECT_EQ(Category(4, cash::kExpensesCurrency2), converted("20.00"));
   EXPECT_EQ(Category(1, cash::kExpensesCurrency2), converted("12.50"));
 }
+
+// The pane of a transaction ends with the segments its codes name, each
+// with its description, as the double-entry pane shows them.
+TEST_F(CashRecalcTest, InformationPaneNamesTheSegmentsOfTheCodes) {
+  MakeIncomeExpense();
+  kind->GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = false;
+  RigaList& categories = kind->GetCategories()->GetRows();
+  categories.AppendRow(MakeRow({{acc::account::kAccount, ":X"}, {acc::account::kDescription, "Region X"}}), true);
+  categories.AppendRow(MakeRow({{acc::account::kAccount, "::B"}, {acc::account::kDescription, "Branch B"}}), true);
+  kind->RebuildKeyIndexes(true);
+  AddRows({Row("20240107", "1000:X", "3000::B", "5"), Row("20240108", "1000", "3000:Y", "5")});
+  RecordingPane pane;
+  kind->OnCurrentCellChanged(acc::table::kTransactions, 0, cash::kIncome);
+  std::vector<std::string> lines = pane.Lines();
+  ASSERT_GE(lines.size(), 4u);
+  const std::vector<std::string> segments(lines.end() - 4, lines.end());
+  const std::string first = std::to_string(std::stoi(segments[0]));
+  const std::string second = std::to_string(std::stoi(segments[0]) + 1);
+  EXPECT_EQ(segments, (std::vector<std::string>{first + "/1/15 :X", first + "/16/40 Region X",
+                                                 second + "/1/15 ::B", second + "/16/40 Branch B"}));
+  // A segment that no row names adds nothing.
+  kind->OnCurrentCellChanged(acc::table::kTransactions, 1, cash::kIncome);
+  lines = pane.Lines();
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    const std::string plain = "/1/15 :Y";
+    EXPECT_FALSE(line.size() >= plain.size() && line.compare(line.size() - plain.size(), plain.size(), plain) == 0)
+        << line;
+  }
+}
