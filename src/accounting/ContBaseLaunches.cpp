@@ -48,7 +48,7 @@ namespace {
 namespace trans = acc::trans;
 namespace table = acc::table;
 
-constexpr int kBClass = 1013;
+constexpr int kLaunchBClassColumn = 1013;
 // Undo name of the favourites step: "Change Report parameters".
 constexpr int kChangeReportParameters = 3345;
 
@@ -80,7 +80,7 @@ bool GroupHasBalanceSheetAccount(BDTabDati* accountTable, const CStringWBase& gr
   if (accountTable == nullptr || group.IsEmpty()) return false;
   const RigaList& rows = accountTable->GetRows();
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    const int32_t bclass = rows.GetAt(i)->GetField(kBClass).ToInt();
+    const int32_t bclass = rows.GetAt(i)->GetField(kLaunchBClassColumn).ToInt();
     if (bclass != 1 && bclass != 2) continue;
     if (FollowRowLinkChain(accountTable, i, group, acc::account::kGroup, acc::account::kGr) >= 0) return true;
   }
