@@ -18,7 +18,7 @@ namespace {
 
 std::u16string BudgetU16(const CStringWBase& text) { return std::u16string(text.View()); }
 
-bool ContainsText(const CStringW& text, const char16_t* part) {
+bool BudgetNameContains(const CStringW& text, const char16_t* part) {
   uint32_t position = 0;
   return text.Find(CStringW(part), position);
 }
@@ -109,9 +109,9 @@ int SezioneBudget::CountPeriodBlocks() const {
 std::u16string SezioneBudget::ColumnClass(const CStringW& xmlName) {
   CStringW upper = xmlName;
   upper.MakeUpper();
-  if (ContainsText(upper, u"DIFFERENCE")) return u"difference";
-  if (ContainsText(upper, u"MOVEMENT")) return u"balance";
-  if (ContainsText(upper, u"BUDGET")) return u"budget";
+  if (BudgetNameContains(upper, u"DIFFERENCE")) return u"difference";
+  if (BudgetNameContains(upper, u"MOVEMENT")) return u"balance";
+  if (BudgetNameContains(upper, u"BUDGET")) return u"budget";
   return {};
 }
 

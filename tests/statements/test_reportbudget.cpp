@@ -428,3 +428,45 @@ TEST(StyleBudgetTest, ParametersAndRulesWithTheirDefaults) {
             "padding-bottom:0.2em;background-color:yellow;border-bottom-style:double;"
             "border-bottom-color:red;}");
 }
+
+TEST_F(ReportBudgetTest, RowsWithoutAccountOrGroupKeepTheHeadersWidth) {
+  BDTabDati& plan = MakeBudgetPlan();
+  // An empty row and a note between Rent and the expenses total.
+  Riga note;
+  note.SetField(1012, W("Note on rents"));
+  ASSERT_TRUE(plan.GetRows().InsertRow(16, note, true));
+  // An empty row before it adds no blank row to a budget section.
+  ASSERT_TRUE(plan.GetRows().InsertRow(16, Riga(), true));
+  ReportBudgetOpzioni options(file, &Accounts());
+  // 15041 is not a column of the plan: neither header nor row has a cell
+  // for it.
+  options.columns = {{0, 15004}, {1, 15041}, {2, 15034}};
+  const std::vector<std::string> lines = Build(options, plan);
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 7),
+            (std::vector<std::string>{
+                "- | EXPENSES | Total period 2026 | Total period January",
+                "account_4000 [account first level2] | 4000 | Materials | 2'300.00 | 2'000.00",
+                "account_4100 [account level2] | 4100 | Rent | 1'500.00 | 1'500.00",
+                "- [level1] | Note on rents |  | ",
+                "group_3 [group has-childs level1] | Total expenses | 3'800.00 | 3'500.00",
+            }));
+}
+
+TEST_F(ReportBudgetTest, TheOptionsXmlIsTheEnhancedStatementsWithoutTheColumns) {
+  MakeBook();
+  ReportBudgetOpzioni options(file, &Accounts());
+  options.columns = {{0, 15004}, {1, 15034}};
+  options.header1 = W("Budget 2026");
+  const CStringA text = options.ToXmlText();
+  ReportBilancioOpzioni2 plain(file, &Accounts());
+  plain.header1 = W("Budget 2026");
+  EXPECT_EQ(text.ToStdString(), plain.ToXmlText().ToStdString());
+
+  ReportBudgetOpzioni read(file, &Accounts());
+  read.columns = {{0, 15071}};
+  ASSERT_TRUE(read.FromXmlText(text));
+  EXPECT_EQ(Utf8(read.header1), "Budget 2026");
+  // Reading leaves the map as it was: it is not part of the stored options.
+  EXPECT_EQ(read.columns, (std::map<int, int>{{0, 15071}}));
+}
