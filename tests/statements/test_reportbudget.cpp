@@ -470,3 +470,33 @@ TEST_F(ReportBudgetTest, TheOptionsXmlIsTheEnhancedStatementsWithoutTheColumns) 
   // Reading leaves the map as it was: it is not part of the stored options.
   EXPECT_EQ(read.columns, (std::map<int, int>{{0, 15071}}));
 }
+
+TEST_F(ReportBudgetTest, WithAPeriodTheProfitAndLossShowsThePeriodsMovements) {
+  MakeBudgetPlan();
+  ReportBudgetOpzioni options(file, &Accounts());
+  ContiPerPeriodo_Parametri& periods = options.periods;
+  periods.period.specified = true;
+  periods.period.begin = W("20260201");
+  periods.period.end = W("20260331");
+  ASSERT_TRUE(dbltest::Kind(*file).ComputeStatementTables(periods));
+  BDTabDati* table = file->GetTable(periods.accountsTableId);
+  ASSERT_NE(table, nullptr);
+  report = std::make_unique<ReportBudget>(&dbltest::Kind(*file), &options);
+  EXPECT_TRUE(report->SetDefaultColumns(true));
+  std::vector<std::string> lines = Build(options, *table);
+  // February and March only: materials 300, sales 700; the budget columns
+  // are not used, the period's movement and percentage are.
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8),
+            (std::vector<std::string>{
+                "p [theader1] Income statement",
+                "table [layout-ce]",
+                "- | EXPENSES | 01.02.26\\31.03.26 | %",
+                "account_4000 [account first level2] | 4000 | Materials | 300.00 | 100.0%",
+                "group_3 [group has-childs level1] | Total expenses | 300.00 | 100.0%",
+                "table [layout-ce]",
+                "- | REVENUE | 01.02.26\\31.03.26 | %",
+                "account_3000 [account first level2] | 3000 | Sales | 700.00 | 100.0%",
+            }));
+  EXPECT_EQ(dynamic_cast<SezioneBudget*>(report->GetClassSections(9).front()), nullptr);
+}
