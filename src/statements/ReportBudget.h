@@ -16,7 +16,9 @@
 // extra class: "DIFFERENCE" -> "difference", else "MOVEMENT" -> "balance",
 // else "BUDGET" -> "budget". Account and group rows show the column's
 // values (sign toggled for inverted rows), other rows one empty cell per
-// budget column. Balance-sheet rows (display kind 2) are inverted.
+// budget column the plan table has, so every row is as wide as the header.
+// Empty rows of the plan add no blank row. Balance-sheet rows (display kind
+// 2) are inverted.
 // The section has none of the fixed value columns of the enhanced statement
 // (Balance, %, Budget, Prior); which rows appear is decided, as for any
 // report section, by the amount columns of the plan table, so an account
