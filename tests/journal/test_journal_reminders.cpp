@@ -250,3 +250,39 @@ TEST_F(ReminderRunTest, TransactionsBookTheLevelsInOneUndoStepAndTheNextRunReads
   EXPECT_EQ(Utf8(undone.GetRows().GetAt(1)->GetField(kInvoiceLastReminder)), "2");
   EXPECT_EQ(Utf8(undone.GetRows().GetAt(3)->GetField(kInvoiceLastReminder)), "1");
 }
+
+// A customer kept as cost centre 3 (;R1 in the customers group): its
+// reminder names the cost centre in Cc3, without its ";", and no account.
+TEST_F(ReminderRunTest, ACostCentreCustomerIsRemindedThroughCc3) {
+  std::vector<ChartRow> chart = CurrentChart();
+  for (ChartRow& row : chart) {
+    if (std::string(row.account) == ";R1") row.gr = "CL";
+  }
+  ContDoppia& kind = MakeYear("2025", chart);
+  using namespace dbl::trans;
+  Add(kind, kind.GetTransactions(),
+      {{kDate, "20250301"}, {kAccountDebit, "1000"}, {kAccountCredit, "3000"}, {dbl::trans::kAmount, "80.00"},
+       {dbl::trans::kCc3, "R1"}, {acc::trans::kDocPayed, "F9"}, {acc::trans::kDescription, "Invoice F9"}});
+  kind.RecheckAll();
+  BDTabDati* transactions = kind.GetTransactions();
+  BuildReminderJournal(kind);
+  m_journal->GetParam().addSeparateLineForCostCenters = true;
+  m_journal->Build();
+  ReportReminderOptions options;
+  Choose(options, ";R1", "F9", true);
+  ReportReminder run(&kind, &options, m_journal.get());
+  EXPECT_EQ(ReminderLines(run), (std::vector<std::string>{"_L1_;R1|;R1|||80.00||80.00|",
+                                                          "_L2_F9_L1_;R1|;R1|F9|20250301|80.00||80.00|1"}));
+  EXPECT_EQ(AccountLines(run), (std::vector<std::string>{";R1|Team"}));
+  ASSERT_EQ(run.CreateTransactions(), 1);
+  EXPECT_EQ(Fields(*transactions->GetRows().GetAt(1),
+                   {kDate, acc::trans::kDocPayed, acc::trans::kDescription, acc::trans::kDocType, kAccountDebit,
+                    kAccountCredit, dbl::trans::kCc3}),
+            "20251231|F9|1. Richiamo|19-1|||R1");
+
+  // The next run reads the level back from the cost centre's row.
+  m_journal->Build();
+  const ReportReminder next(&kind, &options, m_journal.get());
+  ASSERT_EQ(next.GetRows().GetCount(), 2);
+  EXPECT_EQ(Utf8(next.GetRows().GetAt(1)->GetField(kInvoiceLastReminder)), "2");
+}
