@@ -1,0 +1,203 @@
+#include "journal/ReportReminder.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/DatiBaseConta.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "document/BDTabDati.h"
+#include "document/OperazioneUndo.h"
+#include "document/PassoUndo.h"
+#include "document/QulCartella.h"
+#include "document/QulDataUnit.h"
+#include "document/StoriaUndo.h"
+#include "foundation/DateUtil.h"
+#include "foundation/Riga.h"
+#include "journal/JournalBaseSelection.h"
+#include "journal/JournalIds.h"
+#include "journal/JournalTransactions.h"
+#include "journal/ReportReminderOptions.h"
+#include "shell/StatusProgress.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+using namespace jrn::field;
+namespace trans = acc::trans;
+
+// Total rows per account and per account and invoice on the selection's
+// rows, keyed "_L1_<account>" and "_L2_<invoice>_L1_<account>" (deepest
+// level first), each member row naming its key in 2002; then the sums,
+// the group order, the running balances and the account and invoice data
+// of the total rows. An empty invoice reads as "void_" + the account.
+void ReminderGroupTotals(JournalBaseSelection& selection) {
+  static constexpr int kSteps[2] = {kAccount, trans::kDocPayed};
+  struct TotalEntry {
+    CStringW description;
+    CStringW parent;
+  };
+  std::map<CStringW, TotalEntry, JournalTextLess> totals;
+  RigaList& rows = selection.GetRows();
+  CStringW previous;
+  for (const auto& row : rows) {
+    CStringW values[2];
+    for (int i = 0; i < 2; ++i) {
+      const CStringW read = row->GetField(kSteps[i]);
+      values[i] = read;
+      if (read.IsEmpty()) {
+        values[i] = CStringW(u"void_");
+        values[i].Append(previous);
+        row->SetField(kSteps[i], values[i]);
+      }
+      previous = read;
+    }
+    CStringW key;
+    for (int i = 0; i < 2; ++i) {
+      const CStringW parent = key;
+      CStringW part(u"_L");
+      CStringW number;
+      number.SetInt(i + 1, false);
+      part.Append(number);
+      part.AppendChar(u'_');
+      part.Append(values[i]);
+      part.Append(key);
+      key = part;
+      if (totals.count(key) != 0) continue;
+      CStringW description(u"Total for  ");
+      description.Append(values[i]);
+      description.AppendChar(u' ');
+      if (kSteps[i] == kAccount) description.Append(row->GetField(kAccountDescription));
+      totals.emplace(key, TotalEntry{description, parent});
+    }
+    row->SetField(kGr, key);
+  }
+  for (const auto& [key, entry] : totals) {
+    Riga total;
+    total.SetField(kGroup, key);
+    total.SetField(trans::kDescription, entry.description);
+    total.SetField(kGr, entry.parent);
+    // "_L2_<invoice>_L1_<account>" or "_L1_<account>".
+    const std::u16string_view text = key.View();
+    const size_t accountAt = text.rfind(u"_L1_");
+    const auto at = static_cast<uint32_t>(accountAt);
+    total.SetField(kAccount, key.Mid(at + 4, key.GetLength() - at - 4));
+    if (text.starts_with(u"_L2_")) total.SetField(trans::kDocPayed, key.Mid(4, at - 4));
+    rows.AppendRow(total, true);
+  }
+  selection.ComputeTotalsAndBalances(false);
+  selection.CompleteGroupRows();
+}
+
+CStringW ReminderRaisedLevel(const CStringW& level) {
+  int value = level.ToInt();
+  if (value < 0) value = 0;
+  CStringW text;
+  text.SetInt(value + 1 > ReportReminder::kMaxLevel ? ReportReminder::kMaxLevel : value + 1, false);
+  return text;
+}
+
+}  // namespace
+
+ReportReminder::ReportReminder(ContBase* conta, ReportReminderOptions* options, JournalTransactions* journal)
+    : m_conta(conta), m_options(options), m_journal(journal) {
+  BuildList();
+}
+
+void ReportReminder::BuildList() {
+  m_rows.RemoveAll();
+  m_accounts.clear();
+  if (m_journal == nullptr || m_options == nullptr) return;
+  const JournalTransactionsParam& param = m_journal->GetParam();
+  if (param.csGruppoClienti.IsEmpty()) return;
+
+  JournalBaseSelection selection(m_journal);
+  JournalSelectionCriteria criteria;
+  criteria.period = param.period;
+  criteria.AddFilter(kAccountGrOriginal, param.csGruppoClienti);
+  criteria.AddFilter(kInvoiceStatus, CStringW(u"open"));
+  if (!m_options->stampaEstratto) criteria.AddFilter(kInvoiceDaysPastDue, CStringW(u"0"));
+  selection.SelectFromJournal(criteria, true);
+  ReminderGroupTotals(selection);
+  selection.SortRows(kAccount, trans::kDate);
+
+  for (const auto& row : selection.GetRows()) {
+    if (row->GetFieldView(kGroup).empty()) continue;
+    m_rows.AppendRow(*row, true);
+  }
+  for (const auto& row : m_rows) {
+    const CStringW account = row->GetField(kAccount);
+    const CStringW invoice = row->GetField(trans::kDocPayed);
+    if (account.IsEmpty() || invoice.IsEmpty() || !m_options->IsChosen(account, invoice)) continue;
+    row->SetField(kInvoiceLastReminder, ReminderRaisedLevel(row->GetField(kInvoiceLastReminder)));
+    if (m_accounts.find(account) == m_accounts.end()) {
+      m_accounts.emplace(account, row->GetField(kAccountDescription));
+    }
+  }
+}
+
+CStringW ReportReminder::TransactionDate() const {
+  CStringW date = GetTodayText();
+  const CStringW& end = m_conta->GetBaseData().DataFine;
+  if (end.HasText() && end.Compare(date, true) < 0) date = end;
+  return date;
+}
+
+int ReportReminder::CreateTransactions() {
+  if (m_conta == nullptr || m_conta->AsContDoppia() == nullptr || m_options == nullptr) return 0;
+  BDTabDati* transactions = m_conta->GetTransactions();
+  QulCartella* file = m_conta->GetFile();
+  if (transactions == nullptr || file == nullptr) return 0;
+  const CStringW date = TransactionDate();
+  RigaList added;
+  {
+    ProgressPass progress(m_rows.GetCount(), 0);
+    for (const auto& row : m_rows) {
+      progress.Step();
+      const CStringW account = row->GetField(kAccount);
+      const CStringW invoice = row->GetField(trans::kDocPayed);
+      if (invoice.IsEmpty() || !m_options->IsChosen(account, invoice)) continue;
+      const CStringW level = row->GetField(kInvoiceLastReminder);
+      Riga transaction;
+      transaction.SetField(trans::kDate, date);
+      transaction.SetField(trans::kDocPayed, invoice);
+      CStringW description(level);
+      description.Append(u". Richiamo");
+      transaction.SetField(trans::kDescription, description);
+      CStringW docType(u"19-");
+      docType.Append(level);
+      transaction.SetField(trans::kDocType, docType);
+      if (account.View().starts_with(u";")) {
+        transaction.SetField(trans::kCc3, account.Mid(1, account.GetLength() - 1));
+      } else {
+        // The debit account: the journal reads the reminder level back from
+        // the rows of the invoice's account.
+        transaction.SetField(dbl::trans::kAccountDebit, account);
+      }
+      added.AppendRow(transaction, true);
+    }
+  }
+  if (added.GetCount() == 0) return 0;
+
+  const bool wasModified = transactions->IsModified();
+  const int32_t first = transactions->GetRowCount();
+  transactions->GetRows().AppendRows(added, true);
+  transactions->SetModified(true);
+  for (int32_t i = first; i < transactions->GetRowCount(); ++i) {
+    m_conta->OnRowChanged(acc::table::kTransactions, i);
+  }
+  StoriaUndo& undo = file->GetUndoHistory();
+  if (undo.IsEnabled()) {
+    std::unique_ptr<PassoUndo> step =
+        PassoUndo::PassoUndoOfFile(file, static_cast<int>(StringIds::kUndoReminderTransactions));
+    step->AddTableOperation(OperazioneUndo::kRowsInserted, transactions, first, added.GetCount() - 1)
+        ->SetTableWasModified(wasModified);
+    undo.PushStep(std::move(step));
+  }
+  transactions->NotifyViews(QulDataUnit::kNoticeRowsInserted, first, added.GetCount());
+  file->RefreshComputedData();
+  return added.GetCount();
+}
