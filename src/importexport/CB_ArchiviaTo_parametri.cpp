@@ -84,7 +84,7 @@ void AppendArchiveChoice(ListaContCampo& choices, const CStringW& key, const CSt
 // The views a table of accounts or categories by period gets.
 void FillPeriodTableChoices(ListaContCampo& choices, unsigned language) {
   choices.Clear();
-  for (unsigned nameId : {StringIds::kViewComplete, StringIds::kViewBalances, 5020u}) {
+  for (unsigned nameId : {StringIds::kViewComplete, StringIds::kViewBalances, StringIds::kViewPeriodTotals}) {
     ColonnaList view;
     view.SetNamesFromResource(language, nameId, false);
     AppendArchiveChoice(choices, view.GetXmlName(), view.GetName());

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "../doubleentry/test_doubleentry_support.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
+#include "document/FileKindFactory.h"
 #include "document/ExportFormat.h"
 #include "document/TableIds.h"
 #include "foundation/ContCampoNomeValore.h"
@@ -85,6 +87,44 @@ TEST_F(ArchiveOptionsBook, ItemListOfADoubleEntryFileWithVat) {
   EXPECT_EQ(options.GetItemAt(-1), nullptr);
   EXPECT_EQ(options.GetItemAt(options.GetItemCount()), nullptr);
   EXPECT_EQ(options.GetItemAt(0)->id, TableIds::kAccounts);
+}
+
+// The cash-book kind's maker while the object lives.
+class ArchiveOptionsCashKind {
+ public:
+  ArchiveOptionsCashKind() : m_previous(SetFileKindMaker(FileKindClass::kContCassa, nullptr)) {
+    InstallCashBookKind();
+  }
+  ~ArchiveOptionsCashKind() { SetFileKindMaker(FileKindClass::kContCassa, m_previous); }
+  ArchiveOptionsCashKind(const ArchiveOptionsCashKind&) = delete;
+  ArchiveOptionsCashKind& operator=(const ArchiveOptionsCashKind&) = delete;
+
+ private:
+  FileKindMaker m_previous;
+};
+
+TEST(ArchiveOptionsCashBook, ItemListWithCategories) {
+  dbltest::DoubleEntryFixture books;
+  ArchiveOptionsCashKind cashKind;
+  QulCartella* cash = books.Make(TipoCartella(130, 100, 100));
+  ASSERT_NE(cash, nullptr);
+  ArchOpts options(ExportFormat::kHtml, cash);
+  std::vector<std::pair<int, std::string>> expected;
+  for (int tableId : {TableIds::kAccounts, TableIds::kCategories, TableIds::kTransactions, TableIds::kTotals,
+                      TableIds::kVatCodes, TableIds::kExchangeRates, TableIds::kVatReport}) {
+    if (const BDTabDati* table = cash->GetTable(tableId)) expected.emplace_back(tableId, ArchOptsU8(table->GetTitle()));
+  }
+  ASSERT_NE(cash->GetTable(TableIds::kCategories), nullptr);
+  expected.emplace_back(ArchOpts::kItemAccountsPeriods, "Accounts periods");
+  expected.emplace_back(ArchOpts::kItemCategoriesPeriods, "Categories periods");
+  expected.emplace_back(ArchOpts::kItemAccountsCards, "Accounts cards");
+  expected.emplace_back(ArchOpts::kItemCategoriesCards, "Categories cards");
+  expected.emplace_back(ArchOpts::kItemFileInfo, "Info file");
+  EXPECT_EQ(ArchOptsItemList(options), expected);
+  EXPECT_EQ(ArchOptsChoiceKeys(*options.FindItem(ArchOpts::kItemCategoriesCards)),
+            ArchOptsChoiceKeys(*options.FindItem(TableIds::kCategories)));
+  EXPECT_EQ(ArchOptsChoiceKeys(*options.FindItem(ArchOpts::kItemCategoriesPeriods)),
+            (std::vector<std::string>{"Complete", "Balances", "Totals"}));
 }
 
 TEST_F(ArchiveOptionsBook, ItemsPutAtTheFrontAndFromFavourites) {
