@@ -356,8 +356,10 @@ tinyxml2::XMLElement* CB_ArchiviaTo_parametri::WriteXml(tinyxml2::XMLDocument& d
 void CB_ArchiviaTo_parametri::ReadXml(const tinyxml2::XMLNode* node) {
   node = ElementToRead(node, kElement);
   if (node == nullptr) return;
-  ParametriDlgXML::ReadXml(node);
+  // The base export options hold a base element of their own; the record's
+  // own, read after it, wins.
   ConvertTo_Parametri::ReadXml(node->FirstChildElement(ConvertTo_Parametri::kElement));
+  ParametriDlgXML::ReadXml(node);
   for (const ArchiveFlagField& field : kArchiveFlagsHead) XmlGetChildBool(node, field.name, this->*field.flag);
   XmlGetChildInt(node, "contiPeriodiNrMesi", contiPeriodiNrMesi);
   XmlGetChildBool(node, "periodiAnnoCompleto", periodiAnnoCompleto);
