@@ -124,8 +124,11 @@ CB_ArchiviaTo_parametri::Item::Item(int itemId, const CStringW& description, con
     names.Get(i, name);
     AppendArchiveChoice(views, name, name);
   }
+  // The current entry: the one used last, else the default one.
   if (viewSelected.IsEmpty() && favourites.HasEntry(favourites.GetLastUsed())) {
     viewSelected = favourites.GetLastUsed();
+  } else if (viewSelected.IsEmpty() && favourites.HasEntry(favourites.GetDefaultName())) {
+    viewSelected = favourites.GetDefaultName();
   }
 }
 

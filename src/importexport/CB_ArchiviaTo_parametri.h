@@ -72,7 +72,8 @@ class CB_ArchiviaTo_parametri : public ConvertTo_Parametri {
     // As from the table, then id and description replaced.
     Item(int itemId, const CStringW& description, const BDTabDati& table);
     // The choices are the favourites' entries (key and text the name); the
-    // selected view becomes the last used entry when there is one.
+    // selected view becomes the current entry (the last used, else the
+    // default) when there is one.
     Item(int itemId, const CStringW& description, const ListaPreferiti& favourites);
     Item(const Item& other) = default;
     Item& operator=(const Item& other) = default;

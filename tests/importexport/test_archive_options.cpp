@@ -140,6 +140,14 @@ TEST_F(ArchiveOptionsBook, ItemsPutAtTheFrontAndFromFavourites) {
   EXPECT_EQ(ArchOptsU8(sheet.viewSelected), "Quarter");
   EXPECT_EQ(options.GetItemAt(0)->id, ArchOpts::kItemBalanceSheet);
 
+  // Without a last used entry the default one is selected; without either none.
+  ListaPreferiti others;
+  others.StoreParameters(CStringW(u"Year"), first);
+  others.StoreParameters(CStringW(u"Half"), first);
+  EXPECT_EQ(ArchOptsU8(ArchOpts::Item(ArchOpts::kItemBalanceSheet2, CStringW(u"x"), others).viewSelected), "");
+  others.SetDefaultName(CStringW(u"Half"));
+  EXPECT_EQ(ArchOptsU8(ArchOpts::Item(ArchOpts::kItemBalanceSheet2, CStringW(u"x"), others).viewSelected), "Half");
+
   options.PrependItem(*file->GetTable(TableIds::kVatCodes));
   EXPECT_EQ(options.GetItemAt(0)->id, TableIds::kVatCodes);
   EXPECT_EQ(ArchOptsU8(options.GetItemAt(0)->descr), "VAT codes");
