@@ -1,0 +1,211 @@
+#include "importexport/CB_ArchiviaTo.h"
+
+#include <memory>
+#include <utility>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/RiassuntoIva.h"
+#include "document/BDTabDati.h"
+#include "document/ColonnaList.h"
+#include "document/FileInfoBuilder.h"
+#include "document/QulCartella.h"
+#include "document/TableIds.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "foundation/TipoFile.h"
+#include "importexport/ConvertTabellaTo.h"
+#include "importexport/ExportText.h"
+#include "reportparams/RiassuntoIva_Parametri.h"
+#include "reportparams/SchedaConto_Parametri.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+namespace id = StringIds;
+
+// Keeps the Transactions table's current view while the kind's computed
+// columns are shown in it for the export, and puts everything back (the
+// view and the rows without the computed probable group) when it goes.
+class ArchiviaTransactionsColumns {
+ public:
+  ArchiviaTransactionsColumns(ContBase& kind, BDTabDati* transactions) : m_transactions(transactions) {
+    if (m_transactions == nullptr) return;
+    ColonnaList* view = m_transactions->GetViews().FindView(m_transactions->GetViews().GetCurrentViewId());
+    if (view == nullptr) return;
+    m_kept = *view;
+    m_prepared = true;
+    kind.ComputeProbableGroups();
+    kind.AddComputedTransactionColumns(*view);
+  }
+  ~ArchiviaTransactionsColumns() {
+    if (!m_prepared) return;
+    RigaList& rows = m_transactions->GetRows();
+    for (int n = 0; n < rows.GetCount(); ++n) rows.GetAt(n)->RemoveField(acc::trans::kProbableIndexGroup);
+    ColonnaList* view = m_transactions->GetViews().FindView(m_kept.GetViewId());
+    if (view != nullptr) *view = m_kept;
+  }
+  ArchiviaTransactionsColumns(const ArchiviaTransactionsColumns&) = delete;
+  ArchiviaTransactionsColumns& operator=(const ArchiviaTransactionsColumns&) = delete;
+
+ private:
+  BDTabDati* m_transactions;
+  ColonnaList m_kept;
+  bool m_prepared = false;
+};
+
+}  // namespace
+
+CB_ArchiviaTo::CB_ArchiviaTo(QulCartella* file, int formatCode) : ArchiviaTo(file, formatCode) {}
+
+CB_ArchiviaTo::~CB_ArchiviaTo() = default;
+
+ContBase* CB_ArchiviaTo::Kind() const {
+  return m_file != nullptr ? dynamic_cast<ContBase*>(m_file->GetAction()) : nullptr;
+}
+
+void CB_ArchiviaTo::SetItem(uint32_t itemId, bool print, const CStringW& viewXmlName) {
+  m_itemsSet = true;
+  m_items[itemId] = ArchiveItem{print, viewXmlName};
+}
+
+void CB_ArchiviaTo::ClearItems() {
+  m_itemsSet = true;
+  m_items.clear();
+}
+
+bool CB_ArchiviaTo::IsItemPrinted(uint32_t itemId) const {
+  if (!m_itemsSet) {
+    // Default choice: the shown tables and, on request, the file information.
+    if (itemId == kItemFileInfo) return m_options && m_options->includiStat;
+    if ((itemId & 0x80000000u) != 0 || m_file == nullptr) return false;
+    const int tableId = static_cast<int>(itemId);
+    if (tableId == QulDataUnit::kSettingsTableId || tableId == TableIds::kTemporary) return false;
+    for (QulDataUnit* unit = m_file->GetNextTable(nullptr); unit != nullptr; unit = m_file->GetNextTable(unit)) {
+      if (unit->GetId() == tableId) return unit->IsShown();
+    }
+    return false;
+  }
+  const auto found = m_items.find(itemId);
+  return found != m_items.end() && found->second.print;
+}
+
+bool CB_ArchiviaTo::IncludeTable(const BDTabDati* table) const {
+  return table != nullptr && IsItemPrinted(static_cast<uint32_t>(table->GetId()));
+}
+
+int CB_ArchiviaTo::GetViewIdForTable(const BDTabDati* table) const {
+  return table != nullptr ? GetItemViewId(static_cast<uint32_t>(table->GetId()), table) : 0;
+}
+
+int CB_ArchiviaTo::GetItemViewId(uint32_t itemId, const BDTabDati* table) const {
+  const auto found = m_items.find(itemId);
+  if (table == nullptr || found == m_items.end() || found->second.view.IsEmpty()) return 0;
+  const TipoVisteList& views = table->GetViews();
+  const int shown = views.CountShownViews();
+  for (int n = 0; n < shown; ++n) {
+    const int viewId = views.GetViewIdByPosition(n, true);
+    const ColonnaList* view = views.FindView(viewId);
+    if (view != nullptr && view->GetXmlName() == found->second.view) return viewId;
+  }
+  return 0;
+}
+
+bool CB_ArchiviaTo::AddTablePart(BDTabDati* table, int viewId) {
+  ExportText part;
+  ConvertTabellaTo::ReserveForTable(part, table);
+  if (!m_converter->ConvertTable(part, table, viewId)) return false;
+  m_converter->AddPart(std::move(part));
+  return true;
+}
+
+bool CB_ArchiviaTo::WriteVatSummary(ContBase& kind) {
+  RiassuntoIva summary(kind, RiassuntoIva_Parametri());
+  return summary.Build();
+}
+
+bool CB_ArchiviaTo::WriteAccountCards(ContBase& kind) {
+  BDTabDati* cards = m_file->GetTable(TableIds::kAccountCard);
+  if (cards == nullptr) return true;
+  SchedaConto_Parametri params;
+  ExportText part;
+  for (BDTabDati* source : {kind.GetAccounts(), kind.GetCategories()}) {
+    if (source == nullptr) continue;
+    const RigaList& rows = source->GetRows();
+    for (int n = 0; n < rows.GetCount(); ++n) {
+      const CStringW code = rows.GetAt(n)->GetField(acc::account::kAccount);
+      if (code.IsEmpty()) continue;
+      params.account = code;
+      BDTabDati* card = kind.BuildAccountCard(params);
+      if (card == nullptr || !m_converter->ConvertTable(part, card, 0)) return false;
+    }
+  }
+  m_converter->AddPart(std::move(part));
+  return true;
+}
+
+bool CB_ArchiviaTo::WriteFileInfo() {
+  FileInfoBuilder builder(m_file);
+  m_file->BuildFileInfo(builder, false);
+  m_infoTable = builder.GetResultTable();
+  if (m_infoTable == nullptr) return false;
+  return AddTablePart(m_infoTable, GetItemViewId(kItemFileInfo, m_infoTable));
+}
+
+std::vector<CB_ArchiviaTo::ArchivePart> CB_ArchiviaTo::MakeParts() {
+  std::vector<ArchivePart> parts;
+  ContBase* kind = Kind();
+  if (kind != nullptr && kind->GetVatCodes() != nullptr && kind->GetVatReport() != nullptr &&
+      IncludeTable(kind->GetVatReport())) {
+    parts.push_back({GetResString(id::kArchivePartVatSummary), [this, kind] { return WriteVatSummary(*kind); }});
+  }
+  for (QulDataUnit* unit = m_file->GetNextTable(nullptr); unit != nullptr; unit = m_file->GetNextTable(unit)) {
+    auto* table = dynamic_cast<BDTabDati*>(unit);
+    if (table == nullptr || table->GetId() == TableIds::kTemporary || !IncludeTable(table)) continue;
+    parts.push_back({table->GetName(), [this, table] { return AddTablePart(table, GetViewIdForTable(table)); }});
+  }
+  if (kind != nullptr && m_file->GetTable(TableIds::kAccountCard) != nullptr &&
+      IsItemPrinted(kItemAccountCards)) {
+    parts.push_back({GetResString(id::kArchivePartAccountCards), [this, kind] { return WriteAccountCards(*kind); }});
+  }
+  if (IsItemPrinted(kItemFileInfo)) {
+    parts.push_back({GetResString(id::kInfoFileInfo), [this] { return WriteFileInfo(); }});
+  }
+  return parts;
+}
+
+void CB_ArchiviaTo::ReportPartFailed(const CStringW& name) {
+  m_failedPart = name;
+  MsgMgr* messages = GetMsgMgr();
+  if (messages == nullptr) return;
+  messages->showDialog = true;
+  messages->AddMsgIdItemOnly(name, id::kMsgArchivePartFailed);
+  const int error = m_converter->GetLastError();
+  const CStringW errorText = m_converter->GetLastErrorText();
+  if (errorText.HasText()) {
+    messages->AddMsgTextOnly(name, errorText);
+  } else if (error > 0) {
+    messages->AddMsgIdItemOnly(name, static_cast<unsigned>(error));
+  }
+}
+
+bool CB_ArchiviaTo::Run() {
+  m_failedPart.Empty();
+  if (m_file == nullptr || !m_converter) return false;
+  ContBase* kind = Kind();
+  std::unique_ptr<ArchiviaTransactionsColumns> transactions;
+  if (kind != nullptr && kind->GetTransactions() != nullptr && IncludeTable(kind->GetTransactions())) {
+    transactions = std::make_unique<ArchiviaTransactionsColumns>(*kind, kind->GetTransactions());
+  }
+  // The whole document is built before the output is touched: a part that
+  // fails leaves any older archive as it was.
+  for (ArchivePart& part : MakeParts()) {
+    if (!part.write()) {
+      ReportPartFailed(part.name);
+      return false;
+    }
+  }
+  transactions.reset();
+  return WriteOutput([this](TipoFile& out) { return m_converter->ConvertToFile(out, m_file); });
+}

@@ -1,0 +1,254 @@
+// The archive of a whole accounting file: the parts in their fixed order,
+// the VAT summary refilled before VatReport is written, the account cards,
+// the file information, the checks of every part and the safe write.
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../doubleentry/test_doubleentry_support.h"
+#include "accounting/AccountingIds.h"
+#include "document/ExportFormat.h"
+#include "document/TableIds.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "importexport/CB_ArchiviaTo.h"
+#include "importexport/ConvToXml.h"
+
+namespace {
+
+using dbltest::Utf8;
+using dbltest::W;
+using savetest::ReadBytes;
+using savetest::WriteBytes;
+
+std::vector<std::string> CbArchiviaFolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The "ID" of every table of an XML archive, in document order, and the
+// text of the first cell of each row of one of them.
+std::vector<std::string> CbArchiviaXmlTables(const std::string& xml) {
+  tinyxml2::XMLDocument doc;
+  EXPECT_EQ(doc.Parse(xml.c_str(), xml.size()), tinyxml2::XML_SUCCESS);
+  std::vector<std::string> ids;
+  const tinyxml2::XMLElement* root = doc.FirstChildElement("AC2");
+  if (root == nullptr) return ids;
+  for (const tinyxml2::XMLElement* table = root->FirstChildElement("Table"); table != nullptr;
+       table = table->NextSiblingElement("Table")) {
+    ids.push_back(table->Attribute("ID") != nullptr ? table->Attribute("ID") : "?");
+  }
+  return ids;
+}
+
+// A double-entry book with VAT saved as Books.ac2: three accounts, one VAT
+// code and two transactions, one of them with VAT.
+class CbArchiviaBookTest : public ::testing::Test, public dbltest::DoubleEntryFixture {
+ protected:
+  void SetUp() override {
+    book = Make(TipoCartella(100, 110, 100));
+    ASSERT_NE(book, nullptr);
+    auto& kind = dbltest::Kind(*book);
+    RigaList& accounts = kind.GetAccounts()->GetRows();
+    accounts.RemoveAll();
+    for (const auto& [code, text] : {std::pair{"1000", "Cash"}, {"2200", "VAT"}, {"3000", "Sales"}}) {
+      accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, code}, {dbl::account::kDescription, text}}), true);
+    }
+    RigaList& codes = kind.GetVatCodes()->GetRows();
+    codes.RemoveAll();
+    codes.AppendRow(dbltest::MakeRow({{acc::vatcode::kVatCode, "V1"},
+                                      {acc::vatcode::kDescription, "Sales 10"},
+                                      {acc::vatcode::kVatRate, "10"},
+                                      {acc::vatcode::kIsDue, "1"},
+                                      {acc::vatcode::kVatAccount, "2200"}}),
+                    true);
+    RigaList& transactions = kind.GetTransactions()->GetRows();
+    transactions.RemoveAll();
+    transactions.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260110"},
+                                             {acc::trans::kDescription, "Sale Rossi"},
+                                             {dbl::trans::kAccountDebit, "1000"},
+                                             {dbl::trans::kAccountCredit, "3000"},
+                                             {dbl::trans::kAmount, "110.00"},
+                                             {acc::trans::kVatCode, "V1"}}),
+                           true);
+    transactions.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260120"},
+                                             {acc::trans::kDescription, "Sale Bianchi"},
+                                             {dbl::trans::kAccountDebit, "1000"},
+                                             {dbl::trans::kAccountCredit, "3000"},
+                                             {dbl::trans::kAmount, "50.00"}}),
+                           true);
+    kind.RecheckAll();
+    ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+    messages.Clear();
+  }
+
+  ContDoppia& BookKind() { return dbltest::Kind(*book); }
+
+  // An archive of the format with recheck off, writing Books.<ext>.
+  template <class Archive = CB_ArchiviaTo>
+  std::unique_ptr<Archive> MakeArchive(int format) {
+    auto archive = std::make_unique<Archive>(book, format);
+    archive->LoadParameters();
+    archive->GetOptions()->ricalcolaTutto = false;
+    archive->GetOptions()->shellExecute = false;
+    return archive;
+  }
+
+  QulCartella* book = nullptr;
+};
+
+// --- The parts in their fixed order ---
+
+TEST_F(CbArchiviaBookTest, XmlArchiveHoldsTheChosenPartsInTheFixedOrder) {
+  auto archive = MakeArchive(ExportFormat::kXml);
+  archive->ClearItems();
+  // Marked in another order than the one they are written in.
+  archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+  archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+  archive->SetItem(TableIds::kVatReport, true);
+  archive->SetItem(TableIds::kTransactions, true);
+  archive->SetItem(TableIds::kAccounts, true);
+  // Empty the VAT report table: the archive must refill it.
+  BookKind().GetVatReport()->GetRows().RemoveAll();
+  EXPECT_TRUE(archive->Execute(false));
+  EXPECT_EQ(messages.Count(), 0u);
+  EXPECT_TRUE(archive->GetFailedPart().IsEmpty());
+
+  const std::string xml = ReadBytes(dir.File("Books.xml"));
+  // Tables in display order, then one card per account (1000, 2200, 3000),
+  // then the file information.
+  EXPECT_EQ(CbArchiviaXmlTables(xml),
+            (std::vector<std::string>{"Accounts", "Transactions", "VatReport", "AccountCard", "AccountCard",
+                                      "AccountCard", "FileInfo"}));
+  // The VAT summary was built before VatReport was converted.
+  EXPECT_NE(xml.find("Total code: V1 Sales 10"), std::string::npos);
+  EXPECT_GT(BookKind().GetVatReport()->GetRows().GetCount(), 0);
+  EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2", "Books.xml"}));
+}
+
+TEST_F(CbArchiviaBookTest, UnmarkedItemsAreLeftOutAndViewsChosenByXmlName) {
+  auto archive = MakeArchive(ExportFormat::kXml);
+  archive->ClearItems();
+  archive->SetItem(TableIds::kAccounts, true, W("no-such-view"));
+  archive->SetItem(TableIds::kTransactions, false);
+  archive->SetItem(CB_ArchiviaTo::kItemAccountCards, false);
+  EXPECT_TRUE(archive->IsItemPrinted(TableIds::kAccounts));
+  EXPECT_FALSE(archive->IsItemPrinted(TableIds::kTransactions));
+  EXPECT_FALSE(archive->IsItemPrinted(CB_ArchiviaTo::kItemVatReportByPeriod));  // no such item
+  EXPECT_EQ(archive->GetViewIdForTable(BookKind().GetAccounts()), 0);
+  EXPECT_TRUE(archive->Execute(false));
+  EXPECT_EQ(CbArchiviaXmlTables(ReadBytes(dir.File("Books.xml"))), (std::vector<std::string>{"Accounts"}));
+}
+
+TEST_F(CbArchiviaBookTest, TransactionsViewAndRowsAreGivenBackAfterTheArchive) {
+  BDTabDati* transactions = BookKind().GetTransactions();
+  const int viewId = transactions->GetViews().GetCurrentViewId();
+  const ColonnaList before = *transactions->GetViews().FindView(viewId);
+  auto archive = MakeArchive(ExportFormat::kXml);
+  EXPECT_TRUE(archive->Execute(false));
+  EXPECT_TRUE(*transactions->GetViews().FindView(viewId) == before);
+  for (int n = 0; n < transactions->GetRows().GetCount(); ++n) {
+    EXPECT_FALSE(transactions->GetRows().GetAt(n)->HasAnyField(acc::trans::kProbableIndexGroup)) << n;
+  }
+}
+
+// --- A part that fails ---
+
+// An XML converter that fails on one table with an error text of its own.
+class CbArchiviaFailingXml : public ConvToXml {
+ public:
+  CbArchiviaFailingXml(const ConvertTo_Parametri& options, int failingTable)
+      : ConvToXml(options), m_failingTable(failingTable) {}
+  bool ConvertTable(ExportText& out, BDTabDati* table, int viewId) override {
+    if (table != nullptr && table->GetId() == m_failingTable) {
+      m_failed = true;
+      return false;
+    }
+    return ConvToXml::ConvertTable(out, table, viewId);
+  }
+  CStringW GetLastErrorText() const override { return m_failed ? W("disk quota reached") : CStringW(); }
+
+ private:
+  int m_failingTable;
+  bool m_failed = false;
+};
+
+int g_cbArchiviaFailingTable = 0;
+
+class CbArchiviaFailingArchive : public CB_ArchiviaTo {
+ public:
+  using CB_ArchiviaTo::CB_ArchiviaTo;
+
+ protected:
+  std::unique_ptr<ConvertTabellaTo> CreateConverter() override {
+    return std::make_unique<CbArchiviaFailingXml>(*GetOptions(), g_cbArchiviaFailingTable);
+  }
+};
+
+TEST_F(CbArchiviaBookTest, FailingPartIsNamedAndTheOlderArchiveStaysByteIdentical) {
+  const std::string target = dir.File("Books.xml");
+  const std::string older = "<AC2>the archive of last year</AC2>\r\n\xC3\xA9";
+  struct Case {
+    int failingTable;
+    const char* part;
+  };
+  for (const Case& c : {Case{TableIds::kTransactions, "Transactions"},
+                        Case{TableIds::kAccountCard, "Account cards (in account number order)"}}) {
+    SCOPED_TRACE(c.part);
+    WriteBytes(target, older);
+    messages.Clear();
+    g_cbArchiviaFailingTable = c.failingTable;
+    auto archive = MakeArchive<CbArchiviaFailingArchive>(ExportFormat::kXml);
+    archive->ClearItems();
+    archive->SetItem(TableIds::kAccounts, true);
+    archive->SetItem(TableIds::kTransactions, true);
+    archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+    archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+    EXPECT_FALSE(archive->Execute(false));
+    EXPECT_EQ(Utf8(archive->GetFailedPart()), c.part);
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Text(0), "The archive was not written: this part could not be completed");
+    EXPECT_EQ(messages.Item(0), c.part);
+    EXPECT_EQ(messages.Text(1), "disk quota reached");
+    EXPECT_EQ(ReadBytes(target), older);
+    EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2", "Books.xml"}));
+  }
+
+  // Without an older archive nothing at all is left behind.
+  std::filesystem::remove(target);
+  g_cbArchiviaFailingTable = TableIds::kAccounts;
+  auto archive = MakeArchive<CbArchiviaFailingArchive>(ExportFormat::kXml);
+  EXPECT_FALSE(archive->Execute(false));
+  EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2"}));
+}
+
+// --- The file's export reaches the archive ---
+
+TEST_F(CbArchiviaBookTest, WholeFileExporterOfAnAccountingFileIsTheArchive) {
+  auto exporter = MakeArchiviaFileExporter(book, ExportFormat::kXml);
+  ASSERT_NE(exporter, nullptr);
+  auto* archive = dynamic_cast<ArchiviaFileExporter*>(exporter.get());
+  ASSERT_NE(archive, nullptr);
+  EXPECT_NE(dynamic_cast<CB_ArchiviaTo*>(&archive->GetExporter()), nullptr);
+  // Text stays the plain whole-file export.
+  auto text = MakeArchiviaFileExporter(book, ExportFormat::kText);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(dynamic_cast<CB_ArchiviaTo*>(&dynamic_cast<ArchiviaFileExporter*>(text.get())->GetExporter()), nullptr);
+
+  exporter->LoadParameters();
+  exporter->SetOption(W("shellExecute"), W("0"));
+  EXPECT_TRUE(exporter->Execute(false));
+  const std::vector<std::string> tables = CbArchiviaXmlTables(ReadBytes(dir.File("Books.xml")));
+  ASSERT_GE(tables.size(), 2u);
+  EXPECT_EQ(tables[0], "Accounts");
+  EXPECT_EQ(std::count(tables.begin(), tables.end(), "Transactions"), 1);
+}
+
+}  // namespace
