@@ -5,9 +5,11 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/KindFilePeriod.h"
 #include "accounting/RiassuntoIva.h"
 #include "document/BDTabDati.h"
 #include "document/ColonnaList.h"
+#include "document/ExportFormat.h"
 #include "document/FileInfoBuilder.h"
 #include "document/QulCartella.h"
 #include "document/TableIds.h"
@@ -121,15 +123,60 @@ bool CB_ArchiviaTo::AddTablePart(BDTabDati* table, int viewId) {
 }
 
 bool CB_ArchiviaTo::WriteVatSummary(ContBase& kind) {
-  RiassuntoIva summary(kind, RiassuntoIva_Parametri());
+  RiassuntoIva summary(kind, m_periods.vatSummary);
   return summary.Build();
+}
+
+bool CB_ArchiviaTo::WriteVatReportByPeriod(ContBase& kind) {
+  BDTabDati* report = kind.GetVatReport();
+  if (report == nullptr || m_periods.vatMonths == 0) return true;
+  DatiSelezionaPeriodo period = m_periods.period;
+  const DatiSelezionaPeriodo filePeriod = MakeKindFilePeriod(kind);
+  if (!period.specified || !period.HasBeginAndEnd()) {
+    if (!period.TakeFrom(filePeriod, m_periods.wholeYear)) return false;
+  } else if (m_periods.wholeYear) {
+    period = period.WholeYears();
+  }
+  if (!period.HasBeginAndEnd()) return false;
+
+  const bool xml = m_options->nrFormato == ExportFormat::kXml;
+  const ContCampo keptProperties = report->GetProperties();
+  ExportText part;
+  if (xml) ConvertTabellaTo::AppendOpenTag(part, "VatReportPeriods");
+  bool done = true;
+  const int maxPeriods = m_options->maxNrPeriodi;
+  for (int i = 1; i <= maxPeriods && done; ++i) {
+    DatiSelezionaPeriodo sub;
+    sub.SetSubdivision(period.begin, m_periods.vatMonths, i);
+    sub.specified = true;
+    RiassuntoIva_Parametri params = m_periods.vatSummary;
+    params.period.AssignDates(sub);
+    RiassuntoIva summary(kind, params);
+    done = summary.Build() && m_converter->ConvertTable(part, report, 0);
+    if (sub.end.IsEmpty() || sub.end.View() >= period.end.View()) break;
+  }
+  // The table's numbered properties as they were before the periods.
+  const ContCampo changed = report->GetProperties();
+  for (int key = changed.NextKey(0); key != 0; key = changed.NextKey(key)) {
+    if (!keptProperties.HasAnyKey(key)) report->SetProperty(key, CStringW());
+  }
+  for (int key = keptProperties.NextKey(0); key != 0; key = keptProperties.NextKey(key)) {
+    report->SetProperty(key, keptProperties.GetField(key));
+  }
+  if (!done) return false;
+  if (xml) ConvertTabellaTo::AppendCloseTag(part, "VatReportPeriods");
+  m_converter->AddPart(std::move(part));
+  return true;
 }
 
 bool CB_ArchiviaTo::WriteAccountCards(ContBase& kind) {
   BDTabDati* cards = m_file->GetTable(TableIds::kAccountCard);
   if (cards == nullptr) return true;
   SchedaConto_Parametri params;
+  params.period.AssignDates(m_periods.period);
+  const bool xml = m_options->nrFormato == ExportFormat::kXml;
   ExportText part;
+  if (xml) ConvertTabellaTo::AppendOpenTag(part, "AccountsCards");
   for (BDTabDati* source : {kind.GetAccounts(), kind.GetCategories()}) {
     if (source == nullptr) continue;
     const RigaList& rows = source->GetRows();
@@ -141,6 +188,7 @@ bool CB_ArchiviaTo::WriteAccountCards(ContBase& kind) {
       if (card == nullptr || !m_converter->ConvertTable(part, card, 0)) return false;
     }
   }
+  if (xml) ConvertTabellaTo::AppendCloseTag(part, "AccountsCards");
   m_converter->AddPart(std::move(part));
   return true;
 }
@@ -164,6 +212,10 @@ std::vector<CB_ArchiviaTo::ArchivePart> CB_ArchiviaTo::MakeParts() {
     auto* table = dynamic_cast<BDTabDati*>(unit);
     if (table == nullptr || table->GetId() == TableIds::kTemporary || !IncludeTable(table)) continue;
     parts.push_back({table->GetName(), [this, table] { return AddTablePart(table, GetViewIdForTable(table)); }});
+  }
+  if (kind != nullptr && kind->GetVatReport() != nullptr && IsItemPrinted(kItemVatReportByPeriod)) {
+    parts.push_back({GetResString(id::kArchivePartVatReportPeriods),
+                     [this, kind] { return WriteVatReportByPeriod(*kind); }});
   }
   if (kind != nullptr && m_file->GetTable(TableIds::kAccountCard) != nullptr &&
       IsItemPrinted(kItemAccountCards)) {

@@ -11,8 +11,10 @@
 // current view).
 //
 // Run writes the parts in a fixed order: the VAT summary (when VatReport is
-// included), every included table in display order, the account cards, the
-// file information. Every part is checked: the first that fails ends the
+// included), every included table in display order, the VAT report by
+// period (one VatReport table per sub-period, inside "VatReportPeriods" in
+// XML), the account cards (inside "AccountsCards" in XML), the file
+// information. Every part is checked: the first that fails ends the
 // run, is reported by name (9930, the part as item, then the converter's own
 // error when it has one) and the answer is false. The document is built
 // completely before the output is touched and is then written through a
@@ -33,6 +35,8 @@
 
 #include "foundation/CStringW.h"
 #include "importexport/ArchiviaTo.h"
+#include "reportparams/DatiSelezionaPeriodo.h"
+#include "reportparams/RiassuntoIva_Parametri.h"
 
 class ContBase;
 class ExportText;
@@ -70,6 +74,18 @@ class CB_ArchiviaTo : public ArchiviaTo {
   // Clears every item.
   void ClearItems();
 
+  // How the VAT report is split into periods: the months of each period
+  // (0: no VAT report by period), the whole-year flag and the period
+  // (unspecified: the file's period). The maximum number of periods is the
+  // options' maxNrPeriodi.
+  struct PeriodSettings {
+    int vatMonths = 3;
+    bool wholeYear = true;
+    DatiSelezionaPeriodo period;
+    RiassuntoIva_Parametri vatSummary;
+  };
+  PeriodSettings& GetPeriodSettings() { return m_periods; }
+
   // The name of the part that failed in the last run; empty when none did.
   const CStringW& GetFailedPart() const { return m_failedPart; }
 
@@ -93,6 +109,7 @@ class CB_ArchiviaTo : public ArchiviaTo {
   bool AddTablePart(BDTabDati* table, int viewId);
   // The parts' writers.
   bool WriteVatSummary(ContBase& kind);
+  bool WriteVatReportByPeriod(ContBase& kind);
   bool WriteAccountCards(ContBase& kind);
   bool WriteFileInfo();
   // The failure of a part: message 9930 with its name, then the converter's
@@ -103,5 +120,6 @@ class CB_ArchiviaTo : public ArchiviaTo {
 
   std::map<uint32_t, ArchiveItem> m_items;
   bool m_itemsSet = false;
+  PeriodSettings m_periods;
   CStringW m_failedPart;
 };

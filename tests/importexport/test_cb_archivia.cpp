@@ -48,6 +48,37 @@ std::vector<std::string> CbArchiviaXmlTables(const std::string& xml) {
   return ids;
 }
 
+// Per child element of the root: its name, and for a wrapper the "ID"s of
+// its tables ("VatReportPeriods:VatReport,VatReport").
+std::vector<std::string> CbArchiviaXmlOutline(const std::string& xml) {
+  tinyxml2::XMLDocument doc;
+  EXPECT_EQ(doc.Parse(xml.c_str(), xml.size()), tinyxml2::XML_SUCCESS);
+  std::vector<std::string> outline;
+  const tinyxml2::XMLElement* root = doc.FirstChildElement("AC2");
+  if (root == nullptr) return outline;
+  for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child != nullptr;
+       child = child->NextSiblingElement()) {
+    std::string line = child->Name();
+    if (line == "Table") {
+      line += std::string(":") + (child->Attribute("ID") != nullptr ? child->Attribute("ID") : "?");
+    } else if (child->FirstChildElement("Table") != nullptr) {
+      line += ":";
+      for (const tinyxml2::XMLElement* table = child->FirstChildElement("Table"); table != nullptr;
+           table = table->NextSiblingElement("Table")) {
+        line += std::string(table == child->FirstChildElement("Table") ? "" : ",") + table->Attribute("ID");
+      }
+    }
+    outline.push_back(line);
+  }
+  return outline;
+}
+
+size_t CbArchiviaCount(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 // A double-entry book with VAT saved as Books.ac2: three accounts, one VAT
 // code and two transactions, one of them with VAT.
 class CbArchiviaBookTest : public ::testing::Test, public dbltest::DoubleEntryFixture {
@@ -124,9 +155,10 @@ TEST_F(CbArchiviaBookTest, XmlArchiveHoldsTheChosenPartsInTheFixedOrder) {
   const std::string xml = ReadBytes(dir.File("Books.xml"));
   // Tables in display order, then one card per account (1000, 2200, 3000),
   // then the file information.
-  EXPECT_EQ(CbArchiviaXmlTables(xml),
-            (std::vector<std::string>{"Accounts", "Transactions", "VatReport", "AccountCard", "AccountCard",
-                                      "AccountCard", "FileInfo"}));
+  EXPECT_EQ(CbArchiviaXmlOutline(xml),
+            (std::vector<std::string>{"DocumentProperties", "Styles", "Table:Accounts", "Table:Transactions",
+                                      "Table:VatReport", "AccountsCards:AccountCard,AccountCard,AccountCard",
+                                      "Table:FileInfo"}));
   // The VAT summary was built before VatReport was converted.
   EXPECT_NE(xml.find("Total code: V1 Sales 10"), std::string::npos);
   EXPECT_GT(BookKind().GetVatReport()->GetRows().GetCount(), 0);
@@ -157,6 +189,45 @@ TEST_F(CbArchiviaBookTest, TransactionsViewAndRowsAreGivenBackAfterTheArchive) {
   for (int n = 0; n < transactions->GetRows().GetCount(); ++n) {
     EXPECT_FALSE(transactions->GetRows().GetAt(n)->HasAnyField(acc::trans::kProbableIndexGroup)) << n;
   }
+}
+
+TEST_F(CbArchiviaBookTest, VatReportSplitIntoPeriodsOfTheYear) {
+  struct Case {
+    int months;
+    int maxPeriods;
+    std::string wrapper;
+  };
+  for (const Case& c : {Case{3, 36, "VatReportPeriods:VatReport,VatReport,VatReport,VatReport"},
+                        Case{3, 2, "VatReportPeriods:VatReport,VatReport"},
+                        Case{6, 36, "VatReportPeriods:VatReport,VatReport"},
+                        Case{12, 36, "VatReportPeriods:VatReport"}}) {
+    SCOPED_TRACE(c.months);
+    SCOPED_TRACE(c.maxPeriods);
+    auto archive = MakeArchive(ExportFormat::kXml);
+    archive->ClearItems();
+    archive->SetItem(TableIds::kAccounts, true);
+    archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+    archive->GetOptions()->maxNrPeriodi = c.maxPeriods;
+    archive->GetPeriodSettings().vatMonths = c.months;
+    const ContCampo properties = BookKind().GetVatReport()->GetProperties();
+    EXPECT_TRUE(archive->Execute(false));
+    const std::string xml = ReadBytes(dir.File("Books.xml"));
+    EXPECT_EQ(CbArchiviaXmlOutline(xml), (std::vector<std::string>{"DocumentProperties", "Styles", "Table:Accounts",
+                                                                   c.wrapper}))
+        << xml.substr(0, 400);
+    // Both sales lie in January: only the first period lists the one with VAT.
+    EXPECT_EQ(CbArchiviaCount(xml, "Sale Rossi"), 1u);
+    EXPECT_TRUE(BookKind().GetVatReport()->GetProperties().Equals(properties));
+  }
+
+  // No months: nothing is added and the archive still succeeds.
+  auto archive = MakeArchive(ExportFormat::kXml);
+  archive->ClearItems();
+  archive->SetItem(TableIds::kAccounts, true);
+  archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+  archive->GetPeriodSettings().vatMonths = 0;
+  EXPECT_TRUE(archive->Execute(false));
+  EXPECT_EQ(CbArchiviaXmlTables(ReadBytes(dir.File("Books.xml"))), (std::vector<std::string>{"Accounts"}));
 }
 
 // --- A part that fails ---
