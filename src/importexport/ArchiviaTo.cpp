@@ -331,9 +331,11 @@ void ArchiviaFileExporter::SetOption(const CStringW& name, const CStringW& value
 void ArchiviaFileExporter::ApplyCommandOptions(const CmdExecute_param& params) {
   ConvertTo_Parametri* options = m_exporter->GetOptions();
   if (options == nullptr) return;
-  static const char16_t* const kKeys[] = {u"cmd_p1",         u"export_ss",       u"export_include",
-                                          u"export_op_html", u"export_op_excel", u"export_op_xml",
-                                          u"export_op_txt"};
+  static const char16_t* const kKeys[] = {u"cmd_p1",           u"export_ss",         u"export_include",
+                                          u"export_op_html",   u"export_op_excel",   u"export_op_xml",
+                                          u"export_op_txt",    u"export_include_ma", u"export_include_mv",
+                                          u"export_include_mm", u"period_begin",     u"period_end",
+                                          u"period_all"};
   ContCampoNomeValore named;
   IQulActionHost* host = GetQulActionHost();
   for (const char16_t* key : kKeys) {

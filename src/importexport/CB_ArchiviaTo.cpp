@@ -20,7 +20,11 @@
 #include "importexport/ExportText.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
 #include "reportparams/SchedaConto_Parametri.h"
+#include "foundation/FilePaths.h"
+#include "platform/sys/Installed.h"
+#include "platform/sys/MessageBoxIds.h"
 #include "shell/MsgMgr.h"
+#include "shell/UserDialogs.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -59,7 +63,11 @@ class ArchiviaTransactionsColumns {
 
 }  // namespace
 
-CB_ArchiviaTo::CB_ArchiviaTo(QulCartella* file, int formatCode) : ArchiviaTo(file, formatCode) {}
+CB_ArchiviaTo::CB_ArchiviaTo(QulCartella* file, int formatCode) : ArchiviaTo(file, formatCode) {
+  auto options = std::make_unique<CB_ArchiviaTo_parametri>(formatCode, file);
+  m_archiveOptions = options.get();
+  m_options = std::move(options);
+}
 
 CB_ArchiviaTo::~CB_ArchiviaTo() = default;
 
@@ -68,33 +76,51 @@ ContBase* CB_ArchiviaTo::Kind() const {
 }
 
 void CB_ArchiviaTo::SetItem(uint32_t itemId, bool print, const CStringW& viewXmlName) {
-  m_itemsSet = true;
-  m_items[itemId] = ArchiveItem{print, viewXmlName};
+  CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
+  if (item == nullptr) {
+    m_archiveOptions->items.emplace_back();
+    item = &m_archiveOptions->items.back();
+    item->id = static_cast<int>(itemId);
+  }
+  item->print = print;
+  item->viewSelected = viewXmlName;
 }
 
 void CB_ArchiviaTo::ClearItems() {
-  m_itemsSet = true;
-  m_items.clear();
+  for (CB_ArchiviaTo_parametri::Item& item : m_archiveOptions->items) item.print = false;
 }
 
 bool CB_ArchiviaTo::IsItemPrinted(uint32_t itemId) const {
-  if (!m_itemsSet) {
-    // Default choice: the shown tables and, on request, the file information.
-    if (itemId == kItemFileInfo) return m_options && m_options->includiStat;
-    if ((itemId & 0x80000000u) != 0 || m_file == nullptr) return false;
-    const int tableId = static_cast<int>(itemId);
-    if (tableId == QulDataUnit::kSettingsTableId || tableId == TableIds::kTemporary) return false;
-    for (QulDataUnit* unit = m_file->GetNextTable(nullptr); unit != nullptr; unit = m_file->GetNextTable(unit)) {
-      if (unit->GetId() == tableId) return unit->IsShown();
-    }
-    return false;
-  }
-  const auto found = m_items.find(itemId);
-  return found != m_items.end() && found->second.print;
+  const CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
+  return item != nullptr && item->print;
 }
 
 bool CB_ArchiviaTo::IncludeTable(const BDTabDati* table) const {
   return table != nullptr && IsItemPrinted(static_cast<uint32_t>(table->GetId()));
+}
+
+bool CB_ArchiviaTo::ShowOptionsDialog() {
+  IExportOptionsSheet& sheet = Installed<IExportOptionsSheet>::Get();
+  if (!sheet.HasOwnerWindow()) return false;
+  CB_ArchiviaTo_parametri working(*m_archiveOptions);
+  ExportSheetRequest request;
+  request.file = m_file;
+  request.format = working.nrFormato;
+  request.wholeFile = true;
+  request.title = m_title;
+  if (!sheet.Run(request, working)) return false;
+  *m_archiveOptions = working;
+  m_archiveOptions->parametriIva.period.AssignDates(m_archiveOptions->periodo);
+
+  const CStringW path = m_options->GetFullFileName(m_file);
+  if (path.HasText() && FileExists(path)) {
+    const CStringW text = path + CStringW(u"\n\r  ") + GetResString(id::kAskFileExistsRewrite);
+    if (GetUserDialogs()->MessageBox(text, GetResString(StringIds::kProductName), MB_YESNO) != IDYES) {
+      return false;
+    }
+  }
+  if (SaveParameters(true) && m_file != nullptr) m_file->SetModified(true);
+  return true;
 }
 
 int CB_ArchiviaTo::GetViewIdForTable(const BDTabDati* table) const {
@@ -102,14 +128,14 @@ int CB_ArchiviaTo::GetViewIdForTable(const BDTabDati* table) const {
 }
 
 int CB_ArchiviaTo::GetItemViewId(uint32_t itemId, const BDTabDati* table) const {
-  const auto found = m_items.find(itemId);
-  if (table == nullptr || found == m_items.end() || found->second.view.IsEmpty()) return 0;
+  const CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
+  if (table == nullptr || item == nullptr || item->viewSelected.IsEmpty()) return 0;
   const TipoVisteList& views = table->GetViews();
   const int shown = views.CountShownViews();
   for (int n = 0; n < shown; ++n) {
     const int viewId = views.GetViewIdByPosition(n, true);
     const ColonnaList* view = views.FindView(viewId);
-    if (view != nullptr && view->GetXmlName() == found->second.view) return viewId;
+    if (view != nullptr && view->GetXmlName() == item->viewSelected) return viewId;
   }
   return 0;
 }
@@ -123,18 +149,20 @@ bool CB_ArchiviaTo::AddTablePart(BDTabDati* table, int viewId) {
 }
 
 bool CB_ArchiviaTo::WriteVatSummary(ContBase& kind) {
-  RiassuntoIva summary(kind, m_periods.vatSummary);
+  RiassuntoIva summary(kind, m_archiveOptions->parametriIva);
   return summary.Build();
 }
 
 bool CB_ArchiviaTo::WriteVatReportByPeriod(ContBase& kind) {
   BDTabDati* report = kind.GetVatReport();
-  if (report == nullptr || m_periods.vatMonths == 0) return true;
-  DatiSelezionaPeriodo period = m_periods.period;
+  const int months = m_archiveOptions->ivaPeriodiNrMesi;
+  const bool wholeYear = m_archiveOptions->periodiAnnoCompleto;
+  if (report == nullptr || months == 0) return true;
+  DatiSelezionaPeriodo period = m_archiveOptions->periodo;
   const DatiSelezionaPeriodo filePeriod = MakeKindFilePeriod(kind);
   if (!period.specified || !period.HasBeginAndEnd()) {
-    if (!period.TakeFrom(filePeriod, m_periods.wholeYear)) return false;
-  } else if (m_periods.wholeYear) {
+    if (!period.TakeFrom(filePeriod, wholeYear)) return false;
+  } else if (wholeYear) {
     period = period.WholeYears();
   }
   if (!period.HasBeginAndEnd()) return false;
@@ -147,9 +175,9 @@ bool CB_ArchiviaTo::WriteVatReportByPeriod(ContBase& kind) {
   const int maxPeriods = m_options->maxNrPeriodi;
   for (int i = 1; i <= maxPeriods && done; ++i) {
     DatiSelezionaPeriodo sub;
-    sub.SetSubdivision(period.begin, m_periods.vatMonths, i);
+    sub.SetSubdivision(period.begin, months, i);
     sub.specified = true;
-    RiassuntoIva_Parametri params = m_periods.vatSummary;
+    RiassuntoIva_Parametri params = m_archiveOptions->parametriIva;
     params.period.AssignDates(sub);
     RiassuntoIva summary(kind, params);
     done = summary.Build() && m_converter->ConvertTable(part, report, 0);
@@ -173,7 +201,7 @@ bool CB_ArchiviaTo::WriteAccountCards(ContBase& kind) {
   BDTabDati* cards = m_file->GetTable(TableIds::kAccountCard);
   if (cards == nullptr) return true;
   SchedaConto_Parametri params;
-  params.period.AssignDates(m_periods.period);
+  params.period.AssignDates(m_archiveOptions->periodo);
   const bool xml = m_options->nrFormato == ExportFormat::kXml;
   ExportText part;
   if (xml) ConvertTabellaTo::AppendOpenTag(part, "AccountsCards");

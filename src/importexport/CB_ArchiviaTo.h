@@ -30,13 +30,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "foundation/CStringW.h"
 #include "importexport/ArchiviaTo.h"
-#include "reportparams/DatiSelezionaPeriodo.h"
-#include "reportparams/RiassuntoIva_Parametri.h"
+#include "importexport/CB_ArchiviaTo_parametri.h"
 
 class ContBase;
 class ExportText;
@@ -52,9 +50,8 @@ class CB_ArchiviaTo : public ArchiviaTo {
   static constexpr uint32_t kItemBalanceSheet = 0x80000006u;
   static constexpr uint32_t kItemBalanceSheet2 = 0x80000007u;
 
-  // The file and a format code (1 html, 2 xml, 3 excel, 5 pdf). Until items
-  // are set, every shown table but the settings table is marked with its
-  // current view, and the file information follows the options' includiStat.
+  // The file and a format code (1 html, 2 xml, 3 excel, 5 pdf); the options
+  // are made for the format with the file's items (every one marked).
   CB_ArchiviaTo(QulCartella* file, int formatCode);
   ~CB_ArchiviaTo() override;
 
@@ -69,33 +66,26 @@ class CB_ArchiviaTo : public ArchiviaTo {
   // The item's output flag; false when no item has the id.
   bool IsItemPrinted(uint32_t itemId) const;
 
-  // Marks or clears an item, with the XML name of its view.
+  // Marks or clears an item (added when the options lack it), with the XML
+  // name of its view.
   void SetItem(uint32_t itemId, bool print, const CStringW& viewXmlName = CStringW());
-  // Clears every item.
+  // Clears the output flag of every item.
   void ClearItems();
 
-  // How the VAT report is split into periods: the months of each period
-  // (0: no VAT report by period), the whole-year flag and the period
-  // (unspecified: the file's period). The maximum number of periods is the
-  // options' maxNrPeriodi.
-  struct PeriodSettings {
-    int vatMonths = 3;
-    bool wholeYear = true;
-    DatiSelezionaPeriodo period;
-    RiassuntoIva_Parametri vatSummary;
-  };
-  PeriodSettings& GetPeriodSettings() { return m_periods; }
+  // The option sheet on a copy of the whole options; on OK the copy is
+  // taken, the period goes into the VAT summary options, an existing output
+  // is confirmed and the options are saved as last used.
+  bool ShowOptionsDialog() override;
+
+  // The options: the export options with the items, periods and VAT
+  // summary options of the archive.
+  CB_ArchiviaTo_parametri* GetArchiveOptions() { return m_archiveOptions; }
 
   // The name of the part that failed in the last run; empty when none did.
   const CStringW& GetFailedPart() const { return m_failedPart; }
 
  protected:
   bool IsWholeFile() const override { return true; }
-
-  struct ArchiveItem {
-    bool print = false;
-    CStringW view;
-  };
 
   // One part of the document: its name (for the failure message) and the
   // writer that adds it to the converter.
@@ -118,8 +108,7 @@ class CB_ArchiviaTo : public ArchiviaTo {
 
   ContBase* Kind() const;
 
-  std::map<uint32_t, ArchiveItem> m_items;
-  bool m_itemsSet = false;
-  PeriodSettings m_periods;
+  // The same object as the base's options.
+  CB_ArchiviaTo_parametri* m_archiveOptions = nullptr;
   CStringW m_failedPart;
 };

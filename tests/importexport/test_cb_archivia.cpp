@@ -6,6 +6,8 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "doubleentry/DoubleEntryIds.h"
 #include "importexport/CB_ArchiviaTo.h"
 #include "importexport/ConvToXml.h"
+#include "platform/sys/Installed.h"
 
 namespace {
 
@@ -208,7 +211,7 @@ TEST_F(CbArchiviaBookTest, VatReportSplitIntoPeriodsOfTheYear) {
     archive->SetItem(TableIds::kAccounts, true);
     archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
     archive->GetOptions()->maxNrPeriodi = c.maxPeriods;
-    archive->GetPeriodSettings().vatMonths = c.months;
+    archive->GetArchiveOptions()->ivaPeriodiNrMesi = c.months;
     const ContCampo properties = BookKind().GetVatReport()->GetProperties();
     EXPECT_TRUE(archive->Execute(false));
     const std::string xml = ReadBytes(dir.File("Books.xml"));
@@ -225,7 +228,7 @@ TEST_F(CbArchiviaBookTest, VatReportSplitIntoPeriodsOfTheYear) {
   archive->ClearItems();
   archive->SetItem(TableIds::kAccounts, true);
   archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
-  archive->GetPeriodSettings().vatMonths = 0;
+  archive->GetArchiveOptions()->ivaPeriodiNrMesi = 0;
   EXPECT_TRUE(archive->Execute(false));
   EXPECT_EQ(CbArchiviaXmlTables(ReadBytes(dir.File("Books.xml"))), (std::vector<std::string>{"Accounts"}));
 }
@@ -320,6 +323,86 @@ TEST_F(CbArchiviaBookTest, WholeFileExporterOfAnAccountingFileIsTheArchive) {
   ASSERT_GE(tables.size(), 2u);
   EXPECT_EQ(tables[0], "Accounts");
   EXPECT_EQ(std::count(tables.begin(), tables.end(), "Transactions"), 1);
+}
+
+// --- The sheet and the command interface ---
+
+// A sheet that edits the archive's own options of the working copy.
+class CbArchiviaSheet : public IExportOptionsSheet {
+ public:
+  bool HasOwnerWindow() override { return true; }
+  bool Run(const ExportSheetRequest&, ConvertTo_Parametri& working) override {
+    auto* archive = dynamic_cast<CB_ArchiviaTo_parametri*>(&working);
+    if (archive == nullptr) return false;
+    archive->ivaPeriodiNrMesi = 6;
+    archive->periodo.specified = true;
+    archive->periodo.begin = W("20260101");
+    archive->periodo.end = W("20260630");
+    archive->FindItem(TableIds::kTransactions)->print = false;
+    return true;
+  }
+
+ private:
+  ScopedInstall<IExportOptionsSheet> m_install{this};
+};
+
+TEST_F(CbArchiviaBookTest, SheetEditsTheWholeArchiveOptionsAndThePeriodReachesTheVatSummary) {
+  CbArchiviaSheet sheet;
+  auto archive = MakeArchive(ExportFormat::kXml);
+  ASSERT_TRUE(archive->ShowOptionsDialog());
+  CB_ArchiviaTo_parametri& options = *archive->GetArchiveOptions();
+  EXPECT_EQ(options.ivaPeriodiNrMesi, 6);
+  EXPECT_FALSE(archive->IsItemPrinted(TableIds::kTransactions));
+  EXPECT_TRUE(options.parametriIva.period.specified);
+  EXPECT_EQ(Utf8(options.parametriIva.period.begin), "20260101");
+  EXPECT_EQ(Utf8(options.parametriIva.period.end), "20260630");
+
+  // Saved as last used: a new archive of the format loads them.
+  CB_ArchiviaTo again(book, ExportFormat::kXml);
+  again.LoadParameters();
+  EXPECT_EQ(again.GetArchiveOptions()->ivaPeriodiNrMesi, 6);
+  EXPECT_FALSE(again.IsItemPrinted(TableIds::kTransactions));
+  EXPECT_TRUE(again.IsItemPrinted(TableIds::kAccounts));
+}
+
+// A host that makes the exporters and answers the command's options.
+class CbArchiviaCommandHost : public IQulActionHost {
+ public:
+  std::unique_ptr<IFileExporter> MakeFileExporter(QulCartella* file, int format) override {
+    return MakeArchiviaFileExporter(file, format);
+  }
+  bool CanMakeFileExporter(int format) override { return CanMakeArchiviaFileExporter(format); }
+  bool GetCommandOption(const CmdExecute_param&, const CStringW& key, CStringW& value) override {
+    for (const auto& [name, text] : options) {
+      if (W(name) == key) {
+        value = W(text);
+        return true;
+      }
+    }
+    value.Empty();
+    return false;
+  }
+  std::vector<std::pair<std::string, std::string>> options;
+
+ private:
+  ScopedInstall<IQulActionHost> m_install{this};
+};
+
+CmdExecute_param& CbArchiviaNoCommand() {
+  alignas(std::max_align_t) static char storage[64] = {};
+  return *reinterpret_cast<CmdExecute_param*>(storage);
+}
+
+TEST_F(CbArchiviaBookTest, CommandExportReadsTheVatMonthsAndWritesTheArchive) {
+  CbArchiviaCommandHost host;
+  host.options = {{"cmd_p2", "xml"}, {"export_include_mv", "12"}};
+  ASSERT_TRUE(book->GetAction()->ExportFileByCommand(CbArchiviaNoCommand()));
+  const std::vector<std::string> outline = CbArchiviaXmlOutline(ReadBytes(dir.File("Books.xml")));
+  EXPECT_EQ(std::count(outline.begin(), outline.end(), "VatReportPeriods:VatReport"), 1) << outline.size();
+  host.options = {{"cmd_p2", "xml"}, {"export_include_mv", "6"}};
+  ASSERT_TRUE(book->GetAction()->ExportFileByCommand(CbArchiviaNoCommand()));
+  const std::vector<std::string> halves = CbArchiviaXmlOutline(ReadBytes(dir.File("Books.xml")));
+  EXPECT_EQ(std::count(halves.begin(), halves.end(), "VatReportPeriods:VatReport,VatReport"), 1);
 }
 
 }  // namespace
