@@ -168,6 +168,36 @@ TEST_F(CbArchiviaBookTest, XmlArchiveHoldsTheChosenPartsInTheFixedOrder) {
   EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2", "Books.xml"}));
 }
 
+// The identifiers of the HTML tables in document order.
+std::vector<std::string> CbArchiviaHtmlTables(const std::string& html) {
+  std::vector<std::string> ids;
+  const std::string mark = "<table id=\"Table_";
+  for (size_t at = html.find(mark); at != std::string::npos; at = html.find(mark, at + 1)) {
+    const size_t begin = at + mark.size();
+    ids.push_back(html.substr(begin, html.find('"', begin) - begin));
+  }
+  return ids;
+}
+
+TEST_F(CbArchiviaBookTest, HtmlArchiveHoldsTheChosenPartsInTheFixedOrder) {
+  auto archive = MakeArchive(ExportFormat::kHtml);
+  archive->ClearItems();
+  archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+  archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+  archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+  archive->SetItem(TableIds::kVatCodes, true);
+  archive->SetItem(TableIds::kAccounts, true);
+  archive->GetArchiveOptions()->ivaPeriodiNrMesi = 6;
+  EXPECT_TRUE(archive->Execute(false));
+  EXPECT_EQ(messages.Count(), 0u);
+  const std::string html = ReadBytes(dir.File("Books.html"));
+  EXPECT_EQ(CbArchiviaHtmlTables(html), (std::vector<std::string>{"Accounts", "VatCodes", "VatReport", "VatReport",
+                                                                  "AccountCard_1000", "AccountCard_2200",
+                                                                  "AccountCard_3000", "FileInfo"}));
+  EXPECT_EQ(html.find("VatReportPeriods"), std::string::npos);
+  EXPECT_EQ(html.find("AccountsCards"), std::string::npos);
+}
+
 TEST_F(CbArchiviaBookTest, UnmarkedItemsAreLeftOutAndViewsChosenByXmlName) {
   auto archive = MakeArchive(ExportFormat::kXml);
   archive->ClearItems();
