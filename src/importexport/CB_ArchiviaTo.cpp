@@ -18,6 +18,7 @@
 #include "foundation/TipoFile.h"
 #include "importexport/ConvertTabellaTo.h"
 #include "importexport/ExportText.h"
+#include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
 #include "reportparams/SchedaConto_Parametri.h"
 #include "foundation/FilePaths.h"
@@ -153,6 +154,40 @@ bool CB_ArchiviaTo::WriteVatSummary(ContBase& kind) {
   return summary.Build();
 }
 
+bool CB_ArchiviaTo::WriteAccountsByPeriod(ContBase& kind) {
+  if (kind.GetAccounts() == nullptr && kind.GetCategories() == nullptr) return true;
+  const int months = m_archiveOptions->contiPeriodiNrMesi;
+  if (months == 0 || m_options->maxNrPeriodi < 1) return true;
+  ContiPerPeriodo_Parametri params;
+  params.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+  params.frequency = months;
+  params.maxPeriods = m_options->maxNrPeriodi;
+  params.wholeYear = m_archiveOptions->periodiAnnoCompleto;
+  params.periodTotals = true;
+  params.period = m_archiveOptions->periodo;
+  ExportText part;
+  bool done = true;
+  if (kind.ComputeStatementTables(params)) {
+    const struct {
+      BDTabDati* source;
+      int tableId;
+      uint32_t itemId;
+    } periodTables[] = {{kind.GetAccounts(), params.accountsTableId, kItemAccountsByPeriod},
+                        {kind.GetCategories(), params.categoriesTableId, kItemCategoriesByPeriod}};
+    for (const auto& entry : periodTables) {
+      if (!done || entry.source == nullptr || entry.tableId == 0 || !IsItemPrinted(entry.itemId)) continue;
+      BDTabDati* table = m_file->GetTable(entry.tableId);
+      if (table != nullptr) done = m_converter->ConvertTable(part, table, GetItemViewId(entry.itemId, table));
+    }
+  }
+  // The period tables exist only for the archive.
+  m_file->RemoveUnitsWithId(TableIds::kPeriodTable1);
+  m_file->RemoveUnitsWithId(TableIds::kPeriodTable2);
+  if (!done) return false;
+  if (!part.IsEmpty()) m_converter->AddPart(std::move(part));
+  return true;
+}
+
 bool CB_ArchiviaTo::WriteVatReportByPeriod(ContBase& kind) {
   BDTabDati* report = kind.GetVatReport();
   const int months = m_archiveOptions->ivaPeriodiNrMesi;
@@ -240,6 +275,9 @@ std::vector<CB_ArchiviaTo::ArchivePart> CB_ArchiviaTo::MakeParts() {
     auto* table = dynamic_cast<BDTabDati*>(unit);
     if (table == nullptr || table->GetId() == TableIds::kTemporary || !IncludeTable(table)) continue;
     parts.push_back({table->GetName(), [this, table] { return AddTablePart(table, GetViewIdForTable(table)); }});
+  }
+  if (kind != nullptr && (IsItemPrinted(kItemAccountsByPeriod) || IsItemPrinted(kItemCategoriesByPeriod))) {
+    parts.push_back({GetResString(id::kArchivePartAccountsPeriods), [this, kind] { return WriteAccountsByPeriod(*kind); }});
   }
   if (kind != nullptr && kind->GetVatReport() != nullptr && IsItemPrinted(kItemVatReportByPeriod)) {
     parts.push_back({GetResString(id::kArchivePartVatReportPeriods),

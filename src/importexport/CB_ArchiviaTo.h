@@ -11,7 +11,9 @@
 // current view).
 //
 // Run writes the parts in a fixed order: the VAT summary (when VatReport is
-// included), every included table in display order, the VAT report by
+// included), every included table in display order, the accounts and
+// categories by period (one part; the period tables are removed again
+// afterwards), the VAT report by
 // period (one VatReport table per sub-period, inside "VatReportPeriods" in
 // XML), the account cards (inside "AccountsCards" in XML), the file
 // information. Every part is checked: the first that fails ends the
@@ -99,6 +101,7 @@ class CB_ArchiviaTo : public ArchiviaTo {
   bool AddTablePart(BDTabDati* table, int viewId);
   // The parts' writers.
   bool WriteVatSummary(ContBase& kind);
+  bool WriteAccountsByPeriod(ContBase& kind);
   bool WriteVatReportByPeriod(ContBase& kind);
   bool WriteAccountCards(ContBase& kind);
   bool WriteFileInfo();

@@ -460,6 +460,7 @@ inline constexpr unsigned kMsgArchivePartFailed = 9930;     // "The archive was 
 inline constexpr unsigned kArchivePartVatSummary = 9931;    // "VAT summary"
 inline constexpr unsigned kArchivePartAccountCards = 9932;  // "Account cards (in account number order)"
 inline constexpr unsigned kArchivePartVatReportPeriods = 9933;  // "VAT report by period"
+inline constexpr unsigned kArchivePartAccountsPeriods = 9934;  // "Accounts and categories by period"
 inline constexpr unsigned kMsgFileConversion = 3141;        // "File conversion from version: @1"
 inline constexpr unsigned kConvertingFile = 3133;           // "Wait! Converting file:"
 inline constexpr unsigned kMsgBaseCurrencyNeeded = 9435;  // "Before proceeding, you need to indicate the basic accounting currency ..."

@@ -263,6 +263,27 @@ TEST_F(CbArchiviaBookTest, VatReportSplitIntoPeriodsOfTheYear) {
   EXPECT_EQ(CbArchiviaXmlTables(ReadBytes(dir.File("Books.xml"))), (std::vector<std::string>{"Accounts"}));
 }
 
+TEST_F(CbArchiviaBookTest, AccountsByPeriodAfterTheTablesAndTheirTablesRemovedAgain) {
+  for (int months : {1, 0}) {
+    SCOPED_TRACE(months);
+    auto archive = MakeArchive(ExportFormat::kXml);
+    archive->ClearItems();
+    archive->SetItem(TableIds::kAccounts, true);
+    archive->SetItem(CB_ArchiviaTo::kItemAccountsByPeriod, true);
+    archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+    archive->GetArchiveOptions()->contiPeriodiNrMesi = months;
+    archive->GetArchiveOptions()->ivaPeriodiNrMesi = 12;
+    EXPECT_TRUE(archive->Execute(false));
+    const std::vector<std::string> outline = CbArchiviaXmlOutline(ReadBytes(dir.File("Books.xml")));
+    std::vector<std::string> expected = {"DocumentProperties", "Styles", "Table:Accounts"};
+    if (months != 0) expected.push_back("Table:AccountsPeriods");
+    expected.push_back("VatReportPeriods:VatReport");
+    EXPECT_EQ(outline, expected);
+    EXPECT_EQ(book->GetTable(TableIds::kPeriodTable1), nullptr);
+    EXPECT_EQ(book->GetTable(TableIds::kPeriodTable2), nullptr);
+  }
+}
+
 // --- A part that fails ---
 
 // An XML converter that fails on one table with an error text of its own.
