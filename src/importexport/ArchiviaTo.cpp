@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "accounting/ContBase.h"
 #include "document/BDTabDati.h"
 #include "document/ExportFormat.h"
 #include "document/FileInfoBuilder.h"
@@ -16,6 +17,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/SystemServices.h"
 #include "foundation/TipoFile.h"
+#include "importexport/CB_ArchiviaTo.h"
 #include "importexport/ConvToExcel.h"
 #include "importexport/ConvToPdf.h"
 #include "importexport/ConvToTxt.h"
@@ -306,29 +308,34 @@ bool ArchiviaToSingolaTabella::Run() {
 
 // --- The whole-file exporter of the file commands ---
 
-ArchiviaFileExporter::ArchiviaFileExporter(QulCartella* file, int formatCode) : m_exporter(file, formatCode) {}
+ArchiviaFileExporter::ArchiviaFileExporter(QulCartella* file, int formatCode)
+    : m_exporter(std::make_unique<ArchiviaToNormale>(file, formatCode)) {}
 
-void ArchiviaFileExporter::SetDefaultParameters() { m_exporter.SetDefaultParameters(); }
+ArchiviaFileExporter::ArchiviaFileExporter(std::unique_ptr<ArchiviaTo> exporter) : m_exporter(std::move(exporter)) {}
 
-void ArchiviaFileExporter::LoadParameters() { m_exporter.LoadParameters(); }
+void ArchiviaFileExporter::SetDefaultParameters() { m_exporter->SetDefaultParameters(); }
+
+void ArchiviaFileExporter::LoadParameters() { m_exporter->LoadParameters(); }
 
 void ArchiviaFileExporter::SetOption(const CStringW& name, const CStringW& value) {
-  ConvertTo_Parametri* options = m_exporter.GetOptions();
+  ConvertTo_Parametri* options = m_exporter->GetOptions();
   if (options == nullptr) return;
   if (name == CStringW(u"shellExecute")) {
     options->shellExecute = value.HasText() && value != CStringW(u"0");
     // A run that is told not to open the result is unattended: options
     // loaded afterwards from the favourites cannot bring the viewer back.
-    if (!options->shellExecute) m_exporter.SetUnattended(true);
+    if (!options->shellExecute) m_exporter->SetUnattended(true);
   }
 }
 
 void ArchiviaFileExporter::ApplyCommandOptions(const CmdExecute_param& params) {
-  ConvertTo_Parametri* options = m_exporter.GetOptions();
+  ConvertTo_Parametri* options = m_exporter->GetOptions();
   if (options == nullptr) return;
-  static const char16_t* const kKeys[] = {u"cmd_p1",         u"export_ss",       u"export_include",
-                                          u"export_op_html", u"export_op_excel", u"export_op_xml",
-                                          u"export_op_txt"};
+  static const char16_t* const kKeys[] = {u"cmd_p1",           u"export_ss",         u"export_include",
+                                          u"export_op_html",   u"export_op_excel",   u"export_op_xml",
+                                          u"export_op_txt",    u"export_include_ma", u"export_include_mv",
+                                          u"export_include_mm", u"period_begin",     u"period_end",
+                                          u"period_all"};
   ContCampoNomeValore named;
   IQulActionHost* host = GetQulActionHost();
   for (const char16_t* key : kKeys) {
@@ -340,8 +347,8 @@ void ArchiviaFileExporter::ApplyCommandOptions(const CmdExecute_param& params) {
 
 bool ArchiviaFileExporter::Execute(bool showOptions) {
   // Without the sheet nobody watches the run: no viewer is opened.
-  if (!showOptions) m_exporter.SetUnattended(true);
-  return m_exporter.Execute(showOptions);
+  if (!showOptions) m_exporter->SetUnattended(true);
+  return m_exporter->Execute(showOptions);
 }
 
 bool CanMakeArchiviaFileExporter(int formatCode) {
@@ -357,5 +364,8 @@ bool CanMakeArchiviaFileExporter(int formatCode) {
 
 std::unique_ptr<IFileExporter> MakeArchiviaFileExporter(QulCartella* file, int formatCode) {
   if (file == nullptr || !CanMakeArchiviaFileExporter(formatCode)) return nullptr;
+  if (formatCode != ExportFormat::kText && dynamic_cast<ContBase*>(file->GetAction()) != nullptr) {
+    return std::make_unique<ArchiviaFileExporter>(std::make_unique<CB_ArchiviaTo>(file, formatCode));
+  }
   return std::make_unique<ArchiviaFileExporter>(file, formatCode);
 }

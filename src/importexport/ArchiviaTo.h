@@ -161,23 +161,27 @@ class ArchiviaToSingolaTabella : public ArchiviaTo {
 };
 
 // The whole-file exporter of the file commands and the command interface
-// (IFileExporter over ArchiviaToNormale). Clearing "shellExecute" through
+// (IFileExporter over ArchiviaToNormale, or over the given archive: the
+// accounting files' CB_ArchiviaTo). Clearing "shellExecute" through
 // SetOption, as the command interface does, makes the run unattended.
 class ArchiviaFileExporter : public IFileExporter {
  public:
   ArchiviaFileExporter(QulCartella* file, int formatCode);
+  explicit ArchiviaFileExporter(std::unique_ptr<ArchiviaTo> exporter);
   void SetDefaultParameters() override;
   void LoadParameters() override;
   void SetOption(const CStringW& name, const CStringW& value) override;
   void ApplyCommandOptions(const CmdExecute_param& params) override;
   bool Execute(bool showOptions) override;
-  ArchiviaToNormale& GetExporter() { return m_exporter; }
+  ArchiviaTo& GetExporter() { return *m_exporter; }
 
  private:
-  ArchiviaToNormale m_exporter;
+  std::unique_ptr<ArchiviaTo> m_exporter;
 };
 
 // The formats a whole file exports to: 1, 2, 3, 5 and 6.
 bool CanMakeArchiviaFileExporter(int formatCode);
-// Null for another format or without a file.
+// Null for another format or without a file. An accounting file (its kind
+// is an accounting kind) is archived by CB_ArchiviaTo in HTML, XML, Excel and
+// PDF.
 std::unique_ptr<IFileExporter> MakeArchiviaFileExporter(QulCartella* file, int formatCode);

@@ -1,0 +1,329 @@
+#include "importexport/CB_ArchiviaTo.h"
+
+#include <memory>
+#include <utility>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/KindFilePeriod.h"
+#include "accounting/RiassuntoIva.h"
+#include "document/BDTabDati.h"
+#include "document/ColonnaList.h"
+#include "document/ExportFormat.h"
+#include "document/FileInfoBuilder.h"
+#include "document/QulCartella.h"
+#include "document/TableIds.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "foundation/TipoFile.h"
+#include "importexport/ConvertTabellaTo.h"
+#include "importexport/ExportText.h"
+#include "reportparams/ContiPerPeriodo_Parametri.h"
+#include "reportparams/RiassuntoIva_Parametri.h"
+#include "reportparams/SchedaConto_Parametri.h"
+#include "foundation/FilePaths.h"
+#include "platform/sys/Installed.h"
+#include "platform/sys/MessageBoxIds.h"
+#include "shell/MsgMgr.h"
+#include "shell/UserDialogs.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+namespace id = StringIds;
+
+// Keeps the Transactions table's current view while the kind's computed
+// columns are shown in it for the export, and puts everything back (the
+// view and the rows without the computed probable group) when it goes.
+class ArchiviaTransactionsColumns {
+ public:
+  ArchiviaTransactionsColumns(ContBase& kind, BDTabDati* transactions) : m_transactions(transactions) {
+    if (m_transactions == nullptr) return;
+    ColonnaList* view = m_transactions->GetViews().FindView(m_transactions->GetViews().GetCurrentViewId());
+    if (view == nullptr) return;
+    m_kept = *view;
+    m_prepared = true;
+    kind.ComputeProbableGroups();
+    kind.AddComputedTransactionColumns(*view);
+  }
+  ~ArchiviaTransactionsColumns() {
+    if (!m_prepared) return;
+    RigaList& rows = m_transactions->GetRows();
+    for (int n = 0; n < rows.GetCount(); ++n) rows.GetAt(n)->RemoveField(acc::trans::kProbableIndexGroup);
+    ColonnaList* view = m_transactions->GetViews().FindView(m_kept.GetViewId());
+    if (view != nullptr) *view = m_kept;
+  }
+  ArchiviaTransactionsColumns(const ArchiviaTransactionsColumns&) = delete;
+  ArchiviaTransactionsColumns& operator=(const ArchiviaTransactionsColumns&) = delete;
+
+ private:
+  BDTabDati* m_transactions;
+  ColonnaList m_kept;
+  bool m_prepared = false;
+};
+
+}  // namespace
+
+CB_ArchiviaTo::CB_ArchiviaTo(QulCartella* file, int formatCode) : ArchiviaTo(file, formatCode) {
+  auto options = std::make_unique<CB_ArchiviaTo_parametri>(formatCode, file);
+  m_archiveOptions = options.get();
+  m_options = std::move(options);
+}
+
+CB_ArchiviaTo::~CB_ArchiviaTo() = default;
+
+ContBase* CB_ArchiviaTo::Kind() const {
+  return m_file != nullptr ? dynamic_cast<ContBase*>(m_file->GetAction()) : nullptr;
+}
+
+void CB_ArchiviaTo::SetItem(uint32_t itemId, bool print, const CStringW& viewXmlName) {
+  CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
+  if (item == nullptr) {
+    m_archiveOptions->items.emplace_back();
+    item = &m_archiveOptions->items.back();
+    item->id = static_cast<int>(itemId);
+  }
+  item->print = print;
+  item->viewSelected = viewXmlName;
+}
+
+void CB_ArchiviaTo::ClearItems() {
+  for (CB_ArchiviaTo_parametri::Item& item : m_archiveOptions->items) item.print = false;
+}
+
+bool CB_ArchiviaTo::IsItemPrinted(uint32_t itemId) const {
+  const CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
+  return item != nullptr && item->print;
+}
+
+bool CB_ArchiviaTo::IncludeTable(const BDTabDati* table) const {
+  return table != nullptr && IsItemPrinted(static_cast<uint32_t>(table->GetId()));
+}
+
+bool CB_ArchiviaTo::ShowOptionsDialog() {
+  IExportOptionsSheet& sheet = Installed<IExportOptionsSheet>::Get();
+  if (!sheet.HasOwnerWindow()) return false;
+  CB_ArchiviaTo_parametri working(*m_archiveOptions);
+  ExportSheetRequest request;
+  request.file = m_file;
+  request.format = working.nrFormato;
+  request.wholeFile = true;
+  request.title = m_title;
+  if (!sheet.Run(request, working)) return false;
+  *m_archiveOptions = working;
+  m_archiveOptions->parametriIva.period.AssignDates(m_archiveOptions->periodo);
+
+  const CStringW path = m_options->GetFullFileName(m_file);
+  if (path.HasText() && FileExists(path)) {
+    const CStringW text = path + CStringW(u"\n\r  ") + GetResString(id::kAskFileExistsRewrite);
+    if (GetUserDialogs()->MessageBox(text, GetResString(StringIds::kProductName), MB_YESNO) != IDYES) {
+      return false;
+    }
+  }
+  if (SaveParameters(true) && m_file != nullptr) m_file->SetModified(true);
+  return true;
+}
+
+int CB_ArchiviaTo::GetViewIdForTable(const BDTabDati* table) const {
+  return table != nullptr ? GetItemViewId(static_cast<uint32_t>(table->GetId()), table) : 0;
+}
+
+int CB_ArchiviaTo::GetItemViewId(uint32_t itemId, const BDTabDati* table) const {
+  const CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
+  if (table == nullptr || item == nullptr || item->viewSelected.IsEmpty()) return 0;
+  const TipoVisteList& views = table->GetViews();
+  const int shown = views.CountShownViews();
+  for (int n = 0; n < shown; ++n) {
+    const int viewId = views.GetViewIdByPosition(n, true);
+    const ColonnaList* view = views.FindView(viewId);
+    if (view != nullptr && view->GetXmlName() == item->viewSelected) return viewId;
+  }
+  return 0;
+}
+
+bool CB_ArchiviaTo::AddTablePart(BDTabDati* table, int viewId) {
+  ExportText part;
+  ConvertTabellaTo::ReserveForTable(part, table);
+  if (!m_converter->ConvertTable(part, table, viewId)) return false;
+  m_converter->AddPart(std::move(part));
+  return true;
+}
+
+bool CB_ArchiviaTo::WriteVatSummary(ContBase& kind) {
+  RiassuntoIva summary(kind, m_archiveOptions->parametriIva);
+  return summary.Build();
+}
+
+bool CB_ArchiviaTo::WriteAccountsByPeriod(ContBase& kind) {
+  if (kind.GetAccounts() == nullptr && kind.GetCategories() == nullptr) return true;
+  const int months = m_archiveOptions->contiPeriodiNrMesi;
+  if (months == 0 || m_options->maxNrPeriodi < 1) return true;
+  ContiPerPeriodo_Parametri params;
+  params.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+  params.frequency = months;
+  params.maxPeriods = m_options->maxNrPeriodi;
+  params.wholeYear = m_archiveOptions->periodiAnnoCompleto;
+  params.periodTotals = true;
+  params.period = m_archiveOptions->periodo;
+  ExportText part;
+  bool done = true;
+  if (kind.ComputeStatementTables(params)) {
+    const struct {
+      BDTabDati* source;
+      int tableId;
+      uint32_t itemId;
+    } periodTables[] = {{kind.GetAccounts(), params.accountsTableId, kItemAccountsByPeriod},
+                        {kind.GetCategories(), params.categoriesTableId, kItemCategoriesByPeriod}};
+    for (const auto& entry : periodTables) {
+      if (!done || entry.source == nullptr || entry.tableId == 0 || !IsItemPrinted(entry.itemId)) continue;
+      BDTabDati* table = m_file->GetTable(entry.tableId);
+      if (table != nullptr) done = m_converter->ConvertTable(part, table, GetItemViewId(entry.itemId, table));
+    }
+  }
+  // The period tables exist only for the archive.
+  m_file->RemoveUnitsWithId(TableIds::kPeriodTable1);
+  m_file->RemoveUnitsWithId(TableIds::kPeriodTable2);
+  if (!done) return false;
+  if (!part.IsEmpty()) m_converter->AddPart(std::move(part));
+  return true;
+}
+
+bool CB_ArchiviaTo::WriteVatReportByPeriod(ContBase& kind) {
+  BDTabDati* report = kind.GetVatReport();
+  const int months = m_archiveOptions->ivaPeriodiNrMesi;
+  const bool wholeYear = m_archiveOptions->periodiAnnoCompleto;
+  if (report == nullptr || months == 0) return true;
+  DatiSelezionaPeriodo period = m_archiveOptions->periodo;
+  const DatiSelezionaPeriodo filePeriod = MakeKindFilePeriod(kind);
+  if (!period.specified || !period.HasBeginAndEnd()) {
+    if (!period.TakeFrom(filePeriod, wholeYear)) return false;
+  } else if (wholeYear) {
+    period = period.WholeYears();
+  }
+  if (!period.HasBeginAndEnd()) return false;
+
+  const bool xml = m_options->nrFormato == ExportFormat::kXml;
+  const ContCampo keptProperties = report->GetProperties();
+  ExportText part;
+  if (xml) ConvertTabellaTo::AppendOpenTag(part, "VatReportPeriods");
+  bool done = true;
+  const int maxPeriods = m_options->maxNrPeriodi;
+  for (int i = 1; i <= maxPeriods && done; ++i) {
+    DatiSelezionaPeriodo sub;
+    sub.SetSubdivision(period.begin, months, i);
+    sub.specified = true;
+    RiassuntoIva_Parametri params = m_archiveOptions->parametriIva;
+    params.period.AssignDates(sub);
+    RiassuntoIva summary(kind, params);
+    done = summary.Build() && m_converter->ConvertTable(part, report, 0);
+    if (sub.end.IsEmpty() || sub.end.View() >= period.end.View()) break;
+  }
+  // The table's numbered properties as they were before the periods.
+  const ContCampo changed = report->GetProperties();
+  for (int key = changed.NextKey(0); key != 0; key = changed.NextKey(key)) {
+    if (!keptProperties.HasAnyKey(key)) report->SetProperty(key, CStringW());
+  }
+  for (int key = keptProperties.NextKey(0); key != 0; key = keptProperties.NextKey(key)) {
+    report->SetProperty(key, keptProperties.GetField(key));
+  }
+  if (!done) return false;
+  if (xml) ConvertTabellaTo::AppendCloseTag(part, "VatReportPeriods");
+  m_converter->AddPart(std::move(part));
+  return true;
+}
+
+bool CB_ArchiviaTo::WriteAccountCards(ContBase& kind) {
+  BDTabDati* cards = m_file->GetTable(TableIds::kAccountCard);
+  if (cards == nullptr) return true;
+  SchedaConto_Parametri params;
+  params.period.AssignDates(m_archiveOptions->periodo);
+  const bool xml = m_options->nrFormato == ExportFormat::kXml;
+  ExportText part;
+  if (xml) ConvertTabellaTo::AppendOpenTag(part, "AccountsCards");
+  for (BDTabDati* source : {kind.GetAccounts(), kind.GetCategories()}) {
+    if (source == nullptr) continue;
+    const RigaList& rows = source->GetRows();
+    for (int n = 0; n < rows.GetCount(); ++n) {
+      const CStringW code = rows.GetAt(n)->GetField(acc::account::kAccount);
+      if (code.IsEmpty()) continue;
+      params.account = code;
+      BDTabDati* card = kind.BuildAccountCard(params);
+      if (card == nullptr || !m_converter->ConvertTable(part, card, 0)) return false;
+    }
+  }
+  if (xml) ConvertTabellaTo::AppendCloseTag(part, "AccountsCards");
+  m_converter->AddPart(std::move(part));
+  return true;
+}
+
+bool CB_ArchiviaTo::WriteFileInfo() {
+  FileInfoBuilder builder(m_file);
+  m_file->BuildFileInfo(builder, false);
+  m_infoTable = builder.GetResultTable();
+  if (m_infoTable == nullptr) return false;
+  return AddTablePart(m_infoTable, GetItemViewId(kItemFileInfo, m_infoTable));
+}
+
+std::vector<CB_ArchiviaTo::ArchivePart> CB_ArchiviaTo::MakeParts() {
+  std::vector<ArchivePart> parts;
+  ContBase* kind = Kind();
+  if (kind != nullptr && kind->GetVatCodes() != nullptr && kind->GetVatReport() != nullptr &&
+      IncludeTable(kind->GetVatReport())) {
+    parts.push_back({GetResString(id::kArchivePartVatSummary), [this, kind] { return WriteVatSummary(*kind); }});
+  }
+  for (QulDataUnit* unit = m_file->GetNextTable(nullptr); unit != nullptr; unit = m_file->GetNextTable(unit)) {
+    auto* table = dynamic_cast<BDTabDati*>(unit);
+    if (table == nullptr || table->GetId() == TableIds::kTemporary || !IncludeTable(table)) continue;
+    parts.push_back({table->GetName(), [this, table] { return AddTablePart(table, GetViewIdForTable(table)); }});
+  }
+  if (kind != nullptr && (IsItemPrinted(kItemAccountsByPeriod) || IsItemPrinted(kItemCategoriesByPeriod))) {
+    parts.push_back({GetResString(id::kArchivePartAccountsPeriods), [this, kind] { return WriteAccountsByPeriod(*kind); }});
+  }
+  if (kind != nullptr && kind->GetVatReport() != nullptr && IsItemPrinted(kItemVatReportByPeriod)) {
+    parts.push_back({GetResString(id::kArchivePartVatReportPeriods),
+                     [this, kind] { return WriteVatReportByPeriod(*kind); }});
+  }
+  if (kind != nullptr && m_file->GetTable(TableIds::kAccountCard) != nullptr &&
+      IsItemPrinted(kItemAccountCards)) {
+    parts.push_back({GetResString(id::kArchivePartAccountCards), [this, kind] { return WriteAccountCards(*kind); }});
+  }
+  if (IsItemPrinted(kItemFileInfo)) {
+    parts.push_back({GetResString(id::kInfoFileInfo), [this] { return WriteFileInfo(); }});
+  }
+  return parts;
+}
+
+void CB_ArchiviaTo::ReportPartFailed(const CStringW& name) {
+  m_failedPart = name;
+  MsgMgr* messages = GetMsgMgr();
+  if (messages == nullptr) return;
+  messages->showDialog = true;
+  messages->AddMsgIdItemOnly(name, id::kMsgArchivePartFailed);
+  const int error = m_converter->GetLastError();
+  const CStringW errorText = m_converter->GetLastErrorText();
+  if (errorText.HasText()) {
+    messages->AddMsgTextOnly(name, errorText);
+  } else if (error > 0) {
+    messages->AddMsgIdItemOnly(name, static_cast<unsigned>(error));
+  }
+}
+
+bool CB_ArchiviaTo::Run() {
+  m_failedPart.Empty();
+  if (m_file == nullptr || !m_converter) return false;
+  ContBase* kind = Kind();
+  std::unique_ptr<ArchiviaTransactionsColumns> transactions;
+  if (kind != nullptr && kind->GetTransactions() != nullptr && IncludeTable(kind->GetTransactions())) {
+    transactions = std::make_unique<ArchiviaTransactionsColumns>(*kind, kind->GetTransactions());
+  }
+  // The whole document is built before the output is touched: a part that
+  // fails leaves any older archive as it was.
+  for (ArchivePart& part : MakeParts()) {
+    if (!part.write()) {
+      ReportPartFailed(part.name);
+      return false;
+    }
+  }
+  transactions.reset();
+  return WriteOutput([this](TipoFile& out) { return m_converter->ConvertToFile(out, m_file); });
+}

@@ -1,0 +1,117 @@
+#pragma once
+// CB_ArchiviaTo: the archive of a whole accounting file (double entry,
+// income and expense, cash book) into one document of one format. Besides
+// the file's tables it adds material that exists only at export time: the
+// VAT summary refilled into the VatReport table, the account cards and the
+// file information table.
+//
+// What goes in is chosen per item: a table's item has the table's id, the
+// derived items have the ids kItem... below. Each item has an output flag
+// and the XML name of the view it is written with (empty: the table's
+// current view).
+//
+// Run writes the parts in a fixed order: the VAT summary (when VatReport is
+// included), every included table in display order, the accounts and
+// categories by period (one part; the period tables are removed again
+// afterwards), the VAT report by
+// period (one VatReport table per sub-period, inside "VatReportPeriods" in
+// XML), the account cards (inside "AccountsCards" in XML), the file
+// information. Every part is checked: the first that fails ends the
+// run, is reported by name (9930, the part as item, then the converter's own
+// error when it has one) and the answer is false. The document is built
+// completely before the output is touched and is then written through a
+// temporary file beside the target that takes the target's name only when
+// every byte was written: a failure leaves an older archive as it was and no
+// temporary file behind.
+//
+// Categories are written with the account cards when the account cards are
+// marked; the "categories cards" item is stored but does not select them on
+// its own (the cards form one part in account-number order, accounts first).
+//
+// Threads: the user-interface thread.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "foundation/CStringW.h"
+#include "importexport/ArchiviaTo.h"
+#include "importexport/CB_ArchiviaTo_parametri.h"
+
+class ContBase;
+class ExportText;
+
+class CB_ArchiviaTo : public ArchiviaTo {
+ public:
+  static constexpr uint32_t kItemFileInfo = 0x80000000u;
+  static constexpr uint32_t kItemAccountsByPeriod = 0x80000001u;
+  static constexpr uint32_t kItemCategoriesByPeriod = 0x80000002u;
+  static constexpr uint32_t kItemAccountCards = 0x80000003u;
+  static constexpr uint32_t kItemCategoriesCards = 0x80000004u;
+  static constexpr uint32_t kItemVatReportByPeriod = 0x80000005u;
+  static constexpr uint32_t kItemBalanceSheet = 0x80000006u;
+  static constexpr uint32_t kItemBalanceSheet2 = 0x80000007u;
+
+  // The file and a format code (1 html, 2 xml, 3 excel, 5 pdf); the options
+  // are made for the format with the file's items (every one marked).
+  CB_ArchiviaTo(QulCartella* file, int formatCode);
+  ~CB_ArchiviaTo() override;
+
+  bool Run() override;
+  // True when the item of the table's id is marked.
+  bool IncludeTable(const BDTabDati* table) const override;
+  // GetItemViewId with the table's id.
+  int GetViewIdForTable(const BDTabDati* table) const;
+  // The id of the table's view whose XML name is the item's selected view;
+  // 0 when the item has none or the table no such view.
+  int GetItemViewId(uint32_t itemId, const BDTabDati* table) const;
+  // The item's output flag; false when no item has the id.
+  bool IsItemPrinted(uint32_t itemId) const;
+
+  // Marks or clears an item (added when the options lack it), with the XML
+  // name of its view.
+  void SetItem(uint32_t itemId, bool print, const CStringW& viewXmlName = CStringW());
+  // Clears the output flag of every item.
+  void ClearItems();
+
+  // The option sheet on a copy of the whole options; on OK the copy is
+  // taken, the period goes into the VAT summary options, an existing output
+  // is confirmed and the options are saved as last used.
+  bool ShowOptionsDialog() override;
+
+  // The options: the export options with the items, periods and VAT
+  // summary options of the archive.
+  CB_ArchiviaTo_parametri* GetArchiveOptions() { return m_archiveOptions; }
+
+  // The name of the part that failed in the last run; empty when none did.
+  const CStringW& GetFailedPart() const { return m_failedPart; }
+
+ protected:
+  bool IsWholeFile() const override { return true; }
+
+  // One part of the document: its name (for the failure message) and the
+  // writer that adds it to the converter.
+  struct ArchivePart {
+    CStringW name;
+    std::function<bool()> write;
+  };
+  // The parts of this file in their fixed order.
+  std::vector<ArchivePart> MakeParts();
+  // Converts a table into a new part of the converter.
+  bool AddTablePart(BDTabDati* table, int viewId);
+  // The parts' writers.
+  bool WriteVatSummary(ContBase& kind);
+  bool WriteAccountsByPeriod(ContBase& kind);
+  bool WriteVatReportByPeriod(ContBase& kind);
+  bool WriteAccountCards(ContBase& kind);
+  bool WriteFileInfo();
+  // The failure of a part: message 9930 with its name, then the converter's
+  // own error.
+  void ReportPartFailed(const CStringW& name);
+
+  ContBase* Kind() const;
+
+  // The same object as the base's options.
+  CB_ArchiviaTo_parametri* m_archiveOptions = nullptr;
+  CStringW m_failedPart;
+};

@@ -1,0 +1,459 @@
+// The archive of a whole accounting file: the parts in their fixed order,
+// the VAT summary refilled before VatReport is written, the account cards,
+// the file information, the checks of every part and the safe write.
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../doubleentry/test_doubleentry_support.h"
+#include "accounting/AccountingIds.h"
+#include "document/ExportFormat.h"
+#include "document/TableIds.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "importexport/CB_ArchiviaTo.h"
+#include "importexport/ConvToXml.h"
+#include "platform/sys/Installed.h"
+
+namespace {
+
+using dbltest::Utf8;
+using dbltest::W;
+using savetest::ReadBytes;
+using savetest::WriteBytes;
+
+std::vector<std::string> CbArchiviaFolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The "ID" of every table of an XML archive, in document order, and the
+// text of the first cell of each row of one of them.
+std::vector<std::string> CbArchiviaXmlTables(const std::string& xml) {
+  tinyxml2::XMLDocument doc;
+  EXPECT_EQ(doc.Parse(xml.c_str(), xml.size()), tinyxml2::XML_SUCCESS);
+  std::vector<std::string> ids;
+  const tinyxml2::XMLElement* root = doc.FirstChildElement("AC2");
+  if (root == nullptr) return ids;
+  for (const tinyxml2::XMLElement* table = root->FirstChildElement("Table"); table != nullptr;
+       table = table->NextSiblingElement("Table")) {
+    ids.push_back(table->Attribute("ID") != nullptr ? table->Attribute("ID") : "?");
+  }
+  return ids;
+}
+
+// Per child element of the root: its name, and for a wrapper the "ID"s of
+// its tables ("VatReportPeriods:VatReport,VatReport").
+std::vector<std::string> CbArchiviaXmlOutline(const std::string& xml) {
+  tinyxml2::XMLDocument doc;
+  EXPECT_EQ(doc.Parse(xml.c_str(), xml.size()), tinyxml2::XML_SUCCESS);
+  std::vector<std::string> outline;
+  const tinyxml2::XMLElement* root = doc.FirstChildElement("AC2");
+  if (root == nullptr) return outline;
+  for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child != nullptr;
+       child = child->NextSiblingElement()) {
+    std::string line = child->Name();
+    if (line == "Table") {
+      line += std::string(":") + (child->Attribute("ID") != nullptr ? child->Attribute("ID") : "?");
+    } else if (child->FirstChildElement("Table") != nullptr) {
+      line += ":";
+      for (const tinyxml2::XMLElement* table = child->FirstChildElement("Table"); table != nullptr;
+           table = table->NextSiblingElement("Table")) {
+        line += std::string(table == child->FirstChildElement("Table") ? "" : ",") + table->Attribute("ID");
+      }
+    }
+    outline.push_back(line);
+  }
+  return outline;
+}
+
+size_t CbArchiviaCount(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A double-entry book with VAT saved as Books.ac2: three accounts, one VAT
+// code and two transactions, one of them with VAT.
+class CbArchiviaBookTest : public ::testing::Test, public dbltest::DoubleEntryFixture {
+ protected:
+  void SetUp() override {
+    book = Make(TipoCartella(100, 110, 100));
+    ASSERT_NE(book, nullptr);
+    auto& kind = dbltest::Kind(*book);
+    RigaList& accounts = kind.GetAccounts()->GetRows();
+    accounts.RemoveAll();
+    for (const auto& [code, text] : {std::pair{"1000", "Cash"}, {"2200", "VAT"}, {"3000", "Sales"}}) {
+      accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, code}, {dbl::account::kDescription, text}}), true);
+    }
+    RigaList& codes = kind.GetVatCodes()->GetRows();
+    codes.RemoveAll();
+    codes.AppendRow(dbltest::MakeRow({{acc::vatcode::kVatCode, "V1"},
+                                      {acc::vatcode::kDescription, "Sales 10"},
+                                      {acc::vatcode::kVatRate, "10"},
+                                      {acc::vatcode::kIsDue, "1"},
+                                      {acc::vatcode::kVatAccount, "2200"}}),
+                    true);
+    RigaList& transactions = kind.GetTransactions()->GetRows();
+    transactions.RemoveAll();
+    transactions.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260110"},
+                                             {acc::trans::kDescription, "Sale Rossi"},
+                                             {dbl::trans::kAccountDebit, "1000"},
+                                             {dbl::trans::kAccountCredit, "3000"},
+                                             {dbl::trans::kAmount, "110.00"},
+                                             {acc::trans::kVatCode, "V1"}}),
+                           true);
+    transactions.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260120"},
+                                             {acc::trans::kDescription, "Sale Bianchi"},
+                                             {dbl::trans::kAccountDebit, "1000"},
+                                             {dbl::trans::kAccountCredit, "3000"},
+                                             {dbl::trans::kAmount, "50.00"}}),
+                           true);
+    kind.RecheckAll();
+    ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+    messages.Clear();
+  }
+
+  ContDoppia& BookKind() { return dbltest::Kind(*book); }
+
+  // An archive of the format with recheck off, writing Books.<ext>.
+  template <class Archive = CB_ArchiviaTo>
+  std::unique_ptr<Archive> MakeArchive(int format) {
+    auto archive = std::make_unique<Archive>(book, format);
+    archive->LoadParameters();
+    archive->GetOptions()->ricalcolaTutto = false;
+    archive->GetOptions()->shellExecute = false;
+    return archive;
+  }
+
+  QulCartella* book = nullptr;
+};
+
+// --- The parts in their fixed order ---
+
+TEST_F(CbArchiviaBookTest, XmlArchiveHoldsTheChosenPartsInTheFixedOrder) {
+  auto archive = MakeArchive(ExportFormat::kXml);
+  archive->ClearItems();
+  // Marked in another order than the one they are written in.
+  archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+  archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+  archive->SetItem(TableIds::kVatReport, true);
+  archive->SetItem(TableIds::kTransactions, true);
+  archive->SetItem(TableIds::kAccounts, true);
+  // Empty the VAT report table: the archive must refill it.
+  BookKind().GetVatReport()->GetRows().RemoveAll();
+  EXPECT_TRUE(archive->Execute(false));
+  EXPECT_EQ(messages.Count(), 0u);
+  EXPECT_TRUE(archive->GetFailedPart().IsEmpty());
+
+  const std::string xml = ReadBytes(dir.File("Books.xml"));
+  // Tables in display order, then one card per account (1000, 2200, 3000),
+  // then the file information.
+  EXPECT_EQ(CbArchiviaXmlOutline(xml),
+            (std::vector<std::string>{"DocumentProperties", "Styles", "Table:Accounts", "Table:Transactions",
+                                      "Table:VatReport", "AccountsCards:AccountCard,AccountCard,AccountCard",
+                                      "Table:FileInfo"}));
+  // The VAT summary was built before VatReport was converted.
+  EXPECT_NE(xml.find("Total code: V1 Sales 10"), std::string::npos);
+  EXPECT_GT(BookKind().GetVatReport()->GetRows().GetCount(), 0);
+  EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2", "Books.xml"}));
+}
+
+// The identifiers of the HTML tables in document order.
+std::vector<std::string> CbArchiviaHtmlTables(const std::string& html) {
+  std::vector<std::string> ids;
+  const std::string mark = "<table id=\"Table_";
+  for (size_t at = html.find(mark); at != std::string::npos; at = html.find(mark, at + 1)) {
+    const size_t begin = at + mark.size();
+    ids.push_back(html.substr(begin, html.find('"', begin) - begin));
+  }
+  return ids;
+}
+
+TEST_F(CbArchiviaBookTest, HtmlArchiveHoldsTheChosenPartsInTheFixedOrder) {
+  auto archive = MakeArchive(ExportFormat::kHtml);
+  archive->ClearItems();
+  archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+  archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+  archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+  archive->SetItem(TableIds::kVatCodes, true);
+  archive->SetItem(TableIds::kAccounts, true);
+  archive->GetArchiveOptions()->ivaPeriodiNrMesi = 6;
+  EXPECT_TRUE(archive->Execute(false));
+  EXPECT_EQ(messages.Count(), 0u);
+  const std::string html = ReadBytes(dir.File("Books.html"));
+  EXPECT_EQ(CbArchiviaHtmlTables(html), (std::vector<std::string>{"Accounts", "VatCodes", "VatReport", "VatReport",
+                                                                  "AccountCard_1000", "AccountCard_2200",
+                                                                  "AccountCard_3000", "FileInfo"}));
+  EXPECT_EQ(html.find("VatReportPeriods"), std::string::npos);
+  EXPECT_EQ(html.find("AccountsCards"), std::string::npos);
+}
+
+TEST_F(CbArchiviaBookTest, UnmarkedItemsAreLeftOutAndViewsChosenByXmlName) {
+  auto archive = MakeArchive(ExportFormat::kXml);
+  archive->ClearItems();
+  archive->SetItem(TableIds::kAccounts, true, W("no-such-view"));
+  archive->SetItem(TableIds::kTransactions, false);
+  archive->SetItem(CB_ArchiviaTo::kItemAccountCards, false);
+  EXPECT_TRUE(archive->IsItemPrinted(TableIds::kAccounts));
+  EXPECT_FALSE(archive->IsItemPrinted(TableIds::kTransactions));
+  EXPECT_FALSE(archive->IsItemPrinted(CB_ArchiviaTo::kItemVatReportByPeriod));  // no such item
+  EXPECT_EQ(archive->GetViewIdForTable(BookKind().GetAccounts()), 0);
+  EXPECT_TRUE(archive->Execute(false));
+  EXPECT_EQ(CbArchiviaXmlTables(ReadBytes(dir.File("Books.xml"))), (std::vector<std::string>{"Accounts"}));
+}
+
+TEST_F(CbArchiviaBookTest, TransactionsViewAndRowsAreGivenBackAfterTheArchive) {
+  BDTabDati* transactions = BookKind().GetTransactions();
+  const int viewId = transactions->GetViews().GetCurrentViewId();
+  const ColonnaList before = *transactions->GetViews().FindView(viewId);
+  auto archive = MakeArchive(ExportFormat::kXml);
+  EXPECT_TRUE(archive->Execute(false));
+  EXPECT_TRUE(*transactions->GetViews().FindView(viewId) == before);
+  for (int n = 0; n < transactions->GetRows().GetCount(); ++n) {
+    EXPECT_FALSE(transactions->GetRows().GetAt(n)->HasAnyField(acc::trans::kProbableIndexGroup)) << n;
+  }
+}
+
+TEST_F(CbArchiviaBookTest, VatReportSplitIntoPeriodsOfTheYear) {
+  struct Case {
+    int months;
+    int maxPeriods;
+    std::string wrapper;
+  };
+  for (const Case& c : {Case{3, 36, "VatReportPeriods:VatReport,VatReport,VatReport,VatReport"},
+                        Case{3, 2, "VatReportPeriods:VatReport,VatReport"},
+                        Case{6, 36, "VatReportPeriods:VatReport,VatReport"},
+                        Case{12, 36, "VatReportPeriods:VatReport"}}) {
+    SCOPED_TRACE(c.months);
+    SCOPED_TRACE(c.maxPeriods);
+    auto archive = MakeArchive(ExportFormat::kXml);
+    archive->ClearItems();
+    archive->SetItem(TableIds::kAccounts, true);
+    archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+    archive->GetOptions()->maxNrPeriodi = c.maxPeriods;
+    archive->GetArchiveOptions()->ivaPeriodiNrMesi = c.months;
+    const ContCampo properties = BookKind().GetVatReport()->GetProperties();
+    EXPECT_TRUE(archive->Execute(false));
+    const std::string xml = ReadBytes(dir.File("Books.xml"));
+    EXPECT_EQ(CbArchiviaXmlOutline(xml), (std::vector<std::string>{"DocumentProperties", "Styles", "Table:Accounts",
+                                                                   c.wrapper}))
+        << xml.substr(0, 400);
+    // Both sales lie in January: only the first period lists the one with VAT.
+    EXPECT_EQ(CbArchiviaCount(xml, "Sale Rossi"), 1u);
+    EXPECT_TRUE(BookKind().GetVatReport()->GetProperties().Equals(properties));
+  }
+
+  // No months: nothing is added and the archive still succeeds.
+  auto archive = MakeArchive(ExportFormat::kXml);
+  archive->ClearItems();
+  archive->SetItem(TableIds::kAccounts, true);
+  archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+  archive->GetArchiveOptions()->ivaPeriodiNrMesi = 0;
+  EXPECT_TRUE(archive->Execute(false));
+  EXPECT_EQ(CbArchiviaXmlTables(ReadBytes(dir.File("Books.xml"))), (std::vector<std::string>{"Accounts"}));
+}
+
+TEST_F(CbArchiviaBookTest, AccountsByPeriodAfterTheTablesAndTheirTablesRemovedAgain) {
+  for (int months : {1, 0}) {
+    SCOPED_TRACE(months);
+    auto archive = MakeArchive(ExportFormat::kXml);
+    archive->ClearItems();
+    archive->SetItem(TableIds::kAccounts, true);
+    archive->SetItem(CB_ArchiviaTo::kItemAccountsByPeriod, true);
+    archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+    archive->GetArchiveOptions()->contiPeriodiNrMesi = months;
+    archive->GetArchiveOptions()->ivaPeriodiNrMesi = 12;
+    EXPECT_TRUE(archive->Execute(false));
+    const std::vector<std::string> outline = CbArchiviaXmlOutline(ReadBytes(dir.File("Books.xml")));
+    std::vector<std::string> expected = {"DocumentProperties", "Styles", "Table:Accounts"};
+    if (months != 0) expected.push_back("Table:AccountsPeriods");
+    expected.push_back("VatReportPeriods:VatReport");
+    EXPECT_EQ(outline, expected);
+    EXPECT_EQ(book->GetTable(TableIds::kPeriodTable1), nullptr);
+    EXPECT_EQ(book->GetTable(TableIds::kPeriodTable2), nullptr);
+  }
+}
+
+// --- A part that fails ---
+
+// An XML converter that fails on one table with an error text of its own.
+class CbArchiviaFailingXml : public ConvToXml {
+ public:
+  CbArchiviaFailingXml(const ConvertTo_Parametri& options, int failingTable)
+      : ConvToXml(options), m_failingTable(failingTable) {}
+  bool ConvertTable(ExportText& out, BDTabDati* table, int viewId) override {
+    if (table != nullptr && table->GetId() == m_failingTable) {
+      m_failed = true;
+      return false;
+    }
+    return ConvToXml::ConvertTable(out, table, viewId);
+  }
+  CStringW GetLastErrorText() const override { return m_failed ? W("disk quota reached") : CStringW(); }
+
+ private:
+  int m_failingTable;
+  bool m_failed = false;
+};
+
+int g_cbArchiviaFailingTable = 0;
+
+class CbArchiviaFailingArchive : public CB_ArchiviaTo {
+ public:
+  using CB_ArchiviaTo::CB_ArchiviaTo;
+
+ protected:
+  std::unique_ptr<ConvertTabellaTo> CreateConverter() override {
+    return std::make_unique<CbArchiviaFailingXml>(*GetOptions(), g_cbArchiviaFailingTable);
+  }
+};
+
+TEST_F(CbArchiviaBookTest, FailingPartIsNamedAndTheOlderArchiveStaysByteIdentical) {
+  const std::string target = dir.File("Books.xml");
+  const std::string older = "<AC2>the archive of last year</AC2>\r\n\xC3\xA9";
+  struct Case {
+    int failingTable;
+    const char* part;
+  };
+  for (const Case& c : {Case{TableIds::kTransactions, "Transactions"},
+                        Case{TableIds::kAccountCard, "Account cards (in account number order)"}}) {
+    SCOPED_TRACE(c.part);
+    WriteBytes(target, older);
+    messages.Clear();
+    g_cbArchiviaFailingTable = c.failingTable;
+    auto archive = MakeArchive<CbArchiviaFailingArchive>(ExportFormat::kXml);
+    archive->ClearItems();
+    archive->SetItem(TableIds::kAccounts, true);
+    archive->SetItem(TableIds::kTransactions, true);
+    archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+    archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+    EXPECT_FALSE(archive->Execute(false));
+    EXPECT_EQ(Utf8(archive->GetFailedPart()), c.part);
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Text(0), "The archive was not written: this part could not be completed");
+    EXPECT_EQ(messages.Item(0), c.part);
+    EXPECT_EQ(messages.Text(1), "disk quota reached");
+    EXPECT_EQ(ReadBytes(target), older);
+    EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2", "Books.xml"}));
+  }
+
+  // Without an older archive nothing at all is left behind.
+  std::filesystem::remove(target);
+  g_cbArchiviaFailingTable = TableIds::kAccounts;
+  auto archive = MakeArchive<CbArchiviaFailingArchive>(ExportFormat::kXml);
+  EXPECT_FALSE(archive->Execute(false));
+  EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2"}));
+}
+
+// --- The file's export reaches the archive ---
+
+TEST_F(CbArchiviaBookTest, WholeFileExporterOfAnAccountingFileIsTheArchive) {
+  auto exporter = MakeArchiviaFileExporter(book, ExportFormat::kXml);
+  ASSERT_NE(exporter, nullptr);
+  auto* archive = dynamic_cast<ArchiviaFileExporter*>(exporter.get());
+  ASSERT_NE(archive, nullptr);
+  EXPECT_NE(dynamic_cast<CB_ArchiviaTo*>(&archive->GetExporter()), nullptr);
+  // Text stays the plain whole-file export.
+  auto text = MakeArchiviaFileExporter(book, ExportFormat::kText);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(dynamic_cast<CB_ArchiviaTo*>(&dynamic_cast<ArchiviaFileExporter*>(text.get())->GetExporter()), nullptr);
+
+  exporter->LoadParameters();
+  exporter->SetOption(W("shellExecute"), W("0"));
+  EXPECT_TRUE(exporter->Execute(false));
+  const std::vector<std::string> tables = CbArchiviaXmlTables(ReadBytes(dir.File("Books.xml")));
+  ASSERT_GE(tables.size(), 2u);
+  EXPECT_EQ(tables[0], "Accounts");
+  EXPECT_EQ(std::count(tables.begin(), tables.end(), "Transactions"), 1);
+}
+
+// --- The sheet and the command interface ---
+
+// A sheet that edits the archive's own options of the working copy.
+class CbArchiviaSheet : public IExportOptionsSheet {
+ public:
+  bool HasOwnerWindow() override { return true; }
+  bool Run(const ExportSheetRequest&, ConvertTo_Parametri& working) override {
+    auto* archive = dynamic_cast<CB_ArchiviaTo_parametri*>(&working);
+    if (archive == nullptr) return false;
+    archive->ivaPeriodiNrMesi = 6;
+    archive->periodo.specified = true;
+    archive->periodo.begin = W("20260101");
+    archive->periodo.end = W("20260630");
+    archive->FindItem(TableIds::kTransactions)->print = false;
+    return true;
+  }
+
+ private:
+  ScopedInstall<IExportOptionsSheet> m_install{this};
+};
+
+TEST_F(CbArchiviaBookTest, SheetEditsTheWholeArchiveOptionsAndThePeriodReachesTheVatSummary) {
+  CbArchiviaSheet sheet;
+  auto archive = MakeArchive(ExportFormat::kXml);
+  ASSERT_TRUE(archive->ShowOptionsDialog());
+  CB_ArchiviaTo_parametri& options = *archive->GetArchiveOptions();
+  EXPECT_EQ(options.ivaPeriodiNrMesi, 6);
+  EXPECT_FALSE(archive->IsItemPrinted(TableIds::kTransactions));
+  EXPECT_TRUE(options.parametriIva.period.specified);
+  EXPECT_EQ(Utf8(options.parametriIva.period.begin), "20260101");
+  EXPECT_EQ(Utf8(options.parametriIva.period.end), "20260630");
+
+  // Saved as last used: a new archive of the format loads them.
+  CB_ArchiviaTo again(book, ExportFormat::kXml);
+  again.LoadParameters();
+  EXPECT_EQ(again.GetArchiveOptions()->ivaPeriodiNrMesi, 6);
+  EXPECT_FALSE(again.IsItemPrinted(TableIds::kTransactions));
+  EXPECT_TRUE(again.IsItemPrinted(TableIds::kAccounts));
+}
+
+// A host that makes the exporters and answers the command's options.
+class CbArchiviaCommandHost : public IQulActionHost {
+ public:
+  std::unique_ptr<IFileExporter> MakeFileExporter(QulCartella* file, int format) override {
+    return MakeArchiviaFileExporter(file, format);
+  }
+  bool CanMakeFileExporter(int format) override { return CanMakeArchiviaFileExporter(format); }
+  bool GetCommandOption(const CmdExecute_param&, const CStringW& key, CStringW& value) override {
+    for (const auto& [name, text] : options) {
+      if (W(name) == key) {
+        value = W(text);
+        return true;
+      }
+    }
+    value.Empty();
+    return false;
+  }
+  std::vector<std::pair<std::string, std::string>> options;
+
+ private:
+  ScopedInstall<IQulActionHost> m_install{this};
+};
+
+CmdExecute_param& CbArchiviaNoCommand() {
+  alignas(std::max_align_t) static char storage[64] = {};
+  return *reinterpret_cast<CmdExecute_param*>(storage);
+}
+
+TEST_F(CbArchiviaBookTest, CommandExportReadsTheVatMonthsAndWritesTheArchive) {
+  CbArchiviaCommandHost host;
+  host.options = {{"cmd_p2", "xml"}, {"export_include_mv", "12"}};
+  ASSERT_TRUE(book->GetAction()->ExportFileByCommand(CbArchiviaNoCommand()));
+  const std::vector<std::string> outline = CbArchiviaXmlOutline(ReadBytes(dir.File("Books.xml")));
+  EXPECT_EQ(std::count(outline.begin(), outline.end(), "VatReportPeriods:VatReport"), 1) << outline.size();
+  host.options = {{"cmd_p2", "xml"}, {"export_include_mv", "6"}};
+  ASSERT_TRUE(book->GetAction()->ExportFileByCommand(CbArchiviaNoCommand()));
+  const std::vector<std::string> halves = CbArchiviaXmlOutline(ReadBytes(dir.File("Books.xml")));
+  EXPECT_EQ(std::count(halves.begin(), halves.end(), "VatReportPeriods:VatReport,VatReport"), 1);
+}
+
+}  // namespace
