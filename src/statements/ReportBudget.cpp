@@ -41,38 +41,8 @@ bool ReportBudget::SetDefaultColumns(bool fill) {
   return true;
 }
 
-SezioneReport* ReportBudget::CreateSection(BDTabDati* table, ParametriReport* sectionParameters) {
-  if (!table) return nullptr;
-  if (!sectionParameters)
-    return new SezioneBilancio(m_budgetKind, table, m_budgetOptions, nullptr, m_reportParameters);
-  SezioneReport* section = nullptr;
-  switch (sectionParameters->GetVisualizzazione().GetValue()) {
-    case ElementiReport::kNotes:
-      return new SezioneNotes(table, sectionParameters, m_reportParameters);
-    case ElementiReport::kHeader:
-      return new SezioneHeader(table, sectionParameters, m_reportParameters);
-    case ElementiReport::kIncome:
-      if (IsByPeriod() || IsBySegment())
-        section = new SezioneCEPeriodo(m_budgetKind, table, m_budgetOptions, sectionParameters,
-                                       m_reportParameters);
-      else
-        section = new SezioneBudget(m_budgetKind, table, m_budgetOptions, sectionParameters,
-                                    m_reportParameters);
-      break;
-    default:
-      if (IsByPeriod())
-        section = new SezioneBilancioPeriodo(m_budgetKind, table, m_budgetOptions,
-                                             sectionParameters, m_reportParameters);
-      else if (IsBySegment())
-        section = new SezioneBilancioSegmento(m_budgetKind, table, m_budgetOptions,
-                                              sectionParameters, m_reportParameters);
-      else
-        section = new SezioneBilancio(m_budgetKind, table, m_budgetOptions, sectionParameters,
-                                      m_reportParameters);
-      break;
-  }
-  RegisterSection(section);
-  return section;
+SezioneReport* ReportBudget::CreateIncomeSection(BDTabDati* table, ParametriReport* sectionParameters) {
+  return new SezioneBudget(m_budgetKind, table, m_budgetOptions, sectionParameters, m_reportParameters);
 }
 
 // --- SezioneBudget ---

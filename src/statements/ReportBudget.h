@@ -51,7 +51,9 @@ class ReportBudget : public ReportCE {
   // positions 0 to 5 and the answer is true, else false.
   bool SetDefaultColumns(bool fill);
 
-  SezioneReport* CreateSection(BDTabDati* table, ParametriReport* sectionParameters) override;
+ protected:
+  // Income rows without period or segment columns make a SezioneBudget.
+  SezioneReport* CreateIncomeSection(BDTabDati* table, ParametriReport* sectionParameters) override;
 
  private:
   ContDoppia* m_budgetKind;

@@ -176,7 +176,7 @@ SezioneReport* ReportCE::CreateSection(BDTabDati* table, ParametriReport* sectio
         section = new SezioneCEPeriodo(m_kind, table, m_options, sectionParameters,
                                        m_reportParameters);
       else
-        section = new SezioneCE(m_kind, table, m_options, sectionParameters, m_reportParameters);
+        section = CreateIncomeSection(table, sectionParameters);
       break;
     default:
       if (IsByPeriod())
@@ -192,6 +192,10 @@ SezioneReport* ReportCE::CreateSection(BDTabDati* table, ParametriReport* sectio
   }
   RegisterSection(section);
   return section;
+}
+
+SezioneReport* ReportCE::CreateIncomeSection(BDTabDati* table, ParametriReport* sectionParameters) {
+  return new SezioneCE(m_kind, table, m_options, sectionParameters, m_reportParameters);
 }
 
 void ReportCE::RegisterSection(SezioneReport* section) {

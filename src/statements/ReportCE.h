@@ -87,6 +87,9 @@ class ReportCE : public PianoReport {
 
  protected:
   virtual void RegisterSection(SezioneReport* section);
+  // The section of an income row without period or segment columns (a
+  // SezioneCE); reports with a section of their own for it override this.
+  virtual SezioneReport* CreateIncomeSection(BDTabDati* table, ParametriReport* sectionParameters);
   virtual bool CheckPlan();
   virtual void CollectGroupMembers();
   void ApplyStyle(Report::CssStyleSheet* sheet, const MarginiStampa& margins);
