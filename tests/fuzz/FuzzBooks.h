@@ -17,9 +17,11 @@
 #include "document/DatiNuovaCartella.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
 #include "document/TipoDato.h"
 #include "foundation/Riga.h"
 #include "shell/AppGlobals.h"
+#include "shell/MsgMgr.h"
 
 class FuzzNoPrinterApp : public IAppObject {
  public:
@@ -83,4 +85,18 @@ inline void FuzzValuesMustPassTheirCheck(BDTabDati& table, int32_t first) {
       if (column->GetTipoDato().Validate(value) != TipoDato::kOk) std::abort();
     }
   }
+}
+
+// An import that added rows made exactly one undo step, one that added none
+// made none, and undoing it leaves as many rows as before (aborts
+// otherwise); then the undo history and the messages are emptied for the
+// next input.
+inline void FuzzImportMustUndoInOneStep(QulCartella& file, const BDTabDati& table, int32_t before,
+                                        size_t stepsBefore) {
+  const size_t made = file.GetUndoHistory().GetUndoCount() - stepsBefore;
+  if (made > 1 || (made == 0) != (table.GetRowCount() == before)) std::abort();
+  if (made == 1 && !file.GetUndoHistory().Undo()) std::abort();
+  if (table.GetRowCount() != before) std::abort();
+  file.GetUndoHistory().Clear();
+  GetMsgMgr()->Clear(true);
 }

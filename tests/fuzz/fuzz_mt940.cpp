@@ -96,11 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::remove(Mt940FuzzPath().c_str());
   FuzzValuesMustPassTheirCheck(table, before);
 
-  const size_t made = file.GetUndoHistory().GetUndoCount() - steps;
-  if (made > 1 || (made == 0) != (table.GetRowCount() == before)) std::abort();
-  if (made == 1 && !file.GetUndoHistory().Undo()) std::abort();
-  if (table.GetRowCount() != before) std::abort();
-  file.GetUndoHistory().Clear();
-  GetMsgMgr()->Clear(true);
+  FuzzImportMustUndoInOneStep(file, table, before, steps);
   return 0;
 }
