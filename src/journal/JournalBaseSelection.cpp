@@ -422,7 +422,7 @@ struct JournalGroupEntry {
 
 // The caption of a group's total: the account's or the group's
 // description, else nothing.
-CStringW GroupCaption(const Riga& row, int column) {
+CStringW JournalGroupCaption(const Riga& row, int column) {
   if (column == kAccount) return row.GetField(kAccountDescription);
   if (column == kAccountGrOriginal) return row.GetField(kAccountGrDescription);
   return CStringW();
@@ -465,7 +465,7 @@ void JournalBaseSelection::AddGroupTotals(bool totalsOnly, const std::vector<Gro
       entry.description.AppendChar(u' ');
       entry.description.Append(values[i]);
       entry.description.AppendChar(u' ');
-      entry.description.Append(GroupCaption(*row, levels[i].columnId));
+      entry.description.Append(JournalGroupCaption(*row, levels[i].columnId));
       entry.parent = parent;
       entry.values.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     }

@@ -26,8 +26,8 @@
 
 namespace {
 
-using Base = DlgCustomerSupplierReport;
-using Options = DlgCustomerSupplierReport2;
+using CustomerBasePage = DlgCustomerSupplierReport;
+using CustomerOptionsPage = DlgCustomerSupplierReport2;
 
 // Data windows of which one is active: the account choice needs one.
 class CustomerReportDataWindows : public IDataWindows {
@@ -49,8 +49,8 @@ class CustomerReportDataWindows : public IDataWindows {
 std::vector<std::string> CustomerReportChoices(const ListaContCampo& list) {
   std::vector<std::string> lines;
   for (int i = 0; i < list.GetCount(); ++i) {
-    lines.push_back(Utf8(list.GetAt(i)->GetField(Base::kKeyField)) + "=" +
-                    Utf8(list.GetAt(i)->GetField(Base::kTextField)));
+    lines.push_back(Utf8(list.GetAt(i)->GetField(CustomerBasePage::kKeyField)) + "=" +
+                    Utf8(list.GetAt(i)->GetField(CustomerBasePage::kTextField)));
   }
   return lines;
 }
@@ -65,10 +65,10 @@ class CustomerReportPagesTest : public ::testing::Test, public jrntest::JournalB
 
   // Runs a sheet with both pages, the base page in front; the step acts
   // inside the run, then OK (or Cancel).
-  void Run(const std::function<void(Base&, Options&, TLPropertySheet&)>& step, bool ok = true) {
+  void Run(const std::function<void(CustomerBasePage&, CustomerOptionsPage&, TLPropertySheet&)>& step, bool ok = true) {
     TLPropertySheet sheet(nullptr, jrntest::W("Customers and suppliers"));
-    auto* base = new Base(&sheet, kind, &param);
-    auto* options = new Options(&sheet, kind, &param);
+    auto* base = new CustomerBasePage(&sheet, kind, &param);
+    auto* options = new CustomerOptionsPage(&sheet, kind, &param);
     sheet.MarkPagesNotLoaded(true);
     const auto timer = Soon([&] {
       step(*base, *options, sheet);
@@ -82,7 +82,7 @@ class CustomerReportPagesTest : public ::testing::Test, public jrntest::JournalB
   }
 
   // The ids among the page's rule-driven controls that are disabled.
-  static std::string Disabled(Base& page) {
+  static std::string Disabled(CustomerBasePage& page) {
     std::string text;
     for (unsigned id : {21u, 22u, 24u, 25u, 28u, 29u, 30u, 31u, 33u, 34u, 35u, 36u, 37u, 39u, 41u, 43u, 44u}) {
       if (page.GetDlgItem(id)->IsWindowEnabled()) continue;
@@ -107,16 +107,16 @@ TEST_F(CustomerReportPagesTest, ChoiceListsOfBothPages) {
   param.csVisualizzaScadenza = jrntest::W("30");
   param.csTipoDoc = jrntest::W("21");
   param.csGruppoClienti = jrntest::W("CL");
-  Run([&](Base& base, Options& options, TLPropertySheet& sheet) {
+  Run([&](CustomerBasePage& base, CustomerOptionsPage& options, TLPropertySheet& sheet) {
     buckets = CustomerReportChoices(base.GetDueBuckets());
     types = CustomerReportChoices(base.GetDocumentTypes());
     groupings = CustomerReportChoices(base.GetGroupings());
-    shown.push_back(Utf8(CustomerReportCombo(base, Base::kDueBucket)->GetText()));
-    shown.push_back(Utf8(CustomerReportCombo(base, Base::kDocumentType)->GetText()));
+    shown.push_back(Utf8(CustomerReportCombo(base, CustomerBasePage::kDueBucket)->GetText()));
+    shown.push_back(Utf8(CustomerReportCombo(base, CustomerBasePage::kDocumentType)->GetText()));
     ASSERT_TRUE(sheet.SelectPage(1));
     groups = CustomerReportChoices(options.GetCustomerGroups());
-    shown.push_back(Utf8(CustomerReportCombo(options, Options::kCustomersGroup)->GetText()));
-    shown.push_back(options.GetDlgItem(Options::kSuppliersGroup)->IsWindowVisible() ? "suppliers shown"
+    shown.push_back(Utf8(CustomerReportCombo(options, CustomerOptionsPage::kCustomersGroup)->GetText()));
+    shown.push_back(options.GetDlgItem(CustomerOptionsPage::kSuppliersGroup)->IsWindowVisible() ? "suppliers shown"
                                                                                       : "suppliers hidden");
   });
   EXPECT_EQ(buckets, (std::vector<std::string>{"=", "10=+10", "30=+30", "60=+60"}));
@@ -151,7 +151,10 @@ TEST_F(CustomerReportPagesTest, EnablingRulesFollowTheRecordAndTheClicks) {
        },
        {},
        "21 22 24 25 33 34 35 36 37 39 41 43"},
-      {"customers clicked off and on again", [](JournalTransactionsParam&) {}, {20, 23, 20}, "24 25 33 34 35 36 37 39 41 43"},
+      {"customers clicked off and on again",
+       [](JournalTransactionsParam&) {},
+       {20, 23, 20},
+       "24 25 33 34 35 36 37 39 41 43"},
       // Past due only without open invoices: disabled with its bucket.
       {"open invoices cleared", [](JournalTransactionsParam&) {}, {28}, "29 30 33 34 35 36 37 39 41 43"},
       {"past due cleared", [](JournalTransactionsParam&) {}, {29}, "30 33 34 35 36 37 39 41 43"},
@@ -163,7 +166,10 @@ TEST_F(CustomerReportPagesTest, EnablingRulesFollowTheRecordAndTheClicks) {
        [](JournalTransactionsParam& p) { p.filtraStatoFatture = false; },
        {},
        "28 29 30 31 34 35 37 39 41 43"},
-      {"one invoice chosen by a click, then number", [](JournalTransactionsParam&) {}, {32, 33}, "28 29 30 31 37 39 41 43"},
+      {"one invoice chosen by a click, then number",
+       [](JournalTransactionsParam&) {},
+       {32, 33},
+       "28 29 30 31 37 39 41 43"},
       {"one invoice with the type",
        [](JournalTransactionsParam& p) {
          p.filtraStatoFatture = false;
@@ -171,7 +177,10 @@ TEST_F(CustomerReportPagesTest, EnablingRulesFollowTheRecordAndTheClicks) {
        },
        {},
        "28 29 30 31 34 35 39 41 43"},
-      {"back to all invoices", [](JournalTransactionsParam& p) { p.filtraStatoFatture = false; }, {27}, "33 34 35 36 37 39 41 43"},
+      {"back to all invoices",
+       [](JournalTransactionsParam& p) { p.filtraStatoFatture = false; },
+       {27},
+       "33 34 35 36 37 39 41 43"},
       {"levels 1 and 3 from the record",
        [](JournalTransactionsParam& p) {
          p.usaRaggruppamentoLivello[0] = true;
@@ -179,7 +188,10 @@ TEST_F(CustomerReportPagesTest, EnablingRulesFollowTheRecordAndTheClicks) {
        },
        {},
        "33 34 35 36 37 41"},
-      {"level 2 clicked on, level 1 clicked on and off", [](JournalTransactionsParam&) {}, {40, 38, 38}, "33 34 35 36 37 39 43"},
+      {"level 2 clicked on, level 1 clicked on and off",
+       [](JournalTransactionsParam&) {},
+       {40, 38, 38},
+       "33 34 35 36 37 39 43"},
       {"totals only never disabled",
        [](JournalTransactionsParam& p) {
          p.soloTotali = true;
@@ -193,7 +205,7 @@ TEST_F(CustomerReportPagesTest, EnablingRulesFollowTheRecordAndTheClicks) {
     param = JournalTransactionsParam();
     c.record(param);
     std::string disabled;
-    Run([&](Base& base, Options&, TLPropertySheet&) {
+    Run([&](CustomerBasePage& base, CustomerOptionsPage&, TLPropertySheet&) {
       for (unsigned id : c.clicks) PressDlgButton(base, id);
       disabled = Disabled(base);
     }, false);
@@ -208,8 +220,9 @@ TEST_F(CustomerReportPagesTest, AGroupingKeyWithoutItemStaysAsFreeTextWithAnEmpt
   param.csRaggruppamentoLivello[1] = jrntest::W("2013");
   param.csRaggruppamentoLivelloDes[2] = jrntest::W("Old text");
   std::vector<std::string> shown;
-  Run([&](Base& base, Options&, TLPropertySheet&) {
-    for (unsigned id : {Base::kLevel1Column, Base::kLevel2Column, Base::kLevel3Column}) {
+  Run([&](CustomerBasePage& base, CustomerOptionsPage&, TLPropertySheet&) {
+    for (unsigned id :
+         {CustomerBasePage::kLevel1Column, CustomerBasePage::kLevel2Column, CustomerBasePage::kLevel3Column}) {
       OWL::TComboBox* combo = CustomerReportCombo(base, id);
       shown.push_back(std::to_string(combo->GetSelIndex()) + ":" + Utf8(combo->GetText()));
     }
@@ -227,10 +240,10 @@ TEST_F(CustomerReportPagesTest, DisabledCheckBoxesKeepAndSaveTheirStates) {
   // Open invoices cleared while past due is checked: past due and its
   // bucket are disabled, their states saved.
   param.csVisualizzaScadenza = jrntest::W("30");
-  Run([&](Base& base, Options&, TLPropertySheet&) {
-    PressDlgButton(base, Base::kOpenInvoices);
-    EXPECT_FALSE(base.GetDlgItem(Base::kPastDueOnly)->IsWindowEnabled());
-    EXPECT_TRUE(IsDlgItemChecked(&base, Base::kPastDueOnly));
+  Run([&](CustomerBasePage& base, CustomerOptionsPage&, TLPropertySheet&) {
+    PressDlgButton(base, CustomerBasePage::kOpenInvoices);
+    EXPECT_FALSE(base.GetDlgItem(CustomerBasePage::kPastDueOnly)->IsWindowEnabled());
+    EXPECT_TRUE(IsDlgItemChecked(&base, CustomerBasePage::kPastDueOnly));
   });
   EXPECT_FALSE(param.visualizzaFattureAperte);
   EXPECT_TRUE(param.visualizzaFattureScadute);
@@ -241,7 +254,9 @@ TEST_F(CustomerReportPagesTest, DisabledCheckBoxesKeepAndSaveTheirStates) {
   param.visualizzaFatturePagate = true;
   param.visualizzaFattureAperte = false;
   param.csVisualizzaScadenza = jrntest::W("60");
-  Run([&](Base& base, Options&, TLPropertySheet&) { PressDlgButton(base, Base::kOneInvoice); });
+  Run([&](CustomerBasePage& base, CustomerOptionsPage&, TLPropertySheet&) {
+    PressDlgButton(base, CustomerBasePage::kOneInvoice);
+  });
   EXPECT_FALSE(param.filtraStatoFatture);
   EXPECT_FALSE(param.visualizzaFattureAperte);
   EXPECT_TRUE(param.visualizzaFattureScadute);
@@ -250,27 +265,27 @@ TEST_F(CustomerReportPagesTest, DisabledCheckBoxesKeepAndSaveTheirStates) {
 }
 
 TEST_F(CustomerReportPagesTest, OkWritesTheFieldsOfBothPages) {
-  Run([&](Base& base, Options& options, TLPropertySheet& sheet) {
-    SetDlgItemString(&base, Base::kCustomerAccounts, jrntest::W("1100 1101 "));
-    PressDlgButton(base, Base::kSuppliers);
-    SetDlgItemString(&base, Base::kSupplierAccounts, jrntest::W("2200 "));
-    PressDlgButton(base, Base::kPaidInvoices);
-    CustomerReportCombo(base, Base::kDueBucket)->SetSelIndex(3);
-    PressDlgButton(base, Base::kOneInvoice);
-    PressDlgButton(base, Base::kFilterNumber);
-    SetDlgItemString(&base, Base::kInvoiceNumber, jrntest::W("F3"));
-    PressDlgButton(base, Base::kFilterType);
-    CustomerReportCombo(base, Base::kDocumentType)->SetSelIndex(1);
-    PressDlgButton(base, Base::kLevel2);
-    CustomerReportCombo(base, Base::kLevel2Column)->SetSelIndex(5);
-    PressDlgButton(base, Base::kTotalsOnly);
+  Run([&](CustomerBasePage& base, CustomerOptionsPage& options, TLPropertySheet& sheet) {
+    SetDlgItemString(&base, CustomerBasePage::kCustomerAccounts, jrntest::W("1100 1101 "));
+    PressDlgButton(base, CustomerBasePage::kSuppliers);
+    SetDlgItemString(&base, CustomerBasePage::kSupplierAccounts, jrntest::W("2200 "));
+    PressDlgButton(base, CustomerBasePage::kPaidInvoices);
+    CustomerReportCombo(base, CustomerBasePage::kDueBucket)->SetSelIndex(3);
+    PressDlgButton(base, CustomerBasePage::kOneInvoice);
+    PressDlgButton(base, CustomerBasePage::kFilterNumber);
+    SetDlgItemString(&base, CustomerBasePage::kInvoiceNumber, jrntest::W("F3"));
+    PressDlgButton(base, CustomerBasePage::kFilterType);
+    CustomerReportCombo(base, CustomerBasePage::kDocumentType)->SetSelIndex(1);
+    PressDlgButton(base, CustomerBasePage::kLevel2);
+    CustomerReportCombo(base, CustomerBasePage::kLevel2Column)->SetSelIndex(5);
+    PressDlgButton(base, CustomerBasePage::kTotalsOnly);
     ASSERT_TRUE(sheet.SelectPage(1));
-    CustomerReportCombo(options, Options::kCustomersGroup)->SetSelIndex(1);
-    SetDlgItemString(&options, Options::kFirstReminderDays, jrntest::W("45"));
-    SetDlgItemString(&options, Options::kSecondReminderDays, jrntest::W("15"));
-    SetDlgItemString(&options, Options::kThirdReminderDays, jrntest::W(""));
-    PressDlgButton(options, Options::kPreviousYear);
-    PressDlgButton(options, Options::kCheckDuplicates);
+    CustomerReportCombo(options, CustomerOptionsPage::kCustomersGroup)->SetSelIndex(1);
+    SetDlgItemString(&options, CustomerOptionsPage::kFirstReminderDays, jrntest::W("45"));
+    SetDlgItemString(&options, CustomerOptionsPage::kSecondReminderDays, jrntest::W("15"));
+    SetDlgItemString(&options, CustomerOptionsPage::kThirdReminderDays, jrntest::W(""));
+    PressDlgButton(options, CustomerOptionsPage::kPreviousYear);
+    PressDlgButton(options, CustomerOptionsPage::kCheckDuplicates);
   });
   EXPECT_TRUE(param.includiClienti);
   EXPECT_EQ(Utf8(param.csSingoloCliente), "1100 1101 ");
@@ -302,7 +317,9 @@ TEST_F(CustomerReportPagesTest, OkWritesTheFieldsOfBothPages) {
 TEST_F(CustomerReportPagesTest, APageNeverShownLeavesTheRecordAlone) {
   param.csGruppoClienti = jrntest::W("NOWHERE");
   param.csPrimaScadenzaInGiorni = jrntest::W("99");
-  Run([](Base& base, Options&, TLPropertySheet&) { PressDlgButton(base, Base::kCustomers); });
+  Run([](CustomerBasePage& base, CustomerOptionsPage&, TLPropertySheet&) {
+    PressDlgButton(base, CustomerBasePage::kCustomers);
+  });
   EXPECT_FALSE(param.includiClienti);
   EXPECT_EQ(Utf8(param.csGruppoClienti), "NOWHERE");
   EXPECT_EQ(Utf8(param.csPrimaScadenzaInGiorni), "99");
@@ -333,7 +350,7 @@ TEST_F(CustomerReportPagesTest, AccountsChosenFromTheGroupInTheCardList) {
     param.csSingoloCliente = jrntest::W("2800 ");
     std::vector<std::string> listed;
     std::string edit;
-    Run([&](Base& base, Options&, TLPropertySheet& outer) {
+    Run([&](CustomerBasePage& base, CustomerOptionsPage&, TLPropertySheet& outer) {
       windows.active = &outer;
       const auto cardStep = WhenReady(
           [&outer] {
@@ -357,8 +374,8 @@ TEST_F(CustomerReportPagesTest, AccountsChosenFromTheGroupInTheCardList) {
               sheet->PerformOk();
             }
           });
-      PressDlgButton(base, Base::kChooseCustomers);
-      edit = Utf8(GetDlgItemString(&base, Base::kCustomerAccounts));
+      PressDlgButton(base, CustomerBasePage::kChooseCustomers);
+      edit = Utf8(GetDlgItemString(&base, CustomerBasePage::kCustomerAccounts));
     });
     EXPECT_EQ(listed, c.listed);
     EXPECT_EQ(edit, c.edit);
@@ -375,7 +392,7 @@ TEST_F(CustomerReportPagesTest, AccountChoiceNeedsAnActiveWindowAndAGroup) {
     param.csGruppoClienti = jrntest::W(group);
     param.csSingoloCliente = jrntest::W("2800 ");
     bool sheetOpened = false;
-    Run([&](Base& base, Options&, TLPropertySheet& outer) {
+    Run([&](CustomerBasePage& base, CustomerOptionsPage&, TLPropertySheet& outer) {
       // With a group, no active window; with one, no group.
       windows.active = *group != 0 ? nullptr : &outer;
       const auto watch = WhenReady(
@@ -387,7 +404,7 @@ TEST_F(CustomerReportPagesTest, AccountChoiceNeedsAnActiveWindowAndAGroup) {
             sheetOpened = true;
             dynamic_cast<TLPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()))->EndDialog(2);
           });
-      PressDlgButton(base, Base::kChooseCustomers);
+      PressDlgButton(base, CustomerBasePage::kChooseCustomers);
       PumpFor(50);
     });
     EXPECT_FALSE(sheetOpened);
@@ -397,6 +414,6 @@ TEST_F(CustomerReportPagesTest, AccountChoiceNeedsAnActiveWindowAndAGroup) {
 
 TEST_F(CustomerReportPagesTest, HelpOfTheBasePage) {
   HelpTopicRecorder help;
-  Run([](Base& base, Options&, TLPropertySheet&) { base.ShowHelp(); });
+  Run([](CustomerBasePage& base, CustomerOptionsPage&, TLPropertySheet&) { base.ShowHelp(); });
   EXPECT_EQ(help.topics, (std::vector<int>{2253}));
 }

@@ -25,17 +25,17 @@
 
 namespace {
 
-using Page = DlgCustomerSupplierReport;
+using CustomerReportPage = DlgCustomerSupplierReport;
 
 void AddCustomerReportChoice(ListaContCampo& list, const CStringW& key, const CStringW& text) {
   ContCampo item;
-  item.SetField(Page::kKeyField, key);
-  item.SetField(Page::kTextField, text);
+  item.SetField(CustomerReportPage::kKeyField, key);
+  item.SetField(CustomerReportPage::kTextField, text);
   list.Append(std::move(item));
 }
 
 // The due buckets: none, then 10, 30 and 60 days past due.
-void FillDueBuckets(ListaContCampo& list) {
+void FillCustomerReportDueBuckets(ListaContCampo& list) {
   list.Clear();
   AddCustomerReportChoice(list, CStringW(), CStringW());
   for (const char16_t* days : {u"10", u"30", u"60"}) {
@@ -46,7 +46,7 @@ void FillDueBuckets(ListaContCampo& list) {
 }
 
 // The document types of the string table, each "key;text".
-void FillDocumentTypes(ListaContCampo& list) {
+void FillCustomerReportDocumentTypes(ListaContCampo& list) {
   list.Clear();
   for (unsigned id = StringIds::kDocTypeFirst; id <= StringIds::kDocTypeLast; ++id) {
     const CStringW entry = GetResString(id);
@@ -61,7 +61,7 @@ void FillDocumentTypes(ListaContCampo& list) {
 }
 
 // The columns of the journal rows that a level can group by.
-void FillGroupingColumns(ListaContCampo& list) {
+void FillCustomerReportGroupings(ListaContCampo& list) {
   list.Clear();
   AddCustomerReportChoice(list, CStringW(), CStringW());
   static constexpr struct {
@@ -80,14 +80,14 @@ void FillGroupingColumns(ListaContCampo& list) {
 }
 
 // The shown text of the item whose key is the key; empty when none.
-CStringW ChoiceText(const ListaContCampo& list, const CStringW& key) {
-  const int32_t found = list.FindByField(Page::kKeyField, key);
-  return found >= 0 ? list.GetAt(found)->GetField(Page::kTextField) : CStringW();
+CStringW CustomerReportChoiceText(const ListaContCampo& list, const CStringW& key) {
+  const int32_t found = list.FindByField(CustomerReportPage::kKeyField, key);
+  return found >= 0 ? list.GetAt(found)->GetField(CustomerReportPage::kTextField) : CStringW();
 }
 
 // Whether the Accounts row leads to the group: its Group column holds it,
 // or its Gr leads to a row that does, each link followed once.
-bool RowBelongsToGroup(const RigaList& rows, int row, const CStringW& group) {
+bool AccountRowBelongsToGroup(const RigaList& rows, int row, const CStringW& group) {
   return FollowRowLinkChain(rows, row, group, acc::account::kGroup, acc::account::kGr) >= 0;
 }
 
@@ -110,11 +110,11 @@ DlgCustomerSupplierReport::DlgCustomerSupplierReport(TLPropertySheet* sheet, Con
 
 void DlgCustomerSupplierReport::SetupWindow() {
   TLPropertyPage::SetupWindow();
-  FillDueBuckets(m_dueBuckets);
+  FillCustomerReportDueBuckets(m_dueBuckets);
   FillComboAndSelect(m_dueBucket, m_dueBuckets, m_param->csVisualizzaScadenza, false);
-  FillDocumentTypes(m_documentTypes);
+  FillCustomerReportDocumentTypes(m_documentTypes);
   FillComboAndSelect(m_documentType, m_documentTypes, m_param->csTipoDoc, false);
-  FillGroupingColumns(m_groupings);
+  FillCustomerReportGroupings(m_groupings);
   for (int level = 0; level < 3; ++level) {
     FillComboAndSelect(m_levelColumns[level], m_groupings, m_param->csRaggruppamentoLivello[level], false);
   }
@@ -175,7 +175,7 @@ bool DlgCustomerSupplierReport::SaveData() {
     p.csRaggruppamentoLivello[level] = GetComboChoice(m_levelColumns[level], m_groupings, false);
   }
   for (int level = 0; level < 3; ++level) {
-    p.csRaggruppamentoLivelloDes[level] = ChoiceText(m_groupings, p.csRaggruppamentoLivello[level]);
+    p.csRaggruppamentoLivelloDes[level] = CustomerReportChoiceText(m_groupings, p.csRaggruppamentoLivello[level]);
   }
   p.soloTotali = IsDlgItemChecked(this, kTotalsOnly);
   return true;
@@ -244,7 +244,7 @@ void DlgCustomerSupplierReport::ChooseAccounts(const CStringW& group, TLEdit* ed
   const RigaList& rows = accounts->GetRows();
   for (int32_t row = 0; row < rows.GetCount(); ++row) {
     const CStringW account = rows.GetAt(row)->GetField(acc::account::kAccount);
-    if (account.IsEmpty() || RowBelongsToGroup(rows, row, group)) continue;
+    if (account.IsEmpty() || AccountRowBelongsToGroup(rows, row, group)) continue;
     const int32_t item = items.FindByField(ListaContiSelezione::kCodeField, account);
     if (item >= 0) items.Delete(item);
   }
@@ -267,19 +267,19 @@ void DlgCustomerSupplierReport::ChooseAccounts(const CStringW& group, TLEdit* ed
 
 bool DlgCustomerSupplierReport::Find(OWL::TEventInfo& info) {
   static const OWL::TResponseTable table{
-      OWL::NotifyEntry(kCustomers, BN_CLICKED, &Page::CustomersRule),
-      OWL::NotifyEntry(kSuppliers, BN_CLICKED, &Page::SuppliersRule),
-      OWL::NotifyEntry(kChooseCustomers, BN_CLICKED, &Page::ChooseCustomers),
-      OWL::NotifyEntry(kChooseSuppliers, BN_CLICKED, &Page::ChooseSuppliers),
-      OWL::NotifyEntry(kAllInvoices, BN_CLICKED, &Page::StatusRule),
-      OWL::NotifyEntry(kOpenInvoices, BN_CLICKED, &Page::StatusRule),
-      OWL::NotifyEntry(kPastDueOnly, BN_CLICKED, &Page::StatusRule),
-      OWL::NotifyEntry(kOneInvoice, BN_CLICKED, &Page::StatusRule),
-      OWL::NotifyEntry(kFilterNumber, BN_CLICKED, &Page::StatusRule),
-      OWL::NotifyEntry(kFilterType, BN_CLICKED, &Page::StatusRule),
-      OWL::NotifyEntry(kLevel1, BN_CLICKED, &Page::LevelsRule),
-      OWL::NotifyEntry(kLevel2, BN_CLICKED, &Page::LevelsRule),
-      OWL::NotifyEntry(kLevel3, BN_CLICKED, &Page::LevelsRule),
+      OWL::NotifyEntry(kCustomers, BN_CLICKED, &CustomerReportPage::CustomersRule),
+      OWL::NotifyEntry(kSuppliers, BN_CLICKED, &CustomerReportPage::SuppliersRule),
+      OWL::NotifyEntry(kChooseCustomers, BN_CLICKED, &CustomerReportPage::ChooseCustomers),
+      OWL::NotifyEntry(kChooseSuppliers, BN_CLICKED, &CustomerReportPage::ChooseSuppliers),
+      OWL::NotifyEntry(kAllInvoices, BN_CLICKED, &CustomerReportPage::StatusRule),
+      OWL::NotifyEntry(kOpenInvoices, BN_CLICKED, &CustomerReportPage::StatusRule),
+      OWL::NotifyEntry(kPastDueOnly, BN_CLICKED, &CustomerReportPage::StatusRule),
+      OWL::NotifyEntry(kOneInvoice, BN_CLICKED, &CustomerReportPage::StatusRule),
+      OWL::NotifyEntry(kFilterNumber, BN_CLICKED, &CustomerReportPage::StatusRule),
+      OWL::NotifyEntry(kFilterType, BN_CLICKED, &CustomerReportPage::StatusRule),
+      OWL::NotifyEntry(kLevel1, BN_CLICKED, &CustomerReportPage::LevelsRule),
+      OWL::NotifyEntry(kLevel2, BN_CLICKED, &CustomerReportPage::LevelsRule),
+      OWL::NotifyEntry(kLevel3, BN_CLICKED, &CustomerReportPage::LevelsRule),
   };
   return SearchTable(table, info) || TLPropertyPage::Find(info);
 }
