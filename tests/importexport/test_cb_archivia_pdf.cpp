@@ -25,6 +25,7 @@
 #include "doubleentry/GroupsBalanceSheetDocument.h"
 #include "foundation/ListaCStringW.h"
 #include "importexport/CB_ArchiviaTo.h"
+#include "importexport/CmdExecute.h"
 #include "platform/sys/Installed.h"
 #include "reportparams/ListaPreferiti.h"
 #include "shell/MsgMgr.h"
@@ -488,6 +489,36 @@ TEST_F(ArchivePdfBookTest, PartsInTheirFixedOrderAsBookmarks) {
             "  4100      Rent\n"
             "  3000      Sales\n"
             "Info file\n");
+}
+
+// The command language's "export" without a table, with no window (no
+// exporter of a user interface installed): the archive with the options
+// saved in the book, the balance sheet among them.
+TEST_F(ArchivePdfBookTest, CommandExportWithoutTableWritesTheSavedArchive) {
+  const std::vector<std::string> names = SaveFavourites({{"", "Year Ltd", 0}});
+  ASSERT_EQ(names.size(), 1u);
+  {
+    auto archive = MakeArchive(ExportFormat::kPdf);
+    archive->ClearItems();
+    archive->SetItem(CB_ArchiviaTo::kItemBalanceSheet, true, W(names[0].c_str()));
+    archive->SetItem(TableIds::kAccounts, true);
+    ASSERT_TRUE(archive->SaveParameters(false));
+  }
+  ASSERT_TRUE(file->SaveAs(W(dir.File("Books.ac2")), false, false));
+  const std::string output = dir.File("by command.pdf");
+  CmdExecute_param params;
+  params.fromCommandLine = true;
+  params.ParseCommandString(W(("cmd=export cmd_p2=pdf export_use_param=1 \"cmd_p1=" + output + "\" \"cmd_file=" +
+                               dir.File("Books.ac2") + "\"")
+                                  .c_str()));
+  CCmdExecute executor;
+  executor.Execute(params);
+  EXPECT_EQ(params.errorCode, 0) << Utf8(params.errorText);
+  EXPECT_EQ(ArchivePdfBookmarks(output),
+            (std::vector<std::string>{"Cover", "Enhanced balance sheet", "  Balance sheet", "    ASSETS",
+                                      "    LIABILITIES", "  Income statement", "    EXPENSES", "    REVENUE",
+                                      "Accounts"}));
+  EXPECT_NE(ArchivePdfFind(pdftest::PdfToText(output), "Year Ltd"), std::string::npos);
 }
 
 // --- A cash book: no balance sheet, the other parts in every format ---
