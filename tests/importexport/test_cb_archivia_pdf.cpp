@@ -347,7 +347,9 @@ TEST_F(ArchivePdfBookTest, OneFavouriteBalanceSheetComesFirstWithItsAmounts) {
   archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
   archive->SetItem(TableIds::kAccounts, true);
   archive->SetItem(CB_ArchiviaTo::kItemBalanceSheet, true, W(names[0].c_str()));
-  const std::string accountsBefore = Utf8(BookKind().GetAccounts()->GetRows().GetAt(2)->GetField(203));
+  // An option text of a row that the favourite does not hold: loading the
+  // favourite clears it for the report, the archive gives it back.
+  BookKind().GetAccounts()->GetRows().GetAt(2)->SetField(203, W("keep me"));
   EXPECT_TRUE(archive->Execute(false));
   EXPECT_EQ(messages.Count(), 0u);
 
@@ -367,7 +369,7 @@ TEST_F(ArchivePdfBookTest, OneFavouriteBalanceSheetComesFirstWithItsAmounts) {
   // The balance sheet is laid out before the Accounts table.
   EXPECT_LT(header, ArchivePdfFind(text, "Difference should be zero"));
   // The archive left the book as it was.
-  EXPECT_EQ(Utf8(BookKind().GetAccounts()->GetRows().GetAt(2)->GetField(203)), accountsBefore);
+  EXPECT_EQ(Utf8(BookKind().GetAccounts()->GetRows().GetAt(2)->GetField(203)), "keep me");
   EXPECT_EQ(file->GetTable(TableIds::kPeriodTable1), nullptr);
 }
 
@@ -489,6 +491,42 @@ TEST_F(ArchivePdfBookTest, PartsInTheirFixedOrderAsBookmarks) {
             "  4100      Rent\n"
             "  3000      Sales\n"
             "Info file\n");
+}
+
+// The VAT report by period and the accounts by period in PDF: one bookmark
+// per period table below the part's, and no bookmark for a part that adds
+// nothing.
+TEST_F(ArchivePdfBookTest, PeriodPartsAsBookmarksByMonthsAndMaximum) {
+  struct Case {
+    int vatMonths;
+    int accountMonths;
+    int maxPeriods;
+    std::vector<std::string> expected;
+  };
+  const std::string vat = "VAT report by period";
+  const std::string accounts = "Accounts and categories by period";
+  const Case cases[] = {
+      {3, 0, 36, {"Cover", "Accounts", vat, "  VAT report [01.01.26\\31.03.26]", "  VAT report [01.04.26\\30.06.26]",
+                  "  VAT report [01.07.26\\30.09.26]", "  VAT report [01.10.26\\31.12.26]"}},
+      {3, 0, 2, {"Cover", "Accounts", vat, "  VAT report [01.01.26\\31.03.26]", "  VAT report [01.04.26\\30.06.26]"}},
+      {0, 0, 36, {"Cover", "Accounts"}},
+      {0, 12, 36, {"Cover", "Accounts", accounts, "  Accounts periods [05.01.26\\25.01.26]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.vatMonths) + " " + std::to_string(c.accountMonths) + " " +
+                 std::to_string(c.maxPeriods));
+    auto archive = MakeArchive(ExportFormat::kPdf);
+    archive->ClearItems();
+    archive->SetItem(TableIds::kAccounts, true);
+    archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+    archive->SetItem(CB_ArchiviaTo::kItemAccountsByPeriod, true);
+    archive->GetArchiveOptions()->ivaPeriodiNrMesi = c.vatMonths;
+    archive->GetArchiveOptions()->contiPeriodiNrMesi = c.accountMonths;
+    archive->GetOptions()->maxNrPeriodi = c.maxPeriods;
+    EXPECT_TRUE(archive->Execute(false));
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(ArchivePdfBookmarks(dir.File("Books.pdf")), c.expected);
+  }
 }
 
 // The command language's "export" without a table, with no window (no
