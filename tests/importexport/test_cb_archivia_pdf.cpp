@@ -26,6 +26,7 @@
 #include "foundation/ListaCStringW.h"
 #include "importexport/CB_ArchiviaTo.h"
 #include "importexport/CmdExecute.h"
+#include "importexport/ConvToPdf.h"
 #include "platform/sys/Installed.h"
 #include "reportparams/ListaPreferiti.h"
 #include "shell/MsgMgr.h"
@@ -440,6 +441,54 @@ TEST_F(ArchivePdfBookTest, WithoutTheBuilderTheBalanceSheetFailsByNameAndTheOlde
   EXPECT_EQ(messages.Item(0), "Enhanced balance sheet");
   EXPECT_EQ(ReadBytes(target), older);
   EXPECT_EQ(ArchivePdfFolder(dir.Path()), (std::vector<std::string>{"Books.ac2", "Books.pdf"}));
+}
+
+// A PDF converter whose layout of a ready-made document fails, with an
+// error text of its own; tables are laid out as usual.
+class ArchivePdfFailingRender : public ConvToPdf {
+ public:
+  using ConvToPdf::ConvToPdf;
+  bool Render(Report::INode*, Report::ICssStyleSheet*) override {
+    ++renders;
+    return false;
+  }
+  CStringW GetLastErrorText() const override { return renders > 0 ? W("page too small") : CStringW(); }
+  int renders = 0;
+};
+
+class ArchivePdfFailingArchive : public CB_ArchiviaTo {
+ public:
+  using CB_ArchiviaTo::CB_ArchiviaTo;
+
+ protected:
+  std::unique_ptr<ConvertTabellaTo> CreateConverter() override {
+    return std::make_unique<ArchivePdfFailingRender>(*GetOptions());
+  }
+};
+
+TEST_F(ArchivePdfBookTest, FailingBalanceSheetStopsTheArchiveBeforeTheTables) {
+  const std::vector<std::string> names = SaveFavourites({{"", "Year Ltd", 0}});
+  ASSERT_EQ(names.size(), 1u);
+  const std::string target = dir.File("Books.pdf");
+  const std::string older = "%PDF-1.4 the archive of last year\n";
+  WriteBytes(target, older);
+  ArchivePdfFailingArchive archive(file, ExportFormat::kPdf);
+  archive.LoadParameters();
+  archive.GetOptions()->ricalcolaTutto = false;
+  archive.GetOptions()->shellExecute = false;
+  archive.ClearItems();
+  archive.SetItem(TableIds::kAccounts, true);
+  archive.SetItem(CB_ArchiviaTo::kItemBalanceSheet, true, W(names[0].c_str()));
+  EXPECT_FALSE(archive.Execute(false));
+  EXPECT_EQ(Utf8(archive.GetFailedPart()), "Enhanced balance sheet");
+  ASSERT_EQ(messages.Count(), 2u);
+  EXPECT_EQ(messages.Text(0), "The archive was not written: this part could not be completed");
+  EXPECT_EQ(messages.Item(0), "Enhanced balance sheet");
+  EXPECT_EQ(messages.Text(1), "page too small");
+  EXPECT_EQ(ReadBytes(target), older);
+  EXPECT_EQ(ArchivePdfFolder(dir.Path()), (std::vector<std::string>{"Books.ac2", "Books.pdf"}));
+  // The failed build left no period table behind.
+  EXPECT_EQ(file->GetTable(TableIds::kPeriodTable1), nullptr);
 }
 
 TEST_F(ArchivePdfBookTest, PartsInTheirFixedOrderAsBookmarks) {
