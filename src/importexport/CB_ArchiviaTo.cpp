@@ -13,12 +13,17 @@
 #include "document/FileInfoBuilder.h"
 #include "document/QulCartella.h"
 #include "document/TableIds.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/GroupsBalanceSheetDocument.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/TipoFile.h"
 #include "importexport/ConvertTabellaTo.h"
 #include "importexport/ExportText.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
 #include "reportparams/ContiPerPeriodo_Parametri.h"
+#include "reportparams/ListaPreferiti.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
 #include "reportparams/SchedaConto_Parametri.h"
 #include "foundation/FilePaths.h"
@@ -31,6 +36,11 @@
 namespace {
 
 namespace id = StringIds;
+
+// The statements' title "Enhanced balance sheet", the description of the
+// balance-sheet items.
+constexpr unsigned kTextEnhancedBalanceSheet = 9249;
+constexpr char16_t kBalanceSheetFavourites[] = u"ReportEnhancedGruppi";
 
 // Keeps the Transactions table's current view while the kind's computed
 // columns are shown in it for the export, and puts everything back (the
@@ -68,6 +78,7 @@ CB_ArchiviaTo::CB_ArchiviaTo(QulCartella* file, int formatCode) : ArchiviaTo(fil
   auto options = std::make_unique<CB_ArchiviaTo_parametri>(formatCode, file);
   m_archiveOptions = options.get();
   m_options = std::move(options);
+  AddBalanceSheetItems();
 }
 
 CB_ArchiviaTo::~CB_ArchiviaTo() = default;
@@ -89,6 +100,23 @@ void CB_ArchiviaTo::SetItem(uint32_t itemId, bool print, const CStringW& viewXml
 
 void CB_ArchiviaTo::ClearItems() {
   for (CB_ArchiviaTo_parametri::Item& item : m_archiveOptions->items) item.print = false;
+}
+
+void CB_ArchiviaTo::AddBalanceSheetItems() {
+  ContBase* kind = Kind();
+  if (m_options->nrFormato != ExportFormat::kPdf || kind == nullptr || !kind->IsDoubleEntry()) return;
+  ListaPreferiti favourites;
+  favourites.Load(ListaPreferiti::GetDocumentText(m_file, CStringW(kBalanceSheetFavourites)));
+  const CStringW description = m_file->LoadString(kTextEnhancedBalanceSheet);
+  std::vector<CB_ArchiviaTo_parametri::Item>& items = m_archiveOptions->items;
+  const auto prepend = [&](uint32_t itemId) {
+    if (m_archiveOptions->FindItem(static_cast<int>(itemId)) != nullptr) return;
+    CB_ArchiviaTo_parametri::Item item(static_cast<int>(itemId), description, favourites);
+    item.print = false;
+    items.insert(items.begin(), std::move(item));
+  };
+  if (favourites.GetEntryCount() > 1) prepend(kItemBalanceSheet2);
+  prepend(kItemBalanceSheet);
 }
 
 bool CB_ArchiviaTo::IsItemPrinted(uint32_t itemId) const {
@@ -264,9 +292,42 @@ bool CB_ArchiviaTo::WriteFileInfo() {
   return AddTablePart(m_infoTable, GetItemViewId(kItemFileInfo, m_infoTable));
 }
 
+bool CB_ArchiviaTo::WriteInPdfSection(const CStringW& name, const std::function<bool()>& write) {
+  if (m_options->nrFormato != ExportFormat::kPdf) return write();
+  m_converter->BeginSection(name);
+  const bool done = write();
+  m_converter->EndSection();
+  return done;
+}
+
+CStringW CB_ArchiviaTo::BalanceSheetTitle(uint32_t itemId) const {
+  const CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
+  if (item != nullptr && item->descr.HasText()) return item->descr;
+  return CStringW(itemId == kItemBalanceSheet ? u"Report" : u"Report2");
+}
+
+bool CB_ArchiviaTo::WriteBalanceSheet(uint32_t itemId, const CStringW& title) {
+  auto* kind = dynamic_cast<ContDoppia*>(Kind());
+  GroupsBalanceSheetDocument* build = Installed<GroupsBalanceSheetDocument>::GetInstalled();
+  if (kind == nullptr || build == nullptr) return false;
+  const CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
+  const CStringW favourite = item != nullptr ? item->viewSelected : CStringW();
+  return build(*kind, favourite, title, [this](Report::DocumentNode& document, Report::CssStyleSheet& sheet) {
+    return m_converter->Render(&document, &sheet);
+  });
+}
+
 std::vector<CB_ArchiviaTo::ArchivePart> CB_ArchiviaTo::MakeParts() {
   std::vector<ArchivePart> parts;
   ContBase* kind = Kind();
+  // The balance sheets first: only the PDF converter lays a document out.
+  if (kind != nullptr && kind->IsDoubleEntry() && m_options->nrFormato == ExportFormat::kPdf) {
+    for (uint32_t itemId : {kItemBalanceSheet, kItemBalanceSheet2}) {
+      if (!IsItemPrinted(itemId)) continue;
+      const CStringW title = BalanceSheetTitle(itemId);
+      parts.push_back({title, [this, itemId, title] { return WriteBalanceSheet(itemId, title); }});
+    }
+  }
   if (kind != nullptr && kind->GetVatCodes() != nullptr && kind->GetVatReport() != nullptr &&
       IncludeTable(kind->GetVatReport())) {
     parts.push_back({GetResString(id::kArchivePartVatSummary), [this, kind] { return WriteVatSummary(*kind); }});
@@ -277,15 +338,27 @@ std::vector<CB_ArchiviaTo::ArchivePart> CB_ArchiviaTo::MakeParts() {
     parts.push_back({table->GetName(), [this, table] { return AddTablePart(table, GetViewIdForTable(table)); }});
   }
   if (kind != nullptr && (IsItemPrinted(kItemAccountsByPeriod) || IsItemPrinted(kItemCategoriesByPeriod))) {
-    parts.push_back({GetResString(id::kArchivePartAccountsPeriods), [this, kind] { return WriteAccountsByPeriod(*kind); }});
+    const CStringW name = GetResString(id::kArchivePartAccountsPeriods);
+    const bool some = m_archiveOptions->contiPeriodiNrMesi != 0 && m_options->maxNrPeriodi >= 1;
+    parts.push_back({name, [this, kind, name, some] {
+                       return some ? WriteInPdfSection(name, [this, kind] { return WriteAccountsByPeriod(*kind); })
+                                   : WriteAccountsByPeriod(*kind);
+                     }});
   }
   if (kind != nullptr && kind->GetVatReport() != nullptr && IsItemPrinted(kItemVatReportByPeriod)) {
-    parts.push_back({GetResString(id::kArchivePartVatReportPeriods),
-                     [this, kind] { return WriteVatReportByPeriod(*kind); }});
+    const CStringW name = GetResString(id::kArchivePartVatReportPeriods);
+    const bool some = m_archiveOptions->ivaPeriodiNrMesi != 0;
+    parts.push_back({name, [this, kind, name, some] {
+                       return some ? WriteInPdfSection(name, [this, kind] { return WriteVatReportByPeriod(*kind); })
+                                   : WriteVatReportByPeriod(*kind);
+                     }});
   }
   if (kind != nullptr && m_file->GetTable(TableIds::kAccountCard) != nullptr &&
       IsItemPrinted(kItemAccountCards)) {
-    parts.push_back({GetResString(id::kArchivePartAccountCards), [this, kind] { return WriteAccountCards(*kind); }});
+    const CStringW name = GetResString(id::kArchivePartAccountCards);
+    parts.push_back({name, [this, kind, name] {
+                       return WriteInPdfSection(name, [this, kind] { return WriteAccountCards(*kind); });
+                     }});
   }
   if (IsItemPrinted(kItemFileInfo)) {
     parts.push_back({GetResString(id::kInfoFileInfo), [this] { return WriteFileInfo(); }});
