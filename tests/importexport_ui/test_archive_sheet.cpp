@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 
 #include <algorithm>
 #include <functional>
@@ -53,6 +54,8 @@ struct ArchiveSheetSeen {
   std::vector<bool> checks;
   std::vector<int> itemIds;
   std::vector<std::vector<std::string>> choices;
+  // Alt+M of "&Max number of periods" reaches the number's edit.
+  bool maxPeriodsMnemonic = false;
 };
 
 class ArchiveSheetTest : public TableWindowTest {
@@ -148,6 +151,9 @@ class ArchiveSheetTest : public TableWindowTest {
         seen.rows.push_back(Utf8(rows->GetString(r)));
         seen.checks.push_back(rows->GetItemCheck(r));
       }
+      auto* label = static_cast<QLabel*>(include->GetDlgItem(DlgContaConvertTo_Include2::kMaxPeriodsLabel)->GetHandle());
+      seen.maxPeriodsMnemonic =
+          label->buddy() == static_cast<QWidget*>(include->GetDlgItem(DlgContaConvertTo_Include2::kMaxPeriods)->GetHandle());
       auto* options = dynamic_cast<CB_ArchiviaTo_parametri*>(include->GetOptions());
       if (options == nullptr) continue;
       for (const CB_ArchiviaTo_parametri::Item& item : options->items) {
@@ -197,6 +203,7 @@ TEST_F(ArchiveSheetTest, PagesOfEachFormatInADoubleEntryBookWithVat) {
     EXPECT_EQ(seen.pages, c.pages);
     ASSERT_FALSE(seen.rows.empty());
     EXPECT_EQ(seen.rows[0], c.firstRow);
+    EXPECT_TRUE(seen.maxPeriodsMnemonic);
   }
   // Cancel wrote nothing and left the book as it was.
   EXPECT_FALSE(Book()->IsModified());
