@@ -20,6 +20,7 @@
 #include "../doubleentry/test_doubleentry_support.h"
 #include "../doubleentry_ui/test_table_window_support.h"
 #include "../document/test_save_support.h"
+#include "../reportparams_ui/test_page_support.h"
 #include "../shell_ui/test_shell_ui_support.h"
 #include "accounting/AccountingIds.h"
 #include "document/ExportFormat.h"
@@ -29,12 +30,15 @@
 #include "importexport/CB_ArchiviaTo.h"
 #include "importexport/CB_ArchiviaTo_parametri.h"
 #include "importexport/ui/DlgContaConvertTo_Include2.h"
+#include "importexport/ui/ExportOptionPages.h"
 #include "importexport/ui/ImportExportUi.h"
+#include "platform/owl/TComboBox.h"
 #include "platform/owl/TListBox.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "platform/sys/Spawn.h"
 #include "platform/sys/WindowMessages.h"
 #include "reportparams/ListaPreferiti.h"
+#include "reportparams/ui/DlgCalcolaIva_Opzioni.h"
 #include "reportparams/ui/PP_SelezionaPeriodo.h"
 #include "shell/CommandIds.h"
 #include "shell/ui/ControlHelpers.h"
@@ -56,6 +60,9 @@ struct ArchiveSheetSeen {
   std::vector<std::vector<std::string>> choices;
   // Alt+M of "&Max number of periods" reaches the number's edit.
   bool maxPeriodsMnemonic = false;
+  // The PDF page's sizes and the VAT page's sort choices.
+  std::vector<std::string> pageSizes;
+  std::vector<std::string> vatSortChoices;
 };
 
 class ArchiveSheetTest : public TableWindowTest {
@@ -143,6 +150,16 @@ class ArchiveSheetTest : public TableWindowTest {
     seen.caption = Utf8(sheet.GetWindowText());
     for (int i = 0; i < sheet.GetPageCount(); ++i) {
       seen.pages.push_back(Utf8(sheet.GetPage(i)->GetTitle()));
+      if (auto* vat = dynamic_cast<DlgCalcolaIva_Opzioni*>(sheet.GetPage(i))) {
+        sheet.SelectPage(i);
+        OWL::TComboBox* sort = PageCombo(vat, DlgCalcolaIva_Opzioni::kSort);
+        for (int c = 0; c < sort->GetCount(); ++c) seen.vatSortChoices.push_back(Utf8(sort->GetString(c)));
+      }
+      if (dynamic_cast<DlgConvertToPdf_Base*>(sheet.GetPage(i)) != nullptr) {
+        sheet.SelectPage(i);
+        OWL::TComboBox* sizes = PageCombo(sheet.GetPage(i), DlgConvertToPdf_Base::kPageSize);
+        for (int c = 0; c < sizes->GetCount(); ++c) seen.pageSizes.push_back(Utf8(sizes->GetString(c)));
+      }
       auto* include = dynamic_cast<DlgContaConvertTo_Include2*>(sheet.GetPage(i));
       if (include == nullptr) continue;
       sheet.SelectPage(i);
@@ -204,6 +221,12 @@ TEST_F(ArchiveSheetTest, PagesOfEachFormatInADoubleEntryBookWithVat) {
     ASSERT_FALSE(seen.rows.empty());
     EXPECT_EQ(seen.rows[0], c.firstRow);
     EXPECT_TRUE(seen.maxPeriodsMnemonic);
+    // The VAT summary sorts by a date column of Transactions.
+    EXPECT_EQ(seen.vatSortChoices,
+              (std::vector<std::string>{"None", "Date \tDate", "DateDocument \tDoc Date", "DateValue \tDate value",
+                                        "DateExpiration \tDate Exp.", "DatePayment \tDate Pay."}));
+    const std::vector<std::string> pdfSizes = {"A4", "letter"};
+    EXPECT_EQ(seen.pageSizes, c.format == ExportFormat::kPdf ? pdfSizes : std::vector<std::string>());
   }
   // Cancel wrote nothing and left the book as it was.
   EXPECT_FALSE(Book()->IsModified());
