@@ -168,9 +168,10 @@ class ArchiveSheetTest : public TableWindowTest {
         seen.rows.push_back(Utf8(rows->GetString(r)));
         seen.checks.push_back(rows->GetItemCheck(r));
       }
-      auto* label = static_cast<QLabel*>(include->GetDlgItem(DlgContaConvertTo_Include2::kMaxPeriodsLabel)->GetHandle());
-      seen.maxPeriodsMnemonic =
-          label->buddy() == static_cast<QWidget*>(include->GetDlgItem(DlgContaConvertTo_Include2::kMaxPeriods)->GetHandle());
+      using SheetIncludePage = DlgContaConvertTo_Include2;
+      auto* label = static_cast<QLabel*>(include->GetDlgItem(SheetIncludePage::kMaxPeriodsLabel)->GetHandle());
+      auto* edit = static_cast<QWidget*>(include->GetDlgItem(SheetIncludePage::kMaxPeriods)->GetHandle());
+      seen.maxPeriodsMnemonic = label->buddy() == edit;
       auto* options = dynamic_cast<CB_ArchiviaTo_parametri*>(include->GetOptions());
       if (options == nullptr) continue;
       for (const CB_ArchiviaTo_parametri::Item& item : options->items) {
