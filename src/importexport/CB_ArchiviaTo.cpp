@@ -17,6 +17,7 @@
 #include "doubleentry/GroupsBalanceSheetDocument.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/TestoRisorsa.h"
 #include "foundation/TipoFile.h"
 #include "importexport/ConvertTabellaTo.h"
 #include "importexport/ExportText.h"
@@ -128,15 +129,71 @@ bool CB_ArchiviaTo::IncludeTable(const BDTabDati* table) const {
   return table != nullptr && IsItemPrinted(static_cast<uint32_t>(table->GetId()));
 }
 
+namespace {
+
+// The saved favourites of the enhanced balance sheet by groups.
+constexpr char16_t kArchiveBalanceSheetFavourites[] = u"ReportEnhancedGruppi";
+constexpr unsigned kArchiveBalanceSheetTitle = 9249;  // "Enhanced balance sheet"
+
+// The balance-sheet items of a PDF archive: a second one when more than one
+// favourite is saved, then always the first, both put at the front with the
+// favourites as their choices. Items of those ids already in the list give
+// way to the new ones; their check and chosen favourite (when still saved)
+// carry over, and so do those of the last used options, which were loaded
+// before the items existed.
+void AddArchiveBalanceSheetItems(CB_ArchiviaTo_parametri& working, QulCartella* file, unsigned language,
+                                 const ListaPreferiti& archiveFavourites) {
+  using Item = CB_ArchiviaTo_parametri::Item;
+  constexpr int kIds[] = {CB_ArchiviaTo_parametri::kItemBalanceSheet, CB_ArchiviaTo_parametri::kItemBalanceSheet2};
+  ListaPreferiti groups;
+  groups.Load(ListaPreferiti::GetDocumentText(file, CStringW(kArchiveBalanceSheetFavourites)));
+  std::vector<Item> earlier;
+  for (const int itemId : kIds) {
+    if (const Item* item = working.FindItem(itemId)) earlier.push_back(*item);
+  }
+  std::erase_if(working.items, [&](const Item& item) { return item.id == kIds[0] || item.id == kIds[1]; });
+  const CStringW description = TestoRisorsa(kArchiveBalanceSheetTitle, language).text;
+  if (groups.GetEntryCount() > 1) working.PrependItem(kIds[1], description, groups);
+  working.PrependItem(kIds[0], description, groups);
+  if (earlier.empty() && archiveFavourites.HasEntry(archiveFavourites.GetLastUsed())) {
+    CB_ArchiviaTo_parametri stored(working);
+    if (archiveFavourites.LoadParameters(archiveFavourites.GetLastUsed(), stored)) {
+      for (const int itemId : kIds) {
+        if (const Item* item = stored.FindItem(itemId)) earlier.push_back(*item);
+      }
+    }
+  }
+  for (const Item& kept : earlier) {
+    Item* item = working.FindItem(kept.id);
+    if (item == nullptr) continue;
+    item->print = kept.print;
+    if (groups.HasEntry(kept.viewSelected)) item->viewSelected = kept.viewSelected;
+  }
+}
+
+}  // namespace
+
 bool CB_ArchiviaTo::ShowOptionsDialog() {
   IExportOptionsSheet& sheet = Installed<IExportOptionsSheet>::Get();
   if (!sheet.HasOwnerWindow()) return false;
+  const int format = m_archiveOptions->nrFormato;
+  if (format != ExportFormat::kXml && format != ExportFormat::kExcel && format != ExportFormat::kHtml &&
+      format != ExportFormat::kPdf) {
+    return false;
+  }
   CB_ArchiviaTo_parametri working(*m_archiveOptions);
+  ContBase* kind = Kind();
+  if (format == ExportFormat::kPdf && kind != nullptr && kind->IsDoubleEntry()) {
+    const BDTabDati* accounts = kind->GetAccounts();
+    AddArchiveBalanceSheetItems(working, m_file, accounts != nullptr ? accounts->GetFileLanguage() : 0,
+                                m_favourites);
+  }
   ExportSheetRequest request;
   request.file = m_file;
-  request.format = working.nrFormato;
+  request.format = format;
   request.wholeFile = true;
   request.title = m_title;
+  request.favourites = &m_favourites;
   if (!sheet.Run(request, working)) return false;
   *m_archiveOptions = working;
   m_archiveOptions->parametriIva.period.AssignDates(m_archiveOptions->periodo);

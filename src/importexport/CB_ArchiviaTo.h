@@ -91,9 +91,16 @@ class CB_ArchiviaTo : public ArchiviaTo {
   // calls it, so that saved options can mark them.
   void AddBalanceSheetItems();
 
-  // The option sheet on a copy of the whole options; on OK the copy is
-  // taken, the period goes into the VAT summary options, an existing output
-  // is confirmed and the options are saved as last used.
+  // The option sheet on a copy of the whole options (HTML, XML, Excel and
+  // PDF; false for another format or without an active data window). For PDF
+  // in a double-entry file the enhanced balance sheet items go first in the
+  // copy's list, their choices the saved favourites of the balance sheet by
+  // groups (a second item only with more than one favourite); their check
+  // and favourite are kept from the options' earlier items, else from the
+  // last used options. On OK the copy is taken, the period goes into the VAT
+  // summary options, an existing output is confirmed ("Quillo": the path,
+  // "\n\r  " and 3063; anything but Yes answers false) and the options are
+  // saved as last used.
   bool ShowOptionsDialog() override;
 
   // The options: the export options with the items, periods and VAT
