@@ -38,11 +38,6 @@ namespace {
 
 namespace id = StringIds;
 
-// The statements' title "Enhanced balance sheet", the description of the
-// balance-sheet items.
-constexpr unsigned kTextEnhancedBalanceSheet = 9249;
-constexpr char16_t kBalanceSheetFavourites[] = u"ReportEnhancedGruppi";
-
 // Keeps the Transactions table's current view while the kind's computed
 // columns are shown in it for the export, and puts everything back (the
 // view and the rows without the computed probable group) when it goes.
@@ -103,22 +98,7 @@ void CB_ArchiviaTo::ClearItems() {
   for (CB_ArchiviaTo_parametri::Item& item : m_archiveOptions->items) item.print = false;
 }
 
-void CB_ArchiviaTo::AddBalanceSheetItems() {
-  ContBase* kind = Kind();
-  if (m_options->nrFormato != ExportFormat::kPdf || kind == nullptr || !kind->IsDoubleEntry()) return;
-  ListaPreferiti favourites;
-  favourites.Load(ListaPreferiti::GetDocumentText(m_file, CStringW(kBalanceSheetFavourites)));
-  const CStringW description = m_file->LoadString(kTextEnhancedBalanceSheet);
-  std::vector<CB_ArchiviaTo_parametri::Item>& items = m_archiveOptions->items;
-  const auto prepend = [&](uint32_t itemId) {
-    if (m_archiveOptions->FindItem(static_cast<int>(itemId)) != nullptr) return;
-    CB_ArchiviaTo_parametri::Item item(static_cast<int>(itemId), description, favourites);
-    item.print = false;
-    items.insert(items.begin(), std::move(item));
-  };
-  if (favourites.GetEntryCount() > 1) prepend(kItemBalanceSheet2);
-  prepend(kItemBalanceSheet);
-}
+void CB_ArchiviaTo::AddBalanceSheetItems() { PlaceBalanceSheetItems(*m_archiveOptions); }
 
 bool CB_ArchiviaTo::IsItemPrinted(uint32_t itemId) const {
   const CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
@@ -133,38 +113,29 @@ namespace {
 
 // The saved favourites of the enhanced balance sheet by groups.
 constexpr char16_t kArchiveBalanceSheetFavourites[] = u"ReportEnhancedGruppi";
-constexpr unsigned kArchiveBalanceSheetTitle = 9249;  // "Enhanced balance sheet"
 
 // The balance-sheet items of a PDF archive: a second one when more than one
 // favourite is saved, then always the first, both put at the front with the
 // favourites as their choices. Items of those ids already in the list give
-// way to the new ones; their check and chosen favourite (when still saved)
-// carry over, and so do those of the last used options, which were loaded
-// before the items existed.
-void AddArchiveBalanceSheetItems(CB_ArchiviaTo_parametri& working, QulCartella* file, unsigned language,
-                                 const ListaPreferiti& archiveFavourites) {
+// way to the new ones; their check and chosen favourite (while it is saved)
+// carry over. New items are unmarked: a balance sheet goes into the archive
+// when the user ticks it, and the saved options remember that for the next
+// archive and for commands that use them.
+void PlaceArchiveBalanceSheetItems(CB_ArchiviaTo_parametri& options, QulCartella* file, unsigned language) {
   using Item = CB_ArchiviaTo_parametri::Item;
   constexpr int kIds[] = {CB_ArchiviaTo_parametri::kItemBalanceSheet, CB_ArchiviaTo_parametri::kItemBalanceSheet2};
   ListaPreferiti groups;
   groups.Load(ListaPreferiti::GetDocumentText(file, CStringW(kArchiveBalanceSheetFavourites)));
   std::vector<Item> earlier;
   for (const int itemId : kIds) {
-    if (const Item* item = working.FindItem(itemId)) earlier.push_back(*item);
+    if (const Item* item = options.FindItem(itemId)) earlier.push_back(*item);
   }
-  std::erase_if(working.items, [&](const Item& item) { return item.id == kIds[0] || item.id == kIds[1]; });
-  const CStringW description = TestoRisorsa(kArchiveBalanceSheetTitle, language).text;
-  if (groups.GetEntryCount() > 1) working.PrependItem(kIds[1], description, groups);
-  working.PrependItem(kIds[0], description, groups);
-  if (earlier.empty() && archiveFavourites.HasEntry(archiveFavourites.GetLastUsed())) {
-    CB_ArchiviaTo_parametri stored(working);
-    if (archiveFavourites.LoadParameters(archiveFavourites.GetLastUsed(), stored)) {
-      for (const int itemId : kIds) {
-        if (const Item* item = stored.FindItem(itemId)) earlier.push_back(*item);
-      }
-    }
-  }
+  std::erase_if(options.items, [&](const Item& item) { return item.id == kIds[0] || item.id == kIds[1]; });
+  const CStringW description = TestoRisorsa(StringIds::kEnhancedBalanceSheet, language).text;
+  if (groups.GetEntryCount() > 1) options.PrependItem(kIds[1], description, groups).print = false;
+  options.PrependItem(kIds[0], description, groups).print = false;
   for (const Item& kept : earlier) {
-    Item* item = working.FindItem(kept.id);
+    Item* item = options.FindItem(kept.id);
     if (item == nullptr) continue;
     item->print = kept.print;
     if (groups.HasEntry(kept.viewSelected)) item->viewSelected = kept.viewSelected;
@@ -172,6 +143,13 @@ void AddArchiveBalanceSheetItems(CB_ArchiviaTo_parametri& working, QulCartella* 
 }
 
 }  // namespace
+
+void CB_ArchiviaTo::PlaceBalanceSheetItems(CB_ArchiviaTo_parametri& options) const {
+  ContBase* kind = Kind();
+  if (options.nrFormato != ExportFormat::kPdf || kind == nullptr || !kind->IsDoubleEntry()) return;
+  const BDTabDati* accounts = kind->GetAccounts();
+  PlaceArchiveBalanceSheetItems(options, m_file, accounts != nullptr ? accounts->GetFileLanguage() : 0);
+}
 
 bool CB_ArchiviaTo::ShowOptionsDialog() {
   IExportOptionsSheet& sheet = Installed<IExportOptionsSheet>::Get();
@@ -182,12 +160,7 @@ bool CB_ArchiviaTo::ShowOptionsDialog() {
     return false;
   }
   CB_ArchiviaTo_parametri working(*m_archiveOptions);
-  ContBase* kind = Kind();
-  if (format == ExportFormat::kPdf && kind != nullptr && kind->IsDoubleEntry()) {
-    const BDTabDati* accounts = kind->GetAccounts();
-    AddArchiveBalanceSheetItems(working, m_file, accounts != nullptr ? accounts->GetFileLanguage() : 0,
-                                m_favourites);
-  }
+  PlaceBalanceSheetItems(working);
   ExportSheetRequest request;
   request.file = m_file;
   request.format = format;

@@ -83,21 +83,18 @@ class CB_ArchiviaTo : public ArchiviaTo {
   void SetItem(uint32_t itemId, bool print, const CStringW& viewXmlName = CStringW());
   // Clears the output flag of every item.
   void ClearItems();
-  // In PDF of a double-entry file: the balance-sheet items that the options
-  // lack are put at the front of the items, unmarked, with the saved
-  // "ReportEnhancedGruppi" favourites as their choices: kItemBalanceSheet
-  // always, kItemBalanceSheet2 after it when there is more than one
-  // favourite. Items already there are kept as they are. The constructor
-  // calls it, so that saved options can mark them.
+  // In PDF of a double-entry file: the balance-sheet items go to the front
+  // of the items with the saved "ReportEnhancedGruppi" favourites as their
+  // choices: kItemBalanceSheet always, kItemBalanceSheet2 before it when
+  // there is more than one favourite. New ones are unmarked; items already
+  // there keep their check and chosen favourite (while it is saved). The
+  // constructor calls it, so that saved options and commands can mark them.
   void AddBalanceSheetItems();
 
   // The option sheet on a copy of the whole options (HTML, XML, Excel and
   // PDF; false for another format or without an active data window). For PDF
-  // in a double-entry file the enhanced balance sheet items go first in the
-  // copy's list, their choices the saved favourites of the balance sheet by
-  // groups (a second item only with more than one favourite); their check
-  // and favourite are kept from the options' earlier items, else from the
-  // last used options. On OK the copy is taken, the period goes into the VAT
+  // in a double-entry file the copy's balance-sheet items are placed again
+  // for the favourites saved now (AddBalanceSheetItems). On OK the copy is taken, the period goes into the VAT
   // summary options, an existing output is confirmed ("Quillo": the path,
   // "\n\r  " and 3063; anything but Yes answers false) and the options are
   // saved as last used.
@@ -112,6 +109,9 @@ class CB_ArchiviaTo : public ArchiviaTo {
 
  protected:
   bool IsWholeFile() const override { return true; }
+
+  // AddBalanceSheetItems on an options record of this archive.
+  void PlaceBalanceSheetItems(CB_ArchiviaTo_parametri& options) const;
 
   // One part of the document: its name (for the failure message) and the
   // writer that adds it to the converter.

@@ -366,6 +366,7 @@ inline constexpr unsigned kMsgBClassNotValid = 9506;          // "BClass number 
 inline constexpr unsigned kInfoOpeningCreditsNegative = 5688;  // "Opening: insert credit amounts (liabilities) with the minus sign"
 inline constexpr unsigned kInfoDatedRateNotUsed = 7533;  // "If the exchange rate has a date it is not used by the program"
 inline constexpr unsigned kInfoOpeningDifference = 9248;  // "Difference in opening balances (should be nil)"
+inline constexpr unsigned kEnhancedBalanceSheet = 9249;     // "Enhanced balance sheet"
 inline constexpr unsigned kInfoDebitCreditDifference = 9404;  // "DEBIT-CREDIT difference"
 inline constexpr unsigned kMsgGroupWithCurrency = 9508;  // "A group cannot have a currency symbol"
 inline constexpr unsigned kMsgCurrencyWithoutAccount = 9509;  // "Currency symbol exists but not the account"

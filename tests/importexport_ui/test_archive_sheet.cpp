@@ -297,7 +297,8 @@ TEST_F(ArchiveSheetTest, PdfPutsTheBalanceSheetItemsInFrontWithTheFavouritesAsCh
     EXPECT_EQ(std::vector<std::string>(seen.rows.begin(), seen.rows.begin() + c.frontRows.size()), c.frontRows);
     for (size_t i = 0; i + 1 < c.frontIds.size(); ++i) {
       EXPECT_EQ(seen.choices[i], c.choices);
-      EXPECT_TRUE(seen.checks[i]);
+      // Unticked until the user asks for a balance sheet.
+      EXPECT_FALSE(seen.checks[i]);
     }
     // Each id once: the items are not added again by another showing.
     EXPECT_FALSE(RunArchiveSheet(archive, false));
@@ -319,7 +320,7 @@ TEST_F(ArchiveSheetTest, OkKeepsThePeriodForTheVatSummaryAndTheBalanceSheetChoic
       auto* include = FindArchivePage<DlgContaConvertTo_Include2>(sheet, index);
       ASSERT_NE(include, nullptr);
       sheet.SelectPage(index);
-      static_cast<OWL::TListBox*>(include->GetDlgItem(DlgContaConvertTo_Include2::kItemList))->SetItemCheck(1, false);
+      static_cast<OWL::TListBox*>(include->GetDlgItem(DlgContaConvertTo_Include2::kItemList))->SetItemCheck(0, true);
       auto* period = FindArchivePage<PP_SelezionaPeriodo>(sheet, index);
       ASSERT_NE(period, nullptr);
       sheet.SelectPage(index);
