@@ -684,6 +684,8 @@ inline constexpr unsigned kReminderColInvoice = 6379;  // "Invoice"
 inline constexpr unsigned kReminderColAmount = 6380;  // "Amount"
 inline constexpr unsigned kReminderColPayments = 6381;  // "Payments"
 inline constexpr unsigned kReminderColSituation = 6382;  // "Situation"
+inline constexpr unsigned kReminderSheetTitle = 6383;  // "Print Payment Reminders"
+inline constexpr unsigned kReminderDocumentTitle = 6384;  // "Payment reminders"
 
 // --- Result tables of the accounting report ---
 inline constexpr unsigned kTitleAccountingReport = 9320;  // "Accounting report"
