@@ -4,6 +4,7 @@
 // the reminder transactions booked, and undone again in one step.
 #include <QApplication>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "journal/ReminderCommand.h"
 #include "journal/ui/DlgPrintReminders.h"
 #include "journal/ui/ReminderUi.h"
+#include "platform/owl/TMenu.h"
 #include "report/ui/ReportUi.h"
 #include "reportparams/ListaPreferiti.h"
 #include "shell/CommandIds.h"
@@ -237,10 +239,24 @@ TEST_F(ReminderCommandTest, WithoutTheFlagNothingIsBooked) {
   EXPECT_EQ(Transactions()->GetRowCount(), before);
 }
 
-// A file whose journal parameters name no customers group has nothing to
+// The command stands in the file's first menu after the statements; a
+// file whose journal parameters name no customers group has nothing to
 // remind: the command is greyed.
 TEST_F(ReminderCommandTest, DisabledWithoutACustomersGroup) {
   OpenBook("");
+  auto* kind = dynamic_cast<ContDoppia*>(file->GetAction());
+  ASSERT_NE(kind, nullptr);
+  const OWL::TMenu menu(nullptr, kind->GetMenuId(0));
+  std::vector<std::string> items;
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    const unsigned id = menu.GetMenuItemID(i);
+    items.push_back(id == 0 ? "-" : std::to_string(id) + " " + ReminderText(menu.GetMenuString(i, MF_BYPOSITION)));
+  }
+  const std::vector<std::string> statements = {"9032 &Enhanced balance sheet...",
+                                               "9033 &Enhanced balance sheet by groups ...",
+                                               "5012 Accounting reports...", "5025 &Print Payment Reminders...", "-"};
+  EXPECT_NE(std::search(items.begin(), items.end(), statements.begin(), statements.end()), items.end())
+      << ::testing::PrintToString(items);
   EXPECT_FALSE(Enabled(CommandIds::kPrintPaymentReminders));
   EXPECT_TRUE(Enabled(CommandIds::kSearchDifference));
 }
