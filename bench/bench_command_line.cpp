@@ -2,8 +2,13 @@
 // a double-entry book of 1,000 accounts (DoubleEntryBench::MakeBooks) and a
 // text file of transactions with column headers; (1) "import" of the file
 // with the exit (rows inserted, file saved and closed), (2) the Accounts
-// table exported to text (the balances), (3) to PDF. Each step opens the
-// saved book again, as a command-line run does. The reference of the run:
+// table exported to text (the balances), (3) to PDF, (4) the whole file
+// exported to PDF ("export" without a table) with the options saved in the
+// book: the enhanced balance sheet by groups of a saved favourite, the
+// Accounts table and the file information (the Transactions table is not
+// marked: a million rows laid out on paper are no archive anyone reads).
+// Each step opens the saved book again, as a command-line run does. The
+// reference of the run:
 // the same text file written and read back as plain bytes, and the program's
 // std::sort reference.
 //
@@ -22,12 +27,18 @@
 #include "BenchMemory.h"
 #include "BenchReference.h"
 #include "DoubleEntryBench.h"
+#include "document/ExportFormat.h"
 #include "document/ListaCartelle.h"
+#include "document/TableIds.h"
 #include "foundation/ContCampo.h"
+#include "importexport/CB_ArchiviaTo.h"
 #include "importexport/CmdExecute.h"
 #include "importexport/CmdSocketService.h"
 #include "platform/sys/CommandSocket.h"
+#include "reportparams/ListaPreferiti.h"
 #include "shell/AppGlobals.h"
+#include "statements/BilancioDocumento.h"
+#include "statements/ReportBilancioOpzioni2.h"
 
 namespace {
 
@@ -58,6 +69,7 @@ const CommandBenchFiles& Files(int transactions) {
   static const bool globals = [] {
     SetAppObject(&app);
     InstallListaCartelleMaker();
+    InstallGroupsBalanceSheetDocument();
     return CreateAppGlobals();
   }();
   (void)globals;
@@ -143,6 +155,65 @@ void BM_CommandExport(benchmark::State& state, const char* format) {
   BenchMemory::Report(state, base);
 }
 
+// The imported book made ready for the archive, as a user leaves it: the
+// chart opens with the section marks of the balance sheet by groups, a
+// favourite "Year" of it is saved, and the archive's PDF options are saved
+// with the balance sheet of that favourite, Accounts and the file
+// information marked.
+bool PrepareArchiveBook(const CommandBenchFiles& files) {
+  std::unique_ptr<QulCartella> book = BenchMemory::Open(DoubleEntryBench::BenchParams(), files.book);
+  if (!book) return false;
+  ContDoppia& kind = DoubleEntryBench::Kind(*book);
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  Riga heading;
+  heading.SetField(4, CStringW(u"*"));
+  heading.SetField(dbl::account::kDescription, CStringW(u"Balance sheet"));
+  Riga assets;
+  assets.SetField(4, CStringW(u"1"));
+  assets.SetField(dbl::account::kDescription, CStringW(u"Accounts"));
+  accounts.InsertRow(0, heading, true);
+  accounts.InsertRow(1, assets, true);
+
+  ReportBilancioOpzioni2 options(book.get(), &accounts);
+  options.header1 = CStringW(u"Bench Ltd");
+  ListaPreferiti favourites;
+  favourites.StoreParameters(CStringW(u"Year"), options);
+  favourites.SetLastUsed(CStringW(u"Year"));
+  favourites.SaveToDocument(book.get(), CStringW(u"ReportEnhancedGruppi"));
+
+  CB_ArchiviaTo archive(book.get(), ExportFormat::kPdf);
+  archive.LoadParameters();
+  archive.ClearItems();
+  archive.SetItem(CB_ArchiviaTo::kItemBalanceSheet, true, CStringW(u"Year"));
+  archive.SetItem(TableIds::kAccounts, true);
+  archive.SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+  archive.GetOptions()->ricalcolaTutto = false;
+  archive.SaveParameters(false);
+  return BenchMemory::Save(*book, files.book);
+}
+
+void BM_CommandExportArchive(benchmark::State& state) {
+  const CommandBenchFiles& files = Files(static_cast<int>(state.range(0)));
+  CopyBook(files);
+  if (RunCommand("-cmd=import -cmd_file=" + files.book + " -cmd_table=Transactions -cmd_p1=" + files.rows +
+                 " -cmd_exit=1") != 0 ||
+      !PrepareArchiveBook(files)) {
+    state.SkipWithError("book not prepared");
+    return;
+  }
+  const std::string output = files.folder + "/archive.pdf";
+  const double base = BenchMemory::ResetPeakMemory();
+  for (auto _ : state) {
+    std::remove(output.c_str());
+    const int code = RunCommand("-cmd=export -cmd_file=" + files.book + " -cmd_p2=pdf -cmd_p1=" + output +
+                                " -export_use_param=1 -cmd_exit=1");
+    std::ifstream written(output, std::ios::binary | std::ios::ate);
+    if (code != 0 || !written || written.tellg() <= 0) state.SkipWithError("archive failed");
+  }
+  state.counters["rows"] = static_cast<double>(state.range(0));
+  BenchMemory::Report(state, base);
+}
+
 // The same script against a running program over the command socket: the
 // server answers on its own thread here (the program's user-interface thread
 // in the real run); import, save and close, then both exports.
@@ -188,4 +259,5 @@ BENCHMARK(BM_ReferenceWriteReadText)->Arg(1000000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_CommandImport)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_CommandExport, txt, "txt")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_CommandExport, pdf, "pdf")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CommandExportArchive)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SocketScript)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

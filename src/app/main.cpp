@@ -21,6 +21,7 @@
 #include "shell/ui/Pr2App.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/StartPageWin.h"
+#include "statements/BilancioDocumento.h"
 #include "statements/NewYearFavourites.h"
 #include "statements/ui/StatementsUi.h"
 
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
   InstallReportFileKind();
   InstallAddressBookKind();
   InstallOldVersionConverters();
+  // The archive of a double-entry file puts the enhanced balance sheet into
+  // its PDF, from a window or from a command.
+  InstallGroupsBalanceSheetDocument();
   // The command socket's clients, a command without a window, files handed
   // to the running program.
   if (const int status = RunCommandOutsideWindow(argc, argv); status >= 0) {

@@ -23,8 +23,6 @@
 #include <vector>
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
-#include <cryptopp/filters.h>
-#include <cryptopp/hex.h>
 #include <cryptopp/md5.h>
 
 #include "foundation/CStringA.h"
@@ -447,11 +445,14 @@ CStringW CStringWBase::Md5Hex(bool upperCase) const {
   CryptoPP::Weak::MD5 md5;
   CryptoPP::byte digest[CryptoPP::Weak::MD5::DIGESTSIZE];
   md5.CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(text.data()), text.size() * sizeof(char16_t));
-  std::string hex;
-  CryptoPP::HexEncoder encoder(new CryptoPP::StringSink(hex), upperCase);
-  encoder.Put(digest, sizeof(digest));
-  encoder.MessageEnd();
-  result.AssignNarrowBytes(hex.data(), uint32_t(hex.size()));
+  // Two hex digits per byte, high nibble first.
+  const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+  char16_t hex[2 * sizeof(digest)];
+  for (size_t n = 0; n < sizeof(digest); ++n) {
+    hex[2 * n] = static_cast<char16_t>(digits[digest[n] >> 4]);
+    hex[2 * n + 1] = static_cast<char16_t>(digits[digest[n] & 0x0F]);
+  }
+  result.AssignChars(hex, uint32_t(sizeof(hex) / sizeof(hex[0])));
   return result;
 }
 

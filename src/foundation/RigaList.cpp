@@ -2,8 +2,16 @@
 
 #include <utility>
 
+#include <bit>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#ifndef CRYPTOPP_ENABLE_NAMESPACE_WEAK
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#endif
+#include <cryptopp/md5.h>
 
 #include "foundation/Decimal.h"
 #include "foundation/StruCampiChiaviSort.h"
@@ -384,28 +392,64 @@ int32_t RigaList::CountRowsWithValue(int key, const CStringWBase& text, int32_t 
   return count;
 }
 
+namespace {
+
+// Feeds UTF-16 units to the digest as their little-endian bytes.
+void UpdateRowsHash(CryptoPP::Weak::MD5& md5, std::u16string_view units) {
+  if (units.empty()) return;
+  if constexpr (std::endian::native == std::endian::little) {
+    md5.Update(reinterpret_cast<const CryptoPP::byte*>(units.data()), units.size() * sizeof(char16_t));
+  } else {
+    std::u16string swapped(units);
+    for (char16_t& u : swapped) u = char16_t((u >> 8) | (u << 8));
+    md5.Update(reinterpret_cast<const CryptoPP::byte*>(swapped.data()), swapped.size() * sizeof(char16_t));
+  }
+}
+
+}  // namespace
+
 void RigaList::ComputeRowsHash(CStringWBase& output, const ContCampo& columns,
                                bool lockedOnly) const {
   output.Empty();
   std::vector<int> columnIds;
   const int highest = columns.GetHighestKey();
   for (int i = 1; i <= highest; ++i) columnIds.push_back(columns.GetFieldInt(i));
-  CStringW text;
-  CStringW value;
+  // Each row's digest is the MD5 of its listed cells followed by the
+  // previous row's digest, as lower-case hex of the UTF-16 little-endian
+  // bytes (CStringW::Md5Hex of the joined text); a row whose text is empty
+  // clears the chain. The cells are fed to the digest where they lie, and
+  // the hex is kept in a fixed buffer: no text is built per row.
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  CryptoPP::Weak::MD5 md5;
+  CryptoPP::byte digest[CryptoPP::Weak::MD5::DIGESTSIZE];
+  char16_t previous[2 * CryptoPP::Weak::MD5::DIGESTSIZE];
+  size_t previousLength = 0;
+  const int count = static_cast<int>(columnIds.size());
+  const bool oneWalk = count > 0 && count <= 64;
+  const ContCampo::FieldKeys keys(columnIds.data(), oneWalk ? count : 0);
+  std::vector<std::u16string_view> views(columnIds.size());
   for (const auto& row : m_rows) {
     if (lockedOnly && row->protection != Riga::kLocked) continue;
-    text.Empty();
-    for (int column : columnIds) {
-      row->GetField(column, value);
-      text.Append(value);
-    }
-    text.Append(output);
-    if (text.IsEmpty()) {
-      output.Empty();
+    if (oneWalk) {
+      row->values.GetFieldViews(keys, views.data());
     } else {
-      output.Assign(text.Md5Hex(false));
+      for (int n = 0; n < count; ++n) views[static_cast<size_t>(n)] = row->GetFieldView(columnIds[static_cast<size_t>(n)]);
     }
+    size_t length = previousLength;
+    for (const std::u16string_view& view : views) {
+      UpdateRowsHash(md5, view);
+      length += view.size();
+    }
+    if (length == 0) continue;  // nothing was fed: the chain stays empty
+    UpdateRowsHash(md5, std::u16string_view(previous, previousLength));
+    md5.Final(digest);
+    for (size_t n = 0; n < sizeof digest; ++n) {
+      previous[2 * n] = static_cast<char16_t>(kHexDigits[digest[n] >> 4]);
+      previous[2 * n + 1] = static_cast<char16_t>(kHexDigits[digest[n] & 0x0F]);
+    }
+    previousLength = 2 * sizeof digest;
   }
+  if (previousLength != 0) output.AssignChars(previous, static_cast<uint32_t>(previousLength));
 }
 
 // --- Filtering and sorting ---

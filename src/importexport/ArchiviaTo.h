@@ -51,6 +51,9 @@ struct ExportSheetRequest {
   int format = 0;
   bool wholeFile = true;
   CStringW title;
+  // The export's favourites store, edited by a favourites page when given
+  // (the accounting archive's sheet).
+  ListaPreferiti* favourites = nullptr;
 };
 
 // The user interface's option sheet of an export (installed by the export

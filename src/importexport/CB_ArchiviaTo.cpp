@@ -13,12 +13,18 @@
 #include "document/FileInfoBuilder.h"
 #include "document/QulCartella.h"
 #include "document/TableIds.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/GroupsBalanceSheetDocument.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/TestoRisorsa.h"
 #include "foundation/TipoFile.h"
 #include "importexport/ConvertTabellaTo.h"
 #include "importexport/ExportText.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
 #include "reportparams/ContiPerPeriodo_Parametri.h"
+#include "reportparams/ListaPreferiti.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
 #include "reportparams/SchedaConto_Parametri.h"
 #include "foundation/FilePaths.h"
@@ -31,6 +37,11 @@
 namespace {
 
 namespace id = StringIds;
+
+// The statements' title "Enhanced balance sheet", the description of the
+// balance-sheet items.
+constexpr unsigned kTextEnhancedBalanceSheet = 9249;
+constexpr char16_t kBalanceSheetFavourites[] = u"ReportEnhancedGruppi";
 
 // Keeps the Transactions table's current view while the kind's computed
 // columns are shown in it for the export, and puts everything back (the
@@ -68,6 +79,7 @@ CB_ArchiviaTo::CB_ArchiviaTo(QulCartella* file, int formatCode) : ArchiviaTo(fil
   auto options = std::make_unique<CB_ArchiviaTo_parametri>(formatCode, file);
   m_archiveOptions = options.get();
   m_options = std::move(options);
+  AddBalanceSheetItems();
 }
 
 CB_ArchiviaTo::~CB_ArchiviaTo() = default;
@@ -91,6 +103,23 @@ void CB_ArchiviaTo::ClearItems() {
   for (CB_ArchiviaTo_parametri::Item& item : m_archiveOptions->items) item.print = false;
 }
 
+void CB_ArchiviaTo::AddBalanceSheetItems() {
+  ContBase* kind = Kind();
+  if (m_options->nrFormato != ExportFormat::kPdf || kind == nullptr || !kind->IsDoubleEntry()) return;
+  ListaPreferiti favourites;
+  favourites.Load(ListaPreferiti::GetDocumentText(m_file, CStringW(kBalanceSheetFavourites)));
+  const CStringW description = m_file->LoadString(kTextEnhancedBalanceSheet);
+  std::vector<CB_ArchiviaTo_parametri::Item>& items = m_archiveOptions->items;
+  const auto prepend = [&](uint32_t itemId) {
+    if (m_archiveOptions->FindItem(static_cast<int>(itemId)) != nullptr) return;
+    CB_ArchiviaTo_parametri::Item item(static_cast<int>(itemId), description, favourites);
+    item.print = false;
+    items.insert(items.begin(), std::move(item));
+  };
+  if (favourites.GetEntryCount() > 1) prepend(kItemBalanceSheet2);
+  prepend(kItemBalanceSheet);
+}
+
 bool CB_ArchiviaTo::IsItemPrinted(uint32_t itemId) const {
   const CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
   return item != nullptr && item->print;
@@ -100,15 +129,71 @@ bool CB_ArchiviaTo::IncludeTable(const BDTabDati* table) const {
   return table != nullptr && IsItemPrinted(static_cast<uint32_t>(table->GetId()));
 }
 
+namespace {
+
+// The saved favourites of the enhanced balance sheet by groups.
+constexpr char16_t kArchiveBalanceSheetFavourites[] = u"ReportEnhancedGruppi";
+constexpr unsigned kArchiveBalanceSheetTitle = 9249;  // "Enhanced balance sheet"
+
+// The balance-sheet items of a PDF archive: a second one when more than one
+// favourite is saved, then always the first, both put at the front with the
+// favourites as their choices. Items of those ids already in the list give
+// way to the new ones; their check and chosen favourite (when still saved)
+// carry over, and so do those of the last used options, which were loaded
+// before the items existed.
+void AddArchiveBalanceSheetItems(CB_ArchiviaTo_parametri& working, QulCartella* file, unsigned language,
+                                 const ListaPreferiti& archiveFavourites) {
+  using Item = CB_ArchiviaTo_parametri::Item;
+  constexpr int kIds[] = {CB_ArchiviaTo_parametri::kItemBalanceSheet, CB_ArchiviaTo_parametri::kItemBalanceSheet2};
+  ListaPreferiti groups;
+  groups.Load(ListaPreferiti::GetDocumentText(file, CStringW(kArchiveBalanceSheetFavourites)));
+  std::vector<Item> earlier;
+  for (const int itemId : kIds) {
+    if (const Item* item = working.FindItem(itemId)) earlier.push_back(*item);
+  }
+  std::erase_if(working.items, [&](const Item& item) { return item.id == kIds[0] || item.id == kIds[1]; });
+  const CStringW description = TestoRisorsa(kArchiveBalanceSheetTitle, language).text;
+  if (groups.GetEntryCount() > 1) working.PrependItem(kIds[1], description, groups);
+  working.PrependItem(kIds[0], description, groups);
+  if (earlier.empty() && archiveFavourites.HasEntry(archiveFavourites.GetLastUsed())) {
+    CB_ArchiviaTo_parametri stored(working);
+    if (archiveFavourites.LoadParameters(archiveFavourites.GetLastUsed(), stored)) {
+      for (const int itemId : kIds) {
+        if (const Item* item = stored.FindItem(itemId)) earlier.push_back(*item);
+      }
+    }
+  }
+  for (const Item& kept : earlier) {
+    Item* item = working.FindItem(kept.id);
+    if (item == nullptr) continue;
+    item->print = kept.print;
+    if (groups.HasEntry(kept.viewSelected)) item->viewSelected = kept.viewSelected;
+  }
+}
+
+}  // namespace
+
 bool CB_ArchiviaTo::ShowOptionsDialog() {
   IExportOptionsSheet& sheet = Installed<IExportOptionsSheet>::Get();
   if (!sheet.HasOwnerWindow()) return false;
+  const int format = m_archiveOptions->nrFormato;
+  if (format != ExportFormat::kXml && format != ExportFormat::kExcel && format != ExportFormat::kHtml &&
+      format != ExportFormat::kPdf) {
+    return false;
+  }
   CB_ArchiviaTo_parametri working(*m_archiveOptions);
+  ContBase* kind = Kind();
+  if (format == ExportFormat::kPdf && kind != nullptr && kind->IsDoubleEntry()) {
+    const BDTabDati* accounts = kind->GetAccounts();
+    AddArchiveBalanceSheetItems(working, m_file, accounts != nullptr ? accounts->GetFileLanguage() : 0,
+                                m_favourites);
+  }
   ExportSheetRequest request;
   request.file = m_file;
-  request.format = working.nrFormato;
+  request.format = format;
   request.wholeFile = true;
   request.title = m_title;
+  request.favourites = &m_favourites;
   if (!sheet.Run(request, working)) return false;
   *m_archiveOptions = working;
   m_archiveOptions->parametriIva.period.AssignDates(m_archiveOptions->periodo);
@@ -264,9 +349,42 @@ bool CB_ArchiviaTo::WriteFileInfo() {
   return AddTablePart(m_infoTable, GetItemViewId(kItemFileInfo, m_infoTable));
 }
 
+bool CB_ArchiviaTo::WriteInPdfSection(const CStringW& name, const std::function<bool()>& write) {
+  if (m_options->nrFormato != ExportFormat::kPdf) return write();
+  m_converter->BeginSection(name);
+  const bool done = write();
+  m_converter->EndSection();
+  return done;
+}
+
+CStringW CB_ArchiviaTo::BalanceSheetTitle(uint32_t itemId) const {
+  const CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
+  if (item != nullptr && item->descr.HasText()) return item->descr;
+  return CStringW(itemId == kItemBalanceSheet ? u"Report" : u"Report2");
+}
+
+bool CB_ArchiviaTo::WriteBalanceSheet(uint32_t itemId, const CStringW& title) {
+  auto* kind = dynamic_cast<ContDoppia*>(Kind());
+  GroupsBalanceSheetDocument* build = Installed<GroupsBalanceSheetDocument>::GetInstalled();
+  if (kind == nullptr || build == nullptr) return false;
+  const CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
+  const CStringW favourite = item != nullptr ? item->viewSelected : CStringW();
+  return build(*kind, favourite, title, [this](Report::DocumentNode& document, Report::CssStyleSheet& sheet) {
+    return m_converter->Render(&document, &sheet);
+  });
+}
+
 std::vector<CB_ArchiviaTo::ArchivePart> CB_ArchiviaTo::MakeParts() {
   std::vector<ArchivePart> parts;
   ContBase* kind = Kind();
+  // The balance sheets first: only the PDF converter lays a document out.
+  if (kind != nullptr && kind->IsDoubleEntry() && m_options->nrFormato == ExportFormat::kPdf) {
+    for (uint32_t itemId : {kItemBalanceSheet, kItemBalanceSheet2}) {
+      if (!IsItemPrinted(itemId)) continue;
+      const CStringW title = BalanceSheetTitle(itemId);
+      parts.push_back({title, [this, itemId, title] { return WriteBalanceSheet(itemId, title); }});
+    }
+  }
   if (kind != nullptr && kind->GetVatCodes() != nullptr && kind->GetVatReport() != nullptr &&
       IncludeTable(kind->GetVatReport())) {
     parts.push_back({GetResString(id::kArchivePartVatSummary), [this, kind] { return WriteVatSummary(*kind); }});
@@ -277,15 +395,27 @@ std::vector<CB_ArchiviaTo::ArchivePart> CB_ArchiviaTo::MakeParts() {
     parts.push_back({table->GetName(), [this, table] { return AddTablePart(table, GetViewIdForTable(table)); }});
   }
   if (kind != nullptr && (IsItemPrinted(kItemAccountsByPeriod) || IsItemPrinted(kItemCategoriesByPeriod))) {
-    parts.push_back({GetResString(id::kArchivePartAccountsPeriods), [this, kind] { return WriteAccountsByPeriod(*kind); }});
+    const CStringW name = GetResString(id::kArchivePartAccountsPeriods);
+    const bool some = m_archiveOptions->contiPeriodiNrMesi != 0 && m_options->maxNrPeriodi >= 1;
+    parts.push_back({name, [this, kind, name, some] {
+                       return some ? WriteInPdfSection(name, [this, kind] { return WriteAccountsByPeriod(*kind); })
+                                   : WriteAccountsByPeriod(*kind);
+                     }});
   }
   if (kind != nullptr && kind->GetVatReport() != nullptr && IsItemPrinted(kItemVatReportByPeriod)) {
-    parts.push_back({GetResString(id::kArchivePartVatReportPeriods),
-                     [this, kind] { return WriteVatReportByPeriod(*kind); }});
+    const CStringW name = GetResString(id::kArchivePartVatReportPeriods);
+    const bool some = m_archiveOptions->ivaPeriodiNrMesi != 0;
+    parts.push_back({name, [this, kind, name, some] {
+                       return some ? WriteInPdfSection(name, [this, kind] { return WriteVatReportByPeriod(*kind); })
+                                   : WriteVatReportByPeriod(*kind);
+                     }});
   }
   if (kind != nullptr && m_file->GetTable(TableIds::kAccountCard) != nullptr &&
       IsItemPrinted(kItemAccountCards)) {
-    parts.push_back({GetResString(id::kArchivePartAccountCards), [this, kind] { return WriteAccountCards(*kind); }});
+    const CStringW name = GetResString(id::kArchivePartAccountCards);
+    parts.push_back({name, [this, kind, name] {
+                       return WriteInPdfSection(name, [this, kind] { return WriteAccountCards(*kind); });
+                     }});
   }
   if (IsItemPrinted(kItemFileInfo)) {
     parts.push_back({GetResString(id::kInfoFileInfo), [this] { return WriteFileInfo(); }});

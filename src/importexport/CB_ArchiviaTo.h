@@ -10,8 +10,10 @@
 // and the XML name of the view it is written with (empty: the table's
 // current view).
 //
-// Run writes the parts in a fixed order: the VAT summary (when VatReport is
-// included), every included table in display order, the accounts and
+// Run writes the parts in a fixed order: in PDF the enhanced balance sheets
+// by groups (items kItemBalanceSheet then kItemBalanceSheet2, each with the
+// "ReportEnhancedGruppi" favourite named by its selected view), the VAT
+// summary (when VatReport is included), every included table in display order, the accounts and
 // categories by period (one part; the period tables are removed again
 // afterwards), the VAT report by
 // period (one VatReport table per sub-period, inside "VatReportPeriods" in
@@ -27,6 +29,14 @@
 // Categories are written with the account cards when the account cards are
 // marked; the "categories cards" item is stored but does not select them on
 // its own (the cards form one part in account-number order, accounts first).
+//
+// In PDF every part is a bookmark: a table or a balance sheet its own, the
+// parts of several tables (accounts by period, VAT report by period, account
+// cards) a bookmark of the part's name with one below it per table.
+//
+// The balance sheets are built by the statements, which install the builder
+// (doubleentry/GroupsBalanceSheetDocument.h); a marked balance sheet without
+// an installed builder fails as a part like any other.
 //
 // Threads: the user-interface thread.
 
@@ -73,10 +83,24 @@ class CB_ArchiviaTo : public ArchiviaTo {
   void SetItem(uint32_t itemId, bool print, const CStringW& viewXmlName = CStringW());
   // Clears the output flag of every item.
   void ClearItems();
+  // In PDF of a double-entry file: the balance-sheet items that the options
+  // lack are put at the front of the items, unmarked, with the saved
+  // "ReportEnhancedGruppi" favourites as their choices: kItemBalanceSheet
+  // always, kItemBalanceSheet2 after it when there is more than one
+  // favourite. Items already there are kept as they are. The constructor
+  // calls it, so that saved options can mark them.
+  void AddBalanceSheetItems();
 
-  // The option sheet on a copy of the whole options; on OK the copy is
-  // taken, the period goes into the VAT summary options, an existing output
-  // is confirmed and the options are saved as last used.
+  // The option sheet on a copy of the whole options (HTML, XML, Excel and
+  // PDF; false for another format or without an active data window). For PDF
+  // in a double-entry file the enhanced balance sheet items go first in the
+  // copy's list, their choices the saved favourites of the balance sheet by
+  // groups (a second item only with more than one favourite); their check
+  // and favourite are kept from the options' earlier items, else from the
+  // last used options. On OK the copy is taken, the period goes into the VAT
+  // summary options, an existing output is confirmed ("Quillo": the path,
+  // "\n\r  " and 3063; anything but Yes answers false) and the options are
+  // saved as last used.
   bool ShowOptionsDialog() override;
 
   // The options: the export options with the items, periods and VAT
@@ -105,6 +129,13 @@ class CB_ArchiviaTo : public ArchiviaTo {
   bool WriteVatReportByPeriod(ContBase& kind);
   bool WriteAccountCards(ContBase& kind);
   bool WriteFileInfo();
+  // The enhanced balance sheet of the item, rendered by the converter.
+  bool WriteBalanceSheet(uint32_t itemId, const CStringW& title);
+  // In PDF the writer's documents nested below a bookmark of the part's
+  // name; other formats just the writer.
+  bool WriteInPdfSection(const CStringW& name, const std::function<bool()>& write);
+  // "Report" and "Report2", or the item's description when it has one.
+  CStringW BalanceSheetTitle(uint32_t itemId) const;
   // The failure of a part: message 9930 with its name, then the converter's
   // own error.
   void ReportPartFailed(const CStringW& name);

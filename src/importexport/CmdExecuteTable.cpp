@@ -3,6 +3,7 @@
 // export of a table or of the whole file, the file information.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "accounting/ContBase.h"
 #include "document/BDTabDati.h"
@@ -18,6 +19,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/TipoFileParsec.h"
+#include "importexport/ArchiviaTo.h"
 #include "importexport/CmdExecute.h"
 #include "importexport/ConvToExcel.h"
 #include "importexport/ConvToPdf.h"
@@ -93,10 +95,15 @@ class CmdOptionActionHost : public IQulActionHost {
   bool ExtractRowsInGrid(OWL::TWindow* window, int column, const CStringW& value, int row) override {
     return m_next->ExtractRowsInGrid(window, column, value, row);
   }
+  // Without a window no user interface installed its exporters: a command
+  // still exports the whole file, through the archive.
   std::unique_ptr<IFileExporter> MakeFileExporter(QulCartella* file, int format) override {
-    return m_next->MakeFileExporter(file, format);
+    std::unique_ptr<IFileExporter> exporter = m_next->MakeFileExporter(file, format);
+    return exporter ? std::move(exporter) : MakeArchiviaFileExporter(file, format);
   }
-  bool CanMakeFileExporter(int format) override { return m_next->CanMakeFileExporter(format); }
+  bool CanMakeFileExporter(int format) override {
+    return m_next->CanMakeFileExporter(format) || CanMakeArchiviaFileExporter(format);
+  }
   bool GetCommandOption(const CmdExecute_param& params, const CStringW& key, CStringW& value) override {
     value.Empty();
     return params.namedValues.TryGetValue(key, value);

@@ -1,6 +1,7 @@
 #include "journal/JournalBaseSelection.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -406,5 +407,88 @@ void JournalBaseSelection::CompleteGroupRows() {
     row->SetField(kAccountCurrency, summary.GetField(sum::kCurrency));
     row->SetField(kInvoiceDaysPastDue, summary.GetField(sum::kDaysPastDue));
     row->SetField(kInvoiceLastReminder, summary.GetField(sum::kLastReminder));
+  }
+}
+
+namespace {
+
+// A group of AddGroupTotals: its total row's description, the key of the
+// group above it and the values of its levels, outermost first.
+struct JournalGroupEntry {
+  CStringW description;
+  CStringW parent;
+  std::vector<CStringW> values;
+};
+
+// The caption of a group's total: the account's or the group's
+// description, else nothing.
+CStringW JournalGroupCaption(const Riga& row, int column) {
+  if (column == kAccount) return row.GetField(kAccountDescription);
+  if (column == kAccountGrOriginal) return row.GetField(kAccountGrDescription);
+  return CStringW();
+}
+
+}  // namespace
+
+void JournalBaseSelection::AddGroupTotals(bool totalsOnly, const std::vector<GroupingLevel>& levels) {
+  JournalCodeMap<JournalGroupEntry> groups;
+  // The value the previous step read, as read: it carries over from row to
+  // row.
+  CStringW previous;
+  std::vector<CStringW> values(levels.size());
+  for (const auto& row : m_rows) {
+    for (size_t i = 0; i < levels.size(); ++i) {
+      const CStringW read = row->GetField(levels[i].columnId);
+      values[i] = read;
+      if (read.IsEmpty()) {
+        values[i] = CStringW(u"void_");
+        values[i].Append(previous);
+        row->SetField(levels[i].columnId, values[i]);
+      }
+      previous = read;
+    }
+    CStringW key;
+    for (size_t i = 0; i < levels.size(); ++i) {
+      if (values[i].IsEmpty()) continue;
+      const CStringW parent = key;
+      CStringW number;
+      number.SetInt(static_cast<int>(i) + 1, false);
+      CStringW part(u"_L");
+      part.Append(number);
+      part.AppendChar(u'_');
+      part.Append(values[i]);
+      part.Append(key);
+      key = part;
+      JournalGroupEntry& entry = groups[key];
+      entry.description = CStringW(u"Total for ");
+      entry.description.Append(levels[i].value);
+      entry.description.AppendChar(u' ');
+      entry.description.Append(values[i]);
+      entry.description.AppendChar(u' ');
+      entry.description.Append(JournalGroupCaption(*row, levels[i].columnId));
+      entry.parent = parent;
+      entry.values.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+    row->SetField(kGr, key);
+  }
+  // The level values are kept with each group rather than read back from
+  // its key, so that a value holding "_L1_" still lands in its own column.
+  for (const auto& [key, entry] : groups) {
+    Riga total;
+    total.SetField(kGroup, key);
+    total.SetField(trans::kDescription, entry.description);
+    total.SetField(kGr, entry.parent);
+    for (size_t i = 0; i < levels.size(); ++i) {
+      total.SetField(levels[i].columnId, i < entry.values.size() ? entry.values[i] : CStringW());
+    }
+    m_rows.AppendRow(total, true);
+  }
+  // The total rows take their account's description and their invoice's
+  // data from the member rows: with totals only, the members go after that.
+  // A total row's balance is its own amount either way.
+  ComputeTotalsAndBalances(false);
+  CompleteGroupRows();
+  if (totalsOnly) {
+    m_rows.RemoveRowsIf([](const Riga& row, int32_t) { return row.GetFieldView(kTotalsFlag).empty(); });
   }
 }

@@ -104,6 +104,19 @@ class JournalBaseSelection {
   // Group rows with an account get its description; with an invoice its
   // first date, currency, days past due and last reminder.
   void CompleteGroupRows();
+  // One total row per group of the rows, on up to any number of levels:
+  // each level a column (value = the level's title). An empty value of a
+  // level's column becomes "void_" and the value the step before read (the
+  // last step of the previous row for a row's first step). Keys put the
+  // deepest level first ("_L2_<invoice>_L1_<account>"); every row names its
+  // full key in 2002, each total row holds its key in 2001, "Total for "
+  // with the title, value and the account's (2013) or group's (2018)
+  // description in 1012, its parent's key in 2002 and its level values in
+  // the levels' columns. Then the sums, the group order and the balances
+  // (ComputeTotalsAndBalances) and CompleteGroupRows; with totalsOnly the
+  // rows that are no totals of members are then removed, so that the
+  // total rows keep the descriptions and invoice data of their members.
+  void AddGroupTotals(bool totalsOnly, const std::vector<GroupingLevel>& levels);
 
   RigaList& GetRows() { return m_rows; }
   const RigaList& GetRows() const { return m_rows; }

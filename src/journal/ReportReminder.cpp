@@ -1,6 +1,5 @@
 #include "journal/ReportReminder.h"
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,69 +27,6 @@ namespace {
 
 using namespace jrn::field;
 namespace trans = acc::trans;
-
-// Total rows per account and per account and invoice on the selection's
-// rows, keyed "_L1_<account>" and "_L2_<invoice>_L1_<account>" (deepest
-// level first), each member row naming its key in 2002; then the sums,
-// the group order, the running balances and the account and invoice data
-// of the total rows. An empty invoice reads as "void_" + the account.
-void ReminderGroupTotals(JournalBaseSelection& selection) {
-  static constexpr int kSteps[2] = {kAccount, trans::kDocPayed};
-  struct TotalEntry {
-    CStringW description;
-    CStringW parent;
-  };
-  std::map<CStringW, TotalEntry, JournalTextLess> totals;
-  RigaList& rows = selection.GetRows();
-  CStringW previous;
-  for (const auto& row : rows) {
-    CStringW values[2];
-    for (int i = 0; i < 2; ++i) {
-      const CStringW read = row->GetField(kSteps[i]);
-      values[i] = read;
-      if (read.IsEmpty()) {
-        values[i] = CStringW(u"void_");
-        values[i].Append(previous);
-        row->SetField(kSteps[i], values[i]);
-      }
-      previous = read;
-    }
-    CStringW key;
-    for (int i = 0; i < 2; ++i) {
-      const CStringW parent = key;
-      CStringW part(u"_L");
-      CStringW number;
-      number.SetInt(i + 1, false);
-      part.Append(number);
-      part.AppendChar(u'_');
-      part.Append(values[i]);
-      part.Append(key);
-      key = part;
-      if (totals.count(key) != 0) continue;
-      CStringW description(u"Total for  ");
-      description.Append(values[i]);
-      description.AppendChar(u' ');
-      if (kSteps[i] == kAccount) description.Append(row->GetField(kAccountDescription));
-      totals.emplace(key, TotalEntry{description, parent});
-    }
-    row->SetField(kGr, key);
-  }
-  for (const auto& [key, entry] : totals) {
-    Riga total;
-    total.SetField(kGroup, key);
-    total.SetField(trans::kDescription, entry.description);
-    total.SetField(kGr, entry.parent);
-    // "_L2_<invoice>_L1_<account>" or "_L1_<account>".
-    const std::u16string_view text = key.View();
-    const size_t accountAt = text.rfind(u"_L1_");
-    const auto at = static_cast<uint32_t>(accountAt);
-    total.SetField(kAccount, key.Mid(at + 4, key.GetLength() - at - 4));
-    if (text.starts_with(u"_L2_")) total.SetField(trans::kDocPayed, key.Mid(4, at - 4));
-    rows.AppendRow(total, true);
-  }
-  selection.ComputeTotalsAndBalances(false);
-  selection.CompleteGroupRows();
-}
 
 CStringW ReminderRaisedLevel(const CStringW& level) {
   int value = level.ToInt();
@@ -121,7 +57,11 @@ void ReportReminder::BuildList() {
   criteria.AddFilter(kInvoiceStatus, CStringW(u"open"));
   if (!m_options->stampaEstratto) criteria.AddFilter(kInvoiceDaysPastDue, CStringW(u"0"));
   selection.SelectFromJournal(criteria, true);
-  ReminderGroupTotals(selection);
+  // One total row per account and one per account and invoice.
+  std::vector<GroupingLevel> levels;
+  AddGroupingLevel(levels, kAccount, CStringW());
+  AddGroupingLevel(levels, trans::kDocPayed, CStringW());
+  selection.AddGroupTotals(false, levels);
   selection.SortRows(kAccount, trans::kDate);
 
   for (const auto& row : selection.GetRows()) {

@@ -1,11 +1,16 @@
 #include "importexport/ui/ImportExportUi.h"
 
 #include "accounting/ContBase.h"
+#include "accounting/KindFilePeriod.h"
 #include "accounting/ui/AccountingUi.h"
+#include "document/BDTabDati.h"
 #include "document/ExportFormat.h"
+#include "document/QulCartella.h"
 #include "doubleentry/ui/DlgCD_RiprendiCassa.h"
+#include "importexport/CB_ArchiviaTo_parametri.h"
 #include "importexport/ImportCommand.h"
 #include "importexport/ImportReceipts.h"
+#include "importexport/ui/DlgContaConvertTo_Include2.h"
 #include "importexport/ui/Dlg_EsportaFile.h"
 #include "importexport/ui/Dlg_ImportaFile.h"
 #include "importexport/ui/ExportOptionPages.h"
@@ -14,7 +19,10 @@
 #include "platform/owl/TWindow.h"
 #include "platform/sys/Installed.h"
 #include "platform/sys/MessageBoxIds.h"
+#include "reportparams/ui/DlgCalcolaIva_Opzioni.h"
+#include "reportparams/ui/PP_SelezionaPeriodo.h"
 #include "shell/CommandIds.h"
+#include "shell/ui/PP_Preferiti.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/TLPropertySheet.h"
 
@@ -47,6 +55,9 @@ ExportFileDialogUi& ExportFileDialog() {
   static ExportFileDialogUi dialog(&ImportDialogParent);
   return dialog;
 }
+
+// The help topic of the archive's period page.
+constexpr int kArchivePeriodHelpTopic = 2234;
 
 bool g_importUiInstalled = false;
 IImportDialogs* g_previousImportDialogs = nullptr;
@@ -113,8 +124,48 @@ bool ImportDialogsUi::ShowCashTakeOver(ContBase&, DlgCD_RiprendiCassa_Parametri&
   return dialog.Execute() == IDOK;
 }
 
+void AddArchiveOptionPages(TLPropertySheet& sheet, const ExportSheetRequest& request,
+                           CB_ArchiviaTo_parametri& working) {
+  QulCartella* file = request.file;
+  switch (request.format) {
+    case ExportFormat::kXml:
+      new DlgConvertToXml_Base(&sheet, &working, file);
+      new DlgContaConvertTo_Include2(&sheet, &working, false, file);
+      break;
+    case ExportFormat::kExcel:
+      new DlgConvertToExcel_Base(&sheet, &working, file);
+      new DlgContaConvertTo_Include2(&sheet, &working, false, file);
+      break;
+    case ExportFormat::kHtml:
+      new DlgConvertToHtml_Base(&sheet, &working, file);
+      new DlgContaConvertTo_Include2(&sheet, &working, true, file);
+      break;
+    case ExportFormat::kPdf:
+      new DlgConvertToPdf_Base(&sheet, &working, file, PdfPageSizes());
+      new DlgContaConvertTo_Include2(&sheet, &working, true, file);
+      break;
+    default: return;
+  }
+  ContBase* kind = file != nullptr ? dynamic_cast<ContBase*>(file->GetAction()) : nullptr;
+  auto* period = new PP_SelezionaPeriodo(&sheet, &working.periodo);
+  if (kind != nullptr) period->SetDefaultPeriod(MakeKindFilePeriod(*kind));
+  period->helpTopic = kArchivePeriodHelpTopic;
+  if (request.format == ExportFormat::kHtml) new DlgConvertToHtml_Options(&sheet, &working, file);
+  if (kind != nullptr && kind->GetVatCodes() != nullptr) {
+    auto* vat = new DlgCalcolaIva_Opzioni(&sheet, kind->GetVatCodes(), &working.parametriIva);
+    if (const BDTabDati* transactions = kind->GetTransactions()) {
+      ContBase::FillDateColumnChoices(transactions->GetColumns(), vat->sortChoices);
+    }
+  }
+  if (request.favourites != nullptr) new PP_Preferiti(&sheet, request.favourites, &working);
+}
+
 void AddExportOptionPages(TLPropertySheet& sheet, const ExportSheetRequest& request, ConvertTo_Parametri& working) {
   QulCartella* file = request.file;
+  if (auto* archive = dynamic_cast<CB_ArchiviaTo_parametri*>(&working); archive != nullptr && request.wholeFile) {
+    AddArchiveOptionPages(sheet, request, *archive);
+    return;
+  }
   switch (request.format) {
     case ExportFormat::kXml:
       new DlgConvertToXml_Base(&sheet, &working, file);

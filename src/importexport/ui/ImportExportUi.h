@@ -49,7 +49,20 @@ class ExportOptionsSheet : public IExportOptionsSheet {
 // whole file XML, Excel and HTML their base page, the include page and (HTML)
 // the options page, PDF and text the include page; for one table the base
 // page (PDF with the sizes "A4" and "letter") and (HTML) the options page.
+// The archive of an accounting file (its options record) gets its own pages
+// (AddArchiveOptionPages).
 void AddExportOptionPages(TLPropertySheet& sheet, const ExportSheetRequest& request, ConvertTo_Parametri& working);
+
+class CB_ArchiviaTo_parametri;
+// The pages of an accounting file's archive, in their order: the base page
+// of the format (PDF with "A4" and "letter") and the archive's include page
+// (with the view choices for HTML and PDF); then the period page on the
+// options' period (the file's whole period its default); for HTML the HTML
+// options page; in a file with VAT the VAT options page on the options' VAT
+// summary options, sorted by a date column of Transactions; the favourites
+// page over the request's store. No page for another format.
+void AddArchiveOptionPages(TLPropertySheet& sheet, const ExportSheetRequest& request,
+                           CB_ArchiviaTo_parametri& working);
 
 
 // Installs the import dialogs, the import command and the export sheet;
