@@ -17,6 +17,10 @@ void IAccountingCommandHost::RunCommand(ContBase& /*kind*/, unsigned /*commandId
 
 bool IAccountingCommandHost::CanRunCommand(unsigned /*commandId*/) { return false; }
 
+bool IAccountingCommandHost::CanRunCommandOn(ContBase& /*kind*/, unsigned commandId) {
+  return CanRunCommand(commandId);
+}
+
 void IAccountingCommandHost::ShowTableRow(ContBase& /*kind*/, int /*tableId*/, int /*row*/) {}
 
 void IAccountingCommandHost::ShowTable(ContBase& /*kind*/, int /*tableId*/, int /*viewId*/) {}

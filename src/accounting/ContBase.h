@@ -73,6 +73,10 @@ class IAccountingCommandHost {
   // such a command only then, so that no menu item does nothing. False by
   // default.
   virtual bool CanRunCommand(unsigned commandId);
+  // The same for a command that also depends on the file (a command that
+  // has nothing to work on in this file stays disabled); by default
+  // CanRunCommand.
+  virtual bool CanRunCommandOn(ContBase& kind, unsigned commandId);
   // The active window shows the table of the file at the row; nothing by
   // default.
   virtual void ShowTableRow(ContBase& kind, int tableId, int row);

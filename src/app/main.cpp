@@ -13,6 +13,7 @@
 #include "doubleentry/ConvertiVersioniPrecedenti.h"
 #include "grid/ui/GridUi.h"
 #include "importexport/ui/ImportExportUi.h"
+#include "journal/ui/ReminderUi.h"
 #include "platform/sys/Installed.h"
 #include "report/ui/ReportUi.h"
 #include "shell/QuilloPortal.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   InstallAccountingUi();
   InstallDoubleEntryUi();
   InstallStatementsUi();
+  InstallReminderUi();
   InstallImportExportUi();
   InstallGridUi();
   // Tools > Options.

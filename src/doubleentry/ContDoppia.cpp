@@ -69,12 +69,14 @@ const OWL::TResponseTable& ContDoppia::Responses() {
       OWL::CommandRangeEntry(CommandIds::kCreateNewYear, CommandIds::kCreateNewYear, &ContDoppia::CmKindCommand),
       OWL::CommandRangeEntry(CommandIds::kUpdateOpeningBalances, CommandIds::kUpdateOpeningBalances, &ContDoppia::CmKindCommand),
       OWL::CommandEntry(CommandIds::kSearchDifference, &ContDoppia::CmSearchDifference),
+      OWL::CommandRangeEntry(CommandIds::kPrintPaymentReminders, CommandIds::kPrintPaymentReminders, &ContDoppia::CmKindCommand),
       OWL::EnablerEntry(CommandIds::kAccountingReport, &ContDoppia::CeHostCommand),
       OWL::EnablerEntry(CommandIds::kEnhancedBalanceSheet, &ContDoppia::CeHostCommand),
       OWL::EnablerEntry(CommandIds::kEnhancedBalanceSheetGroups, &ContDoppia::CeHostCommand),
       OWL::EnablerEntry(CommandIds::kExchangeVariation, &ContDoppia::CeHostCommand),
       OWL::EnablerEntry(CommandIds::kCreateNewYear, &ContDoppia::CeHostCommand),
       OWL::EnablerEntry(CommandIds::kUpdateOpeningBalances, &ContDoppia::CeHostCommand),
+      OWL::EnablerEntry(CommandIds::kPrintPaymentReminders, &ContDoppia::CeKindCommandOnFile),
   };
   return table;
 }
@@ -86,6 +88,10 @@ bool ContDoppia::Find(OWL::TEventInfo& info) {
 // The commands whose work lives in the modules above (statements, year end)
 // reach them through the installed accounting command host.
 void ContDoppia::CmKindCommand(unsigned id) { GetAccountingCommandHost()->RunCommand(*this, id); }
+
+void ContDoppia::CeKindCommandOnFile(OWL::TCommandEnabler& enabler) {
+  enabler.Enable(GetAccountingCommandHost()->CanRunCommandOn(*this, enabler.GetId()));
+}
 
 int ContDoppia::GetMenuId(int n) {
   switch (n) {

@@ -459,6 +459,8 @@ class ContDoppia : public ContBase {
  private:
   static const OWL::TResponseTable& Responses();
   void CmKindCommand(unsigned id);
+  // Enabled when the host can run the command on this file.
+  void CeKindCommandOnFile(OWL::TCommandEnabler& enabler);
   void CmSearchDifference() { CmdSearchTransactionDifference(); }
 
   // The memorized-texts table of a file.

@@ -82,9 +82,10 @@ class JournalTransactions : public JournalBase {
 
   // The date the days past due count to ("yyyymmdd"); empty: today.
   void SetToday(const CStringW& date) { m_today = date; }
+  // That date: the one set, else today's.
+  CStringW Today() const;
 
  private:
-  CStringW Today() const;
   void ComputeAccountInfo(bool report);
 
   // What the rows carry: the account data they were written or completed

@@ -11,13 +11,21 @@
 // or no chosen invoice give an empty run, and a file that is not
 // double-entry gets no transactions.
 
+#include <string>
+
 #include "foundation/CStringW.h"
 #include "foundation/RigaList.h"
 #include "journal/JournalCodes.h"
 
 class ContBase;
 class JournalTransactions;
+class MarginiStampa;
 class ReportReminderOptions;
+
+namespace Report {
+class CssStyleSheet;
+class DocumentNode;
+}  // namespace Report
 
 class ReportReminder {
  public:
@@ -39,6 +47,18 @@ class ReportReminder {
   // call it.
   int CreateTransactions();
 
+  // The letters of the run (ReportReminderLetters.cpp): the page heading
+  // and footer, the summary of the reminders sent and one letter per
+  // account of GetAccounts(), each with the texts of its highest level and
+  // its invoices; the style "Bern" goes into the sheet. Both are the
+  // caller's. Labels come from the string table, the letter texts from the
+  // options' ccTesti; dates are the journal's today. Answers true.
+  bool BuildReport(Report::DocumentNode* document, Report::CssStyleSheet* sheet);
+  // The reminder style "Bern" (StyleReminder) with its page rule.
+  static void BuildReminderStyle(Report::CssStyleSheet* sheet, const MarginiStampa& margins);
+  // The test values of the document built last (NodeTestVisitor lines).
+  const std::u16string& GetTestOutput() const { return m_testOutput; }
+
  private:
   void BuildList();
   CStringW TransactionDate() const;
@@ -48,4 +68,5 @@ class ReportReminder {
   JournalTransactions* m_journal;
   RigaList m_rows;
   JournalCodeMap<CStringW> m_accounts;
+  std::u16string m_testOutput;
 };

@@ -70,6 +70,7 @@ inline constexpr unsigned kSearchDifference = 5018;          // from code
 inline constexpr unsigned kExchangeVariation = 9030;         // from code
 inline constexpr unsigned kEnhancedBalanceSheet = 9032;      // from code
 inline constexpr unsigned kEnhancedBalanceSheetGroups = 9033;  // from code
+inline constexpr unsigned kPrintPaymentReminders = 5025;     // from code
 
 // --- Window ---
 inline constexpr unsigned kCascade = 24361;

@@ -671,6 +671,23 @@ inline constexpr unsigned kJournalColCashFlowContraAccount = 6362;  // "JCCashFl
 inline constexpr unsigned kJournalColCashFlowAmount = 6363;  // "JCCashFlowAmount"
 inline constexpr unsigned kMsgGroupLoop = 6364;  // "Loop in the groups of the chart of accounts: ..."
 
+// --- Payment reminder letters: the labels of the summary and the letters ---
+inline constexpr unsigned kReminderSummaryTitle = 6370;  // "List of reminders sent"
+inline constexpr unsigned kReminderColDate = 6371;  // "Date"
+inline constexpr unsigned kReminderColInvoiceNumber = 6372;  // "Invoice no."
+inline constexpr unsigned kReminderColBalance = 6373;  // "Balance"
+inline constexpr unsigned kReminderColCurrency = 6374;  // "Currency"
+inline constexpr unsigned kReminderColBaseBalance = 6375;  // "Balance in @1"
+inline constexpr unsigned kReminderColStatus = 6376;  // "Status"
+inline constexpr unsigned kReminderLevel = 6377;  // "@1. Reminder"
+inline constexpr unsigned kReminderGrandTotal = 6378;  // "Total amount of reminders"
+inline constexpr unsigned kReminderColInvoice = 6379;  // "Invoice"
+inline constexpr unsigned kReminderColAmount = 6380;  // "Amount"
+inline constexpr unsigned kReminderColPayments = 6381;  // "Payments"
+inline constexpr unsigned kReminderColSituation = 6382;  // "Situation"
+inline constexpr unsigned kReminderSheetTitle = 6383;  // "Print Payment Reminders"
+inline constexpr unsigned kReminderDocumentTitle = 6384;  // "Payment reminders"
+
 // --- Result tables of the accounting report ---
 inline constexpr unsigned kTitleAccountingReport = 9320;  // "Accounting report"
 inline constexpr unsigned kTableReportStructure = 5530;   // "Report;Report"

@@ -28,6 +28,11 @@ class WindowedAccountingCommands : public IAccountingCommandHost {
   }
 
   bool CanRunCommand(unsigned commandId) override { return m_dialogs.count(commandId) != 0; }
+  bool CanRunCommandOn(ContBase& kind, unsigned commandId) override {
+    if (!CanRunCommand(commandId)) return false;
+    const auto condition = m_conditions.find(commandId);
+    return condition == m_conditions.end() || condition->second(kind);
+  }
 
   void ShowTableRow(ContBase& kind, int tableId, int row) override { Show(kind, tableId, -1, row); }
   void ShowTable(ContBase& kind, int tableId, int viewId) override {
@@ -60,6 +65,17 @@ class WindowedAccountingCommands : public IAccountingCommandHost {
     return previous;
   }
 
+  AccountingCommandCondition SetCondition(unsigned commandId, AccountingCommandCondition condition) {
+    AccountingCommandCondition previous = nullptr;
+    const auto found = m_conditions.find(commandId);
+    if (found != m_conditions.end()) {
+      previous = found->second;
+      m_conditions.erase(found);
+    }
+    if (condition != nullptr) m_conditions[commandId] = condition;
+    return previous;
+  }
+
  private:
   // The active data window shows the table of the command's file.
   static void Show(ContBase& /*kind*/, int tableId, int viewId, int row) {
@@ -72,6 +88,7 @@ class WindowedAccountingCommands : public IAccountingCommandHost {
   }
 
   std::map<unsigned, AccountingCommandDialog> m_dialogs;
+  std::map<unsigned, AccountingCommandCondition> m_conditions;
 };
 
 WindowedAccountingCommands& Commands() {
@@ -134,4 +151,8 @@ void UninstallAccountingUi() {
 
 AccountingCommandDialog SetAccountingCommandDialog(unsigned commandId, AccountingCommandDialog dialog) {
   return Commands().SetDialog(commandId, dialog);
+}
+
+AccountingCommandCondition SetAccountingCommandCondition(unsigned commandId, AccountingCommandCondition condition) {
+  return Commands().SetCondition(commandId, condition);
 }

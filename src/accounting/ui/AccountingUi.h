@@ -26,3 +26,9 @@ void UninstallAccountingUi();
 // The dialog of an accounting command; null takes it out. Answers the one
 // registered before.
 AccountingCommandDialog SetAccountingCommandDialog(unsigned commandId, AccountingCommandDialog dialog);
+
+// Whether a command has something to work on in the file; a command with a
+// condition is enabled (CanRunCommandOn) only when its dialog is registered
+// and the condition holds. Null takes it out; answers the one set before.
+using AccountingCommandCondition = bool (*)(ContBase& kind);
+AccountingCommandCondition SetAccountingCommandCondition(unsigned commandId, AccountingCommandCondition condition);

@@ -1,0 +1,92 @@
+#include "journal/ReminderCommand.h"
+
+#include "document/QulCartella.h"
+#include "doubleentry/ContDoppia.h"
+#include "foundation/FilePaths.h"
+#include "journal/JournalBaseSelection.h"
+#include "journal/JournalIds.h"
+#include "journal/JournalTransactions.h"
+#include "journal/JournalTransactionsParam.h"
+#include "journal/ReportReminder.h"
+#include "journal/ReportReminderOptions.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
+#include "reportparams/ListaPreferiti.h"
+#include "shell/StringIds.h"
+
+namespace ReminderCommand {
+
+namespace {
+
+// "<file name> Payment reminders" and "<file name>.Payment reminders".
+void ReminderTitles(ContDoppia& kind, CStringW& title, CStringW& exportName) {
+  QulCartella* file = kind.GetFile();
+  const CStringW name = GetFileName(file != nullptr ? file->GetFileName() : CStringW(), true);
+  const CStringW text = file != nullptr ? file->LoadString(StringIds::kReminderDocumentTitle) : CStringW();
+  title = name;
+  title.AppendChar(u' ');
+  title.Append(text);
+  exportName = name;
+  exportName.AppendChar(u'.');
+  exportName.Append(text);
+}
+
+}  // namespace
+
+void LoadJournalParam(const ContBase& kind, JournalTransactionsParam& param) {
+  const CStringW text = ListaPreferiti::GetDocumentText(kind.GetFile(), CStringW(kJournalFavourites));
+  if (text.IsEmpty()) return;
+  ListaPreferiti favourites;
+  favourites.LoadFromDocument(kind.GetFile(), CStringW(kJournalFavourites), param);
+}
+
+bool HasCustomersGroup(const ContBase& kind) {
+  JournalTransactionsParam param;
+  LoadJournalParam(kind, param);
+  return param.csGruppoClienti.HasText();
+}
+
+int CmPrintPaymentReminders(ContDoppia& kind, IReminderSheets& sheets) {
+  QulCartella* file = kind.GetFile();
+  if (file == nullptr || !sheets.HasWindow()) return 0;
+  JournalTransactions journal(&kind);
+  LoadJournalParam(kind, journal.GetParam());
+  // Whatever the report shows, the reminders need the customers' invoices
+  // from the transactions, with their status.
+  journal.GetParam().addTransactions = true;
+  journal.GetParam().includiClienti = true;
+  const JournalTransactionsParam& param = journal.GetParam();
+  if (param.csGruppoClienti.IsEmpty()) return 0;
+  journal.Build();
+
+  // The open invoices of the customers group, as the run lists them.
+  JournalBaseSelection invoices(&journal);
+  JournalSelectionCriteria criteria;
+  criteria.period = param.period;
+  criteria.AddFilter(jrn::field::kAccountGrOriginal, param.csGruppoClienti);
+  criteria.AddFilter(jrn::field::kInvoiceStatus, CStringW(u"open"));
+  invoices.SelectFromJournal(criteria, true);
+
+  ReportReminderOptions options;
+  const CStringW key(kOptionsFavourites);
+  ListaPreferiti favourites;
+  favourites.LoadFromDocument(file, key, options);
+  while (sheets.HasWindow()) {
+    const IReminderSheets::Result result = sheets.RunSheet(kind, options, invoices);
+    if (!result.ok) return 0;
+    favourites.SaveLastUsed(options);
+    favourites.SaveToDocumentUndoable(file, key, kUndoChangeParameters);
+    ReportReminder run(&kind, &options, &journal);
+    Report::DocumentNode document;
+    Report::CssStyleSheet sheet;
+    run.BuildReport(&document, &sheet);
+    CStringW title;
+    CStringW exportName;
+    ReminderTitles(kind, title, exportName);
+    if (sheets.Output(document, sheet, result.action, title, exportName)) continue;
+    return options.creaRegistrazioniRichiami ? run.CreateTransactions() : 0;
+  }
+  return 0;
+}
+
+}  // namespace ReminderCommand

@@ -1,0 +1,64 @@
+#pragma once
+// The command "Print Payment Reminders" of a double-entry file: the sheet
+// with the reminders page over the open invoices of the customers group,
+// then the letters to the output chosen in the sheet and, when the options
+// ask for it, the reminder transactions (one undo step of their own).
+//
+// The journal's parameters (the customers group and the period) are the
+// record kept in the file's favourites under kJournalFavourites, which the
+// customer and supplier report's options edit; without a customers group
+// there is nothing to remind and the command stays disabled. The journal
+// always takes the transactions and the customers' invoices. The run's
+// options (flags, letter texts, margins) are kept in the favourites under
+// kOptionsFavourites; a changed record is one undo step "Change Report
+// parameters" (3345), pushed before the transactions' step.
+//
+// The sheet and the output belong to the user interface, which the command
+// reaches through IReminderSheets (tests script it). When the preview asks
+// to change the parameters the sheet comes back and nothing is booked yet.
+
+#include "foundation/CStringW.h"
+
+class ContBase;
+class ContDoppia;
+class JournalBaseSelection;
+class JournalTransactionsParam;
+class ReportReminderOptions;
+
+namespace Report {
+class CssStyleSheet;
+class DocumentNode;
+}  // namespace Report
+
+class IReminderSheets {
+ public:
+  struct Result {
+    bool ok = false;  // closed with one of its output commands
+    int action = 0;   // the report exporter's action (1 print .. 7 preview)
+  };
+  virtual ~IReminderSheets() = default;
+  // False without an active data window (the command then ends).
+  virtual bool HasWindow() = 0;
+  // The sheet with the reminders page on the options and the selection of
+  // open invoices; the page edits the options' selection.
+  virtual Result RunSheet(ContDoppia& kind, ReportReminderOptions& options, JournalBaseSelection& selection) = 0;
+  // Sends the document to the action's output; true when the preview asks
+  // to change the parameters.
+  virtual bool Output(Report::DocumentNode& document, Report::CssStyleSheet& sheet, int action,
+                      const CStringW& title, const CStringW& exportName) = 0;
+};
+
+namespace ReminderCommand {
+
+inline constexpr const char16_t* kJournalFavourites = u"JournalTransactionsParam";
+inline constexpr const char16_t* kOptionsFavourites = u"ReportReminderOptions";
+inline constexpr int kUndoChangeParameters = 3345;
+
+// The journal parameters kept with the file (defaults when none).
+void LoadJournalParam(const ContBase& kind, JournalTransactionsParam& param);
+// Whether the kept parameters name a customers group.
+bool HasCustomersGroup(const ContBase& kind);
+// The command; answers how many reminder transactions were booked.
+int CmPrintPaymentReminders(ContDoppia& kind, IReminderSheets& sheets);
+
+}  // namespace ReminderCommand

@@ -1,0 +1,139 @@
+// The payment reminders' command on the test book with a scripted sheet and
+// output: the journal parameters kept in the file, the open invoices the
+// sheet is given, a preview that asks for the sheet again before anything
+// is booked, and the options kept in the file's favourites.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "foundation/FilePaths.h"
+#include "journal/JournalBaseSelection.h"
+#include "journal/JournalTransactionsParam.h"
+#include "journal/ReminderCommand.h"
+#include "journal/ReportReminderOptions.h"
+#include "report/DocumentNode.h"
+#include "reportparams/ListaPreferiti.h"
+#include "shell/StringIds.h"
+#include "test_journal_support.h"
+
+using namespace jrntest;
+
+namespace {
+
+// Each sheet ticks what the script says and ends with the next result; each
+// output answers the next "again".
+class ScriptedReminderSheets : public IReminderSheets {
+ public:
+  bool HasWindow() override { return true; }
+  Result RunSheet(ContDoppia& /*kind*/, ReportReminderOptions& options, JournalBaseSelection& selection) override {
+    ++sheets;
+    invoices.clear();
+    for (const auto& [key, summary] : selection.GetInvoiceSummaries(CStringW())) {
+      (void)summary;
+      std::string text = Utf8(key);
+      for (char& c : text) {
+        if (c == '\x01') c = '/';
+      }
+      invoices.push_back(text);
+    }
+    options.stampaTabellaRiassuntiva = false;
+    for (const auto& [key, chosen] : choices) options.selection[key] = chosen;
+    Result result;
+    result.ok = sheets <= okSheets;
+    result.action = 3;
+    return result;
+  }
+  bool Output(Report::DocumentNode& document, Report::CssStyleSheet& /*sheet*/, int action, const CStringW& title,
+              const CStringW& exportName) override {
+    outputs.push_back(std::to_string(action) + " " + Utf8(title) + " | " + Utf8(exportName) + " | " +
+                      std::to_string(document.GetChildren().size()));
+    const bool again = outputs.size() <= static_cast<size_t>(previewsAgain);
+    return again;
+  }
+
+  int okSheets = 1;
+  int previewsAgain = 0;
+  std::vector<std::pair<CStringW, bool>> choices;
+  int sheets = 0;
+  std::vector<std::string> invoices;
+  std::vector<std::string> outputs;
+};
+
+class ReminderCommandEngineTest : public ::testing::Test, public JournalBook {
+ protected:
+  // The journal parameters kept in the file name the customers group.
+  static void KeepCustomersGroup(ContDoppia& kind, const char* group) {
+    JournalTransactionsParam param;
+    ListaPreferiti favourites;
+    const CStringW key(ReminderCommand::kJournalFavourites);
+    favourites.LoadFromDocument(kind.GetFile(), key, param);
+    param.csGruppoClienti = W(group);
+    favourites.SaveLastUsed(param);
+    favourites.SaveToDocument(kind.GetFile(), key);
+  }
+};
+
+}  // namespace
+
+TEST_F(ReminderCommandEngineTest, APreviewAskingForTheSheetAgainBooksNothingUntilTheOutputIsDone) {
+  ContDoppia& kind = MakeCurrentYear();
+  EXPECT_FALSE(ReminderCommand::HasCustomersGroup(kind));
+  KeepCustomersGroup(kind, "CL");
+  EXPECT_TRUE(ReminderCommand::HasCustomersGroup(kind));
+  QulCartella* file = kind.GetFile();
+  file->GetUndoHistory().SetLimit(10);
+  file->GetUndoHistory().Clear();
+  BDTabDati* transactions = kind.GetTransactions();
+  const int before = transactions->GetRowCount();
+
+  ScriptedReminderSheets sheets;
+  sheets.okSheets = 2;
+  sheets.previewsAgain = 1;
+  sheets.choices = {{ReminderSelectionKey(W("1100"), W("F1")), true}, {ReminderSelectionKey(W("1101"), W("F3")), false}};
+  EXPECT_EQ(ReminderCommand::CmPrintPaymentReminders(kind, sheets), 1);
+  EXPECT_EQ(sheets.sheets, 2);
+  // The open invoices of the customers group (F2 is paid).
+  EXPECT_EQ(sheets.invoices, (std::vector<std::string>{"1100/F1", "1101/F3"}));
+  // Summary off: a page break and the six parts of the letter to Alpha.
+  const std::string name = Utf8(GetFileName(file->GetFileName(), true));
+  ASSERT_EQ(sheets.outputs.size(), 2u);
+  EXPECT_EQ(sheets.outputs[0], "3 " + name + " Payment reminders | " + name + ".Payment reminders | 7");
+  EXPECT_EQ(sheets.outputs[1], sheets.outputs[0]);
+  ASSERT_EQ(transactions->GetRowCount(), before + 1);
+  EXPECT_EQ(Utf8(transactions->GetRows().GetAt(before)->GetField(acc::trans::kDocType)), "19-2");
+
+  // The options' changed flag is kept in the file (its own undo step,
+  // before the transactions' one).
+  StoriaUndo& undo = file->GetUndoHistory();
+  ASSERT_EQ(undo.GetUndoCount(), 2u);
+  EXPECT_EQ(undo.GetUndoName(), static_cast<int>(StringIds::kUndoReminderTransactions));
+  ReportReminderOptions kept;
+  ListaPreferiti favourites;
+  favourites.LoadFromDocument(file, CStringW(ReminderCommand::kOptionsFavourites), kept);
+  EXPECT_FALSE(kept.stampaTabellaRiassuntiva);
+  ASSERT_TRUE(undo.Undo());
+  EXPECT_EQ(transactions->GetRowCount(), before);
+  ASSERT_TRUE(undo.Undo());
+  EXPECT_EQ(Utf8(ListaPreferiti::GetDocumentText(file, CStringW(ReminderCommand::kOptionsFavourites))), "");
+}
+
+TEST_F(ReminderCommandEngineTest, CancelOrNoCustomersGroupDoNothing) {
+  ContDoppia& kind = MakeCurrentYear();
+  const int before = kind.GetTransactions()->GetRowCount();
+  ScriptedReminderSheets withoutGroup;
+  EXPECT_EQ(ReminderCommand::CmPrintPaymentReminders(kind, withoutGroup), 0);
+  EXPECT_EQ(withoutGroup.sheets, 0);
+
+  KeepCustomersGroup(kind, "CL");
+  ScriptedReminderSheets cancelled;
+  cancelled.okSheets = 0;
+  cancelled.choices = {{ReminderSelectionKey(W("1100"), W("F1")), true}};
+  EXPECT_EQ(ReminderCommand::CmPrintPaymentReminders(kind, cancelled), 0);
+  EXPECT_EQ(cancelled.sheets, 1);
+  EXPECT_TRUE(cancelled.outputs.empty());
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), before);
+}

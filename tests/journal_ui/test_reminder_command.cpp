@@ -1,0 +1,264 @@
+// "Print Payment Reminders" as a user meets it: a double-entry book with
+// customer invoices opened in the main window, the command from its table
+// window, the sheet with the reminders page, the letters saved as a PDF and
+// the reminder transactions booked, and undone again in one step.
+#include <QApplication>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../report/test_pdf_support.h"
+#include "../shell_ui/test_main_window_support.h"
+#include "accounting/AccountingIds.h"
+#include "accounting/ui/AccountingUi.h"
+#include "document/BDTabDati.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "grid/ui/GridUi.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "journal/JournalTransactionsParam.h"
+#include "journal/ReminderCommand.h"
+#include "journal/ui/DlgPrintReminders.h"
+#include "journal/ui/ReminderUi.h"
+#include "platform/owl/TMenu.h"
+#include "report/ui/ReportUi.h"
+#include "reportparams/ListaPreferiti.h"
+#include "shell/CommandIds.h"
+#include "shell/StringIds.h"
+#include "shell/ui/ControlHelpers.h"
+#include "shell/ui/TLPrintPropertySheet.h"
+#include "shell/ui/TLPropertyPage.h"
+#include "shell/ui/TLevelCheckList.h"
+
+namespace {
+
+std::string ReminderText(const CStringWBase& text) { return text.ToStdUtf8(); }
+CStringW ReminderW(const char* text) { return CStringW::FromStdUtf8(text); }
+
+TLPrintPropertySheet* ReminderActiveSheet() {
+  return dynamic_cast<TLPrintPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+}
+
+struct ReminderChartRow {
+  const char* group;
+  const char* account;
+  const char* description;
+  const char* bClass;
+  const char* gr;
+};
+
+const ReminderChartRow kReminderChart[] = {
+    {"", "1000", "Cash", "1", "1"},          {"", "1100", "Alpha", "1", "CL"}, {"", "1101", "Beta", "1", "CL"},
+    {"CL", "", "Customers", "", "1"},        {"1", "", "Total assets", "", ""}, {"", "3000", "Sales", "4", "4"},
+    {"4", "", "Total revenue", "", ""},
+};
+
+class ReminderCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_previousKind = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
+    InstallDoubleEntryKind();
+    ASSERT_TRUE(InstallAccountingUi());
+    ASSERT_TRUE(InstallReminderUi());
+    InstallGridUi();
+    path = home.Root() + "/books.ac2";
+  }
+  void TearDown() override {
+    if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
+    app.reset();
+    UninstallReportUi();
+    UninstallGridUi();
+    UninstallReminderUi();
+    UninstallAccountingUi();
+    SetFileKindMaker(FileKindClass::kContDoppia, m_previousKind);
+  }
+
+  // Saves the book (invoices F1 of Alpha and F2 of Beta, F1 partly paid)
+  // and opens it in the main window; with a group, the journal parameters
+  // kept in the file name it as the customers group.
+  void OpenBook(const char* customersGroup) {
+    {
+      DatiNuovaCartella params(TipoCartella(100, 100, 100));
+      params.language = 0;
+      std::unique_ptr<QulCartella> document = CreateDocumentForType(params);
+      ASSERT_NE(document, nullptr);
+      ASSERT_TRUE(document->InitNewFile());
+      auto& kind = *dynamic_cast<ContDoppia*>(document->GetAction());
+      kind.GetBaseData().DataInizio = ReminderW("20260101");
+      kind.GetBaseData().DataFine = ReminderW("20261231");
+      kind.GetBaseData().csAddressCompany = ReminderW("Sample Company Ltd");
+      RigaList& accounts = kind.GetAccounts()->GetRows();
+      accounts.RemoveAll();
+      using namespace acc::account;
+      for (const ReminderChartRow& r : kReminderChart) {
+        Riga row;
+        const std::pair<int, const char*> cells[] = {{kGroup, r.group},   {kAccount, r.account}, {kDescription, r.description},
+                                                     {1013, r.bClass},    {kGr, r.gr}};
+        for (const auto& [column, text] : cells)
+          if (*text) row.SetField(column, ReminderW(text));
+        accounts.AppendRow(row, true);
+      }
+      RigaList& transactions = kind.GetTransactions()->GetRows();
+      transactions.RemoveAll();
+      const auto book = [&](const char* date, const char* debit, const char* credit, const char* amount,
+                            const char* invoice) {
+        Riga row;
+        row.SetField(dbl::trans::kDate, ReminderW(date));
+        row.SetField(dbl::trans::kAccountDebit, ReminderW(debit));
+        row.SetField(dbl::trans::kAccountCredit, ReminderW(credit));
+        row.SetField(dbl::trans::kAmount, ReminderW(amount));
+        row.SetField(acc::trans::kDocPayed, ReminderW(invoice));
+        transactions.AppendRow(row, true);
+      };
+      book("20260110", "1100", "3000", "250.00", "F1");
+      book("20260120", "1000", "1100", "100.00", "F1");
+      book("20260201", "1101", "3000", "80.00", "F2");
+      kind.RecheckAll();
+      if (*customersGroup != 0) {
+        JournalTransactionsParam param;
+        ListaPreferiti favourites;
+        const CStringW key(ReminderCommand::kJournalFavourites);
+        favourites.LoadFromDocument(document.get(), key, param);
+        param.csGruppoClienti = ReminderW(customersGroup);
+        favourites.SaveLastUsed(param);
+        ASSERT_TRUE(favourites.SaveToDocument(document.get(), key));
+      }
+      ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
+    }
+    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
+    ASSERT_TRUE(app->StartAndRunTimer());
+    ASSERT_EQ(GetListaCartelle()->GetCount(), 1);
+    file = GetListaCartelle()->GetDocumentAt(0);
+    ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
+    window = GetWindowManager().GetWindows()[0];
+    m_previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(home.Root());
+  }
+
+  bool Enabled(unsigned id) {
+    OWL::TCommandEnabler enabler(id);
+    window->RouteCommandEnable(enabler);
+    return enabler.IsEnabled();
+  }
+
+  BDTabDati* Transactions() { return dynamic_cast<ContDoppia*>(file->GetAction())->GetTransactions(); }
+
+  ScopedTempHome home;
+  std::string path;
+  std::unique_ptr<TestApp> app;
+  QulCartella* file = nullptr;
+  QulDataWindow* window = nullptr;
+
+ private:
+  FileKindMaker m_previousKind = nullptr;
+  std::filesystem::path m_previousFolder;
+};
+
+// The sheet lists both open invoices ticked; the PDF holds the summary and
+// the letters; the two reminders are booked after printing as one undo step
+// named for them, which takes both out again.
+TEST_F(ReminderCommandTest, LettersGoToThePdfAndTheRemindersAreBookedInOneUndoStep) {
+  OpenBook("CL");
+  EXPECT_TRUE(Enabled(CommandIds::kPrintPaymentReminders));
+  file->GetUndoHistory().Clear();
+  const int before = Transactions()->GetRowCount();
+  std::string caption;
+  std::vector<std::string> items;
+  const auto timer = Soon([&] {
+    TLPrintPropertySheet* sheet = ReminderActiveSheet();
+    ASSERT_NE(sheet, nullptr);
+    caption = ReminderText(sheet->GetWindowText());
+    ASSERT_TRUE(sheet->SelectPage(0));
+    auto* page = dynamic_cast<DlgPrintReminders*>(sheet->GetPage(0));
+    ASSERT_NE(page, nullptr);
+    const TLevelCheckList* list = page->GetCheckList();
+    for (int i = 0; list->GetItem(i) != nullptr; ++i) {
+      items.push_back(std::to_string(list->GetItem(i)->state) + " " + ReminderText(list->GetItem(i)->text));
+    }
+    sheet->EvCommand(TLPrintPropertySheet::kCmPdf, nullptr, 0);
+  });
+  window->EvCommand(CommandIds::kPrintPaymentReminders, nullptr, 0);
+  EXPECT_EQ(caption.rfind("Print Payment Reminders", 0), 0u) << caption;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].rfind("1 F1", 0), 0u) << items[0];
+  EXPECT_EQ(items[1].rfind("1 F2", 0), 0u) << items[1];
+
+  const std::string pdf = home.Root() + "/books.Payment reminders.pdf";
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+  const std::string text = pdftest::PdfLayoutText(pdf);
+  EXPECT_NE(text.find("List of reminders sent"), std::string::npos) << text;
+  EXPECT_NE(text.find("Estratto conto"), std::string::npos) << text;
+  EXPECT_NE(text.find("Sample Company Ltd"), std::string::npos) << text;
+  EXPECT_NE(text.find("Total amount of reminders"), std::string::npos) << text;
+  EXPECT_NE(text.find("1. Reminder"), std::string::npos) << text;
+
+  ASSERT_EQ(Transactions()->GetRowCount(), before + 2);
+  const Riga* first = Transactions()->GetRows().GetAt(before);
+  const Riga* second = Transactions()->GetRows().GetAt(before + 1);
+  EXPECT_EQ(ReminderText(first->GetField(acc::trans::kDocPayed)), "F1");
+  EXPECT_EQ(ReminderText(first->GetField(acc::trans::kDocType)), "19-1");
+  EXPECT_EQ(ReminderText(second->GetField(acc::trans::kDocPayed)), "F2");
+  EXPECT_EQ(ReminderText(second->GetField(acc::trans::kDocType)), "19-1");
+  StoriaUndo& undo = file->GetUndoHistory();
+  ASSERT_GE(undo.GetUndoCount(), 1u);
+  EXPECT_EQ(undo.GetUndoName(), static_cast<int>(StringIds::kUndoReminderTransactions));
+  const size_t steps = undo.GetUndoCount();
+  ASSERT_TRUE(undo.Undo());
+  EXPECT_EQ(Transactions()->GetRowCount(), before);
+  EXPECT_EQ(undo.GetUndoCount(), steps - 1);
+}
+
+// Without transactions after printing, only the letters are made.
+TEST_F(ReminderCommandTest, WithoutTheFlagNothingIsBooked) {
+  OpenBook("CL");
+  const int before = Transactions()->GetRowCount();
+  const auto timer = Soon([&] {
+    TLPrintPropertySheet* sheet = ReminderActiveSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->SelectPage(0));
+    TLPropertyPage* page = sheet->GetPage(0);
+    CheckDlgItem(page, DlgPrintReminders::kCreateTransactions, false);
+    sheet->EvCommand(TLPrintPropertySheet::kCmPdf, nullptr, 0);
+  });
+  window->EvCommand(CommandIds::kPrintPaymentReminders, nullptr, 0);
+  EXPECT_TRUE(std::filesystem::exists(home.Root() + "/books.Payment reminders.pdf"));
+  EXPECT_EQ(Transactions()->GetRowCount(), before);
+}
+
+// The command stands in the file's first menu after the statements; a
+// file whose journal parameters name no customers group has nothing to
+// remind: the command is greyed.
+TEST_F(ReminderCommandTest, DisabledWithoutACustomersGroup) {
+  OpenBook("");
+  auto* kind = dynamic_cast<ContDoppia*>(file->GetAction());
+  ASSERT_NE(kind, nullptr);
+  const OWL::TMenu menu(nullptr, kind->GetMenuId(0));
+  std::vector<std::string> items;
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    const unsigned id = menu.GetMenuItemID(i);
+    items.push_back(id == 0 ? "-" : std::to_string(id) + " " + ReminderText(menu.GetMenuString(i, MF_BYPOSITION)));
+  }
+  const std::vector<std::string> statements = {"9032 &Enhanced balance sheet...",
+                                               "9033 &Enhanced balance sheet by groups ...",
+                                               "5012 Accounting reports...", "5025 &Print Payment Reminders...", "-"};
+  EXPECT_NE(std::search(items.begin(), items.end(), statements.begin(), statements.end()), items.end())
+      << ::testing::PrintToString(items);
+  EXPECT_FALSE(Enabled(CommandIds::kPrintPaymentReminders));
+  EXPECT_TRUE(Enabled(CommandIds::kSearchDifference));
+}
+
+}  // namespace
