@@ -81,10 +81,15 @@ bool BuildGroupsBalanceSheetDocument(ContDoppia& kind, const CStringW& favourite
     options.periods.wholePeriod = periods.wholePeriod;
     options.periodColumnCount = periods.blockCount;
     BDTabDati* periodAccounts = planned ? file->GetTable(periods.accountsTableId) : nullptr;
-    planned = periodAccounts != nullptr && report.LoadPlan(periodAccounts);
+    planned = periodAccounts != nullptr;
+    if (planned) report.LoadPlan(periodAccounts);
   } else {
-    planned = report.LoadPlan(accounts);
+    report.LoadPlan(accounts);
   }
+  // The plan's warnings (a chart without section marks, a profit that
+  // differs from the Totals table) do not stop the document: the balance
+  // sheet command shows them and lets the user go on, and an archive has
+  // nobody to ask.
 
   bool done = false;
   if (planned) {

@@ -31,6 +31,7 @@
 #include "reportparams/ListaPreferiti.h"
 #include "shell/MsgMgr.h"
 #include "statements/BilancioComandi.h"
+#include "statements/SezioniAutomatiche.h"
 #include "statements/BilancioDocumento.h"
 #include "statements/ReportBilancioOpzioni2.h"
 
@@ -372,6 +373,28 @@ TEST_F(ArchivePdfBookTest, OneFavouriteBalanceSheetComesFirstWithItsAmounts) {
   // The archive left the book as it was.
   EXPECT_EQ(Utf8(BookKind().GetAccounts()->GetRows().GetAt(2)->GetField(203)), "keep me");
   EXPECT_EQ(file->GetTable(TableIds::kPeriodTable1), nullptr);
+}
+
+TEST_F(ArchivePdfBookTest, BalanceSheetWithoutFavouriteOrSectionMarksIsStillWritten) {
+  // A chart that no balance sheet command has seen: no favourite, no
+  // section marks. The plan's warnings do not stop the archive; the balance
+  // sheet comes with the default options.
+  RigaList& chart = BookKind().GetAccounts()->GetRows();
+  for (int n = 0; n < chart.GetCount(); ++n) chart.GetAt(n)->SetField(SezioniAutomatiche::kSectionColumn, W(""));
+  auto archive = MakeArchive(ExportFormat::kPdf);
+  archive->ClearItems();
+  archive->SetItem(TableIds::kAccounts, true);
+  archive->SetItem(CB_ArchiviaTo::kItemBalanceSheet, true);
+  EXPECT_TRUE(archive->Execute(false));
+  EXPECT_EQ(Utf8(archive->GetFailedPart()), "");
+  const std::string path = dir.File("Books.pdf");
+  EXPECT_TRUE(pdftest::QpdfCheck(path));
+  const std::vector<std::string> bookmarks = ArchivePdfBookmarks(path);
+  ASSERT_GE(bookmarks.size(), 3u);
+  EXPECT_EQ(bookmarks[1], "Enhanced balance sheet");
+  EXPECT_EQ(bookmarks.back(), "Accounts");
+  const std::string text = pdftest::PdfToText(path);
+  EXPECT_NE(ArchivePdfFind(text, "8'500.00"), std::string::npos) << text.substr(0, 3000);
 }
 
 TEST_F(ArchivePdfBookTest, TwoFavouritesGiveTwoBalanceSheetsTheSecondByPeriod) {
