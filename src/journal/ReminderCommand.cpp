@@ -1,5 +1,7 @@
 #include "journal/ReminderCommand.h"
 
+#include "accounting/AccountingIds.h"
+#include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "doubleentry/ContDoppia.h"
 #include "foundation/FilePaths.h"
@@ -40,10 +42,28 @@ void LoadJournalParam(const ContBase& kind, JournalTransactionsParam& param) {
   favourites.LoadFromDocument(kind.GetFile(), CStringW(kJournalFavourites), param);
 }
 
+bool GroupExists(const ContBase& kind, const CStringW& group) {
+  const BDTabDati* accounts = kind.GetAccounts();
+  if (accounts == nullptr || group.IsEmpty()) return false;
+  for (const auto& row : accounts->GetRows()) {
+    if (row->GetField(acc::account::kGroup) == group) return true;
+  }
+  return false;
+}
+
+bool HasAccountGroups(const ContBase& kind) {
+  const BDTabDati* accounts = kind.GetAccounts();
+  if (accounts == nullptr) return false;
+  for (const auto& row : accounts->GetRows()) {
+    if (row->GetField(acc::account::kGroup).HasText()) return true;
+  }
+  return false;
+}
+
 bool HasCustomersGroup(const ContBase& kind) {
   JournalTransactionsParam param;
   LoadJournalParam(kind, param);
-  return param.csGruppoClienti.HasText();
+  return GroupExists(kind, param.csGruppoClienti);
 }
 
 int CmPrintPaymentReminders(ContDoppia& kind, IReminderSheets& sheets) {
@@ -51,12 +71,24 @@ int CmPrintPaymentReminders(ContDoppia& kind, IReminderSheets& sheets) {
   if (file == nullptr || !sheets.HasWindow()) return 0;
   JournalTransactions journal(&kind);
   LoadJournalParam(kind, journal.GetParam());
+  if (!GroupExists(kind, journal.GetParam().csGruppoClienti)) {
+    // No customers group to remind: the user chooses one on the journal's
+    // options, kept in the file like the report's own choice.
+    JournalTransactionsParam kept;
+    ListaPreferiti journalFavourites;
+    const CStringW journalKey(kJournalFavourites);
+    journalFavourites.LoadFromDocument(file, journalKey, kept);
+    if (!sheets.RunJournalOptions(kind, kept)) return 0;
+    journalFavourites.SaveLastUsed(kept);
+    journalFavourites.SaveToDocumentUndoable(file, journalKey, kUndoChangeParameters);
+    journal.GetParam() = kept;
+  }
   // Whatever the report shows, the reminders need the customers' invoices
   // from the transactions, with their status.
   journal.GetParam().addTransactions = true;
   journal.GetParam().includiClienti = true;
   const JournalTransactionsParam& param = journal.GetParam();
-  if (param.csGruppoClienti.IsEmpty()) return 0;
+  if (!GroupExists(kind, param.csGruppoClienti)) return 0;
   journal.Build();
 
   // The open invoices of the customers group, as the run lists them.

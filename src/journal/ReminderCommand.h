@@ -6,9 +6,13 @@
 //
 // The journal's parameters (the customers group and the period) are the
 // record kept in the file's favourites under kJournalFavourites, which the
-// customer and supplier report's options edit; without a customers group
-// there is nothing to remind and the command stays disabled. The journal
-// always takes the transactions and the customers' invoices. The run's
+// customer and supplier report's options edit. The command is open in
+// every double-entry file whose Accounts table has a group; when the record
+// names no customers group, or one the Accounts table no longer holds, the
+// command first asks for the journal's options (the customers group among
+// them) and keeps the record on OK, as one undo step "Change Report
+// parameters" (3345). The journal always takes the transactions and the
+// customers' invoices. The run's
 // options (flags, letter texts, margins) are kept in the favourites under
 // kOptionsFavourites; a changed record is one undo step "Change Report
 // parameters" (3345), pushed before the transactions' step.
@@ -39,6 +43,9 @@ class IReminderSheets {
   virtual ~IReminderSheets() = default;
   // False without an active data window (the command then ends).
   virtual bool HasWindow() = 0;
+  // The journal's options (customers group, reminder days) on the record;
+  // true when closed with OK, the record then holding the user's choices.
+  virtual bool RunJournalOptions(ContDoppia& kind, JournalTransactionsParam& param) = 0;
   // The sheet with the reminders page on the options and the selection of
   // open invoices; the page edits the options' selection.
   virtual Result RunSheet(ContDoppia& kind, ReportReminderOptions& options, JournalBaseSelection& selection) = 0;
@@ -56,7 +63,13 @@ inline constexpr int kUndoChangeParameters = 3345;
 
 // The journal parameters kept with the file (defaults when none).
 void LoadJournalParam(const ContBase& kind, JournalTransactionsParam& param);
-// Whether the kept parameters name a customers group.
+// Whether the Accounts table holds a row of the group (an empty name is
+// no group).
+bool GroupExists(const ContBase& kind, const CStringW& group);
+// Whether the Accounts table has at least one group: the command's
+// condition (there is a customers group to choose).
+bool HasAccountGroups(const ContBase& kind);
+// Whether the kept parameters name a customers group that still exists.
 bool HasCustomersGroup(const ContBase& kind);
 // The command; answers how many reminder transactions were booked.
 int CmPrintPaymentReminders(ContDoppia& kind, IReminderSheets& sheets);

@@ -1,5 +1,6 @@
 // The payment reminders' command on the test book with a scripted sheet and
-// output: the journal parameters kept in the file, the open invoices the
+// output: the journal parameters kept in the file (asked for on the
+// journal's options when they name no customers group), the open invoices the
 // sheet is given, a preview that asks for the sheet again before anything
 // is booked, and the options kept in the file's favourites.
 
@@ -25,10 +26,18 @@ using namespace jrntest;
 namespace {
 
 // Each sheet ticks what the script says and ends with the next result; each
-// output answers the next "again".
+// output answers the next "again". The journal's options record the group
+// they were given and choose the scripted one.
 class ScriptedReminderSheets : public IReminderSheets {
  public:
   bool HasWindow() override { return true; }
+  bool RunJournalOptions(ContDoppia& /*kind*/, JournalTransactionsParam& param) override {
+    optionsGiven.push_back(Utf8(param.csGruppoClienti));
+    if (!optionsOk) return false;
+    param.csGruppoClienti = W(optionsGroup);
+    param.csPrimaScadenzaInGiorni = W("20");
+    return true;
+  }
   Result RunSheet(ContDoppia& /*kind*/, ReportReminderOptions& options, JournalBaseSelection& selection) override {
     ++sheets;
     invoices.clear();
@@ -57,6 +66,9 @@ class ScriptedReminderSheets : public IReminderSheets {
 
   int okSheets = 1;
   int previewsAgain = 0;
+  bool optionsOk = true;
+  const char* optionsGroup = "CL";
+  std::vector<std::string> optionsGiven;
   std::vector<std::pair<CStringW, bool>> choices;
   int sheets = 0;
   std::vector<std::string> invoices;
@@ -96,6 +108,8 @@ TEST_F(ReminderCommandEngineTest, APreviewAskingForTheSheetAgainBooksNothingUnti
   sheets.choices = {{ReminderSelectionKey(W("1100"), W("F1")), true}, {ReminderSelectionKey(W("1101"), W("F3")), false}};
   EXPECT_EQ(ReminderCommand::CmPrintPaymentReminders(kind, sheets), 1);
   EXPECT_EQ(sheets.sheets, 2);
+  // The kept group is used as it stands.
+  EXPECT_TRUE(sheets.optionsGiven.empty());
   // The open invoices of the customers group (F2 is paid).
   EXPECT_EQ(sheets.invoices, (std::vector<std::string>{"1100/F1", "1101/F3"}));
   // Summary off: a page break and the six parts of the letter to Alpha.
@@ -121,13 +135,9 @@ TEST_F(ReminderCommandEngineTest, APreviewAskingForTheSheetAgainBooksNothingUnti
   EXPECT_EQ(Utf8(ListaPreferiti::GetDocumentText(file, CStringW(ReminderCommand::kOptionsFavourites))), "");
 }
 
-TEST_F(ReminderCommandEngineTest, CancelOrNoCustomersGroupDoNothing) {
+TEST_F(ReminderCommandEngineTest, CancelOfTheRemindersSheetDoesNothing) {
   ContDoppia& kind = MakeCurrentYear();
   const int before = kind.GetTransactions()->GetRowCount();
-  ScriptedReminderSheets withoutGroup;
-  EXPECT_EQ(ReminderCommand::CmPrintPaymentReminders(kind, withoutGroup), 0);
-  EXPECT_EQ(withoutGroup.sheets, 0);
-
   KeepCustomersGroup(kind, "CL");
   ScriptedReminderSheets cancelled;
   cancelled.okSheets = 0;
@@ -136,4 +146,112 @@ TEST_F(ReminderCommandEngineTest, CancelOrNoCustomersGroupDoNothing) {
   EXPECT_EQ(cancelled.sheets, 1);
   EXPECT_TRUE(cancelled.outputs.empty());
   EXPECT_EQ(kind.GetTransactions()->GetRowCount(), before);
+}
+
+// Without a kept customers group the journal's options come first; OK keeps
+// the record in one undo step of its own and the reminders go on with the
+// chosen group.
+TEST_F(ReminderCommandEngineTest, WithoutAKeptGroupTheOptionsAreAskedAndKept) {
+  ContDoppia& kind = MakeCurrentYear();
+  EXPECT_TRUE(ReminderCommand::HasAccountGroups(kind));
+  EXPECT_FALSE(ReminderCommand::HasCustomersGroup(kind));
+  QulCartella* file = kind.GetFile();
+  file->GetUndoHistory().SetLimit(10);
+  file->GetUndoHistory().Clear();
+  BDTabDati* transactions = kind.GetTransactions();
+  const int before = transactions->GetRowCount();
+
+  ScriptedReminderSheets sheets;
+  sheets.choices = {{ReminderSelectionKey(W("1100"), W("F1")), true}, {ReminderSelectionKey(W("1101"), W("F3")), false}};
+  EXPECT_EQ(ReminderCommand::CmPrintPaymentReminders(kind, sheets), 1);
+  EXPECT_EQ(sheets.optionsGiven, (std::vector<std::string>{""}));
+  EXPECT_EQ(sheets.sheets, 1);
+  EXPECT_EQ(sheets.invoices, (std::vector<std::string>{"1100/F1", "1101/F3"}));
+  ASSERT_EQ(transactions->GetRowCount(), before + 1);
+  EXPECT_EQ(Utf8(transactions->GetRows().GetAt(before)->GetField(acc::trans::kDocType)), "19-2");
+
+  // The record read back names the group, with the page's other choices.
+  JournalTransactionsParam kept;
+  ReminderCommand::LoadJournalParam(kind, kept);
+  EXPECT_EQ(Utf8(kept.csGruppoClienti), "CL");
+  EXPECT_EQ(Utf8(kept.csPrimaScadenzaInGiorni), "20");
+  EXPECT_TRUE(ReminderCommand::HasCustomersGroup(kind));
+
+  // Steps: the journal's record, the run's options, the transactions.
+  StoriaUndo& undo = file->GetUndoHistory();
+  ASSERT_EQ(undo.GetUndoCount(), 3u);
+  ASSERT_TRUE(undo.Undo());
+  ASSERT_TRUE(undo.Undo());
+  EXPECT_EQ(transactions->GetRowCount(), before);
+  EXPECT_EQ(undo.GetUndoName(), ReminderCommand::kUndoChangeParameters);
+  EXPECT_NE(Utf8(ListaPreferiti::GetDocumentText(file, CStringW(ReminderCommand::kJournalFavourites))), "");
+  ASSERT_TRUE(undo.Undo());
+  EXPECT_EQ(undo.GetUndoCount(), 0u);
+  EXPECT_EQ(Utf8(ListaPreferiti::GetDocumentText(file, CStringW(ReminderCommand::kJournalFavourites))), "");
+  EXPECT_FALSE(ReminderCommand::HasCustomersGroup(kind));
+
+  // The next run finds the group and asks for nothing but the reminders.
+  ScriptedReminderSheets again;
+  again.okSheets = 0;
+  KeepCustomersGroup(kind, "CL");
+  EXPECT_EQ(ReminderCommand::CmPrintPaymentReminders(kind, again), 0);
+  EXPECT_TRUE(again.optionsGiven.empty());
+  EXPECT_EQ(again.sheets, 1);
+}
+
+// Cancel on the journal's options, a kept group the Accounts table no longer
+// holds, and OK without a group chosen.
+TEST_F(ReminderCommandEngineTest, TheOptionsAskedAgainCancelledOrLeftWithoutAGroup) {
+  struct Case {
+    const char* keptGroup;  // nullptr: no record kept
+    bool ok;
+    const char* chosen;
+    std::vector<std::string> given;
+    int sheets;
+    const char* keptAfter;  // nullptr: no record kept afterwards
+  };
+  const Case cases[] = {
+      {nullptr, false, "CL", {""}, 0, nullptr},
+      {"ZZ", false, "CL", {"ZZ"}, 0, "ZZ"},
+      {"ZZ", true, "CL", {"ZZ"}, 1, "CL"},
+      {nullptr, true, "", {""}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keptGroup != nullptr ? c.keptGroup : "(none)") + (c.ok ? " OK " : " Cancel ") + c.chosen);
+    ContDoppia& kind = MakeCurrentYear();
+    if (c.keptGroup != nullptr) KeepCustomersGroup(kind, c.keptGroup);
+    QulCartella* file = kind.GetFile();
+    file->GetUndoHistory().SetLimit(10);
+    file->GetUndoHistory().Clear();
+    const int before = kind.GetTransactions()->GetRowCount();
+    EXPECT_FALSE(ReminderCommand::HasCustomersGroup(kind));
+
+    ScriptedReminderSheets sheets;
+    sheets.optionsOk = c.ok;
+    sheets.optionsGroup = c.chosen;
+    sheets.okSheets = 0;
+    EXPECT_EQ(ReminderCommand::CmPrintPaymentReminders(kind, sheets), 0);
+    EXPECT_EQ(sheets.optionsGiven, c.given);
+    EXPECT_EQ(sheets.sheets, c.sheets);
+    EXPECT_TRUE(sheets.outputs.empty());
+    EXPECT_EQ(kind.GetTransactions()->GetRowCount(), before);
+    const std::string text = Utf8(ListaPreferiti::GetDocumentText(file, CStringW(ReminderCommand::kJournalFavourites)));
+    if (c.keptAfter == nullptr) {
+      EXPECT_EQ(text, "");
+    } else {
+      JournalTransactionsParam kept;
+      ReminderCommand::LoadJournalParam(kind, kept);
+      EXPECT_EQ(Utf8(kept.csGruppoClienti), c.keptAfter);
+    }
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), c.ok ? 1u : 0u);
+  }
+}
+
+// A file whose Accounts table has no group has no customers group to choose.
+TEST_F(ReminderCommandEngineTest, AccountsWithoutGroupsHaveNothingToChoose) {
+  ContDoppia& kind = MakeCurrentYear();
+  for (const auto& row : kind.GetAccounts()->GetRows()) row->SetField(acc::account::kGroup, CStringW());
+  EXPECT_FALSE(ReminderCommand::HasAccountGroups(kind));
+  EXPECT_FALSE(ReminderCommand::GroupExists(kind, W("CL")));
+  EXPECT_FALSE(ReminderCommand::GroupExists(kind, CStringW()));
 }

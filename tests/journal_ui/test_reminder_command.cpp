@@ -1,6 +1,7 @@
 // "Print Payment Reminders" as a user meets it: a double-entry book with
 // customer invoices opened in the main window, the command from its table
-// window, the sheet with the reminders page, the letters saved as a PDF and
+// window, the journal's options asked for when the file keeps no customers
+// group, the sheet with the reminders page, the letters saved as a PDF and
 // the reminder transactions booked, and undone again in one step.
 #include <QApplication>
 
@@ -31,8 +32,10 @@
 #include "grid/ui/QulWinMgr.h"
 #include "journal/JournalTransactionsParam.h"
 #include "journal/ReminderCommand.h"
+#include "journal/ui/DlgCustomerSupplierReport.h"
 #include "journal/ui/DlgPrintReminders.h"
 #include "journal/ui/ReminderUi.h"
+#include "platform/owl/TComboBox.h"
 #include "platform/owl/TMenu.h"
 #include "report/ui/ReportUi.h"
 #include "reportparams/ListaPreferiti.h"
@@ -40,6 +43,7 @@
 #include "shell/StringIds.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLPrintPropertySheet.h"
+#include "shell/ui/TLPropertySheet.h"
 #include "shell/ui/TLPropertyPage.h"
 #include "shell/ui/TLevelCheckList.h"
 
@@ -88,8 +92,9 @@ class ReminderCommandTest : public ::testing::Test {
 
   // Saves the book (invoices F1 of Alpha and F2 of Beta, F1 partly paid)
   // and opens it in the main window; with a group, the journal parameters
-  // kept in the file name it as the customers group.
-  void OpenBook(const char* customersGroup) {
+  // kept in the file name it as the customers group. Without groups the
+  // chart keeps only its account rows.
+  void OpenBook(const char* customersGroup, bool withGroups = true) {
     {
       DatiNuovaCartella params(TipoCartella(100, 100, 100));
       params.language = 0;
@@ -104,6 +109,7 @@ class ReminderCommandTest : public ::testing::Test {
       accounts.RemoveAll();
       using namespace acc::account;
       for (const ReminderChartRow& r : kReminderChart) {
+        if (!withGroups && *r.group != 0) continue;
         Riga row;
         const std::pair<int, const char*> cells[] = {{kGroup, r.group},   {kAccount, r.account}, {kDescription, r.description},
                                                      {1013, r.bClass},    {kGr, r.gr}};
@@ -240,10 +246,10 @@ TEST_F(ReminderCommandTest, WithoutTheFlagNothingIsBooked) {
 }
 
 // The command stands in the file's first menu after the statements; a
-// file whose journal parameters name no customers group has nothing to
-// remind: the command is greyed.
-TEST_F(ReminderCommandTest, DisabledWithoutACustomersGroup) {
-  OpenBook("");
+// file whose Accounts table has no group has no customers to remind: the
+// command is greyed.
+TEST_F(ReminderCommandTest, DisabledWithoutAnyGroup) {
+  OpenBook("", false);
   auto* kind = dynamic_cast<ContDoppia*>(file->GetAction());
   ASSERT_NE(kind, nullptr);
   const OWL::TMenu menu(nullptr, kind->GetMenuId(0));
@@ -259,6 +265,74 @@ TEST_F(ReminderCommandTest, DisabledWithoutACustomersGroup) {
       << ::testing::PrintToString(items);
   EXPECT_FALSE(Enabled(CommandIds::kPrintPaymentReminders));
   EXPECT_TRUE(Enabled(CommandIds::kSearchDifference));
+}
+
+// A file that keeps no journal parameters: the command is open, asks for
+// the customers group on the journal's options, keeps it, and the
+// reminders sheet follows with the group's open invoices ticked.
+TEST_F(ReminderCommandTest, WithoutKeptParametersTheCustomersGroupIsAskedFirst) {
+  OpenBook("");
+  EXPECT_FALSE(ReminderCommand::HasCustomersGroup(*dynamic_cast<ContDoppia*>(file->GetAction())));
+  EXPECT_TRUE(Enabled(CommandIds::kPrintPaymentReminders));
+  file->GetUndoHistory().Clear();
+  const int before = Transactions()->GetRowCount();
+  std::string optionsCaption;
+  std::vector<std::string> groups;
+  std::string reminderCaption;
+  std::vector<std::string> items;
+  std::unique_ptr<QTimer> reminders;
+  const auto timer = Soon([&] {
+    auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(dynamic_cast<TLPrintPropertySheet*>(sheet), nullptr);
+    optionsCaption = ReminderText(sheet->GetWindowText());
+    ASSERT_TRUE(sheet->SelectPage(0));
+    auto* page = dynamic_cast<DlgCustomerSupplierReport2*>(sheet->GetPage(0));
+    ASSERT_NE(page, nullptr);
+    int customers = -1;
+    for (int i = 0; i < page->GetCustomerGroups().GetCount(); ++i) {
+      const CStringW key = page->GetCustomerGroups().GetAt(i)->GetField(DlgCustomerSupplierReport::kKeyField);
+      groups.push_back(ReminderText(key));
+      if (key == ReminderW("CL")) customers = i;
+    }
+    ASSERT_GE(customers, 0);
+    auto* combo = dynamic_cast<OWL::TComboBox*>(page->GetDlgItem(DlgCustomerSupplierReport2::kCustomersGroup));
+    ASSERT_NE(combo, nullptr);
+    combo->SetSelIndex(customers);
+    reminders = WhenReady([] { return ReminderActiveSheet() != nullptr && ReminderActiveSheet()->IsWindowVisible(); },
+                          [&] {
+                            TLPrintPropertySheet* print = ReminderActiveSheet();
+                            reminderCaption = ReminderText(print->GetWindowText());
+                            ASSERT_TRUE(print->SelectPage(0));
+                            auto* list = dynamic_cast<DlgPrintReminders*>(print->GetPage(0));
+                            ASSERT_NE(list, nullptr);
+                            const TLevelCheckList* checks = list->GetCheckList();
+                            for (int i = 0; checks->GetItem(i) != nullptr; ++i) {
+                              items.push_back(std::to_string(checks->GetItem(i)->state) + " " +
+                                              ReminderText(checks->GetItem(i)->text));
+                            }
+                            print->EndDialog(2);
+                          });
+    sheet->PerformOk();
+  });
+  window->EvCommand(CommandIds::kPrintPaymentReminders, nullptr, 0);
+  EXPECT_EQ(optionsCaption.rfind("Print Payment Reminders", 0), 0u) << optionsCaption;
+  EXPECT_EQ(groups, (std::vector<std::string>{"CL", "1", "4", ""}));
+  EXPECT_EQ(reminderCaption.rfind("Print Payment Reminders", 0), 0u) << reminderCaption;
+  ASSERT_EQ(items.size(), 2u) << ::testing::PrintToString(items);
+  EXPECT_EQ(items[0].rfind("1 F1", 0), 0u) << items[0];
+  EXPECT_EQ(items[1].rfind("1 F2", 0), 0u) << items[1];
+
+  // The group is kept in the file as one undo step; the closed reminders
+  // sheet booked nothing.
+  EXPECT_TRUE(ReminderCommand::HasCustomersGroup(*dynamic_cast<ContDoppia*>(file->GetAction())));
+  JournalTransactionsParam kept;
+  ReminderCommand::LoadJournalParam(*dynamic_cast<ContDoppia*>(file->GetAction()), kept);
+  EXPECT_EQ(ReminderText(kept.csGruppoClienti), "CL");
+  EXPECT_EQ(Transactions()->GetRowCount(), before);
+  StoriaUndo& undo = file->GetUndoHistory();
+  ASSERT_EQ(undo.GetUndoCount(), 1u);
+  EXPECT_EQ(undo.GetUndoName(), ReminderCommand::kUndoChangeParameters);
 }
 
 }  // namespace

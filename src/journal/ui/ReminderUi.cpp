@@ -4,6 +4,8 @@
 #include "doubleentry/ContDoppia.h"
 #include "foundation/ResString.h"
 #include "platform/sys/MessageBoxIds.h"
+#include "journal/JournalTransactionsParam.h"
+#include "journal/ui/DlgCustomerSupplierReport.h"
 #include "journal/ui/DlgPrintReminders.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
@@ -14,6 +16,7 @@
 #include "shell/StringIds.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/TLPrintPropertySheet.h"
+#include "shell/ui/TLPropertySheet.h"
 
 namespace {
 
@@ -34,12 +37,23 @@ void RunPaymentReminders(ContBase& kind) {
 }
 
 bool CanRemind(ContBase& kind) {
-  return kind.AsContDoppia() != nullptr && ReminderCommand::HasCustomersGroup(kind);
+  return kind.AsContDoppia() != nullptr && ReminderCommand::HasAccountGroups(kind);
 }
 
 }  // namespace
 
 bool ReminderSheetsUi::HasWindow() { return ReminderActiveWindow() != nullptr; }
+
+bool ReminderSheetsUi::RunJournalOptions(ContDoppia& kind, JournalTransactionsParam& param) {
+  // The page edits a copy: Cancel leaves the caller's record as it was.
+  JournalTransactionsParam edited = param;
+  TLPropertySheet sheet(ReminderActiveWindow(), GetResString(StringIds::kReminderSheetTitle));
+  new DlgCustomerSupplierReport2(&sheet, &kind, &edited);
+  sheet.MarkPagesNotLoaded(true);
+  if (sheet.Execute() != IDOK) return false;
+  param = edited;
+  return true;
+}
 
 IReminderSheets::Result ReminderSheetsUi::RunSheet(ContDoppia& /*kind*/, ReportReminderOptions& options,
                                                    JournalBaseSelection& selection) {
