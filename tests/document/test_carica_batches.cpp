@@ -189,11 +189,26 @@ TEST_F(RowBatches, EveryWayReadsTheSameRows) {
   }
 }
 
+// The byte-by-byte cases below load the file twice for every byte of the
+// rows (under the sanitizers a few seconds per hundred bytes). Each runs as
+// kRowBatchSlices tests, slice n taking the bytes whose distance from the
+// first row's first byte leaves n when divided by kRowBatchSlices: together
+// they check every byte, and the test runner can run them side by side.
+constexpr size_t kRowBatchSlices = 4;
+
+class RowBatchSlices : public RowBatches, public ::testing::WithParamInterface<size_t> {
+ protected:
+  // Whether this slice checks the byte (or length) at, counted in the file.
+  bool InSlice(size_t at, size_t first) const { return (at - first) % kRowBatchSlices == GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Slices, RowBatchSlices, ::testing::Range(size_t{0}, kRowBatchSlices));
+
 // Without the content digest nothing stops a changed byte but the records'
 // own checks: a changed level, key, length or payload unit then gives
 // another row structure, other values or a refused record; each way gives
 // what reading record by record gives.
-TEST_F(RowBatches, ChangedBytesOfRowsWithoutDigestGiveWhatRecordByRecordGives) {
+TEST_P(RowBatchSlices, ChangedBytesOfRowsWithoutDigestGiveWhatRecordByRecordGives) {
   std::vector<uint8_t> good = SmallFile(4);
   ASSERT_FALSE(good.empty());
   SetContentFlags(good, 0);
@@ -208,6 +223,7 @@ TEST_F(RowBatches, ChangedBytesOfRowsWithoutDigestGiveWhatRecordByRecordGives) {
   ASSERT_TRUE(file.Put(0, good.data(), good.size()));
   std::vector<uint8_t> bytes = good;
   for (size_t i = first; i < good.size(); ++i) {
+    if (!InSlice(i, first)) continue;
     bytes[i] ^= i % 2 == 0 ? 0x01 : 0xFF;
     ASSERT_TRUE(file.Put(i, &bytes[i], 1));
     const Outcome expected = LoadWith(kRecordByRecord, dir.WFile("changed.ac2"));
@@ -222,44 +238,47 @@ TEST_F(RowBatches, ChangedBytesOfRowsWithoutDigestGiveWhatRecordByRecordGives) {
     ASSERT_TRUE(file.Put(i, &bytes[i], 1));
   }
   EXPECT_TRUE(ReadBytes(dir.File("changed.ac2")) == good);
-  // Both kinds of outcome were met.
+  // Both kinds of outcome were met (in every slice).
   EXPECT_GT(failed, 0);
   EXPECT_GT(differed, 0);
 }
 
-TEST_F(RowBatches, ChangedOrCutFilesWithDigestFailAsRecordByRecord) {
+TEST_P(RowBatchSlices, ChangedFilesWithDigestFailAsRecordByRecord) {
   const std::vector<uint8_t> good = SmallFile(4);
   ASSERT_FALSE(good.empty());
   const size_t first = FirstRowOffset(good);
   ASSERT_LT(first, good.size());
-  {
-    PatchedFile file(dir.File("changed.ac2"));
-    ASSERT_TRUE(file.Put(0, good.data(), good.size()));
-    std::vector<uint8_t> bytes = good;
-    // A change of the digest record's key or level hides the record: the
-    // file then reads unverified, as one without it.
-    const size_t digest = good.size() - 10 - (10 + 2 * (3 + 64));
-    for (size_t i = first; i < good.size(); ++i) {
-      bytes[i] ^= i % 2 == 0 ? 0xFF : 0x01;
-      ASSERT_TRUE(file.Put(i, &bytes[i], 1));
-      const Outcome expected = LoadWith(kRecordByRecord, dir.WFile("changed.ac2"));
-      if (i < digest || i >= digest + 3) {
-        ASSERT_FALSE(expected.loaded) << "byte " << i;
-      }
-      const Batching& batching = kBatchings[i % 5 == 0 ? 1 : 0];
-      ASSERT_EQ(LoadWith(batching, dir.WFile("changed.ac2")), expected) << batching.name << ", byte " << i;
-      bytes[i] = good[i];
-      ASSERT_TRUE(file.Put(i, &bytes[i], 1));
+  PatchedFile file(dir.File("changed.ac2"));
+  ASSERT_TRUE(file.Put(0, good.data(), good.size()));
+  std::vector<uint8_t> bytes = good;
+  // A change of the digest record's key or level hides the record: the
+  // file then reads unverified, as one without it.
+  const size_t digest = good.size() - 10 - (10 + 2 * (3 + 64));
+  for (size_t i = first; i < good.size(); ++i) {
+    if (!InSlice(i, first)) continue;
+    bytes[i] ^= i % 2 == 0 ? 0xFF : 0x01;
+    ASSERT_TRUE(file.Put(i, &bytes[i], 1));
+    const Outcome expected = LoadWith(kRecordByRecord, dir.WFile("changed.ac2"));
+    if (i < digest || i >= digest + 3) {
+      ASSERT_FALSE(expected.loaded) << "byte " << i;
     }
+    const Batching& batching = kBatchings[i % 5 == 0 ? 1 : 0];
+    ASSERT_EQ(LoadWith(batching, dir.WFile("changed.ac2")), expected) << batching.name << ", byte " << i;
+    bytes[i] = good[i];
+    ASSERT_TRUE(file.Put(i, &bytes[i], 1));
   }
-  // The file grows from the first row's first byte to one byte short of the
-  // whole.
-  PatchedFile file(dir.File("cut.ac2"));
-  ASSERT_TRUE(file.Put(0, good.data(), first));
+}
+
+TEST_P(RowBatchSlices, CutFilesWithDigestFailAsRecordByRecord) {
+  const std::vector<uint8_t> good = SmallFile(4);
+  ASSERT_FALSE(good.empty());
+  const size_t first = FirstRowOffset(good);
+  ASSERT_LT(first, good.size());
+  // The file is cut from the first row's first byte to one byte short of
+  // the whole.
   for (size_t length = first; length < good.size(); ++length) {
-    if (length > first) {
-      ASSERT_TRUE(file.Put(length - 1, &good[length - 1], 1));
-    }
+    if (!InSlice(length, first)) continue;
+    WriteBytes(dir.File("cut.ac2"), std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)));
     const Outcome expected = LoadWith(kRecordByRecord, dir.WFile("cut.ac2"));
     ASSERT_FALSE(expected.loaded) << "cut at " << length;
     const Batching& batching = kBatchings[length % 5 == 0 ? 2 : 0];
