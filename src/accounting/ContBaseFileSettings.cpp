@@ -34,7 +34,7 @@ namespace {
 namespace account = acc::account;
 
 const CStringW kAccountingReportKey(u"AccountingReport");
-const CStringW kVatSummaryKey(u"RiassuntoIva");
+const CStringW kVatSummaryKey(ContBase::kVatReportFavourites);
 
 // The same day and month a year later. 29 February becomes 28 February, or
 // 29 when the next year is a leap year, so the period is never lost.

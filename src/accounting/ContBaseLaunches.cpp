@@ -13,6 +13,7 @@
 #include "accounting/TipoCampoConParti.h"
 #include "document/BDTabDati.h"
 #include "document/ColonnaList.h"
+#include "document/PassoUndo.h"
 #include "document/QulCartella.h"
 #include "foundation/ContCampoNomeValore.h"
 #include "foundation/Riga.h"
@@ -49,8 +50,6 @@ namespace trans = acc::trans;
 namespace table = acc::table;
 
 constexpr int kLaunchBClassColumn = 1013;
-// Undo name of the favourites step: "Change Report parameters".
-constexpr int kChangeReportParameters = 3345;
 
 // The VAT summary of the options in VatReport (111), shown in the active
 // window when asked.
@@ -113,7 +112,7 @@ void ContBase::RunVatReport(const CStringW& code) {
   }
   if (!GetAccountingCommandHost()->ShowVatReportOptions(*this, options)) return;
   favourites.SaveLastUsed(options);
-  favourites.SaveToDocumentUndoable(file, key, kChangeReportParameters);
+  favourites.SaveToDocumentUndoable(file, key, PassoUndo::kNameChangeReportParameters);
   RunVatSummary(*this, options, code, true);
 }
 

@@ -9,6 +9,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/RowLinks.h"
 #include "accounting/StruTotaliGruppi.h"
 #include "accounting/TipoMovBase.h"
 #include "document/BDTabDati.h"
@@ -260,7 +261,7 @@ void RiassuntoIva::SelectCodes(Work& work, const BDTabDati& vatCodes) {
       selected = IsInList(work.codeList, code);
     } else if (m_params.singoloGruppo) {
       for (const CStringW& wanted : work.groupList) {
-        if (FollowGroupChain(rows, i, wanted) >= 0) {
+        if (FollowRowLinkChain(rows, i, wanted, vatcode::kGroup, vatcode::kGr) >= 0) {
           selected = true;
           break;
         }
@@ -295,27 +296,6 @@ void RiassuntoIva::SelectCodes(Work& work, const BDTabDati& vatCodes) {
   }
 }
 
-int32_t RiassuntoIva::FollowGroupChain(const RigaList& rows, int32_t start, const CStringW& group) {
-  // Each row is visited once, so a loop of Gr links ends the walk.
-  std::vector<bool> visited(rows.GetCount(), false);
-  int32_t current = start;
-  while (current >= 0 && !visited[current]) {
-    visited[current] = true;
-    const Riga& row = *rows.GetAt(current);
-    if (row.GetField(vatcode::kGroup).EqualsW(group)) return current;
-    const CStringW link = row.GetField(vatcode::kGr);
-    current = -1;
-    if (link.IsEmpty()) break;
-    for (int32_t i = 0; i < rows.GetCount(); ++i) {
-      if (rows.GetAt(i)->GetField(vatcode::kGroup).EqualsW(link)) {
-        current = i;
-        break;
-      }
-    }
-  }
-  return -1;
-}
-
 void RiassuntoIva::AddUserGroups(Work& work, const BDTabDati& vatCodes) {
   RigaList groups(vatCodes.GetRows());
   for (int32_t i = 0; i < groups.GetCount(); ++i) {
@@ -324,7 +304,7 @@ void RiassuntoIva::AddUserGroups(Work& work, const BDTabDati& vatCodes) {
     if (m_params.singoloGruppo) {
       bool taken = false;
       for (const CStringW& wanted : work.groupList) {
-        const int32_t found = FollowGroupChain(groups, i, wanted);
+        const int32_t found = FollowRowLinkChain(groups, i, wanted, vatcode::kGroup, vatcode::kGr);
         if (found < 0) continue;
         taken = true;
         // The listed group becomes a root of the tree.
@@ -355,9 +335,10 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
       continue;
     }
     if (work.selectedCodes.count(key) == 0) continue;
-    Riga copy(row);
-    copy.sourceIndex = i;
-    m_transactions.AppendRow(copy, true);
+    auto copy = std::make_unique<Riga>(row);
+    copy->sourceIndex = i;
+    m_transactions.AssignNewRowId(*copy);
+    m_transactions.AppendOwnedRow(std::move(copy));
   }
   progress.End();
 
@@ -461,18 +442,21 @@ void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {
       CStringW key(u"_a_");
       key.Append(account);
       key.Append(parent);
-      CStringW description(kTextAccountTotal);
-      description.Append(u" ");
-      description.Append(account);
-      description.Append(u" ");
-      int tableId = 0;
-      int accountRow = -1;
-      if (account.HasText() && m_kind.FindAccount(account, tableId, accountRow)) {
-        CStringW text;
-        m_kind.GetAccountCell(tableId, accountRow, acc::account::kDescription, text);
-        description.Append(text);
+      // The account's total row is made once; its description only then.
+      if (work.totalKeys.count(KeyOf(key)) == 0) {
+        CStringW description(kTextAccountTotal);
+        description.Append(u" ");
+        description.Append(account);
+        description.Append(u" ");
+        int tableId = 0;
+        int accountRow = -1;
+        if (account.HasText() && m_kind.FindAccount(account, tableId, accountRow)) {
+          CStringW text;
+          m_kind.GetAccountCell(tableId, accountRow, acc::account::kDescription, text);
+          description.Append(text);
+        }
+        AddTotal(work, key, parent, description, account, true, false);
       }
-      AddTotal(work, key, parent, description, account, true, false);
       parent = key;
     }
     if (m_params.includiMov) copy.SetField(kKeepField, u"1");

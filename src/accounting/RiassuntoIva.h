@@ -80,9 +80,6 @@ class RiassuntoIva {
 
   void PrepareTable(BDTabDati& report) const;
   void SelectCodes(Work& work, const BDTabDati& vatCodes);
-  // The row of the VatCodes rows, or of its chain of Gr links, whose Group
-  // is the group; -1 when none.
-  static int32_t FollowGroupChain(const RigaList& rows, int32_t start, const CStringW& group);
   void AddUserGroups(Work& work, const BDTabDati& vatCodes);
   void SelectTransactions(Work& work, BDTabDati& transactions);
   void FillVatNumbers();

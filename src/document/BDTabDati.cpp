@@ -212,7 +212,7 @@ bool BDTabDati::ValidateCellInput(int32_t row, int column, CStringWBase& text) {
   return kind == nullptr || kind->CheckCellInput(GetId(), column, text);
 }
 
-bool BDTabDati::CheckFieldForRow(Riga& row, int column, const CStringWBase& text) {
+bool BDTabDati::CheckFieldForRow(Riga& row, int column, const CStringWBase& text, int32_t reportRow) {
   CStringW value(text);
   QulAction* kind = GetAction();
   if (kind != nullptr) {
@@ -225,7 +225,7 @@ bool BDTabDati::CheckFieldForRow(Riga& row, int column, const CStringWBase& text
     if (code == TipoDato::kOk) code = row.SetField(column, value);
   }
   if (code == TipoDato::kOk) return true;
-  ReportCellError(TipoDato::GetTableErrorMessageId(code), -1, column, value);
+  ReportCellError(TipoDato::GetTableErrorMessageId(code), reportRow, column, value);
   return false;
 }
 

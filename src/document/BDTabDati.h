@@ -96,8 +96,9 @@ class BDTabDati : public QulDataUnit {
   // its stored form). Reports its refusals.
   bool ValidateCellInput(int32_t row, int column, CStringWBase& text);
   // Checks a value for a row that is not in the table yet and sets it in
-  // that row. Reports a refusal of the data type or of the write (row -1).
-  bool CheckFieldForRow(Riga& row, int column, const CStringWBase& text);
+  // that row. Reports a refusal of the data type or of the write with the
+  // report row (-1: none; an import names the row the value would take).
+  bool CheckFieldForRow(Riga& row, int column, const CStringWBase& text, int32_t reportRow = -1);
   // Writes every non-empty value of the column again, in the rows and in
   // the memorized texts.
   void ReformatDecimalColumn(int column, int decimals, int rounding, bool showZero);

@@ -1,11 +1,7 @@
 #include "importexport/ArchiviaTo.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <filesystem>
 #include <string>
 
 #include "accounting/ContBase.h"
@@ -162,7 +158,10 @@ bool ArchiviaTo::ShowOptionsDialog() {
   request.title = m_title;
   if (!sheet.Run(request, working)) return false;
   *m_options = working;
+  return ConfirmReplaceAndSaveOptions();
+}
 
+bool ArchiviaTo::ConfirmReplaceAndSaveOptions() {
   const CStringW path = m_options->GetFullFileName(m_file);
   if (path.HasText() && FileExists(path)) {
     const CStringW text = path + CStringW(u"\n\r  ") + GetResString(id::kAskFileExistsRewrite);

@@ -109,6 +109,11 @@ class ArchiviaTo {
   bool IsUnattended() const { return m_unattended; }
 
  protected:
+  // After OK on the option sheet: an existing output is replaced only when
+  // the user answers Yes ("Quillo": the path, "\n\r  " and 3063), then the
+  // options are saved as last used (the file marked modified when that
+  // changed them). False on anything but Yes.
+  bool ConfirmReplaceAndSaveOptions();
   // The converter of the options' format; null for an unknown code. Tests
   // replace it.
   virtual std::unique_ptr<ConvertTabellaTo> CreateConverter();

@@ -29,9 +29,7 @@
 #include "reportparams/SchedaConto_Parametri.h"
 #include "foundation/FilePaths.h"
 #include "platform/sys/Installed.h"
-#include "platform/sys/MessageBoxIds.h"
 #include "shell/MsgMgr.h"
-#include "shell/UserDialogs.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -170,16 +168,7 @@ bool CB_ArchiviaTo::ShowOptionsDialog() {
   if (!sheet.Run(request, working)) return false;
   *m_archiveOptions = working;
   m_archiveOptions->parametriIva.period.AssignDates(m_archiveOptions->periodo);
-
-  const CStringW path = m_options->GetFullFileName(m_file);
-  if (path.HasText() && FileExists(path)) {
-    const CStringW text = path + CStringW(u"\n\r  ") + GetResString(id::kAskFileExistsRewrite);
-    if (GetUserDialogs()->MessageBox(text, GetResString(StringIds::kProductName), MB_YESNO) != IDYES) {
-      return false;
-    }
-  }
-  if (SaveParameters(true) && m_file != nullptr) m_file->SetModified(true);
-  return true;
+  return ConfirmReplaceAndSaveOptions();
 }
 
 int CB_ArchiviaTo::GetViewIdForTable(const BDTabDati* table) const {

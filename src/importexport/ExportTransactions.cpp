@@ -1,13 +1,9 @@
 // The export of transactions (command 5020): the Transactions table as a
 // receipt text of type 104.
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <filesystem>
 #include <memory>
 #include <string>
 

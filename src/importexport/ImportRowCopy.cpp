@@ -36,14 +36,13 @@ ImportRowCopy::ImportRowCopy(const BDTabDati& source, BDTabDati& target, int fir
       sourceId = sourceColumns.FindColumnByXmlName(column.GetId(), false);
       if (sourceId == 0) continue;
     }
-    m_pairs.push_back({id, sourceId});
+    m_pairs.push_back({&column, sourceId});
   }
 }
 
-bool ImportRowCopy::CheckValue(int column, Riga& newRow, const char16_t* data, size_t size) const {
-  const Colonna* definition = m_target.GetColumns().FindColumn(column);
-  if (definition == nullptr) return false;
-  const TipoDato& type = definition->GetTipoDato();
+bool ImportRowCopy::CheckValue(const Colonna& definition, Riga& newRow, const char16_t* data, size_t size) const {
+  const int column = definition.GetColumnId();
+  const TipoDato& type = definition.GetTipoDato();
   CStringW value;
   value.AssignChars(data, static_cast<uint32_t>(size));
   type.Strip(value);
@@ -69,7 +68,7 @@ bool ImportRowCopy::Fill(const Riga& sourceRow, Riga& newRow) const {
   for (const ColumnPair& pair : m_pairs) {
     const std::u16string_view value = sourceRow.values.GetFieldView(pair.source);
     if (value.empty()) continue;
-    if (CheckValue(pair.target, newRow, value.data(), value.size())) any = true;
+    if (CheckValue(*pair.target, newRow, value.data(), value.size())) any = true;
   }
   return any;
 }

@@ -45,10 +45,10 @@ class ImportRowCopy {
 
  private:
   struct ColumnPair {
-    int target;
+    const Colonna* target;
     int source;
   };
-  bool CheckValue(int column, Riga& newRow, const char16_t* data, size_t size) const;
+  bool CheckValue(const Colonna& column, Riga& newRow, const char16_t* data, size_t size) const;
 
   const BDTabDati& m_source;
   BDTabDati& m_target;

@@ -501,24 +501,6 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
 
 namespace {
 
-// One value offered to the table's check for a new row, as CheckFieldForRow
-// does, but a refusal is reported with the row the value would take.
-bool CheckImportedField(BDTabDati* table, int32_t reportRow, Riga& row, int column, const CStringW& text) {
-  CStringW value(text);
-  if (QulAction* kind = table->GetAction()) {
-    kind->PrepareCellInput(table->GetId(), column, value);
-    if (!kind->CheckCellInput(table->GetId(), column, value)) return false;
-  }
-  int code = TipoDato::kErrFieldNotFound;
-  if (const Colonna* definition = table->GetColumns().FindColumn(column)) {
-    code = definition->GetTipoDato().Validate(value);
-    if (code == TipoDato::kOk) code = row.SetField(column, value);
-  }
-  if (code == TipoDato::kOk) return true;
-  GetMsgMgr()->AddMsgId(table, value, TipoDato::GetTableErrorMessageId(code), reportRow, column);
-  return false;
-}
-
 // NormalizeImportedRow; with a report row (0 or more) the refusals name it.
 // False when a value was refused.
 bool NormalizeImportedRowAt(BDTabDati* table, int mode, int32_t reportRow, Riga& row) {
@@ -555,9 +537,7 @@ bool NormalizeImportedRowAt(BDTabDati* table, int mode, int32_t reportRow, Riga&
       continue;
     }
     if (value.IsEmpty()) continue;
-    const bool ok = reportRow < 0 ? table->CheckFieldForRow(kept, key, value)
-                                  : CheckImportedField(table, reportRow, kept, key, value);
-    accepted = accepted && ok;
+    accepted = table->CheckFieldForRow(kept, key, value, reportRow) && accepted;
   }
   row.values = kept.values;
   return accepted;

@@ -20,15 +20,6 @@ namespace {
 
 namespace vat = acc::vatcode;
 
-// The row of the table whose column holds the key exactly.
-int32_t VatImportFindKey(const RigaList& rows, int column, std::u16string_view key) {
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    const Riga* row = rows.GetAt(i);
-    if (row != nullptr && row->values.GetFieldView(column) == key) return i;
-  }
-  return -1;
-}
-
 }  // namespace
 
 ImportaCodiciIva::ImportaCodiciIva(ContBase& kind, const CStringW& fileName, bool clipboard)
@@ -103,8 +94,8 @@ bool ImportaCodiciIva::AddCodes() {
     const int keyColumn = !group.empty() ? vat::kGroup : !code.empty() ? vat::kVatCode
                                                      : !description.empty() ? vat::kDescription : 0;
     if (keyColumn != 0) {
-      const std::u16string_view key = imported->values.GetFieldView(keyColumn);
-      const int32_t found = VatImportFindKey(rows, keyColumn, key);
+      int32_t found = -1;
+      rows.FindRowByField(keyColumn, imported->GetField(keyColumn), found);
       if (found >= 0) {
         place = found;
         continue;

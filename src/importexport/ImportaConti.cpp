@@ -21,14 +21,6 @@ namespace {
 namespace account = acc::account;
 constexpr int kAccountImportOpeningCurrency = 1051;
 
-int32_t AccountImportFindKey(const RigaList& rows, int column, std::u16string_view key) {
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    const Riga* row = rows.GetAt(i);
-    if (row != nullptr && row->values.GetFieldView(column) == key) return i;
-  }
-  return -1;
-}
-
 bool AccountImportIsCostCentre(std::u16string_view account) {
   return !account.empty() && (account[0] == u'.' || account[0] == u',' || account[0] == u';');
 }
@@ -133,7 +125,8 @@ bool ImportaConti::Merge() {
       }
       if (AccountImportIsCostCentre(accountCode) && !m_params.includeCostCentres) continue;
       const int keyColumn = !group.empty() ? account::kGroup : account::kAccount;
-      const int32_t found = AccountImportFindKey(rows, keyColumn, imported->values.GetFieldView(keyColumn));
+      int32_t found = -1;
+      rows.FindRowByField(keyColumn, imported->GetField(keyColumn), found);
       if (found < 0) {
         if (!m_params.addNew) continue;
         int32_t position = place < 0 ? i : place + 1;

@@ -45,17 +45,15 @@ void LoadJournalParam(const ContBase& kind, JournalTransactionsParam& param) {
 bool GroupExists(const ContBase& kind, const CStringW& group) {
   const BDTabDati* accounts = kind.GetAccounts();
   if (accounts == nullptr || group.IsEmpty()) return false;
-  for (const auto& row : accounts->GetRows()) {
-    if (row->GetField(acc::account::kGroup) == group) return true;
-  }
-  return false;
+  int32_t position = -1;
+  return accounts->GetRows().FindRowByField(acc::account::kGroup, group, position);
 }
 
 bool HasAccountGroups(const ContBase& kind) {
   const BDTabDati* accounts = kind.GetAccounts();
   if (accounts == nullptr) return false;
   for (const auto& row : accounts->GetRows()) {
-    if (row->GetField(acc::account::kGroup).HasText()) return true;
+    if (!row->GetFieldView(acc::account::kGroup).empty()) return true;
   }
   return false;
 }
@@ -93,11 +91,7 @@ int CmPrintPaymentReminders(ContDoppia& kind, IReminderSheets& sheets) {
 
   // The open invoices of the customers group, as the run lists them.
   JournalBaseSelection invoices(&journal);
-  JournalSelectionCriteria criteria;
-  criteria.period = param.period;
-  criteria.AddFilter(jrn::field::kAccountGrOriginal, param.csGruppoClienti);
-  criteria.AddFilter(jrn::field::kInvoiceStatus, CStringW(u"open"));
-  invoices.SelectFromJournal(criteria, true);
+  invoices.SelectFromJournal(ReportReminder::OpenInvoiceCriteria(param), true);
 
   ReportReminderOptions options;
   const CStringW key(kOptionsFavourites);

@@ -43,6 +43,14 @@ ReportReminder::ReportReminder(ContBase* conta, ReportReminderOptions* options, 
   BuildList();
 }
 
+JournalSelectionCriteria ReportReminder::OpenInvoiceCriteria(const JournalTransactionsParam& param) {
+  JournalSelectionCriteria criteria;
+  criteria.period = param.period;
+  criteria.AddFilter(kAccountGrOriginal, param.csGruppoClienti);
+  criteria.AddFilter(kInvoiceStatus, CStringW(u"open"));
+  return criteria;
+}
+
 void ReportReminder::BuildList() {
   m_rows.RemoveAll();
   m_accounts.clear();
@@ -51,10 +59,7 @@ void ReportReminder::BuildList() {
   if (param.csGruppoClienti.IsEmpty()) return;
 
   JournalBaseSelection selection(m_journal);
-  JournalSelectionCriteria criteria;
-  criteria.period = param.period;
-  criteria.AddFilter(kAccountGrOriginal, param.csGruppoClienti);
-  criteria.AddFilter(kInvoiceStatus, CStringW(u"open"));
+  JournalSelectionCriteria criteria = OpenInvoiceCriteria(param);
   if (!m_options->stampaEstratto) criteria.AddFilter(kInvoiceDaysPastDue, CStringW(u"0"));
   selection.SelectFromJournal(criteria, true);
   // One total row per account and one per account and invoice.

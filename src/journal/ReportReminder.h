@@ -19,6 +19,8 @@
 
 class ContBase;
 class JournalTransactions;
+class JournalTransactionsParam;
+struct JournalSelectionCriteria;
 class MarginiStampa;
 class ReportReminderOptions;
 
@@ -35,6 +37,11 @@ class ReportReminder {
   ReportReminder(ContBase* conta, ReportReminderOptions* options, JournalTransactions* journal);
   ReportReminder(const ReportReminder&) = delete;
   ReportReminder& operator=(const ReportReminder&) = delete;
+
+  // The open invoices of the parameters' customers group in their period:
+  // what the run lists (the run then leaves out the invoices not yet due
+  // unless the account statement is asked for).
+  static JournalSelectionCriteria OpenInvoiceCriteria(const JournalTransactionsParam& param);
 
   // The total rows of each account and of each account and invoice, by
   // account, then date.

@@ -308,7 +308,7 @@ void ReminderLetterWriter::AddLetter(Report::DocumentNode& document, const CStri
 
   int level = 0;
   for (const auto& row : m_rows) {
-    if (!(row->GetField(kAccount) == account) || !IsShown(account, row->GetField(trans::kDocPayed))) continue;
+    if (!row->FieldEquals(kAccount, account) || !IsShown(account, row->GetField(trans::kDocPayed))) continue;
     const int rowLevel = row->GetField(kInvoiceLastReminder).ToInt();
     if (rowLevel > level) level = rowLevel;
   }
@@ -336,7 +336,7 @@ void ReminderLetterWriter::AddLetter(Report::DocumentNode& document, const CStri
   for (const auto& row : m_rows) {
     progress.Step();
     const CStringW invoice = row->GetField(trans::kDocPayed);
-    if (!(row->GetField(kAccount) == account) || invoice.IsEmpty() || !IsShown(account, invoice)) continue;
+    if (!row->FieldEquals(kAccount, account) || invoice.IsEmpty() || !IsShown(account, invoice)) continue;
     Report::TableRowNode* detail = table->AddRow();
     detail->SetTestSection(LetterText(invoice));
     detail->AddCell(LetterText(invoice), u"description");

@@ -95,10 +95,12 @@ void SezioneBudget::RenderTitle(Report::TableNode* table, const CStringW& text, 
   table->AddColumn(u"accountnr");
   table->AddColumn(u"description");
   const ColonnaList& columns = m_table->GetColumns();
+  m_shownColumns.clear();
   for (const auto& [position, id] : m_budgetOptions->columns) {
     const Colonna* column = columns.FindColumn(id);
     if (!column) continue;
     const std::u16string extra = ColumnClass(column->GetId());
+    m_shownColumns.push_back({id, extra, BudgetU16(column->GetName())});
     const std::u16string classes = extra.empty() ? u"amount" : u"amount " + extra;
     table->AddColumn(classes);
     header->AddCell(BudgetU16(column->GetHeader1()) + u" " + BudgetU16(column->GetHeader2()),
@@ -109,26 +111,21 @@ void SezioneBudget::RenderTitle(Report::TableNode* table, const CStringW& text, 
 
 void SezioneBudget::RenderRow(Report::TableNode* table, const Riga& row, int rowIndex,
                               bool inverted, const std::vector<std::u16string>& classes) {
-  (void)inverted;
   if (!table) return;
   Report::TableRowNode* node = table->AddRow(JoinClasses(classes));
   AddCodeCells(node, row, rowIndex);
-  const ColonnaList& columns = m_table->GetColumns();
   const bool values = HasAccount(row) || HasGroup(row);
-  const bool sign = values && IsAmountInverted(rowIndex);
-  for (const auto& [position, id] : m_budgetOptions->columns) {
-    const Colonna* column = columns.FindColumn(id);
-    // A column the table lacks has no header cell either: no cell, so every
-    // row keeps the header's width.
-    if (!column) continue;
+  const bool sign = values && inverted;
+  // The columns the title found: a column the table lacks has no header
+  // cell either, and no cell here, so every row keeps the header's width.
+  for (const ShownColumn& column : m_shownColumns) {
     if (!values) {
       node->AddCell(u"");
       continue;
     }
-    Report::TableCellNode* cell = AddAmountCell(node, Signed(row.GetField(id), sign));
-    const std::u16string extra = ColumnClass(column->GetId());
-    if (!extra.empty()) cell->AddClass(extra.c_str());
-    cell->SetTestNode(BudgetU16(column->GetName()));
+    Report::TableCellNode* cell = AddAmountCell(node, Signed(row.GetField(column.id), sign));
+    if (!column.extraClass.empty()) cell->AddClass(column.extraClass.c_str());
+    cell->SetTestNode(column.testName);
   }
 }
 

@@ -87,6 +87,14 @@ class SezioneBudget : public SezioneContaDoppia {
   static std::u16string ColumnClass(const CStringW& xmlName);
 
  private:
+  // A budget column the table has, as the title found it for the rows.
+  struct ShownColumn {
+    int id;
+    std::u16string extraClass;
+    std::u16string testName;
+  };
+
   ReportBudgetOpzioni* m_budgetOptions;
+  std::vector<ShownColumn> m_shownColumns;
   int m_periodBlocks = 0;
 };

@@ -346,8 +346,6 @@ class ContCassa : public ContBase {
   };
   const CashAccountLookup* m_cashAccount = nullptr;
   void CmKindCommand(unsigned id);
-  // The accounting report (5012) of a cash book has no option sheet and
-  // command yet: its menu item stays disabled rather than doing nothing.
   void CmSearchDifference();
   // Whether the column is one of the code columns with smart fill.
   bool IsCodeColumn(int table, int column) const;
