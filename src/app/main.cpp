@@ -1,5 +1,13 @@
 // Quillo's entry point: the application object with the program's
 // arguments, the user interfaces of the modules installed, the message loop.
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "CommandRun.h"
 #include "accounting/addressbook/QulRubrica.h"
 #include "accounting/cashbook/ContCassa.h"
@@ -25,6 +33,76 @@
 #include "statements/NewYearFavourites.h"
 #include "statements/ui/StatementsUi.h"
 
+namespace {
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != 0;
+}
+
+// Why the window cannot open for want of a display (empty when it can): the
+// platform Qt would open it on (the -platform argument, else QT_QPA_PLATFORM,
+// a list tried in order; none given: the desktop's) needs a display that is
+// not there. Platforms without a display (offscreen, vnc, eglfs...) pass.
+std::string NoDisplayReason(int argc, char** argv) {
+  std::string platforms;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0) platforms = argv[i + 1];
+  }
+  if (platforms.empty() && IsSet("QT_QPA_PLATFORM")) platforms = std::getenv("QT_QPA_PLATFORM");
+  if (platforms.empty()) {
+    if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) return std::string();
+    return "DISPLAY and WAYLAND_DISPLAY are not set";
+  }
+  size_t start = 0;
+  while (start <= platforms.size()) {
+    size_t end = platforms.find(';', start);
+    if (end == std::string::npos) end = platforms.size();
+    const std::string entry = platforms.substr(start, end - start);
+    const std::string name = entry.substr(0, entry.find(':'));
+    if (name == "xcb") {
+      if (IsSet("DISPLAY")) return std::string();
+    } else if (name.rfind("wayland", 0) == 0) {
+      if (IsSet("WAYLAND_DISPLAY")) return std::string();
+    } else if (!name.empty()) {
+      return std::string();
+    }
+    start = end + 1;
+  }
+  return "the platform is " + platforms + " and " +
+         (platforms.find("wayland") != std::string::npos ? "WAYLAND_DISPLAY" : "DISPLAY") + " is not set";
+}
+
+void SayNoDisplay(const std::string& reason) {
+  std::fprintf(stderr,
+               "quillo: no display was found (%s), so the window cannot open.\n"
+               "quillo: commands run without a display with -cmd_exit=1, for example:\n"
+               "  quillo -cmd=calc_all -cmd_file=books.ac2 -cmd_exit=1\n",
+               reason.c_str());
+}
+
+// While the application object is made: Qt ends the process when no platform
+// plugin starts (a display that is named but does not answer); say why
+// instead and fail, rather than abort with Qt's advice to reinstall.
+QtMessageHandler g_qtMessages = nullptr;
+
+void NoPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg && text.contains(QStringLiteral("platform plugin"))) {
+    const char* display = std::getenv("DISPLAY");
+    SayNoDisplay(std::string("none answers on DISPLAY ") + (display != nullptr ? display : ""));
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (g_qtMessages != nullptr) {
+    g_qtMessages(type, context, text);
+  } else {
+    const QByteArray local = text.toLocal8Bit();
+    std::fprintf(stderr, "%s\n", local.constData());
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   InstallListaCartelleMaker();
   InstallCashBookKind();
@@ -42,7 +120,15 @@ int main(int argc, char** argv) {
     UninstallOldVersionConverters();
     return status;
   }
+  // The window needs a display; commands with -cmd_exit=1 ran above without.
+  if (const std::string reason = NoDisplayReason(argc, argv); !reason.empty()) {
+    SayNoDisplay(reason);
+    UninstallOldVersionConverters();
+    return 1;
+  }
+  g_qtMessages = qInstallMessageHandler(&NoPlatformMessages);
   Pr2App app(argc, argv);
+  qInstallMessageHandler(g_qtMessages);
   InstallQuilloPortal();
   InstallNewYearFavourites();
   InstallDocumentUi();

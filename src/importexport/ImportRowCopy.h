@@ -24,6 +24,7 @@
 #include <vector>
 
 class BDTabDati;
+class Colonna;
 class QulAction;
 class Riga;
 class RigaList;

@@ -1,0 +1,3 @@
+#pragma once
+// Uses a class that only an earlier include of the including file declares.
+inline int WidthOf(const Colonna& column) { return column.width; }
