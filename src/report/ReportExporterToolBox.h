@@ -74,7 +74,7 @@ class ReportExporterToolBox {
   // (GetDocumentPageSize).
   ReportExporterToolBox(DocumentNode* document, ICssStyleSheet* sheet);
   ReportExporterToolBox(DocumentNode* document, ICssStyleSheet* sheet, float pageWidth, float pageHeight);
-  ~ReportExporterToolBox();
+  virtual ~ReportExporterToolBox();
   ReportExporterToolBox(const ReportExporterToolBox&) = delete;
   ReportExporterToolBox& operator=(const ReportExporterToolBox&) = delete;
 

@@ -22,30 +22,41 @@
 #include "shell/ui/Pr2App.h"
 
 // A temporary home for the life of the object; the environment comes back afterwards.
+// Homes may end in any order (a test's books replaced by new ones end after
+// the new home began): the environment names the newest home still alive, and
+// the one from before the first home when none is left, never a removed folder
+// (which a later run would make again and leave behind).
 class ScopedTempHome {
  public:
   ScopedTempHome() {
     char pattern[] = "/tmp/quillo_main_XXXXXX";
     const char* made = ::mkdtemp(pattern);
     m_root = made != nullptr ? made : "";
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-      const char* value = ::getenv(name);
-      m_saved[name] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    if (Live().empty()) {
+      for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const char* value = ::getenv(name);
+        Saved()[name] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+      }
     }
+    Live().push_back(this);
     std::filesystem::create_directories(m_root + "/run");
-    ::setenv("HOME", m_root.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (m_root + "/run").c_str(), 1);
+    Enter();
   }
   ~ScopedTempHome() {
-    for (const auto& [name, value] : m_saved) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
+    std::erase(Live(), this);
+    if (!Live().empty()) {
+      Live().back()->Enter();
+    } else {
+      for (const auto& [name, value] : Saved()) {
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
+      }
     }
     std::error_code ec;
     std::filesystem::remove_all(m_root, ec);
   }
+  ScopedTempHome(const ScopedTempHome&) = delete;
+  ScopedTempHome& operator=(const ScopedTempHome&) = delete;
   const std::string& Root() const { return m_root; }
   // Every settings file's text, joined.
   std::string SettingsText() const {
@@ -60,8 +71,21 @@ class ScopedTempHome {
   }
 
  private:
+  void Enter() const {
+    ::setenv("HOME", m_root.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (m_root + "/run").c_str(), 1);
+  }
+  static std::vector<const ScopedTempHome*>& Live() {
+    static std::vector<const ScopedTempHome*> live;
+    return live;
+  }
+  static std::map<std::string, std::optional<std::string>>& Saved() {
+    static std::map<std::string, std::optional<std::string>> saved;
+    return saved;
+  }
   std::string m_root;
-  std::map<std::string, std::optional<std::string>> m_saved;
 };
 
 // A Pr2App over the arguments, with the document manager as the program

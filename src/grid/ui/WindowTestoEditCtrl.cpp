@@ -137,7 +137,7 @@ class WindowTestoEditFilter : public QObject {
     if (!typed) {
       if ((vk == VK_LEFT || vk == VK_RIGHT) && ctrl) {
         // Word moves by the control's own word-break rule.
-        ordinary = [this, line, vk, shift] { MoveWord(line, vk == VK_RIGHT, shift); };
+        ordinary = [line, vk, shift] { MoveWord(line, vk == VK_RIGHT, shift); };
       }
       m_owner->KeyDown(vk != 0 ? vk : static_cast<unsigned>(key->key()), shift, ctrl, ordinary);
       return;
