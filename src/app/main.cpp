@@ -88,8 +88,12 @@ QtMessageHandler g_qtMessages = nullptr;
 
 void NoPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg && text.contains(QStringLiteral("platform plugin"))) {
-    const char* display = std::getenv("DISPLAY");
-    SayNoDisplay(std::string("none answers on DISPLAY ") + (display != nullptr ? display : ""));
+    std::string named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      if (!IsSet(name)) continue;
+      named += (named.empty() ? "" : ", ") + std::string(name) + " " + std::getenv(name);
+    }
+    SayNoDisplay("none answers" + (named.empty() ? std::string() : " on " + named));
     std::fflush(stderr);
     std::_Exit(1);
   }
