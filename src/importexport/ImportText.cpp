@@ -537,7 +537,7 @@ bool NormalizeImportedRowAt(BDTabDati* table, int mode, int32_t reportRow, Riga&
       continue;
     }
     if (value.IsEmpty()) continue;
-    accepted = table->CheckFieldForRow(kept, key, value, reportRow) && accepted;
+    accepted = table->CheckFieldForRow(kept, key, value, reportRow, numeric) && accepted;
   }
   row.values = kept.values;
   return accepted;
