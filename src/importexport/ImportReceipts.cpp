@@ -7,6 +7,7 @@
 #include "accounting/RowLinks.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
 #include "document/ColonnaList.h"
 #include "document/TipoDato.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -269,6 +270,13 @@ bool ImportaMovimenti::FinishReceipts(bool ask) {
   // Work fields a kind without conversion left behind never reach a table.
   for (const ReceiptWorkColumn& column : kReceiptWorkColumns) m_rows.RemoveFieldAllRows(column.field);
   NormalizeImportedRows(m_kind.GetTransactions(), 0, m_rows);
+  // Columns the user marked Protected keep their values, also those the
+  // conversion fills (Doc from the initial document number, the accounts).
+  if (const BDTabDati* transactions = m_kind.GetTransactions()) {
+    for (const Colonna& column : transactions->GetColumns().GetColumns()) {
+      if (column.GetProtected()) m_rows.RemoveFieldAllRows(column.GetColumnId());
+    }
+  }
   return InsertRows();
 }
 

@@ -371,7 +371,8 @@ char16_t DetectSeparator(const CStringWBase& text) {
   bool seen[4] = {};
   bool afterQuote[4] = {};
   const std::u16string_view units = text.View();
-  // Only lines with their line end count (the first ten).
+  // The first ten lines; the last line of the text counts without a line
+  // end too (a header of one line often has none).
   size_t end = 0;
   int lines = 0;
   for (size_t i = 0; i < units.size() && lines < kDetectSeparatorLines; ++i) {
@@ -380,6 +381,7 @@ char16_t DetectSeparator(const CStringWBase& text) {
     end = i + 1;
     ++lines;
   }
+  if (lines < kDetectSeparatorLines) end = units.size();
   for (size_t i = 0; i < end; ++i) {
     const char16_t c = units[i];
     for (int k = 0; k < 4; ++k) {

@@ -85,7 +85,9 @@ void NormalizeImportedTransaction(BDTabDati* table, QulAction* kind, int32_t rep
     const int column = row.values.GetEntryKey(position);
     row.values.ExtractValue(position, value);
     const Colonna* definition = columns.FindColumn(column);
-    if (definition == nullptr || definition->IsSystemProtected()) continue;
+    // A column the user marked Protected keeps its values: the import
+    // leaves them out.
+    if (definition == nullptr || definition->IsSystemProtected() || definition->GetProtected()) continue;
     const std::u16string_view view = ImportTrimBlanks(value.View());
     trimmed.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
     value = trimmed;
