@@ -291,9 +291,10 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
     CStringW unknown;
     ReadTextRows(table, text, structure.chSeparatore, rows,
                  [&](ContCampo& header) {
-                   const int highest = header.GetHighestKey();
-                   for (int i = 1; i <= highest && unknown.IsEmpty(); ++i) {
-                     const CStringW name = header.GetField(i);
+                   CStringW name;
+                   for (int at = header.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry && unknown.IsEmpty();
+                        at = header.NextEntry(at)) {
+                     header.ExtractValue(at, name);
                      if (name.IsEmpty() || name.View() == u"$$$") continue;
                      if (table->GetColumns().FindColumnByXmlName(name, true) <= 0) unknown = name;
                    }

@@ -149,6 +149,28 @@ TEST_F(ImportTransactionsTest, OldHeaderNamesByFileKind) {
   }
 }
 
+// A header of thousands of fields: the names far along are mapped, an old
+// name renamed among them, the second field of a name keeps the last value.
+TEST_F(ImportTransactionsTest, WideHeaderMapsEveryField) {
+  ContDoppia& kind = MakeBook();
+  std::string header;
+  std::string values;
+  for (int i = 0; i < 30000; ++i) {
+    header += "$$$\t";
+    values += "x\t";
+  }
+  header += "AcctDebit\tDescription\tAmount\tDescription\r\n";
+  values += "1000\tFirst\t7.5\tSecond\r\n";
+  RigaList rows;
+  ReadRowsWithHeaders(kind.GetTransactions(), W(header + values), true, 0, rows);
+  ASSERT_EQ(rows.GetCount(), 1);
+  EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(dbl::trans::kAccountDebit)), "1000");
+  EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(acc::trans::kDescription)), "Second");
+  EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(dbl::trans::kAmount)), "7.50");
+  EXPECT_EQ(rows.GetAt(0)->values.CountNonEmpty(), 3);
+  EXPECT_EQ(messages.Count(), 0u) << messages.Text(0);
+}
+
 TEST_F(ImportTransactionsTest, OnlyTheFirstColumnOfAnOldNameIsRenamed) {
   ContCampo header;
   header.SetField(1, W("AcctDebit"));
