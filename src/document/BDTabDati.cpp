@@ -212,11 +212,14 @@ bool BDTabDati::ValidateCellInput(int32_t row, int column, CStringWBase& text) {
   return kind == nullptr || kind->CheckCellInput(GetId(), column, text);
 }
 
-bool BDTabDati::CheckFieldForRow(Riga& row, int column, const CStringWBase& text, int32_t reportRow) {
+bool BDTabDati::CheckFieldForRow(Riga& row, int column, const CStringWBase& text, int32_t reportRow,
+                                 bool keepSign) {
   CStringW value(text);
   QulAction* kind = GetAction();
   if (kind != nullptr) {
+    const bool negative = keepSign && value.GetAt(0) == u'-';
     kind->PrepareCellInput(GetId(), column, value);
+    if (negative && value.GetAt(0) != u'-') value.InsertChar(u'-', 0);
     if (!kind->CheckCellInput(GetId(), column, value)) return false;
   }
   int code = TipoDato::kErrFieldNotFound;

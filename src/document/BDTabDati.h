@@ -98,7 +98,10 @@ class BDTabDati : public QulDataUnit {
   // Checks a value for a row that is not in the table yet and sets it in
   // that row. Reports a refusal of the data type or of the write with the
   // report row (-1: none; an import names the row the value would take).
-  bool CheckFieldForRow(Riga& row, int column, const CStringWBase& text, int32_t reportRow = -1);
+  // With keepSign a leading "-" survives the kind's clean-up of typed text
+  // (an imported amount is booked with its own sign).
+  bool CheckFieldForRow(Riga& row, int column, const CStringWBase& text, int32_t reportRow = -1,
+                        bool keepSign = false);
   // Writes every non-empty value of the column again, in the rows and in
   // the memorized texts.
   void ReformatDecimalColumn(int column, int decimals, int rounding, bool showZero);

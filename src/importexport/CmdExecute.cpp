@@ -38,6 +38,7 @@ unsigned CmdErrorMessageId(int code) {
     case CmdError::kCompareValueNotFound: return StringIds::kCmdCompareValueNotFound;
     case CmdError::kInvalidParameter: return StringIds::kCmdInvalidParameter;
     case CmdError::kUnsavedChanges: return StringIds::kCmdUnsavedChanges;
+    case CmdError::kRowsRefused: return StringIds::kCmdRowsRefused;
     default: return 0;
   }
 }

@@ -50,6 +50,9 @@ inline constexpr int kImportFailed = 13;
 inline constexpr int kLogNotWritten = 14;
 // A command from another program asked to close a file with unsaved changes.
 inline constexpr int kUnsavedChanges = 15;
+// An import left out rows with a value their column refuses (the other rows
+// went in; each refusal is in the messages with its row and column).
+inline constexpr int kRowsRefused = 16;
 }  // namespace CmdError
 
 class CmdExecute_param {

@@ -259,6 +259,10 @@ void CCmdExecute::RunImport(CmdExecute_param& params) {
   if (CmdEditableTable(params, true) == nullptr) return;
   DefStrutDatiExport structure;
   structure.ReadCommandParams(params.namedValues);
+  // A row with a value its column refuses ("1,250.50", "+5") stays out
+  // whole rather than going in cut or without that value.
+  structure.soloRigheValide = true;
+  structure.soloIntestazioniNote = true;
   if (!ImportRows(params, structure)) return;
   if (params.fromCommandLine && params.exit) params.document->Save(params.document->GetFileName());
 }
@@ -284,7 +288,23 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
   if (structure.conIntestazione) {
     // The header line maps the fields; the rows are made straight from the
     // text, without a record list between.
-    ReadTextRows(table, text, structure.chSeparatore, rows);
+    CStringW unknown;
+    ReadTextRows(table, text, structure.chSeparatore, rows,
+                 [&](ContCampo& header) {
+                   CStringW name;
+                   for (int at = header.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry && unknown.IsEmpty();
+                        at = header.NextEntry(at)) {
+                     header.ExtractValue(at, name);
+                     if (name.IsEmpty() || name.View() == u"$$$") continue;
+                     if (table->GetColumns().FindColumnByXmlName(name, true) <= 0) unknown = name;
+                   }
+                 },
+                 false);
+    // The mapping has reported each unknown name (message 3055).
+    if (structure.soloIntestazioniNote && unknown.HasText()) {
+      params.SetError(CmdError::kColumnNotFound, unknown);
+      return false;
+    }
   } else {
     ListaContCampo records;
     ReadTextRecords(text, structure.chSeparatore, records);
@@ -304,7 +324,12 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
   // form the user types.
   const int mode = structure.nrTipoTesto == 2 || structure.nrTipoTesto == 3 ? 2 : 1;
   if (structure.soloRigheValide) {
-    KeepValidImportedRows(table, mode, position, rows);
+    const int32_t refused = KeepValidImportedRows(table, mode, position, rows);
+    if (refused > 0) {
+      CStringW count;
+      count.SetInt(refused);
+      params.SetError(CmdError::kRowsRefused, count);
+    }
   } else {
     NormalizeImportedRows(table, mode, rows);
   }

@@ -53,4 +53,7 @@ class DefStrutDatiExport : public ParametriDlgCC {
   // reported with the row it would take and its column), instead of being
   // inserted without that value.
   bool soloRigheValide = false;
+  // A header field that names no column refuses the whole import (message
+  // 3055 with the name) instead of leaving that field's values out.
+  bool soloIntestazioniNote = false;
 };

@@ -13,6 +13,7 @@
 #include "importexport/ImportaBase.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 
 namespace {
 
@@ -61,31 +62,63 @@ CStringW Mt940Text(std::u16string_view view) {
 }
 
 // An amount with two decimals and "."; empty for zero.
-CStringW Mt940Amount(const std::u16string& digits) {
-  CStringW text = Mt940Text(digits);
+CStringW Mt940Amount(const Decimal& amount, bool showZero = false) {
   CStringW formatted;
-  formatted.SetDecimal(Decimal::FromText(text), 2, RoundCommercial);
+  formatted.SetDecimal(amount, 2, RoundCommercial, showZero);
   return formatted;
 }
 
-// The movement of a ":61:" line (fields 1, 3 and 4 of the record).
-ContCampo ReadMt940StatementLine(std::u16string_view line) {
-  ContCampo record;
-  const std::u16string_view rest = line.substr(4);
+bool Mt940IsBlank(char16_t unit) { return unit == u' ' || unit == u'\t'; }
+
+// The amount at position: a run of digits and commas, each comma the
+// decimal mark. False when the run holds no digit.
+bool ReadMt940Number(std::u16string_view text, size_t& position, Decimal& amount) {
+  std::u16string digits;
+  bool anyDigit = false;
+  while (position < text.size() && (Mt940IsDigit(text[position]) || text[position] == u',')) {
+    anyDigit = anyDigit || Mt940IsDigit(text[position]);
+    digits.push_back(text[position] == u',' ? u'.' : text[position]);
+    ++position;
+  }
+  if (!anyDigit) return false;
+  amount = Decimal::FromText(Mt940Text(digits));
+  return !amount.IsNaN();
+}
+
+// A movement read from its ":61:" field (without the tag, continuation
+// lines joined).
+struct Mt940Movement {
+  ContCampo record;   // fields 1, 3 and 4
+  bool hasDate = false;
+  bool hasAmount = false;
+  Decimal signedAmount;  // income positive, expenses negative
+};
+
+Mt940Movement ReadMt940StatementLine(std::u16string_view rest) {
+  Mt940Movement movement;
+  ContCampo& record = movement.record;
   const int valueYear = Mt940Number(rest, 0, 2);
   const int valueMonth = Mt940Number(rest, 2, 2);
   int month = valueMonth;
   int day = Mt940Number(rest, 4, 2);
   size_t position = 6;
   int year = valueYear >= 0 ? ExpandTwoDigitYear(valueYear) : -1;
+  // Some banks write blanks where the entry date is left out, or before the
+  // mark.
+  while (position < rest.size() && Mt940IsBlank(rest[position])) ++position;
   if (position < rest.size() && Mt940IsDigit(rest[position])) {
     const int entryMonth = Mt940Number(rest, position, 2);
     month = entryMonth;
     day = Mt940Number(rest, position + 2, 2);
     if (valueMonth == 1 && entryMonth == 12 && year > 0) --year;
     position += 4;
+    while (position < rest.size() && Mt940IsBlank(rest[position])) ++position;
   }
-  if (year > 0 && month > 0 && day > 0) record.SetField(1, MakeDateText(year, month, day));
+  if (year > 0 && month > 0 && day > 0) {
+    const CStringW date = MakeDateText(year, month, day);
+    movement.hasDate = date.HasText();
+    record.SetField(1, date);
+  }
 
   bool reversal = false;
   if (position < rest.size() && rest[position] == u'R') {
@@ -94,15 +127,37 @@ ContCampo ReadMt940StatementLine(std::u16string_view line) {
   }
   char16_t mark = 0;
   if (position < rest.size()) mark = rest[position++];
-  if (position < rest.size() && !Mt940IsDigit(rest[position])) ++position;
-  std::u16string digits;
-  while (position < rest.size() && (Mt940IsDigit(rest[position]) || rest[position] == u',')) {
-    digits.push_back(rest[position] == u',' ? u'.' : rest[position]);
-    ++position;
-  }
+  // The funds code, a letter.
+  if (position < rest.size() && !Mt940IsDigit(rest[position]) && !Mt940IsBlank(rest[position])) ++position;
+  while (position < rest.size() && Mt940IsBlank(rest[position])) ++position;
+  Decimal amount;
+  movement.hasAmount = (mark == u'C' || mark == u'D') && ReadMt940Number(rest, position, amount);
   const bool expense = (mark == u'D' && !reversal) || (mark == u'C' && reversal);
-  record.SetField(expense ? 4 : 3, Mt940Amount(digits));
-  return record;
+  record.SetField(expense ? 4 : 3, Mt940Amount(amount));
+  if (movement.hasAmount) movement.signedAmount = expense ? amount.Negated() : amount;
+  return movement;
+}
+
+// The signed amount of a balance line (":60F:C240101EUR1000,00", a debit
+// balance negative); false when the line does not hold one.
+bool ReadMt940Balance(std::u16string_view line, Decimal& amount) {
+  const std::u16string_view rest = line.substr(line.size() < 5 ? line.size() : 5);
+  if (rest.size() < 11 || (rest[0] != u'C' && rest[0] != u'D') || Mt940Number(rest, 1, 6) < 0) return false;
+  size_t position = 10;  // after the date and the currency
+  if (!ReadMt940Number(rest, position, amount)) return false;
+  if (rest[0] == u'D') amount = amount.Negated();
+  return true;
+}
+
+// A line that goes on with the field of the line before.
+bool Mt940IsContinuation(std::u16string_view line) {
+  return !line.empty() && line[0] != u':' && line[0] != u'-' && line[0] != u'{' && line[0] != u'}';
+}
+
+CStringW Mt940Trimmed(std::u16string_view view) {
+  while (!view.empty() && Mt940IsBlank(view.front())) view.remove_prefix(1);
+  while (!view.empty() && Mt940IsBlank(view.back())) view.remove_suffix(1);
+  return Mt940Text(view);
 }
 
 void Mt940TrimTrailingBlanks(std::u16string& text) {
@@ -147,7 +202,7 @@ size_t ReadMt940Description(const std::vector<std::u16string_view>& lines, size_
 
 }  // namespace
 
-bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list) {
+bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<Mt940Fault>* faults) {
   list.Clear();
   AppendReceiptDefaultHeader(list);
   const std::vector<std::u16string_view> lines = Mt940Lines(text.View());
@@ -155,6 +210,12 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list) {
   bool open = false;
   bool openingSeen = false;
   ContCampo movement;
+  // The statement whose balances are being checked: from its opening
+  // balance to its closing balance.
+  bool checking = false;
+  Mt940Fault statement;
+  CStringW number;  // the ":28C:" number of the statement
+  int statements = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::u16string_view line = lines[i];
     bool ends = Mt940StartsWith(line, u":61:") || Mt940StartsWith(line, u":25:") ||
@@ -168,8 +229,44 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list) {
       movement = ContCampo();
       open = false;
     }
+    if (Mt940StartsWith(line, u":20:")) {
+      number.Empty();
+    } else if (Mt940StartsWith(line, u":28C:")) {
+      number = Mt940Trimmed(line.substr(5));
+    } else if (Mt940StartsWith(line, u":60F:") || Mt940StartsWith(line, u":60M:")) {
+      ++statements;
+      statement = Mt940Fault();
+      checking = ReadMt940Balance(line, statement.opening);
+      if (number.HasText()) {
+        statement.statement = number;
+      } else {
+        statement.statement.SetInt(statements);
+      }
+    } else if (Mt940StartsWith(line, u":62F:") || Mt940StartsWith(line, u":62M:")) {
+      if (checking && ReadMt940Balance(line, statement.closing) &&
+          !(statement.opening + statement.movements == statement.closing) && faults != nullptr) {
+        faults->push_back(statement);
+      }
+      checking = false;
+    }
     if (Mt940StartsWith(line, u":61:")) {
-      movement = ReadMt940StatementLine(line);
+      const int lineNumber = static_cast<int>(i) + 1;
+      std::u16string field(line.substr(4));
+      while (i + 1 < lines.size() && Mt940IsContinuation(lines[i + 1])) field.append(lines[++i]);
+      Mt940Movement read = ReadMt940StatementLine(field);
+      if (read.hasDate && read.hasAmount) {
+        statement.movements += read.signedAmount;
+      } else {
+        if (faults != nullptr) {
+          Mt940Fault fault;
+          fault.line = lineNumber;
+          faults->push_back(fault);
+        }
+        // The balances cannot agree without this line's amount: the line
+        // is the fault.
+        checking = false;
+      }
+      movement = std::move(read.record);
       open = true;
       anyMovement = true;
     } else if (open && (Mt940StartsWith(line, u":86:") || Mt940StartsWith(line, u":NS:"))) {
@@ -195,12 +292,35 @@ bool ImportaMovimenti::ImportMt940() {
   CStringW text;
   if (!ReadText(text)) return false;
   ListaContCampo list;
-  const bool anyMovement = ReadMt940Text(text, list);
+  std::vector<Mt940Fault> faults;
+  const bool anyMovement = ReadMt940Text(text, list, &faults);
   text.Empty();
   if (!anyMovement) {
     MsgMgr* messages = GetMsgMgr();
     messages->showDialog = true;
     messages->AddMsgIdItemOnly(m_fileName, StringIds::kMsgInvalidFormat);
+    return false;
+  }
+  if (!faults.empty()) {
+    // A movement without its amount or date, or balances that do not agree:
+    // the rows would not be the bank's, so none of them goes in.
+    MsgMgr* messages = GetMsgMgr();
+    messages->showDialog = true;
+    for (const Mt940Fault& fault : faults) {
+      const unsigned id = fault.line > 0 ? StringIds::kMsgMt940LineUnread : StringIds::kMsgMt940Balances;
+      CStringW message = GetResString(id);
+      if (fault.line > 0) {
+        CStringW line;
+        line.SetInt(fault.line);
+        message.ReplaceAll(CStringW(u"@1"), line);
+      } else {
+        message.ReplaceAll(CStringW(u"@1"), fault.statement);
+        message.ReplaceAll(CStringW(u"@2"), Mt940Amount(fault.opening, true));
+        message.ReplaceAll(CStringW(u"@3"), Mt940Amount(fault.movements, true));
+        message.ReplaceAll(CStringW(u"@4"), Mt940Amount(fault.closing, true));
+      }
+      messages->AddMessage(TipoMessaggio(nullptr, -1, 0, m_fileName, message, static_cast<int>(id)));
+    }
     return false;
   }
   m_rows.RemoveAll();

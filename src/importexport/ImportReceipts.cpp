@@ -7,7 +7,9 @@
 #include "accounting/RowLinks.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
 #include "document/ColonnaList.h"
+#include "document/TipoDato.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/ContCampo.h"
 #include "foundation/DateUtil.h"
@@ -18,6 +20,7 @@
 #include "importexport/ImportCommand.h"
 #include "importexport/ImportText.h"
 #include "importexport/ImportaBase.h"
+#include "shell/MsgMgr.h"
 
 namespace {
 
@@ -138,12 +141,36 @@ void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list,
   const int32_t before = rows.GetCount();
   RecordsToRows(list, map, rows);
   CheckImportedValues(table, table->GetRowCount(), rows, before);
+  const ColonnaList& columns = table->GetColumns();
+  const int incomeColumn = doubleEntry                                  ? dbl::trans::kAmount
+                           : columns.HasColumn(acc::cash::kIncome)     ? acc::cash::kIncome
+                                                                        : acc::cash::kExpenses;
+  const int expensesColumn = doubleEntry                                ? dbl::trans::kAmount
+                             : columns.HasColumn(acc::cash::kExpenses) ? acc::cash::kExpenses
+                                                                        : acc::cash::kIncome;
   for (int32_t i = 0; i < list.GetCount(); ++i) {
     Riga* row = rows.GetAt(before + i);
     if (row == nullptr) continue;
     const ContCampo& record = *list.GetAt(i);
     for (size_t k = 0; k < std::size(kReceiptWorkColumns); ++k) {
-      if (workKeys[k] > 0) row->values.SetField(kReceiptWorkColumns[k].field, record.GetField(workKeys[k]));
+      if (workKeys[k] <= 0) continue;
+      const int field = kReceiptWorkColumns[k].field;
+      const CStringW value = record.GetField(workKeys[k]);
+      if (field == receipt::kIncomeField || field == receipt::kExpensesField) {
+        // An amount not written as "1234.50" ("12,50", "1,234.50",
+        // "12 EUR") is refused as the text import refuses it: named with
+        // the row it would take and the column it goes to, and left out.
+        const CStringW trimmed = ReceiptText(ReceiptTrim(value.View()));
+        CStringW number = trimmed;
+        number.TruncateNumber();
+        if (number.View() != trimmed.View() || Decimal::FromText(trimmed).IsSpecial()) {
+          GetMsgMgr()->AddMsgId(table, trimmed, TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric),
+                                table->GetRowCount() + i,
+                                field == receipt::kIncomeField ? incomeColumn : expensesColumn);
+          continue;
+        }
+      }
+      row->values.SetField(field, value);
     }
   }
 }
@@ -243,6 +270,13 @@ bool ImportaMovimenti::FinishReceipts(bool ask) {
   // Work fields a kind without conversion left behind never reach a table.
   for (const ReceiptWorkColumn& column : kReceiptWorkColumns) m_rows.RemoveFieldAllRows(column.field);
   NormalizeImportedRows(m_kind.GetTransactions(), 0, m_rows);
+  // Columns the user marked Protected keep their values, also those the
+  // conversion fills (Doc from the initial document number, the accounts).
+  if (const BDTabDati* transactions = m_kind.GetTransactions()) {
+    for (const Colonna& column : transactions->GetColumns().GetColumns()) {
+      if (column.GetProtected()) m_rows.RemoveFieldAllRows(column.GetColumnId());
+    }
+  }
   return InsertRows();
 }
 

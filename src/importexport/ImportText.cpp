@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/BDTabDati.h"
@@ -259,11 +260,20 @@ CStringW ImportTrimmed(std::u16string_view value) {
 class ImportRowMaker {
  public:
   explicit ImportRowMaker(const ContCampo& map) {
-    const int highest = map.GetHighestKey();
-    for (int j = 1; j <= highest; ++j) {
-      const int32_t column = map.GetFieldInt(j);
-      if (column <= 0) continue;
-      m_fields.push_back(j);
+    // One walk of the map's entries (a wide header has thousands).
+    // The entries need not lie in the order of their keys (a rewritten
+    // entry moves): the fields are sorted.
+    std::vector<std::pair<int, int>> mapped;
+    CStringW value;
+    for (int position = map.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+         position = map.NextEntry(position)) {
+      map.ExtractValue(position, value);
+      const int32_t column = value.ToInt();
+      if (column > 0) mapped.emplace_back(map.GetEntryKey(position), column);
+    }
+    std::sort(mapped.begin(), mapped.end());
+    for (const auto& [field, column] : mapped) {
+      m_fields.push_back(field);
       m_columns.push_back(column);
     }
     std::vector<int> sorted(m_columns);
@@ -371,7 +381,8 @@ char16_t DetectSeparator(const CStringWBase& text) {
   bool seen[4] = {};
   bool afterQuote[4] = {};
   const std::u16string_view units = text.View();
-  // Only lines with their line end count (the first ten).
+  // The first ten lines; the last line of the text counts without a line
+  // end too (a header of one line often has none).
   size_t end = 0;
   int lines = 0;
   for (size_t i = 0; i < units.size() && lines < kDetectSeparatorLines; ++i) {
@@ -380,6 +391,7 @@ char16_t DetectSeparator(const CStringWBase& text) {
     end = i + 1;
     ++lines;
   }
+  if (lines < kDetectSeparatorLines) end = units.size();
   for (size_t i = 0; i < end; ++i) {
     const char16_t c = units[i];
     for (int k = 0; k < 4; ++k) {
@@ -409,17 +421,35 @@ void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map, 
   records.Delete(0);
   if (table == nullptr) return;
   const ColonnaList& columns = table->GetColumns();
-  const int highest = header.GetHighestKey();
-  for (int i = 1; i <= highest; ++i) {
-    const CStringW name = header.GetField(i);
+  // One walk of the header's entries, the map written once: a header of
+  // tens of thousands of fields takes time in proportion to its length.
+  std::vector<std::pair<int, std::u16string>> mapped;
+  CStringW name;
+  for (int position = header.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+       position = header.NextEntry(position)) {
+    header.ExtractValue(position, name);
     if (name.IsEmpty()) continue;
     const int column = columns.FindColumnByXmlName(name, !anyCase);
     if (column > 0) {
-      map.SetFieldInt(i, column);
+      std::u16string number;
+      for (const char digit : std::to_string(column)) number.push_back(static_cast<char16_t>(digit));
+      mapped.emplace_back(header.GetEntryKey(position), std::move(number));
     } else if (name.View() != kImportSkippedField) {
       GetMsgMgr()->AddMsgIdItem(nullptr, name, StringIds::kMsgFieldNotFound);
     }
   }
+  // The header's entries need not lie in the order of their keys (a
+  // renamed one moves); the map is written in that order.
+  std::sort(mapped.begin(), mapped.end());
+  std::vector<int> keys;
+  std::vector<std::u16string_view> views;
+  keys.reserve(mapped.size());
+  views.reserve(mapped.size());
+  for (const auto& [key, number] : mapped) {
+    keys.push_back(key);
+    views.push_back(number);
+  }
+  AssignRecordEntries(map, keys.data(), views.data(), keys.size());
 }
 
 void RecordsToRows(const ListaContCampo& records, const ContCampo& map, RigaList& rows) {
@@ -537,7 +567,7 @@ bool NormalizeImportedRowAt(BDTabDati* table, int mode, int32_t reportRow, Riga&
       continue;
     }
     if (value.IsEmpty()) continue;
-    accepted = table->CheckFieldForRow(kept, key, value, reportRow) && accepted;
+    accepted = table->CheckFieldForRow(kept, key, value, reportRow, numeric) && accepted;
   }
   row.values = kept.values;
   return accepted;

@@ -54,7 +54,8 @@ bool ReadImportRecords(const DefStrutDatiExport& settings, ListaContCampo& recor
 
 // TAB when the first ten lines hold one; else the first of the locale's list
 // separator, ";" and "," that follows a double quote there, else the first
-// of them that occurs at all; 0 when none does. Only whole lines count.
+// of them that occurs at all; 0 when none does. The last line of a text
+// counts also without a line end.
 char16_t DetectSeparator(const CStringWBase& text);
 
 // Takes the first record as the header line: field i maps to the column

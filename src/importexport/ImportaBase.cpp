@@ -1,5 +1,6 @@
 #include "importexport/ImportaBase.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,7 +86,9 @@ void NormalizeImportedTransaction(BDTabDati* table, QulAction* kind, int32_t rep
     const int column = row.values.GetEntryKey(position);
     row.values.ExtractValue(position, value);
     const Colonna* definition = columns.FindColumn(column);
-    if (definition == nullptr || definition->IsSystemProtected()) continue;
+    // A column the user marked Protected keeps its values: the import
+    // leaves them out.
+    if (definition == nullptr || definition->IsSystemProtected() || definition->GetProtected()) continue;
     const std::u16string_view view = ImportTrimBlanks(value.View());
     trimmed.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
     value = trimmed;
@@ -168,16 +171,25 @@ void ImportaBase::PushTableRowsUndo(BDTabDati* table, const RigaList& previous, 
 // --- Header aliases and rows ---
 
 void RenameImportHeaderAliases(ContCampo& header, bool doubleEntry) {
-  const int highest = header.GetHighestKey();
-  for (const ImportHeaderAlias& alias : kImportHeaderAliases) {
-    if (alias.doubleEntryOnly && !doubleEntry) continue;
-    for (int i = 1; i <= highest; ++i) {
-      if (header.GetFieldView(i) != alias.oldName) continue;
-      CStringW newName;
-      newName.AssignChars(alias.newName.data(), static_cast<uint32_t>(alias.newName.size()));
-      header.SetField(i, newName);
-      break;
+  // The first field of each old name, found in one walk of the header's
+  // entries (a wide header has thousands).
+  int found[std::size(kImportHeaderAliases)] = {};
+  CStringW name;
+  for (int position = header.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+       position = header.NextEntry(position)) {
+    header.ExtractValue(position, name);
+    for (size_t a = 0; a < std::size(kImportHeaderAliases); ++a) {
+      const ImportHeaderAlias& alias = kImportHeaderAliases[a];
+      if (found[a] != 0 || (alias.doubleEntryOnly && !doubleEntry) || name.View() != alias.oldName) continue;
+      found[a] = header.GetEntryKey(position);
     }
+  }
+  for (size_t a = 0; a < std::size(kImportHeaderAliases); ++a) {
+    if (found[a] == 0) continue;
+    const ImportHeaderAlias& alias = kImportHeaderAliases[a];
+    CStringW newName;
+    newName.AssignChars(alias.newName.data(), static_cast<uint32_t>(alias.newName.size()));
+    header.SetField(found[a], newName);
   }
 }
 

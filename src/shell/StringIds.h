@@ -754,6 +754,9 @@ inline constexpr unsigned kCmdCompareColumnNotFound = 3089;  // "Comparison colu
 inline constexpr unsigned kCmdCompareValueNotFound = 3090;   // "Comparison value not found"
 inline constexpr unsigned kCmdInvalidParameter = 3091;       // "Parameter not valid: @1"
 inline constexpr unsigned kCmdErrorPrefix = 3092;            // "COMMAND ERROR:"
+inline constexpr unsigned kCmdRowsRefused = 20050;           // "Rows refused by the import: @1"
+inline constexpr unsigned kMsgMt940LineUnread = 20051;       // "Line @1: a statement line without a date or an amount; ..."
+inline constexpr unsigned kMsgMt940Balances = 20052;         // "Statement @1: opening balance @2 and the movements @3 ..."
 inline constexpr unsigned kMsgNoCommandSocket = 3094;        // "Commands from other programs are off: ..."
 inline constexpr unsigned kUndoImport = 3331;                // "Import"
 

@@ -86,11 +86,12 @@ TEST_F(RiprendiCassaDialog, OpensOnTheStoredChoicesAndOkKeepsThem) {
   });
   ASSERT_EQ(dialog.Execute(), IDOK);
   EXPECT_EQ(caption, "Import cash/bank transactions");
-  // The stored start date first, the cash book's first date second; no
-  // stored end date: the cash book's last date.
-  EXPECT_EQ(startItems, "[05.01.2024][01.01.2024]");
+  // Both lists offer the cash book's first and last date and the stored
+  // dates; the stored start date is selected, without a stored end date the
+  // cash book's last date.
+  EXPECT_EQ(startItems, "[01.01.2024][31.12.2024][05.01.2024]");
   EXPECT_EQ(start, "05.01.2024");
-  EXPECT_EQ(endItems, "[31.12.2024]");
+  EXPECT_EQ(endItems, "[01.01.2024][31.12.2024][05.01.2024]");
   EXPECT_EQ(end, "31.12.2024");
   // The stored document number is selected, so OK keeps it.
   EXPECT_EQ(document, "7");
@@ -105,6 +106,43 @@ TEST_F(RiprendiCassaDialog, OpensOnTheStoredChoicesAndOkKeepsThem) {
   EXPECT_EQ(Utf8(record.endDate), "20241231");
   EXPECT_EQ(record.grouping, 3);
   EXPECT_FALSE(record.onePerAccount);
+}
+
+TEST_F(RiprendiCassaDialog, BothDateListsOfferTheFourDates) {
+  record.endDate = CStringW(u"20240630");
+  Dialog dialog(nullptr, record, accounts, documents);
+  std::string startItems, endItems, start, end;
+  const auto step = Soon([&] {
+    startItems = Items(dialog, Dialog::kStartDate);
+    endItems = Items(dialog, Dialog::kEndDate);
+    start = Utf8(Combo(dialog, Dialog::kStartDate).GetText());
+    end = Utf8(Combo(dialog, Dialog::kEndDate).GetText());
+    // The cash book's first date chosen as the end: OK takes it.
+    Combo(dialog, Dialog::kEndDate).SetSelIndex(0);
+    Press(dialog, IDOK);
+  });
+  ASSERT_EQ(dialog.Execute(), IDOK);
+  EXPECT_EQ(startItems, "[01.01.2024][31.12.2024][05.01.2024][30.06.2024]");
+  EXPECT_EQ(endItems, "[01.01.2024][31.12.2024][05.01.2024][30.06.2024]");
+  EXPECT_EQ(start, "05.01.2024");
+  EXPECT_EQ(end, "30.06.2024");
+  EXPECT_EQ(Utf8(record.startDate), "20240105");
+  EXPECT_EQ(Utf8(record.endDate), "20240101");
+
+  // Without cash dates (an empty cash book) the stored dates alone.
+  DlgCD_RiprendiCassa_Parametri empty;
+  empty.startDate = CStringW(u"20240105");
+  Dialog second(nullptr, empty, accounts, documents);
+  const auto other = Soon([&] {
+    startItems = Items(second, Dialog::kStartDate);
+    endItems = Items(second, Dialog::kEndDate);
+    end = Utf8(Combo(second, Dialog::kEndDate).GetText());
+    Press(second, IDCANCEL);
+  });
+  second.Execute();
+  EXPECT_EQ(startItems, "[05.01.2024]");
+  EXPECT_EQ(endItems, "[05.01.2024]");
+  EXPECT_EQ(end, "");
 }
 
 TEST_F(RiprendiCassaDialog, WithoutDocumentNumbersAnEmptyItemAndOneAreOffered) {

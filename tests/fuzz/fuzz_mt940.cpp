@@ -2,16 +2,20 @@
 //
 // Input: the bytes of a statement file. The reader's records are checked
 // (the receipt header first; every date empty or eight digits of a real
-// day; income or expenses, never both, each digits with two decimals);
-// then the file is imported into a double-entry book, whose new values
-// must pass their column checks, in one undo step that undoing takes back
-// (abort otherwise).
+// day, and never empty in a file without faults; income or expenses, never
+// both, each digits with two decimals; a fault's line is a line of the
+// text); then the file is imported into a double-entry book: a file with a
+// fault imports nothing, any other one goes in with values that pass their
+// column checks, in one undo step that undoing takes back (abort
+// otherwise).
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -74,9 +78,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CStringW text;
   DecodeTextBytes(bytes, text, false);
   ListaContCampo list;
-  const bool any = ReadMt940Text(text, list);
+  std::vector<Mt940Fault> faults;
+  const bool any = ReadMt940Text(text, list, &faults);
   Mt940RecordsMustBeWellFormed(list);
   if (!any && list.GetCount() != 1) std::abort();
+  const size_t lineEnds = static_cast<size_t>(std::count_if(
+      text.View().begin(), text.View().end(), [](char16_t unit) { return unit == u'\r' || unit == u'\n'; }));
+  for (const Mt940Fault& fault : faults) {
+    if (fault.line < 0 || static_cast<size_t>(fault.line) > lineEnds + 1) std::abort();
+    if (fault.line == 0 && fault.opening + fault.movements == fault.closing) std::abort();
+  }
+  if (faults.empty()) {
+    for (int32_t i = 1; i < list.GetCount(); ++i) {
+      if (list.GetAt(i)->GetFieldView(1).empty()) std::abort();
+    }
+  }
 
   ContBase* kind = FuzzTransactionsBook(false);
   QulCartella& file = *kind->GetFile();
@@ -91,8 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!written) return 0;
   ImportaMovimenti importer(*kind, CStringW::FromStdUtf8(Mt940FuzzPath()), false);
   importer.GetParams().account = CStringW(u"1000");
-  if (importer.ImportMt940() != any) std::abort();
-  if (any && !importer.FinishReceipts(false)) std::abort();
+  const bool imports = any && faults.empty();
+  if (importer.ImportMt940() != imports) std::abort();
+  if (imports && !importer.FinishReceipts(false)) std::abort();
+  if (!imports && table.GetRowCount() != before) std::abort();
   std::remove(Mt940FuzzPath().c_str());
   FuzzValuesMustPassTheirCheck(table, before);
 

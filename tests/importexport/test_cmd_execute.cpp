@@ -672,3 +672,82 @@ TEST_F(CmdExecBooks, AccountingCommandsLeaveTheSavedSettingsAlone) {
   ASSERT_NE(cardTable, nullptr);
   EXPECT_EQ(CmdU8(cardTable->GetProperty(10)), "1000");
 }
+
+// Amounts the exchange form cannot read whole are refused with their row and
+// column, never cut to their numeric part, and a minus sign is not dropped
+// (the amount's column refuses negative values); the rows that read go in
+// and the exit code says rows were refused.
+TEST_F(CmdExecBooks, ImportRefusesRowsWithAmountsItCannotRead) {
+  const std::string rows = books.dir.File("amounts.txt");
+  WriteCmdFile(rows,
+               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+               "2026-03-01\tThousands\t1000\t3000\t1,250.50\r\n"
+               "2026-03-02\tGood\t1000\t3000\t12.50\r\n"
+               "2026-03-03\tComma\t1000\t3000\t1.234,50\r\n"
+               "2026-03-04\tExponent\t1000\t3000\t1e3\r\n"
+               "2026-03-05\tMinus\t1000\t3000\t-5\r\n"
+               "2026-03-06\tPlus\t1000\t3000\t+5\r\n"
+               "2026-03-07\tDollar\t1000\t3000\t$99.99\r\n");
+  const std::string log = books.dir.File("import.log");
+  CmdExecute_param params =
+      Run("cmd=import cmd_table=Transactions cmd_p1=amounts.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path,
+          true);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(CmdU8(params.errorText), "016: COMMAND ERROR:Rows refused by the import: 6");
+  // Each refusal names the row the value would have taken (the rows kept
+  // count) and the column; newest first.
+  EXPECT_EQ(ReadCmdFile(log),
+            "016: COMMAND ERROR:Rows refused by the import: 6\r\n"
+            "[Transactions : Row 4,Column Amount] \"$99.99\" Must be a numeric value\r\n"
+            "[Transactions : Row 4,Column Amount] \"+5\" Must be a numeric value\r\n"
+            "[Transactions : Row 4,Column Amount] \"-5\" Lower value has reached minimum allowed\r\n"
+            "[Transactions : Row 4,Column Amount] \"1e3\" Must be a numeric value\r\n"
+            "[Transactions : Row 4,Column Amount] \"1.234,50\" Must be a numeric value\r\n"
+            "[Transactions : Row 3,Column Amount] \"1,250.50\" Must be a numeric value\r\n");
+  // Saved with the one row that reads whole.
+  CmdExecute_param info = Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true);
+  EXPECT_EQ(CmdU8(info.result).substr(0, 13), "LineCount\t3\r\n");
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=3 cmd_column=Description cmd_file=" + path).result), "Good");
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=3 cmd_column=Amount cmd_file=" + path).result), "12.50");
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Accounts cmd_row=Account=1000 cmd_column=Balance cmd_file=" + path).result), "112.50");
+
+  // Through another program's socket the same refusal, and a file whose
+  // rows all read is still error 0.
+  CmdExecute_param peer = Run("cmd=import cmd_table=Transactions cmd_p1=amounts.txt cmd_file=" + path, true);
+  EXPECT_EQ(peer.errorCode, 16);
+  WriteCmdFile(books.dir.File("fine.txt"), "Date\tDescription\tAmount\r\n2026-04-01\tFine\t3.00\r\n");
+  CmdExecute_param fine = Run("cmd=import cmd_table=Transactions cmd_p1=fine.txt cmd_file=" + path);
+  EXPECT_EQ(fine.errorCode, 0);
+  EXPECT_EQ(CmdU8(fine.errorText), "");
+}
+
+// A header that names no column of the table refuses the whole import: no
+// rows (and no empty ones), message 3055 with the header, error 6.
+TEST_F(CmdExecBooks, ImportRefusesAHeaderThatNamesNoColumn) {
+  struct Case {
+    const char* text;
+    const char* log;
+  } cases[] = {
+      {"Datum\tText\r\n2026-03-01\tSale\r\n",
+       "006: COMMAND ERROR:Column not found\r\n\"Text\" Field non found\r\n\"Datum\" Field non found\r\n"},
+      {"Date\tDescription\tAmunt\r\n2026-03-01\tSale\t5.00\r\n",
+       "006: COMMAND ERROR:Column not found\r\n\"Amunt\" Field non found\r\n"},
+  };
+  const std::string log = books.dir.File("header.log");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteCmdFile(books.dir.File("header.txt"), c.text);
+    CmdExecute_param params =
+        Run("cmd=import cmd_table=Transactions cmd_p1=header.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path,
+            true);
+    EXPECT_EQ(params.errorCode, 6);
+    EXPECT_EQ(ReadCmdFile(log), c.log);
+    CmdExecute_param info = Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true);
+    EXPECT_EQ(CmdU8(info.result).substr(0, 13), "LineCount\t2\r\n");
+  }
+  // The placeholder "$$$" skips a field on purpose.
+  WriteCmdFile(books.dir.File("header.txt"), "Date\t$$$\tDescription\r\n2026-03-01\tx\tSale\r\n");
+  CmdExecute_param skipped = Run("cmd=import cmd_table=Transactions cmd_p1=header.txt cmd_file=" + path, true);
+  EXPECT_EQ(skipped.errorCode, 0);
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=3 cmd_column=Description cmd_file=" + path).result), "Sale");
+}

@@ -78,6 +78,80 @@ TEST(Mt940Lines, StatementLineGivesDateAndAmount) {
   }
 }
 
+// The faults of a statement text as "line N" (a statement line without date
+// or amount) or "statement S: opening|movements|closing".
+std::vector<std::string> Mt940Faults(const std::string& text) {
+  ListaContCampo list;
+  std::vector<Mt940Fault> faults;
+  ReadMt940Text(W(text), list, &faults);
+  const auto amount = [](const Decimal& value) {
+    CStringW text;
+    text.SetDecimal(value, 2, RoundCommercial, true);
+    return Utf8(text);
+  };
+  std::vector<std::string> out;
+  for (const Mt940Fault& fault : faults) {
+    if (fault.line > 0) {
+      out.push_back("line " + std::to_string(fault.line));
+    } else {
+      out.push_back("statement " + Utf8(fault.statement) + ": " + amount(fault.opening) + "|" +
+                    amount(fault.movements) + "|" + amount(fault.closing));
+    }
+  }
+  return out;
+}
+
+// The statement line as banks write it: blanks where the entry date is left
+// out, marks of one or two letters with or without funds code, an amount
+// that goes on in the next line.
+TEST(Mt940Lines, StatementLinesAsBanksWriteThem) {
+  const struct {
+    const char* text;
+    const char* row;
+  } cases[] = {
+      {":61:240312    DD212,39NDDTNONREF", "20240312|||212.39"},
+      {":61:240312  D212,39NDDTNONREF", "20240312|||212.39"},
+      {":61:2403120313 C15,NTRFNONREF", "20240313||15.00|"},
+      {":61:240312    RDR45,00NCHGNONREF", "20240312||45.00|"},
+      {":61:240312RCE7,5NCHGNONREF", "20240312|||7.50"},
+      // The amount, or a part of it, in the line after the tag's line.
+      {":61:2403120312C\n1234,56NTRFNONREF//B4A05", "20240312||1234.56|"},
+      {":61:2403120312D12\n34,56NTRFNONREF", "20240312|||1234.56"},
+      {":61:240312    \nRD1,00NTRF\n/OCMT/EUR1,00/", "20240312||1.00|"},
+  };
+  for (const auto& c : cases) {
+    std::string text = std::string(":20:REF\n") + c.text + "\n:86:\n";
+    EXPECT_EQ(Mt940Records(text), (std::vector<std::string>{c.row})) << c.text;
+    EXPECT_EQ(Mt940Faults(text), std::vector<std::string>{}) << c.text;
+  }
+}
+
+// A statement line that gives no date or no amount is a fault (the line's
+// number); so is a statement whose balances do not agree with its
+// movements.
+TEST(Mt940Lines, LinesWithoutDateOrAmountAndBalancesThatDoNotAgree) {
+  EXPECT_EQ(Mt940Faults(":20:REF\n:61:240231C5,00NTRF\n"), std::vector<std::string>{"line 2"});
+  EXPECT_EQ(Mt940Faults(":20:REF\n:61:2A0105C5,00NTRF\n"), std::vector<std::string>{"line 2"});
+  EXPECT_EQ(Mt940Faults(":20:REF\n:61:240105CNTRFNONREF\n:61:24\n:61:\n:61:240105C1,NTRF\n"),
+            (std::vector<std::string>{"line 2", "line 3", "line 4"}));
+  // An entry date that does not exist is no date either.
+  EXPECT_EQ(Mt940Faults(":61:2401051345C1,NTRF\n"), std::vector<std::string>{"line 1"});
+
+  const std::string agreeing =
+      ":20:A\n:28C:7/1\n:60F:C240101EUR100,00\n:61:240102D30,NTRF\n:61:240103RD5,NCHG\n"
+      ":61:240104C0,50NTRF\n:62F:C240104EUR75,50\n";
+  EXPECT_EQ(Mt940Faults(agreeing), std::vector<std::string>{});
+  // Pages of one statement: each page's own balances.
+  EXPECT_EQ(Mt940Faults(":20:A\n:60F:D240101EUR10,\n:61:240102C30,NTRF\n:62M:C240102EUR20,\n"
+                        ":20:A\n:60M:C240102EUR20,\n:61:240103RC5,NCHG\n:62F:C240103EUR15,\n"),
+            std::vector<std::string>{});
+  EXPECT_EQ(Mt940Faults(":20:A\n:28C:7/1\n:60F:C240101EUR100,00\n:61:240102D30,NTRF\n:62F:C240104EUR75,50\n"),
+            std::vector<std::string>{"statement 7/1: 100.00|-30.00|75.50"});
+  // Without a statement number the statement is named by its place.
+  EXPECT_EQ(Mt940Faults(agreeing + ":20:B\n:60F:C240104EUR75,50\n:61:240105C1,NTRF\n:62F:D240105EUR76,50\n"),
+            std::vector<std::string>{"statement 2: 75.50|1.00|-76.50"});
+}
+
 TEST(Mt940Lines, DescriptionsAndTheLinesThatEndAMovement) {
   const std::string line61 = ":61:240105C1,00NTRFNONREF\n";
   const struct {
@@ -221,6 +295,107 @@ TEST_F(Mt940ImportTest, UnreadableFileOrNoStatementLineImportsNothing) {
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgInvalidFormat));
     EXPECT_EQ(messages.Item(0), path);
+    EXPECT_TRUE(messages.Manager().showDialog);
+  }
+  EXPECT_EQ(dialogs.optionsShown, 0);
+  EXPECT_EQ(Kind().GetTransactions()->GetRowCount(), 0);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+}
+
+// A savings bank: blanks in place of the entry date, a funds code after the
+// mark.
+const char kMt940Blanks[] =
+    ":20:STARTUMSE\r\n"
+    ":25:50050201/0123456789\r\n"
+    ":28C:00042/001\r\n"
+    ":60F:C240311EUR1500,00\r\n"
+    ":61:240312    DD212,39NDDTNONREF\r\n"
+    ":86:005?00LASTSCHRIFT?20VERSICHERUNG\r\n"
+    ":61:240313    CR1000,NTRFNONREF\r\n"
+    ":86:051?00GUTSCHRIFT?20HONORAR\r\n"
+    ":62F:C240313EUR2287,61\r\n"
+    "-\r\n";
+
+// A statement in two pages: an amount in the line after the tag, reversals
+// with funds codes.
+const char kMt940Pages[] =
+    ":20:940S240315\n"
+    ":25:NL91ABNA0417164300\n"
+    ":28C:15/1\n"
+    ":60F:C240314EUR200,00\n"
+    ":61:2403150315D\n"
+    "45,00NTRFEREF//CUST1\n"
+    ":86:/TRTP/SEPA OVERBOEKING/NAME/ACME BV\n"
+    ":62M:C240315EUR155,00\n"
+    ":20:940S240315\n"
+    ":25:NL91ABNA0417164300\n"
+    ":28C:15/2\n"
+    ":60M:C240315EUR155,00\n"
+    ":61:240315RDE45,00NTRFEREF\n"
+    ":86:/TRTP/STORNO\n"
+    ":61:2403150316RCR10,00NCHGNONREF\n"
+    ":86:FEE\n"
+    ":62F:C240316EUR190,00\n";
+
+TEST_F(Mt940ImportTest, StatementsOfSeveralBanksBookEveryAmount) {
+  const struct {
+    const char* name;
+    const char* text;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"blanks for the entry date", kMt940Blanks,
+       {"20240312|005?00Lastschrift?20Versicherung||1000|212.39", "20240313|051?00Gutschrift?20Honorar|1000||1000.00"}},
+      {"pages and continuation lines", kMt940Pages,
+       {"20240315|/Trtp/Sepa Overboeking/Name/Acme Bv||1000|45.00", "20240315|/Trtp/Storno|1000||45.00",
+        "20240316|Fee||1000|10.00"}},
+  };
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kind().GetTransactions()->GetRows().RemoveAll();
+    ImportaMovimenti importer(Kind(), W(WriteStatement(c.text)), false);
+    ASSERT_TRUE(importer.ImportMt940AndInsert());
+    EXPECT_EQ(TransactionRows(), c.rows);
+    EXPECT_EQ(messages.Count(), 0u);
+  }
+}
+
+// A statement whose balances do not agree with its movements, or a
+// statement line without date or amount: a message naming the file and the
+// statement or line, and nothing of the file imported.
+TEST_F(Mt940ImportTest, FaultsStopTheWholeFile) {
+  std::string mismatch = kMt940Blanks;
+  mismatch.replace(mismatch.find("EUR2287,61"), 10, "EUR2287,62");
+  std::string noAmount = kMt940Blanks;
+  noAmount.replace(noAmount.find("CR1000,"), 7, "CR");
+  std::string noDate = kMt940Pages;
+  noDate.replace(noDate.find("2403150316RCR"), 13, "2403150231RCR");
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"balances", mismatch,
+       {"Statement 00042/001: opening balance 1500.00 and the movements 787.61 do not give the closing balance "
+        "2287.62; nothing of the file was imported"}},
+      {"no amount", noAmount,
+       {"Line 7: a statement line without a date or an amount; nothing of the file was imported"}},
+      {"an entry date that does not exist", noDate,
+       {"Line 15: a statement line without a date or an amount; nothing of the file was imported"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Manager().Clear(true);
+    messages.Manager().showDialog = false;
+    const std::string path = WriteStatement(c.text);
+    ImportaMovimenti importer(Kind(), W(path), false);
+    EXPECT_FALSE(importer.ImportMt940AndInsert());
+    std::vector<std::string> texts;
+    for (size_t n = 0; n < messages.Count(); ++n) {
+      EXPECT_EQ(messages.Item(n), path);
+      texts.push_back(messages.Text(n));
+    }
+    EXPECT_EQ(texts, c.texts);
     EXPECT_TRUE(messages.Manager().showDialog);
   }
   EXPECT_EQ(dialogs.optionsShown, 0);

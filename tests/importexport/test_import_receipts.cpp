@@ -490,3 +490,60 @@ TEST_F(ReceiptImportTest, ImportCommandRunsBothImporters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Amounts not written as "1234.50" are refused with message 3026 naming the
+// row the value would take and the column its amount goes to; the value is
+// left out, never read as 0 or cut.
+class ReceiptAmountTest : public ReceiptImportTest {
+ protected:
+  std::vector<std::string> RefusalLines() {
+    std::vector<std::string> out;
+    for (size_t n = 0; n < messages.Count(); ++n) {
+      const TipoMessaggio* message = messages.At(n);
+      out.push_back(std::to_string(messages.Id(n)) + ":" + std::to_string(message->GetRow()) + ":" +
+                    std::to_string(message->GetColumn()) + ":" + messages.Item(n) + ":" + messages.Text(n));
+    }
+    return out;
+  }
+};
+
+TEST_F(ReceiptAmountTest, UnreadableAmountsAreRefusedWithTheirRowAndColumn) {
+  ContBase& kind = MakeDoubleEntryBook();
+  const std::string path = WriteSource("bank.txt",
+                                       "2024-01-05\tThousands\t1,234.50\t\n"
+                                       "2024-01-06\tComma\t12,50\t\n"
+                                       "2024-01-07\tCurrency\t\t12 EUR\n"
+                                       "2024-01-08\tLetters\tabc\t\n"
+                                       "2024-01-09\tGood\t 1234.50 \t-2\n");
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:0:1352:1,234.50:Must be a numeric value",
+                                                      "3026:1:1352:12,50:Must be a numeric value",
+                                                      "3026:2:1352:12 EUR:Must be a numeric value",
+                                                      "3026:3:1352:abc:Must be a numeric value"}));
+  EXPECT_EQ(TransactionRows(kReceiptDeColumns),
+            (std::vector<std::string>{"20240105||Thousands|1000||", "20240106||Comma|1000||",
+                                      "20240107||Currency|1000||", "20240108||Letters|1000||",
+                                      "20240109||Good|1000||1236.50"}));
+}
+
+TEST_F(ReceiptAmountTest, CashBookNamesTheIncomeOrTheExpensesColumn) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContBase& kind = MakeCashBook();
+  const std::string path = WriteSource("cash.txt",
+                                       "Date\tDescription\tIncome\tExpenses\n"
+                                       "2024-03-01\tIn\t12,50\t\n"
+                                       "2024-03-02\tOut\t\t$5\n"
+                                       "2024-03-03\tBoth\t7.5\t2\n");
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:0:1351:12,50:Must be a numeric value",
+                                                      "3026:1:1352:$5:Must be a numeric value"}));
+  EXPECT_EQ(TransactionRows(kReceiptCashColumns),
+            (std::vector<std::string>{"20240301||In||", "20240302||Out||", "20240303||Both|5.50|"}));
+}
+
+}  // namespace

@@ -149,6 +149,28 @@ TEST_F(ImportTransactionsTest, OldHeaderNamesByFileKind) {
   }
 }
 
+// A header of thousands of fields: the names far along are mapped, an old
+// name renamed among them, the second field of a name keeps the last value.
+TEST_F(ImportTransactionsTest, WideHeaderMapsEveryField) {
+  ContDoppia& kind = MakeBook();
+  std::string header;
+  std::string values;
+  for (int i = 0; i < 30000; ++i) {
+    header += "$$$\t";
+    values += "x\t";
+  }
+  header += "AcctDebit\tDescription\tAmount\tDescription\r\n";
+  values += "1000\tFirst\t7.5\tSecond\r\n";
+  RigaList rows;
+  ReadRowsWithHeaders(kind.GetTransactions(), W(header + values), true, 0, rows);
+  ASSERT_EQ(rows.GetCount(), 1);
+  EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(dbl::trans::kAccountDebit)), "1000");
+  EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(acc::trans::kDescription)), "Second");
+  EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(dbl::trans::kAmount)), "7.50");
+  EXPECT_EQ(rows.GetAt(0)->values.CountNonEmpty(), 3);
+  EXPECT_EQ(messages.Count(), 0u) << messages.Text(0);
+}
+
 TEST_F(ImportTransactionsTest, OnlyTheFirstColumnOfAnOldNameIsRenamed) {
   ContCampo header;
   header.SetField(1, W("AcctDebit"));
@@ -358,9 +380,36 @@ TEST_F(ImportTransactionsTest, HeaderOnlyOrEmptyTextInsertsNothing) {
     EXPECT_TRUE(importer.ImportTextWithHeaders(true)) << text;
     EXPECT_EQ(dialogs.optionsShown, 1);
     EXPECT_EQ(dialogs.shownRecord.rowCount, 0) << text;
+    // The header is split into its names, with or without a line end.
+    EXPECT_EQ(messages.Count(), 0u) << text << " " << messages.Item(0);
     EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0) << text;
     EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u) << text;
   }
+}
+
+// A column the user marked Protected keeps its values: the text import and
+// the receipt import leave out what the text has for it.
+TEST_F(ImportTransactionsTest, ProtectedColumnsAreNotFilled) {
+  ContDoppia& kind = MakeBook();
+  kind.GetTransactions()->GetViews().GetMasterColumns().FindColumn(acc::trans::kDoc)->SetProtected(true);
+  const std::string text = WriteSource("doc.txt",
+                                       "Date\tDoc\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+                                       "2024-01-05\t7\tSale\t1000\t3000\t5\r\n");
+  ImportaMovimenti importer(kind, W(text), false);
+  ASSERT_TRUE(importer.ImportTextWithHeaders(false));
+  const std::string receipts = WriteSource("receipts.txt",
+                                           "Date\tDoc\tDescription\tIncome\tExpenses\r\n"
+                                           "2024-01-06\tR8\tRent\t\t40\r\n");
+  // Nor does the initial document number fill it.
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) {
+    options.account = W("1000");
+    options.firstDocument = W("A1");
+  };
+  ImportaMovimenti receiptImporter(kind, W(receipts), false);
+  ASSERT_TRUE(receiptImporter.ImportReceiptsTextAndInsert());
+  EXPECT_EQ(TransactionRows(kImportDeColumns),
+            (std::vector<std::string>{"20240105||Sale|1000|3000|5.00", "20240106||Rent||1000|40.00"}));
+  EXPECT_EQ(messages.Count(), 0u) << messages.Text(0);
 }
 
 TEST_F(ImportTransactionsTest, UnreadableSourceGivesFileNotFound) {

@@ -151,7 +151,9 @@ TEST_F(TextImportTest, DetectSeparatorCases) {
       {"\"1,5\";\"2,5\"\r\n", u';'},
       {"\"x\",\"y;z\"\r\n", u','},
       {"a,b;c\r\n", u','},  // the locale's separator first
-      {"one line without end;x", 0},
+      // A text of one line without line end is that line.
+      {"one line without end;x", u';'},
+      {"a,b\r\nlast\tline", u'\t'},
       {"no separator\r\n", 0},
       {eleventhTab.c_str(), u','},
       {"", 0},

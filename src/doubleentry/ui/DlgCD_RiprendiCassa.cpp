@@ -71,19 +71,25 @@ void DlgCD_RiprendiCassa::SetupWindow() {
       if (stored.HasText()) document->SetText(stored);
     }
   }
-  FillDateCombo(*m_startDate, m_working.startDate, m_working.firstCashDate);
-  FillDateCombo(*m_endDate, m_working.endDate, m_working.lastCashDate);
+  // Without a stored date the cash book's own first or last date is chosen.
+  FillDateCombo(*m_startDate, m_working.startDate.HasText() ? m_working.startDate : m_working.firstCashDate);
+  FillDateCombo(*m_endDate, m_working.endDate.HasText() ? m_working.endDate : m_working.lastCashDate);
   UpdateGrouping();
   CheckItem(kOnePerAccount, m_working.onePerAccount);
 }
 
-void DlgCD_RiprendiCassa::FillDateCombo(OWL::TComboBox& combo, const CStringW& stored,
-                                        const CStringW& cashDate) {
+void DlgCD_RiprendiCassa::FillDateCombo(OWL::TComboBox& combo, const CStringW& selected) const {
   combo.ClearList();
-  for (const CStringW* date : {&stored, &cashDate}) {
-    if (date->HasText()) combo.AddString(LocaleDate(*date));
+  for (const CStringW* date :
+       {&m_working.firstCashDate, &m_working.lastCashDate, &m_working.startDate, &m_working.endDate}) {
+    if (date->IsEmpty()) continue;
+    const CStringW shown = LocaleDate(*date);
+    if (combo.FindExactString(-1, shown) < 0) combo.AddString(shown);
   }
-  if (combo.GetCount() > 0) combo.SetSelIndex(0);
+  if (selected.HasText()) {
+    const int found = combo.FindExactString(-1, LocaleDate(selected));
+    if (found >= 0) combo.SetSelIndex(found);
+  }
 }
 
 void DlgCD_RiprendiCassa::UpdateGrouping() {

@@ -57,7 +57,9 @@ class DlgCD_RiprendiCassa : public QulDialogWindow {
   void ClickedQuarterly() { SetGrouping(DlgCD_RiprendiCassa_Parametri::kGroupingQuarterly); }
   void ClickedSemester() { SetGrouping(DlgCD_RiprendiCassa_Parametri::kGroupingSemester); }
   void ClickedYearly() { SetGrouping(DlgCD_RiprendiCassa_Parametri::kGroupingYearly); }
-  static void FillDateCombo(OWL::TComboBox& combo, const CStringW& stored, const CStringW& cashDate);
+  // The list offers the cash book's first and last date and the record's
+  // start and end date (each once); selected is the chosen date.
+  void FillDateCombo(OWL::TComboBox& combo, const CStringW& selected) const;
 
   // The four combo boxes; owned by the dialog as its children.
   OWL::TComboBox* m_account;
