@@ -54,6 +54,11 @@ bool SetRounded(CStringWBase& output, const Decimal& value, const DecimalFormat&
   return units && Fits(value, format);
 }
 
+// The value with its sign turned; an empty or zero value stays as it is.
+void TurnSign(CStringW& value) {
+  if (value.HasText() && !Value(value).IsZero()) value.ToggleSign();
+}
+
 // The absolute value of a factor (a negative one is negated).
 Decimal Positive(const Decimal& value) { return value.Sign() < 0 ? value.Negated() : value; }
 
@@ -206,6 +211,7 @@ bool DatiIvaMovimento::Compute(const Riga& row, const CStringWBase& amount) {
   if (!kind || !kind->GetVatCodes() || !LoadVatCode(row)) return false;
 
   transactionAmount = amount;
+  const bool negativeAmount = transactionAmount.GetAt(0) == u'-';
   while (transactionAmount.GetAt(0) == u'-') transactionAmount.DeleteFirst();
   const CStringW& a = transactionAmount;
 
@@ -270,6 +276,12 @@ bool DatiIvaMovimento::Compute(const Riga& row, const CStringWBase& amount) {
     effectiveRate.SetDecimal(Value(vatAmount) / Value(taxable) * Hundred(), 2, format.rounding);
   }
   if (codeWithMinus) taxable.MakeNegative();
+  if (keepAmountSign && negativeAmount) {
+    for (CStringW* text : {&taxable, &vatAmount, &postedVat, &nonDeductibleVat, &amountWithVat,
+                           &amountLessPostedVat}) {
+      TurnSign(*text);
+    }
+  }
   return true;
 }
 
