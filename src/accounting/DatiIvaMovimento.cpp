@@ -117,17 +117,33 @@ bool SplitNetAmount(const DecimalFormat& format, const CStringWBase& net,
   return SetAmount(grossOut, n + Value(vatOut), format) && vatFits;
 }
 
+namespace {
+
+// SplitVatAmount, telling apart whether the net and the gross fit.
+void SplitVatAmountParts(const DecimalFormat& format, const CStringWBase& vat,
+                         const CStringWBase& rate, const CStringWBase& roundingUnit,
+                         CStringWBase& netOut, CStringWBase& grossOut, bool& netFits,
+                         bool& grossFits) {
+  netOut.Empty();
+  grossOut.Empty();
+  netFits = grossFits = true;
+  if (vat.IsEmpty() || rate.IsEmpty()) return;
+  const Decimal q = Positive(Value(rate) / Hundred());
+  if (q.IsZero()) return;
+  const Decimal v = Value(vat);
+  netFits = SetRounded(netOut, v / q, format, roundingUnit);
+  grossFits = SetAmount(grossOut, Value(netOut) + v, format);
+}
+
+}  // namespace
+
 bool SplitVatAmount(const DecimalFormat& format, const CStringWBase& vat,
                     const CStringWBase& rate, const CStringWBase& roundingUnit,
                     CStringWBase& netOut, CStringWBase& grossOut) {
-  netOut.Empty();
-  grossOut.Empty();
-  if (vat.IsEmpty() || rate.IsEmpty()) return true;
-  const Decimal q = Positive(Value(rate) / Hundred());
-  if (q.IsZero()) return true;
-  const Decimal v = Value(vat);
-  const bool netFits = SetRounded(netOut, v / q, format, roundingUnit);
-  return SetAmount(grossOut, Value(netOut) + v, format) && netFits;
+  bool netFits = true;
+  bool grossFits = true;
+  SplitVatAmountParts(format, vat, rate, roundingUnit, netOut, grossOut, netFits, grossFits);
+  return netFits && grossFits;
 }
 
 CStringW ComputeDeductibleVat(const DecimalFormat& format, const CStringWBase& vat,
@@ -225,10 +241,15 @@ bool DatiIvaMovimento::Compute(const Riga& row, const CStringWBase& amount) {
       taxable = a;
       fits = SplitNetAmount(format, taxable, rateUsed, roundingUnit, vatAmount, gross);
       break;
-    case 2:
+    case 2: {
       vatAmount = a;
-      fits = SplitVatAmount(format, vatAmount, rateUsed, roundingUnit, taxable, gross);
+      // The gross (net plus VAT) is not written for this type: only the
+      // net must fit, however many digits the gross would take.
+      bool grossFits = true;
+      SplitVatAmountParts(format, vatAmount, rateUsed, roundingUnit, taxable, gross, fits,
+                          grossFits);
       break;
+    }
     default:
       break;
   }
