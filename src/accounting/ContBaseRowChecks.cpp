@@ -320,8 +320,12 @@ bool ContBase::NeedsRecheckAfterAccountChange(const Riga& row, int column) {
     case kAccount:
       return true;
     case kGroup:
-    case kCurrency:
       return row.GetFieldView(column).empty();
+    case kCurrency:
+      // Cleared, or changed on an account that has movements: those were
+      // posted (and summed in currency) for the old currency.
+      return row.GetFieldView(column).empty() || !row.GetFieldView(kDebit).empty() ||
+             !row.GetFieldView(kCredit).empty();
     default:
       return false;
   }

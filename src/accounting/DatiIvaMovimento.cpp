@@ -54,6 +54,11 @@ bool SetRounded(CStringWBase& output, const Decimal& value, const DecimalFormat&
   return units && Fits(value, format);
 }
 
+// The value with its sign turned; an empty or zero value stays as it is.
+void TurnSign(CStringW& value) {
+  if (value.HasText() && !Value(value).IsZero()) value.ToggleSign();
+}
+
 // The absolute value of a factor (a negative one is negated).
 Decimal Positive(const Decimal& value) { return value.Sign() < 0 ? value.Negated() : value; }
 
@@ -112,17 +117,33 @@ bool SplitNetAmount(const DecimalFormat& format, const CStringWBase& net,
   return SetAmount(grossOut, n + Value(vatOut), format) && vatFits;
 }
 
+namespace {
+
+// SplitVatAmount, telling apart whether the net and the gross fit.
+void SplitVatAmountParts(const DecimalFormat& format, const CStringWBase& vat,
+                         const CStringWBase& rate, const CStringWBase& roundingUnit,
+                         CStringWBase& netOut, CStringWBase& grossOut, bool& netFits,
+                         bool& grossFits) {
+  netOut.Empty();
+  grossOut.Empty();
+  netFits = grossFits = true;
+  if (vat.IsEmpty() || rate.IsEmpty()) return;
+  const Decimal q = Positive(Value(rate) / Hundred());
+  if (q.IsZero()) return;
+  const Decimal v = Value(vat);
+  netFits = SetRounded(netOut, v / q, format, roundingUnit);
+  grossFits = SetAmount(grossOut, Value(netOut) + v, format);
+}
+
+}  // namespace
+
 bool SplitVatAmount(const DecimalFormat& format, const CStringWBase& vat,
                     const CStringWBase& rate, const CStringWBase& roundingUnit,
                     CStringWBase& netOut, CStringWBase& grossOut) {
-  netOut.Empty();
-  grossOut.Empty();
-  if (vat.IsEmpty() || rate.IsEmpty()) return true;
-  const Decimal q = Positive(Value(rate) / Hundred());
-  if (q.IsZero()) return true;
-  const Decimal v = Value(vat);
-  const bool netFits = SetRounded(netOut, v / q, format, roundingUnit);
-  return SetAmount(grossOut, Value(netOut) + v, format) && netFits;
+  bool netFits = true;
+  bool grossFits = true;
+  SplitVatAmountParts(format, vat, rate, roundingUnit, netOut, grossOut, netFits, grossFits);
+  return netFits && grossFits;
 }
 
 CStringW ComputeDeductibleVat(const DecimalFormat& format, const CStringWBase& vat,
@@ -206,6 +227,7 @@ bool DatiIvaMovimento::Compute(const Riga& row, const CStringWBase& amount) {
   if (!kind || !kind->GetVatCodes() || !LoadVatCode(row)) return false;
 
   transactionAmount = amount;
+  const bool negativeAmount = transactionAmount.GetAt(0) == u'-';
   while (transactionAmount.GetAt(0) == u'-') transactionAmount.DeleteFirst();
   const CStringW& a = transactionAmount;
 
@@ -219,10 +241,15 @@ bool DatiIvaMovimento::Compute(const Riga& row, const CStringWBase& amount) {
       taxable = a;
       fits = SplitNetAmount(format, taxable, rateUsed, roundingUnit, vatAmount, gross);
       break;
-    case 2:
+    case 2: {
       vatAmount = a;
-      fits = SplitVatAmount(format, vatAmount, rateUsed, roundingUnit, taxable, gross);
+      // The gross (net plus VAT) is not written for this type: only the
+      // net must fit, however many digits the gross would take.
+      bool grossFits = true;
+      SplitVatAmountParts(format, vatAmount, rateUsed, roundingUnit, taxable, gross, fits,
+                          grossFits);
       break;
+    }
     default:
       break;
   }
@@ -270,6 +297,12 @@ bool DatiIvaMovimento::Compute(const Riga& row, const CStringWBase& amount) {
     effectiveRate.SetDecimal(Value(vatAmount) / Value(taxable) * Hundred(), 2, format.rounding);
   }
   if (codeWithMinus) taxable.MakeNegative();
+  if (keepAmountSign && negativeAmount) {
+    for (CStringW* text : {&taxable, &vatAmount, &postedVat, &nonDeductibleVat, &amountWithVat,
+                           &amountLessPostedVat}) {
+      TurnSign(*text);
+    }
+  }
   return true;
 }
 

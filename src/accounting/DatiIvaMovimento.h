@@ -91,6 +91,12 @@ class DatiIvaMovimento {
   bool codeWithMinus = false;
   bool due = false;
   bool signReversed = false;
+  // Set by the caller: a negative amount is a credit note, whose taxable
+  // amount, VAT, posted and non-deductible VAT and the two amounts with and
+  // without the posted VAT take its minus sign (a double-entry row). Left
+  // off, the split is that of the amount without its sign (a cash book,
+  // where the sign says income or expenses).
+  bool keepAmountSign = false;
   int32_t amountTypeValue = 0;
 };
 

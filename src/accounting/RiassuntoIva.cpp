@@ -408,6 +408,9 @@ void RiassuntoIva::SplitVat(const Work& work) {
     }
     bool negative = false;
     CleanVatCode(row, negative);
+    // A credit note (a double-entry row with a negative amount) lessens
+    // the VAT of its code; with a code written with a minus it adds again.
+    if (record->vatCreditNote) negative = !negative;
     const CStringW taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
     const CStringW amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
     if (negative) row.SetField(trans::kVatTaxable, taxable);

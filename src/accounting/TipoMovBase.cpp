@@ -52,6 +52,7 @@ void TipoMovBase::Reset(int32_t index) {
   postsVat = false;
   vatSignReversed = false;
   vatSignReversed2 = false;
+  vatCreditNote = false;
   vatAccountNotFound = false;
   vatAccountNotBaseCurrency = false;
   vatAccountSegmentMissing = false;
@@ -283,7 +284,7 @@ bool TakeAmounts(bool posts, bool ignored, bool negative, const CStringW& from,
 }  // namespace
 
 bool TipoMovBase::GetVatAccountAmounts(CStringWBase& amount, CStringWBase& amountCurrency) const {
-  return TakeAmounts(postsVat, ignored, vatSignReversed, vatPosted, vatPostedCurrency, amount,
+  return TakeAmounts(postsVat, ignored, vatSignReversed != vatCreditNote, vatPosted, vatPostedCurrency, amount,
                      amountCurrency);
 }
 

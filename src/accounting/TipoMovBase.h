@@ -122,6 +122,9 @@ class TipoMovBase {
   bool postsVat = false;
   bool vatSignReversed = false;   // field 1124 set
   bool vatSignReversed2 = false;  // the same, consulted by the double entry only
+  // A double-entry row whose amount is negative (a credit note): its VAT
+  // posts with the sign turned.
+  bool vatCreditNote = false;
   bool vatAccountNotFound = false;          // kMsgVatAccountNotFoundRow
   bool vatAccountNotBaseCurrency = false;   // kind; kMsgVatAccountNotBaseCurrency
   bool vatAccountSegmentMissing = false;

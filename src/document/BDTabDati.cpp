@@ -216,14 +216,20 @@ bool BDTabDati::CheckFieldForRow(Riga& row, int column, const CStringWBase& text
                                  bool keepSign) {
   CStringW value(text);
   QulAction* kind = GetAction();
+  const Colonna* definition = GetColumns().FindColumn(column);
   if (kind != nullptr) {
-    const bool negative = keepSign && value.GetAt(0) == u'-';
+    // A row read from a file is stored data: the kind's clean-up of typed
+    // text may drop a leading "-" from an amount (a double-entry file), but
+    // a stored number keeps its sign, else it would book the other way round.
+    const int type = definition != nullptr ? definition->GetTipoDato().GetType() : 0;
+    const bool negative = (keepSign || type == TipoDato::kNumber || type == TipoDato::kAmount) &&
+                          value.GetAt(0) == u'-';
     kind->PrepareCellInput(GetId(), column, value);
-    if (negative && value.GetAt(0) != u'-') value.InsertChar(u'-', 0);
+    if (negative && value.HasText() && value.GetAt(0) != u'-') value.InsertChar(u'-', 0);
     if (!kind->CheckCellInput(GetId(), column, value)) return false;
   }
   int code = TipoDato::kErrFieldNotFound;
-  if (const Colonna* definition = GetColumns().FindColumn(column)) {
+  if (definition != nullptr) {
     code = definition->GetTipoDato().Validate(value);
     if (code == TipoDato::kOk) code = row.SetField(column, value);
   }

@@ -25,8 +25,11 @@ void ReadDataTypeRecord(const ContCampo& payload, TipoDato& type) {
 
 bool ReadColumnRecord(const ContCampo& payload, Colonna& column, bool moveHighIds, bool withId) {
   int id = payload.GetFieldInt(10);
-  if (moveHighIds && id > 127) id += 384;
+  // Checked before the move as well: a damaged id near the int's limit
+  // would overflow it.
   if (id < 0 || id > kMaxColumnId) return false;
+  if (moveHighIds && id > 127) id += 384;
+  if (id > kMaxColumnId) return false;
   column.SetNameAsIs(payload.GetField(1));
   column.SetHeader1(payload.GetField(2));
   column.SetDescription(payload.GetField(3));

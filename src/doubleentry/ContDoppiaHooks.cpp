@@ -594,6 +594,9 @@ bool ContDoppia::ComputePostingAmounts(Riga& row, int /*rowIndex*/) {
     const CStringW creditCode = splitter.GetPart(row.GetField(kAccountCredit), 0);
     bool vatPosted = false;
     DatiIvaMovimento split(this);
+    // A negative amount is a credit note: the split and both posted
+    // amounts keep its sign, as the row without a code does.
+    split.keepAmountSign = true;
     const bool applies = split.Apply(row, amount);
     splitWrote = split.rowChanged;
     if (applies) {

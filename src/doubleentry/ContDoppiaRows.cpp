@@ -146,6 +146,8 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
   row.values.GetFieldViews(kKeys, views);
   AssignView(r.amount, views[0]);
   r.KeepNumber(r.amount, dbl::trans::kAmount);
+  // A negative amount with VAT is a credit note: its VAT posts the other way.
+  r.vatCreditNote = vat && r.vatPosted.HasText() && r.amount.GetAt(0) == u'-';
 
   if (currencies) {
     row.GetField(kExchangeRate, r.exchangeRate);
@@ -296,7 +298,7 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
     };
     addSide(r.debit, false);
     addSide(r.credit, true);
-    addUnits(r.postsVat, r.vatPosted, r.vatSignReversed2);
+    addUnits(r.postsVat, r.vatPosted, r.vatSignReversed2 != r.vatCreditNote);
     if (exact) {
       FormatAmountUnits(units, fileFormat.decimals, r.imbalance);
     } else {
@@ -304,7 +306,7 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
       if (r.debit.posts) imbalance += r.debit.amount.ToDecimal();
       if (r.credit.posts) imbalance -= r.credit.amount.ToDecimal();
       if (r.postsVat) {
-        if (!r.vatSignReversed2) {
+        if (r.vatSignReversed2 == r.vatCreditNote) {
           imbalance += r.vatPosted.ToDecimal();
         } else {
           imbalance -= r.vatPosted.ToDecimal();

@@ -370,6 +370,12 @@ void TakeTemplateNames(QulCartella& document, QulCartella& model) {
       table->SetName(theirs->GetName());
       table->SetXmlName(theirs->GetXmlName());
     }
+    // A table a new file of the kind saves and shows is saved and shown:
+    // a damaged header with the flags off would leave it out of every save
+    // (and the saved file would not open without it). A flag is never
+    // turned off here, so nothing the old file kept is dropped.
+    if (theirs->IsSaved()) table->SetSaved(true);
+    if (theirs->IsShown()) table->SetShown(true);
     TipoVisteList& views = table->GetViews();
     views.SetColumnAttribute(1, 10, CStringW(u"1"));
     const ColonnaList master(views.GetMasterColumns());
@@ -424,9 +430,12 @@ void ConvertFixedSecondCurrency(QulCartella& document, QulCartella& model) {
       auto copy = std::make_unique<BDTabDati>(&document, TableIds::kExchangeRates);
       copy->Assign(*rates);
       // The template's table may be one it does not save; here it holds
-      // the file's rates.
+      // the file's rates. Its names are those of a new file's table, by
+      // which commands and the XML archive find it.
       copy->SetSaved(true);
       copy->SetShown(true);
+      copy->SetName(rates->GetName());
+      copy->SetXmlName(rates->GetXmlName());
       RigaList& store = settings->GetRows();
       const CStringW accounting(u"CONTADATIBASE");
       const CStringW currency(u"DIVISA");

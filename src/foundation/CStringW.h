@@ -208,7 +208,12 @@ class CStringWBase {
   // runs of d, m, y (dates) and hh, mm, ss, iii (times); an empty date pattern
   // means the locale's short date pattern, an empty time pattern "hh:mm".
   // Formatting a text that does not start with eight digits empties it and
-  // answers false; parsing never fails, callers validate (IsValidDateText).
+  // answers false. Parsing answers false and leaves the text as it was when
+  // a field is too long for its part in the pattern's order (a day or month
+  // of more than two digits, a year of three or of more than four): such a
+  // text is never cut into another date, and the callers' check
+  // (IsValidDateText) refuses it. Four leading digits, a dash and two more
+  // dash-separated numbers are read year first (ISO) in any pattern.
   bool FormatDate(const CStringW& pattern, unsigned language = 0);
   bool FormatDateIso();
   bool FormatDateLocale();

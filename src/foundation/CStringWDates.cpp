@@ -129,6 +129,31 @@ DateLayout LayoutOf(std::u16string_view letters) {
   return layout;
 }
 
+// "yyyy-m-d" with one or two digits for the month and the day: a year-first
+// ISO date, whatever the pattern's order.
+bool IsIsoDateText(std::u16string_view text, std::u16string& year, std::u16string& month,
+                   std::u16string& day) {
+  std::u16string parts[3];
+  int part = 0;
+  for (char16_t u : text) {
+    if (u == u'-') {
+      if (++part > 2) return false;
+    } else if (IsDigit(u)) {
+      parts[part].push_back(u);
+    } else {
+      return false;
+    }
+  }
+  if (part != 2 || parts[0].size() != 4 || parts[1].empty() || parts[1].size() > 2 ||
+      parts[2].empty() || parts[2].size() > 2) {
+    return false;
+  }
+  year = parts[0];
+  month = parts[1];
+  day = parts[2];
+  return true;
+}
+
 std::u16string OnlyDateLetters(std::u16string_view pattern) {
   std::u16string letters;
   for (char16_t u : pattern) {
@@ -320,11 +345,20 @@ bool CStringWBase::ParseDateEx(const CStringW& pattern, int defaultYear, int def
 
   std::u16string day, month, year;
   bool haveDay = false, haveMonth = false, haveYear = false;
-  for (int i = 0; i < layout.count; ++i) {
-    // A letter given twice in the pattern keeps its first field.
-    if (layout.role[i] == u'd' && !haveDay) { day = fields[i]; haveDay = true; }
-    if (layout.role[i] == u'm' && !haveMonth) { month = fields[i]; haveMonth = true; }
-    if (layout.role[i] == u'y' && !haveYear) { year = fields[i]; haveYear = true; }
+  if (IsIsoDateText(typed, year, month, day)) {
+    haveDay = haveMonth = haveYear = true;
+  } else {
+    for (int i = 0; i < layout.count; ++i) {
+      // A letter given twice in the pattern keeps its first field.
+      if (layout.role[i] == u'd' && !haveDay) { day = fields[i]; haveDay = true; }
+      if (layout.role[i] == u'm' && !haveMonth) { month = fields[i]; haveMonth = true; }
+      if (layout.role[i] == u'y' && !haveYear) { year = fields[i]; haveYear = true; }
+    }
+    // Separated fields too long for their part cannot be read in this
+    // order: cutting them would give another date.
+    if (hasSeparator && (day.size() > 2 || month.size() > 2 || year.size() == 3 || year.size() > 4)) {
+      return false;
+    }
   }
   std::u16string result = YearPart(year, defaultYear);
   result += DayOrMonthPart(month, defaultMonth, CurrentMonth);

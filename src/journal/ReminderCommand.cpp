@@ -89,9 +89,14 @@ int CmPrintPaymentReminders(ContDoppia& kind, IReminderSheets& sheets) {
   if (!GroupExists(kind, param.csGruppoClienti)) return 0;
   journal.Build();
 
-  // The open invoices of the customers group, as the run lists them.
+  // The open invoices of the customers group that are due (0 or more days
+  // past due): the page ticks what it lists, and an invoice not yet due
+  // gets no reminder (with the statement it is still shown among the
+  // account's lines).
   JournalBaseSelection invoices(&journal);
-  invoices.SelectFromJournal(ReportReminder::OpenInvoiceCriteria(param), true);
+  JournalSelectionCriteria due = ReportReminder::OpenInvoiceCriteria(param);
+  due.AddFilter(jrn::field::kInvoiceDaysPastDue, CStringW(u"0"));
+  invoices.SelectFromJournal(due, true);
 
   ReportReminderOptions options;
   const CStringW key(kOptionsFavourites);

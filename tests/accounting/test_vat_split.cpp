@@ -254,3 +254,31 @@ TEST(VatFormulas, EdgesOfTheFormulas) {
   EXPECT_EQ(Utf8(RateOnGrossToRate(W("1"), W("100"))), "");
   EXPECT_EQ(Utf8(RateOnGrossToRate(W("1"), W("-5"))), "");
 }
+
+// A split is refused as too large only for what it writes: an amount that is
+// the VAT (type 2) writes the net and the VAT, never the gross they add up
+// to, so a gross of 35 digits does not refuse a split whose fields all fit.
+// One more digit in the net is refused as before.
+TEST_F(VatSplitTest, GrossNeverWrittenDoesNotRefuseAVatAmountSplit) {
+  AddVatCode("V", "100", "2");
+  const std::string nines(32, '9');
+  Riga row = MakeRow({{kVatCode, "V"}});
+  DatiIvaMovimento split(kind);
+  EXPECT_TRUE(split.Apply(row, W((nines + ".00").c_str())));
+  EXPECT_FALSE(split.resultTooLarge);
+  EXPECT_EQ(Text(row.GetField(kVatTaxable)), nines + ".00");
+  EXPECT_EQ(Text(row.GetField(kVatAmount)), nines + ".00");
+  EXPECT_EQ(Text(row.GetField(kVatPosted)), nines + ".00");
+  EXPECT_EQ(Text(row.GetField(kVatAmountWithVat)), nines + ".00");
+  EXPECT_EQ(Text(row.GetField(kVatAmountLessPosted)), "");
+  EXPECT_EQ(Text(row.GetField(kVatAmountError)), "");
+
+  // A rate of 50: the net is twice the VAT, 33 digits before the point.
+  AddVatCode("H", "50", "2");
+  Riga half = MakeRow({{kVatCode, "H"}});
+  DatiIvaMovimento refused(kind);
+  EXPECT_FALSE(refused.Apply(half, W((nines + ".00").c_str())));
+  EXPECT_TRUE(refused.resultTooLarge);
+  EXPECT_EQ(Text(half.GetField(kVatAmountError)), "2");
+  EXPECT_TRUE(half.GetField(kVatTaxable).IsEmpty());
+}

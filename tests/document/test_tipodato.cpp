@@ -389,6 +389,8 @@ TEST(TipoDato, NormalizeInput) {
       {"cut at the first non-number", 2, u"12.5 CHF", true, "12.5"},
       {"date with today's defaults", 3, u"15.3.2024", true, "20240315"},
       {"date without separators", 3, u"15032024", true, "20240315"},
+      {"year-first ISO date", 3, u"2026-12-31", true, "20261231"},
+      {"year first with dots: kept for the check", 3, u"2026.12.31", false, "2026.12.31"},
       {"time", 4, u"9:5", true, "090500000"},
       {"time with seconds", 4, u"23:59:59", true, "235959000"},
       {"zero time", 4, u"0:00", true, ""},
@@ -397,6 +399,18 @@ TEST(TipoDato, NormalizeInput) {
       {"empty text", 6, u"", true, ""},
   };
   RunInputCases(cases, std::size(cases));
+}
+
+// A date the locale's order cannot read is refused as typed with 3024.
+TEST(TipoDato, UnreadableDateIsRefusedAsTyped) {
+  ScopedLocaleInfo locale(SwissValues());
+  for (const char16_t* typed : {u"2026.12.31", u"31.12.20261", u"123.12.2026"}) {
+    CStringW text(typed);
+    const TipoDato date(TipoDato::kDate);
+    date.NormalizeInput(text);
+    EXPECT_EQ(text, CStringW(typed));
+    EXPECT_EQ(TipoDato::GetTableErrorMessageId(date.Validate(text)), 3024u);
+  }
 }
 
 TEST(TipoDato, NormalizeInputReplacesAtMostElevenThousandsMarks) {

@@ -509,7 +509,9 @@ TEST_F(PostingTest, ChangesThatPostNothingAskForARecheck) {
       {"group cleared", plain, dbl::account::kGroup, "", true},
       {"group typed", plain, dbl::account::kGroup, "H", false},
       {"currency cleared", currencies, dbl::account::kCurrency, "", true},
-      {"currency typed", currencies, dbl::account::kCurrency, "EUR", false},
+      // Its CHF movements no longer fit the account: the balance in
+      // currency still shows them until a recheck.
+      {"currency changed on an account with movements", currencies, dbl::account::kCurrency, "EUR", true},
       {"description", plain, dbl::account::kDescription, "Bank", false},
   };
   for (const Case& c : cases) {
@@ -538,6 +540,29 @@ TEST_F(PostingTest, ChangesThatPostNothingAskForARecheck) {
                                 "accounting (Shift+F9) red") != lines.end();
     EXPECT_EQ(says, c.recheck);
   }
+}
+
+// A currency typed on an account without movements changes nothing that a
+// recheck would; changed on one with movements, the recheck it asks for
+// takes the old currency's movements off the balance in currency.
+TEST_F(PostingTest, CurrencyChangedOnAnAccountWithMovementsAsksForARecheck) {
+  ContDoppia& kind = MakeBooks(TipoCartella(100, 120, 100));
+  AddTransaction(Transaction("1000", "2000", "40.00"));
+  kind.RecheckAll();
+  DatiBaseConta& data = kind.GetBaseData();
+  BDTabDati& accounts = *kind.GetAccounts();
+  int row = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("1170"), row));
+  ASSERT_TRUE(accounts.SetCellValue(row, dbl::account::kCurrency, W("EUR")));
+  EXPECT_FALSE(data.DeveRicalcolareTutto);
+
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("2000"), row));
+  ASSERT_EQ(Account("2000", dbl::account::kBalanceCurrency), "-40.00");
+  ASSERT_TRUE(accounts.SetCellValue(row, dbl::account::kCurrency, W("EUR")));
+  EXPECT_TRUE(data.DeveRicalcolareTutto);
+  kind.RecheckAll();
+  EXPECT_FALSE(data.DeveRicalcolareTutto);
+  EXPECT_EQ(Account("2000", dbl::account::kBalanceCurrency), "");
 }
 
 // A locked row of a damaged or hand-made file whose stored posted amount is

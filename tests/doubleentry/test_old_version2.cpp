@@ -298,6 +298,9 @@ TEST_F(Version2Test, UnreadableFilesAreRefusedWithTheOpenMessage) {
   noKind.Record(9999, 0, {{1, "9999"}});
   Version2Spec badColumn = DoubleEntryFile();
   badColumn.tables[0].columns.push_back({8000, "Too far"});  // 8384 once moved
+  // An id that the move past 384 would take beyond the int's range.
+  Version2Spec hugeColumn = DoubleEntryFile();
+  hugeColumn.tables[0].columns.push_back({2147483647 - 100, "Far beyond"});
   const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
       {"a text", {'h', 'e', 'l', 'l', 'o', '\n'}},
       {"a PDF", {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n', 0, 0, 0}},
@@ -306,6 +309,7 @@ TEST_F(Version2Test, UnreadableFilesAreRefusedWithTheOpenMessage) {
       {"kind 200.200", Version2File(labels)},
       {"no kind group", noKind.bytes},
       {"column id outside the table", Version2File(badColumn)},
+      {"column id near the int's limit", Version2File(hugeColumn)},
   };
   for (const auto& [what, bytes] : cases) {
     files.messages.Clear();

@@ -325,6 +325,49 @@ TEST_F(OldGroupsTest, Version400FixedSecondCurrencyFileBecomesMultiCurrency) {
   EXPECT_EQ(transactions->GetViews().FindView(5), nullptr);
 }
 
+// A table header with its saved flag off (one changed byte) in a table the
+// kind needs: the converted file takes the flags of a new file of its kind,
+// so that its save holds the table's rows and opens again as it was. The
+// exchange-rate table made for the fixed second currency takes the name a
+// new file of the kind gives it, which commands look it up by.
+TEST_F(OldGroupsTest, Version400TablesTakeTheFlagsAndNamesOfANewFileAndSaveAndOpenAgain) {
+  for (int off : {1, 2}) {  // the index of the table written without the flag: Accounts, Transactions
+    SCOPED_TRACE(off);
+    files.app.Manager().CloseAllWithoutAsking();
+    OldGroupSpec spec = DoubleEntry400();
+    ASSERT_GT(spec.tables.size(), static_cast<size_t>(off));
+    spec.tables[off].saved = false;
+    const int id = spec.tables[off].id;
+    QulCartella* file = OpenBytes("old400.ac2", OldGroupFile(spec));
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file->GetTable(id), nullptr);
+    EXPECT_GE(file->GetTable(id)->GetRowCount(), 1);
+
+    QulCartella* model = Make(file->GetType());
+    ASSERT_NE(model, nullptr);
+    for (int required : {TableIds::kAccounts, TableIds::kTransactions, TableIds::kExchangeRates}) {
+      const BDTabDati* mine = file->GetTable(required);
+      const BDTabDati* theirs = model->GetTable(required);
+      ASSERT_NE(mine, nullptr) << required;
+      ASSERT_NE(theirs, nullptr) << required;
+      EXPECT_TRUE(mine->IsSaved()) << required;
+      EXPECT_EQ(mine->IsShown(), theirs->IsShown()) << required;
+      EXPECT_EQ(Utf8(mine->GetXmlName()), Utf8(theirs->GetXmlName())) << required;
+      EXPECT_EQ(Utf8(mine->GetName()), Utf8(theirs->GetName())) << required;
+    }
+    EXPECT_NE(Utf8(file->GetTable(TableIds::kExchangeRates)->GetXmlName()), "");
+    ASSERT_TRUE(files.app.Manager().CloseDocument(model, false));
+
+    const std::string before = convtest::Snapshot(*file);
+    const std::string saved = files.dir.File("saved.ac2");
+    ASSERT_TRUE(file->Save(W(saved)));
+    files.app.Manager().CloseAllWithoutAsking();
+    QulCartella* again = files.Open(saved);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(convtest::Snapshot(*again), before);
+  }
+}
+
 TEST_F(OldGroupsTest, Version400AccountCardOptionsAreKeptWithNewSpacingHeadersAndDateColumn) {
   SchedaConto_Parametri stored;
   stored.withoutTransactions = true;

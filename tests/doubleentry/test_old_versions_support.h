@@ -32,6 +32,7 @@ struct OldTable {
   std::vector<Fields> rowHeads;  // record 1 of each row (attributes, style); may be shorter than rows
   int viewId = 1;
   int rowLists = 2;              // row-list groups written (the third and later are empty)
+  bool saved = true;             // the table header's saved-and-shown flag (4.00 and 3.00 files)
 };
 
 struct Version2Spec {
@@ -173,7 +174,7 @@ inline std::vector<uint8_t> OldGroupFile(const OldGroupSpec& spec) {
   for (const OldTable& table : spec.tables) {
     w.Record(1111, 1);
     w.Record(1110, 2);
-    w.Record(1, 3, {{1, std::to_string(table.id)}, {2, "T" + std::to_string(table.id)}, {10, "1"}});
+    w.Record(1, 3, {{1, std::to_string(table.id)}, {2, "T" + std::to_string(table.id)}, {10, table.saved ? "1" : "0"}});
     w.Record(1, 2);
     for (int list = 0; list < table.rowLists; ++list) {
       if (list == 0) WriteOldRows(w, 2, spec.version, 2, table.memorized, {});

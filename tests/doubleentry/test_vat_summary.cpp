@@ -541,3 +541,60 @@ TEST_F(VatSummaryCashBookTest, IncomeAndExpensesAreSummed) {
 }
 
 }  // namespace
+
+// A stored row with a negative amount and a VAT code is a credit note: the
+// posted amounts, the VAT and the accounts all take its minus sign, as the
+// same row without a code does, and the summary counts its VAT as less VAT
+// due. A copy written with the code's minus instead keeps its reading.
+TEST_F(VatSummaryBookTest, NegativeAmountWithCodeIsACreditNote) {
+  ContDoppia& kind = MakeVatBook();
+  RigaList& transactions = kind.GetTransactions()->GetRows();
+  transactions.RemoveAll();
+  AddVatTransaction("20260110", "Sale Rossi", "1100", "3000", "220.00", "V1");
+  AddVatTransaction("20260111", "Credit note Rossi", "1100", "3000", "-110.00", "V1");
+  AddVatTransaction("20260112", "Purchase", "4000", "1000", "60.00", "V2");
+  AddVatTransaction("20260113", "Purchase returned", "4000", "1000", "-12.00", "V2");
+  const std::vector<std::string> summary = Build(RiassuntoIva_Parametri());
+  EXPECT_EQ(messages.Count(), 0u);
+
+  auto posted = [&](int row) {
+    const Riga& r = *transactions.GetAt(row);
+    return Utf8(r.GetField(dbl::trans::kDebitPosted)) + "/" + Utf8(r.GetField(dbl::trans::kCreditPosted)) +
+           "/" + Utf8(r.GetField(trans::kVatPosted)) + "/" + Utf8(r.GetField(trans::kVatTaxable));
+  };
+  EXPECT_EQ(posted(0), "220.00/200.00/-20.00/200.00");
+  EXPECT_EQ(posted(1), "-110.00/-100.00/10.00/-100.00");
+  EXPECT_EQ(posted(2), "50.00/60.00/10.00/50.00");
+  EXPECT_EQ(posted(3), "-10.00/-12.00/-2.00/-10.00");
+
+  auto balance = [&](const char* code) {
+    RigaList& accounts = kind.GetAccounts()->GetRows();
+    for (int32_t i = 0; i < accounts.GetCount(); ++i) {
+      const Riga& r = *accounts.GetAt(i);
+      if (Utf8(r.GetField(dbl::account::kAccount)) == code) return Utf8(r.GetField(dbl::account::kBalance));
+    }
+    return std::string("no account");
+  };
+  EXPECT_EQ(balance("1100"), "110.00");
+  EXPECT_EQ(balance("3000"), "-100.00");
+  EXPECT_EQ(balance("2200"), "-2.00");
+  EXPECT_EQ(balance("4000"), "40.00");
+  EXPECT_EQ(balance("1000"), "-48.00");
+
+  EXPECT_EQ(summary, (std::vector<std::string>{
+                         "|_c_V1|Sale Rossi||200.00||20.00|-20.00|1",
+                         "|_c_V1|Credit note Rossi||-100.00||-10.00|-10.00|1",
+                         "_c_V1|_due_10|Total code: V1 Sales 10||100.00||10.00|-10.00|1",
+                         "_due_10|_due_|Percentage total:10%|1000|100.00||10.00|-10.00|1",
+                         "_due_|_tot_|Total due:|1|100.00||10.00|-10.00|1",
+                         "|_tot_||1|||||1",
+                         "|_c_V2|Purchase||50.00|10.00||10.00|1",
+                         "|_c_V2|Purchase returned||-10.00|-2.00||8.00|1",
+                         "_c_V2|_rec_20|Total code: V2 Purchases 20|1|40.00|8.00||8.00|1",
+                         "_rec_20|_rec_|Percentage total:20%|2000|40.00|8.00||8.00|1",
+                         "_rec_|_tot_|Total recoverable:|2|40.00|8.00||8.00|1",
+                         "|_tot_||2|||||1",
+                         "_tot_||Overall total (Recoverable - Due):|3|140.00|8.00|10.00|-2.00|1",
+                         "|||3|||||1",
+                     }));
+}

@@ -750,6 +750,8 @@ TEST_F(ExchangeVariationTest, DateProposedReadAndChecked) {
       {"20000131", nullptr, false, ""},
       {"29991231", "xx.12.2025", false, ""},
       {"29991231", "31.02.2025", false, ""},
+      {"29991231", "2025.12.31", false, ""},
+      {"29991231", "31.12.20251", false, ""},
       {"", "", false, ""},
   };
   const std::string today = Utf8(GetTodayText());
@@ -779,7 +781,7 @@ TEST_F(ExchangeVariationTest, DateProposedReadAndChecked) {
       EXPECT_EQ(messages.Count(), 0u);
     }
   }
-  for (const char* typed : {"30.12.2025", "20251230"}) {
+  for (const char* typed : {"30.12.2025", "20251230", "2025-12-30"}) {
     user.dialogs.typed = {typed};
     CStringW date;
     ASSERT_TRUE(kind.InsertExchangeRateTransactions(date)) << typed;

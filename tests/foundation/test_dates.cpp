@@ -161,7 +161,6 @@ TEST(DateTextParse, ParsesTypedDatesByPattern) {
       {u"", u"dd.mm.yyyy", "20230609"},
       {u"5/4/2029", u"dd.mm.yyyy", "20290405"},
       {u"2 11 1999 12:00", u"dd.mm.yyyy", "19991102"},
-      {u"123.456.123456", u"dd.mm.yyyy", "12344512"},
       {u"\uff12.\uff11\uff11.\uff11\uff19\uff19\uff19", u"dd.mm.yyyy", "19991102"},
       // Year first.
       {u"1999-12-25", u"yyyy-mm-dd", "19991225"},
@@ -184,6 +183,41 @@ TEST(DateTextParse, ParsesTypedDatesByPattern) {
     CStringW text(c.typed);
     EXPECT_TRUE(text.ParseDateEx(CStringW(c.pattern), 2023, 6, 9));
     EXPECT_EQ(Utf8(text), c.expected);
+  }
+}
+
+// A field longer than its part can be (a day or month of three digits or
+// more, a year of three or of five and more) cannot be read in the
+// pattern's order: the text is refused as it stands (a date check then
+// reports it), never cut into another date. Four leading digits with dashes
+// are a year-first ISO date in any order.
+TEST(DateTextParse, UnreadableFieldsAreRefusedAndIsoIsReadInAnyOrder) {
+  const struct {
+    const char16_t* typed;
+    const char16_t* pattern;
+    bool read;
+    const char* expected;
+  } cases[] = {
+      {u"2026-12-31", u"dd.mm.yyyy", true, "20261231"},
+      {u"2026-12-31", u"d.m.yy", true, "20261231"},
+      {u"2026-12-31", u"mm/dd/yyyy", true, "20261231"},
+      {u"2026-1-5", u"dd.mm.yyyy", true, "20260105"},
+      {u"2026-12-31", u"yyyy-mm-dd", true, "20261231"},
+      {u"2026.12.31", u"dd.mm.yyyy", false, "2026.12.31"},
+      {u"2026/12/31", u"mm/dd/yyyy", false, "2026/12/31"},
+      {u"2026-12", u"dd.mm.yyyy", false, "2026-12"},
+      {u"123.456.123456", u"dd.mm.yyyy", false, "123.456.123456"},
+      {u"31.12.20261", u"dd.mm.yyyy", false, "31.12.20261"},
+      {u"31.12.202", u"dd.mm.yyyy", false, "31.12.202"},
+      {u"31.012.2026", u"dd.mm.yyyy", false, "31.012.2026"},
+      {u"31-12-2026", u"dd.mm.yyyy", true, "20261231"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(CStringW(c.typed)) + " with " + Utf8(CStringW(c.pattern)));
+    CStringW text(c.typed);
+    EXPECT_EQ(text.ParseDateEx(CStringW(c.pattern), 2023, 6, 9), c.read);
+    EXPECT_EQ(Utf8(text), c.expected);
+    EXPECT_EQ(IsValidDateText(text), c.read);
   }
 }
 

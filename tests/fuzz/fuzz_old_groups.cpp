@@ -8,7 +8,8 @@
 // up to offset 100 are written by the target, so that every mutation reaches
 // the groups. Besides "no crash, no hang, no leak, no read past the end": a
 // file group that is read leaves every column id of every view from 0 to
-// 8191.
+// 8191, and what was read is saved in the current format and opens again
+// with its tables (FuzzSaveRoundTrip.h).
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@
 #include "document/TipoVisteList.h"
 #include "foundation/TipoFileParsec.h"
 #include "shell/MsgMgr.h"
+#include "FuzzSaveRoundTrip.h"
 
 namespace {
 
@@ -94,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           CheckColumns(views.GetMasterColumns());
           for (int i = 0; i < views.GetViewCount(); ++i) CheckColumns(*views.GetViewAt(i));
         }
+        FuzzCheckSaveAndReopen(document);
       }
     }
   }

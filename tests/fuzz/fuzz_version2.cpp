@@ -2,7 +2,9 @@
 // the version-2 record file and its group reader into a document (the
 // conversion's first half: every file without a current header gets here).
 // Besides "no crash, no hang, no leak, no read past the end": a file whose
-// groups are read holds only tables with ids above 0, each once.
+// groups are read holds only tables with ids above 0, each once, and what
+// was read is saved in the current format and opens again with its tables
+// (FuzzSaveRoundTrip.h).
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "document/QulCartella.h"
 #include "document/TipoFileParsecVer2.h"
 #include "shell/MsgMgr.h"
+#include "FuzzSaveRoundTrip.h"
 
 namespace {
 
@@ -64,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           for (const auto& unit : document.GetUnits()) {
             if (unit->GetId() <= 0 || !ids.insert(unit->GetId()).second) std::abort();
           }
+          FuzzCheckSaveAndReopen(document);
         }
       }
     }

@@ -14,12 +14,14 @@
 
 #include "../common/TempFolder.h"
 #include "../document/test_save_support.h"
+#include "../doubleentry/test_book_generator.h"
 #include "../importexport/test_export_support.h"
 #include "document/SafeFileWriter.h"
 #include "document/StoriaUndo.h"
 #include "grid/RowTransfer.h"
 #include "importexport/CmdExecute.h"
 #include "importexport/ConvertTo_Parametri.h"
+#include "shell/MsgMgr.h"
 
 using namespace exporttest;
 
@@ -290,3 +292,56 @@ TEST_F(RowTransferTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 }  // namespace
+
+// A double-entry amount is never negative as a value of its column: a
+// negative stored amount exported and imported again is not turned
+// positive (that would book the transaction the other way round) but its
+// row is refused with the message naming row and column, with and without
+// a VAT code; the other rows come in.
+class RowTransferDoubleEntryTest : public ::testing::Test, public dbltest::DoubleEntryFixture {};
+
+TEST_F(RowTransferDoubleEntryTest, NegativeAmountsAreRefusedNotTurnedPositive) {
+  QulCartella* book = Make(TipoCartella(100, 110, 100));
+  ASSERT_NE(book, nullptr);
+  ContDoppia& kind = dbltest::Kind(*book);
+  dbltest::BuildChart(kind);
+  dbltest::AddVatCodes(kind);
+  RigaList& rows = kind.GetTransactions()->GetRows();
+  rows.AppendRow(dbltest::Transaction("20260110", "1000", "3000", "-110.00"), true);
+  Riga withCode = dbltest::Transaction("20260111", "1000", "3000", "-55.00");
+  withCode.SetField(acc::trans::kVatCode, savetest::W("D8"));
+  rows.AppendRow(withCode, true);
+  rows.AppendRow(dbltest::Transaction("20260112", "1000", "3000", "20.00"), true);
+  kind.RecheckAll();
+  EXPECT_EQ(savetest::Utf8(kind.GetAccounts()->GetRows().GetAt(0)->GetField(dbl::account::kBalance)), "-145.00");
+
+  TempFolder folder;
+  const std::string path = folder.Path() + "/rows.txt";
+  DefStrutDatiExport settings;
+  settings.nrTipoTesto = 1;
+  settings.conIntestazione = true;
+  settings.conUtf8 = true;
+  settings.csNomeFile = savetest::W(path.c_str());
+  ASSERT_TRUE(WriteRowsAsText(*kind.GetTransactions(), 0, settings, RowTransferSelection(), savetest::W(path.c_str())));
+  EXPECT_NE(RowTransferRead(path).find("-110.00"), std::string::npos);
+  rows.RemoveAll();
+  kind.RecheckAll();
+
+  messages.Clear();
+  int error = -1;
+  ASSERT_TRUE(ImportRowsFromText(*book, *kind.GetTransactions(), settings, error));
+  EXPECT_EQ(error, 0);
+  ASSERT_EQ(rows.GetCount(), 1);
+  EXPECT_EQ(savetest::Utf8(rows.GetAt(0)->GetField(dbl::trans::kAmount)), "20.00");
+  // In the file's order; each refused row names the row it would have taken.
+  ASSERT_EQ(messages.Count(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(messages.Text(i), "Lower value has reached minimum allowed");
+    EXPECT_EQ(messages.At(i)->GetColumn(), dbl::trans::kAmount);
+    EXPECT_EQ(messages.At(i)->GetRow(), 0);
+  }
+  EXPECT_EQ(messages.Item(0), "-110.00");
+  EXPECT_EQ(messages.Item(1), "-55.00");
+  kind.RecheckAll();
+  EXPECT_EQ(savetest::Utf8(kind.GetAccounts()->GetRows().GetAt(0)->GetField(dbl::account::kBalance)), "20.00");
+}

@@ -50,6 +50,10 @@ class ScriptedReminderSheets : public IReminderSheets {
       invoices.push_back(text);
     }
     options.stampaTabellaRiassuntiva = false;
+    // As the page does on a first run: every invoice it lists ticked.
+    if (tickAllListed && options.selection.empty()) {
+      for (const auto& [key, summary] : selection.GetInvoiceSummaries(CStringW())) options.selection[key] = true;
+    }
     for (const auto& [key, chosen] : choices) options.selection[key] = chosen;
     Result result;
     result.ok = sheets <= okSheets;
@@ -66,6 +70,7 @@ class ScriptedReminderSheets : public IReminderSheets {
 
   int okSheets = 1;
   int previewsAgain = 0;
+  bool tickAllListed = false;
   bool optionsOk = true;
   const char* optionsGroup = "CL";
   std::vector<std::string> optionsGiven;
@@ -245,6 +250,45 @@ TEST_F(ReminderCommandEngineTest, TheOptionsAskedAgainCancelledOrLeftWithoutAGro
     }
     EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), c.ok ? 1u : 0u);
   }
+}
+
+// An invoice not yet due is no reminder: the page lists only the invoices
+// due today or earlier, so a first run with the options as they come (every
+// listed invoice ticked, the transactions booked) neither writes to nor
+// books a reminder for the invoice due later; it stays out of the reminder
+// levels for its next run.
+TEST_F(ReminderCommandEngineTest, InvoicesNotYetDueAreNotListedNorReminded) {
+  ContDoppia& kind = MakeCurrentYear();
+  BDTabDati* transactions = kind.GetTransactions();
+  transactions->GetRows().AppendRow(MakeRow({{dbl::trans::kDate, "20251201"},
+                                             {dbl::trans::kAccountDebit, "1100"},
+                                             {dbl::trans::kAccountCredit, "3000"},
+                                             {dbl::trans::kAmount, "80.00"},
+                                             {acc::trans::kDocPayed, "F4"},
+                                             {dbl::trans::kDateExpiration, "20991231"},
+                                             {acc::trans::kDescription, "Invoice F4"}}),
+                                    true);
+  kind.RecheckAll();
+  KeepCustomersGroup(kind, "CL");
+  const int before = transactions->GetRowCount();
+
+  ScriptedReminderSheets sheets;
+  sheets.tickAllListed = true;
+  ReportReminderOptions defaults;
+  ASSERT_TRUE(defaults.creaRegistrazioniRichiami);
+  EXPECT_EQ(ReminderCommand::CmPrintPaymentReminders(kind, sheets), 2);
+  EXPECT_EQ(sheets.invoices, (std::vector<std::string>{"1100/F1", "1101/F3"}));
+  ASSERT_EQ(transactions->GetRowCount(), before + 2);
+  std::vector<std::string> booked;
+  for (int32_t i = before; i < transactions->GetRowCount(); ++i) {
+    const Riga& row = *transactions->GetRows().GetAt(i);
+    booked.push_back(Utf8(row.GetField(acc::trans::kDocPayed)) + " " + Utf8(row.GetField(acc::trans::kDocType)));
+  }
+  EXPECT_EQ(booked, (std::vector<std::string>{"F1 19-2", "F3 19-1"}));
+  ReportReminderOptions kept;
+  ListaPreferiti favourites;
+  favourites.LoadFromDocument(kind.GetFile(), CStringW(ReminderCommand::kOptionsFavourites), kept);
+  EXPECT_FALSE(kept.IsChosen(W("1100"), W("F4")));
 }
 
 // A file whose Accounts table has no group has no customers group to choose.

@@ -71,6 +71,17 @@ bool QulRubrica::RunLabelPrint(StruStampaEtichette& settings, bool& repeat) {
     repeat = true;
     return true;
   }
+  // A font the PDF writer cannot set would fail the output after the
+  // layout; label margins without room would print blank labels.
+  const unsigned refusal = !settings.FontSizesFit()                        ? StringIds::kMsgLabelFontTooLarge
+                           : !settings.LabelHasRoom(page.width, page.height) ? StringIds::kMsgLabelMarginsNoText
+                                                                             : 0u;
+  if (refusal != 0) {
+    GetMsgMgr()->AddMsgIdOnly(refusal);
+    settings.lastPage = kPageSettingsPage;
+    repeat = true;
+    return true;
+  }
   ListaContCampo labels;
   if (!settings.BuildLabels(*view.table, labels)) return true;
 

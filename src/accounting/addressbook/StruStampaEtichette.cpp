@@ -132,6 +132,20 @@ bool StruStampaEtichette::ComposeLabelText(const BDTabDati& table, const Riga& r
   return true;
 }
 
+bool StruStampaEtichette::LabelHasRoom(float paperWidth, float paperHeight) const {
+  // Millimetres, as PageHasRoom.
+  const double width = (paperWidth / 72.0 * 25.4 - (pageMarginLeft + pageMarginRight) / 10.0) /
+                       std::max(labelsAcross, 1);
+  const double height = (paperHeight / 72.0 * 25.4 - (pageMarginTop + pageMarginBottom) / 10.0) /
+                        std::max(labelsDown, 1);
+  return (labelMarginLeft + labelMarginRight) / 10.0 < width &&
+         (labelMarginTop + labelMarginBottom) / 10.0 < height;
+}
+
+bool StruStampaEtichette::FontSizesFit() const {
+  return baseFontSize <= kMaxFontSize && minFontSize <= kMaxFontSize;
+}
+
 bool StruStampaEtichette::PageHasRoom(float paperWidth, float paperHeight) const {
   // Points to millimetres, margins from hundredths of a centimetre.
   const double width = paperWidth / 72.0 * 25.4 - (pageMarginLeft + pageMarginRight) / 10.0;

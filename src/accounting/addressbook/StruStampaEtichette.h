@@ -68,6 +68,14 @@ class StruStampaEtichette : public ParametriDlgCC {
   // Whether the paper (points) leaves room for labels inside the page
   // margins.
   bool PageHasRoom(float paperWidth, float paperHeight) const;
+  // Whether each label of the grid on the paper (points) leaves room for
+  // its text inside the label margins: wider or higher margins print blank
+  // labels.
+  bool LabelHasRoom(float paperWidth, float paperHeight) const;
+  // Whether the base and the smallest font size are ones the PDF and the
+  // printer take (at most kMaxFontSize points).
+  bool FontSizesFit() const;
+  static constexpr int kMaxFontSize = 600;
 
   bool centreHorizontally = true;
   bool centreVertically = true;

@@ -102,6 +102,87 @@ TEST_F(LabelPrint, MarginsWithoutRoomBringTheSheetBackAndCancelKeepsNothing) {
   EXPECT_FALSE(file->IsModified());
 }
 
+// A font the PDF writer cannot set (above 600 points) and label margins
+// wider or higher than the label (every label would print blank) bring the
+// sheet back on the Page settings page with a message naming the fault;
+// nothing is written and a cancel there keeps nothing.
+TEST_F(LabelPrint, FontAbove600PointsAndMarginsWiderThanTheLabelAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(StruStampaEtichette&)> set;
+    int message;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"base font of 601 points", [](StruStampaEtichette& s) { s.baseFontSize = 601; }, 20100,
+       "The font size of the labels must be from 1 to 600 points"},
+      {"smallest font of 700 points", [](StruStampaEtichette& s) { s.minFontSize = 700; }, 20100,
+       "The font size of the labels must be from 1 to 600 points"},
+      {"left and right label margins wider than a third of the page",
+       [](StruStampaEtichette& s) {
+         s.labelsAcross = 3;
+         s.labelMarginLeft = 400;
+         s.labelMarginRight = 400;
+       },
+       20101, "The label margins leave no room for the text of the labels"},
+      {"top and bottom label margins higher than one of eight labels",
+       [](StruStampaEtichette& s) {
+         s.labelsDown = 8;
+         s.labelMarginTop = 200;
+         s.labelMarginBottom = 200;
+       },
+       20101, "The label margins leave no room for the text of the labels"},
+  };
+  savetest::TempDir dir;
+  const std::string path = dir / "customers.ac2";
+  ASSERT_TRUE(file->SaveAs(W(path), true, false));
+  FillNames(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    file->SetModified(false);
+    messages.Clear();
+    const ContCampo before = Kind().GetPrintSettings(0);
+    sheet.seen.clear();
+    sheet.steps = {[&c](StruStampaEtichette& s) {
+                     c.set(s);
+                     return 3;  // PDF
+                   },
+                   [](StruStampaEtichette&) { return 0; }};
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const bool printed = Kind().PrintLabels(0);
+    std::filesystem::current_path(previous);
+    EXPECT_FALSE(printed);
+    ASSERT_EQ(sheet.seen.size(), 2u);
+    EXPECT_EQ(sheet.seen[1].lastPage, 1);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Id(0), c.message);
+    EXPECT_EQ(messages.Text(0), c.text);
+    EXPECT_FALSE(std::filesystem::exists(dir / "customers.Labels.pdf"));
+    EXPECT_TRUE(Kind().GetPrintSettings(0).Equals(before));
+    EXPECT_FALSE(file->IsModified());
+  }
+
+  // 600 points is the largest font the PDF takes (the names overflow their
+  // labels: that warning only, without its question).
+  sheet.seen.clear();
+  messages.Clear();
+  sheet.steps = {[](StruStampaEtichette& s) {
+    s.baseFontSize = 600;
+    s.labelsAcross = 1;
+    s.labelsDown = 1;
+    s.warnTextExceeds = false;
+    return 3;
+  }};
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  const bool printed = Kind().PrintLabels(0);
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(printed);
+  for (size_t i = 0; i < messages.Count(); ++i) EXPECT_EQ(messages.Id(i), 7829);
+  EXPECT_TRUE(std::filesystem::exists(dir / "customers.Labels.pdf"));
+}
+
 TEST_F(LabelPrint, EmptyLayoutPrintsNothingButKeepsTheSettings) {
   Kind().SetLayout(0, ContCampo());
   FillNames(3);

@@ -170,7 +170,10 @@ TEST_F(RateHistoryTest, SeriesDateIsReadAsStoredOrInTheUsersFormat) {
       {"20250301", "20250301"},
       {" 20250301 ", "20250301"},
       {Utf8(local), "20250301"},
+      {"2025-03-01", "20250301"},
       {"20250230", nullptr},
+      {"2025.03.01", nullptr},
+      {"01.03.20251", nullptr},
       {"next week", nullptr},
       {"", nullptr},
   };
