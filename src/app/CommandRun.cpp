@@ -93,7 +93,7 @@ int RunCommandOutsideWindow(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--ipc-execute") == 0) return SendToRunningProgram(Kind::kExecute, Topic::kConnect, argv[2], true);
   if (argc >= 3 && std::strcmp(argv[1], "--ipc-request") == 0) return SendToRunningProgram(Kind::kRequest, Topic::kConnect, argv[2], true);
   if (argc >= 3 && std::strcmp(argv[1], "--ipc-open") == 0) {
-    return SendToRunningProgram(Kind::kExecute, Topic::kSystem, "\"" + std::string(argv[2]) + "\"", true);
+    return SendToRunningProgram(Kind::kExecute, Topic::kSystem, MakeFileOpenRequestText(argv[2]), true);
   }
 
   bool command = false;
@@ -119,8 +119,7 @@ int RunCommandOutsideWindow(int argc, char** argv) {
   // Files opened from the desktop go to the running program when there is one.
   if (!command && !files.empty() && static_cast<int>(files.size()) == argc - 1) {
     for (size_t i = 0; i < files.size(); ++i) {
-      const std::string full = GetFullPath(CStringW::FromStdUtf8(files[i])).ToStdUtf8();
-      const int sent = SendToRunningProgram(Kind::kExecute, Topic::kSystem, "\"" + full + "\"", false);
+      const int sent = SendToRunningProgram(Kind::kExecute, Topic::kSystem, MakeFileOpenRequestText(files[i]), false);
       if (sent == 2 && i == 0) return -1;  // nobody answers: start the program
     }
     return 0;
