@@ -4,6 +4,8 @@
 
 #include "foundation/FilePaths.h"
 #include "importexport/CmdExecute.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 
 bool ReadFileOpenRequest(const CStringWBase& text, CmdExecute_param& params) {
   std::u16string_view name = text.View();
@@ -19,6 +21,30 @@ bool ReadFileOpenRequest(const CStringWBase& text, CmdExecute_param& params) {
 
 std::string MakeFileOpenRequestText(const std::string& name) {
   return "\"" + GetFullPath(CStringW::FromStdUtf8(name)).ToStdUtf8() + "\"";
+}
+
+void ReportCommandSocketOff(sys::CommandServer::StartStatus status, const std::string& folder,
+                            const std::string& socketPath) {
+  using Status = sys::CommandServer::StartStatus;
+  MsgMgr* messages = GetMsgMgr();
+  if (messages == nullptr) return;
+  switch (status) {
+    case Status::kListening:
+    case Status::kAnotherInstance:
+      return;
+    case Status::kNoFolder:
+      messages->AddMsgIdOnly(StringIds::kMsgNoCommandSocket);
+      return;
+    case Status::kUnsafeFolder:
+      messages->AddMsgIdItemOnly(CStringW::FromStdUtf8(folder), StringIds::kMsgCommandSocketFolderUnsafe);
+      return;
+    case Status::kPathTaken:
+      messages->AddMsgIdItemOnly(CStringW::FromStdUtf8(socketPath), StringIds::kMsgCommandSocketPathTaken);
+      return;
+    case Status::kFailed:
+      messages->AddMsgIdItemOnly(CStringW::FromStdUtf8(socketPath), StringIds::kMsgCommandSocketNotMade);
+      return;
+  }
 }
 
 sys::CommandAnswer AnswerCommandRequest(const sys::CommandRequest& request) {

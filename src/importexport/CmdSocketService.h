@@ -36,4 +36,11 @@ bool ReadFileOpenRequest(const CStringWBase& text, CmdExecute_param& params);
 // holds.
 std::string MakeFileOpenRequestText(const std::string& name);
 
+// Says once in the messages why commands from other programs are off after
+// the server's start answered the status (nothing when it listens or another
+// running program serves them): no runtime folder, a folder that is not
+// safe, something planted at the socket's path, or a socket not made.
+void ReportCommandSocketOff(sys::CommandServer::StartStatus status, const std::string& folder,
+                            const std::string& socketPath);
+
 sys::CommandAnswer AnswerCommandRequest(const sys::CommandRequest& request);

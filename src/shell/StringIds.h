@@ -755,6 +755,9 @@ inline constexpr unsigned kCmdCompareValueNotFound = 3090;   // "Comparison valu
 inline constexpr unsigned kCmdInvalidParameter = 3091;       // "Parameter not valid: @1"
 inline constexpr unsigned kCmdErrorPrefix = 3092;            // "COMMAND ERROR:"
 inline constexpr unsigned kMsgNoCommandSocket = 3094;        // "Commands from other programs are off: ..."
+inline constexpr unsigned kMsgCommandSocketFolderUnsafe = 20150;  // "... their folder must be a folder of yours ..."
+inline constexpr unsigned kMsgCommandSocketPathTaken = 20151;     // "... something that is not their socket ..."
+inline constexpr unsigned kMsgCommandSocketNotMade = 20152;       // "... their socket could not be made"
 inline constexpr unsigned kUndoImport = 3331;                // "Import"
 
 // --- Export of files and tables: titles, messages, file choosers ---

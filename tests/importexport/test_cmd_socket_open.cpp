@@ -158,6 +158,59 @@ TEST_F(SocketOpenBooks, FileNamesAreNeverReadAsOptions) {
   EXPECT_EQ(TransactionCount(), 2);
 }
 
+// Without a command server the messages say once why commands from other
+// programs are off: the folder or the socket's path named.
+TEST_F(SocketOpenBooks, SaysWhyCommandsOfOtherProgramsAreOff) {
+  TempFolder other;
+  const std::string open = other.File("open");
+  ASSERT_EQ(::mkdir(open.c_str(), 0755), 0);
+  const std::string linked = other.File("linked");
+  ASSERT_EQ(::symlink(open.c_str(), linked.c_str()), 0);
+  const std::string planted = socket;  // a running server's socket is left alone
+  const std::string safe = other.File("safe");
+  ASSERT_EQ(::mkdir(safe.c_str(), 0700), 0);
+  const std::string taken = sys::CommandSocketPath(safe, "Quillo60");
+  ASSERT_EQ(::symlink(other.File("elsewhere").c_str(), taken.c_str()), 0);
+  struct Case {
+    std::string folder;
+    std::string socket;
+    int id;
+    std::string item;
+    std::string text;
+  };
+  const Case cases[] = {
+      {open, sys::CommandSocketPath(open, "Quillo60"), 20150, open,
+       "Commands from other programs are off: their folder must be a folder of yours that nobody else may enter "
+       "(mode 0700, not a symbolic link)"},
+      {linked, sys::CommandSocketPath(linked, "Quillo60"), 20150, linked,
+       "Commands from other programs are off: their folder must be a folder of yours that nobody else may enter "
+       "(mode 0700, not a symbolic link)"},
+      {safe, taken, 20151, taken,
+       "Commands from other programs are off: something that is not their socket is at its path and is left as it "
+       "is"},
+      {"", "", 3094, "", "Commands from other programs are off: XDG_RUNTIME_DIR is not set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    books.messages.Clear();
+    sys::CommandServer off;
+    const auto status = off.Start(c.folder, c.socket);
+    EXPECT_FALSE(off.IsListening());
+    ReportCommandSocketOff(status, c.folder, c.socket);
+    ASSERT_EQ(books.messages.Count(), 1u);
+    EXPECT_EQ(books.messages.Id(0), c.id);
+    EXPECT_EQ(books.messages.Item(0), c.item);
+    EXPECT_EQ(books.messages.Text(0), c.text);
+  }
+  // Another running program serves the commands: nothing to say.
+  books.messages.Clear();
+  sys::CommandServer second;
+  const auto status = second.Start(runtime.File("quillo"), planted);
+  EXPECT_EQ(status, sys::CommandServer::StartStatus::kAnotherInstance);
+  ReportCommandSocketOff(status, runtime.File("quillo"), planted);
+  EXPECT_EQ(books.messages.Count(), 0u);
+}
+
 // The text of the request: one pair of enclosing quotes goes, the rest is
 // the name as it stands; a name that is not quoted is taken whole as well.
 TEST(SocketOpenRequest, TheTextIsTheWholeName) {
