@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,8 +48,24 @@ int SendToRunningProgram(sys::cmdsock::Kind kind, sys::cmdsock::Topic topic, con
   request.topic = topic;
   request.text = text;
   sys::CommandAnswer answer;
-  if (socket.empty() || !sys::SendCommandRequest(socket, request, answer)) {
-    if (print) std::fprintf(stderr, "quillo: no running program answers on %s\n", socket.c_str());
+  // A long command (a large import) keeps the program busy past the
+  // time-out: the wait goes on while it runs and holds the connection.
+  bool noted = false;
+  const auto stillWaiting = [print, &noted] {
+    if (print && !noted) std::fprintf(stderr, "quillo: the running program is still working on the command; waiting for its answer\n");
+    noted = true;
+    return true;
+  };
+  if (socket.empty() || !sys::SendCommandRequest(socket, request, answer, std::chrono::milliseconds(60000), stillWaiting)) {
+    const int error = errno;
+    if (!print) return 2;
+    if (socket.empty() || (error != ETIMEDOUT && error != ECONNRESET && error != EPROTO)) {
+      std::fprintf(stderr, "quillo: no running program answers on %s\n", socket.c_str());
+    } else if (error == ETIMEDOUT) {
+      std::fprintf(stderr, "quillo: stopped waiting for the answer: the running program is stopped or has ended\n");
+    } else {
+      std::fprintf(stderr, "quillo: stopped waiting for the answer: the running program closed the connection without one\n");
+    }
     return 2;
   }
   if (print && !answer.text.empty()) {
@@ -93,7 +111,7 @@ int RunCommandOutsideWindow(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--ipc-execute") == 0) return SendToRunningProgram(Kind::kExecute, Topic::kConnect, argv[2], true);
   if (argc >= 3 && std::strcmp(argv[1], "--ipc-request") == 0) return SendToRunningProgram(Kind::kRequest, Topic::kConnect, argv[2], true);
   if (argc >= 3 && std::strcmp(argv[1], "--ipc-open") == 0) {
-    return SendToRunningProgram(Kind::kExecute, Topic::kSystem, "\"" + std::string(argv[2]) + "\"", true);
+    return SendToRunningProgram(Kind::kExecute, Topic::kSystem, MakeFileOpenRequestText(argv[2]), true);
   }
 
   bool command = false;
@@ -119,8 +137,7 @@ int RunCommandOutsideWindow(int argc, char** argv) {
   // Files opened from the desktop go to the running program when there is one.
   if (!command && !files.empty() && static_cast<int>(files.size()) == argc - 1) {
     for (size_t i = 0; i < files.size(); ++i) {
-      const std::string full = GetFullPath(CStringW::FromStdUtf8(files[i])).ToStdUtf8();
-      const int sent = SendToRunningProgram(Kind::kExecute, Topic::kSystem, "\"" + full + "\"", false);
+      const int sent = SendToRunningProgram(Kind::kExecute, Topic::kSystem, MakeFileOpenRequestText(files[i]), false);
       if (sent == 2 && i == 0) return -1;  // nobody answers: start the program
     }
     return 0;
@@ -200,12 +217,12 @@ CommandSocketScope::CommandSocketScope() : d(std::make_unique<Private>()) {
   d->server.SetHandler(&AnswerCommandRequest);
   d->server.SetDispatcher(&RunJobOnUiThread);
   const std::string folder = sys::CommandSocketFolder();
-  const auto status = d->server.Start(folder, SocketOfProgram());
-  if (status == sys::CommandServer::StartStatus::kNoFolder) {
+  const std::string socket = SocketOfProgram();
+  const auto status = d->server.Start(folder, socket);
+  if (status != sys::CommandServer::StartStatus::kListening &&
+      status != sys::CommandServer::StartStatus::kAnotherInstance) {
     // Said once, when the event loop runs and the messages window exists.
-    QTimer::singleShot(0, [] {
-      if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdOnly(StringIds::kMsgNoCommandSocket);
-    });
+    QTimer::singleShot(0, [status, folder, socket] { ReportCommandSocketOff(status, folder, socket); });
   }
 }
 

@@ -136,12 +136,11 @@ std::string TempTagOf(const std::string& entry, const std::string& targetName, b
 }
 
 // Creates a new file exclusively beside the target: ".name.tag.suffix". The
-// mode is the previous file's when there is one, else the usual one less the
+// owner (where the process may give files away) and the mode are the
+// previous file's when there is one, else the usual mode less the
 // umask. Answers the path, or empty with errno set. With a descriptor asked
 // for, the file stays open there (for writing); else it is closed.
 std::string CreateBeside(const std::string& target, const char* suffix, int* keptOpen = nullptr) {
-  struct stat previous {};
-  const bool hasPrevious = ::stat(target.c_str(), &previous) == 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string path = FolderOf(target) + "." + NameOf(target) + "." + UniqueTag() + suffix;
     const int descriptor = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
@@ -149,9 +148,7 @@ std::string CreateBeside(const std::string& target, const char* suffix, int* kep
       if (errno == EEXIST) continue;
       return std::string();
     }
-    if (hasPrevious) {
-      ::fchmod(descriptor, previous.st_mode & 07777);
-    }
+    TakeOwnerAndMode(descriptor, target);
     if (keptOpen != nullptr) {
       *keptOpen = descriptor;
     } else {
@@ -225,20 +222,12 @@ bool SyncFolder(const std::string& folder, int& error) {
   return ok;
 }
 
-// The path whose file is replaced: a symbolic link is followed, so the
-// linked file gets the new contents and the link stays.
+// The path whose file is replaced: a symbolic link is followed (also to a
+// file still to be made), so the linked file gets the new contents and the
+// link stays. Links that name each other are left to fail as the path.
 CStringW ResolveTarget(const CStringWBase& target) {
-  const std::string native = Native(target);
-  struct stat info {};
-  if (::lstat(native.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-    return CStringW(target);
-  }
-  std::error_code error;
-  const std::filesystem::path resolved = std::filesystem::canonical(native, error);
-  if (error) {
-    return CStringW(target);
-  }
-  return CStringW::FromStdUtf8(resolved.string());
+  const std::string resolved = ResolveReplacedFile(Native(target));
+  return resolved.empty() ? CStringW(target) : CStringW::FromStdUtf8(resolved);
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ContCampo.h"
@@ -323,20 +325,65 @@ CStringW MakeTempFile(const CStringWBase& folder, const CStringWBase& prefix) {
   return FromNative(pattern);
 }
 
+std::string ResolveReplacedFile(const std::string& path) {
+  std::string current = path;
+  // As many links as the system follows in one path.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<size_t>(length) >= target.size()) return std::string();
+    target.resize(static_cast<size_t>(length));
+    if (target[0] != '/') {
+      // Relative to the folder of the link.
+      const size_t slash = current.rfind('/');
+      target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+    }
+    current = target;
+  }
+  return std::string();
+}
+
+void TakeOwnerAndMode(int descriptor, const std::string& replaced) {
+  struct stat previous {};
+  if (replaced.empty() || ::stat(replaced.c_str(), &previous) != 0 || !S_ISREG(previous.st_mode)) return;
+  // The owner first: a change of owner clears the set-id bits the mode
+  // then puts back. Another user's file stays ours where we may not give
+  // it away.
+  [[maybe_unused]] const int owned = ::fchown(descriptor, previous.st_uid, previous.st_gid);
+  ::fchmod(descriptor, previous.st_mode & 07777);
+}
+
 std::string CreateTempFileBeside(const std::string& target) {
   static std::atomic<unsigned> counter{0};
-  const std::filesystem::path path(target);
+  const std::string replaced = ResolveReplacedFile(target);
+  if (replaced.empty()) {
+    errno = ELOOP;
+    return std::string();
+  }
+  const std::filesystem::path path(replaced);
   const std::string stem = "." + path.filename().string() + "." + std::to_string(::getpid()) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string candidate = (path.parent_path() / (stem + std::to_string(counter++) + ".tmp")).string();
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      TakeOwnerAndMode(fd, replaced);
       ::close(fd);
       return candidate;
     }
     if (errno != EEXIST) return std::string();
   }
   return std::string();
+}
+
+bool ReplaceWithTempFile(const std::string& temp, const std::string& target) {
+  const std::string replaced = ResolveReplacedFile(target);
+  if (replaced.empty()) {
+    errno = ELOOP;
+    return false;
+  }
+  return ::rename(temp.c_str(), replaced.c_str()) == 0;
 }
 
 bool CreateFolder(const CStringWBase& path) {
@@ -366,8 +413,19 @@ void ListSubfolders(const CStringWBase& folder, const CStringWBase& pattern, Con
   }
 }
 
-void FindFiles(const CStringWBase& folder, const CStringWBase& pattern, ContCampo& output,
-               bool recursive) {
+namespace {
+
+// The folders a recursive search has entered, by device and inode: a link
+// back to one of them (or to a folder above) is not entered again.
+using VisitedFolders = std::set<std::pair<dev_t, ino_t>>;
+
+void FindFilesIn(const CStringWBase& folder, const CStringWBase& pattern, ContCampo& output, bool recursive,
+                 VisitedFolders& visited) {
+  if (recursive) {
+    struct stat info {};
+    const std::string native = folder.IsEmpty() ? std::string(".") : NativePath(folder);
+    if (::stat(native.c_str(), &info) != 0 || !visited.insert({info.st_dev, info.st_ino}).second) return;
+  }
   for (const std::string& name : ListEntries(folder, pattern, false)) {
     AppendField(output, GetFullPath(JoinFolder(folder, FromNative(name).View())));
   }
@@ -375,8 +433,16 @@ void FindFiles(const CStringWBase& folder, const CStringWBase& pattern, ContCamp
     return;
   }
   for (const std::string& name : ListEntries(folder, CStringW(u"*.*"), true)) {
-    FindFiles(JoinFolder(folder, FromNative(name).View()), pattern, output, true);
+    FindFilesIn(JoinFolder(folder, FromNative(name).View()), pattern, output, true, visited);
   }
+}
+
+}  // namespace
+
+void FindFiles(const CStringWBase& folder, const CStringWBase& pattern, ContCampo& output,
+               bool recursive) {
+  VisitedFolders visited;
+  FindFilesIn(folder, pattern, output, recursive, visited);
 }
 
 bool RemoveFile(const CStringWBase& path) {

@@ -31,16 +31,33 @@ CStringW MakeRelativePath(const CStringWBase& path, const CStringWBase& basePath
 CStringW ShortenPathForDisplay(const CStringWBase& path, int maxLength);
 CStringW GetTempFolder();
 CStringW MakeTempFile(const CStringWBase& folder, const CStringWBase& prefix);
-// A new empty file beside the native path target (".<name>.<pid>.<n>.tmp"
-// in its folder), created exclusively so that it is never another file,
-// with the permissions an ordinary new file gets (0666 less the umask).
-// Writers fill it and rename it over the target once complete. Its native
-// path, or empty when none can be made.
+// The file a write to the native path replaces: a symbolic link (or a chain
+// of them) followed to the file it names, which may not exist yet; the path
+// itself when it is no link. Empty for links that name each other or go on
+// too long.
+std::string ResolveReplacedFile(const std::string& path);
+// Gives the descriptor's file the owner (where the process may) and the
+// permissions of the file at the native path, when there is one.
+void TakeOwnerAndMode(int descriptor, const std::string& replaced);
+// A new empty file beside the file the native path target names (links
+// followed: ".<name>.<pid>.<n>.tmp" in that file's folder), created
+// exclusively so that it is never another file, with the owner (where
+// possible) and the permissions of the file it is to replace, or those an
+// ordinary new file gets (0666 less the umask). Writers fill it and put it in
+// place with ReplaceWithTempFile once complete. Its native path, or empty
+// when none can be made.
 std::string CreateTempFileBeside(const std::string& target);
+// Renames the temporary file over the file the target names (links
+// followed, so a link at the target stays and names the new file); false
+// when it cannot (the temporary file is then left to the caller).
+bool ReplaceWithTempFile(const std::string& temp, const std::string& target);
 bool CreateFolder(const CStringWBase& path);
 bool CreateFolderPath(const CStringWBase& path);
 // Pattern: "*" and "?" wildcards; "*.*" matches every name.
 void ListSubfolders(const CStringWBase& folder, const CStringWBase& pattern, ContCampo& output);
+// Recursive: the sub-folders too, links to folders followed, but a folder
+// (by device and inode) searched once only, so links back to a folder above
+// neither repeat files nor loop.
 void FindFiles(const CStringWBase& folder, const CStringWBase& pattern, ContCampo& output,
                bool recursive);
 bool RemoveFile(const CStringWBase& path);

@@ -210,7 +210,9 @@ bool ArchiviaTo::WriteOutput(const std::function<bool(TipoFile& out)>& convert) 
   bool done = convert(*out);
   done = out->Close() && done;
   out.reset();
-  if (done) done = ::rename(temp.c_str(), target.c_str()) == 0;
+  // A link at the name stays and names the new file; the replaced file's
+  // mode and owner stay with it (CreateTempFileBeside).
+  if (done) done = ReplaceWithTempFile(temp, target);
   if (!done) {
     ::unlink(temp.c_str());
     MsgMgr* messages = GetMsgMgr();

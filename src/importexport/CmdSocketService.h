@@ -5,6 +5,10 @@
 // an execute on "CONNECT" runs a command string, a request on "CONNECT" runs
 // an item or command string and answers its result.
 //
+// The file name of an execute on "SYSTEM" is data: one pair of enclosing
+// double quotes is dropped and the rest, quotes and blanks included, is the
+// name of the one file opened (never options of the command).
+//
 // Every command runs as one of another program (CmdExecute_param::fromPeer):
 // "file_close" keeps a file with unsaved changes open (error 15). A request
 // that could not be read (too long, not UTF-8) answers error 10 unprocessed.
@@ -14,6 +18,29 @@
 // Threads: the user-interface thread only (the server's dispatcher brings
 // the request there).
 
+#include <string>
+
+#include "foundation/CStringW.h"
 #include "platform/sys/CommandSocket.h"
+
+class CmdExecute_param;
+
+// The command of an execute on "SYSTEM": "file_open" of the file the text
+// names, set into the record as values (the record's other options are left
+// as they were). False, with nothing set, for a text holding a NUL character,
+// which no file name holds.
+bool ReadFileOpenRequest(const CStringWBase& text, CmdExecute_param& params);
+// The text a client sends to open a file: its full path (a relative name
+// resolved against the caller's working folder) in one pair of double
+// quotes, which ReadFileOpenRequest reads back as that path whatever it
+// holds.
+std::string MakeFileOpenRequestText(const std::string& name);
+
+// Says once in the messages why commands from other programs are off after
+// the server's start answered the status (nothing when it listens or another
+// running program serves them): no runtime folder, a folder that is not
+// safe, something planted at the socket's path, or a socket not made.
+void ReportCommandSocketOff(sys::CommandServer::StartStatus status, const std::string& folder,
+                            const std::string& socketPath);
 
 sys::CommandAnswer AnswerCommandRequest(const sys::CommandRequest& request);

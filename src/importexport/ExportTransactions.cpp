@@ -103,9 +103,9 @@ bool ExportTransactionsText(ContBase& kind, const CStringW& fileName, bool utf8)
   if (done) done = text.IsEmpty() || out->WriteText(text, utf8);
   if (out != nullptr) done = out->Close() && done;
   out.reset();
-  // A replaced file keeps its permissions.
-  if (done && exists) done = ::chmod(temp.c_str(), existing.st_mode & 07777) == 0;
-  if (done) done = ::rename(temp.c_str(), target.c_str()) == 0;
+  // A replaced file keeps its permissions and owner, and a link at the
+  // name stays (CreateTempFileBeside, ReplaceWithTempFile).
+  if (done) done = ReplaceWithTempFile(temp, target);
   if (!done) {
     if (!temp.empty()) ::unlink(temp.c_str());
     ReportExportSaveFailed(path);

@@ -31,12 +31,6 @@ std::filesystem::path ToPath(const std::string& utf8) {
   return std::filesystem::path(reinterpret_cast<const char8_t*>(utf8.c_str()));
 }
 
-mode_t CurrentUmask() {
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
-}
-
 // A temporary file beside the target (CreateTempFileBeside),
 // removed unless it took the target's name.
 class TempBeside {
@@ -53,8 +47,9 @@ class TempBeside {
     return !m_path.empty();
   }
   const std::string& Path() const { return m_path; }
+  // A link at the target stays and names the new file.
   bool Replace(const std::filesystem::path& target) {
-    m_renamed = ::rename(m_path.c_str(), target.c_str()) == 0;
+    m_renamed = ReplaceWithTempFile(m_path, target.string());
     return m_renamed;
   }
 
@@ -136,9 +131,8 @@ bool UnattendedExportUi::WriteFile(IOutFilter& filter, const CStringW& path) {
       ReportFilterError(filter, path);
     return false;
   }
-  // The new file keeps the permissions of the one it replaces; a new file
-  // gets those of a file the user creates.
-  ::chmod(temp.Path().c_str(), existed ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
+  // The new file has the permissions and owner of the one it replaces; a
+  // new file those of a file the user creates (CreateTempFileBeside).
   if (!temp.Replace(target)) {
     GetMsgMgr()->AddMsgIdItemOnly(path, existed ? kFileInUse : kInvalidPath);
     return false;

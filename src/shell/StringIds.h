@@ -760,6 +760,9 @@ inline constexpr unsigned kCmdRowsRefused = 20050;           // "Rows refused by
 inline constexpr unsigned kMsgMt940LineUnread = 20051;       // "Line @1: a statement line without a date or an amount; ..."
 inline constexpr unsigned kMsgMt940Balances = 20052;         // "Statement @1: opening balance @2 and the movements @3 ..."
 inline constexpr unsigned kMsgNoCommandSocket = 3094;        // "Commands from other programs are off: ..."
+inline constexpr unsigned kMsgCommandSocketFolderUnsafe = 20150;  // "... their folder must be a folder of yours ..."
+inline constexpr unsigned kMsgCommandSocketPathTaken = 20151;     // "... something that is not their socket ..."
+inline constexpr unsigned kMsgCommandSocketNotMade = 20152;       // "... their socket could not be made"
 inline constexpr unsigned kUndoImport = 3331;                // "Import"
 
 // --- Export of files and tables: titles, messages, file choosers ---

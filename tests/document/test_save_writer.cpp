@@ -106,6 +106,30 @@ TEST(SafeFileWriter, SymbolicLinkStaysAndTheLinkedFileIsReplaced) {
   EXPECT_EQ(ReadBytes(dir / "real.ac2"), kNew);
 }
 
+// The replacement keeps the owner too (where the run may give files away),
+// and a link naming a file still to be made stays a link.
+TEST(SafeFileWriter, ReplacedFileKeepsItsOwnerAndALinkToANewFileStays) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  const bool privileged = ::geteuid() == 0;
+  if (privileged) ASSERT_EQ(::chown((dir / "a.ac2").c_str(), 4321, 4322), 0);
+  SafeFileWriter writer(W(dir / "a.ac2"));
+  ASSERT_TRUE(WriteThrough(writer, kNew));
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "a.ac2").c_str(), &info), 0);
+  if (privileged) {
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+  }
+
+  ASSERT_EQ(::symlink("later.txt", (dir / "log.txt").c_str()), 0);
+  SafeFileWriter log(W(dir / "log.txt"));
+  ASSERT_TRUE(WriteThrough(log, kNew));
+  ASSERT_EQ(::lstat((dir / "log.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadBytes(dir / "later.txt"), kNew);
+}
+
 // Each failing step, injected as the system would report it: the previous
 // file and the older backup stay exactly as they were and no stray file is
 // left in the folder.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -254,6 +257,29 @@ TEST_F(ArchiviaBookTest, EachFormatWritesTheBookBesideIt) {
   EXPECT_EQ(ArchiviaFolderNames(dir.Path()),
             (std::vector<std::string>{"Company.ac2", "Company.excel.xls", "Company.html", "Company.pdf",
                                       "Company.txt", "Company.xml"}));
+}
+
+// The archive replacing an earlier one: a private file stays private, and
+// a symbolic link at the name stays a link to the file that gets the archive.
+TEST_F(ArchiviaBookTest, ReplacedArchiveKeepsItsModeAndLink) {
+  WriteBytes(dir.File("Company.txt"), "old");
+  ASSERT_EQ(::chmod(dir.File("Company.txt").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(dir.File("kept").c_str(), 0700), 0);
+  WriteBytes(dir.File("kept/Company.html"), "old");
+  ASSERT_EQ(::symlink("kept/Company.html", dir.File("Company.html").c_str()), 0);
+  for (int format : {6, 1}) {
+    ArchiviaToNormale exporter(book, format);
+    exporter.LoadParameters();
+    exporter.GetOptions()->includiStat = false;
+    ASSERT_TRUE(exporter.Execute(false));
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.File("Company.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadBytes(dir.File("Company.txt")).substr(0, 12), "Index\tSysCod");
+  ASSERT_EQ(::lstat(dir.File("Company.html").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadBytes(dir.File("kept/Company.html")).substr(0, 14), "<!DOCTYPE html");
 }
 
 // --- Options remembered in the favourites ---

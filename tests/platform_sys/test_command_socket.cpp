@@ -4,6 +4,7 @@
 // live sockets.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../common/ScopedEnv.h"
 #include "../common/TempFolder.h"
@@ -233,7 +235,7 @@ TEST_F(CommandSocketServer, ReplacesStaleSocketAndLeavesLiveOne) {
   // A plain file in the socket's place is not removed.
   server.Stop();
   WriteFile(socketPath, "notes");
-  EXPECT_EQ(second.Start(folder, socketPath), CommandServer::StartStatus::kFailed);
+  EXPECT_EQ(second.Start(folder, socketPath), CommandServer::StartStatus::kPathTaken);
   EXPECT_EQ(ReadFile(socketPath), "notes");
 }
 
@@ -280,3 +282,182 @@ TEST_F(CommandSocketServer, RunsJobsThroughTheDispatcherOneAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Waits (at most 10 s) until the condition holds.
+template <typename Condition>
+bool SockEventually(Condition condition) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Jobs kept for the test to run when it likes, as a busy user-interface
+// thread keeps them.
+struct HeldJobs {
+  std::mutex mutex;
+  std::deque<CommandServer::Job> jobs;
+  void Hold(CommandServer& server) {
+    server.SetDispatcher([this](CommandServer::Job job) {
+      std::lock_guard<std::mutex> lock(mutex);
+      jobs.push_back(std::move(job));
+    });
+  }
+  size_t Count() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return jobs.size();
+  }
+  void RunAll() {
+    std::deque<CommandServer::Job> now;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      now.swap(jobs);
+    }
+    for (CommandServer::Job& job : now) job();
+  }
+};
+
+}  // namespace
+
+// A client that hung up while its command waits to run costs the server
+// nothing: its loop stays at rest until the answer comes, and goes on
+// serving others afterwards.
+TEST_F(CommandSocketServer, ClientThatHungUpWhileWaitingIsNotPolled) {
+  HeldJobs held;
+  held.Hold(server);
+  ASSERT_EQ(server.Start(folder, socketPath), CommandServer::StartStatus::kListening);
+  const int client = RawConnect();
+  const std::string frame = sys::EncodeCommandRequest(Connect("long job"));
+  ASSERT_EQ(::send(client, frame.data(), frame.size(), 0), static_cast<ssize_t>(frame.size()));
+  ASSERT_TRUE(SockEventually([&] { return held.Count() == 1; }));
+  ::close(client);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const uint64_t before = server.GetLoopTurns();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_LT(server.GetLoopTurns() - before, 10u);
+  held.RunAll();
+
+  auto next = std::async(std::launch::async, [&] {
+    CommandAnswer answer;
+    sys::SendCommandRequest(socketPath, Connect("next"), answer, std::chrono::milliseconds(5000));
+    return answer.text;
+  });
+  ASSERT_TRUE(SockEventually([&] { return held.Count() == 1; }));
+  held.RunAll();
+  EXPECT_EQ(next.get(), "2/2/next");
+}
+
+// While the program has no descriptor left for a new connection, the server
+// waits a while before it tries again instead of turning at full speed, and
+// serves the waiting connections once descriptors are free again.
+TEST_F(CommandSocketServer, AcceptWithoutDescriptorsBacksOff) {
+  server.SetClientTimeout(std::chrono::milliseconds(300));
+  ASSERT_EQ(server.Start(folder, socketPath), CommandServer::StartStatus::kListening);
+  const int waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(waiting, 0);
+  rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlimit previous = limit;
+  // Every descriptor number below the new limit taken.
+  limit.rlim_cur = static_cast<rlim_t>(waiting) + 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  std::vector<int> filler;
+  for (int fd = ::dup(waiting); fd >= 0; fd = ::dup(waiting)) filler.push_back(fd);
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, socketPath.c_str());
+  const int connected = ::connect(waiting, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const uint64_t before = server.GetLoopTurns();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const uint64_t turns = server.GetLoopTurns() - before;
+  for (int fd : filler) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &previous);
+  ASSERT_EQ(connected, 0);
+  EXPECT_LT(turns, 30u);
+
+  // The connection that waited is taken (and dropped for sending nothing);
+  // new ones are served.
+  char byte = 0;
+  EXPECT_EQ(::recv(waiting, &byte, 1, 0), 0);
+  ::close(waiting);
+  CommandAnswer answer;
+  ASSERT_TRUE(sys::SendCommandRequest(socketPath, Connect("after"), answer));
+  EXPECT_EQ(answer.text, "2/2/after");
+}
+
+// A command that runs longer than the client's time-out: the client goes on
+// waiting while the program still holds the connection, and gets the answer.
+TEST_F(CommandSocketServer, ClientWaitsForALongCommandWhileTheProgramWorks) {
+  HeldJobs held;
+  held.Hold(server);
+  ASSERT_EQ(server.Start(folder, socketPath), CommandServer::StartStatus::kListening);
+  auto answer = std::async(std::launch::async, [&] {
+    CommandAnswer out;
+    out.text = "no answer";
+    sys::SendCommandRequest(socketPath, Connect("import"), out, std::chrono::milliseconds(200));
+    return out.text;
+  });
+  ASSERT_TRUE(SockEventually([&] { return held.Count() == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  held.RunAll();
+  EXPECT_EQ(answer.get(), "2/2/import");
+}
+
+// The client stops waiting when asked to, and when the program ends the
+// connection without an answer; each says which.
+TEST_F(CommandSocketServer, ClientStopsWaitingWhenToldOrWhenTheProgramLeaves) {
+  HeldJobs held;
+  held.Hold(server);
+  ASSERT_EQ(server.Start(folder, socketPath), CommandServer::StartStatus::kListening);
+  int asked = 0;
+  CommandAnswer answer;
+  EXPECT_FALSE(sys::SendCommandRequest(socketPath, Connect("slow"), answer, std::chrono::milliseconds(100),
+                                       [&] { return ++asked < 3; }));
+  EXPECT_EQ(errno, ETIMEDOUT);
+  EXPECT_EQ(asked, 3);
+
+  auto left = std::async(std::launch::async, [&] {
+    CommandAnswer out;
+    const bool answered = sys::SendCommandRequest(socketPath, Connect("never"), out, std::chrono::milliseconds(100));
+    return answered ? 0 : errno;
+  });
+  ASSERT_TRUE(SockEventually([&] { return held.Count() == 2; }));
+  server.Stop();
+  EXPECT_EQ(left.get(), ECONNRESET);
+}
+
+// The server holds at most its number of connections; the next ones wait
+// in the backlog and are served once places are free.
+TEST_F(CommandSocketServer, HoldsAtMostItsNumberOfConnections) {
+  server.SetMaxConnections(3);
+  server.SetClientTimeout(std::chrono::milliseconds(300));
+  ASSERT_EQ(server.Start(folder, socketPath), CommandServer::StartStatus::kListening);
+  std::vector<int> silent;
+  for (int i = 0; i < 6; ++i) silent.push_back(RawConnect());
+  CommandAnswer answer;
+  ASSERT_TRUE(sys::SendCommandRequest(socketPath, Connect("served"), answer));
+  EXPECT_EQ(answer.text, "2/2/served");
+  EXPECT_EQ(server.GetPeakConnectionCount(), 3u);
+  EXPECT_EQ(server.GetTimedOutCount(), 6);
+  for (int fd : silent) ::close(fd);
+}
+
+// Something else planted at the socket's path (a symbolic link, a file) is
+// left as it is and named as the reason there is no server.
+TEST_F(CommandSocketServer, LeavesWhatIsPlantedAtTheSocketPath) {
+  ::mkdir(folder.c_str(), 0700);
+  const std::string target = temp.File("target");
+  WriteFile(target, "kept");
+  ASSERT_EQ(::symlink(target.c_str(), socketPath.c_str()), 0);
+  EXPECT_EQ(server.Start(folder, socketPath), CommandServer::StartStatus::kPathTaken);
+  EXPECT_EQ(ReadFile(target), "kept");
+  struct stat info {};
+  ASSERT_EQ(::lstat(socketPath.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_FALSE(server.IsListening());
+}

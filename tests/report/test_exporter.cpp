@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -577,4 +582,49 @@ TEST(WaitToolProgressListener, AdvancesTheStatusBarEachTenthOfAPercent) {
   }
   EXPECT_EQ(progress.GetLevel(), 0);
   SetStatusProgress(previous);
+}
+
+namespace {
+
+// A filter whose stream gets a fixed text.
+class TextWriter : public RecordingFilter {
+ public:
+  bool WriteToStream(std::ostream& out) override {
+    out << "exported";
+    return true;
+  }
+};
+
+}  // namespace
+
+// The Save-to box replacing a file: a private file stays private (mode and
+// owner), and a symbolic link at the name stays a link, the file it names
+// getting the export.
+TEST_F(ExporterTest, ReplacedFileKeepsItsModeOwnerAndLink) {
+  TextWriter filter;
+  const std::string kept = dir.File("private.pdf");
+  {
+    std::ofstream out(kept, std::ios::binary);
+    out << "old";
+  }
+  ASSERT_EQ(::chmod(kept.c_str(), 0600), 0);
+  const bool privileged = ::geteuid() == 0;
+  if (privileged) ASSERT_EQ(::chown(kept.c_str(), 4321, 4322), 0);
+  const std::string link = dir.File("link.pdf");
+  ASSERT_EQ(::symlink("private.pdf", link.c_str()), 0);
+
+  ASSERT_TRUE(UnattendedExportUi::WriteFile(filter, W(link)));
+  struct stat info {};
+  ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(::lstat(kept.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  if (privileged) {
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+  }
+  std::ifstream in(kept, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "exported");
 }

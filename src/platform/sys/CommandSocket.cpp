@@ -7,8 +7,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -169,6 +173,26 @@ bool DefaultPeerUid(int fd, uid_t& uid) {
 
 using SocketClock = std::chrono::steady_clock;
 
+// The process exists and is neither stopped nor ended (its state in
+// /proc/<pid>/stat, when readable).
+bool IsProcessRunning(pid_t pid) {
+  if (::kill(pid, 0) != 0 && errno != EPERM) return false;
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  char text[512];
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) return true;
+  text[got] = 0;
+  // "pid (name) S ...": the state follows the last ")".
+  const char* close = std::strrchr(text, ')');
+  if (close == nullptr || close[1] != ' ') return true;
+  const char state = close[2];
+  return state != 'T' && state != 't' && state != 'Z' && state != 'X';
+}
+
 }  // namespace
 
 // --- Server ---
@@ -197,6 +221,8 @@ struct CommandServer::Runtime {
   std::atomic<bool> running{false};
   std::atomic<int> refused{0};
   std::atomic<int> timedOut{0};
+  std::atomic<uint64_t> turns{0};
+  std::atomic<size_t> peakConnections{0};
 };
 
 namespace {
@@ -225,7 +251,7 @@ CommandServer::StartStatus CommandServer::Start(const std::string& folder, const
 
   struct stat info {};
   if (::lstat(socketPath.c_str(), &info) == 0) {
-    if (!S_ISSOCK(info.st_mode)) return StartStatus::kFailed;
+    if (!S_ISSOCK(info.st_mode)) return StartStatus::kPathTaken;
     // A live program answers on it; a crashed one's socket refuses.
     const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (probe < 0) return StartStatus::kFailed;
@@ -283,6 +309,8 @@ void CommandServer::Stop() {
   ::unlink(runtime->socketPath.c_str());
   m_refused = runtime->refused;
   m_timedOut = runtime->timedOut;
+  m_turns = runtime->turns;
+  m_peakConnections = runtime->peakConnections;
   m_runtime.reset();
 }
 
@@ -292,12 +320,20 @@ int CommandServer::GetRefusedCount() const { return m_runtime != nullptr ? m_run
 
 int CommandServer::GetTimedOutCount() const { return m_runtime != nullptr ? m_runtime->timedOut.load() : m_timedOut; }
 
+uint64_t CommandServer::GetLoopTurns() const { return m_runtime != nullptr ? m_runtime->turns.load() : m_turns; }
+
+size_t CommandServer::GetPeakConnectionCount() const {
+  return m_runtime != nullptr ? m_runtime->peakConnections.load() : m_peakConnections;
+}
+
 void CommandServer::Serve() {
   Runtime* runtime = m_runtime.get();
   std::shared_ptr<State> state = m_state;
   std::map<uint64_t, ServerClient> clients;
   uint64_t nextClient = 1;
   const uid_t self = ::geteuid();
+  SocketClock::time_point acceptPausedUntil{};
+  auto acceptPause = std::chrono::milliseconds(0);
 
   auto dispatch = [&](uint64_t id, const CommandRequest& request) {
     Handler handler = m_handler;
@@ -314,20 +350,30 @@ void CommandServer::Serve() {
   };
 
   while (runtime->running) {
+    ++runtime->turns;
     std::vector<pollfd> fds;
     std::vector<uint64_t> ids;
     fds.push_back({runtime->listenFd, POLLIN, 0});
     fds.push_back({runtime->wakeRead, POLLIN, 0});
     SocketClock::time_point nearest = SocketClock::now() + std::chrono::seconds(1);
+    // New connections wait in the backlog while the server holds as many as
+    // it takes, or while it has no descriptor for them (then it tries again
+    // after a pause instead of turning on the readable listening socket).
+    const bool acceptPaused = SocketClock::now() < acceptPausedUntil;
+    if (acceptPaused || clients.size() >= m_maxConnections) fds[0].fd = -1;
+    if (acceptPaused && acceptPausedUntil < nearest) nearest = acceptPausedUntil;
     for (auto& [id, client] : clients) {
-      short events = 0;
-      if (!client.waiting && client.output.empty()) events = POLLIN;
-      if (!client.output.empty()) events = POLLOUT;
+      // A client whose command waits to run is not polled: it has nothing
+      // to send, and one that hung up would make every poll return at once.
+      // Its answer comes through the wake pipe.
+      if (client.waiting) continue;
+      const short events = client.output.empty() ? POLLIN : POLLOUT;
       fds.push_back({client.fd, events, 0});
       ids.push_back(id);
-      if (!client.waiting && client.deadline < nearest) nearest = client.deadline;
+      if (client.deadline < nearest) nearest = client.deadline;
     }
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - SocketClock::now()).count();
+    // Rounded up: a wait cut to 0 ms would turn the loop until the moment comes.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nearest - SocketClock::now()).count();
     const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait)));
     if (ready < 0 && errno != EINTR) break;
     if (!runtime->running) break;
@@ -393,9 +439,17 @@ void CommandServer::Serve() {
     }
 
     if (fds[0].revents & POLLIN) {
-      for (;;) {
+      while (clients.size() < m_maxConnections) {
         const int fd = ::accept4(runtime->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) break;
+        if (fd < 0) {
+          if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            // Out of descriptors or memory: a pause growing to a second.
+            acceptPause = std::clamp(acceptPause * 2, std::chrono::milliseconds(50), std::chrono::milliseconds(1000));
+            acceptPausedUntil = SocketClock::now() + acceptPause;
+          }
+          break;
+        }
+        acceptPause = std::chrono::milliseconds(0);
         uid_t uid = 0;
         if (!m_peerUid(fd, uid) || uid != self) {
           ++runtime->refused;
@@ -406,6 +460,7 @@ void CommandServer::Serve() {
         client.fd = fd;
         client.deadline = SocketClock::now() + m_timeout;
         clients.emplace(nextClient++, std::move(client));
+        if (clients.size() > runtime->peakConnections) runtime->peakConnections = clients.size();
       }
     }
   }
@@ -415,7 +470,7 @@ void CommandServer::Serve() {
 // --- Client ---
 
 bool SendCommandRequest(const std::string& socketPath, const CommandRequest& request, CommandAnswer& answer,
-                        std::chrono::milliseconds timeout) {
+                        std::chrono::milliseconds timeout, const std::function<bool()>& stillWaiting) {
   sockaddr_un address {};
   if (!FillAddress(socketPath, address)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -423,7 +478,6 @@ bool SendCommandRequest(const std::string& socketPath, const CommandRequest& req
   timeval limit {};
   limit.tv_sec = static_cast<time_t>(timeout.count() / 1000);
   limit.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   auto fail = [fd] {
     const int error = errno;
@@ -444,11 +498,28 @@ bool SendCommandRequest(const std::string& socketPath, const CommandRequest& req
     }
     sent += static_cast<size_t>(n);
   }
+  // The program that serves the socket: while it runs and holds the
+  // connection, a command that takes longer than the time-out (a large
+  // import) is still being worked on.
+  ucred server {};
+  socklen_t serverSize = sizeof server;
+  const bool serverKnown = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &server, &serverSize) == 0 && server.pid > 0;
   std::string bytes;
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) continue;
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(timeout.count(), INT_MAX)));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled < 0) return fail();
+    if (polled == 0) {
+      if (!serverKnown || !IsProcessRunning(server.pid) || (stillWaiting && !stillWaiting())) {
+        errno = ETIMEDOUT;
+        return fail();
+      }
+      continue;
+    }
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) return fail();
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
@@ -459,6 +530,11 @@ bool SendCommandRequest(const std::string& socketPath, const CommandRequest& req
     }
   }
   ::close(fd);
+  if (bytes.empty()) {
+    // The program ended the connection without an answer.
+    errno = ECONNRESET;
+    return false;
+  }
   if (bytes.size() < cmdsock::kAnswerHeaderSize || std::memcmp(bytes.data(), cmdsock::kAnswerMagic, 4) != 0) {
     errno = EPROTO;
     return false;

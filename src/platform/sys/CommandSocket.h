@@ -39,6 +39,9 @@ inline constexpr size_t kAnswerHeaderSize = 9;   // magic, processed, length
 // The longest request text read (bytes of UTF-8); longer ones are refused
 // unread.
 inline constexpr uint32_t kMaxRequestText = 64 * 1024;
+// The most connections the server holds at once (reading, waiting for their
+// command or being answered); more wait in the backlog.
+inline constexpr size_t kMaxConnections = 64;
 // The longest answer a client accepts (a whole table as text).
 inline constexpr uint32_t kMaxAnswerText = 512u * 1024u * 1024u;
 
@@ -92,7 +95,9 @@ std::string CommandSocketPath(const std::string& folder, const std::string& prod
 
 class CommandServer {
  public:
-  enum class StartStatus { kListening, kNoFolder, kUnsafeFolder, kAnotherInstance, kFailed };
+  // kPathTaken: something that is not a socket (a file, a symbolic link)
+  // is at the socket's path; it is left as it is.
+  enum class StartStatus { kListening, kNoFolder, kUnsafeFolder, kAnotherInstance, kPathTaken, kFailed };
   using Handler = std::function<CommandAnswer(const CommandRequest&)>;
   using Job = std::function<void()>;
   using Dispatcher = std::function<void(Job)>;
@@ -110,6 +115,8 @@ class CommandServer {
   void SetPeerUid(PeerUid peerUid) { m_peerUid = std::move(peerUid); }
   // How long a client may take to send its request or read its answer.
   void SetClientTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+  // Tests: fewer connections held at once than kMaxConnections.
+  void SetMaxConnections(size_t count) { m_maxConnections = count; }
 
   // Makes the folder (0700) when missing, checks it, replaces a stale
   // socket and starts serving.
@@ -121,6 +128,11 @@ class CommandServer {
   // deadline, so far.
   int GetRefusedCount() const;
   int GetTimedOutCount() const;
+  // Turns of the server's loop so far (tests: a server with nothing to do
+  // must not turn).
+  uint64_t GetLoopTurns() const;
+  // The most connections held at once so far.
+  size_t GetPeakConnectionCount() const;
 
  private:
   struct State;
@@ -131,14 +143,25 @@ class CommandServer {
   Dispatcher m_dispatcher;
   PeerUid m_peerUid;
   std::chrono::milliseconds m_timeout{5000};
+  size_t m_maxConnections = cmdsock::kMaxConnections;
   std::shared_ptr<State> m_state;
   std::unique_ptr<Runtime> m_runtime;
   int m_refused = 0;
   int m_timedOut = 0;
+  uint64_t m_turns = 0;
+  size_t m_peakConnections = 0;
 };
 
-// Sends one request to the socket and reads the answer (timeout for each).
+// Sends one request to the socket and reads the answer. Connecting and
+// sending each have the time-out. The answer is waited for as long as the
+// program that serves the socket runs (it is not stopped or ended) and
+// holds the connection, as it does while the command runs: each time the
+// time-out passes without an answer, stillWaiting (when given) is asked and
+// may stop the wait by answering false. False with errno ETIMEDOUT when the
+// wait stopped, ECONNRESET when the program closed the connection without
+// an answer, EPROTO for an answer that is not one.
 bool SendCommandRequest(const std::string& socketPath, const CommandRequest& request, CommandAnswer& answer,
-                        std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
+                        std::chrono::milliseconds timeout = std::chrono::milliseconds(60000),
+                        const std::function<bool()>& stillWaiting = nullptr);
 
 }  // namespace sys

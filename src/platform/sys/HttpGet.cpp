@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -98,8 +99,6 @@ HttpGetResult HttpGet(const HttpGetRequest& request) {
     curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
   }
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
   curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
   curl_easy_setopt(handle, CURLOPT_USERAGENT, request.agent.c_str());
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteBody);
@@ -108,8 +107,19 @@ HttpGetResult HttpGet(const HttpGetRequest& request) {
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, Progress);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
 
+  // The time-outs are of the whole request: each redirect gets what is
+  // left of them.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.totalTimeoutMs);
   std::string address = FirstAddress(request);
   for (int hop = 0;; ++hop) {
+    const long left = static_cast<long>(
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+    if (left <= 0) {
+      result.status = HttpGetStatus::kTimedOut;
+      return result;
+    }
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, left);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, std::min(request.connectTimeoutMs, left));
     transfer.body.clear();
     curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
     const CURLcode code = curl_easy_perform(handle);

@@ -9,7 +9,7 @@
 // maxRedirects times; any other is a failure. The body is kept whole, byte
 // for byte as received (zero bytes included). A connection that takes longer
 // than connectTimeoutMs, a transfer that takes longer than totalTimeoutMs in
-// all, and a body longer than maxBodyBytes all fail. The cancel flag, when
+// all (its redirects included), and a body longer than maxBodyBytes all fail. The cancel flag, when
 // set, ends the transfer within a few milliseconds of the next network event
 // or, at the latest, about a second.
 //

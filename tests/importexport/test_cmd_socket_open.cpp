@@ -1,0 +1,270 @@
+// Files opened by the desktop through the command socket: the name the
+// desktop hands over is the name of the one file opened, whatever blanks,
+// quotes or "key=value" texts it holds; nothing in it becomes an option of
+// the command.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include "../common/TempFolder.h"
+#include "../doubleentry/test_doubleentry_support.h"
+#include "accounting/AccountingIds.h"
+#include "document/QulAction.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "importexport/CmdExecute.h"
+#include "importexport/CmdSocketService.h"
+#include "platform/sys/CommandSocket.h"
+
+namespace {
+
+std::string ReadOpenTestFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The working folder changed for the test's time (the injected names name
+// files relative to it).
+class ScopedWorkingFolder {
+ public:
+  explicit ScopedWorkingFolder(const std::string& folder) : m_previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~ScopedWorkingFolder() { std::filesystem::current_path(m_previous); }
+
+ private:
+  std::filesystem::path m_previous;
+};
+
+// A saved double-entry book with two transactions, open in the program as
+// the user left it, and the command socket served on this thread as the
+// user-interface thread serves it.
+class SocketOpenBooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = books.dir.File("books.ac2");
+    QulCartella* file = books.Make(TipoCartella(100, 100, 100));
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    RigaList& accounts = kind.GetAccounts()->GetRows();
+    accounts.RemoveAll();
+    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kDescription, "Cash"}, {dbl::account::kBClass, "1"}}), true);
+    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "3000"}, {dbl::account::kDescription, "Sales"}, {dbl::account::kBClass, "4"}}), true);
+    RigaList& rows = kind.GetTransactions()->GetRows();
+    rows.RemoveAll();
+    rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260105"}, {acc::trans::kDescription, "Sale 1"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "100.00"}}), true);
+    rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260210"}, {acc::trans::kDescription, "Sale 2"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "250.50"}}), true);
+    file->GetAction()->RecheckAll();
+    ASSERT_TRUE(file->SaveAs(CStringW::FromStdUtf8(path), false, false));
+    open = file;
+
+    socket = sys::CommandSocketPath(runtime.File("quillo"), "Quillo60");
+    server.SetHandler(&AnswerCommandRequest);
+    server.SetDispatcher([this](sys::CommandServer::Job job) {
+      std::lock_guard<std::mutex> lock(mutex);
+      jobs.push_back(std::move(job));
+    });
+    ASSERT_EQ(server.Start(runtime.File("quillo"), socket), sys::CommandServer::StartStatus::kListening);
+  }
+
+  void TearDown() override { server.Stop(); }
+
+  // What the desktop sends for a file it opens.
+  sys::CommandAnswer OpenFromDesktop(const std::string& text) {
+    sys::CommandRequest request;
+    request.kind = sys::cmdsock::Kind::kExecute;
+    request.topic = sys::cmdsock::Topic::kSystem;
+    request.text = text;
+    auto answer = std::async(std::launch::async, [this, request] {
+      sys::CommandAnswer out;
+      out.text = "no answer";
+      sys::SendCommandRequest(socket, request, out, std::chrono::milliseconds(20000));
+      return out;
+    });
+    while (answer.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+      sys::CommandServer::Job job;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!jobs.empty()) {
+          job = std::move(jobs.front());
+          jobs.pop_front();
+        }
+      }
+      if (job) job();
+    }
+    return answer.get();
+  }
+
+  int TransactionCount() { return dbltest::Kind(*open).GetTransactions()->GetRows().GetCount(); }
+
+  // The documents open in the program, by full file name, in the order
+  // they were opened.
+  std::vector<std::string> OpenFiles() {
+    std::vector<std::string> names;
+    ListaCartelle& manager = books.app.Manager();
+    for (int i = manager.GetCount() - 1; i >= 0; --i) names.push_back(manager.GetDocumentAt(i)->GetFileName().ToStdUtf8());
+    return names;
+  }
+
+  dbltest::DoubleEntryFixture books;
+  TempFolder runtime;
+  std::string path;
+  std::string socket;
+  QulCartella* open = nullptr;
+  sys::CommandServer server;
+  std::mutex mutex;
+  std::deque<sys::CommandServer::Job> jobs;
+};
+
+// A name made to read as more options: the file of exactly that name is
+// opened when it exists and reported missing when not; the open books keep
+// their rows and the file named in the name stays as it was.
+TEST_F(SocketOpenBooks, FileNamesAreNeverReadAsOptions) {
+  ScopedWorkingFolder here(books.dir.Path());
+  const std::string deleting = "x\" cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=30 cmd_file=books.ac2 y=\"z.ac2";
+  const std::string logging = "a\" log_file=victim.txt x=\"b.ac2";
+  const std::string victim = books.dir.File("victim.txt");
+  {
+    std::ofstream out(victim, std::ios::binary);
+    out << "the user's text\n";
+  }
+  // The first name exists (a copy of the books); the second does not.
+  std::filesystem::copy_file(path, books.dir.File(deleting));
+  ASSERT_EQ(TransactionCount(), 2);
+
+  // Sent as the clients send it, the relative name resolved in this folder.
+  const sys::CommandAnswer opened = OpenFromDesktop(MakeFileOpenRequestText(deleting));
+  EXPECT_TRUE(opened.processed) << opened.text;
+  EXPECT_EQ(TransactionCount(), 2);
+  EXPECT_FALSE(open->IsModified());
+  const std::vector<std::string> files = OpenFiles();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[1], books.dir.File(deleting));
+
+  const sys::CommandAnswer missing = OpenFromDesktop(MakeFileOpenRequestText(logging));
+  EXPECT_FALSE(missing.processed);
+  EXPECT_EQ(missing.text, "004: COMMAND ERROR:File not found");
+  EXPECT_EQ(ReadOpenTestFile(victim), "the user's text\n");
+  EXPECT_EQ(OpenFiles().size(), 2u);
+  EXPECT_EQ(TransactionCount(), 2);
+}
+
+// Without a command server the messages say once why commands from other
+// programs are off: the folder or the socket's path named.
+TEST_F(SocketOpenBooks, SaysWhyCommandsOfOtherProgramsAreOff) {
+  TempFolder other;
+  const std::string open = other.File("open");
+  ASSERT_EQ(::mkdir(open.c_str(), 0755), 0);
+  const std::string linked = other.File("linked");
+  ASSERT_EQ(::symlink(open.c_str(), linked.c_str()), 0);
+  const std::string planted = socket;  // a running server's socket is left alone
+  const std::string safe = other.File("safe");
+  ASSERT_EQ(::mkdir(safe.c_str(), 0700), 0);
+  const std::string taken = sys::CommandSocketPath(safe, "Quillo60");
+  ASSERT_EQ(::symlink(other.File("elsewhere").c_str(), taken.c_str()), 0);
+  struct Case {
+    std::string folder;
+    std::string socket;
+    int id;
+    std::string item;
+    std::string text;
+  };
+  const Case cases[] = {
+      {open, sys::CommandSocketPath(open, "Quillo60"), 20150, open,
+       "Commands from other programs are off: their folder must be a folder of yours that nobody else may enter "
+       "(mode 0700, not a symbolic link)"},
+      {linked, sys::CommandSocketPath(linked, "Quillo60"), 20150, linked,
+       "Commands from other programs are off: their folder must be a folder of yours that nobody else may enter "
+       "(mode 0700, not a symbolic link)"},
+      {safe, taken, 20151, taken,
+       "Commands from other programs are off: something that is not their socket is at its path and is left as it "
+       "is"},
+      {"", "", 3094, "", "Commands from other programs are off: XDG_RUNTIME_DIR is not set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    books.messages.Clear();
+    sys::CommandServer off;
+    const auto status = off.Start(c.folder, c.socket);
+    EXPECT_FALSE(off.IsListening());
+    ReportCommandSocketOff(status, c.folder, c.socket);
+    ASSERT_EQ(books.messages.Count(), 1u);
+    EXPECT_EQ(books.messages.Id(0), c.id);
+    EXPECT_EQ(books.messages.Item(0), c.item);
+    EXPECT_EQ(books.messages.Text(0), c.text);
+  }
+  // Another running program serves the commands: nothing to say.
+  books.messages.Clear();
+  sys::CommandServer second;
+  const auto status = second.Start(runtime.File("quillo"), planted);
+  EXPECT_EQ(status, sys::CommandServer::StartStatus::kAnotherInstance);
+  ReportCommandSocketOff(status, runtime.File("quillo"), planted);
+  EXPECT_EQ(books.messages.Count(), 0u);
+}
+
+// The text of the request: one pair of enclosing quotes goes, the rest is
+// the name as it stands; a name that is not quoted is taken whole as well.
+TEST(SocketOpenRequest, TheTextIsTheWholeName) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* name;
+  };
+  const Case cases[] = {
+      {u"\"/home/u/books.ac2\"", u"/home/u/books.ac2"},
+      {u"/home/u/my books.ac2", u"/home/u/my books.ac2"},
+      {u"\"/home/u/a\" log_file=v.txt x=\"b.ac2\"", u"/home/u/a\" log_file=v.txt x=\"b.ac2"},
+      {u"\"\"/q/\"quoted\".ac2\"\"", u"\"/q/\"quoted\".ac2\""},
+      {u"\"/home/u/ lead and trail \"", u"/home/u/ lead and trail "},
+      {u"/tmp/x\\\" cmd_exit=1", u"/tmp/x\\\" cmd_exit=1"},
+      {u"\"", u"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CStringW(c.text).ToStdUtf8());
+    CmdExecute_param params;
+    EXPECT_TRUE(ReadFileOpenRequest(CStringW(c.text), params));
+    EXPECT_EQ(params.cmd.ToStdUtf8(), "file_open");
+    EXPECT_EQ(params.cmd_file.ToStdUtf8(), CStringW(c.name).ToStdUtf8());
+    EXPECT_TRUE(params.log_file.IsEmpty());
+    EXPECT_TRUE(params.cmd_table.IsEmpty());
+    EXPECT_FALSE(params.exit);
+    int options = 0;
+    const ContCampo& names = params.namedValues.Names();
+    for (int at = names.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = names.NextEntry(at)) ++options;
+    EXPECT_EQ(options, 2);
+  }
+  // No file name holds a NUL character: a name cut there is not opened.
+  CmdExecute_param cut;
+  CStringW withNul;
+  const std::u16string units(u"\"/home/u/a\0b.ac2\"", 16);
+  withNul.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
+  EXPECT_FALSE(ReadFileOpenRequest(withNul, cut));
+  EXPECT_TRUE(cut.cmd.IsEmpty());
+  EXPECT_TRUE(cut.cmd_file.IsEmpty());
+}
+
+// What the clients send: the full path in quotes, a relative name resolved
+// against the caller's folder, read back by the program as exactly that path.
+TEST(SocketOpenRequest, ClientsSendTheFullPath) {
+  TempFolder folder;
+  ScopedWorkingFolder here(folder.Path());
+  const std::string full = std::filesystem::current_path().string();
+  EXPECT_EQ(MakeFileOpenRequestText("rel.ac2"), "\"" + full + "/rel.ac2\"");
+  EXPECT_EQ(MakeFileOpenRequestText("/abs/books.ac2"), "\"/abs/books.ac2\"");
+  for (const std::string name : {"a\" log_file=victim.txt x=\"b.ac2", "\"quoted\"", " lead.ac2", "tab\tname.ac2"}) {
+    SCOPED_TRACE(name);
+    CmdExecute_param params;
+    ReadFileOpenRequest(CStringW::FromStdUtf8(MakeFileOpenRequestText(name)), params);
+    EXPECT_EQ(params.cmd_file.ToStdUtf8(), full + "/" + name);
+  }
+}
+
+}  // namespace
