@@ -755,6 +755,7 @@ inline constexpr unsigned kCmdCompareValueNotFound = 3090;   // "Comparison valu
 inline constexpr unsigned kCmdInvalidParameter = 3091;       // "Parameter not valid: @1"
 inline constexpr unsigned kCmdErrorPrefix = 3092;            // "COMMAND ERROR:"
 inline constexpr unsigned kMsgNoCommandSocket = 3094;        // "Commands from other programs are off: ..."
+inline constexpr unsigned kCmdSaveFailed = 20200;            // "File not saved or written: @1"
 inline constexpr unsigned kUndoImport = 3331;                // "Import"
 
 // --- Export of files and tables: titles, messages, file choosers ---
