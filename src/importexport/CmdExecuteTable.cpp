@@ -127,7 +127,8 @@ bool ICmdExecuteHost::ExportTable(CmdExecute_param& params, BDTabDati* table, in
   options.ricalcolaTutto = false;
   const CStringW path = options.GetFullFileName(params.document);
   if (!IsWritableCommandTarget(path)) {
-    const int code = RefusedCommandTargetError(path);
+    // Without a name the parameter is missing; a name in no folder cannot be written.
+    const int code = path.IsEmpty() ? CmdError::kInvalidParameter : RefusedCommandTargetError(path);
     if (code == CmdError::kSaveFailed) {
       params.SetError(code, path);
     } else {

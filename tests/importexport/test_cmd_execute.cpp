@@ -508,6 +508,10 @@ TEST_F(CmdExecBooks, ExportsTheFileThroughItsExporterAndATableToAFile) {
   EXPECT_NE(pdfBytes.find("%%EOF"), std::string::npos);
   CmdExecute_param odd = Run("cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=" + books.dir.Path() + " cmd_file=" + path);
   EXPECT_EQ(odd.errorCode, 10);
+  EXPECT_EQ(CmdU8(odd.errorText), "010: COMMAND ERROR:Parameter not valid: " + books.dir.Path());
+  CmdExecute_param unnamed = Run("cmd=export cmd_table=Accounts cmd_p2=txt cmd_file=" + path);
+  EXPECT_EQ(unnamed.errorCode, 10);
+  EXPECT_EQ(CmdU8(unnamed.errorText), "010: COMMAND ERROR:Parameter not valid: cmd_p1");
 }
 
 TEST_F(CmdExecBooks, RawTextsOfOtherPrograms) {
