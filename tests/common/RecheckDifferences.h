@@ -1,8 +1,9 @@
 #pragma once
-// For tests of saved double-entry books: the amounts of the Accounts table
-// (accounts and the group rows above them) as the book holds them, compared
-// with the same cells after the kind's full recheck (Shift+F9), and a hold
-// on a file like the one another running program keeps on its open book.
+// For tests of saved double-entry books: every cell of the book's tables as
+// the book holds it (the accounts, the group rows above them, the totals),
+// compared with the same cell after the kind's full recheck (Shift+F9); and
+// a hold on a file like the one another running program keeps on its open
+// book.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,44 +12,48 @@
 #include <vector>
 
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "doubleentry/ContDoppia.h"
-#include "doubleentry/DoubleEntryIds.h"
 
-// One line per amount that the recheck changes: "group 10 Balance: 22104.12
-// rechecked 23104.12"; empty when the book's totals are whole.
+// One line per cell that the recheck changes, in every table of the book:
+// "Accounts row 13 Balance: 22104.12 rechecked 23104.12"; empty when the
+// book's totals are whole.
 inline std::vector<std::string> RecheckDifferences(QulCartella& file) {
-  auto* kind = dynamic_cast<ContDoppia*>(file.GetAction());
-  if (kind == nullptr || kind->GetAccounts() == nullptr) return {"not a double-entry book"};
-  BDTabDati& accounts = *kind->GetAccounts();
-  using namespace dbl::account;
-  struct Amount {
-    int column;
-    const char* name;
+  if (dynamic_cast<ContDoppia*>(file.GetAction()) == nullptr) return {"not a double-entry book"};
+  struct Cell {
+    std::string name;
+    std::string value;
   };
-  const Amount amounts[] = {{kOpening, "Opening"}, {kDebit, "Debit"}, {kCredit, "Credit"}, {kBalance, "Balance"}};
-  auto read = [&](int32_t row, int column) {
-    CStringW value;
-    accounts.GetCellValue(row, column, value);
-    return value.ToStdUtf8();
-  };
-  std::vector<std::vector<std::string>> saved;
-  for (int32_t row = 0; row < accounts.GetRowCount(); ++row) {
-    std::vector<std::string> cells;
-    for (const Amount& amount : amounts) cells.push_back(read(row, amount.column));
-    saved.push_back(cells);
-  }
-  kind->RecheckAll();
-  std::vector<std::string> differences;
-  if (accounts.GetRowCount() != static_cast<int32_t>(saved.size())) differences.push_back("row count changed");
-  for (int32_t row = 0; row < accounts.GetRowCount() && row < static_cast<int32_t>(saved.size()); ++row) {
-    const std::string group = read(row, kGroup);
-    const std::string name = group.empty() ? "account " + read(row, kAccount) : "group " + group;
-    for (size_t i = 0; i < std::size(amounts); ++i) {
-      const std::string now = read(row, amounts[i].column);
-      if (now != saved[row][i]) {
-        differences.push_back(name + " " + amounts[i].name + ": " + saved[row][i] + " rechecked " + now);
+  auto cells = [&file] {
+    std::vector<Cell> out;
+    for (int unit = 0; unit < file.GetUnitCount(); ++unit) {
+      const auto* table = dynamic_cast<const BDTabDati*>(file.GetUnitAt(unit));
+      if (table == nullptr) continue;
+      const ColonnaList& columns = table->GetColumns();
+      for (int32_t row = 0; row < table->GetRowCount(); ++row) {
+        for (int i = 0; i < columns.GetColumnCount(); ++i) {
+          const Colonna& column = *columns.GetColumnAt(i);
+          CStringW value;
+          table->GetCellValue(row, column.GetColumnId(), value);
+          out.push_back({table->GetXmlName().ToStdUtf8() + " row " + std::to_string(row + 1) + " " +
+                             column.GetId().ToStdUtf8(),
+                         value.ToStdUtf8()});
+        }
       }
+    }
+    return out;
+  };
+  const std::vector<Cell> saved = cells();
+  file.GetAction()->RecheckAll();
+  const std::vector<Cell> rechecked = cells();
+  if (saved.size() != rechecked.size()) return {"the recheck changed the number of rows"};
+  std::vector<std::string> differences;
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i].value != rechecked[i].value) {
+      differences.push_back(saved[i].name + ": " + saved[i].value + " rechecked " + rechecked[i].value);
     }
   }
   return differences;
