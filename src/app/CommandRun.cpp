@@ -101,8 +101,6 @@ class WindowlessEngine : public IAppObject {
   bool m_globals = false;
 };
 
-bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
-
 }  // namespace
 
 int RunCommandOutsideWindow(int argc, char** argv) {
@@ -114,19 +112,21 @@ int RunCommandOutsideWindow(int argc, char** argv) {
     return SendToRunningProgram(Kind::kExecute, Topic::kSystem, MakeFileOpenRequestText(argv[2]), true);
   }
 
-  bool command = false;
-  bool exit = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
-    if (StartsWith(argv[i], "-cmd=")) command = true;
-    if (std::strcmp(argv[i], "-cmd_exit=1") == 0) exit = true;
     if (argv[i][0] != '-' && argv[i][0] != 0) files.push_back(argv[i]);
   }
-  if (command && exit) {
+  // The options read as the command language reads them: "-CMD_EXIT=1" is
+  // "-cmd_exit=1".
+  ContCampo arguments;
+  for (int i = 0; i < argc; ++i) arguments.SetField(i + 1, CStringW::FromStdUtf8(argv[i]));
+  CmdExecute_param options;
+  options.ParseCommandLine(arguments);
+  CStringW name;
+  const bool command = options.namedValues.TryGetValue(CStringW(u"cmd"), name);
+  if (command && options.exit) {
     // The whole command without a window: no display is needed.
     WindowlessEngine engine(argv[0]);
-    ContCampo arguments;
-    for (int i = 0; i < argc; ++i) arguments.SetField(i + 1, CStringW::FromStdUtf8(argv[i]));
     CStringW result, errorText;
     const int code = RunCommandLine(arguments, result, errorText);
     const std::string out = result.ToStdUtf8();
@@ -168,6 +168,7 @@ int RunCommandLineOptions(const CStringW&, const std::vector<std::pair<CStringW,
   const std::string out = result.ToStdUtf8();
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
+  if (errorText.HasText()) std::fprintf(stderr, "%s\n", errorText.ToStdUtf8().c_str());
   return code;
 }
 

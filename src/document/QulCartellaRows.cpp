@@ -84,8 +84,9 @@ bool QulCartella::DeleteRows(BDTabDati* table, bool withUndo, int32_t firstRow, 
   if (firstRow < 0 || firstRow >= rows.GetCount()) {
     return false;
   }
-  int32_t lastRow = count > 0 ? firstRow + count - 1 : firstRow;
-  lastRow = std::min(lastRow, rows.GetCount() - 1);
+  // The count is taken to the last row first: a count near the largest
+  // integer must not run past it.
+  const int32_t lastRow = count > 0 ? firstRow + std::min(count, rows.GetCount() - firstRow) - 1 : firstRow;
   if (table->IsAnyRowProtected(firstRow, lastRow)) {
     GetMsgMgr()->AddMsgIdUnit(table, StringIds::kMsgProtectedRows);
     return false;

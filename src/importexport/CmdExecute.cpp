@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "document/BDTabDati.h"
@@ -39,6 +40,7 @@ unsigned CmdErrorMessageId(int code) {
     case CmdError::kInvalidParameter: return StringIds::kCmdInvalidParameter;
     case CmdError::kUnsavedChanges: return StringIds::kCmdUnsavedChanges;
     case CmdError::kRowsRefused: return StringIds::kCmdRowsRefused;
+    case CmdError::kSaveFailed: return StringIds::kCmdSaveFailed;
     default: return 0;
   }
 }
@@ -80,7 +82,14 @@ bool IsWritableCommandTarget(const CStringWBase& path) {
   const std::string name = CStringW(path).ToStdUtf8();
   struct stat info {};
   if (::stat(name.c_str(), &info) == 0) return S_ISREG(info.st_mode);
-  return errno == ENOENT;
+  if (errno != ENOENT) return false;
+  std::string folder = std::filesystem::path(name).parent_path().string();
+  if (folder.empty()) folder = ".";
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int RefusedCommandTargetError(const CStringWBase& path) {
+  return FileExists(path) ? CmdError::kInvalidParameter : CmdError::kSaveFailed;
 }
 
 // Writes the bytes to the path through a temporary file renamed over it.
@@ -287,6 +296,7 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
   if (params.cmd == u"set_language") {
     GetLangMgr()->SetLanguageByName(params.cmd_p1);
     Installed<ICmdExecuteHost>::Get().RefreshLanguage();
+    params.handled = true;
   }
   CmdSilentScope silence(params.silent);
   if (params.cmd_file.HasText()) FindDocument(params);
@@ -302,6 +312,13 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
     RunKindCommand(params);
   }
   if (params.document != nullptr && !params.handled) ExecuteFileCommand(params);
+  // A command line whose command nothing ran ends with an error, as another
+  // program's does; an error found on the way (no such file) keeps its code.
+  // "file_close" is run by the closing below.
+  const bool closing = params.cmd == u"file_close" && params.document != nullptr;
+  if (params.fromCommandLine && !params.handled && !closing && params.errorCode == 0) {
+    params.SetError(CmdError::kNotRecognised);
+  }
   if (params.log_file.HasText()) WriteLogFile(params);
   CloseAfterCommand(params);
   silence.End();
@@ -353,8 +370,8 @@ void CCmdExecute::ExecuteFileCommand(CmdExecute_param& params) {
     Installed<ICmdExecuteHost>::Get().ShowDocument(file);
     params.handled = true;
   } else if (cmd == u"file_save") {
-    file->Save(file->GetFileName());
     params.handled = true;
+    SaveDocument(params, file->GetFileName());
   } else if (cmd == u"file_saveas") {
     RunSaveAs(params);
   } else if (cmd == u"fileinfo") {
@@ -378,10 +395,23 @@ void CCmdExecute::RunSaveAs(CmdExecute_param& params) {
   }
   const CStringW path = params.document->MakeAbsolutePath(params.cmd_p1);
   if (!IsWritableCommandTarget(path)) {
-    params.SetError(CmdError::kInvalidParameter, params.cmd_p1);
+    const int code = RefusedCommandTargetError(path);
+    params.SetError(code, code == CmdError::kSaveFailed ? path : params.cmd_p1);
     return;
   }
-  params.document->Save(path);
+  SaveDocument(params, path);
+}
+
+bool CCmdExecute::SaveDocument(CmdExecute_param& params, const CStringW& path) {
+  QulCartella* file = params.document;
+  if (file == nullptr) return false;
+  // The group totals still waiting for their update after the command's
+  // changes are brought up to date, as the grid does after each change, so
+  // the saved book holds the totals the program shows.
+  file->RefreshComputedData();
+  if (file->Save(path)) return true;
+  params.SetError(CmdError::kSaveFailed, path);
+  return false;
 }
 
 // --- The command line ---

@@ -16,9 +16,10 @@
 // the target, so a failed write leaves the old file whole.
 //
 // Errors: nothing throws. A failing command sets an error code and the error
-// text ("004: COMMAND ERROR:File not found"); the result stays empty. Errors
-// of the operations themselves (a save that fails, refused rows) are messages
-// of the message manager and go to the log file.
+// text ("004: COMMAND ERROR:File not found"); the result stays empty. A save
+// of the book or a write of the output file that fails is error 17 naming
+// the file; the messages of the operations (refused rows, why a save
+// failed) go to the log file.
 // Threads: the user-interface thread only; one command at a time.
 
 #include <memory>
@@ -53,6 +54,9 @@ inline constexpr int kUnsavedChanges = 15;
 // An import left out rows with a value their column refuses (the other rows
 // went in; each refusal is in the messages with its row and column).
 inline constexpr int kRowsRefused = 16;
+// The book was not saved, or the command's output file was not written (a
+// file another program holds, a folder that does not exist, no permission).
+inline constexpr int kSaveFailed = 17;
 }  // namespace CmdError
 
 class CmdExecute_param {
@@ -168,13 +172,19 @@ class CCmdExecute {
   void RunFileInfo(CmdExecute_param& params);
   void WriteLogFile(CmdExecute_param& params);
   void CloseAfterCommand(CmdExecute_param& params);
+  // Saves the record's book under the path with its pending totals brought
+  // up to date first; false with error 17 naming the path when not saved.
+  static bool SaveDocument(CmdExecute_param& params, const CStringW& path);
 
   std::unique_ptr<CmdExecute_param> m_last;
 };
 
-// A path a command writes: an existing regular file or a new name (a folder,
-// a FIFO, a device or a socket is refused).
+// A path a command writes: an existing regular file or a new name in an
+// existing folder (a folder, a FIFO, a device or a socket is refused).
 bool IsWritableCommandTarget(const CStringWBase& path);
+// The error of a refused target: 10 when something that is not a regular
+// file is there, 17 when the name cannot be made (no such folder).
+int RefusedCommandTargetError(const CStringWBase& path);
 // Writes the bytes to that path through a temporary file renamed over it;
 // false when refused or not written (the old file is then whole).
 bool WriteCommandFile(const CStringWBase& path, const std::string& bytes);

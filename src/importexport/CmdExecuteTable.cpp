@@ -1,6 +1,7 @@
 // The table commands of the command language: the queries (get_cell,
 // get_line, get_tableinfo, get_table), the import and deletion of rows, the
 // export of a table or of the whole file, the file information.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -126,7 +127,13 @@ bool ICmdExecuteHost::ExportTable(CmdExecute_param& params, BDTabDati* table, in
   options.ricalcolaTutto = false;
   const CStringW path = options.GetFullFileName(params.document);
   if (!IsWritableCommandTarget(path)) {
-    params.SetError(CmdError::kInvalidParameter, params.cmd_p1.HasText() ? params.cmd_p1 : CmdTableText(u"cmd_p1"));
+    // Without a name the parameter is missing; a name in no folder cannot be written.
+    const int code = path.IsEmpty() ? CmdError::kInvalidParameter : RefusedCommandTargetError(path);
+    if (code == CmdError::kSaveFailed) {
+      params.SetError(code, path);
+    } else {
+      params.SetError(code, params.cmd_p1.HasText() ? params.cmd_p1 : CmdTableText(u"cmd_p1"));
+    }
     return false;
   }
   std::unique_ptr<ConvertTabellaTo> converter = MakeCmdConverter(format, options);
@@ -134,9 +141,13 @@ bool ICmdExecuteHost::ExportTable(CmdExecute_param& params, BDTabDati* table, in
   // file that replaces the target only when complete.
   SafeFileWriter writer(path);
   TipoFileParsec* file = writer.Begin();
-  if (file == nullptr) return false;
-  const bool written = converter->ConvertTablesToFile(*file, params.document, {{table, viewId}});
-  return writer.FinishWriting(written) && writer.Commit();
+  bool done = false;
+  if (file != nullptr) {
+    const bool written = converter->ConvertTablesToFile(*file, params.document, {{table, viewId}});
+    done = writer.FinishWriting(written) && writer.Commit();
+  }
+  if (!done) params.SetError(CmdError::kSaveFailed, path);
+  return done;
 }
 
 // --- Rows and columns ---
@@ -264,7 +275,9 @@ void CCmdExecute::RunImport(CmdExecute_param& params) {
   structure.soloRigheValide = true;
   structure.soloIntestazioniNote = true;
   if (!ImportRows(params, structure)) return;
-  if (params.fromCommandLine && params.exit) params.document->Save(params.document->GetFileName());
+  // The group totals above the accounts the rows posted to follow at once.
+  params.document->RefreshComputedData();
+  if (params.fromCommandLine && params.exit) SaveDocument(params, params.document->GetFileName());
 }
 
 bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& structure) {
@@ -351,10 +364,13 @@ void CCmdExecute::RunDeleteLines(CmdExecute_param& params) {
   BDTabDati* table = CmdEditableTable(params, false);
   if (table == nullptr) return;
   const int32_t first = params.cmd_p1.ToInt();
-  const int32_t count = params.cmd_p2.ToInt();
+  int32_t count = params.cmd_p2.ToInt();
   if (first < 1 || count < 1 || first > table->GetRowCount()) return;
+  // A count beyond the table deletes to the last row.
+  count = std::min(count, table->GetRowCount() - first + 1);
   params.document->DeleteRows(table, true, first - 1, count);
-  if (params.fromCommandLine && params.exit) params.document->Save(params.document->GetFileName());
+  params.document->RefreshComputedData();
+  if (params.fromCommandLine && params.exit) SaveDocument(params, params.document->GetFileName());
 }
 
 // --- Commands of the file kind ---
@@ -374,24 +390,35 @@ void CCmdExecute::RunKindCommand(CmdExecute_param& params) {
 void CCmdExecute::RunExport(CmdExecute_param& params) {
   params.handled = true;
   QulCartella* file = params.document;
+  // The format names of ParseExportFormat; any other "cmd_p2" is refused
+  // with the names it may take.
+  if (ParseExportFormat(params.cmd_p2) == ExportFormat::kNone) {
+    params.SetError(CmdError::kInvalidParameter,
+                    CmdTableText(u"cmd_p2=") + params.cmd_p2 + CmdTableText(u" (excel, html, xml, pdf, txt)"));
+    return;
+  }
+  // The file named by "cmd_p1" (as the export makes it absolute).
+  const CStringW output = params.cmd_p1.HasText() ? file->MakeAbsolutePath(params.cmd_p1) : CmdTableText(u"cmd_p1");
   if (params.table == nullptr) {
     QulAction* action = file->GetAction();
     if (action == nullptr) return;
     IQulActionHost* previous = GetQulActionHost();
     CmdOptionActionHost withOptions(previous);
     IQulActionHost* installed = SetQulActionHost(&withOptions);
-    action->ExportFileByCommand(params);
+    const bool written = action->ExportFileByCommand(params);
     SetQulActionHost(installed);
+    if (!written && params.errorCode == 0) params.SetError(CmdError::kSaveFailed, output);
     return;
   }
   auto* table = dynamic_cast<BDTabDati*>(params.table);
+  if (table == nullptr) return;
   const int format = ParseExportFormat(params.cmd_p2);
-  if (table == nullptr || format == ExportFormat::kNone) return;
   const bool written =
       Installed<ICmdExecuteHost>::Get().ExportTable(params, table, FindShownViewByXmlName(table, params.cmd_view), format);
   // A file that could not be written is said (the log file shows it).
   if (!written && params.errorCode == 0) {
     if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdItemOnly(params.cmd_p1, StringIds::kCannotSaveInvalidPath);
+    params.SetError(CmdError::kSaveFailed, output);
   }
 }
 

@@ -763,6 +763,7 @@ inline constexpr unsigned kMsgNoCommandSocket = 3094;        // "Commands from o
 inline constexpr unsigned kMsgCommandSocketFolderUnsafe = 20150;  // "... their folder must be a folder of yours ..."
 inline constexpr unsigned kMsgCommandSocketPathTaken = 20151;     // "... something that is not their socket ..."
 inline constexpr unsigned kMsgCommandSocketNotMade = 20152;       // "... their socket could not be made"
+inline constexpr unsigned kCmdSaveFailed = 20200;            // "File not saved or written: @1"
 inline constexpr unsigned kUndoImport = 3331;                // "Import"
 
 // --- Export of files and tables: titles, messages, file choosers ---

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "../common/RecheckDifferences.h"
 #include "../doubleentry/test_doubleentry_support.h"
 #include "document/QulAction.h"
 #include "accounting/AccountingIds.h"
@@ -505,6 +508,10 @@ TEST_F(CmdExecBooks, ExportsTheFileThroughItsExporterAndATableToAFile) {
   EXPECT_NE(pdfBytes.find("%%EOF"), std::string::npos);
   CmdExecute_param odd = Run("cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=" + books.dir.Path() + " cmd_file=" + path);
   EXPECT_EQ(odd.errorCode, 10);
+  EXPECT_EQ(CmdU8(odd.errorText), "010: COMMAND ERROR:Parameter not valid: " + books.dir.Path());
+  CmdExecute_param unnamed = Run("cmd=export cmd_table=Accounts cmd_p2=txt cmd_file=" + path);
+  EXPECT_EQ(unnamed.errorCode, 10);
+  EXPECT_EQ(CmdU8(unnamed.errorText), "010: COMMAND ERROR:Parameter not valid: cmd_p1");
 }
 
 TEST_F(CmdExecBooks, RawTextsOfOtherPrograms) {
@@ -750,4 +757,291 @@ TEST_F(CmdExecBooks, ImportRefusesAHeaderThatNamesNoColumn) {
   CmdExecute_param skipped = Run("cmd=import cmd_table=Transactions cmd_p1=header.txt cmd_file=" + path, true);
   EXPECT_EQ(skipped.errorCode, 0);
   EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=3 cmd_column=Description cmd_file=" + path).result), "Sale");
+namespace {
+
+// The fixture's book with its accounts in groups: 1000 and 1020 in group 10,
+// 3000 in group 40, both groups in group 1; rechecked and saved.
+class CmdGroupBooks : public CmdExecBooks {
+ protected:
+  void SetUp() override {
+    CmdExecBooks::SetUp();
+    QulCartella* file = books.Open(path);
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    RigaList& accounts = kind.GetAccounts()->GetRows();
+    const char* groups[] = {"10", "10", "40"};
+    for (int32_t i = 0; i < 3; ++i) accounts.GetAt(i)->SetField(dbl::account::kGr, CmdW(groups[i]));
+    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kGroup, "10"}, {dbl::account::kGr, "1"}}), true);
+    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kGroup, "40"}, {dbl::account::kGr, "1"}}), true);
+    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kGroup, "1"}}), true);
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
+    books.app.Manager().CloseDocument(file, false);
+    rows = books.dir.File("rows.txt");
+    WriteCmdFile(rows,
+                 "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+                 "2026-03-01\tSale 3\t1000\t3000\t10.00\r\n"
+                 "2026-03-02\tSale 4\t1020\t3000\t5.25\r\n");
+  }
+
+  std::string Balance(const std::string& row, bool fromCommandLine, const std::string& column = "Balance") {
+    return CmdU8(Run("cmd=get_cell cmd_table=Accounts cmd_column=" + column + " cmd_row=" + row + " cmd_file=" + path,
+                     fromCommandLine)
+                     .result);
+  }
+
+  // The differences a recheck of the saved book finds (the book is closed
+  // again without saving).
+  std::vector<std::string> SavedBookDifferences() {
+    QulCartella* file = books.Open(path);
+    if (file == nullptr) return {"not opened"};
+    std::vector<std::string> differences = RecheckDifferences(*file);
+    books.app.Manager().CloseDocument(file, false);
+    return differences;
+  }
+
+  std::string rows;
+};
+
+}  // namespace
+
+// The command line's import and deletion save the book: the group rows above
+// the changed accounts hold the totals a full recheck gives, and a later
+// get_cell of a group reads them.
+TEST_F(CmdGroupBooks, CommandLineSavesLeaveTheTotalsOfARecheck) {
+  ASSERT_EQ(SavedBookDifferences(), std::vector<std::string>());
+  CmdExecute_param imported = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 cmd_file=" + path, true);
+  EXPECT_EQ(imported.errorCode, 0);
+  EXPECT_EQ(books.app.Manager().GetCount(), 0);
+  EXPECT_EQ(Balance("Group=10", true), "365.75");
+  EXPECT_EQ(Balance("Group=40", true), "-365.75");
+  EXPECT_EQ(SavedBookDifferences(), std::vector<std::string>());
+
+  CmdExecute_param deleted =
+      Run("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_exit=1 cmd_file=" + path, true);
+  EXPECT_EQ(deleted.errorCode, 0);
+  EXPECT_EQ(Balance("Account=1000", true), "10.00");
+  EXPECT_EQ(Balance("Group=10", true), "265.75");
+  EXPECT_EQ(Balance("Group=40", true), "-265.75");
+  EXPECT_EQ(SavedBookDifferences(), std::vector<std::string>());
+}
+
+// In the running program the group rows follow an import or a deletion at
+// once, a recheck leaves them as they are, and a save keeps them.
+TEST_F(CmdGroupBooks, GroupTotalsFollowCommandsOnAnOpenBook) {
+  Run("cmd=file_open cmd_file=" + path, true);
+  ASSERT_EQ(books.app.Manager().GetCount(), 1);
+  EXPECT_EQ(Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(Balance("Group=10", false), "365.75");
+  EXPECT_EQ(Balance("Group=1", false, "Debit"), "365.75");
+  EXPECT_EQ(Run("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(Balance("Group=10", false), "265.75");
+  Run("cmd=calc_all cmd_file=" + path);
+  EXPECT_EQ(Balance("Group=10", false), "265.75");
+  EXPECT_EQ(Balance("Group=40", false), "-265.75");
+  EXPECT_EQ(Run("cmd=file_save cmd_file=" + path).errorCode, 0);
+  books.app.Manager().CloseAllWithoutAsking();
+  EXPECT_EQ(SavedBookDifferences(), std::vector<std::string>());
+}
+
+// A save or a write that fails is error 17 naming the file (and the log says
+// so first); the book on disk stays as it was.
+TEST_F(CmdExecBooks, FailedSavesAndWritesAreErrors) {
+  const std::string before = ReadCmdFile(path);
+  const std::string missing = books.dir.File("missing");
+  const std::string rows = books.dir.File("rows.txt");
+  WriteCmdFile(rows, "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n2026-03-01\tSale 3\t1000\t3000\t10.00\r\n");
+  const std::string notSaved = "017: COMMAND ERROR:File not saved or written: ";
+  struct Case {
+    std::string command;
+    bool held;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1", true, path},
+      {"cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_exit=1", true, path},
+      {"cmd=file_save cmd_exit=1", true, path},
+      {"cmd=file_saveas cmd_p1=" + missing + "/copy.ac2 cmd_exit=1", false, missing + "/copy.ac2"},
+      {"cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=" + missing + "/accounts.txt cmd_exit=1", false,
+       missing + "/accounts.txt"},
+      {"cmd=export cmd_p2=html cmd_p1=" + missing + "/books.html cmd_exit=1", false, missing + "/books.html"},
+  };
+  const std::string log = books.dir.File("log.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::optional<HeldByOtherProgram> hold;
+    if (c.held) {
+      hold.emplace(path);
+      ASSERT_TRUE(hold->IsHeld());
+    }
+    CmdExecute_param params = Run(c.command + " log_file=" + log + " cmd_file=" + path, true);
+    EXPECT_EQ(params.errorCode, 17);
+    EXPECT_EQ(CmdU8(params.errorText), notSaved + c.named);
+    EXPECT_EQ(ReadCmdFile(log).substr(0, notSaved.size() + c.named.size() + 2), notSaved + c.named + "\r\n");
+    EXPECT_EQ(ReadCmdFile(path), before);
+    EXPECT_EQ(books.app.Manager().GetCount(), 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  // Held by nobody, the same save goes through.
+  EXPECT_EQ(Run("cmd=file_save cmd_exit=1 cmd_file=" + path, true).errorCode, 0);
+}
+
+// An export to a format the command does not know names the parameter and
+// the formats it takes, and writes nothing.
+TEST_F(CmdExecBooks, ExportOfAnUnknownFormatIsRefused) {
+  const std::string out = books.dir.File("out.xls");
+  const std::pair<std::string, std::string> cases[] = {
+      {"cmd=export cmd_table=Accounts cmd_p2=xls", "cmd_p2=xls"},
+      {"cmd=export cmd_p2=xls", "cmd_p2=xls"},
+      {"cmd=export cmd_table=Accounts", "cmd_p2="},
+      {"cmd=export cmd_table=Accounts cmd_p2=Excel", "cmd_p2=Excel"},
+  };
+  for (const auto& [command, named] : cases) {
+    SCOPED_TRACE(command);
+    CmdExecute_param params = Run(command + " cmd_p1=" + out + " cmd_exit=1 cmd_file=" + path, true);
+    EXPECT_EQ(params.errorCode, 10);
+    EXPECT_EQ(CmdU8(params.errorText),
+              "010: COMMAND ERROR:Parameter not valid: " + named + " (excel, html, xml, pdf, txt)");
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+// On the command line a command that nothing runs is error 11, as for
+// other programs; an error found before (no such file) keeps its own code.
+TEST_F(CmdExecBooks, CommandLineCommandsThatNothingRuns) {
+  const std::string log = books.dir.File("log.txt");
+  const std::pair<std::string, int> cases[] = {
+      {"cmd=bogus cmd_file=" + path, 11},
+      {"cmd=GET_CELL cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + path, 11},
+      {"cmd=bogus", 11},
+      {"cmd=get_cell cmd_file=" + path, 11},
+      {"cmd=bogus cmd_file=" + books.dir.File("none.ac2"), 4},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + path, 0},
+      {"cmd=set_language cmd_p1=enu", 0},
+      {"cmd=file_open cmd_file=" + path, 0},
+      {"cmd=file_close cmd_file=" + path, 0},
+      {"cmd=calc_all cmd_file=" + path, 0},
+  };
+  for (const auto& [command, code] : cases) {
+    SCOPED_TRACE(command);
+    CmdExecute_param params = Run(command + " cmd_exit=1 log_file=" + log, true);
+    EXPECT_EQ(params.errorCode, code);
+    EXPECT_EQ(books.app.Manager().GetCount(), 0);
+    if (code == 11) {
+      EXPECT_EQ(CmdU8(params.errorText), "011: COMMAND ERROR:");
+      EXPECT_EQ(ReadCmdFile(log).substr(0, 21), "011: COMMAND ERROR:\r\n");
+    }
+  }
+}
+
+// A count of rows to delete beyond the table deletes to the last row.
+TEST_F(CmdExecBooks, DeletingMoreRowsThanThereAreStopsAtTheLast) {
+  WriteCmdFile(books.dir.File("rows.txt"),
+               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+               "2026-03-01\tSale 3\t1000\t3000\t10.00\r\n"
+               "2026-03-02\tSale 4\t1020\t3000\t5.25\r\n");
+  Run("cmd=file_open cmd_file=" + path, true);
+  for (const char* count : {"2147483647", "2147483646", "99999999999"}) {
+    SCOPED_TRACE(count);
+    Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_file=" + path);
+    Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_file=" + path);
+    ASSERT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13),
+              "LineCount\t6\r\n");
+    CmdExecute_param deleted =
+        Run(std::string("cmd=deletelines cmd_table=Transactions cmd_p1=3 cmd_p2=") + count + " cmd_file=" + path);
+    EXPECT_EQ(deleted.errorCode, 0);
+    EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13),
+              "LineCount\t2\r\n");
+    EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=2 cmd_column=Description cmd_file=" + path).result),
+              "Sale 2");
+  }
+}
+
+namespace {
+
+// The command server with the program's handler, its jobs run on the
+// calling thread as the user-interface thread runs them.
+class CmdSocketPeer {
+ public:
+  CmdSocketPeer() : m_socket(sys::CommandSocketPath(m_runtime.File("quillo"), "Quillo60")) {
+    m_server.SetHandler(&AnswerCommandRequest);
+    m_server.SetDispatcher([this](sys::CommandServer::Job job) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_jobs.push_back(std::move(job));
+    });
+    started = m_server.Start(m_runtime.File("quillo"), m_socket) == sys::CommandServer::StartStatus::kListening;
+  }
+  ~CmdSocketPeer() { m_server.Stop(); }
+
+  sys::CommandAnswer Execute(const std::string& text) {
+    sys::CommandRequest request;
+    request.kind = sys::cmdsock::Kind::kExecute;
+    request.topic = sys::cmdsock::Topic::kConnect;
+    request.text = text;
+    auto answer = std::async(std::launch::async, [this, request] {
+      sys::CommandAnswer out;
+      out.text = "no answer";
+      sys::SendCommandRequest(m_socket, request, out, std::chrono::milliseconds(10000));
+      return out;
+    });
+    while (answer.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+      sys::CommandServer::Job job;
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_jobs.empty()) {
+          job = std::move(m_jobs.front());
+          m_jobs.pop_front();
+        }
+      }
+      if (job) job();
+    }
+    return answer.get();
+  }
+
+  bool started = false;
+
+ private:
+  TempFolder m_runtime;
+  std::string m_socket;
+  sys::CommandServer m_server;
+  std::mutex m_mutex;
+  std::deque<sys::CommandServer::Job> m_jobs;
+};
+
+}  // namespace
+
+// Other programs learn of a save or a write that failed: not processed, the
+// error text naming the file; an export format nobody knows is error 10.
+TEST_F(CmdExecBooks, OtherProgramsHearOfFailedSavesAndWrites) {
+  CmdSocketPeer peer;
+  ASSERT_TRUE(peer.started);
+  Run("cmd=file_open cmd_file=" + path, true);
+  const std::string missing = books.dir.File("missing");
+  const std::string notSaved = "017: COMMAND ERROR:File not saved or written: ";
+
+  sys::CommandAnswer saveAs = peer.Execute("cmd=file_saveas cmd_p1=" + missing + "/copy.ac2 cmd_file=" + path);
+  EXPECT_FALSE(saveAs.processed);
+  EXPECT_EQ(saveAs.text, notSaved + missing + "/copy.ac2");
+  sys::CommandAnswer table =
+      peer.Execute("cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=" + missing + "/accounts.txt cmd_file=" + path);
+  EXPECT_FALSE(table.processed);
+  EXPECT_EQ(table.text, notSaved + missing + "/accounts.txt");
+  sys::CommandAnswer format = peer.Execute("cmd=export cmd_table=Accounts cmd_p2=xls cmd_p1=a.xls cmd_file=" + path);
+  EXPECT_FALSE(format.processed);
+  EXPECT_EQ(format.text, "010: COMMAND ERROR:Parameter not valid: cmd_p2=xls (excel, html, xml, pdf, txt)");
+  {
+    HeldByOtherProgram hold(path);
+    ASSERT_TRUE(hold.IsHeld());
+    sys::CommandAnswer save = peer.Execute("DOC_SAVE;" + path);
+    EXPECT_FALSE(save.processed);
+    EXPECT_EQ(save.text, notSaved + path);
+  }
+  sys::CommandAnswer save = peer.Execute("DOC_SAVE;" + path);
+  EXPECT_TRUE(save.processed);
+  EXPECT_EQ(save.text, "");
+  sys::CommandAnswer written =
+      peer.Execute("cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=" + books.dir.File("accounts.txt") + " cmd_file=" + path);
+  EXPECT_TRUE(written.processed);
+  EXPECT_NE(ReadCmdFile(books.dir.File("accounts.txt")).find("Bank account"), std::string::npos);
 }

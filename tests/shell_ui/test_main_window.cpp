@@ -509,3 +509,35 @@ TEST(MainWindow, LongOperationsShowTheirProgressInTheStatusBar) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string>& RanCommandLine() {
+  static std::vector<std::string> ran;
+  return ran;
+}
+
+int RecordCommandLine(const CStringW& command, const std::vector<std::pair<CStringW, CStringW>>& options) {
+  RanCommandLine().push_back(Text(command));
+  for (const auto& [key, value] : options) RanCommandLine().push_back(Text(key) + "=" + Text(value));
+  return 0;
+}
+
+}  // namespace
+
+// Option keys in capitals are the command language's keys: the command of
+// "-CMD=" runs, and "-CMD_EXIT=1" closes the program after it.
+TEST(MainWindow, CommandLineKeysInCapitals) {
+  ScopedTempHome home;
+  RanCommandLine().clear();
+  Installed<CommandLineRunner>::Install(&RecordCommandLine);
+  TestApp app({"quillo", "-CMD=file_show", "-Cmd_File=Books.ac2", "-CMD_EXIT=1"});
+  EXPECT_EQ(Text(app->GetOption(CStringW(u"cmd"))), "file_show");
+  EXPECT_EQ(Text(app->GetOption(CStringW(u"cmd_file"))), "Books.ac2");
+  ASSERT_TRUE(app.StartAndRunTimer());
+  EXPECT_TRUE(app.HasStep("closing after the command"));
+  EXPECT_EQ(RanCommandLine(),
+            (std::vector<std::string>{"file_show", "cmd=file_show", "cmd_file=Books.ac2", "cmd_exit=1"}));
+  app.Destroy();
+  Installed<CommandLineRunner>::Install(nullptr);
+}

@@ -146,12 +146,15 @@ Pr2App::Pr2App(int& argc, char** argv) : TApplication(GetProductCode(), argc, ar
       m_programPath = argument;
       continue;
     }
-    // "-key=value" is an option, anything else a file to open.
+    // "-key=value" is an option, anything else a file to open. Keys are
+    // lower-cased, as the command language reads them ("-CMD_EXIT=1").
     if (argument.GetLength() > 1 && argument.View()[0] == u'-') {
       const std::u16string_view text = argument.View().substr(1);
       const size_t equals = text.find(u'=');
       CStringW key, value;
-      key.AssignChars(text.data(), static_cast<uint32_t>(equals == std::u16string_view::npos ? text.size() : equals));
+      std::u16string lower(text.substr(0, equals == std::u16string_view::npos ? text.size() : equals));
+      for (char16_t& unit : lower) unit = CharLowerW(unit);
+      key.AssignChars(lower.data(), static_cast<uint32_t>(lower.size()));
       if (equals != std::u16string_view::npos) {
         value.AssignChars(text.data() + equals + 1, static_cast<uint32_t>(text.size() - equals - 1));
       }

@@ -85,7 +85,8 @@ class Pr2App : public OWL::TApplication, public IAppObject {
   const CStringW& GetProgramPath() const { return m_programPath; }
   // The files named on the command line, in order.
   const std::vector<CStringW>& GetFilesToOpen() const { return m_files; }
-  // A command-line option ("cmd", "cmd_exit"); empty when not given.
+  // A command-line option by its lower-case key ("cmd", "cmd_exit"; "-CMD="
+  // is "cmd" too); empty when not given.
   CStringW GetOption(const CStringW& key) const;
   int GetExitStatus() const { return m_exitStatus; }
 
