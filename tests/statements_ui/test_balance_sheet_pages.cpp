@@ -5,6 +5,8 @@
 // Setup; the section title that cannot hold ";". Each statement is written as
 // a PDF and read back with pdftotext, the favourites as the file keeps them.
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <filesystem>
@@ -40,6 +42,8 @@
 #include "reportparams/SezioneReport.h"
 #include "reportparams/ui/PP_SelezionaPeriodo.h"
 #include "shell/CommandIds.h"
+#include "shell/MsgMgr.h"
+#include "shell/TipoMessaggio.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/DlgInputBox.h"
 #include "shell/ui/PP_Preferiti.h"
@@ -481,6 +485,74 @@ TEST_F(BalanceSheetFavouritesTest, CaptionNamesTheFavouriteInUse) {
     EXPECT_NE(captions[1].find("[Beta]"), std::string::npos) << captions[1];
     EXPECT_NE(captions[2].find("[Beta]"), std::string::npos) << captions[2];
   }
+}
+
+// Typed key by key into a one-line edit, as the keyboard does.
+void TypeInto(OWL::TDialog* dialog, unsigned editId, const std::string& keys) {
+  auto* line = static_cast<QLineEdit*>(dialog->GetDlgItem(editId)->GetHandle());
+  // The dialog active and the edit in focus, as after a click into it.
+  QApplication::setActiveWindow(line->window());
+  line->setFocus();
+  QApplication::processEvents();
+  line->end(false);
+  for (const char c : keys) {
+    const QString text(QChar::fromLatin1(c));
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(line, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(line, &release);
+  }
+}
+
+// A ";" typed into a section's title or a row's text is refused at once
+// with a message over the sheet: the field keeps showing what is stored,
+// and typing goes on from there. Nothing goes to the message window.
+TEST_F(BalanceSheetPagesTest, SemicolonInATitleIsRefusedAtTheEdit) {
+  MessageBoxAnswerer answers;
+  GetMsgMgr()->Clear(true);
+  std::vector<std::string> shown;
+  std::vector<std::string> stored;
+  const auto timer = Soon([&] {
+    TLPrintPropertySheet* sheet = SheetInFront();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->SelectPage(1));
+    auto* page = dynamic_cast<Dlg_ReportSezioni*>(sheet->GetPage(1));
+    ASSERT_NE(page, nullptr);
+    auto* list = dynamic_cast<OWL::TListBox*>(page->GetDlgItem(Dlg_ReportSezioni::kList));
+    list->SetSelIndex(1);  // the assets
+    page->EvCommand(Dlg_ReportSezioni::kList, list, LBN_SELCHANGE);
+    SezioneReport* section = page->GetSelected();
+    ASSERT_NE(section, nullptr);
+    TypeInto(page, Dlg_ReportSezioni::kTitleText, "Cash; bank");
+    shown.push_back(GetDlgItemString(page, Dlg_ReportSezioni::kTitleText).ToStdUtf8());
+    stored.push_back(section->GetParameters()->GetDescription().GetValue().ToStdUtf8());
+
+    // The Rows dialog's text of a row, the same way.
+    const int firstRow = section->GetRows().at(1);
+    const auto rowsDialog = [] {
+      return dynamic_cast<Dlg_ReportRighe*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    };
+    const auto inner = WhenReady([&] { return rowsDialog() != nullptr; }, [&] {
+      Dlg_ReportRighe* rows = rowsDialog();
+      TypeInto(rows, Dlg_ReportRighe::kText, "Petty;cash");
+      shown.push_back(GetDlgItemString(rows, Dlg_ReportRighe::kText).ToStdUtf8());
+      rows->EvCommand(IDOK, nullptr, 0);
+    });
+    page->EvCommand(Dlg_ReportSezioni::kRowOptions, page->GetDlgItem(Dlg_ReportSezioni::kRowOptions), BN_CLICKED);
+    stored.push_back(section->GetRowParameters(firstRow)->GetDescription().GetValue().ToStdUtf8());
+    sheet->EvCommand(IDCANCEL, nullptr, 0);
+  });
+  window->EvCommand(CommandIds::kEnhancedBalanceSheetGroups, nullptr, 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Cash bank", "Pettycash"}));
+  EXPECT_EQ(stored, (std::vector<std::string>{"Cash bank", "Pettycash"}));
+  const std::string refusal =
+      "This text cannot contain \";\": it separates the options of the statement. The text stays as it was.";
+  EXPECT_EQ(answers.texts, (std::vector<std::string>{refusal, refusal}));
+  int refusedInTheMessageWindow = 0;
+  for (size_t i = 0; i < GetMsgMgr()->GetCount(); ++i) {
+    if (GetMsgMgr()->GetMessage(i)->GetHelpTopic() == 3590) ++refusedInTheMessageWindow;
+  }
+  EXPECT_EQ(refusedInTheMessageWindow, 0);
 }
 
 }  // namespace
