@@ -362,48 +362,58 @@ std::string GridTransferSheetRows(const std::string& path, int firstDataColumn) 
   return rows;
 }
 
-// A block of 3 rows and 2 columns right of a shown column that is
-// excluded from printing: every exporter writes exactly the block's rows
-// and columns.
+// A block of 3 rows and 2 columns right of a shown column that is excluded
+// from printing, or of a hidden one: every exporter writes exactly the
+// block's rows and columns, counted as the grid shows them.
 TEST_F(GridRowTransferTest, ABlockWritesItsOwnRowsAndColumnsInEveryFormat) {
-  ColonnaList view;
-  Table().GetViews().GetView(0, view);
-  view.GetColumnAt(view.FindColumnIndex(4))->SetExcludeFromPrint(true);
-  Table().GetViews().SetView(view);
-  grid->SetView(view.GetViewId());
-  grid->Refresh();
-  ASSERT_EQ(grid->GetColumnCount(), 3);
-  ASSERT_EQ(grid->GetGridColumns().GetColumnIdAt(1), kColText);
   for (int row = 0; row < Table().GetRowCount(); ++row) {
     Table().GetRows().GetAt(row)->SetField(4, CStringW::FromStdUtf8("S" + std::to_string(row + 1)));
   }
-  Select(1, 1, 3, 2);
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "Section hidden" : "Section excluded from printing");
+    ColonnaList view;
+    Table().GetViews().GetView(0, view);
+    Colonna* section = view.GetColumnAt(view.FindColumnIndex(4));
+    section->SetExcludeFromPrint(!hidden);
+    section->SetVisible(!hidden);
+    Table().GetViews().SetView(view);
+    grid->SetView(view.GetViewId());
+    grid->Refresh();
+    ASSERT_EQ(grid->GetColumnCount(), hidden ? 2 : 3);
+    const int text = hidden ? 0 : 1;
+    ASSERT_EQ(grid->GetGridColumns().GetColumnIdAt(text), kColText);
+    Select(1, text, 3, text + 1);
 
-  GridTransferRecorded().edit = [](DefStrutDatiExport& settings) { settings.csNomeFile = CStringW(u"block.txt"); };
-  Command(CommandIds::kExportRowsToText);
-  EXPECT_EQ(GridTransferRead(Folder() + "/block.txt"), "Text\tAmount\r\nSales\t-35.50\r\n\t10.25\r\nBank fees\t\r\n");
+    const std::string name = hidden ? "block-hidden" : "block";
+    GridTransferRecorded().edit = [name](DefStrutDatiExport& settings) {
+      settings.csNomeFile = CStringW::FromStdUtf8(name + ".txt");
+    };
+    Command(CommandIds::kExportRowsToText);
+    EXPECT_EQ(GridTransferRead(Folder() + "/" + name + ".txt"),
+              "Text\tAmount\r\nSales\t-35.50\r\n\t10.25\r\nBank fees\t\r\n");
 
-  GridTransferSheet sheet;
-  sheet.output = Folder() + "/block.xml";
-  Command(CommandIds::kExportRowsToXml);
-  EXPECT_EQ(GridTransferXmlRows(sheet.output), "Text=Sales,Amount=-35.50|Amount=10.25|Text=Bank fees");
-  const std::string xml = GridTransferRead(sheet.output);
-  EXPECT_EQ(xml.find("Section"), std::string::npos) << xml;
+    GridTransferSheet sheet;
+    sheet.output = Folder() + "/" + name + ".xml";
+    Command(CommandIds::kExportRowsToXml);
+    EXPECT_EQ(GridTransferXmlRows(sheet.output), "Text=Sales,Amount=-35.50|Amount=10.25|Text=Bank fees");
+    const std::string xml = GridTransferRead(sheet.output);
+    EXPECT_EQ(xml.find("Section"), std::string::npos) << xml;
 
-  Command(CommandIds::kExportRowsToExcel);
-  const std::string workbook = GridTransferRead(sheet.output + "3");
-  EXPECT_EQ(workbook.find("Section"), std::string::npos) << workbook;
-  // Headings, field names and types, then the block's three rows.
-  EXPECT_EQ(GridTransferSheetRows(sheet.output + "3", 6),
-            "6:Text,7:Amount|6:Text,7:Amount|6:Text,7:Amount|6:Text,7:Amount|6:Text,7:Amount|6:String,7:Number|"
-            "6:Sales,7:-35.50|7:10.25|6:Bank fees")
-      << workbook;
+    Command(CommandIds::kExportRowsToExcel);
+    const std::string workbook = GridTransferRead(sheet.output + "3");
+    EXPECT_EQ(workbook.find("Section"), std::string::npos) << workbook;
+    // Headings, field names and types, then the block's three rows.
+    EXPECT_EQ(GridTransferSheetRows(sheet.output + "3", 6),
+              "6:Text,7:Amount|6:Text,7:Amount|6:Text,7:Amount|6:Text,7:Amount|6:Text,7:Amount|6:String,7:Number|"
+              "6:Sales,7:-35.50|7:10.25|6:Bank fees")
+        << workbook;
 
-  Command(CommandIds::kExportRowsToHtml);
-  const std::string html = GridTransferRead(sheet.output + "1");
-  EXPECT_EQ(html.find("Section"), std::string::npos) << html;
-  EXPECT_EQ(html.find("S3"), std::string::npos) << html;
-  EXPECT_NE(html.find("Bank fees"), std::string::npos) << html;
+    Command(CommandIds::kExportRowsToHtml);
+    const std::string html = GridTransferRead(sheet.output + "1");
+    EXPECT_EQ(html.find("Section"), std::string::npos) << html;
+    EXPECT_EQ(html.find("S3"), std::string::npos) << html;
+    EXPECT_NE(html.find("Bank fees"), std::string::npos) << html;
+  }
 }
 
 }  // namespace
