@@ -64,6 +64,8 @@ ConvertTo_Parametri MakeRowTextOptions(const DefStrutDatiExport& settings, const
 bool WriteRowsAsText(BDTabDati& table, int viewId, const DefStrutDatiExport& settings,
                      const RowTransferSelection& selection, const CStringW& path) {
   ConvToTxt converter(MakeRowTextOptions(settings, selection), RowTextKind(settings));
+  // The file ends with the last row: an empty line would read as one more.
+  converter.SetEmptyLineAtEnd(false);
   SafeFileWriter writer(path);
   TipoFileParsec* file = writer.Begin();
   bool written = false;

@@ -59,7 +59,8 @@ ConvertTo_Parametri MakeRowTextOptions(const DefStrutDatiExport& settings, const
 
 // The rows of the table's view (0: the current one) as text of the
 // settings' kind (1 TAB, 2 comma), written to the path in UTF-8 or ANSI
-// without byte-order mark. False when nothing was written (reported).
+// without byte-order mark, ending with the last row's line end. False when
+// nothing was written (reported).
 bool WriteRowsAsText(BDTabDati& table, int viewId, const DefStrutDatiExport& settings,
                      const RowTransferSelection& selection, const CStringW& path);
 

@@ -146,6 +146,6 @@ bool ConvToTxt::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
     }
     out.AppendCrLf();
   }
-  out.AppendCrLf();
+  if (m_emptyLineAtEnd) out.AppendCrLf();
   return true;
 }

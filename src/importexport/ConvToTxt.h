@@ -8,7 +8,8 @@
 // kind separates by TAB and writes the editing form.
 //
 // Lines hold as many values as the widest line, end with CR LF, and the text
-// ends with one more CR LF; unless data only, the table's XML name comes
+// ends with one more CR LF (the grid's export of rows leaves it out: a
+// reader would take it for one more row); unless data only, the table's XML name comes
 // first on a line of its own. A value is enclosed in double quotes when it
 // holds the separator, a double quote, CR or LF, and a double quote inside
 // is doubled (as spreadsheets write it), so that every value reads back
@@ -32,12 +33,15 @@ class ConvToTxt : public ConvertTabellaTo {
   CStringW GetMimeType() const override { return CStringW(u"text/plain"); }
 
   int GetTextKind() const { return m_textKind; }
+  // Off: the text ends with the last row's CR LF.
+  void SetEmptyLineAtEnd(bool on) { m_emptyLineAtEnd = on; }
 
   // One value as written between separators.
   static void AppendValue(ExportText& out, std::u16string_view value, char16_t separator);
 
  private:
   int m_textKind;
+  bool m_emptyLineAtEnd = true;
 };
 
 // The separator of a text kind.

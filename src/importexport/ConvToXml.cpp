@@ -197,6 +197,7 @@ CStringW ConvToXml::MakeTableName(const BDTabDati* table, bool useXmlNames) cons
 ColonnaList ConvToXml::GetColumns(const BDTabDati* table, int viewId) const {
   ColonnaList columns;
   if (table == nullptr) return columns;
+  if (HasBlock()) return BlockColumns(table, viewId);
   if (m_options.soloColonneVisibili) {
     table->GetViews().GetView(viewId, columns);
     return columns;

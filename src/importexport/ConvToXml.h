@@ -39,9 +39,10 @@ class ConvToXml : public ConvertTabellaTo {
   // fill character and the period, and the fill character and the unit
   // when the table has them; through MakeElementName. Empty for null.
   CStringW MakeTableName(const BDTabDati* table, bool useXmlNames) const;
-  // The exported columns: with soloColonneVisibili a copy of the view
-  // (0 = the current view), else the table's full column list with the
-  // headers, format and width of the current view's columns.
+  // The exported columns: a block's own columns (BlockColumns); else with
+  // soloColonneVisibili a copy of the view (0 = the current view), else the
+  // table's full column list with the headers, format and width of the
+  // current view's columns.
   ColonnaList GetColumns(const BDTabDati* table, int viewId) const;
 
   // A valid XML 1.0 element name (without ":", so that namespace-aware

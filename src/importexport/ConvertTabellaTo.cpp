@@ -1,5 +1,7 @@
 #include "importexport/ConvertTabellaTo.h"
 
+#include <algorithm>
+
 #include "document/BDTabDati.h"
 #include "foundation/TipoFile.h"
 
@@ -157,7 +159,9 @@ CStringW ConvertTabellaTo::MakeHref(const CStringWBase& path) {
 ColonnaList ConvertTabellaTo::RangeColumns(const BDTabDati* table, int viewId, bool notPrinted) {
   ColonnaList columns;
   table->GetViews().GetView(viewId, columns);
-  if (m_options.soloColonneVisibili || m_options.conIntervalloColonne) {
+  if (HasBlock()) {
+    columns.RemoveHiddenColumns();
+  } else if (m_options.soloColonneVisibili || m_options.conIntervalloColonne) {
     if (notPrinted) {
       columns.RemoveNotPrintedColumns();
     } else {
@@ -171,6 +175,19 @@ ColonnaList ConvertTabellaTo::RangeColumns(const BDTabDati* table, int viewId, b
   if (!m_options.conIntervalloRighe || !m_options.conIntervalloColonne) {
     m_options.nrPrimaColonna = 0;
     m_options.nrUltimaColonna = columns.GetColumnCount() - 1;
+  }
+  return columns;
+}
+
+ColonnaList ConvertTabellaTo::BlockColumns(const BDTabDati* table, int viewId) const {
+  ColonnaList columns;
+  table->GetViews().GetView(viewId, columns);
+  columns.RemoveHiddenColumns();
+  const int first = std::max(m_options.nrPrimaColonna, 0);
+  // The last bound compares without sign: -1 is up to the end.
+  const unsigned last = static_cast<unsigned>(m_options.nrUltimaColonna);
+  for (int i = columns.GetColumnCount() - 1; i >= 0; --i) {
+    if (i < first || static_cast<unsigned>(i) > last) columns.RemoveColumnAt(i);
   }
   return columns;
 }

@@ -132,8 +132,15 @@ class ConvertTabellaTo {
   // (0 the current one) without its hidden columns (and, with notPrinted,
   // those excluded from print) when only visible columns or a column range
   // are asked. Fills the range where none was given: all rows and columns
-  // without a row range, all columns without a column range.
+  // without a row range, all columns without a column range. A block (row
+  // and column range, a selection in the grid) counts its columns among the
+  // view's shown ones as the grid does, so only hidden columns go then.
   ColonnaList RangeColumns(const BDTabDati* table, int viewId, bool notPrinted);
+  // Both ranges given: the rows and columns of a block selected in the grid.
+  bool HasBlock() const { return m_options.conIntervalloRighe && m_options.conIntervalloColonne; }
+  // The view's shown columns (hidden ones left out) from the block's first
+  // to its last column.
+  ColonnaList BlockColumns(const BDTabDati* table, int viewId) const;
 
  protected:
   // Whether the head lists what the converted tables hold (so it can only

@@ -138,15 +138,14 @@ TEST_F(RowTransferTest, TextOfEachFormatHeaderAndSelection) {
       {"one cell: the whole table", 1, true, true, cell,
        Lines({"Description\tQuantity\tAmount\tDate\tTime\tDone\tBudget",
               "Paper & ink <A4>\t12\t1234.50\t2026-03-15\t14:30:05.250\t1\t-7.25",
-              "\t3\t-0.05\t1899-12-31\t\t\t", "Third\t7\t1.00\t\t\t\t", ""})},
+              "\t3\t-0.05\t1899-12-31\t\t\t", "Third\t7\t1.00\t\t\t\t"})},
       {"block of 3 rows and 2 columns", 1, false, true, block,
-       Lines({"12\t1234.50", "3\t-0.05", "7\t1.00", ""})},
+       Lines({"12\t1234.50", "3\t-0.05", "7\t1.00"})},
       {"whole rows: every column", 2, true, true, wholeRows,
-       Lines({"Description,Quantity,Amount,Date,Time,Done,Budget", ",3,-0.05,12/31/1899,,,", "Third,7,1.00,,,,",
-              ""})},
+       Lines({"Description,Quantity,Amount,Date,Time,Done,Budget", ",3,-0.05,12/31/1899,,,", "Third,7,1.00,,,,"})},
       {"selection ignored without selected rows only", 2, false, false, block,
        Lines({"Paper & ink <A4>,12,1234.50,03/15/2026,14:30:05:250,Yes,-7.25", ",3,-0.05,12/31/1899,,,",
-              "Third,7,1.00,,,,", ""})},
+              "Third,7,1.00,,,,"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

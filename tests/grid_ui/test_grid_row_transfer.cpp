@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <tinyxml2.h>
+
 #include "grid_view_fixture.h"
 #include "document/StoriaUndo.h"
 #include "grid/ZonaSelezione.h"
@@ -148,7 +150,7 @@ TEST_F(GridRowTransferTest, TextExportWritesTheSelectionAndRemembersTheSettings)
   EXPECT_TRUE(GridTransferRecorded().shown[0].conIntestazione);
   EXPECT_TRUE(GridTransferRecorded().shown[0].csNomeFile.IsEmpty());
   // Relative to the file's folder, comma-separated, the block's two columns.
-  EXPECT_EQ(GridTransferRead(Folder() + "/rows.txt"), "Text,Amount\r\nSales,-35.50\r\n,10.25\r\n\r\n");
+  EXPECT_EQ(GridTransferRead(Folder() + "/rows.txt"), "Text,Amount\r\nSales,-35.50\r\n,10.25\r\n");
   EXPECT_TRUE(Table().IsModified());
 
   // The next time the box starts from the remembered settings; one cell
@@ -167,8 +169,26 @@ TEST_F(GridRowTransferTest, TextExportWritesTheSelectionAndRemembersTheSettings)
   EXPECT_EQ(dialogs.captions[0], "Quillo");
   const std::string whole = GridTransferRead(Folder() + "/rows.txt");
   EXPECT_EQ(whole.substr(0, 21), "Section,Text,Amount\r\n");
-  EXPECT_EQ(whole.substr(whole.size() - 18), ",Interest,4.00\r\n\r\n");
+  EXPECT_EQ(whole.substr(whole.size() - 18), "\r\n,Interest,4.00\r\n");
   EXPECT_NE(whole.find("\r\n,Sales,-35.50\r\n,,10.25\r\n,Bank fees,\r\n"), std::string::npos) << whole;
+}
+
+// The text file ends with the last row's line end, in UTF-8 and in ANSI:
+// an empty line after it would read as one more (empty) row.
+TEST_F(GridRowTransferTest, TextExportEndsWithTheLastRow) {
+  Table().GetRows().GetAt(0)->SetField(kColText, CStringW(u"Caf\u00e9"));
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+    GridTransferRecorded().edit = [utf8](DefStrutDatiExport& settings) {
+      settings.csNomeFile = CStringW(utf8 ? u"all-utf8.txt" : u"all-ansi.txt");
+      settings.conUtf8 = utf8;
+    };
+    Command(CommandIds::kExportRowsToText);
+    const std::string rent = utf8 ? "Caf\xC3\xA9" : "Caf\xE9";
+    EXPECT_EQ(GridTransferRead(Folder() + (utf8 ? "/all-utf8.txt" : "/all-ansi.txt")),
+              "Section\tText\tAmount\r\n\t" + rent +
+                  "\t1200.00\r\n\tSales\t-35.50\r\n\t\t10.25\r\n\tBank fees\t\r\n\tInterest\t4.00\r\n");
+  }
 }
 
 TEST_F(GridRowTransferTest, DecliningTheRewriteKeepsTheFileButNotTheOldSettings) {
@@ -292,6 +312,108 @@ TEST_F(GridRowTransferTest, ExportRowsHandsTheSelectionToTheExporter) {
   }
   EXPECT_EQ(std::vector<std::string>(sheet.titles.end() - 3, sheet.titles.end()),
             (std::vector<std::string>{"Export rows to MS Excel", "Export rows to Html", "Export rows to Pdf"}));
+}
+
+// The cells of each row of an XML export read back with an XML reader:
+// "name=value" of every column element of each <Row>, rows joined by "|".
+std::string GridTransferXmlRows(const std::string& path) {
+  tinyxml2::XMLDocument document;
+  if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return "(not XML: " + path + ")";
+  const tinyxml2::XMLElement* table = document.RootElement() ? document.RootElement()->FirstChildElement("Table") : nullptr;
+  const tinyxml2::XMLElement* list = table ? table->FirstChildElement("RowList") : nullptr;
+  if (list == nullptr) return "(no RowList)";
+  std::string rows;
+  for (const tinyxml2::XMLElement* row = list->FirstChildElement("Row"); row; row = row->NextSiblingElement("Row")) {
+    if (!rows.empty()) rows += "|";
+    std::string cells;
+    for (const tinyxml2::XMLElement* cell = row->FirstChildElement(); cell; cell = cell->NextSiblingElement()) {
+      const std::string name = cell->Name();
+      if (name == "Unique" || name == "BaseRow") continue;
+      cells += (cells.empty() ? "" : ",") + name + "=" + (cell->GetText() ? cell->GetText() : "");
+    }
+    rows += cells;
+  }
+  return rows;
+}
+
+// The worksheet of an Excel export read back with an XML reader: for each
+// sheet row, its cells from the data's first sheet column on as
+// "column:text" joined by ","; rows without such cells are left out, the
+// others joined by "|".
+std::string GridTransferSheetRows(const std::string& path, int firstDataColumn) {
+  tinyxml2::XMLDocument document;
+  if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return "(not XML: " + path + ")";
+  const tinyxml2::XMLElement* sheet = document.RootElement() ? document.RootElement()->FirstChildElement("Worksheet") : nullptr;
+  const tinyxml2::XMLElement* table = sheet ? sheet->FirstChildElement("Table") : nullptr;
+  if (table == nullptr) return "(no Table)";
+  std::string rows;
+  for (const tinyxml2::XMLElement* row = table->FirstChildElement("Row"); row; row = row->NextSiblingElement("Row")) {
+    std::string cells;
+    int column = 0;
+    for (const tinyxml2::XMLElement* cell = row->FirstChildElement("Cell"); cell; cell = cell->NextSiblingElement("Cell")) {
+      const int index = cell->IntAttribute("ss:Index", 0);
+      column = index > 0 ? index : column + 1;
+      if (column < firstDataColumn) continue;
+      const tinyxml2::XMLElement* data = cell->FirstChildElement("Data");
+      cells += (cells.empty() ? "" : ",") + std::to_string(column) + ":" + (data && data->GetText() ? data->GetText() : "");
+    }
+    if (!cells.empty()) rows += (rows.empty() ? "" : "|") + cells;
+  }
+  return rows;
+}
+
+// A block of 3 rows and 2 columns right of a shown column that is excluded
+// from printing, or of a hidden one: every exporter writes exactly the
+// block's rows and columns, counted as the grid shows them.
+TEST_F(GridRowTransferTest, ABlockWritesItsOwnRowsAndColumnsInEveryFormat) {
+  for (int row = 0; row < Table().GetRowCount(); ++row) {
+    Table().GetRows().GetAt(row)->SetField(4, CStringW::FromStdUtf8("S" + std::to_string(row + 1)));
+  }
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "Section hidden" : "Section excluded from printing");
+    ColonnaList view;
+    Table().GetViews().GetView(0, view);
+    Colonna* section = view.GetColumnAt(view.FindColumnIndex(4));
+    section->SetExcludeFromPrint(!hidden);
+    section->SetVisible(!hidden);
+    Table().GetViews().SetView(view);
+    grid->SetView(view.GetViewId());
+    grid->Refresh();
+    ASSERT_EQ(grid->GetColumnCount(), hidden ? 2 : 3);
+    const int text = hidden ? 0 : 1;
+    ASSERT_EQ(grid->GetGridColumns().GetColumnIdAt(text), kColText);
+    Select(1, text, 3, text + 1);
+
+    const std::string name = hidden ? "block-hidden" : "block";
+    GridTransferRecorded().edit = [name](DefStrutDatiExport& settings) {
+      settings.csNomeFile = CStringW::FromStdUtf8(name + ".txt");
+    };
+    Command(CommandIds::kExportRowsToText);
+    EXPECT_EQ(GridTransferRead(Folder() + "/" + name + ".txt"),
+              "Text\tAmount\r\nSales\t-35.50\r\n\t10.25\r\nBank fees\t\r\n");
+
+    GridTransferSheet sheet;
+    sheet.output = Folder() + "/" + name + ".xml";
+    Command(CommandIds::kExportRowsToXml);
+    EXPECT_EQ(GridTransferXmlRows(sheet.output), "Text=Sales,Amount=-35.50|Amount=10.25|Text=Bank fees");
+    const std::string xml = GridTransferRead(sheet.output);
+    EXPECT_EQ(xml.find("Section"), std::string::npos) << xml;
+
+    Command(CommandIds::kExportRowsToExcel);
+    const std::string workbook = GridTransferRead(sheet.output + "3");
+    EXPECT_EQ(workbook.find("Section"), std::string::npos) << workbook;
+    // Headings, field names and types, then the block's three rows.
+    EXPECT_EQ(GridTransferSheetRows(sheet.output + "3", 6),
+              "6:Text,7:Amount|6:Text,7:Amount|6:Text,7:Amount|6:Text,7:Amount|6:Text,7:Amount|6:String,7:Number|"
+              "6:Sales,7:-35.50|7:10.25|6:Bank fees")
+        << workbook;
+
+    Command(CommandIds::kExportRowsToHtml);
+    const std::string html = GridTransferRead(sheet.output + "1");
+    EXPECT_EQ(html.find("Section"), std::string::npos) << html;
+    EXPECT_EQ(html.find("S3"), std::string::npos) << html;
+    EXPECT_NE(html.find("Bank fees"), std::string::npos) << html;
+  }
 }
 
 }  // namespace

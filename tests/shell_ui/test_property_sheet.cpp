@@ -238,6 +238,23 @@ TEST(PropertySheet, CaptionDetailFollowsTheTitle) {
   EXPECT_EQ(Utf8(sheet.GetWindowText()), "Balance");
 }
 
+// A detail given before the sheet runs (the favourite in use) is still in
+// the caption once the sheet is up.
+TEST(PropertySheet, CaptionDetailSetBeforeTheRunShowsInTheOpenSheet) {
+  CStringW value;
+  std::vector<std::string> log;
+  TLPropertySheet sheet(nullptr, CStringW(u"Balance"));
+  new TextPage(&sheet, 5901, value, log, "general");
+  sheet.SetCaptionDetail(CStringW(u"Quarterly"));
+  std::string shown;
+  const auto step = Soon([&] {
+    shown = Utf8(sheet.GetWindowText());
+    sheet.EvCommand(IDCANCEL, nullptr, 0);
+  });
+  sheet.Execute();
+  EXPECT_EQ(shown, "Balance [Quarterly]");
+}
+
 TEST(PropertySheet, FullTitleJoinsSheetAndPageTitles) {
   CStringW value;
   std::vector<std::string> log;

@@ -173,6 +173,7 @@ void TLPropertySheet::MarkPagesNotLoaded(bool value) {
 }
 
 void TLPropertySheet::SetCaptionDetail(const CStringW& detail) {
+  m_captionDetail = detail;
   if (detail.IsEmpty()) {
     SetWindowText(m_baseCaption);
     return;
@@ -198,7 +199,8 @@ void TLPropertySheet::SetupWindow() {
   LayOut();
   if (!m_pages.empty()) ShowPage(static_cast<int>(std::min<size_t>(m_startPage, m_pages.size() - 1)));
   KeepInsideMainWindow(*this);
-  SetWindowText(m_baseCaption);
+  // A detail set before the sheet runs (the favourite in use) stays.
+  SetCaptionDetail(m_captionDetail);
   // OK, Cancel and Help are reached with Alt and a letter too.
   if (m_okText.HasText()) SetDlgItemText(IDOK, WithShortcutLetter(m_okText));
   if (m_cancelText.HasText()) SetDlgItemText(IDCANCEL, WithShortcutLetter(m_cancelText));

@@ -63,6 +63,7 @@ class TLPropertySheet : public OWL::TDialog {
 
   // --- Caption and buttons ---
   // Caption = title + " [" + detail + "]"; the title alone for an empty detail.
+  // Set before the sheet runs, the detail shows from the start.
   void SetCaptionDetail(const CStringW& detail);
   const CStringW& GetBaseCaption() const { return m_baseCaption; }
   void SetOkText(const CStringW& text) { m_okText = text; }
@@ -118,4 +119,5 @@ class TLPropertySheet : public OWL::TDialog {
   CStringW m_cancelText;
   CStringW m_splitText[2];
   CStringW m_baseCaption;
+  CStringW m_captionDetail;
 };

@@ -66,7 +66,8 @@ void BilancioBasePage::SyncPeriod() {
 }
 
 void BilancioBasePage::LoadHeaders() {
-  const bool period = m_period->specified;
+  m_loadedWithPeriod = m_period->specified;
+  const bool period = m_loadedWithPeriod;
   SetDlgItemString(this, kHeader1, m_base->header1);
   SetDlgItemString(this, kHeader2, m_base->header2);
   SetDlgItemString(this, kHeader3, m_base->header3);
@@ -78,7 +79,7 @@ void BilancioBasePage::LoadHeaders() {
 }
 
 void BilancioBasePage::SaveHeaders() {
-  const bool period = m_period->specified;
+  const bool period = m_loadedWithPeriod;
   m_base->header1 = GetDlgItemString(this, kHeader1);
   m_base->header2 = GetDlgItemString(this, kHeader2);
   m_base->header3 = GetDlgItemString(this, kHeader3);
@@ -120,8 +121,10 @@ Dlg_ReportBilancio_2::Dlg_ReportBilancio_2(TLPropertySheet* sheet, ReportBilanci
       m_options(options) {}
 
 bool Dlg_ReportBilancio_2::SaveData() {
-  // A page never shown leaves the record as it was.
-  if (!IsWindow() || !m_loaded) return true;
+  // A page never shown, or showing what the record held before another
+  // page changed it (a period, a subdivision, another favourite), leaves
+  // the record as it is.
+  if (!IsWindow() || m_notLoaded) return true;
   SaveHeaders();
   for (const auto& flag : kGroupFlags) m_options->*flag.field = IsDlgItemChecked(this, flag.id);
   BilancioPagine::AccountSwitches switches;
@@ -137,7 +140,6 @@ bool Dlg_ReportBilancio_2::SaveData() {
 void Dlg_ReportBilancio_2::LoadData() {
   if (!IsWindow()) return;
   m_notLoaded = false;
-  m_loaded = true;
   SyncPeriod();
   LoadHeaders();
   for (const auto& flag : kGroupFlags) CheckDlgItem(this, flag.id, m_options->*flag.field);

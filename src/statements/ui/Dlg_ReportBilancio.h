@@ -37,11 +37,16 @@ class BilancioBasePage : public TLPropertyPage {
   int SetActive() override;
   bool KillActive() override { return !SaveData(); }
   void ShowHelp() override;
+  // The period texts in step with the record's period: the command runs it
+  // after OK too, as the sheet may close on another page after a period
+  // was chosen.
+  void SyncPeriod();
 
  protected:
   void SetupWindow() override;
-  void SyncPeriod();
   void LoadHeaders();
+  // Into the fields the edits were loaded from: the period may have changed
+  // on another page since.
   void SaveHeaders();
 
   BilancioOpzioniBase* m_base;
@@ -49,6 +54,7 @@ class BilancioBasePage : public TLPropertyPage {
 
  private:
   DatiSelezionaPeriodo m_seen;
+  bool m_loadedWithPeriod = false;
   int m_helpTopic;
 };
 
@@ -92,5 +98,4 @@ class Dlg_ReportBilancio_2 : public BilancioBasePage {
   void ApplyEnabling();
 
   ReportBilancioOpzioni2* m_options;
-  bool m_loaded = false;
 };

@@ -1,16 +1,20 @@
 #include "statements/ui/Dlg_ReportSezioni.h"
 
+#include <algorithm>
+
 #include "document/BDTabDati.h"
 #include "doubleentry/ContDoppia.h"
 #include "foundation/ContCampo.h"
 #include "foundation/ResString.h"
 #include "foundation/Riga.h"
 #include "platform/owl/TComboBox.h"
+#include "platform/owl/TEdit.h"
 #include "platform/owl/TListBox.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "platform/sys/WindowMessages.h"
 #include "reportparams/ParametriReport.h"
 #include "reportparams/SezioneReport.h"
+#include "shell/StringIds.h"
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/ChoiceLists.h"
 #include "shell/ui/ControlHelpers.h"
@@ -18,6 +22,27 @@
 #include "statements/StatementIds.h"
 
 namespace {
+
+// A ";" would end the option and start another, so a text holding one is
+// refused where it is typed: the edit goes back to the stored text (the
+// caret where the ";" came in) and a message says why. True when refused.
+bool RefusedText(OWL::TDialog& dialog, unsigned editId, const CStringW& typed, const CStringW& stored,
+                 bool& loading) {
+  uint32_t semicolon = 0;
+  if (!typed.FindChar(u';', semicolon)) return false;
+  loading = true;
+  SetDlgItemString(&dialog, editId, stored);
+  loading = false;
+  AppMessageBox(&dialog, GetResString(StringIds::kMsgTextWithoutSemicolon), GetResString(StringIds::kProductName),
+                MB_OK | MB_ICONWARNING);
+  // After the message: the edit taking the focus back may select its text.
+  if (auto* edit = dynamic_cast<OWL::TEdit*>(dialog.GetDlgItem(editId))) {
+    const int caret = static_cast<int>(std::min(semicolon, stored.GetLength()));
+    edit->SetFocus();
+    edit->SetSelection(caret, caret);
+  }
+  return true;
+}
 
 constexpr int kGroupColumn = 1010;
 constexpr int kDescriptionColumn = 1012;
@@ -180,6 +205,7 @@ void Dlg_ReportSezioni::EvTitleChange() {
   const CStringW text = GetDlgItemString(this, kTitleText);
   ParametriReport* parameters = m_selected->GetParameters();
   if (text == parameters->GetDescription().GetValue()) return;
+  if (RefusedText(*this, kTitleText, text, parameters->GetDescription().GetValue(), m_loading)) return;
   parameters->SetDescription(TriStateCString(text, false));
   RefreshParameters();
 }
@@ -327,6 +353,7 @@ void Dlg_ReportRighe::EvTextChange() {
   if (m_row == nullptr || m_loading) return;
   const CStringW text = GetItemText(kText);
   if (text == m_row->GetDescription().GetValue()) return;
+  if (RefusedText(*this, kText, text, m_row->GetDescription().GetValue(), m_loading)) return;
   m_row->SetDescription(TriStateCString(text, false));
   RefreshParameters();
 }

@@ -72,9 +72,15 @@ void AddCommonPages(TLPrintPropertySheet& sheet, ContDoppia& kind, BilancioOpzio
   new PP_Preferiti(&sheet, &favourites, &options);
 }
 
-IBilancioSheets::Result RunSheet(TLPrintPropertySheet& sheet, BilancioOpzioniBase& options,
+// The favourite whose options the sheet shows: the one used last, else the
+// default.
+CStringW CurrentFavouriteName(const ListaPreferiti& favourites) {
+  return favourites.GetLastUsed().HasText() ? favourites.GetLastUsed() : favourites.GetDefaultName();
+}
+
+IBilancioSheets::Result RunSheet(TLPrintPropertySheet& sheet, BilancioBasePage& base, BilancioOpzioniBase& options,
                                  ListaPreferiti& favourites) {
-  sheet.SetCaptionDetail(favourites.GetDefaultName());
+  sheet.SetCaptionDetail(CurrentFavouriteName(favourites));
   sheet.MarkPagesNotLoaded(true);
   IBilancioSheets::Result result;
   const int answer = sheet.Execute();
@@ -85,6 +91,9 @@ IBilancioSheets::Result RunSheet(TLPrintPropertySheet& sheet, BilancioOpzioniBas
     result.printerSetup = true;
     return result;
   }
+  // The period chosen last takes its texts, also when the sheet closed on a
+  // page after the period page had marked Base not loaded.
+  base.SyncPeriod();
   result.ok = true;
   result.action = sheet.GetAction() != 0 ? sheet.GetAction() : TLPrintPropertySheet::kPreview;
   return result;
@@ -158,7 +167,7 @@ bool AccountingReportSheetUi::RunSheet(ContBase& kind, ProspettoParam& record,
   periodPage->SetDefaultPeriod(MakeKindFilePeriod(kind));
   periodPage->helpTopic = kPeriodHelpTopic;
   new PP_Preferiti(&sheet, &favourites, &record);
-  sheet.SetCaptionDetail(favourites.GetDefaultName());
+  sheet.SetCaptionDetail(CurrentFavouriteName(favourites));
   sheet.MarkPagesNotLoaded(true);
   if (sheet.Execute() != IDOK) return false;
   record.lastPage = sheet.GetClosingPageIndex();
@@ -186,7 +195,7 @@ IBilancioSheets::Result StatementSheetsUi::RunGroupsSheet(ContDoppia& kind,
   new Dlg_ReportSezioni(&sheet, &kind, &options);
   new PP_SelezionaSuddivisionePeriodo(&sheet, &options.periods, kind.GetAccounts(), kind.GetCategories());
   AddCommonPages(sheet, kind, options, options.periods.period, favourites);
-  return RunSheet(sheet, options, favourites);
+  return RunSheet(sheet, *base, options, favourites);
 }
 
 IBilancioSheets::Result StatementSheetsUi::RunClassSheet(ContDoppia& kind,
@@ -197,7 +206,7 @@ IBilancioSheets::Result StatementSheetsUi::RunClassSheet(ContDoppia& kind,
   auto* base = new Dlg_ReportBilancio(&sheet, &options);
   base->multiCurrency = kind.GetBaseData().ConMultiDivisa;
   AddCommonPages(sheet, kind, options, options.period, favourites);
-  return RunSheet(sheet, options, favourites);
+  return RunSheet(sheet, *base, options, favourites);
 }
 
 void StatementSheetsUi::RunPrinterSetup() { RunAppPrinterSetup(ActiveWindow()); }
@@ -237,7 +246,7 @@ ISempliceSheets::Result SempliceSheetsUi::RunSheet(ContCassa& kind, ReportSempli
   new Dlg_ReportMargini(&sheet, &options.margins);
   new PP_ChiaveTesto(&sheet, &options.initialTexts, &options.texts);
   new PP_Preferiti(&sheet, &favourites, &options);
-  sheet.SetCaptionDetail(favourites.GetDefaultName());
+  sheet.SetCaptionDetail(CurrentFavouriteName(favourites));
   sheet.MarkPagesNotLoaded(true);
   Result result;
   if (sheet.Execute() != IDOK) return result;
