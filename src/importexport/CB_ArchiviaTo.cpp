@@ -178,12 +178,12 @@ int CB_ArchiviaTo::GetViewIdForTable(const BDTabDati* table) const {
 int CB_ArchiviaTo::GetItemViewId(uint32_t itemId, const BDTabDati* table) const {
   const CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
   if (table == nullptr || item == nullptr || item->viewSelected.IsEmpty()) return 0;
+  // Among all of the table's views: the period tables' views (Complete,
+  // Balances, Totals) are not shown ones.
   const TipoVisteList& views = table->GetViews();
-  const int shown = views.CountShownViews();
-  for (int n = 0; n < shown; ++n) {
-    const int viewId = views.GetViewIdByPosition(n, true);
-    const ColonnaList* view = views.FindView(viewId);
-    if (view != nullptr && view->GetXmlName() == item->viewSelected) return viewId;
+  for (int n = 0; n < views.GetViewCount(); ++n) {
+    const ColonnaList* view = views.GetViewAt(n);
+    if (view != nullptr && view->GetXmlName() == item->viewSelected) return views.GetViewIdAt(n);
   }
   return 0;
 }

@@ -9,11 +9,15 @@
 #include <cstddef>
 #include <utility>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../doubleentry/test_doubleentry_support.h"
+#include "../report/test_pdf_support.h"
 #include "accounting/AccountingIds.h"
 #include "document/ExportFormat.h"
 #include "document/TableIds.h"
@@ -191,9 +195,9 @@ TEST_F(CbArchiviaBookTest, HtmlArchiveHoldsTheChosenPartsInTheFixedOrder) {
   EXPECT_TRUE(archive->Execute(false));
   EXPECT_EQ(messages.Count(), 0u);
   const std::string html = ReadBytes(dir.File("Books.html"));
-  EXPECT_EQ(CbArchiviaHtmlTables(html), (std::vector<std::string>{"Accounts", "VatCodes", "VatReport", "VatReport",
-                                                                  "AccountCard_1000", "AccountCard_2200",
-                                                                  "AccountCard_3000", "FileInfo"}));
+  EXPECT_EQ(CbArchiviaHtmlTables(html), (std::vector<std::string>{"Accounts", "VatCodes", "VatReport",
+                                                                  "VatReport_2026S02", "AccountCard_1000",
+                                                                  "AccountCard_2200", "AccountCard_3000", "FileInfo"}));
   EXPECT_EQ(html.find("VatReportPeriods"), std::string::npos);
   EXPECT_EQ(html.find("AccountsCards"), std::string::npos);
 }
@@ -282,6 +286,168 @@ TEST_F(CbArchiviaBookTest, AccountsByPeriodAfterTheTablesAndTheirTablesRemovedAg
     EXPECT_EQ(book->GetTable(TableIds::kPeriodTable1), nullptr);
     EXPECT_EQ(book->GetTable(TableIds::kPeriodTable2), nullptr);
   }
+}
+
+// --- Every output read back by a strict reader of its format ---
+
+// Runs Python's XML reader over the file with the script; the script's
+// lines ("S name", "I id", ...) and whether the file parsed.
+struct CbArchiviaReading {
+  bool parsed = false;
+  std::vector<std::string> lines;
+  std::vector<std::string> With(char kind) const {
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+      if (line.size() >= 2 && line[0] == kind && line[1] == ' ') found.push_back(line.substr(2));
+    }
+    return found;
+  }
+};
+
+CbArchiviaReading CbArchiviaRead(const std::string& script, const std::string& path) {
+  std::string output;
+  CbArchiviaReading reading;
+  reading.parsed = pdftest::RunTool({"python3", "-c", script, path}, output) == 0;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) reading.lines.push_back(line);
+  return reading;
+}
+
+// The workbook's sheet names ("S") and the sheet of every named range ("R").
+constexpr char kCbArchiviaExcelReader[] =
+    "import sys, xml.etree.ElementTree as ET\n"
+    "ns = '{urn:schemas-microsoft-com:office:spreadsheet}'\n"
+    "root = ET.parse(sys.argv[1]).getroot()\n"
+    "for ws in root.iter(ns + 'Worksheet'): print('S', ws.get(ns + 'Name'))\n"
+    "for nr in root.iter(ns + 'NamedRange'): print('R', nr.get(ns + 'RefersTo').split(\"'\")[1])\n";
+
+// Every id of the page ("I") and every target of a link inside it ("H").
+constexpr char kCbArchiviaHtmlReader[] =
+    "import sys, xml.etree.ElementTree as ET\n"
+    "root = ET.parse(sys.argv[1]).getroot()\n"
+    "for e in root.iter():\n"
+    "  if e.get('id') is not None: print('I', e.get('id'))\n"
+    "  if (e.get('href') or '').startswith('#'): print('H', e.get('href')[1:])\n";
+
+// Two accounts whose cards are named alike up to the sheet's 31 characters.
+void CbArchiviaAddLongAccounts(ContDoppia& kind) {
+  for (const char* code : {"1010-CASH-REGISTER-MAIN-STORE-A", "1010-CASH-REGISTER-MAIN-STORE-B"}) {
+    kind.GetAccounts()->GetRows().AppendRow(
+        dbltest::MakeRow({{dbl::account::kAccount, code}, {dbl::account::kDescription, "Till"}}), true);
+  }
+}
+
+TEST_F(CbArchiviaBookTest, ExcelArchiveHasUniqueValidSheetNamesAReaderOpens) {
+  CbArchiviaAddLongAccounts(BookKind());
+  auto archive = MakeArchive(ExportFormat::kExcel);
+  archive->ClearItems();
+  archive->SetItem(TableIds::kAccounts, true);
+  archive->SetItem(TableIds::kVatReport, true);
+  archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+  archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+  archive->GetArchiveOptions()->ivaPeriodiNrMesi = 3;
+  archive->GetOptions()->creaNomiTabelle = true;
+  ASSERT_TRUE(archive->Execute(false));
+  const CbArchiviaReading reading = CbArchiviaRead(kCbArchiviaExcelReader, dir.File("Books.excel.xls"));
+  ASSERT_TRUE(reading.parsed);
+  const std::vector<std::string> sheets = reading.With('S');
+  // The VAT report, then one per quarter named by its quarter; the two long
+  // cards cut to 31 characters and numbered where the cut names meet.
+  EXPECT_EQ(sheets, (std::vector<std::string>{"Accounts", "VatReport", "VatReport_2026Q01", "VatReport_2026Q02",
+                                              "VatReport_2026Q03", "VatReport_2026Q04", "AccountCard_1000",
+                                              "AccountCard_2200", "AccountCard_3000", "AccountCard_1010_CASH_REGISTER_",
+                                              "AccountCard_1010_CASH_REGISTE_2"}));
+  std::set<std::string> lower;
+  for (const std::string& sheet : sheets) {
+    SCOPED_TRACE(sheet);
+    EXPECT_LE(CStringW::FromStdUtf8(sheet).GetLength(), 31u);
+    EXPECT_EQ(sheet.find_first_of(":\\/?*[]"), std::string::npos);
+    std::string key = sheet;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(lower.insert(key).second);
+  }
+  // Every workbook name refers to a sheet of the workbook.
+  const std::vector<std::string> ranges = reading.With('R');
+  EXPECT_FALSE(ranges.empty());
+  for (const std::string& sheet : ranges) EXPECT_NE(std::find(sheets.begin(), sheets.end(), sheet), sheets.end()) << sheet;
+}
+
+TEST_F(CbArchiviaBookTest, HtmlArchiveParsesWithUniqueIdsAndEveryIndexLinkLeadsToItsTable) {
+  CbArchiviaAddLongAccounts(BookKind());
+  auto archive = MakeArchive(ExportFormat::kHtml);
+  archive->ClearItems();
+  archive->SetItem(TableIds::kAccounts, true);
+  archive->SetItem(TableIds::kVatReport, true);
+  archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+  archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+  archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+  archive->GetArchiveOptions()->ivaPeriodiNrMesi = 6;
+  archive->GetOptions()->conIndice = true;
+  ASSERT_TRUE(archive->Execute(false));
+  const std::string html = ReadBytes(dir.File("Books.html"));
+  // Empty cells are written so that no DTD is needed to read them.
+  EXPECT_EQ(html.find("&nbsp;"), std::string::npos);
+  EXPECT_NE(html.find(">&#160;</td>"), std::string::npos);
+  const CbArchiviaReading reading = CbArchiviaRead(kCbArchiviaHtmlReader, dir.File("Books.html"));
+  ASSERT_TRUE(reading.parsed);
+  const std::vector<std::string> ids = reading.With('I');
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+  // The index links the tables one by one, in their order.
+  std::vector<std::string> links = reading.With('H');
+  std::erase(links, "gototop");
+  EXPECT_EQ(links, (std::vector<std::string>{"Accounts", "VatReport", "VatReport_2026S01", "VatReport_2026S02",
+                                             "AccountCard_1000", "AccountCard_2200", "AccountCard_3000",
+                                             "AccountCard_1010_CASH_REGISTER_MAIN_STORE_A",
+                                             "AccountCard_1010_CASH_REGISTER_MAIN_STORE_B", "FileInfo"}));
+  for (const std::string& link : links) {
+    EXPECT_NE(std::find(ids.begin(), ids.end(), link), ids.end()) << link;
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "Table_" + link), ids.end()) << link;
+  }
+}
+
+// The IDs of the visible fields of one table of an XML archive.
+std::vector<std::string> CbArchiviaXmlFields(const std::string& xml, const std::string& tableId) {
+  tinyxml2::XMLDocument doc;
+  EXPECT_EQ(doc.Parse(xml.c_str(), xml.size()), tinyxml2::XML_SUCCESS);
+  std::vector<std::string> fields;
+  const tinyxml2::XMLElement* root = doc.FirstChildElement("AC2");
+  for (const tinyxml2::XMLElement* table = root != nullptr ? root->FirstChildElement("Table") : nullptr;
+       table != nullptr; table = table->NextSiblingElement("Table")) {
+    if (table->Attribute("ID", tableId.c_str()) == nullptr) continue;
+    const tinyxml2::XMLElement* list = table->FirstChildElement("FieldList");
+    for (const tinyxml2::XMLElement* field = list != nullptr ? list->FirstChildElement("Field") : nullptr;
+         field != nullptr; field = field->NextSiblingElement("Field")) {
+      if (field->FirstChildElement("Visible") != nullptr) fields.push_back(field->Attribute("ID"));
+    }
+  }
+  return fields;
+}
+
+TEST_F(CbArchiviaBookTest, AccountsByPeriodAreWrittenWithTheChosenView) {
+  std::map<std::string, std::vector<std::string>> fieldsByView;
+  for (const char* view : {"Complete", "Balances", "Totals"}) {
+    SCOPED_TRACE(view);
+    auto archive = MakeArchive(ExportFormat::kXml);
+    archive->ClearItems();
+    archive->SetItem(CB_ArchiviaTo::kItemAccountsByPeriod, true, W(view));
+    archive->GetArchiveOptions()->contiPeriodiNrMesi = 6;
+    archive->GetOptions()->soloColonneVisibili = true;
+    archive->GetOptions()->includiFieldList = true;
+    ASSERT_TRUE(archive->Execute(false));
+    fieldsByView[view] = CbArchiviaXmlFields(ReadBytes(dir.File("Books.xml")), "AccountsPeriods");
+    EXPECT_FALSE(fieldsByView[view].empty());
+  }
+  // Complete shows every period column, Balances and Totals a part each.
+  const auto within = [](const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    return std::all_of(part.begin(), part.end(), [&](const std::string& field) {
+      return std::find(whole.begin(), whole.end(), field) != whole.end();
+    });
+  };
+  EXPECT_NE(fieldsByView["Balances"], fieldsByView["Totals"]);
+  EXPECT_GT(fieldsByView["Complete"].size(), fieldsByView["Balances"].size());
+  EXPECT_GT(fieldsByView["Complete"].size(), fieldsByView["Totals"].size());
+  EXPECT_TRUE(within(fieldsByView["Balances"], fieldsByView["Complete"]));
+  EXPECT_TRUE(within(fieldsByView["Totals"], fieldsByView["Complete"]));
 }
 
 // --- A part that fails ---
