@@ -330,13 +330,22 @@ void ArchiviaFileExporter::SetOption(const CStringW& name, const CStringW& value
 void ArchiviaFileExporter::ApplyCommandOptions(const CmdExecute_param& params) {
   ConvertTo_Parametri* options = m_exporter->GetOptions();
   if (options == nullptr) return;
+  IQulActionHost* host = GetQulActionHost();
+  // Every named value of the command: the options records read the keys
+  // they know (the VAT report's "vat_op", "vat_text", "group_text" and
+  // "vat_sort" among them).
+  if (const ContCampoNomeValore* values = host->GetCommandValues(params)) {
+    options->ReadCommandParams(*values);
+    return;
+  }
+  // A host that answers single options only: the keys the options read.
   static const char16_t* const kKeys[] = {u"cmd_p1",           u"export_ss",         u"export_include",
                                           u"export_op_html",   u"export_op_excel",   u"export_op_xml",
                                           u"export_op_txt",    u"export_include_ma", u"export_include_mv",
                                           u"export_include_mm", u"period_begin",     u"period_end",
-                                          u"period_all"};
+                                          u"period_all",       u"vat_op",            u"vat_text",
+                                          u"group_text",       u"vat_sort"};
   ContCampoNomeValore named;
-  IQulActionHost* host = GetQulActionHost();
   for (const char16_t* key : kKeys) {
     CStringW value;
     if (host->GetCommandOption(params, CStringW(key), value)) named.SetValue(CStringW(key), value);

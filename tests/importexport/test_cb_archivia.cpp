@@ -23,6 +23,7 @@
 #include "document/TableIds.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "importexport/CB_ArchiviaTo.h"
+#include "importexport/CmdExecute.h"
 #include "importexport/ConvToXml.h"
 #include "platform/sys/Installed.h"
 
@@ -620,6 +621,46 @@ TEST_F(CbArchiviaBookTest, CommandExportReadsTheVatMonthsAndWritesTheArchive) {
   ASSERT_TRUE(book->GetAction()->ExportFileByCommand(CbArchiviaNoCommand()));
   const std::vector<std::string> halves = CbArchiviaXmlOutline(ReadBytes(dir.File("Books.xml")));
   EXPECT_EQ(std::count(halves.begin(), halves.end(), "VatReportPeriods:VatReport,VatReport"), 1);
+}
+
+// The VAT options of a whole-file export command reach the VAT report
+// (vat_op, vat_text, vat_sort), read by the real command executor.
+TEST_F(CbArchiviaBookTest, CommandExportTakesTheVatOptionsOfTheCommand) {
+  auto& kind = BookKind();
+  kind.GetVatCodes()->GetRows().AppendRow(dbltest::MakeRow({{acc::vatcode::kVatCode, "V2"},
+                                                            {acc::vatcode::kDescription, "Sales 20"},
+                                                            {acc::vatcode::kVatRate, "20"},
+                                                            {acc::vatcode::kIsDue, "1"},
+                                                            {acc::vatcode::kVatAccount, "2200"}}),
+                                          true);
+  kind.GetTransactions()->GetRows().AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260125"},
+                                                                {acc::trans::kDescription, "Sale Verdi"},
+                                                                {dbl::trans::kAccountDebit, "1000"},
+                                                                {dbl::trans::kAccountCredit, "3000"},
+                                                                {dbl::trans::kAmount, "120.00"},
+                                                                {acc::trans::kVatCode, "V2"}}),
+                                              true);
+  kind.RecheckAll();
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  const std::string output = dir.File("by command.xml");
+  const auto run = [&](const std::string& vatOptions) {
+    CmdExecute_param params;
+    params.fromCommandLine = true;
+    params.ParseCommandString(W(("cmd=export cmd_p2=xml " + vatOptions + " \"cmd_p1=" + output +
+                                 "\" \"cmd_file=" + dir.File("Books.ac2") + "\"")
+                                    .c_str()));
+    CCmdExecute executor;
+    executor.Execute(params);
+    EXPECT_EQ(params.errorCode, 0) << Utf8(params.errorText);
+    return ReadBytes(output);
+  };
+  const std::string both = run("");
+  EXPECT_NE(both.find("Total code: V1 Sales 10"), std::string::npos);
+  EXPECT_NE(both.find("Total code: V2 Sales 20"), std::string::npos);
+  // One code only: the other is left out of the VAT report.
+  const std::string single = run("vat_op=ABCF vat_text=V2");
+  EXPECT_EQ(single.find("Total code: V1 Sales 10"), std::string::npos);
+  EXPECT_NE(single.find("Total code: V2 Sales 20"), std::string::npos);
 }
 
 }  // namespace
