@@ -66,6 +66,34 @@ class ArchiviaTransactionsColumns {
   bool m_prepared = false;
 };
 
+// Keeps an unmodified file unmodified across a computation that writes
+// only figures of its own into the file's tables and takes them away again
+// (the period columns of the accounts by period): the units that were
+// marked before stay marked, nothing else does.
+class KeepFileUnmodified {
+ public:
+  explicit KeepFileUnmodified(QulCartella* file) : m_file(file) {
+    if (m_file == nullptr || m_file->IsModified()) {
+      m_file = nullptr;
+      return;
+    }
+    for (QulDataUnit* unit = m_file->GetNextTable(nullptr); unit != nullptr; unit = m_file->GetNextTable(unit)) {
+      if (unit->IsModified()) m_marked.push_back(unit);
+    }
+  }
+  ~KeepFileUnmodified() {
+    if (m_file == nullptr || !m_file->IsModified()) return;
+    m_file->SetModified(false);
+    for (QulDataUnit* unit : m_marked) unit->SetModified(true);
+  }
+  KeepFileUnmodified(const KeepFileUnmodified&) = delete;
+  KeepFileUnmodified& operator=(const KeepFileUnmodified&) = delete;
+
+ private:
+  QulCartella* m_file;
+  std::vector<QulDataUnit*> m_marked;
+};
+
 }  // namespace
 
 CB_ArchiviaTo::CB_ArchiviaTo(QulCartella* file, int formatCode) : ArchiviaTo(file, formatCode) {
@@ -212,6 +240,9 @@ bool CB_ArchiviaTo::WriteAccountsByPeriod(ContBase& kind) {
   params.wholeYear = m_archiveOptions->periodiAnnoCompleto;
   params.periodTotals = true;
   params.period = m_archiveOptions->periodo;
+  // The period columns are computed into the accounts' rows and reset
+  // again: the book's data does not change.
+  const KeepFileUnmodified unmodified(m_file);
   ExportText part;
   bool done = true;
   if (kind.ComputeStatementTables(params)) {

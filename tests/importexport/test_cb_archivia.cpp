@@ -663,4 +663,23 @@ TEST_F(CbArchiviaBookTest, CommandExportTakesTheVatOptionsOfTheCommand) {
   EXPECT_NE(single.find("Total code: V2 Sales 20"), std::string::npos);
 }
 
+// An archive only reads the book: afterwards it is not marked modified, in
+// every format, with the accounts by period (on by default) and without.
+TEST_F(CbArchiviaBookTest, ArchiveLeavesTheBookUnmodified) {
+  for (const int format : {ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel}) {
+    for (const bool byPeriod : {true, false}) {
+      SCOPED_TRACE(format);
+      SCOPED_TRACE(byPeriod);
+      ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+      ASSERT_FALSE(book->IsModified());
+      auto archive = MakeArchive(format);
+      archive->SetItem(CB_ArchiviaTo::kItemAccountsByPeriod, byPeriod);
+      archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+      ASSERT_TRUE(archive->Execute(false));
+      EXPECT_FALSE(book->IsModified());
+      EXPECT_EQ(book->GetTable(TableIds::kPeriodTable1), nullptr);
+    }
+  }
+}
+
 }  // namespace
