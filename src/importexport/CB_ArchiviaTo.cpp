@@ -266,19 +266,29 @@ bool CB_ArchiviaTo::WriteAccountsByPeriod(ContBase& kind) {
   return true;
 }
 
+bool CB_ArchiviaTo::FindVatReportPeriod(ContBase& kind, DatiSelezionaPeriodo& period) const {
+  period = m_archiveOptions->periodo;
+  if (!period.specified || !period.HasBeginAndEnd()) {
+    if (!period.TakeFrom(MakeKindFilePeriod(kind), m_archiveOptions->periodiAnnoCompleto)) return false;
+  } else if (m_archiveOptions->periodiAnnoCompleto) {
+    period = period.WholeYears();
+  }
+  return period.HasBeginAndEnd();
+}
+
 bool CB_ArchiviaTo::WriteVatReportByPeriod(ContBase& kind) {
   BDTabDati* report = kind.GetVatReport();
   const int months = m_archiveOptions->ivaPeriodiNrMesi;
-  const bool wholeYear = m_archiveOptions->periodiAnnoCompleto;
   if (report == nullptr || months == 0) return true;
-  DatiSelezionaPeriodo period = m_archiveOptions->periodo;
-  const DatiSelezionaPeriodo filePeriod = MakeKindFilePeriod(kind);
-  if (!period.specified || !period.HasBeginAndEnd()) {
-    if (!period.TakeFrom(filePeriod, wholeYear)) return false;
-  } else if (wholeYear) {
-    period = period.WholeYears();
+  DatiSelezionaPeriodo period;
+  if (!FindVatReportPeriod(kind, period)) {
+    // Nothing to divide (a new file without dates or transactions): the
+    // part is left out and the rest of the archive is written.
+    if (MsgMgr* messages = GetMsgMgr()) {
+      messages->AddMsgIdItemOnly(GetResString(id::kArchivePartVatReportPeriods), id::kMsgArchivePartNoPeriod);
+    }
+    return true;
   }
-  if (!period.HasBeginAndEnd()) return false;
 
   const bool xml = m_options->nrFormato == ExportFormat::kXml;
   const ContCampo keptProperties = report->GetProperties();
@@ -399,8 +409,11 @@ std::vector<CB_ArchiviaTo::ArchivePart> CB_ArchiviaTo::MakeParts() {
     const CStringW name = GetResString(id::kArchivePartVatReportPeriods);
     const bool some = m_archiveOptions->ivaPeriodiNrMesi != 0;
     parts.push_back({name, [this, kind, name, some] {
-                       return some ? WriteInPdfSection(name, [this, kind] { return WriteVatReportByPeriod(*kind); })
-                                   : WriteVatReportByPeriod(*kind);
+                       // Without a period the part is only a note: no section for it.
+                       DatiSelezionaPeriodo period;
+                       return some && FindVatReportPeriod(*kind, period)
+                                  ? WriteInPdfSection(name, [this, kind] { return WriteVatReportByPeriod(*kind); })
+                                  : WriteVatReportByPeriod(*kind);
                      }});
   }
   if (kind != nullptr && m_file->GetTable(TableIds::kAccountCard) != nullptr &&

@@ -759,4 +759,41 @@ TEST_F(ArchivePdfCashTest, XmlHtmlAndExcelHoldTheOtherParts) {
   EXPECT_EQ(messages.Count(), 0u);
 }
 
+// A new, empty cash book with VAT has no period to divide: the default
+// archive is written in every format without the VAT report by period, and
+// a note in the messages says why.
+class ArchiveEmptyVatCashTest : public ::testing::Test, public dbltest::DoubleEntryFixture {
+ protected:
+  ArchivePdfCashKind cashKind;
+};
+
+TEST_F(ArchiveEmptyVatCashTest, DefaultArchiveLeavesOutTheVatReportByPeriodWithANote) {
+  QulCartella* book = Make(TipoCartella(130, 110, 100));
+  ASSERT_NE(book, nullptr);
+  auto* kind = dynamic_cast<ContCassa*>(book->GetAction());
+  ASSERT_NE(kind, nullptr);
+  ASSERT_NE(kind->GetVatReport(), nullptr);
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Empty.ac2")), false, false));
+  for (const auto& [format, name] : {std::pair{ExportFormat::kXml, "Empty.xml"}, {ExportFormat::kHtml, "Empty.html"},
+                                     {ExportFormat::kExcel, "Empty.excel.xls"}, {ExportFormat::kPdf, "Empty.pdf"}}) {
+    SCOPED_TRACE(name);
+    messages.Clear();
+    CB_ArchiviaTo archive(book, format);
+    archive.LoadParameters();
+    archive.GetOptions()->shellExecute = false;
+    ASSERT_TRUE(archive.IsItemPrinted(CB_ArchiviaTo::kItemVatReportByPeriod));
+    EXPECT_TRUE(archive.Execute(false));
+    EXPECT_TRUE(archive.GetFailedPart().IsEmpty());
+    EXPECT_TRUE(std::filesystem::exists(dir.File(name)));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Item(0), "VAT report by period");
+    EXPECT_EQ(messages.Text(0), "Left out of the archive: the period of the file cannot be determined");
+    if (format == ExportFormat::kPdf) {
+      const std::vector<std::string> bookmarks = ArchivePdfBookmarks(dir.File(name));
+      EXPECT_FALSE(bookmarks.empty());
+      EXPECT_EQ(std::find(bookmarks.begin(), bookmarks.end(), "VAT report by period"), bookmarks.end());
+    }
+  }
+}
+
 }  // namespace
