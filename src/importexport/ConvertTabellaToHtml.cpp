@@ -192,7 +192,7 @@ bool ConvertTabellaToHtml::BeginDocument(ExportText& out, QulCartella* file) {
   out.AppendRaw("<title>");
   out.AppendTextEscaped(title);
   out.AppendRaw("</title>\r\n");
-  if (!m_options.esportaComeDati && m_options.useStyleSheet) AppendStyleText(out);
+  if (!m_options.esportaComeDati && m_options.useStyleSheet) AppendStyleText(out, file);
   out.AppendRaw("</head>\r\n<body>\r\n");
 
   if (!m_options.esportaComeDati) {
@@ -218,7 +218,7 @@ void ConvertTabellaToHtml::AppendPageHeaders(ExportText& out) const {
   }
 }
 
-void ConvertTabellaToHtml::AppendStyleText(ExportText& out) {
+void ConvertTabellaToHtml::AppendStyleText(ExportText& out, const QulCartella* file) {
   if (m_options.useInternalStyleSheet) {
     AppendInternalStyleSheet(out);
     return;
@@ -226,10 +226,11 @@ void ConvertTabellaToHtml::AppendStyleText(ExportText& out) {
   if (m_options.csFileNameStyleSheet.IsEmpty()) return;
   if (m_options.embedStyleSheet) {
     CStringA bytes;
-    if (!ReadFileBytes(m_options.csFileNameStyleSheet, bytes)) {
+    const CStringW path = StyleSheetPath(file);
+    if (!ReadFileBytes(path, bytes)) {
       MsgMgr* messages = GetMsgMgr();
       messages->showDialog = true;
-      messages->AddMsgIdItem(nullptr, m_options.csFileNameStyleSheet, StringIds::kMsgFileNotFound);
+      messages->AddMsgIdItem(nullptr, path, StringIds::kMsgFileNotFound);
       return;
     }
     CStringW text;
@@ -240,10 +241,8 @@ void ConvertTabellaToHtml::AppendStyleText(ExportText& out) {
     out.AppendCrLf();
     return;
   }
-  const CStringW href = MakeHref(m_options.csFileNameStyleSheet);
-  const std::u16string_view view = href.View();
   out.AppendRaw("<link rel=\"stylesheet\" type=\"text/css\" href=\"");
-  out.AppendEscaped(view.substr(1, view.size() - 2));
+  out.AppendEscaped(StyleSheetHref(file).View());
   out.AppendRaw("\"/>\r\n");
 }
 

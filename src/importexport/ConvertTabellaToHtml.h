@@ -65,7 +65,10 @@ class ConvertTabellaToHtml : public ConvertTabellaTo {
 
  private:
   static ContCampo IndexEntry(const BDTabDati* table);
-  void AppendStyleText(ExportText& out);
+  // The style sheet: built in, embedded or linked; a sheet chosen relative
+  // to the file is read from the file's folder, and the link leads there
+  // from the output's folder.
+  void AppendStyleText(ExportText& out, const QulCartella* file);
   void AppendIndex(ExportText& out, QulCartella* file);
   // "<a href="#target">text</a>".
   static void AppendLink(ExportText& out, const CStringW& target, std::u16string_view text);

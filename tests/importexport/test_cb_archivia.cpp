@@ -682,4 +682,47 @@ TEST_F(CbArchiviaBookTest, ArchiveLeavesTheBookUnmodified) {
   }
 }
 
+// A style sheet chosen on the options page is stored relative to the book
+// (as Browse keeps it): the HTML archive finds it beside the book whatever
+// the program's working folder, and references point from the output's
+// folder to it.
+TEST_F(CbArchiviaBookTest, StyleSheetRelativeToTheBookIsEmbeddedOrReferencedFromTheOutput) {
+  std::filesystem::create_directories(dir.File("styles"));
+  std::filesystem::create_directories(dir.File("out"));
+  WriteBytes(dir.File("styles/site.css"), "<style type=\"text/css\">.STable { color: teal; }</style>\n");
+  struct Case {
+    int format;
+    bool embed;
+    std::string output;
+    std::string expected;
+  };
+  for (const Case& c :
+       {Case{ExportFormat::kHtml, true, "Books.html", "<style type=\"text/css\">.STable { color: teal; }</style>"},
+        Case{ExportFormat::kHtml, false, "Books.html",
+             "<link rel=\"stylesheet\" type=\"text/css\" href=\"styles/site.css\"/>"},
+        Case{ExportFormat::kHtml, false, "out/Books.html",
+             "<link rel=\"stylesheet\" type=\"text/css\" href=\"../styles/site.css\"/>"},
+        Case{ExportFormat::kXml, false, "out/Books.xml",
+             "<?xml-stylesheet type=\"text/xsl\" href=\"../styles/site.css\"?>"}}) {
+    SCOPED_TRACE(c.output);
+    SCOPED_TRACE(c.embed);
+    messages.Clear();
+    auto archive = MakeArchive(c.format);
+    archive->ClearItems();
+    archive->SetItem(TableIds::kAccounts, true);
+    ConvertTo_Parametri& options = *archive->GetOptions();
+    options.useStyleSheet = true;
+    options.useInternalStyleSheet = false;
+    options.embedStyleSheet = c.embed;
+    options.csFileNameStyleSheet = W("styles/site.css");
+    options.csFileName = W(c.output.c_str());
+    ASSERT_TRUE(archive->Execute(false));
+    EXPECT_EQ(messages.Count(), 0u) << messages.Text(0);
+    const std::string written = ReadBytes(dir.File(c.output));
+    EXPECT_NE(written.find(c.expected), std::string::npos) << written.substr(0, 600);
+    // The options keep the text as the page stored it.
+    EXPECT_EQ(Utf8(options.csFileNameStyleSheet), "styles/site.css");
+  }
+}
+
 }  // namespace
