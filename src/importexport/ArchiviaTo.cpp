@@ -138,12 +138,26 @@ std::unique_ptr<ConvertTabellaTo> ArchiviaTo::CreateConverter() {
     case ExportFormat::kText: return std::make_unique<ConvToTxt>(*m_options, kTextKindTab);
     case ExportFormat::kPdf: {
       auto pdf = std::make_unique<ConvToPdf>(*m_options);
-      pdf->SetDocumentTitle(m_options->csIntestazione1 + CStringW(u" ") + m_options->csIntestazione2 +
-                            CStringW(u" ") + m_options->csIntestazione3);
+      pdf->SetDocumentTitle(PdfDocumentTitle());
       return pdf;
     }
     default: return nullptr;
   }
+}
+
+CStringW ArchiviaTo::PdfDocumentTitle() const {
+  if (m_options->csTitolo.HasText()) return m_options->csTitolo;
+  CStringW title;
+  for (const CStringW* header : {&m_options->csIntestazione1, &m_options->csIntestazione2,
+                                 &m_options->csIntestazione3}) {
+    CStringW text(*header);
+    text.TrimCharBoth(u' ');
+    if (text.IsEmpty()) continue;
+    if (title.HasText()) title.AppendChar(u' ');
+    title.Append(text);
+  }
+  if (title.IsEmpty() && m_file != nullptr) title = GetFileName(m_file->GetDisplayName(true), true);
+  return title;
 }
 
 bool ArchiviaTo::ShowOptionsDialog() {
