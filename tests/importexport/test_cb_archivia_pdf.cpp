@@ -855,4 +855,46 @@ TEST_F(ArchiveEmptyVatCashTest, DefaultArchiveLeavesOutTheVatReportByPeriodWithA
   }
 }
 
+// The bookmarks as Python reads qpdf's JSON of them: a line per bookmark,
+// two blanks per level before its title.
+std::vector<std::string> ArchivePdfPythonBookmarks(const std::string& path) {
+  static constexpr char kWalker[] =
+      "import json, subprocess, sys\n"
+      "sys.stdout.reconfigure(encoding='utf-8')\n"
+      "out = subprocess.run(['qpdf', '--json', '--json-key=outlines', sys.argv[1]], capture_output=True, check=True)\n"
+      "def walk(items, level):\n"
+      "  for item in items:\n"
+      "    print('  ' * level + item.get('title', ''))\n"
+      "    walk(item.get('kids', []), level + 1)\n"
+      "walk(json.loads(out.stdout)['outlines'], 0)\n";
+  std::string output;
+  EXPECT_EQ(pdftest::RunTool({"python3", "-c", kWalker, path}, output), 0) << path;
+  std::vector<std::string> titles;
+  for (size_t at = 0; at < output.size();) {
+    const size_t end = output.find('\n', at);
+    titles.push_back(output.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return titles;
+}
+
+// A group of the chart without description: its bookmark would have no
+// title, so it has none; what lies below it moves up a level.
+TEST_F(ArchivePdfBookTest, GroupWithoutDescriptionMakesNoEmptyBookmark) {
+  RigaList& chart = BookKind().GetAccounts()->GetRows();
+  ASSERT_EQ(Utf8(chart.GetAt(7)->GetField(dbl::account::kDescription)), "LIABILITIES");
+  chart.GetAt(7)->SetField(dbl::account::kDescription, W(""));
+  auto archive = MakeArchive(ExportFormat::kPdf);
+  archive->ClearItems();
+  archive->SetItem(CB_ArchiviaTo::kItemBalanceSheet, true);
+  archive->SetItem(TableIds::kAccounts, true);
+  ASSERT_TRUE(archive->Execute(false));
+  const std::string path = dir.File("Books.pdf");
+  EXPECT_TRUE(pdftest::QpdfCheck(path));
+  EXPECT_EQ(ArchivePdfPythonBookmarks(path),
+            (std::vector<std::string>{"Enhanced balance sheet", "  Balance sheet", "    ASSETS", "  Income statement",
+                                      "    EXPENSES", "    REVENUE", "Accounts"}));
+}
+
 }  // namespace
