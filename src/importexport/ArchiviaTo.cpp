@@ -138,12 +138,26 @@ std::unique_ptr<ConvertTabellaTo> ArchiviaTo::CreateConverter() {
     case ExportFormat::kText: return std::make_unique<ConvToTxt>(*m_options, kTextKindTab);
     case ExportFormat::kPdf: {
       auto pdf = std::make_unique<ConvToPdf>(*m_options);
-      pdf->SetDocumentTitle(m_options->csIntestazione1 + CStringW(u" ") + m_options->csIntestazione2 +
-                            CStringW(u" ") + m_options->csIntestazione3);
+      pdf->SetDocumentTitle(PdfDocumentTitle());
       return pdf;
     }
     default: return nullptr;
   }
+}
+
+CStringW ArchiviaTo::PdfDocumentTitle() const {
+  if (m_options->csTitolo.HasText()) return m_options->csTitolo;
+  CStringW title;
+  for (const CStringW* header : {&m_options->csIntestazione1, &m_options->csIntestazione2,
+                                 &m_options->csIntestazione3}) {
+    CStringW text(*header);
+    text.TrimCharBoth(u' ');
+    if (text.IsEmpty()) continue;
+    if (title.HasText()) title.AppendChar(u' ');
+    title.Append(text);
+  }
+  if (title.IsEmpty() && m_file != nullptr) title = GetFileName(m_file->GetDisplayName(true), true);
+  return title;
 }
 
 bool ArchiviaTo::ShowOptionsDialog() {
@@ -332,13 +346,22 @@ void ArchiviaFileExporter::SetOption(const CStringW& name, const CStringW& value
 void ArchiviaFileExporter::ApplyCommandOptions(const CmdExecute_param& params) {
   ConvertTo_Parametri* options = m_exporter->GetOptions();
   if (options == nullptr) return;
+  IQulActionHost* host = GetQulActionHost();
+  // Every named value of the command: the options records read the keys
+  // they know (the VAT report's "vat_op", "vat_text", "group_text" and
+  // "vat_sort" among them).
+  if (const ContCampoNomeValore* values = host->GetCommandValues(params)) {
+    options->ReadCommandParams(*values);
+    return;
+  }
+  // A host that answers single options only: the keys the options read.
   static const char16_t* const kKeys[] = {u"cmd_p1",           u"export_ss",         u"export_include",
                                           u"export_op_html",   u"export_op_excel",   u"export_op_xml",
                                           u"export_op_txt",    u"export_include_ma", u"export_include_mv",
                                           u"export_include_mm", u"period_begin",     u"period_end",
-                                          u"period_all"};
+                                          u"period_all",       u"vat_op",            u"vat_text",
+                                          u"group_text",       u"vat_sort"};
   ContCampoNomeValore named;
-  IQulActionHost* host = GetQulActionHost();
   for (const char16_t* key : kKeys) {
     CStringW value;
     if (host->GetCommandOption(params, CStringW(key), value)) named.SetValue(CStringW(key), value);

@@ -117,6 +117,9 @@ class ArchiviaTo {
   // The converter of the options' format; null for an unknown code. Tests
   // replace it.
   virtual std::unique_ptr<ConvertTabellaTo> CreateConverter();
+  // The title of a PDF's document information: the export's title, else
+  // its header texts, else the file's name without folder and extension.
+  CStringW PdfDocumentTitle() const;
   // Writes the document safely (see above): the output is created beside
   // the target, convert writes into it, and it takes the target's name only
   // when convert answered true. Reports and answers false otherwise.

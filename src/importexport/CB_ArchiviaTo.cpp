@@ -66,6 +66,34 @@ class ArchiviaTransactionsColumns {
   bool m_prepared = false;
 };
 
+// Keeps an unmodified file unmodified across a computation that writes
+// only figures of its own into the file's tables and takes them away again
+// (the period columns of the accounts by period): the units that were
+// marked before stay marked, nothing else does.
+class KeepFileUnmodified {
+ public:
+  explicit KeepFileUnmodified(QulCartella* file) : m_file(file) {
+    if (m_file == nullptr || m_file->IsModified()) {
+      m_file = nullptr;
+      return;
+    }
+    for (QulDataUnit* unit = m_file->GetNextTable(nullptr); unit != nullptr; unit = m_file->GetNextTable(unit)) {
+      if (unit->IsModified()) m_marked.push_back(unit);
+    }
+  }
+  ~KeepFileUnmodified() {
+    if (m_file == nullptr || !m_file->IsModified()) return;
+    m_file->SetModified(false);
+    for (QulDataUnit* unit : m_marked) unit->SetModified(true);
+  }
+  KeepFileUnmodified(const KeepFileUnmodified&) = delete;
+  KeepFileUnmodified& operator=(const KeepFileUnmodified&) = delete;
+
+ private:
+  QulCartella* m_file;
+  std::vector<QulDataUnit*> m_marked;
+};
+
 }  // namespace
 
 CB_ArchiviaTo::CB_ArchiviaTo(QulCartella* file, int formatCode) : ArchiviaTo(file, formatCode) {
@@ -178,12 +206,12 @@ int CB_ArchiviaTo::GetViewIdForTable(const BDTabDati* table) const {
 int CB_ArchiviaTo::GetItemViewId(uint32_t itemId, const BDTabDati* table) const {
   const CB_ArchiviaTo_parametri::Item* item = m_archiveOptions->FindItem(static_cast<int>(itemId));
   if (table == nullptr || item == nullptr || item->viewSelected.IsEmpty()) return 0;
+  // Among all of the table's views: the period tables' views (Complete,
+  // Balances, Totals) are not shown ones.
   const TipoVisteList& views = table->GetViews();
-  const int shown = views.CountShownViews();
-  for (int n = 0; n < shown; ++n) {
-    const int viewId = views.GetViewIdByPosition(n, true);
-    const ColonnaList* view = views.FindView(viewId);
-    if (view != nullptr && view->GetXmlName() == item->viewSelected) return viewId;
+  for (int n = 0; n < views.GetViewCount(); ++n) {
+    const ColonnaList* view = views.GetViewAt(n);
+    if (view != nullptr && view->GetXmlName() == item->viewSelected) return views.GetViewIdAt(n);
   }
   return 0;
 }
@@ -212,6 +240,9 @@ bool CB_ArchiviaTo::WriteAccountsByPeriod(ContBase& kind) {
   params.wholeYear = m_archiveOptions->periodiAnnoCompleto;
   params.periodTotals = true;
   params.period = m_archiveOptions->periodo;
+  // The period columns are computed into the accounts' rows and reset
+  // again: the book's data does not change.
+  const KeepFileUnmodified unmodified(m_file);
   ExportText part;
   bool done = true;
   if (kind.ComputeStatementTables(params)) {
@@ -235,19 +266,29 @@ bool CB_ArchiviaTo::WriteAccountsByPeriod(ContBase& kind) {
   return true;
 }
 
+bool CB_ArchiviaTo::FindVatReportPeriod(ContBase& kind, DatiSelezionaPeriodo& period) const {
+  period = m_archiveOptions->periodo;
+  if (!period.specified || !period.HasBeginAndEnd()) {
+    if (!period.TakeFrom(MakeKindFilePeriod(kind), m_archiveOptions->periodiAnnoCompleto)) return false;
+  } else if (m_archiveOptions->periodiAnnoCompleto) {
+    period = period.WholeYears();
+  }
+  return period.HasBeginAndEnd();
+}
+
 bool CB_ArchiviaTo::WriteVatReportByPeriod(ContBase& kind) {
   BDTabDati* report = kind.GetVatReport();
   const int months = m_archiveOptions->ivaPeriodiNrMesi;
-  const bool wholeYear = m_archiveOptions->periodiAnnoCompleto;
   if (report == nullptr || months == 0) return true;
-  DatiSelezionaPeriodo period = m_archiveOptions->periodo;
-  const DatiSelezionaPeriodo filePeriod = MakeKindFilePeriod(kind);
-  if (!period.specified || !period.HasBeginAndEnd()) {
-    if (!period.TakeFrom(filePeriod, wholeYear)) return false;
-  } else if (wholeYear) {
-    period = period.WholeYears();
+  DatiSelezionaPeriodo period;
+  if (!FindVatReportPeriod(kind, period)) {
+    // Nothing to divide (a new file without dates or transactions): the
+    // part is left out and the rest of the archive is written.
+    if (MsgMgr* messages = GetMsgMgr()) {
+      messages->AddMsgIdItemOnly(GetResString(id::kArchivePartVatReportPeriods), id::kMsgArchivePartNoPeriod);
+    }
+    return true;
   }
-  if (!period.HasBeginAndEnd()) return false;
 
   const bool xml = m_options->nrFormato == ExportFormat::kXml;
   const ContCampo keptProperties = report->GetProperties();
@@ -368,8 +409,11 @@ std::vector<CB_ArchiviaTo::ArchivePart> CB_ArchiviaTo::MakeParts() {
     const CStringW name = GetResString(id::kArchivePartVatReportPeriods);
     const bool some = m_archiveOptions->ivaPeriodiNrMesi != 0;
     parts.push_back({name, [this, kind, name, some] {
-                       return some ? WriteInPdfSection(name, [this, kind] { return WriteVatReportByPeriod(*kind); })
-                                   : WriteVatReportByPeriod(*kind);
+                       // Without a period the part is only a note: no section for it.
+                       DatiSelezionaPeriodo period;
+                       return some && FindVatReportPeriod(*kind, period)
+                                  ? WriteInPdfSection(name, [this, kind] { return WriteVatReportByPeriod(*kind); })
+                                  : WriteVatReportByPeriod(*kind);
                      }});
   }
   if (kind != nullptr && m_file->GetTable(TableIds::kAccountCard) != nullptr &&

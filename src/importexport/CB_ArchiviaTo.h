@@ -126,7 +126,14 @@ class CB_ArchiviaTo : public ArchiviaTo {
   // The parts' writers.
   bool WriteVatSummary(ContBase& kind);
   bool WriteAccountsByPeriod(ContBase& kind);
+  // Without a period to divide (none chosen, and the file has neither
+  // dates nor transactions) the VAT report by period is left out with a
+  // note in the messages (20300 with the part's name) and the archive goes
+  // on.
   bool WriteVatReportByPeriod(ContBase& kind);
+  // The period the VAT report by period divides: the chosen one (whole
+  // years when asked), else the file's; false when there is none.
+  bool FindVatReportPeriod(ContBase& kind, DatiSelezionaPeriodo& period) const;
   bool WriteAccountCards(ContBase& kind);
   bool WriteFileInfo();
   // The enhanced balance sheet of the item, rendered by the converter.

@@ -103,9 +103,32 @@ const char* ConvToExcel::ExcelTypeName(const Colonna& column) {
   }
 }
 
+namespace {
+
+// The table's name as a worksheet name: the characters Excel refuses in a
+// sheet name become the fill character, an apostrophe may not begin or end
+// it, and it is never empty.
+CStringW ExcelSheetBase(const CStringW& name) {
+  std::u16string text(name.View());
+  for (char16_t& c : text) {
+    if (std::u16string_view(u":\\/?*[]").find(c) != std::u16string_view::npos) c = IdentifierFillChar();
+  }
+  while (!text.empty() && text.front() == u'\'') text.erase(0, 1);
+  while (!text.empty() && text.back() == u'\'') text.pop_back();
+  if (text.empty()) text = u"Sheet";
+  return CStringW(text.c_str());
+}
+
+}  // namespace
+
+CStringW ConvToExcel::SheetName(const BDTabDati* table) const {
+  if (table != nullptr && table == m_sheetTable) return m_sheetName;
+  return UniqueExportNames::Cut(ExcelSheetBase(MakeTableName(table, m_options.usaNomiXML)), kMaxSheetName);
+}
+
 void ConvToExcel::AddCellName(const BDTabDati* table, int row, int column, const CStringWBase& name) {
   CStringW reference(u"'");
-  reference.Append(MakeTableName(table, m_options.usaNomiXML));
+  reference.Append(SheetName(table));
   reference.Append(u"'!R");
   reference.Append(Number(row));
   reference.Append(u"C");
@@ -261,6 +284,8 @@ bool ConvToExcel::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
   // The last row that still fits on the sheet.
   const int32_t lastRow = std::min(wanted, first + kMaxDataRows - 1);
   const ColonnaList columns = GetColumns(table, viewId);
+  m_sheetTable = table;
+  m_sheetName = m_sheetNames.Make(ExcelSheetBase(MakeTableName(table, m_options.usaNomiXML)), table);
 
   const bool cellNames = m_options.creaNomiCelle && !m_options.escludiStruttura;
   const RowNames names(table, MakeTableName(table, m_options.usaNomiXML),
@@ -269,7 +294,7 @@ bool ConvToExcel::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
   ReserveForTable(out, table);
   out.AppendRaw("<Worksheet ");
   if (m_options.proteggiTabelle) out.AppendRaw(" ss:Protected=\"1\"");
-  AppendAttribute(out, "ss:Name", MakeTableName(table, m_options.usaNomiXML).View());
+  AppendAttribute(out, "ss:Name", m_sheetName.View());
   out.AppendRaw(">\r\n<Table>\r\n\r\n");
   if (m_options.includiFieldList && columns.GetColumnCount() >= 2) WriteColumns(out, columns);
   WriteHeaderRows(out, table, columns);
@@ -290,7 +315,7 @@ bool ConvToExcel::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
 
 void ConvToExcel::CollectNames(BDTabDati* table, const ColonnaList& columns, int32_t lastRow) {
   const CStringW fill = FillText();
-  const CStringW sheet = MakeTableName(table, m_options.usaNomiXML);
+  const CStringW sheet = SheetName(table);
   const int columnCount = columns.GetColumnCount();
   if (m_options.creaNomiTabelle) {
     const int32_t lastSheetRow = std::min(table->GetRowCount() + kFirstDataRow, kSheetRows);

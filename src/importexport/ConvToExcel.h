@@ -8,6 +8,12 @@
 // 65,525 data rows. Rows beyond are not written, and a message names the
 // table and how many of its rows were left out.
 //
+// Every worksheet gets a name of its own of at most 31 characters without
+// ": \\ / ? * [ ]" (the table's name made an identifier): a table converted
+// again (the VAT report per sub-period) or two names that meet when cut get
+// the sub-period or a number (UniqueExportNames); the workbook names refer
+// to the sheet by that name.
+//
 // Names are collected while tables are converted and written once in the
 // workbook head, which is built when the document is assembled (after the
 // tables, ConvertToFile and ConvertTableToString); at most 64,000.
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include "importexport/ConvToXml.h"
+#include "importexport/UniqueExportNames.h"
 
 class ConvToExcel : public ConvToXml {
  public:
@@ -26,6 +33,8 @@ class ConvToExcel : public ConvToXml {
   static constexpr int32_t kHeaderRows = 11;
   static constexpr int32_t kMaxDataRows = kSheetRows - kHeaderRows;
   static constexpr size_t kMaxNames = 64000;
+  // The longest worksheet name Excel opens.
+  static constexpr size_t kMaxSheetName = 31;
 
   explicit ConvToExcel(const ConvertTo_Parametri& options);
   ~ConvToExcel() override;
@@ -74,7 +83,15 @@ class ConvToExcel : public ConvToXml {
   void WriteWorksheetOptions(ExportText& out);
   // The column's part of cell names: its XML name or its name, as identifier.
   CStringW CellNamePart(const Colonna& column) const;
+  // The worksheet name of the table being converted; for another table its
+  // name as it would be made (not taken).
+  CStringW SheetName(const BDTabDati* table) const;
 
   std::vector<Name> m_names;
   bool m_nameLimitReported = false;
+  // The sheet names given in this workbook, and the table being converted
+  // with its sheet's name.
+  UniqueExportNames m_sheetNames{kMaxSheetName, true};
+  const BDTabDati* m_sheetTable = nullptr;
+  CStringW m_sheetName;
 };

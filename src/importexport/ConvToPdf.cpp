@@ -35,7 +35,10 @@ ConvToPdf::ConvToPdf(const ConvertTo_Parametri& options)
   m_output->SetShowOutline(m_options.conLayoutPdf);
   m_output->SetDocumentBookmarks(true);
   m_output->SetContinuePageNumbers(m_options.numerazionePagineProgressiva);
-  if (m_options.conCopertina) AddCoverPage();
+  // A cover without any text would be a blank first page.
+  const bool coverText = m_options.csTitolo.HasText() || m_options.csIntestazione1.HasText() ||
+                         m_options.csIntestazione2.HasText() || m_options.csIntestazione3.HasText();
+  if (m_options.conCopertina && coverText) AddCoverPage();
 }
 
 ConvToPdf::~ConvToPdf() = default;

@@ -8,7 +8,8 @@
 //
 // Bookmarks: one per added document (its title), nested below the sections
 // begun with BeginSection and not yet ended. With conCopertina a cover page
-// of the title and the three headers comes first.
+// of the title and the three headers comes first, unless all four are empty
+// (the page would be blank).
 //
 // Errors: a table whose report cannot be built answers false; layout and
 // PDF library failures are recorded by the output: the add operations then

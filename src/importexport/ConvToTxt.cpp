@@ -82,7 +82,7 @@ void ConvToTxt::AppendValue(ExportText& out, std::u16string_view value, char16_t
     return c == separator || c == u'"' || c == u'\r' || c == u'\n';
   });
   if (!enclose) {
-    out.AppendText(value);
+    out.AppendPlainText(value);
     return;
   }
   // Backslashes at the end go after the closing quote: before it they
@@ -93,13 +93,13 @@ void ConvToTxt::AppendValue(ExportText& out, std::u16string_view value, char16_t
   size_t start = 0;
   for (size_t i = 0; i < body; ++i) {
     if (value[i] != u'"') continue;
-    out.AppendText(value.substr(start, i - start));
+    out.AppendPlainText(value.substr(start, i - start));
     out.AppendRaw(i > 0 && value[i - 1] == u'\\' ? "\\\"" : "\"\"");
     start = i + 1;
   }
-  out.AppendText(value.substr(start, body - start));
+  out.AppendPlainText(value.substr(start, body - start));
   out.AppendRaw('"');
-  out.AppendText(value.substr(body));
+  out.AppendPlainText(value.substr(body));
 }
 
 bool ConvToTxt::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
@@ -118,14 +118,14 @@ bool ConvToTxt::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
   const char16_t separator = TextKindSeparator(m_textKind);
   const std::u16string_view separatorText(&separator, 1);
   if (!m_options.esportaComeDati) {
-    out.AppendText(table->GetXmlName().View());
+    out.AppendPlainText(table->GetXmlName().View());
     out.AppendCrLf();
   }
   // Every line has as many values as the range has columns, so no line
   // needs padding.
   if (m_options.conTitoliColonne) {
     for (size_t i = 0; i < range.size(); ++i) {
-      if (i > 0) out.AppendText(separatorText);
+      if (i > 0) out.AppendPlainText(separatorText);
       AppendValue(out, range[i]->GetId().View(), separator);
     }
     out.AppendCrLf();
@@ -140,7 +140,7 @@ bool ConvToTxt::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
     const Riga* row = rows.GetAt(static_cast<int32_t>(position));
     if (row == nullptr) continue;
     for (size_t i = 0; i < range.size(); ++i) {
-      if (i > 0) out.AppendText(separatorText);
+      if (i > 0) out.AppendPlainText(separatorText);
       const std::u16string_view value = row->GetFieldView(range[i]->GetColumnId());
       AppendValue(out, TxtExportForm(value, range[i]->GetTipoDato(), iso, language, scratch, isoForm), separator);
     }

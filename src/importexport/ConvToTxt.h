@@ -16,7 +16,9 @@
 // intact (ReadTextRecords). Two details keep that true for a reader that
 // also takes the older backslash-quote form: a quote that follows a
 // backslash is written as backslash-quote, and backslashes that end a
-// quoted value are written after the closing quote.
+// quoted value are written after the closing quote. Control characters
+// other than TAB, CR and LF are written as they are (not replaced, as in the
+// XML outputs), so that they read back too.
 //
 // Errors: a null table answers false.
 

@@ -212,11 +212,10 @@ ColonnaList ConvToXml::GetColumns(const BDTabDati* table, int viewId) const {
 bool ConvToXml::BeginDocument(ExportText& out, QulCartella* file) {
   out.AppendRaw("<?xml version=\"1.0\"?>\r\n");
   if (m_options.csFileNameStyleSheet.HasText()) {
-    // MakeHref quotes the reference; the text inside the quotes is escaped.
-    const CStringW href = MakeHref(m_options.csFileNameStyleSheet);
-    const std::u16string_view view = href.View();
+    // From the output's folder to the sheet chosen relative to the file;
+    // the reference is escaped.
     out.AppendRaw("<?xml-stylesheet type=\"text/xsl\" href=\"");
-    out.AppendEscaped(view.substr(1, view.size() - 2));
+    out.AppendEscaped(StyleSheetHref(file).View());
     out.AppendRaw("\"?>\r\n");
   }
   out.AppendRaw("<AC2 version=\"1.0\">\r\n");

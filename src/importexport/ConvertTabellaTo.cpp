@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "foundation/FilePaths.h"
 #include "foundation/TipoFile.h"
 
 ConvertTabellaTo::ConvertTabellaTo(const ConvertTo_Parametri& options) : m_options(options) {}
@@ -153,6 +155,53 @@ CStringW ConvertTabellaTo::MakeHref(const CStringWBase& path) {
   }
   href += text;
   href += u'"';
+  return CStringW(href.c_str());
+}
+
+namespace {
+
+// A path the file cannot resolve: a web address or a path with a drive.
+bool IsForeignPath(std::u16string_view path) { return path.find(u':') != std::u16string_view::npos; }
+
+std::vector<std::u16string_view> PathParts(std::u16string_view path) {
+  std::vector<std::u16string_view> parts;
+  while (!path.empty()) {
+    const size_t end = path.find(kPathSeparator);
+    const std::u16string_view part = path.substr(0, end);
+    if (!part.empty()) parts.push_back(part);
+    if (end == std::u16string_view::npos) break;
+    path.remove_prefix(end + 1);
+  }
+  return parts;
+}
+
+}  // namespace
+
+CStringW ConvertTabellaTo::StyleSheetPath(const QulCartella* file) const {
+  const CStringW& stored = m_options.csFileNameStyleSheet;
+  if (file == nullptr || stored.IsEmpty() || IsForeignPath(stored.View())) return stored;
+  return file->MakeAbsolutePath(stored);
+}
+
+CStringW ConvertTabellaTo::StyleSheetHref(const QulCartella* file) const {
+  const CStringW& stored = m_options.csFileNameStyleSheet;
+  const CStringW quoted = MakeHref(stored);
+  const CStringW asWritten(std::u16string(quoted.View().substr(1, quoted.GetLength() - 2)).c_str());
+  if (file == nullptr || stored.IsEmpty() || IsForeignPath(stored.View())) return asWritten;
+  const CStringW sheet = GetFullPath(StyleSheetPath(file));
+  const CStringW output = GetFullPath(m_options.GetFullFileName(file));
+  if (sheet.IsEmpty() || output.IsEmpty()) return asWritten;
+  const std::vector<std::u16string_view> to = PathParts(sheet.View());
+  std::vector<std::u16string_view> from = PathParts(output.View());
+  if (!from.empty()) from.pop_back();  // the output's own name
+  size_t common = 0;
+  while (common < from.size() && common + 1 < to.size() && from[common] == to[common]) ++common;
+  std::u16string href;
+  for (size_t i = common; i < from.size(); ++i) href += u"../";
+  for (size_t i = common; i < to.size(); ++i) {
+    if (i > common) href += kPathSeparator;
+    href += to[i];
+  }
   return CStringW(href.c_str());
 }
 

@@ -124,6 +124,15 @@ class ConvertTabellaTo {
   // A path as a quoted reference: backslashes become "/", a path with ":"
   // but without "://" gets "file:///" in front; quoted also when empty.
   static CStringW MakeHref(const CStringWBase& path);
+  // The options' style sheet as a path to read: a relative path is taken
+  // from the file's folder (the options page keeps it relative to the
+  // file); a web address, a path with a drive, or any path without a file
+  // as it stands.
+  CStringW StyleSheetPath(const QulCartella* file) const;
+  // The style sheet as the output refers to it (the text between the
+  // quotes of MakeHref): from the output's folder ("../styles/a.css") when
+  // the file gives both places, else the path as MakeHref writes it.
+  CStringW StyleSheetHref(const QulCartella* file) const;
   // Room ahead of a table's text: the big step for tables of more than
   // 30000 rows, else the normal one.
   static void ReserveForTable(ExportText& out, const BDTabDati* table);

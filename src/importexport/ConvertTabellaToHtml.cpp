@@ -93,6 +93,10 @@ CStringW HtmlLinkTarget(const CStringW& anchor) {
   return target;
 }
 
+// The fixed ids of the page's skeleton.
+constexpr const char16_t* kHtmlPageIds[] = {u"header", u"gototop", u"mainContent", u"footer"};
+constexpr std::u16string_view kHtmlTableIdPrefix = u"Table_";
+
 // The markup of one column's cells, made once per table.
 struct HtmlCellMarkup {
   int columnId = 0;
@@ -106,7 +110,23 @@ struct HtmlCellMarkup {
 
 }  // namespace
 
-ConvertTabellaToHtml::ConvertTabellaToHtml(const ConvertTo_Parametri& options) : ConvertTabellaTo(options) {}
+ConvertTabellaToHtml::ConvertTabellaToHtml(const ConvertTo_Parametri& options) : ConvertTabellaTo(options) {
+  for (const char16_t* pageId : kHtmlPageIds) m_ids.Reserve(CStringW(pageId));
+}
+
+CStringW ConvertTabellaToHtml::UniqueAnchor(const CStringW& identifier, const BDTabDati* table) {
+  CStringW base = identifier;
+  if (base.IsEmpty()) base = CStringW(u"Table");
+  while (true) {
+    const CStringW unique = m_ids.Make(base, table);
+    CStringW tableId(kHtmlTableIdPrefix.data());
+    tableId.Append(unique);
+    if (!m_ids.IsUsed(tableId)) {
+      m_ids.Reserve(tableId);
+      return unique;
+    }
+  }
+}
 
 ConvertTabellaToHtml::~ConvertTabellaToHtml() = default;
 
@@ -172,7 +192,7 @@ bool ConvertTabellaToHtml::BeginDocument(ExportText& out, QulCartella* file) {
   out.AppendRaw("<title>");
   out.AppendTextEscaped(title);
   out.AppendRaw("</title>\r\n");
-  if (!m_options.esportaComeDati && m_options.useStyleSheet) AppendStyleText(out);
+  if (!m_options.esportaComeDati && m_options.useStyleSheet) AppendStyleText(out, file);
   out.AppendRaw("</head>\r\n<body>\r\n");
 
   if (!m_options.esportaComeDati) {
@@ -198,7 +218,7 @@ void ConvertTabellaToHtml::AppendPageHeaders(ExportText& out) const {
   }
 }
 
-void ConvertTabellaToHtml::AppendStyleText(ExportText& out) {
+void ConvertTabellaToHtml::AppendStyleText(ExportText& out, const QulCartella* file) {
   if (m_options.useInternalStyleSheet) {
     AppendInternalStyleSheet(out);
     return;
@@ -206,10 +226,11 @@ void ConvertTabellaToHtml::AppendStyleText(ExportText& out) {
   if (m_options.csFileNameStyleSheet.IsEmpty()) return;
   if (m_options.embedStyleSheet) {
     CStringA bytes;
-    if (!ReadFileBytes(m_options.csFileNameStyleSheet, bytes)) {
+    const CStringW path = StyleSheetPath(file);
+    if (!ReadFileBytes(path, bytes)) {
       MsgMgr* messages = GetMsgMgr();
       messages->showDialog = true;
-      messages->AddMsgIdItem(nullptr, m_options.csFileNameStyleSheet, StringIds::kMsgFileNotFound);
+      messages->AddMsgIdItem(nullptr, path, StringIds::kMsgFileNotFound);
       return;
     }
     CStringW text;
@@ -220,21 +241,14 @@ void ConvertTabellaToHtml::AppendStyleText(ExportText& out) {
     out.AppendCrLf();
     return;
   }
-  const CStringW href = MakeHref(m_options.csFileNameStyleSheet);
-  const std::u16string_view view = href.View();
   out.AppendRaw("<link rel=\"stylesheet\" type=\"text/css\" href=\"");
-  out.AppendEscaped(view.substr(1, view.size() - 2));
+  out.AppendEscaped(StyleSheetHref(file).View());
   out.AppendRaw("\"/>\r\n");
 }
 
 void ConvertTabellaToHtml::AppendLink(ExportText& out, const CStringW& target, std::u16string_view text) {
-  const CStringW identifier = HtmlLinkTarget(target);
-  if (identifier.IsEmpty()) {
-    out.AppendTextEscaped(text);
-    return;
-  }
   out.AppendRaw("<a href=\"#");
-  out.AppendEscaped(identifier.View());
+  out.AppendEscaped(target.View());
   out.AppendRaw("\">");
   out.AppendTextEscaped(text);
   out.AppendRaw("</a>");
@@ -268,13 +282,12 @@ bool ConvertTabellaToHtml::EndDocument(ExportText& out) {
 }
 
 void ConvertTabellaToHtml::AppendTableHead(ExportText& out, const BDTabDati* table, const ColonnaList& columns,
-                                           const CStringW& anchor) {
+                                           const CStringW& identifier) {
   if (!m_options.esportaComeDati && m_options.conIndice) {
     // The link goes to the page header's anchor as it is written there (made
     // an identifier, the name would change case and lead nowhere).
     out.AppendRaw("<div class=\"top\"><a href=\"#gototop\">^</a></div>");
   }
-  const CStringW identifier = anchor.ToIdentifier(false);
   out.AppendRaw("<div id=\"");
   out.AppendEscaped(identifier.View());
   out.AppendRaw("\">\r\n\r\n\r\n");
@@ -386,19 +399,24 @@ ContCampo ConvertTabellaToHtml::IndexEntry(const BDTabDati* table) {
 void ConvertTabellaToHtml::PrepareTables(const std::vector<TableToConvert>& tables) {
   for (const TableToConvert& item : tables) {
     if (item.table == nullptr) continue;
-    m_index.push_back(IndexEntry(item.table));
-    ++m_prepared;
+    ContCampo entry = IndexEntry(item.table);
+    const CStringW anchor = UniqueAnchor(HtmlLinkTarget(entry.GetField(2)), item.table);
+    entry.SetField(2, anchor);
+    m_index.push_back(entry);
+    m_prepared.push_back(anchor);
   }
 }
 
 bool ConvertTabellaToHtml::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
   if (table == nullptr) return true;
 
-  const ContCampo entry = IndexEntry(table);
-  const CStringW anchor = entry.GetField(2);
-  if (m_prepared > 0) {
-    --m_prepared;  // listed already
+  CStringW anchor;
+  if (m_nextPrepared < m_prepared.size()) {
+    anchor = m_prepared[m_nextPrepared++];  // listed already
   } else {
+    ContCampo entry = IndexEntry(table);
+    anchor = UniqueAnchor(HtmlLinkTarget(entry.GetField(2)), table);
+    entry.SetField(2, anchor);
     m_index.push_back(entry);
   }
 
@@ -427,7 +445,7 @@ bool ConvertTabellaToHtml::ConvertTable(ExportText& out, BDTabDati* table, int v
     ExportText piece;
     piece.AppendRaw("<td class=\"");
     piece.AppendEscaped(column.GetId().View());
-    piece.AppendRaw("\">&nbsp;</td>\r\n");
+    piece.AppendRaw("\">&#160;</td>\r\n");
     cell.empty = piece.ToUtf8();
     piece.Clear();
     piece.AppendRaw("<td> <div class=\"");
@@ -481,7 +499,7 @@ bool ConvertTabellaToHtml::ConvertTable(ExportText& out, BDTabDati* table, int v
         AppendTableEnd(out);
         // A well-formed rule between the parts of the table.
         out.AppendRaw("<hr/>");
-        AppendTableHead(out, table, columns, anchor);
+        AppendTableHead(out, table, columns, UniqueAnchor(anchor, nullptr));
         out.AppendRaw("<tbody>\r\n");
       }
       if (section) sectionSeen = true;

@@ -17,6 +17,13 @@
 // "<hr/>" before the table starts again, the style sheet's link element is
 // closed, and the back-to-top links lead to the page header's "gototop".
 //
+// Every table's anchor (its "div" id, "Table_" and the anchor for its
+// "table" id) is unique in the document: a table converted again (the VAT
+// report per sub-period) gets the sub-period or a number, and so does a
+// table part repeated after a page break; the index links lead to each
+// table's own anchor. Empty cells hold "&#160;", which every XML reader
+// knows without the XHTML DTD.
+//
 // Errors: a null table is skipped (true). An embedded style sheet that cannot
 // be read reports message 3058 with its file name and the document goes
 // without style.
@@ -26,6 +33,7 @@
 
 #include "foundation/ContCampo.h"
 #include "importexport/ConvertTabellaTo.h"
+#include "importexport/UniqueExportNames.h"
 
 class ColonnaList;
 
@@ -41,7 +49,8 @@ class ConvertTabellaToHtml : public ConvertTabellaTo {
   // An index entry without anchor: a heading in the index. Writes nothing.
   bool BeginSection(const CStringW& title) override;
 
-  // The index: field 1 the text, field 2 the anchor (absent for a section).
+  // The index: field 1 the text, field 2 the anchor as written in the page
+  // (absent for a section).
   const std::vector<ContCampo>& GetIndex() const { return m_index; }
 
   // The class list of a text style code: "Style80 SDefault",
@@ -56,17 +65,27 @@ class ConvertTabellaToHtml : public ConvertTabellaTo {
 
  private:
   static ContCampo IndexEntry(const BDTabDati* table);
-  void AppendStyleText(ExportText& out);
+  // The style sheet: built in, embedded or linked; a sheet chosen relative
+  // to the file is read from the file's folder, and the link leads there
+  // from the output's folder.
+  void AppendStyleText(ExportText& out, const QulCartella* file);
   void AppendIndex(ExportText& out, QulCartella* file);
-  // "<a href="#target">text</a>", or the text alone when the target is
-  // empty once made an identifier.
+  // "<a href="#target">text</a>".
   static void AppendLink(ExportText& out, const CStringW& target, std::u16string_view text);
+  // The identifier made unique in the document (also with "Table_" in
+  // front) and taken.
+  CStringW UniqueAnchor(const CStringW& identifier, const BDTabDati* table);
+  // The table's head under the unique identifier.
   void AppendTableHead(ExportText& out, const BDTabDati* table, const ColonnaList& columns,
-                       const CStringW& anchor);
+                       const CStringW& identifier);
   static void AppendTableEnd(ExportText& out);
   void AppendPageHeaders(ExportText& out) const;
 
   std::vector<ContCampo> m_index;
-  // Index entries PrepareTables added for tables not converted yet.
-  size_t m_prepared = 0;
+  // The anchors of the index entries PrepareTables added for tables not
+  // converted yet, in their order.
+  std::vector<CStringW> m_prepared;
+  size_t m_nextPrepared = 0;
+  // The ids written in the page.
+  UniqueExportNames m_ids{0, false};
 };

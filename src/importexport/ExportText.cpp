@@ -120,8 +120,11 @@ void ExportText::AppendEscaped(std::u16string_view text) { AppendUtf16(text, Esc
 
 void ExportText::AppendTextEscaped(std::u16string_view text) { AppendUtf16(text, Escape::kMarkup); }
 
+void ExportText::AppendPlainText(std::u16string_view text) { AppendUtf16(text, Escape::kPlain); }
+
 void ExportText::AppendUtf16(std::u16string_view text, Escape mode) {
-  const int escape = static_cast<int>(mode);
+  const bool plain = mode == Escape::kPlain;
+  const int escape = plain ? 0 : static_cast<int>(mode);
   // Worst case per unit: an entity of six bytes or three bytes of UTF-8
   // (a pair of units gives four bytes).
   char* out = Room(text.size() * 6);
@@ -130,7 +133,7 @@ void ExportText::AppendUtf16(std::u16string_view text, Escape mode) {
   for (size_t i = 0; i < count; ++i) {
     const char16_t c = text[i];
     if (c < 0x80) {
-      if (!NeedsWork(c, escape)) {
+      if (plain || !NeedsWork(c, escape)) {
         *out++ = static_cast<char>(c);
         continue;
       }
@@ -158,7 +161,7 @@ void ExportText::AppendUtf16(std::u16string_view text, Escape mode) {
       *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
       *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
       *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
+    } else if ((c >= 0xD800 && c <= 0xDFFF) || (!plain && (c == 0xFFFE || c == 0xFFFF))) {
       std::memcpy(out, kReplacement, 3);
       out += 3;
     } else {

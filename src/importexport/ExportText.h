@@ -16,6 +16,10 @@
 // less-than, greater-than, double-quote and apostrophe characters; it is
 // used for element text and attribute values alike. AppendTextEscaped writes
 // only the first three, for element text that keeps its quotes.
+// AppendPlainText is for outputs that are not XML (the text export): every
+// control character and non-character goes out as it is, so that it reads
+// back; only a surrogate half standing alone, which UTF-8 cannot carry,
+// becomes U+FFFD.
 //
 // Errors: nothing throws but an allocation failure (std::bad_alloc), as for
 // any standard container. Threads: one thread at a time.
@@ -56,6 +60,8 @@ class ExportText {
   void Append(const ExportText& other);
   // UTF-16 text as UTF-8, with the replacement rule above; no entities.
   void AppendText(std::u16string_view text);
+  // UTF-16 text as UTF-8 keeping the control characters (see above).
+  void AppendPlainText(std::u16string_view text);
   // The same with the five entities.
   void AppendEscaped(std::u16string_view text);
   // The same with only "&amp;", "&lt;" and "&gt;": element text of HTML,
@@ -84,7 +90,8 @@ class ExportText {
  private:
   // A place for count more bytes in the last block.
   char* Room(size_t count);
-  enum class Escape { kNone, kMarkup, kAll };
+  // kPlain: no entities and controls kept; the others: XML's rules.
+  enum class Escape { kNone, kMarkup, kAll, kPlain };
   void AppendUtf16(std::u16string_view text, Escape escape);
 
   // A block's memory is filled up to size and never moved. Large blocks

@@ -238,7 +238,8 @@ void HtmlVisitor::VisitEmpty(const INode& node) {
 void HtmlVisitor::VisitText(const INode& node) {
   const std::u16string text = node.GetText();
   if (IsAllBlanks(text)) {
-    m_output += u"&nbsp;";
+    // A character reference: XML readers know no "nbsp" without the DTD.
+    m_output += u"&#160;";
   } else {
     AppendEscaped(m_output, text);
   }

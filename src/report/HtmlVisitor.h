@@ -7,7 +7,7 @@
 // element. Texts, the title, class names, attribute values and links are
 // written with "&", "<", ">" and quotes as character references, so any text
 // keeps the document well-formed; a text of blanks only is written as
-// "&nbsp;". Page header and footer are not written.
+// "&#160;" (a no-break space any XML reader reads). Page header and footer are not written.
 //
 // Pretty output starts every element on a new line indented by three blanks
 // per level; an element whose last content was text closes on the same line.

@@ -212,7 +212,9 @@ Report::TableRowNode* SezioneContaDoppia::AddHeaderTitle(Report::TableNode* tabl
   Report::TableRowNode* header = table->AddHeaderRow();
   header->SetTestSection(u"header");
   Report::TableCellNode* cell = header->AddCell(U16(title), u"description", 2);
-  cell->SetOutlineLevel(level);
+  // A heading without text (a group of the chart without description)
+  // would be a bookmark without title: it gets none.
+  if (title.View().find_first_not_of(u' ') != std::u16string_view::npos) cell->SetOutlineLevel(level);
   cell->SetTestNode(u"descr");
   return header;
 }

@@ -94,7 +94,8 @@ class SezioneContaDoppia : public SezioneReport {
                       const std::vector<std::u16string>& classes, bool withBudget);
   void RenderFixedBlankRow(Report::TableNode* table, bool withBudget);
   void AddEmptyValueCells(Report::TableRowNode* rowNode, bool withBudget);
-  // The header row: the title over the number and description columns.
+  // The header row: the title over the number and description columns, a
+  // bookmark of the level unless the title is blank.
   Report::TableRowNode* AddHeaderTitle(Report::TableNode* table, const CStringW& title,
                                        int level);
 

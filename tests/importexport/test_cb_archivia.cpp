@@ -9,16 +9,21 @@
 #include <cstddef>
 #include <utility>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../doubleentry/test_doubleentry_support.h"
+#include "../report/test_pdf_support.h"
 #include "accounting/AccountingIds.h"
 #include "document/ExportFormat.h"
 #include "document/TableIds.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "importexport/CB_ArchiviaTo.h"
+#include "importexport/CmdExecute.h"
 #include "importexport/ConvToXml.h"
 #include "platform/sys/Installed.h"
 
@@ -191,9 +196,9 @@ TEST_F(CbArchiviaBookTest, HtmlArchiveHoldsTheChosenPartsInTheFixedOrder) {
   EXPECT_TRUE(archive->Execute(false));
   EXPECT_EQ(messages.Count(), 0u);
   const std::string html = ReadBytes(dir.File("Books.html"));
-  EXPECT_EQ(CbArchiviaHtmlTables(html), (std::vector<std::string>{"Accounts", "VatCodes", "VatReport", "VatReport",
-                                                                  "AccountCard_1000", "AccountCard_2200",
-                                                                  "AccountCard_3000", "FileInfo"}));
+  EXPECT_EQ(CbArchiviaHtmlTables(html), (std::vector<std::string>{"Accounts", "VatCodes", "VatReport",
+                                                                  "VatReport_2026S02", "AccountCard_1000",
+                                                                  "AccountCard_2200", "AccountCard_3000", "FileInfo"}));
   EXPECT_EQ(html.find("VatReportPeriods"), std::string::npos);
   EXPECT_EQ(html.find("AccountsCards"), std::string::npos);
 }
@@ -282,6 +287,168 @@ TEST_F(CbArchiviaBookTest, AccountsByPeriodAfterTheTablesAndTheirTablesRemovedAg
     EXPECT_EQ(book->GetTable(TableIds::kPeriodTable1), nullptr);
     EXPECT_EQ(book->GetTable(TableIds::kPeriodTable2), nullptr);
   }
+}
+
+// --- Every output read back by a strict reader of its format ---
+
+// Runs Python's XML reader over the file with the script; the script's
+// lines ("S name", "I id", ...) and whether the file parsed.
+struct CbArchiviaReading {
+  bool parsed = false;
+  std::vector<std::string> lines;
+  std::vector<std::string> With(char kind) const {
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+      if (line.size() >= 2 && line[0] == kind && line[1] == ' ') found.push_back(line.substr(2));
+    }
+    return found;
+  }
+};
+
+CbArchiviaReading CbArchiviaRead(const std::string& script, const std::string& path) {
+  std::string output;
+  CbArchiviaReading reading;
+  reading.parsed = pdftest::RunTool({"python3", "-c", script, path}, output) == 0;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) reading.lines.push_back(line);
+  return reading;
+}
+
+// The workbook's sheet names ("S") and the sheet of every named range ("R").
+constexpr char kCbArchiviaExcelReader[] =
+    "import sys, xml.etree.ElementTree as ET\n"
+    "ns = '{urn:schemas-microsoft-com:office:spreadsheet}'\n"
+    "root = ET.parse(sys.argv[1]).getroot()\n"
+    "for ws in root.iter(ns + 'Worksheet'): print('S', ws.get(ns + 'Name'))\n"
+    "for nr in root.iter(ns + 'NamedRange'): print('R', nr.get(ns + 'RefersTo').split(\"'\")[1])\n";
+
+// Every id of the page ("I") and every target of a link inside it ("H").
+constexpr char kCbArchiviaHtmlReader[] =
+    "import sys, xml.etree.ElementTree as ET\n"
+    "root = ET.parse(sys.argv[1]).getroot()\n"
+    "for e in root.iter():\n"
+    "  if e.get('id') is not None: print('I', e.get('id'))\n"
+    "  if (e.get('href') or '').startswith('#'): print('H', e.get('href')[1:])\n";
+
+// Two accounts whose cards are named alike up to the sheet's 31 characters.
+void CbArchiviaAddLongAccounts(ContDoppia& kind) {
+  for (const char* code : {"1010-CASH-REGISTER-MAIN-STORE-A", "1010-CASH-REGISTER-MAIN-STORE-B"}) {
+    kind.GetAccounts()->GetRows().AppendRow(
+        dbltest::MakeRow({{dbl::account::kAccount, code}, {dbl::account::kDescription, "Till"}}), true);
+  }
+}
+
+TEST_F(CbArchiviaBookTest, ExcelArchiveHasUniqueValidSheetNamesAReaderOpens) {
+  CbArchiviaAddLongAccounts(BookKind());
+  auto archive = MakeArchive(ExportFormat::kExcel);
+  archive->ClearItems();
+  archive->SetItem(TableIds::kAccounts, true);
+  archive->SetItem(TableIds::kVatReport, true);
+  archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+  archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+  archive->GetArchiveOptions()->ivaPeriodiNrMesi = 3;
+  archive->GetOptions()->creaNomiTabelle = true;
+  ASSERT_TRUE(archive->Execute(false));
+  const CbArchiviaReading reading = CbArchiviaRead(kCbArchiviaExcelReader, dir.File("Books.excel.xls"));
+  ASSERT_TRUE(reading.parsed);
+  const std::vector<std::string> sheets = reading.With('S');
+  // The VAT report, then one per quarter named by its quarter; the two long
+  // cards cut to 31 characters and numbered where the cut names meet.
+  EXPECT_EQ(sheets, (std::vector<std::string>{"Accounts", "VatReport", "VatReport_2026Q01", "VatReport_2026Q02",
+                                              "VatReport_2026Q03", "VatReport_2026Q04", "AccountCard_1000",
+                                              "AccountCard_2200", "AccountCard_3000", "AccountCard_1010_CASH_REGISTER_",
+                                              "AccountCard_1010_CASH_REGISTE_2"}));
+  std::set<std::string> lower;
+  for (const std::string& sheet : sheets) {
+    SCOPED_TRACE(sheet);
+    EXPECT_LE(CStringW::FromStdUtf8(sheet).GetLength(), 31u);
+    EXPECT_EQ(sheet.find_first_of(":\\/?*[]"), std::string::npos);
+    std::string key = sheet;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(lower.insert(key).second);
+  }
+  // Every workbook name refers to a sheet of the workbook.
+  const std::vector<std::string> ranges = reading.With('R');
+  EXPECT_FALSE(ranges.empty());
+  for (const std::string& sheet : ranges) EXPECT_NE(std::find(sheets.begin(), sheets.end(), sheet), sheets.end()) << sheet;
+}
+
+TEST_F(CbArchiviaBookTest, HtmlArchiveParsesWithUniqueIdsAndEveryIndexLinkLeadsToItsTable) {
+  CbArchiviaAddLongAccounts(BookKind());
+  auto archive = MakeArchive(ExportFormat::kHtml);
+  archive->ClearItems();
+  archive->SetItem(TableIds::kAccounts, true);
+  archive->SetItem(TableIds::kVatReport, true);
+  archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+  archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+  archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+  archive->GetArchiveOptions()->ivaPeriodiNrMesi = 6;
+  archive->GetOptions()->conIndice = true;
+  ASSERT_TRUE(archive->Execute(false));
+  const std::string html = ReadBytes(dir.File("Books.html"));
+  // Empty cells are written so that no DTD is needed to read them.
+  EXPECT_EQ(html.find("&nbsp;"), std::string::npos);
+  EXPECT_NE(html.find(">&#160;</td>"), std::string::npos);
+  const CbArchiviaReading reading = CbArchiviaRead(kCbArchiviaHtmlReader, dir.File("Books.html"));
+  ASSERT_TRUE(reading.parsed);
+  const std::vector<std::string> ids = reading.With('I');
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+  // The index links the tables one by one, in their order.
+  std::vector<std::string> links = reading.With('H');
+  std::erase(links, "gototop");
+  EXPECT_EQ(links, (std::vector<std::string>{"Accounts", "VatReport", "VatReport_2026S01", "VatReport_2026S02",
+                                             "AccountCard_1000", "AccountCard_2200", "AccountCard_3000",
+                                             "AccountCard_1010_CASH_REGISTER_MAIN_STORE_A",
+                                             "AccountCard_1010_CASH_REGISTER_MAIN_STORE_B", "FileInfo"}));
+  for (const std::string& link : links) {
+    EXPECT_NE(std::find(ids.begin(), ids.end(), link), ids.end()) << link;
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "Table_" + link), ids.end()) << link;
+  }
+}
+
+// The IDs of the visible fields of one table of an XML archive.
+std::vector<std::string> CbArchiviaXmlFields(const std::string& xml, const std::string& tableId) {
+  tinyxml2::XMLDocument doc;
+  EXPECT_EQ(doc.Parse(xml.c_str(), xml.size()), tinyxml2::XML_SUCCESS);
+  std::vector<std::string> fields;
+  const tinyxml2::XMLElement* root = doc.FirstChildElement("AC2");
+  for (const tinyxml2::XMLElement* table = root != nullptr ? root->FirstChildElement("Table") : nullptr;
+       table != nullptr; table = table->NextSiblingElement("Table")) {
+    if (table->Attribute("ID", tableId.c_str()) == nullptr) continue;
+    const tinyxml2::XMLElement* list = table->FirstChildElement("FieldList");
+    for (const tinyxml2::XMLElement* field = list != nullptr ? list->FirstChildElement("Field") : nullptr;
+         field != nullptr; field = field->NextSiblingElement("Field")) {
+      if (field->FirstChildElement("Visible") != nullptr) fields.push_back(field->Attribute("ID"));
+    }
+  }
+  return fields;
+}
+
+TEST_F(CbArchiviaBookTest, AccountsByPeriodAreWrittenWithTheChosenView) {
+  std::map<std::string, std::vector<std::string>> fieldsByView;
+  for (const char* view : {"Complete", "Balances", "Totals"}) {
+    SCOPED_TRACE(view);
+    auto archive = MakeArchive(ExportFormat::kXml);
+    archive->ClearItems();
+    archive->SetItem(CB_ArchiviaTo::kItemAccountsByPeriod, true, W(view));
+    archive->GetArchiveOptions()->contiPeriodiNrMesi = 6;
+    archive->GetOptions()->soloColonneVisibili = true;
+    archive->GetOptions()->includiFieldList = true;
+    ASSERT_TRUE(archive->Execute(false));
+    fieldsByView[view] = CbArchiviaXmlFields(ReadBytes(dir.File("Books.xml")), "AccountsPeriods");
+    EXPECT_FALSE(fieldsByView[view].empty());
+  }
+  // Complete shows every period column, Balances and Totals a part each.
+  const auto within = [](const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    return std::all_of(part.begin(), part.end(), [&](const std::string& field) {
+      return std::find(whole.begin(), whole.end(), field) != whole.end();
+    });
+  };
+  EXPECT_NE(fieldsByView["Balances"], fieldsByView["Totals"]);
+  EXPECT_GT(fieldsByView["Complete"].size(), fieldsByView["Balances"].size());
+  EXPECT_GT(fieldsByView["Complete"].size(), fieldsByView["Totals"].size());
+  EXPECT_TRUE(within(fieldsByView["Balances"], fieldsByView["Complete"]));
+  EXPECT_TRUE(within(fieldsByView["Totals"], fieldsByView["Complete"]));
 }
 
 // --- A part that fails ---
@@ -454,6 +621,108 @@ TEST_F(CbArchiviaBookTest, CommandExportReadsTheVatMonthsAndWritesTheArchive) {
   ASSERT_TRUE(book->GetAction()->ExportFileByCommand(CbArchiviaNoCommand()));
   const std::vector<std::string> halves = CbArchiviaXmlOutline(ReadBytes(dir.File("Books.xml")));
   EXPECT_EQ(std::count(halves.begin(), halves.end(), "VatReportPeriods:VatReport,VatReport"), 1);
+}
+
+// The VAT options of a whole-file export command reach the VAT report
+// (vat_op, vat_text, vat_sort), read by the real command executor.
+TEST_F(CbArchiviaBookTest, CommandExportTakesTheVatOptionsOfTheCommand) {
+  auto& kind = BookKind();
+  kind.GetVatCodes()->GetRows().AppendRow(dbltest::MakeRow({{acc::vatcode::kVatCode, "V2"},
+                                                            {acc::vatcode::kDescription, "Sales 20"},
+                                                            {acc::vatcode::kVatRate, "20"},
+                                                            {acc::vatcode::kIsDue, "1"},
+                                                            {acc::vatcode::kVatAccount, "2200"}}),
+                                          true);
+  kind.GetTransactions()->GetRows().AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260125"},
+                                                                {acc::trans::kDescription, "Sale Verdi"},
+                                                                {dbl::trans::kAccountDebit, "1000"},
+                                                                {dbl::trans::kAccountCredit, "3000"},
+                                                                {dbl::trans::kAmount, "120.00"},
+                                                                {acc::trans::kVatCode, "V2"}}),
+                                              true);
+  kind.RecheckAll();
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  const std::string output = dir.File("by command.xml");
+  const auto run = [&](const std::string& vatOptions) {
+    CmdExecute_param params;
+    params.fromCommandLine = true;
+    params.ParseCommandString(W(("cmd=export cmd_p2=xml " + vatOptions + " \"cmd_p1=" + output +
+                                 "\" \"cmd_file=" + dir.File("Books.ac2") + "\"")
+                                    .c_str()));
+    CCmdExecute executor;
+    executor.Execute(params);
+    EXPECT_EQ(params.errorCode, 0) << Utf8(params.errorText);
+    return ReadBytes(output);
+  };
+  const std::string both = run("");
+  EXPECT_NE(both.find("Total code: V1 Sales 10"), std::string::npos);
+  EXPECT_NE(both.find("Total code: V2 Sales 20"), std::string::npos);
+  // One code only: the other is left out of the VAT report.
+  const std::string single = run("vat_op=ABCF vat_text=V2");
+  EXPECT_EQ(single.find("Total code: V1 Sales 10"), std::string::npos);
+  EXPECT_NE(single.find("Total code: V2 Sales 20"), std::string::npos);
+}
+
+// An archive only reads the book: afterwards it is not marked modified, in
+// every format, with the accounts by period (on by default) and without.
+TEST_F(CbArchiviaBookTest, ArchiveLeavesTheBookUnmodified) {
+  for (const int format : {ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel}) {
+    for (const bool byPeriod : {true, false}) {
+      SCOPED_TRACE(format);
+      SCOPED_TRACE(byPeriod);
+      ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+      ASSERT_FALSE(book->IsModified());
+      auto archive = MakeArchive(format);
+      archive->SetItem(CB_ArchiviaTo::kItemAccountsByPeriod, byPeriod);
+      archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+      ASSERT_TRUE(archive->Execute(false));
+      EXPECT_FALSE(book->IsModified());
+      EXPECT_EQ(book->GetTable(TableIds::kPeriodTable1), nullptr);
+    }
+  }
+}
+
+// A style sheet chosen on the options page is stored relative to the book
+// (as Browse keeps it): the HTML archive finds it beside the book whatever
+// the program's working folder, and references point from the output's
+// folder to it.
+TEST_F(CbArchiviaBookTest, StyleSheetRelativeToTheBookIsEmbeddedOrReferencedFromTheOutput) {
+  std::filesystem::create_directories(dir.File("styles"));
+  std::filesystem::create_directories(dir.File("out"));
+  WriteBytes(dir.File("styles/site.css"), "<style type=\"text/css\">.STable { color: teal; }</style>\n");
+  struct Case {
+    int format;
+    bool embed;
+    std::string output;
+    std::string expected;
+  };
+  for (const Case& c :
+       {Case{ExportFormat::kHtml, true, "Books.html", "<style type=\"text/css\">.STable { color: teal; }</style>"},
+        Case{ExportFormat::kHtml, false, "Books.html",
+             "<link rel=\"stylesheet\" type=\"text/css\" href=\"styles/site.css\"/>"},
+        Case{ExportFormat::kHtml, false, "out/Books.html",
+             "<link rel=\"stylesheet\" type=\"text/css\" href=\"../styles/site.css\"/>"},
+        Case{ExportFormat::kXml, false, "out/Books.xml",
+             "<?xml-stylesheet type=\"text/xsl\" href=\"../styles/site.css\"?>"}}) {
+    SCOPED_TRACE(c.output);
+    SCOPED_TRACE(c.embed);
+    messages.Clear();
+    auto archive = MakeArchive(c.format);
+    archive->ClearItems();
+    archive->SetItem(TableIds::kAccounts, true);
+    ConvertTo_Parametri& options = *archive->GetOptions();
+    options.useStyleSheet = true;
+    options.useInternalStyleSheet = false;
+    options.embedStyleSheet = c.embed;
+    options.csFileNameStyleSheet = W("styles/site.css");
+    options.csFileName = W(c.output.c_str());
+    ASSERT_TRUE(archive->Execute(false));
+    EXPECT_EQ(messages.Count(), 0u) << messages.Text(0);
+    const std::string written = ReadBytes(dir.File(c.output));
+    EXPECT_NE(written.find(c.expected), std::string::npos) << written.substr(0, 600);
+    // The options keep the text as the page stored it.
+    EXPECT_EQ(Utf8(options.csFileNameStyleSheet), "styles/site.css");
+  }
 }
 
 }  // namespace

@@ -358,7 +358,7 @@ TEST_F(ArchivePdfBookTest, OneFavouriteBalanceSheetComesFirstWithItsAmounts) {
   const std::string path = dir.File("Books.pdf");
   EXPECT_TRUE(pdftest::QpdfCheck(path));
   EXPECT_EQ(ArchivePdfBookmarks(path),
-            (std::vector<std::string>{"Cover", "Enhanced balance sheet", "  Balance sheet", "    ASSETS",
+            (std::vector<std::string>{"Enhanced balance sheet", "  Balance sheet", "    ASSETS",
                                       "    LIABILITIES", "  Income statement", "    EXPENSES", "    REVENUE",
                                       "Accounts", "Info file"}));
   const std::string text = pdftest::PdfToText(path);
@@ -391,7 +391,7 @@ TEST_F(ArchivePdfBookTest, BalanceSheetWithoutFavouriteOrSectionMarksIsStillWrit
   EXPECT_TRUE(pdftest::QpdfCheck(path));
   const std::vector<std::string> bookmarks = ArchivePdfBookmarks(path);
   ASSERT_GE(bookmarks.size(), 3u);
-  EXPECT_EQ(bookmarks[1], "Enhanced balance sheet");
+  EXPECT_EQ(bookmarks[0], "Enhanced balance sheet");
   EXPECT_EQ(bookmarks.back(), "Accounts");
   const std::string text = pdftest::PdfToText(path);
   EXPECT_NE(ArchivePdfFind(text, "8'500.00"), std::string::npos) << text.substr(0, 3000);
@@ -410,7 +410,7 @@ TEST_F(ArchivePdfBookTest, TwoFavouritesGiveTwoBalanceSheetsTheSecondByPeriod) {
   EXPECT_EQ(messages.Count(), 0u);
 
   const std::string path = dir.File("Books.pdf");
-  std::vector<std::string> expected = {"Cover"};
+  std::vector<std::string> expected;
   for (int n = 0; n < 2; ++n) {
     expected.insert(expected.end(), {"Enhanced balance sheet", "  Balance sheet", "    ASSETS", "    LIABILITIES",
                                      "  Income statement", "    EXPENSES", "    REVENUE"});
@@ -442,7 +442,7 @@ TEST_F(ArchivePdfBookTest, BalanceSheetOnlyWhenMarked) {
   archive->ClearItems();
   archive->SetItem(TableIds::kAccounts, true);
   EXPECT_TRUE(archive->Execute(false));
-  EXPECT_EQ(ArchivePdfBookmarks(dir.File("Books.pdf")), (std::vector<std::string>{"Cover", "Accounts"}));
+  EXPECT_EQ(ArchivePdfBookmarks(dir.File("Books.pdf")), (std::vector<std::string>{"Accounts"}));
   EXPECT_EQ(ArchivePdfFind(pdftest::PdfToText(dir.File("Books.pdf")), "Year Ltd"), std::string::npos);
 }
 
@@ -538,7 +538,6 @@ TEST_F(ArchivePdfBookTest, PartsInTheirFixedOrderAsBookmarks) {
   // bookmark with theirs below it: the accounts of the year in one column
   // table, the VAT report in two halves, a card per account in chart order.
   EXPECT_EQ(joined,
-            "Cover\n"
             "Enhanced balance sheet\n"
             "  Balance sheet\n"
             "    ASSETS\n"
@@ -578,11 +577,11 @@ TEST_F(ArchivePdfBookTest, PeriodPartsAsBookmarksByMonthsAndMaximum) {
   const std::string vat = "VAT report by period";
   const std::string accounts = "Accounts and categories by period";
   const Case cases[] = {
-      {3, 0, 36, {"Cover", "Accounts", vat, "  VAT report [01.01.26\\31.03.26]", "  VAT report [01.04.26\\30.06.26]",
+      {3, 0, 36, {"Accounts", vat, "  VAT report [01.01.26\\31.03.26]", "  VAT report [01.04.26\\30.06.26]",
                   "  VAT report [01.07.26\\30.09.26]", "  VAT report [01.10.26\\31.12.26]"}},
-      {3, 0, 2, {"Cover", "Accounts", vat, "  VAT report [01.01.26\\31.03.26]", "  VAT report [01.04.26\\30.06.26]"}},
-      {0, 0, 36, {"Cover", "Accounts"}},
-      {0, 12, 36, {"Cover", "Accounts", accounts, "  Accounts periods [05.01.26\\25.01.26]"}},
+      {3, 0, 2, {"Accounts", vat, "  VAT report [01.01.26\\31.03.26]", "  VAT report [01.04.26\\30.06.26]"}},
+      {0, 0, 36, {"Accounts"}},
+      {0, 12, 36, {"Accounts", accounts, "  Accounts periods [05.01.26\\25.01.26]"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.vatMonths) + " " + std::to_string(c.accountMonths) + " " +
@@ -625,10 +624,70 @@ TEST_F(ArchivePdfBookTest, CommandExportWithoutTableWritesTheSavedArchive) {
   executor.Execute(params);
   EXPECT_EQ(params.errorCode, 0) << Utf8(params.errorText);
   EXPECT_EQ(ArchivePdfBookmarks(output),
-            (std::vector<std::string>{"Cover", "Enhanced balance sheet", "  Balance sheet", "    ASSETS",
+            (std::vector<std::string>{"Enhanced balance sheet", "  Balance sheet", "    ASSETS",
                                       "    LIABILITIES", "  Income statement", "    EXPENSES", "    REVENUE",
                                       "Accounts"}));
   EXPECT_NE(ArchivePdfFind(pdftest::PdfToText(output), "Year Ltd"), std::string::npos);
+}
+
+// The information of the PDF as pdfinfo reads it: the value of a key.
+std::string ArchivePdfInfo(const std::string& path, const std::string& key) {
+  std::string output;
+  pdftest::RunTool({"pdfinfo", path}, output);
+  output.insert(0, "\n");
+  const size_t at = output.find("\n" + key + ":");
+  if (at == std::string::npos) return "?";
+  const size_t begin = output.find_first_not_of(' ', at + key.size() + 2);
+  return output.substr(begin, output.find('\n', begin) - begin);
+}
+
+// The text of one page.
+std::string ArchivePdfPageText(const std::string& path, int page) {
+  std::string output;
+  const std::string number = std::to_string(page);
+  pdftest::RunTool({"pdftotext", "-f", number, "-l", number, "-enc", "UTF-8", path, "-"}, output);
+  return output;
+}
+
+// A book without header texts: no blank cover page, the file's name as the
+// document's title, and every bookmark with a title.
+TEST_F(ArchivePdfBookTest, WithoutHeaderTextsNoCoverAndTheFileNameAsTitle) {
+  const std::vector<std::string> names = SaveFavourites({{"", "Year Ltd", 0}});
+  ASSERT_EQ(names.size(), 1u);
+  file->GetProperties().Intestazione1.Empty();
+  file->GetProperties().Intestazione2.Empty();
+  auto archive = MakeArchive(ExportFormat::kPdf);
+  archive->ClearItems();
+  archive->SetItem(TableIds::kAccounts, true);
+  archive->SetItem(CB_ArchiviaTo::kItemBalanceSheet, true, W(names[0].c_str()));
+  ASSERT_TRUE(archive->Execute(false));
+  const std::string path = dir.File("Books.pdf");
+  EXPECT_TRUE(pdftest::QpdfCheck(path));
+  const std::vector<std::string> bookmarks = ArchivePdfBookmarks(path);
+  ASSERT_FALSE(bookmarks.empty());
+  EXPECT_EQ(bookmarks.front(), "Enhanced balance sheet");
+  for (const std::string& bookmark : bookmarks) {
+    EXPECT_NE(bookmark.find_first_not_of(' '), std::string::npos) << "a bookmark without title";
+  }
+  // Every page has something on it, the first the balance sheet.
+  const int pages = pdftest::PdfPageCount(path);
+  ASSERT_GE(pages, 2);
+  for (int page = 1; page <= pages; ++page) {
+    EXPECT_NE(ArchivePdfPageText(path, page).find_first_not_of(" \n\f"), std::string::npos) << page;
+  }
+  EXPECT_NE(ArchivePdfPageText(path, 1).find("Year Ltd"), std::string::npos);
+  EXPECT_EQ(ArchivePdfInfo(path, "Title"), "Books");
+
+  // With header texts the cover comes first and they are the title.
+  file->GetProperties().Intestazione1 = W("Books & Co");
+  file->GetProperties().Intestazione2 = W("2026");
+  auto headed = MakeArchive(ExportFormat::kPdf);
+  headed->ClearItems();
+  headed->SetItem(TableIds::kAccounts, true);
+  ASSERT_TRUE(headed->Execute(false));
+  EXPECT_EQ(ArchivePdfBookmarks(path), (std::vector<std::string>{"Cover", "Accounts"}));
+  EXPECT_NE(ArchivePdfPageText(path, 1).find("Books & Co"), std::string::npos);
+  EXPECT_EQ(ArchivePdfInfo(path, "Title"), "Books & Co 2026");
 }
 
 // --- A cash book: no balance sheet, the other parts in every format ---
@@ -708,7 +767,7 @@ TEST_F(ArchivePdfCashTest, PdfHoldsTheOtherPartsAsBookmarks) {
   std::string joined;
   for (const std::string& line : ArchivePdfBookmarks(dir.File("Till.pdf"))) joined += line + "\n";
   EXPECT_EQ(joined,
-            "Cover\nAccounts\nTransactions\nAccount cards (in account number order)\n  CASH  Till\n  SAL  Sales\n"
+            "Accounts\nTransactions\nAccount cards (in account number order)\n  CASH  Till\n  SAL  Sales\n"
             "Info file\n");
   const std::string text = pdftest::PdfToText(dir.File("Till.pdf"));
   EXPECT_NE(text.find("Market day"), std::string::npos);
@@ -757,6 +816,85 @@ TEST_F(ArchivePdfCashTest, XmlHtmlAndExcelHoldTheOtherParts) {
     EXPECT_EQ(sheets, "Accounts\nTransactions\nAccountCard_CASH\nAccountCard_SAL\nFileInfo\n");
   }
   EXPECT_EQ(messages.Count(), 0u);
+}
+
+// A new, empty cash book with VAT has no period to divide: the default
+// archive is written in every format without the VAT report by period, and
+// a note in the messages says why.
+class ArchiveEmptyVatCashTest : public ::testing::Test, public dbltest::DoubleEntryFixture {
+ protected:
+  ArchivePdfCashKind cashKind;
+};
+
+TEST_F(ArchiveEmptyVatCashTest, DefaultArchiveLeavesOutTheVatReportByPeriodWithANote) {
+  QulCartella* book = Make(TipoCartella(130, 110, 100));
+  ASSERT_NE(book, nullptr);
+  auto* kind = dynamic_cast<ContCassa*>(book->GetAction());
+  ASSERT_NE(kind, nullptr);
+  ASSERT_NE(kind->GetVatReport(), nullptr);
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Empty.ac2")), false, false));
+  for (const auto& [format, name] : {std::pair{ExportFormat::kXml, "Empty.xml"}, {ExportFormat::kHtml, "Empty.html"},
+                                     {ExportFormat::kExcel, "Empty.excel.xls"}, {ExportFormat::kPdf, "Empty.pdf"}}) {
+    SCOPED_TRACE(name);
+    messages.Clear();
+    CB_ArchiviaTo archive(book, format);
+    archive.LoadParameters();
+    archive.GetOptions()->shellExecute = false;
+    ASSERT_TRUE(archive.IsItemPrinted(CB_ArchiviaTo::kItemVatReportByPeriod));
+    EXPECT_TRUE(archive.Execute(false));
+    EXPECT_TRUE(archive.GetFailedPart().IsEmpty());
+    EXPECT_TRUE(std::filesystem::exists(dir.File(name)));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Item(0), "VAT report by period");
+    EXPECT_EQ(messages.Text(0), "Left out of the archive: the period of the file cannot be determined");
+    if (format == ExportFormat::kPdf) {
+      const std::vector<std::string> bookmarks = ArchivePdfBookmarks(dir.File(name));
+      EXPECT_FALSE(bookmarks.empty());
+      EXPECT_EQ(std::find(bookmarks.begin(), bookmarks.end(), "VAT report by period"), bookmarks.end());
+    }
+  }
+}
+
+// The bookmarks as Python reads qpdf's JSON of them: a line per bookmark,
+// two blanks per level before its title.
+std::vector<std::string> ArchivePdfPythonBookmarks(const std::string& path) {
+  static constexpr char kWalker[] =
+      "import json, subprocess, sys\n"
+      "sys.stdout.reconfigure(encoding='utf-8')\n"
+      "out = subprocess.run(['qpdf', '--json', '--json-key=outlines', sys.argv[1]], capture_output=True, check=True)\n"
+      "def walk(items, level):\n"
+      "  for item in items:\n"
+      "    print('  ' * level + item.get('title', ''))\n"
+      "    walk(item.get('kids', []), level + 1)\n"
+      "walk(json.loads(out.stdout)['outlines'], 0)\n";
+  std::string output;
+  EXPECT_EQ(pdftest::RunTool({"python3", "-c", kWalker, path}, output), 0) << path;
+  std::vector<std::string> titles;
+  for (size_t at = 0; at < output.size();) {
+    const size_t end = output.find('\n', at);
+    titles.push_back(output.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return titles;
+}
+
+// A group of the chart without description: its bookmark would have no
+// title, so it has none; what lies below it moves up a level.
+TEST_F(ArchivePdfBookTest, GroupWithoutDescriptionMakesNoEmptyBookmark) {
+  RigaList& chart = BookKind().GetAccounts()->GetRows();
+  ASSERT_EQ(Utf8(chart.GetAt(7)->GetField(dbl::account::kDescription)), "LIABILITIES");
+  chart.GetAt(7)->SetField(dbl::account::kDescription, W(""));
+  auto archive = MakeArchive(ExportFormat::kPdf);
+  archive->ClearItems();
+  archive->SetItem(CB_ArchiviaTo::kItemBalanceSheet, true);
+  archive->SetItem(TableIds::kAccounts, true);
+  ASSERT_TRUE(archive->Execute(false));
+  const std::string path = dir.File("Books.pdf");
+  EXPECT_TRUE(pdftest::QpdfCheck(path));
+  EXPECT_EQ(ArchivePdfPythonBookmarks(path),
+            (std::vector<std::string>{"Enhanced balance sheet", "  Balance sheet", "    ASSETS", "  Income statement",
+                                      "    EXPENSES", "    REVENUE", "Accounts"}));
 }
 
 }  // namespace

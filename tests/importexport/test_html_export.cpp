@@ -103,12 +103,13 @@ class HtmlExportTest : public ExportTest {
   }
 };
 
-// The head of the ledger table as it is written again after a break.
-std::string LedgerTableHead() {
-  return "<div class=\"top\"><a href=\"#gototop\">^</a></div><div id=\"Ledger\">\r\n\r\n\r\n" +
+// The head of the ledger table; written again after a break under ids of
+// its own ("Ledger_2").
+std::string LedgerTableHead(const std::string& id = "Ledger") {
+  return "<div class=\"top\"><a href=\"#gototop\">^</a></div><div id=\"" + id + "\">\r\n\r\n\r\n" +
          Lines({"<p class=\"STable_caption\">", "<span class=\"heading1\">Books &amp; Co</span>",
                 "<span class=\"heading2\">2026</span>", "<span class=\"h_tableheader\">Ledger</span>", "</p>",
-                "<table id=\"Table_Ledger\" summary=\"Books &amp; Co 2026 Ledger\" class=\"STable\" border=\"1\">",
+                "<table id=\"Table_" + id + "\" summary=\"Books &amp; Co 2026 Ledger\" class=\"STable\" border=\"1\">",
                 "<colgroup>", "<col class=\"Description SNoWrap\" width=\"75%\"/>",
                 "<col class=\"Amount SNoWrap\" width=\"25%\"/>", "</colgroup>", "<thead>",
                 "<tr class=\"SHeading\"><th scope=\"col\" class=\"Description\">Description</th>",
@@ -138,8 +139,8 @@ TEST_F(HtmlExportTest, SmallTableWithIndexStylesNegativeAmountAndPageBreak) {
              "<td> <div class=\"Description   STText SALeft SNoWrap\">Paper &amp; ink</div></td>",
              "<td> <div class=\"Amount   STAmount SARight\">12.50</div></td>", "</tr>", "</tbody>", "</table>",
              "</div>"}) +
-      "<hr/>" + LedgerTableHead() +
-      Lines({"<tbody>", "<tr class=\"Style80 SDefault SBold\">", "<td class=\"Description\">&nbsp;</td>",
+      "<hr/>" + LedgerTableHead("Ledger_2") +
+      Lines({"<tbody>", "<tr class=\"Style80 SDefault SBold\">", "<td class=\"Description\">&#160;</td>",
              "<td> <div class=\"Amount   STAmount SARight SMinus\">-3.00</div></td>", "</tr>", "</tbody>",
              "</table>", "</div>", "<!-- end mainContent -->", "</div>", "<div id=\"footer\">", "</div>"}) +
       "</body></html>";
@@ -165,7 +166,7 @@ TEST_F(HtmlExportTest, DataOnlyKeepsTheSkeletonAndTheTables) {
              "<col class=\"Description SNoWrap\" width=\"75%\"/>", "<col class=\"Amount SNoWrap\" width=\"25%\"/>",
              "</colgroup>", "<tbody>", "<tr class=\" SDefault\">",
              "<td> <div class=\"Description   STText SALeft SNoWrap\">x</div></td>",
-             "<td class=\"Amount\">&nbsp;</td>", "</tr>", "</tbody>", "</table>", "</div>",
+             "<td class=\"Amount\">&#160;</td>", "</tr>", "</tbody>", "</table>", "</div>",
              "<!-- end mainContent -->", "</div>", "<div id=\"footer\">", "</div>"}) +
       "</body></html>";
   EXPECT_EQ(Export(converter, table), expected);

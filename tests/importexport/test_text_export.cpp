@@ -11,6 +11,8 @@
 
 #include "foundation/ContCampoNomeValore.h"
 #include "foundation/ListaContCampo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
 #include "importexport/ConvToTxt.h"
 #include "importexport/DefStrutDatiExport.h"
 #include "importexport/ImportText.h"
@@ -108,6 +110,54 @@ TEST_F(TextExportTest, EveryValueReadsBackForEachKind) {
       EXPECT_EQ(Utf8(record->GetField(1)), values[i]) << "kind " << kind << " value " << i;
       EXPECT_EQ(Utf8(record->GetField(2)), "7") << "kind " << kind << " value " << i;
       EXPECT_EQ(record->GetHighestKey(), 2) << "kind " << kind << " value " << i;
+    }
+  }
+}
+
+// Control characters other than TAB, CR and LF are data of a text value:
+// the text export writes them as they are, so the import's reader gives
+// them back (exactly the bytes, each kind), not as U+FFFD.
+TEST_F(TextExportTest, ControlCharactersReadBack) {
+  std::vector<std::string> values;
+  for (char c = 1; c < 0x20; ++c) {
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    values.push_back(std::string("a") + c + "b");
+  }
+  values.push_back("\x01\x02");
+  values.push_back("bell\x07, quoted \"and\" escape\x1B[0m");
+  values.push_back("\x1F\x7F\x1E");
+  ScopedLocaleInfo semicolon(LocaleInfo::Values{.listSeparator = u';'});
+  for (int kind : {1, 2, 3}) {
+    BDTabDati* table = AddTable(kTableId + kind);
+    for (const std::string& value : values) AddRow(table, {{kText, value.c_str()}, {kNumber, "7"}});
+    const std::string written = ExportText6(table, kind);
+    EXPECT_NE(written.find("a\x01b"), std::string::npos) << kind;
+    EXPECT_EQ(written.find("\xEF\xBF\xBD"), std::string::npos) << kind;
+    const TempFile file(written);
+    DefStrutDatiExport settings;
+    settings.csNomeFile = W(file.Path().c_str());
+    settings.chSeparatore = TextKindSeparator(kind);
+    ListaContCampo records;
+    ASSERT_TRUE(ReadImportRecords(settings, records)) << kind;
+    ASSERT_EQ(records.GetCount(), static_cast<int32_t>(values.size()) + 1) << kind;
+    for (size_t i = 0; i < values.size(); ++i) {
+      const ContCampo* record = records.GetAt(static_cast<int32_t>(i) + 1);
+      EXPECT_EQ(Utf8(record->GetField(1)), values[i]) << "kind " << kind << " value " << i;
+      EXPECT_EQ(Utf8(record->GetField(2)), "7") << "kind " << kind << " value " << i;
+    }
+    // As rows of the table the row import cleans them as the text type
+    // cleans every value it stores (controls taken out, as from typed
+    // text): the characters around them come back, no replacement mark.
+    CStringW text;
+    ASSERT_TRUE(ReadImportText(W(file.Path().c_str()), false, true, text));
+    RigaList rows;
+    ReadTextRows(table, text, TextKindSeparator(kind), rows);
+    NormalizeImportedRows(table, 0, rows);
+    ASSERT_EQ(rows.GetCount(), static_cast<int32_t>(values.size())) << kind;
+    for (size_t i = 0; i < values.size(); ++i) {
+      std::string stored = values[i];
+      std::erase_if(stored, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+      EXPECT_EQ(Utf8(rows.GetAt(static_cast<int32_t>(i))->GetField(kText)), stored) << kind << " " << i;
     }
   }
 }

@@ -277,7 +277,7 @@ TEST(ReportHtmlOut, StartTags) {
        u"\n   <div data-a=\"1\" data-b=\"\"></div>\n"},
       {"a text of blanks",
        [](DocumentNode& doc) { doc.AddText(u"   "); },
-       u"\n   <span>&nbsp;</span>\n"},
+       u"\n   <span>&#160;</span>\n"},
       {"empty elements",
        [](DocumentNode& doc) { doc.AddLineBreak(u"gap"); },
        u"\n   <br class=\"gap\" />\n"},
