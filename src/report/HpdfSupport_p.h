@@ -3,6 +3,11 @@
 // so only their .cpp files see this header.
 
 #include <hpdf.h>
+#include <hpdf_objects.h>
+#include <hpdf_streams.h>
+
+#include <cstdio>
+#include <string>
 
 namespace Report {
 
@@ -34,5 +39,48 @@ class HpdfQuietScope {
   HPDF_Doc m_doc;
   HPDF_Error_Handler m_saved;
 };
+
+// The map from a UTF-8 font's codes to Unicode. libharu writes the fonts it
+// reads UTF-8 texts into with codes that are the characters' UTF-16 units
+// (Identity-H), but gives them as "ToUnicode" its encoding CMap, which
+// readers reject ("Invalid 'begincidrange' operator"), so that a text could
+// not be searched or copied reliably. The stream is rewritten in place with
+// the identity map of the basic plane (the surrogate codes left out).
+inline void HpdfWriteIdentityToUnicode(HPDF_Font font) {
+  if (font == nullptr) return;
+  auto* toUnicode = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(static_cast<HPDF_Dict>(font), "ToUnicode",
+                                                             HPDF_OCLASS_DICT));
+  if (toUnicode == nullptr || toUnicode->stream == nullptr) return;
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin\n"
+      "12 dict begin\n"
+      "begincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n"
+      "/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  // One range per high byte; at most 100 ranges in a block.
+  std::string ranges;
+  int count = 0;
+  char line[40];
+  for (int high = 0; high < 256; ++high) {
+    if (high >= 0xD8 && high <= 0xDF) continue;
+    std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", high, high, high);
+    ranges += line;
+    if (++count == 100) {
+      cmap += "100 beginbfrange\n" + ranges + "endbfrange\n";
+      ranges.clear();
+      count = 0;
+    }
+  }
+  if (count > 0) cmap += std::to_string(count) + " beginbfrange\n" + ranges + "endbfrange\n";
+  cmap +=
+      "endcmap\n"
+      "CMapName currentdict /CMap defineresource pop\n"
+      "end\n"
+      "end\n";
+  HPDF_MemStream_FreeData(toUnicode->stream);
+  HPDF_Stream_Write(toUnicode->stream, reinterpret_cast<const HPDF_BYTE*>(cmap.data()), HPDF_UINT(cmap.size()));
+}
 
 }  // namespace Report

@@ -125,6 +125,15 @@ class PdfDevice : public IBaseDevice {
   // drawn in the Latin font (not full-width). A run in an embedded CJK
   // TrueType font has UTF-8 bytes.
   std::vector<TextRun> MakeRuns(IBaseFont* font, std::u16string_view text);
+  // The runs of a text that no one code page holds: per character, the code
+  // page that holds it, else an embedded TrueType font with its glyph.
+  std::vector<TextRun> MakeMixedRuns(IBaseFont* font, std::u16string_view text);
+  // The code page holds the character as one of its own (for the output's
+  // Latin code page, a CJK run leaves it to the Latin font).
+  bool HoldsCharacter(int codePage, std::u16string_view character, int latin);
+  // The text in the order it is drawn from left to right: stretches of
+  // right-to-left letters mirrored.
+  static std::u16string VisualOrder(std::u16string_view text);
   float RunWidth(const TextRun& run) const;
   // The characters of a one-run text that fit the width.
   size_t FitRun(const TextRun& run, std::u16string_view text, float width);

@@ -59,12 +59,146 @@ size_t CharUnits(std::u16string_view text, size_t i) {
 
 std::string Utf8Of(std::u16string_view text) { return CStringW(std::u16string(text).c_str()).ToStdUtf8(); }
 
+char32_t CodePointAt(std::u16string_view text, size_t i) {
+  if (CharUnits(text, i) == 2) return 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+  return text[i];
+}
+
+// Hebrew, Arabic and the other scripts written from right to left (their
+// letters, not their digits).
+bool IsRightToLeft(char32_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+         (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+// Blanks and punctuation between two right-to-left letters belong to their
+// run; digits and letters of other scripts end it.
+bool IsNeutral(char32_t c) {
+  return c == u' ' || c == 0x00A0 || c == u'-' || c == u'.' || c == u',' || c == u'\'' || c == u'"' ||
+         c == u':' || c == u';' || c == u'!' || c == u'?' || c == u'/' || c == u'&';
+}
+
 }  // namespace
+
+std::u16string PdfDevice::VisualOrder(std::u16string_view text) {
+  // The line is read from left to right; each stretch of right-to-left
+  // letters (with the blanks and punctuation inside it) is drawn mirrored, so
+  // that it reads from right to left as written.
+  std::u16string visual(text);
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!IsRightToLeft(CodePointAt(text, i))) {
+      i += CharUnits(text, i);
+      continue;
+    }
+    const size_t start = i;
+    size_t end = i;  // after the last right-to-left letter of the stretch
+    while (i < text.size()) {
+      const char32_t c = CodePointAt(text, i);
+      if (IsRightToLeft(c)) {
+        i += CharUnits(text, i);
+        end = i;
+      } else if (IsNeutral(c)) {
+        i += CharUnits(text, i);
+      } else {
+        break;
+      }
+    }
+    // Reversed by characters: a surrogate pair keeps its order.
+    size_t to = end;
+    for (size_t from = start; from < end;) {
+      const size_t units = CharUnits(text, from);
+      to -= units;
+      visual.replace(to, units, text.substr(from, units));
+      from += units;
+    }
+    i = end;
+  }
+  return visual;
+}
+
+bool PdfDevice::HoldsCharacter(int codePage, std::u16string_view character, int latin) {
+  std::string bytes;
+  if (codePage == 0 || !m_encoder->Convert(character, codePage, bytes)) return false;
+  // A CJK font draws Latin letters full-width: they go to the Latin font.
+  if (PdfTextEncoder::IsCjkCodePage(codePage)) return !m_encoder->Convert(character, latin, bytes);
+  // The Vietnamese code page spells some letters as a letter and an accent
+  // ("Ś" as "S" and a combining acute): that is kept for Vietnamese output.
+  return bytes.size() == 1 || PdfTextEncoder::ClassOfCodePage(codePage) == PdfTextEncoder::ClassOfCodePage(latin);
+}
+
+std::vector<PdfDevice::TextRun> PdfDevice::MakeMixedRuns(IBaseFont* font, std::u16string_view text) {
+  // Each character goes to the run before it when that run's code page or
+  // font holds it, else to a new run: the output's own code page when it
+  // holds the character, else a TrueType font of the face's family (or the
+  // system's next best) with its glyph, else another code page that holds
+  // it (standard fonts), else "?".
+  const std::string standard = PdfFont::SelectFontName(font->GetFamily(), font->IsBold(), font->IsItalic(), 1252);
+  const int preferred = PdfTextEncoder::CodePageOfClass(m_codePageClass);
+  const int latin = PdfTextEncoder::IsCjkCodePage(preferred) ? 1252 : preferred;
+  std::vector<TextRun> runs;
+  std::string bytes;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t units = CharUnits(text, i);
+    const std::u16string_view character = text.substr(i, units);
+    const char32_t code = CodePointAt(text, i);
+    if (!runs.empty()) {
+      const int last = runs.back().codePage;
+      const bool holds = PdfTextEncoder::IsUnicodeFont(last)
+                             ? m_fontFiles->ResolveCovering(standard, code) == last - PdfTextEncoder::kUnicodeFontBase
+                             : HoldsCharacter(last, character, latin);
+      if (holds) {
+        runs.back().length += units;
+        i += units;
+        continue;
+      }
+    }
+    int codePage = 0;
+    if (HoldsCharacter(latin, character, latin)) {
+      codePage = latin;
+    } else if (const int covering = m_fontFiles->ResolveCovering(standard, code); covering >= 0) {
+      codePage = PdfTextEncoder::kUnicodeFontBase + covering;
+    } else {
+      codePage = EncodeText(character, bytes);
+    }
+    if (codePage == 0 && !runs.empty() && runs.back().codePage == 0) {
+      runs.back().length += units;
+    } else {
+      runs.push_back(TextRun{i, units, codePage, {}, nullptr});
+    }
+    i += units;
+  }
+  for (TextRun& run : runs) {
+    const std::u16string_view part = text.substr(run.start, run.length);
+    run.font = FontForCodePage(font, run.codePage);
+    if (run.font != nullptr && run.font->IsUtf8()) {
+      run.bytes = Utf8Of(part);
+    } else if (run.codePage == 0 || !m_encoder->Convert(part, run.codePage, run.bytes)) {
+      run.bytes = m_encoder->ConvertWithReplacement(part);
+    }
+  }
+  return runs;
+}
 
 std::vector<PdfDevice::TextRun> PdfDevice::MakeRuns(IBaseFont* font, std::u16string_view text) {
   std::vector<TextRun> runs;
   TextRun whole{0, text.size(), 0, {}, nullptr};
   whole.codePage = EncodeText(text, whole.bytes);
+  // No one code page holds the text, or only the Vietnamese one by spelling
+  // letters of other languages as a letter and an accent.
+  // So do texts whose letters the face's TrueType font lacks (Hebrew in a
+  // serif face): they go to a font that has them.
+  if (!text.empty() &&
+      (whole.codePage == 0 ||
+       (whole.codePage == 1258 && whole.bytes.size() != text.size() &&
+        PdfTextEncoder::ClassOfCodePage(PdfTextEncoder::CodePageOfClass(m_codePageClass)) !=
+            PdfTextEncoder::ClassOfCodePage(1258)) ||
+       (!PdfTextEncoder::IsCjkCodePage(whole.codePage) &&
+        !m_fontFiles->FaceHasGlyphs(PdfFont::SelectFontName(font->GetFamily(), font->IsBold(), font->IsItalic(), 1252),
+                                    text)))) {
+    return MakeMixedRuns(font, text);
+  }
   if (text.empty() || !PdfTextEncoder::IsCjkCodePage(whole.codePage)) {
     whole.font = FontForCodePage(font, whole.codePage);
     runs.push_back(std::move(whole));
@@ -192,7 +326,7 @@ float PdfDevice::GetTextAscent(IBaseFont* font) {
 void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseFont* font,
                          uint32_t colour, bool /*clip*/) {
   if (font == nullptr || PreparePage() == nullptr) return;
-  const std::vector<TextRun> runs = MakeRuns(font, text);
+  const std::vector<TextRun> runs = MakeRuns(font, VisualOrder(text));
   if (runs.empty() || AsFont(runs.front().font) == nullptr) return;
   HPDF_Page page = static_cast<HPDF_Page>(CurrentPage());
   if (page == nullptr) return;

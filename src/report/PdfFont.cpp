@@ -59,16 +59,22 @@ bool PdfFont::Create(const std::u16string& family, float size, bool bold, bool i
   m_utf8 = false;
   HPDF_Doc doc = AsDoc(m_document);
   if (HpdfFailed(doc)) return false;
-  if (PdfTextEncoder::IsCjkCodePage(codePage) && m_files != nullptr) {
-    // An installed TrueType font of the language, embedded: its texts are UTF-8.
-    const std::string embedded = m_files->ResolveCjk(codePage);
-    if (!embedded.empty()) {
-      HPDF_Font font = HPDF_GetFont(doc, embedded.c_str(), "UTF-8");
-      if (HpdfFailed(doc)) return false;
-      m_font = font;
-      m_utf8 = true;
-      return IsValid();
-    }
+  // An installed TrueType font, embedded, whose texts are UTF-8: the font of
+  // a CJK language, or one with the glyphs of letters no code page holds.
+  std::string embedded;
+  if (PdfTextEncoder::IsUnicodeFont(codePage)) {
+    embedded = m_files != nullptr ? m_files->CoveringFontName(codePage - PdfTextEncoder::kUnicodeFontBase) : "";
+    if (embedded.empty()) return false;
+  } else if (PdfTextEncoder::IsCjkCodePage(codePage) && m_files != nullptr) {
+    embedded = m_files->ResolveCjk(codePage);
+  }
+  if (!embedded.empty()) {
+    HPDF_Font font = HPDF_GetFont(doc, embedded.c_str(), "UTF-8");
+    if (HpdfFailed(doc)) return false;
+    HpdfWriteIdentityToUnicode(font);
+    m_font = font;
+    m_utf8 = true;
+    return IsValid();
   }
   std::string name = SelectFontName(family, bold, italic, codePage);
   if (m_files) name = m_files->Resolve(name);

@@ -130,13 +130,11 @@ std::string PdfFontFiles::FindCjkFile(int codePage) {
   return found->second;
 }
 
-std::string PdfFontFiles::ResolveCjk(int codePage) {
-  if (!m_useTrueType) return std::string();
-  auto known = m_resolvedCjk.find(codePage);
-  if (known != m_resolvedCjk.end()) return known->second;
+std::string PdfFontFiles::LoadUtf8(const std::string& file) {
+  auto known = m_utf8Files.find(file);
+  if (known != m_utf8Files.end()) return known->second;
   std::string resolved;
   HPDF_Doc doc = AsDoc(m_document);
-  const std::string file = FindCjkFile(codePage);
   if (!file.empty() && !HpdfFailed(doc)) {
     HpdfQuietScope quiet(doc);
     if (!m_utfEncodings) m_utfEncodings = HPDF_UseUTFEncodings(doc) == HPDF_OK && !quiet.Failed();
@@ -144,11 +142,99 @@ std::string PdfFontFiles::ResolveCjk(int codePage) {
     if (loaded != nullptr && !quiet.Failed()) {
       resolved = loaded;
     } else {
-      DebugTrace("TrueType font %s not loaded for code page %d", file.c_str(), codePage);
+      DebugTrace("TrueType font %s not loaded for UTF-8 texts", file.c_str());
     }
   }
+  m_utf8Files.emplace(file, resolved);
+  return resolved;
+}
+
+std::string PdfFontFiles::ResolveCjk(int codePage) {
+  if (!m_useTrueType) return std::string();
+  auto known = m_resolvedCjk.find(codePage);
+  if (known != m_resolvedCjk.end()) return known->second;
+  const std::string resolved = LoadUtf8(FindCjkFile(codePage));
   m_resolvedCjk.emplace(codePage, resolved);
   return resolved;
+}
+
+std::string PdfFontFiles::FindCoveringFile(const std::string& standardName, char32_t character) {
+  std::string family = "sans-serif";
+  bool bold = false;
+  bool italic = false;
+  for (const StandardFace& face : kFaces) {
+    if (standardName != face.name) continue;
+    family = face.family;
+    bold = face.bold;
+    italic = face.italic;
+    break;
+  }
+  static std::mutex mutex;
+  static std::map<std::tuple<std::string, bool, bool, char32_t>, std::string> known;
+  static std::uintptr_t knownConfiguration = 0;
+  std::lock_guard<std::mutex> guard(mutex);
+  const std::uintptr_t configuration = sys::FontConfigurationId();
+  if (configuration != knownConfiguration) {
+    known.clear();
+    knownConfiguration = configuration;
+  }
+  const auto key = std::make_tuple(family, bold, italic, character);
+  auto found = known.find(key);
+  if (found == known.end()) {
+    std::string file;
+    for (const sys::FontFile& font : sys::SortedFontFilesWith(family, bold, italic, character)) {
+      // Collections (.ttc) and OpenType outlines are not read by libharu.
+      if (font.format != "TrueType" || !EndsWithTtf(font.file)) continue;
+      file = font.file;
+      break;
+    }
+    found = known.emplace(key, std::move(file)).first;
+  }
+  return found->second;
+}
+
+bool PdfFontFiles::FaceHasGlyphs(const std::string& standardName, std::u16string_view text) {
+  if (!m_useTrueType) return true;
+  std::string faceFile;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t character = text[i];
+    if (character < 0x80) continue;
+    if (character >= 0xD800 && character <= 0xDBFF && i + 1 < text.size()) {
+      character = 0x10000 + ((character - 0xD800) << 10) + (char32_t(text[++i]) - 0xDC00);
+    }
+    if (faceFile.empty()) {
+      TrueTypeFace face;
+      if (!FindFace(standardName, face)) return true;
+      faceFile = face.file;
+    }
+    // The face comes first among the fonts that have the glyph when it has it.
+    if (FindCoveringFile(standardName, character) != faceFile) return false;
+  }
+  return true;
+}
+
+int PdfFontFiles::ResolveCovering(const std::string& standardName, char32_t character) {
+  // libharu's UTF-8 texts hold characters of the basic plane only.
+  if (!m_useTrueType || character > 0xFFFF || (character >= 0xD800 && character <= 0xDFFF)) return -1;
+  const auto key = std::make_pair(standardName, character);
+  auto known = m_coveringOf.find(key);
+  if (known != m_coveringOf.end()) return known->second;
+  int number = -1;
+  const std::string name = LoadUtf8(FindCoveringFile(standardName, character));
+  if (!name.empty()) {
+    for (size_t i = 0; i < m_covering.size() && number < 0; ++i)
+      if (m_covering[i] == name) number = int(i);
+    if (number < 0) {
+      m_covering.push_back(name);
+      number = int(m_covering.size() - 1);
+    }
+  }
+  m_coveringOf.emplace(key, number);
+  return number;
+}
+
+std::string PdfFontFiles::CoveringFontName(int number) const {
+  return number >= 0 && size_t(number) < m_covering.size() ? m_covering[size_t(number)] : std::string();
 }
 
 std::string PdfFontFiles::Resolve(const std::string& standardName) {

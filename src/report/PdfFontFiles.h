@@ -18,11 +18,21 @@
 // "ko"), embedded and read as UTF-8 (ResolveCjk); without one, in the
 // standard CJK fonts the reader must have.
 //
+// A letter that no code page of the output holds (Polish "Ł", Hungarian "ő",
+// Devanagari ...) is drawn, where fontconfig has one, in the best TrueType
+// font of the face's family, weight and slant that has its glyph, embedded and
+// read as UTF-8 (ResolveCovering); each such font is numbered in the order
+// the document loaded it. Texts in these fonts and in the CJK TrueType fonts
+// carry a map from their codes to Unicode, so they can be searched and copied.
+//
 // Errors: nothing fails: a lookup or load that does not work falls back to
 // the standard font and leaves the document without error.
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Report {
 
@@ -52,6 +62,19 @@ class PdfFontFiles {
   // The TrueType file ResolveCjk would embed for a CJK code page; empty when
   // the system has none.
   static std::string FindCjkFile(int codePage);
+  // The number of a loaded TrueType font with the character's glyph, for the
+  // family, weight and slant of the standard name (any other name: the
+  // sans-serif family); -1 when TrueType is off, the character lies outside
+  // the basic plane or no such font loads. The same font keeps its number.
+  int ResolveCovering(const std::string& standardName, char32_t character);
+  // The libharu name of the font of that number ("" for an unknown number).
+  std::string CoveringFontName(int number) const;
+  // True when the TrueType face that stands for the standard name has the
+  // glyph of every character of the text (beyond ASCII); also true when the
+  // name has no such face or TrueType is off (nothing better to draw with).
+  bool FaceHasGlyphs(const std::string& standardName, std::u16string_view text);
+  // The TrueType file ResolveCovering would embed; empty when the system has none.
+  static std::string FindCoveringFile(const std::string& standardName, char32_t character);
   // Off: every name stays the standard one (the base-14 fonts, not embedded).
   void SetUseTrueType(bool use) { m_useTrueType = use; }
 
@@ -66,8 +89,15 @@ class PdfFontFiles {
   static std::string MatchTrueType(const std::string& family, bool bold, bool italic,
                                    std::string* matchedFamily);
 
+  // Loads the file for UTF-8 texts (once per file); its libharu name, or
+  // empty when it does not load.
+  std::string LoadUtf8(const std::string& file);
+
   void* m_document;
   bool m_useTrueType = true;
+  std::map<std::string, std::string> m_utf8Files;
+  std::vector<std::string> m_covering;
+  std::map<std::pair<std::string, char32_t>, int> m_coveringOf;
   std::map<std::string, std::string> m_resolved;
   std::map<int, std::string> m_resolvedCjk;
   bool m_utfEncodings = false;

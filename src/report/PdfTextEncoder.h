@@ -41,6 +41,11 @@ class PdfTextEncoder {
   static const char* EncoderName(int codePage);
   // 936, 932 and 949: the double-byte code pages of the CJK fonts.
   static bool IsCjkCodePage(int codePage);
+  // The "code pages" from this one on stand for the TrueType fonts that hold
+  // the letters of no code page (PdfFontFiles::ResolveCovering's numbers):
+  // their texts are UTF-8.
+  static constexpr int kUnicodeFontBase = 0x10000;
+  static bool IsUnicodeFont(int codePage) { return codePage >= kUnicodeFontBase; }
 
   PdfTextEncoder() = default;
   ~PdfTextEncoder();

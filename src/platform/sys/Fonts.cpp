@@ -117,11 +117,16 @@ std::vector<FontFile> SortedFontFilesFor(const std::string& family, const std::s
 }
 
 std::vector<FontFile> SortedFontFiles(const std::string& family, bool bold, bool italic) {
+  return SortedFontFilesWith(family, bold, italic, 0);
+}
+
+std::vector<FontFile> SortedFontFilesWith(const std::string& family, bool bold, bool italic,
+                                          char32_t character) {
   std::vector<FontFile> files;
   if (!FcInit()) return files;
   FcPattern* pattern = PreparedPattern(family, bold, italic);
   if (pattern == nullptr) return files;
-  files = SortedFiles(pattern, 0);
+  files = SortedFiles(pattern, character);
   FcPatternDestroy(pattern);
   return files;
 }

@@ -28,6 +28,11 @@ std::vector<FontFile> SortedFontFiles(const std::string& family, bool bold, bool
 std::vector<FontFile> SortedFontFilesFor(const std::string& family, const std::string& language,
                                          char32_t character);
 
+// The same for a family, weight and slant, keeping only the fonts that have
+// a glyph for the character (a letter the family's own font may lack).
+std::vector<FontFile> SortedFontFilesWith(const std::string& family, bool bold, bool italic,
+                                          char32_t character);
+
 // The family fontconfig gives for "sans-serif": a font the system has, for
 // texts whose own font is missing. Empty without fonts.
 std::string DefaultFontFamily();
