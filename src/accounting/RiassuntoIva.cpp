@@ -98,6 +98,9 @@ CStringW RateOrderText(const Riga& code) {
   return order;
 }
 
+// A field's units as a text of their own.
+CStringW TextOf(std::u16string_view units) { return CStringW(std::u16string(units).c_str()); }
+
 // The text made positive, then given a leading minus when asked.
 CStringW SignedAmount(const CStringWBase& amount, bool negative) {
   CStringW text(amount);
@@ -358,31 +361,49 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
 
 void RiassuntoIva::FillVatNumbers() {
   const bool doubleEntry = m_kind.IsDoubleEntry();
+  // The accounts' VAT numbers do not change during the loop: each code is
+  // looked up once (an empty answer: no account, or no number).
+  std::unordered_map<std::u16string, CStringW> numbers;
+  auto numberOf = [&](std::u16string_view code) -> const CStringW& {
+    std::u16string key(code);
+    auto known = numbers.find(key);
+    if (known != numbers.end()) return known->second;
+    CStringW number;
+    int tableId = 0;
+    int accountRow = -1;
+    if (m_kind.FindAccount(CStringW(key.c_str()), tableId, accountRow)) {
+      m_kind.GetAccountCell(tableId, accountRow, kAccountVatNumber, number);
+    }
+    return numbers.emplace(std::move(key), std::move(number)).first->second;
+  };
+  static const int kKeys[] = {trans::kVatNumber, kAccountDebit, kAccountCredit, trans::kCc3};
+  static const ContCampo::FieldKeys kPlan(kKeys, 4);
   IProgress& progress = GetProgress();
   progress.Begin(m_transactions.GetCount(), StringIds::kTextDataPreparation);
   for (int32_t i = 0; i < m_transactions.GetCount(); ++i) {
     progress.Step();
     Riga& row = *m_transactions.GetAt(i);
-    if (row.GetField(trans::kVatNumber).HasText()) continue;
-    std::vector<CStringW> codes;
+    std::u16string_view views[4];
+    row.values.GetFieldViews(kPlan, views);
+    if (!views[0].empty()) continue;
+    std::u16string_view codes[3];
+    int count = 0;
     if (doubleEntry) {
-      codes.push_back(row.GetField(kAccountDebit));
-      codes.push_back(row.GetField(kAccountCredit));
+      codes[count++] = views[1];
+      codes[count++] = views[2];
     }
-    CStringW costCentre = row.GetField(trans::kCc3);
-    if (costCentre.HasText()) {
+    CStringW costCentre;
+    if (!views[3].empty()) {
+      costCentre = TextOf(views[3]);
       StripNumberSign(costCentre, u';');
-      codes.push_back(costCentre);
+      codes[count++] = costCentre.View();
     }
-    for (const CStringW& code : codes) {
-      if (code.IsEmpty()) continue;
-      int tableId = 0;
-      int accountRow = -1;
-      if (!m_kind.FindAccount(code, tableId, accountRow)) continue;
-      CStringW number;
-      m_kind.GetAccountCell(tableId, accountRow, kAccountVatNumber, number);
+    for (int c = 0; c < count; ++c) {
+      if (codes[c].empty()) continue;
+      const CStringW& number = numberOf(codes[c]);
       if (number.IsEmpty()) continue;
-      if (number.NotEquals(row.GetField(trans::kVatNumber))) row.SetField(trans::kVatNumber, number);
+      // The row has no VAT number (checked above): the number is written.
+      row.SetField(trans::kVatNumber, number);
       break;
     }
   }
@@ -497,7 +518,7 @@ void RiassuntoIva::ComputeTotals(const Work& work, BDTabDati& report) const {
   RigaList& rows = report.GetRows();
   totals.Recalculate(rows, &report);
 
-  rows.RemoveRowsIf([](const Riga& row, int32_t) { return row.GetField(kKeepField).IsEmpty(); });
+  rows.RemoveRowsIf([](const Riga& row, int32_t) { return row.GetFieldView(kKeepField).empty(); });
   PlaceBlankRows(rows);
 
   // Running balances: they restart at every total row; a total row shows its
@@ -506,26 +527,35 @@ void RiassuntoIva::ComputeTotals(const Work& work, BDTabDati& report) const {
   progress.Begin(rows.GetCount(), StringIds::kTextDataPreparation);
   Decimal running;
   Decimal running2;
+  // One walk of each row's record for the fields the balances read.
+  static const int kKeys[] = {trans::kVatGroup, trans::kVatRecoverable, trans::kVatDue,
+                              trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2};
+  static const ContCampo::FieldKeys kPlan(kKeys, 5);
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     progress.Step();
     Riga& row = *rows.GetAt(i);
-    const bool isTotal = row.GetField(trans::kVatGroup).HasText();
+    std::u16string_view views[5];
+    const uint64_t found = row.values.GetFieldViews(kPlan, views);
+    const bool isTotal = !views[0].empty();
     if (isTotal) {
       running = Decimal();
       running2 = Decimal();
     }
-    if (!row.HasAnyField(trans::kVatRecoverable, trans::kVatDue)) continue;
+    if ((found & 6) == 0 && !row.enteredTexts.HasAnyKey(trans::kVatRecoverable, trans::kVatDue)) continue;
+    // The views end with the first write to the row: everything is read first.
     Decimal balance = running;
-    balance += row.GetField(trans::kVatRecoverable).ToDecimal();
-    balance -= row.GetField(trans::kVatDue).ToDecimal();
+    balance += TextOf(views[1]).ToDecimal();
+    balance -= TextOf(views[2]).ToDecimal();
+    Decimal balance2 = running2;
+    if (work.currency2) {
+      balance2 += TextOf(views[3]).ToDecimal();
+      balance2 -= TextOf(views[4]).ToDecimal();
+    }
     CStringW text;
     text.SetDecimal(balance, m_format);
     row.SetField(trans::kVatBalance, text);
     if (!isTotal) running = text.ToDecimal();
     if (work.currency2) {
-      Decimal balance2 = running2;
-      balance2 += row.GetField(trans::kVatRecoverableCurrency2).ToDecimal();
-      balance2 -= row.GetField(trans::kVatDueCurrency2).ToDecimal();
       CStringW text2;
       text2.SetDecimal(balance2, work.format2);
       row.SetField(trans::kVatBalanceCurrency2, text2);
@@ -540,15 +570,19 @@ void RiassuntoIva::PlaceBlankRows(RigaList& rows) {
   // the members of that total; each goes right after its total row instead.
   // There are few blank rows: they are taken out and put back one by one.
   std::vector<std::pair<std::u16string, Riga>> blanks;
+  // Blank rows are summary rows: the others are not searched for the field.
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     const Riga& row = *rows.GetAt(i);
+    if (row.attribute3 != kSummaryRowKind) continue;
     const std::u16string_view total = row.GetFieldView(kBlankOfField);
     if (total.empty()) continue;
     blanks.emplace_back(std::u16string(total), row);
     blanks.back().second.RemoveField(kBlankOfField);
   }
   if (blanks.empty()) return;
-  rows.RemoveRowsIf([](const Riga& row, int32_t) { return !row.GetFieldView(kBlankOfField).empty(); });
+  rows.RemoveRowsIf([](const Riga& row, int32_t) {
+    return row.attribute3 == kSummaryRowKind && !row.GetFieldView(kBlankOfField).empty();
+  });
   std::unordered_map<std::u16string, int32_t> totalRows;
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     const std::u16string_view key = rows.GetAt(i)->GetFieldView(trans::kVatGroup);
