@@ -757,6 +757,8 @@ TEST_F(CmdExecBooks, ImportRefusesAHeaderThatNamesNoColumn) {
   CmdExecute_param skipped = Run("cmd=import cmd_table=Transactions cmd_p1=header.txt cmd_file=" + path, true);
   EXPECT_EQ(skipped.errorCode, 0);
   EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=3 cmd_column=Description cmd_file=" + path).result), "Sale");
+}
+
 namespace {
 
 // The fixture's book with its accounts in groups: 1000 and 1020 in group 10,
