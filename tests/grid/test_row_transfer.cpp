@@ -329,7 +329,8 @@ TEST_F(RowTransferDoubleEntryTest, NegativeAmountsAreRefusedNotTurnedPositive) {
   messages.Clear();
   int error = -1;
   ASSERT_TRUE(ImportRowsFromText(*book, *kind.GetTransactions(), settings, error));
-  EXPECT_EQ(error, 0);
+  // The rows that read went in; the code says that others were refused.
+  EXPECT_EQ(error, CmdError::kRowsRefused);
   ASSERT_EQ(rows.GetCount(), 1);
   EXPECT_EQ(savetest::Utf8(rows.GetAt(0)->GetField(dbl::trans::kAmount)), "20.00");
   // In the file's order; each refused row names the row it would have taken.
