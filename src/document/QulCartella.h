@@ -178,6 +178,11 @@ class QulCartella : public OWL::TEventHandler {
   BDTabDati* ShowInfoTable(FileInfoBuilder& builder, bool open);
   // Table 1000 made the info table: its two views, no rows.
   BDTabDati* GetInfoTable(FileInfoBuilder& builder);
+  // The info table's two views.
+  TipoVisteList MakeInfoViews() const;
+  // An info table with its names and views that is not one of the file's
+  // tables (what an option sheet lists without changing the file's tables).
+  std::unique_ptr<BDTabDati> MakeDetachedInfoTable();
   // Command 2227 "File info".
   void FileInfoCommand();
 

@@ -12,6 +12,8 @@
 #include "document/FileKindCatalogue.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
+
+#include <memory>
 #include "document/TableIds.h"
 #include "document/TipoDato.h"
 #include "foundation/DateUtil.h"
@@ -87,13 +89,24 @@ CStringW IntText(int value) {
 
 }  // namespace
 
-BDTabDati* QulCartella::GetInfoTable(FileInfoBuilder& builder) {
+TipoVisteList QulCartella::MakeInfoViews() const {
   const unsigned language = static_cast<unsigned>(m_properties.LangID_current);
   TipoVisteList views;
   views.SetView(MakeInfoView(language, id::kViewBase, 1, false));
   views.SetView(MakeInfoView(language, id::kViewComplete, 2, true));
   views.SelectView(1);
-  return ResetTemporaryTable(views, id::kInfoTableNames, builder.IsShown());
+  return views;
+}
+
+std::unique_ptr<BDTabDati> QulCartella::MakeDetachedInfoTable() {
+  auto table = std::make_unique<BDTabDati>(this, TableIds::kTemporary);
+  table->SetViews(MakeInfoViews());
+  table->SetNamesFromResource(id::kInfoTableNames);
+  return table;
+}
+
+BDTabDati* QulCartella::GetInfoTable(FileInfoBuilder& builder) {
+  return ResetTemporaryTable(MakeInfoViews(), id::kInfoTableNames, builder.IsShown());
 }
 
 BDTabDati* QulCartella::ShowInfoTable(FileInfoBuilder& builder, bool open) {

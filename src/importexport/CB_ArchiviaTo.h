@@ -20,11 +20,20 @@
 // XML), the account cards (inside "AccountsCards" in XML), the file
 // information. Every part is checked: the first that fails ends the
 // run, is reported by name (9930, the part as item, then the converter's own
-// error when it has one) and the answer is false. The document is built
+// error when it has one) and the answer is false. The VAT report by period
+// of a file without any period (no dates, no transactions) is no failure:
+// it is left out with a note (20300, the part as item). The document is built
 // completely before the output is touched and is then written through a
 // temporary file beside the target that takes the target's name only when
 // every byte was written: a failure leaves an older archive as it was and no
 // temporary file behind.
+//
+// The period tables' views are looked up among all of their views (they
+// are not shown ones). The accounts by period compute their columns into
+// the accounts and reset them: an unmodified book stays unmodified. The
+// options are made without touching the file's tables (the information
+// table's item comes from a detached table), so a sheet closed with Escape
+// leaves the file as it was.
 //
 // Categories are written with the account cards when the account cards are
 // marked; the "categories cards" item is stored but does not select them on

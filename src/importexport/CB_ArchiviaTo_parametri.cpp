@@ -5,7 +5,6 @@
 #include "document/BDTabDati.h"
 #include "document/ColonnaList.h"
 #include "document/ExportFormat.h"
-#include "document/FileInfoBuilder.h"
 #include "document/QulCartella.h"
 #include "document/TableIds.h"
 #include "foundation/ContCampo.h"
@@ -257,10 +256,13 @@ void CB_ArchiviaTo_parametri::BuildItems(QulCartella* file, BDTabDati* infoTable
     AppendItem(kItemCategoriesCards,
                TestoRisorsa(StringIds::kCategoriesCards, categories->GetFileLanguage()).text, *categories);
   }
-  BDTabDati* info = infoTable;
+  // Without the run's table the item is made from a detached one: the
+  // file's temporary table (a selection the user has open) stays as it is.
+  std::unique_ptr<BDTabDati> detached;
+  const BDTabDati* info = infoTable;
   if (info == nullptr) {
-    FileInfoBuilder builder(file);
-    info = file->GetInfoTable(builder);
+    detached = file->MakeDetachedInfoTable();
+    info = detached.get();
   }
   if (info != nullptr) AppendItem(kItemFileInfo, info->GetTitle(), *info);
 }

@@ -725,4 +725,53 @@ TEST_F(CbArchiviaBookTest, StyleSheetRelativeToTheBookIsEmbeddedOrReferencedFrom
   }
 }
 
+// A sheet closed with Escape (or Cancel).
+class CbArchiviaCancelledSheet : public IExportOptionsSheet {
+ public:
+  bool HasOwnerWindow() override { return true; }
+  bool Run(const ExportSheetRequest&, ConvertTo_Parametri&) override { return false; }
+
+ private:
+  ScopedInstall<IExportOptionsSheet> m_install{this};
+};
+
+// Opening the archive's sheet and cancelling it leaves the file's tables
+// as they were: no information table appears, and a table the user has
+// open in the temporary place (the result of a search) keeps its rows.
+TEST_F(CbArchiviaBookTest, CancelledSheetLeavesTheTablesAsTheyWere) {
+  CbArchiviaCancelledSheet sheet;
+  for (const int format : {ExportFormat::kPdf, ExportFormat::kHtml}) {
+    SCOPED_TRACE(format);
+    ASSERT_EQ(book->GetTable(TableIds::kTemporary), nullptr);
+    const bool modified = book->IsModified();
+    auto archive = MakeArchiviaFileExporter(book, format);
+    ASSERT_NE(archive, nullptr);
+    archive->LoadParameters();
+    EXPECT_FALSE(archive->Execute(true));
+    EXPECT_EQ(book->GetTable(TableIds::kTemporary), nullptr);
+    EXPECT_EQ(book->IsModified(), modified);
+  }
+  // The item of the file information is offered all the same.
+  CB_ArchiviaTo archive(book, ExportFormat::kPdf);
+  const CB_ArchiviaTo_parametri::Item* info =
+      archive.GetArchiveOptions()->FindItem(static_cast<int>(CB_ArchiviaTo::kItemFileInfo));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(Utf8(info->descr), "Info file");
+  EXPECT_EQ(book->GetTable(TableIds::kTemporary), nullptr);
+
+  // A table in the temporary place stays as it is.
+  BDTabDati* found = book->ShowSelection(TableIds::kAccounts);
+  ASSERT_NE(found, nullptr);
+  ASSERT_EQ(found->GetId(), TableIds::kTemporary);
+  const CStringW name = found->GetName();
+  const int32_t rows = found->GetRowCount();
+  ASSERT_GT(rows, 0);
+  auto again = MakeArchiviaFileExporter(book, ExportFormat::kPdf);
+  again->LoadParameters();
+  EXPECT_FALSE(again->Execute(true));
+  ASSERT_EQ(book->GetTable(TableIds::kTemporary), found);
+  EXPECT_EQ(Utf8(found->GetName()), Utf8(name));
+  EXPECT_EQ(found->GetRowCount(), rows);
+}
+
 }  // namespace

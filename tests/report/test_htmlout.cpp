@@ -30,6 +30,7 @@
 #include "report/TableNode.h"
 #include "report/TableRowNode.h"
 #include "report/TextNode.h"
+#include "test_pdf_support.h"
 
 using namespace Report;
 
@@ -292,6 +293,32 @@ TEST(ReportHtmlOut, StartTags) {
     ReportHtmlOut out;
     EXPECT_EQ(BodyOf(Export(out, doc)), c.body);
   }
+}
+
+// A strict XML reader (Python's, which knows no HTML entities without the
+// DTD) reads the whole page, blank texts and cells included.
+TEST(ReportHtmlOut, StrictXmlReaderReadsThePageWithBlankTexts) {
+  std::unique_ptr<DocumentNode> doc = BuildSmallDocument();
+  doc->AddText(u"   ");
+  auto* table = new TableNode();
+  doc->AppendChild(table);
+  table->AddRow()->AddCell(u" ");
+  ReportHtmlOut out;
+  ASSERT_TRUE(out.Export(doc.get(), nullptr, nullptr));
+  const std::string bytes = WrittenBytes(out);
+  EXPECT_EQ(bytes.find("&nbsp;"), std::string::npos);
+  pdftest::ScratchDir dir;
+  const std::string path = dir.File("page.html");
+  std::ofstream(path, std::ios::binary) << bytes;
+  std::string output;
+  EXPECT_EQ(pdftest::RunTool({"python3", "-c",
+                              "import sys, xml.etree.ElementTree as ET\n"
+                              "root = ET.parse(sys.argv[1]).getroot()\n"
+                              "print(sum(1 for e in root.iter() if (e.text or '') == '\\u00a0'))\n",
+                              path},
+                             output),
+            0);
+  EXPECT_EQ(output, "2\n");
 }
 
 TEST(ReportExcelOut, ZeroCellsAreEmptyOnlyInExcel) {
