@@ -9,8 +9,8 @@
 //
 // Lines hold as many values as the widest line, end with CR LF, and the text
 // ends with one more CR LF (the grid's export of rows leaves it out: a
-// reader would take it for one more row); unless data only, the table's XML name comes
-// first on a line of its own. A value is enclosed in double quotes when it
+// reader would take it for one more row); unless data only, the table's XML
+// name comes first on a line of its own. A value is enclosed in double quotes when it
 // holds the separator, a double quote, CR or LF, and a double quote inside
 // is doubled (as spreadsheets write it), so that every value reads back
 // intact (ReadTextRecords). Two details keep that true for a reader that

@@ -319,7 +319,8 @@ TEST_F(GridRowTransferTest, ExportRowsHandsTheSelectionToTheExporter) {
 std::string GridTransferXmlRows(const std::string& path) {
   tinyxml2::XMLDocument document;
   if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return "(not XML: " + path + ")";
-  const tinyxml2::XMLElement* table = document.RootElement() ? document.RootElement()->FirstChildElement("Table") : nullptr;
+  const tinyxml2::XMLElement* root = document.RootElement();
+  const tinyxml2::XMLElement* table = root ? root->FirstChildElement("Table") : nullptr;
   const tinyxml2::XMLElement* list = table ? table->FirstChildElement("RowList") : nullptr;
   if (list == nullptr) return "(no RowList)";
   std::string rows;
@@ -343,19 +344,22 @@ std::string GridTransferXmlRows(const std::string& path) {
 std::string GridTransferSheetRows(const std::string& path, int firstDataColumn) {
   tinyxml2::XMLDocument document;
   if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return "(not XML: " + path + ")";
-  const tinyxml2::XMLElement* sheet = document.RootElement() ? document.RootElement()->FirstChildElement("Worksheet") : nullptr;
+  const tinyxml2::XMLElement* root = document.RootElement();
+  const tinyxml2::XMLElement* sheet = root ? root->FirstChildElement("Worksheet") : nullptr;
   const tinyxml2::XMLElement* table = sheet ? sheet->FirstChildElement("Table") : nullptr;
   if (table == nullptr) return "(no Table)";
   std::string rows;
   for (const tinyxml2::XMLElement* row = table->FirstChildElement("Row"); row; row = row->NextSiblingElement("Row")) {
     std::string cells;
     int column = 0;
-    for (const tinyxml2::XMLElement* cell = row->FirstChildElement("Cell"); cell; cell = cell->NextSiblingElement("Cell")) {
+    for (const tinyxml2::XMLElement* cell = row->FirstChildElement("Cell"); cell;
+         cell = cell->NextSiblingElement("Cell")) {
       const int index = cell->IntAttribute("ss:Index", 0);
       column = index > 0 ? index : column + 1;
       if (column < firstDataColumn) continue;
       const tinyxml2::XMLElement* data = cell->FirstChildElement("Data");
-      cells += (cells.empty() ? "" : ",") + std::to_string(column) + ":" + (data && data->GetText() ? data->GetText() : "");
+      const std::string text = data && data->GetText() ? data->GetText() : "";
+      cells += (cells.empty() ? "" : ",") + std::to_string(column) + ":" + text;
     }
     if (!cells.empty()) rows += (rows.empty() ? "" : "|") + cells;
   }

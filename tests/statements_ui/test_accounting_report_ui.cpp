@@ -252,7 +252,7 @@ TEST_F(AccountingReportUiTest, ExternalReportFromANewLayoutFileShowsInTheWindowA
         sheet->EvCommand(IDOK, nullptr, 0);
       });
   window->EvCommand(CommandIds::kAccountingReport, nullptr, 0);
-  EXPECT_EQ(caption.rfind("Accounting report", 0), 0u) << caption;
+  EXPECT_EQ(caption, "Accounting report [Favorite]");
 
   // The result in the same window, protected, under the file's groups; the
   // layout file is closed again.

@@ -376,7 +376,8 @@ TEST_F(BalanceSheetFavouritesTest, FavouriteTakenOnTheFavoritesPageKeepsItsOwnOp
       if (leaveForSubdivision && kind.subdivisionPage < 0) continue;
       SCOPED_TRACE(std::string(kind.name) + (leaveForSubdivision ? ", closed from Subdivision" : ""));
       // Alpha in use again.
-      std::string text = RunToPdf(kind, [&](TLPrintPropertySheet& sheet) { UseFavourite(sheet, kind.favouritesPage, "Alpha"); });
+      std::string text =
+          RunToPdf(kind, [&](TLPrintPropertySheet& sheet) { UseFavourite(sheet, kind.favouritesPage, "Alpha"); });
       EXPECT_NE(text.find("Alpha heading"), std::string::npos) << text;
       text = RunToPdf(kind, [&](TLPrintPropertySheet& sheet) {
         UseFavourite(sheet, kind.favouritesPage, "Beta");
@@ -408,10 +409,13 @@ TEST_F(BalanceSheetFavouritesTest, NewFavouriteStartsFromTheDefaults) {
       ASSERT_TRUE(sheet.SelectPage(kind.favouritesPage));
       auto* page = dynamic_cast<PP_Preferiti*>(sheet.GetPage(kind.favouritesPage));
       ASSERT_NE(page, nullptr);
+      const auto inputBox = [] {
+        return dynamic_cast<DlgInputBox*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+      };
       const auto answer = WhenReady(
-          [] { return dynamic_cast<DlgInputBox*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget())) != nullptr; },
+          [&] { return inputBox() != nullptr; },
           [&] {
-            auto* box = dynamic_cast<DlgInputBox*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+            DlgInputBox* box = inputBox();
             SetDlgItemString(box, DlgInputBox::kValueEdit, CStringW(SheetW(name.c_str())));
             box->EvCommand(IDOK, nullptr, 0);
           });

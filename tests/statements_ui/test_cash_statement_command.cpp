@@ -215,7 +215,8 @@ TEST_F(CashStatementCommandTest, SixPagesAndThePdf) {
     sheet->EvCommand(TLPrintPropertySheet::kCmPdf, nullptr, 0);
   });
   window->EvCommand(CommandIds::kEnhancedStatement, nullptr, 0);
-  EXPECT_EQ(caption.rfind("Enhanced statement", 0), 0u) << caption;
+  // The sheet names the favourite in use (the first one, made for a new file).
+  EXPECT_EQ(caption, "Enhanced statement [Favorite]");
   ASSERT_EQ(pages.size(), 6u);
   EXPECT_EQ(pages[0], "Base");
   EXPECT_EQ(pages[3], "Margins");
