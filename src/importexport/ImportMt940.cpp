@@ -71,16 +71,15 @@ CStringW Mt940Amount(const Decimal& amount, bool showZero = false) {
 bool Mt940IsBlank(char16_t unit) { return unit == u' ' || unit == u'\t'; }
 
 // The amount at position: a run of digits and commas, each comma the
-// decimal mark. False when the run holds no digit.
+// decimal mark. False when the run does not begin with a digit or holds
+// more than one comma.
 bool ReadMt940Number(std::u16string_view text, size_t& position, Decimal& amount) {
+  if (position >= text.size() || !Mt940IsDigit(text[position])) return false;
   std::u16string digits;
-  bool anyDigit = false;
   while (position < text.size() && (Mt940IsDigit(text[position]) || text[position] == u',')) {
-    anyDigit = anyDigit || Mt940IsDigit(text[position]);
     digits.push_back(text[position] == u',' ? u'.' : text[position]);
     ++position;
   }
-  if (!anyDigit) return false;
   amount = Decimal::FromText(Mt940Text(digits));
   return !amount.IsNaN();
 }
@@ -128,7 +127,10 @@ Mt940Movement ReadMt940StatementLine(std::u16string_view rest) {
   char16_t mark = 0;
   if (position < rest.size()) mark = rest[position++];
   // The funds code, a letter.
-  if (position < rest.size() && !Mt940IsDigit(rest[position]) && !Mt940IsBlank(rest[position])) ++position;
+  if (position < rest.size() && ((rest[position] >= u'A' && rest[position] <= u'Z') ||
+                                 (rest[position] >= u'a' && rest[position] <= u'z'))) {
+    ++position;
+  }
   while (position < rest.size() && Mt940IsBlank(rest[position])) ++position;
   Decimal amount;
   movement.hasAmount = (mark == u'C' || mark == u'D') && ReadMt940Number(rest, position, amount);

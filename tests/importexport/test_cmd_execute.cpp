@@ -718,10 +718,14 @@ TEST_F(CmdExecBooks, ImportRefusesRowsWithAmountsItCannotRead) {
   EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=3 cmd_column=Amount cmd_file=" + path).result), "12.50");
   EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Accounts cmd_row=Account=1000 cmd_column=Balance cmd_file=" + path).result), "112.50");
 
-  // Through another program's socket the same refusal, and a file whose
-  // rows all read is still error 0.
-  CmdExecute_param peer = Run("cmd=import cmd_table=Transactions cmd_p1=amounts.txt cmd_file=" + path, true);
+  // From another program (the file open in the program) the same refusal,
+  // and a file whose rows all read is still error 0.
+  Run("cmd=file_open cmd_file=" + path, true);
+  CmdExecute_param peer = Run("cmd=import cmd_table=Transactions cmd_p1=amounts.txt cmd_file=" + path);
   EXPECT_EQ(peer.errorCode, 16);
+  EXPECT_EQ(CmdU8(peer.errorText), "016: COMMAND ERROR:Rows refused by the import: 6");
+  EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13),
+            "LineCount\t4\r\n");
   WriteCmdFile(books.dir.File("fine.txt"), "Date\tDescription\tAmount\r\n2026-04-01\tFine\t3.00\r\n");
   CmdExecute_param fine = Run("cmd=import cmd_table=Transactions cmd_p1=fine.txt cmd_file=" + path);
   EXPECT_EQ(fine.errorCode, 0);

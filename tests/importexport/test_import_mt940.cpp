@@ -134,6 +134,9 @@ TEST(Mt940Lines, LinesWithoutDateOrAmountAndBalancesThatDoNotAgree) {
   EXPECT_EQ(Mt940Faults(":20:REF\n:61:2A0105C5,00NTRF\n"), std::vector<std::string>{"line 2"});
   EXPECT_EQ(Mt940Faults(":20:REF\n:61:240105CNTRFNONREF\n:61:24\n:61:\n:61:240105C1,NTRF\n"),
             (std::vector<std::string>{"line 2", "line 3", "line 4"}));
+  // A mark that is neither "C" nor "D", and an amount that does not begin
+  // with a digit, give no amount.
+  EXPECT_EQ(Mt940Faults(":61:240105X5,00NTRF\n:61:240105C,50NTRF\n"), (std::vector<std::string>{"line 1", "line 2"}));
   // An entry date that does not exist is no date either.
   EXPECT_EQ(Mt940Faults(":61:2401051345C1,NTRF\n"), std::vector<std::string>{"line 1"});
 
