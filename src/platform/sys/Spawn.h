@@ -55,7 +55,9 @@ void ReapInBackground(int pid);
 // asked, and by itself when this program ends.
 //
 // The program is started as SpawnProcess starts it (argument vector, no
-// shell, the options); a name without "/" is looked up in PATH first.
+// shell, default signal handling, the options); a name without "/" is
+// looked up in PATH first. No descriptor of ours above standard error
+// reaches the program, whatever the options say.
 class ProcessTree {
  public:
   ProcessTree() = default;
