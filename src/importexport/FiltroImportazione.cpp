@@ -305,19 +305,21 @@ int FiltroImportazione::RunProgram(const std::string& program, const TipoCartell
   options.ownProcessGroup = true;
   options.nullStandardStreams = true;
   options.closeOtherDescriptors = true;
-  int pid = -1;
-  if (!sys::SpawnProcess(argv, pid, options)) return kResultNotRun;
+  // Under a keeper that also collects what leaves the program's group or
+  // session, so ending the tree ends everything the program started.
+  sys::ProcessTree tree;
+  if (!tree.Start(argv, options)) return kResultNotRun;
   if (m_waitSeconds > 0) {
-    const sys::WaitResult waited = sys::WaitForExitKeepingPid(pid, m_waitSeconds * 1000);
+    const sys::WaitResult waited = tree.WaitForExit(m_waitSeconds * 1000);
     if (waited != sys::WaitResult::Exited) {
-      sys::EndProcessGroup(pid, kEndGraceMs);
+      tree.End(kEndGraceMs);
       return kResultNotRun;
     }
   }
   const int read = ReadOutput();
-  // Whatever is left of the program's group (all of it without a wait) ends
+  // Whatever is left of the program's tree (all of it without a wait) ends
   // here, before the output file can be deleted or its name reused.
-  sys::EndProcessGroup(pid, kEndGraceMs);
+  tree.End(kEndGraceMs);
   if (read != kResultOk) return read;
 
   if (m_output.HasText() && m_output == sentinel) return kResultNoOutput;

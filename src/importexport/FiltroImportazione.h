@@ -22,9 +22,11 @@
 //     "fileexecute" out) work unchanged.
 // It starts it with an argument vector of exactly six arguments (never a
 // shell, never the desktop's opener), standard streams on /dev/null, no other
-// descriptor of ours, in a process group of its own; when it does not end in
-// time (or, with a wait of 0, once its output was checked) the whole group is
-// ended and reaped, so no filter outlives the call.
+// descriptor of ours, in a process group of its own, under a keeper that
+// collects every process it starts (sys::ProcessTree); when it does not end
+// in time, and once its output was checked, everything it started (also
+// what left its group or session) is ended and reaped, so no filter
+// outlives the call.
 //
 // With "useclipboard" the clipboard's contents (text and HTML) are saved
 // before the sentinel goes onto it and put back when the run fails, or,

@@ -307,6 +307,41 @@ TEST_F(FiltroImportazioneTest, AProgramThatDoesNotEndInTimeIsEndedWithItsGroup) 
   }
 }
 
+// What the program started in a session of its own (setsid), directly or
+// through a parent that already ended, ends with it: when the program does
+// not end in time, and when it ends in time but leaves them running.
+TEST_F(FiltroImportazioneTest, WhatLeftTheProgramsGroupEndsWithIt) {
+  const std::string escapes =
+      "setsid sh -c 'echo $$ > \"$0.first\"; sleep 2; touch \"$0.late\"' \"$2\" &\n"
+      "(setsid sh -c 'trap \"\" TERM; echo $$ > \"$0.second\"; sleep 2; touch \"$0.late\"' \"$2\" &)\n"
+      "while [ ! -s \"$2.first\" ] || [ ! -s \"$2.second\" ]; do sleep 0.05; done\n";
+  struct Case {
+    const char* name;
+    std::string body;
+    int result;
+  };
+  const Case cases[] = {
+      {"not ended in time", escapes + "while :; do sleep 1; done\n", 3},
+      {"ended in time", escapes + "printf 'Date\\tAmount\\n' > \"$2\"\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script("regextool.exe", c.body);
+    Definition("fileexecute=regextool.exe\nwaitmaxsecond=1\n");
+    EXPECT_EQ(RunFilter(), c.result);
+    for (const char* started : {".first", ".second"}) {
+      const std::string pid = FiltroReadBytes(output + started);
+      ASSERT_FALSE(pid.empty()) << started;
+      const std::string stat = FiltroReadBytes("/proc/" + std::to_string(std::stoi(pid)) + "/stat");
+      EXPECT_TRUE(stat.empty() || stat.find(") Z") != std::string::npos) << started << " still runs";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(std::filesystem::exists(output + ".late"));
+    std::filesystem::remove(output + ".first");
+    std::filesystem::remove(output + ".second");
+  }
+}
+
 // With no wait the output is checked at once and the program ended then: it
 // never writes into the output file afterwards.
 TEST_F(FiltroImportazioneTest, WithNoWaitTheProgramEndsOnceTheOutputIsChecked) {

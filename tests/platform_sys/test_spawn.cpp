@@ -82,6 +82,45 @@ TEST(Spawn, WaitForExitKeepingPidLeavesTheExitToCollect) {
   EXPECT_EQ(sys::WaitForExitKeepingPid(pid, 0), sys::WaitResult::Failed);
 }
 
+// A program under a keeper: its exit status comes back, a program that
+// cannot start leaves nothing, and ending the tree reaches what the program
+// moved to a session of its own, also after the program itself has ended.
+TEST(Spawn, ProcessTreeEndsWhatLeftTheProgramsGroup) {
+  sys::ProcessTree missing;
+  EXPECT_FALSE(missing.Start({"/nonexistent/program"}, sys::SpawnOptions()));
+  EXPECT_FALSE(missing.Start({"quillo-no-such-program-on-path"}, sys::SpawnOptions()));
+  EXPECT_EQ(missing.WaitForExit(0), sys::WaitResult::Failed);
+
+  sys::ProcessTree exits;
+  ASSERT_TRUE(exits.Start({"sh", "-c", "exit 5"}, sys::SpawnOptions()));
+  int status = -1;
+  ASSERT_EQ(exits.WaitForExit(10000, &status), sys::WaitResult::Exited);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5);
+  exits.End(100);
+
+  ScopedTempHome temp;
+  const std::string marker = temp.Root() + "/late";
+  sys::SpawnOptions options;
+  options.ownProcessGroup = true;
+  options.nullStandardStreams = true;
+  sys::ProcessTree tree;
+  // The program starts a child in a new session through a parent that ends
+  // at once, waits for it to run, and ends.
+  ASSERT_TRUE(tree.Start({"/bin/sh", "-c",
+                          "(setsid sh -c 'trap \"\" TERM; echo $$ > \"$0.pid\"; sleep 2; touch \"$0\"' \"$0\" &)\n"
+                          "while [ ! -s \"$0.pid\" ]; do sleep 0.05; done",
+                          marker},
+                         options));
+  ASSERT_EQ(tree.WaitForExit(10000), sys::WaitResult::Exited);
+  const std::string pid = ScopedTempHome::ReadFile(marker + ".pid");
+  ASSERT_FALSE(pid.empty());
+  EXPECT_EQ(::kill(std::stoi(pid), 0), 0);  // still running, in its own session
+  tree.End(200);
+  EXPECT_NE(::kill(std::stoi(pid), 0), 0);  // ended and reaped
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
 TEST(Spawn, MissingProgramDoesNotStart) {
   int pid = 0;
   EXPECT_FALSE(sys::SpawnProcess({"/nonexistent/program"}, pid));

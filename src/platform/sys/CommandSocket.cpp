@@ -508,7 +508,7 @@ bool SendCommandRequest(const std::string& socketPath, const CommandRequest& req
   char buffer[65536];
   for (;;) {
     pollfd ready{fd, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(timeout.count(), INT_MAX)));
+    const int polled = ::poll(&ready, 1, static_cast<int>(std::clamp<long long>(timeout.count(), 10, INT_MAX)));
     if (polled < 0 && errno == EINTR) continue;
     if (polled < 0) return fail();
     if (polled == 0) {

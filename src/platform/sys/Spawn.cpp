@@ -1,15 +1,22 @@
 #include "platform/sys/Spawn.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 extern char** environ;
@@ -142,6 +149,331 @@ void ReapInBackground(int pid) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
   }).detach();
+}
+
+// --- Process trees ---
+
+namespace {
+
+// What the keeper needs, prepared before the fork: after it only calls that
+// are safe in the child of a threaded program are made (system calls, no
+// allocation, no locks).
+struct KeeperPlan {
+  std::string path;               // the program file
+  std::vector<std::string> args;  // its arguments
+  std::vector<char*> argv;
+  SpawnOptions options;
+  int control = -1;  // read end: the grace, then end of file
+  int events = -1;   // write end: start result, pid, exit status
+  // Room for the process table the keeper reads when it ends the tree.
+  std::vector<int> pids;
+  std::vector<int> parents;
+  std::vector<int> tree;
+};
+
+constexpr size_t kTrackedProcesses = 32768;
+
+bool WriteWhole(int fd, const void* bytes, size_t count) {
+  const char* at = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t n = ::write(fd, at, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadWhole(int fd, void* bytes, size_t count) {
+  char* at = static_cast<char*>(bytes);
+  while (count > 0) {
+    const ssize_t n = ::read(fd, at, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void PauseMs(int ms) { ::poll(nullptr, 0, ms); }
+
+// The parent process id in "/proc/<pid>/stat" ("pid (name) S ppid ..."),
+// -1 when unreadable.
+int ParentOf(const char* pidText) {
+  char path[48] = "/proc/";
+  size_t at = 6;
+  for (const char* c = pidText; *c != 0 && at < 36; ++c) path[at++] = *c;
+  const char tail[] = "/stat";
+  for (const char* c = tail; *c != 0; ++c) path[at++] = *c;
+  path[at] = 0;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[512];
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) return -1;
+  text[got] = 0;
+  const char* close = nullptr;
+  for (const char* c = text; *c != 0; ++c) {
+    if (*c == ')') close = c;
+  }
+  if (close == nullptr || close[1] != ' ' || close[2] == 0 || close[3] != ' ') return -1;
+  int parent = 0;
+  for (const char* c = close + 4; *c >= '0' && *c <= '9'; ++c) parent = parent * 10 + (*c - '0');
+  return parent;
+}
+
+// Sends the signal to every process below the keeper (its children, theirs,
+// ...); answers how many there were.
+size_t SignalTree(KeeperPlan& plan, int signal) {
+  const int self = static_cast<int>(::getpid());
+  size_t count = 0;
+  const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (proc < 0) return 0;
+  alignas(8) char buffer[8192];
+  for (;;) {
+    const long got = ::syscall(SYS_getdents64, proc, buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (long at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const char* name = entry->d_name;
+      if (name[0] < '1' || name[0] > '9') continue;
+      int pid = 0;
+      bool digits = true;
+      for (const char* c = name; *c != 0; ++c) {
+        if (*c < '0' || *c > '9') digits = false;
+        else pid = pid * 10 + (*c - '0');
+      }
+      if (!digits || count >= plan.pids.size()) continue;
+      const int parent = ParentOf(name);
+      if (parent <= 0) continue;
+      plan.pids[count] = pid;
+      plan.parents[count] = parent;
+      ++count;
+    }
+  }
+  ::close(proc);
+  // The tree: children of the keeper, then their children, until no more.
+  size_t inTree = 0;
+  for (bool grew = true; grew && inTree < plan.tree.size();) {
+    grew = false;
+    for (size_t i = 0; i < count && inTree < plan.tree.size(); ++i) {
+      if (plan.pids[i] == 0) continue;
+      bool below = plan.parents[i] == self;
+      for (size_t k = 0; !below && k < inTree; ++k) below = plan.tree[k] == plan.parents[i];
+      if (!below) continue;
+      plan.tree[inTree++] = plan.pids[i];
+      plan.pids[i] = 0;
+      grew = true;
+    }
+  }
+  for (size_t k = 0; k < inTree; ++k) ::kill(plan.tree[k], signal);
+  return inTree;
+}
+
+// Reaps what has ended; answers false once the keeper has no child left.
+bool ReapEnded(int program, int events, bool& reported) {
+  for (;;) {
+    int status = 0;
+    const pid_t ended = ::waitpid(-1, &status, WNOHANG);
+    if (ended == 0) return true;
+    if (ended < 0) return errno == EINTR;
+    if (ended == program && !reported) {
+      reported = true;
+      const int32_t value = status;
+      WriteWhole(events, &value, sizeof value);
+    }
+  }
+}
+
+[[noreturn]] void RunKeeper(KeeperPlan& plan) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  ::sigaction(SIGCHLD, &action, nullptr);
+  // Ended by its pipe only: a signal to our process group (Ctrl+C) ends
+  // this program, whose end the keeper sees and then ends the tree.
+  action.sa_handler = SIG_IGN;
+  for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM}) ::sigaction(signal, &action, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+  // Nothing of ours stays open in the keeper but its two pipes.
+  const int low = plan.control < plan.events ? plan.control : plan.events;
+  const int high = plan.control < plan.events ? plan.events : plan.control;
+  if (low > 3) ::close_range(3, static_cast<unsigned>(low - 1), 0);
+  if (high > low + 1) ::close_range(static_cast<unsigned>(low + 1), static_cast<unsigned>(high - 1), 0);
+  ::close_range(static_cast<unsigned>(high + 1), ~0U, 0);
+
+  int started[2];
+  if (::pipe2(started, O_CLOEXEC) != 0) ::_exit(1);
+  const pid_t program = ::fork();
+  if (program == 0) {
+    action.sa_handler = SIG_DFL;
+    for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD}) ::sigaction(signal, &action, nullptr);
+    if (plan.options.ownProcessGroup) ::setpgid(0, 0);
+    if (plan.options.nullStandardStreams) {
+      const int in = ::open("/dev/null", O_RDONLY);
+      const int out = ::open("/dev/null", O_WRONLY);
+      if (in >= 0) ::dup2(in, 0);
+      if (out >= 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+      }
+      if (in > 2) ::close(in);
+      if (out > 2) ::close(out);
+    }
+    ::close(plan.control);
+    ::close(plan.events);
+    if (plan.options.closeOtherDescriptors) {
+      // All but the report of a failed start (closed by the start itself).
+      if (started[1] > 3) ::close_range(3, static_cast<unsigned>(started[1] - 1), 0);
+      ::close_range(static_cast<unsigned>(started[1] + 1), ~0U, 0);
+    }
+    ::execve(plan.path.c_str(), plan.argv.data(), environ);
+    const int32_t error = errno != 0 ? errno : ENOEXEC;
+    WriteWhole(started[1], &error, sizeof error);
+    ::_exit(127);
+  }
+  ::close(started[1]);
+  int32_t report[2] = {program < 0 ? EAGAIN : 0, static_cast<int32_t>(program)};
+  if (program > 0 && ReadWhole(started[0], &report[0], sizeof report[0]) && report[0] == 0) report[0] = ENOEXEC;
+  ::close(started[0]);
+  WriteWhole(plan.events, report, sizeof report);
+  if (report[0] != 0) {
+    if (program > 0) ::waitpid(program, nullptr, 0);
+    ::_exit(1);
+  }
+
+  bool reported = false;
+  for (;;) {
+    ReapEnded(program, plan.events, reported);
+    pollfd control{plan.control, POLLIN, 0};
+    if (::poll(&control, 1, 20) > 0) break;
+  }
+  int32_t grace = 0;
+  if (!ReadWhole(plan.control, &grace, sizeof grace) || grace < 0) grace = 0;
+  // Asked to end, then killed: whatever is left, until nothing is.
+  if (SignalTree(plan, SIGTERM) > 0) {
+    for (int waited = 0; waited < grace && ReapEnded(program, plan.events, reported); waited += 5) PauseMs(5);
+  }
+  for (int round = 0; round < 2000; ++round) {
+    SignalTree(plan, SIGKILL);
+    if (!ReapEnded(program, plan.events, reported)) break;
+    PauseMs(2);
+  }
+  ::_exit(0);
+}
+
+// The program file to start: the name itself when it holds a "/", else the
+// first executable of that name in PATH.
+std::string ProgramFile(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  for (;;) {
+    const size_t end = folders.find(':', start);
+    std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (folder.empty()) folder = ".";
+    const std::string candidate = folder + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (end == std::string::npos) return std::string();
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+ProcessTree::~ProcessTree() { End(0); }
+
+bool ProcessTree::Start(const std::vector<std::string>& argv, const SpawnOptions& options) {
+  End(0);
+  if (argv.empty() || argv[0].empty()) return false;
+  auto plan = std::make_unique<KeeperPlan>();
+  plan->path = ProgramFile(argv[0]);
+  if (plan->path.empty()) return false;
+  plan->args = argv;
+  for (std::string& arg : plan->args) plan->argv.push_back(arg.data());
+  plan->argv.push_back(nullptr);
+  plan->options = options;
+  plan->pids.assign(kTrackedProcesses, 0);
+  plan->parents.assign(kTrackedProcesses, 0);
+  plan->tree.assign(kTrackedProcesses, 0);
+  int control[2];
+  int events[2];
+  if (::pipe2(control, O_CLOEXEC) != 0) return false;
+  if (::pipe2(events, O_CLOEXEC) != 0) {
+    ::close(control[0]);
+    ::close(control[1]);
+    return false;
+  }
+  plan->control = control[0];
+  plan->events = events[1];
+  const pid_t keeper = ::fork();
+  if (keeper == 0) RunKeeper(*plan);
+  ::close(control[0]);
+  ::close(events[1]);
+  if (keeper < 0) {
+    ::close(control[1]);
+    ::close(events[0]);
+    return false;
+  }
+  m_keeper = keeper;
+  m_control = control[1];
+  m_events = events[0];
+  int32_t report[2] = {EIO, -1};
+  if (!ReadWhole(m_events, report, sizeof report) || report[0] != 0) {
+    End(0);
+    return false;
+  }
+  m_pid = report[1];
+  return true;
+}
+
+WaitResult ProcessTree::WaitForExit(int timeoutMs, int* status) {
+  if (m_exited) {
+    if (status != nullptr) *status = m_exitStatus;
+    return WaitResult::Exited;
+  }
+  if (m_events < 0) return WaitResult::Failed;
+  pollfd ready{m_events, POLLIN, 0};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  for (;;) {
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      wait = static_cast<int>(
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+      if (wait < 0) wait = 0;
+    }
+    const int polled = ::poll(&ready, 1, wait);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled < 0) return WaitResult::Failed;
+    if (polled == 0) return WaitResult::TimedOut;
+    break;
+  }
+  int32_t value = 0;
+  if (!ReadWhole(m_events, &value, sizeof value)) return WaitResult::Failed;
+  m_exited = true;
+  m_exitStatus = value;
+  if (status != nullptr) *status = value;
+  return WaitResult::Exited;
+}
+
+void ProcessTree::End(int graceMs) {
+  if (m_keeper < 0) return;
+  const int32_t grace = graceMs < 0 ? 0 : graceMs;
+  WriteWhole(m_control, &grace, sizeof grace);
+  ::close(m_control);
+  while (::waitpid(m_keeper, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  ::close(m_events);
+  m_keeper = -1;
+  m_control = -1;
+  m_events = -1;
 }
 
 std::vector<std::string> OpenerCommand() {

@@ -47,6 +47,47 @@ bool EndProcessGroup(int pid, int graceMs);
 // Collects the exit of a process nobody waits for, so it leaves no zombie.
 void ReapInBackground(int pid);
 
+// A program started under a keeper: a small process of ours that starts the
+// program and becomes the parent of everything the program leaves behind
+// (a child subreaper), so that ending the tree reaches every process the
+// program started, also those that left its process group or session
+// (setsid) or whose parent already ended. The keeper ends the tree when
+// asked, and by itself when this program ends.
+//
+// The program is started as SpawnProcess starts it (argument vector, no
+// shell, default signal handling, the options); a name without "/" is
+// looked up in PATH first. No descriptor of ours above standard error
+// reaches the program, whatever the options say.
+class ProcessTree {
+ public:
+  ProcessTree() = default;
+  // Ends what is left (End(0)).
+  ~ProcessTree();
+  ProcessTree(const ProcessTree&) = delete;
+  ProcessTree& operator=(const ProcessTree&) = delete;
+
+  // False when the program could not be started (nothing is left running).
+  bool Start(const std::vector<std::string>& argv, const SpawnOptions& options);
+  // The program's process id; -1 before Start.
+  int GetPid() const { return m_pid; }
+  // Waits at most timeoutMs milliseconds (negative: no limit) for the
+  // program itself to end; its exit status (as waitpid gives it) is stored
+  // when asked. Failed when nothing runs.
+  WaitResult WaitForExit(int timeoutMs, int* status = nullptr);
+  // Ends every process of the tree: each is asked to end (SIGTERM), given
+  // graceMs together, then killed (SIGKILL) until none is left; all are
+  // reaped, the keeper too. Nothing of the tree runs afterwards.
+  void End(int graceMs);
+
+ private:
+  int m_keeper = -1;
+  int m_pid = -1;
+  int m_control = -1;  // to the keeper: the grace, then closed to end the tree
+  int m_events = -1;   // from the keeper: the program's exit status
+  bool m_exited = false;
+  int m_exitStatus = 0;
+};
+
 // The desktop's opener command ("xdg-open"), to which the file or address is
 // appended as one more argument.
 std::vector<std::string> OpenerCommand();
