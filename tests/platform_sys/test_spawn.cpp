@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/sys/Spawn.h"
 #include "../common/ScopedTempHome.h"
 
@@ -85,6 +87,29 @@ TEST(Spawn, WaitForExitKeepingPidLeavesTheExitToCollect) {
 // A program under a keeper: its exit status comes back, a program that
 // cannot start leaves nothing, and ending the tree reaches what the program
 // moved to a session of its own, also after the program itself has ended.
+// Regression: a program that could not start ended its keeper before the
+// tree was told to end; writing to the keeper's closed pipe then killed the
+// whole program with SIGPIPE (now and then, by timing).
+TEST(Spawn, ProcessTreeOfAProgramThatCannotStartEndsQuietly) {
+  ScopedTempHome temp;
+  const std::string file = temp.Root() + "/not-a-program";
+  {
+    std::ofstream out(file);
+    out << "neither a script nor a program\n";
+  }
+  ::chmod(file.c_str(), 0755);
+  for (int i = 0; i < 200; ++i) {
+    sys::ProcessTree tree;
+    ASSERT_FALSE(tree.Start({file}, sys::SpawnOptions())) << i;
+  }
+  // The keeper of a started program gone first: ending the tree says nothing.
+  sys::ProcessTree tree;
+  ASSERT_TRUE(tree.Start({"sh", "-c", "exit 0"}, sys::SpawnOptions()));
+  ASSERT_EQ(tree.WaitForExit(10000), sys::WaitResult::Exited);
+  tree.End(0);
+  tree.End(0);
+}
+
 TEST(Spawn, ProcessTreeEndsWhatLeftTheProgramsGroup) {
   sys::ProcessTree missing;
   EXPECT_FALSE(missing.Start({"/nonexistent/program"}, sys::SpawnOptions()));

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -183,6 +184,30 @@ bool WriteWhole(int fd, const void* bytes, size_t count) {
     count -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// WriteWhole from the program itself, to a pipe whose reader may be gone: a
+// closed reader answers EPIPE instead of ending the whole program with
+// SIGPIPE. The signal is held for this thread during the write, and one it
+// raised is taken back before the mask is restored.
+bool WriteWholeNoSigpipe(int fd, const void* bytes, size_t count) {
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigset_t pending;
+  sigemptyset(&pending);
+  ::sigpending(&pending);
+  const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+  sigset_t saved;
+  ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &saved);
+  const bool written = WriteWhole(fd, bytes, count);
+  if (!written && errno == EPIPE && !alreadyPending) {
+    const timespec now{0, 0};
+    while (::sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  return written;
 }
 
 bool ReadWhole(int fd, void* bytes, size_t count) {
@@ -466,7 +491,7 @@ WaitResult ProcessTree::WaitForExit(int timeoutMs, int* status) {
 void ProcessTree::End(int graceMs) {
   if (m_keeper < 0) return;
   const int32_t grace = graceMs < 0 ? 0 : graceMs;
-  WriteWhole(m_control, &grace, sizeof grace);
+  WriteWholeNoSigpipe(m_control, &grace, sizeof grace);
   ::close(m_control);
   while (::waitpid(m_keeper, nullptr, 0) < 0 && errno == EINTR) {
   }
