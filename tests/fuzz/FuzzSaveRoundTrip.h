@@ -112,11 +112,19 @@ inline void FuzzCheckSaveAndReopen(QulCartella& document) {
   const std::vector<uint8_t> first = FuzzSaveToMemory(document);
   std::unique_ptr<QulCartella> again = FuzzLoadFromMemory(first);
   if (again == nullptr) std::abort();
+  // Every saved table reads back, in its place, with its rows. Tables are
+  // paired by their order: a damaged file may give two tables one id.
+  std::vector<const BDTabDati*> saved;
   for (const auto& unit : document.GetUnits()) {
-    if (!unit->IsTable() || !unit->IsSaved()) continue;
-    const BDTabDati* reread = again->GetTable(unit->GetId());
-    if (reread == nullptr) std::abort();
-    if (reread->GetRowCount() != static_cast<const BDTabDati*>(unit.get())->GetRowCount()) std::abort();
+    if (unit->IsTable() && unit->IsSaved()) saved.push_back(static_cast<const BDTabDati*>(unit.get()));
+  }
+  std::vector<const BDTabDati*> reread;
+  for (const auto& unit : again->GetUnits()) {
+    if (unit->IsTable()) reread.push_back(static_cast<const BDTabDati*>(unit.get()));
+  }
+  if (reread.size() < saved.size()) std::abort();
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (reread[i]->GetId() != saved[i]->GetId() || reread[i]->GetRowCount() != saved[i]->GetRowCount()) std::abort();
   }
   // The opened file saved once more reads back to the same bytes (the first
   // save is of a document that never went through a load's last steps).
