@@ -17,6 +17,7 @@
 #include "platform/sys/Spawn.h"
 #include "shell/CommandIds.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "shell/DesktopOpen.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
@@ -99,12 +100,7 @@ bool ContBase::OpenLink(const CStringWBase& link) {
       return false;
     }
   }
-  std::vector<std::string> command = sys::OpenerCommand();
-  command.push_back(target.ToStdUtf8());
-  int pid = 0;
-  if (!sys::SpawnProcess(command, pid)) return false;
-  sys::ReapInBackground(pid);
-  return true;
+  return OpenWithDesktopOrSay(target);
 }
 
 // --- The commands on the active grid view ---

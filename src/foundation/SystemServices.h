@@ -162,6 +162,15 @@ CStringW ParseFontEntry(const CStringWBase& entry, int& charSet, int& pitchAndFa
 bool ShellExecuteAndWait(OWL::TWindow* owner, const CStringWBase& file, const CStringWBase& parameters,
                          int showCommand, int waitMilliseconds);
 
+// How the desktop's opener answered for a file or an address.
+enum class DesktopOpenResult { Opened, NoOpener, NotFound, Failed };
+// Opens a file or an address with the desktop's opener (one argument, never
+// through a shell) and waits at most waitMilliseconds for its answer: an
+// opener still busy then counts as having opened it. Exit code 0 is Opened,
+// 2 (the opener's "file does not exist") NotFound, any other Failed;
+// NoOpener when the opener could not be started.
+DesktopOpenResult OpenWithDesktop(const CStringWBase& target, int waitMilliseconds = 2000);
+
 // --- Devices, keyboard and sound ---
 
 // Device pixels per tenth of a millimetre for a device of the given horizontal

@@ -1,4 +1,6 @@
 // Starting a program, or opening a file or address with the desktop's opener.
+#include <sys/wait.h>
+
 #include <string>
 #include <vector>
 
@@ -30,4 +32,29 @@ bool ShellExecuteAndWait(OWL::TWindow* owner, const CStringWBase& file, const CS
   if (result == sys::WaitResult::Exited) return true;
   if (result == sys::WaitResult::TimedOut) sys::ReapInBackground(pid);
   return false;
+}
+
+DesktopOpenResult OpenWithDesktop(const CStringWBase& target, int waitMilliseconds) {
+  std::vector<std::string> argv = sys::OpenerCommand();
+  argv.push_back(target.ToStdUtf8());
+  int pid = -1;
+  if (target.IsEmpty() || !sys::SpawnProcess(argv, pid)) return DesktopOpenResult::NoOpener;
+  int status = 0;
+  switch (sys::WaitForProcess(pid, waitMilliseconds, &status)) {
+    case sys::WaitResult::TimedOut:
+      // Still at work (some openers wait for the program they started).
+      sys::ReapInBackground(pid);
+      return DesktopOpenResult::Opened;
+    case sys::WaitResult::Failed: return DesktopOpenResult::Failed;
+    case sys::WaitResult::Exited: break;
+  }
+  if (!WIFEXITED(status)) return DesktopOpenResult::Failed;
+  // An opener that cannot be executed ends the started child with 127.
+  switch (WEXITSTATUS(status)) {
+    case 0: return DesktopOpenResult::Opened;
+    case 2: return DesktopOpenResult::NotFound;
+    case 126:
+    case 127: return DesktopOpenResult::NoOpener;
+    default: return DesktopOpenResult::Failed;
+  }
 }

@@ -13,6 +13,7 @@
 #include "journal/ReportReminderOptions.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
+#include "report/ReportExporterToolBox.h"
 #include "reportparams/ListaPreferiti.h"
 #include "shell/StringIds.h"
 
@@ -31,6 +32,20 @@ void ReminderTitles(ContDoppia& kind, CStringW& title, CStringW& exportName) {
   exportName = name;
   exportName.AppendChar(u'.');
   exportName.Append(text);
+}
+
+// Whether the exporter's action sends the letters out of the program: a
+// print or a file (PDF, Excel, HTML), not the preview or the clipboard.
+bool LettersLeaveTheProgram(int action) {
+  using Tool = Report::ReportExporterToolBox;
+  switch (action) {
+    case Tool::ActionPrint:
+    case Tool::ActionPrintWithDialog:
+    case Tool::ActionPdf:
+    case Tool::ActionExcel:
+    case Tool::ActionHtml: return true;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -114,8 +129,12 @@ int CmPrintPaymentReminders(ContDoppia& kind, IReminderSheets& sheets) {
     CStringW title;
     CStringW exportName;
     ReminderTitles(kind, title, exportName);
-    if (sheets.Output(document, sheet, result.action, title, exportName)) continue;
-    return options.creaRegistrazioniRichiami ? run.CreateTransactions() : 0;
+    const IReminderSheets::OutputResult output = sheets.Output(document, sheet, result.action, title, exportName);
+    if (output == IReminderSheets::OutputResult::Again) continue;
+    // The transactions record letters sent: only letters printed or written
+    // to a file, never a preview or an output that did not come about.
+    const bool sent = output == IReminderSheets::OutputResult::Done && LettersLeaveTheProgram(result.action);
+    return options.creaRegistrazioniRichiami && sent ? run.CreateTransactions() : 0;
   }
   return 0;
 }

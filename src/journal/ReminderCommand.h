@@ -49,10 +49,13 @@ class IReminderSheets {
   // The sheet with the reminders page on the options and the selection of
   // open invoices; the page edits the options' selection.
   virtual Result RunSheet(ContDoppia& kind, ReportReminderOptions& options, JournalBaseSelection& selection) = 0;
-  // Sends the document to the action's output; true when the preview asks
-  // to change the parameters.
-  virtual bool Output(Report::DocumentNode& document, Report::CssStyleSheet& sheet, int action,
-                      const CStringW& title, const CStringW& exportName) = 0;
+  // How an output ended: the preview asked to change the parameters
+  // (Setup), the output was done (shown, printed, written), or it was not
+  // (cancelled or failed).
+  enum class OutputResult { Again, Done, NotDone };
+  // Sends the document to the action's output.
+  virtual OutputResult Output(Report::DocumentNode& document, Report::CssStyleSheet& sheet, int action,
+                              const CStringW& title, const CStringW& exportName) = 0;
 };
 
 namespace ReminderCommand {

@@ -132,6 +132,8 @@ PrinterN* GetAppPrinter() { return g.app ? g.app->GetPrinter(false) : nullptr; }
 
 CStringW FormatPrinterDescription(const CStringW& deviceName, const CStringW& portName) {
   if (deviceName.IsEmpty()) return portName;
+  // A printer of the desktop's print system often has no port to name.
+  if (portName.IsEmpty()) return deviceName;
   return deviceName + CStringW(u", ") + portName;
 }
 

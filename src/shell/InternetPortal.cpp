@@ -14,6 +14,7 @@
 #include "platform/sys/RegularFile.h"
 #include "platform/sys/SettingsStore.h"
 #include "platform/sys/WindowMessages.h"
+#include "shell/DesktopOpen.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
 #include "shell/LanguageModule.h"
@@ -251,9 +252,7 @@ InternetPortal::InternetPortal(const CStringW& cacheFolder)
       m_cacheFolder(cacheFolder.HasText() ? cacheFolder : GetProgramFolderPath(ProgramFolder::kPortal)) {
   m_agent = GetProductCode() + CStringW(u"/") + GetCurrentVersionText();
   m_link->observer = this;
-  m_opener = [](OWL::TWindow* owner, const CStringW& address) {
-    return ShellExecuteAndWait(owner, address, CStringW(), 0, 0);
-  };
+  m_opener = [](OWL::TWindow*, const CStringW& address) { return OpenWithDesktopOrSay(address); };
 }
 
 InternetPortal::~InternetPortal() {

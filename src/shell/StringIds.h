@@ -790,4 +790,9 @@ inline constexpr unsigned kPdfFileFilter = 3447;         // "Pdf (*.pdf)|*.pdf|A
 inline constexpr unsigned kExcelFileExtension = 3448;    // "xls"
 inline constexpr unsigned kExcelFileFilter = 3449;       // "Excel (*.xls)|*.xls|All files (*.*)|*.*|"
 
+// The desktop could not open a file or page (Open link, the Help menu's pages).
+inline constexpr unsigned kMsgDesktopOpenerMissing = 20350;  // "The desktop could not open the file or page: its opening program could not be started"
+inline constexpr unsigned kMsgDesktopOpenNotFound = 20351;   // "The desktop could not open the file or page: it does not exist"
+inline constexpr unsigned kMsgDesktopOpenFailed = 20352;     // "The desktop could not open the file or page: no program for it, or that program failed"
+
 }  // namespace StringIds

@@ -196,6 +196,37 @@ TEST_F(DocumentLinkTest, OnlySecureDocumentsAndWebAddressesAreOpened) {
   EXPECT_FALSE(kind->OpenLink(CStringW()));
 }
 
+// When the desktop cannot open the document (its opener ends with an error,
+// or there is no opener to start) the user is told why, with the document.
+TEST_F(DocumentLinkTest, ALinkTheDesktopCannotOpenSaysWhy) {
+  const std::string failing = home.Root() + "/failing-opener";
+  struct Case {
+    const char* name;
+    std::string script;  // empty: no opener at all
+    const char* text;
+  };
+  const Case cases[] = {
+      {"no program for it", "#!/bin/sh\nexit 4\n",
+       "The desktop could not open the file or page: no program for it, or that program failed"},
+      {"missing file", "#!/bin/sh\nexit 2\n", "The desktop could not open the file or page: it does not exist"},
+      {"no opener", "", "The desktop could not open the file or page: its opening program could not be started"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(failing);
+    if (!c.script.empty()) {
+      ScopedTempHome::WriteFile(failing, c.script);
+      ::chmod(failing.c_str(), 0755);
+    }
+    sys::SetOpenerCommand({failing});
+    messages.Clear();
+    EXPECT_FALSE(kind->OpenLink(W("receipts/rent.pdf")));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Text(0), c.text);
+    EXPECT_EQ(messages.Item(0), folder + "/receipts/rent.pdf");
+  }
+}
+
 TEST_F(DocumentLinkTest, RelativeLinkOpensAfterTheFileAndItsDocumentsMoved) {
   dialogs.chosen = folder + "/receipts/rent.pdf";
   ASSERT_TRUE(kind->AddLink(kind->GetTransactions(), 0));

@@ -288,6 +288,33 @@ TEST_F(DataWindowTest, TheManagersContextFollowsTheActiveWindow) {
   EXPECT_TRUE(context->IsEditing());
 }
 
+// The messages window shown over the maximised data window and closed
+// again (it only hides, as the start page does): the data window is the
+// active one again at once, maximised, with the keyboard and the commands.
+TEST_F(DataWindowTest, ClosingTheMessagesWindowBringsTheDataWindowBackCompletely) {
+  ShBaseClient* client = GetShBaseClient();
+  QulWinMgr& manager = GetWindowManager();
+  auto* frame = static_cast<OWL::TMDIChild*>(window->GetParentO());
+  frame->Maximize();
+  GetShBaseFrame()->RouteCommand(2244);  // "&Message window"
+  PumpFor(10);
+  pr2MDIChild* messages = client->GetMessageChild();
+  ASSERT_EQ(client->GetActiveMDIChild(), messages);
+  EXPECT_TRUE(messages->IsMaximized());
+  EXPECT_EQ(manager.GetActiveWindow(), nullptr);
+
+  messages->EvSysCommand(OWL::SC_CLOSE);
+  PumpFor(10);
+  EXPECT_FALSE(messages->IsWindowVisible());
+  EXPECT_EQ(client->GetActiveMDIChild(), frame);
+  EXPECT_TRUE(frame->IsMaximized());
+  EXPECT_EQ(manager.GetActiveWindow(), window);
+  EXPECT_EQ(OWL::TWindow::GetFocus(), window);
+  Log().clear();
+  GetShBaseFrame()->RouteCommand(kCmShared);
+  EXPECT_EQ(Log(), std::vector<std::string>{"view"});
+}
+
 TEST_F(DataWindowTest, NextAndPreviousWindowWrapAround) {
   QulDataWindow* second = SecondWindow();
   ASSERT_NE(second, nullptr);

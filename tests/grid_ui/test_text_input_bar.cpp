@@ -38,6 +38,7 @@
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TModuleResources.h"
 #include "shell/AppGlobals.h"
+#include "shell/CommandIds.h"
 #include "shell/MsgMgr.h"
 #include "shell/TipoMessaggio.h"
 #include "shell/ui/ShBaseClient.h"
@@ -251,6 +252,47 @@ TEST_F(TextInputBarTest, AMenuCommandOnARefusedValueDoesNothingAndKeepsTheEdit) 
   GetShBaseFrame()->RouteCommand(2529);
   EXPECT_EQ(Value(0, kColAmount), "7.00");
   EXPECT_EQ(Cursor().row, 1);
+}
+
+// A copy of the file is made (it comes in front, maximised as the window
+// was) and closed again without saving: the file's own window comes forward
+// completely, maximised, the active one with the keyboard and the commands,
+// and what is typed goes through the bar into its own cell only.
+TEST_F(TextInputBarTest, AfterAFileClosesTheWindowThatComesForwardTakesTheTyping) {
+  auto* frame = static_cast<OWL::TMDIChild*>(window->GetParentO());
+  frame->Maximize();
+  GoTo(1, 1);
+  QulCartella* copy = file->CreateFileCopyCommand();
+  ASSERT_NE(copy, nullptr);
+  PumpFor(20);
+  QulWinMgr& manager = GetWindowManager();
+  QulDataWindow* copyWindow = manager.GetActiveWindow();
+  ASSERT_NE(copyWindow, nullptr);
+  ASSERT_EQ(copyWindow->GetFile(), copy);
+  EXPECT_TRUE(static_cast<OWL::TMDIChild*>(copyWindow->GetParentO())->IsMaximized());
+  copy->SetModified(false);  // "No" to saving it
+  copyWindow->SetFocus();
+  GetShBaseFrame()->RouteCommand(CommandIds::kClose);
+  PumpFor(20);
+  ASSERT_EQ(GetListaCartelle()->GetCount(), 1);
+
+  EXPECT_EQ(GetShBaseClient()->GetActiveMDIChild(), frame);
+  EXPECT_TRUE(frame->IsMaximized());
+  EXPECT_EQ(manager.GetActiveWindow(), window);
+  EXPECT_EQ(OWL::TWindow::GetFocus(), window);
+  EXPECT_EQ(GetShBaseFrame()->GetCommandTarget(), window);
+  EXPECT_EQ(BarText(), "Sales");
+  Type("O");
+  ASSERT_TRUE(BarHasFocus());
+  EXPECT_EQ(Cursor().GetEditOwner(), &Edit());
+  EXPECT_TRUE(bar->GetButton(WindowTestoIns::kConfirmId).IsWindowVisible());
+  Type("ffice");
+  EXPECT_EQ(BarText(), "Office");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Value(1, kColText), "Office");
+  EXPECT_EQ(Value(0, kColText), "Rent");
+  EXPECT_EQ(Value(3, kColText), "Bank fees");
+  EXPECT_EQ(OWL::TWindow::GetFocus(), window);
 }
 
 TEST_F(TextInputBarTest, EscAndTheCancelButtonDropTheEdit) {

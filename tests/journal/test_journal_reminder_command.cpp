@@ -57,20 +57,22 @@ class ScriptedReminderSheets : public IReminderSheets {
     for (const auto& [key, chosen] : choices) options.selection[key] = chosen;
     Result result;
     result.ok = sheets <= okSheets;
-    result.action = 3;
+    result.action = action;
     return result;
   }
-  bool Output(Report::DocumentNode& document, Report::CssStyleSheet& /*sheet*/, int action, const CStringW& title,
-              const CStringW& exportName) override {
+  OutputResult Output(Report::DocumentNode& document, Report::CssStyleSheet& /*sheet*/, int action,
+                      const CStringW& title, const CStringW& exportName) override {
     outputs.push_back(std::to_string(action) + " " + Utf8(title) + " | " + Utf8(exportName) + " | " +
                       std::to_string(document.GetChildren().size()));
-    const bool again = outputs.size() <= static_cast<size_t>(previewsAgain);
-    return again;
+    if (outputs.size() <= static_cast<size_t>(previewsAgain)) return OutputResult::Again;
+    return delivered ? OutputResult::Done : OutputResult::NotDone;
   }
 
   int okSheets = 1;
   int previewsAgain = 0;
   bool tickAllListed = false;
+  int action = 3;         // PDF
+  bool delivered = true;  // the letters reached their output (not cancelled)
   bool optionsOk = true;
   const char* optionsGroup = "CL";
   std::vector<std::string> optionsGiven;
@@ -138,6 +140,37 @@ TEST_F(ReminderCommandEngineTest, APreviewAskingForTheSheetAgainBooksNothingUnti
   EXPECT_EQ(transactions->GetRowCount(), before);
   ASSERT_TRUE(undo.Undo());
   EXPECT_EQ(Utf8(ListaPreferiti::GetDocumentText(file, CStringW(ReminderCommand::kOptionsFavourites))), "");
+}
+
+// The reminder transactions say a letter was sent: a preview closed without
+// printing, or a print or file that did not come about, books none of them.
+TEST_F(ReminderCommandEngineTest, OnlyLettersPrintedOrWrittenAreBooked) {
+  struct Case {
+    const char* name;
+    int action;
+    bool delivered;
+    int booked;
+  };
+  const Case cases[] = {
+      {"preview closed", 7, true, 0},
+      {"print cancelled", 2, false, 0},
+      {"PDF not written", 3, false, 0},
+      {"printed", 1, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContDoppia& kind = MakeCurrentYear();
+    KeepCustomersGroup(kind, "CL");
+    BDTabDati* transactions = kind.GetTransactions();
+    const int before = transactions->GetRowCount();
+    ScriptedReminderSheets sheets;
+    sheets.action = c.action;
+    sheets.delivered = c.delivered;
+    sheets.choices = {{ReminderSelectionKey(W("1100"), W("F1")), true}};
+    EXPECT_EQ(ReminderCommand::CmPrintPaymentReminders(kind, sheets), c.booked);
+    EXPECT_EQ(transactions->GetRowCount(), before + c.booked);
+    ASSERT_EQ(sheets.outputs.size(), 1u);
+  }
 }
 
 TEST_F(ReminderCommandEngineTest, CancelOfTheRemindersSheetDoesNothing) {

@@ -1,6 +1,7 @@
 // Controls hold their items and states, and tell their parent what the user
 // did (never what the code did, except the edit's change notice).
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QListWidget>
@@ -9,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <string>
 #include <utility>
@@ -139,6 +141,35 @@ TEST(Controls, ComboBoxWithAndWithoutEditField) {
   emit Widget<QComboBox>(*fixed)->activated(0);
   ASSERT_EQ(parent.notices.size(), 1u);
   EXPECT_EQ(parent.notices[0], Notice(30, CBN_SELCHANGE));
+}
+
+// The dropped list of a narrow combo box is as wide as its widest item
+// (codes and descriptions apart by a tab): nothing is cut off.
+TEST(Controls, ComboBoxListShowsItsWidestItemWhole) {
+  Parent parent;
+  auto* combo = new OWL::TComboBox(&parent, 30, 0, 0, 100, 80, CBS_DROPDOWNLIST);
+  ASSERT_TRUE(parent.Create());
+  parent.ShowWindow(SW_SHOW);
+  for (const char* text : {"1000\tCash", "2800\tOwn capital and reserves of the owner", "3000\tSales"}) {
+    combo->AddString(W(text));
+  }
+  QComboBox* widget = Widget<QComboBox>(*combo);
+  const int needed = widget->view()->fontMetrics().horizontalAdvance(
+      QStringLiteral("2800    Own capital and reserves of the owner"));
+  ASSERT_GT(needed, 100);
+  combo->ShowList(true);
+  QWidget* popup = widget->view()->window();
+  ASSERT_TRUE(popup->isVisible());
+  EXPECT_GE(widget->view()->viewport()->width(), needed);
+  EXPECT_GE(widget->view()->viewport()->width(), widget->view()->sizeHintForColumn(0));
+  // Drawn as an item view (the description at the next tab stop), not as a
+  // menu entry whose text after the tab is pressed against the right edge.
+  EXPECT_NE(qobject_cast<QStyledItemDelegate*>(widget->itemDelegate()), nullptr);
+  combo->ShowList(false);
+  // Emptied, the list is as narrow as its box again.
+  combo->ClearList();
+  combo->AddString(W("1000\tCash"));
+  EXPECT_LT(widget->view()->minimumWidth(), needed);
 }
 
 TEST(Controls, EditReportsEveryChangeAndKeepsLineEnds) {

@@ -234,7 +234,7 @@ TEST(Dialog, ShippedPrintingDialogHasItsControls) {
   EXPECT_EQ(dialog.GetDlgItemText(2), W("&Cancel"));
   EXPECT_EQ(dialog.GetDlgItemText(104), W("Now printing Page %d"));
   EXPECT_EQ(dialog.GetDlgItemText(101), W("'%s' on the"));
-  EXPECT_EQ(PlaceInDialog(dialog, *dialog.GetDlgItem(105)), Expected({units.cx, units.cy}, 112, 8, 27, 8));
+  EXPECT_EQ(PlaceInDialog(dialog, *dialog.GetDlgItem(105)), Expected({units.cx, units.cy}, 120, 8, 107, 8));
   dialog.ShowWindow(SW_SHOW);
   EXPECT_FALSE(dialog.GetDlgItem(103)->IsWindowVisible());
 }

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,80 @@ TEST_F(ActiveFrameTest, BarCommandsGiveTheKeyboardBackToTheActiveChild) {
   Inner(second)->setFocus();
   EXPECT_TRUE(bar->PressButton(2141));
   EXPECT_EQ(QApplication::focusWidget(), Inner(second));
+}
+
+// Closing the active child brings the next shown one forward completely: it
+// becomes the active child, takes the keyboard focus and is maximised when
+// the closed one was; a hidden child (kept for later) stays hidden. Hiding
+// the active child hands the activation on in the same way.
+TEST_F(ActiveFrameTest, ClosingTheActiveChildBringsTheNextForwardCompletely) {
+  auto* hidden = new RecordingChild(*client, "hidden", log);
+  hidden->Attr.Style &= ~WS_VISIBLE;
+  ASSERT_TRUE(hidden->Create());
+  hidden->Maximize();
+  hidden->ShowWindow(SW_HIDE);
+  // Each shown child was maximised in its turn, as the program shows its windows.
+  first->Maximize();
+  second->Maximize();
+  auto* third = new RecordingChild(*client, "third", log);
+  ASSERT_TRUE(third->Create());
+  third->ShowWindow(SW_SHOW);
+  client->ActivateChild(third);
+  third->Maximize();
+  third->GetClientWindow()->SetFocus();
+  PumpFor(20);
+  ASSERT_TRUE(third->IsMaximized());
+
+  third->EvSysCommand(OWL::SC_CLOSE);
+  PumpFor(20);
+  // A question in a window of its own comes and goes: the frame loses the activation and gets it back.
+  {
+    QWidget question;
+    question.show();
+    question.activateWindow();
+    PumpUntil([&] { return question.isActiveWindow(); });
+  }
+  WidgetOf(frame)->activateWindow();
+  PumpUntil([this] { return WidgetOf(frame)->isActiveWindow(); });
+  PumpFor(20);
+  // second was the one below: active, maximised, with the focus; the others as they were.
+  EXPECT_EQ(client->GetActiveMDIChild(), second);
+  EXPECT_TRUE(second->IsMaximized());
+  EXPECT_EQ(QApplication::focusWidget(), Inner(second));
+  EXPECT_FALSE(hidden->IsWindowVisible());
+  EXPECT_TRUE(first->IsWindowVisible());
+  EXPECT_NE(std::find_if(log.begin(), log.end(),
+                         [](const Activation& a) { return a.child == "second" && a.activated == "second"; }),
+            log.end());
+
+  // The kept child shown again comes forward maximised over the maximised
+  // one; hidden again, it hands everything back.
+  hidden->Restore();
+  client->ActivateChild(hidden);
+  hidden->GetClientWindow()->SetFocus();
+  PumpFor(20);
+  ASSERT_EQ(client->GetActiveMDIChild(), hidden);
+  EXPECT_TRUE(hidden->IsMaximized());
+  second->Restore();
+  client->ActivateChild(hidden);
+  hidden->Hide();
+  PumpFor(20);
+  EXPECT_FALSE(hidden->IsWindowVisible());
+  EXPECT_EQ(client->GetActiveMDIChild(), second);
+  EXPECT_TRUE(second->IsMaximized());
+  EXPECT_EQ(QApplication::focusWidget(), Inner(second));
+
+  // Not maximised: the next one keeps its size.
+  second->Restore();
+  first->Restore();
+  client->ActivateChild(second);
+  PumpFor(20);
+  second->EvSysCommand(OWL::SC_CLOSE);
+  PumpFor(20);
+  EXPECT_EQ(client->GetActiveMDIChild(), first);
+  EXPECT_FALSE(first->IsMaximized());
+  EXPECT_EQ(QApplication::focusWidget(), Inner(first));
+  EXPECT_FALSE(hidden->IsWindowVisible());
 }
 
 // Cascading leaves every window at least half the room each way, each one

@@ -31,6 +31,39 @@ TEST(ModuleResources, ShippedEnglishFilesParseWithoutErrors) {
   EXPECT_NE(resources.FindDialog(4088), nullptr);
 }
 
+// No shown control of a shipped dialog runs under one of its push buttons
+// (a group box may hold buttons), and none leaves the dialog's room.
+TEST(ModuleResources, ShippedDialogsKeepTheirButtonsClear) {
+  const LanguageModule* english = GetLangMgr()->GetMainModule();
+  ASSERT_NE(english, nullptr);
+  const OWL::TModuleResources& resources = OWL::TModuleResources::ForModule(english);
+  int dialogs = 0;
+  for (unsigned id = 1; id < 20000; ++id) {
+    const OWL::TDialogResource* dialog = resources.FindDialog(id);
+    if (dialog == nullptr) continue;
+    ++dialogs;
+    for (const OWL::TControlResource& control : dialog->controls) {
+      if ((control.style & WS_VISIBLE) == 0) continue;  // hidden until the code shows it
+      const int height = control.kind == OWL::TControlKind::ComboBox ? 12 : control.cy;
+      EXPECT_LE(control.x + control.cx, dialog->cx) << "dialog " << id << ": control " << control.id;
+      EXPECT_LE(control.y + height, dialog->cy) << "dialog " << id << ": control " << control.id;
+    }
+    for (const OWL::TControlResource& button : dialog->controls) {
+      if (button.kind != OWL::TControlKind::Button) continue;
+      for (const OWL::TControlResource& other : dialog->controls) {
+        if (&other == &button || other.kind == OWL::TControlKind::GroupBox) continue;
+        if ((other.style & WS_VISIBLE) == 0 || (button.style & WS_VISIBLE) == 0) continue;
+        // A combo box's height is that of its dropped list.
+        const int otherHeight = other.kind == OWL::TControlKind::ComboBox ? 12 : other.cy;
+        const bool apart = other.x >= button.x + button.cx || button.x >= other.x + other.cx ||
+                           other.y >= button.y + button.cy || button.y >= other.y + otherHeight;
+        EXPECT_TRUE(apart) << "dialog " << id << ": control " << other.id << " lies under button " << button.id;
+      }
+    }
+  }
+  EXPECT_GT(dialogs, 50);
+}
+
 TEST(ModuleResources, MenuOfTheModuleHasItsItemsAndKeyTexts) {
   const OWL::TMenu menu(nullptr, 3050);  // the current language module
   ASSERT_EQ(menu.GetMenuItemCount(), 3);

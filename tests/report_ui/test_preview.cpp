@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 #include "../owl/test_owl_support.h"
 #include "shell/CommandIds.h"
@@ -19,6 +20,7 @@
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TFrameWindow.h"
+#include "platform/owl/TMdi.h"
 #include "report/ReportExporterToolBox.h"
 #include "report/ui/PrinterN.h"
 #include "report/ui/ReportPrintOut.h"
@@ -280,6 +282,53 @@ TEST(PrintPreview, MainWindowTakesThePreviewsPlace) {
   EXPECT_EQ(place.width(), 700);
   EXPECT_EQ(place.height(), 500);
   EXPECT_EQ(place, moved);
+}
+
+// The preview of a statement of one file, while other windows lie in the
+// main window (the start page among them): Close and Setup both give the
+// main window back with the file's window active and holding the keyboard,
+// so that Setup's options come back over it.
+TEST(PrintPreview, TheWindowItCameFromIsActiveAgainAfterwards) {
+  LaidOut report(5);
+  OWL::TApplication app(CStringW(u"Quillo"));
+  auto* main = new OWL::TMDIFrame(CStringW(u"Quillo"), new OWL::TMDIClient());
+  app.SetMainWindow(main);
+  main->Create();
+  main->MoveWindow(100, 100, 800, 600);
+  main->ShowWindow(SW_SHOW);
+  OWL::WidgetOf(main)->activateWindow();
+  PumpUntil([main] { return OWL::WidgetOf(main)->isActiveWindow(); });
+  OWL::TMDIClient* client = main->GetMDIClient();
+  const auto make = [client](const char* title) {
+    auto* child = new OWL::TMDIChild(*client, CStringW::FromStdUtf8(title), new OWL::TWindow(nullptr));
+    child->Create();
+    return child;
+  };
+  // The file's window comes first, maximised; the start page is put behind
+  // it as the program does (maximised, and the file's window made active again).
+  OWL::TMDIChild* books = make("books.ac2");
+  client->ActivateChild(books);
+  books->Maximize();
+  OWL::TMDIChild* start = make("Start page");
+  start->Maximize();
+  client->ActivateChild(books);
+  books->GetClientWindow()->SetFocus();
+  PumpFor(30);
+  ASSERT_EQ(client->GetActiveMDIChild(), books);
+  for (unsigned command : {CommandIds::kPreviewClose, CommandIds::kPreviewSetup}) {
+    SCOPED_TRACE(command);
+    QTimer::singleShot(50, [command] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* preview = dynamic_cast<Win*>(OWL::TWindow::GetWindowPtr(widget));
+        if (preview != nullptr && widget->isVisible()) preview->RouteCommand(command);
+      }
+    });
+    RunPrintPreview(&report.printer, &report.printout, CStringW(u"Statement"), true, nullptr);
+    PumpFor(30);
+    EXPECT_TRUE(main->IsWindowVisible());
+    EXPECT_EQ(client->GetActiveMDIChild(), books);
+    EXPECT_EQ(QApplication::focusWidget(), OWL::WidgetOf(books->GetClientWindow()));
+  }
 }
 
 // At a large scale the main window is narrow in logical pixels: Setup and

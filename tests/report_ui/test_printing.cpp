@@ -263,6 +263,36 @@ TEST(Printing, ProgressWindowTextsAndCancel) {
   dialog.Destroy();
 }
 
+// The box's lines start at one left edge, and every line holds its text
+// with four-digit page numbers and a long printer name.
+TEST(Printing, ProgressWindowLinesStartAlignedAndFit) {
+  uitest::ScratchDir dir("abortlayout");
+  PrinterN printer;
+  printer.SetOutputFile(uitest::W(dir.File("job.pdf")));
+  OWL::TPrintDC dc(printer);
+  TPrinterAbortDlgN dialog(nullptr, TPrinterAbortDlgN::kTemplate, CStringW(u"Enhanced balance sheet"),
+                           CStringW(u"Office printer 2"), CStringW(u"/tmp/job.pdf"), &dc);
+  ASSERT_TRUE(dialog.Create());
+  dialog.GetDlgItem(TPrinterAbortDlgN::kPage)->SendMessage(WM_SETNUMBER, 1840, 0);
+  dialog.GetDlgItem(TPrinterAbortDlgN::kToPage)->SendMessage(WM_SETNUMBER, 7550, 0);
+  const auto widget = [&dialog](unsigned id) { return OWL::WidgetOf(dialog.GetDlgItem(id)); };
+  const int left = widget(TPrinterAbortDlgN::kPage)->geometry().left();
+  for (unsigned id : {TPrinterAbortDlgN::kTitle, TPrinterAbortDlgN::kDevice}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(widget(id)->geometry().left(), left);
+  }
+  for (unsigned id : {TPrinterAbortDlgN::kPage, TPrinterAbortDlgN::kToPage, TPrinterAbortDlgN::kTitle,
+                      TPrinterAbortDlgN::kDevice}) {
+    SCOPED_TRACE(id);
+    const QString text = OWL::ToQString(dialog.GetDlgItemText(id));
+    EXPECT_LE(widget(id)->fontMetrics().horizontalAdvance(text), widget(id)->width()) << text.toStdString();
+  }
+  // "to" follows the page on its line.
+  EXPECT_GT(widget(TPrinterAbortDlgN::kToPage)->geometry().left(), widget(TPrinterAbortDlgN::kPage)->geometry().left());
+  EXPECT_EQ(widget(TPrinterAbortDlgN::kToPage)->geometry().top(), widget(TPrinterAbortDlgN::kPage)->geometry().top());
+  dialog.Destroy();
+}
+
 TEST(Printing, StaticFormats) {
   struct Case {
     const char* format;

@@ -256,7 +256,7 @@ TEST_F(AppGlobalsTest, PrinterDescriptionForms) {
   } cases[] = {
       {u"HP LaserJet 4", u"LPT1:", u"HP LaserJet 4, LPT1:"},
       {u"", u"LPT1:", u"LPT1:"},
-      {u"PDF printer", u"", u"PDF printer, "},
+      {u"PDF printer", u"", u"PDF printer"},  // no port: no dangling comma
       {u"", u"", u""},
   };
   for (const Case& c : cases) {

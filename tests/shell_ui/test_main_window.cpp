@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "../document/test_save_support.h"
+#include "../common/TempFolder.h"
 #include "test_main_window_support.h"
 #include "document/ListaCartelle.h"
 #include "shell/AppGlobals.h"
@@ -33,8 +35,10 @@
 #include "platform/owl/TGadgets.h"
 #include "platform/sys/Locale.h"
 #include "platform/sys/RunningMarker.h"
+#include "platform/sys/Spawn.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/InfoPane.h"
+#include "shell/MsgMgr.h"
 #include "shell/StatusProgress.h"
 #include "shell/ui/DlgAboutApplication.h"
 #include "shell/ui/InfoWindow.h"
@@ -172,6 +176,31 @@ std::vector<std::string> ItemsBeforeExit(const OWL::TMenu& file) {
     items.push_back(std::to_string(id) + (state & MF_SEPARATOR ? " -" : " " + Text(file.GetMenuString(static_cast<unsigned>(i), MF_BYPOSITION))));
   }
   return items;
+}
+
+// The Help menu's web pages go to the desktop's opener; when it cannot open
+// them (an opener that fails, or none at all) the messages say why.
+TEST(MainWindow, HelpMenuPagesTheDesktopCannotOpenSayWhy) {
+  ScopedTempHome home;
+  TestApp app({"quillo"});
+  app.Start();
+  const std::string opener = home.Root() + "/opener";
+  WriteFile(opener, "#!/bin/sh\nexit 3\n");
+  ::chmod(opener.c_str(), 0755);
+  sys::SetOpenerCommand({opener});
+  MsgMgr* messages = GetMsgMgr();
+  messages->Clear(true);
+  GetShBaseFrame()->RouteCommand(2254);  // "&Quillosoft home page"
+  ASSERT_EQ(messages->GetCount(), 1u);
+  EXPECT_EQ(Text(messages->GetMessage(0)->GetText()),
+            "The desktop could not open the file or page: no program for it, or that program failed");
+  EXPECT_NE(Text(messages->GetMessage(0)->GetItem()).find("home"), std::string::npos);
+  sys::SetOpenerCommand({home.Root() + "/no-opener"});
+  GetShBaseFrame()->RouteCommand(2255);  // "&Online support"
+  ASSERT_EQ(messages->GetCount(), 2u);
+  EXPECT_EQ(Text(messages->GetMessage(0)->GetText()),  // the newest comes first
+            "The desktop could not open the file or page: its opening program could not be started");
+  sys::SetOpenerCommand({});
 }
 
 TEST(MainWindow, RecentFilesShowFiveEntriesShortenedBeforeExit) {

@@ -511,8 +511,10 @@ void BDTView::Update(int code, int a, int b) {
       Refresh();
       break;
     case 11: InvalidateGrid(); break;
-    case 12: InvalidateColumn(a); break;
-    case 13: InvalidateColumn(-1); break;
+    // One column changed: its id comes as the column argument, as for a cell.
+    case 12: InvalidateColumn(b); break;
+    // Every column changed (the row numbers stay as they are).
+    case 13: InvalidateArea(GetRowsArea(), true); break;
     case 30:
       BDTGrid::EndCopyMode();
       GetCursor().Refresh();

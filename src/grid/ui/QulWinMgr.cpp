@@ -174,8 +174,10 @@ void QulWinMgr::CloseWindowsOfFile(const QulCartella* file) {
     const bool wasActive = window == m_active;
     RemoveWindow(window);
     window->ForgetFile();
+    // Closing the frame brings the next window forward, which makes itself
+    // the active one: it keeps that (the edit context follows it).
     CloseFrameOf(window);
-    if (wasActive) SetActiveWindow(nullptr);
+    if (wasActive && m_active == nullptr) SetActiveWindow(nullptr);
   }
 }
 

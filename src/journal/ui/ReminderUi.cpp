@@ -67,14 +67,16 @@ IReminderSheets::Result ReminderSheetsUi::RunSheet(ContDoppia& /*kind*/, ReportR
   return result;
 }
 
-bool ReminderSheetsUi::Output(Report::DocumentNode& document, Report::CssStyleSheet& sheet, int action,
-                              const CStringW& title, const CStringW& exportName) {
+IReminderSheets::OutputResult ReminderSheetsUi::Output(Report::DocumentNode& document, Report::CssStyleSheet& sheet,
+                                                       int action, const CStringW& title,
+                                                       const CStringW& exportName) {
   Report::ReportExporterToolBox toolBox(&document, &sheet);
   toolBox.SetDocumentInfo(0, title);
   toolBox.SetFileName(exportName);
   bool again = false;
-  toolBox.Run(action, ReminderActiveWindow(), GetAppPrinter(), &again);
-  return again;
+  const bool done = toolBox.Run(action, ReminderActiveWindow(), GetAppPrinter(), &again);
+  if (again) return OutputResult::Again;
+  return done ? OutputResult::Done : OutputResult::NotDone;
 }
 
 bool InstallReminderUi() {

@@ -14,8 +14,8 @@ class ReminderSheetsUi : public IReminderSheets {
   bool HasWindow() override;
   bool RunJournalOptions(ContDoppia& kind, JournalTransactionsParam& param) override;
   Result RunSheet(ContDoppia& kind, ReportReminderOptions& options, JournalBaseSelection& selection) override;
-  bool Output(Report::DocumentNode& document, Report::CssStyleSheet& sheet, int action, const CStringW& title,
-              const CStringW& exportName) override;
+  OutputResult Output(Report::DocumentNode& document, Report::CssStyleSheet& sheet, int action, const CStringW& title,
+                      const CStringW& exportName) override;
 };
 
 // Registers the command; false when done already.

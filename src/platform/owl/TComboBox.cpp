@@ -1,7 +1,10 @@
 #include "platform/owl/TComboBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyledItemDelegate>
 
 #include "platform/owl/Controls_p.h"
 
@@ -10,6 +13,27 @@ namespace OWL {
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
+
+// The dropped list is at least as wide as its widest item (a code and its
+// description apart by a tab), with room for the scroll bar: a list wider
+// than its box shows every item whole.
+void WidenListFor(QComboBox* combo, const QString& text) {
+  QAbstractItemView* view = combo->view();
+  if (view == nullptr) return;
+  // The list's own drawing takes the text after a tab for a key name and
+  // squeezes it against the right edge; the item view's drawing puts it at
+  // the next tab stop.
+  if (text.contains(QLatin1Char('\t')) && qobject_cast<QStyledItemDelegate*>(combo->itemDelegate()) == nullptr) {
+    combo->setItemDelegate(new QStyledItemDelegate(combo));
+  }
+  QStyleOptionViewItem option;
+  option.initFrom(view);
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  option.text = text;
+  const int item = view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view).width();
+  const int width = item + 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+  if (width > view->minimumWidth()) view->setMinimumWidth(width);
+}
 
 }  // namespace
 
@@ -39,6 +63,7 @@ int TComboBox::AddString(const CStringWBase& text) {
   const QString editText = combo->isEditable() ? combo->currentText() : QString();
   const int current = combo->currentIndex();
   combo->insertItem(position, value);
+  WidenListFor(combo, value);
   // Adding keeps what was shown: nothing chosen stays nothing chosen.
   if (current < 0) combo->setCurrentIndex(-1);
   if (combo->isEditable()) combo->setEditText(editText);
@@ -53,6 +78,7 @@ int TComboBox::InsertString(const CStringWBase& text, int index) {
   const int current = combo->currentIndex();
   const QString editText = combo->isEditable() ? combo->currentText() : QString();
   combo->insertItem(position, ToQString(text));
+  WidenListFor(combo, ToQString(text));
   if (current < 0) combo->setCurrentIndex(-1);
   if (combo->isEditable()) combo->setEditText(editText);
   return position;
@@ -70,6 +96,7 @@ void TComboBox::ClearList() {
   if (auto* combo = WidgetOf<QComboBox>(*this)) {
     ChangeByCode byCode(*this);
     combo->clear();
+    if (combo->view() != nullptr) combo->view()->setMinimumWidth(0);
   }
 }
 

@@ -1,6 +1,7 @@
 // MDI client, child and frames over QMdiArea and QMdiSubWindow.
 #include "platform/owl/TMdi.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -59,6 +60,10 @@ TMDIClient::TMDIClient(TWindow* parent) : TWindow(parent), m_c(std::make_unique<
     area->setBackground(QBrush(area->palette().color(QPalette::Dark)));
     // A click on the empty area leaves the keyboard with the active child.
     area->setFocusPolicy(Qt::NoFocus);
+    // The maximised state follows the activation here (ChildActivated): the
+    // area's own way restores every maximised child, hidden ones too, which
+    // shows them.
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
     m_c->activation = QObject::connect(area, &QMdiArea::subWindowActivated, area, [this](QMdiSubWindow* sub) {
       ChildActivated(ChildOf(sub));
     });
@@ -99,6 +104,13 @@ void TMDIClient::ChildActivated(TMDIChild* child) {
   TMDIChild* previous = ChildOf(m_c->active);
   if (previous == child) return;
   m_c->active = child != nullptr ? static_cast<QMdiSubWindow*>(child->GetHandle()) : nullptr;
+  // A child that comes forward over a maximised one takes its place
+  // maximised (the other one stays so below it: restoring it would make it
+  // the active one again).
+  if (previous != nullptr && child != nullptr && previous->IsWindowVisible() && previous->IsMaximized() &&
+      child->IsWindowVisible() && !child->IsMaximized()) {
+    child->Maximize();
+  }
   if (previous != nullptr) previous->EvMDIActivate(child, previous);
   if (child != nullptr) child->EvMDIActivate(child, previous);
 }
@@ -118,6 +130,29 @@ void TMDIClient::ActivateChild(TMDIChild* child) {
   sub->raise();
   // Offscreen or while the frame is inactive Qt may not report it.
   ChildActivated(child);
+}
+
+TMDIChild* TMDIClient::ActivateNextAfter(TMDIChild* leaving, bool maximized, bool focus) {
+  m_c->active = nullptr;
+  TMDIChild* next = nullptr;
+  for (TMDIChild* child : GetMDIChildren()) {
+    if (child != leaving && child->IsWindowVisible()) {
+      next = child;
+      break;
+    }
+  }
+  if (next == nullptr) return nullptr;
+  ActivateChild(next);
+  if (maximized && !next->IsMaximized()) next->Maximize();
+  if (focus) {
+    TWindow* inner = next->GetClientWindow();
+    if (inner != nullptr && inner->IsWindow()) {
+      inner->SetFocus();
+    } else {
+      next->SetFocus();
+    }
+  }
+  return next;
 }
 
 std::vector<TMDIChild*> TMDIClient::GetMDIChildren() const {
@@ -244,8 +279,17 @@ void TMDIChild::Maximize() {
 }
 
 void TMDIChild::Restore() {
-  if (auto* sub = static_cast<QWidget*>(GetHandle())) sub->showNormal();
+  auto* sub = static_cast<QMdiSubWindow*>(GetHandle());
+  TMDIClient* client = GetMDIClient();
+  if (sub == nullptr || client == nullptr) return;
+  TMDIChild* active = ChildOf(client->m_c->active);
+  const bool overMaximized = active != nullptr && active != this && active->IsWindowVisible() && active->IsMaximized();
+  sub->showNormal();
   Attr.Style |= WS_VISIBLE;
+  // Restoring a child behind a maximised one makes it the active one: it
+  // comes forward maximised, as any child activated over a maximised one
+  // (its activation came in the middle of the change, which undid that).
+  if (overMaximized && client->m_c->active == sub && !sub->isMaximized()) sub->showMaximized();
 }
 
 bool TMDIChild::IsMaximized() const {
@@ -253,26 +297,47 @@ bool TMDIChild::IsMaximized() const {
   return sub != nullptr && sub->isMaximized();
 }
 
+namespace {
+
+// Whether the keyboard goes on to the next child when this one leaves: the
+// focus was in it, elsewhere in its frame, or nowhere (not in another
+// top-level window such as a dialog).
+bool FocusGoesOnFrom(const QWidget* leaving) {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus == nullptr || leaving == nullptr || focus->window() == leaving->window();
+}
+
+}  // namespace
+
 void TMDIChild::DestroyAndDelete() {
   TMDIClient* client = GetMDIClient();
-  const bool wasActive = client != nullptr && client->m_c->active == static_cast<QMdiSubWindow*>(GetHandle());
+  auto* sub = static_cast<QMdiSubWindow*>(GetHandle());
+  const bool wasActive = client != nullptr && sub != nullptr && client->m_c->active == sub;
+  const bool maximized = wasActive && sub->isVisible() && sub->isMaximized();
+  const bool focus = wasActive && FocusGoesOnFrom(sub);
   Destroy();
   if (wasActive) {
-    // The next visible child becomes active; this one hears that it lost the activation.
-    client->m_c->active = nullptr;
-    TMDIChild* next = nullptr;
-    for (TMDIChild* child : client->GetMDIChildren()) {
-      if (child != this && child->IsWindowVisible()) {
-        next = child;
-        break;
-      }
-    }
-    if (next != nullptr) client->ActivateChild(next);
+    // The next shown child becomes active; this one hears that it lost the activation.
+    TMDIChild* next = client->ActivateNextAfter(this, maximized, focus);
     EvMDIActivate(next, this);
   }
   QTimer::singleShot(0, [this] {
     if (LiveChildren().count(this) != 0 && !IsWindow()) delete this;
   });
+}
+
+void TMDIChild::Hide() {
+  TMDIClient* client = GetMDIClient();
+  auto* sub = static_cast<QMdiSubWindow*>(GetHandle());
+  if (client == nullptr || sub == nullptr) return;
+  const bool wasActive = client->m_c->active == sub && sub->isVisible();
+  const bool maximized = wasActive && sub->isMaximized();
+  const bool focus = wasActive && FocusGoesOnFrom(sub);
+  ShowWindow(SW_HIDE);
+  if (wasActive) {
+    TMDIChild* next = client->ActivateNextAfter(this, maximized, focus);
+    EvMDIActivate(next, this);
+  }
 }
 
 void TMDIChild::EvMDIActivate(TWindow*, TWindow*) {}

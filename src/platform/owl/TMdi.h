@@ -8,12 +8,18 @@
 // Activation: when another child becomes active, the one that loses the
 // activation and the one that gains it each get EvMDIActivate (activated,
 // deactivated); when the last child goes, the previous one gets it with no
-// activated child.
+// activated child. A child activated while the active one is shown
+// maximised is maximised in its place (the other one stays maximised below
+// it); a hidden
+// child is never shown or resized by the activation of another.
 //
 // Closing a child (its close box, or EvSysCommand with SC_CLOSE) asks
 // CanClose, removes its system window and deletes the child object once the
 // current message is handled; classes that only hide their child override
-// EvSysCommand.
+// EvSysCommand and call Hide. When the closed or hidden child was the active
+// one, the next shown child (the topmost) becomes active, maximised when the
+// closed one was, and takes the keyboard focus when the focus was in the
+// frame or nowhere.
 //
 // Decorations stack from the frame's edge toward the client in insertion
 // order; top and bottom ones span the whole width, left and right ones lie
@@ -61,6 +67,9 @@ class TMDIClient : public TWindow {
  private:
   friend class TMDIChild;
   void ChildActivated(TMDIChild* child);
+  // After the active child went away or was hidden: the topmost shown child
+  // other than it becomes active (see above); answers it (null: none).
+  TMDIChild* ActivateNextAfter(TMDIChild* leaving, bool maximized, bool focus);
   std::unique_ptr<TMDIClientPrivate> m_c;
 };
 
@@ -80,6 +89,8 @@ class TMDIChild : public TWindow {
   // Removes the system window now and deletes the object once the current
   // message is handled.
   void DestroyAndDelete();
+  // Hides the child (it stays for later) and hands the activation on.
+  void Hide();
 
   // The activation of this child changed (see above).
   virtual void EvMDIActivate(TWindow* activated, TWindow* deactivated);

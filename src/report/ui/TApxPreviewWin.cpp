@@ -15,11 +15,15 @@
 #include <QStyle>
 #include <QLayout>
 #include <QPalette>
+#include <QTimer>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "shell/AppGlobals.h"
 #include "platform/owl/QtBridge_p.h"
@@ -28,6 +32,7 @@
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TBrush.h"
 #include "platform/owl/TDC.h"
+#include "platform/owl/TMdi.h"
 #include "platform/owl/TPrinter.h"
 #include "report/ReportExporterToolBox.h"
 #include "report/ui/PrinterN.h"
@@ -649,6 +654,29 @@ void TApxPreviewWin::CmPrintWithDialog() {
 
 // --- Running the preview ---
 
+namespace {
+
+// Makes the child the active one with the keyboard, when it is still there;
+// again once the shown main window has been activated by the desktop.
+void ReturnToChild(OWL::TMDIClient& client, OWL::TMDIChild* child) {
+  const auto activate = [&client, child] {
+    const std::vector<OWL::TMDIChild*> children = client.GetMDIChildren();
+    if (std::find(children.begin(), children.end(), child) == children.end() || !child->IsWindowVisible()) return;
+    if (client.GetActiveMDIChild() != child) client.ActivateChild(child);
+    OWL::TWindow* inner = child->GetClientWindow();
+    if (inner != nullptr && inner->IsWindow()) inner->SetFocus();
+  };
+  activate();
+  QPointer<QWidget> area(OWL::WidgetOf(&client));
+  for (int delay : {0, 100, 300}) {
+    QTimer::singleShot(delay, area, [area, activate] {
+      if (area != nullptr && area->window()->isActiveWindow()) activate();
+    });
+  }
+}
+
+}  // namespace
+
 int RunPrintPreview(OWL::TPrinter* printer, Report::ReportPrintOut* printout, const CStringW& title,
                     bool setupAllowed, Report::ReportExporterToolBox* exporter) {
   auto preview = std::make_unique<TApxPreviewWin>(nullptr, printer, printout, title);
@@ -660,6 +688,12 @@ int RunPrintPreview(OWL::TPrinter* printer, Report::ReportPrintOut* printout, co
   // The preview takes the main window's place (the same frame, so the same
   // inner geometry), and gives it back at the end.
   if (hasMain) OWL::WidgetOf(preview.get())->setGeometry(OWL::WidgetOf(mainWindow)->geometry());
+  // The document window the preview came from: hiding and showing the main
+  // window lets the desktop activate another one (the start page or another
+  // file's), so it is made the active one again afterwards.
+  auto* frame = hasMain ? dynamic_cast<OWL::TMDIFrame*>(mainWindow) : nullptr;
+  OWL::TMDIClient* client = frame != nullptr ? frame->GetMDIClient() : nullptr;
+  OWL::TMDIChild* from = client != nullptr ? client->GetActiveMDIChild() : nullptr;
   preview->ShowWindow(SW_SHOW);
   if (hasMain) mainWindow->ShowWindow(SW_HIDE);
   preview->RunLoop();
@@ -670,5 +704,6 @@ int RunPrintPreview(OWL::TPrinter* printer, Report::ReportPrintOut* printout, co
     mainWindow->ShowWindow(SW_SHOW);
   }
   preview->Destroy();
+  if (from != nullptr) ReturnToChild(*client, from);
   return result;
 }

@@ -4,6 +4,7 @@
 #include "foundation/SystemServices.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TWindow.h"
+#include "shell/DesktopOpen.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
@@ -39,9 +40,7 @@ IHelp* EnsureProvider() {
 }  // namespace
 
 HelpOpener DefaultHelpOpener() {
-  return [](OWL::TWindow* owner, const CStringW& target) {
-    return ShellExecuteAndWait(owner, target, CStringW(), 0, 0);
-  };
+  return [](OWL::TWindow*, const CStringW& target) { return OpenWithDesktopOrSay(target); };
 }
 
 bool ChoosesOnlineHelp(int programLanguage, const CStringW& helpSetting) {

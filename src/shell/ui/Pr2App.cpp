@@ -16,6 +16,7 @@
 #include "shell/AppGlobals.h"
 #include "shell/BaseLibrary.h"
 #include "shell/CommandIds.h"
+#include "shell/DesktopOpen.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
 #include "shell/ProgramFolders.h"
@@ -358,7 +359,7 @@ void Pr2App::CmHelpIndex() { ShowAppHelpTopic(0, true); }
 
 void Pr2App::OpenWebPage(const CStringW& pageKey) {
   const CStringW address = BuildRedirectUrl(GetProgramString(kProgramRedirectPage), pageKey);
-  ShellExecuteAndWait(GetMainWindow(), address, CStringW(), SW_SHOWNORMAL, 0);
+  OpenWithDesktopOrSay(address);
 }
 
 bool Pr2App::PrinterSetup(OWL::TWindow* parent) {

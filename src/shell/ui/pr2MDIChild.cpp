@@ -40,7 +40,8 @@ void pr2MDIChild::EvMDIActivate(OWL::TWindow* activated, OWL::TWindow* deactivat
 void pr2MDIChild::EvSysCommand(unsigned command) {
   if (command == OWL::SC_CLOSE && HostsShellWindow()) {
     if (ShBaseFrame* frame = GetShBaseFrame()) frame->ResetMenu();
-    ShowWindow(SW_HIDE);
+    // The next document window comes forward in its place.
+    Hide();
     return;
   }
   TMDIChild::EvSysCommand(command);
