@@ -774,4 +774,37 @@ TEST_F(CbArchiviaBookTest, CancelledSheetLeavesTheTablesAsTheyWere) {
   EXPECT_EQ(found->GetRowCount(), rows);
 }
 
+// --- The bytes of the archive ---
+
+// The archive of the small book in every text format, byte for byte as the
+// archive has always written it (the expected files were made by the
+// archive that built the whole document in memory before writing it): the
+// tables, the VAT report by half-years, the accounts by period and the
+// account cards; text is the whole-file export of the tables.
+TEST_F(CbArchiviaBookTest, ArchiveBytesInEveryTextFormat) {
+  struct Case {
+    int format;
+    const char* output;
+  };
+  for (const Case& c : {Case{ExportFormat::kXml, "Books.xml"}, Case{ExportFormat::kHtml, "Books.html"},
+                        Case{ExportFormat::kExcel, "Books.excel.xls"}, Case{ExportFormat::kText, "Books.txt"}}) {
+    SCOPED_TRACE(c.output);
+    auto exporter = MakeArchiviaFileExporter(book, c.format);
+    ASSERT_NE(exporter, nullptr);
+    exporter->LoadParameters();
+    exporter->SetOption(W("shellExecute"), W("0"));
+    ArchiviaTo& archive = dynamic_cast<ArchiviaFileExporter&>(*exporter).GetExporter();
+    archive.GetOptions()->ricalcolaTutto = false;
+    // The file information holds the time of the run: left out.
+    archive.GetOptions()->includiStat = false;
+    if (auto* accounting = dynamic_cast<CB_ArchiviaTo*>(&archive)) {
+      accounting->SetItem(CB_ArchiviaTo::kItemFileInfo, false);
+      accounting->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+      accounting->GetArchiveOptions()->ivaPeriodiNrMesi = 6;
+    }
+    ASSERT_TRUE(exporter->Execute(false));
+    EXPECT_EQ(ReadBytes(dir.File(c.output)), ReadBytes(std::string(QUILLO_TEST_DATA_DIR) + "/archive/" + c.output));
+  }
+}
+
 }  // namespace
