@@ -221,7 +221,10 @@ bool ArchiviaTo::WriteOutput(const std::function<bool(TipoFile& out)>& convert) 
     ReportSaveFailed(path);
     return false;
   }
+  m_failureReported = false;
   bool done = convert(*out);
+  // A stream that failed midway lets go of what it holds (a spill file).
+  if (m_converter) m_converter->CloseStream();
   done = out->Close() && done;
   out.reset();
   // A link at the name stays and names the new file; the replaced file's
@@ -229,6 +232,7 @@ bool ArchiviaTo::WriteOutput(const std::function<bool(TipoFile& out)>& convert) 
   if (done) done = ReplaceWithTempFile(temp, target);
   if (!done) {
     ::unlink(temp.c_str());
+    if (m_failureReported) return false;
     MsgMgr* messages = GetMsgMgr();
     const int error = m_converter ? m_converter->GetLastError() : 0;
     const CStringW errorText = m_converter ? m_converter->GetLastErrorText() : CStringW();

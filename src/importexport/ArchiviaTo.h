@@ -122,7 +122,9 @@ class ArchiviaTo {
   CStringW PdfDocumentTitle() const;
   // Writes the document safely (see above): the output is created beside
   // the target, convert writes into it, and it takes the target's name only
-  // when convert answered true. Reports and answers false otherwise.
+  // when convert answered true. Reports and answers false otherwise (no
+  // report of its own when convert set m_failureReported: it reported the
+  // failure itself).
   bool WriteOutput(const std::function<bool(TipoFile& out)>& convert);
   virtual bool IsWholeFile() const = 0;
 
@@ -137,6 +139,7 @@ class ArchiviaTo {
   CStringW m_title;
   std::unique_ptr<ConvertTo_Parametri> m_options;
   bool m_unattended = false;
+  bool m_failureReported = false;
 };
 
 class ArchiviaToNormale : public ArchiviaTo {
