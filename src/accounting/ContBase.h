@@ -174,6 +174,9 @@ class ContBase : public QulAction {
   ContextActionInfo GetContextActionInfo(int table, int row, int column) override;
   void Recalculate() override;
   void RecheckAll() override;
+  // Also false while the file is marked for a recheck of everything or of
+  // the totals.
+  bool IsRechecked() const override;
   void LoadSettings() override;
   void SaveSettings() override;
   bool CanOpen(int value) override;

@@ -198,9 +198,9 @@ bool ArchiviaTo::Execute(bool showDialog) {
   }
   m_converter = CreateConverter();
   if (!m_converter) return false;
-  if (m_options->ricalcolaTutto && m_file != nullptr && m_file->GetAction() != nullptr) {
-    m_file->GetAction()->RecheckAll();
-  }
+  // A book rechecked after its last change is not rechecked again.
+  QulAction* action = m_file != nullptr ? m_file->GetAction() : nullptr;
+  if (m_options->ricalcolaTutto && action != nullptr && !action->IsRechecked()) action->RecheckAll();
   const bool done = Run();
   if (done && m_options->shellExecute && !m_unattended && GetQulActionHost()->HasActiveDataWindow()) {
     ShellExecuteAndWait(nullptr, m_options->GetFullFileName(m_file), CStringW(), 1, 0);

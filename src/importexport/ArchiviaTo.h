@@ -1,8 +1,10 @@
 #pragma once
 // ArchiviaTo: one export run from start to end: the options (kept as the
 // last used entry of the file's favourites), the option sheet, the
-// converter of the format, the optional recheck, the conversion into one
-// document beside the open file and, on request, opening the result.
+// converter of the format, the optional recheck (left out when the file is
+// rechecked since its last change: QulAction::IsRechecked), the conversion
+// into one document beside the open file and, on request, opening the
+// result.
 //
 // ArchiviaToNormale exports a whole file (every shown table but the settings
 // table, and the file information table with includiStat);

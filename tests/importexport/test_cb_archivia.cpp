@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <utility>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -851,6 +852,67 @@ TEST_F(CbArchiviaBookTest, ArchiveBytesInEveryTextFormat) {
     ASSERT_TRUE(exporter->Execute(false));
     EXPECT_EQ(ReadBytes(dir.File(c.output)), ReadBytes(std::string(QUILLO_TEST_DATA_DIR) + "/archive/" + c.output));
   }
+}
+
+// --- The recheck before the archive ---
+
+// The archive rechecks the book (ricalcolaTutto) only when it changed since
+// its last full recheck, or is marked for one. A balance written into the
+// Accounts rows behind the book's back shows whether the recheck ran: it
+// stays in the archive when the recheck was left out, and the recheck puts
+// the real balance back.
+TEST_F(CbArchiviaBookTest, RecheckBeforeTheArchiveOnlyWhenTheBookChangedSinceTheLastOne) {
+  ContDoppia& kind = BookKind();
+  BDTabDati* accounts = kind.GetAccounts();
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    bool rechecked;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"saved", [&] { ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false)); }, false},
+      {"cell edited", [&] { ASSERT_TRUE(accounts->SetCellValue(2, dbl::account::kDescription, W("Sales EU"))); },
+       true},
+      {"transaction added",
+       [&] {
+         ASSERT_TRUE(kind.GetTransactions()->InsertRowAt(
+             -1, dbltest::MakeRow({{dbl::trans::kDate, "20260130"}, {dbl::trans::kAmount, "1.00"}}), true));
+       },
+       true},
+      {"file properties", [&] { book->SetModified(true); }, true},
+      {"marked for a recheck", [&] { kind.GetBaseData().DeveRicalcolareTutto = true; }, true},
+      {"marked for the totals", [&] { kind.GetBaseData().DeveRicalcolareTotali = true; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    kind.RecheckAll();
+    EXPECT_TRUE(kind.IsRechecked());
+    c.make();
+    EXPECT_EQ(kind.IsRechecked(), !c.rechecked);
+    accounts->GetRows().GetAt(0)->SetField(dbl::account::kBalance, W("12345.67"));
+    auto archive = MakeArchive(ExportFormat::kXml);
+    archive->ClearItems();
+    archive->SetItem(TableIds::kAccounts, true);
+    archive->GetOptions()->ricalcolaTutto = true;
+    ASSERT_TRUE(archive->Execute(false));
+    const std::string xml = ReadBytes(dir.File("Books.xml"));
+    EXPECT_EQ(xml.find("<Balance>12345.67</Balance>") == std::string::npos, c.rechecked);
+    EXPECT_EQ(Utf8(accounts->GetRows().GetAt(0)->GetField(dbl::account::kBalance)) == "12345.67", !c.rechecked);
+    // With the recheck off the book is never rechecked.
+    accounts->GetRows().GetAt(0)->SetField(dbl::account::kBalance, W("12345.67"));
+    book->SetModified(true);
+    auto unchecked = MakeArchive(ExportFormat::kXml);
+    unchecked->ClearItems();
+    unchecked->SetItem(TableIds::kAccounts, true);
+    ASSERT_TRUE(unchecked->Execute(false));
+    EXPECT_NE(ReadBytes(dir.File("Books.xml")).find("<Balance>12345.67</Balance>"), std::string::npos);
+  }
+  // A book opened again was not rechecked since: it is.
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  QulCartella* opened = Open(dir.File("Books.ac2"));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_FALSE(opened->GetAction()->IsRechecked());
 }
 
 }  // namespace
