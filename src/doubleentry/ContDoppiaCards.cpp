@@ -191,11 +191,9 @@ void ContDoppia::BuildAccountCardRows(SchedaConto_Parametri& params) {
   CStringW groupDate;
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     progress.Step();
-    Riga row = *rows.GetAt(i);
-    // A card row leads back to its transaction (Transactions is the card's
-    // source table).
-    row.sourceIndex = i;
-    ReadTransactionRow(i, row, record);
+    // Every row is read (the groups of one-sided rows run over all of
+    // them); only a row of the account is copied into the card.
+    ReadTransactionRow(i, *rows.GetAt(i), record);
     const CStringW& debit = record.debit.entered;
     const CStringW& credit = record.credit.entered;
     const bool both = debit.HasText() && credit.HasText();
@@ -213,31 +211,34 @@ void ContDoppia::BuildAccountCardRows(SchedaConto_Parametri& params) {
     if (record.GetDebitPostingAmounts(amount, amountCurrency)) running += Decimal::FromText(amount);
     if (record.GetCreditPostingAmounts(amount, amountCurrency)) running += Decimal::FromText(amount);
     if (record.GetVatAccountAmounts(amount, amountCurrency)) running += Decimal::FromText(amount);
+    const bool debitMatches = record.debit.code.HasText() && record.debit.code == code;
+    const bool creditMatches = record.credit.code.HasText() && record.credit.code == code;
+    const bool vatMatches = record.postsVat && record.vatAccountCode.HasText() && record.vatAccountCode == code;
+    if (!debitMatches && !creditMatches && !vatMatches) continue;
     // The contra of a side whose other account is missing.
     const CStringW missingContra = groupFirst == i ? AllAccountsText() : groupContra;
-
-    bool matched = false;
+    Riga row = *rows.GetAt(i);
+    // A card row leads back to its transaction (Transactions is the card's
+    // source table).
+    row.sourceIndex = i;
     bool error = false;
     CStringW contra;
     for (int column : kCardAmountColumns) row.RemoveField(column);
-    if (record.debit.code.HasText() && record.debit.code == code) {
-      matched = true;
+    if (debitMatches) {
       contra = credit.HasText() ? credit : missingContra;
       if (record.GetDebitPostingAmounts(amount, amountCurrency)) {
         AddAmountToCardRow(row, amount, amountCurrency, record.debit.currency);
       }
       error = error || record.debit.error;
     }
-    if (record.credit.code.HasText() && record.credit.code == code) {
-      matched = true;
+    if (creditMatches) {
       contra = debit.HasText() ? debit : missingContra;
       if (record.GetCreditPostingAmounts(amount, amountCurrency)) {
         AddAmountToCardRow(row, amount, amountCurrency, record.credit.currency);
       }
       error = error || record.credit.error;
     }
-    if (record.postsVat && record.vatAccountCode.HasText() && record.vatAccountCode == code) {
-      matched = true;
+    if (vatMatches) {
       if (record.vatAccountNotFound || record.vatPostingImpossible) {
         error = true;
       } else {
@@ -250,7 +251,6 @@ void ContDoppia::BuildAccountCardRows(SchedaConto_Parametri& params) {
         AddAmountToCardRow(row, amount, amountCurrency, record.vatAccountCurrency);
       }
     }
-    if (!matched) continue;
     if (record.ignored) {
       for (int column : kCardAmountColumns) row.RemoveField(column);
     }
