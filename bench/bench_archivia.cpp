@@ -9,11 +9,13 @@
 // same run.
 //
 // The archive of an accounting file (ArchiveAccounting/<format>/<transactions>
-// /<recheck>: CB_ArchiviaTo as File > Export file and the command "export"
-// without a table run it for a double-entry book, every item it offers
-// marked but the file information) runs in a child process that makes the
-// book, rechecks it and then archives it, with the archive's own recheck
-// when the last argument is 1. Counters: peak_MB, the peak resident memory
+// /<recheck>/<cards>: CB_ArchiviaTo as File > Export file and the command
+// "export" without a table run it for a double-entry book, every item it
+// offers marked but the file information, and the account cards only when
+// <cards> is 1) runs in a child process that makes the book, rechecks it
+// and then archives it, with the archive's own recheck when <recheck> is 1.
+// The account cards read every transaction once per account (1,251 cards
+// here): at 1,000,000 transactions the archive runs without them. Counters: peak_MB, the peak resident memory
 // of the archive (from the book made and rechecked, reset before the
 // archive), base_MB, the resident memory of the book before it, and
 // output_MB; the time is the archive's alone.
@@ -138,6 +140,7 @@ void BM_ArchiveAccounting(benchmark::State& state) {
   const int format = static_cast<int>(state.range(0));
   const int transactions = static_cast<int>(state.range(1));
   const bool recheck = state.range(2) != 0;
+  const bool cards = state.range(3) != 0;
   const std::string target = ArchiveTarget(format);
   for (auto _ : state) {
     // seconds, peak, base, output
@@ -148,6 +151,7 @@ void BM_ArchiveAccounting(benchmark::State& state) {
       CB_ArchiviaTo archive(book.get(), format);
       archive.LoadParameters();
       archive.SetItem(CB_ArchiviaTo::kItemFileInfo, false);
+      archive.SetItem(CB_ArchiviaTo::kItemAccountCards, cards);
       PrepareOptions(*archive.GetOptions(), target);
       archive.GetOptions()->ricalcolaTutto = recheck;
       archive.SetUnattended(true);
@@ -175,8 +179,13 @@ void BM_ArchiveAccounting(benchmark::State& state) {
 
 BENCHMARK(BM_ArchiveAccounting)
     ->ArgsProduct({{ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel, ExportFormat::kPdf},
-                   {10000, 100000, 1000000},
-                   {0, 1}})
+                   {10000, 100000},
+                   {0, 1},
+                   {1}})
+    ->ArgsProduct({{ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel, ExportFormat::kPdf},
+                   {1000000},
+                   {0, 1},
+                   {0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
