@@ -323,6 +323,14 @@ bool CB_ArchiviaTo::WriteAccountCards(ContBase& kind) {
   const bool xml = m_options->nrFormato == ExportFormat::kXml;
   ExportText& part = m_converter->StreamText();
   if (xml) ConvertTabellaTo::AppendOpenTag(part, "AccountsCards");
+  // The transactions are read once for all the cards.
+  struct CardBatch {
+    explicit CardBatch(ContBase& kind) : kind(kind) { kind.BeginAccountCards(); }
+    ~CardBatch() { kind.EndAccountCards(); }
+    CardBatch(const CardBatch&) = delete;
+    CardBatch& operator=(const CardBatch&) = delete;
+    ContBase& kind;
+  } batch(kind);
   for (BDTabDati* source : {kind.GetAccounts(), kind.GetCategories()}) {
     if (source == nullptr) continue;
     const RigaList& rows = source->GetRows();
