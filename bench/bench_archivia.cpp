@@ -14,8 +14,8 @@
 // offers marked but the file information, and the account cards only when
 // <cards> is 1) runs in a child process that makes the book, rechecks it
 // and then archives it, with the archive's own recheck when <recheck> is 1.
-// The account cards read every transaction once per account (1,251 cards
-// here): at 1,000,000 transactions the archive runs without them. Counters: peak_MB, the peak resident memory
+// At 1,000,000 transactions the archive runs with and without the account
+// cards (1,251 cards here, most of the output). Counters: peak_MB, the peak resident memory
 // of the archive (from the book made and rechecked, reset before the
 // archive), base_MB, the resident memory of the book before it, and
 // output_MB; the time is the archive's alone.
@@ -185,7 +185,7 @@ BENCHMARK(BM_ArchiveAccounting)
     ->ArgsProduct({{ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel, ExportFormat::kPdf},
                    {1000000},
                    {0, 1},
-                   {0}})
+                   {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
