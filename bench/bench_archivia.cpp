@@ -7,20 +7,36 @@
 // (DirectFile/<format>): ArchiviaFile / DirectFile is the cost of the safe
 // write, target below 1.05. Read the times as ratios to BM_Reference of the
 // same run.
+//
+// The archive of an accounting file (ArchiveAccounting/<format>/<transactions>
+// /<recheck>/<cards>: CB_ArchiviaTo as File > Export file and the command
+// "export" without a table run it for a double-entry book, every item it
+// offers marked but the file information, and the account cards only when
+// <cards> is 1) runs in a child process that makes the book, rechecks it
+// and then archives it, with the archive's own recheck when <recheck> is 1.
+// At 1,000,000 transactions the archive runs with and without the account
+// cards (1,251 cards here, most of the output). Counters: peak_MB, the peak resident memory
+// of the archive (from the book made and rechecked, reset before the
+// archive), base_MB, the resident memory of the book before it, and
+// output_MB; the time is the archive's alone.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchMemory.h"
 #include "BenchReference.h"
 #include "DoubleEntryBench.h"
 #include "document/ExportFormat.h"
 #include "foundation/TipoFile.h"
 #include "importexport/ArchiviaTo.h"
+#include "importexport/CB_ArchiviaTo.h"
 #include "importexport/ConvToTxt.h"
 #include "importexport/ConvertTabellaToHtml.h"
 
@@ -115,8 +131,64 @@ void BM_DirectFile(benchmark::State& state) {
   std::remove(target.c_str());
 }
 
+std::string ArchiveTarget(int format) {
+  return std::filesystem::temp_directory_path() /
+         ("quillo_bench_archive." + ArchiviaTo::ExtensionOf(format).ToStdUtf8());
+}
+
+void BM_ArchiveAccounting(benchmark::State& state) {
+  const int format = static_cast<int>(state.range(0));
+  const int transactions = static_cast<int>(state.range(1));
+  const bool recheck = state.range(2) != 0;
+  const bool cards = state.range(3) != 0;
+  const std::string target = ArchiveTarget(format);
+  for (auto _ : state) {
+    // seconds, peak, base, output
+    std::array<double, 4> figures{};
+    const bool done = BenchMemory::InChild(figures, [&](std::array<double, 4>& result) {
+      std::unique_ptr<QulCartella> book = DoubleEntryBench::MakeBooks(transactions);
+      DoubleEntryBench::Kind(*book).RecheckAll();
+      CB_ArchiviaTo archive(book.get(), format);
+      archive.LoadParameters();
+      archive.SetItem(CB_ArchiviaTo::kItemFileInfo, false);
+      archive.SetItem(CB_ArchiviaTo::kItemAccountCards, cards);
+      PrepareOptions(*archive.GetOptions(), target);
+      archive.GetOptions()->ricalcolaTutto = recheck;
+      archive.SetUnattended(true);
+      result[2] = BenchMemory::ResetPeakMemory();
+      const auto start = std::chrono::steady_clock::now();
+      const bool written = archive.Execute(false);
+      result[0] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      result[1] = BenchMemory::StatusMegabytes("VmHWM:");
+      result[3] = FileMegabytes(target);
+      return written;
+    });
+    if (!done) {
+      state.SkipWithError("the archive failed");
+      break;
+    }
+    state.SetIterationTime(figures[0]);
+    state.counters["peak_MB"] = figures[1];
+    state.counters["base_MB"] = figures[2];
+    state.counters["output_MB"] = figures[3];
+  }
+  std::remove(target.c_str());
+}
+
 }  // namespace
 
+BENCHMARK(BM_ArchiveAccounting)
+    ->ArgsProduct({{ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel, ExportFormat::kPdf},
+                   {10000, 100000},
+                   {0, 1},
+                   {1}})
+    ->ArgsProduct({{ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel, ExportFormat::kPdf},
+                   {1000000},
+                   {0, 1},
+                   {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_ArchiviaTable)
     ->ArgsProduct({{ExportFormat::kHtml, ExportFormat::kText}, {100, 103, 150}})
     ->Iterations(3)

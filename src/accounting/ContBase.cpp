@@ -162,6 +162,10 @@ void ContBase::Recalculate() {}
 
 void ContBase::RecheckAll() {}
 
+bool ContBase::IsRechecked() const {
+  return QulAction::IsRechecked() && !m_baseData.DeveRicalcolareTutto && !m_baseData.DeveRicalcolareTotali;
+}
+
 bool ContBase::CanOpen(int /*value*/) { return true; }
 
 bool ContBase::BindTables() {

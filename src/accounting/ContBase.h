@@ -174,6 +174,9 @@ class ContBase : public QulAction {
   ContextActionInfo GetContextActionInfo(int table, int row, int column) override;
   void Recalculate() override;
   void RecheckAll() override;
+  // Also false while the file is marked for a recheck of everything or of
+  // the totals.
+  bool IsRechecked() const override;
   void LoadSettings() override;
   void SaveSettings() override;
   bool CanOpen(int value) override;
@@ -239,6 +242,12 @@ class ContBase : public QulAction {
   // The AccountCard table filled with the card of the parameters' code;
   // null in the base (no card). The kinds build it from the pieces below.
   virtual BDTabDati* BuildAccountCard(SchedaConto_Parametri& params);
+  // Cards of many accounts one after the other (the archive): between
+  // BeginAccountCards and EndAccountCards the transactions must not change,
+  // and a kind may read them once for all the cards instead of once per
+  // card; the cards are the same. Nothing in the base.
+  virtual void BeginAccountCards();
+  virtual void EndAccountCards();
   // With a period and no date column the date column becomes Date (1010);
   // AccountCard takes Transactions as its source and loses its rows; the
   // key indexes are refreshed.

@@ -112,6 +112,10 @@ bool ContBase::BuildAccountCards(SchedaConto_Parametri& params) {
 
 BDTabDati* ContBase::BuildAccountCard(SchedaConto_Parametri& /*params*/) { return nullptr; }
 
+void ContBase::BeginAccountCards() {}
+
+void ContBase::EndAccountCards() {}
+
 void ContBase::PrepareAccountCard(SchedaConto_Parametri& params) {
   DatiSelezionaPeriodo& period = params.period;
   if (period.specified && period.sortColumn == 0) period.sortColumn = acc::trans::kDate;

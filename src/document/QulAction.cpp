@@ -212,6 +212,16 @@ void QulAction::OnCellEdited(OWL::TWindow*, int, int, int) {}
 bool QulAction::GetRowInfoText(int, int, CStringW&) { return false; }
 void QulAction::Recalculate() {}
 void QulAction::RecheckAll() {}
+
+bool QulAction::IsRechecked() const {
+  return m_rechecked && m_file != nullptr && m_file->GetChangeCount() == m_recheckedAt;
+}
+
+void QulAction::NoteRechecked() {
+  if (m_file == nullptr) return;
+  m_rechecked = true;
+  m_recheckedAt = m_file->GetChangeCount();
+}
 bool QulAction::CanRenameCode(int, int, int) { return false; }
 bool QulAction::RenameCode(int, int, int) { return false; }
 void QulAction::LoadSettings() {}

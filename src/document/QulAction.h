@@ -214,6 +214,13 @@ class QulAction : public OWL::TEventHandler {
   virtual bool GetRowInfoText(int table, int row, CStringW& output);
   virtual void Recalculate();
   virtual void RecheckAll();
+  // Whether the file is rechecked: the kind's last full recheck (one that
+  // noted its end with NoteRechecked) ran after the file's last change
+  // (QulCartella::GetChangeCount). A caller that needs rechecked figures can
+  // then leave the recheck out. False until a recheck noted itself, so a
+  // file just opened or made, and any kind that does not note its rechecks,
+  // is always rechecked.
+  virtual bool IsRechecked() const;
   virtual bool CanRenameCode(int table, int row, int column);
   virtual bool RenameCode(int table, int row, int column);
   virtual void LoadSettings();
@@ -224,6 +231,11 @@ class QulAction : public OWL::TEventHandler {
   virtual bool BindTables();
   virtual void UpgradeSettings();
 
+ protected:
+  // A kind's full recheck notes its end (after its own changes): the file
+  // counts as rechecked until its next change.
+  void NoteRechecked();
+
  private:
   static const OWL::TResponseTable& Responses();
   void CmConvertToNewFile();
@@ -233,6 +245,9 @@ class QulAction : public OWL::TEventHandler {
   unsigned FileLanguage() const;
 
   QulCartella* m_file;  // the owning file; not owned
+  // The file's change count at the end of the last noted recheck.
+  bool m_rechecked = false;
+  uint64_t m_recheckedAt = 0;
 };
 
 // --- Helpers shared by the kinds ---

@@ -370,6 +370,7 @@ uint32_t QulCartella::CurrentMinute() {
 void QulCartella::SetModified(bool modified) {
   m_modified = modified;
   if (modified) {
+    NoteChange();
     m_changeMinute = CurrentMinute();
     return;
   }

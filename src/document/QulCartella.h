@@ -19,6 +19,7 @@
 // message manager (3019, 3015) and change nothing.
 // Threads: the user-interface thread only.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -229,6 +230,12 @@ class QulCartella : public OWL::TEventHandler {
   // every unit not modified.
   void SetModified(bool modified);
   bool IsModified() const { return m_modified; }
+  // Counts the changes marked on the file and on its units: each
+  // SetModified(true) of either (saved units or not, also when already
+  // modified) counts one; a save does not reset it. What was computed from
+  // the data at one count still holds while the count stays the same.
+  uint64_t GetChangeCount() const { return m_changeCount.load(std::memory_order_relaxed); }
+  void NoteChange() { m_changeCount.fetch_add(1, std::memory_order_relaxed); }
   uint32_t GetChangeMinute() const { return m_changeMinute; }
   uint32_t GetLastAutoBackupMinute() const { return m_lastAutoBackupMinute; }
   void SetLastAutoBackupMinute(uint32_t minute) { m_lastAutoBackupMinute = minute; }
@@ -387,6 +394,7 @@ class QulCartella : public OWL::TEventHandler {
   uint32_t m_lastAutoBackupMinute = 0;
   uint32_t m_changeMinute = 0;
   bool m_modified = false;
+  std::atomic<uint64_t> m_changeCount{0};
   int m_kindCode = 0;
   int m_keptInteger = 0;
   std::unique_ptr<TipoFileParsec> m_file;

@@ -56,6 +56,7 @@ void QulDataUnit::OnFileEvent(int value1, int value2, int value3) {
 void QulDataUnit::OnAfterLoad() {}
 
 void QulDataUnit::SetModified(bool modified) {
+  if (modified && m_file != nullptr) m_file->NoteChange();
   if (modified && (m_saved || m_kindFlag || m_id == TableIds::kMemorizedTexts)) {
     if (m_file != nullptr) m_file->SetModified(true);
   }

@@ -14,7 +14,9 @@
 // Threads: the user-interface thread only.
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "accounting/ContBase.h"
@@ -300,6 +302,10 @@ class ContDoppia : public ContBase {
   // totals. A final balance that differs from the account's asks for a
   // recheck (5656). Null without the tables.
   BDTabDati* BuildAccountCard(SchedaConto_Parametri& params) override;
+  // One reading of the transactions for the cards that follow: the rows of
+  // each account code and the group of one-sided rows each row lies in.
+  void BeginAccountCards() override;
+  void EndAccountCards() override;
   // A movement into a card row: a negative amount into the Credit columns
   // (negated), any other into the Debit ones; in multi-currency files also
   // the amount in currency and in the second currency.
@@ -538,11 +544,26 @@ class ContDoppia : public ContBase {
   // The card's title, headers and opening row; the account's row or -1.
   void PrepareCardHeader(SchedaConto_Parametri& params, int& accountRow);
   void BuildAccountCardRows(SchedaConto_Parametri& params);
+  // The card row of transaction i when it moves the card's code (debit,
+  // credit or VAT account), appended to the card; groupFirst and
+  // groupContra are the open group of one-sided rows at row i.
+  void AddAccountCardRow(const SchedaConto_Parametri& params, const TipoCampoConParti& splitter, int32_t i,
+                         TipoMovDoppia& record, int32_t groupFirst, const CStringW& groupContra);
   void BuildCostCenterCardRows(SchedaConto_Parametri& params, int column);
   // Sort, balances, carry-forward and totals rows, the balance check.
   void FinishAccountCard(SchedaConto_Parametri& params, int accountRow);
 
   bool m_currency2RateLoaded = false;
+  // Between BeginAccountCards and EndAccountCards: per account code the
+  // transactions that move it (in their order), per transaction the first
+  // row of its group of one-sided rows (-1 outside one) and per group its
+  // contra text.
+  struct CardIndex {
+    std::unordered_map<std::u16string, std::vector<int32_t>> rowsByCode;
+    std::vector<int32_t> groupFirst;
+    std::unordered_map<int32_t, CStringW> groupContra;
+  };
+  std::unique_ptr<CardIndex> m_cardIndex;
   // While the replay of a recheck reads rows (a number no other replay
   // has; 0 otherwise): the Accounts table and its index do not change
   // meanwhile, so each reading thread keeps the accounts it found.

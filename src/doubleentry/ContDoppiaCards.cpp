@@ -175,98 +175,168 @@ void ContDoppia::AddAmountToCardRow(Riga& row, const CStringWBase& amount,
                       currencyFormat.decimals, currencyFormat.rounding, ContCampo::kDecimalAdd);
 }
 
-void ContDoppia::BuildAccountCardRows(SchedaConto_Parametri& params) {
-  BDTabDati* card = GetAccountCard();
-  const RigaList& rows = GetTransactions()->GetRows();
-  const CStringW code = params.account;
-  const TipoCampoConParti splitter = MakeSegmentSplitter();
-  CardProgress progress(rows.GetCount(), code);
-  TipoMovDoppia record;
-  CStringW amount;
-  CStringW amountCurrency;
-  // The open group of one-sided rows: its contra text, first row and date.
+namespace {
+
+// The running state of the groups of one-sided rows over the transactions:
+// a row with one account only opens a group (its contra text the bracketed
+// account), which the following one-sided rows of the same date join while
+// their amounts do not balance. The same for every account's card.
+struct OneSidedGroups {
   Decimal running;
-  CStringW groupContra;
-  int32_t groupFirst = -1;
-  CStringW groupDate;
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    progress.Step();
-    Riga row = *rows.GetAt(i);
-    // A card row leads back to its transaction (Transactions is the card's
-    // source table).
-    row.sourceIndex = i;
-    ReadTransactionRow(i, row, record);
+  CStringW contra;
+  int32_t first = -1;
+  CStringW date;
+
+  void Take(int32_t i, TipoMovDoppia& record) {
     const CStringW& debit = record.debit.entered;
     const CStringW& credit = record.credit.entered;
     const bool both = debit.HasText() && credit.HasText();
-    if (groupFirst >= 0 && (!(record.date == groupDate) || running.IsZero() || both)) {
-      groupFirst = -1;
-      groupContra.Empty();
+    if (first >= 0 && (!(record.date == date) || running.IsZero() || both)) {
+      first = -1;
+      contra.Empty();
       running = Decimal();
     }
-    if (groupFirst < 0 && !both && (debit.HasText() || credit.HasText())) {
-      groupFirst = i;
-      groupContra = BracketText(debit.HasText() ? debit : credit);
-      groupDate = record.date;
+    if (first < 0 && !both && (debit.HasText() || credit.HasText())) {
+      first = i;
+      contra = ContBase::BracketText(debit.HasText() ? debit : credit);
+      date = record.date;
       running = Decimal();
     }
+    CStringW amount;
+    CStringW amountCurrency;
     if (record.GetDebitPostingAmounts(amount, amountCurrency)) running += Decimal::FromText(amount);
     if (record.GetCreditPostingAmounts(amount, amountCurrency)) running += Decimal::FromText(amount);
     if (record.GetVatAccountAmounts(amount, amountCurrency)) running += Decimal::FromText(amount);
-    // The contra of a side whose other account is missing.
-    const CStringW missingContra = groupFirst == i ? AllAccountsText() : groupContra;
-
-    bool matched = false;
-    bool error = false;
-    CStringW contra;
-    for (int column : kCardAmountColumns) row.RemoveField(column);
-    if (record.debit.code.HasText() && record.debit.code == code) {
-      matched = true;
-      contra = credit.HasText() ? credit : missingContra;
-      if (record.GetDebitPostingAmounts(amount, amountCurrency)) {
-        AddAmountToCardRow(row, amount, amountCurrency, record.debit.currency);
-      }
-      error = error || record.debit.error;
-    }
-    if (record.credit.code.HasText() && record.credit.code == code) {
-      matched = true;
-      contra = debit.HasText() ? debit : missingContra;
-      if (record.GetCreditPostingAmounts(amount, amountCurrency)) {
-        AddAmountToCardRow(row, amount, amountCurrency, record.credit.currency);
-      }
-      error = error || record.credit.error;
-    }
-    if (record.postsVat && record.vatAccountCode.HasText() && record.vatAccountCode == code) {
-      matched = true;
-      if (record.vatAccountNotFound || record.vatPostingImpossible) {
-        error = true;
-      } else {
-        CStringW description = GetResStringLang(StringIds::kCardVat, GetLanguage());
-        description.Append(row.GetField(acc::trans::kDescription));
-        row.SetField(acc::trans::kDescription, description);
-      }
-      if (record.GetVatAccountAmounts(amount, amountCurrency)) {
-        if (contra.IsEmpty()) contra = amount.GetAt(0) == u'-' ? debit : credit;
-        AddAmountToCardRow(row, amount, amountCurrency, record.vatAccountCurrency);
-      }
-    }
-    if (!matched) continue;
-    if (record.ignored) {
-      for (int column : kCardAmountColumns) row.RemoveField(column);
-    }
-    if (!IsCardRowInPeriod(params, row)) continue;
-    row.SetField(kContraAccount, contra);
-    CStringW contraDescription;
-    int contraRow = -1;
-    const CStringW contraCode = splitter.GetPart(UnbracketText(contra), 0);
-    if (contraCode.HasText() && FindAccountInAccounts(contraCode, contraRow)) {
-      GetAccountCell(acc::table::kAccounts, contraRow, dbl::account::kDescription,
-                     contraDescription);
-    }
-    row.SetField(kContraAccountDes, contraDescription);
-    row.messageLevel = error ? TipoMovBase::kLevelError : TipoMovBase::kLevelNone;
-    card->GetRows().AppendRow(row, true);
   }
+};
+
+}  // namespace
+
+void ContDoppia::BeginAccountCards() {
+  m_cardIndex.reset();
+  if (GetTransactions() == nullptr) return;
+  LoadCurrency2Rate();
+  auto index = std::make_unique<CardIndex>();
+  const RigaList& rows = GetTransactions()->GetRows();
+  index->groupFirst.resize(static_cast<size_t>(rows.GetCount()), -1);
+  TipoMovDoppia record;
+  OneSidedGroups groups;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    ReadTransactionRow(i, *rows.GetAt(i), record);
+    groups.Take(i, record);
+    index->groupFirst[static_cast<size_t>(i)] = groups.first;
+    if (groups.first == i) index->groupContra[i] = groups.contra;
+    // Each code the row moves, once.
+    const CStringW* codes[] = {&record.debit.code, &record.credit.code,
+                               record.postsVat ? &record.vatAccountCode : nullptr};
+    for (size_t c = 0; c < 3; ++c) {
+      if (codes[c] == nullptr || codes[c]->IsEmpty()) continue;
+      if ((c > 0 && codes[0]->View() == codes[c]->View()) || (c > 1 && codes[1]->View() == codes[c]->View())) continue;
+      index->rowsByCode[std::u16string(codes[c]->View())].push_back(i);
+    }
+  }
+  m_cardIndex = std::move(index);
+}
+
+void ContDoppia::EndAccountCards() { m_cardIndex.reset(); }
+
+void ContDoppia::BuildAccountCardRows(SchedaConto_Parametri& params) {
+  const RigaList& rows = GetTransactions()->GetRows();
+  const CStringW code = params.account;
+  const TipoCampoConParti splitter = MakeSegmentSplitter();
+  TipoMovDoppia record;
+  if (m_cardIndex != nullptr) {
+    // The rows of the code only, with the groups read before.
+    const auto found = m_cardIndex->rowsByCode.find(std::u16string(code.View()));
+    if (found == m_cardIndex->rowsByCode.end()) return;
+    CardProgress progress(static_cast<int>(found->second.size()), code);
+    const CStringW none;
+    for (const int32_t i : found->second) {
+      progress.Step();
+      ReadTransactionRow(i, *rows.GetAt(i), record);
+      const int32_t first = m_cardIndex->groupFirst[static_cast<size_t>(i)];
+      const auto contra = first >= 0 ? m_cardIndex->groupContra.find(first) : m_cardIndex->groupContra.end();
+      AddAccountCardRow(params, splitter, i, record, first,
+                        contra != m_cardIndex->groupContra.end() ? contra->second : none);
+    }
+    return;
+  }
+  CardProgress progress(rows.GetCount(), code);
+  OneSidedGroups groups;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    progress.Step();
+    // Every row is read (the groups of one-sided rows run over all of
+    // them); only a row of the account is copied into the card.
+    ReadTransactionRow(i, *rows.GetAt(i), record);
+    groups.Take(i, record);
+    AddAccountCardRow(params, splitter, i, record, groups.first, groups.contra);
+  }
+}
+
+void ContDoppia::AddAccountCardRow(const SchedaConto_Parametri& params, const TipoCampoConParti& splitter,
+                                   int32_t i, TipoMovDoppia& record, int32_t groupFirst,
+                                   const CStringW& groupContra) {
+  const CStringW& code = params.account;
+  const bool debitMatches = record.debit.code.HasText() && record.debit.code == code;
+  const bool creditMatches = record.credit.code.HasText() && record.credit.code == code;
+  const bool vatMatches = record.postsVat && record.vatAccountCode.HasText() && record.vatAccountCode == code;
+  if (!debitMatches && !creditMatches && !vatMatches) return;
+  BDTabDati* card = GetAccountCard();
+  const CStringW& debit = record.debit.entered;
+  const CStringW& credit = record.credit.entered;
+  // The contra of a side whose other account is missing.
+  const CStringW missingContra = groupFirst == i ? AllAccountsText() : groupContra;
+  Riga row = *GetTransactions()->GetRows().GetAt(i);
+  // A card row leads back to its transaction (Transactions is the card's
+  // source table).
+  row.sourceIndex = i;
+  CStringW amount;
+  CStringW amountCurrency;
+  bool error = false;
+  CStringW contra;
+  for (int column : kCardAmountColumns) row.RemoveField(column);
+  if (debitMatches) {
+    contra = credit.HasText() ? credit : missingContra;
+    if (record.GetDebitPostingAmounts(amount, amountCurrency)) {
+      AddAmountToCardRow(row, amount, amountCurrency, record.debit.currency);
+    }
+    error = error || record.debit.error;
+  }
+  if (creditMatches) {
+    contra = debit.HasText() ? debit : missingContra;
+    if (record.GetCreditPostingAmounts(amount, amountCurrency)) {
+      AddAmountToCardRow(row, amount, amountCurrency, record.credit.currency);
+    }
+    error = error || record.credit.error;
+  }
+  if (vatMatches) {
+    if (record.vatAccountNotFound || record.vatPostingImpossible) {
+      error = true;
+    } else {
+      CStringW description = GetResStringLang(StringIds::kCardVat, GetLanguage());
+      description.Append(row.GetField(acc::trans::kDescription));
+      row.SetField(acc::trans::kDescription, description);
+    }
+    if (record.GetVatAccountAmounts(amount, amountCurrency)) {
+      if (contra.IsEmpty()) contra = amount.GetAt(0) == u'-' ? debit : credit;
+      AddAmountToCardRow(row, amount, amountCurrency, record.vatAccountCurrency);
+    }
+  }
+  if (record.ignored) {
+    for (int column : kCardAmountColumns) row.RemoveField(column);
+  }
+  if (!IsCardRowInPeriod(params, row)) return;
+  row.SetField(kContraAccount, contra);
+  CStringW contraDescription;
+  int contraRow = -1;
+  const CStringW contraCode = splitter.GetPart(UnbracketText(contra), 0);
+  if (contraCode.HasText() && FindAccountInAccounts(contraCode, contraRow)) {
+    GetAccountCell(acc::table::kAccounts, contraRow, dbl::account::kDescription,
+                   contraDescription);
+  }
+  row.SetField(kContraAccountDes, contraDescription);
+  row.messageLevel = error ? TipoMovBase::kLevelError : TipoMovBase::kLevelNone;
+  card->GetRows().AppendRow(row, true);
 }
 
 void ContDoppia::BuildCostCenterCardRows(SchedaConto_Parametri& params, int column) {

@@ -198,6 +198,7 @@ void ContDoppia::RecheckAll() {
   file->RefreshAllViews();
   messages->showDialog = true;
   progress->End();
+  NoteRechecked();
 }
 
 // --- Exchange differences and the second currency ---

@@ -198,9 +198,9 @@ bool ArchiviaTo::Execute(bool showDialog) {
   }
   m_converter = CreateConverter();
   if (!m_converter) return false;
-  if (m_options->ricalcolaTutto && m_file != nullptr && m_file->GetAction() != nullptr) {
-    m_file->GetAction()->RecheckAll();
-  }
+  // A book rechecked after its last change is not rechecked again.
+  QulAction* action = m_file != nullptr ? m_file->GetAction() : nullptr;
+  if (m_options->ricalcolaTutto && action != nullptr && !action->IsRechecked()) action->RecheckAll();
   const bool done = Run();
   if (done && m_options->shellExecute && !m_unattended && GetQulActionHost()->HasActiveDataWindow()) {
     ShellExecuteAndWait(nullptr, m_options->GetFullFileName(m_file), CStringW(), 1, 0);
@@ -221,7 +221,10 @@ bool ArchiviaTo::WriteOutput(const std::function<bool(TipoFile& out)>& convert) 
     ReportSaveFailed(path);
     return false;
   }
+  m_failureReported = false;
   bool done = convert(*out);
+  // A stream that failed midway lets go of what it holds (a spill file).
+  if (m_converter) m_converter->CloseStream();
   done = out->Close() && done;
   out.reset();
   // A link at the name stays and names the new file; the replaced file's
@@ -229,6 +232,7 @@ bool ArchiviaTo::WriteOutput(const std::function<bool(TipoFile& out)>& convert) 
   if (done) done = ReplaceWithTempFile(temp, target);
   if (!done) {
     ::unlink(temp.c_str());
+    if (m_failureReported) return false;
     MsgMgr* messages = GetMsgMgr();
     const int error = m_converter ? m_converter->GetLastError() : 0;
     const CStringW errorText = m_converter ? m_converter->GetLastErrorText() : CStringW();

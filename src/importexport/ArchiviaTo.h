@@ -1,8 +1,10 @@
 #pragma once
 // ArchiviaTo: one export run from start to end: the options (kept as the
 // last used entry of the file's favourites), the option sheet, the
-// converter of the format, the optional recheck, the conversion into one
-// document beside the open file and, on request, opening the result.
+// converter of the format, the optional recheck (left out when the file is
+// rechecked since its last change: QulAction::IsRechecked), the conversion
+// into one document beside the open file and, on request, opening the
+// result.
 //
 // ArchiviaToNormale exports a whole file (every shown table but the settings
 // table, and the file information table with includiStat);
@@ -122,7 +124,9 @@ class ArchiviaTo {
   CStringW PdfDocumentTitle() const;
   // Writes the document safely (see above): the output is created beside
   // the target, convert writes into it, and it takes the target's name only
-  // when convert answered true. Reports and answers false otherwise.
+  // when convert answered true. Reports and answers false otherwise (no
+  // report of its own when convert set m_failureReported: it reported the
+  // failure itself).
   bool WriteOutput(const std::function<bool(TipoFile& out)>& convert);
   virtual bool IsWholeFile() const = 0;
 
@@ -137,6 +141,7 @@ class ArchiviaTo {
   CStringW m_title;
   std::unique_ptr<ConvertTo_Parametri> m_options;
   bool m_unattended = false;
+  bool m_failureReported = false;
 };
 
 class ArchiviaToNormale : public ArchiviaTo {

@@ -217,11 +217,9 @@ int CB_ArchiviaTo::GetItemViewId(uint32_t itemId, const BDTabDati* table) const 
 }
 
 bool CB_ArchiviaTo::AddTablePart(BDTabDati* table, int viewId) {
-  ExportText part;
+  ExportText& part = m_converter->StreamText();
   ConvertTabellaTo::ReserveForTable(part, table);
-  if (!m_converter->ConvertTable(part, table, viewId)) return false;
-  m_converter->AddPart(std::move(part));
-  return true;
+  return m_converter->ConvertTable(part, table, viewId);
 }
 
 bool CB_ArchiviaTo::WriteVatSummary(ContBase& kind) {
@@ -243,7 +241,7 @@ bool CB_ArchiviaTo::WriteAccountsByPeriod(ContBase& kind) {
   // The period columns are computed into the accounts' rows and reset
   // again: the book's data does not change.
   const KeepFileUnmodified unmodified(m_file);
-  ExportText part;
+  ExportText& part = m_converter->StreamText();
   bool done = true;
   if (kind.ComputeStatementTables(params)) {
     const struct {
@@ -261,9 +259,7 @@ bool CB_ArchiviaTo::WriteAccountsByPeriod(ContBase& kind) {
   // The period tables exist only for the archive.
   m_file->RemoveUnitsWithId(TableIds::kPeriodTable1);
   m_file->RemoveUnitsWithId(TableIds::kPeriodTable2);
-  if (!done) return false;
-  if (!part.IsEmpty()) m_converter->AddPart(std::move(part));
-  return true;
+  return done;
 }
 
 bool CB_ArchiviaTo::FindVatReportPeriod(ContBase& kind, DatiSelezionaPeriodo& period) const {
@@ -292,7 +288,7 @@ bool CB_ArchiviaTo::WriteVatReportByPeriod(ContBase& kind) {
 
   const bool xml = m_options->nrFormato == ExportFormat::kXml;
   const ContCampo keptProperties = report->GetProperties();
-  ExportText part;
+  ExportText& part = m_converter->StreamText();
   if (xml) ConvertTabellaTo::AppendOpenTag(part, "VatReportPeriods");
   bool done = true;
   const int maxPeriods = m_options->maxNrPeriodi;
@@ -316,7 +312,6 @@ bool CB_ArchiviaTo::WriteVatReportByPeriod(ContBase& kind) {
   }
   if (!done) return false;
   if (xml) ConvertTabellaTo::AppendCloseTag(part, "VatReportPeriods");
-  m_converter->AddPart(std::move(part));
   return true;
 }
 
@@ -326,8 +321,16 @@ bool CB_ArchiviaTo::WriteAccountCards(ContBase& kind) {
   SchedaConto_Parametri params;
   params.period.AssignDates(m_archiveOptions->periodo);
   const bool xml = m_options->nrFormato == ExportFormat::kXml;
-  ExportText part;
+  ExportText& part = m_converter->StreamText();
   if (xml) ConvertTabellaTo::AppendOpenTag(part, "AccountsCards");
+  // The transactions are read once for all the cards.
+  struct CardBatch {
+    explicit CardBatch(ContBase& kind) : kind(kind) { kind.BeginAccountCards(); }
+    ~CardBatch() { kind.EndAccountCards(); }
+    CardBatch(const CardBatch&) = delete;
+    CardBatch& operator=(const CardBatch&) = delete;
+    ContBase& kind;
+  } batch(kind);
   for (BDTabDati* source : {kind.GetAccounts(), kind.GetCategories()}) {
     if (source == nullptr) continue;
     const RigaList& rows = source->GetRows();
@@ -340,7 +343,6 @@ bool CB_ArchiviaTo::WriteAccountCards(ContBase& kind) {
     }
   }
   if (xml) ConvertTabellaTo::AppendCloseTag(part, "AccountsCards");
-  m_converter->AddPart(std::move(part));
   return true;
 }
 
@@ -431,6 +433,7 @@ std::vector<CB_ArchiviaTo::ArchivePart> CB_ArchiviaTo::MakeParts() {
 
 void CB_ArchiviaTo::ReportPartFailed(const CStringW& name) {
   m_failedPart = name;
+  m_failureReported = true;
   MsgMgr* messages = GetMsgMgr();
   if (messages == nullptr) return;
   messages->showDialog = true;
@@ -452,14 +455,20 @@ bool CB_ArchiviaTo::Run() {
   if (kind != nullptr && kind->GetTransactions() != nullptr && IncludeTable(kind->GetTransactions())) {
     transactions = std::make_unique<ArchiviaTransactionsColumns>(*kind, kind->GetTransactions());
   }
-  // The whole document is built before the output is touched: a part that
-  // fails leaves any older archive as it was.
-  for (ArchivePart& part : MakeParts()) {
-    if (!part.write()) {
-      ReportPartFailed(part.name);
-      return false;
+  // Each part goes into the temporary file as it is made (the memory stays
+  // small whatever the size of the book); a part that fails ends the run
+  // before the temporary file takes the target's name, so any older archive
+  // stays as it was.
+  return WriteOutput([&](TipoFile& out) {
+    if (!m_converter->BeginStream(out, m_file)) return false;
+    for (ArchivePart& part : MakeParts()) {
+      if (!part.write()) {
+        ReportPartFailed(part.name);
+        return false;
+      }
+      if (!m_converter->FlushStream()) return false;
     }
-  }
-  transactions.reset();
-  return WriteOutput([this](TipoFile& out) { return m_converter->ConvertToFile(out, m_file); });
+    transactions.reset();
+    return m_converter->EndStream();
+  });
 }

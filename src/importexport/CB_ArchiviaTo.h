@@ -22,11 +22,13 @@
 // run, is reported by name (9930, the part as item, then the converter's own
 // error when it has one) and the answer is false. The VAT report by period
 // of a file without any period (no dates, no transactions) is no failure:
-// it is left out with a note (20300, the part as item). The document is built
-// completely before the output is touched and is then written through a
-// temporary file beside the target that takes the target's name only when
-// every byte was written: a failure leaves an older archive as it was and no
-// temporary file behind.
+// it is left out with a note (20300, the part as item). Each part is written
+// into a temporary file beside the target as it is made (the memory of a
+// large book's archive stays small; HTML and Excel, whose head lists every
+// part, write their parts into a spill file that follows the head at the
+// end), and the temporary file takes the target's name only when every part
+// was made and every byte written: a failure leaves an older archive as it
+// was and no temporary file behind.
 //
 // The period tables' views are looked up among all of their views (they
 // are not shown ones). The accounts by period compute their columns into
@@ -123,14 +125,14 @@ class CB_ArchiviaTo : public ArchiviaTo {
   void PlaceBalanceSheetItems(CB_ArchiviaTo_parametri& options) const;
 
   // One part of the document: its name (for the failure message) and the
-  // writer that adds it to the converter.
+  // writer that converts it into the converter's stream.
   struct ArchivePart {
     CStringW name;
     std::function<bool()> write;
   };
   // The parts of this file in their fixed order.
   std::vector<ArchivePart> MakeParts();
-  // Converts a table into a new part of the converter.
+  // Converts a table into the converter's stream.
   bool AddTablePart(BDTabDati* table, int viewId);
   // The parts' writers.
   bool WriteVatSummary(ContBase& kind);

@@ -1,6 +1,7 @@
 #include "importexport/ConvToPdf.h"
 
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "document/BDTabDati.h"
@@ -121,11 +122,47 @@ bool ConvToPdf::Render(Report::INode* document, Report::ICssStyleSheet* sheet) {
   return m_output->Export(document, sheet, &listener);
 }
 
+namespace {
+
+// An output stream's buffer that writes into an open file: the saved PDF
+// goes to the file in the pieces the library reads out.
+class FileStreamBuffer : public std::streambuf {
+ public:
+  explicit FileStreamBuffer(TipoFile& file) : m_file(file) {}
+
+ protected:
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    return count <= 0 || m_file.Write(bytes, 1, static_cast<size_t>(count)) ? count : 0;
+  }
+  int_type overflow(int_type byte) override {
+    if (traits_type::eq_int_type(byte, traits_type::eof())) return traits_type::not_eof(byte);
+    const char c = traits_type::to_char_type(byte);
+    return m_file.Write(&c, 1, 1) ? byte : traits_type::eof();
+  }
+
+ private:
+  TipoFile& m_file;
+};
+
+}  // namespace
+
 bool ConvToPdf::ConvertToFile(TipoFile& out, QulCartella*) {
-  std::ostringstream stream;
-  if (!m_output->WriteToStream(stream)) return false;
-  const std::string bytes = stream.str();
-  return bytes.empty() || out.Write(bytes.data(), 1, bytes.size());
+  FileStreamBuffer buffer(out);
+  std::ostream stream(&buffer);
+  return m_output->WriteToStream(stream);
+}
+
+bool ConvToPdf::BeginStream(TipoFile& out, QulCartella* document) {
+  CloseStream();
+  m_streamOut = &out;
+  m_streamDocument = document;
+  return true;
+}
+
+bool ConvToPdf::EndStream() {
+  const bool done = m_streamOut != nullptr && ConvertToFile(*m_streamOut, m_streamDocument);
+  CloseStream();
+  return done;
 }
 
 bool ConvToPdf::BeginSection(const CStringW& title) {

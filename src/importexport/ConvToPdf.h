@@ -3,8 +3,11 @@
 // page after page, through the report engine's PDF output. A table is made
 // a report document the way it is printed (ReportTabella on a copy of its
 // view's page setup); this converter chooses the page setup, the headers,
-// the page size and the row range. The PDF is held in memory and copied
-// into the file by ConvertToFile.
+// the page size and the row range. The PDF library keeps the whole document
+// (every page) in memory until it is saved: it writes the cross-reference
+// table and the page tree only then. ConvertToFile, and EndStream of a
+// streamed document, then write the saved bytes into the file as the
+// library hands them out, without another copy in memory.
 //
 // Bookmarks: one per added document (its title), nested below the sections
 // begun with BeginSection and not yet ended. With conCopertina a cover page
@@ -42,6 +45,10 @@ class ConvToPdf : public ConvertTabellaTo {
   CStringW GetMimeType() const override { return CStringW(u"application/pdf"); }
   // The bytes of the PDF.
   bool ConvertToFile(TipoFile& out, QulCartella* document) override;
+  // The pages are added by ConvertTable and Render; EndStream writes the
+  // PDF (ConvertToFile).
+  bool BeginStream(TipoFile& out, QulCartella* document) override;
+  bool EndStream() override;
   bool BeginSection(const CStringW& title) override;
   bool EndSection() override;
   int GetLastError() const override;

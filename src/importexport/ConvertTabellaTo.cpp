@@ -1,6 +1,9 @@
 #include "importexport/ConvertTabellaTo.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <string>
 
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
@@ -44,25 +47,86 @@ bool ConvertTabellaTo::ConvertToFile(TipoFile& out, QulCartella* document) {
 bool ConvertTabellaTo::ConvertTablesToFile(TipoFile& out, QulCartella* document,
                                            const std::vector<TableToConvert>& tables) {
   PrepareTables(tables);
+  bool done = BeginStream(out, document);
+  for (size_t n = 0; done && n < tables.size(); ++n) {
+    done = ConvertTable(m_stream, tables[n].table, tables[n].viewId) && FlushStream();
+  }
+  done = done && EndStream();
+  CloseStream();
+  return done;
+}
+
+namespace {
+
+// A file for the parts of a document whose head comes after them: made
+// beside the output (on the same disk) and unlinked at once, so that it
+// goes when it is closed, also after a crash. Null when it cannot be made.
+std::unique_ptr<TipoFile> OpenSpillFile(const TipoFile& out) {
+  const std::string path = CreateTempFileBeside(out.GetPath().ToStdUtf8());
+  if (path.empty()) return nullptr;
+  auto spill = std::make_unique<TipoFile>(CStringW::FromStdUtf8(path));
+  const bool opened = spill->Open(TipoFile::kModeWriteUpdate, false);
+  ::unlink(path.c_str());
+  return opened ? std::move(spill) : nullptr;
+}
+
+// Copies the whole spill file into the output.
+bool CopySpill(TipoFile& spill, TipoFile& out) {
+  const int64_t length = spill.Tell();
+  if (length < 0 || !spill.Seek(0)) return false;
+  constexpr size_t kChunk = size_t{4} << 20;
+  std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(length, kChunk)));
+  for (int64_t left = length; left > 0;) {
+    const size_t count = static_cast<size_t>(std::min<int64_t>(left, kChunk));
+    if (!spill.Read(buffer.data(), 1, count) || !out.Write(buffer.data(), 1, count)) return false;
+    left -= static_cast<int64_t>(count);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ConvertTabellaTo::BeginStream(TipoFile& out, QulCartella* document) {
+  CloseStream();
+  m_streamOut = &out;
+  m_streamDocument = document;
+  TipoFile* body = &out;
   if (HeadListsTables()) {
-    for (const TableToConvert& item : tables) {
-      ExportText part;
-      if (!ConvertTable(part, item.table, item.viewId)) return false;
-      AddPart(std::move(part));
-    }
-    return ConvertToFile(out, document);
+    m_spill = OpenSpillFile(out);
+    if (!m_spill) return false;
+    body = m_spill.get();
+  } else {
+    BeginDocument(m_stream, document);
   }
-  ExportText text;
-  BeginDocument(text, document);
-  for (const ExportText& part : m_parts) text.Append(part);
-  text.StreamTo(&out);
-  if (!text.Flush()) return false;
-  for (const TableToConvert& item : tables) {
-    if (!ConvertTable(text, item.table, item.viewId)) return false;
-    if (!text.Flush()) return false;
+  for (const ExportText& part : m_parts) m_stream.Append(part);
+  m_stream.StreamTo(body);
+  return m_stream.Flush();
+}
+
+bool ConvertTabellaTo::FlushStream() { return m_stream.Flush(); }
+
+bool ConvertTabellaTo::EndStream() {
+  if (m_streamOut == nullptr) return false;
+  bool done = m_stream.Flush();
+  m_stream.StreamTo(m_streamOut);
+  if (done && m_spill) {
+    // The head knows every part now: it goes first, then the parts.
+    BeginDocument(m_stream, m_streamDocument);
+    done = m_stream.Flush() && CopySpill(*m_spill, *m_streamOut);
   }
-  EndDocument(text);
-  return text.Flush();
+  EndDocument(m_stream);
+  done = m_stream.Flush() && done;
+  CloseStream();
+  return done;
+}
+
+void ConvertTabellaTo::CloseStream() {
+  m_stream.StreamTo(nullptr);
+  m_stream.Clear();
+  if (m_spill) m_spill->Close();
+  m_spill.reset();
+  m_streamOut = nullptr;
+  m_streamDocument = nullptr;
 }
 
 bool ConvertTabellaTo::ConvertTableToString(ExportText& out, QulCartella* file, BDTabDati* table,

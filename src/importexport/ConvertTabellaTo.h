@@ -11,10 +11,15 @@
 // The text operations below are shared by the XML-like converters; they
 // write CR LF after each element and escape every text (ExportText).
 //
+// A document of any size can also be streamed into an open file while its
+// parts are made (BeginStream, StreamText, FlushStream, EndStream): the
+// memory then stays at one block of text however large the document.
+//
 // Errors: ConvertToFile answers false at the first failing write (what was
 // written stays in the file; the caller reports). GetLastError and
 // GetLastErrorText are filled only by converters that can fail on their own.
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -86,13 +91,27 @@ class ConvertTabellaTo {
     int viewId;
   };
   // Converts the tables and writes the whole document into the open file:
-  // the head, the parts added before, the tables, the tail. A converter
-  // whose head does not list what the tables hold writes each table while
-  // converting it, through one reused block of memory: an export of any
-  // size needs little memory and writes each byte once. The others convert
-  // the tables into parts first. False when a table cannot be converted or
-  // at the first failing write.
+  // the head, the parts added before, the tables, the tail, streamed
+  // (BeginStream): an export of any size needs little memory. False when a
+  // table cannot be converted or at the first failing write.
   bool ConvertTablesToFile(TipoFile& out, QulCartella* document, const std::vector<TableToConvert>& tables);
+
+  // --- A document streamed into an open file ---
+  // BeginStream writes the head and the parts added before; the caller then
+  // converts each part into StreamText() (which writes each full block into
+  // the file and fills it again) and calls FlushStream after it; EndStream
+  // writes the tail. A converter whose head lists what the tables hold
+  // writes the parts into a spill file beside the output (without a name:
+  // nothing of it stays behind, whatever happens) and, at EndStream, the
+  // head, the spilled parts and the tail into the output. The bytes are
+  // those of ConvertToFile after the same parts. Each answers false at the
+  // first failing write (BeginStream also when the spill file cannot be
+  // made); CloseStream ends a stream that failed (nothing more is written).
+  virtual bool BeginStream(TipoFile& out, QulCartella* document);
+  ExportText& StreamText() { return m_stream; }
+  bool FlushStream();
+  virtual bool EndStream();
+  void CloseStream();
 
   // One table as a whole document: the table converted into a part, then
   // the document assembled, so that a head that lists what the tables hold
@@ -162,4 +181,10 @@ class ConvertTabellaTo {
 
   ConvertTo_Parametri m_options;
   std::vector<ExportText> m_parts;
+  // The streamed document: its file, its open file and, for a head that
+  // lists the tables, the spill file of the parts.
+  ExportText m_stream;
+  TipoFile* m_streamOut = nullptr;
+  QulCartella* m_streamDocument = nullptr;
+  std::unique_ptr<TipoFile> m_spill;
 };

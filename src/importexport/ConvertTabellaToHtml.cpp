@@ -397,6 +397,7 @@ ContCampo ConvertTabellaToHtml::IndexEntry(const BDTabDati* table) {
 }
 
 void ConvertTabellaToHtml::PrepareTables(const std::vector<TableToConvert>& tables) {
+  m_tablesPrepared = true;
   for (const TableToConvert& item : tables) {
     if (item.table == nullptr) continue;
     ContCampo entry = IndexEntry(item.table);

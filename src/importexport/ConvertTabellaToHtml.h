@@ -9,7 +9,9 @@
 // The index lists every table converted (and every section begun), so a
 // document is assembled after its tables were converted; ConvertTablesToFile
 // learns the tables first (PrepareTables) and writes each table while it is
-// converted, so that a large export is not held in memory.
+// converted, so that a large export is not held in memory. A streamed
+// document whose tables were not learnt first (the accounting archive)
+// writes its parts into a spill file until the index is known.
 //
 // Texts from the file are escaped: element text with "&amp;", "&lt;" and
 // "&gt;" (quotes stay), every attribute value with all five entities, so the
@@ -62,6 +64,8 @@ class ConvertTabellaToHtml : public ConvertTabellaTo {
 
  protected:
   void PrepareTables(const std::vector<TableToConvert>& tables) override;
+  // Until PrepareTables learnt the tables, the index needs them all.
+  bool HeadListsTables() const override { return !m_tablesPrepared; }
 
  private:
   static ContCampo IndexEntry(const BDTabDati* table);
@@ -86,6 +90,7 @@ class ConvertTabellaToHtml : public ConvertTabellaTo {
   // converted yet, in their order.
   std::vector<CStringW> m_prepared;
   size_t m_nextPrepared = 0;
+  bool m_tablesPrepared = false;
   // The ids written in the page.
   UniqueExportNames m_ids{0, false};
 };

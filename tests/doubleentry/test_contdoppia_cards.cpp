@@ -383,3 +383,40 @@ TEST_F(CardTest, OpeningWithoutMovements) {
   EXPECT_EQ(Card("5000"), (std::vector<std::string>{"Opening   () //200.00", "Totals   () //200.00"}));
   EXPECT_EQ(messages.Count(), 0u);
 }
+
+// Cards built one after the other between BeginAccountCards and
+// EndAccountCards (the archive: the transactions read once for all of them)
+// are the cards built one by one: groups of one-sided rows (also across
+// dates and without balance), an account on both sides, an unknown account
+// and a period.
+TEST_F(CardTest, CardsOfABatchAreTheCardsBuiltOneByOne) {
+  ContDoppia& kind = Books();
+  RigaList more;
+  for (const Riga& r : {Row("20250315", "2000", "", "10"), Row("20250316", "", "3000", "10"),
+                        Row("20250316", "", "4000", "5"), Row("20250320", "1000", "1000", "5"),
+                        Row("20250322", "9999", "2000", "3"), Row("20250323", "", "1000", "8"),
+                        Row("20250323", "2000", "", "8")}) {
+    more.AppendRow(r, true);
+  }
+  ASSERT_TRUE(file->InsertRows(kind.GetTransactions(), 4, false, more, 0));
+  struct Case {
+    const char* code;
+    const char* begin;
+  };
+  const Case cases[] = {{"1000", nullptr}, {"2000", nullptr},    {"3000", nullptr},   {"4000", nullptr},
+                        {"9999", nullptr}, {"1000", "20250301"}, {"2000", "20250316"}};
+  std::vector<std::vector<std::string>> alone;
+  for (const Case& c : cases) alone.push_back(Card(c.code, c.begin));
+  EXPECT_EQ(alone[1], (std::vector<std::string>{"- 20250110 [1000] (Cash) /60.00/-60.00",
+                                                "- 20250315 [*] () 10.00//-50.00",
+                                                "- 20250322 9999 () /3.00/-53.00",
+                                                "- 20250323 [1000] (Cash) 8.00//-45.00",
+                                                "Totals   () 18.00/63.00/-45.00"}));
+  kind.BeginAccountCards();
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(cases[n].code);
+    EXPECT_EQ(Card(cases[n].code, cases[n].begin), alone[n]);
+  }
+  kind.EndAccountCards();
+  EXPECT_EQ(Card("2000"), alone[1]);
+}

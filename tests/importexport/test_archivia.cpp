@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../doubleentry/test_doubleentry_support.h"
@@ -20,7 +22,10 @@
 #include "document/StoriaUndo.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "importexport/ArchiviaTo.h"
+#include "importexport/ConvToExcel.h"
 #include "importexport/ConvToTxt.h"
+#include "importexport/ConvToXml.h"
+#include "importexport/ConvertTabellaToHtml.h"
 #include "platform/sys/Spawn.h"
 #include "reportparams/ListaPreferiti.h"
 
@@ -257,6 +262,44 @@ TEST_F(ArchiviaBookTest, EachFormatWritesTheBookBesideIt) {
   EXPECT_EQ(ArchiviaFolderNames(dir.Path()),
             (std::vector<std::string>{"Company.ac2", "Company.excel.xls", "Company.html", "Company.pdf",
                                       "Company.txt", "Company.xml"}));
+}
+
+// The whole-file export is streamed into its file: byte for byte the
+// document assembled in memory from the same tables (HTML, XML, Excel and
+// text; Excel's head, which lists the names of every table, is written
+// after its tables).
+TEST_F(ArchiviaBookTest, StreamedWholeFileIsTheDocumentAssembledInMemory) {
+  for (const auto& [format, name] : {std::pair{1, "Company.html"}, {2, "Company.xml"}, {3, "Company.excel.xls"},
+                                     {6, "Company.txt"}}) {
+    SCOPED_TRACE(name);
+    ArchiviaToNormale exporter(book, format);
+    exporter.LoadParameters();
+    exporter.GetOptions()->includiStat = false;
+    exporter.GetOptions()->ricalcolaTutto = false;
+    ASSERT_TRUE(exporter.Execute(false));
+
+    std::unique_ptr<ConvertTabellaTo> converter;
+    const ConvertTo_Parametri& options = *exporter.GetOptions();
+    switch (format) {
+      case 1: converter = std::make_unique<ConvertTabellaToHtml>(options); break;
+      case 2: converter = std::make_unique<ConvToXml>(options); break;
+      case 3: converter = std::make_unique<ConvToExcel>(options); break;
+      default: converter = std::make_unique<ConvToTxt>(options, 1); break;
+    }
+    int tables = 0;
+    for (QulDataUnit* unit = book->GetNextTable(nullptr); unit != nullptr; unit = book->GetNextTable(unit)) {
+      auto* table = dynamic_cast<BDTabDati*>(unit);
+      if (table == nullptr || !table->IsShown() || table->GetId() == QulDataUnit::kSettingsTableId) continue;
+      ExportText part;
+      ASSERT_TRUE(converter->ConvertTable(part, table, 0));
+      converter->AddPart(std::move(part));
+      ++tables;
+    }
+    ASSERT_GE(tables, 2);
+    ExportText whole;
+    ASSERT_TRUE(converter->ConvertToString(whole, book));
+    EXPECT_EQ(ReadBytes(dir.File(name)), whole.ToUtf8());
+  }
 }
 
 // The archive replacing an earlier one: a private file stays private, and

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <utility>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,7 +25,9 @@
 #include "doubleentry/DoubleEntryIds.h"
 #include "importexport/CB_ArchiviaTo.h"
 #include "importexport/CmdExecute.h"
+#include "importexport/ConvToExcel.h"
 #include "importexport/ConvToXml.h"
+#include "importexport/ConvertTabellaToHtml.h"
 #include "platform/sys/Installed.h"
 
 namespace {
@@ -453,17 +456,29 @@ TEST_F(CbArchiviaBookTest, AccountsByPeriodAreWrittenWithTheChosenView) {
 
 // --- A part that fails ---
 
-// An XML converter that fails on one table with an error text of its own.
-class CbArchiviaFailingXml : public ConvToXml {
+std::string g_cbArchiviaFolder;
+std::map<std::string, uintmax_t> g_cbArchiviaSeen;
+
+// A converter of the format that fails on one table with an error text of
+// its own, noting the files of g_cbArchiviaFolder and their sizes then.
+template <class Converter>
+class CbArchiviaFailing : public Converter {
  public:
-  CbArchiviaFailingXml(const ConvertTo_Parametri& options, int failingTable)
-      : ConvToXml(options), m_failingTable(failingTable) {}
+  CbArchiviaFailing(const ConvertTo_Parametri& options, int failingTable)
+      : Converter(options), m_failingTable(failingTable) {}
   bool ConvertTable(ExportText& out, BDTabDati* table, int viewId) override {
     if (table != nullptr && table->GetId() == m_failingTable) {
       m_failed = true;
+      if (!g_cbArchiviaFolder.empty()) {
+        // What lies in the folder while the archive is being written.
+        g_cbArchiviaSeen.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(g_cbArchiviaFolder)) {
+          g_cbArchiviaSeen[entry.path().filename()] = entry.file_size();
+        }
+      }
       return false;
     }
-    return ConvToXml::ConvertTable(out, table, viewId);
+    return Converter::ConvertTable(out, table, viewId);
   }
   CStringW GetLastErrorText() const override { return m_failed ? W("disk quota reached") : CStringW(); }
 
@@ -480,45 +495,77 @@ class CbArchiviaFailingArchive : public CB_ArchiviaTo {
 
  protected:
   std::unique_ptr<ConvertTabellaTo> CreateConverter() override {
-    return std::make_unique<CbArchiviaFailingXml>(*GetOptions(), g_cbArchiviaFailingTable);
+    switch (GetOptions()->nrFormato) {
+      case ExportFormat::kHtml:
+        return std::make_unique<CbArchiviaFailing<ConvertTabellaToHtml>>(*GetOptions(), g_cbArchiviaFailingTable);
+      case ExportFormat::kExcel:
+        return std::make_unique<CbArchiviaFailing<ConvToExcel>>(*GetOptions(), g_cbArchiviaFailingTable);
+      default: return std::make_unique<CbArchiviaFailing<ConvToXml>>(*GetOptions(), g_cbArchiviaFailingTable);
+    }
   }
 };
 
+// The parts are written into the temporary file as they are made: when a
+// later part fails, the temporary file beside the target holds the parts
+// before it (XML; HTML and Excel keep them in a spill file without a name
+// until their head is known). The failure is named, the older archive stays
+// byte for byte and nothing is left behind, in every text format.
 TEST_F(CbArchiviaBookTest, FailingPartIsNamedAndTheOlderArchiveStaysByteIdentical) {
-  const std::string target = dir.File("Books.xml");
   const std::string older = "<AC2>the archive of last year</AC2>\r\n\xC3\xA9";
   struct Case {
     int failingTable;
     const char* part;
   };
-  for (const Case& c : {Case{TableIds::kTransactions, "Transactions"},
-                        Case{TableIds::kAccountCard, "Account cards (in account number order)"}}) {
-    SCOPED_TRACE(c.part);
-    WriteBytes(target, older);
-    messages.Clear();
-    g_cbArchiviaFailingTable = c.failingTable;
-    auto archive = MakeArchive<CbArchiviaFailingArchive>(ExportFormat::kXml);
-    archive->ClearItems();
-    archive->SetItem(TableIds::kAccounts, true);
-    archive->SetItem(TableIds::kTransactions, true);
-    archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
-    archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
-    EXPECT_FALSE(archive->Execute(false));
-    EXPECT_EQ(Utf8(archive->GetFailedPart()), c.part);
-    ASSERT_EQ(messages.Count(), 2u);
-    EXPECT_EQ(messages.Text(0), "The archive was not written: this part could not be completed");
-    EXPECT_EQ(messages.Item(0), c.part);
-    EXPECT_EQ(messages.Text(1), "disk quota reached");
-    EXPECT_EQ(ReadBytes(target), older);
-    EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2", "Books.xml"}));
+  g_cbArchiviaFolder = dir.Path();
+  for (const auto& [format, name] : {std::pair{ExportFormat::kXml, "Books.xml"}, {ExportFormat::kHtml, "Books.html"},
+                                     {ExportFormat::kExcel, "Books.excel.xls"}}) {
+    const std::string target = dir.File(name);
+    for (const Case& c : {Case{TableIds::kTransactions, "Transactions"},
+                          Case{TableIds::kAccountCard, "Account cards (in account number order)"}}) {
+      SCOPED_TRACE(name);
+      SCOPED_TRACE(c.part);
+      WriteBytes(target, older);
+      messages.Clear();
+      g_cbArchiviaSeen.clear();
+      g_cbArchiviaFailingTable = c.failingTable;
+      auto archive = MakeArchive<CbArchiviaFailingArchive>(format);
+      archive->ClearItems();
+      archive->SetItem(TableIds::kAccounts, true);
+      archive->SetItem(TableIds::kTransactions, true);
+      archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+      archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+      EXPECT_FALSE(archive->Execute(false));
+      EXPECT_EQ(Utf8(archive->GetFailedPart()), c.part);
+      ASSERT_EQ(messages.Count(), 2u);
+      EXPECT_EQ(messages.Text(0), "The archive was not written: this part could not be completed");
+      EXPECT_EQ(messages.Item(0), c.part);
+      EXPECT_EQ(messages.Text(1), "disk quota reached");
+      EXPECT_EQ(ReadBytes(target), older);
+      EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2", name}));
+
+      // While the part was made: the book, the older archive and one
+      // temporary file beside it, which in XML holds the parts before.
+      ASSERT_EQ(g_cbArchiviaSeen.size(), 3u);
+      EXPECT_EQ(g_cbArchiviaSeen.count("Books.ac2"), 1u);
+      EXPECT_EQ(g_cbArchiviaSeen[name], older.size());
+      const auto temporary = std::find_if(g_cbArchiviaSeen.begin(), g_cbArchiviaSeen.end(), [](const auto& entry) {
+        return entry.first.rfind(".Books.", 0) == 0 && entry.first.size() > 4 &&
+               entry.first.compare(entry.first.size() - 4, 4, ".tmp") == 0;
+      });
+      ASSERT_NE(temporary, g_cbArchiviaSeen.end());
+      if (format == ExportFormat::kXml) EXPECT_GT(temporary->second, 1000u);
+    }
+    std::filesystem::remove(target);
   }
+  g_cbArchiviaFolder.clear();
 
   // Without an older archive nothing at all is left behind.
-  std::filesystem::remove(target);
   g_cbArchiviaFailingTable = TableIds::kAccounts;
-  auto archive = MakeArchive<CbArchiviaFailingArchive>(ExportFormat::kXml);
-  EXPECT_FALSE(archive->Execute(false));
-  EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2"}));
+  for (const int format : {ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel}) {
+    auto archive = MakeArchive<CbArchiviaFailingArchive>(format);
+    EXPECT_FALSE(archive->Execute(false));
+    EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2"}));
+  }
 }
 
 // --- The file's export reaches the archive ---
@@ -772,6 +819,100 @@ TEST_F(CbArchiviaBookTest, CancelledSheetLeavesTheTablesAsTheyWere) {
   ASSERT_EQ(book->GetTable(TableIds::kTemporary), found);
   EXPECT_EQ(Utf8(found->GetName()), Utf8(name));
   EXPECT_EQ(found->GetRowCount(), rows);
+}
+
+// --- The bytes of the archive ---
+
+// The archive of the small book in every text format, byte for byte as the
+// archive has always written it (the expected files were made by the
+// archive that built the whole document in memory before writing it): the
+// tables, the VAT report by half-years, the accounts by period and the
+// account cards; text is the whole-file export of the tables.
+TEST_F(CbArchiviaBookTest, ArchiveBytesInEveryTextFormat) {
+  struct Case {
+    int format;
+    const char* output;
+  };
+  for (const Case& c : {Case{ExportFormat::kXml, "Books.xml"}, Case{ExportFormat::kHtml, "Books.html"},
+                        Case{ExportFormat::kExcel, "Books.excel.xls"}, Case{ExportFormat::kText, "Books.txt"}}) {
+    SCOPED_TRACE(c.output);
+    auto exporter = MakeArchiviaFileExporter(book, c.format);
+    ASSERT_NE(exporter, nullptr);
+    exporter->LoadParameters();
+    exporter->SetOption(W("shellExecute"), W("0"));
+    ArchiviaTo& archive = dynamic_cast<ArchiviaFileExporter&>(*exporter).GetExporter();
+    archive.GetOptions()->ricalcolaTutto = false;
+    // The file information holds the time of the run: left out.
+    archive.GetOptions()->includiStat = false;
+    if (auto* accounting = dynamic_cast<CB_ArchiviaTo*>(&archive)) {
+      accounting->SetItem(CB_ArchiviaTo::kItemFileInfo, false);
+      accounting->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+      accounting->GetArchiveOptions()->ivaPeriodiNrMesi = 6;
+    }
+    ASSERT_TRUE(exporter->Execute(false));
+    EXPECT_EQ(ReadBytes(dir.File(c.output)), ReadBytes(std::string(QUILLO_TEST_DATA_DIR) + "/archive/" + c.output));
+  }
+}
+
+// --- The recheck before the archive ---
+
+// The archive rechecks the book (ricalcolaTutto) only when it changed since
+// its last full recheck, or is marked for one. A balance written into the
+// Accounts rows behind the book's back shows whether the recheck ran: it
+// stays in the archive when the recheck was left out, and the recheck puts
+// the real balance back.
+TEST_F(CbArchiviaBookTest, RecheckBeforeTheArchiveOnlyWhenTheBookChangedSinceTheLastOne) {
+  ContDoppia& kind = BookKind();
+  BDTabDati* accounts = kind.GetAccounts();
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    bool rechecked;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"saved", [&] { ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false)); }, false},
+      {"cell edited", [&] { ASSERT_TRUE(accounts->SetCellValue(2, dbl::account::kDescription, W("Sales EU"))); },
+       true},
+      {"transaction added",
+       [&] {
+         ASSERT_TRUE(kind.GetTransactions()->InsertRowAt(
+             -1, dbltest::MakeRow({{dbl::trans::kDate, "20260130"}, {dbl::trans::kAmount, "1.00"}}), true));
+       },
+       true},
+      {"file properties", [&] { book->SetModified(true); }, true},
+      {"marked for a recheck", [&] { kind.GetBaseData().DeveRicalcolareTutto = true; }, true},
+      {"marked for the totals", [&] { kind.GetBaseData().DeveRicalcolareTotali = true; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    kind.RecheckAll();
+    EXPECT_TRUE(kind.IsRechecked());
+    c.make();
+    EXPECT_EQ(kind.IsRechecked(), !c.rechecked);
+    accounts->GetRows().GetAt(0)->SetField(dbl::account::kBalance, W("12345.67"));
+    auto archive = MakeArchive(ExportFormat::kXml);
+    archive->ClearItems();
+    archive->SetItem(TableIds::kAccounts, true);
+    archive->GetOptions()->ricalcolaTutto = true;
+    ASSERT_TRUE(archive->Execute(false));
+    const std::string xml = ReadBytes(dir.File("Books.xml"));
+    EXPECT_EQ(xml.find("<Balance>12345.67</Balance>") == std::string::npos, c.rechecked);
+    EXPECT_EQ(Utf8(accounts->GetRows().GetAt(0)->GetField(dbl::account::kBalance)) == "12345.67", !c.rechecked);
+    // With the recheck off the book is never rechecked.
+    accounts->GetRows().GetAt(0)->SetField(dbl::account::kBalance, W("12345.67"));
+    book->SetModified(true);
+    auto unchecked = MakeArchive(ExportFormat::kXml);
+    unchecked->ClearItems();
+    unchecked->SetItem(TableIds::kAccounts, true);
+    ASSERT_TRUE(unchecked->Execute(false));
+    EXPECT_NE(ReadBytes(dir.File("Books.xml")).find("<Balance>12345.67</Balance>"), std::string::npos);
+  }
+  // A book opened again was not rechecked since: it is.
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  QulCartella* opened = Open(dir.File("Books.ac2"));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_FALSE(opened->GetAction()->IsRechecked());
 }
 
 }  // namespace

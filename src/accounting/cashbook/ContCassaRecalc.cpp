@@ -281,6 +281,7 @@ void ContCassa::RecheckAll() {
   RecalculateGroupTotals(accounts, nullptr, true);
   file->RefreshAllViews();
   messages->showDialog = true;
+  NoteRechecked();
 }
 
 // --- Checks over all transactions ---
