@@ -113,17 +113,37 @@ class ContDoppia : public ContBase {
    public:
     explicit ProbableGroupWalk(const DecimalFormat& format) : m_format(format) {}
     void Step(int32_t index, const TipoMovDoppia& record);
-    const CStringW& GroupIndex() const { return m_groupIndex; }
+    // The same step from what it reads of the record: whether the debit
+    // and credit accounts and a VAT account are entered, the date, the
+    // row's imbalance and its account as entered (the debit's, else the
+    // credit's).
+    void Step(int32_t index, bool debit, bool credit, bool vatAccount, const CStringW& date,
+              const CStringW& imbalance, const CStringW& account);
+    CStringW GroupIndex() const;
     const CStringW& GroupAccount() const { return m_opened ? m_none : m_groupAccount; }
 
    private:
     DecimalFormat m_format;
     CStringW m_running;  // the open group's amount; empty: no group open
     CStringW m_groupDate;
-    CStringW m_groupIndex;
+    int32_t m_groupRow = 0;  // the group's first row, 1-based; 0: none yet
     CStringW m_groupAccount;
     CStringW m_none;
     bool m_opened = false;
+  };
+  // While one is held, the book's rows are read on several threads and
+  // nothing changes the book: the key indexes are made fresh first, and
+  // each thread keeps the posting accounts it found, as in a recheck.
+  class ParallelRowReading {
+   public:
+    explicit ParallelRowReading(ContDoppia& kind);
+    ~ParallelRowReading();
+    ParallelRowReading(const ParallelRowReading&) = delete;
+    ParallelRowReading& operator=(const ParallelRowReading&) = delete;
+
+   private:
+    ContDoppia& m_kind;
+    uint64_t m_previous;
   };
   // The period's transactions posted into the period columns of their
   // accounts (before the period: PeriodBegin; within: PeriodDebit and
