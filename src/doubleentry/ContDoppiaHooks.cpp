@@ -120,7 +120,8 @@ void ContDoppia::OnRowsAppended(int tableId, int32_t first, int32_t count) {
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
   if (table == nullptr) return;
   // As the hooks of the rows one by one: a row the guard holds back does
-  // not stop the others.
+  // not stop the others. The replay steps the status bar's progress.
+  ProgressPass progress(count, 0);
   int32_t stoppedAt = -1;
   ReplayPostingRows(table, stoppedAt, first, count, false);
 }
