@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -208,10 +209,15 @@ const JournalAccountInfo* JournalBuilder::FindRowInfo(std::u16string_view accoun
   if (account.empty()) return nullptr;
   // A small memo of the accounts met (a row's accounts are few of the
   // chart's, looked up again and again).
+  // Two places for each account, so that two accounts of one place do not
+  // keep pushing each other out.
   uint32_t hash = 2166136261u;
   for (const char16_t unit : account) hash = (hash ^ unit) * 16777619u;
-  InfoMemo& memo = m_infoMemo[hash % kInfoMemoSlots];
-  if (memo.used && std::u16string_view(memo.account) == account) return memo.info;
+  InfoMemo* places[2] = {&m_infoMemo[hash % kInfoMemoSlots], &m_infoMemo[(hash >> 16) % kInfoMemoSlots]};
+  for (InfoMemo* place : places) {
+    if (place->used && std::u16string_view(place->account) == account) return place->info;
+  }
+  InfoMemo& memo = places[0]->used ? *places[1] : *places[0];
   memo.used = true;
   memo.account.assign(account);
   memo.info = m_journal->FindRowInfo(account);
@@ -770,7 +776,11 @@ void JournalBuilder::MergePreviousYearAccounts() {
   int keys[1 + kSegmentCount] = {kAccount};
   for (int i = 0; i < kSegmentCount; ++i) keys[1 + i] = kSegment1 + i;
   const ContCampo::FieldKeys fields(keys, 1 + kSegmentCount);
-  const JournalCodeSet& codes = known;
+  // The known codes hashed once (views of the set's texts, which stay as
+  // they are during the look).
+  std::unordered_set<std::u16string_view> codes;
+  codes.reserve(known.size());
+  for (const CStringW& code : known) codes.insert(code.View());
   const auto look = [&](int32_t r) {
     if (missing.load(std::memory_order_relaxed)) return;
     std::u16string_view views[1 + kSegmentCount];

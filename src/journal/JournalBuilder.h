@@ -155,7 +155,7 @@ class JournalBuilder {
     std::u16string account;
     const JournalAccountInfo* info = nullptr;
   };
-  static constexpr size_t kInfoMemoSlots = 2048;
+  static constexpr size_t kInfoMemoSlots = 4096;
   std::vector<InfoMemo> m_infoMemo = std::vector<InfoMemo>(kInfoMemoSlots);
   JournalTransactionsParam m_param;
   CStringW m_originTag;
