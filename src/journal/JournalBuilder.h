@@ -13,9 +13,13 @@
 // fields (not the texts as typed). Each row is written once, entry after entry,
 // in a working record, with the account data the journal holds for its
 // account (JournalTransactions::FindRowInfo), and copied exactly into the
-// chunks of a block pool. Each Transactions row is read once: the probable
-// group that a one-sided row books against is worked out in the same pass,
-// nothing is written into the book.
+// chunks of a block pool. The Transactions rows of a double-entry file are
+// read on several threads, each thread writing the rows of its blocks of
+// source rows; the blocks are taken into the journal in order, where the
+// probable group that a one-sided row books against is worked out. A row
+// whose postings name that group (a one-sided row, a VAT posting) is read
+// again and written there; every other row is read once. Nothing is written
+// into the book.
 //
 // Only double-entry and cash-book files give rows; any other kind none.
 // Rounding: the monthly budget amounts use the file's amount decimals and
