@@ -467,7 +467,6 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
   const int lineType = jrn::kind::kActual;
   const int operationType = jrn::kind::kMovement;
   const int32_t count = source.GetCount();
-  if (count == 0) return;
   std::unique_ptr<TipoMovBase> record = kind.MakeTransactionRowRecord();
   if (record == nullptr || dynamic_cast<TipoMovDoppia*>(record.get()) == nullptr) return;
   TipoMovBase::ReadingBudgetRows reading(false);
