@@ -7,12 +7,15 @@
 // postings and one undo step.
 //
 // Counters: peak_MB, the highest resident memory above the base before the
-// take-over; rows, the transactions appended; copy_rows_ms, a plain copy of
+// take-over; table_MB, what the book holds after it above that base (the
+// transactions appended, their undo step and the totals); peak_per_table,
+// the two as a ratio; rows, the transactions appended; copy_rows_ms, a plain copy of
 // the cash book's 1,000,000 rows (RigaList::Assign) in the same process, the
 // reference beside the sort of BenchReference.h. Each run is in a process
 // of its own, so that no earlier book's memory is counted or reused.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <array>
 #include <chrono>
@@ -66,9 +69,9 @@ std::unique_ptr<QulCartella> MakeTakeOverBooks() {
 void BM_CashTakeOver(benchmark::State& state) {
   const int transactions = static_cast<int>(state.range(0));
   const int grouping = static_cast<int>(state.range(1));
-  std::array<double, 4> figures{};  // seconds, peak, rows, copy reference
+  std::array<double, 5> figures{};  // seconds, peak, rows, copy reference, table
   for (auto _ : state) {
-    const bool measured = InChild(figures, [&](std::array<double, 4>& out) {
+    const bool measured = InChild(figures, [&](std::array<double, 5>& out) {
       CashBookGenerator::Options options;
       options.transactions = transactions;
       options.categories = kTakeOverCategories;
@@ -91,6 +94,8 @@ void BM_CashTakeOver(benchmark::State& state) {
       if (!importer.TakeOver(cash)) return false;
       out[0] = TakeOverMs(start) / 1000.0;
       out[1] = StatusMegabytes("VmHWM:") - base;
+      ::malloc_trim(0);
+      out[4] = StatusMegabytes("VmRSS:") - base;
       out[2] = kind.GetTransactions()->GetRowCount();
       return file->GetUndoHistory().GetUndoName() == static_cast<int>(StringIds::kUndoImportCashTransactions);
     });
@@ -101,6 +106,8 @@ void BM_CashTakeOver(benchmark::State& state) {
     state.SetIterationTime(figures[0]);
   }
   state.counters["peak_MB"] = figures[1];
+  state.counters["table_MB"] = figures[4];
+  state.counters["peak_per_table"] = figures[4] > 0 ? figures[1] / figures[4] : 0;
   state.counters["rows"] = figures[2];
   state.counters["copy_rows_ms"] = figures[3];
 }

@@ -623,11 +623,13 @@ class ContBase : public QulAction {
   // RowWorkers::SlotsFor(rows). False, with the row, where the guard refused
   // a row (the file is marked for a recheck) or, with popStops, where its
   // pop answered false. With pooled, each thread derives with a block pool
-  // of its own in use (RowWorkers::Stream).
+  // of its own in use (RowWorkers::Stream). With count of 0 or more, only
+  // the rows from first to first + count - 1 are replayed (the slot is then
+  // (row - first) % RowWorkers::SlotsFor(count)).
   bool ReplayRows(BDTabDati* table, bool popStops,
                   const std::function<void(int32_t row, size_t slot)>& derive,
                   const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt,
-                  bool pooled = false);
+                  bool pooled = false, int32_t first = 0, int32_t count = -1);
   bool HasPostingBatch() const { return m_postingBatch != nullptr; }
   // While a record is set on a thread, PostCell and PostToText called on
   // that thread only take their steps down in it (the file is read, not

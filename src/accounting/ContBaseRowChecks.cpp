@@ -419,11 +419,12 @@ void ContBase::AddRecordedPostings(const PostingRecord& record) {
 bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
                           const std::function<void(int32_t row, size_t slot)>& derive,
                           const std::function<void(int32_t row, size_t slot)>& apply,
-                          int32_t& stoppedAt, bool pooled) {
+                          int32_t& stoppedAt, bool pooled, int32_t first, int32_t count) {
   stoppedAt = -1;
   StackNotifyChange* guard = GetStackNotifyChange();
   StatusProgress* progress = GetStatusProgress();
-  const int32_t rows = table->GetRowCount();
+  first = std::clamp(first, 0, table->GetRowCount());
+  const int32_t rows = count < 0 ? table->GetRowCount() - first : std::min(count, table->GetRowCount() - first);
   // The key indexes are made fresh before any thread reads; from then on
   // they are only read. Applying a row writes only that row (and the
   // batch, the messages, the guard), which the reading of the rows ahead
@@ -433,16 +434,17 @@ bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
   const size_t slots = RowWorkers::SlotsFor(rows);
   RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, rows));
   return workers.Stream(
-      rows, [&](int32_t row) { derive(row, static_cast<size_t>(row) % slots); },
-      [&](int32_t first, int32_t last) {
-        for (int32_t row = first; row < last; ++row) {
+      rows, [&](int32_t at) { derive(first + at, static_cast<size_t>(at) % slots); },
+      [&](int32_t from, int32_t to) {
+        for (int32_t at = from; at < to; ++at) {
+          const int32_t row = first + at;
           progress->Step();
           bool stop = false;
           if (!guard->Push(table, row, -1, false)) {
             m_baseData.DeveRicalcolareTutto = true;
             stop = true;
           } else {
-            apply(row, static_cast<size_t>(row) % slots);
+            apply(row, static_cast<size_t>(at) % slots);
             stop = !guard->Pop() && popStops;
           }
           if (stop) {

@@ -51,14 +51,19 @@ bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, co
   const int32_t count = rows.GetCount();
   IProgress& progress = GetProgress();
   progress.Begin(count, 0);
+  // Rows appended at the end may have their hooks run together once all
+  // are in, when the kind allows it (it then reads them on several threads).
+  const bool together = m_action != nullptr && position == target.GetCount() &&
+                        m_action->TakesAppendedRowsTogether(table->GetId(), count);
   for (const std::unique_ptr<Riga>& row : rows) {
     progress.Step();
     target.InsertRow(position, *row, true);
-    if (m_action != nullptr) {
+    if (m_action != nullptr && !together) {
       m_action->OnRowChanged(table->GetId(), position);
     }
     ++position;
   }
+  if (together) m_action->OnRowsAppended(table->GetId(), first, count);
   if (withUndo && count > 0 && m_undo->IsEnabled()) {
     std::unique_ptr<PassoUndo> step = PassoUndo::PassoUndoOfFile(this, undoNameId);
     AddRowOperation(*step, OperazioneUndo::kRowsInserted, table, first, count - 1);

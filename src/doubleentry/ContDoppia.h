@@ -73,6 +73,12 @@ class ContDoppia : public ContBase {
   // when the change guard refuses the change (a loop).
   bool OnCellChanging(int table, int row, int column) override;
   bool OnCellChanged(int table, int row, int column) override;
+  // Many rows appended to Transactions or Budget at once, with a posting
+  // batch set and no change under way, have their row hooks run together:
+  // the rows derived on several threads and applied in row order, as a
+  // recheck replays them (ReplayPostingRows over those rows).
+  bool TakesAppendedRowsTogether(int table, int32_t count) override;
+  void OnRowsAppended(int table, int32_t first, int32_t count) override;
   // F9: the group totals of Accounts, then every account row reread.
   void Recalculate() override;
   // Shift+F9: every running total cleared and rebuilt by replaying every
@@ -115,17 +121,37 @@ class ContDoppia : public ContBase {
    public:
     explicit ProbableGroupWalk(const DecimalFormat& format) : m_format(format) {}
     void Step(int32_t index, const TipoMovDoppia& record);
-    const CStringW& GroupIndex() const { return m_groupIndex; }
+    // The same step from what it reads of the record: whether the debit
+    // and credit accounts and a VAT account are entered, the date, the
+    // row's imbalance and its account as entered (the debit's, else the
+    // credit's).
+    void Step(int32_t index, bool debit, bool credit, bool vatAccount, const CStringW& date,
+              const CStringW& imbalance, const CStringW& account);
+    CStringW GroupIndex() const;
     const CStringW& GroupAccount() const { return m_opened ? m_none : m_groupAccount; }
 
    private:
     DecimalFormat m_format;
     CStringW m_running;  // the open group's amount; empty: no group open
     CStringW m_groupDate;
-    CStringW m_groupIndex;
+    int32_t m_groupRow = 0;  // the group's first row, 1-based; 0: none yet
     CStringW m_groupAccount;
     CStringW m_none;
     bool m_opened = false;
+  };
+  // While one is held, the book's rows are read on several threads and
+  // nothing changes the book: the key indexes are made fresh first, and
+  // each thread keeps the posting accounts it found, as in a recheck.
+  class ParallelRowReading {
+   public:
+    explicit ParallelRowReading(ContDoppia& kind);
+    ~ParallelRowReading();
+    ParallelRowReading(const ParallelRowReading&) = delete;
+    ParallelRowReading& operator=(const ParallelRowReading&) = delete;
+
+   private:
+    ContDoppia& m_kind;
+    uint64_t m_previous;
   };
   // The period's transactions posted into the period columns of their
   // accounts (before the period: PeriodBegin; within: PeriodDebit and
@@ -522,7 +548,10 @@ class ContDoppia : public ContBase {
   // as OnRowChanged does, the rows derived on several threads ahead of the
   // rows applied (ContBase::ReplayRows). False when the change guard stops
   // at a row (stoppedAt).
-  bool ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt);
+  // With count of 0 or more, only the rows from first to first + count - 1,
+  // and with popStops false a pop answering false does not stop it.
+  bool ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt, int32_t first = 0, int32_t count = -1,
+                         bool popStops = true);
   bool DispatchRowChange(bool after, int tableId, int row, int column);
   void OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex, int column);
   CStringW TransactionCurrency(const Riga& row, const TipoMovDoppia& record) const;

@@ -7,6 +7,7 @@
 // statements by period.
 
 #include "accounting/AccountingIds.h"
+#include "accounting/PostingBatch.h"
 #include "accounting/TipoCampoConParti.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -469,6 +470,11 @@ void ContDoppia::AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, i
     return IsInSegment(splitter, text, segmentLevel, segment);
   };
   TipoMovDoppia record;
+  // The period columns the rows post to are summed in a batch and written
+  // once after the last row (nothing reads them before).
+  PostingBatch batch;
+  const bool batched = !HasPostingBatch();
+  if (batched) SetPostingBatch(&batch);
   ForEachPeriodTransaction(period, report, [&](int32_t i, const Riga& row, int mode) {
     ReadTransactionRow(i, row, record);
     if (report) ReportTransactionRowErrors(transactions, record);
@@ -481,4 +487,8 @@ void ContDoppia::AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, i
     PostCostCenter1(record, true, mode);
     PostCostCenter2(record, true, mode);
   });
+  if (batched) {
+    SetPostingBatch(nullptr);
+    batch.Flush();
+  }
 }

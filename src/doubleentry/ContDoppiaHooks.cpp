@@ -108,6 +108,24 @@ bool ContDoppia::OnCellChanged(int table, int row, int column) {
   return DispatchRowChange(true, table, row, column);
 }
 
+bool ContDoppia::TakesAppendedRowsTogether(int table, int32_t count) {
+  if (table != acc::table::kTransactions && table != acc::table::kBudget) return false;
+  const StackNotifyChange* guard = GetStackNotifyChange();
+  return HasPostingBatch() && count >= 2 * RowWorkers::kRowsPerChunk && guard->GetDepth() == 0 &&
+         !guard->HasHeldBack();
+}
+
+void ContDoppia::OnRowsAppended(int tableId, int32_t first, int32_t count) {
+  QulCartella* file = GetFile();
+  BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
+  if (table == nullptr) return;
+  // As the hooks of the rows one by one: a row the guard holds back does
+  // not stop the others. The replay steps the status bar's progress.
+  ProgressPass progress(count, 0);
+  int32_t stoppedAt = -1;
+  ReplayPostingRows(table, stoppedAt, first, count, false);
+}
+
 bool ContDoppia::DispatchRowChange(bool after, int tableId, int row, int column) {
   QulCartella* file = GetFile();
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
@@ -518,12 +536,15 @@ void ContDoppia::PostTransactionRecord(const TipoMovDoppia& record, bool budget,
   PostCostCenter2(record, after, kPostMovement);
 }
 
-bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
+bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt, int32_t first, int32_t count,
+                                   bool popStops) {
   const bool budget = table == GetBudget();
   RigaList& rows = table->GetRows();
+  first = std::clamp(first, 0, table->GetRowCount());
+  if (count < 0 || count > table->GetRowCount() - first) count = table->GetRowCount() - first;
   // Each thread reads its rows into a record of its own; the slots keep
   // what applying a row takes.
-  std::vector<PostingRow> states(RowWorkers::SlotsFor(table->GetRowCount()));
+  std::vector<PostingRow> states(RowWorkers::SlotsFor(count));
   ReplaySums sums;
   // Every posting of the replay goes to a batch (the caller's or one of its
   // own): no row needs its record when applied.
@@ -540,7 +561,7 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
   m_storeRowsAnew = true;
   // As DispatchRowChange: a row whose pop reports a held-back change stops.
   const bool complete = ReplayRows(
-      table, true,
+      table, popStops,
       [&](int32_t row, size_t slot) {
         thread_local TipoMovDoppia record;
         PostingRow& state = states[slot];
@@ -550,7 +571,7 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
       [&](int32_t row, size_t slot) {
         ApplyPostingRow(table, budget, true, row, states[slot], nullptr, &sums);
       },
-      stoppedAt, true);
+      stoppedAt, true, first, count);
   m_storeRowsAnew = false;
   // No row is being read any more.
   m_replayReading = 0;

@@ -2,6 +2,8 @@
 // of every transaction, the probable multi-row groups and the search for a
 // transaction difference.
 
+#include <atomic>
+
 #include "accounting/AccountingIds.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -109,15 +111,28 @@ bool ContDoppia::CheckTransactionRows() {
 }
 
 void ContDoppia::ProbableGroupWalk::Step(int32_t index, const TipoMovDoppia& record) {
-  const bool groupWasOpen = m_running.HasText();
   const CStringW& debit = record.debit.entered;
   const CStringW& credit = record.credit.entered;
+  Step(index, debit.HasText(), credit.HasText(), record.vatAccount.HasText(), record.date, record.imbalance,
+       debit.HasText() ? debit : credit);
+}
+
+CStringW ContDoppia::ProbableGroupWalk::GroupIndex() const {
+  CStringW index;
+  if (m_groupRow != 0) index.SetInt(m_groupRow, true);
+  return index;
+}
+
+void ContDoppia::ProbableGroupWalk::Step(int32_t index, bool debit, bool credit, bool vatAccount,
+                                         const CStringW& date, const CStringW& imbalance,
+                                         const CStringW& account) {
+  const bool groupWasOpen = m_running.HasText();
   bool continues = false;
   m_opened = false;
-  if (debit.HasText() && credit.HasText()) {
+  if (debit && credit) {
     // A balanced row belongs to a group left open by the previous rows
     // on the same date; otherwise any open group ends here.
-    if (!groupWasOpen || !(record.date == m_groupDate)) {
+    if (!groupWasOpen || !(date == m_groupDate)) {
       m_running.Empty();
       m_groupDate.Empty();
       m_groupAccount.Empty();
@@ -126,21 +141,33 @@ void ContDoppia::ProbableGroupWalk::Step(int32_t index, const TipoMovDoppia& rec
     }
   } else {
     continues = true;
-    const bool hasAccount = debit.HasText() || credit.HasText() || record.vatAccount.HasText();
+    const bool hasAccount = debit || credit || vatAccount;
     if ((!groupWasOpen && hasAccount) ||
-        (groupWasOpen && record.date.HasText() && !(record.date == m_groupDate))) {
+        (groupWasOpen && date.HasText() && !(date == m_groupDate))) {
       m_opened = true;
-      m_groupDate = record.date;
-      m_groupIndex.SetInt(index + 1, true);
-      m_running = record.imbalance;
-      m_groupAccount = debit.HasText() ? debit : credit;
+      m_groupDate = date;
+      m_groupRow = index + 1;
+      m_running = imbalance;
+      m_groupAccount = account;
     } else {
-      Decimal sum = Decimal::FromText(m_running) + Decimal::FromText(record.imbalance);
+      Decimal sum = Decimal::FromText(m_running) + Decimal::FromText(imbalance);
       m_running.SetDecimal(sum, m_format);
     }
   }
-  if (!continues) m_groupIndex.SetInt(index + 1, true);
+  if (!continues) m_groupRow = index + 1;
 }
+
+ContDoppia::ParallelRowReading::ParallelRowReading(ContDoppia& kind)
+    : m_kind(kind), m_previous(kind.m_replayReading) {
+  // The key indexes are made fresh before any thread reads; from then on
+  // they are only read.
+  kind.RebuildKeyIndexes(false);
+  if (BDTabDati* rates = kind.GetExchangeRates()) rates->RebuildKeyIndexes(false);
+  static std::atomic<uint64_t> readings{0};
+  kind.m_replayReading = (uint64_t{1} << 63) | ++readings;
+}
+
+ContDoppia::ParallelRowReading::~ParallelRowReading() { m_kind.m_replayReading = m_previous; }
 
 void ContDoppia::ComputeProbableGroups() {
   using namespace dbl::trans;

@@ -40,7 +40,8 @@ ImportRowCopy::ImportRowCopy(const BDTabDati& source, BDTabDati& target, int fir
   }
 }
 
-bool ImportRowCopy::CheckValue(const Colonna& definition, Riga& newRow, const char16_t* data, size_t size) const {
+bool ImportRowCopy::CheckValue(const Colonna& definition, Riga& newRow, const char16_t* data, size_t size,
+                               std::vector<Refusal>* refusals) const {
   const int column = definition.GetColumnId();
   const TipoDato& type = definition.GetTipoDato();
   CStringW value;
@@ -59,8 +60,18 @@ bool ImportRowCopy::CheckValue(const Colonna& definition, Riga& newRow, const ch
   code = type.Validate(value);
   if (code == TipoDato::kOk) code = newRow.values.SetField(column, value);
   if (code == TipoDato::kOk) return true;
-  GetMsgMgr()->AddMsgId(&m_target, value, TipoDato::GetTableErrorMessageId(code), -1, column);
+  if (refusals != nullptr) {
+    refusals->push_back({value, TipoDato::GetTableErrorMessageId(code), column});
+  } else {
+    GetMsgMgr()->AddMsgId(&m_target, value, TipoDato::GetTableErrorMessageId(code), -1, column);
+  }
   return false;
+}
+
+void ImportRowCopy::SendRefusals(const std::vector<Refusal>& refusals) const {
+  for (const Refusal& refusal : refusals) {
+    GetMsgMgr()->AddMsgId(&m_target, refusal.value, refusal.id, -1, refusal.column);
+  }
 }
 
 bool ImportRowCopy::Fill(const Riga& sourceRow, Riga& newRow) const {
@@ -68,7 +79,17 @@ bool ImportRowCopy::Fill(const Riga& sourceRow, Riga& newRow) const {
   for (const ColumnPair& pair : m_pairs) {
     const std::u16string_view value = sourceRow.values.GetFieldView(pair.source);
     if (value.empty()) continue;
-    if (CheckValue(*pair.target, newRow, value.data(), value.size())) any = true;
+    if (CheckValue(*pair.target, newRow, value.data(), value.size(), nullptr)) any = true;
+  }
+  return any;
+}
+
+bool ImportRowCopy::Fill(const Riga& sourceRow, Riga& newRow, std::vector<Refusal>& refusals) const {
+  bool any = false;
+  for (const ColumnPair& pair : m_pairs) {
+    const std::u16string_view value = sourceRow.values.GetFieldView(pair.source);
+    if (value.empty()) continue;
+    if (CheckValue(*pair.target, newRow, value.data(), value.size(), &refusals)) any = true;
   }
   return any;
 }

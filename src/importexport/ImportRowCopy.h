@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "foundation/CStringW.h"
+
 class BDTabDati;
 class Colonna;
 class QulAction;
@@ -39,6 +41,19 @@ class ImportRowCopy {
   // row holds; the values already in newRow stay when the source row has
   // none for their column. Answers whether a value was set.
   bool Fill(const Riga& sourceRow, Riga& newRow) const;
+  // A value the copy refuses: the message it sends about it (to the
+  // target table, MsgMgr::AddMsgId).
+  struct Refusal {
+    CStringW value;
+    unsigned id = 0;
+    int column = 0;
+  };
+  // Fill with the messages of its refusals taken down in refusals instead
+  // of sent, for rows filled on several threads (the kind's cell checks
+  // must then send none themselves); SendRefusals sends them later, in
+  // order.
+  bool Fill(const Riga& sourceRow, Riga& newRow, std::vector<Refusal>& refusals) const;
+  void SendRefusals(const std::vector<Refusal>& refusals) const;
 
   // For every row of the source table, a new row (Fill into an empty row)
   // appended to rows with a new row id of that list.
@@ -49,7 +64,8 @@ class ImportRowCopy {
     const Colonna* target;
     int source;
   };
-  bool CheckValue(const Colonna& column, Riga& newRow, const char16_t* data, size_t size) const;
+  bool CheckValue(const Colonna& column, Riga& newRow, const char16_t* data, size_t size,
+                  std::vector<Refusal>* refusals) const;
 
   const BDTabDati& m_source;
   BDTabDati& m_target;

@@ -13,6 +13,7 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/DatiBaseConta.h"
+#include "accounting/RowWorkers.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/cashbook/TipoMovCassa.h"
 #include "document/BDTabDati.h"
@@ -324,25 +325,38 @@ void RiprendiCassa::RowsOneByOne(ContCassa& cashBook) {
   std::vector<int32_t> indexes;
   const std::vector<const Riga*> source = TakeOverSourceRows(cashBook, m_params, indexes);
   const bool dropVat = TakeOverDropsVat(m_kind, cashBook);
-  TakeOverProgress progress(static_cast<int32_t>(source.size()), 0);
-  TipoMovCassa record;
-  m_rows.Reserve(static_cast<int32_t>(source.size()));
-  Riga made;
-  for (size_t n = 0; n < source.size(); ++n) {
-    const Riga& row = *source[n];
-    cashBook.ReadTransactionRow(indexes[n], row, record);
-    made.values = row.values;
-    made.values.RemoveField(kTakeOverNotes);
-    made.values.RemoveField(kTakeOverDocLink);
+  const auto count = static_cast<int32_t>(source.size());
+  TakeOverProgress progress(count, 0);
+  m_rows.Reserve(count);
+  // The rows are made on several threads, each in its place, and appended
+  // in order: the cash book is only read (its key indexes made fresh
+  // first, so that the threads only look them up).
+  cashBook.RebuildKeyIndexes(false);
+  if (BDTabDati* rates = cashBook.GetExchangeRates()) rates->RebuildKeyIndexes(false);
+  std::vector<std::unique_ptr<Riga>> made(source.size());
+  const auto makeRow = [&](int32_t n) {
+    thread_local TipoMovCassa record;
+    const Riga& row = *source[static_cast<size_t>(n)];
+    cashBook.ReadTransactionRow(indexes[static_cast<size_t>(n)], row, record);
+    auto taken = std::make_unique<Riga>();
+    taken->values = row.values;
+    taken->values.RemoveField(kTakeOverNotes);
+    taken->values.RemoveField(kTakeOverDocLink);
     // Notes: the row's total as the cash book computed it.
-    made.SetField(kTakeOverNotes, record.amount.HasText() ? record.amount
-                                                          : TakeOverText(row.GetFieldView(acc::cash::kAmountField)));
+    taken->SetField(kTakeOverNotes, record.amount.HasText() ? record.amount
+                                                            : TakeOverText(row.GetFieldView(acc::cash::kAmountField)));
     if (const Riga* category = TakeOverCategoryRow(cashBook, record)) {
       const std::u16string_view category2 = category->GetFieldView(acc::cash::kCategory2);
-      if (!category2.empty()) made.SetField(acc::cash::kCategory, TakeOverText(category2));
+      if (!category2.empty()) taken->SetField(acc::cash::kCategory, TakeOverText(category2));
     }
-    if (dropVat) TakeOverRemoveVat(made);
-    TakeOverAppendTaking(m_rows, made);
+    if (dropVat) TakeOverRemoveVat(*taken);
+    made[static_cast<size_t>(n)] = std::move(taken);
+  };
+  RowWorkers workers(RowWorkers::ThreadsFor(0, count));
+  workers.Run(count, makeRow);
+  for (std::unique_ptr<Riga>& row : made) {
+    row->rowId = m_rows.NextRowId();
+    m_rows.AppendOwnedRow(std::move(row));
     progress.Row();
   }
 }
@@ -487,38 +501,55 @@ void RiprendiCassa::MakeDoubleEntryRows(ContCassa& cashBook) {
   const ImportRowCopy copy(*cashRows, *transactions);
   TakeOverProgress progress(m_rows.GetCount(), StringIds::kTextDataPreparation);
 
-  RigaList made;
-  made.Reserve(m_rows.GetCount());
-  Riga newRow;
-  CStringW costCentres[3];
-  for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
-    progress.Row();
+  // The rows are made on several threads, each in its place (the copy's
+  // refusals taken down with it); then, in order, the refusals are sent
+  // and the rows kept are appended.
+  struct Made {
+    std::unique_ptr<Riga> row;  // null: not kept
+    std::vector<ImportRowCopy::Refusal> refusals;
+  };
+  std::vector<Made> rows(static_cast<size_t>(m_rows.GetCount()));
+  const auto makeRow = [&](int32_t i) {
     Riga& row = *m_rows.GetAt(i);
+    Made& out = rows[static_cast<size_t>(i)];
     const CStringW category = row.GetField(acc::cash::kCategory);
     const Decimal income = TakeOverAmount(row.GetFieldView(acc::cash::kIncome));
     const Decimal expenses = TakeOverAmount(row.GetFieldView(acc::cash::kExpenses));
     const bool groupRow = !row.GetFieldView(kGroupKeyField).empty();
+    CStringW costCentres[3];
     for (int c = 0; c < 3; ++c) costCentres[c] = row.GetField(kTakeOverCc[c]);
     row.values.RemoveFieldRange(1300, 1999);
-    newRow.values = ContCampo();
-    copy.Fill(row, newRow);
-    if (m_params.document.HasText()) newRow.SetField(kTakeOverDoc, m_params.document);
+    auto newRow = std::make_unique<Riga>();
+    copy.Fill(row, *newRow, out.refusals);
+    if (m_params.document.HasText()) newRow->SetField(kTakeOverDoc, m_params.document);
 
     const Decimal net = income - expenses;
     const bool expense = net.Sign() < 0;
     const CStringW amount = (expense ? net.Negated() : net).Format(format, false);
-    if (expense && TakeOverHasCostCentre(costCentres) && ccSignFollowsAmount) TakeOverMarkCostCentres(newRow);
+    if (expense && TakeOverHasCostCentre(costCentres) && ccSignFollowsAmount) TakeOverMarkCostCentres(*newRow);
     if (amount.HasText()) {
-      newRow.SetField(dbl::trans::kAccountDebit, expense ? category : m_params.account);
-      newRow.SetField(dbl::trans::kAccountCredit, expense ? m_params.account : category);
+      newRow->SetField(dbl::trans::kAccountDebit, expense ? category : m_params.account);
+      newRow->SetField(dbl::trans::kAccountCredit, expense ? m_params.account : category);
       if (multiCurrency) {
-        newRow.SetField(dbl::trans::kExchangeCurrency, currency);
-        newRow.SetField(dbl::trans::kAmountCurrency, amount);
+        newRow->SetField(dbl::trans::kExchangeCurrency, currency);
+        newRow->SetField(dbl::trans::kAmountCurrency, amount);
       } else {
-        newRow.SetField(dbl::trans::kAmount, amount);
+        newRow->SetField(dbl::trans::kAmount, amount);
       }
     }
-    if (amount.HasText() || !groupRow) TakeOverAppendTaking(made, newRow);
+    if (amount.HasText() || !groupRow) out.row = std::move(newRow);
+  };
+  RowWorkers workers(RowWorkers::ThreadsFor(0, m_rows.GetCount()));
+  workers.Run(m_rows.GetCount(), makeRow);
+
+  RigaList made;
+  made.Reserve(m_rows.GetCount());
+  for (Made& out : rows) {
+    progress.Row();
+    copy.SendRefusals(out.refusals);
+    if (out.row == nullptr) continue;
+    out.row->rowId = made.NextRowId();
+    made.AppendOwnedRow(std::move(out.row));
   }
   m_rows.Swap(made);
 }

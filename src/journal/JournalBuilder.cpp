@@ -1,15 +1,19 @@
 #include "journal/JournalBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/DatiBaseConta.h"
 #include "accounting/KindFilePeriod.h"
+#include "accounting/RowWorkers.h"
 #include "accounting/TipoCampoConParti.h"
 #include "accounting/TipoContiBase.h"
 #include "accounting/TipoMovBase.h"
@@ -124,7 +128,8 @@ void JournalBuilder::Run(const CStringW& originTag) {
   Rows().Reserve(expected);
   // The journal rows lie in large chunks, not one allocation each.
   BlockPool pool;
-  HugePageScope hugePages(JournalWantsHugePages(expected - m_first));
+  m_hugePages = JournalWantsHugePages(expected - m_first);
+  HugePageScope hugePages(m_hugePages);
   if (m_param.addOpeningAmounts) AddOpeningRows(jrn::kind::kActual);
   if (m_param.addTransactions && m_conta->GetTransactions() != nullptr) {
     AddMovementRows(jrn::kind::kActual, jrn::kind::kMovement, m_conta->GetTransactions()->GetRows());
@@ -177,11 +182,46 @@ void JournalBuilder::PutInt(std::u16string& units, int key, int value) {
 
 void JournalBuilder::PutEntriesOf(const ContCampo& values, bool keepPostingFields) {
   m_prefix.clear();
+  // The value of each entry is read where the walk stands; a key met again
+  // (a record with a repeated key) takes its first entry's value, as a
+  // lookup of the key gives it.
+  uint64_t seen = 0;  // bit key mod 64 of the keys met
+  const char16_t* units = values.GetRawBuffer();
   for (int at = values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = values.NextEntry(at)) {
     const int key = values.GetEntryKey(at);
+    const uint64_t bit = uint64_t{1} << (static_cast<unsigned>(key) % 64);
+    const bool again = (seen & bit) != 0;
+    seen |= bit;
     if (key == kAccount || IsDerivedField(key) || (!keepPostingFields && IsPostingField(key))) continue;
-    Put(m_prefix, key, values.GetFieldView(key));
+    if (again || !ContCampo::IsValidFieldKey(key)) {
+      Put(m_prefix, key, values.GetFieldView(key));
+      continue;
+    }
+    // NextEntry has checked that the whole entry lies in the record.
+    const auto position = static_cast<uint32_t>(at);
+    const uint32_t length = static_cast<uint16_t>(units[position + 1]) |
+                            (static_cast<uint32_t>(static_cast<uint16_t>(units[position + 2])) << 16);
+    Put(m_prefix, key, std::u16string_view(units + position + 3, length));
   }
+}
+
+const JournalAccountInfo* JournalBuilder::FindRowInfo(std::u16string_view account) {
+  if (account.empty()) return nullptr;
+  // A small memo of the accounts met (a row's accounts are few of the
+  // chart's, looked up again and again).
+  // Two places for each account, so that two accounts of one place do not
+  // keep pushing each other out.
+  uint32_t hash = 2166136261u;
+  for (const char16_t unit : account) hash = (hash ^ unit) * 16777619u;
+  InfoMemo* places[2] = {&m_infoMemo[hash % kInfoMemoSlots], &m_infoMemo[(hash >> 16) % kInfoMemoSlots]};
+  for (InfoMemo* place : places) {
+    if (place->used && std::u16string_view(place->account) == account) return place->info;
+  }
+  InfoMemo& memo = places[0]->used ? *places[1] : *places[0];
+  memo.used = true;
+  memo.account.assign(account);
+  memo.info = m_journal->FindRowInfo(account);
+  return memo.info;
 }
 
 void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16string_view date,
@@ -249,7 +289,7 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
   std::u16string& record = m_record;
   record.clear();
   Put(record, kAccount, account);
-  if (const JournalAccountInfo* info = m_journal->FindRowInfo(account)) {
+  if (const JournalAccountInfo* info = FindRowInfo(account)) {
     JournalTransactions::AddAccountData(*info, amount, [&record](int key, std::u16string_view value) {
       Put(record, key, value);
     }, m_negated);
@@ -274,6 +314,10 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
   if (m_states != nullptr) CopyStates(*m_states, *row);
   char16_t* units = row->values.ResetToExactLength(static_cast<uint32_t>(record.size()));
   if (units != nullptr) std::copy(record.begin(), record.end(), units);
+  if (m_sink != nullptr) {
+    m_sink->push_back(std::move(row));
+    return;
+  }
   RigaList& rows = Rows();
   row->rowId = rows.NextRowId();
   rows.AppendOwnedRow(std::move(row));
@@ -298,16 +342,18 @@ void JournalBuilder::AddPostingRow(const Riga& base, const CStringW& account, co
                       base.GetFieldView(kContraAccount));
 }
 
-namespace {
-
 // One side of a transaction row as the kind's reader gives it.
-struct PostingSide {
+struct JournalBuilder::PostingSide {
   CStringW code;
   CStringW currency;
   CStringW amount;
   CStringW amountCurrency;
   CStringW segmentSource;  // the code as written, with its segments
 };
+
+namespace {
+
+using PostingSide = JournalBuilder::PostingSide;
 
 // The two sides of a read row: debit and credit of a double-entry row,
 // account and category of a cash-book row (no currency there). False for
@@ -338,15 +384,15 @@ bool ReadSides(const TipoMovBase& read, PostingSide& first, PostingSide& second)
 
 void JournalBuilder::AddMovementRows(int lineType, int operationType, const RigaList& source) {
   if (!m_conta->IsDoubleEntry() && !m_conta->IsContCassa()) return;
+  // The Transactions rows of a double-entry file: read on several threads.
+  auto* doubleEntry = dynamic_cast<ContDoppia*>(m_conta);
+  if (doubleEntry != nullptr && lineType == jrn::kind::kActual && operationType == jrn::kind::kMovement) {
+    AddDoubleEntryMovementRows(*doubleEntry, source);
+    return;
+  }
   std::unique_ptr<TipoMovBase> record = m_conta->MakeTransactionRowRecord();
   if (record == nullptr) return;
-  // The probable groups of the Transactions rows come with their one read;
   // Budget rows and cash-book rows keep the group account they carry.
-  auto* doubleEntry = dynamic_cast<ContDoppia*>(m_conta);
-  std::optional<ContDoppia::ProbableGroupWalk> groups;
-  if (doubleEntry != nullptr && lineType == jrn::kind::kActual) {
-    groups.emplace(doubleEntry->GetFileAmountFormat());
-  }
   // Budget rows are read as budget rows: the lock date does not empty them.
   TipoMovBase::ReadingBudgetRows reading(lineType == jrn::kind::kBudget);
   ProgressLevel progress(source.GetCount(), 0);
@@ -356,33 +402,172 @@ void JournalBuilder::AddMovementRows(int lineType, int operationType, const Riga
     const Riga& row = *source.GetAt(i);
     m_conta->ReadTransactionRow(i, row, *record);
     if (!ReadSides(*record, sides[0], sides[1])) return;
-    std::u16string_view groupContra = row.GetFieldView(dbl::trans::kProbableGroupAccount);
-    if (groups) {
-      groups->Step(i, static_cast<const TipoMovDoppia&>(*record));
-      groupContra = groups->GroupAccount().View();
-    }
-    // The fields every posting of the row shares: all of the source row's.
-    PutEntriesOf(row.values, true);
-    PutInt(m_prefix, kLineType, lineType);
-    PutInt(m_prefix, kOperationType, operationType);
-    for (int c = 0; c < 3; ++c) Put(m_prefix, kCc1 + c, record->cc[c].code.View());
-    BeginRow(&row, operationType, row.GetFieldView(trans::kDate), row.GetFieldView(trans::kVatCode));
-    for (int s = 0; s < 2; ++s) {
-      const PostingSide& side = sides[s];
-      const CStringW& other = sides[1 - s].code;
-      if (!IsAccountSelected(side.code)) continue;
-      Posting posting;
-      posting.accountType = jrn::kind::kAccount;
-      posting.contra = other.HasText() ? other.View() : groupContra;
-      posting.account = side.code.View();
-      posting.currency = side.currency.View();
-      posting.amount = side.amount.View();
-      posting.amountCurrency = side.amountCurrency.View();
-      posting.segmentSource = &side.segmentSource;
-      AddPosting(posting);
-    }
-    AddVatAndCostCenterPostings(*record, groupContra, sides[0].code, sides[1].code);
+    AddReadRow(lineType, operationType, row, *record, sides, row.GetFieldView(dbl::trans::kProbableGroupAccount));
   }
+}
+
+void JournalBuilder::AddReadRow(int lineType, int operationType, const Riga& row, const TipoMovBase& record,
+                                const PostingSide* sides, std::u16string_view groupContra) {
+  // The fields every posting of the row shares: all of the source row's.
+  PutEntriesOf(row.values, true);
+  PutInt(m_prefix, kLineType, lineType);
+  PutInt(m_prefix, kOperationType, operationType);
+  for (int c = 0; c < 3; ++c) Put(m_prefix, kCc1 + c, record.cc[c].code.View());
+  BeginRow(&row, operationType, row.GetFieldView(trans::kDate), row.GetFieldView(trans::kVatCode));
+  for (int s = 0; s < 2; ++s) {
+    const PostingSide& side = sides[s];
+    const CStringW& other = sides[1 - s].code;
+    if (!IsAccountSelected(side.code)) continue;
+    Posting posting;
+    posting.accountType = jrn::kind::kAccount;
+    posting.contra = other.HasText() ? other.View() : groupContra;
+    posting.account = side.code.View();
+    posting.currency = side.currency.View();
+    posting.amount = side.amount.View();
+    posting.amountCurrency = side.amountCurrency.View();
+    posting.segmentSource = &side.segmentSource;
+    AddPosting(posting);
+  }
+  AddVatAndCostCenterPostings(record, groupContra, sides[0].code, sides[1].code);
+}
+
+// What the probable-group walk reads of a row, kept from its one read.
+namespace {
+
+struct GroupStep {
+  CStringW date;
+  CStringW imbalance;  // only of a one-sided row
+  CStringW account;    // only of a one-sided row: the account entered
+  bool debit = false;
+  bool credit = false;
+  bool vatAccount = false;
+};
+
+// Transactions rows read at a time by one thread.
+constexpr int32_t kRowsPerReadBlock = 16;
+
+// Whether the postings of a read row name the account of its probable
+// group: a side without an account, or a VAT posting.
+bool NamesGroupAccount(const TipoMovDoppia& record) {
+  return record.debit.code.IsEmpty() || record.credit.code.IsEmpty() || record.vatAccountCode.HasText();
+}
+
+}  // namespace
+
+// The rows of one block of Transactions rows as a thread wrote them, the
+// walk steps of its rows, and its rows written only as they are taken in
+// (their row index and the place of their postings among the block's rows).
+struct JournalBuilder::ReadBlock {
+  std::vector<std::unique_ptr<Riga>> rows;
+  std::vector<GroupStep> steps;
+  std::vector<std::pair<int32_t, size_t>> later;
+};
+
+void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList& source) {
+  const int lineType = jrn::kind::kActual;
+  const int operationType = jrn::kind::kMovement;
+  const int32_t count = source.GetCount();
+  std::unique_ptr<TipoMovBase> record = kind.MakeTransactionRowRecord();
+  if (record == nullptr || dynamic_cast<TipoMovDoppia*>(record.get()) == nullptr) return;
+  TipoMovBase::ReadingBudgetRows reading(false);
+  ContDoppia::ParallelRowReading parallel(kind);
+  const int32_t blocks = (count + kRowsPerReadBlock - 1) / kRowsPerReadBlock;
+  const size_t slots = RowWorkers::SlotsFor(blocks);
+  std::vector<ReadBlock> read(slots);
+  const bool hugePages = m_hugePages;
+
+  // Each reading thread's builder (a copy of this one, writing into the
+  // blocks) and its record, made on the thread's first block.
+  struct Reader {
+    JournalBuilder builder;
+    std::unique_ptr<TipoMovBase> record;
+  };
+  const JournalBuilder model(*this);
+  std::mutex readersMutex;
+  std::vector<std::unique_ptr<Reader>> readers;
+  static std::atomic<uint64_t> builds{0};
+  const uint64_t build = ++builds;
+  thread_local uint64_t t_build = 0;
+  thread_local Reader* t_reader = nullptr;
+
+  const auto readBlock = [&](int32_t b) {
+    if (t_build != build) {
+      auto made = std::make_unique<Reader>(Reader{model, kind.MakeTransactionRowRecord()});
+      std::lock_guard<std::mutex> lock(readersMutex);
+      t_reader = made.get();
+      t_build = build;
+      readers.push_back(std::move(made));
+    }
+    JournalBuilder& builder = t_reader->builder;
+    auto& rowRecord = static_cast<TipoMovDoppia&>(*t_reader->record);
+    HugePageScope pages(hugePages);
+    TipoMovBase::ReadingBudgetRows actual(false);
+    ReadBlock& block = read[static_cast<size_t>(b) % slots];
+    block.rows.clear();
+    block.steps.clear();
+    block.later.clear();
+    builder.m_sink = &block.rows;
+    PostingSide sides[2];
+    const int32_t last = std::min(count, (b + 1) * kRowsPerReadBlock);
+    for (int32_t i = b * kRowsPerReadBlock; i < last; ++i) {
+      const Riga& row = *source.GetAt(i);
+      kind.ReadTransactionRow(i, row, rowRecord);
+      GroupStep& step = block.steps.emplace_back();
+      step.date = rowRecord.date;
+      step.debit = rowRecord.debit.entered.HasText();
+      step.credit = rowRecord.credit.entered.HasText();
+      step.vatAccount = rowRecord.vatAccount.HasText();
+      // A balanced row's step reads its date alone.
+      if (!step.debit || !step.credit) {
+        step.imbalance = rowRecord.imbalance;
+        step.account = step.debit ? rowRecord.debit.entered : rowRecord.credit.entered;
+      }
+      if (NamesGroupAccount(rowRecord)) {
+        block.later.emplace_back(i, block.rows.size());
+        continue;
+      }
+      ReadSides(rowRecord, sides[0], sides[1]);
+      builder.AddReadRow(lineType, operationType, row, rowRecord, sides, {});
+    }
+    builder.m_sink = nullptr;
+  };
+
+  ContDoppia::ProbableGroupWalk groups(kind.GetFileAmountFormat());
+  ProgressLevel progress(count, 0);
+  RigaList& rows = Rows();
+  PostingSide sides[2];
+  const auto takeRows = [&rows](ReadBlock& block, size_t& from, size_t to) {
+    for (; from < to; ++from) {
+      std::unique_ptr<Riga>& row = block.rows[from];
+      row->rowId = rows.NextRowId();
+      rows.AppendOwnedRow(std::move(row));
+    }
+  };
+  const auto takeBlocks = [&](int32_t first, int32_t last) {
+    for (int32_t b = first; b < last; ++b) {
+      ReadBlock& block = read[static_cast<size_t>(b) % slots];
+      size_t taken = 0;
+      size_t later = 0;
+      const int32_t begin = b * kRowsPerReadBlock;
+      for (int32_t i = begin; i < begin + static_cast<int32_t>(block.steps.size()); ++i) {
+        progress.Step();
+        const GroupStep& step = block.steps[static_cast<size_t>(i - begin)];
+        groups.Step(i, step.debit, step.credit, step.vatAccount, step.date, step.imbalance, step.account);
+        if (later == block.later.size() || block.later[later].first != i) continue;
+        takeRows(block, taken, block.later[later].second);
+        ++later;
+        const Riga& row = *source.GetAt(i);
+        kind.ReadTransactionRow(i, row, *record);
+        ReadSides(*record, sides[0], sides[1]);
+        AddReadRow(lineType, operationType, row, *record, sides, groups.GroupAccount().View());
+      }
+      takeRows(block, taken, block.rows.size());
+      block.rows.clear();
+    }
+    return true;
+  };
+  RowWorkers workers(RowWorkers::ThreadsFor(0, blocks));
+  workers.Stream(blocks, readBlock, takeBlocks, true);
 }
 
 void JournalBuilder::AddVatAndCostCenterPostings(const TipoMovBase& record, std::u16string_view groupContra,
@@ -583,24 +768,36 @@ void JournalBuilder::MergePreviousYearAccounts() {
       if (code.HasText()) known.insert(code);
     }
   }
-  bool missing = false;
+  // The file's rows are looked at on several threads (the known codes are
+  // only read); the first code missing ends the look.
+  std::atomic<bool> missing{false};
   const RigaList& rows = Rows();
   int keys[1 + kSegmentCount] = {kAccount};
   for (int i = 0; i < kSegmentCount; ++i) keys[1 + i] = kSegment1 + i;
   const ContCampo::FieldKeys fields(keys, 1 + kSegmentCount);
-  std::u16string_view views[1 + kSegmentCount];
-  std::u16string segment;
-  for (int32_t r = m_first; r < rows.GetCount() && !missing; ++r) {
-    rows.GetAt(r)->values.GetFieldViews(fields, views);
-    if (!views[0].empty() && known.count(views[0]) == 0) missing = true;
-    for (int i = 1; i <= kSegmentCount && !missing; ++i) {
+  // The known codes hashed once (views of the set's texts, which stay as
+  // they are during the look).
+  std::unordered_set<std::u16string_view> codes;
+  codes.reserve(known.size());
+  for (const CStringW& code : known) codes.insert(code.View());
+  const auto look = [&](int32_t r) {
+    if (missing.load(std::memory_order_relaxed)) return;
+    std::u16string_view views[1 + kSegmentCount];
+    rows.GetAt(m_first + r)->values.GetFieldViews(fields, views);
+    bool unknown = !views[0].empty() && codes.count(views[0]) == 0;
+    std::u16string segment;
+    for (int i = 1; i <= kSegmentCount && !unknown; ++i) {
       if (views[i].empty()) continue;
       segment.assign(static_cast<size_t>(i), u':');
       segment.append(views[i]);
-      if (known.count(std::u16string_view(segment)) == 0) missing = true;
+      unknown = codes.count(std::u16string_view(segment)) == 0;
     }
-  }
-  if (!missing) return;
+    if (unknown) missing.store(true, std::memory_order_relaxed);
+  };
+  const int32_t count = rows.GetCount() - m_first;
+  RowWorkers workers(RowWorkers::ThreadsFor(0, count));
+  workers.Run(count, look);
+  if (!missing.load()) return;
   if (const BDTabDati* accounts = m_conta->GetAccounts()) {
     MergeMissingRows(accounts->GetRows(), m_journal->GetAccountList(), known);
   }

@@ -13,16 +13,22 @@
 // fields (not the texts as typed). Each row is written once, entry after entry,
 // in a working record, with the account data the journal holds for its
 // account (JournalTransactions::FindRowInfo), and copied exactly into the
-// chunks of a block pool. Each Transactions row is read once: the probable
-// group that a one-sided row books against is worked out in the same pass,
-// nothing is written into the book.
+// chunks of a block pool. The Transactions rows of a double-entry file are
+// read on several threads, each thread writing the rows of its blocks of
+// source rows; the blocks are taken into the journal in order, where the
+// probable group that a one-sided row books against is worked out. A row
+// whose postings name that group (a one-sided row, a VAT posting) is read
+// again and written there; every other row is read once. Nothing is written
+// into the book.
 //
 // Only double-entry and cash-book files give rows; any other kind none.
 // Rounding: the monthly budget amounts use the file's amount decimals and
 // rounding.
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
@@ -32,7 +38,9 @@
 
 class BDTabDati;
 class ContBase;
+class ContDoppia;
 class JournalTransactions;
+struct JournalAccountInfo;
 class Riga;
 
 class JournalBuilder {
@@ -64,8 +72,26 @@ class JournalBuilder {
   void CollectCashAccounts(const BDTabDati* accounts);
   void MergePreviousYearAccounts();
 
+  // One side of a read transaction row (account or category, currency,
+  // amounts, the code as written).
+  struct PostingSide;
+
  private:
   struct Posting;
+  struct ReadBlock;
+
+  // The Transactions rows of a double-entry file read on several threads,
+  // a block of rows at a time, each thread writing the rows of its blocks
+  // with a builder and a block pool of its own; the blocks are taken into
+  // the journal in order, where the probable groups are walked. A row
+  // whose postings name its group's account (a one-sided row, a VAT
+  // posting) is written there, once its group is known.
+  void AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList& source);
+  // The postings of a read row: both sides, the VAT account and the cost
+  // centres, with the fields of the source row; groupContra is the
+  // account a one-sided row books against.
+  void AddReadRow(int lineType, int operationType, const Riga& row, const class TipoMovBase& record,
+                  const PostingSide* sides, std::u16string_view groupContra);
 
   // The journal's rows; this run's begin at m_first.
   RigaList& Rows();
@@ -103,6 +129,10 @@ class JournalBuilder {
   // 2 or 4 a cost centre (with separate cost-centre lines); 0 skipped.
   int AccountRowKind(const class TipoContiBase& record) const;
 
+  // The account data the journal's rows carry for the account
+  // (JournalTransactions::FindRowInfo), through the memo below.
+  const JournalAccountInfo* FindRowInfo(std::u16string_view account);
+
   ContBase* m_conta;
   int32_t m_first = 0;
   std::u16string m_prefix;     // the fields all postings of the row share
@@ -119,6 +149,18 @@ class JournalBuilder {
   CStringW m_segmentPart;
   JournalCodeSet m_cashAccounts;
   JournalTransactions* m_journal;
+  // Where the rows go when not straight into the journal: a reading
+  // thread's block; they get their ids as they are taken in, in order.
+  std::vector<std::unique_ptr<Riga>>* m_sink = nullptr;
+  bool m_hugePages = false;  // the run's pools ask for huge pages
+  // The accounts looked up last, by a hash of their code.
+  struct InfoMemo {
+    bool used = false;
+    std::u16string account;
+    const JournalAccountInfo* info = nullptr;
+  };
+  static constexpr size_t kInfoMemoSlots = 4096;
+  std::vector<InfoMemo> m_infoMemo = std::vector<InfoMemo>(kInfoMemoSlots);
   JournalTransactionsParam m_param;
   CStringW m_originTag;
 };

@@ -347,15 +347,21 @@ DatiSelezionaPeriodo MakeFilePeriod(const IFilePeriodSource* file, bool clearIfN
   const BDTabDati* transactions = file->GetTransactionsTable();
   bool anyDate = false;
   if (transactions) {
+    // The dates are compared where they lie; the first and last are
+    // copied once.
     bool first = true;
+    std::u16string_view begin;
+    std::u16string_view end;
     for (const auto& row : transactions->GetRows()) {
       if (row->IsEmpty()) continue;
-      const CStringW date = row->GetField(DatiSelezionaPeriodo::kDateColumn);
-      if (date.HasText()) anyDate = true;
-      if (first || date.Less(period.begin)) period.begin = date;
-      if (first || date.Greater(period.end)) period.end = date;
+      const std::u16string_view date = row->GetFieldView(DatiSelezionaPeriodo::kDateColumn);
+      if (!date.empty()) anyDate = true;
+      if (first || CompareTextExact(date, begin) < 0) begin = date;
+      if (first || CompareTextExact(date, end) > 0) end = date;
       first = false;
     }
+    period.begin.AssignChars(begin.data(), static_cast<uint32_t>(begin.size()));
+    period.end.AssignChars(end.data(), static_cast<uint32_t>(end.size()));
     if (period.end.Less(period.begin)) period.end = period.begin;
   }
   const CStringW opening = file->GetOpeningDate();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ class CashTakeOverTest : public ::testing::Test, public dbltest::DoubleEntryFixt
   // A cash book with categories S (Sales, booked as 3000 elsewhere), R (Rent,
   // booked as 4000) and 4000 (Other costs), and eight movements of January,
   // February, April and July 2025.
-  ContCassa& MakeCashBook(const TipoCartella& type = TipoCartella(130, 110, 100)) {
+  ContCassa& MakeCashBook(const TipoCartella& type = TipoCartella(130, 110, 100), int repeats = 1) {
     cashFile = Make(type);
     EXPECT_NE(cashFile, nullptr);
     ContCassa& cash = *dynamic_cast<ContCassa*>(cashFile->GetAction());
@@ -99,6 +100,7 @@ class CashTakeOverTest : public ::testing::Test, public dbltest::DoubleEntryFixt
         {"20250405", "7", "Misc", "", "12.50", "4000", "", ""},
         {"20250715", "8", "Sale e", "10.00", "", "S", "V8", ""},
     };
+    for (int repeat = 0; repeat < repeats; ++repeat)
     for (const Movement& m : movements) {
       Riga row = dbltest::MakeRow({{acc::trans::kDate, m.date},
                                    {acc::trans::kDoc, m.doc},
@@ -209,6 +211,45 @@ TEST_F(CashTakeOverTest, OneByOneIntoDoubleEntryKeepsEachMovementWithItsTotalInN
   EXPECT_EQ(undo.GetUndoName(), static_cast<int>(StringIds::kUndoImportCashTransactions));
   ASSERT_TRUE(undo.Undo());
   EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+}
+
+// Many movements at once (their postings made on several threads): each
+// one in its order, the balances those of every movement, the same as a
+// recheck of the book gives, and one undo step that takes all back.
+TEST_F(CashTakeOverTest, ManyMovementsOneByOnePostAsARecheckDoes) {
+  yeartest::ScopedCashBookKind cashKind;
+  constexpr int kRepeats = 40;
+  MakeCashBook(TipoCartella(130, 110, 100), kRepeats);
+  ContDoppia& kind = MakeDoubleEntry();
+  ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingNone, "1000"));
+  const std::vector<std::string> rows = Rows(kind.GetTransactions(), kTakeOverDeColumns);
+  ASSERT_EQ(rows.size(), 8u * kRepeats);
+  for (int repeat = 1; repeat < kRepeats; ++repeat) {
+    EXPECT_TRUE(std::equal(rows.begin(), rows.begin() + 8, rows.begin() + 8 * repeat));
+  }
+  EXPECT_EQ(rows[3], "20250120|4|Rent Jan|4000|1000|40.00|");
+  EXPECT_EQ(Balance("1000"), "5100.00");
+  // The group rows' totals wait for the next recalculation; every other
+  // row is compared whole.
+  const auto snapshot = [&kind] {
+    std::vector<std::u16string> texts;
+    for (BDTabDati* table : {kind.GetAccounts(), kind.GetTransactions(), kind.GetTotals()}) {
+      for (const auto& row : table->GetRows()) {
+        if (table == kind.GetAccounts() && row->GetFieldView(dbl::account::kAccount).empty()) continue;
+        texts.emplace_back(row->values.View());
+      }
+    }
+    texts.emplace_back(kind.GetBaseData().DifferenzaDareAvere.View());
+    return texts;
+  };
+  const std::vector<std::u16string> taken = snapshot();
+  kind.RecheckAll();
+  EXPECT_TRUE(snapshot() == taken);
+  StoriaUndo& undo = file->GetUndoHistory();
+  ASSERT_EQ(undo.GetUndoCount(), 1u);
+  ASSERT_TRUE(undo.Undo());
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+  EXPECT_EQ(Balance("1000"), "");
 }
 
 TEST_F(CashTakeOverTest, GroupedByMonthQuarterSemesterAndYear) {

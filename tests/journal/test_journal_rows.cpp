@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -316,6 +317,50 @@ TEST_F(JournalRowsTest, OneSidedRowsBookAgainstTheirGroupAndTheBookStaysAsItWas)
   std::vector<std::u16string> after;
   for (const auto& row : t->GetRows()) after.emplace_back(row->values.View());
   EXPECT_TRUE(after == before);
+}
+
+// A book large enough to be read on several threads: every posting comes
+// in the order of its source row, with rising row ids, and each one-sided
+// row books against the group it belongs to.
+TEST_F(JournalRowsTest, ManyRowsKeepTheirOrderAndTheirGroups) {
+  ContDoppia& kind = MakeYear("2025", CurrentChart());
+  namespace d = dbl::trans;
+  BDTabDati* t = kind.GetTransactions();
+  constexpr int kGroups = 1500;
+  std::vector<std::string> expected;
+  const auto date = [](int k, int shift) {
+    char text[9];
+    std::snprintf(text, sizeof text, "2025%02d%02d", 1 + k % 12, 1 + k % 27 + shift);
+    return std::string(text);
+  };
+  for (int k = 0; k < kGroups; ++k) {
+    const std::string day = date(k, 0);
+    const std::string next = date(k, 1);
+    const std::string name = "G" + std::to_string(k);
+    const char* debit = k % 2 == 0 ? "1000" : "1100";
+    Add(kind, t, {{d::kDate, day.c_str()}, {d::kAccountDebit, debit}, {d::kAmount, "100.00"},
+                  {acc::trans::kDescription, name.c_str()}});
+    Add(kind, t, {{d::kDate, day.c_str()}, {d::kAccountCredit, "3000"}, {d::kAmount, "60.00"}});
+    Add(kind, t, {{d::kDate, day.c_str()}, {d::kAccountCredit, "4000"}, {d::kAmount, "40.00"}});
+    Add(kind, t, {{d::kDate, next.c_str()}, {d::kAccountDebit, "4000"}, {d::kAccountCredit, "1000"},
+                  {d::kAmount, "5.00"}});
+    expected.push_back(day + "|" + debit + "|100.00||" + name);
+    expected.push_back(day + "|3000|-60.00|" + debit + "|");
+    expected.push_back(day + "|4000|-40.00|" + debit + "|");
+    expected.push_back(next + "|4000|5.00|1000|");
+    expected.push_back(next + "|1000|-5.00|4000|");
+  }
+  kind.RecheckAll();
+  JournalTransactions journal(&kind);
+  journal.GetParam().addTransactions = true;
+  journal.Build();
+  EXPECT_EQ(Lines(journal.GetRows(), {acc::trans::kDate, kAccount, kAmount, kContraAccount, acc::trans::kDescription}),
+            expected);
+  bool rising = true;
+  for (int32_t i = 1; i < journal.GetRows().GetCount(); ++i) {
+    rising = rising && journal.GetRows().GetAt(i - 1)->rowId < journal.GetRows().GetAt(i)->rowId;
+  }
+  EXPECT_TRUE(rising);
 }
 
 // Account data changed after the build: CompleteRows brings the rows of
