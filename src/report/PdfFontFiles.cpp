@@ -7,6 +7,7 @@
 #include <mutex>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/sys/DebugTrace.h"
 #include "platform/sys/Fonts.h"
@@ -45,6 +46,43 @@ bool EndsWithTtf(const std::string& path) {
   return tail == ".ttf";
 }
 
+// The first of fontconfig's candidates that libharu can embed: its first
+// choice is often an OpenType (CFF) or Type 1 file, for instance where the
+// URW base-35 fonts stand in for Helvetica, Times and Courier; collections
+// (.ttc) and OpenType outlines are not read by libharu. {file, family}, or
+// empty.
+std::pair<std::string, std::string> FirstTrueType(const std::vector<sys::FontFile>& candidates) {
+  for (const sys::FontFile& font : candidates) {
+    if (font.format == "TrueType" && EndsWithTtf(font.file)) return {font.file, font.family};
+  }
+  return {};
+}
+
+// Answers of fontconfig kept for the process while its configuration stays
+// the same: sorting every installed font is not free and screen fonts ask
+// often. The PDF output's thread and the screen's both ask.
+template <typename Key, typename Value>
+class KeptFontAnswers {
+ public:
+  template <typename Make>
+  Value Get(const Key& key, Make make) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const std::uintptr_t configuration = sys::FontConfigurationId();
+    if (configuration != m_configuration) {
+      m_known.clear();
+      m_configuration = configuration;
+    }
+    auto found = m_known.find(key);
+    if (found == m_known.end()) found = m_known.emplace(key, make()).first;
+    return found->second;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::map<Key, Value> m_known;
+  std::uintptr_t m_configuration = 0;
+};
+
 }  // namespace
 
 PdfFontFiles::PdfFontFiles(void* document) : m_document(document) {}
@@ -55,35 +93,11 @@ std::string PdfFontFiles::FindTrueTypeFile(const std::string& family, bool bold,
 
 std::string PdfFontFiles::MatchTrueType(const std::string& family, bool bold, bool italic,
                                         std::string* matchedFamily) {
-  // Sorting every installed font is not free and screen fonts ask often: the
-  // answers are kept for the process while fontconfig's configuration stays
-  // the same. The PDF output's thread and the screen's both ask.
-  static std::mutex mutex;
-  static std::map<std::tuple<std::string, bool, bool>, std::pair<std::string, std::string>> known;
-  static std::uintptr_t knownConfiguration = 0;
-  std::lock_guard<std::mutex> guard(mutex);
-  const std::uintptr_t configuration = sys::FontConfigurationId();
-  if (configuration != knownConfiguration) {
-    known.clear();
-    knownConfiguration = configuration;
-  }
-  const auto key = std::make_tuple(family, bold, italic);
-  auto found = known.find(key);
-  if (found == known.end()) {
-    std::pair<std::string, std::string> match;
-    // The best candidate libharu can embed: fontconfig's first choice is
-    // often an OpenType (CFF) or Type 1 file, for instance where the URW
-    // base-35 fonts stand in for Helvetica, Times and Courier.
-    for (const sys::FontFile& font : sys::SortedFontFiles(family, bold, italic)) {
-      // Collections (.ttc) and OpenType outlines are not read by libharu.
-      if (font.format != "TrueType" || !EndsWithTtf(font.file)) continue;
-      match = {font.file, font.family};
-      break;
-    }
-    found = known.emplace(key, std::move(match)).first;
-  }
-  if (matchedFamily != nullptr && !found->second.first.empty()) *matchedFamily = found->second.second;
-  return found->second.first;
+  static KeptFontAnswers<std::tuple<std::string, bool, bool>, std::pair<std::string, std::string>> known;
+  const std::pair<std::string, std::string> match = known.Get(
+      std::make_tuple(family, bold, italic), [&] { return FirstTrueType(sys::SortedFontFiles(family, bold, italic)); });
+  if (matchedFamily != nullptr && !match.first.empty()) *matchedFamily = match.second;
+  return match.first;
 }
 
 bool PdfFontFiles::FindFace(const std::string& standardName, TrueTypeFace& face) {
@@ -107,27 +121,8 @@ std::string PdfFontFiles::FindCjkFile(int codePage) {
     case 949: language = "ko"; sample = U'\ud55c'; break;
     default: return std::string();
   }
-  static std::mutex mutex;
-  static std::map<int, std::string> known;
-  static std::uintptr_t knownConfiguration = 0;
-  std::lock_guard<std::mutex> guard(mutex);
-  const std::uintptr_t configuration = sys::FontConfigurationId();
-  if (configuration != knownConfiguration) {
-    known.clear();
-    knownConfiguration = configuration;
-  }
-  auto found = known.find(codePage);
-  if (found == known.end()) {
-    std::string file;
-    for (const sys::FontFile& font : sys::SortedFontFilesFor("sans-serif", language, sample)) {
-      // Collections (.ttc) and OpenType outlines are not read by libharu.
-      if (font.format != "TrueType" || !EndsWithTtf(font.file)) continue;
-      file = font.file;
-      break;
-    }
-    found = known.emplace(codePage, std::move(file)).first;
-  }
-  return found->second;
+  static KeptFontAnswers<int, std::string> known;
+  return known.Get(codePage, [&] { return FirstTrueType(sys::SortedFontFilesFor("sans-serif", language, sample)).first; });
 }
 
 std::string PdfFontFiles::LoadUtf8(const std::string& file) {
@@ -169,28 +164,10 @@ std::string PdfFontFiles::FindCoveringFile(const std::string& standardName, char
     italic = face.italic;
     break;
   }
-  static std::mutex mutex;
-  static std::map<std::tuple<std::string, bool, bool, char32_t>, std::string> known;
-  static std::uintptr_t knownConfiguration = 0;
-  std::lock_guard<std::mutex> guard(mutex);
-  const std::uintptr_t configuration = sys::FontConfigurationId();
-  if (configuration != knownConfiguration) {
-    known.clear();
-    knownConfiguration = configuration;
-  }
-  const auto key = std::make_tuple(family, bold, italic, character);
-  auto found = known.find(key);
-  if (found == known.end()) {
-    std::string file;
-    for (const sys::FontFile& font : sys::SortedFontFilesWith(family, bold, italic, character)) {
-      // Collections (.ttc) and OpenType outlines are not read by libharu.
-      if (font.format != "TrueType" || !EndsWithTtf(font.file)) continue;
-      file = font.file;
-      break;
-    }
-    found = known.emplace(key, std::move(file)).first;
-  }
-  return found->second;
+  static KeptFontAnswers<std::tuple<std::string, bool, bool, char32_t>, std::string> known;
+  return known.Get(std::make_tuple(family, bold, italic, character), [&] {
+    return FirstTrueType(sys::SortedFontFilesWith(family, bold, italic, character)).first;
+  });
 }
 
 bool PdfFontFiles::FaceHasGlyphs(const std::string& standardName, std::u16string_view text) {

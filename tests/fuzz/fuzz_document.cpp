@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSaveRoundTrip.h"
 #include "document/CaricaSalvaCartella.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
@@ -35,41 +36,7 @@
 
 namespace {
 
-// The data as a file in memory, named through /proc so TipoFile can open it.
-class MemoryFile {
- public:
-  MemoryFile() {
-    descriptor_ = ::memfd_create("quillo_fuzz_document", MFD_CLOEXEC);
-    if (descriptor_ >= 0) path_ = "/proc/self/fd/" + std::to_string(descriptor_);
-  }
-  MemoryFile(const uint8_t* data, size_t size) : MemoryFile() {
-    size_t written = 0;
-    while (descriptor_ >= 0 && written < size) {
-      const ssize_t n = ::write(descriptor_, data + written, size - written);
-      if (n <= 0) break;
-      written += static_cast<size_t>(n);
-    }
-  }
-  ~MemoryFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
-  bool Ok() const { return descriptor_ >= 0; }
-  CStringW Path() const { return CStringW::FromStdUtf8(path_); }
-  std::vector<uint8_t> Bytes() const {
-    std::vector<uint8_t> bytes;
-    const off_t size = ::lseek(descriptor_, 0, SEEK_END);
-    if (size <= 0) return bytes;
-    bytes.resize(static_cast<size_t>(size));
-    if (::pread(descriptor_, bytes.data(), bytes.size(), 0) != size) bytes.clear();
-    return bytes;
-  }
-
- private:
-  int descriptor_ = -1;
-  std::string path_;
-};
+using MemoryFile = FuzzMemoryFile;
 
 class FuzzKind : public QulAction {
  public:

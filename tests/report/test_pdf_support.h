@@ -21,15 +21,18 @@ extern char** environ;
 
 namespace pdftest {
 
-// Runs the program (searched in PATH) with the arguments; answers its exit
-// status (-1 when it could not run) and its standard output.
-inline int RunTool(const std::vector<std::string>& args, std::string& output) {
+// Runs the program (searched in PATH) with the arguments and no shell;
+// answers its exit status (-1 when it could not run) and what it wrote to
+// the captured stream (standard output or standard error; with the latter
+// its standard output is dropped).
+inline int RunToolCapturing(const std::vector<std::string>& args, std::string& output, int captured) {
   output.clear();
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], captured);
+  if (captured != STDOUT_FILENO) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
   std::vector<char*> argv;
@@ -52,35 +55,15 @@ inline int RunTool(const std::vector<std::string>& args, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs the program like RunTool but answers what it writes to its standard
-// error (its standard output is dropped): the warnings of a checker.
+// The program's exit status and standard output.
+inline int RunTool(const std::vector<std::string>& args, std::string& output) {
+  return RunToolCapturing(args, output, STDOUT_FILENO);
+}
+
+// What the program writes to its standard error: the warnings of a checker.
 inline std::string ToolWarnings(const std::vector<std::string>& args) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return "pipe failed";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  if (spawned != 0) {
-    close(pipeFds[0]);
-    return "could not run " + args.front();
-  }
   std::string errors;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) errors.append(buffer, size_t(n));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  if (RunToolCapturing(args, errors, STDERR_FILENO) < 0 && errors.empty()) return "could not run " + args.front();
   return errors;
 }
 
