@@ -619,6 +619,12 @@ class ContBase : public QulAction {
                   const std::function<void(int32_t row, size_t slot)>& derive,
                   const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt,
                   bool pooled = false);
+  // The same for the count rows from first on (rows just inserted): the
+  // slot is (row - first) % RowWorkers::SlotsFor(count).
+  bool ReplayRows(BDTabDati* table, int32_t first, int32_t count, bool popStops,
+                  const std::function<void(int32_t row, size_t slot)>& derive,
+                  const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt,
+                  bool pooled = false);
   bool HasPostingBatch() const { return m_postingBatch != nullptr; }
   // While a record is set on a thread, PostCell and PostToText called on
   // that thread only take their steps down in it (the file is read, not

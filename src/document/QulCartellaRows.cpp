@@ -51,13 +51,21 @@ bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, co
   const int32_t count = rows.GetCount();
   IProgress& progress = GetProgress();
   progress.Begin(count, 0);
+  // A kind may take the hooks of the rows together once they are all in
+  // (it then steps the progress as it goes through them).
+  const bool together = m_action != nullptr && m_action->TakesInsertedRowsTogether(table->GetId(), count);
   for (const std::unique_ptr<Riga>& row : rows) {
-    progress.Step();
     target.InsertRow(position, *row, true);
-    if (m_action != nullptr) {
-      m_action->OnRowChanged(table->GetId(), position);
+    if (!together) {
+      progress.Step();
+      if (m_action != nullptr) {
+        m_action->OnRowChanged(table->GetId(), position);
+      }
     }
     ++position;
+  }
+  if (together && count > 0) {
+    m_action->OnRowsInserted(table->GetId(), first, count);
   }
   if (withUndo && count > 0 && m_undo->IsEnabled()) {
     std::unique_ptr<PassoUndo> step = PassoUndo::PassoUndoOfFile(this, undoNameId);

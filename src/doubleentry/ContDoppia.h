@@ -71,6 +71,12 @@ class ContDoppia : public ContBase {
   // when the change guard refuses the change (a loop).
   bool OnCellChanging(int table, int row, int column) override;
   bool OnCellChanged(int table, int row, int column) override;
+  // Rows inserted into Transactions or Budget while a posting batch is set
+  // (an import) take their hooks together: derived on several threads
+  // ahead of the rows applied in order, as a recheck replays them, with the
+  // same rows, messages and sums as one by one.
+  bool TakesInsertedRowsTogether(int table, int32_t count) override;
+  void OnRowsInserted(int table, int32_t first, int32_t count) override;
   // F9: the group totals of Accounts, then every account row reread.
   void Recalculate() override;
   // Shift+F9: every running total cleared and rebuilt by replaying every
@@ -517,6 +523,11 @@ class ContDoppia : public ContBase {
   // rows applied (ContBase::ReplayRows). False when the change guard stops
   // at a row (stoppedAt).
   bool ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt);
+  // The same for the count rows from first on. A recheck stores the
+  // changed rows anew and stops where a pop reports a held-back change;
+  // rows just inserted are written in place and only a refused push stops.
+  bool ReplayPostingRows(BDTabDati* table, int32_t first, int32_t count, bool recheck,
+                         int32_t& stoppedAt);
   bool DispatchRowChange(bool after, int tableId, int row, int column);
   void OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex, int column);
   CStringW TransactionCurrency(const Riga& row, const TipoMovDoppia& record) const;

@@ -518,12 +518,37 @@ void ContDoppia::PostTransactionRecord(const TipoMovDoppia& record, bool budget,
   PostCostCenter2(record, after, kPostMovement);
 }
 
+bool ContDoppia::TakesInsertedRowsTogether(int table, int32_t /*count*/) {
+  return HasPostingBatch() && (table == acc::table::kTransactions ? GetTransactions() != nullptr
+                                : table == acc::table::kBudget && GetBudget() != nullptr);
+}
+
+void ContDoppia::OnRowsInserted(int table, int32_t first, int32_t count) {
+  BDTabDati* rows = table == acc::table::kTransactions ? GetTransactions()
+                    : table == acc::table::kBudget     ? GetBudget()
+                                                       : nullptr;
+  if (rows == nullptr || !HasPostingBatch()) {
+    QulAction::OnRowsInserted(table, first, count);
+    return;
+  }
+  int32_t stoppedAt = -1;
+  if (ReplayPostingRows(rows, first, count, false, stoppedAt) || stoppedAt < 0) return;
+  // The guard refused that row (the file is marked for a recheck, as the
+  // row's own hook leaves it); the rows after it take their hooks one by one.
+  for (int32_t row = stoppedAt + 1; row < first + count; ++row) OnRowChanged(table, row);
+}
+
 bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
+  return ReplayPostingRows(table, 0, table->GetRowCount(), true, stoppedAt);
+}
+
+bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t first, int32_t count, bool recheck,
+                                   int32_t& stoppedAt) {
   const bool budget = table == GetBudget();
   RigaList& rows = table->GetRows();
   // Each thread reads its rows into a record of its own; the slots keep
   // what applying a row takes.
-  std::vector<PostingRow> states(RowWorkers::SlotsFor(table->GetRowCount()));
+  std::vector<PostingRow> states(RowWorkers::SlotsFor(count));
   ReplaySums sums;
   // Every posting of the replay goes to a batch (the caller's or one of its
   // own): no row needs its record when applied.
@@ -537,10 +562,11 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
   // rows read from the file as they are applied: the chunks the file was
   // read into are given back as the replay passes them, so the replay
   // needs little more memory than the rechecked rows themselves.
-  m_storeRowsAnew = true;
-  // As DispatchRowChange: a row whose pop reports a held-back change stops.
+  m_storeRowsAnew = recheck;
+  // As DispatchRowChange: in a recheck a row whose pop reports a held-back
+  // change stops.
   const bool complete = ReplayRows(
-      table, true,
+      table, first, count, recheck,
       [&](int32_t row, size_t slot) {
         thread_local TipoMovDoppia record;
         PostingRow& state = states[slot];

@@ -300,6 +300,116 @@ TEST_F(ImportTransactionsTest, BatchedSumsEqualRowByRowInsertAndARecheck) {
   }
 }
 
+// An import's rows take their hooks together once they are all in, derived
+// on several threads ahead of the rows applied in order. Each row must end
+// entry for entry as when every row takes its hook as it goes in (the same
+// rows inserted through the file alone): the rows with their message
+// levels, the accounts, the Totals rows, the difference and the messages in
+// their order, and after the undo. Also on one thread, in a book with VAT
+// and foreign currencies, and in the middle of the table.
+TEST_F(ImportTransactionsTest, RowsTakingTheirHooksTogetherEndAsOneByOne) {
+  std::string text = "Date;Doc;Description;AccountDebit;AccountCredit;Amount;VatCode;AmountCurrency\n";
+  const char* accounts[] = {"1000", "1010", "2000", "3000", "4000", "9999", "", "2000"};
+  const char* amounts[] = {"100.50", "0.01", "", "12345678.99", "7", "0", "abc", "40.125", "-3", "1e3"};
+  const char* codes[] = {"", "V8", "D8", "N2", "", "X1"};
+  for (int i = 0; i < 400; ++i) {
+    text += (i % 37 == 5 ? std::string("2024-02-30") : "2024-03-" + std::to_string(10 + i % 19)) + ";" +
+            std::to_string(i) + ";Row " + std::to_string(i) + ";" + accounts[i % 8] + ";" +
+            accounts[(i * 3 + 1) % 8] + ";" + amounts[i % 10] + ";" + codes[i % 6] + ";" +
+            (i % 4 == 1 ? amounts[(i / 4) % 10] : "") + "\n";
+  }
+  // Each record as its entries in their order.
+  auto records = [](BDTabDati* table) {
+    std::vector<std::string> out;
+    CStringW value;
+    for (const auto& row : table->GetRows()) {
+      std::string line = std::to_string(row->messageLevel) + "/" + std::to_string(row->protection) + ":";
+      for (int at = row->values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry;
+           at = row->values.NextEntry(at)) {
+        row->values.ExtractValue(at, value);
+        line += std::to_string(row->values.GetEntryKey(at)) + "=" + Utf8(value) + "|";
+      }
+      out.push_back(line);
+    }
+    return out;
+  };
+  struct Book {
+    std::vector<std::string> rows, accounts, totals, messages;
+    std::string difference;
+    bool operator==(const Book&) const = default;
+  };
+  auto stateOf = [&](ContDoppia& kind) {
+    return Book{records(kind.GetTransactions()), records(kind.GetAccounts()), records(kind.GetTotals()),
+                MessageLines(), Utf8(kind.GetBaseData().DifferenzaDareAvere)};
+  };
+  const struct {
+    const char* name;
+    TipoCartella type;
+    int threads;
+    int32_t position;  // -1: after the last row
+  } cases[] = {
+      {"plain", TipoCartella(100, 100, 100), 4, -1},
+      {"one thread", TipoCartella(100, 100, 100), 1, -1},
+      {"VAT and foreign currencies", TipoCartella(100, 130, 100), 4, -1},
+      {"in the middle", TipoCartella(100, 100, 100), 4, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The book with 20 rows of the text already in, each posted as it went in.
+    auto makeBook = [&]() -> ContDoppia& {
+      ContDoppia& kind = MakeBook(c.type);
+      if (kind.GetVatCodes() != nullptr) dbltest::AddVatCodes(kind);
+      kind.recheckThreads = c.threads;
+      RigaList first;
+      ReadRowsWithHeaders(kind.GetTransactions(), W(text), true, 0, first);
+      first.RemoveRowsIf([](const Riga&, int32_t at) { return at >= 20; });
+      EXPECT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, first, -1));
+      messages.Clear();
+      return kind;
+    };
+    auto importedRows = [&](ContDoppia& kind, RigaList& rows) {
+      const int32_t at = c.position < 0 ? kind.GetTransactions()->GetRowCount() : c.position;
+      ReadRowsWithHeaders(kind.GetTransactions(), W(text), true, at, rows);
+      kind.CompleteRows(acc::table::kTransactions, rows);
+      messages.Clear();
+    };
+
+    ContDoppia& direct = makeBook();
+    const Book before = stateOf(direct);
+    RigaList rows;
+    importedRows(direct, rows);
+    ASSERT_TRUE(file->InsertRows(direct.GetTransactions(), static_cast<int>(StringIds::kUndoImportTransactions),
+                                 true, rows, c.position));
+    const Book oneByOne = stateOf(direct);
+    ASSERT_EQ(oneByOne.rows.size(), 420u);
+    EXPECT_NE(oneByOne.totals, before.totals);
+    EXPECT_GT(oneByOne.messages.size(), 50u);
+    messages.Clear();
+    ASSERT_TRUE(file->GetUndoHistory().Undo());
+    const Book oneByOneUndone = stateOf(direct);
+    EXPECT_EQ(oneByOneUndone.rows, before.rows);
+
+    ContDoppia& together = makeBook();
+    EXPECT_EQ(stateOf(together), before);
+    RigaList again;
+    importedRows(together, again);
+    ASSERT_TRUE(InsertImportedRows(together, together.GetTransactions(),
+                                   static_cast<int>(StringIds::kUndoImportTransactions), again, true,
+                                   c.position));
+    const Book imported = stateOf(together);
+    EXPECT_EQ(imported.rows, oneByOne.rows);
+    EXPECT_EQ(imported.accounts, oneByOne.accounts);
+    EXPECT_EQ(imported.totals, oneByOne.totals);
+    EXPECT_EQ(imported.messages, oneByOne.messages);
+    EXPECT_EQ(imported.difference, oneByOne.difference);
+
+    // The undo step takes the rows and their postings out again.
+    messages.Clear();
+    ASSERT_TRUE(file->GetUndoHistory().Undo());
+    EXPECT_EQ(stateOf(together), oneByOneUndone);
+  }
+}
+
 TEST_F(ImportTransactionsTest, ImportIntoACashBook) {
   yeartest::ScopedCashBookKind cashKind;
   file = Make(TipoCartella(130, 100, 100));
