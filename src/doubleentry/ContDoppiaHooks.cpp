@@ -401,7 +401,8 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
 
   RigaList& rows = table->GetRows();
   if (rowIndex >= 0 && rowIndex < rows.GetCount() && state.changed) {
-    const bool cellNotices = !state.levelChanged && table->IsNotifyEnabled();
+    // Without a view to tell, the cells need not be compared.
+    const bool cellNotices = !state.levelChanged && table->IsNotifyEnabled() && table->GetObserverCount() > 0;
     Riga original;
     if (cellNotices) original = *rows.GetAt(rowIndex);
     if (state.anew != nullptr) {

@@ -6,10 +6,13 @@
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowMessageRecord.h"
+#include "accounting/RowWorkers.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -72,9 +75,10 @@ std::u16string_view ImportTrimBlanks(std::u16string_view value) {
 }
 
 // Every value of the row cleaned in the exchange form and checked as the
-// table's cell; a value refused is reported with the row it would take.
-void NormalizeImportedTransaction(BDTabDati* table, QulAction* kind, int32_t reportRow, Riga& row) {
-  const ColonnaList& columns = table->GetColumns();
+// table's cell; a value refused is taken down in refusals with the row it
+// would take. Reads only the row, the columns and the kind's typing rules.
+void NormalizeImportedTransaction(BDTabDati* table, const ColonnaList& columns, QulAction* kind,
+                                  int32_t reportRow, Riga& row, RowMessageRecord& refusals) {
   const int tableId = table->GetId();
   ContCampo kept;
   // Cleaned values are seldom longer than the read ones: mostly one block.
@@ -113,7 +117,7 @@ void NormalizeImportedTransaction(BDTabDati* table, QulAction* kind, int32_t rep
     if (code == TipoDato::kOk) code = type.Validate(value);
     if (code == TipoDato::kOk) code = kept.SetField(column, value);
     if (code != TipoDato::kOk) {
-      GetMsgMgr()->AddMsgId(table, value, TipoDato::GetTableErrorMessageId(code), reportRow, column);
+      refusals.Add(table, value, TipoDato::GetTableErrorMessageId(code), reportRow, column);
     }
   }
   row.values = std::move(kept);
@@ -206,9 +210,29 @@ void ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool double
 void CheckImportedValues(BDTabDati* table, int32_t firstRow, RigaList& rows, int32_t from) {
   if (table == nullptr) return;
   QulAction* kind = table->GetAction();
-  for (int32_t i = from; i < rows.GetCount(); ++i) {
-    if (Riga* row = rows.GetAt(i)) NormalizeImportedTransaction(table, kind, firstRow + i - from, *row);
-  }
+  const ColonnaList& columns = table->GetColumns();
+  const int32_t count = rows.GetCount() - from;
+  if (count <= 0) return;
+  // Each row is checked by itself. For an accounting kind (whose typing
+  // rules only read) the rows are shared out among threads; the refusals of
+  // each row are taken down and reported in row order, as one by one.
+  auto* accounting = dynamic_cast<ContBase*>(kind);
+  const size_t slots = RowWorkers::SlotsFor(count);
+  std::vector<RowMessageRecord> refusals(slots);
+  RowWorkers workers(accounting != nullptr ? RowWorkers::ThreadsFor(accounting->recheckThreads, count) : 1);
+  workers.Stream(
+      count,
+      [&](int32_t i) {
+        RowMessageRecord& record = refusals[static_cast<size_t>(i) % slots];
+        record.Clear();
+        if (Riga* row = rows.GetAt(from + i)) {
+          NormalizeImportedTransaction(table, columns, kind, firstRow + i, *row, record);
+        }
+      },
+      [&](int32_t first, int32_t last) {
+        for (int32_t i = first; i < last; ++i) refusals[static_cast<size_t>(i) % slots].Send();
+        return true;
+      });
 }
 
 // --- ImportaMovimenti ---

@@ -481,6 +481,64 @@ TEST_F(ImportTransactionsTest, BadValuesAreDroppedWithTheirRowAndColumn) {
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
 }
 
+// The values of many rows are checked on several threads; the refusals are
+// reported in the order of the rows, with the rows they take, and the rows
+// end as when checked on one thread.
+TEST_F(ImportTransactionsTest, ValuesOfManyRowsCheckedOnThreadsReportInRowOrder) {
+  const int notNumeric = static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric));
+  const int invalidDate = static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate));
+  std::string text = "Date;Description;Amount;AccountDebit\n";
+  for (int i = 0; i < 300; ++i) {
+    std::string date = "2024-03-" + std::to_string(10 + i % 19);
+    std::string amount = std::to_string(i) + ".25";
+    if (i == 3) amount = "12 EUR";
+    if (i == 70) date = "2024-02-30";
+    if (i == 150) amount = "1,234.50";
+    if (i == 151) amount = "abc";
+    if (i == 299) date = "20241301";
+    text += date + "; Row " + std::to_string(i) + " ;" + amount + ";1000\n";
+  }
+  const std::vector<std::string> expected = {
+      std::to_string(notNumeric) + ":8:1352:12 EUR",     std::to_string(invalidDate) + ":75:1010:20240230",
+      std::to_string(notNumeric) + ":155:1352:1,234.50", std::to_string(notNumeric) + ":156:1352:abc",
+      std::to_string(invalidDate) + ":304:1010:20241301",
+  };
+  std::vector<std::string> oneThread;
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    ContDoppia& kind = MakeBook();
+    kind.recheckThreads = threads;
+    messages.Clear();
+    RigaList rows;
+    ReadRowsWithHeaders(kind.GetTransactions(), W(text), true, 5, rows);
+    EXPECT_EQ(MessageLines(), expected);
+    ASSERT_EQ(rows.GetCount(), 300);
+    std::vector<std::string> records;
+    CStringW value;
+    for (const auto& row : rows) {
+      std::string line;
+      for (int at = row->values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry;
+           at = row->values.NextEntry(at)) {
+        row->values.ExtractValue(at, value);
+        line += std::to_string(row->values.GetEntryKey(at)) + "=" + Utf8(value) + "|";
+      }
+      records.push_back(line);
+    }
+    // The refused value left out, the others trimmed, in the order of the columns.
+    const std::string date = std::to_string(acc::trans::kDate) + "=";
+    const std::string description = std::to_string(acc::trans::kDescription) + "=";
+    const std::string amount = std::to_string(dbl::trans::kAmount) + "=";
+    const std::string debit = std::to_string(dbl::trans::kAccountDebit) + "=";
+    EXPECT_EQ(records[3], date + "20240313|" + description + "Row 3|" + debit + "1000|");
+    EXPECT_EQ(records[70], description + "Row 70|" + amount + "70.25|" + debit + "1000|");
+    if (threads == 1) {
+      oneThread = records;
+    } else {
+      EXPECT_EQ(records, oneThread);
+    }
+  }
+}
+
 TEST_F(ImportTransactionsTest, HeaderOnlyOrEmptyTextInsertsNothing) {
   ContDoppia& kind = MakeBook();
   for (const char* text : {"Date;Description;Amount\r\n", "Date;Description;Amount", "", "\r\n\r\n"}) {
