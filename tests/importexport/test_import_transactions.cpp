@@ -13,6 +13,7 @@
 #include "accounting/cashbook/ContCassa.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/ColonnaList.h"
+#include "document/QulDataUnit.h"
 #include "document/StoriaUndo.h"
 #include "document/TipoDato.h"
 #include "foundation/Clipboard.h"
@@ -338,6 +339,14 @@ TEST_F(ImportTransactionsTest, RowsTakingTheirHooksTogetherEndAsOneByOne) {
     std::string difference;
     bool operator==(const Book&) const = default;
   };
+  // A view of Transactions: the notices it hears, in their order.
+  struct NoticeLog : IDataUnitObserver {
+    std::vector<std::string> notices;
+    void OnUnitNotice(QulDataUnit&, int code, int value1, int value2) override {
+      notices.push_back(std::to_string(code) + ":" + std::to_string(value1) + ":" + std::to_string(value2));
+    }
+    void OnUnitDestroyed(QulDataUnit&) override {}
+  };
   auto stateOf = [&](ContDoppia& kind) {
     return Book{records(kind.GetTransactions()), records(kind.GetAccounts()), records(kind.GetTotals()),
                 MessageLines(), Utf8(kind.GetBaseData().DifferenzaDareAvere)};
@@ -378,9 +387,15 @@ TEST_F(ImportTransactionsTest, RowsTakingTheirHooksTogetherEndAsOneByOne) {
     const Book before = stateOf(direct);
     RigaList rows;
     importedRows(direct, rows);
+    NoticeLog directView;
+    direct.GetTransactions()->AddObserver(&directView);
     ASSERT_TRUE(file->InsertRows(direct.GetTransactions(), static_cast<int>(StringIds::kUndoImportTransactions),
                                  true, rows, c.position));
+    direct.GetTransactions()->RemoveObserver(&directView);
     const Book oneByOne = stateOf(direct);
+    // The view heard of the cells the hooks derived, then of the rows.
+    ASSERT_GT(directView.notices.size(), 400u);
+    EXPECT_EQ(directView.notices.back(), "4:" + std::to_string(c.position < 0 ? 20 : c.position) + ":399");
     ASSERT_EQ(oneByOne.rows.size(), 420u);
     EXPECT_NE(oneByOne.totals, before.totals);
     EXPECT_GT(oneByOne.messages.size(), 50u);
@@ -393,9 +408,13 @@ TEST_F(ImportTransactionsTest, RowsTakingTheirHooksTogetherEndAsOneByOne) {
     EXPECT_EQ(stateOf(together), before);
     RigaList again;
     importedRows(together, again);
+    NoticeLog view;
+    together.GetTransactions()->AddObserver(&view);
     ASSERT_TRUE(InsertImportedRows(together, together.GetTransactions(),
                                    static_cast<int>(StringIds::kUndoImportTransactions), again, true,
                                    c.position));
+    together.GetTransactions()->RemoveObserver(&view);
+    EXPECT_EQ(view.notices, directView.notices);
     const Book imported = stateOf(together);
     EXPECT_EQ(imported.rows, oneByOne.rows);
     EXPECT_EQ(imported.accounts, oneByOne.accounts);
