@@ -33,6 +33,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "BenchMemory.h"
 #include "BenchReference.h"
@@ -175,7 +176,7 @@ void BM_ImportPhases(benchmark::State& state) {
       kind.CompleteRows(acc::table::kTransactions, rows);
       out[2] = Ms(start);
       start = Clock::now();
-      InsertImportedRows(kind, table, static_cast<int>(StringIds::kUndoImportTransactions), rows);
+      InsertImportedRows(kind, table, static_cast<int>(StringIds::kUndoImportTransactions), std::move(rows));
       out[3] = Ms(start);
       out[4] = Ms(all) / 1000.0;
       return table->GetRowCount() == lines;

@@ -1,6 +1,7 @@
 // QulCartella: row operations with undo, and the password check.
 
 #include <memory>
+#include <utility>
 
 #include "document/BDTabDati.h"
 #include "document/OperazioneUndo.h"
@@ -67,6 +68,36 @@ bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, co
   if (together && count > 0) {
     m_action->OnRowsInserted(table->GetId(), first, count);
   }
+  EndInsertRows(table, undoNameId, withUndo, first, count);
+  progress.End();
+  return true;
+}
+
+bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, RigaList&& rows,
+                             int32_t position) {
+  if (table == nullptr) {
+    return false;
+  }
+  const int32_t count = rows.GetCount();
+  if (m_action == nullptr || count == 0 || !m_action->TakesInsertedRowsTogether(table->GetId(), count)) {
+    const bool inserted = InsertRows(table, undoNameId, withUndo, std::as_const(rows), position);
+    rows.RemoveAll();
+    return inserted;
+  }
+  RigaList& target = table->GetRows();
+  if (position < 0 || position > target.GetCount()) {
+    position = target.GetCount();
+  }
+  IProgress& progress = GetProgress();
+  progress.Begin(count, 0);
+  target.InsertOwnedRows(position, rows, true);
+  m_action->OnRowsInserted(table->GetId(), position, count);
+  EndInsertRows(table, undoNameId, withUndo, position, count);
+  progress.End();
+  return true;
+}
+
+void QulCartella::EndInsertRows(BDTabDati* table, int undoNameId, bool withUndo, int32_t first, int32_t count) {
   if (withUndo && count > 0 && m_undo->IsEnabled()) {
     std::unique_ptr<PassoUndo> step = PassoUndo::PassoUndoOfFile(this, undoNameId);
     AddRowOperation(*step, OperazioneUndo::kRowsInserted, table, first, count - 1);
@@ -76,8 +107,6 @@ bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, co
     table->SetModified(true);
     table->NotifyViews(QulDataUnit::kNoticeRowsInserted, first, count - 1);
   }
-  progress.End();
-  return true;
 }
 
 bool QulCartella::DeleteRows(BDTabDati* table, bool withUndo, int32_t firstRow, int32_t count) {

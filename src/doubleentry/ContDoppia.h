@@ -523,9 +523,9 @@ class ContDoppia : public ContBase {
   // rows applied (ContBase::ReplayRows). False when the change guard stops
   // at a row (stoppedAt).
   bool ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt);
-  // The same for the count rows from first on. A recheck stores the
-  // changed rows anew and stops where a pop reports a held-back change;
-  // rows just inserted are written in place and only a refused push stops.
+  // The same for the count rows from first on. A recheck stops where a pop
+  // reports a held-back change; for rows just inserted only a refused push
+  // stops.
   bool ReplayPostingRows(BDTabDati* table, int32_t first, int32_t count, bool recheck,
                          int32_t& stoppedAt);
   bool DispatchRowChange(bool after, int tableId, int row, int column);

@@ -559,11 +559,12 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t first, int32_t coun
   static std::atomic<uint64_t> replays{0};
   m_replayReading = ++replays;
   // The rows the replay changes (all of them in a file saved without its
-  // balances) are made anew in the reading threads' pools and replace the
-  // rows read from the file as they are applied: the chunks the file was
-  // read into are given back as the replay passes them, so the replay
-  // needs little more memory than the rechecked rows themselves.
-  m_storeRowsAnew = recheck;
+  // balances, or the rows an import moved in from its text) are made anew
+  // in the reading threads' pools and replace the rows read from the file
+  // or text as they are applied: the chunks they were read into are given
+  // back as the replay passes them, so the replay needs little more memory
+  // than the replayed rows themselves.
+  m_storeRowsAnew = true;
   // As DispatchRowChange: in a recheck a row whose pop reports a held-back
   // change stops.
   const bool complete = ReplayRows(

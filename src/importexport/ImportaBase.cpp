@@ -379,25 +379,43 @@ bool ImportaMovimenti::IsExisting(const Riga& row) const {
   return false;
 }
 
-bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, const RigaList& rows, bool withUndo,
-                        int32_t position) {
-  QulCartella* file = kind.GetFile();
-  if (file == nullptr) return false;
-  // In a double-entry book the sums the rows post (account debit, credit
-  // and balance, the Totals rows, the debit-credit difference) are gathered
-  // as whole units and written once after the last row, as a recheck does,
-  // instead of each amount text being read, added to and written again for
-  // every row: the cells end with the same values. The row hooks read no
-  // sum, so no cell is read while its postings wait in the batch.
+namespace {
+
+// insert() puts the rows in (QulCartella::InsertRows). In a double-entry
+// book the sums the rows post (account debit, credit and balance, the
+// Totals rows, the debit-credit difference) are gathered as whole units and
+// written once after the last row, as a recheck does, instead of each
+// amount text being read, added to and written again for every row: the
+// cells end with the same values. The row hooks read no sum, so no cell is
+// read while its postings wait in the batch.
+template <class Insert>
+bool InsertWithPostingBatch(ContBase& kind, const Insert& insert) {
   PostingBatch batch;
   const bool batched = kind.IsDoubleEntry() && !kind.HasPostingBatch();
   if (batched) kind.SetPostingBatch(&batch);
-  const bool inserted = file->InsertRows(table, undoNameId, withUndo, rows, position);
+  const bool inserted = insert();
   if (batched) {
     kind.SetPostingBatch(nullptr);
     batch.Flush();
   }
   return inserted;
+}
+
+}  // namespace
+
+bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, const RigaList& rows, bool withUndo,
+                        int32_t position) {
+  QulCartella* file = kind.GetFile();
+  if (file == nullptr) return false;
+  return InsertWithPostingBatch(kind, [&] { return file->InsertRows(table, undoNameId, withUndo, rows, position); });
+}
+
+bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, RigaList&& rows, bool withUndo,
+                        int32_t position) {
+  QulCartella* file = kind.GetFile();
+  if (file == nullptr) return false;
+  return InsertWithPostingBatch(
+      kind, [&] { return file->InsertRows(table, undoNameId, withUndo, std::move(rows), position); });
 }
 
 bool ImportaMovimenti::InsertRows() {
@@ -437,6 +455,7 @@ bool ImportaMovimenti::InsertRows() {
 
   // Each row goes in with the kind's after-row hook; one undo step covers
   // them all, and the views hear of the inserted rows.
-  InsertImportedRows(m_kind, transactions, static_cast<int>(StringIds::kUndoImportTransactions), m_rows);
+  // The rows themselves go into the table: the list is left empty.
+  InsertImportedRows(m_kind, transactions, static_cast<int>(StringIds::kUndoImportTransactions), std::move(m_rows));
   return true;
 }

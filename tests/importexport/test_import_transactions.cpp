@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../doubleentry/test_book_generator.h"
@@ -356,11 +357,12 @@ TEST_F(ImportTransactionsTest, RowsTakingTheirHooksTogetherEndAsOneByOne) {
     TipoCartella type;
     int threads;
     int32_t position;  // -1: after the last row
+    bool moved;        // the rows themselves go in, else copies
   } cases[] = {
-      {"plain", TipoCartella(100, 100, 100), 4, -1},
-      {"one thread", TipoCartella(100, 100, 100), 1, -1},
-      {"VAT and foreign currencies", TipoCartella(100, 130, 100), 4, -1},
-      {"in the middle", TipoCartella(100, 100, 100), 4, 7},
+      {"plain", TipoCartella(100, 100, 100), 4, -1, true},
+      {"one thread, copies", TipoCartella(100, 100, 100), 1, -1, false},
+      {"VAT and foreign currencies", TipoCartella(100, 130, 100), 4, -1, true},
+      {"in the middle", TipoCartella(100, 100, 100), 4, 7, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -410,9 +412,15 @@ TEST_F(ImportTransactionsTest, RowsTakingTheirHooksTogetherEndAsOneByOne) {
     importedRows(together, again);
     NoticeLog view;
     together.GetTransactions()->AddObserver(&view);
-    ASSERT_TRUE(InsertImportedRows(together, together.GetTransactions(),
-                                   static_cast<int>(StringIds::kUndoImportTransactions), again, true,
-                                   c.position));
+    const int undoName = static_cast<int>(StringIds::kUndoImportTransactions);
+    if (c.moved) {
+      ASSERT_TRUE(InsertImportedRows(together, together.GetTransactions(), undoName, std::move(again), true,
+                                     c.position));
+      EXPECT_EQ(again.GetCount(), 0);
+    } else {
+      ASSERT_TRUE(InsertImportedRows(together, together.GetTransactions(), undoName, again, true, c.position));
+      EXPECT_EQ(again.GetCount(), 400);
+    }
     together.GetTransactions()->RemoveObserver(&view);
     EXPECT_EQ(view.notices, directView.notices);
     const Book imported = stateOf(together);
