@@ -602,8 +602,9 @@ class ContBase : public QulAction {
   // PostToText are gathered in it until its Flush; without one they are
   // applied at once. The caller owns the batch and clears it before it goes.
   void SetPostingBatch(PostingBatch* batch) { m_postingBatch = batch; }
-  // Threads that read the rows of a recheck: 0 as many as the machine has
-  // (at most 8), 1 none besides the caller's.
+  // Threads that read the rows of a recheck (and check and post the rows of
+  // an import): 0 as many as the machine has (at most 8), 1 none besides
+  // the caller's.
   int recheckThreads = 0;
   // The replay of a recheck: derive(row, slot) for the rows of the table on
   // up to recheckThreads threads (the key indexes made fresh first, so the
