@@ -12,11 +12,12 @@
 // BM_ImportPhases: the same steps one by one, each a counter in ms: read_ms
 // (the file decoded and split into rows), check_ms (every value cleaned and
 // checked as a cell), complete_ms (the kind completes the rows), insert_ms
-// (the rows appended with the kind's row hook and one undo step, the sums
-// they post written once after the last row); also at 20,000 lines, a size
-// to run under a profiler.
-// BM_ImportInsertRowByRow: the insert phase with each row's sums written as
-// the row goes in, the reference of insert_ms.
+// (the rows appended, then their row hooks taken together, derived on
+// several threads ahead of the rows applied in order, and one undo step, the
+// sums they post written once after the last row); also at 20,000 lines, a
+// size to run under a profiler.
+// BM_ImportInsertRowByRow: the insert phase with each row's hook run and its
+// sums written as the row goes in, the reference of insert_ms.
 // Each run is in a process of its own, so that no earlier book's memory is
 // counted or reused.
 
@@ -32,6 +33,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "BenchMemory.h"
 #include "BenchReference.h"
@@ -174,7 +176,7 @@ void BM_ImportPhases(benchmark::State& state) {
       kind.CompleteRows(acc::table::kTransactions, rows);
       out[2] = Ms(start);
       start = Clock::now();
-      InsertImportedRows(kind, table, static_cast<int>(StringIds::kUndoImportTransactions), rows);
+      InsertImportedRows(kind, table, static_cast<int>(StringIds::kUndoImportTransactions), std::move(rows));
       out[3] = Ms(start);
       out[4] = Ms(all) / 1000.0;
       return table->GetRowCount() == lines;

@@ -611,8 +611,9 @@ class ContBase : public QulAction {
   // PostToText are gathered in it until its Flush; without one they are
   // applied at once. The caller owns the batch and clears it before it goes.
   void SetPostingBatch(PostingBatch* batch) { m_postingBatch = batch; }
-  // Threads that read the rows of a recheck: 0 as many as the machine has
-  // (at most 8), 1 none besides the caller's.
+  // Threads that read the rows of a recheck (and check and post the rows of
+  // an import): 0 as many as the machine has (at most 8), 1 none besides
+  // the caller's.
   int recheckThreads = 0;
   // The replay of a recheck: derive(row, slot) for the rows of the table on
   // up to recheckThreads threads (the key indexes made fresh first, so the
@@ -623,13 +624,17 @@ class ContBase : public QulAction {
   // RowWorkers::SlotsFor(rows). False, with the row, where the guard refused
   // a row (the file is marked for a recheck) or, with popStops, where its
   // pop answered false. With pooled, each thread derives with a block pool
-  // of its own in use (RowWorkers::Stream). With count of 0 or more, only
-  // the rows from first to first + count - 1 are replayed (the slot is then
-  // (row - first) % RowWorkers::SlotsFor(count)).
+  // of its own in use (RowWorkers::Stream).
   bool ReplayRows(BDTabDati* table, bool popStops,
                   const std::function<void(int32_t row, size_t slot)>& derive,
                   const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt,
-                  bool pooled = false, int32_t first = 0, int32_t count = -1);
+                  bool pooled = false);
+  // The same for the count rows from first on (rows just inserted): the
+  // slot is (row - first) % RowWorkers::SlotsFor(count).
+  bool ReplayRows(BDTabDati* table, int32_t first, int32_t count, bool popStops,
+                  const std::function<void(int32_t row, size_t slot)>& derive,
+                  const std::function<void(int32_t row, size_t slot)>& apply, int32_t& stoppedAt,
+                  bool pooled = false);
   bool HasPostingBatch() const { return m_postingBatch != nullptr; }
   // While a record is set on a thread, PostCell and PostToText called on
   // that thread only take their steps down in it (the file is read, not

@@ -419,12 +419,18 @@ void ContBase::AddRecordedPostings(const PostingRecord& record) {
 bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
                           const std::function<void(int32_t row, size_t slot)>& derive,
                           const std::function<void(int32_t row, size_t slot)>& apply,
-                          int32_t& stoppedAt, bool pooled, int32_t first, int32_t count) {
+                          int32_t& stoppedAt, bool pooled) {
+  return ReplayRows(table, 0, table->GetRowCount(), popStops, derive, apply, stoppedAt, pooled);
+}
+
+bool ContBase::ReplayRows(BDTabDati* table, int32_t first, int32_t count, bool popStops,
+                          const std::function<void(int32_t row, size_t slot)>& derive,
+                          const std::function<void(int32_t row, size_t slot)>& apply,
+                          int32_t& stoppedAt, bool pooled) {
   stoppedAt = -1;
   StackNotifyChange* guard = GetStackNotifyChange();
   StatusProgress* progress = GetStatusProgress();
-  first = std::clamp(first, 0, table->GetRowCount());
-  const int32_t rows = count < 0 ? table->GetRowCount() - first : std::min(count, table->GetRowCount() - first);
+  const int32_t rows = count;
   // The key indexes are made fresh before any thread reads; from then on
   // they are only read. Applying a row writes only that row (and the
   // batch, the messages, the guard), which the reading of the rows ahead
@@ -434,17 +440,17 @@ bool ContBase::ReplayRows(BDTabDati* table, bool popStops,
   const size_t slots = RowWorkers::SlotsFor(rows);
   RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, rows));
   return workers.Stream(
-      rows, [&](int32_t at) { derive(first + at, static_cast<size_t>(at) % slots); },
+      rows, [&](int32_t i) { derive(first + i, static_cast<size_t>(i) % slots); },
       [&](int32_t from, int32_t to) {
-        for (int32_t at = from; at < to; ++at) {
-          const int32_t row = first + at;
+        for (int32_t i = from; i < to; ++i) {
+          const int32_t row = first + i;
           progress->Step();
           bool stop = false;
           if (!guard->Push(table, row, -1, false)) {
             m_baseData.DeveRicalcolareTutto = true;
             stop = true;
           } else {
-            apply(row, static_cast<size_t>(at) % slots);
+            apply(row, static_cast<size_t>(i) % slots);
             stop = !guard->Pop() && popStops;
           }
           if (stop) {

@@ -176,8 +176,8 @@ bool QulAction::OnCellChanged(int, int, int) { return true; }
 bool QulAction::OnCellChanging(int, int, int) { return true; }
 bool QulAction::OnRowChanging(int table, int row) { return OnCellChanging(table, row, -1); }
 bool QulAction::OnRowChanged(int table, int row) { return OnCellChanged(table, row, -1); }
-bool QulAction::TakesAppendedRowsTogether(int, int32_t) { return false; }
-void QulAction::OnRowsAppended(int table, int32_t first, int32_t count) {
+bool QulAction::TakesInsertedRowsTogether(int, int32_t) { return false; }
+void QulAction::OnRowsInserted(int table, int32_t first, int32_t count) {
   for (int32_t row = first; row < first + count; ++row) OnRowChanged(table, row);
 }
 void QulAction::PrepareCellInput(int, int, CStringWBase&) {}

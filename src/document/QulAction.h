@@ -164,13 +164,14 @@ class QulAction : public OWL::TEventHandler {
   // The same for a whole row: OnCellChanging / OnCellChanged with column -1.
   virtual bool OnRowChanging(int table, int row);
   virtual bool OnRowChanged(int table, int row);
-  // Whether the rows of one insertion at the end of a table may have their
-  // row hooks run after the last of them is in (OnRowsAppended) instead of
-  // each right after it is put in; false unless the kind says so.
-  virtual bool TakesAppendedRowsTogether(int table, int32_t count);
-  // The row hooks of the rows first .. first + count - 1, just appended:
-  // each row as OnRowChanged has it, in row order.
-  virtual void OnRowsAppended(int table, int32_t first, int32_t count);
+  // Rows inserted together (QulCartella::InsertRows): true when the kind
+  // takes the OnRowChanged of all of them at once after the last one went
+  // in (OnRowsInserted, in row order); false (the default) runs each row's
+  // as it goes in.
+  virtual bool TakesInsertedRowsTogether(int table, int32_t count);
+  // OnRowChanged of the count rows from first on; the default runs them
+  // one by one.
+  virtual void OnRowsInserted(int table, int32_t first, int32_t count);
   // Typed text before the data-type check (may rewrite it) and after it
   // (false rejects).
   virtual void PrepareCellInput(int table, int column, CStringWBase& text);

@@ -250,6 +250,10 @@ class QulCartella : public OWL::TEventHandler {
 
   // --- Rows with undo ---
   bool InsertRows(BDTabDati* table, int undoNameId, bool withUndo, const RigaList& rows, int32_t position);
+  // The same with the rows themselves moved into the table (no copies) when
+  // the kind takes their hooks together, else copied; the list is left
+  // empty either way.
+  bool InsertRows(BDTabDati* table, int undoNameId, bool withUndo, RigaList&& rows, int32_t position);
   bool DeleteRows(BDTabDati* table, bool withUndo, int32_t firstRow, int32_t count);
   bool ReplaceRow(BDTabDati* table, int32_t row, const Riga& newRow);
   StoriaUndo& GetUndoHistory() { return *m_undo; }
@@ -364,6 +368,9 @@ class QulCartella : public OWL::TEventHandler {
 
  private:
   static const OWL::TResponseTable& Responses();
+  // After count rows went in from first on: the undo step, the table
+  // modified and its views told.
+  void EndInsertRows(BDTabDati* table, int undoNameId, bool withUndo, int32_t first, int32_t count);
   // The copy made and filled, not yet shown; null (reported) when a step
   // failed.
   QulCartella* MakeFileCopy();

@@ -1,6 +1,7 @@
 // QulCartella: row operations with undo, and the password check.
 
 #include <memory>
+#include <utility>
 
 #include "document/BDTabDati.h"
 #include "document/OperazioneUndo.h"
@@ -51,19 +52,52 @@ bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, co
   const int32_t count = rows.GetCount();
   IProgress& progress = GetProgress();
   progress.Begin(count, 0);
-  // Rows appended at the end may have their hooks run together once all
-  // are in, when the kind allows it (it then reads them on several threads).
-  const bool together = m_action != nullptr && position == target.GetCount() &&
-                        m_action->TakesAppendedRowsTogether(table->GetId(), count);
+  // A kind may take the hooks of the rows together once they are all in
+  // (it then steps the progress as it goes through them).
+  const bool together = m_action != nullptr && m_action->TakesInsertedRowsTogether(table->GetId(), count);
   for (const std::unique_ptr<Riga>& row : rows) {
-    progress.Step();
     target.InsertRow(position, *row, true);
-    if (m_action != nullptr && !together) {
-      m_action->OnRowChanged(table->GetId(), position);
+    if (!together) {
+      progress.Step();
+      if (m_action != nullptr) {
+        m_action->OnRowChanged(table->GetId(), position);
+      }
     }
     ++position;
   }
-  if (together) m_action->OnRowsAppended(table->GetId(), first, count);
+  if (together && count > 0) {
+    m_action->OnRowsInserted(table->GetId(), first, count);
+  }
+  EndInsertRows(table, undoNameId, withUndo, first, count);
+  progress.End();
+  return true;
+}
+
+bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, RigaList&& rows,
+                             int32_t position) {
+  if (table == nullptr) {
+    return false;
+  }
+  const int32_t count = rows.GetCount();
+  if (m_action == nullptr || count == 0 || !m_action->TakesInsertedRowsTogether(table->GetId(), count)) {
+    const bool inserted = InsertRows(table, undoNameId, withUndo, std::as_const(rows), position);
+    rows.RemoveAll();
+    return inserted;
+  }
+  RigaList& target = table->GetRows();
+  if (position < 0 || position > target.GetCount()) {
+    position = target.GetCount();
+  }
+  IProgress& progress = GetProgress();
+  progress.Begin(count, 0);
+  target.InsertOwnedRows(position, rows, true);
+  m_action->OnRowsInserted(table->GetId(), position, count);
+  EndInsertRows(table, undoNameId, withUndo, position, count);
+  progress.End();
+  return true;
+}
+
+void QulCartella::EndInsertRows(BDTabDati* table, int undoNameId, bool withUndo, int32_t first, int32_t count) {
   if (withUndo && count > 0 && m_undo->IsEnabled()) {
     std::unique_ptr<PassoUndo> step = PassoUndo::PassoUndoOfFile(this, undoNameId);
     AddRowOperation(*step, OperazioneUndo::kRowsInserted, table, first, count - 1);
@@ -73,8 +107,6 @@ bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, co
     table->SetModified(true);
     table->NotifyViews(QulDataUnit::kNoticeRowsInserted, first, count - 1);
   }
-  progress.End();
-  return true;
 }
 
 bool QulCartella::DeleteRows(BDTabDati* table, bool withUndo, int32_t firstRow, int32_t count) {

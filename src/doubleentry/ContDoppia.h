@@ -73,12 +73,12 @@ class ContDoppia : public ContBase {
   // when the change guard refuses the change (a loop).
   bool OnCellChanging(int table, int row, int column) override;
   bool OnCellChanged(int table, int row, int column) override;
-  // Many rows appended to Transactions or Budget at once, with a posting
-  // batch set and no change under way, have their row hooks run together:
-  // the rows derived on several threads and applied in row order, as a
-  // recheck replays them (ReplayPostingRows over those rows).
-  bool TakesAppendedRowsTogether(int table, int32_t count) override;
-  void OnRowsAppended(int table, int32_t first, int32_t count) override;
+  // Rows inserted into Transactions or Budget while a posting batch is set
+  // (an import) take their hooks together: derived on several threads
+  // ahead of the rows applied in order, as a recheck replays them, with the
+  // same rows, messages and sums as one by one.
+  bool TakesInsertedRowsTogether(int table, int32_t count) override;
+  void OnRowsInserted(int table, int32_t first, int32_t count) override;
   // F9: the group totals of Accounts, then every account row reread.
   void Recalculate() override;
   // Shift+F9: every running total cleared and rebuilt by replaying every
@@ -548,10 +548,12 @@ class ContDoppia : public ContBase {
   // as OnRowChanged does, the rows derived on several threads ahead of the
   // rows applied (ContBase::ReplayRows). False when the change guard stops
   // at a row (stoppedAt).
-  // With count of 0 or more, only the rows from first to first + count - 1,
-  // and with popStops false a pop answering false does not stop it.
-  bool ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt, int32_t first = 0, int32_t count = -1,
-                         bool popStops = true);
+  bool ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt);
+  // The same for the count rows from first on. A recheck stops where a pop
+  // reports a held-back change; for rows just inserted only a refused push
+  // stops.
+  bool ReplayPostingRows(BDTabDati* table, int32_t first, int32_t count, bool recheck,
+                         int32_t& stoppedAt);
   bool DispatchRowChange(bool after, int tableId, int row, int column);
   void OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex, int column);
   CStringW TransactionCurrency(const Riga& row, const TipoMovDoppia& record) const;

@@ -108,24 +108,6 @@ bool ContDoppia::OnCellChanged(int table, int row, int column) {
   return DispatchRowChange(true, table, row, column);
 }
 
-bool ContDoppia::TakesAppendedRowsTogether(int table, int32_t count) {
-  if (table != acc::table::kTransactions && table != acc::table::kBudget) return false;
-  const StackNotifyChange* guard = GetStackNotifyChange();
-  return HasPostingBatch() && count >= 2 * RowWorkers::kRowsPerChunk && guard->GetDepth() == 0 &&
-         !guard->HasHeldBack();
-}
-
-void ContDoppia::OnRowsAppended(int tableId, int32_t first, int32_t count) {
-  QulCartella* file = GetFile();
-  BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
-  if (table == nullptr) return;
-  // As the hooks of the rows one by one: a row the guard holds back does
-  // not stop the others. The replay steps the status bar's progress.
-  ProgressPass progress(count, 0);
-  int32_t stoppedAt = -1;
-  ReplayPostingRows(table, stoppedAt, first, count, false);
-}
-
 bool ContDoppia::DispatchRowChange(bool after, int tableId, int row, int column) {
   QulCartella* file = GetFile();
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
@@ -419,7 +401,8 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
 
   RigaList& rows = table->GetRows();
   if (rowIndex >= 0 && rowIndex < rows.GetCount() && state.changed) {
-    const bool cellNotices = !state.levelChanged && table->IsNotifyEnabled();
+    // Without a view to tell, the cells need not be compared.
+    const bool cellNotices = !state.levelChanged && table->IsNotifyEnabled() && table->GetObserverCount() > 0;
     Riga original;
     if (cellNotices) original = *rows.GetAt(rowIndex);
     if (state.anew != nullptr) {
@@ -536,8 +519,32 @@ void ContDoppia::PostTransactionRecord(const TipoMovDoppia& record, bool budget,
   PostCostCenter2(record, after, kPostMovement);
 }
 
-bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt, int32_t first, int32_t count,
-                                   bool popStops) {
+bool ContDoppia::TakesInsertedRowsTogether(int table, int32_t /*count*/) {
+  return HasPostingBatch() && (table == acc::table::kTransactions ? GetTransactions() != nullptr
+                                : table == acc::table::kBudget && GetBudget() != nullptr);
+}
+
+void ContDoppia::OnRowsInserted(int table, int32_t first, int32_t count) {
+  BDTabDati* rows = table == acc::table::kTransactions ? GetTransactions()
+                    : table == acc::table::kBudget     ? GetBudget()
+                                                       : nullptr;
+  if (rows == nullptr || !HasPostingBatch()) {
+    QulAction::OnRowsInserted(table, first, count);
+    return;
+  }
+  int32_t stoppedAt = -1;
+  if (ReplayPostingRows(rows, first, count, false, stoppedAt) || stoppedAt < 0) return;
+  // The guard refused that row (the file is marked for a recheck, as the
+  // row's own hook leaves it); the rows after it take their hooks one by one.
+  for (int32_t row = stoppedAt + 1; row < first + count; ++row) OnRowChanged(table, row);
+}
+
+bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt) {
+  return ReplayPostingRows(table, 0, table->GetRowCount(), true, stoppedAt);
+}
+
+bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t first, int32_t count, bool recheck,
+                                   int32_t& stoppedAt) {
   const bool budget = table == GetBudget();
   RigaList& rows = table->GetRows();
   first = std::clamp(first, 0, table->GetRowCount());
@@ -554,14 +561,16 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t& stoppedAt, int32_t
   static std::atomic<uint64_t> replays{0};
   m_replayReading = ++replays;
   // The rows the replay changes (all of them in a file saved without its
-  // balances) are made anew in the reading threads' pools and replace the
-  // rows read from the file as they are applied: the chunks the file was
-  // read into are given back as the replay passes them, so the replay
-  // needs little more memory than the rechecked rows themselves.
+  // balances, or the rows an import moved in from its text) are made anew
+  // in the reading threads' pools and replace the rows read from the file
+  // or text as they are applied: the chunks they were read into are given
+  // back as the replay passes them, so the replay needs little more memory
+  // than the replayed rows themselves.
   m_storeRowsAnew = true;
-  // As DispatchRowChange: a row whose pop reports a held-back change stops.
+  // As DispatchRowChange: in a recheck a row whose pop reports a held-back
+  // change stops.
   const bool complete = ReplayRows(
-      table, popStops,
+      table, first, count, recheck,
       [&](int32_t row, size_t slot) {
         thread_local TipoMovDoppia record;
         PostingRow& state = states[slot];

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <memory>
 #include <bit>
 #include <exception>
 #include <string>
@@ -132,6 +136,19 @@ void RigaList::AppendRow(const Riga& row, bool newId) {
 
 void RigaList::AppendOwnedRow(std::unique_ptr<Riga> row) {
   if (row != nullptr) m_rows.push_back(std::move(row));
+}
+
+void RigaList::InsertOwnedRows(int32_t position, RigaList& rows, bool newId) {
+  if (&rows == this) return;
+  Rows moved;
+  moved.swap(rows.m_rows);
+  moved.erase(std::remove(moved.begin(), moved.end(), nullptr), moved.end());
+  if (newId) {
+    for (const std::unique_ptr<Riga>& row : moved) AssignNewRowId(*row);
+  }
+  const size_t at = (position < 0 || position >= GetCount()) ? m_rows.size() : static_cast<size_t>(position);
+  m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(moved.begin()),
+                std::make_move_iterator(moved.end()));
 }
 
 std::unique_ptr<Riga> RigaList::ExchangeRow(int32_t position, std::unique_ptr<Riga> row) {

@@ -354,7 +354,7 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
   // are posted once after the last row.
   ContBase* kind = dynamic_cast<ContBase*>(file->GetAction());
   if (kind != nullptr && table == kind->GetTransactions()) {
-    return InsertImportedRows(*kind, table, StringIds::kUndoImport, rows, params.insertWithUndo, position);
+    return InsertImportedRows(*kind, table, StringIds::kUndoImport, std::move(rows), params.insertWithUndo, position);
   }
   return file->InsertRows(table, StringIds::kUndoImport, params.insertWithUndo, rows, position);
 }

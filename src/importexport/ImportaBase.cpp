@@ -6,10 +6,13 @@
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowMessageRecord.h"
+#include "accounting/RowWorkers.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -72,9 +75,10 @@ std::u16string_view ImportTrimBlanks(std::u16string_view value) {
 }
 
 // Every value of the row cleaned in the exchange form and checked as the
-// table's cell; a value refused is reported with the row it would take.
-void NormalizeImportedTransaction(BDTabDati* table, QulAction* kind, int32_t reportRow, Riga& row) {
-  const ColonnaList& columns = table->GetColumns();
+// table's cell; a value refused is taken down in refusals with the row it
+// would take. Reads only the row, the columns and the kind's typing rules.
+void NormalizeImportedTransaction(BDTabDati* table, const ColonnaList& columns, QulAction* kind,
+                                  int32_t reportRow, Riga& row, RowMessageRecord& refusals) {
   const int tableId = table->GetId();
   ContCampo kept;
   // Cleaned values are seldom longer than the read ones: mostly one block.
@@ -113,7 +117,7 @@ void NormalizeImportedTransaction(BDTabDati* table, QulAction* kind, int32_t rep
     if (code == TipoDato::kOk) code = type.Validate(value);
     if (code == TipoDato::kOk) code = kept.SetField(column, value);
     if (code != TipoDato::kOk) {
-      GetMsgMgr()->AddMsgId(table, value, TipoDato::GetTableErrorMessageId(code), reportRow, column);
+      refusals.Add(table, value, TipoDato::GetTableErrorMessageId(code), reportRow, column);
     }
   }
   row.values = std::move(kept);
@@ -206,9 +210,29 @@ void ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool double
 void CheckImportedValues(BDTabDati* table, int32_t firstRow, RigaList& rows, int32_t from) {
   if (table == nullptr) return;
   QulAction* kind = table->GetAction();
-  for (int32_t i = from; i < rows.GetCount(); ++i) {
-    if (Riga* row = rows.GetAt(i)) NormalizeImportedTransaction(table, kind, firstRow + i - from, *row);
-  }
+  const ColonnaList& columns = table->GetColumns();
+  const int32_t count = rows.GetCount() - from;
+  if (count <= 0) return;
+  // Each row is checked by itself. For an accounting kind (whose typing
+  // rules only read) the rows are shared out among threads; the refusals of
+  // each row are taken down and reported in row order, as one by one.
+  auto* accounting = dynamic_cast<ContBase*>(kind);
+  const size_t slots = RowWorkers::SlotsFor(count);
+  std::vector<RowMessageRecord> refusals(slots);
+  RowWorkers workers(accounting != nullptr ? RowWorkers::ThreadsFor(accounting->recheckThreads, count) : 1);
+  workers.Stream(
+      count,
+      [&](int32_t i) {
+        RowMessageRecord& record = refusals[static_cast<size_t>(i) % slots];
+        record.Clear();
+        if (Riga* row = rows.GetAt(from + i)) {
+          NormalizeImportedTransaction(table, columns, kind, firstRow + i, *row, record);
+        }
+      },
+      [&](int32_t first, int32_t last) {
+        for (int32_t i = first; i < last; ++i) refusals[static_cast<size_t>(i) % slots].Send();
+        return true;
+      });
 }
 
 // --- ImportaMovimenti ---
@@ -355,25 +379,43 @@ bool ImportaMovimenti::IsExisting(const Riga& row) const {
   return false;
 }
 
-bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, const RigaList& rows, bool withUndo,
-                        int32_t position) {
-  QulCartella* file = kind.GetFile();
-  if (file == nullptr) return false;
-  // In a double-entry book the sums the rows post (account debit, credit
-  // and balance, the Totals rows, the debit-credit difference) are gathered
-  // as whole units and written once after the last row, as a recheck does,
-  // instead of each amount text being read, added to and written again for
-  // every row: the cells end with the same values. The row hooks read no
-  // sum, so no cell is read while its postings wait in the batch.
+namespace {
+
+// insert() puts the rows in (QulCartella::InsertRows). In a double-entry
+// book the sums the rows post (account debit, credit and balance, the
+// Totals rows, the debit-credit difference) are gathered as whole units and
+// written once after the last row, as a recheck does, instead of each
+// amount text being read, added to and written again for every row: the
+// cells end with the same values. The row hooks read no sum, so no cell is
+// read while its postings wait in the batch.
+template <class Insert>
+bool InsertWithPostingBatch(ContBase& kind, const Insert& insert) {
   PostingBatch batch;
   const bool batched = kind.IsDoubleEntry() && !kind.HasPostingBatch();
   if (batched) kind.SetPostingBatch(&batch);
-  const bool inserted = file->InsertRows(table, undoNameId, withUndo, rows, position);
+  const bool inserted = insert();
   if (batched) {
     kind.SetPostingBatch(nullptr);
     batch.Flush();
   }
   return inserted;
+}
+
+}  // namespace
+
+bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, const RigaList& rows, bool withUndo,
+                        int32_t position) {
+  QulCartella* file = kind.GetFile();
+  if (file == nullptr) return false;
+  return InsertWithPostingBatch(kind, [&] { return file->InsertRows(table, undoNameId, withUndo, rows, position); });
+}
+
+bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, RigaList&& rows, bool withUndo,
+                        int32_t position) {
+  QulCartella* file = kind.GetFile();
+  if (file == nullptr) return false;
+  return InsertWithPostingBatch(
+      kind, [&] { return file->InsertRows(table, undoNameId, withUndo, std::move(rows), position); });
 }
 
 bool ImportaMovimenti::InsertRows() {
@@ -413,6 +455,7 @@ bool ImportaMovimenti::InsertRows() {
 
   // Each row goes in with the kind's after-row hook; one undo step covers
   // them all, and the views hear of the inserted rows.
-  InsertImportedRows(m_kind, transactions, static_cast<int>(StringIds::kUndoImportTransactions), m_rows);
+  // The rows themselves go into the table: the list is left empty.
+  InsertImportedRows(m_kind, transactions, static_cast<int>(StringIds::kUndoImportTransactions), std::move(m_rows));
   return true;
 }

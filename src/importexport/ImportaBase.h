@@ -170,3 +170,8 @@ void CheckImportedValues(BDTabDati* table, int32_t firstRow, RigaList& rows, int
 // refused them (QulCartella::InsertRows).
 bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, const RigaList& rows,
                         bool withUndo = true, int32_t position = -1);
+// The same with the rows themselves moved into the table where the kind
+// takes their hooks together (QulCartella::InsertRows); the list is left
+// empty.
+bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, RigaList&& rows,
+                        bool withUndo = true, int32_t position = -1);

@@ -275,7 +275,8 @@ bool RiprendiCassa::TakeOver(ContCassa& cashBook) {
   }
   CompleteRows();
   if (BDTabDati* transactions = m_kind.GetTransactions(); transactions != nullptr && m_rows.GetCount() > 0) {
-    InsertImportedRows(m_kind, transactions, static_cast<int>(StringIds::kUndoImportCashTransactions), m_rows);
+    InsertImportedRows(m_kind, transactions, static_cast<int>(StringIds::kUndoImportCashTransactions),
+                       std::move(m_rows));
   }
   m_rows.RemoveAll();
   RememberTakeOverMessages(before);

@@ -398,6 +398,47 @@ TEST(RigaList, InsertRowPlacesCopiesAndKeepsCopyMark) {
   EXPECT_EQ(list.GetAt(4)->rowId, 0);
 }
 
+// The rows themselves move in (the same objects, their marks kept), in
+// their order, numbered from this list when asked; the other list ends empty.
+TEST(RigaList, InsertOwnedRowsMovesTheRowsThemselves) {
+  const struct {
+    const char* name;
+    int32_t position;
+    bool newId;
+    std::vector<std::string> column;
+    std::vector<int32_t> ids;
+  } cases[] = {
+      {"in the middle, numbered", 1, true, {"a", "x", "y", "b"}, {1, 3, 4, 2}},
+      {"at the start", 0, true, {"x", "y", "a", "b"}, {3, 4, 1, 2}},
+      {"past the end", 7, true, {"a", "b", "x", "y"}, {1, 2, 3, 4}},
+      {"negative: at the end, ids kept", -1, false, {"a", "b", "x", "y"}, {1, 2, 7, 9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RigaList list = MakeList({u"a", u"b"});
+    RigaList other;
+    other.AppendRow(MakeRow({{10, u"x"}}), false);
+    other.AppendRow(MakeRow({{10, u"y"}}), false);
+    other.GetAt(0)->rowId = 7;
+    other.GetAt(1)->rowId = 9;
+    other.GetAt(1)->copyMark = 5;
+    const Riga* x = other.GetAt(0);
+    list.InsertOwnedRows(c.position, other, c.newId);
+    EXPECT_EQ(other.GetCount(), 0);
+    EXPECT_EQ(Column(list, 10), c.column);
+    std::vector<int32_t> ids;
+    for (const auto& row : list) ids.push_back(row->rowId);
+    EXPECT_EQ(ids, c.ids);
+    const int32_t at = c.position == 0 ? 0 : c.position == 1 ? 1 : 2;
+    EXPECT_EQ(list.GetAt(at), x);
+    EXPECT_EQ(list.GetAt(at + 1)->copyMark, 5);
+  }
+  // A list into itself changes nothing.
+  RigaList list = MakeList({u"a", u"b"});
+  list.InsertOwnedRows(1, list, true);
+  EXPECT_EQ(Column(list, 10), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(RigaList, CopiesTakeOverCounterAndKindWithCopyMarkZero) {
   RigaList list = MakeList({u"a", u"b"});
   list.SetListKind(2);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../doubleentry/test_book_generator.h"
@@ -13,6 +14,7 @@
 #include "accounting/cashbook/ContCassa.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/ColonnaList.h"
+#include "document/QulDataUnit.h"
 #include "document/StoriaUndo.h"
 #include "document/TipoDato.h"
 #include "foundation/Clipboard.h"
@@ -300,6 +302,141 @@ TEST_F(ImportTransactionsTest, BatchedSumsEqualRowByRowInsertAndARecheck) {
   }
 }
 
+// An import's rows take their hooks together once they are all in, derived
+// on several threads ahead of the rows applied in order. Each row must end
+// entry for entry as when every row takes its hook as it goes in (the same
+// rows inserted through the file alone): the rows with their message
+// levels, the accounts, the Totals rows, the difference and the messages in
+// their order, and after the undo. Also on one thread, in a book with VAT
+// and foreign currencies, and in the middle of the table.
+TEST_F(ImportTransactionsTest, RowsTakingTheirHooksTogetherEndAsOneByOne) {
+  std::string text = "Date;Doc;Description;AccountDebit;AccountCredit;Amount;VatCode;AmountCurrency\n";
+  const char* accounts[] = {"1000", "1010", "2000", "3000", "4000", "9999", "", "2000"};
+  const char* amounts[] = {"100.50", "0.01", "", "12345678.99", "7", "0", "abc", "40.125", "-3", "1e3"};
+  const char* codes[] = {"", "V8", "D8", "N2", "", "X1"};
+  for (int i = 0; i < 400; ++i) {
+    text += (i % 37 == 5 ? std::string("2024-02-30") : "2024-03-" + std::to_string(10 + i % 19)) + ";" +
+            std::to_string(i) + ";Row " + std::to_string(i) + ";" + accounts[i % 8] + ";" +
+            accounts[(i * 3 + 1) % 8] + ";" + amounts[i % 10] + ";" + codes[i % 6] + ";" +
+            (i % 4 == 1 ? amounts[(i / 4) % 10] : "") + "\n";
+  }
+  // Each record as its entries in their order.
+  auto records = [](BDTabDati* table) {
+    std::vector<std::string> out;
+    CStringW value;
+    for (const auto& row : table->GetRows()) {
+      std::string line = std::to_string(row->messageLevel) + "/" + std::to_string(row->protection) + ":";
+      for (int at = row->values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry;
+           at = row->values.NextEntry(at)) {
+        row->values.ExtractValue(at, value);
+        line += std::to_string(row->values.GetEntryKey(at)) + "=" + Utf8(value) + "|";
+      }
+      out.push_back(line);
+    }
+    return out;
+  };
+  struct Book {
+    std::vector<std::string> rows, accounts, totals, messages;
+    std::string difference;
+    bool operator==(const Book&) const = default;
+  };
+  // A view of Transactions: the notices it hears, in their order.
+  struct NoticeLog : IDataUnitObserver {
+    std::vector<std::string> notices;
+    void OnUnitNotice(QulDataUnit&, int code, int value1, int value2) override {
+      notices.push_back(std::to_string(code) + ":" + std::to_string(value1) + ":" + std::to_string(value2));
+    }
+    void OnUnitDestroyed(QulDataUnit&) override {}
+  };
+  auto stateOf = [&](ContDoppia& kind) {
+    return Book{records(kind.GetTransactions()), records(kind.GetAccounts()), records(kind.GetTotals()),
+                MessageLines(), Utf8(kind.GetBaseData().DifferenzaDareAvere)};
+  };
+  const struct {
+    const char* name;
+    TipoCartella type;
+    int threads;
+    int32_t position;  // -1: after the last row
+    bool moved;        // the rows themselves go in, else copies
+  } cases[] = {
+      {"plain", TipoCartella(100, 100, 100), 4, -1, true},
+      {"one thread, copies", TipoCartella(100, 100, 100), 1, -1, false},
+      {"VAT and foreign currencies", TipoCartella(100, 130, 100), 4, -1, true},
+      {"in the middle", TipoCartella(100, 100, 100), 4, 7, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The book with 20 rows of the text already in, each posted as it went in.
+    auto makeBook = [&]() -> ContDoppia& {
+      ContDoppia& kind = MakeBook(c.type);
+      if (kind.GetVatCodes() != nullptr) dbltest::AddVatCodes(kind);
+      kind.recheckThreads = c.threads;
+      RigaList first;
+      ReadRowsWithHeaders(kind.GetTransactions(), W(text), true, 0, first);
+      first.RemoveRowsIf([](const Riga&, int32_t at) { return at >= 20; });
+      EXPECT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, first, -1));
+      messages.Clear();
+      return kind;
+    };
+    auto importedRows = [&](ContDoppia& kind, RigaList& rows) {
+      const int32_t at = c.position < 0 ? kind.GetTransactions()->GetRowCount() : c.position;
+      ReadRowsWithHeaders(kind.GetTransactions(), W(text), true, at, rows);
+      kind.CompleteRows(acc::table::kTransactions, rows);
+      messages.Clear();
+    };
+
+    ContDoppia& direct = makeBook();
+    const Book before = stateOf(direct);
+    RigaList rows;
+    importedRows(direct, rows);
+    NoticeLog directView;
+    direct.GetTransactions()->AddObserver(&directView);
+    ASSERT_TRUE(file->InsertRows(direct.GetTransactions(), static_cast<int>(StringIds::kUndoImportTransactions),
+                                 true, rows, c.position));
+    direct.GetTransactions()->RemoveObserver(&directView);
+    const Book oneByOne = stateOf(direct);
+    // The view heard of the cells the hooks derived, then of the rows.
+    ASSERT_GT(directView.notices.size(), 400u);
+    EXPECT_EQ(directView.notices.back(), "4:" + std::to_string(c.position < 0 ? 20 : c.position) + ":399");
+    ASSERT_EQ(oneByOne.rows.size(), 420u);
+    EXPECT_NE(oneByOne.totals, before.totals);
+    EXPECT_GT(oneByOne.messages.size(), 50u);
+    messages.Clear();
+    ASSERT_TRUE(file->GetUndoHistory().Undo());
+    const Book oneByOneUndone = stateOf(direct);
+    EXPECT_EQ(oneByOneUndone.rows, before.rows);
+
+    ContDoppia& together = makeBook();
+    EXPECT_EQ(stateOf(together), before);
+    RigaList again;
+    importedRows(together, again);
+    NoticeLog view;
+    together.GetTransactions()->AddObserver(&view);
+    const int undoName = static_cast<int>(StringIds::kUndoImportTransactions);
+    if (c.moved) {
+      ASSERT_TRUE(InsertImportedRows(together, together.GetTransactions(), undoName, std::move(again), true,
+                                     c.position));
+      EXPECT_EQ(again.GetCount(), 0);
+    } else {
+      ASSERT_TRUE(InsertImportedRows(together, together.GetTransactions(), undoName, again, true, c.position));
+      EXPECT_EQ(again.GetCount(), 400);
+    }
+    together.GetTransactions()->RemoveObserver(&view);
+    EXPECT_EQ(view.notices, directView.notices);
+    const Book imported = stateOf(together);
+    EXPECT_EQ(imported.rows, oneByOne.rows);
+    EXPECT_EQ(imported.accounts, oneByOne.accounts);
+    EXPECT_EQ(imported.totals, oneByOne.totals);
+    EXPECT_EQ(imported.messages, oneByOne.messages);
+    EXPECT_EQ(imported.difference, oneByOne.difference);
+
+    // The undo step takes the rows and their postings out again.
+    messages.Clear();
+    ASSERT_TRUE(file->GetUndoHistory().Undo());
+    EXPECT_EQ(stateOf(together), oneByOneUndone);
+  }
+}
+
 TEST_F(ImportTransactionsTest, ImportIntoACashBook) {
   yeartest::ScopedCashBookKind cashKind;
   file = Make(TipoCartella(130, 100, 100));
@@ -369,6 +506,64 @@ TEST_F(ImportTransactionsTest, BadValuesAreDroppedWithTheirRowAndColumn) {
   const std::vector<std::string> lines = MessageLines();
   ASSERT_GE(lines.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
+}
+
+// The values of many rows are checked on several threads; the refusals are
+// reported in the order of the rows, with the rows they take, and the rows
+// end as when checked on one thread.
+TEST_F(ImportTransactionsTest, ValuesOfManyRowsCheckedOnThreadsReportInRowOrder) {
+  const int notNumeric = static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric));
+  const int invalidDate = static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate));
+  std::string text = "Date;Description;Amount;AccountDebit\n";
+  for (int i = 0; i < 300; ++i) {
+    std::string date = "2024-03-" + std::to_string(10 + i % 19);
+    std::string amount = std::to_string(i) + ".25";
+    if (i == 3) amount = "12 EUR";
+    if (i == 70) date = "2024-02-30";
+    if (i == 150) amount = "1,234.50";
+    if (i == 151) amount = "abc";
+    if (i == 299) date = "20241301";
+    text += date + "; Row " + std::to_string(i) + " ;" + amount + ";1000\n";
+  }
+  const std::vector<std::string> expected = {
+      std::to_string(notNumeric) + ":8:1352:12 EUR",     std::to_string(invalidDate) + ":75:1010:20240230",
+      std::to_string(notNumeric) + ":155:1352:1,234.50", std::to_string(notNumeric) + ":156:1352:abc",
+      std::to_string(invalidDate) + ":304:1010:20241301",
+  };
+  std::vector<std::string> oneThread;
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    ContDoppia& kind = MakeBook();
+    kind.recheckThreads = threads;
+    messages.Clear();
+    RigaList rows;
+    ReadRowsWithHeaders(kind.GetTransactions(), W(text), true, 5, rows);
+    EXPECT_EQ(MessageLines(), expected);
+    ASSERT_EQ(rows.GetCount(), 300);
+    std::vector<std::string> records;
+    CStringW value;
+    for (const auto& row : rows) {
+      std::string line;
+      for (int at = row->values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry;
+           at = row->values.NextEntry(at)) {
+        row->values.ExtractValue(at, value);
+        line += std::to_string(row->values.GetEntryKey(at)) + "=" + Utf8(value) + "|";
+      }
+      records.push_back(line);
+    }
+    // The refused value left out, the others trimmed, in the order of the columns.
+    const std::string date = std::to_string(acc::trans::kDate) + "=";
+    const std::string description = std::to_string(acc::trans::kDescription) + "=";
+    const std::string amount = std::to_string(dbl::trans::kAmount) + "=";
+    const std::string debit = std::to_string(dbl::trans::kAccountDebit) + "=";
+    EXPECT_EQ(records[3], date + "20240313|" + description + "Row 3|" + debit + "1000|");
+    EXPECT_EQ(records[70], description + "Row 70|" + amount + "70.25|" + debit + "1000|");
+    if (threads == 1) {
+      oneThread = records;
+    } else {
+      EXPECT_EQ(records, oneThread);
+    }
+  }
 }
 
 TEST_F(ImportTransactionsTest, HeaderOnlyOrEmptyTextInsertsNothing) {
