@@ -580,7 +580,7 @@ bool ContDoppia::ReplayPostingRows(BDTabDati* table, int32_t first, int32_t coun
       [&](int32_t row, size_t slot) {
         ApplyPostingRow(table, budget, true, row, states[slot], nullptr, &sums);
       },
-      stoppedAt, true, first, count);
+      stoppedAt, true);
   m_storeRowsAnew = false;
   // No row is being read any more.
   m_replayReading = 0;
