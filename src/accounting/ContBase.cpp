@@ -87,6 +87,15 @@ bool ContBase::ReadTransactionRow(int, const Riga&, TipoMovBase& record) {
   return false;
 }
 
+bool ContBase::StreamReadRows(int32_t count, const std::function<void(int32_t row)>& read,
+                              const std::function<bool(int32_t first, int32_t last)>& apply) {
+  for (int32_t i = 0; i < count; ++i) {
+    read(i);
+    if (!apply(i, i + 1)) return false;
+  }
+  return true;
+}
+
 // --- Commands ---
 
 const OWL::TResponseTable& ContBase::Responses() {

@@ -155,6 +155,16 @@ class ContBase : public QulAction {
   virtual bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
                               TipoContiBase& record);
   virtual bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record);
+  // A pass that reads rows with the kind's readers and changes nothing of
+  // the book while it runs: read(i) for every i in [0, count) and, in row
+  // order on the caller's thread, apply(first, last) of the rows read, as
+  // RowWorkers::Stream does (row i keeps what it read in slot i %
+  // RowWorkers::SlotsFor(count)). read must only read; apply may write what
+  // the pass owns (never the book). The base reads and applies one row at a
+  // time on the caller's thread; a kind whose readers may run on several
+  // threads reads on them. False when apply stopped the pass.
+  virtual bool StreamReadRows(int32_t count, const std::function<void(int32_t row)>& read,
+                              const std::function<bool(int32_t first, int32_t last)>& apply);
   // For the kinds' readers above: read (a callable taking an Own&) for a
   // record of the type Own; any other record is reset and the answer is
   // false.
@@ -612,8 +622,8 @@ class ContBase : public QulAction {
   // applied at once. The caller owns the batch and clears it before it goes.
   void SetPostingBatch(PostingBatch* batch) { m_postingBatch = batch; }
   // Threads that read the rows of a recheck (and check and post the rows of
-  // an import): 0 as many as the machine has (at most 8), 1 none besides
-  // the caller's.
+  // an import, and read the rows of StreamReadRows): 0 as many as the
+  // machine has (at most 8), 1 none besides the caller's.
   int recheckThreads = 0;
   // The replay of a recheck: derive(row, slot) for the rows of the table on
   // up to recheckThreads threads (the key indexes made fresh first, so the

@@ -1,7 +1,9 @@
 #include "accounting/RiassuntoIva.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +12,7 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/RowLinks.h"
+#include "accounting/RowWorkers.h"
 #include "accounting/StruTotaliGruppi.h"
 #include "accounting/TipoMovBase.h"
 #include "document/BDTabDati.h"
@@ -411,40 +414,74 @@ void RiassuntoIva::FillVatNumbers() {
 }
 
 void RiassuntoIva::SplitVat(const Work& work) {
-  std::unique_ptr<TipoMovBase> record = m_kind.MakeTransactionRowRecord();
-  if (record == nullptr) return;
+  if (m_kind.MakeTransactionRowRecord() == nullptr) return;
   const CStringW basic = m_kind.GetBaseData().DivisaBase;
+  const int32_t count = m_transactions.GetCount();
   IProgress& progress = GetProgress();
-  progress.Begin(m_transactions.GetCount(), StringIds::kTextDataPreparation);
-  for (int32_t i = 0; i < m_transactions.GetCount(); ++i) {
-    progress.Step();
-    Riga& row = *m_transactions.GetAt(i);
-    m_kind.ReadTransactionRow(row.sourceIndex, row, *record);
-    if (record->messageLevel >= TipoMovBase::kLevelError) {
-      for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
-                         trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
-        row.RemoveField(column);
+  progress.Begin(count, StringIds::kTextDataPreparation);
+
+  // What the reading of a row keeps for its split, in the row's slot.
+  struct ReadRow {
+    bool error = false;
+    bool creditNote = false;
+  };
+  std::vector<ReadRow> read(RowWorkers::SlotsFor(count));
+  const size_t slots = read.size();
+  // Each reading thread's record, made on the thread's first row.
+  std::mutex recordsMutex;
+  std::vector<std::unique_ptr<TipoMovBase>> records;
+  static std::atomic<uint64_t> splits{0};
+  const uint64_t split = ++splits;
+  thread_local uint64_t t_split = 0;
+  thread_local TipoMovBase* t_record = nullptr;
+  const auto readRow = [&](int32_t i) {
+    if (t_split != split) {
+      std::unique_ptr<TipoMovBase> made = m_kind.MakeTransactionRowRecord();
+      std::lock_guard<std::mutex> lock(recordsMutex);
+      t_record = made.get();
+      t_split = split;
+      records.push_back(std::move(made));
+    }
+    const Riga& row = *m_transactions.GetAt(i);
+    m_kind.ReadTransactionRow(row.sourceIndex, row, *t_record);
+    ReadRow& kept = read[static_cast<size_t>(i) % slots];
+    kept.error = t_record->messageLevel >= TipoMovBase::kLevelError;
+    kept.creditNote = t_record->vatCreditNote;
+  };
+  // The rows are written in order on this thread, each after its reading.
+  const auto applyRows = [&](int32_t first, int32_t last) {
+    for (int32_t i = first; i < last; ++i) {
+      progress.Step();
+      Riga& row = *m_transactions.GetAt(i);
+      const ReadRow& kept = read[static_cast<size_t>(i) % slots];
+      if (kept.error) {
+        for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
+                           trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
+          row.RemoveField(column);
+        }
+        continue;
       }
-      continue;
+      bool negative = false;
+      CleanVatCode(row, negative);
+      // A credit note (a double-entry row with a negative amount) lessens
+      // the VAT of its code; with a code written with a minus it adds again.
+      if (kept.creditNote) negative = !negative;
+      const CStringW taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
+      const CStringW amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
+      if (negative) row.SetField(trans::kVatTaxable, taxable);
+      const bool due = row.GetField(trans::kVatIsDue).HasText();
+      row.SetField(due ? trans::kVatDue : trans::kVatRecoverable, amount);
+      if (work.currency2) {
+        CStringW converted;
+        m_kind.ConvertToCurrency2(basic, taxable, taxable, converted);
+        row.SetField(trans::kVatTaxableCurrency2, converted);
+        m_kind.ConvertToCurrency2(basic, amount, amount, converted);
+        row.SetField(due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, converted);
+      }
     }
-    bool negative = false;
-    CleanVatCode(row, negative);
-    // A credit note (a double-entry row with a negative amount) lessens
-    // the VAT of its code; with a code written with a minus it adds again.
-    if (record->vatCreditNote) negative = !negative;
-    const CStringW taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
-    const CStringW amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
-    if (negative) row.SetField(trans::kVatTaxable, taxable);
-    const bool due = row.GetField(trans::kVatIsDue).HasText();
-    row.SetField(due ? trans::kVatDue : trans::kVatRecoverable, amount);
-    if (work.currency2) {
-      CStringW converted;
-      m_kind.ConvertToCurrency2(basic, taxable, taxable, converted);
-      row.SetField(trans::kVatTaxableCurrency2, converted);
-      m_kind.ConvertToCurrency2(basic, amount, amount, converted);
-      row.SetField(due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, converted);
-    }
-  }
+    return true;
+  };
+  m_kind.StreamReadRows(count, readRow, applyRows);
   progress.End();
 }
 

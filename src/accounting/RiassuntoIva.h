@@ -18,7 +18,8 @@
 // on Transactions and left out; one that the kind's reader finds in error
 // stays without its VAT amounts. The totaliser reports a Gr that names no
 // total row (3128) and a loop of Gr links (3021).
-// Threads: the user-interface thread.
+// Threads: the user-interface thread; the kind reads the selected rows for
+// the VAT split on its reading threads (ContBase::StreamReadRows).
 
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "accounting/AccountingIds.h"
+#include "accounting/RowWorkers.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "doubleentry/TipoContiDoppia.h"
@@ -168,6 +169,13 @@ ContDoppia::ParallelRowReading::ParallelRowReading(ContDoppia& kind)
 }
 
 ContDoppia::ParallelRowReading::~ParallelRowReading() { m_kind.m_replayReading = m_previous; }
+
+bool ContDoppia::StreamReadRows(int32_t count, const std::function<void(int32_t row)>& read,
+                                const std::function<bool(int32_t first, int32_t last)>& apply) {
+  ParallelRowReading parallel(*this);
+  RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, count));
+  return workers.Stream(count, read, apply);
+}
 
 void ContDoppia::ComputeProbableGroups() {
   using namespace dbl::trans;

@@ -598,3 +598,43 @@ TEST_F(VatSummaryBookTest, NegativeAmountWithCodeIsACreditNote) {
                          "|||3|||||1",
                      }));
 }
+
+// Enough lines for the rows to be read on several threads: each line gets
+// the split of its own reading (a sale, a credit note, a reversed code, a
+// line whose account is missing), the totals sum them all, and the table
+// is the same, unit for unit, as with one thread.
+TEST_F(VatSummaryBookTest, ManyLinesReadOnSeveralThreadsKeepTheirOwnSplit) {
+  ContDoppia& kind = MakeVatBook();
+  RigaList& transactions = kind.GetTransactions()->GetRows();
+  transactions.RemoveAll();
+  constexpr int kRounds = 100;
+  for (int k = 0; k < kRounds; ++k) {
+    AddVatTransaction("20260110", "Sale", "1100", "3000", "110.00", "V1");
+    AddVatTransaction("20260110", "Credit note", "1100", "3000", "-220.00", "V1");
+    AddVatTransaction("20260110", "Reversed", "3000", "1000", "55.00", "-V1");
+    AddVatTransaction("20260110", "No such account", "9999", "3000", "11.00", "V1");
+  }
+  kind.recheckThreads = 4;
+  const std::vector<std::string> several = Build(RiassuntoIva_Parametri());
+  std::vector<std::u16string> raw;
+  const BDTabDati& report = *kind.GetVatReport();
+  for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+    const Riga& row = *report.GetRows().GetAt(i);
+    raw.emplace_back(row.values.GetRawBuffer(), row.values.GetLength());
+  }
+  ASSERT_EQ(several.size(), static_cast<size_t>(4 * kRounds + 8));
+  for (int k = 0; k < kRounds; ++k) {
+    ASSERT_EQ(several[static_cast<size_t>(4 * k)], "|_c_V1|Sale||100.00||10.00|" + std::to_string(15 * k - 10) + ".00|1");
+    ASSERT_EQ(several[static_cast<size_t>(4 * k + 1)], "|_c_V1|Credit note||-200.00||-20.00|" + std::to_string(15 * k + 10) + ".00|1");
+    ASSERT_EQ(several[static_cast<size_t>(4 * k + 2)], "|_c_V1|Reversed||-50.00||-5.00|" + std::to_string(15 * k + 15) + ".00|1");
+    ASSERT_EQ(several[static_cast<size_t>(4 * k + 3)], "|_c_V1|No such account||||||1");
+  }
+  EXPECT_EQ(several[4 * kRounds], "_c_V1|_due_10|Total code: V1 Sales 10||-15000.00||-1500.00|1500.00|1");
+
+  kind.recheckThreads = 1;
+  EXPECT_EQ(Build(RiassuntoIva_Parametri()), several);
+  for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+    const Riga& row = *report.GetRows().GetAt(i);
+    EXPECT_TRUE(std::u16string(row.values.GetRawBuffer(), row.values.GetLength()) == raw[static_cast<size_t>(i)]) << i;
+  }
+}
