@@ -364,10 +364,26 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
 
 void RiassuntoIva::FillVatNumbers() {
   const bool doubleEntry = m_kind.IsDoubleEntry();
-  // The accounts' VAT numbers do not change during the loop: each code is
-  // looked up once (an empty answer: no account, or no number).
-  std::unordered_map<std::u16string, CStringW> numbers;
+  const int32_t count = m_transactions.GetCount();
+  // The accounts' VAT numbers do not change during the pass: each reading
+  // thread looks each code up once (an empty answer: no account, or no
+  // number).
+  using Numbers = std::unordered_map<std::u16string, CStringW>;
+  std::mutex numbersMutex;
+  std::vector<std::unique_ptr<Numbers>> threadNumbers;
+  static std::atomic<uint64_t> fills{0};
+  const uint64_t fill = ++fills;
+  thread_local uint64_t t_fill = 0;
+  thread_local Numbers* t_numbers = nullptr;
   auto numberOf = [&](std::u16string_view code) -> const CStringW& {
+    if (t_fill != fill) {
+      auto made = std::make_unique<Numbers>();
+      std::lock_guard<std::mutex> lock(numbersMutex);
+      t_numbers = made.get();
+      t_fill = fill;
+      threadNumbers.push_back(std::move(made));
+    }
+    Numbers& numbers = *t_numbers;
     std::u16string key(code);
     auto known = numbers.find(key);
     if (known != numbers.end()) return known->second;
@@ -381,14 +397,16 @@ void RiassuntoIva::FillVatNumbers() {
   };
   static const int kKeys[] = {trans::kVatNumber, kAccountDebit, kAccountCredit, trans::kCc3};
   static const ContCampo::FieldKeys kPlan(kKeys, 4);
-  IProgress& progress = GetProgress();
-  progress.Begin(m_transactions.GetCount(), StringIds::kTextDataPreparation);
-  for (int32_t i = 0; i < m_transactions.GetCount(); ++i) {
-    progress.Step();
-    Riga& row = *m_transactions.GetAt(i);
+  // The number found for a row without one, in the row's slot.
+  std::vector<CStringW> found(RowWorkers::SlotsFor(count));
+  const size_t slots = found.size();
+  const auto readRow = [&](int32_t i) {
+    CStringW& number = found[static_cast<size_t>(i) % slots];
+    number.Empty();
+    const Riga& row = *m_transactions.GetAt(i);
     std::u16string_view views[4];
     row.values.GetFieldViews(kPlan, views);
-    if (!views[0].empty()) continue;
+    if (!views[0].empty()) return;
     std::u16string_view codes[3];
     int count = 0;
     if (doubleEntry) {
@@ -403,13 +421,24 @@ void RiassuntoIva::FillVatNumbers() {
     }
     for (int c = 0; c < count; ++c) {
       if (codes[c].empty()) continue;
-      const CStringW& number = numberOf(codes[c]);
-      if (number.IsEmpty()) continue;
-      // The row has no VAT number (checked above): the number is written.
-      row.SetField(trans::kVatNumber, number);
+      const CStringW& known = numberOf(codes[c]);
+      if (known.IsEmpty()) continue;
+      number = known;
       break;
     }
-  }
+  };
+  IProgress& progress = GetProgress();
+  progress.Begin(count, StringIds::kTextDataPreparation);
+  const auto applyRows = [&](int32_t first, int32_t last) {
+    for (int32_t i = first; i < last; ++i) {
+      progress.Step();
+      const CStringW& number = found[static_cast<size_t>(i) % slots];
+      // Only a row without a VAT number gets one.
+      if (number.HasText()) m_transactions.GetAt(i)->SetField(trans::kVatNumber, number);
+    }
+    return true;
+  };
+  m_kind.StreamReadRows(count, readRow, applyRows);
   progress.End();
 }
 

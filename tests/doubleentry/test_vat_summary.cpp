@@ -601,8 +601,9 @@ TEST_F(VatSummaryBookTest, NegativeAmountWithCodeIsACreditNote) {
 
 // Enough lines for the rows to be read on several threads: each line gets
 // the split of its own reading (a sale, a credit note, a reversed code, a
-// line whose account is missing), the totals sum them all, and the table
-// is the same, unit for unit, as with one thread.
+// line whose account is missing) and the VAT number of its account, the
+// totals sum them all, and the table is the same, unit for unit, as with
+// one thread.
 TEST_F(VatSummaryBookTest, ManyLinesReadOnSeveralThreadsKeepTheirOwnSplit) {
   ContDoppia& kind = MakeVatBook();
   RigaList& transactions = kind.GetTransactions()->GetRows();
@@ -630,6 +631,10 @@ TEST_F(VatSummaryBookTest, ManyLinesReadOnSeveralThreadsKeepTheirOwnSplit) {
     ASSERT_EQ(several[static_cast<size_t>(4 * k + 3)], "|_c_V1|No such account||||||1");
   }
   EXPECT_EQ(several[4 * kRounds], "_c_V1|_due_10|Total code: V1 Sales 10||-15000.00||-1500.00|1500.00|1");
+  // The VAT number of the debit account, on the lines whose account has one.
+  for (int32_t i = 0; i < 4 * kRounds; ++i) {
+    ASSERT_EQ(Utf8(report.GetRows().GetAt(i)->GetField(trans::kVatNumber)), i % 4 < 2 ? "CHE-123" : "") << i;
+  }
 
   kind.recheckThreads = 1;
   EXPECT_EQ(Build(RiassuntoIva_Parametri()), several);
