@@ -449,10 +449,16 @@ void RiassuntoIva::SplitVat(const Work& work) {
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
 
-  // What the reading of a row keeps for its split, in the row's slot.
+  // The split of a row, worked out on a reading thread and kept in the
+  // row's slot until the row is written.
   struct ReadRow {
-    bool error = false;
-    bool creditNote = false;
+    bool error = false;     // the kind's reader found the row in error
+    bool negative = false;  // the taxable amount is written with its sign
+    bool due = false;
+    CStringW taxable;
+    CStringW amount;
+    CStringW taxable2;
+    CStringW amount2;
   };
   std::vector<ReadRow> read(RowWorkers::SlotsFor(count));
   const size_t slots = read.size();
@@ -475,7 +481,20 @@ void RiassuntoIva::SplitVat(const Work& work) {
     m_kind.ReadTransactionRow(row.sourceIndex, row, *t_record);
     ReadRow& kept = read[static_cast<size_t>(i) % slots];
     kept.error = t_record->messageLevel >= TipoMovBase::kLevelError;
-    kept.creditNote = t_record->vatCreditNote;
+    if (kept.error) return;
+    bool negative = false;
+    CleanVatCode(row, negative);
+    // A credit note (a double-entry row with a negative amount) lessens
+    // the VAT of its code; with a code written with a minus it adds again.
+    if (t_record->vatCreditNote) negative = !negative;
+    kept.negative = negative;
+    kept.taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
+    kept.amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
+    kept.due = row.GetField(trans::kVatIsDue).HasText();
+    if (work.currency2) {
+      m_kind.ConvertToCurrency2(basic, kept.taxable, kept.taxable, kept.taxable2);
+      m_kind.ConvertToCurrency2(basic, kept.amount, kept.amount, kept.amount2);
+    }
   };
   // The rows are written in order on this thread, each after its reading.
   const auto applyRows = [&](int32_t first, int32_t last) {
@@ -490,22 +509,11 @@ void RiassuntoIva::SplitVat(const Work& work) {
         }
         continue;
       }
-      bool negative = false;
-      CleanVatCode(row, negative);
-      // A credit note (a double-entry row with a negative amount) lessens
-      // the VAT of its code; with a code written with a minus it adds again.
-      if (kept.creditNote) negative = !negative;
-      const CStringW taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
-      const CStringW amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
-      if (negative) row.SetField(trans::kVatTaxable, taxable);
-      const bool due = row.GetField(trans::kVatIsDue).HasText();
-      row.SetField(due ? trans::kVatDue : trans::kVatRecoverable, amount);
+      if (kept.negative) row.SetField(trans::kVatTaxable, kept.taxable);
+      row.SetField(kept.due ? trans::kVatDue : trans::kVatRecoverable, kept.amount);
       if (work.currency2) {
-        CStringW converted;
-        m_kind.ConvertToCurrency2(basic, taxable, taxable, converted);
-        row.SetField(trans::kVatTaxableCurrency2, converted);
-        m_kind.ConvertToCurrency2(basic, amount, amount, converted);
-        row.SetField(due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, converted);
+        row.SetField(trans::kVatTaxableCurrency2, kept.taxable2);
+        row.SetField(kept.due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, kept.amount2);
       }
     }
     return true;
