@@ -643,3 +643,57 @@ TEST_F(VatSummaryBookTest, ManyLinesReadOnSeveralThreadsKeepTheirOwnSplit) {
     EXPECT_TRUE(std::u16string(row.values.GetRawBuffer(), row.values.GetLength()) == raw[static_cast<size_t>(i)]) << i;
   }
 }
+
+// With a second currency, lines read on several threads carry the same
+// converted amounts and balances as with one thread.
+TEST_F(VatSummaryBookTest, ManySecondCurrencyLinesReadOnSeveralThreads) {
+  ContDoppia& kind = MakeVatBook(TipoCartella(100, 130, 100));
+  DatiBaseConta& data = kind.GetBaseData();
+  data.DivisaBase = W("CHF");
+  data.Divisa2 = W("EUR");
+  RigaList& rates = kind.GetExchangeRates()->GetRows();
+  rates.RemoveAll();
+  rates.AppendRow(MakeRow({{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "-1"},
+                           {dbl::rate::kRate, "1.25"}, {dbl::rate::kDecimalPoints, "2"}}),
+                  true);
+  for (int32_t i = 0; i < kind.GetAccounts()->GetRowCount(); ++i) {
+    kind.GetAccounts()->GetRows().GetAt(i)->SetField(dbl::account::kCurrency, W("CHF"));
+  }
+  RigaList& transactions = kind.GetTransactions()->GetRows();
+  transactions.RemoveAll();
+  constexpr int kRounds = 100;
+  for (int k = 0; k < kRounds; ++k) {
+    AddVatTransaction("20260110", "Sale", "1100", "3000", "110.00", "V1");
+    AddVatTransaction("20260110", "Purchase", "4000", "1000", "60.00", "V2");
+  }
+  for (int32_t i = 0; i < transactions.GetCount(); ++i) {
+    Riga& row = *transactions.GetAt(i);
+    row.SetField(dbl::trans::kExchangeCurrency, W("CHF"));
+    row.SetField(dbl::trans::kAmountCurrency, row.GetField(dbl::trans::kAmount));
+  }
+  kind.RebuildKeyIndexes(true);
+  const BDTabDati& report = *kind.GetVatReport();
+  auto currency2 = [&report]() {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+      const Riga& row = *report.GetRows().GetAt(i);
+      std::string text;
+      for (int column : {trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2,
+                         trans::kVatBalanceCurrency2}) {
+        text += Utf8(row.GetField(column)) + "|";
+      }
+      texts.push_back(text);
+    }
+    return texts;
+  };
+  kind.recheckThreads = 4;
+  const std::vector<std::string> several = Build(RiassuntoIva_Parametri());
+  const std::vector<std::string> several2 = currency2();
+  ASSERT_GE(several2.size(), static_cast<size_t>(2 * kRounds));
+  for (int k = 0; k < kRounds; ++k) {
+    ASSERT_EQ(several2[static_cast<size_t>(k)], "80.00||8.00|" + std::to_string(-8 * k - 8) + ".00|") << k;
+  }
+  kind.recheckThreads = 1;
+  EXPECT_EQ(Build(RiassuntoIva_Parametri()), several);
+  EXPECT_EQ(currency2(), several2);
+}
