@@ -369,21 +369,9 @@ void RiassuntoIva::FillVatNumbers() {
   // thread looks each code up once (an empty answer: no account, or no
   // number).
   using Numbers = std::unordered_map<std::u16string, CStringW>;
-  std::mutex numbersMutex;
-  std::vector<std::unique_ptr<Numbers>> threadNumbers;
-  static std::atomic<uint64_t> fills{0};
-  const uint64_t fill = ++fills;
-  thread_local uint64_t t_fill = 0;
-  thread_local Numbers* t_numbers = nullptr;
+  PerThreadObjects<Numbers> threadNumbers([] { return std::make_unique<Numbers>(); });
   auto numberOf = [&](std::u16string_view code) -> const CStringW& {
-    if (t_fill != fill) {
-      auto made = std::make_unique<Numbers>();
-      std::lock_guard<std::mutex> lock(numbersMutex);
-      t_numbers = made.get();
-      t_fill = fill;
-      threadNumbers.push_back(std::move(made));
-    }
-    Numbers& numbers = *t_numbers;
+    Numbers& numbers = threadNumbers.Get();
     std::u16string key(code);
     auto known = numbers.find(key);
     if (known != numbers.end()) return known->second;
@@ -463,30 +451,19 @@ void RiassuntoIva::SplitVat(const Work& work) {
   std::vector<ReadRow> read(RowWorkers::SlotsFor(count));
   const size_t slots = read.size();
   // Each reading thread's record, made on the thread's first row.
-  std::mutex recordsMutex;
-  std::vector<std::unique_ptr<TipoMovBase>> records;
-  static std::atomic<uint64_t> splits{0};
-  const uint64_t split = ++splits;
-  thread_local uint64_t t_split = 0;
-  thread_local TipoMovBase* t_record = nullptr;
+  PerThreadObjects<TipoMovBase> records([this] { return m_kind.MakeTransactionRowRecord(); });
   const auto readRow = [&](int32_t i) {
-    if (t_split != split) {
-      std::unique_ptr<TipoMovBase> made = m_kind.MakeTransactionRowRecord();
-      std::lock_guard<std::mutex> lock(recordsMutex);
-      t_record = made.get();
-      t_split = split;
-      records.push_back(std::move(made));
-    }
+    TipoMovBase& record = records.Get();
     const Riga& row = *m_transactions.GetAt(i);
-    m_kind.ReadTransactionRow(row.sourceIndex, row, *t_record);
+    m_kind.ReadTransactionRow(row.sourceIndex, row, record);
     ReadRow& kept = read[static_cast<size_t>(i) % slots];
-    kept.error = t_record->messageLevel >= TipoMovBase::kLevelError;
+    kept.error = record.messageLevel >= TipoMovBase::kLevelError;
     if (kept.error) return;
     bool negative = false;
     CleanVatCode(row, negative);
     // A credit note (a double-entry row with a negative amount) lessens
     // the VAT of its code; with a code written with a minus it adds again.
-    if (t_record->vatCreditNote) negative = !negative;
+    if (record.vatCreditNote) negative = !negative;
     kept.negative = negative;
     kept.taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
     kept.amount = SignedAmount(row.GetField(trans::kVatPosted), negative);

@@ -84,3 +84,41 @@ class RowWorkers {
   uint64_t m_generation = 0;
   bool m_stop = false;
 };
+
+// One object of a pass per thread that takes part in it (a record to read
+// rows into, a cache, a builder): made by make on the thread's first Get of
+// the pass and owned by the pass, so it ends with it. Every pass (every
+// object of this class) gives each thread a new object.
+template <typename T>
+class PerThreadObjects {
+ public:
+  explicit PerThreadObjects(std::function<std::unique_ptr<T>()> make)
+      : m_make(std::move(make)), m_pass(NextPass()) {}
+  PerThreadObjects(const PerThreadObjects&) = delete;
+  PerThreadObjects& operator=(const PerThreadObjects&) = delete;
+
+  // The calling thread's object.
+  T& Get() {
+    thread_local uint64_t t_pass = 0;
+    thread_local T* t_object = nullptr;
+    if (t_pass != m_pass) {
+      std::unique_ptr<T> made = m_make();
+      std::lock_guard<std::mutex> lock(m_mutex);
+      t_object = made.get();
+      t_pass = m_pass;
+      m_objects.push_back(std::move(made));
+    }
+    return *t_object;
+  }
+
+ private:
+  static uint64_t NextPass() {
+    static std::atomic<uint64_t> passes{0};
+    return ++passes;
+  }
+
+  std::function<std::unique_ptr<T>()> m_make;
+  const uint64_t m_pass;
+  std::mutex m_mutex;
+  std::vector<std::unique_ptr<T>> m_objects;
+};

@@ -483,23 +483,13 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
     std::unique_ptr<TipoMovBase> record;
   };
   const JournalBuilder model(*this);
-  std::mutex readersMutex;
-  std::vector<std::unique_ptr<Reader>> readers;
-  static std::atomic<uint64_t> builds{0};
-  const uint64_t build = ++builds;
-  thread_local uint64_t t_build = 0;
-  thread_local Reader* t_reader = nullptr;
+  PerThreadObjects<Reader> readers(
+      [&] { return std::make_unique<Reader>(Reader{model, kind.MakeTransactionRowRecord()}); });
 
   const auto readBlock = [&](int32_t b) {
-    if (t_build != build) {
-      auto made = std::make_unique<Reader>(Reader{model, kind.MakeTransactionRowRecord()});
-      std::lock_guard<std::mutex> lock(readersMutex);
-      t_reader = made.get();
-      t_build = build;
-      readers.push_back(std::move(made));
-    }
-    JournalBuilder& builder = t_reader->builder;
-    auto& rowRecord = static_cast<TipoMovDoppia&>(*t_reader->record);
+    Reader& reader = readers.Get();
+    JournalBuilder& builder = reader.builder;
+    auto& rowRecord = static_cast<TipoMovDoppia&>(*reader.record);
     HugePageScope pages(hugePages);
     TipoMovBase::ReadingBudgetRows actual(false);
     ReadBlock& block = read[static_cast<size_t>(b) % slots];
