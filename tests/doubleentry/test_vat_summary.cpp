@@ -89,6 +89,24 @@ class VatSummaryBookTest : public ::testing::Test, public DoubleEntryFixture {
     return kind;
   }
 
+  // The VAT book with foreign currencies: CHF books with EUR, the second
+  // currency, at 1.25 CHF, every account in CHF.
+  ContDoppia& MakeChfBookWithEur() {
+    ContDoppia& kind = MakeVatBook(TipoCartella(100, 130, 100));
+    DatiBaseConta& data = kind.GetBaseData();
+    data.DivisaBase = W("CHF");
+    data.Divisa2 = W("EUR");
+    RigaList& rates = kind.GetExchangeRates()->GetRows();
+    rates.RemoveAll();
+    rates.AppendRow(MakeRow({{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "-1"},
+                             {dbl::rate::kRate, "1.25"}, {dbl::rate::kDecimalPoints, "2"}}),
+                    true);
+    for (int32_t i = 0; i < kind.GetAccounts()->GetRowCount(); ++i) {
+      kind.GetAccounts()->GetRows().GetAt(i)->SetField(dbl::account::kCurrency, W("CHF"));
+    }
+    return kind;
+  }
+
   void AddVatTransaction(const char* date, const char* description, const char* debit, const char* credit,
                          const char* amount, const char* code) {
     Kind(*file).GetTransactions()->GetRows().AppendRow(MakeRow({{dbl::trans::kDate, date},
@@ -363,18 +381,7 @@ TEST_F(VatSummaryBookTest, FileWithoutVatBuildsNothing) {
 // The amounts in the second currency: EUR at 1.25 CHF; every amount of the
 // CHF books divided by 1.25, balances as in the basic currency.
 TEST_F(VatSummaryBookTest, SecondCurrencyAmountsAndBalances) {
-  ContDoppia& kind = MakeVatBook(TipoCartella(100, 130, 100));
-  DatiBaseConta& data = kind.GetBaseData();
-  data.DivisaBase = W("CHF");
-  data.Divisa2 = W("EUR");
-  RigaList& rates = kind.GetExchangeRates()->GetRows();
-  rates.RemoveAll();
-  rates.AppendRow(MakeRow({{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "-1"},
-                           {dbl::rate::kRate, "1.25"}, {dbl::rate::kDecimalPoints, "2"}}),
-                  true);
-  for (int32_t i = 0; i < kind.GetAccounts()->GetRowCount(); ++i) {
-    kind.GetAccounts()->GetRows().GetAt(i)->SetField(dbl::account::kCurrency, W("CHF"));
-  }
+  ContDoppia& kind = MakeChfBookWithEur();
   RigaList& transactions = kind.GetTransactions()->GetRows();
   for (int32_t i = 0; i < transactions.GetCount(); ++i) {
     Riga& row = *transactions.GetAt(i);
@@ -647,18 +654,7 @@ TEST_F(VatSummaryBookTest, ManyLinesReadOnSeveralThreadsKeepTheirOwnSplit) {
 // With a second currency, lines read on several threads carry the same
 // converted amounts and balances as with one thread.
 TEST_F(VatSummaryBookTest, ManySecondCurrencyLinesReadOnSeveralThreads) {
-  ContDoppia& kind = MakeVatBook(TipoCartella(100, 130, 100));
-  DatiBaseConta& data = kind.GetBaseData();
-  data.DivisaBase = W("CHF");
-  data.Divisa2 = W("EUR");
-  RigaList& rates = kind.GetExchangeRates()->GetRows();
-  rates.RemoveAll();
-  rates.AppendRow(MakeRow({{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "-1"},
-                           {dbl::rate::kRate, "1.25"}, {dbl::rate::kDecimalPoints, "2"}}),
-                  true);
-  for (int32_t i = 0; i < kind.GetAccounts()->GetRowCount(); ++i) {
-    kind.GetAccounts()->GetRows().GetAt(i)->SetField(dbl::account::kCurrency, W("CHF"));
-  }
+  ContDoppia& kind = MakeChfBookWithEur();
   RigaList& transactions = kind.GetTransactions()->GetRows();
   transactions.RemoveAll();
   constexpr int kRounds = 100;
