@@ -326,7 +326,13 @@ float PdfDevice::GetTextAscent(IBaseFont* font) {
 void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseFont* font,
                          uint32_t colour, bool /*clip*/) {
   if (font == nullptr || PreparePage() == nullptr) return;
-  const std::vector<TextRun> runs = MakeRuns(font, VisualOrder(text));
+  // Most texts have no right-to-left letter: they are drawn as they are.
+  bool rightToLeft = false;
+  for (size_t i = 0; i < text.size() && !rightToLeft; i += CharUnits(text, i)) {
+    rightToLeft = IsRightToLeft(CodePointAt(text, i));
+  }
+  const std::u16string visual = rightToLeft ? VisualOrder(text) : std::u16string();
+  const std::vector<TextRun> runs = MakeRuns(font, rightToLeft ? std::u16string_view(visual) : text);
   if (runs.empty() || AsFont(runs.front().font) == nullptr) return;
   HPDF_Page page = static_cast<HPDF_Page>(CurrentPage());
   if (page == nullptr) return;

@@ -172,6 +172,9 @@ std::string PdfFontFiles::FindCoveringFile(const std::string& standardName, char
 
 bool PdfFontFiles::FaceHasGlyphs(const std::string& standardName, std::u16string_view text) {
   if (!m_useTrueType) return true;
+  // Measuring and drawing ask for every text: the answers are kept per face
+  // and character for the document.
+  std::unordered_map<char32_t, bool>* known = nullptr;
   std::string faceFile;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t character = text[i];
@@ -179,13 +182,18 @@ bool PdfFontFiles::FaceHasGlyphs(const std::string& standardName, std::u16string
     if (character >= 0xD800 && character <= 0xDBFF && i + 1 < text.size()) {
       character = 0x10000 + ((character - 0xD800) << 10) + (char32_t(text[++i]) - 0xDC00);
     }
-    if (faceFile.empty()) {
-      TrueTypeFace face;
-      if (!FindFace(standardName, face)) return true;
-      faceFile = face.file;
+    if (known == nullptr) known = &m_faceHasGlyph[standardName];
+    auto found = known->find(character);
+    if (found == known->end()) {
+      if (faceFile.empty()) {
+        TrueTypeFace face;
+        if (!FindFace(standardName, face)) return true;
+        faceFile = face.file;
+      }
+      // The face comes first among the fonts that have the glyph when it has it.
+      found = known->emplace(character, FindCoveringFile(standardName, character) == faceFile).first;
     }
-    // The face comes first among the fonts that have the glyph when it has it.
-    if (FindCoveringFile(standardName, character) != faceFile) return false;
+    if (!found->second) return false;
   }
   return true;
 }

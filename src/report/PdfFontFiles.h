@@ -31,6 +31,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,8 @@ class PdfFontFiles {
   std::map<std::string, std::string> m_utf8Files;
   std::vector<std::string> m_covering;
   std::map<std::pair<std::string, char32_t>, int> m_coveringOf;
+  // FaceHasGlyphs' answers: per standard name, per character.
+  std::map<std::string, std::unordered_map<char32_t, bool>> m_faceHasGlyph;
   std::map<std::string, std::string> m_resolved;
   std::map<int, std::string> m_resolvedCjk;
   bool m_utfEncodings = false;
