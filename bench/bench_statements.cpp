@@ -15,18 +15,40 @@
 // statement grows linearly with the chart), and scan_ms a plain reference of
 // the same run: every field of every chart row read once. The reference
 // sort (BenchReference.h) runs first.
+//
+// BM_Headline is the same chain as a user's run does it once, each pass in
+// a process of its own (BenchMemory::InChild), so that the memory the open
+// and the recheck take comes fresh from the system as in a program just
+// started, and the PDF is written to a file. The time is the chain's, from
+// the open to the written PDF. Counters: open_ms, recheck_ms, document_ms,
+// pdf_ms; close_ms, discarding the document after it (not in the time);
+// peak_MB, the highest resident memory of the pass above the process's
+// base (VmHWM); held_MB, what the rechecked book holds; file_MB, the saved
+// file's size; pages. The references of the same pass, each in a process
+// of its own: read_ms, the saved file's bytes read into memory; fresh_ms,
+// writes to fresh memory of the pass's peak size on the recheck's threads
+// (pages the system has to zero and map, measured alone); and the chain's
+// ratios to them.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
+
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "BenchMemory.h"
 #include "BenchReference.h"
 #include "BenchRows.h"
+#include "accounting/RowWorkers.h"
 #include "DoubleEntryBench.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -182,6 +204,131 @@ void BM_BalanceSheetFromFile(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// Writes megabytes of fresh memory on the given threads: each thread maps
+// chunks of 1 MB from the system, writes them whole and gives them back at
+// the end. Answers the milliseconds the writes took.
+double WriteFreshMemory(double megabytes, int threads) {
+  constexpr size_t kChunk = size_t{1} << 20;
+  const size_t chunks = static_cast<size_t>(megabytes) + 1;
+  std::vector<std::vector<void*>> mapped(static_cast<size_t>(threads));
+  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      for (size_t c = static_cast<size_t>(t); c < chunks; c += static_cast<size_t>(threads)) {
+        void* chunk = ::mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (chunk == MAP_FAILED) return;
+        std::memset(chunk, 1, kChunk);
+        mapped[static_cast<size_t>(t)].push_back(chunk);
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  const double ms = Milliseconds(t0, std::chrono::steady_clock::now());
+  for (const auto& list : mapped)
+    for (void* chunk : list) ::munmap(chunk, kChunk);
+  return ms;
+}
+
+void BM_Headline(benchmark::State& state) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("quillo_bench_headline_" + std::to_string(::getpid()) + ".ac2"))
+                               .string();
+  const std::string pdfPath = path + ".pdf";
+  const int transactions = static_cast<int>(state.range(0));
+  std::array<double, 1> made{};
+  const bool saved = BenchMemory::InChild(made, [&](std::array<double, 1>&) {
+    std::unique_ptr<QulCartella> file = MakeBooks(transactions);
+    return BenchMemory::Save(*file, path);
+  });
+  if (!saved) state.SkipWithError("save failed");
+  // open, recheck, document, pdf, close (ms); peak, held (MB); pages
+  std::array<double, 8> chain{};
+  std::array<double, 1> read{};
+  std::array<double, 1> fresh{};
+  std::array<double, 8> sums{};
+  double readSum = 0, freshSum = 0;
+  const int threads = RowWorkers::ThreadsFor(0, transactions);
+  for (auto _ : state) {
+    if (!saved) break;
+    std::filesystem::remove(pdfPath);
+    const bool measured = BenchMemory::InChild(chain, [&](std::array<double, 8>& out) {
+      const double base = BenchMemory::ResetPeakMemory();
+      const auto t0 = std::chrono::steady_clock::now();
+      std::unique_ptr<QulCartella> file = BenchMemory::Open(BenchParams(), path);
+      if (file == nullptr) return false;
+      const auto t1 = std::chrono::steady_clock::now();
+      Kind(*file).RecheckAll();
+      const auto t2 = std::chrono::steady_clock::now();
+      Report::DocumentNode doc;
+      Report::CssStyleSheet sheet;
+      if (!RenderStatement(*file, doc, sheet)) return false;
+      const auto t3 = std::chrono::steady_clock::now();
+      Report::ReportPfdOut pdf;
+      if (!pdf.Export(&doc, &sheet, nullptr)) return false;
+      {
+        std::ofstream written(pdfPath, std::ios::binary);
+        if (!pdf.WriteToStream(written)) return false;
+        written.close();
+        if (!written) return false;
+      }
+      const auto t4 = std::chrono::steady_clock::now();
+      out[5] = BenchMemory::StatusMegabytes("VmHWM:") - base;
+      out[6] = BenchMemory::ResidentMegabytes() - base;
+      out[7] = pdf.GetPagesWritten();
+      file.reset();
+      const auto t5 = std::chrono::steady_clock::now();
+      out[0] = Milliseconds(t0, t1);
+      out[1] = Milliseconds(t1, t2);
+      out[2] = Milliseconds(t2, t3);
+      out[3] = Milliseconds(t3, t4);
+      out[4] = Milliseconds(t4, t5);
+      return true;
+    });
+    const bool referenced =
+        measured &&
+        BenchMemory::InChild(read,
+                             [&](std::array<double, 1>& out) {
+                               const auto t0 = std::chrono::steady_clock::now();
+                               std::ifstream in(path, std::ios::binary | std::ios::ate);
+                               std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+                               in.seekg(0);
+                               in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                               benchmark::DoNotOptimize(bytes.data());
+                               out[0] = Milliseconds(t0, std::chrono::steady_clock::now());
+                               return static_cast<bool>(in);
+                             }) &&
+        BenchMemory::InChild(fresh, [&](std::array<double, 1>& out) {
+          out[0] = WriteFreshMemory(chain[5], threads);
+          return true;
+        });
+    if (!referenced) {
+      state.SkipWithError("headline failed");
+      break;
+    }
+    state.SetIterationTime((chain[0] + chain[1] + chain[2] + chain[3]) / 1000.0);
+    for (size_t i = 0; i < sums.size(); ++i) sums[i] += chain[i];
+    readSum += read[0];
+    freshSum += fresh[0];
+  }
+  const double passes = static_cast<double>(state.iterations());
+  if (passes > 0) {
+    const char* names[] = {"open_ms", "recheck_ms", "document_ms", "pdf_ms", "close_ms", "peak_MB", "held_MB"};
+    for (size_t i = 0; i < std::size(names); ++i) state.counters[names[i]] = sums[i] / passes;
+    state.counters["read_ms"] = readSum / passes;
+    state.counters["fresh_ms"] = freshSum / passes;
+    const double total = sums[0] + sums[1] + sums[2] + sums[3];
+    state.counters["per_read"] = readSum > 0 ? total / readSum : 0;
+    state.counters["per_fresh"] = freshSum > 0 ? total / freshSum : 0;
+  }
+  state.counters["pages"] = chain[7];
+  std::error_code error;
+  const auto fileBytes = std::filesystem::file_size(path, error);
+  state.counters["file_MB"] = error ? 0 : static_cast<double>(fileBytes) / (1024.0 * 1024.0);
+  std::filesystem::remove(path);
+  std::filesystem::remove(pdfPath);
+}
+
 // LoadPlan and RenderDocument of a rechecked book with the given number of
 // accounts; the chart scan beside it is the reference.
 void BM_BalanceSheetByChartSize(benchmark::State& state) {
@@ -276,3 +423,5 @@ BENCHMARK(BM_BalanceSheetByChartSize)
     ->UseRealTime();
 
 BENCHMARK(BM_BalanceSheetFromFile)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK(BM_Headline)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
