@@ -24,15 +24,21 @@
 // pdf_ms; close_ms, discarding the document after it (not in the time);
 // peak_MB, the highest resident memory of the pass above the process's
 // base (VmHWM); held_MB, what the rechecked book holds; file_MB, the saved
-// file's size; pages. The references of the same pass, each in a process
-// of its own: read_ms, the saved file's bytes read into memory; fresh_ms,
+// file's size; pages; cpu_ms and recheck_cpu_ms, the processor time of all
+// threads in the chain and in its recheck (the work a loaded machine has
+// to find room for). The references of the same pass, each in a process
+// of its own: read_ms, the saved file's bytes read into memory; digest_ms,
+// their SHA-256 on one thread (the open checks the file's digest as it
+// reads, so it takes at least that long); fresh_ms,
 // writes to fresh memory of the pass's peak size on the recheck's threads
 // (pages the system has to zero and map, measured alone); and the chain's
 // ratios to them.
 
 #include <benchmark/benchmark.h>
+#include <cryptopp/sha.h>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <chrono>
@@ -204,6 +210,14 @@ void BM_BalanceSheetFromFile(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// The processor time of the process's threads so far (user and system).
+double ProcessorMilliseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto ms = [](const timeval& t) { return 1000.0 * static_cast<double>(t.tv_sec) + t.tv_usec / 1000.0; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // Writes megabytes of fresh memory on the given threads: each thread maps
 // chunks of 1 MB from the system, writes them whole and gives them back at
 // the end. Answers the milliseconds the writes took.
@@ -242,23 +256,27 @@ void BM_Headline(benchmark::State& state) {
     return BenchMemory::Save(*file, path);
   });
   if (!saved) state.SkipWithError("save failed");
-  // open, recheck, document, pdf, close (ms); peak, held (MB); pages
-  std::array<double, 8> chain{};
-  std::array<double, 1> read{};
+  // open, recheck, document, pdf, close (ms); peak, held (MB); pages;
+  // processor time of the chain and of the recheck (ms)
+  std::array<double, 10> chain{};
+  std::array<double, 2> read{};  // the file read, its digest
   std::array<double, 1> fresh{};
-  std::array<double, 8> sums{};
-  double readSum = 0, freshSum = 0;
+  std::array<double, 10> sums{};
+  double readSum = 0, digestSum = 0, freshSum = 0;
   const int threads = RowWorkers::ThreadsFor(0, transactions);
   for (auto _ : state) {
     if (!saved) break;
     std::filesystem::remove(pdfPath);
-    const bool measured = BenchMemory::InChild(chain, [&](std::array<double, 8>& out) {
+    const bool measured = BenchMemory::InChild(chain, [&](std::array<double, 10>& out) {
       const double base = BenchMemory::ResetPeakMemory();
+      const double c0 = ProcessorMilliseconds();
       const auto t0 = std::chrono::steady_clock::now();
       std::unique_ptr<QulCartella> file = BenchMemory::Open(BenchParams(), path);
       if (file == nullptr) return false;
       const auto t1 = std::chrono::steady_clock::now();
+      const double c1 = ProcessorMilliseconds();
       Kind(*file).RecheckAll();
+      const double c2 = ProcessorMilliseconds();
       const auto t2 = std::chrono::steady_clock::now();
       Report::DocumentNode doc;
       Report::CssStyleSheet sheet;
@@ -273,6 +291,8 @@ void BM_Headline(benchmark::State& state) {
         if (!written) return false;
       }
       const auto t4 = std::chrono::steady_clock::now();
+      out[8] = ProcessorMilliseconds() - c0;
+      out[9] = c2 - c1;
       out[5] = BenchMemory::StatusMegabytes("VmHWM:") - base;
       out[6] = BenchMemory::ResidentMegabytes() - base;
       out[7] = pdf.GetPagesWritten();
@@ -288,14 +308,22 @@ void BM_Headline(benchmark::State& state) {
     const bool referenced =
         measured &&
         BenchMemory::InChild(read,
-                             [&](std::array<double, 1>& out) {
+                             [&](std::array<double, 2>& out) {
                                const auto t0 = std::chrono::steady_clock::now();
                                std::ifstream in(path, std::ios::binary | std::ios::ate);
                                std::string bytes(static_cast<size_t>(in.tellg()), '\0');
                                in.seekg(0);
                                in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
                                benchmark::DoNotOptimize(bytes.data());
-                               out[0] = Milliseconds(t0, std::chrono::steady_clock::now());
+                               const auto t1 = std::chrono::steady_clock::now();
+                               CryptoPP::SHA256 hash;
+                               std::array<CryptoPP::byte, CryptoPP::SHA256::DIGESTSIZE> digest{};
+                               hash.CalculateDigest(digest.data(),
+                                                    reinterpret_cast<const CryptoPP::byte*>(bytes.data()),
+                                                    bytes.size());
+                               benchmark::DoNotOptimize(digest.data());
+                               out[0] = Milliseconds(t0, t1);
+                               out[1] = Milliseconds(t1, std::chrono::steady_clock::now());
                                return static_cast<bool>(in);
                              }) &&
         BenchMemory::InChild(fresh, [&](std::array<double, 1>& out) {
@@ -309,13 +337,17 @@ void BM_Headline(benchmark::State& state) {
     state.SetIterationTime((chain[0] + chain[1] + chain[2] + chain[3]) / 1000.0);
     for (size_t i = 0; i < sums.size(); ++i) sums[i] += chain[i];
     readSum += read[0];
+    digestSum += read[1];
     freshSum += fresh[0];
   }
   const double passes = static_cast<double>(state.iterations());
   if (passes > 0) {
-    const char* names[] = {"open_ms", "recheck_ms", "document_ms", "pdf_ms", "close_ms", "peak_MB", "held_MB"};
-    for (size_t i = 0; i < std::size(names); ++i) state.counters[names[i]] = sums[i] / passes;
+    const char* names[] = {"open_ms", "recheck_ms", "document_ms", "pdf_ms", "close_ms",
+                           "peak_MB", "held_MB", nullptr, "cpu_ms", "recheck_cpu_ms"};
+    for (size_t i = 0; i < std::size(names); ++i)
+      if (names[i] != nullptr) state.counters[names[i]] = sums[i] / passes;
     state.counters["read_ms"] = readSum / passes;
+    state.counters["digest_ms"] = digestSum / passes;
     state.counters["fresh_ms"] = freshSum / passes;
     const double total = sums[0] + sums[1] + sums[2] + sums[3];
     state.counters["per_read"] = readSum > 0 ? total / readSum : 0;

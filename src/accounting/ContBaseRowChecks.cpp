@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "accounting/AccountCodes.h"
 #include "accounting/AccountingIds.h"
@@ -22,6 +23,7 @@
 #include "document/ColonnaList.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
+#include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
@@ -438,6 +440,11 @@ bool ContBase::ReplayRows(BDTabDati* table, int32_t first, int32_t count, bool p
   RebuildKeyIndexes(false);
   if (m_exchangeRates != nullptr) m_exchangeRates->RebuildKeyIndexes(false);
   const size_t slots = RowWorkers::SlotsFor(rows);
+  // Rows made anew in the threads' pools replace rows that are let go as
+  // the replay passes them: their chunks are written again instead of
+  // fresh pages.
+  std::optional<ChunkReuseScope> reuse;
+  if (pooled) reuse.emplace();
   RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, rows));
   return workers.Stream(
       rows, [&](int32_t i) { derive(first + i, static_cast<size_t>(i) % slots); },

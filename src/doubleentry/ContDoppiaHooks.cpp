@@ -293,6 +293,10 @@ struct ContDoppia::PostingRow {
   // pool while a replay stores rows anew (m_storeRowsAnew); it replaces the
   // stored row when applied.
   std::unique_ptr<Riga> anew;
+  // The row it replaced, let go by the reading thread that next takes the
+  // slot (or with the slots): the thread that applies the rows in order
+  // does not spend its time on freeing them.
+  std::unique_ptr<Riga> replaced;
 };
 
 void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex,
@@ -309,6 +313,7 @@ void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, i
 void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int column,
                                   const Riga& stored, PostingRow& state, TipoMovDoppia& record) {
   const DatiBaseConta& data = GetBaseData();
+  state.replaced.reset();
   Riga& row = state.row;
   // Shared with the stored row until a derived cell is written.
   ShareRow(row, stored);
@@ -407,8 +412,8 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
     if (cellNotices) original = *rows.GetAt(rowIndex);
     if (state.anew != nullptr) {
       // The row made anew replaces the one read from the file, which goes
-      // (and with the last of its chunk's rows, the chunk).
-      rows.ExchangeRow(rowIndex, std::move(state.anew));
+      // later (and with the last of its chunk's rows, the chunk).
+      state.replaced = rows.ExchangeRow(rowIndex, std::move(state.anew));
     } else {
       // The derived row's texts taken over (it is left empty).
       TakeDerivedRow(*rows.GetAt(rowIndex), state.row);
@@ -432,7 +437,11 @@ void ContDoppia::ApplyPostingRow(BDTabDati* table, bool budget, bool after, int 
   }
 
   if (state.ignored) return;
-  if (!budget) data.DeveRicalcolareTotali = true;
+  // Written only when it changes: the flag shares its cache line with what
+  // the reading threads look up for every row (the file, the base data's
+  // settings), and a store, even of the same value, takes the line from
+  // their caches.
+  if (!budget && !data.DeveRicalcolareTotali) data.DeveRicalcolareTotali = true;
   if (state.postingsRecorded) {
     if (sums != nullptr && state.sums.postFirst) PostReplaySums(*sums);
     AddRecordedPostings(state.postings);

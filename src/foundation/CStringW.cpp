@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "foundation/HugePages.h"
 #include "foundation/StringBlock_p.h"
@@ -138,10 +140,43 @@ void* MapChunk(const BlockPool* pool) {
   return reinterpret_cast<void*>(chunk);
 }
 
+// The chunks kept while a ChunkReuseScope is in use, each with the bytes
+// of it made present; guarded by g_keptMutex. g_reuse mirrors whether a
+// scope is in use, so that a chunk released outside one takes no lock.
+struct KeptChunk {
+  unsigned char* chunk;
+  size_t present;
+};
+std::mutex g_keptMutex;
+int g_reuseScopes = 0;
+std::vector<KeptChunk> g_kept;
+std::atomic<bool> g_reuse{false};
+
+bool KeepChunk(unsigned char* chunk, size_t present) {
+  if (!g_reuse.load(std::memory_order_acquire)) return false;
+  std::lock_guard<std::mutex> lock(g_keptMutex);
+  if (g_reuseScopes == 0 || g_kept.size() >= ChunkReuseScope::kKeptChunks) return false;
+  g_kept.push_back({chunk, present});  // within the capacity reserved
+  return true;
+}
+
+// A kept chunk and its present bytes; null when none is kept.
+unsigned char* TakeKeptChunk(size_t& present) {
+  if (!g_reuse.load(std::memory_order_acquire)) return nullptr;
+  std::lock_guard<std::mutex> lock(g_keptMutex);
+  if (g_kept.empty()) return nullptr;
+  const KeptChunk kept = g_kept.back();
+  g_kept.pop_back();
+  present = kept.present;
+  return kept.chunk;
+}
+
 void DropFromChunk(unsigned char* chunk, int64_t count) {
   auto* head = reinterpret_cast<PoolChunkHead*>(chunk);
   if (head->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
+    const size_t present = head->present;
     head->~PoolChunkHead();
+    if (KeepChunk(chunk, present)) return;
     ::munmap(chunk, kPoolChunkBytes);
     g_poolChunks.fetch_sub(1, std::memory_order_relaxed);
   }
@@ -159,6 +194,34 @@ BlockPool::~BlockPool() {
   LeaveChunk();
   if (t_spareOwner == this) ReleaseSpare();
   t_pool = m_previous;
+}
+
+ChunkReuseScope::ChunkReuseScope() {
+  std::lock_guard<std::mutex> lock(g_keptMutex);
+  if (g_reuseScopes == 0) {
+    try {
+      g_kept.reserve(kKeptChunks);
+    } catch (const std::bad_alloc&) {
+      return;  // no room to note the chunks: they go back as without a scope
+    }
+  }
+  ++g_reuseScopes;
+  m_active = true;
+  g_reuse.store(true, std::memory_order_release);
+}
+
+ChunkReuseScope::~ChunkReuseScope() {
+  std::vector<KeptChunk> kept;
+  {
+    std::lock_guard<std::mutex> lock(g_keptMutex);
+    if (!m_active || --g_reuseScopes > 0) return;
+    g_reuse.store(false, std::memory_order_release);
+    kept.swap(g_kept);
+  }
+  for (const KeptChunk& chunk : kept) {
+    ::munmap(chunk.chunk, kPoolChunkBytes);
+    g_poolChunks.fetch_sub(1, std::memory_order_relaxed);
+  }
 }
 
 HugePageScope::HugePageScope(bool wanted) : m_wanted(wanted) {
@@ -186,11 +249,13 @@ void* BlockPool::Allocate(size_t bytes) {
   bytes = (bytes + 7) & ~size_t{7};
   if (bytes == 0 || bytes > kPoolChunkBytes - kPoolHeadBytes) return nullptr;
   if (pool->m_chunk == nullptr || pool->m_used + bytes > kPoolChunkBytes) {
-    void* memory = TakeSpare(pool);
+    size_t present = 0;
+    void* memory = TakeKeptChunk(present);
+    if (memory == nullptr) memory = TakeSpare(pool);
     if (memory == nullptr) memory = MapChunk(pool);
     if (memory == nullptr) return nullptr;
     pool->LeaveChunk();
-    new (memory) PoolChunkHead{kPoolHold};
+    new (memory) PoolChunkHead{kPoolHold, present};
     pool->m_chunk = static_cast<unsigned char*>(memory);
     pool->m_used = kPoolHeadBytes;
   }

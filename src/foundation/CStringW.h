@@ -67,6 +67,26 @@ class BlockPool {
   int64_t m_blocks = 0;  // blocks made in the chunk
 };
 
+// ChunkReuseScope: while one is in use (on any thread), a pool chunk whose
+// last block is released is kept, with its pages, for the next pool that
+// needs a chunk instead of going back to the system (up to kKeptChunks of
+// them). A pass that lets go of rows as it makes their replacements (a
+// recheck) then writes the new rows into memory the system has given
+// already, instead of fresh pages it must clear and map while other pages go
+// back. The kept chunks go back to the system when the last scope ends.
+// Scopes nest and may be in use on several threads at once.
+class ChunkReuseScope {
+ public:
+  static constexpr size_t kKeptChunks = 64;
+  ChunkReuseScope();
+  ~ChunkReuseScope();
+  ChunkReuseScope(const ChunkReuseScope&) = delete;
+  ChunkReuseScope& operator=(const ChunkReuseScope&) = delete;
+
+ private:
+  bool m_active = false;
+};
+
 class CStringWBase {
  public:
   CStringWBase();

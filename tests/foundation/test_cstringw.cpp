@@ -333,6 +333,52 @@ TEST(CStringWBlock, HugePagePoolMapsChunksInPairsAndGivesBackItsSpare) {
   HugePageScope::AllowHugePages(true);
 }
 
+// While a ChunkReuseScope is in use, the chunks whose blocks are all
+// released (on any thread) are kept and the next pools fill them: no chunk
+// is mapped anew and the new texts read right. The kept chunks go back when
+// the last of nested scopes ends; without a scope a chunk goes back with
+// its last block.
+TEST(CStringWBlock, ChunksReleasedInAReuseScopeAreFilledAgainAndGoBackAtItsEnd) {
+  auto text = [](size_t i, char16_t letter) { return std::u16string(100 + i % 50, letter); };
+  auto fill = [&](std::vector<CStringW>& texts, char16_t letter) {
+    BlockPool pool;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      ASSERT_TRUE(texts[i].AssignExactCopy(CStringW(text(i, letter).c_str())));
+    }
+  };
+  const size_t chunksBefore = strblock::PoolChunkCountForTests();
+  {
+    ChunkReuseScope outer;
+    std::vector<CStringW> first(10000);  // blocks for three chunks
+    fill(first, u'a');
+    const size_t filled = strblock::PoolChunkCountForTests();
+    EXPECT_GE(filled, chunksBefore + 3);
+    {
+      ChunkReuseScope inner;
+      std::thread([moved = std::move(first)]() mutable { moved.clear(); }).join();
+      EXPECT_EQ(strblock::PoolChunkCountForTests(), filled);  // kept, not given back
+      std::vector<CStringW> second(10000);
+      fill(second, u'b');
+      EXPECT_EQ(strblock::PoolChunkCountForTests(), filled);  // the kept ones filled again
+      for (size_t i : {size_t{0}, size_t{4321}, size_t{9999}}) {
+        EXPECT_EQ(second[i].GetData()->pooled, 1u);
+        EXPECT_EQ(second[i].View(), text(i, u'b'));
+      }
+      second.clear();
+    }
+    // The outer scope still keeps them.
+    EXPECT_EQ(strblock::PoolChunkCountForTests(), filled);
+  }
+  EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
+
+  std::vector<CStringW> third(10000);
+  fill(third, u'c');
+  EXPECT_GE(strblock::PoolChunkCountForTests(), chunksBefore + 3);
+  EXPECT_EQ(third[9999].View(), text(9999, u'c'));
+  third.clear();
+  EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
+}
+
 TEST(CStringWBlock, ReserveKeepsTextAndUnsharesOnlyWhenGrowing) {
   CStringW a(u"abc");
   CStringW b(a);
