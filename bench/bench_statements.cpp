@@ -19,7 +19,10 @@
 // BM_Headline is the same chain as a user's run does it once, each pass in
 // a process of its own (BenchMemory::InChild), so that the memory the open
 // and the recheck take comes fresh from the system as in a program just
-// started, and the PDF is written to a file. The time is the chain's, from
+// started, and the PDF is written to a file. The second argument: 0, the
+// book saved as made (the recheck derives every row anew, as after an
+// import by another program); 1, saved after a recheck (the recheck finds
+// every row as it is). The time is the chain's, from
 // the open to the written PDF. Counters: open_ms, recheck_ms, document_ms,
 // pdf_ms; close_ms, discarding the document after it (not in the time);
 // peak_MB, the highest resident memory of the pass above the process's
@@ -251,8 +254,10 @@ void BM_Headline(benchmark::State& state) {
   const std::string pdfPath = path + ".pdf";
   const int transactions = static_cast<int>(state.range(0));
   std::array<double, 1> made{};
+  const bool savedRechecked = state.range(1) != 0;
   const bool saved = BenchMemory::InChild(made, [&](std::array<double, 1>&) {
     std::unique_ptr<QulCartella> file = MakeBooks(transactions);
+    if (savedRechecked) Kind(*file).RecheckAll();
     return BenchMemory::Save(*file, path);
   });
   if (!saved) state.SkipWithError("save failed");
@@ -456,4 +461,9 @@ BENCHMARK(BM_BalanceSheetByChartSize)
 
 BENCHMARK(BM_BalanceSheetFromFile)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK(BM_Headline)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_Headline)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();

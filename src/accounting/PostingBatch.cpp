@@ -144,6 +144,27 @@ void FormatAmountUnits(__int128 units, int decimals, CStringW& output) {
   FormatUnits(units, decimals, output);
 }
 
+bool IsAmountUnitsText(std::u16string_view text, int decimals) {
+  if (decimals < 0 || decimals > kMaxExactDecimals) return false;
+  if (text.empty()) return true;
+  auto isDigit = [&](size_t at) { return text[at] >= u'0' && text[at] <= u'9'; };
+  size_t i = text[0] == u'-' ? 1 : 0;
+  const size_t firstDigit = i;
+  while (i < text.size() && text[i] == u'0') ++i;
+  const size_t firstSignificant = i;
+  while (i < text.size() && isDigit(i)) ++i;
+  if (i == firstDigit) return false;
+  // Below 10^33 units: a whole part of at most 33 - decimals digits after
+  // its leading zeros (the decimals add less than one whole unit).
+  if (i - firstSignificant > static_cast<size_t>(33 - decimals)) return false;
+  if (i == text.size()) return true;
+  if (text[i] != u'.') return false;
+  const size_t firstFraction = ++i;
+  while (i < text.size() && isDigit(i)) ++i;
+  const size_t fraction = i - firstFraction;
+  return fraction > 0 && i == text.size() && fraction <= static_cast<size_t>(decimals);
+}
+
 struct PostingBatch::Impl {
   struct Entry {
     BDTabDati* table = nullptr;  // a cell's table; null for a text

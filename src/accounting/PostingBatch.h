@@ -38,6 +38,9 @@ class BDTabDati;
 // CStringW::SetDecimal writes for such an exact value.
 bool ParseAmountUnits(std::u16string_view text, int decimals, __int128& units);
 void FormatAmountUnits(__int128 units, int decimals, CStringW& output);
+// Whether ParseAmountUnits reads the text, answered without working out the
+// units (a check of a text's form, for each amount of each row).
+bool IsAmountUnitsText(std::u16string_view text, int decimals);
 
 // Postings taken down where the file may only be read (on a thread that
 // reads rows), for PostingBatch::AddRecorded to add later in their order.

@@ -86,9 +86,8 @@ void TipoMovBase::Reset(int32_t index) {
 }
 
 bool TipoMovBase::KeepNumber(CStringWBase& amount, int column) {
-  __int128 units = 0;
   // Plain amounts (nearly all) need no Decimal.
-  if (amount.IsEmpty() || ParseAmountUnits(amount.View(), 18, units)) return true;
+  if (amount.IsEmpty() || IsAmountUnitsText(amount.View(), 18)) return true;
   if (!amount.ToDecimal().IsSpecial()) return true;
   if (notNumberColumn == 0) {
     notNumberColumn = column;

@@ -182,6 +182,25 @@ void DropFromChunk(unsigned char* chunk, int64_t count) {
   }
 }
 
+// Blocks of one chunk released on this thread while a pool is in use here
+// and not yet taken from the chunk's count; given to it when a block of
+// another chunk is released and when a pool of the thread ends.
+struct PendingDrop {
+  unsigned char* chunk = nullptr;
+  int64_t count = 0;
+};
+thread_local PendingDrop t_pendingDrop;
+
+void FlushPendingDrop() {
+  PendingDrop& pending = t_pendingDrop;
+  if (pending.chunk == nullptr) return;
+  unsigned char* chunk = pending.chunk;
+  const int64_t count = pending.count;
+  pending.chunk = nullptr;
+  pending.count = 0;
+  DropFromChunk(chunk, count);
+}
+
 }  // namespace
 
 namespace strblock {
@@ -191,6 +210,7 @@ size_t PoolChunkCountForTests() { return g_poolChunks.load(std::memory_order_rel
 BlockPool::BlockPool() : m_previous(t_pool) { t_pool = this; }
 
 BlockPool::~BlockPool() {
+  FlushPendingDrop();
   LeaveChunk();
   if (t_spareOwner == this) ReleaseSpare();
   t_pool = m_previous;
@@ -268,7 +288,22 @@ void* BlockPool::Allocate(size_t bytes) {
 
 void BlockPool::FreeMemory(void* memory) {
   const uintptr_t address = reinterpret_cast<uintptr_t>(memory);
-  DropFromChunk(reinterpret_cast<unsigned char*>(address & ~uintptr_t{kPoolChunkBytes - 1}), 1);
+  auto* chunk = reinterpret_cast<unsigned char*>(address & ~uintptr_t{kPoolChunkBytes - 1});
+  if (t_pool == nullptr) {
+    DropFromChunk(chunk, 1);
+    return;
+  }
+  // While a pool is in use here, releases into one chunk are counted
+  // together: threads that let go of neighbouring rows at once would
+  // otherwise take the chunk's count from each other for every block.
+  PendingDrop& pending = t_pendingDrop;
+  if (pending.chunk == chunk) {
+    ++pending.count;
+    return;
+  }
+  FlushPendingDrop();
+  pending.chunk = chunk;
+  pending.count = 1;
 }
 
 CStringWData* BlockPool::NewExactBlock(uint32_t count) {

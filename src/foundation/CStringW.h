@@ -37,8 +37,10 @@ struct CStringWData {
 // (ResetToExactLength, AssignExactCopy) are laid one after another in large
 // chunks instead of one allocation each: for the many records a file read
 // makes at once. A chunk is freed when the pool has moved past it and its
-// last block has been released, on any thread. The blocks behave as any
-// other; a block that grows takes a buffer of its own.
+// last block has been released, on any thread (a thread with a pool in use
+// counts its releases into one chunk together and gives them to the chunk
+// when it releases a block of another one or a pool of its ends). The
+// blocks behave as any other; a block that grows takes a buffer of its own.
 class BlockPool {
  public:
   // In use on this thread until destroyed; pools nest.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -418,6 +419,42 @@ TEST(AmountUnitsTest, LongAmountsReadAndWrittenAsDecimalDoes) {
       CStringW expected;
       expected.SetDecimal(Decimal::FromText(W(c.text)), c.decimals, rounding);
       EXPECT_EQ(Utf8(expected), c.written) << "rounding " << rounding;
+    }
+  }
+}
+
+// The form check answers as the reading does, for every count of decimals:
+// around the limit of 10^33 units (the whole part's digits after its leading
+// zeros), the signs, points and decimals that are refused, and random texts
+// of digits, points, signs and other characters.
+TEST(AmountUnitsTest, FormCheckAnswersAsTheReadingDoes) {
+  std::vector<std::string> texts = {
+      "", "0", "-0", "7", "-7", "1.5", "-1.25", "0.000000000000000001", "1.", ".5", "-", "-.5", "1.5-",
+      "+1", "1e2", "1,5", " 1", "1 ", "12a", "1..2", "00000000000000000000000000000000000000012.5",
+      "999999999999999", "1000000000000000", "999999999999999.999999999999999999",
+      "-999999999999999.999999999999999999", "0999999999999999.5", "9999999999999999.5",
+      "9999999999999999999999999999999.99", "10000000000000000000000000000000.00",
+      "999999999999999999999999999999999", "1000000000000000000000000000000000",
+      "1.1234567890123456789", "1.123456789012345678"};
+  std::mt19937 random(89);
+  const std::string alphabet = "0123456789.-0123456789x";
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    if (n % 3 == 0) {  // mostly plain: digits, one point
+      text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '.' || c == '-' || c == 'x'; }),
+                 text.end());
+      if (text.size() > 2) text.insert(random() % (text.size() - 1) + 1, ".");
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    for (int decimals = -1; decimals <= 19; ++decimals) {
+      __int128 units = 0;
+      ASSERT_EQ(IsAmountUnitsText(W(text.c_str()).View(), decimals),
+                ParseAmountUnits(W(text.c_str()).View(), decimals, units))
+          << "\"" << text << "\" with " << decimals << " decimals";
     }
   }
 }

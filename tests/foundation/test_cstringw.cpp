@@ -379,6 +379,40 @@ TEST(CStringWBlock, ChunksReleasedInAReuseScopeAreFilledAgainAndGoBackAtItsEnd) 
   EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
 }
 
+// A thread with a pool in use counts the blocks it releases into one chunk
+// together: that chunk goes back when the thread releases a block of another
+// chunk or when its pool ends, never while a block of it is still held.
+TEST(CStringWBlock, ReleasesUnderAPoolReachTheChunkWhenThePoolEnds) {
+  auto make = [](std::vector<CStringW>& texts) {
+    BlockPool pool;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      ASSERT_TRUE(texts[i].AssignExactCopy(CStringW(std::u16string(100, u'x').c_str())));
+    }
+  };
+  const size_t chunksBefore = strblock::PoolChunkCountForTests();
+  std::vector<CStringW> first(1000);  // one chunk each
+  std::vector<CStringW> second(1000);
+  make(first);
+  make(second);
+  ASSERT_EQ(strblock::PoolChunkCountForTests(), chunksBefore + 2);
+  {
+    BlockPool pool;
+    const CStringW kept(first[999]);
+    first.clear();
+    // Its last block is held: the chunk stays.
+    EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore + 2);
+    second.resize(1);
+    // The second chunk's releases are pending, the first's given: still held.
+    EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore + 2);
+    EXPECT_EQ(kept.View(), std::u16string(100, u'x'));
+  }
+  // The pool's end gave the rest; the kept copy went with its scope.
+  EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore + 1);
+  EXPECT_EQ(second[0].View(), std::u16string(100, u'x'));
+  second.clear();
+  EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
+}
+
 TEST(CStringWBlock, ReserveKeepsTextAndUnsharesOnlyWhenGrowing) {
   CStringW a(u"abc");
   CStringW b(a);
