@@ -19,11 +19,12 @@
 // BM_Headline is the same chain as a user's run does it once, each pass in
 // a process of its own (BenchMemory::InChild), so that the memory the open
 // and the recheck take comes fresh from the system as in a program just
-// started, and the PDF is written to a file. The second argument: 0, the
-// book saved as made (the recheck derives every row anew, as after an
-// import by another program); 1, saved after a recheck (the recheck finds
-// every row as it is). The time is the chain's, from
-// the open to the written PDF. Counters: open_ms, recheck_ms, document_ms,
+// started, and the PDF is written to a file. The transactions are made as
+// DoubleEntryBench::MakeBooks makes them. The second argument: 0, the book
+// saved as made (the recheck derives every row anew, as after an import by
+// another program); 1, saved after a recheck (the recheck finds every row
+// as it is). The time is the chain's, from the open to the written PDF.
+// Counters: open_ms, recheck_ms, document_ms,
 // pdf_ms; close_ms, discarding the document after it (not in the time);
 // peak_MB, the highest resident memory of the pass above the process's
 // base (VmHWM); held_MB, what the rechecked book holds; file_MB, the saved
@@ -32,8 +33,8 @@
 // to find room for). The references of the same pass, each in a process
 // of its own: read_ms, the saved file's bytes read into memory; digest_ms,
 // their SHA-256 on one thread (the open checks the file's digest as it
-// reads, so it takes at least that long); fresh_ms,
-// writes to fresh memory of the pass's peak size on the recheck's threads
+// reads, so it takes at least that long); fresh_ms, writes to fresh
+// memory of the pass's peak size on the recheck's threads
 // (pages the system has to zero and map, measured alone); and the chain's
 // ratios to them.
 
