@@ -389,6 +389,13 @@ void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int col
   state.anew.reset();
   if (m_storeRowsAnew && state.changed && stored.IsPooled()) {
     state.anew = Riga::NewPooledTaking(row);
+  } else if (!state.changed) {
+    // Nothing of an unchanged row is applied: the texts it shares with the
+    // stored row are let go here, on the thread that took them, instead of
+    // when the slot's next row is read (on another thread, whose cache has
+    // to fetch each count first).
+    row.values.Release();
+    row.enteredTexts.Release();
   }
 }
 
