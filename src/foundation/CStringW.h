@@ -39,7 +39,7 @@ struct CStringWData {
 // makes at once. A chunk is freed when the pool has moved past it and its
 // last block has been released, on any thread (a thread with a pool in use
 // counts its releases into one chunk together and gives them to the chunk
-// when it releases a block of another one or a pool of its ends). The
+// when it releases a block of another one or when one of its pools ends). The
 // blocks behave as any other; a block that grows takes a buffer of its own.
 class BlockPool {
  public:
