@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -568,10 +569,155 @@ void RiassuntoIva::ComputeTotals(const Work& work, BDTabDati& report) const {
   totals.setRowStyles = true;
   RigaList& rows = report.GetRows();
   totals.Recalculate(rows, &report);
+  if (!PlaceRowsWithBalances(work, rows)) {
+    rows.RemoveRowsIf([](const Riga& row, int32_t) { return row.GetFieldView(kKeepField).empty(); });
+    PlaceBlankRows(rows);
+    WriteBalancesStepwise(work, rows);
+  }
+}
 
-  rows.RemoveRowsIf([](const Riga& row, int32_t) { return row.GetFieldView(kKeepField).empty(); });
-  PlaceBlankRows(rows);
+namespace {
 
+// The VatReport fields one walk of a row after the totals reads.
+constexpr int kPlaceKeys[] = {RiassuntoIva::kKeepField, kBlankOfField, trans::kVatGroup, trans::kVatRecoverable,
+                              trans::kVatDue, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2};
+constexpr uint64_t kFoundRecoverableOrDue = (uint64_t{1} << 3) | (uint64_t{1} << 4);
+// The largest sum kept in units of the last decimal (18 digits).
+constexpr int64_t kMostBalanceUnits = 999999999999999999;
+
+// An amount of a balance in whole units of the last decimal: an empty text
+// is 0; false for any text ParseAmountUnits does not take.
+bool ParseBalanceUnits(std::u16string_view text, int decimals, int64_t& units) {
+  units = 0;
+  return text.empty() || ParseAmountUnits(text, decimals, units);
+}
+
+}  // namespace
+
+bool RiassuntoIva::PlaceRowsWithBalances(const Work& work, RigaList& rows) const {
+  const DecimalFormat& format2 = work.format2;
+  if (m_format.decimals < 0 || m_format.decimals > 9) return false;
+  if (work.currency2 && (format2.decimals < 0 || format2.decimals > 9)) return false;
+  const int32_t count = rows.GetCount();
+  // What the walk of each row finds: whether it goes, is a blank row, is a
+  // total row, has a recoverable or due amount, and the amount it adds.
+  enum : uint8_t { kGoes = 1, kBlank = 2, kTotal = 4, kAmounts = 8, kOther = 16 };
+  std::vector<uint8_t> kind(count, 0);
+  std::vector<int64_t> change(count, 0);
+  std::vector<int64_t> change2(work.currency2 ? count : 0, 0);
+  static const ContCampo::FieldKeys kPlan(kPlaceKeys, 7);
+  RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
+  workers.Run(count, [&](int32_t i) {
+    const Riga& row = *rows.GetAt(i);
+    std::u16string_view views[7];
+    const uint64_t found = row.values.GetFieldViews(kPlan, views);
+    uint8_t flags = 0;
+    if (views[0].empty()) {
+      kind[i] = kGoes;
+      return;
+    }
+    if (row.attribute3 == kSummaryRowKind && !views[1].empty()) flags |= kBlank;
+    if (!views[2].empty()) flags |= kTotal;
+    if ((found & kFoundRecoverableOrDue) != 0 || row.enteredTexts.HasAnyKey(trans::kVatRecoverable, trans::kVatDue)) {
+      flags |= kAmounts;
+      int64_t recoverable = 0;
+      int64_t due = 0;
+      if (!ParseBalanceUnits(views[3], m_format.decimals, recoverable) ||
+          !ParseBalanceUnits(views[4], m_format.decimals, due)) {
+        flags |= kOther;
+      }
+      change[i] = recoverable - due;
+      if (work.currency2) {
+        if (!ParseBalanceUnits(views[5], format2.decimals, recoverable) ||
+            !ParseBalanceUnits(views[6], format2.decimals, due)) {
+          flags |= kOther;
+        }
+        change2[i] = recoverable - due;
+      }
+    }
+    kind[i] = flags;
+  });
+  // The running balances of the rows that stay, blank rows apart (a blank
+  // row has no amounts and no total key: it neither adds nor restarts).
+  // Only whole units: any other amount, or a blank row with amounts, and
+  // the rows go the stepwise way.
+  std::vector<int32_t> staying;
+  staying.reserve(count);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t flags = kind[i];
+    if ((flags & kOther) != 0) return false;
+    if ((flags & kBlank) != 0 && (flags & (kAmounts | kTotal)) != 0) return false;
+    if ((flags & (kGoes | kBlank)) == 0) staying.push_back(i);
+  }
+  std::vector<int64_t> balance(count, 0);
+  std::vector<int64_t> balance2(work.currency2 ? count : 0, 0);
+  {
+    int64_t running = 0;
+    int64_t running2 = 0;
+    for (const int32_t i : staying) {
+      const uint8_t flags = kind[i];
+      if ((flags & kTotal) != 0) {
+        running = 0;
+        running2 = 0;
+      }
+      if ((flags & kAmounts) == 0) continue;
+      const int64_t next = running + change[i];
+      if (next > kMostBalanceUnits || next < -kMostBalanceUnits) return false;
+      balance[i] = next;
+      if ((flags & kTotal) == 0) running = next;
+      if (work.currency2) {
+        const int64_t next2 = running2 + change2[i];
+        if (next2 > kMostBalanceUnits || next2 < -kMostBalanceUnits) return false;
+        balance2[i] = next2;
+        if ((flags & kTotal) == 0) running2 = next2;
+      }
+    }
+  }
+  IProgress& progress = GetProgress();
+  progress.Begin(count, StringIds::kTextDataPreparation);
+  // The balances written on all threads, each row by one.
+  workers.Run(count, [&](int32_t i) {
+    const uint8_t flags = kind[i];
+    if ((flags & (kGoes | kBlank)) != 0 || (flags & kAmounts) == 0) return;
+    Riga& row = *rows.GetAt(i);
+    row.SetField(trans::kVatBalance, FormatAmountUnits(balance[i], m_format.decimals, m_format.rounding));
+    if (work.currency2) {
+      row.SetField(trans::kVatBalanceCurrency2, FormatAmountUnits(balance2[i], format2.decimals, format2.rounding));
+    }
+  });
+  progress.Step(count);
+  progress.End();
+  // The rows that go leave; each blank row goes right after its total row.
+  std::vector<std::pair<std::u16string, Riga>> blanks;
+  std::vector<std::pair<std::u16string, int32_t>> totals;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t flags = kind[i];
+    if ((flags & kGoes) != 0) continue;
+    const Riga& row = *rows.GetAt(i);
+    if ((flags & kBlank) != 0) {
+      blanks.emplace_back(std::u16string(row.GetFieldView(kBlankOfField)), row);
+      blanks.back().second.RemoveField(kBlankOfField);
+      continue;
+    }
+    if ((flags & kTotal) != 0) totals.emplace_back(std::u16string(row.GetFieldView(trans::kVatGroup)), kept);
+    ++kept;
+  }
+  rows.RemoveRowsIf([&kind](const Riga&, int32_t i) { return (kind[i] & (kGoes | kBlank)) != 0; });
+  if (blanks.empty()) return true;
+  std::unordered_map<std::u16string, int32_t> totalRows;
+  for (auto& [key, position] : totals) totalRows.emplace(std::move(key), position);
+  std::vector<std::pair<int32_t, size_t>> places;
+  for (size_t b = 0; b < blanks.size(); ++b) {
+    const auto found = totalRows.find(blanks[b].first);
+    places.emplace_back(found != totalRows.end() ? found->second + 1 : rows.GetCount(), b);
+  }
+  std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [position, b] : places) rows.InsertRow(position, blanks[b].second, false);
+  return true;
+}
+
+void RiassuntoIva::WriteBalancesStepwise(const Work& work, RigaList& rows) const {
   // Running balances: they restart at every total row; a total row shows its
   // own recoverable minus due.
   IProgress& progress = GetProgress();

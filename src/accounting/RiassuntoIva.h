@@ -87,8 +87,17 @@ class RiassuntoIva {
   void SplitVat(const Work& work);
   void AppendTransactions(Work& work, BDTabDati& report);
   void ComputeTotals(const Work& work, BDTabDati& report) const;
+  // After the totals: the rows without the keep mark leave, each blank row
+  // goes right after its total row, and the running balances are written
+  // (they restart at every total row; a total row shows its own
+  // recoverable minus due). Worked out in whole units of the amounts'
+  // last decimal on all threads; false, with the rows unchanged, where an
+  // amount is no plain amount of the format (WriteBalancesStepwise then).
+  bool PlaceRowsWithBalances(const Work& work, RigaList& rows) const;
   // Each blank row right after its total row.
   static void PlaceBlankRows(RigaList& rows);
+  // The running balances with the decimal arithmetic, row by row.
+  void WriteBalancesStepwise(const Work& work, RigaList& rows) const;
   // 15, or the totals view the file made under another id.
   static int TotalsViewId(const BDTabDati& report);
 

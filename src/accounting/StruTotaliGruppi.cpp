@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -127,49 +128,6 @@ int32_t FindTotalsGroup(const TotalsCodeIndex& index, std::u16string_view code) 
 // its smallest unit.
 constexpr int kTotalsMaxScaledDecimals = 9;
 
-// An amount text in the stored form ("-", digits, "." and at most
-// `decimals` decimals) as a whole number of units of the last decimal;
-// false for any other text (left to the decimal arithmetic) and for values
-// too long for 18 digits.
-bool ParseTotalsScaled(std::u16string_view text, int decimals, int64_t& scaled) {
-  size_t i = 0;
-  const bool negative = !text.empty() && text[0] == u'-';
-  if (negative) ++i;
-  int64_t value = 0;
-  int digits = 0;
-  int fraction = -1;
-  for (; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit >= u'0' && unit <= u'9') {
-      if (++digits > 18) return false;
-      value = value * 10 + (unit - u'0');
-      if (fraction >= 0) ++fraction;
-    } else if (unit == u'.' && fraction < 0) {
-      fraction = 0;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || fraction == 0) return false;
-  if (fraction < 0) fraction = 0;
-  if (fraction > decimals || digits + (decimals - fraction) > 18) return false;
-  for (int d = fraction; d < decimals; ++d) value *= 10;
-  scaled = negative ? -value : value;
-  return true;
-}
-
-// The stored text of a whole number of units of the last decimal: the text
-// that formatting its decimal value with the column's format gives.
-CStringW FormatTotalsScaled(int64_t scaled, int decimals, int rounding) {
-  const uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%s%lluE-%d", scaled < 0 ? "-" : "",
-                static_cast<unsigned long long>(magnitude), decimals);
-  CStringW text;
-  text.SetDecimal(Decimal::FromText(buffer), decimals, rounding);
-  return text;
-}
-
 // The running sum of one column of one group row. While every value added
 // is an amount with at most the column's decimals, the sum is kept as a
 // whole number of units (exact, as each rounded step would be); any other
@@ -254,24 +212,33 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
   {
     std::u16string_view lastCode;
     int32_t lastTarget = -1;
+    uint8_t lastNegative = 0;
+    uint8_t lastGrText = 0;
     bool haveLast = false;
+    CStringW code;
     for (int32_t i = 0; i < count; ++i) {
-      if (signedGr) {
-        bool minus = false;
-        const CStringW code = GrCode(*rows.GetAt(i), grColumn, signedGr, minus);
-        negative[i] = minus ? 1 : 0;
-        grText[i] = code.HasText() ? 1 : 0;
-        target[i] = FindTotalsGroup(index, code.View());
-        continue;
-      }
-      const std::u16string_view code = grOf[i];
-      grText[i] = code.empty() ? 0 : 1;
-      // Rows of one group mostly follow each other.
-      if (!haveLast || code != lastCode) {
-        lastTarget = FindTotalsGroup(index, code);
-        lastCode = code;
+      const std::u16string_view gr = grOf[i];
+      // Rows of one group mostly follow each other: a Gr like the last
+      // row's has its answers.
+      if (!haveLast || gr != lastCode) {
+        if (signedGr) {
+          if (gr.empty()) {
+            code.Empty();
+          } else {
+            code.AssignChars(gr.data(), static_cast<uint32_t>(gr.size()));
+          }
+          lastNegative = StripNumberSign(code, 0) ? 1 : 0;
+          lastGrText = code.HasText() ? 1 : 0;
+          lastTarget = FindTotalsGroup(index, code.View());
+        } else {
+          lastGrText = gr.empty() ? 0 : 1;
+          lastTarget = FindTotalsGroup(index, gr);
+        }
+        lastCode = gr;
         haveLast = true;
       }
+      negative[i] = lastNegative;
+      grText[i] = lastGrText;
       target[i] = lastTarget;
     }
   }
@@ -390,7 +357,7 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
   auto toStepwise = [](TotalsColumnSum& sum, const Column& column) {
     sum.stepwise = true;
     sum.text.Empty();
-    if (sum.scaled != 0) sum.text = FormatTotalsScaled(sum.scaled, column.decimals < 0 ? 0 : column.decimals, column.rounding);
+    if (sum.scaled != 0) sum.text = FormatAmountUnits(sum.scaled, column.decimals < 0 ? 0 : column.decimals, column.rounding);
   };
   // The value a member's field shows now: a group's running sum, else the
   // row's own text.
@@ -415,13 +382,13 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
     } else {
       if (view.empty()) return;
       value.empty = false;
-      if (column.scaled && ParseTotalsScaled(view, column.decimals < 0 ? 0 : column.decimals, value.units)) {
+      if (column.scaled && ParseAmountUnits(view, column.decimals < 0 ? 0 : column.decimals, value.units)) {
         value.scaled = true;
         return;
       }
       value.text = member.GetField(column.column);
     }
-    if (!value.scaled && column.scaled && ParseTotalsScaled(value.text.View(), column.decimals < 0 ? 0 : column.decimals, value.units)) {
+    if (!value.scaled && column.scaled && ParseAmountUnits(value.text.View(), column.decimals < 0 ? 0 : column.decimals, value.units)) {
       value.scaled = true;
     }
   };
@@ -475,7 +442,7 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
           }
         }
         if (!sum.stepwise) toStepwise(sum, column);
-        if (value.scaled) value.text = FormatTotalsScaled(value.units, column.decimals < 0 ? 0 : column.decimals, column.rounding);
+        if (value.scaled) value.text = FormatAmountUnits(value.units, column.decimals < 0 ? 0 : column.decimals, column.rounding);
         // The step the fields would take: read, add, round and store.
         Decimal total = sum.text.ToDecimal();
         if (minus) {
@@ -528,7 +495,7 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
       const Column& column = columns[static_cast<size_t>(c)];
       const TotalsColumnSum& sum = sums[s * columnCount + static_cast<size_t>(c)];
       row.SetField(column.column, sum.stepwise ? sum.text
-                                               : FormatTotalsScaled(sum.scaled, column.decimals < 0 ? 0 : column.decimals,
+                                               : FormatAmountUnits(sum.scaled, column.decimals < 0 ? 0 : column.decimals,
                                                                     column.rounding));
     }
   }
@@ -651,12 +618,14 @@ void StruTotaliGruppi::RecalculateStepwise(RigaList& rows, BDTabDati* table) con
 
 void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& target) const {
   const int32_t count = rows.GetCount();
-  // The part of each row: its order text, else its index, padded so that
+  // The part of each row is its order text, else its index, padded so that
   // texts compare as numbers would. One walk of each record reads the order
-  // text and whether the row is a group.
-  std::vector<std::u16string> parts(count);
+  // text and whether the row is a group; the views stay valid, nothing
+  // writes the rows before they move.
+  std::vector<std::u16string_view> orderText(count);
   std::vector<uint8_t> isGroup(count, 0);
   bool anyOrderText = false;
+  bool zeroUnit = false;
   const int walkKeys[2] = {kOrderTextField, groupColumn};
   const ContCampo::FieldKeys walkFields(walkKeys, 2);
   for (int32_t i = 0; i < count; ++i) {
@@ -667,19 +636,254 @@ void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& 
       views[0] = views[1] = rows.GetAt(i)->GetFieldView(kOrderTextField);
     }
     isGroup[i] = views[1].empty() ? 0 : 1;
-    const std::u16string_view part = views[0];
+    if (views[0].empty()) continue;
+    orderText[i] = views[0];
+    anyOrderText = true;
+    if (views[0].find(u'\0') != std::u16string_view::npos) zeroUnit = true;
+  }
+  if (!anyOrderText) {
+    SortByIndexPaths(rows, target, isGroup);
+  } else if (zeroUnit) {
+    SortByKeyTexts(rows, target, isGroup);
+  } else {
+    SortByGroupPaths(rows, target, isGroup, orderText);
+  }
+}
+
+namespace {
+
+// The part of a row without an order text: its index in ten digits.
+void IndexPart(int32_t index, char16_t* digits) {
+  auto value = static_cast<uint32_t>(index);
+  for (int d = 9; d >= 0; --d) {
+    digits[d] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  }
+}
+
+// The sort key of a row in pieces: its group's path, its own part (the
+// order text, else the index digits), "|" and, for a group row, "ZZZZ".
+struct GroupPathKey {
+  std::u16string_view prefix;
+  std::u16string_view part;
+  bool group = false;
+  char16_t digits[10];
+};
+
+// The key texts compared unit by unit as std::u16string compares them, a
+// key that ends first before the longer one.
+int CompareGroupPathKeys(const GroupPathKey& a, const GroupPathKey& b) {
+  static constexpr std::u16string_view kBar = u"|";
+  static constexpr std::u16string_view kGroupMark = u"ZZZZ";
+  const std::u16string_view aPieces[4] = {a.prefix, a.part, kBar, a.group ? kGroupMark : std::u16string_view()};
+  const std::u16string_view bPieces[4] = {b.prefix, b.part, kBar, b.group ? kGroupMark : std::u16string_view()};
+  int ia = 0;
+  int ib = 0;
+  size_t oa = 0;
+  size_t ob = 0;
+  for (;;) {
+    while (ia < 4 && oa == aPieces[ia].size()) {
+      ++ia;
+      oa = 0;
+    }
+    while (ib < 4 && ob == bPieces[ib].size()) {
+      ++ib;
+      ob = 0;
+    }
+    if (ia == 4 || ib == 4) return (ia == 4 ? 0 : 1) - (ib == 4 ? 0 : 1);
+    const size_t n = std::min(aPieces[ia].size() - oa, bPieces[ib].size() - ob);
+    const int c = std::char_traits<char16_t>::compare(aPieces[ia].data() + oa, bPieces[ib].data() + ob, n);
+    if (c != 0) return c;
+    oa += n;
+    ob += n;
+  }
+}
+
+}  // namespace
+
+void StruTotaliGruppi::SortByGroupPaths(RigaList& rows, const std::vector<int32_t>& target,
+                                        const std::vector<uint8_t>& isGroup,
+                                        const std::vector<std::u16string_view>& orderText) {
+  const int32_t count = rows.GetCount();
+  // The key of a row is the path of its group, then its own part and "|",
+  // then "ZZZZ" for a group row: a group follows its members. Only the
+  // paths of the rows that are some row's group are made, in the order
+  // (and with the same stops at a loop) that making every row's path would
+  // follow.
+  std::vector<uint8_t> isTarget(count, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    if (target[i] >= 0) isTarget[target[i]] = 1;
+  }
+  std::vector<int32_t> pathSlot(count, -1);
+  std::vector<std::u16string> paths;
+  std::vector<int32_t> prefixRow(count, -1);  // the row whose path leads the key; -1 none
+  std::vector<uint8_t> state(count, 0);       // 0 not done, 1 in progress, 2 done
+  char16_t digits[10];
+  auto pathOf = [&](auto&& self, int32_t i) -> void {
+    if (state[i] == 2) return;
+    state[i] = 1;
+    const int32_t group = target[i];
+    std::u16string path;
+    if (group >= 0 && group != i && state[group] != 1) {
+      self(self, group);
+      path = paths[pathSlot[group]];
+      prefixRow[i] = group;
+    }
+    if (orderText[i].empty()) {
+      IndexPart(i, digits);
+      path.append(digits, 10);
+    } else {
+      path.append(orderText[i]);
+    }
+    path.push_back(u'|');
+    pathSlot[i] = static_cast<int32_t>(paths.size());
+    paths.push_back(std::move(path));
+    state[i] = 2;
+  };
+  for (int32_t i = 0; i < count; ++i) {
+    if (isTarget[i] != 0) {
+      pathOf(pathOf, i);
+    } else if (target[i] >= 0) {
+      pathOf(pathOf, target[i]);
+      prefixRow[i] = target[i];
+    }
+  }
+  state.clear();
+  state.shrink_to_fit();
+
+  // Rows whose keys begin with the same path form a class; class 0 has the
+  // empty path.
+  std::unordered_map<std::u16string_view, int32_t> classOfPath;
+  std::vector<std::u16string_view> classPath{std::u16string_view()};
+  classOfPath.emplace(std::u16string_view(), 0);
+  std::vector<int32_t> classOfSlot(paths.size(), -1);
+  std::vector<int32_t> classOf(count, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t prefix = prefixRow[i];
+    if (prefix < 0) continue;
+    int32_t& known = classOfSlot[pathSlot[prefix]];
+    if (known < 0) {
+      const std::u16string_view path = paths[pathSlot[prefix]];
+      const auto [it, inserted] = classOfPath.emplace(path, static_cast<int32_t>(classPath.size()));
+      if (inserted) classPath.push_back(path);
+      known = it->second;
+    }
+    classOf[i] = known;
+  }
+  const auto classes = static_cast<int32_t>(classPath.size());
+  auto keyOf = [&](int32_t i, GroupPathKey& key) {
+    key.prefix = classPath[classOf[i]];
+    key.group = isGroup[i] != 0;
+    if (orderText[i].empty()) {
+      IndexPart(i, key.digits);
+      key.part = std::u16string_view(key.digits, 10);
+    } else {
+      key.part = orderText[i];
+    }
+  };
+  // The exact order of the key texts; rows of equal keys keep their order.
+  auto less = [&](int32_t a, int32_t b) {
+    GroupPathKey x;
+    GroupPathKey y;
+    keyOf(a, x);
+    keyOf(b, y);
+    const int c = CompareGroupPathKeys(x, y);
+    return c != 0 ? c < 0 : a < b;
+  };
+
+  // The rows of each class in row order.
+  std::vector<int32_t> classStart(static_cast<size_t>(classes) + 1, 0);
+  for (int32_t i = 0; i < count; ++i) ++classStart[classOf[i] + 1];
+  for (int32_t c = 0; c < classes; ++c) classStart[c + 1] += classStart[c];
+  std::vector<int32_t> byClass(count);
+  {
+    std::vector<int32_t> next(classStart.begin(), classStart.end() - 1);
+    for (int32_t i = 0; i < count; ++i) byClass[next[classOf[i]]++] = i;
+  }
+  // Within a class the keys differ only after the path. Rows without an
+  // order text have parts of ten digits: among themselves they are already
+  // in order. The rows with order texts are sorted and merged in.
+  std::vector<int32_t> withText;
+  std::vector<int32_t> merged;
+  for (int32_t c = 0; c < classes; ++c) {
+    const auto first = byClass.begin() + classStart[c];
+    const auto last = byClass.begin() + classStart[c + 1];
+    withText.clear();
+    auto numberedEnd = first;
+    for (auto it = first; it != last; ++it) {
+      if (orderText[*it].empty()) {
+        *numberedEnd++ = *it;
+      } else {
+        withText.push_back(*it);
+      }
+    }
+    if (withText.empty()) continue;
+    std::sort(withText.begin(), withText.end(), less);
+    merged.clear();
+    std::merge(first, numberedEnd, withText.begin(), withText.end(), std::back_inserter(merged), less);
+    std::copy(merged.begin(), merged.end(), first);
+  }
+
+  // The classes merged: a class's keys are in order, so the next row is the
+  // least of the classes' next rows.
+  std::vector<uint32_t> order;
+  order.reserve(count);
+  struct Head {
+    GroupPathKey key;
+    int32_t row;
+    int32_t position;
+    int32_t end;
+  };
+  std::vector<Head> heads;
+  for (int32_t c = 0; c < classes; ++c) {
+    if (classStart[c] == classStart[c + 1]) continue;
+    Head head;
+    head.row = byClass[classStart[c]];
+    head.position = classStart[c];
+    head.end = classStart[c + 1];
+    heads.push_back(head);
+  }
+  // The keys of the heads point into their own digits: they are made again
+  // after every move of a head.
+  auto headAfter = [&](const Head& a, const Head& b) {
+    const int c = CompareGroupPathKeys(a.key, b.key);
+    return c != 0 ? c > 0 : a.row > b.row;
+  };
+  std::vector<int32_t> heap;
+  for (size_t h = 0; h < heads.size(); ++h) {
+    keyOf(heads[h].row, heads[h].key);
+    heap.push_back(static_cast<int32_t>(h));
+  }
+  auto heapAfter = [&](int32_t a, int32_t b) { return headAfter(heads[a], heads[b]); };
+  std::make_heap(heap.begin(), heap.end(), heapAfter);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), heapAfter);
+    Head& head = heads[heap.back()];
+    order.push_back(static_cast<uint32_t>(head.row));
+    if (++head.position == head.end) {
+      heap.pop_back();
+      continue;
+    }
+    head.row = byClass[head.position];
+    keyOf(head.row, head.key);
+    std::push_heap(heap.begin(), heap.end(), heapAfter);
+  }
+  MoveRowsInto(rows, order);
+}
+
+void StruTotaliGruppi::SortByKeyTexts(RigaList& rows, const std::vector<int32_t>& target,
+                                      const std::vector<uint8_t>& isGroup) {
+  const int32_t count = rows.GetCount();
+  std::vector<std::u16string> parts(count);
+  for (int32_t i = 0; i < count; ++i) {
+    const std::u16string_view part = rows.GetAt(i)->GetFieldView(kOrderTextField);
     if (!part.empty()) {
       parts[i] = part;
-      anyOrderText = true;
       continue;
     }
     char buffer[16];
     const int length = std::snprintf(buffer, sizeof buffer, "%010d", i);
     parts[i].assign(buffer, buffer + length);
-  }
-  if (!anyOrderText) {
-    SortByIndexPaths(rows, target, isGroup);
-    return;
   }
   // The path of a row: the path of its group, then its own part.
   std::vector<std::u16string> paths(count);
@@ -699,34 +903,19 @@ void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& 
   for (int32_t i = 0; i < count; ++i) pathOf(pathOf, i);
   parts.clear();
   // The sort key of each row, its path; a group row follows its members.
-  std::vector<std::u16string> keys = std::move(paths);
-  bool plain = true;
+  // A zero unit ends a text in the comparison of the table sort: the keys
+  // go through it.
+  CStringW text;
   for (int32_t i = 0; i < count; ++i) {
-    if (isGroup[i] != 0) keys[i].append(u"ZZZZ");
-    if (keys[i].find(u'\0') != std::u16string::npos) plain = false;
+    std::u16string& key = paths[i];
+    if (isGroup[i] != 0) key.append(u"ZZZZ");
+    text.AssignChars(key.data(), static_cast<uint32_t>(key.size()));
+    rows.GetAt(i)->SetField(kSortKeyField, text);
   }
-  if (!plain) {
-    // A zero unit ends a text in the comparison of the table sort: the
-    // keys go through it.
-    CStringW text;
-    for (int32_t i = 0; i < count; ++i) {
-      text.AssignChars(keys[i].data(), static_cast<uint32_t>(keys[i].size()));
-      rows.GetAt(i)->SetField(kSortKeyField, text);
-    }
-    StruCampiChiaviSort criteria;
-    criteria.SetKey(0, kSortKeyField, true, false);
-    rows.Sort(criteria);
-    for (int32_t i = 0; i < count; ++i) rows.GetAt(i)->RemoveField(kSortKeyField);
-    return;
-  }
-  // Texts without a zero unit, never empty: the table sort's exact text
-  // order is their order unit by unit, and it keeps rows of equal keys in
-  // their order.
-  std::vector<uint32_t> order(count);
-  for (int32_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(), [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
-  keys.clear();
-  MoveRowsInto(rows, order);
+  StruCampiChiaviSort criteria;
+  criteria.SetKey(0, kSortKeyField, true, false);
+  rows.Sort(criteria);
+  for (int32_t i = 0; i < count; ++i) rows.GetAt(i)->RemoveField(kSortKeyField);
 }
 
 void StruTotaliGruppi::SortByIndexPaths(RigaList& rows, const std::vector<int32_t>& target,

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -262,6 +263,65 @@ TEST(StruTotaliGruppiReference, GeneratedChartsMatchThePlainComputation) {
     }
   }
   EXPECT_EQ(checked, 160);
+}
+
+// The group order with order texts: a row's key is its group's key path,
+// then its own part (its order text, else its index in ten digits) and
+// "|", a group row's key ending in "ZZZZ"; the rows in the order of their
+// keys as texts, rows of equal keys in list order. Texts that sort before
+// and after the digits, "ZZZZ" and beyond it, texts holding "|", texts
+// equal to another row's index part.
+TEST(StruTotaliGruppiReference, OrderTextsSortRowsByTheirKeyTexts) {
+  constexpr int kOrderText = 202;
+  const char* const kTexts[] = {"1", "10", "2", "a", "Z", "ZZZZ", "ZZZZa", "0000000003", "x|y", "3|", "~", "G", "-"};
+  int checked = 0;
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    for (const bool signedGr : {false, true}) {
+      RigaList rows = MakeRefChart(seed, signedGr, seed % 2 == 0);
+      RefRandom random{seed * 7919u};
+      const int textEvery = 2 + static_cast<int>(seed % 4);
+      for (const auto& row : rows) {
+        if (random.Below(textEvery) == 0) row->SetField(kOrderText, W(kTexts[random.Below(13)]));
+      }
+      RigaList expected(rows);
+      RefOptions options;
+      options.signedGr = signedGr;
+      RefTotals(expected, options);
+      options.sort = true;
+      MakeRefTotaliser(options).Recalculate(rows, nullptr);
+
+      const int32_t count = expected.GetCount();
+      std::map<std::u16string, int32_t> index;
+      for (int32_t i = 0; i < count; ++i) {
+        const CStringW code = expected.GetAt(i)->GetField(kRefGroup);
+        if (code.HasText()) index.emplace(std::u16string(code.View()), i);
+      }
+      std::vector<std::u16string> keys(count);
+      std::function<std::u16string(int32_t)> pathOf = [&](int32_t i) {
+        CStringW code = expected.GetAt(i)->GetField(kRefGr);
+        if (signedGr) StripNumberSign(code, 0);
+        const auto it = code.HasText() ? index.find(std::u16string(code.View())) : index.end();
+        std::u16string path = it != index.end() ? pathOf(it->second) : std::u16string();
+        const CStringW text = expected.GetAt(i)->GetField(kOrderText);
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%010d", i);
+        path += text.HasText() ? std::u16string(text.View()) : std::u16string(W(digits).View());
+        return path + u"|";
+      };
+      for (int32_t i = 0; i < count; ++i) {
+        keys[i] = pathOf(i);
+        if (expected.GetAt(i)->GetField(kRefGroup).HasText()) keys[i] += u"ZZZZ";
+      }
+      std::vector<int32_t> order(count);
+      for (int32_t i = 0; i < count; ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(), [&keys](int32_t a, int32_t b) { return keys[a] < keys[b]; });
+      RigaList sorted;
+      for (const int32_t i : order) sorted.AppendRow(*expected.GetAt(i), false);
+      ASSERT_EQ(RefDump(rows), RefDump(sorted)) << "seed " << seed << " signed " << signedGr;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 60);
 }
 
 // The group totals of a few hand-made rows, to the unit: a value with more
