@@ -127,6 +127,9 @@ struct RiassuntoIva::Work {
   bool doubleEntry = false;
   bool currency2 = false;
   DecimalFormat format2;
+  // The selected rows whose code has no group (they stay out of the
+  // table), once the rows have their group; empty before.
+  std::vector<uint8_t> leftOut;
 };
 
 RiassuntoIva::RiassuntoIva(ContBase& kind, const RiassuntoIva_Parametri& params, const CStringW& vatCode)
@@ -328,21 +331,43 @@ void RiassuntoIva::AddUserGroups(Work& work, const BDTabDati& vatCodes) {
 
 void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   const RigaList& rows = transactions.GetRows();
+  const int32_t count = rows.GetCount();
   IProgress& progress = GetProgress();
-  progress.Begin(rows.GetCount(), StringIds::kTextDataPreparation);
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    progress.Step();
+  progress.Begin(count, StringIds::kTextDataPreparation);
+  // Each row is judged and the selected ones copied on all threads (the
+  // book is only read); the unknown codes are reported and the copies
+  // numbered in row order.
+  enum : uint8_t { kLeftOut = 0, kSelected = 1, kUnknownCode = 2 };
+  std::vector<uint8_t> verdict(count, kLeftOut);
+  std::vector<std::unique_ptr<Riga>> copies(count);
+  RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
+  workers.Run(count, [&](int32_t i) {
     const Riga& row = *rows.GetAt(i);
     bool negative = false;
     const CStringW code = CleanVatCode(row, negative);
-    if (code.IsEmpty() || !m_params.period.ContainsDate(row.GetField(trans::kDate))) continue;
+    if (code.IsEmpty() || !m_params.period.ContainsDate(row.GetField(trans::kDate))) return;
     const std::u16string key = KeyOf(code);
     if (work.knownCodes.count(key) == 0) {
+      verdict[i] = kUnknownCode;
+      return;
+    }
+    if (work.selectedCodes.count(key) == 0) return;
+    verdict[i] = kSelected;
+    copies[i] = std::make_unique<Riga>(row);
+  });
+  int32_t selected = 0;
+  for (int32_t i = 0; i < count; ++i) selected += verdict[i] == kSelected ? 1 : 0;
+  m_transactions.Reserve(selected);
+  for (int32_t i = 0; i < count; ++i) {
+    progress.Step();
+    if (verdict[i] == kUnknownCode) {
+      bool negative = false;
+      const CStringW code = CleanVatCode(*rows.GetAt(i), negative);
       GetMsgMgr()->AddMsgId(&transactions, code, StringIds::kMsgVatReportCodeNotFound, i, trans::kVatCode);
       continue;
     }
-    if (work.selectedCodes.count(key) == 0) continue;
-    auto copy = std::make_unique<Riga>(row);
+    if (verdict[i] != kSelected) continue;
+    std::unique_ptr<Riga> copy = std::move(copies[i]);
     copy->sourceIndex = i;
     m_transactions.AssignNewRowId(*copy);
     m_transactions.AppendOwnedRow(std::move(copy));
@@ -431,78 +456,116 @@ void RiassuntoIva::FillVatNumbers() {
   progress.End();
 }
 
-void RiassuntoIva::SplitVat(const Work& work) {
+// The group of a selected transaction's code, looked up once per code by
+// each thread that marks rows.
+struct RiassuntoIva::CodeParent {
+  bool found = false;
+  CStringW key;
+};
+
+bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row) const {
+  bool negative = false;
+  const CStringW code = CleanVatCode(row, negative);
+  std::u16string key = KeyOf(code);
+  auto known = parents.find(key);
+  if (known == parents.end()) {
+    CodeParent parent;
+    const auto found = work.selectedCodes.find(key);
+    if (found != work.selectedCodes.end()) {
+      parent.found = true;
+      parent.key = PromotedKey(2, *m_codes.GetAt(found->second));
+    }
+    known = parents.emplace(std::move(key), std::move(parent)).first;
+  }
+  if (!known->second.found) return false;
+  if (m_params.includiMov) row.SetField(kKeepField, u"1");
+  row.SetField(trans::kVatGr, known->second.key);
+  return true;
+}
+
+void RiassuntoIva::SplitVat(Work& work) {
   if (m_kind.MakeTransactionRowRecord() == nullptr) return;
   const CStringW basic = m_kind.GetBaseData().DivisaBase;
   const int32_t count = m_transactions.GetCount();
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
 
-  // The split of a row, worked out on a reading thread and kept in the
-  // row's slot until the row is written.
-  struct ReadRow {
-    bool error = false;     // the kind's reader found the row in error
-    bool negative = false;  // the taxable amount is written with its sign
-    bool due = false;
-    CStringW taxable;
-    CStringW amount;
-    CStringW taxable2;
-    CStringW amount2;
-  };
-  std::vector<ReadRow> read(RowWorkers::SlotsFor(count));
-  const size_t slots = read.size();
-  // Each reading thread's record, made on the thread's first row.
+  // The rows are the pass's own copies: each is read, split and written by
+  // the thread that reads it, and, without account totals, marked with
+  // its group too.
+  const bool mark = !m_params.includiConti;
+  std::vector<uint8_t> leftOut(mark ? count : 0, 0);
+  // Each reading thread's record and group lookups, made on the thread's
+  // first row.
   PerThreadObjects<TipoMovBase> records([this] { return m_kind.MakeTransactionRowRecord(); });
+  PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
   const auto readRow = [&](int32_t i) {
     TipoMovBase& record = records.Get();
-    const Riga& row = *m_transactions.GetAt(i);
+    Riga& row = *m_transactions.GetAt(i);
     m_kind.ReadTransactionRow(row.sourceIndex, row, record);
-    ReadRow& kept = read[static_cast<size_t>(i) % slots];
-    kept.error = record.messageLevel >= TipoMovBase::kLevelError;
-    if (kept.error) return;
-    bool negative = false;
-    CleanVatCode(row, negative);
-    // A credit note (a double-entry row with a negative amount) lessens
-    // the VAT of its code; with a code written with a minus it adds again.
-    if (record.vatCreditNote) negative = !negative;
-    kept.negative = negative;
-    kept.taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
-    kept.amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
-    kept.due = row.GetField(trans::kVatIsDue).HasText();
-    if (work.currency2) {
-      m_kind.ConvertToCurrency2(basic, kept.taxable, kept.taxable, kept.taxable2);
-      m_kind.ConvertToCurrency2(basic, kept.amount, kept.amount, kept.amount2);
-    }
-  };
-  // The rows are written in order on this thread, each after its reading.
-  const auto applyRows = [&](int32_t first, int32_t last) {
-    for (int32_t i = first; i < last; ++i) {
-      progress.Step();
-      Riga& row = *m_transactions.GetAt(i);
-      const ReadRow& kept = read[static_cast<size_t>(i) % slots];
-      if (kept.error) {
-        for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
-                           trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
-          row.RemoveField(column);
-        }
-        continue;
+    if (record.messageLevel >= TipoMovBase::kLevelError) {
+      for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
+                         trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
+        row.RemoveField(column);
       }
-      if (kept.negative) row.SetField(trans::kVatTaxable, kept.taxable);
-      row.SetField(kept.due ? trans::kVatDue : trans::kVatRecoverable, kept.amount);
+    } else {
+      bool negative = false;
+      CleanVatCode(row, negative);
+      // A credit note (a double-entry row with a negative amount) lessens
+      // the VAT of its code; with a code written with a minus it adds again.
+      if (record.vatCreditNote) negative = !negative;
+      const CStringW taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
+      const CStringW amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
+      const bool due = row.GetField(trans::kVatIsDue).HasText();
+      CStringW taxable2;
+      CStringW amount2;
       if (work.currency2) {
-        row.SetField(trans::kVatTaxableCurrency2, kept.taxable2);
-        row.SetField(kept.due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, kept.amount2);
+        m_kind.ConvertToCurrency2(basic, taxable, taxable, taxable2);
+        m_kind.ConvertToCurrency2(basic, amount, amount, amount2);
+      }
+      if (negative) row.SetField(trans::kVatTaxable, taxable);
+      row.SetField(due ? trans::kVatDue : trans::kVatRecoverable, amount);
+      if (work.currency2) {
+        row.SetField(trans::kVatTaxableCurrency2, taxable2);
+        row.SetField(due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, amount2);
       }
     }
+    if (mark && !MarkRow(work, threadParents.Get(), row)) leftOut[i] = 1;
+  };
+  const auto stepRows = [&](int32_t first, int32_t last) {
+    progress.Step(last - first);
     return true;
   };
-  m_kind.StreamReadRows(count, readRow, applyRows);
+  m_kind.StreamReadRows(count, readRow, stepRows);
   progress.End();
+  if (mark) work.leftOut = std::move(leftOut);
 }
 
 void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {
   RigaList& rows = report.GetRows();
-  rows.Reserve(m_transactions.GetCount() + m_totals.GetCount());
+  const int32_t count = m_transactions.GetCount();
+  rows.Reserve(count + m_totals.GetCount());
+  if (m_params.includiConti) {
+    AppendTransactionsByAccount(work, rows);
+    return;
+  }
+  if (work.leftOut.empty() && count > 0) {
+    // Rows the split did not mark take their group on all threads.
+    work.leftOut.assign(count, 0);
+    PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
+    RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
+    workers.Run(count, [&](int32_t i) {
+      if (!MarkRow(work, threadParents.Get(), *m_transactions.GetAt(i))) work.leftOut[i] = 1;
+    });
+  }
+  // The rows of codes without a group are left out, the others move into
+  // the table in their order.
+  m_transactions.RemoveRowsIf([&work](const Riga&, int32_t i) { return work.leftOut[i] != 0; });
+  rows.InsertOwnedRows(rows.GetCount(), m_transactions, true);
+  m_transactions.RemoveAll();
+}
+
+void RiassuntoIva::AppendTransactionsByAccount(Work& work, RigaList& rows) {
   for (int32_t i = 0; i < m_transactions.GetCount(); ++i) {
     // The selected rows move into the table: they are not needed after.
     std::unique_ptr<Riga> owned = m_transactions.ExchangeRow(i, std::make_unique<Riga>());
@@ -513,28 +576,26 @@ void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {
     if (found == work.selectedCodes.end()) continue;
     const Riga& codeRow = *m_codes.GetAt(found->second);
     CStringW parent = PromotedKey(2, codeRow);
-    if (m_params.includiConti) {
-      const CStringW account = copy.GetField(trans::kVatContraAccount);
-      CStringW key(u"_a_");
-      key.Append(account);
-      key.Append(parent);
-      // The account's total row is made once; its description only then.
-      if (work.totalKeys.count(KeyOf(key)) == 0) {
-        CStringW description(kTextAccountTotal);
-        description.Append(u" ");
-        description.Append(account);
-        description.Append(u" ");
-        int tableId = 0;
-        int accountRow = -1;
-        if (account.HasText() && m_kind.FindAccount(account, tableId, accountRow)) {
-          CStringW text;
-          m_kind.GetAccountCell(tableId, accountRow, acc::account::kDescription, text);
-          description.Append(text);
-        }
-        AddTotal(work, key, parent, description, account, true, false);
+    const CStringW account = copy.GetField(trans::kVatContraAccount);
+    CStringW key(u"_a_");
+    key.Append(account);
+    key.Append(parent);
+    // The account's total row is made once; its description only then.
+    if (work.totalKeys.count(KeyOf(key)) == 0) {
+      CStringW description(kTextAccountTotal);
+      description.Append(u" ");
+      description.Append(account);
+      description.Append(u" ");
+      int tableId = 0;
+      int accountRow = -1;
+      if (account.HasText() && m_kind.FindAccount(account, tableId, accountRow)) {
+        CStringW text;
+        m_kind.GetAccountCell(tableId, accountRow, acc::account::kDescription, text);
+        description.Append(text);
       }
-      parent = key;
+      AddTotal(work, key, parent, description, account, true, false);
     }
+    parent = key;
     if (m_params.includiMov) copy.SetField(kKeepField, u"1");
     copy.SetField(trans::kVatGr, parent);
     rows.AssignNewRowId(copy);
@@ -567,6 +628,7 @@ void RiassuntoIva::ComputeTotals(const Work& work, BDTabDati& report) const {
   totals.flagColumn = kKeepField;
   totals.sortAfter = true;
   totals.setRowStyles = true;
+  totals.threads = m_kind.recheckThreads;
   RigaList& rows = report.GetRows();
   totals.Recalculate(rows, &report);
   if (!PlaceRowsWithBalances(work, rows)) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "accounting/RowWorkers.h"
 #include "document/BDTabDati.h"
 #include "document/QulAction.h"
 #include "foundation/CStringW.h"
@@ -172,27 +173,36 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
   MsgMgr* messages = GetMsgMgr();
   const int32_t count = rows.GetCount();
 
-  // One walk of each row's record: its group code, its Gr and its level.
-  // The sums of the group rows are cleared (as ClearGroupSums does) once
-  // read; the Gr of those rows is kept apart, their records change.
+  // One walk of each row's record, on the reading threads: its group
+  // code, its Gr and its level. Then, in row order, the group rows: their
+  // codes go into the index and their sums are cleared (as ClearGroupSums
+  // does); the Gr of those rows is kept apart, their records change.
+  RowWorkers workers(RowWorkers::ThreadsFor(threads, count));
   TotalsCodeIndex index;
   std::vector<int32_t> level(count);
   std::vector<std::u16string_view> grOf(count);
   std::vector<uint8_t> removeLevel(count, 0);
+  std::vector<uint8_t> hasCode(count, 0);
   std::vector<std::unique_ptr<std::u16string>> keptGr;
   {
     const int keys[3] = {groupColumn, grColumn, kLevelField};
     const ContCampo::FieldKeys fields(keys, 3);
-    std::u16string_view views[3];
-    for (int32_t i = 0; i < count; ++i) {
-      Riga& row = *rows.GetAt(i);
+    workers.Run(count, [&](int32_t i) {
+      const Riga& row = *rows.GetAt(i);
+      std::u16string_view views[3];
       const uint64_t found = row.values.GetFieldViews(fields, views);
       level[i] = CStringWBase::ToInt(views[2]);
       // The level field is removed at the end from the values and the
       // entered texts of every row that has it.
       removeLevel[i] = (found & 4) != 0 || !row.enteredTexts.IsEmpty() ? 1 : 0;
       grOf[i] = views[1];
-      if (views[0].empty()) continue;
+      hasCode[i] = views[0].empty() ? 0 : 1;
+    });
+    std::u16string_view views[3];
+    for (int32_t i = 0; i < count; ++i) {
+      if (hasCode[i] == 0) continue;
+      Riga& row = *rows.GetAt(i);
+      row.values.GetFieldViews(fields, views);
       const auto [it, inserted] = index.emplace(std::u16string(TotalsCodeKey(views[0])), i);
       // A second row with the same code would silently get nothing.
       if (!inserted && reportDuplicateGroups && table != nullptr && messages != nullptr) {
@@ -205,42 +215,47 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
     }
   }
 
-  // Each row's group, sign and whether its Gr has text.
+  // Each row's group, sign and whether its Gr has text, on the reading
+  // threads.
   std::vector<int32_t> target(count);
   std::vector<uint8_t> negative(count, 0);
   std::vector<uint8_t> grText(count, 0);
   {
-    std::u16string_view lastCode;
-    int32_t lastTarget = -1;
-    uint8_t lastNegative = 0;
-    uint8_t lastGrText = 0;
-    bool haveLast = false;
-    CStringW code;
-    for (int32_t i = 0; i < count; ++i) {
+    // Rows of one group mostly follow each other: a Gr like the last one
+    // a thread met has its answers.
+    struct LastGr {
+      std::u16string_view code;
+      bool known = false;
+      int32_t target = -1;
+      uint8_t negative = 0;
+      uint8_t text = 0;
+      CStringW stripped;
+    };
+    PerThreadObjects<LastGr> threadLast([] { return std::make_unique<LastGr>(); });
+    workers.Run(count, [&](int32_t i) {
+      LastGr& last = threadLast.Get();
       const std::u16string_view gr = grOf[i];
-      // Rows of one group mostly follow each other: a Gr like the last
-      // row's has its answers.
-      if (!haveLast || gr != lastCode) {
+      if (!last.known || gr != last.code) {
         if (signedGr) {
           if (gr.empty()) {
-            code.Empty();
+            last.stripped.Empty();
           } else {
-            code.AssignChars(gr.data(), static_cast<uint32_t>(gr.size()));
+            last.stripped.AssignChars(gr.data(), static_cast<uint32_t>(gr.size()));
           }
-          lastNegative = StripNumberSign(code, 0) ? 1 : 0;
-          lastGrText = code.HasText() ? 1 : 0;
-          lastTarget = FindTotalsGroup(index, code.View());
+          last.negative = StripNumberSign(last.stripped, 0) ? 1 : 0;
+          last.text = last.stripped.HasText() ? 1 : 0;
+          last.target = FindTotalsGroup(index, last.stripped.View());
         } else {
-          lastGrText = gr.empty() ? 0 : 1;
-          lastTarget = FindTotalsGroup(index, gr);
+          last.text = gr.empty() ? 0 : 1;
+          last.target = FindTotalsGroup(index, gr);
         }
-        lastCode = gr;
-        haveLast = true;
+        last.code = gr;
+        last.known = true;
       }
-      negative[i] = lastNegative;
-      grText[i] = lastGrText;
-      target[i] = lastTarget;
-    }
+      negative[i] = last.negative;
+      grText[i] = last.text;
+      target[i] = last.target;
+    });
   }
   grOf.clear();
   keptGr.clear();
@@ -359,9 +374,13 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
     sum.text.Empty();
     if (sum.scaled != 0) sum.text = FormatAmountUnits(sum.scaled, column.decimals < 0 ? 0 : column.decimals, column.rounding);
   };
+  // What a reading thread finds of a member without a slot of its own, by
+  // column: nothing, an amount in whole units, or another text (read again
+  // when the member is added).
+  enum : uint8_t { kValueEmpty = 0, kValueUnits = 1, kValueText = 2 };
   // The value a member's field shows now: a group's running sum, else the
-  // row's own text.
-  auto memberValue = [&](const Riga& member, std::u16string_view view, int32_t memberSlot, size_t c,
+  // row's own text as read.
+  auto memberValue = [&](const Riga& member, uint8_t state, int64_t units, int32_t memberSlot, size_t c,
                          TotalsMemberValue& value) {
     const Column& column = columns[c];
     value.empty = true;
@@ -380,10 +399,11 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
       value.empty = false;
       value.text = own.text;
     } else {
-      if (view.empty()) return;
+      if (state == kValueEmpty) return;
       value.empty = false;
-      if (column.scaled && ParseAmountUnits(view, column.decimals < 0 ? 0 : column.decimals, value.units)) {
+      if (state == kValueUnits) {
         value.scaled = true;
+        value.units = units;
         return;
       }
       value.text = member.GetField(column.column);
@@ -401,71 +421,112 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
   constexpr size_t kMostKeysOfOneWalk = 64;
   std::optional<ContCampo::FieldKeys> walkFields;
   if (walkKeys.size() <= kMostKeysOfOneWalk) walkFields.emplace(walkKeys.data(), static_cast<int>(walkKeys.size()));
-  std::vector<std::u16string_view> views(walkKeys.size());
+
+  // The members of a level are read on the reading threads (their values,
+  // their code, their flag, their text style set) and added in row order
+  // on this one, each read member kept in its slot until it is added.
+  RowWorkers workers(RowWorkers::ThreadsFor(threads, count));
+  const size_t memberSlots = RowWorkers::SlotsFor(count);
+  std::vector<uint8_t> readState(memberSlots * columnCount, kValueEmpty);
+  std::vector<int64_t> readUnits(memberSlots * columnCount, 0);
+  std::vector<uint8_t> readOwnCode(memberSlots, 0);
+  std::vector<int32_t> readFlag(memberSlots, 0);
+  PerThreadObjects<std::vector<std::u16string_view>> threadViews(
+      [&walkKeys] { return std::make_unique<std::vector<std::u16string_view>>(walkKeys.size()); });
 
   TotalsMemberValue value;
   for (int32_t sweep = 1; sweep <= usedLevels; ++sweep) {
     progress->SetTotal(outerTotal + count * sweep);
-    for (int32_t m = levelStart[sweep - 1]; m < levelStart[sweep]; ++m) {
-      progress->Step();
-      const int32_t i = members[m];
+    const int32_t first = levelStart[sweep - 1];
+    const int32_t inLevel = levelStart[sweep] - first;
+    const auto readMember = [&](int32_t k) {
+      const size_t at = static_cast<size_t>(k) % memberSlots;
+      const int32_t i = members[first + k];
       Riga& member = *rows.GetAt(i);
+      std::vector<std::u16string_view>& views = threadViews.Get();
       if (walkFields) {
         member.values.GetFieldViews(*walkFields, views.data());
       } else {
-        for (size_t k = 0; k < walkKeys.size(); ++k) views[k] = member.GetFieldView(walkKeys[k]);
+        for (size_t w = 0; w < walkKeys.size(); ++w) views[w] = member.GetFieldView(walkKeys[w]);
       }
       const bool hasOwnCode = !views[0].empty();
+      readOwnCode[at] = hasOwnCode ? 1 : 0;
       if (setRowStyles) {
         const int32_t memberLevel = sweep - 1;
         member.textStyle = LevelTextStyle(hasOwnCode && memberLevel == 0 ? 1 : memberLevel, levels);
       }
-      const int32_t group = target[i];
-      if (group < 0) continue;
-      const int32_t slot = slotOf[group];
-      const int32_t memberSlot = slotOf[i];
-      const bool minus = negative[i] != 0;
+      if (target[i] < 0 || slotOf[i] >= 0) return;
       for (size_t c = 0; c < columnCount; ++c) {
-        memberValue(member, views[1 + c], memberSlot, c, value);
-        if (value.empty) continue;
+        const std::u16string_view view = views[1 + c];
         const Column& column = columns[c];
-        TotalsColumnSum& sum = sums[static_cast<size_t>(slot) * columnCount + c];
-        sum.touched = true;
-        if (!sum.stepwise && value.scaled) {
-          int64_t next = 0;
-          const bool overflow = minus ? __builtin_sub_overflow(sum.scaled, value.units, &next)
-                                      : __builtin_add_overflow(sum.scaled, value.units, &next);
-          if (!overflow && next < int64_t{1000000000000000000} && next > -int64_t{1000000000000000000}) {
-            sum.scaled = next;
-            if (next != 0) sum.lastSet = ++clock;
-            continue;
+        uint8_t& state = readState[at * columnCount + c];
+        if (view.empty()) {
+          state = kValueEmpty;
+        } else if (column.scaled &&
+                   ParseAmountUnits(view, column.decimals < 0 ? 0 : column.decimals, readUnits[at * columnCount + c])) {
+          state = kValueUnits;
+        } else {
+          state = kValueText;
+        }
+      }
+      if (flagColumn != 0) readFlag[at] = CStringWBase::ToInt(views[1 + columnCount]);
+    };
+    const auto addMembers = [&](int32_t from, int32_t to) {
+      for (int32_t k = from; k < to; ++k) {
+        progress->Step();
+        const size_t at = static_cast<size_t>(k) % memberSlots;
+        const int32_t i = members[first + k];
+        const int32_t group = target[i];
+        if (group < 0) continue;
+        const Riga& member = *rows.GetAt(i);
+        const bool hasOwnCode = readOwnCode[at] != 0;
+        const int32_t slot = slotOf[group];
+        const int32_t memberSlot = slotOf[i];
+        const bool minus = negative[i] != 0;
+        for (size_t c = 0; c < columnCount; ++c) {
+          memberValue(member, readState[at * columnCount + c], readUnits[at * columnCount + c], memberSlot, c, value);
+          if (value.empty) continue;
+          const Column& column = columns[c];
+          TotalsColumnSum& sum = sums[static_cast<size_t>(slot) * columnCount + c];
+          sum.touched = true;
+          if (!sum.stepwise && value.scaled) {
+            int64_t next = 0;
+            const bool overflow = minus ? __builtin_sub_overflow(sum.scaled, value.units, &next)
+                                        : __builtin_add_overflow(sum.scaled, value.units, &next);
+            if (!overflow && next < int64_t{1000000000000000000} && next > -int64_t{1000000000000000000}) {
+              sum.scaled = next;
+              if (next != 0) sum.lastSet = ++clock;
+              continue;
+            }
+          }
+          if (!sum.stepwise) toStepwise(sum, column);
+          if (value.scaled) value.text = FormatAmountUnits(value.units, column.decimals < 0 ? 0 : column.decimals, column.rounding);
+          // The step the fields would take: read, add, round and store.
+          Decimal total = sum.text.ToDecimal();
+          if (minus) {
+            total -= value.text.ToDecimal();
+          } else {
+            total += value.text.ToDecimal();
+          }
+          if (total.IsZero()) {
+            sum.text.Empty();
+          } else {
+            sum.text.SetDecimal(total, column.decimals, column.rounding);
+            if (sum.text.HasText()) sum.lastSet = ++clock;
           }
         }
-        if (!sum.stepwise) toStepwise(sum, column);
-        if (value.scaled) value.text = FormatAmountUnits(value.units, column.decimals < 0 ? 0 : column.decimals, column.rounding);
-        // The step the fields would take: read, add, round and store.
-        Decimal total = sum.text.ToDecimal();
-        if (minus) {
-          total -= value.text.ToDecimal();
-        } else {
-          total += value.text.ToDecimal();
-        }
-        if (total.IsZero()) {
-          sum.text.Empty();
-        } else {
-          sum.text.SetDecimal(total, column.decimals, column.rounding);
-          if (sum.text.HasText()) sum.lastSet = ++clock;
+        if (flagColumn != 0) {
+          const int32_t memberFlag = memberSlot >= 0 ? flags[memberSlot] : readFlag[at];
+          int32_t flag = flags[slot] | memberFlag;
+          if (markLeaves && !hasOwnCode) flag |= 1;
+          flags[slot] = flag;
+          flagSet[slot] = ++clock;
         }
       }
-      if (flagColumn != 0) {
-        const int32_t memberFlag = memberSlot >= 0 ? flags[memberSlot] : CStringWBase::ToInt(views[1 + columnCount]);
-        int32_t flag = flags[slot] | memberFlag;
-        if (markLeaves && !hasOwnCode) flag |= 1;
-        flags[slot] = flag;
-        flagSet[slot] = ++clock;
-      }
-    }
-    progress->Step(count - (levelStart[sweep] - levelStart[sweep - 1]));
+      return true;
+    };
+    workers.Stream(inLevel, readMember, addMembers);
+    progress->Step(count - inLevel);
   }
   if (usedLevels <= count) {
     // The sweep that found the level empty.

@@ -73,6 +73,10 @@ class StruTotaliGruppi {
   bool setRowStyles = false;
   // A member without a group code of its own sets bit 1 of the flag.
   bool markLeaves = true;
+  // Threads that read the rows of a run (the caller's counted): 1 none
+  // besides the caller's, 0 as many as the machine has (at most 8). The
+  // result is the same with any number.
+  int threads = 1;
 
  private:
   // Group code to the row carrying it (the first one).
