@@ -685,11 +685,12 @@ void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& 
   // writes the rows before they move.
   std::vector<std::u16string_view> orderText(count);
   std::vector<uint8_t> isGroup(count, 0);
-  bool anyOrderText = false;
-  bool zeroUnit = false;
+  // Bit 1: the row has an order text; bit 2: it holds a zero unit.
+  std::vector<uint8_t> textKind(count, 0);
   const int walkKeys[2] = {kOrderTextField, groupColumn};
   const ContCampo::FieldKeys walkFields(walkKeys, 2);
-  for (int32_t i = 0; i < count; ++i) {
+  RowWorkers workers(RowWorkers::ThreadsFor(threads, count));
+  workers.Run(count, [&](int32_t i) {
     std::u16string_view views[2];
     if (groupColumn != kOrderTextField) {
       rows.GetAt(i)->values.GetFieldViews(walkFields, views);
@@ -697,10 +698,15 @@ void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& 
       views[0] = views[1] = rows.GetAt(i)->GetFieldView(kOrderTextField);
     }
     isGroup[i] = views[1].empty() ? 0 : 1;
-    if (views[0].empty()) continue;
+    if (views[0].empty()) return;
     orderText[i] = views[0];
-    anyOrderText = true;
-    if (views[0].find(u'\0') != std::u16string_view::npos) zeroUnit = true;
+    textKind[i] = views[0].find(u'\0') != std::u16string_view::npos ? 3 : 1;
+  });
+  bool anyOrderText = false;
+  bool zeroUnit = false;
+  for (int32_t i = 0; i < count; ++i) {
+    anyOrderText = anyOrderText || textKind[i] != 0;
+    zeroUnit = zeroUnit || textKind[i] == 3;
   }
   if (!anyOrderText) {
     SortByIndexPaths(rows, target, isGroup);
@@ -920,13 +926,20 @@ void StruTotaliGruppi::SortByGroupPaths(RigaList& rows, const std::vector<int32_
   while (!heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), heapAfter);
     Head& head = heads[heap.back()];
-    order.push_back(static_cast<uint32_t>(head.row));
-    if (++head.position == head.end) {
+    // The class's rows are taken while they come before the least head of
+    // the other classes: classes mostly follow each other in long runs.
+    const Head* other = heap.size() > 1 ? &heads[heap.front()] : nullptr;
+    for (;;) {
+      order.push_back(static_cast<uint32_t>(head.row));
+      if (++head.position == head.end) break;
+      head.row = byClass[head.position];
+      keyOf(head.row, head.key);
+      if (other != nullptr && headAfter(head, *other)) break;
+    }
+    if (head.position == head.end) {
       heap.pop_back();
       continue;
     }
-    head.row = byClass[head.position];
-    keyOf(head.row, head.key);
     std::push_heap(heap.begin(), heap.end(), heapAfter);
   }
   MoveRowsInto(rows, order);
