@@ -223,7 +223,6 @@ bool RiassuntoIva::Build() {
     }
   }
   SelectTransactions(work, *transactions);
-  FillVatNumbers();
   SplitVat(work);
   AppendTransactions(work, *report);
   RigaList& rows = report->GetRows();
@@ -388,58 +387,57 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   }
 }
 
-void RiassuntoIva::FillVatNumbers() {
-  const bool doubleEntry = m_kind.IsDoubleEntry();
-  const int32_t count = m_transactions.GetCount();
+void RiassuntoIva::FindVatNumber(const Riga& row, VatNumbers& numbers, CStringW& number) const {
+  number.Empty();
   // The accounts' VAT numbers do not change during the pass: each reading
   // thread looks each code up once (an empty answer: no account, or no
   // number).
-  using Numbers = std::unordered_map<std::u16string, CStringW>;
-  PerThreadObjects<Numbers> threadNumbers([] { return std::make_unique<Numbers>(); });
   auto numberOf = [&](std::u16string_view code) -> const CStringW& {
-    Numbers& numbers = threadNumbers.Get();
     std::u16string key(code);
     auto known = numbers.find(key);
     if (known != numbers.end()) return known->second;
-    CStringW number;
+    CStringW found;
     int tableId = 0;
     int accountRow = -1;
     if (m_kind.FindAccount(CStringW(key.c_str()), tableId, accountRow)) {
-      m_kind.GetAccountCell(tableId, accountRow, kAccountVatNumber, number);
+      m_kind.GetAccountCell(tableId, accountRow, kAccountVatNumber, found);
     }
-    return numbers.emplace(std::move(key), std::move(number)).first->second;
+    return numbers.emplace(std::move(key), std::move(found)).first->second;
   };
   static const int kKeys[] = {trans::kVatNumber, kAccountDebit, kAccountCredit, trans::kCc3};
   static const ContCampo::FieldKeys kPlan(kKeys, 4);
+  std::u16string_view views[4];
+  row.values.GetFieldViews(kPlan, views);
+  if (!views[0].empty()) return;
+  std::u16string_view codes[3];
+  int count = 0;
+  if (m_kind.IsDoubleEntry()) {
+    codes[count++] = views[1];
+    codes[count++] = views[2];
+  }
+  CStringW costCentre;
+  if (!views[3].empty()) {
+    costCentre = TextOf(views[3]);
+    StripNumberSign(costCentre, u';');
+    codes[count++] = costCentre.View();
+  }
+  for (int c = 0; c < count; ++c) {
+    if (codes[c].empty()) continue;
+    const CStringW& known = numberOf(codes[c]);
+    if (known.IsEmpty()) continue;
+    number = known;
+    break;
+  }
+}
+
+void RiassuntoIva::FillVatNumbers() {
+  const int32_t count = m_transactions.GetCount();
+  PerThreadObjects<VatNumbers> threadNumbers([] { return std::make_unique<VatNumbers>(); });
   // The number found for a row without one, in the row's slot.
   std::vector<CStringW> found(RowWorkers::SlotsFor(count));
   const size_t slots = found.size();
   const auto readRow = [&](int32_t i) {
-    CStringW& number = found[static_cast<size_t>(i) % slots];
-    number.Empty();
-    const Riga& row = *m_transactions.GetAt(i);
-    std::u16string_view views[4];
-    row.values.GetFieldViews(kPlan, views);
-    if (!views[0].empty()) return;
-    std::u16string_view codes[3];
-    int count = 0;
-    if (doubleEntry) {
-      codes[count++] = views[1];
-      codes[count++] = views[2];
-    }
-    CStringW costCentre;
-    if (!views[3].empty()) {
-      costCentre = TextOf(views[3]);
-      StripNumberSign(costCentre, u';');
-      codes[count++] = costCentre.View();
-    }
-    for (int c = 0; c < count; ++c) {
-      if (codes[c].empty()) continue;
-      const CStringW& known = numberOf(codes[c]);
-      if (known.IsEmpty()) continue;
-      number = known;
-      break;
-    }
+    FindVatNumber(*m_transactions.GetAt(i), threadNumbers.Get(), found[static_cast<size_t>(i) % slots]);
   };
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
@@ -484,24 +482,32 @@ bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row) co
 }
 
 void RiassuntoIva::SplitVat(Work& work) {
-  if (m_kind.MakeTransactionRowRecord() == nullptr) return;
+  if (m_kind.MakeTransactionRowRecord() == nullptr) {
+    FillVatNumbers();
+    return;
+  }
   const CStringW basic = m_kind.GetBaseData().DivisaBase;
   const int32_t count = m_transactions.GetCount();
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
 
-  // The rows are the pass's own copies: each is read, split and written by
-  // the thread that reads it, and, without account totals, marked with
-  // its group too.
+  // The rows are the pass's own copies: each is given its VAT number,
+  // read, split and written by the thread that reads it, and, without
+  // account totals, marked with its group too.
   const bool mark = !m_params.includiConti;
   std::vector<uint8_t> leftOut(mark ? count : 0, 0);
   // Each reading thread's record and group lookups, made on the thread's
   // first row.
   PerThreadObjects<TipoMovBase> records([this] { return m_kind.MakeTransactionRowRecord(); });
   PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
+  PerThreadObjects<VatNumbers> threadNumbers([] { return std::make_unique<VatNumbers>(); });
   const auto readRow = [&](int32_t i) {
     TipoMovBase& record = records.Get();
     Riga& row = *m_transactions.GetAt(i);
+    CStringW number;
+    FindVatNumber(row, threadNumbers.Get(), number);
+    // Only a row without a VAT number gets one.
+    if (number.HasText()) row.SetField(trans::kVatNumber, number);
     m_kind.ReadTransactionRow(row.sourceIndex, row, record);
     if (record.messageLevel >= TipoMovBase::kLevelError) {
       for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,

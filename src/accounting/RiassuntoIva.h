@@ -75,6 +75,7 @@ class RiassuntoIva {
   struct Work;
   struct CodeParent;
   using CodeParents = std::unordered_map<std::u16string, CodeParent>;
+  using VatNumbers = std::unordered_map<std::u16string, CStringW>;
 
   // Keys of a selected code (its Gr already the effective group): the group
   // (level 4), the rate (3) and the code (2); the promoted key of a level
@@ -94,6 +95,13 @@ class RiassuntoIva {
   void SelectCodes(Work& work, const BDTabDati& vatCodes);
   void AddUserGroups(Work& work, const BDTabDati& vatCodes);
   void SelectTransactions(Work& work, BDTabDati& transactions);
+  // The number a selected row without a VAT number takes: that of its
+  // first account (debit, credit, then cost centre 3) with one; empty when
+  // none, or when the row has its own. Numbers caches the accounts' numbers
+  // of one thread.
+  void FindVatNumber(const Riga& row, VatNumbers& numbers, CStringW& number) const;
+  // Each selected row without a VAT number given its account's (SplitVat
+  // does it itself while it reads the rows).
   void FillVatNumbers();
   // The VAT of each selected row split into recoverable and due, written
   // into the row on the kind's reading threads; without account totals
