@@ -354,23 +354,32 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     verdict[i] = kSelected;
     copies[i] = std::make_unique<Riga>(row);
   });
+  // The copies take their row ids (the next ones of the list, in row
+  // order) and their source on all threads too.
+  std::vector<int32_t> rank(count, 0);
   int32_t selected = 0;
-  for (int32_t i = 0; i < count; ++i) selected += verdict[i] == kSelected ? 1 : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    rank[i] = selected;
+    selected += verdict[i] == kSelected ? 1 : 0;
+  }
+  const int32_t firstId = m_transactions.GetRowIdCounter() + 1;
+  workers.Run(count, [&](int32_t i) {
+    if (verdict[i] != kSelected) return;
+    copies[i]->sourceIndex = i;
+    copies[i]->rowId = firstId + rank[i];
+  });
+  m_transactions.SetRowIdCounter(firstId - 1 + selected);
   m_transactions.Reserve(selected);
   for (int32_t i = 0; i < count; ++i) {
-    progress.Step();
     if (verdict[i] == kUnknownCode) {
       bool negative = false;
       const CStringW code = CleanVatCode(*rows.GetAt(i), negative);
       GetMsgMgr()->AddMsgId(&transactions, code, StringIds::kMsgVatReportCodeNotFound, i, trans::kVatCode);
       continue;
     }
-    if (verdict[i] != kSelected) continue;
-    std::unique_ptr<Riga> copy = std::move(copies[i]);
-    copy->sourceIndex = i;
-    m_transactions.AssignNewRowId(*copy);
-    m_transactions.AppendOwnedRow(std::move(copy));
+    if (verdict[i] == kSelected) m_transactions.AppendOwnedRow(std::move(copies[i]));
   }
+  progress.Step(count);
   progress.End();
 
   int sortColumn = m_params.period.sortColumn;
