@@ -484,6 +484,8 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
         const int32_t memberSlot = slotOf[i];
         const bool minus = negative[i] != 0;
         for (size_t c = 0; c < columnCount; ++c) {
+          // Most members leave most columns empty.
+          if (memberSlot < 0 && readState[at * columnCount + c] == kValueEmpty) continue;
           memberValue(member, readState[at * columnCount + c], readUnits[at * columnCount + c], memberSlot, c, value);
           if (value.empty) continue;
           const Column& column = columns[c];
