@@ -159,10 +159,12 @@ class ContBase : public QulAction {
   // the book while it runs: read(i) for every i in [0, count) and, in row
   // order on the caller's thread, apply(first, last) of the rows read, as
   // RowWorkers::Stream does (row i keeps what it read in slot i %
-  // RowWorkers::SlotsFor(count)). read must only read; apply may write what
-  // the pass owns (never the book). The base reads and applies one row at a
-  // time on the caller's thread; a kind whose readers may run on several
-  // threads reads on them. False when apply stopped the pass.
+  // RowWorkers::SlotsFor(count)). read must not write the book (it may
+  // write what the pass owns and only that row's read touches, such as the
+  // pass's own copy of the row); apply may write what the pass owns (never
+  // the book). The base reads and applies one row at a time on the caller's
+  // thread; a kind whose readers may run on several threads reads on them.
+  // False when apply stopped the pass.
   virtual bool StreamReadRows(int32_t count, const std::function<void(int32_t row)>& read,
                               const std::function<bool(int32_t first, int32_t last)>& apply);
   // For the kinds' readers above: read (a callable taking an Own&) for a

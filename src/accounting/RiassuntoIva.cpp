@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -126,6 +127,9 @@ struct RiassuntoIva::Work {
   bool doubleEntry = false;
   bool currency2 = false;
   DecimalFormat format2;
+  // The selected rows whose code has no group (they stay out of the
+  // table), once the rows have their group; empty before.
+  std::vector<uint8_t> leftOut;
 };
 
 RiassuntoIva::RiassuntoIva(ContBase& kind, const RiassuntoIva_Parametri& params, const CStringW& vatCode)
@@ -219,7 +223,6 @@ bool RiassuntoIva::Build() {
     }
   }
   SelectTransactions(work, *transactions);
-  FillVatNumbers();
   SplitVat(work);
   AppendTransactions(work, *report);
   RigaList& rows = report->GetRows();
@@ -327,25 +330,56 @@ void RiassuntoIva::AddUserGroups(Work& work, const BDTabDati& vatCodes) {
 
 void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   const RigaList& rows = transactions.GetRows();
+  const int32_t count = rows.GetCount();
   IProgress& progress = GetProgress();
-  progress.Begin(rows.GetCount(), StringIds::kTextDataPreparation);
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    progress.Step();
+  progress.Begin(count, StringIds::kTextDataPreparation);
+  // Each row is judged and the selected ones copied on all threads (the
+  // book is only read); the unknown codes are reported and the copies
+  // numbered in row order.
+  enum : uint8_t { kLeftOut = 0, kSelected = 1, kUnknownCode = 2 };
+  std::vector<uint8_t> verdict(count, kLeftOut);
+  std::vector<std::unique_ptr<Riga>> copies(count);
+  RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
+  workers.Run(count, [&](int32_t i) {
     const Riga& row = *rows.GetAt(i);
     bool negative = false;
     const CStringW code = CleanVatCode(row, negative);
-    if (code.IsEmpty() || !m_params.period.ContainsDate(row.GetField(trans::kDate))) continue;
+    if (code.IsEmpty() || !m_params.period.ContainsDate(row.GetField(trans::kDate))) return;
     const std::u16string key = KeyOf(code);
     if (work.knownCodes.count(key) == 0) {
+      verdict[i] = kUnknownCode;
+      return;
+    }
+    if (work.selectedCodes.count(key) == 0) return;
+    verdict[i] = kSelected;
+    copies[i] = std::make_unique<Riga>(row);
+  });
+  // The copies take their row ids (the next ones of the list, in row
+  // order) and their source on all threads too.
+  std::vector<int32_t> rank(count, 0);
+  int32_t selected = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    rank[i] = selected;
+    selected += verdict[i] == kSelected ? 1 : 0;
+  }
+  const int32_t firstId = m_transactions.GetRowIdCounter() + 1;
+  workers.Run(count, [&](int32_t i) {
+    if (verdict[i] != kSelected) return;
+    copies[i]->sourceIndex = i;
+    copies[i]->rowId = firstId + rank[i];
+  });
+  m_transactions.SetRowIdCounter(firstId - 1 + selected);
+  m_transactions.Reserve(selected);
+  for (int32_t i = 0; i < count; ++i) {
+    if (verdict[i] == kUnknownCode) {
+      bool negative = false;
+      const CStringW code = CleanVatCode(*rows.GetAt(i), negative);
       GetMsgMgr()->AddMsgId(&transactions, code, StringIds::kMsgVatReportCodeNotFound, i, trans::kVatCode);
       continue;
     }
-    if (work.selectedCodes.count(key) == 0) continue;
-    auto copy = std::make_unique<Riga>(row);
-    copy->sourceIndex = i;
-    m_transactions.AssignNewRowId(*copy);
-    m_transactions.AppendOwnedRow(std::move(copy));
+    if (verdict[i] == kSelected) m_transactions.AppendOwnedRow(std::move(copies[i]));
   }
+  progress.Step(count);
   progress.End();
 
   int sortColumn = m_params.period.sortColumn;
@@ -362,58 +396,57 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   }
 }
 
-void RiassuntoIva::FillVatNumbers() {
-  const bool doubleEntry = m_kind.IsDoubleEntry();
-  const int32_t count = m_transactions.GetCount();
+void RiassuntoIva::FindVatNumber(const Riga& row, VatNumbers& numbers, CStringW& number) const {
+  number.Empty();
   // The accounts' VAT numbers do not change during the pass: each reading
   // thread looks each code up once (an empty answer: no account, or no
   // number).
-  using Numbers = std::unordered_map<std::u16string, CStringW>;
-  PerThreadObjects<Numbers> threadNumbers([] { return std::make_unique<Numbers>(); });
   auto numberOf = [&](std::u16string_view code) -> const CStringW& {
-    Numbers& numbers = threadNumbers.Get();
     std::u16string key(code);
     auto known = numbers.find(key);
     if (known != numbers.end()) return known->second;
-    CStringW number;
+    CStringW found;
     int tableId = 0;
     int accountRow = -1;
     if (m_kind.FindAccount(CStringW(key.c_str()), tableId, accountRow)) {
-      m_kind.GetAccountCell(tableId, accountRow, kAccountVatNumber, number);
+      m_kind.GetAccountCell(tableId, accountRow, kAccountVatNumber, found);
     }
-    return numbers.emplace(std::move(key), std::move(number)).first->second;
+    return numbers.emplace(std::move(key), std::move(found)).first->second;
   };
   static const int kKeys[] = {trans::kVatNumber, kAccountDebit, kAccountCredit, trans::kCc3};
   static const ContCampo::FieldKeys kPlan(kKeys, 4);
+  std::u16string_view views[4];
+  row.values.GetFieldViews(kPlan, views);
+  if (!views[0].empty()) return;
+  std::u16string_view codes[3];
+  int count = 0;
+  if (m_kind.IsDoubleEntry()) {
+    codes[count++] = views[1];
+    codes[count++] = views[2];
+  }
+  CStringW costCentre;
+  if (!views[3].empty()) {
+    costCentre = TextOf(views[3]);
+    StripNumberSign(costCentre, u';');
+    codes[count++] = costCentre.View();
+  }
+  for (int c = 0; c < count; ++c) {
+    if (codes[c].empty()) continue;
+    const CStringW& known = numberOf(codes[c]);
+    if (known.IsEmpty()) continue;
+    number = known;
+    break;
+  }
+}
+
+void RiassuntoIva::FillVatNumbers() {
+  const int32_t count = m_transactions.GetCount();
+  PerThreadObjects<VatNumbers> threadNumbers([] { return std::make_unique<VatNumbers>(); });
   // The number found for a row without one, in the row's slot.
   std::vector<CStringW> found(RowWorkers::SlotsFor(count));
   const size_t slots = found.size();
   const auto readRow = [&](int32_t i) {
-    CStringW& number = found[static_cast<size_t>(i) % slots];
-    number.Empty();
-    const Riga& row = *m_transactions.GetAt(i);
-    std::u16string_view views[4];
-    row.values.GetFieldViews(kPlan, views);
-    if (!views[0].empty()) return;
-    std::u16string_view codes[3];
-    int count = 0;
-    if (doubleEntry) {
-      codes[count++] = views[1];
-      codes[count++] = views[2];
-    }
-    CStringW costCentre;
-    if (!views[3].empty()) {
-      costCentre = TextOf(views[3]);
-      StripNumberSign(costCentre, u';');
-      codes[count++] = costCentre.View();
-    }
-    for (int c = 0; c < count; ++c) {
-      if (codes[c].empty()) continue;
-      const CStringW& known = numberOf(codes[c]);
-      if (known.IsEmpty()) continue;
-      number = known;
-      break;
-    }
+    FindVatNumber(*m_transactions.GetAt(i), threadNumbers.Get(), found[static_cast<size_t>(i) % slots]);
   };
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
@@ -430,78 +463,124 @@ void RiassuntoIva::FillVatNumbers() {
   progress.End();
 }
 
-void RiassuntoIva::SplitVat(const Work& work) {
-  if (m_kind.MakeTransactionRowRecord() == nullptr) return;
+// The group of a selected transaction's code, looked up once per code by
+// each thread that marks rows.
+struct RiassuntoIva::CodeParent {
+  bool found = false;
+  CStringW key;
+};
+
+bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row) const {
+  bool negative = false;
+  const CStringW code = CleanVatCode(row, negative);
+  std::u16string key = KeyOf(code);
+  auto known = parents.find(key);
+  if (known == parents.end()) {
+    CodeParent parent;
+    const auto found = work.selectedCodes.find(key);
+    if (found != work.selectedCodes.end()) {
+      parent.found = true;
+      parent.key = PromotedKey(2, *m_codes.GetAt(found->second));
+    }
+    known = parents.emplace(std::move(key), std::move(parent)).first;
+  }
+  if (!known->second.found) return false;
+  if (m_params.includiMov) row.SetField(kKeepField, u"1");
+  row.SetField(trans::kVatGr, known->second.key);
+  return true;
+}
+
+void RiassuntoIva::SplitVat(Work& work) {
+  if (m_kind.MakeTransactionRowRecord() == nullptr) {
+    FillVatNumbers();
+    return;
+  }
   const CStringW basic = m_kind.GetBaseData().DivisaBase;
   const int32_t count = m_transactions.GetCount();
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
 
-  // The split of a row, worked out on a reading thread and kept in the
-  // row's slot until the row is written.
-  struct ReadRow {
-    bool error = false;     // the kind's reader found the row in error
-    bool negative = false;  // the taxable amount is written with its sign
-    bool due = false;
-    CStringW taxable;
-    CStringW amount;
-    CStringW taxable2;
-    CStringW amount2;
-  };
-  std::vector<ReadRow> read(RowWorkers::SlotsFor(count));
-  const size_t slots = read.size();
-  // Each reading thread's record, made on the thread's first row.
+  // The rows are the pass's own copies: each is given its VAT number,
+  // read, split and written by the thread that reads it, and, without
+  // account totals, marked with its group too.
+  const bool mark = !m_params.includiConti;
+  std::vector<uint8_t> leftOut(mark ? count : 0, 0);
+  // Each reading thread's record and group lookups, made on the thread's
+  // first row.
   PerThreadObjects<TipoMovBase> records([this] { return m_kind.MakeTransactionRowRecord(); });
+  PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
+  PerThreadObjects<VatNumbers> threadNumbers([] { return std::make_unique<VatNumbers>(); });
   const auto readRow = [&](int32_t i) {
     TipoMovBase& record = records.Get();
-    const Riga& row = *m_transactions.GetAt(i);
+    Riga& row = *m_transactions.GetAt(i);
+    CStringW number;
+    FindVatNumber(row, threadNumbers.Get(), number);
+    // Only a row without a VAT number gets one.
+    if (number.HasText()) row.SetField(trans::kVatNumber, number);
     m_kind.ReadTransactionRow(row.sourceIndex, row, record);
-    ReadRow& kept = read[static_cast<size_t>(i) % slots];
-    kept.error = record.messageLevel >= TipoMovBase::kLevelError;
-    if (kept.error) return;
-    bool negative = false;
-    CleanVatCode(row, negative);
-    // A credit note (a double-entry row with a negative amount) lessens
-    // the VAT of its code; with a code written with a minus it adds again.
-    if (record.vatCreditNote) negative = !negative;
-    kept.negative = negative;
-    kept.taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
-    kept.amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
-    kept.due = row.GetField(trans::kVatIsDue).HasText();
-    if (work.currency2) {
-      m_kind.ConvertToCurrency2(basic, kept.taxable, kept.taxable, kept.taxable2);
-      m_kind.ConvertToCurrency2(basic, kept.amount, kept.amount, kept.amount2);
-    }
-  };
-  // The rows are written in order on this thread, each after its reading.
-  const auto applyRows = [&](int32_t first, int32_t last) {
-    for (int32_t i = first; i < last; ++i) {
-      progress.Step();
-      Riga& row = *m_transactions.GetAt(i);
-      const ReadRow& kept = read[static_cast<size_t>(i) % slots];
-      if (kept.error) {
-        for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
-                           trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
-          row.RemoveField(column);
-        }
-        continue;
+    if (record.messageLevel >= TipoMovBase::kLevelError) {
+      for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
+                         trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
+        row.RemoveField(column);
       }
-      if (kept.negative) row.SetField(trans::kVatTaxable, kept.taxable);
-      row.SetField(kept.due ? trans::kVatDue : trans::kVatRecoverable, kept.amount);
+    } else {
+      bool negative = false;
+      CleanVatCode(row, negative);
+      // A credit note (a double-entry row with a negative amount) lessens
+      // the VAT of its code; with a code written with a minus it adds again.
+      if (record.vatCreditNote) negative = !negative;
+      const CStringW taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
+      const CStringW amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
+      const bool due = row.GetField(trans::kVatIsDue).HasText();
+      CStringW taxable2;
+      CStringW amount2;
       if (work.currency2) {
-        row.SetField(trans::kVatTaxableCurrency2, kept.taxable2);
-        row.SetField(kept.due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, kept.amount2);
+        m_kind.ConvertToCurrency2(basic, taxable, taxable, taxable2);
+        m_kind.ConvertToCurrency2(basic, amount, amount, amount2);
+      }
+      if (negative) row.SetField(trans::kVatTaxable, taxable);
+      row.SetField(due ? trans::kVatDue : trans::kVatRecoverable, amount);
+      if (work.currency2) {
+        row.SetField(trans::kVatTaxableCurrency2, taxable2);
+        row.SetField(due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, amount2);
       }
     }
+    if (mark && !MarkRow(work, threadParents.Get(), row)) leftOut[i] = 1;
+  };
+  const auto stepRows = [&](int32_t first, int32_t last) {
+    progress.Step(last - first);
     return true;
   };
-  m_kind.StreamReadRows(count, readRow, applyRows);
+  m_kind.StreamReadRows(count, readRow, stepRows);
   progress.End();
+  if (mark) work.leftOut = std::move(leftOut);
 }
 
 void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {
   RigaList& rows = report.GetRows();
-  rows.Reserve(m_transactions.GetCount() + m_totals.GetCount());
+  const int32_t count = m_transactions.GetCount();
+  rows.Reserve(count + m_totals.GetCount());
+  if (m_params.includiConti) {
+    AppendTransactionsByAccount(work, rows);
+    return;
+  }
+  if (work.leftOut.empty() && count > 0) {
+    // Rows the split did not mark take their group on all threads.
+    work.leftOut.assign(count, 0);
+    PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
+    RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
+    workers.Run(count, [&](int32_t i) {
+      if (!MarkRow(work, threadParents.Get(), *m_transactions.GetAt(i))) work.leftOut[i] = 1;
+    });
+  }
+  // The rows of codes without a group are left out, the others move into
+  // the table in their order.
+  m_transactions.RemoveRowsIf([&work](const Riga&, int32_t i) { return work.leftOut[i] != 0; });
+  rows.InsertOwnedRows(rows.GetCount(), m_transactions, true);
+  m_transactions.RemoveAll();
+}
+
+void RiassuntoIva::AppendTransactionsByAccount(Work& work, RigaList& rows) {
   for (int32_t i = 0; i < m_transactions.GetCount(); ++i) {
     // The selected rows move into the table: they are not needed after.
     std::unique_ptr<Riga> owned = m_transactions.ExchangeRow(i, std::make_unique<Riga>());
@@ -512,28 +591,26 @@ void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {
     if (found == work.selectedCodes.end()) continue;
     const Riga& codeRow = *m_codes.GetAt(found->second);
     CStringW parent = PromotedKey(2, codeRow);
-    if (m_params.includiConti) {
-      const CStringW account = copy.GetField(trans::kVatContraAccount);
-      CStringW key(u"_a_");
-      key.Append(account);
-      key.Append(parent);
-      // The account's total row is made once; its description only then.
-      if (work.totalKeys.count(KeyOf(key)) == 0) {
-        CStringW description(kTextAccountTotal);
-        description.Append(u" ");
-        description.Append(account);
-        description.Append(u" ");
-        int tableId = 0;
-        int accountRow = -1;
-        if (account.HasText() && m_kind.FindAccount(account, tableId, accountRow)) {
-          CStringW text;
-          m_kind.GetAccountCell(tableId, accountRow, acc::account::kDescription, text);
-          description.Append(text);
-        }
-        AddTotal(work, key, parent, description, account, true, false);
+    const CStringW account = copy.GetField(trans::kVatContraAccount);
+    CStringW key(u"_a_");
+    key.Append(account);
+    key.Append(parent);
+    // The account's total row is made once; its description only then.
+    if (work.totalKeys.count(KeyOf(key)) == 0) {
+      CStringW description(kTextAccountTotal);
+      description.Append(u" ");
+      description.Append(account);
+      description.Append(u" ");
+      int tableId = 0;
+      int accountRow = -1;
+      if (account.HasText() && m_kind.FindAccount(account, tableId, accountRow)) {
+        CStringW text;
+        m_kind.GetAccountCell(tableId, accountRow, acc::account::kDescription, text);
+        description.Append(text);
       }
-      parent = key;
+      AddTotal(work, key, parent, description, account, true, false);
     }
+    parent = key;
     if (m_params.includiMov) copy.SetField(kKeepField, u"1");
     copy.SetField(trans::kVatGr, parent);
     rows.AssignNewRowId(copy);
@@ -566,12 +643,158 @@ void RiassuntoIva::ComputeTotals(const Work& work, BDTabDati& report) const {
   totals.flagColumn = kKeepField;
   totals.sortAfter = true;
   totals.setRowStyles = true;
+  totals.threads = m_kind.recheckThreads;
   RigaList& rows = report.GetRows();
   totals.Recalculate(rows, &report);
+  if (!PlaceRowsWithBalances(work, rows)) {
+    rows.RemoveRowsIf([](const Riga& row, int32_t) { return row.GetFieldView(kKeepField).empty(); });
+    PlaceBlankRows(rows);
+    WriteBalancesStepwise(work, rows);
+  }
+}
 
-  rows.RemoveRowsIf([](const Riga& row, int32_t) { return row.GetFieldView(kKeepField).empty(); });
-  PlaceBlankRows(rows);
+namespace {
 
+// The VatReport fields one walk of a row after the totals reads.
+constexpr int kPlaceKeys[] = {RiassuntoIva::kKeepField, kBlankOfField, trans::kVatGroup, trans::kVatRecoverable,
+                              trans::kVatDue, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2};
+constexpr uint64_t kFoundRecoverableOrDue = (uint64_t{1} << 3) | (uint64_t{1} << 4);
+// The largest sum kept in units of the last decimal (18 digits).
+constexpr int64_t kMostBalanceUnits = 999999999999999999;
+
+// An amount of a balance in whole units of the last decimal: an empty text
+// is 0; false for any text ParseAmountUnits does not take.
+bool ParseBalanceUnits(std::u16string_view text, int decimals, int64_t& units) {
+  units = 0;
+  return text.empty() || ParseAmountUnits(text, decimals, units);
+}
+
+}  // namespace
+
+bool RiassuntoIva::PlaceRowsWithBalances(const Work& work, RigaList& rows) const {
+  const DecimalFormat& format2 = work.format2;
+  if (m_format.decimals < 0 || m_format.decimals > 9) return false;
+  if (work.currency2 && (format2.decimals < 0 || format2.decimals > 9)) return false;
+  const int32_t count = rows.GetCount();
+  // What the walk of each row finds: whether it goes, is a blank row, is a
+  // total row, has a recoverable or due amount, and the amount it adds.
+  enum : uint8_t { kGoes = 1, kBlank = 2, kTotal = 4, kAmounts = 8, kOther = 16 };
+  std::vector<uint8_t> kind(count, 0);
+  std::vector<int64_t> change(count, 0);
+  std::vector<int64_t> change2(work.currency2 ? count : 0, 0);
+  static const ContCampo::FieldKeys kPlan(kPlaceKeys, 7);
+  RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
+  workers.Run(count, [&](int32_t i) {
+    const Riga& row = *rows.GetAt(i);
+    std::u16string_view views[7];
+    const uint64_t found = row.values.GetFieldViews(kPlan, views);
+    uint8_t flags = 0;
+    if (views[0].empty()) {
+      kind[i] = kGoes;
+      return;
+    }
+    if (row.attribute3 == kSummaryRowKind && !views[1].empty()) flags |= kBlank;
+    if (!views[2].empty()) flags |= kTotal;
+    if ((found & kFoundRecoverableOrDue) != 0 || row.enteredTexts.HasAnyKey(trans::kVatRecoverable, trans::kVatDue)) {
+      flags |= kAmounts;
+      int64_t recoverable = 0;
+      int64_t due = 0;
+      if (!ParseBalanceUnits(views[3], m_format.decimals, recoverable) ||
+          !ParseBalanceUnits(views[4], m_format.decimals, due)) {
+        flags |= kOther;
+      }
+      change[i] = recoverable - due;
+      if (work.currency2) {
+        if (!ParseBalanceUnits(views[5], format2.decimals, recoverable) ||
+            !ParseBalanceUnits(views[6], format2.decimals, due)) {
+          flags |= kOther;
+        }
+        change2[i] = recoverable - due;
+      }
+    }
+    kind[i] = flags;
+  });
+  // The running balances of the rows that stay, blank rows apart (a blank
+  // row has no amounts and no total key: it neither adds nor restarts).
+  // Only whole units: any other amount, or a blank row with amounts, and
+  // the rows go the stepwise way.
+  std::vector<int32_t> staying;
+  staying.reserve(count);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t flags = kind[i];
+    if ((flags & kOther) != 0) return false;
+    if ((flags & kBlank) != 0 && (flags & (kAmounts | kTotal)) != 0) return false;
+    if ((flags & (kGoes | kBlank)) == 0) staying.push_back(i);
+  }
+  std::vector<int64_t> balance(count, 0);
+  std::vector<int64_t> balance2(work.currency2 ? count : 0, 0);
+  {
+    int64_t running = 0;
+    int64_t running2 = 0;
+    for (const int32_t i : staying) {
+      const uint8_t flags = kind[i];
+      if ((flags & kTotal) != 0) {
+        running = 0;
+        running2 = 0;
+      }
+      if ((flags & kAmounts) == 0) continue;
+      const int64_t next = running + change[i];
+      if (next > kMostBalanceUnits || next < -kMostBalanceUnits) return false;
+      balance[i] = next;
+      if ((flags & kTotal) == 0) running = next;
+      if (work.currency2) {
+        const int64_t next2 = running2 + change2[i];
+        if (next2 > kMostBalanceUnits || next2 < -kMostBalanceUnits) return false;
+        balance2[i] = next2;
+        if ((flags & kTotal) == 0) running2 = next2;
+      }
+    }
+  }
+  IProgress& progress = GetProgress();
+  progress.Begin(count, StringIds::kTextDataPreparation);
+  // The balances written on all threads, each row by one.
+  workers.Run(count, [&](int32_t i) {
+    const uint8_t flags = kind[i];
+    if ((flags & (kGoes | kBlank)) != 0 || (flags & kAmounts) == 0) return;
+    Riga& row = *rows.GetAt(i);
+    row.SetField(trans::kVatBalance, FormatAmountUnits(balance[i], m_format.decimals, m_format.rounding));
+    if (work.currency2) {
+      row.SetField(trans::kVatBalanceCurrency2, FormatAmountUnits(balance2[i], format2.decimals, format2.rounding));
+    }
+  });
+  progress.Step(count);
+  progress.End();
+  // The rows that go leave; each blank row goes right after its total row.
+  std::vector<std::pair<std::u16string, Riga>> blanks;
+  std::vector<std::pair<std::u16string, int32_t>> totals;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t flags = kind[i];
+    if ((flags & kGoes) != 0) continue;
+    const Riga& row = *rows.GetAt(i);
+    if ((flags & kBlank) != 0) {
+      blanks.emplace_back(std::u16string(row.GetFieldView(kBlankOfField)), row);
+      blanks.back().second.RemoveField(kBlankOfField);
+      continue;
+    }
+    if ((flags & kTotal) != 0) totals.emplace_back(std::u16string(row.GetFieldView(trans::kVatGroup)), kept);
+    ++kept;
+  }
+  rows.RemoveRowsIf([&kind](const Riga&, int32_t i) { return (kind[i] & (kGoes | kBlank)) != 0; });
+  if (blanks.empty()) return true;
+  std::unordered_map<std::u16string, int32_t> totalRows;
+  for (auto& [key, position] : totals) totalRows.emplace(std::move(key), position);
+  std::vector<std::pair<int32_t, size_t>> places;
+  for (size_t b = 0; b < blanks.size(); ++b) {
+    const auto found = totalRows.find(blanks[b].first);
+    places.emplace_back(found != totalRows.end() ? found->second + 1 : rows.GetCount(), b);
+  }
+  std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [position, b] : places) rows.InsertRow(position, blanks[b].second, false);
+  return true;
+}
+
+void RiassuntoIva::WriteBalancesStepwise(const Work& work, RigaList& rows) const {
   // Running balances: they restart at every total row; a total row shows its
   // own recoverable minus due.
   IProgress& progress = GetProgress();

@@ -18,8 +18,14 @@
 // on Transactions and left out; one that the kind's reader finds in error
 // stays without its VAT amounts. The totaliser reports a Gr that names no
 // total row (3128) and a loop of Gr links (3021).
-// Threads: the user-interface thread; the kind reads the selected rows for
-// the VAT split on its reading threads (ContBase::StreamReadRows).
+// Threads: the user-interface thread; the rows are selected and copied,
+// split (on the kind's reading threads, ContBase::StreamReadRows), totalled
+// and given their balances on up to the kind's recheckThreads threads, each
+// row by one thread at a time, so that the table is the same with any
+// number of threads.
+
+#include <string>
+#include <unordered_map>
 
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
@@ -67,6 +73,9 @@ class RiassuntoIva {
 
  private:
   struct Work;
+  struct CodeParent;
+  using CodeParents = std::unordered_map<std::u16string, CodeParent>;
+  using VatNumbers = std::unordered_map<std::u16string, CStringW>;
 
   // Keys of a selected code (its Gr already the effective group): the group
   // (level 4), the rate (3) and the code (2); the promoted key of a level
@@ -79,16 +88,40 @@ class RiassuntoIva {
   void AddTotal(Work& work, const CStringW& key, const CStringW& parent, const CStringW& description,
                 const CStringW& order, bool keep, bool blankAfter);
 
+  // A selected row's keep mark and group, the group of its code found in
+  // the thread's parents; false, the row unchanged, for a code without one.
+  bool MarkRow(const Work& work, CodeParents& parents, Riga& row) const;
   void PrepareTable(BDTabDati& report) const;
   void SelectCodes(Work& work, const BDTabDati& vatCodes);
   void AddUserGroups(Work& work, const BDTabDati& vatCodes);
   void SelectTransactions(Work& work, BDTabDati& transactions);
+  // The number a selected row without a VAT number takes: that of its
+  // first account (debit, credit, then cost centre 3) with one; empty when
+  // none, or when the row has its own. Numbers caches the accounts' numbers
+  // of one thread.
+  void FindVatNumber(const Riga& row, VatNumbers& numbers, CStringW& number) const;
+  // Each selected row without a VAT number given its account's (SplitVat
+  // does it itself while it reads the rows).
   void FillVatNumbers();
-  void SplitVat(const Work& work);
+  // The VAT of each selected row split into recoverable and due, written
+  // into the row on the kind's reading threads; without account totals
+  // each row is marked with its group there too (MarkRow).
+  void SplitVat(Work& work);
   void AppendTransactions(Work& work, BDTabDati& report);
+  // AppendTransactions with account totals, row by row.
+  void AppendTransactionsByAccount(Work& work, RigaList& rows);
   void ComputeTotals(const Work& work, BDTabDati& report) const;
+  // After the totals: the rows without the keep mark leave, each blank row
+  // goes right after its total row, and the running balances are written
+  // (they restart at every total row; a total row shows its own
+  // recoverable minus due). Worked out in whole units of the amounts'
+  // last decimal on all threads; false, with the rows unchanged, where an
+  // amount is no plain amount of the format (WriteBalancesStepwise then).
+  bool PlaceRowsWithBalances(const Work& work, RigaList& rows) const;
   // Each blank row right after its total row.
   static void PlaceBlankRows(RigaList& rows);
+  // The running balances with the decimal arithmetic, row by row.
+  void WriteBalancesStepwise(const Work& work, RigaList& rows) const;
   // 15, or the totals view the file made under another id.
   static int TotalsViewId(const BDTabDati& report);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "accounting/RowWorkers.h"
 #include "document/BDTabDati.h"
 #include "document/QulAction.h"
 #include "foundation/CStringW.h"
@@ -127,49 +129,6 @@ int32_t FindTotalsGroup(const TotalsCodeIndex& index, std::u16string_view code) 
 // its smallest unit.
 constexpr int kTotalsMaxScaledDecimals = 9;
 
-// An amount text in the stored form ("-", digits, "." and at most
-// `decimals` decimals) as a whole number of units of the last decimal;
-// false for any other text (left to the decimal arithmetic) and for values
-// too long for 18 digits.
-bool ParseTotalsScaled(std::u16string_view text, int decimals, int64_t& scaled) {
-  size_t i = 0;
-  const bool negative = !text.empty() && text[0] == u'-';
-  if (negative) ++i;
-  int64_t value = 0;
-  int digits = 0;
-  int fraction = -1;
-  for (; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit >= u'0' && unit <= u'9') {
-      if (++digits > 18) return false;
-      value = value * 10 + (unit - u'0');
-      if (fraction >= 0) ++fraction;
-    } else if (unit == u'.' && fraction < 0) {
-      fraction = 0;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || fraction == 0) return false;
-  if (fraction < 0) fraction = 0;
-  if (fraction > decimals || digits + (decimals - fraction) > 18) return false;
-  for (int d = fraction; d < decimals; ++d) value *= 10;
-  scaled = negative ? -value : value;
-  return true;
-}
-
-// The stored text of a whole number of units of the last decimal: the text
-// that formatting its decimal value with the column's format gives.
-CStringW FormatTotalsScaled(int64_t scaled, int decimals, int rounding) {
-  const uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%s%lluE-%d", scaled < 0 ? "-" : "",
-                static_cast<unsigned long long>(magnitude), decimals);
-  CStringW text;
-  text.SetDecimal(Decimal::FromText(buffer), decimals, rounding);
-  return text;
-}
-
 // The running sum of one column of one group row. While every value added
 // is an amount with at most the column's decimals, the sum is kept as a
 // whole number of units (exact, as each rounded step would be); any other
@@ -214,27 +173,36 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
   MsgMgr* messages = GetMsgMgr();
   const int32_t count = rows.GetCount();
 
-  // One walk of each row's record: its group code, its Gr and its level.
-  // The sums of the group rows are cleared (as ClearGroupSums does) once
-  // read; the Gr of those rows is kept apart, their records change.
+  // One walk of each row's record, on the reading threads: its group
+  // code, its Gr and its level. Then, in row order, the group rows: their
+  // codes go into the index and their sums are cleared (as ClearGroupSums
+  // does); the Gr of those rows is kept apart, their records change.
+  RowWorkers workers(RowWorkers::ThreadsFor(threads, count));
   TotalsCodeIndex index;
   std::vector<int32_t> level(count);
   std::vector<std::u16string_view> grOf(count);
   std::vector<uint8_t> removeLevel(count, 0);
+  std::vector<uint8_t> hasCode(count, 0);
   std::vector<std::unique_ptr<std::u16string>> keptGr;
   {
     const int keys[3] = {groupColumn, grColumn, kLevelField};
     const ContCampo::FieldKeys fields(keys, 3);
-    std::u16string_view views[3];
-    for (int32_t i = 0; i < count; ++i) {
-      Riga& row = *rows.GetAt(i);
+    workers.Run(count, [&](int32_t i) {
+      const Riga& row = *rows.GetAt(i);
+      std::u16string_view views[3];
       const uint64_t found = row.values.GetFieldViews(fields, views);
       level[i] = CStringWBase::ToInt(views[2]);
       // The level field is removed at the end from the values and the
       // entered texts of every row that has it.
       removeLevel[i] = (found & 4) != 0 || !row.enteredTexts.IsEmpty() ? 1 : 0;
       grOf[i] = views[1];
-      if (views[0].empty()) continue;
+      hasCode[i] = views[0].empty() ? 0 : 1;
+    });
+    std::u16string_view views[3];
+    for (int32_t i = 0; i < count; ++i) {
+      if (hasCode[i] == 0) continue;
+      Riga& row = *rows.GetAt(i);
+      row.values.GetFieldViews(fields, views);
       const auto [it, inserted] = index.emplace(std::u16string(TotalsCodeKey(views[0])), i);
       // A second row with the same code would silently get nothing.
       if (!inserted && reportDuplicateGroups && table != nullptr && messages != nullptr) {
@@ -247,33 +215,47 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
     }
   }
 
-  // Each row's group, sign and whether its Gr has text.
+  // Each row's group, sign and whether its Gr has text, on the reading
+  // threads.
   std::vector<int32_t> target(count);
   std::vector<uint8_t> negative(count, 0);
   std::vector<uint8_t> grText(count, 0);
   {
-    std::u16string_view lastCode;
-    int32_t lastTarget = -1;
-    bool haveLast = false;
-    for (int32_t i = 0; i < count; ++i) {
-      if (signedGr) {
-        bool minus = false;
-        const CStringW code = GrCode(*rows.GetAt(i), grColumn, signedGr, minus);
-        negative[i] = minus ? 1 : 0;
-        grText[i] = code.HasText() ? 1 : 0;
-        target[i] = FindTotalsGroup(index, code.View());
-        continue;
+    // Rows of one group mostly follow each other: a Gr like the last one
+    // a thread met has its answers.
+    struct LastGr {
+      std::u16string_view code;
+      bool known = false;
+      int32_t target = -1;
+      uint8_t negative = 0;
+      uint8_t text = 0;
+      CStringW stripped;
+    };
+    PerThreadObjects<LastGr> threadLast([] { return std::make_unique<LastGr>(); });
+    workers.Run(count, [&](int32_t i) {
+      LastGr& last = threadLast.Get();
+      const std::u16string_view gr = grOf[i];
+      if (!last.known || gr != last.code) {
+        if (signedGr) {
+          if (gr.empty()) {
+            last.stripped.Empty();
+          } else {
+            last.stripped.AssignChars(gr.data(), static_cast<uint32_t>(gr.size()));
+          }
+          last.negative = StripNumberSign(last.stripped, 0) ? 1 : 0;
+          last.text = last.stripped.HasText() ? 1 : 0;
+          last.target = FindTotalsGroup(index, last.stripped.View());
+        } else {
+          last.text = gr.empty() ? 0 : 1;
+          last.target = FindTotalsGroup(index, gr);
+        }
+        last.code = gr;
+        last.known = true;
       }
-      const std::u16string_view code = grOf[i];
-      grText[i] = code.empty() ? 0 : 1;
-      // Rows of one group mostly follow each other.
-      if (!haveLast || code != lastCode) {
-        lastTarget = FindTotalsGroup(index, code);
-        lastCode = code;
-        haveLast = true;
-      }
-      target[i] = lastTarget;
-    }
+      negative[i] = last.negative;
+      grText[i] = last.text;
+      target[i] = last.target;
+    });
   }
   grOf.clear();
   keptGr.clear();
@@ -390,11 +372,15 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
   auto toStepwise = [](TotalsColumnSum& sum, const Column& column) {
     sum.stepwise = true;
     sum.text.Empty();
-    if (sum.scaled != 0) sum.text = FormatTotalsScaled(sum.scaled, column.decimals < 0 ? 0 : column.decimals, column.rounding);
+    if (sum.scaled != 0) sum.text = FormatAmountUnits(sum.scaled, column.decimals < 0 ? 0 : column.decimals, column.rounding);
   };
+  // What a reading thread finds of a member without a slot of its own, by
+  // column: nothing, an amount in whole units, or another text (read again
+  // when the member is added).
+  enum : uint8_t { kValueEmpty = 0, kValueUnits = 1, kValueText = 2 };
   // The value a member's field shows now: a group's running sum, else the
-  // row's own text.
-  auto memberValue = [&](const Riga& member, std::u16string_view view, int32_t memberSlot, size_t c,
+  // row's own text as read.
+  auto memberValue = [&](const Riga& member, uint8_t state, int64_t units, int32_t memberSlot, size_t c,
                          TotalsMemberValue& value) {
     const Column& column = columns[c];
     value.empty = true;
@@ -413,15 +399,16 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
       value.empty = false;
       value.text = own.text;
     } else {
-      if (view.empty()) return;
+      if (state == kValueEmpty) return;
       value.empty = false;
-      if (column.scaled && ParseTotalsScaled(view, column.decimals < 0 ? 0 : column.decimals, value.units)) {
+      if (state == kValueUnits) {
         value.scaled = true;
+        value.units = units;
         return;
       }
       value.text = member.GetField(column.column);
     }
-    if (!value.scaled && column.scaled && ParseTotalsScaled(value.text.View(), column.decimals < 0 ? 0 : column.decimals, value.units)) {
+    if (!value.scaled && column.scaled && ParseAmountUnits(value.text.View(), column.decimals < 0 ? 0 : column.decimals, value.units)) {
       value.scaled = true;
     }
   };
@@ -434,71 +421,114 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
   constexpr size_t kMostKeysOfOneWalk = 64;
   std::optional<ContCampo::FieldKeys> walkFields;
   if (walkKeys.size() <= kMostKeysOfOneWalk) walkFields.emplace(walkKeys.data(), static_cast<int>(walkKeys.size()));
-  std::vector<std::u16string_view> views(walkKeys.size());
+
+  // The members of a level are read on the reading threads (their values,
+  // their code, their flag, their text style set) and added in row order
+  // on this one, each read member kept in its slot until it is added.
+  RowWorkers workers(RowWorkers::ThreadsFor(threads, count));
+  const size_t memberSlots = RowWorkers::SlotsFor(count);
+  std::vector<uint8_t> readState(memberSlots * columnCount, kValueEmpty);
+  std::vector<int64_t> readUnits(memberSlots * columnCount, 0);
+  std::vector<uint8_t> readOwnCode(memberSlots, 0);
+  std::vector<int32_t> readFlag(memberSlots, 0);
+  PerThreadObjects<std::vector<std::u16string_view>> threadViews(
+      [&walkKeys] { return std::make_unique<std::vector<std::u16string_view>>(walkKeys.size()); });
 
   TotalsMemberValue value;
   for (int32_t sweep = 1; sweep <= usedLevels; ++sweep) {
     progress->SetTotal(outerTotal + count * sweep);
-    for (int32_t m = levelStart[sweep - 1]; m < levelStart[sweep]; ++m) {
-      progress->Step();
-      const int32_t i = members[m];
+    const int32_t first = levelStart[sweep - 1];
+    const int32_t inLevel = levelStart[sweep] - first;
+    const auto readMember = [&](int32_t k) {
+      const size_t at = static_cast<size_t>(k) % memberSlots;
+      const int32_t i = members[first + k];
       Riga& member = *rows.GetAt(i);
+      std::vector<std::u16string_view>& views = threadViews.Get();
       if (walkFields) {
         member.values.GetFieldViews(*walkFields, views.data());
       } else {
-        for (size_t k = 0; k < walkKeys.size(); ++k) views[k] = member.GetFieldView(walkKeys[k]);
+        for (size_t w = 0; w < walkKeys.size(); ++w) views[w] = member.GetFieldView(walkKeys[w]);
       }
       const bool hasOwnCode = !views[0].empty();
+      readOwnCode[at] = hasOwnCode ? 1 : 0;
       if (setRowStyles) {
         const int32_t memberLevel = sweep - 1;
         member.textStyle = LevelTextStyle(hasOwnCode && memberLevel == 0 ? 1 : memberLevel, levels);
       }
-      const int32_t group = target[i];
-      if (group < 0) continue;
-      const int32_t slot = slotOf[group];
-      const int32_t memberSlot = slotOf[i];
-      const bool minus = negative[i] != 0;
+      if (target[i] < 0 || slotOf[i] >= 0) return;
       for (size_t c = 0; c < columnCount; ++c) {
-        memberValue(member, views[1 + c], memberSlot, c, value);
-        if (value.empty) continue;
+        const std::u16string_view view = views[1 + c];
         const Column& column = columns[c];
-        TotalsColumnSum& sum = sums[static_cast<size_t>(slot) * columnCount + c];
-        sum.touched = true;
-        if (!sum.stepwise && value.scaled) {
-          int64_t next = 0;
-          const bool overflow = minus ? __builtin_sub_overflow(sum.scaled, value.units, &next)
-                                      : __builtin_add_overflow(sum.scaled, value.units, &next);
-          if (!overflow && next < int64_t{1000000000000000000} && next > -int64_t{1000000000000000000}) {
-            sum.scaled = next;
-            if (next != 0) sum.lastSet = ++clock;
-            continue;
+        uint8_t& state = readState[at * columnCount + c];
+        if (view.empty()) {
+          state = kValueEmpty;
+        } else if (column.scaled &&
+                   ParseAmountUnits(view, column.decimals < 0 ? 0 : column.decimals, readUnits[at * columnCount + c])) {
+          state = kValueUnits;
+        } else {
+          state = kValueText;
+        }
+      }
+      if (flagColumn != 0) readFlag[at] = CStringWBase::ToInt(views[1 + columnCount]);
+    };
+    const auto addMembers = [&](int32_t from, int32_t to) {
+      for (int32_t k = from; k < to; ++k) {
+        progress->Step();
+        const size_t at = static_cast<size_t>(k) % memberSlots;
+        const int32_t i = members[first + k];
+        const int32_t group = target[i];
+        if (group < 0) continue;
+        const Riga& member = *rows.GetAt(i);
+        const bool hasOwnCode = readOwnCode[at] != 0;
+        const int32_t slot = slotOf[group];
+        const int32_t memberSlot = slotOf[i];
+        const bool minus = negative[i] != 0;
+        for (size_t c = 0; c < columnCount; ++c) {
+          // Most members leave most columns empty.
+          if (memberSlot < 0 && readState[at * columnCount + c] == kValueEmpty) continue;
+          memberValue(member, readState[at * columnCount + c], readUnits[at * columnCount + c], memberSlot, c, value);
+          if (value.empty) continue;
+          const Column& column = columns[c];
+          TotalsColumnSum& sum = sums[static_cast<size_t>(slot) * columnCount + c];
+          sum.touched = true;
+          if (!sum.stepwise && value.scaled) {
+            int64_t next = 0;
+            const bool overflow = minus ? __builtin_sub_overflow(sum.scaled, value.units, &next)
+                                        : __builtin_add_overflow(sum.scaled, value.units, &next);
+            if (!overflow && next < int64_t{1000000000000000000} && next > -int64_t{1000000000000000000}) {
+              sum.scaled = next;
+              if (next != 0) sum.lastSet = ++clock;
+              continue;
+            }
+          }
+          if (!sum.stepwise) toStepwise(sum, column);
+          if (value.scaled) value.text = FormatAmountUnits(value.units, column.decimals < 0 ? 0 : column.decimals, column.rounding);
+          // The step the fields would take: read, add, round and store.
+          Decimal total = sum.text.ToDecimal();
+          if (minus) {
+            total -= value.text.ToDecimal();
+          } else {
+            total += value.text.ToDecimal();
+          }
+          if (total.IsZero()) {
+            sum.text.Empty();
+          } else {
+            sum.text.SetDecimal(total, column.decimals, column.rounding);
+            if (sum.text.HasText()) sum.lastSet = ++clock;
           }
         }
-        if (!sum.stepwise) toStepwise(sum, column);
-        if (value.scaled) value.text = FormatTotalsScaled(value.units, column.decimals < 0 ? 0 : column.decimals, column.rounding);
-        // The step the fields would take: read, add, round and store.
-        Decimal total = sum.text.ToDecimal();
-        if (minus) {
-          total -= value.text.ToDecimal();
-        } else {
-          total += value.text.ToDecimal();
-        }
-        if (total.IsZero()) {
-          sum.text.Empty();
-        } else {
-          sum.text.SetDecimal(total, column.decimals, column.rounding);
-          if (sum.text.HasText()) sum.lastSet = ++clock;
+        if (flagColumn != 0) {
+          const int32_t memberFlag = memberSlot >= 0 ? flags[memberSlot] : readFlag[at];
+          int32_t flag = flags[slot] | memberFlag;
+          if (markLeaves && !hasOwnCode) flag |= 1;
+          flags[slot] = flag;
+          flagSet[slot] = ++clock;
         }
       }
-      if (flagColumn != 0) {
-        const int32_t memberFlag = memberSlot >= 0 ? flags[memberSlot] : CStringWBase::ToInt(views[1 + columnCount]);
-        int32_t flag = flags[slot] | memberFlag;
-        if (markLeaves && !hasOwnCode) flag |= 1;
-        flags[slot] = flag;
-        flagSet[slot] = ++clock;
-      }
-    }
-    progress->Step(count - (levelStart[sweep] - levelStart[sweep - 1]));
+      return true;
+    };
+    workers.Stream(inLevel, readMember, addMembers);
+    progress->Step(count - inLevel);
   }
   if (usedLevels <= count) {
     // The sweep that found the level empty.
@@ -528,7 +558,7 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
       const Column& column = columns[static_cast<size_t>(c)];
       const TotalsColumnSum& sum = sums[s * columnCount + static_cast<size_t>(c)];
       row.SetField(column.column, sum.stepwise ? sum.text
-                                               : FormatTotalsScaled(sum.scaled, column.decimals < 0 ? 0 : column.decimals,
+                                               : FormatAmountUnits(sum.scaled, column.decimals < 0 ? 0 : column.decimals,
                                                                     column.rounding));
     }
   }
@@ -651,15 +681,18 @@ void StruTotaliGruppi::RecalculateStepwise(RigaList& rows, BDTabDati* table) con
 
 void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& target) const {
   const int32_t count = rows.GetCount();
-  // The part of each row: its order text, else its index, padded so that
+  // The part of each row is its order text, else its index, padded so that
   // texts compare as numbers would. One walk of each record reads the order
-  // text and whether the row is a group.
-  std::vector<std::u16string> parts(count);
+  // text and whether the row is a group; the views stay valid, nothing
+  // writes the rows before they move.
+  std::vector<std::u16string_view> orderText(count);
   std::vector<uint8_t> isGroup(count, 0);
-  bool anyOrderText = false;
+  // Bit 1: the row has an order text; bit 2: it holds a zero unit.
+  std::vector<uint8_t> textKind(count, 0);
   const int walkKeys[2] = {kOrderTextField, groupColumn};
   const ContCampo::FieldKeys walkFields(walkKeys, 2);
-  for (int32_t i = 0; i < count; ++i) {
+  RowWorkers workers(RowWorkers::ThreadsFor(threads, count));
+  workers.Run(count, [&](int32_t i) {
     std::u16string_view views[2];
     if (groupColumn != kOrderTextField) {
       rows.GetAt(i)->values.GetFieldViews(walkFields, views);
@@ -667,19 +700,266 @@ void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& 
       views[0] = views[1] = rows.GetAt(i)->GetFieldView(kOrderTextField);
     }
     isGroup[i] = views[1].empty() ? 0 : 1;
-    const std::u16string_view part = views[0];
+    if (views[0].empty()) return;
+    orderText[i] = views[0];
+    textKind[i] = views[0].find(u'\0') != std::u16string_view::npos ? 3 : 1;
+  });
+  bool anyOrderText = false;
+  bool zeroUnit = false;
+  for (int32_t i = 0; i < count; ++i) {
+    anyOrderText = anyOrderText || textKind[i] != 0;
+    zeroUnit = zeroUnit || textKind[i] == 3;
+  }
+  if (!anyOrderText) {
+    SortByIndexPaths(rows, target, isGroup);
+  } else if (zeroUnit) {
+    SortByKeyTexts(rows, target, isGroup);
+  } else {
+    SortByGroupPaths(rows, target, isGroup, orderText);
+  }
+}
+
+namespace {
+
+// The part of a row without an order text: its index in ten digits.
+void IndexPart(int32_t index, char16_t* digits) {
+  auto value = static_cast<uint32_t>(index);
+  for (int d = 9; d >= 0; --d) {
+    digits[d] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  }
+}
+
+// The sort key of a row in pieces: its group's path, its own part (the
+// order text, else the index digits), "|" and, for a group row, "ZZZZ".
+struct GroupPathKey {
+  std::u16string_view prefix;
+  std::u16string_view part;
+  bool group = false;
+  char16_t digits[10];
+};
+
+// The key texts compared unit by unit as std::u16string compares them, a
+// key that ends first before the longer one.
+int CompareGroupPathKeys(const GroupPathKey& a, const GroupPathKey& b) {
+  static constexpr std::u16string_view kBar = u"|";
+  static constexpr std::u16string_view kGroupMark = u"ZZZZ";
+  const std::u16string_view aPieces[4] = {a.prefix, a.part, kBar, a.group ? kGroupMark : std::u16string_view()};
+  const std::u16string_view bPieces[4] = {b.prefix, b.part, kBar, b.group ? kGroupMark : std::u16string_view()};
+  int ia = 0;
+  int ib = 0;
+  size_t oa = 0;
+  size_t ob = 0;
+  for (;;) {
+    while (ia < 4 && oa == aPieces[ia].size()) {
+      ++ia;
+      oa = 0;
+    }
+    while (ib < 4 && ob == bPieces[ib].size()) {
+      ++ib;
+      ob = 0;
+    }
+    if (ia == 4 || ib == 4) return (ia == 4 ? 0 : 1) - (ib == 4 ? 0 : 1);
+    const size_t n = std::min(aPieces[ia].size() - oa, bPieces[ib].size() - ob);
+    const int c = std::char_traits<char16_t>::compare(aPieces[ia].data() + oa, bPieces[ib].data() + ob, n);
+    if (c != 0) return c;
+    oa += n;
+    ob += n;
+  }
+}
+
+}  // namespace
+
+void StruTotaliGruppi::SortByGroupPaths(RigaList& rows, const std::vector<int32_t>& target,
+                                        const std::vector<uint8_t>& isGroup,
+                                        const std::vector<std::u16string_view>& orderText) {
+  const int32_t count = rows.GetCount();
+  // The key of a row is the path of its group, then its own part and "|",
+  // then "ZZZZ" for a group row: a group follows its members. Only the
+  // paths of the rows that are some row's group are made, in the order
+  // (and with the same stops at a loop) that making every row's path would
+  // follow.
+  std::vector<uint8_t> isTarget(count, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    if (target[i] >= 0) isTarget[target[i]] = 1;
+  }
+  std::vector<int32_t> pathSlot(count, -1);
+  std::vector<std::u16string> paths;
+  std::vector<int32_t> prefixRow(count, -1);  // the row whose path leads the key; -1 none
+  std::vector<uint8_t> state(count, 0);       // 0 not done, 1 in progress, 2 done
+  char16_t digits[10];
+  auto pathOf = [&](auto&& self, int32_t i) -> void {
+    if (state[i] == 2) return;
+    state[i] = 1;
+    const int32_t group = target[i];
+    std::u16string path;
+    if (group >= 0 && group != i && state[group] != 1) {
+      self(self, group);
+      path = paths[pathSlot[group]];
+      prefixRow[i] = group;
+    }
+    if (orderText[i].empty()) {
+      IndexPart(i, digits);
+      path.append(digits, 10);
+    } else {
+      path.append(orderText[i]);
+    }
+    path.push_back(u'|');
+    pathSlot[i] = static_cast<int32_t>(paths.size());
+    paths.push_back(std::move(path));
+    state[i] = 2;
+  };
+  for (int32_t i = 0; i < count; ++i) {
+    if (isTarget[i] != 0) {
+      pathOf(pathOf, i);
+    } else if (target[i] >= 0) {
+      pathOf(pathOf, target[i]);
+      prefixRow[i] = target[i];
+    }
+  }
+  state.clear();
+  state.shrink_to_fit();
+
+  // Rows whose keys begin with the same path form a class; class 0 has the
+  // empty path.
+  std::unordered_map<std::u16string_view, int32_t> classOfPath;
+  std::vector<std::u16string_view> classPath{std::u16string_view()};
+  classOfPath.emplace(std::u16string_view(), 0);
+  std::vector<int32_t> classOfSlot(paths.size(), -1);
+  std::vector<int32_t> classOf(count, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t prefix = prefixRow[i];
+    if (prefix < 0) continue;
+    int32_t& known = classOfSlot[pathSlot[prefix]];
+    if (known < 0) {
+      const std::u16string_view path = paths[pathSlot[prefix]];
+      const auto [it, inserted] = classOfPath.emplace(path, static_cast<int32_t>(classPath.size()));
+      if (inserted) classPath.push_back(path);
+      known = it->second;
+    }
+    classOf[i] = known;
+  }
+  const auto classes = static_cast<int32_t>(classPath.size());
+  auto keyOf = [&](int32_t i, GroupPathKey& key) {
+    key.prefix = classPath[classOf[i]];
+    key.group = isGroup[i] != 0;
+    if (orderText[i].empty()) {
+      IndexPart(i, key.digits);
+      key.part = std::u16string_view(key.digits, 10);
+    } else {
+      key.part = orderText[i];
+    }
+  };
+  // The exact order of the key texts; rows of equal keys keep their order.
+  auto less = [&](int32_t a, int32_t b) {
+    GroupPathKey x;
+    GroupPathKey y;
+    keyOf(a, x);
+    keyOf(b, y);
+    const int c = CompareGroupPathKeys(x, y);
+    return c != 0 ? c < 0 : a < b;
+  };
+
+  // The rows of each class in row order.
+  std::vector<int32_t> classStart(static_cast<size_t>(classes) + 1, 0);
+  for (int32_t i = 0; i < count; ++i) ++classStart[classOf[i] + 1];
+  for (int32_t c = 0; c < classes; ++c) classStart[c + 1] += classStart[c];
+  std::vector<int32_t> byClass(count);
+  {
+    std::vector<int32_t> next(classStart.begin(), classStart.end() - 1);
+    for (int32_t i = 0; i < count; ++i) byClass[next[classOf[i]]++] = i;
+  }
+  // Within a class the keys differ only after the path. Rows without an
+  // order text have parts of ten digits: among themselves they are already
+  // in order. The rows with order texts are sorted and merged in.
+  std::vector<int32_t> withText;
+  std::vector<int32_t> merged;
+  for (int32_t c = 0; c < classes; ++c) {
+    const auto first = byClass.begin() + classStart[c];
+    const auto last = byClass.begin() + classStart[c + 1];
+    withText.clear();
+    auto numberedEnd = first;
+    for (auto it = first; it != last; ++it) {
+      if (orderText[*it].empty()) {
+        *numberedEnd++ = *it;
+      } else {
+        withText.push_back(*it);
+      }
+    }
+    if (withText.empty()) continue;
+    std::sort(withText.begin(), withText.end(), less);
+    merged.clear();
+    std::merge(first, numberedEnd, withText.begin(), withText.end(), std::back_inserter(merged), less);
+    std::copy(merged.begin(), merged.end(), first);
+  }
+
+  // The classes merged: a class's keys are in order, so the next row is the
+  // least of the classes' next rows.
+  std::vector<uint32_t> order;
+  order.reserve(count);
+  struct Head {
+    GroupPathKey key;
+    int32_t row;
+    int32_t position;
+    int32_t end;
+  };
+  std::vector<Head> heads;
+  for (int32_t c = 0; c < classes; ++c) {
+    if (classStart[c] == classStart[c + 1]) continue;
+    Head head;
+    head.row = byClass[classStart[c]];
+    head.position = classStart[c];
+    head.end = classStart[c + 1];
+    heads.push_back(head);
+  }
+  // The keys of the heads point into their own digits: they are made again
+  // after every move of a head.
+  auto headAfter = [&](const Head& a, const Head& b) {
+    const int c = CompareGroupPathKeys(a.key, b.key);
+    return c != 0 ? c > 0 : a.row > b.row;
+  };
+  std::vector<int32_t> heap;
+  for (size_t h = 0; h < heads.size(); ++h) {
+    keyOf(heads[h].row, heads[h].key);
+    heap.push_back(static_cast<int32_t>(h));
+  }
+  auto heapAfter = [&](int32_t a, int32_t b) { return headAfter(heads[a], heads[b]); };
+  std::make_heap(heap.begin(), heap.end(), heapAfter);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), heapAfter);
+    Head& head = heads[heap.back()];
+    // The class's rows are taken while they come before the least head of
+    // the other classes: classes mostly follow each other in long runs.
+    const Head* other = heap.size() > 1 ? &heads[heap.front()] : nullptr;
+    for (;;) {
+      order.push_back(static_cast<uint32_t>(head.row));
+      if (++head.position == head.end) break;
+      head.row = byClass[head.position];
+      keyOf(head.row, head.key);
+      if (other != nullptr && headAfter(head, *other)) break;
+    }
+    if (head.position == head.end) {
+      heap.pop_back();
+      continue;
+    }
+    std::push_heap(heap.begin(), heap.end(), heapAfter);
+  }
+  MoveRowsInto(rows, order);
+}
+
+void StruTotaliGruppi::SortByKeyTexts(RigaList& rows, const std::vector<int32_t>& target,
+                                      const std::vector<uint8_t>& isGroup) {
+  const int32_t count = rows.GetCount();
+  std::vector<std::u16string> parts(count);
+  for (int32_t i = 0; i < count; ++i) {
+    const std::u16string_view part = rows.GetAt(i)->GetFieldView(kOrderTextField);
     if (!part.empty()) {
       parts[i] = part;
-      anyOrderText = true;
       continue;
     }
     char buffer[16];
     const int length = std::snprintf(buffer, sizeof buffer, "%010d", i);
     parts[i].assign(buffer, buffer + length);
-  }
-  if (!anyOrderText) {
-    SortByIndexPaths(rows, target, isGroup);
-    return;
   }
   // The path of a row: the path of its group, then its own part.
   std::vector<std::u16string> paths(count);
@@ -699,34 +979,19 @@ void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& 
   for (int32_t i = 0; i < count; ++i) pathOf(pathOf, i);
   parts.clear();
   // The sort key of each row, its path; a group row follows its members.
-  std::vector<std::u16string> keys = std::move(paths);
-  bool plain = true;
+  // A zero unit ends a text in the comparison of the table sort: the keys
+  // go through it.
+  CStringW text;
   for (int32_t i = 0; i < count; ++i) {
-    if (isGroup[i] != 0) keys[i].append(u"ZZZZ");
-    if (keys[i].find(u'\0') != std::u16string::npos) plain = false;
+    std::u16string& key = paths[i];
+    if (isGroup[i] != 0) key.append(u"ZZZZ");
+    text.AssignChars(key.data(), static_cast<uint32_t>(key.size()));
+    rows.GetAt(i)->SetField(kSortKeyField, text);
   }
-  if (!plain) {
-    // A zero unit ends a text in the comparison of the table sort: the
-    // keys go through it.
-    CStringW text;
-    for (int32_t i = 0; i < count; ++i) {
-      text.AssignChars(keys[i].data(), static_cast<uint32_t>(keys[i].size()));
-      rows.GetAt(i)->SetField(kSortKeyField, text);
-    }
-    StruCampiChiaviSort criteria;
-    criteria.SetKey(0, kSortKeyField, true, false);
-    rows.Sort(criteria);
-    for (int32_t i = 0; i < count; ++i) rows.GetAt(i)->RemoveField(kSortKeyField);
-    return;
-  }
-  // Texts without a zero unit, never empty: the table sort's exact text
-  // order is their order unit by unit, and it keeps rows of equal keys in
-  // their order.
-  std::vector<uint32_t> order(count);
-  for (int32_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(), [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
-  keys.clear();
-  MoveRowsInto(rows, order);
+  StruCampiChiaviSort criteria;
+  criteria.SetKey(0, kSortKeyField, true, false);
+  rows.Sort(criteria);
+  for (int32_t i = 0; i < count; ++i) rows.GetAt(i)->RemoveField(kSortKeyField);
 }
 
 void StruTotaliGruppi::SortByIndexPaths(RigaList& rows, const std::vector<int32_t>& target,

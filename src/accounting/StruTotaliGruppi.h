@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "foundation/CStringW.h"
@@ -72,6 +73,10 @@ class StruTotaliGruppi {
   bool setRowStyles = false;
   // A member without a group code of its own sets bit 1 of the flag.
   bool markLeaves = true;
+  // Threads that read the rows of a run (the caller's counted): 1 none
+  // besides the caller's, 0 as many as the machine has (at most 8). The
+  // result is the same with any number.
+  int threads = 1;
 
  private:
   // Group code to the row carrying it (the first one).
@@ -82,6 +87,15 @@ class StruTotaliGruppi {
   // SortByGroups where no row has an order text.
   static void SortByIndexPaths(RigaList& rows, const std::vector<int32_t>& target,
                                const std::vector<uint8_t>& isGroup);
+  // SortByGroups where an order text holds a zero unit: the key texts go
+  // through the table sort.
+  static void SortByKeyTexts(RigaList& rows, const std::vector<int32_t>& target,
+                             const std::vector<uint8_t>& isGroup);
+  // SortByGroups with order texts: the rows sorted by their group's path
+  // (made once per group) and their own part.
+  static void SortByGroupPaths(RigaList& rows, const std::vector<int32_t>& target,
+                               const std::vector<uint8_t>& isGroup,
+                               const std::vector<std::u16string_view>& orderText);
   // order[p]: the position of the row that goes to place p.
   static void MoveRowsInto(RigaList& rows, const std::vector<uint32_t>& order);
   // Whether no sum column is a field the run itself reads or writes (the

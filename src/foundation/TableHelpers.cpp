@@ -1,5 +1,7 @@
 #include "foundation/TableHelpers.h"
 
+#include <cstdio>
+
 #include "foundation/Decimal.h"
 #include "foundation/RigaList.h"
 #include "foundation/Progress.h"
@@ -62,6 +64,43 @@ bool StripNumberSign(CStringWBase& text, char16_t sign) {
   }
   if (sign != 0) text.InsertChar(sign, 0);
   return false;
+}
+
+bool ParseAmountUnits(std::u16string_view text, int decimals, int64_t& units) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == u'-';
+  if (negative) ++i;
+  int64_t value = 0;
+  int digits = 0;
+  int fraction = -1;
+  for (; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit >= u'0' && unit <= u'9') {
+      if (++digits > 18) return false;
+      value = value * 10 + (unit - u'0');
+      if (fraction >= 0) ++fraction;
+    } else if (unit == u'.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || fraction == 0) return false;
+  if (fraction < 0) fraction = 0;
+  if (fraction > decimals || digits + (decimals - fraction) > 18) return false;
+  for (int d = fraction; d < decimals; ++d) value *= 10;
+  units = negative ? -value : value;
+  return true;
+}
+
+CStringW FormatAmountUnits(int64_t units, int decimals, int rounding) {
+  const uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%s%lluE-%d", units < 0 ? "-" : "", static_cast<unsigned long long>(magnitude),
+                decimals);
+  CStringW text;
+  text.SetDecimal(Decimal::FromText(buffer), decimals, rounding);
+  return text;
 }
 
 void FormatPeriodText(CStringWBase& output, const CStringWBase& startDate,

@@ -7,6 +7,7 @@
 // false as each function says.
 
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/CStringW.h"
 
@@ -39,6 +40,15 @@ CStringW FormatPercentage(const CStringWBase& part, const CStringWBase& total, i
 // character (when not 0) is put in front and the answer is false. False for
 // an empty text.
 bool StripNumberSign(CStringWBase& text, char16_t sign);
+
+// An amount text in the stored form ("-", digits, "." and at most
+// `decimals` decimals, 0 to 9) as a whole number of units of its last
+// decimal, for sums added as integers. False for any other text (an empty
+// one too) and for values of more than 18 digits with the decimals.
+bool ParseAmountUnits(std::u16string_view text, int decimals, int64_t& units);
+// The stored text of a whole number of units of the last decimal: the text
+// SetDecimal gives its decimal value with the decimals and rounding.
+CStringW FormatAmountUnits(int64_t units, int decimals, int rounding);
 
 // The start date ("yyyymmdd") in the locale's short form, "..." when empty;
 // when the end differs, a backslash and the end date in the same form.

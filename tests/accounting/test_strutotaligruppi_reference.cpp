@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -262,6 +263,127 @@ TEST(StruTotaliGruppiReference, GeneratedChartsMatchThePlainComputation) {
     }
   }
   EXPECT_EQ(checked, 160);
+}
+
+// The group order as key texts: a row's key is its group's key path, then
+// its own part (its order text, else its index in ten digits) and "|", a
+// group row's key ending in "ZZZZ"; the rows in the order of their keys,
+// rows of equal keys in list order.
+RigaList RefSortByKeyTexts(const RigaList& rows, bool signedGr) {
+  constexpr int kOrderText = 202;
+  const int32_t count = rows.GetCount();
+  std::map<std::u16string, int32_t> index;
+  for (int32_t i = 0; i < count; ++i) {
+    const CStringW code = rows.GetAt(i)->GetField(kRefGroup);
+    if (code.HasText()) index.emplace(std::u16string(code.View()), i);
+  }
+  std::vector<std::u16string> keys(count);
+  std::function<std::u16string(int32_t)> pathOf = [&](int32_t i) {
+    CStringW code = rows.GetAt(i)->GetField(kRefGr);
+    if (signedGr) StripNumberSign(code, 0);
+    const auto it = code.HasText() ? index.find(std::u16string(code.View())) : index.end();
+    std::u16string path = it != index.end() ? pathOf(it->second) : std::u16string();
+    const CStringW text = rows.GetAt(i)->GetField(kOrderText);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%010d", i);
+    path += text.HasText() ? std::u16string(text.View()) : std::u16string(W(digits).View());
+    return path + u"|";
+  };
+  for (int32_t i = 0; i < count; ++i) {
+    keys[i] = pathOf(i);
+    if (rows.GetAt(i)->GetField(kRefGroup).HasText()) keys[i] += u"ZZZZ";
+  }
+  std::vector<int32_t> order(count);
+  for (int32_t i = 0; i < count; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&keys](int32_t a, int32_t b) { return keys[a] < keys[b]; });
+  RigaList sorted;
+  for (const int32_t i : order) sorted.AppendRow(*rows.GetAt(i), false);
+  return sorted;
+}
+
+// The group order with order texts (RefSortByKeyTexts): texts that sort
+// before and after the digits, "ZZZZ" and beyond it, texts holding "|",
+// texts equal to another row's index part.
+TEST(StruTotaliGruppiReference, OrderTextsSortRowsByTheirKeyTexts) {
+  constexpr int kOrderText = 202;
+  const char* const kTexts[] = {"1", "10", "2", "a", "Z", "ZZZZ", "ZZZZa", "0000000003", "x|y", "3|", "~", "G", "-"};
+  int checked = 0;
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    for (const bool signedGr : {false, true}) {
+      RigaList rows = MakeRefChart(seed, signedGr, seed % 2 == 0);
+      RefRandom random{seed * 7919u};
+      const int textEvery = 2 + static_cast<int>(seed % 4);
+      for (const auto& row : rows) {
+        if (random.Below(textEvery) == 0) row->SetField(kOrderText, W(kTexts[random.Below(13)]));
+      }
+      RigaList expected(rows);
+      RefOptions options;
+      options.signedGr = signedGr;
+      RefTotals(expected, options);
+      options.sort = true;
+      MakeRefTotaliser(options).Recalculate(rows, nullptr);
+
+      const RigaList sorted = RefSortByKeyTexts(expected, signedGr);
+      ASSERT_EQ(RefDump(rows), RefDump(sorted)) << "seed " << seed << " signed " << signedGr;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 60);
+}
+
+// A large chart (thousands of rows, a deep tree of groups, amounts of
+// every kind, order texts) read on several threads: the same rows to the
+// unit as the plain computation, whatever the number of threads.
+TEST(StruTotaliGruppiReference, SeveralThreadsGiveTheSameRows) {
+  constexpr int kOrderText = 202;
+  RefRandom random{2024};
+  constexpr int kGroups = 120;
+  std::vector<Riga> made;
+  for (int g = 0; g < kGroups; ++g) {
+    Riga group;
+    group.SetField(kRefGroup, W("G" + std::to_string(g)));
+    if (g + 1 < kGroups && random.Below(8) != 0) {
+      group.SetField(kRefGr, W("G" + std::to_string(g + 1 + random.Below(std::min(6, kGroups - g - 1)))));
+    }
+    if (random.Below(3) == 0) group.SetField(kOrderText, W(std::to_string(random.Below(50))));
+    if (random.Below(4) == 0) group.SetFieldInt(kRefFlag, 4);
+    made.push_back(group);
+  }
+  for (int a = 0; a < 6000; ++a) {
+    Riga account;
+    std::string gr = "G" + std::to_string(random.Below(kGroups / 2));
+    const int odd = random.Below(40);
+    if (odd == 0) gr = "NOGROUP";
+    if (odd == 1) gr = "-" + gr;
+    if (odd == 2) gr = "[" + gr + "]";
+    if (odd != 3) account.SetField(kRefGr, W(gr));
+    for (const RefSumColumn& column : kRefSumColumns) {
+      if (random.Below(4) != 0) account.SetField(column.column, W(RefAmount(random)));
+    }
+    if (random.Below(5) == 0) account.SetFieldInt(kRefFlag, 2);
+    if (random.Below(7) == 0) account.SetField(kOrderText, W(random.Below(2) == 0 ? "a" : "0000000100"));
+    made.push_back(account);
+  }
+  // Members before and after their groups, in runs of the same group.
+  for (size_t i = made.size(); i > 1; --i) {
+    if (random.Below(3) == 0) std::swap(made[i - 1], made[static_cast<size_t>(random.Below(static_cast<int>(i)))]);
+  }
+  RigaList chart;
+  for (const Riga& row : made) chart.AppendRow(row, true);
+
+  RefOptions options{true, true, true, true, true};
+  RigaList expected(chart);
+  RefOptions plain = options;
+  plain.sort = false;
+  RefTotals(expected, plain);
+  const std::vector<std::u16string> wanted = RefDump(RefSortByKeyTexts(expected, true));
+  for (const int threads : {1, 3, 8}) {
+    RigaList rows(chart);
+    StruTotaliGruppi totals = MakeRefTotaliser(options);
+    totals.threads = threads;
+    totals.Recalculate(rows, nullptr);
+    ASSERT_EQ(RefDump(rows), wanted) << threads << " threads";
+  }
 }
 
 // The group totals of a few hand-made rows, to the unit: a value with more

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
+#include "foundation/Decimal.h"
 #include "foundation/ListaCStringW.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
@@ -302,6 +305,54 @@ TEST(TableHelpers, StripNumberSign) {
     CStringW text(c.text);
     EXPECT_EQ(StripNumberSign(text, c.sign), c.result);
     EXPECT_EQ(U8(text), c.expected);
+  }
+}
+
+// Amount texts as whole units of their last decimal and back: the stored
+// form only (a sign, digits, one point, no more decimals than asked, at
+// most 18 digits with the decimals), and the texts SetDecimal writes.
+TEST(TableHelpers, AmountUnits) {
+  struct Parse {
+    const char16_t* text;
+    int decimals;
+    bool result;
+    int64_t units;
+  };
+  const Parse parses[] = {
+      {u"12.5", 2, true, 1250},
+      {u"-0.05", 2, true, -5},
+      {u"7", 2, true, 700},
+      {u"-7", 0, true, -7},
+      {u"0.000", 3, true, 0},
+      {u"999999999999999999", 0, true, 999999999999999999},
+      {u"999999999999999999", 1, false, 0},
+      {u"1.234", 2, false, 0},
+      {u"", 2, false, 0},
+      {u"-", 2, false, 0},
+      {u"5.", 2, false, 0},
+      {u".5", 2, true, 50},
+      {u"+5", 2, false, 0},
+      {u"1E3", 2, false, 0},
+      {u"1,5", 2, false, 0},
+      {u"1.2.3", 2, false, 0},
+  };
+  for (const Parse& p : parses) {
+    SCOPED_TRACE(U8(CStringW(p.text)) + " with " + std::to_string(p.decimals));
+    int64_t units = 0;
+    EXPECT_EQ(ParseAmountUnits(std::u16string_view(p.text), p.decimals, units), p.result);
+    if (p.result) EXPECT_EQ(units, p.units);
+  }
+  struct Format {
+    int64_t units;
+    int decimals;
+    const char* expected;
+  };
+  const Format formats[] = {
+      {1250, 2, "12.50"}, {-5, 2, "-0.05"}, {0, 2, ""}, {7, 0, "7"}, {-999999999999999999, 2, "-9999999999999999.99"},
+  };
+  for (const Format& f : formats) {
+    SCOPED_TRACE(std::to_string(f.units));
+    EXPECT_EQ(U8(FormatAmountUnits(f.units, f.decimals, RoundCommercialV4)), f.expected);
   }
 }
 
