@@ -7,6 +7,7 @@
 #include "report/PdfFont.h"
 #include "report/PdfFontFiles.h"
 #include "report/PdfImage.h"
+#include "report/PdfPageSpill.h"
 #include "report/PdfTextEncoder.h"
 
 namespace Report {
@@ -105,6 +106,10 @@ void* PdfDevice::PreparePage() {
 bool PdfDevice::AddPage(float width, float height) {
   HPDF_Doc doc = AsDoc(m_document);
   if (HpdfFailed(doc)) return false;
+  // Nothing is drawn on a page once the next one is added.
+  if (m_pageSpill != nullptr) {
+    if (void* finished = CurrentPage()) m_pageSpill->MovePage(m_document, finished);
+  }
   HPDF_Page page = HPDF_AddPage(doc);
   if (page == nullptr || HpdfFailed(doc)) return false;
   HPDF_Page_SetWidth(page, width);
