@@ -95,12 +95,17 @@ void* PdfDevice::CurrentPage() const {
 void* PdfDevice::PreparePage() {
   void* page = CurrentPage();
   if (page == nullptr) return nullptr;
+  // Nearly every operation draws on the page prepared last: no lookup among
+  // all the pages made so far.
+  if (page == m_lastPreparedPage) return page;
   if (m_preparedPages.count(page) == 0) {
     const HPDF_REAL height = HPDF_Page_GetHeight(AsPage(page));
     m_preparedPages.emplace(page, height);
     HPDF_Page_Concat(AsPage(page), 1, 0, 0, 1, 0, height);
   }
-  return HpdfFailed(AsDoc(m_document)) ? nullptr : page;
+  if (HpdfFailed(AsDoc(m_document))) return nullptr;
+  m_lastPreparedPage = page;
+  return page;
 }
 
 bool PdfDevice::AddPage(float width, float height) {

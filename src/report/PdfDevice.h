@@ -169,6 +169,8 @@ class PdfDevice : public IBaseDevice {
   std::map<std::u16string, std::unique_ptr<PdfImage>> m_images;
   // Pages with the origin transformation, and the height it was made for.
   std::map<void*, float> m_preparedPages;
+  // The page PreparePage answered last (it is in m_preparedPages).
+  void* m_lastPreparedPage = nullptr;
   std::unique_ptr<PdfTextEncoder> m_encoder;
   std::unique_ptr<PdfFontFiles> m_fontFiles;
   PdfPageSpill* m_pageSpill = nullptr;
