@@ -1,5 +1,6 @@
 // The finished pages of a PDF in a file without a name: the compressed
-// operations of each page and the reader the page keeps of them.
+// operations of each page, written by the spill's thread, and the reader the
+// page keeps of them.
 
 #include "report/PdfPageSpill.h"
 
@@ -82,9 +83,41 @@ HPDF_STATUS SpillRestoreFilter(HPDF_Dict dict) {
   return HPDF_OK;
 }
 
+// At most this many pages wait for the spill's thread: a caller faster than
+// the compression waits instead of piling up pages in memory.
+constexpr size_t kMostWaitingPages = 64;
+
 }  // namespace
 
+// A page handed over: its content stream and operations, the error record
+// its compression reports into (not the document's), the compressed bytes
+// and where they went.
+struct PdfPageSpill::Job {
+  HPDF_Doc document;
+  HPDF_PageAttr attr;
+  HPDF_Dict contents;
+  HPDF_Stream operations;
+  // The error record the operations report into outside the job.
+  HPDF_Error ownError;
+  HPDF_UINT filter;
+  HPDF_Error_Rec error;
+  std::string bytes;
+  uint64_t offset = 0;
+  HPDF_UINT length = 0;
+  bool written = false;
+};
+
+PdfPageSpill::PdfPageSpill() = default;
+
 PdfPageSpill::~PdfPageSpill() {
+  // The output stops the spill before it frees the document; the thread
+  // only ever ends here or in Stop.
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_quit = true;
+  }
+  m_wake.notify_all();
+  if (m_worker.joinable()) m_worker.join();
   if (m_descriptor >= 0) ::close(m_descriptor);
 }
 
@@ -99,7 +132,7 @@ bool PdfPageSpill::Open(const std::string& besidePath) {
   return m_descriptor >= 0;
 }
 
-bool PdfPageSpill::Append(const void* bytes, size_t length) {
+bool PdfPageSpill::Append(const void* bytes, size_t length, uint64_t& offset) {
   const char* next = static_cast<const char*>(bytes);
   uint64_t at = m_end;
   for (size_t left = length; left > 0;) {
@@ -110,6 +143,7 @@ bool PdfPageSpill::Append(const void* bytes, size_t length) {
     at += uint64_t(written);
     left -= size_t(written);
   }
+  offset = m_end;
   m_end = at;
   return true;
 }
@@ -128,7 +162,7 @@ bool PdfPageSpill::Read(uint64_t offset, void* bytes, size_t length) const {
 }
 
 bool PdfPageSpill::MovePage(void* document, void* page) {
-  if (m_descriptor < 0 || document == nullptr || page == nullptr) return false;
+  if (m_descriptor < 0 || m_stopped || document == nullptr || page == nullptr) return false;
   HPDF_Doc doc = AsDoc(document);
   if (HpdfFailed(doc)) return false;
   HPDF_Page hpdfPage = static_cast<HPDF_Page>(page);
@@ -148,44 +182,121 @@ bool PdfPageSpill::MovePage(void* document, void* page) {
   while (!HpdfFailed(doc) && attr->gstate != nullptr && attr->gstate->prev != nullptr) HPDF_Page_GRestore(hpdfPage);
   if (HpdfFailed(doc)) return false;
 
-  // The operations filtered as the save would filter them.
-  m_pageBytes.clear();
-  bool filtered = false;
-  {
-    HpdfQuietScope quiet(doc);
-    HPDF_Stream collector = HPDF_CallbackWriter_New(doc->mmgr, &SpillCollectBytes, &m_pageBytes);
-    if (collector != nullptr) {
-      const HPDF_STATUS status = HPDF_Stream_WriteToStream(contents->stream, collector, contents->filter, nullptr);
-      filtered = status == HPDF_OK && !quiet.Failed();
-      HPDF_Stream_Free(collector);
-    }
-  }
-  if (!filtered || m_pageBytes.size() > 0x7FFFFFFFu) return false;
+  auto job = std::make_unique<Job>();
+  job->document = doc;
+  job->attr = attr;
+  job->contents = contents;
+  job->operations = contents->stream;
+  job->filter = contents->filter;
+  HPDF_Error_Init(&job->error, nullptr);
+  // The compression reports into the job, never into the document.
+  job->ownError = job->operations->error;
+  job->operations->error = &job->error;
 
-  const uint64_t offset = m_end;
-  if (!Append(m_pageBytes.data(), m_pageBytes.size())) return false;
-  auto* region = new (std::nothrow)
-      SpillRegion{this, offset, HPDF_UINT(m_pageBytes.size()), 0, contents->filter};
-  if (region == nullptr) return false;
-  HPDF_Stream reader = nullptr;
+  CompleteFinished();
   {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_progress.wait(lock, [&] { return m_waiting.size() < kMostWaitingPages; });
+    m_waiting.push_back(std::move(job));
+  }
+  m_wake.notify_one();
+  if (!m_worker.joinable()) m_worker = std::thread(&PdfPageSpill::Work, this);
+  ++m_movedPages;
+  return true;
+}
+
+void PdfPageSpill::Work() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    m_wake.wait(lock, [&] { return m_quit || !m_waiting.empty(); });
+    if (m_quit) return;
+    std::unique_ptr<Job> job = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    m_busy = true;
+    lock.unlock();
+    job->written = Compress(*job) && job->bytes.size() <= 0x7FFFFFFFu &&
+                   Append(job->bytes.data(), job->bytes.size(), job->offset);
+    job->length = HPDF_UINT(job->bytes.size());
+    std::string().swap(job->bytes);
+    lock.lock();
+    m_busy = false;
+    m_finished.push_back(std::move(job));
+    m_progress.notify_all();
+  }
+}
+
+bool PdfPageSpill::Compress(Job& job) {
+  // A stream of libharu's kind that collects the bytes, on this thread's
+  // stack: nothing is allocated from the document.
+  HPDF_Stream_Rec collector{};
+  collector.sig_bytes = HPDF_STREAM_SIG_BYTES;
+  collector.type = HPDF_STREAM_CALLBACK;
+  collector.error = &job.error;
+  collector.write_fn = &SpillCollectBytes;
+  collector.attr = &job.bytes;
+  const HPDF_STATUS status = HPDF_Stream_WriteToStream(job.operations, &collector, job.filter, nullptr);
+  return status == HPDF_OK && job.error.error_no == HPDF_OK;
+}
+
+void PdfPageSpill::CompleteFinished() {
+  std::deque<std::unique_ptr<Job>> finished;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    finished.swap(m_finished);
+  }
+  for (std::unique_ptr<Job>& job : finished) Complete(*job);
+}
+
+void PdfPageSpill::Complete(Job& job) {
+  HPDF_Doc doc = job.document;
+  // The operations report into the document again.
+  job.operations->error = job.ownError;
+  HPDF_Stream reader = nullptr;
+  auto* region = job.written ? new (std::nothrow) SpillRegion{this, job.offset, job.length, 0, job.filter} : nullptr;
+  if (region != nullptr) {
     HpdfQuietScope quiet(doc);
     reader = HPDF_CallbackReader_New(doc->mmgr, &SpillReadRegion, &SpillSeekRegion, &SpillTellRegion,
                                      &SpillRegionSize, region);
   }
   if (reader == nullptr) {
+    // Not written (or no memory for the reader): the page keeps its
+    // operations in memory.
     delete region;
-    return false;
+    --m_movedPages;
+    return;
   }
   reader->free_fn = &SpillFreeRegion;
-  HPDF_Stream_Free(contents->stream);
-  contents->stream = reader;
+  HPDF_Stream_Free(job.operations);
+  job.contents->stream = reader;
   // Drawing on the page is refused from now on (the reader takes no bytes).
-  attr->stream = reader;
-  contents->write_fn = &SpillWriteStored;
-  contents->after_write_fn = &SpillRestoreFilter;
-  ++m_movedPages;
-  return true;
+  job.attr->stream = reader;
+  job.contents->write_fn = &SpillWriteStored;
+  job.contents->after_write_fn = &SpillRestoreFilter;
+}
+
+void PdfPageSpill::Finish() {
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_progress.wait(lock, [&] { return m_waiting.empty() && !m_busy; });
+  }
+  CompleteFinished();
+}
+
+void PdfPageSpill::Stop() {
+  m_stopped = true;
+  std::deque<std::unique_ptr<Job>> left;
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    left.swap(m_waiting);
+    m_progress.wait(lock, [&] { return !m_busy; });
+    for (std::unique_ptr<Job>& job : m_finished) left.push_back(std::move(job));
+    m_finished.clear();
+  }
+  // The pages keep their operations, reporting into the document again.
+  for (std::unique_ptr<Job>& job : left) {
+    job->operations->error = job->ownError;
+    --m_movedPages;
+  }
 }
 
 }  // namespace Report

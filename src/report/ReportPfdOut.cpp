@@ -32,8 +32,10 @@ ReportPfdOut::ReportPfdOut(int language) : m_codePageClass(CodePageClassOfLangua
 }
 
 ReportPfdOut::~ReportPfdOut() {
-  // The device refers to the document's objects: it goes first.
+  // The device refers to the document's objects: it goes first; the pages
+  // being moved come back before the document goes.
   m_device.reset();
+  if (m_pageSpill) m_pageSpill->Stop();
   if (m_document) HPDF_Free(AsDoc(m_document));
 }
 

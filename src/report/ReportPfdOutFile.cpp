@@ -11,6 +11,7 @@
 #include "platform/sys/DebugTrace.h"
 #include "report/HpdfSupport_p.h"
 #include "report/PdfDevice.h"
+#include "report/PdfPageSpill.h"
 #include "report/PdfTextEncoder.h"
 #include "report/ReportPfdOut.h"
 
@@ -96,6 +97,8 @@ void ReportPfdOut::WriteOutline(void* parentItem, const IBaseOutline* outline) {
 }
 
 void ReportPfdOut::Finish() {
+  // Every finished page is in the spill's file before the save reads it.
+  if (m_pageSpill) m_pageSpill->Finish();
   if (m_closed) return;
   m_closed = true;
   for (int kind : {HPDF_INFO_AUTHOR, HPDF_INFO_CREATOR, HPDF_INFO_TITLE, HPDF_INFO_KEYWORDS}) {

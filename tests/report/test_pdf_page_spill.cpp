@@ -174,3 +174,17 @@ TEST(PdfPageSpill, FailedOutputLeavesTheDocumentForAnotherSave) {
   EXPECT_FALSE(moved.HasError());
   EXPECT_TRUE(SavedBytes(moved) == expected);
 }
+
+// An output freed without a save (a cancelled or failed archive) takes its
+// pages back from the spill before the document goes.
+TEST(PdfPageSpill, OutputFreedWithoutASaveTakesItsPagesBack) {
+  pdftest::ScratchDir dir;
+  for (int round = 0; round < 3; ++round) {
+    auto out = std::make_unique<ReportPfdOut>();
+    ASSERT_TRUE(out->SpillPagesBeside(dir.File("unsaved.pdf")));
+    ExportTwoDocuments(*out);
+    EXPECT_GT(out->GetSpilledPages(), 0);
+    out.reset();
+  }
+  EXPECT_EQ(FilesIn(dir.Path().string()), 0u);
+}
