@@ -168,10 +168,12 @@ bool PdfPageSpill::MovePage(void* document, void* page) {
   HPDF_Page hpdfPage = static_cast<HPDF_Page>(page);
   auto attr = static_cast<HPDF_PageAttr>(hpdfPage->attr);
   HPDF_Dict contents = attr != nullptr ? attr->contents : nullptr;
-  // Only a page with its operations in memory and no hooks of its own on its
-  // content stream (a moved page has them).
+  // Only a page with its operations in memory, reporting into the document
+  // (not handed over already), and no hooks of its own on its content stream
+  // (a moved page has them).
   if (contents == nullptr || contents->stream == nullptr || contents->stream->type != HPDF_STREAM_MEMORY ||
-      attr->stream != contents->stream || contents->write_fn != nullptr || contents->after_write_fn != nullptr) {
+      contents->stream->error != &doc->error || attr->stream != contents->stream || contents->write_fn != nullptr ||
+      contents->after_write_fn != nullptr) {
     return false;
   }
 

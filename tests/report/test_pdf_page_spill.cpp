@@ -18,6 +18,7 @@
 #include "report/FieldNode.h"
 #include "report/ParagraphNode.h"
 #include "report/PdfDevice.h"
+#include "report/PdfPageSpill.h"
 #include "report/ReportPfdOut.h"
 #include "report/SectionNode.h"
 #include "report/TableNode.h"
@@ -187,4 +188,30 @@ TEST(PdfPageSpill, OutputFreedWithoutASaveTakesItsPagesBack) {
     out.reset();
   }
   EXPECT_EQ(FilesIn(dir.Path().string()), 0u);
+}
+
+// A page is handed over once: asked again, while it is being moved or after,
+// the spill refuses it.
+TEST(PdfPageSpill, APageMovesOnce) {
+  pdftest::ScratchDir dir;
+  HPDF_Doc doc = HPDF_New(nullptr, nullptr);
+  ASSERT_NE(doc, nullptr);
+  HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
+  {
+    PdfPageSpill spill;
+    ASSERT_TRUE(spill.Open(dir.File("once.pdf")));
+    HPDF_Page page = HPDF_AddPage(doc);
+    HPDF_Page_Rectangle(page, 10, 10, 100, 50);
+    HPDF_Page_Fill(page);
+    EXPECT_TRUE(spill.MovePage(doc, page));
+    EXPECT_FALSE(spill.MovePage(doc, page));
+    spill.Finish();
+    EXPECT_FALSE(spill.MovePage(doc, page));
+    EXPECT_EQ(spill.GetMovedPages(), 1);
+    EXPECT_FALSE(spill.MovePage(doc, nullptr));
+    spill.Stop();
+    EXPECT_FALSE(spill.MovePage(doc, HPDF_AddPage(doc)));
+    EXPECT_EQ(HPDF_GetError(doc), HPDF_OK);
+  }
+  HPDF_Free(doc);
 }
