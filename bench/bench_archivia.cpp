@@ -19,16 +19,30 @@
 // of the archive (from the book made and rechecked, reset before the
 // archive), base_MB, the resident memory of the book before it, and
 // output_MB; the time is the archive's alone.
+//
+// The command-line peer on the same transactions (LedgerReg/<transactions>):
+// the book made as above is written as a ledger journal (one entry per
+// transaction: its date, its row number as payee, the debit account with the
+// amount and the credit account), then `ledger reg` of it runs as a process
+// of its own (skipped when /usr/bin/ledger is missing). The time is that
+// process's wall time; peak_MB its peak resident memory, output_MB the
+// register it printed.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "BenchMemory.h"
 #include "BenchReference.h"
@@ -175,8 +189,67 @@ void BM_ArchiveAccounting(benchmark::State& state) {
   std::remove(target.c_str());
 }
 
+bool WriteLedgerJournal(QulCartella& book, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const RigaList& rows = DoubleEntryBench::Kind(book).GetTransactions()->GetRows();
+  std::string entry;
+  for (int32_t r = 0; r < rows.GetCount(); ++r) {
+    const Riga* row = rows.GetAt(r);
+    const std::string date = row->GetField(dbl::trans::kDate).ToStdUtf8();
+    entry.assign(date, 0, 4).append("/").append(date, 4, 2).append("/").append(date, 6, 2);
+    entry.append(" T").append(std::to_string(r + 1)).append("\n    ");
+    entry.append(row->GetField(dbl::trans::kAccountDebit).ToStdUtf8()).append("  ");
+    entry.append(row->GetField(dbl::trans::kAmount).ToStdUtf8()).append("\n    ");
+    entry.append(row->GetField(dbl::trans::kAccountCredit).ToStdUtf8()).append("\n\n");
+    out << entry;
+  }
+  return static_cast<bool>(out.flush());
+}
+
+void BM_LedgerReg(benchmark::State& state) {
+  const char* ledger = "/usr/bin/ledger";
+  if (::access(ledger, X_OK) != 0) {
+    state.SkipWithError("no ledger program");
+    return;
+  }
+  const int transactions = static_cast<int>(state.range(0));
+  const std::string journal = std::filesystem::temp_directory_path() / "quillo_bench_ledger.journal";
+  const std::string output = std::filesystem::temp_directory_path() / "quillo_bench_ledger.txt";
+  std::array<double, 1> none{};
+  if (!BenchMemory::InChild(none, [&](std::array<double, 1>&) {
+        return WriteLedgerJournal(*DoubleEntryBench::MakeBooks(transactions), journal);
+      })) {
+    state.SkipWithError("the journal was not written");
+    return;
+  }
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(127);
+      ::execl(ledger, ledger, "-f", journal.c_str(), "reg", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    const bool ran = child > 0 && ::wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+                     WEXITSTATUS(status) == 0;
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!ran) {
+      state.SkipWithError("ledger reg failed");
+      break;
+    }
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["output_MB"] = FileMegabytes(output);
+  }
+  std::remove(journal.c_str());
+  std::remove(output.c_str());
+}
+
 }  // namespace
 
+BENCHMARK(BM_LedgerReg)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ArchiveAccounting)
     ->ArgsProduct({{ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel, ExportFormat::kPdf},
                    {10000, 100000},

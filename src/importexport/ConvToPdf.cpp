@@ -156,6 +156,10 @@ bool ConvToPdf::BeginStream(TipoFile& out, QulCartella* document) {
   CloseStream();
   m_streamOut = &out;
   m_streamDocument = document;
+  // The pages finished from here on wait for the save in a file without a
+  // name beside the output instead of in memory; without that file they
+  // stay in memory (the same bytes either way).
+  m_output->SpillPagesBeside(out.GetPath().ToStdUtf8());
   return true;
 }
 

@@ -7,7 +7,10 @@
 // (every page) in memory until it is saved: it writes the cross-reference
 // table and the page tree only then. ConvertToFile, and EndStream of a
 // streamed document, then write the saved bytes into the file as the
-// library hands them out, without another copy in memory.
+// library makes them, without another copy in memory. In a streamed
+// document (BeginStream) each finished page's compressed content moves to a
+// file without a name beside the output until the save, so that only the
+// pages' small dictionaries stay in memory.
 //
 // Bookmarks: one per added document (its title), nested below the sections
 // begun with BeginSection and not yet ended. With conCopertina a cover page

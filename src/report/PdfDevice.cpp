@@ -7,6 +7,7 @@
 #include "report/PdfFont.h"
 #include "report/PdfFontFiles.h"
 #include "report/PdfImage.h"
+#include "report/PdfPageSpill.h"
 #include "report/PdfTextEncoder.h"
 
 namespace Report {
@@ -94,17 +95,26 @@ void* PdfDevice::CurrentPage() const {
 void* PdfDevice::PreparePage() {
   void* page = CurrentPage();
   if (page == nullptr) return nullptr;
+  // Nearly every operation draws on the page prepared last: no lookup among
+  // all the pages made so far.
+  if (page == m_lastPreparedPage) return page;
   if (m_preparedPages.count(page) == 0) {
     const HPDF_REAL height = HPDF_Page_GetHeight(AsPage(page));
     m_preparedPages.emplace(page, height);
     HPDF_Page_Concat(AsPage(page), 1, 0, 0, 1, 0, height);
   }
-  return HpdfFailed(AsDoc(m_document)) ? nullptr : page;
+  if (HpdfFailed(AsDoc(m_document))) return nullptr;
+  m_lastPreparedPage = page;
+  return page;
 }
 
 bool PdfDevice::AddPage(float width, float height) {
   HPDF_Doc doc = AsDoc(m_document);
   if (HpdfFailed(doc)) return false;
+  // Nothing is drawn on a page once the next one is added.
+  if (m_pageSpill != nullptr) {
+    if (void* finished = CurrentPage()) m_pageSpill->MovePage(m_document, finished);
+  }
   HPDF_Page page = HPDF_AddPage(doc);
   if (page == nullptr || HpdfFailed(doc)) return false;
   HPDF_Page_SetWidth(page, width);

@@ -39,6 +39,7 @@ namespace Report {
 class PdfFont;
 class PdfFontFiles;
 class PdfImage;
+class PdfPageSpill;
 class PdfTextEncoder;
 
 class PdfDevice : public IBaseDevice {
@@ -77,8 +78,12 @@ class PdfDevice : public IBaseDevice {
 
   // --- Pages ---
   // A new current page of the size (libharu accepts 3 to 14400 points);
-  // false when libharu refused it.
+  // false when libharu refused it. With a page spill, the page that was
+  // current is finished: its operations move into the spill's file.
   bool AddPage(float width, float height);
+  // The file the finished pages move to; null (the default) keeps them in
+  // memory. Not owned.
+  void SetPageSpill(PdfPageSpill* spill) { m_pageSpill = spill; }
   // Gives the current page its size and its origin transformation (for the
   // new height when it had one already).
   void SetCurrentPageSize(float width, float height);
@@ -164,8 +169,11 @@ class PdfDevice : public IBaseDevice {
   std::map<std::u16string, std::unique_ptr<PdfImage>> m_images;
   // Pages with the origin transformation, and the height it was made for.
   std::map<void*, float> m_preparedPages;
+  // The page PreparePage answered last (it is in m_preparedPages).
+  void* m_lastPreparedPage = nullptr;
   std::unique_ptr<PdfTextEncoder> m_encoder;
   std::unique_ptr<PdfFontFiles> m_fontFiles;
+  PdfPageSpill* m_pageSpill = nullptr;
 };
 
 }  // namespace Report

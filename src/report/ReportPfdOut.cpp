@@ -13,6 +13,7 @@
 #include "report/HpdfSupport_p.h"
 #include "report/OutlineBuilder.h"
 #include "report/PdfDevice.h"
+#include "report/PdfPageSpill.h"
 
 namespace Report {
 
@@ -31,8 +32,10 @@ ReportPfdOut::ReportPfdOut(int language) : m_codePageClass(CodePageClassOfLangua
 }
 
 ReportPfdOut::~ReportPfdOut() {
-  // The device refers to the document's objects: it goes first.
+  // The device refers to the document's objects: it goes first; the pages
+  // being moved come back before the document goes.
   m_device.reset();
+  if (m_pageSpill) m_pageSpill->Stop();
   if (m_document) HPDF_Free(AsDoc(m_document));
 }
 
@@ -119,6 +122,19 @@ void ReportPfdOut::SetPageRange(int first, int last) {
   m_rangeFirst = first < 0 ? 0 : first;
   m_rangeLast = last < m_rangeFirst ? m_rangeFirst : last;
 }
+
+bool ReportPfdOut::SpillPagesBeside(const std::string& path) {
+  if (!m_device) return false;
+  if (!m_pageSpill) {
+    auto spill = std::make_unique<PdfPageSpill>();
+    if (!spill->Open(path)) return false;
+    m_pageSpill = std::move(spill);
+  }
+  m_device->SetPageSpill(m_pageSpill.get());
+  return true;
+}
+
+int ReportPfdOut::GetSpilledPages() const { return m_pageSpill ? m_pageSpill->GetMovedPages() : 0; }
 
 void ReportPfdOut::OpenBookmark(const std::u16string& title) {
   m_currentBookmark = m_currentBookmark->AddChild(title, u"_none");

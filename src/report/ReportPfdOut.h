@@ -27,6 +27,13 @@
 // ("Error creating Pdf file") and GetErrorText "HPDF Error no <number>,
 // <detail>" after a libharu error.
 //
+// Memory: libharu keeps every page's drawing operations until the save. With
+// SpillPagesBeside each page, once the next one is added, moves compressed
+// into a file without a name beside the file the PDF goes to (PdfPageSpill),
+// so that the memory does not grow with the pages' contents; the saved bytes
+// are the same. The save writes the file's bytes to the stream as libharu
+// makes them, without the whole file in memory.
+//
 // Threads: Export runs on the export thread; Abort may come from any other
 // thread at any time.
 
@@ -46,6 +53,7 @@ namespace Report {
 class DocView;
 class IBaseOutline;
 class PdfDevice;
+class PdfPageSpill;
 
 class ReportPfdOut : public IOutFilter {
  public:
@@ -85,6 +93,12 @@ class ReportPfdOut : public IOutFilter {
   void SetDocumentBookmarks(bool on) { m_documentBookmarks = on; }
   // The file opens with the bookmark pane and gets the bookmarks.
   void SetShowOutline(bool on) { m_showOutline = on; }
+  // The pages finished from now on move out of memory into a file without a
+  // name in the folder of the native path (the PDF's own file); false, and
+  // they stay in memory, when that file cannot be made.
+  bool SpillPagesBeside(const std::string& path);
+  // The pages moved out of memory so far.
+  int GetSpilledPages() const;
   // A bookmark without target that groups the following documents' bookmarks.
   void OpenBookmark(const std::u16string& title);
   // Back to the parent of the current bookmark, which is answered; null (and
@@ -130,6 +144,8 @@ class ReportPfdOut : public IOutFilter {
   unsigned long m_errorDetail = 0;
   void* m_document = nullptr;
   std::unique_ptr<PdfDevice> m_device;
+  // Read by the document's save: freed after the document.
+  std::unique_ptr<PdfPageSpill> m_pageSpill;
   float m_pageWidth = 595.2756f;
   float m_pageHeight = 841.8898f;
   int m_codePageClass = 0;

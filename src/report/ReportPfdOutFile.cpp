@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <string>
 
 #include "platform/sys/DebugTrace.h"
 #include "report/HpdfSupport_p.h"
 #include "report/PdfDevice.h"
+#include "report/PdfPageSpill.h"
 #include "report/PdfTextEncoder.h"
 #include "report/ReportPfdOut.h"
 
@@ -17,7 +19,31 @@ namespace Report {
 
 namespace {
 
-constexpr size_t kReadChunk = 4096;
+// The saved bytes go to the output stream in pieces of this size.
+constexpr size_t kWriteChunk = size_t{64} << 10;
+
+// A failed write is the output's failure, not the document's: it is noted
+// here, libharu goes on as if the bytes were taken (the rest is dropped), and
+// the document stays as it was for another save.
+struct PdfOutputSink {
+  std::ostream* out;
+  std::string pending;
+  bool failed = false;
+
+  bool Flush() {
+    if (!failed && !pending.empty()) failed = !out->write(pending.data(), std::streamsize(pending.size())).good();
+    pending.clear();
+    return !failed;
+  }
+};
+
+HPDF_STATUS WriteToSink(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size) {
+  auto* sink = static_cast<PdfOutputSink*>(stream->attr);
+  if (sink->failed) return HPDF_OK;
+  sink->pending.append(reinterpret_cast<const char*>(bytes), size);
+  if (sink->pending.size() >= kWriteChunk) sink->Flush();
+  return HPDF_OK;
+}
 
 }  // namespace
 
@@ -71,6 +97,8 @@ void ReportPfdOut::WriteOutline(void* parentItem, const IBaseOutline* outline) {
 }
 
 void ReportPfdOut::Finish() {
+  // Every finished page is in the spill's file before the save reads it.
+  if (m_pageSpill) m_pageSpill->Finish();
   if (m_closed) return;
   m_closed = true;
   for (int kind : {HPDF_INFO_AUTHOR, HPDF_INFO_CREATOR, HPDF_INFO_TITLE, HPDF_INFO_KEYWORDS}) {
@@ -90,27 +118,19 @@ bool ReportPfdOut::WriteToStream(std::ostream& stream) {
   Finish();
   if (m_document == nullptr || Failed()) return false;
   HPDF_Doc doc = AsDoc(m_document);
-  if (HPDF_SaveToStream(doc) != HPDF_OK || Failed()) return false;
-  HPDF_ResetStream(doc);
-  HPDF_BYTE buffer[kReadChunk];
-  bool written = true;
-  for (;;) {
-    HPDF_UINT32 size = kReadChunk;
-    const HPDF_STATUS status = HPDF_ReadFromStream(doc, buffer, &size);
-    if (status != HPDF_OK && status != HPDF_STREAM_EOF) {
-      written = false;
-      break;
-    }
-    if (size > 0 && !stream.write(reinterpret_cast<const char*>(buffer), std::streamsize(size))) {
-      written = false;
-      break;
-    }
-    if (size == 0 || status == HPDF_STREAM_EOF) break;
-  }
-  // The end of the memory stream is noted as an error state that would make
-  // libharu refuse a later save; it is no failure.
-  if (HPDF_GetError(doc) == HPDF_STREAM_EOF) HPDF_ResetError(doc);
-  return written && !Failed() && stream.flush().good();
+  PdfOutputSink sink{&stream, {}, false};
+  HPDF_Stream writer = HPDF_CallbackWriter_New(doc->mmgr, &WriteToSink, &sink);
+  if (writer == nullptr || Failed()) return false;
+  // The save writes into the document's stream when it has one: the bytes
+  // go to the output as they are made instead of into a copy of the whole
+  // file in memory.
+  if (doc->stream != nullptr) HPDF_Stream_Free(doc->stream);
+  doc->stream = writer;
+  const HPDF_STATUS status = HPDF_SaveToStream(doc);
+  doc->stream = nullptr;
+  HPDF_Stream_Free(writer);
+  if (status != HPDF_OK || Failed() || !sink.Flush()) return false;
+  return stream.flush().good();
 }
 
 bool ReportPfdOut::SaveToFile(const CStringW& path) {

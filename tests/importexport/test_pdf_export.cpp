@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "foundation/TipoFile.h"
@@ -132,6 +133,55 @@ TEST_F(PdfExportTest, NullTableAndMimeType) {
   ExportText unused;
   EXPECT_TRUE(converter.ConvertTable(unused, nullptr, 0));
   EXPECT_EQ(Utf8(converter.GetMimeType()), "application/pdf");
+}
+
+// A streamed document (as the whole-file archive writes it) moves each
+// finished page out of memory into a file without a name beside the output
+// and writes the bytes of the document assembled in memory.
+TEST_F(PdfExportTest, StreamedDocumentMovesFinishedPagesOutOfMemoryWithTheSameBytes) {
+  ConvertTo_Parametri options(5);
+  options.csTitolo = W("Annual books");
+  BDTabDati* first = NumberedTable(100, "Accounts", "Acct", 150);
+  BDTabDati* second = NumberedTable(101, "Journal", "Entry", 40);
+  ExportText unused;
+  auto addTables = [&](ConvToPdf& converter) {
+    converter.BeginSection(W("Tables"));
+    EXPECT_TRUE(converter.ConvertTable(unused, first, 0));
+    EXPECT_TRUE(converter.ConvertTable(unused, second, 0));
+    converter.EndSection();
+  };
+  ConvToPdf kept(options);
+  addTables(kept);
+  const std::string keptPath = Write(kept, "kept.pdf");
+  EXPECT_EQ(kept.GetOutput().GetSpilledPages(), 0);
+
+  const std::string streamedPath = dir.File("streamed.pdf");
+  ConvToPdf streamed(options);
+  TipoFile out(W(streamedPath.c_str()));
+  ASSERT_TRUE(out.Open(TipoFile::kModeWrite, false));
+  ASSERT_TRUE(streamed.BeginStream(out, &file));
+  addTables(streamed);
+  ASSERT_TRUE(streamed.EndStream());
+  ASSERT_TRUE(out.Close());
+  // The cover was made before the stream began; every later page but the
+  // last moved.
+  const int pages = pdftest::PdfPageCount(streamedPath);
+  EXPECT_GE(pages, 5);
+  EXPECT_EQ(streamed.GetOutput().GetSpilledPages(), pages - 1);
+
+  const auto masked = [](const std::string& path) {
+    std::string bytes = pdftest::ReadAll(path);
+    const size_t at = bytes.find("/CreationDate (D:");
+    if (at != std::string::npos) bytes.replace(at, bytes.find(')', at) - at, "/CreationDate (D:-");
+    return bytes;
+  };
+  const std::string expected = masked(keptPath);
+  EXPECT_GT(expected.size(), 5000u);
+  EXPECT_TRUE(masked(streamedPath) == expected) << "the streamed PDF differs from the one made in memory";
+  // Nothing but the two PDFs in the folder.
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2u);
 }
 
 }  // namespace

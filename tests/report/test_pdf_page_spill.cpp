@@ -1,0 +1,217 @@
+// Finished PDF pages moved out of memory: the saved file is byte for byte the
+// one of pages kept in memory, the moved file has no name, a page left with
+// open states is closed as the save closes it, and a folder where no file can
+// be made keeps the pages in memory.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "test_pdf_support.h"
+#include "foundation/CStringW.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
+#include "report/FieldNode.h"
+#include "report/ParagraphNode.h"
+#include "report/PdfDevice.h"
+#include "report/PdfPageSpill.h"
+#include "report/ReportPfdOut.h"
+#include "report/SectionNode.h"
+#include "report/TableNode.h"
+#include "report/TableRowNode.h"
+
+using namespace Report;
+
+namespace {
+
+std::u16string U(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// A document of a table of `rows` rows (several pages for a few hundred),
+// with the page number in the footer and a bookmarked title.
+std::unique_ptr<DocumentNode> TableDocument(const std::u16string& title, int rows) {
+  auto doc = std::make_unique<DocumentNode>(title);
+  doc->AddParagraph(title, u"title")->SetOutlineLevel(1);
+  auto* table = new TableNode(u"journal");
+  doc->AddSection()->AppendChild(table);
+  table->AddColumn(u"text");
+  table->AddColumn(u"amount");
+  for (int i = 0; i < rows; ++i) {
+    TableRowNode* row = table->AddRow();
+    row->AddCell(U("Entry " + std::to_string(i)) + u" \u00e4\u00f6\u00fc");
+    row->AddCell(U(std::to_string(i * 7 % 1000) + ".25"), u"amount");
+  }
+  auto* footer = new ParagraphNode(u"Page ");
+  footer->AppendChild(new FieldNode(u"page-nr"));
+  doc->AddToPageFooter(footer);
+  return doc;
+}
+
+// The saved bytes with the creation date (the clock's second) masked.
+std::string SavedBytes(ReportPfdOut& out) {
+  std::ostringstream stream;
+  EXPECT_TRUE(out.WriteToStream(stream));
+  return std::regex_replace(stream.str(), std::regex(R"(/CreationDate \(D:[^)]*\))"), "/CreationDate (D:-)");
+}
+
+// Two appended documents, as the archive writes its parts.
+void ExportTwoDocuments(ReportPfdOut& out) {
+  CssStyleSheet sheet;
+  sheet.ParseText(u"@page { margin: 20mm } td { padding: 2pt; border: 0.5pt solid black }");
+  out.SetDocumentBookmarks(true);
+  auto first = TableDocument(u"Journal", 400);
+  auto second = TableDocument(u"Accounts", 90);
+  ASSERT_TRUE(out.Export(first.get(), &sheet, nullptr));
+  ASSERT_TRUE(out.Export(second.get(), &sheet, nullptr));
+}
+
+size_t FilesIn(const std::string& folder) {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) count += entry.is_regular_file() ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+TEST(PdfPageSpill, MovedPagesSaveTheSameBytesAndLeaveNoFile) {
+  pdftest::ScratchDir dir;
+  ReportPfdOut kept;
+  ExportTwoDocuments(kept);
+  const std::string expected = SavedBytes(kept);
+  EXPECT_EQ(kept.GetSpilledPages(), 0);
+
+  const std::string path = dir.File("archive.pdf");
+  ReportPfdOut moved;
+  ASSERT_TRUE(moved.SpillPagesBeside(path));
+  // The file of the moved pages has no name in the folder from the start.
+  EXPECT_EQ(FilesIn(dir.Path().string()), 0u);
+  ExportTwoDocuments(moved);
+  ASSERT_GE(moved.GetPagesWritten(), 8);
+  // Every page but the current (last) one is out of memory.
+  EXPECT_EQ(moved.GetSpilledPages(), moved.GetPagesWritten() - 1);
+  const std::string bytes = SavedBytes(moved);
+  EXPECT_GT(bytes.size(), 5000u);
+  EXPECT_TRUE(bytes == expected) << "moved pages changed the PDF (" << bytes.size() << " against "
+                                 << expected.size() << " bytes)";
+  // A second save reads the moved pages again.
+  EXPECT_TRUE(SavedBytes(moved) == expected);
+
+  ASSERT_TRUE(moved.SaveToFile(CStringW::FromStdUtf8(path)));
+  std::string report;
+  EXPECT_TRUE(pdftest::QpdfCheck(path, &report)) << report;
+  const std::string text = pdftest::PdfToText(path);
+  for (const char* shown : {"Entry 0 \u00e4\u00f6\u00fc", "Entry 399", "Page -1-", "Entry 89"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown;
+  EXPECT_EQ(FilesIn(dir.Path().string()), 1u);
+}
+
+// A page left inside a saved state is closed before it moves, as the save
+// closes it: the same bytes as the page kept in memory.
+TEST(PdfPageSpill, PageLeftWithASavedStateIsClosedAsTheSaveCloses) {
+  pdftest::ScratchDir dir;
+  auto draw = [](ReportPfdOut& out) {
+    PdfDevice* device = out.GetDevice();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->AddPage(300, 200));
+    device->SaveState();
+    device->SaveState();
+    device->FillRect(0x0000FF, FloatRect(10, 10, 50, 20));
+    device->ClipRect(FloatRect(0, 0, 100, 100));
+    ASSERT_TRUE(device->AddPage(300, 200));
+    device->DrawLine(0, 1, 0, FloatPoint(0, 0), FloatPoint(100, 100));
+    ASSERT_TRUE(device->AddPage(300, 200));
+  };
+  ReportPfdOut kept;
+  draw(kept);
+  ReportPfdOut moved;
+  ASSERT_TRUE(moved.SpillPagesBeside(dir.File("states.pdf")));
+  draw(moved);
+  EXPECT_EQ(moved.GetSpilledPages(), 2);
+  EXPECT_FALSE(moved.HasError());
+  const std::string bytes = SavedBytes(moved);
+  EXPECT_TRUE(bytes == SavedBytes(kept));
+
+  const std::string path = dir.File("states.pdf");
+  ASSERT_TRUE(moved.SaveToFile(CStringW::FromStdUtf8(path)));
+  std::string report;
+  EXPECT_TRUE(pdftest::QpdfCheck(path, &report)) << report;
+}
+
+TEST(PdfPageSpill, FolderWithoutRoomKeepsThePagesInMemory) {
+  pdftest::ScratchDir dir;
+  ReportPfdOut kept;
+  ExportTwoDocuments(kept);
+  ReportPfdOut out;
+  EXPECT_FALSE(out.SpillPagesBeside("/nonexistent-folder/archive.pdf"));
+  EXPECT_FALSE(out.SpillPagesBeside(""));
+  ExportTwoDocuments(out);
+  EXPECT_EQ(out.GetSpilledPages(), 0);
+  EXPECT_TRUE(SavedBytes(out) == SavedBytes(kept));
+}
+
+// An output that fails midway is no error of the document: another save
+// still writes the whole file, moved pages included.
+TEST(PdfPageSpill, FailedOutputLeavesTheDocumentForAnotherSave) {
+  pdftest::ScratchDir dir;
+  ReportPfdOut kept;
+  ExportTwoDocuments(kept);
+  const std::string expected = SavedBytes(kept);
+
+  ReportPfdOut moved;
+  ASSERT_TRUE(moved.SpillPagesBeside(dir.File("failing.pdf")));
+  ExportTwoDocuments(moved);
+  // A stream buffer that takes 3000 bytes, then refuses.
+  struct ShortBuffer : std::stringbuf {
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+      if (str().size() + size_t(count) > 3000) return 0;
+      return std::stringbuf::xsputn(bytes, count);
+    }
+  } buffer;
+  std::ostream failing(&buffer);
+  EXPECT_FALSE(moved.WriteToStream(failing));
+  EXPECT_FALSE(moved.HasError());
+  EXPECT_TRUE(SavedBytes(moved) == expected);
+}
+
+// An output freed without a save (a cancelled or failed archive) takes its
+// pages back from the spill before the document goes.
+TEST(PdfPageSpill, OutputFreedWithoutASaveTakesItsPagesBack) {
+  pdftest::ScratchDir dir;
+  for (int round = 0; round < 3; ++round) {
+    auto out = std::make_unique<ReportPfdOut>();
+    ASSERT_TRUE(out->SpillPagesBeside(dir.File("unsaved.pdf")));
+    ExportTwoDocuments(*out);
+    EXPECT_GT(out->GetSpilledPages(), 0);
+    out.reset();
+  }
+  EXPECT_EQ(FilesIn(dir.Path().string()), 0u);
+}
+
+// A page is handed over once: asked again, while it is being moved or after,
+// the spill refuses it.
+TEST(PdfPageSpill, APageMovesOnce) {
+  pdftest::ScratchDir dir;
+  HPDF_Doc doc = HPDF_New(nullptr, nullptr);
+  ASSERT_NE(doc, nullptr);
+  HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
+  {
+    PdfPageSpill spill;
+    ASSERT_TRUE(spill.Open(dir.File("once.pdf")));
+    HPDF_Page page = HPDF_AddPage(doc);
+    HPDF_Page_Rectangle(page, 10, 10, 100, 50);
+    HPDF_Page_Fill(page);
+    EXPECT_TRUE(spill.MovePage(doc, page));
+    EXPECT_FALSE(spill.MovePage(doc, page));
+    spill.Finish();
+    EXPECT_FALSE(spill.MovePage(doc, page));
+    EXPECT_EQ(spill.GetMovedPages(), 1);
+    EXPECT_FALSE(spill.MovePage(doc, nullptr));
+    spill.Stop();
+    EXPECT_FALSE(spill.MovePage(doc, HPDF_AddPage(doc)));
+    EXPECT_EQ(HPDF_GetError(doc), HPDF_OK);
+  }
+  HPDF_Free(doc);
+}
