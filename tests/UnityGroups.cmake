@@ -35,7 +35,7 @@ quillo_test_unity_group(journal 1 test_journal_reminders.cpp test_journal_transa
 quillo_test_unity_group(journal_ui 0 test_customer_report_pages.cpp test_print_reminders_page.cpp)
 quillo_test_unity_group(owl 0 test_caret.cpp test_command_route.cpp test_controls.cpp test_desktop_clipboard.cpp test_scroll_window.cpp test_window_messages.cpp)
 quillo_test_unity_group(platform_sys 0 test_command_socket.cpp test_debug_trace.cpp test_fonts.cpp test_locale.cpp test_regular_file.cpp test_running_marker.cpp test_settings_store.cpp test_spawn.cpp)
-quillo_test_unity_group(report 0 test_blockflow.cpp test_css_value.cpp test_exporter.cpp test_htmlout.cpp test_nodes.cpp test_printer_functions.cpp test_visitors.cpp)
+quillo_test_unity_group(report 0 test_blockflow.cpp test_css_value.cpp test_exporter.cpp test_htmlout.cpp test_nodes.cpp test_pdf_page_spill.cpp test_printer_functions.cpp test_visitors.cpp)
 quillo_test_unity_group(report 1 test_css_border_side.cpp test_css_property.cpp test_pdf_bmp.cpp test_pdf_encoding.cpp test_string_tokenizer.cpp test_table_border_grid.cpp test_table_columns.cpp)
 quillo_test_unity_group(report 2 test_css_selector.cpp test_pdf_device.cpp test_pdf_png.cpp)
 quillo_test_unity_group(report 3 test_css_style.cpp test_pdf_scripts.cpp)
