@@ -74,6 +74,11 @@ FloatSize DocView::GetPageSize(int page) const {
 }
 
 bool DocView::Paginate(IBaseDevice& device, const FloatSize& pageSize, int flags) {
+  return PaginateDrawing(device, pageSize, flags, nullptr);
+}
+
+bool DocView::PaginateDrawing(IBaseDevice& device, const FloatSize& pageSize, int flags,
+                              const std::function<bool(int page)>& draw) {
   if (m_context != nullptr) m_context->SetProgressDone(0);
   ClearPages();
   m_pageSize = pageSize;
@@ -88,6 +93,7 @@ bool DocView::Paginate(IBaseDevice& device, const FloatSize& pageSize, int flags
   page->AddPseudoClass(u"first-view");
 
   int number = m_firstPageNumber;
+  size_t forgotten = 0;
   while (page != nullptr) {
     PageView* current = page.get();
     m_pages.push_back(std::move(page));
@@ -100,6 +106,22 @@ bool DocView::Paginate(IBaseDevice& device, const FloatSize& pageSize, int flags
     page.reset(dynamic_cast<PageView*>(next));
     if (page == nullptr) delete next;
     ++number;
+    if (draw && !cancelled()) {
+      const int drawn = GetPageCount();
+      if (drawn >= 2 && m_pages[static_cast<size_t>(drawn - 2)] != nullptr) {
+        // The warnings keep no pointer to the views that go (those before
+        // the mark were let go of before).
+        if (m_context != nullptr) {
+          m_context->ForgetWarningViewsFrom(forgotten);
+          forgotten = m_context->GetWarningCount();
+        }
+        m_pages[static_cast<size_t>(drawn - 2)].reset();
+      }
+      if (!draw(drawn)) {
+        ClearPages();
+        return false;
+      }
+    }
   }
 
   if (cancelled()) {

@@ -15,6 +15,7 @@
 // the context are not owned and must outlive the pages (views compute their
 // styles and variables through the context).
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,15 @@ class DocView {
   // pages) when the layout was cancelled.
   virtual bool Paginate(IBaseDevice& device, const FloatSize& pageSize, int flags);
   virtual int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+  // Lays the document out as Paginate does, but hands each page to draw (its
+  // number) as soon as it is laid out, and frees the page before it once the
+  // next one is laid out (a continuation may point into the page before it
+  // until then), so only two pages' views live at a time. Only for documents
+  // whose pages show nothing that a later page changes (no "total-pages");
+  // draw answers false to stop. Afterwards the pages are counted but only the
+  // last one is kept; false when cancelled or stopped.
+  bool PaginateDrawing(IBaseDevice& device, const FloatSize& pageSize, int flags,
+                       const std::function<bool(int page)>& draw);
 
   // The same for a device given by pointer; nothing (false) without one.
   void DrawPage(IBaseDevice* device, int page);

@@ -73,7 +73,9 @@ DocViewContext::DocViewContext(ICssStyleSheet* sheet) : m_sheet(sheet) {}
 
 DocViewContext::~DocViewContext() = default;
 
-void DocViewContext::AddWarning(const LayoutWarning& warning) { m_warnings.push_back(warning); }
+void DocViewContext::AddWarning(const LayoutWarning& warning) {
+  if (m_warningsMuted == 0) m_warnings.push_back(warning);
+}
 
 IView* DocViewContext::CreateView(INode* node, IView* parent) {
   if (node == nullptr) return nullptr;
@@ -117,6 +119,10 @@ void DocViewContext::RemoveWarnings(const IView* view) {
   m_warnings.erase(std::remove_if(m_warnings.begin(), m_warnings.end(),
                                   [view](const LayoutWarning& w) { return w.view == view; }),
                    m_warnings.end());
+}
+
+void DocViewContext::ForgetWarningViewsFrom(size_t first) {
+  for (size_t n = first; n < m_warnings.size(); ++n) m_warnings[n].view = nullptr;
 }
 
 void DocViewContext::SetVariable(const std::u16string& name, const std::u16string& value) {

@@ -59,6 +59,9 @@ class DocViewContext {
   virtual void GetWarnings(std::vector<LayoutWarning>& list) const;
   // Erases every warning of the view.
   virtual void RemoveWarnings(const IView* view);
+  // The warnings from the index on keep no pointer to their views, which
+  // are about to go.
+  void ForgetWarningViewsFrom(size_t first);
   virtual void SetVariable(const std::u16string& name, const std::u16string& value);
 
   // --- Progress: reported as min(100, done * 100 / total), 0 for a total of 0 ---
@@ -134,6 +137,15 @@ class DocViewContext {
   // all; when none does, no view's computed style has it.
   bool SheetSetsProperty(int propertyId) const;
 
+  // Set by an output that draws each page as soon as it is laid out and
+  // frees it: a long table then makes the views of its body rows when it
+  // places them rather than all at once (see TableView).
+  void SetRowsMadeAsPlaced(bool on) { m_rowsMadeAsPlaced = on; }
+  bool RowsMadeAsPlaced() const { return m_rowsMadeAsPlaced; }
+  // While muted (nested), AddWarning keeps nothing: a layout made again to
+  // rebuild a view warns only once.
+  void MuteWarnings(bool on) { m_warningsMuted += on ? 1 : -1; }
+
   ICssStyleSheet* GetStyleSheet() const { return m_sheet; }
   float GetProgressDone() const { return m_progressDone; }
   float GetProgressTotal() const { return m_progressTotal; }
@@ -147,6 +159,8 @@ class DocViewContext {
   float m_progressDone = 0;
   float m_progressTotal = 1.0f;
   std::vector<LayoutWarning> m_warnings;
+  bool m_rowsMadeAsPlaced = false;
+  int m_warningsMuted = 0;
   // The shared table column layouts, keyed by "layout-sym".
   std::map<std::u16string, std::unique_ptr<TableColumnLayout>> m_tableLayouts;
   NodeClassPool m_names;

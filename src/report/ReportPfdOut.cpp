@@ -11,6 +11,8 @@
 #include "report/DocViewContext.h"
 #include "report/DocumentNode.h"
 #include "report/HpdfSupport_p.h"
+#include "report/IDocVisitor.h"
+#include "report/INode.h"
 #include "report/OutlineBuilder.h"
 #include "report/PdfDevice.h"
 #include "report/PdfPageSpill.h"
@@ -177,8 +179,29 @@ bool ReportPfdOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListe
   SetCurrentLayout(&view);
   view.SetFirstPageNumber(m_continuePageNumbers ? m_firstPageNumber + m_pagesWritten : m_firstPageNumber);
   if (m_device->AddPage(m_pageWidth, m_pageHeight)) {
-    view.Paginate(m_device.get(), FloatSize(m_pageWidth, m_pageHeight), 0);
-    if (!context.IsCancelled() && !Failed()) WritePages(view, document);
+    if (DrawsAsLaidOut(document)) {
+      // Each page is drawn as soon as it is laid out and its views go: the
+      // same pages in the same order, without the whole layout in memory.
+      context.SetRowsMadeAsPlaced(true);
+      view.PaginateDrawing(*m_device, FloatSize(m_pageWidth, m_pageHeight), 0, [&](int page) {
+        if (Failed()) return false;
+        if (page == 1) {
+          BeginPages(view, document);
+        } else {
+          FloatSize size = view.GetPageSize(page);
+          if (!(size.width > 0 && size.height > 0)) size = FloatSize(m_pageWidth, m_pageHeight);
+          if (!m_device->AddPage(size.width, size.height)) return false;
+        }
+        view.DrawPage(m_device.get(), page);
+        ++m_pagesWritten;
+        ++m_lastExportPages;
+        return !Failed();
+      });
+      if (!context.IsCancelled() && !Failed()) EndPages(document);
+    } else {
+      view.Paginate(m_device.get(), FloatSize(m_pageWidth, m_pageHeight), 0);
+      if (!context.IsCancelled() && !Failed()) WritePages(view, document);
+    }
   }
   context.SetProgressListener(nullptr);
   std::vector<LayoutWarning> warnings;
@@ -192,7 +215,39 @@ bool ReportPfdOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListe
   return !Failed() && !m_cancelled.load();
 }
 
-void ReportPfdOut::WritePages(DocView& view, INode* document) {
+namespace {
+
+// Finds a field that reads a variable other than the page's own number: such
+// a field (the total of pages above all) may show what later pages change.
+class LaterPagesFieldFinder : public IDocVisitor {
+ public:
+  bool found = false;
+  bool IncludePageParts() override { return true; }
+  void VisitEmpty(const INode& node) override { Check(node); }
+  bool VisitEnter(const INode& node) override {
+    Check(node);
+    return !found;
+  }
+  void VisitLeave(const INode&) override {}
+  void VisitText(const INode&) override {}
+
+ private:
+  void Check(const INode& node) {
+    if (!found && node.GetTagName() == u"field" && node.GetText() != u"page-nr") found = true;
+  }
+};
+
+}  // namespace
+
+bool ReportPfdOut::DrawsAsLaidOut(INode* document) const {
+  // A page range needs the page numbers of the whole layout first.
+  if (m_rangeFirst != 1 || m_rangeLast != 2147483647) return false;
+  LaterPagesFieldFinder finder;
+  document->Accept(finder);
+  return !finder.found;
+}
+
+void ReportPfdOut::BeginPages(DocView& view, INode* document) {
   // The page added for this document takes the size of the first page
   // written (page 1 when the range holds no page).
   FloatSize size = view.GetPageSize(view.HasPage(m_rangeFirst) ? m_rangeFirst : 1);
@@ -206,11 +261,25 @@ void ReportPfdOut::WritePages(DocView& view, INode* document) {
     m_currentBookmark =
         m_currentBookmark->AddChild(documentNode ? documentNode->GetTitle() : std::u16string(), anchor);
   }
+}
+
+void ReportPfdOut::EndPages(INode* document) {
+  if (!Failed()) {
+    OutlineBuilder outline;
+    document->Accept(outline);
+    m_currentBookmark->AddChildren(outline.GetOutline().GetChildren());
+  }
+  if (m_documentBookmarks && m_currentBookmark->GetParent() != nullptr)
+    m_currentBookmark = m_currentBookmark->GetParent();
+}
+
+void ReportPfdOut::WritePages(DocView& view, INode* document) {
+  BeginPages(view, document);
 
   for (int j = m_rangeFirst; j <= m_rangeLast && view.HasPage(j) && !Failed(); ++j) {
     if (j != m_rangeFirst) {
       // Every further page gets the size it was laid out for.
-      size = view.GetPageSize(j);
+      FloatSize size = view.GetPageSize(j);
       if (!(size.width > 0 && size.height > 0)) size = FloatSize(m_pageWidth, m_pageHeight);
       if (!m_device->AddPage(size.width, size.height)) break;
     }
@@ -219,14 +288,7 @@ void ReportPfdOut::WritePages(DocView& view, INode* document) {
     ++m_lastExportPages;
     if (j == m_rangeLast) break;  // also keeps j from overflowing
   }
-
-  if (!Failed()) {
-    OutlineBuilder outline;
-    document->Accept(outline);
-    m_currentBookmark->AddChildren(outline.GetOutline().GetChildren());
-  }
-  if (m_documentBookmarks && m_currentBookmark->GetParent() != nullptr)
-    m_currentBookmark = m_currentBookmark->GetParent();
+  EndPages(document);
 }
 
 }  // namespace Report

@@ -134,6 +134,13 @@ class ReportPfdOut : public IOutFilter {
   bool Failed() const;
   // The pages of one laid-out document.
   void WritePages(DocView& view, INode* document);
+  // Whether the pages may be drawn one by one as they are laid out: no page
+  // range, and no field that may read what later pages change.
+  bool DrawsAsLaidOut(INode* document) const;
+  // Before the first page of a document is drawn (its size, its bookmark)
+  // and after the last one (the document's own bookmarks).
+  void BeginPages(DocView& view, INode* document);
+  void EndPages(INode* document);
   void Finish();
   void SetInfoText(int hpdfKind, const std::u16string& text);
   void SetCreationDate();

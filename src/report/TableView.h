@@ -10,6 +10,14 @@
 // applied. Every later layout of the piece that owns the rows applies the
 // shared widths again (other tables may have widened them meanwhile).
 //
+// Rows made as placed (the context's RowsMadeAsPlaced, set by an output that
+// draws and frees each page as it is laid out): the body rows' views are
+// made for the spacing and let go, made again to be measured and let go
+// (the width each cell was measured in is kept), and made a third time when
+// a piece first asks for the row, going through the same measuring layouts,
+// so only the rows of the pages still alive have views. The measuring pass
+// then places no body row.
+//
 // Pieces: the body rows not yet placed wait in a store shared by the owner
 // and its continuations, together with the column views. A piece places rows
 // from the store while they fit; a row that does not fit starts the next
@@ -122,9 +130,17 @@ class TableView : public BlockView {
   void BuildViews(SpacingScan& scan);
   void BuildPartRows(INode* partNode, BlockView* part);
   std::unique_ptr<IView> MakeRow(INode* rowNode, IView* parent);
+  static std::unique_ptr<IView> MakeRowView(DocViewContext* context, INode* rowNode, IView* parent);
   void ComputeSpacing(SpacingScan& scan);
   void MeasureColumns(IBaseDevice& device, const FloatSize& available);
-  void MeasureCell(IBaseDevice& device, IView* cell, int column, int span);
+  // Answers the width the cell was measured in; NaN when it was not measured.
+  float MeasureCell(IBaseDevice& device, IView* cell, int column, int span);
+  // The measuring layouts of a cell in the width: its minimum and preferred width.
+  static void MeasureLayouts(IBaseDevice& device, DocViewContext* context, IView* cell, float width, int span,
+                             float& minimum, float& preferred);
+  // From here on the store makes each body row when it is first asked for,
+  // measured again in the widths kept by MeasureColumns.
+  void StartMakingRowsAsPlaced(IBaseDevice& device);
   void ApplyLayout(const FloatSize& available);
   float ColumnsWidth(const FloatSize& available) const;
 

@@ -2,6 +2,7 @@
 #include "report/TableView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <deque>
 #include <unordered_map>
@@ -35,7 +36,10 @@ using namespace TableViewHelpers;
 // The row and each cell are owned from the moment they are made, so a view
 // that cannot be made (an exception of the output) leaves nothing behind.
 std::unique_ptr<IView> TableView::MakeRow(INode* rowNode, IView* parent) {
-  DocViewContext* context = GetContext();
+  return MakeRowView(GetContext(), rowNode, parent);
+}
+
+std::unique_ptr<IView> TableView::MakeRowView(DocViewContext* context, INode* rowNode, IView* parent) {
   std::unique_ptr<IView> row(context->CreateView(rowNode, parent));
   if (row == nullptr) return nullptr;
   if (auto* block = dynamic_cast<BlockView*>(row.get())) block->GetChildList().reserve(rowNode->GetChildren().size());
@@ -97,12 +101,55 @@ void TableView::BuildViews(SpacingScan& scan) {
   BuildPartRows(table->GetHeader(), m_header.get());
   BuildPartRows(table->GetFooter(), m_footer.get());
   if (shared.rows == nullptr || table->GetBody() == nullptr) return;
+  if (shared.rowsMadeAsPlaced) {
+    // The body rows are seen for the spacing and let go; their views are
+    // made again when they are measured and when they are placed.
+    for (INode* rowNode : table->GetBody()->GetOwnChildren()) {
+      if (context->IsCancelled()) break;
+      if (std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get())) scan.ConsiderRow(row.get());
+    }
+    return;
+  }
   for (INode* rowNode : table->GetBody()->GetOwnChildren()) {
     if (context->IsCancelled()) break;
     if (std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get())) {
       scan.ConsiderRow(shared.rows->PushBack(std::move(row)));
     }
   }
+}
+
+void TableView::StartMakingRowsAsPlaced(IBaseDevice& device) {
+  Shared& shared = *m_shared;
+  TableNode* table = GetTableNode();
+  const NodeList& nodes = table->GetBody()->GetOwnChildren();
+  Shared* state = &shared;
+  IBaseDevice* placing = &device;
+  DocViewContext* context = GetContext();
+  // The maker outlives this piece (the continuations place the rest): it
+  // keeps only the shared state, the device and the context.
+  shared.rows->MakeRowsWith(nodes.size(), [state, placing, context, &nodes]() -> std::unique_ptr<IView> {
+    while (state->nextRow < nodes.size()) {
+      INode* rowNode = nodes[state->nextRow++];
+      std::unique_ptr<IView> row = MakeRowView(context, rowNode, state->rows.get());
+      if (row == nullptr) continue;
+      if (!row->IsVisible()) {
+        row->SetSize(FloatSize());
+        return row;
+      }
+      context->MuteWarnings(true);
+      for (IView* cell : row->GetChildren()) {
+        if (state->nextWidth >= state->measuredWidths.size()) break;
+        const float width = state->measuredWidths[state->nextWidth++];
+        if (std::isnan(width)) continue;
+        float minimum = 0;
+        float preferred = 0;
+        MeasureLayouts(*placing, context, cell, width, SpanOf(cell), minimum, preferred);
+      }
+      context->MuteWarnings(false);
+      return row;
+    }
+    return nullptr;
+  });
 }
 
 void TableView::ComputeSpacing(SpacingScan& scan) {
@@ -129,17 +176,11 @@ float TableView::ColumnsWidth(const FloatSize& available) const {
   return width - static_cast<float>(GetColumnCount()) * GetSpacing();
 }
 
-void TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int span) {
+float TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int span) {
   TableColumnLayout& layout = *m_shared->layout;
   const TableColumn* record = layout.GetColumn(column);
-  if (span == 1 && record != nullptr && record->HasFixedOrPercent()) return;
+  if (span == 1 && record != nullptr && record->HasFixedOrPercent()) return std::nanf("");
 
-  DocViewContext* context = GetContext();
-  // A cell that keeps its text lends the text node to the measuring layouts;
-  // the node stays the cell's only when the view goes on showing it.
-  const CellView::LayoutLoan loan(cell);
-  int flags = LayoutFlags::UnlimitedHeight | LayoutFlags::ShrinkWidth;
-  if (context->GetCellStyleFacts(cell->GetStyle()).clips) flags |= LayoutFlags::Clip;
   float width = 0;
   int visible = 0;
   for (int c = column; c < column + span && c < GetColumnCount(); ++c) {
@@ -148,6 +189,26 @@ void TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int sp
     ++visible;
   }
   if (visible > 1) width += static_cast<float>(visible - 1) * GetSpacing();
+  float minimum = 0;
+  float preferred = 0;
+  MeasureLayouts(device, GetContext(), cell, width, span, minimum, preferred);
+  if (span == 1) {
+    layout.SetMinimum(column, minimum);
+    layout.SetPreferred(column, preferred);
+  } else {
+    layout.SetSpanMinimum(column, span, minimum);
+    layout.SetSpanPreferred(column, span, preferred);
+  }
+  return width;
+}
+
+void TableView::MeasureLayouts(IBaseDevice& device, DocViewContext* context, IView* cell, float width, int span,
+                               float& minimum, float& preferred) {
+  // A cell that keeps its text lends the text node to the measuring layouts;
+  // the node stays the cell's only when the view goes on showing it.
+  const CellView::LayoutLoan loan(cell);
+  int flags = LayoutFlags::UnlimitedHeight | LayoutFlags::ShrinkWidth;
+  if (context->GetCellStyleFacts(cell->GetStyle()).clips) flags |= LayoutFlags::Clip;
   const FloatSize available(width, -1);
 
   auto layOut = [&](int passFlags, int& out) {
@@ -164,22 +225,12 @@ void TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int sp
 
   int out = 0;
   layOut(flags | LayoutFlags::MeasureMinimum, out);
-  const float minimum = cell->GetScaledSize().width;
-  if (span == 1) {
-    layout.SetMinimum(column, minimum);
-  } else {
-    layout.SetSpanMinimum(column, span, minimum);
-  }
+  minimum = cell->GetScaledSize().width;
   if ((out & LayoutResult::NarrowerPossible) != 0) {
     if (span == 1) context->RemoveWarnings(cell);
     layOut(flags | LayoutFlags::MeasurePreferred, out);
   }
-  const float preferred = cell->GetScaledSize().width;
-  if (span == 1) {
-    layout.SetPreferred(column, preferred);
-  } else {
-    layout.SetSpanPreferred(column, span, preferred);
-  }
+  preferred = cell->GetScaledSize().width;
   // Measured cells wait for their row in the compact form.
   if (CellView* compactable = CellView::Of(cell)) compactable->Compact();
 }
@@ -223,7 +274,9 @@ void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) 
     if (!widthSym.IsEmpty()) layout.SetWidthSym(c, widthSym.GetText());
   }
 
-  auto measureRow = [&](IView* row) {
+  // widths: where the widths the cells were measured in are kept (NaN for
+  // a cell not measured), one per cell of a visible row.
+  auto measureRow = [&](IView* row, std::vector<float>* widths) {
     if (!row->IsVisible()) {
       row->SetSize(FloatSize());
       return;
@@ -234,25 +287,43 @@ void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) 
       const int span = SpanOf(cell);
       bool anyVisible = false;
       for (int k = c; k < c + span; ++k) anyVisible = anyVisible || IsColumnVisible(k);
-      if (anyVisible) MeasureCell(device, cell, c, span);
+      const float width = anyVisible ? MeasureCell(device, cell, c, span) : std::nanf("");
+      if (widths != nullptr) widths->push_back(width);
       c += span;
       context->AddProgress(0.5f);
     }
     context->AddProgress(0.5f);
   };
   if (m_header != nullptr) {
-    for (IView* row : m_header->GetChildren()) measureRow(row);
+    for (IView* row : m_header->GetChildren()) measureRow(row, nullptr);
     context->AddProgress(0.5f);
   }
-  if (shared.rows != nullptr) {
+  if (shared.rows != nullptr && shared.rowsMadeAsPlaced) {
+    // Each body row is made, measured and let go; the widths let the view
+    // made again when the row is placed go through the same layouts.
+    const NodeList& nodes = GetTableNode()->GetBody()->GetOwnChildren();
+    size_t cells = 0;
+    for (const INode* rowNode : nodes) cells += rowNode->GetChildren().size();
+    shared.measuredWidths.reserve(cells);
+    for (INode* rowNode : nodes) {
+      if (context->IsCancelled()) break;
+      const size_t warnings = context->GetWarningCount();
+      std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get());
+      if (row == nullptr) continue;
+      measureRow(row.get(), &shared.measuredWidths);
+      // The warnings of this row keep no pointer to its views, which go.
+      context->ForgetWarningViewsFrom(warnings);
+    }
+    context->AddProgress(0.5f);
+  } else if (shared.rows != nullptr) {
     for (IView* row : shared.rows->Rows()) {
       if (context->IsCancelled()) break;
-      measureRow(row);
+      measureRow(row, nullptr);
     }
     context->AddProgress(0.5f);
   }
   if (m_footer != nullptr) {
-    for (IView* row : m_footer->GetChildren()) measureRow(row);
+    for (IView* row : m_footer->GetChildren()) measureRow(row, nullptr);
     context->AddProgress(0.5f);
   }
 
@@ -537,6 +608,9 @@ float TableView::PlaceBodyRows(IBaseDevice& device, float y, float H, int flags)
   DocViewContext* context = GetContext();
   RowStore* store = m_shared->rows.get();
   if (store == nullptr || m_body == nullptr) return y;
+  // The measuring pass needs no body rows placed when they are made as
+  // placed: their columns are measured already.
+  if (m_shared->rowsMadeAsPlaced && (flags & LayoutFlags::PageMeasuring) != 0) return y;
   const float spacing = GetSpacing();
   const float scale = GetScale();
   const bool limitless = (flags & (LayoutFlags::PageMeasuring | LayoutFlags::UnlimitedHeight)) != 0;
@@ -614,11 +688,15 @@ IView* TableView::Layout(IBaseDevice& device, const FloatSize& available, int& r
   SetNeedsLayout(false);
 
   if (!m_laidOut) {
+    // Only a table of rows of its own (not continued from another layout).
+    m_shared->rowsMadeAsPlaced = context->RowsMadeAsPlaced() && m_shared->rows != nullptr &&
+                                 m_shared->rows->Empty() && GetTableNode()->GetBody() != nullptr;
     SpacingScan scan;
     BuildViews(scan);
     ComputeSpacing(scan);
     if (!context->IsCancelled()) MeasureColumns(device, available);
     if (!context->IsCancelled()) ApplyLayout(available);
+    if (!context->IsCancelled() && m_shared->rowsMadeAsPlaced) StartMakingRowsAsPlaced(device);
     m_laidOut = true;
     m_rowsChanged = true;
   } else if (m_owner) {
@@ -661,6 +739,8 @@ IView* TableView::Layout(IBaseDevice& device, const FloatSize& available, int& r
   PublishNamedContent();
 
   if (context->IsCancelled() || GetWaitingRowCount() == 0) return nullptr;
+  // The measuring pass leaves rows made as placed waiting (see PlaceBodyRows).
+  if (m_shared->rowsMadeAsPlaced && (flags & LayoutFlags::PageMeasuring) != 0) return nullptr;
   return MakeContinuation();
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -58,13 +59,36 @@ class TableView::RowStore : public AbstractView {
     row->SetParent(this);
     m_rows.push_front(row);
   }
-  bool Empty() const { return m_rows.empty(); }
-  size_t Size() const { return m_rows.size(); }
-  IView* Front() const { return m_rows.front(); }
+  bool Empty() const { return m_rows.empty() && m_unmade == 0; }
+  size_t Size() const { return m_rows.size() + m_unmade; }
+  // The next row, made first when none is waiting but some are not made yet.
+  IView* Front() const {
+    if (m_rows.empty() && m_unmade > 0) MakeNext();
+    return m_rows.front();
+  }
   const std::deque<IView*>& Rows() const { return m_rows; }
+  // Rows not made yet: count of them, made one by one by make (null when
+  // none is left) as Front asks for them, after the waiting ones.
+  void MakeRowsWith(size_t count, std::function<std::unique_ptr<IView>()> make) {
+    m_unmade = count;
+    m_make = std::move(make);
+  }
 
  private:
-  std::deque<IView*> m_rows;
+  void MakeNext() const {
+    while (m_unmade > 0) {
+      --m_unmade;
+      std::unique_ptr<IView> row = m_make();
+      if (row == nullptr) continue;
+      row->SetParent(const_cast<RowStore*>(this));
+      m_rows.push_back(row.release());
+      return;
+    }
+  }
+
+  mutable std::deque<IView*> m_rows;
+  mutable size_t m_unmade = 0;
+  std::function<std::unique_ptr<IView>()> m_make;
 };
 
 namespace TableViewHelpers {
@@ -110,6 +134,13 @@ struct TableView::Shared {
   TableColumnLayout* layout = nullptr;
   std::unique_ptr<TableColumnLayout> ownLayout;
   TableViewHelpers::SideCache sides;
+  // Body rows made as placed (the context asks for it): the next row node
+  // to make a view of, and the widths its cells were measured in (NaN for a
+  // cell not measured; one per cell of a visible row) from nextWidth on.
+  bool rowsMadeAsPlaced = false;
+  size_t nextRow = 0;
+  std::vector<float> measuredWidths;
+  size_t nextWidth = 0;
 };
 
 namespace TableViewHelpers {
