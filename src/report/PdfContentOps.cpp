@@ -30,6 +30,24 @@ char* PdfAppendReal(char* out, HPDF_REAL value) {
   } else if (value < HPDF_LIMIT_MIN_REAL) {
     value = HPDF_LIMIT_MIN_REAL;
   }
+  // Whole numbers (most matrices, colours and sizes) come out as their
+  // digits alone, as libharu's arithmetic gives them too.
+  if (value == static_cast<HPDF_REAL>(static_cast<int32_t>(value))) {
+    int32_t number = static_cast<int32_t>(value);
+    if (number < 0) {
+      *out++ = '-';
+      number = -number;
+    }
+    char digits[12];
+    char* t = digits + sizeof digits;
+    do {
+      *--t = static_cast<char>(number % 10 + '0');
+      number /= 10;
+    } while (number > 0);
+    const size_t length = size_t(digits + sizeof digits - t);
+    std::memcpy(out, t, length);
+    return out + length;
+  }
   if (value < 0) {
     *out++ = '-';
     value = -value;
