@@ -4,6 +4,7 @@
 #include "report/PdfDevice.h"
 
 #include "report/HpdfSupport_p.h"
+#include "report/PdfContentOps_p.h"
 #include "report/PdfFont.h"
 #include "report/PdfFontFiles.h"
 #include "report/PdfImage.h"
@@ -146,6 +147,8 @@ void PdfDevice::DrawLine(uint32_t colour, float width, int lineStyle, const Floa
   HPDF_Page page = AsPage(PreparePage());
   if (page == nullptr) return;
   const Rgb rgb(colour);
+  const HPDF_UINT16 dash = lineStyle == LineDashed ? 3 : lineStyle == LineDotted ? 1 : 0;
+  if (PdfContentOps::Line(page, rgb.r, rgb.g, rgb.b, width, dash, from.x, -from.y, to.x, -to.y)) return;
   HPDF_Page_SetRGBStroke(page, rgb.r, rgb.g, rgb.b);
   HPDF_Page_SetLineWidth(page, width);
   HPDF_Page_SetLineCap(page, HPDF_ROUND_END);
@@ -167,6 +170,10 @@ void PdfDevice::FillRect(uint32_t colour, FloatRect rect) {
   HPDF_Page page = AsPage(PreparePage());
   if (page == nullptr) return;
   const Rgb rgb(colour);
+  if (PdfContentOps::FillRect(page, rgb.r, rgb.g, rgb.b, rect.Left(), -rect.Top() - rect.Height(), rect.Width(),
+                              rect.Height())) {
+    return;
+  }
   HPDF_Page_SetRGBFill(page, rgb.r, rgb.g, rgb.b);
   HPDF_Page_Rectangle(page, rect.Left(), -rect.Top() - rect.Height(), rect.Width(), rect.Height());
   HPDF_Page_Fill(page);
@@ -191,6 +198,7 @@ void PdfDevice::DrawImage(IBaseImage* image, const FloatRect& rect, int /*reserv
 void PdfDevice::SetTransform(float m11, float m12, float m21, float m22, float dx, float dy) {
   HPDF_Page page = AsPage(PreparePage());
   if (page == nullptr) return;
+  if (PdfContentOps::Concat(page, m11, -m12, -m21, m22, dx, -dy)) return;
   HPDF_Page_Concat(page, m11, -m12, -m21, m22, dx, -dy);
 }
 
@@ -209,6 +217,7 @@ void PdfDevice::RestoreState() {
 void PdfDevice::ClipRect(const FloatRect& rect) {
   HPDF_Page page = AsPage(PreparePage());
   if (page == nullptr) return;
+  if (PdfContentOps::ClipRect(page, rect.Left(), -rect.Top() - rect.Height(), rect.Width(), rect.Height())) return;
   HPDF_Page_Rectangle(page, rect.Left(), -rect.Top() - rect.Height(), rect.Width(), rect.Height());
   HPDF_Page_Clip(page);
   HPDF_Page_EndPath(page);

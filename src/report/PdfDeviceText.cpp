@@ -2,6 +2,7 @@
 
 #include "foundation/CStringW.h"
 #include "report/HpdfSupport_p.h"
+#include "report/PdfContentOps_p.h"
 #include "report/PdfDevice.h"
 #include "report/PdfFont.h"
 #include "report/PdfTextEncoder.h"
@@ -338,11 +339,17 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
   if (page == nullptr) return;
   // One baseline for every run: the first run's font places it.
   const float baseline = rect.Top() + GetTextAscent(runs.front().font);
-  HPDF_Page_SetRGBFill(page, HPDF_REAL(colour & 0xFF) / 255, HPDF_REAL((colour >> 8) & 0xFF) / 255,
-                       HPDF_REAL((colour >> 16) & 0xFF) / 255);
+  const HPDF_REAL r = HPDF_REAL(colour & 0xFF) / 255;
+  const HPDF_REAL g = HPDF_REAL((colour >> 8) & 0xFF) / 255;
+  const HPDF_REAL b = HPDF_REAL((colour >> 16) & 0xFF) / 255;
+  if (!PdfContentOps::SetRgbFill(page, r, g, b)) HPDF_Page_SetRGBFill(page, r, g, b);
   float x = rect.Left();
   for (const TextRun& run : runs) {
     if (AsFont(run.font) == nullptr) return;
+    if (PdfContentOps::TextRun(page, AsFont(run.font), run.font->GetSize(), x, -baseline, run.bytes)) {
+      x += RunWidth(run);
+      continue;
+    }
     HPDF_Page_SetFontAndSize(page, AsFont(run.font), run.font->GetSize());
     HPDF_Page_BeginText(page);
     HPDF_Page_TextOut(page, x, -baseline, run.bytes.c_str());
