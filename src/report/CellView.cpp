@@ -80,6 +80,22 @@ void CellView::Compact() {
   ViewList().swap(children);
 }
 
+bool CellView::GetMeasured(Measured& measured) const {
+  if (!IsCompact() || GetScale() != 1.0f) return false;
+  measured.size = GetSize();
+  measured.minWidth = GetMinWidth();
+  measured.maxWidth = GetMaxWidth();
+  measured.text = m_textSize;
+  return true;
+}
+
+void CellView::RestoreMeasured(const Measured& measured) {
+  SetSize(measured.size);
+  SetMinWidth(measured.minWidth);
+  SetMaxWidth(measured.maxWidth);
+  m_textSize = measured.text;
+}
+
 void CellView::RestoreText(TextView& text) const {
   DocViewContext* context = GetContext();
   text.SetPseudoClassList(context->GetNewChildPseudoClasses());

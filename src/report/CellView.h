@@ -33,6 +33,20 @@ class CellView : public BlockView {
   void Expand();
   bool IsCompact() const { return !std::isnan(m_textSize.width); }
 
+  // What the measuring layouts leave in a compact cell: its size, its
+  // minimum and maximum widths and its text's size.
+  struct Measured {
+    FloatSize size;
+    float minWidth = -1;
+    float maxWidth = -1;
+    FloatSize text;
+  };
+  // False when the cell is not compact or not at scale 1.
+  bool GetMeasured(Measured& measured) const;
+  // A new view of a cell (no child yet) put in the state the same measuring
+  // layouts left in another view of it, without laying it out.
+  void RestoreMeasured(const Measured& measured);
+
   // The view as a cell's view, null for any other: a test of the exact
   // class, quick for the many cells of a long table.
   static CellView* Of(IView* view) {

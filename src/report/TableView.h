@@ -13,10 +13,11 @@
 // Rows made as placed (the context's RowsMadeAsPlaced, set by an output that
 // draws and frees each page as it is laid out): the body rows' views are
 // made for the spacing and let go, made again to be measured and let go
-// (the width each cell was measured in is kept), and made a third time when
-// a piece first asks for the row, going through the same measuring layouts,
-// so only the rows of the pages still alive have views. The measuring pass
-// then places no body row.
+// (the width each cell was measured in is kept, or the compact state the
+// measuring left the cell in), and made a third time when a piece first asks
+// for the row: its compact cells take the state kept, the others go through
+// the same measuring layouts again. So only the rows of the pages still
+// alive have views. The measuring pass then places no body row.
 //
 // Pieces: the body rows not yet placed wait in a store shared by the owner
 // and its continuations, together with the column views. A piece places rows

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -118,6 +121,87 @@ void TableView::BuildViews(SpacingScan& scan) {
   }
 }
 
+namespace {
+
+// Among the kept widths, the marks of a cell left compact by its measuring
+// layouts (no width is negative): the floats of its state follow instead of
+// its width, so the view made again when the row is placed takes that state
+// without being laid out again. Most such cells keep their minimum width as
+// their width and their maximum too, and share their height, their text's
+// height and the room beside their text with many others: the mark -(k + 1)
+// names that shape k of the table's shapes and only the text's width follows.
+// Otherwise kMeasuredAsWideMark is followed by the size and the text's size,
+// and kMeasuredMark by those and the minimum and maximum widths.
+constexpr float kMeasuredMark = -std::numeric_limits<float>::infinity();
+constexpr float kMeasuredAsWideMark = -std::numeric_limits<float>::max();
+constexpr size_t kMostShapes = 256;
+
+uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+void KeepMeasured(std::deque<float>& kept, std::vector<CompactShape>& shapes, IView* cell, float width) {
+  CellView::Measured measured;
+  const CellView* compact = std::isnan(width) ? nullptr : CellView::Of(cell);
+  if (compact == nullptr || !compact->GetMeasured(measured)) {
+    kept.push_back(width);
+    return;
+  }
+  if (Bits(measured.minWidth) != Bits(measured.size.width) || Bits(measured.maxWidth) != Bits(measured.size.width)) {
+    kept.insert(kept.end(), {kMeasuredMark, measured.size.width, measured.size.height, measured.minWidth,
+                             measured.maxWidth, measured.text.width, measured.text.height});
+    return;
+  }
+  // The shape only where it gives back the very same width.
+  const float room = measured.size.width - measured.text.width;
+  if (Bits(measured.text.width + room) == Bits(measured.size.width)) {
+    const CompactShape shape{measured.size.height, measured.text.height, room};
+    auto same = [&](const CompactShape& other) {
+      return Bits(other.height) == Bits(shape.height) && Bits(other.textHeight) == Bits(shape.textHeight) &&
+             Bits(other.room) == Bits(shape.room);
+    };
+    auto found = std::find_if(shapes.begin(), shapes.end(), same);
+    if (found == shapes.end() && shapes.size() < kMostShapes) found = shapes.insert(shapes.end(), shape);
+    if (found != shapes.end()) {
+      const auto index = static_cast<float>(found - shapes.begin());
+      kept.insert(kept.end(), {-(index + 1), measured.text.width});
+      return;
+    }
+  }
+  kept.insert(kept.end(), {kMeasuredAsWideMark, measured.size.width, measured.size.height, measured.text.width,
+                           measured.text.height});
+}
+
+// The state after a mark, from next on; false when the floats are cut short.
+bool TakeMeasured(const std::deque<float>& kept, const std::vector<CompactShape>& shapes, float mark, size_t& next,
+                  CellView::Measured& measured) {
+  if (mark != kMeasuredMark && mark != kMeasuredAsWideMark) {
+    const auto index = static_cast<size_t>(-mark) - 1;
+    if (next + 1 > kept.size() || index >= shapes.size()) return false;
+    const CompactShape& shape = shapes[index];
+    measured.text = FloatSize(kept[next++], shape.textHeight);
+    measured.size = FloatSize(measured.text.width + shape.room, shape.height);
+    measured.minWidth = measured.size.width;
+    measured.maxWidth = measured.size.width;
+    return true;
+  }
+  const size_t count = mark == kMeasuredMark ? 6 : 4;
+  if (next + count > kept.size()) return false;
+  auto at = kept.begin() + static_cast<std::ptrdiff_t>(next);
+  next += count;
+  measured.size = FloatSize(at[0], at[1]);
+  if (count == 6) {
+    measured.minWidth = at[2];
+    measured.maxWidth = at[3];
+    at += 2;
+  } else {
+    measured.minWidth = measured.size.width;
+    measured.maxWidth = measured.size.width;
+  }
+  measured.text = FloatSize(at[2], at[3]);
+  return true;
+}
+
+}  // namespace
+
 void TableView::StartMakingRowsAsPlaced(IBaseDevice& device) {
   Shared& shared = *m_shared;
   TableNode* table = GetTableNode();
@@ -137,10 +221,18 @@ void TableView::StartMakingRowsAsPlaced(IBaseDevice& device) {
         return row;
       }
       context->MuteWarnings(true);
+      const std::deque<float>& kept = state->measuredWidths;
       for (IView* cell : row->GetChildren()) {
-        if (state->nextWidth >= state->measuredWidths.size()) break;
-        const float width = state->measuredWidths[state->nextWidth++];
+        if (state->nextWidth >= kept.size()) break;
+        const float width = kept[state->nextWidth++];
         if (std::isnan(width)) continue;
+        if (width < 0) {
+          // A compact cell: its state is put back as the layouts left it.
+          CellView::Measured measured;
+          if (!TakeMeasured(kept, state->compactShapes, width, state->nextWidth, measured)) break;
+          if (CellView* compact = CellView::Of(cell)) compact->RestoreMeasured(measured);
+          continue;
+        }
         float minimum = 0;
         float preferred = 0;
         MeasureLayouts(*placing, context, cell, width, SpanOf(cell), minimum, preferred);
@@ -274,9 +366,9 @@ void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) 
     if (!widthSym.IsEmpty()) layout.SetWidthSym(c, widthSym.GetText());
   }
 
-  // widths: where the widths the cells were measured in are kept (NaN for
-  // a cell not measured), one per cell of a visible row.
-  auto measureRow = [&](IView* row, std::vector<float>* widths) {
+  // keep: the widths the cells were measured in are kept (NaN for a cell
+  // not measured; the state of a compact one), one per cell of a visible row.
+  auto measureRow = [&](IView* row, bool keep) {
     if (!row->IsVisible()) {
       row->SetSize(FloatSize());
       return;
@@ -288,29 +380,26 @@ void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) 
       bool anyVisible = false;
       for (int k = c; k < c + span; ++k) anyVisible = anyVisible || IsColumnVisible(k);
       const float width = anyVisible ? MeasureCell(device, cell, c, span) : std::nanf("");
-      if (widths != nullptr) widths->push_back(width);
+      if (keep) KeepMeasured(shared.measuredWidths, shared.compactShapes, cell, width);
       c += span;
       context->AddProgress(0.5f);
     }
     context->AddProgress(0.5f);
   };
   if (m_header != nullptr) {
-    for (IView* row : m_header->GetChildren()) measureRow(row, nullptr);
+    for (IView* row : m_header->GetChildren()) measureRow(row, false);
     context->AddProgress(0.5f);
   }
   if (shared.rows != nullptr && shared.rowsMadeAsPlaced) {
     // Each body row is made, measured and let go; the widths let the view
     // made again when the row is placed go through the same layouts.
     const NodeList& nodes = GetTableNode()->GetBody()->GetOwnChildren();
-    size_t cells = 0;
-    for (const INode* rowNode : nodes) cells += rowNode->GetChildren().size();
-    shared.measuredWidths.reserve(cells);
     for (INode* rowNode : nodes) {
       if (context->IsCancelled()) break;
       const size_t warnings = context->GetWarningCount();
       std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get());
       if (row == nullptr) continue;
-      measureRow(row.get(), &shared.measuredWidths);
+      measureRow(row.get(), true);
       // The warnings of this row keep no pointer to its views, which go.
       context->ForgetWarningViewsFrom(warnings);
     }
@@ -318,12 +407,12 @@ void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) 
   } else if (shared.rows != nullptr) {
     for (IView* row : shared.rows->Rows()) {
       if (context->IsCancelled()) break;
-      measureRow(row, nullptr);
+      measureRow(row, false);
     }
     context->AddProgress(0.5f);
   }
   if (m_footer != nullptr) {
-    for (IView* row : m_footer->GetChildren()) measureRow(row, nullptr);
+    for (IView* row : m_footer->GetChildren()) measureRow(row, false);
     context->AddProgress(0.5f);
   }
 

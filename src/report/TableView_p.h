@@ -93,6 +93,14 @@ class TableView::RowStore : public AbstractView {
 
 namespace TableViewHelpers {
 
+// What many compact cells of a long table share (see KeepMeasured): their
+// height, their text's height and the room beside their text.
+struct CompactShape {
+  float height = 0;
+  float textHeight = 0;
+  float room = 0;
+};
+
 // The four sides of each computed style met while building grids, as the
 // grid sees them, and the sides themselves by their number; computed styles
 // live as long as the sheet, which outlives the layout.
@@ -136,11 +144,14 @@ struct TableView::Shared {
   TableViewHelpers::SideCache sides;
   // Body rows made as placed (the context asks for it): the next row node
   // to make a view of, and the widths its cells were measured in (NaN for a
-  // cell not measured; one per cell of a visible row) from nextWidth on.
+  // cell not measured; one per cell of a visible row) from nextWidth on; a
+  // cell the measuring left compact has the state it was left in instead
+  // (see KeepMeasured).
   bool rowsMadeAsPlaced = false;
   size_t nextRow = 0;
-  std::vector<float> measuredWidths;
+  std::deque<float> measuredWidths;
   size_t nextWidth = 0;
+  std::vector<TableViewHelpers::CompactShape> compactShapes;
 };
 
 namespace TableViewHelpers {

@@ -169,4 +169,54 @@ TEST(PdfPagesAsLaidOut, OneRowAndAnEmptyTableAsTheWholeLayout) {
   }
 }
 
+// Cells that keep their measured state when their rows are placed again: a
+// table whose cells come in more heights and paddings than are shared
+// (many font sizes and paddings), empty cells, and wrapped texts, drawn as
+// laid out, gives the bytes of the whole layout.
+TEST(PdfPagesAsLaidOut, ManyCellShapesAndEmptyCellsAsTheWholeLayout) {
+  std::u16string rules = u"@page { margin: 15mm } td { border: solid black 0.5pt } td.wide { width: 80pt }";
+  for (int k = 0; k < 300; ++k) {
+    rules += u" td.s" + Number(k) + u" { font-size: " + Number(6 + k % 9) + u"." + Number(k / 9 % 10) +
+             u"pt; padding: " + Number(k % 4) + u"." + Number(k / 4 % 10) + u"pt }";
+  }
+  auto make = [](int rows) {
+    auto doc = std::make_unique<DocumentNode>(u"Shapes");
+    auto* table = new TableNode();
+    doc->AddSection()->AppendChild(table);
+    for (const char16_t* column : {u"nr", u"text", u"empty", u"amount"}) table->AddColumn(column);
+    for (int r = 0; r < rows; ++r) {
+      TableRowNode* row = table->AddRow();
+      const std::u16string shape = u"s" + Number(r * 7 % 300);
+      row->AddCell(Number(r + 1), shape.c_str());
+      if (r % 5 == 0) {
+        row->AddCell(u"A text long enough to be wrapped in its narrow column " + Number(r), u"wide");
+      } else {
+        row->AddCell(u"Text " + Number(r * 13 % 997), (u"s" + Number(r * 11 % 300)).c_str());
+      }
+      row->AddCell(u"");
+      row->AddCell(Number(r * 31 % 100000) + u".25", shape.c_str());
+    }
+    return doc;
+  };
+  auto write = [&](bool wholeLayoutFirst) {
+    ReportPfdOut out;
+    if (wholeLayoutFirst) out.SetPageRange(1, 1000000);
+    CssStyleSheet sheet;
+    sheet.ParseText(rules.c_str());
+    auto document = make(700);
+    EXPECT_TRUE(out.Export(document.get(), &sheet, nullptr));
+    std::ostringstream stream;
+    EXPECT_TRUE(out.WriteToStream(stream));
+    return std::make_pair(out.GetPagesWritten(),
+                          std::regex_replace(stream.str(), std::regex(R"(/CreationDate \(D:[^)]*\))"), "/CreationDate (D:-)"));
+  };
+  const auto whole = write(true);
+  const auto streamed = write(false);
+  ASSERT_GE(whole.first, 10);
+  EXPECT_EQ(streamed.first, whole.first);
+  EXPECT_TRUE(streamed.second == whole.second)
+      << "pages drawn as laid out changed the PDF (" << streamed.second.size() << " against " << whole.second.size()
+      << " bytes)";
+}
+
 }  // namespace
