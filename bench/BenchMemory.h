@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -84,8 +85,12 @@ inline double ResidentMegabytes() { return StatusMegabytes("VmRSS:"); }
 // process that never held a book: memory an earlier step freed but the
 // allocator kept would otherwise be counted in the next step's base and be
 // reused by it unseen, so that its figure came out too small.
+// BENCH_NO_FORK set in the environment runs the step in this process
+// instead, for heap profilers that do not follow a child (its peak then
+// counts what earlier steps left).
 template <size_t N, class Step>
 bool InChild(std::array<double, N>& figures, Step step) {
+  if (::getenv("BENCH_NO_FORK") != nullptr) return step(figures);
   int channel[2];
   if (::pipe(channel) != 0) return false;
   const pid_t child = ::fork();

@@ -27,16 +27,21 @@
 // of its own (skipped when /usr/bin/ledger is missing). The time is that
 // process's wall time; peak_MB its peak resident memory, output_MB the
 // register it printed.
+//
+// BENCH_KEEP_OUTPUT=<path> in the environment keeps a copy of the last
+// archive written there (to compare the bytes written by two builds).
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -185,6 +190,12 @@ void BM_ArchiveAccounting(benchmark::State& state) {
     state.counters["peak_MB"] = figures[1];
     state.counters["base_MB"] = figures[2];
     state.counters["output_MB"] = figures[3];
+  }
+  // BENCH_KEEP_OUTPUT=<path> keeps a copy of the archive written, to compare
+  // the bytes of two builds.
+  if (const char* keep = ::getenv("BENCH_KEEP_OUTPUT")) {
+    std::error_code error;
+    std::filesystem::copy_file(target, keep, std::filesystem::copy_options::overwrite_existing, error);
   }
   std::remove(target.c_str());
 }

@@ -28,10 +28,18 @@ using namespace exportattr;
 
 std::u16string PdfText16(const CStringWBase& text) { return std::u16string(text.View()); }
 
+// A table of this many rows or more gets its rows made as the layout reaches
+// them rather than all before it: the rows of a long table (about 0.8 KB of
+// nodes each) then never exist all at once. Shorter tables are made whole,
+// which saves making their rows again for each pass of the layout.
+constexpr int kRowsMadeLaterFrom = 10000;
+
 }  // namespace
 
 ConvToPdf::ConvToPdf(const ConvertTo_Parametri& options)
-    : ConvertTabellaTo(options), m_output(std::make_unique<Report::ReportPfdOut>()) {
+    : ConvertTabellaTo(options),
+      m_output(std::make_unique<Report::ReportPfdOut>()),
+      m_rowsMadeLaterFrom(kRowsMadeLaterFrom) {
   m_output->SetDocumentInfo(2, GetProgramName() + CStringW(u" ") + GetCurrentVersionText());
   m_output->SetShowOutline(m_options.conLayoutPdf);
   m_output->SetDocumentBookmarks(true);
@@ -99,6 +107,7 @@ bool ConvToPdf::ConvertTable(ExportText&, BDTabDati* table, int viewId) {
   ReportTabella builder(table, &columns, pageSetup, m_options.csIntestazione1, m_options.csIntestazione2,
                         static_cast<int>(table->GetFileLanguage()));
   if (m_options.conIntervalloRighe) builder.SetRowRange(m_options.nrPrimaRiga, m_options.nrUltimaRiga);
+  builder.SetRowsMadeLaterFrom(m_rowsMadeLaterFrom);
   Report::DocumentNode document(PdfText16(title), nullptr);
   Report::CssStyleSheet sheet;
   if (!builder.Build(&document, &sheet)) return false;

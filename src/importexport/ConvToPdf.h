@@ -61,6 +61,10 @@ class ConvToPdf : public ConvertTabellaTo {
   void SetDocumentTitle(const CStringW& title);
 
   Report::ReportPfdOut& GetOutput() { return *m_output; }
+  // Tables of at least this many rows are laid out with their rows made as
+  // the layout reaches them (ReportTabella::SetRowsMadeLaterFrom); negative:
+  // every table is made whole first. The same PDF either way.
+  void SetRowsMadeLaterFrom(int rows) { m_rowsMadeLaterFrom = rows; }
 
  protected:
   // The PDF is written whole once every table was laid out.
@@ -74,4 +78,5 @@ class ConvToPdf : public ConvertTabellaTo {
   void SetPageSize(const Report::CssPageSize& size);
 
   std::unique_ptr<Report::ReportPfdOut> m_output;
+  int m_rowsMadeLaterFrom;
 };

@@ -37,9 +37,25 @@ void SetOptional(std::optional<std::u16string>& field, const std::u16string& tex
 
 }  // namespace
 
-BaseNode::BaseNode() : m_serialId(g_nextSerialId.fetch_add(1, std::memory_order_relaxed)) {}
+// The innermost serial id scope of the thread; null outside any.
+static thread_local BaseNode::SerialIdScope* t_serialIdScope = nullptr;
 
-int BaseNode::TakeSerialId() { return g_nextSerialId.fetch_add(1, std::memory_order_relaxed); }
+BaseNode::BaseNode() : m_serialId(TakeSerialId()) {}
+
+int BaseNode::TakeSerialId() {
+  if (t_serialIdScope != nullptr) return t_serialIdScope->m_next++;
+  return g_nextSerialId.fetch_add(1, std::memory_order_relaxed);
+}
+
+int BaseNode::ReserveSerialIds(int count) {
+  return g_nextSerialId.fetch_add(count > 0 ? count : 0, std::memory_order_relaxed);
+}
+
+BaseNode::SerialIdScope::SerialIdScope(int first) : m_next(first), m_outer(t_serialIdScope) {
+  t_serialIdScope = this;
+}
+
+BaseNode::SerialIdScope::~SerialIdScope() { t_serialIdScope = m_outer; }
 
 BaseNode::BaseNode(const char16_t* classes) : BaseNode() { AddClass(classes); }
 

@@ -99,6 +99,30 @@ class BaseNode : public INode {
 
   // --- Our own accessors ---
   int GetSerialId() const { return m_serialId; }
+
+  // --- Serial ids of nodes made later ---
+  // Takes count serial ids at once, as count nodes made now would, and
+  // answers the first; nodes made later in a SerialIdScope from it get them.
+  static int ReserveSerialIds(int count);
+  // While a scope lives, the nodes made in its thread take the serial ids
+  // from first on instead of the process's next ones, so a node made again
+  // later (a long table's row made when the layout reaches it) gets the ids
+  // it would have got when made with the rest of its document. Scopes of one
+  // thread nest: the innermost one counts.
+  class SerialIdScope {
+   public:
+    explicit SerialIdScope(int first);
+    ~SerialIdScope();
+    SerialIdScope(const SerialIdScope&) = delete;
+    SerialIdScope& operator=(const SerialIdScope&) = delete;
+    // The serial id the next node made in the scope takes.
+    int GetNext() const { return m_next; }
+
+   private:
+    friend class BaseNode;
+    int m_next;
+    SerialIdScope* m_outer;
+  };
   INode* GetParent() const { return m_parent; }
   // The node's own child list (for a table: its parts).
   virtual const NodeList& GetOwnChildren() const { return m_children; }

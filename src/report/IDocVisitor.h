@@ -8,6 +8,7 @@
 namespace Report {
 
 class INode;
+class TableRowSource;
 
 class IDocVisitor {
  public:
@@ -19,6 +20,11 @@ class IDocVisitor {
   virtual bool VisitEnter(const INode& node) = 0;
   virtual void VisitLeave(const INode& node) = 0;
   virtual void VisitText(const INode& node) = 0;
+  // The body part of a table whose rows are made as they are needed
+  // (TableRowSource), when it has any: by default the part is entered, each
+  // row is made, walked and let go in turn, and the part is left, as the
+  // walk of a body listing the rows would go.
+  virtual void VisitRowsMadeLater(const INode& body, const TableRowSource& rows);
 
  protected:
   // Visitors are not deleted through this interface.

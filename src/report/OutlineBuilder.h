@@ -9,6 +9,8 @@
 
 #include "report/DocOutline.h"
 #include "report/IDocVisitor.h"
+#include "report/INode.h"
+#include "report/TableRowSource.h"
 
 namespace Report {
 
@@ -26,6 +28,14 @@ class OutlineBuilder : public IDocVisitor {
   }
   void VisitLeave(const INode&) override {}
   void VisitText(const INode&) override {}
+  // Rows that hold no bookmark are not made to be walked.
+  void VisitRowsMadeLater(const INode& body, const TableRowSource& rows) override {
+    if (rows.MayHoldMarks()) {
+      IDocVisitor::VisitRowsMadeLater(body, rows);
+    } else {
+      body.Accept(*this);
+    }
+  }
   virtual ~OutlineBuilder() = default;
 
   // The root (no title, no anchor); its children are the top-level bookmarks.

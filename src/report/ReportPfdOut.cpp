@@ -16,6 +16,7 @@
 #include "report/OutlineBuilder.h"
 #include "report/PdfDevice.h"
 #include "report/PdfPageSpill.h"
+#include "report/TableRowSource.h"
 
 namespace Report {
 
@@ -230,6 +231,14 @@ class LaterPagesFieldFinder : public IDocVisitor {
   }
   void VisitLeave(const INode&) override {}
   void VisitText(const INode&) override {}
+  // Rows that hold no field are not made to be walked.
+  void VisitRowsMadeLater(const INode& body, const TableRowSource& rows) override {
+    if (rows.MayHoldMarks()) {
+      IDocVisitor::VisitRowsMadeLater(body, rows);
+    } else {
+      body.Accept(*this);
+    }
+  }
 
  private:
   void Check(const INode& node) {

@@ -1,5 +1,7 @@
 #include "report/RowView.h"
 
+#include <utility>
+
 namespace Report {
 
 RowView::RowView(INode* node, DocViewContext* context, IView* parent)
@@ -7,8 +9,22 @@ RowView::RowView(INode* node, DocViewContext* context, IView* parent)
   SetSuppressedParts(SuppressMargins | SuppressBorders | SuppressPaddings | SuppressBackground);
 }
 
+RowView::~RowView() {
+  if (m_heldNode == nullptr) return;
+  // The cells' views refer to the cells of the held row: they go first.
+  ViewList& children = OwnChildList();
+  for (IView* child : children) delete child;
+  children.clear();
+}
+
+void RowView::HoldNode(std::shared_ptr<INode> node) {
+  m_heldNode = std::move(node);
+}
+
 BlockView* RowView::CreateContinuation() const {
-  return new RowView(GetNode(), GetContext(), GetParentView());
+  auto* piece = new RowView(GetNode(), GetContext(), GetParentView());
+  piece->m_heldNode = m_heldNode;
+  return piece;
 }
 
 }  // namespace Report

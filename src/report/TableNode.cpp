@@ -1,10 +1,12 @@
 #include "report/TableNode.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "report/IDocVisitor.h"
 #include "report/TableColumnNode.h"
 #include "report/TableRowNode.h"
+#include "report/TableRowSource.h"
 #include "report/VirtualNode.h"
 
 namespace Report {
@@ -25,6 +27,17 @@ uint32_t RowWidth(const INode& row) {
 }
 
 }  // namespace
+
+void IDocVisitor::VisitRowsMadeLater(const INode& body, const TableRowSource& rows) {
+  if (VisitEnter(body)) {
+    for (const INode* row : body.GetChildren()) row->Accept(*this);
+    auto* parent = const_cast<INode*>(&body);
+    for (size_t index = 0; index < rows.GetRowCount(); ++index) {
+      if (const std::unique_ptr<INode> row = rows.MakeRow(index, parent)) row->Accept(*this);
+    }
+  }
+  VisitLeave(body);
+}
 
 TableNode::TableNode() { CreateParts(); }
 
@@ -70,7 +83,11 @@ void TableNode::Accept(IDocVisitor& visitor) const {
     for (const TableColumnNode* column : m_columns) column->Accept(visitor);
     if (HasContent(m_header)) m_header->Accept(visitor);
     if (HasContent(m_footer)) m_footer->Accept(visitor);
-    if (HasContent(m_body)) m_body->Accept(visitor);
+    if (m_body != nullptr && m_rowSource != nullptr && m_rowSource->GetRowCount() > 0) {
+      visitor.VisitRowsMadeLater(*m_body, *m_rowSource);
+    } else if (HasContent(m_body)) {
+      m_body->Accept(visitor);
+    }
   }
   visitor.VisitLeave(*this);
 }
@@ -175,7 +192,10 @@ uint16_t TableNode::GetColumnCount() const {
     if (part == nullptr) continue;
     for (const INode* row : part->GetOwnChildren()) count = std::max(count, RowWidth(*row));
   }
+  if (m_rowSource != nullptr && m_rowSource->GetRowCount() > 0) count = std::max(count, m_rowSource->GetRowWidth());
   return static_cast<uint16_t>(count);
 }
+
+void TableNode::SetBodyRowSource(std::unique_ptr<TableRowSource> source) { m_rowSource = std::move(source); }
 
 }  // namespace Report

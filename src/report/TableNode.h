@@ -9,8 +9,14 @@
 // The visitor walk enters the table, then walks the caption (when it has
 // content), the columns, the header, the footer and the body (each when it has
 // rows), then leaves the table: the footer comes before the body.
+//
+// Body rows made later: with a row source (SetBodyRowSource) the body rows
+// are made when a reader needs them, and the body lists none of them (see
+// TableRowSource). The walk then hands the body and the source to the
+// visitor's VisitRowsMadeLater.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +26,7 @@ namespace Report {
 
 class TableColumnNode;
 class TableRowNode;
+class TableRowSource;
 class VirtualNode;
 
 class TableNode : public BaseNode {
@@ -70,8 +77,14 @@ class TableNode : public BaseNode {
   const std::vector<TableColumnNode*>& GetColumns() const { return m_columns; }
   // The larger of the number of column nodes and the widest row of the
   // header, body and footer (the sum of its cells' spans, a span of 0 counting
-  // as 1).
+  // as 1), rows made later included.
   uint16_t GetColumnCount() const;
+
+  // The body rows come from the source from now on (owned; null for none),
+  // after any the body lists.
+  void SetBodyRowSource(std::unique_ptr<TableRowSource> source);
+  // Null when the body lists all its rows.
+  const TableRowSource* GetBodyRowSource() const { return m_rowSource.get(); }
 
  private:
   void CreateParts();
@@ -82,6 +95,7 @@ class TableNode : public BaseNode {
   VirtualNode* m_body = nullptr;
   VirtualNode* m_footer = nullptr;
   std::vector<TableColumnNode*> m_columns;  // owned
+  std::unique_ptr<TableRowSource> m_rowSource;
 };
 
 }  // namespace Report

@@ -10,6 +10,9 @@
 // applied. Every later layout of the piece that owns the rows applies the
 // shared widths again (other tables may have widened them meanwhile).
 //
+// Body rows made later (a row source, see TableRowSource): each row is made
+// when a view of it is made, and is held by that view (RowView::HoldNode).
+//
 // Rows made as placed (the context's RowsMadeAsPlaced, set by an output that
 // draws and frees each page as it is laid out): the body rows' views are
 // made for the spacing and let go, made again to be measured and let go
@@ -130,8 +133,11 @@ class TableView : public BlockView {
   // Considers every body row for the spacing as it is made, while it is at hand.
   void BuildViews(SpacingScan& scan);
   void BuildPartRows(INode* partNode, BlockView* part);
-  std::unique_ptr<IView> MakeRow(INode* rowNode, IView* parent);
-  static std::unique_ptr<IView> MakeRowView(DocViewContext* context, INode* rowNode, IView* parent);
+  // held: the row node when it was made for the view alone (the row view
+  // then holds it); null for a node the document owns.
+  std::unique_ptr<IView> MakeRow(INode* rowNode, IView* parent, std::shared_ptr<INode> held = nullptr);
+  static std::unique_ptr<IView> MakeRowView(DocViewContext* context, INode* rowNode, IView* parent,
+                                            std::shared_ptr<INode> held = nullptr);
   void ComputeSpacing(SpacingScan& scan);
   void MeasureColumns(IBaseDevice& device, const FloatSize& available);
   // Answers the width the cell was measured in; NaN when it was not measured.

@@ -21,6 +21,7 @@
 #include "report/IBaseDevice.h"
 #include "report/ICssStyle.h"
 #include "report/LayoutWarning.h"
+#include "report/RowView.h"
 #include "report/TableBorderGrid.h"
 #include "report/TableColumnLayout.h"
 #include "report/TableColumnNode.h"
@@ -38,13 +39,21 @@ using namespace TableViewHelpers;
 
 // The row and each cell are owned from the moment they are made, so a view
 // that cannot be made (an exception of the output) leaves nothing behind.
-std::unique_ptr<IView> TableView::MakeRow(INode* rowNode, IView* parent) {
-  return MakeRowView(GetContext(), rowNode, parent);
+std::unique_ptr<IView> TableView::MakeRow(INode* rowNode, IView* parent, std::shared_ptr<INode> held) {
+  return MakeRowView(GetContext(), rowNode, parent, std::move(held));
 }
 
-std::unique_ptr<IView> TableView::MakeRowView(DocViewContext* context, INode* rowNode, IView* parent) {
+std::unique_ptr<IView> TableView::MakeRowView(DocViewContext* context, INode* rowNode, IView* parent,
+                                              std::shared_ptr<INode> held) {
+  if (rowNode == nullptr) return nullptr;
   std::unique_ptr<IView> row(context->CreateView(rowNode, parent));
   if (row == nullptr) return nullptr;
+  if (held != nullptr) {
+    // Rows made later are table rows ("tr"): their view holds them.
+    auto* rowView = dynamic_cast<RowView*>(row.get());
+    if (rowView == nullptr) return nullptr;
+    rowView->HoldNode(std::move(held));
+  }
   if (auto* block = dynamic_cast<BlockView*>(row.get())) block->GetChildList().reserve(rowNode->GetChildren().size());
   for (INode* cellNode : rowNode->GetChildren()) {
     std::unique_ptr<IView> cell(context->CreateView(cellNode, row.get()));
@@ -104,21 +113,52 @@ void TableView::BuildViews(SpacingScan& scan) {
   BuildPartRows(table->GetHeader(), m_header.get());
   BuildPartRows(table->GetFooter(), m_footer.get());
   if (shared.rows == nullptr || table->GetBody() == nullptr) return;
+  const BodyRowNodes body = BodyRowNodes::Of(table);
+  const size_t count = body.Count();
   if (shared.rowsMadeAsPlaced) {
     // The body rows are seen for the spacing and let go; their views are
     // made again when they are measured and when they are placed.
-    for (INode* rowNode : table->GetBody()->GetOwnChildren()) {
+    for (size_t index = 0; index < count; ++index) {
       if (context->IsCancelled()) break;
-      if (std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get())) scan.ConsiderRow(row.get());
+      std::shared_ptr<INode> held;
+      INode* rowNode = body.At(index, held);
+      if (std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get(), std::move(held))) {
+        scan.ConsiderRow(row.get());
+      }
     }
     return;
   }
-  for (INode* rowNode : table->GetBody()->GetOwnChildren()) {
+  for (size_t index = 0; index < count; ++index) {
     if (context->IsCancelled()) break;
-    if (std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get())) {
+    std::shared_ptr<INode> held;
+    INode* rowNode = body.At(index, held);
+    if (std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get(), std::move(held))) {
       scan.ConsiderRow(shared.rows->PushBack(std::move(row)));
     }
   }
+}
+
+BodyRowNodes BodyRowNodes::Of(const TableNode* table) {
+  BodyRowNodes rows;
+  if (table == nullptr || table->GetBody() == nullptr) return rows;
+  rows.body = table->GetBody();
+  rows.listed = &table->GetBody()->GetOwnChildren();
+  rows.source = table->GetBodyRowSource();
+  return rows;
+}
+
+size_t BodyRowNodes::Count() const {
+  if (listed == nullptr) return 0;
+  return listed->size() + (source != nullptr ? source->GetRowCount() : 0);
+}
+
+INode* BodyRowNodes::At(size_t index, std::shared_ptr<INode>& held) const {
+  held.reset();
+  if (listed == nullptr) return nullptr;
+  if (index < listed->size()) return (*listed)[index];
+  if (source == nullptr) return nullptr;
+  held = source->MakeRow(index - listed->size(), body);
+  return held.get();
 }
 
 namespace {
@@ -204,17 +244,19 @@ bool TakeMeasured(const std::deque<float>& kept, const std::vector<CompactShape>
 
 void TableView::StartMakingRowsAsPlaced(IBaseDevice& device) {
   Shared& shared = *m_shared;
-  TableNode* table = GetTableNode();
-  const NodeList& nodes = table->GetBody()->GetOwnChildren();
+  const BodyRowNodes nodes = BodyRowNodes::Of(GetTableNode());
+  const size_t count = nodes.Count();
   Shared* state = &shared;
   IBaseDevice* placing = &device;
   DocViewContext* context = GetContext();
   // The maker outlives this piece (the continuations place the rest): it
-  // keeps only the shared state, the device and the context.
-  shared.rows->MakeRowsWith(nodes.size(), [state, placing, context, &nodes]() -> std::unique_ptr<IView> {
-    while (state->nextRow < nodes.size()) {
-      INode* rowNode = nodes[state->nextRow++];
-      std::unique_ptr<IView> row = MakeRowView(context, rowNode, state->rows.get());
+  // keeps only the shared state, the device, the context and the table
+  // node's rows.
+  shared.rows->MakeRowsWith(count, [state, placing, context, nodes, count]() -> std::unique_ptr<IView> {
+    while (state->nextRow < count) {
+      std::shared_ptr<INode> held;
+      INode* rowNode = nodes.At(state->nextRow++, held);
+      std::unique_ptr<IView> row = MakeRowView(context, rowNode, state->rows.get(), std::move(held));
       if (row == nullptr) continue;
       if (!row->IsVisible()) {
         row->SetSize(FloatSize());
@@ -393,11 +435,14 @@ void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) 
   if (shared.rows != nullptr && shared.rowsMadeAsPlaced) {
     // Each body row is made, measured and let go; the widths let the view
     // made again when the row is placed go through the same layouts.
-    const NodeList& nodes = GetTableNode()->GetBody()->GetOwnChildren();
-    for (INode* rowNode : nodes) {
+    const BodyRowNodes nodes = BodyRowNodes::Of(GetTableNode());
+    const size_t count = nodes.Count();
+    for (size_t index = 0; index < count; ++index) {
       if (context->IsCancelled()) break;
       const size_t warnings = context->GetWarningCount();
-      std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get());
+      std::shared_ptr<INode> held;
+      INode* rowNode = nodes.At(index, held);
+      std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get(), std::move(held));
       if (row == nullptr) continue;
       measureRow(row.get(), true);
       // The warnings of this row keep no pointer to its views, which go.

@@ -21,6 +21,8 @@
 #include "report/ICssStyle.h"
 #include "report/TableBorderGrid.h"
 #include "report/TableColumnLayout.h"
+#include "report/TableNode.h"
+#include "report/TableRowSource.h"
 #include "report/TableView.h"
 #include "report/ViewStyle_p.h"
 
@@ -92,6 +94,20 @@ class TableView::RowStore : public AbstractView {
 };
 
 namespace TableViewHelpers {
+
+// The body rows of a table node: those its body lists, then those its row
+// source makes, each made anew when asked for (see TableRowSource).
+struct BodyRowNodes {
+  INode* body = nullptr;
+  const NodeList* listed = nullptr;
+  const TableRowSource* source = nullptr;
+
+  static BodyRowNodes Of(const TableNode* table);
+  size_t Count() const;
+  // The node of row index; a row the source makes is handed to held, which
+  // owns it (null for a listed row).
+  INode* At(size_t index, std::shared_ptr<INode>& held) const;
+};
 
 // What many compact cells of a long table share (see KeepMeasured): their
 // height, their text's height and the room beside their text.

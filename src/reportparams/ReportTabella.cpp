@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "report/TableCellNode.h"
 #include "report/TableNode.h"
 #include "report/TableRowNode.h"
+#include "report/TableRowSource.h"
 #include "report/TextNode.h"
 #include "reportparams/MarginiStampa.h"
 #include "shell/ImpostazioniProgramma.h"
@@ -266,22 +268,26 @@ void ReportTabella::AddColumnHeaderRow(Report::TableNode& table) const {
 }
 
 void ReportTabella::AddRow(Report::TableNode& table, const Riga& row, int index) const {
-  Report::TableRowNode* node = table.AddRow();
+  table.AppendChild(MakeReportRowNode(m_columns, m_language, row, index));
+}
+
+Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language, const Riga& row, int index) {
+  auto* node = new Report::TableRowNode();
   if (row.textStyle != 0) node->AddClass((u"rs" + DecimalText(row.textStyle)).c_str());
   if (row.IsEmpty()) node->AddClass(u"empty");
   if (row.newPage) node->AddClass(u"tablepagebreak");
   node->AddCell(DecimalText(index + 1), u"rownr", 1);
 
   bool anyValue = false;
-  const int count = m_columns != nullptr ? m_columns->GetColumnCount() : 0;
+  const int count = columns != nullptr ? columns->GetColumnCount() : 0;
   for (int c = 0; c < count; ++c) {
-    const Colonna* column = m_columns->GetColumnAt(c);
+    const Colonna* column = columns->GetColumnAt(c);
     if (column == nullptr) break;
     CStringW value = row.GetField(column->GetColumnId());
     if (!value.IsEmpty()) {
       anyValue = true;
       CStringW shown;
-      if (column->GetTipoDato().FormatForDisplay(value, column->GetFormat(), static_cast<unsigned>(m_language),
+      if (column->GetTipoDato().FormatForDisplay(value, column->GetFormat(), static_cast<unsigned>(language),
                                                  shown)) {
         value = shown;
       }
@@ -306,6 +312,72 @@ void ReportTabella::AddRow(Report::TableNode& table, const Riga& row, int index)
     cell->AddClass(U16(column->GetId()).c_str());
   }
   if (!anyValue) node->AddClass(u"empty");
+  return node;
+}
+
+namespace {
+
+// The body rows of one table of a table report, made when the layout needs
+// them, with the serial ids they would have had when made by Build: each
+// row takes the same number of ids (one row node, and a cell and its text
+// for the row number and for each column).
+class ReportRowSource : public Report::TableRowSource {
+ public:
+  ReportRowSource(const BDTabDati* table, const ColonnaList* columns, int language, std::vector<int32_t> rows,
+                  int firstSerialId, int idsPerRow, uint32_t width)
+      : m_table(table),
+        m_columns(columns),
+        m_language(language),
+        m_rows(std::move(rows)),
+        m_firstSerialId(firstSerialId),
+        m_idsPerRow(idsPerRow),
+        m_width(width) {}
+
+  size_t GetRowCount() const override { return m_rows.size(); }
+  std::unique_ptr<Report::INode> MakeRow(size_t index, Report::INode* body) const override {
+    if (index >= m_rows.size()) return nullptr;
+    const Riga* row = m_table->GetRows().GetAt(m_rows[index]);
+    if (row == nullptr) return nullptr;
+    const Report::BaseNode::SerialIdScope ids(m_firstSerialId + static_cast<int>(index) * m_idsPerRow);
+    std::unique_ptr<Report::INode> node(MakeReportRowNode(m_columns, m_language, *row, m_rows[index]));
+    node->SetParent(body);
+    return node;
+  }
+  uint32_t GetRowWidth() const override { return m_width; }
+  // A table report's rows hold texts only.
+  bool MayHoldMarks() const override { return false; }
+
+ private:
+  const BDTabDati* m_table;
+  const ColonnaList* m_columns;
+  int m_language;
+  std::vector<int32_t> m_rows;
+  int m_firstSerialId;
+  int m_idsPerRow;
+  uint32_t m_width;
+};
+
+}  // namespace
+
+void ReportTabella::AddBodyRows(Report::TableNode& table, const std::vector<int32_t>& rows) const {
+  const RigaList& list = m_table->GetRows();
+  if (m_rowsMadeLaterFrom < 0 || rows.size() < static_cast<size_t>(m_rowsMadeLaterFrom) || rows.empty()) {
+    for (const int32_t index : rows) AddRow(table, *list.GetAt(index), index);
+    return;
+  }
+  // One row made aside tells how many serial ids and columns each row takes.
+  int idsPerRow = 0;
+  uint32_t width = 0;
+  {
+    const Report::BaseNode::SerialIdScope probe(0);
+    const std::unique_ptr<Report::TableRowNode> first(
+        MakeReportRowNode(m_columns, m_language, *list.GetAt(rows.front()), rows.front()));
+    idsPerRow = probe.GetNext();
+    for (const Report::INode* cell : first->GetChildren()) width += std::max<uint16_t>(cell->GetColSpan(), 1);
+  }
+  const int firstSerialId = Report::BaseNode::ReserveSerialIds(idsPerRow * static_cast<int>(rows.size()));
+  table.SetBodyRowSource(std::make_unique<ReportRowSource>(m_table, m_columns, m_language, rows, firstSerialId,
+                                                           idsPerRow, width));
 }
 
 void ReportTabella::AddTables(Report::DocumentNode& document) {
@@ -316,6 +388,9 @@ void ReportTabella::AddTables(Report::DocumentNode& document) {
   bool firstTable = true;
   bool sectionPageBreak = false;
   bool headersWanted = true;
+  // The printed rows of the current table, made when the table is complete:
+  // nothing else is made between them, so they take the same serial ids.
+  std::vector<int32_t> bodyRows;
 
   for (int i = 0; i < rows.GetCount(); ++i) {
     const Riga* row = rows.GetAt(i);
@@ -332,6 +407,8 @@ void ReportTabella::AddTables(Report::DocumentNode& document) {
     if (i < m_firstRow) continue;
 
     if (sectionPending || table == nullptr) {
+      if (table != nullptr) AddBodyRows(*table, bodyRows);
+      bodyRows.clear();
       table = CreateTable();
       document.AppendChild(table);
       if (!firstTable && sectionPageBreak) table->AddClass(u"tablepagebreak");
@@ -350,8 +427,9 @@ void ReportTabella::AddTables(Report::DocumentNode& document) {
       AddColumnHeaderRow(*table);
       headersWanted = false;
     }
-    if (kind.View() != kNoPrint) AddRow(*table, *row, i);
+    if (kind.View() != kNoPrint) bodyRows.push_back(i);
   }
+  if (table != nullptr) AddBodyRows(*table, bodyRows);
 }
 
 // --- Style sheet ---

@@ -20,7 +20,16 @@
 // last) prints the rows first to last (indexes in the table's row list), so
 // (0, 0) prints the first row alone; a negative last row means "to the end".
 //
+// Rows made later (SetRowsMadeLaterFrom): the body rows of a table of at
+// least that many rows are not made by Build; the table's row source makes
+// each when the layout needs it (Report::TableRowSource), the same rows as
+// Build would make. The source reads the table's rows and the columns, which
+// must then outlive the document and stay unchanged while it is used.
+//
 // Errors: nothing is reported; Build answers true.
+
+#include <cstdint>
+#include <vector>
 
 #include "document/DefTabStampa.h"
 #include "foundation/CStringW.h"
@@ -35,6 +44,7 @@ namespace Report {
 class CssStyleSheet;
 class DocumentNode;
 class TableNode;
+class TableRowNode;
 }  // namespace Report
 
 // How a text column's "Format" shortens or replaces a cell's text. The format
@@ -71,6 +81,9 @@ class ReportTabella {
 
   // Rows first to last, both included; a negative last row prints to the end.
   void SetRowRange(int first, int last);
+  // The tables of at least rows body rows get them made later; a negative
+  // count (the default) makes every row in Build.
+  void SetRowsMadeLaterFrom(int rows) { m_rowsMadeLaterFrom = rows; }
   // Takes the margins from the page setup.
   bool Build(Report::DocumentNode* document, Report::CssStyleSheet* sheet);
   bool Build(Report::DocumentNode* document, Report::CssStyleSheet* sheet,
@@ -89,6 +102,9 @@ class ReportTabella {
   Report::TableNode* CreateTable() const;
   void AddColumnHeaderRow(Report::TableNode& table) const;
   void AddRow(Report::TableNode& table, const Riga& row, int index) const;
+  // The printed rows of the table (indexes in the table's row list), made
+  // now or, for a table long enough, later by a row source.
+  void AddBodyRows(Report::TableNode& table, const std::vector<int32_t>& rows) const;
   void BuildStyleSheet(Report::CssStyleSheet& sheet, const MarginiStampa& margins) const;
   void AddColumnRules(Report::CssStyleSheet& sheet, const Colonna& column) const;
   int DefaultTextStyle() const;
@@ -102,4 +118,9 @@ class ReportTabella {
   CStringW m_fileHeader2;
   int m_firstRow = 0;
   int m_lastRow = -1;
+  int m_rowsMadeLaterFrom = -1;
 };
+
+// A table row node as a table report makes it: the row number column, then
+// one cell per column (the caller owns the node; it has no parent yet).
+Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language, const Riga& row, int index);

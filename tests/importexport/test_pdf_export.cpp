@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "foundation/TipoFile.h"
@@ -182,6 +183,72 @@ TEST_F(PdfExportTest, StreamedDocumentMovesFinishedPagesOutOfMemoryWithTheSameBy
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 2u);
+}
+
+// A table with its rows made as the layout reaches them gives the bytes of
+// the same table made whole before its layout: sections with their
+// bookmarks and column headers or none, rows not printed, links, text
+// styles, empty rows, negative amounts and page breaks; within a row range;
+// and when a page range lays the document out whole first.
+TEST_F(PdfExportTest, RowsMadeLaterGiveTheBytesOfTheTableMadeWhole) {
+  BDTabDati* table = AddTable(100, "Transactions", "Transactions");
+  ColonnaList view = ItemColumns();
+  view.FindColumn(kText)->SetFormat(W("link:40"));
+  table->GetViews().SetView(view);
+  auto section = [&](const char* title, bool headers, bool newPage) {
+    Riga row;
+    row.SetField(3, W("SECTION_HEADER"));
+    row.SetField(203, W(title));
+    if (!headers) row.SetField(204, W("NO_INTCOLSEZ"));
+    row.newPage = newPage;
+    table->GetRows().AppendRow(row, true);
+  };
+  for (int s = 0; s < 3; ++s) {
+    section(("Section " + std::to_string(s + 1)).c_str(), s != 1, s == 2);
+    for (int r = 0; r < 120; ++r) {
+      const std::string text = "https://example.org/invoice/" + std::to_string(s * 1000 + r);
+      const std::string amount = (r % 3 == 0 ? "-" : "") + std::to_string(r * 37 % 5000) + ".25";
+      const int32_t at = r % 29 == 5 ? AddRow(table, {})
+                                     : AddRow(table, {{kText, text.c_str()}, {kAmount, amount.c_str()},
+                                                      {kDate, "20260315"}, {kNumber, "3"}},
+                                              r % 13 == 0 ? MakeTextStyle(120, true, false) : 0);
+      Riga* row = table->GetRows().GetAt(at);
+      if (r % 17 == 9) row->SetField(3, W("NOPRINT"));
+      if (r == 70) row->newPage = true;
+    }
+  }
+  auto write = [&](int madeLaterFrom, bool rowRange, bool pageRange, const std::string& name) {
+    ConvertTo_Parametri options(5);
+    options.conCopertina = false;
+    options.conIntervalloRighe = rowRange;
+    options.nrPrimaRiga = 50;
+    options.nrUltimaRiga = 300;
+    ConvToPdf converter(options);
+    converter.SetRowsMadeLaterFrom(madeLaterFrom);
+    if (pageRange) converter.GetOutput().SetPageRange(1, 100000);
+    ExportText unused;
+    EXPECT_TRUE(converter.ConvertTable(unused, table, 0));
+    EXPECT_EQ(converter.GetLastError(), -1);
+    const std::string bytes = pdftest::ReadAll(Write(converter, name));
+    return std::regex_replace(bytes, std::regex(R"(/CreationDate \(D:[^)]*\))"), "/CreationDate (D:-)");
+  };
+  const std::string whole = write(-1, false, false, "whole.pdf");
+  EXPECT_GT(whole.size(), 20000u);
+  EXPECT_TRUE(write(0, false, false, "later.pdf") == whole) << "rows made later changed the PDF";
+  EXPECT_TRUE(write(0, false, true, "later_range.pdf") == write(-1, false, true, "whole_range.pdf"));
+  EXPECT_TRUE(write(0, true, false, "later_rows.pdf") == write(-1, true, false, "whole_rows.pdf"));
+  // Tables shorter than the limit are made whole: the same bytes again.
+  EXPECT_TRUE(write(100, false, false, "limit.pdf") == whole);
+
+  const std::string path = dir.File("later.pdf");
+  EXPECT_TRUE(pdftest::QpdfCheck(path));
+  const std::string outlines = Outlines(path);
+  for (const char* title : {"\"Section 1\"", "\"Section 2\"", "\"Section 3\""}) {
+    EXPECT_NE(outlines.find(title), std::string::npos) << title;
+  }
+  const std::string text = pdftest::PdfToText(path);
+  EXPECT_NE(text.find("https://example.org/invoice/2119"), std::string::npos);
+  EXPECT_EQ(text.find("https://example.org/invoice/1026"), std::string::npos);  // not printed
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -18,12 +19,14 @@
 #include "report/DocumentNode.h"
 #include "report/FieldNode.h"
 #include "report/LayoutWarning.h"
+#include "report/NodeCounter.h"
 #include "report/ParagraphNode.h"
 #include "report/ReportPfdOut.h"
 #include "report/SectionNode.h"
 #include "report/TableCellNode.h"
 #include "report/TableNode.h"
 #include "report/TableRowNode.h"
+#include "report/TableRowSource.h"
 
 using namespace Report;
 
@@ -34,11 +37,85 @@ std::u16string Number(long long n) {
   return std::u16string(digits.begin(), digits.end());
 }
 
+// The cells of row r of the long document's tables.
+void FillRow(TableRowNode& row, int r) {
+  row.AddCell(Number(r + 1));
+  if (r % 7 == 0) {
+    row.AddCell(u"Invoice " + Number(r * 7 % 1000) + u" with a much longer description that wraps over lines");
+  } else {
+    row.AddCell(u"Invoice " + Number(r * 7 % 1000));
+  }
+  if (r % 23 == 0) {
+    row.AddCell(u"A spanned cell over two columns " + Number(r), u"", uint16_t{2});
+  } else {
+    row.AddCell(u"Acc" + Number(1000 + r % 50));
+    if (r % 11 == 0) {
+      TableCellNode* cell = row.AddCell();
+      cell->AddText(u"two ");
+      cell->AddText(u"runs", u"strong");
+    } else {
+      row.AddCell(u"Acc" + Number(2000 + r % 70) + u" clipped text", r % 13 == 0 ? u"clip" : u"");
+    }
+  }
+  row.AddCell(Number(r % 9000) + u".50", u"amount");
+  row.AddCell(u"not shown");
+}
+
+const char16_t* RowClasses(int r) { return r % 17 == 0 ? u"kept" : nullptr; }
+
+// A row that counts how many of its kind live at once.
+class CountedRow : public TableRowNode {
+ public:
+  explicit CountedRow(const char16_t* classes) : TableRowNode(classes) { most = std::max(most, ++alive); }
+  ~CountedRow() override { --alive; }
+  CountedRow(const CountedRow&) = delete;
+  CountedRow& operator=(const CountedRow&) = delete;
+
+  static inline int alive = 0;
+  static inline int most = 0;
+};
+
+// The long document's body rows made when the layout needs them, with the
+// serial ids the rows made with the document would have had.
+class MadeLaterRows : public TableRowSource {
+ public:
+  explicit MadeLaterRows(int count) {
+    int ids = 0;
+    for (int r = 0; r < count; ++r) {
+      const BaseNode::SerialIdScope probe(0);
+      delete Make(r);
+      m_firstIds.push_back(ids);
+      ids += probe.GetNext();
+    }
+    m_firstId = BaseNode::ReserveSerialIds(ids);
+  }
+  size_t GetRowCount() const override { return m_firstIds.size(); }
+  std::unique_ptr<INode> MakeRow(size_t index, INode* body) const override {
+    const BaseNode::SerialIdScope ids(m_firstId + m_firstIds[index]);
+    std::unique_ptr<INode> row(Make(static_cast<int>(index)));
+    row->SetParent(body);
+    return row;
+  }
+  uint32_t GetRowWidth() const override { return 6; }
+  bool MayHoldMarks() const override { return false; }
+
+ private:
+  static TableRowNode* Make(int r) {
+    auto* row = new CountedRow(RowClasses(r));
+    FillRow(*row, r);
+    return row;
+  }
+  std::vector<int> m_firstIds;
+  int m_firstId = 0;
+};
+
 // A table of many pages with a repeated header, a footer row, wrapped texts,
 // cells of two runs, clipped cells, spanned cells, a hidden column, rows kept
 // whole, and a second table sharing the first one's column widths; the page
-// footer shows the page number, or the total of pages too.
-std::unique_ptr<DocumentNode> LongDocument(int rows, bool totalPages) {
+// footer shows the page number, or the total of pages too. With
+// rowsMadeLater the first table's body rows are made as the layout needs
+// them.
+std::unique_ptr<DocumentNode> LongDocument(int rows, bool totalPages, bool rowsMadeLater = false) {
   auto doc = std::make_unique<DocumentNode>(u"Journal");
   doc->AddParagraph(u"Journal of the year with a title long enough to wrap", u"title")->SetOutlineLevel(1);
   for (int t = 0; t < 2; ++t) {
@@ -50,28 +127,10 @@ std::unique_ptr<DocumentNode> LongDocument(int rows, bool totalPages) {
     TableRowNode* head = table->AddHeaderRow();
     for (int c = 0; c < 6; ++c) head->AddCell(u"Column " + Number(c + 1));
     const int count = t == 0 ? rows : rows / 5;
-    for (int r = 0; r < count; ++r) {
-      TableRowNode* row = table->AddRow(r % 17 == 0 ? u"kept" : nullptr);
-      row->AddCell(Number(r + 1));
-      if (r % 7 == 0) {
-        row->AddCell(u"Invoice " + Number(r * 7 % 1000) + u" with a much longer description that wraps over lines");
-      } else {
-        row->AddCell(u"Invoice " + Number(r * 7 % 1000));
-      }
-      if (r % 23 == 0) {
-        row->AddCell(u"A spanned cell over two columns " + Number(r), u"", uint16_t{2});
-      } else {
-        row->AddCell(u"Acc" + Number(1000 + r % 50));
-        if (r % 11 == 0) {
-          TableCellNode* cell = row->AddCell();
-          cell->AddText(u"two ");
-          cell->AddText(u"runs", u"strong");
-        } else {
-          row->AddCell(u"Acc" + Number(2000 + r % 70) + u" clipped text", r % 13 == 0 ? u"clip" : u"");
-        }
-      }
-      row->AddCell(Number(r % 9000) + u".50", u"amount");
-      row->AddCell(u"not shown");
+    if (t == 0 && rowsMadeLater) {
+      table->SetBodyRowSource(std::make_unique<MadeLaterRows>(count));
+    } else {
+      for (int r = 0; r < count; ++r) FillRow(*table->AddRow(RowClasses(r)), r);
     }
     TableRowNode* total = table->AddFooterRow();
     total->AddCell(u"Total", u"", uint16_t{4});
@@ -101,15 +160,15 @@ struct Written {
 
 // Two documents appended into one PDF; a page range of all pages takes the
 // path of the whole layout first.
-Written Write(int rows, bool totalPages, bool wholeLayoutFirst) {
+Written Write(int rows, bool totalPages, bool wholeLayoutFirst, bool rowsMadeLater = false) {
   Written written;
   ReportPfdOut out;
   out.SetDocumentBookmarks(true);
   if (wholeLayoutFirst) out.SetPageRange(1, 1000000);
   CssStyleSheet sheet;
   sheet.ParseText(kRules);
-  auto first = LongDocument(rows, totalPages);
-  auto second = LongDocument(rows / 3, totalPages);
+  auto first = LongDocument(rows, totalPages, rowsMadeLater);
+  auto second = LongDocument(rows / 3, totalPages, rowsMadeLater);
   EXPECT_TRUE(out.Export(first.get(), &sheet, nullptr));
   EXPECT_TRUE(out.Export(second.get(), &sheet, nullptr));
   written.pages = out.GetPagesWritten();
@@ -119,6 +178,15 @@ Written Write(int rows, bool totalPages, bool wholeLayoutFirst) {
   written.bytes =
       std::regex_replace(stream.str(), std::regex(R"(/CreationDate \(D:[^)]*\))"), "/CreationDate (D:-)");
   return written;
+}
+
+void ExpectSameWarnings(const Written& got, const Written& expected) {
+  ASSERT_EQ(got.warnings.size(), expected.warnings.size());
+  for (size_t n = 0; n < expected.warnings.size(); ++n) {
+    EXPECT_EQ(got.warnings[n].code, expected.warnings[n].code) << n;
+    EXPECT_EQ(got.warnings[n].row, expected.warnings[n].row) << n;
+    EXPECT_EQ(got.warnings[n].view, nullptr);
+  }
 }
 
 TEST(PdfPagesAsLaidOut, SameBytesAndWarningsAsTheWholeLayout) {
@@ -132,12 +200,98 @@ TEST(PdfPagesAsLaidOut, SameBytesAndWarningsAsTheWholeLayout) {
       << " bytes)";
   // The clipped cells warn once each, with their rows, whichever path.
   ASSERT_FALSE(whole.warnings.empty());
-  ASSERT_EQ(streamed.warnings.size(), whole.warnings.size());
-  for (size_t n = 0; n < whole.warnings.size(); ++n) {
-    EXPECT_EQ(streamed.warnings[n].code, whole.warnings[n].code) << n;
-    EXPECT_EQ(streamed.warnings[n].row, whole.warnings[n].row) << n;
-    EXPECT_EQ(streamed.warnings[n].view, nullptr);
+  ExpectSameWarnings(streamed, whole);
+}
+
+// A table whose body rows are made as the layout reaches them gives the
+// bytes and warnings of the same rows made with the document, drawn as laid
+// out or laid out whole first, and only the rows of the pages at hand exist
+// at once: each is let go with its views.
+TEST(PdfPagesAsLaidOut, RowsMadeLaterGiveTheBytesOfRowsMadeWithTheDocument) {
+  const Written whole = Write(600, false, true);
+  CountedRow::most = 0;
+  const Written later = Write(600, false, false, true);
+  EXPECT_EQ(CountedRow::alive, 0);
+  // 600 rows on about 30 pages: the rows of two pages and the next one.
+  EXPECT_GT(CountedRow::most, 10);
+  EXPECT_LT(CountedRow::most, 120);
+  EXPECT_EQ(later.pages, whole.pages);
+  EXPECT_TRUE(later.bytes == whole.bytes)
+      << "rows made later changed the PDF (" << later.bytes.size() << " against " << whole.bytes.size() << " bytes)";
+  ExpectSameWarnings(later, whole);
+
+  // The whole layout first (a page range, a total of pages) keeps every
+  // row with its views until the pages are drawn.
+  const Written laterWhole = Write(600, false, true, true);
+  EXPECT_TRUE(laterWhole.bytes == whole.bytes);
+  ExpectSameWarnings(laterWhole, whole);
+  EXPECT_TRUE(Write(200, true, false, true).bytes == Write(200, true, false).bytes);
+  EXPECT_EQ(CountedRow::alive, 0);
+  for (int rows : {0, 1, 5}) EXPECT_TRUE(Write(rows, false, false, true).bytes == Write(rows, false, true).bytes) << rows;
+}
+
+// Rows made later take the serial ids (and so the anchors) of the same rows
+// made with the document, cells and texts included, and the nodes made
+// after them too; a walk of the document goes through the same nodes.
+TEST(PdfPagesAsLaidOut, RowsMadeLaterTakeTheSerialIdsOfRowsMadeWithTheDocument) {
+  auto listed = LongDocument(60, false);
+  auto later = LongDocument(60, false, true);
+  auto tableOf = [](const DocumentNode& doc) {
+    return static_cast<TableNode*>(doc.GetChildren()[1]->GetChildren()[0]);
+  };
+  const TableNode* listedTable = tableOf(*listed);
+  const TableNode* laterTable = tableOf(*later);
+  ASSERT_NE(laterTable->GetBodyRowSource(), nullptr);
+  EXPECT_TRUE(laterTable->GetChildren().empty());
+  EXPECT_EQ(laterTable->GetColumnCount(), listedTable->GetColumnCount());
+  const TableRowSource& rows = *laterTable->GetBodyRowSource();
+  ASSERT_EQ(rows.GetRowCount(), listedTable->GetChildren().size());
+  const int listedBase = listedTable->GetSerialId();
+  const int laterBase = laterTable->GetSerialId();
+  for (size_t r : {size_t{0}, size_t{11}, size_t{23}, size_t{59}}) {
+    const std::unique_ptr<INode> made = rows.MakeRow(r, laterTable->GetBody());
+    const INode* expected = listedTable->GetChildren()[r];
+    EXPECT_EQ(made->GetCssParent(), laterTable->GetBody());
+    EXPECT_EQ(static_cast<BaseNode*>(made.get())->GetSerialId() - laterBase,
+              static_cast<const BaseNode*>(expected)->GetSerialId() - listedBase)
+        << r;
+    ASSERT_EQ(made->GetChildren().size(), expected->GetChildren().size()) << r;
+    for (size_t c = 0; c < expected->GetChildren().size(); ++c) {
+      const INode* cell = expected->GetChildren()[c];
+      EXPECT_EQ(made->GetChildren()[c]->GetText(), cell->GetText());
+      EXPECT_EQ(static_cast<BaseNode*>(made->GetChildren()[c])->GetSerialId() - laterBase,
+                static_cast<const BaseNode*>(cell)->GetSerialId() - listedBase)
+          << r << " " << c;
+    }
   }
+  const auto footerId = [](const TableNode* table) {
+    return static_cast<const BaseNode*>(table->GetFooter()->GetOwnChildren()[0])->GetSerialId() - table->GetSerialId();
+  };
+  EXPECT_EQ(footerId(laterTable), footerId(listedTable));
+  // Any walk but those that count or look for marks makes each row in turn.
+  struct Recorder : IDocVisitor {
+    std::u16string seen;
+    bool IncludePageParts() override { return true; }
+    void VisitEmpty(const INode& node) override { seen += u"<" + node.GetTagName() + u"/>"; }
+    bool VisitEnter(const INode& node) override {
+      seen += u"<" + node.GetTagName() + u">";
+      return true;
+    }
+    void VisitLeave(const INode& node) override { seen += u"</" + node.GetTagName() + u">"; }
+    void VisitText(const INode& node) override { seen += node.GetText(); }
+  };
+  const auto walk = [](const DocumentNode& doc) {
+    Recorder recorder;
+    doc.Accept(recorder);
+    return recorder.seen;
+  };
+  EXPECT_EQ(walk(*later), walk(*listed));
+  EXPECT_NE(walk(*later).find(u"<tbody><tr><td><span>1</span></td><td><span>Invoice 0 with a much longer"),
+            std::u16string::npos);
+  // Counting for the progress takes the first row's count for each row.
+  NodeCounter counter;
+  later->Accept(counter);
+  EXPECT_GT(counter.GetCount(), 60 * 10);
 }
 
 TEST(PdfPagesAsLaidOut, ATotalOfPagesIsKnownOnTheFirstPage) {

@@ -20,7 +20,9 @@
 #include "report/CssProperty.h"
 #include "report/CssStyle.h"
 #include "report/FieldNode.h"
+#include "report/IDocVisitor.h"
 #include "report/TableColumnNode.h"
+#include "report/TableRowSource.h"
 #include "reportparams/ReportTabella.h"
 #include "report/VirtualNode.h"
 #include "reportparams/MarginiStampa.h"
@@ -38,6 +40,11 @@ constexpr int kAmount = 4097;
 constexpr int kLink = 4098;
 
 std::string Narrow(std::u16string_view text) { return ViewTest::Narrow(text); }
+
+std::u16string Digits(int n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(digits.begin(), digits.end());
+}
 
 Names ClassesOf(const INode* node) {
   Names names;
@@ -378,6 +385,63 @@ TEST_F(TableReport, LinkColumnLinksToTheFullValue) {
 }
 
 // --- Style sheet ---
+
+// Rows made later (for a long table laid out page by page) are the rows the
+// builder makes whole: the same walk of the document (sections, rows not
+// printed, links, classes, texts) with the same serial ids, counted from the
+// document; a table shorter than the limit has its rows made whole.
+TEST_F(TableReport, RowsMadeLaterAreTheRowsMadeWhole) {
+  view.FindColumn(kLink)->SetFormat(CStringW(u"link:symbol"));
+  for (int s = 0; s < 3; ++s) {
+    AddSectionHeader(s == 0 ? u"Assets" : s == 1 ? u"Liabilities" : u"Income", s == 1 ? u"NO_INTCOLSEZ" : nullptr);
+    for (int r = 0; r < 12 + s; ++r) {
+      Riga& row = AddRow(r % 5 == 4 ? nullptr : u"Invoice", r % 3 == 0 ? u"-12.50" : u"7.25");
+      if (r == 2) row.SetField(kLink, u"https://example.org/receipt");
+      if (r == 7) row.SetField(3, u"NOPRINT");
+      row.textStyle = r == 1 ? 0x400 | 120 : 0;
+    }
+  }
+  struct Recorder : IDocVisitor {
+    int base = 0;
+    std::u16string seen;
+    bool IncludePageParts() override { return true; }
+    void Mark(const INode& node) {
+      const auto* own = dynamic_cast<const BaseNode*>(&node);
+      seen += u"<" + node.GetTagName() + u" " + Digits(own->GetSerialId() - base);
+      for (const std::u16string* name : node.GetClasses()) seen += u" ." + *name;
+      if (const std::u16string* href = node.GetHref()) seen += u" " + *href;
+    }
+    void VisitEmpty(const INode& node) override { Mark(node), seen += u"/>"; }
+    bool VisitEnter(const INode& node) override {
+      Mark(node);
+      seen += u">";
+      return true;
+    }
+    void VisitLeave(const INode& node) override { seen += u"</" + node.GetTagName() + u">"; }
+    void VisitText(const INode& node) override { seen += node.GetText(); }
+  };
+  auto walk = [&](int madeLaterFrom, size_t* sourceTables) {
+    ReportTabella builder(&table, &view, CStringW(u"Company"), CStringW(u""), 0);
+    builder.SetRowsMadeLaterFrom(madeLaterFrom);
+    Build(builder);
+    *sourceTables = 0;
+    for (const TableNode* t : Tables()) *sourceTables += t->GetBodyRowSource() != nullptr ? 1 : 0;
+    Recorder recorder;
+    recorder.base = doc->GetSerialId();
+    doc->Accept(recorder);
+    return recorder.seen;
+  };
+  size_t sourceTables = 0;
+  const std::u16string whole = walk(-1, &sourceTables);
+  EXPECT_EQ(sourceTables, 0u);
+  EXPECT_NE(whole.find(u"https://example.org/receipt"), std::u16string::npos);
+  EXPECT_NE(whole.find(u" .negative .Amount><span"), std::u16string::npos);
+  EXPECT_EQ(walk(0, &sourceTables), whole);
+  EXPECT_EQ(sourceTables, 3u);
+  // Only the tables of at least 13 printed rows: 11, 12 and 13 are printed.
+  EXPECT_EQ(walk(13, &sourceTables), whole);
+  EXPECT_EQ(sourceTables, 1u);
+}
 
 TEST_F(TableReport, ZoomAndLargeFontScaleTheSheet) {
   struct Case {
