@@ -8,7 +8,6 @@
 #include "report/NodeClassPool.h"
 #include "report/ParagraphNode.h"
 #include "report/SectionNode.h"
-#include "report/StringTokenizer.h"
 #include "report/TextNode.h"
 
 namespace Report {
@@ -164,10 +163,17 @@ void BaseNode::AddClasses(const std::vector<std::u16string>& names) {
 
 void BaseNode::AddClass(const char16_t* names) {
   if (names == nullptr || *names == 0) return;
-  CssNameList pooled;
-  StringTokenizer tokens(names, u' ', StringTokenizer::SkipEmpty);
-  while (const char16_t* name = tokens.Next()) pooled.push_back(Pool().Intern(name));
-  AppendClasses(pooled);
+  // Name by name, each appended to the pooled list: the same list as all
+  // of them appended at once, without making one on the way for each node.
+  NodeClassPool& pool = Pool();
+  const std::u16string_view text(names);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(u' ', start);
+    if (end == std::u16string_view::npos) end = text.size();
+    if (end > start) m_classes = pool.Append(m_classes, pool.Intern(text.substr(start, end - start)));
+    start = end + 1;
+  }
 }
 
 BaseNode::Extra& BaseNode::MakeExtra() {

@@ -12,8 +12,10 @@ NodeClassPool& NodeClassPool::ForViews() {
   return pool;
 }
 
-const std::u16string* NodeClassPool::Intern(const std::u16string& name) {
-  return &*m_names.insert(name).first;
+const std::u16string* NodeClassPool::Intern(std::u16string_view name) {
+  auto found = m_names.find(name);
+  if (found == m_names.end()) found = m_names.emplace(name).first;
+  return &*found;
 }
 
 const std::u16string* NodeClassPool::Find(const std::u16string& name) const {
@@ -26,12 +28,26 @@ const std::vector<const std::u16string*>* NodeClassPool::InternList(
   return &*m_lists.insert(names).first;
 }
 
+const std::vector<const std::u16string*>* NodeClassPool::Append(const std::vector<const std::u16string*>* list,
+                                                                const std::u16string* name) {
+  const std::pair<const void*, const void*> key(list, name);
+  auto found = m_appended.find(key);
+  if (found != m_appended.end()) return found->second;
+  std::vector<const std::u16string*> names;
+  if (list != nullptr) names = *list;
+  names.push_back(name);
+  const auto* pooled = InternList(names);
+  m_appended.emplace(key, pooled);
+  return pooled;
+}
+
 void NodeClassPool::ReleaseUser() {
   int users = m_users.load();
   do {
     if (users <= 0) return;
   } while (!m_users.compare_exchange_weak(users, users - 1));
   if (users == 1) {
+    m_appended.clear();
     m_lists.clear();
     m_names.clear();
   }

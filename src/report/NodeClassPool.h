@@ -12,8 +12,13 @@
 // count of users may change in several (page layouts made in two threads).
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Report {
@@ -25,12 +30,19 @@ class NodeClassPool {
   static NodeClassPool& ForViews();
 
   // Inserts the name when missing; the pointer lives until the pool is cleared.
-  const std::u16string* Intern(const std::u16string& name);
+  const std::u16string* Intern(const std::u16string& name) { return Intern(std::u16string_view(name)); }
+  const std::u16string* Intern(std::u16string_view name);
   // The stored name, or null when it is not pooled (inserts nothing).
   const std::u16string* Find(const std::u16string& name) const;
   // The stored copy of a list of pooled names (nodes of the same classes
   // share one list); it lives as the names do.
   const std::vector<const std::u16string*>* InternList(const std::vector<const std::u16string*>& names);
+  // The stored list of the pooled list (null for an empty one) followed by
+  // the pooled name: the list InternList would answer, remembered for the
+  // next node that adds the same name to the same list (the many cells of
+  // a long table).
+  const std::vector<const std::u16string*>* Append(const std::vector<const std::u16string*>* list,
+                                                   const std::u16string* name);
 
   void AddUser() { ++m_users; }
   // Clears the names when the count drops from 1 to 0.
@@ -39,9 +51,17 @@ class NodeClassPool {
   size_t GetNameCount() const { return m_names.size(); }
 
  private:
+  struct PairHash {
+    size_t operator()(const std::pair<const void*, const void*>& key) const {
+      return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
+    }
+  };
+
   std::atomic<int> m_users{0};
-  std::set<std::u16string> m_names;
+  std::set<std::u16string, std::less<>> m_names;
   std::set<std::vector<const std::u16string*>> m_lists;
+  std::unordered_map<std::pair<const void*, const void*>, const std::vector<const std::u16string*>*, PairHash>
+      m_appended;
 };
 
 }  // namespace Report

@@ -280,6 +280,11 @@ void TableView::StartMakingRowsAsPlaced(IBaseDevice& device) {
         MeasureLayouts(*placing, context, cell, width, SpanOf(cell), minimum, preferred);
       }
       context->MuteWarnings(false);
+      // What the row took is not needed again: it goes, so that the kept
+      // state shrinks as the rows are placed.
+      state->measuredWidths.erase(state->measuredWidths.begin(),
+                                  state->measuredWidths.begin() + static_cast<std::ptrdiff_t>(state->nextWidth));
+      state->nextWidth = 0;
       return row;
     }
     return nullptr;

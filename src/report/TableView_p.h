@@ -160,7 +160,8 @@ struct TableView::Shared {
   TableViewHelpers::SideCache sides;
   // Body rows made as placed (the context asks for it): the next row node
   // to make a view of, and the widths its cells were measured in (NaN for a
-  // cell not measured; one per cell of a visible row) from nextWidth on; a
+  // cell not measured; one per cell of a visible row) from nextWidth on (what
+  // the rows made so far took is let go as they are made); a
   // cell the measuring left compact has the state it was left in instead
   // (see KeepMeasured).
   bool rowsMadeAsPlaced = false;
