@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,11 @@ class NodeClassPool {
   size_t GetNameCount() const { return m_names.size(); }
 
  private:
+  // Names looked up by a view of their characters, without a string made.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
+  };
   struct PairHash {
     size_t operator()(const std::pair<const void*, const void*>& key) const {
       return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
@@ -58,7 +64,8 @@ class NodeClassPool {
   };
 
   std::atomic<int> m_users{0};
-  std::set<std::u16string, std::less<>> m_names;
+  // Node-based: a name keeps its place while others are added.
+  std::unordered_set<std::u16string, NameHash, std::equal_to<>> m_names;
   std::set<std::vector<const std::u16string*>> m_lists;
   std::unordered_map<std::pair<const void*, const void*>, const std::vector<const std::u16string*>*, PairHash>
       m_appended;

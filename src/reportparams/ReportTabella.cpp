@@ -268,10 +268,11 @@ void ReportTabella::AddColumnHeaderRow(Report::TableNode& table) const {
 }
 
 void ReportTabella::AddRow(Report::TableNode& table, const Riga& row, int index) const {
-  table.AppendChild(MakeReportRowNode(m_columns, m_language, row, index));
+  table.AppendChild(MakeReportRowNode(m_columns, m_language, row, index, &m_memo));
 }
 
-Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language, const Riga& row, int index) {
+Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language, const Riga& row, int index,
+                                        ReportCellMemo* memo) {
   auto* node = new Report::TableRowNode();
   if (row.textStyle != 0) node->AddClass((u"rs" + DecimalText(row.textStyle)).c_str());
   if (row.IsEmpty()) node->AddClass(u"empty");
@@ -286,10 +287,19 @@ Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language
     CStringW value = row.GetField(column->GetColumnId());
     if (!value.IsEmpty()) {
       anyValue = true;
-      CStringW shown;
-      if (column->GetTipoDato().FormatForDisplay(value, column->GetFormat(), static_cast<unsigned>(language),
-                                                 shown)) {
-        value = shown;
+      ReportCellMemo::Slot* slot = nullptr;
+      if (memo != nullptr) {
+        if (memo->columns.size() <= static_cast<size_t>(c)) memo->columns.resize(static_cast<size_t>(c) + 1);
+        slot = &memo->columns[static_cast<size_t>(c)];
+      }
+      if (slot == nullptr || !slot->valid || slot->value.View() != value.View()) {
+        CStringW shown;
+        const bool formatted = column->GetTipoDato().FormatForDisplay(value, column->GetFormat(),
+                                                                      static_cast<unsigned>(language), shown);
+        if (slot != nullptr) *slot = {true, formatted, value, shown};
+        if (formatted) value = shown;
+      } else if (slot->formatted) {
+        value = slot->shown;
       }
     }
     const bool textType = column->GetType() == 0;
@@ -339,7 +349,7 @@ class ReportRowSource : public Report::TableRowSource {
     const Riga* row = m_table->GetRows().GetAt(m_rows[index]);
     if (row == nullptr) return nullptr;
     const Report::BaseNode::SerialIdScope ids(m_firstSerialId + static_cast<int>(index) * m_idsPerRow);
-    std::unique_ptr<Report::INode> node(MakeReportRowNode(m_columns, m_language, *row, m_rows[index]));
+    std::unique_ptr<Report::INode> node(MakeReportRowNode(m_columns, m_language, *row, m_rows[index], &m_memo));
     node->SetParent(body);
     return node;
   }
@@ -355,6 +365,7 @@ class ReportRowSource : public Report::TableRowSource {
   int m_firstSerialId;
   int m_idsPerRow;
   uint32_t m_width;
+  mutable ReportCellMemo m_memo;
 };
 
 }  // namespace

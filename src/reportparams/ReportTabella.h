@@ -66,6 +66,19 @@ struct CellTextFormat {
   CStringW Apply(const CStringWBase& text) const;
 };
 
+// The shown text of the last value of each column: the rows of a long table
+// often repeat a column's value (the date of transactions in date order),
+// and formatting it again gives the same text.
+struct ReportCellMemo {
+  struct Slot {
+    bool valid = false;
+    bool formatted = false;
+    CStringW value;
+    CStringW shown;
+  };
+  std::vector<Slot> columns;
+};
+
 class ReportTabella {
  public:
   // The view's columns (not owned; they must outlive the builder) and a copy
@@ -119,8 +132,11 @@ class ReportTabella {
   int m_firstRow = 0;
   int m_lastRow = -1;
   int m_rowsMadeLaterFrom = -1;
+  mutable ReportCellMemo m_memo;
 };
 
 // A table row node as a table report makes it: the row number column, then
-// one cell per column (the caller owns the node; it has no parent yet).
-Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language, const Riga& row, int index);
+// one cell per column (the caller owns the node; it has no parent yet). The
+// memo, when given, is used by one thread at a time.
+Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language, const Riga& row, int index,
+                                        ReportCellMemo* memo = nullptr);
