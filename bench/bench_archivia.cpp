@@ -28,6 +28,9 @@
 // process's wall time; peak_MB its peak resident memory, output_MB the
 // register it printed.
 //
+// The PDF library alone (PdfLibraryPages/<pages>): see BM_PdfLibraryPages;
+// 56,721 pages are those of the PDF archive of 10^6 transactions with cards.
+//
 // BENCH_KEEP_OUTPUT=<path> in the environment keeps a copy of the last
 // archive written there (to compare the bytes written by two builds).
 
@@ -45,9 +48,12 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <hpdf.h>
 
 #include "BenchMemory.h"
 #include "BenchReference.h"
@@ -58,6 +64,7 @@
 #include "importexport/CB_ArchiviaTo.h"
 #include "importexport/ConvToTxt.h"
 #include "importexport/ConvertTabellaToHtml.h"
+#include "report/PdfPageSpill.h"
 
 namespace {
 
@@ -200,6 +207,61 @@ void BM_ArchiveAccounting(benchmark::State& state) {
   std::remove(target.c_str());
 }
 
+// The PDF library's own memory for the pages of a document, measured alone
+// (PdfLibraryPages/<pages>): a document made as the PDF output makes it
+// (everything compressed, page tree nodes of 16 pages, each finished page's
+// drawing moved out of memory) gets the pages, each with one line of text
+// in one font, and is not saved. The library keeps a
+// page's dictionaries (page, resources, fonts, content stream, media box)
+// until the save, so an archive written through it cannot hold less than
+// this for its pages. Counters: heap_MB, the memory in use for the document
+// once every page was moved (the allocator's count of bytes in use, which
+// freed memory it keeps does not blur), and per_page_KB.
+void BM_PdfLibraryPages(benchmark::State& state) {
+  const int pages = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    std::array<double, 2> figures{};
+    const bool done = BenchMemory::InChild(figures, [&](std::array<double, 2>& result) {
+      const size_t heapBefore = ::mallinfo2().uordblks;
+      const auto start = std::chrono::steady_clock::now();
+      HPDF_Doc doc = HPDF_New(nullptr, nullptr);
+      if (doc == nullptr) return false;
+      HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
+      HPDF_SetPagesConfiguration(doc, 16);
+      HPDF_Font font = HPDF_GetFont(doc, "Helvetica", nullptr);
+      // Each finished page's drawing moves out of memory as the PDF output
+      // moves it.
+      Report::PdfPageSpill spill;
+      const bool spilling = spill.Open(std::filesystem::temp_directory_path() / "quillo_bench_pages.pdf");
+      HPDF_Page previous = nullptr;
+      for (int n = 0; n < pages; ++n) {
+        HPDF_Page page = HPDF_AddPage(doc);
+        if (spilling && previous != nullptr) spill.MovePage(doc, previous);
+        previous = page;
+        HPDF_Page_SetWidth(page, 595.2756f);
+        HPDF_Page_SetHeight(page, 841.8898f);
+        HPDF_Page_BeginText(page);
+        HPDF_Page_SetFontAndSize(page, font, 10);
+        HPDF_Page_TextOut(page, 50, 800, "Page");
+        HPDF_Page_EndText(page);
+      }
+      spill.Finish();
+      result[0] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      result[1] = static_cast<double>(::mallinfo2().uordblks - heapBefore) / (1024.0 * 1024.0);
+      spill.Stop();
+      HPDF_Free(doc);
+      return true;
+    });
+    if (!done) {
+      state.SkipWithError("the document could not be made");
+      break;
+    }
+    state.SetIterationTime(figures[0]);
+    state.counters["heap_MB"] = figures[1];
+    state.counters["per_page_KB"] = figures[1] * 1024.0 / pages;
+  }
+}
+
 bool WriteLedgerJournal(QulCartella& book, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   const RigaList& rows = DoubleEntryBench::Kind(book).GetTransactions()->GetRows();
@@ -260,6 +322,7 @@ void BM_LedgerReg(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_PdfLibraryPages)->Arg(56721)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LedgerReg)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ArchiveAccounting)
     ->ArgsProduct({{ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel, ExportFormat::kPdf},
