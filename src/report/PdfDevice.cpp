@@ -114,7 +114,16 @@ bool PdfDevice::AddPage(float width, float height) {
   if (HpdfFailed(doc)) return false;
   // Nothing is drawn on a page once the next one is added.
   if (m_pageSpill != nullptr) {
-    if (void* finished = CurrentPage()) m_pageSpill->MovePage(m_document, finished);
+    if (void* finished = CurrentPage()) {
+      m_pageSpill->MovePage(m_document, finished);
+      // Its dictionary is final too, unless a link of it waits for its
+      // target (the link goes into the page when the document is finished).
+      // A page's links come last in the list: they are made as it is drawn.
+      bool linkWaits = false;
+      for (auto link = m_links.rbegin(); link != m_links.rend() && link->page == finished; ++link) linkWaits = true;
+      if (!linkWaits) m_pageSpill->StoreDictionary(m_document, finished);
+      m_preparedPages.erase(finished);
+    }
   }
   HPDF_Page page = HPDF_AddPage(doc);
   if (page == nullptr || HpdfFailed(doc)) return false;

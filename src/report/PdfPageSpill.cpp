@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 #include <hpdf_pages.h>
 
@@ -109,7 +111,119 @@ struct PdfPageSpill::Job {
 
 PdfPageSpill::PdfPageSpill() = default;
 
+// --- Stored page dictionaries ---
+
+namespace {
+
+struct StoredDictionary {
+  const std::string* bytes;
+  size_t offset;
+  size_t length;
+};
+
+// The pages of every live spill whose dictionaries are stored, by page.
+std::mutex g_storedMutex;
+std::unordered_map<const void*, StoredDictionary>& StoredDictionaries() {
+  static std::unordered_map<const void*, StoredDictionary> stored;
+  return stored;
+}
+
+// Collects what libharu writes into a string.
+HPDF_STATUS AppendToString(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT length) {
+  static_cast<std::string*>(stream->attr)->append(reinterpret_cast<const char*>(bytes), length);
+  return HPDF_OK;
+}
+
+// Written by the save between the dictionary's "<<" and ">>", where its
+// entries would be.
+HPDF_STATUS WriteStoredEntries(HPDF_Dict dict, HPDF_Stream stream) {
+  StoredDictionary stored{};
+  {
+    std::lock_guard<std::mutex> lock(g_storedMutex);
+    auto found = StoredDictionaries().find(dict);
+    if (found == StoredDictionaries().end()) return HPDF_SetError(dict->error, HPDF_INVALID_OBJECT, 0);
+    stored = found->second;
+  }
+  return HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(stored.bytes->data() + stored.offset),
+                           static_cast<HPDF_UINT>(stored.length));
+}
+
+}  // namespace
+
+bool PdfPageSpill::StoreDictionary(void* document, void* page) {
+  HPDF_Doc doc = static_cast<HPDF_Doc>(document);
+  HPDF_Dict dict = static_cast<HPDF_Dict>(page);
+  if (doc == nullptr || dict == nullptr || m_stopped || doc->encrypt_on) return false;
+  if (dict->header.obj_class != (HPDF_OSUBCLASS_PAGE | HPDF_OCLASS_DICT) || dict->write_fn != nullptr ||
+      dict->stream != nullptr || dict->attr == nullptr) {
+    return false;
+  }
+  // Only a page with nothing left open, whose step before the save has
+  // nothing to do (MovePage closes what drawing left open).
+  auto* attr = static_cast<HPDF_PageAttr>(dict->attr);
+  if (attr->gmode != HPDF_GMODE_PAGE_DESCRIPTION || (attr->gstate != nullptr && attr->gstate->prev != nullptr)) {
+    return false;
+  }
+  // The entries as the save writes them: "<<", each entry, ">>". The page's
+  // own step before writing (which closes what drawing left open) still
+  // runs at the save, on a page that has nothing open.
+  std::string written;
+  {
+    HpdfQuietScope quiet(doc);
+    HPDF_Stream collect = HPDF_CallbackWriter_New(doc->mmgr, &AppendToString, &written);
+    if (collect == nullptr) return false;
+    const HPDF_Dict_BeforeWriteFunc before = dict->before_write_fn;
+    dict->before_write_fn = nullptr;
+    const HPDF_STATUS status = HPDF_Dict_Write(dict, collect, nullptr);
+    dict->before_write_fn = before;
+    HPDF_Stream_Free(collect);
+    if (status != HPDF_OK || quiet.Failed()) return false;
+  }
+  constexpr std::string_view kOpen = "<<\012";
+  constexpr std::string_view kClose = ">>";
+  if (written.size() < kOpen.size() + kClose.size() || !std::string_view(written).starts_with(kOpen) ||
+      !std::string_view(written).ends_with(kClose)) {
+    return false;
+  }
+  const size_t offset = m_storedBytes.size();
+  const size_t length = written.size() - kOpen.size() - kClose.size();
+  m_storedBytes.append(written, kOpen.size(), length);
+  {
+    std::lock_guard<std::mutex> lock(g_storedMutex);
+    StoredDictionaries()[dict] = StoredDictionary{&m_storedBytes, offset, length};
+  }
+  m_storedPages.push_back(dict);
+  // The entries go: the values the page owns (names, the media box, the
+  // resources with their fonts) and the references to other objects.
+  for (HPDF_UINT i = 0; i < dict->list->count; ++i) {
+    auto* element = static_cast<HPDF_DictElement>(HPDF_List_ItemAt(dict->list, i));
+    HPDF_Obj_Free(dict->mmgr, element->value);
+    HPDF_FreeMem(dict->mmgr, element);
+  }
+  HPDF_List_Clear(dict->list);
+  // They lay in the resources; the drawing state is not needed either.
+  attr->fonts = nullptr;
+  attr->xobjects = nullptr;
+  attr->ext_gstates = nullptr;
+  if (attr->gstate != nullptr) {
+    HPDF_GState_Free(dict->mmgr, attr->gstate);
+    attr->gstate = nullptr;
+  }
+  dict->write_fn = &WriteStoredEntries;
+  return true;
+}
+
+void PdfPageSpill::ForgetDictionaries() {
+  if (m_storedPages.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(g_storedMutex);
+    for (void* page : m_storedPages) StoredDictionaries().erase(page);
+  }
+  m_storedPages.clear();
+}
+
 PdfPageSpill::~PdfPageSpill() {
+  ForgetDictionaries();
   // The output stops the spill before it frees the document; the thread
   // only ever ends here or in Stop.
   {
@@ -286,6 +400,8 @@ void PdfPageSpill::Finish() {
 
 void PdfPageSpill::Stop() {
   m_stopped = true;
+  // The document goes next: its pages' addresses may be reused by another.
+  ForgetDictionaries();
   std::deque<std::unique_ptr<Job>> left;
   {
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -15,6 +15,13 @@
 // current page when it adds the next one. A page that cannot be moved (the
 // file cannot be written) keeps its operations in memory; nothing fails.
 //
+// The page's own dictionary (its media box, resources, fonts, links) also
+// stays in the library's objects until the save, several kilobytes a page.
+// StoreDictionary writes it, as the save would, into bytes kept by the
+// spill (a few hundred a page) and frees its entries; the save writes those
+// bytes in their place. Only for a page nothing changes any more, links and
+// all.
+//
 // Threads: all calls come from the thread that draws the document; only the
 // spill's own thread compresses and writes, and it touches nothing of the
 // document but the handed-over operations (no libharu allocation, no
@@ -29,6 +36,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Report {
 
@@ -48,11 +56,19 @@ class PdfPageSpill {
   // HPDF_Doc) over to be moved into the file; false, the page unchanged,
   // when the spill is not open or the page was moved before.
   bool MovePage(void* document, void* page);
+  // Writes the finished page's dictionary entries now and frees them (the
+  // page, an HPDF_Page of the document, an HPDF_Doc); false, the page
+  // unchanged, when they cannot be written or the document is encrypted.
+  bool StoreDictionary(void* document, void* page);
+  // The pages whose dictionaries are stored.
+  size_t GetStoredDictionaries() const { return m_storedPages.size(); }
+
   // Waits until every page handed over is moved (or, when it could not be
   // written, kept in memory as it was).
   void Finish();
   // Waits for the page being compressed and gives the pages not moved yet
-  // back as they were; no more pages are moved. Before the document is freed.
+  // back as they were; no more pages are moved, and the stored
+  // dictionaries are no longer written. Before the document is freed.
   void Stop();
 
   // The bytes at the offset; false when they cannot be read.
@@ -72,6 +88,8 @@ class PdfPageSpill {
   // On the caller's thread: the pages compressed so far get their readers.
   void CompleteFinished();
   void Complete(Job& job);
+  // Takes the stored dictionaries out of the registry.
+  void ForgetDictionaries();
 
   int m_descriptor = -1;
   // The end of the file: written on the spill's thread only.
@@ -88,6 +106,11 @@ class PdfPageSpill {
   bool m_busy = false;
   bool m_quit = false;
   std::deque<std::unique_ptr<Job>> m_finished;
+  // The stored dictionaries' entries, one after the other, and the pages
+  // they belong to (the save finds a page's bytes through a registry of
+  // the process, by its page).
+  std::string m_storedBytes;
+  std::vector<void*> m_storedPages;
 };
 
 }  // namespace Report

@@ -139,6 +139,10 @@ bool ReportPfdOut::SpillPagesBeside(const std::string& path) {
 
 int ReportPfdOut::GetSpilledPages() const { return m_pageSpill ? m_pageSpill->GetMovedPages() : 0; }
 
+int ReportPfdOut::GetStoredPageDictionaries() const {
+  return m_pageSpill ? static_cast<int>(m_pageSpill->GetStoredDictionaries()) : 0;
+}
+
 void ReportPfdOut::OpenBookmark(const std::u16string& title) {
   m_currentBookmark = m_currentBookmark->AddChild(title, u"_none");
 }

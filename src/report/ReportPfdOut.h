@@ -99,6 +99,9 @@ class ReportPfdOut : public IOutFilter {
   bool SpillPagesBeside(const std::string& path);
   // The pages moved out of memory so far.
   int GetSpilledPages() const;
+  // The pages whose dictionaries were written ahead of the save (see
+  // PdfPageSpill::StoreDictionary).
+  int GetStoredPageDictionaries() const;
   // A bookmark without target that groups the following documents' bookmarks.
   void OpenBookmark(const std::u16string& title);
   // Back to the parent of the current bookmark, which is answered; null (and

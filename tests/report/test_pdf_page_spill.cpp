@@ -90,8 +90,10 @@ TEST(PdfPageSpill, MovedPagesSaveTheSameBytesAndLeaveNoFile) {
   EXPECT_EQ(FilesIn(dir.Path().string()), 0u);
   ExportTwoDocuments(moved);
   ASSERT_GE(moved.GetPagesWritten(), 8);
-  // Every page but the current (last) one is out of memory.
+  // Every page but the current (last) one is out of memory, its drawing and
+  // its dictionary.
   EXPECT_EQ(moved.GetSpilledPages(), moved.GetPagesWritten() - 1);
+  EXPECT_EQ(moved.GetStoredPageDictionaries(), moved.GetPagesWritten() - 1);
   const std::string bytes = SavedBytes(moved);
   EXPECT_GT(bytes.size(), 5000u);
   EXPECT_TRUE(bytes == expected) << "moved pages changed the PDF (" << bytes.size() << " against "
@@ -138,6 +140,53 @@ TEST(PdfPageSpill, PageLeftWithASavedStateIsClosedAsTheSaveCloses) {
   ASSERT_TRUE(moved.SaveToFile(CStringW::FromStdUtf8(path)));
   std::string report;
   EXPECT_TRUE(pdftest::QpdfCheck(path, &report)) << report;
+}
+
+// Pages with links: a URL link is in its page when the page is finished,
+// so its dictionary is written ahead with it; a link to an anchor waits for
+// the end of the document (its target may come later), so its page keeps
+// its dictionary until then. The saved bytes are those of pages kept in
+// memory, and the links lead where they did.
+TEST(PdfPageSpill, PagesWithLinksSaveTheSameBytes) {
+  pdftest::ScratchDir dir;
+  auto write = [](ReportPfdOut& out) {
+    CssStyleSheet sheet;
+    sheet.ParseText(u"@page { margin: 20mm } p { margin-bottom: 40pt }");
+    auto doc = std::make_unique<DocumentNode>(u"Links");
+    for (int i = 0; i < 60; ++i) {
+      ParagraphNode* paragraph = doc->AddParagraph(U("Paragraph " + std::to_string(i)), u"p");
+      if (i % 10 == 0) paragraph->SetAuxText1(U("anchor" + std::to_string(i)));
+      if (i == 3) doc->AddParagraph(u"to the last anchor")->SetAuxText2(u"anchor50");
+      if (i == 47) doc->AddParagraph(u"back to the first")->SetAuxText2(u"anchor0");
+      if (i == 20) doc->AddParagraph(u"the web")->SetHref(u"https://example.org/quillo");
+    }
+    ASSERT_TRUE(out.Export(doc.get(), &sheet, nullptr));
+  };
+  ReportPfdOut kept;
+  write(kept);
+  const std::string expected = SavedBytes(kept);
+  const std::string path = dir.File("links.pdf");
+  ReportPfdOut moved;
+  ASSERT_TRUE(moved.SpillPagesBeside(path));
+  write(moved);
+  const int pages = moved.GetPagesWritten();
+  // Paragraphs 3 and 47 (the links to anchors) lie on different pages.
+  ASSERT_GE(pages, 5);
+  // The pages of the two links to anchors keep their dictionaries.
+  EXPECT_EQ(moved.GetStoredPageDictionaries(), pages - 1 - 2);
+  EXPECT_TRUE(SavedBytes(moved) == expected) << "stored page dictionaries changed the PDF";
+  ASSERT_TRUE(moved.SaveToFile(CStringW::FromStdUtf8(path)));
+  std::string report;
+  EXPECT_TRUE(pdftest::QpdfCheck(path, &report)) << report;
+  // The three links are in the file, the two to anchors with their targets.
+  const auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = expected.find(what); at != std::string::npos; at = expected.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("/Subtype /Link"), 3u);
+  EXPECT_EQ(count("/Dest "), 2u);
+  EXPECT_EQ(count("/URI (https:\\057\\057example.org\\057quillo)"), 1u);
 }
 
 TEST(PdfPageSpill, FolderWithoutRoomKeepsThePagesInMemory) {
