@@ -28,8 +28,9 @@
 // process's wall time; peak_MB its peak resident memory, output_MB the
 // register it printed.
 //
-// The PDF library alone (PdfLibraryPages/<pages>): see BM_PdfLibraryPages;
-// 56,721 pages are those of the PDF archive of 10^6 transactions with cards.
+// The PDF library alone (PdfLibraryPages/<pages>/<stored>): see
+// BM_PdfLibraryPages; 58,204 pages are those of the PDF archive of 10^6
+// transactions with cards.
 //
 // BENCH_KEEP_OUTPUT=<path> in the environment keeps a copy of the last
 // archive written there (to compare the bytes written by two builds).
@@ -208,9 +209,10 @@ void BM_ArchiveAccounting(benchmark::State& state) {
 }
 
 // The PDF library's own memory for the pages of a document, measured alone
-// (PdfLibraryPages/<pages>): a document made as the PDF output makes it
-// (everything compressed, page tree nodes of 16 pages, each finished page's
-// drawing moved out of memory) gets the pages, each with one line of text
+// (PdfLibraryPages/<pages>/<stored>): a document made as the PDF output
+// makes it (everything compressed, page tree nodes of 16 pages, each
+// finished page's drawing moved out of memory, and with <stored> 1 its
+// dictionary written ahead too) gets the pages, each with one line of text
 // in one font, and is not saved. The library keeps a
 // page's dictionaries (page, resources, fonts, content stream, media box)
 // until the save, so an archive written through it cannot hold less than
@@ -219,6 +221,7 @@ void BM_ArchiveAccounting(benchmark::State& state) {
 // freed memory it keeps does not blur), and per_page_KB.
 void BM_PdfLibraryPages(benchmark::State& state) {
   const int pages = static_cast<int>(state.range(0));
+  const bool stored = state.range(1) != 0;
   for (auto _ : state) {
     std::array<double, 2> figures{};
     const bool done = BenchMemory::InChild(figures, [&](std::array<double, 2>& result) {
@@ -236,7 +239,10 @@ void BM_PdfLibraryPages(benchmark::State& state) {
       HPDF_Page previous = nullptr;
       for (int n = 0; n < pages; ++n) {
         HPDF_Page page = HPDF_AddPage(doc);
-        if (spilling && previous != nullptr) spill.MovePage(doc, previous);
+        if (spilling && previous != nullptr) {
+          spill.MovePage(doc, previous);
+          if (stored) spill.StoreDictionary(doc, previous);
+        }
         previous = page;
         HPDF_Page_SetWidth(page, 595.2756f);
         HPDF_Page_SetHeight(page, 841.8898f);
@@ -322,7 +328,7 @@ void BM_LedgerReg(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PdfLibraryPages)->Arg(56721)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PdfLibraryPages)->Args({58204, 0})->Args({58204, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LedgerReg)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ArchiveAccounting)
     ->ArgsProduct({{ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel, ExportFormat::kPdf},
