@@ -27,6 +27,11 @@ class IDocVisitor {
   virtual void VisitRowsMadeLater(const INode& body, const TableRowSource& rows);
 
  protected:
+  // For walks that look only for fields, bookmarks or anchor names: rows
+  // made later are made and walked only when they may hold any; otherwise
+  // the body is walked with the rows it lists.
+  void VisitRowsMadeLaterForMarks(const INode& body, const TableRowSource& rows);
+
   // Visitors are not deleted through this interface.
   ~IDocVisitor() = default;
 };

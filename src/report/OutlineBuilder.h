@@ -9,8 +9,6 @@
 
 #include "report/DocOutline.h"
 #include "report/IDocVisitor.h"
-#include "report/INode.h"
-#include "report/TableRowSource.h"
 
 namespace Report {
 
@@ -30,11 +28,7 @@ class OutlineBuilder : public IDocVisitor {
   void VisitText(const INode&) override {}
   // Rows that hold no bookmark are not made to be walked.
   void VisitRowsMadeLater(const INode& body, const TableRowSource& rows) override {
-    if (rows.MayHoldMarks()) {
-      IDocVisitor::VisitRowsMadeLater(body, rows);
-    } else {
-      body.Accept(*this);
-    }
+    VisitRowsMadeLaterForMarks(body, rows);
   }
   virtual ~OutlineBuilder() = default;
 

@@ -16,7 +16,6 @@
 #include "report/OutlineBuilder.h"
 #include "report/PdfDevice.h"
 #include "report/PdfPageSpill.h"
-#include "report/TableRowSource.h"
 
 namespace Report {
 
@@ -237,11 +236,7 @@ class LaterPagesFieldFinder : public IDocVisitor {
   void VisitText(const INode&) override {}
   // Rows that hold no field are not made to be walked.
   void VisitRowsMadeLater(const INode& body, const TableRowSource& rows) override {
-    if (rows.MayHoldMarks()) {
-      IDocVisitor::VisitRowsMadeLater(body, rows);
-    } else {
-      body.Accept(*this);
-    }
+    VisitRowsMadeLaterForMarks(body, rows);
   }
 
  private:

@@ -39,6 +39,14 @@ void IDocVisitor::VisitRowsMadeLater(const INode& body, const TableRowSource& ro
   VisitLeave(body);
 }
 
+void IDocVisitor::VisitRowsMadeLaterForMarks(const INode& body, const TableRowSource& rows) {
+  if (rows.MayHoldMarks()) {
+    IDocVisitor::VisitRowsMadeLater(body, rows);
+  } else {
+    body.Accept(*this);
+  }
+}
+
 TableNode::TableNode() { CreateParts(); }
 
 TableNode::TableNode(const char16_t* classes) : BaseNode(classes) { CreateParts(); }

@@ -116,6 +116,7 @@ class TableView : public BlockView {
  private:
   struct Shared;
   class RowStore;
+  struct BodyRows;
   struct Walk;
 
   struct ContinuationOf {
@@ -133,9 +134,9 @@ class TableView : public BlockView {
   // Considers every body row for the spacing as it is made, while it is at hand.
   void BuildViews(SpacingScan& scan);
   void BuildPartRows(INode* partNode, BlockView* part);
+  std::unique_ptr<IView> MakeRow(INode* rowNode, IView* parent);
   // held: the row node when it was made for the view alone (the row view
   // then holds it); null for a node the document owns.
-  std::unique_ptr<IView> MakeRow(INode* rowNode, IView* parent, std::shared_ptr<INode> held = nullptr);
   static std::unique_ptr<IView> MakeRowView(DocViewContext* context, INode* rowNode, IView* parent,
                                             std::shared_ptr<INode> held = nullptr);
   void ComputeSpacing(SpacingScan& scan);

@@ -39,8 +39,8 @@ using namespace TableViewHelpers;
 
 // The row and each cell are owned from the moment they are made, so a view
 // that cannot be made (an exception of the output) leaves nothing behind.
-std::unique_ptr<IView> TableView::MakeRow(INode* rowNode, IView* parent, std::shared_ptr<INode> held) {
-  return MakeRowView(GetContext(), rowNode, parent, std::move(held));
+std::unique_ptr<IView> TableView::MakeRow(INode* rowNode, IView* parent) {
+  return MakeRowView(GetContext(), rowNode, parent);
 }
 
 std::unique_ptr<IView> TableView::MakeRowView(DocViewContext* context, INode* rowNode, IView* parent,
@@ -113,33 +113,20 @@ void TableView::BuildViews(SpacingScan& scan) {
   BuildPartRows(table->GetHeader(), m_header.get());
   BuildPartRows(table->GetFooter(), m_footer.get());
   if (shared.rows == nullptr || table->GetBody() == nullptr) return;
-  const BodyRowNodes body = BodyRowNodes::Of(table);
+  const BodyRows body = BodyRows::Of(table);
   const size_t count = body.Count();
-  if (shared.rowsMadeAsPlaced) {
-    // The body rows are seen for the spacing and let go; their views are
-    // made again when they are measured and when they are placed.
-    for (size_t index = 0; index < count; ++index) {
-      if (context->IsCancelled()) break;
-      std::shared_ptr<INode> held;
-      INode* rowNode = body.At(index, held);
-      if (std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get(), std::move(held))) {
-        scan.ConsiderRow(row.get());
-      }
-    }
-    return;
-  }
   for (size_t index = 0; index < count; ++index) {
     if (context->IsCancelled()) break;
-    std::shared_ptr<INode> held;
-    INode* rowNode = body.At(index, held);
-    if (std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get(), std::move(held))) {
-      scan.ConsiderRow(shared.rows->PushBack(std::move(row)));
-    }
+    std::unique_ptr<IView> row = body.MakeView(context, index, shared.rows.get());
+    if (row == nullptr) continue;
+    // Rows made as placed are seen for the spacing and let go; their views
+    // are made again when they are measured and when they are placed.
+    scan.ConsiderRow(shared.rowsMadeAsPlaced ? row.get() : shared.rows->PushBack(std::move(row)));
   }
 }
 
-BodyRowNodes BodyRowNodes::Of(const TableNode* table) {
-  BodyRowNodes rows;
+TableView::BodyRows TableView::BodyRows::Of(const TableNode* table) {
+  BodyRows rows;
   if (table == nullptr || table->GetBody() == nullptr) return rows;
   rows.body = table->GetBody();
   rows.listed = &table->GetBody()->GetOwnChildren();
@@ -147,18 +134,18 @@ BodyRowNodes BodyRowNodes::Of(const TableNode* table) {
   return rows;
 }
 
-size_t BodyRowNodes::Count() const {
+size_t TableView::BodyRows::Count() const {
   if (listed == nullptr) return 0;
   return listed->size() + (source != nullptr ? source->GetRowCount() : 0);
 }
 
-INode* BodyRowNodes::At(size_t index, std::shared_ptr<INode>& held) const {
-  held.reset();
+std::unique_ptr<IView> TableView::BodyRows::MakeView(DocViewContext* context, size_t index, IView* parent) const {
   if (listed == nullptr) return nullptr;
-  if (index < listed->size()) return (*listed)[index];
+  if (index < listed->size()) return MakeRowView(context, (*listed)[index], parent);
   if (source == nullptr) return nullptr;
-  held = source->MakeRow(index - listed->size(), body);
-  return held.get();
+  std::shared_ptr<INode> made = source->MakeRow(index - listed->size(), body);
+  INode* node = made.get();
+  return MakeRowView(context, node, parent, std::move(made));
 }
 
 namespace {
@@ -244,7 +231,7 @@ bool TakeMeasured(const std::deque<float>& kept, const std::vector<CompactShape>
 
 void TableView::StartMakingRowsAsPlaced(IBaseDevice& device) {
   Shared& shared = *m_shared;
-  const BodyRowNodes nodes = BodyRowNodes::Of(GetTableNode());
+  const BodyRows nodes = BodyRows::Of(GetTableNode());
   const size_t count = nodes.Count();
   Shared* state = &shared;
   IBaseDevice* placing = &device;
@@ -254,9 +241,7 @@ void TableView::StartMakingRowsAsPlaced(IBaseDevice& device) {
   // node's rows.
   shared.rows->MakeRowsWith(count, [state, placing, context, nodes, count]() -> std::unique_ptr<IView> {
     while (state->nextRow < count) {
-      std::shared_ptr<INode> held;
-      INode* rowNode = nodes.At(state->nextRow++, held);
-      std::unique_ptr<IView> row = MakeRowView(context, rowNode, state->rows.get(), std::move(held));
+      std::unique_ptr<IView> row = nodes.MakeView(context, state->nextRow++, state->rows.get());
       if (row == nullptr) continue;
       if (!row->IsVisible()) {
         row->SetSize(FloatSize());
@@ -440,14 +425,12 @@ void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) 
   if (shared.rows != nullptr && shared.rowsMadeAsPlaced) {
     // Each body row is made, measured and let go; the widths let the view
     // made again when the row is placed go through the same layouts.
-    const BodyRowNodes nodes = BodyRowNodes::Of(GetTableNode());
+    const BodyRows nodes = BodyRows::Of(GetTableNode());
     const size_t count = nodes.Count();
     for (size_t index = 0; index < count; ++index) {
       if (context->IsCancelled()) break;
       const size_t warnings = context->GetWarningCount();
-      std::shared_ptr<INode> held;
-      INode* rowNode = nodes.At(index, held);
-      std::unique_ptr<IView> row = MakeRow(rowNode, shared.rows.get(), std::move(held));
+      std::unique_ptr<IView> row = nodes.MakeView(context, index, shared.rows.get());
       if (row == nullptr) continue;
       measureRow(row.get(), true);
       // The warnings of this row keep no pointer to its views, which go.

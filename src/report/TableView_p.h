@@ -93,21 +93,21 @@ class TableView::RowStore : public AbstractView {
   std::function<std::unique_ptr<IView>()> m_make;
 };
 
-namespace TableViewHelpers {
-
 // The body rows of a table node: those its body lists, then those its row
 // source makes, each made anew when asked for (see TableRowSource).
-struct BodyRowNodes {
+struct TableView::BodyRows {
   INode* body = nullptr;
   const NodeList* listed = nullptr;
   const TableRowSource* source = nullptr;
 
-  static BodyRowNodes Of(const TableNode* table);
+  static BodyRows Of(const TableNode* table);
   size_t Count() const;
-  // The node of row index; a row the source makes is handed to held, which
-  // owns it (null for a listed row).
-  INode* At(size_t index, std::shared_ptr<INode>& held) const;
+  // The view of row index below parent; a row the source makes is held by
+  // its view (RowView::HoldNode).
+  std::unique_ptr<IView> MakeView(DocViewContext* context, size_t index, IView* parent) const;
 };
+
+namespace TableViewHelpers {
 
 // What many compact cells of a long table share (see KeepMeasured): their
 // height, their text's height and the room beside their text.
