@@ -121,6 +121,10 @@ void DocViewContext::RemoveWarnings(const IView* view) {
                    m_warnings.end());
 }
 
+void DocViewContext::DropWarningsFrom(size_t first) {
+  if (first < m_warnings.size()) m_warnings.resize(first);
+}
+
 void DocViewContext::ForgetWarningViewsFrom(size_t first) {
   for (size_t n = first; n < m_warnings.size(); ++n) m_warnings[n].view = nullptr;
 }
@@ -237,6 +241,25 @@ TableColumnLayout* DocViewContext::GetTableLayout(const std::u16string& name, fl
   auto [found, inserted] = m_tableLayouts.try_emplace(name);
   if (inserted) found->second = std::make_unique<TableColumnLayout>(width);
   return found->second.get();
+}
+
+std::unique_ptr<TableColumnLayout> DocViewContext::CopyTableLayout(const std::u16string& name) const {
+  const auto found = m_tableLayouts.find(name);
+  if (found == m_tableLayouts.end()) return nullptr;
+  return std::make_unique<TableColumnLayout>(*found->second);
+}
+
+void DocViewContext::RestoreTableLayout(const std::u16string& name, std::unique_ptr<TableColumnLayout> copy) {
+  if (copy == nullptr) {
+    m_tableLayouts.erase(name);
+    return;
+  }
+  const auto found = m_tableLayouts.find(name);
+  if (found == m_tableLayouts.end()) {
+    m_tableLayouts.emplace(name, std::move(copy));
+  } else {
+    *found->second = *copy;
+  }
 }
 
 }  // namespace Report

@@ -132,6 +132,11 @@ class DocViewContext {
   // The column layout shared by the tables of that "layout-sym" name, made
   // with the width on first use; it lives as long as the context.
   TableColumnLayout* GetTableLayout(const std::u16string& name, float width);
+  // A copy of that layout as it stands (null when not made yet), and the
+  // layout set back to such a copy (dropped for null): a measuring made
+  // again starts from where the first one started.
+  std::unique_ptr<TableColumnLayout> CopyTableLayout(const std::u16string& name) const;
+  void RestoreTableLayout(const std::u16string& name, std::unique_ptr<TableColumnLayout> copy);
 
   // Whether any rule of the sheet (default or author) sets the property at
   // all; when none does, no view's computed style has it.
@@ -150,6 +155,8 @@ class DocViewContext {
   float GetProgressDone() const { return m_progressDone; }
   float GetProgressTotal() const { return m_progressTotal; }
   size_t GetWarningCount() const { return m_warnings.size(); }
+  // Drops the warnings from the one at first on (a measuring made again).
+  void DropWarningsFrom(size_t first);
 
  private:
   std::atomic<bool> m_cancelled{false};

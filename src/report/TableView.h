@@ -15,12 +15,14 @@
 //
 // Rows made as placed (the context's RowsMadeAsPlaced, set by an output that
 // draws and frees each page as it is laid out): the body rows' views are
-// made for the spacing and let go, made again to be measured and let go
-// (the width each cell was measured in is kept, or the compact state the
-// measuring left the cell in), and made a third time when a piece first asks
-// for the row: its compact cells take the state kept, the others go through
-// the same measuring layouts again. So only the rows of the pages still
-// alive have views. The measuring pass then places no body row.
+// made to be measured and let go (the width each cell was measured in is
+// kept, or the compact state the measuring left the cell in), and made again
+// when a piece first asks for the row: its compact cells take the state
+// kept, the others go through the same measuring layouts again. So only the
+// rows of the pages still alive have views. The measuring pass then places
+// no body row. Such rows are seen for the spacing while they are measured:
+// they are measured in the spacing of the rest of the table, and measured
+// again in the wider one when one of them has a wider border.
 //
 // Pieces: the body rows not yet placed wait in a store shared by the owner
 // and its continuations, together with the column views. A piece places rows
@@ -131,7 +133,8 @@ class TableView : public BlockView {
   // --- First layout ---
   // The widest border of the views seen so far (see ComputeSpacing).
   struct SpacingScan;
-  // Considers every body row for the spacing as it is made, while it is at hand.
+  // Considers every body row for the spacing as it is made, while it is at
+  // hand; rows made as placed are considered by MeasureColumns instead.
   void BuildViews(SpacingScan& scan);
   void BuildPartRows(INode* partNode, BlockView* part);
   std::unique_ptr<IView> MakeRow(INode* rowNode, IView* parent);
@@ -140,7 +143,14 @@ class TableView : public BlockView {
   static std::unique_ptr<IView> MakeRowView(DocViewContext* context, INode* rowNode, IView* parent,
                                             std::shared_ptr<INode> held = nullptr);
   void ComputeSpacing(SpacingScan& scan);
-  void MeasureColumns(IBaseDevice& device, const FloatSize& available);
+  // Considers the body rows made as placed for the spacing (scan); measures
+  // again when they widen it.
+  void MeasureColumns(IBaseDevice& device, const FloatSize& available, SpacingScan& scan);
+  // The column records and the measuring of every row in the spacing as it
+  // stands; scan, when given, considers the rows made as placed.
+  void MeasureRows(IBaseDevice& device, const FloatSize& available, SpacingScan* scan, bool progress);
+  // The name of the column layout the table shares ("layout-sym", else its anchor).
+  std::u16string LayoutName() const;
   // Answers the width the cell was measured in; NaN when it was not measured.
   float MeasureCell(IBaseDevice& device, IView* cell, int column, int span);
   // The measuring layouts of a cell in the width: its minimum and preferred width.

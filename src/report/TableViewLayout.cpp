@@ -112,16 +112,15 @@ void TableView::BuildViews(SpacingScan& scan) {
   }
   BuildPartRows(table->GetHeader(), m_header.get());
   BuildPartRows(table->GetFooter(), m_footer.get());
-  if (shared.rows == nullptr || table->GetBody() == nullptr) return;
+  // Rows made as placed are made once for the spacing and the measuring.
+  if (shared.rows == nullptr || table->GetBody() == nullptr || shared.rowsMadeAsPlaced) return;
   const BodyRows body = BodyRows::Of(table);
   const size_t count = body.Count();
   for (size_t index = 0; index < count; ++index) {
     if (context->IsCancelled()) break;
     std::unique_ptr<IView> row = body.MakeView(context, index, shared.rows.get());
     if (row == nullptr) continue;
-    // Rows made as placed are seen for the spacing and let go; their views
-    // are made again when they are measured and when they are placed.
-    scan.ConsiderRow(shared.rowsMadeAsPlaced ? row.get() : shared.rows->PushBack(std::move(row)));
+    scan.ConsiderRow(shared.rows->PushBack(std::move(row)));
   }
 }
 
@@ -277,7 +276,8 @@ void TableView::StartMakingRowsAsPlaced(IBaseDevice& device) {
 }
 
 void TableView::ComputeSpacing(SpacingScan& scan) {
-  // The body rows were considered as they were made.
+  // The body rows were considered as they were made (rows made as placed
+  // are considered as they are measured).
   scan.Consider(this);
   for (const auto& column : m_shared->columns) {
     if (column->IsVisible()) scan.Consider(column.get());
@@ -359,12 +359,42 @@ void TableView::MeasureLayouts(IBaseDevice& device, DocViewContext* context, IVi
   if (CellView* compactable = CellView::Of(cell)) compactable->Compact();
 }
 
-void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) {
+void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available, SpacingScan& scan) {
+  DocViewContext* context = GetContext();
+  Shared& shared = *m_shared;
+  if (shared.rows == nullptr || !shared.rowsMadeAsPlaced) {
+    MeasureRows(device, available, nullptr, true);
+    return;
+  }
+  // The body rows are made once for both the spacing and the measuring: they
+  // are measured in the spacing of the rest of the table, which is right
+  // unless one of them has a wider border. Then everything is measured again
+  // in the widest spacing, from the column layout and the warnings as they
+  // were before.
+  const std::u16string name = LayoutName();
+  std::unique_ptr<TableColumnLayout> before = context->CopyTableLayout(name);
+  const size_t warnings = context->GetWarningCount();
+  MeasureRows(device, available, &scan, true);
+  if (context->IsCancelled() || scan.spacing == shared.spacing) return;
+  shared.spacing = scan.spacing;
+  context->RestoreTableLayout(name, std::move(before));
+  context->DropWarningsFrom(warnings);
+  shared.ownLayout.reset();
+  shared.measuredWidths.clear();
+  shared.compactShapes.clear();
+  MeasureRows(device, available, nullptr, false);
+}
+
+std::u16string TableView::LayoutName() const {
+  const CssStringValue sym = StyleValue<CssStringValue>(GetStyle(), CssProp::LayoutSym);
+  return !sym.IsEmpty() ? sym.GetText() : GetNode()->GetAnchorName();
+}
+
+void TableView::MeasureRows(IBaseDevice& device, const FloatSize& available, SpacingScan* scan, bool progress) {
   DocViewContext* context = GetContext();
   Shared& shared = *m_shared;
   const float width = ColumnsWidth(available);
-  const CssStringValue sym = StyleValue<CssStringValue>(GetStyle(), CssProp::LayoutSym);
-  const std::u16string name = !sym.IsEmpty() ? sym.GetText() : GetNode()->GetAnchorName();
+  const std::u16string name = LayoutName();
   shared.layout = context->GetTableLayout(name, width);
   if (shared.layout == nullptr) {
     shared.ownLayout = std::make_unique<TableColumnLayout>(width);
@@ -414,13 +444,13 @@ void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) 
       const float width = anyVisible ? MeasureCell(device, cell, c, span) : std::nanf("");
       if (keep) KeepMeasured(shared.measuredWidths, shared.compactShapes, cell, width);
       c += span;
-      context->AddProgress(0.5f);
+      if (progress) context->AddProgress(0.5f);
     }
-    context->AddProgress(0.5f);
+    if (progress) context->AddProgress(0.5f);
   };
   if (m_header != nullptr) {
     for (IView* row : m_header->GetChildren()) measureRow(row, false);
-    context->AddProgress(0.5f);
+    if (progress) context->AddProgress(0.5f);
   }
   if (shared.rows != nullptr && shared.rowsMadeAsPlaced) {
     // Each body row is made, measured and let go; the widths let the view
@@ -432,21 +462,23 @@ void TableView::MeasureColumns(IBaseDevice& device, const FloatSize& available) 
       const size_t warnings = context->GetWarningCount();
       std::unique_ptr<IView> row = nodes.MakeView(context, index, shared.rows.get());
       if (row == nullptr) continue;
+      // Seen for the spacing as it was made, before a layout compacts it.
+      if (scan != nullptr) scan->ConsiderRow(row.get());
       measureRow(row.get(), true);
       // The warnings of this row keep no pointer to its views, which go.
       context->ForgetWarningViewsFrom(warnings);
     }
-    context->AddProgress(0.5f);
+    if (progress) context->AddProgress(0.5f);
   } else if (shared.rows != nullptr) {
     for (IView* row : shared.rows->Rows()) {
       if (context->IsCancelled()) break;
       measureRow(row, false);
     }
-    context->AddProgress(0.5f);
+    if (progress) context->AddProgress(0.5f);
   }
   if (m_footer != nullptr) {
     for (IView* row : m_footer->GetChildren()) measureRow(row, false);
-    context->AddProgress(0.5f);
+    if (progress) context->AddProgress(0.5f);
   }
 
   layout.Solve();
@@ -816,7 +848,7 @@ IView* TableView::Layout(IBaseDevice& device, const FloatSize& available, int& r
     SpacingScan scan;
     BuildViews(scan);
     ComputeSpacing(scan);
-    if (!context->IsCancelled()) MeasureColumns(device, available);
+    if (!context->IsCancelled()) MeasureColumns(device, available, scan);
     if (!context->IsCancelled()) ApplyLayout(available);
     if (!context->IsCancelled() && m_shared->rowsMadeAsPlaced) StartMakingRowsAsPlaced(device);
     m_laidOut = true;

@@ -113,9 +113,10 @@ class MadeLaterRows : public TableRowSource {
 // cells of two runs, clipped cells, spanned cells, a hidden column, rows kept
 // whole, and a second table sharing the first one's column widths; the page
 // footer shows the page number, or the total of pages too. With
-// rowsMadeLater the first table's body rows are made as the layout needs
-// them.
-std::unique_ptr<DocumentNode> LongDocument(int rows, bool totalPages, bool rowsMadeLater = false) {
+// rowsMadeLater the body rows of the first table (or of the table
+// laterTable) are made as the layout needs them.
+std::unique_ptr<DocumentNode> LongDocument(int rows, bool totalPages, bool rowsMadeLater = false,
+                                           int laterTable = 0) {
   auto doc = std::make_unique<DocumentNode>(u"Journal");
   doc->AddParagraph(u"Journal of the year with a title long enough to wrap", u"title")->SetOutlineLevel(1);
   for (int t = 0; t < 2; ++t) {
@@ -127,7 +128,7 @@ std::unique_ptr<DocumentNode> LongDocument(int rows, bool totalPages, bool rowsM
     TableRowNode* head = table->AddHeaderRow();
     for (int c = 0; c < 6; ++c) head->AddCell(u"Column " + Number(c + 1));
     const int count = t == 0 ? rows : rows / 5;
-    if (t == 0 && rowsMadeLater) {
+    if (t == laterTable && rowsMadeLater) {
       table->SetBodyRowSource(std::make_unique<MadeLaterRows>(count));
     } else {
       for (int r = 0; r < count; ++r) FillRow(*table->AddRow(RowClasses(r)), r);
@@ -159,16 +160,17 @@ struct Written {
 };
 
 // Two documents appended into one PDF; a page range of all pages takes the
-// path of the whole layout first.
-Written Write(int rows, bool totalPages, bool wholeLayoutFirst, bool rowsMadeLater = false) {
+// path of the whole layout first. moreRules follow the rules above.
+Written Write(int rows, bool totalPages, bool wholeLayoutFirst, bool rowsMadeLater = false,
+              const std::u16string& moreRules = u"", int laterTable = 0) {
   Written written;
   ReportPfdOut out;
   out.SetDocumentBookmarks(true);
   if (wholeLayoutFirst) out.SetPageRange(1, 1000000);
   CssStyleSheet sheet;
-  sheet.ParseText(kRules);
-  auto first = LongDocument(rows, totalPages, rowsMadeLater);
-  auto second = LongDocument(rows / 3, totalPages, rowsMadeLater);
+  sheet.ParseText(kRules + (u" " + moreRules));
+  auto first = LongDocument(rows, totalPages, rowsMadeLater, laterTable);
+  auto second = LongDocument(rows / 3, totalPages, rowsMadeLater, laterTable);
   EXPECT_TRUE(out.Export(first.get(), &sheet, nullptr));
   EXPECT_TRUE(out.Export(second.get(), &sheet, nullptr));
   written.pages = out.GetPagesWritten();
@@ -228,6 +230,28 @@ TEST(PdfPagesAsLaidOut, RowsMadeLaterGiveTheBytesOfRowsMadeWithTheDocument) {
   EXPECT_TRUE(Write(200, true, false, true).bytes == Write(200, true, false).bytes);
   EXPECT_EQ(CountedRow::alive, 0);
   for (int rows : {0, 1, 5}) EXPECT_TRUE(Write(rows, false, false, true).bytes == Write(rows, false, true).bytes) << rows;
+}
+
+// Rows made later are seen for the spacing (the widest border) while they are
+// measured, in the spacing of the rest of the table. A body row with a wider
+// border (the first row, or a cell of row 13) has them measured again in
+// the wider spacing, from the shared column layout as it was before (the
+// second table shares the first one's), warning once.
+TEST(PdfPagesAsLaidOut, RowsMadeLaterWithAWiderBorderGiveTheBytesOfRowsMadeWithTheDocument) {
+  for (const char16_t* wider :
+       {u"tr.kept td { border-bottom: solid black 2pt }", u"td.clip { border-left: solid black 3pt }"}) {
+    const Written whole = Write(300, false, true, false, wider);
+    // The wider border does widen the spacing.
+    ASSERT_FALSE(whole.bytes == Write(300, false, true).bytes);
+    ASSERT_FALSE(whole.warnings.empty());
+    for (int laterTable : {0, 1}) {
+      const Written later = Write(300, false, false, true, wider, laterTable);
+      EXPECT_EQ(later.pages, whole.pages);
+      EXPECT_TRUE(later.bytes == whole.bytes)
+          << "table " << laterTable << ": " << later.bytes.size() << " against " << whole.bytes.size() << " bytes";
+      ExpectSameWarnings(later, whole);
+    }
+  }
 }
 
 // Rows made later take the serial ids (and so the anchors) of the same rows
