@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/SmallBlocks.h"
 #include "report/IView.h"
 
 namespace Report {
@@ -23,6 +24,8 @@ class DocViewContext;
 
 class AbstractView : public IView {
  public:
+  // A long table's rows have views made and dropped again and again.
+  SMALL_BLOCKS_NEW
   AbstractView(INode* node, DocViewContext* context, IView* parent);
   ~AbstractView() override;
   AbstractView(const AbstractView&) = delete;

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/SmallBlocks.h"
 #include "report/INode.h"
 
 namespace Report {
@@ -33,6 +34,8 @@ class TextNode;
 
 class BaseNode : public INode {
  public:
+  // A long table's rows are made and dropped again and again as they are laid out.
+  SMALL_BLOCKS_NEW
   ~BaseNode() override;
   BaseNode(const BaseNode&) = delete;
   BaseNode& operator=(const BaseNode&) = delete;

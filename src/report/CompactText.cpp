@@ -1,5 +1,7 @@
 #include "report/CompactText.h"
 
+#include "foundation/SmallBlocks.h"
+
 namespace Report {
 
 void CompactText::Assign(std::u16string_view text) {
@@ -9,7 +11,8 @@ void CompactText::Assign(std::u16string_view text) {
     SetTag(static_cast<uint16_t>(text.size()));
     return;
   }
-  auto* buffer = new char16_t[text.size()];
+  // Long tables make and drop such texts row after row.
+  auto* buffer = static_cast<char16_t*>(SmallBlocks::Take(text.size() * sizeof(char16_t)));
   std::memcpy(buffer, text.data(), text.size() * sizeof(char16_t));
   const auto length = static_cast<uint32_t>(text.size());
   std::memcpy(m_bytes, &buffer, sizeof buffer);
@@ -20,8 +23,10 @@ void CompactText::Assign(std::u16string_view text) {
 void CompactText::Clear() {
   if (Tag() == kOutside) {
     char16_t* buffer;
+    uint32_t length;
     std::memcpy(&buffer, m_bytes, sizeof buffer);
-    delete[] buffer;
+    std::memcpy(&length, m_bytes + 8, sizeof length);
+    SmallBlocks::Give(buffer, length * sizeof(char16_t));
   }
   SetTag(0);
 }

@@ -7,6 +7,7 @@
 
 #include "report/IDocVisitor.h"
 #include "report/INode.h"
+#include "report/TableCellNode.h"
 #include "report/TableRowSource.h"
 
 namespace Report {
@@ -21,6 +22,11 @@ class NodeCounter : public IDocVisitor {
   }
   void VisitLeave(const INode&) override {}
   void VisitText(const INode&) override { ++m_count; }
+  // The text node a cell's kept text stands for, entered and visited as text
+  // when it is not empty, counted without being lent.
+  void VisitKeptText(const TableCellNode& cell) override {
+    if (!cell.GetKeptText().empty()) m_count += 2;
+  }
   // Rows made later count as many as the first of them each: the rows of
   // one table are alike, and making each of them only to count would cost
   // as much as laying them out.

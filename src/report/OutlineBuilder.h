@@ -26,10 +26,7 @@ class OutlineBuilder : public IDocVisitor {
   }
   void VisitLeave(const INode&) override {}
   void VisitText(const INode&) override {}
-  // Rows that hold no bookmark are not made to be walked.
-  void VisitRowsMadeLater(const INode& body, const TableRowSource& rows) override {
-    VisitRowsMadeLaterForMarks(body, rows);
-  }
+  bool LooksOnlyForMarks() const override { return true; }
   virtual ~OutlineBuilder() = default;
 
   // The root (no title, no anchor); its children are the top-level bookmarks.

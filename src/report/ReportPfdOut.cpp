@@ -234,10 +234,7 @@ class LaterPagesFieldFinder : public IDocVisitor {
   }
   void VisitLeave(const INode&) override {}
   void VisitText(const INode&) override {}
-  // Rows that hold no field are not made to be walked.
-  void VisitRowsMadeLater(const INode& body, const TableRowSource& rows) override {
-    VisitRowsMadeLaterForMarks(body, rows);
-  }
+  bool LooksOnlyForMarks() const override { return true; }
 
  private:
   void Check(const INode& node) {

@@ -133,12 +133,16 @@ void TableCellNode::Accept(IDocVisitor& visitor) const {
     BaseNode::Accept(visitor);
     return;
   }
-  // As a cell of one text node, the node lent for the walk.
-  if (visitor.VisitEnter(*this)) {
-    const TextLoan loan(const_cast<TableCellNode*>(this));
-    for (const INode* child : GetChildren()) child->Accept(visitor);
-  }
+  // As a cell of one text node (see IDocVisitor::VisitKeptText); a walk for
+  // marks passes over a text.
+  if (visitor.VisitEnter(*this) && !visitor.LooksOnlyForMarks()) visitor.VisitKeptText(*this);
   visitor.VisitLeave(*this);
+}
+
+void IDocVisitor::VisitKeptText(const TableCellNode& cell) {
+  // The node lent for the walk.
+  const TableCellNode::TextLoan loan(const_cast<TableCellNode*>(&cell));
+  for (const INode* child : cell.GetChildren()) child->Accept(*this);
 }
 
 std::u16string TableCellNode::GetText() const {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "report/BaseNode.h"
 #include "report/CompactText.h"
@@ -55,6 +56,8 @@ class TableCellNode : public BaseNode {
 
   // Whether the cell keeps its text itself (no text node made for good yet).
   bool KeepsTextItself() const { return m_textState.load(std::memory_order_acquire) == kKept; }
+  // The text the cell keeps itself (empty for a cell that keeps none).
+  std::u16string_view GetKeptText() const { return KeepsTextItself() ? m_text.View() : std::u16string_view(); }
   // The node as a cell that keeps its text itself; null for any other node.
   static const TableCellNode* KeepingText(const INode* node);
 

@@ -31,20 +31,15 @@ uint32_t RowWidth(const INode& row) {
 void IDocVisitor::VisitRowsMadeLater(const INode& body, const TableRowSource& rows) {
   if (VisitEnter(body)) {
     for (const INode* row : body.GetChildren()) row->Accept(*this);
-    auto* parent = const_cast<INode*>(&body);
-    for (size_t index = 0; index < rows.GetRowCount(); ++index) {
-      if (const std::unique_ptr<INode> row = rows.MakeRow(index, parent)) row->Accept(*this);
+    // Rows that hold no marks are not made for a walk that looks for them.
+    if (!LooksOnlyForMarks() || rows.MayHoldMarks()) {
+      auto* parent = const_cast<INode*>(&body);
+      for (size_t index = 0; index < rows.GetRowCount(); ++index) {
+        if (const std::unique_ptr<INode> row = rows.MakeRow(index, parent)) row->Accept(*this);
+      }
     }
   }
   VisitLeave(body);
-}
-
-void IDocVisitor::VisitRowsMadeLaterForMarks(const INode& body, const TableRowSource& rows) {
-  if (rows.MayHoldMarks()) {
-    IDocVisitor::VisitRowsMadeLater(body, rows);
-  } else {
-    body.Accept(*this);
-  }
 }
 
 TableNode::TableNode() { CreateParts(); }
@@ -93,6 +88,10 @@ void TableNode::Accept(IDocVisitor& visitor) const {
     if (HasContent(m_footer)) m_footer->Accept(visitor);
     if (m_body != nullptr && m_rowSource != nullptr && m_rowSource->GetRowCount() > 0) {
       visitor.VisitRowsMadeLater(*m_body, *m_rowSource);
+    } else if (HasContent(m_body) && m_bodyTextsOnly && visitor.LooksOnlyForMarks()) {
+      // Rows of texts hold no marks.
+      visitor.VisitEnter(*m_body);
+      visitor.VisitLeave(*m_body);
     } else if (HasContent(m_body)) {
       m_body->Accept(visitor);
     }

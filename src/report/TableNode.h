@@ -14,6 +14,10 @@
 // are made when a reader needs them, and the body lists none of them (see
 // TableRowSource). The walk then hands the body and the source to the
 // visitor's VisitRowsMadeLater.
+//
+// A body of texts only (SetBodyHoldsTextsOnly, as a table report's): a walk
+// that looks only for marks (IDocVisitor::LooksOnlyForMarks) enters and
+// leaves the body without walking its rows.
 
 #include <cstdint>
 #include <memory>
@@ -86,6 +90,9 @@ class TableNode : public BaseNode {
   // Null when the body lists all its rows.
   const TableRowSource* GetBodyRowSource() const { return m_rowSource.get(); }
 
+  // Set by a builder whose body rows hold texts only: no field, no bookmark.
+  void SetBodyHoldsTextsOnly(bool on) { m_bodyTextsOnly = on; }
+
  private:
   void CreateParts();
   TableRowNode* AppendRow(VirtualNode* part, TableRowNode* row);
@@ -96,6 +103,7 @@ class TableNode : public BaseNode {
   VirtualNode* m_footer = nullptr;
   std::vector<TableColumnNode*> m_columns;  // owned
   std::unique_ptr<TableRowSource> m_rowSource;
+  bool m_bodyTextsOnly = false;
 };
 
 }  // namespace Report

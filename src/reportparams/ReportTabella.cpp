@@ -242,6 +242,8 @@ void ReportTabella::AddPageFooter(Report::DocumentNode& document) {
 
 Report::TableNode* ReportTabella::CreateTable() const {
   auto* table = new Report::TableNode();
+  // The body rows are made by MakeReportRowNode: texts, no field or bookmark.
+  table->SetBodyHoldsTextsOnly(true);
   table->AddColumn(u"rownr");
   const int count = m_columns != nullptr ? m_columns->GetColumnCount() : 0;
   for (int c = 0; c < count; ++c) {

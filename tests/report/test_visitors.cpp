@@ -19,6 +19,7 @@
 #include "report/TableColumnNode.h"
 #include "report/TableNode.h"
 #include "report/TableRowNode.h"
+#include "report/TableRowSource.h"
 #include "report/TextNode.h"
 #include "report/VirtualNode.h"
 
@@ -29,9 +30,10 @@ namespace {
 // Records the walk as "<tag", ">tag", "/tag" (empty) and "'text'" entries.
 class RecordingVisitor : public IDocVisitor {
  public:
-  explicit RecordingVisitor(bool pageParts = false, std::u16string skip = {})
-      : m_pageParts(pageParts), m_skip(std::move(skip)) {}
+  explicit RecordingVisitor(bool pageParts = false, std::u16string skip = {}, bool marksOnly = false)
+      : m_pageParts(pageParts), m_skip(std::move(skip)), m_marksOnly(marksOnly) {}
   bool IncludePageParts() override { return m_pageParts; }
+  bool LooksOnlyForMarks() const override { return m_marksOnly; }
   void VisitEmpty(const INode& node) override { log += u"/" + node.GetTagName() + u" "; }
   bool VisitEnter(const INode& node) override {
     log += u"<" + node.GetTagName() + u" ";
@@ -46,6 +48,26 @@ class RecordingVisitor : public IDocVisitor {
  private:
   bool m_pageParts;
   std::u16string m_skip;
+  bool m_marksOnly;
+};
+
+// Rows of one cell each, "m0", "m1"..., made later.
+class MadeLater : public TableRowSource {
+ public:
+  MadeLater(size_t count, bool marks) : m_count(count), m_marks(marks) {}
+  size_t GetRowCount() const override { return m_count; }
+  std::unique_ptr<INode> MakeRow(size_t index, INode* body) const override {
+    auto row = std::make_unique<TableRowNode>();
+    row->AddCell(u"m" + std::u16string(1, static_cast<char16_t>(u'0' + index)));
+    row->SetParent(body);
+    return row;
+  }
+  uint32_t GetRowWidth() const override { return 1; }
+  bool MayHoldMarks() const override { return m_marks; }
+
+ private:
+  size_t m_count;
+  bool m_marks;
 };
 
 class VisitorTest : public ::testing::Test {
@@ -141,6 +163,51 @@ TEST_F(VisitorTest, CellsKeepingTheirTextAreWalkedAsCellsOfATextNode) {
   table->Accept(counter);
   // table, tbody, tr, three cells, two spans and their texts.
   EXPECT_EQ(counter.GetCount(), 10);
+  // The counter counts a kept text as the node it stands for, made or not.
+  EXPECT_TRUE(kept->KeepsTextItself());
+  static_cast<void>(kept->GetChildren());
+  static_cast<void>(empty->GetChildren());
+  ASSERT_FALSE(kept->KeepsTextItself());
+  NodeCounter made;
+  table->Accept(made);
+  EXPECT_EQ(made.GetCount(), 10);
+}
+
+// A walk that looks only for marks passes over the texts cells keep, the
+// rows of a body of texts only and rows made later that hold none; any other
+// walk goes through all of them.
+TEST_F(VisitorTest, WalksForMarksPassOverWhatCannotHoldAny) {
+  auto* texts = new TableNode();
+  doc->AppendChild(texts);
+  texts->SetBodyHoldsTextsOnly(true);
+  texts->AddRow()->AddCell(u"a");
+  auto* mixed = new TableNode();
+  doc->AppendChild(mixed);
+  TableRowNode* row = mixed->AddRow();
+  row->AddCell(u"b");
+  row->AddCell()->AddText(u"c");
+  for (const bool marks : {false, true}) {
+    auto* later = new TableNode();
+    doc->AppendChild(later);
+    later->AddRow()->AddCell(u"listed");
+    later->SetBodyRowSource(std::make_unique<MadeLater>(2, marks));
+  }
+
+  RecordingVisitor forMarks(false, {}, true);
+  doc->Accept(forMarks);
+  EXPECT_EQ(forMarks.log,
+            u"<body <table <tbody >tbody >table "
+            u"<table <tbody <tr <td >td <td <span 'c' >span >td >tr >tbody >table "
+            u"<table <tbody <tr <td >td >tr >tbody >table "
+            u"<table <tbody <tr <td >td >tr <tr <td >td >tr <tr <td >td >tr >tbody >table >body ");
+  RecordingVisitor all;
+  doc->Accept(all);
+  const std::u16string madeLater =
+      u"<table <tbody <tr <td <span 'listed' >span >td >tr <tr <td <span 'm0' >span >td >tr "
+      u"<tr <td <span 'm1' >span >td >tr >tbody >table ";
+  EXPECT_EQ(all.log, u"<body <table <tbody <tr <td <span 'a' >span >td >tr >tbody >table "
+                     u"<table <tbody <tr <td <span 'b' >span >td <td <span 'c' >span >td >tr >tbody >table " +
+                         madeLater + madeLater + u">body ");
 }
 
 TEST_F(VisitorTest, PagePartsOnlyWhenAsked) {

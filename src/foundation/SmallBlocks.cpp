@@ -1,0 +1,133 @@
+#include "foundation/SmallBlocks.h"
+
+#include <cstdint>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SMALL_BLOCKS_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SMALL_BLOCKS_ASAN 1
+#endif
+#ifdef SMALL_BLOCKS_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace SmallBlocks {
+
+namespace {
+
+constexpr size_t kGrain = 16;
+constexpr size_t kBins = kLargest / kGrain;
+
+struct Kept {
+  Kept* next;
+};
+
+// Trivially destructible, so that it can still be read while the thread's
+// other objects go (closed then sends every block straight to the heap).
+struct Bins {
+  Kept* heads[kBins];
+  size_t bytes;
+  bool registered;
+  bool closed;
+};
+
+thread_local Bins t_bins{};
+
+void Poison(void* block, size_t size) {
+#ifdef SMALL_BLOCKS_ASAN
+  ASAN_POISON_MEMORY_REGION(block, size);
+#else
+  static_cast<void>(block);
+  static_cast<void>(size);
+#endif
+}
+
+void Unpoison(void* block, size_t size) {
+#ifdef SMALL_BLOCKS_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(block, size);
+#else
+  static_cast<void>(block);
+  static_cast<void>(size);
+#endif
+}
+
+size_t BinOf(size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
+size_t BinSize(size_t bin) { return (bin + 1) * kGrain; }
+
+// Gives the kept blocks back to the heap when the thread ends.
+struct Closer {
+  Closer() = default;
+  Closer(const Closer&) = delete;
+  Closer& operator=(const Closer&) = delete;
+  ~Closer() {
+    Bins& bins = t_bins;
+    bins.closed = true;
+    for (size_t bin = 0; bin < kBins; ++bin) {
+      Kept* kept = bins.heads[bin];
+      while (kept != nullptr) {
+        Unpoison(kept, BinSize(bin));
+        Kept* next = kept->next;
+        ::operator delete(kept);
+        kept = next;
+      }
+      bins.heads[bin] = nullptr;
+    }
+    bins.bytes = 0;
+  }
+  void Register() {}
+};
+
+thread_local Closer t_closer;
+
+void* TakeKept(size_t bin) {
+  Bins& bins = t_bins;
+  Kept* kept = bins.heads[bin];
+  if (kept == nullptr) return nullptr;
+  Unpoison(kept, BinSize(bin));
+  bins.heads[bin] = kept->next;
+  bins.bytes -= BinSize(bin);
+  return kept;
+}
+
+}  // namespace
+
+void* Take(size_t size) {
+  if (size > kLargest) return ::operator new(size);
+  const size_t bin = BinOf(size);
+  if (void* block = TakeKept(bin)) return block;
+  return ::operator new(BinSize(bin));
+}
+
+void* TakeNoThrow(size_t size) noexcept {
+  if (size > kLargest) return ::operator new(size, std::nothrow);
+  const size_t bin = BinOf(size);
+  if (void* block = TakeKept(bin)) return block;
+  return ::operator new(BinSize(bin), std::nothrow);
+}
+
+void Give(void* block, size_t size) noexcept {
+  if (block == nullptr) return;
+  Bins& bins = t_bins;
+  const size_t bin = BinOf(size);
+  if (size > kLargest || bins.closed || bins.bytes + BinSize(bin) > kKeptBytes) {
+    ::operator delete(block);
+    return;
+  }
+  if (!bins.registered) {
+    // The closer is made on the thread's first kept block.
+    bins.registered = true;
+    t_closer.Register();
+  }
+  auto* kept = static_cast<Kept*>(block);
+  kept->next = bins.heads[bin];
+  bins.heads[bin] = kept;
+  bins.bytes += BinSize(bin);
+  Poison(kept, BinSize(bin));
+}
+
+size_t KeptBytes() noexcept { return t_bins.bytes; }
+
+}  // namespace SmallBlocks
