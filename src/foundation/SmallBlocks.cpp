@@ -57,39 +57,50 @@ void Unpoison(void* block, size_t size) {
 size_t BinOf(size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
 size_t BinSize(size_t bin) { return (bin + 1) * kGrain; }
 
+void FreeKept(Bins& bins) {
+  for (size_t bin = 0; bin < kBins; ++bin) {
+    Kept* kept = bins.heads[bin];
+    while (kept != nullptr) {
+      Unpoison(kept, BinSize(bin));
+      Kept* next = kept->next;
+      ::operator delete(kept);
+      kept = next;
+    }
+    bins.heads[bin] = nullptr;
+  }
+  bins.bytes = 0;
+}
+
 // Gives the kept blocks back to the heap when the thread ends.
 struct Closer {
   Closer() = default;
   Closer(const Closer&) = delete;
   Closer& operator=(const Closer&) = delete;
   ~Closer() {
-    Bins& bins = t_bins;
-    bins.closed = true;
-    for (size_t bin = 0; bin < kBins; ++bin) {
-      Kept* kept = bins.heads[bin];
-      while (kept != nullptr) {
-        Unpoison(kept, BinSize(bin));
-        Kept* next = kept->next;
-        ::operator delete(kept);
-        kept = next;
-      }
-      bins.heads[bin] = nullptr;
-    }
-    bins.bytes = 0;
+    t_bins.closed = true;
+    FreeKept(t_bins);
   }
   void Register() {}
 };
 
 thread_local Closer t_closer;
 
-void* TakeKept(size_t bin) {
+// A kept block of the bin for an object of size bytes; null when none is kept.
+void* TakeKept(size_t bin, size_t size) {
   Bins& bins = t_bins;
   Kept* kept = bins.heads[bin];
   if (kept == nullptr) return nullptr;
-  Unpoison(kept, BinSize(bin));
+  Unpoison(kept, sizeof(Kept));
   bins.heads[bin] = kept->next;
   bins.bytes -= BinSize(bin);
+  Unpoison(kept, size);
   return kept;
+}
+
+// The room beyond the object stays out of bounds for AddressSanitizer.
+void* Trimmed(void* block, size_t bin, size_t size) {
+  if (block != nullptr && size < BinSize(bin)) Poison(static_cast<unsigned char*>(block) + size, BinSize(bin) - size);
+  return block;
 }
 
 }  // namespace
@@ -97,15 +108,15 @@ void* TakeKept(size_t bin) {
 void* Take(size_t size) {
   if (size > kLargest) return ::operator new(size);
   const size_t bin = BinOf(size);
-  if (void* block = TakeKept(bin)) return block;
-  return ::operator new(BinSize(bin));
+  if (void* block = TakeKept(bin, size)) return block;
+  return Trimmed(::operator new(BinSize(bin)), bin, size);
 }
 
 void* TakeNoThrow(size_t size) noexcept {
   if (size > kLargest) return ::operator new(size, std::nothrow);
   const size_t bin = BinOf(size);
-  if (void* block = TakeKept(bin)) return block;
-  return ::operator new(BinSize(bin), std::nothrow);
+  if (void* block = TakeKept(bin, size)) return block;
+  return Trimmed(::operator new(BinSize(bin), std::nothrow), bin, size);
 }
 
 void Give(void* block, size_t size) noexcept {
@@ -122,11 +133,14 @@ void Give(void* block, size_t size) noexcept {
     t_closer.Register();
   }
   auto* kept = static_cast<Kept*>(block);
+  Unpoison(kept, sizeof(Kept));
   kept->next = bins.heads[bin];
   bins.heads[bin] = kept;
   bins.bytes += BinSize(bin);
   Poison(kept, BinSize(bin));
 }
+
+void Release() noexcept { FreeKept(t_bins); }
 
 size_t KeptBytes() noexcept { return t_bins.bytes; }
 

@@ -3,7 +3,8 @@
 // hundred thousand, many of one size at a time: a long report's nodes and
 // views, made for a row and dropped with it, page after page. Each thread
 // keeps the blocks it frees, by size (a multiple of 16 bytes, up to
-// kLargest), for the next objects of that size, up to kKeptBytes in all;
+// kLargest), for the next objects of that size, up to kKeptBytes in all
+// (the nodes of a document of ten thousand rows, for the next document);
 // what is above that, and larger objects, go straight back to the heap.
 // malloc's own per-thread cache keeps only seven blocks of a size: the rest
 // go to its shared lists, where sorting and merging them costs more than
@@ -25,7 +26,7 @@
 namespace SmallBlocks {
 
 constexpr size_t kLargest = 512;
-constexpr size_t kKeptBytes = size_t{4} << 20;
+constexpr size_t kKeptBytes = size_t{32} << 20;
 
 // A block of at least size bytes, aligned as operator new aligns.
 void* Take(size_t size);
@@ -33,6 +34,10 @@ void* TakeNoThrow(size_t size) noexcept;
 // Gives back a block taken with the same size. A block may also go back to
 // the heap without its size (::operator delete), as any other.
 void Give(void* block, size_t size) noexcept;
+
+// Gives every block this thread keeps back to the heap (a long job, such as
+// an archive of many documents, is over).
+void Release() noexcept;
 
 // The bytes this thread keeps now (for tests).
 size_t KeptBytes() noexcept;

@@ -11,6 +11,7 @@
 #include "document/QulCartella.h"
 #include "foundation/ContCampoNomeValore.h"
 #include "foundation/FilePaths.h"
+#include "foundation/SmallBlocks.h"
 #include "foundation/SystemServices.h"
 #include "foundation/TipoFile.h"
 #include "importexport/CB_ArchiviaTo.h"
@@ -202,6 +203,8 @@ bool ArchiviaTo::Execute(bool showDialog) {
   QulAction* action = m_file != nullptr ? m_file->GetAction() : nullptr;
   if (m_options->ricalcolaTutto && action != nullptr && !action->IsRechecked()) action->RecheckAll();
   const bool done = Run();
+  // What the archive's documents kept for one another goes back to the heap.
+  SmallBlocks::Release();
   if (done && m_options->shellExecute && !m_unattended && GetQulActionHost()->HasActiveDataWindow()) {
     ShellExecuteAndWait(nullptr, m_options->GetFullFileName(m_file), CStringW(), 1, 0);
   }

@@ -45,6 +45,12 @@ TEST(SmallBlocks, AFreedBlockIsTakenAgainForASizeOfTheSameSixteenBytes) {
   SmallBlocks::Give(again, 33);
   SmallBlocks::Give(other, 49);
   EXPECT_EQ(SmallBlocks::KeptBytes(), before + 48 + 64);
+  // Released, they go back to the heap.
+  SmallBlocks::Release();
+  EXPECT_EQ(SmallBlocks::KeptBytes(), 0u);
+  void* fresh = SmallBlocks::Take(40);
+  SmallBlocks::Give(fresh, 40);
+  EXPECT_EQ(SmallBlocks::KeptBytes(), 48u);
 }
 
 TEST(SmallBlocks, LargerBlocksAndBlocksAboveTheBoundGoBackToTheHeap) {
@@ -110,6 +116,21 @@ TEST(SmallBlocksDeathTest, AKeptBlockIsStillCaughtWhenUsedAfterItsObjectWent) {
     static_cast<void>(*value);
   };
   EXPECT_DEATH(useAfterFree(), "use-after-poison");
+}
+
+TEST(SmallBlocksDeathTest, TheRoomBeyondAnObjectIsOutOfBounds) {
+  // 40 bytes in a block of 48, fresh or kept.
+  auto writeBeyond = [](bool kept) {
+    void* block = SmallBlocks::Take(40);
+    if (kept) {
+      SmallBlocks::Give(block, 48);
+      block = SmallBlocks::Take(40);
+    }
+    static_cast<volatile char*>(block)[39] = 1;
+    static_cast<volatile char*>(block)[40] = 1;
+  };
+  EXPECT_DEATH(writeBeyond(false), "use-after-poison");
+  EXPECT_DEATH(writeBeyond(true), "use-after-poison");
 }
 #endif
 
