@@ -74,8 +74,11 @@ inline std::unique_ptr<QulCartella> MakeBooks(int transactions) {
     row.SetField(dbl::trans::kDate, BenchRows::Format("2025%02d%02d", 1 + r % 12, 1 + r % 28));
     row.SetField(dbl::trans::kAccountDebit, BenchRows::Format("A%04u", random.Next() % kAccounts));
     row.SetField(dbl::trans::kAccountCredit, BenchRows::Format("A%04u", random.Next() % kAccounts));
-    row.SetField(dbl::trans::kAmount,
-                 BenchRows::Format("%u.%02u", random.Next() % 10000, random.Next() % 100));
+    // The cents are drawn first: the order is fixed here, not left to the
+    // compiler's order of the arguments, so that every build makes one book.
+    const unsigned cents = random.Next() % 100;
+    const unsigned units = random.Next() % 10000;
+    row.SetField(dbl::trans::kAmount, BenchRows::Format("%u.%02u", units, cents));
     rows.AppendRow(row, true);
   }
   kind.RebuildKeyIndexes(true);
