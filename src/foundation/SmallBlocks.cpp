@@ -1,18 +1,8 @@
 #include "foundation/SmallBlocks.h"
 
-#include <cstdint>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SMALL_BLOCKS_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SMALL_BLOCKS_ASAN 1
-#endif
-#ifdef SMALL_BLOCKS_ASAN
 #include <sanitizer/asan_interface.h>
-#endif
+
+#include <cstdint>
 
 namespace SmallBlocks {
 
@@ -36,23 +26,9 @@ struct Bins {
 
 thread_local Bins t_bins{};
 
-void Poison(void* block, size_t size) {
-#ifdef SMALL_BLOCKS_ASAN
-  ASAN_POISON_MEMORY_REGION(block, size);
-#else
-  static_cast<void>(block);
-  static_cast<void>(size);
-#endif
-}
-
-void Unpoison(void* block, size_t size) {
-#ifdef SMALL_BLOCKS_ASAN
-  ASAN_UNPOISON_MEMORY_REGION(block, size);
-#else
-  static_cast<void>(block);
-  static_cast<void>(size);
-#endif
-}
+// The poisoning macros do nothing in a build without AddressSanitizer.
+void Poison(void* block, size_t size) { ASAN_POISON_MEMORY_REGION(block, size); }
+void Unpoison(void* block, size_t size) { ASAN_UNPOISON_MEMORY_REGION(block, size); }
 
 size_t BinOf(size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
 size_t BinSize(size_t bin) { return (bin + 1) * kGrain; }
