@@ -33,6 +33,16 @@
 
 namespace {
 
+// A command's answer on the standard output, ended as a line is (an answer
+// of several lines already ends with its line end; no answer writes nothing).
+void WriteAnswer(const std::string& text) {
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (text.back() != '\n') std::fputc('\n', stdout);
+}
+
+void WriteAnswer(const CStringW& text) { WriteAnswer(text.ToStdUtf8()); }
+
 std::string SocketOfProgram() {
   const std::string folder = sys::CommandSocketFolder();
   if (folder.empty()) return std::string();
@@ -68,10 +78,7 @@ int SendToRunningProgram(sys::cmdsock::Kind kind, sys::cmdsock::Topic topic, con
     }
     return 2;
   }
-  if (print && !answer.text.empty()) {
-    std::fwrite(answer.text.data(), 1, answer.text.size(), stdout);
-    if (answer.text.back() != '\n') std::fputc('\n', stdout);
-  }
+  if (print) WriteAnswer(answer.text);
   return answer.processed ? 0 : 1;
 }
 
@@ -129,8 +136,7 @@ int RunCommandOutsideWindow(int argc, char** argv) {
     WindowlessEngine engine(argv[0]);
     CStringW result, errorText;
     const int code = RunCommandLine(arguments, result, errorText);
-    const std::string out = result.ToStdUtf8();
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteAnswer(result);
     if (errorText.HasText()) std::fprintf(stderr, "%s\n", errorText.ToStdUtf8().c_str());
     return code;
   }
@@ -165,8 +171,7 @@ int RunCommandLineOptions(const CStringW&, const std::vector<std::pair<CStringW,
   }
   CStringW result, errorText;
   const int code = RunCommandLine(arguments, result, errorText);
-  const std::string out = result.ToStdUtf8();
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  WriteAnswer(result);
   std::fflush(stdout);
   if (errorText.HasText()) std::fprintf(stderr, "%s\n", errorText.ToStdUtf8().c_str());
   return code;

@@ -5,6 +5,7 @@
 #include "report/PdfContentOps_p.h"
 #include "report/PdfDevice.h"
 #include "report/PdfFont.h"
+#include "report/PdfFontFiles.h"
 #include "report/PdfTextEncoder.h"
 
 namespace Report {

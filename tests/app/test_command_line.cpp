@@ -35,6 +35,27 @@ std::string ReadProgramFile(const std::string& path) {
   return bytes.str();
 }
 
+// The program's own lines of what it wrote on the standard error: the lines
+// the sanitizer runtimes of a test build add (their "==pid==" reports, which
+// also end the program with an exit code of their own, and their notes on a
+// missing or invalid symbolizer) say nothing about the program and are left
+// out, so that the messages compare exactly on every machine.
+std::string ProgramOwnLines(const std::string& err) {
+  std::string own;
+  std::istringstream lines(err);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const bool report = line.size() > 4 && line.compare(0, 2, "==") == 0 &&
+                        line.find_first_not_of("0123456789", 2) == line.find("==", 2) && line.find("==", 2) > 2;
+    const bool symbolizer =
+        line.compare(0, 9, "WARNING: ") == 0 && line.find("external symbolizer") != std::string::npos;
+    if (report || symbolizer) continue;
+    own += line;
+    if (!lines.eof()) own += '\n';
+  }
+  return own;
+}
+
 struct ProgramRun {
   int code = -1;  // the exit code; -1 when the program did not end by itself
   bool timedOut = false;
@@ -61,9 +82,10 @@ class ProgramRunner {
         "XDG_RUNTIME_DIR=" + m_home.File("run"),
         std::string("LSAN_OPTIONS=suppressions=") + QUILLO_LSAN_SUPPRESSIONS + ":print_suppressions=0",
     };
-    for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "QUILLO_RESOURCE_DIR"}) {
+    for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "ASAN_SYMBOLIZER_PATH", "QUILLO_RESOURCE_DIR"}) {
       if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
     }
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -102,9 +124,12 @@ class ProgramRunner {
     }
     if (!run.timedOut && WIFEXITED(status)) run.code = WEXITSTATUS(status);
     run.out = ReadProgramFile(out);
-    run.err = ReadProgramFile(err);
+    run.err = ProgramOwnLines(ReadProgramFile(err));
     return run;
   }
+
+  // Settings added to (or, named again, read after) the ones above.
+  std::vector<std::string> extraEnvironment;
 
  private:
   TempFolder m_home;
@@ -134,7 +159,10 @@ class ProgramCommandLine : public ::testing::Test {
     const ProgramRun run = Quillo({"-cmd=get_cell", "-cmd_file=" + book, "-cmd_table=" + table, "-cmd_row=" + row,
                                    "-cmd_column=" + column, "-cmd_exit=1"});
     EXPECT_EQ(run.code, 0) << run.err;
-    return run.out;
+    // The answer is one line, ended as a line is ($(...) in a shell drops
+    // the end).
+    EXPECT_EQ(run.out.empty() ? ' ' : run.out.back(), '\n') << run.out;
+    return run.out.empty() ? run.out : run.out.substr(0, run.out.size() - 1);
   }
 
   // What a full recheck of the saved book changes.
@@ -246,6 +274,22 @@ TEST_F(ProgramCommandLine, UnknownFormatsAndCommandsAreErrors) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("accounts.xls")));
 }
 
+// A test build's sanitizers without their symbolizer (a machine that lacks
+// it) write their own warnings on the standard error; the program's messages
+// and exit codes are the same.
+TEST_F(ProgramCommandLine, MessagesAreTheProgramsOwnWhateverTheSanitizersSay) {
+  const ProgramRun plain = Quillo({"-cmd=get_cell", "-cmd_file=" + book, "-cmd_table=Accounts", "-cmd_row=Account=9999",
+                                   "-cmd_column=Balance", "-cmd_exit=1"});
+  runner.extraEnvironment = {"ASAN_SYMBOLIZER_PATH=" + folder.File("missing") + "/llvm-symbolizer"};
+  const ProgramRun noisy = Quillo({"-cmd=get_cell", "-cmd_file=" + book, "-cmd_table=Accounts", "-cmd_row=Account=9999",
+                                   "-cmd_column=Balance", "-cmd_exit=1"});
+  EXPECT_EQ(plain.code, 7);
+  EXPECT_EQ(noisy.code, 7);
+  EXPECT_NE(plain.err, "");
+  EXPECT_EQ(noisy.err, plain.err);
+  EXPECT_EQ(noisy.out, plain.out);
+}
+
 // Option keys in capitals are the same keys: the command runs without a
 // window and the program ends.
 TEST_F(ProgramCommandLine, KeysInCapitals) {
@@ -262,7 +306,7 @@ TEST_F(ProgramCommandLine, KeysInCapitals) {
     const ProgramRun run = Quillo(arguments);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out, "Bank account");
+    EXPECT_EQ(run.out, "Bank account\n");
     EXPECT_EQ(run.err, "");
   }
 }
