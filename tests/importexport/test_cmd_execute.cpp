@@ -701,16 +701,16 @@ TEST_F(CmdExecBooks, ImportRefusesRowsWithAmountsItCannotRead) {
           true);
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(CmdU8(params.errorText), "016: COMMAND ERROR:Rows refused by the import: 6");
-  // Each refusal names the row the value would have taken (the rows kept
-  // count) and the column; newest first.
+  // Each refusal names the line of the file (the header is line 1), the
+  // column and the value as written, in the order of the lines.
   EXPECT_EQ(ReadCmdFile(log),
             "016: COMMAND ERROR:Rows refused by the import: 6\r\n"
-            "[Transactions : Row 4,Column Amount] \"$99.99\" Must be a numeric value\r\n"
-            "[Transactions : Row 4,Column Amount] \"+5\" Must be a numeric value\r\n"
-            "[Transactions : Row 4,Column Amount] \"-5\" Lower value has reached minimum allowed\r\n"
-            "[Transactions : Row 4,Column Amount] \"1e3\" Must be a numeric value\r\n"
-            "[Transactions : Row 4,Column Amount] \"1.234,50\" Must be a numeric value\r\n"
-            "[Transactions : Row 3,Column Amount] \"1,250.50\" Must be a numeric value\r\n");
+            "[Transactions : Line 2,Column Amount] \"1,250.50\" Must be a numeric value\r\n"
+            "[Transactions : Line 4,Column Amount] \"1.234,50\" Must be a numeric value\r\n"
+            "[Transactions : Line 5,Column Amount] \"1e3\" Must be a numeric value\r\n"
+            "[Transactions : Line 6,Column Amount] \"-5\" Lower value has reached minimum allowed\r\n"
+            "[Transactions : Line 7,Column Amount] \"+5\" Must be a numeric value\r\n"
+            "[Transactions : Line 8,Column Amount] \"$99.99\" Must be a numeric value\r\n");
   // Saved with the one row that reads whole.
   CmdExecute_param info = Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true);
   EXPECT_EQ(CmdU8(info.result).substr(0, 13), "LineCount\t3\r\n");
@@ -740,7 +740,7 @@ TEST_F(CmdExecBooks, ImportRefusesAHeaderThatNamesNoColumn) {
     const char* log;
   } cases[] = {
       {"Datum\tText\r\n2026-03-01\tSale\r\n",
-       "006: COMMAND ERROR:Column not found\r\n\"Text\" Field non found\r\n\"Datum\" Field non found\r\n"},
+       "006: COMMAND ERROR:Column not found\r\n\"Datum\" Field non found\r\n\"Text\" Field non found\r\n"},
       {"Date\tDescription\tAmunt\r\n2026-03-01\tSale\t5.00\r\n",
        "006: COMMAND ERROR:Column not found\r\n\"Amunt\" Field non found\r\n"},
   };
