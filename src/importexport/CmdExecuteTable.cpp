@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "accounting/ContBase.h"
 #include "document/BDTabDati.h"
@@ -33,6 +34,7 @@
 #include "shell/MsgMgr.h"
 #include "shell/ReadLetterFlag.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 
 namespace {
 
@@ -385,7 +387,35 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
   if (kind != nullptr && table == kind->GetTransactions()) {
     return InsertImportedRows(*kind, table, StringIds::kUndoImport, std::move(rows), params.insertWithUndo, position);
   }
-  return file->InsertRows(table, StringIds::kUndoImport, params.insertWithUndo, rows, position);
+  if (kind == nullptr || (table != kind->GetAccounts() && table != kind->GetCategories())) {
+    return file->InsertRows(table, StringIds::kUndoImport, params.insertWithUndo, rows, position);
+  }
+  // A chart lists its accounts before the group rows that total them: each
+  // row checked as it goes in would miss a group that comes later. The
+  // groups are checked again once the whole import is in; only a group
+  // still missing is reported.
+  MsgMgr* messages = GetMsgMgr();
+  std::vector<int> groupRows;
+  const size_t before = messages->GetCount();
+  const bool inserted = file->InsertRows(table, StringIds::kUndoImport, params.insertWithUndo, rows, position);
+  const size_t added = messages->GetCount() - std::min(before, messages->GetCount());
+  // The messages are offered from the oldest (index count - 1) to the
+  // newest (index 0); those of this insertion are the newest.
+  size_t index = messages->GetCount();
+  messages->RemoveMessagesIf([&](const TipoMessaggio& message) {
+    if (index == 0 || --index >= added) return false;
+    if (message.GetUnit() != table || message.GetHelpTopic() != static_cast<int>(StringIds::kMsgGroupNotFound)) {
+      return false;
+    }
+    groupRows.push_back(message.GetRow());
+    return true;
+  });
+  std::sort(groupRows.begin(), groupRows.end());
+  groupRows.erase(std::unique(groupRows.begin(), groupRows.end()), groupRows.end());
+  for (const int row : groupRows) {
+    if (row >= 0 && row < table->GetRowCount()) kind->OnRowChanged(table->GetId(), row);
+  }
+  return inserted;
 }
 
 void CCmdExecute::RunDeleteLines(CmdExecute_param& params) {
