@@ -531,6 +531,27 @@ TEST_F(ReceiptAmountTest, UnreadableAmountsAreRefusedWithTheirRowAndColumn) {
   EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240109||Good|1000||1236.50"}));
 }
 
+// An amount with more decimals than the book's amounts is refused with its
+// line, never rounded (half to even or otherwise); a date the detected
+// pattern cannot read refuses its row.
+TEST_F(ReceiptAmountTest, MoreDecimalsThanTheBookAndUnreadDatesAreRefused) {
+  ContBase& kind = MakeDoubleEntryBook();
+  const std::string path = WriteSource("bank.txt",
+                                       "2024-01-05\tThree decimals\t12.345\t\n"
+                                       "2024-01-06\tTrailing zero\t\t12.500\n"
+                                       "2024-01-07\tTwo\t12.34\t\n"
+                                       "2024-13-08\tNo month\t1.00\t\n");
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+  const std::string decimals = "More decimals than the column holds (2): the value would be rounded; the row was not "
+                               "imported";
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"20063:L1:1352:12.345:" + decimals,
+                                                      "20063:L2:1352:12.500:" + decimals,
+                                                      "3024:L4:1010:2024-13-08:Invalid date "}));
+  EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240107||Two|1000||12.34"}));
+}
+
 TEST_F(ReceiptAmountTest, CashBookNamesTheIncomeOrTheExpensesColumn) {
   yeartest::ScopedCashBookKind cashKind;
   ContBase& kind = MakeCashBook();
