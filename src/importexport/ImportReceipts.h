@@ -62,8 +62,10 @@ void ConvertDateColumn(ListaContCampo& list, int field, const CStringW& pattern,
 // The first record names the columns: Income, Expenses, Account and
 // ContraAccount go to the work fields (their raw texts), the others are
 // mapped to the table's columns by XML name (message 3055 for a name that
-// names none) and cleaned and checked as the text import does. The rows are
-// appended to rows (one per record after the first, also for empty lines).
+// names none) and read and checked as the text import does. The rows are
+// appended to rows (one per record after the first, also for empty lines),
+// but for those refused whole, each refusal named by the record's place
+// (the header being the first).
 void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list, RigaList& rows);
 // The same for a text read from a file, where a row comes in as written or
 // not at all: origins are those of the text's records (ReadTextRecords;

@@ -11,11 +11,13 @@
 //
 // A text with column headers names the columns by their XML names in its
 // first line (in any letter case; a few old names are taken as aliases, see
-// RenameImportHeaderAliases). Every value is cleaned and checked as a cell of
-// the Transactions table; a value the check refuses is dropped with the
-// check's message naming the column and the row it would take, the rest of
-// its row is kept. A header that names no column gives message 3055 with the
-// header and its column is ignored ("$$$" marks a column skipped on purpose).
+// RenameImportHeaderAliases). Every value is read as written and checked as
+// a cell of the Transactions table; a row with a value the check refuses, a
+// line with more or fewer fields than the header or a quote never closed is
+// left out whole, each refusal naming the line of the file, the column and
+// the value as written, in the order of the lines. A header that names no
+// column gives message 3055 with the header and its column is ignored ("$$$"
+// marks a column skipped on purpose).
 
 #include <cstdint>
 #include <vector>
