@@ -13,6 +13,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/TestoRisorsa.h"
 #include "foundation/TipoFileParsec.h"
+#include "importexport/ImportaBase.h"
 #include "platform/sys/RegularFile.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "shell/AppGlobals.h"
@@ -331,7 +332,9 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
     text = params.errorText;
     text.Append(CmdText(u"\r\n"));
   }
-  if (MsgMgr* messages = GetMsgMgr()) text.Append(messages->GetAllText());
+  // The messages in the order they were given: an import's refusals in the
+  // order of the lines of its file.
+  if (MsgMgr* messages = GetMsgMgr()) text.Append(messages->GetAllTextInOrder());
   CStringW path = params.log_file;
   if (params.document != nullptr) path = params.document->MakeAbsolutePath(path);
   if (!WriteCommandFile(path, text.ToStdUtf8())) params.SetError(CmdError::kLogNotWritten, params.log_file);
@@ -365,6 +368,8 @@ void CCmdExecute::ExecuteFileCommand(CmdExecute_param& params) {
     params.handled = true;
   } else if (cmd == u"calc_all") {
     if (action != nullptr) action->RecheckAll();
+    // A book that does not balance after the recheck: the log says by how much.
+    ReportBookImbalance(file);
     params.handled = true;
   } else if (cmd == u"file_show") {
     Installed<ICmdExecuteHost>::Get().ShowDocument(file);

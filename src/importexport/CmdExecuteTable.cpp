@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "accounting/ContBase.h"
 #include "document/BDTabDati.h"
@@ -33,6 +34,7 @@
 #include "shell/MsgMgr.h"
 #include "shell/ReadLetterFlag.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 
 namespace {
 
@@ -274,9 +276,13 @@ void CCmdExecute::RunImport(CmdExecute_param& params) {
   // whole rather than going in cut or without that value.
   structure.soloRigheValide = true;
   structure.soloIntestazioniNote = true;
+  // No window shows the rows: one naming an account, category or VAT code
+  // the book does not have would post one side only, so it stays out.
+  structure.soloCodiciNoti = true;
   if (!ImportRows(params, structure)) return;
   // The group totals above the accounts the rows posted to follow at once.
   params.document->RefreshComputedData();
+  ReportBookImbalance(params.document);
   if (params.fromCommandLine && params.exit) SaveDocument(params, params.document->GetFileName());
 }
 
@@ -298,6 +304,9 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
     position -= 1;
   }
   RigaList rows;
+  ImportTextOrigins origins;
+  int32_t referenceFields = 0;
+  int32_t maxFields = 0;
   if (structure.conIntestazione) {
     // The header line maps the fields; the rows are made straight from the
     // text, without a record list between.
@@ -312,15 +321,17 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
                      if (table->GetColumns().FindColumnByXmlName(name, true) <= 0) unknown = name;
                    }
                  },
-                 false);
+                 false, &origins);
     // The mapping has reported each unknown name (message 3055).
     if (structure.soloIntestazioniNote && unknown.HasText()) {
       params.SetError(CmdError::kColumnNotFound, unknown);
       return false;
     }
+    // Every line holds the header's fields: a line with more or fewer would
+    // put its values into other columns.
+    referenceFields = origins.headerFields;
   } else {
     ListaContCampo records;
-    ReadTextRecords(text, structure.chSeparatore, records);
     ContCampo map;
     if (structure.colonneMappa.GetHighestKey() > 0) {
       map = structure.colonneMappa;
@@ -330,14 +341,30 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
       table->GetViews().GetView(0, view);
       for (int i = 0; i < view.GetColumnCount(); ++i) map.SetFieldInt(i + 1, view.GetColumnIdAt(i));
     }
+    // A line with more fields than there are columns to take them would
+    // lose its last values.
+    maxFields = map.GetHighestKey();
+    origins.expectedFields = maxFields;
+    ReadTextRecords(text, structure.chSeparatore, records, &origins);
     RecordsToRows(records, map, rows);
   }
   text.Empty();
+  const int32_t read = static_cast<int32_t>(rows.GetCount());
   // Text kind 1 holds the exchange form (dates yyyy-mm-dd), the others the
   // form the user types.
   const int mode = structure.nrTipoTesto == 2 || structure.nrTipoTesto == 3 ? 2 : 1;
   if (structure.soloRigheValide) {
-    const int32_t refused = KeepValidImportedRows(table, mode, position, rows);
+    // A row comes in as written or not at all: each refusal names the line
+    // of the file and the value as written, in the order of the lines.
+    ImportRefusals refusals;
+    ContBase* accounting = dynamic_cast<ContBase*>(file->GetAction());
+    const bool checkCodes = structure.soloCodiciNoti && accounting != nullptr && table == accounting->GetTransactions();
+    const int32_t refused = KeepWholeImportedRows(
+        table, mode, origins, referenceFields, maxFields, rows, refusals,
+        [&](const Riga& row, int32_t line, ImportRefusals& out) {
+          return !checkCodes || CheckImportedTransactionCodes(*accounting, row, line, out);
+        });
+    refusals.Send(table);
     if (refused > 0) {
       CStringW count;
       count.SetInt(refused);
@@ -345,6 +372,10 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
     }
   } else {
     NormalizeImportedRows(table, mode, rows);
+  }
+  if (read == 0) {
+    // An empty text, or a header line only: the log says so.
+    if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdItem(table, structure.csNomeFile, StringIds::kMsgImportNoRows);
   }
   if (structure.conCompletaValori) {
     if (QulAction* action = file->GetAction()) action->CompleteRows(table->GetId(), rows);
@@ -356,7 +387,35 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
   if (kind != nullptr && table == kind->GetTransactions()) {
     return InsertImportedRows(*kind, table, StringIds::kUndoImport, std::move(rows), params.insertWithUndo, position);
   }
-  return file->InsertRows(table, StringIds::kUndoImport, params.insertWithUndo, rows, position);
+  if (kind == nullptr || (table != kind->GetAccounts() && table != kind->GetCategories())) {
+    return file->InsertRows(table, StringIds::kUndoImport, params.insertWithUndo, rows, position);
+  }
+  // A chart lists its accounts before the group rows that total them: each
+  // row checked as it goes in would miss a group that comes later. The
+  // groups are checked again once the whole import is in; only a group
+  // still missing is reported.
+  MsgMgr* messages = GetMsgMgr();
+  std::vector<int> groupRows;
+  const size_t before = messages->GetCount();
+  const bool inserted = file->InsertRows(table, StringIds::kUndoImport, params.insertWithUndo, rows, position);
+  const size_t added = messages->GetCount() - std::min(before, messages->GetCount());
+  // The messages are offered from the oldest (index count - 1) to the
+  // newest (index 0); those of this insertion are the newest.
+  size_t index = messages->GetCount();
+  messages->RemoveMessagesIf([&](const TipoMessaggio& message) {
+    if (index == 0 || --index >= added) return false;
+    if (message.GetUnit() != table || message.GetHelpTopic() != static_cast<int>(StringIds::kMsgGroupNotFound)) {
+      return false;
+    }
+    groupRows.push_back(message.GetRow());
+    return true;
+  });
+  std::sort(groupRows.begin(), groupRows.end());
+  groupRows.erase(std::unique(groupRows.begin(), groupRows.end()), groupRows.end());
+  for (const int row : groupRows) {
+    if (row >= 0 && row < table->GetRowCount()) kind->OnRowChanged(table->GetId(), row);
+  }
+  return inserted;
 }
 
 void CCmdExecute::RunDeleteLines(CmdExecute_param& params) {

@@ -49,10 +49,15 @@ class DefStrutDatiExport : public ParametriDlgCC {
   // Without a header line: field i of a line goes to the column whose id is
   // field i of the map. An empty map takes the columns of the current view.
   ContCampo colonneMappa;
-  // A row with a value its column refuses is left out whole (each refusal
-  // reported with the row it would take and its column), instead of being
-  // inserted without that value.
+  // A row with a value its column refuses, or whose line cannot be read
+  // whole, is left out whole (each refusal reported with its line in the
+  // file, its column and the value as written), instead of being inserted
+  // without that value.
   bool soloRigheValide = false;
+  // With soloRigheValide, in the Transactions of an accounting file: a row
+  // naming an account, category or VAT code the book does not have is left
+  // out too (the command import, where no window shows the row in red).
+  bool soloCodiciNoti = false;
   // A header field that names no column refuses the whole import (message
   // 3055 with the name) instead of leaving that field's values out.
   bool soloIntestazioniNote = false;

@@ -1,9 +1,12 @@
 #include "importexport/ImportReceipts.h"
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/DatiBaseConta.h"
 #include "accounting/RowLinks.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
@@ -21,6 +24,7 @@
 #include "importexport/ImportText.h"
 #include "importexport/ImportaBase.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 
 namespace {
 
@@ -78,6 +82,14 @@ ReceiptWork TakeReceiptWork(Riga& row, const CStringW& destinationAccount) {
   return work;
 }
 
+// The decimals of the amounts the receipts become: in currency in a
+// double-entry file with foreign currencies, else the book's amounts.
+int ReceiptAmountDecimals(ContBase& kind) {
+  const DatiBaseConta& data = kind.GetBaseData();
+  if (kind.IsDoubleEntry() && data.ConMultiDivisa) return data.FormatoImportiDivisa.decimals;
+  return kind.GetFileAmountFormat().decimals;
+}
+
 }  // namespace
 
 void AppendReceiptDefaultHeader(ListaContCampo& list) {
@@ -107,6 +119,15 @@ CStringW DetectDateFormat(const ListaContCampo& list, int field) {
 }
 
 void ConvertDateColumn(ListaContCampo& list, int field, const CStringW& pattern) {
+  std::vector<char> unread;
+  ConvertDateColumn(list, field, pattern, unread);
+  for (size_t i = 0; i < unread.size(); ++i) {
+    if (unread[i] != 0) list.GetAt(static_cast<int32_t>(i))->SetField(field, CStringW());
+  }
+}
+
+void ConvertDateColumn(ListaContCampo& list, int field, const CStringW& pattern, std::vector<char>& unread) {
+  unread.assign(static_cast<size_t>(list.GetCount()), 0);
   for (int32_t i = 1; i < list.GetCount(); ++i) {
     ContCampo* record = list.GetAt(i);
     const std::u16string_view trimmed = ReceiptTrim(record->GetFieldView(field));
@@ -118,14 +139,40 @@ void ConvertDateColumn(ListaContCampo& list, int field, const CStringW& pattern)
     if (anyDigit) {
       date = ReceiptText(trimmed);
       date.ParseDate(pattern);
-      if (!IsValidDateText(date)) date.Empty();
+      if (!IsValidDateText(date)) {
+        date = ReceiptText(trimmed);
+        unread[static_cast<size_t>(i)] = 1;
+      }
+    } else if (!trimmed.empty()) {
+      // Text where a date belongs is no date either.
+      date = ReceiptText(trimmed);
+      unread[static_cast<size_t>(i)] = 1;
     }
     record->SetField(field, date);
   }
 }
 
 void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list, RigaList& rows) {
-  if (list.IsEmpty()) return;
+  // Records made by a reader of their own (not lines of a text): each is
+  // named by its place, the header being the first.
+  ImportTextOrigins origins;
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    ImportRowOrigin origin;
+    origin.line = i + 1;
+    origins.rows.push_back(origin);
+  }
+  ImportRefusals refusals;
+  const int decimals = table != nullptr && table->GetColumns().FindColumn(dbl::trans::kAmount) != nullptr
+                           ? table->GetColumns().FindColumn(dbl::trans::kAmount)->GetTipoDato().GetDecimals()
+                           : 2;
+  MapReceiptColumns(table, doubleEntry, list, rows, origins, true, std::vector<char>(), decimals, refusals);
+  refusals.Send(table);
+}
+
+int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list, RigaList& rows,
+                          const ImportTextOrigins& origins, bool headerInText, const std::vector<char>& unreadDates,
+                          int amountDecimals, ImportRefusals& refusals) {
+  if (list.IsEmpty()) return 0;
   ContCampo& header = *list.GetAt(0);
   RenameImportHeaderAliases(header, doubleEntry);
   int workKeys[std::size(kReceiptWorkColumns)] = {};
@@ -135,12 +182,19 @@ void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list,
     workKeys[k] = key;
     header.SetField(key, ReceiptText(kReceiptPlaceholder));
   }
+  const int dateKey = header.FindKeyByValue(ReceiptText(kReceiptDateHeader));
   ContCampo map;
   MapHeaderFields(table, list, map, true);
-  if (table == nullptr) return;
+  if (table == nullptr) return 0;
   const int32_t before = rows.GetCount();
   RecordsToRows(list, map, rows);
-  CheckImportedValues(table, table->GetRowCount(), rows, before);
+  // Record i of the list (the header gone) is origins.rows[i + shift].
+  const int32_t shift = headerInText ? 1 : 0;
+  const int32_t referenceFields = headerInText ? origins.headerFields : 0;
+  const int32_t maxFields = headerInText ? 0 : 4;
+  const std::vector<char> refused =
+      CheckImportedValues(table, origins, shift, referenceFields, rows, before, refusals, maxFields);
+  std::vector<char> out(refused);
   const ColonnaList& columns = table->GetColumns();
   const int incomeColumn = doubleEntry                                  ? dbl::trans::kAmount
                            : columns.HasColumn(acc::cash::kIncome)     ? acc::cash::kIncome
@@ -150,29 +204,49 @@ void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list,
                                                                         : acc::cash::kIncome;
   for (int32_t i = 0; i < list.GetCount(); ++i) {
     Riga* row = rows.GetAt(before + i);
-    if (row == nullptr) continue;
+    if (row == nullptr || out[static_cast<size_t>(i)] != 0) continue;
+    const size_t at = static_cast<size_t>(i + shift);
+    const int32_t line = at < origins.rows.size() ? origins.rows[at].line : i + 1 + shift;
     const ContCampo& record = *list.GetAt(i);
+    // A date the detected pattern cannot read (the header was record 0).
+    if (static_cast<size_t>(i + 1) < unreadDates.size() && unreadDates[static_cast<size_t>(i + 1)] != 0) {
+      refusals.Add(line, dbl::trans::kDate, record.GetField(dateKey > 0 ? dateKey : 1),
+                   TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate));
+      out[static_cast<size_t>(i)] = 1;
+      continue;
+    }
     for (size_t k = 0; k < std::size(kReceiptWorkColumns); ++k) {
       if (workKeys[k] <= 0) continue;
       const int field = kReceiptWorkColumns[k].field;
       const CStringW value = record.GetField(workKeys[k]);
       if (field == receipt::kIncomeField || field == receipt::kExpensesField) {
         // An amount not written as "1234.50" ("12,50", "1,234.50",
-        // "12 EUR") is refused as the text import refuses it: named with
-        // the row it would take and the column it goes to, and left out.
+        // "12 EUR"), or with more decimals than the book's amounts, is
+        // refused as the text import refuses it: its row stays out.
         const CStringW trimmed = ReceiptText(ReceiptTrim(value.View()));
         CStringW number = trimmed;
         number.TruncateNumber();
+        const int column = field == receipt::kIncomeField ? incomeColumn : expensesColumn;
         if (number.View() != trimmed.View() || Decimal::FromText(trimmed).IsSpecial()) {
-          GetMsgMgr()->AddMsgId(table, trimmed, TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric),
-                                table->GetRowCount() + i,
-                                field == receipt::kIncomeField ? incomeColumn : expensesColumn);
+          refusals.Add(line, column, trimmed, TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric));
+          out[static_cast<size_t>(i)] = 1;
+          continue;
+        }
+        const size_t point = trimmed.View().find(u'.');
+        if (point != std::u16string_view::npos && trimmed.GetLength() - point - 1 > static_cast<size_t>(amountDecimals)) {
+          CStringW text = GetResString(StringIds::kMsgImportDecimals);
+          CStringW count;
+          count.SetInt(amountDecimals);
+          text.ReplaceAll(CStringW(u"@1"), count);
+          refusals.Add(line, column, trimmed, StringIds::kMsgImportDecimals, text);
+          out[static_cast<size_t>(i)] = 1;
           continue;
         }
       }
       row->values.SetField(field, value);
     }
   }
+  return RemoveRefusedRows(rows, before, out);
 }
 
 void ReceiptsToCashRows(ContBase& kind, const Dlg_ImportaMov_Parametri& params, RigaList& rows) {
@@ -240,9 +314,15 @@ bool ImportaMovimenti::ImportReceiptsTextAndInsert() {
 bool ImportaMovimenti::ImportReceiptsText() {
   m_utf8 = m_params.utf8;
   ListaContCampo list;
-  if (!ReadTextTable(list)) return false;
+  ImportTextOrigins origins;
+  {
+    CStringW text;
+    if (!ReadText(text)) return false;
+    ReadTextRecords(text, DetectSeparator(text), list, &origins);
+  }
   int dateField = list.IsEmpty() ? 0 : list.GetAt(0)->FindKeyByValue(ReceiptText(kReceiptDateHeader));
-  if (dateField <= 0) {
+  const bool headerInText = dateField > 0;
+  if (!headerInText) {
     ListaContCampo withHeader;
     AppendReceiptDefaultHeader(withHeader);
     for (const ContCampo& record : list) withHeader.Append(record);
@@ -250,9 +330,14 @@ bool ImportaMovimenti::ImportReceiptsText() {
     dateField = 1;
   }
   const CStringW pattern = DetectDateFormat(list, dateField);
-  if (pattern.HasText()) ConvertDateColumn(list, dateField, pattern);
+  std::vector<char> unreadDates;
+  if (pattern.HasText()) ConvertDateColumn(list, dateField, pattern, unreadDates);
   m_rows.RemoveAll();
-  MapReceiptColumns(m_kind.GetTransactions(), m_kind.IsDoubleEntry(), list, m_rows);
+  BDTabDati* transactions = m_kind.GetTransactions();
+  ImportRefusals refusals;
+  MapReceiptColumns(transactions, m_kind.IsDoubleEntry(), list, m_rows, origins, headerInText, unreadDates,
+                    ReceiptAmountDecimals(m_kind), refusals);
+  refusals.Send(transactions);
   return true;
 }
 

@@ -21,14 +21,19 @@
 // The export of transactions (ExportTransactions, command 5020) writes the
 // Transactions table as a receipt text of type 104 (ExportTransactionsText).
 
+#include <cstdint>
+#include <vector>
+
 #include "foundation/CStringW.h"
 #include "platform/sys/Installed.h"
 
 class BDTabDati;
 class ContBase;
 class Dlg_ImportaMov_Parametri;
+class ImportRefusals;
 class ListaContCampo;
 class RigaList;
+struct ImportTextOrigins;
 struct ImporterCall;
 
 // The work fields a receipt row carries through the conversion (outside
@@ -50,12 +55,31 @@ CStringW DetectDateFormat(const ListaContCampo& list, int field);
 // Every record after the first: the trimmed date of the field read with the
 // pattern; a date that does not exist becomes empty.
 void ConvertDateColumn(ListaContCampo& list, int field, const CStringW& pattern);
+// The same, but a date that cannot be read with the pattern keeps its text
+// as written and its record is flagged in unread (one flag per record of
+// the list): its row is refused, never kept without its date.
+void ConvertDateColumn(ListaContCampo& list, int field, const CStringW& pattern, std::vector<char>& unread);
 // The first record names the columns: Income, Expenses, Account and
 // ContraAccount go to the work fields (their raw texts), the others are
 // mapped to the table's columns by XML name (message 3055 for a name that
-// names none) and cleaned and checked as the text import does. The rows are
-// appended to rows (one per record after the first, also for empty lines).
+// names none) and read and checked as the text import does. The rows are
+// appended to rows (one per record after the first, also for empty lines),
+// but for those refused whole, each refusal named by the record's place
+// (the header being the first).
 void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list, RigaList& rows);
+// The same for a text read from a file, where a row comes in as written or
+// not at all: origins are those of the text's records (ReadTextRecords;
+// with headerInText the list's first record is the text's first line, else
+// a default header was put before the text's records); a row whose line holds another number of fields than the header (more
+// than the four of the default header when the text has none), a quote not
+// closed, a date flagged in unreadDates (one flag per list record; may be
+// empty), an amount not written as "1234.50" or with more decimals than the
+// book's amounts, or a value the table refuses is left out whole; each
+// refusal is taken down with its line and the value as written. Answers the
+// rows left out.
+int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list, RigaList& rows,
+                          const ImportTextOrigins& origins, bool headerInText, const std::vector<char>& unreadDates,
+                          int amountDecimals, ImportRefusals& refusals);
 
 // The work fields of cash-book and income/expense rows turned into Doc
 // (numbered from the initial document number as an integer when the row has

@@ -17,6 +17,7 @@
 #include "foundation/Clipboard.h"
 #include "foundation/ContCampo.h"
 #include "foundation/ContCampoEntries.h"
+#include "foundation/DateUtil.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
@@ -63,11 +64,22 @@ class ImportRecordReader {
     m_fieldStart = 0;
     m_spanLength = 0;
     m_key = ContCampo::kMinKey;
+    m_quoteNotClosed = false;
     const size_t n = m_text.size();
     size_t i = start;
     bool atFieldStart = true;
     while (i < n) {
       const char16_t c = m_text[i];
+      if (atFieldStart && c == u' ') {
+        // Blanks before an opening quote: the value is quoted all the same
+        // (the blanks around a value never count).
+        size_t quote = i;
+        while (quote < n && m_text[quote] == u' ') ++quote;
+        if (quote < n && m_text[quote] == u'"') {
+          i = quote;
+          continue;
+        }
+      }
       if (atFieldStart && c == u'"') {
         if (!ReadQuoted(i, multiLine)) return false;
         atFieldStart = false;
@@ -127,7 +139,11 @@ class ImportRecordReader {
         return after == n || m_text[after] == m_separator || IsImportLineEnd(m_text[after]);
       }
       if (IsImportLineEnd(c)) {
-        if (!multiLine) return true;  // the line end ends the record
+        if (!multiLine) {
+          // The line end ends the record: the quote was never closed.
+          m_quoteNotClosed = true;
+          return true;
+        }
         if (++lineEnds > kMaxQuotedLineEnds) return false;
         AddRun(i, 1);
         ++i;
@@ -139,6 +155,7 @@ class ImportRecordReader {
       AddRun(from, i - from);
     }
     // The text ended inside the quotes.
+    if (lineEnds == 0) m_quoteNotClosed = true;
     return lineEnds == 0;
   }
 
@@ -189,6 +206,10 @@ class ImportRecordReader {
  public:
   // The values read, in the order of their keys (empty ones left out).
   size_t FieldCount() const { return m_fields.size(); }
+  // The fields of the record, empty ones included.
+  int32_t FieldTotal() const { return m_key - ContCampo::kMinKey; }
+  // A quoted value of the record ran to the end of its line or of the text.
+  bool QuoteNotClosed() const { return m_quoteNotClosed; }
   int FieldKey(size_t f) const { return m_fields[f].key; }
   std::u16string_view FieldValue(size_t f) const {
     const Field& field = m_fields[f];
@@ -227,7 +248,41 @@ class ImportRecordReader {
   size_t m_spanFrom = 0;    // the value so far as a stretch of the text
   size_t m_spanLength = 0;  // 0: none
   int m_key = ContCampo::kMinKey;
+  bool m_quoteNotClosed = false;
 };
+
+// The line ends in units[from, to): CR LF and LF CR count once.
+int32_t CountLineEnds(std::u16string_view units, size_t from, size_t to) {
+  int32_t count = 0;
+  for (size_t i = from; i < to; ++i) {
+    if (!IsImportLineEnd(units[i])) continue;
+    if (i + 1 < to && IsImportLineEnd(units[i + 1]) && units[i + 1] != units[i]) ++i;
+    ++count;
+  }
+  return count;
+}
+
+// The line [from, to) as written, without its line end.
+CStringW ImportLineText(std::u16string_view units, size_t from, size_t to) {
+  while (to > from && IsImportLineEnd(units[to - 1])) --to;
+  CStringW line;
+  line.AssignChars(units.data() + from, static_cast<uint32_t>(to - from));
+  return line;
+}
+
+// Where a record read from [from, next) comes from, on line `line`.
+ImportRowOrigin MakeImportOrigin(const ImportRecordReader& reader, std::u16string_view units, size_t from,
+                                 size_t next, int32_t line, int32_t referenceFields) {
+  ImportRowOrigin origin;
+  origin.line = line;
+  origin.fields = reader.FieldCount() == 0 ? 0 : reader.FieldTotal();
+  origin.quoteNotClosed = reader.QuoteNotClosed();
+  // The line as written is kept only for a row that is refused whole.
+  if (origin.quoteNotClosed || (origin.fields != 0 && referenceFields > 0 && origin.fields != referenceFields)) {
+    origin.written = ImportLineText(units, from, next);
+  }
+  return origin;
+}
 
 void ReportImportFileMessage(unsigned id, const CStringW& item) {
   MsgMgr* messages = GetMsgMgr();
@@ -322,7 +377,18 @@ class ImportRowMaker {
 }  // namespace
 
 void ReadTextRecords(const CStringWBase& text, char16_t separator, ListaContCampo& records) {
+  ReadTextRecords(text, separator, records, nullptr);
+}
+
+void ReadTextRecords(const CStringWBase& text, char16_t separator, ListaContCampo& records,
+                     ImportTextOrigins* origins) {
   records.Clear();
+  if (origins != nullptr) {
+    const int32_t expected = origins->expectedFields;
+    *origins = ImportTextOrigins();
+    origins->expectedFields = expected;
+  }
+  int32_t line = 1;
   // A large text's records lie in the pool's large chunks, not one
   // allocation each; a few lines are not worth a chunk.
   std::optional<BlockPool> pool;
@@ -338,10 +404,17 @@ void ReadTextRecords(const CStringWBase& text, char16_t separator, ListaContCamp
     if (next <= position) next = units.size();  // cannot happen; never loop
     const bool empty = record.GetHighestKey() == 0;
     records.Append(std::move(record));
+    if (origins != nullptr) {
+      if (records.GetCount() == 1) origins->headerFields = reader.FieldTotal();
+      const int32_t reference = origins->expectedFields > 0 ? origins->expectedFields : origins->headerFields;
+      origins->rows.push_back(MakeImportOrigin(reader, units, position, next, line, reference));
+    }
     if (!empty) kept = records.GetCount();
+    line += CountLineEnds(units, position, next);
     position = next;
   }
   records.Truncate(kept);
+  if (origins != nullptr) origins->rows.resize(static_cast<size_t>(kept));
 }
 
 bool ReadImportText(const CStringW& fileName, bool clipboard, bool utf8, CStringW& text) {
@@ -479,12 +552,19 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
 
 void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator, RigaList& rows,
                   const std::function<void(ContCampo&)>& editHeader, bool anyCase) {
+  ReadTextRows(table, text, separator, rows, editHeader, anyCase, nullptr);
+}
+
+void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator, RigaList& rows,
+                  const std::function<void(ContCampo&)>& editHeader, bool anyCase, ImportTextOrigins* origins) {
+  if (origins != nullptr) *origins = ImportTextOrigins();
   const std::u16string_view units = text.View();
   std::optional<BlockPool> pool;  // as ReadTextRecords
   if (units.size() > kPooledImportUnits) pool.emplace();
   ImportRecordReader reader(units, separator);
   // The header line, mapped as MapHeaderFields maps it.
   size_t position = 0;
+  int32_t line = 1;
   ContCampo map;
   {
     ListaContCampo header;
@@ -493,9 +573,11 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
     if (!units.empty()) {
       if (!reader.Read(position, true, record, next)) reader.Read(position, false, record, next);
       if (next <= position) next = units.size();
+      if (origins != nullptr) origins->headerFields = reader.FieldTotal();
       if (editHeader) editHeader(record);
       header.Append(std::move(record));
     }
+    line += CountLineEnds(units, position, next);
     position = next;
     MapHeaderFields(table, header, map, anyCase);
   }
@@ -509,6 +591,9 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
     size_t next = position;
     if (!reader.Read(position, true, next)) reader.Read(position, false, next);
     if (next <= position) next = units.size();  // cannot happen; never loop
+    const int32_t recordLine = line;
+    line += CountLineEnds(units, position, next);
+    const size_t from = position;
     position = next;
     if (reader.FieldCount() == 0) {
       ++pendingEmpty;
@@ -517,6 +602,14 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
     for (; pendingEmpty > 0; --pendingEmpty) {
       std::fill(views, views + fields.size(), std::u16string_view());
       maker.AppendRow(rows);
+      if (origins != nullptr) {
+        ImportRowOrigin empty;
+        empty.line = recordLine - pendingEmpty;
+        origins->rows.push_back(empty);
+      }
+    }
+    if (origins != nullptr) {
+      origins->rows.push_back(MakeImportOrigin(reader, units, from, next, recordLine, origins->headerFields));
     }
     // Both in the order of their keys.
     size_t f = 0;
@@ -526,6 +619,162 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
                                                                              : std::u16string_view();
     }
     maker.AppendRow(rows);
+  }
+}
+
+// --- Refusals ---
+
+void ImportRefusals::Add(int32_t line, int column, const CStringW& written, unsigned id, const CStringW& text) {
+  Item item;
+  item.line = line;
+  item.column = column;
+  item.written = written;
+  item.id = id;
+  item.text = text;
+  m_items.push_back(std::move(item));
+}
+
+void ImportRefusals::Append(const ImportRefusals& other) {
+  m_items.insert(m_items.end(), other.m_items.begin(), other.m_items.end());
+}
+
+int32_t ImportRefusals::CountLines() const {
+  std::vector<int32_t> lines;
+  lines.reserve(m_items.size());
+  for (const Item& item : m_items) lines.push_back(item.line);
+  std::sort(lines.begin(), lines.end());
+  return static_cast<int32_t>(std::unique(lines.begin(), lines.end()) - lines.begin());
+}
+
+void ImportRefusals::Send(QulDataUnit* table) const {
+  std::vector<const Item*> order;
+  order.reserve(m_items.size());
+  for (const Item& item : m_items) order.push_back(&item);
+  std::stable_sort(order.begin(), order.end(), [](const Item* a, const Item* b) { return a->line < b->line; });
+  MsgMgr* messages = GetMsgMgr();
+  for (const Item* item : order) {
+    messages->AddMsgTextAtLine(table, item->written, item->text.HasText() ? item->text : GetResString(item->id),
+                               item->line, item->column, item->id);
+  }
+}
+
+namespace {
+
+CStringW ImportMessageWith(unsigned id, int32_t first, int32_t second = -1) {
+  CStringW text = GetResString(id);
+  CStringW number;
+  number.SetInt(first);
+  text.ReplaceAll(CStringW(u"@1"), number);
+  if (second >= 0) {
+    number.SetInt(second);
+    text.ReplaceAll(CStringW(u"@2"), number);
+  }
+  return text;
+}
+
+bool ImportIsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// "yyyymmdd", or three numbers joined by ".", "-" or "/" (the forms a date
+// is typed in); anything else, also a date with a part missing (which the
+// grid would fill with today's), is not a whole date.
+bool ImportDateShape(std::u16string_view value) {
+  if (value.size() == 8 && std::all_of(value.begin(), value.end(), ImportIsDigit)) return true;
+  int numbers = 0;
+  bool inNumber = false;
+  for (const char16_t c : value) {
+    if (ImportIsDigit(c)) {
+      if (!inNumber) ++numbers;
+      inNumber = true;
+    } else if ((c == u'.' || c == u'-' || c == u'/') && inNumber) {
+      inNumber = false;
+    } else {
+      return false;
+    }
+  }
+  return numbers == 3 && inNumber;
+}
+
+}  // namespace
+
+bool RefuseUnreadableLine(const ImportRowOrigin& origin, int32_t referenceFields, ImportRefusals& refusals,
+                          int32_t maxFields) {
+  if (origin.quoteNotClosed) {
+    refusals.Add(origin.line, 0, origin.written, StringIds::kMsgImportQuoteNotClosed);
+    return true;
+  }
+  if (origin.fields == 0) return false;
+  const bool differs = referenceFields > 0 && origin.fields != referenceFields;
+  const bool tooMany = maxFields > 0 && origin.fields > maxFields;
+  if (differs || tooMany) {
+    refusals.Add(origin.line, 0, origin.written, StringIds::kMsgImportFieldCount,
+                 ImportMessageWith(StringIds::kMsgImportFieldCount, origin.fields, differs ? referenceFields : maxFields));
+    return true;
+  }
+  return false;
+}
+
+unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStringW& text) {
+  text.Empty();
+  if (value.IsEmpty()) return 0;
+  switch (type.GetType()) {
+    case TipoDato::kNumber:
+    case TipoDato::kAmount: {
+      CStringW read(value);
+      if (mode == 0 || mode == 1) {
+        read.TruncateNumber();
+        if (read.View() != value.View()) return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
+      } else if (read.GetAt(0) != u'=') {
+        // Typed text: thousands marks go, the locale's decimal mark
+        // becomes "."; what is left must be a plain number.
+        type.NormalizeInput(read);
+        CStringW cut(read);
+        cut.TruncateNumber();
+        if (cut.View() != read.View()) return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
+      }
+      const std::u16string_view units = read.View();
+      const size_t point = units.find(u'.');
+      if (point != std::u16string_view::npos) {
+        const size_t decimals = units.size() - point - 1;
+        if (decimals > static_cast<size_t>(std::max(0, type.GetDecimals()))) {
+          text = ImportMessageWith(StringIds::kMsgImportDecimals, std::max(0, type.GetDecimals()));
+          return StringIds::kMsgImportDecimals;
+        }
+      }
+      value = read;
+      return 0;
+    }
+    case TipoDato::kDate: {
+      if (!ImportDateShape(value.View())) return TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate);
+      if (value.GetLength() == 8) return 0;  // the table's check refuses a day that is not
+      // Read as the grid reads a typed date; a date it cannot read is
+      // refused, never kept without its date.
+      CStringW read(value);
+      if (!read.ParseDate(CStringW()) || !IsValidDateText(read)) {
+        return TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate);
+      }
+      value = read;
+      return 0;
+    }
+    case TipoDato::kText: {
+      for (const char16_t c : value.View()) {
+        if (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') return StringIds::kMsgImportControlChar;
+      }
+      const int limit = type.GetMaxLength();
+      if (limit > 0 && value.GetLength() > static_cast<uint32_t>(limit)) {
+        text = ImportMessageWith(StringIds::kMsgImportTooLong, limit);
+        return StringIds::kMsgImportTooLong;
+      }
+      return 0;
+    }
+    default:
+      if (mode == 0) {
+        type.Strip(value);
+      } else if (mode == 1) {
+        type.Clean(value);
+      } else {
+        type.NormalizeInput(value);
+      }
+      return 0;
   }
 }
 
@@ -575,6 +824,53 @@ bool NormalizeImportedRowAt(BDTabDati* table, int mode, int32_t reportRow, Riga&
 
 }  // namespace
 
+bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, QulAction* kind, int mode,
+                               bool skipUserProtected, int32_t line, Riga& row, ImportRefusals& refusals) {
+  const int tableId = table->GetId();
+  ContCampo kept;
+  kept.Reserve(row.values.GetLength() + 1);
+  CStringW value;
+  CStringW written;
+  CStringW text;
+  bool accepted = true;
+  for (int position = row.values.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+       position = row.values.NextEntry(position)) {
+    const int key = row.values.GetEntryKey(position);
+    row.values.ExtractValue(position, value);
+    const Colonna* column = columns.FindColumn(key);
+    // A column the system protects, or (for the transaction imports) one
+    // the user marked Protected, keeps its values: the import leaves them
+    // out.
+    if (column == nullptr || column->IsSystemProtected() || (skipUserProtected && column->GetProtected())) continue;
+    written = ImportTrimmed(value.View());
+    value = written;
+    const TipoDato& type = column->GetTipoDato();
+    unsigned refusal = ReadImportedValue(type, mode, value, text);
+    if (refusal == 0 && value.HasText()) {
+      if (kind != nullptr) {
+        // The kind's clean-up of typed text drops a leading "-" from the
+        // amounts of a double-entry file; an imported amount keeps its
+        // sign, else the transaction would be booked the other way round.
+        const bool numeric = type.GetType() == TipoDato::kNumber || type.GetType() == TipoDato::kAmount;
+        const bool negative = numeric && value.GetAt(0) == u'-';
+        kind->PrepareCellInput(tableId, key, value);
+        if (negative && value.HasText() && value.GetAt(0) != u'-') value.InsertChar(u'-', 0);
+        if (!kind->CheckCellInput(tableId, key, value)) refusal = TipoDato::GetTableErrorMessageId(-1);
+      }
+      int code = TipoDato::kOk;
+      if (refusal == 0) code = type.Validate(value);
+      if (refusal == 0 && code == TipoDato::kOk && value.HasText()) code = kept.SetField(key, value);
+      if (refusal == 0 && code != TipoDato::kOk) refusal = TipoDato::GetTableErrorMessageId(code);
+    }
+    if (refusal != 0) {
+      refusals.Add(line, key, written, refusal, text);
+      accepted = false;
+    }
+  }
+  row.values = std::move(kept);
+  return accepted;
+}
+
 void NormalizeImportedRow(BDTabDati* table, int mode, Riga& row) { NormalizeImportedRowAt(table, mode, -1, row); }
 
 int32_t KeepValidImportedRows(BDTabDati* table, int mode, int32_t firstRow, RigaList& rows) {
@@ -592,4 +888,19 @@ void NormalizeImportedRows(BDTabDati* table, int mode, RigaList& rows) {
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     if (Riga* row = rows.GetAt(i)) NormalizeImportedRow(table, mode, *row);
   }
+}
+
+int32_t KeepWholeImportedRows(BDTabDati* table, int mode, const ImportTextOrigins& origins, int32_t referenceFields,
+                              int32_t maxFields, RigaList& rows, ImportRefusals& refusals,
+                              const std::function<bool(const Riga&, int32_t, ImportRefusals&)>& check) {
+  if (table == nullptr) return 0;
+  const ColonnaList& columns = table->GetColumns();
+  QulAction* kind = table->GetAction();
+  return rows.RemoveRowsIf([&](Riga& row, int32_t position) {
+    const size_t at = static_cast<size_t>(position);
+    const ImportRowOrigin origin = at < origins.rows.size() ? origins.rows[at] : ImportRowOrigin();
+    if (RefuseUnreadableLine(origin, referenceFields, refusals, maxFields)) return true;
+    if (!NormalizeImportedRowWhole(table, columns, kind, mode, false, origin.line, row, refusals)) return true;
+    return check && !check(row, origin.line, refusals);
+  });
 }

@@ -29,14 +29,20 @@
 // failures.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "foundation/CStringW.h"
 
 class BDTabDati;
 class ContCampo;
 class DefStrutDatiExport;
+class ColonnaList;
 class ListaContCampo;
+class QulAction;
+class QulDataUnit;
+class TipoDato;
 class Riga;
 class RigaList;
 
@@ -45,8 +51,63 @@ inline constexpr size_t kMaxImportBytes = size_t(1) << 30;
 // The line ends one quoted value may hold.
 inline constexpr int kMaxQuotedLineEnds = 1000;
 
+// Where a row read from a text comes from: the line of the text it starts
+// on (the first line is 1), the fields its line holds (empty ones included;
+// 0 for an empty line) and whether a quoted value of it was never closed.
+// The line as written is kept for a row that cannot be read whole (its
+// field count differs from the header's, or a quote is not closed).
+struct ImportRowOrigin {
+  int32_t line = 0;
+  int32_t fields = 0;
+  bool quoteNotClosed = false;
+  CStringW written;
+};
+
+// The origins of the rows read from a text, one per row in their order, and
+// the fields of its first line (the header, when it has one).
+struct ImportTextOrigins {
+  int32_t headerFields = 0;
+  std::vector<ImportRowOrigin> rows;
+  // Given by the caller before reading: the fields a line should hold (0:
+  // as many as the first line); a line holding another number keeps its
+  // text as written.
+  int32_t expectedFields = 0;
+};
+
+// The refusals of an import: each names the line of the file, the column
+// (0: the whole line), the value as written and why. They are sent to the
+// message manager in the order of the lines, as "[Table : Line n,Column c]
+// "value" text".
+class ImportRefusals {
+ public:
+  void Add(int32_t line, int column, const CStringW& written, unsigned id, const CStringW& text = CStringW());
+  void Append(const ImportRefusals& other);
+  bool IsEmpty() const { return m_items.empty(); }
+  // The lines that have a refusal.
+  int32_t CountLines() const;
+  void Clear() { m_items.clear(); }
+  // Each refusal to the message manager, by line (stable), with the table.
+  void Send(QulDataUnit* table) const;
+
+  struct Item {
+    int32_t line = 0;
+    int column = 0;
+    CStringW written;
+    unsigned id = 0;
+    CStringW text;  // empty: the text of the id
+  };
+  const std::vector<Item>& Items() const { return m_items; }
+
+ private:
+  std::vector<Item> m_items;
+};
+
 // The records of a text (the list is emptied first).
 void ReadTextRecords(const CStringWBase& text, char16_t separator, ListaContCampo& records);
+// The same with the origin of each record (header included) when origins is
+// not null.
+void ReadTextRecords(const CStringWBase& text, char16_t separator, ListaContCampo& records,
+                     ImportTextOrigins* origins);
 
 // The records of the settings' file or, with conAppunti, of the clipboard,
 // split at chSeparatore.
@@ -78,6 +139,30 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
 // its fields) before it is mapped, in any letter case when anyCase is set.
 void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator, RigaList& rows,
                   const std::function<void(ContCampo&)>& editHeader, bool anyCase);
+// The same with the origin of each row (the header not counted) when
+// origins is not null.
+void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator, RigaList& rows,
+                  const std::function<void(ContCampo&)>& editHeader, bool anyCase, ImportTextOrigins* origins);
+
+// A row that cannot be read whole: its line holds another number of fields
+// than referenceFields (a line with values; with referenceFields 0 nothing
+// is compared), or more than maxFields (0: no limit), or a quoted value of
+// it is not closed. Such a row is refused with its line as written
+// (messages 20061, 20062). True when refused.
+bool RefuseUnreadableLine(const ImportRowOrigin& origin, int32_t referenceFields, ImportRefusals& refusals,
+                          int32_t maxFields = 0);
+
+// The value of an imported cell as written (blanks around it trimmed),
+// checked to come in whole as the column's value before the table's own
+// check: a number must be a plain number (mode 0 and 1: "-1234.50"; other
+// modes as typed in the grid) with no more decimals than the column holds;
+// a date "yyyymmdd" or "yyyy-mm-dd", or else three numbers read as the grid
+// reads a typed date; a text no longer than the column holds and without
+// control characters other than TAB, CR and LF. Times are normalised as
+// before. value becomes the form to check and store. 0 when it comes in
+// whole, else the message id of the refusal, with text set to the message
+// when it is not the id's own.
+unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStringW& text);
 
 // The text of the clipboard, or of the file read with byte-order-mark
 // detection (without one as UTF-8 when utf8 is set, else as ANSI). Errors as
@@ -97,3 +182,22 @@ void NormalizeImportedRows(BDTabDati* table, int mode, RigaList& rows);
 // reported with the row the value would take (firstRow + its place among the
 // rows read) and its column. Answers the number of rows taken out.
 int32_t KeepValidImportedRows(BDTabDati* table, int mode, int32_t firstRow, RigaList& rows);
+// One imported row made whole or refused: every value read as written
+// (ReadImportedValue), given to the kind's clean-up of typed text (a leading
+// "-" kept) and to the column's check. A value refused is taken down with
+// the line and the value as written; the row then holds only the values
+// taken, and the answer is false (the caller leaves the row out). Values of
+// unknown or system-protected columns are dropped, with skipUserProtected
+// also those of columns the user marked Protected. Reads only the row, the
+// columns and the kind's typing rules (safe on several threads).
+bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, QulAction* kind, int mode,
+                               bool skipUserProtected, int32_t line, Riga& row, ImportRefusals& refusals);
+// The same, each refusal named by the row's line in the text (origins, one
+// per row) and the value as written, taken down in refusals; a row whose
+// line holds another number of fields than referenceFields, or a quote not
+// closed, is refused whole. check, when set, may refuse a row whose values
+// the table took (it adds its refusals and answers false). Answers the
+// number of rows taken out.
+int32_t KeepWholeImportedRows(BDTabDati* table, int mode, const ImportTextOrigins& origins,
+                              int32_t referenceFields, int32_t maxFields, RigaList& rows, ImportRefusals& refusals,
+                              const std::function<bool(const Riga&, int32_t line, ImportRefusals&)>& check);

@@ -1,5 +1,6 @@
 #include "importexport/ImportaBase.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -10,9 +11,11 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/DatiBaseConta.h"
 #include "accounting/PostingBatch.h"
-#include "accounting/RowMessageRecord.h"
 #include "accounting/RowWorkers.h"
+#include "accounting/TipoCampoConParti.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -22,9 +25,11 @@
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "document/TipoDato.h"
+#include "doubleentry/DoubleEntryIds.h"
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/Riga.h"
+#include "foundation/TableHelpers.h"
 #include "importexport/ImportDialogs.h"
 #include "importexport/ImportRowCopy.h"
 #include "importexport/ImportText.h"
@@ -54,74 +59,6 @@ constexpr ImportHeaderAlias kImportHeaderAliases[] = {
     {u"ExchRate", u"ExchangeRate", true},
     {u"ExchCurrency", u"ExchangeCurrency", true},
 };
-
-// A number or amount that the exchange form would cut ("1,234.50" to "1",
-// "12 EUR" to "12", "abc" to nothing) is refused rather than imported as a
-// different value.
-bool ImportIsNumeric(const TipoDato& type) {
-  return type.GetType() == TipoDato::kNumber || type.GetType() == TipoDato::kAmount;
-}
-
-bool ImportNumberIsCut(const TipoDato& type, const CStringW& trimmed, const CStringW& cleaned) {
-  return ImportIsNumeric(type) && trimmed.View() != cleaned.View();
-}
-
-std::u16string_view ImportTrimBlanks(std::u16string_view value) {
-  size_t first = 0;
-  size_t last = value.size();
-  while (first < last && value[first] == u' ') ++first;
-  while (last > first && value[last - 1] == u' ') --last;
-  return value.substr(first, last - first);
-}
-
-// Every value of the row cleaned in the exchange form and checked as the
-// table's cell; a value refused is taken down in refusals with the row it
-// would take. Reads only the row, the columns and the kind's typing rules.
-void NormalizeImportedTransaction(BDTabDati* table, const ColonnaList& columns, QulAction* kind,
-                                  int32_t reportRow, Riga& row, RowMessageRecord& refusals) {
-  const int tableId = table->GetId();
-  ContCampo kept;
-  // Cleaned values are seldom longer than the read ones: mostly one block.
-  kept.Reserve(row.values.GetLength() + 1);
-  CStringW value;
-  CStringW trimmed;
-  for (int position = row.values.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
-       position = row.values.NextEntry(position)) {
-    const int column = row.values.GetEntryKey(position);
-    row.values.ExtractValue(position, value);
-    const Colonna* definition = columns.FindColumn(column);
-    // A column the user marked Protected keeps its values: the import
-    // leaves them out.
-    if (definition == nullptr || definition->IsSystemProtected() || definition->GetProtected()) continue;
-    const std::u16string_view view = ImportTrimBlanks(value.View());
-    trimmed.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
-    value = trimmed;
-    const TipoDato& type = definition->GetTipoDato();
-    type.Clean(value);
-    int code = TipoDato::kOk;
-    if (ImportNumberIsCut(type, trimmed, value)) {
-      code = TipoDato::kErrNotNumeric;
-      value = trimmed;
-    } else if (value.IsEmpty()) {
-      continue;
-    }
-    if (code == TipoDato::kOk && kind != nullptr) {
-      // The kind's clean-up of typed text drops a leading "-" from the
-      // amounts of a double-entry file; an imported amount keeps its sign,
-      // else the transaction would be booked the other way round.
-      const bool negative = ImportIsNumeric(type) && value.GetAt(0) == u'-';
-      kind->PrepareCellInput(tableId, column, value);
-      if (negative && value.GetAt(0) != u'-') value.InsertChar(u'-', 0);
-      if (!kind->CheckCellInput(tableId, column, value)) continue;
-    }
-    if (code == TipoDato::kOk) code = type.Validate(value);
-    if (code == TipoDato::kOk) code = kept.SetField(column, value);
-    if (code != TipoDato::kOk) {
-      refusals.Add(table, value, TipoDato::GetTableErrorMessageId(code), reportRow, column);
-    }
-  }
-  row.values = std::move(kept);
-}
 
 bool ImportRowHasContent(const Riga& row) { return row.values.GetHighestKey() != 0; }
 
@@ -158,7 +95,7 @@ bool ImportaBase::ReadTextRowsFor(BDTabDati* table) {
   CStringW text;
   if (!ReadText(text)) return false;
   m_rows.RemoveAll();
-  if (table != nullptr) ReadRowsWithHeaders(table, text, m_kind.IsDoubleEntry(), table->GetRowCount(), m_rows);
+  if (table != nullptr) ReadRowsWithHeaders(table, text, m_kind.IsDoubleEntry(), m_rows);
   return true;
 }
 
@@ -197,42 +134,64 @@ void RenameImportHeaderAliases(ContCampo& header, bool doubleEntry) {
   }
 }
 
-void ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool doubleEntry,
-                         int32_t firstRow, RigaList& rows) {
-  if (table == nullptr) return;
+int32_t ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool doubleEntry, RigaList& rows) {
+  if (table == nullptr) return 0;
   const int32_t before = rows.GetCount();
+  ImportTextOrigins origins;
   ReadTextRows(table, text, DetectSeparator(text), rows,
-               [doubleEntry](ContCampo& header) { RenameImportHeaderAliases(header, doubleEntry); },
-               true);
-  CheckImportedValues(table, firstRow, rows, before);
+               [doubleEntry](ContCampo& header) { RenameImportHeaderAliases(header, doubleEntry); }, true,
+               &origins);
+  ImportRefusals refusals;
+  const std::vector<char> refused = CheckImportedValues(table, origins, 0, origins.headerFields, rows, before, refusals);
+  refusals.Send(table);
+  return RemoveRefusedRows(rows, before, refused);
 }
 
-void CheckImportedValues(BDTabDati* table, int32_t firstRow, RigaList& rows, int32_t from) {
-  if (table == nullptr) return;
+std::vector<char> CheckImportedValues(BDTabDati* table, const ImportTextOrigins& origins, int32_t originOffset,
+                                      int32_t referenceFields, RigaList& rows, int32_t from,
+                                      ImportRefusals& refusals, int32_t maxFields) {
+  const int32_t count = rows.GetCount() - from;
+  std::vector<char> refused(static_cast<size_t>(std::max<int32_t>(count, 0)), 0);
+  if (table == nullptr || count <= 0) return refused;
   QulAction* kind = table->GetAction();
   const ColonnaList& columns = table->GetColumns();
-  const int32_t count = rows.GetCount() - from;
-  if (count <= 0) return;
   // Each row is checked by itself. For an accounting kind (whose typing
   // rules only read) the rows are shared out among threads; the refusals of
-  // each row are taken down and reported in row order, as one by one.
+  // each row are taken down and gathered in row order, as one by one.
   auto* accounting = dynamic_cast<ContBase*>(kind);
   const size_t slots = RowWorkers::SlotsFor(count);
-  std::vector<RowMessageRecord> refusals(slots);
+  std::vector<ImportRefusals> taken(slots);
   RowWorkers workers(accounting != nullptr ? RowWorkers::ThreadsFor(accounting->recheckThreads, count) : 1);
   workers.Stream(
       count,
       [&](int32_t i) {
-        RowMessageRecord& record = refusals[static_cast<size_t>(i) % slots];
+        ImportRefusals& record = taken[static_cast<size_t>(i) % slots];
         record.Clear();
+        const size_t at = static_cast<size_t>(originOffset + i);
+        const ImportRowOrigin origin = at < origins.rows.size() ? origins.rows[at] : ImportRowOrigin();
+        if (RefuseUnreadableLine(origin, referenceFields, record, maxFields)) {
+          if (Riga* row = rows.GetAt(from + i)) row->values.Empty();
+          refused[static_cast<size_t>(i)] = 1;
+          return;
+        }
         if (Riga* row = rows.GetAt(from + i)) {
-          NormalizeImportedTransaction(table, columns, kind, firstRow + i, *row, record);
+          if (!NormalizeImportedRowWhole(table, columns, kind, 1, true, origin.line, *row, record)) {
+            refused[static_cast<size_t>(i)] = 1;
+          }
         }
       },
       [&](int32_t first, int32_t last) {
-        for (int32_t i = first; i < last; ++i) refusals[static_cast<size_t>(i) % slots].Send();
+        for (int32_t i = first; i < last; ++i) refusals.Append(taken[static_cast<size_t>(i) % slots]);
         return true;
       });
+  return refused;
+}
+
+int32_t RemoveRefusedRows(RigaList& rows, int32_t from, const std::vector<char>& refused) {
+  return rows.RemoveRowsIf([&](const Riga&, int32_t position) {
+    const int32_t i = position - from;
+    return i >= 0 && static_cast<size_t>(i) < refused.size() && refused[static_cast<size_t>(i)] != 0;
+  });
 }
 
 // --- ImportaMovimenti ---
@@ -250,14 +209,11 @@ bool ImportaMovimenti::ImportTextWithHeaders(bool ask) {
   if (!ReadText(text)) return false;
   m_rows.RemoveAll();
   if (transactions != nullptr) {
-    const bool doubleEntry = m_kind.IsDoubleEntry();
-    ReadTextRows(transactions, text, DetectSeparator(text), m_rows,
-                 [doubleEntry](ContCampo& header) { RenameImportHeaderAliases(header, doubleEntry); },
-                 true);
+    // A row comes in as written or not at all: each refusal names the line
+    // of the file and the value as written.
+    ReadRowsWithHeaders(transactions, text, m_kind.IsDoubleEntry(), m_rows);
   }
-  // The rows hold their own values: the text goes before they are checked.
   text.Empty();
-  if (transactions != nullptr) CheckImportedValues(transactions, transactions->GetRowCount(), m_rows);
 
   SetPeriodFromRows();
 
@@ -458,4 +414,66 @@ bool ImportaMovimenti::InsertRows() {
   // The rows themselves go into the table: the list is left empty.
   InsertImportedRows(m_kind, transactions, static_cast<int>(StringIds::kUndoImportTransactions), std::move(m_rows));
   return true;
+}
+
+// --- Checks of the command import ---
+
+bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals) {
+  bool known = true;
+  const TipoCampoConParti segments = kind.MakeSegmentSplitter();
+  // The code found in Accounts, or (where a category may stand) in
+  // Categories, as the recheck looks it up.
+  auto checkAccount = [&](int column, unsigned id, bool inAccounts, bool inCategories) {
+    const CStringW entered = row.values.GetField(column);
+    if (entered.IsEmpty()) return;
+    CStringW code;
+    segments.GetPart(entered, 0, code);
+    if (code.IsEmpty()) return;
+    int tableId = 0;
+    int found = -1;
+    kind.FindAccount(code, tableId, found);
+    if (found >= 0 && ((inAccounts && tableId == acc::table::kAccounts) ||
+                       (inCategories && tableId == acc::table::kCategories))) {
+      return;
+    }
+    if (inAccounts && tableId != acc::table::kAccounts && kind.FindAccountInAccounts(code, found)) return;
+    refusals.Add(line, column, entered, id);
+    known = false;
+  };
+  if (kind.IsDoubleEntry()) {
+    checkAccount(dbl::trans::kAccountDebit, StringIds::kMsgDebitNotFound, true, false);
+    checkAccount(dbl::trans::kAccountCredit, StringIds::kMsgCreditNotFound, true, false);
+  } else {
+    checkAccount(acc::cash::kAccount, StringIds::kMsgAccountNotFound, true, false);
+    // A cash book's category names a category; an income/expense file's
+    // an account or a category.
+    checkAccount(acc::cash::kCategory, StringIds::kMsgCategoryNotFound, !kind.IsCashBook(), true);
+  }
+  const CStringW written = row.values.GetField(acc::trans::kVatCode);
+  if (written.HasText()) {
+    CStringW code = written;
+    StripNumberSign(code, 0);
+    BDTabDati* codes = kind.GetVatCodes();
+    int32_t found = -1;
+    if (code.HasText() && (codes == nullptr || !codes->FindRowByKey(acc::vatcode::kVatCode, code, found))) {
+      refusals.Add(line, acc::trans::kVatCode, written, StringIds::kMsgVatCodeNotFound);
+      known = false;
+    }
+  }
+  return known;
+}
+
+void ReportBookImbalance(QulCartella* file) {
+  auto* kind = file != nullptr ? dynamic_cast<ContBase*>(file->GetAction()) : nullptr;
+  if (kind == nullptr || !kind->IsDoubleEntry()) return;
+  const DatiBaseConta& data = kind->GetBaseData();
+  MsgMgr* messages = GetMsgMgr();
+  auto report = [&](const CStringW& difference, unsigned id) {
+    if (difference.IsEmpty()) return;
+    CStringW text = GetResString(id);
+    text.ReplaceAll(CStringW(u"@1"), difference);
+    messages->AddMsgText(nullptr, CStringW(), text, -1, 0);
+  };
+  report(data.DifferenzaDareAvere, StringIds::kMsgBookDebitCreditDifference);
+  report(data.DifferenzaSaldiIniziali, StringIds::kMsgBookOpeningDifference);
 }

@@ -11,13 +11,16 @@
 //
 // A text with column headers names the columns by their XML names in its
 // first line (in any letter case; a few old names are taken as aliases, see
-// RenameImportHeaderAliases). Every value is cleaned and checked as a cell of
-// the Transactions table; a value the check refuses is dropped with the
-// check's message naming the column and the row it would take, the rest of
-// its row is kept. A header that names no column gives message 3055 with the
-// header and its column is ignored ("$$$" marks a column skipped on purpose).
+// RenameImportHeaderAliases). Every value is read as written and checked as
+// a cell of the Transactions table; a row with a value the check refuses, a
+// line with more or fewer fields than the header or a quote never closed is
+// left out whole, each refusal naming the line of the file, the column and
+// the value as written, in the order of the lines. A header that names no
+// column gives message 3055 with the header and its column is ignored ("$$$"
+// marks a column skipped on purpose).
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/CStringW.h"
 #include "foundation/RigaList.h"
@@ -25,6 +28,8 @@
 
 class BDTabDati;
 class ContBase;
+class ImportRefusals;
+struct ImportTextOrigins;
 class ContCampo;
 class ListaContCampo;
 class QulCartella;
@@ -152,16 +157,24 @@ class ImportaMovimenti : public ImportaBase {
 // field with an old name takes the new one.
 void RenameImportHeaderAliases(ContCampo& header, bool doubleEntry);
 
-// The rows of a text with column headers for the table, each value cleaned
-// and checked as the table's cell (mode 1 of NormalizeImportedRow); a value
-// refused is reported with the row it would take (firstRow + its index).
-void ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool doubleEntry,
-                         int32_t firstRow, RigaList& rows);
-// The cleaning and checking of ReadRowsWithHeaders for the rows from the
-// position from on (the first of them reported as firstRow). A number or
-// amount that the cleaning would cut ("1,234.50", "12 EUR", "+5") is refused
-// with the not-a-number message instead of taken cut.
-void CheckImportedValues(BDTabDati* table, int32_t firstRow, RigaList& rows, int32_t from = 0);
+// The rows of a text with column headers for the table, appended to rows:
+// each value read as written and checked as the table's cell
+// (NormalizeImportedRowWhole, exchange form). A row whose line holds another
+// number of fields than the header, a quote not closed or a value refused is
+// left out whole, each refusal reported with its line in the text and the
+// value as written, in the order of the lines. Answers the rows left out.
+int32_t ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool doubleEntry, RigaList& rows);
+// The checking of ReadRowsWithHeaders for the rows from the position from
+// on, whose origins start at origins.rows[originOffset]: the rows are made
+// whole where they can be; the answer flags, per row from `from` on, those
+// refused (their refusals taken down in refusals, in row order). The rows
+// stay in the list (RemoveRefusedRows takes them out).
+// A line with more fields than maxFields (0: no limit) is refused too.
+std::vector<char> CheckImportedValues(BDTabDati* table, const ImportTextOrigins& origins, int32_t originOffset,
+                                      int32_t referenceFields, RigaList& rows, int32_t from,
+                                      ImportRefusals& refusals, int32_t maxFields = 0);
+// Takes out the rows flagged by CheckImportedValues; answers how many.
+int32_t RemoveRefusedRows(RigaList& rows, int32_t from, const std::vector<char>& refused);
 // The rows appended to the kind's table with its after-row hook and one
 // undo step (QulCartella::InsertRows). In a double-entry book the sums the
 // rows post are gathered and written once after the last row (a
@@ -175,3 +188,14 @@ bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, const 
 // empty.
 bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, RigaList&& rows,
                         bool withUndo = true, int32_t position = -1);
+
+// A command import's check of one transaction row the table took: an
+// account or contra account (by its code without segments), a category or a
+// VAT code the book does not have is refused with the line and the value as
+// written ("Debit account not found" ...). True when the row names none.
+bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals);
+
+// When the book's totals do not balance after a command changed its rows
+// (the debit/credit difference, the difference on opening balances), the
+// message manager says by how much, as the file information does.
+void ReportBookImbalance(QulCartella* file);

@@ -57,6 +57,13 @@ void MsgMgr::AddMsgIdAt(QulDataUnit* unit, unsigned id, int row, int column) {
   AddMsgId(unit, CStringW(), id, row, column);
 }
 
+void MsgMgr::AddMsgTextAtLine(QulDataUnit* unit, const CStringW& item, const CStringW& text, int line, int column,
+                              unsigned id) {
+  TipoMessaggio message(unit, -1, column, item, text, static_cast<int>(id));
+  message.line = line;
+  AddMessage(message);
+}
+
 void MsgMgr::AddMsgIdUnit(QulDataUnit* unit, unsigned id) { AddMsgId(unit, CStringW(), id, -1, 0); }
 
 void MsgMgr::AddMsgIdItem(QulDataUnit* unit, const CStringW& item, unsigned id) {
@@ -142,6 +149,16 @@ CStringW MsgMgr::GetAllText() const {
   CStringW all;
   for (const TipoMessaggio& message : m_messages) {
     TipoMessaggio copy = message;
+    all.Append(copy.FormatText(false));
+    all.AppendCrLf();
+  }
+  return all;
+}
+
+CStringW MsgMgr::GetAllTextInOrder() const {
+  CStringW all;
+  for (auto it = m_messages.rbegin(); it != m_messages.rend(); ++it) {
+    TipoMessaggio copy = *it;
     all.Append(copy.FormatText(false));
     all.AppendCrLf();
   }

@@ -62,6 +62,10 @@ class MsgMgr {
   void AddMessage(const TipoMessaggio& message);
   void AddMsgId(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column);
   void AddMsgIdAt(QulDataUnit* unit, unsigned id, int row, int column);
+  // A message about a line of an imported file (1-based) and the column its
+  // value was for: "[Transactions : Line 5,Column Date] "item" text".
+  void AddMsgTextAtLine(QulDataUnit* unit, const CStringW& item, const CStringW& text, int line, int column,
+                        unsigned id);
   void AddMsgIdUnit(QulDataUnit* unit, unsigned id);
   void AddMsgIdItem(QulDataUnit* unit, const CStringW& item, unsigned id);
   void AddMsgIdOnly(unsigned id);
@@ -86,6 +90,9 @@ class MsgMgr {
   size_t RemoveMessagesIf(const std::function<bool(const TipoMessaggio&)>& pick);
   // Every message's full text followed by CR LF, newest first.
   CStringW GetAllText() const;
+  // The same, oldest first: in the order the messages were given (a log
+  // file, read from the top, names an import's refusals in file order).
+  CStringW GetAllTextInOrder() const;
   // After a file was closed: drops the messages whose unit is no longer open
   // and those without a unit, and lists the others again (their texts alone).
   void RefreshWindow();

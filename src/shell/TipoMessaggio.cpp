@@ -25,6 +25,7 @@ TipoMessaggio::TipoMessaggio(QulDataUnit* unit_, int row_, int column_, const CS
 
 // With a unit of an open file: "[" name " : " "Row" n "," "Column" name "] ",
 // each part only when it is there. Otherwise "Row" n " " when there is a row.
+// A line of an imported file is named "Line" n where the row would be.
 CStringW TipoMessaggio::FormatLocation() {
   CStringW location;
   const IMessageUnitInfo* info = g_unitInfo;
@@ -33,8 +34,13 @@ CStringW TipoMessaggio::FormatLocation() {
     columnName.Empty();
     CStringW name;
     if (column > 0 && info->GetColumnName(unit, column, name)) columnName = name;
-    if (!location.IsEmpty() && (row >= 0 || column > 0)) location.Append(u" : ");
-    if (row >= 0) {
+    if (!location.IsEmpty() && (row >= 0 || line > 0 || column > 0)) location.Append(u" : ");
+    if (line > 0) {
+      location.Append(GetResString(StringIds::kFileLine));
+      location.Append(u" ");
+      location.Append(Number(line));
+      if (!columnName.IsEmpty()) location.Append(u",");
+    } else if (row >= 0) {
       location.Append(GetResString(StringIds::kRow));
       location.Append(u" ");
       location.Append(Number(row + 1));
@@ -51,7 +57,12 @@ CStringW TipoMessaggio::FormatLocation() {
     }
     return location;
   }
-  if (row >= 0) {
+  if (line > 0) {
+    location.Append(GetResString(StringIds::kFileLine));
+    location.Append(u" ");
+    location.Append(Number(line));
+    location.Append(u" ");
+  } else if (row >= 0) {
     location.Append(GetResString(StringIds::kRow));
     location.Append(u" ");
     location.Append(Number(row + 1));

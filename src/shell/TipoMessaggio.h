@@ -34,6 +34,8 @@ class TipoMessaggio {
                 const CStringW& text, int helpTopic);
 
   // "[Accounts : Row 3,Column Description] "; see the source for the rules.
+  // A message about a line of an imported file names "Line n" in place of
+  // the row.
   // Fills the column name as it goes.
   CStringW FormatLocation();
   // The location, the item in double quotes followed by a blank (or by CR LF
@@ -50,6 +52,7 @@ class TipoMessaggio {
 
   QulDataUnit* unit = nullptr;  // not owned; may be null
   int row = -1;                 // 0-based; -1 = no row
+  int line = 0;                 // a line of an imported file (1-based), shown instead of a row; 0 = none
   int column = 0;               // column id; 0 = no column
   CStringW columnName;          // filled by FormatLocation
   CStringW item;

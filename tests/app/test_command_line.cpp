@@ -23,6 +23,7 @@
 #include "../common/RecheckDifferences.h"
 #include "../common/TempFolder.h"
 #include "../doubleentry/test_doubleentry_support.h"
+#include "accounting/AccountingIds.h"
 
 extern char** environ;
 
@@ -209,6 +210,61 @@ TEST_F(ProgramCommandLine, ImportAndDeletionSaveBooksWithRecheckedTotals) {
   const ProgramRun info =
       Quillo({"-cmd=get_tableinfo", "-cmd_file=" + book, "-cmd_table=Transactions", "-cmd_exit=1"});
   EXPECT_EQ(info.out.substr(0, 13), "LineCount\t2\r\n");
+  EXPECT_EQ(SavedBookDifferences(), std::vector<std::string>());
+}
+
+// Dates written with fewer than eight digits are read as the grid reads a
+// typed date, or their row is refused with its line and the date as
+// written: no row is saved without its date, and the saved book's totals are
+// those of a recheck. Rows the import cannot take whole end with code 16.
+TEST_F(ProgramCommandLine, ImportedRowsAreDatedAsWrittenOrRefusedWithTheirLine) {
+  const std::vector<std::string> dates = {"2026-3-4", "2026-03-4", "26-03-04", "4.3.2026", "3/4/26", "04/13/2026"};
+  std::string text = "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n";
+  for (size_t i = 0; i < dates.size(); ++i) {
+    text += dates[i] + "\tShort date " + std::to_string(i) + "\t1020\t3000\t10.00\r\n";
+  }
+  text += "2026-03-05\tLetter O\t1O20\t3000\t100.00\r\n";
+  text += "2026-03-02\tpaid rent\tmarch\t6000\t1020\t1500.00\r\n";
+  std::ofstream(rows, std::ios::binary) << text;
+  const std::string log = folder.File("import.log");
+  const ProgramRun imported = Quillo({book, "-cmd=import", "-cmd_file=" + book, "-cmd_table=Transactions",
+                                      "-cmd_p1=" + rows, "-cmd_exit=1", "-log_file=" + log});
+  const std::string written = ReadProgramFile(log);
+
+  QulCartella* file = engine.Open(book);
+  ASSERT_NE(file, nullptr);
+  const RigaList& saved = dbltest::Kind(*file).GetTransactions()->GetRows();
+  int refused = 2;
+  for (size_t i = 0; i < dates.size(); ++i) {
+    SCOPED_TRACE(dates[i]);
+    const std::string description = "Short date " + std::to_string(i);
+    int found = 0;
+    for (const auto& row : saved) {
+      if (row->GetField(acc::trans::kDescription).ToStdUtf8() != description) continue;
+      ++found;
+      // 4 March 2026, or 13 April 2026 where the month comes first.
+      const std::string date = row->GetField(acc::trans::kDate).ToStdUtf8();
+      EXPECT_TRUE(date == (i == 5 ? "20260413" : "20260304")) << date;
+    }
+    const std::string refusal = "[Transactions : Line " + std::to_string(i + 2) + ",Column Date] \"" + dates[i] +
+                                "\" Invalid date \r\n";
+    EXPECT_EQ(found + (written.find(refusal) != std::string::npos ? 1 : 0), 1) << written;
+    if (found == 0) ++refused;
+  }
+  EXPECT_EQ(saved.GetCount(), 40 + static_cast<int32_t>(dates.size()) + 2 - refused);
+  engine.app.Manager().CloseDocument(file, false);
+
+  EXPECT_EQ(imported.code, 16);
+  EXPECT_EQ(imported.err, "016: COMMAND ERROR:Rows refused by the import: " + std::to_string(refused) + "\n");
+  EXPECT_NE(written.find("[Transactions : Line 8,Column Debit A/C] \"1O20\" Debit account not found\r\n"),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find("[Transactions : Line 9] \"2026-03-02\tpaid rent\tmarch\t6000\t1020\t1500.00\" The line "
+                         "holds 6 fields, the header 5"),
+            std::string::npos)
+      << written;
+  // The refusals in the order of the lines.
+  EXPECT_LT(written.find("Line 8,"), written.find("Line 9]"));
   EXPECT_EQ(SavedBookDifferences(), std::vector<std::string>());
 }
 

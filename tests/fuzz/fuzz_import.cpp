@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -116,6 +117,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     if (direct.GetAt(i)->values.View() != rows.GetAt(i)->values.View()) std::abort();
   }
+  // Where each row comes from: one origin per row, lines rising from 2
+  // (the header is line 1), the same read both ways.
+  ImportTextOrigins origins;
+  RigaList withOrigins;
+  ReadTextRows(table, text, separator, withOrigins, std::function<void(ContCampo&)>(), false, &origins);
+  if (origins.rows.size() != static_cast<size_t>(withOrigins.GetCount())) std::abort();
+  if (withOrigins.GetCount() != rows.GetCount()) std::abort();
+  int32_t lastLine = 1;
+  for (const ImportRowOrigin& origin : origins.rows) {
+    if (origin.line <= lastLine || origin.fields < 0) std::abort();
+    lastLine = origin.line;
+  }
+  ImportTextOrigins recordOrigins;
+  ListaContCampo again;
+  ReadTextRecords(text, separator, again, &recordOrigins);
+  if (recordOrigins.rows.size() != static_cast<size_t>(again.GetCount())) std::abort();
+  if (recordOrigins.headerFields != origins.headerFields) std::abort();
+  for (size_t i = 1; i < recordOrigins.rows.size(); ++i) {
+    const ImportRowOrigin& a = recordOrigins.rows[i];
+    const ImportRowOrigin& b = origins.rows[i - 1];
+    if (a.line != b.line || a.fields != b.fields || a.quoteNotClosed != b.quoteNotClosed) std::abort();
+  }
+  // A row is taken whole or refused: every refusal names a line of a row
+  // read, each row taken holds values that read again as they are, and the
+  // rows taken and the lines refused make all the rows.
+  ImportRefusals refusals;
+  const int32_t refused = KeepWholeImportedRows(table, mode, origins, origins.headerFields, 0, withOrigins, refusals,
+                                                std::function<bool(const Riga&, int32_t, ImportRefusals&)>());
+  if (withOrigins.GetCount() + refused != rows.GetCount()) std::abort();
+  if (refusals.CountLines() != refused) std::abort();
+  for (const ImportRefusals::Item& item : refusals.Items()) {
+    if (item.line < 2 || item.line > lastLine) std::abort();
+  }
+  for (const auto& row : withOrigins) {
+    CStringW value;
+    CStringW message;
+    for (int at = row->values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry;
+         at = row->values.NextEntry(at)) {
+      row->values.ExtractValue(at, value);
+      const Colonna* column = table->GetColumns().FindColumn(row->values.GetEntryKey(at));
+      if (column == nullptr) std::abort();
+      // A stored value is in the exchange form, which reads as it is.
+      if (ReadImportedValue(column->GetTipoDato(), 1, value, message) != 0) std::abort();
+    }
+  }
+
   RigaList validOnly;
   validOnly.AppendRows(rows, false);
   NormalizeImportedRows(table, mode, rows);

@@ -701,16 +701,16 @@ TEST_F(CmdExecBooks, ImportRefusesRowsWithAmountsItCannotRead) {
           true);
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(CmdU8(params.errorText), "016: COMMAND ERROR:Rows refused by the import: 6");
-  // Each refusal names the row the value would have taken (the rows kept
-  // count) and the column; newest first.
+  // Each refusal names the line of the file (the header is line 1), the
+  // column and the value as written, in the order of the lines.
   EXPECT_EQ(ReadCmdFile(log),
             "016: COMMAND ERROR:Rows refused by the import: 6\r\n"
-            "[Transactions : Row 4,Column Amount] \"$99.99\" Must be a numeric value\r\n"
-            "[Transactions : Row 4,Column Amount] \"+5\" Must be a numeric value\r\n"
-            "[Transactions : Row 4,Column Amount] \"-5\" Lower value has reached minimum allowed\r\n"
-            "[Transactions : Row 4,Column Amount] \"1e3\" Must be a numeric value\r\n"
-            "[Transactions : Row 4,Column Amount] \"1.234,50\" Must be a numeric value\r\n"
-            "[Transactions : Row 3,Column Amount] \"1,250.50\" Must be a numeric value\r\n");
+            "[Transactions : Line 2,Column Amount] \"1,250.50\" Must be a numeric value\r\n"
+            "[Transactions : Line 4,Column Amount] \"1.234,50\" Must be a numeric value\r\n"
+            "[Transactions : Line 5,Column Amount] \"1e3\" Must be a numeric value\r\n"
+            "[Transactions : Line 6,Column Amount] \"-5\" Lower value has reached minimum allowed\r\n"
+            "[Transactions : Line 7,Column Amount] \"+5\" Must be a numeric value\r\n"
+            "[Transactions : Line 8,Column Amount] \"$99.99\" Must be a numeric value\r\n");
   // Saved with the one row that reads whole.
   CmdExecute_param info = Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true);
   EXPECT_EQ(CmdU8(info.result).substr(0, 13), "LineCount\t3\r\n");
@@ -732,6 +732,87 @@ TEST_F(CmdExecBooks, ImportRefusesRowsWithAmountsItCannotRead) {
   EXPECT_EQ(CmdU8(fine.errorText), "");
 }
 
+// A command import takes each row as written or refuses it whole, named by
+// its line in the file and the value as written, in file order: a line
+// with more or fewer fields than the header, an account the book does not
+// have, more decimals than the amounts hold, a quote never closed, a date
+// that is not one. Doubled quotes and a TAB inside quotes are the value's.
+TEST_F(CmdExecBooks, ImportTakesEachRowAsWrittenOrRefusesItByItsLine) {
+  WriteCmdFile(books.dir.File("rows.txt"),
+               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+               "2026-03-02\tpaid rent\tmarch\t3000\t1020\t1500.00\r\n"
+               "2026-03-03\tLetter O\t1O20\t3000\t100.00\r\n"
+               "2026-03-04\tRounded\t1020\t3000\t12.345\r\n"
+               "2026-03-05\t\"Never closed\t1020\t3000\t5.00\r\n"
+               "20260229\tNo such day\t1020\t3000\t1.00\r\n"
+               "2026-03-4x\tNot a date\t1020\t3000\t1.00\r\n"
+               "2026-03-06\t\"Quoted \"\"word\"\"\tand tab\"\t1020\t3000\t6.00\r\n"
+               "2026-03-07\tShort\t1020\t3000\r\n"
+               "2026-03-08\tGood\t1000\t3000\t7.50\r\n"
+               "2026-03-09\tBlanks around\t 1000 \t3000\t 1.00 \r\n");
+  const std::string log = books.dir.File("import.log");
+  CmdExecute_param params =
+      Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(ReadCmdFile(log),
+            "016: COMMAND ERROR:Rows refused by the import: 7\r\n"
+            "[Transactions : Line 2] \"2026-03-02\tpaid rent\tmarch\t3000\t1020\t1500.00\" The line holds 6 fields, "
+            "the header 5: its values would land in other columns; the row was not imported\r\n"
+            "[Transactions : Line 3,Column Debit A/C] \"1O20\" Debit account not found\r\n"
+            "[Transactions : Line 4,Column Amount] \"12.345\" More decimals than the column holds (2): the value "
+            "would be rounded; the row was not imported\r\n"
+            "[Transactions : Line 5] \"2026-03-05\t\"Never closed\t1020\t3000\t5.00\" A quoted value is not closed on "
+            "its line: the row was not imported\r\n"
+            "[Transactions : Line 6,Column Date] \"20260229\" Invalid date \r\n"
+            "[Transactions : Line 7,Column Date] \"2026-03-4x\" Invalid date \r\n"
+            "[Transactions : Line 9] \"2026-03-07\tShort\t1020\t3000\" The line holds 4 fields, the header 5: its "
+            "values would land in other columns; the row was not imported\r\n");
+  // The rows taken, as written; the book balances.
+  EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true).result).substr(0, 13),
+            "LineCount\t5\r\n");
+  auto cell = [&](const std::string& row, const std::string& column) {
+    return CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=" + row + " cmd_column=" + column +
+                     " cmd_file=" + path)
+                     .result);
+  };
+  EXPECT_EQ(cell("3", "Description"), "Quoted \"word\"\tand tab");
+  EXPECT_EQ(cell("4", "Amount"), "7.50");
+  EXPECT_EQ(cell("5", "Date"), "20260309");
+  auto balance = [&](const std::string& account) {
+    return CmdU8(Run("cmd=get_cell cmd_table=Accounts cmd_row=Account=" + account + " cmd_column=Balance cmd_file=" +
+                     path)
+                     .result);
+  };
+  EXPECT_EQ(balance("1020"), "256.50");
+  EXPECT_EQ(balance("1000"), "108.50");
+  EXPECT_EQ(balance("3000"), "-365.00");
+}
+
+// An empty file, or a header line only, imports nothing and says so; a
+// command whose rows leave the book out of balance, and a recheck of such a
+// book, say by how much.
+TEST_F(CmdExecBooks, ImportSaysWhenNothingCameInAndWhenTheBookDoesNotBalance) {
+  const std::string log = books.dir.File("import.log");
+  for (const char* text : {"", "Date\tDescription\tAmount\r\n"}) {
+    SCOPED_TRACE(text);
+    const std::string empty = books.dir.File("empty.txt");
+    WriteCmdFile(empty, text);
+    CmdExecute_param params = Run(
+        "cmd=import cmd_table=Transactions cmd_p1=empty.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
+    EXPECT_EQ(params.errorCode, 0);
+    EXPECT_EQ(ReadCmdFile(log), "[Transactions] \"" + empty + "\" No row imported: the text holds no rows\r\n");
+  }
+  // One side of a transaction of several rows: the book is out by 40.00.
+  WriteCmdFile(books.dir.File("one.txt"), "Date\tDescription\tAccountDebit\tAmount\r\n2026-03-05\tPart\t1020\t40.00\r\n");
+  CmdExecute_param imported =
+      Run("cmd=import cmd_table=Transactions cmd_p1=one.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
+  EXPECT_EQ(imported.errorCode, 0);
+  EXPECT_EQ(ReadCmdFile(log), "The book does not balance: debit/credit difference 40.00\r\n");
+  CmdExecute_param rechecked = Run("cmd=calc_all cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
+  EXPECT_EQ(rechecked.errorCode, 0);
+  EXPECT_EQ(ReadCmdFile(log), "The book does not balance: debit/credit difference 40.00\r\n");
+}
+
 // A header that names no column of the table refuses the whole import: no
 // rows (and no empty ones), message 3055 with the header, error 6.
 TEST_F(CmdExecBooks, ImportRefusesAHeaderThatNamesNoColumn) {
@@ -740,7 +821,7 @@ TEST_F(CmdExecBooks, ImportRefusesAHeaderThatNamesNoColumn) {
     const char* log;
   } cases[] = {
       {"Datum\tText\r\n2026-03-01\tSale\r\n",
-       "006: COMMAND ERROR:Column not found\r\n\"Text\" Field non found\r\n\"Datum\" Field non found\r\n"},
+       "006: COMMAND ERROR:Column not found\r\n\"Datum\" Field non found\r\n\"Text\" Field non found\r\n"},
       {"Date\tDescription\tAmunt\r\n2026-03-01\tSale\t5.00\r\n",
        "006: COMMAND ERROR:Column not found\r\n\"Amunt\" Field non found\r\n"},
   };
@@ -831,6 +912,24 @@ TEST_F(CmdGroupBooks, CommandLineSavesLeaveTheTotalsOfARecheck) {
   EXPECT_EQ(Balance("Group=10", true), "265.75");
   EXPECT_EQ(Balance("Group=40", true), "-265.75");
   EXPECT_EQ(SavedBookDifferences(), std::vector<std::string>());
+}
+
+// A chart lists its accounts before the group rows that total them: the
+// groups are checked once the whole import is in, so only a group that is
+// still missing is reported.
+TEST_F(CmdGroupBooks, ImportedChartChecksItsGroupsOnceTheWholeChartIsIn) {
+  WriteCmdFile(books.dir.File("chart.txt"),
+               "Group\tAccount\tDescription\tBClass\tGr\r\n"
+               "\t1030\tPetty cash\t1\t15\r\n"
+               "\t1040\tSafe\t1\t15\r\n"
+               "\t1050\tLost\t1\t99\r\n"
+               "15\t\tCash\t\t1\r\n");
+  const std::string log = books.dir.File("chart.log");
+  CmdExecute_param params =
+      Run("cmd=import cmd_table=Accounts cmd_p1=chart.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
+  EXPECT_EQ(params.errorCode, 0);
+  EXPECT_EQ(ReadCmdFile(log), "[Accounts : Row 9] \"99\" Group not found\r\n");
+  EXPECT_EQ(Balance("Group=15", true, "Description"), "Cash");
 }
 
 // In the running program the group rows follow an import or a deletion at

@@ -133,8 +133,11 @@ class ImportMasterDataTest : public ::testing::Test, public dbltest::DoubleEntry
   std::vector<std::string> MessageLines() {
     std::vector<std::string> out;
     for (size_t n = 0; n < messages.Count(); ++n) {
-      out.push_back(std::to_string(messages.Id(n)) + ":" + std::to_string(messages.At(n)->GetRow()) + ":" +
-                    messages.Item(n));
+      // A refusal of an imported text names the line of the file ("L3").
+      const TipoMessaggio* message = messages.At(n);
+      const std::string place =
+          message->line > 0 ? "L" + std::to_string(message->line) : std::to_string(message->GetRow());
+      out.push_back(std::to_string(messages.Id(n)) + ":" + place + ":" + messages.Item(n));
     }
     return out;
   }
@@ -336,12 +339,12 @@ TEST_F(ImportRatesTest, RatesFromATextWithHeaders) {
   ASSERT_TRUE(importer.FromText());
   // The values are checked as cells of the table: rates take its six
   // decimals, and a negative multiplier is below the column's minimum, so
-  // the EUR rate of the text has none and EUR keeps its rate.
+  // the EUR row of the text (line 2) is refused whole and EUR keeps its rate.
   EXPECT_EQ(Rows(rates, kRateColumns), (std::vector<std::string>{"EUR||-1|1.05|1.01|1.06|",
                                                                   "USD|CHF|100|89.500000|||",
                                                                   "JPY|CHF|1|0.006100|||",
                                                                   "EUR||-1|1.00|||20231231"}));
-  EXPECT_EQ(MessageLines(), (std::vector<std::string>{"3023:4:-1", "7530:0:EUR"}));
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{"3023:L2:-1", "7530:0:EUR"}));
   EXPECT_EQ(messages.Text(0).find("Lower value has reached minimum allowed") != std::string::npos, true);
 
   // A text that cannot be read changes nothing.

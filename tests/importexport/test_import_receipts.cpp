@@ -140,6 +140,19 @@ class ReceiptExportProgress : public IProgress {
 
 class ReceiptImportTest : public ::testing::Test, public dbltest::DoubleEntryFixture {
  protected:
+  std::vector<std::string> RefusalLines() {
+    std::vector<std::string> out;
+    for (size_t n = 0; n < messages.Count(); ++n) {
+      const TipoMessaggio* message = messages.At(n);
+      // A refusal names the line of the file ("L3").
+      const std::string place =
+          message->line > 0 ? "L" + std::to_string(message->line) : std::to_string(message->GetRow());
+      out.push_back(std::to_string(messages.Id(n)) + ":" + place + ":" + std::to_string(message->GetColumn()) + ":" +
+                    messages.Item(n) + ":" + messages.Text(n));
+    }
+    return out;
+  }
+
   ReceiptImportTest() { messages.Manager().showDialog = false; }
 
   // A double-entry book with the test chart (1000, 1010, 2000, 3000, 4000),
@@ -337,12 +350,12 @@ TEST_F(ReceiptImportTest, DayFirstDatesFollowTheLocale) {
   ImportaMovimenti importer(kind, W(path), false);
   ASSERT_TRUE(importer.ImportReceiptsText());
   ASSERT_TRUE(importer.FinishReceipts(false));
-  // A row with an amount but no date leaves the period open, so it is not
-  // dropped unseen: the kind's check reports it when it goes in.
-  EXPECT_EQ(Utf8(importer.GetParams().startDate), "");
+  // A date that does not exist refuses its row, named by its line and the
+  // date as written: no row goes in without its date.
+  EXPECT_EQ(Utf8(importer.GetParams().startDate), "20240105");
   EXPECT_EQ(Utf8(importer.GetParams().endDate), "20240105");
-  EXPECT_EQ(TransactionRows(kReceiptDeColumns),
-            (std::vector<std::string>{"20240105||First|1000|3000|5.00", "||Impossible|1000|3000|6.00"}));
+  EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240105||First|1000|3000|5.00"}));
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3024:L3:1010:31.02.2024:Invalid date "}));
 }
 
 // --- Export ---
@@ -496,18 +509,7 @@ namespace {
 // Amounts not written as "1234.50" are refused with message 3026 naming the
 // row the value would take and the column its amount goes to; the value is
 // left out, never read as 0 or cut.
-class ReceiptAmountTest : public ReceiptImportTest {
- protected:
-  std::vector<std::string> RefusalLines() {
-    std::vector<std::string> out;
-    for (size_t n = 0; n < messages.Count(); ++n) {
-      const TipoMessaggio* message = messages.At(n);
-      out.push_back(std::to_string(messages.Id(n)) + ":" + std::to_string(message->GetRow()) + ":" +
-                    std::to_string(message->GetColumn()) + ":" + messages.Item(n) + ":" + messages.Text(n));
-    }
-    return out;
-  }
-};
+class ReceiptAmountTest : public ReceiptImportTest {};
 
 TEST_F(ReceiptAmountTest, UnreadableAmountsAreRefusedWithTheirRowAndColumn) {
   ContBase& kind = MakeDoubleEntryBook();
@@ -520,14 +522,34 @@ TEST_F(ReceiptAmountTest, UnreadableAmountsAreRefusedWithTheirRowAndColumn) {
   dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
   ImportaMovimenti importer(kind, W(path), false);
   ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
-  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:0:1352:1,234.50:Must be a numeric value",
-                                                      "3026:1:1352:12,50:Must be a numeric value",
-                                                      "3026:2:1352:12 EUR:Must be a numeric value",
-                                                      "3026:3:1352:abc:Must be a numeric value"}));
-  EXPECT_EQ(TransactionRows(kReceiptDeColumns),
-            (std::vector<std::string>{"20240105||Thousands|1000||", "20240106||Comma|1000||",
-                                      "20240107||Currency|1000||", "20240108||Letters|1000||",
-                                      "20240109||Good|1000||1236.50"}));
+  // Each row with an amount that cannot be read whole stays out, named by
+  // its line in the file (the text has no header line).
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:L1:1352:1,234.50:Must be a numeric value",
+                                                      "3026:L2:1352:12,50:Must be a numeric value",
+                                                      "3026:L3:1352:12 EUR:Must be a numeric value",
+                                                      "3026:L4:1352:abc:Must be a numeric value"}));
+  EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240109||Good|1000||1236.50"}));
+}
+
+// An amount with more decimals than the book's amounts is refused with its
+// line, never rounded (half to even or otherwise); a date the detected
+// pattern cannot read refuses its row.
+TEST_F(ReceiptAmountTest, MoreDecimalsThanTheBookAndUnreadDatesAreRefused) {
+  ContBase& kind = MakeDoubleEntryBook();
+  const std::string path = WriteSource("bank.txt",
+                                       "2024-01-05\tThree decimals\t12.345\t\n"
+                                       "2024-01-06\tTrailing zero\t\t12.500\n"
+                                       "2024-01-07\tTwo\t12.34\t\n"
+                                       "2024-13-08\tNo month\t1.00\t\n");
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+  const std::string decimals = "More decimals than the column holds (2): the value would be rounded; the row was not "
+                               "imported";
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"20063:L1:1352:12.345:" + decimals,
+                                                      "20063:L2:1352:12.500:" + decimals,
+                                                      "3024:L4:1010:2024-13-08:Invalid date "}));
+  EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240107||Two|1000||12.34"}));
 }
 
 TEST_F(ReceiptAmountTest, CashBookNamesTheIncomeOrTheExpensesColumn) {
@@ -540,10 +562,9 @@ TEST_F(ReceiptAmountTest, CashBookNamesTheIncomeOrTheExpensesColumn) {
                                        "2024-03-03\tBoth\t7.5\t2\n");
   ImportaMovimenti importer(kind, W(path), false);
   ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
-  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:0:1351:12,50:Must be a numeric value",
-                                                      "3026:1:1352:$5:Must be a numeric value"}));
-  EXPECT_EQ(TransactionRows(kReceiptCashColumns),
-            (std::vector<std::string>{"20240301||In||", "20240302||Out||", "20240303||Both|5.50|"}));
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:L2:1351:12,50:Must be a numeric value",
+                                                      "3026:L3:1352:$5:Must be a numeric value"}));
+  EXPECT_EQ(TransactionRows(kReceiptCashColumns), (std::vector<std::string>{"20240303||Both|5.50|"}));
 }
 
 }  // namespace

@@ -68,8 +68,11 @@ class ImportTransactionsTest : public ::testing::Test, public dbltest::DoubleEnt
     std::vector<std::string> out;
     for (size_t n = 0; n < messages.Count(); ++n) {
       const TipoMessaggio* message = messages.At(n);
-      out.push_back(std::to_string(messages.Id(n)) + ":" + std::to_string(message->GetRow()) + ":" +
-                    std::to_string(message->GetColumn()) + ":" + messages.Item(n));
+      // A refusal names the line of the file ("L3"), other messages a row.
+      const std::string place =
+          message->line > 0 ? "L" + std::to_string(message->line) : std::to_string(message->GetRow());
+      out.push_back(std::to_string(messages.Id(n)) + ":" + place + ":" + std::to_string(message->GetColumn()) + ":" +
+                    messages.Item(n));
     }
     return out;
   }
@@ -129,8 +132,7 @@ TEST_F(ImportTransactionsTest, OldHeaderNamesByFileKind) {
     BDTabDati* table = dynamic_cast<ContBase*>(book->GetAction())->GetTransactions();
     RigaList rows;
     const std::string text = std::string(c.header) + "\tDescription\r\n" + value + "\tRow\r\n";
-    ReadRowsWithHeaders(table, W(text), dynamic_cast<ContBase*>(book->GetAction())->IsDoubleEntry(), 0,
-                         rows);
+    ReadRowsWithHeaders(table, W(text), dynamic_cast<ContBase*>(book->GetAction())->IsDoubleEntry(), rows);
     ASSERT_EQ(rows.GetCount(), 1) << c.header;
     const Riga& row = *rows.GetAt(0);
     EXPECT_EQ(Utf8(row.GetField(acc::trans::kDescription)), "Row") << c.header;
@@ -164,7 +166,7 @@ TEST_F(ImportTransactionsTest, WideHeaderMapsEveryField) {
   header += "AcctDebit\tDescription\tAmount\tDescription\r\n";
   values += "1000\tFirst\t7.5\tSecond\r\n";
   RigaList rows;
-  ReadRowsWithHeaders(kind.GetTransactions(), W(header + values), true, 0, rows);
+  ReadRowsWithHeaders(kind.GetTransactions(), W(header + values), true, rows);
   ASSERT_EQ(rows.GetCount(), 1);
   EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(dbl::trans::kAccountDebit)), "1000");
   EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(acc::trans::kDescription)), "Second");
@@ -201,15 +203,15 @@ TEST_F(ImportTransactionsTest, ImportIntoDoubleEntryIsOneUndoStepAndTotalsEqualA
   ASSERT_TRUE(importer.ImportTextWithHeaders(false));
   EXPECT_EQ(TransactionRows(kImportDeColumns),
             (std::vector<std::string>{"20240105|1|Sale; cash|1000|3000|100.50",
-                                      "20240110|2|Rent|4000|1000|40.00",
-                                      "20240111|3|Caf\xC3\xA9|1010|3000|"}));
-  EXPECT_EQ(importer.GetParams().rowCount, 3);
+                                      "20240110|2|Rent|4000|1000|40.00"}));
+  EXPECT_EQ(importer.GetParams().rowCount, 2);
   EXPECT_EQ(Utf8(importer.GetParams().startDate), "20240105");
-  EXPECT_EQ(Utf8(importer.GetParams().endDate), "20240111");
+  EXPECT_EQ(Utf8(importer.GetParams().endDate), "20240110");
   // A double-entry amount is not negative: the sign is not dropped (that
-  // would book the transaction the other way round), the value is refused.
+  // would book the transaction the other way round), the row is refused
+  // whole, named by its line in the file.
   const int belowMinimum = static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrBelowMinimum));
-  EXPECT_EQ(MessageLines(), std::vector<std::string>{std::to_string(belowMinimum) + ":2:1352:-7.25"});
+  EXPECT_EQ(MessageLines(), std::vector<std::string>{std::to_string(belowMinimum) + ":L4:1352:-7.25"});
 
   StoriaUndo& undo = file->GetUndoHistory();
   ASSERT_EQ(undo.GetUndoCount(), 1u);
@@ -276,7 +278,8 @@ TEST_F(ImportTransactionsTest, BatchedSumsEqualRowByRowInsertAndARecheck) {
     messages.Clear();
     ImportaMovimenti importer(imported, W(path), false);
     ASSERT_TRUE(importer.ImportTextWithHeaders(false));
-    ASSERT_EQ(imported.GetTransactions()->GetRowCount(), 300);
+    // The rows of "abc" and "40.125" stay out whole.
+    ASSERT_EQ(imported.GetTransactions()->GetRowCount(), 226);
     Book batched = stateOf(imported);
     const std::vector<std::string> batchedMessages = MessageLines();
     file->RefreshComputedData();
@@ -289,7 +292,7 @@ TEST_F(ImportTransactionsTest, BatchedSumsEqualRowByRowInsertAndARecheck) {
     ContDoppia& direct = MakeBook(type);
     messages.Clear();
     RigaList rows;
-    ReadRowsWithHeaders(direct.GetTransactions(), W(text), true, 0, rows);
+    ReadRowsWithHeaders(direct.GetTransactions(), W(text), true, rows);
     direct.CompleteRows(acc::table::kTransactions, rows);
     ASSERT_TRUE(file->InsertRows(direct.GetTransactions(), static_cast<int>(StringIds::kUndoImportTransactions),
                                  true, rows, -1));
@@ -372,15 +375,14 @@ TEST_F(ImportTransactionsTest, RowsTakingTheirHooksTogetherEndAsOneByOne) {
       if (kind.GetVatCodes() != nullptr) dbltest::AddVatCodes(kind);
       kind.recheckThreads = c.threads;
       RigaList first;
-      ReadRowsWithHeaders(kind.GetTransactions(), W(text), true, 0, first);
+      ReadRowsWithHeaders(kind.GetTransactions(), W(text), true, first);
       first.RemoveRowsIf([](const Riga&, int32_t at) { return at >= 20; });
       EXPECT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, first, -1));
       messages.Clear();
       return kind;
     };
     auto importedRows = [&](ContDoppia& kind, RigaList& rows) {
-      const int32_t at = c.position < 0 ? kind.GetTransactions()->GetRowCount() : c.position;
-      ReadRowsWithHeaders(kind.GetTransactions(), W(text), true, at, rows);
+      ReadRowsWithHeaders(kind.GetTransactions(), W(text), true, rows);
       kind.CompleteRows(acc::table::kTransactions, rows);
       messages.Clear();
     };
@@ -389,6 +391,11 @@ TEST_F(ImportTransactionsTest, RowsTakingTheirHooksTogetherEndAsOneByOne) {
     const Book before = stateOf(direct);
     RigaList rows;
     importedRows(direct, rows);
+    // The rows whose values cannot all be taken whole ("abc", "40.125",
+    // "1e3", an impossible date, a negative amount) stay out.
+    const int32_t taken = rows.GetCount();
+    ASSERT_GT(taken, 200);
+    ASSERT_LT(taken, 400);
     NoticeLog directView;
     direct.GetTransactions()->AddObserver(&directView);
     ASSERT_TRUE(file->InsertRows(direct.GetTransactions(), static_cast<int>(StringIds::kUndoImportTransactions),
@@ -396,9 +403,10 @@ TEST_F(ImportTransactionsTest, RowsTakingTheirHooksTogetherEndAsOneByOne) {
     direct.GetTransactions()->RemoveObserver(&directView);
     const Book oneByOne = stateOf(direct);
     // The view heard of the cells the hooks derived, then of the rows.
-    ASSERT_GT(directView.notices.size(), 400u);
-    EXPECT_EQ(directView.notices.back(), "4:" + std::to_string(c.position < 0 ? 20 : c.position) + ":399");
-    ASSERT_EQ(oneByOne.rows.size(), 420u);
+    ASSERT_GT(directView.notices.size(), static_cast<size_t>(taken));
+    EXPECT_EQ(directView.notices.back(),
+              "4:" + std::to_string(c.position < 0 ? 20 : c.position) + ":" + std::to_string(taken - 1));
+    ASSERT_EQ(oneByOne.rows.size(), static_cast<size_t>(20 + taken));
     EXPECT_NE(oneByOne.totals, before.totals);
     EXPECT_GT(oneByOne.messages.size(), 50u);
     messages.Clear();
@@ -419,7 +427,7 @@ TEST_F(ImportTransactionsTest, RowsTakingTheirHooksTogetherEndAsOneByOne) {
       EXPECT_EQ(again.GetCount(), 0);
     } else {
       ASSERT_TRUE(InsertImportedRows(together, together.GetTransactions(), undoName, again, true, c.position));
-      EXPECT_EQ(again.GetCount(), 400);
+      EXPECT_EQ(again.GetCount(), taken);
     }
     together.GetTransactions()->RemoveObserver(&view);
     EXPECT_EQ(view.notices, directView.notices);
@@ -453,22 +461,24 @@ TEST_F(ImportTransactionsTest, ImportIntoACashBook) {
   ASSERT_TRUE(importer.ImportTextWithHeaders(false));
   EXPECT_EQ(TransactionRows({acc::trans::kDate, acc::trans::kDescription, acc::cash::kIncome,
                              acc::cash::kExpenses}),
-            (std::vector<std::string>{"|Wrong order|5.00|", "20240201|Taken|10.50|", "20240203|Paid||4.00"}));
-  // The day-first date keeps its eight digits, which the check refuses.
-  const int invalidDate = static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate));
-  // The kind's row check then reports the row without a date.
-  EXPECT_EQ(MessageLines(), (std::vector<std::string>{std::to_string(invalidDate) + ":0:1010:01022024",
-                                                      "6064:0:0:"}));
-  // A row with content but no date leaves the start date open.
-  EXPECT_EQ(Utf8(importer.GetParams().startDate), "");
+            (std::vector<std::string>{"20240201|Wrong order|5.00|", "20240201|Taken|10.50|",
+                                      "20240203|Paid||4.00"}));
+  // The day-first date is read as the grid reads a typed date (the test
+  // locale writes the day first): no row goes in without its date.
+  EXPECT_EQ(MessageLines(), std::vector<std::string>{});
+  EXPECT_EQ(Utf8(importer.GetParams().startDate), "20240201");
   EXPECT_EQ(Utf8(importer.GetParams().endDate), "20240203");
   ASSERT_TRUE(file->GetUndoHistory().Undo());
   EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
 }
 
-TEST_F(ImportTransactionsTest, BadValuesAreDroppedWithTheirRowAndColumn) {
+// A row comes in as written or not at all: a value that cannot be taken
+// whole (a date that does not exist or is not a whole date, a number that is
+// not plain or has more decimals than the column), a line with more or fewer
+// fields than the header and a quote never closed each refuse their row,
+// named by its line in the file and the value as written, in file order.
+TEST_F(ImportTransactionsTest, RowsThatCannotBeTakenWholeAreRefusedByTheirLine) {
   ContDoppia& kind = MakeBook();
-  // One existing row: the messages name the rows the imported ones take.
   ASSERT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, [] {
     RigaList rows;
     rows.AppendRow(dbltest::Transaction("20240101", "1000", "3000", "1.00"), true);
@@ -484,28 +494,40 @@ TEST_F(ImportTransactionsTest, BadValuesAreDroppedWithTheirRowAndColumn) {
       "2024-03-02,Letters,12 EUR,1000\n"
       "2024-03-03,Plus,+5,1000\n"
       "2024-03-04,Blank amount,   ,1000\n"
-      "2024-03-05 10:30,Time cut,3.5,9999\n"
+      "2024-03-05 10:30,Time cut,3.5,1000\n"
       "2024-03-06,Ragged\n"
       "2024-03-07,Long,1,1000,extra,fields\n"
-      "2024,Short date,1,1000\n");
+      "2024,Short date,1,1000\n"
+      "2024-03-08,\"He said \"\"hi\"\", twice\t!\",2,1000\n"
+      "2024-03-09,Decimals,12.345,1000\n"
+      "2024-03-10,Twelve thousand,12.500,1000\n"
+      "2024-03-11,\"Open quote,3,1000\n"
+      "2024-03-12,After, \"4.50\" ,1000\n");
   ImportaMovimenti importer(kind, W(path), false);
   ASSERT_TRUE(importer.ImportTextWithHeaders(false));
   EXPECT_EQ(TransactionRows({acc::trans::kDate, acc::trans::kDescription, dbl::trans::kAmount,
                              dbl::trans::kAccountDebit}),
-            (std::vector<std::string>{"20240101||1.00|1000", "|Impossible day|1.00|1000",
-                                      "20240301|Thousands||1000", "20240302|Letters||1000",
-                                      "20240303|Plus||1000", "20240304|Blank amount||1000",
-                                      "20240305|Time cut|3.50|9999", "20240306|Ragged||",
-                                      "20240307|Long|1.00|1000", "|Short date|1.00|1000"}));
+            (std::vector<std::string>{"20240101||1.00|1000", "20240304|Blank amount||1000",
+                                      "20240308|He said \"hi\", twice\t!|2.00|1000", "20240312|After|4.50|1000"}));
   const std::vector<std::string> expected = {
-      std::to_string(invalidDate) + ":1:1010:20240230",
-      std::to_string(notNumeric) + ":2:1352:1,234.50",
-      std::to_string(notNumeric) + ":3:1352:12 EUR",
-      std::to_string(notNumeric) + ":4:1352:+5",
+      std::to_string(invalidDate) + ":L2:1010:20240230",
+      std::to_string(notNumeric) + ":L3:1352:1,234.50",
+      std::to_string(notNumeric) + ":L4:1352:12 EUR",
+      std::to_string(notNumeric) + ":L5:1352:+5",
+      std::to_string(invalidDate) + ":L7:1010:2024-03-05 10:30",
+      std::to_string(StringIds::kMsgImportFieldCount) + ":L8:0:2024-03-06,Ragged",
+      std::to_string(StringIds::kMsgImportFieldCount) + ":L9:0:2024-03-07,Long,1,1000,extra,fields",
+      std::to_string(invalidDate) + ":L10:1010:2024",
+      std::to_string(StringIds::kMsgImportDecimals) + ":L12:1352:12.345",
+      std::to_string(StringIds::kMsgImportDecimals) + ":L13:1352:12.500",
+      std::to_string(StringIds::kMsgImportQuoteNotClosed) + ":L14:0:2024-03-11,\"Open quote,3,1000",
   };
-  const std::vector<std::string> lines = MessageLines();
-  ASSERT_GE(lines.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
+  EXPECT_EQ(MessageLines(), expected);
+  EXPECT_EQ(messages.Text(5), "The line holds 2 fields, the header 4: its values would land in other columns; the row "
+                              "was not imported");
+  EXPECT_EQ(messages.Text(8), "More decimals than the column holds (2): the value would be rounded; the row was not "
+                              "imported");
+  EXPECT_EQ(importer.GetParams().rowCount, 3);
 }
 
 // The values of many rows are checked on several threads; the refusals are
@@ -525,10 +547,11 @@ TEST_F(ImportTransactionsTest, ValuesOfManyRowsCheckedOnThreadsReportInRowOrder)
     if (i == 299) date = "20241301";
     text += date + "; Row " + std::to_string(i) + " ;" + amount + ";1000\n";
   }
+  // Each named by its line (the header is line 1) and its value as written.
   const std::vector<std::string> expected = {
-      std::to_string(notNumeric) + ":8:1352:12 EUR",     std::to_string(invalidDate) + ":75:1010:20240230",
-      std::to_string(notNumeric) + ":155:1352:1,234.50", std::to_string(notNumeric) + ":156:1352:abc",
-      std::to_string(invalidDate) + ":304:1010:20241301",
+      std::to_string(notNumeric) + ":L5:1352:12 EUR",     std::to_string(invalidDate) + ":L72:1010:2024-02-30",
+      std::to_string(notNumeric) + ":L152:1352:1,234.50", std::to_string(notNumeric) + ":L153:1352:abc",
+      std::to_string(invalidDate) + ":L301:1010:20241301",
   };
   std::vector<std::string> oneThread;
   for (int threads : {1, 4}) {
@@ -537,9 +560,9 @@ TEST_F(ImportTransactionsTest, ValuesOfManyRowsCheckedOnThreadsReportInRowOrder)
     kind.recheckThreads = threads;
     messages.Clear();
     RigaList rows;
-    ReadRowsWithHeaders(kind.GetTransactions(), W(text), true, 5, rows);
+    ReadRowsWithHeaders(kind.GetTransactions(), W(text), true, rows);
     EXPECT_EQ(MessageLines(), expected);
-    ASSERT_EQ(rows.GetCount(), 300);
+    ASSERT_EQ(rows.GetCount(), 295);
     std::vector<std::string> records;
     CStringW value;
     for (const auto& row : rows) {
@@ -551,13 +574,14 @@ TEST_F(ImportTransactionsTest, ValuesOfManyRowsCheckedOnThreadsReportInRowOrder)
       }
       records.push_back(line);
     }
-    // The refused value left out, the others trimmed, in the order of the columns.
+    // The refused rows left out, the values of the others trimmed, in the
+    // order of the columns.
     const std::string date = std::to_string(acc::trans::kDate) + "=";
     const std::string description = std::to_string(acc::trans::kDescription) + "=";
     const std::string amount = std::to_string(dbl::trans::kAmount) + "=";
     const std::string debit = std::to_string(dbl::trans::kAccountDebit) + "=";
-    EXPECT_EQ(records[3], date + "20240313|" + description + "Row 3|" + debit + "1000|");
-    EXPECT_EQ(records[70], description + "Row 70|" + amount + "70.25|" + debit + "1000|");
+    EXPECT_EQ(records[3], date + "20240314|" + description + "Row 4|" + amount + "4.25|" + debit + "1000|");
+    EXPECT_EQ(records[69], date + "20240324|" + description + "Row 71|" + amount + "71.25|" + debit + "1000|");
     if (threads == 1) {
       oneThread = records;
     } else {
