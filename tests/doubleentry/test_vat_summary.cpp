@@ -12,6 +12,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "foundation/Decimal.h"
+#include "foundation/LocaleInfo.h"
 #include "accounting/RiassuntoIva.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "document/QulAction.h"
@@ -646,6 +647,28 @@ TEST_F(VatSummaryBookTest, AmountIsTaxablePlusVatAlsoForCreditNotes) {
                        "Total recoverable:|48.00|48.00",
                        "Overall total (Recoverable - Due):|103.00|103.00",
                    }));
+}
+
+// The rate in a percentage total reads as the amounts beside it do: with
+// the locale's decimal separator.
+TEST_F(VatSummaryBookTest, PercentageTotalShowsTheRateWithTheLocaleDecimalSeparator) {
+  ContDoppia& kind = MakeVatBook();
+  kind.GetVatCodes()->GetRows().GetAt(0)->SetField(acc::vatcode::kVatRate, W("7.70"));
+  for (const char16_t decimal : {u',', u'.'}) {
+    LocaleInfo::Values values;
+    values.decimal = decimal;
+    values.thousands = decimal == u',' ? u'.' : u',';
+    ScopedLocaleInfo locale(values);
+    Build(RiassuntoIva_Parametri());
+    std::vector<std::string> totals;
+    const BDTabDati& report = *kind.GetVatReport();
+    for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+      const std::string text = Utf8(report.GetRows().GetAt(i)->GetField(trans::kDescription));
+      if (text.rfind("Percentage total:", 0) == 0) totals.push_back(text);
+    }
+    EXPECT_EQ(totals, (std::vector<std::string>{decimal == u',' ? "Percentage total:7,70%" : "Percentage total:7.70%",
+                                                "Percentage total:20%"}));
+  }
 }
 
 // Enough lines for the rows to be read on several threads: each line gets

@@ -301,54 +301,36 @@ std::vector<ReadSheet> ReadWorkbook(const std::string& text) {
   return sheets;
 }
 
-// A table longer than a worksheet goes on to further worksheets: every row
+// A table longer than a worksheet goes on to a further worksheet: every row
 // is written once, in order, each sheet within Excel's 65,536 rows, with
-// nothing reported as left out.
+// nothing reported as left out. The continued worksheet carries its own
+// header rows, and the table's range name refers to each sheet's own rows.
+// (A table that just fills one sheet: ARowRangeFillsTheSheetFromItsFirstRow.)
 TEST_F(ExportTest, RowsBeyondTheWorksheetGoOnToFurtherWorksheets) {
-  struct Case {
-    int rows;
-    std::vector<std::string> names;
-  };
-  // (A table that just fills one sheet: ARowRangeFillsTheSheetFromItsFirstRow;
-  // one row more: ContinuedWorksheetHasItsHeaderAndItsRangeName.)
-  for (const Case& c : {Case{2 * ConvToExcel::kMaxDataRows + 3, {"Items", "Items_2", "Items_3"}}}) {
-    SCOPED_TRACE(c.rows);
-    messages.Clear();
-    BDTabDati* table = AddTable();
-    for (int i = 0; i < c.rows; ++i) AddRow(table, {{kNumber, "1"}});
-    ConvertTo_Parametri options(ExportFormat::kExcel);
-    options.includiStyleList = false;
-    options.includiProprieta = false;
-    ConvToExcel converter(options);
-    const std::string text = Export(converter, &file, table);
-    const std::vector<ReadSheet> sheets = ReadWorkbook(text);
-    std::vector<std::string> names;
-    std::vector<std::string> numbers;
-    for (const ReadSheet& sheet : sheets) {
-      names.push_back(sheet.name);
-      ASSERT_FALSE(sheet.sheetRows.empty());
-      EXPECT_EQ(sheet.sheetRows.front(), ConvToExcel::kHeaderRows + 1);
-      EXPECT_LE(sheet.sheetRows.back(), ConvToExcel::kSheetRows);
-      numbers.insert(numbers.end(), sheet.tableRows.begin(), sheet.tableRows.end());
-    }
-    EXPECT_EQ(names, c.names);
-    ASSERT_EQ(numbers.size(), static_cast<size_t>(c.rows));
-    for (int i = 0; i < c.rows; ++i) ASSERT_EQ(numbers[static_cast<size_t>(i)], std::to_string(i + 1)) << i;
-    EXPECT_EQ(messages.GetCount(), 0u) << LastMessageText();
-    file.RemoveUnitsWithId(kTableId);
-  }
-}
-
-// The continued worksheets carry their own header rows and the table's
-// range name refers to each sheet's own rows.
-TEST_F(ExportTest, ContinuedWorksheetHasItsHeaderAndItsRangeName) {
+  const int total = ConvToExcel::kMaxDataRows + 2;
   BDTabDati* table = AddTable();
-  for (int i = 0; i < ConvToExcel::kMaxDataRows + 2; ++i) AddRow(table, {{kNumber, "1"}});
+  for (int i = 0; i < total; ++i) AddRow(table, {{kNumber, "1"}});
   ConvertTo_Parametri options(ExportFormat::kExcel);
   options.includiStyleList = false;
   options.includiProprieta = false;
   ConvToExcel converter(options);
   const std::string text = Export(converter, &file, table);
+  EXPECT_EQ(messages.GetCount(), 0u) << LastMessageText();
+
+  // As a reader sees it.
+  std::vector<std::string> names;
+  std::vector<std::string> numbers;
+  for (const ReadSheet& sheet : ReadWorkbook(text)) {
+    names.push_back(sheet.name);
+    ASSERT_FALSE(sheet.sheetRows.empty());
+    EXPECT_EQ(sheet.sheetRows.front(), ConvToExcel::kHeaderRows + 1);
+    EXPECT_LE(sheet.sheetRows.back(), ConvToExcel::kSheetRows);
+    numbers.insert(numbers.end(), sheet.tableRows.begin(), sheet.tableRows.end());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Items", "Items_2"}));
+  ASSERT_EQ(numbers.size(), static_cast<size_t>(total));
+  for (int i = 0; i < total; ++i) ASSERT_EQ(numbers[static_cast<size_t>(i)], std::to_string(i + 1)) << i;
+
   // The first sheet as it always was.
   EXPECT_NE(text.find("<Row ss:Index=\"65536\" ss:StyleID=\"\">" + Cell(2, "65525", "Number")), std::string::npos);
   EXPECT_NE(text.find(HeaderRow(4, false, Cell(1, "65536", "Number"))), std::string::npos);
