@@ -21,6 +21,7 @@
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "document/TipoVisteList.h"
+#include "foundation/LocaleInfo.h"
 #include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "foundation/StruCampiChiaviSort.h"
@@ -88,6 +89,16 @@ CStringW RateText(const Riga& code) {
   CStringW rate = code.GetField(vatcode::kVatRate);
   if (rate.IsEmpty()) rate = CStringW(u"0.0");
   return rate;
+}
+
+// The rate as the user reads it beside the amounts: with the locale's
+// decimal separator.
+CStringW RateDisplayText(const Riga& code) {
+  std::u16string text(RateText(code).View());
+  const LocaleInfo* locale = GetAppLocaleInfo();
+  const char16_t separator = locale != nullptr ? locale->GetDecimalSeparator() : u'.';
+  if (separator != 0) std::replace(text.begin(), text.end(), u'.', separator);
+  return CStringW(text.c_str());
 }
 
 // The rate times 100 cut to a whole number, "0" for zero.
@@ -287,7 +298,7 @@ void RiassuntoIva::SelectCodes(Work& work, const BDTabDati& vatCodes) {
     if (code.IsEmpty()) continue;
     if (m_params.includiPerc) {
       CStringW description(kTextRateTotal);
-      description.Append(RateText(copy));
+      description.Append(RateDisplayText(copy));
       description.Append(u"%");
       AddTotal(work, RateKey(copy), GroupKey(copy), description, RateOrderText(copy), m_params.tieniGruppiVuoti,
                true);
@@ -539,6 +550,10 @@ void RiassuntoIva::SplitVat(Work& work) {
         m_kind.ConvertToCurrency2(basic, amount, amount, amount2);
       }
       if (negative) row.SetField(trans::kVatTaxable, taxable);
+      // The amount with VAT of a credit note lessens the code's total as its
+      // taxable amount and VAT do (a code written with a minus on a positive
+      // amount as well).
+      if (negative && work.doubleEntry) row.SetField(kAmount, SignedAmount(row.GetField(kAmount), true));
       row.SetField(due ? trans::kVatDue : trans::kVatRecoverable, amount);
       if (work.currency2) {
         row.SetField(trans::kVatTaxableCurrency2, taxable2);

@@ -221,6 +221,10 @@ bool QulAction::IsRechecked() const {
   return m_rechecked && m_file != nullptr && m_file->GetChangeCount() == m_recheckedAt;
 }
 
+void QulAction::KeepRechecked(uint64_t since) {
+  if (m_file != nullptr && m_rechecked && m_recheckedAt == since) m_recheckedAt = m_file->GetChangeCount();
+}
+
 void QulAction::NoteRechecked() {
   if (m_file == nullptr) return;
   m_rechecked = true;

@@ -229,6 +229,11 @@ class QulAction : public OWL::TEventHandler {
   // file just opened or made, and any kind that does not note its rechecks,
   // is always rechecked.
   virtual bool IsRechecked() const;
+  // For a run that writes only tables the program makes itself from the
+  // data (an export's VAT summary, file information or account cards): the
+  // changes marked since the change count `since` are no change of the
+  // data, so a file rechecked at `since` stays rechecked.
+  void KeepRechecked(uint64_t since);
   virtual bool CanRenameCode(int table, int row, int column);
   virtual bool RenameCode(int table, int row, int column);
   virtual void LoadSettings();

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -355,6 +356,62 @@ void TakeOwnerAndMode(int descriptor, const std::string& replaced) {
   ::fchmod(descriptor, previous.st_mode & 07777);
 }
 
+namespace {
+
+// The process id in a temporary name of CreateTempFileBeside for the file
+// name (".<name>.<pid>.<n>.tmp"); 0 when the entry is not one.
+pid_t TempFileOwnerPid(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  const std::string suffix = ".tmp";
+  if (entry.size() <= prefix.size() + suffix.size() || entry.compare(0, prefix.size(), prefix) != 0 ||
+      entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return 0;
+  }
+  const std::string middle = entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
+  const size_t dot = middle.find('.');
+  if (dot == 0 || dot == std::string::npos || dot + 1 == middle.size()) return 0;
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.size() <= 18 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const std::string pid = middle.substr(0, dot);
+  if (!digits(pid) || !digits(middle.substr(dot + 1))) return 0;
+  const long long value = std::stoll(pid);
+  return value > 0 && value <= 0x7fffffff ? static_cast<pid_t>(value) : 0;
+}
+
+}  // namespace
+
+int RemoveDeadTempFilesBeside(const std::string& target) {
+  const std::string replaced = ResolveReplacedFile(target);
+  if (replaced.empty()) return 0;
+  const std::filesystem::path path(replaced);
+  const std::string folder = path.parent_path().empty() ? std::string(".") : path.parent_path().string();
+  const std::string name = path.filename().string();
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return 0;
+  std::vector<std::string> dead;
+  while (const dirent* entry = ::readdir(listing)) {
+    const pid_t pid = TempFileOwnerPid(entry->d_name, name);
+    // This process's own files may be in use; a process that still runs
+    // (ours or another user's: EPERM) keeps its file.
+    if (pid == 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string file = folder + "/" + entry->d_name;
+    // Only plain files of this user: never a folder or a link that took
+    // the name, nor another user's file.
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    dead.push_back(file);
+  }
+  ::closedir(listing);
+  int removed = 0;
+  for (const std::string& file : dead) {
+    if (::unlink(file.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
 std::string CreateTempFileBeside(const std::string& target) {
   static std::atomic<unsigned> counter{0};
   const std::string replaced = ResolveReplacedFile(target);
@@ -362,6 +419,9 @@ std::string CreateTempFileBeside(const std::string& target) {
     errno = ELOOP;
     return std::string();
   }
+  // What a killed writer left for the same file goes first: its name
+  // carries a process id that no later run takes again.
+  RemoveDeadTempFilesBeside(replaced);
   const std::filesystem::path path(replaced);
   const std::string stem = "." + path.filename().string() + "." + std::to_string(::getpid()) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -46,7 +46,13 @@ void TakeOwnerAndMode(int descriptor, const std::string& replaced);
 // ordinary new file gets (0666 less the umask). Writers fill it and put it in
 // place with ReplaceWithTempFile once complete. Its native path, or empty
 // when none can be made.
+// Before it makes the file it removes the temporary files of the same
+// target that writers left when they were killed (RemoveDeadTempFilesBeside).
 std::string CreateTempFileBeside(const std::string& target);
+// Removes the temporary files of CreateTempFileBeside for the file the
+// target names whose process no longer runs: regular files of this user
+// only, never those of a running process or of this one. Answers how many.
+int RemoveDeadTempFilesBeside(const std::string& target);
 // Renames the temporary file over the file the target names (links
 // followed, so a link at the target stays and names the new file); false
 // when it cannot (the temporary file is then left to the caller).

@@ -2,13 +2,16 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "accounting/ContBase.h"
 #include "document/BDTabDati.h"
 #include "document/ExportFormat.h"
 #include "document/FileInfoBuilder.h"
 #include "document/QulCartella.h"
+#include "document/QulDataUnit.h"
 #include "foundation/ContCampoNomeValore.h"
 #include "foundation/FilePaths.h"
 #include "foundation/SmallBlocks.h"
@@ -46,6 +49,33 @@ void ReportSaveFailed(const CStringW& path) {
   messages->showDialog = true;
   messages->AddMsgIdItemOnly(path, id::kMsgSaveFailed);
 }
+
+// Keeps an unmodified file unmodified across a run that writes only what it
+// makes from the data: the units that were marked before stay marked,
+// nothing else does.
+class KeepUnmodified {
+ public:
+  explicit KeepUnmodified(QulCartella* file) : m_file(file) {
+    if (m_file == nullptr || m_file->IsModified()) {
+      m_file = nullptr;
+      return;
+    }
+    for (QulDataUnit* unit = m_file->GetNextTable(nullptr); unit != nullptr; unit = m_file->GetNextTable(unit)) {
+      if (unit->IsModified()) m_marked.push_back(unit);
+    }
+  }
+  ~KeepUnmodified() {
+    if (m_file == nullptr || !m_file->IsModified()) return;
+    m_file->SetModified(false);
+    for (QulDataUnit* unit : m_marked) unit->SetModified(true);
+  }
+  KeepUnmodified(const KeepUnmodified&) = delete;
+  KeepUnmodified& operator=(const KeepUnmodified&) = delete;
+
+ private:
+  QulCartella* m_file;
+  std::vector<QulDataUnit*> m_marked;
+};
 
 }  // namespace
 
@@ -202,7 +232,16 @@ bool ArchiviaTo::Execute(bool showDialog) {
   // A book rechecked after its last change is not rechecked again.
   QulAction* action = m_file != nullptr ? m_file->GetAction() : nullptr;
   if (m_options->ricalcolaTutto && action != nullptr && !action->IsRechecked()) action->RecheckAll();
-  const bool done = Run();
+  // The export writes only tables made from the data (the VAT summary, the
+  // file information, the cards): the book stays as the user saved it and,
+  // when it was rechecked, rechecked, so the next export needs no recheck.
+  const uint64_t changesBefore = m_file != nullptr ? m_file->GetChangeCount() : 0;
+  bool done = false;
+  {
+    const KeepUnmodified unmodified(m_file);
+    done = Run();
+  }
+  if (action != nullptr) action->KeepRechecked(changesBefore);
   // What the archive's documents kept for one another goes back to the heap.
   SmallBlocks::Release();
   if (done && m_options->shellExecute && !m_unattended && GetQulActionHost()->HasActiveDataWindow()) {

@@ -157,7 +157,8 @@ void PlaceArchiveBalanceSheetItems(CB_ArchiviaTo_parametri& options, QulCartella
     if (const Item* item = options.FindItem(itemId)) earlier.push_back(*item);
   }
   std::erase_if(options.items, [&](const Item& item) { return item.id == kIds[0] || item.id == kIds[1]; });
-  const CStringW description = TestoRisorsa(StringIds::kEnhancedBalanceSheet, language).text;
+  // Named as the menu names the statement they are: the one by groups.
+  const CStringW description = TestoRisorsa(StringIds::kEnhancedBalanceSheetByGroups, language).text;
   if (groups.GetEntryCount() > 1) options.PrependItem(kIds[1], description, groups).print = false;
   options.PrependItem(kIds[0], description, groups).print = false;
   for (const Item& kept : earlier) {
@@ -421,8 +422,13 @@ std::vector<CB_ArchiviaTo::ArchivePart> CB_ArchiviaTo::MakeParts() {
   if (kind != nullptr && m_file->GetTable(TableIds::kAccountCard) != nullptr &&
       IsItemPrinted(kItemAccountCards)) {
     const CStringW name = GetResString(id::kArchivePartAccountCards);
+    // A section in every format: the bookmark of the PDF, the heading of the
+    // HTML index over the cards' links.
     parts.push_back({name, [this, kind, name] {
-                       return WriteInPdfSection(name, [this, kind] { return WriteAccountCards(*kind); });
+                       m_converter->BeginSection(name);
+                       const bool done = WriteAccountCards(*kind);
+                       m_converter->EndSection();
+                       return done;
                      }});
   }
   if (IsItemPrinted(kItemFileInfo)) {

@@ -68,6 +68,32 @@ constexpr ArchiveIncludeLetter kArchiveIncludeLetters[] = {
     {u'O', &ArchiveOptions::includiBilancio},     {u'P', &ArchiveOptions::includiBilancio2},
 };
 
+// The items each letter of "export_include" puts into the archive or leaves
+// out (the stored flag of the letter follows too): B the file information,
+// C the transactions, D the accounts, E the categories, F the totals, G the
+// exchange rates, H the VAT codes and the VAT report, I the accounts and
+// categories by period, L the VAT report by period, N the account cards,
+// O and P the enhanced balance sheets (PDF of a double-entry file).
+struct ArchiveIncludeItems {
+  char16_t letter;
+  int itemIds[2];
+};
+
+constexpr ArchiveIncludeItems kArchiveIncludeItems[] = {
+    {u'B', {ArchiveOptions::kItemFileInfo, 0}},
+    {u'C', {TableIds::kTransactions, 0}},
+    {u'D', {TableIds::kAccounts, 0}},
+    {u'E', {TableIds::kCategories, 0}},
+    {u'F', {TableIds::kTotals, 0}},
+    {u'G', {TableIds::kExchangeRates, 0}},
+    {u'H', {TableIds::kVatCodes, TableIds::kVatReport}},
+    {u'I', {ArchiveOptions::kItemAccountsPeriods, ArchiveOptions::kItemCategoriesPeriods}},
+    {u'L', {ArchiveOptions::kItemVatReportPeriods, 0}},
+    {u'N', {ArchiveOptions::kItemAccountsCards, ArchiveOptions::kItemCategoriesCards}},
+    {u'O', {ArchiveOptions::kItemBalanceSheet, 0}},
+    {u'P', {ArchiveOptions::kItemBalanceSheet2, 0}},
+};
+
 // The tables that become items, in the order of the list.
 constexpr int kArchiveItemTables[] = {TableIds::kAccounts,     TableIds::kCategories, TableIds::kTransactions,
                                       TableIds::kTotals,       TableIds::kVatCodes,   TableIds::kExchangeRates,
@@ -326,6 +352,20 @@ void CB_ArchiviaTo_parametri::ReadCommandParams(const ContCampoNomeValore& param
   params.GetValue(CStringW(u"export_include"), letters);
   for (const ArchiveIncludeLetter& entry : kArchiveIncludeLetters) {
     ReadLetterFlag(letters, entry.letter, this->*entry.flag);
+  }
+  // What goes into the archive is the items': a letter given marks or
+  // clears its items (lower case wins, as for the flags); a letter not
+  // given leaves them as they are.
+  for (const ArchiveIncludeItems& entry : kArchiveIncludeItems) {
+    bool on = false;
+    bool kept = true;
+    ReadLetterFlag(letters, entry.letter, on);
+    ReadLetterFlag(letters, entry.letter, kept);
+    if (!on && kept) continue;
+    for (const int itemId : entry.itemIds) {
+      if (itemId == 0) continue;
+      if (Item* item = FindItem(itemId)) item->print = kept;
+    }
   }
   CStringW value;
   if (params.TryGetValue(CStringW(u"export_include_ma"), value)) contiPeriodiNrMesi = value.ToInt();

@@ -23,7 +23,9 @@
 #include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +93,37 @@ bool IsWritableCommandTarget(const CStringWBase& path) {
 
 int RefusedCommandTargetError(const CStringWBase& path) {
   return FileExists(path) ? CmdError::kInvalidParameter : CmdError::kSaveFailed;
+}
+
+bool IsDeviceCommandTarget(const CStringWBase& path) {
+  if (path.IsEmpty()) return false;
+  struct stat info {};
+  if (::stat(CStringW(path).ToStdUtf8().c_str(), &info) != 0) return false;
+  return S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode);
+}
+
+bool WriteInPlace(const CStringWBase& path, const std::string& bytes) {
+  // Without waiting for a reader of a pipe, and never as the controlling
+  // terminal.
+  const int descriptor = ::open(CStringW(path).ToStdUtf8().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat info {};
+  bool done = ::fstat(descriptor, &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
+  if (done && S_ISFIFO(info.st_mode)) {
+    // A reader is there: the pipe may block as any write does.
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    done = flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+  }
+  for (size_t at = 0; done && at < bytes.size();) {
+    const ssize_t count = ::write(descriptor, bytes.data() + at, bytes.size() - at);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      done = false;
+      break;
+    }
+    at += static_cast<size_t>(count);
+  }
+  return ::close(descriptor) == 0 && done;
 }
 
 // Writes the bytes to the path through a temporary file renamed over it.
@@ -337,7 +370,11 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
   if (MsgMgr* messages = GetMsgMgr()) text.Append(messages->GetAllTextInOrder());
   CStringW path = params.log_file;
   if (params.document != nullptr) path = params.document->MakeAbsolutePath(path);
-  if (!WriteCommandFile(path, text.ToStdUtf8())) params.SetError(CmdError::kLogNotWritten, params.log_file);
+  const std::string bytes = text.ToStdUtf8();
+  // A log that is no regular file (/dev/null, a terminal, a pipe) cannot be
+  // replaced by a temporary file: it is written in place.
+  const bool written = IsDeviceCommandTarget(path) ? WriteInPlace(path, bytes) : WriteCommandFile(path, bytes);
+  if (!written) params.SetError(CmdError::kLogNotWritten, params.log_file);
 }
 
 void CCmdExecute::CloseAfterCommand(CmdExecute_param& params) {

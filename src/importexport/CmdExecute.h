@@ -185,6 +185,12 @@ bool IsWritableCommandTarget(const CStringWBase& path);
 // The error of a refused target: 10 when something that is not a regular
 // file is there, 17 when the name cannot be made (no such folder).
 int RefusedCommandTargetError(const CStringWBase& path);
+// Whether the path names a character device or a pipe (/dev/null, a
+// terminal, a FIFO), which a command's log is written into in place.
+bool IsDeviceCommandTarget(const CStringWBase& path);
+// Writes the bytes into the device or pipe at the path as it is (a pipe
+// without a reader is not written); false when it cannot.
+bool WriteInPlace(const CStringWBase& path, const std::string& bytes);
 // Writes the bytes to that path through a temporary file renamed over it;
 // false when refused or not written (the old file is then whole).
 bool WriteCommandFile(const CStringWBase& path, const std::string& bytes);

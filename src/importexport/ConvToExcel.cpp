@@ -281,35 +281,38 @@ bool ConvToExcel::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
   }
   const int32_t first = std::max(m_options.nrPrimaRiga, 0);
   const int32_t wanted = std::min(m_options.nrUltimaRiga, table->GetRowCount() - 1);
-  // The last row that still fits on the sheet.
-  const int32_t lastRow = std::min(wanted, first + kMaxDataRows - 1);
   const ColonnaList columns = GetColumns(table, viewId);
-  m_sheetTable = table;
-  m_sheetName = m_sheetNames.Make(ExcelSheetBase(MakeTableName(table, m_options.usaNomiXML)), table);
-
+  const CStringW base = ExcelSheetBase(MakeTableName(table, m_options.usaNomiXML));
   const bool cellNames = m_options.creaNomiCelle && !m_options.escludiStruttura;
   const RowNames names(table, MakeTableName(table, m_options.usaNomiXML),
                        cellNames || columns.HasColumn(BDTabDati::kRowIdentifierField));
-  CollectNames(table, columns, lastRow);
-  ReserveForTable(out, table);
-  out.AppendRaw("<Worksheet ");
-  if (m_options.proteggiTabelle) out.AppendRaw(" ss:Protected=\"1\"");
-  AppendAttribute(out, "ss:Name", m_sheetName.View());
-  out.AppendRaw(">\r\n<Table>\r\n\r\n");
-  if (m_options.includiFieldList && columns.GetColumnCount() >= 2) WriteColumns(out, columns);
-  WriteHeaderRows(out, table, columns);
-  WriteDataRows(out, table, columns, lastRow);
-  out.AppendRaw("</Table>\r\n\r\n");
-  WriteWorksheetOptions(out);
-  out.AppendRaw("</Worksheet>\r\n\r\n");
-
-  if (wanted > lastRow) {
-    // The sheet is full: say which table lost how many rows.
-    CStringW text = GetResString(StringIds::kMsgExcelRowsCut);
-    text.ReplaceAll(CStringW(u"@1"), Number(wanted - lastRow));
-    GetMsgMgr()->AddMessage(TipoMessaggio(nullptr, -1, 0, table->GetName(), text,
-                                          static_cast<int>(StringIds::kMsgExcelRowsCut)));
+  m_sheetTable = table;
+  // A worksheet holds 65,525 data rows: the rows beyond go on to further
+  // worksheets of the same table (its name with "_2", "_3", ...), each with
+  // the header rows, so that no row is left out.
+  int32_t sheetFirst = first;
+  for (int sheet = 0;; ++sheet) {
+    const int32_t lastRow = std::min(wanted, sheetFirst + kMaxDataRows - 1);
+    m_sheetName = sheet == 0 ? m_sheetNames.Make(base, table) : m_sheetNames.Make(base, nullptr);
+    m_sheetFirstRow = sheetFirst;
+    m_sheetSkipped = sheetFirst - first;
+    CollectNames(table, columns, lastRow);
+    ReserveForTable(out, table);
+    out.AppendRaw("<Worksheet ");
+    if (m_options.proteggiTabelle) out.AppendRaw(" ss:Protected=\"1\"");
+    AppendAttribute(out, "ss:Name", m_sheetName.View());
+    out.AppendRaw(">\r\n<Table>\r\n\r\n");
+    if (m_options.includiFieldList && columns.GetColumnCount() >= 2) WriteColumns(out, columns);
+    WriteHeaderRows(out, table, columns);
+    WriteDataRows(out, table, columns, lastRow);
+    out.AppendRaw("</Table>\r\n\r\n");
+    WriteWorksheetOptions(out);
+    out.AppendRaw("</Worksheet>\r\n\r\n");
+    if (lastRow >= wanted) break;
+    sheetFirst = lastRow + 1;
   }
+  m_sheetFirstRow = 0;
+  m_sheetSkipped = 0;
   return true;
 }
 
@@ -318,7 +321,7 @@ void ConvToExcel::CollectNames(BDTabDati* table, const ColonnaList& columns, int
   const CStringW sheet = SheetName(table);
   const int columnCount = columns.GetColumnCount();
   if (m_options.creaNomiTabelle) {
-    const int32_t lastSheetRow = std::min(table->GetRowCount() + kFirstDataRow, kSheetRows);
+    const int32_t lastSheetRow = std::min(table->GetRowCount() - m_sheetSkipped + kFirstDataRow, kSheetRows);
     AddRangeName(table, 1, 2, lastSheetRow, columnCount + kFirstDataColumn, CStringW(u"DB") + fill + sheet);
   }
   if (!m_options.creaNomiCelle || m_options.escludiStruttura) return;
@@ -338,7 +341,7 @@ void ConvToExcel::CollectNames(BDTabDati* table, const ColonnaList& columns, int
     }
   }
   const RigaList& rows = table->GetRows();
-  const int32_t first = std::max(m_options.nrPrimaRiga, 0);
+  const int32_t first = m_sheetFirstRow;
   for (int32_t position = first; position <= lastRow; ++position) {
     const Riga* row = rows.GetAt(position);
     if (row == nullptr) continue;
@@ -409,7 +412,8 @@ void ConvToExcel::WriteHeaderRows(ExportText& out, const BDTabDati* table, const
       case 1: WriteTextCell(out, 1, CStringW(u"TableInfo"), "String"); break;
       case 3: WriteTextCell(out, 1, Number(columnCount + 5), "Number"); break;
       case 4:
-        WriteTextCell(out, 1, Number(std::min(table->GetRowCount() + kHeaderRows, kSheetRows)), "Number");
+        WriteTextCell(out, 1, Number(std::min(table->GetRowCount() - m_sheetSkipped + kHeaderRows, kSheetRows)),
+                      "Number");
         break;
       case 5: WriteTextCell(out, 1, MakeTableName(table, false), "String"); break;
       case 6: WriteTextCell(out, 1, MakeTableName(table, true), "String"); break;
@@ -459,7 +463,7 @@ void ConvToExcel::WriteDataRows(ExportText& out, const BDTabDati* table, const C
     cells.push_back({column.GetColumnId(), column.GetType(), ExcelTypeName(column)});
   }
   const RigaList& rows = table->GetRows();
-  const int32_t first = std::max(m_options.nrPrimaRiga, 0);
+  const int32_t first = m_sheetFirstRow;
   BeginProgress(rows.GetCount(), StringIds::kTextPreparingData);
   ExportText value;
   for (int32_t position = first; position <= lastRow; ++position) {

@@ -5,8 +5,9 @@
 // custom document properties that tell a reader where rows and columns lie.
 //
 // A worksheet holds 65,536 rows: the eleven header rows leave room for
-// 65,525 data rows. Rows beyond are not written, and a message names the
-// table and how many of its rows were left out.
+// 65,525 data rows. The rows of a longer table go on to further worksheets
+// ("Transactions_2", "Transactions_3", ...), each with the header rows, so
+// every row is written; column 2 keeps the row's number in the table.
 //
 // Every worksheet gets a name of its own of at most 31 characters without
 // ": \\ / ? * [ ]" (the table's name made an identifier): a table converted
@@ -94,4 +95,8 @@ class ConvToExcel : public ConvToXml {
   UniqueExportNames m_sheetNames{kMaxSheetName, true};
   const BDTabDati* m_sheetTable = nullptr;
   CStringW m_sheetName;
+  // The table's row at the current worksheet's first data row, and how many
+  // of the exported rows earlier worksheets of the table hold.
+  int32_t m_sheetFirstRow = 0;
+  int32_t m_sheetSkipped = 0;
 };

@@ -9,6 +9,7 @@
 #include "document/QulCartella.h"
 #include "foundation/FilePaths.h"
 #include "foundation/TipoFile.h"
+#include "shell/StringIds.h"
 
 ConvertTabellaTo::ConvertTabellaTo(const ConvertTo_Parametri& options) : m_options(options) {}
 
@@ -22,7 +23,13 @@ bool ConvertTabellaTo::ConvertTable(ExportText&, BDTabDati*, int) { return true;
 bool ConvertTabellaTo::BeginSection(const CStringW&) { return true; }
 bool ConvertTabellaTo::EndSection() { return true; }
 int ConvertTabellaTo::GetLastError() const { return 0; }
-CStringW ConvertTabellaTo::GetLastErrorText() const { return CStringW(); }
+CStringW ConvertTabellaTo::GetLastErrorText() const { return m_streamErrorText; }
+
+void ConvertTabellaTo::NoteSpillWriteFailed() {
+  // The parts wait in the spill file until the head is written: the output
+  // needs about twice its size on the disk while it is made.
+  if (m_spill) m_streamErrorText = GetResString(StringIds::kMsgExportNeedsTwiceItsSize);
+}
 
 bool ConvertTabellaTo::ConvertToString(ExportText& out, QulCartella* file) {
   out.Clear();
@@ -103,7 +110,11 @@ bool ConvertTabellaTo::BeginStream(TipoFile& out, QulCartella* document) {
   return m_stream.Flush();
 }
 
-bool ConvertTabellaTo::FlushStream() { return m_stream.Flush(); }
+bool ConvertTabellaTo::FlushStream() {
+  const bool done = m_stream.Flush();
+  if (!done) NoteSpillWriteFailed();
+  return done;
+}
 
 bool ConvertTabellaTo::EndStream() {
   if (m_streamOut == nullptr) return false;
@@ -116,6 +127,7 @@ bool ConvertTabellaTo::EndStream() {
   }
   EndDocument(m_stream);
   done = m_stream.Flush() && done;
+  if (!done) NoteSpillWriteFailed();
   CloseStream();
   return done;
 }

@@ -17,7 +17,9 @@
 //
 // Errors: ConvertToFile answers false at the first failing write (what was
 // written stays in the file; the caller reports). GetLastError and
-// GetLastErrorText are filled only by converters that can fail on their own.
+// GetLastErrorText are filled only by converters that can fail on their own,
+// and the text by a streamed document whose spill file could not be written
+// or copied (it needs about twice its size free).
 
 #include <memory>
 #include <string_view>
@@ -174,6 +176,10 @@ class ConvertTabellaTo {
   // Whether the head lists what the converted tables hold (so it can only
   // be built after them).
   virtual bool HeadListsTables() const { return false; }
+  // A write of a stream with a spill file failed: the error text says that
+  // such an export needs about twice its size free (kept by the base's
+  // GetLastErrorText).
+  void NoteSpillWriteFailed();
   // Called by ConvertTablesToFile with the tables before anything is
   // converted: a head that lists only the tables themselves learns them here
   // and the tables can still be written as they are converted.
@@ -187,4 +193,5 @@ class ConvertTabellaTo {
   TipoFile* m_streamOut = nullptr;
   QulCartella* m_streamDocument = nullptr;
   std::unique_ptr<TipoFile> m_spill;
+  CStringW m_streamErrorText;
 };

@@ -377,9 +377,12 @@ ContCampo ConvertTabellaToHtml::IndexEntry(const BDTabDati* table) {
   const CStringW period = table->GetProperty(kPropPeriod);
   const CStringW unit = table->GetProperty(kPropUnit);
   CStringW text = table->GetTitle();
-  if (period.HasText()) {
+  // The period of a table written for one (the VAT report of each
+  // sub-period, the accounts by period) tells its links apart.
+  const CStringW periodText = table->GetProperty(kPropPeriodText);
+  if (period.HasText() || periodText.HasText()) {
     text.Append(CStringW(u" "));
-    text.Append(table->GetProperty(kPropPeriodText));
+    text.Append(periodText);
   }
   CStringW anchor = table->GetXmlName();
   if (unit.HasText()) {

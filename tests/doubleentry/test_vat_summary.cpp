@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "accounting/AccountingIds.h"
+#include "foundation/Decimal.h"
+#include "foundation/LocaleInfo.h"
 #include "accounting/RiassuntoIva.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "document/QulAction.h"
@@ -604,6 +606,69 @@ TEST_F(VatSummaryBookTest, NegativeAmountWithCodeIsACreditNote) {
                          "_tot_||Overall total (Recoverable - Due):|3|140.00|8.00|10.00|-2.00|1",
                          "|||3|||||1",
                      }));
+}
+
+// The Amount column of the summary is what the lines and totals are worth
+// with their VAT: Taxable + VAT on every line and total, a credit note's
+// (a negative amount, or a code written with a minus) with its minus too.
+TEST_F(VatSummaryBookTest, AmountIsTaxablePlusVatAlsoForCreditNotes) {
+  ContDoppia& kind = MakeVatBook();
+  RigaList& transactions = kind.GetTransactions()->GetRows();
+  transactions.RemoveAll();
+  AddVatTransaction("20260110", "Sale Rossi", "1100", "3000", "220.00", "V1");
+  AddVatTransaction("20260111", "Credit note Rossi", "1100", "3000", "-110.00", "V1");
+  AddVatTransaction("20260112", "Credit note Bianchi", "1100", "3000", "55.00", "-V1");
+  AddVatTransaction("20260113", "Purchase", "4000", "1000", "60.00", "V2");
+  AddVatTransaction("20260114", "Purchase returned", "4000", "1000", "-12.00", "V2");
+  Build(RiassuntoIva_Parametri());
+  EXPECT_EQ(messages.Count(), 0u);
+  const BDTabDati& report = *kind.GetVatReport();
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+    const Riga& row = *report.GetRows().GetAt(i);
+    if (row.GetField(trans::kVatTaxable).IsEmpty()) continue;
+    Decimal worth = row.GetField(trans::kVatTaxable).ToDecimal();
+    worth.Add(row.GetField(trans::kVatDue).ToDecimal());
+    worth.Add(row.GetField(trans::kVatRecoverable).ToDecimal());
+    lines.push_back(Utf8(row.GetField(trans::kDescription)) + "|" + Utf8(row.GetField(dbl::trans::kAmount)) + "|" +
+                    Utf8(worth.Format(2, RoundBanking, true)));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Sale Rossi|220.00|220.00",
+                       "Credit note Rossi|-110.00|-110.00",
+                       "Credit note Bianchi|-55.00|-55.00",
+                       "Total code: V1 Sales 10|55.00|55.00",
+                       "Percentage total:10%|55.00|55.00",
+                       "Total due:|55.00|55.00",
+                       "Purchase|60.00|60.00",
+                       "Purchase returned|-12.00|-12.00",
+                       "Total code: V2 Purchases 20|48.00|48.00",
+                       "Percentage total:20%|48.00|48.00",
+                       "Total recoverable:|48.00|48.00",
+                       "Overall total (Recoverable - Due):|103.00|103.00",
+                   }));
+}
+
+// The rate in a percentage total reads as the amounts beside it do: with
+// the locale's decimal separator.
+TEST_F(VatSummaryBookTest, PercentageTotalShowsTheRateWithTheLocaleDecimalSeparator) {
+  ContDoppia& kind = MakeVatBook();
+  kind.GetVatCodes()->GetRows().GetAt(0)->SetField(acc::vatcode::kVatRate, W("7.70"));
+  for (const char16_t decimal : {u',', u'.'}) {
+    LocaleInfo::Values values;
+    values.decimal = decimal;
+    values.thousands = decimal == u',' ? u'.' : u',';
+    ScopedLocaleInfo locale(values);
+    Build(RiassuntoIva_Parametri());
+    std::vector<std::string> totals;
+    const BDTabDati& report = *kind.GetVatReport();
+    for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+      const std::string text = Utf8(report.GetRows().GetAt(i)->GetField(trans::kDescription));
+      if (text.rfind("Percentage total:", 0) == 0) totals.push_back(text);
+    }
+    EXPECT_EQ(totals, (std::vector<std::string>{decimal == u',' ? "Percentage total:7,70%" : "Percentage total:7.70%",
+                                                "Percentage total:20%"}));
+  }
 }
 
 // Enough lines for the rows to be read on several threads: each line gets

@@ -3,9 +3,14 @@
 // the file information, the checks of every part and the safe write.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <tinyxml2.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstddef>
 #include <utility>
 #include <filesystem>
@@ -331,7 +336,10 @@ constexpr char kCbArchiviaHtmlReader[] =
     "root = ET.parse(sys.argv[1]).getroot()\n"
     "for e in root.iter():\n"
     "  if e.get('id') is not None: print('I', e.get('id'))\n"
-    "  if (e.get('href') or '').startswith('#'): print('H', e.get('href')[1:])\n";
+    "  if (e.get('href') or '').startswith('#'): print('H', e.get('href')[1:])\n"
+    "  tag = e.tag.split('}')[-1]\n"
+    "  if tag == 'a' and (e.get('href') or '').startswith('#'): print('T', ''.join(e.itertext()))\n"
+    "  if tag == 'h2': print('2', ''.join(e.itertext()))\n";
 
 // Two accounts whose cards are named alike up to the sheet's 31 characters.
 void CbArchiviaAddLongAccounts(ContDoppia& kind) {
@@ -407,6 +415,15 @@ TEST_F(CbArchiviaBookTest, HtmlArchiveParsesWithUniqueIdsAndEveryIndexLinkLeadsT
     EXPECT_NE(std::find(ids.begin(), ids.end(), link), ids.end()) << link;
     EXPECT_NE(std::find(ids.begin(), ids.end(), "Table_" + link), ids.end()) << link;
   }
+  // Each link reads as what it leads to: the VAT report of each half-year
+  // with its period; the cards below their section's heading.
+  std::vector<std::string> texts = reading.With('T');
+  std::erase(texts, "^");
+  EXPECT_EQ(texts, (std::vector<std::string>{"Accounts", "VAT report", "VAT report 01.01.26\\30.06.26",
+                                             "VAT report 01.07.26\\31.12.26", "1000      Cash", "2200      VAT",
+                                             "3000      Sales", "1010-CASH-REGISTER-MAIN-STORE-A[Account not found]",
+                                             "1010-CASH-REGISTER-MAIN-STORE-B[Account not found]", "Info file"}));
+  EXPECT_EQ(reading.With('2'), (std::vector<std::string>{"Index", "Account cards (in account number order)"}));
 }
 
 // The IDs of the visible fields of one table of an XML archive.
@@ -670,6 +687,39 @@ TEST_F(CbArchiviaBookTest, CommandExportReadsTheVatMonthsAndWritesTheArchive) {
   EXPECT_EQ(std::count(halves.begin(), halves.end(), "VatReportPeriods:VatReport,VatReport"), 1);
 }
 
+// Each letter of "export_include" puts its part into the archive (upper
+// case) or leaves it out (lower case), read by the whole-file export command
+// over the default items; a letter not given leaves its part as it is.
+TEST_F(CbArchiviaBookTest, CommandExportIncludeLettersChooseTheParts) {
+  CbArchiviaCommandHost host;
+  const std::string vatPeriods = "VatReportPeriods:VatReport,VatReport,VatReport,VatReport";
+  const std::string cards = "AccountsCards:AccountCard,AccountCard,AccountCard";
+  struct Case {
+    const char* letters;
+    std::vector<std::string> outline;
+  };
+  const Case cases[] = {
+      {"", {"DocumentProperties", "Styles", "Table:Accounts", "Table:Transactions", "Table:Totals", "Table:VatCodes",
+            "Table:VatReport", "Table:AccountsPeriods", vatPeriods, cards, "Table:FileInfo"}},
+      {"cfin", {"DocumentProperties", "Styles", "Table:Accounts", "Table:VatCodes", "Table:VatReport", vatPeriods,
+                "Table:FileInfo"}},
+      {"dhlbF", {"DocumentProperties", "Styles", "Table:Transactions", "Table:Totals", "Table:AccountsPeriods",
+                 cards}},
+      // Lower case wins.
+      {"NncCfli", {"DocumentProperties", "Styles", "Table:Accounts", "Table:VatCodes", "Table:VatReport",
+                   "Table:FileInfo"}},
+      {"DEFGHILNB", {"DocumentProperties", "Styles", "Table:Accounts", "Table:Transactions", "Table:Totals",
+                     "Table:VatCodes", "Table:VatReport", "Table:AccountsPeriods", vatPeriods, cards,
+                     "Table:FileInfo"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letters);
+    host.options = {{"cmd_p2", "xml"}, {"export_include", c.letters}};
+    ASSERT_TRUE(book->GetAction()->ExportFileByCommand(CbArchiviaNoCommand()));
+    EXPECT_EQ(CbArchiviaXmlOutline(ReadBytes(dir.File("Books.xml"))), c.outline);
+  }
+}
+
 // The VAT options of a whole-file export command reach the VAT report
 // (vat_op, vat_text, vat_sort), read by the real command executor.
 TEST_F(CbArchiviaBookTest, CommandExportTakesTheVatOptionsOfTheCommand) {
@@ -727,6 +777,161 @@ TEST_F(CbArchiviaBookTest, ArchiveLeavesTheBookUnmodified) {
       EXPECT_EQ(book->GetTable(TableIds::kPeriodTable1), nullptr);
     }
   }
+}
+
+// The archive's own writes (the VAT summary, the VAT report by period, the
+// file information, the cards) change nothing the user saved: with the
+// recheck on, a saved and rechecked book stays unmodified and rechecked
+// export after export in every format, so no export runs the recheck again
+// (a balance written behind the book's back stays in each archive).
+TEST_F(CbArchiviaBookTest, ExportsAfterASaveLeaveTheBookSavedAndRechecked) {
+  ContDoppia& kind = BookKind();
+  kind.RecheckAll();
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  ASSERT_FALSE(book->IsModified());
+  ASSERT_TRUE(kind.IsRechecked());
+  messages.Clear();
+  for (int round = 0; round < 2; ++round) {
+    for (const int format : {ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel, ExportFormat::kPdf}) {
+      SCOPED_TRACE(std::to_string(round) + " " + std::to_string(format));
+      auto archive = MakeArchive(format);
+      archive->GetOptions()->ricalcolaTutto = true;
+      archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+      archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+      archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+      ASSERT_TRUE(archive->Execute(false));
+      EXPECT_EQ(messages.Count(), 0u) << messages.Text(0);
+      EXPECT_FALSE(book->IsModified());
+      EXPECT_TRUE(kind.IsRechecked());
+    }
+  }
+  // So the next export runs no recheck: a balance written behind the book's
+  // back stays in the archive (the cards, which compare balances, left out).
+  BDTabDati* accounts = kind.GetAccounts();
+  accounts->GetRows().GetAt(0)->SetField(dbl::account::kBalance, W("12345.67"));
+  auto archive = MakeArchive(ExportFormat::kXml);
+  archive->GetOptions()->ricalcolaTutto = true;
+  archive->SetItem(CB_ArchiviaTo::kItemAccountCards, false);
+  ASSERT_TRUE(archive->Execute(false));
+  EXPECT_NE(ReadBytes(dir.File("Books.xml")).find("<Balance>12345.67</Balance>"), std::string::npos);
+  EXPECT_FALSE(book->IsModified());
+  // A change of the user's still brings the recheck back.
+  ASSERT_TRUE(accounts->SetCellValue(2, dbl::account::kDescription, W("Sales EU")));
+  EXPECT_FALSE(kind.IsRechecked());
+  auto again = MakeArchive(ExportFormat::kXml);
+  again->GetOptions()->ricalcolaTutto = true;
+  ASSERT_TRUE(again->Execute(false));
+  EXPECT_EQ(ReadBytes(dir.File("Books.xml")).find("<Balance>12345.67</Balance>"), std::string::npos);
+  EXPECT_TRUE(kind.IsRechecked());
+  EXPECT_TRUE(book->IsModified());
+}
+
+// The id of a process that has ended (and was waited for).
+pid_t CbArchiviaDeadPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// A killed export leaves its temporary file beside the output, named with
+// its process id: the next export of that output removes it, and only it
+// (not one of a process that runs, of another output, or a link).
+TEST_F(CbArchiviaBookTest, NextExportRemovesTheTemporaryFileOfAKilledOne) {
+  const std::string dead = "." + std::string("Books.xml.") + std::to_string(CbArchiviaDeadPid()) + ".0.tmp";
+  const std::string running = ".Books.xml." + std::to_string(::getppid()) + ".3.tmp";
+  const std::string other = ".Other.xml." + std::to_string(CbArchiviaDeadPid()) + ".0.tmp";
+  const std::string link = ".Books.xml." + std::to_string(CbArchiviaDeadPid()) + ".1.tmp";
+  WriteBytes(dir.File(dead), "half an archive");
+  WriteBytes(dir.File(running), "being written");
+  WriteBytes(dir.File(other), "another output");
+  std::filesystem::create_symlink(dir.File("Books.ac2"), dir.File(link));
+  auto archive = MakeArchive(ExportFormat::kXml);
+  ASSERT_TRUE(archive->Execute(false));
+  std::vector<std::string> kept = {link, running, other, "Books.ac2", "Books.xml"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), kept);
+  EXPECT_EQ(ReadBytes(dir.File(running)), "being written");
+}
+
+// The HTML and Excel archives write their parts into a spill file beside the
+// output before the head: when that runs out of room (here a file-size limit
+// of 4 KB in a child process), the error says that such an export needs
+// about twice its size free, with the output's name.
+TEST_F(CbArchiviaBookTest, SpillThatCannotBeWrittenSaysTheExportNeedsTwiceItsSize) {
+  for (const int format : {ExportFormat::kHtml, ExportFormat::kExcel}) {
+    SCOPED_TRACE(format);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const struct rlimit limit = {4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::signal(SIGXFSZ, SIG_IGN);
+      messages.Clear();
+      auto archive = MakeArchive(format);
+      const bool done = archive->Execute(false);
+      const std::string output = Utf8(archive->GetOptions()->GetFullFileName(book));
+      const bool said = !done && messages.Count() == 1 && messages.Item(0) == output &&
+                        messages.Text(0) ==
+                            "Error: saving to disk not possible: while it is written this export needs free space "
+                            "of about twice its size";
+      if (!said && messages.Count() > 0) std::fprintf(stderr, "%s|%s\n", messages.Item(0).c_str(), messages.Text(0).c_str());
+      ::_exit(said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  // Nothing of the failed runs stays behind.
+  EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2"}));
+}
+
+// An Excel archive of a book with more transactions than a worksheet holds
+// writes them all: the Transactions sheet goes on to "Transactions_2".
+TEST_F(CbArchiviaBookTest, ExcelArchiveWritesEveryTransactionOnFurtherWorksheets) {
+  RigaList& transactions = BookKind().GetTransactions()->GetRows();
+  const int total = ConvToExcel::kMaxDataRows + 5;
+  while (transactions.GetCount() < total) {
+    transactions.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260130"},
+                                             {acc::trans::kDescription, "Row"},
+                                             {dbl::trans::kAccountDebit, "1000"},
+                                             {dbl::trans::kAccountCredit, "3000"},
+                                             {dbl::trans::kAmount, "1.00"}}),
+                           true);
+  }
+  auto archive = MakeArchive(ExportFormat::kExcel);
+  archive->ClearItems();
+  archive->SetItem(TableIds::kTransactions, true);
+  archive->SetItem(TableIds::kAccounts, true);
+  EXPECT_TRUE(archive->Execute(false));
+  EXPECT_EQ(messages.Count(), 0u) << messages.Text(0);
+  // Read back: the sheets and, per sheet, the data rows (below the eleven
+  // header rows) with their row number in column 2.
+  const std::string text = ReadBytes(dir.File("Books.excel.xls"));
+  tinyxml2::XMLDocument doc;
+  ASSERT_EQ(doc.Parse(text.c_str(), text.size()), tinyxml2::XML_SUCCESS);
+  std::vector<std::string> sheets;
+  std::vector<int> numbers;
+  for (const tinyxml2::XMLElement* sheet = doc.RootElement()->FirstChildElement("Worksheet"); sheet != nullptr;
+       sheet = sheet->NextSiblingElement("Worksheet")) {
+    sheets.push_back(sheet->Attribute("ss:Name"));
+    if (sheets.back().rfind("Transactions", 0) != 0) continue;
+    int index = 0;
+    for (const tinyxml2::XMLElement* row = sheet->FirstChildElement("Table")->FirstChildElement("Row");
+         row != nullptr; row = row->NextSiblingElement("Row")) {
+      index = row->IntAttribute("ss:Index", index + 1);
+      EXPECT_LE(index, ConvToExcel::kSheetRows);
+      if (index <= ConvToExcel::kHeaderRows) continue;
+      const tinyxml2::XMLElement* cell = row->FirstChildElement("Cell");
+      ASSERT_NE(cell, nullptr);
+      ASSERT_EQ(cell->IntAttribute("ss:Index"), 2);
+      numbers.push_back(cell->FirstChildElement("Data")->IntText());
+    }
+  }
+  EXPECT_EQ(sheets, (std::vector<std::string>{"Accounts", "Transactions", "Transactions_2"}));
+  ASSERT_EQ(numbers.size(), static_cast<size_t>(total));
+  for (int i = 0; i < total; ++i) ASSERT_EQ(numbers[static_cast<size_t>(i)], i + 1);
 }
 
 // A style sheet chosen on the options page is stored relative to the book

@@ -309,7 +309,7 @@ TEST_F(ArchivePdfBookTest, BalanceSheetItemsComeFromTheFavouritesInPdfOnly) {
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kArchivePdfSheet), 1);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kArchivePdfSheet2), 0);
     const CB_ArchiviaTo_parametri::Item& item = archive->GetArchiveOptions()->items.front();
-    EXPECT_EQ(Utf8(item.descr), "Enhanced balance sheet");
+    EXPECT_EQ(Utf8(item.descr), "Enhanced balance sheet by groups");
     EXPECT_EQ(Utf8(item.viewSelected), names[0]);
     EXPECT_FALSE(item.print);
     // Added once: a second call keeps the list as it is.
@@ -358,7 +358,7 @@ TEST_F(ArchivePdfBookTest, OneFavouriteBalanceSheetComesFirstWithItsAmounts) {
   const std::string path = dir.File("Books.pdf");
   EXPECT_TRUE(pdftest::QpdfCheck(path));
   EXPECT_EQ(ArchivePdfBookmarks(path),
-            (std::vector<std::string>{"Enhanced balance sheet", "  Balance sheet", "    ASSETS",
+            (std::vector<std::string>{"Enhanced balance sheet by groups", "  Balance sheet", "    ASSETS",
                                       "    LIABILITIES", "  Income statement", "    EXPENSES", "    REVENUE",
                                       "Accounts", "Info file"}));
   const std::string text = pdftest::PdfToText(path);
@@ -391,7 +391,7 @@ TEST_F(ArchivePdfBookTest, BalanceSheetWithoutFavouriteOrSectionMarksIsStillWrit
   EXPECT_TRUE(pdftest::QpdfCheck(path));
   const std::vector<std::string> bookmarks = ArchivePdfBookmarks(path);
   ASSERT_GE(bookmarks.size(), 3u);
-  EXPECT_EQ(bookmarks[0], "Enhanced balance sheet");
+  EXPECT_EQ(bookmarks[0], "Enhanced balance sheet by groups");
   EXPECT_EQ(bookmarks.back(), "Accounts");
   const std::string text = pdftest::PdfToText(path);
   EXPECT_NE(ArchivePdfFind(text, "8'500.00"), std::string::npos) << text.substr(0, 3000);
@@ -412,7 +412,7 @@ TEST_F(ArchivePdfBookTest, TwoFavouritesGiveTwoBalanceSheetsTheSecondByPeriod) {
   const std::string path = dir.File("Books.pdf");
   std::vector<std::string> expected;
   for (int n = 0; n < 2; ++n) {
-    expected.insert(expected.end(), {"Enhanced balance sheet", "  Balance sheet", "    ASSETS", "    LIABILITIES",
+    expected.insert(expected.end(), {"Enhanced balance sheet by groups", "  Balance sheet", "    ASSETS", "    LIABILITIES",
                                      "  Income statement", "    EXPENSES", "    REVENUE"});
   }
   expected.push_back("Transactions");
@@ -458,10 +458,10 @@ TEST_F(ArchivePdfBookTest, WithoutTheBuilderTheBalanceSheetFailsByNameAndTheOlde
   archive->SetItem(TableIds::kAccounts, true);
   archive->SetItem(CB_ArchiviaTo::kItemBalanceSheet, true, W(names[0].c_str()));
   EXPECT_FALSE(archive->Execute(false));
-  EXPECT_EQ(Utf8(archive->GetFailedPart()), "Enhanced balance sheet");
+  EXPECT_EQ(Utf8(archive->GetFailedPart()), "Enhanced balance sheet by groups");
   ASSERT_GE(messages.Count(), 1u);
   EXPECT_EQ(messages.Text(0), "The archive was not written: this part could not be completed");
-  EXPECT_EQ(messages.Item(0), "Enhanced balance sheet");
+  EXPECT_EQ(messages.Item(0), "Enhanced balance sheet by groups");
   EXPECT_EQ(ReadBytes(target), older);
   EXPECT_EQ(ArchivePdfFolder(dir.Path()), (std::vector<std::string>{"Books.ac2", "Books.pdf"}));
 }
@@ -503,10 +503,10 @@ TEST_F(ArchivePdfBookTest, FailingBalanceSheetStopsTheArchiveBeforeTheTables) {
   archive.SetItem(TableIds::kAccounts, true);
   archive.SetItem(CB_ArchiviaTo::kItemBalanceSheet, true, W(names[0].c_str()));
   EXPECT_FALSE(archive.Execute(false));
-  EXPECT_EQ(Utf8(archive.GetFailedPart()), "Enhanced balance sheet");
+  EXPECT_EQ(Utf8(archive.GetFailedPart()), "Enhanced balance sheet by groups");
   ASSERT_EQ(messages.Count(), 2u);
   EXPECT_EQ(messages.Text(0), "The archive was not written: this part could not be completed");
-  EXPECT_EQ(messages.Item(0), "Enhanced balance sheet");
+  EXPECT_EQ(messages.Item(0), "Enhanced balance sheet by groups");
   EXPECT_EQ(messages.Text(1), "page too small");
   EXPECT_EQ(ReadBytes(target), older);
   EXPECT_EQ(ArchivePdfFolder(dir.Path()), (std::vector<std::string>{"Books.ac2", "Books.pdf"}));
@@ -538,7 +538,7 @@ TEST_F(ArchivePdfBookTest, PartsInTheirFixedOrderAsBookmarks) {
   // bookmark with theirs below it: the accounts of the year in one column
   // table, the VAT report in two halves, a card per account in chart order.
   EXPECT_EQ(joined,
-            "Enhanced balance sheet\n"
+            "Enhanced balance sheet by groups\n"
             "  Balance sheet\n"
             "    ASSETS\n"
             "    LIABILITIES\n"
@@ -624,10 +624,38 @@ TEST_F(ArchivePdfBookTest, CommandExportWithoutTableWritesTheSavedArchive) {
   executor.Execute(params);
   EXPECT_EQ(params.errorCode, 0) << Utf8(params.errorText);
   EXPECT_EQ(ArchivePdfBookmarks(output),
-            (std::vector<std::string>{"Enhanced balance sheet", "  Balance sheet", "    ASSETS",
+            (std::vector<std::string>{"Enhanced balance sheet by groups", "  Balance sheet", "    ASSETS",
                                       "    LIABILITIES", "  Income statement", "    EXPENSES", "    REVENUE",
                                       "Accounts"}));
   EXPECT_NE(ArchivePdfFind(pdftest::PdfToText(output), "Year Ltd"), std::string::npos);
+}
+
+// The letters O and P of "export_include" put the enhanced balance sheets
+// into a PDF archive made by command (o and p leave them out).
+TEST_F(ArchivePdfBookTest, CommandExportIncludeLettersOAndPAddTheBalanceSheets) {
+  const std::vector<std::string> names = SaveFavourites({{"", "Year Ltd", 0}, {"Half", "Half Ltd", 6}});
+  ASSERT_EQ(names.size(), 2u);
+  ASSERT_TRUE(file->SaveAs(W(dir.File("Books.ac2")), false, false));
+  const std::string output = dir.File("by command.pdf");
+  const auto run = [&](const std::string& letters) {
+    CmdExecute_param params;
+    params.fromCommandLine = true;
+    params.ParseCommandString(W(("cmd=export cmd_p2=pdf export_include=" + letters + "cdefghiln \"cmd_p1=" + output +
+                                 "\" \"cmd_file=" + dir.File("Books.ac2") + "\"")
+                                    .c_str()));
+    CCmdExecute executor;
+    executor.Execute(params);
+    EXPECT_EQ(params.errorCode, 0) << Utf8(params.errorText);
+    std::vector<std::string> top;
+    for (const std::string& line : ArchivePdfBookmarks(output)) {
+      if (line.rfind(' ', 0) != 0) top.push_back(line);
+    }
+    return top;
+  };
+  EXPECT_EQ(run(""), (std::vector<std::string>{"Info file"}));
+  EXPECT_EQ(run("O"), (std::vector<std::string>{"Enhanced balance sheet by groups", "Info file"}));
+  EXPECT_EQ(run("OP"), (std::vector<std::string>{"Enhanced balance sheet by groups", "Enhanced balance sheet by groups", "Info file"}));
+  EXPECT_EQ(run("OPo"), (std::vector<std::string>{"Enhanced balance sheet by groups", "Info file"}));
 }
 
 // The information of the PDF as pdfinfo reads it: the value of a key.
@@ -665,7 +693,7 @@ TEST_F(ArchivePdfBookTest, WithoutHeaderTextsNoCoverAndTheFileNameAsTitle) {
   EXPECT_TRUE(pdftest::QpdfCheck(path));
   const std::vector<std::string> bookmarks = ArchivePdfBookmarks(path);
   ASSERT_FALSE(bookmarks.empty());
-  EXPECT_EQ(bookmarks.front(), "Enhanced balance sheet");
+  EXPECT_EQ(bookmarks.front(), "Enhanced balance sheet by groups");
   for (const std::string& bookmark : bookmarks) {
     EXPECT_NE(bookmark.find_first_not_of(' '), std::string::npos) << "a bookmark without title";
   }
@@ -893,7 +921,7 @@ TEST_F(ArchivePdfBookTest, GroupWithoutDescriptionMakesNoEmptyBookmark) {
   const std::string path = dir.File("Books.pdf");
   EXPECT_TRUE(pdftest::QpdfCheck(path));
   EXPECT_EQ(ArchivePdfPythonBookmarks(path),
-            (std::vector<std::string>{"Enhanced balance sheet", "  Balance sheet", "    ASSETS", "  Income statement",
+            (std::vector<std::string>{"Enhanced balance sheet by groups", "  Balance sheet", "    ASSETS", "  Income statement",
                                       "    EXPENSES", "    REVENUE", "Accounts"}));
 }
 

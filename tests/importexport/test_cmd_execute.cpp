@@ -3,7 +3,9 @@
 // exact answers, the import of rows and the error texts.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -311,6 +313,23 @@ TEST_F(CmdExecBooks, MissingFilesAndTheLogFile) {
     EXPECT_EQ(params.errorCode, 14);
     EXPECT_EQ(CmdU8(params.errorText), "014: COMMAND ERROR:");
   }
+
+  // A device or a pipe with a reader takes the log in place: the command's
+  // own result stands (a written export ends with 0, not 14).
+  CmdExecute_param quiet = Run("cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_exit=1 "
+                               "log_file=/dev/null cmd_file=" + path, true);
+  EXPECT_EQ(quiet.errorCode, 0) << CmdU8(quiet.errorText);
+  CmdExecute_param lost = Run("cmd=get_cell cmd_file=" + books.dir.File("none.ac2") + " log_file=/dev/null", true);
+  EXPECT_EQ(lost.errorCode, 4);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  CmdExecute_param piped = Run("cmd=get_cell cmd_file=" + books.dir.File("none.ac2") + " log_file=" + fifo, true);
+  EXPECT_EQ(piped.errorCode, 4);
+  char buffer[256] = {};
+  const ssize_t got = ::read(reader, buffer, sizeof buffer - 1);
+  ::close(reader);
+  EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0).substr(0, 35),
+            "004: COMMAND ERROR:File not found\r\n");
 }
 
 TEST_F(CmdExecBooks, LastErrorOfTheExecutor) {

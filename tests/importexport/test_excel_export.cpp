@@ -260,26 +260,90 @@ TEST_F(ExportTest, AtMost64000NamesAndOneMessagePerDocument) {
   EXPECT_EQ(messages.GetCount(), 1u);
 }
 
-TEST_F(ExportTest, RowsBeyondTheWorksheetAreCutAndReported) {
+// A SpreadsheetML workbook as a reader sees it: per worksheet its name, the
+// sheet rows (ss:Index, or one after the row before) that hold data (below
+// the eleven header rows) and the values of their column 2, the row number
+// in the table.
+struct ReadSheet {
+  std::string name;
+  std::vector<int> sheetRows;
+  std::vector<std::string> tableRows;
+};
+
+std::vector<ReadSheet> ReadWorkbook(const std::string& text) {
+  tinyxml2::XMLDocument document;
+  EXPECT_EQ(ParseError(text, document), "");
+  std::vector<ReadSheet> sheets;
+  const tinyxml2::XMLElement* root = document.RootElement();
+  if (root == nullptr) return sheets;
+  for (const tinyxml2::XMLElement* sheet = root->FirstChildElement("Worksheet"); sheet != nullptr;
+       sheet = sheet->NextSiblingElement("Worksheet")) {
+    ReadSheet read;
+    read.name = sheet->Attribute("ss:Name") != nullptr ? sheet->Attribute("ss:Name") : "";
+    int index = 0;
+    for (const tinyxml2::XMLElement* row = sheet->FirstChildElement("Table")->FirstChildElement("Row");
+         row != nullptr; row = row->NextSiblingElement("Row")) {
+      index = row->IntAttribute("ss:Index", index + 1);
+      if (index <= ConvToExcel::kHeaderRows) continue;
+      read.sheetRows.push_back(index);
+      std::string number;
+      for (const tinyxml2::XMLElement* cell = row->FirstChildElement("Cell"); cell != nullptr;
+           cell = cell->NextSiblingElement("Cell")) {
+        const tinyxml2::XMLElement* data = cell->FirstChildElement("Data");
+        if (cell->IntAttribute("ss:Index") == 2 && data != nullptr && data->GetText() != nullptr) {
+          number = data->GetText();
+        }
+      }
+      read.tableRows.push_back(number);
+    }
+    sheets.push_back(read);
+  }
+  return sheets;
+}
+
+// A table longer than a worksheet goes on to a further worksheet: every row
+// is written once, in order, each sheet within Excel's 65,536 rows, with
+// nothing reported as left out. The continued worksheet carries its own
+// header rows, and the table's range name refers to each sheet's own rows.
+// (A table that just fills one sheet: ARowRangeFillsTheSheetFromItsFirstRow.)
+TEST_F(ExportTest, RowsBeyondTheWorksheetGoOnToFurtherWorksheets) {
+  const int total = ConvToExcel::kMaxDataRows + 2;
   BDTabDati* table = AddTable();
-  for (int i = 0; i < ConvToExcel::kMaxDataRows + 1; ++i) AddRow(table, {{kNumber, "1"}});
+  for (int i = 0; i < total; ++i) AddRow(table, {{kNumber, "1"}});
   ConvertTo_Parametri options(ExportFormat::kExcel);
   options.includiStyleList = false;
   options.includiProprieta = false;
   ConvToExcel converter(options);
   const std::string text = Export(converter, &file, table);
-  // The last row of the sheet is the 65,525th data row; nothing past it.
+  EXPECT_EQ(messages.GetCount(), 0u) << LastMessageText();
+
+  // As a reader sees it.
+  std::vector<std::string> names;
+  std::vector<std::string> numbers;
+  for (const ReadSheet& sheet : ReadWorkbook(text)) {
+    names.push_back(sheet.name);
+    ASSERT_FALSE(sheet.sheetRows.empty());
+    EXPECT_EQ(sheet.sheetRows.front(), ConvToExcel::kHeaderRows + 1);
+    EXPECT_LE(sheet.sheetRows.back(), ConvToExcel::kSheetRows);
+    numbers.insert(numbers.end(), sheet.tableRows.begin(), sheet.tableRows.end());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Items", "Items_2"}));
+  ASSERT_EQ(numbers.size(), static_cast<size_t>(total));
+  for (int i = 0; i < total; ++i) ASSERT_EQ(numbers[static_cast<size_t>(i)], std::to_string(i + 1)) << i;
+
+  // The first sheet as it always was.
   EXPECT_NE(text.find("<Row ss:Index=\"65536\" ss:StyleID=\"\">" + Cell(2, "65525", "Number")), std::string::npos);
-  EXPECT_EQ(text.find("<Row ss:Index=\"65537\""), std::string::npos);
-  // The header and the table name stay within the sheet.
   EXPECT_NE(text.find(HeaderRow(4, false, Cell(1, "65536", "Number"))), std::string::npos);
   EXPECT_NE(text.find("ss:RefersTo=\"&apos;Items&apos;!R1C2:R65536C13\""), std::string::npos);
-  ASSERT_EQ(messages.GetCount(), 1u);
-  EXPECT_EQ(LastMessageText(), "Articoli|Excel export: the worksheet is full; 1 rows were not exported");
-  // What a command's log file receives.
-  EXPECT_EQ(Utf8(messages.GetAllText()), "\"Articoli\" Excel export: the worksheet is full; 1 rows were not exported\r\n");
-  tinyxml2::XMLDocument document;
-  EXPECT_EQ(ParseError(text, document), "");
+  // The second: its two rows below its own header rows.
+  const size_t second = text.find("ss:Name=\"Items_2\">");
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(text.find(HeaderRow(4, false, Cell(1, "13", "Number")), second), std::string::npos);
+  EXPECT_NE(text.find("<Row ss:Index=\"12\" ss:StyleID=\"\">" + Cell(2, "65526", "Number"), second),
+            std::string::npos);
+  EXPECT_NE(text.find("<Row ss:Index=\"13\" ss:StyleID=\"\">" + Cell(2, "65527", "Number"), second),
+            std::string::npos);
+  EXPECT_NE(text.find("ss:RefersTo=\"&apos;Items_2&apos;!R1C2:R14C13\""), std::string::npos);
 }
 
 TEST_F(ExportTest, ARowRangeFillsTheSheetFromItsFirstRow) {

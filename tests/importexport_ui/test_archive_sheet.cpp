@@ -210,7 +210,7 @@ TEST_F(ArchiveSheetTest, PagesOfEachFormatInADoubleEntryBookWithVat) {
       {ExportFormat::kHtml, "Export file to Html",
        {"Base", "Include", "Period", "Html Options", "VAT/Sales tax ", "Favorites"}, "Accounts [Base]"},
       {ExportFormat::kPdf, "Export file to Pdf", {"Base", "Include", "Period", "VAT/Sales tax ", "Favorites"},
-       "Enhanced balance sheet"},
+       "Enhanced balance sheet by groups"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -279,11 +279,11 @@ TEST_F(ArchiveSheetTest, PdfPutsTheBalanceSheetItemsInFrontWithTheFavouritesAsCh
   const int first = CB_ArchiviaTo_parametri::kItemBalanceSheet;
   const int second = CB_ArchiviaTo_parametri::kItemBalanceSheet2;
   const Case cases[] = {
-      {{}, {first, TableIds::kAccounts}, {"Enhanced balance sheet", "Accounts [Base]"}, {}},
-      {{"Year"}, {first, TableIds::kAccounts}, {"Enhanced balance sheet [Year]", "Accounts [Base]"}, {"Year"}},
+      {{}, {first, TableIds::kAccounts}, {"Enhanced balance sheet by groups", "Accounts [Base]"}, {}},
+      {{"Year"}, {first, TableIds::kAccounts}, {"Enhanced balance sheet by groups [Year]", "Accounts [Base]"}, {"Year"}},
       {{"Year", "Quarter"},
        {first, second, TableIds::kAccounts},
-       {"Enhanced balance sheet [Year]", "Enhanced balance sheet [Year]", "Accounts [Base]"},
+       {"Enhanced balance sheet by groups [Year]", "Enhanced balance sheet by groups [Year]", "Accounts [Base]"},
        {"Year", "Quarter"}},
   };
   for (const Case& c : cases) {
@@ -413,7 +413,7 @@ TEST_F(ArchiveSheetTest, ExportFileToPdfFromTheMenuOpensTheSheetAndWritesTheArch
   EXPECT_EQ(seen.pages,
             (std::vector<std::string>{"Base", "Include", "Period", "VAT/Sales tax ", "Favorites"}));
   ASSERT_FALSE(seen.rows.empty());
-  EXPECT_EQ(seen.rows[0], "Enhanced balance sheet [Year]");
+  EXPECT_EQ(seen.rows[0], "Enhanced balance sheet by groups [Year]");
   const std::string written = savetest::ReadBytes(home.Root() + "/Company.pdf");
   EXPECT_EQ(written.substr(0, 5), "%PDF-");
   EXPECT_TRUE(ListaPreferiti::GetDocumentText(Book(), CStringW(u"Archiviapdf")).HasText());
