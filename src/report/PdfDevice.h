@@ -87,7 +87,9 @@ class PdfDevice : public IBaseDevice {
   // Gives the current page its size and its origin transformation (for the
   // new height when it had one already).
   void SetCurrentPageSize(float width, float height);
-  // Resolves the internal links; once, after the last page.
+  // Resolves the internal links and completes the embedded fonts' subsets
+  // (the components of composite glyphs); once, after the last page, before
+  // the document is saved.
   void Finish();
   void ResolveLinks();
 
