@@ -28,6 +28,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,11 @@ class PdfDevice : public IBaseDevice {
   // Off: the base-14 fonts instead of the embedded TrueType faces.
   void SetUseTrueTypeFonts(bool use);
 
+  // The letters of the texts measured or drawn so far that no installed font
+  // has, each once, in the order of their code points: the PDF's text holds
+  // them, its pages show an empty box in their place.
+  std::u16string GetMissingLetters() const;
+
   size_t GetCachedFontCount() const { return m_fonts.size(); }
   // The cached fonts in creation order; null past the end.
   const PdfFont* GetCachedFont(size_t index) const {
@@ -173,6 +179,7 @@ class PdfDevice : public IBaseDevice {
   std::map<void*, float> m_preparedPages;
   // The page PreparePage answered last (it is in m_preparedPages).
   void* m_lastPreparedPage = nullptr;
+  std::set<char32_t> m_missingLetters;
   std::unique_ptr<PdfTextEncoder> m_encoder;
   std::unique_ptr<PdfFontFiles> m_fontFiles;
   PdfPageSpill* m_pageSpill = nullptr;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <hpdf_encoder.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -178,6 +179,23 @@ void ExpectAllDrawn(const std::vector<Letter>& letters, int codePageClass = 0) {
   }
 }
 
+// True when pdffonts lists at least one font and every font it lists is
+// embedded (its "emb" column, fifth from the end, says "yes").
+bool AllFontsEmbedded(const std::string& path, std::string& listing) {
+  pdftest::RunTool({"pdffonts", path}, listing);
+  std::istringstream lines(listing);
+  std::string line;
+  size_t fonts = 0;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line.rfind("name", 0) == 0 || line.rfind("---", 0) == 0) continue;
+    std::istringstream words(line);
+    std::vector<std::string> columns{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    if (columns.size() < 6 || columns[columns.size() - 5] != "yes") return false;
+    ++fonts;
+  }
+  return fonts > 0;
+}
+
 }  // namespace
 
 // The reference itself: a page of letters that were always drawn matches it,
@@ -244,18 +262,7 @@ TEST(PdfDrawnGlyphs, EveryFontOfAMixedHeadingIsEmbedded) {
   const std::string path = dir.File("heading.pdf");
   ASSERT_TRUE(doc.Save(path));
   std::string fonts;
-  pdftest::RunTool({"pdffonts", path}, fonts);
-  // Columns: name type encoding emb sub uni object ID; "emb" is "no" for a
-  // font the reader must have.
-  size_t listed = 0;
-  std::istringstream lines(fonts);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.empty() || line.rfind("name", 0) == 0 || line.rfind("---", 0) == 0) continue;
-    ++listed;
-    EXPECT_NE(line.find(" yes "), std::string::npos) << "not embedded: " << line;
-  }
-  EXPECT_GT(listed, 0u);
+  EXPECT_TRUE(AllFontsEmbedded(path, fonts)) << fonts;
   const std::string text = pdftest::PdfToText(path);
   EXPECT_NE(text.find(heading), std::string::npos) << text;
   EXPECT_NE(text.find("한Ł"), std::string::npos) << text;
@@ -317,4 +324,40 @@ TEST(PdfDrawnGlyphs, OnlyAmbiguousGlyphNamesChangeInTheEncodings) {
     if (std::string(name) == "CP1252" || std::string(name) == "CP1251") EXPECT_EQ(after, before) << name;
   }
   EXPECT_EQ(doc.Error(), 0u);
+}
+
+// A script no installed font has (Devanagari here) is kept in the text, drawn
+// in an embedded font (its empty-glyph box), and the device names its letters;
+// the letters around it are drawn as always.
+TEST(PdfDrawnGlyphs, LettersNoFontHasStayInTheTextAndAreNamed) {
+  const std::string devanagari = "\u0915\u0916\u0917";
+  if (!Report::PdfFontFiles::FindCoveringFile("Helvetica", U'\u0915').empty()) {
+    GTEST_SKIP() << "an installed font has Devanagari letters";
+  }
+  pdftest::ScratchDir dir;
+  pdftest::RecordingDoc doc;
+  PdfDevice device(doc.Get());
+  ASSERT_TRUE(device.AddPage(kPageWidth, kPageHeight));
+  Report::IBaseFont* font = device.GetFont(u"Arial", 14, false, false);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(device.GetMissingLetters(), u"");
+  const std::string line = "Konto " + devanagari + " \u0141\u00f3d\u017a \u0915 \u0e01 1020";
+  device.DrawText(U16(line), FloatRect(40, 40, 560, 70), font, 0, false);
+  device.DrawText(U16(devanagari), FloatRect(40, 80, 560, 110), font, 0, false);
+  device.Finish();
+  EXPECT_EQ(doc.Error(), 0u);
+  // Code point order, each once; the Thai letter too where no font has it.
+  std::u16string expected = U16(devanagari);
+  if (Report::PdfFontFiles::FindCoveringFile("Helvetica", U'\u0e01').empty()) expected += u'\u0e01';
+  EXPECT_EQ(device.GetMissingLetters(), expected);
+  const std::string path = dir.File("missing.pdf");
+  ASSERT_TRUE(doc.Save(path));
+  const std::string text = pdftest::PdfToText(path);
+  EXPECT_NE(text.find(line), std::string::npos) << text;
+  EXPECT_EQ(text.find('?'), std::string::npos) << text;
+  std::string fonts;
+  EXPECT_TRUE(AllFontsEmbedded(path, fonts)) << fonts;
+  // Something is drawn where the letters stand (the boxes), not nothing.
+  const glyphtest::Raster page = glyphtest::Render(path, kDpi);
+  EXPECT_FALSE(glyphtest::InkIn(page, 40, 80, 100, 30).Blank());
 }
