@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <hpdf_encoder.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <memory>

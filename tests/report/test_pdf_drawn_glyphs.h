@@ -6,6 +6,8 @@
 // their ids, looked up in the font's own character map by this file's reader
 // (independent of libharu and of the program's font code).
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
