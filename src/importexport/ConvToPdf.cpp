@@ -16,10 +16,12 @@
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
 #include "report/ICssStyle.h"
+#include "report/PdfDevice.h"
 #include "report/ReportPfdOut.h"
 #include "report/SectionNode.h"
 #include "report/VirtualNode.h"
 #include "reportparams/ReportTabella.h"
+#include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -158,7 +160,13 @@ class FileStreamBuffer : public std::streambuf {
 bool ConvToPdf::ConvertToFile(TipoFile& out, QulCartella*) {
   FileStreamBuffer buffer(out);
   std::ostream stream(&buffer);
-  return m_output->WriteToStream(stream);
+  if (!m_output->WriteToStream(stream)) return false;
+  // Letters no installed font has: the file's text holds them, its pages
+  // cannot show them.
+  const Report::PdfDevice* device = m_output->GetDevice();
+  const std::u16string missing = device != nullptr ? device->GetMissingLetters() : std::u16string();
+  if (!missing.empty()) GetMsgMgr()->AddMsgIdItemOnly(CStringW(missing.c_str()), StringIds::kPdfLettersWithoutFont);
+  return true;
 }
 
 bool ConvToPdf::BeginStream(TipoFile& out, QulCartella* document) {

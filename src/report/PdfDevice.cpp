@@ -5,6 +5,7 @@
 
 #include "report/HpdfSupport_p.h"
 #include "report/PdfContentOps_p.h"
+#include "report/PdfEmbeddedFonts_p.h"
 #include "report/PdfFont.h"
 #include "report/PdfFontFiles.h"
 #include "report/PdfImage.h"
@@ -147,7 +148,13 @@ void PdfDevice::SetCurrentPageSize(float width, float height) {
   HPDF_Page_Concat(AsPage(page), 1, 0, 0, 1, 0, shift);
 }
 
-void PdfDevice::Finish() { ResolveLinks(); }
+void PdfDevice::Finish() {
+  ResolveLinks();
+  // Every glyph the texts use is in the embedded subsets, with the parts of
+  // the letters made of other glyphs.
+  HPDF_Doc doc = AsDoc(m_document);
+  if (!HpdfFailed(doc)) CompleteCompositeGlyphs(doc);
+}
 
 // --- Drawing ---
 

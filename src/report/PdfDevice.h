@@ -28,6 +28,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,7 +88,9 @@ class PdfDevice : public IBaseDevice {
   // Gives the current page its size and its origin transformation (for the
   // new height when it had one already).
   void SetCurrentPageSize(float width, float height);
-  // Resolves the internal links; once, after the last page.
+  // Resolves the internal links and completes the embedded fonts' subsets
+  // (the components of composite glyphs); once, after the last page, before
+  // the document is saved.
   void Finish();
   void ResolveLinks();
 
@@ -101,6 +104,11 @@ class PdfDevice : public IBaseDevice {
   int GetCodePageClass() const { return m_codePageClass; }
   // Off: the base-14 fonts instead of the embedded TrueType faces.
   void SetUseTrueTypeFonts(bool use);
+
+  // The letters of the texts measured or drawn so far that no installed font
+  // has, each once, in the order of their code points: the PDF's text holds
+  // them, its pages show an empty box in their place.
+  std::u16string GetMissingLetters() const;
 
   size_t GetCachedFontCount() const { return m_fonts.size(); }
   // The cached fonts in creation order; null past the end.
@@ -171,6 +179,7 @@ class PdfDevice : public IBaseDevice {
   std::map<void*, float> m_preparedPages;
   // The page PreparePage answered last (it is in m_preparedPages).
   void* m_lastPreparedPage = nullptr;
+  std::set<char32_t> m_missingLetters;
   std::unique_ptr<PdfTextEncoder> m_encoder;
   std::unique_ptr<PdfFontFiles> m_fontFiles;
   PdfPageSpill* m_pageSpill = nullptr;

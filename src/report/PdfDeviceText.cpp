@@ -59,7 +59,36 @@ size_t CharUnits(std::u16string_view text, size_t i) {
   return IsHighSurrogate(text[i]) && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF ? 2 : 1;
 }
 
-std::string Utf8Of(std::u16string_view text) { return CStringW(std::u16string(text).c_str()).ToStdUtf8(); }
+// The UTF-8 bytes of a run in a font read as UTF-8. libharu reads the basic
+// plane only: a character beyond it (in a run of letters no font has) is
+// written as the replacement character.
+std::string Utf8Of(std::u16string_view text) {
+  std::u16string basic(text);
+  for (size_t i = 0; i < basic.size(); ++i) {
+    if (basic[i] >= 0xD800 && basic[i] <= 0xDBFF && i + 1 < basic.size() && basic[i + 1] >= 0xDC00 &&
+        basic[i + 1] <= 0xDFFF) {
+      basic.replace(i, 2, 1, char16_t(0xFFFD));
+    } else if (basic[i] >= 0xD800 && basic[i] <= 0xDFFF) {
+      basic[i] = 0xFFFD;
+    }
+  }
+  return CStringW(basic.c_str()).ToStdUtf8();
+}
+
+// Han ideographs, kana, Hangul, bopomofo, the CJK symbols and the full-width
+// forms: the characters the fonts of the CJK code pages are for.
+bool IsCjkCharacter(char32_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x3000 && c <= 0x9FFF) ||
+         (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Characters that draw nothing of their own (joiners, direction marks, the
+// byte-order mark, the soft hyphen): not named as letters no font has.
+bool IsFormatCharacter(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF;
+}
 
 char32_t CodePointAt(std::u16string_view text, size_t i) {
   if (CharUnits(text, i) == 2) return 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
@@ -157,14 +186,21 @@ std::vector<PdfDevice::TextRun> PdfDevice::MakeMixedRuns(IBaseFont* font, std::u
       }
     }
     int codePage = 0;
+    int missing = -1;
     if (HoldsCharacter(latin, character, latin)) {
       codePage = latin;
     } else if (const int covering = m_fontFiles->ResolveCovering(standard, code); covering >= 0) {
       codePage = PdfTextEncoder::kUnicodeFontBase + covering;
+    } else if ((missing = m_fontFiles->ResolveFaceForMissing(standard)) >= 0) {
+      // No installed font has the letter: the text keeps it (the page shows
+      // the font's empty-glyph box), and the user is told.
+      if (!IsFormatCharacter(code)) m_missingLetters.insert(code);
+      codePage = PdfTextEncoder::kUnicodeFontBase + missing;
     } else {
       codePage = EncodeText(character, bytes);
     }
-    if (codePage == 0 && !runs.empty() && runs.back().codePage == 0) {
+    if (!runs.empty() && runs.back().codePage == codePage &&
+        (codePage == 0 || PdfTextEncoder::IsUnicodeFont(codePage))) {
       runs.back().length += units;
     } else {
       runs.push_back(TextRun{i, units, codePage, {}, nullptr});
@@ -208,32 +244,65 @@ std::vector<PdfDevice::TextRun> PdfDevice::MakeRuns(IBaseFont* font, std::u16str
   }
   // A CJK code page draws Latin letters and digits full-width: the runs of
   // characters that the Latin code page holds go to the Latin font.
+  // The CJK fonts draw the CJK characters only, and only embedded ones
+  // (where TrueType is on): other letters a CJK code page holds (the Polish
+  // "Ł" of the Korean one), and the CJK characters of a code page without an
+  // installed font, go to the fonts that have them.
   const int preferred = PdfTextEncoder::CodePageOfClass(m_codePageClass);
   const int latin = PdfTextEncoder::IsCjkCodePage(preferred) ? 1252 : preferred;
+  const std::string standard = PdfFont::SelectFontName(font->GetFamily(), font->IsBold(), font->IsItalic(), 1252);
   std::string scratch;
+  // 0: the Latin code page holds it; 1: a CJK character; 2: any other.
+  auto kindAt = [&](size_t at) {
+    const std::u16string_view character = text.substr(at, CharUnits(text, at));
+    if (m_encoder->Convert(character, latin, scratch)) return 0;
+    return IsCjkCharacter(CodePointAt(text, at)) ? 1 : 2;
+  };
   size_t i = 0;
   while (i < text.size()) {
     const size_t start = i;
-    const bool inLatin = m_encoder->Convert(text.substr(i, CharUnits(text, i)), latin, scratch);
-    while (i < text.size()) {
-      const size_t units = CharUnits(text, i);
-      if (m_encoder->Convert(text.substr(i, units), latin, scratch) != inLatin) break;
-      i += units;
-    }
+    const int kind = kindAt(i);
+    while (i < text.size() && kindAt(i) == kind) i += CharUnits(text, i);
     TextRun run{start, i - start, latin, {}, nullptr};
     const std::u16string_view part = text.substr(start, i - start);
-    if (inLatin) {
+    if (kind == 0) {
       m_encoder->Convert(part, latin, run.bytes);
-    } else {
-      run.codePage = EncodeText(part, run.bytes);
+      runs.push_back(std::move(run));
+      continue;
     }
-    runs.push_back(std::move(run));
+    run.codePage = EncodeText(part, run.bytes);
+    const bool drawn =
+        run.codePage != 0 &&
+        (PdfTextEncoder::IsCjkCodePage(run.codePage)
+             ? kind == 1 && (!m_fontFiles->UsesTrueType() || !m_fontFiles->ResolveCjk(run.codePage).empty())
+             : m_fontFiles->FaceHasGlyphs(standard, part));
+    if (drawn) {
+      runs.push_back(std::move(run));
+      continue;
+    }
+    for (TextRun& mixed : MakeMixedRuns(font, part)) {
+      mixed.start += start;
+      runs.push_back(std::move(mixed));
+    }
   }
   for (TextRun& run : runs) {
-    run.font = FontForCodePage(font, run.codePage);
+    if (run.font == nullptr) run.font = FontForCodePage(font, run.codePage);
     if (run.font != nullptr && run.font->IsUtf8()) run.bytes = Utf8Of(text.substr(run.start, run.length));
   }
   return runs;
+}
+
+std::u16string PdfDevice::GetMissingLetters() const {
+  std::u16string letters;
+  for (char32_t letter : m_missingLetters) {
+    if (letter > 0xFFFF) {
+      letters.push_back(char16_t(0xD800 + ((letter - 0x10000) >> 10)));
+      letters.push_back(char16_t(0xDC00 + ((letter - 0x10000) & 0x3FF)));
+    } else {
+      letters.push_back(char16_t(letter));
+    }
+  }
+  return letters;
 }
 
 float PdfDevice::RunWidth(const TextRun& run) const {

@@ -1,6 +1,7 @@
 #include "report/PdfFont.h"
 
 #include "report/HpdfSupport_p.h"
+#include "report/PdfEmbeddedFonts_p.h"
 #include "report/PdfFontFiles.h"
 #include "report/PdfTextEncoder.h"
 
@@ -80,6 +81,8 @@ bool PdfFont::Create(const std::u16string& family, float size, bool bold, bool i
   if (m_files) name = m_files->Resolve(name);
   HPDF_Font font = HPDF_GetFont(doc, name.c_str(), PdfTextEncoder::EncoderName(codePage));
   if (HpdfFailed(doc)) return false;
+  // Readers take some of libharu's glyph names for other characters.
+  UseUnambiguousGlyphNames(HPDF_GetEncoder(doc, PdfTextEncoder::EncoderName(codePage)));
   m_font = font;
   return IsValid();
 }

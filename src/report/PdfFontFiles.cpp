@@ -204,17 +204,27 @@ int PdfFontFiles::ResolveCovering(const std::string& standardName, char32_t char
   const auto key = std::make_pair(standardName, character);
   auto known = m_coveringOf.find(key);
   if (known != m_coveringOf.end()) return known->second;
-  int number = -1;
-  const std::string name = LoadUtf8(FindCoveringFile(standardName, character));
-  if (!name.empty()) {
-    for (size_t i = 0; i < m_covering.size() && number < 0; ++i)
-      if (m_covering[i] == name) number = int(i);
-    if (number < 0) {
-      m_covering.push_back(name);
-      number = int(m_covering.size() - 1);
-    }
-  }
+  const int number = NumberOfLoaded(LoadUtf8(FindCoveringFile(standardName, character)));
   m_coveringOf.emplace(key, number);
+  return number;
+}
+
+int PdfFontFiles::NumberOfLoaded(const std::string& name) {
+  if (name.empty()) return -1;
+  for (size_t i = 0; i < m_covering.size(); ++i)
+    if (m_covering[i] == name) return int(i);
+  m_covering.push_back(name);
+  return int(m_covering.size() - 1);
+}
+
+int PdfFontFiles::ResolveFaceForMissing(const std::string& standardName) {
+  if (!m_useTrueType) return -1;
+  auto known = m_faceForMissing.find(standardName);
+  if (known != m_faceForMissing.end()) return known->second;
+  TrueTypeFace face;
+  const std::string file = FindFace(standardName, face) ? face.file : FindTrueTypeFile("sans-serif", false, false);
+  const int number = NumberOfLoaded(LoadUtf8(file));
+  m_faceForMissing.emplace(standardName, number);
   return number;
 }
 

@@ -68,6 +68,11 @@ class PdfFontFiles {
   // sans-serif family); -1 when TrueType is off, the character lies outside
   // the basic plane or no such font loads. The same font keeps its number.
   int ResolveCovering(const std::string& standardName, char32_t character);
+  // The number of the face's own TrueType font (sans-serif for other names),
+  // loaded for UTF-8 texts: what a letter that no installed font has is
+  // written in, so that the text keeps it (drawn as the font's empty-glyph
+  // box). -1 when TrueType is off or no such font loads.
+  int ResolveFaceForMissing(const std::string& standardName);
   // The libharu name of the font of that number ("" for an unknown number).
   std::string CoveringFontName(int number) const;
   // True when the TrueType face that stands for the standard name has the
@@ -78,6 +83,7 @@ class PdfFontFiles {
   static std::string FindCoveringFile(const std::string& standardName, char32_t character);
   // Off: every name stays the standard one (the base-14 fonts, not embedded).
   void SetUseTrueType(bool use) { m_useTrueType = use; }
+  bool UsesTrueType() const { return m_useTrueType; }
 
   // The best TrueType file fontconfig has for a family, weight and slant;
   // empty when the system has none.
@@ -93,12 +99,15 @@ class PdfFontFiles {
   // Loads the file for UTF-8 texts (once per file); its libharu name, or
   // empty when it does not load.
   std::string LoadUtf8(const std::string& file);
+  // The number of a loaded UTF-8 font (given one when it has none yet).
+  int NumberOfLoaded(const std::string& name);
 
   void* m_document;
   bool m_useTrueType = true;
   std::map<std::string, std::string> m_utf8Files;
   std::vector<std::string> m_covering;
   std::map<std::pair<std::string, char32_t>, int> m_coveringOf;
+  std::map<std::string, int> m_faceForMissing;
   // FaceHasGlyphs' answers: per standard name, per character.
   std::map<std::string, std::unordered_map<char32_t, bool>> m_faceHasGlyph;
   std::map<std::string, std::string> m_resolved;

@@ -161,7 +161,17 @@ void ReportExporterToolBox::ApplySettings(IOutFilter& filter) const {
 
 bool ReportExporterToolBox::ReportWarnings(IOutFilter* filter) const {
   if (filter == nullptr) return true;
-  const std::vector<LayoutWarning> warnings = filter->GetLayoutWarnings();
+  std::vector<LayoutWarning> warnings = filter->GetLayoutWarnings();
+  // Letters no installed font has are said in the message window whoever
+  // watches the layout: they are no text that did not fit.
+  for (auto it = warnings.begin(); it != warnings.end();) {
+    if (it->code != kWarningLettersWithoutFont) {
+      ++it;
+      continue;
+    }
+    GetMsgMgr()->AddMsgIdItemOnly(it->text, StringIds::kPdfLettersWithoutFont);
+    it = warnings.erase(it);
+  }
   if (warnings.empty()) return true;
   if (m_observer == nullptr) {
     // Nobody asked for them: the user still learns that something was cut.

@@ -93,7 +93,18 @@ CStringW ReportPfdOut::GetErrorText() const {
   return CStringW::FromStdUtf8(text);
 }
 
-std::vector<LayoutWarning> ReportPfdOut::GetLayoutWarnings() const { return m_warnings; }
+std::vector<LayoutWarning> ReportPfdOut::GetLayoutWarnings() const {
+  std::vector<LayoutWarning> warnings = m_warnings;
+  // The letters no installed font could draw, once for the whole file.
+  const std::u16string missing = m_device ? m_device->GetMissingLetters() : std::u16string();
+  if (!missing.empty()) {
+    LayoutWarning letters;
+    letters.code = kWarningLettersWithoutFont;
+    letters.text = CStringW(missing.c_str());
+    warnings.push_back(letters);
+  }
+  return warnings;
+}
 
 bool ReportPfdOut::HasError() const { return Failed(); }
 

@@ -45,6 +45,30 @@ HPDF_STATUS WriteToSink(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT si
   return HPDF_OK;
 }
 
+// The text as a PDF text string: UTF-16BE after its byte-order mark (the
+// form libharu gives the texts it encodes itself), so that every letter of a
+// bookmark or a document property is kept, whichever code pages hold it.
+HPDF_Binary TextString(HPDF_Doc doc, const std::u16string& text) {
+  std::string bytes = "\xFE\xFF";
+  for (char16_t unit : text) {
+    bytes.push_back(char(unit >> 8));
+    bytes.push_back(char(unit & 0xFF));
+  }
+  return HPDF_Binary_New(doc->mmgr, reinterpret_cast<HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size()));
+}
+
+// The key of a document property in the information dictionary.
+const char* InfoKey(int hpdfKind) {
+  switch (hpdfKind) {
+    case HPDF_INFO_AUTHOR: return "Author";
+    case HPDF_INFO_CREATOR: return "Creator";
+    case HPDF_INFO_TITLE: return "Title";
+    case HPDF_INFO_SUBJECT: return "Subject";
+    case HPDF_INFO_KEYWORDS: return "Keywords";
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 void ReportPfdOut::SetInfoText(int hpdfKind, const std::u16string& text) {
@@ -56,6 +80,11 @@ void ReportPfdOut::SetInfoText(int hpdfKind, const std::u16string& text) {
   HPDF_SetCurrentEncoder(doc, PdfTextEncoder::EncoderName(codePage));
   if (Failed()) return;
   HPDF_SetInfoAttr(doc, HPDF_InfoType(hpdfKind), bytes.c_str());
+  // The value is written with every letter of the text (the bytes above hold
+  // only what the chosen code page has).
+  const char* key = InfoKey(hpdfKind);
+  if (Failed() || key == nullptr || doc->info == nullptr) return;
+  if (HPDF_Binary value = TextString(doc, text)) HPDF_Dict_Add(doc->info, key, value);
 }
 
 void ReportPfdOut::SetCreationDate() {
@@ -84,12 +113,12 @@ void ReportPfdOut::WriteOutline(void* parentItem, const IBaseOutline* outline) {
   HPDF_Doc doc = AsDoc(m_document);
   for (const IBaseOutline* child : outline->GetChildren()) {
     if (Failed()) return;
-    std::string bytes;
-    const int codePage = m_device->EncodeText(child->GetTitle(), bytes);
-    HPDF_Encoder encoder = HPDF_GetEncoder(doc, PdfTextEncoder::EncoderName(codePage));
-    if (Failed()) return;
-    HPDF_Outline item = HPDF_CreateOutline(doc, static_cast<HPDF_Outline>(parentItem), bytes.c_str(), encoder);
+    // The title goes in as a text string of all its letters (a code page of
+    // the page texts would make "?" of the letters it lacks).
+    HPDF_Outline item = HPDF_CreateOutline(doc, static_cast<HPDF_Outline>(parentItem), "", nullptr);
     if (item == nullptr || Failed()) return;
+    HPDF_Binary title = TextString(doc, child->GetTitle());
+    if (title == nullptr || HPDF_Dict_Add(item, "Title", title) != HPDF_OK || Failed()) return;
     if (void* destination = m_device->FindDestination(child->GetAnchor()))
       HPDF_Outline_SetDestination(item, static_cast<HPDF_Destination>(destination));
     WriteOutline(item, child);

@@ -190,6 +190,7 @@ inline constexpr unsigned kLayoutContentDropped = 9901;  // "@1 pieces of conten
 inline constexpr unsigned kExportFailed = 9902;        // "Error: the output could not be completed"
 inline constexpr unsigned kNoPageInRange = 9903;       // "No page of the document lies in the chosen page range: nothing was output"
 inline constexpr unsigned kSavedNotDisplayed = 9912;   // "The file was saved, but no program could display it: @1"
+inline constexpr unsigned kPdfLettersWithoutFont = 9916;  // "No installed font has these letters: the PDF holds them in its text, but its pages show an empty box in their place: @1"
 
 // --- Help ---
 inline constexpr unsigned kNoHelpInstalled = 9904;     // "No help is installed"

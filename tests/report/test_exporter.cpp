@@ -27,6 +27,7 @@
 #include "report/DocumentNode.h"
 #include "report/FieldNode.h"
 #include "report/ILayoutWarningObserver.h"
+#include "report/PdfFontFiles.h"
 #include "report/OutFilterThread.h"
 #include "report/ParagraphNode.h"
 #include "report/ReportClipboardOut.h"
@@ -524,6 +525,48 @@ TEST_F(ExporterTest, WarningsWithoutObserverBecomeMessages) {
   EXPECT_TRUE(box.Run(ReportExporterToolBox::ActionPdf, nullptr, nullptr, nullptr));
   EXPECT_TRUE(std::filesystem::exists(dir.File("clipped.pdf")));
   EXPECT_EQ(LastMessage(), "1 texts did not fit their space and were cut | 1");
+}
+
+// Letters that no installed font has (Devanagari here) are kept in the PDF's
+// text, and the message window names them, also when a producer watches the
+// layout's warnings.
+TEST_F(ExporterTest, LettersNoFontHasAreNamedInTheMessageWindow) {
+  if (!Report::PdfFontFiles::FindCoveringFile("Helvetica", U'\u0915').empty()) {
+    GTEST_SKIP() << "an installed font has Devanagari letters";
+  }
+  GetMsgMgr()->Clear(true);
+  doc->AddParagraph(u"Konto \u0915\u0916\u0917 \u0915 1020");
+  ReportExporterToolBox box(doc.get(), &sheet);
+  box.SetFileName(W(dir.File("letters")));
+  EXPECT_TRUE(box.Run(ReportExporterToolBox::ActionPdf, nullptr, nullptr, nullptr));
+  const std::string path = dir.File("letters.pdf");
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(LastMessage(),
+            "No installed font has these letters: the PDF holds them in its text, but its pages show an empty box in "
+            "their place: \u0915\u0916\u0917 | \u0915\u0916\u0917");
+  EXPECT_NE(pdftest::PdfToText(path).find("Konto \u0915\u0916\u0917 \u0915 1020"), std::string::npos)
+      << pdftest::PdfToText(path);
+
+  // Through an observer: it hears of no such warning; the message window does.
+  struct Observer : ILayoutWarningObserver {
+    int warnings = 0;
+    void AddWarning(const LayoutWarning&) override { ++warnings; }
+    bool Confirm() override { return true; }
+  } observer;
+  GetMsgMgr()->Clear(true);
+  box.SetWarningObserver(&observer);
+  box.SetFileName(W(dir.File("observed")));
+  EXPECT_TRUE(box.Run(ReportExporterToolBox::ActionPdf, nullptr, nullptr, nullptr));
+  EXPECT_EQ(observer.warnings, 0);
+  EXPECT_EQ(GetMsgMgr()->GetCount(), 1u);
+  // A document whose letters all have a font says nothing.
+  GetMsgMgr()->Clear(true);
+  DocumentNode latin(u"Latin");
+  latin.AddParagraph(u"Konto 1020 \u0141\u00f3d\u017a");
+  ReportExporterToolBox plain(&latin, &sheet);
+  plain.SetFileName(W(dir.File("plain")));
+  EXPECT_TRUE(plain.Run(ReportExporterToolBox::ActionPdf, nullptr, nullptr, nullptr));
+  EXPECT_EQ(GetMsgMgr()->GetCount(), 0u);
 }
 
 TEST(OutFilterThread, ExportsWithItselfAsProgressAndPostsItsNotices) {

@@ -131,6 +131,36 @@ TEST(ReportPfdOut, WritesACheckedFileWithTheDocumentsTexts) {
   EXPECT_NE(outlines.find("\"destpageposfrom1\": 1"), std::string::npos) << outlines;
 }
 
+// Bookmarks and document properties keep every letter, also where no one
+// code page holds the text (Polish with Greek, a Korean name).
+TEST(ReportPfdOut, BookmarksAndPropertiesKeepLettersOfAnyScript) {
+  pdftest::ScratchDir dir;
+  Sheet sheet;
+  const std::vector<std::string> titles = {"1020 Bank \u0141\u00f3d\u017a Sp\u00f3\u0142ka",
+                                           "\u03a9\u03bc\u03ad\u03b3\u03b1 \u0141\u00f3d\u017a",
+                                           "\ud55c\uad6d\uc5b4 \u0915\u0916"};
+  ReportPfdOut out;
+  out.SetDocumentBookmarks(true);
+  out.SetDocumentInfo(0, W(titles[0]));
+  out.SetDocumentInfo(1, W(titles[2]));
+  for (const std::string& title : titles) {
+    auto doc = BuildDocument(std::u16string(W(title).View()), 1);
+    ASSERT_TRUE(out.Export(doc.get(), &sheet.sheet, nullptr));
+  }
+  const std::string path = dir.File("bookmarks.pdf");
+  ASSERT_TRUE(out.SaveToFile(W(path)));
+  std::string report;
+  EXPECT_TRUE(pdftest::QpdfCheck(path, &report)) << report;
+  const std::string outlines = Outlines(path);
+  for (const std::string& title : titles) {
+    // The document's bookmark and its heading's below it.
+    EXPECT_EQ(pdftest::CountOf(outlines, "\"title\": \"" + title + "\""), 2u) << title << "\n" << outlines;
+  }
+  EXPECT_EQ(outlines.find('?'), std::string::npos) << outlines;
+  EXPECT_EQ(InfoValue(path, "Title"), titles[0]);
+  EXPECT_EQ(InfoValue(path, "Author"), titles[2]);
+}
+
 TEST(ReportPfdOut, AppendedDocumentsContinueThePageNumbers) {
   pdftest::ScratchDir dir;
   Sheet sheet;
