@@ -680,6 +680,22 @@ TEST_F(CmdExecBooks, AnswersOtherProgramsOverTheSocket) {
   sys::CommandAnswer badText = send(Kind::kExecute, Topic::kConnect, "cmd=file_close cmd_file=\xC0\xAF");
   EXPECT_FALSE(badText.processed);
   EXPECT_EQ(badText.text, "010: COMMAND ERROR:Parameter not valid: UTF-8");
+  // Whatever is not processed says why.
+  const std::pair<std::string, std::string> unprocessed[] = {
+      {"", "011: COMMAND ERROR:Command not recognised: empty request"},
+      {"GETCELLS;" + path + ";Accounts;1;Description", "011: COMMAND ERROR:Command not recognised: no command (cmd=) given"},
+      {"cmd=no_such_command cmd_file=" + path, "011: COMMAND ERROR:Command not recognised: no_such_command"},
+      {"GETCELL;" + path + ";Accounts", "010: COMMAND ERROR:Parameter not valid: GETCELL;file;table;row;column expected"},
+      {"cmd=get_cell cmd_file=" + path, "010: COMMAND ERROR:Parameter not valid: cmd_table is missing"},
+  };
+  for (const auto& [text, said] : unprocessed) {
+    SCOPED_TRACE(text);
+    for (Kind kind : {Kind::kRequest, Kind::kExecute}) {
+      const sys::CommandAnswer answer = send(kind, Topic::kConnect, text);
+      EXPECT_FALSE(answer.processed);
+      EXPECT_EQ(answer.text, said);
+    }
+  }
   // Execute data far beyond the old 1023 characters is read whole.
   const std::string longCommand = "cmd=calc_simple cmd_p3=" + std::string(5000, 'z') + " cmd_file=" + path;
   EXPECT_TRUE(send(Kind::kExecute, Topic::kConnect, longCommand).processed);
