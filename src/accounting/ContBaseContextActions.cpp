@@ -47,19 +47,15 @@ constexpr int kAmountCurrency = 1371;
 constexpr int kExchangeRate = 1372;
 constexpr int kExchangeMultiplier = 1373;
 
-// Previous years' files unlocked in this session: by the upper-cased full
-// path, the stored form of the password that was given (a changed password
-// is asked again). Memory only.
+// Previous years' files unlocked in this session: by the exact full path
+// (letter case counts: another case is another file), the stored form of the
+// password that was given (a changed password is asked again). Memory only.
 std::map<std::u16string, CStringW>& SessionPasswords() {
   static std::map<std::u16string, CStringW> passwords;
   return passwords;
 }
 
-std::u16string PathKey(const CStringW& path) {
-  CStringW upper = path;
-  upper.MakeUpper();
-  return std::u16string(upper.View());
-}
+std::u16string PathKey(const CStringW& path) { return std::u16string(path.View()); }
 
 void CopyFields(const Riga& from, Riga& to, std::initializer_list<int> columns) {
   for (int column : columns) to.SetField(column, from.GetField(column));
@@ -317,7 +313,7 @@ QulCartella* ContBase::OpenPreviousYearFile(const DatiBaseConta& data, bool& ope
     path = fs::path(file->GetRecordFile().GetPath().ToStdUtf8()).parent_path() / path;
   }
   const CStringW fullPath = CStringW::FromStdUtf8(fs::absolute(path, error).lexically_normal().string());
-  QulCartella* other = documents->FindOpenFile(fullPath, false);
+  QulCartella* other = documents->FindOpenFile(fullPath);
   if (other == nullptr) {
     bool alreadyOpen = false;
     other = documents->OpenFileEx(fullPath, CStringW(), alreadyOpen, false, false, false, false);

@@ -69,7 +69,12 @@ int SendToRunningProgram(sys::cmdsock::Kind kind, sys::cmdsock::Topic topic, con
   if (socket.empty() || !sys::SendCommandRequest(socket, request, answer, std::chrono::milliseconds(60000), stillWaiting)) {
     const int error = errno;
     if (!print) return 2;
-    if (socket.empty() || (error != ETIMEDOUT && error != ECONNRESET && error != EPROTO)) {
+    if (error == EACCES && !socket.empty()) {
+      std::fprintf(stderr,
+                   "quillo: the program running on %s belongs to another user; a running program serves only "
+                   "its own user's commands\n",
+                   socket.c_str());
+    } else if (socket.empty() || (error != ETIMEDOUT && error != ECONNRESET && error != EPROTO)) {
       std::fprintf(stderr, "quillo: no running program answers on %s\n", socket.c_str());
     } else if (error == ETIMEDOUT) {
       std::fprintf(stderr, "quillo: stopped waiting for the answer: the running program is stopped or has ended\n");
@@ -108,15 +113,88 @@ class WindowlessEngine : public IAppObject {
   bool m_globals = false;
 };
 
+// The exit code of a client or command line whose arguments are refused
+// (the command language's "parameter not valid").
+constexpr int kRefusedArguments = 10;
+
+void PrintClientUsage() {
+  std::fprintf(stderr,
+               "usage: quillo --ipc-execute \"cmd=... cmd_file=...\"\n"
+               "       quillo --ipc-request \"GETCELL;file;table;row;column\"\n"
+               "       quillo --ipc-open FILE\n"
+               "       quillo -cmd=... -cmd_file=FILE ... -cmd_exit=1\n");
+}
+
+// An argument as the user sees it: bytes that are not printable ASCII as \xNN.
+std::string ShowArgument(const char* argument) {
+  std::string shown;
+  for (const char* at = argument; *at != 0; ++at) {
+    const auto byte = static_cast<unsigned char>(*at);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown.push_back(static_cast<char>(byte));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      shown += hex;
+    }
+  }
+  return shown;
+}
+
+// The file an "--ipc-open" names, sent as its full path; 0 when sent and
+// processed, else the exit code with the reason said.
+int OpenInRunningProgram(const std::string& name, bool print) {
+  // The longest path the system takes (PATH_MAX, with its final NUL).
+  constexpr size_t kLongestSystemPath = 4095;
+  if (name.size() > kLongestSystemPath) {
+    if (print) {
+      std::fprintf(stderr, "quillo: the file name has %zu bytes, more than the %zu a path may have; not sent\n",
+                   name.size(), kLongestSystemPath);
+    }
+    return kRefusedArguments;
+  }
+  const std::string request = MakeFileOpenRequestText(name);
+  if (request.size() <= 2) {
+    if (print) {
+      std::fprintf(stderr,
+                   "quillo: the full path of %s has more than the %u characters a book's path may have; not sent\n",
+                   name.c_str(), static_cast<unsigned>(kMaxFullPath - 1));
+    }
+    return kRefusedArguments;
+  }
+  return SendToRunningProgram(sys::cmdsock::Kind::kExecute, sys::cmdsock::Topic::kSystem, request, print);
+}
+
 }  // namespace
 
 int RunCommandOutsideWindow(int argc, char** argv) {
   using sys::cmdsock::Kind;
   using sys::cmdsock::Topic;
-  if (argc >= 3 && std::strcmp(argv[1], "--ipc-execute") == 0) return SendToRunningProgram(Kind::kExecute, Topic::kConnect, argv[2], true);
-  if (argc >= 3 && std::strcmp(argv[1], "--ipc-request") == 0) return SendToRunningProgram(Kind::kRequest, Topic::kConnect, argv[2], true);
-  if (argc >= 3 && std::strcmp(argv[1], "--ipc-open") == 0) {
-    return SendToRunningProgram(Kind::kExecute, Topic::kSystem, MakeFileOpenRequestText(argv[2]), true);
+  // A name that is not UTF-8 would become another name (each byte that is
+  // not UTF-8 turns into U+FFFD) and name another file, or none: it is
+  // refused before anything runs or starts.
+  for (int i = 1; i < argc; ++i) {
+    if (!sys::IsValidUtf8Text(argv[i])) {
+      std::fprintf(stderr,
+                   "010: COMMAND ERROR:Parameter not valid: %s is not UTF-8 text; the program cannot name that "
+                   "file\n",
+                   ShowArgument(argv[i]).c_str());
+      return kRefusedArguments;
+    }
+  }
+  const bool execute = argc >= 2 && std::strcmp(argv[1], "--ipc-execute") == 0;
+  const bool request = argc >= 2 && std::strcmp(argv[1], "--ipc-request") == 0;
+  const bool open = argc >= 2 && std::strcmp(argv[1], "--ipc-open") == 0;
+  if (execute || request || open) {
+    // Without its argument (an empty variable in a script) the client says
+    // how it is called; it never starts a second program.
+    if (argc != 3 || argv[2][0] == 0) {
+      std::fprintf(stderr, "quillo: %s needs one non-empty argument\n", argv[1]);
+      PrintClientUsage();
+      return kRefusedArguments;
+    }
+    if (open) return OpenInRunningProgram(argv[2], true);
+    return SendToRunningProgram(request ? Kind::kRequest : Kind::kExecute, Topic::kConnect, argv[2], true);
   }
 
   std::vector<std::string> files;
@@ -143,7 +221,7 @@ int RunCommandOutsideWindow(int argc, char** argv) {
   // Files opened from the desktop go to the running program when there is one.
   if (!command && !files.empty() && static_cast<int>(files.size()) == argc - 1) {
     for (size_t i = 0; i < files.size(); ++i) {
-      const int sent = SendToRunningProgram(Kind::kExecute, Topic::kSystem, MakeFileOpenRequestText(files[i]), false);
+      const int sent = OpenInRunningProgram(files[i], false);
       if (sent == 2 && i == 0) return -1;  // nobody answers: start the program
     }
     return 0;

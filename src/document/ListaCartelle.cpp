@@ -1,5 +1,7 @@
 #include "document/ListaCartelle.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "document/BDTabDati.h"
@@ -34,12 +36,6 @@ void ReportNow(unsigned id, const CStringW& item) {
   MsgMgr* messages = GetMsgMgr();
   messages->showDialog = true;
   messages->AddMsgIdItem(nullptr, item, id);
-}
-
-CStringW UpperFullPath(const CStringWBase& path) {
-  CStringW full = GetFullPath(path);
-  full.MakeUpper();
-  return full;
 }
 
 // Sets a flag for the life of the object and clears it on every way out.
@@ -123,22 +119,22 @@ QulCartella* ListaCartelle::GetDocumentAt(int index) const {
   return m_documents[m_documents.size() - 1 - static_cast<size_t>(index)].get();
 }
 
-QulCartella* ListaCartelle::FindOpenFile(const CStringW& path, bool partial) const {
+QulCartella* ListaCartelle::FindOpenFile(const CStringW& path) const {
   if (path.IsEmpty()) return nullptr;
-  const CStringW wanted = UpperFullPath(path);
-  if (wanted.HasText()) {
-    for (const auto& document : m_documents) {
-      if (document->HasPath() && UpperFullPath(document->GetFileName()) == wanted) {
-        return document.get();
-      }
-    }
+  const CStringW wanted = GetFullPath(path);
+  if (wanted.IsEmpty()) return nullptr;
+  for (const auto& document : m_documents) {
+    if (document->HasPath() && GetFullPath(document->GetFileName()) == wanted) return document.get();
   }
-  if (!partial) return nullptr;
-  CStringW text(path);
-  text.MakeUpper();
+  // Another name of an open file (a link, a hard link, "a/../b"): the same
+  // file by device and inode.
+  struct stat sought {};
+  if (::stat(wanted.ToStdUtf8().c_str(), &sought) != 0) return nullptr;
   for (const auto& document : m_documents) {
     if (!document->HasPath()) continue;
-    if (UpperFullPath(document->GetFileName()).View().find(text.View()) != std::u16string_view::npos) {
+    struct stat open {};
+    if (::stat(GetFullPath(document->GetFileName()).ToStdUtf8().c_str(), &open) == 0 && open.st_dev == sought.st_dev &&
+        open.st_ino == sought.st_ino) {
       return document.get();
     }
   }
@@ -174,7 +170,7 @@ QulCartella* ListaCartelle::OpenFileEx(const CStringW& path, const CStringW& pas
   alreadyOpen = false;
   const CStringW fullPath = GetFullPath(path);
   if (fullPath.IsEmpty()) return nullptr;
-  if (QulCartella* open = FindOpenFile(fullPath, false)) {
+  if (QulCartella* open = FindOpenFile(fullPath)) {
     alreadyOpen = true;
     return open;
   }

@@ -108,10 +108,12 @@ class ListaCartelle : public IMessageUnitInfo {
   int GetCount() const { return static_cast<int>(m_documents.size()); }
   // Index 0 is the document registered last; null past the end.
   QulCartella* GetDocumentAt(int index) const;
-  // The document whose full path equals the path's full path (compared in
-  // upper case); when none and partial is set, the first whose upper-cased
-  // full path contains the upper-cased text as given.
-  QulCartella* FindOpenFile(const CStringW& path, bool partial) const;
+  // The document of exactly that file: its full path equal to the path's
+  // full path (letter case counts: "Case.ac2" and "case.ac2" are two files),
+  // or, where both exist, the same file by device and inode (a link or
+  // another name of it). A name that is only a part of an open file's path
+  // finds nothing.
+  QulCartella* FindOpenFile(const CStringW& path) const;
   QulCartella* FindDocumentOfUnit(const QulDataUnit* unit) const;
   bool AnyModified() const;
   void RefreshAllDocuments();

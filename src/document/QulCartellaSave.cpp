@@ -142,7 +142,7 @@ bool QulCartella::SaveAsCommand() {
     const CStringW chosen = question.fileName;
     settings->LastDirectory = GetFileDirectory(GetFullPath(chosen));
     ListaCartelle* manager = GetListaCartelle();
-    QulCartella* other = manager != nullptr ? manager->FindOpenFile(chosen, false) : nullptr;
+    QulCartella* other = manager != nullptr ? manager->FindOpenFile(chosen) : nullptr;
     if (other != nullptr && other != this) {
       ReportNow(StringIds::kMsgSameNameAsOpenFile, chosen);
       continue;

@@ -224,9 +224,12 @@ bool SyncFolder(const std::string& folder, int& error) {
 
 // The path whose file is replaced: a symbolic link is followed (also to a
 // file still to be made), so the linked file gets the new contents and the
-// link stays. Links that name each other are left to fail as the path.
-CStringW ResolveTarget(const CStringWBase& target) {
+// link stays. Links that name each other are left to fail as the path; a
+// link that may not be followed (another user's link in /tmp) sets
+// refused and is kept as the path, which is then not written.
+CStringW ResolveTarget(const CStringWBase& target, bool* refused = nullptr) {
   const std::string resolved = ResolveReplacedFile(Native(target));
+  if (refused != nullptr) *refused = resolved.empty() && errno == EACCES;
   return resolved.empty() ? CStringW(target) : CStringW::FromStdUtf8(resolved);
 }
 
@@ -252,7 +255,7 @@ class SafeFileWriter::TempFile : public TipoFileParsec {
 SafeFileWriter::SafeFileWriter(const CStringWBase& target) : SafeFileWriter(target, Options()) {}
 
 SafeFileWriter::SafeFileWriter(const CStringWBase& target, const Options& options)
-    : m_target(ResolveTarget(target)), m_options(options) {}
+    : m_target(ResolveTarget(target, &m_linkRefused)), m_options(options) {}
 
 SafeFileWriter::~SafeFileWriter() {
   if (!m_committed) {
@@ -286,6 +289,10 @@ TipoFileParsec* SafeFileWriter::Begin() {
     return nullptr;
   }
   if (!Allowed(Step::kCheckTarget)) return nullptr;
+  if (m_linkRefused) {
+    Fail(Step::kCheckTarget, EACCES);
+    return nullptr;
+  }
   if (FileExists(m_target)) {
     if (!m_options.replaceExisting) {
       Fail(Step::kCheckTarget, EEXIST);

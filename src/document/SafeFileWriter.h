@@ -105,6 +105,9 @@ class SafeFileWriter {
   void DropBackupTemp();
   void ReleaseTempLock();
 
+  // The target is a link that may not be followed (MayFollowLink):
+  // nothing is written, m_target names the link. Set while m_target is made.
+  bool m_linkRefused = false;
   CStringW m_target;     // the file replaced (a symbolic link resolved)
   CStringW m_tempPath;   // the temporary file; empty when none
   CStringW m_backupTemp; // the previous file linked or copied for the backup

@@ -82,6 +82,11 @@ CStringW FromNative(const std::string& text) {
   return CStringW::FromStdUtf8(text);
 }
 
+// A native name the program's texts carry unchanged: valid UTF-8, read back
+// to the same bytes. Any other name would become another name (a byte that
+// is not UTF-8 turns into U+FFFD), naming another file or none.
+bool IsCarriedName(const std::string& text) { return FromNative(text).ToStdUtf8() == text; }
+
 CStringW MakeString(std::u16string_view units) {
   CStringW result;
   result.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
@@ -130,6 +135,11 @@ std::vector<std::string> ListEntries(const CStringWBase& folder, const CStringWB
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") {
+      continue;
+    }
+    // A name that is not UTF-8 cannot be handed on as itself: it is left
+    // out rather than listed as another name.
+    if (!IsCarriedName(name)) {
       continue;
     }
     struct stat info {};
@@ -189,7 +199,12 @@ CStringW GetFullPath(const CStringWBase& path) {
     return CStringW();
   }
   // Lexical, like the C run time's full-path function: the file need not exist.
-  CStringW result = FromNative(absolute.lexically_normal().string());
+  // A working folder whose name is not UTF-8 would make another path.
+  const std::string native = absolute.lexically_normal().string();
+  if (!IsCarriedName(native)) {
+    return CStringW();
+  }
+  CStringW result = FromNative(native);
   if (result.GetLength() >= kMaxFullPath) {
     return CStringW();
   }
@@ -326,12 +341,31 @@ CStringW MakeTempFile(const CStringWBase& folder, const CStringWBase& prefix) {
   return FromNative(pattern);
 }
 
+bool MayFollowLink(const std::string& link, const struct stat& linkInfo) {
+  const size_t slash = link.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : link.substr(0, slash));
+  struct stat folderInfo {};
+  if (::stat(folder.c_str(), &folderInfo) != 0) return false;
+  const bool stickyOpenToAll = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
+  if (!stickyOpenToAll) return true;
+  return linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folderInfo.st_uid;
+}
+
 std::string ResolveReplacedFile(const std::string& path) {
   std::string current = path;
   // As many links as the system follows in one path.
   for (int hops = 0; hops < 40; ++hops) {
     struct stat info {};
     if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    // The link is followed only where the system's protected-links rule
+    // allows it (whatever that setting is here): a link that another user
+    // planted in a shared folder (/tmp) must not turn a write into a write
+    // to a file of the link's choosing.
+    if (!MayFollowLink(current, info)) {
+      errno = EACCES;
+      return std::string();
+    }
     std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
     const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
     if (length <= 0 || static_cast<size_t>(length) >= target.size()) return std::string();
@@ -343,6 +377,7 @@ std::string ResolveReplacedFile(const std::string& path) {
     }
     current = target;
   }
+  errno = ELOOP;
   return std::string();
 }
 
@@ -415,10 +450,7 @@ int RemoveDeadTempFilesBeside(const std::string& target) {
 std::string CreateTempFileBeside(const std::string& target) {
   static std::atomic<unsigned> counter{0};
   const std::string replaced = ResolveReplacedFile(target);
-  if (replaced.empty()) {
-    errno = ELOOP;
-    return std::string();
-  }
+  if (replaced.empty()) return std::string();  // errno says why
   // What a killed writer left for the same file goes first: its name
   // carries a process id that no later run takes again.
   RemoveDeadTempFilesBeside(replaced);
@@ -439,10 +471,7 @@ std::string CreateTempFileBeside(const std::string& target) {
 
 bool ReplaceWithTempFile(const std::string& temp, const std::string& target) {
   const std::string replaced = ResolveReplacedFile(target);
-  if (replaced.empty()) {
-    errno = ELOOP;
-    return false;
-  }
+  if (replaced.empty()) return false;  // errno says why
   return ::rename(temp.c_str(), replaced.c_str()) == 0;
 }
 

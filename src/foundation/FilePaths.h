@@ -9,6 +9,8 @@
 
 #include "foundation/CStringW.h"
 
+struct stat;
+
 class ContCampo;
 
 inline constexpr char16_t kPathSeparator = u'/';
@@ -31,10 +33,17 @@ CStringW MakeRelativePath(const CStringWBase& path, const CStringWBase& basePath
 CStringW ShortenPathForDisplay(const CStringWBase& path, int maxLength);
 CStringW GetTempFolder();
 CStringW MakeTempFile(const CStringWBase& folder, const CStringWBase& prefix);
+// Whether a write may follow the link (lstat's information of it): the rule
+// of the system's fs.protected_symlinks, applied whatever that setting is. In
+// a folder that is sticky and that everybody may write (/tmp), only a link
+// that belongs to the user or to the folder's owner; anywhere else, every
+// link.
+bool MayFollowLink(const std::string& link, const struct stat& linkInfo);
 // The file a write to the native path replaces: a symbolic link (or a chain
 // of them) followed to the file it names, which may not exist yet; the path
-// itself when it is no link. Empty for links that name each other or go on
-// too long.
+// itself when it is no link. Empty with errno ELOOP for links that name each
+// other or go on too long, EACCES for a link that may not be followed
+// (MayFollowLink).
 std::string ResolveReplacedFile(const std::string& path);
 // Gives the descriptor's file the owner (where the process may) and the
 // permissions of the file at the native path, when there is one.
@@ -55,7 +64,8 @@ std::string CreateTempFileBeside(const std::string& target);
 int RemoveDeadTempFilesBeside(const std::string& target);
 // Renames the temporary file over the file the target names (links
 // followed, so a link at the target stays and names the new file); false
-// when it cannot (the temporary file is then left to the caller).
+// when it cannot or the target is a link that may not be followed (the
+// temporary file is then left to the caller).
 bool ReplaceWithTempFile(const std::string& temp, const std::string& target);
 bool CreateFolder(const CStringWBase& path);
 bool CreateFolderPath(const CStringWBase& path);

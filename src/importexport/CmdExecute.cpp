@@ -44,6 +44,10 @@ unsigned CmdErrorMessageId(int code) {
     case CmdError::kUnsavedChanges: return StringIds::kCmdUnsavedChanges;
     case CmdError::kRowsRefused: return StringIds::kCmdRowsRefused;
     case CmdError::kSaveFailed: return StringIds::kCmdSaveFailed;
+    case CmdError::kMissingParameter: return StringIds::kCmdMissingParameter;
+    case CmdError::kNotRecognised: return StringIds::kCmdNotRecognised;
+    case CmdError::kImportFailed: return StringIds::kCmdImportNotRead;
+    case CmdError::kLogNotWritten: return StringIds::kCmdLogNotWritten;
     default: return 0;
   }
 }
@@ -178,13 +182,52 @@ void CmdExecute_param::ParseCommandLine(const ContCampo& arguments) {
 }
 
 void CmdExecute_param::ParseCommandString(const CStringWBase& text) {
-  std::u16string units(text.View());
-  for (char16_t& unit : units) {
-    if (unit == u'\t' || unit == u'\r' || unit == u'\n') unit = u' ';
-  }
+  // Split at blanks (TAB, CR and LF count as blanks) outside double quotes.
+  // A quote switches quoting on and off; inside quotes "" is one quote, and
+  // \" is one quote anywhere.
+  const std::u16string_view units = text.View();
   ContCampo fields;
-  fields.FromCsvLine(CStringW(units.c_str()), u' ', true);
+  int key = 1;
+  std::u16string piece;
+  bool inQuotes = false;
+  bool any = false;
+  auto flush = [&] {
+    if (any) {
+      CStringW field;
+      field.AssignChars(piece.data(), static_cast<uint32_t>(piece.size()));
+      fields.SetField(key++, field);
+    }
+    piece.clear();
+    any = false;
+  };
+  for (size_t i = 0; i < units.size(); ++i) {
+    char16_t unit = units[i];
+    if (unit == u'\t' || unit == u'\r' || unit == u'\n') unit = u' ';
+    if (unit == u'\\' && i + 1 < units.size() && units[i + 1] == u'"') {
+      piece.push_back(u'"');
+      any = true;
+      ++i;
+    } else if (unit == u'"' && inQuotes && i + 1 < units.size() && units[i + 1] == u'"') {
+      piece.push_back(u'"');
+      ++i;
+    } else if (unit == u'"') {
+      inQuotes = !inQuotes;
+      any = true;
+    } else if (unit == u' ' && !inQuotes) {
+      flush();
+    } else {
+      piece.push_back(unit);
+      any = true;
+    }
+  }
+  flush();
   ParseOptions(fields);
+}
+
+void CmdExecute_param::SetOption(const char16_t* key, const CStringWBase& value) {
+  std::u16string name(key);
+  for (char16_t& unit : name) unit = CharLowerW(unit);
+  namedValues.SetValue(CStringW(name.c_str()), CStringW(value));
 }
 
 void CmdExecute_param::ParseOptions(const ContCampo& fields) {
@@ -287,14 +330,24 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
     params.SetError(CmdError::kFileNotFound);
     return false;
   }
+  // A name of which no full path can be made names no file: said as such,
+  // not as a file that is missing.
+  if (GetFullPath(params.cmd_file).IsEmpty()) {
+    params.SetError(CmdError::kInvalidParameter,
+                    CmdText(u"cmd_file (its full path would be longer than 519 characters, or the working folder's "
+                            u"name is not UTF-8)"));
+    if (params.cmd == u"file_open") params.handled = true;
+    return false;
+  }
   ICmdExecuteHost& host = Installed<ICmdExecuteHost>::Get();
   const bool isOpen = params.cmd == u"file_open";
   const bool noShow = params.cmd_p1 == u"noshow";
-  QulCartella* found = documents->FindOpenFile(params.cmd_file, false);
+  // The one open file of exactly that name (or the same file by device and
+  // inode); a name that is only a part of an open file's path finds none.
+  QulCartella* found = documents->FindOpenFile(params.cmd_file);
   if (found != nullptr && !noShow) host.ShowDocument(found);
   // Opening a file that is already open has done what was asked.
   if (found != nullptr && isOpen) params.handled = true;
-  if (found == nullptr && !isOpen) found = documents->FindOpenFile(params.cmd_file, true);
   if (found == nullptr && (isOpen || params.fromCommandLine)) {
     const std::string path = GetFullPath(params.cmd_file).ToStdUtf8();
     // Only regular files are opened: a folder or a FIFO named as a file is
@@ -351,12 +404,22 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
   // "file_close" is run by the closing below.
   const bool closing = params.cmd == u"file_close" && params.document != nullptr;
   if (params.fromCommandLine && !params.handled && !closing && params.errorCode == 0) {
-    params.SetError(CmdError::kNotRecognised);
+    params.SetError(CmdError::kNotRecognised, params.cmd.HasText() ? params.cmd : CmdText(u"no command (cmd=) given"));
   }
+  NoteBookSaved(params);
   if (params.log_file.HasText()) WriteLogFile(params);
   CloseAfterCommand(params);
   silence.End();
   *m_last = params;
+}
+
+// An error of a command whose save of the book succeeded (rows refused, the
+// log not written) must not read as "nothing done": running the command again
+// would book its rows twice.
+void CCmdExecute::NoteBookSaved(CmdExecute_param& params) {
+  if (!params.bookSaved || params.errorCode == 0 || params.errorCode == CmdError::kSaveFailed) return;
+  params.errorText.Append(CmdText(u" "));
+  params.errorText.Append(GetResString(StringIds::kCmdBookWasSaved));
 }
 
 void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
@@ -373,8 +436,19 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
   const std::string bytes = text.ToStdUtf8();
   // A log that is no regular file (/dev/null, a terminal, a pipe) cannot be
   // replaced by a temporary file: it is written in place.
-  const bool written = IsDeviceCommandTarget(path) ? WriteInPlace(path, bytes) : WriteCommandFile(path, bytes);
-  if (!written) params.SetError(CmdError::kLogNotWritten, params.log_file);
+  if (IsDeviceCommandTarget(path) ? WriteInPlace(path, bytes) : WriteCommandFile(path, bytes)) return;
+  if (params.errorCode == 0) {
+    params.SetError(CmdError::kLogNotWritten, path);
+    NoteBookSaved(params);
+    return;
+  }
+  // The command's own error is the graver one (a book not saved, rows
+  // refused): it keeps its code, and its text says the log is missing too.
+  CStringW message = GetResString(StringIds::kCmdLogNotWritten);
+  std::u16string units(message.View());
+  if (const size_t at = units.find(u"@1"); at != std::u16string::npos) units.replace(at, 2, path.View());
+  params.errorText.Append(CmdText(u"; "));
+  params.errorText.Append(CStringW(units.c_str()));
 }
 
 void CCmdExecute::CloseAfterCommand(CmdExecute_param& params) {
@@ -419,7 +493,12 @@ void CCmdExecute::ExecuteFileCommand(CmdExecute_param& params) {
   } else if (cmd == u"fileinfo") {
     RunFileInfo(params);
   } else if (cmd == u"get_cell" || cmd == u"get_line" || cmd == u"get_tableinfo" || cmd == u"get_table") {
-    if (table != nullptr) ExecuteTableQuery(params);
+    if (params.cmd_table.IsEmpty()) {
+      params.handled = true;
+      params.SetError(CmdError::kInvalidParameter, CmdText(u"cmd_table is missing"));
+    } else if (table != nullptr) {
+      ExecuteTableQuery(params);
+    }
   } else if (cmd == u"import") {
     RunImport(params);
   } else if (cmd == u"deletelines") {
@@ -432,7 +511,7 @@ void CCmdExecute::ExecuteFileCommand(CmdExecute_param& params) {
 void CCmdExecute::RunSaveAs(CmdExecute_param& params) {
   params.handled = true;
   if (params.cmd_p1.IsEmpty()) {
-    params.SetError(CmdError::kMissingParameter);
+    params.SetError(CmdError::kInvalidParameter, CmdText(u"cmd_p1 (the new file name) is missing"));
     return;
   }
   const CStringW path = params.document->MakeAbsolutePath(params.cmd_p1);
@@ -451,7 +530,10 @@ bool CCmdExecute::SaveDocument(CmdExecute_param& params, const CStringW& path) {
   // changes are brought up to date, as the grid does after each change, so
   // the saved book holds the totals the program shows.
   file->RefreshComputedData();
-  if (file->Save(path)) return true;
+  if (file->Save(path)) {
+    params.bookSaved = true;
+    return true;
+  }
   params.SetError(CmdError::kSaveFailed, path);
   return false;
 }

@@ -22,6 +22,7 @@
 // failed) go to the log file.
 // Threads: the user-interface thread only; one command at a time.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,14 +39,17 @@ class QulDataUnit;
 // Error codes of the command language.
 namespace CmdError {
 inline constexpr int kNone = 0;
-inline constexpr int kMissingParameter = 1;  // "file_saveas" without "cmd_p1"
+// Not raised any more: a missing parameter is error 10 naming it.
+inline constexpr int kMissingParameter = 1;
 inline constexpr int kFileNotFound = 4;
 inline constexpr int kTableNotFound = 5;
 inline constexpr int kColumnNotFound = 6;
 inline constexpr int kRowNotFound = 7;
 inline constexpr int kCompareColumnNotFound = 8;
 inline constexpr int kCompareValueNotFound = 9;
-inline constexpr int kInvalidParameter = 10;  // a bad date, an over-long or bad text, a refused path
+// A bad date or number, a missing parameter, an over-long text, a text with a
+// NUL character or a name that is not UTF-8, a refused path.
+inline constexpr int kInvalidParameter = 10;
 inline constexpr int kNotRecognised = 11;
 inline constexpr int kImportFailed = 13;
 inline constexpr int kLogNotWritten = 14;
@@ -72,8 +76,12 @@ class CmdExecute_param {
   // argument that starts with "-" is an option, any other a file name.
   void ParseCommandLine(const ContCampo& arguments);
   // TAB, CR and LF become blanks; the text is split at blanks, double quotes
-  // keep blanks together ("a b"), \" stands for a quote.
+  // keep blanks together ("a b"); inside quotes "" stands for one quote.
   void ParseCommandString(const CStringWBase& text);
+  // Sets an option as a value, never parsed: blanks, quotes and "key=" in
+  // the value stay part of it. The key is lower-cased; call ReadKnownKeys
+  // after the last one.
+  void SetOption(const char16_t* key, const CStringWBase& value);
   // Each field: blanks trimmed, one leading "-" dropped, split at the first
   // "=" (none: empty value), the key lower-cased; a repeated key keeps the
   // last value. Empty fields are skipped.
@@ -101,6 +109,9 @@ class CmdExecute_param {
   bool exit = false;
   bool insertWithUndo = true;
   bool handled = false;
+  // A save of the book by this command succeeded: a later error says so, so
+  // that a script does not run the command again (and book its rows twice).
+  bool bookSaved = false;
   // Set for commands of other programs (the command socket): "file_close"
   // keeps a file with unsaved changes open (error 15).
   bool fromPeer = false;
@@ -148,8 +159,9 @@ class CCmdExecute {
   // table before "cmd_p2". False with error 13 when the file cannot be read.
   bool ImportRows(CmdExecute_param& params, DefStrutDatiExport& structure);
   // The raw text of the record run as a command: "[...]" unwrapped, a short
-  // item translated (TranslateDdeItem); unhandled commands give error 11 and
-  // an empty result takes the error text.
+  // item read as values (ReadCommandItem), any other text parsed as a
+  // command string; a text with a NUL character is error 10, a command that
+  // nothing ran error 11 naming it, and an empty result takes the error text.
   void ExecuteDdeText(CmdExecute_param& params);
 
   const CmdExecute_param& GetLastParams() const { return *m_last; }
@@ -171,6 +183,7 @@ class CCmdExecute {
   void RunSaveAs(CmdExecute_param& params);
   void RunFileInfo(CmdExecute_param& params);
   void WriteLogFile(CmdExecute_param& params);
+  static void NoteBookSaved(CmdExecute_param& params);
   void CloseAfterCommand(CmdExecute_param& params);
   // Saves the record's book under the path with its pending totals brought
   // up to date first; false with error 17 naming the path when not saved.
@@ -195,9 +208,17 @@ bool WriteInPlace(const CStringWBase& path, const std::string& bytes);
 // false when refused or not written (the old file is then whole).
 bool WriteCommandFile(const CStringWBase& path, const std::string& bytes);
 
-// The command string of a short item ("GETCELL;file;table;row;column;XML"),
-// empty when the text is not one.
-CStringW TranslateDdeItem(const CStringWBase& text);
+// A short item ("GETCELL;file;table;row;column;XML") read into the record:
+// its fields are set as values (CmdExecute_param::SetOption), never parsed,
+// so a blank, a quote or "key=value" in a file name stays part of the name.
+// False, with nothing set, when the text is not a short item; true with
+// error 10 when the item lacks a field it needs.
+bool ReadCommandItem(const CStringWBase& text, CmdExecute_param& params);
+
+// A parameter that must hold a whole number: digits only ("1,000", "1e2",
+// "2x", "+5" and "" are not), read whole; values beyond the largest int
+// become that. False when the text is not one.
+bool ReadCommandNumber(const CStringWBase& text, int32_t& value);
 
 // The parameters that must hold dates ("period_begin", "period_end", "perb",
 // "pere"): the first given with a text that is not a date (yyyy-mm-dd or

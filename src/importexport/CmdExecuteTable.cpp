@@ -258,11 +258,37 @@ namespace {
 
 // A table that may receive or lose rows by command: a data table, not
 // protected, not the settings table (saved with the file, for the import).
+// Null with error 10 when "cmd_table" is missing or names another table (a
+// name that is not found already has error 5).
 BDTabDati* CmdEditableTable(CmdExecute_param& params, bool mustBeSaved) {
+  if (params.cmd_table.IsEmpty()) {
+    params.SetError(CmdError::kInvalidParameter, CmdTableText(u"cmd_table is missing"));
+    return nullptr;
+  }
   auto* table = dynamic_cast<BDTabDati*>(params.table);
-  if (table == nullptr || table->IsProtected() || table->GetId() == QulCartella::kSettingsTableId) return nullptr;
-  if (mustBeSaved && !table->IsSaved()) return nullptr;
+  if (table == nullptr && params.errorCode != 0) return nullptr;
+  if (table == nullptr || table->IsProtected() || table->GetId() == QulCartella::kSettingsTableId ||
+      (mustBeSaved && !table->IsSaved())) {
+    params.SetError(CmdError::kInvalidParameter,
+                    CmdTableText(u"cmd_table=") + params.cmd_table + CmdTableText(u" (its rows cannot be changed by a command)"));
+    return nullptr;
+  }
   return table;
+}
+
+// A parameter that must be a whole number from the least value up; error 10
+// naming it and its text otherwise (a missing one named as missing).
+bool CmdWholeNumber(CmdExecute_param& params, const char16_t* key, const CStringW& text, int32_t least,
+                    int32_t& value) {
+  if (text.IsEmpty()) {
+    params.SetError(CmdError::kInvalidParameter, CStringW(key) + CmdTableText(u" is missing"));
+    return false;
+  }
+  if (ReadCommandNumber(text, value) && value >= least) return true;
+  params.SetError(CmdError::kInvalidParameter, CStringW(key) + CmdTableText(u"=") + text +
+                                                   CmdTableText(least > 0 ? u" (a whole number from 1)"
+                                                                          : u" (a whole number from 0)"));
+  return false;
 }
 
 }  // namespace
@@ -270,8 +296,16 @@ BDTabDati* CmdEditableTable(CmdExecute_param& params, bool mustBeSaved) {
 void CCmdExecute::RunImport(CmdExecute_param& params) {
   params.handled = true;
   if (CmdEditableTable(params, true) == nullptr) return;
+  // The place of the rows: empty or 0 appends them, as does a row beyond the
+  // last; anything but a whole number is refused before anything is read.
+  int32_t position = 0;
+  if (params.cmd_p2.HasText() && !CmdWholeNumber(params, u"cmd_p2", params.cmd_p2, 0, position)) return;
   DefStrutDatiExport structure;
   structure.ReadCommandParams(params.namedValues);
+  if (!structure.conAppunti && structure.csNomeFile.IsEmpty()) {
+    params.SetError(CmdError::kInvalidParameter, CmdTableText(u"cmd_p1 (the file to import) is missing"));
+    return;
+  }
   // A row with a value its column refuses ("1,250.50", "+5") stays out
   // whole rather than going in cut or without that value.
   structure.soloRigheValide = true;
@@ -297,7 +331,8 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
     params.SetError(CmdError::kImportFailed, structure.csNomeFile);
     return false;
   }
-  int32_t position = params.cmd_p2.ToInt();
+  int32_t position = 0;
+  if (!ReadCommandNumber(params.cmd_p2, position)) position = 0;
   if (position < 1 || position > table->GetRowCount()) {
     position = table->GetRowCount();
   } else {
@@ -422,9 +457,14 @@ void CCmdExecute::RunDeleteLines(CmdExecute_param& params) {
   params.handled = true;
   BDTabDati* table = CmdEditableTable(params, false);
   if (table == nullptr) return;
-  const int32_t first = params.cmd_p1.ToInt();
-  int32_t count = params.cmd_p2.ToInt();
-  if (first < 1 || count < 1 || first > table->GetRowCount()) return;
+  int32_t first = 0;
+  int32_t count = 0;
+  if (!CmdWholeNumber(params, u"cmd_p1", params.cmd_p1, 1, first)) return;
+  if (!CmdWholeNumber(params, u"cmd_p2", params.cmd_p2, 1, count)) return;
+  if (first > table->GetRowCount()) {
+    params.SetError(CmdError::kRowNotFound, params.cmd_p1);
+    return;
+  }
   // A count beyond the table deletes to the last row.
   count = std::min(count, table->GetRowCount() - first + 1);
   params.document->DeleteRows(table, true, first - 1, count);

@@ -11,6 +11,7 @@ bool ReadFileOpenRequest(const CStringWBase& text, CmdExecute_param& params) {
   std::u16string_view name = text.View();
   if (name.find(u'\0') != std::u16string_view::npos) return false;
   if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"') name = name.substr(1, name.size() - 2);
+  if (name.empty()) return false;
   // Set as values, never parsed: quotes, blanks and "key=" inside the name
   // stay part of it.
   params.namedValues.SetValue(CStringW(u"cmd"), CStringW(u"file_open"));
@@ -59,22 +60,27 @@ sys::CommandAnswer AnswerCommandRequest(const sys::CommandRequest& request) {
   }
   const CStringW text = CStringW::FromStdUtf8(request.text);
   const bool system = request.topic == sys::cmdsock::Topic::kSystem;
+  // Every refusal says why: an empty text, a request on the wrong topic.
+  const auto refuse = [&](int code, const char16_t* why) {
+    params.SetError(code, CStringW(why));
+    answer.text = params.errorText.ToStdUtf8();
+    return answer;
+  };
+  if (text.IsEmpty()) return refuse(CmdError::kNotRecognised, u"empty request");
   if (request.kind == sys::cmdsock::Kind::kRequest) {
     // Requests are served on the command topic only.
-    if (system || text.IsEmpty()) return answer;
+    if (system) return refuse(CmdError::kNotRecognised, u"a request on the SYSTEM topic (requests go to CONNECT)");
     params.rawText = text;
   } else if (system) {
-    if (text.IsEmpty()) return answer;
     // The desktop hands over a file name; the file opens with its messages.
     // The name is data: nothing in it can add options to the command.
     if (!ReadFileOpenRequest(text, params)) {
-      params.SetError(CmdError::kInvalidParameter, CStringW(u"file name"));
+      params.SetError(CmdError::kInvalidParameter, CStringW(u"file name (empty, or with a NUL character)"));
       answer.text = params.errorText.ToStdUtf8();
       return answer;
     }
     params.silent = false;
   } else {
-    if (text.IsEmpty()) return answer;
     params.rawText = text;
   }
   CCmdExecute executor;
@@ -82,8 +88,8 @@ sys::CommandAnswer AnswerCommandRequest(const sys::CommandRequest& request) {
     executor.ExecuteDdeText(params);
   } else {
     executor.Execute(params);
+    if (!params.handled && params.errorCode == 0) params.SetError(CmdError::kNotRecognised, params.cmd);
     if (params.result.IsEmpty() && params.errorText.HasText()) params.result = params.errorText;
-    if (!params.handled) params.SetError(CmdError::kNotRecognised);
   }
   // A command that ran into an error (a file with unsaved changes not
   // closed, a table not found) is not reported as processed; its error text

@@ -28,7 +28,7 @@ class CmdExecute_param;
 // The command of an execute on "SYSTEM": "file_open" of the file the text
 // names, set into the record as values (the record's other options are left
 // as they were). False, with nothing set, for a text holding a NUL character,
-// which no file name holds.
+// which no file name holds, and for an empty name.
 bool ReadFileOpenRequest(const CStringWBase& text, CmdExecute_param& params);
 // The text a client sends to open a file: its full path (a relative name
 // resolved against the caller's working folder) in one pair of double

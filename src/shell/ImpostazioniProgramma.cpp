@@ -329,14 +329,10 @@ CStringW ImpostazioniProgramma::GetRecentFile(int list, int n) const {
 
 void ImpostazioniProgramma::RemoveRecentFile(int list, const CStringW& name) {
   if (list != kRecentFiles && list != kAutobackupFiles) return;
-  CStringW wanted = GetFullPath(name);
+  // Exactly that name: "Case.ac2" and "case.ac2" are two files.
+  const CStringW wanted = GetFullPath(name);
   if (wanted.IsEmpty()) return;
-  wanted.MakeUpper();
-  std::erase_if(m_lists[list], [&](const CStringW& entry) {
-    CStringW upper = entry;
-    upper.MakeUpper();
-    return upper == wanted;
-  });
+  std::erase_if(m_lists[list], [&](const CStringW& entry) { return entry == wanted; });
 }
 
 size_t ImpostazioniProgramma::GetRecentFileCount(int list) const {

@@ -780,6 +780,11 @@ inline constexpr unsigned kMsgCommandSocketFolderUnsafe = 20150;  // "... their 
 inline constexpr unsigned kMsgCommandSocketPathTaken = 20151;     // "... something that is not their socket ..."
 inline constexpr unsigned kMsgCommandSocketNotMade = 20152;       // "... their socket could not be made"
 inline constexpr unsigned kCmdSaveFailed = 20200;            // "File not saved or written: @1"
+inline constexpr unsigned kCmdMissingParameter = 20960;      // "Parameter missing: @1"
+inline constexpr unsigned kCmdNotRecognised = 20961;         // "Command not recognised: @1"
+inline constexpr unsigned kCmdImportNotRead = 20962;         // "Import file not read: @1"
+inline constexpr unsigned kCmdLogNotWritten = 20963;         // "Log file not written: @1"
+inline constexpr unsigned kCmdBookWasSaved = 20964;          // "(the book was saved)"
 inline constexpr unsigned kUndoImport = 3331;                // "Import"
 
 // --- Export of files and tables: titles, messages, file choosers ---

@@ -328,7 +328,7 @@ TEST_F(PreviousYearTest, PasswordIsAskedOncePerSessionAndNeverStored) {
   for (const auto& record : file->GetSettingsTable()->GetRows()) {
     EXPECT_NE(Text(record->GetField(RigaList::kKeyPart3)), "HashFileAnnoPrecedente");
   }
-  EXPECT_EQ(GetListaCartelle()->FindOpenFile(W((folder / "2024.ac2")), false), nullptr);
+  EXPECT_EQ(GetListaCartelle()->FindOpenFile(W((folder / "2024.ac2"))), nullptr);
   ContBase::ForgetSessionPasswords();
 }
 
@@ -353,7 +353,7 @@ TEST_F(PreviousYearTest, WrongPasswordOrMissingFileSwitchesTheUseOff) {
                        "Maximum number of attempts to introduce password has been reached",
                        "Invalid password", "Invalid password", "Invalid password", "Invalid password"}));
   EXPECT_EQ(Text(reported->GetMessage(0)->GetItem()), "2024.ac2");
-  EXPECT_EQ(GetListaCartelle()->FindOpenFile(W(folder / "2024.ac2"), false), nullptr);
+  EXPECT_EQ(GetListaCartelle()->FindOpenFile(W(folder / "2024.ac2")), nullptr);
 
   reported->Clear(true);
   kind->GetBaseData().NomeFileAnnoPrecedente = W("missing.ac2");

@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,38 +77,18 @@ class ProgramRunner {
     ::chmod(m_home.File("run").c_str(), 0700);
   }
 
-  ProgramRun Run(const std::vector<std::string>& arguments, std::chrono::seconds limit = std::chrono::seconds(90)) {
-    std::vector<std::string> environment = {
-        "HOME=" + m_home.Path(),
-        "XDG_CONFIG_HOME=" + m_home.File("config"),
-        "XDG_DATA_HOME=" + m_home.File("data"),
-        "XDG_RUNTIME_DIR=" + m_home.File("run"),
-        std::string("LSAN_OPTIONS=suppressions=") + QUILLO_LSAN_SUPPRESSIONS + ":print_suppressions=0",
-    };
-    for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "ASAN_SYMBOLIZER_PATH", "QUILLO_RESOURCE_DIR"}) {
-      if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-    }
-    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> copies(arguments);
-    std::vector<char*> argv;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+  // The runtime folder of the programs run (their command socket's).
+  std::string RuntimeFolder() const { return m_home.File("run"); }
 
+  // Runs the program to its end; runtimeFolder, when given, replaces the
+  // runner's own as XDG_RUNTIME_DIR.
+  ProgramRun Run(const std::vector<std::string>& arguments, std::chrono::seconds limit = std::chrono::seconds(90),
+                 const std::string& runtimeFolder = std::string()) {
     const std::string out = m_home.File("out.txt");
     const std::string err = m_home.File("err.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = -1;
     ProgramRun run;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    const pid_t child = Spawn(arguments, runtimeFolder, out, err);
+    if (child < 0) {
       run.err = "not started";
       return run;
     }
@@ -132,7 +114,51 @@ class ProgramRunner {
   // Settings added to (or, named again, read after) the ones above.
   std::vector<std::string> extraEnvironment;
 
+  // Starts the program and leaves it running (its output thrown away); the
+  // caller ends it with Stop.
+  pid_t Start(const std::vector<std::string>& arguments) {
+    return Spawn(arguments, std::string(), "/dev/null", "/dev/null");
+  }
+
+  static void Stop(pid_t child) {
+    if (child <= 0) return;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+
  private:
+  pid_t Spawn(const std::vector<std::string>& arguments, const std::string& runtimeFolder, const std::string& out,
+              const std::string& err) {
+    std::vector<std::string> environment = {
+        "HOME=" + m_home.Path(),
+        "XDG_CONFIG_HOME=" + m_home.File("config"),
+        "XDG_DATA_HOME=" + m_home.File("data"),
+        "XDG_RUNTIME_DIR=" + (runtimeFolder.empty() ? m_home.File("run") : runtimeFolder),
+        std::string("LSAN_OPTIONS=suppressions=") + QUILLO_LSAN_SUPPRESSIONS + ":print_suppressions=0",
+    };
+    for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "ASAN_SYMBOLIZER_PATH", "QUILLO_RESOURCE_DIR"}) {
+      if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    }
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> copies(arguments);
+    std::vector<char*> argv;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? child : -1;
+  }
+
   TempFolder m_home;
 };
 
@@ -255,7 +281,8 @@ TEST_F(ProgramCommandLine, ImportedRowsAreDatedAsWrittenOrRefusedWithTheirLine) 
   engine.app.Manager().CloseDocument(file, false);
 
   EXPECT_EQ(imported.code, 16);
-  EXPECT_EQ(imported.err, "016: COMMAND ERROR:Rows refused by the import: " + std::to_string(refused) + "\n");
+  EXPECT_EQ(imported.err, "016: COMMAND ERROR:Rows refused by the import: " + std::to_string(refused) +
+                              " (the book was saved)\n");
   EXPECT_NE(written.find("[Transactions : Line 8,Column Debit A/C] \"1O20\" Debit account not found\r\n"),
             std::string::npos)
       << written;
@@ -313,9 +340,13 @@ TEST_F(ProgramCommandLine, UnknownFormatsAndCommandsAreErrors) {
   const Case cases[] = {
       {{"-cmd=export", "-cmd_table=Accounts", "-cmd_p2=xls", "-cmd_p1=" + folder.File("accounts.xls")}, 10,
        "010: COMMAND ERROR:Parameter not valid: cmd_p2=xls (excel, html, xml, pdf, txt)\n"},
-      {{"-cmd=bogus"}, 11, "011: COMMAND ERROR:\n"},
+      {{"-cmd=bogus"}, 11, "011: COMMAND ERROR:Command not recognised: bogus\n"},
       {{"-cmd=GET_CELL", "-cmd_table=Accounts", "-cmd_row=1", "-cmd_column=Description"}, 11,
-       "011: COMMAND ERROR:\n"},
+       "011: COMMAND ERROR:Command not recognised: GET_CELL\n"},
+      {{"-cmd=file_saveas"}, 10, "010: COMMAND ERROR:Parameter not valid: cmd_p1 (the new file name) is missing\n"},
+      {{"-cmd=deletelines", "-cmd_table=Transactions", "-cmd_p1=1", "-cmd_p2=1,000"}, 10,
+       "010: COMMAND ERROR:Parameter not valid: cmd_p2=1,000 (a whole number from 1)\n"},
+      {{"-cmd=import", "-cmd_p1=" + rows}, 10, "010: COMMAND ERROR:Parameter not valid: cmd_table is missing\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -365,6 +396,219 @@ TEST_F(ProgramCommandLine, KeysInCapitals) {
     EXPECT_EQ(run.out, "Bank account\n");
     EXPECT_EQ(run.err, "");
   }
+}
+
+// A name that is not UTF-8 would become another name (its bytes turned into
+// U+FFFD) and name another file: the command is refused before anything
+// runs, and neither the file named nor its look-alike changes.
+TEST_F(ProgramCommandLine, NamesThatAreNotUtf8AreRefused) {
+  const std::string named = folder.File("caf\xE9X.ac2");
+  const std::string twin = folder.File("caf\xEF\xBF\xBDX.ac2");
+  std::filesystem::copy_file(book, named);
+  std::filesystem::copy_file(book, twin);
+  const std::string before = ReadProgramFile(book);
+  const std::string said = "010: COMMAND ERROR:Parameter not valid: -cmd_file=" + folder.Path() +
+                           "/caf\\xE9X.ac2 is not UTF-8 text; the program cannot name that file\n";
+  const ProgramRun deleted = Quillo({"-cmd=deletelines", "-cmd_file=" + named, "-cmd_table=Transactions", "-cmd_p1=1",
+                                     "-cmd_p2=30", "-cmd_exit=1"});
+  EXPECT_EQ(deleted.code, 10);
+  EXPECT_EQ(deleted.out, "");
+  EXPECT_EQ(deleted.err, said);
+  EXPECT_EQ(ReadProgramFile(named), before);
+  EXPECT_EQ(ReadProgramFile(twin), before);
+  // Handed to a running program, or as a file to open: refused the same way.
+  const ProgramRun open = Quillo({"--ipc-open", named});
+  EXPECT_EQ(open.code, 10);
+  EXPECT_EQ(open.err, "010: COMMAND ERROR:Parameter not valid: " + folder.Path() +
+                          "/caf\\xE9X.ac2 is not UTF-8 text; the program cannot name that file\n");
+  const ProgramRun alone = Quillo({named});
+  EXPECT_EQ(alone.code, 10);
+  EXPECT_FALSE(alone.timedOut);
+}
+
+// The clients without their argument (an empty variable in a script) say how
+// they are called and end with an error; they never start a second program.
+// A name no path can hold is refused with the reason.
+TEST_F(ProgramCommandLine, ClientsWithoutTheirArgumentSayHow) {
+  const std::string usage =
+      "usage: quillo --ipc-execute \"cmd=... cmd_file=...\"\n"
+      "       quillo --ipc-request \"GETCELL;file;table;row;column\"\n"
+      "       quillo --ipc-open FILE\n"
+      "       quillo -cmd=... -cmd_file=FILE ... -cmd_exit=1\n";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--ipc-request"}, {"--ipc-open"}, {"--ipc-execute"}, {"--ipc-open", ""}, {"--ipc-request", ""},
+      {"--ipc-open", "a.ac2", "b.ac2"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments.size());
+    const ProgramRun run = Quillo(arguments);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.code, 10);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quillo: " + arguments[0] + " needs one non-empty argument\n" + usage);
+  }
+  const std::string longName(5000, 'a');
+  const ProgramRun tooLong = Quillo({"--ipc-open", longName});
+  EXPECT_EQ(tooLong.code, 10);
+  EXPECT_EQ(tooLong.err, "quillo: the file name has 5000 bytes, more than the 4095 a path may have; not sent\n");
+  const std::string longPath = "/" + std::string(600, 'b') + ".ac2";
+  const ProgramRun tooLongPath = Quillo({"--ipc-open", longPath});
+  EXPECT_EQ(tooLongPath.code, 10);
+  EXPECT_EQ(tooLongPath.err, "quillo: the full path of " + longPath +
+                                 " has more than the 519 characters a book's path may have; not sent\n");
+  // A command on such a name says so rather than "File not found".
+  const ProgramRun command = Quillo({"-cmd=file_open", "-cmd_file=" + longPath, "-cmd_exit=1"});
+  EXPECT_EQ(command.code, 10);
+  EXPECT_EQ(command.err, "010: COMMAND ERROR:Parameter not valid: cmd_file (its full path would be longer than 519 "
+                         "characters, or the working folder's name is not UTF-8)\n");
+}
+
+// An export or a save to a link that another user planted in a sticky shared
+// folder (as /tmp) is refused, as the system's protected-links rule refuses
+// to follow it (whatever that setting is): the user's own file the link names
+// keeps its contents.
+TEST_F(ProgramCommandLine, LinksOfOtherUsersInSharedFoldersAreNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link another owner needs root";
+  const std::string shared = folder.File("shared");
+  ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string victim = folder.File("private.txt");
+  std::ofstream(victim, std::ios::binary) << "private";
+  ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string link;
+  };
+  const Case cases[] = {
+      {{"-cmd=export", "-cmd_table=Accounts", "-cmd_p2=txt"}, shared + "/accounts.txt"},
+      {{"-cmd=export", "-cmd_p2=html"}, shared + "/books.html"},
+      {{"-cmd=file_saveas"}, shared + "/copy.ac2"},
+      {{"-cmd=calc_all"}, shared + "/log.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    ASSERT_EQ(::symlink(victim.c_str(), c.link.c_str()), 0);
+    ASSERT_EQ(::lchown(c.link.c_str(), 4321, 4321), 0);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back((c.arguments[0] == "-cmd=calc_all" ? "-log_file=" : "-cmd_p1=") + c.link);
+    arguments.push_back("-cmd_file=" + book);
+    arguments.push_back("-cmd_exit=1");
+    const ProgramRun run = Quillo(arguments);
+    if (c.arguments[0] == "-cmd=calc_all") {
+      EXPECT_EQ(run.code, 14);
+      EXPECT_EQ(run.err, "014: COMMAND ERROR:Log file not written: " + c.link + "\n");
+    } else {
+      EXPECT_EQ(run.code, 17);
+      EXPECT_EQ(run.err, "017: COMMAND ERROR:File not saved or written: " + c.link + "\n");
+    }
+    EXPECT_EQ(ReadProgramFile(victim), "private");
+    struct stat info {};
+    ASSERT_EQ(::lstat(c.link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+  }
+  // The user's own link there is followed, as the system follows it.
+  const std::string own = shared + "/own.txt";
+  ASSERT_EQ(::symlink(victim.c_str(), own.c_str()), 0);
+  const ProgramRun followed =
+      Quillo({"-cmd=export", "-cmd_table=Accounts", "-cmd_p2=txt", "-cmd_p1=" + own, "-cmd_file=" + book, "-cmd_exit=1"});
+  EXPECT_EQ(followed.code, 0) << followed.err;
+  EXPECT_NE(ReadProgramFile(victim), "private");
+}
+
+// A program that runs for another user drops the connection unanswered: the
+// client says that a program serves only its own user.
+TEST_F(ProgramCommandLine, AnotherUsersProgramIsNamedAsSuch) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a program of another user needs root";
+  // The other user reaches its folder through ours.
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+  const std::string runtime = folder.File("other-run");
+  const std::string socketFolder = runtime + "/quillo";
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(socketFolder.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(socketFolder.c_str(), 4321, 4321), 0);
+  const std::string socketPath = socketFolder + "/Quillo60.sock";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t server = ::fork();
+  ASSERT_GE(server, 0);
+  if (server == 0) {
+    // The other user's program: it drops every peer that is not its user.
+    ::close(ready[0]);
+    if (::setgid(4321) != 0 || ::setuid(4321) != 0) ::_exit(3);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
+      ::_exit(4);
+    }
+    ::chmod(socketPath.c_str(), 0666);
+    if (::write(ready[1], "r", 1) != 1) ::_exit(5);
+    for (int served = 0; served < 2; ++served) {
+      const int peer = ::accept(fd, nullptr, nullptr);
+      if (peer >= 0) ::close(peer);
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  const std::string said = "quillo: the program running on " + socketPath +
+                           " belongs to another user; a running program serves only its own user's commands\n";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{QUILLO_PROGRAM, "--ipc-request", "GETCELL;" + book + ";Accounts;1;Description"},
+        std::vector<std::string>{QUILLO_PROGRAM, "--ipc-execute", "cmd=calc_all cmd_file=" + book}}) {
+    SCOPED_TRACE(arguments[1]);
+    const ProgramRun run = runner.Run(arguments, std::chrono::seconds(60), runtime);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, said);
+  }
+  int status = 0;
+  ::waitpid(server, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The running program matches names exactly: with "case.ac2" open, a
+// command for "Case.ac2" (another file) touches no book, and "--ipc-open
+// Case.ac2" opens that file, which then answers for itself.
+TEST_F(ProgramCommandLine, TheRunningProgramTellsNamesApartByLetterCase) {
+  const std::string lower = folder.File("case.ac2");
+  const std::string upper = folder.File("Case.ac2");
+  std::filesystem::copy_file(book, lower);
+  std::filesystem::copy_file(book, upper);
+  const ProgramRun shortened = Quillo({"-cmd=deletelines", "-cmd_file=" + upper, "-cmd_table=Transactions", "-cmd_p1=1",
+                                       "-cmd_p2=5", "-cmd_exit=1"});
+  ASSERT_EQ(shortened.code, 0) << shortened.err;
+  const pid_t program = runner.Start({QUILLO_PROGRAM, "-platform", "offscreen", lower});
+  ASSERT_GT(program, 0);
+  const auto info = [this](const std::string& name) {
+    return Quillo({"--ipc-request", "TABLEINFO;" + name + ";Transactions;XML"});
+  };
+  // Up when it answers for the file it opened.
+  ProgramRun ready;
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    ready = info(lower);
+    if (ready.code == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_EQ(ready.code, 0) << ready.err;
+  EXPECT_EQ(ready.out.substr(0, 14), "LineCount\t40\r\n");
+
+  const ProgramRun deleted = Quillo({"--ipc-execute", "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=30 "
+                                                      "\"cmd_file=" + upper + "\""});
+  EXPECT_EQ(deleted.code, 1);
+  EXPECT_EQ(deleted.out, "004: COMMAND ERROR:File not found\n");
+  EXPECT_EQ(info(lower).out.substr(0, 14), "LineCount\t40\r\n");
+  const ProgramRun notOpen = info(upper);
+  EXPECT_EQ(notOpen.code, 1);
+  EXPECT_EQ(notOpen.out, "004: COMMAND ERROR:File not found\n");
+
+  const ProgramRun opened = Quillo({"--ipc-open", upper});
+  EXPECT_EQ(opened.code, 0) << opened.out << opened.err;
+  EXPECT_EQ(info(upper).out.substr(0, 14), "LineCount\t35\r\n");
+  EXPECT_EQ(info(lower).out.substr(0, 14), "LineCount\t40\r\n");
+  ProgramRunner::Stop(program);
 }
 
 }  // namespace

@@ -310,14 +310,36 @@ TEST_F(ManagerTest, OpenFilesLeaveTheRecentListAndComeBackFirstWhenClosed) {
   EXPECT_EQ(Recent().front(), dir / "a.ac2");
 }
 
-TEST_F(ManagerTest, FindOpenFileByPathOrPartOfIt) {
+// An open file is found by its exact name, or as the same file by device and
+// inode; letter case counts ("A.ac2" is another file) and a part of a path
+// names no file.
+TEST_F(ManagerTest, FindOpenFileByExactNameOrSameFile) {
   QulCartella* document = Open(dir / "a.ac2");
+  ASSERT_NE(document, nullptr);
+  WriteBytes(dir / "A.ac2", fileBytes);
+  ASSERT_EQ(::symlink("a.ac2", (dir / "link.ac2").c_str()), 0);
+  ASSERT_EQ(::link((dir / "a.ac2").c_str(), (dir / "hard.ac2").c_str()), 0);
+  EXPECT_EQ(Manager().FindOpenFile(W(dir / "a.ac2")), document);
+  EXPECT_EQ(Manager().FindOpenFile(W(dir / "sub/../a.ac2")), document);
+  EXPECT_EQ(Manager().FindOpenFile(W(dir / "link.ac2")), document);
+  EXPECT_EQ(Manager().FindOpenFile(W(dir / "hard.ac2")), document);
   CStringW upper = W(dir / "a.ac2");
   upper.MakeUpper();
-  EXPECT_EQ(Manager().FindOpenFile(upper, false), document);
-  EXPECT_EQ(Manager().FindOpenFile(W("A.AC2"), false), nullptr);
-  EXPECT_EQ(Manager().FindOpenFile(W("a.ac2"), true), document);
-  EXPECT_EQ(Manager().FindOpenFile(W("zzz"), true), nullptr);
+  for (const CStringW& other : {W(dir / "A.ac2"), upper, W("a.ac2"), W("a"), W(dir / "a"), W("zzz")}) {
+    SCOPED_TRACE(Utf8(other));
+    EXPECT_EQ(Manager().FindOpenFile(other), nullptr);
+  }
+  // Opening the file of the other letter case opens that file.
+  QulCartella* capital = Open(dir / "A.ac2");
+  ASSERT_NE(capital, nullptr);
+  EXPECT_FALSE(alreadyOpen);
+  EXPECT_NE(capital, document);
+  EXPECT_EQ(Utf8(capital->GetFileName()), dir / "A.ac2");
+  EXPECT_EQ(Manager().FindOpenFile(W(dir / "A.ac2")), capital);
+  // Another name of an open file opens no second document of it.
+  EXPECT_EQ(Open(dir / "link.ac2"), document);
+  EXPECT_TRUE(alreadyOpen);
+  EXPECT_EQ(Manager().GetCount(), 2);
   EXPECT_EQ(Manager().FindDocumentOfUnit(&Table(*document)), document);
 }
 

@@ -212,7 +212,7 @@ TEST_F(ExternalReportTest, RelativeNameAndAnAlreadyOpenLayout) {
   BDTabDati* result = kind.MakeReportOfKind(acc::table::kAccounts, record);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(app.Manager().GetCount(), open);
-  EXPECT_EQ(app.Manager().FindOpenFile(W(path), false), layout);
+  EXPECT_EQ(app.Manager().FindOpenFile(W(path)), layout);
   EXPECT_EQ(RowLabels(*result).size(), 8u);
 }
 
@@ -274,7 +274,7 @@ TEST_F(ExternalReportTest, NamesThatGiveNoLayout) {
   record.csFileProsp = W(other);
   EXPECT_EQ(kind.MakeReportOfKind(acc::table::kAccounts, record), nullptr);
   EXPECT_EQ(messages.Ids(), (std::vector<int>{9419}));
-  EXPECT_EQ(app.Manager().FindOpenFile(W(other), false), opened);
+  EXPECT_EQ(app.Manager().FindOpenFile(W(other)), opened);
 }
 
 // Gr links naming no group or their own group are reported against the

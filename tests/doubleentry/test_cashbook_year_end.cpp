@@ -296,7 +296,7 @@ TEST_F(CashYearEndTest, UpdateOpeningBalancesIsRepeatableAndFollowsLastYear) {
     // The new opening is this year's balance (no transactions yet).
     EXPECT_EQ(CashCell(*thisYear, 100, accountCode.c_str(), account::kBalance),
               CashCell(*thisYear, 100, accountCode.c_str(), account::kOpening));
-    EXPECT_EQ(app.Manager().FindOpenFile(W(dir / "2025.ac2"), false), lastYear);
+    EXPECT_EQ(app.Manager().FindOpenFile(W(dir / "2025.ac2")), lastYear);
     app.Manager().CloseDocument(thisYear, false);
     app.Manager().CloseDocument(lastYear, false);
   }

@@ -544,7 +544,7 @@ TEST_F(OpeningBalancesTest, FollowsLastYearAndKeepsTheNameAsTyped) {
   EXPECT_EQ(Cell(*thisYear, "2900", account::kOpening), "-500.00");
   EXPECT_EQ(Utf8(next.GetBaseData().DifferenzaSaldiIniziali), "");
   // Last year's file was open: it stays open.
-  EXPECT_EQ(app.Manager().FindOpenFile(W(dir / "2025.ac2"), false), lastYear);
+  EXPECT_EQ(app.Manager().FindOpenFile(W(dir / "2025.ac2")), lastYear);
 
   const std::string once = convtest::Snapshot(*thisYear);
   ASSERT_TRUE(next.CmdUpdateOpeningBalances());
@@ -584,9 +584,9 @@ TEST_F(OpeningBalancesTest, RefusedFiles) {
   }
   EXPECT_EQ(messages.Text(messages.Count() - 1).find("not with multi-currencies") != std::string::npos,
             true);
-  EXPECT_EQ(app.Manager().FindOpenFile(W(dir / "cash.ac2"), false), nullptr);
-  EXPECT_EQ(app.Manager().FindOpenFile(W(dir / "currencies.ac2"), false), nullptr);
-  EXPECT_NE(app.Manager().FindOpenFile(W(dir / "2026.ac2"), false), nullptr);
+  EXPECT_EQ(app.Manager().FindOpenFile(W(dir / "cash.ac2")), nullptr);
+  EXPECT_EQ(app.Manager().FindOpenFile(W(dir / "currencies.ac2")), nullptr);
+  EXPECT_NE(app.Manager().FindOpenFile(W(dir / "2026.ac2")), nullptr);
 }
 
 // Rate rows: the current ones take last year's rate unless the multiplier

@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../common/TempFolder.h"
 #include "foundation/FilePaths.h"
@@ -132,6 +135,61 @@ TEST(ReplaceBeside, ALinkStaysAndTheFileItNamesIsReplaced) {
   ASSERT_EQ(::lstat(dir.File("a.txt").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+// A link in a sticky folder that everybody may write (as /tmp) is followed
+// only where the system's protected-links rule follows it (whatever that
+// setting is): when it belongs to the user or to the folder's owner. Another user's link there is refused (EACCES) and the file
+// it names keeps its contents; elsewhere every link is followed.
+TEST(ReplaceBeside, LinksInSharedFoldersFollowTheSystemsRule) {
+  // Another owner for a link needs a privileged run (lchown).
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link another owner needs root";
+  const uid_t other = 4321;
+  const uid_t folderOwner = 4322;
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderUid;
+    uid_t linkUid;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link in a sticky shared folder", 01777, 0, other, false},
+      {"another user's link in a sticky shared folder of a third user", 01777, folderOwner, other, false},
+      {"the user's own link in a sticky shared folder", 01777, folderOwner, 0, true},
+      {"the folder owner's link in a sticky shared folder", 01777, folderOwner, folderOwner, true},
+      {"another user's link in a shared folder without the sticky bit", 0777, 0, other, true},
+      {"another user's link in a sticky folder others may not write", 01755, 0, other, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const std::string shared = dir.File("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderUid, 0), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+    const std::string victim = dir.File("victim.txt");
+    WriteBeside(victim, "the user's own file");
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    const std::string link = shared + "/out.txt";
+    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkUid, 0), 0);
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_EQ(MayFollowLink(link, info), c.followed);
+
+    errno = 0;
+    EXPECT_EQ(ResolveReplacedFile(link), c.followed ? victim : std::string());
+    if (!c.followed) EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(ReplaceBeside(link, "export"), c.followed);
+    EXPECT_EQ(ReadBeside(victim), c.followed ? "export" : "the user's own file");
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    // No temporary file is left beside either.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(shared)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
+  }
 }
 
 }  // namespace

@@ -3,17 +3,22 @@
 //
 // Input: the first byte picks the reader (even: a request frame; odd: a
 // command string, or with bit 1 set the file name of a request that opens a
-// file) and, for frames, the size of the pieces the bytes arrive in
-// (byte / 2 + 1); the rest is the data. Besides "no crash, no leak, no
+// file, or with bit 2 set a short item: the rest after one of the item names,
+// chosen by the byte / 8) and, for frames, the size of the pieces the bytes
+// arrive in (byte / 2 + 1); the rest is the data. Besides "no crash, no leak, no
 // unbounded allocation", it checks that a frame read whole encodes back to
 // the bytes it was read from, that the reader answers the same whatever the
 // pieces, that a command string's options read back from their own
-// "key=value" form, and that a request to open a file is "file_open" of the
-// whole name the client sent and nothing more.
+// "key=value" form, that a request to open a file is "file_open" of the
+// whole name the client sent and nothing more (an empty name or one with a
+// NUL character: nothing), and that a short item sets
+// its own keys only, each to its field as it stands (a blank, a quote or
+// "key=value" in a field never makes another option).
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/CStringW.h"
 #include "importexport/CmdExecute.h"
@@ -63,11 +68,70 @@ void FuzzCommandString(const char* bytes, size_t size) {
       again.exit != params.exit || again.xmlNames != params.xmlNames) {
     __builtin_trap();
   }
-  const CStringW translated = TranslateDdeItem(command);
-  if (translated.HasText()) {
-    CmdExecute_param item;
-    item.ParseCommandString(translated);
+  CmdExecute_param item;
+  ReadCommandItem(command, item);
+}
+
+// The keys each short item may set (cmd and cmd_file besides).
+struct FuzzItem {
+  const char* name;
+  std::vector<std::u16string> keys;  // the keys of fields 2, 3, ...
+  bool tableQuery;
+};
+
+const FuzzItem kFuzzItems[] = {
+    {"DOC_OPEN", {}, false},
+    {"DOC_SAVE", {}, false},
+    {"DOC_CLOSE", {}, false},
+    {"DOC_STATISTICS", {}, false},
+    {"ACC_ACCOUNTCARD", {u"cmd_p1", u"perb", u"pere"}, false},
+    {"ACC_VATREPORT", {u"perb", u"pere"}, false},
+    {"ACC_EXTERNALREPORT", {u"acrfn", u"acrfg"}, false},
+    {"ACC_BALANCEPERIOD", {u"perb", u"pere"}, false},
+    {"ACC_RECALCULATESIMPLE", {}, false},
+    {"TABLEINFO", {u"cmd_table"}, true},
+    {"GETLINE", {u"cmd_table", u"cmd_row"}, true},
+    {"GETCELL", {u"cmd_table", u"cmd_row", u"cmd_column"}, true},
+};
+
+void FuzzCommandItem(const FuzzItem& item, const char* bytes, size_t size) {
+  const std::string rest(bytes, size);
+  if (!sys::IsValidUtf8Text(rest)) return;
+  const std::string text = std::string(item.name) + ";" + rest;
+  const CStringW command = CStringW::FromStdUtf8(text);
+  CmdExecute_param params;
+  if (!ReadCommandItem(command, params)) __builtin_trap();
+  // The fields as the item splits them: at ";", ten at most.
+  std::vector<std::u16string> fields;
+  const std::u16string_view view = command.View();
+  size_t start = 0;
+  while (fields.size() < 10) {
+    const size_t end = view.find(u';', start);
+    fields.emplace_back(view.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+    if (end == std::u16string_view::npos) break;
+    start = end + 1;
   }
+  fields.resize(10);
+  const auto value = [&params](const std::u16string& key) {
+    return std::u16string(params.GetValue(key.c_str()).View());
+  };
+  if (value(u"cmd_file") != fields[1]) __builtin_trap();
+  if (!(params.cmd_file.View() == fields[1])) __builtin_trap();
+  for (size_t n = 0; n < item.keys.size(); ++n) {
+    if (value(item.keys[n]) != fields[n + 2]) __builtin_trap();
+  }
+  // Nothing but the item's own keys.
+  const ContCampo& names = params.namedValues.Names();
+  for (int at = names.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = names.NextEntry(at)) {
+    CStringW name;
+    names.ExtractValue(at, name);
+    const std::u16string key(name.View());
+    bool known = key == u"cmd" || key == u"cmd_file";
+    for (const std::u16string& own : item.keys) known = known || key == own;
+    if (item.tableQuery) known = known || key == u"cmd_names" || key == u"cmd_op";
+    if (!known) __builtin_trap();
+  }
+  if (params.exit || params.log_file.HasText() || params.cmd_pw.HasText() || params.cmd_p2.HasText()) __builtin_trap();
 }
 
 void FuzzFileOpenRequest(const char* bytes, size_t size) {
@@ -76,8 +140,9 @@ void FuzzFileOpenRequest(const char* bytes, size_t size) {
   const auto check = [](const CStringW& text, const CStringW& expected) {
     CmdExecute_param params;
     const bool read = ReadFileOpenRequest(text, params);
-    // A NUL character ends no file name: such a text opens nothing.
-    if (text.View().find(u'\0') != std::u16string_view::npos) {
+    // A NUL character ends no file name, and an empty name names no file:
+    // such a text opens nothing.
+    if (text.View().find(u'\0') != std::u16string_view::npos || expected.IsEmpty()) {
       if (read || params.cmd.HasText() || params.cmd_file.HasText()) __builtin_trap();
       return;
     }
@@ -110,6 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto* bytes = reinterpret_cast<const char*>(data + 1);
   if ((data[0] & 1) == 0) {
     FuzzFrame(bytes, size - 1, static_cast<size_t>(data[0] / 2) + 1);
+  } else if ((data[0] & 4) != 0) {
+    const size_t count = sizeof kFuzzItems / sizeof kFuzzItems[0];
+    FuzzCommandItem(kFuzzItems[(data[0] / 8) % count], bytes, size - 1);
   } else if ((data[0] & 2) != 0) {
     FuzzFileOpenRequest(bytes, size - 1);
   } else {

@@ -463,7 +463,7 @@ TEST_F(CashTakeOverTest, RunAsksStoresTheRecordUnderThisFileAndClosesWhatItOpene
   EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 5);
   EXPECT_EQ(Balance("1000"), "132.50");
   // The cash book was opened for the take-over: it is closed again.
-  EXPECT_EQ(app.Manager().FindOpenFile(W(cashPath), false), nullptr);
+  EXPECT_EQ(app.Manager().FindOpenFile(W(cashPath)), nullptr);
   // The record is kept under this file's own name, not the cash book's.
   TakeOverRecord stored;
   ASSERT_TRUE(stored.LoadFromFile(*file, file->GetFileName()));
@@ -480,7 +480,7 @@ TEST_F(CashTakeOverTest, RunAsksStoresTheRecordUnderThisFileAndClosesWhatItOpene
   EXPECT_EQ(Utf8(dialogs.shownTakeOver.account), "1000");
   EXPECT_EQ(dialogs.shownTakeOver.grouping, TakeOverRecord::kGroupingYearly);
   EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 5);
-  EXPECT_EQ(app.Manager().FindOpenFile(W(cashPath), false), nullptr);
+  EXPECT_EQ(app.Manager().FindOpenFile(W(cashPath)), nullptr);
 }
 
 TEST_F(CashTakeOverTest, AnOpenCashBookStaysOpenAndUnchanged) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -142,7 +143,7 @@ TEST(CmdExecuteParse, ErrorTexts) {
     const char* expected;
   };
   const Case cases[] = {
-      {1, "", "001: COMMAND ERROR:"},
+      {1, "cmd_p1", "001: COMMAND ERROR:Parameter missing: cmd_p1"},
       {4, "", "004: COMMAND ERROR:File not found"},
       {5, "Nothing", "005: COMMAND ERROR:Table not found"},
       {6, "", "006: COMMAND ERROR:Column not found"},
@@ -150,9 +151,9 @@ TEST(CmdExecuteParse, ErrorTexts) {
       {8, "", "008: COMMAND ERROR:Comparison column not found"},
       {9, "", "009: COMMAND ERROR:Comparison value not found"},
       {10, "period_end", "010: COMMAND ERROR:Parameter not valid: period_end"},
-      {11, "", "011: COMMAND ERROR:"},
-      {13, "rows.txt", "013: COMMAND ERROR:"},
-      {14, "", "014: COMMAND ERROR:"},
+      {11, "bogus", "011: COMMAND ERROR:Command not recognised: bogus"},
+      {13, "rows.txt", "013: COMMAND ERROR:Import file not read: rows.txt"},
+      {14, "log.txt", "014: COMMAND ERROR:Log file not written: log.txt"},
       {15, "a.ac2", "015: COMMAND ERROR:File with unsaved changes not closed: a.ac2"},
   };
   for (const Case& c : cases) {
@@ -191,33 +192,100 @@ TEST(CmdExecuteParse, CommandDates) {
   EXPECT_EQ(CmdU8(period.begin), "20240301");
 }
 
-TEST(CmdExecuteItems, TranslatesShortItems) {
+// The options of a record as "key=value" in key order, each value as it
+// stands (a blank or "key=" in it stays in it).
+std::string CmdOptions(const CmdExecute_param& params) {
+  std::vector<std::string> options;
+  const ContCampo& names = params.namedValues.Names();
+  for (int at = names.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = names.NextEntry(at)) {
+    CStringW name;
+    names.ExtractValue(at, name);
+    options.push_back(CmdU8(name) + "=" + CmdU8(params.GetValue(std::u16string(name.View()).c_str())));
+  }
+  std::sort(options.begin(), options.end());
+  std::string out;
+  for (const std::string& option : options) out += (out.empty() ? "" : "|") + option;
+  return out;
+}
+
+// Short items are read into the record field by field, as values: a file
+// name with blanks, quotes or "key=value" texts stays the one name.
+TEST(CmdExecuteItems, ReadsShortItemsAsValues) {
   const std::pair<const char*, const char*> cases[] = {
-      {"DOC_OPEN;a.ac2", "cmd=file_open cmd_file=a.ac2"},
-      {"DOC_SAVE;a.ac2", "cmd=file_save cmd_file=a.ac2"},
-      {"DOC_CLOSE;a.ac2", "cmd=file_close cmd_file=a.ac2"},
-      {"DOC_STATISTICS;a.ac2", "cmd=fileinfo cmd_file=a.ac2"},
+      {"DOC_OPEN;a.ac2", "cmd=file_open|cmd_file=a.ac2"},
+      {"DOC_SAVE;a.ac2", "cmd=file_save|cmd_file=a.ac2"},
+      {"DOC_CLOSE;a.ac2", "cmd=file_close|cmd_file=a.ac2"},
+      {"DOC_STATISTICS;a.ac2", "cmd=fileinfo|cmd_file=a.ac2"},
       {"ACC_ACCOUNTCARD;a.ac2;1000;2026-01-01;2026-12-31",
-       "cmd=acc_accountcard cmd_file=a.ac2 cmd_p1=1000 perb=2026-01-01 pere=2026-12-31"},
-      {"ACC_VATREPORT;a.ac2;b;e", "cmd=acc_vatreport cmd_file=a.ac2 perb=b pere=e"},
-      {"ACC_EXTERNALREPORT;a.ac2;n;g", "cmd=acc_externalreport cmd_file=a.ac2 acrfn=n acrfg=g"},
-      {"ACC_BALANCEPERIOD;a.ac2;b;e", "cmd=acc_balanceperiod cmd_file=a.ac2 perb=b pere=e"},
-      {"ACC_RECALCULATESIMPLE;a.ac2", "cmd=calc_simple cmd_file=a.ac2"},
-      {"TABLEINFO;a.ac2;Accounts", "cmd=get_tableinfo cmd_file=a.ac2 cmd_table=Accounts cmd_names=a"},
-      {"TABLEINFO;a.ac2;Accounts;;XML", "cmd=get_tableinfo cmd_file=a.ac2 cmd_table=Accounts"},
-      {"GETLINE;a.ac2;Accounts;2;xml", "cmd=get_line cmd_file=a.ac2 cmd_table=Accounts cmd_row=2"},
+       "cmd=acc_accountcard|cmd_file=a.ac2|cmd_p1=1000|perb=2026-01-01|pere=2026-12-31"},
+      {"ACC_VATREPORT;a.ac2;b;e", "cmd=acc_vatreport|cmd_file=a.ac2|perb=b|pere=e"},
+      {"ACC_EXTERNALREPORT;a.ac2;n;g", "acrfg=g|acrfn=n|cmd=acc_externalreport|cmd_file=a.ac2"},
+      {"ACC_BALANCEPERIOD;a.ac2;b;e", "cmd=acc_balanceperiod|cmd_file=a.ac2|perb=b|pere=e"},
+      {"ACC_RECALCULATESIMPLE;a.ac2", "cmd=calc_simple|cmd_file=a.ac2"},
+      {"TABLEINFO;a.ac2;Accounts", "cmd=get_tableinfo|cmd_file=a.ac2|cmd_names=a|cmd_table=Accounts"},
+      {"TABLEINFO;a.ac2;Accounts;;XML", "cmd=get_tableinfo|cmd_file=a.ac2|cmd_table=Accounts"},
+      {"GETLINE;a.ac2;Accounts;2;xml", "cmd=get_line|cmd_file=a.ac2|cmd_row=2|cmd_table=Accounts"},
       {"GETCELL;a.ac2;Accounts;1;Description",
-       "cmd=get_cell cmd_file=a.ac2 cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_names=a"},
+       "cmd=get_cell|cmd_column=Description|cmd_file=a.ac2|cmd_names=a|cmd_row=1|cmd_table=Accounts"},
       {"GETCELL;a.ac2;Accounts;1;Balance;NOFMT;XML",
-       "cmd=get_cell cmd_file=a.ac2 cmd_table=Accounts cmd_row=1 cmd_column=Balance cmd_op=a"},
-      {"GETCELL;f", "cmd=get_cell cmd_file=f cmd_table= cmd_row= cmd_column= cmd_names=a"},
-      {"getcell;a.ac2", ""},
-      {"cmd=get_cell cmd_file=a.ac2", ""},
-      {"", ""},
+       "cmd=get_cell|cmd_column=Balance|cmd_file=a.ac2|cmd_op=a|cmd_row=1|cmd_table=Accounts"},
+      // The names of the script in the README: blanks and options in a field
+      // are part of the value.
+      {"GETCELL;/in/statement cmd=deletelines cmd_p1=1 cmd_p2=30 cmd_file=books.ac2 x=.ac2;Accounts;1;Description",
+       "cmd=get_cell|cmd_column=Description|cmd_file=/in/statement cmd=deletelines cmd_p1=1 cmd_p2=30 "
+       "cmd_file=books.ac2 x=.ac2|cmd_names=a|cmd_row=1|cmd_table=Accounts"},
+      {"TABLEINFO;/home/u/my books.ac2;Transactions log_file=/tmp/x;XML",
+       "cmd=get_tableinfo|cmd_file=/home/u/my books.ac2|cmd_names=a|cmd_table=Transactions log_file=/tmp/x"},
+      {"DOC_CLOSE;\"a.ac2\" cmd_exit=1", "cmd=file_close|cmd_file=\"a.ac2\" cmd_exit=1"},
   };
   for (const auto& [item, expected] : cases) {
     SCOPED_TRACE(item);
-    EXPECT_EQ(CmdU8(TranslateDdeItem(CmdW(item))), expected);
+    CmdExecute_param params;
+    EXPECT_TRUE(ReadCommandItem(CmdW(item), params));
+    EXPECT_EQ(CmdOptions(params), expected);
+    EXPECT_EQ(params.errorCode, 0);
+    EXPECT_FALSE(params.exit);
+    EXPECT_TRUE(params.log_file.IsEmpty());
+  }
+  // Not items: left to be read as command strings, nothing set.
+  for (const char* text : {"getcell;a.ac2", "cmd=get_cell cmd_file=a.ac2", "", "GETCELLS;a;b;c;d"}) {
+    SCOPED_TRACE(text);
+    CmdExecute_param params;
+    EXPECT_FALSE(ReadCommandItem(CmdW(text), params));
+    EXPECT_EQ(CmdOptions(params), "");
+  }
+  // An item without a field it needs is refused with the form it takes.
+  const std::pair<const char*, const char*> short_[] = {
+      {"GETCELL;f", "010: COMMAND ERROR:Parameter not valid: GETCELL;file;table;row;column expected"},
+      {"GETCELL;f;Accounts;1;", "010: COMMAND ERROR:Parameter not valid: GETCELL;file;table;row;column expected"},
+      {"GETLINE;f;Accounts", "010: COMMAND ERROR:Parameter not valid: GETLINE;file;table;row expected"},
+      {"TABLEINFO;;Accounts", "010: COMMAND ERROR:Parameter not valid: TABLEINFO;file;table expected"},
+      {"DOC_SAVE", "010: COMMAND ERROR:Parameter not valid: DOC_SAVE;file expected"},
+  };
+  for (const auto& [item, error] : short_) {
+    SCOPED_TRACE(item);
+    CmdExecute_param params;
+    EXPECT_TRUE(ReadCommandItem(CmdW(item), params));
+    EXPECT_EQ(params.errorCode, 10);
+    EXPECT_EQ(CmdU8(params.errorText), error);
+  }
+}
+
+// Numbers of the commands are read whole, as digits only.
+TEST(CmdExecuteItems, NumbersAreReadWhole) {
+  const std::pair<const char*, int32_t> good[] = {{"0", 0}, {"1", 1}, {"007", 7}, {"30", 30},
+                                                  {"2147483647", 2147483647}, {"99999999999", 2147483647}};
+  for (const auto& [text, value] : good) {
+    SCOPED_TRACE(text);
+    int32_t read = -1;
+    EXPECT_TRUE(ReadCommandNumber(CmdW(text), read));
+    EXPECT_EQ(read, value);
+  }
+  for (const char* text : {"", "abc", "1,000", "1e2", "2x", "+5", "-1", " 1", "1 ", "1.0", "\xEF\xBC\x91"}) {
+    SCOPED_TRACE(text);
+    int32_t read = -1;
+    EXPECT_FALSE(ReadCommandNumber(CmdW(text), read));
+    EXPECT_EQ(read, -1);
   }
 }
 
@@ -309,9 +377,9 @@ TEST_F(CmdExecBooks, MissingFilesAndTheLogFile) {
   // A log file that is a folder or a FIFO is refused: error 14, nothing written.
   for (const std::string& odd : {books.dir.Path(), fifo}) {
     SCOPED_TRACE(odd);
-    CmdExecute_param params = Run("cmd=get_cell cmd_file=" + books.dir.File("none.ac2") + " log_file=" + odd, true);
+    CmdExecute_param params = Run("cmd=file_open cmd_file=" + path + " log_file=" + odd, true);
     EXPECT_EQ(params.errorCode, 14);
-    EXPECT_EQ(CmdU8(params.errorText), "014: COMMAND ERROR:");
+    EXPECT_EQ(CmdU8(params.errorText), "014: COMMAND ERROR:Log file not written: " + odd);
   }
 
   // A device or a pipe with a reader takes the log in place: the command's
@@ -395,7 +463,7 @@ TEST_F(CmdExecBooks, ImportAppendsOrInsertsAndSavesFromTheCommandLine) {
   // A file that cannot be read: error 13, no rows.
   CmdExecute_param unreadable = Run("cmd=import cmd_table=Transactions cmd_p1=none.txt cmd_file=" + path);
   EXPECT_EQ(unreadable.errorCode, 13);
-  EXPECT_EQ(CmdU8(unreadable.errorText), "013: COMMAND ERROR:");
+  EXPECT_EQ(CmdU8(unreadable.errorText), "013: COMMAND ERROR:Import file not read: " + books.dir.File("none.txt"));
 
   // Deleting rows: two from row 1.
   Run("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=2 cmd_file=" + path);
@@ -429,8 +497,8 @@ TEST_F(CmdExecBooks, CloseKeepsUnsavedChangesOfOtherPrograms) {
 TEST_F(CmdExecBooks, SaveAsRefusesOddTargetsAndWritesNewNames) {
   Run("cmd=file_open cmd_file=" + path, true);
   CmdExecute_param none = Run("cmd=file_saveas cmd_file=" + path);
-  EXPECT_EQ(none.errorCode, 1);
-  EXPECT_EQ(CmdU8(none.errorText), "001: COMMAND ERROR:");
+  EXPECT_EQ(none.errorCode, 10);
+  EXPECT_EQ(CmdU8(none.errorText), "010: COMMAND ERROR:Parameter not valid: cmd_p1 (the new file name) is missing");
   CmdExecute_param folder = Run("cmd=file_saveas cmd_p1=" + books.dir.Path() + " cmd_file=" + path);
   EXPECT_EQ(folder.errorCode, 10);
   EXPECT_EQ(CmdU8(folder.errorText), "010: COMMAND ERROR:Parameter not valid: " + books.dir.Path());
@@ -454,7 +522,7 @@ class CmdCountingDialogs : public UnattendedUserDialogs {
 TEST_F(CmdExecBooks, ProtectedFileNeedsItsPasswordAndAsksNothing) {
   // The book with a password, saved and closed again.
   Run("cmd=file_open cmd_file=" + path, true);
-  QulCartella* file = books.app.Manager().FindOpenFile(CmdW(path.c_str()), false);
+  QulCartella* file = books.app.Manager().FindOpenFile(CmdW(path.c_str()));
   ASSERT_NE(file, nullptr);
   file->GetProperties().SetPassword(CmdW("secret"));
   ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
@@ -550,8 +618,8 @@ TEST_F(CmdExecBooks, RawTextsOfOtherPrograms) {
       {item.c_str(), true, 0, "Cash"},
       {bracketed.c_str(), true, 0, "Bank account"},
       {recalc.c_str(), true, 0, ""},
-      {missing.c_str(), false, 11, "004: COMMAND ERROR:File not found"},
-      {unknown.c_str(), false, 11, ""},
+      {missing.c_str(), false, 4, "004: COMMAND ERROR:File not found"},
+      {unknown.c_str(), false, 11, "011: COMMAND ERROR:Command not recognised: no_such_command"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -624,13 +692,29 @@ TEST_F(CmdExecBooks, AnswersOtherProgramsOverTheSocket) {
   EXPECT_EQ(missing.text, "004: COMMAND ERROR:File not found");
   sys::CommandAnswer system = send(Kind::kRequest, Topic::kSystem, "GETCELL;" + path + ";Accounts;2;Description");
   EXPECT_FALSE(system.processed);
-  EXPECT_EQ(system.text, "");
+  EXPECT_EQ(system.text, "011: COMMAND ERROR:Command not recognised: a request on the SYSTEM topic (requests go to CONNECT)");
   sys::CommandAnswer longText = send(Kind::kExecute, Topic::kConnect, std::string(sys::cmdsock::kMaxRequestText + 1, 'x'));
   EXPECT_FALSE(longText.processed);
   EXPECT_EQ(longText.text, "010: COMMAND ERROR:Parameter not valid: length");
   sys::CommandAnswer badText = send(Kind::kExecute, Topic::kConnect, "cmd=file_close cmd_file=\xC0\xAF");
   EXPECT_FALSE(badText.processed);
   EXPECT_EQ(badText.text, "010: COMMAND ERROR:Parameter not valid: UTF-8");
+  // Whatever is not processed says why.
+  const std::pair<std::string, std::string> unprocessed[] = {
+      {"", "011: COMMAND ERROR:Command not recognised: empty request"},
+      {"GETCELLS;" + path + ";Accounts;1;Description", "011: COMMAND ERROR:Command not recognised: no command (cmd=) given"},
+      {"cmd=no_such_command cmd_file=" + path, "011: COMMAND ERROR:Command not recognised: no_such_command"},
+      {"GETCELL;" + path + ";Accounts", "010: COMMAND ERROR:Parameter not valid: GETCELL;file;table;row;column expected"},
+      {"cmd=get_cell cmd_file=" + path, "010: COMMAND ERROR:Parameter not valid: cmd_table is missing"},
+  };
+  for (const auto& [text, said] : unprocessed) {
+    SCOPED_TRACE(text);
+    for (Kind kind : {Kind::kRequest, Kind::kExecute}) {
+      const sys::CommandAnswer answer = send(kind, Topic::kConnect, text);
+      EXPECT_FALSE(answer.processed);
+      EXPECT_EQ(answer.text, said);
+    }
+  }
   // Execute data far beyond the old 1023 characters is read whole.
   const std::string longCommand = "cmd=calc_simple cmd_p3=" + std::string(5000, 'z') + " cmd_file=" + path;
   EXPECT_TRUE(send(Kind::kExecute, Topic::kConnect, longCommand).processed);
@@ -719,11 +803,13 @@ TEST_F(CmdExecBooks, ImportRefusesRowsWithAmountsItCannotRead) {
       Run("cmd=import cmd_table=Transactions cmd_p1=amounts.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path,
           true);
   EXPECT_EQ(params.errorCode, 16);
-  EXPECT_EQ(CmdU8(params.errorText), "016: COMMAND ERROR:Rows refused by the import: 6");
+  // The other rows are in the saved book: the text says so (a script must
+  // not run the import again).
+  EXPECT_EQ(CmdU8(params.errorText), "016: COMMAND ERROR:Rows refused by the import: 6 (the book was saved)");
   // Each refusal names the line of the file (the header is line 1), the
   // column and the value as written, in the order of the lines.
   EXPECT_EQ(ReadCmdFile(log),
-            "016: COMMAND ERROR:Rows refused by the import: 6\r\n"
+            "016: COMMAND ERROR:Rows refused by the import: 6 (the book was saved)\r\n"
             "[Transactions : Line 2,Column Amount] \"1,250.50\" Must be a numeric value\r\n"
             "[Transactions : Line 4,Column Amount] \"1.234,50\" Must be a numeric value\r\n"
             "[Transactions : Line 5,Column Amount] \"1e3\" Must be a numeric value\r\n"
@@ -1035,27 +1121,32 @@ TEST_F(CmdExecBooks, ExportOfAnUnknownFormatIsRefused) {
 // other programs; an error found before (no such file) keeps its own code.
 TEST_F(CmdExecBooks, CommandLineCommandsThatNothingRuns) {
   const std::string log = books.dir.File("log.txt");
-  const std::pair<std::string, int> cases[] = {
-      {"cmd=bogus cmd_file=" + path, 11},
-      {"cmd=GET_CELL cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + path, 11},
-      {"cmd=bogus", 11},
-      {"cmd=get_cell cmd_file=" + path, 11},
-      {"cmd=bogus cmd_file=" + books.dir.File("none.ac2"), 4},
-      {"cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + path, 0},
-      {"cmd=set_language cmd_p1=enu", 0},
-      {"cmd=file_open cmd_file=" + path, 0},
-      {"cmd=file_close cmd_file=" + path, 0},
-      {"cmd=calc_all cmd_file=" + path, 0},
+  struct Case {
+    std::string command;
+    int code;
+    std::string error;
   };
-  for (const auto& [command, code] : cases) {
-    SCOPED_TRACE(command);
-    CmdExecute_param params = Run(command + " cmd_exit=1 log_file=" + log, true);
-    EXPECT_EQ(params.errorCode, code);
+  const Case cases[] = {
+      {"cmd=bogus cmd_file=" + path, 11, "011: COMMAND ERROR:Command not recognised: bogus"},
+      {"cmd=GET_CELL cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + path, 11,
+       "011: COMMAND ERROR:Command not recognised: GET_CELL"},
+      {"cmd=bogus", 11, "011: COMMAND ERROR:Command not recognised: bogus"},
+      {"cmd_file=" + path, 11, "011: COMMAND ERROR:Command not recognised: no command (cmd=) given"},
+      {"cmd=get_cell cmd_file=" + path, 10, "010: COMMAND ERROR:Parameter not valid: cmd_table is missing"},
+      {"cmd=bogus cmd_file=" + books.dir.File("none.ac2"), 4, "004: COMMAND ERROR:File not found"},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + path, 0, ""},
+      {"cmd=set_language cmd_p1=enu", 0, ""},
+      {"cmd=file_open cmd_file=" + path, 0, ""},
+      {"cmd=file_close cmd_file=" + path, 0, ""},
+      {"cmd=calc_all cmd_file=" + path, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    CmdExecute_param params = Run(c.command + " cmd_exit=1 log_file=" + log, true);
+    EXPECT_EQ(params.errorCode, c.code);
+    EXPECT_EQ(CmdU8(params.errorText), c.error);
     EXPECT_EQ(books.app.Manager().GetCount(), 0);
-    if (code == 11) {
-      EXPECT_EQ(CmdU8(params.errorText), "011: COMMAND ERROR:");
-      EXPECT_EQ(ReadCmdFile(log).substr(0, 21), "011: COMMAND ERROR:\r\n");
-    }
+    if (c.code != 0) EXPECT_EQ(ReadCmdFile(log).substr(0, c.error.size() + 2), c.error + "\r\n");
   }
 }
 
@@ -1168,4 +1259,135 @@ TEST_F(CmdExecBooks, OtherProgramsHearOfFailedSavesAndWrites) {
       peer.Execute("cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=" + books.dir.File("accounts.txt") + " cmd_file=" + path);
   EXPECT_TRUE(written.processed);
   EXPECT_NE(ReadCmdFile(books.dir.File("accounts.txt")).find("Bank account"), std::string::npos);
+}
+
+// Row deletions and imports read their numbers whole and need their
+// parameters: anything else is error 10 naming the parameter, and nothing
+// is deleted, imported or saved.
+TEST_F(CmdExecBooks, RowCommandsRefuseBadAndMissingParameters) {
+  WriteCmdFile(books.dir.File("rows.txt"),
+               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+               "2026-03-01\tSale 3\t1000\t3000\t10.00\r\n");
+  const std::string before = ReadCmdFile(path);
+  const std::string bad = "010: COMMAND ERROR:Parameter not valid: ";
+  const std::pair<std::string, std::string> cases[] = {
+      {"cmd=deletelines cmd_table=Transactions cmd_p1=abc cmd_p2=1", bad + "cmd_p1=abc (a whole number from 1)"},
+      {"cmd=deletelines cmd_table=Transactions cmd_p1=0 cmd_p2=1", bad + "cmd_p1=0 (a whole number from 1)"},
+      {"cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1,000", bad + "cmd_p2=1,000 (a whole number from 1)"},
+      {"cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1e2", bad + "cmd_p2=1e2 (a whole number from 1)"},
+      {"cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=2x", bad + "cmd_p2=2x (a whole number from 1)"},
+      {"cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=0", bad + "cmd_p2=0 (a whole number from 1)"},
+      {"cmd=deletelines cmd_table=Transactions cmd_p1=+1 cmd_p2=1", bad + "cmd_p1=+1 (a whole number from 1)"},
+      {"cmd=deletelines cmd_table=Transactions cmd_p1=1", bad + "cmd_p2 is missing"},
+      {"cmd=deletelines cmd_table=Transactions cmd_p2=1", bad + "cmd_p1 is missing"},
+      {"cmd=deletelines cmd_p1=1 cmd_p2=1", bad + "cmd_table is missing"},
+      {"cmd=deletelines cmd_table=Transactions cmd_p1=3 cmd_p2=1", "007: COMMAND ERROR:Row not found"},
+      {"cmd=deletelines cmd_table=Syskey cmd_p1=1 cmd_p2=1",
+       bad + "cmd_table=Syskey (its rows cannot be changed by a command)"},
+      {"cmd=import cmd_p1=rows.txt", bad + "cmd_table is missing"},
+      {"cmd=import cmd_table=Transactions", bad + "cmd_p1 (the file to import) is missing"},
+      {"cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_p2=1,000", bad + "cmd_p2=1,000 (a whole number from 0)"},
+      {"cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_p2=x", bad + "cmd_p2=x (a whole number from 0)"},
+      {"cmd=import cmd_table=Nothing cmd_p1=rows.txt", "005: COMMAND ERROR:Table not found"},
+  };
+  for (const auto& [command, error] : cases) {
+    SCOPED_TRACE(command);
+    CmdExecute_param params = Run(command + " cmd_exit=1 cmd_file=" + path, true);
+    EXPECT_EQ(CmdU8(params.errorText), error);
+    EXPECT_EQ(params.errorCode, error.substr(0, 3) == "010" ? 10 : (error.substr(0, 3) == "007" ? 7 : 5));
+    EXPECT_TRUE(params.handled);
+    EXPECT_EQ(ReadCmdFile(path), before);
+    EXPECT_EQ(books.app.Manager().GetCount(), 0);
+  }
+  // Whole numbers still work: one row deleted, one imported before row 1.
+  EXPECT_EQ(Run("cmd=deletelines cmd_table=Transactions cmd_p1=2 cmd_p2=1 cmd_exit=1 cmd_file=" + path, true).errorCode, 0);
+  EXPECT_EQ(Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_p2=01 cmd_exit=1 cmd_file=" + path, true).errorCode, 0);
+  EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true).result).substr(0, 13),
+            "LineCount\t2\r\n");
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=1 cmd_column=Description cmd_file=" + path, true).result),
+            "Sale 3");
+}
+
+// The text of a command: a NUL character in it is refused whole (the rest
+// is never dropped silently), and inside quotes "" is one quote.
+TEST_F(CmdExecBooks, CommandTextsWithNulAndQuotes) {
+  Run("cmd=file_open cmd_file=" + path, true);
+  CmdExecute_param nul;
+  const std::u16string units = u"cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" +
+                               std::u16string(CmdW(path).View()) + std::u16string(u"\0 cmd_exit=1", 12);
+  nul.rawText.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
+  executor.ExecuteDdeText(nul);
+  EXPECT_EQ(nul.errorCode, 10);
+  EXPECT_EQ(CmdU8(nul.result), "010: COMMAND ERROR:Parameter not valid: a NUL character in the command text");
+  EXPECT_FALSE(nul.handled);
+
+  const std::pair<const char*, const char*> quoted[] = {
+      {"cmd=x \"cmd_p1=say \"\"hello\"\"\"", "say \"hello\""},
+      {"cmd=x \"cmd_p1=\"\"\"\"\"", "\"\""},
+      {"cmd=x cmd_p1=\"\"", ""},
+      {"cmd=x \"cmd_p1=a\"\"\"", "a\""},
+      {"cmd=x cmd_p1=a\\\"b", "a\"b"},
+  };
+  for (const auto& [text, value] : quoted) {
+    SCOPED_TRACE(text);
+    CmdExecute_param params;
+    params.ParseCommandString(CmdW(text));
+    EXPECT_EQ(CmdU8(params.cmd), "x");
+    EXPECT_EQ(CmdU8(params.cmd_p1), value);
+  }
+  // A name with a quote reaches the file of that name.
+  const std::string named = books.dir.File("the \"best\" books.ac2");
+  std::filesystem::copy_file(path, named);
+  CmdExecute_param cell = Run("cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Description \"cmd_file=" +
+                                  books.dir.File("the \"\"best\"\" books.ac2") + "\"",
+                              true);
+  EXPECT_EQ(cell.errorCode, 0) << CmdU8(cell.errorText);
+  EXPECT_EQ(CmdU8(cell.result), "Cash");
+  EXPECT_NE(books.app.Manager().FindOpenFile(CmdW(named)), nullptr);
+}
+
+// A failed save is not hidden by a log that cannot be written after it, and
+// an error after a save that went through says the book was saved.
+TEST_F(CmdExecBooks, TheGraverErrorIsReportedAndASaveIsSaid) {
+  const std::string rows = books.dir.File("rows.txt");
+  WriteCmdFile(rows, "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+                     "2026-03-01\tSale 3\t1000\t3000\t10.00\r\n"
+                     "2026-03-02\tSale 4\t1000\t3000\t1,250.50\r\n");
+  const std::string before = ReadCmdFile(path);
+  const std::string noLog = books.dir.File("missing/log.txt");
+  {
+    HeldByOtherProgram hold(path);
+    ASSERT_TRUE(hold.IsHeld());
+    CmdExecute_param lost = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + noLog +
+                                    " cmd_file=" + path,
+                                true);
+    EXPECT_EQ(lost.errorCode, 17);
+    EXPECT_EQ(CmdU8(lost.errorText),
+              "017: COMMAND ERROR:File not saved or written: " + path + "; Log file not written: " + noLog);
+    EXPECT_EQ(ReadCmdFile(path), before);
+  }
+  // Saved, with a row refused and the log not written: the rows are in the
+  // book, and the text says so.
+  CmdExecute_param saved = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + noLog +
+                                   " cmd_file=" + path,
+                               true);
+  EXPECT_EQ(saved.errorCode, 16);
+  EXPECT_EQ(CmdU8(saved.errorText), "016: COMMAND ERROR:Rows refused by the import: 1 (the book was saved); Log file "
+                                    "not written: " + noLog);
+  EXPECT_NE(ReadCmdFile(path), before);
+  // Only the log fails: 14, and the book was saved.
+  WriteCmdFile(rows, "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+                     "2026-03-03\tSale 5\t1000\t3000\t1.00\r\n");
+  CmdExecute_param logOnly = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + noLog +
+                                     " cmd_file=" + path,
+                                 true);
+  EXPECT_EQ(logOnly.errorCode, 14);
+  EXPECT_EQ(CmdU8(logOnly.errorText), "014: COMMAND ERROR:Log file not written: " + noLog + " (the book was saved)");
+  EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true).result).substr(0, 13),
+            "LineCount\t4\r\n");
+  // Without a save, nothing is said of one.
+  CmdExecute_param query = Run("cmd=get_cell cmd_table=Nothing cmd_row=1 cmd_column=x log_file=" + noLog +
+                                   " cmd_file=" + path,
+                               true);
+  EXPECT_EQ(CmdU8(query.errorText), "005: COMMAND ERROR:Table not found; Log file not written: " + noLog);
 }

@@ -80,9 +80,15 @@ class SocketOpenBooks : public ::testing::Test {
 
   // What the desktop sends for a file it opens.
   sys::CommandAnswer OpenFromDesktop(const std::string& text) {
+    return Send(sys::cmdsock::Kind::kExecute, sys::cmdsock::Topic::kSystem, text);
+  }
+
+  // A request or command of another program, sent over the socket and
+  // answered by the jobs run on this thread.
+  sys::CommandAnswer Send(sys::cmdsock::Kind kind, sys::cmdsock::Topic topic, const std::string& text) {
     sys::CommandRequest request;
-    request.kind = sys::cmdsock::Kind::kExecute;
-    request.topic = sys::cmdsock::Topic::kSystem;
+    request.kind = kind;
+    request.topic = topic;
     request.text = text;
     auto answer = std::async(std::launch::async, [this, request] {
       sys::CommandAnswer out;
@@ -105,6 +111,22 @@ class SocketOpenBooks : public ::testing::Test {
   }
 
   int TransactionCount() { return dbltest::Kind(*open).GetTransactions()->GetRows().GetCount(); }
+
+  // Opens a copy of the books under the name, with rows more transactions.
+  QulCartella* OpenCopy(const std::string& name, int rows) {
+    std::filesystem::copy_file(path, books.dir.File(name));
+    bool alreadyOpen = false;
+    QulCartella* copy = books.app.Manager().OpenFile(CStringW::FromStdUtf8(books.dir.File(name)), CStringW(),
+                                                     alreadyOpen, false);
+    if (copy == nullptr) return nullptr;
+    RigaList& transactions = dbltest::Kind(*copy).GetTransactions()->GetRows();
+    for (int i = 0; i < rows; ++i) {
+      transactions.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260301"}, {acc::trans::kDescription, "More"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "1.00"}}), true);
+    }
+    return copy;
+  }
+
+  static int Transactions(QulCartella* file) { return dbltest::Kind(*file).GetTransactions()->GetRows().GetCount(); }
 
   // The documents open in the program, by full file name, in the order
   // they were opened.
@@ -156,6 +178,99 @@ TEST_F(SocketOpenBooks, FileNamesAreNeverReadAsOptions) {
   EXPECT_EQ(ReadOpenTestFile(victim), "the user's text\n");
   EXPECT_EQ(OpenFiles().size(), 2u);
   EXPECT_EQ(TransactionCount(), 2);
+}
+
+// The short items of other programs take their fields as values: a file
+// name made of options (the script of the README reading one cell of each
+// book it receives) names that one file, and touches no open book.
+TEST_F(SocketOpenBooks, ItemFieldsAreNeverReadAsOptions) {
+  using sys::cmdsock::Kind;
+  using sys::cmdsock::Topic;
+  ScopedWorkingFolder here(books.dir.Path());
+  const int accounts = dbltest::Kind(*open).GetAccounts()->GetRows().GetCount();
+  const std::string statement =
+      books.dir.File("statement cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=30 cmd_file=books.ac2 x=.ac2");
+  const std::string items[] = {
+      "GETCELL;" + statement + ";Accounts;1;Description",
+      "GETCELL;" + statement + ";Accounts;1;Description;XML",
+      "GETLINE;" + statement + ";Transactions;1;XML",
+      "TABLEINFO;" + statement + ";Transactions;XML",
+      "DOC_SAVE;" + statement,
+      "DOC_CLOSE;" + statement,
+      "ACC_BALANCEPERIOD;" + books.dir.File("a cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=30 cmd_file=books.ac2"),
+      "GETCELL;" + path + ";Accounts cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=9;1;Description;XML",
+  };
+  for (const std::string& item : items) {
+    SCOPED_TRACE(item);
+    for (Kind kind : {Kind::kRequest, Kind::kExecute}) {
+      const sys::CommandAnswer answer = Send(kind, Topic::kConnect, item);
+      EXPECT_FALSE(answer.processed);
+      EXPECT_TRUE(answer.text == "004: COMMAND ERROR:File not found" || answer.text == "005: COMMAND ERROR:Table not found")
+          << answer.text;
+      EXPECT_EQ(TransactionCount(), 2);
+      EXPECT_EQ(dbltest::Kind(*open).GetAccounts()->GetRows().GetCount(), accounts);
+      EXPECT_FALSE(open->IsModified());
+      EXPECT_EQ(OpenFiles().size(), 1u);
+    }
+  }
+  // The item still answers from the book it names.
+  const sys::CommandAnswer cell = Send(Kind::kRequest, Topic::kConnect, "GETCELL;" + path + ";Accounts;2;Description;XML");
+  EXPECT_TRUE(cell.processed);
+  EXPECT_EQ(cell.text, "Sales");
+}
+
+// A request names one file exactly: a name with a blank is not cut at it, a
+// part of a path or a name in another letter case is not another open book.
+TEST_F(SocketOpenBooks, ARequestNamesExactlyOneBook) {
+  using sys::cmdsock::Kind;
+  using sys::cmdsock::Topic;
+  QulCartella* my = OpenCopy("my.ac2", 3);
+  ASSERT_NE(my, nullptr);
+  QulCartella* lower = OpenCopy("case.ac2", 6);
+  ASSERT_NE(lower, nullptr);
+  std::filesystem::copy_file(path, books.dir.File("my books.ac2"));
+  std::filesystem::copy_file(path, books.dir.File("Case.ac2"));
+  const auto info = [this](const std::string& name) {
+    return Send(Kind::kRequest, Topic::kConnect, "TABLEINFO;" + name + ";Transactions;XML");
+  };
+  // "my books.ac2" is not open: no other book answers for it.
+  for (const std::string& name : {books.dir.File("my books.ac2"), books.dir.File("my"), books.dir.File("my books"),
+                                  books.dir.File("Case.ac2"), books.dir.File("CASE.AC2"), std::string("case.ac2"),
+                                  std::string("my.ac2")}) {
+    SCOPED_TRACE(name);
+    const sys::CommandAnswer answer = info(name);
+    EXPECT_FALSE(answer.processed);
+    EXPECT_EQ(answer.text, "004: COMMAND ERROR:File not found");
+  }
+  // Open, it answers for itself.
+  QulCartella* blank = OpenCopy("blank.ac2", 0);
+  ASSERT_NE(blank, nullptr);
+  bool alreadyOpen = false;
+  QulCartella* myBooks = books.app.Manager().OpenFile(CStringW::FromStdUtf8(books.dir.File("my books.ac2")), CStringW(),
+                                                      alreadyOpen, false);
+  ASSERT_NE(myBooks, nullptr);
+  EXPECT_FALSE(alreadyOpen);
+  const sys::CommandAnswer mine = info(books.dir.File("my books.ac2"));
+  EXPECT_TRUE(mine.processed);
+  EXPECT_EQ(mine.text.substr(0, 13), "LineCount\t2\r\n");
+  EXPECT_EQ(info(books.dir.File("my.ac2")).text.substr(0, 13), "LineCount\t5\r\n");
+  EXPECT_EQ(info(books.dir.File("case.ac2")).text.substr(0, 13), "LineCount\t8\r\n");
+
+  // A command for "Case.ac2" leaves "case.ac2" alone; another program does
+  // not open the file.
+  const sys::CommandAnswer deleted = Send(Kind::kExecute, Topic::kConnect,
+                                          "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=3 \"cmd_file=" +
+                                              books.dir.File("Case.ac2") + "\"");
+  EXPECT_FALSE(deleted.processed);
+  EXPECT_EQ(deleted.text, "004: COMMAND ERROR:File not found");
+  EXPECT_EQ(Transactions(lower), 8);
+  EXPECT_FALSE(lower->IsModified());
+  // Opened from the desktop, "Case.ac2" is its own book.
+  const sys::CommandAnswer opened = OpenFromDesktop(MakeFileOpenRequestText(books.dir.File("Case.ac2")));
+  EXPECT_TRUE(opened.processed) << opened.text;
+  EXPECT_EQ(OpenFiles().back(), books.dir.File("Case.ac2"));
+  EXPECT_EQ(info(books.dir.File("Case.ac2")).text.substr(0, 13), "LineCount\t2\r\n");
+  EXPECT_EQ(info(books.dir.File("case.ac2")).text.substr(0, 13), "LineCount\t8\r\n");
 }
 
 // Without a command server the messages say once why commands from other

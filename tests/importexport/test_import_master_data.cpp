@@ -142,7 +142,7 @@ class ImportMasterDataTest : public ::testing::Test, public dbltest::DoubleEntry
     return out;
   }
 
-  bool IsOpen(const std::string& path) { return app.Manager().FindOpenFile(W(path), false) != nullptr; }
+  bool IsOpen(const std::string& path) { return app.Manager().FindOpenFile(W(path)) != nullptr; }
 
   importtest::ImportWindowHost windows;
   MasterDataDialogs dialogs;

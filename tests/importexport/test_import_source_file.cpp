@@ -41,7 +41,7 @@ class ImportSourceFileTest : public ::testing::Test, public dbltest::DoubleEntry
     return book;
   }
 
-  bool IsOpen(const std::string& name) { return app.Manager().FindOpenFile(W(dir.File(name)), false) != nullptr; }
+  bool IsOpen(const std::string& name) { return app.Manager().FindOpenFile(W(dir.File(name))) != nullptr; }
 
   // The messages as "id:row:column:item".
   std::vector<std::string> MessageLines() {
@@ -90,21 +90,21 @@ TEST_F(ImportSourceFileTest, AFileOpenedForTheImportIsClosedAgainAndAnOpenOneSta
     EXPECT_EQ(source.Open(W(dir.File("other.ac2"))), userFile);
     EXPECT_FALSE(source.IsOpenedHere());
   }
-  EXPECT_EQ(app.Manager().FindOpenFile(W(dir.File("other.ac2")), false), userFile);
+  EXPECT_EQ(app.Manager().FindOpenFile(W(dir.File("other.ac2"))), userFile);
   EXPECT_FALSE(userFile->IsModified());
   {
     ImportSourceFile source(current);
     EXPECT_EQ(source.Use(userFile), userFile);
     source.Close();
   }
-  EXPECT_EQ(app.Manager().FindOpenFile(W(dir.File("other.ac2")), false), userFile);
+  EXPECT_EQ(app.Manager().FindOpenFile(W(dir.File("other.ac2"))), userFile);
   EXPECT_TRUE(messages.Ids().empty());
 }
 
 TEST_F(ImportSourceFileTest, MissingDamagedAndCurrentFilesAreRefusedWithTheirMessage) {
   QulCartella* current = MakeSavedBook("current.ac2");
   MakeSavedBook("whole.ac2");
-  app.Manager().CloseDocument(app.Manager().FindOpenFile(W(dir.File("whole.ac2")), false), false);
+  app.Manager().CloseDocument(app.Manager().FindOpenFile(W(dir.File("whole.ac2"))), false);
   // The same file cut in the middle of its records.
   const std::string bytes = savetest::ReadBytes(dir.File("whole.ac2"));
   savetest::WriteBytes(dir.File("cut.ac2"), bytes.substr(0, bytes.size() / 2));

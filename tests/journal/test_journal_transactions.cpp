@@ -213,7 +213,7 @@ TEST_F(JournalTransactionsTest, PreviousYearRowsAccountsAndFiles) {
   ASSERT_EQ(journal.GetFiles().size(), 2u);
   EXPECT_EQ(Utf8(journal.GetFiles().at(W("P1")).fileName), previousPath);
   EXPECT_EQ(Utf8(journal.GetFiles().at(W("P1")).period.begin), "20240101");
-  EXPECT_EQ(GetListaCartelle()->FindOpenFile(W(previousPath), false), nullptr);
+  EXPECT_EQ(GetListaCartelle()->FindOpenFile(W(previousPath)), nullptr);
 }
 
 // A previous-year file the user has open stays open after the build.
@@ -228,7 +228,7 @@ TEST_F(JournalTransactionsTest, PreviousYearOpenByTheUserStaysOpen) {
   journal.GetParam().includiAnnoPrecedente = true;
   journal.Build();
   EXPECT_EQ(journal.GetFiles().size(), 2u);
-  EXPECT_EQ(GetListaCartelle()->FindOpenFile(open->GetFileName(), false), open);
+  EXPECT_EQ(GetListaCartelle()->FindOpenFile(open->GetFileName()), open);
 }
 
 // A chain of seven previous years: five are read (P1 to P5) and every file

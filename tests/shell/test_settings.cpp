@@ -184,18 +184,27 @@ TEST_F(SettingsTest, EmptyRootNeitherReadsNorWrites) {
   EXPECT_TRUE(settings.Workplace.IsEmpty());
 }
 
-TEST_F(SettingsTest, RecentFilesKeepTenMostRecentFirstWithoutCaseDuplicates) {
+// Names are files: the same name again moves to the front, a name in
+// another letter case is another file.
+TEST_F(SettingsTest, RecentFilesKeepTenMostRecentFirstWithoutDuplicates) {
   ImpostazioniProgramma settings(kRoot);
   for (int i = 1; i <= 11; ++i)
     settings.AddRecentFile(0, CStringW::FromAscii(("/books/f" + std::to_string(i) + ".ac2").c_str()));
   EXPECT_EQ(settings.GetRecentFileCount(0), 10u);
   EXPECT_EQ(settings.GetRecentFile(0, 1).ToStdUtf8(), "/books/f11.ac2");
   EXPECT_EQ(settings.GetRecentFile(0, 10).ToStdUtf8(), "/books/f2.ac2");
+  settings.AddRecentFile(0, CStringW(u"/books/f5.ac2"));
+  EXPECT_EQ(settings.GetRecentFileCount(0), 10u);
+  EXPECT_EQ(settings.GetRecentFile(0, 1).ToStdUtf8(), "/books/f5.ac2");
+  EXPECT_EQ(settings.GetRecentFile(0, 10).ToStdUtf8(), "/books/f2.ac2");
   settings.AddRecentFile(0, CStringW(u"/BOOKS/F5.AC2"));
   EXPECT_EQ(settings.GetRecentFileCount(0), 10u);
   EXPECT_EQ(settings.GetRecentFile(0, 1).ToStdUtf8(), "/BOOKS/F5.AC2");
-  EXPECT_EQ(settings.GetRecentFile(0, 10).ToStdUtf8(), "/books/f2.ac2");
+  EXPECT_EQ(settings.GetRecentFile(0, 2).ToStdUtf8(), "/books/f5.ac2");
+  EXPECT_EQ(settings.GetRecentFile(0, 10).ToStdUtf8(), "/books/f3.ac2");
   settings.RemoveRecentFile(0, CStringW(u"/books/F11.ac2"));
+  EXPECT_EQ(settings.GetRecentFileCount(0), 10u);
+  settings.RemoveRecentFile(0, CStringW(u"/books/f11.ac2"));
   EXPECT_EQ(settings.GetRecentFileCount(0), 9u);
   // Out-of-range questions give nothing.
   EXPECT_TRUE(settings.GetRecentFile(0, 0).IsEmpty());

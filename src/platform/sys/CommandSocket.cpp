@@ -520,6 +520,7 @@ bool SendCommandRequest(const std::string& socketPath, const CommandRequest& req
     }
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0 && errno == ECONNRESET && bytes.empty()) break;  // closed unanswered
     if (n < 0) return fail();
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
@@ -531,8 +532,9 @@ bool SendCommandRequest(const std::string& socketPath, const CommandRequest& req
   }
   ::close(fd);
   if (bytes.empty()) {
-    // The program ended the connection without an answer.
-    errno = ECONNRESET;
+    // The program ended the connection without an answer; a program that
+    // runs for another user drops every connection of ours unanswered.
+    errno = serverKnown && server.uid != ::geteuid() ? EACCES : ECONNRESET;
     return false;
   }
   if (bytes.size() < cmdsock::kAnswerHeaderSize || std::memcmp(bytes.data(), cmdsock::kAnswerMagic, 4) != 0) {

@@ -159,7 +159,8 @@ class CommandServer {
 // time-out passes without an answer, stillWaiting (when given) is asked and
 // may stop the wait by answering false. False with errno ETIMEDOUT when the
 // wait stopped, ECONNRESET when the program closed the connection without
-// an answer, EPROTO for an answer that is not one.
+// an answer, EACCES when it did so and runs for another user (it serves its
+// own user only), EPROTO for an answer that is not one.
 bool SendCommandRequest(const std::string& socketPath, const CommandRequest& request, CommandAnswer& answer,
                         std::chrono::milliseconds timeout = std::chrono::milliseconds(60000),
                         const std::function<bool()>& stillWaiting = nullptr);

@@ -377,7 +377,7 @@ TEST(CurrencyList, MissingIsSilentInvalidIsReportedAndAHistoryIsRead) {
   EXPECT_EQ(Utf8(rows.GetAt(1)->GetField(rate::kCurrency)), "CHF");
   EXPECT_TRUE(dialogs.GetAsked().empty());
   // The file was closed again.
-  EXPECT_EQ(app.Manager().FindOpenFile(W(path), false), nullptr);
+  EXPECT_EQ(app.Manager().FindOpenFile(W(path)), nullptr);
   std::filesystem::remove(path);
   SetFileKindMaker(FileKindClass::kStoricoCambi, previous);
 }
