@@ -19,7 +19,16 @@
 // EvSysCommand and call Hide. When the closed or hidden child was the active
 // one, the next shown child (the topmost) becomes active, maximised when the
 // closed one was, and takes the keyboard focus when the focus was in the
-// frame or nowhere.
+// frame or nowhere. The activation goes back to the child that was active
+// before the closed one (the last one still shown), as the desktop's
+// multi-document programs do; only when none of them is left does the
+// topmost shown child take it.
+//
+// The window menu: the frame's pop-up that holds the Cascade command
+// (CM_CASCADECHILDREN) lists the shown children each time it opens, after a
+// separator at its end, numbered "&1 " to "&9 " in the order they were made,
+// the active one checked; its items (IDW_FIRSTMDICHILD onwards) bring
+// their child forward.
 //
 // Decorations stack from the frame's edge toward the client in insertion
 // order; top and bottom ones span the whole width, left and right ones lie
@@ -46,6 +55,13 @@ constexpr unsigned SC_MINIMIZE = 0xF020;
 constexpr unsigned SC_MAXIMIZE = 0xF030;
 constexpr unsigned SC_RESTORE = 0xF120;
 
+// The window menu's commands: the frame's Window pop-up is the one that
+// holds CM_CASCADECHILDREN; the list of the children takes the ids from
+// IDW_FIRSTMDICHILD on (at most kMaxListedMDIChildren of them).
+constexpr unsigned CM_CASCADECHILDREN = 24361;
+constexpr unsigned IDW_FIRSTMDICHILD = 0xFF00;
+constexpr unsigned kMaxListedMDIChildren = 9;
+
 class TMDIClient : public TWindow {
  public:
   explicit TMDIClient(TWindow* parent = nullptr);
@@ -60,6 +76,13 @@ class TMDIClient : public TWindow {
   void TileChildren(bool horizontal = true);
   void CascadeChildren();
   void ArrangeIcons();
+  // The shown children in the order they were made (the window menu's list).
+  std::vector<TMDIChild*> GetListedChildren() const;
+  // Replaces the list of children at the end of the window menu pop-up by
+  // the shown children (see above).
+  void ListChildrenInMenu(TMenu& popup) const;
+  // The window menu's items (IDW_FIRSTMDICHILD onwards).
+  bool Find(TEventInfo& info) override;
 
  protected:
   void CleanupWindow() override;
@@ -70,6 +93,10 @@ class TMDIClient : public TWindow {
   // After the active child went away or was hidden: the topmost shown child
   // other than it becomes active (see above); answers it (null: none).
   TMDIChild* ActivateNextAfter(TMDIChild* leaving, bool maximized, bool focus);
+  void CmListedChild(unsigned id);
+  void CeListedChild(TCommandEnabler& ce);
+  // A child went: it leaves the activation history.
+  void ChildGone(TMDIChild* child);
   std::unique_ptr<TMDIClientPrivate> m_c;
 };
 
@@ -114,6 +141,8 @@ class TMDIFrame : public TFrameWindow {
   // Without the focus in the frame: the client of the active child when it
   // is shown (as if it had the focus), else the frame.
   TWindow* GetDefaultCommandTarget() override;
+  // The window menu also lists the children (TMDIClient::ListChildrenInMenu).
+  void EnableMenuItems(TMenu& popup) override;
 
  protected:
   bool Find(TEventInfo& info) override;
