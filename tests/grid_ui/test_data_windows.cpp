@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "../document/test_save_support.h"
@@ -439,4 +440,67 @@ TEST_F(DataWindowTest, ClosingABookHandsOverToTheLastActiveBookAndTheWindowMenuL
   EXPECT_EQ(manager.GetActiveWindow(), window);
   ASSERT_TRUE(openWindowMenu());
   EXPECT_EQ(OpenWindowItems(*popup), (std::vector<std::string>{"&1 " + titleA + " *", "&2 Start page"}));
+}
+
+// A book made without any window placement (as every new book is) keeps the
+// placement of its own window at each save: two books, each in a window of
+// its own size, are saved and closed; each opens again as it was, and a
+// maximised one opens maximised.
+TEST_F(DataWindowTest, EveryBookSavesThePlacementOfItsOwnWindow) {
+  ShBaseClient* client = GetShBaseClient();
+  QulWinMgr& manager = GetWindowManager();
+  const CStringW main(u"MAINWINDOW"), place(u"PLACEMENT");
+  ASSERT_FALSE(file->GetSettingsTable()->GetRows().HasRecord(main, place, CStringW(u"PosLeft"), CStringW()));
+  const std::string pathB = home.Root() + "/second.ac2";
+  {
+    std::unique_ptr<QulCartella> document = savetest::NewDocument();
+    ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(pathB), true, false));
+  }
+  QulCartella* fileB = client->OpenFile(CStringW::FromStdUtf8(pathB));
+  ASSERT_NE(fileB, nullptr);
+  PumpFor(10);
+  auto* frameA = static_cast<OWL::TMDIChild*>(window->GetParentO());
+  auto* frameB = static_cast<OWL::TMDIChild*>(manager.GetActiveWindow()->GetParentO());
+  frameA->Restore();
+  frameB->Restore();
+  frameA->MoveWindow(20, 30, 420, 310);
+  frameB->MoveWindow(50, 10, 380, 260);
+  PumpFor(10);
+  // The second is the active one; the first is saved too.
+  ASSERT_TRUE(file->Save(file->GetFileName()));
+  ASSERT_TRUE(fileB->Save(fileB->GetFileName()));
+  ASSERT_TRUE(GetListaCartelle()->CloseAll());
+  PumpFor(10);
+
+  struct Case {
+    std::string path;
+    OWL::TRect expected;
+  } cases[] = {{path, OWL::TRect(20, 30, 440, 340)}, {pathB, OWL::TRect(50, 10, 430, 270)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    QulCartella* again = client->OpenFile(CStringW::FromStdUtf8(c.path));
+    ASSERT_NE(again, nullptr);
+    PumpFor(10);
+    auto* frame = static_cast<OWL::TMDIChild*>(manager.GetActiveWindow()->GetParentO());
+    EXPECT_FALSE(frame->IsMaximized());
+    const QRect geometry = static_cast<QWidget*>(frame->GetHandle())->geometry();
+    EXPECT_EQ(OWL::TRect(geometry.left(), geometry.top(), geometry.left() + geometry.width(),
+                         geometry.top() + geometry.height()),
+              c.expected);
+    ASSERT_TRUE(GetListaCartelle()->CloseAll());
+    PumpFor(10);
+  }
+
+  // Maximised when saved: maximised when opened again.
+  QulCartella* again = client->OpenFile(CStringW::FromStdUtf8(path));
+  ASSERT_NE(again, nullptr);
+  PumpFor(10);
+  static_cast<OWL::TMDIChild*>(manager.GetActiveWindow()->GetParentO())->Maximize();
+  PumpFor(10);
+  ASSERT_TRUE(again->Save(again->GetFileName()));
+  ASSERT_TRUE(GetListaCartelle()->CloseAll());
+  PumpFor(10);
+  ASSERT_NE(client->OpenFile(CStringW::FromStdUtf8(path)), nullptr);
+  PumpFor(10);
+  EXPECT_TRUE(static_cast<OWL::TMDIChild*>(manager.GetActiveWindow()->GetParentO())->IsMaximized());
 }

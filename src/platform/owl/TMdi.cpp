@@ -363,7 +363,13 @@ void TMDIChild::SetupWindow() {
 }
 
 void TMDIChild::Maximize() {
-  if (auto* sub = static_cast<QWidget*>(GetHandle())) sub->showMaximized();
+  if (auto* sub = static_cast<QWidget*>(GetHandle())) {
+    if (!sub->isMaximized() && !sub->isMinimized()) {
+      const QRect g = sub->geometry();
+      m_restored = TRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+    }
+    sub->showMaximized();
+  }
   Attr.Style |= WS_VISIBLE;
 }
 
@@ -379,6 +385,16 @@ void TMDIChild::Restore() {
   // comes forward maximised, as any child activated over a maximised one
   // (its activation came in the middle of the change, which undid that).
   if (overMaximized && client->m_c->active == sub && !sub->isMaximized()) sub->showMaximized();
+}
+
+TRect TMDIChild::GetRestoredRect() const {
+  auto* sub = static_cast<QWidget*>(GetHandle());
+  if (sub == nullptr) return TRect();
+  if ((sub->isMaximized() || sub->isMinimized()) && m_restored.Width() > 0 && m_restored.Height() > 0) {
+    return m_restored;
+  }
+  const QRect g = sub->geometry();
+  return TRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
 }
 
 bool TMDIChild::IsMaximized() const {

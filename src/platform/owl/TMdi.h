@@ -113,6 +113,10 @@ class TMDIChild : public TWindow {
   void Maximize();
   void Restore();
   bool IsMaximized() const;
+  // The rectangle of the child in its client when shown restored: its own
+  // while it is, the one before Maximize while maximised (the whole client
+  // when it was maximised otherwise).
+  TRect GetRestoredRect() const;
   // Removes the system window now and deletes the object once the current
   // message is handled.
   void DestroyAndDelete();
@@ -129,6 +133,7 @@ class TMDIChild : public TWindow {
 
  private:
   TWindow* m_client = nullptr;
+  TRect m_restored;  // the rectangle before Maximize; empty when none
 };
 
 // Commands and their enabling that reach the frame and that it does not
