@@ -137,6 +137,14 @@ void TMDIClient::ActivateChild(TMDIChild* child) {
   ChildActivated(child);
 }
 
+void TMDIClient::PutBehind(TMDIChild* child) {
+  if (child == nullptr || !child->IsWindow()) return;
+  auto* sub = static_cast<QMdiSubWindow*>(child->GetHandle());
+  std::erase_if(m_c->history, [sub](const QPointer<QMdiSubWindow>& entry) { return entry.isNull() || entry == sub; });
+  m_c->history.insert(m_c->history.begin(), QPointer<QMdiSubWindow>(sub));
+  if (m_c->active != sub) sub->lower();
+}
+
 void TMDIClient::ChildGone(TMDIChild* child) {
   std::erase_if(m_c->history, [child](const QPointer<QMdiSubWindow>& sub) {
     return sub.isNull() || ChildOf(sub) == child;

@@ -76,6 +76,10 @@ class TMDIClient : public TWindow {
   void TileChildren(bool horizontal = true);
   void CascadeChildren();
   void ArrangeIcons();
+  // The child goes behind the others: last in the stacking order and the
+  // activation history (a window shown without being meant for work, which
+  // the window system may have activated on its way).
+  void PutBehind(TMDIChild* child);
   // The shown children in the order they were made (the window menu's list).
   std::vector<TMDIChild*> GetListedChildren() const;
   // Replaces the list of children at the end of the window menu pop-up by

@@ -347,6 +347,8 @@ void ShBaseClient::ShowStartPage() {
   if (previous != nullptr && previous != m_startPageChild) {
     ActivateChild(previous);
     if (previous->GetClientWindow() != nullptr) previous->GetClientWindow()->SetFocus();
+    // Shown behind the open books: closing one hands over to another book.
+    PutBehind(m_startPageChild);
   }
 }
 
