@@ -25,7 +25,7 @@ class Dlg_CopiaConta_Parametri : public ParametriDlgCC {
 
   bool keepTransactions = false;  // "Keep &Transactions"
   bool keepRecurring = true;      // "Keep &Recurring transactions"
-  bool keepOpening = false;       // "Keep &Opening balances"
+  bool keepOpening = false;       // "Keep O&pening balances"
 };
 
 // The dialog over the options of the copy's kind; false when cancelled.

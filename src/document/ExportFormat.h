@@ -15,3 +15,12 @@ inline constexpr int kText = 6;
 
 // The format code of a name; 0 for any other text.
 int ParseExportFormat(const CStringWBase& name);
+
+class QulCartella;
+
+// The path an export of the file proposes before its extension:
+// "<folder>/<file name>.<what>", in the folder of the file; for a file not
+// saved yet, in the folder of the last file dialog (none: the name alone).
+// Never a bare name where a folder is known, so a Save-to never lands in the
+// program's working folder.
+CStringW ExportPathOfFile(const QulCartella* file, const CStringW& what);

@@ -38,6 +38,7 @@ class DatiNuovaCartella;
 class FileInfoBuilder;
 class PassoUndo;
 class QulAction;
+class QulCartella;
 class QulDataUnit;
 class Riga;
 class StoriaUndo;
@@ -56,10 +57,11 @@ struct DocWindowPlacement {
   int right = 0;
   int bottom = 0;
 };
-// How the document learns the placement of the active table window's frame:
-// installed by the window layer (Installed<ActiveWindowPlacementProvider>);
-// false when no table window is active.
-using ActiveWindowPlacementProvider = bool(DocWindowPlacement& placement);
+// How the document learns the placement of the frame of its table window
+// (the active one when it has several): installed by the window layer
+// (Installed<ActiveWindowPlacementProvider>); false when the file has no
+// table window.
+using ActiveWindowPlacementProvider = bool(const QulCartella& file, DocWindowPlacement& placement);
 
 class QulCartella : public OWL::TEventHandler {
  public:
@@ -279,7 +281,7 @@ class QulCartella : public OWL::TEventHandler {
   // Properties records back (when the file has them), the kind's settings,
   // every unit's after-load hook.
   void LoadProperties();
-  // The placement of the active table window, when there is one.
+  // The placement of the file's table window, when it has one.
   void StoreWindowPlacement();
   void StorePlacement(const DocWindowPlacement& placement);
   // Memorized texts, window placement and properties into the settings table.

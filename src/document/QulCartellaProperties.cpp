@@ -94,7 +94,7 @@ void QulCartella::LoadProperties() {
 void QulCartella::StoreWindowPlacement() {
   DocWindowPlacement placement;
   ActiveWindowPlacementProvider* provider = Installed<ActiveWindowPlacementProvider>::GetInstalled();
-  if (provider != nullptr && provider(placement)) {
+  if (provider != nullptr && provider(*this, placement)) {
     StorePlacement(placement);
   }
 }

@@ -1,4 +1,5 @@
 #include "journal/ReminderCommand.h"
+#include "document/ExportFormat.h"
 
 #include "accounting/AccountingIds.h"
 #include "document/BDTabDati.h"
@@ -29,9 +30,7 @@ void ReminderTitles(ContDoppia& kind, CStringW& title, CStringW& exportName) {
   title = name;
   title.AppendChar(u' ');
   title.Append(text);
-  exportName = name;
-  exportName.AppendChar(u'.');
-  exportName.Append(text);
+  exportName = ExportPathOfFile(file, text);
 }
 
 // Whether the exporter's action sends the letters out of the program: a

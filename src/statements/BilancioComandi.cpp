@@ -1,4 +1,5 @@
 #include "statements/BilancioComandi.h"
+#include "document/ExportFormat.h"
 
 #include <memory>
 
@@ -48,9 +49,7 @@ void MakeTitles(ContDoppia& kind, CStringW& title, CStringW& exportName) {
   title = name;
   title.AppendChar(u' ');
   title.Append(text);
-  exportName = name;
-  exportName.AppendChar(u'.');
-  exportName.Append(text);
+  exportName = ExportPathOfFile(file, text);
 }
 
 bool IsLandscape(const BilancioOpzioniBase& options) {

@@ -1,4 +1,5 @@
 #include "statements/SempliceComandi.h"
+#include "document/ExportFormat.h"
 
 #include "accounting/cashbook/ContCassa.h"
 #include "document/QulCartella.h"
@@ -83,9 +84,7 @@ void CmdEnhancedStatement(ContCassa& kind, ISempliceSheets& sheets) {
     CStringW title = balanceSheet;
     title.AppendChar(u' ');
     title.Append(name);
-    CStringW exportName = name;
-    exportName.AppendChar(u'.');
-    exportName.Append(balanceSheet);
+    const CStringW exportName = ExportPathOfFile(file, balanceSheet);
     if (!sheets.Output(document, sheet, result.action, title, exportName)) return;
   }
 }

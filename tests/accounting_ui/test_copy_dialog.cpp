@@ -35,7 +35,7 @@ TEST(Dlg_CopiaConta, ShowsTheOptionsAndTakesTheChecksOnOk) {
   EXPECT_EQ(dialog.Execute(), IDOK);
   EXPECT_EQ(caption, "Create new accounting file");
   EXPECT_EQ(label, "Creation options:");
-  EXPECT_EQ(boxes, "Keep &Transactions|Keep &Recurring transactions|Keep &Opening balances|");
+  EXPECT_EQ(boxes, "Keep &Transactions|Keep &Recurring transactions|Keep O&pening balances|");
   EXPECT_FALSE(transactions);
   EXPECT_TRUE(recurring);
   EXPECT_FALSE(opening);

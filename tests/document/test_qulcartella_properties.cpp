@@ -218,13 +218,15 @@ TEST_F(DocumentProperties, WindowPlacementRecords) {
 }
 
 bool g_windowActive = false;
-bool ActivePlacement(DocWindowPlacement& placement) {
+const QulCartella* g_asked = nullptr;
+bool ActivePlacement(const QulCartella& file, DocWindowPlacement& placement) {
+  g_asked = &file;
   if (!g_windowActive) return false;
   placement = {DocWindowPlacement::kShowNormal, 1, 2, 3, 4};
   return true;
 }
 
-TEST_F(DocumentProperties, PlacementOfTheActiveWindowIsStoredBeforeSaving) {
+TEST_F(DocumentProperties, PlacementOfTheFilesWindowIsStoredBeforeSaving) {
   ScopedInstall<ActiveWindowPlacementProvider> provider(&ActivePlacement);
   g_windowActive = false;
   document->PrepareSave();
@@ -232,6 +234,7 @@ TEST_F(DocumentProperties, PlacementOfTheActiveWindowIsStoredBeforeSaving) {
   g_windowActive = true;
   document->PrepareSave();
   EXPECT_EQ(Placement(u"PosBottom"), "4");
+  EXPECT_EQ(g_asked, document.get());  // the window of this file
   EXPECT_EQ(TestKindCalls().saveSettings, 2);
 }
 

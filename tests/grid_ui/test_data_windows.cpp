@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "../document/test_save_support.h"
@@ -345,3 +346,161 @@ TEST_F(DataWindowTest, TheKindsSharedBehavioursReachTheWindowsOfTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pop-up of the frame's menu bar that holds "&Cascade".
+OWL::TMenu* WindowPopup(OWL::TMenu& bar) {
+  for (int i = 0; i < bar.GetMenuItemCount(); ++i) {
+    OWL::TMenu* popup = bar.GetSubMenu(i);
+    if (popup != nullptr && popup->GetMenuState(24361, MF_BYCOMMAND) != 0xFFFFFFFF) return popup;
+  }
+  return nullptr;
+}
+
+// The Window menu's items after its last separator, as "text" or "text *"
+// for the checked one.
+std::vector<std::string> OpenWindowItems(OWL::TMenu& popup) {
+  std::vector<std::string> items;
+  for (int i = 0; i < popup.GetMenuItemCount(); ++i) {
+    const uint32_t state = popup.GetMenuState(static_cast<unsigned>(i), MF_BYPOSITION);
+    if (state & MF_SEPARATOR) {
+      items.clear();
+      continue;
+    }
+    std::string text = popup.GetMenuString(static_cast<unsigned>(i), MF_BYPOSITION).ToStdUtf8();
+    if (state & MF_CHECKED) text += " *";
+    items.push_back(text);
+  }
+  return items;
+}
+
+OWL::TWindow* MakePlainStartPage() { return new OWL::TWindow(nullptr, CStringW(u"Start")); }
+
+}  // namespace
+
+// Two books open, the start page shown behind the second (as after a start
+// with both on the command line): closing the second hands the activation to
+// the first book, not to the start page; the Window menu lists the open
+// windows, numbered, the active one checked, and its items activate them.
+TEST_F(DataWindowTest, ClosingABookHandsOverToTheLastActiveBookAndTheWindowMenuListsTheOpenOnes) {
+  ShBaseClient* client = GetShBaseClient();
+  QulWinMgr& manager = GetWindowManager();
+  auto* frameA = static_cast<OWL::TMDIChild*>(window->GetParentO());
+  frameA->Maximize();
+  const std::string pathB = home.Root() + "/second.ac2";
+  {
+    std::unique_ptr<QulCartella> document = savetest::NewDocument();
+    ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(pathB), true, false));
+  }
+  QulCartella* fileB = client->OpenFile(CStringW::FromStdUtf8(pathB));
+  ASSERT_NE(fileB, nullptr);
+  PumpFor(10);
+  QulDataWindow* windowB = manager.GetActiveWindow();
+  ASSERT_NE(windowB, nullptr);
+  ASSERT_NE(windowB, window);
+  auto* frameB = static_cast<OWL::TMDIChild*>(windowB->GetParentO());
+  ScopedInstall<StartPageMaker> startPage(&MakePlainStartPage);
+  client->CreateStartPage();
+  client->ShowStartPage();
+  PumpFor(10);
+  ASSERT_EQ(client->GetActiveMDIChild(), frameB);
+
+  // The frame's menu changes with the active window: the pop-up is looked up at each opening.
+  OWL::TMenu* popup = nullptr;
+  auto openWindowMenu = [&popup] {
+    popup = WindowPopup(GetShBaseFrame()->GetMenu());
+    if (popup != nullptr) GetShBaseFrame()->EnableMenuItems(*popup);
+    return popup != nullptr;
+  };
+  ASSERT_TRUE(openWindowMenu());
+  const std::string titleA = frameA->GetWindowText().ToStdUtf8();
+  const std::string titleB = frameB->GetWindowText().ToStdUtf8();
+  EXPECT_EQ(OpenWindowItems(*popup),
+            (std::vector<std::string>{"&1 " + titleA, "&2 " + titleB + " *", "&3 Start page"}));
+  // The first item brings the first book forward; opened again, the menu checks it.
+  const int first = popup->GetMenuItemID(popup->GetMenuItemCount() - 3);
+  GetShBaseFrame()->RouteCommand(static_cast<unsigned>(first));
+  PumpFor(10);
+  EXPECT_EQ(client->GetActiveMDIChild(), frameA);
+  EXPECT_EQ(manager.GetActiveWindow(), window);
+  ASSERT_TRUE(openWindowMenu());
+  EXPECT_EQ(OpenWindowItems(*popup),
+            (std::vector<std::string>{"&1 " + titleA + " *", "&2 " + titleB, "&3 Start page"}));
+  const int second = popup->GetMenuItemID(popup->GetMenuItemCount() - 2);
+  GetShBaseFrame()->RouteCommand(static_cast<unsigned>(second));
+  PumpFor(10);
+  ASSERT_EQ(manager.GetActiveWindow(), windowB);
+
+  windowB->RouteCommand(2143);  // File > "&Close"
+  PumpFor(10);
+  EXPECT_EQ(GetListaCartelle()->GetCount(), 1);
+  EXPECT_EQ(client->GetActiveMDIChild(), frameA);
+  EXPECT_TRUE(frameA->IsMaximized());
+  EXPECT_EQ(manager.GetActiveWindow(), window);
+  ASSERT_TRUE(openWindowMenu());
+  EXPECT_EQ(OpenWindowItems(*popup), (std::vector<std::string>{"&1 " + titleA + " *", "&2 Start page"}));
+}
+
+// A book made without any window placement (as every new book is) keeps the
+// placement of its own window at each save: two books, each in a window of
+// its own size, are saved and closed; each opens again as it was, and a
+// maximised one opens maximised.
+TEST_F(DataWindowTest, EveryBookSavesThePlacementOfItsOwnWindow) {
+  ShBaseClient* client = GetShBaseClient();
+  QulWinMgr& manager = GetWindowManager();
+  const CStringW main(u"MAINWINDOW"), place(u"PLACEMENT");
+  ASSERT_FALSE(file->GetSettingsTable()->GetRows().HasRecord(main, place, CStringW(u"PosLeft"), CStringW()));
+  const std::string pathB = home.Root() + "/second.ac2";
+  {
+    std::unique_ptr<QulCartella> document = savetest::NewDocument();
+    ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(pathB), true, false));
+  }
+  QulCartella* fileB = client->OpenFile(CStringW::FromStdUtf8(pathB));
+  ASSERT_NE(fileB, nullptr);
+  PumpFor(10);
+  auto* frameA = static_cast<OWL::TMDIChild*>(window->GetParentO());
+  auto* frameB = static_cast<OWL::TMDIChild*>(manager.GetActiveWindow()->GetParentO());
+  frameA->Restore();
+  frameB->Restore();
+  frameA->MoveWindow(20, 30, 420, 310);
+  frameB->MoveWindow(50, 10, 380, 260);
+  PumpFor(10);
+  // The second is the active one; the first is saved too.
+  ASSERT_TRUE(file->Save(file->GetFileName()));
+  ASSERT_TRUE(fileB->Save(fileB->GetFileName()));
+  ASSERT_TRUE(GetListaCartelle()->CloseAll());
+  PumpFor(10);
+
+  struct Case {
+    std::string path;
+    OWL::TRect expected;
+  } cases[] = {{path, OWL::TRect(20, 30, 440, 340)}, {pathB, OWL::TRect(50, 10, 430, 270)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    QulCartella* again = client->OpenFile(CStringW::FromStdUtf8(c.path));
+    ASSERT_NE(again, nullptr);
+    PumpFor(10);
+    auto* frame = static_cast<OWL::TMDIChild*>(manager.GetActiveWindow()->GetParentO());
+    EXPECT_FALSE(frame->IsMaximized());
+    const QRect geometry = static_cast<QWidget*>(frame->GetHandle())->geometry();
+    EXPECT_EQ(OWL::TRect(geometry.left(), geometry.top(), geometry.left() + geometry.width(),
+                         geometry.top() + geometry.height()),
+              c.expected);
+    ASSERT_TRUE(GetListaCartelle()->CloseAll());
+    PumpFor(10);
+  }
+
+  // Maximised when saved: maximised when opened again.
+  QulCartella* again = client->OpenFile(CStringW::FromStdUtf8(path));
+  ASSERT_NE(again, nullptr);
+  PumpFor(10);
+  static_cast<OWL::TMDIChild*>(manager.GetActiveWindow()->GetParentO())->Maximize();
+  PumpFor(10);
+  ASSERT_TRUE(again->Save(again->GetFileName()));
+  ASSERT_TRUE(GetListaCartelle()->CloseAll());
+  PumpFor(10);
+  ASSERT_NE(client->OpenFile(CStringW::FromStdUtf8(path)), nullptr);
+  PumpFor(10);
+  EXPECT_TRUE(static_cast<OWL::TMDIChild*>(manager.GetActiveWindow()->GetParentO())->IsMaximized());
+}

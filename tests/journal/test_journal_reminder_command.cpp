@@ -122,7 +122,10 @@ TEST_F(ReminderCommandEngineTest, APreviewAskingForTheSheetAgainBooksNothingUnti
   // Summary off: a page break and the six parts of the letter to Alpha.
   const std::string name = Utf8(GetFileName(file->GetFileName(), true));
   ASSERT_EQ(sheets.outputs.size(), 2u);
-  EXPECT_EQ(sheets.outputs[0], "3 " + name + " Payment reminders | " + name + ".Payment reminders | 7");
+  // A book not saved yet proposes its shown name (no "/" of the kind's name
+  // in it), not a bare ".Payment reminders" in the program's working folder.
+  ASSERT_FALSE(file->HasPath());
+  EXPECT_EQ(sheets.outputs[0], "3 " + name + " Payment reminders | Double-entry with VAT-Sales tax.Payment reminders | 7");
   EXPECT_EQ(sheets.outputs[1], sheets.outputs[0]);
   ASSERT_EQ(transactions->GetRowCount(), before + 1);
   EXPECT_EQ(Utf8(transactions->GetRows().GetAt(before)->GetField(acc::trans::kDocType)), "19-2");

@@ -1,6 +1,7 @@
 // Menus, accelerator tables, dialog templates and bitmaps come from the
 // language module's resource files.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,66 @@ TEST(ModuleResources, ShippedDialogsKeepTheirButtonsClear) {
                            other.y >= button.y + button.cy || button.y >= other.y + otherHeight;
         EXPECT_TRUE(apart) << "dialog " << id << ": control " << other.id << " lies under button " << button.id;
       }
+    }
+  }
+  EXPECT_GT(dialogs, 50);
+}
+
+// The mnemonic of a control's text ("&F" in "&File"), lower case; 0 when
+// it has none ("&&" is a plain "&").
+char16_t Mnemonic(const CStringW& text) {
+  const std::u16string_view units = text.View();
+  for (size_t i = 0; i + 1 < units.size(); ++i) {
+    if (units[i] != u'&') continue;
+    if (units[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    const char16_t c = units[i + 1];
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+  }
+  return 0;
+}
+
+// Every mnemonic of a shipped dialog is its own (Alt and the letter reach
+// one control only), and the mnemonic of a label reaches a control of its
+// own: the next control in the template that is no label, which no other
+// label leads to (as "&Group" and "&File" above two lists must each lead to
+// their list). Texts of lists, edits and combo boxes are no labels.
+TEST(ModuleResources, ShippedDialogsHaveOneControlPerMnemonic) {
+  const LanguageModule* english = GetLangMgr()->GetMainModule();
+  ASSERT_NE(english, nullptr);
+  const OWL::TModuleResources& resources = OWL::TModuleResources::ForModule(english);
+  int dialogs = 0;
+  for (unsigned id = 1; id < 20000; ++id) {
+    const OWL::TDialogResource* dialog = resources.FindDialog(id);
+    if (dialog == nullptr) continue;
+    ++dialogs;
+    std::map<char16_t, unsigned> letters;  // mnemonic, control
+    std::map<size_t, unsigned> buddies;    // control position, label
+    for (size_t i = 0; i < dialog->controls.size(); ++i) {
+      const OWL::TControlResource& control = dialog->controls[i];
+      const bool shown = control.kind == OWL::TControlKind::Button || control.kind == OWL::TControlKind::CheckBox ||
+                         control.kind == OWL::TControlKind::RadioButton || control.kind == OWL::TControlKind::GroupBox ||
+                         (control.kind == OWL::TControlKind::Static && (control.style & SS_NOPREFIX) == 0);
+      if (!shown) continue;
+      const char16_t letter = Mnemonic(control.text);
+      if (letter == 0) continue;
+      const auto [at, added] = letters.emplace(letter, control.id);
+      EXPECT_TRUE(added) << "dialog " << id << ": Alt+" << static_cast<char>(letter) << " of control " << control.id
+                         << " and of control " << at->second;
+      if (control.kind != OWL::TControlKind::Static && control.kind != OWL::TControlKind::GroupBox) continue;
+      size_t next = i + 1;
+      while (next < dialog->controls.size() && (dialog->controls[next].kind == OWL::TControlKind::Static ||
+                                                dialog->controls[next].kind == OWL::TControlKind::GroupBox ||
+                                                dialog->controls[next].kind == OWL::TControlKind::Frame)) {
+        ++next;
+      }
+      EXPECT_LT(next, dialog->controls.size()) << "dialog " << id << ": label " << control.id << " leads nowhere";
+      if (next >= dialog->controls.size()) continue;
+      const auto [buddy, own] = buddies.emplace(next, control.id);
+      EXPECT_TRUE(own) << "dialog " << id << ": labels " << buddy->second << " and " << control.id
+                       << " lead to the same control " << dialog->controls[next].id;
     }
   }
   EXPECT_GT(dialogs, 50);

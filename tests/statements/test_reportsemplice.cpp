@@ -569,8 +569,10 @@ TEST_F(ReportSempliceTest, CommandRunsUntilThePreviewIsDone) {
   end.FormatDateLocaleLongYear();
   ASSERT_EQ(sheets.headers.size(), 2u);
   EXPECT_EQ(sheets.headers[0], "Garden Club|" + Utf8(begin) + "|" + Utf8(end) + "|2025");
-  EXPECT_EQ(sheets.outputs, (std::vector<std::string>{"7 Balance Sheet club / club.Balance Sheet 12",
-                                                      "7 Balance Sheet club / club.Balance Sheet 12"}));
+  // The export is proposed beside the book, never in the program's working folder.
+  const std::string beside = dir / "club.Balance Sheet";
+  EXPECT_EQ(sheets.outputs, (std::vector<std::string>{"7 Balance Sheet club / " + beside + " 12",
+                                                      "7 Balance Sheet club / " + beside + " 12"}));
   EXPECT_EQ(file->GetUndoHistory().GetUndoName(), 3345);
   ReportSempliceOpzioni2 stored(file);
   ListaPreferiti favourites;

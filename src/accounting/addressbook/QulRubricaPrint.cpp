@@ -1,6 +1,7 @@
 // QulRubrica: the label print commands, a loop of passes of the print sheet
 // and the report until one ends without asking to change the parameters.
 #include "accounting/addressbook/QulRubrica.h"
+#include "document/ExportFormat.h"
 
 #include "accounting/addressbook/ReportEtichette.h"
 #include "document/BDTabDati.h"
@@ -95,7 +96,7 @@ bool QulRubrica::RunLabelPrint(StruStampaEtichette& settings, bool& repeat) {
 
   Report::ReportExporterToolBox toolBox(&document, &sheet, page.width, page.height);
   toolBox.SetDocumentInfo(0, name + CStringW(u" ") + labelsText);
-  toolBox.SetFileName(name + CStringW(u".") + labelsText);
+  toolBox.SetFileName(ExportPathOfFile(GetFile(), labelsText));
   toolBox.SetWarningObserver(&warnings);
   toolBox.Run(action, view.window, host.GetPrinter(), &repeat);
   return true;

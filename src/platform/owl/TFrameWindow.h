@@ -51,7 +51,7 @@ class TFrameWindow : public TWindow {
   TWindow* GetClientWindow() const;
   // Asks the command-enable route for every item of the pop-up and applies
   // the answers (enabled, check mark, text).
-  void EnableMenuItems(TMenu& popup);
+  virtual void EnableMenuItems(TMenu& popup);
   // A command of the menu bar or a tool bar: RouteCommand, then the focus
   // goes back to the command target when nothing inside the frame but the
   // frame or one of its bars holds it (the frame may be gone after the

@@ -51,6 +51,9 @@ class OwlMdiSubWindow : public QMdiSubWindow, public OwnerLink {
 class TMDIClientPrivate {
  public:
   QPointer<QMdiSubWindow> active;
+  // The children in the order they were last activated, the latest last; a
+  // child that went leaves a null entry.
+  std::vector<QPointer<QMdiSubWindow>> history;
   QMetaObject::Connection activation;
 };
 
@@ -104,6 +107,8 @@ void TMDIClient::ChildActivated(TMDIChild* child) {
   TMDIChild* previous = ChildOf(m_c->active);
   if (previous == child) return;
   m_c->active = child != nullptr ? static_cast<QMdiSubWindow*>(child->GetHandle()) : nullptr;
+  std::erase_if(m_c->history, [this](const QPointer<QMdiSubWindow>& sub) { return sub.isNull() || sub == m_c->active; });
+  if (!m_c->active.isNull()) m_c->history.push_back(m_c->active);
   // A child that comes forward over a maximised one takes its place
   // maximised (the other one stays so below it: restoring it would make it
   // the active one again).
@@ -132,14 +137,32 @@ void TMDIClient::ActivateChild(TMDIChild* child) {
   ChildActivated(child);
 }
 
+void TMDIClient::PutBehind(TMDIChild* child) {
+  if (child == nullptr || !child->IsWindow()) return;
+  auto* sub = static_cast<QMdiSubWindow*>(child->GetHandle());
+  std::erase_if(m_c->history, [sub](const QPointer<QMdiSubWindow>& entry) { return entry.isNull() || entry == sub; });
+  m_c->history.insert(m_c->history.begin(), QPointer<QMdiSubWindow>(sub));
+  if (m_c->active != sub) sub->lower();
+}
+
+void TMDIClient::ChildGone(TMDIChild* child) {
+  std::erase_if(m_c->history, [child](const QPointer<QMdiSubWindow>& sub) {
+    return sub.isNull() || ChildOf(sub) == child;
+  });
+}
+
 TMDIChild* TMDIClient::ActivateNextAfter(TMDIChild* leaving, bool maximized, bool focus) {
   m_c->active = nullptr;
   TMDIChild* next = nullptr;
+  // The child active before the leaving one, when it is still shown; else
+  // the topmost shown child.
+  for (auto it = m_c->history.rbegin(); it != m_c->history.rend() && next == nullptr; ++it) {
+    TMDIChild* child = ChildOf(*it);
+    if (child != nullptr && child != leaving && child->IsWindowVisible()) next = child;
+  }
   for (TMDIChild* child : GetMDIChildren()) {
-    if (child != leaving && child->IsWindowVisible()) {
-      next = child;
-      break;
-    }
+    if (next != nullptr) break;
+    if (child != leaving && child->IsWindowVisible()) next = child;
   }
   if (next == nullptr) return nullptr;
   ActivateChild(next);
@@ -164,6 +187,80 @@ std::vector<TMDIChild*> TMDIClient::GetMDIChildren() const {
     if (TMDIChild* child = ChildOf(*it)) children.push_back(child);
   }
   return children;
+}
+
+std::vector<TMDIChild*> TMDIClient::GetListedChildren() const {
+  std::vector<TMDIChild*> children;
+  QMdiArea* area = AreaOf(this);
+  if (area == nullptr) return children;
+  for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
+    TMDIChild* child = ChildOf(sub);
+    if (child != nullptr && child->IsWindowVisible()) children.push_back(child);
+  }
+  return children;
+}
+
+void TMDIClient::ListChildrenInMenu(TMenu& popup) const {
+  // The list of the last opening goes, with the separator before it.
+  bool listed = false;
+  for (unsigned id = IDW_FIRSTMDICHILD; id < IDW_FIRSTMDICHILD + kMaxListedMDIChildren; ++id) {
+    while (popup.GetMenuState(id, MF_BYCOMMAND) != 0xFFFFFFFF) {
+      popup.DeleteMenu(id, MF_BYCOMMAND);
+      listed = true;
+    }
+  }
+  const int count = popup.GetMenuItemCount();
+  if (listed && count > 0 &&
+      (popup.GetMenuState(static_cast<unsigned>(count - 1), MF_BYPOSITION) & MF_SEPARATOR) != 0) {
+    popup.DeleteMenu(static_cast<unsigned>(count - 1), MF_BYPOSITION);
+  }
+  const std::vector<TMDIChild*> children = GetListedChildren();
+  if (children.empty()) return;
+  popup.AppendMenu(MF_SEPARATOR, 0, CStringW());
+  const TMDIChild* active = GetActiveMDIChild();
+  for (size_t i = 0; i < children.size() && i < kMaxListedMDIChildren; ++i) {
+    // "&" in a title is shown as it stands, not as a mnemonic.
+    QString title = ToQString(children[i]->GetWindowText());
+    title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(title);
+    popup.AppendMenu(MF_STRING | (children[i] == active ? MF_CHECKED : 0),
+                     IDW_FIRSTMDICHILD + static_cast<unsigned>(i), FromQString(text));
+  }
+}
+
+bool TMDIClient::Find(TEventInfo& info) {
+  static const TResponseTable table{
+      CommandRangeEntry(IDW_FIRSTMDICHILD, IDW_FIRSTMDICHILD + kMaxListedMDIChildren - 1,
+                        &TMDIClient::CmListedChild),
+      EnablerRangeEntry(IDW_FIRSTMDICHILD, IDW_FIRSTMDICHILD + kMaxListedMDIChildren - 1,
+                        &TMDIClient::CeListedChild),
+  };
+  return SearchTable(table, info) || TWindow::Find(info);
+}
+
+void TMDIClient::CmListedChild(unsigned id) {
+  const std::vector<TMDIChild*> children = GetListedChildren();
+  const size_t index = id - IDW_FIRSTMDICHILD;
+  if (index >= children.size()) return;
+  TMDIChild* child = children[index];
+  if (auto* sub = static_cast<QMdiSubWindow*>(child->GetHandle()); sub != nullptr && sub->isMinimized()) {
+    child->Restore();
+  }
+  ActivateChild(child);
+  TWindow* inner = child->GetClientWindow();
+  if (inner != nullptr && inner->IsWindow()) {
+    inner->SetFocus();
+  } else {
+    child->SetFocus();
+  }
+}
+
+void TMDIClient::CeListedChild(TCommandEnabler& ce) {
+  const std::vector<TMDIChild*> children = GetListedChildren();
+  const size_t index = ce.GetId() - IDW_FIRSTMDICHILD;
+  ce.Enable(index < children.size());
+  ce.SetCheck(index < children.size() && children[index] == GetActiveMDIChild() ? TCommandEnabler::Checked
+                                                                                  : TCommandEnabler::Unchecked);
 }
 
 void TMDIClient::TileChildren(bool horizontal) {
@@ -274,7 +371,13 @@ void TMDIChild::SetupWindow() {
 }
 
 void TMDIChild::Maximize() {
-  if (auto* sub = static_cast<QWidget*>(GetHandle())) sub->showMaximized();
+  if (auto* sub = static_cast<QWidget*>(GetHandle())) {
+    if (!sub->isMaximized() && !sub->isMinimized()) {
+      const QRect g = sub->geometry();
+      m_restored = TRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+    }
+    sub->showMaximized();
+  }
   Attr.Style |= WS_VISIBLE;
 }
 
@@ -290,6 +393,16 @@ void TMDIChild::Restore() {
   // comes forward maximised, as any child activated over a maximised one
   // (its activation came in the middle of the change, which undid that).
   if (overMaximized && client->m_c->active == sub && !sub->isMaximized()) sub->showMaximized();
+}
+
+TRect TMDIChild::GetRestoredRect() const {
+  auto* sub = static_cast<QWidget*>(GetHandle());
+  if (sub == nullptr) return TRect();
+  if ((sub->isMaximized() || sub->isMinimized()) && m_restored.Width() > 0 && m_restored.Height() > 0) {
+    return m_restored;
+  }
+  const QRect g = sub->geometry();
+  return TRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
 }
 
 bool TMDIChild::IsMaximized() const {
@@ -316,6 +429,7 @@ void TMDIChild::DestroyAndDelete() {
   const bool maximized = wasActive && sub->isVisible() && sub->isMaximized();
   const bool focus = wasActive && FocusGoesOnFrom(sub);
   Destroy();
+  if (client != nullptr) client->ChildGone(this);
   if (wasActive) {
     // The next shown child becomes active; this one hears that it lost the activation.
     TMDIChild* next = client->ActivateNextAfter(this, maximized, focus);
@@ -379,6 +493,14 @@ void TMDIFrame::EvSetFocus(TWindow* lost) {
   // The focus goes on to the window of the active child, when one is shown.
   TWindow* target = GetDefaultCommandTarget();
   if (target != nullptr && target != this && target->IsWindow()) target->SetFocus();
+}
+
+void TMDIFrame::EnableMenuItems(TMenu& popup) {
+  TMDIClient* client = GetMDIClient();
+  if (client != nullptr && popup.GetMenuState(CM_CASCADECHILDREN, MF_BYCOMMAND) != 0xFFFFFFFF) {
+    client->ListChildrenInMenu(popup);
+  }
+  TFrameWindow::EnableMenuItems(popup);
 }
 
 bool TMDIFrame::Find(TEventInfo& info) {

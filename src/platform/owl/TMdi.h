@@ -19,7 +19,16 @@
 // EvSysCommand and call Hide. When the closed or hidden child was the active
 // one, the next shown child (the topmost) becomes active, maximised when the
 // closed one was, and takes the keyboard focus when the focus was in the
-// frame or nowhere.
+// frame or nowhere. The activation goes back to the child that was active
+// before the closed one (the last one still shown), as the desktop's
+// multi-document programs do; only when none of them is left does the
+// topmost shown child take it.
+//
+// The window menu: the frame's pop-up that holds the Cascade command
+// (CM_CASCADECHILDREN) lists the shown children each time it opens, after a
+// separator at its end, numbered "&1 " to "&9 " in the order they were made,
+// the active one checked; its items (IDW_FIRSTMDICHILD onwards) bring
+// their child forward.
 //
 // Decorations stack from the frame's edge toward the client in insertion
 // order; top and bottom ones span the whole width, left and right ones lie
@@ -46,6 +55,13 @@ constexpr unsigned SC_MINIMIZE = 0xF020;
 constexpr unsigned SC_MAXIMIZE = 0xF030;
 constexpr unsigned SC_RESTORE = 0xF120;
 
+// The window menu's commands: the frame's Window pop-up is the one that
+// holds CM_CASCADECHILDREN; the list of the children takes the ids from
+// IDW_FIRSTMDICHILD on (at most kMaxListedMDIChildren of them).
+constexpr unsigned CM_CASCADECHILDREN = 24361;
+constexpr unsigned IDW_FIRSTMDICHILD = 0xFF00;
+constexpr unsigned kMaxListedMDIChildren = 9;
+
 class TMDIClient : public TWindow {
  public:
   explicit TMDIClient(TWindow* parent = nullptr);
@@ -60,6 +76,17 @@ class TMDIClient : public TWindow {
   void TileChildren(bool horizontal = true);
   void CascadeChildren();
   void ArrangeIcons();
+  // The child goes behind the others: last in the stacking order and the
+  // activation history (a window shown without being meant for work, which
+  // the window system may have activated on its way).
+  void PutBehind(TMDIChild* child);
+  // The shown children in the order they were made (the window menu's list).
+  std::vector<TMDIChild*> GetListedChildren() const;
+  // Replaces the list of children at the end of the window menu pop-up by
+  // the shown children (see above).
+  void ListChildrenInMenu(TMenu& popup) const;
+  // The window menu's items (IDW_FIRSTMDICHILD onwards).
+  bool Find(TEventInfo& info) override;
 
  protected:
   void CleanupWindow() override;
@@ -70,6 +97,10 @@ class TMDIClient : public TWindow {
   // After the active child went away or was hidden: the topmost shown child
   // other than it becomes active (see above); answers it (null: none).
   TMDIChild* ActivateNextAfter(TMDIChild* leaving, bool maximized, bool focus);
+  void CmListedChild(unsigned id);
+  void CeListedChild(TCommandEnabler& ce);
+  // A child went: it leaves the activation history.
+  void ChildGone(TMDIChild* child);
   std::unique_ptr<TMDIClientPrivate> m_c;
 };
 
@@ -86,6 +117,10 @@ class TMDIChild : public TWindow {
   void Maximize();
   void Restore();
   bool IsMaximized() const;
+  // The rectangle of the child in its client when shown restored: its own
+  // while it is, the one before Maximize while maximised (the whole client
+  // when it was maximised otherwise).
+  TRect GetRestoredRect() const;
   // Removes the system window now and deletes the object once the current
   // message is handled.
   void DestroyAndDelete();
@@ -102,6 +137,7 @@ class TMDIChild : public TWindow {
 
  private:
   TWindow* m_client = nullptr;
+  TRect m_restored;  // the rectangle before Maximize; empty when none
 };
 
 // Commands and their enabling that reach the frame and that it does not
@@ -114,6 +150,8 @@ class TMDIFrame : public TFrameWindow {
   // Without the focus in the frame: the client of the active child when it
   // is shown (as if it had the focus), else the frame.
   TWindow* GetDefaultCommandTarget() override;
+  // The window menu also lists the children (TMDIClient::ListChildrenInMenu).
+  void EnableMenuItems(TMenu& popup) override;
 
  protected:
   bool Find(TEventInfo& info) override;

@@ -129,15 +129,41 @@ IDataWindows* GetDataWindows() { return &Installed<IDataWindows>::Get(); }
 
 ShBaseClient* GetShBaseClient() { return g_client; }
 
+namespace {
+
+// The placement of the frame of the file's table window, for its save: a
+// new book has no placement records yet, and every book keeps its own.
+bool PlacementOfFileWindow(const QulCartella& file, DocWindowPlacement& placement) {
+  if (g_client == nullptr) return false;
+  OWL::TWindow* window = GetDataWindows()->FindDataWindowOfFile(&file);
+  auto* child = window != nullptr ? dynamic_cast<OWL::TMDIChild*>(window->GetParentO()) : nullptr;
+  if (child == nullptr || !child->IsWindow()) return false;
+  placement.showState = child->IsIconic()      ? DocWindowPlacement::kShowMinimized
+                        : child->IsMaximized() ? DocWindowPlacement::kShowMaximized
+                                               : DocWindowPlacement::kShowNormal;
+  const OWL::TRect rect = child->GetRestoredRect();
+  placement.left = rect.left;
+  placement.top = rect.top;
+  placement.right = rect.right;
+  placement.bottom = rect.bottom;
+  return true;
+}
+
+}  // namespace
+
 // --- The client ---
 
 ShBaseClient::ShBaseClient() : TMDIClient(nullptr) {
   g_client = this;
+  Installed<ActiveWindowPlacementProvider>::Install(&PlacementOfFileWindow);
   DragAcceptFiles(true);
 }
 
 ShBaseClient::~ShBaseClient() {
   if (g_client == this) g_client = nullptr;
+  if (Installed<ActiveWindowPlacementProvider>::GetInstalled() == &PlacementOfFileWindow) {
+    Installed<ActiveWindowPlacementProvider>::Install(nullptr);
+  }
 }
 
 bool ShBaseClient::Find(OWL::TEventInfo& info) {
@@ -321,6 +347,8 @@ void ShBaseClient::ShowStartPage() {
   if (previous != nullptr && previous != m_startPageChild) {
     ActivateChild(previous);
     if (previous->GetClientWindow() != nullptr) previous->GetClientWindow()->SetFocus();
+    // Shown behind the open books: closing one hands over to another book.
+    PutBehind(m_startPageChild);
   }
 }
 
