@@ -773,6 +773,8 @@ inline constexpr unsigned kMsgCommandSocketFolderUnsafe = 20150;  // "... their 
 inline constexpr unsigned kMsgCommandSocketPathTaken = 20151;     // "... something that is not their socket ..."
 inline constexpr unsigned kMsgCommandSocketNotMade = 20152;       // "... their socket could not be made"
 inline constexpr unsigned kCmdSaveFailed = 20200;            // "File not saved or written: @1"
+inline constexpr unsigned kCmdFileNotRead = 20211;           // "Invalid file format: @1"
+inline constexpr unsigned kMsgSavedFileNotReadable = 20212;  // "The file written could not be read back ..."
 inline constexpr unsigned kUndoImport = 3331;                // "Import"
 
 // --- Export of files and tables: titles, messages, file choosers ---
