@@ -1,9 +1,10 @@
 // Fuzz target: the MT940 statement reader, as a bank's file reaches it.
 //
-// Input: the bytes of a statement file. The reader's records are checked
+// Input: the bytes of a statement file (read as UTF-8 when they are, else
+// as ANSI, as the import reads them). The reader's records are checked
 // (the receipt header first; every date empty or eight digits of a real
 // day, and never empty in a file without faults; income or expenses, never
-// both, each digits with two decimals; a fault's line is a line of the
+// both, each digits with at least two decimals; a fault's line is a line of the
 // text); then the file is imported into a double-entry book: a file with a
 // fault imports nothing, any other one goes in with values that pass their
 // column checks, in one undo step that undoing takes back (abort
@@ -80,7 +81,7 @@ const std::string& Mt940FuzzPath() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   CStringW text;
-  DecodeTextBytes(bytes, text, false);
+  DecodeTextBytes(bytes, text, Mt940LooksUtf8(bytes));
   ListaContCampo list;
   std::vector<Mt940Fault> faults;
   Mt940Statements statements;
