@@ -61,6 +61,7 @@ constexpr int kShrinkField = 5;
 bool CaricaSalvaCartella::ReadTable(BDTabDati& table) {
   int level = 0;
   if (!Enter(level)) return false;
+  bool rowsRead = false;
   while (Level() >= level) {
     if (Level() > level) {
       if (!Next()) return false;
@@ -76,8 +77,11 @@ bool CaricaSalvaCartella::ReadTable(BDTabDati& table) {
         if (!Next()) return false;
         break;
       case kRowListGroup:
-        if (!ReadRowList([&table](int kind) -> RigaList* {
-              if (kind == BDTabDati::kRowsListKind) return &table.GetRows();
+        if (!ReadRowList([&table, &rowsRead](int kind) -> RigaList* {
+              if (kind == BDTabDati::kRowsListKind) {
+                rowsRead = true;
+                return &table.GetRows();
+              }
               if (kind == BDTabDati::kMemorizedListKind) return &table.GetMemorizedTexts();
               return nullptr;
             })) {
@@ -93,6 +97,16 @@ bool CaricaSalvaCartella::ReadTable(BDTabDati& table) {
         break;
     }
   }
+  // What the file holds is saved again, whatever its unit record's flags
+  // say (another writer, or a changed byte where the file has no digest):
+  // rows that were written are the table's rows, and a table that was
+  // written is part of the file. Otherwise the next save would drop the
+  // rows, or a table the kind needs, and the saved file would not open.
+  if (rowsRead && !table.IsSaved()) {
+    table.SetSaved(true);
+    table.SetShown(true);
+  }
+  if (!table.IsSaved() && !table.HasKindFlag()) table.SetKindFlag(true);
   table.RebuildKeyIndexes(true);
   return true;
 }

@@ -188,8 +188,14 @@ bool OldGroups::ReadTable(BDTabDati& table) {
         }
         return true;
       });
-  if (read) table.RebuildKeyIndexes(true);
-  return read;
+  if (!read) return false;
+  // A table the file holds stays in the file: a header whose flags say
+  // neither rows nor structure are saved (a damaged byte) would leave it
+  // out of every save, and a saved file without a table its kind needs
+  // does not open.
+  if (!table.IsSaved() && !table.HasKindFlag()) table.SetKindFlag(true);
+  table.RebuildKeyIndexes(true);
+  return true;
 }
 
 bool OldGroups::ReadUnitRecord(BDTabDati& table) {

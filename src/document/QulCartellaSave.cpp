@@ -7,13 +7,18 @@
 // it was under its own name (and the previous automatic copy stays until the
 // new one is in place).
 
+#include <memory>
 #include <string>
 
+#include "document/BDTabDati.h"
 #include "document/CaricaSalvaCartella.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
 #include "document/ListaCartelle.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
+#include "document/TestataFile.h"
 #include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
@@ -21,6 +26,7 @@
 #include "foundation/TipoFileParsec.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/MsgMgr.h"
+#include "shell/TipoMessaggio.h"
 #include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 
@@ -66,6 +72,53 @@ bool ConfirmReplaceOldVersion(const CStringW& displayName) {
   return Ask(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+// A kind object that takes whatever tables the file holds: the read-back
+// of a document whose kind the factory does not make (a kind of a test).
+class ReadBackAnyTables : public QulAction {
+ public:
+  ReadBackAnyTables(QulCartella* file, const TipoCartella& type) : QulAction(file, type) {}
+  bool BindTables() override { return true; }
+};
+
+// The file just written, read back before it replaces anything: as an open
+// reads it (header, records, digest, the tables its kind binds), and every
+// table the document saves is there with all its rows, every table kept by
+// its structure is there. A save that would not open again never replaces
+// the book.
+bool WrittenFileReadsBack(const CStringW& path, const QulCartella& source) {
+  TipoFileParsec file(path);
+  if (!file.Open(TipoFile::kModeRead, false)) return false;
+  TestataFile header;
+  if (!ReadDocumentHeader(file, header)) return false;
+  std::unique_ptr<QulCartella> copy = CreateDocumentForType(DatiNuovaCartella(header.GetKind()), false);
+  if (copy == nullptr) {
+    copy = std::make_unique<QulCartella>(DatiNuovaCartella(header.GetKind()));
+    copy->SetAction(std::make_unique<ReadBackAnyTables>(copy.get(), header.GetKind()));
+  }
+  // The read-back says nothing to the user: its messages are not the book's.
+  MsgMgr* messages = GetMsgMgr();
+  const size_t before = messages != nullptr ? messages->GetCount() : 0;
+  const bool showDialog = messages != nullptr && messages->showDialog;
+  CaricaSalvaCartella loader(&file, copy.get());
+  const bool loaded = loader.Load();
+  if (messages != nullptr) {
+    // The newest messages come first and are looked at last: those after
+    // the count there was are the read-back's.
+    size_t n = 0;
+    messages->RemoveMessagesIf([&n, before](const TipoMessaggio&) { return n++ >= before; });
+    messages->showDialog = showDialog;
+  }
+  if (!loaded) return false;
+  for (const auto& unit : source.GetUnits()) {
+    if (!unit->IsTable() || (!unit->IsSaved() && !unit->HasKindFlag())) continue;
+    const auto* mine = static_cast<const BDTabDati*>(unit.get());
+    const BDTabDati* read = copy->GetTable(mine->GetId());
+    if (read == nullptr) return false;
+    if (mine->IsSaved() && (!read->IsSaved() || read->GetRowCount() != mine->GetRowCount())) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
@@ -81,6 +134,7 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   SafeFileWriter::Options options;
   options.keepBackup = backup && settings->CreateBackup && !IsFileWriteLocked(oldPath);
   options.replaceExisting = true;
+  options.readBack = [this](const CStringW& written) { return WrittenFileReadsBack(written, *this); };
   SafeFileWriter writer(newPath, options);
   bool saved = false;
   if (TipoFileParsec* file = writer.Begin()) {
@@ -89,6 +143,7 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
     saved = writer.FinishWriting(written) && writer.Commit();
   }
   if (!saved) {
+    if (showMessages && writer.ReadBackFailed()) ReportNow(StringIds::kMsgSavedFileNotReadable, newPath);
     if (showMessages) ReportNow(StringIds::kMsgSaveFailed, newPath);
     if (!m_readOnly) TakeFileLock();
     return false;
@@ -202,6 +257,7 @@ bool QulCartella::SaveBackupCopy() {
   SafeFileWriter::Options options;
   options.keepBackup = false;
   options.replaceExisting = candidate == m_autoBackupPath;
+  options.readBack = [this](const CStringW& written) { return WrittenFileReadsBack(written, *this); };
   SafeFileWriter writer(candidate, options);
   TipoFileParsec* file = writer.Begin();
   if (file == nullptr) return false;

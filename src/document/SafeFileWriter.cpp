@@ -365,6 +365,13 @@ bool SafeFileWriter::Commit() {
   }
   m_file.reset();
 
+  if (m_options.readBack && !m_options.readBack(m_tempPath)) {
+    m_readBackFailed = true;
+    Fail(Step::kWrite, EIO);
+    Abandon();
+    return false;
+  }
+
   if (m_options.keepBackup && FileExists(m_target)) {
     KeepBackup();
   }

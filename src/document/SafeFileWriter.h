@@ -30,6 +30,7 @@
 // an answer other than 0 makes the step fail with that errno value, as a full
 // disk, a folder without write permission or a failing rename would.
 
+#include <functional>
 #include <memory>
 
 #include "foundation/CStringW.h"
@@ -56,6 +57,10 @@ class SafeFileWriter {
   struct Options {
     bool keepBackup = false;
     bool replaceExisting = true;
+    // Reads the written temporary file back (closed and flushed, named by
+    // its path) before anything is replaced; false keeps the target as it
+    // is and deletes the temporary file. None: no read-back.
+    std::function<bool(const CStringW& tempPath)> readBack;
   };
 
   explicit SafeFileWriter(const CStringWBase& target);
@@ -72,8 +77,8 @@ class SafeFileWriter {
   // failed (or the test hook says the disk is full); the temporary file is
   // then deleted.
   bool FinishWriting(bool written);
-  // Flushes, keeps the backup when asked and renames the temporary file to
-  // the target. False when the file could not be put in place; the target is
+  // Flushes, reads the file back when asked, keeps the backup when asked
+  // and renames the temporary file to the target. False when the file could not be put in place; the target is
   // then untouched and the temporary file deleted.
   bool Commit();
   // Closes and deletes the temporary file; the target is untouched.
@@ -91,6 +96,8 @@ class SafeFileWriter {
   const CStringW& GetTempPath() const { return m_tempPath; }
   bool IsCommitted() const { return m_committed; }
   bool BackupFailed() const { return m_backupFailed; }
+  // The read-back of Options refused the written file.
+  bool ReadBackFailed() const { return m_readBackFailed; }
   Step GetFailedStep() const { return m_failedStep; }
   int GetLastError() const { return m_lastError; }
 
@@ -117,6 +124,7 @@ class SafeFileWriter {
   bool m_written = false;
   bool m_committed = false;
   bool m_backupFailed = false;
+  bool m_readBackFailed = false;
   Step m_failedStep = Step::kNone;
   int m_lastError = 0;
 };

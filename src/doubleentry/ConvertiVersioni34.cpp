@@ -376,6 +376,9 @@ void TakeTemplateNames(QulCartella& document, QulCartella& model) {
     // turned off here, so nothing the old file kept is dropped.
     if (theirs->IsSaved()) table->SetSaved(true);
     if (theirs->IsShown()) table->SetShown(true);
+    // A table a new file keeps by its structure only (the account card, the
+    // VAT report) is kept so too.
+    if (theirs->HasKindFlag()) table->SetKindFlag(true);
     TipoVisteList& views = table->GetViews();
     views.SetColumnAttribute(1, 10, CStringW(u"1"));
     const ColonnaList master(views.GetMasterColumns());

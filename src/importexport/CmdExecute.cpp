@@ -48,6 +48,7 @@ unsigned CmdErrorMessageId(int code) {
     case CmdError::kNotRecognised: return StringIds::kCmdNotRecognised;
     case CmdError::kImportFailed: return StringIds::kCmdImportNotRead;
     case CmdError::kLogNotWritten: return StringIds::kCmdLogNotWritten;
+    case CmdError::kFileNotRead: return StringIds::kCmdFileNotRead;
     default: return 0;
   }
 }
@@ -363,6 +364,14 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   }
   params.document = found;
   if (found == nullptr) {
+    // A file that is there but could not be opened (damaged, not a book, a
+    // refused older file) is no missing file: it is named with the open's
+    // message.
+    const std::string path = GetFullPath(params.cmd_file).ToStdUtf8();
+    if ((isOpen || params.fromCommandLine) && !path.empty() && sys::IsRegularFile(path)) {
+      params.SetError(CmdError::kFileNotRead, params.cmd_file);
+      return false;
+    }
     params.SetError(CmdError::kFileNotFound);
     return false;
   }

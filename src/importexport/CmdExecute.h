@@ -61,6 +61,9 @@ inline constexpr int kRowsRefused = 16;
 // The book was not saved, or the command's output file was not written (a
 // file another program holds, a folder that does not exist, no permission).
 inline constexpr int kSaveFailed = 17;
+// The file named exists but is no book the program opens (damaged, of
+// another program, an older file that cannot be converted).
+inline constexpr int kFileNotRead = 18;
 }  // namespace CmdError
 
 class CmdExecute_param {

@@ -1,23 +1,40 @@
 #include "importexport/ImportMt940.h"
 
+#include <cerrno>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/DatiBaseConta.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/TableIds.h"
+#include "document/TipoDato.h"
+#include "doubleentry/DoubleEntryIds.h"
 #include "foundation/ContCampo.h"
 #include "foundation/DateUtil.h"
 #include "foundation/Decimal.h"
 #include "foundation/ListaContCampo.h"
+#include "foundation/ResString.h"
+#include "foundation/TextFile.h"
 #include "importexport/ImportReceipts.h"
+#include "importexport/ImportText.h"
 #include "importexport/ImportaBase.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 #include "shell/TipoMessaggio.h"
+#include "platform/sys/RegularFile.h"
 
 namespace {
 
 bool Mt940IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
+bool Mt940IsBlank(char16_t unit) { return unit == u' ' || unit == u'\t'; }
 
 bool Mt940StartsWith(std::u16string_view line, std::u16string_view tag) {
   return line.size() >= tag.size() && line.substr(0, tag.size()) == tag;
@@ -68,20 +85,46 @@ CStringW Mt940Amount(const Decimal& amount, bool showZero = false) {
   return formatted;
 }
 
-bool Mt940IsBlank(char16_t unit) { return unit == u' ' || unit == u'\t'; }
+bool Mt940IsLetter(char16_t unit) { return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z'); }
 
-// The amount at position: a run of digits and commas, each comma the
-// decimal mark. False when the run does not begin with a digit or holds
-// more than one comma.
-bool ReadMt940Number(std::u16string_view text, size_t& position, Decimal& amount) {
+// The amount at position: digits, the decimal comma and the decimals
+// ("1234,5", "15,"). False when the run does not begin with a digit, has no
+// comma or more than one, or goes on with anything but the transaction type
+// (a letter), a blank or the end: "12" (cut inside the amount) and
+// "1.234,50" are no amounts. decimals: the decimals written, trailing zeros
+// left out.
+bool ReadMt940Number(std::u16string_view text, size_t& position, Decimal& amount, int* decimals = nullptr) {
   if (position >= text.size() || !Mt940IsDigit(text[position])) return false;
   std::u16string digits;
+  int commas = 0;
+  int written = 0;
+  int significant = 0;
   while (position < text.size() && (Mt940IsDigit(text[position]) || text[position] == u',')) {
-    digits.push_back(text[position] == u',' ? u'.' : text[position]);
+    if (text[position] == u',') {
+      ++commas;
+      digits.push_back(u'.');
+    } else {
+      digits.push_back(text[position]);
+      if (commas > 0) {
+        ++written;
+        if (text[position] != u'0') significant = written;
+      }
+    }
     ++position;
   }
+  if (commas != 1) return false;
+  if (position < text.size() && !Mt940IsLetter(text[position]) && !Mt940IsBlank(text[position])) return false;
   amount = Decimal::FromText(Mt940Text(digits));
+  if (decimals != nullptr) *decimals = significant;
   return !amount.IsNaN();
+}
+
+// The amount as written: "." and two decimals, more when the bank wrote
+// more that are not zero; empty for zero.
+CStringW Mt940WrittenAmount(const Decimal& amount, int decimals) {
+  CStringW formatted;
+  formatted.SetDecimal(amount, decimals > 2 ? decimals : 2, RoundCommercial, false);
+  return formatted;
 }
 
 // A movement read from its ":61:" field (without the tag, continuation
@@ -109,7 +152,13 @@ Mt940Movement ReadMt940StatementLine(std::u16string_view rest) {
     const int entryMonth = Mt940Number(rest, position, 2);
     month = entryMonth;
     day = Mt940Number(rest, position + 2, 2);
-    if (valueMonth == 1 && entryMonth == 12 && year > 0) --year;
+    // The entry date has no year: it is the one nearest the value date. A
+    // booking on 2 January of a payment valued 30 December is next year's;
+    // one on 31 December valued 2 January last year's.
+    if (year > 0 && valueMonth > 0 && entryMonth > 0) {
+      if (entryMonth - valueMonth > 6) --year;
+      if (valueMonth - entryMonth > 6) ++year;
+    }
     position += 4;
     while (position < rest.size() && Mt940IsBlank(rest[position])) ++position;
   }
@@ -127,26 +176,35 @@ Mt940Movement ReadMt940StatementLine(std::u16string_view rest) {
   char16_t mark = 0;
   if (position < rest.size()) mark = rest[position++];
   // The funds code, a letter.
-  if (position < rest.size() && ((rest[position] >= u'A' && rest[position] <= u'Z') ||
-                                 (rest[position] >= u'a' && rest[position] <= u'z'))) {
-    ++position;
-  }
+  if (position < rest.size() && Mt940IsLetter(rest[position])) ++position;
   while (position < rest.size() && Mt940IsBlank(rest[position])) ++position;
   Decimal amount;
-  movement.hasAmount = (mark == u'C' || mark == u'D') && ReadMt940Number(rest, position, amount);
+  int decimals = 0;
+  movement.hasAmount = (mark == u'C' || mark == u'D') && ReadMt940Number(rest, position, amount, &decimals);
+  if (!movement.hasAmount) amount = Decimal();
   const bool expense = (mark == u'D' && !reversal) || (mark == u'C' && reversal);
-  record.SetField(expense ? 4 : 3, Mt940Amount(amount));
+  record.SetField(expense ? 4 : 3, Mt940WrittenAmount(amount, decimals));
   if (movement.hasAmount) movement.signedAmount = expense ? amount.Negated() : amount;
   return movement;
 }
 
 // The signed amount of a balance line (":60F:C240101EUR1000,00", a debit
-// balance negative); false when the line does not hold one.
-bool ReadMt940Balance(std::u16string_view line, Decimal& amount) {
+// balance negative) and its currency; false when the line does not hold
+// one. Some banks leave the currency out (":62F:C020315105000,00"): three
+// characters are a currency only when they are letters.
+bool ReadMt940Balance(std::u16string_view line, Decimal& amount, CStringW& currency) {
   const std::u16string_view rest = line.substr(line.size() < 5 ? line.size() : 5);
-  if (rest.size() < 11 || (rest[0] != u'C' && rest[0] != u'D') || Mt940Number(rest, 1, 6) < 0) return false;
-  size_t position = 10;  // after the date and the currency
+  if (rest.size() < 8 || (rest[0] != u'C' && rest[0] != u'D') || Mt940Number(rest, 1, 6) < 0) return false;
+  size_t position = 7;  // after the mark and the date
+  currency.Empty();
+  if (rest.size() >= 10 && Mt940IsLetter(rest[7]) && Mt940IsLetter(rest[8]) && Mt940IsLetter(rest[9])) {
+    currency = Mt940Text(rest.substr(7, 3));
+    currency.MakeUpper();
+    position = 10;
+  }
   if (!ReadMt940Number(rest, position, amount)) return false;
+  while (position < rest.size() && Mt940IsBlank(rest[position])) ++position;
+  if (position != rest.size()) return false;
   if (rest[0] == u'D') amount = amount.Negated();
   return true;
 }
@@ -204,22 +262,48 @@ size_t ReadMt940Description(const std::vector<std::u16string_view>& lines, size_
 
 }  // namespace
 
-bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<Mt940Fault>* faults) {
+bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<Mt940Fault>* faults,
+                   Mt940Statements* statements) {
   list.Clear();
   AppendReceiptDefaultHeader(list);
+  if (statements != nullptr) *statements = Mt940Statements();
   const std::vector<std::u16string_view> lines = Mt940Lines(text.View());
   bool anyMovement = false;
   bool open = false;
   bool openingSeen = false;
   ContCampo movement;
-  // The statement whose balances are being checked: from its opening
-  // balance to its closing balance.
+  const auto addFault = [faults](Mt940Fault fault) {
+    if (faults != nullptr) faults->push_back(std::move(fault));
+  };
+  const auto addDifferent = [](std::vector<CStringW>& list, const CStringW& value) {
+    if (value.IsEmpty()) return;
+    for (const CStringW& known : list) {
+      if (known == value) return;
+    }
+    list.push_back(value);
+  };
+  // The statement being read: from its opening balance to its closing
+  // balance. Its balances are checked unless a line of it could not be
+  // read (that line is the fault then).
+  bool inStatement = false;
   bool checking = false;
   Mt940Fault statement;
   CStringW number;  // the ":28C:" number of the statement
-  int statements = 0;
+  int count = 0;
+  // A statement still open when the next one begins, or at the end, has
+  // lost its closing balance: the file was cut short.
+  const auto endCut = [&]() {
+    if (!inStatement) return;
+    Mt940Fault cut;
+    cut.kind = Mt940Fault::kCut;
+    cut.statement = statement.statement;
+    addFault(std::move(cut));
+    inStatement = false;
+    checking = false;
+  };
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::u16string_view line = lines[i];
+    const int lineNumber = static_cast<int>(i) + 1;
     bool ends = Mt940StartsWith(line, u":61:") || Mt940StartsWith(line, u":25:") ||
                 Mt940StartsWith(line, u":62F:") || Mt940StartsWith(line, u":65:");
     if (Mt940StartsWith(line, u":60F:")) {
@@ -232,42 +316,62 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<M
       open = false;
     }
     if (Mt940StartsWith(line, u":20:")) {
+      endCut();
       number.Empty();
+    } else if (Mt940StartsWith(line, u":25:")) {
+      if (statements != nullptr) addDifferent(statements->accounts, Mt940Trimmed(line.substr(4)));
     } else if (Mt940StartsWith(line, u":28C:")) {
       number = Mt940Trimmed(line.substr(5));
     } else if (Mt940StartsWith(line, u":60F:") || Mt940StartsWith(line, u":60M:")) {
-      ++statements;
+      endCut();
+      ++count;
       statement = Mt940Fault();
-      checking = ReadMt940Balance(line, statement.opening);
+      statement.kind = Mt940Fault::kBalances;
       if (number.HasText()) {
         statement.statement = number;
       } else {
-        statement.statement.SetInt(statements);
+        statement.statement.SetInt(count);
+      }
+      inStatement = true;
+      CStringW currency;
+      checking = ReadMt940Balance(line, statement.opening, currency);
+      if (checking) {
+        if (statements != nullptr) addDifferent(statements->currencies, currency);
+      } else {
+        Mt940Fault unread;
+        unread.kind = Mt940Fault::kBalanceUnread;
+        unread.line = lineNumber;
+        addFault(std::move(unread));
       }
     } else if (Mt940StartsWith(line, u":62F:") || Mt940StartsWith(line, u":62M:")) {
-      if (checking && ReadMt940Balance(line, statement.closing) &&
-          !(statement.opening + statement.movements == statement.closing) && faults != nullptr) {
-        faults->push_back(statement);
+      CStringW currency;
+      if (!ReadMt940Balance(line, statement.closing, currency)) {
+        Mt940Fault unread;
+        unread.kind = Mt940Fault::kBalanceUnread;
+        unread.line = lineNumber;
+        addFault(std::move(unread));
+      } else {
+        if (statements != nullptr) addDifferent(statements->currencies, currency);
+        if (checking && !(statement.opening + statement.movements == statement.closing)) addFault(statement);
       }
+      inStatement = false;
       checking = false;
     }
     if (Mt940StartsWith(line, u":61:")) {
-      const int lineNumber = static_cast<int>(i) + 1;
       std::u16string field(line.substr(4));
       while (i + 1 < lines.size() && Mt940IsContinuation(lines[i + 1])) field.append(lines[++i]);
       Mt940Movement read = ReadMt940StatementLine(field);
       if (read.hasDate && read.hasAmount) {
         statement.movements += read.signedAmount;
       } else {
-        if (faults != nullptr) {
-          Mt940Fault fault;
-          fault.line = lineNumber;
-          faults->push_back(fault);
-        }
+        Mt940Fault fault;
+        fault.line = lineNumber;
+        addFault(std::move(fault));
         // The balances cannot agree without this line's amount: the line
         // is the fault.
         checking = false;
       }
+      if (statements != nullptr) statements->lines.push_back(lineNumber);
       movement = std::move(read.record);
       open = true;
       anyMovement = true;
@@ -276,10 +380,109 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<M
     }
   }
   if (open) list.Append(std::move(movement));
+  endCut();
+  if (statements != nullptr) statements->count = count;
   return anyMovement;
 }
 
+bool Mt940LooksUtf8(const std::string& bytes) {
+  bool wide = false;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    wide = true;
+    size_t length = 0;
+    unsigned min = 0;
+    unsigned code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      min = 0x80;
+      code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      min = 0x800;
+      code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      min = 0x10000;
+      code = lead & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + length > bytes.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0u) != 0x80u) return false;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return wide;
+}
+
 // --- ImportaMovimenti ---
+
+namespace {
+
+// A message of the file with its parameters @1, @2 ... in place.
+void AddMt940Message(const CStringW& fileName, unsigned id, std::initializer_list<CStringW> values) {
+  CStringW message = GetResString(id);
+  int n = 0;
+  for (const CStringW& value : values) {
+    ++n;
+    CStringW mark(u"@");
+    CStringW digit;
+    digit.SetInt(n);
+    mark.Append(digit);
+    message.ReplaceAll(mark, value);
+  }
+  MsgMgr* messages = GetMsgMgr();
+  messages->showDialog = true;
+  messages->AddMessage(TipoMessaggio(nullptr, -1, 0, fileName, message, static_cast<int>(id)));
+}
+
+CStringW Mt940IntText(int value) {
+  CStringW text;
+  text.SetInt(value);
+  return text;
+}
+
+CStringW Mt940Joined(const std::vector<CStringW>& values) {
+  CStringW joined;
+  for (const CStringW& value : values) {
+    if (joined.HasText()) joined.Append(CStringW(u", "));
+    joined.Append(value);
+  }
+  return joined;
+}
+
+// The decimals of the column the amounts of the rows go to.
+int Mt940BookDecimals(ContBase& kind) {
+  const BDTabDati* transactions = kind.GetTransactions();
+  if (transactions == nullptr) return 2;
+  const ColonnaList& columns = transactions->GetColumns();
+  int id = 0;
+  if (kind.IsDoubleEntry()) {
+    id = kind.GetBaseData().ConMultiDivisa ? dbl::trans::kAmountCurrency : dbl::trans::kAmount;
+  } else {
+    id = columns.HasColumn(acc::cash::kIncome) ? acc::cash::kIncome : acc::cash::kExpenses;
+  }
+  const Colonna* column = columns.FindColumn(id);
+  return column != nullptr ? column->GetTipoDato().GetDecimals() : 2;
+}
+
+// The decimals of an amount text as the reader writes it ("1.234").
+int Mt940TextDecimals(std::u16string_view amount) {
+  const size_t point = amount.find(u'.');
+  return point == std::u16string_view::npos ? 0 : static_cast<int>(amount.size() - point - 1);
+}
+
+}  // namespace
 
 bool ImportaMovimenti::ImportMt940AndInsert() {
   if (!ImportMt940()) return false;
@@ -288,45 +491,127 @@ bool ImportaMovimenti::ImportMt940AndInsert() {
 
 bool ImportaMovimenti::ImportMt940() {
   // The statement is a file as the bank wrote it: never the clipboard, and
-  // without byte-order mark in the ANSI code page.
+  // without byte-order mark UTF-8 when its bytes are, else the ANSI code
+  // page (the import dialog's UTF-8 choice does not count).
   m_clipboard = false;
   m_utf8 = false;
-  CStringW text;
-  if (!ReadText(text)) return false;
-  ListaContCampo list;
-  std::vector<Mt940Fault> faults;
-  const bool anyMovement = ReadMt940Text(text, list, &faults);
-  text.Empty();
-  if (!anyMovement) {
-    MsgMgr* messages = GetMsgMgr();
+  m_statementCurrencies.clear();
+  MsgMgr* messages = GetMsgMgr();
+  std::string bytes;
+  if (m_fileName.IsEmpty() || !sys::ReadRegularFile(m_fileName.ToStdUtf8(), bytes, kMaxImportBytes)) {
+    const bool missing = m_fileName.IsEmpty() || errno == ENOENT || errno == ENOTDIR;
     messages->showDialog = true;
-    messages->AddMsgIdItemOnly(m_fileName, StringIds::kMsgInvalidFormat);
-    return false;
-  }
-  if (!faults.empty()) {
-    // A movement without its amount or date, or balances that do not agree:
-    // the rows would not be the bank's, so none of them goes in.
-    MsgMgr* messages = GetMsgMgr();
-    messages->showDialog = true;
-    for (const Mt940Fault& fault : faults) {
-      const unsigned id = fault.line > 0 ? StringIds::kMsgMt940LineUnread : StringIds::kMsgMt940Balances;
-      CStringW message = GetResString(id);
-      if (fault.line > 0) {
-        CStringW line;
-        line.SetInt(fault.line);
-        message.ReplaceAll(CStringW(u"@1"), line);
-      } else {
-        message.ReplaceAll(CStringW(u"@1"), fault.statement);
-        message.ReplaceAll(CStringW(u"@2"), Mt940Amount(fault.opening, true));
-        message.ReplaceAll(CStringW(u"@3"), Mt940Amount(fault.movements, true));
-        message.ReplaceAll(CStringW(u"@4"), Mt940Amount(fault.closing, true));
-      }
-      messages->AddMessage(TipoMessaggio(nullptr, -1, 0, m_fileName, message, static_cast<int>(id)));
+    if (missing) {
+      messages->AddMsgIdOnly(StringIds::kMsgFileNotFound);
+    } else {
+      // A folder, a FIFO, a device, a file too large or not readable.
+      messages->AddMsgIdItem(nullptr, m_fileName, StringIds::kMsgFileNotAvailable);
     }
     return false;
   }
+  CStringW text;
+  DecodeTextBytes(bytes, text, Mt940LooksUtf8(bytes));
+  bytes.clear();
+  ListaContCampo list;
+  std::vector<Mt940Fault> faults;
+  Mt940Statements statements;
+  const bool anyMovement = ReadMt940Text(text, list, &faults, &statements);
+  text.Empty();
+  if (!faults.empty()) {
+    // A movement without its amount or date, a balance that cannot be
+    // read, balances that do not agree, a statement cut short: the rows
+    // would not be the bank's, so none of them goes in.
+    for (const Mt940Fault& fault : faults) {
+      switch (fault.kind) {
+        case Mt940Fault::kLineUnread:
+          AddMt940Message(m_fileName, StringIds::kMsgMt940LineUnread, {Mt940IntText(fault.line)});
+          break;
+        case Mt940Fault::kBalanceUnread:
+          AddMt940Message(m_fileName, StringIds::kMsgMt940BalanceUnread, {Mt940IntText(fault.line)});
+          break;
+        case Mt940Fault::kCut:
+          AddMt940Message(m_fileName, StringIds::kMsgMt940Cut, {fault.statement});
+          break;
+        case Mt940Fault::kBalances:
+          AddMt940Message(m_fileName, StringIds::kMsgMt940Balances,
+                          {fault.statement, Mt940Amount(fault.opening, true), Mt940Amount(fault.movements, true),
+                           Mt940Amount(fault.closing, true)});
+          break;
+      }
+    }
+    return false;
+  }
+  if (!anyMovement) {
+    messages->showDialog = true;
+    // A statement with its balances and nothing booked is no fault of the
+    // file: it has nothing to import.
+    messages->AddMsgIdItemOnly(m_fileName, statements.count > 0 ? StringIds::kMsgMt940NoMovements
+                                                                : StringIds::kMsgInvalidFormat);
+    return false;
+  }
+  if (statements.accounts.size() > 1) {
+    // One import books into one account: the statements of another bank
+    // account would land in it.
+    AddMt940Message(m_fileName, StringIds::kMsgMt940SeveralAccounts, {Mt940Joined(statements.accounts)});
+    return false;
+  }
+  // An amount the book's amounts cannot hold whole is refused, never
+  // rounded.
+  const int decimals = Mt940BookDecimals(m_kind);
+  bool refused = false;
+  for (int32_t i = 1; i < list.GetCount(); ++i) {
+    const ContCampo& record = *list.GetAt(i);
+    const std::u16string_view amount = record.GetFieldView(3).empty() ? record.GetFieldView(4) : record.GetFieldView(3);
+    if (Mt940TextDecimals(amount) <= decimals) continue;
+    const int line = static_cast<size_t>(i - 1) < statements.lines.size() ? statements.lines[i - 1] : 0;
+    CStringW written;
+    written.AssignChars(amount.data(), static_cast<uint32_t>(amount.size()));
+    AddMt940Message(m_fileName, StringIds::kMsgMt940Decimals, {Mt940IntText(line), written, Mt940IntText(decimals)});
+    refused = true;
+  }
+  if (refused) return false;
+  // A description longer than its column is cut there by the column's
+  // check: the user is told which row lost what.
+  if (const BDTabDati* transactions = m_kind.GetTransactions()) {
+    const Colonna* column = transactions->GetColumns().FindColumn(acc::trans::kDescription);
+    const int limit = column != nullptr ? column->GetTipoDato().GetMaxLength() : 0;
+    for (int32_t i = 1; limit > 0 && i < list.GetCount(); ++i) {
+      const std::u16string_view description = list.GetAt(i)->GetFieldView(2);
+      if (description.size() <= static_cast<size_t>(limit)) continue;
+      const int line = static_cast<size_t>(i - 1) < statements.lines.size() ? statements.lines[i - 1] : 0;
+      CStringW lost;
+      lost.AssignChars(description.data() + limit, static_cast<uint32_t>(description.size() - limit));
+      AddMt940Message(m_fileName, StringIds::kMsgMt940DescriptionCut, {Mt940IntText(line), Mt940IntText(limit), lost});
+    }
+  }
+  m_statementCurrencies = statements.currencies;
   m_rows.RemoveAll();
   MapReceiptColumns(m_kind.GetTransactions(), m_kind.IsDoubleEntry(), list, m_rows);
   SetPeriodFromRows();
   return true;
+}
+
+bool ImportaMovimenti::CheckStatementCurrencies() const {
+  if (m_statementCurrencies.empty()) return true;
+  const DatiBaseConta& data = m_kind.GetBaseData();
+  CStringW currency = data.DivisaBase;
+  if (data.ConMultiDivisa && m_params.account.HasText()) {
+    int row = -1;
+    CStringW own;
+    if (m_kind.FindAccountInAccounts(m_params.account, row) &&
+        m_kind.GetAccountCell(TableIds::kAccounts, row, acc::account::kCurrency, own) && own.HasText()) {
+      currency = own;
+    }
+  }
+  // A book without a currency says nothing to compare with.
+  if (currency.IsEmpty()) return true;
+  currency.MakeUpper();
+  bool same = true;
+  for (const CStringW& statement : m_statementCurrencies) {
+    if (statement == currency) continue;
+    same = false;
+    const CStringW account = m_params.account.HasText() ? m_params.account : CStringW(u"-");
+    AddMt940Message(m_fileName, StringIds::kMsgMt940Currency, {statement, account, currency});
+  }
+  return same;
 }

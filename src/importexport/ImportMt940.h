@@ -5,9 +5,11 @@
 //
 // Lines are told by their beginning (letter case counts):
 //   ":61:"  ends the open movement and opens a new one: value date "yymmdd",
-//           an optional entry date "mmdd" (its month and day are taken; a
-//           January value date with a December entry date belongs to the
-//           year before), blanks some banks write in place of the entry
+//           an optional entry date "mmdd" (its month and day are taken, in
+//           the year that puts it nearest the value date: a January value
+//           date with a December entry date belongs to the year before, a
+//           December value date with a January entry date to the year
+//           after), blanks some banks write in place of the entry
 //           date, an optional "R" (reversal), the mark "C" or "D", an
 //           optional funds code letter, the amount with "," as decimal
 //           mark. "D" and "RC" are expenses, "C" and "RD" income. The lines
@@ -21,15 +23,23 @@
 //   ":25:", ":62F:", ":65:" and the first ":60F:" of the file end the open
 //           movement; a ":65:" line keeps it (an open movement is never
 //           dropped).
-// Descriptions are written in title case. Amounts get two decimals with
-// "." (a zero amount is empty); a date that does not exist is empty.
+// Descriptions are written in title case. Amounts are written with "." and
+// at least two decimals, more where the bank wrote more that are not zero
+// (a zero amount is empty); a date that does not exist is empty.
 //
 // Faults: a ":61:" line that gives no date (none, or one that does not
-// exist) or no amount; a statement whose opening balance (":60F:" or
-// ":60M:") and movements do not give its closing balance (":62F:" or
-// ":62M:"). The import refuses a file with a fault whole, naming the line or
-// the statement (its ":28C:" number, else its place in the file).
+// exist) or no amount (an amount is digits with one decimal comma, followed
+// by the transaction type or nothing: "D12", cut inside the amount, and
+// "D1.234,50" are no amounts); a balance line whose balance cannot be read;
+// a statement whose opening balance (":60F:" or ":60M:") and movements do
+// not give its closing balance (":62F:" or ":62M:"); a statement whose
+// closing balance does not come before the next ":20:", ":60F:", ":60M:" or
+// the end of the text (a file cut short). The import refuses a file with a
+// fault whole, naming the line or the statement (its ":28C:" number, else
+// its place in the file). An interim report (MT942) has no balances and is
+// checked line by line only.
 
+#include <string>
 #include <vector>
 
 #include "foundation/CStringW.h"
@@ -38,15 +48,33 @@
 class ListaContCampo;
 
 struct Mt940Fault {
-  int line = 0;        // the ":61:" line without date or amount (1-based); 0 for balances
-  CStringW statement;  // the statement whose balances do not agree
+  enum Kind { kLineUnread, kBalances, kCut, kBalanceUnread };
+  Kind kind = kLineUnread;
+  int line = 0;        // the line of a kLineUnread or kBalanceUnread fault (1-based); 0 otherwise
+  CStringW statement;  // the statement whose balances do not agree, or that is cut
   Decimal opening;     // signed: a debit balance is negative
   Decimal movements;   // income less expenses
   Decimal closing;
 };
 
+// What the import checks against the book besides the faults.
+struct Mt940Statements {
+  int count = 0;                     // statements (opening balances) in the text
+  std::vector<CStringW> accounts;    // the different ":25:" accounts, in text order
+  std::vector<CStringW> currencies;  // the different currencies of the balances, in text order
+  std::vector<int> lines;            // the ":61:" line of each record after the header (1-based)
+};
+
 // The receipt rows of a statement text: the default receipt header first,
 // then one record per movement (field 1 date "yyyymmdd", 2 description,
 // 3 income, 4 expenses). True when the text held a ":61:" line. With
-// faults, the faults found in the order of the text.
-bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<Mt940Fault>* faults = nullptr);
+// faults, the faults found in the order of the text; with statements, what
+// the text says about its statements.
+bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<Mt940Fault>* faults = nullptr,
+                   Mt940Statements* statements = nullptr);
+
+// True when the bytes are UTF-8 without a fault (no overlong forms, no
+// surrogates, nothing above U+10FFFF) and hold at least one byte above
+// 0x7F: a statement file written so is read as UTF-8, any other one without
+// byte-order mark in the ANSI code page.
+bool Mt940LooksUtf8(const std::string& bytes);

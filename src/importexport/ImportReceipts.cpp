@@ -347,6 +347,10 @@ bool ImportaMovimenti::FinishReceipts(bool ask) {
     m_rows.RemoveAll();
     return false;
   }
+  if (!CheckStatementCurrencies()) {
+    m_rows.RemoveAll();
+    return false;
+  }
   if (m_kind.IsDoubleEntry()) {
     ReceiptsToDoubleEntryRows(m_kind, m_params, m_rows);
   } else {

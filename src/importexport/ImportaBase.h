@@ -102,11 +102,19 @@ class ImportaMovimenti : public ImportaBase {
   // FinishReceipts with the options dialog.
   bool ImportMt940AndInsert();
   // Reads the ":61:" movements of the MT940 statement file (never the
-  // clipboard) into the rows: message 3058 when the file cannot be read,
-  // 3059 with its name when it holds no ":61:" line; false then.
+  // clipboard; UTF-8 when its bytes are, else ANSI without byte-order mark)
+  // into the rows: message 3058 when the file cannot be read, a message
+  // for each fault of the statements (ImportMt940.h), for statements of
+  // several bank accounts and for an amount with more decimals than the
+  // book's amounts, one that the file holds statements without movements,
+  // 3059 with its name when it holds no statement at all; false then. A
+  // description longer than the Description column is reported with what
+  // is cut off.
   bool ImportMt940();
   // The period and count of the rows into the options, the options dialog
-  // when ask is set (false, nothing imported, when cancelled), the work
+  // when ask is set (false, nothing imported, when cancelled), for an MT940
+  // statement the check of its currency against the account's (false,
+  // nothing imported, when they differ), the work
   // fields turned into the kind's columns, the values cleaned for
   // Transactions and the rows inserted as one undo step.
   bool FinishReceipts(bool ask);
@@ -146,8 +154,14 @@ class ImportaMovimenti : public ImportaBase {
   // The period and count of the rows read, the options (with ask) and the
   // insertion; false, nothing imported, when the options are cancelled.
   bool AskAndInsertRows(bool ask);
+  // The currencies of the MT940 statements read (ImportMt940) against the
+  // currency of the account the rows go to (the options' account, else the
+  // book's base currency): false, with a message for each other currency,
+  // when they differ.
+  bool CheckStatementCurrencies() const;
 
   Dlg_ImportaMov_Parametri m_params;
+  std::vector<CStringW> m_statementCurrencies;
 };
 
 // The old header names of the first row renamed: "VatPercExempt" and

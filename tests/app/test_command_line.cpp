@@ -331,6 +331,48 @@ TEST_F(ProgramCommandLine, FailedSavesAndWritesEndWithTheirOwnCode) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+// A file that is there but that the program cannot open (300 random bytes,
+// a book cut in half) is named with the open's message and a code of its
+// own, never "File not found"; a file that is not there still is.
+TEST_F(ProgramCommandLine, FilesThatCannotBeReadAreNotMissing) {
+  const std::string noise = folder.File("noise.ac2");
+  {
+    std::string bytes;
+    uint32_t state = 12345;
+    for (int i = 0; i < 300; ++i) {
+      state = state * 1103515245u + 12345u;
+      bytes.push_back(static_cast<char>(state >> 24));
+    }
+    std::ofstream(noise, std::ios::binary) << bytes;
+  }
+  const std::string cut = folder.File("cut.ac2");
+  {
+    std::string bytes = ReadProgramFile(book);
+    bytes.resize(bytes.size() / 2);
+    std::ofstream(cut, std::ios::binary) << bytes;
+  }
+  const std::string missing = folder.File("none.ac2");
+  const struct {
+    std::string path;
+    int code;
+    std::string err;
+  } cases[] = {
+      {noise, 18, "018: COMMAND ERROR:Invalid file format: " + noise + "\n"},
+      {cut, 18, "018: COMMAND ERROR:Invalid file format: " + cut + "\n"},
+      {missing, 4, "004: COMMAND ERROR:File not found\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    for (const char* command : {"-cmd=get_cell", "-cmd=file_save"}) {
+      const ProgramRun run = Quillo({command, "-cmd_file=" + c.path, "-cmd_table=Accounts", "-cmd_row=1",
+                                     "-cmd_column=Description", "-cmd_exit=1"});
+      EXPECT_EQ(run.code, c.code) << command;
+      EXPECT_EQ(run.out, "") << command;
+      EXPECT_EQ(run.err, c.err) << command;
+    }
+  }
+}
+
 TEST_F(ProgramCommandLine, UnknownFormatsAndCommandsAreErrors) {
   struct Case {
     std::vector<std::string> arguments;

@@ -368,6 +368,37 @@ TEST_F(OldGroupsTest, Version400TablesTakeTheFlagsAndNamesOfANewFileAndSaveAndOp
   }
 }
 
+// A 4.00 file whose account card or VAT report header says that neither
+// its rows nor its structure are saved: the converted book keeps the table
+// by its structure, as a new file of its kind does, and the save opens
+// again with the same tables and rows.
+TEST_F(OldGroupsTest, Version400TablesKeptByTheirStructureSaveAndOpenAgain) {
+  for (const int id : {TableIds::kAccountCard, TableIds::kVatReport}) {
+    SCOPED_TRACE(id);
+    files.app.Manager().CloseAllWithoutAsking();
+    OldGroupSpec spec = DoubleEntry400();
+    bool found = false;
+    for (OldTable& table : spec.tables) {
+      if (table.id != id) continue;
+      table.saved = false;
+      found = true;
+    }
+    ASSERT_TRUE(found);
+    QulCartella* file = OpenBytes("old400.ac2", OldGroupFile(spec));
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file->GetTable(id), nullptr);
+    EXPECT_TRUE(file->GetTable(id)->HasKindFlag());
+    const std::string before = convtest::Snapshot(*file);
+    const std::string saved = files.dir.File("saved.ac2");
+    ASSERT_TRUE(file->Save(W(saved)));
+    files.app.Manager().CloseAllWithoutAsking();
+    QulCartella* again = files.Open(saved);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->GetTable(id), nullptr);
+    EXPECT_EQ(convtest::Snapshot(*again), before);
+  }
+}
+
 TEST_F(OldGroupsTest, Version400AccountCardOptionsAreKeptWithNewSpacingHeadersAndDateColumn) {
   SchedaConto_Parametri stored;
   stored.withoutTransactions = true;

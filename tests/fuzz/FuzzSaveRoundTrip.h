@@ -113,14 +113,18 @@ inline void FuzzCheckSaveAndReopen(QulCartella& document) {
   std::unique_ptr<QulCartella> again = FuzzLoadFromMemory(first);
   if (again == nullptr) std::abort();
   // Every saved table reads back, in its place, with its rows. Tables are
-  // paired by their order: a damaged file may give two tables one id.
+  // paired by their order among the saved ones: a damaged file may give two
+  // tables one id.
   std::vector<const BDTabDati*> saved;
   for (const auto& unit : document.GetUnits()) {
     if (unit->IsTable() && unit->IsSaved()) saved.push_back(static_cast<const BDTabDati*>(unit.get()));
   }
+  // Saved tables are paired with saved tables: a table written by its
+  // structure only (no rows) comes back among them in its place, and is no
+  // partner of a saved one.
   std::vector<const BDTabDati*> reread;
   for (const auto& unit : again->GetUnits()) {
-    if (unit->IsTable()) reread.push_back(static_cast<const BDTabDati*>(unit.get()));
+    if (unit->IsTable() && unit->IsSaved()) reread.push_back(static_cast<const BDTabDati*>(unit.get()));
   }
   if (reread.size() < saved.size()) std::abort();
   for (size_t i = 0; i < saved.size(); ++i) {

@@ -1,9 +1,10 @@
 // Fuzz target: the MT940 statement reader, as a bank's file reaches it.
 //
-// Input: the bytes of a statement file. The reader's records are checked
+// Input: the bytes of a statement file (read as UTF-8 when they are, else
+// as ANSI, as the import reads them). The reader's records are checked
 // (the receipt header first; every date empty or eight digits of a real
 // day, and never empty in a file without faults; income or expenses, never
-// both, each digits with two decimals; a fault's line is a line of the
+// both, each digits with at least two decimals; a fault's line is a line of the
 // text); then the file is imported into a double-entry book: a file with a
 // fault imports nothing, any other one goes in with values that pass their
 // column checks, in one undo step that undoing takes back (abort
@@ -43,11 +44,15 @@
 
 namespace {
 
+// Digits, ".", at least two decimals, the last one not zero beyond the
+// second.
 bool Mt940FuzzAmountIsWellFormed(std::u16string_view amount) {
   if (amount.empty()) return true;
-  if (amount.size() < 4 || amount[amount.size() - 3] != u'.') return false;
+  const size_t point = amount.find(u'.');
+  if (point == std::u16string_view::npos || point == 0 || amount.size() - point - 1 < 2) return false;
+  if (amount.size() - point - 1 > 2 && amount.back() == u'0') return false;
   for (size_t i = 0; i < amount.size(); ++i) {
-    if (i == amount.size() - 3) continue;
+    if (i == point) continue;
     if (amount[i] < u'0' || amount[i] > u'9') return false;
   }
   return true;
@@ -76,17 +81,24 @@ const std::string& Mt940FuzzPath() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   CStringW text;
-  DecodeTextBytes(bytes, text, false);
+  DecodeTextBytes(bytes, text, Mt940LooksUtf8(bytes));
   ListaContCampo list;
   std::vector<Mt940Fault> faults;
-  const bool any = ReadMt940Text(text, list, &faults);
+  Mt940Statements statements;
+  const bool any = ReadMt940Text(text, list, &faults, &statements);
+  if (statements.lines.size() != static_cast<size_t>(list.GetCount() - 1)) std::abort();
   Mt940RecordsMustBeWellFormed(list);
   if (!any && list.GetCount() != 1) std::abort();
   const size_t lineEnds = static_cast<size_t>(std::count_if(
       text.View().begin(), text.View().end(), [](char16_t unit) { return unit == u'\r' || unit == u'\n'; }));
   for (const Mt940Fault& fault : faults) {
     if (fault.line < 0 || static_cast<size_t>(fault.line) > lineEnds + 1) std::abort();
-    if (fault.line == 0 && fault.opening + fault.movements == fault.closing) std::abort();
+    const bool atLine = fault.kind == Mt940Fault::kLineUnread || fault.kind == Mt940Fault::kBalanceUnread;
+    if (atLine != (fault.line > 0)) std::abort();
+    if (fault.kind == Mt940Fault::kBalances && fault.opening + fault.movements == fault.closing) std::abort();
+    if ((fault.kind == Mt940Fault::kBalances || fault.kind == Mt940Fault::kCut) && fault.statement.IsEmpty()) {
+      std::abort();
+    }
   }
   if (faults.empty()) {
     for (int32_t i = 1; i < list.GetCount(); ++i) {
@@ -107,10 +119,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!written) return 0;
   ImportaMovimenti importer(*kind, CStringW::FromStdUtf8(Mt940FuzzPath()), false);
   importer.GetParams().account = CStringW(u"1000");
-  const bool imports = any && faults.empty();
+  // A file is read as it is written, never cut or rounded: one with a
+  // fault, of several bank accounts or with an amount of more decimals than
+  // the book's imports nothing; so does one whose statements are in
+  // another currency than the book's.
+  bool imports = any && faults.empty() && statements.accounts.size() <= 1;
+  for (int32_t i = 1; imports && i < list.GetCount(); ++i) {
+    for (int field : {3, 4}) {
+      const std::u16string_view amount = list.GetAt(i)->GetFieldView(field);
+      if (!amount.empty() && amount.size() - amount.find(u'.') - 1 > 2) imports = false;
+    }
+  }
+  GetMsgMgr()->Clear(true);
   if (importer.ImportMt940() != imports) std::abort();
-  if (imports && !importer.FinishReceipts(false)) std::abort();
-  if (!imports && table.GetRowCount() != before) std::abort();
+  CStringW own = kind->GetBaseData().DivisaBase;
+  own.MakeUpper();
+  bool otherCurrency = false;
+  for (const CStringW& currency : statements.currencies) otherCurrency = otherCurrency || !(currency == own);
+  if (own.IsEmpty()) otherCurrency = false;
+  if (imports && importer.FinishReceipts(false) == otherCurrency) std::abort();
+  if ((!imports || otherCurrency) && table.GetRowCount() != before) std::abort();
   std::remove(Mt940FuzzPath().c_str());
   FuzzValuesMustPassTheirCheck(table, before);
 

@@ -65,8 +65,15 @@ TEST(Mt940Lines, StatementLineGivesDateAndAmount) {
       // A funds code letter after the mark is skipped.
       {":61:240105CR99,99NTRFNONREF", "20240105||99.99|"},
       {":61:240105DD8,NCHGNONREF", "20240105|||8.00"},
-      // A "." is not a decimal mark: the amount stops there.
-      {":61:240105D1.234,00NTRF", "20240105|||1.00"},
+      // A December value date with a January entry date is next year's.
+      {":61:2312300102D100,00NMSCNONREF", "20240102|||100.00"},
+      {":61:2312311231D100,00NMSCNONREF", "20231231|||100.00"},
+      // Decimals beyond the second are kept as written, unless zero.
+      {":61:240105C0,005NTRF", "20240105||0.005|"},
+      {":61:240105C1,2340NTRF", "20240105||1.234|"},
+      {":61:240105C1,2500NTRF", "20240105||1.25|"},
+      // A "." is not a decimal mark: there is no amount.
+      {":61:240105D1.234,00NTRF", "20240105|||"},
       {":61:240105C0,00NTRF", "20240105|||"},
       {":61:240231C5,00NTRF", "||5.00|"},
       {":61:2A0105C5,00NTRF", "||5.00|"},
@@ -91,8 +98,12 @@ std::vector<std::string> Mt940Faults(const std::string& text) {
   };
   std::vector<std::string> out;
   for (const Mt940Fault& fault : faults) {
-    if (fault.line > 0) {
+    if (fault.kind == Mt940Fault::kLineUnread) {
       out.push_back("line " + std::to_string(fault.line));
+    } else if (fault.kind == Mt940Fault::kBalanceUnread) {
+      out.push_back("balance line " + std::to_string(fault.line));
+    } else if (fault.kind == Mt940Fault::kCut) {
+      out.push_back("cut " + Utf8(fault.statement));
     } else {
       out.push_back("statement " + Utf8(fault.statement) + ": " + amount(fault.opening) + "|" +
                     amount(fault.movements) + "|" + amount(fault.closing));
@@ -137,6 +148,13 @@ TEST(Mt940Lines, LinesWithoutDateOrAmountAndBalancesThatDoNotAgree) {
   // A mark that is neither "C" nor "D", and an amount that does not begin
   // with a digit, give no amount.
   EXPECT_EQ(Mt940Faults(":61:240105X5,00NTRF\n:61:240105C,50NTRF\n"), (std::vector<std::string>{"line 1", "line 2"}));
+  // An amount holds its decimal comma and nothing after its decimals but
+  // the transaction type: a download cut inside the amount, thousands
+  // marks.
+  EXPECT_EQ(Mt940Faults(":61:2401050105D12"), std::vector<std::string>{"line 1"});
+  EXPECT_EQ(Mt940Faults(":61:240105D1.234,50NTRF\n:61:240105D1,234.50NTRF\n:61:240105D1,2,3NTRF\n"
+                        ":61:240105D1'234,50NTRF\n:61:240105D12/NTRF\n"),
+            (std::vector<std::string>{"line 1", "line 2", "line 3", "line 4", "line 5"}));
   // An entry date that does not exist is no date either.
   EXPECT_EQ(Mt940Faults(":61:2401051345C1,NTRF\n"), std::vector<std::string>{"line 1"});
 
@@ -153,6 +171,72 @@ TEST(Mt940Lines, LinesWithoutDateOrAmountAndBalancesThatDoNotAgree) {
   // Without a statement number the statement is named by its place.
   EXPECT_EQ(Mt940Faults(agreeing + ":20:B\n:60F:C240104EUR75,50\n:61:240105C1,NTRF\n:62F:D240105EUR76,50\n"),
             std::vector<std::string>{"statement 2: 75.50|1.00|-76.50"});
+}
+
+// A statement opened by its opening balance ends with its closing balance
+// before the next ":20:" (or opening balance) or the end: one without is a
+// file cut short, however its lines read. An interim report (MT942) has no
+// balances and is checked line by line.
+TEST(Mt940Lines, StatementsCutShortAndBalancesWithoutCurrency) {
+  const std::string head = ":20:A\n:25:123\n:28C:5/1\n:60F:C240101EUR100,00\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> faults;
+  } cases[] = {
+      {"cut inside the last amount", head + ":61:2401020102D12", {"line 5", "cut 5/1"}},
+      {"cut after a whole movement", head + ":61:2401020102D12,00NTRF\n:86:RENT\n", {"cut 5/1"}},
+      {"cut before the next statement",
+       head + ":61:240102D12,00NTRF\n:20:B\n:60F:C240102EUR88,00\n:62F:C240102EUR88,00\n", {"cut 5/1"}},
+      {"an opening balance of its own", head + ":60M:C240101EUR100,00\n:62F:C240101EUR100,00\n", {"cut 5/1"}},
+      {"a closing balance cut short", head + ":61:240102D12,00NTRF\n:62F:C240102EUR8", {"balance line 6"}},
+      {"a balance with a thousands mark", head + ":61:240102D12,00NTRF\n:62F:C240102EUR8.8,00\n",
+       {"balance line 6"}},
+      {"an opening balance that cannot be read", ":20:A\n:60F:C240101EUR\n:62F:C240101EUR0,\n",
+       {"balance line 2"}},
+      {"whole", head + ":61:240102D12,00NTRF\n:62F:C240102EUR88,00\n", {}},
+      {"an interim report without balances", ":20:A\n:25:123\n:13D:2401021200+0100\n:61:240102D1.234,50NTRF\n",
+       {"line 4"}},
+      {"an interim report whole", ":20:A\n:25:123\n:61:240102D1234,50NTRF\n:90D:1EUR1234,50\n", {}},
+      // Without a currency code the amount follows the date: the balances
+      // agree (three letters only are a currency).
+      {"balances without currency",
+       ":20:A\n:60F:C020314100000,00\n:61:0203150315C5000,00NTRF\n:62F:C020315105000,00\n", {}},
+      {"without currency, not agreeing",
+       ":20:A\n:60F:C020314100000,00\n:61:0203150315C5000,00NTRF\n:62F:C020315105000,01\n",
+       {"statement 1: 100000.00|5000.00|105000.01"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Mt940Faults(c.text), c.faults) << c.name;
+}
+
+// What the text says of its statements: their number, accounts, currencies
+// and the line of each movement.
+TEST(Mt940Lines, StatementsAccountsAndCurrencies) {
+  ListaContCampo list;
+  Mt940Statements statements;
+  ReadMt940Text(W(":20:A\n:25:DE01/1\n:60F:C240101eur1,00\n:61:240102C1,00NTRF\n:62F:C240102EUR2,00\n"
+                  ":20:B\n:25:DE01/1 \n:60F:C240102EUR2,00\n:61:240103C1,00NTRF\n:86:X\n:61:240103C1,00NTRF\n"
+                  ":62F:C240103USD4,00\n:20:C\n:25:DE02/9\n:60F:C240102105,00\n:62F:C240103105,00\n"),
+                list, nullptr, &statements);
+  EXPECT_EQ(statements.count, 3);
+  std::vector<std::string> accounts;
+  for (const CStringW& account : statements.accounts) accounts.push_back(Utf8(account));
+  EXPECT_EQ(accounts, (std::vector<std::string>{"DE01/1", "DE02/9"}));
+  std::vector<std::string> currencies;
+  for (const CStringW& currency : statements.currencies) currencies.push_back(Utf8(currency));
+  EXPECT_EQ(currencies, (std::vector<std::string>{"EUR", "USD"}));
+  EXPECT_EQ(statements.lines, (std::vector<int>{4, 9, 11}));
+}
+
+TEST(Mt940Lines, Utf8IsRecognisedByItsBytes) {
+  EXPECT_TRUE(Mt940LooksUtf8("M\xC3\xBCller"));
+  EXPECT_TRUE(Mt940LooksUtf8("\xE2\x82\xAC \xF0\x9F\x98\x80"));
+  EXPECT_FALSE(Mt940LooksUtf8("Mueller"));         // nothing to tell: ANSI
+  EXPECT_FALSE(Mt940LooksUtf8("M\xFCller"));       // Latin-1
+  EXPECT_FALSE(Mt940LooksUtf8("\xC0\xAF"));        // overlong
+  EXPECT_FALSE(Mt940LooksUtf8("\xED\xA0\x80"));    // a surrogate
+  EXPECT_FALSE(Mt940LooksUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
+  EXPECT_FALSE(Mt940LooksUtf8("M\xC3"));           // cut inside a character
 }
 
 TEST(Mt940Lines, DescriptionsAndTheLinesThatEndAMovement) {
@@ -232,6 +316,8 @@ class Mt940ImportTest : public ::testing::Test, public dbltest::DoubleEntryFixtu
     file = Make(TipoCartella(100, 100, 100));
     EXPECT_NE(file, nullptr);
     dbltest::BuildChart(dbltest::Kind(*file));
+    // The statements below are in euros.
+    Kind().GetBaseData().DivisaBase = W("EUR");
     file->GetUndoHistory().Clear();
   }
 
@@ -292,11 +378,26 @@ TEST_F(Mt940ImportTest, UnreadableFileOrNoStatementLineImportsNothing) {
   messages.Manager().Clear(true);
   messages.Manager().showDialog = false;
   {
-    const std::string path = WriteStatement(":20:STARTUMS\r\n:25:10020030/1234567\r\n:60F:C240101EUR0,\r\n");
+    // A text that is no statement at all.
+    const std::string path = WriteStatement("Date;Amount\r\n2024-01-05;12.50\r\n");
     ImportaMovimenti importer(Kind(), W(path), false);
     EXPECT_FALSE(importer.ImportMt940AndInsert());
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgInvalidFormat));
+    EXPECT_EQ(messages.Item(0), path);
+    EXPECT_TRUE(messages.Manager().showDialog);
+  }
+  messages.Manager().Clear(true);
+  messages.Manager().showDialog = false;
+  {
+    // A whole statement in which nothing was booked: no fault of the file.
+    const std::string path =
+        WriteStatement(":20:STARTUMS\r\n:25:10020030/1234567\r\n:60F:C240101EUR0,\r\n:62F:C240101EUR0,\r\n");
+    ImportaMovimenti importer(Kind(), W(path), false);
+    EXPECT_FALSE(importer.ImportMt940AndInsert());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgMt940NoMovements));
+    EXPECT_EQ(messages.Text(0), "The statements hold no movements: nothing to import");
     EXPECT_EQ(messages.Item(0), path);
     EXPECT_TRUE(messages.Manager().showDialog);
   }
@@ -404,6 +505,122 @@ TEST_F(Mt940ImportTest, FaultsStopTheWholeFile) {
   EXPECT_EQ(dialogs.optionsShown, 0);
   EXPECT_EQ(Kind().GetTransactions()->GetRowCount(), 0);
   EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+}
+
+// Files that would book something other than the bank's movements: each is
+// refused whole with messages naming the file and the line, statement,
+// account or currency.
+TEST_F(Mt940ImportTest, FilesThatCannotBeBookedAsTheBankWroteThemAreRefused) {
+  const std::string head = ":20:STARTUMS\r\n:25:10020030/1234567\r\n:28C:00042/001\r\n:60F:C240311EUR1500,00\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> texts;
+  } cases[] = {
+      // A download cut inside the last amount (it was "123,45").
+      {"cut inside the last amount", head + ":61:2403120312D12",
+       {"Line 5: a statement line without a date or an amount; nothing of the file was imported",
+        "Statement 00042/001 has no closing balance: the file is cut short; nothing of the file was imported"}},
+      {"cut after the last movement", head + ":61:2403120312D123,45NTRFNONREF\r\n:86:MIETE\r\n",
+       {"Statement 00042/001 has no closing balance: the file is cut short; nothing of the file was imported"}},
+      // An interim report has no balances: its amounts must be whole.
+      {"an interim report with a thousands mark",
+       ":20:STARTUMS\r\n:25:10020030/1234567\r\n:13D:2403121200+0100\r\n:61:2403120312D1.234,50NTRFNONREF\r\n",
+       {"Line 4: a statement line without a date or an amount; nothing of the file was imported"}},
+      {"a statement in another currency",
+       ":20:S\r\n:25:US/1\r\n:60F:C240311USD0,00\r\n:61:240312C250,00NTRF\r\n:62F:C240312USD250,00\r\n",
+       {"The statement is in USD, the account 1000 in EUR; nothing of the file was imported"}},
+      {"statements of two bank accounts",
+       head + ":61:240312C100,00NTRF\r\n:62F:C240312EUR1600,00\r\n:20:SPAR\r\n:25:10020030/7654321\r\n"
+              ":60F:C240311EUR0,\r\n:61:240312C1900,00NTRF\r\n:62F:C240312EUR1900,00\r\n",
+       {"The file holds statements of several bank accounts (10020030/1234567, 10020030/7654321); import the "
+        "statements of one account at a time; nothing of the file was imported"}},
+      // The balance check passes on 1.244; the book's amounts have two
+      // decimals.
+      {"three decimals",
+       ":20:KW\r\n:25:KW/1\r\n:60F:C240311EUR0,000\r\n:61:240312C0,005NTRF\r\n:61:240312C0,005NTRF\r\n"
+       ":61:240312C1,234NTRF\r\n:62F:C240312EUR1,244\r\n",
+       {"Line 4: the amount 0.005 has more decimals than the book's amounts (2); nothing of the file was imported",
+        "Line 5: the amount 0.005 has more decimals than the book's amounts (2); nothing of the file was imported",
+        "Line 6: the amount 1.234 has more decimals than the book's amounts (2); nothing of the file was imported"}},
+  };
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Manager().Clear(true);
+    messages.Manager().showDialog = false;
+    const std::string path = WriteStatement(c.text);
+    ImportaMovimenti importer(Kind(), W(path), false);
+    EXPECT_FALSE(importer.ImportMt940AndInsert());
+    std::vector<std::string> texts;
+    for (size_t n = 0; n < messages.Count(); ++n) {
+      EXPECT_EQ(messages.Item(n), path);
+      texts.push_back(messages.Text(n));
+    }
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_TRUE(messages.Manager().showDialog);
+    EXPECT_EQ(Kind().GetTransactions()->GetRowCount(), 0);
+  }
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+}
+
+// What the bank wrote goes in as written: a booking in January of a
+// December payment in the new year, balances without currency code, a
+// three-decimal amount whose decimals are zero, a statement in the
+// account's own currency of a multi-currency book.
+TEST_F(Mt940ImportTest, YearEndsBalancesWithoutCurrencyAndTheAccountsCurrency) {
+  const std::string text =
+      ":20:STARTUMS\r\n:25:10020030/1234567\r\n:28C:1/1\r\n:60F:C231229100000,00\r\n"
+      ":61:2312300102D100,00NDDTNONREF\r\n:86:KARTENZAHLUNG\r\n"
+      ":61:2401021231C5100,000NTRFNONREF\r\n:86:ZINSEN\r\n"
+      ":62F:C240102105000,00\r\n";
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+  ImportaMovimenti importer(Kind(), W(WriteStatement(text)), false);
+  ASSERT_TRUE(importer.ImportMt940AndInsert());
+  EXPECT_EQ(TransactionRows(), (std::vector<std::string>{"20240102|Kartenzahlung||1000|100.00",
+                                                          "20231231|Zinsen|1000||5100.00"}));
+  EXPECT_EQ(messages.Count(), 0u);
+
+  // The book's base currency is CHF: a statement in euros goes into an
+  // account kept in euros, never into one kept in francs.
+  Kind().GetBaseData().DivisaBase = W("CHF");
+  Kind().GetTransactions()->GetRows().RemoveAll();
+  const std::string euros = ":20:S\r\n:25:X/1\r\n:60F:C240311EUR0,\r\n:61:240312C250,00NTRF\r\n:62F:C240312EUR250,00\r\n";
+  {
+    ImportaMovimenti again(Kind(), W(WriteStatement(euros)), false);
+    EXPECT_FALSE(again.ImportMt940AndInsert());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Text(0), "The statement is in EUR, the account 1000 in CHF; nothing of the file was imported");
+    EXPECT_EQ(Kind().GetTransactions()->GetRowCount(), 0);
+  }
+}
+
+// A description longer than its column: the row goes in with the column's
+// length, and the message names the line and what was cut off. A file in
+// UTF-8 without byte-order mark is read as UTF-8.
+TEST_F(Mt940ImportTest, LongDescriptionsAreReportedAndUtf8IsRead) {
+  std::string remittance;
+  for (int i = 0; i < 30; ++i) remittance += "RECHNUNG" + std::to_string(10 + i) + " ";
+  const std::string text = ":20:S\n:25:X/1\n:60F:C240311EUR0,\n:61:240312C1,00NTRF\n:86:" + remittance.substr(0, 60) +
+                           "\n" + remittance.substr(60) + "\n:61:240312C2,00NTRF\n:86:HERR M\xC3\x9CLLER\n"
+                           ":62F:C240312EUR3,00\n";
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+  ImportaMovimenti importer(Kind(), W(WriteStatement(text)), false);
+  ASSERT_TRUE(importer.ImportMt940AndInsert());
+  const std::vector<std::string> rows = TransactionRows();
+  ASSERT_EQ(rows.size(), 2u);
+  std::string whole;
+  {
+    ListaContCampo list;
+    ReadMt940Text(W(text), list);
+    whole = Utf8(list.GetAt(1)->GetField(2));
+  }
+  ASSERT_GT(whole.size(), 256u);
+  EXPECT_EQ(rows[0], "20240312|" + whole.substr(0, 256) + "|1000||1.00");
+  EXPECT_EQ(rows[1], "20240312|Herr M\xC3\xBCller|1000||2.00");
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0), "Line 4: the description is longer than the 256 characters of its column; cut off: " +
+                                  whole.substr(256));
 }
 
 TEST_F(Mt940ImportTest, UnicodeFileWithByteOrderMark) {

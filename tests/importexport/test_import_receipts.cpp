@@ -474,8 +474,8 @@ TEST_F(ReceiptImportTest, ImportCommandRunsBothImporters) {
   const std::string receipts = WriteSource("receipts.txt", "2024-04-01\tCounter sale\t12\t\n");
   const std::string statement = WriteSource("statement.sta",
                                             ":20:STARTUMS\r\n:25:10020030/1234567\r\n:28C:1/1\r\n"
-                                            ":60F:C240331EUR100,00\r\n:61:2404020402D20,NMSCNONREF\r\n"
-                                            ":86:BANK FEE\r\n:62F:C240402EUR80,00\r\n");
+                                            ":60F:C240331CHF100,00\r\n:61:2404020402D20,NMSCNONREF\r\n"
+                                            ":86:BANK FEE\r\n:62F:C240402CHF80,00\r\n");
   dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
   const struct {
     int source;
