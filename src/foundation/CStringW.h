@@ -231,14 +231,11 @@ class CStringWBase {
   // means the locale's short date pattern, an empty time pattern "hh:mm".
   // Formatting a text that does not start with eight digits empties it and
   // answers false. Parsing answers false and leaves the text as it was when
-  // the text is not a date as written: a field too long for its part in the
-  // pattern's order (a day or month of more than two digits, a year of three
-  // or of more than four), a letter, more digits or fields than the pattern
-  // holds (only a closing separator, or a time after a blank, may follow the
-  // last field), or a day that does not exist. Such a text is never cut into
-  // another date, and the callers' check (IsValidDateText) refuses it as
-  // typed. Four leading digits, a dash and two more dash-separated numbers
-  // are read year first (ISO) in any pattern.
+  // a field is too long for its part in the pattern's order (a day or month
+  // of more than two digits, a year of three or of more than four): such a
+  // text is never cut into another date, and the callers' check
+  // (IsValidDateText) refuses it. Four leading digits, a dash and two more
+  // dash-separated numbers are read year first (ISO) in any pattern.
   bool FormatDate(const CStringW& pattern, unsigned language = 0);
   bool FormatDateIso();
   bool FormatDateLocale();

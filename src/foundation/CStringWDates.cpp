@@ -2,7 +2,9 @@
 //
 // Dates are "yyyymmdd", times "hhmmssiii". Formatting walks a pattern of
 // letter runs; parsing splits typed text into three fields by the pattern's
-// order and fills what is missing from the defaults (today).
+// order and fills what is missing from the defaults (today). A text that is
+// not a date as written (a letter, more fields or digits than the pattern
+// holds, a day that does not exist) is refused and left as typed.
 
 #include <cstdint>
 #include <string>

@@ -705,12 +705,12 @@ TEST_F(CmdExecBooks, ImportRefusesRowsWithAmountsItCannotRead) {
   // count) and the column; newest first.
   EXPECT_EQ(ReadCmdFile(log),
             "016: COMMAND ERROR:Rows refused by the import: 6\r\n"
-            "[Transactions : Row 4,Column Amount] \"$99.99\" Must be a numeric value\r\n"
-            "[Transactions : Row 4,Column Amount] \"+5\" Must be a numeric value\r\n"
-            "[Transactions : Row 4,Column Amount] \"-5\" Lower value has reached minimum allowed\r\n"
-            "[Transactions : Row 4,Column Amount] \"1e3\" Must be a numeric value\r\n"
-            "[Transactions : Row 4,Column Amount] \"1.234,50\" Must be a numeric value\r\n"
-            "[Transactions : Row 3,Column Amount] \"1,250.50\" Must be a numeric value\r\n");
+            "[Transactions : Row 4, Column Amount] \"$99.99\" Must be a numeric value\r\n"
+            "[Transactions : Row 4, Column Amount] \"+5\" Must be a numeric value\r\n"
+            "[Transactions : Row 4, Column Amount] \"-5\" Lower value has reached minimum allowed\r\n"
+            "[Transactions : Row 4, Column Amount] \"1e3\" Must be a numeric value\r\n"
+            "[Transactions : Row 4, Column Amount] \"1.234,50\" Must be a numeric value\r\n"
+            "[Transactions : Row 3, Column Amount] \"1,250.50\" Must be a numeric value\r\n");
   // Saved with the one row that reads whole.
   CmdExecute_param info = Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true);
   EXPECT_EQ(CmdU8(info.result).substr(0, 13), "LineCount\t3\r\n");
