@@ -14,6 +14,7 @@
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
+#include "document/SaveProposal.h"
 #include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
@@ -21,6 +22,7 @@
 #include "foundation/TipoFileParsec.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/MsgMgr.h"
+#include "shell/TipoMessaggio.h"
 #include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 
@@ -36,6 +38,20 @@ void ReportNow(unsigned id, const CStringW& item) {
   MsgMgr* messages = GetMsgMgr();
   messages->showDialog = true;
   messages->AddMsgIdItem(nullptr, item, id);
+}
+
+// A save that failed, with its reason (no such folder, permission denied,
+// disk full ...) after the message, at once in the message dialog.
+void ReportSaveFailed(const CStringW& path, const SafeFileWriter& writer) {
+  CStringW text = GetResString(StringIds::kMsgSaveFailed);
+  const CStringW reason = writer.GetFailureReason();
+  if (reason.HasText()) {
+    text.Append(CStringW(u": "));
+    text.Append(reason);
+  }
+  MsgMgr* messages = GetMsgMgr();
+  messages->showDialog = true;
+  messages->AddMessage(TipoMessaggio(nullptr, -1, 0, path, text, static_cast<int>(StringIds::kMsgSaveFailed)));
 }
 
 void AddRecent(int list, const CStringW& path) {
@@ -89,7 +105,7 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
     saved = writer.FinishWriting(written) && writer.Commit();
   }
   if (!saved) {
-    if (showMessages) ReportNow(StringIds::kMsgSaveFailed, newPath);
+    if (showMessages) ReportSaveFailed(newPath, writer);
     if (!m_readOnly) TakeFileLock();
     return false;
   }
@@ -113,6 +129,7 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
 
 bool QulCartella::Save(const CStringW& path) { return SaveAs(path, true, true); }
 
+
 void QulCartella::CmSave() { SaveCommand(); }
 
 void QulCartella::CmSaveAs() { SaveAsCommand(); }
@@ -134,8 +151,8 @@ bool QulCartella::SaveAsCommand() {
     question.save = true;
     question.filter = GetResString(StringIds::kDocumentFilter);
     question.defaultExtension = GetDocumentFileExtension();
-    question.initialFolder = settings->LastDirectory;
-    question.fileName = GetDisplayName(true);
+    question.initialFolder = GetProposedSaveFolder(*this);
+    question.fileName = GetProposedSaveFileName(*this);
     if (!GetUserDialogs()->FileDialog(question) || question.fileName.IsEmpty()) {
       return false;
     }
@@ -208,7 +225,7 @@ bool QulCartella::SaveBackupCopy() {
   CaricaSalvaCartella saver(file, this);
   const bool written = saver.Save();
   if (!writer.FinishWriting(written) || !writer.Commit()) {
-    ReportNow(StringIds::kMsgSaveFailed, candidate);
+    ReportSaveFailed(candidate, writer);
     return false;
   }
 
