@@ -38,6 +38,17 @@
 
 namespace {
 
+// Lists a message in the messages window (with its beep) without opening
+// the modal message box: for a problem the user mends by typing on.
+void ListVatCodeRowMessage(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column) {
+  MsgMgr* messages = GetMsgMgr();
+  const bool dialog = messages->showDialog;
+  messages->showDialog = false;
+  messages->AddMsgId(unit, item, id, row, column);
+  messages->showDialog = dialog;
+}
+
+
 namespace id = StringIds;
 
 CStringW LongDate(const CStringW& date) {
@@ -196,7 +207,19 @@ void ContBase::OnVatCodeRowChange(bool after, int rowIndex, int column) {
   CheckVatCodeRow(rowIndex, *row, record);
   const bool hasCode = row->GetField(acc::vatcode::kVatCode).HasText();
   if (record.messageLevel != row->messageLevel) codes->SetRowMessageLevel(rowIndex, record.messageLevel);
-  if (record.messageLevel == TipoRigaBase::kLevelError) ReportVatCodeErrors(record);
+  if (record.messageLevel == TipoRigaBase::kLevelError && (column == -1 || !record.grNotFound)) {
+    ReportVatCodeErrors(record);
+  } else if (record.messageLevel == TipoRigaBase::kLevelError) {
+    // Codes typed before their group rows: the Gr naming a group not typed
+    // yet is said once, for the Gr cell, without the modal box; the row
+    // keeps its mark.
+    TipoRigaCodIva others = record;
+    others.grNotFound = false;
+    ReportVatCodeErrors(others);
+    if (column == acc::vatcode::kGr) {
+      ListVatCodeRowMessage(codes, record.gr, id::kMsgGroupNotFound, rowIndex, acc::vatcode::kGr);
+    }
+  }
   using namespace acc::vatcode;
   const bool parameter = (column >= kIsDue && column <= kVatRateOnGross) || column == kRoundMin;
   if (column == kVatCode || (parameter && hasCode)) GetBaseData().DeveRicalcolareTutto = true;

@@ -1,8 +1,9 @@
 // ContBase: the typing aids of accounting tables. Typed codes are cleaned
 // before they are checked (full-width punctuation, blanks, the marks that
 // only tell the code's kind), the columns that offer completion are named,
-// and typed characters expand: amount shortcuts ("b", "c", "m") and the
-// parts of a date taken from the rows above.
+// and typed characters expand: amount shortcuts ("b", "c", "m") after the
+// figures of a number, and the parts of a date taken from the rows above
+// when a separator is typed into a date still being written.
 
 #include <algorithm>
 #include <initializer_list>
@@ -42,6 +43,33 @@ bool IsIn(int value, std::initializer_list<int> values) {
 }
 
 bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
+// The keys that separate the parts of a typed date: the usual ones and the
+// locale's own (the characters between the parts of its short pattern).
+bool IsDateSeparatorKey(char16_t unit) {
+  if (unit == u'.' || unit == u'/' || unit == u'-' || unit == u',') return true;
+  const CStringW pattern = GetLocaleShortDatePattern(false);
+  for (uint32_t i = 0; i < pattern.GetLength(); ++i) {
+    const char16_t letter = pattern.GetAt(i);
+    if (unit == letter && unit != u' ' && !((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z'))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether an amount shortcut typed at the caret stands for zeros: only right
+// after the figures of a number. Anywhere else the letter stays a letter,
+// and a text such as "abc" is refused as typed, not turned into "a00000000".
+bool AmountShortcutApplies(const CStringW& typed, int caret) {
+  const uint32_t end = std::min<uint32_t>(caret < 0 ? 0 : static_cast<uint32_t>(caret), typed.GetLength());
+  if (end == 0 || !IsDigit(typed.GetAt(end - 1))) return false;
+  for (uint32_t i = 0; i < end; ++i) {
+    const char16_t unit = typed.GetAt(i);
+    if ((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z')) return false;
+  }
+  return true;
+}
 
 bool IsTransactionLike(int tableId) {
   return tableId == acc::table::kTransactions || tableId == acc::table::kBudget;
@@ -193,7 +221,7 @@ bool ContBase::SelectSmartFillItem(int tableId, int row, int column, const CStri
   if (definition == nullptr) return false;
   switch (definition->GetTipoDato().GetType()) {
     case TipoDato::kAmount:
-      return GetAmountShortcutZeros(typedChar, output);
+      return AmountShortcutApplies(typed, caret) && GetAmountShortcutZeros(typedChar, output);
     case TipoDato::kDate:
       return CompleteTypedDate(table, GetBaseData(), row, column, typed, caret, typedChar, output);
     default:
@@ -218,29 +246,42 @@ CStringW ContBase::FindReferenceDate(const BDTabDati* table, const DatiBaseConta
 bool ContBase::CompleteTypedDate(const BDTabDati* table, const DatiBaseConta& data, int row,
                                  int column, const CStringW& typed, int caret, char16_t typedChar,
                                  CStringW& output) {
-  if (IsDigit(typedChar) || typedChar < 32) return false;
+  if (!IsDateSeparatorKey(typedChar)) return false;
   const uint32_t end = std::min<uint32_t>(caret < 0 ? 0 : static_cast<uint32_t>(caret), typed.GetLength());
   if (end > 0 && IsDigit(typed.GetAt(end - 1))) return false;
+  // Only a date being typed is completed: once the text holds anything but
+  // figures and separators it is not a date, and a separator is a character.
   int part = 0;
   for (uint32_t i = 0; i < end; ++i) {
-    if (!IsDigit(typed.GetAt(i))) ++part;
+    const char16_t unit = typed.GetAt(i);
+    if (IsDigit(unit)) continue;
+    if (!IsDateSeparatorKey(unit)) return false;
+    ++part;
   }
   CStringW reference = FindReferenceDate(table, data, row, column);
   if (!reference.FormatDateLocale()) return false;
-  // The digits of the part of the reference date with that index.
+  // The parts of the reference date in the locale's form, each with the
+  // separator that follows it there.
   std::vector<CStringW> parts(1);
+  std::vector<CStringW> separators(1);
   for (uint32_t i = 0; i < reference.GetLength(); ++i) {
     const char16_t unit = reference.GetAt(i);
     if (IsDigit(unit)) {
+      if (separators.back().HasText()) {
+        parts.emplace_back();
+        separators.emplace_back();
+      }
       parts.back().AppendChar(unit);
     } else if (parts.back().HasText()) {
-      parts.emplace_back();
+      separators.back().AppendChar(unit);
     }
   }
   if (static_cast<size_t>(part) >= parts.size()) return false;
-  const CStringW digits = parts[static_cast<size_t>(part)];
-  output = digits;
-  output.AppendChar(typedChar);
+  // The locale's own separator, whichever separator key was typed: "/" in
+  // a locale that writes "05.03.2024" still gives "05."; the last part
+  // takes none.
+  output = parts[static_cast<size_t>(part)];
+  output.Append(separators[static_cast<size_t>(part)]);
   return true;
 }
 

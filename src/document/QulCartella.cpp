@@ -1,4 +1,5 @@
 #include "document/QulCartella.h"
+#include "document/SaveProposal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +53,7 @@ QulCartella::QulCartella(const DatiNuovaCartella& params)
 
 QulCartella::~QulCartella() {
   ForgetAutoBackup();
+  ForgetOriginFolder(*this);
   // The history points at tables: it goes before them.
   m_undo.reset();
   m_settingsTable = nullptr;

@@ -12,8 +12,10 @@
 #include "document/PassoUndo.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
+#include "document/SaveProposal.h"
 #include "document/TableIds.h"
 #include "document/TipoDato.h"
+#include "foundation/FilePaths.h"
 #include "foundation/ResString.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/AppGlobals.h"
@@ -131,6 +133,8 @@ QulCartella* QulCartella::MakeFileCopy() {
     GetMsgMgr()->AddMsgIdItem(nullptr, GetDisplayName(true), id::kMsgCopyFileNotMade);
     return nullptr;
   }
+  // Saved beside the book it was made from, like the new year's file.
+  SetOriginFolder(*copy, HasPath() ? GetFileDirectory(GetFullPath(GetFileName())) : GetOriginFolder(*this));
   copy->CopySettingsFrom(this, false);
   if (!copy->AssignTablesFrom(this)) {
     documents->CloseDocument(copy, false);

@@ -18,6 +18,7 @@
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
+#include "document/SaveProposal.h"
 #include "document/TestataFile.h"
 #include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
@@ -42,6 +43,20 @@ void ReportNow(unsigned id, const CStringW& item) {
   MsgMgr* messages = GetMsgMgr();
   messages->showDialog = true;
   messages->AddMsgIdItem(nullptr, item, id);
+}
+
+// A save that failed, with its reason (no such folder, permission denied,
+// disk full ...) after the message, at once in the message dialog.
+void ReportSaveFailed(const CStringW& path, const SafeFileWriter& writer) {
+  CStringW text = GetResString(StringIds::kMsgSaveFailed);
+  const CStringW reason = writer.GetFailureReason();
+  if (reason.HasText()) {
+    text.Append(CStringW(u": "));
+    text.Append(reason);
+  }
+  MsgMgr* messages = GetMsgMgr();
+  messages->showDialog = true;
+  messages->AddMessage(TipoMessaggio(nullptr, -1, 0, path, text, static_cast<int>(StringIds::kMsgSaveFailed)));
 }
 
 void AddRecent(int list, const CStringW& path) {
@@ -144,7 +159,7 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   }
   if (!saved) {
     if (showMessages && writer.ReadBackFailed()) ReportNow(StringIds::kMsgSavedFileNotReadable, newPath);
-    if (showMessages) ReportNow(StringIds::kMsgSaveFailed, newPath);
+    if (showMessages) ReportSaveFailed(newPath, writer);
     if (!m_readOnly) TakeFileLock();
     return false;
   }
@@ -168,6 +183,7 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
 
 bool QulCartella::Save(const CStringW& path) { return SaveAs(path, true, true); }
 
+
 void QulCartella::CmSave() { SaveCommand(); }
 
 void QulCartella::CmSaveAs() { SaveAsCommand(); }
@@ -189,8 +205,8 @@ bool QulCartella::SaveAsCommand() {
     question.save = true;
     question.filter = GetResString(StringIds::kDocumentFilter);
     question.defaultExtension = GetDocumentFileExtension();
-    question.initialFolder = settings->LastDirectory;
-    question.fileName = GetDisplayName(true);
+    question.initialFolder = GetProposedSaveFolder(*this);
+    question.fileName = GetProposedSaveFileName(*this);
     if (!GetUserDialogs()->FileDialog(question) || question.fileName.IsEmpty()) {
       return false;
     }
@@ -264,7 +280,7 @@ bool QulCartella::SaveBackupCopy() {
   CaricaSalvaCartella saver(file, this);
   const bool written = saver.Save();
   if (!writer.FinishWriting(written) || !writer.Commit()) {
-    ReportNow(StringIds::kMsgSaveFailed, candidate);
+    ReportSaveFailed(candidate, writer);
     return false;
   }
 

@@ -263,6 +263,17 @@ SafeFileWriter::~SafeFileWriter() {
   }
 }
 
+CStringW SafeFileWriter::DescribeError(int error) {
+  if (error == 0) return CStringW();
+  // The folder named in the path is missing: the C library's words speak of
+  // a file, which would mislead.
+  if (error == ENOENT || error == ENOTDIR) return CStringW(u"No such folder");
+  // The program's own (English) words, never the locale's translation.
+  const char* text = strerrordesc_np(error);
+  if (text == nullptr) return CStringW::FromAscii(("Error " + std::to_string(error)).c_str());
+  return CStringW::FromStdUtf8(text);
+}
+
 bool SafeFileWriter::Fail(Step step, int error) {
   m_failedStep = step;
   m_lastError = error != 0 ? error : EIO;

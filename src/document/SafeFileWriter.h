@@ -100,6 +100,11 @@ class SafeFileWriter {
   bool ReadBackFailed() const { return m_readBackFailed; }
   Step GetFailedStep() const { return m_failedStep; }
   int GetLastError() const { return m_lastError; }
+  // Why the save failed, for the user: "No such folder", "Permission
+  // denied", "No space left on device" ... from the errno value; empty when
+  // nothing failed or no reason is known.
+  CStringW GetFailureReason() const { return DescribeError(m_lastError); }
+  static CStringW DescribeError(int error);
 
  private:
   class TempFile;

@@ -31,10 +31,23 @@
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
 #include "foundation/ScratchText.h"
+#include "shell/MsgMgr.h"
 #include "shell/StackNotifyChange.h"
 #include "shell/StatusProgress.h"
+#include "shell/StringIds.h"
 
 namespace {
+
+// Lists a message in the messages window (with its beep) without opening
+// the modal message box: for a problem the user mends by typing on.
+void ListAccountRowMessage(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column) {
+  MsgMgr* messages = GetMsgMgr();
+  const bool dialog = messages->showDialog;
+  messages->showDialog = false;
+  messages->AddMsgId(unit, item, id, row, column);
+  messages->showDialog = dialog;
+}
+
 
 // Totals rows that receive an amount of an account of the BClass.
 int TotalsRowsOf(int bClass, int rows[3]) {
@@ -210,7 +223,18 @@ void ContDoppia::OnAccountRowChange(bool after, int rowIndex, int column) {
   }
 
   if (after) {
-    ReportAccountRowErrors(table, record);
+    if (column == -1 || !record.grNotFound) {
+      ReportAccountRowErrors(table, record);
+    } else {
+      // A chart is typed accounts first, groups after: a Gr that names a
+      // group not typed yet is said once, for the Gr cell itself, in the
+      // messages window without the modal box (the row keeps its mark),
+      // and not again at each further cell of the row.
+      TipoContiDoppia others = record;
+      others.grNotFound = false;
+      ReportAccountRowErrors(table, others);
+      if (column == kGr) ListAccountRowMessage(table, record.gr, StringIds::kMsgGroupNotFound, rowIndex, kGr);
+    }
     const Riga* stored = table->GetRows().GetAt(rowIndex);
     if (stored != nullptr && stored->messageLevel != record.messageLevel) {
       table->SetRowMessageLevel(rowIndex, record.messageLevel);

@@ -2,7 +2,9 @@
 //
 // Dates are "yyyymmdd", times "hhmmssiii". Formatting walks a pattern of
 // letter runs; parsing splits typed text into three fields by the pattern's
-// order and fills what is missing from the defaults (today).
+// order and fills what is missing from the defaults (today). A text that is
+// not a date as written (a letter, more fields or digits than the pattern
+// holds, a day that does not exist) is refused and left as typed.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +24,13 @@ constexpr unsigned kShortWeekdayBase = 1039;
 constexpr unsigned kLongWeekdayBase = 1046;
 
 bool IsDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
+
+// Letters of the alphabets whose locales write dates in figures (Latin,
+// Greek, Cyrillic); other characters between the figures are separators.
+bool IsLetter(char16_t u) {
+  return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= 0x00C0 && u <= 0x024F && u != 0x00D7 && u != 0x00F7) ||
+         (u >= 0x0370 && u <= 0x052F);
+}
 
 void AssignU16(CStringWBase& target, const std::u16string& text) {
   target.AssignChars(text.data(), static_cast<uint32_t>(text.size()));
@@ -312,34 +321,56 @@ bool CStringWBase::FormatDateLocaleLongYear() {
 
 bool CStringWBase::ParseDateEx(const CStringW& pattern, int defaultYear, int defaultMonth,
                                int defaultDay) {
-  ConvertFullWidth(0);
+  // Read from a copy: a text that is refused stays as the user wrote it, so
+  // the message that refuses it quotes what was typed.
+  CStringW work(*this);
+  work.ConvertFullWidth(0);
   std::u16string letters = OnlyDateLetters(pattern.View());
   if (pattern.IsEmpty() || letters.empty())
     letters = OnlyDateLetters(GetLocaleShortDatePattern(true).View());
   const DateLayout layout = LayoutOf(letters);
 
-  const std::u16string_view typed = View();
+  std::u16string_view typed = work.View();
+  while (!typed.empty() && typed.front() == u' ') typed.remove_prefix(1);
+  while (!typed.empty() && typed.back() == u' ') typed.remove_suffix(1);
   bool hasSeparator = false;
   for (char16_t u : typed) {
-    if (!IsDigit(u)) {
-      hasSeparator = true;
-      break;
-    }
+    // A letter is no part of a date written in figures: "5.1.2026abc" or a
+    // file name typed into the wrong cell is refused, not read as a date.
+    if (IsLetter(u)) return false;
+    if (!IsDigit(u)) hasSeparator = true;
   }
   std::u16string fields[3];
   int field = 0;
-  for (char16_t u : typed) {
-    if (field >= layout.count) break;
+  size_t at = 0;
+  for (; at < typed.size(); ++at) {
+    const char16_t u = typed[at];
     if (hasSeparator) {
       if (IsDigit(u)) {
         fields[field].push_back(u);
-      } else {
-        ++field;
+      } else if (u == u' ' && at > 0 && !IsDigit(typed[at - 1])) {
+        // A blank after a separator ("5. 1. 2026") belongs to it.
+      } else if (++field >= layout.count) {
+        break;
       }
     } else {
       if (static_cast<int>(fields[field].size()) >= layout.width[field] && ++field >= layout.count)
         break;
       fields[field].push_back(u);
+    }
+  }
+  // What follows the last field: nothing, the closing separator ("5.1."),
+  // or, after a blank, a time of day ("2.11.1999 12:00"). Anything else
+  // (more digits or another field) is not a date as written.
+  if (at < typed.size()) {
+    if (!hasSeparator) return false;
+    const std::u16string_view rest = typed.substr(at + 1);
+    if (typed[at] == u' ') {
+      for (char16_t u : rest) {
+        if (!IsDigit(u) && u != u':' && u != u'.' && u != u' ') return false;
+      }
+    } else if (rest.find_first_not_of(u' ') != std::u16string_view::npos) {
+      return false;
     }
   }
 
@@ -363,7 +394,12 @@ bool CStringWBase::ParseDateEx(const CStringW& pattern, int defaultYear, int def
   std::u16string result = YearPart(year, defaultYear);
   result += DayOrMonthPart(month, defaultMonth, CurrentMonth);
   result += DayOrMonthPart(day, defaultDay, CurrentDay);
-  AssignU16(*this, result);
+  // A day that does not exist ("31.13.2026") is not read as another text:
+  // the typed text stays for the message that refuses it.
+  CStringW date;
+  AssignU16(date, result);
+  if (!IsValidDateText(date) || date.IsEmpty()) return false;
+  Assign(date);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "importexport/ConvertTo_Parametri.h"
 #include "importexport/ExportText.h"
 #include "shell/MsgMgr.h"
+#include "shell/TipoMessaggio.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -85,7 +86,15 @@ bool WriteRowsAsText(BDTabDati& table, int viewId, const DefStrutDatiExport& set
     written = writer.FinishWriting(written) && writer.Commit();
   }
   if (!written) {
-    if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdItemOnly(path, StringIds::kMsgSaveFailed);
+    // With the reason: no such folder, permission denied, disk full ...
+    CStringW text = GetResString(StringIds::kMsgSaveFailed);
+    if (const CStringW reason = writer.GetFailureReason(); reason.HasText()) {
+      text.Append(CStringW(u": "));
+      text.Append(reason);
+    }
+    if (MsgMgr* messages = GetMsgMgr()) {
+      messages->AddMessage(TipoMessaggio(nullptr, -1, 0, path, text, static_cast<int>(StringIds::kMsgSaveFailed)));
+    }
   }
   return written;
 }

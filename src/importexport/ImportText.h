@@ -76,7 +76,7 @@ struct ImportTextOrigins {
 
 // The refusals of an import: each names the line of the file, the column
 // (0: the whole line), the value as written and why. They are sent to the
-// message manager in the order of the lines, as "[Table : Line n,Column c]
+// message manager in the order of the lines, as "[Table : Line n, Column c]
 // "value" text".
 class ImportRefusals {
  public:

@@ -130,9 +130,11 @@ int CmPrintPaymentReminders(ContDoppia& kind, IReminderSheets& sheets) {
     ReminderTitles(kind, title, exportName);
     const IReminderSheets::OutputResult output = sheets.Output(document, sheet, result.action, title, exportName);
     if (output == IReminderSheets::OutputResult::Again) continue;
-    // The transactions record letters sent: only letters printed or written
-    // to a file, never a preview or an output that did not come about.
-    const bool sent = output == IReminderSheets::OutputResult::Done && LettersLeaveTheProgram(result.action);
+    // The transactions record letters sent: letters printed or written to a
+    // file, from the sheet or from its preview, never a mere look at the
+    // preview or an output that did not come about.
+    const bool sent = output == IReminderSheets::OutputResult::Sent ||
+                      (output == IReminderSheets::OutputResult::Done && LettersLeaveTheProgram(result.action));
     return options.creaRegistrazioniRichiami && sent ? run.CreateTransactions() : 0;
   }
   return 0;

@@ -50,9 +50,11 @@ class IReminderSheets {
   // open invoices; the page edits the options' selection.
   virtual Result RunSheet(ContDoppia& kind, ReportReminderOptions& options, JournalBaseSelection& selection) = 0;
   // How an output ended: the preview asked to change the parameters
-  // (Setup), the output was done (shown, printed, written), or it was not
+  // (Setup), the output was done (shown, printed, written), the letters
+  // left the program (printed or written to a file, also from the
+  // preview's own Print and export commands), or it was not done
   // (cancelled or failed).
-  enum class OutputResult { Again, Done, NotDone };
+  enum class OutputResult { Again, Done, NotDone, Sent };
   // Sends the document to the action's output.
   virtual OutputResult Output(Report::DocumentNode& document, Report::CssStyleSheet& sheet, int action,
                               const CStringW& title, const CStringW& exportName) = 0;

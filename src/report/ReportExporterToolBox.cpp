@@ -231,7 +231,9 @@ bool ReportExporterToolBox::Preview(OWL::TWindow* parent, OWL::TPrinter* printer
 bool ReportExporterToolBox::Print(OWL::TWindow* parent, OWL::TPrinter* printer, bool withDialog,
                                   int currentPage) {
   if (printer == nullptr || m_document == nullptr) return false;
-  return GetExportUi()->Print(*this, parent, printer, withDialog, currentPage);
+  const bool printed = GetExportUi()->Print(*this, parent, printer, withDialog, currentPage);
+  if (printed) m_sentOut = true;
+  return printed;
 }
 
 ReportExporterToolBox::LayoutResult ReportExporterToolBox::RunLayout(IOutFilter& filter, ICssStyleSheet* sheet,
@@ -258,7 +260,9 @@ ReportExporterToolBox::LayoutResult ReportExporterToolBox::RunLayout(IOutFilter&
 bool ReportExporterToolBox::ExportToFile(OWL::TWindow* parent, int filterNumber, ICssStyleSheet* sheet,
                                          bool display) {
   try {
-    return ExportToFileUnguarded(parent, filterNumber, sheet, display);
+    const bool written = ExportToFileUnguarded(parent, filterNumber, sheet, display);
+    if (written && filterNumber != FilterClipboard) m_sentOut = true;
+    return written;
   } catch (...) {
     ReportExportException(nullptr, CurrentExceptionText());
     return false;

@@ -142,6 +142,10 @@ class ReportExporterToolBox {
   int GetPageRangeFirst() const { return m_rangeFirst; }
   int GetPageRangeLast() const { return m_rangeLast; }
   int GetCopies() const { return m_copies; }
+  // Whether the document left the program through this tool box: printed
+  // or written to a PDF, Excel or HTML file, also from its preview (a look
+  // at the preview or a copy to the clipboard does not count).
+  bool HasSentOut() const { return m_sentOut; }
 
   // Tells the user why an export failed: the filter's message (with its
   // text when it has one), else "cannot save" (3082).
@@ -165,6 +169,7 @@ class ReportExporterToolBox {
   int m_rangeFirst = -1;
   int m_rangeLast = -1;
   int m_copies = 1;
+  bool m_sentOut = false;
 };
 
 }  // namespace Report

@@ -63,7 +63,7 @@ class MsgMgr {
   void AddMsgId(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column);
   void AddMsgIdAt(QulDataUnit* unit, unsigned id, int row, int column);
   // A message about a line of an imported file (1-based) and the column its
-  // value was for: "[Transactions : Line 5,Column Date] "item" text".
+  // value was for: "[Transactions : Line 5, Column Date] "item" text".
   void AddMsgTextAtLine(QulDataUnit* unit, const CStringW& item, const CStringW& text, int line, int column,
                         unsigned id);
   void AddMsgIdUnit(QulDataUnit* unit, unsigned id);

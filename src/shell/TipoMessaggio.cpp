@@ -23,7 +23,7 @@ TipoMessaggio::TipoMessaggio(QulDataUnit* unit_, int row_, int column_, const CS
                              const CStringW& text_, int helpTopic_)
     : unit(unit_), row(row_), column(column_), item(item_), text(text_), helpTopic(helpTopic_) {}
 
-// With a unit of an open file: "[" name " : " "Row" n "," "Column" name "] ",
+// With a unit of an open file: "[" name " : " "Row" n ", " "Column" name "] ",
 // each part only when it is there. Otherwise "Row" n " " when there is a row.
 // A line of an imported file is named "Line" n where the row would be.
 CStringW TipoMessaggio::FormatLocation() {
@@ -39,12 +39,12 @@ CStringW TipoMessaggio::FormatLocation() {
       location.Append(GetResString(StringIds::kFileLine));
       location.Append(u" ");
       location.Append(Number(line));
-      if (!columnName.IsEmpty()) location.Append(u",");
+      if (!columnName.IsEmpty()) location.Append(u", ");
     } else if (row >= 0) {
       location.Append(GetResString(StringIds::kRow));
       location.Append(u" ");
       location.Append(Number(row + 1));
-      if (!columnName.IsEmpty()) location.Append(u",");
+      if (!columnName.IsEmpty()) location.Append(u", ");
     }
     if (!columnName.IsEmpty()) {
       location.Append(GetResString(StringIds::kColumn));

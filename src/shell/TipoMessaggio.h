@@ -33,7 +33,7 @@ class TipoMessaggio {
   TipoMessaggio(QulDataUnit* unit, int row, int column, const CStringW& item,
                 const CStringW& text, int helpTopic);
 
-  // "[Accounts : Row 3,Column Description] "; see the source for the rules.
+  // "[Accounts : Row 3, Column Description] "; see the source for the rules.
   // A message about a line of an imported file names "Line n" in place of
   // the row.
   // Fills the column name as it goes.

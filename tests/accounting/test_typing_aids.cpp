@@ -98,14 +98,29 @@ TEST_F(TypingTest, AmountShortcutsAndDateParts) {
   } cases[] = {
       {cash::kIncome, "5", 1, u'm', true, "000"},
       {cash::kIncome, "5", 1, u'b', true, "000000"},
-      {cash::kExpenses, "", 0, u'c', true, "00"},
+      {cash::kExpenses, "-1.5", 4, u'c', true, "00"},
       {cash::kIncome, "5", 1, u'x', false, ""},
+      // A shortcut stands for zeros only after the figures of a number:
+      // "abc" stays "abc" (and is refused as typed), never "a00000000".
+      {cash::kExpenses, "", 0, u'c', false, ""},
+      {cash::kIncome, "a", 1, u'b', false, ""},
+      {cash::kIncome, "ab", 2, u'c', false, ""},
+      {cash::kIncome, "x5", 2, u'm', false, ""},
+      {cash::kIncome, "5 ", 2, u'm', false, ""},
       {acc::trans::kDate, "12.", 3, u'.', true, "03."},
       {acc::trans::kDate, "", 0, u'.', true, "05."},
-      {acc::trans::kDate, "12.03.", 6, u'.', true, "2024."},
+      {acc::trans::kDate, "12.03.", 6, u'.', true, "2024"},
       {acc::trans::kDate, "12", 2, u'.', false, ""},
       {acc::trans::kDate, "12.", 3, u'4', false, ""},
       {acc::trans::kDescription, "", 0, u'.', false, ""},
+      // Any separator key gives the locale's separator ("/" in a locale of
+      // dots gives "."); a letter is no separator, and a text that holds one
+      // is not a date being typed.
+      {acc::trans::kDate, "", 0, u'/', true, "05."},
+      {acc::trans::kDate, "12/", 3, u'-', true, "03."},
+      {acc::trans::kDate, "", 0, u'h', false, ""},
+      {acc::trans::kDate, "01.home", 7, u'/', false, ""},
+      {acc::trans::kDate, "a", 1, u'/', false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " " + static_cast<char>(c.character));

@@ -272,7 +272,7 @@ TEST_F(ProgramCommandLine, ImportedRowsAreDatedAsWrittenOrRefusedWithTheirLine) 
       const std::string date = row->GetField(acc::trans::kDate).ToStdUtf8();
       EXPECT_TRUE(date == (i == 5 ? "20260413" : "20260304")) << date;
     }
-    const std::string refusal = "[Transactions : Line " + std::to_string(i + 2) + ",Column Date] \"" + dates[i] +
+    const std::string refusal = "[Transactions : Line " + std::to_string(i + 2) + ", Column Date] \"" + dates[i] +
                                 "\" Invalid date \r\n";
     EXPECT_EQ(found + (written.find(refusal) != std::string::npos ? 1 : 0), 1) << written;
     if (found == 0) ++refused;
@@ -283,7 +283,7 @@ TEST_F(ProgramCommandLine, ImportedRowsAreDatedAsWrittenOrRefusedWithTheirLine) 
   EXPECT_EQ(imported.code, 16);
   EXPECT_EQ(imported.err, "016: COMMAND ERROR:Rows refused by the import: " + std::to_string(refused) +
                               " (the book was saved)\n");
-  EXPECT_NE(written.find("[Transactions : Line 8,Column Debit A/C] \"1O20\" Debit account not found\r\n"),
+  EXPECT_NE(written.find("[Transactions : Line 8, Column Debit A/C] \"1O20\" Debit account not found\r\n"),
             std::string::npos)
       << written;
   EXPECT_NE(written.find("[Transactions : Line 9] \"2026-03-02\tpaid rent\tmarch\t6000\t1020\t1500.00\" The line "

@@ -523,7 +523,7 @@ TEST_F(ManagerTest, MessagesNameTheTablesOfOpenFilesOnly) {
   EXPECT_FALSE(Manager().GetColumnName(table, 4242, name));
   GetMsgMgr()->AddMsgIdAt(table, StringIds::kMsgReadOnly, 1, kColAmount);
   TipoMessaggio message = *GetMsgMgr()->GetMessage(0);
-  EXPECT_EQ(Utf8(message.FormatLocation()), "[Rows : Row 2,Column Amount] ");
+  EXPECT_EQ(Utf8(message.FormatLocation()), "[Rows : Row 2, Column Amount] ");
   Manager().CloseDocument(document, false);
   EXPECT_FALSE(Manager().IsUnitOpen(table));
 }

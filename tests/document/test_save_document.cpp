@@ -12,6 +12,7 @@
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
+#include "document/SaveProposal.h"
 #include "foundation/FilePaths.h"
 #include "foundation/TipoFileParsec.h"
 #include "shell/ImpostazioniProgramma.h"
@@ -460,4 +461,98 @@ TEST(SaveAll, SavesEveryModifiedNamedFile) {
   EXPECT_FALSE(first->IsModified());
   EXPECT_EQ(Texts(*LoadDocument(dir / "1.ac2")).size(), 2u);
   EXPECT_EQ(ReadBytes(dir / "2.ac2"), secondBytes);
+}
+
+// --- What Save As proposes, and why a save failed ---
+
+// A new book's Save As proposes a name that is one file in the folder: the
+// kind's name "Cash book with VAT/Sales tax" would put the file into a
+// folder "Cash book with VAT". A copy made from a saved book (the new
+// year's file) proposes the folder of that book; a saved book its own.
+TEST(SaveCommands, SaveAsProposesAValidNameInTheFolderOfTheBook) {
+  ScopedAppGlobals app;
+  ScopedSaveKind kind;
+  ScopedMessages messages;
+  TempDir dir;
+  TempDir elsewhere;
+  app.Settings().LastDirectory = W(elsewhere.Path() + "/");
+  QulCartella* book = app.Manager().CreateNewDocument(DatiNuovaCartella(TipoCartella(130, 110, 100)), false);
+  ASSERT_NE(book, nullptr);
+  FillRows(*book, 1);
+  const std::string title = Utf8(book->GetDisplayName(false));
+  ASSERT_NE(title.find("VAT/Sales tax"), std::string::npos) << title;
+
+  ScriptedDialogs dialogs;
+  dialogs.files.push_back(dir / "company.ac2");
+  ASSERT_TRUE(book->SaveAsCommand());
+  ASSERT_EQ(dialogs.fileQuestions.size(), 1u);
+  std::string proposed = title;
+  proposed.replace(proposed.find('/'), 1, "-");
+  EXPECT_EQ(Utf8(dialogs.fileQuestions[0].fileName), proposed + ".ac2");
+  EXPECT_EQ(Utf8(dialogs.fileQuestions[0].initialFolder), elsewhere.Path() + "/");
+
+  // A copy of the saved book: beside it, whatever folder was used last.
+  QulCartella* copy = book->CreateFileCopy();
+  ASSERT_NE(copy, nullptr);
+  dialogs.files.push_back(dir / "copy.ac2");
+  ASSERT_TRUE(copy->SaveAsCommand());
+  ASSERT_EQ(dialogs.fileQuestions.size(), 2u);
+  EXPECT_EQ(Utf8(dialogs.fileQuestions[1].initialFolder), dir.Path() + "/");
+  EXPECT_EQ(Utf8(dialogs.fileQuestions[1].fileName).find('/'), std::string::npos);
+
+  // A saved book proposes its own folder and name.
+  app.Settings().LastDirectory = W(elsewhere.Path() + "/");
+  dialogs.files.push_back(dir / "company2.ac2");
+  ASSERT_TRUE(book->SaveAsCommand());
+  ASSERT_EQ(dialogs.fileQuestions.size(), 3u);
+  EXPECT_EQ(Utf8(dialogs.fileQuestions[2].initialFolder), dir.Path() + "/");
+  EXPECT_EQ(Utf8(dialogs.fileQuestions[2].fileName), dir / "company.ac2");
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST(SaveFileNames, ProposedNamesNameOneFile) {
+  const struct {
+    const char16_t* title;
+    const char* name;
+  } cases[] = {
+      {u"Double-entry with VAT/Sales tax - 1", "Double-entry with VAT-Sales tax - 1"},
+      {u"a/b/c", "a-b-c"},
+      {u"Tab\there\nand\x7f", "Tab-here-and-"},
+      {u"  Company 2026  ", "Company 2026"},
+      {u"..", "_"},
+      {u"", "_"},
+      {u"Caf\u00e9 & Co.", "Caf\xc3\xa9 & Co."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8(MakeValidFileName(CStringW(c.title))), c.name);
+  }
+}
+
+// A save that fails says why, after the message: the folder that does not
+// exist, the permission refused, the disk full. The book keeps its state.
+TEST_F(SaveTest, AFailedSaveSaysWhy) {
+  EXPECT_FALSE(document->SaveAs(W(dir / "missing/a.ac2"), true, true));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0), "Error: saving to disk not possible: No such folder");
+  EXPECT_EQ(messages.Item(0), dir / "missing/a.ac2");
+  EXPECT_TRUE(document->IsModified());
+
+  const struct {
+    Step step;
+    int error;
+    const char* text;
+  } faults[] = {
+      {Step::kCreateTemp, EACCES, "Error: saving to disk not possible: Permission denied"},
+      {Step::kWrite, ENOSPC, "Error: saving to disk not possible: No space left on device"},
+      {Step::kReplace, EROFS, "Error: saving to disk not possible: Read-only file system"},
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.text);
+    ScopedStepFailure failing(fault.step, fault.error);
+    messages.Clear();
+    EXPECT_FALSE(document->SaveAs(W(dir / "a.ac2"), true, true));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Text(0), fault.text);
+    EXPECT_FALSE(FileExists(W(dir / "a.ac2")));
+  }
 }

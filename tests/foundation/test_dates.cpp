@@ -221,6 +221,48 @@ TEST(DateTextParse, UnreadableFieldsAreRefusedAndIsoIsReadInAnyOrder) {
   }
 }
 
+// A date is read as written or not at all: letters, text after the last
+// field (other than a closing separator or a time after a blank), more
+// digits than the pattern holds and a day that does not exist are refused,
+// and the text stays as typed for the message that quotes it.
+TEST(DateTextParse, TextThatIsNotADateAsWrittenIsRefusedAsTyped) {
+  const struct {
+    const char16_t* typed;
+    const char16_t* pattern;
+    bool read;
+    const char* expected;
+  } cases[] = {
+      {u"5.1.2026abc", u"dd.mm.yyyy", false, "5.1.2026abc"},
+      {u"abc5.1.2026", u"dd.mm.yyyy", false, "abc5.1.2026"},
+      {u"5.1x.2026", u"dd.mm.yyyy", false, "5.1x.2026"},
+      {u"01/home/anna/books.ac2", u"dd.mm.yyyy", false, "01/home/anna/books.ac2"},
+      {u"01/01/home", u"mm/dd/yyyy", false, "01/01/home"},
+      {u"5.1.2026.7", u"dd.mm.yyyy", false, "5.1.2026.7"},
+      {u"5.1.2026/x", u"dd.mm.yyyy", false, "5.1.2026/x"},
+      {u"051202612", u"dd.mm.yyyy", false, "051202612"},
+      {u"31.13.2026", u"dd.mm.yyyy", false, "31.13.2026"},
+      {u"30.2.2026", u"dd.mm.yyyy", false, "30.2.2026"},
+      {u"13/31/2026", u"mm/dd/yyyy", false, "13/31/2026"},
+      {u"0.0.0000", u"dd.mm.yyyy", false, "0.0.0000"},
+      {u"\u00e9t\u00e9", u"dd.mm.yyyy", false, "\xc3\xa9t\xc3\xa9"},
+      // Read: a closing separator, blanks around and after separators, a
+      // time after a blank.
+      {u"5.1.", u"dd.mm.yyyy", true, "20230105"},
+      {u"5.1.2026.", u"dd.mm.yyyy", true, "20260105"},
+      {u" 5.1.2026 ", u"dd.mm.yyyy", true, "20260105"},
+      {u"5. 1. 2026", u"dd.mm.yyyy", true, "20260105"},
+      {u"2026. 01. 05.", u"yyyy.mm.dd", true, "20260105"},
+      {u"5.1.2026 10:30", u"dd.mm.yyyy", true, "20260105"},
+      {u"29.2.2024", u"dd.mm.yyyy", true, "20240229"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(CStringW(c.typed)) + " with " + Utf8(CStringW(c.pattern)));
+    CStringW text(c.typed);
+    EXPECT_EQ(text.ParseDateEx(CStringW(c.pattern), 2023, 6, 9), c.read);
+    EXPECT_EQ(Utf8(text), c.expected);
+  }
+}
+
 TEST(DateTextParse, EmptyPatternUsesTheLocalePattern) {
   {
     ScopedLocaleInfo locale(WithShortDate(u"MM/dd/yyyy"));

@@ -810,12 +810,12 @@ TEST_F(CmdExecBooks, ImportRefusesRowsWithAmountsItCannotRead) {
   // column and the value as written, in the order of the lines.
   EXPECT_EQ(ReadCmdFile(log),
             "016: COMMAND ERROR:Rows refused by the import: 6 (the book was saved)\r\n"
-            "[Transactions : Line 2,Column Amount] \"1,250.50\" Must be a numeric value\r\n"
-            "[Transactions : Line 4,Column Amount] \"1.234,50\" Must be a numeric value\r\n"
-            "[Transactions : Line 5,Column Amount] \"1e3\" Must be a numeric value\r\n"
-            "[Transactions : Line 6,Column Amount] \"-5\" Lower value has reached minimum allowed\r\n"
-            "[Transactions : Line 7,Column Amount] \"+5\" Must be a numeric value\r\n"
-            "[Transactions : Line 8,Column Amount] \"$99.99\" Must be a numeric value\r\n");
+            "[Transactions : Line 2, Column Amount] \"1,250.50\" Must be a numeric value\r\n"
+            "[Transactions : Line 4, Column Amount] \"1.234,50\" Must be a numeric value\r\n"
+            "[Transactions : Line 5, Column Amount] \"1e3\" Must be a numeric value\r\n"
+            "[Transactions : Line 6, Column Amount] \"-5\" Lower value has reached minimum allowed\r\n"
+            "[Transactions : Line 7, Column Amount] \"+5\" Must be a numeric value\r\n"
+            "[Transactions : Line 8, Column Amount] \"$99.99\" Must be a numeric value\r\n");
   // Saved with the one row that reads whole.
   CmdExecute_param info = Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true);
   EXPECT_EQ(CmdU8(info.result).substr(0, 13), "LineCount\t3\r\n");
@@ -863,13 +863,13 @@ TEST_F(CmdExecBooks, ImportTakesEachRowAsWrittenOrRefusesItByItsLine) {
             "016: COMMAND ERROR:Rows refused by the import: 7\r\n"
             "[Transactions : Line 2] \"2026-03-02\tpaid rent\tmarch\t3000\t1020\t1500.00\" The line holds 6 fields, "
             "the header 5: its values would land in other columns; the row was not imported\r\n"
-            "[Transactions : Line 3,Column Debit A/C] \"1O20\" Debit account not found\r\n"
-            "[Transactions : Line 4,Column Amount] \"12.345\" More decimals than the column holds (2): the value "
+            "[Transactions : Line 3, Column Debit A/C] \"1O20\" Debit account not found\r\n"
+            "[Transactions : Line 4, Column Amount] \"12.345\" More decimals than the column holds (2): the value "
             "would be rounded; the row was not imported\r\n"
             "[Transactions : Line 5] \"2026-03-05\t\"Never closed\t1020\t3000\t5.00\" A quoted value is not closed on "
             "its line: the row was not imported\r\n"
-            "[Transactions : Line 6,Column Date] \"20260229\" Invalid date \r\n"
-            "[Transactions : Line 7,Column Date] \"2026-03-4x\" Invalid date \r\n"
+            "[Transactions : Line 6, Column Date] \"20260229\" Invalid date \r\n"
+            "[Transactions : Line 7, Column Date] \"2026-03-4x\" Invalid date \r\n"
             "[Transactions : Line 9] \"2026-03-07\tShort\t1020\t3000\" The line holds 4 fields, the header 5: its "
             "values would land in other columns; the row was not imported\r\n");
   // The rows taken, as written; the book balances.

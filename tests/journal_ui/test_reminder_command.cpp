@@ -46,6 +46,9 @@
 #include "shell/ui/TLPropertySheet.h"
 #include "shell/ui/TLPropertyPage.h"
 #include "shell/ui/TLevelCheckList.h"
+#include "report/ui/TApxPreviewWin.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -226,6 +229,43 @@ TEST_F(ReminderCommandTest, LettersGoToThePdfAndTheRemindersAreBookedInOneUndoSt
   ASSERT_TRUE(undo.Undo());
   EXPECT_EQ(Transactions()->GetRowCount(), before);
   EXPECT_EQ(undo.GetUndoCount(), steps - 1);
+}
+
+// The letters written from the preview (its Export > PDF, as its Print to a
+// PDF file) are sent like the sheet's own output: the reminders are booked.
+// A mere look at the preview books nothing.
+TEST_F(ReminderCommandTest, LettersWrittenFromThePreviewAreBookedALookIsNot) {
+  ASSERT_TRUE(InstallReportUi());
+  OpenBook("CL");
+  const int before = Transactions()->GetRowCount();
+  const std::string pdf = home.Root() + "/books.Payment reminders.pdf";
+  for (const bool write : {false, true}) {
+    SCOPED_TRACE(write ? "written from the preview" : "only looked at");
+    bool previewSeen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (TLPrintPropertySheet* sheet = ReminderActiveSheet()) {
+        sheet->EvCommand(IDOK, nullptr, 0);  // "Preview"
+        return;
+      }
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
+        if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
+        previewSeen = true;
+        if (write) preview->RouteCommand(CommandIds::kPreviewExportPdf);
+        preview->RouteCommand(CommandIds::kPreviewClose);
+      }
+    });
+    poll.start();
+    window->EvCommand(CommandIds::kPrintPaymentReminders, nullptr, 0);
+    poll.stop();
+    EXPECT_TRUE(previewSeen);
+    EXPECT_EQ(std::filesystem::exists(pdf), write);
+    ASSERT_EQ(Transactions()->GetRowCount(), before + (write ? 2 : 0));
+  }
+  EXPECT_EQ(ReminderText(Transactions()->GetRows().GetAt(before)->GetField(acc::trans::kDocType)), "19-1");
+  EXPECT_EQ(ReminderText(Transactions()->GetRows().GetAt(before + 1)->GetField(acc::trans::kDocType)), "19-1");
 }
 
 // Without transactions after printing, only the letters are made.

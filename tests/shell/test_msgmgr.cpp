@@ -98,13 +98,13 @@ TEST_F(MsgMgrTest, LocationTextOfTheMessageForms) {
     const char16_t* item;
     const char* expected;
   } cases[] = {
-      {"cell", kAccounts, 2, 1010, u"", "[Accounts : Row 3,Column Group] Text"},
+      {"cell", kAccounts, 2, 1010, u"", "[Accounts : Row 3, Column Group] Text"},
       {"row 0 is shown as 1", kTransactions, 0, 0, u"", "[Transactions : Row 1] Text"},
       {"column only", kAccounts, -1, 1010, u"", "[Accounts : Column Group] Text"},
       {"table only", kAccounts, -1, 0, u"", "[Accounts] Text"},
       {"unknown column is left out", kAccounts, 4, 77, u"", "[Accounts : Row 5] Text"},
       {"unnamed unit without row or column", kUnnamed, -1, 0, u"", "Text"},
-      {"with item", kAccounts, 0, 1010, u"1000", "[Accounts : Row 1,Column Group] \"1000\" Text"},
+      {"with item", kAccounts, 0, 1010, u"1000", "[Accounts : Row 1, Column Group] \"1000\" Text"},
       {"no unit with row", nullptr, 6, 1010, u"x", "Row 7 \"x\" Text"},
       {"no unit no row", nullptr, -1, 0, u"", "Text"},
   };
@@ -143,7 +143,7 @@ TEST_F(MsgMgrTest, AddFormsFillTextHelpTopicAndLocation) {
       "[Transactions] \"it\" Column",
       "[Transactions] Row",
       "[Accounts : Row 2] Column",
-      "[Accounts : Row 1,Column Group] \"1000\" Row",
+      "[Accounts : Row 1, Column Group] \"1000\" Row",
   };
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
@@ -293,7 +293,7 @@ TEST_F(MsgMgrTest, GetAllTextListsNewestFirstWithCrLf) {
   manager.AddMsgIdAt(kAccounts, 3261, 0, 1010);
   manager.AddMsgTextOnly(CStringW(u"a.ac2"), CStringW(u"missing"));
   EXPECT_EQ(manager.GetAllText().ToStdUtf8(),
-            "\"a.ac2\" missing\r\n[Accounts : Row 1,Column Group] Column\r\n");
+            "\"a.ac2\" missing\r\n[Accounts : Row 1, Column Group] Column\r\n");
 }
 
 TEST_F(MsgMgrTest, AttachMessageWindowLinksBothWaysAndDetachOnlyForThatWindow) {

@@ -536,10 +536,11 @@ bool BDTView::SetCellText(const CStringW& text) {
   if (table == nullptr || column == nullptr || table->GetRows().GetAt(cell.row) == nullptr) return false;
   CStringW value = text;
   const TipoDato& type = column->GetTipoDato();
-  if (type.GetType() == TipoDato::kNumber || type.GetType() == TipoDato::kAmount) {
+  if (type.GetType() != TipoDato::kText && type.GetType() != TipoDato::kCheckBox) {
     // Typed as pasted: a number with letters or with digits the cleaning
-    // would drop ("12x") is refused with the column's message, not stored
-    // as what is left of it.
+    // would drop ("12x"), a date or a time that cannot be read as written
+    // ("31.13.2026"), is refused with the column's message quoting what was
+    // typed, not stored as what is left of it nor quoted in its stored form.
     const int code = NormalizePastedCell(type, value);
     if (code != TipoDato::kOk) {
       GetMsgMgr()->AddMsgId(table, text, TipoDato::GetTableErrorMessageId(code), cell.row, column->GetColumnId());

@@ -76,6 +76,8 @@ IReminderSheets::OutputResult ReminderSheetsUi::Output(Report::DocumentNode& doc
   bool again = false;
   const bool done = toolBox.Run(action, ReminderActiveWindow(), GetAppPrinter(), &again);
   if (again) return OutputResult::Again;
+  // Printed or written from the preview counts as sent, as from the sheet.
+  if (toolBox.HasSentOut()) return OutputResult::Sent;
   return done ? OutputResult::Done : OutputResult::NotDone;
 }
 

@@ -1,0 +1,283 @@
+// Typing into a new double-entry book with VAT as a newcomer does, with the
+// real grid and the text input bar, keys sent to the focused widget: dates
+// in a locale that writes them with dots, amounts, and a chart of accounts
+// typed before its groups. What the cells hold, what the messages say and
+// how many modal message boxes the typing raised are checked.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "../document/test_save_support.h"
+#include "../shell_ui/test_main_window_support.h"
+#include "accounting/AccountingIds.h"
+#include "accounting/ui/AccountingUi.h"
+#include "document/BDTabDati.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/ui/DoubleEntryUi.h"
+#include "foundation/LocaleInfo.h"
+#include "grid/Cursore.h"
+#include "grid/ui/BDTView.h"
+#include "grid/ui/GridUi.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "shell/MsgMgr.h"
+
+namespace {
+
+std::string Text(const CStringWBase& text) { return text.ToStdUtf8(); }
+
+// Stands for the modal "Message" box: counts the boxes the messages would
+// raise and what they said, and answers as a box the user closed with OK.
+class CountingMessageBox : public IMsgDialog {
+ public:
+  int ShowMessage(const TipoMessaggio&, const CStringW& fullText, bool&) override {
+    shown.push_back(Text(fullText));
+    return 1;
+  }
+  std::vector<std::string> shown;
+};
+
+LocaleInfo::Values DotDates() {
+  LocaleInfo::Values values;
+  values.shortDate = u"dd.MM.yyyy";
+  return values;
+}
+
+class GridTypingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_previousKind = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
+    InstallDoubleEntryKind();
+    ASSERT_TRUE(InstallAccountingUi());
+    ASSERT_TRUE(InstallDoubleEntryUi());
+    m_previousViews = SetDataViewMaker(nullptr);
+    InstallGridUi();
+    path = home.Root() + "/books.ac2";
+    {
+      TipoCartella type;
+      DatiNuovaCartella params(type.SetFileTypeDoubleEntryVat());
+      params.language = 0;
+      params.decimals = 2;
+      std::unique_ptr<QulCartella> document = CreateDocumentForType(params);
+      ASSERT_NE(document, nullptr);
+      ASSERT_TRUE(document->InitNewFile());
+      auto* kind = dynamic_cast<ContDoppia*>(document->GetAction());
+      ASSERT_NE(kind, nullptr);
+      kind->GetBaseData().DataInizio = CStringW(u"20260101");
+      ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
+    }
+    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
+    ASSERT_TRUE(app->StartAndRunTimer());
+    file = GetListaCartelle()->GetDocumentAt(0);
+    kind = dynamic_cast<ContDoppia*>(file->GetAction());
+    ASSERT_NE(kind, nullptr);
+    ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
+    window = GetWindowManager().GetWindows()[0];
+    window->GetParentO()->MoveWindow(0, 0, 1000, 500);
+    m_previousDialog = GetMsgMgr()->GetDialog();
+    GetMsgMgr()->SetDialog(&boxes);
+    GetMsgMgr()->showDialog = true;
+  }
+  void TearDown() override {
+    GetMsgMgr()->SetDialog(m_previousDialog);
+    app.reset();
+    UninstallGridUi();
+    SetDataViewMaker(m_previousViews);
+    UninstallDoubleEntryUi();
+    UninstallAccountingUi();
+    SetFileKindMaker(FileKindClass::kContDoppia, m_previousKind);
+  }
+
+  void Show(int tableId) {
+    ASSERT_NE(window->ShowDataUnitAt(tableId, -1, 0, 0), nullptr);
+    PumpFor(20);
+    grid = dynamic_cast<BDTView*>(window->GetView());
+    ASSERT_NE(grid, nullptr);
+    table = file->GetTable(tableId);
+    ASSERT_NE(table, nullptr);
+    window->SetFocus();
+    ASSERT_TRUE(PumpUntil([this] { return OWL::TWindow::GetFocus() == window; }));
+  }
+  void Key(int key, const QString& text = QString()) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+  }
+  // Types a text into a cell, key by key, and ends it with Enter: each key
+  // is a new action of the user.
+  void TypeInto(int row, int columnId, const std::string& text) {
+    while (table->GetRowCount() <= row) table->AppendEmptyRow();
+    const int column = grid->GetGridColumns().FindColumnIndex(columnId);
+    ASSERT_GE(column, 0) << columnId;
+    grid->MoveCursorTo(row, column);
+    for (char c : text) {
+      GetMsgMgr()->BeginUserAction();
+      Key(0, QString(QChar(c)));
+    }
+    GetMsgMgr()->BeginUserAction();
+    Key(Qt::Key_Return);
+    PumpFor(5);
+    // A refused text stays in the edit for the user to mend: given up here.
+    if (grid->GetCursor().IsEditing()) {
+      Key(Qt::Key_Escape);
+      PumpFor(5);
+    }
+  }
+  std::string Cell(int row, int columnId) {
+    const Riga* line = table->GetRows().GetAt(row);
+    return line != nullptr ? Text(line->GetField(columnId)) : "(no row)";
+  }
+  std::string Newest() {
+    const TipoMessaggio* message = GetMsgMgr()->GetMessage(0);
+    if (message == nullptr) return "(none)";
+    TipoMessaggio copy = *message;
+    return Text(copy.FormatText(false));
+  }
+
+  ScopedTempHome home;
+  std::string path;
+  std::unique_ptr<TestApp> app;
+  QulCartella* file = nullptr;
+  ContDoppia* kind = nullptr;
+  QulDataWindow* window = nullptr;
+  BDTView* grid = nullptr;
+  BDTabDati* table = nullptr;
+  CountingMessageBox boxes;
+
+ private:
+  FileKindMaker m_previousKind = nullptr;
+  DataViewMaker m_previousViews = nullptr;
+  IMsgDialog* m_previousDialog = nullptr;
+};
+
+}  // namespace
+
+// A date is taken as written or refused with the text the user typed; the
+// completion of a separator key gives the locale's separator and stops once
+// the text is no date.
+TEST_F(GridTypingTest, DatesAreReadAsWrittenOrRefusedAsTyped) {
+  ScopedLocaleInfo locale(DotDates());
+  Show(acc::table::kTransactions);
+  using acc::trans::kDate;
+
+  TypeInto(0, kDate, "5.1.2026");
+  EXPECT_EQ(Cell(0, kDate), "20260105");
+
+  const struct {
+    const char* typed;
+    const char* message;
+  } refused[] = {
+      {"5.1.2026abc", "[Transactions : Row 1, Column Date] \"5.1.2026abc\" Invalid date "},
+      {"31.13.2026", "[Transactions : Row 1, Column Date] \"31.13.2026\" Invalid date "},
+      {"5.1.2026.7", "[Transactions : Row 1, Column Date] \"5.1.2026.7\" Invalid date "},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.typed);
+    TypeInto(0, kDate, c.typed);
+    EXPECT_EQ(Cell(0, kDate), "20260105");
+    EXPECT_EQ(Newest(), c.message);
+  }
+
+  // "/" at the start takes the day of the reference date (the row above)
+  // and puts the locale's "." after it; "/" after a separator takes the
+  // month, and then the year, which ends without a separator.
+  TypeInto(1, kDate, "//.");
+  EXPECT_EQ(Cell(1, kDate), "20260105");
+  TypeInto(1, kDate, "7/./");
+  EXPECT_EQ(Cell(1, kDate), "20260107");
+  // A file name typed into the wrong cell stays a file name: once the text
+  // holds a letter nothing more is filled in, and it is refused as it
+  // stands in the cell's edit.
+  TypeInto(2, kDate, "/home/anna/books.ac2");
+  EXPECT_EQ(Cell(2, kDate), "");
+  EXPECT_EQ(Newest(), "[Transactions : Row 3, Column Date] \"07.home/anna/books.ac2\" Invalid date ");
+}
+
+// An amount is taken as written or refused quoting what was typed; the
+// shortcuts "b", "c" and "m" stand for zeros only after the figures.
+TEST_F(GridTypingTest, AmountsAreRefusedAsTyped) {
+  Show(acc::table::kTransactions);
+  const int amount = dbl::trans::kAmount;
+  TypeInto(0, amount, "abc");
+  EXPECT_EQ(Cell(0, amount), "");
+  EXPECT_EQ(Newest(), "[Transactions : Row 1, Column Amount] \"abc\" Must be a numeric value");
+  TypeInto(0, amount, "12x");
+  EXPECT_EQ(Cell(0, amount), "");
+  EXPECT_EQ(Newest(), "[Transactions : Row 1, Column Amount] \"12x\" Must be a numeric value");
+  TypeInto(0, amount, "5m");
+  EXPECT_EQ(Cell(0, amount), "5000.00");
+  TypeInto(0, amount, "2c");
+  EXPECT_EQ(Cell(0, amount), "200.00");
+}
+
+// A newcomer types the accounts first and their groups after them: a Gr
+// that names a group not typed yet marks its row and is said once for the
+// row in the messages, without a modal box at each committed cell; once the
+// groups are there, the rows are clean.
+TEST_F(GridTypingTest, AChartTypedBeforeItsGroupsRaisesNoBoxPerCell) {
+  Show(acc::table::kAccounts);
+  table->GetRows().RemoveAll();
+  table->AppendEmptyRow();
+  GetMsgMgr()->Clear(true);
+  using namespace acc::account;
+  const struct {
+    const char* code;
+    const char* description;
+    const char* bClass;
+    const char* gr;
+    const char* opening;
+  } accounts[] = {
+      {"1000", "Cash", "1", "10", "100"},     {"1010", "Bank", "1", "10", "2000"},
+      {"1100", "Customers", "1", "11", ""},   {"1170", "VAT recoverable", "1", "11", ""},
+      {"2000", "Suppliers", "2", "20", ""},   {"2200", "VAT due", "2", "20", ""},
+      {"2800", "Equity", "2", "28", "2100"},  {"3000", "Sales", "4", "30", ""},
+      {"3100", "Other income", "4", "30", ""}, {"4000", "Purchases", "3", "40", ""},
+      {"4100", "Rent", "3", "40", ""},
+  };
+  int row = 0;
+  for (const auto& a : accounts) {
+    TypeInto(row, kAccount, a.code);
+    TypeInto(row, kDescription, a.description);
+    TypeInto(row, dbl::account::kBClass, a.bClass);
+    TypeInto(row, kGr, a.gr);
+    if (*a.opening != 0) TypeInto(row, kOpening, a.opening);
+    ++row;
+  }
+  EXPECT_EQ(boxes.shown, std::vector<std::string>());
+  // Each account row is marked, and named once with its group.
+  std::vector<std::string> said;
+  for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
+    TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
+    said.push_back(Text(copy.FormatText(false)));
+  }
+  std::vector<std::string> expected;
+  for (int i = 0; i < row; ++i) {
+    EXPECT_EQ(table->GetRows().GetAt(i)->messageLevel, Riga::kLevelError) << i;
+    expected.push_back("[Accounts : Row " + std::to_string(i + 1) + ", Column Gr] \"" + accounts[i].gr +
+                       "\" Group not found");
+  }
+  EXPECT_EQ(said, expected);
+
+  // The groups, typed after the accounts: the accounts' rows are clean again.
+  for (const char* group : {"10", "11", "20", "28", "30", "40"}) {
+    TypeInto(row, kGroup, group);
+    TypeInto(row, kDescription, std::string("Group ") + group);
+    ++row;
+  }
+  for (int i = 0; i < 11; ++i) EXPECT_NE(table->GetRows().GetAt(i)->messageLevel, Riga::kLevelError) << i;
+  EXPECT_EQ(boxes.shown, std::vector<std::string>());
+}
