@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,33 +40,36 @@ IFilterProgramWait::Outcome FilterWaitBox::Wait(const CStringW& description, int
     return ended(static_cast<int>(deadline.remainingTime())) ? Outcome::kEnded : Outcome::kTimedOut;
   }
 
-  QDialog box(QApplication::activeWindow());
-  box.setObjectName(QStringLiteral("FilterWaitBox"));
-  box.setWindowTitle(OWL::ToQString(GetResString(StringIds::kFilterWaitTitle)));
-  box.setWindowModality(Qt::ApplicationModal);
-  auto* layout = new QVBoxLayout(&box);
+  // A window of its own, on the heap and watched: as a child of the active
+  // window it would go with that window if its deletion (posted before) ran
+  // in the box's loop.
+  QPointer<QDialog> box = new QDialog();
+  box->setObjectName(QStringLiteral("FilterWaitBox"));
+  box->setWindowTitle(OWL::ToQString(GetResString(StringIds::kFilterWaitTitle)));
+  box->setWindowModality(Qt::ApplicationModal);
+  auto* layout = new QVBoxLayout(box);
   CStringW text = GetResString(StringIds::kFilterWaitText);
   text.ReplaceAll(CStringW(u"@1"), CStringW::FromStdUtf8(std::to_string((timeoutMs + 999) / 1000)));
-  auto* label = new QLabel(OWL::ToQString(text), &box);
+  auto* label = new QLabel(OWL::ToQString(text), box);
   label->setObjectName(QStringLiteral("FilterWaitText"));
   layout->addWidget(label);
-  auto* name = new QLabel(OWL::ToQString(description), &box);
+  auto* name = new QLabel(OWL::ToQString(description), box);
   name->setObjectName(QStringLiteral("FilterWaitName"));
   layout->addWidget(name);
-  auto* bar = new QProgressBar(&box);
+  auto* bar = new QProgressBar(box);
   bar->setRange(0, 0);  // working, for an unknown time
   bar->setTextVisible(false);
   layout->addWidget(bar);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &box);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, box);
   layout->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
 
   // Cancel, Escape and the close button reject the box: kCancelled unless
   // the program ended or its time ran out first.
   Outcome outcome = Outcome::kCancelled;
-  QTimer poll(&box);
-  poll.setInterval(kPollMs);
-  QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+  auto* poll = new QTimer(box);
+  poll->setInterval(kPollMs);
+  QObject::connect(poll, &QTimer::timeout, box, [&outcome, &ended, &deadline, poll, box] {
     if (ended(0)) {
       outcome = Outcome::kEnded;
     } else if (deadline.hasExpired()) {
@@ -73,12 +77,12 @@ IFilterProgramWait::Outcome FilterWaitBox::Wait(const CStringW& description, int
     } else {
       return;
     }
-    poll.stop();
-    box.accept();
+    poll->stop();
+    if (box != nullptr) box->accept();
   });
-  poll.start();
-  box.exec();
-  poll.stop();
+  poll->start();
+  box->exec();
+  delete box.data();  // null when it went with its parent
   return outcome;
 }
 
