@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <string_view>
@@ -9,7 +10,9 @@
 #include "document/QulCartella.h"
 #include "document/TipoCartella.h"
 #include "foundation/FilePaths.h"
+#include "foundation/Installed.h"
 #include "foundation/TextFile.h"
+#include "importexport/FilterProgramWait.h"
 #include "platform/sys/ClipboardInterface.h"
 #include "platform/sys/RegularFile.h"
 #include "platform/sys/Spawn.h"
@@ -115,6 +118,7 @@ void FiltroImportazione::Reset() {
   m_useClipboard = false;
   m_debug = false;
   m_errorText.Empty();
+  m_failure = ImportFilterFailure::kNone;
   m_waitSeconds = 3;
   m_requiresInputFile = true;
   m_keys.clear();
@@ -217,16 +221,29 @@ CStringW FiltroImportazione::GetFileFilter() const {
   return m_fileFilterLanguage.HasText() ? m_fileFilterLanguage : m_fileFilter;
 }
 
-std::string FiltroImportazione::AllowedProgram() const {
+std::string FiltroImportazione::AllowedProgram(ImportFilterFailure* why) const {
+  ImportFilterFailure ignored = ImportFilterFailure::kNone;
+  ImportFilterFailure& failure = why != nullptr ? *why : ignored;
+  failure = ImportFilterFailure::kNone;
   const std::string program = ResolvedFilterPath(m_program.ToStdUtf8());
   const std::string folder = ResolvedFilterPath(m_toolsFolder.ToStdUtf8());
-  if (program.empty() || folder.empty()) return std::string();
+  if (program.empty()) {
+    failure = ImportFilterFailure::kProgramMissing;
+    return std::string();
+  }
   // Inside the folder, up to a separator: "/tools-other/x" is not inside
-  // "/tools".
-  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
-  if (program.size() <= prefix.size() || program.compare(0, prefix.size(), prefix) != 0) return std::string();
-  if (!sys::IsProgramFile(program)) return std::string();
+  // "/tools". Without the folder nothing is inside it.
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  if (folder.empty() || program.size() <= prefix.size() || program.compare(0, prefix.size(), prefix) != 0) {
+    failure = ImportFilterFailure::kProgramOutside;
+    return std::string();
+  }
+  if (!sys::IsProgramFile(program)) {
+    failure = ImportFilterFailure::kNotAProgram;
+    return std::string();
+  }
   if (!m_allowThirdParties && FilterFileNameOf(program) != CStringW(kToolFileName).ToStdUtf8()) {
+    failure = ImportFilterFailure::kNotAllowed;
     return std::string();
   }
   return program;
@@ -270,10 +287,12 @@ void FiltroImportazione::RestoreClipboard() {
 
 int FiltroImportazione::Run(const TipoCartella& fileKind, const CStringW& openFileName) {
   m_errorText.Empty();
+  m_failure = ImportFilterFailure::kNone;
   m_output.Empty();
   RestoreClipboard();  // a run before this one on the same object
-  const std::string program = AllowedProgram();
-  if (program.empty()) return kResultProgramRefused;
+  ImportFilterFailure refused = ImportFilterFailure::kNone;
+  const std::string program = AllowedProgram(&refused);
+  if (program.empty()) return Fail(kResultProgramRefused, refused);
   const int result = RunProgram(program, fileKind, openFileName);
   if (result != kResultOk) RestoreClipboard();
   return result;
@@ -285,7 +304,7 @@ int FiltroImportazione::RunProgram(const std::string& program, const TipoCartell
   if (m_useClipboard) {
     // The user's clipboard comes back after the import (or at once when the
     // run fails); a clipboard that cannot even be read is left alone.
-    if (!SaveClipboard()) return kResultSentinelNotWritten;
+    if (!SaveClipboard()) return Fail(kResultSentinelNotWritten, ImportFilterFailure::kClipboardUnusable);
     sys::ClipboardInterface& clipboard = Installed<sys::ClipboardInterface>::Get();
     std::u16string back;
     if (clipboard.Open()) {
@@ -295,8 +314,8 @@ int FiltroImportazione::RunProgram(const std::string& program, const TipoCartell
       clipboard.Close();
     }
     sentinel = FilterDefinitionString(back);
-  } else if (!WriteTextFile(m_outputFile, sentinel, true)) {
-    return kResultSentinelNotWritten;
+  } else if (m_outputFile.IsEmpty() || !WriteTextFile(m_outputFile, sentinel, true)) {
+    return Fail(kResultSentinelNotWritten, ImportFilterFailure::kOutputNotWritten);
   }
 
   std::vector<std::string> argv = BuildArguments(fileKind, openFileName);
@@ -308,12 +327,24 @@ int FiltroImportazione::RunProgram(const std::string& program, const TipoCartell
   // Under a keeper that also collects what leaves the program's group or
   // session, so ending the tree ends everything the program started.
   sys::ProcessTree tree;
-  if (!tree.Start(argv, options)) return kResultNotRun;
+  if (!tree.Start(argv, options)) return Fail(kResultNotRun, ImportFilterFailure::kNotStarted);
   if (m_waitSeconds > 0) {
-    const sys::WaitResult waited = tree.WaitForExit(m_waitSeconds * 1000);
-    if (waited != sys::WaitResult::Exited) {
+    // The installed wait keeps the windows painting and offers Cancel; it
+    // only watches the program, which is ended here whatever it answers.
+    bool waitFailed = false;
+    const IFilterProgramWait::EndWatcher ended = [&tree, &waitFailed](int waitMs) {
+      const sys::WaitResult waited = tree.WaitForExit(waitMs);
+      if (waited == sys::WaitResult::Failed) waitFailed = true;
+      return waited != sys::WaitResult::TimedOut;
+    };
+    const IFilterProgramWait::Outcome outcome =
+        Installed<IFilterProgramWait>::Get().Wait(GetDescription(), m_waitSeconds * 1000, ended);
+    if (outcome != IFilterProgramWait::Outcome::kEnded || waitFailed) {
       tree.End(kEndGraceMs);
-      return kResultNotRun;
+      if (outcome == IFilterProgramWait::Outcome::kCancelled) {
+        return Fail(kResultCancelled, ImportFilterFailure::kCancelled);
+      }
+      return Fail(kResultNotRun, waitFailed ? ImportFilterFailure::kNotStarted : ImportFilterFailure::kTimedOut);
     }
   }
   const int read = ReadOutput();
@@ -322,7 +353,7 @@ int FiltroImportazione::RunProgram(const std::string& program, const TipoCartell
   tree.End(kEndGraceMs);
   if (read != kResultOk) return read;
 
-  if (m_output.HasText() && m_output == sentinel) return kResultNoOutput;
+  if (m_output.HasText() && m_output == sentinel) return Fail(kResultNoOutput, ImportFilterFailure::kNoData);
   const std::u16string_view output = m_output.View();
   constexpr std::u16string_view kErrorMark = u"error:";
   if (output.substr(0, kErrorMark.size()) == kErrorMark) {
@@ -334,7 +365,7 @@ int FiltroImportazione::RunProgram(const std::string& program, const TipoCartell
       text += c;
     }
     m_errorText = FilterDefinitionString(text);
-    return kResultProgramError;
+    return Fail(kResultProgramError, ImportFilterFailure::kProgramError);
   }
   return kResultOk;
 }
@@ -351,7 +382,10 @@ int FiltroImportazione::ReadOutput() {
     return kResultOk;
   }
   std::string bytes;
-  if (!sys::ReadRegularFile(m_outputFile.ToStdUtf8(), bytes, kMaxOutputBytes)) return kResultNoOutput;
+  if (!sys::ReadRegularFile(m_outputFile.ToStdUtf8(), bytes, kMaxOutputBytes)) {
+    return Fail(kResultNoOutput, errno == EFBIG ? ImportFilterFailure::kOutputTooLarge
+                                                : ImportFilterFailure::kOutputUnreadable);
+  }
   DecodeTextBytes(bytes, m_output, true);
   return kResultOk;
 }

@@ -33,8 +33,13 @@
 // after a successful run, by RestoreClipboard or the destructor, once the
 // import has read the program's output from the clipboard.
 //
-// Errors: nothing throws; Run answers the result codes below, and never shows
-// anything itself.
+// While the program runs, the installed IFilterProgramWait waits for it (the
+// user interface keeps painting and offers Cancel); a Cancel ends the
+// program's tree like a time-out does.
+//
+// Errors: nothing throws; Run answers the result codes below and, through
+// GetFailure, the cause of a failure (several causes share a result code);
+// it never shows anything itself.
 // Threads: the user-interface thread (the clipboard belongs to it).
 
 #include <cstddef>
@@ -68,6 +73,8 @@ class FiltroImportazione : public IImportFilter {
   static constexpr int kResultNotRun = 3;
   static constexpr int kResultNoOutput = 4;
   static constexpr int kResultProgramError = 5;
+  // The user cancelled the wait; the program was ended.
+  static constexpr int kResultCancelled = 6;
 
   // The program language's code, the program's external-tools folder and
   // the setting AllowThirdPartiesExternalTools as they are now.
@@ -110,6 +117,7 @@ class FiltroImportazione : public IImportFilter {
   CStringW GetOutputType() const override { return m_outputType; }
   CStringW GetProgramPath() const override { return m_program; }
   CStringW GetErrorLine() const override { return m_errorText; }
+  ImportFilterFailure GetFailure() const override { return m_failure; }
   int Run(const QulCartella& file, const CStringW& inputFile, const CStringW& outputFile) override;
 
   void SetInputFile(const CStringW& path) { m_inputFile = path; }
@@ -121,8 +129,9 @@ class FiltroImportazione : public IImportFilter {
   const CStringW& GetOutputText() const { return m_output; }
 
   // The program file to start when the program is allowed; empty when it is
-  // missing, outside the folder, not a program or not allowed.
-  std::string AllowedProgram() const;
+  // missing, outside the folder, not a program or not allowed (the reason in
+  // why when given).
+  std::string AllowedProgram(ImportFilterFailure* why = nullptr) const;
   // The six arguments, in order, without the program.
   std::vector<std::string> BuildArguments(const TipoCartella& fileKind, const CStringW& openFileName) const;
 
@@ -139,6 +148,10 @@ class FiltroImportazione : public IImportFilter {
   bool SaveClipboard();
   int RunProgram(const std::string& program, const TipoCartella& fileKind, const CStringW& openFileName);
   int ReadOutput();
+  int Fail(int result, ImportFilterFailure failure) {
+    m_failure = failure;
+    return result;
+  }
 
   CStringW m_languageCode;
   CStringW m_toolsFolder;
@@ -158,6 +171,7 @@ class FiltroImportazione : public IImportFilter {
   bool m_useClipboard = false;
   bool m_debug = false;
   CStringW m_errorText;
+  ImportFilterFailure m_failure = ImportFilterFailure::kNone;
   int m_waitSeconds = 3;
   bool m_requiresInputFile = true;
   std::map<Key, std::u16string> m_keys;

@@ -106,6 +106,67 @@ void RemoveImportTempFile(const CStringW& path) {
   if (path.HasText()) std::remove(path.ToStdUtf8().c_str());
 }
 
+// The message of a failed filter run: its own text for each cause, with the
+// item that tells the user where to look (the program, the output file or
+// the error line the program wrote). A filter that gives no cause is told
+// by its result code alone.
+void ReportImportFilterFailure(const IImportFilter& filter, int result, const CStringW& output) {
+  MsgMgr* messages = GetMsgMgr();
+  const CStringW program = filter.GetProgramPath();
+  switch (filter.GetFailure()) {
+    case ImportFilterFailure::kProgramMissing:
+      messages->AddMsgIdItemOnly(program, StringIds::kMsgFileNotFound);
+      return;
+    case ImportFilterFailure::kProgramOutside:
+      messages->AddMsgIdItemOnly(program, StringIds::kMsgFilterProgramOutside);
+      return;
+    case ImportFilterFailure::kNotAProgram:
+      messages->AddMsgIdItemOnly(program, StringIds::kMsgFilterNotAProgram);
+      return;
+    case ImportFilterFailure::kNotAllowed:
+      messages->AddMsgIdItemOnly(program, StringIds::kMsgFilterNotAllowed);
+      return;
+    case ImportFilterFailure::kOutputNotWritten:
+      messages->AddMsgIdItemOnly(output.HasText() ? output : GetProgramFolderPath(ProgramFolder::kTemp),
+                                 StringIds::kMsgFilterOutputNotWritten);
+      return;
+    case ImportFilterFailure::kClipboardUnusable:
+      messages->AddMsgIdItemOnly(program, StringIds::kMsgFilterClipboardUnusable);
+      return;
+    case ImportFilterFailure::kNotStarted:
+      messages->AddMsgIdItemOnly(program, StringIds::kMsgFilterNotStarted);
+      return;
+    case ImportFilterFailure::kTimedOut:
+      messages->AddMsgIdItemOnly(program, StringIds::kMsgFilterTimedOut);
+      return;
+    case ImportFilterFailure::kCancelled:
+      messages->AddMsgIdItemOnly(program, StringIds::kMsgFilterCancelled);
+      return;
+    case ImportFilterFailure::kOutputTooLarge:
+      messages->AddMsgIdItemOnly(program, StringIds::kMsgFilterOutputTooLarge);
+      return;
+    case ImportFilterFailure::kOutputUnreadable:
+      messages->AddMsgIdItemOnly(program, StringIds::kMsgFilterOutputUnreadable);
+      return;
+    case ImportFilterFailure::kNoData:
+      messages->AddMsgIdItemOnly(program, StringIds::kMsgExternalProgramFailed);
+      return;
+    case ImportFilterFailure::kProgramError:
+      messages->AddMsgIdItemOnly(filter.GetErrorLine(), StringIds::kMsgFilterProgramError);
+      return;
+    case ImportFilterFailure::kNone:
+      break;
+  }
+  const CStringW errorLine = filter.GetErrorLine();
+  if (errorLine.HasText()) {
+    messages->AddMsgIdItemOnly(errorLine, StringIds::kMsgFilterProgramError);
+  } else if (result == FiltroImportazione::kResultProgramRefused) {
+    messages->AddMsgIdItemOnly(program, StringIds::kMsgFileNotFound);
+  } else {
+    messages->AddMsgIdItemOnly(program, StringIds::kMsgExternalProgramFailed);
+  }
+}
+
 // Step of a filter source: runs the filter and turns the request into the
 // import of its output. False, with its message, when the command ends.
 // The filter stays with the caller until its output has been imported.
@@ -113,8 +174,18 @@ bool RunImportFilter(const QulCartella& file, ImportRequest& request, CStringW& 
                      std::unique_ptr<IImportFilter>& filter) {
   const ImportFilterMaker maker = ImportFilterMakerSlot();
   filter = maker != nullptr ? maker() : nullptr;
-  if (filter == nullptr || !filter->Load(request.definitionPath)) return false;
-  if (filter->RequiresInputFile() && fileName.IsEmpty()) return false;
+  if (filter == nullptr) {
+    GetMsgMgr()->AddMsgIdOnly(StringIds::kMsgImportNotAvailable);
+    return false;
+  }
+  if (!filter->Load(request.definitionPath)) {
+    GetMsgMgr()->AddMsgIdItemOnly(request.definitionPath, StringIds::kMsgFilterDefinitionUnreadable);
+    return false;
+  }
+  if (filter->RequiresInputFile() && fileName.IsEmpty()) {
+    GetMsgMgr()->AddMsgIdOnly(StringIds::kMsgNoFileName);
+    return false;
+  }
   const CStringW input = fileName;
   CStringW output;
   if (filter->UsesClipboard()) {
@@ -126,17 +197,11 @@ bool RunImportFilter(const QulCartella& file, ImportRequest& request, CStringW& 
   }
   const int result = filter->Run(file, input, output);
   if (result != 0) {
-    MsgMgr* messages = GetMsgMgr();
-    messages->showDialog = true;
-    const CStringW errorLine = filter->GetErrorLine();
-    if (errorLine.HasText()) {
-      messages->AddMsgIdItemOnly(errorLine, StringIds::kMsgExternalProgramFailed);
-    } else if (result == 2) {
-      messages->AddMsgIdItemOnly(filter->GetProgramPath(), StringIds::kMsgFileNotFound);
-    } else {
-      messages->AddMsgIdItemOnly(filter->GetProgramPath(), StringIds::kMsgExternalProgramFailed);
-    }
+    // The temporary output goes before the message: its box may stay open
+    // for long, and nothing of a failed run is imported.
     if (!filter->IsDebug()) RemoveImportTempFile(output);
+    GetMsgMgr()->showDialog = true;
+    ReportImportFilterFailure(*filter, result, output);
     return false;
   }
   if (!filter->IsDebug()) tempToRemove = output;

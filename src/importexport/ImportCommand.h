@@ -75,6 +75,24 @@ struct ImportDispatchLine {
 const ImportDispatchLine* FindImportDispatch(bool doubleEntry, bool incomeExpense,
                                              ImportTarget target, int sourceCode);
 
+// Why a filter run failed; each cause has a message of its own.
+enum class ImportFilterFailure : int {
+  kNone,
+  kProgramMissing,     // the program file does not exist
+  kProgramOutside,     // it leads (links and ".." followed) outside the external-tools folder
+  kNotAProgram,        // it is not an executable program file
+  kNotAllowed,         // not the program's own converter, and other programs are not allowed
+  kOutputNotWritten,   // the temporary output file could not be prepared
+  kClipboardUnusable,  // the clipboard could not be read or written
+  kNotStarted,         // the program could not be started
+  kTimedOut,           // it did not end within its waiting time and was stopped
+  kCancelled,          // the user stopped it while it ran
+  kOutputTooLarge,     // its output passed the largest output read
+  kOutputUnreadable,   // its output could not be read
+  kNoData,             // it ended without making any data available
+  kProgramError,       // it reported an error line
+};
+
 // An import filter: an external program that converts the source first.
 class IImportFilter {
  public:
@@ -96,6 +114,9 @@ class IImportFilter {
   virtual int Run(const QulCartella& file, const CStringW& inputFile, const CStringW& outputFile) = 0;
   // The error line the program left; empty when none.
   virtual CStringW GetErrorLine() const = 0;
+  // Why the last Run failed; kNone after a success, or when the filter does
+  // not tell (its result code alone then chooses the message).
+  virtual ImportFilterFailure GetFailure() const { return ImportFilterFailure::kNone; }
 };
 using ImportFilterMaker = std::unique_ptr<IImportFilter> (*)();
 // Sets the maker of import filters; null takes it out. Answers the one set

@@ -736,6 +736,21 @@ inline constexpr unsigned kImportChoiceIncomeExpense = 6710;    // "Simple accou
 inline constexpr unsigned kImportChoiceTextWithHeaders = 6715;  // "Text file with column headers (text file *.txt)"
 inline constexpr unsigned kImportChoiceAccountingFile = 6716;   // "Accounting file (*.@1)"
 inline constexpr unsigned kMsgImportNotAvailable = 6720;       // "This kind of import is not available"
+// Import filters: each cause of a failed filter run has its own message.
+inline constexpr unsigned kMsgFilterProgramOutside = 20830;      // "Import filter refused: its program lies outside the program's ExternalTools folder"
+inline constexpr unsigned kMsgFilterNotAProgram = 20831;         // "Import filter refused: its program is not an executable program file"
+inline constexpr unsigned kMsgFilterNotAllowed = 20832;          // "Import filter refused: only the converter regextool.exe may run, unless other programs of the ExternalTools folder are allowed"
+inline constexpr unsigned kMsgFilterOutputNotWritten = 20833;    // "Import filter not run: its temporary output file could not be written"
+inline constexpr unsigned kMsgFilterClipboardUnusable = 20834;   // "Import filter not run: the clipboard could not be used for its output"
+inline constexpr unsigned kMsgFilterNotStarted = 20835;          // "The import filter's program could not be started or waited for; nothing was imported"
+inline constexpr unsigned kMsgFilterTimedOut = 20836;            // "The import filter's program did not end within the waiting time of its definition (waitmaxsecond) and was stopped; nothing was imported"
+inline constexpr unsigned kMsgFilterCancelled = 20837;           // "Import cancelled: the filter's program was stopped and nothing was imported"
+inline constexpr unsigned kMsgFilterOutputTooLarge = 20838;      // "The output of the import filter's program passed the limit of 64 MB; nothing was imported"
+inline constexpr unsigned kMsgFilterOutputUnreadable = 20839;    // "The output of the import filter's program could not be read; nothing was imported"
+inline constexpr unsigned kMsgFilterProgramError = 20840;        // "The import filter's program reported an error; nothing was imported"
+inline constexpr unsigned kMsgFilterDefinitionUnreadable = 20841;  // "The import filter's definition could not be read; nothing was imported"
+inline constexpr unsigned kFilterWaitTitle = 20842;              // "Import filter"
+inline constexpr unsigned kFilterWaitText = 20843;               // "Waiting for the import filter's program (at most @1 seconds):"
 
 // --- Import of exchange rates, VAT codes, accounts and categories ---
 inline constexpr unsigned kMsgNoVatCodeTable = 5669;            // "The file doesn't have a VAT Code Table"

@@ -353,7 +353,8 @@ TEST_F(ImportCommandTest, FilterWithClipboardDebugAndFailures) {
   } cases[] = {
       {1, "", StringIds::kMsgExternalProgramFailed, "/opt/tools/convert"},
       {2, "", StringIds::kMsgFileNotFound, "/opt/tools/convert"},
-      {2, "bad input on line 3", StringIds::kMsgExternalProgramFailed, "bad input on line 3"},
+      // The program's own error line is told as its error, not as a lack of data.
+      {2, "bad input on line 3", StringIds::kMsgFilterProgramError, "bad input on line 3"},
   };
   for (const Case& c : cases) {
     ImportCalls().clear();
@@ -374,18 +375,23 @@ TEST_F(ImportCommandTest, FilterWithClipboardDebugAndFailures) {
   g_filterScript.errorLine.clear();
 
   // A definition that does not load, or one that needs a file without one:
-  // nothing runs, no message.
+  // nothing runs, and the message says which.
   messages.Clear();
   g_filterScript.loads = false;
   g_filterScript.input = "none";
   EXPECT_FALSE(ImportData(Kind()));
   EXPECT_EQ(g_filterScript.input, "none");
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgFilterDefinitionUnreadable));
+  EXPECT_EQ(messages.Item(0), Utf8(request.definitionPath));
   g_filterScript.loads = true;
+  messages.Clear();
   request.fileName = CStringW();
   dialogs.fileRequest = request;
   EXPECT_FALSE(ImportData(Kind()));
   EXPECT_EQ(g_filterScript.input, "none");
-  EXPECT_EQ(messages.Count(), 0u);
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgNoFileName));
   // Without a filter maker a filter source imports nothing.
   const ImportFilterMaker maker = SetImportFilterMaker(nullptr);
   request.fileName = W("x.csv");

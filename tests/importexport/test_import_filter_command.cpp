@@ -3,6 +3,7 @@
 // undo step, a failing program gives one message, and a filter that answers
 // on the clipboard leaves the user's clipboard as it was.
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "../doubleentry/test_book_generator.h"
 #include "document/StoriaUndo.h"
 #include "foundation/TextFile.h"
+#include "importexport/FilterProgramWait.h"
 #include "importexport/FiltroImportazione.h"
 #include "importexport/ImportCommand.h"
 #include "platform/sys/ClipboardInterface.h"
@@ -129,22 +131,38 @@ TEST_F(ImportFilterCommandTest, TheProgramsOutputComesInAsOneUndoStep) {
   EXPECT_EQ(Transactions().GetRowCount(), 0);
 }
 
+// Each cause of a failed run has its own message: a refused program is not
+// "not found", an output past the limit is not "no data", the program's own
+// error is not "did not terminate".
 TEST_F(ImportFilterCommandTest, AFailingProgramGivesOneMessageAndImportsNothing) {
+  const std::string tool = dir.File("ExternalTools/regextool.exe");
   const struct {
     const char* script;
     const char* definition;
     unsigned id;
     std::string item;
   } cases[] = {
-      {"printf 'error: line 2 is not a date\\n' > \"$2\"\n", "", StringIds::kMsgExternalProgramFailed,
+      {"printf 'error: line 2 is not a date\\n' > \"$2\"\n", "", StringIds::kMsgFilterProgramError,
        " line 2 is not a date"},
-      {"exit 0\n", "", StringIds::kMsgExternalProgramFailed, dir.File("ExternalTools/regextool.exe")},
-      {"exit 0\n", "fileexecute=../regextool.exe\n", StringIds::kMsgFileNotFound, dir.File("regextool.exe")},
-      {"sleep 10\n", "waitmaxsecond=1\n", StringIds::kMsgExternalProgramFailed,
-       dir.File("ExternalTools/regextool.exe")},
+      // Ended without touching its output: no data.
+      {"exit 0\n", "", StringIds::kMsgExternalProgramFailed, tool},
+      // An existing program that leads outside the tools folder is refused
+      // for that, and a missing one is not found.
+      {"exit 0\n", "fileexecute=../regextool.exe\n", StringIds::kMsgFilterProgramOutside, dir.File("regextool.exe")},
+      {"exit 0\n", "fileexecute=../missing.exe\n", StringIds::kMsgFileNotFound, dir.File("missing.exe")},
+      {"exit 0\n", "fileexecute=other.exe\n", StringIds::kMsgFilterNotAllowed, dir.File("ExternalTools/other.exe")},
+      {"exit 0\n", "fileexecute=notes.txt\n", StringIds::kMsgFilterNotAProgram, dir.File("ExternalTools/notes.txt")},
+      {"sleep 10\n", "waitmaxsecond=1\n", StringIds::kMsgFilterTimedOut, tool},
+      // One byte past the limit.
+      {"head -c 67108865 /dev/zero | tr '\\0' x > \"$2\"\n", "waitmaxsecond=60\n",
+       StringIds::kMsgFilterOutputTooLarge, tool},
+      {"rm -f \"$2\"; mkdir \"$2\"\n", "", StringIds::kMsgFilterOutputUnreadable, tool},
   };
+  FilterCommandWrite(dir.File("ExternalTools/other.exe"), "#!/bin/sh\nexit 0\n", true);
+  FilterCommandWrite(dir.File("ExternalTools/notes.txt"), "Date\tAmount\n", true);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
+    SCOPED_TRACE(c.definition);
     Tool(c.script, c.definition);
     FilterCommandWrite(dir.File("regextool.exe"), "#!/bin/sh\nexit 0\n", true);
     messages.Clear();
@@ -155,6 +173,55 @@ TEST_F(ImportFilterCommandTest, AFailingProgramGivesOneMessageAndImportsNothing)
     EXPECT_EQ(Transactions().GetRowCount(), 0);
     EXPECT_EQ(TempNames(), std::vector<std::string>{});
   }
+}
+
+// The wait that the user interface installs: Cancel at once, or a watcher
+// that records how it was asked.
+class ScriptedFilterWait : public IFilterProgramWait {
+ public:
+  Outcome answer = Outcome::kCancelled;
+  int timeoutMs = -1;
+  std::string description;
+  std::string watchFile;
+  Outcome Wait(const CStringW& text, int timeout, const EndWatcher& ended) override {
+    description = Utf8(text);
+    timeoutMs = timeout;
+    if (answer == Outcome::kEnded) return ended(timeout) ? Outcome::kEnded : Outcome::kTimedOut;
+    // The user looks at the box a while (until the program has said who it is).
+    for (int i = 0; i < 100 && !std::filesystem::exists(watchFile); ++i) ended(50);
+    return answer;
+  }
+};
+
+TEST_F(ImportFilterCommandTest, CancellingTheWaitEndsTheProgramAndImportsNothing) {
+  ScriptedFilterWait wait;
+  ScopedInstall<IFilterProgramWait> installed(&wait);
+  const std::string pidFile = dir.File("filter.pid");
+  wait.watchFile = pidFile;
+  Tool("echo $$ > \"" + pidFile + "\"\nsleep 30\ntr ',' ';' < \"$1\" > \"$2\"\n",
+       "description=Slow bank\ntask=import_transactions\nwaitmaxsecond=40\n");
+  EXPECT_FALSE(ImportData(Kind()));
+  EXPECT_EQ(wait.timeoutMs, 40000);
+  EXPECT_EQ(wait.description, "Slow bank");
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgFilterCancelled));
+  EXPECT_EQ(messages.Item(0), dir.File("ExternalTools/regextool.exe"));
+  EXPECT_EQ(Transactions().GetRowCount(), 0);
+  EXPECT_EQ(TempNames(), std::vector<std::string>{});
+  // The program is gone (ended and reaped), not left running.
+  std::string pid;
+  std::ifstream(pidFile) >> pid;
+  ASSERT_FALSE(pid.empty());
+  EXPECT_NE(::kill(std::stoi(pid), 0), 0);
+
+  // A program that ends within the wait imports as without a box.
+  wait.answer = IFilterProgramWait::Outcome::kEnded;
+  messages.Clear();
+  Tool("tr ',' ';' < \"$1\" > \"$2\"\n", "description=Bank CSV\ntask=import_transactions\n");
+  EXPECT_TRUE(ImportData(Kind()));
+  EXPECT_EQ(wait.timeoutMs, 3000);
+  EXPECT_EQ(Transactions().GetRowCount(), 1);
+  EXPECT_EQ(messages.Count(), 0u);
 }
 
 TEST_F(ImportFilterCommandTest, AClipboardFilterImportsAndGivesTheClipboardBack) {

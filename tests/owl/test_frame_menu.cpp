@@ -3,8 +3,15 @@
 // command of the focus window's route. A pop-up menu tracked for a window
 // asks that window's route the same way, and its choice is a command of it.
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -24,6 +31,7 @@ class MainFrame : public OWL::TFrameWindow {
   MainFrame() : TFrameWindow(nullptr, W("Quillo")) {}
   bool modified = false;
   std::vector<unsigned> commands;
+  std::function<void()> onNew;
 
   bool Find(OWL::TEventInfo& info) override {
     static const OWL::TResponseTable table{
@@ -37,7 +45,10 @@ class MainFrame : public OWL::TFrameWindow {
   }
 
  private:
-  void CmNew() { commands.push_back(2141); }
+  void CmNew() {
+    commands.push_back(2141);
+    if (onNew) onNew();
+  }
   void CmSaveAll() { commands.push_back(2147); }
   void CmExit() { commands.push_back(24310); }
   void CeSaveAll(OWL::TCommandEnabler& ce) { ce.Enable(modified); }
@@ -145,6 +156,50 @@ TEST(PopupMenu, ItemsAskTheOwnersRouteAndTheChoiceIsItsCommand) {
   EXPECT_EQ(menu.TrackPopupMenu({40, 50}, frame), 0u);
   EXPECT_EQ(frame.commands, (std::vector<unsigned>{2147}));
   OWL::SetPopupMenuChooser(previous);
+}
+
+// A command chosen in a pop-up runs inside the pop-up's own handling of the
+// click. When it turns the event loop (a modal box) and the menu bar is built
+// again meanwhile (another book opened from outside activates its window),
+// the pop-up that started the command must outlive it: deleted in the inner
+// loop, the pop-up would write into freed memory once the command returned.
+TEST(FrameMenu, ThePopupOfARunningCommandOutlivesARebuildOfTheBar) {
+  MainFrame frame;
+  frame.SetMenu(OWL::TMenu(nullptr, 3050));
+  ASSERT_TRUE(frame.Create());
+  QPointer<QMenu> file = FilePopup(frame);
+  ASSERT_NE(file, nullptr);
+  emit file->aboutToShow();
+  std::vector<QAction*> items = Items(file);
+  ASSERT_FALSE(items.empty());
+
+  bool aliveAfterInnerLoop = false;
+  QPointer<QMenu> rebuilt;
+  frame.onNew = [&] {
+    frame.SetMenu(OWL::TMenu(nullptr, 3050));
+    rebuilt = FilePopup(frame);
+    // The modal box's loop: posted deletions run here.
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    aliveAfterInnerLoop = file != nullptr;
+  };
+  items[0]->trigger();
+  EXPECT_EQ(frame.commands, (std::vector<unsigned>{2141}));
+  EXPECT_TRUE(aliveAfterInnerLoop);
+  // Once the command has returned, the old pop-up goes; the new bar stays.
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_NE(rebuilt, file);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_NE(rebuilt, nullptr);
+  EXPECT_EQ(FilePopup(frame), rebuilt.data());
+  // Without a command running, a rebuild lets the pop-ups go at once.
+  frame.onNew = nullptr;
+  frame.SetMenu(OWL::TMenu(nullptr, 3050));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(rebuilt, nullptr);
 }
 
 }  // namespace

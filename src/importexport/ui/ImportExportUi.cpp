@@ -13,6 +13,7 @@
 #include "importexport/ui/DlgContaConvertTo_Include2.h"
 #include "importexport/ui/Dlg_EsportaFile.h"
 #include "importexport/ui/Dlg_ImportaFile.h"
+#include "importexport/ui/FilterWaitBox.h"
 #include "importexport/ui/ExportOptionPages.h"
 #include "importexport/ui/ImportOptionsDialogs.h"
 #include "platform/owl/TApplication.h"
@@ -215,6 +216,7 @@ bool InstallImportExportUi() {
   g_previousExportTransactionsCommand =
       SetAccountingCommandDialog(CommandIds::kExportAccounting, &RunExportTransactionsCommand);
   Installed<IExportFileDialog>::Install(&ExportFileDialog());
+  InstallFilterWaitBox();
   g_importUiInstalled = true;
   return true;
 }
@@ -224,6 +226,7 @@ void UninstallImportExportUi() {
   Installed<IImportDialogs>::Install(g_previousImportDialogs);
   SetAccountingCommandDialog(CommandIds::kImportToAccounting, g_previousImportCommand);
   UninstallReceiptImporters();
+  UninstallFilterWaitBox();
   SetAccountingCommandDialog(CommandIds::kExportAccounting, g_previousExportTransactionsCommand);
   g_previousExportTransactionsCommand = nullptr;
   if (Installed<IExportOptionsSheet>::GetInstalled() == &ExportSheet()) Installed<IExportOptionsSheet>::Install(nullptr);

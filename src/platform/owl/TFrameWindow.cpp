@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/owl/TWindow_p.h"
 
@@ -168,6 +169,41 @@ namespace {
 void FillMenu(TFrameWindow* frame, QMenu* target, TMenu* popup);
 void ClearMenu(QWidget* menu);
 
+// A menu command runs inside the pop-up's own handling of the click or key
+// that chose it (QAction::triggered from QMenu). A command that opens a modal
+// box turns the event loop, and what runs there (a book opened by another
+// program, a data window activated anew when the program gets the focus
+// back) may build the menu bar again. The pop-ups of the last build are then
+// kept until the outermost menu command has returned, so the pop-up that
+// started it never goes on in freed memory; they go once it has.
+int g_menuCommandDepth = 0;
+
+std::vector<QPointer<QMenu>>& RetiredMenus() {
+  static std::vector<QPointer<QMenu>> menus;
+  return menus;
+}
+
+void RetireMenu(QMenu* menu) {
+  if (g_menuCommandDepth == 0) {
+    menu->deleteLater();
+    return;
+  }
+  menu->hide();
+  RetiredMenus().emplace_back(menu);
+}
+
+void RunMenuCommand(TFrameWindow* frame, unsigned id) {
+  ++g_menuCommandDepth;
+  frame->RouteBarCommand(id);
+  if (--g_menuCommandDepth > 0) return;
+  // Posted now, deleted once the pop-up's handler has returned to the loop.
+  std::vector<QPointer<QMenu>> retired;
+  retired.swap(RetiredMenus());
+  for (const QPointer<QMenu>& menu : retired) {
+    if (menu != nullptr) menu->deleteLater();
+  }
+}
+
 // A pop-up of the bar: filled anew each time it opens.
 QMenu* MakePopup(TFrameWindow* frame, QWidget* parent, TMenu* popup, const QString& title) {
   auto* menu = new QMenu(title, parent);
@@ -182,7 +218,7 @@ QMenu* MakePopup(TFrameWindow* frame, QWidget* parent, TMenu* popup, const QStri
 
 // Removes the pop-ups made by the last fill (clear removes the items).
 void ClearMenu(QWidget* menu) {
-  for (QMenu* child : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
+  for (QMenu* child : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) RetireMenu(child);
 }
 
 void FillMenu(TFrameWindow* frame, QMenu* target, TMenu* popup) {
@@ -201,7 +237,7 @@ void FillMenu(TFrameWindow* frame, QMenu* target, TMenu* popup) {
       action->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
       action->setCheckable(state & MF_CHECKED);
       action->setChecked(state & MF_CHECKED);
-      QObject::connect(action, &QAction::triggered, target, [frame, id] { frame->RouteBarCommand(id); });
+      QObject::connect(action, &QAction::triggered, target, [frame, id] { RunMenuCommand(frame, id); });
     }
   }
 }
@@ -223,7 +259,7 @@ void TFrameWindow::DrawMenuBar() {
     } else {
       const unsigned id = static_cast<unsigned>(menu.GetMenuItemID(i));
       QAction* action = bar->addAction(MenuActionText(text));
-      QObject::connect(action, &QAction::triggered, bar, [this, id] { RouteBarCommand(id); });
+      QObject::connect(action, &QAction::triggered, bar, [this, id] { RunMenuCommand(this, id); });
     }
   }
   bar->setVisible(!menu.IsEmpty());
