@@ -349,13 +349,28 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   if (found != nullptr && !noShow) host.ShowDocument(found);
   // Opening a file that is already open has done what was asked.
   if (found != nullptr && isOpen) params.handled = true;
+  bool passwordRefused = false;
   if (found == nullptr && (isOpen || params.fromCommandLine)) {
     const std::string path = GetFullPath(params.cmd_file).ToStdUtf8();
     // Only regular files are opened: a folder or a FIFO named as a file is
     // not a document (and a FIFO must not hang the program).
     if (path.empty() || sys::IsRegularFile(path)) {
       bool alreadyOpen = false;
+      MsgMgr* messages = GetMsgMgr();
+      const size_t before = messages != nullptr ? messages->GetCount() : 0;
       found = documents->OpenFileEx(params.cmd_file, params.cmd_pw, alreadyOpen, true, !params.silent, true, true);
+      if (found == nullptr && messages != nullptr) {
+        // A book whose password was not given (or not right) was found and
+        // read: it stays "not found" for the command, as callers know it.
+        const CStringW wrong = GetResString(StringIds::kMsgInvalidPassword);
+        const CStringW tooMany = GetResString(StringIds::kMsgTooManyAttempts);
+        for (size_t n = 0; n + before < messages->GetCount(); ++n) {
+          const TipoMessaggio* message = messages->GetMessage(n);
+          if (message != nullptr && (message->GetText() == wrong || message->GetText() == tooMany)) {
+            passwordRefused = true;
+          }
+        }
+      }
     } else if (!params.silent) {
       GetMsgMgr()->AddMsgIdItemOnly(params.cmd_file, StringIds::kMsgFileNotFound);
     }
@@ -368,7 +383,7 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
     // refused older file) is no missing file: it is named with the open's
     // message.
     const std::string path = GetFullPath(params.cmd_file).ToStdUtf8();
-    if ((isOpen || params.fromCommandLine) && !path.empty() && sys::IsRegularFile(path)) {
+    if (!passwordRefused && (isOpen || params.fromCommandLine) && !path.empty() && sys::IsRegularFile(path)) {
       params.SetError(CmdError::kFileNotRead, params.cmd_file);
       return false;
     }

@@ -582,6 +582,11 @@ bool ImportaMovimenti::ImportMt940() {
       CStringW lost;
       lost.AssignChars(description.data() + limit, static_cast<uint32_t>(description.size() - limit));
       AddMt940Message(m_fileName, StringIds::kMsgMt940DescriptionCut, {Mt940IntText(line), Mt940IntText(limit), lost});
+      // The cut is said above; the row goes on with what the column holds
+      // (the column's own check would refuse the whole row).
+      CStringW kept;
+      kept.AssignChars(description.data(), static_cast<uint32_t>(limit));
+      list.GetAt(i)->SetField(2, kept);
     }
   }
   m_statementCurrencies = statements.currencies;

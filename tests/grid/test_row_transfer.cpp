@@ -247,14 +247,16 @@ TEST_F(RowTransferTest, RefusedValuesKeepTheirRowOutAndNameRowAndColumn) {
   EXPECT_EQ(Values(table), (std::vector<std::vector<std::string>>{{"Existing", "", "", "", "", "", ""},
                                                                   {"Good", "", "1.00", "20260131", "", "", ""},
                                                                   {"Also good", "", "3.00", "", "", "", ""}}));
-  // Newest first: the amount "abc" of the row that would have been row 3,
-  // then the date of row 2.
+  // Newest first: the amount "abc" on line 5 of the file (the header is
+  // line 1), then the date on line 3, each as written; no table row is named.
   ASSERT_EQ(messages.GetCount(), 2u);
-  EXPECT_EQ(messages.GetMessage(0)->GetRow(), 3);
+  EXPECT_EQ(messages.GetMessage(0)->line, 5);
+  EXPECT_EQ(messages.GetMessage(0)->GetRow(), -1);
   EXPECT_EQ(messages.GetMessage(0)->GetColumn(), kAmount);
   EXPECT_EQ(Utf8(messages.GetMessage(0)->GetItem()), "abc");
-  EXPECT_EQ(messages.GetMessage(1)->GetRow(), 2);
+  EXPECT_EQ(messages.GetMessage(1)->line, 3);
   EXPECT_EQ(messages.GetMessage(1)->GetColumn(), kDate);
+  EXPECT_EQ(Utf8(messages.GetMessage(1)->GetItem()), "2026-13-45");
 }
 
 TEST_F(RowTransferTest, UnreadableFileIsErrorThirteenAndInsertsNothing) {
@@ -333,13 +335,15 @@ TEST_F(RowTransferDoubleEntryTest, NegativeAmountsAreRefusedNotTurnedPositive) {
   EXPECT_EQ(error, CmdError::kRowsRefused);
   ASSERT_EQ(rows.GetCount(), 1);
   EXPECT_EQ(savetest::Utf8(rows.GetAt(0)->GetField(dbl::trans::kAmount)), "20.00");
-  // In the file's order; each refused row names the row it would have taken.
+  // In the file's order; each refused row is named by its line in the file.
   ASSERT_EQ(messages.Count(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(messages.Text(i), "Lower value has reached minimum allowed");
     EXPECT_EQ(messages.At(i)->GetColumn(), dbl::trans::kAmount);
-    EXPECT_EQ(messages.At(i)->GetRow(), 0);
+    EXPECT_EQ(messages.At(i)->GetRow(), -1);
+    EXPECT_GT(messages.At(i)->line, 1);
   }
+  EXPECT_LT(messages.At(0)->line, messages.At(1)->line);
   EXPECT_EQ(messages.Item(0), "-110.00");
   EXPECT_EQ(messages.Item(1), "-55.00");
   kind.RecheckAll();

@@ -860,7 +860,7 @@ TEST_F(CmdExecBooks, ImportTakesEachRowAsWrittenOrRefusesItByItsLine) {
       Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(ReadCmdFile(log),
-            "016: COMMAND ERROR:Rows refused by the import: 7\r\n"
+            "016: COMMAND ERROR:Rows refused by the import: 7 (the book was saved)\r\n"
             "[Transactions : Line 2] \"2026-03-02\tpaid rent\tmarch\t3000\t1020\t1500.00\" The line holds 6 fields, "
             "the header 5: its values would land in other columns; the row was not imported\r\n"
             "[Transactions : Line 3, Column Debit A/C] \"1O20\" Debit account not found\r\n"

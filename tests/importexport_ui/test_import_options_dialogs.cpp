@@ -190,7 +190,8 @@ TEST_F(ImportMovDialogTest, InvalidDateKeepsTheDialogOpen) {
   EXPECT_EQ(dialog.Execute(), IDCANCEL);
   EXPECT_EQ(open, (std::vector<bool>{true, true}));
   ASSERT_EQ(answerer.texts.size(), 2u);
-  EXPECT_EQ(answerer.texts[0], "20240231 Invalid date ");
+  // The date as typed, not as cleaned.
+  EXPECT_EQ(answerer.texts[0], "31.02.2024 Invalid date ");
   EXPECT_EQ(answerer.texts[1].substr(answerer.texts[1].size() - 14), " Invalid date ");
   EXPECT_EQ(answerer.captions, (std::vector<std::string>{"Quillo", "Quillo"}));
   EXPECT_EQ(Utf8(dialog.parameters.startDate), "20240301");
