@@ -37,6 +37,7 @@
 #include "journal/ui/ReminderUi.h"
 #include "platform/owl/TComboBox.h"
 #include "platform/owl/TMenu.h"
+#include "report/ui/Dlg_SalvaConApertura.h"
 #include "report/ui/ReportUi.h"
 #include "reportparams/ListaPreferiti.h"
 #include "shell/CommandIds.h"
@@ -242,9 +243,20 @@ TEST_F(ReminderCommandTest, LettersWrittenFromThePreviewAreBookedALookIsNot) {
   for (const bool write : {false, true}) {
     SCOPED_TRACE(write ? "written from the preview" : "only looked at");
     bool previewSeen = false;
+    bool exported = false;
+    bool exportDone = false;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
+      // The preview's Export asks where to write, proposing the book's
+      // folder: the letters go to the name the test reads.
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* saveTo = dynamic_cast<Dlg_SalvaConApertura*>(OWL::TWindow::GetWindowPtr(widget));
+        if (saveTo == nullptr || !widget->isVisible()) continue;
+        saveTo->SetDlgItemText(Dlg_SalvaConApertura::kFileNameEdit, CStringW::FromStdUtf8(pdf));
+        saveTo->RouteCommand(IDOK);
+        return;
+      }
       if (TLPrintPropertySheet* sheet = ReminderActiveSheet()) {
         sheet->EvCommand(IDOK, nullptr, 0);  // "Preview"
         return;
@@ -253,7 +265,17 @@ TEST_F(ReminderCommandTest, LettersWrittenFromThePreviewAreBookedALookIsNot) {
         auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
         if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
         previewSeen = true;
-        if (write) preview->RouteCommand(CommandIds::kPreviewExportPdf);
+        if (write && !exported) {
+          // Started after this poll returns: the poll answers the box the
+          // export opens (a timer does not fire inside its own call).
+          exported = true;
+          QTimer::singleShot(0, [preview, &exportDone] {
+            preview->RouteCommand(CommandIds::kPreviewExportPdf);
+            exportDone = true;
+          });
+          return;
+        }
+        if (write && !exportDone) return;
         preview->RouteCommand(CommandIds::kPreviewClose);
       }
     });
