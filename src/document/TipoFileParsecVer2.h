@@ -152,5 +152,4 @@ class LettoreVersione2 {
   bool ReadPageSetup(DefTabStampa& setup, DatiFileVersione2* headings);
 
   TipoFileParsecVer2& m_file;
-  bool m_atEnd = false;
 };
