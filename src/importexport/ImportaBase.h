@@ -33,6 +33,7 @@ struct ImportTextOrigins;
 class ContCampo;
 class ListaContCampo;
 class QulCartella;
+class QulDataUnit;
 class Riga;
 
 class ImportaBase {
@@ -53,8 +54,14 @@ class ImportaBase {
   bool ReadTextTable(ListaContCampo& list);
   // Appends to the imported rows, for every row of the source table (a
   // table of another file), a new row filled column by column for the
-  // target table of this file, each with a new row id (ImportRowCopy).
-  void CopyRowsFromTable(const BDTabDati& source, BDTabDati& target);
+  // target table of this file, each with a new row id (ImportRowCopy). A
+  // row with a value the target cannot hold as it stands, or with checkCodes
+  // one naming an account, category or VAT code this book does not have
+  // (CheckImportedTransactionCodes), is left out whole: each refusal is
+  // sent with its row in the source table ("Source row n"), the column and
+  // the value as it stands, then the count (ReportRowsRefused). Answers the
+  // number of rows left out.
+  int32_t CopyRowsFromTable(const BDTabDati& source, BDTabDati& target, bool checkCodes = false);
 
   ContBase& GetKind() { return m_kind; }
   const CStringW& GetFileName() const { return m_fileName; }
@@ -208,6 +215,9 @@ bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, RigaLi
 // VAT code the book does not have is refused with the line and the value as
 // written ("Debit account not found" ...). True when the row names none.
 bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals);
+
+// "Not imported, rows refused: n" for the table, when refused is above 0.
+void ReportRowsRefused(QulDataUnit* table, int32_t refused);
 
 // When the book's totals do not balance after a command changed its rows
 // (the debit/credit difference, the difference on opening balances), the

@@ -669,6 +669,11 @@ TEST_F(CashTakeOverTest, IncomeExpenseIntoDoubleEntryByTheSignOfTheTotal) {
   QulCartella* target = Make(TipoCartella(110, 100, 100));
   ContCassa& simple = *dynamic_cast<ContCassa*>(target->GetAction());
   simple.GetTransactions()->GetRows().RemoveAll();
+  // With the accounts and categories the rows name (a row naming one the
+  // book does not have would be refused).
+  simple.GetAccounts()->GetRows().Assign(source.GetAccounts()->GetRows());
+  simple.GetCategories()->GetRows().Assign(source.GetCategories()->GetRows());
+  simple.RebuildKeyIndexes(true);
   ImportaMovimenti copy(simple, CStringW(), false);
   ASSERT_TRUE(copy.FromIncomeExpenseFile(false, sourceFile));
   EXPECT_EQ(Rows(simple.GetTransactions(), {acc::trans::kDescription, acc::cash::kAccount, acc::cash::kCategory,
