@@ -1,5 +1,6 @@
 #include "importexport/ImportRowCopy.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -7,11 +8,35 @@
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
 #include "document/QulAction.h"
+#include "document/TipoDato.h"
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "importexport/ImportText.h"
+
+namespace {
+
+// A stored number of a book that keeps more decimals than the target column
+// ("10.000" for two): the decimals beyond the column's are cut when they are
+// all zero, for the number is the same; any other digit there stays, and
+// the check refuses the value rather than round it.
+void RowCopyDropZeroDecimals(const TipoDato& type, CStringW& value) {
+  if (type.GetType() != TipoDato::kNumber && type.GetType() != TipoDato::kAmount) return;
+  const std::u16string_view text = value.View();
+  const size_t point = text.find(u'.');
+  if (point == std::u16string_view::npos) return;
+  const size_t keep = static_cast<size_t>(std::max(0, type.GetDecimals()));
+  if (text.size() - point - 1 <= keep) return;
+  const std::u16string_view extra = text.substr(point + 1 + keep);
+  if (extra.find_first_not_of(u'0') != std::u16string_view::npos) return;
+  const size_t length = keep == 0 ? point : point + 1 + keep;
+  CStringW cut;
+  cut.AssignChars(text.data(), static_cast<uint32_t>(length));
+  value = cut;
+}
+
+}  // namespace
 
 ImportRowCopy::ImportRowCopy(const BDTabDati& source, BDTabDati& target, int firstColumn, int lastColumn)
     : m_source(source), m_target(target), m_kind(target.GetAction()) {
@@ -40,6 +65,7 @@ bool ImportRowCopy::Fill(const Riga& sourceRow, int32_t sourceIndex, Riga& newRo
     const std::u16string_view stored = sourceRow.values.GetFieldView(pair.source);
     if (stored.empty()) continue;
     value.AssignChars(stored.data(), static_cast<uint32_t>(stored.size()));
+    RowCopyDropZeroDecimals(pair.target->GetTipoDato(), value);
     copied.values.SetField(pair.target->GetColumnId(), value);
   }
   if (!NormalizeImportedRowWhole(&m_target, m_target.GetColumns(), m_kind, 0, false, sourceIndex + 1, copied,

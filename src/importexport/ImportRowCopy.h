@@ -8,7 +8,8 @@
 //
 // Each value comes in as it stands in the other file or its row is not
 // copied at all: a value is read as a stored value of the target column
-// (a plain number with no more decimals than the column holds, a date
+// (a plain number with no more decimals than the column holds, decimals
+// beyond those that are all zero cut as the same number, a date
 // "yyyymmdd", a text no longer than the column holds and without control
 // characters other than TAB, CR and LF), given to the file kind's
 // preparation of typed input (a leading "-" kept: for a stored amount it
