@@ -135,8 +135,14 @@ class ImportaMovimenti : public ImportaBase {
   // AccountCredit and Amount by the sign of its total). file: the other
   // file when it is open already (it stays open); none: the importer's file
   // name is opened (and closed again). A file of the wrong kind gives 9421
-  // or 9422 with its name. Then as ImportTextWithHeaders: the period and
-  // count, the options when ask is set, the insertion.
+  // or 9422 with its name. Every row comes in as it stands or is left out
+  // whole: a value this file's column cannot hold whole (more decimals, a
+  // text too long, a date or number the column refuses), a total its
+  // amounts would round, or an account, category or VAT code this book
+  // does not have; each refusal names the row of the other file's table
+  // ("Source row n"), the column and the value, then the count. Then as
+  // ImportTextWithHeaders: the period and count, the options when ask is
+  // set, the insertion of the rows taken; false when rows were left out.
   bool FromDoubleEntryFile(bool ask, QulCartella* file);
   bool FromIncomeExpenseFile(bool ask, QulCartella* file);
   bool FromIncomeExpenseToDoubleEntry(bool ask, QulCartella* file);
