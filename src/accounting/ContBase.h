@@ -16,8 +16,11 @@
 // missing, which fails the load.
 // Threads: the user-interface thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "accounting/DatiBaseConta.h"
@@ -660,6 +663,13 @@ class ContBase : public QulAction {
   static void ReportRowMessage(QulDataUnit* unit, const CStringW& item, unsigned id, int row,
                                int column = 0);
   static void SetThreadMessageRecord(RowMessageRecord* record);
+  // The messages report sends about a row of the table after a change of
+  // its cell column: for a typed cell (column above 0) each message is said
+  // once for the row, and not again at each further cell the user commits
+  // while it stays; one that goes away and comes back, or that names
+  // another value, is said anew. For a whole row (column -1) they are sent
+  // as they come.
+  void ReportRowMessagesOnce(BDTabDati* table, int rowIndex, int column, const std::function<void()>& report);
   // copy becomes row, sharing its texts instead of copying their units (the
   // first write to a text of either makes it its own).
   static void ShareRow(Riga& copy, const Riga& row);
@@ -967,6 +977,8 @@ class ContBase : public QulAction {
   BDTabDati* m_vatReport = nullptr;
   BDTabDati* m_totals = nullptr;
   PostingBatch* m_postingBatch = nullptr;
+  // What ReportRowMessagesOnce said last for each row (table id and row id).
+  std::unordered_map<uint64_t, std::vector<std::u16string>> m_saidForRow;
   // The Transactions rows ForEachPeriodTransaction walks; null for all.
   const std::vector<int32_t>* m_periodRows = nullptr;
 

@@ -4,8 +4,11 @@
 // replay of the rows of a recheck.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "accounting/AccountCodes.h"
 #include "accounting/AccountingIds.h"
@@ -207,15 +210,16 @@ void ContBase::OnVatCodeRowChange(bool after, int rowIndex, int column) {
   CheckVatCodeRow(rowIndex, *row, record);
   const bool hasCode = row->GetField(acc::vatcode::kVatCode).HasText();
   if (record.messageLevel != row->messageLevel) codes->SetRowMessageLevel(rowIndex, record.messageLevel);
+  // A row typed cell by cell says each of its errors once.
   if (record.messageLevel == TipoRigaBase::kLevelError && (column == -1 || !record.grNotFound)) {
-    ReportVatCodeErrors(record);
+    ReportRowMessagesOnce(codes, rowIndex, column, [&] { ReportVatCodeErrors(record); });
   } else if (record.messageLevel == TipoRigaBase::kLevelError) {
     // Codes typed before their group rows: the Gr naming a group not typed
     // yet is said once, for the Gr cell, without the modal box; the row
     // keeps its mark.
     TipoRigaCodIva others = record;
     others.grNotFound = false;
-    ReportVatCodeErrors(others);
+    ReportRowMessagesOnce(codes, rowIndex, column, [&] { ReportVatCodeErrors(others); });
     if (column == acc::vatcode::kGr) {
       ListVatCodeRowMessage(codes, record.gr, id::kMsgGroupNotFound, rowIndex, acc::vatcode::kGr);
     }
@@ -435,6 +439,25 @@ void ContBase::ReportRowMessage(QulDataUnit* unit, const CStringW& item, unsigne
   } else {
     GetMsgMgr()->AddMsgId(unit, item, id, row, column);
   }
+}
+
+void ContBase::ReportRowMessagesOnce(BDTabDati* table, int rowIndex, int column,
+                                     const std::function<void()>& report) {
+  const Riga* row = table != nullptr ? table->GetRows().GetAt(rowIndex) : nullptr;
+  // A replay that takes the messages down itself keeps them.
+  if (column <= 0 || row == nullptr || t_messageRecord != nullptr) {
+    report();
+    return;
+  }
+  const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(table->GetId())) << 32) |
+                       static_cast<uint32_t>(row->rowId);
+  RowMessageRecord record;
+  t_messageRecord = &record;
+  report();
+  t_messageRecord = nullptr;
+  std::vector<std::u16string>& said = m_saidForRow[key];
+  record.SendNotSaid(said);
+  if (said.empty()) m_saidForRow.erase(key);
 }
 
 void ContBase::AddRecordedPostings(const PostingRecord& record) {

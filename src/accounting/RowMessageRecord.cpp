@@ -1,5 +1,10 @@
 #include "accounting/RowMessageRecord.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "shell/MsgMgr.h"
 
 void RowMessageRecord::Add(QulDataUnit* unit, const CStringW& item, unsigned id, int row,
@@ -19,4 +24,24 @@ void RowMessageRecord::Send() const {
     const Message& message = m_messages[i];
     messages->AddMsgId(message.unit, message.item, message.id, message.row, message.column);
   }
+}
+
+void RowMessageRecord::SendNotSaid(std::vector<std::u16string>& said) const {
+  MsgMgr* messages = GetMsgMgr();
+  std::vector<std::u16string> now;
+  now.reserve(m_used);
+  for (size_t i = 0; i < m_used; ++i) {
+    const Message& message = m_messages[i];
+    // id, column and item, kept apart by a character no item holds.
+    std::u16string key;
+    for (const char c : std::to_string(message.id) + "\x1f" + std::to_string(message.column) + "\x1f") {
+      key.push_back(static_cast<char16_t>(c));
+    }
+    key.append(message.item.View());
+    if (std::find(said.begin(), said.end(), key) == said.end()) {
+      messages->AddMsgId(message.unit, message.item, message.id, message.row, message.column);
+    }
+    now.push_back(std::move(key));
+  }
+  said = std::move(now);
 }

@@ -5,6 +5,7 @@
 // Reused through Clear; nothing throws.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "foundation/CStringW.h"
@@ -16,6 +17,11 @@ class RowMessageRecord {
   void Add(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column);
   // Each message to the message manager, in order.
   void Send() const;
+  // The same, leaving out each message that said holds already (the same
+  // id, column and item); said then holds those of all the messages of the
+  // record, so that a message no longer there is sent again once it comes
+  // back.
+  void SendNotSaid(std::vector<std::u16string>& said) const;
   void Clear() { m_used = 0; }
   bool IsEmpty() const { return m_used == 0; }
 

@@ -224,7 +224,8 @@ void ContDoppia::OnAccountRowChange(bool after, int rowIndex, int column) {
 
   if (after) {
     if (column == -1 || !record.grNotFound) {
-      ReportAccountRowErrors(table, record);
+      // A row typed cell by cell says each of its errors once.
+      ReportRowMessagesOnce(table, rowIndex, column, [&] { ReportAccountRowErrors(table, record); });
     } else {
       // A chart is typed accounts first, groups after: a Gr that names a
       // group not typed yet is said once, for the Gr cell itself, in the
@@ -232,7 +233,7 @@ void ContDoppia::OnAccountRowChange(bool after, int rowIndex, int column) {
       // and not again at each further cell of the row.
       TipoContiDoppia others = record;
       others.grNotFound = false;
-      ReportAccountRowErrors(table, others);
+      ReportRowMessagesOnce(table, rowIndex, column, [&] { ReportAccountRowErrors(table, others); });
       if (column == kGr) ListAccountRowMessage(table, record.gr, StringIds::kMsgGroupNotFound, rowIndex, kGr);
     }
     const Riga* stored = table->GetRows().GetAt(rowIndex);
@@ -331,7 +332,9 @@ void ContDoppia::OnPostingRowChange(BDTabDati* table, bool budget, bool after, i
   PostingRow state;
   TipoMovDoppia record;
   DerivePostingRow(budget, after, rowIndex, column, stored, state, record);
-  ApplyPostingRow(table, budget, after, rowIndex, state, &record);
+  // A row typed cell by cell says each of its errors once.
+  ReportRowMessagesOnce(table, rowIndex, after ? column : 0,
+                        [&] { ApplyPostingRow(table, budget, after, rowIndex, state, &record); });
 }
 
 void ContDoppia::DerivePostingRow(bool budget, bool after, int rowIndex, int column,

@@ -535,7 +535,7 @@ void ContDoppia::ReportAccountRowErrors(BDTabDati* table, const TipoContiDoppia&
   if (messages == nullptr) return;
   const int row = r.rowIndex;
   auto add = [&](bool flag, unsigned id, const CStringW& item) {
-    if (flag) messages->AddMsgId(table, item, id, row, 0);
+    if (flag) ReportRowMessage(table, item, id, row, 0);
   };
   const CStringW none;
   add(r.currencyNotFound, StringIds::kMsgCurrencyNotFound, r.currency);

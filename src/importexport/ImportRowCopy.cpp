@@ -1,5 +1,6 @@
 #include "importexport/ImportRowCopy.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -12,12 +13,27 @@
 #include "foundation/ContCampo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
-#include "shell/MsgMgr.h"
+#include "importexport/ImportText.h"
 
 namespace {
 
-bool RowCopyIsNumeric(const TipoDato& type) {
-  return type.GetType() == TipoDato::kNumber || type.GetType() == TipoDato::kAmount;
+// A stored number of a book that keeps more decimals than the target column
+// ("10.000" for two): the decimals beyond the column's are cut when they are
+// all zero, for the number is the same; any other digit there stays, and
+// the check refuses the value rather than round it.
+void RowCopyDropZeroDecimals(const TipoDato& type, CStringW& value) {
+  if (type.GetType() != TipoDato::kNumber && type.GetType() != TipoDato::kAmount) return;
+  const std::u16string_view text = value.View();
+  const size_t point = text.find(u'.');
+  if (point == std::u16string_view::npos) return;
+  const size_t keep = static_cast<size_t>(std::max(0, type.GetDecimals()));
+  if (text.size() - point - 1 <= keep) return;
+  const std::u16string_view extra = text.substr(point + 1 + keep);
+  if (extra.find_first_not_of(u'0') != std::u16string_view::npos) return;
+  const size_t length = keep == 0 ? point : point + 1 + keep;
+  CStringW cut;
+  cut.AssignChars(text.data(), static_cast<uint32_t>(length));
+  value = cut;
 }
 
 }  // namespace
@@ -40,69 +56,44 @@ ImportRowCopy::ImportRowCopy(const BDTabDati& source, BDTabDati& target, int fir
   }
 }
 
-bool ImportRowCopy::CheckValue(const Colonna& definition, Riga& newRow, const char16_t* data, size_t size,
-                               std::vector<Refusal>* refusals) const {
-  const int column = definition.GetColumnId();
-  const TipoDato& type = definition.GetTipoDato();
+bool ImportRowCopy::Fill(const Riga& sourceRow, int32_t sourceIndex, Riga& newRow, ImportRefusals& refusals) const {
+  // The values as they stand, under the target's column ids, checked as a
+  // row of stored values: all of them come in, or none.
+  Riga copied;
   CStringW value;
-  value.AssignChars(data, static_cast<uint32_t>(size));
-  type.Strip(value);
-  if (value.IsEmpty()) return false;
-  int code = TipoDato::kOk;
-  if (m_kind != nullptr) {
-    const bool negative = RowCopyIsNumeric(type) && value.GetAt(0) == u'-';
-    m_kind->PrepareCellInput(m_target.GetId(), column, value);
-    if (negative && value.GetAt(0) != u'-') value.InsertChar(u'-', 0);
-    // The kind reports its own refusals.
-    if (!m_kind->CheckCellInput(m_target.GetId(), column, value)) return false;
-  }
-  if (value.IsEmpty()) return false;
-  code = type.Validate(value);
-  if (code == TipoDato::kOk) code = newRow.values.SetField(column, value);
-  if (code == TipoDato::kOk) return true;
-  if (refusals != nullptr) {
-    refusals->push_back({value, TipoDato::GetTableErrorMessageId(code), column});
-  } else {
-    GetMsgMgr()->AddMsgId(&m_target, value, TipoDato::GetTableErrorMessageId(code), -1, column);
-  }
-  return false;
-}
-
-void ImportRowCopy::SendRefusals(const std::vector<Refusal>& refusals) const {
-  for (const Refusal& refusal : refusals) {
-    GetMsgMgr()->AddMsgId(&m_target, refusal.value, refusal.id, -1, refusal.column);
-  }
-}
-
-bool ImportRowCopy::Fill(const Riga& sourceRow, Riga& newRow) const {
-  bool any = false;
   for (const ColumnPair& pair : m_pairs) {
-    const std::u16string_view value = sourceRow.values.GetFieldView(pair.source);
-    if (value.empty()) continue;
-    if (CheckValue(*pair.target, newRow, value.data(), value.size(), nullptr)) any = true;
+    const std::u16string_view stored = sourceRow.values.GetFieldView(pair.source);
+    if (stored.empty()) continue;
+    value.AssignChars(stored.data(), static_cast<uint32_t>(stored.size()));
+    RowCopyDropZeroDecimals(pair.target->GetTipoDato(), value);
+    copied.values.SetField(pair.target->GetColumnId(), value);
   }
-  return any;
+  if (!NormalizeImportedRowWhole(&m_target, m_target.GetColumns(), m_kind, 0, false, sourceIndex + 1, copied,
+                                 refusals)) {
+    return false;
+  }
+  for (int position = copied.values.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+       position = copied.values.NextEntry(position)) {
+    copied.values.ExtractValue(position, value);
+    newRow.values.SetField(copied.values.GetEntryKey(position), value);
+  }
+  return true;
 }
 
-bool ImportRowCopy::Fill(const Riga& sourceRow, Riga& newRow, std::vector<Refusal>& refusals) const {
-  bool any = false;
-  for (const ColumnPair& pair : m_pairs) {
-    const std::u16string_view value = sourceRow.values.GetFieldView(pair.source);
-    if (value.empty()) continue;
-    if (CheckValue(*pair.target, newRow, value.data(), value.size(), &refusals)) any = true;
-  }
-  return any;
-}
-
-void ImportRowCopy::CopyAllRows(RigaList& rows) const {
+int32_t ImportRowCopy::CopyAllRows(RigaList& rows, ImportRefusals& refusals) const {
   const RigaList& sourceRows = m_source.GetRows();
   rows.Reserve(rows.GetCount() + sourceRows.GetCount());
+  int32_t refused = 0;
   for (int32_t i = 0; i < sourceRows.GetCount(); ++i) {
     const Riga* sourceRow = sourceRows.GetAt(i);
     if (sourceRow == nullptr) continue;
     auto row = std::make_unique<Riga>();
-    Fill(*sourceRow, *row);
+    if (!Fill(*sourceRow, i, *row, refusals)) {
+      ++refused;
+      continue;
+    }
     rows.AssignNewRowId(*row);
     rows.AppendOwnedRow(std::move(row));
   }
+  return refused;
 }

@@ -6,27 +6,29 @@
 // a user column (4096 or more) takes the value of the source column whose
 // XML name is the same in any letter case (none: left empty).
 //
-// Each value is stripped for the target column's data type (control
-// characters out of texts, numbers and amounts cut to their number, dates
-// and times to their digits) and kept only when the target table's cell
-// check accepts it: the file kind's preparation of typed input, the data
-// type's validation and the kind's own check. A value refused is left out
-// with the check's message (table, row -1, column, the value as item); the
-// rest of its row is kept. The sign of a number or amount is kept: the
-// kind's preparation of typed text drops a leading "-" from some amounts,
-// which for a stored value would turn a booking round.
+// Each value comes in as it stands in the other file or its row is not
+// copied at all: a value is read as a stored value of the target column
+// (a plain number with no more decimals than the column holds, decimals
+// beyond those that are all zero cut as the same number, a date
+// "yyyymmdd", a text no longer than the column holds and without control
+// characters other than TAB, CR and LF), given to the file kind's
+// preparation of typed input (a leading "-" kept: for a stored amount it
+// would turn a booking round) and its check, then to the data type's
+// validation (NormalizeImportedRowWhole). A row with a value refused is
+// left out whole; each refusal is taken down with the row's place in the
+// source table (1-based, sent as "Source row n"), the target column and the
+// value as it stands.
 //
 // ImportRowCopy prepares the column pairs once, so that copying many rows
 // looks up no column by name. Both tables must outlive it.
 
 #include <climits>
-#include <cstddef>
+#include <cstdint>
 #include <vector>
-
-#include "foundation/CStringW.h"
 
 class BDTabDati;
 class Colonna;
+class ImportRefusals;
 class QulAction;
 class Riga;
 class RigaList;
@@ -37,35 +39,26 @@ class ImportRowCopy {
   // (inclusive) are copied.
   ImportRowCopy(const BDTabDati& source, BDTabDati& target, int firstColumn = 1, int lastColumn = INT_MAX);
 
-  // Sets in newRow the checked value of every copied column that the source
-  // row holds; the values already in newRow stay when the source row has
-  // none for their column. Answers whether a value was set.
-  bool Fill(const Riga& sourceRow, Riga& newRow) const;
-  // A value the copy refuses: the message it sends about it (to the
-  // target table, MsgMgr::AddMsgId).
-  struct Refusal {
-    CStringW value;
-    unsigned id = 0;
-    int column = 0;
-  };
-  // Fill with the messages of its refusals taken down in refusals instead
-  // of sent, for rows filled on several threads (the kind's cell checks
-  // must then send none themselves); SendRefusals sends them later, in
-  // order.
-  bool Fill(const Riga& sourceRow, Riga& newRow, std::vector<Refusal>& refusals) const;
-  void SendRefusals(const std::vector<Refusal>& refusals) const;
+  // Sets in newRow the value of every copied column that the source row
+  // holds; the values already in newRow stay when the source row has none
+  // for their column. True when every value came in whole; otherwise newRow
+  // is left as it was and each refusal is taken down in refusals with line
+  // sourceIndex + 1. Reads only the tables' columns and the kind's typing
+  // rules: rows may be filled on several threads, each with its own
+  // refusals.
+  bool Fill(const Riga& sourceRow, int32_t sourceIndex, Riga& newRow, ImportRefusals& refusals) const;
 
-  // For every row of the source table, a new row (Fill into an empty row)
-  // appended to rows with a new row id of that list.
-  void CopyAllRows(RigaList& rows) const;
+  // For every row of the source table that comes in whole, a new row (Fill
+  // into an empty row) appended to rows with a new row id of that list; the
+  // refusals of the others taken down in refusals. Answers the number of
+  // source rows refused.
+  int32_t CopyAllRows(RigaList& rows, ImportRefusals& refusals) const;
 
  private:
   struct ColumnPair {
     const Colonna* target;
     int source;
   };
-  bool CheckValue(const Colonna& column, Riga& newRow, const char16_t* data, size_t size,
-                  std::vector<Refusal>* refusals) const;
 
   const BDTabDati& m_source;
   BDTabDati& m_target;

@@ -646,7 +646,7 @@ int32_t ImportRefusals::CountLines() const {
   return static_cast<int32_t>(std::unique(lines.begin(), lines.end()) - lines.begin());
 }
 
-void ImportRefusals::Send(QulDataUnit* table) const {
+void ImportRefusals::Send(QulDataUnit* table, unsigned lineWord) const {
   std::vector<const Item*> order;
   order.reserve(m_items.size());
   for (const Item& item : m_items) order.push_back(&item);
@@ -654,7 +654,7 @@ void ImportRefusals::Send(QulDataUnit* table) const {
   MsgMgr* messages = GetMsgMgr();
   for (const Item* item : order) {
     messages->AddMsgTextAtLine(table, item->written, item->text.HasText() ? item->text : GetResString(item->id),
-                               item->line, item->column, item->id);
+                               item->line, item->column, item->id, lineWord);
   }
 }
 

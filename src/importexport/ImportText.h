@@ -87,7 +87,9 @@ class ImportRefusals {
   int32_t CountLines() const;
   void Clear() { m_items.clear(); }
   // Each refusal to the message manager, by line (stable), with the table.
-  void Send(QulDataUnit* table) const;
+  // lineWord: the string id naming the lines (0: "Line"; rows of a table
+  // copied from another file are "Source row").
+  void Send(QulDataUnit* table, unsigned lineWord = 0) const;
 
   struct Item {
     int32_t line = 0;

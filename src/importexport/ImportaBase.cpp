@@ -35,6 +35,7 @@
 #include "importexport/ImportText.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 
 namespace {
 
@@ -87,8 +88,36 @@ bool ImportaBase::ReadTextTable(ListaContCampo& list) {
   return true;
 }
 
-void ImportaBase::CopyRowsFromTable(const BDTabDati& source, BDTabDati& target) {
-  ImportRowCopy(source, target).CopyAllRows(m_rows);
+int32_t ImportaBase::CopyRowsFromTable(const BDTabDati& source, BDTabDati& target, bool checkCodes) {
+  const ImportRowCopy copy(source, target);
+  ImportRefusals refusals;
+  int32_t refused = 0;
+  const RigaList& sourceRows = source.GetRows();
+  m_rows.Reserve(m_rows.GetCount() + sourceRows.GetCount());
+  for (int32_t i = 0; i < sourceRows.GetCount(); ++i) {
+    const Riga* sourceRow = sourceRows.GetAt(i);
+    if (sourceRow == nullptr) continue;
+    auto row = std::make_unique<Riga>();
+    if (!copy.Fill(*sourceRow, i, *row, refusals) ||
+        (checkCodes && !CheckImportedTransactionCodes(m_kind, *row, i + 1, refusals))) {
+      ++refused;
+      continue;
+    }
+    m_rows.AssignNewRowId(*row);
+    m_rows.AppendOwnedRow(std::move(row));
+  }
+  refusals.Send(&target, StringIds::kSourceRow);
+  ReportRowsRefused(&target, refused);
+  return refused;
+}
+
+void ReportRowsRefused(QulDataUnit* table, int32_t refused) {
+  if (refused <= 0) return;
+  CStringW count;
+  count.SetInt(refused);
+  CStringW text = GetResString(StringIds::kMsgImportRowsRefused);
+  text.ReplaceAll(CStringW(u"@1"), count);
+  GetMsgMgr()->AddMessage(TipoMessaggio(table, -1, 0, CStringW(), text, static_cast<int>(StringIds::kMsgImportRowsRefused)));
 }
 
 bool ImportaBase::ReadTextRowsFor(BDTabDati* table) {

@@ -33,6 +33,7 @@ struct ImportTextOrigins;
 class ContCampo;
 class ListaContCampo;
 class QulCartella;
+class QulDataUnit;
 class Riga;
 
 class ImportaBase {
@@ -53,8 +54,14 @@ class ImportaBase {
   bool ReadTextTable(ListaContCampo& list);
   // Appends to the imported rows, for every row of the source table (a
   // table of another file), a new row filled column by column for the
-  // target table of this file, each with a new row id (ImportRowCopy).
-  void CopyRowsFromTable(const BDTabDati& source, BDTabDati& target);
+  // target table of this file, each with a new row id (ImportRowCopy). A
+  // row with a value the target cannot hold as it stands, or with checkCodes
+  // one naming an account, category or VAT code this book does not have
+  // (CheckImportedTransactionCodes), is left out whole: each refusal is
+  // sent with its row in the source table ("Source row n"), the column and
+  // the value as it stands, then the count (ReportRowsRefused). Answers the
+  // number of rows left out.
+  int32_t CopyRowsFromTable(const BDTabDati& source, BDTabDati& target, bool checkCodes = false);
 
   ContBase& GetKind() { return m_kind; }
   const CStringW& GetFileName() const { return m_fileName; }
@@ -128,8 +135,14 @@ class ImportaMovimenti : public ImportaBase {
   // AccountCredit and Amount by the sign of its total). file: the other
   // file when it is open already (it stays open); none: the importer's file
   // name is opened (and closed again). A file of the wrong kind gives 9421
-  // or 9422 with its name. Then as ImportTextWithHeaders: the period and
-  // count, the options when ask is set, the insertion.
+  // or 9422 with its name. Every row comes in as it stands or is left out
+  // whole: a value this file's column cannot hold whole (more decimals, a
+  // text too long, a date or number the column refuses), a total its
+  // amounts would round, or an account, category or VAT code this book
+  // does not have; each refusal names the row of the other file's table
+  // ("Source row n"), the column and the value, then the count. Then as
+  // ImportTextWithHeaders: the period and count, the options when ask is
+  // set, the insertion of the rows taken; false when rows were left out.
   bool FromDoubleEntryFile(bool ask, QulCartella* file);
   bool FromIncomeExpenseFile(bool ask, QulCartella* file);
   bool FromIncomeExpenseToDoubleEntry(bool ask, QulCartella* file);
@@ -208,6 +221,9 @@ bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, RigaLi
 // VAT code the book does not have is refused with the line and the value as
 // written ("Debit account not found" ...). True when the row names none.
 bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals);
+
+// "Not imported, rows refused: n" for the table, when refused is above 0.
+void ReportRowsRefused(QulDataUnit* table, int32_t refused);
 
 // When the book's totals do not balance after a command changed its rows
 // (the debit/credit difference, the difference on opening balances), the

@@ -1,5 +1,6 @@
 #include "importexport/ImportaConti.h"
 
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -80,9 +81,9 @@ bool ImportaConti::FromFile() {
   const BDTabDati* from = other->GetAccounts();
   if (m_params.categories && other->GetCategories() != nullptr) from = other->GetCategories();
   m_rows.RemoveAll();
-  if (from != nullptr) CopyRowsFromTable(*from, *target);
+  const int32_t refused = from != nullptr ? CopyRowsFromTable(*from, *target) : 0;
   source.Close();
-  return Merge();
+  return Merge() && refused == 0;
 }
 
 bool ImportaConti::FromText() {

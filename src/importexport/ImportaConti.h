@@ -47,7 +47,8 @@ class ImportaConti : public ImportaBase {
   // nothing changed, when this file lacks the target table, when the other
   // file does not open (the document manager's message), when it is not an
   // accounting file (message 9421 with its name) and when Merge answers
-  // false.
+  // false; false also, after the merge of the other rows, when rows were
+  // left out for a value this file cannot hold as it stands.
   bool FromFile();
   // The rows of the text (message 3058 when it cannot be read), then Merge.
   bool FromText();

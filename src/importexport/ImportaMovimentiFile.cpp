@@ -2,6 +2,7 @@
 // double entry into double entry, income/expense into income/expense, and
 // income/expense into double entry.
 
+#include <cstdint>
 #include <string_view>
 
 #include "accounting/AccountCodes.h"
@@ -20,6 +21,7 @@
 #include "importexport/ImportCommand.h"
 #include "importexport/ImportRowCopy.h"
 #include "importexport/ImportSourceFile.h"
+#include "importexport/ImportText.h"
 #include "importexport/ImportaBase.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
@@ -54,9 +56,11 @@ bool ImportaMovimenti::FromDoubleEntryFile(bool ask, QulCartella* file) {
   ContBase* other = CheckTransactionSource(source, true, StringIds::kMsgNotDoubleEntryFile);
   if (other == nullptr) return false;  // the source closes with the object
   m_rows.RemoveAll();
-  CopyRowsFromTable(*other->GetTransactions(), *transactions);
+  // A row naming an account, category or VAT code this book does not have
+  // would post one side only: it stays out with the rows not whole.
+  const int32_t refused = CopyRowsFromTable(*other->GetTransactions(), *transactions, true);
   source.Close();
-  return AskAndInsertRows(ask);
+  return AskAndInsertRows(ask) && refused == 0;
 }
 
 bool ImportaMovimenti::FromIncomeExpenseFile(bool ask, QulCartella* file) {
@@ -67,9 +71,11 @@ bool ImportaMovimenti::FromIncomeExpenseFile(bool ask, QulCartella* file) {
   ContBase* other = CheckTransactionSource(source, false, StringIds::kMsgNotIncomeExpenseFile);
   if (other == nullptr) return false;
   m_rows.RemoveAll();
-  CopyRowsFromTable(*other->GetTransactions(), *transactions);
+  // A row naming an account, category or VAT code this book does not have
+  // would post one side only: it stays out with the rows not whole.
+  const int32_t refused = CopyRowsFromTable(*other->GetTransactions(), *transactions, true);
   source.Close();
-  return AskAndInsertRows(ask);
+  return AskAndInsertRows(ask) && refused == 0;
 }
 
 bool ImportaMovimenti::FromIncomeExpenseToDoubleEntry(bool ask, QulCartella* file) {
@@ -83,35 +89,65 @@ bool ImportaMovimenti::FromIncomeExpenseToDoubleEntry(bool ask, QulCartella* fil
 
   m_rows.RemoveAll();
   const BDTabDati& sourceTable = *incomeExpense->GetTransactions();
-  const ImportRowCopy copy(sourceTable, *transactions);
+  // The columns of the amounts and accounts (1350 to 1499) are made from
+  // the row's total below; the others are copied as they stand.
+  const ImportRowCopy before(sourceTable, *transactions, 1, 1349);
+  const ImportRowCopy after(sourceTable, *transactions, 1500);
   const DecimalFormat format = m_kind.GetFileAmountFormat();
   const RigaList& sourceRows = sourceTable.GetRows();
   m_rows.Reserve(sourceRows.GetCount());
+  ImportRefusals refusals;
+  int32_t refused = 0;
   TipoMovCassa record;
   Riga made;
   for (int32_t i = 0; i < sourceRows.GetCount(); ++i) {
     const Riga* row = sourceRows.GetAt(i);
     if (row == nullptr) continue;
     made.values = ContCampo();
-    copy.Fill(*row, made);
-    made.values.RemoveFieldRange(1350, 1499);
+    // Both parts are checked, so that every refusal of the row is told.
+    const bool whole = before.Fill(*row, i, made, refusals);
+    if (!after.Fill(*row, i, made, refusals) || !whole) {
+      ++refused;
+      continue;
+    }
     incomeExpense->ReadTransactionRow(i, *row, record);
     // Income (a total of zero or more) is debited on the account and
     // credited on the category; an expense the other way round.
     const Decimal total = Decimal::FromText(record.amount);
     const bool negative = total.Sign() < 0;
+    const Decimal booked = negative ? total.Negated() : total;
+    const CStringW amount = booked.Format(format, false);
+    if (booked.Sign() != 0 && !(Decimal::FromText(amount) == booked)) {
+      // A total with more decimals than this book's amounts would be
+      // rounded.
+      CStringW text = GetResString(StringIds::kMsgImportDecimals);
+      CStringW decimals;
+      decimals.SetInt(format.decimals);
+      text.ReplaceAll(CStringW(u"@1"), decimals);
+      refusals.Add(i + 1, dbl::trans::kAmount, record.amount, StringIds::kMsgImportDecimals, text);
+      ++refused;
+      continue;
+    }
     made.SetField(dbl::trans::kAccountDebit, negative ? record.categoryText : record.accountText);
     made.SetField(dbl::trans::kAccountCredit, negative ? record.accountText : record.categoryText);
-    made.SetField(dbl::trans::kAmount, (negative ? total.Negated() : total).Format(format, false));
+    made.SetField(dbl::trans::kAmount, amount);
     const int costCentres[3] = {acc::trans::kCc1, acc::trans::kCc2, acc::trans::kCc3};
     for (int c = 0; c < 3; ++c) {
       const CStringW& code = record.cc[c].code;
       made.SetField(costCentres[c], code.HasText() ? CleanAccountCode(code, record.cc[c].minus) : CStringW());
     }
+    // An account or category this book does not have would post one side
+    // only.
+    if (!CheckImportedTransactionCodes(m_kind, made, i + 1, refusals)) {
+      ++refused;
+      continue;
+    }
     m_rows.AppendRow(made, true);
   }
   source.Close();
-  return AskAndInsertRows(ask);
+  refusals.Send(transactions, StringIds::kSourceRow);
+  ReportRowsRefused(transactions, refused);
+  return AskAndInsertRows(ask) && refused == 0;
 }
 
 bool ImportaMovimenti::AskAndInsertRows(bool ask) {

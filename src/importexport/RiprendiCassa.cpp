@@ -33,6 +33,7 @@
 #include "importexport/ImportCommand.h"
 #include "importexport/ImportDialogs.h"
 #include "importexport/ImportRowCopy.h"
+#include "importexport/ImportText.h"
 #include "importexport/ImportSourceFile.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
@@ -130,17 +131,35 @@ const Riga* TakeOverCategoryRow(ContCassa& cashBook, const TipoMovCassa& record)
 Decimal TakeOverAmount(std::u16string_view text) { return Decimal::FromText(TakeOverText(text)); }
 
 // The rows of the list whose fields of the range are taken again, by XML
-// name, from the columns of the source table for the target table.
-void TakeOverRemapUserColumns(const BDTabDati& source, BDTabDati& target, RigaList& rows) {
+// name, from the columns of the source table for the target table; a row
+// with a value the target cannot hold as it stands is taken out, its
+// refusals taken down. Answers the rows taken out.
+int32_t TakeOverRemapUserColumns(const BDTabDati& source, BDTabDati& target, RigaList& rows,
+                                 ImportRefusals& refusals) {
   const ImportRowCopy copy(source, target, kTakeOverFirstUserColumn, kTakeOverLastUserColumn);
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    Riga* row = rows.GetAt(i);
-    if (row == nullptr) continue;
+  return rows.RemoveRowsIf([&](Riga& row, int32_t) {
     Riga original;
-    original.values = row->values;
-    row->values.RemoveFieldRange(kTakeOverFirstUserColumn, kTakeOverLastUserColumn);
-    copy.Fill(original, *row);
-  }
+    original.values = row.values;
+    row.values.RemoveFieldRange(kTakeOverFirstUserColumn, kTakeOverLastUserColumn);
+    return !copy.Fill(original, original.GetFieldInt(RiprendiCassa::kSourceRowField) - 1, row, refusals);
+  });
+}
+
+// The total of a transaction in the amount format of this file, or empty
+// with a refusal when the format would round it.
+CStringW TakeOverBookedAmount(const Decimal& amount, const DecimalFormat& format, int32_t line, int column,
+                              ImportRefusals& refusals, bool& whole) {
+  whole = true;
+  CStringW text = amount.Format(format, false);
+  if (amount.Sign() == 0 || Decimal::FromText(text) == amount) return text;
+  whole = false;
+  CStringW message = GetResString(StringIds::kMsgImportDecimals);
+  CStringW decimals;
+  decimals.SetInt(format.decimals);
+  message.ReplaceAll(CStringW(u"@1"), decimals);
+  refusals.Add(line, column, amount.ToText(true),
+               StringIds::kMsgImportDecimals, message);
+  return CStringW();
 }
 
 // A code cleaned with a "-" in front, for the cost centres of an expense
@@ -250,6 +269,7 @@ bool RiprendiCassa::TakeOver(ContCassa& cashBook) {
   const size_t before = messages->GetCount();
 
   m_rows.RemoveAll();
+  m_refused = 0;
   if (m_params.grouping == DlgCD_RiprendiCassa_Parametri::kGroupingNone) {
     RowsOneByOne(cashBook);
   } else {
@@ -263,7 +283,9 @@ bool RiprendiCassa::TakeOver(ContCassa& cashBook) {
     // A cash book takes the rows as built, its own user columns by name.
     if (BDTabDati* transactions = m_kind.GetTransactions()) {
       if (const BDTabDati* cashRows = cashBook.GetTransactions()) {
-        TakeOverRemapUserColumns(*cashRows, *transactions, m_rows);
+        ImportRefusals refusals;
+        m_refused = TakeOverRemapUserColumns(*cashRows, *transactions, m_rows, refusals);
+        refusals.Send(transactions, StringIds::kSourceRow);
       }
     }
   }
@@ -272,7 +294,9 @@ bool RiprendiCassa::TakeOver(ContCassa& cashBook) {
     row->values.RemoveField(kSortKeyField);
     row->values.RemoveField(kGroupKeyField);
     row->values.RemoveField(kMemberKeyField);
+    row->values.RemoveField(kSourceRowField);
   }
+  ReportRowsRefused(m_kind.GetTransactions(), m_refused);
   CompleteRows();
   if (BDTabDati* transactions = m_kind.GetTransactions(); transactions != nullptr && m_rows.GetCount() > 0) {
     InsertImportedRows(m_kind, transactions, static_cast<int>(StringIds::kUndoImportCashTransactions),
@@ -280,7 +304,7 @@ bool RiprendiCassa::TakeOver(ContCassa& cashBook) {
   }
   m_rows.RemoveAll();
   RememberTakeOverMessages(before);
-  return true;
+  return m_refused == 0;
 }
 
 namespace {
@@ -351,6 +375,7 @@ void RiprendiCassa::RowsOneByOne(ContCassa& cashBook) {
       if (!category2.empty()) taken->SetField(acc::cash::kCategory, TakeOverText(category2));
     }
     if (dropVat) TakeOverRemoveVat(*taken);
+    taken->values.SetFieldInt(kSourceRowField, indexes[static_cast<size_t>(n)] + 1);
     made[static_cast<size_t>(n)] = std::move(taken);
   };
   RowWorkers workers(RowWorkers::ThreadsFor(0, count));
@@ -442,6 +467,7 @@ void RiprendiCassa::RowsGrouped(ContCassa& cashBook) {
     }
     made->SetField(kTakeOverDescription, description);
     made->SetField(kGroupKeyField, TakeOverText(key));
+    made->values.SetFieldInt(kSourceRowField, indexes[n] + 1);
 
     // Sort key: period end, ".A.", the category's position, then the other
     // parts of the group.
@@ -507,7 +533,8 @@ void RiprendiCassa::MakeDoubleEntryRows(ContCassa& cashBook) {
   // and the rows kept are appended.
   struct Made {
     std::unique_ptr<Riga> row;  // null: not kept
-    std::vector<ImportRowCopy::Refusal> refusals;
+    bool refused = false;
+    ImportRefusals refusals;
   };
   std::vector<Made> rows(static_cast<size_t>(m_rows.GetCount()));
   const auto makeRow = [&](int32_t i) {
@@ -520,13 +547,24 @@ void RiprendiCassa::MakeDoubleEntryRows(ContCassa& cashBook) {
     CStringW costCentres[3];
     for (int c = 0; c < 3; ++c) costCentres[c] = row.GetField(kTakeOverCc[c]);
     row.values.RemoveFieldRange(1300, 1999);
+    const int32_t line = row.GetFieldInt(kSourceRowField);
     auto newRow = std::make_unique<Riga>();
-    copy.Fill(row, *newRow, out.refusals);
+    if (!copy.Fill(row, line - 1, *newRow, out.refusals)) {
+      out.refused = true;
+      return;
+    }
     if (m_params.document.HasText()) newRow->SetField(kTakeOverDoc, m_params.document);
 
     const Decimal net = income - expenses;
     const bool expense = net.Sign() < 0;
-    const CStringW amount = (expense ? net.Negated() : net).Format(format, false);
+    bool whole = true;
+    const CStringW amount = TakeOverBookedAmount(expense ? net.Negated() : net, format, line,
+                                                 multiCurrency ? dbl::trans::kAmountCurrency : dbl::trans::kAmount,
+                                                 out.refusals, whole);
+    if (!whole) {
+      out.refused = true;
+      return;
+    }
     if (expense && TakeOverHasCostCentre(costCentres) && ccSignFollowsAmount) TakeOverMarkCostCentres(*newRow);
     if (amount.HasText()) {
       newRow->SetField(dbl::trans::kAccountDebit, expense ? category : m_params.account);
@@ -545,13 +583,16 @@ void RiprendiCassa::MakeDoubleEntryRows(ContCassa& cashBook) {
 
   RigaList made;
   made.Reserve(m_rows.GetCount());
+  ImportRefusals refusals;
   for (Made& out : rows) {
     progress.Row();
-    copy.SendRefusals(out.refusals);
+    refusals.Append(out.refusals);
+    if (out.refused) ++m_refused;
     if (out.row == nullptr) continue;
     out.row->rowId = made.NextRowId();
     made.AppendOwnedRow(std::move(out.row));
   }
+  refusals.Send(transactions, StringIds::kSourceRow);
   m_rows.Swap(made);
 }
 
@@ -570,6 +611,7 @@ void RiprendiCassa::MakeIncomeExpenseRows(ContCassa& cashBook) {
 
   RigaList made;
   made.Reserve(m_rows.GetCount());
+  ImportRefusals refusals;
   Riga newRow;
   CStringW costCentres[3];
   for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
@@ -579,15 +621,23 @@ void RiprendiCassa::MakeIncomeExpenseRows(ContCassa& cashBook) {
     const Decimal expenses = TakeOverAmount(row.GetFieldView(acc::cash::kExpenses));
     for (int c = 0; c < 3; ++c) costCentres[c] = row.GetField(kTakeOverCc[c]);
     newRow.values = ContCampo();
-    copy.Fill(row, newRow);
-    if (m_params.document.HasText()) newRow.SetField(kTakeOverDoc, m_params.document);
+    const int32_t line = row.GetFieldInt(kSourceRowField);
+    bool whole = copy.Fill(row, line - 1, newRow, refusals);
     const Decimal net = income - expenses;
-    newRow.SetField(acc::cash::kIncome, net.Format(format, false));
+    const CStringW amount =
+        whole ? TakeOverBookedAmount(net, format, line, acc::cash::kIncome, refusals, whole) : CStringW();
+    if (!whole) {
+      ++m_refused;
+      continue;
+    }
+    if (m_params.document.HasText()) newRow.SetField(kTakeOverDoc, m_params.document);
+    newRow.SetField(acc::cash::kIncome, amount);
     newRow.values.RemoveField(acc::cash::kExpenses);
     newRow.SetField(acc::cash::kAccount, m_params.account);
     if (net.Sign() < 0 && TakeOverHasCostCentre(costCentres) && markCostCentres) TakeOverMarkCostCentres(newRow);
     TakeOverAppendTaking(made, newRow);
   }
+  refusals.Send(transactions, StringIds::kSourceRow);
   m_rows.Swap(made);
 }
 

@@ -19,6 +19,11 @@
 //     round; into an income/expense file the destination account becomes
 //     the transaction's account and income minus expenses its amount; a cash
 //     book takes the rows as they are;
+//   - every value a transaction takes from the cash book comes in as it
+//     stands (ImportRowCopy), and its total must be held whole by this
+//     file's amounts: a transaction that cannot is left out, each refusal
+//     named by the cash book's row ("Source row n"; a grouped transaction
+//     by the first row of its group), its column and the value;
 //   - the file kind completes the rows and they are appended to
 //     Transactions as one undo step "Import cash/bank transactions".
 //
@@ -55,7 +60,8 @@ class RiprendiCassa : public ImportaBase {
   bool Run(QulCartella* cashBook);
 
   // The take-over with the record as it stands (no dialog): the rows made,
-  // completed and appended as one undo step. True.
+  // completed and appended as one undo step. True, unless transactions
+  // were left out (they are reported, with their count).
   bool TakeOver(ContCassa& cashBook);
 
   // The steps of TakeOver, on the importer's rows (GetRows()).
@@ -82,10 +88,14 @@ class RiprendiCassa : public ImportaBase {
   static constexpr int kSortKeyField = 201;
   static constexpr int kGroupKeyField = 203;
   static constexpr int kMemberKeyField = 204;
+  // The cash book's row (1-based) a transaction is made from.
+  static constexpr int kSourceRowField = 205;
 
  private:
   // Dialog and take-over over the open cash book.
   bool RunOver(QulCartella& cashBook);
 
   DlgCD_RiprendiCassa_Parametri m_params;
+  // The transactions left out by the last take-over.
+  int32_t m_refused = 0;
 };

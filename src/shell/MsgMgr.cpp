@@ -58,9 +58,10 @@ void MsgMgr::AddMsgIdAt(QulDataUnit* unit, unsigned id, int row, int column) {
 }
 
 void MsgMgr::AddMsgTextAtLine(QulDataUnit* unit, const CStringW& item, const CStringW& text, int line, int column,
-                              unsigned id) {
+                              unsigned id, unsigned lineWord) {
   TipoMessaggio message(unit, -1, column, item, text, static_cast<int>(id));
   message.line = line;
+  message.lineWord = lineWord;
   AddMessage(message);
 }
 

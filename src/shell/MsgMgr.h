@@ -64,8 +64,9 @@ class MsgMgr {
   void AddMsgIdAt(QulDataUnit* unit, unsigned id, int row, int column);
   // A message about a line of an imported file (1-based) and the column its
   // value was for: "[Transactions : Line 5, Column Date] "item" text".
+  // lineWord: the string id of the word before the line number (0: "Line").
   void AddMsgTextAtLine(QulDataUnit* unit, const CStringW& item, const CStringW& text, int line, int column,
-                        unsigned id);
+                        unsigned id, unsigned lineWord = 0);
   void AddMsgIdUnit(QulDataUnit* unit, unsigned id);
   void AddMsgIdItem(QulDataUnit* unit, const CStringW& item, unsigned id);
   void AddMsgIdOnly(unsigned id);

@@ -797,6 +797,7 @@ inline constexpr unsigned kMsgMt940SeveralAccounts = 20074;  // "The file holds 
 inline constexpr unsigned kMsgMt940Decimals = 20075;         // "Line @1: the amount @2 has more decimals than ..."
 inline constexpr unsigned kMsgMt940DescriptionCut = 20076;   // "Line @1: the description is longer than ... cut off: @3"
 inline constexpr unsigned kMsgMt940NoMovements = 20077;      // "The statements hold no movements: nothing to import"
+inline constexpr unsigned kSourceRow = 20078;                // "Source row"
 inline constexpr unsigned kMsgNoCommandSocket = 3094;        // "Commands from other programs are off: ..."
 inline constexpr unsigned kMsgCommandSocketFolderUnsafe = 20150;  // "... their folder must be a folder of yours ..."
 inline constexpr unsigned kMsgCommandSocketPathTaken = 20151;     // "... something that is not their socket ..."

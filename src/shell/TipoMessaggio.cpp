@@ -36,7 +36,7 @@ CStringW TipoMessaggio::FormatLocation() {
     if (column > 0 && info->GetColumnName(unit, column, name)) columnName = name;
     if (!location.IsEmpty() && (row >= 0 || line > 0 || column > 0)) location.Append(u" : ");
     if (line > 0) {
-      location.Append(GetResString(StringIds::kFileLine));
+      location.Append(GetResString(lineWord != 0 ? lineWord : StringIds::kFileLine));
       location.Append(u" ");
       location.Append(Number(line));
       if (!columnName.IsEmpty()) location.Append(u", ");
@@ -58,7 +58,7 @@ CStringW TipoMessaggio::FormatLocation() {
     return location;
   }
   if (line > 0) {
-    location.Append(GetResString(StringIds::kFileLine));
+    location.Append(GetResString(lineWord != 0 ? lineWord : StringIds::kFileLine));
     location.Append(u" ");
     location.Append(Number(line));
     location.Append(u" ");

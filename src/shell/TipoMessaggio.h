@@ -35,7 +35,7 @@ class TipoMessaggio {
 
   // "[Accounts : Row 3, Column Description] "; see the source for the rules.
   // A message about a line of an imported file names "Line n" in place of
-  // the row.
+  // the row (or, with lineWord, that word and n: "Source row n").
   // Fills the column name as it goes.
   CStringW FormatLocation();
   // The location, the item in double quotes followed by a blank (or by CR LF
@@ -53,6 +53,7 @@ class TipoMessaggio {
   QulDataUnit* unit = nullptr;  // not owned; may be null
   int row = -1;                 // 0-based; -1 = no row
   int line = 0;                 // a line of an imported file (1-based), shown instead of a row; 0 = none
+  unsigned lineWord = 0;        // the string id of the word before the line number; 0 = "Line"
   int column = 0;               // column id; 0 = no column
   CStringW columnName;          // filled by FormatLocation
   CStringW item;

@@ -281,3 +281,64 @@ TEST_F(GridTypingTest, AChartTypedBeforeItsGroupsRaisesNoBoxPerCell) {
   for (int i = 0; i < 11; ++i) EXPECT_NE(table->GetRows().GetAt(i)->messageLevel, Riga::kLevelError) << i;
   EXPECT_EQ(boxes.shown, std::vector<std::string>());
 }
+
+// A transaction typed cell by cell into a book without a chart yet: each
+// error of the row is said once, when it first shows, and not again at each
+// further cell the user commits; a change that changes the error says it
+// anew.
+TEST_F(GridTypingTest, ATransactionRowSaysEachErrorOnceForTheRow) {
+  ScopedLocaleInfo locale(DotDates());
+  Show(acc::table::kTransactions);
+  GetMsgMgr()->Clear(true);
+  boxes.shown.clear();
+  using namespace acc::trans;
+  TypeInto(0, kDate, "5.1.2026");
+  TypeInto(0, kDoc, "7");
+  TypeInto(0, dbl::trans::kAccountDebit, "4100");
+  TypeInto(0, dbl::trans::kAccountCredit, "1000");
+  TypeInto(0, kDescription, "Rent");
+  TypeInto(0, dbl::trans::kAmount, "100");
+  // The debit account mended to another one the chart lacks: said for it.
+  TypeInto(0, dbl::trans::kAccountDebit, "4200");
+  TypeInto(0, kDoc, "8");
+  // The next row has errors of its own.
+  TypeInto(1, kDate, "6.1.2026");
+  TypeInto(1, dbl::trans::kAccountDebit, "4100");
+  TypeInto(1, dbl::trans::kAmount, "5");
+  std::vector<std::string> said;
+  for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
+    TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
+    said.push_back(Text(copy.FormatText(false)));
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{"[Transactions : Row 1] \"4100\" Debit account not found",
+                                            "[Transactions : Row 1] \"1000\" Credit account not found",
+                                            "[Transactions : Row 1] \"4200\" Debit account not found",
+                                            "[Transactions : Row 2] \"4100\" Debit account not found"}));
+  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"[Transactions : Row 1] \"4100\"\r\nDebit account not found",
+                                                   "[Transactions : Row 1] \"1000\"\r\nCredit account not found",
+                                                   "[Transactions : Row 1] \"4200\"\r\nDebit account not found",
+                                                   "[Transactions : Row 2] \"4100\"\r\nDebit account not found"}));
+  EXPECT_EQ(Cell(0, dbl::trans::kAccountDebit), "4200");
+  EXPECT_EQ(Cell(0, dbl::trans::kAmount), "100.00");
+}
+
+// A word typed into a Date cell, in the default locale and in one that
+// writes dates with dots: refused quoting the word as typed (no separator or
+// digits filled in between its letters), the cell as it was.
+TEST_F(GridTypingTest, AWordTypedIntoADateIsRefusedAsTyped) {
+  Show(acc::table::kTransactions);
+  using acc::trans::kDate;
+  for (const bool dots : {false, true}) {
+    SCOPED_TRACE(dots);
+    std::unique_ptr<ScopedLocaleInfo> locale;
+    if (dots) locale = std::make_unique<ScopedLocaleInfo>(DotDates());
+    TypeInto(0, kDate, dots ? "5.1.2026" : "");
+    const std::string before = Cell(0, kDate);
+    for (const char* typed : {"hello", "h", "12hello"}) {
+      SCOPED_TRACE(typed);
+      TypeInto(0, kDate, typed);
+      EXPECT_EQ(Cell(0, kDate), before);
+      EXPECT_EQ(Newest(), std::string("[Transactions : Row 1, Column Date] \"") + typed + "\" Invalid date ");
+    }
+  }
+}

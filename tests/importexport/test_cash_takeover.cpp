@@ -25,6 +25,7 @@
 #include "importexport/RiprendiCassa.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 #include "test_import_support.h"
 
 namespace {
@@ -669,6 +670,11 @@ TEST_F(CashTakeOverTest, IncomeExpenseIntoDoubleEntryByTheSignOfTheTotal) {
   QulCartella* target = Make(TipoCartella(110, 100, 100));
   ContCassa& simple = *dynamic_cast<ContCassa*>(target->GetAction());
   simple.GetTransactions()->GetRows().RemoveAll();
+  // With the accounts and categories the rows name (a row naming one the
+  // book does not have would be refused).
+  simple.GetAccounts()->GetRows().Assign(source.GetAccounts()->GetRows());
+  simple.GetCategories()->GetRows().Assign(source.GetCategories()->GetRows());
+  simple.RebuildKeyIndexes(true);
   ImportaMovimenti copy(simple, CStringW(), false);
   ASSERT_TRUE(copy.FromIncomeExpenseFile(false, sourceFile));
   EXPECT_EQ(Rows(simple.GetTransactions(), {acc::trans::kDescription, acc::cash::kAccount, acc::cash::kCategory,
@@ -694,3 +700,197 @@ TEST_F(CashTakeOverTest, TheImportCommandReachesEachImporter) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- Rows another book holds in a form this book cannot take whole ---
+
+// A user column of a Transactions table.
+void AddUserColumn(BDTabDati& table, const char* name, int id, int type, int maxLength = 0) {
+  TipoDato dataType(type);
+  if (maxLength > 0) dataType.SetMaxLength(maxLength);
+  table.GetViews().InsertColumnAfter(Colonna(W(name), id, dataType, 200), 0);
+}
+
+// The messages as the message list shows them.
+std::vector<std::string> ShownMessages(savetest::ScopedMessages& messages) {
+  std::vector<std::string> out;
+  for (size_t n = 0; n < messages.Count(); ++n) {
+    TipoMessaggio message = *messages.At(n);
+    out.push_back(message.FormatText().ToStdUtf8());
+  }
+  return out;
+}
+
+}  // namespace
+
+// The other book keeps three decimals in its amounts and has the user
+// columns "Ref" (up to 40 characters) and "When" (a text); this book keeps
+// two, and has "REF" of up to 8 characters and "when" as a date. The menu
+// command copies each row as it stands or leaves it out whole.
+TEST_F(CashTakeOverTest, TransactionsOfAnotherBookComeInWholeOrAreRefusedByTheirSourceRow) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContDoppia& source = MakeDoubleEntry();
+  QulCartella* sourceFile = file;
+  BDTabDati& sourceTable = *source.GetTransactions();
+  sourceFile->GetProperties().DecimaliImporto = 3;
+  sourceTable.GetViews().GetMasterColumns().FindColumn(dbl::trans::kAmount)->GetTipoDato().SetDecimals(3);
+  AddUserColumn(sourceTable, "Ref", 4096, TipoDato::kText, 40);
+  AddUserColumn(sourceTable, "When", 4097, TipoDato::kText);
+  struct SourceRow {
+    const char* date;
+    const char* debit;
+    const char* credit;
+    const char* amount;
+    const char* vat;
+    const char* ref;
+    const char* when;
+  };
+  const SourceRow written[] = {
+      {"20250301", "1000", "3000", "10.000", "", "R-1", "20250301"},          // whole: 10.00
+      {"20250302", "1000", "3000", "12.345", "", "R-2", ""},                  // a decimal more than this book
+      {"20250303", "1000", "3000", "5.000", "", "ORDER-2025-0042", ""},       // Ref longer than 8
+      {"20250304", "1000", "3000", "6.000", "", "", "next week"},             // not a date
+      {"20250305", "9999", "3000", "7.000", "", "", ""},                      // an account this book lacks
+      {"20250306", "1000", "3000", "8.000", "V9", "", ""},                    // a VAT code this book lacks
+      {"20250307", "4000", "1000", "2.500", "", "R-7", ""},                   // whole: 2.50
+  };
+  RigaList rows;
+  for (const SourceRow& r : written) {
+    Riga row = dbltest::Transaction(r.date, r.debit, r.credit, r.amount);
+    row.SetField(acc::trans::kVatCode, W(r.vat));
+    row.SetField(4096, W(r.ref));
+    row.SetField(4097, W(r.when));
+    rows.AppendRow(row, true);
+  }
+  ASSERT_TRUE(sourceFile->InsertRows(&sourceTable, 0, false, rows, -1));
+  ASSERT_EQ(Utf8(sourceTable.GetRows().GetAt(1)->GetField(dbl::trans::kAmount)), "12.345");
+  ASSERT_TRUE(sourceFile->SaveAs(W(dir.File("other.ac2")), false, false));
+
+  ContDoppia& kind = MakeDoubleEntry();
+  AddUserColumn(*kind.GetTransactions(), "REF", 4096, TipoDato::kText, 8);
+  AddUserColumn(*kind.GetTransactions(), "when", 4100, TipoDato::kDate);
+  dialogs.fileRequest.target = ImportTarget::kTransactions;
+  dialogs.fileRequest.sourceCode = 100;
+  dialogs.fileRequest.fileName = W(dir.File("other.ac2"));
+  messages.Clear();
+  // Rows were left out: the command says so.
+  EXPECT_FALSE(ImportData(kind));
+  std::vector<int> columns = kTakeOverDeColumns;
+  columns.push_back(4096);
+  columns.push_back(4100);
+  EXPECT_EQ(Rows(kind.GetTransactions(), columns),
+            (std::vector<std::string>{"20250301|||1000|3000|10.00||R-1|20250301",
+                                      "20250307|||4000|1000|2.50||R-7|"}));
+  EXPECT_EQ(ShownMessages(messages),
+            (std::vector<std::string>{
+                "[Transactions : Source row 2, Column Amount] \"12.345\" More decimals than the column holds (2): "
+                "the value would be rounded; the row was not imported",
+                "[Transactions : Source row 3, Column REF] \"ORDER-2025-0042\" Longer than the column holds (8 "
+                "characters): the value would be cut; the row was not imported",
+                "[Transactions : Source row 4, Column when] \"next week\" Invalid date ",
+                "[Transactions : Source row 5, Column Debit A/C] \"9999\" Debit account not found",
+                "[Transactions : Source row 6, Column VAT Code] \"V9\" VAT/Sales tax code not found",
+                "[Transactions] Not imported, rows refused: 5"}));
+  EXPECT_EQ(Balance("1000"), "7.50");
+  // The other book is as it was.
+  EXPECT_EQ(sourceTable.GetRowCount(), 7);
+  EXPECT_EQ(Utf8(sourceTable.GetRows().GetAt(2)->GetField(4096)), "ORDER-2025-0042");
+}
+
+// A cash book that keeps three decimals: a movement whose total this book's
+// two decimals would round is left out, named by the cash book's row (a
+// grouped one by the first row of its group); the others come in.
+TEST_F(CashTakeOverTest, AMovementWhoseTotalThisBookWouldRoundIsLeftOutByItsCashBookRow) {
+  yeartest::ScopedCashBookKind cashKind;
+  struct Case {
+    int grouping;
+    std::vector<std::string> rows;
+    int rentRow;  // where the rent's cost centre P, which this chart lacks, is reported
+  };
+  const Case cases[] = {
+      {TakeOverRecord::kGroupingNone,
+       {"20250105|1|Sale a|1000|3000|100.00|V8", "20250110|2|Sale b|1000|3000|50.00|V8",
+        "20250120|4|Rent Jan|4000|1000|40.00|", "20250205|5|Sale d|1000|3000|30.00|",
+        "20250210|6|Refund|3000|1000|30.00|", "20250405|7|Misc|4000|1000|12.50|",
+        "20250715|8|Sale e|1000|3000|10.00|V8"},
+       3},
+      {TakeOverRecord::kGroupingMonthly,
+       {"20250131||Total imported: S Sales|1000|3000|150.00|V8", "20250131||Total imported: R Rent|4000|1000|40.00|",
+        "20250430||Total imported: 4000 Other costs|4000|1000|12.50|",
+        "20250731||Total imported: S Sales|1000|3000|10.00|V8"},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grouping);
+    ContCassa& cash = MakeCashBook();
+    cashFile->GetProperties().DecimaliImporto = 3;
+    for (int column : {acc::cash::kIncome, acc::cash::kExpenses}) {
+      cash.GetTransactions()->GetViews().GetMasterColumns().FindColumn(column)->GetTipoDato().SetDecimals(3);
+    }
+    // "Sale c", the third row.
+    cash.GetTransactions()->GetRows().GetAt(2)->SetField(acc::cash::kIncome, W("20.005"));
+    cash.RecheckAll();
+    ContDoppia& kind = MakeDoubleEntry();
+    messages.Clear();
+    EXPECT_FALSE(TakeOver(kind, c.grouping, "1000"));
+    EXPECT_EQ(Rows(kind.GetTransactions(), kTakeOverDeColumns), c.rows);
+    EXPECT_EQ(ShownMessages(messages),
+              (std::vector<std::string>{"[Transactions : Source row 3, Column Amount] \"20.005\" More decimals than "
+                                        "the column holds (2): the value would be rounded; the row was not imported",
+                                        "[Transactions] Not imported, rows refused: 1",
+                                        "[Transactions : Row " + std::to_string(c.rentRow) +
+                                            "] \".P\" CC1 not found"}));
+  }
+}
+
+// From an income/expense book that keeps three decimals into this
+// double-entry book: a total its amounts would round, or a category it does
+// not have, leaves the row out; the others come in as they stand.
+TEST_F(CashTakeOverTest, IncomeExpenseRowsThisBookCannotBookWholeAreRefusedByTheirSourceRow) {
+  yeartest::ScopedCashBookKind cashKind;
+  QulCartella* sourceFile = Make(TipoCartella(110, 100, 100));
+  ASSERT_NE(sourceFile, nullptr);
+  ContCassa& source = *dynamic_cast<ContCassa*>(sourceFile->GetAction());
+  sourceFile->GetProperties().DecimaliImporto = 3;
+  for (int column : {acc::cash::kIncome, acc::cash::kExpenses}) {
+    source.GetTransactions()->GetViews().GetMasterColumns().FindColumn(column)->GetTipoDato().SetDecimals(3);
+  }
+  using namespace acc::account;
+  source.GetAccounts()->GetRows().RemoveAll();
+  source.GetAccounts()->GetRows().AppendRow(dbltest::MakeRow({{kAccount, "1000"}}), true);
+  source.GetCategories()->GetRows().RemoveAll();
+  for (const char* code : {"3000", "4000", "5555"}) {
+    source.GetCategories()->GetRows().AppendRow(dbltest::MakeRow({{kAccount, code}}), true);
+  }
+  RigaList& rows = source.GetTransactions()->GetRows();
+  rows.RemoveAll();
+  const char* const movements[][3] = {{"Sale", "3000", "100.000"},
+                                      {"Fee", "4000", "-0.125"},
+                                      {"Other", "5555", "7.000"},
+                                      {"Rent", "4000", "-40.500"}};
+  for (const auto& m : movements) {
+    rows.AppendRow(dbltest::MakeRow({{acc::trans::kDate, "20250105"},
+                                     {acc::trans::kDescription, m[0]},
+                                     {acc::cash::kAccount, "1000"},
+                                     {acc::cash::kCategory, m[1]},
+                                     {acc::cash::kIncome, m[2]}}),
+                   true);
+  }
+  source.RebuildKeyIndexes(true);
+  source.RecheckAll();
+
+  ContDoppia& kind = MakeDoubleEntry(TipoCartella(100, 100, 100));
+  messages.Clear();
+  EXPECT_FALSE(ImportaMovimenti(kind, CStringW(), false).FromIncomeExpenseToDoubleEntry(false, sourceFile));
+  EXPECT_EQ(Rows(kind.GetTransactions(), {acc::trans::kDescription, dbl::trans::kAccountDebit,
+                                          dbl::trans::kAccountCredit, dbl::trans::kAmount}),
+            (std::vector<std::string>{"Sale|1000|3000|100.00", "Rent|4000|1000|40.50"}));
+  EXPECT_EQ(ShownMessages(messages),
+            (std::vector<std::string>{"[Transactions : Source row 2, Column Amount] \"-0.125\" More decimals than "
+                                      "the column holds (2): the value would be rounded; the row was not imported",
+                                      "[Transactions : Source row 3, Column Credit A/C] \"5555\" Credit account not "
+                                      "found",
+                                      "[Transactions] Not imported, rows refused: 2"}));
+  EXPECT_EQ(Balance("1000"), "59.50");
+}

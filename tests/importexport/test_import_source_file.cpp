@@ -18,6 +18,7 @@
 #include "foundation/ContCampo.h"
 #include "importexport/ImportRowCopy.h"
 #include "importexport/ImportSourceFile.h"
+#include "importexport/ImportText.h"
 #include "importexport/ImportaBase.h"
 #include "shell/StringIds.h"
 #include "test_import_support.h"
@@ -39,6 +40,12 @@ class ImportSourceFileTest : public ::testing::Test, public dbltest::DoubleEntry
     dbltest::BuildChart(dbltest::Kind(*book));
     EXPECT_TRUE(book->SaveAs(W(dir.File(name)), false, false));
     return book;
+  }
+
+  // Message n as the message list shows it: where, the value, the text.
+  std::string Shown(size_t n) {
+    TipoMessaggio message = *messages.At(n);
+    return message.FormatText().ToStdUtf8();
   }
 
   bool IsOpen(const std::string& name) { return app.Manager().FindOpenFile(W(dir.File(name))) != nullptr; }
@@ -198,9 +205,9 @@ TEST_F(ImportSourceFileTest, RowsAreCopiedByIdAndUserColumnsByXmlName) {
 
   messages.Manager().Clear(true);
   ImportaMovimenti importer(targetKind, CStringW(), false);
-  importer.CopyRowsFromTable(source, target);
+  EXPECT_EQ(importer.CopyRowsFromTable(source, target), 1);
   const RigaList& rows = importer.GetRows();
-  ASSERT_EQ(rows.GetCount(), 2);
+  ASSERT_EQ(rows.GetCount(), 1);
   std::vector<std::string> copied;
   for (const auto& row : rows) {
     std::string line;
@@ -210,13 +217,15 @@ TEST_F(ImportSourceFileTest, RowsAreCopiedByIdAndUserColumnsByXmlName) {
     }
     copied.push_back(line);
   }
-  EXPECT_EQ(copied, (std::vector<std::string>{"|1000|Cashbox||-150.50|North|20240131||||",
-                                              "10||Liquid assets||||||||"}));
-  // Each row has its own id in the importer's list.
-  EXPECT_NE(rows.GetAt(0)->rowId, rows.GetAt(1)->rowId);
-  // The impossible date is left out with the check's message.
-  EXPECT_EQ(MessageLines(), (std::vector<std::string>{"3024:-1:4097:20241340"}));
-  EXPECT_EQ(messages.Text(0).find("Invalid date") != std::string::npos, true);
+  // The first row comes in as it stands (its TAB kept); the second, whose
+  // date the target's date column cannot hold, is left out whole rather
+  // than copied without it.
+  EXPECT_EQ(copied, (std::vector<std::string>{"|1000|Cash\tbox||-150.50|North|20240131||||"}));
+  // The refusal names the row of the source table, the column and the
+  // value as it stands, then the count.
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{"3024:-1:4097:20241340", "20069:-1:0:"}));
+  EXPECT_EQ(Shown(0), "[Accounts : Source row 2, Column when] \"20241340\" Invalid date ");
+  EXPECT_EQ(Shown(1), "[Accounts] Not imported, rows refused: 1");
   // Nothing of either table changed.
   EXPECT_EQ(source.GetRowCount(), 2);
   EXPECT_EQ(Utf8(source.GetRows().GetAt(0)->GetField(acc::account::kDescription)), "Cash\tbox");
@@ -234,7 +243,9 @@ TEST_F(ImportSourceFileTest, AColumnRangeFillsOnlyThoseColumnsOfARow) {
                                            {4096, "R-17"}});
   Riga row = dbltest::MakeRow({{acc::trans::kDescription, "Kept"}});
   ImportRowCopy userColumns(source, target, Colonna::kFirstUserColumnId, Colonna::kLastUserColumnId);
-  EXPECT_TRUE(userColumns.Fill(sourceRow, row));
+  ImportRefusals refusals;
+  EXPECT_TRUE(userColumns.Fill(sourceRow, 0, row, refusals));
+  EXPECT_TRUE(refusals.IsEmpty());
   EXPECT_EQ(Utf8(row.GetField(acc::trans::kDescription)), "Kept");
   EXPECT_EQ(Utf8(row.GetField(acc::trans::kDate)), "");
   EXPECT_EQ(Utf8(row.GetField(4096)), "R-17");

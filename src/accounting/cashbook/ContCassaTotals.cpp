@@ -154,7 +154,8 @@ void ContCassa::OnAccountRowChange(bool after, BDTabDati* table, int row, int co
   }
   data.DeveRicalcolareTotali = true;
   if (NeedsRecheckAfterAccountChange(*stored, column)) data.DeveRicalcolareTutto = true;
-  ReportAccountRowMessages(table, record);
+  // A row typed cell by cell says each of its errors once.
+  ReportRowMessagesOnce(table, row, column, [&] { ReportAccountRowMessages(table, record); });
   if (record.messageLevel != table->GetRows().GetAt(row)->messageLevel) {
     table->SetRowMessageLevel(row, record.messageLevel);
   }
@@ -198,7 +199,9 @@ void ContCassa::UpdateMovementRow(BDTabDati* table, bool after, int rowIndex, in
   MovementRow state;
   TipoMovCassa record;
   DeriveMovementRow(budget, after, rowIndex, column, *stored, state, record);
-  ApplyMovementRow(table, budget, after, rowIndex, state, &record);
+  // A row typed cell by cell says each of its errors once.
+  ReportRowMessagesOnce(table, rowIndex, after ? column : 0,
+                        [&] { ApplyMovementRow(table, budget, after, rowIndex, state, &record); });
 }
 
 void ContCassa::DeriveMovementRow(bool budget, bool after, int rowIndex, int column,
