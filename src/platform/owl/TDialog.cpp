@@ -186,6 +186,46 @@ TRect KeepOnScreen(const TRect& rect) {
   return TRect(x, y, x + width, y + height);
 }
 
+namespace {
+
+// Keeps a window that lays itself out (the toolkit's own dialogs) inside the
+// work area when it shows: no larger than the area allows, frame included,
+// and moved in from the edges.
+class WorkAreaKeeper : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (window == nullptr || !window->isWindow()) return false;
+    const QRect area = WorkAreaOf(window);
+    if (!area.isEmpty()) {
+      const QMargins margins = FrameMarginsOf(window);
+      const QSize room(area.width() - margins.left() - margins.right(), area.height() - margins.top() - margins.bottom());
+      const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
+      if (fitted != window->size()) window->resize(fitted);
+      OwlDialog::PlaceInsideWorkArea(window);
+    }
+    // Once the window manager's frame is known.
+    QPointer<QWidget> shown(window);
+    QTimer::singleShot(100, this, [shown] {
+      if (shown != nullptr && shown->isVisible()) OwlDialog::PlaceInsideWorkArea(shown);
+    });
+    return false;
+  }
+};
+
+}  // namespace
+
+void KeepInWorkArea(QWidget* window) {
+  static const char* const kKept = "quilloKeptInWorkArea";
+  if (window == nullptr || window->property(kKept).toBool()) return;
+  window->setProperty(kKept, true);
+  window->installEventFilter(new WorkAreaKeeper(window));
+}
+
 class TDialogPrivate {
  public:
   unsigned resourceId = 0;
