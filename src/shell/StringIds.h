@@ -838,5 +838,7 @@ inline constexpr unsigned kExcelFileFilter = 3449;       // "Excel (*.xls)|*.xls
 inline constexpr unsigned kMsgDesktopOpenerMissing = 20350;  // "The desktop could not open the file or page: its opening program could not be started"
 inline constexpr unsigned kMsgDesktopOpenNotFound = 20351;   // "The desktop could not open the file or page: it does not exist"
 inline constexpr unsigned kMsgDesktopOpenFailed = 20352;     // "The desktop could not open the file or page: no program for it, or that program failed"
+// The new-file chooser's country list when no example file is installed.
+inline constexpr unsigned kNoExamplesInstalled = 20390;  // "No examples installed"
 
 }  // namespace StringIds

@@ -172,6 +172,36 @@ TEST_F(NewFileDialogsTest, ChooserPreselectsTheCountryAndKeepsIt) {
   }
 }
 
+// Without any example installed the country list was an empty, live combo
+// box beside a list that offered nothing to start from: it now says so and
+// is greyed, and the blank file, the one entry, still opens with a double
+// click.
+TEST_F(NewFileDialogsTest, WithoutExamplesTheCountryListSaysSoAndTheBlankFileStillOpens) {
+  DlgQulCartellaScegliNuova dialog(nullptr);
+  dialog.GetTemplateConfig().Clear();
+  std::vector<std::string> examples, countries;
+  std::string country;
+  bool countryEnabled = true;
+  const auto timer = Soon([&] {
+    examples = Rows(List(dialog, 22));
+    countries = Items(Combo(dialog, 23));
+    country = Combo(dialog, 23)->currentText().toStdString();
+    countryEnabled = Combo(dialog, 23)->isEnabled();
+    QListWidget* list = List(dialog, 22);
+    ASSERT_EQ(list->count(), 1);
+    emit list->itemDoubleClicked(list->item(0));
+  });
+  EXPECT_EQ(dialog.Execute(), IDOK);
+  EXPECT_EQ(examples, (std::vector<std::string>{kBlank}));
+  EXPECT_EQ(countries, (std::vector<std::string>{"No examples installed"}));
+  EXPECT_EQ(country, "No examples installed");
+  EXPECT_FALSE(countryEnabled);
+  EXPECT_TRUE(dialog.GetExamplePath().IsEmpty());
+  EXPECT_EQ(dialog.GetKind(), TipoCartella(130, 100, 100));
+  // The text is no country: nothing is kept as the examples' country.
+  EXPECT_TRUE(app.Settings().CountryExamples.IsEmpty());
+}
+
 TEST_F(NewFileDialogsTest, ChangingTheCountryRefreshesTheExamplesAndKeepsTheKind) {
   app.Settings().CountryExamples = CStringW(u"IT");
   DlgQulCartellaScegliNuova dialog(nullptr);

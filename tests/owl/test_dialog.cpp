@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,6 +20,7 @@
 
 #include "test_owl_support.h"
 #include "test_temp_module.h"
+#include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TButton.h"
 #include "platform/owl/TControl.h"
 #include "platform/owl/TDialog.h"
@@ -223,6 +225,72 @@ TEST(Dialog, KeepOnScreenMovesInFromTheEdges) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(OWL::KeepOnScreen(c.in), c.out);
   }
+}
+
+// A dialog taller and wider than the screen's work area (a large scale on a
+// small screen) opened with its buttons below the screen's edge. It now lies
+// inside the work area, frame included, its controls at their places in a
+// scroll area, and the OK button at the bottom is reached with the keyboard
+// and pressed.
+TEST(Dialog, ADialogLargerThanTheWorkAreaScrollsInsideIt) {
+  TempModule module;
+  module.Write("dialogs.txt",
+               "dialog 730 \"Tall\" 40, 300, 300, 400\n"
+               "  font 8 \"MS Shell Dlg 2\"\n"
+               "  style popup caption\n"
+               "  edit 11 \"first\" 7, 7, 120, 12\n"
+               "  edit 12 \"second\" 7, 200, 120, 12\n"
+               "  button 1 \"OK\" 180, 380, 50, 14 default\n"
+               "  button 2 \"Cancel\" 240, 380, 50, 14\n"
+               "end\n");
+  const OWL::TRect area(100, 50, 100 + 420, 50 + 300);
+  const OWL::ScopedWorkArea small(area);
+  const QRect workArea(area.left, area.top, area.Width(), area.Height());
+
+  OWL::TDialog dialog(nullptr, 730, module.Module());
+  ASSERT_TRUE(dialog.Create());
+  auto* widget = static_cast<QWidget*>(dialog.GetHandle());
+  const OWL::TSize units = dialog.GetBaseUnits();
+  const OWL::TRect full = Expected({units.cx, units.cy}, 0, 0, 300, 400);
+  ASSERT_GT(full.Height(), area.Height());  // the case needs a dialog taller than the area
+  // The client area keeps the template's size; the window is the work
+  // area's at most, the title bar's room included.
+  EXPECT_EQ(dialog.GetClientRect(), full);
+  EXPECT_LT(widget->height(), full.Height());
+  EXPECT_LE(widget->width(), area.Width());
+  EXPECT_LE(widget->height() + OWL::GetSystemMetrics(SM_CYCAPTION), area.Height());
+  EXPECT_TRUE(workArea.contains(QRect(widget->pos(), widget->size())));
+  EXPECT_EQ(PlaceInDialog(dialog, *dialog.GetDlgItem(1)), Expected({units.cx, units.cy}, 180, 380, 50, 14));
+
+  QRect frameShown;
+  QRect okShown;
+  bool okInside = false;
+  QObject guard;
+  QTimer::singleShot(0, &guard, [&] {
+    frameShown = widget->frameGeometry();
+    // Tab from the last edit reaches OK, which scrolls into view.
+    auto* ok = static_cast<QWidget*>(dialog.GetDlgItem(1)->GetHandle());
+    ok->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    okShown = QRect(ok->mapTo(widget, QPoint(0, 0)), ok->size());
+    okInside = widget->rect().contains(okShown);
+    static_cast<QAbstractButton*>(ok)->click();
+  });
+  EXPECT_EQ(dialog.Execute(), IDOK);
+  EXPECT_TRUE(workArea.contains(frameShown)) << frameShown.x() << "," << frameShown.y() << " "
+                                             << frameShown.width() << "x" << frameShown.height();
+  EXPECT_TRUE(okInside) << okShown.x() << "," << okShown.y();
+}
+
+TEST(Dialog, ADialogThatFitsTheWorkAreaHasNoScrollArea) {
+  TempModule module;
+  module.Write("dialogs.txt", kTemplate);
+  const OWL::ScopedWorkArea area(OWL::TRect(0, 0, 1000, 800));
+  SampleDialog dialog(module.Module());
+  ASSERT_TRUE(dialog.Create());
+  auto* widget = static_cast<QWidget*>(dialog.GetHandle());
+  EXPECT_EQ(widget->findChild<QScrollArea*>(), nullptr);
+  EXPECT_EQ(QRect(QPoint(0, 0), widget->size()), QRect(0, 0, dialog.GetClientRect().Width(), dialog.GetClientRect().Height()));
 }
 
 TEST(Dialog, ShippedPrintingDialogHasItsControls) {

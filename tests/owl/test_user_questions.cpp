@@ -22,6 +22,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
 #include "platform/owl/MessageBox.h"
+#include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TOpenSaveDialog.h"
 #include "platform/sys/ClipboardInterface.h"
@@ -87,6 +88,24 @@ TEST(MessageBox, ButtonSetsAnswerWithTheDesktopsIds) {
     EXPECT_EQ(seenTitle, QStringLiteral("Quillo"));
     EXPECT_EQ(seenButtons, c.buttons);
   }
+}
+
+// The toolkit's own dialogs were placed by the toolkit alone, in the middle
+// of the screen whatever room the work area left: a message box (and the
+// file, print and colour dialogs, which go the same way) now opens inside it.
+TEST(MessageBox, OpensInsideTheWorkArea) {
+  const OWL::TRect corner(500, 300, 800, 600);
+  const OWL::ScopedWorkArea area(corner);
+  const QRect workArea(corner.left, corner.top, corner.Width(), corner.Height());
+  QObject guard;
+  QRect frame;
+  WhenModalShows(&guard, [&](QWidget* modal) {
+    frame = modal->frameGeometry();
+    static_cast<QMessageBox*>(modal)->defaultButton()->click();
+  });
+  EXPECT_EQ(OWL::ShowMessageBox(nullptr, W("Delete?"), W("Quillo"), MB_YESNO), IDYES);
+  ASSERT_FALSE(frame.isEmpty());
+  EXPECT_TRUE(workArea.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
 
 TEST(MessageBox, SecondDefaultButton) {

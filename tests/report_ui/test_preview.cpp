@@ -6,12 +6,17 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QPrinterInfo>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "../owl/test_owl_support.h"
 #include "shell/CommandIds.h"
@@ -224,6 +229,54 @@ TEST(PrintPreview, ShowsThePageWithItsPicture) {
   const double expected = 120 * 60 * scale * scale;
   EXPECT_GT(red, expected * 0.7);
   EXPECT_LT(red, expected * 1.3);
+}
+
+// At a display scale of 2 the page was drawn at half the screen's pixels and
+// blown up beside sharp buttons. The test runs again in a child at that
+// scale: the page window's picture has the window's pixel ratio, and its
+// text has edges finer than the logical pixel (a page drawn at 1 and blown
+// up has nearly every 2 x 2 block of one colour).
+TEST(PrintPreview, DrawsThePageInTheScreensDevicePixels) {
+  if (std::getenv("QUILLO_PREVIEW_SCALE_CHILD") == nullptr) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv("QUILLO_PREVIEW_SCALE_CHILD", "1", 1);
+      setenv("QT_SCALE_FACTOR", "2", 1);
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      const char* argv[] = {"/proc/self/exe", "--gtest_filter=PrintPreview.DrawsThePageInTheScreensDevicePixels",
+                            nullptr};
+      execv(argv[0], const_cast<char* const*>(argv));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run at a scale of 2 failed (its output is above)";
+    return;
+  }
+  ASSERT_DOUBLE_EQ(qApp->devicePixelRatio(), 2.0);
+  LaidOut report(60);
+  auto preview = ShowPreview(report, true);
+  PumpFor(100);
+  QWidget* page = OWL::WidgetOf(preview->GetPageWindow());
+  ASSERT_NE(page, nullptr);
+  const QPixmap picture = page->grab();
+  EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), page->devicePixelRatioF());
+  EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), 2.0);
+  const QImage shot = picture.toImage();
+  ASSERT_EQ(shot.width(), page->width() * 2);
+  int mixed = 0;
+  for (int y = 0; y + 1 < shot.height(); y += 2) {
+    for (int x = 0; x + 1 < shot.width(); x += 2) {
+      const QRgb p = shot.pixel(x, y);
+      if (shot.pixel(x + 1, y) != p || shot.pixel(x, y + 1) != p || shot.pixel(x + 1, y + 1) != p) ++mixed;
+    }
+  }
+  // Text drawn in device pixels leaves about one block in ten mixed; a page
+  // drawn at 1 and smoothly blown up about one in a hundred.
+  const int blocks = (shot.width() / 2) * (shot.height() / 2);
+  EXPECT_GT(mixed, blocks / 20) << mixed << " of " << blocks;
 }
 
 TEST(PrintPreview, RunAnswersZeroForCloseAndTwoForSetup) {

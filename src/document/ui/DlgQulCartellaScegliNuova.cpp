@@ -6,6 +6,7 @@
 #include "document/FileKindTemplates.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
+#include "shell/StringIds.h"
 #include "shell/ui/ChoiceLists.h"
 #include "shell/ui/TLComboBox.h"
 #include "shell/ui/TLListBox.h"
@@ -86,6 +87,13 @@ void DlgQulCartellaScegliNuova::FillCountries() {
   }
   m_countryCode = SelectedKey(m_countryCombo->GetSelIndex(), m_countries);
   settings->CountryExamples = m_countryCode;
+  if (m_countries.GetCount() == 0) {
+    // No example file is installed: the combo box says so instead of
+    // standing empty, and is greyed; the blank file stays to choose.
+    m_countryCombo->AddString(GetResString(StringIds::kNoExamplesInstalled));
+    m_countryCombo->SetSelIndex(0);
+    m_countryCombo->EnableWindow(false);
+  }
 }
 
 void DlgQulCartellaScegliNuova::FillGroups() {

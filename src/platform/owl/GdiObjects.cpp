@@ -15,6 +15,7 @@
 #include "platform/owl/TPrinter.h"
 #include "platform/owl/TWindow.h"
 #include "platform/owl/TWindow_p.h"
+#include "platform/owl/QtBridge_p.h"
 #include "platform/sys/Locale.h"
 #include "platform/sys/RegularFile.h"
 
@@ -326,6 +327,7 @@ bool TPrinter::IsLandscape() const { return d->printer->pageLayout().orientation
 bool TPrinter::Setup(TWindow* parent) {
   QWidget* owner = parent != nullptr ? static_cast<QWidget*>(parent->GetHandle()) : nullptr;
   QPrintDialog dialog(d->printer.get(), owner);
+  KeepInWorkArea(&dialog);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/owl/TWindow.h"
 #include "platform/owl/TWindow_p.h"
+#include "platform/owl/QtBridge_p.h"
 #include "platform/sys/MessageBoxIds.h"
 
 namespace OWL {
@@ -67,6 +68,7 @@ int ShowMessageBox(TWindow* owner, const CStringWBase& text, const CStringWBase&
   for (const ButtonAnswer& b : buttons) {
     if (b.answer == escapeAnswer) box.setEscapeButton(b.button);
   }
+  KeepInWorkArea(&box);
   box.exec();
   const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
   for (const ButtonAnswer& b : buttons) {

@@ -37,4 +37,10 @@ QPrinter* QPrinterOf(const TPrinter& printer);
 // The widget of a window; null without system window.
 QWidget* WidgetOf(const TWindow* window);
 
+// A window that lays itself out (the toolkit's own file, print, colour and
+// message dialogs) stays inside the screen's work area when it shows: its
+// size is cut to the area, its frame moved inside (TDialog does the same for
+// the template dialogs).
+void KeepInWorkArea(QWidget* window);
+
 }  // namespace OWL

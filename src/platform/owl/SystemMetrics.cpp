@@ -75,4 +75,25 @@ int GetSystemMetrics(int index) {
   }
 }
 
+namespace {
+bool g_workAreaSet = false;
+TRect g_workArea;
+}  // namespace
+
+TRect GetWorkArea(const TPoint& point) {
+  if (g_workAreaSet) return g_workArea;
+  const QScreen* screen = QGuiApplication::screenAt(QPoint(point.x, point.y));
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return TRect();
+  const QRect area = screen->availableGeometry();
+  return TRect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+}
+
+ScopedWorkArea::ScopedWorkArea(const TRect& area) {
+  g_workArea = area;
+  g_workAreaSet = true;
+}
+
+ScopedWorkArea::~ScopedWorkArea() { g_workAreaSet = false; }
+
 }  // namespace OWL

@@ -5,6 +5,7 @@
 // metrics from the style and the screens. Unknown indices answer black or 0.
 // Threads: the user-interface thread, once the application object exists.
 
+#include "platform/sys/Geometry.h"
 #include "platform/sys/TColor.h"
 
 namespace OWL {
@@ -14,6 +15,22 @@ TColor GetSysColor(int index);
 
 // A system metric by SM_ index (pixels).
 int GetSystemMetrics(int index);
+
+// The work area of the screen under the point (the screen's available
+// geometry, without panels and docks); the primary screen's when no screen
+// holds the point; empty without screens. Dialogs and windows are placed and
+// sized inside it.
+TRect GetWorkArea(const TPoint& point);
+
+// Puts a work area in place of every screen's (tests of small screens); the
+// screens' own again when the object goes. Does not nest.
+class ScopedWorkArea {
+ public:
+  explicit ScopedWorkArea(const TRect& area);
+  ~ScopedWorkArea();
+  ScopedWorkArea(const ScopedWorkArea&) = delete;
+  ScopedWorkArea& operator=(const ScopedWorkArea&) = delete;
+};
 
 }  // namespace OWL
 

@@ -7,6 +7,7 @@
 #include <QColorDialog>
 
 #include "platform/owl/TWindow.h"
+#include "platform/owl/QtBridge_p.h"
 #include "platform/sys/MessageBoxIds.h"
 
 namespace OWL {
@@ -30,6 +31,7 @@ int TChooseColorDialog::Execute() {
   QWidget* owner = m_parent != nullptr ? static_cast<QWidget*>(m_parent->GetHandle()) : nullptr;
   QColorDialog dialog(QColorOfRef(m_data.Color), owner);
   dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+  KeepInWorkArea(&dialog);
   if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
   m_data.Color = ColourRefOf(dialog.selectedColor());
   for (int i = 0; i < kCustomColours; ++i) m_data.CustColors[i] = ColourRefOf(QColorDialog::customColor(i));

@@ -11,7 +11,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
+#include <QPointer>
+#include <QScrollArea>
 #include <QScreen>
+#include <QStyle>
+#include <QShowEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -37,6 +43,8 @@ namespace {
 class OwlDialog : public QDialog, public OwnerLink {
  public:
   OwlDialog(TWindow* owner, QWidget* parent) : QDialog(parent), OwnerLink(owner) {}
+
+  TWindow* Owner() const { return m_owner; }
 
   void reject() override {
     if (m_owner != nullptr) m_owner->EvCommand(IDCANCEL, nullptr, 0);
@@ -66,7 +74,86 @@ class OwlDialog : public QDialog, public OwnerLink {
     event->ignore();
     if (m_owner != nullptr) TWindowPrivate::HandleClose(m_owner);
   }
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    // The window manager's frame is known only once the dialog is on the
+    // screen: a frame larger than the estimate moves the dialog back in.
+    if (isWindow()) {
+      QPointer<QDialog> self(this);
+      QTimer::singleShot(100, this, [self] {
+        if (self != nullptr && self->isVisible()) PlaceInsideWorkArea(self);
+      });
+    }
+  }
+
+ public:
+  static void PlaceInsideWorkArea(QWidget* window);
 };
+
+// The client area of a dialog too large for the screen: it holds the
+// template's controls at their places inside a scroll area and draws the
+// dialog's background.
+class DialogContent : public QWidget {
+ public:
+  DialogContent(OwlDialog* dialog) : m_dialog(dialog) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (TWindow* owner = m_dialog->Owner()) TWindowPrivate::HandlePaint(owner, this, event);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (TWindow* owner = m_dialog->Owner()) TWindowPrivate::HandleMouse(owner, event, TWindowPrivate::MouseAction::Press);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (TWindow* owner = m_dialog->Owner()) TWindowPrivate::HandleMouse(owner, event, TWindowPrivate::MouseAction::Release);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (TWindow* owner = m_dialog->Owner())
+      TWindowPrivate::HandleMouse(owner, event, TWindowPrivate::MouseAction::DoubleClick);
+  }
+
+ private:
+  OwlDialog* m_dialog;  // an ancestor: the content goes with it
+};
+
+// The frame the window manager puts around a top-level window: as drawn
+// once the window is shown, estimated from the style's title bar and dialog
+// frame before.
+QMargins FrameMarginsOf(const QWidget* window) {
+  if (window->isVisible()) {
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    if (frame != client) {
+      return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                      frame.bottom() - client.bottom());
+    }
+    return QMargins();
+  }
+  const int border = GetSystemMetrics(SM_CXDLGFRAME);
+  return QMargins(border, GetSystemMetrics(SM_CYCAPTION) + border, border, border);
+}
+
+QRect WorkAreaRect(const TRect& rect) { return QRect(rect.left, rect.top, rect.Width(), rect.Height()); }
+
+// The work area of the screen that holds most of the window.
+QRect WorkAreaOf(const QWidget* window) {
+  const QRect frame = window->isVisible() ? window->frameGeometry() : QRect(window->pos(), window->size());
+  const QPoint centre = frame.center();
+  return WorkAreaRect(GetWorkArea(TPoint(centre.x(), centre.y())));
+}
+
+void OwlDialog::PlaceInsideWorkArea(QWidget* window) {
+  const QRect area = WorkAreaOf(window);
+  if (area.isEmpty()) return;
+  const QMargins margins = FrameMarginsOf(window);
+  const QSize frameSize = window->size().grownBy(margins);
+  const QPoint topLeft = window->isVisible() ? window->frameGeometry().topLeft() : window->pos();
+  // In from the right and bottom edges first, so that the title bar stays
+  // on the screen whatever happens.
+  const int x = std::max(area.left(), std::min(topLeft.x(), area.left() + area.width() - frameSize.width()));
+  const int y = std::max(area.top(), std::min(topLeft.y(), area.top() + area.height() - frameSize.height()));
+  if (QPoint(x, y) != topLeft) window->move(x, y);
+}
 
 bool IsDesktopDialogFace(const CStringW& face) {
   const QString name = ToQString(face).trimmed();
@@ -88,18 +175,55 @@ int MulDiv(int a, int b, int c) {
 }  // namespace
 
 TRect KeepOnScreen(const TRect& rect) {
-  const QPoint centre((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-  const QScreen* screen = QGuiApplication::screenAt(centre);
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return rect;
-  const QRect area = screen->availableGeometry();
+  const TRect area = GetWorkArea(TPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+  if (area.IsEmpty()) return rect;
   const int width = rect.Width();
   const int height = rect.Height();
   // Moved in from the right and bottom edges first, so that a window larger
   // than the screen keeps its top-left corner (title bar) on it.
-  const int x = std::max(area.left(), std::min(rect.left, area.left() + area.width() - width));
-  const int y = std::max(area.top(), std::min(rect.top, area.top() + area.height() - height));
+  const int x = std::max(area.left, std::min(rect.left, area.right - width));
+  const int y = std::max(area.top, std::min(rect.top, area.bottom - height));
   return TRect(x, y, x + width, y + height);
+}
+
+namespace {
+
+// Keeps a window that lays itself out (the toolkit's own dialogs) inside the
+// work area when it shows: no larger than the area allows, frame included,
+// and moved in from the edges.
+class WorkAreaKeeper : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (window == nullptr || !window->isWindow()) return false;
+    const QRect area = WorkAreaOf(window);
+    if (!area.isEmpty()) {
+      const QMargins margins = FrameMarginsOf(window);
+      const QSize room(area.width() - margins.left() - margins.right(), area.height() - margins.top() - margins.bottom());
+      const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
+      if (fitted != window->size()) window->resize(fitted);
+      OwlDialog::PlaceInsideWorkArea(window);
+    }
+    // Once the window manager's frame is known.
+    QPointer<QWidget> shown(window);
+    QTimer::singleShot(100, this, [shown] {
+      if (shown != nullptr && shown->isVisible()) OwlDialog::PlaceInsideWorkArea(shown);
+    });
+    return false;
+  }
+};
+
+}  // namespace
+
+void KeepInWorkArea(QWidget* window) {
+  static const char* const kKept = "quilloKeptInWorkArea";
+  if (window == nullptr || window->property(kKept).toBool()) return;
+  window->setProperty(kKept, true);
+  window->installEventFilter(new WorkAreaKeeper(window));
 }
 
 class TDialogPrivate {
@@ -162,9 +286,8 @@ void TDialog::PrepareWidget() {
       parent->ClientToScreen(origin);
       const TRect client = parent->GetClientRect();
       area = TRect(origin, client.Size());
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect geometry = screen->availableGeometry();
-      area = TRect(geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height());
+    } else {
+      area = GetWorkArea(TPoint(0, 0));
     }
     if ((resource->style & DS_CENTER) || (resource->x == 0 && resource->y == 0)) {
       x = area.left + (area.Width() - width) / 2;
@@ -208,9 +331,68 @@ bool TDialog::Create() {
   // The client area has the template's size (the frame comes around it).
   if (QWidget* widget = D()->widget) {
     widget->resize(Attr.W, Attr.H);
-    if (!(Attr.Style & WS_CHILD)) widget->setFixedSize(Attr.W, Attr.H);
+    if (!(Attr.Style & WS_CHILD)) {
+      widget->setFixedSize(Attr.W, Attr.H);
+      FitOnScreen();
+    }
   }
   return true;
+}
+
+// A dialog larger than the work area keeps its size inside and shows it in
+// a scroll area as large as the screen allows, so that every control (the
+// buttons at the bottom first of all) can be reached; then its frame is moved
+// inside the work area.
+void TDialog::FitOnScreen() {
+  auto* dialog = dynamic_cast<OwlDialog*>(D()->widget.data());
+  if (dialog == nullptr || !dialog->isWindow()) return;
+  const QRect area = WorkAreaOf(dialog);
+  if (area.isEmpty()) return;
+  const QMargins margins = FrameMarginsOf(dialog);
+  const QSize client = dialog->size();
+  const int maxWidth = std::max(area.width() - margins.left() - margins.right(), 120);
+  const int maxHeight = std::max(area.height() - margins.top() - margins.bottom(), 90);
+  if (client.width() > maxWidth || client.height() > maxHeight) {
+    const int bar = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dialog);
+    // The scroll bar of one direction takes room from the other.
+    int height = std::min(client.height(), maxHeight);
+    int width = std::min(client.width() + (height < client.height() ? bar : 0), maxWidth);
+    if (width < client.width() && height == client.height()) height = std::min(client.height() + bar, maxHeight);
+    if (height < client.height()) width = std::min(client.width() + bar, maxWidth);
+
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(false);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* content = new DialogContent(dialog);
+    content->setFont(dialog->font());
+    content->setFixedSize(client);
+    // The content joins the dialog's window before the controls move into
+    // it, so that their tab order stays as it is.
+    scroll->setWidget(content);
+    for (QObject* object : dialog->children()) {
+      auto* child = qobject_cast<QWidget*>(object);
+      if (child == nullptr || child == scroll || child->isWindow()) continue;
+      const bool hidden = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
+      child->setParent(content);
+      if (!hidden) child->show();
+    }
+    // A control that takes the focus (Tab, a mnemonic, a click) scrolls
+    // into view.
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, content](QWidget*, QWidget* now) {
+      if (now != nullptr && content->isAncestorOf(now)) scroll->ensureWidgetVisible(now);
+    });
+    D()->clientWidget = [content = QPointer<QWidget>(content)]() -> QWidget* { return content.data(); };
+    dialog->setFixedSize(width, height);
+    scroll->setGeometry(0, 0, width, height);
+    scroll->show();
+    Attr.W = width;
+    Attr.H = height;
+  }
+  OwlDialog::PlaceInsideWorkArea(dialog);
+  const QPoint place = dialog->pos();
+  Attr.X = place.x();
+  Attr.Y = place.y();
 }
 
 int TDialog::Execute() {

@@ -24,6 +24,11 @@
 // system window is gone when it returns (read the controls in CmOk or
 // CanClose). Create makes a modeless dialog, which EndDialog destroys.
 //
+// Screen: a top-level dialog lies inside the work area of its screen
+// (SystemMetrics.h), its frame included. One larger than the work area shows
+// its client area in a scroll area as large as the work area allows, so its
+// controls keep their size and every one stays reachable.
+//
 // Errors: a template that neither the module nor the main module has makes
 // Execute answer -1 and Create false, with a "QUL_DEBUG :" line.
 
@@ -74,6 +79,7 @@ class TDialog : public TWindow {
 
  private:
   void PrepareWidget();
+  void FitOnScreen();
   std::unique_ptr<TDialogPrivate> m_d;
 };
 

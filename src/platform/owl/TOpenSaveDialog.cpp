@@ -7,6 +7,7 @@
 
 #include "platform/owl/TWindow.h"
 #include "platform/owl/TWindow_p.h"
+#include "platform/owl/QtBridge_p.h"
 #include "platform/sys/MessageBoxIds.h"
 
 namespace OWL {
@@ -71,6 +72,7 @@ int TOpenSaveDialog::Execute() {
     if (info.isAbsolute() && !m_data.InitialDir.HasText()) dialog.setDirectory(info.absolutePath());
     dialog.selectFile(info.isAbsolute() ? info.fileName() : name);
   }
+  KeepInWorkArea(&dialog);
   if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return IDCANCEL;

@@ -74,6 +74,7 @@ bool TPrinter::ExecPrintDialog(TWindow* parent) {
   }
   printer->setCopyCount(std::max(1, data.Copies));
   printer->setCollateCopies(data.Flags & PD_COLLATE);
+  KeepInWorkArea(&dialog);
   if (dialog.exec() != QDialog::Accepted) return false;
   data.Flags &= ~(PD_PAGENUMS | PD_SELECTION | PD_COLLATE);
   if (printer->printRange() == QPrinter::PageRange) {

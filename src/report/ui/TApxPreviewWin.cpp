@@ -574,6 +574,8 @@ OWL::TRect TApxPreviewWin::GetPageRect() const {
 
 OWL::TSize TApxPreviewWin::GetContainerSize() const { return d->client->GetContainerSize(); }
 
+OWL::TWindow* TApxPreviewWin::GetPageWindow() const { return d->page; }
+
 // --- Tool bar ---
 
 void TApxPreviewWin::UpdateTools() {

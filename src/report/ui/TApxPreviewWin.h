@@ -77,6 +77,8 @@ class TApxPreviewWin : public OWL::TFrameWindow {
   // The page window's place in the container, and the container's size.
   OWL::TRect GetPageRect() const;
   OWL::TSize GetContainerSize() const;
+  // The window that draws the page.
+  OWL::TWindow* GetPageWindow() const;
 
   // Asks the enabling rules again and applies them to the tool bar.
   void UpdateTools();
