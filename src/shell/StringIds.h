@@ -694,6 +694,13 @@ inline constexpr unsigned kReminderColPayments = 6381;  // "Payments"
 inline constexpr unsigned kReminderColSituation = 6382;  // "Situation"
 inline constexpr unsigned kReminderSheetTitle = 6383;  // "Print Payment Reminders"
 inline constexpr unsigned kReminderDocumentTitle = 6384;  // "Payment reminders"
+// The default texts of the reminder letters.
+inline constexpr unsigned kReminderTitleStatement = 6385;  // "Account statement"
+inline constexpr unsigned kReminderOpeningStatement = 6386;  // "Please find enclosed a statement of your account, ..."
+inline constexpr unsigned kReminderOpeningAgain = 6387;  // "Despite our reminders, ..."
+inline constexpr unsigned kReminderPleasePay = 6388;  // "Please check the overdue invoices and settle them within 10 days."
+inline constexpr unsigned kReminderCrossed = 6389;  // "If your payment and this letter have crossed, please disregard it."
+inline constexpr unsigned kReminderClosing = 6390;  // "Kind regards,"
 
 // --- Result tables of the accounting report ---
 inline constexpr unsigned kTitleAccountingReport = 9320;  // "Accounting report"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/BDTabDati.h"
+#include "document/ColumnHeaderFit.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
 #include "document/QulAction.h"
@@ -91,6 +92,27 @@ int BandHeight(OWL::TDC& dc, UiResources::FontIndex index) {
   dc.RestoreFont();
   return HeaderLineHeight(metrics.tmHeight, metrics.tmExternalLeading);
 }
+
+}  // namespace
+
+int BDTView::MeasureHeaderWidth(const CStringW& text) {
+  OWL::TScreenDC dc;
+  const OWL::TFont* font = UiFont(UiResources::kFont9Normal);
+  if (font == nullptr) return 0;
+  dc.SelectObject(*font);
+  const int textWidth = dc.GetTextExtent(text).cx;
+  dc.RestoreFont();
+  const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
+  if (textWidth <= 0 || dpi <= 0) return 0;
+  // The header cell draws its text 2 pixels inside each side and its frame
+  // on the last pixel; one more pixel keeps the text off the frame.
+  const int pixels = textWidth + 2 + 2 + 2;
+  // Tenths of a millimetre at 100% zoom, rounded up, and one more so that
+  // the grid's rounding down to pixels (GetWidthScale) never takes a pixel.
+  return (pixels * 254 + dpi - 1) / dpi + 1;
+}
+
+namespace {
 
 int CursorCode(unsigned id) {
   switch (id) {
@@ -819,11 +841,7 @@ void BDTView::PaintColumnHeaders(OWL::TDC& dc, const OWL::TRect& update) {
     header.rect = {x, g.top, x + width, g.top + GetHeaderHeight()};
     if (x + width >= update.left) {
       header.selected = marked && c >= selection.GetStart().column && c <= selection.GetEnd().column;
-      header.text = column->GetHeader1();
-      if (column->GetHeader2().HasText()) {
-        if (header.text.HasText()) header.text.AppendChar(u' ');
-        header.text.Append(column->GetHeader2());
-      }
+      header.text = ColumnHeaderText(*column);
       header.isProtected = column->IsProtected();
       header.Paint(dc);
     }
@@ -961,6 +979,30 @@ void BDTView::PaintMarks(OWL::TDC& dc) {
   dc.RestoreDC(saved);
 }
 
+std::vector<CStringW> BDTView::TableTabTexts() const {
+  std::vector<CStringW> texts;
+  if (QulCartella* file = GetFile()) {
+    for (const auto& unit : file->GetUnits()) {
+      if (unit->IsShown()) texts.push_back(unit->GetTitle());
+    }
+  }
+  return texts;
+}
+
+std::vector<CStringW> BDTView::ViewTabTexts() const {
+  std::vector<CStringW> texts;
+  const BDTabDati* table = GetTable();
+  if (table == nullptr) return texts;
+  const TipoVisteList& views = table->GetViews();
+  const int count = views.CountShownViews();
+  for (int n = 0; n < count; ++n) {
+    CStringW name;
+    views.GetViewName(views.GetViewIdByPosition(n, true), name);
+    texts.push_back(name);
+  }
+  return texts;
+}
+
 void BDTView::PaintTableTabs(OWL::TDC& dc) {
   UiResources* resources = GetUiResources();
   const OWL::TRect strip = GetAreas().tableTabs;
@@ -972,19 +1014,20 @@ void BDTView::PaintTableTabs(OWL::TDC& dc) {
     if (unit->IsShown()) shown.push_back(unit.get());
   }
   if (shown.empty()) return;
-  const int width = TabWidth(strip, static_cast<int>(shown.size()));
+  const std::vector<int> widths = TabWidths(TableTabTexts());
   if (const OWL::TFont* font = UiFont(UiResources::kFont9Light)) dc.SelectObject(*font);
   CellaListaDataUnit tab(this);
   int x = strip.left;
   unsigned tool = kToolTableTab;
-  for (QulDataUnit* unit : shown) {
+  for (size_t n = 0; n < shown.size() && n < widths.size(); ++n) {
     if (x > strip.right) break;
-    tab.rect = {x, strip.top, x + width, strip.bottom};
+    QulDataUnit* unit = shown[n];
+    tab.rect = {x, strip.top, x + widths[n], strip.bottom};
     tab.text = unit->GetTitle();
     tab.notCurrent = unit != GetTable();
     tab.Paint(dc);
     AddToolTip(tool++, tab.rect);
-    x += width;
+    x += widths[n];
   }
   dc.RestoreFont();
 }
@@ -996,32 +1039,43 @@ void BDTView::PaintViewTabs(OWL::TDC& dc) {
   BDTabDati* table = GetTable();
   if (table == nullptr) return;
   const TipoVisteList& views = table->GetViews();
-  const int count = views.CountShownViews();
-  if (count == 0) return;
-  const int width = TabWidth(strip, count);
+  const std::vector<CStringW> names = ViewTabTexts();
+  if (names.empty()) return;
+  const std::vector<int> widths = TabWidths(names);
   if (const OWL::TFont* font = UiFont(UiResources::kFont9Light)) dc.SelectObject(*font);
   CellaListaViste tab(this);
   int x = strip.left;
-  for (int n = 0; n < count && x <= strip.right; ++n) {
-    const int viewId = views.GetViewIdByPosition(n, true);
-    CStringW name;
-    views.GetViewName(viewId, name);
-    tab.rect = {x, strip.top, x + width, strip.bottom};
-    tab.text = name;
+  for (size_t n = 0; n < names.size() && x <= strip.right; ++n) {
+    const int viewId = views.GetViewIdByPosition(static_cast<int>(n), true);
+    tab.rect = {x, strip.top, x + widths[n], strip.bottom};
+    tab.text = names[n];
     tab.notCurrent = viewId != GetCurrentViewId();
     tab.Paint(dc);
     AddToolTip(kToolViewTab + static_cast<unsigned>(n), tab.rect);
-    x += width;
+    x += widths[n];
   }
   dc.RestoreFont();
 }
 
-int BDTView::TabWidth(const OWL::TRect& strip, int count) const {
-  if (count <= 0) return 0;
+std::vector<int> BDTView::TabWidths(const std::vector<CStringW>& texts) const {
+  // Each tab as wide as its name in the wider of its two fonts (bold when
+  // current, light otherwise), so that no name is cut, plus the tab's
+  // margins: 4 pixels before the text, 3 after it, and 3 between tabs.
   OWL::TScreenDC dc;
-  if (const OWL::TFont* font = UiFont(UiResources::kFont9Light)) dc.SelectObject(*font);
-  const int widest = 20 * dc.GetTextExtent(CStringW(u"A")).cx;
-  return std::min(strip.Width() / count, widest);
+  const OWL::TFont* light = UiFont(UiResources::kFont9Light);
+  const OWL::TFont* bold = UiFont(UiResources::kFont9Bold);
+  std::vector<int> widths;
+  widths.reserve(texts.size());
+  for (const CStringW& text : texts) {
+    int widest = 0;
+    for (const OWL::TFont* font : {light, bold}) {
+      if (font != nullptr) dc.SelectObject(*font);
+      widest = std::max(widest, dc.GetTextExtent(text).cx);
+      if (font != nullptr) dc.RestoreFont();
+    }
+    widths.push_back(widest + 4 + 3 + 3);
+  }
+  return widths;
 }
 
 void BDTView::PaintRowButton(OWL::TDC& dc, const OWL::TRect& rect, const OWL::TBitmap& arrow) {
