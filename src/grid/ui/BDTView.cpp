@@ -501,7 +501,16 @@ void BDTView::Update(int code, int a, int b) {
   if (window == nullptr || window->GetView() != this) return;
   switch (code) {
     case 1:
-      if (GetGridColumns().HasColumn(b)) InvalidateCell(a, GetGridColumns().FindColumnIndex(b));
+      if (GetGridColumns().HasColumn(b)) {
+        const int column = GetGridColumns().FindColumnIndex(b);
+        InvalidateCell(a, column);
+        // A text may run over the empty cells beside it: the whole row.
+        OWL::TRect changed;
+        if (GetCellRect(Posizione(a, column), changed)) {
+          const OWL::TRect cells = GetDataArea();
+          InvalidateArea({cells.left, changed.top, cells.right, changed.bottom}, true);
+        }
+      }
       break;
     case 4:
     case 7:
@@ -881,6 +890,32 @@ void BDTView::PaintRowNumbers(OWL::TDC& dc, const OWL::TRect& update) {
   }
 }
 
+int BDTView::TextRunsTo(OWL::TDC& dc, const Riga& row, int rowIndex, int column, int left) const {
+  const ColonnaList& columns = GetGridColumns();
+  const Colonna* own = columns.GetColumnAt(column);
+  const int right = left + own->GetWidthPx();
+  // Only a plain left-aligned text on one line runs over its neighbours.
+  if (own->GetAlignment() != 0 || own->GetWrapText() || own->GetType() != 0 || own->GetFormat().HasText() ||
+      GetLineCount(row) > 1) {
+    return right;
+  }
+  const CStringW& text = row.GetField(own->GetColumnId());
+  if (text.IsEmpty()) return right;
+  StyleFont* font = GetStyleFont(GetCellStyle(rowIndex, column));
+  if (font != nullptr && font->GetFont() != nullptr) dc.SelectObject(*font->GetFont());
+  // The text starts 2 pixels in and keeps 2 pixels off the edge it stops at.
+  const int needed = left + 2 + dc.GetTextExtent(text).cx + 2;
+  if (font != nullptr && font->GetFont() != nullptr) dc.RestoreFont();
+  const int dataRight = GetDataArea().right;
+  int runsTo = right;
+  for (int c = column + 1; c < columns.GetColumnCount() && runsTo < needed && runsTo <= dataRight; ++c) {
+    const Colonna* next = columns.GetColumnAt(c);
+    if (row.GetField(next->GetColumnId()).HasText()) break;
+    runsTo += next->GetWidthPx();
+  }
+  return runsTo;
+}
+
 void BDTView::PaintCells(OWL::TDC& dc, const OWL::TRect& update) {
   const OWL::TRect data = GetDataArea();
   const int right = std::min(update.right, data.right);
@@ -898,10 +933,13 @@ void BDTView::PaintCells(OWL::TDC& dc, const OWL::TRect& update) {
       const Riga* row = GetRowAt(r);
       cell.lineCount = GetLineCount(*row);
       int x = data.left;
+      // How far the text of a cell to the left runs over the empty cells.
+      int runningText = x;
       for (int c = GetFirstColumn(); c < columns.GetColumnCount() && x <= right; ++c) {
         const Colonna* column = columns.GetColumnAt(c);
         const int width = column->GetWidthPx();
-        if (x + width >= update.left) {
+        const int runsTo = TextRunsTo(dc, *row, r, c, x);
+        if (std::max(x + width, runsTo) >= update.left) {
           cell.SetRect(x, y, width, height);
           if (shade && selection.Contains(Posizione(r, c))) dc.FillSolidRect(cell.rect, shading);
           cell.text = row->GetField(column->GetColumnId());
@@ -911,8 +949,11 @@ void BDTView::PaintCells(OWL::TDC& dc, const OWL::TRect& update) {
           cell.SetFormat(column->GetFormat());
           cell.dataType = column->GetTipoDato();
           cell.style = GetCellStyle(r, c);
+          cell.textRight = runsTo > x + width ? runsTo : 0;
+          cell.noRightLine = runsTo > x + width || runningText > x + width;
           cell.Paint(dc);
         }
+        runningText = std::max(runningText, runsTo);
         x += width;
       }
     }

@@ -411,6 +411,11 @@ class BDTView : public QulDataView, public BDTGrid {
   void PaintColumnHeaders(OWL::TDC& dc, const OWL::TRect& update);
   void PaintRowNumbers(OWL::TDC& dc, const OWL::TRect& update);
   void PaintCells(OWL::TDC& dc, const OWL::TRect& update);
+  // The right edge up to which the text of the cell at left runs: its own
+  // edge, or, for a left-aligned text wider than its cell, the edge of the
+  // last of the empty cells to its right that it needs, as a spreadsheet
+  // shows it (a total's description beside its empty neighbours).
+  int TextRunsTo(OWL::TDC& dc, const Riga& row, int rowIndex, int column, int left) const;
   void PaintMarks(OWL::TDC& dc);
   void PaintTableTabs(OWL::TDC& dc);
   void PaintViewTabs(OWL::TDC& dc);
