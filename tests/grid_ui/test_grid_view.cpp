@@ -375,6 +375,9 @@ TEST_F(GridViewTest, ALongTextRunsOverTheEmptyCellsToItsRight) {
   const OWL::TColor shadow = OWL::GetSysColor(COLOR_BTNSHADOW);
   EXPECT_NE(after.GetPixel(text.right - 1, text.top + 1), shadow);
   EXPECT_EQ(after.GetPixel(text.left + 3, text.bottom - 1), shadow);
+  // With the cursor on the covered cell the text stays in it.
+  grid->PlaceCursor(3, 2);
+  EXPECT_GT(dark(Render(), Cell(3, 2)), 10);
   // Row 0: the amount cell shows its amount only, as before.
   for (int y = besideAmount.top; y < besideAmount.bottom; ++y) {
     for (int x = besideAmount.left; x < besideAmount.right; ++x) {

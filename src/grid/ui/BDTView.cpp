@@ -1000,7 +1000,22 @@ void BDTView::PaintMarks(OWL::TDC& dc) {
   const int saved = dc.SaveDC();
   dc.IntersectClipRect(GetDataArea());
   OWL::TRect cell = cursor.GetCellRect();
-  dc.FillSolidRect({cell.left, cell.top, cell.right - 1, cell.bottom - 1}, OWL::GetSysColor(COLOR_WINDOW));
+  // An empty cell under a text that runs over it from the left keeps
+  // showing that text, as in a spreadsheet.
+  bool covered = false;
+  if (!editing && cursor.GetStoredValue().IsEmpty()) {
+    if (const Riga* line = GetRowAt(cursor.row)) {
+      int x = GetDataArea().left;
+      for (int c = GetFirstColumn(); c < cursor.column && c < GetGridColumns().GetColumnCount(); ++c) {
+        const int runsTo = TextRunsTo(dc, *line, cursor.row, c, x);
+        x += GetGridColumns().GetColumnAt(c)->GetWidthPx();
+        covered = covered || (runsTo > x && runsTo > cell.left);
+      }
+    }
+  }
+  if (!covered) {
+    dc.FillSolidRect({cell.left, cell.top, cell.right - 1, cell.bottom - 1}, OWL::GetSysColor(COLOR_WINDOW));
+  }
   CellaNormale painter(this);
   painter.language = FileLanguage();
   painter.rect = cell;
