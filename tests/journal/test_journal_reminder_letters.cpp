@@ -349,7 +349,9 @@ TEST_F(ReminderLettersTest, FlagsLeaveOutTheHeadingTheSummaryAndTheStatement) {
   EXPECT_EQ(lines.front(), "ReportReminder_letter_1100 date 8000 Zurich, 01.06.2025");
   std::vector<std::string> invoices;
   for (const std::string& line : lines) {
-    if (line.find(" balance ") != std::string::npos) invoices.push_back(line);
+    // The lines "<section> balance <amount>" (not a text that says "balance").
+    const size_t space = line.find(' ');
+    if (space != std::string::npos && line.compare(space, 9, " balance ") == 0) invoices.push_back(line);
   }
   EXPECT_EQ(invoices, (std::vector<std::string>{"ReportReminder_letter_1100_F1 balance 58.00",
                                                 "ReportReminder_letter_1100_F4 balance 1'230.00",
