@@ -49,13 +49,8 @@ constexpr int kBlankOfField = 206;
 // Row kind of a summary row: the readers of transaction rows skip it.
 constexpr int32_t kSummaryRowKind = 2;
 
-// Texts of the total rows.
-constexpr const char16_t* kTextRateTotal = u"Percentage total:";
-constexpr const char16_t* kTextCodeTotal = u"Total code:";
-constexpr const char16_t* kTextAccountTotal = u"Total for account:";
-constexpr const char16_t* kTextDue = u"Total due:";
-constexpr const char16_t* kTextRecoverable = u"Total recoverable:";
-constexpr const char16_t* kTextOverall = u"Overall total (Recoverable - Due):";
+// Texts of the total rows, in the file's language.
+CStringW TotalText(const ContBase& kind, unsigned id) { return GetResStringLang(id, kind.GetLanguage()); }
 
 std::u16string KeyOf(const CStringWBase& text) { return std::u16string(text.View()); }
 
@@ -228,9 +223,9 @@ bool RiassuntoIva::Build() {
     if (m_params.gruppiUtente || m_params.singoloGruppo) {
       AddUserGroups(work, *vatCodes);
     } else {
-      AddTotal(work, kKeyDue, kKeyTotal, kTextDue, CStringW(u"1"), true, true);
-      AddTotal(work, kKeyRecoverable, kKeyTotal, kTextRecoverable, CStringW(u"2"), true, true);
-      AddTotal(work, kKeyTotal, CStringW(), kTextOverall, CStringW(u"3"), true, true);
+      AddTotal(work, kKeyDue, kKeyTotal, TotalText(m_kind, StringIds::kVatTotalDue), CStringW(u"1"), true, true);
+      AddTotal(work, kKeyRecoverable, kKeyTotal, TotalText(m_kind, StringIds::kVatTotalRecoverable), CStringW(u"2"), true, true);
+      AddTotal(work, kKeyTotal, CStringW(), TotalText(m_kind, StringIds::kVatTotalOverall), CStringW(u"3"), true, true);
     }
   }
   SelectTransactions(work, *transactions);
@@ -297,14 +292,14 @@ void RiassuntoIva::SelectCodes(Work& work, const BDTabDati& vatCodes) {
     m_codes.AppendRow(copy, false);
     if (code.IsEmpty()) continue;
     if (m_params.includiPerc) {
-      CStringW description(kTextRateTotal);
+      CStringW description = TotalText(m_kind, StringIds::kVatTotalRate);
       description.Append(RateDisplayText(copy));
       description.Append(u"%");
       AddTotal(work, RateKey(copy), GroupKey(copy), description, RateOrderText(copy), m_params.tieniGruppiVuoti,
                true);
     }
     if (m_params.includiCodici) {
-      CStringW description(kTextCodeTotal);
+      CStringW description = TotalText(m_kind, StringIds::kVatTotalCode);
       description.Append(u" ");
       description.Append(code);
       description.Append(u" ");
@@ -612,7 +607,7 @@ void RiassuntoIva::AppendTransactionsByAccount(Work& work, RigaList& rows) {
     key.Append(parent);
     // The account's total row is made once; its description only then.
     if (work.totalKeys.count(KeyOf(key)) == 0) {
-      CStringW description(kTextAccountTotal);
+      CStringW description = TotalText(m_kind, StringIds::kVatTotalAccount);
       description.Append(u" ");
       description.Append(account);
       description.Append(u" ");

@@ -6,6 +6,7 @@
 
 #include "document/BDTabDati.h"
 #include "document/ColonnaList.h"
+#include "document/ColumnHeaderFit.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindCatalogue.h"
 #include "document/QulAction.h"
@@ -71,7 +72,10 @@ bool QulCartella::InitNewFile() {
   m_properties.LangID_creazione = static_cast<int>(language);
   m_properties.LangID_current = static_cast<int>(language);
   CreateSettingsTable();
-  return m_action != nullptr && m_action->CreateTables();
+  if (m_action == nullptr || !m_action->CreateTables()) return false;
+  // The widths the kinds give may cut a header in the grid's font.
+  FitColumnsToHeaders(*this);
+  return true;
 }
 
 bool QulCartella::CreateSettingsTable() {

@@ -17,6 +17,16 @@ int TabIndexAt(int x, int left, int right, int width, int count) {
   return -1;
 }
 
+int TabIndexAt(int x, int left, int right, const std::vector<int>& widths) {
+  int tabLeft = left;
+  for (size_t n = 0; n < widths.size(); ++n) {
+    if (tabLeft > right) break;
+    if (x >= tabLeft && x <= tabLeft + widths[n]) return static_cast<int>(n);
+    tabLeft += widths[n];
+  }
+  return -1;
+}
+
 bool IsInResizeSpot(int x, int columnRight) { return x > columnRight - 4; }
 
 int DraggedColumnWidth(int pixels, double scale) {

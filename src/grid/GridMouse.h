@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The grid's mouse geometry that needs no screen: the speed of automatic
 // scrolling while a drag leaves the grid, the tab under a point of a tab
 // strip, the column-resize spot of a header and the stored width of a
@@ -16,6 +17,8 @@ int AutoScrollCount(int distance, int headerHeight);
 // included, so a border belongs to the left tab. The walk stops at the first
 // tab whose left edge lies beyond right. -1 when no tab is under x.
 int TabIndexAt(int x, int left, int right, int width, int count);
+// The same for tabs of their own widths, laid side by side from left.
+int TabIndexAt(int x, int left, int right, const std::vector<int>& widths);
 
 // Whether x lies in the resize spot of a column header ending at right: its
 // last 4 pixels (x > right - 4).

@@ -17,6 +17,7 @@
 #include "foundation/StruCampiChiaviSort.h"
 #include "journal/JournalBase.h"
 #include "journal/JournalIds.h"
+#include "shell/StringIds.h"
 
 namespace {
 
@@ -460,7 +461,8 @@ void JournalBaseSelection::AddGroupTotals(bool totalsOnly, const std::vector<Gro
       part.Append(key);
       key = part;
       JournalGroupEntry& entry = groups[key];
-      entry.description = CStringW(u"Total for ");
+      entry.description = GetResString(StringIds::kJournalTotalFor);
+      entry.description.AppendChar(u' ');
       entry.description.Append(levels[i].value);
       entry.description.AppendChar(u' ');
       entry.description.Append(values[i]);

@@ -39,10 +39,6 @@ using namespace jrn::field;
 namespace trans = acc::trans;
 namespace account = acc::account;
 
-// Texts of the journal rows the program writes itself.
-constexpr char16_t kOpeningDescription[] = u"Opening amount";
-constexpr char16_t kBudgetAmountDescription[] = u"Budget amount";
-
 bool IsNegative(std::u16string_view amount) { return !amount.empty() && amount.front() == u'-'; }
 
 // The fields a posting writes itself (account, currency, amounts, the
@@ -629,7 +625,7 @@ void JournalBuilder::AddOpeningRows(int lineType) {
     Riga row;
     row.SetFieldInt(kLineType, lineType);
     row.SetFieldInt(kOperationType, jrn::kind::kOpening);
-    row.SetField(trans::kDescription, kOpeningDescription);
+    row.SetField(trans::kDescription, GetResStringLang(StringIds::kJournalOpeningAmount, m_conta->GetLanguage()));
     row.SetFieldInt(kAccountType, kind);
     row.SetField(trans::kDate, date);
     AddPostingRow(row, record->code, record->currency, record->opening, record->openingCurrency,
@@ -701,7 +697,7 @@ void JournalBuilder::AddBudgetAmountRows() {
     Riga row;
     row.SetFieldInt(kLineType, jrn::kind::kBudget);
     row.SetFieldInt(kOperationType, jrn::kind::kMovement);
-    row.SetField(trans::kDescription, kBudgetAmountDescription);
+    row.SetField(trans::kDescription, GetResStringLang(StringIds::kJournalBudgetAmount, m_conta->GetLanguage()));
     row.SetFieldInt(kAccountType, kind);
     for (CStringW date = begin; date.HasText() && !date.Less(begin) && !date.Greater(end);
          date = AddPeriodExpression(date, CStringW(u"M"))) {

@@ -315,18 +315,25 @@ void JournalTransactions::CheckDuplicates() {
                               row->GetField(kAccount),         orNotDefined(kAmount),
                               orNotDefined(kDebit),            orNotDefined(kCredit),
                               orNotDefined(kCc3)};
-    static const char16_t* const kLabels[] = {u" Doc: ",    u" Type: ",  u" Cliente: ", u" Importo: ",
-                                              u" Dare: ",   u" Avere: ", u" CC3: "};
+    // The message in the program's language: "Possible duplicate: " and,
+    // for each defined part, " <label>: <value>".
+    static const unsigned kLabels[] = {StringIds::kJournalDuplicateDoc,    StringIds::kJournalDuplicateType,
+                                       StringIds::kJournalDuplicateCustomer, StringIds::kJournalDuplicateAmount,
+                                       StringIds::kJournalDuplicateDebit,  StringIds::kJournalDuplicateCredit,
+                                       StringIds::kJournalDuplicateCc3};
     CStringW key;
     for (const CStringW& part : parts) {
       key.Append(part);
       key.AppendChar(u'\x01');
     }
     if (seen.insert(key).second) continue;
-    CStringW text(u"Possibile duplicato: ");
+    CStringW text = GetResString(StringIds::kJournalPossibleDuplicate);
+    text.Append(u": ");
     for (int i = 0; i < 7; ++i) {
       if (parts[i] == kNotDefined) continue;
-      text.Append(kLabels[i]);
+      text.AppendChar(u' ');
+      text.Append(GetResString(kLabels[i]));
+      text.Append(u": ");
       text.Append(parts[i]);
     }
     found[JournalPairKey(parts[0], parts[2])] = text;

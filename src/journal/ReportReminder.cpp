@@ -109,8 +109,9 @@ int ReportReminder::CreateTransactions() {
       Riga transaction;
       transaction.SetField(trans::kDate, date);
       transaction.SetField(trans::kDocPayed, invoice);
-      CStringW description(level);
-      description.Append(u". Richiamo");
+      // "<level>. Reminder" in the file's language, as the letters show it.
+      CStringW description = file->LoadString(StringIds::kReminderLevel);
+      description.ReplaceAll(CStringW(u"@1"), level);
       transaction.SetField(trans::kDescription, description);
       CStringW docType(u"19-");
       docType.Append(level);

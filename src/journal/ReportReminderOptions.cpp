@@ -3,18 +3,25 @@
 #include <tinyxml2.h>
 
 #include "foundation/XmlText.h"
+#include "shell/StringIds.h"
 
 namespace {
 
-const char16_t kReminderPleasePay[] =
-    u"Vi preghiamo di verificare e di regolare le fatture scadute entro 10 giorni. ";
-const char16_t kReminderCrossed[] =
-    u"Se il vostro versamento si è incrociato con questo scritto, vogliate considerarlo nullo.";
+// A letter's body: its opening sentence, then the request to pay and the
+// note for a payment already on its way, each from the program's language.
+CStringW ReminderBody(unsigned opening) {
+  CStringW text = GetResString(opening);
+  for (unsigned id : {StringIds::kReminderPleasePay, StringIds::kReminderCrossed}) {
+    text.Append(u" ");
+    text.Append(GetResString(id));
+  }
+  return text;
+}
 
-CStringW ReminderBody(const char16_t* opening) {
-  CStringW text(opening);
-  text.Append(kReminderPleasePay);
-  text.Append(kReminderCrossed);
+// "<level>. Reminder" in the program's language.
+CStringW ReminderTitle(const char16_t* level) {
+  CStringW text = GetResString(StringIds::kReminderLevel);
+  text.ReplaceAll(CStringW(u"@1"), CStringW(level));
   return text;
 }
 
@@ -34,17 +41,16 @@ void ReminderReadRecord(const tinyxml2::XMLNode* node, const char* name, ContCam
 
 ReportReminderOptions::ReportReminderOptions(bool withTexts) {
   if (!withTexts) return;
-  const CStringW secondBody = ReminderBody(
-      u"Malgrado i nostri solleciti, constatiamo che l'importo menzionato di seguito è ancora scoperto. ");
-  ccTesti.SetField(kTitleLevel1, u"Estratto conto");
-  ccTesti.SetField(kBodyLevel1,
-                   ReminderBody(u"In allegato vi inviamo un estratto del vostro conto che presenta un saldo in "
-                                u"nostro favore. "));
-  ccTesti.SetField(kTitleLevel2, u"2. Richiamo");
+  // The built-in texts come in the program's language, as every other text
+  // the program writes into a document.
+  const CStringW secondBody = ReminderBody(StringIds::kReminderOpeningAgain);
+  ccTesti.SetField(kTitleLevel1, GetResString(StringIds::kReminderTitleStatement));
+  ccTesti.SetField(kBodyLevel1, ReminderBody(StringIds::kReminderOpeningStatement));
+  ccTesti.SetField(kTitleLevel2, ReminderTitle(u"2"));
   ccTesti.SetField(kBodyLevel2, secondBody);
-  ccTesti.SetField(kTitleLevel3, u"3. Richiamo");
+  ccTesti.SetField(kTitleLevel3, ReminderTitle(u"3"));
   ccTesti.SetField(kBodyLevel3, secondBody);
-  ccTesti.SetField(kClosing, u"Cordiali saluti.");
+  ccTesti.SetField(kClosing, GetResString(StringIds::kReminderClosing));
   ccTesti.SetField(kEmptyAmount, u"0.00");
   ccTestiOri = ccTesti;
 }

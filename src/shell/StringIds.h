@@ -694,6 +694,35 @@ inline constexpr unsigned kReminderColPayments = 6381;  // "Payments"
 inline constexpr unsigned kReminderColSituation = 6382;  // "Situation"
 inline constexpr unsigned kReminderSheetTitle = 6383;  // "Print Payment Reminders"
 inline constexpr unsigned kReminderDocumentTitle = 6384;  // "Payment reminders"
+// The default texts of the reminder letters.
+inline constexpr unsigned kReminderTitleStatement = 6385;  // "Account statement"
+inline constexpr unsigned kReminderOpeningStatement = 6386;  // "Please find enclosed a statement of your account, ..."
+inline constexpr unsigned kReminderOpeningAgain = 6387;  // "Despite our reminders, ..."
+inline constexpr unsigned kReminderPleasePay = 6388;  // "Please check the overdue invoices and settle them within 10 days."
+inline constexpr unsigned kReminderCrossed = 6389;  // "If your payment and this letter have crossed, please disregard it."
+inline constexpr unsigned kReminderClosing = 6390;  // "Kind regards,"
+// The journal's message on a posting that looks like a duplicate, and the
+// labels of its parts.
+inline constexpr unsigned kJournalPossibleDuplicate = 6391;  // "Possible duplicate"
+inline constexpr unsigned kJournalDuplicateDoc = 6392;  // "Doc"
+inline constexpr unsigned kJournalDuplicateType = 6393;  // "Type"
+inline constexpr unsigned kJournalDuplicateCustomer = 6394;  // "Customer"
+inline constexpr unsigned kJournalDuplicateAmount = 6395;  // "Amount"
+inline constexpr unsigned kJournalDuplicateDebit = 6396;  // "Debit"
+inline constexpr unsigned kJournalDuplicateCredit = 6397;  // "Credit"
+inline constexpr unsigned kJournalDuplicateCc3 = 6398;  // "CC3"
+// The descriptions of the VAT report's total rows.
+inline constexpr unsigned kVatTotalRate = 6399;  // "Percentage total:"
+inline constexpr unsigned kVatTotalCode = 6400;  // "Total code:"
+inline constexpr unsigned kVatTotalAccount = 6401;  // "Total for account:"
+inline constexpr unsigned kVatTotalDue = 6402;  // "Total due:"
+inline constexpr unsigned kVatTotalRecoverable = 6403;  // "Total recoverable:"
+inline constexpr unsigned kVatTotalOverall = 6404;  // "Overall total (Recoverable - Due):"
+// The descriptions of the journal's opening and budget rows, and of its
+// group totals.
+inline constexpr unsigned kJournalOpeningAmount = 6405;  // "Opening amount"
+inline constexpr unsigned kJournalBudgetAmount = 6406;  // "Budget amount"
+inline constexpr unsigned kJournalTotalFor = 6407;  // "Total for"
 
 // --- Result tables of the accounting report ---
 inline constexpr unsigned kTitleAccountingReport = 9320;  // "Accounting report"

@@ -25,6 +25,7 @@
 #include "document/StoriaUndo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/ResString.h"
+#include "foundation/RigaList.h"
 #include "grid/Cursore.h"
 #include "grid/ZonaSelezione.h"
 #include "grid/ui/BDTView.h"
@@ -343,3 +344,44 @@ TEST_F(GridViewTest, TheFirstClickIntoAnInactiveWindowOnlyActivatesIt) {
 }
 
 }  // namespace
+
+// A left-aligned text longer than its cell runs over the empty cells to its
+// right, as in a spreadsheet (a total's description), without the grid line
+// between them; beside a cell with a value it stops at its own edge.
+TEST_F(GridViewTest, ALongTextRunsOverTheEmptyCellsToItsRight) {
+  auto dark = [](const OWL::TBitmap& picture, const OWL::TRect& rect) {
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom - 1; ++y) {
+      for (int x = rect.left; x < rect.right - 1; ++x) {
+        const OWL::TColor pixel = picture.GetPixel(x, y);
+        count += pixel.Red() + pixel.Green() + pixel.Blue() < 300 ? 1 : 0;
+      }
+    }
+    return count;
+  };
+  const OWL::TBitmap before = Render();
+  const OWL::TRect besideAmount = Cell(0, 2);
+  ASSERT_EQ(dark(before, Cell(3, 2)), 0);  // "Bank fees" and no amount
+
+  RigaList& rows = file->GetTable(savetest::kTable)->GetRows();
+  const CStringW longText(u"Overall total (Recoverable - Due): all the codes of the period");
+  rows.GetAt(3)->SetField(kColText, longText);
+  rows.GetAt(0)->SetField(kColText, longText);
+  const OWL::TBitmap after = Render();
+  // Row 3: the text goes on in the empty amount cell, over the line
+  // between the two cells, which is not drawn under it.
+  EXPECT_GT(dark(after, Cell(3, 2)), 10);
+  const OWL::TRect text = Cell(3, 1);
+  const OWL::TColor shadow = OWL::GetSysColor(COLOR_BTNSHADOW);
+  EXPECT_NE(after.GetPixel(text.right - 1, text.top + 1), shadow);
+  EXPECT_EQ(after.GetPixel(text.left + 3, text.bottom - 1), shadow);
+  // With the cursor on the covered cell the text stays in it.
+  grid->PlaceCursor(3, 2);
+  EXPECT_GT(dark(Render(), Cell(3, 2)), 10);
+  // Row 0: the amount cell shows its amount only, as before.
+  for (int y = besideAmount.top; y < besideAmount.bottom; ++y) {
+    for (int x = besideAmount.left; x < besideAmount.right; ++x) {
+      ASSERT_EQ(after.GetPixel(x, y), before.GetPixel(x, y)) << x << "," << y;
+    }
+  }
+}

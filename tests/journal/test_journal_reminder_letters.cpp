@@ -188,7 +188,7 @@ TEST_F(ReminderLettersTest, SummaryAndOneLetterPerAccountWithTheTextsOfItsHighes
                 "ReportReminder_summary partial_base_balance 560.00",
                 "ReportReminder_summary total 1'848.00",
                 "ReportReminder_letter_1100 date 8000 Zurich, 01.06.2025",
-                "ReportReminder_letter_1100 title 3. Richiamo",
+                "ReportReminder_letter_1100 title 3. Reminder",
                 "ReportReminder_letter_1100 text " + level3Text,
                 "ReportReminder_letter_1100_F1 amount 108.00",
                 "ReportReminder_letter_1100_F1 payments 50.00",
@@ -206,7 +206,7 @@ TEST_F(ReminderLettersTest, SummaryAndOneLetterPerAccountWithTheTextsOfItsHighes
                 "ReportReminder_letter_1100 total_payments 50.00",
                 "ReportReminder_letter_1100 total_balance 1'300.00",
                 "ReportReminder_letter_1101 date 8000 Zurich, 01.06.2025",
-                "ReportReminder_letter_1101 title Estratto conto",
+                "ReportReminder_letter_1101 title Account statement",
                 "ReportReminder_letter_1101 text " + level1Text,
                 "ReportReminder_letter_1101_F5 amount 0.00",
                 "ReportReminder_letter_1101_F5 payments 40.00",
@@ -268,7 +268,7 @@ TEST_F(ReminderLettersTest, SummaryAndOneLetterPerAccountWithTheTextsOfItsHighes
       "<td class=\"amount total\" data-test-node=\"total_payments\"><span>40.00</span></td>"
       "<td class=\"amount total\" data-test-node=\"total_balance\"><span>560.00</span></td>"
       "<td colspan=\"2\"></td></tr></tbody></table>"
-      "<p class=\"closure\" data-test-section=\"letter_1101\"><span>Cordiali saluti.</span></p></body>";
+      "<p class=\"closure\" data-test-section=\"letter_1101\"><span>Kind regards,</span></p></body>";
   EXPECT_NE(html.find(betaTotal), std::string::npos);
   // Two letters, each on a new page.
   size_t pageBreaks = 0;
@@ -349,7 +349,9 @@ TEST_F(ReminderLettersTest, FlagsLeaveOutTheHeadingTheSummaryAndTheStatement) {
   EXPECT_EQ(lines.front(), "ReportReminder_letter_1100 date 8000 Zurich, 01.06.2025");
   std::vector<std::string> invoices;
   for (const std::string& line : lines) {
-    if (line.find(" balance ") != std::string::npos) invoices.push_back(line);
+    // The lines "<section> balance <amount>" (not a text that says "balance").
+    const size_t space = line.find(' ');
+    if (space != std::string::npos && line.compare(space, 9, " balance ") == 0) invoices.push_back(line);
   }
   EXPECT_EQ(invoices, (std::vector<std::string>{"ReportReminder_letter_1100_F1 balance 58.00",
                                                 "ReportReminder_letter_1100_F4 balance 1'230.00",
@@ -403,7 +405,7 @@ TEST_F(ReminderLettersTest, ACashBookLetterHasNoAddressNorPlaceAndDate) {
   ASSERT_EQ(lines.size(), 17u);
   EXPECT_EQ(lines[7], "ReportReminder_summary total 75.00");
   const std::vector<std::string> letter(lines.begin() + 8, lines.end());
-  EXPECT_EQ(letter, (std::vector<std::string>{"ReportReminder_letter_1100 title Estratto conto",
+  EXPECT_EQ(letter, (std::vector<std::string>{"ReportReminder_letter_1100 title Account statement",
                                               "ReportReminder_letter_1100 text " + Utf8(options.ccTesti.GetField(2)),
                                               "ReportReminder_letter_1100_K1 amount 75.00",
                                               "ReportReminder_letter_1100_K1 payments 0.00",

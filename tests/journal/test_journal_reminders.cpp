@@ -72,16 +72,15 @@ class ReminderRunTest : public ::testing::Test, public JournalBook {
 
 TEST(ReminderOptionsTest, DefaultTextsAndTheRecordWithoutThem) {
   const ReportReminderOptions options;
+  // The built-in texts come in the program's language (English here).
   const std::string pleasePay =
-      "Vi preghiamo di verificare e di regolare le fatture scadute entro 10 giorni. "
-      "Se il vostro versamento si è incrociato con questo scritto, vogliate considerarlo nullo.";
-  const std::string later =
-      "Malgrado i nostri solleciti, constatiamo che l'importo menzionato di seguito è ancora scoperto. " +
-      pleasePay;
+      " Please check the overdue invoices and settle them within 10 days."
+      " If your payment and this letter have crossed, please disregard it.";
+  const std::string later = "Despite our reminders, we note that the amount stated below is still outstanding." + pleasePay;
   const std::vector<std::string> expected = {
-      "Estratto conto",
-      "In allegato vi inviamo un estratto del vostro conto che presenta un saldo in nostro favore. " + pleasePay,
-      "2. Richiamo", later, "3. Richiamo", later, "Cordiali saluti.", "0.00"};
+      "Account statement",
+      "Please find enclosed a statement of your account, which shows a balance in our favour." + pleasePay,
+      "2. Reminder", later, "3. Reminder", later, "Kind regards,", "0.00"};
   for (int key = 1; key <= 8; ++key) {
     SCOPED_TRACE(key);
     EXPECT_EQ(Utf8(options.ccTesti.GetField(key)), expected[key - 1]);
@@ -137,7 +136,7 @@ TEST(ReminderOptionsTest, XmlHoldsFlagsMarginsAndTextsButNotTheSelection) {
   EXPECT_FALSE(partial.creaRegistrazioniRichiami);
   EXPECT_FALSE(partial.stampaIntestazionePagina);
   EXPECT_TRUE(partial.stampaEstratto);
-  EXPECT_EQ(Utf8(partial.ccTesti.GetField(3)), "2. Richiamo");
+  EXPECT_EQ(Utf8(partial.ccTesti.GetField(3)), "2. Reminder");
 
   // SetDefaults resets the base part only.
   read.SetDefaults();
@@ -226,8 +225,8 @@ TEST_F(ReminderRunTest, TransactionsBookTheLevelsInOneUndoStepAndTheNextRunReads
                                               acc::trans::kDocType, kAccountDebit, kAccountCredit, dbl::trans::kCc3,
                                               dbl::trans::kAmount};
   // The year ends before today: the reminders are dated on its last day.
-  EXPECT_EQ(Fields(*transactions->GetRows().GetAt(before), columns), "20251231|F1|2. Richiamo|19-2|1100|||");
-  EXPECT_EQ(Fields(*transactions->GetRows().GetAt(before + 1), columns), "20251231|F3|1. Richiamo|19-1|1101|||");
+  EXPECT_EQ(Fields(*transactions->GetRows().GetAt(before), columns), "20251231|F1|2. Reminder|19-2|1100|||");
+  EXPECT_EQ(Fields(*transactions->GetRows().GetAt(before + 1), columns), "20251231|F3|1. Reminder|19-1|1101|||");
   EXPECT_TRUE(transactions->IsModified());
   EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 1u);
   EXPECT_EQ(file->GetUndoHistory().GetUndoName(), static_cast<int>(StringIds::kUndoReminderTransactions));
@@ -278,7 +277,7 @@ TEST_F(ReminderRunTest, ACostCentreCustomerIsRemindedThroughCc3) {
   EXPECT_EQ(Fields(*transactions->GetRows().GetAt(1),
                    {kDate, acc::trans::kDocPayed, acc::trans::kDescription, acc::trans::kDocType, kAccountDebit,
                     kAccountCredit, dbl::trans::kCc3}),
-            "20251231|F9|1. Richiamo|19-1|||R1");
+            "20251231|F9|1. Reminder|19-1|||R1");
 
   // The next run reads the level back from the cost centre's row.
   m_journal->Build();

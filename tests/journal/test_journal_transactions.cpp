@@ -133,7 +133,7 @@ TEST_F(JournalTransactionsTest, DuplicatedInvoicePostingsAreReportedOnce) {
   ASSERT_EQ(messages.Count(), before + 1);
   EXPECT_EQ(messages.Item(before - 1), "earlier message");
   EXPECT_EQ(messages.Item(before),
-            "Possibile duplicato:  Doc: F3 Cliente: 1101 Importo: 300.00 Dare: 300.00");
+            "Possible duplicate:  Doc: F3 Customer: 1101 Amount: 300.00 Debit: 300.00");
 
   // A third posting: still one message.
   using namespace dbl::trans;

@@ -211,7 +211,8 @@ TEST_F(ReminderCommandTest, LettersGoToThePdfAndTheRemindersAreBookedInOneUndoSt
   EXPECT_GT(std::filesystem::file_size(pdf), 0u);
   const std::string text = pdftest::PdfLayoutText(pdf);
   EXPECT_NE(text.find("List of reminders sent"), std::string::npos) << text;
-  EXPECT_NE(text.find("Estratto conto"), std::string::npos) << text;
+  EXPECT_NE(text.find("Account statement"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Richiamo"), std::string::npos) << text;
   EXPECT_NE(text.find("Sample Company Ltd"), std::string::npos) << text;
   EXPECT_NE(text.find("Total amount of reminders"), std::string::npos) << text;
   EXPECT_NE(text.find("1. Reminder"), std::string::npos) << text;

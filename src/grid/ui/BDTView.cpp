@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/BDTabDati.h"
+#include "document/ColumnHeaderFit.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
 #include "document/QulAction.h"
@@ -91,6 +92,27 @@ int BandHeight(OWL::TDC& dc, UiResources::FontIndex index) {
   dc.RestoreFont();
   return HeaderLineHeight(metrics.tmHeight, metrics.tmExternalLeading);
 }
+
+}  // namespace
+
+int BDTView::MeasureHeaderWidth(const CStringW& text) {
+  OWL::TScreenDC dc;
+  const OWL::TFont* font = UiFont(UiResources::kFont9Normal);
+  if (font == nullptr) return 0;
+  dc.SelectObject(*font);
+  const int textWidth = dc.GetTextExtent(text).cx;
+  dc.RestoreFont();
+  const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
+  if (textWidth <= 0 || dpi <= 0) return 0;
+  // The header cell draws its text 2 pixels inside each side and its frame
+  // on the last pixel; one more pixel keeps the text off the frame.
+  const int pixels = textWidth + 2 + 2 + 2;
+  // Tenths of a millimetre at 100% zoom, rounded up, and one more so that
+  // the grid's rounding down to pixels (GetWidthScale) never takes a pixel.
+  return (pixels * 254 + dpi - 1) / dpi + 1;
+}
+
+namespace {
 
 int CursorCode(unsigned id) {
   switch (id) {
@@ -479,7 +501,16 @@ void BDTView::Update(int code, int a, int b) {
   if (window == nullptr || window->GetView() != this) return;
   switch (code) {
     case 1:
-      if (GetGridColumns().HasColumn(b)) InvalidateCell(a, GetGridColumns().FindColumnIndex(b));
+      if (GetGridColumns().HasColumn(b)) {
+        const int column = GetGridColumns().FindColumnIndex(b);
+        InvalidateCell(a, column);
+        // A text may run over the empty cells beside it: the whole row.
+        OWL::TRect changed;
+        if (GetCellRect(Posizione(a, column), changed)) {
+          const OWL::TRect cells = GetDataArea();
+          InvalidateArea({cells.left, changed.top, cells.right, changed.bottom}, true);
+        }
+      }
       break;
     case 4:
     case 7:
@@ -819,11 +850,7 @@ void BDTView::PaintColumnHeaders(OWL::TDC& dc, const OWL::TRect& update) {
     header.rect = {x, g.top, x + width, g.top + GetHeaderHeight()};
     if (x + width >= update.left) {
       header.selected = marked && c >= selection.GetStart().column && c <= selection.GetEnd().column;
-      header.text = column->GetHeader1();
-      if (column->GetHeader2().HasText()) {
-        if (header.text.HasText()) header.text.AppendChar(u' ');
-        header.text.Append(column->GetHeader2());
-      }
+      header.text = ColumnHeaderText(*column);
       header.isProtected = column->IsProtected();
       header.Paint(dc);
     }
@@ -863,6 +890,32 @@ void BDTView::PaintRowNumbers(OWL::TDC& dc, const OWL::TRect& update) {
   }
 }
 
+int BDTView::TextRunsTo(OWL::TDC& dc, const Riga& row, int rowIndex, int column, int left) const {
+  const ColonnaList& columns = GetGridColumns();
+  const Colonna* own = columns.GetColumnAt(column);
+  const int right = left + own->GetWidthPx();
+  // Only a plain left-aligned text on one line runs over its neighbours.
+  if (own->GetAlignment() != 0 || own->GetWrapText() || own->GetType() != 0 || own->GetFormat().HasText() ||
+      GetLineCount(row) > 1) {
+    return right;
+  }
+  const CStringW& text = row.GetField(own->GetColumnId());
+  if (text.IsEmpty()) return right;
+  StyleFont* font = GetStyleFont(GetCellStyle(rowIndex, column));
+  if (font != nullptr && font->GetFont() != nullptr) dc.SelectObject(*font->GetFont());
+  // The text starts 2 pixels in and keeps 2 pixels off the edge it stops at.
+  const int needed = left + 2 + dc.GetTextExtent(text).cx + 2;
+  if (font != nullptr && font->GetFont() != nullptr) dc.RestoreFont();
+  const int dataRight = GetDataArea().right;
+  int runsTo = right;
+  for (int c = column + 1; c < columns.GetColumnCount() && runsTo < needed && runsTo <= dataRight; ++c) {
+    const Colonna* next = columns.GetColumnAt(c);
+    if (row.GetField(next->GetColumnId()).HasText()) break;
+    runsTo += next->GetWidthPx();
+  }
+  return runsTo;
+}
+
 void BDTView::PaintCells(OWL::TDC& dc, const OWL::TRect& update) {
   const OWL::TRect data = GetDataArea();
   const int right = std::min(update.right, data.right);
@@ -880,10 +933,13 @@ void BDTView::PaintCells(OWL::TDC& dc, const OWL::TRect& update) {
       const Riga* row = GetRowAt(r);
       cell.lineCount = GetLineCount(*row);
       int x = data.left;
+      // How far the text of a cell to the left runs over the empty cells.
+      int runningText = x;
       for (int c = GetFirstColumn(); c < columns.GetColumnCount() && x <= right; ++c) {
         const Colonna* column = columns.GetColumnAt(c);
         const int width = column->GetWidthPx();
-        if (x + width >= update.left) {
+        const int runsTo = TextRunsTo(dc, *row, r, c, x);
+        if (std::max(x + width, runsTo) >= update.left) {
           cell.SetRect(x, y, width, height);
           if (shade && selection.Contains(Posizione(r, c))) dc.FillSolidRect(cell.rect, shading);
           cell.text = row->GetField(column->GetColumnId());
@@ -893,8 +949,11 @@ void BDTView::PaintCells(OWL::TDC& dc, const OWL::TRect& update) {
           cell.SetFormat(column->GetFormat());
           cell.dataType = column->GetTipoDato();
           cell.style = GetCellStyle(r, c);
+          cell.textRight = runsTo > x + width ? runsTo : 0;
+          cell.noRightLine = runsTo > x + width || runningText > x + width;
           cell.Paint(dc);
         }
+        runningText = std::max(runningText, runsTo);
         x += width;
       }
     }
@@ -941,7 +1000,22 @@ void BDTView::PaintMarks(OWL::TDC& dc) {
   const int saved = dc.SaveDC();
   dc.IntersectClipRect(GetDataArea());
   OWL::TRect cell = cursor.GetCellRect();
-  dc.FillSolidRect({cell.left, cell.top, cell.right - 1, cell.bottom - 1}, OWL::GetSysColor(COLOR_WINDOW));
+  // An empty cell under a text that runs over it from the left keeps
+  // showing that text, as in a spreadsheet.
+  bool covered = false;
+  if (!editing && cursor.GetStoredValue().IsEmpty()) {
+    if (const Riga* line = GetRowAt(cursor.row)) {
+      int x = GetDataArea().left;
+      for (int c = GetFirstColumn(); c < cursor.column && c < GetGridColumns().GetColumnCount(); ++c) {
+        const int runsTo = TextRunsTo(dc, *line, cursor.row, c, x);
+        x += GetGridColumns().GetColumnAt(c)->GetWidthPx();
+        covered = covered || (runsTo > x && runsTo > cell.left);
+      }
+    }
+  }
+  if (!covered) {
+    dc.FillSolidRect({cell.left, cell.top, cell.right - 1, cell.bottom - 1}, OWL::GetSysColor(COLOR_WINDOW));
+  }
   CellaNormale painter(this);
   painter.language = FileLanguage();
   painter.rect = cell;
@@ -961,6 +1035,30 @@ void BDTView::PaintMarks(OWL::TDC& dc) {
   dc.RestoreDC(saved);
 }
 
+std::vector<CStringW> BDTView::TableTabTexts() const {
+  std::vector<CStringW> texts;
+  if (QulCartella* file = GetFile()) {
+    for (const auto& unit : file->GetUnits()) {
+      if (unit->IsShown()) texts.push_back(unit->GetTitle());
+    }
+  }
+  return texts;
+}
+
+std::vector<CStringW> BDTView::ViewTabTexts() const {
+  std::vector<CStringW> texts;
+  const BDTabDati* table = GetTable();
+  if (table == nullptr) return texts;
+  const TipoVisteList& views = table->GetViews();
+  const int count = views.CountShownViews();
+  for (int n = 0; n < count; ++n) {
+    CStringW name;
+    views.GetViewName(views.GetViewIdByPosition(n, true), name);
+    texts.push_back(name);
+  }
+  return texts;
+}
+
 void BDTView::PaintTableTabs(OWL::TDC& dc) {
   UiResources* resources = GetUiResources();
   const OWL::TRect strip = GetAreas().tableTabs;
@@ -972,19 +1070,20 @@ void BDTView::PaintTableTabs(OWL::TDC& dc) {
     if (unit->IsShown()) shown.push_back(unit.get());
   }
   if (shown.empty()) return;
-  const int width = TabWidth(strip, static_cast<int>(shown.size()));
+  const std::vector<int> widths = TabWidths(TableTabTexts());
   if (const OWL::TFont* font = UiFont(UiResources::kFont9Light)) dc.SelectObject(*font);
   CellaListaDataUnit tab(this);
   int x = strip.left;
   unsigned tool = kToolTableTab;
-  for (QulDataUnit* unit : shown) {
+  for (size_t n = 0; n < shown.size() && n < widths.size(); ++n) {
     if (x > strip.right) break;
-    tab.rect = {x, strip.top, x + width, strip.bottom};
+    QulDataUnit* unit = shown[n];
+    tab.rect = {x, strip.top, x + widths[n], strip.bottom};
     tab.text = unit->GetTitle();
     tab.notCurrent = unit != GetTable();
     tab.Paint(dc);
     AddToolTip(tool++, tab.rect);
-    x += width;
+    x += widths[n];
   }
   dc.RestoreFont();
 }
@@ -996,32 +1095,43 @@ void BDTView::PaintViewTabs(OWL::TDC& dc) {
   BDTabDati* table = GetTable();
   if (table == nullptr) return;
   const TipoVisteList& views = table->GetViews();
-  const int count = views.CountShownViews();
-  if (count == 0) return;
-  const int width = TabWidth(strip, count);
+  const std::vector<CStringW> names = ViewTabTexts();
+  if (names.empty()) return;
+  const std::vector<int> widths = TabWidths(names);
   if (const OWL::TFont* font = UiFont(UiResources::kFont9Light)) dc.SelectObject(*font);
   CellaListaViste tab(this);
   int x = strip.left;
-  for (int n = 0; n < count && x <= strip.right; ++n) {
-    const int viewId = views.GetViewIdByPosition(n, true);
-    CStringW name;
-    views.GetViewName(viewId, name);
-    tab.rect = {x, strip.top, x + width, strip.bottom};
-    tab.text = name;
+  for (size_t n = 0; n < names.size() && x <= strip.right; ++n) {
+    const int viewId = views.GetViewIdByPosition(static_cast<int>(n), true);
+    tab.rect = {x, strip.top, x + widths[n], strip.bottom};
+    tab.text = names[n];
     tab.notCurrent = viewId != GetCurrentViewId();
     tab.Paint(dc);
     AddToolTip(kToolViewTab + static_cast<unsigned>(n), tab.rect);
-    x += width;
+    x += widths[n];
   }
   dc.RestoreFont();
 }
 
-int BDTView::TabWidth(const OWL::TRect& strip, int count) const {
-  if (count <= 0) return 0;
+std::vector<int> BDTView::TabWidths(const std::vector<CStringW>& texts) const {
+  // Each tab as wide as its name in the wider of its two fonts (bold when
+  // current, light otherwise), so that no name is cut, plus the tab's
+  // margins: 4 pixels before the text, 3 after it, and 3 between tabs.
   OWL::TScreenDC dc;
-  if (const OWL::TFont* font = UiFont(UiResources::kFont9Light)) dc.SelectObject(*font);
-  const int widest = 20 * dc.GetTextExtent(CStringW(u"A")).cx;
-  return std::min(strip.Width() / count, widest);
+  const OWL::TFont* light = UiFont(UiResources::kFont9Light);
+  const OWL::TFont* bold = UiFont(UiResources::kFont9Bold);
+  std::vector<int> widths;
+  widths.reserve(texts.size());
+  for (const CStringW& text : texts) {
+    int widest = 0;
+    for (const OWL::TFont* font : {light, bold}) {
+      if (font != nullptr) dc.SelectObject(*font);
+      widest = std::max(widest, dc.GetTextExtent(text).cx);
+      if (font != nullptr) dc.RestoreFont();
+    }
+    widths.push_back(widest + 4 + 3 + 3);
+  }
+  return widths;
 }
 
 void BDTView::PaintRowButton(OWL::TDC& dc, const OWL::TRect& rect, const OWL::TBitmap& arrow) {

@@ -92,6 +92,15 @@ class BDTView : public QulDataView, public BDTGrid {
   int GetStyleLineHeight(int32_t style) const override;
   double GetWidthScale() const override;
   int MeasureRowNumberWidth(int characters) const override;
+  // The width, in tenths of a millimetre at 100% zoom, that a column needs
+  // to show the header text whole on one line in the header font (the
+  // measure of new files' columns, ColumnHeaderFit.h); 0 without a font.
+  static int MeasureHeaderWidth(const CStringW& text);
+  // The names of the shown tables and of the shown views, in tab order.
+  std::vector<CStringW> TableTabTexts() const;
+  std::vector<CStringW> ViewTabTexts() const;
+  // The width of each tab: its whole name and the tab's margins.
+  std::vector<int> TabWidths(const std::vector<CStringW>& texts) const;
   void InvalidateArea(const OWL::TRect& rect, bool erase) override;
   void ScrollArea(const OWL::TRect& area, int dx, int dy) override;
   void UpdateWindow() override;
@@ -402,6 +411,11 @@ class BDTView : public QulDataView, public BDTGrid {
   void PaintColumnHeaders(OWL::TDC& dc, const OWL::TRect& update);
   void PaintRowNumbers(OWL::TDC& dc, const OWL::TRect& update);
   void PaintCells(OWL::TDC& dc, const OWL::TRect& update);
+  // The right edge up to which the text of the cell at left runs: its own
+  // edge, or, for a left-aligned text wider than its cell, the edge of the
+  // last of the empty cells to its right that it needs, as a spreadsheet
+  // shows it (a total's description beside its empty neighbours).
+  int TextRunsTo(OWL::TDC& dc, const Riga& row, int rowIndex, int column, int left) const;
   void PaintMarks(OWL::TDC& dc);
   void PaintTableTabs(OWL::TDC& dc);
   void PaintViewTabs(OWL::TDC& dc);
@@ -430,7 +444,6 @@ class BDTView : public QulDataView, public BDTGrid {
   // step, makes it the current view and tells the table's views.
   void StoreView(const ColonnaList& view);
   // The width of one tab of a strip holding count tabs.
-  int TabWidth(const OWL::TRect& strip, int count) const;
   void CmContextMenu() { ShowContextMenuAtCursor(); }
   // Clipboard helpers (BDTViewClipboard.cpp).
   bool AnyRowProtected(int first, int last) const;

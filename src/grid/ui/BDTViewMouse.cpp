@@ -286,9 +286,9 @@ void BDTView::ClickTableTab(const OWL::TPoint& point) {
     if (unit->IsShown()) shown.push_back(unit->GetId());
   }
   const OWL::TRect strip = GetAreas().tableTabs;
-  const int count = static_cast<int>(shown.size());
-  const int n = TabIndexAt(point.x, strip.left, strip.right, TabWidth(strip, count), count);
-  if (n >= 0) window->ShowDataUnitAt(shown[static_cast<size_t>(n)], -1, -1, -1);
+  const std::vector<int> widths = TabWidths(TableTabTexts());
+  const int n = TabIndexAt(point.x, strip.left, strip.right, widths);
+  if (n >= 0 && n < static_cast<int>(shown.size())) window->ShowDataUnitAt(shown[static_cast<size_t>(n)], -1, -1, -1);
 }
 
 void BDTView::ClickViewTab(const OWL::TPoint& point) {
@@ -296,8 +296,7 @@ void BDTView::ClickViewTab(const OWL::TPoint& point) {
   if (table == nullptr) return;
   TipoVisteList& views = table->GetViews();
   const OWL::TRect strip = GetAreas().viewTabs;
-  const int count = views.CountShownViews();
-  const int n = TabIndexAt(point.x, strip.left, strip.right, TabWidth(strip, count), count);
+  const int n = TabIndexAt(point.x, strip.left, strip.right, TabWidths(ViewTabTexts()));
   if (n < 0) return;
   views.SetCurrentViewId(views.GetViewIdByPosition(n, true));
   SetView(views.GetCurrentViewId());

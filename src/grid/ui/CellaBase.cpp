@@ -53,7 +53,9 @@ void CellaBase::DrawAlignedLine(const CStringW& line, int y, OWL::TDC& dc) {
     align = TA_LEFT;
   }
   const unsigned previous = dc.SetTextAlign(align | TA_TOP);
-  dc.ExtTextOut(x, y, ETO_CLIPPED, &rect, line);
+  OWL::TRect shown = rect;
+  if (textRight > shown.right) shown.right = textRight;
+  dc.ExtTextOut(x, y, ETO_CLIPPED, &shown, line);
   dc.SetTextAlign(previous);
 }
 
@@ -81,6 +83,7 @@ void CellaNormale::PaintFrame(OWL::TDC& dc) {
   dc.SelectObject(resources->GetPen(UiResources::kPenShadow));
   dc.MoveTo(rect.left, rect.bottom - 1);
   dc.LineTo(rect.right, rect.bottom - 1);
+  if (noRightLine) return;
   dc.MoveTo(rect.right - 1, rect.bottom - 1);
   dc.LineTo(rect.right - 1, rect.top - 1);
 }

@@ -83,6 +83,11 @@ class CellaBase {
   bool bottomLine = false;
   bool last = false;
   bool ellipsis = false;
+  // A left-aligned text runs on to here over the empty cells to its right,
+  // as in a spreadsheet; 0 keeps it inside the rectangle.
+  int textRight = 0;
+  // No line on the right edge: a text runs over it.
+  bool noRightLine = false;
 };
 
 class CellaBaseWin : public CellaBase {

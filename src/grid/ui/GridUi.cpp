@@ -5,6 +5,7 @@
 
 #include "accounting/addressbook/QulRubrica.h"
 #include "document/BDTabDati.h"
+#include "document/ColumnHeaderFit.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "shell/AppGlobals.h"
@@ -196,6 +197,7 @@ void InstallGridUi() {
   Installed<IDataWindows>::Install(&DataWindows());
   SetQulActionHost(&ActionHost());
   InstallGridView();
+  Installed<ColumnHeaderWidth>::Install(&BDTView::MeasureHeaderWidth);
   Installed<ActiveTableViewReader>::Install(&ReadActiveTableView);
   Installed<ActiveGridSelection>::Install(&ActiveGridRowSelection);
   SetTextInputBarMaker([](ShBaseFrame& frame) -> OWL::TWindow* { return new WindowTestoIns(&frame, GetWindowManager()); });
@@ -206,6 +208,9 @@ void UninstallGridUi() {
   Uninstall(WindowManagerMaker());
   Uninstall<IDataWindows>(DataWindows());
   Uninstall<IQulActionHost>(ActionHost());
+  if (Installed<ColumnHeaderWidth>::GetInstalled() == &BDTView::MeasureHeaderWidth) {
+    Installed<ColumnHeaderWidth>::Install(nullptr);
+  }
   if (Installed<ActiveTableViewReader>::GetInstalled() == &ReadActiveTableView) {
     Installed<ActiveTableViewReader>::Install(nullptr);
   }
