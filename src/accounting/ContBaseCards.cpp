@@ -102,7 +102,7 @@ bool ContBase::BuildAccountCards(SchedaConto_Parametri& params) {
                       : card->GetTitle();
   if (params.period.specified) {
     name.Append(u"[");
-    name.Append(params.period.GetPeriodText());
+    name.Append(params.period.GetPeriodTextForReader());
     name.Append(u"]");
   }
   card->SetTitle(name);
@@ -143,7 +143,7 @@ Riga ContBase::MakeTotalsRow(const SchedaConto_Parametri& params) const {
   const DatiSelezionaPeriodo& period = params.period;
   if (period.specified) {
     text.Append(u" [");
-    text.Append(period.GetPeriodText());
+    text.Append(period.GetPeriodTextForReader());
     text.Append(u"]");
   }
   Riga row = MakeSpecialRow(u"Totals", text);
@@ -205,10 +205,11 @@ void ContBase::SetAccountCardTitles(const SchedaConto_Parametri& params, const C
   if (period.specified) {
     header = CStringW(u"[");
     header.Append(GetResStringLang(StringIds::kCardPeriod, language));
-    header.Append(period.GetPeriodText());
+    header.AppendChar(u' ');
+    header.Append(period.GetPeriodTextForReader());
     header.Append(u"]");
     shown = period.FormatPeriodText(false, language);
-    if (shown.IsEmpty()) shown = period.GetPeriodText();
+    if (shown.IsEmpty()) shown = period.GetPeriodTextForReader();
   }
   // Without a period a card made before must not keep its period texts.
   card->GetViews().SetColumnHeader2(acc::trans::kDescription, header);

@@ -238,7 +238,7 @@ void ContBase::SetPeriodTitles(BDTabDati* table, const DatiSelezionaPeriodo& per
     description = GetResStringLang(StringIds::kTotal, GetLanguage());
   } else {
     description = period.FormatPeriodText(false, GetLanguage());
-    if (description.IsEmpty()) description = period.GetPeriodText();
+    if (description.IsEmpty()) description = period.GetPeriodTextForReader();
     if (description.IsEmpty()) description = period.periodId;
   }
   CStringW frequency;
@@ -522,7 +522,7 @@ CStringW ContBase::MakePeriodTitleText(const BDTabDati* /*table*/,
   CStringW text;
   if (options.period.specified) {
     CStringW period = options.period.FormatPeriodText(false, language);
-    if (period.IsEmpty()) period = options.period.GetPeriodText();
+    if (period.IsEmpty()) period = options.period.GetPeriodTextForReader();
     Join(text, period);
   }
   if (options.segment.HasText()) {

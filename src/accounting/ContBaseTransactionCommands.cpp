@@ -134,7 +134,7 @@ BDTabDati* ContBase::BuildJournalTable(bool recompute) {
   period.SetTableFields(*table);
   if (period.specified) {
     CStringW text = period.FormatPeriodText(false, GetLanguage());
-    if (text.IsEmpty()) text = period.GetPeriodText();
+    if (text.IsEmpty()) text = period.GetPeriodTextForReader();
     const CStringW title = table->GetTitle() + CStringW(u" ") + text;
     TipoVisteList& views = table->GetViews();
     for (int i = 0; i < views.GetViewCount(); ++i) views.GetViewAt(i)->GetPageSetup().SetTitle(title);

@@ -251,7 +251,9 @@ void RiassuntoIva::PrepareTable(BDTabDati& report) const {
   report.SetShown(true);
   const DatiSelezionaPeriodo& period = m_params.period;
   period.SetTableFields(report);
-  const CStringW text = period.GetPeriodText();
+  // The table's period record keeps the stored form; its headings and
+  // caption show the period as a reader sees it.
+  const CStringW text = period.GetPeriodTextForReader();
   TipoVisteList& views = report.GetViews();
   for (int column : {trans::kVatRecoverable, trans::kVatDue, trans::kVatBalance}) {
     views.SetColumnHeader2(column, text);

@@ -326,7 +326,11 @@ CStringW FormatMonthsOrDays(int n) {
   return FromU16(text);
 }
 
-CStringW FormatDateRange(const CStringW& begin, const CStringW& end) {
+namespace {
+
+// The dates of a period in the locale's short form, "..." for a missing one,
+// joined by the separator when the two texts differ.
+CStringW JoinPeriodDates(const CStringW& begin, const CStringW& end, std::u16string_view separator) {
   const auto shortForm = [](const CStringW& date) {
     if (date.IsEmpty()) return CStringW(u"...");
     CStringW text(date);
@@ -335,9 +339,25 @@ CStringW FormatDateRange(const CStringW& begin, const CStringW& end) {
   };
   CStringW text = shortForm(begin);
   if (!(begin == end)) {
-    text.AppendChar(u'\\');
+    text.Append(FromU16(std::u16string(separator)));
     text.Append(shortForm(end));
   }
+  return text;
+}
+
+}  // namespace
+
+CStringW FormatDateRange(const CStringW& begin, const CStringW& end) {
+  return JoinPeriodDates(begin, end, u"\\");
+}
+
+CStringW FormatDateRangeForReader(const CStringW& begin, const CStringW& end) {
+  return JoinPeriodDates(begin, end, kPeriodSeparatorForReader);
+}
+
+CStringW PeriodTextForReader(const CStringWBase& stored) {
+  CStringW text(stored);
+  text.ReplaceAll(CStringW(u"\\"), CStringW(kPeriodSeparatorForReader));
   return text;
 }
 

@@ -70,8 +70,18 @@ CStringW AddPeriodExpression(const CStringW& date, const CStringW& expression);
 CStringW FormatMonthsOrDays(int n);
 // The begin date in the locale's short form ("..." when empty); when the two
 // texts differ, a backslash and the end date in the same form ("..." when
-// empty).
+// empty). This is the period text as files store it (a table's period
+// record); what a reader sees is FormatDateRangeForReader.
 CStringW FormatDateRange(const CStringW& begin, const CStringW& end);
+// What a reader sees between the two dates of a period.
+inline constexpr char16_t kPeriodSeparatorForReader[] = u" - ";
+// The same dates as FormatDateRange with " - " between them
+// ("01.01.2026 - 31.03.2026"): the form of every heading, title and label.
+CStringW FormatDateRangeForReader(const CStringW& begin, const CStringW& end);
+// A period text in the stored form of FormatDateRange as a reader sees it:
+// the backslash between the dates becomes " - "; a text without one (a
+// single date, a period's name) stays as it is.
+CStringW PeriodTextForReader(const CStringWBase& stored);
 // How many dates of the series start, start + 1 month, ... lie between start
 // and end inclusive.
 int CountMonthSteps(const CStringW& start, const CStringW& end);

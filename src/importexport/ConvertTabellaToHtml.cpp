@@ -9,6 +9,7 @@
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "foundation/CStringA.h"
+#include "foundation/DateUtil.h"
 #include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -296,7 +297,7 @@ void ConvertTabellaToHtml::AppendTableHead(ExportText& out, const BDTabDati* tab
                          m_options.csIntestazione3.HasText();
   if (!m_options.esportaComeDati && anyHeader) m_options.conDidascalia = true;
   const CStringW title = table->GetTitle();
-  const CStringW periodText = table->GetProperty(kPropPeriodText);
+  const CStringW periodText = PeriodTextForReader(table->GetProperty(kPropPeriodText));
   if (m_options.conDidascalia) {
     out.AppendRaw("<p class=\"STable_caption\">\r\n");
     AppendPageHeaders(out);
@@ -379,7 +380,7 @@ ContCampo ConvertTabellaToHtml::IndexEntry(const BDTabDati* table) {
   CStringW text = table->GetTitle();
   // The period of a table written for one (the VAT report of each
   // sub-period, the accounts by period) tells its links apart.
-  const CStringW periodText = table->GetProperty(kPropPeriodText);
+  const CStringW periodText = PeriodTextForReader(table->GetProperty(kPropPeriodText));
   if (period.HasText() || periodText.HasText()) {
     text.Append(CStringW(u" "));
     text.Append(periodText);

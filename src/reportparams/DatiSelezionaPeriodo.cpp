@@ -216,6 +216,10 @@ CStringW DatiSelezionaPeriodo::GetPeriodText() const {
   return specified ? FormatDateRange(begin, end) : CStringW();
 }
 
+CStringW DatiSelezionaPeriodo::GetPeriodTextForReader() const {
+  return specified ? FormatDateRangeForReader(begin, end) : CStringW();
+}
+
 CStringW DatiSelezionaPeriodo::FormatPeriodText(bool shortForm, unsigned language) const {
   const int year = CommonYear(begin, end);
   if (year == 0) return CStringW();

@@ -77,8 +77,12 @@ class DatiSelezionaPeriodo : public ParametriDlgXML {
   // The choices of the subdivision page, each item {1: frequency, 3: label}.
   static void FillFrequencyChoices(ListaContCampo& list);
   // The dates in the locale's short form ("...\31.12.24"); empty when not
-  // specified.
+  // specified. The form files store (SetTableFields); headings, titles and
+  // labels show GetPeriodTextForReader.
   CStringW GetPeriodText() const;
+  // The same dates as a reader sees them ("01.01.24 - 31.12.24", "... -
+  // 31.12.24"); empty when not specified.
+  CStringW GetPeriodTextForReader() const;
   // "2024", "May 2024", "2. Quarter 2024"...: empty unless the dates cover
   // one whole year, month, quarter or half-year.
   CStringW FormatPeriodText(bool shortForm, unsigned language) const;

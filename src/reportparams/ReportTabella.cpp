@@ -44,6 +44,8 @@ constexpr int kNumberedPropertyCaption = 17;
 constexpr std::u16string_view kSectionHeader = u"SECTION_HEADER";
 constexpr std::u16string_view kNoPrint = u"NOPRINT";
 constexpr std::u16string_view kNoColumnHeaders = u"NO_INTCOLSEZ";
+// The class of a column heading of two lines.
+constexpr char16_t kTwoLineHeader[] = u"hcoltwolines";
 
 // Text style codes: size part in tenths of a point, 0x400 bold, 0x800 italic.
 constexpr int kStyleBold = 0x400;
@@ -264,7 +266,13 @@ void ReportTabella::AddColumnHeaderRow(Report::TableNode& table) const {
     auto* cell = new Report::TableCellNode();
     row->AppendChild(cell);
     if (!column->GetHeader1().IsEmpty()) cell->AddText(U16(column->GetHeader1()), u"hcol1");
-    if (!column->GetHeader2().IsEmpty()) cell->AddText(U16(column->GetHeader2()), u"hcol2");
+    if (!column->GetHeader2().IsEmpty()) {
+      cell->AddText(U16(column->GetHeader2()), u"hcol2");
+      // A second line (a period, a date) is often the widest text of its
+      // column: the cell keeps room on its left so that it does not run
+      // into the heading beside it.
+      cell->AddClass(kTwoLineHeader);
+    }
     cell->AddClass(U16(column->GetId()).c_str());
   }
 }
@@ -447,6 +455,16 @@ void ReportTabella::AddTables(Report::DocumentNode& document) {
 
 // --- Style sheet ---
 
+float ReportTabella::GetBodyTextPoints() const {
+  const int style = DefaultTextStyle();
+  float points = static_cast<float>(style != 0 ? TextStylePointSize(style) : 10);
+  if (Flag(DefTabStampa::kLargeFont)) points *= 1.3f;
+  const int zoomPercent = m_pageSetup.GetZoom();
+  const int magnitude = zoomPercent < 0 ? -zoomPercent : zoomPercent;
+  if (magnitude != 100 && magnitude != 0) points = points * static_cast<float>(magnitude) / 100.0f;
+  return points;
+}
+
 int ReportTabella::DefaultTextStyle() const {
   const QulCartella* file = m_table != nullptr ? m_table->GetFile() : nullptr;
   return file != nullptr ? file->GetProperties().StileDefault : 0;
@@ -489,6 +507,7 @@ void ReportTabella::BuildStyleSheet(Report::CssStyleSheet& sheet, const MarginiS
   AddRule(sheet, u".hcol2", {{LineBreakBefore, u"always"}});
   AddRule(sheet, u"thead", {{FontSize, u"80%"}});
   AddRule(sheet, u"thead .colheader", {{PaddingBottom, u"0.6em"}});
+  AddRule(sheet, u"thead td." + std::u16string(kTwoLineHeader), {{PaddingLeft, u"0.75em"}});
   AddRule(sheet, u"col.Description", {{FlexibleWidth, u"always"}});
   AddRule(sheet, u"td.rownr", {{Font, u"small normal normal"}});
   AddRule(sheet, u".negative", {{Color, u"red"}});

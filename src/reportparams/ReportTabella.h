@@ -103,6 +103,10 @@ class ReportTabella {
              const MarginiStampa& margins);
 
   const CStringW& GetTitle() const { return m_title; }
+  // The size of the body text before any shrinking to the page width, in
+  // points: the file's default text style (10 pt without one) times the
+  // page setup's zoom and large font.
+  float GetBodyTextPoints() const;
   const DefTabStampa& GetPageSetup() const { return m_pageSetup; }
   int GetFirstRow() const { return m_firstRow; }
   int GetLastRow() const { return m_lastRow; }

@@ -31,7 +31,7 @@ bool SyncPeriod(DatiSelezionaPeriodo& seen, const DatiSelezionaPeriodo& period,
   seen = period;
   if (period.specified) {
     CStringW text = period.FormatPeriodText(false, language);
-    if (text.IsEmpty()) text = period.GetPeriodText();
+    if (text.IsEmpty()) text = period.GetPeriodTextForReader();
     record.header4Period = text;
     record.headingIncomePeriod = text;
     CStringW end = period.end;

@@ -388,7 +388,7 @@ void ReportBilancio::AddAccountRow(Report::TableNode* table, const Riga& row, in
 CStringW ReportBilancio::PeriodSuffix() const {
   if (!HasPeriod()) return CStringW();
   CStringW period = m_options->period.FormatPeriodText(false, m_kind->GetLanguage());
-  if (period.IsEmpty()) period = m_options->period.GetPeriodText();
+  if (period.IsEmpty()) period = m_options->period.GetPeriodTextForReader();
   CStringW suffix(u" [");
   suffix.Append(period);
   suffix.AppendChar(u']');

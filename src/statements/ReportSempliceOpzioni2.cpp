@@ -160,7 +160,7 @@ bool SyncReportSemplicePeriod(ReportSempliceOpzioni2& options, DatiSelezionaPeri
   if (!period.specified) return false;
   if (kept.Equals(period)) return false;
   kept = period;
-  options.csIntestazione4Periodo = period.GetPeriodText();
+  options.csIntestazione4Periodo = period.GetPeriodTextForReader();
   CStringW begin = period.begin;
   begin.FormatDateLocale();
   CStringW end = period.end;

@@ -419,8 +419,8 @@ TEST_F(CbArchiviaBookTest, HtmlArchiveParsesWithUniqueIdsAndEveryIndexLinkLeadsT
   // with its period; the cards below their section's heading.
   std::vector<std::string> texts = reading.With('T');
   std::erase(texts, "^");
-  EXPECT_EQ(texts, (std::vector<std::string>{"Accounts", "VAT report", "VAT report 01.01.26\\30.06.26",
-                                             "VAT report 01.07.26\\31.12.26", "1000      Cash", "2200      VAT",
+  EXPECT_EQ(texts, (std::vector<std::string>{"Accounts", "VAT report", "VAT report 01.01.26 - 30.06.26",
+                                             "VAT report 01.07.26 - 31.12.26", "1000      Cash", "2200      VAT",
                                              "3000      Sales", "1010-CASH-REGISTER-MAIN-STORE-A[Account not found]",
                                              "1010-CASH-REGISTER-MAIN-STORE-B[Account not found]", "Info file"}));
   EXPECT_EQ(reading.With('2'), (std::vector<std::string>{"Index", "Account cards (in account number order)"}));

@@ -548,10 +548,10 @@ TEST_F(ArchivePdfBookTest, PartsInTheirFixedOrderAsBookmarks) {
             "Accounts\n"
             "VAT report\n"
             "Accounts and categories by period\n"
-            "  Accounts periods [05.01.26\\25.01.26]\n"
+            "  Accounts periods [05.01.26 - 25.01.26]\n"
             "VAT report by period\n"
-            "  VAT report [01.01.26\\30.06.26]\n"
-            "  VAT report [01.07.26\\31.12.26]\n"
+            "  VAT report [01.01.26 - 30.06.26]\n"
+            "  VAT report [01.07.26 - 31.12.26]\n"
             "Account cards (in account number order)\n"
             "  1000      Cash\n"
             "  1020      Bank\n"
@@ -577,11 +577,11 @@ TEST_F(ArchivePdfBookTest, PeriodPartsAsBookmarksByMonthsAndMaximum) {
   const std::string vat = "VAT report by period";
   const std::string accounts = "Accounts and categories by period";
   const Case cases[] = {
-      {3, 0, 36, {"Accounts", vat, "  VAT report [01.01.26\\31.03.26]", "  VAT report [01.04.26\\30.06.26]",
-                  "  VAT report [01.07.26\\30.09.26]", "  VAT report [01.10.26\\31.12.26]"}},
-      {3, 0, 2, {"Accounts", vat, "  VAT report [01.01.26\\31.03.26]", "  VAT report [01.04.26\\30.06.26]"}},
+      {3, 0, 36, {"Accounts", vat, "  VAT report [01.01.26 - 31.03.26]", "  VAT report [01.04.26 - 30.06.26]",
+                  "  VAT report [01.07.26 - 30.09.26]", "  VAT report [01.10.26 - 31.12.26]"}},
+      {3, 0, 2, {"Accounts", vat, "  VAT report [01.01.26 - 31.03.26]", "  VAT report [01.04.26 - 30.06.26]"}},
       {0, 0, 36, {"Accounts"}},
-      {0, 12, 36, {"Accounts", accounts, "  Accounts periods [05.01.26\\25.01.26]"}},
+      {0, 12, 36, {"Accounts", accounts, "  Accounts periods [05.01.26 - 25.01.26]"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.vatMonths) + " " + std::to_string(c.accountMonths) + " " +

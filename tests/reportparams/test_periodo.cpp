@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "document/BDTabDati.h"
 #include "foundation/ContCampoNomeValore.h"
+#include "foundation/DateUtil.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
@@ -210,6 +213,40 @@ TEST(DatiSelezionaPeriodo, PeriodTextInTheLocalesShortForm) {
   EXPECT_EQ(Utf8(table.GetProperty(6)), "3M");
   EXPECT_EQ(Utf8(table.GetProperty(1)), "2");
   EXPECT_EQ(Utf8(table.GetProperty(8)), "01.04.2024\\30.06.2024");
+}
+
+// Headings, titles and labels show the two dates with " - " between them;
+// the table's period record keeps the stored form, which files and scripts
+// read back.
+TEST(DatiSelezionaPeriodo, PeriodTextForReaderSeparatesTheDatesAndTheRecordKeepsItsForm) {
+  ScopedLocaleInfo locale([] {
+    LocaleInfo::Values values;
+    values.shortDate = u"dd.MM.yyyy";
+    return values;
+  }());
+  const struct {
+    const char* begin;
+    const char* end;
+    bool specified;
+    const char* forReader;
+  } cases[] = {
+      {"20260101", "20260331", true, "01.01.2026 - 31.03.2026"},
+      {"20260101", "20260101", true, "01.01.2026"},
+      {"", "20261231", true, "... - 31.12.2026"},
+      {"20260101", "", true, "01.01.2026 - ..."},
+      {"20260101", "20261231", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.begin) + "-" + c.end);
+    const DatiSelezionaPeriodo period = Period(c.begin, c.end, c.specified);
+    EXPECT_EQ(Utf8(period.GetPeriodTextForReader()), c.forReader);
+    // The stored form made readable gives the same text.
+    EXPECT_EQ(Utf8(PeriodTextForReader(period.GetPeriodText())), c.forReader);
+  }
+
+  BDTabDati table(nullptr, 100);
+  Period("20260101", "20260331").SetTableFields(table);
+  EXPECT_EQ(Utf8(table.GetProperty(8)), "01.01.2026\\31.03.2026");
 }
 
 TEST(DatiSelezionaPeriodo, WholeYearsAndTakeFrom) {

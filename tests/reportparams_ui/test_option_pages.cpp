@@ -106,7 +106,7 @@ TEST_F(PeriodPageTest, ListsBuildTheDates) {
               march[1] = Shown(PP_SelezionaPeriodo::kEnd);
             }),
             IDOK);
-  EXPECT_EQ(allCaption, "&All 01.01.2009\\31.12.2011");
+  EXPECT_EQ(allCaption, "&All 01.01.2009 - 31.12.2011");
   EXPECT_EQ(years, 4);  // the empty item, 2009, 2010, 2011
   EXPECT_EQ(semester[0], "01.07.2009");
   EXPECT_EQ(semester[1], "31.12.2009");

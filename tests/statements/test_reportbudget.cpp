@@ -491,11 +491,11 @@ TEST_F(ReportBudgetTest, WithAPeriodTheProfitAndLossShowsThePeriodsMovements) {
             (std::vector<std::string>{
                 "p [theader1] Income statement",
                 "table [layout-ce]",
-                "- | EXPENSES | 01.02.26\\31.03.26 | %",
+                "- | EXPENSES | 01.02.26 - 31.03.26 | %",
                 "account_4000 [account first level2] | 4000 | Materials | 300.00 | 100.0%",
                 "group_3 [group has-childs level1] | Total expenses | 300.00 | 100.0%",
                 "table [layout-ce]",
-                "- | REVENUE | 01.02.26\\31.03.26 | %",
+                "- | REVENUE | 01.02.26 - 31.03.26 | %",
                 "account_3000 [account first level2] | 3000 | Sales | 700.00 | 100.0%",
             }));
   EXPECT_EQ(dynamic_cast<SezioneBudget*>(report->GetClassSections(9).front()), nullptr);

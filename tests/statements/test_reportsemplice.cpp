@@ -176,7 +176,8 @@ TEST(ReportSempliceOptions, PeriodTextsFollowThePeriod) {
   options.period.end = W("20260331");
   EXPECT_TRUE(SyncReportSemplicePeriod(options, kept));
   const std::string first = Utf8(options.csIntestazione4Periodo);
-  EXPECT_EQ(first, Utf8(options.period.GetPeriodText()));
+  // The header line shows the period as a reader sees it.
+  EXPECT_EQ(first, "01.01.26 - 31.03.26");
   EXPECT_NE(first.find(Utf8(options.csInt_Conti_Importo1Periodo)), std::string::npos);
   EXPECT_NE(first.find(Utf8(options.csInt_Conti_Importo2Periodo)), std::string::npos);
   EXPECT_NE(Utf8(options.csInt_Conti_Importo1Periodo), Utf8(options.csInt_Conti_Importo2Periodo));

@@ -66,7 +66,7 @@ void PP_SelezionaPeriodo::LoadData() {
   m_loaded = *m_period;
   if (m_period->begin.IsEmpty()) m_period->begin = m_initial.begin;
   if (m_period->end.IsEmpty()) m_period->end = m_initial.end;
-  SetDlgItemString(this, kAll, m_allPrefix + m_initial.GetPeriodText());
+  SetDlgItemString(this, kAll, m_allPrefix + m_initial.GetPeriodTextForReader());
   SetDlgItemString(this, kBegin, Shown(m_period->begin));
   SetDlgItemString(this, kEnd, Shown(m_period->end));
   m_year->ClearList();

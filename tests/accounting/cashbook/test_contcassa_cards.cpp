@@ -149,7 +149,8 @@ TEST_F(CashCardTest, CostCentreCardListsItsAmounts) {
 TEST_F(CashCardTest, PeriodCarriesEarlierMovementsForward) {
   SchedaConto_Parametri params = Params("1000", "20250301", "20250331");
   const std::vector<std::string> lines = Card(params);
-  const std::string period = Text(params.period.GetPeriodText());
+  // Headings and totals show the period as a reader sees it.
+  const std::string period = "01.03.25 - 31.03.25";
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "CarryForward|20250301|Carry forward|||||1200.00",
                        "|20250315|Purchase|1000|[*]||150.00|1050.00",
@@ -158,7 +159,7 @@ TEST_F(CashCardTest, PeriodCarriesEarlierMovementsForward) {
   BDTabDati* card = kind->GetAccountCard();
   const Colonna* description = card->GetViews().GetMasterColumns().FindColumn(acc::trans::kDescription);
   ASSERT_NE(description, nullptr);
-  EXPECT_EQ(Text(description->GetHeader2()), "[Period:" + period + "]");
+  EXPECT_EQ(Text(description->GetHeader2()), "[Period: " + period + "]");
   EXPECT_TRUE(params.rowsInPeriod);
   // With a period the balance is not checked.
   EXPECT_EQ(messages.Count(), 0u);
@@ -189,8 +190,7 @@ TEST_F(CashCardTest, RowsWithoutDateOrWithOnlyTheDocumentDate) {
                               "CarryForward|20250301|Carry forward|||||1240.00",
                               "|20250312|Doc dated|1000|3000|60.00||1300.00",
                               "|20250315|Purchase|1000|[*]||150.00|1150.00",
-                              "Totals|20250331|Total transactions [" +
-                                  Text(params.period.GetPeriodText()) + "]|||60.00|150.00|1150.00",
+                              "Totals|20250331|Total transactions [01.03.25 - 31.03.25]|||60.00|150.00|1150.00",
                           }));
 }
 
@@ -412,7 +412,7 @@ TEST_F(CashCardTest, CardsOfSeveralAccountsGiveOneSectionEach) {
     }
     lines.push_back(line);
   }
-  const std::string period = "01.01.25\\31.03.25";
+  const std::string period = "01.01.25 - 31.03.25";
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "NOPRINT||||||",
                        "SECTION_HEADER||1010  Cash|1010  Cash|NO_INTCOLSEZ|3|",
