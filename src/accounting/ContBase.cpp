@@ -207,7 +207,7 @@ bool ContBase::BindTables() {
 
 bool ContBase::CheckTransactionRows() { return false; }
 
-void ContBase::ComputeProbableGroups() {}
+void ContBase::ComputeProbableGroups(ComputedColumns& columns) { (void)columns; }
 
 bool ContBase::GetAmountShortcutZeros(char16_t typed, CStringW& output) {
   switch (typed) {

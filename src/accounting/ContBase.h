@@ -34,6 +34,7 @@
 
 class BDTabDati;
 class ContCampo;
+class ComputedColumns;
 class ContBase;
 class ContCassa;
 class ContDoppia;
@@ -214,8 +215,10 @@ class ContBase : public QulAction {
   virtual bool CheckTransactionRows();
   // The hidden computed columns of Transactions appended to the view.
   virtual void AddComputedTransactionColumns(ColonnaList& columns);
-  // Column 1200 of the Transactions rows; the kinds fill it.
-  virtual void ComputeProbableGroups();
+  // Column 1200 of the Transactions rows (the first row of each row's
+  // probable group) into columns, made for the Transactions rows, beside
+  // the rows: nothing is written into the book. The kinds fill it.
+  virtual void ComputeProbableGroups(ComputedColumns& columns);
   // Clears the period columns of Accounts and Categories and their titles.
   virtual void ResetPeriodColumns();
   // The period columns of Accounts and Categories for the period and,

@@ -34,6 +34,7 @@
 #include "document/QulDataUnit.h"
 
 class ColonnaList;
+class ComputedColumns;
 class Decimal;
 class Riga;
 class RigaList;
@@ -114,6 +115,11 @@ class BDTabDati : public QulDataUnit {
   RigaList& GetMemorizedTexts() { return *m_memorized; }
   const RigaList& GetMemorizedTexts() const { return *m_memorized; }
   int32_t GetRowCount() const;
+  // The computed columns of a run that shows them (an export), kept beside
+  // the rows (not owned; null when none): its readers take those columns'
+  // values from there. Whoever sets it takes it away before it goes.
+  const ComputedColumns* GetComputedColumns() const { return m_computed; }
+  void SetComputedColumns(const ComputedColumns* columns) { m_computed = columns; }
   // Appends an empty row with a new id; notice 4; modified. True.
   bool AppendEmptyRow();
   // The most rows a table holds: beyond, a book no longer opens, saves or
@@ -240,4 +246,5 @@ class BDTabDati : public QulDataUnit {
   std::unique_ptr<RigaList> m_memorized;
   std::unique_ptr<KeySlot> m_key1;
   std::unique_ptr<KeySlot> m_key2;
+  const ComputedColumns* m_computed = nullptr;
 };

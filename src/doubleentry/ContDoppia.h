@@ -112,13 +112,14 @@ class ContDoppia : public ContBase {
   // reported and marked. True when a row is in error.
   bool CheckTransactionRows() override;
   // ProbableIndexGroup of every row: the first row of the multi-row
-  // transaction it likely belongs to; field 1201 the group's account.
-  void ComputeProbableGroups() override;
+  // transaction it likely belongs to; field 1201 the group's account (a
+  // blank row keeps its own fields).
+  void ComputeProbableGroups(ComputedColumns& columns) override;
   // The probable groups worked out row after row as a reader walks the
   // Transactions rows in order: Step takes the next row's record and gives
   // that row's group index (the group's first row, 1-based) and the group's
   // account (empty on the row that opens a group). ComputeProbableGroups
-  // writes them into the rows; the journal reads them in its own single
+  // keeps them beside the rows; the journal reads them in its own single
   // pass over the rows, writing nothing into the book.
   class ProbableGroupWalk {
    public:
@@ -131,6 +132,8 @@ class ContDoppia : public ContBase {
     void Step(int32_t index, bool debit, bool credit, bool vatAccount, const CStringW& date,
               const CStringW& imbalance, const CStringW& account);
     CStringW GroupIndex() const;
+    // The group's first row, 1-based; 0 before any.
+    int32_t GroupRow() const { return m_groupRow; }
     const CStringW& GroupAccount() const { return m_opened ? m_none : m_groupAccount; }
 
    private:

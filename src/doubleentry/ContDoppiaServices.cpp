@@ -2,6 +2,7 @@
 // of every transaction, the probable multi-row groups and the search for a
 // transaction difference.
 
+#include <algorithm>
 #include <atomic>
 
 #include "accounting/AccountingIds.h"
@@ -11,6 +12,7 @@
 #include "doubleentry/TipoContiDoppia.h"
 #include "doubleentry/TipoMovDoppia.h"
 #include "document/BDTabDati.h"
+#include "document/ComputedColumns.h"
 #include "document/FileInfoBuilder.h"
 #include "document/QulAction.h"
 #include "foundation/Decimal.h"
@@ -177,22 +179,28 @@ bool ContDoppia::StreamReadRows(int32_t count, const std::function<void(int32_t 
   return workers.Stream(count, read, apply);
 }
 
-void ContDoppia::ComputeProbableGroups() {
+void ContDoppia::ComputeProbableGroups(ComputedColumns& columns) {
   using namespace dbl::trans;
   BDTabDati* table = GetTransactions();
   if (table == nullptr) return;
-  ProgressPass progress(table->GetRowCount(), 0);
+  columns.AddNumberColumn(kProbableIndexGroup);
+  columns.AddTextColumn(kProbableGroupAccount);
+  const int32_t count = std::min(table->GetRowCount(), columns.GetRowCount());
+  ProgressPass progress(count, 0);
   TipoMovDoppia record;
   ProbableGroupWalk walk(GetFileAmountFormat());
-  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+  for (int32_t i = 0; i < count; ++i) {
     progress.Step();
-    Riga& row = *table->GetRows().GetAt(i);
+    const Riga& row = *table->GetRows().GetAt(i);
     ReadTransactionRow(i, row, record);
     walk.Step(i, record);
-    if (IsRowBlank(row)) continue;
-    row.SetField(kProbableIndexGroup, walk.GroupIndex());
-    // The opening row names no group account (a stale one goes).
-    row.SetField(kProbableGroupAccount, walk.GroupAccount());
+    if (IsRowBlank(row)) {
+      columns.KeepRowsOwn(i);
+      continue;
+    }
+    columns.SetNumber(kProbableIndexGroup, i, walk.GroupRow());
+    // The opening row names no group account (a stale one does not show).
+    columns.SetText(kProbableGroupAccount, i, walk.GroupAccount());
   }
 }
 

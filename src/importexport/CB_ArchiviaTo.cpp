@@ -9,6 +9,7 @@
 #include "accounting/RiassuntoIva.h"
 #include "document/BDTabDati.h"
 #include "document/ColonnaList.h"
+#include "document/ComputedColumns.h"
 #include "document/ExportFormat.h"
 #include "document/FileInfoBuilder.h"
 #include "document/QulCartella.h"
@@ -37,23 +38,28 @@ namespace {
 namespace id = StringIds;
 
 // Keeps the Transactions table's current view while the kind's computed
-// columns are shown in it for the export, and puts everything back (the
-// view and the rows without the computed probable group) when it goes.
+// columns are shown in it for the export, and puts the view back when it
+// goes. The probable groups are kept beside the rows for the run (the
+// table's computed columns), not written into them: the book's rows stay
+// as they are, and a book read from its file does not grow by a new block
+// in every row.
 class ArchiviaTransactionsColumns {
  public:
-  ArchiviaTransactionsColumns(ContBase& kind, BDTabDati* transactions) : m_transactions(transactions) {
+  ArchiviaTransactionsColumns(ContBase& kind, BDTabDati* transactions)
+      : m_transactions(transactions),
+        m_computed(transactions != nullptr ? transactions->GetRowCount() : 0) {
     if (m_transactions == nullptr) return;
     ColonnaList* view = m_transactions->GetViews().FindView(m_transactions->GetViews().GetCurrentViewId());
     if (view == nullptr) return;
     m_kept = *view;
     m_prepared = true;
-    kind.ComputeProbableGroups();
+    kind.ComputeProbableGroups(m_computed);
+    m_transactions->SetComputedColumns(&m_computed);
     kind.AddComputedTransactionColumns(*view);
   }
   ~ArchiviaTransactionsColumns() {
     if (!m_prepared) return;
-    RigaList& rows = m_transactions->GetRows();
-    for (int n = 0; n < rows.GetCount(); ++n) rows.GetAt(n)->RemoveField(acc::trans::kProbableIndexGroup);
+    m_transactions->SetComputedColumns(nullptr);
     ColonnaList* view = m_transactions->GetViews().FindView(m_kept.GetViewId());
     if (view != nullptr) *view = m_kept;
   }
@@ -62,6 +68,7 @@ class ArchiviaTransactionsColumns {
 
  private:
   BDTabDati* m_transactions;
+  ComputedColumns m_computed;
   ColonnaList m_kept;
   bool m_prepared = false;
 };

@@ -5,6 +5,7 @@
 
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
+#include "document/ComputedColumns.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "foundation/LocaleInfo.h"
@@ -466,6 +467,9 @@ void ConvToExcel::WriteDataRows(ExportText& out, const BDTabDati* table, const C
   const int32_t first = m_sheetFirstRow;
   BeginProgress(rows.GetCount(), StringIds::kTextPreparingData);
   ExportText value;
+  // The values of the columns the run computes beside the rows.
+  const ComputedColumns* computed = table->GetComputedColumns();
+  CStringW computedText;
   for (int32_t position = first; position <= lastRow; ++position) {
     const Riga* row = rows.GetAt(position);
     if (row == nullptr) continue;
@@ -480,7 +484,9 @@ void ConvToExcel::WriteDataRows(ExportText& out, const BDTabDati* table, const C
     WriteNumberCell(out, 5, static_cast<int64_t>(row->sourceIndex) + 1);
     for (size_t i = 0; i < cells.size(); ++i) {
       const CellColumn& cell = cells[i];
-      const std::u16string_view stored = row->GetFieldView(cell.columnId);
+      const std::u16string_view stored = computed != nullptr
+                                             ? computed->FieldView(position, *row, cell.columnId, computedText)
+                                             : row->GetFieldView(cell.columnId);
       if (stored.empty()) continue;
       const int sheetColumn = static_cast<int>(i) + kFirstDataColumn;
       if (cell.type == TipoDato::kDate) {

@@ -6,6 +6,7 @@
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
+#include "document/ComputedColumns.h"
 #include "document/TipoDato.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
@@ -134,6 +135,9 @@ bool ConvToTxt::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
   const unsigned language = table->GetFileLanguage();
   CStringW scratch;
   char16_t isoForm[12];
+  // The values of the columns the run computes beside the rows.
+  const ComputedColumns* computed = table->GetComputedColumns();
+  CStringW computedText;
   const int64_t lastRow =
       std::min<int64_t>(static_cast<unsigned>(m_options.nrUltimaRiga), static_cast<int64_t>(rowCount) - 1);
   for (int64_t position = std::max(m_options.nrPrimaRiga, 0); position <= lastRow; ++position) {
@@ -141,7 +145,10 @@ bool ConvToTxt::ConvertTable(ExportText& out, BDTabDati* table, int viewId) {
     if (row == nullptr) continue;
     for (size_t i = 0; i < range.size(); ++i) {
       if (i > 0) out.AppendPlainText(separatorText);
-      const std::u16string_view value = row->GetFieldView(range[i]->GetColumnId());
+      const int columnId = range[i]->GetColumnId();
+      const std::u16string_view value =
+          computed != nullptr ? computed->FieldView(static_cast<int32_t>(position), *row, columnId, computedText)
+                              : row->GetFieldView(columnId);
       AppendValue(out, TxtExportForm(value, range[i]->GetTipoDato(), iso, language, scratch, isoForm), separator);
     }
     out.AppendCrLf();

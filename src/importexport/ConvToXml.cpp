@@ -4,6 +4,7 @@
 
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
+#include "document/ComputedColumns.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "foundation/ContCampo.h"
@@ -389,6 +390,9 @@ void ConvToXml::WriteRowList(ExportText& out, const BDTabDati* table, const Colo
   const bool oneWalk = keys.size() <= 64 && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
   const ContCampo::FieldKeys walk(keys.data(), oneWalk ? static_cast<int>(keys.size()) : 0);
   std::vector<std::u16string_view> views(keys.size());
+  // The values of the columns the run computes beside the rows.
+  const ComputedColumns* computed = table->GetComputedColumns();
+  std::vector<CStringW> computedTexts(computed != nullptr ? keys.size() : 0);
 
   AppendOpenTag(out, "RowList");
   const RigaList& rows = table->GetRows();
@@ -404,6 +408,7 @@ void ConvToXml::WriteRowList(ExportText& out, const BDTabDati* table, const Colo
     } else {
       for (size_t i = 0; i < keys.size(); ++i) views[i] = row->GetFieldView(keys[i]);
     }
+    if (computed != nullptr) computed->Apply(position, keys.data(), keys.size(), views.data(), computedTexts.data());
     out.AppendRaw("<Row");
     AppendIntAttribute(out, "ID", position + 1);
     out.AppendRaw(">\r\n");

@@ -6,6 +6,7 @@
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
+#include "document/ComputedColumns.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "foundation/CStringA.h"
@@ -479,6 +480,9 @@ bool ConvertTabellaToHtml::ConvertTable(ExportText& out, BDTabDati* table, int v
   const bool oneWalk = keys.size() <= 64;
   const ContCampo::FieldKeys walk(keys.data(), oneWalk ? static_cast<int>(keys.size()) : 0);
   std::vector<std::u16string_view> views(keys.size());
+  // The values of the columns the run computes beside the rows.
+  const ComputedColumns* computed = table->GetComputedColumns();
+  std::vector<CStringW> computedTexts(computed != nullptr ? keys.size() : 0);
   // The class attribute of the rows' text style, escaped once for each
   // style met in a row (most rows share one).
   int32_t classesStyle = 0;
@@ -497,6 +501,10 @@ bool ConvertTabellaToHtml::ConvertTable(ExportText& out, BDTabDati* table, int v
         row->values.GetFieldViews(walk, views.data());
       } else {
         for (size_t i = 0; i < keys.size(); ++i) views[i] = row->GetFieldView(keys[i]);
+      }
+      if (computed != nullptr) {
+        computed->Apply(static_cast<int32_t>(position), keys.data(), keys.size(), views.data(),
+                        computedTexts.data());
       }
       const bool section = views.back() == kHtmlSectionMark;
       if (m_options.conSaltoPagina && (row->newPage || (section && sectionSeen))) {

@@ -11,6 +11,7 @@
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
+#include "document/ComputedColumns.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "foundation/DateUtil.h"
@@ -278,11 +279,12 @@ void ReportTabella::AddColumnHeaderRow(Report::TableNode& table) const {
 }
 
 void ReportTabella::AddRow(Report::TableNode& table, const Riga& row, int index) const {
-  table.AppendChild(MakeReportRowNode(m_columns, m_language, row, index, &m_memo));
+  const ComputedColumns* computed = m_table != nullptr ? m_table->GetComputedColumns() : nullptr;
+  table.AppendChild(MakeReportRowNode(m_columns, m_language, row, index, &m_memo, computed));
 }
 
 Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language, const Riga& row, int index,
-                                        ReportCellMemo* memo) {
+                                        ReportCellMemo* memo, const ComputedColumns* computed) {
   auto* node = new Report::TableRowNode();
   if (row.textStyle != 0) node->AddClass((u"rs" + DecimalText(row.textStyle)).c_str());
   if (row.IsEmpty()) node->AddClass(u"empty");
@@ -294,7 +296,10 @@ Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language
   for (int c = 0; c < count; ++c) {
     const Colonna* column = columns->GetColumnAt(c);
     if (column == nullptr) break;
-    CStringW value = row.GetField(column->GetColumnId());
+    CStringW value;
+    if (computed == nullptr || !computed->GetText(index, column->GetColumnId(), value)) {
+      value = row.GetField(column->GetColumnId());
+    }
     if (!value.IsEmpty()) {
       anyValue = true;
       ReportCellMemo::Slot* slot = nullptr;
@@ -359,7 +364,8 @@ class ReportRowSource : public Report::TableRowSource {
     const Riga* row = m_table->GetRows().GetAt(m_rows[index]);
     if (row == nullptr) return nullptr;
     const Report::BaseNode::SerialIdScope ids(m_firstSerialId + static_cast<int>(index) * m_idsPerRow);
-    std::unique_ptr<Report::INode> node(MakeReportRowNode(m_columns, m_language, *row, m_rows[index], &m_memo));
+    std::unique_ptr<Report::INode> node(
+        MakeReportRowNode(m_columns, m_language, *row, m_rows[index], &m_memo, m_table->GetComputedColumns()));
     node->SetParent(body);
     return node;
   }
@@ -392,7 +398,8 @@ void ReportTabella::AddBodyRows(Report::TableNode& table, const std::vector<int3
   {
     const Report::BaseNode::SerialIdScope probe(0);
     const std::unique_ptr<Report::TableRowNode> first(
-        MakeReportRowNode(m_columns, m_language, *list.GetAt(rows.front()), rows.front()));
+        MakeReportRowNode(m_columns, m_language, *list.GetAt(rows.front()), rows.front(), nullptr,
+                          m_table->GetComputedColumns()));
     idsPerRow = probe.GetNext();
     for (const Report::INode* cell : first->GetChildren()) width += std::max<uint16_t>(cell->GetColSpan(), 1);
   }

@@ -37,6 +37,7 @@
 class BDTabDati;
 class Colonna;
 class ColonnaList;
+class ComputedColumns;
 class MarginiStampa;
 class Riga;
 
@@ -141,6 +142,8 @@ class ReportTabella {
 
 // A table row node as a table report makes it: the row number column, then
 // one cell per column (the caller owns the node; it has no parent yet). The
-// memo, when given, is used by one thread at a time.
+// memo, when given, is used by one thread at a time. The columns that the
+// computed columns cover, when given, take their values from there (index
+// is the row's position in its table).
 Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language, const Riga& row, int index,
-                                        ReportCellMemo* memo = nullptr);
+                                        ReportCellMemo* memo = nullptr, const ComputedColumns* computed = nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accounting/ContBase.h"
+#include "document/ComputedColumns.h"
 #include "document/FileInfoBuilder.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "shell/TipoMessaggio.h"
@@ -84,15 +85,29 @@ TEST_F(ServicesTest, ProbableGroupsFollowTheOneSidedRows) {
                             Row("20250111", "1000", "", "30"), Row("20250111", "3000", "4000", "7"),
                             Row("20250111", "", "2000", "30")});
   kind.GetTransactions()->GetRows().GetAt(0)->SetField(dbl::trans::kProbableGroupAccount, W("9"));
-  kind.ComputeProbableGroups();
+  ComputedColumns computed(kind.GetTransactions()->GetRowCount());
+  kind.ComputeProbableGroups(computed);
+  EXPECT_TRUE(computed.Covers(dbl::trans::kProbableIndexGroup));
+  EXPECT_TRUE(computed.Covers(dbl::trans::kProbableGroupAccount));
+  // A field as the run reads it: from the computed columns, else the row's.
+  auto shown = [&](int i, int column) {
+    CStringW text;
+    const std::u16string view(computed.FieldView(i, *kind.GetTransactions()->GetRows().GetAt(i), column, text));
+    return Utf8(CStringW(view.c_str()));
+  };
   std::string groups;
   for (int i = 0; i < kind.GetTransactions()->GetRowCount(); ++i) {
-    groups += Cell(i, dbl::trans::kProbableIndexGroup) + "/" +
-              Cell(i, dbl::trans::kProbableGroupAccount) + " ";
+    groups += shown(i, dbl::trans::kProbableIndexGroup) + "/" + shown(i, dbl::trans::kProbableGroupAccount) + " ";
   }
   // A balanced row inside an open group on its date belongs to it; the blank
-  // row gets nothing.
+  // row gets nothing; the opening row's stale group account does not show.
   EXPECT_EQ(groups, "1/ 1/1000 3/ / 5/ 5/1000 5/1000 ");
+  // The groups are kept beside the rows: no row was written.
+  std::string rows;
+  for (int i = 0; i < kind.GetTransactions()->GetRowCount(); ++i) {
+    rows += Cell(i, dbl::trans::kProbableIndexGroup) + "/" + Cell(i, dbl::trans::kProbableGroupAccount) + " ";
+  }
+  EXPECT_EQ(rows, "/9 / / / / / / ");
 }
 
 TEST_F(ServicesTest, SearchReportsEachOpenRange) {

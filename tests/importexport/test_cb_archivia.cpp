@@ -237,6 +237,81 @@ TEST_F(CbArchiviaBookTest, TransactionsViewAndRowsAreGivenBackAfterTheArchive) {
   }
 }
 
+// The texts of the cells of one column of an HTML archive, in row order.
+std::vector<std::string> CbArchiviaHtmlColumn(const std::string& html, const std::string& column) {
+  std::vector<std::string> cells;
+  const std::string mark = "<div class=\"" + column + " ";
+  for (size_t at = html.find(mark); at != std::string::npos; at = html.find(mark, at + 1)) {
+    const size_t begin = html.find('>', at) + 1;
+    cells.push_back(html.substr(begin, html.find('<', begin) - begin));
+  }
+  return cells;
+}
+
+// The computed probable groups show in the archive's Transactions (here a
+// group of two one-sided rows after two complete rows, its second row with
+// a stale group index and group account of its own) and are never written
+// into the book's rows: each row afterwards holds what it held before.
+TEST_F(CbArchiviaBookTest, ProbableGroupsShowWithoutBeingWrittenIntoTheRows) {
+  RigaList& rows = BookKind().GetTransactions()->GetRows();
+  rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260130"},
+                                   {acc::trans::kDescription, "Split"},
+                                   {dbl::trans::kAccountDebit, "1000"},
+                                   {dbl::trans::kAmount, "30.00"}}),
+                 true);
+  rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260130"},
+                                   {acc::trans::kDescription, "Split"},
+                                   {dbl::trans::kAccountCredit, "3000"},
+                                   {dbl::trans::kAmount, "30.00"},
+                                   {acc::trans::kProbableIndexGroup, "9"},
+                                   {dbl::trans::kProbableGroupAccount, "2200"}}),
+                 true);
+  BookKind().RecheckAll();
+  messages.Clear();
+  std::vector<std::u16string> before;
+  for (int n = 0; n < rows.GetCount(); ++n) before.emplace_back(rows.GetAt(n)->GetValues().View());
+
+  // The HTML and the PDF show the hidden columns of the view when not only
+  // the visible ones are asked.
+  for (int format : {ExportFormat::kHtml, ExportFormat::kPdf}) {
+    SCOPED_TRACE(format);
+    auto archive = MakeArchive(format);
+    archive->ClearItems();
+    archive->SetItem(TableIds::kTransactions, true);
+    archive->GetOptions()->soloColonneVisibili = false;
+    ASSERT_TRUE(archive->Execute(false));
+    EXPECT_EQ(messages.Count(), 0u);
+    if (format == ExportFormat::kHtml) {
+      EXPECT_EQ(CbArchiviaHtmlColumn(ReadBytes(dir.File("Books.html")), "ProbableIndexGroup"),
+                (std::vector<std::string>{"1", "2", "3", "3"}));
+    } else {
+      // The page's text laid out as drawn: under the heading "Index Group",
+      // the value of each Transactions line.
+      const std::string text = pdftest::PdfLayoutText(dir.File("Books.pdf"));
+      std::vector<std::string> lines;
+      std::istringstream stream(text);
+      for (std::string line; std::getline(stream, line);) lines.push_back(line);
+      std::vector<std::string> groups;
+      for (size_t n = 0; n < lines.size() && groups.empty(); ++n) {
+        const size_t column = lines[n].find("Index Group");
+        if (column == std::string::npos || column < 3) continue;
+        for (size_t m = n + 1; m < lines.size(); ++m) {
+          if (lines[m].find("Sale ") == std::string::npos && lines[m].find("Split") == std::string::npos) continue;
+          std::istringstream cell(lines[m].size() > column - 3 ? lines[m].substr(column - 3, 14) : std::string());
+          std::string value;
+          cell >> value;
+          groups.push_back(value);
+        }
+      }
+      EXPECT_EQ(groups, (std::vector<std::string>{"1", "2", "3", "3"})) << text;
+    }
+    for (int n = 0; n < rows.GetCount(); ++n) {
+      EXPECT_TRUE(rows.GetAt(n)->GetValues().View() == before[static_cast<size_t>(n)]) << n;
+    }
+    EXPECT_EQ(BookKind().GetTransactions()->GetComputedColumns(), nullptr);
+  }
+}
+
 TEST_F(CbArchiviaBookTest, VatReportSplitIntoPeriodsOfTheYear) {
   struct Case {
     int months;

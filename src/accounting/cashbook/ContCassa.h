@@ -227,7 +227,7 @@ class ContCassa : public ContBase {
   // Shift+F9: every total rebuilt from the rows through the row hooks.
   void RecheckAll() override;
   bool CheckTransactionRows() override;
-  void ComputeProbableGroups() override;
+  void ComputeProbableGroups(ComputedColumns& columns) override;
   // Balance (1353) of every Transactions row of a cash book: the running
   // sum from the cash account's Opening.
   void RecalculateCashBalance(bool report);

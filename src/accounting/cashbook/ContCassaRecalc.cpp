@@ -4,6 +4,8 @@
 // every transaction, the probable transaction starts and the search of the
 // rows that leave a difference.
 
+#include <algorithm>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/ExchangeRateLookup.h"
@@ -12,6 +14,7 @@
 #include "accounting/StruTotaliGruppi.h"
 #include "accounting/cashbook/TipoMovCassa.h"
 #include "document/BDTabDati.h"
+#include "document/ComputedColumns.h"
 #include "document/QulCartella.h"
 #include "document/TableHelpersDocument.h"
 #include "foundation/ContCampo.h"
@@ -309,22 +312,24 @@ bool ContCassa::CheckTransactionRows() {
   return inError;
 }
 
-void ContCassa::ComputeProbableGroups() {
+void ContCassa::ComputeProbableGroups(ComputedColumns& columns) {
   BDTabDati* table = GetTransactions();
   if (table == nullptr) return;
-  ProgressPass progress(table->GetRowCount(), 0);
+  columns.AddNumberColumn(kProbableIndexGroup);
+  const int32_t count = std::min(table->GetRowCount(), columns.GetRowCount());
+  ProgressPass progress(count, 0);
   TipoMovCassa record;
-  CStringW start;
-  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+  int32_t start = 0;
+  for (int32_t i = 0; i < count; ++i) {
     progress.Step();
-    Riga& row = *table->GetRows().GetAt(i);
+    const Riga& row = *table->GetRows().GetAt(i);
     ReadTransactionRow(i, row, record);
-    // Only the rows that follow a start carry it; a stale value goes.
-    row.RemoveField(kProbableIndexGroup);
+    // Only the rows that follow a start carry it; a stale value does not
+    // show.
     if (record.accountText.HasText()) {
-      start.SetInt(i + 1, true);
-    } else if (start.HasText() && !row.IsEmpty()) {
-      row.SetField(kProbableIndexGroup, start);
+      start = i + 1;
+    } else if (start > 0 && !row.IsEmpty()) {
+      columns.SetNumber(kProbableIndexGroup, i, start);
     }
   }
 }

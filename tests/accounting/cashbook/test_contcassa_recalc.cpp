@@ -13,6 +13,7 @@
 
 #include "accounting/ExchangeRateLookup.h"
 #include "document/CaricaSalvaCartella.h"
+#include "document/ComputedColumns.h"
 #include "document/StoriaUndo.h"
 #include "foundation/TipoFileParsec.h"
 #include "shell/InfoPane.h"
@@ -312,12 +313,20 @@ TEST_F(CashRecalcTest, ProbableGroupsFollowTheRowsWithAnAccount) {
            Row("20240105", "", "3000", "60"), Riga(), Row("20240105", "", "4000", "40"),
            Row("20240106", "1010", "", "9"), Row("20240106", "", "3000", "9")});
   kind->GetTransactions()->GetRows().GetAt(0)->SetField(1200, W("7"));
-  kind->ComputeProbableGroups();
+  ComputedColumns computed(kind->GetTransactions()->GetRowCount());
+  kind->ComputeProbableGroups(computed);
   std::string starts;
   for (int i = 0; i < kind->GetTransactions()->GetRowCount(); ++i) {
-    starts += Transaction(i, 1200) + "|";
+    CStringW start;
+    EXPECT_TRUE(computed.GetText(i, 1200, start)) << i;
+    starts += Utf8(start) + "|";
   }
+  // The stale start of the first row does not show.
   EXPECT_EQ(starts, "||2||2||6|");
+  // The starts are kept beside the rows: no row was written.
+  std::string rows;
+  for (int i = 0; i < kind->GetTransactions()->GetRowCount(); ++i) rows += Transaction(i, 1200) + "|";
+  EXPECT_EQ(rows, "7|||||||");
 }
 
 // Rows that leave a balance form a group until it balances; a complete row
