@@ -901,11 +901,13 @@ int BDTView::TextRunsTo(OWL::TDC& dc, const Riga& row, int rowIndex, int column,
   }
   const CStringW& text = row.GetField(own->GetColumnId());
   if (text.IsEmpty()) return right;
+  // Measured in the cell's own font; the caller's font stays selected after.
+  const int saved = dc.SaveDC();
   StyleFont* font = GetStyleFont(GetCellStyle(rowIndex, column));
   if (font != nullptr && font->GetFont() != nullptr) dc.SelectObject(*font->GetFont());
   // The text starts 2 pixels in and keeps 2 pixels off the edge it stops at.
   const int needed = left + 2 + dc.GetTextExtent(text).cx + 2;
-  if (font != nullptr && font->GetFont() != nullptr) dc.RestoreFont();
+  dc.RestoreDC(saved);
   const int dataRight = GetDataArea().right;
   int runsTo = right;
   for (int c = column + 1; c < columns.GetColumnCount() && runsTo < needed && runsTo <= dataRight; ++c) {
