@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 
 #include <filesystem>
 #include <fstream>
@@ -185,6 +188,43 @@ TEST(UserQuestions, EngineClipboardIsTheDesktopsWhileTheApplicationRuns) {
     EXPECT_EQ(ClipboardGetText(), CStringW());
   }
   EXPECT_EQ(&Installed<sys::ClipboardInterface>::Get(), before);
+}
+
+// Qt's translations of the user's language, as a desktop theme installs them.
+class GermanToolkitTexts : public QTranslator {
+ public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* sourceText, const char*, int) const override {
+    const QString source = QString::fromUtf8(sourceText);
+    if (source == QStringLiteral("Cancel") || source == QStringLiteral("&Cancel")) return QStringLiteral("Abbrechen");
+    if (QByteArray(context) == "QFileDialog" && source == QStringLiteral("Look in:")) return QStringLiteral("Suchen in:");
+    return QString();
+  }
+};
+
+TEST(UserQuestions, QtsOwnTextsAreInTheProgramsLanguageWhateverTheDesktopInstalled) {
+  GermanToolkitTexts german;
+  QCoreApplication::installTranslator(&german);
+  const auto cancelText = [] {
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    return box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+  };
+  const auto lookInText = [] {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+      if (label->objectName() == QStringLiteral("lookInLabel")) return label->text();
+    }
+    return QString();
+  };
+  ASSERT_EQ(cancelText(), QStringLiteral("Abbrechen"));  // the mixed window a user saw
+  {
+    OWL::TApplication application(W("Quillo"));
+    EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));
+    EXPECT_EQ(lookInText(), QStringLiteral("Look in:"));
+  }
+  EXPECT_EQ(cancelText(), QStringLiteral("Abbrechen"));  // nothing left behind
+  QCoreApplication::removeTranslator(&german);
 }
 
 }  // namespace

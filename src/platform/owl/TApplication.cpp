@@ -2,6 +2,7 @@
 #include "platform/owl/TApplication.h"
 
 #include <QApplication>
+#include <QTranslator>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -69,6 +70,22 @@ class SettingChangeWatcher : public QObject {
   TApplication* m_app;
 };
 
+// Answers every text of Qt's own (standard buttons, the file dialog's
+// labels, context menus) in English, the language the program's windows are
+// written in. A desktop theme may have installed Qt's translations of the
+// user's language; without this a dialog would show its own labels in English
+// and Qt's buttons in that language. Installed last, it is asked first.
+class ToolkitTextsInProgramLanguage : public QTranslator {
+ public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override {
+    (void)context;
+    (void)disambiguation;
+    (void)n;
+    return sourceText != nullptr ? QString::fromUtf8(sourceText) : QString();
+  }
+};
+
 }  // namespace
 
 class TApplicationPrivate {
@@ -85,17 +102,22 @@ class TApplicationPrivate {
   QtDesktopServices desktop;
   IDesktopServices* previousDesktop = nullptr;
   std::unique_ptr<SettingChangeWatcher> settingWatcher;
+  ToolkitTextsInProgramLanguage toolkitTexts;
 
   void Install(TApplication* app) {
     settingWatcher = std::make_unique<SettingChangeWatcher>(app);
     QCoreApplication::instance()->installEventFilter(settingWatcher.get());
+    QCoreApplication::installTranslator(&toolkitTexts);
     previousClipboard = Installed<sys::ClipboardInterface>::Install(&clipboard);
     previousDesktop = Installed<IDesktopServices>::Install(&desktop);
     EnsureWindowLayerInstalled();
   }
 
   void Uninstall() {
-    if (QCoreApplication* qt = QCoreApplication::instance()) qt->removeEventFilter(settingWatcher.get());
+    if (QCoreApplication* qt = QCoreApplication::instance()) {
+      qt->removeEventFilter(settingWatcher.get());
+      QCoreApplication::removeTranslator(&toolkitTexts);
+    }
     settingWatcher.reset();
     Installed<IDesktopServices>::Install(previousDesktop);
     Installed<sys::ClipboardInterface>::Install(previousClipboard);

@@ -19,6 +19,10 @@
 // the application's drawing resources come from the shell's user interface,
 // shell/ui/ShellUi.h.)
 //
+// While it exists, Qt's own texts (standard buttons, the file dialog's
+// labels) are in the program's language, English, even where the desktop
+// installed Qt's translations of another language: one language per window.
+//
 // The object makes the Qt application when none exists (a test's main makes
 // its own first).
 //
