@@ -38,9 +38,13 @@ bool ImportaCodiciIva::FromFile() {
     GetMsgMgr()->AddMsgIdItem(nullptr, source.GetName(), StringIds::kMsgNoVatCodeTable);
     return false;
   }
+  // Each row comes in as it stands, user columns by their names; a row this
+  // book cannot hold whole is named, and then nothing is imported: merging
+  // or replacing with part of the rows would leave the table incomplete.
   m_rows.RemoveAll();
-  m_rows.AppendRows(codes->GetRows(), true);
+  const int32_t refused = CopyRowsFromTable(*codes, *m_kind.GetVatCodes());
   source.Close();
+  if (refused > 0) return false;
   return Merge();
 }
 

@@ -451,6 +451,52 @@ TEST_F(ImportVatCodesTest, ReplaceAllTakesTheSourceRowsInOneStep) {
   EXPECT_EQ(Rows(codes, kVatColumns), before);
 }
 
+// The other book's user columns "Note" (4096) and "Region" (4097) meet this
+// book's "Region" (4096) and "Note" (4097, up to 8 characters): values go by
+// the column's name, never by its number; a row whose note this book would
+// cut stops the import, which then changes nothing and names the row.
+TEST_F(ImportVatCodesTest, UserColumnsComeByTheirNamesAndARowThatCannotComeWholeChangesNothing) {
+  const auto addText = [](BDTabDati* table, const char* name, int id, int maxLength) {
+    TipoDato type(TipoDato::kText);
+    if (maxLength > 0) type.SetMaxLength(maxLength);
+    table->GetViews().InsertColumnAfter(Colonna(W(name), id, type, 200), 0);
+  };
+  addText(codes, "Region", 4096, 0);
+  addText(codes, "Note", 4097, 8);
+  const auto saveSource = [&](const char* note) {
+    QulCartella* source = nullptr;
+    ContDoppia& sourceKind = MakeMasterBook(source, TipoCartella(100, 110, 100));
+    BDTabDati* sourceCodes = sourceKind.GetVatCodes();
+    addText(sourceCodes, "Note", 4096, 40);
+    addText(sourceCodes, "Region", 4097, 0);
+    SetRows(sourceCodes, kVatColumns, {{"", "V5", "Sales 5%", "1", "5.00"}});
+    sourceCodes->GetRows().GetAt(0)->SetField(4096, W(note));
+    sourceCodes->GetRows().GetAt(0)->SetField(4097, W("North"));
+    return SaveAndClose(source, "named.ac2");
+  };
+  dialogs.editVatCodes = [](Dlg_ImportaCodIva_Parametri& p) {
+    p.addNew = true;
+    p.replaceAll = false;
+  };
+  const std::vector<int> columns = {acc::vatcode::kVatCode, 4096, 4097};
+  const std::vector<std::string> unchanged = Rows(codes, columns);
+  {
+    ImportaCodiciIva importer(dbltest::Kind(*file), W(saveSource("a much longer note")), false);
+    EXPECT_FALSE(importer.FromFile());
+    EXPECT_EQ(Rows(codes, columns), unchanged);
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.At(0)->FormatText().ToStdUtf8(),
+              "[VAT codes : Source row 1, Column Note] \"a much longer note\" Longer than the column holds (8 "
+              "characters): the value would be cut; the row was not imported");
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+    EXPECT_FALSE(file->IsModified());
+  }
+  messages.Manager().Clear(true);
+  ImportaCodiciIva importer(dbltest::Kind(*file), W(saveSource("short")), false);
+  ASSERT_TRUE(importer.FromFile());
+  EXPECT_EQ(Rows(codes, columns).front(), "V5|North|short");
+}
+
 TEST_F(ImportVatCodesTest, NothingNewIsNoChange) {
   const std::string path = SaveSource({{"", "V8", "Sales", "", ""}, {"", "", "Total sales", "", ""}});
   dialogs.editVatCodes = [](Dlg_ImportaCodIva_Parametri& p) {
