@@ -65,13 +65,12 @@ bool ImportaCambi::FromFile() {
     GetMsgMgr()->AddMsgIdItem(nullptr, source.GetName(), StringIds::kMsgNoExchangeRatesInFile);
     return false;
   }
-  // Each row comes in as it stands, user columns by their names; a row this
-  // book cannot hold whole is named, and then nothing is imported: merging
-  // or replacing with part of the rows would leave the table incomplete.
+  // The rows of the other book's rate table come exactly as it stores them:
+  // its columns are the program's own, and a stored multiplier carries the
+  // rate's direction in its sign ("-1"), which a typed value may not have.
   m_rows.RemoveAll();
-  const int32_t refused = CopyRowsFromTable(*rates, *m_kind.GetExchangeRates());
+  m_rows.AppendRows(rates->GetRows(), true);
   source.Close();
-  if (refused > 0) return false;
   return Merge();
 }
 

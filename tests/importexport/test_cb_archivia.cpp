@@ -286,7 +286,8 @@ TEST_F(CbArchiviaBookTest, ProbableGroupsShowWithoutBeingWrittenIntoTheRows) {
                 (std::vector<std::string>{"1", "2", "3", "3"}));
     } else {
       // The page's text laid out as drawn: under the heading "Index Group",
-      // the value of each Transactions line.
+      // the value of each Transactions line (the wide table continues its
+      // columns on a further page, where the descriptions are not repeated).
       const std::string text = pdftest::PdfLayoutText(dir.File("Books.pdf"));
       std::vector<std::string> lines;
       std::istringstream stream(text);
@@ -295,12 +296,11 @@ TEST_F(CbArchiviaBookTest, ProbableGroupsShowWithoutBeingWrittenIntoTheRows) {
       for (size_t n = 0; n < lines.size() && groups.empty(); ++n) {
         const size_t column = lines[n].find("Index Group");
         if (column == std::string::npos || column < 3) continue;
-        for (size_t m = n + 1; m < lines.size(); ++m) {
-          if (lines[m].find("Sale ") == std::string::npos && lines[m].find("Split") == std::string::npos) continue;
+        for (size_t m = n + 1; m < lines.size() && lines[m].find('\f') == std::string::npos; ++m) {
           std::istringstream cell(lines[m].size() > column - 3 ? lines[m].substr(column - 3, 14) : std::string());
           std::string value;
           cell >> value;
-          groups.push_back(value);
+          if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos) groups.push_back(value);
         }
       }
       EXPECT_EQ(groups, (std::vector<std::string>{"1", "2", "3", "3"})) << text;

@@ -425,7 +425,7 @@ TEST_F(ImportVatCodesTest, NewCodesGoAfterTheLastCodeFoundOrAtTheirOwnPosition) 
                                           "|D8|Purchases 8%|2|8.00",
                                           "1||Total sales||",
                                           "2||Total purchases||",
-                                          "|X9|Exempt||0.00",
+                                          "|X9|Exempt||",  // a rate of 0 is kept as a typed 0 is: empty
                                           "|||G|",
                                       }));
   EXPECT_TRUE(dbltest::Kind(*file).GetBaseData().DeveRicalcolareTutto);
@@ -485,7 +485,8 @@ TEST_F(ImportVatCodesTest, UserColumnsComeByTheirNamesAndARowThatCannotComeWhole
     EXPECT_FALSE(importer.FromFile());
     EXPECT_EQ(Rows(codes, columns), unchanged);
     ASSERT_EQ(messages.Count(), 2u);
-    EXPECT_EQ(messages.At(0)->FormatText().ToStdUtf8(),
+    TipoMessaggio first = *messages.At(0);
+    EXPECT_EQ(first.FormatText().ToStdUtf8(),
               "[VAT codes : Source row 1, Column Note] \"a much longer note\" Longer than the column holds (8 "
               "characters): the value would be cut; the row was not imported");
     EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
