@@ -84,32 +84,6 @@ std::vector<std::pair<float, float>> PeriodPagesSizes(const std::string& path) {
   return sizes;
 }
 
-// A page rendered in grey levels by pdftoppm.
-glyphtest::Raster PeriodPagesRender(const std::string& pdf, int page, int dpi) {
-  glyphtest::Raster raster;
-  const std::string stem = pdf + ".page";
-  std::string output;
-  const std::string number = std::to_string(page);
-  if (pdftest::RunTool({"pdftoppm", "-f", number, "-l", number, "-r", std::to_string(dpi), "-gray", "-singlefile",
-                        pdf, stem},
-                       output) != 0) {
-    return raster;
-  }
-  const std::string pgm = pdftest::ReadAll(stem + ".pgm");
-  std::remove((stem + ".pgm").c_str());
-  std::istringstream header(pgm);
-  std::string magic;
-  int maximum = 0;
-  header >> magic >> raster.width >> raster.height >> maximum;
-  if (magic != "P5" || maximum != 255 || raster.width <= 0 || raster.height <= 0) return glyphtest::Raster();
-  const size_t start = size_t(header.tellg()) + 1;
-  if (pgm.size() < start + size_t(raster.width) * size_t(raster.height)) return glyphtest::Raster();
-  raster.pixels.assign(pgm.begin() + std::ptrdiff_t(start),
-                       pgm.begin() + std::ptrdiff_t(start) + raster.width * raster.height);
-  raster.dpi = dpi;
-  return raster;
-}
-
 bool PeriodPagesIsAmount(const std::string& text) {
   static const std::regex amount("-?[0-9']+\\.[0-9]{2}");
   return std::regex_match(text, amount);
@@ -240,7 +214,7 @@ TEST_F(ArchivePeriodPagesTest, VatReportByPeriodPdfHeadingsShowTheDatesApartFrom
   ASSERT_FALSE(neighbours.empty());
   // Drawn: between two headings side by side a band of blank page at least
   // 3 points wide, from the top of their line to its bottom.
-  const glyphtest::Raster raster = PeriodPagesRender(path, 1, 144);
+  const glyphtest::Raster raster = glyphtest::Render(path, 144, 1);
   ASSERT_GT(raster.width, 0);
   const float pixels = 144.0f / 72.0f;
   for (const auto& [left, right] : neighbours) {

@@ -180,12 +180,15 @@ struct Raster {
   uint8_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-// The first page of the PDF rendered by pdftoppm; empty when it fails.
-inline Raster Render(const std::string& pdf, int dpi) {
+// A page of the PDF (the first unless told) rendered in grey levels by
+// pdftoppm; empty when it fails.
+inline Raster Render(const std::string& pdf, int dpi, int page = 1) {
   Raster raster;
   const std::string stem = pdf + ".render";
   std::string output;
-  if (pdftest::RunTool({"pdftoppm", "-f", "1", "-l", "1", "-r", std::to_string(dpi), "-gray", "-singlefile", pdf, stem},
+  const std::string number = std::to_string(page);
+  if (pdftest::RunTool({"pdftoppm", "-f", number, "-l", number, "-r", std::to_string(dpi), "-gray", "-singlefile", pdf,
+                        stem},
                        output) != 0) {
     return raster;
   }
