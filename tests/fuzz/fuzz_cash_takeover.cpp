@@ -101,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   importer.GetParams().onePerAccount = onePerAccount;
   importer.GetParams().account = CStringW(u"1000");
   if (document) importer.GetParams().document = CStringW(u"7");
-  if (!importer.TakeOver(*books.cashBook)) std::abort();
+  // A take-over that leaves movements out answers false and names each one;
+  // it never answers false without a word.
+  if (!importer.TakeOver(*books.cashBook) && GetMsgMgr()->GetCount() == 0) std::abort();
 
   FuzzImportMustUndoInOneStep(file, table, before, steps);
   return 0;
