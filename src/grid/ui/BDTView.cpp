@@ -901,6 +901,13 @@ int BDTView::TextRunsTo(OWL::TDC& dc, const Riga& row, int rowIndex, int column,
   }
   const CStringW& text = row.GetField(own->GetColumnId());
   if (text.IsEmpty()) return right;
+  // Most cells have a neighbour with a value, or none on the screen: no room
+  // to run into, so nothing to measure (this runs for every cell painted).
+  const int dataRight = GetDataArea().right;
+  if (column + 1 >= columns.GetColumnCount() || right > dataRight ||
+      row.GetField(columns.GetColumnAt(column + 1)->GetColumnId()).HasText()) {
+    return right;
+  }
   // Measured in the cell's own font; the caller's font stays selected after.
   const int saved = dc.SaveDC();
   StyleFont* font = GetStyleFont(GetCellStyle(rowIndex, column));
@@ -908,7 +915,6 @@ int BDTView::TextRunsTo(OWL::TDC& dc, const Riga& row, int rowIndex, int column,
   // The text starts 2 pixels in and keeps 2 pixels off the edge it stops at.
   const int needed = left + 2 + dc.GetTextExtent(text).cx + 2;
   dc.RestoreDC(saved);
-  const int dataRight = GetDataArea().right;
   int runsTo = right;
   for (int c = column + 1; c < columns.GetColumnCount() && runsTo < needed && runsTo <= dataRight; ++c) {
     const Colonna* next = columns.GetColumnAt(c);
