@@ -586,7 +586,10 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
   std::u16string_view* views = maker.Views();
   // Empty records become rows only when a record with values follows:
   // those at the end of the text are dropped, as ReadTextRecords drops them.
+  // An empty record keeps its own origin: a lone quote that is never
+  // closed leaves a record without values that is refused all the same.
   int32_t pendingEmpty = 0;
+  std::vector<ImportRowOrigin> emptyOrigins;
   while (position < units.size()) {
     size_t next = position;
     if (!reader.Read(position, true, next)) reader.Read(position, false, next);
@@ -597,16 +600,18 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
     position = next;
     if (reader.FieldCount() == 0) {
       ++pendingEmpty;
+      if (origins != nullptr) {
+        emptyOrigins.push_back(MakeImportOrigin(reader, units, from, next, recordLine, origins->headerFields));
+      }
       continue;
     }
     for (; pendingEmpty > 0; --pendingEmpty) {
       std::fill(views, views + fields.size(), std::u16string_view());
       maker.AppendRow(rows);
-      if (origins != nullptr) {
-        ImportRowOrigin empty;
-        empty.line = recordLine - pendingEmpty;
-        origins->rows.push_back(empty);
-      }
+    }
+    if (origins != nullptr) {
+      origins->rows.insert(origins->rows.end(), emptyOrigins.begin(), emptyOrigins.end());
+      emptyOrigins.clear();
     }
     if (origins != nullptr) {
       origins->rows.push_back(MakeImportOrigin(reader, units, from, next, recordLine, origins->headerFields));

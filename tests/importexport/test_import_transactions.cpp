@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@
 #include "document/TipoDato.h"
 #include "foundation/Clipboard.h"
 #include "foundation/ContCampo.h"
+#include "foundation/ListaContCampo.h"
+#include "foundation/RigaList.h"
+#include "importexport/ImportText.h"
 #include "importexport/ImportaBase.h"
 #include "shell/StringIds.h"
 #include "test_import_support.h"
@@ -528,6 +532,50 @@ TEST_F(ImportTransactionsTest, RowsThatCannotBeTakenWholeAreRefusedByTheirLine) 
   EXPECT_EQ(messages.Text(8), "More decimals than the column holds (2): the value would be rounded; the row was not "
                               "imported");
   EXPECT_EQ(importer.GetParams().rowCount, 3);
+}
+
+// A line that holds only a quote never closed has no value, yet it is not an
+// empty line: it is refused by its line like any other open quote, both
+// where the rows are read straight from the text and where they are read
+// as records first.
+TEST_F(ImportTransactionsTest, ALoneOpenQuoteIsRefusedNotTakenAsAnEmptyRow) {
+  ContDoppia& kind = MakeBook();
+  const std::string text =
+      "Date,Description,Amount,AccountDebit\n"
+      "2024-03-10,Before,1,1000\n"
+      "\"\r\n"
+      "2024-03-11,Mid\"dle,2,1000\n"
+      "  \"\n"
+      "2024-03-12,After,4.50,1000\n";
+  const std::string path = WriteSource("lone.txt", text);
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportTextWithHeaders(false));
+  EXPECT_EQ(TransactionRows({acc::trans::kDate, acc::trans::kDescription, dbl::trans::kAmount}),
+            (std::vector<std::string>{"20240310|Before|1.00", "20240311|Mid\"dle|2.00", "20240312|After|4.50"}));
+  const std::vector<std::string> expected = {
+      std::to_string(StringIds::kMsgImportQuoteNotClosed) + ":L3:0:\"",
+      std::to_string(StringIds::kMsgImportQuoteNotClosed) + ":L5:0:  \"",
+  };
+  EXPECT_EQ(MessageLines(), expected);
+
+  // The records read first give each line the same origin.
+  const CStringW units = W(text);
+  ImportTextOrigins direct;
+  RigaList rows;
+  ReadTextRows(kind.GetTransactions(), units, u',', rows, std::function<void(ContCampo&)>(), false, &direct);
+  ImportTextOrigins byRecords;
+  ListaContCampo records;
+  ReadTextRecords(units, u',', records, &byRecords);
+  ASSERT_EQ(direct.rows.size(), 5u);
+  ASSERT_EQ(byRecords.rows.size(), 6u);
+  for (size_t i = 0; i < direct.rows.size(); ++i) {
+    EXPECT_EQ(direct.rows[i].line, byRecords.rows[i + 1].line) << i;
+    EXPECT_EQ(direct.rows[i].quoteNotClosed, byRecords.rows[i + 1].quoteNotClosed) << i;
+    EXPECT_EQ(direct.rows[i].fields, byRecords.rows[i + 1].fields) << i;
+  }
+  EXPECT_TRUE(direct.rows[1].quoteNotClosed);
+  EXPECT_FALSE(direct.rows[2].quoteNotClosed);
+  EXPECT_EQ(direct.rows[3].line, 5);
 }
 
 // The values of many rows are checked on several threads; the refusals are
