@@ -893,6 +893,31 @@ TEST_F(CmdExecBooks, ImportTakesEachRowAsWrittenOrRefusesItByItsLine) {
   EXPECT_EQ(balance("3000"), "-365.00");
 }
 
+// A line that holds only a quote never closed carries no value, yet it is no
+// empty line: it is refused by its line, and the rows around it come in.
+TEST_F(CmdExecBooks, ImportRefusesALineOfALoneOpenQuote) {
+  WriteCmdFile(books.dir.File("rows.txt"),
+               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\n"
+               "2026-03-01\tBefore\t1000\t3000\t10.00\n"
+               "\"\n"
+               "2026-03-02\tMid\"dle\t1000\t3000\t20.00\n"
+               "  \"\n"
+               "2026-03-03\tAfter\t1000\t3000\t30.00\n");
+  const std::string log = books.dir.File("import.log");
+  CmdExecute_param params =
+      Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(ReadCmdFile(log),
+            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\r\n"
+            "[Transactions : Line 3] \"\"\" A quoted value is not closed on its line: the row was not imported\r\n"
+            "[Transactions : Line 5] \"  \"\" A quoted value is not closed on its line: the row was not "
+            "imported\r\n");
+  EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true).result).substr(0, 13),
+            "LineCount\t5\r\n");
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=4 cmd_column=Description cmd_file=" + path).result),
+            "Mid\"dle");
+}
+
 // An empty file, or a header line only, imports nothing and says so; a
 // command whose rows leave the book out of balance, and a recheck of such a
 // book, say by how much.
