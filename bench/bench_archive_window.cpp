@@ -31,7 +31,7 @@
 // export may take beside the book (target at most 1); output_MB. The time
 // is the export command's (in the window with the sheet's short turn).
 // A box the window shows after the sheet (a message, a question) fails the
-// run: its text is printed.
+// run: its text is printed. BENCH_KEEP_OUTPUT=<folder> keeps the documents.
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +102,7 @@ struct BenchFolder {
     ::setenv("XDG_DATA_HOME", (path + "/data").c_str(), 1);
     std::error_code error;
     std::filesystem::create_directories(path + "/run", error);
+    std::filesystem::permissions(path + "/run", std::filesystem::perms::owner_all, error);
     ::setenv("XDG_RUNTIME_DIR", (path + "/run").c_str(), 1);
   }
   ~BenchFolder() {
@@ -270,7 +271,7 @@ bool ExportInWindow(const std::string& book, int format, Figures& result) {
     if (sheet == nullptr) {
       sheet = modal;
       for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
-        if (button->text() == QStringLiteral("OK")) {
+        if (QString(button->text()).remove(QLatin1Char('&')) == QStringLiteral("OK")) {
           pressed = true;
           button->click();
           return;
@@ -278,7 +279,10 @@ bool ExportInWindow(const std::string& book, int format, Figures& result) {
       }
     }
     if (modal == sheet && pressed) return;
-    later.push_back(TextsOf(modal));
+    std::string buttons;
+    for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+      buttons += " [" + button->text().toStdString() + "]";
+    later.push_back(TextsOf(modal) + buttons);
     if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
   });
   answer.start();
@@ -317,6 +321,14 @@ void BM_ArchiveInWindow(benchmark::State& state) {
     if (!done) {
       state.SkipWithError("the export failed");
       break;
+    }
+    // BENCH_KEEP_OUTPUT=<folder> keeps a copy of each document written
+    // (<engine|window>-<transactions>.<extension>), to compare the two.
+    if (const char* keep = ::getenv("BENCH_KEEP_OUTPUT")) {
+      std::error_code error;
+      const std::string copy = std::string(keep) + (inWindow ? "/window-" : "/engine-") + std::to_string(transactions) +
+                               "." + ArchiviaTo::ExtensionOf(format).ToStdUtf8();
+      std::filesystem::copy_file(target, copy, std::filesystem::copy_options::overwrite_existing, error);
     }
     state.SetIterationTime(figures[0]);
     state.counters["book_MB"] = figures[1];
