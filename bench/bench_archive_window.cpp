@@ -28,10 +28,15 @@
 // with the window shown; the base of the export); peak_MB, the peak during
 // the export; over_MB = peak_MB - book_MB, the memory the export took
 // beside the book; over_limit = over_MB / 100, the share of the 100 MB an
-// export may take beside the book (target at most 1); output_MB. The time
+// export may take beside the book (target at most 1); output_MB; kept_MB,
+// the resident memory after the command (its events handled, the free
+// memory given back) less book_MB: what the export left behind. The time
 // is the export command's (in the window with the sheet's short turn).
 // A box the window shows after the sheet (a message, a question) fails the
 // run: its text is printed. BENCH_KEEP_OUTPUT=<folder> keeps the documents.
+// The engine alone formats numbers and dates with the engine's defaults,
+// the window with the environment's locale (as the program does): the two
+// documents differ in those characters only.
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +47,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+
+#include <malloc.h>
 
 #include <array>
 #include <chrono>
@@ -201,8 +208,14 @@ std::string TextsOf(QWidget* modal) {
   return texts;
 }
 
-// figures: seconds, book, peak, output
-using Figures = std::array<double, 4>;
+// figures: seconds, book, peak, output, kept
+using Figures = std::array<double, 5>;
+
+// The resident memory once what the allocator holds free went back.
+double TrimmedMegabytes() {
+  ::malloc_trim(0);
+  return BenchMemory::ResidentMegabytes();
+}
 
 bool ExportInEngine(const std::string& book, int format, Figures& result) {
   EngineProgram();
@@ -220,6 +233,8 @@ bool ExportInEngine(const std::string& book, int format, Figures& result) {
   const bool written = exporter->Execute(false);
   result[0] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result[2] = BenchMemory::StatusMegabytes("VmHWM:");
+  exporter.reset();
+  result[4] = TrimmedMegabytes();
   return written;
 }
 
@@ -292,6 +307,9 @@ bool ExportInWindow(const std::string& book, int format, Figures& result) {
   window->EvCommand(CommandOf(format), nullptr, 0);
   result[0] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result[2] = BenchMemory::StatusMegabytes("VmHWM:");
+  // What the window keeps once the command is over and its events handled.
+  PumpFor(200);
+  result[4] = TrimmedMegabytes();
   answer.stop();
   for (const std::string& text : later) std::fprintf(stderr, "bench_archive_window: a box after the sheet: %s\n", text.c_str());
   for (const AskedQuestion& asked : dialogs.GetAsked())
@@ -336,6 +354,7 @@ void BM_ArchiveInWindow(benchmark::State& state) {
     state.counters["over_MB"] = figures[2] - figures[1];
     state.counters["over_limit"] = (figures[2] - figures[1]) / 100.0;
     state.counters["output_MB"] = figures[3];
+    state.counters["kept_MB"] = figures[4] - figures[1];
   }
   std::remove(target.c_str());
 }

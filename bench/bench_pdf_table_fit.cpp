@@ -8,8 +8,10 @@
 // written once with the program's save (QulCartella::SaveAs). Each
 // benchmark TablePdfFit/<table>/<transactions>/<rounds> writes the table
 // (0 Transactions, 1 Accounts, in its current view, which is shrunk to the
-// page width) as one PDF the way the whole-file archive writes it (a stream
-// beside the output, the pages spilled to a file until the save), in
+// page width; 2 the first 20 accounts 200 times over, short tables one after
+// the other as the archive's account cards are) as one PDF the way the
+// whole-file archive writes it (a stream beside the output, the pages
+// spilled to a file until the save), in
 // <rounds> rounds of two runs, each run in a child process of its own that
 // opens the book with the program's open (ListaCartelle::OpenFileEx):
 // - with the pass: through ConvToPdf::ConvertTable;
@@ -124,6 +126,11 @@ const std::string& SavedBook(int transactions) {
   return saved.emplace(transactions, path).first->second;
 }
 
+// Table 2: this many tables of this many rows (the first accounts) in one
+// PDF.
+constexpr int kShortTables = 200;
+constexpr int kShortTableRows = 20;
+
 // Rows of this many or more are made as the layout reaches them: set on both
 // runs alike (the converter's own threshold for large tables).
 constexpr int kRowsMadeLaterFrom = 10000;
@@ -190,14 +197,24 @@ double WriteTablePdf(const std::string& book, int which, bool check, const std::
     if (kind == nullptr) return false;
     BDTabDati* table = which == 0 ? kind->GetTransactions() : kind->GetAccounts();
     ConvertTo_Parametri options(ExportFormat::kPdf);
+    int tables = 1;
+    if (which == 2) {
+      // Short tables one after the other, as the account cards are.
+      options.conIntervalloRighe = true;
+      options.nrPrimaRiga = 0;
+      options.nrUltimaRiga = kShortTableRows - 1;
+      tables = kShortTables;
+    }
     TipoFile out(CStringW::FromStdUtf8(target));
     if (!out.Open(TipoFile::kModeWrite, false)) return false;
     const auto start = std::chrono::steady_clock::now();
     ConvToPdf pdf(options);
     pdf.SetRowsMadeLaterFrom(kRowsMadeLaterFrom);
     bool written = pdf.BeginStream(out, file);
-    if (check) written = written && pdf.ConvertTable(pdf.StreamText(), table, 0);
-    else written = written && RenderWithoutCheck(pdf, options, table);
+    for (int n = 0; n < tables && written; ++n) {
+      if (check) written = pdf.ConvertTable(pdf.StreamText(), table, 0);
+      else written = RenderWithoutCheck(pdf, options, table);
+    }
     written = written && pdf.EndStream();
     result[0] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return out.Close() && written;
@@ -247,7 +264,7 @@ void BM_TablePdfFit(benchmark::State& state) {
 
 // TablePdfFit/<table>/<transactions>/<rounds>
 BENCHMARK(BM_TablePdfFit)
-    ->ArgsProduct({{0, 1}, {100000, 1000000}, {3}})
+    ->ArgsProduct({{0, 1, 2}, {100000, 1000000}, {3}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
