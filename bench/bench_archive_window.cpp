@@ -33,7 +33,8 @@
 // memory given back) less book_MB: what the export left behind. The time
 // is the export command's (in the window with the sheet's short turn).
 // A box the window shows after the sheet (a message, a question) fails the
-// run: its text is printed. BENCH_KEEP_OUTPUT=<folder> keeps the documents.
+// run: its text is printed. BENCH_KEEP_OUTPUT=<folder> keeps the documents,
+// BENCH_BOOKS=<folder> the books.
 // The engine alone formats numbers and dates with the engine's defaults,
 // the window with the environment's locale (as the program does): the two
 // documents differ in those characters only.
@@ -143,6 +144,14 @@ const std::string& SavedBook(int transactions) {
   auto found = saved.find(transactions);
   if (found != saved.end()) return found->second;
   std::string path = Folder() + "/books-" + std::to_string(transactions) + ".ac2";
+  // BENCH_BOOKS=<folder> keeps the books there and uses a book made before
+  // (for a heap profiler run with BENCH_NO_FORK, whose peak would otherwise
+  // be the making of the book).
+  if (const char* books = ::getenv("BENCH_BOOKS")) {
+    path = std::string(books) + "/books-" + std::to_string(transactions) + ".ac2";
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) return saved.emplace(transactions, path).first->second;
+  }
   std::array<double, 1> none{};
   const bool made = !Folder().empty() && BenchMemory::InChild(none, [&](std::array<double, 1>&) {
     EngineProgram();
