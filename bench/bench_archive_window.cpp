@@ -13,8 +13,9 @@
 //   the book on its command line, QT_QPA_PLATFORM=offscreen unless a
 //   platform is set) opens the book into its table window; once the window
 //   is shown and idle its resident memory is taken and the peak reset, and
-//   the window's export command (Export file to XML, HTML, MS Excel or PDF)
-//   runs with the options sheet answered with OK as it opens, the options
+//   the export command (File > Export file to XML, HTML, MS Excel or PDF:
+//   an item of the frame's menu, enabled, routed by the frame as a menu
+//   item is) runs with the options sheet answered with OK as it opens, the options
 //   as they come (the book's last used ones, else the defaults: the whole
 //   book rechecked, every item with the account cards, the file
 //   information), and the document opened afterwards by a viewer that ends
@@ -75,11 +76,13 @@
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/ui/DoubleEntryUi.h"
 #include "grid/ui/GridUi.h"
-#include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
 #include "importexport/ArchiviaTo.h"
 #include "importexport/ui/ImportExportUi.h"
 #include "journal/ui/ReminderUi.h"
+#include "platform/owl/TMenu.h"
+#include "platform/owl/TWindow.h"
+#include "platform/sys/TEventHandler.h"
 #include "platform/sys/Spawn.h"
 #include "report/ui/ReportUi.h"
 #include "shell/AppGlobals.h"
@@ -87,6 +90,7 @@
 #include "shell/MsgMgr.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/Pr2App.h"
+#include "shell/ui/ShBaseFrame.h"
 #include "statements/BilancioDocumento.h"
 #include "statements/NewYearFavourites.h"
 #include "statements/ui/StatementsUi.h"
@@ -210,6 +214,21 @@ bool HasStep(const Pr2App& app, const std::string& step) {
   return false;
 }
 
+// The path of menu texts to the item of the command ("&File > Export file >
+// ..."); empty when no item of the menu has it.
+std::string MenuPathOf(const OWL::TMenu& menu, unsigned id) {
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    const std::string text = menu.GetMenuString(static_cast<unsigned>(i), MF_BYPOSITION).ToStdUtf8();
+    if (const OWL::TMenu* sub = menu.GetSubMenu(i)) {
+      const std::string below = MenuPathOf(*sub, id);
+      if (!below.empty()) return text + " > " + below;
+    } else if (menu.GetMenuItemID(i) == static_cast<int>(id)) {
+      return text;
+    }
+  }
+  return std::string();
+}
+
 // Every text a modal window shows, joined: what a box after the sheet said.
 std::string TextsOf(QWidget* modal) {
   std::string texts = modal->windowTitle().toStdString();
@@ -278,9 +297,23 @@ bool ExportInWindow(const std::string& book, int format, Figures& result) {
   GetMsgMgr()->showDialog = false;
   if (!PumpUntil([&] { return HasStep(*app, "start-up files"); }, 600000)) return false;
   if (GetListaCartelle()->GetCount() != 1 || GetWindowManager().GetWindowCount() != 1) return false;
-  QulDataWindow* window = GetWindowManager().GetWindows()[0];
   // The window shown and painted, its first events handled.
   PumpFor(500);
+  // The command as the menu gives it: an item of the frame's menu, enabled,
+  // routed from the frame to the table window and its book.
+  ShBaseFrame* frame = GetShBaseFrame();
+  if (frame == nullptr) return false;
+  const unsigned command = CommandOf(format);
+  if (MenuPathOf(frame->GetMenu(), command).empty()) {
+    std::fprintf(stderr, "bench_archive_window: no menu item has the command %u\n", command);
+    return false;
+  }
+  OWL::TCommandEnabler enabler(command);
+  frame->RouteCommandEnable(enabler);
+  if (!enabler.IsEnabled()) {
+    std::fprintf(stderr, "bench_archive_window: the command %u is greyed\n", command);
+    return false;
+  }
 
   // The sheet gets OK as soon as it is up; any other modal window after it
   // is recorded and closed.
@@ -313,7 +346,7 @@ bool ExportInWindow(const std::string& book, int format, Figures& result) {
 
   result[1] = BenchMemory::ResetPeakMemory();
   const auto start = std::chrono::steady_clock::now();
-  window->EvCommand(CommandOf(format), nullptr, 0);
+  frame->RouteCommand(command);
   result[0] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result[2] = BenchMemory::StatusMegabytes("VmHWM:");
   // What the window keeps once the command is over and its events handled.

@@ -28,13 +28,16 @@
 //
 // Counters: with_s and without_s, the PDF's seconds (opening the book is not
 // counted); pass_share = (with_s - without_s) / without_s, the share the
-// pass adds to the table's PDF (target about 0.1 at most); same_pdf;
-// output_MB. The time is with_s.
+// pass adds to the table's PDF (target about 0.1 at most); the same by the
+// processor time of the child (with_cpu_s, without_cpu_s, pass_share_cpu),
+// which other work on a shared machine disturbs less; same_pdf; output_MB.
+// The time is with_s.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -185,11 +188,20 @@ double FileMegabytes(const std::string& path) {
   return static_cast<double>(std::filesystem::file_size(path, error)) / (1024.0 * 1024.0);
 }
 
+// The processor time of the process (every thread) in seconds.
+double ProcessSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // The table's PDF written into the path in a child process of its own, with
-// or without the pass; answers the seconds it took, negative on a failure.
-double WriteTablePdf(const std::string& book, int which, bool check, const std::string& target) {
-  std::array<double, 1> figures{};
-  const bool done = BenchMemory::InChild(figures, [&](std::array<double, 1>& result) {
+// or without the pass; the seconds it took and the processor's seconds;
+// false on a failure.
+bool WriteTablePdf(const std::string& book, int which, bool check, const std::string& target, double& seconds,
+                   double& cpuSeconds) {
+  std::array<double, 2> figures{};
+  const bool done = BenchMemory::InChild(figures, [&](std::array<double, 2>& result) {
     bool alreadyOpen = false;
     QulCartella* file = GetListaCartelle()->OpenFileEx(CStringW::FromStdUtf8(book), CStringW(), alreadyOpen, false,
                                                       false, false, false);
@@ -208,6 +220,7 @@ double WriteTablePdf(const std::string& book, int which, bool check, const std::
     TipoFile out(CStringW::FromStdUtf8(target));
     if (!out.Open(TipoFile::kModeWrite, false)) return false;
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessSeconds();
     ConvToPdf pdf(options);
     pdf.SetRowsMadeLaterFrom(kRowsMadeLaterFrom);
     bool written = pdf.BeginStream(out, file);
@@ -217,9 +230,13 @@ double WriteTablePdf(const std::string& book, int which, bool check, const std::
     }
     written = written && pdf.EndStream();
     result[0] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result[1] = ProcessSeconds() - cpuStart;
     return out.Close() && written;
   });
-  return done ? figures[0] : -1;
+  if (!done) return false;
+  seconds = figures[0];
+  cpuSeconds = figures[1];
+  return true;
 }
 
 void BM_TablePdfFit(benchmark::State& state) {
@@ -239,20 +256,29 @@ void BM_TablePdfFit(benchmark::State& state) {
     // slows one round, not one of the two.
     double withCheck = 0;
     double without = 0;
+    double withCheckCpu = 0;
+    double withoutCpu = 0;
     for (int round = 0; round < rounds; ++round) {
-      const double a = WriteTablePdf(book, which, true, checked);
-      const double b = WriteTablePdf(book, which, false, plain);
-      if (a < 0 || b < 0) {
+      double a = 0;
+      double aCpu = 0;
+      double b = 0;
+      double bCpu = 0;
+      if (!WriteTablePdf(book, which, true, checked, a, aCpu) || !WriteTablePdf(book, which, false, plain, b, bCpu)) {
         state.SkipWithError("the PDF failed");
         return;
       }
       withCheck = round == 0 ? a : std::min(withCheck, a);
       without = round == 0 ? b : std::min(without, b);
+      withCheckCpu = round == 0 ? aCpu : std::min(withCheckCpu, aCpu);
+      withoutCpu = round == 0 ? bCpu : std::min(withoutCpu, bCpu);
     }
     state.SetIterationTime(withCheck);
     state.counters["with_s"] = withCheck;
     state.counters["without_s"] = without;
     state.counters["pass_share"] = (withCheck - without) / without;
+    state.counters["with_cpu_s"] = withCheckCpu;
+    state.counters["without_cpu_s"] = withoutCpu;
+    state.counters["pass_share_cpu"] = (withCheckCpu - withoutCpu) / withoutCpu;
     state.counters["same_pdf"] = ReadWithoutDates(checked) == ReadWithoutDates(plain) ? 1 : 0;
     state.counters["output_MB"] = FileMegabytes(checked);
   }
@@ -264,7 +290,7 @@ void BM_TablePdfFit(benchmark::State& state) {
 
 // TablePdfFit/<table>/<transactions>/<rounds>
 BENCHMARK(BM_TablePdfFit)
-    ->ArgsProduct({{0, 1, 2}, {100000, 1000000}, {3}})
+    ->ArgsProduct({{0, 1, 2}, {100000, 1000000}, {5}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
