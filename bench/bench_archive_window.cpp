@@ -33,8 +33,8 @@
 // the resident memory after the command (its events handled, the free
 // memory given back) less book_MB: what the export left behind. The time
 // is the export command's (in the window with the sheet's short turn).
-// A box the window shows after the sheet (a message, a question) fails the
-// run: its text is printed. BENCH_KEEP_OUTPUT=<folder> keeps the documents,
+// A box the window shows besides the sheet (a message, a question) fails
+// the run: its text is printed. BENCH_KEEP_OUTPUT=<folder> keeps the documents,
 // BENCH_BOOKS=<folder> the books.
 // The engine alone formats numbers and dates with the engine's defaults,
 // the window with the environment's locale (as the program does): the two
@@ -315,8 +315,8 @@ bool ExportInWindow(const std::string& book, int format, Figures& result) {
     return false;
   }
 
-  // The sheet gets OK as soon as it is up; any other modal window after it
-  // is recorded and closed.
+  // The sheet ("Export file to ...") gets OK as soon as it is up; any other
+  // modal window is recorded and closed.
   QWidget* sheet = nullptr;
   bool pressed = false;
   std::vector<std::string> later;
@@ -325,7 +325,7 @@ bool ExportInWindow(const std::string& book, int format, Figures& result) {
   QObject::connect(&answer, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible()) return;
-    if (sheet == nullptr) {
+    if (sheet == nullptr && modal->windowTitle().startsWith(QStringLiteral("Export file to"))) {
       sheet = modal;
       for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
         if (QString(button->text()).remove(QLatin1Char('&')) == QStringLiteral("OK")) {
@@ -353,7 +353,7 @@ bool ExportInWindow(const std::string& book, int format, Figures& result) {
   PumpFor(200);
   result[4] = TrimmedMegabytes();
   answer.stop();
-  for (const std::string& text : later) std::fprintf(stderr, "bench_archive_window: a box after the sheet: %s\n", text.c_str());
+  for (const std::string& text : later) std::fprintf(stderr, "bench_archive_window: a box: %s\n", text.c_str());
   for (const AskedQuestion& asked : dialogs.GetAsked())
     std::fprintf(stderr, "bench_archive_window: a question: %s\n", asked.text.ToStdUtf8().c_str());
   if (!pressed) std::fprintf(stderr, "bench_archive_window: the options sheet did not open\n");
