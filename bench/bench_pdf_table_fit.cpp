@@ -11,9 +11,9 @@
 // page width; 2 the first 20 accounts 200 times over, short tables one after
 // the other as the archive's account cards are) as one PDF the way the
 // whole-file archive writes it (a stream beside the output, the pages
-// spilled to a file until the save), in
-// <rounds> rounds of two runs, each run in a child process of its own that
-// opens the book with the program's open (ListaCartelle::OpenFileEx):
+// spilled to a file until the save), in <rounds> rounds of two runs, each
+// run in a child process of its own that opens the book with the program's
+// open (ListaCartelle::OpenFileEx):
 // - with the pass: through ConvToPdf::ConvertTable;
 // - without it: the same table's report document built exactly as
 //   ConvertTable builds it once its text was found readable (the same
@@ -29,8 +29,9 @@
 // Counters: with_s and without_s, the PDF's seconds (opening the book is not
 // counted); pass_share = (with_s - without_s) / without_s, the share the
 // pass adds to the table's PDF (target about 0.1 at most); the same by the
-// processor time of the child (with_cpu_s, without_cpu_s, pass_share_cpu),
-// which other work on a shared machine disturbs less; same_pdf; output_MB.
+// processor time of the child, every thread (with_cpu_s, without_cpu_s,
+// pass_share_cpu), which other work on a shared machine disturbs less (the
+// spill's compression on its own thread is in both); same_pdf; output_MB.
 // The time is with_s.
 
 #include <benchmark/benchmark.h>
