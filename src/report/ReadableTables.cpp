@@ -51,23 +51,29 @@ bool IsReadableTableText(float points) { return points >= kMinimumTableTextPoint
 void VisitLaidOutTables(DocumentNode* document, ICssStyleSheet* sheet, const FloatSize& page, int pages,
                         const std::function<bool(const TableView& table, float factor)>& found) {
   if (document == nullptr || page.width <= 0 || page.height <= 0) return;
-  ReportPfdOut scratch;
-  PdfDevice* device = scratch.GetDevice();
-  if (device == nullptr || !device->AddPage(page.width, page.height)) return;
-  DocViewContext context(sheet);
-  context.SetRowsMadeAsPlaced(true);
-  DocView view(document, &context);
-  view.PaginateDrawing(*device, page, 0, [&](int number) {
-    const PageView* current = view.GetPage(number);
-    // The page's header, body and footer are its parts, not its children.
-    if (current != nullptr) {
-      const float factor = current->GetScale();
-      for (const IView* part : {current->GetHeader(), current->GetBody(), current->GetFooter()}) {
-        if (!VisitTables(part, factor, found)) return false;
+  // A layout that fails (out of memory, a font the device cannot load)
+  // measures nothing: the output that follows meets the same failure and
+  // reports it.
+  try {
+    ReportPfdOut scratch;
+    PdfDevice* device = scratch.GetDevice();
+    if (device == nullptr || !device->AddPage(page.width, page.height)) return;
+    DocViewContext context(sheet);
+    context.SetRowsMadeAsPlaced(true);
+    DocView view(document, &context);
+    view.PaginateDrawing(*device, page, 0, [&](int number) {
+      const PageView* current = view.GetPage(number);
+      // The page's header, body and footer are its parts, not its children.
+      if (current != nullptr) {
+        const float factor = current->GetScale();
+        for (const IView* part : {current->GetHeader(), current->GetBody(), current->GetFooter()}) {
+          if (!VisitTables(part, factor, found)) return false;
+        }
       }
-    }
-    return number < pages;
-  });
+      return number < pages;
+    });
+  } catch (...) {
+  }
 }
 
 float SmallestShrunkTableText(DocumentNode* document, ICssStyleSheet* sheet, const FloatSize& page) {
