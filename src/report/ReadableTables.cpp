@@ -7,7 +7,7 @@
 #include "report/CssStyleSheet.h"
 #include "report/DocView.h"
 #include "report/DocViewContext.h"
-#include "report/DocumentNode.h"
+#include "report/INode.h"
 #include "report/ICssStyle.h"
 #include "report/ICssStyleSheet.h"
 #include "report/IView.h"
@@ -48,7 +48,7 @@ float FontPoints(const IView& view) {
 
 bool IsReadableTableText(float points) { return points >= kMinimumTableTextPoints - 0.01f; }
 
-void VisitLaidOutTables(DocumentNode* document, ICssStyleSheet* sheet, const FloatSize& page, int pages,
+void VisitLaidOutTables(INode* document, ICssStyleSheet* sheet, const FloatSize& page, int pages,
                         const std::function<bool(const TableView& table, float factor)>& found) {
   if (document == nullptr || page.width <= 0 || page.height <= 0) return;
   // A layout that fails (out of memory, a font the device cannot load)
@@ -76,7 +76,7 @@ void VisitLaidOutTables(DocumentNode* document, ICssStyleSheet* sheet, const Flo
   }
 }
 
-float SmallestShrunkTableText(DocumentNode* document, ICssStyleSheet* sheet, const FloatSize& page) {
+float SmallestShrunkTableText(INode* document, ICssStyleSheet* sheet, const FloatSize& page) {
   float smallest = 0;
   VisitLaidOutTables(document, sheet, page, kPagesMeasured, [&](const TableView& table, float factor) {
     if (table.GetScale() >= 1.0f) return true;
@@ -87,7 +87,7 @@ float SmallestShrunkTableText(DocumentNode* document, ICssStyleSheet* sheet, con
   return smallest;
 }
 
-bool TurnPageForReadableTables(DocumentNode* document, ICssStyleSheet* sheet, FloatSize& page) {
+bool TurnPageForReadableTables(INode* document, ICssStyleSheet* sheet, FloatSize& page) {
   auto* rules = dynamic_cast<CssStyleSheet*>(sheet);
   if (rules == nullptr || page.width >= page.height) return false;
   const float smallest = SmallestShrunkTableText(document, sheet, page);

@@ -16,7 +16,7 @@
 
 namespace Report {
 
-class DocumentNode;
+class INode;
 class ICssStyleSheet;
 class TableView;
 
@@ -31,18 +31,18 @@ bool IsReadableTableText(float points);
 // the pages laid out to `found` with the factor its text is drawn at (its own
 // shrink factor times those of the views around it); `found` answers false
 // to stop. Stops after `pages` pages. Rows of long tables are made as placed.
-void VisitLaidOutTables(DocumentNode* document, ICssStyleSheet* sheet, const FloatSize& page, int pages,
+void VisitLaidOutTables(INode* document, ICssStyleSheet* sheet, const FloatSize& page, int pages,
                         const std::function<bool(const TableView& table, float factor)>& found);
 
 // The smallest body text (font size times factor) of the tables shrunk to
 // the page width on the document's first pages; 0 when none is shrunk there.
-float SmallestShrunkTableText(DocumentNode* document, ICssStyleSheet* sheet, const FloatSize& page);
+float SmallestShrunkTableText(INode* document, ICssStyleSheet* sheet, const FloatSize& page);
 
 // Turns a portrait page to landscape when the document's shrunk tables draw
 // their text too small on it (even when still too small on landscape, it is
 // larger there): adds "@page { size: landscape }" to the sheet and swaps the
 // page's sides. False (nothing changed) when they are readable, the page is
 // landscape already, or the sheet takes no rules (not a CssStyleSheet).
-bool TurnPageForReadableTables(DocumentNode* document, ICssStyleSheet* sheet, FloatSize& page);
+bool TurnPageForReadableTables(INode* document, ICssStyleSheet* sheet, FloatSize& page);
 
 }  // namespace Report
