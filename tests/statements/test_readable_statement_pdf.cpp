@@ -3,6 +3,8 @@
 // month, the previous year and the budget is shrunk to the page width, and
 // its amounts never drawn smaller than 6 pt: the page chosen portrait turns
 // to landscape.
+// The archive's PDF lays out the statement of a stored favourite itself:
+// its page turns to landscape in the same way.
 // The same statement with one period fits and keeps its portrait page, the
 // same bytes as a PDF laid out without the measuring.
 
@@ -19,6 +21,10 @@
 #include "../report/test_pdf_words.h"
 #include "report/CssStyleSheet.h"
 #include "foundation/FloatGeometry.h"
+#include "document/ExportFormat.h"
+#include "foundation/TipoFile.h"
+#include "importexport/ConvToPdf.h"
+#include "importexport/ConvertTo_Parametri.h"
 #include "report/CssPageSize.h"
 #include "report/DocumentNode.h"
 #include "report/ReportExporterToolBox.h"
@@ -26,6 +32,7 @@
 #include "shell/MsgMgr.h"
 #include "shell/UserDialogs.h"
 #include "statements/BilancioComandi.h"
+#include "statements/BilancioDocumento.h"
 #include "statements/ReportBilancioOpzioni.h"
 #include "statements/ReportBilancioOpzioni2.h"
 #include "test_statement_book.h"
@@ -165,6 +172,35 @@ TEST_F(ReadableStatementTest, AStatementThatFitsKeepsItsPortraitPageAndItsBytes)
   for (const auto& [width, height] : sizes) EXPECT_LT(width, height);
   ASSERT_FALSE(sheets.unmeasured.empty());
   EXPECT_TRUE(WithoutDate(sheets.unmeasured) == WithoutDate(sheets.measured));
+}
+
+TEST_F(ReadableStatementTest, TheArchivedStatementOfAMonthlyFavouriteTurnsToLandscapeToo) {
+  ContDoppia& kind = MakeBook();
+  {
+    ReportBilancioOpzioni2 options(file, &Accounts());
+    BilancioComandi::FillColumnHeaders(kind, options);
+    MonthlyWithPreviousAndBudget(options);
+    ListaPreferiti favourites;
+    favourites.StoreParameters(W("Monthly"), options);
+    ASSERT_TRUE(favourites.SaveToDocument(file, CStringW(BilancioComandi::kFavouritesByGroups)));
+  }
+  ConvertTo_Parametri parameters(ExportFormat::kPdf);
+  parameters.conCopertina = false;
+  ConvToPdf converter(parameters);
+  ASSERT_TRUE(BuildGroupsBalanceSheetDocument(kind, W("Monthly"), W("Balance"),
+                                              [&](Report::DocumentNode& document, Report::CssStyleSheet& sheet) {
+                                                return converter.Render(&document, &sheet);
+                                              }));
+  {
+    TipoFile out(W(sheets.path.c_str()));
+    ASSERT_TRUE(out.Open(TipoFile::kModeWriteUpdate, false));
+    ASSERT_TRUE(converter.ConvertToFile(out, file));
+    ASSERT_TRUE(out.Close());
+  }
+  const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(sheets.path);
+  ASSERT_FALSE(sizes.empty());
+  for (const auto& [width, height] : sizes) EXPECT_GT(width, height);
+  EXPECT_GE(SmallestAmountPoints(1, 16.0f, "Quarterly"), 5.9f);
 }
 
 }  // namespace
