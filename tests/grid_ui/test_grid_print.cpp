@@ -478,6 +478,24 @@ TEST_F(GridPrintTest, AVeryWideTableContinuesItsColumnsOnFurtherLandscapePages) 
   EXPECT_NE(std::find(first.begin(), first.end(), "101.00"), first.end());
 }
 
+// A view printed at an explicit zoom is not shrunk to the page width: its
+// page setup is the user's, portrait as set, one table of all its columns.
+TEST_F(GridPrintTest, AWideTableAtAnExplicitZoomKeepsItsPortraitPage) {
+  OpenWith(3, [](BDTabDati& table) {
+    WideView(60)(table);
+    ColonnaList view;
+    ASSERT_TRUE(table.GetViews().GetView(1, view));
+    DefTabStampa setup = view.GetPageSetup();
+    setup.SetZoom(100);
+    view.SetPageSetup(setup);
+    table.GetViews().SetView(view);
+  });
+  const Seen seen = Preview();
+  ASSERT_TRUE(seen.opened);
+  for (const FloatSize& size : seen.pageSizes) EXPECT_LT(size.width, size.height);
+  EXPECT_EQ(std::count(seen.texts.begin(), seen.texts.end(), "M60"), 1);
+}
+
 // The printed sheets as the printer gets them: landscape, and the amounts
 // drawn at least 6 pt high, measured against the 10 pt header.
 TEST_F(GridPrintDialogTest, AVeryWideTableIsPrintedWithReadableText) {
