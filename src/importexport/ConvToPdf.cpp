@@ -18,17 +18,14 @@
 #include "report/CssProperty.h"
 #include "report/CssStyle.h"
 #include "report/CssStyleSheet.h"
-#include "report/DocView.h"
-#include "report/DocViewContext.h"
 #include "report/DocumentNode.h"
 #include "report/ICssStyle.h"
-#include "report/PageView.h"
-#include "report/IView.h"
 #include "report/PdfDevice.h"
+#include "report/ReadableTables.h"
 #include "report/ReportPfdOut.h"
 #include "report/SectionNode.h"
-#include "report/TableView.h"
 #include "report/VirtualNode.h"
+#include "reportparams/ReadableTable.h"
 #include "reportparams/ReportTabella.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
@@ -44,19 +41,6 @@ std::u16string PdfText16(const CStringWBase& text) { return std::u16string(text.
 // nodes each) then never exist all at once. Shorter tables are made whole,
 // which saves making their rows again for each pass of the layout.
 constexpr int kRowsMadeLaterFrom = 10000;
-
-// The smallest body text of a table shrunk to the page width, in points.
-constexpr float kMinimumTableTextPoints = 6.0f;
-
-// The first table view among the page's views, depth first.
-const Report::TableView* FindTableView(const Report::IView* view) {
-  if (view == nullptr) return nullptr;
-  if (const auto* table = dynamic_cast<const Report::TableView*>(view)) return table;
-  for (const Report::IView* child : view->GetChildren()) {
-    if (const Report::TableView* found = FindTableView(child)) return found;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -111,90 +95,6 @@ void ConvToPdf::AddCoverPage() {
   m_output->Export(&document, &sheet, nullptr);
 }
 
-bool ConvToPdf::TableFit::Readable() const {
-  return !measured || scale * bodyPoints >= kMinimumTableTextPoints - 0.01f;
-}
-
-ConvToPdf::TableFit ConvToPdf::MeasureTable(BDTabDati* table, const ColonnaList& columns,
-                                            const DefTabStampa& pageSetup, bool landscape) const {
-  TableFit fit;
-  ReportTabella builder(table, &columns, pageSetup, m_options.csIntestazione1, m_options.csIntestazione2,
-                        static_cast<int>(table->GetFileLanguage()));
-  if (m_options.conIntervalloRighe) builder.SetRowRange(m_options.nrPrimaRiga, m_options.nrUltimaRiga);
-  builder.SetRowsMadeLaterFrom(m_rowsMadeLaterFrom);
-  fit.bodyPoints = builder.GetBodyTextPoints();
-  Report::DocumentNode document(u"", nullptr);
-  Report::CssStyleSheet sheet;
-  if (!builder.Build(&document, &sheet)) return fit;
-  sheet.AddRule(u"@page")->SetPropertyByName(u"margin-left", u"20mm");
-  // A scratch output measures: the fonts it loads stay out of the PDF.
-  Report::ReportPfdOut scratch;
-  Report::PdfDevice* device = scratch.GetDevice();
-  const Report::CssPageSize size = PageSize(landscape);
-  const FloatSize page(size.GetWidth(), size.GetHeight());
-  if (device == nullptr || !device->AddPage(page.width, page.height)) return fit;
-  Report::DocViewContext context(&sheet);
-  context.SetRowsMadeAsPlaced(true);
-  Report::DocView view(&document, &context);
-  // The first page holds the start of the table, whose columns are solved
-  // for the whole of it; the layout stops there.
-  view.PaginateDrawing(*device, page, 0, [&](int number) {
-    const Report::PageView* current = view.GetPage(number);
-    const Report::TableView* found = current != nullptr ? FindTableView(current->GetBody()) : nullptr;
-    if (found == nullptr) return !fit.measured && number < 2;
-    fit.measured = true;
-    fit.scale = found->GetScale();
-    const int count = columns.GetColumnCount();
-    fit.widths.assign(static_cast<size_t>(count), 0.0f);
-    for (int c = 0; c < count && c + 1 < found->GetColumnCount(); ++c) {
-      if (found->IsColumnVisible(c + 1)) fit.widths[static_cast<size_t>(c)] = found->GetColumnWidth(c + 1);
-    }
-    return false;
-  });
-  return fit;
-}
-
-std::vector<std::vector<int>> ConvToPdf::SplitColumns(const ColonnaList& columns, const TableFit& fit) {
-  const int count = columns.GetColumnCount();
-  float total = 0;
-  for (float width : fit.widths) total += width;
-  // The width the page gives at the smallest text, in the columns' units.
-  const float smallest = kMinimumTableTextPoints / fit.bodyPoints;
-  const float room = fit.scale * total / smallest;
-  // The leading text columns are repeated on every page across, while they
-  // take no more than half of it.
-  std::vector<int> leading;
-  float leadingWidth = 0;
-  int c = 0;
-  for (; c < count; ++c) {
-    const Colonna* column = columns.GetColumnAt(c);
-    if (column == nullptr || column->GetType() != 0) break;
-    const float width = fit.widths[static_cast<size_t>(c)];
-    if (leadingWidth + width > room / 2) break;
-    leading.push_back(c);
-    leadingWidth += width;
-  }
-  std::vector<std::vector<int>> groups;
-  std::vector<int> group = leading;
-  float used = leadingWidth;
-  bool any = false;
-  for (; c < count; ++c) {
-    const float width = fit.widths[static_cast<size_t>(c)];
-    if (any && used + width > room) {
-      groups.push_back(group);
-      group = leading;
-      used = leadingWidth;
-      any = false;
-    }
-    group.push_back(c);
-    used += width;
-    // A column not shown takes no room and starts no page.
-    any = any || width > 0;
-  }
-  if (any || groups.empty()) groups.push_back(group);
-  return groups;
-}
-
 bool ConvToPdf::ExportTable(BDTabDati* table, const ColonnaList& columns, const DefTabStampa& pageSetup,
                             bool landscape, const CStringW& title) {
   DefTabStampa setup(pageSetup);
@@ -231,31 +131,35 @@ bool ConvToPdf::ConvertTable(ExportText&, BDTabDati* table, int viewId) {
   pageSetup.SetFlag(DefTabStampa::kPrintDate, m_options.conData);
   pageSetup.SetFlag(DefTabStampa::kAsOnScreen, false);
 
-  bool landscape = columns.GetPageSetup().IsLandscape();
-  // Only a table shrunk to the page width can be shrunk too far.
-  if (!pageSetup.IsShrinkToPageWidth()) return ExportTable(table, columns, pageSetup, landscape, title);
-  TableFit fit = MeasureTable(table, columns, pageSetup, landscape);
-  if (!fit.Readable() && !landscape) {
-    landscape = true;
-    DefTabStampa turned(pageSetup);
-    turned.SetLandscape(true);
-    fit = MeasureTable(table, columns, turned, true);
-  }
-  if (fit.Readable()) return ExportTable(table, columns, pageSetup, landscape, title);
+  // A table shrunk to the page width too far turns to landscape, then goes
+  // on over further pages.
+  const ReadableTable::Builder build = [&](const ColonnaList& part, const DefTabStampa& setup,
+                                           Report::DocumentNode& document, Report::CssStyleSheet& sheet) {
+    ReportTabella builder(table, &part, setup, m_options.csIntestazione1, m_options.csIntestazione2,
+                          static_cast<int>(table->GetFileLanguage()));
+    if (m_options.conIntervalloRighe) builder.SetRowRange(m_options.nrPrimaRiga, m_options.nrUltimaRiga);
+    builder.SetRowsMadeLaterFrom(m_rowsMadeLaterFrom);
+    if (!builder.Build(&document, &sheet)) return false;
+    sheet.AddRule(u"@page")->SetPropertyByName(u"margin-left", u"20mm");
+    return true;
+  };
+  const ReadableTable::PageOf pageOf = [&](Report::CssStyleSheet&, bool landscape) {
+    const Report::CssPageSize size = PageSize(landscape);
+    return FloatSize(size.GetWidth(), size.GetHeight());
+  };
+  const float bodyPoints = ReportTabella(table, &columns, pageSetup, m_options.csIntestazione1,
+                                         m_options.csIntestazione2, static_cast<int>(table->GetFileLanguage()))
+                               .GetBodyTextPoints();
+  const ReadableTable::Plan plan = ReadableTable::MakePlan(columns, pageSetup, bodyPoints, build, pageOf);
+  if (plan.groups.empty()) return ExportTable(table, columns, pageSetup, plan.landscape, title);
 
-  // Still too wide: the columns go on over further pages, under one
-  // bookmark, the table's own.
-  const std::vector<std::vector<int>> groups = SplitColumns(columns, fit);
+  // The columns go on over further pages, under one bookmark, the table's
+  // own.
   bool done = true;
-  for (size_t g = 0; g < groups.size() && done; ++g) {
-    ColonnaList part(columns);
-    std::vector<bool> kept(static_cast<size_t>(columns.GetColumnCount()), false);
-    for (int c : groups[g]) kept[static_cast<size_t>(c)] = true;
-    for (int c = columns.GetColumnCount() - 1; c >= 0; --c) {
-      if (!kept[static_cast<size_t>(c)]) part.RemoveColumnAt(c);
-    }
+  for (size_t g = 0; g < plan.groups.size() && done; ++g) {
+    const ColonnaList part = ReadableTable::ColumnsOf(columns, plan.groups[g]);
     if (g > 0) m_output->SetDocumentBookmarks(false);
-    done = ExportTable(table, part, pageSetup, landscape, title);
+    done = ExportTable(table, part, pageSetup, plan.landscape, title);
     m_output->SetDocumentBookmarks(true);
   }
   return done;
@@ -269,6 +173,10 @@ bool ConvToPdf::Render(Report::INode* document, Report::ICssStyleSheet* sheet) {
     const char16_t* text = style != nullptr ? style->GetPropertyText(Report::CssProp::Size) : nullptr;
     if (text != nullptr) landscape = Report::CssPageSize(text).IsLandscape();
   }
+  // Tables shrunk too far on a portrait page turn it to landscape.
+  const Report::CssPageSize size = PageSize(landscape);
+  FloatSize page(size.GetWidth(), size.GetHeight());
+  if (Report::TurnPageForReadableTables(document, sheet, page)) landscape = true;
   SetPageSize(PageSize(landscape));
   ConvProgressListener listener;
   return m_output->Export(document, sheet, &listener);

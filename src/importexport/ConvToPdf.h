@@ -19,11 +19,12 @@
 //
 // Readable tables: the engine shrinks a table wider than the page to the
 // page's width, but never so far that its body text is drawn smaller than
-// kMinimumTableTextPoints. A table that would be is turned to landscape; when
+// 6 pt (ReadableTable): a table that would be is turned to landscape; when
 // it is still too wide, its columns are continued on further pages, each
 // with the table's leading text columns (account, description) repeated
 // before them, as spreadsheets print. A table that fits is laid out exactly
-// as before.
+// as before. A ready-made document (Render) whose shrunk tables are too
+// small on a portrait page is turned to landscape.
 //
 // Errors: a table whose report cannot be built answers false; layout and
 // PDF library failures are recorded by the output: the add operations then
@@ -89,22 +90,6 @@ class ConvToPdf : public ConvertTabellaTo {
   Report::CssPageSize PageSize(bool landscape) const;
   void SetPageSize(const Report::CssPageSize& size);
 
-  // How the table is laid out on the page: measured, not exported.
-  struct TableFit {
-    bool measured = false;
-    float scale = 1.0f;
-    float bodyPoints = 10.0f;
-    // The widths of the printed columns before shrinking (index of the
-    // column list; 0 for one not shown).
-    std::vector<float> widths;
-    bool Readable() const;
-  };
-  TableFit MeasureTable(BDTabDati* table, const ColonnaList& columns, const DefTabStampa& pageSetup,
-                        bool landscape) const;
-  // The groups of columns (indexes of the column list) each page across
-  // shows: the leading text columns, then as many others as fit the page
-  // at the smallest text.
-  static std::vector<std::vector<int>> SplitColumns(const ColonnaList& columns, const TableFit& fit);
   bool ExportTable(BDTabDati* table, const ColonnaList& columns, const DefTabStampa& pageSetup, bool landscape,
                    const CStringW& title);
 

@@ -64,6 +64,12 @@ void CssStyleSheet::ClearRules() {
   m_defaultRules.clear();
 }
 
+void CssStyleSheet::ForgetComputedStyles() {
+  m_linked.clear();
+  m_computedStyles.clear();
+  m_computed.clear();
+}
+
 void CssStyleSheet::Reset() {
   ClearRules();
   BuildDefaultRules();

@@ -62,6 +62,9 @@ class CssStyleSheet : public ICssStyleSheet {
   virtual void AddStyle(CssStyle* rule);
   // Drops every rule and rebuilds the default rules; the zoom stays.
   virtual void Reset();
+  // Drops the computed styles (the rules stay), so that rules added after a
+  // layout count for every node. Only while no layout uses the sheet.
+  void ForgetComputedStyles();
   // Takes the rule out of the author rules without deleting it: the caller
   // owns it again.
   virtual void RemoveStyle(CssStyle* rule);

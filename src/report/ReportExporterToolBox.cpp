@@ -17,6 +17,7 @@
 #include "report/ILayoutWarningObserver.h"
 #include "report/OutFilterThread.h"
 #include "report/PrinterFunctions.h"
+#include "report/ReadableTables.h"
 #include "report/ReportClipboardOut.h"
 #include "report/ReportExcelOut.h"
 #include "report/ReportHtmlOut.h"
@@ -74,7 +75,10 @@ CStringW FolderOf(const CStringW& path) {
 
 ReportExporterToolBox::ReportExporterToolBox(DocumentNode* document, ICssStyleSheet* sheet)
     : m_document(document), m_sheet(sheet) {
-  const FloatSize size = GetDocumentPageSize(sheet, GetAppPrinterDevice()).GetSize();
+  FloatSize size = GetDocumentPageSize(sheet, GetAppPrinterDevice()).GetSize();
+  // A table shrunk to the page width so far that its text is too small to
+  // read turns the page to landscape (the printer follows the page).
+  TurnPageForReadableTables(document, sheet, size);
   m_pageWidth = size.width;
   m_pageHeight = size.height;
 }

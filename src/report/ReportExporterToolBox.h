@@ -32,7 +32,10 @@
 //
 // Page size: from the "size" of the sheet's "@page" rule (GetDocumentPageSize);
 // what the rule leaves open comes from the application's printer, or is A4
-// in the rule's orientation when there is none.
+// in the rule's orientation when there is none. A portrait page on which a
+// table of the document, shrunk to the page width, would draw its text
+// smaller than kMinimumTableTextPoints (report/ReadableTables.h) is turned to
+// landscape.
 
 #include <iosfwd>
 #include <map>

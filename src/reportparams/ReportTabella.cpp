@@ -191,6 +191,19 @@ bool ReportTabella::Build(Report::DocumentNode* document, Report::CssStyleSheet*
   return true;
 }
 
+bool ReportTabella::BuildContinuation(Report::DocumentNode* document, Report::CssStyleSheet* sheet) {
+  m_continuation = true;
+  if (document != nullptr) AddTables(*document);
+  if (sheet != nullptr) {
+    AddRule(*sheet, u".columnsgoon", {{Report::CssProp::PageBreakBefore, u"always"}});
+    const int count = m_columns != nullptr ? m_columns->GetColumnCount() : 0;
+    for (int c = 0; c < count; ++c) {
+      if (const Colonna* column = m_columns->GetColumnAt(c)) AddColumnRules(*sheet, *column);
+    }
+  }
+  return true;
+}
+
 // --- Page header and footer ---
 
 void ReportTabella::AddPageHeader(Report::DocumentNode& document) {
@@ -440,12 +453,13 @@ void ReportTabella::AddTables(Report::DocumentNode& document) {
       table = CreateTable();
       document.AppendChild(table);
       if (!firstTable && sectionPageBreak) table->AddClass(u"tablepagebreak");
+      if (firstTable && m_continuation) table->AddClass(u"columnsgoon");
       if (Flag(DefTabStampa::kAutotext)) {
         auto* caption = new Report::SectionNode(u"tablecaption");
         if (!m_title.IsEmpty()) caption->AddParagraph(U16(m_title), u"tablecaption1");
         const CStringW second = m_table->GetProperty(kNumberedPropertyCaption);
         if (!second.IsEmpty()) caption->AddParagraph(U16(second), u"tablecaption2");
-        if (sectionPending) caption->SetOutlineLevel(1);
+        if (sectionPending && !m_continuation) caption->SetOutlineLevel(1);
         table->SetCaption(caption);
       }
       sectionPending = false;

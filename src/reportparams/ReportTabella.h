@@ -103,6 +103,13 @@ class ReportTabella {
   bool Build(Report::DocumentNode* document, Report::CssStyleSheet* sheet,
              const MarginiStampa& margins);
 
+  // A further part of a table printed in groups of its columns: adds the
+  // tables of these columns after what another builder (of the first group)
+  // built into the document and sheet, the first of them on a new page, and
+  // the rules of these columns; no page header, footer or page rules, and no
+  // bookmarks (the first part has them).
+  bool BuildContinuation(Report::DocumentNode* document, Report::CssStyleSheet* sheet);
+
   const CStringW& GetTitle() const { return m_title; }
   // The size of the body text before any shrinking to the page width, in
   // points: the file's default text style (10 pt without one) times the
@@ -137,6 +144,7 @@ class ReportTabella {
   int m_firstRow = 0;
   int m_lastRow = -1;
   int m_rowsMadeLaterFrom = -1;
+  bool m_continuation = false;
   mutable ReportCellMemo m_memo;
 };
 

@@ -18,6 +18,7 @@
 
 #include "../document/test_save_support.h"
 #include "../report/test_device_recorder.h"
+#include "../report/test_pdf_words.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "document/BDTabDati.h"
 #include "document/DefTabStampa.h"
@@ -53,6 +54,8 @@ struct Seen {
   int pages = 0;
   std::vector<std::string> texts;  // every text drawn, page after page
   float firstItemLeft = -1;         // where "Item 1" starts on its page, in points
+  std::vector<FloatSize> pageSizes;  // of each page, in points
+  std::vector<std::vector<std::string>> pageTexts;  // the texts of each page
 };
 
 class GridPrintTest : public ::testing::Test {
@@ -60,6 +63,16 @@ class GridPrintTest : public ::testing::Test {
   // A file of `rows` rows "Item 1" ... with amounts, open in a table window;
   // the amount column is left out of print when asked.
   void Open(int rows, bool amountNotPrinted = false) {
+    OpenWith(rows, [&](BDTabDati& table) {
+      if (!amountNotPrinted) return;
+      ColonnaList view;
+      ASSERT_TRUE(table.GetViews().GetView(1, view));
+      view.FindColumn(kColAmount)->SetExcludeFromPrint(true);
+      table.GetViews().SetView(view);
+    });
+  }
+  // The same, the table changed by `prepare` before the file is saved.
+  void OpenWith(int rows, const std::function<void(BDTabDati&)>& prepare) {
     const std::string path = home.Root() + "/books.ac2";
     {
       std::unique_ptr<QulCartella> document = savetest::NewDocument();
@@ -71,12 +84,7 @@ class GridPrintTest : public ::testing::Test {
         row.SetField(kColAmount, W(std::to_string(i) + ".25"));
         table.GetRows().AppendRow(row, true);
       }
-      if (amountNotPrinted) {
-        ColonnaList view;
-        ASSERT_TRUE(table.GetViews().GetView(1, view));
-        view.FindColumn(kColAmount)->SetExcludeFromPrint(true);
-        table.GetViews().SetView(view);
-      }
+      prepare(table);
       ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
     }
     InstallGridUi();
@@ -137,8 +145,12 @@ class GridPrintTest : public ::testing::Test {
       for (int page = 1; page <= seen.pages; ++page) {
         ViewTest::RecordingDevice recorder;
         layout->DrawPage(recorder, page);
+        seen.pageSizes.emplace_back(preview.GetPrintOut()->GetPageWidthOf(page),
+                                    preview.GetPrintOut()->GetPageHeightOf(page));
+        seen.pageTexts.emplace_back();
         for (const ViewTest::DrawnText& text : recorder.texts) {
           seen.texts.push_back(CStringW(text.text.c_str()).ToStdUtf8());
+          seen.pageTexts.back().push_back(seen.texts.back());
           if (seen.firstItemLeft < 0 && seen.texts.back() == "Item 1") seen.firstItemLeft = text.rect.Left();
         }
       }
@@ -380,6 +392,136 @@ TEST_F(GridPrintTest, ColumnLeftOutOfPrintIsNotPreviewed) {
   const Seen seen = PreviewOf(2, true);
   EXPECT_TRUE(Starting(seen.texts, "2.25").empty());
   EXPECT_TRUE(Starting(seen.texts, "Amount").empty());
+}
+
+
+// A view wider than the page: the text and amount columns, then `months`
+// amount columns "M1" ...; row r shows r * 100 + m in column m. The page
+// setup shrinks the table to the page width on a portrait page, with the
+// left header "Wide" above it at the body size (10 pt).
+std::function<void(BDTabDati&)> WideView(int months) {
+  return [months](BDTabDati& table) {
+    ColonnaList view;
+    ASSERT_TRUE(table.GetViews().GetView(1, view));
+    TipoDato amount(TipoDato::kAmount);
+    amount.SetDecimals(2);
+    for (int m = 1; m <= months; ++m) {
+      view.AddColumn(Colonna(W("M" + std::to_string(m)), 2000 + m, amount, 100));
+    }
+    DefTabStampa setup = view.GetPageSetup();
+    setup.SetZoom(-100);
+    setup.SetLandscape(false);
+    setup.SetFlag(DefTabStampa::kTableHeader, true);
+    setup.SetHeaderLeft(W("Wide"));
+    view.SetPageSetup(setup);
+    table.GetViews().SetView(view);
+    for (int r = 0; r < table.GetRows().GetCount(); ++r) {
+      for (int m = 1; m <= months; ++m) {
+        table.GetRows().GetAt(r)->SetField(2000 + m, W(std::to_string((r + 1) * 100 + m) + ".00"));
+      }
+    }
+  };
+}
+
+std::vector<std::string> WideAmounts(int rows, int months) {
+  std::vector<std::string> amounts;
+  for (int r = 1; r <= rows; ++r) {
+    for (int m = 1; m <= months; ++m) amounts.push_back(std::to_string(r * 100 + m) + ".00");
+  }
+  std::sort(amounts.begin(), amounts.end());
+  return amounts;
+}
+
+std::vector<std::string> DrawnWideAmounts(const std::vector<std::string>& texts) {
+  static const std::regex amount("[1-9][0-9]{2}\\.00");
+  std::vector<std::string> found;
+  for (const std::string& text : texts) {
+    if (std::regex_match(text, amount)) found.push_back(text);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Twenty-five months would be drawn at 5 pt on portrait: the preview turns
+// the page to landscape, where they fit on one page across; the view keeps
+// its own portrait page setup.
+TEST_F(GridPrintTest, AWideTableTurnsTheSheetToLandscapeWhereItFits) {
+  OpenWith(3, WideView(25));
+  const Seen seen = Preview();
+  ASSERT_TRUE(seen.opened);
+  ASSERT_EQ(seen.pages, 1);
+  EXPECT_GT(seen.pageSizes[0].width, seen.pageSizes[0].height);
+  EXPECT_EQ(DrawnWideAmounts(seen.texts), WideAmounts(3, 25));
+  // The text column, narrowed to its longest word, wraps "Item 1".
+  EXPECT_EQ(std::count(seen.texts.begin(), seen.texts.end(), "Item"), 3);
+  auto* grid = dynamic_cast<BDTView*>(window->GetView());
+  ASSERT_NE(grid, nullptr);
+  EXPECT_FALSE(grid->GetTable()->GetViews().FindView(grid->GetCurrentViewId())->GetPageSetup().IsLandscape());
+}
+
+// Sixty months are too many even for landscape: the columns go on over
+// further pages, each beginning with the text columns; every amount is on
+// exactly one page.
+TEST_F(GridPrintTest, AVeryWideTableContinuesItsColumnsOnFurtherLandscapePages) {
+  OpenWith(3, WideView(60));
+  const Seen seen = Preview();
+  ASSERT_TRUE(seen.opened);
+  ASSERT_GE(seen.pages, 2);
+  for (const FloatSize& size : seen.pageSizes) EXPECT_GT(size.width, size.height);
+  EXPECT_EQ(DrawnWideAmounts(seen.texts), WideAmounts(3, 60));
+  for (const std::vector<std::string>& texts : seen.pageTexts) {
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Item"), 3);
+    EXPECT_FALSE(DrawnWideAmounts(texts).empty());
+  }
+  // The columns go on in their order: page 2 starts where page 1 ended.
+  const std::vector<std::string> first = DrawnWideAmounts(seen.pageTexts[0]);
+  EXPECT_NE(std::find(first.begin(), first.end(), "101.00"), first.end());
+}
+
+// A view printed at an explicit zoom is not shrunk to the page width: its
+// page setup is the user's, portrait as set, one table of all its columns.
+TEST_F(GridPrintTest, AWideTableAtAnExplicitZoomKeepsItsPortraitPage) {
+  OpenWith(3, [](BDTabDati& table) {
+    WideView(60)(table);
+    ColonnaList view;
+    ASSERT_TRUE(table.GetViews().GetView(1, view));
+    DefTabStampa setup = view.GetPageSetup();
+    setup.SetZoom(100);
+    view.SetPageSetup(setup);
+    table.GetViews().SetView(view);
+  });
+  const Seen seen = Preview();
+  ASSERT_TRUE(seen.opened);
+  for (const FloatSize& size : seen.pageSizes) EXPECT_LT(size.width, size.height);
+  EXPECT_EQ(std::count(seen.texts.begin(), seen.texts.end(), "M60"), 1);
+}
+
+// The printed sheets as the printer gets them: landscape, and the amounts
+// drawn at least 6 pt high, measured against the 10 pt header.
+TEST_F(GridPrintDialogTest, AVeryWideTableIsPrintedWithReadableText) {
+  OpenWith(3, WideView(60));
+  choice.answer = 1;
+  window->EvCommand(CommandIds::kPrintNow, nullptr, 0);
+  ASSERT_EQ(choice.calls, 1);
+  const std::string pdf = home.Root() + "/printer.pdf";
+  const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(pdf);
+  ASSERT_GE(sizes.size(), 2u);
+  std::vector<std::string> printed;
+  for (size_t page = 1; page <= sizes.size(); ++page) {
+    EXPECT_GT(sizes[page - 1].first, sizes[page - 1].second);
+    float header = 0;
+    float smallest = 0;
+    for (const pdftest::PdfWord& word : pdftest::PdfPageWords(pdf, static_cast<int>(page))) {
+      if (word.text == "Wide") header = word.Height();
+      if (DrawnWideAmounts({word.text}).empty()) continue;
+      printed.push_back(word.text);
+      if (smallest == 0 || word.Height() < smallest) smallest = word.Height();
+    }
+    ASSERT_GT(header, 0);
+    EXPECT_GE(smallest / header * 10.0f, 5.9f) << "page " << page;
+  }
+  std::sort(printed.begin(), printed.end());
+  EXPECT_EQ(printed, WideAmounts(3, 60));
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "document/BDTabDati.h"
+#include "document/ColonnaList.h"
 #include "document/DefTabStampa.h"
 #include "document/QulCartella.h"
 #include "document/TableIds.h"
 #include "document/TipoVisteList.h"
 #include "foundation/FilePaths.h"
+#include "foundation/FloatGeometry.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/ResString.h"
 #include "foundation/Riga.h"
@@ -30,6 +33,7 @@
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
 #include "platform/sys/MessageBoxIds.h"
+#include "report/CssPageSize.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
 #include "report/PrinterFunctions.h"
@@ -37,6 +41,7 @@
 #include "report/ui/PrinterN.h"
 #include "shell/AppGlobals.h"
 #include "reportparams/MarginiStampa.h"
+#include "reportparams/ReadableTable.h"
 #include "reportparams/ReportTabella.h"
 #include "shell/StringIds.h"
 #include "shell/ui/DlgDefTabStampa.h"
@@ -229,6 +234,9 @@ int BDTView::EditPageSetup() {
 struct BDTView::TableDocument {
   Report::DocumentNode document;
   Report::CssStyleSheet sheet;
+  // The columns of each page across of a table continued on further pages;
+  // the document's tables are made of them.
+  std::vector<ColonnaList> parts;
   std::unique_ptr<Report::ReportExporterToolBox> toolBox;
 };
 
@@ -241,25 +249,57 @@ std::unique_ptr<BDTView::TableDocument> BDTView::BuildTableDocument(const DefTab
   if (!table->GetViews().GetView(GetCurrentViewId(), columns)) return nullptr;
   columns.RemoveNotPrintedColumns();
   auto built = std::make_unique<TableDocument>();
-  {
-    const DatiCartella& properties = file->GetProperties();
-    ReportTabella builder(table, &columns, setup, properties.Intestazione1, properties.Intestazione2,
-                          FileLanguage());
+  const DatiCartella& properties = file->GetProperties();
+  const auto makeBuilder = [&](const ColonnaList& part, const DefTabStampa& partSetup) {
+    auto builder = std::make_unique<ReportTabella>(table, &part, partSetup, properties.Intestazione1,
+                                                   properties.Intestazione2, FileLanguage());
     if (selectedRowsOnly) {
       const ZonaSelezione& selection = GetSelection();
-      builder.SetRowRange(std::min(selection.GetStart().row, selection.GetEnd().row),
-                          std::max(selection.GetStart().row, selection.GetEnd().row));
+      builder->SetRowRange(std::min(selection.GetStart().row, selection.GetEnd().row),
+                           std::max(selection.GetStart().row, selection.GetEnd().row));
     }
-    // The margins as set, or kept within what the printer can print when the
-    // page is shrunk to its printable area.
-    FloatRect margins = setup.GetMarginsMm();
-    if (setup.IsShrinkToPrintableArea()) {
-      margins = Report::ClampMarginsToPrinter(Report::GetAppPrinterDevice(), margins, setup.IsLandscape());
+    return builder;
+  };
+  // The margins as set, or kept within what the printer can print when the
+  // page is shrunk to its printable area.
+  const auto marginsOf = [](const DefTabStampa& partSetup) {
+    FloatRect margins = partSetup.GetMarginsMm();
+    if (partSetup.IsShrinkToPrintableArea()) {
+      margins = Report::ClampMarginsToPrinter(Report::GetAppPrinterDevice(), margins, partSetup.IsLandscape());
     }
-    builder.Build(&built->document, &built->sheet, MarginiStampa(margins, 0));
+    return MarginiStampa(margins, 0);
+  };
+  const ReadableTable::Builder build = [&](const ColonnaList& part, const DefTabStampa& partSetup,
+                                           Report::DocumentNode& document, Report::CssStyleSheet& sheet) {
+    return makeBuilder(part, partSetup)->Build(&document, &sheet, marginsOf(partSetup));
+  };
+  const ReadableTable::PageOf pageOf = [](Report::CssStyleSheet& sheet, bool) {
+    return Report::ReportExporterToolBox::GetDocumentPageSize(&sheet, Report::GetAppPrinterDevice()).GetSize();
+  };
+  // A table shrunk to the page width too far turns to landscape, then goes
+  // on over further pages; the view's own page setup stays as it is.
+  const ReadableTable::Plan plan =
+      ReadableTable::MakePlan(columns, setup, makeBuilder(columns, setup)->GetBodyTextPoints(), build, pageOf);
+  DefTabStampa printed(setup);
+  printed.SetLandscape(plan.landscape);
+  if (plan.groups.empty()) {
+    built->parts.push_back(columns);
+  } else {
+    for (const std::vector<int>& group : plan.groups) built->parts.push_back(ReadableTable::ColumnsOf(columns, group));
+  }
+  for (size_t p = 0; p < built->parts.size(); ++p) {
+    std::unique_ptr<ReportTabella> builder = makeBuilder(built->parts[p], printed);
+    if (p == 0) {
+      builder->Build(&built->document, &built->sheet, marginsOf(printed));
+    } else {
+      builder->BuildContinuation(&built->document, &built->sheet);
+    }
   }
   const CStringW path = file->GetFileName();
-  built->toolBox = std::make_unique<Report::ReportExporterToolBox>(&built->document, &built->sheet);
+  // The plan measured the page: the tool box takes it as the sheet gives it.
+  const FloatSize page = pageOf(built->sheet, plan.landscape);
+  built->toolBox = std::make_unique<Report::ReportExporterToolBox>(&built->document, &built->sheet, page.width,
+                                                                   page.height);
   built->toolBox->SetDocumentInfo(0, ::GetFileName(path, false) + CStringW(u" ") + table->GetName());
   built->toolBox->SetDocumentInfo(2, GetResString(StringIds::kProductName) + CStringW(u" ") + GetProgramVersionText());
   built->toolBox->SetFileName(path + CStringW(u".") + table->GetName());

@@ -1,0 +1,103 @@
+#include "report/ReadableTables.h"
+
+#include <algorithm>
+
+#include "report/CssLength.h"
+#include "report/CssStyle.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocView.h"
+#include "report/DocViewContext.h"
+#include "report/INode.h"
+#include "report/ICssStyle.h"
+#include "report/ICssStyleSheet.h"
+#include "report/IView.h"
+#include "report/PageView.h"
+#include "report/PdfDevice.h"
+#include "report/ReportPfdOut.h"
+#include "report/TableView.h"
+
+namespace Report {
+
+namespace {
+
+// The first pages show how the document's tables are laid out: the tables
+// of a report repeat their columns on the pages after.
+constexpr int kPagesMeasured = 3;
+
+// Hands the table views under the view to found; false once found stopped.
+bool VisitTables(const IView* view, float factor,
+                 const std::function<bool(const TableView& table, float factor)>& found) {
+  if (view == nullptr) return true;
+  factor *= view->GetScale();
+  if (const auto* table = dynamic_cast<const TableView*>(view)) {
+    if (!found(*table, factor)) return false;
+  }
+  for (const IView* child : view->GetChildren()) {
+    if (!VisitTables(child, factor, found)) return false;
+  }
+  return true;
+}
+
+float FontPoints(const IView& view) {
+  const ICssStyle* style = view.GetStyle();
+  const CssFontSize* size = style != nullptr ? style->GetFontSize() : nullptr;
+  return size != nullptr ? size->GetValue() : 0.0f;
+}
+
+}  // namespace
+
+bool IsReadableTableText(float points) { return points >= kMinimumTableTextPoints - 0.01f; }
+
+void VisitLaidOutTables(INode* document, ICssStyleSheet* sheet, const FloatSize& page, int pages,
+                        const std::function<bool(const TableView& table, float factor)>& found) {
+  if (document == nullptr || page.width <= 0 || page.height <= 0) return;
+  // A layout that fails (out of memory, a font the device cannot load)
+  // measures nothing: the output that follows meets the same failure and
+  // reports it.
+  try {
+    ReportPfdOut scratch;
+    PdfDevice* device = scratch.GetDevice();
+    if (device == nullptr || !device->AddPage(page.width, page.height)) return;
+    DocViewContext context(sheet);
+    context.SetRowsMadeAsPlaced(true);
+    DocView view(document, &context);
+    view.PaginateDrawing(*device, page, 0, [&](int number) {
+      const PageView* current = view.GetPage(number);
+      // The page's header, body and footer are its parts, not its children.
+      if (current != nullptr) {
+        const float factor = current->GetScale();
+        for (const IView* part : {current->GetHeader(), current->GetBody(), current->GetFooter()}) {
+          if (!VisitTables(part, factor, found)) return false;
+        }
+      }
+      return number < pages;
+    });
+  } catch (...) {
+  }
+}
+
+float SmallestShrunkTableText(INode* document, ICssStyleSheet* sheet, const FloatSize& page) {
+  float smallest = 0;
+  VisitLaidOutTables(document, sheet, page, kPagesMeasured, [&](const TableView& table, float factor) {
+    if (table.GetScale() >= 1.0f) return true;
+    const float points = FontPoints(table) * factor;
+    if (points > 0 && (smallest == 0 || points < smallest)) smallest = points;
+    return true;
+  });
+  return smallest;
+}
+
+bool TurnPageForReadableTables(INode* document, ICssStyleSheet* sheet, FloatSize& page) {
+  auto* rules = dynamic_cast<CssStyleSheet*>(sheet);
+  if (rules == nullptr || page.width >= page.height) return false;
+  const float smallest = SmallestShrunkTableText(document, sheet, page);
+  if (smallest == 0 || IsReadableTableText(smallest)) return false;
+  // The page view takes its orientation from the sheet's "@page" rule: a
+  // later rule of the same selector wins over the document's own.
+  rules->ForgetComputedStyles();
+  rules->AddRule(u"@page")->SetPropertyByName(u"size", u"landscape");
+  page = FloatSize(page.height, page.width);
+  return true;
+}
+
+}  // namespace Report

@@ -1,0 +1,48 @@
+#pragma once
+// Readable tables: a table wider than the page is shrunk by the layout to the
+// page's width (its "width" or "max-width"), and with many columns its text
+// can end up too small to read. No body text of a shrunk table is meant to be
+// drawn smaller than kMinimumTableTextPoints: the outputs first turn such a
+// document's page to landscape, and a table report whose columns can be
+// chosen continues its columns on further pages (ReadableTable).
+//
+// The measuring lays the document out on a scratch PDF page, the way the
+// outputs lay it out, without drawing: the fonts it loads stay out of every
+// output, and the document is left as it was.
+
+#include <functional>
+
+#include "foundation/FloatGeometry.h"
+
+namespace Report {
+
+class INode;
+class ICssStyleSheet;
+class TableView;
+
+// The smallest body text of a table shrunk to the page width, in points.
+inline constexpr float kMinimumTableTextPoints = 6.0f;
+
+// Whether text of the size is readable by that measure (a hundredth of a
+// point below it still is: the shrink factor is a float).
+bool IsReadableTableText(float points);
+
+// Lays the document out on pages of the size and hands each table view of
+// the pages laid out to `found` with the factor its text is drawn at (its own
+// shrink factor times those of the views around it); `found` answers false
+// to stop. Stops after `pages` pages. Rows of long tables are made as placed.
+void VisitLaidOutTables(INode* document, ICssStyleSheet* sheet, const FloatSize& page, int pages,
+                        const std::function<bool(const TableView& table, float factor)>& found);
+
+// The smallest body text (font size times factor) of the tables shrunk to
+// the page width on the document's first pages; 0 when none is shrunk there.
+float SmallestShrunkTableText(INode* document, ICssStyleSheet* sheet, const FloatSize& page);
+
+// Turns a portrait page to landscape when the document's shrunk tables draw
+// their text too small on it (even when still too small on landscape, it is
+// larger there): adds "@page { size: landscape }" to the sheet and swaps the
+// page's sides. False (nothing changed) when they are readable, the page is
+// landscape already, or the sheet takes no rules (not a CssStyleSheet).
+bool TurnPageForReadableTables(INode* document, ICssStyleSheet* sheet, FloatSize& page);
+
+}  // namespace Report

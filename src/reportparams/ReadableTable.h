@@ -1,0 +1,77 @@
+#pragma once
+// ReadableTable: how a table report (ReportTabella) shrunk to the page width
+// keeps its body text at least Report::kMinimumTableTextPoints (6 pt) high.
+// The table grid's print, preview and PDF and the PDF converter of the
+// exports plan their tables with it.
+//
+// The plan: a table whose page setup does not shrink it to the page width,
+// or that is readable as set, is printed as it is, on the page setup's own
+// orientation. One too small on a portrait page is measured again on
+// landscape; when still too small there, its columns are split into groups
+// that each fit the page at the smallest text, every group beginning with
+// the table's leading text columns (account, description), as spreadsheets
+// print: the columns continue on further pages. Every column is in exactly
+// one group (a leading one in all of them); columns not shown take no room.
+//
+// Measuring builds the table's report with the caller's builder and lays it
+// out on a scratch PDF page up to the first page that holds the table (whose
+// columns are solved for all of its rows); nothing is drawn or kept.
+//
+// Errors: a report that cannot be built, or a layout that fails, measures
+// nothing: the table is printed as it is, and its output meets the failure.
+
+#include <functional>
+#include <vector>
+
+#include "foundation/FloatGeometry.h"
+
+class ColonnaList;
+class DefTabStampa;
+
+namespace Report {
+class CssStyleSheet;
+class DocumentNode;
+}  // namespace Report
+
+class ReadableTable {
+ public:
+  // Builds the table's report for the columns (a part of the table's, or
+  // all) and the page setup into the empty document and sheet.
+  using Builder = std::function<bool(const ColonnaList& columns, const DefTabStampa& setup,
+                                     Report::DocumentNode& document, Report::CssStyleSheet& sheet)>;
+  // The page the report built into the sheet is laid out on, in points.
+  using PageOf = std::function<FloatSize(Report::CssStyleSheet& sheet, bool landscape)>;
+
+  // How the table is laid out on the page.
+  struct Fit {
+    bool measured = false;
+    // The engine's shrink factor of the table.
+    float scale = 1.0f;
+    // The body text before shrinking, in points.
+    float bodyPoints = 10.0f;
+    // The width of each column before shrinking (index of the column list;
+    // 0 for one not shown).
+    std::vector<float> widths;
+    bool Readable() const;
+  };
+
+  struct Plan {
+    bool landscape = false;
+    // The groups of columns (indexes of the column list), one for each
+    // page across; empty when the table is printed whole.
+    std::vector<std::vector<int>> groups;
+  };
+
+  // bodyPoints: the table's body text before shrinking
+  // (ReportTabella::GetBodyTextPoints).
+  static Plan MakePlan(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
+                       const Builder& build, const PageOf& pageOf);
+  static Fit Measure(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints, const Builder& build,
+                     const PageOf& pageOf);
+  // The groups of columns each page across shows: the leading text
+  // columns, while they take no more than half the page, then as many
+  // others as fit the page at the smallest text.
+  static std::vector<std::vector<int>> SplitColumns(const ColonnaList& columns, const Fit& fit);
+  // The columns of one group, in the table's order.
+  static ColonnaList ColumnsOf(const ColonnaList& columns, const std::vector<int>& group);
+};

@@ -1,0 +1,128 @@
+// Tables shrunk to the page width and the page they are printed on: a
+// portrait page on which a shrunk table's text would be smaller than 6 pt
+// turns to landscape (in the sheet, where the page view takes it from, and
+// in the tool box's page that the printer and the PDF follow); a table that
+// fits, a table already landscape, and a table whose small text is the
+// author's own (not shrunk) leave the page and the sheet as they were.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/FloatGeometry.h"
+#include "test_pdf_support.h"
+#include "test_pdf_words.h"
+#include "report/CssPageSize.h"
+#include "report/CssStyle.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
+#include "report/ReadableTables.h"
+#include "report/ReportExporterToolBox.h"
+#include "report/TableNode.h"
+#include "report/TableRowNode.h"
+
+namespace {
+
+using Report::CssPageSize;
+using Report::ReportExporterToolBox;
+
+constexpr float kA4Width = 595.28f;
+constexpr float kA4Height = 841.89f;
+
+// A document of one table of `columns` columns of ten-digit words, two
+// rows, and its sheet: the table at the page's width, body text 10 pt, and
+// the page's orientation as given.
+struct WideTable {
+  WideTable(int columns, const char16_t* orientation, const char16_t* tableRule = u"width") {
+    auto* table = new Report::TableNode();
+    document.AppendChild(table);
+    for (int r = 0; r < 2; ++r) {
+      Report::TableRowNode* row = table->AddRow();
+      for (int c = 0; c < columns; ++c) row->AddCell(u"1234567890");
+    }
+    sheet.AddRule(u"body")->SetPropertyByName(u"font-size", u"10pt");
+    sheet.AddRule(u"table")->SetPropertyByName(tableRule, u"100%");
+    sheet.AddRule(u"@page")->SetPropertyByName(u"size", orientation);
+  }
+  Report::DocumentNode document;
+  Report::CssStyleSheet sheet;
+};
+
+std::string PdfOf(ReportExporterToolBox& box, Report::CssStyleSheet& sheet) {
+  std::ostringstream bytes;
+  EXPECT_TRUE(box.ExportToStream(ReportExporterToolBox::FilterPdf, &sheet, bytes));
+  std::string pdf = bytes.str();
+  const size_t at = pdf.find("/CreationDate (D:");
+  if (at != std::string::npos) pdf.replace(at, pdf.find(')', at) - at, "/CreationDate (D:-");
+  return pdf;
+}
+
+TEST(ReadableTables, APortraitPageTurnsToLandscapeOnlyForAShrunkTableTooSmallToRead) {
+  struct Case {
+    const char* name;
+    int columns;
+    const char16_t* orientation;
+    const char16_t* tableRule;
+    bool turned;
+  };
+  const Case cases[] = {
+      {"fits", 4, u"portrait", u"width", false},
+      {"too small on portrait", 20, u"portrait", u"width", true},
+      {"shrunk by max-width", 20, u"portrait", u"max-width", true},
+      {"landscape already", 20, u"landscape", u"width", false},
+      {"not shrunk: no width", 20, u"portrait", u"min-width", false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    WideTable table(test.columns, test.orientation, test.tableRule);
+    const bool landscape = std::u16string(test.orientation) == u"landscape";
+    FloatSize page = landscape ? FloatSize(kA4Height, kA4Width) : FloatSize(kA4Width, kA4Height);
+    const FloatSize before = page;
+    const float smallest = Report::SmallestShrunkTableText(&table.document, &table.sheet, page);
+    const size_t rules = table.sheet.GetAuthorRules().size();
+    EXPECT_EQ(Report::TurnPageForReadableTables(&table.document, &table.sheet, page), test.turned);
+    if (!test.turned) {
+      EXPECT_EQ(page.width, before.width);
+      EXPECT_EQ(table.sheet.GetAuthorRules().size(), rules);
+      continue;
+    }
+    EXPECT_GT(smallest, 0.0f);
+    EXPECT_LT(smallest, Report::kMinimumTableTextPoints);
+    EXPECT_EQ(page.width, before.height);
+    EXPECT_EQ(page.height, before.width);
+    // The page view takes the orientation from the sheet, also after the
+    // @page rule was computed once.
+    EXPECT_TRUE(ReportExporterToolBox::GetDocumentPageSize(&table.sheet).IsLandscape());
+    EXPECT_GT(Report::SmallestShrunkTableText(&table.document, &table.sheet, page), smallest);
+  }
+}
+
+// The tool box every print, preview and report export goes through: its
+// page (which the printer and the PDF follow) turns with the sheet, and the
+// PDF's pages are landscape; a table that fits gives the same PDF as one
+// laid out without measuring.
+TEST(ReadableTables, TheToolBoxTurnsThePageAndLeavesATableThatFitsAsItWas) {
+  WideTable wide(20, u"portrait");
+  ReportExporterToolBox turned(&wide.document, &wide.sheet);
+  EXPECT_GT(turned.GetPageWidth(), turned.GetPageHeight());
+  pdftest::ScratchDir dir;
+  const std::string path = dir.File("wide.pdf");
+  std::ofstream(path, std::ios::binary) << PdfOf(turned, wide.sheet);
+  const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(path);
+  ASSERT_FALSE(sizes.empty());
+  for (const auto& [width, height] : sizes) EXPECT_GT(width, height);
+
+  WideTable narrow(4, u"portrait");
+  const FloatSize page = ReportExporterToolBox::GetDocumentPageSize(&narrow.sheet).GetSize();
+  ReportExporterToolBox plain(&narrow.document, &narrow.sheet, page.width, page.height);
+  const std::string unmeasured = PdfOf(plain, narrow.sheet);
+  ReportExporterToolBox measured(&narrow.document, &narrow.sheet);
+  EXPECT_LT(measured.GetPageWidth(), measured.GetPageHeight());
+  EXPECT_TRUE(PdfOf(measured, narrow.sheet) == unmeasured);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The groups of columns a table too wide for the page is printed in, one
+// page across each: the leading text columns on every page (while they take
+// no more than half of it), then the others in order, as many as fit at the
+// smallest text; every other column in exactly one group, a column not
+// shown in the group of its neighbours, taking no room.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/TipoDato.h"
+#include "foundation/CStringW.h"
+#include "reportparams/ReadableTable.h"
+
+namespace {
+
+using Groups = std::vector<std::vector<int>>;
+
+// Columns of the types given ('t' text, 'a' amount), with ids 1, 2, ...
+ColonnaList Columns(const std::string& types) {
+  ColonnaList list;
+  int id = 1;
+  for (char type : types) {
+    list.AddColumn(Colonna(CStringW::FromStdUtf8("C" + std::to_string(id)), id,
+                           TipoDato(type == 't' ? TipoDato::kText : TipoDato::kAmount), 100));
+    ++id;
+  }
+  return list;
+}
+
+// The table is shrunk to `scale` at 10 pt body text: the page gives
+// scale * total / 0.6 of the columns' width at 6 pt.
+ReadableTable::Fit FitOf(std::vector<float> widths, float scale) {
+  ReadableTable::Fit fit;
+  fit.measured = true;
+  fit.scale = scale;
+  fit.bodyPoints = 10.0f;
+  fit.widths = std::move(widths);
+  return fit;
+}
+
+TEST(ReadableTable, ColumnsAreSplitIntoPagesAcrossWithTheLeadingTextColumnsRepeated) {
+  struct Case {
+    const char* name;
+    std::string types;
+    std::vector<float> widths;
+    float scale;
+    Groups groups;
+  };
+  // Six amount columns of 50 after text columns of 100 and 50: 450 in all;
+  // at a scale of 0.42 the page holds 315 at 6 pt.
+  const Case cases[] = {
+      {"text columns repeated", "ttaaaaaa", {100, 50, 50, 50, 50, 50, 50, 50}, 0.42f,
+       {{0, 1, 2, 3, 4}, {0, 1, 5, 6, 7}}},
+      {"text columns wider than half the page stay once", "ttaaaaaa", {100, 100, 50, 50, 50, 50, 50, 50}, 0.4f,
+       {{0, 1, 2, 3}, {0, 4, 5, 6, 7}}},
+      {"a hidden column takes no room", "taaaaa", {100, 50, 0, 50, 50, 50}, 0.52f, {{0, 1, 2, 3, 4}, {0, 5}}},
+      {"no text column first", "aaaa", {100, 100, 100, 100}, 0.4f, {{0, 1}, {2, 3}}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const ReadableTable::Fit fit = FitOf(test.widths, test.scale);
+    EXPECT_FALSE(fit.Readable());
+    EXPECT_EQ(ReadableTable::SplitColumns(Columns(test.types), fit), test.groups);
+  }
+}
+
+TEST(ReadableTable, AGroupsColumnsKeepTheirOrderAndTheirIds) {
+  const ColonnaList columns = Columns("ttaaa");
+  const ColonnaList part = ReadableTable::ColumnsOf(columns, {0, 1, 4});
+  ASSERT_EQ(part.GetColumnCount(), 3);
+  EXPECT_EQ(part.GetColumnAt(0)->GetColumnId(), 1);
+  EXPECT_EQ(part.GetColumnAt(1)->GetColumnId(), 2);
+  EXPECT_EQ(part.GetColumnAt(2)->GetColumnId(), 5);
+}
+
+TEST(ReadableTable, ATableShrunkTo6PointsOrNotMeasuredIsReadable) {
+  EXPECT_TRUE(FitOf({100}, 0.6f).Readable());
+  EXPECT_FALSE(FitOf({100}, 0.59f).Readable());
+  ReadableTable::Fit unmeasured = FitOf({100}, 0.1f);
+  unmeasured.measured = false;
+  EXPECT_TRUE(unmeasured.Readable());
+}
+
+}  // namespace
