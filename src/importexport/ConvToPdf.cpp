@@ -150,7 +150,9 @@ bool ConvToPdf::ConvertTable(ExportText&, BDTabDati* table, int viewId) {
   const float bodyPoints = ReportTabella(table, &columns, pageSetup, m_options.csIntestazione1,
                                          m_options.csIntestazione2, static_cast<int>(table->GetFileLanguage()))
                                .GetBodyTextPoints();
-  const ReadableTable::Plan plan = ReadableTable::MakePlan(columns, pageSetup, bodyPoints, build, pageOf);
+  if (m_measuring == nullptr) m_measuring = std::make_unique<Report::TableMeasuringOutput>();
+  const ReadableTable::Plan plan =
+      ReadableTable::MakePlan(columns, pageSetup, bodyPoints, build, pageOf, m_measuring.get());
   if (plan.groups.empty()) return ExportTable(table, columns, pageSetup, plan.landscape, title);
 
   // The columns go on over further pages, under one bookmark, the table's
@@ -176,7 +178,8 @@ bool ConvToPdf::Render(Report::INode* document, Report::ICssStyleSheet* sheet) {
   // Tables shrunk too far on a portrait page turn it to landscape.
   const Report::CssPageSize size = PageSize(landscape);
   FloatSize page(size.GetWidth(), size.GetHeight());
-  if (Report::TurnPageForReadableTables(document, sheet, page)) landscape = true;
+  if (m_measuring == nullptr) m_measuring = std::make_unique<Report::TableMeasuringOutput>();
+  if (Report::TurnPageForReadableTables(document, sheet, page, m_measuring.get())) landscape = true;
   SetPageSize(PageSize(landscape));
   ConvProgressListener listener;
   return m_output->Export(document, sheet, &listener);

@@ -43,6 +43,7 @@ class DefTabStampa;
 namespace Report {
 class ReportPfdOut;
 class CssPageSize;
+class TableMeasuringOutput;
 }  // namespace Report
 
 // The layout progress in the status bar: 1000 steps with the text
@@ -94,5 +95,8 @@ class ConvToPdf : public ConvertTabellaTo {
                    const CStringW& title);
 
   std::unique_ptr<Report::ReportPfdOut> m_output;
+  // The output the tables are measured on before they are laid out, kept
+  // for all of them: its fonts load once.
+  std::unique_ptr<Report::TableMeasuringOutput> m_measuring;
   int m_rowsMadeLaterFrom;
 };

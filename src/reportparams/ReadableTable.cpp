@@ -11,7 +11,8 @@
 bool ReadableTable::Fit::Readable() const { return !measured || Report::IsReadableTableText(scale * bodyPoints); }
 
 ReadableTable::Fit ReadableTable::Measure(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
-                                          const Builder& build, const PageOf& pageOf) {
+                                          const Builder& build, const PageOf& pageOf,
+                                          Report::TableMeasuringOutput* scratch) {
   Fit fit;
   fit.bodyPoints = bodyPoints;
   Report::DocumentNode document(u"", nullptr);
@@ -30,22 +31,23 @@ ReadableTable::Fit ReadableTable::Measure(const ColonnaList& columns, const DefT
       if (found.IsColumnVisible(c + 1)) fit.widths[static_cast<size_t>(c)] = found.GetColumnWidth(c + 1);
     }
     return false;
-  });
+  }, scratch);
   return fit;
 }
 
 ReadableTable::Plan ReadableTable::MakePlan(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
-                                            const Builder& build, const PageOf& pageOf) {
+                                            const Builder& build, const PageOf& pageOf,
+                                            Report::TableMeasuringOutput* scratch) {
   Plan plan;
   plan.landscape = setup.IsLandscape();
   // Only a table shrunk to the page width can be shrunk too far.
   if (!setup.IsShrinkToPageWidth()) return plan;
-  Fit fit = Measure(columns, setup, bodyPoints, build, pageOf);
+  Fit fit = Measure(columns, setup, bodyPoints, build, pageOf, scratch);
   if (!fit.Readable() && !plan.landscape) {
     plan.landscape = true;
     DefTabStampa turned(setup);
     turned.SetLandscape(true);
-    fit = Measure(columns, turned, bodyPoints, build, pageOf);
+    fit = Measure(columns, turned, bodyPoints, build, pageOf, scratch);
   }
   if (fit.Readable()) return plan;
   plan.groups = SplitColumns(columns, fit);

@@ -31,6 +31,7 @@ class DefTabStampa;
 namespace Report {
 class CssStyleSheet;
 class DocumentNode;
+class TableMeasuringOutput;
 }  // namespace Report
 
 class ReadableTable {
@@ -64,10 +65,12 @@ class ReadableTable {
 
   // bodyPoints: the table's body text before shrinking
   // (ReportTabella::GetBodyTextPoints).
+  // scratch: the output to measure on, kept by a caller that plans many
+  // tables (nullptr: one of the measuring's own).
   static Plan MakePlan(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
-                       const Builder& build, const PageOf& pageOf);
+                       const Builder& build, const PageOf& pageOf, Report::TableMeasuringOutput* scratch = nullptr);
   static Fit Measure(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints, const Builder& build,
-                     const PageOf& pageOf);
+                     const PageOf& pageOf, Report::TableMeasuringOutput* scratch = nullptr);
   // The groups of columns each page across shows: the leading text
   // columns, while they take no more than half the page, then as many
   // others as fit the page at the smallest text.
