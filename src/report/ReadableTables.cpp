@@ -100,6 +100,20 @@ void VisitLaidOutTables(INode* document, ICssStyleSheet* sheet, const FloatSize&
   }
 }
 
+const TableView* FirstTableOnPage(const DocView& view, int page) {
+  const PageView* current = view.GetPage(page);
+  if (current == nullptr) return nullptr;
+  const TableView* first = nullptr;
+  for (const IView* part : {current->GetHeader(), current->GetBody(), current->GetFooter()}) {
+    VisitTables(part, 1.0f, [&](const TableView& table, float) {
+      first = &table;
+      return false;
+    });
+    if (first != nullptr) break;
+  }
+  return first;
+}
+
 float SmallestShrunkTableText(INode* document, ICssStyleSheet* sheet, const FloatSize& page,
                               TableMeasuringOutput* scratch) {
   float smallest = 0;

@@ -17,6 +17,7 @@
 
 namespace Report {
 
+class DocView;
 class INode;
 class ICssStyleSheet;
 class PdfDevice;
@@ -58,6 +59,10 @@ class TableMeasuringOutput {
 void VisitLaidOutTables(INode* document, ICssStyleSheet* sheet, const FloatSize& page, int pages,
                         const std::function<bool(const TableView& table, float factor)>& found,
                         TableMeasuringOutput* scratch = nullptr);
+
+// The first table view of the page laid out (header, body, footer, depth
+// first); nullptr when it holds none.
+const TableView* FirstTableOnPage(const DocView& view, int page);
 
 // The smallest body text (font size times factor) of the tables shrunk to
 // the page width on the document's first pages; 0 when none is shrunk there.

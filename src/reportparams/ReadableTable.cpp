@@ -22,16 +22,23 @@ ReadableTable::Fit ReadableTable::Measure(const ColonnaList& columns, const DefT
   // The first table laid out is the table: its columns are solved for the
   // whole of it. The layout stops there, or after the second page.
   Report::VisitLaidOutTables(&document, &sheet, page, 2, [&](const Report::TableView& found, float) {
-    fit.measured = true;
-    fit.scale = found.GetScale();
-    const int count = columns.GetColumnCount();
-    fit.widths.assign(static_cast<size_t>(count), 0.0f);
-    // The report's first column is the row number.
-    for (int c = 0; c < count && c + 1 < found.GetColumnCount(); ++c) {
-      if (found.IsColumnVisible(c + 1)) fit.widths[static_cast<size_t>(c)] = found.GetColumnWidth(c + 1);
-    }
+    fit = FitOf(columns, found, bodyPoints);
     return false;
   }, scratch);
+  return fit;
+}
+
+ReadableTable::Fit ReadableTable::FitOf(const ColonnaList& columns, const Report::TableView& table, float bodyPoints) {
+  Fit fit;
+  fit.bodyPoints = bodyPoints;
+  fit.measured = true;
+  fit.scale = table.GetScale();
+  const int count = columns.GetColumnCount();
+  fit.widths.assign(static_cast<size_t>(count), 0.0f);
+  // The report's first column is the row number.
+  for (int c = 0; c < count && c + 1 < table.GetColumnCount(); ++c) {
+    if (table.IsColumnVisible(c + 1)) fit.widths[static_cast<size_t>(c)] = table.GetColumnWidth(c + 1);
+  }
   return fit;
 }
 
