@@ -17,8 +17,9 @@
 // - with the pass: through ConvToPdf::ConvertTable;
 // - without it: the same table's report document built exactly as
 //   ConvertTable builds it once its text was found readable (the same
-//   columns, page setup and title) and handed to ConvToPdf::Render: the same
-//   layout and the same PDF without the measuring pass.
+//   columns, page setup and title) and handed to the converter's output on
+//   the page the converter chooses: the same layout and the same PDF without
+//   the measuring pass.
 // Each run is kept at its fastest of the rounds (a noisy machine slows a
 // round, not one of the two). The two PDFs are compared with their dates
 // left out: same_pdf 1 shows that the two runs did the same work but the
@@ -63,9 +64,11 @@
 #include "importexport/ConvToPdf.h"
 #include "importexport/ConvertTabellaTo.h"
 #include "importexport/ConvertTo_Parametri.h"
+#include "report/CssPageSize.h"
 #include "report/CssStyle.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
+#include "report/ReportPfdOut.h"
 #include "reportparams/ReportTabella.h"
 #include "shell/AppGlobals.h"
 
@@ -164,7 +167,16 @@ bool RenderWithoutCheck(ConvToPdf& pdf, const ConvertTo_Parametri& options, BDTa
   Report::CssStyleSheet sheet;
   if (!builder.Build(&document, &sheet)) return false;
   sheet.AddRule(u"@page")->SetPropertyByName(u"margin-left", u"20mm");
-  return pdf.Render(&document, &sheet);
+  // Straight to the converter's output on the page it would choose: its
+  // Render measures ready-made documents too.
+  Report::CssPageSize size(std::u16string(options.formatoPagina.View()).c_str());
+  if (size.GetWidth() <= 0 || size.GetHeight() <= 0) {
+    size = Report::CssPageSize(Report::CssPageSize::PaperA4, size.IsLandscape());
+  }
+  if (setup.IsLandscape()) size.SetOrientation(true);
+  pdf.GetOutput().SetPageSize(size.GetWidth(), size.GetHeight());
+  ConvProgressListener listener;
+  return pdf.GetOutput().Export(&document, &sheet, &listener);
 }
 
 // The PDF's bytes with the dates in it left out ("(D:...)" strings).

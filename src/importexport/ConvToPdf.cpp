@@ -96,7 +96,8 @@ void ConvToPdf::AddCoverPage() {
 }
 
 bool ConvToPdf::ExportTable(BDTabDati* table, const ColonnaList& columns, const DefTabStampa& pageSetup,
-                            bool landscape, const CStringW& title) {
+                            bool landscape, const CStringW& title, ReadableTable::Fit* fit, bool* rejected) {
+  if (rejected != nullptr) *rejected = false;
   DefTabStampa setup(pageSetup);
   setup.SetLandscape(landscape);
   ReportTabella builder(table, &columns, setup, m_options.csIntestazione1, m_options.csIntestazione2,
@@ -110,7 +111,18 @@ bool ConvToPdf::ExportTable(BDTabDati* table, const ColonnaList& columns, const 
 
   SetPageSize(PageSize(landscape));
   ConvProgressListener listener;
-  return m_output->Export(&document, &sheet, &listener);
+  if (fit == nullptr || rejected == nullptr) return m_output->Export(&document, &sheet, &listener);
+  // The table's columns are solved for all of its rows by the time its
+  // first page is laid out: its text size is known before anything of it
+  // is drawn.
+  const float bodyPoints = builder.GetBodyTextPoints();
+  const auto readable = [&](const Report::DocView& view) {
+    const Report::TableView* found = Report::FirstTableOnPage(view, 1);
+    if (found == nullptr) return true;
+    *fit = ReadableTable::FitOf(columns, *found, bodyPoints);
+    return fit->Readable();
+  };
+  return m_output->Export(&document, &sheet, &listener, readable, *rejected);
 }
 
 bool ConvToPdf::ConvertTable(ExportText&, BDTabDati* table, int viewId) {
@@ -131,35 +143,31 @@ bool ConvToPdf::ConvertTable(ExportText&, BDTabDati* table, int viewId) {
   pageSetup.SetFlag(DefTabStampa::kPrintDate, m_options.conData);
   pageSetup.SetFlag(DefTabStampa::kAsOnScreen, false);
 
-  // A table shrunk to the page width too far turns to landscape, then goes
-  // on over further pages.
-  const ReadableTable::Builder build = [&](const ColonnaList& part, const DefTabStampa& setup,
-                                           Report::DocumentNode& document, Report::CssStyleSheet& sheet) {
-    ReportTabella builder(table, &part, setup, m_options.csIntestazione1, m_options.csIntestazione2,
-                          static_cast<int>(table->GetFileLanguage()));
-    if (m_options.conIntervalloRighe) builder.SetRowRange(m_options.nrPrimaRiga, m_options.nrUltimaRiga);
-    builder.SetRowsMadeLaterFrom(m_rowsMadeLaterFrom);
-    if (!builder.Build(&document, &sheet)) return false;
-    sheet.AddRule(u"@page")->SetPropertyByName(u"margin-left", u"20mm");
-    return true;
-  };
-  const ReadableTable::PageOf pageOf = [&](Report::CssStyleSheet&, bool landscape) {
-    const Report::CssPageSize size = PageSize(landscape);
-    return FloatSize(size.GetWidth(), size.GetHeight());
-  };
-  const float bodyPoints = ReportTabella(table, &columns, pageSetup, m_options.csIntestazione1,
-                                         m_options.csIntestazione2, static_cast<int>(table->GetFileLanguage()))
-                               .GetBodyTextPoints();
-  const ReadableTable::Plan plan = ReadableTable::MakePlan(columns, pageSetup, bodyPoints, build, pageOf);
-  if (plan.groups.empty()) return ExportTable(table, columns, pageSetup, plan.landscape, title);
+  bool landscape = columns.GetPageSetup().IsLandscape();
+  // Only a table shrunk to the page width can be shrunk too far.
+  if (!pageSetup.IsShrinkToPageWidth()) return ExportTable(table, columns, pageSetup, landscape, title);
+  // The table is laid out for the PDF once; when its first page shows its
+  // text shrunk below the smallest readable size, nothing of it is drawn
+  // there: it turns to landscape, then goes on over further pages
+  // (ReadableTable).
+  ReadableTable::Fit fit;
+  bool rejected = false;
+  bool done = ExportTable(table, columns, pageSetup, landscape, title, &fit, &rejected);
+  if (!rejected) return done;
+  if (!landscape) {
+    landscape = true;
+    done = ExportTable(table, columns, pageSetup, landscape, title, &fit, &rejected);
+    if (!rejected) return done;
+  }
 
   // The columns go on over further pages, under one bookmark, the table's
   // own.
-  bool done = true;
-  for (size_t g = 0; g < plan.groups.size() && done; ++g) {
-    const ColonnaList part = ReadableTable::ColumnsOf(columns, plan.groups[g]);
+  const std::vector<std::vector<int>> groups = ReadableTable::SplitColumns(columns, fit);
+  done = true;
+  for (size_t g = 0; g < groups.size() && done; ++g) {
+    const ColonnaList part = ReadableTable::ColumnsOf(columns, groups[g]);
     if (g > 0) m_output->SetDocumentBookmarks(false);
-    done = ExportTable(table, part, pageSetup, plan.landscape, title);
+    done = ExportTable(table, part, pageSetup, landscape, title);
     m_output->SetDocumentBookmarks(true);
   }
   return done;
@@ -176,7 +184,8 @@ bool ConvToPdf::Render(Report::INode* document, Report::ICssStyleSheet* sheet) {
   // Tables shrunk too far on a portrait page turn it to landscape.
   const Report::CssPageSize size = PageSize(landscape);
   FloatSize page(size.GetWidth(), size.GetHeight());
-  if (Report::TurnPageForReadableTables(document, sheet, page)) landscape = true;
+  if (m_measuring == nullptr) m_measuring = std::make_unique<Report::TableMeasuringOutput>();
+  if (Report::TurnPageForReadableTables(document, sheet, page, m_measuring.get())) landscape = true;
   SetPageSize(PageSize(landscape));
   ConvProgressListener listener;
   return m_output->Export(document, sheet, &listener);

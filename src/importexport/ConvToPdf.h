@@ -23,8 +23,10 @@
 // it is still too wide, its columns are continued on further pages, each
 // with the table's leading text columns (account, description) repeated
 // before them, as spreadsheets print. A table that fits is laid out exactly
-// as before. A ready-made document (Render) whose shrunk tables are too
-// small on a portrait page is turned to landscape.
+// as before, and only once: its text size is read from its own layout when
+// its first page is laid out, before anything of it is drawn. A ready-made
+// document (Render) whose shrunk tables are too small on a portrait page is
+// turned to landscape (measured first on a scratch output).
 //
 // Errors: a table whose report cannot be built answers false; layout and
 // PDF library failures are recorded by the output: the add operations then
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "importexport/ConvertTabellaTo.h"
+#include "reportparams/ReadableTable.h"
 #include "report/WaitToolProgressListener.h"
 
 class ColonnaList;
@@ -43,6 +46,7 @@ class DefTabStampa;
 namespace Report {
 class ReportPfdOut;
 class CssPageSize;
+class TableMeasuringOutput;
 }  // namespace Report
 
 // The layout progress in the status bar: 1000 steps with the text
@@ -90,9 +94,16 @@ class ConvToPdf : public ConvertTabellaTo {
   Report::CssPageSize PageSize(bool landscape) const;
   void SetPageSize(const Report::CssPageSize& size);
 
+  // Lays the table's report out on the page and draws it. With fit and
+  // rejected, a table whose text its first page shrinks below the smallest
+  // readable size is not drawn: fit tells how it fitted, rejected is set,
+  // and the page added for it waits for the next document.
   bool ExportTable(BDTabDati* table, const ColonnaList& columns, const DefTabStampa& pageSetup, bool landscape,
-                   const CStringW& title);
+                   const CStringW& title, ReadableTable::Fit* fit = nullptr, bool* rejected = nullptr);
 
   std::unique_ptr<Report::ReportPfdOut> m_output;
+  // The output ready-made documents are measured on before they are laid
+  // out, kept for all of them: its fonts load once.
+  std::unique_ptr<Report::TableMeasuringOutput> m_measuring;
   int m_rowsMadeLaterFrom;
 };

@@ -1,6 +1,7 @@
 #include "report/ReadableTables.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "report/CssLength.h"
 #include "report/CssStyle.h"
@@ -23,6 +24,9 @@ namespace {
 // The first pages show how the document's tables are laid out: the tables
 // of a report repeat their columns on the pages after.
 constexpr int kPagesMeasured = 3;
+
+// The pages a kept scratch output takes before it is made anew.
+constexpr int kScratchPages = 256;
 
 // Hands the table views under the view to found; false once found stopped.
 bool VisitTables(const IView* view, float factor,
@@ -48,16 +52,36 @@ float FontPoints(const IView& view) {
 
 bool IsReadableTableText(float points) { return points >= kMinimumTableTextPoints - 0.01f; }
 
+TableMeasuringOutput::TableMeasuringOutput() = default;
+TableMeasuringOutput::~TableMeasuringOutput() = default;
+
+PdfDevice* TableMeasuringOutput::NewPage(const FloatSize& page) {
+  if (m_output == nullptr || m_pages >= kScratchPages) {
+    m_output = std::make_unique<ReportPfdOut>();
+    m_pages = 0;
+  }
+  PdfDevice* device = m_output->GetDevice();
+  if (device == nullptr || !device->AddPage(page.width, page.height)) {
+    // A failed output is not used again.
+    m_output.reset();
+    return nullptr;
+  }
+  ++m_pages;
+  return device;
+}
+
 void VisitLaidOutTables(INode* document, ICssStyleSheet* sheet, const FloatSize& page, int pages,
-                        const std::function<bool(const TableView& table, float factor)>& found) {
+                        const std::function<bool(const TableView& table, float factor)>& found,
+                        TableMeasuringOutput* scratch) {
   if (document == nullptr || page.width <= 0 || page.height <= 0) return;
   // A layout that fails (out of memory, a font the device cannot load)
   // measures nothing: the output that follows meets the same failure and
   // reports it.
   try {
-    ReportPfdOut scratch;
-    PdfDevice* device = scratch.GetDevice();
-    if (device == nullptr || !device->AddPage(page.width, page.height)) return;
+    std::optional<TableMeasuringOutput> own;
+    if (scratch == nullptr) scratch = &own.emplace();
+    PdfDevice* device = scratch->NewPage(page);
+    if (device == nullptr) return;
     DocViewContext context(sheet);
     context.SetRowsMadeAsPlaced(true);
     DocView view(document, &context);
@@ -76,21 +100,37 @@ void VisitLaidOutTables(INode* document, ICssStyleSheet* sheet, const FloatSize&
   }
 }
 
-float SmallestShrunkTableText(INode* document, ICssStyleSheet* sheet, const FloatSize& page) {
+const TableView* FirstTableOnPage(const DocView& view, int page) {
+  const PageView* current = view.GetPage(page);
+  if (current == nullptr) return nullptr;
+  const TableView* first = nullptr;
+  for (const IView* part : {current->GetHeader(), current->GetBody(), current->GetFooter()}) {
+    VisitTables(part, 1.0f, [&](const TableView& table, float) {
+      first = &table;
+      return false;
+    });
+    if (first != nullptr) break;
+  }
+  return first;
+}
+
+float SmallestShrunkTableText(INode* document, ICssStyleSheet* sheet, const FloatSize& page,
+                              TableMeasuringOutput* scratch) {
   float smallest = 0;
   VisitLaidOutTables(document, sheet, page, kPagesMeasured, [&](const TableView& table, float factor) {
     if (table.GetScale() >= 1.0f) return true;
     const float points = FontPoints(table) * factor;
     if (points > 0 && (smallest == 0 || points < smallest)) smallest = points;
     return true;
-  });
+  }, scratch);
   return smallest;
 }
 
-bool TurnPageForReadableTables(INode* document, ICssStyleSheet* sheet, FloatSize& page) {
+bool TurnPageForReadableTables(INode* document, ICssStyleSheet* sheet, FloatSize& page,
+                               TableMeasuringOutput* scratch) {
   auto* rules = dynamic_cast<CssStyleSheet*>(sheet);
   if (rules == nullptr || page.width >= page.height) return false;
-  const float smallest = SmallestShrunkTableText(document, sheet, page);
+  const float smallest = SmallestShrunkTableText(document, sheet, page, scratch);
   if (smallest == 0 || IsReadableTableText(smallest)) return false;
   // The page view takes its orientation from the sheet's "@page" rule: a
   // later rule of the same selector wins over the document's own.

@@ -180,6 +180,13 @@ void ReportPfdOut::Abort() {
 }
 
 bool ReportPfdOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListener* progress) {
+  bool rejected = false;
+  return Export(document, sheet, progress, FirstPageCheck(), rejected);
+}
+
+bool ReportPfdOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListener* progress,
+                          const FirstPageCheck& accept, bool& rejected) {
+  rejected = false;
   if (Failed() || m_closed || m_cancelled.load()) return false;
   if (document == nullptr) {
     DebugTrace("PDF export without a document");
@@ -193,7 +200,10 @@ bool ReportPfdOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListe
   DocView view(document, &context);
   SetCurrentLayout(&view);
   view.SetFirstPageNumber(m_continuePageNumbers ? m_firstPageNumber + m_pagesWritten : m_firstPageNumber);
-  if (m_device->AddPage(m_pageWidth, m_pageHeight)) {
+  // A page left blank by a document not drawn is this document's first.
+  const bool pageReady = m_blankPageWaits || m_device->AddPage(m_pageWidth, m_pageHeight);
+  m_blankPageWaits = false;
+  if (pageReady) {
     if (DrawsAsLaidOut(document)) {
       // Each page is drawn as soon as it is laid out and its views go: the
       // same pages in the same order, without the whole layout in memory.
@@ -201,6 +211,10 @@ bool ReportPfdOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListe
       view.PaginateDrawing(*m_device, FloatSize(m_pageWidth, m_pageHeight), 0, [&](int page) {
         if (Failed()) return false;
         if (page == 1) {
+          if (accept && !accept(view)) {
+            rejected = true;
+            return false;
+          }
           BeginPages(view, document);
         } else {
           FloatSize size = view.GetPageSize(page);
@@ -212,13 +226,26 @@ bool ReportPfdOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListe
         ++m_lastExportPages;
         return !Failed();
       });
-      if (!context.IsCancelled() && !Failed()) EndPages(document);
+      if (!rejected && !context.IsCancelled() && !Failed()) EndPages(document);
     } else {
       view.Paginate(m_device.get(), FloatSize(m_pageWidth, m_pageHeight), 0);
-      if (!context.IsCancelled() && !Failed()) WritePages(view, document);
+      if (!context.IsCancelled() && !Failed()) {
+        if (accept && view.HasPage(1) && !accept(view)) {
+          rejected = true;
+        } else {
+          WritePages(view, document);
+        }
+      }
     }
   }
   context.SetProgressListener(nullptr);
+  if (rejected) {
+    // Nothing of it was drawn: its page waits for the next document, and
+    // its warnings went with it.
+    m_blankPageWaits = true;
+    SetCurrentLayout(nullptr);
+    return false;
+  }
   std::vector<LayoutWarning> warnings;
   context.GetWarnings(warnings);
   // The views go with this export's layout: the kept warnings do not point

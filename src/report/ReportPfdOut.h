@@ -38,6 +38,7 @@
 // thread at any time.
 
 #include <atomic>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -77,6 +78,14 @@ class ReportPfdOut : public IOutFilter {
   std::vector<LayoutWarning> GetLayoutWarnings() const override;
   bool HasError() const override;
   bool Export(INode* document, ICssStyleSheet* sheet, IProgressListener* progress) override;
+  // Answers whether the document, laid out up to its first page, is drawn.
+  using FirstPageCheck = std::function<bool(const DocView& view)>;
+  // Export with a look at the first page before anything of it is drawn:
+  // when `accept` answers false, nothing of the document is in the PDF (no
+  // page, no bookmark, no warning; the page added for it waits, blank, for
+  // the next document), `rejected` is set and Export answers false.
+  bool Export(INode* document, ICssStyleSheet* sheet, IProgressListener* progress, const FirstPageCheck& accept,
+              bool& rejected);
   bool WriteToStream(std::ostream& stream) override;
   bool SaveToFile(const CStringW& path) override;
   // 0 in either dimension gives A4 (595.2756 x 841.8898).
@@ -170,6 +179,9 @@ class ReportPfdOut : public IOutFilter {
   bool m_continuePageNumbers = true;
   int m_pagesWritten = 0;
   int m_lastExportPages = 0;
+  // The current page was added for a document that was then not drawn: the
+  // next document takes it.
+  bool m_blankPageWaits = false;
   int m_documentCounter = 0;
   bool m_closed = false;
   std::map<int, std::u16string> m_documentInfo;

@@ -11,7 +11,8 @@
 bool ReadableTable::Fit::Readable() const { return !measured || Report::IsReadableTableText(scale * bodyPoints); }
 
 ReadableTable::Fit ReadableTable::Measure(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
-                                          const Builder& build, const PageOf& pageOf) {
+                                          const Builder& build, const PageOf& pageOf,
+                                          Report::TableMeasuringOutput* scratch) {
   Fit fit;
   fit.bodyPoints = bodyPoints;
   Report::DocumentNode document(u"", nullptr);
@@ -21,31 +22,39 @@ ReadableTable::Fit ReadableTable::Measure(const ColonnaList& columns, const DefT
   // The first table laid out is the table: its columns are solved for the
   // whole of it. The layout stops there, or after the second page.
   Report::VisitLaidOutTables(&document, &sheet, page, 2, [&](const Report::TableView& found, float) {
-    fit.measured = true;
-    fit.scale = found.GetScale();
-    const int count = columns.GetColumnCount();
-    fit.widths.assign(static_cast<size_t>(count), 0.0f);
-    // The report's first column is the row number.
-    for (int c = 0; c < count && c + 1 < found.GetColumnCount(); ++c) {
-      if (found.IsColumnVisible(c + 1)) fit.widths[static_cast<size_t>(c)] = found.GetColumnWidth(c + 1);
-    }
+    fit = FitOf(columns, found, bodyPoints);
     return false;
-  });
+  }, scratch);
+  return fit;
+}
+
+ReadableTable::Fit ReadableTable::FitOf(const ColonnaList& columns, const Report::TableView& table, float bodyPoints) {
+  Fit fit;
+  fit.bodyPoints = bodyPoints;
+  fit.measured = true;
+  fit.scale = table.GetScale();
+  const int count = columns.GetColumnCount();
+  fit.widths.assign(static_cast<size_t>(count), 0.0f);
+  // The report's first column is the row number.
+  for (int c = 0; c < count && c + 1 < table.GetColumnCount(); ++c) {
+    if (table.IsColumnVisible(c + 1)) fit.widths[static_cast<size_t>(c)] = table.GetColumnWidth(c + 1);
+  }
   return fit;
 }
 
 ReadableTable::Plan ReadableTable::MakePlan(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
-                                            const Builder& build, const PageOf& pageOf) {
+                                            const Builder& build, const PageOf& pageOf,
+                                            Report::TableMeasuringOutput* scratch) {
   Plan plan;
   plan.landscape = setup.IsLandscape();
   // Only a table shrunk to the page width can be shrunk too far.
   if (!setup.IsShrinkToPageWidth()) return plan;
-  Fit fit = Measure(columns, setup, bodyPoints, build, pageOf);
+  Fit fit = Measure(columns, setup, bodyPoints, build, pageOf, scratch);
   if (!fit.Readable() && !plan.landscape) {
     plan.landscape = true;
     DefTabStampa turned(setup);
     turned.SetLandscape(true);
-    fit = Measure(columns, turned, bodyPoints, build, pageOf);
+    fit = Measure(columns, turned, bodyPoints, build, pageOf, scratch);
   }
   if (fit.Readable()) return plan;
   plan.groups = SplitColumns(columns, fit);

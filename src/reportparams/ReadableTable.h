@@ -31,6 +31,8 @@ class DefTabStampa;
 namespace Report {
 class CssStyleSheet;
 class DocumentNode;
+class TableMeasuringOutput;
+class TableView;
 }  // namespace Report
 
 class ReadableTable {
@@ -64,10 +66,15 @@ class ReadableTable {
 
   // bodyPoints: the table's body text before shrinking
   // (ReportTabella::GetBodyTextPoints).
+  // scratch: the output to measure on, kept by a caller that plans many
+  // tables (nullptr: one of the measuring's own).
   static Plan MakePlan(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
-                       const Builder& build, const PageOf& pageOf);
+                       const Builder& build, const PageOf& pageOf, Report::TableMeasuringOutput* scratch = nullptr);
   static Fit Measure(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints, const Builder& build,
-                     const PageOf& pageOf);
+                     const PageOf& pageOf, Report::TableMeasuringOutput* scratch = nullptr);
+  // How the table view laid out for the columns fits the page (its shrink
+  // factor and each column's width before shrinking).
+  static Fit FitOf(const ColonnaList& columns, const Report::TableView& table, float bodyPoints);
   // The groups of columns each page across shows: the leading text
   // columns, while they take no more than half the page, then as many
   // others as fit the page at the smallest text.

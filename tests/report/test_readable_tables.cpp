@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +23,8 @@
 #include "report/DocumentNode.h"
 #include "report/ReadableTables.h"
 #include "report/ReportExporterToolBox.h"
+#include "report/ReportPfdOut.h"
+#include "report/TableView.h"
 #include "report/TableNode.h"
 #include "report/TableRowNode.h"
 
@@ -123,6 +126,79 @@ TEST(ReadableTables, TheToolBoxTurnsThePageAndLeavesATableThatFitsAsItWas) {
   ReportExporterToolBox measured(&narrow.document, &narrow.sheet);
   EXPECT_LT(measured.GetPageWidth(), measured.GetPageHeight());
   EXPECT_TRUE(PdfOf(measured, narrow.sheet) == unmeasured);
+}
+
+// The PDF output's look at a document's first page before it is drawn (a
+// table report reads its text size from its own layout there): a document
+// refused leaves nothing in the PDF (no page, no bookmark, no page counted)
+// and the page added for it goes to the next document, at that document's
+// size; a document accepted gives the same PDF as one exported without the
+// look.
+TEST(ReadableTables, ADocumentRefusedOnItsFirstPageLeavesNothingAndItsPageGoesToTheNext) {
+  WideTable wide(20, u"portrait");
+  WideTable turned(20, u"landscape");
+  Report::ReportPfdOut out;
+  out.SetDocumentBookmarks(true);
+  out.SetPageSize(kA4Width, kA4Height);
+  int looks = 0;
+  float scale = 0;
+  bool rejected = false;
+  const Report::ReportPfdOut::FirstPageCheck tooSmall = [&](const Report::DocView& view) {
+    ++looks;
+    const Report::TableView* table = Report::FirstTableOnPage(view, 1);
+    scale = table != nullptr ? table->GetScale() : 0;
+    return Report::IsReadableTableText(10.0f * scale);
+  };
+  EXPECT_FALSE(out.Export(&wide.document, &wide.sheet, nullptr, tooSmall, rejected));
+  EXPECT_TRUE(rejected);
+  EXPECT_EQ(looks, 1);
+  EXPECT_GT(scale, 0.0f);
+  EXPECT_LT(10.0f * scale, Report::kMinimumTableTextPoints);
+  EXPECT_EQ(out.GetPagesWritten(), 0);
+  EXPECT_TRUE(out.GetOutline().GetChildren().empty());
+  EXPECT_FALSE(out.HasError());
+
+  out.SetPageSize(kA4Height, kA4Width);
+  EXPECT_TRUE(out.Export(&turned.document, &turned.sheet, nullptr, tooSmall, rejected));
+  EXPECT_FALSE(rejected);
+  EXPECT_EQ(looks, 2);
+  EXPECT_EQ(out.GetPagesWritten(), 1);
+  EXPECT_EQ(out.GetOutline().GetChildren().size(), 1u);
+  pdftest::ScratchDir dir;
+  const std::string path = dir.File("turned.pdf");
+  {
+    std::ofstream file(path, std::ios::binary);
+    ASSERT_TRUE(out.WriteToStream(file));
+  }
+  const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(path);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_GT(sizes[0].first, sizes[0].second);
+  // Every cell of the table is on that one page.
+  const std::string text = pdftest::PdfToText(path);
+  size_t cells = 0;
+  for (size_t at = text.find("1234567890"); at != std::string::npos; at = text.find("1234567890", at + 1)) ++cells;
+  EXPECT_EQ(cells, 40u);
+
+  // Accepted at once: the same bytes as without the look.
+  auto pdfOf = [](WideTable& table, const Report::ReportPfdOut::FirstPageCheck& accept) {
+    Report::ReportPfdOut single;
+    single.SetPageSize(kA4Width, kA4Height);
+    bool refused = false;
+    if (accept) {
+      EXPECT_TRUE(single.Export(&table.document, &table.sheet, nullptr, accept, refused));
+    } else {
+      EXPECT_TRUE(single.Export(&table.document, &table.sheet, nullptr));
+    }
+    std::ostringstream bytes;
+    EXPECT_TRUE(single.WriteToStream(bytes));
+    std::string pdf = bytes.str();
+    const size_t at = pdf.find("/CreationDate (D:");
+    if (at != std::string::npos) pdf.replace(at, pdf.find(')', at) - at, "/CreationDate (D:-");
+    return pdf;
+  };
+  WideTable narrow(4, u"portrait");
+  const std::string plain = pdfOf(narrow, Report::ReportPfdOut::FirstPageCheck());
+  EXPECT_TRUE(pdfOf(narrow, tooSmall) == plain);
 }
 
 }  // namespace
