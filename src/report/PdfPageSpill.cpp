@@ -1,17 +1,19 @@
 // The finished pages of a PDF in a file without a name: the compressed
-// operations of each page, written by the spill's thread, and the reader the
-// page keeps of them.
+// operations and the dictionary entries of each page, written by the
+// spill's thread, and what the page and the save keep of them.
 
 #include "report/PdfPageSpill.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <string_view>
-#include <unordered_map>
 
+#include <hpdf_gstate.h>
 #include <hpdf_pages.h>
 
 #include "foundation/FilePaths.h"
@@ -71,18 +73,29 @@ void SpillFreeRegion(HPDF_Stream stream) {
   stream->attr = nullptr;
 }
 
-// The content stream of a moved page is written as it is stored: after its
-// dictionary (which names its filter) and before its bytes, the filter is
-// taken off so that the save does not filter them again, and it is put back
-// once the stream is written.
-HPDF_STATUS SpillWriteStored(HPDF_Dict dict, HPDF_Stream) {
-  dict->filter = HPDF_STREAM_FILTER_NONE;
-  return HPDF_OK;
+// The filters a moved content stream may have: its bytes are filtered
+// already, and the save writes its "/Filter" entry as it would for the
+// filter (the entry libharu makes for a compressed stream).
+bool MovableFilter(HPDF_UINT filter) {
+  return filter == HPDF_STREAM_FILTER_NONE || filter == HPDF_STREAM_FILTER_FLATE_DECODE;
 }
 
-HPDF_STATUS SpillRestoreFilter(HPDF_Dict dict) {
-  dict->filter = RegionOf(dict->stream)->filter;
-  return HPDF_OK;
+HPDF_STATUS WriteFilterEntry(HPDF_Stream stream, HPDF_UINT filter) {
+  if (filter == HPDF_STREAM_FILTER_NONE) return HPDF_OK;
+  return HPDF_Stream_WriteStr(stream, "/Filter [ /FlateDecode ]\012");
+}
+
+// The content stream of a moved page has no filter of its own (the save
+// copies its bytes as they are, and makes no filter array for it); its
+// "/Filter" entry comes after its other entries, where the save would have
+// put it.
+HPDF_STATUS WriteMovedContentsFilter(HPDF_Dict dict, HPDF_Stream stream) {
+  return WriteFilterEntry(stream, RegionOf(dict->stream)->filter);
+}
+
+// The number of an object of the document.
+uint32_t ObjectNumber(const void* object) {
+  return static_cast<const HPDF_Obj_Header*>(object)->obj_id & 0x00FFFFFFu;
 }
 
 // At most this many pages wait for the spill's thread: a caller faster than
@@ -91,139 +104,52 @@ constexpr size_t kMostWaitingPages = 64;
 
 }  // namespace
 
-// A page handed over: its content stream and operations, the error record
-// its compression reports into (not the document's), the compressed bytes
-// and where they went.
+// A page handed over: its content stream and operations (the error record
+// its compression reports into, not the document's), or its dictionary with
+// its entries as written; the bytes and where they went.
 struct PdfPageSpill::Job {
-  HPDF_Doc document;
-  HPDF_PageAttr attr;
-  HPDF_Dict contents;
-  HPDF_Stream operations;
+  HPDF_Doc document = nullptr;
+  // The operations of a page.
+  HPDF_PageAttr attr = nullptr;
+  HPDF_Dict contents = nullptr;
+  HPDF_Stream operations = nullptr;
   // The error record the operations report into outside the job.
-  HPDF_Error ownError;
-  HPDF_UINT filter;
-  HPDF_Error_Rec error;
+  HPDF_Error ownError = nullptr;
+  HPDF_UINT filter = HPDF_STREAM_FILTER_NONE;
+  HPDF_Error_Rec error{};
+  // The dictionary of a page, its entries in the bytes.
+  HPDF_Dict page = nullptr;
   std::string bytes;
   uint64_t offset = 0;
   HPDF_UINT length = 0;
   bool written = false;
 };
 
-PdfPageSpill::PdfPageSpill() = default;
+// What the stored pages of a document share: the drawing state their page
+// objects point to (none of them is drawn on again: no drawing mode allows
+// an operation) and the content stream object that the save writes in the
+// place of each of their content streams, with its length object.
+struct PdfPageSpill::Shared {
+  // First: a stored page's state leads to this object.
+  HPDF_PageAttr_Rec attr{};
+  HPDF_GState_Rec gstate{};
+  PdfPageSpill* spill = nullptr;
+  HPDF_Doc document = nullptr;
+  // The region of the content stream being written.
+  SpillRegion region{};
+  HPDF_Dict contents = nullptr;
+  HPDF_Number length = nullptr;
 
-// --- Stored page dictionaries ---
-
-namespace {
-
-struct StoredDictionary {
-  const std::string* bytes;
-  size_t offset;
-  size_t length;
+  // Written by the save between a stored page's "<<" and ">>", where its
+  // entries would be.
+  static HPDF_STATUS WritePageEntries(HPDF_Dict dict, HPDF_Stream stream);
+  // Written by the save between the shared content stream's "<<" and ">>".
+  static HPDF_STATUS WriteContentsEntries(HPDF_Dict dict, HPDF_Stream stream);
 };
 
-// The pages of every live spill whose dictionaries are stored, by page.
-std::mutex g_storedMutex;
-std::unordered_map<const void*, StoredDictionary>& StoredDictionaries() {
-  static std::unordered_map<const void*, StoredDictionary> stored;
-  return stored;
-}
-
-// Collects what libharu writes into a string.
-HPDF_STATUS AppendToString(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT length) {
-  static_cast<std::string*>(stream->attr)->append(reinterpret_cast<const char*>(bytes), length);
-  return HPDF_OK;
-}
-
-// Written by the save between the dictionary's "<<" and ">>", where its
-// entries would be.
-HPDF_STATUS WriteStoredEntries(HPDF_Dict dict, HPDF_Stream stream) {
-  StoredDictionary stored{};
-  {
-    std::lock_guard<std::mutex> lock(g_storedMutex);
-    auto found = StoredDictionaries().find(dict);
-    if (found == StoredDictionaries().end()) return HPDF_SetError(dict->error, HPDF_INVALID_OBJECT, 0);
-    stored = found->second;
-  }
-  return HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(stored.bytes->data() + stored.offset),
-                           static_cast<HPDF_UINT>(stored.length));
-}
-
-}  // namespace
-
-bool PdfPageSpill::StoreDictionary(void* document, void* page) {
-  HPDF_Doc doc = static_cast<HPDF_Doc>(document);
-  HPDF_Dict dict = static_cast<HPDF_Dict>(page);
-  if (doc == nullptr || dict == nullptr || m_stopped || doc->encrypt_on) return false;
-  if (dict->header.obj_class != (HPDF_OSUBCLASS_PAGE | HPDF_OCLASS_DICT) || dict->write_fn != nullptr ||
-      dict->stream != nullptr || dict->attr == nullptr) {
-    return false;
-  }
-  // Only a page with nothing left open, whose step before the save has
-  // nothing to do (MovePage closes what drawing left open).
-  auto* attr = static_cast<HPDF_PageAttr>(dict->attr);
-  if (attr->gmode != HPDF_GMODE_PAGE_DESCRIPTION || (attr->gstate != nullptr && attr->gstate->prev != nullptr)) {
-    return false;
-  }
-  // The entries as the save writes them: "<<", each entry, ">>". The page's
-  // own step before writing (which closes what drawing left open) still
-  // runs at the save, on a page that has nothing open.
-  std::string written;
-  {
-    HpdfQuietScope quiet(doc);
-    HPDF_Stream collect = HPDF_CallbackWriter_New(doc->mmgr, &AppendToString, &written);
-    if (collect == nullptr) return false;
-    const HPDF_Dict_BeforeWriteFunc before = dict->before_write_fn;
-    dict->before_write_fn = nullptr;
-    const HPDF_STATUS status = HPDF_Dict_Write(dict, collect, nullptr);
-    dict->before_write_fn = before;
-    HPDF_Stream_Free(collect);
-    if (status != HPDF_OK || quiet.Failed()) return false;
-  }
-  constexpr std::string_view kOpen = "<<\012";
-  constexpr std::string_view kClose = ">>";
-  if (written.size() < kOpen.size() + kClose.size() || !std::string_view(written).starts_with(kOpen) ||
-      !std::string_view(written).ends_with(kClose)) {
-    return false;
-  }
-  const size_t offset = m_storedBytes.size();
-  const size_t length = written.size() - kOpen.size() - kClose.size();
-  m_storedBytes.append(written, kOpen.size(), length);
-  {
-    std::lock_guard<std::mutex> lock(g_storedMutex);
-    StoredDictionaries()[dict] = StoredDictionary{&m_storedBytes, offset, length};
-  }
-  m_storedPages.push_back(dict);
-  // The entries go: the values the page owns (names, the media box, the
-  // resources with their fonts) and the references to other objects.
-  for (HPDF_UINT i = 0; i < dict->list->count; ++i) {
-    auto* element = static_cast<HPDF_DictElement>(HPDF_List_ItemAt(dict->list, i));
-    HPDF_Obj_Free(dict->mmgr, element->value);
-    HPDF_FreeMem(dict->mmgr, element);
-  }
-  HPDF_List_Clear(dict->list);
-  // They lay in the resources; the drawing state is not needed either.
-  attr->fonts = nullptr;
-  attr->xobjects = nullptr;
-  attr->ext_gstates = nullptr;
-  if (attr->gstate != nullptr) {
-    HPDF_GState_Free(dict->mmgr, attr->gstate);
-    attr->gstate = nullptr;
-  }
-  dict->write_fn = &WriteStoredEntries;
-  return true;
-}
-
-void PdfPageSpill::ForgetDictionaries() {
-  if (m_storedPages.empty()) return;
-  {
-    std::lock_guard<std::mutex> lock(g_storedMutex);
-    for (void* page : m_storedPages) StoredDictionaries().erase(page);
-  }
-  m_storedPages.clear();
-}
+PdfPageSpill::PdfPageSpill() = default;
 
 PdfPageSpill::~PdfPageSpill() {
-  ForgetDictionaries();
   // The output stops the spill before it frees the document; the thread
   // only ever ends here or in Stop.
   {
@@ -244,6 +170,10 @@ bool PdfPageSpill::Open(const std::string& besidePath) {
   ::unlink(path.c_str());
   m_end = 0;
   return m_descriptor >= 0;
+}
+
+size_t PdfPageSpill::GetMemoryBytes() const {
+  return m_storedPages.capacity() * sizeof(StoredPage) + m_readBack.capacity() + (m_shared ? sizeof(Shared) : 0);
 }
 
 bool PdfPageSpill::Append(const void* bytes, size_t length, uint64_t& offset) {
@@ -275,6 +205,18 @@ bool PdfPageSpill::Read(uint64_t offset, void* bytes, size_t length) const {
   return true;
 }
 
+// --- Handing pages over ---
+
+void PdfPageSpill::Enqueue(std::unique_ptr<Job> job) {
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_progress.wait(lock, [&] { return m_waiting.size() < kMostWaitingPages; });
+    m_waiting.push_back(std::move(job));
+  }
+  m_wake.notify_one();
+  if (!m_worker.joinable()) m_worker = std::thread(&PdfPageSpill::Work, this);
+}
+
 bool PdfPageSpill::MovePage(void* document, void* page) {
   if (m_descriptor < 0 || m_stopped || document == nullptr || page == nullptr) return false;
   HPDF_Doc doc = AsDoc(document);
@@ -287,7 +229,7 @@ bool PdfPageSpill::MovePage(void* document, void* page) {
   // (a moved page has them).
   if (contents == nullptr || contents->stream == nullptr || contents->stream->type != HPDF_STREAM_MEMORY ||
       contents->stream->error != &doc->error || attr->stream != contents->stream || contents->write_fn != nullptr ||
-      contents->after_write_fn != nullptr) {
+      contents->after_write_fn != nullptr || !MovableFilter(contents->filter)) {
     return false;
   }
 
@@ -310,16 +252,72 @@ bool PdfPageSpill::MovePage(void* document, void* page) {
   job->operations->error = &job->error;
 
   CompleteFinished();
-  {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_progress.wait(lock, [&] { return m_waiting.size() < kMostWaitingPages; });
-    m_waiting.push_back(std::move(job));
-  }
-  m_wake.notify_one();
-  if (!m_worker.joinable()) m_worker = std::thread(&PdfPageSpill::Work, this);
+  Enqueue(std::move(job));
   ++m_movedPages;
   return true;
 }
+
+namespace {
+
+// Collects what libharu writes into a string.
+HPDF_STATUS AppendToString(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT length) {
+  static_cast<std::string*>(stream->attr)->append(reinterpret_cast<const char*>(bytes), length);
+  return HPDF_OK;
+}
+
+}  // namespace
+
+bool PdfPageSpill::StoreDictionary(void* document, void* page) {
+  HPDF_Doc doc = static_cast<HPDF_Doc>(document);
+  HPDF_Dict dict = static_cast<HPDF_Dict>(page);
+  if (m_descriptor < 0 || doc == nullptr || dict == nullptr || m_stopped || doc->encrypt_on || HpdfFailed(doc)) {
+    return false;
+  }
+  if (dict->header.obj_class != (HPDF_OSUBCLASS_PAGE | HPDF_OCLASS_DICT) || dict->write_fn != nullptr ||
+      dict->stream != nullptr || dict->attr == nullptr || (m_shared && dict->attr == &m_shared->attr)) {
+    return false;
+  }
+  // Only a page with nothing left open, whose step before the save has
+  // nothing to do (MovePage closes what drawing left open).
+  auto* attr = static_cast<HPDF_PageAttr>(dict->attr);
+  if (attr->gmode != HPDF_GMODE_PAGE_DESCRIPTION || (attr->gstate != nullptr && attr->gstate->prev != nullptr)) {
+    return false;
+  }
+  // The entries as the save writes them: "<<", each entry, ">>". The page's
+  // own step before writing (which closes what drawing left open) has
+  // nothing to do on a page that has nothing open.
+  std::string written;
+  {
+    HpdfQuietScope quiet(doc);
+    HPDF_Stream collect = HPDF_CallbackWriter_New(doc->mmgr, &AppendToString, &written);
+    if (collect == nullptr) return false;
+    const HPDF_Dict_BeforeWriteFunc before = dict->before_write_fn;
+    dict->before_write_fn = nullptr;
+    const HPDF_STATUS status = HPDF_Dict_Write(dict, collect, nullptr);
+    dict->before_write_fn = before;
+    HPDF_Stream_Free(collect);
+    if (status != HPDF_OK || quiet.Failed()) return false;
+  }
+  constexpr std::string_view kOpen = "<<\012";
+  constexpr std::string_view kClose = ">>";
+  if (written.size() < kOpen.size() + kClose.size() || !std::string_view(written).starts_with(kOpen) ||
+      !std::string_view(written).ends_with(kClose) || written.size() > 0x7FFFFFFFu) {
+    return false;
+  }
+  auto job = std::make_unique<Job>();
+  job->document = doc;
+  job->page = dict;
+  job->bytes.assign(written, kOpen.size(), written.size() - kOpen.size() - kClose.size());
+  // The entries are final: the page is stored once (its entries go when
+  // they are in the file; the save comes after Finish).
+  dict->write_fn = &Shared::WritePageEntries;
+  CompleteFinished();
+  Enqueue(std::move(job));
+  ++m_storedDictionaries;
+  return true;
+}
+
+// --- The spill's thread ---
 
 void PdfPageSpill::Work() {
   std::unique_lock<std::mutex> lock(m_mutex);
@@ -330,7 +328,7 @@ void PdfPageSpill::Work() {
     m_waiting.pop_front();
     m_busy = true;
     lock.unlock();
-    job->written = Compress(*job) && job->bytes.size() <= 0x7FFFFFFFu &&
+    job->written = (job->operations == nullptr || Compress(*job)) && job->bytes.size() <= 0x7FFFFFFFu &&
                    Append(job->bytes.data(), job->bytes.size(), job->offset);
     job->length = HPDF_UINT(job->bytes.size());
     std::string().swap(job->bytes);
@@ -354,6 +352,8 @@ bool PdfPageSpill::Compress(Job& job) {
   return status == HPDF_OK && job.error.error_no == HPDF_OK;
 }
 
+// --- Back on the caller's thread ---
+
 void PdfPageSpill::CompleteFinished() {
   std::deque<std::unique_ptr<Job>> finished;
   {
@@ -364,6 +364,14 @@ void PdfPageSpill::CompleteFinished() {
 }
 
 void PdfPageSpill::Complete(Job& job) {
+  if (job.page != nullptr) {
+    CompleteDictionary(job);
+  } else {
+    CompleteOperations(job);
+  }
+}
+
+void PdfPageSpill::CompleteOperations(Job& job) {
   HPDF_Doc doc = job.document;
   // The operations report into the document again.
   job.operations->error = job.ownError;
@@ -384,11 +392,203 @@ void PdfPageSpill::Complete(Job& job) {
   reader->free_fn = &SpillFreeRegion;
   HPDF_Stream_Free(job.operations);
   job.contents->stream = reader;
+  // The bytes are filtered already: the save copies them.
+  job.contents->filter = HPDF_STREAM_FILTER_NONE;
   // Drawing on the page is refused from now on (the reader takes no bytes).
   job.attr->stream = reader;
-  job.contents->write_fn = &SpillWriteStored;
-  job.contents->after_write_fn = &SpillRestoreFilter;
+  job.contents->write_fn = &WriteMovedContentsFilter;
 }
+
+void PdfPageSpill::CompleteDictionary(Job& job) {
+  HPDF_Doc doc = job.document;
+  HPDF_Dict dict = job.page;
+  Shared* shared = job.written ? SharedFor(doc) : nullptr;
+  if (shared == nullptr) {
+    // Not written: the page keeps its entries, and the save writes them.
+    dict->write_fn = nullptr;
+    --m_storedDictionaries;
+    return;
+  }
+  StoredPage stored;
+  stored.page = ObjectNumber(dict);
+  stored.entriesOffset = job.offset;
+  stored.entriesLength = job.length;
+  // The entries go: the values the page owns (names, the media box, the
+  // resources with their fonts) and the references to other objects.
+  for (HPDF_UINT i = 0; i < dict->list->count; ++i) {
+    auto* element = static_cast<HPDF_DictElement>(HPDF_List_ItemAt(dict->list, i));
+    HPDF_Obj_Free(dict->mmgr, element->value);
+    HPDF_FreeMem(dict->mmgr, element);
+  }
+  HPDF_List_Clear(dict->list);
+  // So does its drawing state: the page points to the shared one, which
+  // allows no drawing, and nothing runs before it is written.
+  auto* attr = static_cast<HPDF_PageAttr>(dict->attr);
+  HPDF_Dict contents = attr->contents;
+  if (attr->gstate != nullptr) HPDF_GState_Free(dict->mmgr, attr->gstate);
+  HPDF_FreeMem(dict->mmgr, attr);
+  dict->attr = &shared->attr;
+  dict->before_write_fn = nullptr;
+  dict->free_fn = nullptr;
+  // Its content stream, moved into the file, goes too.
+  stored.sharedContents = ShareContents(doc, contents, stored);
+  // The pages come in the order of their numbers; the search at the save
+  // relies on it.
+  auto at = std::upper_bound(m_storedPages.begin(), m_storedPages.end(), stored.page,
+                             [](uint32_t page, const StoredPage& other) { return page < other.page; });
+  m_storedPages.insert(at, stored);
+}
+
+PdfPageSpill::Shared* PdfPageSpill::SharedFor(void* document) {
+  HPDF_Doc doc = AsDoc(document);
+  if (m_shared) return m_shared->document == doc ? m_shared.get() : nullptr;
+  auto shared = std::unique_ptr<Shared>(new (std::nothrow) Shared());
+  if (!shared) return nullptr;
+  shared->spill = this;
+  shared->document = doc;
+  shared->region = SpillRegion{this, 0, 0, 0, HPDF_STREAM_FILTER_NONE};
+  {
+    HpdfQuietScope quiet(doc);
+    HPDF_Dict contents = HPDF_Dict_New(doc->mmgr);
+    HPDF_Number length = HPDF_Number_New(doc->mmgr, 0);
+    HPDF_Stream reader = HPDF_CallbackReader_New(doc->mmgr, &SpillReadRegion, &SpillSeekRegion, &SpillTellRegion,
+                                                 &SpillRegionSize, &shared->region);
+    bool made = contents != nullptr && length != nullptr && reader != nullptr && !quiet.Failed();
+    if (made) {
+      contents->stream = reader;
+      reader = nullptr;
+      // The length is an object of its own (the save sets it to the bytes it
+      // copied), which the shared object does not name: each page's content
+      // stream names the length of its own number.
+      length->header.obj_id = HPDF_OTYPE_INDIRECT;
+      made = HPDF_Dict_Add(contents, "Length", length) == HPDF_OK && !quiet.Failed() && contents->list->count == 1;
+    }
+    if (made) {
+      auto* element = static_cast<HPDF_DictElement>(HPDF_List_ItemAt(contents->list, 0));
+      made = element->value != nullptr;
+      if (made) static_cast<HPDF_Obj_Header*>(element->value)->obj_id |= HPDF_OTYPE_HIDDEN;
+    }
+    if (!made) {
+      // Nothing of it stays.
+      if (reader != nullptr) HPDF_Stream_Free(reader);
+      if (contents != nullptr) HPDF_Dict_Free(contents);
+      if (length != nullptr) HPDF_Obj_ForceFree(doc->mmgr, length);
+      return nullptr;
+    }
+    shared->contents = contents;
+    shared->length = length;
+  }
+  shared->contents->header.obj_id = HPDF_OTYPE_INDIRECT;
+  shared->contents->write_fn = &Shared::WriteContentsEntries;
+  shared->contents->attr = shared.get();
+  // The pages that point to the state have nothing open and allow no
+  // drawing (no drawing mode); their stream takes no bytes.
+  shared->gstate.trans_matrix = HPDF_TransMatrix{1, 0, 0, 1, 0, 0};
+  shared->attr.gstate = &shared->gstate;
+  shared->attr.gmode = 0;
+  shared->attr.contents = shared->contents;
+  shared->attr.stream = shared->contents->stream;
+  m_shared = std::move(shared);
+  return m_shared.get();
+}
+
+bool PdfPageSpill::ShareContents(void* document, void* contentsObject, StoredPage& stored) {
+  HPDF_Doc doc = AsDoc(document);
+  auto contents = static_cast<HPDF_Dict>(contentsObject);
+  // Only a content stream moved into this file, the object after its page,
+  // with its length (an object of its own) after it, as the library makes a
+  // page.
+  if (contents == nullptr || contents->write_fn != &WriteMovedContentsFilter || contents->stream == nullptr ||
+      contents->stream->free_fn != &SpillFreeRegion || RegionOf(contents->stream)->spill != this ||
+      contents->list->count != 1 || contents->before_write_fn != nullptr || contents->after_write_fn != nullptr ||
+      contents->free_fn != nullptr || contents->filter != HPDF_STREAM_FILTER_NONE) {
+    return false;
+  }
+  auto* element = static_cast<HPDF_DictElement>(HPDF_List_ItemAt(contents->list, 0));
+  auto* proxy = static_cast<HPDF_Proxy>(element->value);
+  if (std::strcmp(element->key, "Length") != 0 || proxy->header.obj_class != HPDF_OCLASS_PROXY) return false;
+  auto length = static_cast<HPDF_Number>(proxy->obj);
+  if (length == nullptr || (length->header.obj_class & HPDF_OCLASS_ANY) != HPDF_OCLASS_NUMBER) return false;
+  HPDF_Xref xref = doc->xref;
+  if (xref == nullptr || xref->prev != nullptr || xref->start_offset != 0 ||
+      ObjectNumber(contents) != stored.page + 1 || ObjectNumber(length) != stored.page + 2) {
+    return false;
+  }
+  HPDF_XrefEntry contentsEntry = HPDF_Xref_GetEntry(xref, stored.page + 1);
+  HPDF_XrefEntry lengthEntry = HPDF_Xref_GetEntry(xref, stored.page + 2);
+  if (contentsEntry == nullptr || lengthEntry == nullptr || contentsEntry->obj != contents ||
+      lengthEntry->obj != length) {
+    return false;
+  }
+  const SpillRegion* region = RegionOf(contents->stream);
+  stored.contentsOffset = region->offset;
+  stored.contentsLength = region->length;
+  stored.contentsFilter = region->filter;
+  contentsEntry->obj = m_shared->contents;
+  lengthEntry->obj = m_shared->length;
+  // The content stream goes with its reader and its region; the length, an
+  // object of the table, is freed by itself.
+  HPDF_Dict_Free(contents);
+  HPDF_Obj_ForceFree(doc->mmgr, length);
+  return true;
+}
+
+// --- The save ---
+
+HPDF_STATUS PdfPageSpill::Shared::WritePageEntries(HPDF_Dict dict, HPDF_Stream stream) {
+  // A page handed over and not stored yet still has its own state (and the
+  // step that frees it): the save comes after Finish, never here.
+  if (dict->free_fn != nullptr || dict->attr == nullptr) return HPDF_SetError(dict->error, HPDF_INVALID_OBJECT, 0);
+  // A stored page points to the shared state, the first member of the
+  // shared objects.
+  auto* shared = reinterpret_cast<Shared*>(dict->attr);
+  return HPDF_STATUS(shared->spill->WriteStoredEntries(dict, stream));
+}
+
+HPDF_STATUS PdfPageSpill::Shared::WriteContentsEntries(HPDF_Dict dict, HPDF_Stream stream) {
+  auto* shared = static_cast<Shared*>(dict->attr);
+  return HPDF_STATUS(shared->spill->WriteSharedContents(stream));
+}
+
+int PdfPageSpill::WriteStoredEntries(void* page, void* streamObject) {
+  auto dict = static_cast<HPDF_Dict>(page);
+  auto stream = static_cast<HPDF_Stream>(streamObject);
+  m_writingPage = SIZE_MAX;
+  const uint32_t number = ObjectNumber(dict);
+  auto found = std::lower_bound(m_storedPages.begin(), m_storedPages.end(), number,
+                                [](const StoredPage& stored, uint32_t page) { return stored.page < page; });
+  if (m_stopped || found == m_storedPages.end() || found->page != number) {
+    return int(HPDF_SetError(dict->error, HPDF_INVALID_OBJECT, 0));
+  }
+  m_readBack.resize(found->entriesLength);
+  if (!Read(found->entriesOffset, m_readBack.data(), m_readBack.size())) {
+    return int(HPDF_SetError(dict->error, HPDF_FILE_IO_ERROR, HPDF_STATUS(errno)));
+  }
+  const HPDF_STATUS status =
+      HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(m_readBack.data()), HPDF_UINT(m_readBack.size()));
+  // The content stream that follows is this page's.
+  if (status == HPDF_OK && found->sharedContents) m_writingPage = size_t(found - m_storedPages.begin());
+  return int(status);
+}
+
+int PdfPageSpill::WriteSharedContents(void* streamObject) {
+  auto stream = static_cast<HPDF_Stream>(streamObject);
+  Shared& shared = *m_shared;
+  if (m_stopped || m_writingPage >= m_storedPages.size()) {
+    return int(HPDF_SetError(shared.contents->error, HPDF_INVALID_OBJECT, 0));
+  }
+  const StoredPage& stored = m_storedPages[m_writingPage];
+  m_writingPage = SIZE_MAX;
+  shared.region = SpillRegion{this, stored.contentsOffset, stored.contentsLength, 0, stored.contentsFilter};
+  // The entries as the page's own content stream had them: its length, an
+  // object of its own after it, and its filter.
+  const std::string lengthEntry = "/Length " + std::to_string(stored.page + 2) + " 0 R\012";
+  HPDF_STATUS status = HPDF_Stream_WriteStr(stream, lengthEntry.c_str());
+  if (status == HPDF_OK) status = WriteFilterEntry(stream, stored.contentsFilter);
+  return int(status);
+}
+
+// --- End ---
 
 void PdfPageSpill::Finish() {
   {
@@ -400,8 +600,6 @@ void PdfPageSpill::Finish() {
 
 void PdfPageSpill::Stop() {
   m_stopped = true;
-  // The document goes next: its pages' addresses may be reused by another.
-  ForgetDictionaries();
   std::deque<std::unique_ptr<Job>> left;
   {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -410,10 +608,34 @@ void PdfPageSpill::Stop() {
     for (std::unique_ptr<Job>& job : m_finished) left.push_back(std::move(job));
     m_finished.clear();
   }
-  // The pages keep their operations, reporting into the document again.
   for (std::unique_ptr<Job>& job : left) {
-    job->operations->error = job->ownError;
-    --m_movedPages;
+    if (job->page != nullptr) {
+      // The page keeps its entries.
+      job->page->write_fn = nullptr;
+      --m_storedDictionaries;
+    } else {
+      // The page keeps its operations, reporting into the document again.
+      job->operations->error = job->ownError;
+      --m_movedPages;
+    }
+  }
+  // The shared content stream leaves the table (the document would free it
+  // once for every page) and goes.
+  if (m_shared && m_shared->contents != nullptr) {
+    HPDF_Doc doc = m_shared->document;
+    HPDF_Xref xref = doc->xref;
+    for (const StoredPage& stored : m_storedPages) {
+      if (!stored.sharedContents || xref == nullptr) continue;
+      for (uint32_t number : {stored.page + 1, stored.page + 2}) {
+        if (HPDF_XrefEntry entry = HPDF_Xref_GetEntry(xref, number)) entry->obj = nullptr;
+      }
+    }
+    HPDF_Dict_Free(m_shared->contents);
+    HPDF_Obj_ForceFree(doc->mmgr, m_shared->length);
+    m_shared->contents = nullptr;
+    m_shared->length = nullptr;
+    m_shared->attr.contents = nullptr;
+    m_shared->attr.stream = nullptr;
   }
 }
 

@@ -17,16 +17,25 @@
 //
 // The page's own dictionary (its media box, resources, fonts, links) also
 // stays in the library's objects until the save, several kilobytes a page.
-// StoreDictionary writes it, as the save would, into bytes kept by the
-// spill (a few hundred a page) and frees its entries; the save writes those
-// bytes in their place. Only for a page nothing changes any more, links and
-// all.
+// StoreDictionary writes it, as the save would, into the file and, once it
+// is there, frees its entries and the page's drawing state; the save copies
+// those bytes in their place. Only for a page nothing changes any more,
+// links and all.
+//
+// A page whose dictionary and operations are both in the file keeps nothing
+// of its content stream in memory either: the content stream and its length
+// (the two objects that follow the page) are written at the save by one
+// object shared by all such pages, which copies the page's entries and
+// bytes from the file. What stays of such a page is the page object itself
+// (a few hundred bytes with its entry in the cross-reference table and in
+// its page tree node) and a record of where its bytes lie.
 //
 // Threads: all calls come from the thread that draws the document; only the
 // spill's own thread compresses and writes, and it touches nothing of the
 // document but the handed-over operations (no libharu allocation, no
 // document error). Finish must come before the document is saved, Stop
-// before it is freed; the file must outlive the save (the output owns both).
+// before it is freed (the shared object goes with it); the file must
+// outlive the save (the output owns both).
 
 #include <condition_variable>
 #include <cstddef>
@@ -56,19 +65,27 @@ class PdfPageSpill {
   // HPDF_Doc) over to be moved into the file; false, the page unchanged,
   // when the spill is not open or the page was moved before.
   bool MovePage(void* document, void* page);
-  // Writes the finished page's dictionary entries now and frees them (the
-  // page, an HPDF_Page of the document, an HPDF_Doc); false, the page
-  // unchanged, when they cannot be written or the document is encrypted.
+  // Hands the finished page's dictionary entries over to be written into
+  // the file, as the save would write them; once they are there the entries
+  // are freed (the page, an HPDF_Page of the document, an HPDF_Doc). False,
+  // the page unchanged, when the spill is not open, the page has something
+  // open or was stored before, or the document is encrypted. A page whose
+  // entries cannot be written keeps them.
   bool StoreDictionary(void* document, void* page);
-  // The pages whose dictionaries are stored.
-  size_t GetStoredDictionaries() const { return m_storedPages.size(); }
+  // The pages whose dictionaries are stored or handed over to be stored.
+  size_t GetStoredDictionaries() const { return size_t(m_storedDictionaries); }
+  // The memory the spill itself keeps for the pages it holds (the records
+  // of where their bytes lie).
+  size_t GetMemoryBytes() const;
 
   // Waits until every page handed over is moved (or, when it could not be
   // written, kept in memory as it was).
   void Finish();
   // Waits for the page being compressed and gives the pages not moved yet
   // back as they were; no more pages are moved, and the stored
-  // dictionaries are no longer written. Before the document is freed.
+  // dictionaries are no longer written. Takes the shared content stream
+  // out of the document and frees it: before the document is freed, and
+  // the document is not saved any more.
   void Stop();
 
   // The bytes at the offset; false when they cannot be read.
@@ -79,17 +96,45 @@ class PdfPageSpill {
 
  private:
   struct Job;
+  struct Shared;
+  // A page whose dictionary entries are in the file: the page object's
+  // number, where its entries lie and, when its content stream is written
+  // by the shared object, where the stream's bytes lie (filtered with the
+  // filter of the flags).
+  struct StoredPage {
+    uint32_t page = 0;
+    uint32_t entriesLength = 0;
+    uint64_t entriesOffset = 0;
+    uint64_t contentsOffset = 0;
+    uint32_t contentsLength = 0;
+    uint32_t contentsFilter = 0;
+    bool sharedContents = false;
+  };
+
   // The spill's thread: compresses and appends the jobs in order.
   void Work();
   bool Compress(Job& job);
+  // Queues a job for the spill's thread (waiting while too many wait).
+  void Enqueue(std::unique_ptr<Job> job);
   // Appends bytes at the end of the file; false (and the end unchanged) when
   // they cannot all be written. On the spill's thread.
   bool Append(const void* bytes, size_t length, uint64_t& offset);
   // On the caller's thread: the pages compressed so far get their readers.
   void CompleteFinished();
   void Complete(Job& job);
-  // Takes the stored dictionaries out of the registry.
-  void ForgetDictionaries();
+  void CompleteOperations(Job& job);
+  void CompleteDictionary(Job& job);
+  // The shared content stream of the document, made on first use; null
+  // when it cannot be made.
+  Shared* SharedFor(void* document);
+  // Hands the moved content stream of a stored page (and its length) over
+  // to the shared object; false, both unchanged, when they are not as the
+  // library makes them.
+  bool ShareContents(void* document, void* contents, StoredPage& stored);
+  // Written by the save: a stored page's entries, and the entries and the
+  // bytes of the content stream that follows it.
+  int WriteStoredEntries(void* page, void* stream);
+  int WriteSharedContents(void* stream);
 
   int m_descriptor = -1;
   // The end of the file: written on the spill's thread only.
@@ -106,11 +151,13 @@ class PdfPageSpill {
   bool m_busy = false;
   bool m_quit = false;
   std::deque<std::unique_ptr<Job>> m_finished;
-  // The stored dictionaries' entries, one after the other, and the pages
-  // they belong to (the save finds a page's bytes through a registry of
-  // the process, by its page).
-  std::string m_storedBytes;
-  std::vector<void*> m_storedPages;
+  // The stored pages by their page object's number, the one the save wrote
+  // last (for the content stream that follows it) and the bytes read back.
+  std::vector<StoredPage> m_storedPages;
+  size_t m_writingPage = SIZE_MAX;
+  std::string m_readBack;
+  int m_storedDictionaries = 0;
+  std::unique_ptr<Shared> m_shared;
 };
 
 }  // namespace Report

@@ -4,7 +4,11 @@
 
 #include "report/ReportPfdOut.h"
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/sys/DebugTrace.h"
 #include "report/DocView.h"
@@ -25,7 +29,25 @@ constexpr float kA4Width = 595.2756f;
 constexpr float kA4Height = 841.8898f;
 constexpr int kPagesPerNode = 16;
 
+// The memory of the documents' objects, counted as it is taken and given
+// back (by the size of each block as the allocator made it).
+std::atomic<size_t> g_libraryBytes{0};
+
+void* AllocateForLibrary(HPDF_UINT size) {
+  void* block = std::malloc(size);
+  if (block != nullptr) g_libraryBytes.fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
+  return block;
+}
+
+void FreeForLibrary(void* block) {
+  if (block == nullptr) return;
+  g_libraryBytes.fetch_sub(malloc_usable_size(block), std::memory_order_relaxed);
+  std::free(block);
+}
+
 }  // namespace
+
+size_t ReportPfdOut::GetLibraryBytesInUse() { return g_libraryBytes.load(std::memory_order_relaxed); }
 
 ReportPfdOut::ReportPfdOut() { CreateDocument(); }
 
@@ -66,7 +88,7 @@ void ReportPfdOut::RecordError(unsigned long error, unsigned long detail) {
 bool ReportPfdOut::Failed() const { return m_errorNumber != 0; }
 
 void ReportPfdOut::CreateDocument() {
-  HPDF_Doc doc = HPDF_New(&ReportPfdOut::OnHpdfError, this);
+  HPDF_Doc doc = HPDF_NewEx(&ReportPfdOut::OnHpdfError, &AllocateForLibrary, &FreeForLibrary, 0, this);
   if (doc == nullptr) {
     // Without memory for the document libharu calls no handler.
     RecordError(HPDF_FAILD_TO_ALLOC_MEM, 0);
@@ -148,6 +170,8 @@ bool ReportPfdOut::SpillPagesBeside(const std::string& path) {
 }
 
 int ReportPfdOut::GetSpilledPages() const { return m_pageSpill ? m_pageSpill->GetMovedPages() : 0; }
+
+size_t ReportPfdOut::GetSpillMemoryBytes() const { return m_pageSpill ? m_pageSpill->GetMemoryBytes() : 0; }
 
 int ReportPfdOut::GetStoredPageDictionaries() const {
   return m_pageSpill ? static_cast<int>(m_pageSpill->GetStoredDictionaries()) : 0;

@@ -38,6 +38,7 @@
 // thread at any time.
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -111,6 +112,12 @@ class ReportPfdOut : public IOutFilter {
   // The pages whose dictionaries were written ahead of the save (see
   // PdfPageSpill::StoreDictionary).
   int GetStoredPageDictionaries() const;
+  // The bytes the PDF library holds at the moment for all the outputs of the
+  // process (their objects, lists and buffers): what a document keeps in
+  // memory until it is saved.
+  static size_t GetLibraryBytesInUse();
+  // The memory the page spill keeps of its own for the pages moved out.
+  size_t GetSpillMemoryBytes() const;
   // A bookmark without target that groups the following documents' bookmarks.
   void OpenBookmark(const std::u16string& title);
   // Back to the parent of the current bookmark, which is answered; null (and

@@ -189,6 +189,37 @@ TEST(PdfPageSpill, PagesWithLinksSaveTheSameBytes) {
   EXPECT_EQ(count("/URI (https:\\057\\057example.org\\057quillo)"), 1u);
 }
 
+// What a finished page leaves in the library's memory until the save: a
+// long document moved page by page holds a few hundred bytes for each page,
+// its drawing, its dictionary and the save's own additions out of memory.
+TEST(PdfPageSpill, AFinishedPageHoldsFewBytesUntilTheDocumentIsFreed) {
+  pdftest::ScratchDir dir;
+  // The bytes the library holds after the save of a document of `rows`
+  // rows, and its pages.
+  auto held = [&](int rows, int& pages) -> double {
+    const size_t before = ReportPfdOut::GetLibraryBytesInUse();
+    ReportPfdOut out;
+    EXPECT_TRUE(out.SpillPagesBeside(dir.File("long.pdf")));
+    CssStyleSheet sheet;
+    sheet.ParseText(u"@page { margin: 20mm } td { padding: 10pt; border: 0.5pt solid black }");
+    auto doc = TableDocument(u"Journal", rows);
+    EXPECT_TRUE(out.Export(doc.get(), &sheet, nullptr));
+    std::ostringstream saved;
+    EXPECT_TRUE(out.WriteToStream(saved));
+    pages = out.GetPagesWritten();
+    EXPECT_EQ(out.GetStoredPageDictionaries(), pages - 1);
+    return double(ReportPfdOut::GetLibraryBytesInUse() + out.GetSpillMemoryBytes()) - double(before);
+  };
+  int fewPages = 0;
+  int manyPages = 0;
+  const double few = held(500, fewPages);
+  const double many = held(2000, manyPages);
+  ASSERT_GE(manyPages - fewPages, 50);
+  const double perPage = (many - few) / (manyPages - fewPages);
+  EXPECT_LT(perPage, 480.0) << "bytes held per finished page (" << fewPages << " and " << manyPages << " pages)";
+  EXPECT_GT(perPage, 0.0);
+}
+
 TEST(PdfPageSpill, FolderWithoutRoomKeepsThePagesInMemory) {
   pdftest::ScratchDir dir;
   ReportPfdOut kept;
