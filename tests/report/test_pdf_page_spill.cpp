@@ -11,11 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "test_pdf_drawn_glyphs.h"
+#include "test_pdf_images.h"
 #include "test_pdf_support.h"
 #include "foundation/CStringW.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
 #include "report/FieldNode.h"
+#include "report/ImageNode.h"
 #include "report/ParagraphNode.h"
 #include "report/PdfDevice.h"
 #include "report/PdfPageSpill.h"
@@ -218,6 +221,91 @@ TEST(PdfPageSpill, AFinishedPageHoldsFewBytesUntilTheDocumentIsFreed) {
   const double perPage = (many - few) / (manyPages - fewPages);
   EXPECT_LT(perPage, 480.0) << "bytes held per finished page (" << fewPages << " and " << manyPages << " pages)";
   EXPECT_GT(perPage, 0.0);
+}
+
+// A document as the archive makes it: a picture in every page's header and
+// another in the text, letters of several scripts (some only an embedded
+// font has), bookmarks, a link to an address and one to an anchor, empty
+// pages at the end. Moved page by page it saves the bytes of the pages kept
+// in memory and is drawn the same.
+TEST(PdfPageSpill, DocumentWithPicturesAndFontsIsWrittenAndDrawnTheSame) {
+  pdftest::ScratchDir dir;
+  const std::string logo = dir.File("logo.png");
+  const std::string photo = dir.File("photo.jpg");
+  pdftest::WriteBytes(logo, pdftest::kPngRgba24x16);
+  pdftest::WriteBytes(photo, pdftest::kJpeg4x3);
+  auto write = [&](ReportPfdOut& out) {
+    CssStyleSheet sheet;
+    sheet.ParseText(u"@page { margin: 20mm } td { padding: 3pt; border: 0.5pt solid black } img { width: 40pt }");
+    auto doc = std::make_unique<DocumentNode>(u"Archive");
+    auto* header = new ParagraphNode(u"Quillo ");
+    header->AppendChild(new ImageNode(U(logo)));
+    doc->AddToPageHeader(header);
+    doc->AddParagraph(u"Accounts", u"title")->SetOutlineLevel(1);
+    doc->AddParagraph(u"to the cards")->SetAuxText2(u"cards");
+    doc->AddParagraph()->AppendChild(new ImageNode(U(photo)));
+    auto* table = new TableNode(u"accounts");
+    doc->AddSection()->AppendChild(table);
+    table->AddColumn(u"text");
+    table->AddColumn(u"amount");
+    const char16_t* const texts[] = {u"Caf\u00e9 K\u00f6ln", u"\u0393\u03c1\u03b1\u03c6\u03b5\u03af\u03bf",
+                                     u"\u041a\u0430\u0441\u0441\u0430", u"\u4e2d\u6587 \u5e33\u7c3f",
+                                     u"\u03b1 \u0645\u0631\u062d\u0628\u0627 \u0416"};
+    for (int i = 0; i < 240; ++i) {
+      TableRowNode* row = table->AddRow();
+      row->AddCell(U("Account " + std::to_string(i) + " ") + texts[i % 5]);
+      row->AddCell(U(std::to_string(i * 13 % 1000) + ".50"), u"amount");
+    }
+    ParagraphNode* cards = doc->AddParagraph(u"Account cards", u"title");
+    cards->SetOutlineLevel(1);
+    cards->SetAuxText1(u"cards");
+    doc->AddParagraph(u"the web")->SetHref(u"https://example.org/archive");
+    ASSERT_TRUE(out.Export(doc.get(), &sheet, nullptr));
+    ASSERT_TRUE(out.GetDevice()->AddPage(300, 200));
+    ASSERT_TRUE(out.GetDevice()->AddPage(300, 200));
+  };
+  ReportPfdOut kept;
+  write(kept);
+  const std::string expected = SavedBytes(kept);
+  const std::string keptPath = dir.File("kept.pdf");
+  ASSERT_TRUE(kept.SaveToFile(CStringW::FromStdUtf8(keptPath)));
+
+  const std::string movedPath = dir.File("moved.pdf");
+  ReportPfdOut moved;
+  ASSERT_TRUE(moved.SpillPagesBeside(movedPath));
+  write(moved);
+  const int pages = moved.GetPagesWritten() + 2;
+  ASSERT_GE(pages, 8);
+  // The page of the link to the anchor waits for the end; the last page is
+  // the current one.
+  EXPECT_EQ(moved.GetSpilledPages(), pages - 1);
+  EXPECT_EQ(moved.GetStoredPageDictionaries(), pages - 2);
+  EXPECT_TRUE(SavedBytes(moved) == expected) << "moved pages changed the PDF";
+  ASSERT_TRUE(moved.SaveToFile(CStringW::FromStdUtf8(movedPath)));
+  std::string report;
+  EXPECT_TRUE(pdftest::QpdfCheck(movedPath, &report)) << report;
+  EXPECT_EQ(pdftest::PdfPageCount(movedPath), pages);
+  const std::string text = pdftest::PdfToText(movedPath);
+  for (const char* shown : {"Account 0 Caf\u00e9 K\u00f6ln", "\u041a\u0430\u0441\u0441\u0430", "\u4e2d\u6587",
+                            "Account 239", "Account cards"}) {
+    EXPECT_NE(text.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_EQ(pdftest::CountOf(expected, "/Subtype /Link"), 2u);
+  // The two pictures and the transparency of the PNG.
+  EXPECT_EQ(pdftest::CountOf(expected, "/Subtype /Image"), 3u);
+  EXPECT_GE(pdftest::CountOf(expected, "/FontFile2"), 1u);
+  // Drawn: the first page (pictures, text), one in the middle, the last
+  // page of the table and an empty page, pixel for pixel as kept in memory.
+  for (int page : {1, pages / 2, pages - 2, pages}) {
+    const glyphtest::Raster want = glyphtest::Render(keptPath, 40, page);
+    const glyphtest::Raster got = glyphtest::Render(movedPath, 40, page);
+    ASSERT_GT(got.width, 0) << "page " << page;
+    EXPECT_EQ(got.width, want.width) << "page " << page;
+    EXPECT_EQ(got.height, want.height) << "page " << page;
+    EXPECT_TRUE(got.pixels == want.pixels) << "page " << page;
+    const bool blank = glyphtest::InkIn(got, 0, 0, 1000, 1000).Blank();
+    EXPECT_EQ(blank, page == pages) << "page " << page;
+  }
 }
 
 TEST(PdfPageSpill, FolderWithoutRoomKeepsThePagesInMemory) {
