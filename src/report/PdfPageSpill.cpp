@@ -523,7 +523,7 @@ bool PdfPageSpill::ShareContents(void* document, void* contentsObject, StoredPag
   const SpillRegion* region = RegionOf(contents->stream);
   stored.contentsOffset = region->offset;
   stored.contentsLength = region->length;
-  stored.contentsFilter = region->filter;
+  stored.contentsFilter = uint16_t(region->filter);
   contentsEntry->obj = m_shared->contents;
   lengthEntry->obj = m_shared->length;
   // The content stream goes with its reader and its region; the length, an

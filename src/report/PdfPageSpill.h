@@ -107,7 +107,7 @@ class PdfPageSpill {
     uint64_t entriesOffset = 0;
     uint64_t contentsOffset = 0;
     uint32_t contentsLength = 0;
-    uint32_t contentsFilter = 0;
+    uint16_t contentsFilter = 0;
     bool sharedContents = false;
   };
 

@@ -30,8 +30,9 @@
 // Memory: libharu keeps every page's drawing operations until the save. With
 // SpillPagesBeside each page, once the next one is added, moves compressed
 // into a file without a name beside the file the PDF goes to (PdfPageSpill),
-// so that the memory does not grow with the pages' contents; the saved bytes
-// are the same. The save writes the file's bytes to the stream as libharu
+// its dictionary written there too, so that a finished page keeps a few
+// hundred bytes in memory whatever it shows; the saved bytes are the same.
+// GetLibraryBytesInUse counts what libharu holds. The save writes the file's bytes to the stream as libharu
 // makes them, without the whole file in memory.
 //
 // Threads: Export runs on the export thread; Abort may come from any other
