@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "foundation/ProgramIdentity.h"
@@ -110,6 +111,18 @@ bool PageRuleSize(ICssStyleSheet* sheet, CssPageSize& size) {
   if (text == nullptr) return false;
   size.Parse(text);
   return true;
+}
+
+// A PDF's finished pages wait for the save in a file without a name in the
+// folder of the file given (the output's own, or the one proposed for it),
+// not in memory; where that folder is not known or takes no file they stay
+// in memory.
+void SpillPdfPagesBeside(IOutFilter& filter, const CStringW& path) {
+  auto* pdf = dynamic_cast<ReportPfdOut*>(&filter);
+  if (pdf == nullptr || path.IsEmpty()) return;
+  const std::string native = path.ToStdUtf8();
+  if (!std::filesystem::path(reinterpret_cast<const char8_t*>(native.c_str())).is_absolute()) return;
+  pdf->SpillPagesBeside(native);
 }
 
 }  // namespace
@@ -291,6 +304,7 @@ bool ReportExporterToolBox::ExportToFileUnguarded(OWL::TWindow* /*parent*/, int 
   request.defaultExtension = extension;
   request.initialFolder = FolderOf(request.fileName);
   request.display = display;
+  SpillPdfPagesBeside(*filter, request.fileName);
 
   bool exported = false;
   // A cancelled layout writes nothing and is no success.
@@ -338,6 +352,7 @@ bool ReportExporterToolBox::ExportToPath(int filterNumber, ICssStyleSheet* sheet
     return false;
   }
   const CStringW path = m_fileName + CStringW(u".") + filter->GetExtension();
+  SpillPdfPagesBeside(*filter, path);
   if (!ExportHere(*filter, sheet)) return false;
   const PathBeforeWrite before(path);
   bool saved = false;

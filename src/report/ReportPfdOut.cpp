@@ -32,10 +32,16 @@ constexpr int kPagesPerNode = 16;
 // The memory of the documents' objects, counted as it is taken and given
 // back (by the size of each block as the allocator made it).
 std::atomic<size_t> g_libraryBytes{0};
+std::atomic<size_t> g_libraryPeak{0};
 
 void* AllocateForLibrary(HPDF_UINT size) {
   void* block = std::malloc(size);
-  if (block != nullptr) g_libraryBytes.fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
+  if (block == nullptr) return nullptr;
+  const size_t inUse = g_libraryBytes.fetch_add(malloc_usable_size(block), std::memory_order_relaxed) +
+                       malloc_usable_size(block);
+  size_t peak = g_libraryPeak.load(std::memory_order_relaxed);
+  while (inUse > peak && !g_libraryPeak.compare_exchange_weak(peak, inUse, std::memory_order_relaxed)) {
+  }
   return block;
 }
 
@@ -48,6 +54,12 @@ void FreeForLibrary(void* block) {
 }  // namespace
 
 size_t ReportPfdOut::GetLibraryBytesInUse() { return g_libraryBytes.load(std::memory_order_relaxed); }
+
+size_t ReportPfdOut::GetLibraryBytesPeak() { return g_libraryPeak.load(std::memory_order_relaxed); }
+
+void ReportPfdOut::ResetLibraryBytesPeak() {
+  g_libraryPeak.store(g_libraryBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
 
 ReportPfdOut::ReportPfdOut() { CreateDocument(); }
 

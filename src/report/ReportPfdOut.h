@@ -117,6 +117,10 @@ class ReportPfdOut : public IOutFilter {
   // process (their objects, lists and buffers): what a document keeps in
   // memory until it is saved.
   static size_t GetLibraryBytesInUse();
+  // The most GetLibraryBytesInUse reached since the last reset (which starts
+  // it from what is in use then).
+  static size_t GetLibraryBytesPeak();
+  static void ResetLibraryBytesPeak();
   // The memory the page spill keeps of its own for the pages moved out.
   size_t GetSpillMemoryBytes() const;
   // A bookmark without target that groups the following documents' bookmarks.

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -282,6 +284,44 @@ TEST_F(ExporterTest, ExportToPathWritesACheckedPdf) {
   EXPECT_NE(info.find("841.89 x 595.276 pts"), std::string::npos) << info;
   // The status-bar progress is over.
   EXPECT_EQ(progress.GetLevel(), 0);
+}
+
+// A long PDF, written to a path or from the window, keeps its finished
+// pages (their drawing and their dictionaries) in a file without a name
+// beside the output until the save, not in memory: the library's memory
+// grows by a few hundred bytes a page, not by what the pages show.
+TEST_F(ExporterTest, LongPdfKeepsItsFinishedPagesOutOfMemory) {
+  using Write = std::function<bool(ReportExporterToolBox&)>;
+  auto peakPerPage = [&](const Write& write) {
+    auto peak = [&](int rows, int& pages) {
+      auto report = BuildReport(rows);
+      ReportExporterToolBox box(report.get(), &sheet);
+      box.SetFileName(W(dir.File("long")));
+      const size_t before = ReportPfdOut::GetLibraryBytesInUse();
+      ReportPfdOut::ResetLibraryBytesPeak();
+      EXPECT_TRUE(write(box));
+      pages = pdftest::PdfPageCount(dir.File("long.pdf"));
+      EXPECT_TRUE(pdftest::QpdfCheck(dir.File("long.pdf")));
+      return double(ReportPfdOut::GetLibraryBytesPeak()) - double(before);
+    };
+    int fewPages = 0;
+    int manyPages = 0;
+    const double few = peak(1000, fewPages);
+    const double many = peak(3000, manyPages);
+    EXPECT_GE(manyPages - fewPages, 30);
+    return (many - few) / std::max(1, manyPages - fewPages);
+  };
+  EXPECT_LT(peakPerPage([](ReportExporterToolBox& box) {
+              return box.ExportToPath(ReportExporterToolBox::FilterPdf, false);
+            }),
+            1000.0);
+  EXPECT_LT(peakPerPage([](ReportExporterToolBox& box) {
+              return box.Run(ReportExporterToolBox::ActionPdf, nullptr, nullptr, nullptr);
+            }),
+            1000.0);
+  // Nothing is left beside the output but the output.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(ExporterTest, ExportToPathWritesHtmlAndExcel) {
