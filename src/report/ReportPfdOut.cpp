@@ -37,8 +37,8 @@ std::atomic<size_t> g_libraryPeak{0};
 void* AllocateForLibrary(HPDF_UINT size) {
   void* block = std::malloc(size);
   if (block == nullptr) return nullptr;
-  const size_t inUse = g_libraryBytes.fetch_add(malloc_usable_size(block), std::memory_order_relaxed) +
-                       malloc_usable_size(block);
+  const size_t taken = malloc_usable_size(block);
+  const size_t inUse = g_libraryBytes.fetch_add(taken, std::memory_order_relaxed) + taken;
   size_t peak = g_libraryPeak.load(std::memory_order_relaxed);
   while (inUse > peak && !g_libraryPeak.compare_exchange_weak(peak, inUse, std::memory_order_relaxed)) {
   }
