@@ -99,8 +99,8 @@ class PdfPageSpill {
   struct Shared;
   // A page whose dictionary entries are in the file: the page object's
   // number, where its entries lie and, when its content stream is written
-  // by the shared object, where the stream's bytes lie (filtered with the
-  // filter of the flags).
+  // by the shared object, where the stream's bytes lie (already filtered
+  // with its filter).
   struct StoredPage {
     uint32_t page = 0;
     uint32_t entriesLength = 0;
