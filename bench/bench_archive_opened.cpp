@@ -35,6 +35,7 @@
 #include <system_error>
 
 #include "BenchMemory.h"
+#include "BenchSavedBooks.h"
 #include "DoubleEntryBench.h"
 #include "document/ExportFormat.h"
 #include "document/ListaCartelle.h"
@@ -45,68 +46,16 @@
 
 namespace {
 
-class BenchNoApp : public IAppObject {
- public:
-  PrinterN* GetPrinter(bool) override { return nullptr; }
-  bool GetPrinterNames(CStringW&, CStringW&) override { return false; }
-};
+using BenchSavedBooks::FileMegabytes;
+using BenchSavedBooks::Folder;
 
-// A folder of its own (the settings too), made once per run and removed
-// with what it holds when the run ends (the children leave with _exit).
-struct BenchFolder {
-  BenchFolder() {
-    char pattern[] = "/tmp/quillo-bench-opened-XXXXXX";
-    if (const char* made = ::mkdtemp(pattern)) path = made;
-    ::setenv("HOME", path.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
-  }
-  ~BenchFolder() {
-    std::error_code error;
-    if (!path.empty()) std::filesystem::remove_all(path, error);
-  }
-  std::string path;
-};
+using BenchSavedBooks::EngineGlobals;
 
-const std::string& Folder() {
-  static const BenchFolder folder;
-  return folder.path;
-}
-
-// The document manager and the program's globals, in the process that
-// calls it first (each child has them from its parent).
-void Program() {
-  static BenchNoApp app;
-  static const bool globals = [] {
-    Folder();
-    SetAppObject(&app);
-    InstallListaCartelleMaker();
-    DoubleEntryBench::BenchParams();
-    return CreateAppGlobals();
-  }();
-  (void)globals;
-}
-
-// The saved book of that many transactions (made in a child process, so
-// that this process never holds a book); empty when it could not be made.
+// The saved book of that many transactions, made with this process's
+// globals; empty when it could not be made.
 const std::string& SavedBook(int transactions) {
-  static std::map<int, std::string> saved;
-  auto found = saved.find(transactions);
-  if (found != saved.end()) return found->second;
-  Program();
-  std::string path = Folder() + "/books-" + std::to_string(transactions) + ".ac2";
-  std::array<double, 1> none{};
-  const bool made = BenchMemory::InChild(none, [&](std::array<double, 1>&) {
-    std::unique_ptr<QulCartella> book = DoubleEntryBench::MakeBooks(transactions);
-    DoubleEntryBench::Kind(*book).RecheckAll();
-    return book->SaveAs(CStringW::FromStdUtf8(path), false, false);
-  });
-  if (!made) path.clear();
-  return saved.emplace(transactions, path).first->second;
-}
-
-double FileMegabytes(const std::string& path) {
-  std::error_code error;
-  return static_cast<double>(std::filesystem::file_size(path, error)) / (1024.0 * 1024.0);
+  EngineGlobals();
+  return BenchSavedBooks::SavedBook(transactions);
 }
 
 void BM_ArchiveOpenedBook(benchmark::State& state) {

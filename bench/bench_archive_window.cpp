@@ -65,6 +65,7 @@
 #include <vector>
 
 #include "BenchMemory.h"
+#include "BenchSavedBooks.h"
 #include "DoubleEntryBench.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
@@ -97,43 +98,14 @@
 
 namespace {
 
-class BenchNoApp : public IAppObject {
- public:
-  PrinterN* GetPrinter(bool) override { return nullptr; }
-  bool GetPrinterNames(CStringW&, CStringW&) override { return false; }
-};
-
-// A folder of its own (the settings too), made once per run and removed
-// with what it holds when the run ends (the children leave with _exit).
-struct BenchFolder {
-  BenchFolder() {
-    char pattern[] = "/tmp/quillo-bench-window-XXXXXX";
-    if (const char* made = ::mkdtemp(pattern)) path = made;
-    ::setenv("HOME", path.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (path + "/data").c_str(), 1);
-    std::error_code error;
-    std::filesystem::create_directories(path + "/run", error);
-    std::filesystem::permissions(path + "/run", std::filesystem::perms::owner_all, error);
-    ::setenv("XDG_RUNTIME_DIR", (path + "/run").c_str(), 1);
-  }
-  ~BenchFolder() {
-    std::error_code error;
-    if (!path.empty()) std::filesystem::remove_all(path, error);
-  }
-  std::string path;
-};
-
-const std::string& Folder() {
-  static const BenchFolder folder;
-  return folder.path;
-}
+using BenchSavedBooks::FileMegabytes;
+using BenchSavedBooks::Folder;
 
 // The engine's document manager and globals, in a child without a window
 // (this process stays without a book and without Qt, so that every child
 // starts the same).
 void EngineProgram() {
-  static BenchNoApp app;
+  static BenchSavedBooks::NoApp app;
   SetAppObject(&app);
   InstallListaCartelleMaker();
   DoubleEntryBench::BenchParams();
@@ -141,36 +113,9 @@ void EngineProgram() {
   CreateAppGlobals();
 }
 
-// The saved book of that many transactions, made in a child process; empty
-// when it could not be made.
-const std::string& SavedBook(int transactions) {
-  static std::map<int, std::string> saved;
-  auto found = saved.find(transactions);
-  if (found != saved.end()) return found->second;
-  std::string path = Folder() + "/books-" + std::to_string(transactions) + ".ac2";
-  // BENCH_BOOKS=<folder> keeps the books there and uses a book made before
-  // (for a heap profiler run with BENCH_NO_FORK, whose peak would otherwise
-  // be the making of the book).
-  if (const char* books = ::getenv("BENCH_BOOKS")) {
-    path = std::string(books) + "/books-" + std::to_string(transactions) + ".ac2";
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) return saved.emplace(transactions, path).first->second;
-  }
-  std::array<double, 1> none{};
-  const bool made = !Folder().empty() && BenchMemory::InChild(none, [&](std::array<double, 1>&) {
-    EngineProgram();
-    std::unique_ptr<QulCartella> book = DoubleEntryBench::MakeBooks(transactions);
-    DoubleEntryBench::Kind(*book).RecheckAll();
-    return book->SaveAs(CStringW::FromStdUtf8(path), false, false);
-  });
-  if (!made) path.clear();
-  return saved.emplace(transactions, path).first->second;
-}
-
-double FileMegabytes(const std::string& path) {
-  std::error_code error;
-  return static_cast<double>(std::filesystem::file_size(path, error)) / (1024.0 * 1024.0);
-}
+// The saved book of that many transactions, made in a child with the
+// engine's globals; empty when it could not be made.
+const std::string& SavedBook(int transactions) { return BenchSavedBooks::SavedBook(transactions, EngineProgram); }
 
 // The document the export writes beside the book (the options' default
 // name: the book's name, the format's extension).

@@ -1,0 +1,109 @@
+#pragma once
+// The saved books of the export benchmarks: a folder of the run's own (the
+// settings, the data and the runtime folder too), made once per run and
+// removed with what it holds when the run ends (the children leave with
+// _exit), and in it the books of a number of transactions
+// (DoubleEntryBench::MakeBooks, rechecked) written once with the program's
+// save, each in a child process so that the benchmark's own process never
+// holds a book.
+//
+// BENCH_BOOKS=<folder> keeps the books there and uses a book made before
+// (for a heap profiler run, whose peak would otherwise be the making of the
+// book).
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "BenchMemory.h"
+#include "DoubleEntryBench.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "shell/AppGlobals.h"
+
+namespace BenchSavedBooks {
+
+// The application object of a run without a window: no printer.
+class NoApp : public IAppObject {
+ public:
+  PrinterN* GetPrinter(bool) override { return nullptr; }
+  bool GetPrinterNames(CStringW&, CStringW&) override { return false; }
+};
+
+struct RunFolder {
+  RunFolder() {
+    char pattern[] = "/tmp/quillo-bench-XXXXXX";
+    if (const char* made = ::mkdtemp(pattern)) path = made;
+    if (path.empty()) return;
+    ::setenv("HOME", path.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (path + "/data").c_str(), 1);
+    std::error_code error;
+    std::filesystem::create_directories(path + "/run", error);
+    std::filesystem::permissions(path + "/run", std::filesystem::perms::owner_all, error);
+    ::setenv("XDG_RUNTIME_DIR", (path + "/run").c_str(), 1);
+  }
+  ~RunFolder() {
+    std::error_code error;
+    if (!path.empty()) std::filesystem::remove_all(path, error);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  std::string path;
+};
+
+// The run's folder; empty when it could not be made.
+inline const std::string& Folder() {
+  static const RunFolder folder;
+  return folder.path;
+}
+
+// The document manager and the program's globals without a window, in the
+// process that calls it first (each child has them from its parent).
+inline void EngineGlobals() {
+  static NoApp app;
+  static const bool globals = [] {
+    Folder();
+    SetAppObject(&app);
+    InstallListaCartelleMaker();
+    DoubleEntryBench::BenchParams();
+    return CreateAppGlobals();
+  }();
+  (void)globals;
+}
+
+// The saved book of that many transactions; `inChild` runs first in the
+// child that makes it (the globals the making needs, for a caller whose own
+// process stays without them). Empty when it could not be made.
+inline const std::string& SavedBook(int transactions, const std::function<void()>& inChild = {}) {
+  static std::map<int, std::string> saved;
+  auto found = saved.find(transactions);
+  if (found != saved.end()) return found->second;
+  std::string path = Folder() + "/books-" + std::to_string(transactions) + ".ac2";
+  if (const char* books = ::getenv("BENCH_BOOKS")) {
+    path = std::string(books) + "/books-" + std::to_string(transactions) + ".ac2";
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) return saved.emplace(transactions, path).first->second;
+  }
+  std::array<double, 1> none{};
+  const bool made = !Folder().empty() && BenchMemory::InChild(none, [&](std::array<double, 1>&) {
+    if (inChild) inChild();
+    std::unique_ptr<QulCartella> book = DoubleEntryBench::MakeBooks(transactions);
+    DoubleEntryBench::Kind(*book).RecheckAll();
+    return book->SaveAs(CStringW::FromStdUtf8(path), false, false);
+  });
+  if (!made) path.clear();
+  return saved.emplace(transactions, path).first->second;
+}
+
+inline double FileMegabytes(const std::string& path) {
+  std::error_code error;
+  return static_cast<double>(std::filesystem::file_size(path, error)) / (1024.0 * 1024.0);
+}
+
+}  // namespace BenchSavedBooks
