@@ -11,8 +11,7 @@
 bool ReadableTable::Fit::Readable() const { return !measured || Report::IsReadableTableText(scale * bodyPoints); }
 
 ReadableTable::Fit ReadableTable::Measure(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
-                                          const Builder& build, const PageOf& pageOf,
-                                          Report::TableMeasuringOutput* scratch) {
+                                          const Builder& build, const PageOf& pageOf) {
   Fit fit;
   fit.bodyPoints = bodyPoints;
   Report::DocumentNode document(u"", nullptr);
@@ -24,7 +23,7 @@ ReadableTable::Fit ReadableTable::Measure(const ColonnaList& columns, const DefT
   Report::VisitLaidOutTables(&document, &sheet, page, 2, [&](const Report::TableView& found, float) {
     fit = FitOf(columns, found, bodyPoints);
     return false;
-  }, scratch);
+  });
   return fit;
 }
 
@@ -43,18 +42,17 @@ ReadableTable::Fit ReadableTable::FitOf(const ColonnaList& columns, const Report
 }
 
 ReadableTable::Plan ReadableTable::MakePlan(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
-                                            const Builder& build, const PageOf& pageOf,
-                                            Report::TableMeasuringOutput* scratch) {
+                                            const Builder& build, const PageOf& pageOf) {
   Plan plan;
   plan.landscape = setup.IsLandscape();
   // Only a table shrunk to the page width can be shrunk too far.
   if (!setup.IsShrinkToPageWidth()) return plan;
-  Fit fit = Measure(columns, setup, bodyPoints, build, pageOf, scratch);
+  Fit fit = Measure(columns, setup, bodyPoints, build, pageOf);
   if (!fit.Readable() && !plan.landscape) {
     plan.landscape = true;
     DefTabStampa turned(setup);
     turned.SetLandscape(true);
-    fit = Measure(columns, turned, bodyPoints, build, pageOf, scratch);
+    fit = Measure(columns, turned, bodyPoints, build, pageOf);
   }
   if (fit.Readable()) return plan;
   plan.groups = SplitColumns(columns, fit);

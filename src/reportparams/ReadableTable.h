@@ -1,8 +1,9 @@
 #pragma once
 // ReadableTable: how a table report (ReportTabella) shrunk to the page width
 // keeps its body text at least Report::kMinimumTableTextPoints (6 pt) high.
-// The table grid's print, preview and PDF and the PDF converter of the
-// exports plan their tables with it.
+// The table grid's print, preview and PDF plan their tables with it; the PDF
+// converter of the exports reads the fit from its own layout (FitOf) and
+// splits the columns the same way.
 //
 // The plan: a table whose page setup does not shrink it to the page width,
 // or that is readable as set, is printed as it is, on the page setup's own
@@ -31,7 +32,6 @@ class DefTabStampa;
 namespace Report {
 class CssStyleSheet;
 class DocumentNode;
-class TableMeasuringOutput;
 class TableView;
 }  // namespace Report
 
@@ -66,12 +66,10 @@ class ReadableTable {
 
   // bodyPoints: the table's body text before shrinking
   // (ReportTabella::GetBodyTextPoints).
-  // scratch: the output to measure on, kept by a caller that plans many
-  // tables (nullptr: one of the measuring's own).
   static Plan MakePlan(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
-                       const Builder& build, const PageOf& pageOf, Report::TableMeasuringOutput* scratch = nullptr);
+                       const Builder& build, const PageOf& pageOf);
   static Fit Measure(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints, const Builder& build,
-                     const PageOf& pageOf, Report::TableMeasuringOutput* scratch = nullptr);
+                     const PageOf& pageOf);
   // How the table view laid out for the columns fits the page (its shrink
   // factor and each column's width before shrinking).
   static Fit FitOf(const ColonnaList& columns, const Report::TableView& table, float bodyPoints);

@@ -23,6 +23,7 @@
 #include "../doubleentry/test_doubleentry_support.h"
 #include "../report/test_pdf_drawn_glyphs.h"
 #include "../report/test_pdf_support.h"
+#include "../report/test_pdf_words.h"
 #include "accounting/AccountingIds.h"
 #include "document/BDTabDati.h"
 #include "document/ExportFormat.h"
@@ -37,52 +38,9 @@ using dbltest::Utf8;
 using dbltest::W;
 using savetest::ReadBytes;
 
-// A word of a PDF page as pdftotext -bbox places it (points from the top
-// left of the page).
-struct PeriodPagesWord {
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  std::string text;
-};
-
-std::vector<PeriodPagesWord> PeriodPagesWords(const std::string& path, int page) {
-  std::string boxes;
-  const std::string number = std::to_string(page);
-  pdftest::RunTool({"pdftotext", "-f", number, "-l", number, "-bbox", path, "-"}, boxes);
-  std::vector<PeriodPagesWord> words;
-  std::istringstream lines(boxes);
-  for (std::string line; std::getline(lines, line);) {
-    PeriodPagesWord word;
-    const size_t tag = line.find("<word ");
-    if (tag == std::string::npos) continue;
-    if (std::sscanf(line.c_str() + tag, "<word xMin=\"%f\" yMin=\"%f\" xMax=\"%f\" yMax=\"%f\"", &word.x0, &word.y0,
-                    &word.x1, &word.y1) != 4) {
-      continue;
-    }
-    const size_t open = line.find('>', tag);
-    const size_t close = line.find("</word>", open);
-    word.text = line.substr(open + 1, close - open - 1);
-    for (size_t at; (at = word.text.find("&apos;")) != std::string::npos;) word.text.replace(at, 6, "'");
-    for (size_t at; (at = word.text.find("&amp;")) != std::string::npos;) word.text.replace(at, 5, "&");
-    words.push_back(word);
-  }
-  return words;
-}
-
-// Width and height of each page in points.
-std::vector<std::pair<float, float>> PeriodPagesSizes(const std::string& path) {
-  std::string info;
-  pdftest::RunTool({"pdfinfo", "-f", "1", "-l", "1000", path}, info);
-  std::vector<std::pair<float, float>> sizes;
-  std::istringstream lines(info);
-  for (std::string line; std::getline(lines, line);) {
-    int page = 0;
-    float width = 0, height = 0;
-    if (std::sscanf(line.c_str(), "Page %d size: %f x %f", &page, &width, &height) == 3) {
-      sizes.emplace_back(width, height);
-    }
-  }
-  return sizes;
-}
+using pdftest::PdfPageSizes;
+using pdftest::PdfPageWords;
+using pdftest::PdfWord;
 
 bool PeriodPagesIsAmount(const std::string& text) {
   static const std::regex amount("-?[0-9']+\\.[0-9]{2}");
@@ -172,13 +130,13 @@ TEST_F(ArchivePeriodPagesTest, VatReportByPeriodPdfHeadingsShowTheDatesApartFrom
 
   // The three period headings (Recoverable, Due, Balance) lie between the
   // first heading line and the first row; each may wrap after its " - ".
-  const std::vector<PeriodPagesWord> words = PeriodPagesWords(path, 1);
+  const std::vector<PdfWord> words = PdfPageWords(path, 1);
   const auto recoverable = std::find_if(words.begin(), words.end(), [](auto& w) { return w.text == "Recoverable"; });
   const auto firstRow = std::find_if(words.begin(), words.end(), [](auto& w) { return w.text == "15.01.2026"; });
   ASSERT_NE(recoverable, words.end());
   ASSERT_NE(firstRow, words.end());
-  std::map<int, std::vector<PeriodPagesWord>> lines;  // by the top of the line
-  for (const PeriodPagesWord& word : words) {
+  std::map<int, std::vector<PdfWord>> lines;  // by the top of the line
+  for (const PdfWord& word : words) {
     if (word.y0 <= recoverable->y0 || word.y1 > firstRow->y0) continue;
     if (word.text != "01.01.2026" && word.text != "-" && word.text != "31.03.2026") continue;
     lines[static_cast<int>(std::lround(word.y0))].push_back(word);
@@ -195,7 +153,7 @@ TEST_F(ArchivePeriodPagesTest, VatReportByPeriodPdfHeadingsShowTheDatesApartFrom
     std::sort(line.begin(), line.end(), [](auto& a, auto& b) { return a.x0 < b.x0; });
     std::vector<Heading> headings;
     for (size_t n = 0; n < line.size(); ++n) {
-      const PeriodPagesWord& word = line[n];
+      const PdfWord& word = line[n];
       begins += word.text == "01.01.2026";
       ends += word.text == "31.03.2026";
       const bool starts = word.text == "01.01.2026" || (word.text == "31.03.2026" && (n == 0 || line[n - 1].text != "-"));
@@ -280,7 +238,7 @@ TEST_F(ArchivePeriodPagesTest, StoredPeriodRecordKeepsItsFormWhileHeadingsAreRea
 std::vector<std::string> PeriodPagesAmounts(const std::string& path, int pages) {
   std::vector<std::string> amounts;
   for (int page = 1; page <= pages; ++page) {
-    for (const PeriodPagesWord& word : PeriodPagesWords(path, page)) {
+    for (const PdfWord& word : PdfPageWords(path, page)) {
       if (PeriodPagesIsAmount(word.text)) amounts.push_back(PeriodPagesPlain(word.text));
     }
   }
@@ -301,23 +259,23 @@ TEST_F(ArchivePeriodPagesTest, AccountsByPeriodTooWideGoLandscapeThenOverFurther
   };
   // The reference: the same table on a paper wide enough for all of it.
   archive(u"3000mm 600mm", "Wide.pdf");
-  const std::vector<std::pair<float, float>> wide = PeriodPagesSizes(dir.File("Wide.pdf"));
+  const std::vector<std::pair<float, float>> wide = PdfPageSizes(dir.File("Wide.pdf"));
   ASSERT_EQ(wide.size(), 1u);
   archive(u"A4", "A4.pdf");
   const std::string path = dir.File("A4.pdf");
-  const std::vector<std::pair<float, float>> sizes = PeriodPagesSizes(path);
+  const std::vector<std::pair<float, float>> sizes = PdfPageSizes(path);
   ASSERT_GE(sizes.size(), 2u);
   for (size_t page = 1; page <= sizes.size(); ++page) {
     SCOPED_TRACE(page);
     EXPECT_GT(sizes[page - 1].first, sizes[page - 1].second);  // landscape
-    const std::vector<PeriodPagesWord> words = PeriodPagesWords(path, static_cast<int>(page));
+    const std::vector<PdfWord> words = PdfPageWords(path, static_cast<int>(page));
     // The title's 11 points give the height of a word box per point.
     const auto title = std::find_if(words.begin(), words.end(), [](auto& w) { return w.text == "Columns"; });
     ASSERT_NE(title, words.end());
     const float perPoint = (title->y1 - title->y0) / 11.0f;
     // Every page shows the accounts beside its amounts.
     std::set<std::string> accounts;
-    for (const PeriodPagesWord& word : words) {
+    for (const PdfWord& word : words) {
       if (word.text == "1000" || word.text == "2200" || word.text == "3000") accounts.insert(word.text);
       if (word.text == "Cash" || PeriodPagesIsAmount(word.text)) {
         EXPECT_GE((word.y1 - word.y0) / perPoint, 5.95f) << word.text;
@@ -338,7 +296,7 @@ TEST_F(ArchivePeriodPagesTest, AccountsByPeriodThatFitStayOnOnePortraitPage) {
   archive->SetItem(CB_ArchiviaTo::kItemAccountsByPeriod, true, W("Balances"));
   archive->GetArchiveOptions()->contiPeriodiNrMesi = 3;
   ASSERT_TRUE(archive->Execute(false));
-  const std::vector<std::pair<float, float>> sizes = PeriodPagesSizes(dir.File("Books.pdf"));
+  const std::vector<std::pair<float, float>> sizes = PdfPageSizes(dir.File("Books.pdf"));
   ASSERT_EQ(sizes.size(), 1u);
   EXPECT_LT(sizes[0].first, sizes[0].second);
 }
