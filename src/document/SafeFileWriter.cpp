@@ -308,6 +308,7 @@ TipoFileParsec* SafeFileWriter::Begin() {
   }
   if (!Allowed(Step::kCheckTarget)) return nullptr;
   if (m_linkRefused) {
+    m_refusal = sys::WriteRefusal::kProtectedLink;
     Fail(Step::kCheckTarget, EACCES);
     return nullptr;
   }
