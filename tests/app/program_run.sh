@@ -113,12 +113,17 @@ write-door)
   folder=$(basename "$PWD")
   for format in xml html excel pdf; do
     for output in "$PWD/dir/B.ac2" "$PWD/../$folder/dir/./B.ac2"; do
-      run timeout 120 "$quillo" -cmd=export -cmd_file=dir/B.ac2 -cmd_p2=$format "-cmd_p1=$output" -cmd_exit=1
+      run timeout 120 "$quillo" -cmd=export -cmd_file=dir/B.ac2 -cmd_p2=$format "-cmd_p1=$output" \
+        "-log_file=$PWD/log.txt" -cmd_exit=1
       expect_status 17 "$format export over the book as $output"
       case $err in
       *"017: COMMAND ERROR:"*) ;;
       *) fail "$format export over the book as $output: stderr '$err' has no error 17" ;;
       esac
+      # The log says why, in the write door's words.
+      grep -qF "The name is a file open in the program; it is not written over" log.txt ||
+        fail "$format export over the book as $output: the log '$(cat log.txt)' does not say why"
+      rm -f log.txt
       cmp -s dir/B.ac2 before.ac2 || fail "$format export over the book as $output replaced the book"
     done
     # The book still opens and answers.
