@@ -23,6 +23,7 @@
 #include "importexport/ConvToTxt.h"
 #include "importexport/ConvToXml.h"
 #include "importexport/ConvertTabellaToHtml.h"
+#include "platform/sys/FileWriteDoor.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
@@ -48,6 +49,13 @@ void ReportSaveFailed(const CStringW& path) {
   if (messages == nullptr) return;
   messages->showDialog = true;
   messages->AddMsgIdItemOnly(path, id::kMsgSaveFailed);
+}
+
+void ReportWriteRefused(const CStringW& path, sys::WriteRefusal refusal) {
+  MsgMgr* messages = GetMsgMgr();
+  if (messages == nullptr) return;
+  messages->showDialog = true;
+  messages->AddMsgTextOnly(path, CStringW::FromStdUtf8(sys::DescribeWriteRefusal(refusal)));
 }
 
 // Keeps an unmodified file unmodified across a run that writes only what it
@@ -253,6 +261,13 @@ bool ArchiviaTo::Execute(bool showDialog) {
 bool ArchiviaTo::WriteOutput(const std::function<bool(TipoFile& out)>& convert) {
   const CStringW path = m_options->GetFullFileName(m_file);
   const std::string target = path.ToStdUtf8();
+  // The write door's refusals (the book itself or another open book, a
+  // device, a FIFO, a socket, a folder, another user's link) before anything
+  // is made; the rename into place checks again.
+  if (const sys::WriteRefusal refusal = sys::CheckWriteTarget(target); refusal != sys::WriteRefusal::kNone) {
+    ReportWriteRefused(path, refusal);
+    return false;
+  }
   // The document goes to a temporary file in the target's folder and takes
   // the target's name in one rename only when it is complete: a failure
   // leaves the previous file as it was.
