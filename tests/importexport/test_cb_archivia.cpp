@@ -400,13 +400,18 @@ CbArchiviaReading CbArchiviaRead(const std::string& script, const std::string& p
   return reading;
 }
 
-// The workbook's sheet names ("S") and the sheet of every named range ("R").
+// The workbook's sheet names ("S") and the sheet of every named range ("R"),
+// read as a spreadsheet reads the name's formula: "='Sheet'!R1C1" or a range
+// "...:R9C9", a quote in the sheet doubled; a name that is no such formula
+// ("F"), which readers drop.
 constexpr char kCbArchiviaExcelReader[] =
-    "import sys, xml.etree.ElementTree as ET\n"
+    "import re, sys, xml.etree.ElementTree as ET\n"
     "ns = '{urn:schemas-microsoft-com:office:spreadsheet}'\n"
     "root = ET.parse(sys.argv[1]).getroot()\n"
     "for ws in root.iter(ns + 'Worksheet'): print('S', ws.get(ns + 'Name'))\n"
-    "for nr in root.iter(ns + 'NamedRange'): print('R', nr.get(ns + 'RefersTo').split(\"'\")[1])\n";
+    "for nr in root.iter(ns + 'NamedRange'):\n"
+    "  m = re.fullmatch(r\"='((?:[^']|'')+)'!R[1-9][0-9]*C[1-9][0-9]*(:R[1-9][0-9]*C[1-9][0-9]*)?\", nr.get(ns + 'RefersTo'))\n"
+    "  print('R', m.group(1).replace(\"''\", \"'\")) if m else print('F', nr.get(ns + 'RefersTo'))\n";
 
 // Every id of the page ("I") and every target of a link inside it ("H").
 constexpr char kCbArchiviaHtmlReader[] =
@@ -456,7 +461,9 @@ TEST_F(CbArchiviaBookTest, ExcelArchiveHasUniqueValidSheetNamesAReaderOpens) {
     for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_TRUE(lower.insert(key).second);
   }
-  // Every workbook name refers to a sheet of the workbook.
+  // Every workbook name is a formula that refers to a sheet of the workbook
+  // (names without their "=" were dropped by spreadsheet programs).
+  EXPECT_EQ(reading.With('F'), std::vector<std::string>{});
   const std::vector<std::string> ranges = reading.With('R');
   EXPECT_FALSE(ranges.empty());
   for (const std::string& sheet : ranges) EXPECT_NE(std::find(sheets.begin(), sheets.end(), sheet), sheets.end()) << sheet;
