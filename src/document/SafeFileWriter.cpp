@@ -266,14 +266,22 @@ SafeFileWriter::~SafeFileWriter() {
 
 CStringW SafeFileWriter::GetFailureReason() const {
   if (m_refusal != sys::WriteRefusal::kNone) return CStringW::FromStdUtf8(sys::DescribeWriteRefusal(m_refusal));
-  return DescribeError(m_lastError);
+  return DescribeError(m_lastError, m_target);
 }
 
-CStringW SafeFileWriter::DescribeError(int error) {
+CStringW SafeFileWriter::DescribeError(int error, const CStringW& target) {
   if (error == 0) return CStringW();
   // The folder named in the path is missing: the C library's words speak of
-  // a file, which would mislead.
-  if (error == ENOENT || error == ENOTDIR) return CStringW(u"No such folder");
+  // a file, which would mislead. A folder that is there but refuses new
+  // files (a system folder such as /proc) answers the same error.
+  if (error == ENOENT || error == ENOTDIR) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(target.ToStdUtf8()).parent_path();
+    if (!folder.empty() && std::filesystem::is_directory(folder, ec)) {
+      return CStringW(u"The folder exists, but no file can be made in it");
+    }
+    return CStringW(u"No such folder");
+  }
   // The program's own (English) words, never the locale's translation.
   const char* text = strerrordesc_np(error);
   if (text == nullptr) return CStringW::FromAscii(("Error " + std::to_string(error)).c_str());

@@ -111,7 +111,9 @@ class SafeFileWriter {
   CStringW GetFailureReason() const;
   // The write door's refusal of the target; kNone when it was not refused.
   sys::WriteRefusal GetRefusal() const { return m_refusal; }
-  static CStringW DescribeError(int error);
+  // The target's folder tells "No such folder" from a folder that exists but
+  // takes no new files (ENOENT from a system folder such as /proc).
+  static CStringW DescribeError(int error, const CStringW& target = CStringW());
 
  private:
   class TempFile;

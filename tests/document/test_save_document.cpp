@@ -537,6 +537,15 @@ TEST_F(SaveTest, AFailedSaveSaysWhy) {
   EXPECT_EQ(messages.Item(0), dir / "missing/a.ac2");
   EXPECT_TRUE(document->IsModified());
 
+  // A folder that exists but takes no new files (the system's /proc) was
+  // said to be missing as well.
+  messages.Clear();
+  EXPECT_FALSE(document->SaveAs(W("/proc/a.ac2"), true, true));
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0),
+            "Error: saving to disk not possible: The folder exists, but no file can be made in it");
+  EXPECT_TRUE(document->IsModified());
+
   const struct {
     Step step;
     int error;
