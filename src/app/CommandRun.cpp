@@ -35,8 +35,14 @@ namespace {
 
 // A command's answer on the standard output, ended as a line is (an answer
 // of several lines already ends with its line end; no answer writes nothing).
-void WriteAnswer(const std::string& text) {
-  if (text.empty()) return;
+void WriteAnswer(const std::string& answer) {
+  if (answer.empty()) return;
+  // Lines end with LF, as a script on this system reads them.
+  std::string text;
+  for (size_t at = 0; at < answer.size(); ++at) {
+    if (answer[at] == '\r' && at + 1 < answer.size() && answer[at + 1] == '\n') continue;
+    text.push_back(answer[at]);
+  }
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (text.back() != '\n') std::fputc('\n', stdout);
 }
@@ -194,7 +200,10 @@ int RunCommandOutsideWindow(int argc, char** argv) {
       return kRefusedArguments;
     }
     if (open) return OpenInRunningProgram(argv[2], true);
-    return SendToRunningProgram(request ? Kind::kRequest : Kind::kExecute, Topic::kConnect, argv[2], true);
+    // Names are made full paths here: the running program's folder is not
+    // the caller's.
+    return SendToRunningProgram(request ? Kind::kRequest : Kind::kExecute, Topic::kConnect,
+                                MakeCommandRequestText(argv[2]), true);
   }
 
   std::vector<std::string> files;
@@ -241,10 +250,8 @@ int RunCommandLineOptions(const CStringW&, const std::vector<std::pair<CStringW,
   for (const auto& [name, value] : options) {
     CStringW option(u"-");
     option.Append(name);
-    if (value.HasText()) {
-      option.Append(u"=");
-      option.Append(value);
-    }
+    option.Append(u"=");
+    option.Append(value);
     arguments.SetField(key++, option);
   }
   CStringW result, errorText;

@@ -174,7 +174,7 @@ TEST_F(SocketOpenBooks, FileNamesAreNeverReadAsOptions) {
 
   const sys::CommandAnswer missing = OpenFromDesktop(MakeFileOpenRequestText(logging));
   EXPECT_FALSE(missing.processed);
-  EXPECT_EQ(missing.text, "004: COMMAND ERROR:File not found");
+  EXPECT_EQ(missing.text, "004: COMMAND ERROR:File not found: " + books.dir.File(logging));
   EXPECT_EQ(ReadOpenTestFile(victim), "the user's text\n");
   EXPECT_EQ(OpenFiles().size(), 2u);
   EXPECT_EQ(TransactionCount(), 2);
@@ -205,7 +205,8 @@ TEST_F(SocketOpenBooks, ItemFieldsAreNeverReadAsOptions) {
     for (Kind kind : {Kind::kRequest, Kind::kExecute}) {
       const sys::CommandAnswer answer = Send(kind, Topic::kConnect, item);
       EXPECT_FALSE(answer.processed);
-      EXPECT_TRUE(answer.text == "004: COMMAND ERROR:File not found" || answer.text == "005: COMMAND ERROR:Table not found")
+      EXPECT_TRUE(answer.text.starts_with("004: COMMAND ERROR:File not found: " + books.dir.Path()) ||
+                  answer.text.starts_with("005: COMMAND ERROR:Table not found: Accounts cmd="))
           << answer.text;
       EXPECT_EQ(TransactionCount(), 2);
       EXPECT_EQ(dbltest::Kind(*open).GetAccounts()->GetRows().GetCount(), accounts);
@@ -240,7 +241,11 @@ TEST_F(SocketOpenBooks, ARequestNamesExactlyOneBook) {
     SCOPED_TRACE(name);
     const sys::CommandAnswer answer = info(name);
     EXPECT_FALSE(answer.processed);
-    EXPECT_EQ(answer.text, "004: COMMAND ERROR:File not found");
+    // A relative name names no file of the program's folder either.
+    EXPECT_EQ(answer.text, name.front() == '/' ? "004: COMMAND ERROR:File not found: " + name
+                                               : "010: COMMAND ERROR:Parameter not valid: cmd_file=" + name +
+                                                     " (a name sent by another program must be a full path; quillo "
+                                                     "--ipc-execute and --ipc-request make it one in their own folder)");
   }
   // Open, it answers for itself.
   QulCartella* blank = OpenCopy("blank.ac2", 0);
@@ -262,7 +267,7 @@ TEST_F(SocketOpenBooks, ARequestNamesExactlyOneBook) {
                                           "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=3 \"cmd_file=" +
                                               books.dir.File("Case.ac2") + "\"");
   EXPECT_FALSE(deleted.processed);
-  EXPECT_EQ(deleted.text, "004: COMMAND ERROR:File not found");
+  EXPECT_EQ(deleted.text, "004: COMMAND ERROR:File not found: " + books.dir.File("Case.ac2"));
   EXPECT_EQ(Transactions(lower), 8);
   EXPECT_FALSE(lower->IsModified());
   // Opened from the desktop, "Case.ac2" is its own book.
