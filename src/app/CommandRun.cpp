@@ -22,6 +22,7 @@
 #include "platform/sys/Installed.h"
 #include "shell/AppGlobals.h"
 #include "shell/BaseLibrary.h"
+#include "shell/CommandText.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
 #include "shell/MsgMgr.h"
@@ -206,16 +207,15 @@ int RunCommandOutsideWindow(int argc, char** argv) {
                                 MakeCommandRequestText(argv[2]), true);
   }
 
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] != '-' && argv[i][0] != 0) files.push_back(argv[i]);
-  }
   // The options read as the command language reads them: "-CMD_EXIT=1" is
-  // "-cmd_exit=1".
+  // "-cmd_exit=1"; any other argument names a file.
   ContCampo arguments;
   for (int i = 0; i < argc; ++i) arguments.SetField(i + 1, CStringW::FromStdUtf8(argv[i]));
   CmdExecute_param options;
   options.ParseCommandLine(arguments);
+  std::vector<std::string> files;
+  CStringW file;
+  for (int key = 1; options.files.GetField(key, file) && file.HasText(); ++key) files.push_back(file.ToStdUtf8());
   CStringW name;
   const bool command = options.namedValues.TryGetValue(CStringW(u"cmd"), name);
   if (command && options.exit) {
@@ -248,11 +248,7 @@ int RunCommandLineOptions(const CStringW&, const std::vector<std::pair<CStringW,
   int key = 1;
   arguments.SetField(key++, CStringW(u"quillo"));
   for (const auto& [name, value] : options) {
-    CStringW option(u"-");
-    option.Append(name);
-    option.Append(u"=");
-    option.Append(value);
-    arguments.SetField(key++, option);
+    arguments.SetField(key++, WriteCommandArgument(name, value));
   }
   CStringW result, errorText;
   const int code = RunCommandLine(arguments, result, errorText);

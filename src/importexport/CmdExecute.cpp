@@ -188,7 +188,7 @@ bool TakeCommandOptions(CmdExecute_param& params, const std::vector<CommandOptio
     CStringW why;
     CStringW earlier;
     if (option.key.IsEmpty()) {
-      why = CStringW(u"=") + option.value + CStringW(u" (an option without a key)");
+      why = ShowCommandOption(CStringW(), option.value) + CStringW(u" (an option without a key)");
     } else if (!IsCommandKey(option.key)) {
       why = option.key + CStringW(u" (no command reads this option)");
     } else if (params.namedValues.TryGetValue(option.key, earlier)) {
@@ -471,7 +471,7 @@ bool CCmdExecute::CheckCommandNames(CmdExecute_param& params) {
     params.namedValues.Values().GetField(names.GetEntryKey(position), value);
     if (value.IsEmpty() || !IsCommandFileOption(params.cmd, key) || value.View().front() == u'/') continue;
     params.SetError(CmdError::kInvalidParameter,
-                    key + CmdText(u"=") + value +
+                    ShowCommandOption(key, value) +
                         CmdText(u" (a name sent by another program must be a full path; quillo --ipc-execute "
                                 u"and --ipc-request make it one in their own folder)"));
     return false;

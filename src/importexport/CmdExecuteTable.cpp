@@ -293,7 +293,7 @@ bool CmdWholeNumber(CmdExecute_param& params, const char16_t* key, const CString
     return false;
   }
   if (ReadCommandNumber(text, value) && value >= least) return true;
-  params.SetError(CmdError::kInvalidParameter, CStringW(key) + CmdTableText(u"=") + text +
+  params.SetError(CmdError::kInvalidParameter, ShowCommandOption(CStringW(key), text) +
                                                    CmdTableText(least > 0 ? u" (a whole number from 1)"
                                                                           : u" (a whole number from 0)"));
   return false;

@@ -11,14 +11,12 @@
 #include "shell/StringIds.h"
 
 bool ReadFileOpenRequest(const CStringWBase& text, CmdExecute_param& params) {
-  std::u16string_view name = text.View();
-  if (name.find(u'\0') != std::u16string_view::npos) return false;
-  if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"') name = name.substr(1, name.size() - 2);
-  if (name.empty()) return false;
+  CStringW name;
+  if (!ReadOpenRequestName(text, name)) return false;
   // Set as values, never parsed: quotes, blanks and "key=" inside the name
   // stay part of it.
   params.SetOption(u"cmd", CStringW(u"file_open"));
-  params.SetOption(u"cmd_file", CStringW(std::u16string(name).c_str()));
+  params.SetOption(u"cmd_file", name);
   params.ReadKnownKeys();
   return true;
 }
@@ -37,7 +35,9 @@ std::string MakeClientFullPath(const std::string& name) {
   return error ? std::string() : (here / name).string();
 }
 
-std::string MakeFileOpenRequestText(const std::string& name) { return "\"" + MakeClientFullPath(name) + "\""; }
+std::string MakeFileOpenRequestText(const std::string& name) {
+  return WriteOpenRequestName(CStringW::FromStdUtf8(MakeClientFullPath(name))).ToStdUtf8();
+}
 
 std::string MakeCommandRequestText(const std::string& text) {
   const CStringW command = CStringW::FromStdUtf8(text);
@@ -51,9 +51,7 @@ std::string MakeCommandRequestText(const std::string& text) {
     // An item's file is its second field.
     if (fields.size() < 2 || fields[1].IsEmpty()) return text;
     fields[1] = absolute(fields[1]);
-    std::string out;
-    for (size_t n = 0; n < fields.size(); ++n) out += (n == 0 ? "" : ";") + fields[n].ToStdUtf8();
-    return out;
+    return JoinCommandItem(fields).ToStdUtf8();
   }
   std::vector<CommandOption> options;
   CStringW problem;

@@ -99,6 +99,28 @@ CStringW WriteCommandOption(const CStringWBase& key, const CStringWBase& value) 
   return option;
 }
 
+CStringW WriteCommandArgument(const CStringWBase& key, const CStringWBase& value) {
+  CStringW argument(u"-");
+  argument.Append(ShowCommandOption(key, value));
+  return argument;
+}
+
+CStringW ShowCommandOption(const CStringWBase& key, const CStringWBase& value) {
+  CStringW option(key);
+  option.Append(CStringW(u"="));
+  option.Append(value);
+  return option;
+}
+
+CStringW JoinCommandItem(const std::vector<CStringW>& fields) {
+  CStringW text;
+  for (size_t n = 0; n < fields.size(); ++n) {
+    if (n > 0) text.Append(CStringW(u";"));
+    text.Append(fields[n]);
+  }
+  return text;
+}
+
 bool SplitCommandItem(const CStringWBase& text, std::vector<CStringW>& fields) {
   fields.clear();
   const std::u16string_view view = text.View();
@@ -208,4 +230,20 @@ bool SplitRowKey(const CStringWBase& text, CStringW& column, CStringW& value) {
   column = TextOf(view.substr(0, equals));
   value = TextOf(view.substr(equals + 1));
   return true;
+}
+
+bool ReadOpenRequestName(const CStringWBase& text, CStringW& name) {
+  std::u16string_view view = text.View();
+  if (view.find(u'\0') != std::u16string_view::npos) return false;
+  if (view.size() >= 2 && view.front() == u'"' && view.back() == u'"') view = view.substr(1, view.size() - 2);
+  if (view.empty()) return false;
+  name = TextOf(view);
+  return true;
+}
+
+CStringW WriteOpenRequestName(const CStringWBase& name) {
+  CStringW text(u"\"");
+  text.Append(name);
+  text.Append(CStringW(u"\""));
+  return text;
 }

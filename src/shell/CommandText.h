@@ -43,10 +43,18 @@ CStringW QuoteCommandValue(const CStringWBase& value);
 // "key=value" with the value quoted.
 CStringW WriteCommandOption(const CStringWBase& key, const CStringWBase& value);
 
+// A command-line argument "-key=value" (the value as it is: the argument is
+// one, no quoting needed); ReadCommandArgument reads it back.
+CStringW WriteCommandArgument(const CStringWBase& key, const CStringWBase& value);
+// "key=value" as a message shows an option (not quoted).
+CStringW ShowCommandOption(const CStringWBase& key, const CStringWBase& value);
+
 // A short item: a text that begins with a word (letters, digits, "_"; blanks
 // before it count as part of the item's name) and ";". The fields between
 // the ";" as they stand, the name first. False when the text is no item.
 bool SplitCommandItem(const CStringWBase& text, std::vector<CStringW>& fields);
+// The fields joined again with ";".
+CStringW JoinCommandItem(const std::vector<CStringW>& fields);
 
 // The keys of the command language, each with what it holds; every option a
 // command string or the command line gives must be one of them.
@@ -65,6 +73,12 @@ bool IsCommandFileOption(const CStringWBase& command, const CStringWBase& key);
 // The commands of the command language (lower case).
 const std::vector<const char16_t*>& CommandNames();
 bool IsCommandName(const CStringWBase& command);
+
+// The desktop's request to open a file: the name in one pair of double
+// quotes (dropped when both are there), every other character part of the
+// name. False for an empty name and one with a NUL character.
+bool ReadOpenRequestName(const CStringWBase& text, CStringW& name);
+CStringW WriteOpenRequestName(const CStringWBase& name);
 
 // "column=value" of "cmd_row": the column's name and the value, split at the
 // first "="; false when the text holds no "=".
