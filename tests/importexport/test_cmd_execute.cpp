@@ -1185,9 +1185,16 @@ TEST_F(CmdExecBooks, FailedSavesAndWritesAreErrors) {
       ASSERT_TRUE(hold->IsHeld());
     }
     CmdExecute_param params = Run(c.command + " log_file=" + log + " cmd_file=" + path, true);
+    // A book another program holds open: the text says where the command
+    // can go instead.
+    const std::string said =
+        notSaved + c.named +
+        (c.held ? " (the book is open in a running program, such as Quillo's window: close it there, or send the "
+                  "command to the running Quillo with quillo --ipc-execute \"cmd=... cmd_file=...\")"
+                : "");
     EXPECT_EQ(params.errorCode, 17);
-    EXPECT_EQ(CmdU8(params.errorText), notSaved + c.named);
-    EXPECT_EQ(ReadCmdFile(log).substr(0, notSaved.size() + c.named.size() + 1), notSaved + c.named + "\n");
+    EXPECT_EQ(CmdU8(params.errorText), said);
+    EXPECT_EQ(ReadCmdFile(log).substr(0, said.size() + 1), said + "\n");
     EXPECT_EQ(ReadCmdFile(path), before);
     EXPECT_EQ(books.app.Manager().GetCount(), 0);
   }
@@ -1467,7 +1474,10 @@ TEST_F(CmdExecBooks, TheGraverErrorIsReportedAndASaveIsSaid) {
                                 true);
     EXPECT_EQ(lost.errorCode, 17);
     EXPECT_EQ(CmdU8(lost.errorText),
-              "017: COMMAND ERROR:File not saved or written: " + path + "; Log file not written: " + noLog);
+              "017: COMMAND ERROR:File not saved or written: " + path +
+                  " (the book is open in a running program, such as Quillo's window: close it there, or send the "
+                  "command to the running Quillo with quillo --ipc-execute \"cmd=... cmd_file=...\"); Log file not "
+                  "written: " + noLog);
     EXPECT_EQ(ReadCmdFile(path), before);
   }
   // Saved, with a row refused and the log not written: the rows are in the

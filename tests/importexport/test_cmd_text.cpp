@@ -251,4 +251,35 @@ TEST_F(CmdPeriodBooks, EveryKeyAnItemSetsIsRead) {
   }
 }
 
+// A book's name with ".." after a link names the file the system names:
+// with lnk -> top/deep, "lnk/../x.ac2" is top/x.ac2, not ./x.ac2.
+TEST_F(CmdPeriodBooks, DotDotAfterALinkIsResolvedAsTheSystemDoes) {
+  books.app.Manager().CloseDocument(open, false);
+  open = nullptr;
+  std::filesystem::create_directories(books.dir.File("top/deep"));
+  std::filesystem::create_directory_symlink(books.dir.File("top/deep"), books.dir.File("lnk"));
+  std::filesystem::copy_file(path, books.dir.File("top/x.ac2"));
+  std::filesystem::copy_file(path, books.dir.File("x.ac2"));
+  const auto rows = [&](const std::string& name) {
+    CmdExecute_param params;
+    params.fromCommandLine = true;
+    params.ParseCommandString(TextW("cmd=get_tableinfo cmd_table=Transactions cmd_exit=1 cmd_file=" + name));
+    CCmdExecute executor;
+    executor.Execute(params);
+    return TextU8(params.result).substr(0, 12);
+  };
+  ASSERT_EQ(rows(books.dir.File("x.ac2")), "LineCount\t3\r");
+  CmdExecute_param deleting;
+  deleting.fromCommandLine = true;
+  ASSERT_TRUE(deleting.ParseCommandString(TextW("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=2 cmd_exit=1 "
+                                                "cmd_file=" + books.dir.File("lnk/../x.ac2"))));
+  CCmdExecute executor;
+  executor.Execute(deleting);
+  EXPECT_EQ(deleting.errorCode, 0) << TextU8(deleting.errorText);
+  EXPECT_EQ(rows(books.dir.File("top/x.ac2")), "LineCount\t1\r");
+  EXPECT_EQ(rows(books.dir.File("x.ac2")), "LineCount\t3\r");
+  EXPECT_EQ(TextU8(SystemBookName(TextW(books.dir.File("lnk/../x.ac2")))), books.dir.File("top/x.ac2"));
+  EXPECT_EQ(TextU8(SystemBookName(TextW(books.dir.File("lnk/x.ac2")))), books.dir.File("lnk/x.ac2"));
+}
+
 }  // namespace
