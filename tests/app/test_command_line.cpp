@@ -195,6 +195,24 @@ class ProgramCommandLine : public ::testing::Test {
     return run.out.empty() ? run.out : run.out.substr(0, run.out.size() - 1);
   }
 
+  // The transactions table's description of the book as the running
+  // program answers it ("--ipc-request" TABLEINFO).
+  ProgramRun TableInfo(const std::string& name) {
+    return Quillo({"--ipc-request", "TABLEINFO;" + name + ";Transactions;XML"});
+  }
+
+  // The running program's answer for the book once it answers (it is up
+  // when it answers for a file it opened).
+  ProgramRun WhenAnswering(const std::string& name) {
+    ProgramRun ready;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+      ready = TableInfo(name);
+      if (ready.code == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return ready;
+  }
+
   // What a full recheck of the saved book changes.
   std::vector<std::string> SavedBookDifferences() {
     QulCartella* file = engine.Open(book);
@@ -328,7 +346,14 @@ TEST_F(ProgramCommandLine, FailedSavesAndWritesEndWithTheirOwnCode) {
     const ProgramRun run = Quillo(arguments);
     EXPECT_EQ(run.code, 17);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, notSaved + c.named + "\n");
+    // A book another program holds (the program's window, most often): the
+    // text says how to reach the running program instead.
+    EXPECT_EQ(run.err, notSaved + c.named +
+                           (c.held ? " (the book is open in a running program, such as Quillo's window: close it "
+                                     "there, or send the command to the running Quillo with quillo --ipc-execute "
+                                     "\"cmd=... cmd_file=...\")"
+                                   : "") +
+                           "\n");
     EXPECT_EQ(ReadProgramFile(book), before);
   }
   EXPECT_FALSE(std::filesystem::exists(missing));
@@ -627,16 +652,8 @@ TEST_F(ProgramCommandLine, TheRunningProgramTellsNamesApartByLetterCase) {
   ASSERT_EQ(shortened.code, 0) << shortened.err;
   const pid_t program = runner.Start({QUILLO_PROGRAM, "-platform", "offscreen", lower});
   ASSERT_GT(program, 0);
-  const auto info = [this](const std::string& name) {
-    return Quillo({"--ipc-request", "TABLEINFO;" + name + ";Transactions;XML"});
-  };
-  // Up when it answers for the file it opened.
-  ProgramRun ready;
-  for (int attempt = 0; attempt < 300; ++attempt) {
-    ready = info(lower);
-    if (ready.code == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  const auto info = [this](const std::string& name) { return TableInfo(name); };
+  const ProgramRun ready = WhenAnswering(lower);
   ASSERT_EQ(ready.code, 0) << ready.err;
   EXPECT_EQ(ready.out.substr(0, 13), "LineCount\t40\n");
 
@@ -669,15 +686,8 @@ TEST_F(ProgramCommandLine, ClientsNameFilesInTheirOwnFolder) {
   const pid_t program = runner.Start({QUILLO_PROGRAM, "-platform", "offscreen", theirs, book});
   ASSERT_GT(program, 0);
   runner.workingFolder = folder.Path();
-  const auto count = [this](const std::string& name) {
-    return Quillo({"--ipc-request", "TABLEINFO;" + name + ";Transactions;XML"});
-  };
-  ProgramRun ready;
-  for (int attempt = 0; attempt < 300; ++attempt) {
-    ready = count(book);
-    if (ready.code == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  const auto count = [this](const std::string& name) { return TableInfo(name); };
+  const ProgramRun ready = WhenAnswering(book);
   ASSERT_EQ(ready.code, 0) << ready.err;
   EXPECT_EQ(ready.out, "LineCount\t40\nFieldCount\t31"
                            "\nTableNameXml\tTransactions\nTableName\tTransactions\n");
@@ -699,6 +709,18 @@ TEST_F(ProgramCommandLine, ClientsNameFilesInTheirOwnFolder) {
   const ProgramRun line = Quillo({"--ipc-request", "GETLINE;books.ac2;Accounts;0;XML"});
   EXPECT_EQ(line.out.substr(0, 11), "LineNum\t0\nI");
   EXPECT_EQ(line.out.find('\r'), std::string::npos);
+
+  // The command line cannot save a book the window holds: it says how to
+  // reach the running program.
+  const std::string before = ReadProgramFile(book);
+  const ProgramRun imported = Quillo({"-cmd=import", "-cmd_file=" + book, "-cmd_table=Transactions", "-cmd_p1=" + rows,
+                                      "-cmd_exit=1"});
+  EXPECT_EQ(imported.code, 17);
+  EXPECT_EQ(imported.err, "017: COMMAND ERROR:File not saved or written: " + book +
+                              " (the book is open in a running program, such as Quillo's window: close it there, or "
+                              "send the command to the running Quillo with quillo --ipc-execute \"cmd=... "
+                              "cmd_file=...\")\n");
+  EXPECT_EQ(ReadProgramFile(book), before);
   ProgramRunner::Stop(program);
 }
 
