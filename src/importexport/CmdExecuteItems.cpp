@@ -154,8 +154,7 @@ void CCmdExecute::ExecuteDdeText(CmdExecute_param& params) {
     params.result = params.errorText;
     return;
   }
-  if (text.size() >= 2 && text.front() == u'[' && text.back() == u']') text = text.substr(1, text.size() - 2);
-  CStringW command(std::u16string(text).c_str());
+  const CStringW command = UnwrapCommandText(params.rawText);
   if (!ReadCommandItem(command, params)) params.ParseCommandString(command);
   if (params.errorCode == 0) {
     CCmdExecute executor;

@@ -13,7 +13,10 @@
 // "file_close" keeps a file with unsaved changes open (error 15). A request
 // that could not be read (too long, not UTF-8) answers error 10 unprocessed.
 // A command is answered as processed only when it was recognised and ran
-// without an error; otherwise the answer carries its error text.
+// without an error; otherwise the answer carries its error text. The answer
+// carries a query's result also for an execute. A file name in a command
+// string or item must be a full path (error 10 otherwise): another
+// program's working folder is not the program's.
 //
 // Threads: the user-interface thread only (the server's dispatcher brings
 // the request there).

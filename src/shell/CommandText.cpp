@@ -45,6 +45,12 @@ bool ReadCommandArgument(const CStringWBase& argument, CommandOption& option) {
   return true;
 }
 
+CStringW UnwrapCommandText(const CStringWBase& text) {
+  std::u16string_view view = text.View();
+  if (view.size() >= 2 && view.front() == u'[' && view.back() == u']') view = view.substr(1, view.size() - 2);
+  return TextOf(view);
+}
+
 bool ReadCommandString(const CStringWBase& text, std::vector<CommandOption>& options, CStringW& problem) {
   options.clear();
   problem.Empty();

@@ -32,6 +32,10 @@ struct CommandOption {
 // after it ("-key=value", "-key"); false for any other (a file name).
 bool ReadCommandArgument(const CStringWBase& argument, CommandOption& option);
 
+// A command text of another program as it is run: one pair of enclosing
+// brackets ("[cmd=... ]", as the older programs sent it) dropped.
+CStringW UnwrapCommandText(const CStringWBase& text);
+
 // A command string split into its options by the quoting rule. False, with
 // the reason, when a quote is not closed; empty fields are skipped.
 bool ReadCommandString(const CStringWBase& text, std::vector<CommandOption>& options, CStringW& problem);

@@ -8,8 +8,8 @@
 # under its one quoting rule. A file that handles command text (it includes
 # importexport/CmdExecute.h, importexport/CmdSocketService.h,
 # platform/sys/CommandSocket.h or shell/CommandText.h, or lies in app/) must
-# not take such text apart itself: no character literal '=', ';', '"', '\\'
-# or '-' and no string "=" or ";" (what splitting options, items or quotes
+# not take such text apart itself: no character literal '=', ';', '"', '\\',
+# '-', '[' or ']' and no string "=" or ";" (what splitting options, items or quotes
 # needs), and the options of a command are set in importexport/CmdExecute.cpp
 # only (namedValues.SetValue). A line that handles other text ends with the
 # comment "// not command text" saying so. Any other line fails the check
@@ -50,7 +50,7 @@ foreach(_file IN LISTS _files)
     # Comments say what the code does; their quotes are no parsing.
     string(REGEX REPLACE "^[ \t]*//.*$" "" _code "${_line}")
     string(REGEX REPLACE "[ \t]+//[^\"]*$" "" _code "${_code}")
-    if(_code MATCHES "u?'(=|<semi>|<backslash>\"|\"|<backslash><backslash>|-)'")
+    if(_code MATCHES "u?'(=|<semi>|<backslash>\"|\"|<backslash><backslash>|-|<open>|<close>)'")
       list(APPEND _problems "${_file}:${_number}: a character of the command syntax (${CMAKE_MATCH_0}): read command text with shell/CommandText.h")
     elseif(_code MATCHES "u?\"(=|<semi>)\"")
       list(APPEND _problems "${_file}:${_number}: a separator of the command syntax (${CMAKE_MATCH_0}): read command text with shell/CommandText.h")
