@@ -724,4 +724,25 @@ TEST_F(ProgramCommandLine, ClientsNameFilesInTheirOwnFolder) {
   ProgramRunner::Stop(program);
 }
 
+// A value is taken whole: blanks at its end are part of the name, on the
+// command line as in command strings ("twin.ac2 " is not "twin.ac2").
+TEST_F(ProgramCommandLine, ValuesEndingInBlanksAreTakenWhole) {
+  const std::string twin = folder.File("twin.ac2");
+  std::filesystem::copy_file(book, twin);
+  const std::string before = ReadProgramFile(twin);
+  const ProgramRun deleted = Quillo({"-cmd=deletelines", "-cmd_file=" + twin + " ", "-cmd_table=Transactions",
+                                     "-cmd_p1=1", "-cmd_p2=30", "-cmd_exit=1"});
+  EXPECT_EQ(deleted.code, 4);
+  EXPECT_EQ(deleted.err, "004: COMMAND ERROR:File not found: " + twin + " \n");
+  EXPECT_EQ(ReadProgramFile(twin), before);
+
+  const std::string out = folder.File("out.txt");
+  std::ofstream(out, std::ios::binary) << "the user's text\n";
+  const ProgramRun exported = Quillo({"-cmd=export", "-cmd_file=" + book, "-cmd_table=Accounts", "-cmd_p2=txt",
+                                      "-cmd_p1=" + out + " ", "-cmd_exit=1"});
+  EXPECT_EQ(exported.code, 0) << exported.err;
+  EXPECT_EQ(ReadProgramFile(out), "the user's text\n");
+  EXPECT_NE(ReadProgramFile(out + " ").find("Cash"), std::string::npos);
+}
+
 }  // namespace
