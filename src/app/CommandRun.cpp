@@ -22,6 +22,7 @@
 #include "platform/sys/Installed.h"
 #include "shell/AppGlobals.h"
 #include "shell/BaseLibrary.h"
+#include "shell/CommandText.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
 #include "shell/MsgMgr.h"
@@ -35,8 +36,14 @@ namespace {
 
 // A command's answer on the standard output, ended as a line is (an answer
 // of several lines already ends with its line end; no answer writes nothing).
-void WriteAnswer(const std::string& text) {
-  if (text.empty()) return;
+void WriteAnswer(const std::string& answer) {
+  if (answer.empty()) return;
+  // Lines end with LF, as a script on this system reads them.
+  std::string text;
+  for (size_t at = 0; at < answer.size(); ++at) {
+    if (answer[at] == '\r' && at + 1 < answer.size() && answer[at + 1] == '\n') continue;
+    text.push_back(answer[at]);
+  }
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (text.back() != '\n') std::fputc('\n', stdout);
 }
@@ -194,19 +201,21 @@ int RunCommandOutsideWindow(int argc, char** argv) {
       return kRefusedArguments;
     }
     if (open) return OpenInRunningProgram(argv[2], true);
-    return SendToRunningProgram(request ? Kind::kRequest : Kind::kExecute, Topic::kConnect, argv[2], true);
+    // Names are made full paths here: the running program's folder is not
+    // the caller's.
+    return SendToRunningProgram(request ? Kind::kRequest : Kind::kExecute, Topic::kConnect,
+                                MakeCommandRequestText(argv[2]), true);
   }
 
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] != '-' && argv[i][0] != 0) files.push_back(argv[i]);
-  }
   // The options read as the command language reads them: "-CMD_EXIT=1" is
-  // "-cmd_exit=1".
+  // "-cmd_exit=1"; any other argument names a file.
   ContCampo arguments;
   for (int i = 0; i < argc; ++i) arguments.SetField(i + 1, CStringW::FromStdUtf8(argv[i]));
   CmdExecute_param options;
   options.ParseCommandLine(arguments);
+  std::vector<std::string> files;
+  CStringW file;
+  for (int key = 1; options.files.GetField(key, file) && file.HasText(); ++key) files.push_back(file.ToStdUtf8());
   CStringW name;
   const bool command = options.namedValues.TryGetValue(CStringW(u"cmd"), name);
   if (command && options.exit) {
@@ -239,13 +248,7 @@ int RunCommandLineOptions(const CStringW&, const std::vector<std::pair<CStringW,
   int key = 1;
   arguments.SetField(key++, CStringW(u"quillo"));
   for (const auto& [name, value] : options) {
-    CStringW option(u"-");
-    option.Append(name);
-    if (value.HasText()) {
-      option.Append(u"=");
-      option.Append(value);
-    }
-    arguments.SetField(key++, option);
+    arguments.SetField(key++, WriteCommandArgument(name, value));
   }
   CStringW result, errorText;
   const int code = RunCommandLine(arguments, result, errorText);

@@ -56,7 +56,7 @@ std::string NoDisplayReason(int argc, char** argv) {
   }
   size_t start = 0;
   while (start <= platforms.size()) {
-    size_t end = platforms.find(';', start);
+    size_t end = platforms.find(';', start);  // not command text
     if (end == std::string::npos) end = platforms.size();
     const std::string entry = platforms.substr(start, end - start);
     const std::string name = entry.substr(0, entry.find(':'));

@@ -1,5 +1,15 @@
 #include "foundation/ContCampoNomeValore.h"
 
+namespace {
+thread_local std::vector<CStringW>* g_lookups = nullptr;
+}  // namespace
+
+ContCampoNomeValore::LookupRecorder::LookupRecorder(std::vector<CStringW>& names) : m_previous(g_lookups) {
+  g_lookups = &names;
+}
+
+ContCampoNomeValore::LookupRecorder::~LookupRecorder() { g_lookups = m_previous; }
+
 bool ContCampoNomeValore::SetValue(const CStringWBase& name, const CStringWBase& value) {
   if (name.IsEmpty()) {
     return false;
@@ -17,6 +27,7 @@ bool ContCampoNomeValore::SetValue(const CStringWBase& name, const CStringWBase&
 }
 
 bool ContCampoNomeValore::GetValue(const CStringWBase& name, CStringWBase& output) const {
+  if (g_lookups != nullptr) g_lookups->emplace_back(name);
   output.Empty();
   const int key = m_names.FindKeyByValue(name);
   if (key != 0) {
@@ -26,6 +37,7 @@ bool ContCampoNomeValore::GetValue(const CStringWBase& name, CStringWBase& outpu
 }
 
 bool ContCampoNomeValore::TryGetValue(const CStringWBase& name, CStringWBase& output) const {
+  if (g_lookups != nullptr) g_lookups->emplace_back(name);
   const int key = m_names.FindKeyByValue(name);
   if (key == 0) {
     return false;

@@ -268,17 +268,15 @@ bool ReplaceExtension(CStringWBase& path, const CStringWBase& extension) {
 }
 
 CStringW MakeAbsolutePath(const CStringWBase& basePath, const CStringWBase& path) {
-  std::u16string_view units = path.View();
-  while (!units.empty() && units.back() == u' ') {
-    units.remove_suffix(1);
-  }
-  const CStringW trimmed = MakeString(units);
+  // The name whole: "out.txt " names another file than "out.txt".
+  const std::u16string_view units = path.View();
+  const CStringW whole = MakeString(units);
   if (!units.empty() && units.front() == kPathSeparator) {
-    return trimmed;
+    return whole;
   }
   const CStringW baseFolder = GetFileDirectory(basePath);
   if (baseFolder.IsEmpty()) {
-    return GetFullPath(trimmed);
+    return GetFullPath(whole);
   }
   return JoinFolder(baseFolder, units);
 }

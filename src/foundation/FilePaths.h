@@ -28,6 +28,8 @@ CStringW GetFileDirectory(const CStringWBase& path);
 CStringW GetFileName(const CStringWBase& path, bool withoutExtension);
 CStringW GetFileExtension(const CStringWBase& path);
 bool ReplaceExtension(CStringWBase& path, const CStringWBase& extension);
+// The path as named (blanks at its end are part of it), relative to the
+// folder of the base path; an absolute path as it is.
 CStringW MakeAbsolutePath(const CStringWBase& basePath, const CStringWBase& path);
 CStringW MakeRelativePath(const CStringWBase& path, const CStringWBase& basePath);
 CStringW ShortenPathForDisplay(const CStringWBase& path, int maxLength);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "document/BDTabDati.h"
 #include "document/ListaCartelle.h"
@@ -18,6 +19,7 @@
 #include "platform/sys/RegularFile.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "shell/AppGlobals.h"
+#include "shell/CommandText.h"
 #include "shell/LangMgr.h"
 #include "shell/MsgMgr.h"
 #include "shell/ReadLetterFlag.h"
@@ -121,6 +123,19 @@ bool WriteCommandFile(const CStringWBase& path, const std::string& bytes) {
   return writer.Commit();
 }
 
+CStringW SystemBookName(const CStringW& name) {
+  const std::filesystem::path path(name.ToStdUtf8());
+  bool dotDot = false;
+  for (const std::filesystem::path& part : path) dotDot = dotDot || part == "..";
+  if (!dotDot || !path.has_filename() || path.filename() == "..") return name;
+  // The folder as the system finds it: "lnk/.." is the folder above the
+  // link's target, not the folder the link lies in.
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error).parent_path(), error);
+  if (error || folder.empty()) return name;
+  return CStringW::FromStdUtf8((folder / path.filename()).string());
+}
+
 // --- The host's defaults ---
 
 void ICmdExecuteHost::ShowDocument(QulCartella*) {}
@@ -141,10 +156,38 @@ CmdExecute_param::CmdExecute_param(QulCartella* file, QulDataUnit* unit)
 
 CmdExecute_param::~CmdExecute_param() = default;
 
-void CmdExecute_param::ParseCommandLine(const ContCampo& arguments) {
+namespace {
+
+// The options read into the record: each key once and known, each value
+// whole. False with error 10 naming the first option refused; the others
+// are still read (the log file of a refused command is written).
+bool TakeCommandOptions(CmdExecute_param& params, const std::vector<CommandOption>& options) {
+  bool taken = true;
+  for (const CommandOption& option : options) {
+    CStringW why;
+    CStringW earlier;
+    if (option.key.IsEmpty()) {
+      why = ShowCommandOption(CStringW(), option.value) + CStringW(u" (an option without a key)");
+    } else if (!IsCommandKey(option.key)) {
+      why = option.key + CStringW(u" (no command reads this option)");
+    } else if (params.namedValues.TryGetValue(option.key, earlier)) {
+      why = option.key + CStringW(u" (given twice)");
+    } else {
+      params.namedValues.SetValue(option.key, option.value);
+      continue;
+    }
+    if (taken) params.SetError(CmdError::kInvalidParameter, why);
+    taken = false;
+  }
+  params.ReadKnownKeys();
+  return taken;
+}
+
+}  // namespace
+
+bool CmdExecute_param::ParseCommandLine(const ContCampo& arguments) {
   files.Empty();
-  ContCampo options;
-  int option = 1;
+  std::vector<CommandOption> options;
   int file = 1;
   for (int position = arguments.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
        position = arguments.NextEntry(position)) {
@@ -152,82 +195,31 @@ void CmdExecute_param::ParseCommandLine(const ContCampo& arguments) {
     CStringW value;
     arguments.ExtractValue(position, value);
     if (value.IsEmpty()) continue;
-    if (value.View()[0] == u'-') {
-      options.SetField(option++, value);
-    } else {
+    CommandOption option;
+    if (ReadCommandArgument(value, option)) {
+      options.push_back(option);
+    } else if (!(value == u"-")) {
       files.SetField(file++, value);
     }
   }
-  ParseOptions(options);
+  return TakeCommandOptions(*this, options);
 }
 
-void CmdExecute_param::ParseCommandString(const CStringWBase& text) {
-  // Split at blanks (TAB, CR and LF count as blanks) outside double quotes.
-  // A quote switches quoting on and off; inside quotes "" is one quote, and
-  // \" is one quote anywhere.
-  const std::u16string_view units = text.View();
-  ContCampo fields;
-  int key = 1;
-  std::u16string piece;
-  bool inQuotes = false;
-  bool any = false;
-  auto flush = [&] {
-    if (any) {
-      CStringW field;
-      field.AssignChars(piece.data(), static_cast<uint32_t>(piece.size()));
-      fields.SetField(key++, field);
-    }
-    piece.clear();
-    any = false;
-  };
-  for (size_t i = 0; i < units.size(); ++i) {
-    char16_t unit = units[i];
-    if (unit == u'\t' || unit == u'\r' || unit == u'\n') unit = u' ';
-    if (unit == u'\\' && i + 1 < units.size() && units[i + 1] == u'"') {
-      piece.push_back(u'"');
-      any = true;
-      ++i;
-    } else if (unit == u'"' && inQuotes && i + 1 < units.size() && units[i + 1] == u'"') {
-      piece.push_back(u'"');
-      ++i;
-    } else if (unit == u'"') {
-      inQuotes = !inQuotes;
-      any = true;
-    } else if (unit == u' ' && !inQuotes) {
-      flush();
-    } else {
-      piece.push_back(unit);
-      any = true;
-    }
+bool CmdExecute_param::ParseCommandString(const CStringWBase& text) {
+  std::vector<CommandOption> options;
+  CStringW problem;
+  if (!ReadCommandString(text, options, problem)) {
+    SetError(CmdError::kInvalidParameter, problem);
+    ReadKnownKeys();
+    return false;
   }
-  flush();
-  ParseOptions(fields);
+  return TakeCommandOptions(*this, options);
 }
 
 void CmdExecute_param::SetOption(const char16_t* key, const CStringWBase& value) {
   std::u16string name(key);
   for (char16_t& unit : name) unit = CharLowerW(unit);
   namedValues.SetValue(CStringW(name.c_str()), CStringW(value));
-}
-
-void CmdExecute_param::ParseOptions(const ContCampo& fields) {
-  for (int position = fields.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
-       position = fields.NextEntry(position)) {
-    CStringW field;
-    fields.ExtractValue(position, field);
-    std::u16string_view view = field.View();
-    while (!view.empty() && view.front() == u' ') view.remove_prefix(1);
-    while (!view.empty() && view.back() == u' ') view.remove_suffix(1);
-    if (!view.empty() && view.front() == u'-') view.remove_prefix(1);
-    if (view.empty()) continue;
-    const size_t equals = view.find(u'=');
-    std::u16string key(view.substr(0, equals));
-    for (char16_t& unit : key) unit = CharLowerW(unit);
-    const std::u16string value(equals == std::u16string_view::npos ? std::u16string_view() : view.substr(equals + 1));
-    if (key.empty()) continue;
-    namedValues.SetValue(CStringW(key.c_str()), CStringW(value.c_str()));
-  }
-  ReadKnownKeys();
 }
 
 CStringW CmdExecute_param::GetValue(const char16_t* key) const {
@@ -261,14 +253,16 @@ void CmdExecute_param::SetError(int code, const CStringW& text) {
   out.Append(CmdText(u": "));
   out.Append(GetResString(StringIds::kCmdErrorPrefix));
   if (const unsigned id = CmdErrorMessageId(code); id != 0) {
-    CStringW message = GetResString(id);
-    if (text.HasText()) {
-      std::u16string units(message.View());
-      const size_t at = units.find(u"@1");
-      if (at != std::u16string::npos) units.replace(at, 2, text.View());
-      message = CStringW(units.c_str());
+    // "@1" is the text; without one, the message ends before ": @1".
+    std::u16string units(GetResString(id).View());
+    const size_t at = units.find(u"@1");
+    if (at != std::u16string::npos && text.HasText()) {
+      units.replace(at, 2, text.View());
+    } else if (at != std::u16string::npos) {
+      const size_t from = at >= 2 && units.compare(at - 2, 2, u": ") == 0 ? at - 2 : at;
+      units.erase(from, at + 2 - from);
     }
-    out.Append(message);
+    out.Append(CStringW(units.c_str()));
   }
   errorText = out;
 }
@@ -276,11 +270,18 @@ void CmdExecute_param::SetError(int code, const CStringW& text) {
 // --- Dates given as parameters ---
 
 CStringW FindInvalidDateParameter(const ContCampoNomeValore& values) {
-  static const char16_t* const kDateKeys[] = {u"period_begin", u"period_end", u"perb", u"pere"};
-  for (const char16_t* key : kDateKeys) {
-    CStringW value;
-    if (!values.TryGetValue(CStringW(key), value) || value.IsEmpty()) continue;
-    if (!IsCommandDateText(value)) return CStringW(key);
+  // The keys given are gone through (not looked up: the options a command
+  // reads are the ones its own code asks for).
+  const ContCampo& names = values.Names();
+  for (const char16_t* key : {u"period_begin", u"period_end"}) {
+    for (int position = names.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+         position = names.NextEntry(position)) {
+      CStringW name, value;
+      names.ExtractValue(position, name);
+      if (!(name == key)) continue;
+      values.Values().GetField(names.GetEntryKey(position), value);
+      if (value.HasText() && !IsCommandDateText(value)) return name;
+    }
   }
   return CStringW();
 }
@@ -307,7 +308,7 @@ void CCmdExecute::GetLastError(CmdExecute_param& params) {
 bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   ListaCartelle* documents = GetListaCartelle();
   if (documents == nullptr) {
-    params.SetError(CmdError::kFileNotFound);
+    params.SetError(CmdError::kFileNotFound, params.cmd_file);
     return false;
   }
   // A name of which no full path can be made names no file: said as such,
@@ -366,7 +367,7 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
       params.SetError(CmdError::kFileNotRead, params.cmd_file);
       return false;
     }
-    params.SetError(CmdError::kFileNotFound);
+    params.SetError(CmdError::kFileNotFound, params.cmd_file);
     return false;
   }
   return true;
@@ -377,7 +378,17 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
     GetLastError(params);
     return;
   }
-  // Dates given as parameters are checked before anything runs.
+  // What the command names is checked before anything runs: the command,
+  // its file, names of other programs, dates given as parameters.
+  if (!CheckCommandNames(params)) {
+    // The log says why; a name of another program's that is not a full
+    // path names no file here.
+    if (params.log_file.HasText() && (!params.fromPeer || params.log_file.View().front() == u'/')) {
+      WriteLogFile(params);
+    }
+    *m_last = params;
+    return;
+  }
   if (const CStringW bad = FindInvalidDateParameter(params.namedValues); bad.HasText()) {
     params.SetError(CmdError::kInvalidParameter, bad);
     *m_last = params;
@@ -389,6 +400,7 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
     params.handled = true;
   }
   CmdSilentScope silence(params.silent);
+  params.cmd_file = SystemBookName(params.cmd_file);
   if (params.cmd_file.HasText()) FindDocument(params);
   if (params.document != nullptr && params.cmd_table.HasText()) {
     params.table = params.xmlNames ? params.document->FindUnitByXmlName(params.cmd_table, true)
@@ -416,6 +428,36 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
   *m_last = params;
 }
 
+bool CCmdExecute::CheckCommandNames(CmdExecute_param& params) {
+  if (params.errorCode != 0) return false;  // refused when read
+  if (!IsCommandName(params.cmd)) {
+    params.SetError(CmdError::kNotRecognised, params.cmd.HasText() ? params.cmd : CmdText(u"no command (cmd=) given"));
+    return false;
+  }
+  if (params.cmd_file.IsEmpty() && !(params.cmd == u"set_language")) {
+    params.SetError(CmdError::kInvalidParameter, CmdText(u"cmd_file (the book the command works on) is missing"));
+    return false;
+  }
+  if (!params.fromPeer) return true;
+  // Another program's working folder is not the program's: a relative
+  // name would name a file of the program's folder. The clients make every
+  // name a full path in their own folder before they send it.
+  const ContCampo& names = params.namedValues.Names();
+  for (int position = names.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+       position = names.NextEntry(position)) {
+    CStringW key, value;
+    names.ExtractValue(position, key);
+    params.namedValues.Values().GetField(names.GetEntryKey(position), value);
+    if (value.IsEmpty() || !IsCommandFileOption(params.cmd, key) || value.View().front() == u'/') continue;
+    params.SetError(CmdError::kInvalidParameter,
+                    ShowCommandOption(key, value) +
+                        CmdText(u" (a name sent by another program must be a full path; quillo --ipc-execute "
+                                u"and --ipc-request make it one in their own folder)"));
+    return false;
+  }
+  return true;
+}
+
 // An error of a command whose save of the book succeeded (rows refused, the
 // log not written) must not read as "nothing done": running the command again
 // would book its rows twice.
@@ -429,14 +471,19 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
   CStringW text;
   if (params.errorText.HasText()) {
     text = params.errorText;
-    text.Append(CmdText(u"\r\n"));
+    text.Append(CmdText(u"\n"));
   }
   // The messages in the order they were given: an import's refusals in the
   // order of the lines of its file.
   if (MsgMgr* messages = GetMsgMgr()) text.Append(messages->GetAllTextInOrder());
   CStringW path = params.log_file;
   if (params.document != nullptr) path = params.document->MakeAbsolutePath(path);
-  const std::string bytes = text.ToStdUtf8();
+  // Lines end with LF, as the command line's answers do.
+  std::string bytes;
+  for (const char byte : text.ToStdUtf8()) {
+    if (byte == '\n' && !bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    bytes.push_back(byte);
+  }
   // A log that is no regular file (/dev/null, a terminal, a pipe) cannot be
   // replaced by a temporary file: it is written in place.
   if (IsDeviceCommandTarget(path) ? WriteInPlace(path, bytes) : WriteCommandFile(path, bytes)) return;
@@ -538,6 +585,14 @@ bool CCmdExecute::SaveDocument(CmdExecute_param& params, const CStringW& path) {
     return true;
   }
   params.SetError(CmdError::kSaveFailed, path);
+  // A book another program keeps open (the program's own window, most
+  // often) cannot be replaced from the command line: the text says where
+  // the command can go instead.
+  if (params.fromCommandLine && IsFileWriteLocked(path) && ::access(path.ToStdUtf8().c_str(), W_OK) == 0) {
+    params.errorText.Append(CmdText(u" (the book is open in a running program, such as Quillo's window: close it "
+                                    u"there, or send the command to the running Quillo with quillo --ipc-execute "
+                                    u"\"cmd=... cmd_file=...\")"));
+  }
   return false;
 }
 
@@ -546,8 +601,9 @@ bool CCmdExecute::SaveDocument(CmdExecute_param& params, const CStringW& path) {
 int RunCommandLine(const ContCampo& arguments, CStringW& result, CStringW& errorText) {
   CmdExecute_param params;
   params.fromCommandLine = true;
-  params.ParseCommandLine(arguments);
   CCmdExecute executor;
+  // A command line refused when read is refused by the executor (with its log).
+  params.ParseCommandLine(arguments);
   executor.Execute(params);
   result = params.result;
   errorText = params.errorText;

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
@@ -75,20 +76,17 @@ class CmdExecute_param {
   CmdExecute_param(const CmdExecute_param&) = default;
   CmdExecute_param& operator=(const CmdExecute_param&) = default;
 
-  // Argument 1 is the program's path and is skipped; each further non-empty
-  // argument that starts with "-" is an option, any other a file name.
-  void ParseCommandLine(const ContCampo& arguments);
-  // TAB, CR and LF become blanks; the text is split at blanks, double quotes
-  // keep blanks together ("a b"); inside quotes "" stands for one quote.
-  void ParseCommandString(const CStringWBase& text);
+  // The readers of command text (shell/CommandText.h, the one quoting
+  // rule). Argument 1 is the program's path and is skipped; each further
+  // non-empty argument that starts with "-" is an option, any other a file
+  // name. False with error 10 when the text is refused: a quote not closed,
+  // a key given twice, a key no command reads, an option without a key.
+  bool ParseCommandLine(const ContCampo& arguments);
+  bool ParseCommandString(const CStringWBase& text);
   // Sets an option as a value, never parsed: blanks, quotes and "key=" in
   // the value stay part of it. The key is lower-cased; call ReadKnownKeys
   // after the last one.
   void SetOption(const char16_t* key, const CStringWBase& value);
-  // Each field: blanks trimmed, one leading "-" dropped, split at the first
-  // "=" (none: empty value), the key lower-cased; a repeated key keeps the
-  // last value. Empty fields are skipped.
-  void ParseOptions(const ContCampo& fields);
   void ReadKnownKeys();
   // The code and the error text "ccc: COMMAND ERROR:" + the code's message
   // with "@1" replaced by the text.
@@ -176,6 +174,10 @@ class CCmdExecute {
   static int ResolveColumn(CmdExecute_param& params, BDTabDati* table);
 
  private:
+  // The command is one of the language, names its file (set_language
+  // aside), and a name from another program is a full path; false with the
+  // error set (11, 10) when not, or when the text was refused when read.
+  static bool CheckCommandNames(CmdExecute_param& params);
   bool FindDocument(CmdExecute_param& params);
   void RunImport(CmdExecute_param& params);
   void RunDeleteLines(CmdExecute_param& params);
@@ -207,6 +209,9 @@ bool IsDeviceCommandTarget(const CStringWBase& path);
 // Writes the bytes into the device or pipe at the path as it is (a pipe
 // without a reader is not written); false when it cannot.
 bool WriteInPlace(const CStringWBase& path, const std::string& bytes);
+// A book's name with ".." in it, the folder resolved as the system resolves
+// it (a link before ".." is followed first); any other name as it is.
+CStringW SystemBookName(const CStringW& name);
 // Writes the bytes to that path through a temporary file renamed over it;
 // false when refused or not written (the old file is then whole).
 bool WriteCommandFile(const CStringWBase& path, const std::string& bytes);
@@ -214,17 +219,30 @@ bool WriteCommandFile(const CStringWBase& path, const std::string& bytes);
 // A short item ("GETCELL;file;table;row;column;XML") read into the record:
 // its fields are set as values (CmdExecute_param::SetOption), never parsed,
 // so a blank, a quote or "key=value" in a file name stays part of the name.
-// False, with nothing set, when the text is not a short item; true with
-// error 10 when the item lacks a field it needs.
+// False, with nothing set, when the text does not begin as an item does (a
+// word and ";"); true with error 11 naming it when the word is no item's
+// name as written (blanks before it, another letter case), and with error
+// 10 naming the form when a field it needs is missing or empty or there are
+// more fields than its form has.
 bool ReadCommandItem(const CStringWBase& text, CmdExecute_param& params);
+
+// The items' table: the item, its command, the keys its fields after the
+// file go to, its form.
+struct CommandItemForm {
+  const char16_t* name;
+  const char16_t* command;
+  std::vector<const char16_t*> keys;
+  const char16_t* form;
+};
+std::vector<CommandItemForm> CommandItemForms();
 
 // A parameter that must hold a whole number: digits only ("1,000", "1e2",
 // "2x", "+5" and "" are not), read whole; values beyond the largest int
 // become that. False when the text is not one.
 bool ReadCommandNumber(const CStringWBase& text, int32_t& value);
 
-// The parameters that must hold dates ("period_begin", "period_end", "perb",
-// "pere"): the first given with a text that is not a date (yyyy-mm-dd or
+// The parameters that must hold dates ("period_begin", "period_end"):
+// the first given with a text that is not a date (yyyy-mm-dd or
 // yyyymmdd), empty when all are valid.
 CStringW FindInvalidDateParameter(const ContCampoNomeValore& values);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "importexport/CmdExecute.h"
+#include "shell/CommandText.h"
 
 namespace {
 
@@ -12,13 +13,6 @@ namespace {
 constexpr size_t kMaxCommandTextUnits = 65536;
 
 CStringW CmdItemText(const char16_t* text) { return CStringW(text); }
-
-// A field as it stands, every unit of it.
-CStringW CmdItemValue(const std::u16string& text) {
-  CStringW value;
-  value.AssignChars(text.data(), static_cast<uint32_t>(text.size()));
-  return value;
-}
 
 // What an item needs: the command, how many fields (file first) it must
 // have, and the keys its further fields go to (after "cmd_file").
@@ -28,7 +22,7 @@ struct CmdItem {
   size_t needed;  // fields after the item's name that must not be empty
   std::vector<const char16_t*> keys;
   const char16_t* form;  // the item's form, for the error text
-  bool tableQuery;
+  bool tableQuery;       // takes "XML" (and GETCELL "NOFMT") after its fields
 };
 
 const std::vector<CmdItem>& CmdItems() {
@@ -37,20 +31,32 @@ const std::vector<CmdItem>& CmdItems() {
       {u"DOC_SAVE", u"file_save", 1, {}, u"DOC_SAVE;file", false},
       {u"DOC_CLOSE", u"file_close", 1, {}, u"DOC_CLOSE;file", false},
       {u"DOC_STATISTICS", u"fileinfo", 1, {}, u"DOC_STATISTICS;file", false},
-      {u"ACC_ACCOUNTCARD", u"acc_accountcard", 1, {u"cmd_p1", u"perb", u"pere"},
+      {u"ACC_ACCOUNTCARD", u"acc_accountcard", 1, {u"cmd_p1", u"period_begin", u"period_end"},
        u"ACC_ACCOUNTCARD;file;account;begin;end", false},
-      {u"ACC_VATREPORT", u"acc_vatreport", 1, {u"perb", u"pere"}, u"ACC_VATREPORT;file;begin;end", false},
-      {u"ACC_EXTERNALREPORT", u"acc_externalreport", 1, {u"acrfn", u"acrfg"}, u"ACC_EXTERNALREPORT;file;name;group",
+      {u"ACC_VATREPORT", u"acc_vatreport", 1, {u"period_begin", u"period_end"}, u"ACC_VATREPORT;file;begin;end",
        false},
-      {u"ACC_BALANCEPERIOD", u"acc_balanceperiod", 1, {u"perb", u"pere"}, u"ACC_BALANCEPERIOD;file;begin;end", false},
+      {u"ACC_EXTERNALREPORT", u"acc_externalreport", 1, {u"cmd_p1", u"cmd_p2"}, u"ACC_EXTERNALREPORT;file;name;group",
+       false},
+      {u"ACC_BALANCEPERIOD", u"acc_balanceperiod", 1, {u"period_begin", u"period_end"},
+       u"ACC_BALANCEPERIOD;file;begin;end", false},
       // The item names the simple recalculation, which the command language
       // calls "calc_simple".
       {u"ACC_RECALCULATESIMPLE", u"calc_simple", 1, {}, u"ACC_RECALCULATESIMPLE;file", false},
-      {u"TABLEINFO", u"get_tableinfo", 2, {u"cmd_table"}, u"TABLEINFO;file;table", true},
-      {u"GETLINE", u"get_line", 3, {u"cmd_table", u"cmd_row"}, u"GETLINE;file;table;row", true},
-      {u"GETCELL", u"get_cell", 4, {u"cmd_table", u"cmd_row", u"cmd_column"}, u"GETCELL;file;table;row;column", true},
+      {u"TABLEINFO", u"get_tableinfo", 2, {u"cmd_table"}, u"TABLEINFO;file;table[;XML]", true},
+      {u"GETLINE", u"get_line", 3, {u"cmd_table", u"cmd_row"}, u"GETLINE;file;table;row[;XML]", true},
+      {u"GETCELL", u"get_cell", 4, {u"cmd_table", u"cmd_row", u"cmd_column"},
+       u"GETCELL;file;table;row;column[;XML][;NOFMT]", true},
   };
   return items;
+}
+
+CStringW CmdItemNames() {
+  CStringW names;
+  for (const CmdItem& item : CmdItems()) {
+    if (names.HasText()) names.Append(CmdItemText(u", "));
+    names.Append(CmdItemText(item.name));
+  }
+  return names;
 }
 
 }  // namespace
@@ -69,50 +75,69 @@ bool ReadCommandNumber(const CStringWBase& text, int32_t& value) {
 }
 
 bool ReadCommandItem(const CStringWBase& text, CmdExecute_param& params) {
-  // Fields 0 to 9 split at ";"; further fields are ignored.
-  std::vector<std::u16string> fields(10);
-  const std::u16string_view view = text.View();
-  size_t start = 0;
-  size_t given = 0;
-  for (size_t n = 0; n < fields.size(); ++n) {
-    const size_t end = view.find(u';', start);
-    fields[n] = std::u16string(view.substr(start, end == std::u16string_view::npos ? view.size() - start : end - start));
-    given = n + 1;
-    if (end == std::u16string_view::npos) break;
-    start = end + 1;
+  std::vector<CStringW> fields;
+  if (!SplitCommandItem(text, fields)) {
+    // An item's name alone is that item without its fields.
+    for (const CmdItem& candidate : CmdItems()) {
+      if (text.View() == candidate.name) fields.assign(1, CStringW(text));
+    }
+    if (fields.empty()) return false;
   }
+  // A text that begins as an item is one: a name written otherwise
+  // ("getcell", " GETCELL", "TableInfo") is refused, never read as a
+  // command string (its file field would give options again).
   const CmdItem* item = nullptr;
   for (const CmdItem& candidate : CmdItems()) {
     if (fields[0] == candidate.name) item = &candidate;
   }
-  if (item == nullptr) return false;
+  params.handled = true;
+  if (item == nullptr) {
+    params.SetError(CmdError::kNotRecognised, fields[0] + CmdItemText(u" (the items are ") + CmdItemNames() +
+                                                  CmdItemText(u", written so, with nothing before them)"));
+    return true;
+  }
+  const auto refuse = [&] {
+    params.SetError(CmdError::kInvalidParameter, CmdItemText(item->form) + CmdItemText(u" expected"));
+    return true;
+  };
+  // The fields of the form; after them only the options of a table query,
+  // each once: "XML" names tables and columns by their XML names (else in
+  // the file's language), "NOFMT" asks GETCELL for the stored value. A
+  // field more (a name holding ";") makes the item refused.
+  const size_t formFields = 2 + item->keys.size();
+  bool xml = false;
+  bool noFormat = false;
+  for (size_t n = formFields; n < fields.size(); ++n) {
+    const bool isXml = item->tableQuery && (fields[n] == u"XML" || fields[n] == u"xml");
+    const bool isNoFormat = item->needed == 4 && (fields[n] == u"NOFMT" || fields[n] == u"nofmt");
+    if ((!isXml && !isNoFormat) || (isXml && xml) || (isNoFormat && noFormat)) return refuse();
+    xml = xml || isXml;
+    noFormat = noFormat || isNoFormat;
+  }
+  // A field the item needs that is missing or empty: the item cannot be run.
+  for (size_t n = 1; n <= item->needed; ++n) {
+    if (n >= fields.size() || fields[n].IsEmpty()) return refuse();
+  }
+  params.handled = false;
   // Every field is a value of its own key: nothing in a field is read as
-  // another option.
+  // another option. A field left empty sets nothing.
   params.SetOption(u"cmd", CmdItemText(item->command));
-  params.SetOption(u"cmd_file", CmdItemValue(fields[1]));
-  for (size_t n = 0; n < item->keys.size(); ++n) params.SetOption(item->keys[n], CmdItemValue(fields[n + 2]));
+  params.SetOption(u"cmd_file", fields[1]);
+  for (size_t n = 0; n < item->keys.size() && n + 2 < fields.size(); ++n) {
+    if (fields[n + 2].HasText()) params.SetOption(item->keys[n], fields[n + 2]);
+  }
   if (item->tableQuery) {
-    // Options in fields 4 to 9 (for GETCELL field 4 is also the column):
-    // "XML" names tables and columns by their XML names (else in the file's
-    // language), "NOFMT" asks GETCELL for the stored value.
-    bool xml = false;
-    bool noFormat = false;
-    for (size_t n = 4; n < fields.size(); ++n) {
-      if (fields[n] == u"XML" || fields[n] == u"xml") xml = true;
-      if (fields[n] == u"NOFMT" || fields[n] == u"nofmt") noFormat = true;
-    }
-    if (item->needed == 4 && noFormat) params.SetOption(u"cmd_op", CmdItemText(u"a"));
+    if (noFormat) params.SetOption(u"cmd_op", CmdItemText(u"a"));
     if (!xml) params.SetOption(u"cmd_names", CmdItemText(u"a"));
   }
   params.ReadKnownKeys();
-  // A field the item needs that is missing or empty: the item cannot be run.
-  bool complete = given > item->needed;
-  for (size_t n = 1; n <= item->needed && complete; ++n) complete = !fields[n].empty();
-  if (!complete) {
-    params.handled = true;
-    params.SetError(CmdError::kInvalidParameter, CmdItemText(item->form) + CmdItemText(u" expected"));
-  }
   return true;
+}
+
+std::vector<CommandItemForm> CommandItemForms() {
+  std::vector<CommandItemForm> forms;
+  for (const CmdItem& item : CmdItems()) forms.push_back({item.name, item.command, item.keys, item.form});
+  return forms;
 }
 
 void CCmdExecute::ExecuteDdeText(CmdExecute_param& params) {
@@ -129,8 +154,7 @@ void CCmdExecute::ExecuteDdeText(CmdExecute_param& params) {
     params.result = params.errorText;
     return;
   }
-  if (text.size() >= 2 && text.front() == u'[' && text.back() == u']') text = text.substr(1, text.size() - 2);
-  CStringW command(std::u16string(text).c_str());
+  const CStringW command = UnwrapCommandText(params.rawText);
   if (!ReadCommandItem(command, params)) params.ParseCommandString(command);
   if (params.errorCode == 0) {
     CCmdExecute executor;

@@ -31,6 +31,7 @@
 #include "importexport/DefStrutDatiExport.h"
 #include "importexport/ImportText.h"
 #include "importexport/ImportaBase.h"
+#include "shell/CommandText.h"
 #include "shell/MsgMgr.h"
 #include "shell/ReadLetterFlag.h"
 #include "shell/StringIds.h"
@@ -166,10 +167,8 @@ int CCmdExecute::ResolveRow(CmdExecute_param& params, BDTabDati* table) {
   const CStringW& text = params.cmd_row;
   if (text == u"0") return 0;
   const std::u16string_view view = text.View();
-  const size_t equals = view.find(u'=');
-  if (equals != std::u16string_view::npos) {
-    CStringW columnName(std::u16string(view.substr(0, equals)).c_str());
-    CStringW value(std::u16string(view.substr(equals + 1)).c_str());
+  CStringW columnName, value;
+  if (SplitRowKey(text, columnName, value)) {
     const ColonnaList& columns = table->GetColumns();
     const int column = params.xmlNames ? columns.FindColumnByXmlName(columnName, true)
                                        : columns.FindColumnByName(columnName, false);
@@ -213,6 +212,15 @@ void CCmdExecute::ExecuteTableQuery(CmdExecute_param& params) {
     return value;
   };
 
+  // A row or column not given is a missing parameter, not a row not found.
+  if ((params.cmd == u"get_cell" || params.cmd == u"get_line") && params.cmd_row.IsEmpty()) {
+    params.SetError(CmdError::kInvalidParameter, CmdTableText(u"cmd_row is missing"));
+    return;
+  }
+  if (params.cmd == u"get_cell" && params.cmd_column.IsEmpty()) {
+    params.SetError(CmdError::kInvalidParameter, CmdTableText(u"cmd_column is missing"));
+    return;
+  }
   if (params.cmd == u"get_cell") {
     const int row = ResolveRow(params, table);
     if (row < 0) return;
@@ -285,7 +293,7 @@ bool CmdWholeNumber(CmdExecute_param& params, const char16_t* key, const CString
     return false;
   }
   if (ReadCommandNumber(text, value) && value >= least) return true;
-  params.SetError(CmdError::kInvalidParameter, CStringW(key) + CmdTableText(u"=") + text +
+  params.SetError(CmdError::kInvalidParameter, ShowCommandOption(CStringW(key), text) +
                                                    CmdTableText(least > 0 ? u" (a whole number from 1)"
                                                                           : u" (a whole number from 0)"));
   return false;

@@ -1,27 +1,73 @@
 #include "importexport/CmdSocketService.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/FilePaths.h"
 #include "importexport/CmdExecute.h"
+#include "shell/CommandText.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 
 bool ReadFileOpenRequest(const CStringWBase& text, CmdExecute_param& params) {
-  std::u16string_view name = text.View();
-  if (name.find(u'\0') != std::u16string_view::npos) return false;
-  if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"') name = name.substr(1, name.size() - 2);
-  if (name.empty()) return false;
+  CStringW name;
+  if (!ReadOpenRequestName(text, name)) return false;
   // Set as values, never parsed: quotes, blanks and "key=" inside the name
   // stay part of it.
-  params.namedValues.SetValue(CStringW(u"cmd"), CStringW(u"file_open"));
-  params.namedValues.SetValue(CStringW(u"cmd_file"), CStringW(std::u16string(name).c_str()));
+  params.SetOption(u"cmd", CStringW(u"file_open"));
+  params.SetOption(u"cmd_file", name);
   params.ReadKnownKeys();
   return true;
 }
 
+std::string MakeClientFullPath(const std::string& name) {
+  const CStringW full = GetFullPath(CStringW::FromStdUtf8(name));
+  if (full.IsEmpty()) return std::string();
+  // ".." after a link is the system's to resolve (the running program does):
+  // cleaned as text it would name another folder.
+  bool dotDot = false;
+  for (const std::filesystem::path& part : std::filesystem::path(name)) dotDot = dotDot || part == "..";
+  if (!dotDot) return full.ToStdUtf8();
+  if (!name.empty() && name.front() == '/') return name;
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? std::string() : (here / name).string();
+}
+
 std::string MakeFileOpenRequestText(const std::string& name) {
-  return "\"" + GetFullPath(CStringW::FromStdUtf8(name)).ToStdUtf8() + "\"";
+  return WriteOpenRequestName(CStringW::FromStdUtf8(MakeClientFullPath(name))).ToStdUtf8();
+}
+
+std::string MakeCommandRequestText(const std::string& text) {
+  const CStringW command = CStringW::FromStdUtf8(text);
+  const auto absolute = [](const CStringW& value) {
+    if (value.IsEmpty() || value.View().front() == u'/') return value;
+    const std::string full = MakeClientFullPath(value.ToStdUtf8());
+    return full.empty() ? value : CStringW::FromStdUtf8(full);
+  };
+  std::vector<CStringW> fields;
+  if (SplitCommandItem(command, fields)) {
+    // An item's file is its second field.
+    if (fields.size() < 2 || fields[1].IsEmpty()) return text;
+    fields[1] = absolute(fields[1]);
+    return JoinCommandItem(fields).ToStdUtf8();
+  }
+  std::vector<CommandOption> options;
+  CStringW problem;
+  // A text the program will refuse goes as it is, to be refused there.
+  if (!ReadCommandString(command, options, problem)) return text;
+  CStringW name;
+  for (const CommandOption& option : options) {
+    if (option.key == u"cmd") name = option.value;
+  }
+  std::string out;
+  for (const CommandOption& option : options) {
+    const CStringW value = IsCommandFileOption(name, option.key) ? absolute(option.value) : option.value;
+    if (!out.empty()) out += ' ';
+    out += WriteCommandOption(option.key, value).ToStdUtf8();
+  }
+  return out;
 }
 
 void ReportCommandSocketOff(sys::CommandServer::StartStatus status, const std::string& folder,
@@ -95,6 +141,7 @@ sys::CommandAnswer AnswerCommandRequest(const sys::CommandRequest& request) {
   // closed, a table not found) is not reported as processed; its error text
   // tells the other program why.
   answer.processed = params.handled && params.errorCode == 0;
-  if (request.kind == sys::cmdsock::Kind::kRequest || !answer.processed) answer.text = params.result.ToStdUtf8();
+  // A query sent as an execute answers its result too.
+  answer.text = params.result.ToStdUtf8();
   return answer;
 }

@@ -13,7 +13,10 @@
 // "file_close" keeps a file with unsaved changes open (error 15). A request
 // that could not be read (too long, not UTF-8) answers error 10 unprocessed.
 // A command is answered as processed only when it was recognised and ran
-// without an error; otherwise the answer carries its error text.
+// without an error; otherwise the answer carries its error text. The answer
+// carries a query's result also for an execute. A file name in a command
+// string or item must be a full path (error 10 otherwise): another
+// program's working folder is not the program's.
 //
 // Threads: the user-interface thread only (the server's dispatcher brings
 // the request there).
@@ -35,6 +38,16 @@ bool ReadFileOpenRequest(const CStringWBase& text, CmdExecute_param& params);
 // quotes, which ReadFileOpenRequest reads back as that path whatever it
 // holds.
 std::string MakeFileOpenRequestText(const std::string& name);
+// A client's full path of a name in its own working folder (a name with
+// ".." is joined to the folder as it is, for the program to resolve as the
+// system does); empty when no full path can be made.
+std::string MakeClientFullPath(const std::string& name);
+// The text a client sends for a command string or short item: every file
+// option (cmd_file, log_file, export_ss, and cmd_p1 of import, export and
+// file_saveas; an item's file field) made a full path in the caller's
+// folder, the options written again by the one quoting rule. The running
+// program refuses a relative name from another program (error 10).
+std::string MakeCommandRequestText(const std::string& text);
 
 // Says once in the messages why commands from other programs are off after
 // the server's start answered the status (nothing when it listens or another

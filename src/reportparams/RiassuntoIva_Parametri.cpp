@@ -21,6 +21,8 @@ void RiassuntoIva_Parametri::ReadCommandParams(const ContCampoNomeValore& params
   params.TryGetValue(CStringW(u"vat_text"), singleCode);
   params.TryGetValue(CStringW(u"group_text"), singleGroup);
   params.TryGetValue(CStringW(u"vat_sort"), sortColumn);
+  // The period of the report ("period_begin", "period_end", "period_all").
+  period.ReadCommandParams(params);
 }
 
 void RiassuntoIva_Parametri::LoadFromRecord(const ContCampo& record, int base) {

@@ -12,6 +12,8 @@ void SchedaConto_Parametri::ReadCommandParams(const ContCampoNomeValore& params)
     ReadLetterFlag(value, u'C', repeatHeaders);
   }
   if (params.TryGetValue(CStringW(u"cmd_p2"), value) && value.HasText()) linesBeforeEnd = value.ToInt();
+  // The period of the card ("period_begin", "period_end", "period_all").
+  period.ReadCommandParams(params);
 }
 
 void SchedaConto_Parametri::LoadFromRecord(const ContCampo& record, int base) {

@@ -797,12 +797,12 @@ inline constexpr unsigned kMsgNotIncomeExpenseFile = 9422;      // "This file is
 
 // --- The command language and commands of other programs ---
 inline constexpr unsigned kCmdUnsavedChanges = 3084;         // "File with unsaved changes not closed: @1"
-inline constexpr unsigned kCmdFileNotFound = 3085;           // "File not found"
-inline constexpr unsigned kCmdTableNotFound = 3086;          // "Table not found"
-inline constexpr unsigned kCmdColumnNotFound = 3087;         // "Column not found"
-inline constexpr unsigned kCmdRowNotFound = 3088;            // "Row not found"
-inline constexpr unsigned kCmdCompareColumnNotFound = 3089;  // "Comparison column not found"
-inline constexpr unsigned kCmdCompareValueNotFound = 3090;   // "Comparison value not found"
+inline constexpr unsigned kCmdFileNotFound = 3085;           // "File not found: @1"
+inline constexpr unsigned kCmdTableNotFound = 3086;          // "Table not found: @1"
+inline constexpr unsigned kCmdColumnNotFound = 3087;         // "Column not found: @1"
+inline constexpr unsigned kCmdRowNotFound = 3088;            // "Row not found: @1"
+inline constexpr unsigned kCmdCompareColumnNotFound = 3089;  // "Comparison column not found: @1"
+inline constexpr unsigned kCmdCompareValueNotFound = 3090;   // "Comparison value not found: @1"
 inline constexpr unsigned kCmdInvalidParameter = 3091;       // "Parameter not valid: @1"
 inline constexpr unsigned kCmdErrorPrefix = 3092;            // "COMMAND ERROR:"
 inline constexpr unsigned kCmdRowsRefused = 20050;           // "Rows refused by the import: @1"

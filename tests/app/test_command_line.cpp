@@ -113,6 +113,8 @@ class ProgramRunner {
 
   // Settings added to (or, named again, read after) the ones above.
   std::vector<std::string> extraEnvironment;
+  // The working folder of the programs started next; empty: the test's.
+  std::string workingFolder;
 
   // Starts the program and leaves it running (its output thrown away); the
   // caller ends it with Stop.
@@ -153,6 +155,7 @@ class ProgramRunner {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t child = -1;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -190,6 +193,24 @@ class ProgramCommandLine : public ::testing::Test {
     // the end).
     EXPECT_EQ(run.out.empty() ? ' ' : run.out.back(), '\n') << run.out;
     return run.out.empty() ? run.out : run.out.substr(0, run.out.size() - 1);
+  }
+
+  // The transactions table's description of the book as the running
+  // program answers it ("--ipc-request" TABLEINFO).
+  ProgramRun TableInfo(const std::string& name) {
+    return Quillo({"--ipc-request", "TABLEINFO;" + name + ";Transactions;XML"});
+  }
+
+  // The running program's answer for the book once it answers (it is up
+  // when it answers for a file it opened).
+  ProgramRun WhenAnswering(const std::string& name) {
+    ProgramRun ready;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+      ready = TableInfo(name);
+      if (ready.code == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return ready;
   }
 
   // What a full recheck of the saved book changes.
@@ -235,7 +256,7 @@ TEST_F(ProgramCommandLine, ImportAndDeletionSaveBooksWithRecheckedTotals) {
   EXPECT_EQ(rest.code, 0);
   const ProgramRun info =
       Quillo({"-cmd=get_tableinfo", "-cmd_file=" + book, "-cmd_table=Transactions", "-cmd_exit=1"});
-  EXPECT_EQ(info.out.substr(0, 13), "LineCount\t2\r\n");
+  EXPECT_EQ(info.out.substr(0, 12), "LineCount\t2\n");
   EXPECT_EQ(SavedBookDifferences(), std::vector<std::string>());
 }
 
@@ -273,7 +294,7 @@ TEST_F(ProgramCommandLine, ImportedRowsAreDatedAsWrittenOrRefusedWithTheirLine) 
       EXPECT_TRUE(date == (i == 5 ? "20260413" : "20260304")) << date;
     }
     const std::string refusal = "[Transactions : Line " + std::to_string(i + 2) + ", Column Date] \"" + dates[i] +
-                                "\" Invalid date \r\n";
+                                "\" Invalid date \n";
     EXPECT_EQ(found + (written.find(refusal) != std::string::npos ? 1 : 0), 1) << written;
     if (found == 0) ++refused;
   }
@@ -283,7 +304,7 @@ TEST_F(ProgramCommandLine, ImportedRowsAreDatedAsWrittenOrRefusedWithTheirLine) 
   EXPECT_EQ(imported.code, 16);
   EXPECT_EQ(imported.err, "016: COMMAND ERROR:Rows refused by the import: " + std::to_string(refused) +
                               " (the book was saved)\n");
-  EXPECT_NE(written.find("[Transactions : Line 8, Column Debit A/C] \"1O20\" Debit account not found\r\n"),
+  EXPECT_NE(written.find("[Transactions : Line 8, Column Debit A/C] \"1O20\" Debit account not found\n"),
             std::string::npos)
       << written;
   EXPECT_NE(written.find("[Transactions : Line 9] \"2026-03-02\tpaid rent\tmarch\t6000\t1020\t1500.00\" The line "
@@ -325,7 +346,14 @@ TEST_F(ProgramCommandLine, FailedSavesAndWritesEndWithTheirOwnCode) {
     const ProgramRun run = Quillo(arguments);
     EXPECT_EQ(run.code, 17);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, notSaved + c.named + "\n");
+    // A book another program holds (the program's window, most often): the
+    // text says how to reach the running program instead.
+    EXPECT_EQ(run.err, notSaved + c.named +
+                           (c.held ? " (the book is open in a running program, such as Quillo's window: close it "
+                                     "there, or send the command to the running Quillo with quillo --ipc-execute "
+                                     "\"cmd=... cmd_file=...\")"
+                                   : "") +
+                           "\n");
     EXPECT_EQ(ReadProgramFile(book), before);
   }
   EXPECT_FALSE(std::filesystem::exists(missing));
@@ -359,7 +387,7 @@ TEST_F(ProgramCommandLine, FilesThatCannotBeReadAreNotMissing) {
   } cases[] = {
       {noise, 18, "018: COMMAND ERROR:Invalid file format: " + noise + "\n"},
       {cut, 18, "018: COMMAND ERROR:Invalid file format: " + cut + "\n"},
-      {missing, 4, "004: COMMAND ERROR:File not found\n"},
+      {missing, 4, "004: COMMAND ERROR:File not found: " + missing + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -624,33 +652,97 @@ TEST_F(ProgramCommandLine, TheRunningProgramTellsNamesApartByLetterCase) {
   ASSERT_EQ(shortened.code, 0) << shortened.err;
   const pid_t program = runner.Start({QUILLO_PROGRAM, "-platform", "offscreen", lower});
   ASSERT_GT(program, 0);
-  const auto info = [this](const std::string& name) {
-    return Quillo({"--ipc-request", "TABLEINFO;" + name + ";Transactions;XML"});
-  };
-  // Up when it answers for the file it opened.
-  ProgramRun ready;
-  for (int attempt = 0; attempt < 300; ++attempt) {
-    ready = info(lower);
-    if (ready.code == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  const auto info = [this](const std::string& name) { return TableInfo(name); };
+  const ProgramRun ready = WhenAnswering(lower);
   ASSERT_EQ(ready.code, 0) << ready.err;
-  EXPECT_EQ(ready.out.substr(0, 14), "LineCount\t40\r\n");
+  EXPECT_EQ(ready.out.substr(0, 13), "LineCount\t40\n");
 
   const ProgramRun deleted = Quillo({"--ipc-execute", "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=30 "
                                                       "\"cmd_file=" + upper + "\""});
   EXPECT_EQ(deleted.code, 1);
-  EXPECT_EQ(deleted.out, "004: COMMAND ERROR:File not found\n");
-  EXPECT_EQ(info(lower).out.substr(0, 14), "LineCount\t40\r\n");
+  EXPECT_EQ(deleted.out, "004: COMMAND ERROR:File not found: " + upper + "\n");
+  EXPECT_EQ(info(lower).out.substr(0, 13), "LineCount\t40\n");
   const ProgramRun notOpen = info(upper);
   EXPECT_EQ(notOpen.code, 1);
-  EXPECT_EQ(notOpen.out, "004: COMMAND ERROR:File not found\n");
+  EXPECT_EQ(notOpen.out, "004: COMMAND ERROR:File not found: " + upper + "\n");
 
   const ProgramRun opened = Quillo({"--ipc-open", upper});
   EXPECT_EQ(opened.code, 0) << opened.out << opened.err;
-  EXPECT_EQ(info(upper).out.substr(0, 14), "LineCount\t35\r\n");
-  EXPECT_EQ(info(lower).out.substr(0, 14), "LineCount\t40\r\n");
+  EXPECT_EQ(info(upper).out.substr(0, 13), "LineCount\t35\n");
+  EXPECT_EQ(info(lower).out.substr(0, 13), "LineCount\t40\n");
   ProgramRunner::Stop(program);
+}
+
+// A script's names are its own folder's: with a book of the same name open
+// from the running program's folder and from the script's, "--ipc-execute"
+// from the script's folder works on the script's book (the client sends the
+// full path). A query sent with "--ipc-execute" prints its answer, and the
+// answers end their lines with LF.
+TEST_F(ProgramCommandLine, ClientsNameFilesInTheirOwnFolder) {
+  TempFolder programFolder;
+  const std::string theirs = programFolder.File("books.ac2");
+  std::filesystem::copy_file(book, theirs);
+  runner.workingFolder = programFolder.Path();
+  const pid_t program = runner.Start({QUILLO_PROGRAM, "-platform", "offscreen", theirs, book});
+  ASSERT_GT(program, 0);
+  runner.workingFolder = folder.Path();
+  const auto count = [this](const std::string& name) { return TableInfo(name); };
+  const ProgramRun ready = WhenAnswering(book);
+  ASSERT_EQ(ready.code, 0) << ready.err;
+  EXPECT_EQ(ready.out, "LineCount\t40\nFieldCount\t31"
+                           "\nTableNameXml\tTransactions\nTableName\tTransactions\n");
+
+  const ProgramRun deleted = Quillo({"--ipc-execute", "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=5 "
+                                                      "cmd_file=books.ac2"});
+  EXPECT_EQ(deleted.code, 0) << deleted.out << deleted.err;
+  EXPECT_EQ(count(book).out.substr(0, 13), "LineCount\t35\n");
+  EXPECT_EQ(count("books.ac2").out.substr(0, 13), "LineCount\t35\n");
+  EXPECT_EQ(count(theirs).out.substr(0, 13), "LineCount\t40\n");
+
+  // A query sent as an execute prints its answer as a request does.
+  const ProgramRun cell = Quillo({"--ipc-execute", "cmd=get_cell cmd_table=Transactions cmd_row=1 "
+                                                   "cmd_column=Description cmd_names=a cmd_file=books.ac2"});
+  const ProgramRun asked = Quillo({"--ipc-request", "GETCELL;books.ac2;Transactions;1;Description"});
+  EXPECT_EQ(cell.code, 0) << cell.err;
+  EXPECT_FALSE(cell.out.empty());
+  EXPECT_EQ(cell.out, asked.out);
+  const ProgramRun line = Quillo({"--ipc-request", "GETLINE;books.ac2;Accounts;0;XML"});
+  EXPECT_EQ(line.out.substr(0, 11), "LineNum\t0\nI");
+  EXPECT_EQ(line.out.find('\r'), std::string::npos);
+
+  // The command line cannot save a book the window holds: it says how to
+  // reach the running program.
+  const std::string before = ReadProgramFile(book);
+  const ProgramRun imported = Quillo({"-cmd=import", "-cmd_file=" + book, "-cmd_table=Transactions", "-cmd_p1=" + rows,
+                                      "-cmd_exit=1"});
+  EXPECT_EQ(imported.code, 17);
+  EXPECT_EQ(imported.err, "017: COMMAND ERROR:File not saved or written: " + book +
+                              " (the book is open in a running program, such as Quillo's window: close it there, or "
+                              "send the command to the running Quillo with quillo --ipc-execute \"cmd=... "
+                              "cmd_file=...\")\n");
+  EXPECT_EQ(ReadProgramFile(book), before);
+  ProgramRunner::Stop(program);
+}
+
+// A value is taken whole: blanks at its end are part of the name, on the
+// command line as in command strings ("twin.ac2 " is not "twin.ac2").
+TEST_F(ProgramCommandLine, ValuesEndingInBlanksAreTakenWhole) {
+  const std::string twin = folder.File("twin.ac2");
+  std::filesystem::copy_file(book, twin);
+  const std::string before = ReadProgramFile(twin);
+  const ProgramRun deleted = Quillo({"-cmd=deletelines", "-cmd_file=" + twin + " ", "-cmd_table=Transactions",
+                                     "-cmd_p1=1", "-cmd_p2=30", "-cmd_exit=1"});
+  EXPECT_EQ(deleted.code, 4);
+  EXPECT_EQ(deleted.err, "004: COMMAND ERROR:File not found: " + twin + " \n");
+  EXPECT_EQ(ReadProgramFile(twin), before);
+
+  const std::string out = folder.File("out.txt");
+  std::ofstream(out, std::ios::binary) << "the user's text\n";
+  const ProgramRun exported = Quillo({"-cmd=export", "-cmd_file=" + book, "-cmd_table=Accounts", "-cmd_p2=txt",
+                                      "-cmd_p1=" + out + " ", "-cmd_exit=1"});
+  EXPECT_EQ(exported.code, 0) << exported.err;
+  EXPECT_EQ(ReadProgramFile(out), "the user's text\n");
+  EXPECT_NE(ReadProgramFile(out + " ").find("Cash"), std::string::npos);
 }
 
 }  // namespace

@@ -75,8 +75,10 @@ TEST(FilePaths, ReplaceExtension) {
 }
 
 TEST(FilePaths, AbsoluteAndRelativeToABase) {
-  EXPECT_EQ(MakeAbsolutePath(W(u"/books/main.ac2"), W(u"sub/x.ac2  ")), W(u"/books/sub/x.ac2"));
-  EXPECT_EQ(MakeAbsolutePath(W(u"/books/main.ac2"), W(u"/other/x.ac2 ")), W(u"/other/x.ac2"));
+  // The name whole: blanks at its end are part of it (another file).
+  EXPECT_EQ(MakeAbsolutePath(W(u"/books/main.ac2"), W(u"sub/x.ac2  ")), W(u"/books/sub/x.ac2  "));
+  EXPECT_EQ(MakeAbsolutePath(W(u"/books/main.ac2"), W(u"/other/x.ac2 ")), W(u"/other/x.ac2 "));
+  EXPECT_EQ(MakeAbsolutePath(W(u"/books/main.ac2"), W(u"sub/x.ac2")), W(u"/books/sub/x.ac2"));
   EXPECT_EQ(MakeAbsolutePath(W(u"main.ac2"), W(u"/abs.ac2")), W(u"/abs.ac2"));
   EXPECT_EQ(MakeAbsolutePath(W(u"main.ac2"), W(u"x.ac2")), GetFullPath(W(u"x.ac2")));
 

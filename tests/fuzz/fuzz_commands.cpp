@@ -23,6 +23,7 @@
 #include "foundation/CStringW.h"
 #include "importexport/CmdExecute.h"
 #include "importexport/CmdSocketService.h"
+#include "shell/CommandText.h"
 #include "platform/sys/CommandSocket.h"
 
 namespace {
@@ -45,93 +46,81 @@ void FuzzCommandString(const char* bytes, size_t size) {
   if (!sys::IsValidUtf8Text(text)) return;
   const CStringW command = CStringW::FromStdUtf8(text);
   CmdExecute_param params;
-  params.ParseCommandString(command);
-  // The known keys read back from "key=value" of their stored values, when
-  // these hold no blank, quote or backslash (which would need quoting).
-  const ContCampo& names = params.namedValues.Names();
-  const ContCampo& values = params.namedValues.Values();
-  std::u16string rebuilt;
-  for (int position = names.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
-       position = names.NextEntry(position)) {
-    CStringW name, value;
-    names.ExtractValue(position, name);
-    values.GetField(names.GetEntryKey(position), value);
-    if (name.View().front() == u'-') return;  // one more "-" would be dropped
-    for (char16_t unit : std::u16string(name.View()) + std::u16string(value.View())) {
-      if (unit == u' ' || unit == u'"' || unit == u'\\' || unit == u'\t' || unit == u'\r' || unit == u'\n') return;
+  const bool read = params.ParseCommandString(command);
+  if (!read) {
+    if (params.errorCode != CmdError::kInvalidParameter) __builtin_trap();
+  } else {
+    // Every option read back whole from its own text written by the one
+    // quoting rule, whatever it holds.
+    const ContCampo& names = params.namedValues.Names();
+    const ContCampo& values = params.namedValues.Values();
+    CStringW rebuilt;
+    for (int position = names.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+         position = names.NextEntry(position)) {
+      CStringW name, value;
+      names.ExtractValue(position, name);
+      values.GetField(names.GetEntryKey(position), value);
+      if (!IsCommandKey(name)) __builtin_trap();
+      if (rebuilt.HasText()) rebuilt.Append(CStringW(u" "));
+      rebuilt.Append(WriteCommandOption(name, value));
     }
-    rebuilt += std::u16string(name.View()) + u"=" + std::u16string(value.View()) + u" ";
-  }
-  CmdExecute_param again;
-  again.ParseCommandString(CStringW(rebuilt.c_str()));
-  if (!(again.cmd == params.cmd) || !(again.cmd_file == params.cmd_file) || !(again.cmd_p1 == params.cmd_p1) ||
-      again.exit != params.exit || again.xmlNames != params.xmlNames) {
-    __builtin_trap();
+    CmdExecute_param again;
+    if (!again.ParseCommandString(rebuilt)) __builtin_trap();
+    for (int position = names.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+         position = names.NextEntry(position)) {
+      CStringW name, value;
+      names.ExtractValue(position, name);
+      values.GetField(names.GetEntryKey(position), value);
+      if (!(again.GetValue(std::u16string(name.View()).c_str()) == value)) __builtin_trap();
+    }
+    if (!(again.cmd == params.cmd) || !(again.cmd_file == params.cmd_file) || !(again.cmd_p1 == params.cmd_p1) ||
+        again.exit != params.exit || again.xmlNames != params.xmlNames) {
+      __builtin_trap();
+    }
   }
   CmdExecute_param item;
   ReadCommandItem(command, item);
 }
 
-// The keys each short item may set (cmd and cmd_file besides).
-struct FuzzItem {
-  const char* name;
-  std::vector<std::u16string> keys;  // the keys of fields 2, 3, ...
-  bool tableQuery;
-};
-
-const FuzzItem kFuzzItems[] = {
-    {"DOC_OPEN", {}, false},
-    {"DOC_SAVE", {}, false},
-    {"DOC_CLOSE", {}, false},
-    {"DOC_STATISTICS", {}, false},
-    {"ACC_ACCOUNTCARD", {u"cmd_p1", u"perb", u"pere"}, false},
-    {"ACC_VATREPORT", {u"perb", u"pere"}, false},
-    {"ACC_EXTERNALREPORT", {u"acrfn", u"acrfg"}, false},
-    {"ACC_BALANCEPERIOD", {u"perb", u"pere"}, false},
-    {"ACC_RECALCULATESIMPLE", {}, false},
-    {"TABLEINFO", {u"cmd_table"}, true},
-    {"GETLINE", {u"cmd_table", u"cmd_row"}, true},
-    {"GETCELL", {u"cmd_table", u"cmd_row", u"cmd_column"}, true},
-};
-
-void FuzzCommandItem(const FuzzItem& item, const char* bytes, size_t size) {
+void FuzzCommandItem(const CommandItemForm& item, const char* bytes, size_t size) {
   const std::string rest(bytes, size);
   if (!sys::IsValidUtf8Text(rest)) return;
-  const std::string text = std::string(item.name) + ";" + rest;
-  const CStringW command = CStringW::FromStdUtf8(text);
+  const CStringW command = CStringW(item.name) + CStringW(u";") + CStringW::FromStdUtf8(rest);
   CmdExecute_param params;
   if (!ReadCommandItem(command, params)) __builtin_trap();
-  // The fields as the item splits them: at ";", ten at most.
+  const ContCampo& names = params.namedValues.Names();
+  if (params.errorCode != 0) {
+    // Refused (a field missing, or more than the form has): nothing set.
+    if (params.errorCode != CmdError::kInvalidParameter || names.NextEntry(ContCampo::kNoEntry) != ContCampo::kNoEntry) {
+      __builtin_trap();
+    }
+    return;
+  }
+  // The fields as they stand between the ";".
   std::vector<std::u16string> fields;
   const std::u16string_view view = command.View();
-  size_t start = 0;
-  while (fields.size() < 10) {
+  for (size_t start = 0;;) {
     const size_t end = view.find(u';', start);
     fields.emplace_back(view.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
     if (end == std::u16string_view::npos) break;
     start = end + 1;
   }
-  fields.resize(10);
-  const auto value = [&params](const std::u16string& key) {
-    return std::u16string(params.GetValue(key.c_str()).View());
-  };
-  if (value(u"cmd_file") != fields[1]) __builtin_trap();
+  if (fields.size() > item.keys.size() + 4) __builtin_trap();
+  fields.resize(item.keys.size() + 2);
   if (!(params.cmd_file.View() == fields[1])) __builtin_trap();
   for (size_t n = 0; n < item.keys.size(); ++n) {
-    if (value(item.keys[n]) != fields[n + 2]) __builtin_trap();
+    if (std::u16string(params.GetValue(item.keys[n]).View()) != fields[n + 2]) __builtin_trap();
   }
   // Nothing but the item's own keys.
-  const ContCampo& names = params.namedValues.Names();
   for (int at = names.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = names.NextEntry(at)) {
     CStringW name;
     names.ExtractValue(at, name);
     const std::u16string key(name.View());
-    bool known = key == u"cmd" || key == u"cmd_file";
-    for (const std::u16string& own : item.keys) known = known || key == own;
-    if (item.tableQuery) known = known || key == u"cmd_names" || key == u"cmd_op";
+    bool known = key == u"cmd" || key == u"cmd_file" || key == u"cmd_names" || key == u"cmd_op";
+    for (const char16_t* own : item.keys) known = known || key == own;
     if (!known) __builtin_trap();
   }
-  if (params.exit || params.log_file.HasText() || params.cmd_pw.HasText() || params.cmd_p2.HasText()) __builtin_trap();
+  if (params.exit || params.log_file.HasText() || params.cmd_pw.HasText()) __builtin_trap();
 }
 
 void FuzzFileOpenRequest(const char* bytes, size_t size) {
@@ -176,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((data[0] & 1) == 0) {
     FuzzFrame(bytes, size - 1, static_cast<size_t>(data[0] / 2) + 1);
   } else if ((data[0] & 4) != 0) {
-    const size_t count = sizeof kFuzzItems / sizeof kFuzzItems[0];
-    FuzzCommandItem(kFuzzItems[(data[0] / 8) % count], bytes, size - 1);
+    static const std::vector<CommandItemForm> items = CommandItemForms();
+    FuzzCommandItem(items[(data[0] / 8) % items.size()], bytes, size - 1);
   } else if ((data[0] & 2) != 0) {
     FuzzFileOpenRequest(bytes, size - 1);
   } else {

@@ -93,30 +93,53 @@ TEST(CmdExecuteParse, CommandStringsAndCommandLines) {
     const char* p1;
     bool exit;
     bool xmlNames;
+    int code;  // 10: refused when read
   };
   const Case cases[] = {
-      {"plain", "cmd=get_cell cmd_file=a.ac2", "get_cell", "a.ac2", "", false, true},
-      {"capital keys", "CMD=get_cell Cmd_File=a.ac2", "get_cell", "a.ac2", "", false, true},
-      {"capital command kept", "cmd=GET_CELL", "GET_CELL", "", "", false, true},
-      {"= in a value", "cmd=x cmd_p1=Account=1000=b", "x", "", "Account=1000=b", false, true},
-      {"quoted blanks", "cmd=x \"cmd_file=/my books/a.ac2\"", "x", "/my books/a.ac2", "", false, true},
-      {"tabs and line ends", "cmd=x\tcmd_p1=y\r\ncmd_exit=1", "x", "", "y", true, true},
-      {"leading minus", "-cmd=x -cmd_exit=1", "x", "", "", true, true},
-      {"exit other than 1", "cmd=x cmd_exit=yes", "x", "", "", false, true},
-      {"names in the language", "cmd=x cmd_names=a", "x", "", "", false, false},
-      {"repeated key keeps the last", "cmd=x cmd_p1=1 cmd_p1=2", "x", "", "2", false, true},
-      {"key without value", "cmd=x cmd_p1", "x", "", "", false, true},
-      {"unbalanced quote", "cmd=x \"cmd_p1=a b", "x", "", "a b", false, true},
+      {"plain", "cmd=get_cell cmd_file=a.ac2", "get_cell", "a.ac2", "", false, true, 0},
+      {"capital keys", "CMD=get_cell Cmd_File=a.ac2", "get_cell", "a.ac2", "", false, true, 0},
+      {"capital command kept", "cmd=GET_CELL", "GET_CELL", "", "", false, true, 0},
+      {"= in a value", "cmd=x cmd_p1=Account=1000=b", "x", "", "Account=1000=b", false, true, 0},
+      {"quoted blanks", "cmd=x \"cmd_file=/my books/a.ac2\"", "x", "/my books/a.ac2", "", false, true, 0},
+      {"quoted value", "cmd=x cmd_file=\"/my books/a.ac2\"", "x", "/my books/a.ac2", "", false, true, 0},
+      {"tabs and line ends", "cmd=x\tcmd_p1=y\r\ncmd_exit=1", "x", "", "y", true, true, 0},
+      {"leading minus", "-cmd=x -cmd_exit=1", "x", "", "", true, true, 0},
+      {"exit other than 1", "cmd=x cmd_exit=yes", "x", "", "", false, true, 0},
+      {"names in the language", "cmd=x cmd_names=a", "x", "", "", false, false, 0},
+      {"key without value", "cmd=x cmd_p1", "x", "", "", false, true, 0},
+      // Values are taken whole: blanks at their ends, TABs, backslashes.
+      {"blanks at the end kept", "cmd=x \"cmd_file=twin.ac2 \" cmd_p1=\" out.txt \"", "x", "twin.ac2 ", " out.txt ",
+       false, true, 0},
+      {"tab inside quotes kept", "cmd=x cmd_p1=\"a\tb\r\nc\"", "x", "", "a\tb\r\nc", false, true, 0},
+      {"a backslash is a character", "cmd=x cmd_file=\"a\\\"\"\" cmd_p1=\"b\\\"", "x", "a\\\"", "b\\", false, true, 0},
+      {"doubled quotes", "cmd=x cmd_file=\"the \"\"best\"\" books.ac2\"", "x", "the \"best\" books.ac2", "", false, true, 0},
+      // Refused whole: what would be read another way than written.
+      {"repeated key", "cmd=x cmd_p1=1 cmd_p1=2", "x", "", "1", false, true, 10},
+      {"unbalanced quote", "cmd=x \"cmd_p1=a b", "", "", "", false, true, 10},
+      {"unknown option", "cmd=x log_fle=log.txt", "x", "", "", false, true, 10},
+      {"option without a key", "cmd=x =y", "x", "", "", false, true, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CmdExecute_param params;
-    params.ParseCommandString(CmdW(c.text));
+    EXPECT_EQ(params.ParseCommandString(CmdW(c.text)), c.code == 0);
+    EXPECT_EQ(params.errorCode, c.code);
     EXPECT_EQ(CmdU8(params.cmd), c.cmd);
     EXPECT_EQ(CmdU8(params.cmd_file), c.file);
     EXPECT_EQ(CmdU8(params.cmd_p1), c.p1);
     EXPECT_EQ(params.exit, c.exit);
     EXPECT_EQ(params.xmlNames, c.xmlNames);
+  }
+  const std::pair<const char*, const char*> refusals[] = {
+      {"cmd=x cmd_p1=1 cmd_p1=2", "010: COMMAND ERROR:Parameter not valid: cmd_p1 (given twice)"},
+      {"cmd=x \"cmd_p1=a b", "010: COMMAND ERROR:Parameter not valid: a quote (\") that is not closed"},
+      {"cmd=x log_fle=log.txt", "010: COMMAND ERROR:Parameter not valid: log_fle (no command reads this option)"},
+      {"cmd=x =y", "010: COMMAND ERROR:Parameter not valid: =y (an option without a key)"},
+  };
+  for (const auto& [text, error] : refusals) {
+    CmdExecute_param params;
+    params.ParseCommandString(CmdW(text));
+    EXPECT_EQ(CmdU8(params.errorText), error);
   }
 
   ContCampo arguments;
@@ -145,9 +168,11 @@ TEST(CmdExecuteParse, ErrorTexts) {
   const Case cases[] = {
       {1, "cmd_p1", "001: COMMAND ERROR:Parameter missing: cmd_p1"},
       {4, "", "004: COMMAND ERROR:File not found"},
-      {5, "Nothing", "005: COMMAND ERROR:Table not found"},
+      {4, "/b/books.ac2", "004: COMMAND ERROR:File not found: /b/books.ac2"},
+      {5, "Nothing", "005: COMMAND ERROR:Table not found: Nothing"},
       {6, "", "006: COMMAND ERROR:Column not found"},
       {7, "", "007: COMMAND ERROR:Row not found"},
+      {7, "Account=9999", "007: COMMAND ERROR:Row not found: Account=9999"},
       {8, "", "008: COMMAND ERROR:Comparison column not found"},
       {9, "", "009: COMMAND ERROR:Comparison value not found"},
       {10, "period_end", "010: COMMAND ERROR:Parameter not valid: period_end"},
@@ -176,7 +201,7 @@ TEST(CmdExecuteParse, CommandDates) {
     EXPECT_EQ(IsCommandDateText(CmdW(text)), valid);
     ContCampoNomeValore values;
     values.SetValue(CmdW("cmd"), CmdW("acc_balanceperiod"));
-    values.SetValue(CmdW("perb"), CmdW("2024-01-01"));
+    values.SetValue(CmdW("period_begin"), CmdW("2024-01-01"));
     values.SetValue(CmdW("period_end"), CmdW(text));
     EXPECT_EQ(CmdU8(FindInvalidDateParameter(values)), valid ? "" : "period_end");
   }
@@ -217,13 +242,15 @@ TEST(CmdExecuteItems, ReadsShortItemsAsValues) {
       {"DOC_CLOSE;a.ac2", "cmd=file_close|cmd_file=a.ac2"},
       {"DOC_STATISTICS;a.ac2", "cmd=fileinfo|cmd_file=a.ac2"},
       {"ACC_ACCOUNTCARD;a.ac2;1000;2026-01-01;2026-12-31",
-       "cmd=acc_accountcard|cmd_file=a.ac2|cmd_p1=1000|perb=2026-01-01|pere=2026-12-31"},
-      {"ACC_VATREPORT;a.ac2;b;e", "cmd=acc_vatreport|cmd_file=a.ac2|perb=b|pere=e"},
-      {"ACC_EXTERNALREPORT;a.ac2;n;g", "acrfg=g|acrfn=n|cmd=acc_externalreport|cmd_file=a.ac2"},
-      {"ACC_BALANCEPERIOD;a.ac2;b;e", "cmd=acc_balanceperiod|cmd_file=a.ac2|perb=b|pere=e"},
+       "cmd=acc_accountcard|cmd_file=a.ac2|cmd_p1=1000|period_begin=2026-01-01|period_end=2026-12-31"},
+      {"ACC_ACCOUNTCARD;a.ac2;1000", "cmd=acc_accountcard|cmd_file=a.ac2|cmd_p1=1000"},
+      {"ACC_VATREPORT;a.ac2;b;e", "cmd=acc_vatreport|cmd_file=a.ac2|period_begin=b|period_end=e"},
+      {"ACC_VATREPORT;a.ac2;;e", "cmd=acc_vatreport|cmd_file=a.ac2|period_end=e"},
+      {"ACC_EXTERNALREPORT;a.ac2;n;g", "cmd=acc_externalreport|cmd_file=a.ac2|cmd_p1=n|cmd_p2=g"},
+      {"ACC_BALANCEPERIOD;a.ac2;b;e", "cmd=acc_balanceperiod|cmd_file=a.ac2|period_begin=b|period_end=e"},
       {"ACC_RECALCULATESIMPLE;a.ac2", "cmd=calc_simple|cmd_file=a.ac2"},
       {"TABLEINFO;a.ac2;Accounts", "cmd=get_tableinfo|cmd_file=a.ac2|cmd_names=a|cmd_table=Accounts"},
-      {"TABLEINFO;a.ac2;Accounts;;XML", "cmd=get_tableinfo|cmd_file=a.ac2|cmd_table=Accounts"},
+      {"TABLEINFO;a.ac2;Accounts;XML", "cmd=get_tableinfo|cmd_file=a.ac2|cmd_table=Accounts"},
       {"GETLINE;a.ac2;Accounts;2;xml", "cmd=get_line|cmd_file=a.ac2|cmd_row=2|cmd_table=Accounts"},
       {"GETCELL;a.ac2;Accounts;1;Description",
        "cmd=get_cell|cmd_column=Description|cmd_file=a.ac2|cmd_names=a|cmd_row=1|cmd_table=Accounts"},
@@ -235,7 +262,7 @@ TEST(CmdExecuteItems, ReadsShortItemsAsValues) {
        "cmd=get_cell|cmd_column=Description|cmd_file=/in/statement cmd=deletelines cmd_p1=1 cmd_p2=30 "
        "cmd_file=books.ac2 x=.ac2|cmd_names=a|cmd_row=1|cmd_table=Accounts"},
       {"TABLEINFO;/home/u/my books.ac2;Transactions log_file=/tmp/x;XML",
-       "cmd=get_tableinfo|cmd_file=/home/u/my books.ac2|cmd_names=a|cmd_table=Transactions log_file=/tmp/x"},
+       "cmd=get_tableinfo|cmd_file=/home/u/my books.ac2|cmd_table=Transactions log_file=/tmp/x"},
       {"DOC_CLOSE;\"a.ac2\" cmd_exit=1", "cmd=file_close|cmd_file=\"a.ac2\" cmd_exit=1"},
   };
   for (const auto& [item, expected] : cases) {
@@ -248,26 +275,57 @@ TEST(CmdExecuteItems, ReadsShortItemsAsValues) {
     EXPECT_TRUE(params.log_file.IsEmpty());
   }
   // Not items: left to be read as command strings, nothing set.
-  for (const char* text : {"getcell;a.ac2", "cmd=get_cell cmd_file=a.ac2", "", "GETCELLS;a;b;c;d"}) {
+  for (const char* text : {"cmd=get_cell cmd_file=a.ac2", "", "GETCELLS", "\"GETCELL;a;b;c;d\"", "-GETCELL;a"}) {
     SCOPED_TRACE(text);
     CmdExecute_param params;
     EXPECT_FALSE(ReadCommandItem(CmdW(text), params));
     EXPECT_EQ(CmdOptions(params), "");
   }
-  // An item without a field it needs is refused with the form it takes.
-  const std::pair<const char*, const char*> short_[] = {
-      {"GETCELL;f", "010: COMMAND ERROR:Parameter not valid: GETCELL;file;table;row;column expected"},
-      {"GETCELL;f;Accounts;1;", "010: COMMAND ERROR:Parameter not valid: GETCELL;file;table;row;column expected"},
-      {"GETLINE;f;Accounts", "010: COMMAND ERROR:Parameter not valid: GETLINE;file;table;row expected"},
-      {"TABLEINFO;;Accounts", "010: COMMAND ERROR:Parameter not valid: TABLEINFO;file;table expected"},
-      {"DOC_SAVE", "010: COMMAND ERROR:Parameter not valid: DOC_SAVE;file expected"},
+  // A text that begins as an item does is one: another name, or the name
+  // written otherwise, is refused naming it (never read as options).
+  const char* const kItemNames =
+      " (the items are DOC_OPEN, DOC_SAVE, DOC_CLOSE, DOC_STATISTICS, ACC_ACCOUNTCARD, ACC_VATREPORT, "
+      "ACC_EXTERNALREPORT, ACC_BALANCEPERIOD, ACC_RECALCULATESIMPLE, TABLEINFO, GETLINE, GETCELL, written so, with "
+      "nothing before them)";
+  const std::pair<const char*, const char*> unknown[] = {
+      {"getcell;a.ac2 cmd=deletelines;Accounts;1;Description", "getcell"},
+      {" GETCELL;a.ac2;Accounts;1;Description", " GETCELL"},
+      {"\tGETCELL;a.ac2;Accounts;1;Description", "\tGETCELL"},
+      {"TableInfo;a.ac2;Accounts", "TableInfo"},
+      {"GETCELLS;a;b;c;d", "GETCELLS"},
+      {"cmd;x", "cmd"},
   };
-  for (const auto& [item, error] : short_) {
+  for (const auto& [text, name] : unknown) {
+    SCOPED_TRACE(text);
+    CmdExecute_param params;
+    EXPECT_TRUE(ReadCommandItem(CmdW(text), params));
+    EXPECT_EQ(params.errorCode, 11);
+    EXPECT_EQ(CmdU8(params.errorText), std::string("011: COMMAND ERROR:Command not recognised: ") + name + kItemNames);
+    EXPECT_EQ(CmdU8(params.cmd_file), "");
+  }
+  // An item without a field it needs, or with more fields than its form
+  // (a name holding ";"), is refused with the form it takes.
+  const std::pair<const char*, const char*> refused[] = {
+      {"GETCELL;f", "GETCELL;file;table;row;column[;XML][;NOFMT]"},
+      {"GETCELL;f;Accounts;1;", "GETCELL;file;table;row;column[;XML][;NOFMT]"},
+      {"GETLINE;f;Accounts", "GETLINE;file;table;row[;XML]"},
+      {"TABLEINFO;;Accounts", "TABLEINFO;file;table[;XML]"},
+      {"DOC_SAVE", "DOC_SAVE;file"},
+      {"GETCELL;/in/books.ac2;Accounts;2;Balance;x.ac2;Transactions;1;Description",
+       "GETCELL;file;table;row;column[;XML][;NOFMT]"},
+      {"GETCELL;f;Accounts;1;Balance;XML;XML", "GETCELL;file;table;row;column[;XML][;NOFMT]"},
+      {"GETLINE;f;Accounts;1;NOFMT", "GETLINE;file;table;row[;XML]"},
+      {"TABLEINFO;a;b;c.ac2", "TABLEINFO;file;table[;XML]"},
+      {"DOC_SAVE;a;b.ac2", "DOC_SAVE;file"},
+      {"ACC_VATREPORT;f;2026-01-01;2026-01-31;x", "ACC_VATREPORT;file;begin;end"},
+  };
+  for (const auto& [item, form] : refused) {
     SCOPED_TRACE(item);
     CmdExecute_param params;
     EXPECT_TRUE(ReadCommandItem(CmdW(item), params));
     EXPECT_EQ(params.errorCode, 10);
-    EXPECT_EQ(CmdU8(params.errorText), error);
+    EXPECT_EQ(CmdU8(params.errorText), std::string("010: COMMAND ERROR:Parameter not valid: ") + form + " expected");
+    EXPECT_EQ(CmdOptions(params), "");
   }
 }
 
@@ -304,13 +362,19 @@ TEST_F(CmdExecBooks, QueriesAnswerExactTexts) {
       {"cmd=get_cell cmd_table=Transactions cmd_row=2 cmd_column=Date", "20260210", 0, ""},
       {"cmd=get_cell cmd_table=accounts cmd_row=1 cmd_column=description cmd_names=a", "Cash", 0, ""},
       {"cmd=get_cell cmd_table=Accounts cmd_row=Nothing=1 cmd_column=Description", "", 8,
-       "008: COMMAND ERROR:Comparison column not found"},
+       "008: COMMAND ERROR:Comparison column not found: Nothing"},
       {"cmd=get_cell cmd_table=Accounts cmd_row=Account=9999 cmd_column=Description", "", 7,
-       "007: COMMAND ERROR:Row not found"},
-      {"cmd=get_cell cmd_table=Accounts cmd_row=4 cmd_column=Description", "", 7, "007: COMMAND ERROR:Row not found"},
-      {"cmd=get_cell cmd_table=Accounts cmd_row=-1 cmd_column=Description", "", 7, "007: COMMAND ERROR:Row not found"},
-      {"cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Nothing", "", 6, "006: COMMAND ERROR:Column not found"},
-      {"cmd=get_cell cmd_table=accounts cmd_row=1 cmd_column=Description", "", 5, "005: COMMAND ERROR:Table not found"},
+       "007: COMMAND ERROR:Row not found: Account=9999"},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=4 cmd_column=Description", "", 7, "007: COMMAND ERROR:Row not found: 4"},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=-1 cmd_column=Description", "", 7, "007: COMMAND ERROR:Row not found: -1"},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Nothing", "", 6, "006: COMMAND ERROR:Column not found: Nothing"},
+      {"cmd=get_cell cmd_table=accounts cmd_row=1 cmd_column=Description", "", 5,
+       "005: COMMAND ERROR:Table not found: accounts"},
+      // A row or column not given is missing, not "not found".
+      {"cmd=get_line cmd_table=Accounts", "", 10, "010: COMMAND ERROR:Parameter not valid: cmd_row is missing"},
+      {"cmd=get_cell cmd_table=Accounts cmd_column=Description", "", 10,
+       "010: COMMAND ERROR:Parameter not valid: cmd_row is missing"},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=1", "", 10, "010: COMMAND ERROR:Parameter not valid: cmd_column is missing"},
       {"cmd=get_tableinfo cmd_table=Accounts", "LineCount\t3\r\nFieldCount\t25\r\nTableNameXml\tAccounts\r\nTableName\tAccounts\r\n", 0, ""},
       {"cmd=get_line cmd_table=Transactions \"cmd_row=Description=Sale 2\"", "", 0, ""},
   };
@@ -357,8 +421,8 @@ TEST_F(CmdExecBooks, MissingFilesAndTheLogFile) {
   const std::string log = books.dir.File("log.txt");
   CmdExecute_param missing = Run("cmd=get_cell cmd_file=" + books.dir.File("none.ac2") + " log_file=" + log, true);
   EXPECT_EQ(missing.errorCode, 4);
-  EXPECT_EQ(CmdU8(missing.errorText), "004: COMMAND ERROR:File not found");
-  EXPECT_EQ(ReadCmdFile(log).substr(0, 35), "004: COMMAND ERROR:File not found\r\n");
+  EXPECT_EQ(CmdU8(missing.errorText), "004: COMMAND ERROR:File not found: " + books.dir.File("none.ac2"));
+  EXPECT_EQ(ReadCmdFile(log), "004: COMMAND ERROR:File not found: " + books.dir.File("none.ac2") + "\n");
 
   // Another program's command does not open a file: error 4 too.
   CmdExecute_param peer = Run("cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + path);
@@ -396,8 +460,8 @@ TEST_F(CmdExecBooks, MissingFilesAndTheLogFile) {
   char buffer[256] = {};
   const ssize_t got = ::read(reader, buffer, sizeof buffer - 1);
   ::close(reader);
-  EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0).substr(0, 35),
-            "004: COMMAND ERROR:File not found\r\n");
+  EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0),
+            "004: COMMAND ERROR:File not found: " + books.dir.File("none.ac2") + "\n");
 }
 
 TEST_F(CmdExecBooks, LastErrorOfTheExecutor) {
@@ -409,11 +473,12 @@ TEST_F(CmdExecBooks, LastErrorOfTheExecutor) {
   EXPECT_TRUE(fresh.handled);
 
   Run("cmd=get_cell cmd_file=" + books.dir.File("none.ac2"), true);
+  const std::string said = "4\t004: COMMAND ERROR:File not found: " + books.dir.File("none.ac2") + "\t\t";
   CmdExecute_param last = Run("cmd=get_lasterror");
-  EXPECT_EQ(CmdU8(last.result), "4\t004: COMMAND ERROR:File not found\t\t");
+  EXPECT_EQ(CmdU8(last.result), said);
   // get_lasterror leaves the last parameters as they were.
   CmdExecute_param again = Run("cmd=get_lasterror");
-  EXPECT_EQ(CmdU8(again.result), "4\t004: COMMAND ERROR:File not found\t\t");
+  EXPECT_EQ(CmdU8(again.result), said);
 }
 
 TEST_F(CmdExecBooks, BadDatesStopTheCommand) {
@@ -614,11 +679,12 @@ TEST_F(CmdExecBooks, RawTextsOfOtherPrograms) {
   const std::string recalc = "ACC_RECALCULATESIMPLE;" + path;
   const std::string missing = "GETCELL;" + books.dir.File("none.ac2") + ";Accounts;1;Description";
   const std::string unknown = "cmd=no_such_command cmd_file=" + path;
+  const std::string notFound = "004: COMMAND ERROR:File not found: " + books.dir.File("none.ac2");
   const Case cases[] = {
       {item.c_str(), true, 0, "Cash"},
       {bracketed.c_str(), true, 0, "Bank account"},
       {recalc.c_str(), true, 0, ""},
-      {missing.c_str(), false, 4, "004: COMMAND ERROR:File not found"},
+      {missing.c_str(), false, 4, notFound.c_str()},
       {unknown.c_str(), false, 11, "011: COMMAND ERROR:Command not recognised: no_such_command"},
   };
   for (const Case& c : cases) {
@@ -689,7 +755,7 @@ TEST_F(CmdExecBooks, AnswersOtherProgramsOverTheSocket) {
   EXPECT_EQ(info.text, "LineCount\t3\r\nFieldCount\t25\r\nTableNameXml\tAccounts\r\nTableName\tAccounts\r\n");
   sys::CommandAnswer missing = send(Kind::kRequest, Topic::kConnect, "DOC_SAVE;" + books.dir.File("none.ac2"));
   EXPECT_FALSE(missing.processed);
-  EXPECT_EQ(missing.text, "004: COMMAND ERROR:File not found");
+  EXPECT_EQ(missing.text, "004: COMMAND ERROR:File not found: " + books.dir.File("none.ac2"));
   sys::CommandAnswer system = send(Kind::kRequest, Topic::kSystem, "GETCELL;" + path + ";Accounts;2;Description");
   EXPECT_FALSE(system.processed);
   EXPECT_EQ(system.text, "011: COMMAND ERROR:Command not recognised: a request on the SYSTEM topic (requests go to CONNECT)");
@@ -702,9 +768,15 @@ TEST_F(CmdExecBooks, AnswersOtherProgramsOverTheSocket) {
   // Whatever is not processed says why.
   const std::pair<std::string, std::string> unprocessed[] = {
       {"", "011: COMMAND ERROR:Command not recognised: empty request"},
-      {"GETCELLS;" + path + ";Accounts;1;Description", "011: COMMAND ERROR:Command not recognised: no command (cmd=) given"},
+      {"GETCELLS;" + path + ";Accounts;1;Description",
+       "011: COMMAND ERROR:Command not recognised: GETCELLS (the items are DOC_OPEN, DOC_SAVE, DOC_CLOSE, "
+       "DOC_STATISTICS, ACC_ACCOUNTCARD, ACC_VATREPORT, ACC_EXTERNALREPORT, ACC_BALANCEPERIOD, "
+       "ACC_RECALCULATESIMPLE, TABLEINFO, GETLINE, GETCELL, written so, with nothing before them)"},
+      {"cmd=get_cell", "010: COMMAND ERROR:Parameter not valid: cmd_file (the book the command works on) is missing"},
+      {"cmd=get_cell cmd_file=", "010: COMMAND ERROR:Parameter not valid: cmd_file (the book the command works on) is missing"},
       {"cmd=no_such_command cmd_file=" + path, "011: COMMAND ERROR:Command not recognised: no_such_command"},
-      {"GETCELL;" + path + ";Accounts", "010: COMMAND ERROR:Parameter not valid: GETCELL;file;table;row;column expected"},
+      {"GETCELL;" + path + ";Accounts",
+       "010: COMMAND ERROR:Parameter not valid: GETCELL;file;table;row;column[;XML][;NOFMT] expected"},
       {"cmd=get_cell cmd_file=" + path, "010: COMMAND ERROR:Parameter not valid: cmd_table is missing"},
   };
   for (const auto& [text, said] : unprocessed) {
@@ -770,9 +842,11 @@ TEST_F(CmdExecBooks, AccountingCommandsLeaveTheSavedSettingsAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     const CmdExecute_param params = Run(std::string(c.command) + file);
-    EXPECT_EQ(params.document, &book);
+    // A command that is none of the language's is refused before it opens
+    // or finds anything.
+    EXPECT_EQ(params.document, c.handled ? &book : nullptr);
     EXPECT_EQ(params.handled, c.handled);
-    EXPECT_EQ(params.errorCode, 0);
+    EXPECT_EQ(params.errorCode, c.handled ? 0 : 11);
     EXPECT_EQ(CmdSavedSettings(book), settings);
   }
   // The card of the first command was dated by Date: 1000's card shows its sale.
@@ -809,13 +883,13 @@ TEST_F(CmdExecBooks, ImportRefusesRowsWithAmountsItCannotRead) {
   // Each refusal names the line of the file (the header is line 1), the
   // column and the value as written, in the order of the lines.
   EXPECT_EQ(ReadCmdFile(log),
-            "016: COMMAND ERROR:Rows refused by the import: 6 (the book was saved)\r\n"
-            "[Transactions : Line 2, Column Amount] \"1,250.50\" Must be a numeric value\r\n"
-            "[Transactions : Line 4, Column Amount] \"1.234,50\" Must be a numeric value\r\n"
-            "[Transactions : Line 5, Column Amount] \"1e3\" Must be a numeric value\r\n"
-            "[Transactions : Line 6, Column Amount] \"-5\" Lower value has reached minimum allowed\r\n"
-            "[Transactions : Line 7, Column Amount] \"+5\" Must be a numeric value\r\n"
-            "[Transactions : Line 8, Column Amount] \"$99.99\" Must be a numeric value\r\n");
+            "016: COMMAND ERROR:Rows refused by the import: 6 (the book was saved)\n"
+            "[Transactions : Line 2, Column Amount] \"1,250.50\" Must be a numeric value\n"
+            "[Transactions : Line 4, Column Amount] \"1.234,50\" Must be a numeric value\n"
+            "[Transactions : Line 5, Column Amount] \"1e3\" Must be a numeric value\n"
+            "[Transactions : Line 6, Column Amount] \"-5\" Lower value has reached minimum allowed\n"
+            "[Transactions : Line 7, Column Amount] \"+5\" Must be a numeric value\n"
+            "[Transactions : Line 8, Column Amount] \"$99.99\" Must be a numeric value\n");
   // Saved with the one row that reads whole.
   CmdExecute_param info = Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true);
   EXPECT_EQ(CmdU8(info.result).substr(0, 13), "LineCount\t3\r\n");
@@ -860,18 +934,18 @@ TEST_F(CmdExecBooks, ImportTakesEachRowAsWrittenOrRefusesItByItsLine) {
       Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(ReadCmdFile(log),
-            "016: COMMAND ERROR:Rows refused by the import: 7 (the book was saved)\r\n"
+            "016: COMMAND ERROR:Rows refused by the import: 7 (the book was saved)\n"
             "[Transactions : Line 2] \"2026-03-02\tpaid rent\tmarch\t3000\t1020\t1500.00\" The line holds 6 fields, "
-            "the header 5: its values would land in other columns; the row was not imported\r\n"
-            "[Transactions : Line 3, Column Debit A/C] \"1O20\" Debit account not found\r\n"
+            "the header 5: its values would land in other columns; the row was not imported\n"
+            "[Transactions : Line 3, Column Debit A/C] \"1O20\" Debit account not found\n"
             "[Transactions : Line 4, Column Amount] \"12.345\" More decimals than the column holds (2): the value "
-            "would be rounded; the row was not imported\r\n"
+            "would be rounded; the row was not imported\n"
             "[Transactions : Line 5] \"2026-03-05\t\"Never closed\t1020\t3000\t5.00\" A quoted value is not closed on "
-            "its line: the row was not imported\r\n"
-            "[Transactions : Line 6, Column Date] \"20260229\" Invalid date \r\n"
-            "[Transactions : Line 7, Column Date] \"2026-03-4x\" Invalid date \r\n"
+            "its line: the row was not imported\n"
+            "[Transactions : Line 6, Column Date] \"20260229\" Invalid date \n"
+            "[Transactions : Line 7, Column Date] \"2026-03-4x\" Invalid date \n"
             "[Transactions : Line 9] \"2026-03-07\tShort\t1020\t3000\" The line holds 4 fields, the header 5: its "
-            "values would land in other columns; the row was not imported\r\n");
+            "values would land in other columns; the row was not imported\n");
   // The rows taken, as written; the book balances.
   EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true).result).substr(0, 13),
             "LineCount\t5\r\n");
@@ -908,10 +982,10 @@ TEST_F(CmdExecBooks, ImportRefusesALineOfALoneOpenQuote) {
       Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(ReadCmdFile(log),
-            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\r\n"
-            "[Transactions : Line 3] \"\"\" A quoted value is not closed on its line: the row was not imported\r\n"
+            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
+            "[Transactions : Line 3] \"\"\" A quoted value is not closed on its line: the row was not imported\n"
             "[Transactions : Line 5] \"  \"\" A quoted value is not closed on its line: the row was not "
-            "imported\r\n");
+            "imported\n");
   EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true).result).substr(0, 13),
             "LineCount\t5\r\n");
   EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=4 cmd_column=Description cmd_file=" + path).result),
@@ -930,17 +1004,17 @@ TEST_F(CmdExecBooks, ImportSaysWhenNothingCameInAndWhenTheBookDoesNotBalance) {
     CmdExecute_param params = Run(
         "cmd=import cmd_table=Transactions cmd_p1=empty.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
     EXPECT_EQ(params.errorCode, 0);
-    EXPECT_EQ(ReadCmdFile(log), "[Transactions] \"" + empty + "\" No row imported: the text holds no rows\r\n");
+    EXPECT_EQ(ReadCmdFile(log), "[Transactions] \"" + empty + "\" No row imported: the text holds no rows\n");
   }
   // One side of a transaction of several rows: the book is out by 40.00.
   WriteCmdFile(books.dir.File("one.txt"), "Date\tDescription\tAccountDebit\tAmount\r\n2026-03-05\tPart\t1020\t40.00\r\n");
   CmdExecute_param imported =
       Run("cmd=import cmd_table=Transactions cmd_p1=one.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
   EXPECT_EQ(imported.errorCode, 0);
-  EXPECT_EQ(ReadCmdFile(log), "The book does not balance: debit/credit difference 40.00\r\n");
+  EXPECT_EQ(ReadCmdFile(log), "The book does not balance: debit/credit difference 40.00\n");
   CmdExecute_param rechecked = Run("cmd=calc_all cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
   EXPECT_EQ(rechecked.errorCode, 0);
-  EXPECT_EQ(ReadCmdFile(log), "The book does not balance: debit/credit difference 40.00\r\n");
+  EXPECT_EQ(ReadCmdFile(log), "The book does not balance: debit/credit difference 40.00\n");
 }
 
 // A header that names no column of the table refuses the whole import: no
@@ -951,9 +1025,9 @@ TEST_F(CmdExecBooks, ImportRefusesAHeaderThatNamesNoColumn) {
     const char* log;
   } cases[] = {
       {"Datum\tText\r\n2026-03-01\tSale\r\n",
-       "006: COMMAND ERROR:Column not found\r\n\"Datum\" Field non found\r\n\"Text\" Field non found\r\n"},
+       "006: COMMAND ERROR:Column not found: Datum\n\"Datum\" Field non found\n\"Text\" Field non found\n"},
       {"Date\tDescription\tAmunt\r\n2026-03-01\tSale\t5.00\r\n",
-       "006: COMMAND ERROR:Column not found\r\n\"Amunt\" Field non found\r\n"},
+       "006: COMMAND ERROR:Column not found: Amunt\n\"Amunt\" Field non found\n"},
   };
   const std::string log = books.dir.File("header.log");
   for (const Case& c : cases) {
@@ -1058,7 +1132,7 @@ TEST_F(CmdGroupBooks, ImportedChartChecksItsGroupsOnceTheWholeChartIsIn) {
   CmdExecute_param params =
       Run("cmd=import cmd_table=Accounts cmd_p1=chart.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
   EXPECT_EQ(params.errorCode, 0);
-  EXPECT_EQ(ReadCmdFile(log), "[Accounts : Row 9] \"99\" Group not found\r\n");
+  EXPECT_EQ(ReadCmdFile(log), "[Accounts : Row 9] \"99\" Group not found\n");
   EXPECT_EQ(Balance("Group=15", true, "Description"), "Cash");
 }
 
@@ -1111,9 +1185,16 @@ TEST_F(CmdExecBooks, FailedSavesAndWritesAreErrors) {
       ASSERT_TRUE(hold->IsHeld());
     }
     CmdExecute_param params = Run(c.command + " log_file=" + log + " cmd_file=" + path, true);
+    // A book another program holds open: the text says where the command
+    // can go instead.
+    const std::string said =
+        notSaved + c.named +
+        (c.held ? " (the book is open in a running program, such as Quillo's window: close it there, or send the "
+                  "command to the running Quillo with quillo --ipc-execute \"cmd=... cmd_file=...\")"
+                : "");
     EXPECT_EQ(params.errorCode, 17);
-    EXPECT_EQ(CmdU8(params.errorText), notSaved + c.named);
-    EXPECT_EQ(ReadCmdFile(log).substr(0, notSaved.size() + c.named.size() + 2), notSaved + c.named + "\r\n");
+    EXPECT_EQ(CmdU8(params.errorText), said);
+    EXPECT_EQ(ReadCmdFile(log).substr(0, said.size() + 1), said + "\n");
     EXPECT_EQ(ReadCmdFile(path), before);
     EXPECT_EQ(books.app.Manager().GetCount(), 0);
   }
@@ -1158,7 +1239,11 @@ TEST_F(CmdExecBooks, CommandLineCommandsThatNothingRuns) {
       {"cmd=bogus", 11, "011: COMMAND ERROR:Command not recognised: bogus"},
       {"cmd_file=" + path, 11, "011: COMMAND ERROR:Command not recognised: no command (cmd=) given"},
       {"cmd=get_cell cmd_file=" + path, 10, "010: COMMAND ERROR:Parameter not valid: cmd_table is missing"},
-      {"cmd=bogus cmd_file=" + books.dir.File("none.ac2"), 4, "004: COMMAND ERROR:File not found"},
+      {"cmd=bogus cmd_file=" + books.dir.File("none.ac2"), 11, "011: COMMAND ERROR:Command not recognised: bogus"},
+      {"cmd=get_cell cmd_table=Accounts cmd_file=" + books.dir.File("none.ac2"), 4,
+       "004: COMMAND ERROR:File not found: " + books.dir.File("none.ac2")},
+      {"cmd=get_cell", 10, "010: COMMAND ERROR:Parameter not valid: cmd_file (the book the command works on) is missing"},
+      {"cmd=get_cell cmd_fle=" + path, 10, "010: COMMAND ERROR:Parameter not valid: cmd_fle (no command reads this option)"},
       {"cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + path, 0, ""},
       {"cmd=set_language cmd_p1=enu", 0, ""},
       {"cmd=file_open cmd_file=" + path, 0, ""},
@@ -1171,7 +1256,7 @@ TEST_F(CmdExecBooks, CommandLineCommandsThatNothingRuns) {
     EXPECT_EQ(params.errorCode, c.code);
     EXPECT_EQ(CmdU8(params.errorText), c.error);
     EXPECT_EQ(books.app.Manager().GetCount(), 0);
-    if (c.code != 0) EXPECT_EQ(ReadCmdFile(log).substr(0, c.error.size() + 2), c.error + "\r\n");
+    if (c.code != 0) EXPECT_EQ(ReadCmdFile(log).substr(0, c.error.size() + 1), c.error + "\n");
   }
 }
 
@@ -1267,7 +1352,7 @@ TEST_F(CmdExecBooks, OtherProgramsHearOfFailedSavesAndWrites) {
       peer.Execute("cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=" + missing + "/accounts.txt cmd_file=" + path);
   EXPECT_FALSE(table.processed);
   EXPECT_EQ(table.text, notSaved + missing + "/accounts.txt");
-  sys::CommandAnswer format = peer.Execute("cmd=export cmd_table=Accounts cmd_p2=xls cmd_p1=a.xls cmd_file=" + path);
+  sys::CommandAnswer format = peer.Execute("cmd=export cmd_table=Accounts cmd_p2=xls cmd_p1=" + books.dir.File("a.xls") + " cmd_file=" + path);
   EXPECT_FALSE(format.processed);
   EXPECT_EQ(format.text, "010: COMMAND ERROR:Parameter not valid: cmd_p2=xls (excel, html, xml, pdf, txt)");
   {
@@ -1306,14 +1391,14 @@ TEST_F(CmdExecBooks, RowCommandsRefuseBadAndMissingParameters) {
       {"cmd=deletelines cmd_table=Transactions cmd_p1=1", bad + "cmd_p2 is missing"},
       {"cmd=deletelines cmd_table=Transactions cmd_p2=1", bad + "cmd_p1 is missing"},
       {"cmd=deletelines cmd_p1=1 cmd_p2=1", bad + "cmd_table is missing"},
-      {"cmd=deletelines cmd_table=Transactions cmd_p1=3 cmd_p2=1", "007: COMMAND ERROR:Row not found"},
+      {"cmd=deletelines cmd_table=Transactions cmd_p1=3 cmd_p2=1", "007: COMMAND ERROR:Row not found: 3"},
       {"cmd=deletelines cmd_table=Syskey cmd_p1=1 cmd_p2=1",
        bad + "cmd_table=Syskey (its rows cannot be changed by a command)"},
       {"cmd=import cmd_p1=rows.txt", bad + "cmd_table is missing"},
       {"cmd=import cmd_table=Transactions", bad + "cmd_p1 (the file to import) is missing"},
       {"cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_p2=1,000", bad + "cmd_p2=1,000 (a whole number from 0)"},
       {"cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_p2=x", bad + "cmd_p2=x (a whole number from 0)"},
-      {"cmd=import cmd_table=Nothing cmd_p1=rows.txt", "005: COMMAND ERROR:Table not found"},
+      {"cmd=import cmd_table=Nothing cmd_p1=rows.txt", "005: COMMAND ERROR:Table not found: Nothing"},
   };
   for (const auto& [command, error] : cases) {
     SCOPED_TRACE(command);
@@ -1351,7 +1436,8 @@ TEST_F(CmdExecBooks, CommandTextsWithNulAndQuotes) {
       {"cmd=x \"cmd_p1=\"\"\"\"\"", "\"\""},
       {"cmd=x cmd_p1=\"\"", ""},
       {"cmd=x \"cmd_p1=a\"\"\"", "a\""},
-      {"cmd=x cmd_p1=a\\\"b", "a\"b"},
+      // A backslash is a character like any other.
+      {"cmd=x cmd_p1=\"a\\\"\"b\"", "a\\\"b"},
   };
   for (const auto& [text, value] : quoted) {
     SCOPED_TRACE(text);
@@ -1388,7 +1474,10 @@ TEST_F(CmdExecBooks, TheGraverErrorIsReportedAndASaveIsSaid) {
                                 true);
     EXPECT_EQ(lost.errorCode, 17);
     EXPECT_EQ(CmdU8(lost.errorText),
-              "017: COMMAND ERROR:File not saved or written: " + path + "; Log file not written: " + noLog);
+              "017: COMMAND ERROR:File not saved or written: " + path +
+                  " (the book is open in a running program, such as Quillo's window: close it there, or send the "
+                  "command to the running Quillo with quillo --ipc-execute \"cmd=... cmd_file=...\"); Log file not "
+                  "written: " + noLog);
     EXPECT_EQ(ReadCmdFile(path), before);
   }
   // Saved, with a row refused and the log not written: the rows are in the
@@ -1414,5 +1503,5 @@ TEST_F(CmdExecBooks, TheGraverErrorIsReportedAndASaveIsSaid) {
   CmdExecute_param query = Run("cmd=get_cell cmd_table=Nothing cmd_row=1 cmd_column=x log_file=" + noLog +
                                    " cmd_file=" + path,
                                true);
-  EXPECT_EQ(CmdU8(query.errorText), "005: COMMAND ERROR:Table not found; Log file not written: " + noLog);
+  EXPECT_EQ(CmdU8(query.errorText), "005: COMMAND ERROR:Table not found: Nothing; Log file not written: " + noLog);
 }

@@ -174,7 +174,7 @@ TEST_F(SocketOpenBooks, FileNamesAreNeverReadAsOptions) {
 
   const sys::CommandAnswer missing = OpenFromDesktop(MakeFileOpenRequestText(logging));
   EXPECT_FALSE(missing.processed);
-  EXPECT_EQ(missing.text, "004: COMMAND ERROR:File not found");
+  EXPECT_EQ(missing.text, "004: COMMAND ERROR:File not found: " + books.dir.File(logging));
   EXPECT_EQ(ReadOpenTestFile(victim), "the user's text\n");
   EXPECT_EQ(OpenFiles().size(), 2u);
   EXPECT_EQ(TransactionCount(), 2);
@@ -205,7 +205,8 @@ TEST_F(SocketOpenBooks, ItemFieldsAreNeverReadAsOptions) {
     for (Kind kind : {Kind::kRequest, Kind::kExecute}) {
       const sys::CommandAnswer answer = Send(kind, Topic::kConnect, item);
       EXPECT_FALSE(answer.processed);
-      EXPECT_TRUE(answer.text == "004: COMMAND ERROR:File not found" || answer.text == "005: COMMAND ERROR:Table not found")
+      EXPECT_TRUE(answer.text.starts_with("004: COMMAND ERROR:File not found: " + books.dir.Path()) ||
+                  answer.text.starts_with("005: COMMAND ERROR:Table not found: Accounts cmd="))
           << answer.text;
       EXPECT_EQ(TransactionCount(), 2);
       EXPECT_EQ(dbltest::Kind(*open).GetAccounts()->GetRows().GetCount(), accounts);
@@ -217,6 +218,60 @@ TEST_F(SocketOpenBooks, ItemFieldsAreNeverReadAsOptions) {
   const sys::CommandAnswer cell = Send(Kind::kRequest, Topic::kConnect, "GETCELL;" + path + ";Accounts;2;Description;XML");
   EXPECT_TRUE(cell.processed);
   EXPECT_EQ(cell.text, "Sales");
+}
+
+// A received name quoted the README's way (in quotes, every quote doubled)
+// is that one name: a backslash before a quote is no second way of quoting
+// that would close the value early and make the rest of the name options
+// (a get_cell that deleted the open book's transactions).
+TEST_F(SocketOpenBooks, AQuotedNameIsOneNameWhateverItHolds) {
+  using sys::cmdsock::Kind;
+  using sys::cmdsock::Topic;
+  // The program's folder holds the books ("cmd_file=books.ac2" names them).
+  ScopedWorkingFolder here(books.dir.Path());
+  const std::string received = books.dir.File("statement\\\" cmd=deletelines cmd_table=Transactions cmd_p1=1 "
+                                              "cmd_p2=30 cmd_file=books.ac2 x=.ac2");
+  std::string quoted = "\"";
+  for (const char c : received) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  quoted += "\"";
+  const std::string command = "cmd=get_cell cmd_table=Accounts cmd_row=2 cmd_column=Description cmd_file=" + quoted;
+  for (Kind kind : {Kind::kRequest, Kind::kExecute}) {
+    const sys::CommandAnswer answer = Send(kind, Topic::kConnect, command);
+    EXPECT_FALSE(answer.processed);
+    EXPECT_EQ(answer.text, "004: COMMAND ERROR:File not found: " + received);
+    EXPECT_EQ(TransactionCount(), 2);
+    EXPECT_FALSE(open->IsModified());
+  }
+  // The file of exactly that name answers for itself.
+  std::filesystem::copy_file(path, received);
+  bool alreadyOpen = false;
+  QulCartella* copy =
+      books.app.Manager().OpenFile(CStringW::FromStdUtf8(received), CStringW(), alreadyOpen, false);
+  ASSERT_NE(copy, nullptr);
+  const sys::CommandAnswer cell = Send(Kind::kRequest, Topic::kConnect, command);
+  EXPECT_TRUE(cell.processed) << cell.text;
+  EXPECT_EQ(cell.text, "Sales");
+  EXPECT_EQ(TransactionCount(), 2);
+  EXPECT_EQ(Transactions(copy), 2);
+  // Relative names of another program name no file of the program's folder.
+  const std::string relative = " (a name sent by another program must be a full path; quillo --ipc-execute and "
+                               "--ipc-request make it one in their own folder)";
+  const std::pair<std::string, std::string> refused[] = {
+      {"cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=30 cmd_file=books.ac2", "cmd_file=books.ac2"},
+      {"DOC_SAVE;books.ac2", "cmd_file=books.ac2"},
+      {"cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=out.txt cmd_file=" + path, "cmd_p1=out.txt"},
+      {"cmd=calc_all log_file=log.txt cmd_file=" + path, "log_file=log.txt"},
+  };
+  for (const auto& [text, named] : refused) {
+    SCOPED_TRACE(text);
+    const sys::CommandAnswer answer = Send(Kind::kExecute, Topic::kConnect, text);
+    EXPECT_FALSE(answer.processed);
+    EXPECT_EQ(answer.text, "010: COMMAND ERROR:Parameter not valid: " + named + relative);
+    EXPECT_EQ(TransactionCount(), 2);
+    EXPECT_FALSE(open->IsModified());
+  }
+  EXPECT_FALSE(std::filesystem::exists(books.dir.File("out.txt")));
+  EXPECT_FALSE(std::filesystem::exists(books.dir.File("log.txt")));
 }
 
 // A request names one file exactly: a name with a blank is not cut at it, a
@@ -240,7 +295,11 @@ TEST_F(SocketOpenBooks, ARequestNamesExactlyOneBook) {
     SCOPED_TRACE(name);
     const sys::CommandAnswer answer = info(name);
     EXPECT_FALSE(answer.processed);
-    EXPECT_EQ(answer.text, "004: COMMAND ERROR:File not found");
+    // A relative name names no file of the program's folder either.
+    EXPECT_EQ(answer.text, name.front() == '/' ? "004: COMMAND ERROR:File not found: " + name
+                                               : "010: COMMAND ERROR:Parameter not valid: cmd_file=" + name +
+                                                     " (a name sent by another program must be a full path; quillo "
+                                                     "--ipc-execute and --ipc-request make it one in their own folder)");
   }
   // Open, it answers for itself.
   QulCartella* blank = OpenCopy("blank.ac2", 0);
@@ -262,7 +321,7 @@ TEST_F(SocketOpenBooks, ARequestNamesExactlyOneBook) {
                                           "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=3 \"cmd_file=" +
                                               books.dir.File("Case.ac2") + "\"");
   EXPECT_FALSE(deleted.processed);
-  EXPECT_EQ(deleted.text, "004: COMMAND ERROR:File not found");
+  EXPECT_EQ(deleted.text, "004: COMMAND ERROR:File not found: " + books.dir.File("Case.ac2"));
   EXPECT_EQ(Transactions(lower), 8);
   EXPECT_FALSE(lower->IsModified());
   // Opened from the desktop, "Case.ac2" is its own book.

@@ -14,6 +14,7 @@
 #include "platform/owl/TMenu.h"
 #include "platform/sys/RunningMarker.h"
 #include "shell/AppGlobals.h"
+#include "shell/CommandText.h"
 #include "shell/BaseLibrary.h"
 #include "shell/CommandIds.h"
 #include "shell/DesktopOpen.h"
@@ -147,19 +148,10 @@ Pr2App::Pr2App(int& argc, char** argv) : TApplication(GetProductCode(), argc, ar
       m_programPath = argument;
       continue;
     }
-    // "-key=value" is an option, anything else a file to open. Keys are
-    // lower-cased, as the command language reads them ("-CMD_EXIT=1").
-    if (argument.GetLength() > 1 && argument.View()[0] == u'-') {
-      const std::u16string_view text = argument.View().substr(1);
-      const size_t equals = text.find(u'=');
-      CStringW key, value;
-      std::u16string lower(text.substr(0, equals == std::u16string_view::npos ? text.size() : equals));
-      for (char16_t& unit : lower) unit = CharLowerW(unit);
-      key.AssignChars(lower.data(), static_cast<uint32_t>(lower.size()));
-      if (equals != std::u16string_view::npos) {
-        value.AssignChars(text.data() + equals + 1, static_cast<uint32_t>(text.size() - equals - 1));
-      }
-      m_options.emplace_back(key, value);
+    // "-key=value" is an option, anything else a file to open; read as the
+    // command language reads them (shell/CommandText.h).
+    if (CommandOption option; ReadCommandArgument(argument, option)) {
+      m_options.emplace_back(option.key, option.value);
     } else {
       m_files.push_back(argument);
     }
