@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <iterator>
 #include <regex>
@@ -433,7 +434,7 @@ std::vector<std::string> WideAmounts(int rows, int months) {
 }
 
 std::vector<std::string> DrawnWideAmounts(const std::vector<std::string>& texts) {
-  static const std::regex amount("[1-9][0-9]{2}\\.00");
+  static const std::regex amount("[1-9][0-9]{2,4}\\.00");
   std::vector<std::string> found;
   for (const std::string& text : texts) {
     if (std::regex_match(text, amount)) found.push_back(text);
@@ -525,3 +526,77 @@ TEST_F(GridPrintDialogTest, AVeryWideTableIsPrintedWithReadableText) {
 }
 
 }  // namespace
+
+// A view of a few columns that fits its portrait page at half size: shrink
+// to the page width leaves it as the user set it, one portrait page of all
+// its columns, the amounts at the text size of the page's other body text.
+TEST_F(GridPrintDialogTest, ATableThatFitsAtASmallZoomIsPrintedAsSet) {
+  OpenWith(3, [](BDTabDati& table) {
+    WideView(4)(table);
+    ColonnaList view;
+    ASSERT_TRUE(table.GetViews().GetView(1, view));
+    DefTabStampa setup = view.GetPageSetup();
+    setup.SetZoom(-50);
+    view.SetPageSetup(setup);
+    table.GetViews().SetView(view);
+  });
+  choice.answer = 1;
+  window->EvCommand(CommandIds::kPrintNow, nullptr, 0);
+  ASSERT_EQ(choice.calls, 1);
+  const std::string pdf = home.Root() + "/printer.pdf";
+  const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(pdf);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_LT(sizes[0].first, sizes[0].second);
+  // The header "Wide" is body text (10 pt) at the zoom: the amounts are
+  // drawn at its size, not shrunk.
+  float header = 0;
+  std::vector<std::string> printed;
+  std::vector<float> heights;
+  for (const pdftest::PdfWord& word : pdftest::PdfPageWords(pdf, 1)) {
+    if (word.text == "Wide") header = word.Height();
+    if (DrawnWideAmounts({word.text}).empty()) continue;
+    printed.push_back(word.text);
+    heights.push_back(word.Height());
+  }
+  std::sort(printed.begin(), printed.end());
+  EXPECT_EQ(printed, WideAmounts(3, 4));
+  ASSERT_GT(header, 0);
+  for (float height : heights) EXPECT_NEAR(height / header * 10.0f, 10.0f, 0.01f);
+}
+
+// With row numbers printed (three digits wide), every page across of a
+// very wide table draws its amounts at 6 pt at least: the row-number column
+// on each page is part of the width the columns are planned in.
+TEST_F(GridPrintDialogTest, AVeryWideTableWithRowNumbersIsPrintedWithReadableText) {
+  OpenWith(100, [](BDTabDati& table) {
+    WideView(60)(table);
+    ColonnaList view;
+    ASSERT_TRUE(table.GetViews().GetView(1, view));
+    DefTabStampa setup = view.GetPageSetup();
+    setup.SetFlag(DefTabStampa::kRowNumbers, true);
+    view.SetPageSetup(setup);
+    table.GetViews().SetView(view);
+  });
+  choice.answer = 1;
+  window->EvCommand(CommandIds::kPrintNow, nullptr, 0);
+  ASSERT_EQ(choice.calls, 1);
+  const std::string pdf = home.Root() + "/printer.pdf";
+  const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(pdf);
+  ASSERT_GE(sizes.size(), 2u);
+  std::vector<std::string> printed;
+  for (size_t page = 1; page <= sizes.size(); ++page) {
+    EXPECT_GT(sizes[page - 1].first, sizes[page - 1].second);
+    float header = 0;
+    float smallest = 0;
+    for (const pdftest::PdfWord& word : pdftest::PdfPageWords(pdf, static_cast<int>(page))) {
+      if (word.text == "Wide") header = word.Height();
+      if (DrawnWideAmounts({word.text}).empty()) continue;
+      printed.push_back(word.text);
+      if (smallest == 0 || word.Height() < smallest) smallest = word.Height();
+    }
+    ASSERT_GT(header, 0) << "page " << page;
+    EXPECT_GE(smallest / header * 10.0f, 5.99f) << "page " << page;
+  }
+  std::sort(printed.begin(), printed.end());
+  EXPECT_EQ(printed, WideAmounts(100, 60));
+}
