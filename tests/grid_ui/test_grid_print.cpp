@@ -543,21 +543,25 @@ class GridPrintedPdfTest : public GridPrintDialogTest {
     std::sort(all.begin(), all.end());
     return all;
   }
+  // Every page landscape with its amounts at 6 pt at least, and every
+  // amount of the rows and months on some page.
+  static void ExpectReadableOnLandscape(const std::vector<PrintedPage>& pages, int rows, int months) {
+    ASSERT_GE(pages.size(), 2u);
+    for (size_t page = 0; page < pages.size(); ++page) {
+      SCOPED_TRACE("page " + std::to_string(page + 1));
+      EXPECT_TRUE(pages[page].landscape);
+      ASSERT_GT(pages[page].header, 0);
+      EXPECT_GE(pages[page].SmallestPoints(), 5.99f);
+    }
+    EXPECT_EQ(AllAmounts(pages), WideAmounts(rows, months));
+  }
 };
 
 // The printed sheets as the printer gets them: landscape, and the amounts
 // drawn at least 6 pt high, measured against the 10 pt header.
 TEST_F(GridPrintedPdfTest, AVeryWideTableIsPrintedWithReadableText) {
   OpenWith(3, WideView(60));
-  const std::vector<PrintedPage> pages = Print();
-  ASSERT_GE(pages.size(), 2u);
-  for (size_t page = 0; page < pages.size(); ++page) {
-    SCOPED_TRACE("page " + std::to_string(page + 1));
-    EXPECT_TRUE(pages[page].landscape);
-    ASSERT_GT(pages[page].header, 0);
-    EXPECT_GE(pages[page].SmallestPoints(), 5.9f);
-  }
-  EXPECT_EQ(AllAmounts(pages), WideAmounts(3, 60));
+  ExpectReadableOnLandscape(Print(), 3, 60);
 }
 
 // A view of a few columns that fits its portrait page at half size: shrink
@@ -580,15 +584,7 @@ TEST_F(GridPrintedPdfTest, ATableThatFitsAtASmallZoomIsPrintedAsSet) {
 // be left out, the amounts drawn at 5.92 pt).
 TEST_F(GridPrintedPdfTest, AVeryWideTableWithRowNumbersIsPrintedWithReadableText) {
   OpenWith(100, WideViewSetUp(60, [](DefTabStampa& setup) { setup.SetFlag(DefTabStampa::kRowNumbers, true); }));
-  const std::vector<PrintedPage> pages = Print();
-  ASSERT_GE(pages.size(), 2u);
-  for (size_t page = 0; page < pages.size(); ++page) {
-    SCOPED_TRACE("page " + std::to_string(page + 1));
-    EXPECT_TRUE(pages[page].landscape);
-    ASSERT_GT(pages[page].header, 0);
-    EXPECT_GE(pages[page].SmallestPoints(), 5.99f);
-  }
-  EXPECT_EQ(AllAmounts(pages), WideAmounts(100, 60));
+  ExpectReadableOnLandscape(Print(), 100, 60);
 }
 
 }  // namespace
