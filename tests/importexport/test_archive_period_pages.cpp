@@ -27,8 +27,11 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/RiassuntoIva.h"
 #include "document/BDTabDati.h"
+#include "document/ColonnaList.h"
+#include "document/DefTabStampa.h"
 #include "document/ExportFormat.h"
 #include "document/TableIds.h"
+#include "document/TipoVisteList.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/LocaleInfo.h"
 #include "importexport/CB_ArchiviaTo.h"
@@ -381,6 +384,33 @@ TEST_F(ArchivePeriodPagesTest, AccountsByPeriodThatFitStayOnOnePortraitPage) {
   const std::vector<std::pair<float, float>> sizes = PdfPageSizes(dir.File("Books.pdf"));
   ASSERT_EQ(sizes.size(), 1u);
   EXPECT_LT(sizes[0].first, sizes[0].second);
+}
+
+// A table whose page setup shrinks it to the page width at half size fits
+// its portrait page: the PDF prints it as set, on one portrait page, rather
+// than turned and split into pages across at the same small text.
+TEST_F(ArchivePeriodPagesTest, ATableThatFitsAtASmallZoomStaysOnItsPortraitPage) {
+  BDTabDati* accounts = dbltest::Kind(*book).GetAccounts();
+  ASSERT_NE(accounts, nullptr);
+  TipoVisteList& views = accounts->GetViews();
+  for (int n = 0; n < views.GetViewCount(); ++n) {
+    DefTabStampa setup = views.GetViewAt(n)->GetPageSetup();
+    setup.SetZoom(-50);
+    setup.SetLandscape(false);
+    views.GetViewAt(n)->SetPageSetup(setup);
+  }
+  auto archive = MakeArchive(ExportFormat::kPdf);
+  archive->SetItem(TableIds::kAccounts, true);
+  ASSERT_TRUE(archive->Execute(false));
+  const std::string path = dir.File("Books.pdf");
+  const std::vector<std::pair<float, float>> sizes = PdfPageSizes(path);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_LT(sizes[0].first, sizes[0].second);
+  std::set<std::string> shown;
+  for (const PdfWord& word : PdfPageWords(path, 1)) {
+    if (word.text == "Cash" || word.text == "VAT" || word.text == "Sales" || word.text == "2200") shown.insert(word.text);
+  }
+  EXPECT_EQ(shown, (std::set<std::string>{"2200", "Cash", "Sales", "VAT"}));
 }
 
 }  // namespace
