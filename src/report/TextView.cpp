@@ -20,9 +20,13 @@ namespace {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// A break is allowed before c, q being the character before it.
-bool IsBreakBefore(char16_t q, char16_t c) {
-  if (c == u' ' || c == u'\n' || c == u'/' || c == u'\\') return true;
+// A break is allowed before text[p] (0 < p < text.size()). A slash between
+// two digits is inside a date or a number ("03/31/26", "1/2"): no break.
+bool IsBreakBefore(std::u16string_view text, size_t p) {
+  const char16_t q = text[p - 1];
+  const char16_t c = text[p];
+  if (c == u'/') return !(IsDigit(q) && p + 1 < text.size() && IsDigit(text[p + 1]));
+  if (c == u' ' || c == u'\n' || c == u'\\') return true;
   return (q == u'.' || q == u',') && !IsDigit(c);
 }
 
@@ -72,10 +76,10 @@ size_t TextView::FindBreak(std::u16string_view text, size_t n) const {
   const size_t length = text.size();
   if (length <= 1 || n >= length) return length;
   for (size_t p = n; p >= 1; --p) {
-    if (IsBreakBefore(text[p - 1], text[p])) return p;
+    if (IsBreakBefore(text, p)) return p;
   }
   for (size_t p = n + 1; p < length; ++p) {
-    if (IsBreakBefore(text[p - 1], text[p])) return p;
+    if (IsBreakBefore(text, p)) return p;
   }
   return length;
 }

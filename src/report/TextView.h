@@ -8,7 +8,8 @@
 //
 // Breaks are allowed before a blank, a line feed, a slash or a backslash, and
 // after a full stop or a comma that no digit follows, so "1,234.50 CHF" breaks
-// only at the blank. A word too long for the line overflows up to its next
+// only at the blank. A slash between two digits is part of a date or a number:
+// "01/01/26 - 03/31/26" breaks only at its blanks, between the dates. A word too long for the line overflows up to its next
 // break opportunity instead of being cut.
 //
 // Under clipping (layout flag Clip or "overflow: hidden") the piece is cut to

@@ -1,5 +1,7 @@
 #include "reportparams/ReadableTable.h"
 
+#include <algorithm>
+
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
 #include "document/DefTabStampa.h"
@@ -8,7 +10,15 @@
 #include "report/ReadableTables.h"
 #include "report/TableView.h"
 
-bool ReadableTable::Fit::Readable() const { return !measured || Report::IsReadableTableText(scale * bodyPoints); }
+float ReadableTable::Fit::SmallestPoints() const {
+  return std::min(Report::kMinimumTableTextPoints, bodyPoints);
+}
+
+bool ReadableTable::Fit::Readable() const {
+  // A hundredth of a point below is still readable, as IsReadableTableText
+  // has it (the shrink factor is a float).
+  return !measured || scale >= 1.0f || scale * bodyPoints >= SmallestPoints() - 0.01f;
+}
 
 ReadableTable::Fit ReadableTable::Measure(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
                                           const Builder& build, const PageOf& pageOf) {
@@ -34,10 +44,24 @@ ReadableTable::Fit ReadableTable::FitOf(const ColonnaList& columns, const Report
   fit.scale = table.GetScale();
   const int count = columns.GetColumnCount();
   fit.widths.assign(static_cast<size_t>(count), 0.0f);
-  // The report's first column is the row number.
-  for (int c = 0; c < count && c + 1 < table.GetColumnCount(); ++c) {
-    if (table.IsColumnVisible(c + 1)) fit.widths[static_cast<size_t>(c)] = table.GetColumnWidth(c + 1);
+  // The table's width as the layout shrinks it: every visible column with
+  // the spacing after it, one spacing before the first, and the edges.
+  const float spacing = table.GetSpacing();
+  float all = spacing;
+  for (int c = 0; c < table.GetColumnCount(); ++c) {
+    if (table.IsColumnVisible(c)) all += table.GetColumnWidth(c) + spacing;
   }
+  const float outer = table.GetOuterSize(FloatSize(all, 0)).width;
+  // The report's first column is the row number: it is on every page
+  // across, as the spacing before the first column and the edges are.
+  float columnsWidth = 0;
+  for (int c = 0; c < count && c + 1 < table.GetColumnCount(); ++c) {
+    if (!table.IsColumnVisible(c + 1)) continue;
+    const float width = table.GetColumnWidth(c + 1) + spacing;
+    fit.widths[static_cast<size_t>(c)] = width;
+    columnsWidth += width;
+  }
+  fit.fixedWidth = std::max(0.0f, outer - columnsWidth);
   return fit;
 }
 
@@ -61,10 +85,11 @@ ReadableTable::Plan ReadableTable::MakePlan(const ColonnaList& columns, const De
 
 std::vector<std::vector<int>> ReadableTable::SplitColumns(const ColonnaList& columns, const Fit& fit) {
   const int count = columns.GetColumnCount();
-  float total = 0;
+  float total = fit.fixedWidth;
   for (float width : fit.widths) total += width;
-  // The width the page gives at the smallest text, in the columns' units.
-  const float smallest = Report::kMinimumTableTextPoints / fit.bodyPoints;
+  // The width the page gives at the smallest text, in the columns' units;
+  // every page across takes the fixed width before its columns.
+  const float smallest = fit.bodyPoints > 0 ? fit.SmallestPoints() / fit.bodyPoints : 1.0f;
   const float room = fit.scale * total / smallest;
   // The leading text columns are repeated on every page across, while they
   // take no more than half of it.
@@ -81,14 +106,14 @@ std::vector<std::vector<int>> ReadableTable::SplitColumns(const ColonnaList& col
   }
   std::vector<std::vector<int>> groups;
   std::vector<int> group = leading;
-  float used = leadingWidth;
+  float used = fit.fixedWidth + leadingWidth;
   bool any = false;
   for (; c < count; ++c) {
     const float width = c < static_cast<int>(fit.widths.size()) ? fit.widths[static_cast<size_t>(c)] : 0.0f;
     if (any && used + width > room) {
       groups.push_back(group);
       group = leading;
-      used = leadingWidth;
+      used = fit.fixedWidth + leadingWidth;
       any = false;
     }
     group.push_back(c);

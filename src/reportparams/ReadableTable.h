@@ -49,11 +49,22 @@ class ReadableTable {
     bool measured = false;
     // The engine's shrink factor of the table.
     float scale = 1.0f;
-    // The body text before shrinking, in points.
+    // The body text before shrinking (the zoom of the page setup applied),
+    // in points.
     float bodyPoints = 10.0f;
-    // The width of each column before shrinking (index of the column list;
-    // 0 for one not shown).
+    // The width of each column before shrinking with the spacing that
+    // follows it (index of the column list; 0 for one not shown).
     std::vector<float> widths;
+    // The width before shrinking that every page across takes whatever its
+    // columns: the row-number column, the first spacing and the table's
+    // edges.
+    float fixedWidth = 0;
+    // The smallest body text the shrinking may leave: 6 pt, or the text as
+    // set when the zoom makes it smaller (the user's choice, which no
+    // turning or splitting makes larger).
+    float SmallestPoints() const;
+    // Whether the table is drawn at SmallestPoints or larger: a table that
+    // is not shrunk always is.
     bool Readable() const;
   };
 
@@ -75,7 +86,8 @@ class ReadableTable {
   static Fit FitOf(const ColonnaList& columns, const Report::TableView& table, float bodyPoints);
   // The groups of columns each page across shows: the leading text
   // columns, while they take no more than half the page, then as many
-  // others as fit the page at the smallest text.
+  // others as fit the page at the smallest text (SmallestPoints), the
+  // fixed width of every page across included.
   static std::vector<std::vector<int>> SplitColumns(const ColonnaList& columns, const Fit& fit);
   // The columns of one group, in the table's order.
   static ColonnaList ColumnsOf(const ColonnaList& columns, const std::vector<int>& group);

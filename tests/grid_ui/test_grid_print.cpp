@@ -423,6 +423,19 @@ std::function<void(BDTabDati&)> WideView(int months) {
   };
 }
 
+// WideView(months) with its page setup changed by `change`.
+std::function<void(BDTabDati&)> WideViewSetUp(int months, const std::function<void(DefTabStampa&)>& change) {
+  return [months, change](BDTabDati& table) {
+    WideView(months)(table);
+    ColonnaList view;
+    ASSERT_TRUE(table.GetViews().GetView(1, view));
+    DefTabStampa setup = view.GetPageSetup();
+    change(setup);
+    view.SetPageSetup(setup);
+    table.GetViews().SetView(view);
+  };
+}
+
 std::vector<std::string> WideAmounts(int rows, int months) {
   std::vector<std::string> amounts;
   for (int r = 1; r <= rows; ++r) {
@@ -433,7 +446,7 @@ std::vector<std::string> WideAmounts(int rows, int months) {
 }
 
 std::vector<std::string> DrawnWideAmounts(const std::vector<std::string>& texts) {
-  static const std::regex amount("[1-9][0-9]{2}\\.00");
+  static const std::regex amount("[1-9][0-9]{2,4}\\.00");
   std::vector<std::string> found;
   for (const std::string& text : texts) {
     if (std::regex_match(text, amount)) found.push_back(text);
@@ -481,47 +494,97 @@ TEST_F(GridPrintTest, AVeryWideTableContinuesItsColumnsOnFurtherLandscapePages) 
 // A view printed at an explicit zoom is not shrunk to the page width: its
 // page setup is the user's, portrait as set, one table of all its columns.
 TEST_F(GridPrintTest, AWideTableAtAnExplicitZoomKeepsItsPortraitPage) {
-  OpenWith(3, [](BDTabDati& table) {
-    WideView(60)(table);
-    ColonnaList view;
-    ASSERT_TRUE(table.GetViews().GetView(1, view));
-    DefTabStampa setup = view.GetPageSetup();
-    setup.SetZoom(100);
-    view.SetPageSetup(setup);
-    table.GetViews().SetView(view);
-  });
+  OpenWith(3, WideViewSetUp(60, [](DefTabStampa& setup) { setup.SetZoom(100); }));
   const Seen seen = Preview();
   ASSERT_TRUE(seen.opened);
   for (const FloatSize& size : seen.pageSizes) EXPECT_LT(size.width, size.height);
   EXPECT_EQ(std::count(seen.texts.begin(), seen.texts.end(), "M60"), 1);
 }
 
+// A page of the printed PDF as drawn: its orientation, the height of the
+// page header "Wide" (body text, 10 pt at the zoom) and of every amount.
+struct PrintedPage {
+  bool landscape = false;
+  float header = 0;
+  std::vector<std::string> amounts;
+  std::vector<float> heights;
+  // The smallest amount in points, measured against the header.
+  float SmallestPoints() const {
+    if (header <= 0 || heights.empty()) return 0;
+    return *std::min_element(heights.begin(), heights.end()) / header * 10.0f;
+  }
+};
+
+class GridPrintedPdfTest : public GridPrintDialogTest {
+ protected:
+  // Prints the view (Ctrl+P, Print) and reads the printer's PDF back.
+  std::vector<PrintedPage> Print() {
+    choice.answer = 1;
+    window->EvCommand(CommandIds::kPrintNow, nullptr, 0);
+    EXPECT_EQ(choice.calls, 1);
+    const std::string pdf = home.Root() + "/printer.pdf";
+    std::vector<PrintedPage> pages;
+    for (const auto& [width, height] : pdftest::PdfPageSizes(pdf)) {
+      pages.emplace_back();
+      PrintedPage& page = pages.back();
+      page.landscape = width > height;
+      for (const pdftest::PdfWord& word : pdftest::PdfPageWords(pdf, static_cast<int>(pages.size()))) {
+        if (word.text == "Wide") page.header = word.Height();
+        if (DrawnWideAmounts({word.text}).empty()) continue;
+        page.amounts.push_back(word.text);
+        page.heights.push_back(word.Height());
+      }
+    }
+    return pages;
+  }
+  static std::vector<std::string> AllAmounts(const std::vector<PrintedPage>& pages) {
+    std::vector<std::string> all;
+    for (const PrintedPage& page : pages) all.insert(all.end(), page.amounts.begin(), page.amounts.end());
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+  // Every page landscape with its amounts at 6 pt at least, and every
+  // amount of the rows and months on some page.
+  static void ExpectReadableOnLandscape(const std::vector<PrintedPage>& pages, int rows, int months) {
+    ASSERT_GE(pages.size(), 2u);
+    for (size_t page = 0; page < pages.size(); ++page) {
+      SCOPED_TRACE("page " + std::to_string(page + 1));
+      EXPECT_TRUE(pages[page].landscape);
+      ASSERT_GT(pages[page].header, 0);
+      EXPECT_GE(pages[page].SmallestPoints(), 5.99f);
+    }
+    EXPECT_EQ(AllAmounts(pages), WideAmounts(rows, months));
+  }
+};
+
 // The printed sheets as the printer gets them: landscape, and the amounts
 // drawn at least 6 pt high, measured against the 10 pt header.
-TEST_F(GridPrintDialogTest, AVeryWideTableIsPrintedWithReadableText) {
+TEST_F(GridPrintedPdfTest, AVeryWideTableIsPrintedWithReadableText) {
   OpenWith(3, WideView(60));
-  choice.answer = 1;
-  window->EvCommand(CommandIds::kPrintNow, nullptr, 0);
-  ASSERT_EQ(choice.calls, 1);
-  const std::string pdf = home.Root() + "/printer.pdf";
-  const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(pdf);
-  ASSERT_GE(sizes.size(), 2u);
-  std::vector<std::string> printed;
-  for (size_t page = 1; page <= sizes.size(); ++page) {
-    EXPECT_GT(sizes[page - 1].first, sizes[page - 1].second);
-    float header = 0;
-    float smallest = 0;
-    for (const pdftest::PdfWord& word : pdftest::PdfPageWords(pdf, static_cast<int>(page))) {
-      if (word.text == "Wide") header = word.Height();
-      if (DrawnWideAmounts({word.text}).empty()) continue;
-      printed.push_back(word.text);
-      if (smallest == 0 || word.Height() < smallest) smallest = word.Height();
-    }
-    ASSERT_GT(header, 0);
-    EXPECT_GE(smallest / header * 10.0f, 5.9f) << "page " << page;
-  }
-  std::sort(printed.begin(), printed.end());
-  EXPECT_EQ(printed, WideAmounts(3, 60));
+  ExpectReadableOnLandscape(Print(), 3, 60);
+}
+
+// A view of a few columns that fits its portrait page at half size: shrink
+// to the page width leaves it as the user set it, one portrait page of all
+// its columns, the amounts at the size of the header (both 10 pt at 50 %).
+// It used to be turned to landscape and split in two, at the same size.
+TEST_F(GridPrintedPdfTest, ATableThatFitsAtASmallZoomIsPrintedAsSet) {
+  OpenWith(3, WideViewSetUp(4, [](DefTabStampa& setup) { setup.SetZoom(-50); }));
+  const std::vector<PrintedPage> pages = Print();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_FALSE(pages[0].landscape);
+  EXPECT_EQ(AllAmounts(pages), WideAmounts(3, 4));
+  ASSERT_GT(pages[0].header, 0);
+  for (float height : pages[0].heights) EXPECT_NEAR(height / pages[0].header * 10.0f, 10.0f, 0.01f);
+}
+
+// With row numbers printed (three digits wide), every page across of a
+// very wide table draws its amounts at 6 pt at least: the row-number column
+// on each page is part of the width its columns are planned in (it used to
+// be left out, the amounts drawn at 5.92 pt).
+TEST_F(GridPrintedPdfTest, AVeryWideTableWithRowNumbersIsPrintedWithReadableText) {
+  OpenWith(100, WideViewSetUp(60, [](DefTabStampa& setup) { setup.SetFlag(DefTabStampa::kRowNumbers, true); }));
+  ExpectReadableOnLandscape(Print(), 100, 60);
 }
 
 }  // namespace

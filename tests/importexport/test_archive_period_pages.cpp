@@ -27,8 +27,11 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/RiassuntoIva.h"
 #include "document/BDTabDati.h"
+#include "document/ColonnaList.h"
+#include "document/DefTabStampa.h"
 #include "document/ExportFormat.h"
 #include "document/TableIds.h"
+#include "document/TipoVisteList.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/LocaleInfo.h"
 #include "importexport/CB_ArchiviaTo.h"
@@ -193,6 +196,84 @@ TEST_F(ArchivePeriodPagesTest, VatReportByPeriodPdfHeadingsShowTheDatesApartFrom
   }
 }
 
+// A period heading wraps in its narrow column only between its dates: with
+// the short dates of en_US ("01/01/26 - 03/31/26") it used to break inside
+// the end date ("01/01/26 - 03" over "/31/26"). Every number drawn among
+// the headings is a whole date, each heading's end date on the line below
+// its begin date, in the same column.
+TEST_F(ArchivePeriodPagesTest, VatReportByPeriodPdfHeadingsBreakOnlyBetweenTheirDates) {
+  struct Case {
+    const char16_t* pattern;
+    const char* begin;
+    const char* end;
+    const char* firstRow;
+  };
+  const Case cases[] = {{u"MM/dd/yy", "01/01/26", "03/31/26", "01/15/26"},
+                        {u"dd.MM.yyyy", "01.01.2026", "31.03.2026", "15.01.2026"}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.begin);
+    LocaleInfo::Values values;
+    values.shortDate = test.pattern;
+    values.thousands = u'\'';
+    const ScopedLocaleInfo dates(values);
+    ASSERT_TRUE(FirstQuarterVatArchive(ExportFormat::kPdf)->Execute(false));
+    const std::string path = dir.File("Books.pdf");
+    const std::vector<PdfWord> words = PdfPageWords(path, 1);
+    const auto recoverable = std::find_if(words.begin(), words.end(), [](auto& w) { return w.text == "Recoverable"; });
+    const auto firstRow = std::find_if(words.begin(), words.end(), [&](auto& w) { return w.text == test.firstRow; });
+    ASSERT_NE(recoverable, words.end());
+    ASSERT_NE(firstRow, words.end());
+    std::vector<PdfWord> begins;
+    std::vector<PdfWord> ends;
+    bool wrapped = false;
+    for (const PdfWord& word : words) {
+      if (word.y0 <= recoverable->y0 || word.y1 > firstRow->y0) continue;
+      if (word.text.find_first_of("0123456789") == std::string::npos) continue;
+      if (word.text == test.begin) {
+        begins.push_back(word);
+      } else if (word.text == test.end) {
+        ends.push_back(word);
+      } else {
+        ADD_FAILURE() << "a heading broken inside a date: \"" << word.text << "\"";
+      }
+    }
+    ASSERT_EQ(begins.size(), 3u);
+    ASSERT_EQ(ends.size(), 3u);
+    std::sort(begins.begin(), begins.end(), [](auto& a, auto& b) { return a.x0 < b.x0; });
+    std::sort(ends.begin(), ends.end(), [](auto& a, auto& b) { return a.x0 < b.x0; });
+    for (size_t n = 0; n < 3; ++n) {
+      EXPECT_GE(ends[n].y0, begins[n].y0 - 0.5f);
+      if (ends[n].y0 > begins[n].y0 + begins[n].Height() / 2) {
+        // On the next line, under its begin date, in the same column.
+        wrapped = true;
+        EXPECT_LT(ends[n].x0, begins[n].x1);
+      }
+    }
+    // The dates are drawn: each one's box holds ink on the rendered page.
+    const glyphtest::Raster raster = glyphtest::Render(path, 144, 1);
+    ASSERT_GT(raster.width, 0);
+    const float pixels = 144.0f / 72.0f;
+    for (const std::vector<PdfWord>* dates : {&begins, &ends}) {
+      for (const PdfWord& word : *dates) {
+        int inked = 0;
+        for (int x = static_cast<int>(word.x0 * pixels); x < static_cast<int>(word.x1 * pixels) && x < raster.width; ++x) {
+          for (int y = static_cast<int>(word.y0 * pixels); y < static_cast<int>(word.y1 * pixels) && y < raster.height;
+               ++y) {
+            if (raster.At(x, y) < 128) {
+              ++inked;
+              break;
+            }
+          }
+        }
+        // Ink across most of the date's width: its digits, not a blank box.
+        EXPECT_GT(inked, static_cast<int>((word.x1 - word.x0) * pixels * 0.6f)) << word.text;
+      }
+    }
+    // The columns are narrower than their headings: they do wrap.
+    EXPECT_TRUE(wrapped);
+  }
+}
+
 TEST_F(ArchivePeriodPagesTest, VatReportByPeriodHtmlHeadingsAndIndexShowTheDatesSeparated) {
   auto archive = FirstQuarterVatArchive(ExportFormat::kHtml);
   archive->GetOptions()->conIndice = true;
@@ -303,6 +384,33 @@ TEST_F(ArchivePeriodPagesTest, AccountsByPeriodThatFitStayOnOnePortraitPage) {
   const std::vector<std::pair<float, float>> sizes = PdfPageSizes(dir.File("Books.pdf"));
   ASSERT_EQ(sizes.size(), 1u);
   EXPECT_LT(sizes[0].first, sizes[0].second);
+}
+
+// A table whose page setup shrinks it to the page width at half size fits
+// its portrait page: the PDF prints it as set, on one portrait page, rather
+// than turned and split into pages across at the same small text.
+TEST_F(ArchivePeriodPagesTest, ATableThatFitsAtASmallZoomStaysOnItsPortraitPage) {
+  BDTabDati* accounts = dbltest::Kind(*book).GetAccounts();
+  ASSERT_NE(accounts, nullptr);
+  TipoVisteList& views = accounts->GetViews();
+  for (int n = 0; n < views.GetViewCount(); ++n) {
+    DefTabStampa setup = views.GetViewAt(n)->GetPageSetup();
+    setup.SetZoom(-50);
+    setup.SetLandscape(false);
+    views.GetViewAt(n)->SetPageSetup(setup);
+  }
+  auto archive = MakeArchive(ExportFormat::kPdf);
+  archive->SetItem(TableIds::kAccounts, true);
+  ASSERT_TRUE(archive->Execute(false));
+  const std::string path = dir.File("Books.pdf");
+  const std::vector<std::pair<float, float>> sizes = PdfPageSizes(path);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_LT(sizes[0].first, sizes[0].second);
+  std::set<std::string> shown;
+  for (const PdfWord& word : PdfPageWords(path, 1)) {
+    if (word.text == "Cash" || word.text == "VAT" || word.text == "Sales" || word.text == "2200") shown.insert(word.text);
+  }
+  EXPECT_EQ(shown, (std::set<std::string>{"2200", "Cash", "Sales", "VAT"}));
 }
 
 }  // namespace

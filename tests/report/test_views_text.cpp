@@ -32,6 +32,12 @@ TEST(TextBreak, BreaksBeforeBlanksAndSlashesAndAfterPunctuationNotBeforeDigits) 
       {u"1,234.50 CHF", 10, 8},
       {u"C:\\data\\file.txt", 9, 7},       // before a backslash
       {u"/home/user/report.pdf", 8, 5},    // before a slash
+      {u"01/01/26 - 03/31/26", 13, 10},    // a date whole: between the dates
+      {u"01/01/26 - 03/31/26", 4, 8},      // forwards past the first date
+      {u"1/2 cup", 2, 3},                  // a fraction whole
+      {u"Bank 1000/Cash", 12, 9},          // a slash after a digit, before a letter
+      {u"Cash/1000", 6, 4},                // a slash before a digit, after a letter
+      {u"01.01.2026\\31.03.2026", 14, 10}, // a backslash between dates breaks
       {u"End. Next", 3, 4},                // forwards: the first opportunity
       {u"a.b", 1, 2},                      // after a full stop before a letter
       {u"3.14", 1, 4},                     // no opportunity: the whole text

@@ -49,6 +49,7 @@ TEST(ReadableTable, ColumnsAreSplitIntoPagesAcrossWithTheLeadingTextColumnsRepea
     std::vector<float> widths;
     float scale;
     Groups groups;
+    float fixedWidth = 0;
   };
   // Six amount columns of 50 after text columns of 100 and 50: 450 in all;
   // at a scale of 0.42 the page holds 315 at 6 pt.
@@ -59,10 +60,16 @@ TEST(ReadableTable, ColumnsAreSplitIntoPagesAcrossWithTheLeadingTextColumnsRepea
        {{0, 1, 2, 3}, {0, 4, 5, 6, 7}}},
       {"a hidden column takes no room", "taaaaa", {100, 50, 0, 50, 50, 50}, 0.52f, {{0, 1, 2, 3, 4}, {0, 5}}},
       {"no text column first", "aaaa", {100, 100, 100, 100}, 0.4f, {{0, 1}, {2, 3}}},
+      // 500 at a scale of 0.5: 416.7 at 6 pt, four columns to a page.
+      {"no fixed width", "taaaa", {100, 100, 100, 100, 100}, 0.5f, {{0, 1, 2, 3}, {0, 4}}},
+      // With a row-number column of 120 on every page: 620 in all, 516.7
+      // at 6 pt, of which four columns and the row numbers take 520.
+      {"the row numbers on every page", "taaaa", {100, 100, 100, 100, 100}, 0.5f, {{0, 1, 2}, {0, 3, 4}}, 120},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    const ReadableTable::Fit fit = FitOf(test.widths, test.scale);
+    ReadableTable::Fit fit = FitOf(test.widths, test.scale);
+    fit.fixedWidth = test.fixedWidth;
     EXPECT_FALSE(fit.Readable());
     EXPECT_EQ(ReadableTable::SplitColumns(Columns(test.types), fit), test.groups);
   }
@@ -83,6 +90,24 @@ TEST(ReadableTable, ATableShrunkTo6PointsOrNotMeasuredIsReadable) {
   ReadableTable::Fit unmeasured = FitOf({100}, 0.1f);
   unmeasured.measured = false;
   EXPECT_TRUE(unmeasured.Readable());
+}
+
+// Text set below 6 pt by the zoom is the user's: a table drawn at that size
+// is readable; shrunk further, its pages across are planned to show it at
+// that size again.
+TEST(ReadableTable, TextSetBelow6PointsIsReadableUnlessShrunk) {
+  ReadableTable::Fit fit = FitOf({100, 100, 100, 100}, 1.0f);
+  fit.bodyPoints = 5.0f;
+  EXPECT_FLOAT_EQ(fit.SmallestPoints(), 5.0f);
+  EXPECT_TRUE(fit.Readable());
+  fit.scale = 0.999f;
+  EXPECT_TRUE(fit.Readable());
+  fit.scale = 0.99f;
+  EXPECT_FALSE(fit.Readable());
+  // 400 at a scale of 0.5: 200 at 5 pt, two columns to a page.
+  fit.scale = 0.5f;
+  EXPECT_EQ(ReadableTable::SplitColumns(Columns("aaaa"), fit), (Groups{{0, 1}, {2, 3}}));
+  EXPECT_FLOAT_EQ(FitOf({100}, 0.5f).SmallestPoints(), 6.0f);
 }
 
 }  // namespace
