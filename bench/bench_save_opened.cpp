@@ -20,20 +20,26 @@
 //
 // Counters: book_MB, the resident memory of the open book; write_ms and
 // write_peak_MB, the write alone; stream_ms, the records written alone
-// (CaricaSalvaCartella::Save to a plain file, no flush to the disk); peak_MB, the peak during the save;
+// (CaricaSalvaCartella::Save to a plain file, no flush to the disk);
+// check_ms, the check of a written file alone (WrittenFileReadsBack, the
+// save's read-back); peak_MB, the peak during the save;
 // over_MB = peak_MB - book_MB; over_limit = over_MB / 100, the share of
 // the 100 MB a save may take beside the book (target at most 1);
 // time_limit = save time / (1.3 x write time), the share of the time a save
-// may take (target at most 1); file_MB. The time is the save's alone.
+// may take (target at most 1); save_ms; file_MB. Each counter is the median
+// over the iterations (each a child of its own); the time is the save's
+// alone.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchMemory.h"
 #include "BenchSavedBooks.h"
@@ -41,6 +47,7 @@
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
+#include "document/WrittenFileCheck.h"
 #include "foundation/TipoFileParsec.h"
 
 namespace {
@@ -51,6 +58,13 @@ using BenchSavedBooks::Folder;
 
 constexpr double kOverLimitMb = 100.0;
 constexpr double kTimeLimitFactor = 1.3;
+constexpr size_t kFigures = 8;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 const std::string& SavedBook(int transactions) {
   EngineGlobals();
@@ -78,6 +92,25 @@ double TimedWrite(QulCartella& book, const std::string& path) {
   return written ? seconds : 0;
 }
 
+// The check of a written file alone (the read-back of the save), timed on a
+// file written with the save's figures; 0 when it failed.
+double TimedCheck(QulCartella& book, const std::string& path) {
+  book.PrepareSave();
+  FileFigures figures;
+  {
+    TipoFileParsec out(CStringW::FromStdUtf8(path));
+    if (!out.Open(TipoFile::kModeWriteUpdate, false)) return 0;
+    CaricaSalvaCartella saver(&out, &book);
+    saver.GatherFigures(&figures, true);
+    if (!saver.Save() || !out.Close()) return 0;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const bool checked = WrittenFileReadsBack(CStringW::FromStdUtf8(path), book, figures);
+  const double seconds = Seconds(start);
+  std::remove(path.c_str());
+  return checked ? seconds : 0;
+}
+
 // The records alone, timed: written to a plain file, never flushed; 0 when
 // it failed.
 double TimedStream(QulCartella& book, const std::string& path) {
@@ -97,10 +130,16 @@ void BM_SaveOpenedBook(benchmark::State& state) {
   }
   const std::string written = Folder() + "/written.ac2";
   const std::string target = Folder() + "/saved.ac2";
+  // Each figure per iteration; the counters give their medians (the
+  // machine is shared: a median is not moved by one disturbed run).
+  std::array<std::vector<double>, kFigures> runs;
+  std::vector<double> overs;
+  std::vector<double> ratios;
   for (auto _ : state) {
-    // save seconds, book, write seconds, write peak, save peak, file, stream seconds
-    std::array<double, 7> figures{};
-    const bool done = BenchMemory::InChild(figures, [&](std::array<double, 7>& result) {
+    // save seconds, book, write seconds, write peak, save peak, file, stream
+    // seconds, check seconds
+    std::array<double, kFigures> figures{};
+    const bool done = BenchMemory::InChild(figures, [&](std::array<double, kFigures>& result) {
       bool alreadyOpen = false;
       QulCartella* file = GetListaCartelle()->OpenFileEx(CStringW::FromStdUtf8(book), CStringW(), alreadyOpen,
                                                         false, false, false, false);
@@ -117,29 +156,36 @@ void BM_SaveOpenedBook(benchmark::State& state) {
       const double second = TimedWrite(*file, written);
       result[2] = (first + second) / 2;
       result[6] = TimedStream(*file, written);
+      result[7] = TimedCheck(*file, written);
       std::remove(target.c_str());
-      return saved && first > 0 && second > 0 && result[6] > 0;
+      return saved && first > 0 && second > 0 && result[6] > 0 && result[7] > 0;
     });
     if (!done) {
       state.SkipWithError("the save failed");
       break;
     }
     state.SetIterationTime(figures[0]);
-    state.counters["book_MB"] = figures[1];
-    state.counters["write_ms"] = figures[2] * 1000.0;
-    state.counters["write_peak_MB"] = figures[3];
-    state.counters["stream_ms"] = figures[6] * 1000.0;
-    state.counters["peak_MB"] = figures[4];
-    state.counters["over_MB"] = figures[4] - figures[1];
-    state.counters["over_limit"] = (figures[4] - figures[1]) / kOverLimitMb;
-    state.counters["time_limit"] = figures[0] / (kTimeLimitFactor * figures[2]);
-    state.counters["file_MB"] = figures[5];
+    for (size_t i = 0; i < kFigures; ++i) runs[i].push_back(figures[i]);
+    overs.push_back(figures[4] - figures[1]);
+    ratios.push_back(figures[0] / (kTimeLimitFactor * figures[2]));
   }
+  if (runs[0].empty()) return;
+  state.counters["book_MB"] = Median(runs[1]);
+  state.counters["write_ms"] = Median(runs[2]) * 1000.0;
+  state.counters["save_ms"] = Median(runs[0]) * 1000.0;
+  state.counters["write_peak_MB"] = Median(runs[3]);
+  state.counters["stream_ms"] = Median(runs[6]) * 1000.0;
+  state.counters["check_ms"] = Median(runs[7]) * 1000.0;
+  state.counters["peak_MB"] = Median(runs[4]);
+  state.counters["over_MB"] = Median(overs);
+  state.counters["over_limit"] = Median(overs) / kOverLimitMb;
+  state.counters["time_limit"] = Median(ratios);
+  state.counters["file_MB"] = Median(runs[5]);
 }
 
 }  // namespace
 
-BENCHMARK(BM_SaveOpenedBook)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SaveOpenedBook)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // 10^7 (outside CI: the book takes about 4 GB) with BENCH_SAVE_LARGE set;
 // BENCH_BOOKS=<folder> keeps the book made once for the next run.

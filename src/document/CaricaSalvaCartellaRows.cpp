@@ -101,17 +101,17 @@ CaricaSalvaCartella::RowRecordUse UseOf(int key) {
 constexpr int kRowTexts = 4;  // values, entered texts, the two further sets
 
 // The digest of a row's saved values: the head record's eight fields as the
-// reader takes them (the page break 0 or 1) and the four texts' units,
-// each with its length.
+// reader takes them (the page break 0 or 1) and the four texts' units, each
+// with its length. One hash of the head's bytes and one of each text, put
+// together in order.
 uint64_t RowDigestOf(const int32_t (&head)[CaricaSalvaCartella::kRowHeadFields],
                      const std::u16string_view (&texts)[kRowTexts]) {
-  uint64_t digest = 0x5157494c4c4f0001ULL;
-  for (int32_t field : head) digest = MixFigure(digest + static_cast<uint32_t>(field));
+  constexpr uint64_t kPrime = 0x9E3779B185EBCA87ULL;
+  uint64_t digest = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(head), sizeof head));
   for (const std::u16string_view& text : texts) {
-    digest = MixFigure(digest + text.size());
-    digest = MixFigure(digest + std::hash<std::u16string_view>{}(text));
+    digest = (digest ^ std::hash<std::u16string_view>{}(text)) * kPrime + text.size();
   }
-  return digest;
+  return MixFigure(digest);
 }
 
 std::u16string_view TextOf(const ContCampo& text) {

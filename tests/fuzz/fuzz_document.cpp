@@ -135,9 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FileFigures read;
   if (Load(saved, &read, false) == nullptr) std::abort();  // the check accepts what this program writes
   if (read.lists != written.lists || read.contentDigest != written.contentDigest) std::abort();
-  ByteStreamHash bytes;
-  bytes.Add(first.data(), first.size());
-  if (!(bytes == written.bytes)) std::abort();
+  ByteStreamHash firstBytes;
+  firstBytes.Add(first.data(), first.size());
+  if (!(firstBytes == written.bytes)) std::abort();
   std::unique_ptr<QulCartella> again = Load(saved);
   if (again == nullptr) std::abort();  // what this program writes, it reads
   if (Save(*again) != first) std::abort();
