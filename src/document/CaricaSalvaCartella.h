@@ -57,7 +57,6 @@ class TipoDato;
 class TipoFileParsec;
 class TipoVisteList;
 
-
 class CaricaSalvaCartella {
  public:
   // Record keys of the current format.
@@ -155,7 +154,7 @@ class CaricaSalvaCartella {
   // tableId: the table whose lists they are (0: the document's own).
   bool ReadRowList(const std::function<RigaList*(int kind)>& choose, int32_t tableId);
   bool ReadRow(Riga& row);
-  // Whether the rows of the table's lists are kept (see GatherRowLists).
+  // Whether the rows of the table's lists are kept (see GatherFigures).
   bool KeepsRowsOf(int32_t tableId) const;
   struct RowBatch;
   class RowDecoders;
@@ -165,6 +164,9 @@ class CaricaSalvaCartella {
   bool ReadRowsInBatches(RigaList* target, RowListFigures* figures, int listLevel, int& rowsRead, bool& batching);
   bool WalkRows(RowBatch& batch, int listLevel, bool& batching);
   static void DecodeRowBatch(RowBatch& batch, bool forDigest);
+  // A row of the batch (its records from firstRecord on) decoded and
+  // checked into scratch texts and let go, its digest added to the batch's;
+  // false when a payload is not well formed.
   static bool DecodeRowForCheck(RowBatch& batch, uint32_t firstRecord, uint32_t recordCount, ContCampo parts[5]);
   // Hands whole records in the digest's form (bytes from start on) to the
   // digest; bytes is left empty, with its memory or other memory to reuse.
