@@ -364,7 +364,10 @@ bool CaricaSalvaCartella::Load() {
   BlockPool pool;
   if (!ReadDocumentHeader(*m_file, m_header)) return false;
   m_digestChecked = false;
-  if (m_header.HasContentDigest()) {
+  // The check of a written file compares the file's bytes with the ones
+  // written instead of computing the digest again.
+  m_checkingWritten = m_figures != nullptr && !m_keepRows;
+  if (m_header.HasContentDigest() && !m_checkingWritten) {
     // The digest covers the first 100 bytes as they are on disk.
     std::array<uint8_t, TestataFile::kRecordsOffset - TestataFile::kHeaderSize> gap{};
     if (!m_file->Seek(TestataFile::kHeaderSize) || !m_file->Read(gap.data(), 1, gap.size()) ||
@@ -496,7 +499,7 @@ bool CaricaSalvaCartella::ReadFileGroupRecord(int key, bool& done) {
       return Next();
     }
     case kRowListGroup:
-      return ReadRowList([this](int kind) { return m_document->GetRowList(kind); });
+      return ReadRowList([this](int kind) { return m_document->GetRowList(kind); }, 0);
     case kPropertiesGroup:
       return ReadProperties();
     case kReservedGroup:
@@ -512,11 +515,16 @@ bool CaricaSalvaCartella::ReadFileGroupRecord(int key, bool& done) {
     }
     case kDigestRecord:
       if (m_digest != nullptr && !CheckDigestRecord()) return false;
+      if (m_checkingWritten && m_header.HasContentDigest()) {
+        if (m_digestChecked) return false;  // one digest per file
+        m_digestChecked = true;
+        m_figures->contentDigest = Payload().GetField(1);
+      }
       return Next();
     case kEndRecord:
       done = true;
       // No digest record: the file reads unverified, as one of another writer.
-      return m_digest == nullptr || !m_digestChecked || CheckEndRecord();
+      return !m_digestChecked || CheckEndRecord();
     default:
       return Next();
   }
@@ -584,13 +592,29 @@ void ReserveRows(RigaList& list, TipoFileParsec& file, int32_t count) {
 
 }  // namespace
 
-bool CaricaSalvaCartella::ReadRowList(const std::function<RigaList*(int kind)>& choose) {
+void CaricaSalvaCartella::GatherFigures(FileFigures* figures, bool keepRows) {
+  m_figures = figures;
+  m_keepRows = keepRows || figures == nullptr;
+}
+
+bool CaricaSalvaCartella::KeepsRowsOf(int32_t tableId) const {
+  return m_keepRows || tableId == QulCartella::kSettingsTableId;
+}
+
+bool CaricaSalvaCartella::ReadRowList(const std::function<RigaList*(int kind)>& choose, int32_t tableId) {
   int level = 0;
   if (!Enter(level)) return false;
+  RowListFigures* figures = nullptr;
+  if (m_figures != nullptr) {
+    figures = &m_figures->lists.emplace_back();
+    figures->tableId = tableId;
+  }
   // Rows go straight into the list their kind chooses (rec 1 comes first);
-  // rows of a list without use, or before rec 1, are read and dropped.
+  // rows of a list without use, or before rec 1, are read and dropped. Rows
+  // that are not kept (a written file's check) go nowhere.
+  const bool keep = KeepsRowsOf(tableId) || figures == nullptr;
   RigaList scratch;
-  RigaList* target = &scratch;
+  RigaList* target = keep ? &scratch : nullptr;
   bool chosen = false;
   int rowsRead = 0;
   bool batching = CanReadRowsInBatches();
@@ -606,24 +630,35 @@ bool CaricaSalvaCartella::ReadRowList(const std::function<RigaList*(int kind)>& 
         chosen = true;
         const int kind = payload.GetFieldInt(3);
         RigaList* wanted = choose(kind);
-        if (wanted != nullptr) {
-          wanted->RemoveAll();
-          wanted->AppendRows(scratch, false);
-          target = wanted;
+        if (figures != nullptr) figures->listKind = kind;
+        if (keep) {
+          if (wanted != nullptr) {
+            wanted->RemoveAll();
+            wanted->AppendRows(scratch, false);
+            target = wanted;
+          }
+          target->SetListKind(kind);
+          ReserveRows(*target, *m_file, payload.GetFieldInt(1));
         }
-        target->SetListKind(kind);
-        ReserveRows(*target, *m_file, payload.GetFieldInt(1));
       }
-      target->SetRowIdCounter(payload.GetFieldInt(2));
+      if (target != nullptr) target->SetRowIdCounter(payload.GetFieldInt(2));
+      if (figures != nullptr) figures->rowIdCounter = payload.GetFieldInt(2);
       if (!Next()) return false;
     } else if (Key() == kRowGroup) {
       if (batching) {
-        if (!ReadRowsInBatches(*target, level, rowsRead, batching)) return false;
+        if (!ReadRowsInBatches(target, figures, level, rowsRead, batching)) return false;
         continue;
       }
       ProgressRows(rowsRead++);
+      if (target == nullptr) {
+        Riga row;
+        if (!ReadRow(row)) return false;
+        figures->AddRow(RowDigest(row));
+        continue;
+      }
       std::unique_ptr<Riga> row = Riga::NewPooled();
       if (!ReadRow(*row)) return false;
+      if (figures != nullptr) figures->AddRow(RowDigest(*row));
       target->AppendOwnedRow(std::move(row));
     } else if (!Next()) {
       return false;
@@ -698,6 +733,10 @@ bool CaricaSalvaCartella::Save() {
   const std::array<uint8_t, TestataFile::kRecordsOffset - TestataFile::kHeaderSize> gap{};
   m_digest->AddBytes(bytes.data(), bytes.size());
   m_digest->AddBytes(gap.data(), gap.size());
+  if (m_figures != nullptr) {
+    m_figures->bytes.Add(bytes.data(), bytes.size());
+    m_figures->bytes.Add(gap.data(), gap.size());
+  }
   m_out = Digest::TakeBuffer();
   const bool ok = WriteCurrentFormat();
   m_digest.reset();
@@ -728,12 +767,19 @@ bool CaricaSalvaCartella::PutUnits(const char16_t* units, uint32_t count, int ke
   if (m_digest != nullptr) {
     m_digest->AddRecordUnits(key, m_file->GetWritingLevel(), 0, static_cast<int32_t>(count), units, count);
   }
+  if (m_figures != nullptr) {
+    // The record's bytes as the file gets them.
+    std::vector<unsigned char> stored(TipoFileParsec::RecordBytes(count));
+    TipoFileParsec::EncodeRecord(stored.data(), key, m_file->GetWritingLevel(), units, count);
+    m_figures->bytes.Add(stored.data(), stored.size());
+  }
   return m_file->WriteRecordUnits(units, count, key);
 }
 
 bool CaricaSalvaCartella::FlushOut() {
   if (m_out.empty()) return true;
   if (!m_file->Write(m_out.data(), 1, m_out.size())) return false;
+  if (m_figures != nullptr) m_figures->bytes.Add(m_out.data(), m_out.size());
   if (m_digest != nullptr) {
     m_digest->AddFileRecords(m_out);
   } else {
@@ -766,7 +812,7 @@ bool CaricaSalvaCartella::WriteCurrentFormat() {
     return false;
   }
   for (int kind = 1; kind <= QulCartella::kRowListCount; ++kind) {
-    if (!WriteRowList(*m_document->GetRowList(kind), false)) return false;
+    if (!WriteRowList(*m_document->GetRowList(kind), false, 0)) return false;
   }
   int32_t rowCount = 0;
   for (const std::unique_ptr<QulDataUnit>& unit : m_document->GetUnits()) {
@@ -788,6 +834,7 @@ bool CaricaSalvaCartella::WriteCurrentFormat() {
     // The digest covers everything before its own record.
     ContCampo digest;
     digest.SetField(1, m_digest->Finish());
+    if (m_figures != nullptr) m_figures->contentDigest = digest.GetField(1);
     m_digest.reset();
     ok = Put(digest, kDigestRecord);
   }
@@ -834,7 +881,14 @@ bool CaricaSalvaCartella::WriteReserved() {
   return true;
 }
 
-bool CaricaSalvaCartella::WriteRowList(const RigaList& list, bool withProgress) {
+bool CaricaSalvaCartella::WriteRowList(const RigaList& list, bool withProgress, int32_t tableId) {
+  RowListFigures* figures = nullptr;
+  if (m_figures != nullptr) {
+    figures = &m_figures->lists.emplace_back();
+    figures->tableId = tableId;
+    figures->listKind = list.GetListKind();
+    figures->rowIdCounter = list.GetRowIdCounter();
+  }
   ContCampo head;
   SetInt(head, 1, list.GetCount());
   SetInt(head, 2, list.GetRowIdCounter());
@@ -843,6 +897,7 @@ bool CaricaSalvaCartella::WriteRowList(const RigaList& list, bool withProgress) 
   IProgress& progress = GetProgress();
   for (const std::unique_ptr<Riga>& row : list) {
     if (!WriteRow(*row)) return false;
+    if (figures != nullptr) figures->AddRow(RowDigest(*row));
     if (withProgress) progress.Step();
   }
   End();

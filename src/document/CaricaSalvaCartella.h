@@ -40,6 +40,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/FileFigures.h"
 #include "document/TestataFile.h"
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
@@ -85,6 +86,19 @@ class CaricaSalvaCartella {
 
   // Reads the open record file into the document; true when it is complete.
   bool Load();
+  // From the next Load or Save on, figures gathers what is read or written
+  // (null: nothing is gathered): the figures of every row list; a save also
+  // the content digest and the hash of every byte it wrote. With keepRows
+  // false a load is the check of a written file: it keeps the rows of the
+  // settings table only, every other row is read and checked as an open
+  // reads it (records, payload forms, head fields) and then let go, so that
+  // the check never holds the book a second time; the content digest is not
+  // computed again (the caller compares the file's bytes with the ones
+  // written) but the digest record's value is taken into figures, and the
+  // plain end record after it is checked as an open checks it.
+  void GatherFigures(FileFigures* figures, bool keepRows);
+  // The digest of a row's saved values, as RowListFigures adds it.
+  static uint64_t RowDigest(const Riga& row);
   // After a load: whether the content digest was there (and so matched).
   bool IsContentVerified() const { return m_digestChecked; }
   // Writes the header and the file group into the record file open for
@@ -137,14 +151,23 @@ class CaricaSalvaCartella {
   bool ReadFileGroupRecord(int key, bool& done);
   // Reads a row-list group into the list that choose gives for its kind
   // (null: the rows are dropped).
-  bool ReadRowList(const std::function<RigaList*(int kind)>& choose);
+  // tableId: the table whose lists they are (0: the document's own).
+  bool ReadRowList(const std::function<RigaList*(int kind)>& choose, int32_t tableId);
   bool ReadRow(Riga& row);
+  // Whether the rows of the table's lists are kept (see GatherFigures).
+  bool KeepsRowsOf(int32_t tableId) const;
   struct RowBatch;
   class RowDecoders;
   bool CanReadRowsInBatches() const;
-  bool ReadRowsInBatches(RigaList& target, int listLevel, int& rowsRead, bool& batching);
+  // target null: the rows are read, checked and counted in figures, and let
+  // go. figures null: none are gathered.
+  bool ReadRowsInBatches(RigaList* target, RowListFigures* figures, int listLevel, int& rowsRead, bool& batching);
   bool WalkRows(RowBatch& batch, int listLevel, bool& batching);
   static void DecodeRowBatch(RowBatch& batch, bool forDigest);
+  // A row of the batch (its records from firstRecord on) decoded and
+  // checked into scratch texts and let go, its digest added to the batch's;
+  // false when a payload is not well formed.
+  static bool DecodeRowForCheck(RowBatch& batch, uint32_t firstRecord, uint32_t recordCount, ContCampo parts[5]);
   // Hands whole records in the digest's form (bytes from start on) to the
   // digest; bytes is left empty, with its memory or other memory to reuse.
   void DigestRecords(std::vector<unsigned char>& bytes, size_t start);
@@ -173,7 +196,7 @@ class CaricaSalvaCartella {
   bool WriteFileGroupRecords();
   bool WriteProperties();
   bool WriteReserved();
-  bool WriteRowList(const RigaList& list, bool withProgress);
+  bool WriteRowList(const RigaList& list, bool withProgress, int32_t tableId);
   bool WriteRow(const Riga& row);
   bool WriteTable(BDTabDati& table);
   bool WriteUnitRecord(const QulDataUnit& unit);
@@ -200,6 +223,9 @@ class CaricaSalvaCartella {
   std::vector<unsigned char> m_out;
   bool m_digestChecked = false;
   int m_rowsRead = 0;
+  FileFigures* m_figures = nullptr;  // see GatherFigures
+  bool m_keepRows = true;
+  bool m_checkingWritten = false;  // a load that checks a written file
   std::unique_ptr<QulCartella> m_replacement;  // a converter's new document
   bool m_passwordChecked = false;
 };

@@ -11,14 +11,21 @@
 // refuse ends the batches before that record's row, and a batch whose
 // decoding fails is read again record by record from its first row, so a
 // damaged file fails at the same record with the same error.
+//
+// The check of a written file reads the rows of a list it does not keep the
+// same way, each payload decoded into the decoder's scratch texts and
+// checked as it would be kept; only the row's digest is kept (the figures
+// of RowListFigures).
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -68,8 +75,11 @@ struct CaricaSalvaCartella::RowBatch {
   size_t lead = 0;
   std::vector<Record> records;
   std::vector<Row> rows;
+  bool keep = true;     // the rows are kept (decoded), else only checked
+  bool gather = false;  // the rows' digests are taken (rowDigests)
   // The decoding's result.
   std::vector<std::unique_ptr<Riga>> decoded;
+  std::vector<uint64_t> rowDigests;
   bool failed = false;
   bool done = false;
 };
@@ -88,47 +98,127 @@ CaricaSalvaCartella::RowRecordUse UseOf(int key) {
   }
 }
 
+constexpr int kRowTexts = 4;  // values, entered texts, the two further sets
+
+// The digest of a row's saved values: the head record's eight fields as the
+// reader takes them (the page break 0 or 1) and the four texts' units, each
+// with its length. One hash of the head's bytes and one of each text, put
+// together in order.
+uint64_t RowDigestOf(const int32_t (&head)[CaricaSalvaCartella::kRowHeadFields],
+                     const std::u16string_view (&texts)[kRowTexts]) {
+  constexpr uint64_t kPrime = 0x9E3779B185EBCA87ULL;
+  uint64_t digest = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(head), sizeof head));
+  for (const std::u16string_view& text : texts) {
+    digest = (digest ^ std::hash<std::u16string_view>{}(text)) * kPrime + text.size();
+  }
+  return MixFigure(digest);
+}
+
+std::u16string_view TextOf(const ContCampo& text) {
+  return text.GetLength() == 0 ? std::u16string_view() : std::u16string_view(text.GetRawBuffer(), text.GetLength());
+}
+
 }  // namespace
+
+uint64_t CaricaSalvaCartella::RowDigest(const Riga& row) {
+  const int32_t head[kRowHeadFields] = {row.attribute1, row.attribute2, row.protection, row.newPage ? 1 : 0,
+                                        row.textStyle,  row.rowId,      row.messageLevel, row.attribute3};
+  const std::u16string_view texts[kRowTexts] = {TextOf(row.values), TextOf(row.enteredTexts),
+                                                TextOf(row.GetFieldSet2()), TextOf(row.GetFieldSet3())};
+  return RowDigestOf(head, texts);
+}
+
+// Decodes and checks one row of the batch as DecodeRowBatch would keep it,
+// into the scratch texts (parts[0] for the records that are only checked),
+// and takes its digest; false when a payload is not well formed.
+bool CaricaSalvaCartella::DecodeRowForCheck(RowBatch& batch, uint32_t firstRecord, uint32_t recordCount,
+                                            ContCampo parts[5]) {
+  int32_t head[kRowHeadFields] = {};
+  std::u16string_view texts[kRowTexts];
+  for (uint32_t i = firstRecord; i < firstRecord + recordCount; ++i) {
+    const RowBatch::Record& record = batch.records[i];
+    const unsigned char* stored = batch.bytes.data() + record.offset;
+    const TipoFileParsec::RecordHeader header = TipoFileParsec::ParseHeader(stored);
+    const uint32_t count = header.length > 0 ? static_cast<uint32_t>(header.length) : 0;
+    int text = -1;
+    switch (record.use) {
+      case RowRecordUse::kValues: text = 0; break;
+      case RowRecordUse::kEntered: text = 1; break;
+      case RowRecordUse::kSet2: text = 2; break;
+      case RowRecordUse::kSet3: text = 3; break;
+      default: break;
+    }
+    if (count == 0) {
+      if (text >= 0) texts[text] = std::u16string_view();
+      if (record.use == RowRecordUse::kHead) std::fill(std::begin(head), std::end(head), 0);
+      continue;
+    }
+    ContCampo& payload = parts[text + 1];
+    char16_t* units = payload.ResetToLength(count);
+    if (units == nullptr) return false;
+    TipoFileParsec::DecodeUnits(stored + TipoFileParsec::kHeaderBytes, count, header.inverted == 1, units);
+    if (!payload.IsWellFormed()) return false;
+    if (text >= 0) texts[text] = std::u16string_view(units, count);
+    if (record.use == RowRecordUse::kHead) {
+      payload.GetFieldInts(1, head, kRowHeadFields);
+      head[3] = head[3] != 0 ? 1 : 0;
+    }
+  }
+  batch.rowDigests.push_back(RowDigestOf(head, texts));
+  return true;
+}
 
 // Decodes a batch's rows as ReadRow reads them; with forDigest the batch's
 // bytes are then turned into the digest's form.
 void CaricaSalvaCartella::DecodeRowBatch(RowBatch& batch, bool forDigest) {
-  ContCampo scratch;
-  batch.decoded.reserve(batch.rows.size());
-  for (const RowBatch::Row& span : batch.rows) {
-    std::unique_ptr<Riga> row = Riga::NewPooled();
-    for (uint32_t i = span.firstRecord; i < span.firstRecord + span.recordCount; ++i) {
-      const RowBatch::Record& record = batch.records[i];
-      const unsigned char* stored = batch.bytes.data() + record.offset;
-      const TipoFileParsec::RecordHeader header = TipoFileParsec::ParseHeader(stored);
-      const uint32_t count = header.length > 0 ? static_cast<uint32_t>(header.length) : 0;
-      ContCampo* kept = nullptr;
-      switch (record.use) {
-        case RowRecordUse::kValues: kept = &row->values; break;
-        case RowRecordUse::kEntered: kept = &row->enteredTexts; break;
-        case RowRecordUse::kSet2: kept = &row->EditFieldSet2(); break;
-        case RowRecordUse::kSet3: kept = &row->EditFieldSet3(); break;
-        default: break;
+  if (batch.gather) batch.rowDigests.reserve(batch.rows.size());
+  if (!batch.keep) {
+    ContCampo parts[1 + kRowTexts];
+    for (const RowBatch::Row& span : batch.rows) {
+      if (!DecodeRowForCheck(batch, span.firstRecord, span.recordCount, parts)) {
+        batch.failed = true;
+        return;
       }
-      ContCampo& payload = kept != nullptr ? *kept : scratch;
-      if (count == 0) {
-        payload.Empty();
-      } else {
-        // A kept payload goes straight into a block of exactly its size.
-        char16_t* units = kept != nullptr ? payload.ResetToExactLength(count) : payload.ResetToLength(count);
-        if (units == nullptr) {
-          batch.failed = true;
-          return;
-        }
-        TipoFileParsec::DecodeUnits(stored + TipoFileParsec::kHeaderBytes, count, header.inverted == 1, units);
-        if (!payload.IsWellFormed()) {
-          batch.failed = true;
-          return;
-        }
-      }
-      if (record.use == RowRecordUse::kHead) ReadRowHead(payload, *row);
     }
-    batch.decoded.push_back(std::move(row));
+  } else {
+    ContCampo scratch;
+    batch.decoded.reserve(batch.rows.size());
+    for (const RowBatch::Row& span : batch.rows) {
+      std::unique_ptr<Riga> row = Riga::NewPooled();
+      for (uint32_t i = span.firstRecord; i < span.firstRecord + span.recordCount; ++i) {
+        const RowBatch::Record& record = batch.records[i];
+        const unsigned char* stored = batch.bytes.data() + record.offset;
+        const TipoFileParsec::RecordHeader header = TipoFileParsec::ParseHeader(stored);
+        const uint32_t count = header.length > 0 ? static_cast<uint32_t>(header.length) : 0;
+        ContCampo* kept = nullptr;
+        switch (record.use) {
+          case RowRecordUse::kValues: kept = &row->values; break;
+          case RowRecordUse::kEntered: kept = &row->enteredTexts; break;
+          case RowRecordUse::kSet2: kept = &row->EditFieldSet2(); break;
+          case RowRecordUse::kSet3: kept = &row->EditFieldSet3(); break;
+          default: break;
+        }
+        ContCampo& payload = kept != nullptr ? *kept : scratch;
+        if (count == 0) {
+          payload.Empty();
+        } else {
+          // A kept payload goes straight into a block of exactly its size.
+          char16_t* units = kept != nullptr ? payload.ResetToExactLength(count) : payload.ResetToLength(count);
+          if (units == nullptr) {
+            batch.failed = true;
+            return;
+          }
+          TipoFileParsec::DecodeUnits(stored + TipoFileParsec::kHeaderBytes, count, header.inverted == 1, units);
+          if (!payload.IsWellFormed()) {
+            batch.failed = true;
+            return;
+          }
+        }
+        if (record.use == RowRecordUse::kHead) ReadRowHead(payload, *row);
+      }
+      if (batch.gather) batch.rowDigests.push_back(RowDigest(*row));
+      batch.decoded.push_back(std::move(row));
+    }
   }
   if (forDigest) {
     for (const RowBatch::Record& record : batch.records) {
@@ -240,7 +330,8 @@ bool CaricaSalvaCartella::CanReadRowsInBatches() const {
 // current one. batching becomes false where the rows go on record by record
 // (a batch that failed to decode, a row cut by a record the reader refuses).
 // False when no record could be read after the rows.
-bool CaricaSalvaCartella::ReadRowsInBatches(RigaList& target, int listLevel, int& rowsRead, bool& batching) {
+bool CaricaSalvaCartella::ReadRowsInBatches(RigaList* target, RowListFigures* figures, int listLevel, int& rowsRead,
+                                            bool& batching) {
   // The begin record is read again as stored, with the rest of its batch.
   const TipoFileParsec::RecordHeader& current = m_file->GetCurrentHeader();
   const int64_t currentSize =
@@ -264,6 +355,8 @@ bool CaricaSalvaCartella::ReadRowsInBatches(RigaList& target, int listLevel, int
         batch->bytes.clear();
       }
       batch->bytes.reserve(kBatchBytes);
+      batch->keep = target != nullptr;
+      batch->gather = figures != nullptr;
       batch->filePosition = m_file->Tell();
       // The records start where the digest's blocks of 64 bytes are aligned
       // in memory (the digest has hashed filePosition bytes before them), so
@@ -296,9 +389,12 @@ bool CaricaSalvaCartella::ReadRowsInBatches(RigaList& target, int listLevel, int
       }
       break;
     }
-    for (std::unique_ptr<Riga>& row : batch->decoded) {
-      ProgressRows(rowsRead++);
-      target.AppendOwnedRow(std::move(row));
+    for (size_t i = 0; i < batch->rows.size(); ++i) ProgressRows(rowsRead++);
+    if (target != nullptr) {
+      for (std::unique_ptr<Riga>& row : batch->decoded) target->AppendOwnedRow(std::move(row));
+    }
+    if (figures != nullptr) {
+      for (uint64_t digest : batch->rowDigests) figures->AddRow(digest);
     }
     if (m_digest != nullptr) DigestRecords(batch->bytes, batch->lead);
     spareBytes.push_back(std::move(batch->bytes));

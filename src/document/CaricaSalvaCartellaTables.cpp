@@ -84,7 +84,7 @@ bool CaricaSalvaCartella::ReadTable(BDTabDati& table) {
               }
               if (kind == BDTabDati::kMemorizedListKind) return &table.GetMemorizedTexts();
               return nullptr;
-            })) {
+            }, table.GetId())) {
           return false;
         }
         break;
@@ -279,7 +279,8 @@ bool CaricaSalvaCartella::WriteTable(BDTabDati& table) {
   if (rowsSaved) {
     table.GetMemorizedTexts().SetListKind(BDTabDati::kMemorizedListKind);
     table.GetRows().SetListKind(BDTabDati::kRowsListKind);
-    if (!WriteRowList(table.GetMemorizedTexts(), true) || !WriteRowList(table.GetRows(), true)) {
+    if (!WriteRowList(table.GetMemorizedTexts(), true, table.GetId()) ||
+        !WriteRowList(table.GetRows(), true, table.GetId())) {
       return false;
     }
   }

@@ -2,24 +2,22 @@
 // automatic backup copies.
 //
 // Every write goes through SafeFileWriter: the document is written whole to
-// a temporary file beside the target and flushed, and only then replaces the
-// target in one rename. A failed save therefore leaves the previous file as
-// it was under its own name (and the previous automatic copy stays until the
-// new one is in place).
+// a temporary file beside the target and flushed, read back streamed
+// (WrittenFileCheck), and only then replaces the target in one rename. A
+// failed save therefore leaves the previous file as it was under its own
+// name (and the previous automatic copy stays until the new one is in
+// place).
 
 #include <memory>
 #include <string>
 
-#include "document/BDTabDati.h"
 #include "document/CaricaSalvaCartella.h"
-#include "document/DatiNuovaCartella.h"
-#include "document/FileKindFactory.h"
 #include "document/ListaCartelle.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
 #include "document/SaveProposal.h"
-#include "document/TestataFile.h"
+#include "document/WrittenFileCheck.h"
 #include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
@@ -87,51 +85,15 @@ bool ConfirmReplaceOldVersion(const CStringW& displayName) {
   return Ask(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-// A kind object that takes whatever tables the file holds: the read-back
-// of a document whose kind the factory does not make (a kind of a test).
-class ReadBackAnyTables : public QulAction {
- public:
-  ReadBackAnyTables(QulCartella* file, const TipoCartella& type) : QulAction(file, type) {}
-  bool BindTables() override { return true; }
-};
-
-// The file just written, read back before it replaces anything: as an open
-// reads it (header, records, digest, the tables its kind binds), and every
-// table the document saves is there with all its rows, every table kept by
-// its structure is there. A save that would not open again never replaces
-// the book.
-bool WrittenFileReadsBack(const CStringW& path, const QulCartella& source) {
-  TipoFileParsec file(path);
-  if (!file.Open(TipoFile::kModeRead, false)) return false;
-  TestataFile header;
-  if (!ReadDocumentHeader(file, header)) return false;
-  std::unique_ptr<QulCartella> copy = CreateDocumentForType(DatiNuovaCartella(header.GetKind()), false);
-  if (copy == nullptr) {
-    copy = std::make_unique<QulCartella>(DatiNuovaCartella(header.GetKind()));
-    copy->SetAction(std::make_unique<ReadBackAnyTables>(copy.get(), header.GetKind()));
-  }
-  // The read-back says nothing to the user: its messages are not the book's.
-  MsgMgr* messages = GetMsgMgr();
-  const size_t before = messages != nullptr ? messages->GetCount() : 0;
-  const bool showDialog = messages != nullptr && messages->showDialog;
-  CaricaSalvaCartella loader(&file, copy.get());
-  const bool loaded = loader.Load();
-  if (messages != nullptr) {
-    // The newest messages come first and are looked at last: those after
-    // the count there was are the read-back's.
-    size_t n = 0;
-    messages->RemoveMessagesIf([&n, before](const TipoMessaggio&) { return n++ >= before; });
-    messages->showDialog = showDialog;
-  }
-  if (!loaded) return false;
-  for (const auto& unit : source.GetUnits()) {
-    if (!unit->IsTable() || (!unit->IsSaved() && !unit->HasKindFlag())) continue;
-    const auto* mine = static_cast<const BDTabDati*>(unit.get());
-    const BDTabDati* read = copy->GetTable(mine->GetId());
-    if (read == nullptr) return false;
-    if (mine->IsSaved() && (!read->IsSaved() || read->GetRowCount() != mine->GetRowCount())) return false;
-  }
-  return true;
+// Writes the document through the writer, gathering what it writes for the
+// read-back of the written file (WrittenFileReadsBack, the
+// writer's read-back); true when the file is written, read back and in
+// place.
+bool WriteDocument(SafeFileWriter& writer, TipoFileParsec& file, QulCartella& document, FileFigures& written) {
+  CaricaSalvaCartella saver(&file, &document);
+  saver.GatherFigures(&written, true);
+  const bool ok = saver.Save();
+  return writer.FinishWriting(ok) && writer.Commit();
 }
 
 }  // namespace
@@ -149,16 +111,13 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   SafeFileWriter::Options options;
   options.keepBackup = backup && settings->CreateBackup && !IsFileWriteLocked(oldPath);
   options.replaceExisting = true;
-  options.readBack = [this](const CStringW& written) { return WrittenFileReadsBack(written, *this); };
+  FileFigures written;
+  options.readBack = [this, &written](const CStringW& path) { return WrittenFileReadsBack(path, *this, written); };
   // The book's own file may be replaced by its save; no other open book's.
   options.ownBook = sys::IdentityOf(oldPath.ToStdUtf8());
   SafeFileWriter writer(newPath, options);
   bool saved = false;
-  if (TipoFileParsec* file = writer.Begin()) {
-    CaricaSalvaCartella saver(file, this);
-    const bool written = saver.Save();
-    saved = writer.FinishWriting(written) && writer.Commit();
-  }
+  if (TipoFileParsec* file = writer.Begin()) saved = WriteDocument(writer, *file, *this, written);
   if (!saved) {
     if (showMessages && writer.ReadBackFailed()) ReportNow(StringIds::kMsgSavedFileNotReadable, newPath);
     if (showMessages) ReportSaveFailed(newPath, writer);
@@ -275,13 +234,12 @@ bool QulCartella::SaveBackupCopy() {
   SafeFileWriter::Options options;
   options.keepBackup = false;
   options.replaceExisting = candidate == m_autoBackupPath;
-  options.readBack = [this](const CStringW& written) { return WrittenFileReadsBack(written, *this); };
+  FileFigures written;
+  options.readBack = [this, &written](const CStringW& path) { return WrittenFileReadsBack(path, *this, written); };
   SafeFileWriter writer(candidate, options);
   TipoFileParsec* file = writer.Begin();
   if (file == nullptr) return false;
-  CaricaSalvaCartella saver(file, this);
-  const bool written = saver.Save();
-  if (!writer.FinishWriting(written) || !writer.Commit()) {
+  if (!WriteDocument(writer, *file, *this, written)) {
     ReportSaveFailed(candidate, writer);
     return false;
   }

@@ -4,16 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/CaricaSalvaCartella.h"
+#include "document/FileFigures.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
 #include "document/SaveProposal.h"
+#include "document/WrittenFileCheck.h"
 #include "foundation/FilePaths.h"
+#include "foundation/Riga.h"
 #include "foundation/TipoFileParsec.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/StringIds.h"
@@ -563,5 +571,208 @@ TEST_F(SaveTest, AFailedSaveSaysWhy) {
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Text(0), fault.text);
     EXPECT_FALSE(FileExists(W(dir / "a.ac2")));
+  }
+}
+
+// --- The check of the written file ---
+
+namespace {
+
+// The stored form of a text in a record's payload: each unit complemented,
+// little-endian (how the record layer writes it).
+std::string StoredUnits(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    const auto stored = static_cast<uint16_t>(~unit);
+    bytes.push_back(static_cast<char>(stored & 0xFF));
+    bytes.push_back(static_cast<char>(stored >> 8));
+  }
+  return bytes;
+}
+
+// Changes the temporary file of the save in progress when the writer asks
+// for its write step (the records are then with the system, short of the
+// stream's last buffer), as a disk or another program would: the read-back
+// then meets a file other than the one written. Keeps what it made of the
+// file.
+class ScopedWrittenFileChange : public ISafeFileFaults {
+ public:
+  ScopedWrittenFileChange(const TempDir& dir, std::function<void(std::string&)> change)
+      : m_dir(dir), m_change(std::move(change)) {}
+  int FailStep(Step step, const CStringW& target) override {
+    if (step != Step::kWrite) return 0;
+    for (const std::string& name : m_dir.Names()) {
+      if (m_dir / name == Utf8(target) || name.ends_with(".bak")) continue;
+      changed = ReadBytes(m_dir / name);
+      m_change(changed);
+      WriteBytes(m_dir / name, changed);
+    }
+    return 0;
+  }
+  std::string changed;
+
+ private:
+  const TempDir& m_dir;
+  std::function<void(std::string&)> m_change;
+  ScopedInstall<ISafeFileFaults> m_swap{this};
+};
+
+// Writes the document with the loader's saver and gathers what it wrote.
+bool WriteWithFigures(QulCartella& document, const std::string& path, FileFigures& written) {
+  document.PrepareSave();
+  TipoFileParsec out(W(path));
+  if (!out.Open(TipoFile::kModeWriteUpdate, false)) return false;
+  CaricaSalvaCartella saver(&out, &document);
+  saver.GatherFigures(&written, true);
+  return saver.Save() && out.Close();
+}
+
+}  // namespace
+
+// A written file that is not the one written (a changed byte anywhere, a
+// cut) never replaces the book, also where the records still read well:
+// the save says the written file could not be read back and the book on
+// disk stays as it was. An open of such a file fails too.
+TEST_F(SaveTest, AWrittenFileChangedBeforeItsCheckNeverReplacesTheBook) {
+  // Rows enough that the records reach the system before the write step.
+  FillRows(*document, 600, 10);
+  const std::string before = SavedThenChanged(dir / "a.ac2");
+  const struct {
+    const char* name;
+    std::function<void(std::string&)> change;
+  } cases[] = {
+      {"a row's text changed (the records still read)",
+       [](std::string& bytes) {
+         const size_t at = bytes.find(StoredUnits(u"r250"));
+         ASSERT_NE(at, std::string::npos);
+         bytes.replace(at, 8, StoredUnits(u"r259"));
+       }},
+      {"a byte between the header and the records", [](std::string& bytes) { bytes[90] = 1; }},
+      {"a byte in the middle", [](std::string& bytes) { bytes[bytes.size() / 2] ^= 0x10; }},
+      {"the file cut in its rows", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear();
+    std::string changed;
+    {
+      ScopedWrittenFileChange change(dir, c.change);
+      EXPECT_FALSE(document->Save(W(dir / "a.ac2")));
+      changed = change.changed;
+    }
+    ASSERT_FALSE(changed.empty());
+    EXPECT_EQ(ReadBytes(dir / "a.ac2"), before);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2"}));
+    EXPECT_EQ(messages.Ids(),
+              (std::vector<int>{StringIds::kMsgSavedFileNotReadable, StringIds::kMsgSaveFailed}));
+    EXPECT_TRUE(document->IsModified());
+    WriteBytes(dir / "changed.ac2", changed);
+    EXPECT_EQ(LoadDocument(dir / "changed.ac2"), nullptr);
+    std::filesystem::remove(dir / "changed.ac2");
+  }
+  ASSERT_TRUE(document->Save(W(dir / "a.ac2")));
+  EXPECT_EQ(Texts(*LoadDocument(dir / "a.ac2")).size(), 605u);
+}
+
+// The check reads every row of the written file and keeps none but the
+// settings table's: the figures it reads are the ones the save wrote, by
+// every way the rows are read (record by record, in batches on the loading
+// thread, in batches on workers).
+TEST_F(SaveTest, TheCheckOfAWrittenFileReadsEveryRowAndKeepsNone) {
+  FillRows(*document, 3000, 10);
+  Table(*document).GetMemorizedTexts().AppendRow(Riga(), true);
+  const std::string path = dir / "a.ac2";
+  FileFigures written;
+  ASSERT_TRUE(WriteWithFigures(*document, path, written));
+  EXPECT_EQ(written.bytes.Size(), ReadBytes(path).size());
+  EXPECT_EQ(written.contentDigest.GetLength(), 64u);
+  const BDTabDati* settings = document->GetTable(QulCartella::kSettingsTableId);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_GT(settings->GetRows().GetCount(), 0);
+  // The document's five lists, then each saved table's memorized texts and
+  // rows.
+  std::vector<std::pair<int32_t, int64_t>> lists;
+  for (const RowListFigures& list : written.lists) lists.emplace_back(list.tableId, list.rows);
+  EXPECT_EQ(std::count(lists.begin(), lists.end(), std::make_pair(int32_t{kTable}, int64_t{3003})), 1);
+  EXPECT_EQ(std::count(lists.begin(), lists.end(), std::make_pair(int32_t{kTable}, int64_t{1})), 1);
+
+  const struct {
+    const char* name;
+    int rowsPerBatch;
+    int workers;
+  } ways[] = {{"record by record", 0, 0}, {"batches on the loading thread", 100, 0}, {"batches on workers", 100, 2}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    CaricaSalvaCartella::SetRowBatching(way.rowsPerBatch, way.workers);
+    for (const bool keep : {false, true}) {
+      TipoFileParsec in(W(path));
+      ASSERT_TRUE(in.Open(TipoFile::kModeRead, false));
+      std::unique_ptr<QulCartella> copy = CreateDocumentForType(DatiNuovaCartella(CashBook()));
+      FileFigures read;
+      CaricaSalvaCartella loader(&in, copy.get());
+      loader.GatherFigures(&read, keep);
+      ASSERT_TRUE(loader.Load());
+      EXPECT_EQ(read.lists, written.lists);
+      EXPECT_EQ(read.contentDigest, keep ? CStringW() : written.contentDigest);
+      EXPECT_EQ(Table(*copy).GetRows().GetCount(), keep ? 3003 : 0);
+      EXPECT_EQ(Table(*copy).GetMemorizedTexts().GetCount(), keep ? 1 : 0);
+      EXPECT_EQ(copy->GetTable(QulCartella::kSettingsTableId)->GetRows().GetCount(), settings->GetRows().GetCount());
+    }
+    EXPECT_TRUE(WrittenFileReadsBack(W(path), *document, written));
+  }
+  CaricaSalvaCartella::SetRowBatching(CaricaSalvaCartella::kRowsPerBatch, -1);
+
+  // What the save says it wrote must be what the file holds.
+  const struct {
+    const char* name;
+    std::function<void(FileFigures&)> change;
+  } differing[] = {
+      {"a row more", [](FileFigures& f) { f.lists.back().rows += 1; }},
+      {"another row value", [](FileFigures& f) { f.lists.back().digest ^= 1; }},
+      {"another row id counter", [](FileFigures& f) { f.lists.back().rowIdCounter += 1; }},
+      {"a list more", [](FileFigures& f) { f.lists.emplace_back(); }},
+      {"another content digest", [](FileFigures& f) { f.contentDigest = CStringW(u"0"); }},
+      {"a byte more", [](FileFigures& f) { f.bytes.Add("", 1); }},
+  };
+  for (const auto& c : differing) {
+    SCOPED_TRACE(c.name);
+    FileFigures figures = written;
+    c.change(figures);
+    EXPECT_FALSE(WrittenFileReadsBack(W(path), *document, figures));
+  }
+}
+
+// A row's digest changes with each value the file keeps of it, and with
+// nothing else.
+TEST(RowDigest, ChangesWithEverySavedValue) {
+  Riga base;
+  base.SetField(1, u"text");
+  base.SetField(2, u"12.50");
+  base.rowId = 7;
+  const uint64_t digest = CaricaSalvaCartella::RowDigest(base);
+  const struct {
+    const char* name;
+    std::function<void(Riga&)> change;
+    bool changes;
+  } cases[] = {
+      {"a value", [](Riga& r) { r.SetField(2, u"12.51"); }, true},
+      {"a value's key", [](Riga& r) { r.RenameKey(2, 3); }, true},
+      {"an entered text", [](Riga& r) { r.SetEnteredText(2, u"12.5"); }, true},
+      {"the second field set", [](Riga& r) { r.EditFieldSet2().SetField(1, u"x"); }, true},
+      {"the third field set", [](Riga& r) { r.EditFieldSet3().SetField(1, u"x"); }, true},
+      {"the row id", [](Riga& r) { r.rowId = 8; }, true},
+      {"an attribute", [](Riga& r) { r.attribute3 = 1; }, true},
+      {"the protection", [](Riga& r) { r.protection = Riga::kProtected; }, true},
+      {"the page break", [](Riga& r) { r.newPage = true; }, true},
+      {"the message level", [](Riga& r) { r.messageLevel = Riga::kLevelError; }, true},
+      {"the text style", [](Riga& r) { r.textStyle = 2; }, true},
+      {"the transient text (not saved)", [](Riga& r) { r.EditTransientText() = CStringW(u"t"); }, false},
+      {"the copy mark (not saved)", [](Riga& r) { r.copyMark = 3; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Riga row = base;
+    c.change(row);
+    EXPECT_EQ(CaricaSalvaCartella::RowDigest(row) != digest, c.changes);
   }
 }

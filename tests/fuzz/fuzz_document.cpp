@@ -7,11 +7,15 @@
 //          mutations reach the record groups
 //   bit 1: clear the header's content-digest flag (a file of another writer:
 //          the groups are read without the digest check)
+//   bit 2: read the file also as the check of a written file reads it (its
+//          rows read and let go, its figures gathered)
 // A file that keeps the flag without a digest record is read unverified as
 // well (seed "table_digest_flag_without_record").
 // Besides "no crash, no hang, no leak, no unbounded allocation", a document
 // that loads is saved, loaded again and saved again: the two saves must be
-// the same bytes (the first save is the canonical form of what was read).
+// the same bytes (the first save is the canonical form of what was read),
+// and the check of a written file must accept the first save with the
+// figures the save gathered.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -25,6 +29,7 @@
 #include "FuzzSaveRoundTrip.h"
 #include "document/CaricaSalvaCartella.h"
 #include "document/DatiNuovaCartella.h"
+#include "document/FileFigures.h"
 #include "document/FileKindFactory.h"
 #include "document/PasswordHash.h"
 #include "document/QulAction.h"
@@ -59,7 +64,9 @@ void Setup() {
   }
 }
 
-std::unique_ptr<QulCartella> Load(const MemoryFile& memory) {
+// figures: gathered by the load (keepRows false: the check of a written
+// file); null for an open.
+std::unique_ptr<QulCartella> Load(const MemoryFile& memory, FileFigures* figures = nullptr, bool keepRows = true) {
   TipoFileParsec file(memory.Path());
   if (!file.Open(TipoFile::kModeRead, false)) return nullptr;
   TestataFile header;
@@ -69,17 +76,19 @@ std::unique_ptr<QulCartella> Load(const MemoryFile& memory) {
   std::unique_ptr<QulCartella> document = CreateDocumentForType(params);
   if (document == nullptr) return nullptr;
   CaricaSalvaCartella loader(&file, document.get());
+  loader.GatherFigures(figures, keepRows);
   if (!loader.Load()) return nullptr;
   if (std::unique_ptr<QulCartella> replaced = loader.TakeReplacement()) return replaced;
   return document;
 }
 
-std::vector<uint8_t> Save(QulCartella& document) {
+std::vector<uint8_t> Save(QulCartella& document, FileFigures* figures = nullptr) {
   MemoryFile memory;
   if (!memory.Ok()) return {};
   TipoFileParsec file(memory.Path());
   if (!file.Open(TipoFile::kModeWriteUpdate, false)) return {};
   CaricaSalvaCartella saver(&file, &document);
+  saver.GatherFigures(figures, true);
   const bool ok = saver.Save();
   if (!file.Close() || !ok) std::abort();  // writing to memory does not fail
   return memory.Bytes();
@@ -113,11 +122,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   MemoryFile input(bytes.data(), bytes.size());
   if (!input.Ok()) return 0;
+  if ((control & 4) != 0) {
+    FileFigures checked;
+    Load(input, &checked, false);
+  }
   std::unique_ptr<QulCartella> document = Load(input);
   if (document == nullptr || HasClearPassword(*document)) return 0;
 
-  const std::vector<uint8_t> first = Save(*document);
+  FileFigures written;
+  const std::vector<uint8_t> first = Save(*document, &written);
   MemoryFile saved(first.data(), first.size());
+  FileFigures read;
+  if (Load(saved, &read, false) == nullptr) std::abort();  // the check accepts what this program writes
+  if (read.lists != written.lists || read.contentDigest != written.contentDigest) std::abort();
+  ByteStreamHash firstBytes;
+  firstBytes.Add(first.data(), first.size());
+  if (!(firstBytes == written.bytes)) std::abort();
   std::unique_ptr<QulCartella> again = Load(saved);
   if (again == nullptr) std::abort();  // what this program writes, it reads
   if (Save(*again) != first) std::abort();

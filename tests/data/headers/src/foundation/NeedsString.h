@@ -1,0 +1,4 @@
+#pragma once
+// Uses std::string without including <string>.
+
+std::string NeedsString();
