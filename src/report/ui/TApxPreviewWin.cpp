@@ -467,7 +467,7 @@ void TApxPreviewWin::RunLoop() {
   if (m_ended) return;
   QEventLoop loop;
   d->loop = &loop;
-  OWL::InNestedLoop(m_title, [&loop] { return loop.exec(); });
+  OWL::InNestedLoop(GetWindowText(), [&loop] { return loop.exec(); });
   d->loop = nullptr;
 }
 
