@@ -8,7 +8,9 @@
 // book joins the table.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -419,7 +421,16 @@ std::vector<LoopCase> LoopCases() {
   return {
       {"File and accounting properties", CommandOf(CommandIds::kFileProperties),
        ModalTitled("File and accounting properties"), {Button("OK"), Escape()}},
-      {"Save As", CommandOf(CommandIds::kSaveAs), [] { return ShownModal(); }, {Escape()}},
+      {"Save As", CommandOf(CommandIds::kSaveAs), [] { return ShownModal(); },
+       {Escape(), {"Save", [](QWidget* loop) {
+                     // A new name in the book's folder, then the dialog's Save.
+                     auto* name = loop->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                     auto* dialog = qobject_cast<QDialog*>(loop);
+                     ASSERT_NE(name, nullptr);
+                     ASSERT_NE(dialog, nullptr);
+                     name->setText(QStringLiteral("copy.ac2"));
+                     dialog->accept();
+                   }}}},
       {"Create New Year", CommandOf(CommandIds::kCreateNewYear), ModalTitled("Carry forward new balances"),
        {Button("OK"), Escape()}},
       {"Add new functionalities", CommandOf(CommandIds::kAddNewFunctionalities), [] { return ShownModal(); },
