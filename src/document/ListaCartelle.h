@@ -17,7 +17,8 @@
 // not closed: CloseDocument leaves it open and closes it at the top level
 // (asking about unsaved changes then), CloseAll answers false without
 // asking; a command of another program is refused (IsInUse, InUseName).
-// A document added inside the innermost running loop may close there.
+// A document added inside the innermost running loop (or inside a loop of
+// it that has ended since) may close there.
 //
 // An open in progress makes a nested open (a command arriving while a
 // question of the open is on screen) answer none instead of running twice;

@@ -66,18 +66,7 @@ namespace {
 
 // Accounts 1000 "Bank" and 3000 "Sales" and two transactions between them.
 void AddLoopBooks(ContBase& kind) {
-  struct Account {
-    const char16_t* account;
-    const char16_t* description;
-    const char16_t* bClass;
-  };
-  for (const Account& account : {Account{u"1000", u"Bank", u"1"}, Account{u"3000", u"Sales", u"4"}}) {
-    Riga row;
-    row.SetField(acc::account::kAccount, CStringW(account.account));
-    row.SetField(acc::account::kDescription, CStringW(account.description));
-    row.SetField(dbl::account::kBClass, CStringW(account.bClass));
-    kind.GetAccounts()->GetRows().AppendRow(row, true);
-  }
+  AddBankAndSalesAccounts(kind);
   RigaList& rows = kind.GetTransactions()->GetRows();
   rows.RemoveAll();
   for (const char16_t* amount : {u"100.00", u"250.50"}) {

@@ -31,8 +31,10 @@ TEST(NestedLoops, ThingsMadeBeforeARunningLoopWaitForTheTopLevel) {
     EXPECT_FALSE(sys::MayFreeNow(atTop));
     EXPECT_TRUE(sys::MayFreeNow(inDialog));
     sys::RunAtTopLevel([&] { ran.push_back("close"); });
+    uint64_t inBox = 0;
     {
       sys::NestedLoopScope box(u"Invalid date");
+      inBox = sys::CurrentLoopSerial();
       EXPECT_EQ(sys::NestedLoopDepth(), 2);
       EXPECT_EQ(sys::InnermostLoopName(), u"Invalid date");
       // The dialog's things are held by its code below the box.
@@ -42,9 +44,12 @@ TEST(NestedLoops, ThingsMadeBeforeARunningLoopWaitForTheTopLevel) {
       sys::RunTopLevelTasks();
       EXPECT_TRUE(ran.empty());
     }
-    // Back in the dialog: a loop ended, the outermost not yet.
+    // Back in the dialog: a loop ended, the outermost not yet. What the box
+    // made (a window opened meanwhile) is held by nothing below the dialog.
     EXPECT_EQ(g_posted, 0);
     EXPECT_TRUE(sys::MayFreeNow(inDialog));
+    EXPECT_TRUE(sys::MayFreeNow(inBox));
+    EXPECT_FALSE(sys::MayFreeNow(atTop));
     EXPECT_EQ(sys::InnermostLoopName(), u"File and accounting properties");
   }
   // The outermost loop ended: the tasks are posted, not run in its caller.

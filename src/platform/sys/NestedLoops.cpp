@@ -54,7 +54,10 @@ uint64_t CurrentLoopSerial() {
 
 bool MayFreeNow(uint64_t madeInLoop) {
   const LoopState& state = State();
-  return state.running.empty() || (madeInLoop != 0 && madeInLoop == state.running.back().serial);
+  // Serials grow: a loop with a greater serial than the innermost running
+  // one began inside it and has ended, so what it made is no older than the
+  // innermost loop either.
+  return state.running.empty() || madeInLoop >= state.running.back().serial;
 }
 
 void RunAtTopLevel(std::function<void()> task) {

@@ -14,9 +14,9 @@
 // runs, a book, window or view made before the innermost loop began is in
 // use: it is not freed. Closing it is done at the top level (RunAtTopLevel)
 // or refused with the innermost loop's name ("the book is in use in the
-// window: <name>"). What the innermost loop itself made (a file a dialog
-// opened for a moment) may go again inside it: nothing on the stack below
-// the loop holds it.
+// window: <name>"). What was made inside the innermost loop (a file a dialog
+// opened for a moment, also inside a box of it that has closed since) may go
+// again inside it: nothing on the stack below the loop holds it.
 //
 // Without a user interface no loop ever runs: the depth is 0, everything may
 // be freed and a task for the top level runs at once.
@@ -50,7 +50,8 @@ std::u16string InnermostLoopName();
 uint64_t CurrentLoopSerial();
 // Whether a thing made while the loop of that serial was the innermost one
 // (0: made at the top level) may be freed now: at the top level always,
-// inside a loop only when that loop is still the innermost one.
+// inside a loop only when it was made inside the innermost running loop
+// (also inside a loop of that one which has ended since).
 bool MayFreeNow(uint64_t madeInLoop);
 
 // Runs the task at the top level: at once when no nested loop runs, else
