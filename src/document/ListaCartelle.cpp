@@ -16,6 +16,7 @@
 #include "document/StoriaUndo.h"
 #include "document/TestataFile.h"
 #include "platform/sys/Installed.h"
+#include "platform/sys/NestedLoops.h"
 #include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
@@ -122,7 +123,28 @@ bool ListaCartelle::Add(std::unique_ptr<QulCartella> document) {
     }
   }
   m_documents.push_back(std::move(document));
+  m_entries.push_back({++m_lastSerial, sys::CurrentLoopSerial()});
   return true;
+}
+
+const ListaCartelle::Entry* ListaCartelle::EntryOf(const QulCartella* document) const {
+  for (size_t i = 0; i < m_documents.size(); ++i) {
+    if (m_documents[i].get() == document) return &m_entries[i];
+  }
+  return nullptr;
+}
+
+std::vector<uint64_t> ListaCartelle::Serials() const {
+  std::vector<uint64_t> serials;
+  for (const Entry& entry : m_entries) serials.push_back(entry.serial);
+  return serials;
+}
+
+QulCartella* ListaCartelle::FindBySerial(uint64_t serial) const {
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (m_entries[i].serial == serial) return m_documents[i].get();
+  }
+  return nullptr;
 }
 
 QulCartella* ListaCartelle::GetDocumentAt(int index) const {
@@ -350,31 +372,49 @@ QulCartella* ListaCartelle::NewFileCommand() {
 // --- Closing ---
 
 std::unique_ptr<QulCartella> ListaCartelle::TakeOut(QulCartella* document) {
-  for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
-    if (it->get() == document) {
-      std::unique_ptr<QulCartella> taken = std::move(*it);
-      m_documents.erase(it);
+  for (size_t i = 0; i < m_documents.size(); ++i) {
+    if (m_documents[i].get() == document) {
+      std::unique_ptr<QulCartella> taken = std::move(m_documents[i]);
+      m_documents.erase(m_documents.begin() + static_cast<std::ptrdiff_t>(i));
+      m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
       return taken;
     }
   }
   return nullptr;
 }
 
+bool ListaCartelle::IsInUse(const QulCartella* document) const {
+  const Entry* entry = EntryOf(document);
+  return entry != nullptr && !sys::MayFreeNow(entry->madeInLoop);
+}
+
+CStringW ListaCartelle::InUseName() { return CStringW(sys::InnermostLoopName().c_str()); }
+
 bool ListaCartelle::CanCloseAll() {
-  // A copy: saving may not change the list, but a question may take long.
-  std::vector<QulCartella*> documents;
-  for (const auto& document : m_documents) documents.push_back(document.get());
-  for (QulCartella* document : documents) {
-    if (!document->AskSaveChanges()) return false;
+  // Each question is a nested loop: another program may open or close a
+  // book meanwhile. The documents are found again by serial after each one,
+  // never through a pointer kept across the question.
+  std::vector<uint64_t> asked;
+  for (;;) {
+    QulCartella* next = nullptr;
+    for (size_t i = 0; i < m_documents.size() && next == nullptr; ++i) {
+      if (std::find(asked.begin(), asked.end(), m_entries[i].serial) == asked.end()) {
+        asked.push_back(m_entries[i].serial);
+        next = m_documents[i].get();
+      }
+    }
+    if (next == nullptr) return true;
+    if (!next->AskSaveChanges()) return false;
   }
-  return true;
 }
 
 bool ListaCartelle::CloseAll() {
+  // The books' code waits on the stack of a running loop: nothing closes.
+  if (sys::NestedLoopDepth() > 0) return false;
   if (!CanCloseAll()) return false;
   ClearCopyZone();
   while (!m_documents.empty()) {
-    CloseDocument(m_documents.front().get(), true);
+    if (!CloseDocument(m_documents.front().get(), true)) return false;
   }
   TrimStringMemory();
   return true;
@@ -384,6 +424,7 @@ void ListaCartelle::CloseAllWithoutAsking() {
   while (!m_documents.empty()) {
     std::unique_ptr<QulCartella> document = std::move(m_documents.front());
     m_documents.erase(m_documents.begin());
+    m_entries.erase(m_entries.begin());
     if (document->HasPath()) AddRecentFile(kRecentFiles, document->GetFileName());
     // The windows go before the document they show.
     GetDocumentManagerShell()->CloseWindowsOfFile(document.get());
@@ -391,6 +432,20 @@ void ListaCartelle::CloseAllWithoutAsking() {
 }
 
 bool ListaCartelle::CloseDocument(QulCartella* document, bool addToRecent) {
+  if (IsInUse(document)) {
+    // Closed once every nested loop has ended, when still open then; its
+    // unsaved changes are asked about first (they may have come meanwhile).
+    const uint64_t serial = EntryOf(document)->serial;
+    sys::RunAtTopLevel([serial, addToRecent] {
+      ListaCartelle* documents = GetListaCartelle();
+      QulCartella* still = documents != nullptr ? documents->FindBySerial(serial) : nullptr;
+      if (still == nullptr) return;
+      if (still->IsModified() && !still->AskSaveChanges()) return;
+      // The question may have let another close take it meanwhile.
+      if (documents->FindBySerial(serial) == still) documents->CloseDocument(still, addToRecent);
+    });
+    return false;
+  }
   std::unique_ptr<QulCartella> taken = TakeOut(document);
   if (taken == nullptr) return false;
   if (addToRecent && taken->HasPath()) AddRecentFile(kRecentFiles, taken->GetFileName());
@@ -470,9 +525,11 @@ void ListaCartelle::AutoBackupAt(uint32_t now) {
   if (!settings->SaveAutomatically) return;
   const uint32_t interval =
       settings->SaveInterval > 0 ? static_cast<uint32_t>(settings->SaveInterval) : kDefaultSaveInterval;
-  std::vector<QulCartella*> documents;
-  for (const auto& document : m_documents) documents.push_back(document.get());
-  for (QulCartella* document : documents) {
+  // A backup copy may ask (a file another program holds): each document is
+  // found again by its serial, never through a pointer kept across that.
+  for (uint64_t serial : Serials()) {
+    QulCartella* document = FindBySerial(serial);
+    if (document == nullptr) continue;
     const uint32_t last = document->GetLastAutoBackupMinute();
     const uint32_t changed = document->GetChangeMinute();
     const uint32_t base = last != 0 ? last : changed;
@@ -484,10 +541,11 @@ void ListaCartelle::AutoBackupAt(uint32_t now) {
 
 void ListaCartelle::SaveAll() {
   ClearCopyZone();
-  std::vector<QulCartella*> documents;
-  for (const auto& document : m_documents) documents.push_back(document.get());
-  for (QulCartella* document : documents) {
-    if (document->IsModified()) document->SaveCommand();
+  // A save may ask (Save As for a new file): each document is found again
+  // by its serial, never through a pointer kept across the question.
+  for (uint64_t serial : Serials()) {
+    QulCartella* document = FindBySerial(serial);
+    if (document != nullptr && document->IsModified()) document->SaveCommand();
   }
 }
 

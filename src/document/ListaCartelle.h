@@ -11,6 +11,15 @@
 // recent files (list 0) and of automatic backups (list 1) and tells the
 // message manager which tables belong to open files.
 //
+// A document is in use while a nested loop runs (a dialog, a message box, a
+// menu, the preview, a question: platform/sys/NestedLoops.h) that began
+// after it was added: code of it waits on the stack. An in-use document is
+// not closed: CloseDocument leaves it open and closes it at the top level
+// (asking about unsaved changes then), CloseAll answers false without
+// asking; a command of another program is refused (IsInUse, InUseName).
+// A document added inside the innermost running loop (or inside a loop of
+// it that has ended since) may close there.
+//
 // An open in progress makes a nested open (a command arriving while a
 // question of the open is on screen) answer none instead of running twice;
 // the automatic backup check does not run inside itself either.
@@ -148,15 +157,25 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   QulCartella* NewFileCommand();
 
   // --- Closing ---
-  // AskSaveChanges of every document in order; false at the first refusal.
+  // Whether the document is in use by a running nested loop (see above).
+  bool IsInUse(const QulCartella* document) const;
+  // The name of the innermost running loop (what the user sees: a dialog's
+  // caption); empty when none runs.
+  static CStringW InUseName();
+  // AskSaveChanges of every document, in order, until each document open
+  // when it ends has been asked (one opened while a question was on screen
+  // too); false at the first refusal. A document closed meanwhile is skipped.
   bool CanCloseAll();
   // CanCloseAll, then every document closed (its path the most recent entry
-  // of the recent files). Answers whether they closed.
+  // of the recent files). Answers whether they closed; false without asking
+  // while a nested loop runs.
   bool CloseAll();
   // Every document taken out, added to the recent files and deleted.
   void CloseAllWithoutAsking();
   // Takes the document out, adds its path to the recent files when asked,
-  // deletes it and closes its windows; false when it was not in the list.
+  // deletes it and closes its windows; false when it was not in the list,
+  // and false for an in-use document, which is closed at the top level
+  // instead (when still open, after AskSaveChanges when it is modified).
   bool CloseDocument(QulCartella* document, bool addToRecent);
   // Keep: true without closing (the file was already open before a command
   // opened it again); else CloseDocument with the recent files.
@@ -199,7 +218,21 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   QulCartella* RunOpenDialog(const CStringW& proposedPath, bool& alreadyOpen, bool readOnlyNote,
                              const CStringW& title);
 
+  // The document's entry: its serial (never used again, so that a close
+  // waiting for the top level finds no other document at the same address)
+  // and the nested loop running when it was added.
+  struct Entry {
+    uint64_t serial = 0;
+    uint64_t madeInLoop = 0;
+  };
+  const Entry* EntryOf(const QulCartella* document) const;
+  QulCartella* FindBySerial(uint64_t serial) const;
+  // The serials of the open documents, in the order registered.
+  std::vector<uint64_t> Serials() const;
+
   std::vector<std::unique_ptr<QulCartella>> m_documents;  // in the order registered
+  std::vector<Entry> m_entries;                            // one per document, same order
+  uint64_t m_lastSerial = 0;
   IMessageUnitInfo* m_previousUnitInfo = nullptr;
   sys::IOpenBooks* m_previousOpenBooks = nullptr;
   bool m_openInProgress = false;

@@ -52,6 +52,7 @@ unsigned CmdErrorMessageId(int code) {
     case CmdError::kImportFailed: return StringIds::kCmdImportNotRead;
     case CmdError::kLogNotWritten: return StringIds::kCmdLogNotWritten;
     case CmdError::kFileNotRead: return StringIds::kCmdFileNotRead;
+    case CmdError::kBookInUse: return StringIds::kCmdBookInUse;
     default: return 0;
   }
 }
@@ -410,6 +411,7 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
       params.SetError(CmdError::kTableNotFound, params.cmd_table);
     }
   }
+  RefuseWhileInUse(params);
   if (params.document != nullptr && !params.handled) {
     RunKindCommand(params);
   }
@@ -501,10 +503,25 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
   params.errorText.Append(CStringW(units.c_str()));
 }
 
+// Code of a running dialog, box, menu or preview may hold the book, its
+// rows and its views (ListaCartelle::IsInUse): another program's command
+// that would close the book or free or rearrange its rows waits until the
+// window is closed, refused with its name.
+void CCmdExecute::RefuseWhileInUse(CmdExecute_param& params) {
+  if (!params.fromPeer || params.document == nullptr || params.handled) return;
+  const CStringW& cmd = params.cmd;
+  if (!(cmd == u"file_close" || cmd == u"deletelines" || cmd == u"import")) return;
+  ListaCartelle* documents = GetListaCartelle();
+  if (documents == nullptr || !documents->IsInUse(params.document)) return;
+  params.handled = true;
+  params.SetError(CmdError::kBookInUse, ListaCartelle::InUseName());
+}
+
 void CCmdExecute::CloseAfterCommand(CmdExecute_param& params) {
   if (params.document == nullptr) return;
   const bool closeCommand = params.cmd == u"file_close";
   if (!closeCommand && !(params.fromCommandLine && params.exit)) return;
+  if (params.errorCode == CmdError::kBookInUse) return;
   // Another program may not throw away what the user typed: a modified file
   // stays open. The command line opened the file itself and closes it.
   if (closeCommand && params.fromPeer && params.document->IsModified()) {

@@ -65,6 +65,12 @@ inline constexpr int kSaveFailed = 17;
 // The file named exists but is no book the program opens (damaged, of
 // another program, an older file that cannot be converted).
 inline constexpr int kFileNotRead = 18;
+// A command from another program would close the book, or free or
+// rearrange its rows ("file_close", "deletelines", "import"), while a
+// window of the program (a dialog, a message box, a menu, the preview) that
+// was opened before it still runs: nothing was done; the text names the
+// window. Sent again once the window is closed, the command runs.
+inline constexpr int kBookInUse = 19;
 }  // namespace CmdError
 
 class CmdExecute_param {
@@ -190,6 +196,7 @@ class CCmdExecute {
   void WriteLogFile(CmdExecute_param& params);
   static void NoteBookSaved(CmdExecute_param& params);
   void CloseAfterCommand(CmdExecute_param& params);
+  static void RefuseWhileInUse(CmdExecute_param& params);
   // Saves the record's book under the path with its pending totals brought
   // up to date first; false with error 17 naming the path when not saved.
   static bool SaveDocument(CmdExecute_param& params, const CStringW& path);

@@ -838,6 +838,7 @@ inline constexpr unsigned kCmdMissingParameter = 20960;      // "Parameter missi
 inline constexpr unsigned kCmdNotRecognised = 20961;         // "Command not recognised: @1"
 inline constexpr unsigned kCmdImportNotRead = 20962;         // "Import file not read: @1"
 inline constexpr unsigned kCmdLogNotWritten = 20963;         // "Log file not written: @1"
+inline constexpr unsigned kCmdBookInUse = 20965;             // "The book is in use in the window: @1"
 inline constexpr unsigned kCmdBookWasSaved = 20964;          // "(the book was saved)"
 inline constexpr unsigned kUndoImport = 3331;                // "Import"
 

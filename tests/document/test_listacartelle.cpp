@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../common/OddPaths.h"
 #include "document/BDTabDati.h"
@@ -17,6 +20,7 @@
 #include "document/StoriaUndo.h"
 #include "foundation/FilePaths.h"
 #include "foundation/TipoFile.h"
+#include "platform/sys/NestedLoops.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
 #include "shell/StringIds.h"
@@ -360,6 +364,51 @@ TEST_F(ManagerTest, CloseAllWithACancelledQuestionClosesNothing) {
   EXPECT_EQ(ReadBytes(dir / "b.ac2"), fileBytes);
   EXPECT_EQ(Recent(), (std::vector<std::string>{dir / "b.ac2", dir / "a.ac2"}));
   (void)a;
+}
+
+// Each "Save changes?" of Close all is a box with a loop of its own: what
+// another program does meanwhile happens inside it (the box is counted as
+// a nested loop, as the program's boxes are).
+class QuestionBoxes : public ScriptedDialogs {
+ public:
+  int MessageBox(const CStringW& text, const CStringW& caption, unsigned flags) override {
+    sys::NestedLoopScope box(u"Save changes?");
+    if (whileAsked) std::exchange(whileAsked, nullptr)();
+    return ScriptedDialogs::MessageBox(text, caption, flags);
+  }
+  std::function<void()> whileAsked;
+};
+
+// While Close all asks about one book, another program closes a book and
+// opens one with a change: the closed book stays (it is in use until the
+// questions end), and the new book is asked about too before anything
+// closes; nothing is closed without its question.
+TEST_F(ManagerTest, CloseAllAsksAboutABookOpenedWhileItAsksAndClosesNoneUnderIt) {
+  WriteBytes(dir / "b.ac2", fileBytes);
+  WriteBytes(dir / "c.ac2", fileBytes);
+  QulCartella* a = Open(dir / "a.ac2");
+  QulCartella* b = Open(dir / "b.ac2");
+  FillRows(*b, 1, 50);
+  QuestionBoxes dialogs;
+  bool closedInside = true;
+  dialogs.whileAsked = [&] {
+    closedInside = Manager().CloseDocument(a, false);
+    QulCartella* c = Open(dir / "c.ac2");
+    ASSERT_NE(c, nullptr);
+    FillRows(*c, 1, 60);
+  };
+  dialogs.answers = {IDNO, IDCANCEL};
+  EXPECT_FALSE(Manager().CloseAll());
+  EXPECT_FALSE(closedInside);
+  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Save changes?:  " + dir / "b.ac2",
+                                                        "Save changes?:  " + dir / "c.ac2"}));
+  // The close asked for inside the box runs at the top level.
+  EXPECT_EQ(Manager().GetCount(), 3);
+  sys::RunTopLevelTasks();
+  EXPECT_EQ(Manager().GetCount(), 2);
+  EXPECT_EQ(Manager().FindOpenFile(W(dir / "a.ac2")), nullptr);
+  ASSERT_NE(Manager().FindOpenFile(W(dir / "c.ac2")), nullptr);
+  EXPECT_TRUE(Manager().FindOpenFile(W(dir / "c.ac2"))->IsModified());
 }
 
 TEST_F(ManagerTest, NewFileFromAnExampleBecomesAnUnnamedFile) {

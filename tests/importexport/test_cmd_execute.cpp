@@ -23,6 +23,7 @@
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "importexport/CmdExecute.h"
+#include "platform/sys/NestedLoops.h"
 #include "importexport/CmdSocketService.h"
 #include "platform/sys/CommandSocket.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
@@ -557,6 +558,69 @@ TEST_F(CmdExecBooks, CloseKeepsUnsavedChangesOfOtherPrograms) {
   EXPECT_EQ(saved.errorCode, 0);
   EXPECT_TRUE(saved.handled);
   EXPECT_EQ(books.app.Manager().GetCount(), 0);
+}
+
+// While a dialog, box or menu of the program runs (a nested loop), a book
+// opened before it is in use: another program's close, row deletion and
+// import of it are refused naming the window, and nothing of the book
+// changes; reads and saves run. A close by the program itself waits for
+// the top level. Once the loop has ended the same commands run.
+TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileTheBookIsInUse) {
+  Run("cmd=file_open cmd_file=" + path, true);
+  ASSERT_EQ(books.app.Manager().GetCount(), 1);
+  QulCartella* book = books.app.Manager().GetDocumentAt(0);
+  const auto peer = [&](const std::string& text) {
+    CmdExecute_param params;
+    params.fromPeer = true;
+    params.ParseCommandString(CmdW(text.c_str()));
+    executor.Execute(params);
+    return params;
+  };
+  const auto rows = [&] {
+    return CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13);
+  };
+  const std::string before = rows();
+  {
+    sys::NestedLoopScope dialog(u"File and accounting properties");
+    EXPECT_TRUE(books.app.Manager().IsInUse(book));
+    const std::string refused = "019: COMMAND ERROR:The book is in use in the window: File and accounting properties";
+    for (const std::string& command :
+         {"cmd=file_close cmd_file=" + path, "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path,
+          "cmd=import cmd_table=Transactions cmd_p1=none.txt cmd_file=" + path}) {
+      SCOPED_TRACE(command);
+      const CmdExecute_param answer = peer(command);
+      EXPECT_EQ(answer.errorCode, 19);
+      EXPECT_EQ(CmdU8(answer.errorText), refused);
+    }
+    EXPECT_EQ(books.app.Manager().GetCount(), 1);
+    EXPECT_EQ(rows(), before);
+    EXPECT_FALSE(book->IsModified());
+    // Reading and saving free nothing.
+    EXPECT_EQ(peer("cmd=file_save cmd_file=" + path).errorCode, 0);
+    // The program's own close waits for the top level.
+    EXPECT_FALSE(books.app.Manager().CloseDocument(book, false));
+    EXPECT_EQ(books.app.Manager().GetCount(), 1);
+    EXPECT_EQ(sys::TopLevelTaskCount(), 1u);
+  }
+  sys::RunTopLevelTasks();
+  EXPECT_EQ(books.app.Manager().GetCount(), 0);
+  // Open again with no loop running: the script's commands run.
+  Run("cmd=file_open cmd_file=" + path, true);
+  ASSERT_EQ(books.app.Manager().GetCount(), 1);
+  EXPECT_EQ(peer("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(peer("cmd=file_save cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(peer("cmd=file_close cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(books.app.Manager().GetCount(), 0);
+  // A book opened inside the running loop is not held by what runs below
+  // it: a script may close it there.
+  {
+    sys::NestedLoopScope box(u"Save changes?");
+    Run("cmd=file_open cmd_file=" + path, true);
+    ASSERT_EQ(books.app.Manager().GetCount(), 1);
+    EXPECT_FALSE(books.app.Manager().IsInUse(books.app.Manager().GetDocumentAt(0)));
+    EXPECT_EQ(peer("cmd=file_close cmd_file=" + path).errorCode, 0);
+    EXPECT_EQ(books.app.Manager().GetCount(), 0);
+  }
 }
 
 TEST_F(CmdExecBooks, SaveAsRefusesOddTargetsAndWritesNewNames) {

@@ -46,21 +46,6 @@ using BankImportScript = ImportCommandScript;
 using BankImportUiTest = ImportCommandFixture;
 
 
-// Accounts 1000 "Bank" (assets) and 3000 "Sales" (revenue).
-void AddBankImportAccounts(ContBase& kind) {
-  struct Account {
-    const char16_t* account;
-    const char16_t* description;
-    const char16_t* bClass;
-  };
-  for (const Account& account : {Account{u"1000", u"Bank", u"1"}, Account{u"3000", u"Sales", u"4"}}) {
-    Riga row;
-    row.SetField(acc::account::kAccount, CStringW(account.account));
-    row.SetField(acc::account::kDescription, CStringW(account.description));
-    row.SetField(dbl::account::kBClass, CStringW(account.bClass));
-    kind.GetAccounts()->GetRows().AppendRow(row, true);
-  }
-}
 
 // "date|doc|description|debit|credit|amount" per row from the first.
 std::vector<std::string> BankImportRows(const BDTabDati& table, int32_t first) {
@@ -131,7 +116,7 @@ class BankExportDialog : public IExportFileDialog {
 // account and the first document number from the options: the rows come in
 // as one undo step, which takes them out again.
 TEST_F(BankImportUiTest, ReceiptTextAndStatementFromTheMenuWithOneUndoStep) {
-  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddBankImportAccounts);
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddBankAndSalesAccounts);
   WriteFile(books->home.Root() + "/receipts.txt", kBankImportReceipts);
   WriteFile(books->home.Root() + "/statement.sta", kBankImportStatement);
   Open(TipoCartella(100, 100, 100));
@@ -178,7 +163,7 @@ TEST_F(BankImportUiTest, ReceiptTextAndStatementFromTheMenuWithOneUndoStep) {
 // Command 5020 has no menu item but runs from code: with the export dialog
 // answering the receipt type, the file is written beside the books.
 TEST_F(BankImportUiTest, ExportTransactionsCommandWritesTheFile) {
-  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddBankImportAccounts);
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddBankAndSalesAccounts);
   Open(TipoCartella(100, 100, 100));
   ASSERT_TRUE(Enabled(CommandIds::kExportAccounting));
   Riga row;

@@ -54,21 +54,6 @@ using ImportCommandTest = ImportCommandFixture;
 
 namespace {
 
-// Accounts 1000 "Bank" (assets) and 3000 "Sales" (revenue).
-void AddImportCommandAccounts(ContBase& kind) {
-  struct Account {
-    const char16_t* account;
-    const char16_t* description;
-    const char16_t* bClass;
-  };
-  for (const Account& account : {Account{u"1000", u"Bank", u"1"}, Account{u"3000", u"Sales", u"4"}}) {
-    Riga row;
-    row.SetField(acc::account::kAccount, CStringW(account.account));
-    row.SetField(acc::account::kDescription, CStringW(account.description));
-    row.SetField(dbl::account::kBClass, CStringW(account.bClass));
-    kind.GetAccounts()->GetRows().AppendRow(row, true);
-  }
-}
 
 const char kImportCommandText[] =
     "Date\tDoc\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
@@ -108,7 +93,7 @@ std::string ImportCommandBalance(ContBase& kind, const char16_t* account) {
 // transactions" that takes every one of them out again, and the balances
 // equal a recheck.
 TEST_F(ImportCommandTest, ImportsTransactionsFromTheMenuWithOneUndoStep) {
-  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddImportCommandAccounts);
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddBankAndSalesAccounts);
   const std::string bankFile = books->home.Root() + "/bank.txt";
   WriteFile(bankFile, kImportCommandText);
   Open(TipoCartella(100, 100, 100));
@@ -174,7 +159,7 @@ TEST_F(ImportCommandTest, ImportsThroughAFilterProgramFromTheMenu) {
   ::chmod(resources.File("ExternalTools/regextool.exe").c_str(), 0755);
   ScopedEnv resourceDir("QUILLO_RESOURCE_DIR", resources.Path());
 
-  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddImportCommandAccounts);
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddBankAndSalesAccounts);
   std::string semicolons = kImportCommandText;
   std::replace(semicolons.begin(), semicolons.end(), '\t', ';');
   WriteFile(books->home.Root() + "/bank.csv", semicolons);
@@ -209,7 +194,7 @@ TEST_F(ImportCommandTest, ImportsThroughAFilterProgramFromTheMenu) {
 // Cancel in the import dialog or in the options imports nothing and makes
 // no undo step.
 TEST_F(ImportCommandTest, CancelImportsNothing) {
-  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddImportCommandAccounts);
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddBankAndSalesAccounts);
   WriteFile(books->home.Root() + "/bank.txt", kImportCommandText);
   Open(TipoCartella(100, 100, 100));
   const int32_t before = kind->GetTransactions()->GetRows().GetCount();
@@ -267,7 +252,7 @@ TEST_F(ImportCommandTest, TakesOverACashBookFromTheMenuWithOneUndoStep) {
   ImportUiBooks cash(TipoCartella(130, 100, 100), &AddTakeOverCashMovements, "cash.ac2");
   ASSERT_FALSE(cash.path.empty());
   cash.document.reset();
-  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddImportCommandAccounts);
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddBankAndSalesAccounts);
   Open(TipoCartella(100, 100, 100));
   const int32_t before = kind->GetTransactions()->GetRows().GetCount();
   const size_t undoSteps = file->GetUndoHistory().GetUndoCount();

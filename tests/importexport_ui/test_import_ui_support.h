@@ -19,15 +19,36 @@
 #include "accounting/ContBase.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "../shell_ui/test_main_window_support.h"
+#include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
 #include "document/QulCartella.h"
 #include "doubleentry/ContDoppia.h"
+#include "foundation/Riga.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "accounting/AccountingIds.h"
 #include "platform/owl/TDialog.h"
 #include "platform/owl/TListBox.h"
 
 // A new saved file of the type with the cash-book and double-entry kinds
 // installed while it lives; prepare fills it before it is saved.
+// Accounts 1000 "Bank" (assets) and 3000 "Sales" (revenue) added to the
+// chart of a double-entry book.
+inline void AddBankAndSalesAccounts(ContBase& kind) {
+  struct Account {
+    const char16_t* account;
+    const char16_t* description;
+    const char16_t* bClass;
+  };
+  for (const Account& account : {Account{u"1000", u"Bank", u"1"}, Account{u"3000", u"Sales", u"4"}}) {
+    Riga row;
+    row.SetField(acc::account::kAccount, CStringW(account.account));
+    row.SetField(acc::account::kDescription, CStringW(account.description));
+    row.SetField(dbl::account::kBClass, CStringW(account.bClass));
+    kind.GetAccounts()->GetRows().AppendRow(row, true);
+  }
+}
+
 class ImportUiBooks {
  public:
   explicit ImportUiBooks(const TipoCartella& type, const std::function<void(ContBase&)>& prepare = nullptr,

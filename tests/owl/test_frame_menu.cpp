@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/owl/NestedLoop.h"
 #include "platform/owl/TFrameWindow.h"
 #include "platform/owl/TMenu.h"
 #include "platform/owl/TPopupMenu.h"
@@ -176,12 +177,15 @@ TEST(FrameMenu, ThePopupOfARunningCommandOutlivesARebuildOfTheBar) {
   bool aliveAfterInnerLoop = false;
   QPointer<QMenu> rebuilt;
   frame.onNew = [&] {
-    frame.SetMenu(OWL::TMenu(nullptr, 3050));
-    rebuilt = FilePopup(frame);
-    // The modal box's loop: posted deletions run here.
+    // The modal box's loop (entered as every loop is): the bar is built
+    // again there, and posted deletions and timers run there.
     QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+      frame.SetMenu(OWL::TMenu(nullptr, 3050));
+      rebuilt = FilePopup(frame);
+    });
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
+    OWL::InNestedLoop(CStringW(u"Box"), [&loop] { return loop.exec(); });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     aliveAfterInnerLoop = file != nullptr;
   };
@@ -191,6 +195,8 @@ TEST(FrameMenu, ThePopupOfARunningCommandOutlivesARebuildOfTheBar) {
   // Once the command has returned, the old pop-up goes; the new bar stays.
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_NE(rebuilt, file);
+  // The top level's turn: the retired pop-up is posted for deletion.
+  QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(file, nullptr);
   EXPECT_NE(rebuilt, nullptr);

@@ -13,6 +13,7 @@
 #include "grid/ui/QulDataView.h"
 #include "grid/ui/QulWinMgr.h"
 #include "shell/ui/StyleFontCache.h"
+#include "platform/owl/NestedLoop.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TMdi.h"
@@ -267,8 +268,19 @@ void QulDataWindow::EvCommandEnable(OWL::TCommandEnabler& enabler) {
 }
 
 void QulDataWindow::CmClose() {
-  if (m_file == nullptr || !m_file->AskSaveChanges()) return;
-  if (ListaCartelle* documents = GetListaCartelle()) documents->CloseDocument(m_file, true);
+  if (m_file == nullptr) return;
+  // Inside a running dialog, box or menu the close waits for the top level
+  // (with its question), where nothing of the book is on the stack.
+  if (sys::NestedLoopDepth() > 0) {
+    OWL::RunCommandAtTopLevel(this, CommandIds::kClose);
+    return;
+  }
+  // The question is a nested loop: the window and its file are checked
+  // again after it, not reached through what was held before it.
+  const OWL::TWindowGuard alive(this);
+  QulCartella* file = m_file;
+  if (!file->AskSaveChanges() || !alive.IsAlive() || m_file != file) return;
+  if (ListaCartelle* documents = GetListaCartelle()) documents->CloseDocument(file, true);
 }
 
 void QulDataWindow::CeNextWindow(OWL::TCommandEnabler& ce) { ce.Enable(GetWindowManager().GetWindowCount() > 1); }

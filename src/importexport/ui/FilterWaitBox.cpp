@@ -16,6 +16,7 @@
 #include "foundation/CStringW.h"
 #include "foundation/Installed.h"
 #include "platform/owl/QtBridge_p.h"
+#include "platform/owl/NestedLoop.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -81,7 +82,7 @@ IFilterProgramWait::Outcome FilterWaitBox::Wait(const CStringW& description, int
     if (box != nullptr) box->accept();
   });
   poll->start();
-  box->exec();
+  OWL::InNestedLoop(OWL::FromQString(box->windowTitle()), [&box] { return box->exec(); });
   delete box.data();  // null when it went with its parent
   return outcome;
 }

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "platform/owl/GdiObjects_p.h"
+#include "platform/owl/NestedLoop.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TCursor.h"
@@ -328,7 +329,7 @@ bool TPrinter::Setup(TWindow* parent) {
   QWidget* owner = parent != nullptr ? static_cast<QWidget*>(parent->GetHandle()) : nullptr;
   QPrintDialog dialog(d->printer.get(), owner);
   KeepInWorkArea(&dialog);
-  return dialog.exec() == QDialog::Accepted;
+  return InNestedLoop(FromQString(dialog.windowTitle()), [&dialog] { return dialog.exec(); }) == QDialog::Accepted;
 }
 
 }  // namespace OWL

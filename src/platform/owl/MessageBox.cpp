@@ -1,5 +1,6 @@
 // Message boxes over QMessageBox.
 #include "platform/owl/MessageBox.h"
+#include "platform/owl/NestedLoop.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -69,7 +70,7 @@ int ShowMessageBox(TWindow* owner, const CStringWBase& text, const CStringWBase&
     if (b.answer == escapeAnswer) box.setEscapeButton(b.button);
   }
   KeepInWorkArea(&box);
-  box.exec();
+  InNestedLoop(caption, [&box] { return box.exec(); });
   const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
   for (const ButtonAnswer& b : buttons) {
     if (b.button == pressed) return b.answer;

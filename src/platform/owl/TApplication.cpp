@@ -1,5 +1,6 @@
 // The application object over QApplication.
 #include "platform/owl/TApplication.h"
+#include "platform/owl/NestedLoop.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -191,7 +192,7 @@ int TApplication::MessageLoop() {
   if (QCoreApplication::instance() == nullptr) return 0;
   // The main window may be gone already (created and closed at once).
   if (GetMainWindow() != nullptr && !GetMainWindow()->IsWindow()) return 0;
-  return QApplication::exec();
+  return QApplication::exec();  // the top-level loop, not a nested one
 }
 
 void TApplication::PostQuitMessage(int status) {
@@ -201,8 +202,8 @@ void TApplication::PostQuitMessage(int status) {
 }
 
 void TApplication::PumpWaitingMessages() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  InNestedLoop(CStringW(), [] { QCoreApplication::sendPostedEvents(); });
+  InNestedLoop(CStringW(), [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
 }
 
 }  // namespace OWL

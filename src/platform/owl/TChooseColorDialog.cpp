@@ -2,6 +2,7 @@
 // application's, so they are set from the data before each run and read back
 // after it.
 #include "platform/owl/TChooseColorDialog.h"
+#include "platform/owl/NestedLoop.h"
 
 #include <QColor>
 #include <QColorDialog>
@@ -32,7 +33,8 @@ int TChooseColorDialog::Execute() {
   QColorDialog dialog(QColorOfRef(m_data.Color), owner);
   dialog.setOption(QColorDialog::DontUseNativeDialog, true);
   KeepInWorkArea(&dialog);
-  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  if (InNestedLoop(FromQString(dialog.windowTitle()), [&dialog] { return dialog.exec(); }) != QDialog::Accepted)
+    return IDCANCEL;
   m_data.Color = ColourRefOf(dialog.selectedColor());
   for (int i = 0; i < kCustomColours; ++i) m_data.CustColors[i] = ColourRefOf(QColorDialog::customColor(i));
   return IDOK;

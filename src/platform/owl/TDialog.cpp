@@ -1,5 +1,6 @@
 // Dialogs over QDialog, made from the module's templates.
 #include "platform/owl/TDialog.h"
+#include "platform/owl/NestedLoop.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -415,7 +416,7 @@ int TDialog::Execute() {
                                 if (auto* combo = qobject_cast<QComboBox*>(now)) edit = combo->lineEdit();
                                 if (edit != nullptr) edit->selectAll();
                               });
-    result = dialog->exec();
+    result = InNestedLoop(GetWindowText(), [dialog] { return dialog->exec(); });
     QObject::disconnect(*first);
   }
   m_d->modal = false;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/owl/NestedLoop.h"
 #include "platform/owl/TWindow_p.h"
 
 namespace OWL {
@@ -171,38 +172,22 @@ void ClearMenu(QWidget* menu);
 
 // A menu command runs inside the pop-up's own handling of the click or key
 // that chose it (QAction::triggered from QMenu). A command that opens a modal
-// box turns the event loop, and what runs there (a book opened by another
+// box turns a nested loop, and what runs there (a book opened by another
 // program, a data window activated anew when the program gets the focus
-// back) may build the menu bar again. The pop-ups of the last build are then
-// kept until the outermost menu command has returned, so the pop-up that
-// started it never goes on in freed memory; they go once it has.
-int g_menuCommandDepth = 0;
-
-std::vector<QPointer<QMenu>>& RetiredMenus() {
-  static std::vector<QPointer<QMenu>> menus;
-  return menus;
-}
-
+// back) may build the menu bar again. As nothing made before a nested loop
+// is freed while it runs (platform/owl/NestedLoop.h), the pop-ups of the
+// last build go at the top level, once the command that started inside one
+// of them has returned; without a loop they go with the next turn of it.
 void RetireMenu(QMenu* menu) {
-  if (g_menuCommandDepth == 0) {
-    menu->deleteLater();
-    return;
-  }
   menu->hide();
-  RetiredMenus().emplace_back(menu);
+  QPointer<QMenu> retired(menu);
+  PrepareNestedLoops();
+  sys::RunAtTopLevel([retired] {
+    if (retired != nullptr) retired->deleteLater();
+  });
 }
 
-void RunMenuCommand(TFrameWindow* frame, unsigned id) {
-  ++g_menuCommandDepth;
-  frame->RouteBarCommand(id);
-  if (--g_menuCommandDepth > 0) return;
-  // Posted now, deleted once the pop-up's handler has returned to the loop.
-  std::vector<QPointer<QMenu>> retired;
-  retired.swap(RetiredMenus());
-  for (const QPointer<QMenu>& menu : retired) {
-    if (menu != nullptr) menu->deleteLater();
-  }
-}
+void RunMenuCommand(TFrameWindow* frame, unsigned id) { frame->RouteBarCommand(id); }
 
 // A pop-up of the bar: filled anew each time it opens.
 QMenu* MakePopup(TFrameWindow* frame, QWidget* parent, TMenu* popup, const QString& title) {

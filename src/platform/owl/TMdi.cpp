@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/owl/NestedLoop.h"
 #include "platform/owl/TWindow_p.h"
 
 namespace OWL {
@@ -325,6 +326,7 @@ void TMDIClient::ArrangeIcons() {
 TMDIChild::TMDIChild(TMDIClient& parent, const CStringW& title, TWindow* clientWindow)
     : TWindow(&parent, title), m_client(clientWindow) {
   LiveChildren().insert(this);
+  m_madeInLoop = sys::CurrentLoopSerial();
   Attr.Style = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
   if (clientWindow != nullptr) clientWindow->SetParent(this);
   TWindowPrivate* d = D();
@@ -422,7 +424,24 @@ bool FocusGoesOnFrom(const QWidget* leaving) {
 
 }  // namespace
 
+bool TMDIChild::CloseWaitsForTopLevel(unsigned sysCommand) {
+  if (sys::MayFreeNow(m_madeInLoop)) return false;
+  // Code of a nested loop that began after this child was made may hold it
+  // (or its view, or its book): the close runs again once every loop ended.
+  PrepareNestedLoops();
+  sys::RunAtTopLevel([this, sysCommand] {
+    if (LiveChildren().count(this) == 0 || !IsWindow()) return;
+    if (sysCommand == SC_CLOSE) {
+      EvSysCommand(SC_CLOSE);
+    } else {
+      DestroyAndDelete();
+    }
+  });
+  return true;
+}
+
 void TMDIChild::DestroyAndDelete() {
+  if (CloseWaitsForTopLevel(0)) return;
   TMDIClient* client = GetMDIClient();
   auto* sub = static_cast<QMdiSubWindow*>(GetHandle());
   const bool wasActive = client != nullptr && sub != nullptr && client->m_c->active == sub;
@@ -435,8 +454,12 @@ void TMDIChild::DestroyAndDelete() {
     TMDIChild* next = client->ActivateNextAfter(this, maximized, focus);
     EvMDIActivate(next, this);
   }
+  // Deleted from the main loop: a nested loop that turns before then (a box
+  // of the command that closed it) leaves it to the top level.
   QTimer::singleShot(0, [this] {
-    if (LiveChildren().count(this) != 0 && !IsWindow()) delete this;
+    sys::RunAtTopLevel([this] {
+      if (LiveChildren().count(this) != 0 && !IsWindow()) delete this;
+    });
   });
 }
 
@@ -459,6 +482,7 @@ void TMDIChild::EvMDIActivate(TWindow*, TWindow*) {}
 void TMDIChild::EvSysCommand(unsigned command) {
   switch (command) {
     case SC_CLOSE:
+      if (CloseWaitsForTopLevel(SC_CLOSE)) break;
       if (CanClose()) DestroyAndDelete();
       break;
     case SC_MAXIMIZE: Maximize(); break;

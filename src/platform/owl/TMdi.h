@@ -39,6 +39,7 @@
 // and answer null, false or 0.
 // Threads: the user-interface thread.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -122,22 +123,31 @@ class TMDIChild : public TWindow {
   // when it was maximised otherwise).
   TRect GetRestoredRect() const;
   // Removes the system window now and deletes the object once the current
-  // message is handled.
+  // message is handled. While a nested loop runs that began after the child
+  // was made (platform/owl/NestedLoop.h), both wait for the top level.
   void DestroyAndDelete();
   // Hides the child (it stays for later) and hands the activation on.
   void Hide();
 
   // The activation of this child changed (see above).
   virtual void EvMDIActivate(TWindow* activated, TWindow* deactivated);
-  // SC_CLOSE closes (CanClose, then DestroyAndDelete); others do nothing here.
+  // SC_CLOSE closes (CanClose, then DestroyAndDelete; while a nested loop
+  // runs that began after the child was made, at the top level); others do
+  // nothing here.
   virtual void EvSysCommand(unsigned command);
 
  protected:
   void SetupWindow() override;
 
  private:
+  // While a nested loop runs that began after the child was made: the close
+  // (SC_CLOSE, or 0 for DestroyAndDelete) runs again at the top level, and
+  // true is answered.
+  bool CloseWaitsForTopLevel(unsigned sysCommand);
+
   TWindow* m_client = nullptr;
   TRect m_restored;  // the rectangle before Maximize; empty when none
+  uint64_t m_madeInLoop = 0;  // the nested loop running when it was made
 };
 
 // Commands and their enabling that reach the frame and that it does not

@@ -1,5 +1,6 @@
 // The open and save dialogs over QFileDialog.
 #include "platform/owl/TOpenSaveDialog.h"
+#include "platform/owl/NestedLoop.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -73,7 +74,8 @@ int TOpenSaveDialog::Execute() {
     dialog.selectFile(info.isAbsolute() ? info.fileName() : name);
   }
   KeepInWorkArea(&dialog);
-  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  if (InNestedLoop(FromQString(dialog.windowTitle()), [&dialog] { return dialog.exec(); }) != QDialog::Accepted)
+    return IDCANCEL;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return IDCANCEL;
   m_data.FileName = FromQString(chosen.first());

@@ -1,5 +1,6 @@
 // Pop-up menus over a QMenu run modally at the point.
 #include "platform/owl/TPopupMenu.h"
+#include "platform/owl/NestedLoop.h"
 
 #include <QAction>
 #include <QMenu>
@@ -44,14 +45,18 @@ unsigned TPopupMenu::TrackPopupMenu(const TPoint& screenPoint, TWindow& owner) {
   if (IsEmpty() || !owner.IsWindow()) return 0;
   EnableMenuItemsFor(owner, *this);
   unsigned chosen = 0;
+  // The owner may be gone when the menu's loop ends (it is not freed while
+  // a loop runs, but the guard checks).
+  const TWindowGuard ownerAlive(&owner);
   if (Chooser()) {
-    chosen = Chooser()(*this, screenPoint);
+    chosen = InNestedLoop(CStringW(u"Menu"), [&] { return Chooser()(*this, screenPoint); });
   } else {
     QMenu menu;
     FillPopup(&menu, *this);
-    if (QAction* action = menu.exec(QPoint(screenPoint.x, screenPoint.y))) chosen = action->data().toUInt();
+    QAction* action = InNestedLoop(CStringW(u"Menu"), [&] { return menu.exec(QPoint(screenPoint.x, screenPoint.y)); });
+    if (action != nullptr) chosen = action->data().toUInt();
   }
-  if (chosen == 0) return 0;
+  if (chosen == 0 || !ownerAlive.IsAlive()) return 0;
   const uint32_t state = GetMenuState(chosen, MF_BYCOMMAND);
   if (state == 0xFFFFFFFF || (state & (MF_GRAYED | MF_DISABLED)) != 0) return 0;
   owner.RouteCommand(chosen);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/owl/GdiObjects_p.h"
+#include "platform/owl/NestedLoop.h"
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TPrinter.h"
@@ -76,7 +77,8 @@ bool TPrinter::ExecPrintDialog(TWindow* parent) {
   printer->setCopyCount(std::max(1, data.Copies));
   printer->setCollateCopies(data.Flags & PD_COLLATE);
   KeepInWorkArea(&dialog);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (InNestedLoop(FromQString(dialog.windowTitle()), [&dialog] { return dialog.exec(); }) != QDialog::Accepted)
+    return false;
   data.Flags &= ~(PD_PAGENUMS | PD_SELECTION | PD_COLLATE);
   if (printer->printRange() == QPrinter::PageRange) {
     data.Flags |= PD_PAGENUMS;
@@ -243,7 +245,7 @@ bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
         if (TWindow* number = abortWindow->ChildWithId(kPageNumberControl))
           number->SendMessage(WM_SETNUMBER, static_cast<TParam1>(page), 0);
       // The progress window's Cancel gets its chance between pages.
-      QCoreApplication::processEvents();
+      InNestedLoop(printout.GetTitle(), [] { QCoreApplication::processEvents(); });
       if (GetUserAbort() == &dc || dc.StartPage() <= 0) {
         ok = false;
         break;

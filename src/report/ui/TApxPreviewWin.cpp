@@ -27,6 +27,7 @@
 
 #include "shell/AppGlobals.h"
 #include "platform/owl/QtBridge_p.h"
+#include "platform/owl/NestedLoop.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TBitmap.h"
@@ -466,7 +467,7 @@ void TApxPreviewWin::RunLoop() {
   if (m_ended) return;
   QEventLoop loop;
   d->loop = &loop;
-  loop.exec();
+  OWL::InNestedLoop(GetWindowText(), [&loop] { return loop.exec(); });
   d->loop = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/ProgramIdentity.h"
 #include "document/ParamShowDataUnit.h"
 #include "document/QulDataUnit.h"
+#include "platform/owl/NestedLoop.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TDC.h"
 #include "shell/ImpostazioniProgramma.h"
@@ -375,6 +376,12 @@ void ShBaseClient::CmOpenFile() {
 }
 
 void ShBaseClient::CmCloseAll() {
+  // Inside a running dialog, box or menu the books' code is on the stack:
+  // Close all runs at the top level, with its questions.
+  if (sys::NestedLoopDepth() > 0) {
+    OWL::RunCommandAtTopLevel(this, CommandIds::kCloseAll);
+    return;
+  }
   if (ListaCartelle* documents = GetListaCartelle()) documents->CloseAll();
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "platform/owl/QtBridge_p.h"
+#include "platform/owl/NestedLoop.h"
 #include "platform/sys/WindowMessages.h"
 
 namespace {
@@ -142,7 +143,7 @@ bool TSplitButton::ShowDropDown() {
   FillQtMenu(menu, m_menu);
   int chosen = 0;
   QObject::connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* action) { chosen = action->data().toInt(); });
-  menu.exec(QPoint(point.x, point.y));
+  OWL::InNestedLoop(GetWindowText(), [&menu, point] { return menu.exec(QPoint(point.x, point.y)); });
   OWL::TWindow* owner = GetParentO();
   if (chosen > 0 && owner != nullptr) owner->PostMessage(WM_COMMAND, MakeWParam(static_cast<unsigned>(chosen), 0), 0);
   return true;

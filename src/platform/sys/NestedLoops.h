@@ -1,0 +1,71 @@
+#pragma once
+// Nested event loops and what may be freed while one runs.
+//
+// A modal dialog, a message box, a pop-up menu, the print preview and a wait
+// box each run an event loop of their own inside the code that opened them:
+// that code (a command of a book, a view handling a key, a dialog's button)
+// is still on the stack, holding the book, its window and its view. Events
+// of the inner loop (a command of another program over the socket, a timer,
+// a close from the desktop) must not free what that code holds.
+//
+// The rule, kept in one place: every nested loop runs inside a
+// NestedLoopScope (the user interface enters each through OWL::InNestedLoop,
+// and a CI check finds any loop that goes around it). While any nested loop
+// runs, a book, window or view made before the innermost loop began is in
+// use: it is not freed. Closing it is done at the top level (RunAtTopLevel)
+// or refused with the innermost loop's name ("the book is in use in the
+// window: <name>"). What was made inside the innermost loop (a file a dialog
+// opened for a moment, also inside a box of it that has closed since) may go
+// again inside it: nothing on the stack below the loop holds it.
+//
+// Without a user interface no loop ever runs: the depth is 0, everything may
+// be freed and a task for the top level runs at once.
+//
+// Threads: the user-interface thread only.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace sys {
+
+// Marks a nested loop for its lifetime: the depth goes up by one and the
+// loop gets a serial number of its own (never 0, never used again).
+class NestedLoopScope {
+ public:
+  // The name of what runs the loop (a dialog's caption, a message box's,
+  // "Print preview", a menu's).
+  explicit NestedLoopScope(std::u16string name);
+  ~NestedLoopScope();
+  NestedLoopScope(const NestedLoopScope&) = delete;
+  NestedLoopScope& operator=(const NestedLoopScope&) = delete;
+};
+
+// How many nested loops run now (0 at the top level).
+int NestedLoopDepth();
+// The name of the innermost running loop; empty at the top level.
+std::u16string InnermostLoopName();
+// The serial of the innermost running loop; 0 at the top level. Whatever is
+// made records it, for MayFreeNow.
+uint64_t CurrentLoopSerial();
+// Whether a thing made while the loop of that serial was the innermost one
+// (0: made at the top level) may be freed now: at the top level always,
+// inside a loop only when it was made inside the innermost running loop
+// (also inside a loop of that one which has ended since).
+bool MayFreeNow(uint64_t madeInLoop);
+
+// Runs the task at the top level: at once when no nested loop runs, else
+// once the outermost one has ended and its caller returned to the main loop
+// (in the order given).
+void RunAtTopLevel(std::function<void()> task);
+// How many tasks wait for the top level.
+size_t TopLevelTaskCount();
+// Runs the waiting tasks when no nested loop runs (nothing otherwise).
+void RunTopLevelTasks();
+// The user interface's way to have RunTopLevelTasks called from its main
+// loop (a posted zero-time timer); called when the outermost loop ends with
+// tasks waiting. Without one, the tasks wait for RunTopLevelTasks.
+using TopLevelPoster = void();
+void SetTopLevelPoster(TopLevelPoster* poster);
+
+}  // namespace sys

@@ -1,0 +1,545 @@
+// A book closed while code of it waits in a nested loop: for every place
+// that opens a modal dialog, a message box, a menu or the preview over a
+// book, the book is closed while the loop runs (by another program over the
+// command socket, a nightly save and close; by its window's close button;
+// by File > Close) and the loop is then ended by each of its buttons. The
+// program must live on, the close must not free what the loop's code holds,
+// and another book's unsaved change must still be there. A new dialog of a
+// book joins the table.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../common/ScopedEnv.h"
+#include "../common/TempFolder.h"
+#include "../shell_ui/test_main_window_support.h"
+#include "accounting/AccountingIds.h"
+#include "accounting/ui/AccountingUi.h"
+#include "document/BDTabDati.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/ui/DoubleEntryUi.h"
+#include "foundation/Riga.h"
+#include "grid/ui/BDTView.h"
+#include "grid/ui/GridUi.h"
+#include "grid/ui/QulDataView.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "importexport/CmdSocketService.h"
+#include "importexport/ui/Dlg_ImportaFile.h"
+#include "importexport/ui/ImportExportUi.h"
+#include "platform/owl/TMdi.h"
+#include "platform/sys/CommandSocket.h"
+#include "report/ui/PrinterN.h"
+#include "report/ui/ReportUi.h"
+#include "report/ui/TApxPreviewWin.h"
+#include "shell/AppGlobals.h"
+#include "shell/CommandIds.h"
+#include "shell/MsgMgr.h"
+#include "shell/ProgramFolders.h"
+#include "shell/ui/ShBaseClient.h"
+#include "shell/ui/ShellUserDialogs.h"
+#include "test_import_ui_support.h"
+
+namespace {
+
+// Accounts 1000 "Bank" and 3000 "Sales" and two transactions between them.
+void AddLoopBooks(ContBase& kind) {
+  AddBankAndSalesAccounts(kind);
+  RigaList& rows = kind.GetTransactions()->GetRows();
+  rows.RemoveAll();
+  for (const char16_t* amount : {u"100.00", u"250.50"}) {
+    Riga row;
+    row.SetField(acc::trans::kDate, CStringW(u"20240301"));
+    row.SetField(acc::trans::kDescription, CStringW(u"Sale"));
+    row.SetField(dbl::trans::kAccountDebit, CStringW(u"1000"));
+    row.SetField(dbl::trans::kAccountCredit, CStringW(u"3000"));
+    row.SetField(dbl::trans::kAmount, CStringW(amount));
+    rows.AppendRow(row, true);
+  }
+  kind.RecheckAll();
+}
+
+const char kLoopBankText[] =
+    "Date\tDoc\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+    "20240301\t1\tSale one\t1000\t3000\t100.50\r\n";
+
+QWidget* WidgetOfWindow(OWL::TWindow* window) {
+  return window != nullptr ? static_cast<QWidget*>(window->GetHandle()) : nullptr;
+}
+
+void SendKey(QWidget* target, int key) {
+  if (target == nullptr) return;
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+}
+
+bool ClickButton(QWidget* loop, const QString& label) {
+  if (loop == nullptr) return false;
+  for (QAbstractButton* button : loop->findChildren<QAbstractButton*>()) {
+    QString text = button->text();
+    text.remove(QLatin1Char('&'));
+    if (text == label && button->isVisible() && button->isEnabled()) {
+      button->click();
+      return true;
+    }
+  }
+  return false;
+}
+
+// The visible print preview, or null.
+TApxPreviewWin* ShownPreview() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
+    if (preview != nullptr && widget->isVisible() && !preview->IsEnded()) return preview;
+  }
+  return nullptr;
+}
+
+QWidget* ShownModal() {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal != nullptr && modal->isVisible() ? modal : nullptr;
+}
+
+QWidget* ShownPopup() {
+  QWidget* popup = QApplication::activePopupWidget();
+  return popup != nullptr && popup->isVisible() ? popup : nullptr;
+}
+
+// Ends whatever loop is up as Escape does (the preview by its Close).
+void Dismiss(QWidget* widget) {
+  if (TApxPreviewWin* preview = ShownPreview(); preview != nullptr && widget == WidgetOfWindow(preview)) {
+    preview->RouteCommand(CommandIds::kPreviewClose);
+    return;
+  }
+  SendKey(widget, Qt::Key_Escape);
+}
+
+// How a case's loop ends, and whether the other book's change stays unsaved
+// in memory afterwards (a Close all answered Yes or No goes on to close it,
+// as the user chose).
+struct LoopEnd {
+  const char* name;
+  std::function<void(QWidget*)> end;
+  bool otherStaysOpen = true;
+};
+
+LoopEnd Button(const char* label, bool otherStaysOpen = true) {
+  return {label, [label](QWidget* loop) {
+            if (!ClickButton(loop, QString::fromUtf8(label))) {
+              ADD_FAILURE() << "no button " << label << " in " << loop->windowTitle().toStdString();
+              Dismiss(loop);
+            }
+          },
+          otherStaysOpen};
+}
+
+LoopEnd Escape() { return {"Escape", [](QWidget* loop) { Dismiss(loop); }}; }
+
+enum class Closer { kSocket, kCloseButton, kFileClose };
+
+const char* CloserName(Closer closer) {
+  switch (closer) {
+    case Closer::kSocket: return "socket DOC_SAVE and DOC_CLOSE";
+    case Closer::kCloseButton: return "window's close button";
+    case Closer::kFileClose: return "File > Close";
+  }
+  return "";
+}
+
+class NestedLoopCloses;
+
+// A place that opens a nested loop over the book: how the test starts it
+// (it returns once the command has), how it finds the loop once it is up,
+// and the ways the loop ends.
+struct LoopCase {
+  const char* name;
+  std::function<void(NestedLoopCloses&)> start;
+  std::function<QWidget*()> loop;
+  std::vector<LoopEnd> ends;
+  // Answers a window that comes before the loop (true when it did).
+  std::function<bool(QWidget*)> before;
+  // The book has an unsaved change of its own before the command.
+  bool bookModified = false;
+  // Made ready before the program starts (a filter program).
+  std::function<void(NestedLoopCloses&)> arrange;
+};
+
+class NestedLoopCloses : public ::testing::Test {
+ public:
+  void TearDown() override { Quit(); }
+
+  // The program ended and everything it installed taken out again.
+  void Quit() {
+    if (!m_open) return;
+    m_open = false;
+    dialogs.reset();
+    app.reset();
+    books.reset();
+    resourceDir.reset();
+    resources.reset();
+    UninstallReportUi();
+    UninstallImportExportUi();
+    UninstallGridUi();
+    SetDataViewMaker(m_previousViews);
+    UninstallDoubleEntryUi();
+    UninstallAccountingUi();
+  }
+
+  // The other book first, then the book: both open in their windows, the
+  // other one with an unsaved change; questions and messages are the
+  // program's own boxes.
+  void Open() {
+    if (m_open) Quit();
+    m_open = true;
+    books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddLoopBooks, "book.ac2");
+    ASSERT_NE(books->kind, nullptr);
+    path = books->path;
+    otherPath = books->home.Root() + "/other.ac2";
+    ASSERT_TRUE(books->document->SaveAs(CStringW::FromStdUtf8(otherPath), false, false));
+    books->document.reset();
+    WriteFile(books->home.Root() + "/bank.txt", kLoopBankText);
+    std::string semicolons = kLoopBankText;
+    std::replace(semicolons.begin(), semicolons.end(), '\t', ';');
+    WriteFile(books->home.Root() + "/bank.csv", semicolons);
+    ASSERT_TRUE(InstallAccountingUi());
+    ASSERT_TRUE(InstallImportExportUi());
+    ASSERT_TRUE(InstallReportUi());
+    ASSERT_TRUE(InstallDoubleEntryUi());
+    // The grid's own views (its menu, search, typing and printing).
+    m_previousViews = SetDataViewMaker(nullptr);
+    InstallGridUi();
+    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", otherPath, path});
+    ASSERT_TRUE(app->StartAndRunTimer());
+    ASSERT_EQ(GetListaCartelle()->GetCount(), 2);
+    book = GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(path));
+    other = GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(otherPath));
+    ASSERT_NE(book, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (QulDataWindow* shown : GetWindowManager().GetWindows()) {
+      if (shown->GetFile() == book) window = shown;
+    }
+    ASSERT_NE(window, nullptr);
+    window->GetParentO()->MoveWindow(0, 0, 1000, 500);
+    // The book's transactions in its window, which has the keyboard.
+    ASSERT_NE(window->ShowDataUnitAt(acc::table::kTransactions, -1, 0, 0), nullptr);
+    PumpFor(20);
+    ASSERT_NE(window->GetView(), nullptr);
+    window->SetFocus();
+    ASSERT_TRUE(PumpUntil([this] { return OWL::TWindow::GetFocus() == window; }));
+    if (GetAppPrinter() != nullptr) GetAppPrinter()->SetOutputFile(CStringW::FromStdUtf8(books->home.Root() + "/printer.pdf"));
+    // The other book's unsaved change.
+    auto* otherKind = dynamic_cast<ContBase*>(other->GetAction());
+    ASSERT_NE(otherKind, nullptr);
+    otherKind->GetTransactions()->GetRows().GetAt(0)->SetField(acc::trans::kDescription, CStringW(u"Unsaved change"));
+    other->SetModified(true);
+    dialogs = std::make_unique<ShellDialogsScope>();
+    GetMsgMgr()->showDialog = true;
+  }
+
+  static std::string Send(const std::string& text) {
+    sys::CommandRequest request;
+    request.kind = sys::cmdsock::Kind::kExecute;
+    request.topic = sys::cmdsock::Topic::kConnect;
+    request.text = text;
+    const sys::CommandAnswer answer = AnswerCommandRequest(request);
+    return std::string(answer.processed ? "processed: " : "refused: ") + answer.text;
+  }
+
+  // While the loop runs: the book closed the closer's way.
+  void CloseBook(Closer closer) {
+    switch (closer) {
+      case Closer::kSocket:
+        saveAnswer = Send("DOC_SAVE;" + path);
+        closeAnswer = Send("DOC_CLOSE;" + path);
+        break;
+      case Closer::kCloseButton:
+        if (auto* child = dynamic_cast<OWL::TMDIChild*>(window->GetParentO())) child->EvSysCommand(OWL::SC_CLOSE);
+        break;
+      case Closer::kFileClose: window->EvCommand(CommandIds::kClose, nullptr, 0); break;
+    }
+  }
+
+  // One run: the command started, the book closed while its loop runs, the
+  // loop ended, and every later window dismissed (a deferred question is
+  // answered Cancel). Answers the loop's title, empty when it never showed.
+  std::string Run(const LoopCase& c, Closer closer, const LoopEnd& end) {
+    if (c.bookModified) {
+      book->SetModified(true);
+    }
+    int phase = 0;  // 0 waiting for the loop, 1 closed, 2 ended
+    QPointer<QWidget> loop;
+    std::string title;
+    QTimer driver;
+    driver.setInterval(5);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      if (phase == 0) {
+        QWidget* up = c.loop();
+        if (up == nullptr || !up->isVisible()) return;
+        loop = up;
+        // A pop-up menu has no title: the program names its loop "Menu".
+        title = qobject_cast<QMenu*>(up) != nullptr ? std::string("Menu") : up->windowTitle().toStdString();
+        phase = 1;
+        CloseBook(closer);
+      } else if (phase == 1) {
+        phase = 2;
+        if (loop != nullptr) end.end(loop);
+      }
+    });
+    // Anything else that shows is dismissed, so that a run ends.
+    QTimer sweeper;
+    sweeper.setInterval(5);
+    QObject::connect(&sweeper, &QTimer::timeout, [&] {
+      for (QWidget* shown : {ShownPopup(), ShownModal(), ShownPreview() ? WidgetOfWindow(ShownPreview()) : nullptr}) {
+        if (shown == nullptr || (shown == loop.data() && phase < 2)) continue;
+        if (phase == 0 && (c.loop() == shown || (c.before && c.before(shown)))) continue;
+        swept.push_back(shown->windowTitle().toStdString());
+        Dismiss(shown);
+        return;
+      }
+    });
+    driver.start();
+    sweeper.start();
+    c.start(*this);
+    // The top level: what waited for it runs now.
+    PumpFor(60);
+    driver.stop();
+    sweeper.stop();
+    return phase == 2 ? title : std::string();
+  }
+
+  // The other book: still open, its change still there and unsaved.
+  void ExpectOtherKept() {
+    ListaCartelle* documents = GetListaCartelle();
+    ASSERT_NE(documents, nullptr);
+    QulCartella* still = documents->FindOpenFile(CStringW::FromStdUtf8(otherPath));
+    ASSERT_EQ(still, other);
+    EXPECT_TRUE(still->IsModified());
+    auto* otherKind = dynamic_cast<ContBase*>(still->GetAction());
+    ASSERT_NE(otherKind, nullptr);
+    EXPECT_EQ(Utf8(otherKind->GetTransactions()->GetRows().GetAt(0)->GetField(acc::trans::kDescription)),
+              "Unsaved change");
+  }
+
+  std::unique_ptr<ImportUiBooks> books;
+  std::unique_ptr<TestApp> app;
+  std::unique_ptr<ShellDialogsScope> dialogs;
+  std::string path;
+  std::string otherPath;
+  QulCartella* book = nullptr;
+  QulCartella* other = nullptr;
+  QulDataWindow* window = nullptr;
+  std::string saveAnswer;
+  std::string closeAnswer;
+  std::vector<std::string> swept;
+  std::unique_ptr<TempFolder> resources;
+  std::unique_ptr<ScopedEnv> resourceDir;
+
+ private:
+  DataViewMaker m_previousViews = nullptr;
+  bool m_open = false;
+};
+
+void Command(NestedLoopCloses& t, unsigned id) { t.window->EvCommand(id, nullptr, 0); }
+
+std::function<void(NestedLoopCloses&)> CommandOf(unsigned id) {
+  return [id](NestedLoopCloses& t) { Command(t, id); };
+}
+
+// The modal window of that dialog class, once up.
+template <class Dialog>
+std::function<QWidget*()> ModalOf() {
+  return []() -> QWidget* {
+    QWidget* modal = ShownModal();
+    return modal != nullptr && dynamic_cast<Dialog*>(OWL::TWindow::GetWindowPtr(modal)) != nullptr ? modal : nullptr;
+  };
+}
+
+// The modal window whose title is that, once up.
+std::function<QWidget*()> ModalTitled(const char* title) {
+  return [title]() -> QWidget* {
+    QWidget* modal = ShownModal();
+    return modal != nullptr && modal->windowTitle() == QString::fromUtf8(title) ? modal : nullptr;
+  };
+}
+
+// A message box whose text holds that, once up.
+std::function<QWidget*()> BoxSaying(const char* text) {
+  return [text]() -> QWidget* {
+    auto* box = qobject_cast<QMessageBox*>(ShownModal());
+    return box != nullptr && box->text().contains(QString::fromUtf8(text)) ? box : nullptr;
+  };
+}
+
+// The import dialog answered: the text file with column headers, bank.txt.
+bool AnswerImportDialog(QWidget* shown, int source, const char16_t* name) {
+  auto* dialog = dynamic_cast<Dlg_ImportaFile*>(OWL::TWindow::GetWindowPtr(shown));
+  if (dialog == nullptr) return false;
+  if (dialog->IsWindow() && shown->property("answered").isValid()) return true;
+  shown->setProperty("answered", true);
+  ImportUiSelectRow(*dialog, Dlg_ImportaFile::kSourceList, source);
+  SetDlgItemString(dialog, Dlg_ImportaFile::kFileName, CStringW(name));
+  PressDlgButton(*dialog, IDOK);
+  return true;
+}
+
+std::vector<LoopCase> LoopCases() {
+  return {
+      {"File and accounting properties", CommandOf(CommandIds::kFileProperties),
+       ModalTitled("File and accounting properties"), {Button("OK"), Escape()}},
+      {"Save As", CommandOf(CommandIds::kSaveAs), [] { return ShownModal(); },
+       {Escape(), {"Save", [](QWidget* loop) {
+                     // A new name in the book's folder, then the dialog's Save.
+                     auto* name = loop->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                     auto* dialog = qobject_cast<QDialog*>(loop);
+                     ASSERT_NE(name, nullptr);
+                     ASSERT_NE(dialog, nullptr);
+                     name->setText(QStringLiteral("copy.ac2"));
+                     dialog->accept();
+                   }}}},
+      {"Create New Year", CommandOf(CommandIds::kCreateNewYear), ModalTitled("Carry forward new balances"),
+       {Button("OK"), Escape()}},
+      {"Add new functionalities", CommandOf(CommandIds::kAddNewFunctionalities), [] { return ShownModal(); },
+       {Button("OK"), Escape()}},
+      {"Grid context menu", CommandOf(CommandIds::kContextMenuKey), [] { return ShownPopup(); },
+       {Escape(), {"first item", [](QWidget* menu) {
+                     SendKey(menu, Qt::Key_Down);
+                     SendKey(menu, Qt::Key_Return);
+                   }}}},
+      {"Print preview", CommandOf(CommandIds::kPrintPreview),
+       []() -> QWidget* { return ShownPreview() ? WidgetOfWindow(ShownPreview()) : nullptr; },
+       {{"Close", [](QWidget*) { ShownPreview()->RouteCommand(CommandIds::kPreviewClose); }},
+        {"Setup", [](QWidget*) { ShownPreview()->RouteCommand(CommandIds::kPreviewSetup); }}},
+       // The layout's progress box comes first and ends by itself.
+       [](QWidget* shown) { return shown->windowTitle() == QStringLiteral("Layouting in progress"); }},
+      {"Edit > Search", CommandOf(CommandIds::kSearch), [] { return ShownModal(); }, {Button("Find"), Escape()}},
+      {"Search for transaction difference", CommandOf(CommandIds::kSearchDifference), [] { return ShownModal(); },
+       {Button("OK"), Escape()}},
+      {"Invalid date typed in the grid",
+       [](NestedLoopCloses& t) {
+         auto* grid = dynamic_cast<BDTView*>(t.window->GetView());
+         ASSERT_NE(grid, nullptr);
+         const int column = grid->GetGridColumns().FindColumnIndex(acc::trans::kDate);
+         ASSERT_GE(column, 0);
+         grid->MoveCursorTo(0, column);
+         t.window->SetFocus();
+         PumpFor(5);
+         for (char c : std::string("31.13.2024")) {
+           GetMsgMgr()->BeginUserAction();
+           QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+           QApplication::sendEvent(QApplication::focusWidget(), &press);
+         }
+         GetMsgMgr()->BeginUserAction();
+         SendKey(QApplication::focusWidget(), Qt::Key_Return);
+       },
+       [] { return ShownModal(); }, {Button("OK"), Escape()}},
+      {"Close all asks Save changes?",
+       [](NestedLoopCloses&) {
+         if (ShBaseClient* client = GetShBaseClient()) client->EvCommand(CommandIds::kCloseAll, nullptr, 0);
+       },
+       BoxSaying("Save changes?"), {Button("Yes", false), Button("No", false), Button("Cancel")}},
+      {"File > Close asks Save changes?", CommandOf(CommandIds::kClose), BoxSaying("Save changes?"),
+       {Button("Yes"), Button("No"), Button("Cancel")}, nullptr, true},
+      {"Import: transaction options", CommandOf(CommandIds::kImportToAccounting), ModalTitled("Import transactions"),
+       {Button("OK"), Escape()},
+       [](QWidget* shown) { return AnswerImportDialog(shown, 5, u"bank.txt"); }},
+      {"Import: the filter program's wait box", CommandOf(CommandIds::kImportToAccounting),
+       []() -> QWidget* {
+         QWidget* modal = ShownModal();
+         return modal != nullptr && modal->objectName() == QStringLiteral("FilterWaitBox") ? modal : nullptr;
+       },
+       {Escape(), {"the filter's end", [](QWidget*) {}}},
+       [](QWidget* shown) { return AnswerImportDialog(shown, 6, u"bank.csv"); }, false,
+       // A filter of the tools folder that takes a second.
+       [](NestedLoopCloses& t) {
+         t.resources = std::make_unique<TempFolder>();
+         std::filesystem::create_directory_symlink(GetResourceFolder() + "lang", t.resources->File("lang"));
+         std::filesystem::create_directories(t.resources->File("ExternalTools"));
+         WriteFile(t.resources->File("ExternalTools/bank.ini"),
+                   "description=Bank with semicolons\ntask=import_transactions\n");
+         WriteFile(t.resources->File("ExternalTools/regextool.exe"),
+                   "#!/bin/sh\nsleep 1\ntr ';' '\\t' < \"$1\" > \"$2\"\n");
+         ::chmod(t.resources->File("ExternalTools/regextool.exe").c_str(), 0755);
+         t.resourceDir = std::make_unique<ScopedEnv>("QUILLO_RESOURCE_DIR", t.resources->Path());
+       }},
+  };
+}
+
+const LoopCase* FindLoopCase(const std::string& name) {
+  static const std::vector<LoopCase> cases = LoopCases();
+  for (const LoopCase& c : cases) {
+    if (name == c.name) return &c;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> LoopCaseNames() {
+  std::vector<std::string> names;
+  for (const LoopCase& c : LoopCases()) names.emplace_back(c.name);
+  return names;
+}
+
+class EveryNestedLoop : public NestedLoopCloses, public ::testing::WithParamInterface<std::string> {};
+
+// Each way of closing, each way of ending the loop: the program lives, a
+// script's close is refused naming the window, and the other book keeps its
+// unsaved change.
+TEST_P(EveryNestedLoop, ABookClosedWhileItsLoopRunsIsNotFreedUnderIt) {
+  const LoopCase* c = FindLoopCase(GetParam());
+  ASSERT_NE(c, nullptr);
+  for (const LoopEnd& end : c->ends) {
+    for (Closer closer : {Closer::kSocket, Closer::kCloseButton, Closer::kFileClose}) {
+      SCOPED_TRACE(std::string("closed by the ") + CloserName(closer) + ", ended by " + end.name);
+      if (c->arrange) c->arrange(*this);
+      Open();
+      if (HasFatalFailure()) return;
+      saveAnswer.clear();
+      closeAnswer.clear();
+      swept.clear();
+      const std::string title = Run(*c, closer, end);
+      std::string others;
+      for (const std::string& t : swept) others += "[" + t + "]";
+      EXPECT_FALSE(title.empty()) << "the loop never showed; dismissed: " << others;
+      if (closer == Closer::kSocket) {
+        EXPECT_EQ(saveAnswer, "processed: ");
+        EXPECT_EQ(closeAnswer, "refused: 019: COMMAND ERROR:The book is in use in the window: " + title);
+      }
+      if (end.otherStaysOpen) ExpectOtherKept();
+      Quit();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, EveryNestedLoop, ::testing::ValuesIn(LoopCaseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (char c : info.param) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name;
+                         });
+
+}  // namespace
