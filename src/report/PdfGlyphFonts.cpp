@@ -159,7 +159,7 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
       continue;
     }
     font->glyphs.insert(glyph.glyph);
-    bool alone = glyph.glyph != 0 && glyphsOfCluster[glyph.cluster] == 1 && !letters.empty();
+    bool alone = glyph.glyph != 0 && !glyph.standIn && glyphsOfCluster[glyph.cluster] == 1 && !letters.empty();
     if (alone) {
       auto named = font->text.emplace(glyph.glyph, letters).first;
       alone = named->second == letters;

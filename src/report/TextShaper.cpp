@@ -251,11 +251,18 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
       const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphCount);
       const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &glyphCount);
       const float em = float(font.upem);
+      hb_codepoint_t box = 0;
+      hb_font_get_nominal_glyph(font.font, 0x25A1, &box);
       for (unsigned g = 0; g < glyphCount; ++g) {
         ShapedGlyph glyph;
         glyph.font = segment.font;
         glyph.glyph = infos[g].codepoint;
         glyph.advance = float(positions[g].x_advance) / em;
+        if (glyph.glyph == 0 && box != 0) {
+          glyph.glyph = box;
+          glyph.advance = float(hb_font_get_glyph_h_advance(font.font, box)) / em;
+          glyph.standIn = true;
+        }
         glyph.xOffset = float(positions[g].x_offset) / em;
         glyph.yOffset = float(positions[g].y_offset) / em;
         glyph.cluster = infos[g].cluster;

@@ -11,8 +11,10 @@
 // that one has every character of the cluster and the cluster is of no
 // script of its own (digits, blanks, punctuation), else the face's own file
 // when it has them, else the file the covering lookup gives for the
-// cluster's first character when that has them; else the face's own file
-// (its empty-glyph box), and the letter is named missing.
+// cluster's first character when that has them; else the face's own file,
+// where the letter is drawn as a white square (U+25A1, or the font's
+// .notdef glyph when it has none: readers leave that one out), and the
+// letter is named missing.
 //
 // Texts of the simple scripts (Latin without combining marks, Greek,
 // Cyrillic, CJK ideographs, kana and Hangul syllables, the usual punctuation
@@ -44,6 +46,9 @@ struct ShapedGlyph {
   float yOffset = 0;
   // The first code unit of the text of the cluster the glyph belongs to.
   uint32_t cluster = 0;
+  // The glyph stands in for letters its font lacks (an empty box): it names
+  // no letter of its own.
+  bool standIn = false;
 };
 
 struct ShapedLine {

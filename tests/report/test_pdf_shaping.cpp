@@ -216,3 +216,38 @@ TEST(PdfShaping, ScriptsPrintAsHarfBuzzShapesThemInReadingOrder) {
     }
   }
 }
+
+// Letters beyond the basic plane: the text layer keeps them (no replacement
+// character), a letter that no installed font has is named missing (and
+// drawn as its font's empty-glyph box), and one that a font has is drawn
+// from it.
+TEST(PdfShaping, LettersBeyondTheBasicPlaneKeepTheirCodes) {
+  const std::string text = "𠀀𠀁𠮷野家 ok";
+  pdftest::ScratchDir dir;
+  pdftest::RecordingDoc doc;
+  PdfDevice device(doc.Get());
+  ASSERT_TRUE(device.AddPage(kPageWidth, kLine * 3));
+  Report::IBaseFont* font = device.GetFont(u"Arial", kSize, false, false);
+  ASSERT_NE(font, nullptr);
+  device.DrawText(U16(text), FloatRect(kLeft, kLine, kPageWidth - 20, 2 * kLine), font, 0, false);
+  device.Finish();
+  const std::string path = dir.File("planes.pdf");
+  ASSERT_TRUE(doc.Save(path));
+  if (getenv("SHAPING_DEBUG")) doc.Save("/tmp/shaping-planes.pdf");
+  EXPECT_EQ(doc.Error(), 0u);
+  std::u16string missing;
+  for (const char* letter : {"𠀀", "𠀁", "𠮷"}) {
+    if (FontFileFor(ShapingCase{letter, letter, letter, {}}).empty()) missing += U16(letter);
+  }
+  EXPECT_EQ(device.GetMissingLetters(), missing);
+  EXPECT_EQ(ReadBack(path, 1), text);
+  EXPECT_EQ(pdftest::ToolWarnings({"pdftotext", "-enc", "UTF-8", path, "-"}), "");
+  // Each letter's place shows ink: a glyph or the empty-glyph box.
+  const glyphtest::Raster page = glyphtest::Render(path, kDpi);
+  ASSERT_GT(page.width, 0);
+  const float advance = device.MeasureText(font, u"𠀀").width;
+  ASSERT_GT(advance, 0.0f);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(glyphtest::InkIn(page, kLeft + advance * float(i) + 1, kLine, advance - 2, kLine).Blank()) << i;
+  }
+}
