@@ -5,7 +5,8 @@
 // glyphs HarfBuzz gives for the same text and font file, segment by segment
 // in the visual order written out by hand below (independent of the
 // device's own layout). The text layer reads back the text as written, and
-// the device measures what it draws.
+// the device measures what it draws. The pages are rendered by poppler
+// and, where it is installed (scripts/install-deps), by Ghostscript.
 
 #include <gtest/gtest.h>
 #include <hb.h>
@@ -191,18 +192,29 @@ TEST(PdfShaping, ScriptsPrintAsHarfBuzzShapesThemInReadingOrder) {
   EXPECT_TRUE(pdftest::QpdfCheck(drawnPath, &report)) << report;
   EXPECT_EQ(pdftest::ToolWarnings({"pdftotext", "-enc", "UTF-8", drawnPath, "-"}), "");
 
+  std::string gsVersion;
+  const bool haveGhostscript = pdftest::RunTool({"gs", "--version"}, gsVersion) == 0;
   for (size_t k = 0; k < drawn.size(); ++k) {
     const ShapingCase& c = Cases()[drawn[k]];
     SCOPED_TRACE(c.name);
     const std::string referencePath = dir.File("reference" + std::to_string(k) + ".pdf");
     ASSERT_TRUE(glyphtest::WriteReferencePdf(referencePath, kPageWidth, kLine * 3, references[k]));
+    // Both renderers: poppler always, Ghostscript where it is installed.
     const glyphtest::Raster page = glyphtest::Render(drawnPath, kDpi, int(k + 1));
     const glyphtest::Raster expected = glyphtest::Render(referencePath, kDpi);
     ASSERT_EQ(page.width, expected.width);
     ASSERT_EQ(page.height, expected.height);
     ASSERT_GT(page.width, 0);
     const double share = DifferingShare(page, expected, 0, kLine * 3);
-    EXPECT_LT(share, 0.03) << share * 100 << " % of the line's pixels differ";
+    EXPECT_LT(share, 0.03) << "poppler: " << share * 100 << " % of the line's pixels differ";
+    if (haveGhostscript) {
+      const glyphtest::Raster gsPage = glyphtest::RenderWithGhostscript(drawnPath, kDpi, int(k + 1));
+      const glyphtest::Raster gsExpected = glyphtest::RenderWithGhostscript(referencePath, kDpi);
+      ASSERT_EQ(gsPage.width, page.width);
+      ASSERT_EQ(gsExpected.height, page.height);
+      const double gsShare = DifferingShare(gsPage, gsExpected, 0, kLine * 3);
+      EXPECT_LT(gsShare, 0.03) << "Ghostscript: " << gsShare * 100 << " % of the line's pixels differ";
+    }
     // The text layer holds the text as written. In a line of both
     // directions pdftotext puts the blank between a number and a
     // right-to-left word on the number's other side (its own reordering of
