@@ -156,8 +156,8 @@ class PdfDevice : public IBaseDevice {
   // The text is laid out by TextShaper rather than drawn by code page.
   bool LaysOut(std::u16string_view text) const;
   // The layout of the text in the font's TrueType face (with fallback per
-  // cluster); notes the letters no font has.
-  ShapedLine Layout(IBaseFont* font, std::u16string_view text);
+  // cluster); notes the letters no font has. Valid until the next call.
+  const ShapedLine& Layout(IBaseFont* font, std::u16string_view text);
   float RunWidth(const TextRun& run) const;
   // The characters of a one-run text that fit the width.
   size_t FitRun(const TextRun& run, std::u16string_view text, float width);
@@ -196,6 +196,11 @@ class PdfDevice : public IBaseDevice {
   std::unique_ptr<PdfGlyphFonts> m_glyphFonts;
   // The TrueType file of each standard face name that texts are laid out in.
   std::map<std::string, std::string> m_layoutFaces;
+  // The last layout, of the text in the standard face name.
+  bool m_lastLayoutValid = false;
+  std::string m_lastLayoutFace;
+  std::u16string m_lastLayoutText;
+  ShapedLine m_lastLayout;
   PdfPageSpill* m_pageSpill = nullptr;
 };
 

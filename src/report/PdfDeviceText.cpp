@@ -263,8 +263,11 @@ bool PdfDevice::LaysOut(std::u16string_view text) const {
   return m_fontFiles->UsesTrueType() && TextShaper::NeedsLayout(text);
 }
 
-ShapedLine PdfDevice::Layout(IBaseFont* font, std::u16string_view text) {
+const ShapedLine& PdfDevice::Layout(IBaseFont* font, std::u16string_view text) {
   const std::string standard = PdfFont::SelectFontName(font->GetFamily(), font->IsBold(), font->IsItalic(), 1252);
+  // A text is measured, fitted and drawn one after the other: the last
+  // layout is kept (lengths are in em, the same for every size).
+  if (m_lastLayoutValid && m_lastLayoutFace == standard && m_lastLayoutText == text) return m_lastLayout;
   auto face = m_layoutFaces.find(standard);
   if (face == m_layoutFaces.end()) {
     TrueTypeFace trueType;
@@ -273,16 +276,19 @@ ShapedLine PdfDevice::Layout(IBaseFont* font, std::u16string_view text) {
                                  : PdfFontFiles::FindTrueTypeFile("sans-serif", font->IsBold(), font->IsItalic());
     face = m_layoutFaces.emplace(standard, file).first;
   }
-  ShapedLine line = m_glyphFonts->Shaper().Shape(
+  m_lastLayout = m_glyphFonts->Shaper().Shape(
       text, face->second, [&standard](char32_t c) { return PdfFontFiles::FindCoveringFile(standard, c); });
-  m_missingLetters.insert(line.missing.begin(), line.missing.end());
-  return line;
+  m_missingLetters.insert(m_lastLayout.missing.begin(), m_lastLayout.missing.end());
+  m_lastLayoutValid = true;
+  m_lastLayoutFace = standard;
+  m_lastLayoutText.assign(text);
+  return m_lastLayout;
 }
 
 FloatSize PdfDevice::MeasureText(IBaseFont* font, std::u16string_view text) {
   if (font == nullptr || CurrentPage() == nullptr) return FloatSize();
   if (LaysOut(text)) {
-    const ShapedLine line = Layout(font, text);
+    const ShapedLine& line = Layout(font, text);
     if (!line.glyphs.empty()) return FloatSize(line.width * font->GetSize(), font->GetSize());
   }
   const std::vector<TextRun> runs = MakeRuns(font, text);
@@ -296,7 +302,7 @@ size_t PdfDevice::FitText(IBaseFont* font, std::u16string_view text, float width
   // Without a way to measure, the text is taken whole.
   if (font == nullptr || CurrentPage() == nullptr) return text.size();
   if (LaysOut(text) && font->GetSize() > 0) {
-    const ShapedLine line = Layout(font, text);
+    const ShapedLine& line = Layout(font, text);
     if (!line.glyphs.empty()) return TextShaper::FitUnits(line, text.size(), width / font->GetSize());
   }
   const std::vector<TextRun> runs = MakeRuns(font, text);
@@ -379,7 +385,7 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
   const HPDF_REAL g = HPDF_REAL((colour >> 8) & 0xFF) / 255;
   const HPDF_REAL b = HPDF_REAL((colour >> 16) & 0xFF) / 255;
   if (LaysOut(text)) {
-    const ShapedLine line = Layout(font, text);
+    const ShapedLine& line = Layout(font, text);
     HPDF_Page page = static_cast<HPDF_Page>(CurrentPage());
     if (!line.glyphs.empty() && page != nullptr) {
       if (!PdfContentOps::SetRgbFill(page, r, g, b)) HPDF_Page_SetRGBFill(page, r, g, b);

@@ -92,7 +92,12 @@ struct Segment {
 }  // namespace
 
 TextShaper::TextShaper() = default;
-TextShaper::~TextShaper() = default;
+
+TextShaper::~TextShaper() {
+  if (m_graphemes != nullptr) ubrk_close(static_cast<UBreakIterator*>(m_graphemes));
+  if (m_bidi != nullptr) ubidi_close(static_cast<UBiDi*>(m_bidi));
+  hb_buffer_destroy(static_cast<hb_buffer_t*>(m_buffer));
+}
 
 bool TextShaper::NeedsLayout(std::u16string_view text) {
   for (const char16_t unit : text) {
@@ -168,10 +173,15 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
   std::vector<int> fontOfUnit(text.size(), face);
   std::set<char32_t> missing;
   UErrorCode status = U_ZERO_ERROR;
-  UBreakIterator* graphemes = ubrk_open(UBRK_CHARACTER, "", units, length, &status);
+  if (m_graphemes == nullptr) m_graphemes = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+  UBreakIterator* graphemes = static_cast<UBreakIterator*>(m_graphemes);
+  if (graphemes != nullptr) ubrk_setText(graphemes, units, length, &status);
   int previous = -1;
   for (int32_t start = 0; start < length;) {
-    int32_t end = U_SUCCESS(status) && graphemes != nullptr ? ubrk_following(graphemes, start) : start + 1;
+    // Without ICU's iterator each character is a cluster.
+    size_t units = 1;
+    CharAt(text, size_t(start), &units);
+    int32_t end = U_SUCCESS(status) && graphemes != nullptr ? ubrk_following(graphemes, start) : start + int32_t(units);
     if (end == UBRK_DONE || end <= start) end = length;
     std::u32string characters;
     for (size_t i = size_t(start), n = 0; i < size_t(end); i += n) characters.push_back(CharAt(text, i, &n));
@@ -186,7 +196,6 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
     previous = font;
     start = end;
   }
-  if (graphemes != nullptr) ubrk_close(graphemes);
   line.missing.assign(missing.begin(), missing.end());
 
   // The script of each unit: a shared one takes the script before it (or,
@@ -214,7 +223,9 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
   };
   std::vector<Run> runs;
   status = U_ZERO_ERROR;
-  UBiDi* bidi = ubidi_openSized(length, 0, &status);
+  if (m_bidi == nullptr) m_bidi = ubidi_open();
+  UBiDi* bidi = static_cast<UBiDi*>(m_bidi);
+  if (bidi == nullptr) status = U_MEMORY_ALLOCATION_ERROR;
   if (U_SUCCESS(status)) ubidi_setPara(bidi, units, length, UBIDI_DEFAULT_LTR, nullptr, &status);
   const int32_t count = U_SUCCESS(status) ? ubidi_countRuns(bidi, &status) : 0;
   for (int32_t r = 0; U_SUCCESS(status) && r < count; ++r) {
@@ -222,10 +233,10 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
     const UBiDiDirection direction = ubidi_getVisualRun(bidi, r, &start, &runLength);
     runs.push_back(Run{start, runLength, direction == UBIDI_RTL});
   }
-  if (bidi != nullptr) ubidi_close(bidi);
   if (U_FAILURE(status) || runs.empty()) runs.assign(1, Run{0, length, false});
 
-  hb_buffer_t* buffer = hb_buffer_create();
+  if (m_buffer == nullptr) m_buffer = hb_buffer_create();
+  hb_buffer_t* buffer = static_cast<hb_buffer_t*>(m_buffer);
   for (const Run& run : runs) {
     // The run's segments in logical order, shaped and placed in visual order
     // (reversed for a right-to-left run).
@@ -271,16 +282,15 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
       }
     }
   }
-  hb_buffer_destroy(buffer);
+  for (const ShapedGlyph& glyph : line.glyphs) line.clusterStarts.push_back(glyph.cluster);
+  std::sort(line.clusterStarts.begin(), line.clusterStarts.end());
+  line.clusterStarts.erase(std::unique(line.clusterStarts.begin(), line.clusterStarts.end()), line.clusterStarts.end());
   return line;
 }
 
 size_t TextShaper::ClusterEnd(const ShapedLine& line, size_t textSize, uint32_t start) {
-  size_t end = textSize;
-  for (const ShapedGlyph& glyph : line.glyphs) {
-    if (glyph.cluster > start && glyph.cluster < end) end = glyph.cluster;
-  }
-  return end;
+  const auto next = std::upper_bound(line.clusterStarts.begin(), line.clusterStarts.end(), start);
+  return next == line.clusterStarts.end() ? textSize : std::min(textSize, size_t(*next));
 }
 
 size_t TextShaper::FitUnits(const ShapedLine& line, size_t textSize, float width) {

@@ -55,6 +55,8 @@ struct ShapedLine {
   // In the order they are drawn, from left to right.
   std::vector<ShapedGlyph> glyphs;
   float width = 0;  // em
+  // The first code unit of each cluster, in reading order.
+  std::vector<uint32_t> clusterStarts;
   // The letters that no font has (not the format characters), each once.
   std::vector<char32_t> missing;
 };
@@ -83,7 +85,8 @@ class TextShaper {
   // be laid out here.
   static bool NeedsLayout(std::u16string_view text);
 
-  // Lays out the text in the face's file, with fallback per cluster.
+  // Lays out the text in the face's file, with fallback per cluster. Not
+  // for two threads at once (the iterators are kept).
   ShapedLine Shape(std::u16string_view text, const std::string& faceFile, const CoveringLookup& covering);
 
   // The number of code units from the start of the text whose clusters fit
@@ -110,6 +113,11 @@ class TextShaper {
                  bool* missing);
 
   std::vector<std::unique_ptr<Font>> m_fonts;
+  // Kept from one line to the next: ICU's grapheme iterator and paragraph
+  // (UBreakIterator, UBiDi) and HarfBuzz's buffer.
+  void* m_graphemes = nullptr;
+  void* m_bidi = nullptr;
+  void* m_buffer = nullptr;
 };
 
 }  // namespace Report

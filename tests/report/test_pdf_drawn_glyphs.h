@@ -120,7 +120,7 @@ inline bool WriteReferencePdf(const std::string& path, float width, float height
   std::string content;
   char line[160];
   for (const ReferenceGlyph& glyph : glyphs) {
-    std::snprintf(line, sizeof line, "BT /F%zu %.2f Tf %.2f %.2f Td <%04X> Tj ET\n", fontIndex[glyph.font], glyph.size,
+    std::snprintf(line, sizeof line, "BT /F%zu %.2f Tf %.4f %.4f Td <%04X> Tj ET\n", fontIndex[glyph.font], glyph.size,
                   glyph.x, glyph.y, glyph.glyph);
     content += line;
   }
@@ -181,13 +181,26 @@ struct Raster {
 };
 
 // A page rendered in grey levels as a binary PGM file: "P5\n<width>
-// <height>\n255\n" then the pixels; empty when it is not one.
+// <height>\n255\n" (comment lines "# ..." between the values) then the
+// pixels; empty when it is not one.
 inline Raster ReadPgm(const std::string& pgm, int dpi) {
   Raster raster;
   std::istringstream header(pgm);
+  auto next = [&header](auto& value) {
+    header >> std::ws;
+    while (header.peek() == '#') {
+      std::string comment;
+      std::getline(header, comment);
+      header >> std::ws;
+    }
+    header >> value;
+  };
   std::string magic;
   int maximum = 0;
-  header >> magic >> raster.width >> raster.height >> maximum;
+  next(magic);
+  next(raster.width);
+  next(raster.height);
+  next(maximum);
   if (magic != "P5" || maximum != 255 || raster.width <= 0 || raster.height <= 0) return Raster();
   const size_t start = size_t(header.tellg()) + 1;
   if (pgm.size() < start + size_t(raster.width) * size_t(raster.height)) return Raster();
