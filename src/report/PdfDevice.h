@@ -38,6 +38,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "report/IBaseDevice.h"
@@ -196,11 +197,10 @@ class PdfDevice : public IBaseDevice {
   std::unique_ptr<PdfGlyphFonts> m_glyphFonts;
   // The TrueType file of each standard face name that texts are laid out in.
   std::map<std::string, std::string> m_layoutFaces;
-  // The last layout, of the text in the standard face name.
-  bool m_lastLayoutValid = false;
-  std::string m_lastLayoutFace;
-  std::u16string m_lastLayoutText;
-  ShapedLine m_lastLayout;
+  // The layouts made, by standard face name, a zero unit and the text; at
+  // most kKeptLayouts.
+  static constexpr size_t kKeptLayouts = 4096;
+  std::unordered_map<std::u16string, ShapedLine> m_layouts;
   PdfPageSpill* m_pageSpill = nullptr;
 };
 

@@ -265,9 +265,15 @@ bool PdfDevice::LaysOut(std::u16string_view text) const {
 
 const ShapedLine& PdfDevice::Layout(IBaseFont* font, std::u16string_view text) {
   const std::string standard = PdfFont::SelectFontName(font->GetFamily(), font->IsBold(), font->IsItalic(), 1252);
-  // A text is measured, fitted and drawn one after the other: the last
-  // layout is kept (lengths are in em, the same for every size).
-  if (m_lastLayoutValid && m_lastLayoutFace == standard && m_lastLayoutText == text) return m_lastLayout;
+  // A text is measured (often word by word as well), fitted and drawn: the
+  // layouts are kept per face name and text (lengths are in em, the same for
+  // every size), until there are many.
+  std::u16string key(standard.begin(), standard.end());
+  key.push_back(u'\0');
+  key.append(text);
+  auto known = m_layouts.find(key);
+  if (known != m_layouts.end()) return known->second;
+  if (m_layouts.size() >= kKeptLayouts) m_layouts.clear();
   auto face = m_layoutFaces.find(standard);
   if (face == m_layoutFaces.end()) {
     TrueTypeFace trueType;
@@ -276,13 +282,10 @@ const ShapedLine& PdfDevice::Layout(IBaseFont* font, std::u16string_view text) {
                                  : PdfFontFiles::FindTrueTypeFile("sans-serif", font->IsBold(), font->IsItalic());
     face = m_layoutFaces.emplace(standard, file).first;
   }
-  m_lastLayout = m_glyphFonts->Shaper().Shape(
+  ShapedLine line = m_glyphFonts->Shaper().Shape(
       text, face->second, [&standard](char32_t c) { return PdfFontFiles::FindCoveringFile(standard, c); });
-  m_missingLetters.insert(m_lastLayout.missing.begin(), m_lastLayout.missing.end());
-  m_lastLayoutValid = true;
-  m_lastLayoutFace = standard;
-  m_lastLayoutText.assign(text);
-  return m_lastLayout;
+  m_missingLetters.insert(line.missing.begin(), line.missing.end());
+  return m_layouts.emplace(std::move(key), std::move(line)).first->second;
 }
 
 FloatSize PdfDevice::MeasureText(IBaseFont* font, std::u16string_view text) {

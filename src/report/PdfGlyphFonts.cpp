@@ -9,6 +9,7 @@
 #include <hpdf_streams.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -142,11 +143,22 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
   // elsewhere, are a span with the cluster's letters as its actual text.
   std::map<uint32_t, int> glyphsOfCluster;
   for (const ShapedGlyph& glyph : line.glyphs) ++glyphsOfCluster[glyph.cluster];
+  // The glyphs go in runs "x y Tm [<glyph> adjustment <glyph> ...] TJ": a
+  // run ends at a change of font or baseline and around a span; within it
+  // the number before a glyph moves it from where the font's width left the
+  // pen to where the layout places it.
   std::string out = "BT\012";
   int current = -1;
   float pen = x;
   bool inSpan = false;
   uint32_t spanCluster = 0;
+  bool inRun = false;
+  float runPen = 0;  // where the glyphs of the run so far left the pen
+  float runY = 0;
+  auto endRun = [&] {
+    if (inRun) out += "] TJ\012";
+    inRun = false;
+  };
   for (const ShapedGlyph& glyph : line.glyphs) {
     Font* font = FontFor(glyph.font);
     if (font == nullptr) return false;
@@ -165,15 +177,18 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
       alone = named->second == letters;
     }
     if (inSpan && (alone || glyph.cluster != spanCluster)) {
+      endRun();
       out += "EMC\012";
       inSpan = false;
     }
     if (!alone && !inSpan) {
+      endRun();
       out += "/Span <</ActualText " + HexTextString(letters) + ">> BDC\012";
       inSpan = true;
       spanCluster = glyph.cluster;
     }
     if (glyph.font != current) {
+      endRun();
       const char* name = HPDF_Page_GetLocalFontName(page, font->type0);
       if (name == nullptr) return false;
       out += "/";
@@ -183,15 +198,31 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
       out += " Tf\012";
       current = glyph.font;
     }
-    out += "1 0 0 1 ";
-    AppendReal(out, pen + glyph.xOffset * size);
-    out += " ";
-    AppendReal(out, y + glyph.yOffset * size);
-    out += " Tm <";
+    const float glyphX = pen + glyph.xOffset * size;
+    const float glyphY = y + glyph.yOffset * size;
+    if (inRun && glyphY != runY) endRun();
+    if (!inRun) {
+      out += "1 0 0 1 ";
+      AppendReal(out, glyphX);
+      out += " ";
+      AppendReal(out, glyphY);
+      out += " Tm [";
+      inRun = true;
+      runPen = glyphX;
+      runY = glyphY;
+    }
+    const float adjustment = (runPen - glyphX) * 1000 / size;
+    if (std::fabs(adjustment) >= 0.01f) {
+      AppendReal(out, adjustment);
+      runPen = glyphX;
+    }
+    out += "<";
     AppendHex4(out, glyph.glyph);
-    out += "> Tj\012";
+    out += ">";
+    runPen += float(m_shaper.GlyphWidth(glyph.font, glyph.glyph)) * size / 1000;
     pen += glyph.advance * size;
   }
+  endRun();
   if (inSpan) out += "EMC\012";
   out += "ET\012";
   HPDF_PageAttr attr = Attr(page);
