@@ -84,13 +84,6 @@ bool IsCjkCharacter(char32_t c) {
          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-// Characters that draw nothing of their own (joiners, direction marks, the
-// byte-order mark, the soft hyphen): not named as letters no font has.
-bool IsFormatCharacter(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
-         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF;
-}
-
 char32_t CodePointAt(std::u16string_view text, size_t i) {
   if (CharUnits(text, i) == 2) return 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
   return text[i];
@@ -144,7 +137,7 @@ std::vector<PdfDevice::TextRun> PdfDevice::MakeMixedRuns(IBaseFont* font, std::u
     } else if ((missing = m_fontFiles->ResolveFaceForMissing(standard)) >= 0) {
       // No installed font has the letter: the text keeps it (the page shows
       // the font's empty-glyph box), and the user is told.
-      if (!IsFormatCharacter(code)) m_missingLetters.insert(code);
+      if (!TextShaper::DrawsNothing(code)) m_missingLetters.insert(code);
       codePage = PdfTextEncoder::kUnicodeFontBase + missing;
     } else {
       codePage = EncodeText(character, bytes);

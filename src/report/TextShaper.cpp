@@ -44,14 +44,15 @@ char32_t CharAt(std::u16string_view text, size_t i, size_t* units) {
   return unit;
 }
 
-// Characters that draw nothing of their own (joiners, direction marks and
-// embeddings, variation selectors, the byte-order mark): a font need not
-// have them, and no letter is missing for them.
-bool IsIgnorable(char32_t c) {
+}  // namespace
+
+bool TextShaper::DrawsNothing(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || c == 0x34F || (c >= 0x200B && c <= 0x200F) ||
          (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || (c >= 0xFE00 && c <= 0xFE0F) ||
          c == 0xFEFF || (c >= 0xE0000 && c <= 0xE0FFF);
 }
+
+namespace {
 
 // The units of the simple scripts, drawn without reordering or shaping:
 // Latin (no combining marks), Greek, Cyrillic (no combining marks), the
@@ -139,7 +140,7 @@ bool TextShaper::Covers(int font, const std::u32string& characters) const {
   hb_font_t* hbFont = m_fonts[size_t(font)]->font;
   for (const char32_t c : characters) {
     hb_codepoint_t glyph = 0;
-    if (!IsIgnorable(c) && !hb_font_get_nominal_glyph(hbFont, c, &glyph)) return false;
+    if (!DrawsNothing(c) && !hb_font_get_nominal_glyph(hbFont, c, &glyph)) return false;
   }
   return true;
 }
@@ -153,7 +154,7 @@ int TextShaper::ChooseFont(const std::u32string& characters, int previous, int f
   if (shared && previous >= 0 && Covers(previous, characters)) return previous;
   if (Covers(face, characters)) return face;
   for (const char32_t c : characters) {
-    if (IsIgnorable(c)) continue;
+    if (DrawsNothing(c)) continue;
     const int other = FontOf(covering ? covering(c) : std::string());
     if (other >= 0 && Covers(other, characters)) return other;
     break;
@@ -189,7 +190,7 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
     const int font = ChooseFont(characters, previous, face, covering, &none);
     if (none) {
       for (const char32_t c : characters) {
-        if (!IsIgnorable(c) && !Covers(face, std::u32string(1, c))) missing.insert(c);
+        if (!DrawsNothing(c) && !Covers(face, std::u32string(1, c))) missing.insert(c);
       }
     }
     std::fill(fontOfUnit.begin() + start, fontOfUnit.begin() + end, font);

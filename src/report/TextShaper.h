@@ -85,6 +85,12 @@ class TextShaper {
   // be laid out here.
   static bool NeedsLayout(std::u16string_view text);
 
+  // Characters that draw nothing of their own (controls, joiners, direction
+  // marks and embeddings, variation selectors, the soft hyphen, the
+  // byte-order mark): a font need not have them, and no letter is missing
+  // for them.
+  static bool DrawsNothing(char32_t c);
+
   // Lays out the text in the face's file, with fallback per cluster. Not
   // for two threads at once (the iterators are kept).
   ShapedLine Shape(std::u16string_view text, const std::string& faceFile, const CoveringLookup& covering);
@@ -103,7 +109,7 @@ class TextShaper {
   int GlyphWidth(int font, uint32_t glyph) const;
   ShapedFontMetrics Metrics(int font) const;
   // The font file cut down to the glyphs (glyph ids kept, layout tables
-  // dropped): what the PDF embeds. Empty when the subsetter fails.
+  // dropped): what the PDF embeds. The whole file when the subsetter fails.
   std::string Subset(int font, const std::set<uint32_t>& glyphs) const;
 
  private:
