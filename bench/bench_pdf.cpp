@@ -1,6 +1,11 @@
 // A table report of about 100 pages laid out and written as PDF: the whole
 // export (layout, drawing, compression, writing to memory). Counters: pages,
 // output bytes, and milliseconds per report.
+//
+// ShapedTableReportToPdf: the same report with its descriptions in a script
+// that is ordered and shaped (0 German, as the plain report; 1 Hebrew with
+// numbers; 2 Arabic with Arabic-Indic digits): the cost of the text layout
+// beside the plain report's.
 
 #include <benchmark/benchmark.h>
 
@@ -23,8 +28,19 @@ using namespace Report;
 
 std::u16string Number(int value) { return std::u16string(CStringW::FromStdUtf8(std::to_string(value)).View()); }
 
+// The description of a row in the script (see above).
+std::u16string Description(int script, int i) {
+  if (script == 1) return u"העברה ספק " + Number(i % 97) + u" חשבונית " + Number(5000 + i);
+  if (script == 2) {
+    std::u16string digits = Number(5000 + i);
+    for (char16_t& c : digits) c = char16_t(c - u'0' + 0x0660);
+    return u"تحويل المورد فاتورة " + digits;
+  }
+  return u"\u00dcberweisung Lieferant " + Number(i % 97) + u" Rechnung " + Number(5000 + i);
+}
+
 // A journal-like table: date, document, description, account, amount.
-std::unique_ptr<DocumentNode> BuildJournal(int rows) {
+std::unique_ptr<DocumentNode> BuildJournal(int rows, int script = 0) {
   auto doc = std::make_unique<DocumentNode>(u"Journal 2024");
   doc->AddParagraph(u"Journal 2024", u"title")->SetOutlineLevel(1);
   auto* table = new TableNode(u"journal");
@@ -36,7 +52,7 @@ std::unique_ptr<DocumentNode> BuildJournal(int rows) {
     TableRowNode* row = table->AddRow();
     row->AddCell(u"2024-03-" + Number(10 + i % 20));
     row->AddCell(Number(1000 + i));
-    row->AddCell(u"\u00dcberweisung Lieferant " + Number(i % 97) + u" Rechnung " + Number(5000 + i));
+    row->AddCell(Description(script, i));
     row->AddCell(Number(1000 + (i * 37) % 3000));
     row->AddCell(Number(i * 13 % 9000) + u",50 \u20ac", u"amount");
   }
@@ -46,11 +62,11 @@ std::unique_ptr<DocumentNode> BuildJournal(int rows) {
   return doc;
 }
 
-void BM_TableReportToPdf(benchmark::State& state) {
+void RunTableReportToPdf(benchmark::State& state, int script) {
   CssStyleSheet sheet;
   sheet.ParseText(u"@page { margin: 15mm } td { padding: 1pt 2pt } td.amount { text-align: right } "
                   u"p.title { font-size: 14pt; font-weight: bold }");
-  const std::unique_ptr<DocumentNode> doc = BuildJournal(int(state.range(0)));
+  const std::unique_ptr<DocumentNode> doc = BuildJournal(int(state.range(0)), script);
   size_t bytes = 0;
   int pages = 0;
   for (auto _ : state) {
@@ -66,7 +82,16 @@ void BM_TableReportToPdf(benchmark::State& state) {
   state.counters["bytes"] = double(bytes);
 }
 
+void BM_TableReportToPdf(benchmark::State& state) { RunTableReportToPdf(state, 0); }
+void BM_ShapedTableReportToPdf(benchmark::State& state) { RunTableReportToPdf(state, int(state.range(1))); }
+
 }  // namespace
 
 // About 100 pages of A4.
 BENCHMARK(BM_TableReportToPdf)->Arg(4800)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ShapedTableReportToPdf)
+    ->Args({4800, 0})
+    ->Args({4800, 1})
+    ->Args({4800, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

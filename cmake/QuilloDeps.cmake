@@ -4,6 +4,10 @@ pkg_check_modules(DECNUMBER REQUIRED IMPORTED_TARGET libdecnumber)
 find_package(tinyxml2 CONFIG REQUIRED)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Text layout of the report engine: shaping (HarfBuzz, with its subsetter for
+# the embedded fonts) and the bidirectional algorithm (ICU's common library).
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset)
+pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
 find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
 

@@ -8,6 +8,7 @@
 #include "report/PdfEmbeddedFonts_p.h"
 #include "report/PdfFont.h"
 #include "report/PdfFontFiles.h"
+#include "report/PdfGlyphFonts_p.h"
 #include "report/PdfImage.h"
 #include "report/PdfPageSpill.h"
 #include "report/PdfTextEncoder.h"
@@ -37,7 +38,8 @@ PdfDevice::PdfDevice(void* document, int codePageClass)
     : m_document(document),
       m_codePageClass(codePageClass),
       m_encoder(std::make_unique<PdfTextEncoder>()),
-      m_fontFiles(std::make_unique<PdfFontFiles>(document)) {}
+      m_fontFiles(std::make_unique<PdfFontFiles>(document)),
+      m_glyphFonts(std::make_unique<PdfGlyphFonts>(AsDoc(document))) {}
 
 PdfDevice::~PdfDevice() = default;
 
@@ -153,6 +155,7 @@ void PdfDevice::Finish() {
   // Every glyph the texts use is in the embedded subsets, with the parts of
   // the letters made of other glyphs.
   HPDF_Doc doc = AsDoc(m_document);
+  if (!HpdfFailed(doc)) m_glyphFonts->Complete();
   if (!HpdfFailed(doc)) CompleteCompositeGlyphs(doc);
 }
 

@@ -10,10 +10,17 @@
 // without one, or once the document has an error, it does nothing and
 // measures 0.
 //
-// Texts: each text is written in a code page chosen for it (PdfTextEncoder,
-// preferring the device's code-page class) with a font of that code page
-// (PdfFont); the Chinese, Japanese and Korean fonts and encoders are
-// registered with the document the first time a text needs them.
+// Texts: a text of the simple scripts (TextShaper::NeedsLayout false) is
+// written in a code page chosen for it (PdfTextEncoder, preferring the
+// device's code-page class) with a font of that code page (PdfFont); the
+// Chinese, Japanese and Korean fonts and encoders are registered with the
+// document the first time a text needs them. Any other text (right-to-left
+// scripts, scripts that join or reorder, combining marks, letters beyond the
+// basic plane, emoji) is laid out by TextShaper (reading order and shaping)
+// in the TrueType files of its face and the fonts that cover its clusters,
+// measured and fitted by that layout, and drawn from it glyph by glyph
+// (PdfGlyphFonts), with the text as written in its text layer. With TrueType
+// off every text takes the code-page way.
 //
 // Links: an anchor becomes a destination (fit width, 30 points above it; a
 // later anchor of the same name is ignored). Internal links wait until
@@ -31,14 +38,17 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "report/IBaseDevice.h"
+#include "report/TextShaper.h"
 
 namespace Report {
 
 class PdfFont;
 class PdfFontFiles;
+class PdfGlyphFonts;
 class PdfImage;
 class PdfPageSpill;
 class PdfTextEncoder;
@@ -144,9 +154,11 @@ class PdfDevice : public IBaseDevice {
   // The code page holds the character as one of its own (for the output's
   // Latin code page, a CJK run leaves it to the Latin font).
   bool HoldsCharacter(int codePage, std::u16string_view character, int latin);
-  // The text in the order it is drawn from left to right: stretches of
-  // right-to-left letters mirrored.
-  static std::u16string VisualOrder(std::u16string_view text);
+  // The text is laid out by TextShaper rather than drawn by code page.
+  bool LaysOut(std::u16string_view text) const;
+  // The layout of the text in the font's TrueType face (with fallback per
+  // cluster); notes the letters no font has. Valid until the next call.
+  const ShapedLine& Layout(IBaseFont* font, std::u16string_view text);
   float RunWidth(const TextRun& run) const;
   // The characters of a one-run text that fit the width.
   size_t FitRun(const TextRun& run, std::u16string_view text, float width);
@@ -182,6 +194,13 @@ class PdfDevice : public IBaseDevice {
   std::set<char32_t> m_missingLetters;
   std::unique_ptr<PdfTextEncoder> m_encoder;
   std::unique_ptr<PdfFontFiles> m_fontFiles;
+  std::unique_ptr<PdfGlyphFonts> m_glyphFonts;
+  // The TrueType file of each standard face name that texts are laid out in.
+  std::map<std::string, std::string> m_layoutFaces;
+  // The layouts made, by standard face name, a zero unit and the text; at
+  // most kKeptLayouts.
+  static constexpr size_t kKeptLayouts = 4096;
+  std::unordered_map<std::u16string, ShapedLine> m_layouts;
   PdfPageSpill* m_pageSpill = nullptr;
 };
 

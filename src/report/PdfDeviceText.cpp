@@ -6,6 +6,7 @@
 #include "report/PdfDevice.h"
 #include "report/PdfFont.h"
 #include "report/PdfFontFiles.h"
+#include "report/PdfGlyphFonts_p.h"
 #include "report/PdfTextEncoder.h"
 
 namespace Report {
@@ -83,70 +84,12 @@ bool IsCjkCharacter(char32_t c) {
          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-// Characters that draw nothing of their own (joiners, direction marks, the
-// byte-order mark, the soft hyphen): not named as letters no font has.
-bool IsFormatCharacter(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
-         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF;
-}
-
 char32_t CodePointAt(std::u16string_view text, size_t i) {
   if (CharUnits(text, i) == 2) return 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
   return text[i];
 }
 
-// Hebrew, Arabic and the other scripts written from right to left (their
-// letters, not their digits).
-bool IsRightToLeft(char32_t c) {
-  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
-         (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
-}
-
-// Blanks and punctuation between two right-to-left letters belong to their
-// run; digits and letters of other scripts end it.
-bool IsNeutral(char32_t c) {
-  return c == u' ' || c == 0x00A0 || c == u'-' || c == u'.' || c == u',' || c == u'\'' || c == u'"' ||
-         c == u':' || c == u';' || c == u'!' || c == u'?' || c == u'/' || c == u'&';
-}
-
 }  // namespace
-
-std::u16string PdfDevice::VisualOrder(std::u16string_view text) {
-  // The line is read from left to right; each stretch of right-to-left
-  // letters (with the blanks and punctuation inside it) is drawn mirrored, so
-  // that it reads from right to left as written.
-  std::u16string visual(text);
-  size_t i = 0;
-  while (i < text.size()) {
-    if (!IsRightToLeft(CodePointAt(text, i))) {
-      i += CharUnits(text, i);
-      continue;
-    }
-    const size_t start = i;
-    size_t end = i;  // after the last right-to-left letter of the stretch
-    while (i < text.size()) {
-      const char32_t c = CodePointAt(text, i);
-      if (IsRightToLeft(c)) {
-        i += CharUnits(text, i);
-        end = i;
-      } else if (IsNeutral(c)) {
-        i += CharUnits(text, i);
-      } else {
-        break;
-      }
-    }
-    // Reversed by characters: a surrogate pair keeps its order.
-    size_t to = end;
-    for (size_t from = start; from < end;) {
-      const size_t units = CharUnits(text, from);
-      to -= units;
-      visual.replace(to, units, text.substr(from, units));
-      from += units;
-    }
-    i = end;
-  }
-  return visual;
-}
 
 bool PdfDevice::HoldsCharacter(int codePage, std::u16string_view character, int latin) {
   std::string bytes;
@@ -194,7 +137,7 @@ std::vector<PdfDevice::TextRun> PdfDevice::MakeMixedRuns(IBaseFont* font, std::u
     } else if ((missing = m_fontFiles->ResolveFaceForMissing(standard)) >= 0) {
       // No installed font has the letter: the text keeps it (the page shows
       // the font's empty-glyph box), and the user is told.
-      if (!IsFormatCharacter(code)) m_missingLetters.insert(code);
+      if (!TextShaper::DrawsNothing(code)) m_missingLetters.insert(code);
       codePage = PdfTextEncoder::kUnicodeFontBase + missing;
     } else {
       codePage = EncodeText(character, bytes);
@@ -309,8 +252,41 @@ float PdfDevice::RunWidth(const TextRun& run) const {
   return AsFont(run.font) != nullptr ? BytesWidth(AsFont(run.font), run.font->GetSize(), run.bytes) : 0;
 }
 
+bool PdfDevice::LaysOut(std::u16string_view text) const {
+  return m_fontFiles->UsesTrueType() && TextShaper::NeedsLayout(text);
+}
+
+const ShapedLine& PdfDevice::Layout(IBaseFont* font, std::u16string_view text) {
+  const std::string standard = PdfFont::SelectFontName(font->GetFamily(), font->IsBold(), font->IsItalic(), 1252);
+  // A text is measured (often word by word as well), fitted and drawn: the
+  // layouts are kept per face name and text (lengths are in em, the same for
+  // every size), until there are many.
+  std::u16string key(standard.begin(), standard.end());
+  key.push_back(u'\0');
+  key.append(text);
+  auto known = m_layouts.find(key);
+  if (known != m_layouts.end()) return known->second;
+  if (m_layouts.size() >= kKeptLayouts) m_layouts.clear();
+  auto face = m_layoutFaces.find(standard);
+  if (face == m_layoutFaces.end()) {
+    TrueTypeFace trueType;
+    const std::string file = PdfFontFiles::FindFace(standard, trueType)
+                                 ? trueType.file
+                                 : PdfFontFiles::FindTrueTypeFile("sans-serif", font->IsBold(), font->IsItalic());
+    face = m_layoutFaces.emplace(standard, file).first;
+  }
+  ShapedLine line = m_glyphFonts->Shaper().Shape(
+      text, face->second, [&standard](char32_t c) { return PdfFontFiles::FindCoveringFile(standard, c); });
+  m_missingLetters.insert(line.missing.begin(), line.missing.end());
+  return m_layouts.emplace(std::move(key), std::move(line)).first->second;
+}
+
 FloatSize PdfDevice::MeasureText(IBaseFont* font, std::u16string_view text) {
   if (font == nullptr || CurrentPage() == nullptr) return FloatSize();
+  if (LaysOut(text)) {
+    const ShapedLine& line = Layout(font, text);
+    if (!line.glyphs.empty()) return FloatSize(line.width * font->GetSize(), font->GetSize());
+  }
   const std::vector<TextRun> runs = MakeRuns(font, text);
   if (runs.empty() || AsFont(runs.front().font) == nullptr) return FloatSize();
   float width = 0;
@@ -321,6 +297,10 @@ FloatSize PdfDevice::MeasureText(IBaseFont* font, std::u16string_view text) {
 size_t PdfDevice::FitText(IBaseFont* font, std::u16string_view text, float width) {
   // Without a way to measure, the text is taken whole.
   if (font == nullptr || CurrentPage() == nullptr) return text.size();
+  if (LaysOut(text) && font->GetSize() > 0) {
+    const ShapedLine& line = Layout(font, text);
+    if (!line.glyphs.empty()) return TextShaper::FitUnits(line, text.size(), width / font->GetSize());
+  }
   const std::vector<TextRun> runs = MakeRuns(font, text);
   if (runs.size() == 1 && !(runs.front().font != nullptr && runs.front().font->IsUtf8())) {
     return FitRun(runs.front(), text, width);
@@ -397,21 +377,24 @@ float PdfDevice::GetTextAscent(IBaseFont* font) {
 void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseFont* font,
                          uint32_t colour, bool /*clip*/) {
   if (font == nullptr || PreparePage() == nullptr) return;
-  // Most texts have no right-to-left letter: they are drawn as they are.
-  bool rightToLeft = false;
-  for (size_t i = 0; i < text.size() && !rightToLeft; i += CharUnits(text, i)) {
-    rightToLeft = IsRightToLeft(CodePointAt(text, i));
+  const HPDF_REAL r = HPDF_REAL(colour & 0xFF) / 255;
+  const HPDF_REAL g = HPDF_REAL((colour >> 8) & 0xFF) / 255;
+  const HPDF_REAL b = HPDF_REAL((colour >> 16) & 0xFF) / 255;
+  if (LaysOut(text)) {
+    const ShapedLine& line = Layout(font, text);
+    HPDF_Page page = static_cast<HPDF_Page>(CurrentPage());
+    if (!line.glyphs.empty() && page != nullptr) {
+      if (!PdfContentOps::SetRgbFill(page, r, g, b)) HPDF_Page_SetRGBFill(page, r, g, b);
+      const float baseline = rect.Top() + GetTextAscent(font);
+      if (m_glyphFonts->DrawLine(page, line, text, rect.Left(), -baseline, font->GetSize())) return;
+    }
   }
-  const std::u16string visual = rightToLeft ? VisualOrder(text) : std::u16string();
-  const std::vector<TextRun> runs = MakeRuns(font, rightToLeft ? std::u16string_view(visual) : text);
+  const std::vector<TextRun> runs = MakeRuns(font, text);
   if (runs.empty() || AsFont(runs.front().font) == nullptr) return;
   HPDF_Page page = static_cast<HPDF_Page>(CurrentPage());
   if (page == nullptr) return;
   // One baseline for every run: the first run's font places it.
   const float baseline = rect.Top() + GetTextAscent(runs.front().font);
-  const HPDF_REAL r = HPDF_REAL(colour & 0xFF) / 255;
-  const HPDF_REAL g = HPDF_REAL((colour >> 8) & 0xFF) / 255;
-  const HPDF_REAL b = HPDF_REAL((colour >> 16) & 0xFF) / 255;
   if (!PdfContentOps::SetRgbFill(page, r, g, b)) HPDF_Page_SetRGBFill(page, r, g, b);
   float x = rect.Left();
   for (const TextRun& run : runs) {

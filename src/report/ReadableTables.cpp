@@ -16,6 +16,7 @@
 #include "report/PdfDevice.h"
 #include "report/ReportPfdOut.h"
 #include "report/TableView.h"
+#include "report/TextView.h"
 
 namespace Report {
 
@@ -48,7 +49,38 @@ float FontPoints(const IView& view) {
   return size != nullptr ? size->GetValue() : 0.0f;
 }
 
+// The smallest text (font size times factor) of the text views under the
+// view, the view's own scale included; 0 when none draws a letter.
+float SmallestTextUnder(const IView* view, float factor) {
+  if (view == nullptr) return 0;
+  factor *= view->GetScale();
+  float smallest = 0;
+  if (const auto* text = dynamic_cast<const TextView*>(view)) {
+    const std::u16string shown = text->GetText();
+    const bool blank = std::all_of(shown.begin(), shown.end(), [](char16_t c) { return c == u' ' || c == 0xA0; });
+    const float points = FontPoints(*text) * factor;
+    if (!blank && points > 0) smallest = points;
+  }
+  for (const IView* child : view->GetChildren()) {
+    const float points = SmallestTextUnder(child, factor);
+    if (points > 0 && (smallest == 0 || points < smallest)) smallest = points;
+  }
+  return smallest;
+}
+
 }  // namespace
+
+float SmallestTableText(const TableView& table, float factor) {
+  // The factor holds the table's own scale: its parts are walked (caption,
+  // header rows, the body rows of the piece, footer rows).
+  float smallest = 0;
+  const IView* parts[] = {table.GetCaptionView(), table.GetHeaderPart(), table.GetBodyPart(), table.GetFooterPart()};
+  for (const IView* child : parts) {
+    const float points = SmallestTextUnder(child, factor);
+    if (points > 0 && (smallest == 0 || points < smallest)) smallest = points;
+  }
+  return smallest > 0 ? smallest : FontPoints(table) * factor;
+}
 
 bool IsReadableTableText(float points) { return points >= kMinimumTableTextPoints - 0.01f; }
 
@@ -119,7 +151,7 @@ float SmallestShrunkTableText(INode* document, ICssStyleSheet* sheet, const Floa
   float smallest = 0;
   VisitLaidOutTables(document, sheet, page, kPagesMeasured, [&](const TableView& table, float factor) {
     if (table.GetScale() >= 1.0f) return true;
-    const float points = FontPoints(table) * factor;
+    const float points = SmallestTableText(table, factor);
     if (points > 0 && (smallest == 0 || points < smallest)) smallest = points;
     return true;
   }, scratch);

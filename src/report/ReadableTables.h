@@ -1,8 +1,9 @@
 #pragma once
 // Readable tables: a table wider than the page is shrunk by the layout to the
 // page's width (its "width" or "max-width"), and with many columns its text
-// can end up too small to read. No body text of a shrunk table is meant to be
-// drawn smaller than kMinimumTableTextPoints: the outputs first turn such a
+// can end up too small to read. No text of a shrunk table (body, headings,
+// totals: every text it draws, at its own size) is meant to be drawn smaller
+// than kMinimumTableTextPoints: the outputs first turn such a
 // document's page to landscape, and a table report whose columns can be
 // chosen continues its columns on further pages (ReadableTable).
 //
@@ -64,8 +65,15 @@ void VisitLaidOutTables(INode* document, ICssStyleSheet* sheet, const FloatSize&
 // first); nullptr when it holds none.
 const TableView* FirstTableOnPage(const DocView& view, int page);
 
-// The smallest body text (font size times factor) of the tables shrunk to
-// the page width on the document's first pages; 0 when none is shrunk there.
+// The smallest text a laid-out table draws: the font size of each of its
+// text views (headings and body alike, blanks left out) times its scale and
+// the factor of the views around it (the factor VisitLaidOutTables gives,
+// which holds the table's own scale); the table's own font size times the
+// factor when it draws no text.
+float SmallestTableText(const TableView& table, float factor);
+
+// The smallest text (SmallestTableText) of the tables shrunk to the page
+// width on the document's first pages; 0 when none is shrunk there.
 float SmallestShrunkTableText(INode* document, ICssStyleSheet* sheet, const FloatSize& page,
                               TableMeasuringOutput* scratch = nullptr);
 

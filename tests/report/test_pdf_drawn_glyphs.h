@@ -120,7 +120,7 @@ inline bool WriteReferencePdf(const std::string& path, float width, float height
   std::string content;
   char line[160];
   for (const ReferenceGlyph& glyph : glyphs) {
-    std::snprintf(line, sizeof line, "BT /F%zu %.2f Tf %.2f %.2f Td <%04X> Tj ET\n", fontIndex[glyph.font], glyph.size,
+    std::snprintf(line, sizeof line, "BT /F%zu %.2f Tf %.4f %.4f Td <%04X> Tj ET\n", fontIndex[glyph.font], glyph.size,
                   glyph.x, glyph.y, glyph.glyph);
     content += line;
   }
@@ -180,31 +180,67 @@ struct Raster {
   uint8_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-// A page of the PDF (the first unless told) rendered in grey levels by
-// pdftoppm; empty when it fails.
-inline Raster Render(const std::string& pdf, int dpi, int page = 1) {
+// A page rendered in grey levels as a binary PGM file: "P5\n<width>
+// <height>\n255\n" (comment lines "# ..." between the values) then the
+// pixels; empty when it is not one.
+inline Raster ReadPgm(const std::string& pgm, int dpi) {
   Raster raster;
-  const std::string stem = pdf + ".render";
-  std::string output;
-  const std::string number = std::to_string(page);
-  if (pdftest::RunTool({"pdftoppm", "-f", number, "-l", number, "-r", std::to_string(dpi), "-gray", "-singlefile", pdf,
-                        stem},
-                       output) != 0) {
-    return raster;
-  }
-  const std::string pgm = pdftest::ReadAll(stem + ".pgm");
-  std::remove((stem + ".pgm").c_str());
-  // "P5\n<width> <height>\n255\n" then the pixels.
   std::istringstream header(pgm);
+  auto next = [&header](auto& value) {
+    header >> std::ws;
+    while (header.peek() == '#') {
+      std::string comment;
+      std::getline(header, comment);
+      header >> std::ws;
+    }
+    header >> value;
+  };
   std::string magic;
   int maximum = 0;
-  header >> magic >> raster.width >> raster.height >> maximum;
+  next(magic);
+  next(raster.width);
+  next(raster.height);
+  next(maximum);
   if (magic != "P5" || maximum != 255 || raster.width <= 0 || raster.height <= 0) return Raster();
   const size_t start = size_t(header.tellg()) + 1;
   if (pgm.size() < start + size_t(raster.width) * size_t(raster.height)) return Raster();
   raster.pixels.assign(pgm.begin() + std::ptrdiff_t(start), pgm.begin() + std::ptrdiff_t(start) + raster.width * raster.height);
   raster.dpi = dpi;
   return raster;
+}
+
+// A page of the PDF (the first unless told) rendered in grey levels by
+// pdftoppm; empty when it fails.
+inline Raster Render(const std::string& pdf, int dpi, int page = 1) {
+  const std::string stem = pdf + ".render";
+  std::string output;
+  const std::string number = std::to_string(page);
+  if (pdftest::RunTool({"pdftoppm", "-f", number, "-l", number, "-r", std::to_string(dpi), "-gray", "-singlefile", pdf,
+                        stem},
+                       output) != 0) {
+    return Raster();
+  }
+  const std::string pgm = pdftest::ReadAll(stem + ".pgm");
+  std::remove((stem + ".pgm").c_str());
+  return ReadPgm(pgm, dpi);
+}
+
+// The same page rendered by Ghostscript; empty when it fails (or is not
+// installed).
+inline Raster RenderWithGhostscript(const std::string& pdf, int dpi, int page = 1) {
+  const std::string file = pdf + ".gs.pgm";
+  std::string output;
+  const std::string number = std::to_string(page);
+  if (pdftest::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r" + std::to_string(dpi),
+                        "-dFirstPage=" + number, "-dLastPage=" + number, "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
+                        "-sOutputFile=" + file, pdf},
+                       output) != 0) {
+    std::remove(file.c_str());
+    return Raster();
+  }
+  const std::string pgm = pdftest::ReadAll(file);
+  std::remove(file.c_str());
+  return ReadPgm(pgm, dpi);
 }
 
 // What a region of the page shows: the amount of ink and the box of the

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -202,3 +203,74 @@ TEST(ReadableTables, ADocumentRefusedOnItsFirstPageLeavesNothingAndItsPageGoesTo
 }
 
 }  // namespace
+
+// A table whose column headings are set smaller than its body: the measure
+// takes every text the table draws, so the headings decide. The column count
+// is chosen where the body alone would still be readable on portrait and the
+// headings would not: the page turns, and on the PDF's pages no word of the
+// table is drawn below the minimum.
+TEST(ReadableTables, HeadingsSmallerThanTheBodyAreMeasuredToo) {
+  struct HeadedTable {
+    explicit HeadedTable(int columns) {
+      auto* table = new Report::TableNode();
+      document.AppendChild(table);
+      Report::TableRowNode* heading = table->AddHeaderRow(u"heading");
+      for (int c = 0; c < columns; ++c) heading->AddCell(u"Heading" + std::u16string(1, char16_t(u'A' + c % 26)));
+      for (int r = 0; r < 3; ++r) {
+        Report::TableRowNode* row = table->AddRow();
+        for (int c = 0; c < columns; ++c) row->AddCell(u"1234567890");
+      }
+      sheet.AddRule(u"body")->SetPropertyByName(u"font-size", u"10pt");
+      sheet.AddRule(u"tr.heading td")->SetPropertyByName(u"font-size", u"7pt");
+      sheet.AddRule(u"table")->SetPropertyByName(u"width", u"100%");
+      sheet.AddRule(u"@page")->SetPropertyByName(u"size", u"portrait");
+    }
+    Report::DocumentNode document;
+    Report::CssStyleSheet sheet;
+  };
+  const FloatSize portrait(kA4Width, kA4Height);
+  int columns = 0;
+  float scale = 0;
+  for (int n = 4; n <= 40 && columns == 0; ++n) {
+    HeadedTable table(n);
+    float found = 1;
+    Report::VisitLaidOutTables(&table.document, &table.sheet, portrait, 1, [&](const Report::TableView& view, float) {
+      found = view.GetScale();
+      return false;
+    });
+    if (found * 10 >= Report::kMinimumTableTextPoints && found * 7 < Report::kMinimumTableTextPoints - 0.05f) {
+      columns = n;
+      scale = found;
+    }
+  }
+  ASSERT_GT(columns, 0) << "no column count puts the body above and the headings below the minimum";
+  HeadedTable table(columns);
+  EXPECT_NEAR(Report::SmallestShrunkTableText(&table.document, &table.sheet, portrait), 7 * scale, 0.01);
+
+  ReportExporterToolBox box(&table.document, &table.sheet);
+  EXPECT_GT(box.GetPageWidth(), box.GetPageHeight());
+  pdftest::ScratchDir dir;
+  const std::string path = dir.File("headed.pdf");
+  std::ofstream(path, std::ios::binary) << PdfOf(box, table.sheet);
+  // The text sizes as drawn: a word's box is its font's height, so the
+  // body's words (10 pt times the table's scale on the page) give the
+  // height of a point.
+  float landscapeScale = 0;
+  Report::VisitLaidOutTables(&table.document, &table.sheet, FloatSize(kA4Height, kA4Width), 1,
+                             [&](const Report::TableView& view, float) {
+                               landscapeScale = view.GetScale();
+                               return false;
+                             });
+  ASSERT_GT(landscapeScale, 0.0f);
+  const std::vector<pdftest::PdfWord> words = pdftest::PdfPageWords(path, 1);
+  float bodyHeight = 0;
+  std::vector<float> headingHeights;
+  for (const pdftest::PdfWord& word : words) {
+    if (word.text == "1234567890") bodyHeight = word.Height();
+    if (word.text.rfind("Heading", 0) == 0) headingHeights.push_back(word.Height());
+  }
+  ASSERT_GT(bodyHeight, 0.0f);
+  ASSERT_EQ(headingHeights.size(), size_t(columns));
+  const float heightOfAPoint = bodyHeight / (10 * std::min(1.0f, landscapeScale));
+  for (const float height : headingHeights) EXPECT_GE(height / heightOfAPoint, Report::kMinimumTableTextPoints - 0.05f);
+}

@@ -1,0 +1,332 @@
+// Glyph-id fonts and laid-out lines of the PDF device; see PdfGlyphFonts_p.h.
+
+#include "report/PdfGlyphFonts_p.h"
+
+#include <hpdf_consts.h>
+#include <hpdf_doc.h>
+#include <hpdf_objects.h>
+#include <hpdf_pages.h>
+#include <hpdf_streams.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "report/PdfContentOps_p.h"
+
+namespace Report {
+
+namespace {
+
+HPDF_PageAttr Attr(HPDF_Page page) { return static_cast<HPDF_PageAttr>(page->attr); }
+
+bool Ready(HPDF_Page page) {
+  return page != nullptr && page->error != nullptr && page->error->error_no == HPDF_NOERROR &&
+         Attr(page)->gmode == HPDF_GMODE_PAGE_DESCRIPTION;
+}
+
+void AppendHex4(std::string& out, unsigned value) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04X", value & 0xFFFF);
+  out += buf;
+}
+
+// The text as a PDF text string in UTF-16 (big-endian, with its byte-order
+// mark), written in hexadecimal; a lone surrogate becomes the replacement
+// character.
+std::string HexTextString(std::u16string_view text) {
+  std::string out = "<FEFF";
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t unit = text[i];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      AppendHex4(out, unit);
+      AppendHex4(out, text[++i]);
+      continue;
+    }
+    if (high || low) unit = 0xFFFD;
+    AppendHex4(out, unit);
+  }
+  return out + ">";
+}
+
+void AppendReal(std::string& out, float value) {
+  char buf[32];
+  out.append(buf, size_t(PdfAppendReal(buf, value) - buf));
+}
+
+// A name for the font in the file: letters and digits of the file's own name.
+std::string FontName(const std::string& file, int number) {
+  std::string stem = file.substr(file.find_last_of('/') + 1);
+  stem = stem.substr(0, stem.find('.'));
+  std::string name;
+  for (const char c : stem) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') name += c;
+  }
+  if (name.empty()) name = "Font";
+  // A subset's tag: six capitals, one per font of the document.
+  std::string tag = "QLAAAA";
+  for (int i = 5, n = number; i >= 2 && n > 0; --i, n /= 26) tag[size_t(i)] = char('A' + n % 26);
+  return tag + "+" + name.substr(0, 100);
+}
+
+// The fonts not yet complete when the document is written: each Type 0
+// dictionary with its owner and number. libharu calls CompleteBeforeWrite
+// just before it writes the dictionary, so a document saved without Finish
+// still gets whole fonts.
+std::mutex g_pendingMutex;
+std::map<HPDF_Dict, std::pair<PdfGlyphFonts*, int>>& Pending() {
+  static std::map<HPDF_Dict, std::pair<PdfGlyphFonts*, int>> pending;
+  return pending;
+}
+
+}  // namespace
+
+HPDF_STATUS PdfGlyphFonts::CompleteBeforeWrite(HPDF_Dict type0) {
+  std::pair<PdfGlyphFonts*, int> owner{nullptr, 0};
+  {
+    std::lock_guard<std::mutex> lock(g_pendingMutex);
+    auto found = Pending().find(type0);
+    if (found == Pending().end()) return HPDF_OK;
+    owner = found->second;
+  }
+  owner.first->Complete();
+  return HPDF_OK;
+}
+
+PdfGlyphFonts::PdfGlyphFonts(HPDF_Doc doc) : m_doc(doc) {}
+
+PdfGlyphFonts::~PdfGlyphFonts() {
+  // The document may be written after the device is gone.
+  Complete();
+}
+
+PdfGlyphFonts::Font* PdfGlyphFonts::FontFor(int number) {
+  auto known = m_fonts.find(number);
+  if (known != m_fonts.end()) return known->second.get();
+  auto font = std::make_unique<Font>();
+  font->name = FontName(m_shaper.FileOf(number), int(m_fonts.size()));
+  HPDF_MMgr mmgr = m_doc->mmgr;
+  font->type0 = HPDF_Dict_New(mmgr);
+  font->cidFont = HPDF_Dict_New(mmgr);
+  HPDF_Array descendants = HPDF_Array_New(mmgr);
+  if (font->type0 == nullptr || font->cidFont == nullptr || descendants == nullptr ||
+      HPDF_Xref_Add(m_doc->xref, font->type0) != HPDF_OK || HPDF_Xref_Add(m_doc->xref, font->cidFont) != HPDF_OK) {
+    return nullptr;
+  }
+  HPDF_Dict_AddName(font->type0, "Type", "Font");
+  HPDF_Dict_AddName(font->type0, "Subtype", "Type0");
+  HPDF_Dict_AddName(font->type0, "BaseFont", font->name.c_str());
+  HPDF_Dict_AddName(font->type0, "Encoding", "Identity-H");
+  HPDF_Dict_Add(font->type0, "DescendantFonts", descendants);
+  HPDF_Array_Add(descendants, font->cidFont);
+  font->type0->before_write_fn = &PdfGlyphFonts::CompleteBeforeWrite;
+  {
+    std::lock_guard<std::mutex> lock(g_pendingMutex);
+    Pending()[font->type0] = {this, number};
+  }
+  Font* made = font.get();
+  m_fonts.emplace(number, std::move(font));
+  return made;
+}
+
+bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16string_view text, float x, float y,
+                             float size) {
+  if (!Ready(page) || size <= 0 || size > HPDF_MAX_FONTSIZE) return false;
+  // The glyphs of each cluster: a glyph alone for its cluster names its
+  // letters in the font's map to Unicode (the reader puts the glyphs of a
+  // right-to-left stretch back in reading order); the glyphs of a cluster
+  // drawn with several glyphs, or with a glyph that names other letters
+  // elsewhere, are a span with the cluster's letters as its actual text.
+  std::map<uint32_t, int> glyphsOfCluster;
+  for (const ShapedGlyph& glyph : line.glyphs) ++glyphsOfCluster[glyph.cluster];
+  // The glyphs go in runs "x y Tm [<glyph> adjustment <glyph> ...] TJ": a
+  // run ends at a change of font or baseline and around a span; within it
+  // the number before a glyph moves it from where the font's width left the
+  // pen to where the layout places it.
+  std::string out = "BT\012";
+  int current = -1;
+  float pen = x;
+  bool inSpan = false;
+  uint32_t spanCluster = 0;
+  bool inRun = false;
+  float runPen = 0;  // where the glyphs of the run so far left the pen
+  float runY = 0;
+  auto endRun = [&] {
+    if (inRun) out += "] TJ\012";
+    inRun = false;
+  };
+  for (const ShapedGlyph& glyph : line.glyphs) {
+    Font* font = FontFor(glyph.font);
+    if (font == nullptr) return false;
+    const size_t end = TextShaper::ClusterEnd(line, text.size(), glyph.cluster);
+    const std::u16string letters(text.substr(glyph.cluster, end > glyph.cluster ? end - glyph.cluster : 0));
+    // A blank draws nothing: the reader sees the gap (and, in a line of
+    // both directions, keeps it where it belongs).
+    if (letters == u" ") {
+      pen += glyph.advance * size;
+      continue;
+    }
+    font->glyphs.insert(glyph.glyph);
+    bool alone = glyph.glyph != 0 && !glyph.standIn && glyphsOfCluster[glyph.cluster] == 1 && !letters.empty();
+    if (alone) {
+      auto named = font->text.emplace(glyph.glyph, letters).first;
+      alone = named->second == letters;
+    }
+    if (inSpan && (alone || glyph.cluster != spanCluster)) {
+      endRun();
+      out += "EMC\012";
+      inSpan = false;
+    }
+    if (!alone && !inSpan) {
+      endRun();
+      out += "/Span <</ActualText " + HexTextString(letters) + ">> BDC\012";
+      inSpan = true;
+      spanCluster = glyph.cluster;
+    }
+    if (glyph.font != current) {
+      endRun();
+      const char* name = HPDF_Page_GetLocalFontName(page, font->type0);
+      if (name == nullptr) return false;
+      out += "/";
+      out += name;
+      out += " ";
+      AppendReal(out, size);
+      out += " Tf\012";
+      current = glyph.font;
+    }
+    const float glyphX = pen + glyph.xOffset * size;
+    const float glyphY = y + glyph.yOffset * size;
+    if (inRun && glyphY != runY) endRun();
+    if (!inRun) {
+      out += "1 0 0 1 ";
+      AppendReal(out, glyphX);
+      out += " ";
+      AppendReal(out, glyphY);
+      out += " Tm [";
+      inRun = true;
+      runPen = glyphX;
+      runY = glyphY;
+    }
+    const float adjustment = (runPen - glyphX) * 1000 / size;
+    if (std::fabs(adjustment) >= 0.01f) {
+      AppendReal(out, adjustment);
+      runPen = glyphX;
+    }
+    out += "<";
+    AppendHex4(out, glyph.glyph);
+    out += ">";
+    runPen += float(m_shaper.GlyphWidth(glyph.font, glyph.glyph)) * size / 1000;
+    pen += glyph.advance * size;
+  }
+  endRun();
+  if (inSpan) out += "EMC\012";
+  out += "ET\012";
+  HPDF_PageAttr attr = Attr(page);
+  if (HPDF_Stream_Write(attr->stream, reinterpret_cast<const HPDF_BYTE*>(out.data()), HPDF_UINT(out.size())) !=
+      HPDF_OK) {
+    HPDF_CheckError(page->error);
+    return true;
+  }
+  attr->text_matrix = HPDF_TransMatrix{1, 0, 0, 1, x, y};
+  attr->text_pos = HPDF_Point{0, 0};
+  attr->gmode = HPDF_GMODE_PAGE_DESCRIPTION;
+  return true;
+}
+
+void PdfGlyphFonts::Complete() {
+  for (auto& [number, font] : m_fonts) {
+    if (font->complete) continue;
+    font->complete = true;
+    font->type0->before_write_fn = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(g_pendingMutex);
+      Pending().erase(font->type0);
+    }
+    // Without a document error only: libharu refuses objects after one.
+    if (HPDF_GetError(m_doc) == HPDF_OK) CompleteFont(number, *font);
+  }
+}
+
+void PdfGlyphFonts::CompleteFont(int number, Font& font) {
+  HPDF_MMgr mmgr = m_doc->mmgr;
+  HPDF_Dict cid = font.cidFont;
+  HPDF_Dict_AddName(cid, "Type", "Font");
+  HPDF_Dict_AddName(cid, "Subtype", "CIDFontType2");
+  HPDF_Dict_AddName(cid, "BaseFont", font.name.c_str());
+  HPDF_Dict system = HPDF_Dict_New(mmgr);
+  if (system == nullptr) return;
+  HPDF_Dict_Add(cid, "CIDSystemInfo", system);
+  HPDF_Dict_Add(system, "Registry", HPDF_String_New(mmgr, "Adobe", nullptr));
+  HPDF_Dict_Add(system, "Ordering", HPDF_String_New(mmgr, "Identity", nullptr));
+  HPDF_Dict_AddNumber(system, "Supplement", 0);
+  HPDF_Dict_AddName(cid, "CIDToGIDMap", "Identity");
+  HPDF_Dict_AddNumber(cid, "DW", 0);
+  HPDF_Array widths = HPDF_Array_New(mmgr);
+  if (widths == nullptr) return;
+  HPDF_Dict_Add(cid, "W", widths);
+  for (const uint32_t glyph : font.glyphs) {
+    HPDF_Array one = HPDF_Array_New(mmgr);
+    if (one == nullptr) return;
+    HPDF_Array_AddNumber(widths, HPDF_INT32(glyph));
+    HPDF_Array_Add(widths, one);
+    HPDF_Array_AddNumber(one, m_shaper.GlyphWidth(number, glyph));
+  }
+
+  // The descriptor and the embedded file.
+  const ShapedFontMetrics metrics = m_shaper.Metrics(number);
+  HPDF_Dict descriptor = HPDF_Dict_New(mmgr);
+  if (descriptor == nullptr || HPDF_Xref_Add(m_doc->xref, descriptor) != HPDF_OK) return;
+  HPDF_Dict_Add(cid, "FontDescriptor", descriptor);
+  HPDF_Dict_AddName(descriptor, "Type", "FontDescriptor");
+  HPDF_Dict_AddName(descriptor, "FontName", font.name.c_str());
+  HPDF_Dict_AddNumber(descriptor, "Flags", 4);
+  HPDF_Array box = HPDF_Array_New(mmgr);
+  if (box == nullptr) return;
+  HPDF_Dict_Add(descriptor, "FontBBox", box);
+  for (const int value : metrics.bbox) HPDF_Array_AddNumber(box, value);
+  HPDF_Dict_AddNumber(descriptor, "ItalicAngle", 0);
+  HPDF_Dict_AddNumber(descriptor, "Ascent", metrics.ascent);
+  HPDF_Dict_AddNumber(descriptor, "Descent", metrics.descent);
+  HPDF_Dict_AddNumber(descriptor, "CapHeight", metrics.capHeight);
+  HPDF_Dict_AddNumber(descriptor, "StemV", 80);
+  const std::string file = m_shaper.Subset(number, font.glyphs);
+  if (file.empty()) return;
+  HPDF_Dict fontFile = HPDF_DictStream_New(mmgr, m_doc->xref);
+  if (fontFile == nullptr) return;
+  fontFile->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+  HPDF_Dict_AddNumber(fontFile, "Length1", HPDF_INT32(file.size()));
+  HPDF_Stream_Write(fontFile->stream, reinterpret_cast<const HPDF_BYTE*>(file.data()), HPDF_UINT(file.size()));
+  HPDF_Dict_Add(descriptor, "FontFile2", fontFile);
+
+  // The map to Unicode of the glyphs that stand alone for their letters.
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  std::vector<std::pair<uint32_t, std::u16string>> entries(font.text.begin(), font.text.end());
+  for (size_t first = 0; first < entries.size(); first += 100) {
+    const size_t last = std::min(entries.size(), first + 100);
+    cmap += std::to_string(last - first) + " beginbfchar\n";
+    for (size_t i = first; i < last; ++i) {
+      std::string code = "<";
+      AppendHex4(code, entries[i].first);
+      std::string letters = HexTextString(entries[i].second);
+      letters.erase(1, 4);  // no byte-order mark in a map
+      cmap += code + "> " + letters + "\n";
+    }
+    cmap += "endbfchar\n";
+  }
+  cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  HPDF_Dict toUnicode = HPDF_DictStream_New(mmgr, m_doc->xref);
+  if (toUnicode == nullptr) return;
+  toUnicode->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+  HPDF_Stream_Write(toUnicode->stream, reinterpret_cast<const HPDF_BYTE*>(cmap.data()), HPDF_UINT(cmap.size()));
+  HPDF_Dict_Add(font.type0, "ToUnicode", toUnicode);
+}
+
+}  // namespace Report

@@ -1,0 +1,70 @@
+#pragma once
+// The fonts the PDF device draws laid-out lines with: glyphs chosen by their
+// ids, at the positions the layout gives.
+//
+// Each font file becomes a Type 0 font (Identity-H, a CIDFontType2 whose
+// CIDs are the file's glyph ids) with the file cut down to the used glyphs
+// (their ids kept) embedded. The text layer reads back the logical text:
+// the font's map to Unicode names the letters of each glyph that stands
+// alone for its cluster, and each drawn line is one marked-content span
+// whose /ActualText is the line as written (the glyphs are in visual order,
+// and a glyph may stand for several letters or several glyphs for one).
+//
+// The dictionaries are made when a font is first drawn with and completed
+// (widths, map to Unicode, embedded file) by Complete, once: from the
+// device's Finish, else just before libharu writes the font, else when this
+// object goes (a document written after its device). Errors go to the document's error handler like
+// libharu's own; nothing is drawn once the document has an error.
+// Included by .cpp files only.
+
+#include <hpdf.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/TextShaper.h"
+
+namespace Report {
+
+class PdfGlyphFonts {
+ public:
+  explicit PdfGlyphFonts(HPDF_Doc doc);
+  ~PdfGlyphFonts();
+  PdfGlyphFonts(const PdfGlyphFonts&) = delete;
+  PdfGlyphFonts& operator=(const PdfGlyphFonts&) = delete;
+
+  TextShaper& Shaper() { return m_shaper; }
+
+  // Draws the laid-out line of the text with its pen starting at x on the
+  // baseline y (PDF user space), in the current fill colour. False when the
+  // page is not ready for it (nothing written).
+  bool DrawLine(HPDF_Page page, const ShapedLine& line, std::u16string_view text, float x, float y, float size);
+
+  // Writes what the fonts drawn with still lack; once, after the last page.
+  void Complete();
+
+  // libharu's hook before a font dictionary is written.
+  static HPDF_STATUS CompleteBeforeWrite(HPDF_Dict type0);
+
+ private:
+  struct Font {
+    HPDF_Dict type0 = nullptr;
+    HPDF_Dict cidFont = nullptr;
+    std::string name;
+    std::set<uint32_t> glyphs;
+    std::map<uint32_t, std::u16string> text;
+    bool complete = false;
+  };
+  Font* FontFor(int font);
+  void CompleteFont(int number, Font& font);
+
+  HPDF_Doc m_doc;
+  TextShaper m_shaper;
+  std::map<int, std::unique_ptr<Font>> m_fonts;
+};
+
+}  // namespace Report

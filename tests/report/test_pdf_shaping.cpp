@@ -1,0 +1,265 @@
+// Texts of the scripts that are shaped and written from right to left print
+// as HarfBuzz shapes them, in the reading order of the Unicode bidirectional
+// algorithm: each text is drawn through the PDF device, the page rendered,
+// and each line compared pixel by pixel with a reference page that draws the
+// glyphs HarfBuzz gives for the same text and font file, segment by segment
+// in the visual order written out by hand below (independent of the
+// device's own layout). The text layer reads back the text as written, and
+// the device measures what it draws. The pages are rendered by poppler
+// and, where it is installed (scripts/install-deps), by Ghostscript.
+
+#include <gtest/gtest.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "foundation/CStringW.h"
+#include "platform/sys/Fonts.h"
+#include "report/PdfDevice.h"
+#include "test_pdf_drawn_glyphs.h"
+#include "test_pdf_support.h"
+
+using Report::PdfDevice;
+
+namespace {
+
+std::u16string U16(const std::string& utf8) { return std::u16string(CStringW::FromStdUtf8(utf8).View()); }
+
+char32_t FirstCharacter(const std::string& utf8) {
+  const std::u16string units = U16(utf8);
+  if (units.size() > 1 && units[0] >= 0xD800 && units[0] <= 0xDBFF)
+    return 0x10000 + ((char32_t(units[0]) - 0xD800) << 10) + (units[1] - 0xDC00);
+  return units.empty() ? 0 : units[0];
+}
+
+// A part of the reference line: text shaped in one direction.
+struct Part {
+  const char* text;
+  bool rightToLeft;
+};
+
+struct ShapingCase {
+  const char* name;
+  const char* text;           // as written (logical order)
+  const char* fontCharacter;  // the font: the first TrueType file that has this letter
+  std::vector<Part> visual;   // the parts from left to right
+};
+
+const std::vector<ShapingCase>& Cases() {
+  static const std::vector<ShapingCase> cases = {
+      {"arabic joined", "مرحبا بالعالم", "م", {{"مرحبا بالعالم", true}}},
+      // Arabic-Indic digits read from left to right inside the line.
+      {"arabic with arabic-indic digits", "فاتورة ١٢٣٤", "ف", {{"١٢٣٤", false}, {"فاتورة ", true}}},
+      {"arabic amount with decimal separator", "مبلغ ١٢٣٫٤٥ ريال", "م",
+       {{" ريال", true}, {"١٢٣٫٤٥", false}, {"مبلغ ", true}}},
+      {"arabic with western digits", "شركة النور 2026 فاتورة", "ش",
+       {{" فاتورة", true}, {"2026", false}, {"شركة النور ", true}}},
+      {"hebrew with a number", "חשבון 123 שלום", "ש", {{" שלום", true}, {"123", false}, {"חשבון ", true}}},
+      {"hebrew with a date", "שלום 2026-05", "ש", {{"2026-05", false}, {"שלום ", true}}},
+      // The brackets are mirrored: "(" of a right-to-left text opens to the left.
+      {"hebrew with brackets", "מחיר (כולל מע״מ)", "מ", {{"מחיר (כולל מע״מ)", true}}},
+      {"devanagari conjunct and vowel sign", "हिन्दी", "ह", {{"हिन्दी", false}}},
+      {"emoji", "ok 😀 ☺", "😀", {{"ok 😀 ☺", false}}},
+      {"latin with combining marks", "Tie\u0302\u0301ng Vie\u0323\u0302t", "e", {{"Tie\u0302\u0301ng Vie\u0323\u0302t", false}}},
+  };
+  return cases;
+}
+
+constexpr float kPageWidth = 595;
+constexpr float kSize = 20;
+constexpr float kLeft = 60;
+constexpr float kLine = 40;
+constexpr int kDpi = 150;
+
+std::string FontFileFor(const ShapingCase& c) {
+  for (const sys::FontFile& font : sys::SortedFontFilesWith("Helvetica", false, false, FirstCharacter(c.fontCharacter))) {
+    const std::string& path = font.file;
+    if (font.format == "TrueType" && path.size() > 4 && path.substr(path.size() - 4) == ".ttf") return path;
+  }
+  return std::string();
+}
+
+// HarfBuzz's glyphs of the parts, placed from x on the baseline; the pen's
+// end in the return value.
+float ShapeReference(const glyphtest::TrueTypeFile& file, const std::vector<Part>& parts, float x, float baseline,
+                     float pageHeight, std::vector<glyphtest::ReferenceGlyph>& glyphs) {
+  hb_blob_t* blob = hb_blob_create(file.Bytes().data(), unsigned(file.Bytes().size()), HB_MEMORY_MODE_READONLY,
+                                   nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  const unsigned upem = hb_face_get_upem(face);
+  hb_font_set_scale(font, int(upem), int(upem));
+  for (const Part& part : parts) {
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf8(buffer, part.text, -1, 0, -1);
+    hb_buffer_set_direction(buffer, part.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    for (unsigned g = 0; g < count; ++g) {
+      const float scale = kSize / float(upem);
+      glyphs.push_back({&file, infos[g].codepoint, x + float(positions[g].x_offset) * scale,
+                        pageHeight - baseline + float(positions[g].y_offset) * scale, kSize});
+      x += float(positions[g].x_advance) * scale;
+    }
+    hb_buffer_destroy(buffer);
+  }
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return x;
+}
+
+// The share of the line's inked pixels (in either page) whose grey differs
+// by more than a quarter between the pages.
+double DifferingShare(const glyphtest::Raster& a, const glyphtest::Raster& b, float top, float height) {
+  const float scale = float(a.dpi) / 72.0f;
+  const int y0 = int(top * scale), y1 = std::min(a.height, int((top + height) * scale));
+  long inked = 0, differing = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const int va = a.At(x, y), vb = b.At(x, y);
+      if (va > 200 && vb > 200) continue;
+      ++inked;
+      if (std::abs(va - vb) > 64) ++differing;
+    }
+  }
+  return inked == 0 ? 1.0 : double(differing) / double(inked);
+}
+
+}  // namespace
+
+std::string WithoutBlanks(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  return text;
+}
+
+// The text as pdftotext reads it: without the embedding marks it puts around
+// a stretch of the other direction, lines without their ends.
+std::string ReadBack(const std::string& path, int page) {
+  std::string text;
+  const std::string number = std::to_string(page);
+  pdftest::RunTool({"pdftotext", "-enc", "UTF-8", "-f", number, "-l", number, path, "-"}, text);
+  for (const std::string mark : {"\u202a", "\u202b", "\u202c", "\u200e", "\u200f"}) {
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, mark.size());
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\f')) text.pop_back();
+  return text;
+}
+
+TEST(PdfShaping, ScriptsPrintAsHarfBuzzShapesThemInReadingOrder) {
+  // One page per text: the reader takes a page's direction from the most of
+  // its letters.
+  pdftest::ScratchDir dir;
+  pdftest::RecordingDoc doc;
+  PdfDevice device(doc.Get());
+  std::vector<std::unique_ptr<glyphtest::TrueTypeFile>> files;
+  std::vector<std::vector<glyphtest::ReferenceGlyph>> references;
+  std::vector<size_t> drawn;  // the cases with a font
+  for (size_t i = 0; i < Cases().size(); ++i) {
+    const ShapingCase& c = Cases()[i];
+    const std::string path = FontFileFor(c);
+    if (path.empty()) continue;  // no installed font has the script
+    ASSERT_TRUE(device.AddPage(kPageWidth, kLine * 3));
+    Report::IBaseFont* font = device.GetFont(u"Arial", kSize, false, false);
+    ASSERT_NE(font, nullptr);
+    const float ascent = device.GetTextAscent(font);
+    files.push_back(std::make_unique<glyphtest::TrueTypeFile>(path));
+    const std::u16string text = U16(c.text);
+    device.DrawText(text, FloatRect(kLeft, kLine, kPageWidth - 20, 2 * kLine), font, 0, false);
+    references.emplace_back();
+    const float end = ShapeReference(*files.back(), c.visual, kLeft, kLine + ascent, kLine * 3, references.back());
+    // What is measured is what is drawn: HarfBuzz's advances.
+    EXPECT_NEAR(device.MeasureText(font, text).width, end - kLeft, 0.01) << c.name;
+    EXPECT_EQ(device.FitText(font, text, end - kLeft + 0.01f), text.size()) << c.name;
+    EXPECT_LT(device.FitText(font, text, end - kLeft - 1), text.size()) << c.name;
+    drawn.push_back(i);
+  }
+  ASSERT_GE(drawn.size(), 8u) << "the fonts of the scripts are missing (scripts/install-deps)";
+  device.Finish();
+  EXPECT_EQ(doc.Error(), 0u);
+  EXPECT_EQ(device.GetMissingLetters(), u"");
+  const std::string drawnPath = dir.File("drawn.pdf");
+  ASSERT_TRUE(doc.Save(drawnPath));
+  std::string report;
+  EXPECT_TRUE(pdftest::QpdfCheck(drawnPath, &report)) << report;
+  EXPECT_EQ(pdftest::ToolWarnings({"pdftotext", "-enc", "UTF-8", drawnPath, "-"}), "");
+
+  std::string gsVersion;
+  const bool haveGhostscript = pdftest::RunTool({"gs", "--version"}, gsVersion) == 0;
+  for (size_t k = 0; k < drawn.size(); ++k) {
+    const ShapingCase& c = Cases()[drawn[k]];
+    SCOPED_TRACE(c.name);
+    const std::string referencePath = dir.File("reference" + std::to_string(k) + ".pdf");
+    ASSERT_TRUE(glyphtest::WriteReferencePdf(referencePath, kPageWidth, kLine * 3, references[k]));
+    // Both renderers: poppler always, Ghostscript where it is installed.
+    const glyphtest::Raster page = glyphtest::Render(drawnPath, kDpi, int(k + 1));
+    const glyphtest::Raster expected = glyphtest::Render(referencePath, kDpi);
+    ASSERT_EQ(page.width, expected.width);
+    ASSERT_EQ(page.height, expected.height);
+    ASSERT_GT(page.width, 0);
+    const double share = DifferingShare(page, expected, 0, kLine * 3);
+    EXPECT_LT(share, 0.03) << "poppler: " << share * 100 << " % of the line's pixels differ";
+    if (haveGhostscript) {
+      const glyphtest::Raster gsPage = glyphtest::RenderWithGhostscript(drawnPath, kDpi, int(k + 1));
+      const glyphtest::Raster gsExpected = glyphtest::RenderWithGhostscript(referencePath, kDpi);
+      ASSERT_EQ(gsPage.width, page.width);
+      ASSERT_EQ(gsExpected.height, page.height);
+      const double gsShare = DifferingShare(gsPage, gsExpected, 0, kLine * 3);
+      EXPECT_LT(gsShare, 0.03) << "Ghostscript: " << gsShare * 100 << " % of the line's pixels differ";
+    }
+    // The text layer holds the text as written. In a line of both
+    // directions pdftotext puts the blank between a number and a
+    // right-to-left word on the number's other side (its own reordering of
+    // the glyphs' letters): there the letters and digits are compared in
+    // their order, without the blanks.
+    const std::string read = ReadBack(drawnPath, int(k + 1));
+    if (c.visual.size() == 1) {
+      EXPECT_EQ(read, c.text);
+    } else {
+      EXPECT_EQ(WithoutBlanks(read), WithoutBlanks(c.text)) << read;
+    }
+  }
+}
+
+// Letters beyond the basic plane: the text layer keeps them (no replacement
+// character), a letter that no installed font has is named missing (and
+// drawn as its font's empty-glyph box), and one that a font has is drawn
+// from it.
+TEST(PdfShaping, LettersBeyondTheBasicPlaneKeepTheirCodes) {
+  const std::string text = "𠀀𠀁𠮷野家 ok";
+  pdftest::ScratchDir dir;
+  pdftest::RecordingDoc doc;
+  PdfDevice device(doc.Get());
+  ASSERT_TRUE(device.AddPage(kPageWidth, kLine * 3));
+  Report::IBaseFont* font = device.GetFont(u"Arial", kSize, false, false);
+  ASSERT_NE(font, nullptr);
+  device.DrawText(U16(text), FloatRect(kLeft, kLine, kPageWidth - 20, 2 * kLine), font, 0, false);
+  device.Finish();
+  const std::string path = dir.File("planes.pdf");
+  ASSERT_TRUE(doc.Save(path));
+  if (getenv("SHAPING_DEBUG")) doc.Save("/tmp/shaping-planes.pdf");
+  EXPECT_EQ(doc.Error(), 0u);
+  std::u16string missing;
+  for (const char* letter : {"𠀀", "𠀁", "𠮷"}) {
+    if (FontFileFor(ShapingCase{letter, letter, letter, {}}).empty()) missing += U16(letter);
+  }
+  EXPECT_EQ(device.GetMissingLetters(), missing);
+  EXPECT_EQ(ReadBack(path, 1), text);
+  EXPECT_EQ(pdftest::ToolWarnings({"pdftotext", "-enc", "UTF-8", path, "-"}), "");
+  // Each letter's place shows ink: a glyph or the empty-glyph box.
+  const glyphtest::Raster page = glyphtest::Render(path, kDpi);
+  ASSERT_GT(page.width, 0);
+  const float advance = device.MeasureText(font, u"𠀀").width;
+  ASSERT_GT(advance, 0.0f);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(glyphtest::InkIn(page, kLeft + advance * float(i) + 1, kLine, advance - 2, kLine).Blank()) << i;
+  }
+}
