@@ -191,6 +191,10 @@ bool IsFileWriteLocked(const CStringWBase& path) {
   return filesys::IsLockedByOther(native);
 }
 
+bool IsFileHeldByAnotherProgram(const CStringWBase& path) {
+  return FileExists(path) && filesys::IsLockedByOther(NativePath(path));
+}
+
 CStringW GetFullPath(const CStringWBase& path) {
   if (path.IsEmpty()) {
     return CStringW();

@@ -20,6 +20,9 @@ bool FileExists(const CStringWBase& path);
 // lock on it (TipoFile::AcquireLock of another open document); false when it
 // does not exist.
 bool IsFileWriteLocked(const CStringWBase& path);
+// Whether another program (another process of this one) holds the file's
+// share lock: the book is open there. False for a file that does not exist.
+bool IsFileHeldByAnotherProgram(const CStringWBase& path);
 // The absolute, lexically normalised path; empty on failure, for an empty
 // path or when the result exceeds kMaxFullPath units.
 inline constexpr uint32_t kMaxFullPath = 520;

@@ -605,7 +605,7 @@ bool CCmdExecute::SaveDocument(CmdExecute_param& params, const CStringW& path) {
   // A book another program keeps open (the program's own window, most
   // often) cannot be replaced from the command line: the text says where
   // the command can go instead.
-  if (params.fromCommandLine && IsFileWriteLocked(path) && ::access(path.ToStdUtf8().c_str(), W_OK) == 0) {
+  if (params.fromCommandLine && IsFileHeldByAnotherProgram(path)) {
     params.errorText.Append(CmdText(u" (the book is open in a running program, such as Quillo's window: close it "
                                     u"there, or send the command to the running Quillo with quillo --ipc-execute "
                                     u"\"cmd=... cmd_file=...\")"));

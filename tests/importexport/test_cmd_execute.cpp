@@ -586,7 +586,7 @@ TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileTheBookIsInUse) {
     const std::string refused = "019: COMMAND ERROR:The book is in use in the window: File and accounting properties";
     for (const std::string& command :
          {"cmd=file_close cmd_file=" + path, "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path,
-          "cmd=import cmd_table=Transactions cmd_p1=none.txt cmd_file=" + path}) {
+          "cmd=import cmd_table=Transactions cmd_p1=/nonexistent/none.txt cmd_file=" + path}) {
       SCOPED_TRACE(command);
       const CmdExecute_param answer = peer(command);
       EXPECT_EQ(answer.errorCode, 19);
