@@ -70,14 +70,16 @@ void DlgCD_RiportaSaldi_Parametri::ProposeFirstAmount(const CStringW& currentTot
   if (amount[0].IsEmpty() || amount[0] == total) amount[0] = currentTotal;
 }
 
-CStringW DlgCD_RiportaSaldi_Parametri::AmountFromInput(const CStringW& typed,
-                                                       const DecimalFormat& format) {
+std::optional<CStringW> DlgCD_RiportaSaldi_Parametri::AmountFromInput(const CStringW& typed,
+                                                                      const DecimalFormat& format) {
   CStringW text(typed);
   text.TrimCharBoth(u' ');
-  text.RemoveThousands();
-  const Decimal value = Decimal::FromText(text);
   CStringW stored;
-  if (value.IsSpecial() || value.IsZero()) return stored;
+  if (text.IsEmpty()) return stored;
+  if (!text.RemoveThousands()) return std::nullopt;
+  const Decimal value = Decimal::FromText(text);
+  if (value.IsSpecial()) return std::nullopt;
+  if (value.IsZero()) return stored;
   stored.SetDecimal(value, format);
   return stored;
 }

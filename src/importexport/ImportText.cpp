@@ -731,7 +731,7 @@ unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStr
       } else if (read.GetAt(0) != u'=') {
         // Typed text: thousands marks go, the locale's decimal mark
         // becomes "."; what is left must be a plain number.
-        type.NormalizeInput(read);
+        if (!type.NormalizeInput(read)) return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
         CStringW cut(read);
         cut.TruncateNumber();
         if (cut.View() != read.View()) return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
