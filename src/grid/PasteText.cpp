@@ -197,3 +197,10 @@ int NormalizePastedCell(const TipoDato& type, CStringW& text) {
   text = value;
   return TipoDato::kOk;
 }
+
+bool CopiedValueKeepsItsMeaning(int sourceType, const TipoDato& target) {
+  const int type = target.GetType();
+  if (sourceType < 0 || sourceType == type || type == TipoDato::kText || type == TipoDato::kCheckBox) return true;
+  const auto numeric = [](int t) { return t == TipoDato::kNumber || t == TipoDato::kAmount; };
+  return numeric(sourceType) && numeric(type);
+}
