@@ -718,7 +718,8 @@ bool RefuseUnreadableLine(const ImportRowOrigin& origin, int32_t referenceFields
   return false;
 }
 
-unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStringW& text) {
+unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStringW& text,
+                           WrittenDateOrder dateOrder) {
   text.Empty();
   if (value.IsEmpty()) return 0;
   switch (type.GetType()) {
@@ -750,14 +751,11 @@ unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStr
     }
     case TipoDato::kDate: {
       if (!ImportDateShape(value.View())) return TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate);
-      if (value.GetLength() == 8) return 0;  // the table's check refuses a day that is not
-      // Read as the grid reads a typed date; a date it cannot read is
-      // refused, never kept without its date.
-      CStringW read(value);
-      if (!read.ParseDate(CStringW()) || !IsValidDateText(read)) {
-        return TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate);
-      }
-      value = read;
+      // A date that does not read ("00000000", "31.02.2026", one the
+      // column's order leaves ambiguous) is refused, never kept undated.
+      const WrittenDate read = WrittenDate::Read(value.View(), dateOrder, true);
+      if (!read.IsDate()) return TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate);
+      value = read.GetDate();
       return 0;
     }
     case TipoDato::kText: {
@@ -829,8 +827,32 @@ bool NormalizeImportedRowAt(BDTabDati* table, int mode, int32_t reportRow, Riga&
 
 }  // namespace
 
+WrittenDateOrder ImportDateOrders::For(int column) const {
+  for (const auto& [id, order] : columns) {
+    if (id == column) return order;
+  }
+  return WrittenDateOrder::kLocale;
+}
+
+ImportDateOrders ProveImportDateOrders(const ColonnaList& columns, const RigaList& rows, int32_t from) {
+  ImportDateOrders orders;
+  std::vector<std::pair<int, WrittenDateOrderProof>> proofs;
+  for (const Colonna& column : columns.GetColumns()) {
+    if (column.GetTipoDato().GetType() == TipoDato::kDate) proofs.emplace_back(column.GetColumnId(), WrittenDateOrderProof());
+  }
+  if (proofs.empty()) return orders;
+  for (int32_t i = std::max<int32_t>(from, 0); i < rows.GetCount(); ++i) {
+    const Riga* row = rows.GetAt(i);
+    if (row == nullptr) continue;
+    for (auto& [id, proof] : proofs) proof.Add(row->values.GetFieldView(id));
+  }
+  for (const auto& [id, proof] : proofs) orders.columns.emplace_back(id, proof.Order());
+  return orders;
+}
+
 bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, QulAction* kind, int mode,
-                               bool skipUserProtected, int32_t line, Riga& row, ImportRefusals& refusals) {
+                               bool skipUserProtected, int32_t line, Riga& row, ImportRefusals& refusals,
+                               const ImportDateOrders* dateOrders) {
   const int tableId = table->GetId();
   ContCampo kept;
   kept.Reserve(row.values.GetLength() + 1);
@@ -850,7 +872,8 @@ bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, Qul
     written = ImportTrimmed(value.View());
     value = written;
     const TipoDato& type = column->GetTipoDato();
-    unsigned refusal = ReadImportedValue(type, mode, value, text);
+    const WrittenDateOrder order = dateOrders != nullptr ? dateOrders->For(key) : WrittenDateOrder::kLocale;
+    unsigned refusal = ReadImportedValue(type, mode, value, text, order);
     if (refusal == 0 && value.HasText()) {
       if (kind != nullptr) {
         // The kind's clean-up of typed text drops a leading "-" from the
@@ -901,11 +924,15 @@ int32_t KeepWholeImportedRows(BDTabDati* table, int mode, const ImportTextOrigin
   if (table == nullptr) return 0;
   const ColonnaList& columns = table->GetColumns();
   QulAction* kind = table->GetAction();
+  // Each date column is read in the order of day and month its dates prove.
+  const ImportDateOrders dateOrders = ProveImportDateOrders(columns, rows, 0);
   return rows.RemoveRowsIf([&](Riga& row, int32_t position) {
     const size_t at = static_cast<size_t>(position);
     const ImportRowOrigin origin = at < origins.rows.size() ? origins.rows[at] : ImportRowOrigin();
     if (RefuseUnreadableLine(origin, referenceFields, refusals, maxFields)) return true;
-    if (!NormalizeImportedRowWhole(table, columns, kind, mode, false, origin.line, row, refusals)) return true;
+    if (!NormalizeImportedRowWhole(table, columns, kind, mode, false, origin.line, row, refusals, &dateOrders)) {
+      return true;
+    }
     return check && !check(row, origin.line, refusals);
   });
 }

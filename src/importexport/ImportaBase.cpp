@@ -188,6 +188,8 @@ std::vector<char> CheckImportedValues(BDTabDati* table, const ImportTextOrigins&
   // rules only read) the rows are shared out among threads; the refusals of
   // each row are taken down and gathered in row order, as one by one.
   auto* accounting = dynamic_cast<ContBase*>(kind);
+  // Each date column is read in the order of day and month its dates prove.
+  const ImportDateOrders dateOrders = ProveImportDateOrders(columns, rows, from);
   const size_t slots = RowWorkers::SlotsFor(count);
   std::vector<ImportRefusals> taken(slots);
   RowWorkers workers(accounting != nullptr ? RowWorkers::ThreadsFor(accounting->recheckThreads, count) : 1);
@@ -204,7 +206,7 @@ std::vector<char> CheckImportedValues(BDTabDati* table, const ImportTextOrigins&
           return;
         }
         if (Riga* row = rows.GetAt(from + i)) {
-          if (!NormalizeImportedRowWhole(table, columns, kind, 1, true, origin.line, *row, record)) {
+          if (!NormalizeImportedRowWhole(table, columns, kind, 1, true, origin.line, *row, record, &dateOrders)) {
             refused[static_cast<size_t>(i)] = 1;
           }
         }

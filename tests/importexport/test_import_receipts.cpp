@@ -53,48 +53,75 @@ LocaleInfo::Values ReceiptDayFirstLocale() {
   return values;
 }
 
-TEST(ReceiptDates, DetectDateFormatTakesTheFirstLineThatDecides) {
+LocaleInfo::Values ReceiptMonthFirstLocale() {
+  LocaleInfo::Values values = ReceiptDayFirstLocale();
+  values.shortDate = u"M/d/yyyy";
+  return values;
+}
+
+// Each date of the column as read: "yyyymmdd", empty where nothing is
+// written, "refused:" and the text as written where it does not read.
+std::vector<std::string> ReadReceiptDates(const std::vector<std::u16string>& values) {
+  ListaContCampo list = ReceiptDateList(values);
+  std::vector<char> unread;
+  ReadReceiptDateColumn(list, 1, unread);
+  std::vector<std::string> got;
+  for (int32_t i = 1; i < list.GetCount(); ++i) {
+    got.push_back((unread[static_cast<size_t>(i)] != 0 ? "refused:" : "") + Utf8(list.GetAt(i)->GetField(1)));
+  }
+  return got;
+}
+
+TEST(ReceiptDates, EachDateIsReadInItsFormOrRefused) {
   ScopedLocaleInfo locale(ReceiptDayFirstLocale());
-  std::vector<std::u16string> undecided41(40, u"05.01.2024");
-  undecided41.front() = u"Date";
-  undecided41.push_back(u"20240105");  // line 41: not looked at
-  std::vector<std::u16string> decided40(undecided41.begin(), undecided41.end() - 2);
-  decided40.push_back(u"20240105");  // line 40: looked at
   const struct {
     const char* name;
     std::vector<std::u16string> values;
-    std::string pattern;
+    std::vector<std::string> dates;
   } cases[] = {
-      {"stored dates", {u"Date", u"20240105"}, ""},
-      {"stored dates with blanks", {u"Date", u"  20240105 "}, ""},
-      {"year first with dashes", {u"Date", u"2024-01-05"}, "yyyy-mm-dd"},
-      {"year first with slashes", {u"Date", u"2024/01/05"}, "yyyy-mm-dd"},
-      {"an empty line decides nothing", {u"Date", u"", u"2024-01-05"}, "yyyy-mm-dd"},
-      {"day first, then stored", {u"Date", u"05.01.2024", u"20240105"}, ""},
-      {"nine digits", {u"Date", u"202401051"}, "dd.mm.yyyy"},
-      {"day first only", {u"Date", u"05.01.24", u"5.1.2024"}, "dd.mm.yyyy"},
-      {"eight characters not all digits", {u"Date", u"2024010x"}, "dd.mm.yyyy"},
-      {"no rows", {u"Date"}, "dd.mm.yyyy"},
-      {"decided on line 40", decided40, ""},
-      {"line 41 is not looked at", undecided41, "dd.mm.yyyy"},
+      {"stored dates, blanks around", {u"Date", u"20240105", u"  20240106 "}, {"20240105", "20240106"}},
+      {"year first", {u"Date", u"2024-01-05", u"2024/01/06", u"2026-3-4", u"2026.3.4"},
+       {"20240105", "20240106", "20260304", "20260304"}},
+      {"day first with the locale", {u"Date", u"05.01.24", u"5.1.2024", u" 31.12.2023 "},
+       {"20240105", "20240105", "20231231"}},
+      {"stored and day first together", {u"Date", u"05.01.2024", u"20240105"}, {"20240105", "20240105"}},
+      {"nothing written stays undated", {u"Date", u"", u"  "}, {"", ""}},
+      // No date is written as zeros: these were kept as undated rows.
+      {"zeros", {u"Date", u"0", u"00", u"00000000", u"00.00.0000"},
+       {"refused:0", "refused:00", "refused:00000000", "refused:00.00.0000"}},
+      {"no date", {u"Date", u"31.02.2024", u"2023-02-29", u"none", u"202401051", u"2024010x"},
+       {"refused:31.02.2024", "refused:2023-02-29", "refused:none", "refused:202401051", "refused:2024010x"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Utf8(DetectDateFormat(ReceiptDateList(c.values), 1)), c.pattern) << c.name;
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadReceiptDates(c.values), c.dates);
   }
 }
 
-TEST(ReceiptDates, ConvertDateColumnReadsEachDateWithThePattern) {
-  ScopedLocaleInfo locale(ReceiptDayFirstLocale());
-  ListaContCampo dayFirst = ReceiptDateList({u"Date", u"05.01.2024", u" 31.12.2023 ", u"31.02.2024", u"", u"none"});
-  ConvertDateColumn(dayFirst, 1, W("dd.mm.yyyy"));
-  ListaContCampo yearFirst = ReceiptDateList({u"Date", u"2024-02-29", u"2023-02-29", u"2024-12-01"});
-  ConvertDateColumn(yearFirst, 1, W("yyyy-mm-dd"));
-  std::vector<std::string> got;
-  for (const ContCampo& record : dayFirst) got.push_back(Utf8(record.GetField(1)));
-  for (const ContCampo& record : yearFirst) got.push_back(Utf8(record.GetField(1)));
-  // The header stays; impossible dates and cells without a date are empty.
-  EXPECT_EQ(got, (std::vector<std::string>{"Date", "20240105", "20231231", "", "", "", "Date", "20240229", "",
-                                           "20241201"}));
+// Under a month-first locale a bank's day-first list was read month first:
+// 3, 5 and 10 February as 2 March, 2 May and 2 October, and 15.02 and 20.02
+// refused, even with a line (15.01.2028) that proves the order. The column's
+// dates prove the order; a column that proves both refuses each date either
+// order could read.
+TEST(ReceiptDates, TheColumnsDatesProveTheOrderOfDayAndMonth) {
+  const std::vector<std::u16string> bank = {u"Date",       u"15.01.2028", u"03.02.2027", u"05.02.2027",
+                                            u"10.02.2027", u"15.02.2027", u"20.02.2027"};
+  const std::vector<std::string> february = {"20280115", "20270203", "20270205", "20270210", "20270215", "20270220"};
+  for (const LocaleInfo::Values& values : {ReceiptMonthFirstLocale(), ReceiptDayFirstLocale()}) {
+    ScopedLocaleInfo locale(values);
+    EXPECT_EQ(ReadReceiptDates(bank), february);
+    // Month first proved by 04.13.2026, whatever the locale.
+    EXPECT_EQ(ReadReceiptDates({u"Date", u"03.04.2026", u"04.13.2026"}),
+              (std::vector<std::string>{"20260304", "20260413"}));
+    // Both orders proved: only the dates that say their own order read.
+    EXPECT_EQ(ReadReceiptDates({u"Date", u"13.04.2026", u"04.13.2026", u"03.04.2026", u"04.04.2026"}),
+              (std::vector<std::string>{"20260413", "20260413", "refused:03.04.2026", "20260404"}));
+  }
+  // Nothing proves an order: the locale's.
+  ScopedLocaleInfo monthFirst(ReceiptMonthFirstLocale());
+  EXPECT_EQ(ReadReceiptDates({u"Date", u"03.04.2026"}), (std::vector<std::string>{"20260304"}));
+  ScopedLocaleInfo dayFirst(ReceiptDayFirstLocale());
+  EXPECT_EQ(ReadReceiptDates({u"Date", u"03.04.2026"}), (std::vector<std::string>{"20260403"}));
 }
 
 // A user who answers Yes to every question, recording what was asked.
