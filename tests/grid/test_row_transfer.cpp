@@ -337,6 +337,31 @@ TEST_F(RowTransferTest, AnUnknownHeaderNameRefusesTheImport) {
   }
 }
 
+// Dates of Data > Import rows (and the import command, the same reader): a
+// column's dates prove the order of day and month ("13.04.2026": day first)
+// whatever the locale; "00000000" is no date and refuses its row, which
+// came in undated; year first reads in any locale.
+TEST_F(RowTransferTest, DatesAreReadInTheOrderTheirColumnProves) {
+  LocaleInfo::Values values;
+  values.shortDate = u"M/d/yyyy";
+  const ScopedLocaleInfo locale(values);
+  BDTabDati* table = AddTable();
+  RowTransferWrite(Path("dates.txt"), "Description\tDate\r\nA\t03.04.2026\r\nB\t13.04.2026\r\n"
+                                      "C\t00000000\r\nD\t2026-3-4\r\n");
+  DefStrutDatiExport settings;
+  settings.csNomeFile = W(Path("dates.txt").c_str());
+  int error = -1;
+  ASSERT_TRUE(ImportRowsFromText(file, *table, settings, error));
+  EXPECT_EQ(error, CmdError::kRowsRefused);
+  EXPECT_EQ(Values(table), (std::vector<std::vector<std::string>>{{"A", "", "", "20260403", "", "", ""},
+                                                                  {"B", "", "", "20260413", "", "", ""},
+                                                                  {"D", "", "", "20260304", "", "", ""}}));
+  ASSERT_EQ(messages.GetCount(), 1u);
+  EXPECT_EQ(messages.GetMessage(0)->line, 4);
+  EXPECT_EQ(messages.GetMessage(0)->GetColumn(), kDate);
+  EXPECT_EQ(Utf8(messages.GetMessage(0)->GetItem()), "00000000");
+}
+
 TEST_F(RowTransferTest, UnreadableFileIsErrorThirteenAndInsertsNothing) {
   BDTabDati* table = AddTable();
   DefStrutDatiExport settings;
