@@ -8,6 +8,7 @@
 #include "foundation/DateUtil.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/ResString.h"
+#include "foundation/WrittenDate.h"
 
 namespace {
 
@@ -383,6 +384,76 @@ TEST(TimeText, NowIsNineDigits) {
   EXPECT_LT(std::stoi(s.substr(0, 2)), 24);
   EXPECT_LT(std::stoi(s.substr(2, 2)), 60);
   EXPECT_LT(std::stoi(s.substr(4, 2)), 60);
+}
+
+// The one reader of written dates: a date, no date or refused, never a
+// refused text taken for "no date" ("0" and "00000000" were: the parser
+// left them as written and the callers' check emptied an all-zero text).
+TEST(WrittenDateRead, DateNoneOrRefused) {
+  const ScopedLocaleInfo locale(WithShortDate(u"dd.MM.yyyy"));
+  using Order = WrittenDateOrder;
+  const struct {
+    const char16_t* written;
+    Order order;
+    bool storedDigits;
+    const char* date;  // "" no date, "-" refused
+  } cases[] = {
+      {u"", Order::kLocale, true, ""},
+      {u"  \t", Order::kLocale, true, ""},
+      {u"0", Order::kLocale, true, "-"},
+      {u"00", Order::kLocale, false, "-"},
+      {u"00000000", Order::kLocale, true, "-"},
+      {u"00000000", Order::kLocale, false, "-"},
+      {u"00.00.0000", Order::kLocale, true, "-"},
+      {u"20260304", Order::kLocale, true, "20260304"},
+      {u"20260231", Order::kLocale, true, "-"},
+      {u"04032026", Order::kLocale, false, "20260304"},  // typed: the locale's pattern
+      {u"04032026", Order::kLocale, true, "-"},          // stored form: no such date
+      {u" 4.3.2026 ", Order::kLocale, true, "20260304"},
+      {u"4.3.26", Order::kLocale, true, "20260304"},
+      {u"2026-3-4", Order::kMonthFirst, true, "20260304"},
+      {u"2026/03/04", Order::kDayFirst, true, "20260304"},
+      {u"2026.3.4", Order::kMixed, true, "20260304"},
+      {u"03.04.2026", Order::kDayFirst, true, "20260403"},
+      {u"03.04.2026", Order::kMonthFirst, true, "20260304"},
+      {u"03.04.2026", Order::kMixed, true, "-"},
+      {u"13.04.2026", Order::kMixed, true, "20260413"},
+      {u"04.13.2026", Order::kMixed, true, "20260413"},
+      {u"04.04.2026", Order::kMixed, true, "20260404"},
+      {u"13.04.2026", Order::kMonthFirst, true, "-"},
+      {u"31.02.2026", Order::kDayFirst, true, "-"},
+      {u"5.1.2026abc", Order::kLocale, true, "-"},
+      {u"none", Order::kLocale, true, "-"},
+      {u"123.4.2026", Order::kLocale, true, "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(CStringW(c.written)));
+    const WrittenDate read = WrittenDate::Read(c.written, c.order, c.storedDigits);
+    const std::string expected = c.date;
+    if (expected == "-") {
+      EXPECT_TRUE(read.IsRefused());
+      EXPECT_EQ(Utf8(read.GetDate()), "");
+    } else if (expected.empty()) {
+      EXPECT_TRUE(read.IsNone());
+    } else {
+      EXPECT_TRUE(read.IsDate());
+      EXPECT_EQ(Utf8(read.GetDate()), expected);
+    }
+  }
+}
+
+TEST(WrittenDateRead, AColumnProvesItsOrder) {
+  const auto orderOf = [](std::initializer_list<const char16_t*> dates) {
+    WrittenDateOrderProof proof;
+    for (const char16_t* date : dates) proof.Add(date);
+    return proof.Order();
+  };
+  EXPECT_EQ(orderOf({u"03.04.2026", u"04.04.2026"}), WrittenDateOrder::kLocale);
+  EXPECT_EQ(orderOf({u"03.04.2026", u"13.04.2026"}), WrittenDateOrder::kDayFirst);
+  EXPECT_EQ(orderOf({u"03/04/2026", u"04/13/2026", u""}), WrittenDateOrder::kMonthFirst);
+  EXPECT_EQ(orderOf({u"13.04.2026", u"04.13.2026"}), WrittenDateOrder::kMixed);
+  // Year-first and stored dates, and days that exist in no month, prove nothing.
+  EXPECT_EQ(orderOf({u"2026-04-13", u"20261304", u"32.01.2026", u"none"}), WrittenDateOrder::kLocale);
 }
 
 }  // namespace
