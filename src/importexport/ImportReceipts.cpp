@@ -136,7 +136,7 @@ void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list,
 
 int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list, RigaList& rows,
                           const ImportTextOrigins& origins, bool headerInText, const std::vector<char>& unreadDates,
-                          int amountDecimals, ImportRefusals& refusals) {
+                          int amountDecimals, ImportRefusals& refusals, ImportHeaderFaults* headerFaults) {
   if (list.IsEmpty()) return 0;
   ContCampo& header = *list.GetAt(0);
   RenameImportHeaderAliases(header, doubleEntry);
@@ -149,7 +149,7 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
   }
   const int dateKey = header.FindKeyByValue(ReceiptText(kReceiptDateHeader));
   ContCampo map;
-  MapHeaderFields(table, list, map, true);
+  MapHeaderFields(table, list, map, true, headerFaults);
   if (table == nullptr) return 0;
   const int32_t before = rows.GetCount();
   RecordsToRows(list, map, rows);
@@ -167,6 +167,10 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
   const int expensesColumn = doubleEntry                                ? dbl::trans::kAmount
                              : columns.HasColumn(acc::cash::kExpenses) ? acc::cash::kExpenses
                                                                         : acc::cash::kIncome;
+  // The column each amount is stored in: in currency in a double-entry book
+  // with foreign currencies (ReceiptsToDoubleEntryRows).
+  const auto* accounting = dynamic_cast<const ContBase*>(table->GetAction());
+  const bool inCurrency = doubleEntry && accounting != nullptr && accounting->GetBaseData().ConMultiDivisa;
   for (int32_t i = 0; i < list.GetCount(); ++i) {
     Riga* row = rows.GetAt(before + i);
     if (row == nullptr || out[static_cast<size_t>(i)] != 0) continue;
@@ -204,6 +208,17 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
           count.SetInt(amountDecimals);
           text.ReplaceAll(CStringW(u"@1"), count);
           refusals.Add(line, column, trimmed, StringIds::kMsgImportDecimals, text);
+          out[static_cast<size_t>(i)] = 1;
+          continue;
+        }
+        // An amount its column cannot hold (beyond its maximum) would be
+        // stored blank: the row is refused with the amount as written.
+        const Colonna* target = columns.FindColumn(inCurrency ? dbl::trans::kAmountCurrency : column);
+        CStringW magnitude = trimmed;
+        if (magnitude.GetAt(0) == u'-') magnitude.DeleteAt(0);
+        if (const int code = target != nullptr ? target->GetTipoDato().Validate(magnitude) : TipoDato::kOk;
+            code != TipoDato::kOk) {
+          refusals.Add(line, column, trimmed, TipoDato::GetTableErrorMessageId(code));
           out[static_cast<size_t>(i)] = 1;
           continue;
         }
@@ -299,8 +314,17 @@ bool ImportaMovimenti::ImportReceiptsText() {
   m_rows.RemoveAll();
   BDTabDati* transactions = m_kind.GetTransactions();
   ImportRefusals refusals;
+  ImportHeaderFaults header;
   MapReceiptColumns(transactions, m_kind.IsDoubleEntry(), list, m_rows, origins, headerInText, unreadDates,
-                    ReceiptAmountDecimals(m_kind), refusals);
+                    ReceiptAmountDecimals(m_kind), refusals, &header);
+  // A column named twice would take one of its values: nothing goes in.
+  if (!header.doubled.empty()) {
+    ImportHeaderFaults doubled;
+    doubled.doubled = header.doubled;
+    ReportImportHeaderFaults(transactions, doubled);
+    m_rows.RemoveAll();
+    return false;
+  }
   refusals.Send(transactions);
   return true;
 }

@@ -35,6 +35,7 @@ class Dlg_ImportaMov_Parametri;
 class ImportRefusals;
 class ListaContCampo;
 class RigaList;
+struct ImportHeaderFaults;
 struct ImportTextOrigins;
 struct ImporterCall;
 
@@ -72,12 +73,14 @@ void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list,
 // than the four of the default header when the text has none), a quote not
 // closed, a date flagged in unreadDates (one flag per list record; may be
 // empty), an amount not written as "1234.50" or with more decimals than the
-// book's amounts, or a value the table refuses is left out whole; each
-// refusal is taken down with its line and the value as written. Answers the
-// rows left out.
+// book's amounts, an amount beyond its column's range, or a value the table
+// refuses is left out whole; each refusal is taken down with its line and
+// the value as written. With headerFaults, the header names that map to no
+// column or to one named before. Answers the rows left out.
 int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list, RigaList& rows,
                           const ImportTextOrigins& origins, bool headerInText, const std::vector<char>& unreadDates,
-                          int amountDecimals, ImportRefusals& refusals);
+                          int amountDecimals, ImportRefusals& refusals,
+                          ImportHeaderFaults* headerFaults = nullptr);
 
 // The work fields of cash-book and income/expense rows turned into Doc
 // (numbered from the initial document number as an integer when the row has

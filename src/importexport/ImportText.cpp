@@ -27,6 +27,7 @@
 #include "platform/sys/RegularFile.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 
 namespace {
 
@@ -487,7 +488,8 @@ void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map) 
   MapHeaderFields(table, records, map, false);
 }
 
-void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map, bool anyCase) {
+void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map, bool anyCase,
+                     ImportHeaderFaults* faults) {
   map.Empty();
   ContCampo header;
   if (!records.Get(0, header)) return;
@@ -497,18 +499,25 @@ void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map, 
   // One walk of the header's entries, the map written once: a header of
   // tens of thousands of fields takes time in proportion to its length.
   std::vector<std::pair<int, std::u16string>> mapped;
+  std::vector<int> taken;
   CStringW name;
   for (int position = header.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
        position = header.NextEntry(position)) {
     header.ExtractValue(position, name);
     if (name.IsEmpty()) continue;
     const int column = columns.FindColumnByXmlName(name, !anyCase);
-    if (column > 0) {
+    if (column > 0 && std::find(taken.begin(), taken.end(), column) != taken.end()) {
+      // A column named twice: its values would overwrite each other.
+      GetMsgMgr()->AddMsgIdItem(nullptr, name, StringIds::kMsgImportHeaderTwice);
+      if (faults != nullptr) faults->doubled.push_back(name);
+    } else if (column > 0) {
+      taken.push_back(column);
       std::u16string number;
       for (const char digit : std::to_string(column)) number.push_back(static_cast<char16_t>(digit));
       mapped.emplace_back(header.GetEntryKey(position), std::move(number));
     } else if (name.View() != kImportSkippedField) {
       GetMsgMgr()->AddMsgIdItem(nullptr, name, StringIds::kMsgFieldNotFound);
+      if (faults != nullptr) faults->unknown.push_back(name);
     }
   }
   // The header's entries need not lie in the order of their keys (a
@@ -579,7 +588,7 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
     }
     line += CountLineEnds(units, position, next);
     position = next;
-    MapHeaderFields(table, header, map, anyCase);
+    MapHeaderFields(table, header, map, anyCase, origins != nullptr ? &origins->header : nullptr);
   }
   ImportRowMaker maker(map);
   const std::vector<int>& fields = maker.Fields();
@@ -625,6 +634,19 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
     }
     maker.AppendRow(rows);
   }
+}
+
+bool ReportImportHeaderFaults(QulDataUnit* table, const ImportHeaderFaults& faults) {
+  if (!faults.Any()) return false;
+  const bool unknown = !faults.unknown.empty();
+  CStringW text = GetResString(unknown ? StringIds::kMsgImportHeaderUnknown : StringIds::kMsgImportHeaderTwice);
+  const CStringW& name = unknown ? faults.unknown.front() : faults.doubled.front();
+  MsgMgr* messages = GetMsgMgr();
+  messages->showDialog = true;
+  messages->AddMessage(TipoMessaggio(table, -1, 0, name, text,
+                                     static_cast<int>(unknown ? StringIds::kMsgImportHeaderUnknown
+                                                              : StringIds::kMsgImportHeaderTwice)));
+  return true;
 }
 
 // --- Refusals ---

@@ -65,10 +65,22 @@ struct ImportRowOrigin {
   CStringW written;
 };
 
+// What a header line could not map: names that are no column (reported
+// with message 3055, "$$$" and empty names aside) and names of a column
+// the header named already (message 20182). Either would put values nowhere
+// or over others: the import that reads the header refuses it whole.
+struct ImportHeaderFaults {
+  std::vector<CStringW> unknown;
+  std::vector<CStringW> doubled;
+  bool Any() const { return !unknown.empty() || !doubled.empty(); }
+};
+
 // The origins of the rows read from a text, one per row in their order, and
 // the fields of its first line (the header, when it has one).
 struct ImportTextOrigins {
   int32_t headerFields = 0;
+  // Filled by ReadTextRows from the header line.
+  ImportHeaderFaults header;
   std::vector<ImportRowOrigin> rows;
   // Given by the caller before reading: the fields a line should hold (0:
   // as many as the first line); a line holding another number keeps its
@@ -126,10 +138,16 @@ char16_t DetectSeparator(const CStringWBase& text);
 // Takes the first record as the header line: field i maps to the column
 // whose XML name equals the text (among all columns of the table). Unknown
 // names are reported (message 3055 with the name), except "$$$" and empty
-// names, and stay unmapped.
+// names, and stay unmapped; a second name of a column already mapped is
+// reported (message 20182 with the name) and stays unmapped. With faults,
+// both are listed there.
 void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map);
 // The same, the names compared in any letter case when anyCase is set.
-void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map, bool anyCase);
+void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map, bool anyCase,
+                     ImportHeaderFaults* faults = nullptr);
+// The message that refuses an import for its header: "Not imported, the
+// header ..." naming the first fault; false (nothing said) without one.
+bool ReportImportHeaderFaults(QulDataUnit* table, const ImportHeaderFaults& faults);
 
 // One new row per record: field j trimmed of blanks goes to the column
 // mapped to j.
