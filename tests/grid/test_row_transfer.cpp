@@ -311,14 +311,17 @@ TEST_F(RowTransferTest, TypedFormRefusesAThousandsMarkThatGroupsNoThreeDigits) {
 // A header name that is no column of the table ("Amout"), or a header read
 // with the wrong separator (one name "Description;Amount"), put the values
 // nowhere: the rows came in without their amounts, or empty, error code 0.
-// The import is refused whole, naming the header.
+// A column named twice took the last value. The import is refused whole,
+// naming the header.
 TEST_F(RowTransferTest, AnUnknownHeaderNameRefusesTheImport) {
   const struct {
     const char* text;
     const char* name;
+    int error;
   } cases[] = {
-      {"Description\tAmout\r\nRent\t900.00\r\n", "Amout"},
-      {"Description;Amount\r\nRent;900.00\r\n", "Description;Amount"},
+      {"Description\tAmout\r\nRent\t900.00\r\n", "Amout", CmdError::kColumnNotFound},
+      {"Description;Amount\r\nRent;900.00\r\n", "Description;Amount", CmdError::kColumnNotFound},
+      {"Amount\tDescription\tAmount\r\n900.00\tRent\t9.00\r\n", "Amount", CmdError::kInvalidParameter},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,7 +332,7 @@ TEST_F(RowTransferTest, AnUnknownHeaderNameRefusesTheImport) {
     settings.csNomeFile = W(Path("header.txt").c_str());
     int error = -1;
     EXPECT_FALSE(ImportRowsFromText(file, *table, settings, error));
-    EXPECT_EQ(error, CmdError::kColumnNotFound);
+    EXPECT_EQ(error, c.error);
     EXPECT_EQ(table->GetRowCount(), 0);
     ASSERT_GE(messages.GetCount(), 1u);
     EXPECT_EQ(Utf8(messages.GetMessage(0)->GetItem()), c.name);

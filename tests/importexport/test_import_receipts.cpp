@@ -579,6 +579,45 @@ TEST_F(ReceiptAmountTest, MoreDecimalsThanTheBookAndUnreadDatesAreRefused) {
   EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240107||Two|1000||12.34"}));
 }
 
+// An amount beyond its column's maximum was stored blank and its row kept
+// (a transaction without amount). The row is refused with its line and the
+// amount as written, also an amount too long for any column.
+TEST_F(ReceiptAmountTest, AmountsBeyondTheColumnAreRefusedNotBlanked) {
+  ContBase& kind = MakeDoubleEntryBook();
+  kind.GetTransactions()->GetViews().GetMasterColumns().FindColumn(dbl::trans::kAmount)->GetTipoDato().SetMaxValue(
+      W("1000"));
+  const std::string path = WriteSource("bank.txt",
+                                       "2024-01-05\tToo much\t1000.01\t\n"
+                                       "2024-01-06\tToo much out\t\t2500.00\n"
+                                       "2024-01-07\tAt the maximum\t1000.00\t\n"
+                                       "2024-01-08\tToo long\t12345678901234567890123456789012345.00\t\n");
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+  ImportaMovimenti importer(kind, W(path), false);
+  ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+  const std::string above = "Upper value has reached maximum allowed";
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3022:L1:1352:1000.01:" + above,
+                                                      "3022:L2:1352:2500.00:" + above,
+                                                      "3022:L4:1352:12345678901234567890123456789012345.00:" + above}));
+  EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240107||At the maximum|1000||1000.00"}));
+}
+
+// A header that names a column twice took the last value of the two. The
+// file is refused whole, naming the column.
+TEST_F(ReceiptAmountTest, AColumnNamedTwiceRefusesTheFile) {
+  ContBase& kind = MakeDoubleEntryBook();
+  const std::string path = WriteSource("bank.txt", "Date\tDescription\tIncome\tDescription\n"
+                                                   "2024-01-05\tRent\t10.00\tOther\n");
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+  ImportaMovimenti importer(kind, W(path), false);
+  EXPECT_FALSE(importer.ImportReceiptsTextAndInsert());
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+  ASSERT_GE(messages.Count(), 1u);
+  EXPECT_EQ(messages.Item(messages.Count() - 1), "Description");
+  EXPECT_EQ(messages.Text(messages.Count() - 1),
+            "The header names this column twice: its values would overwrite each other; nothing of the file was "
+            "imported");
+}
+
 TEST_F(ReceiptAmountTest, CashBookNamesTheIncomeOrTheExpensesColumn) {
   yeartest::ScopedCashBookKind cashKind;
   ContBase& kind = MakeCashBook();

@@ -159,7 +159,8 @@ TEST_F(ImportTransactionsTest, OldHeaderNamesByFileKind) {
 }
 
 // A header of thousands of fields: the names far along are mapped, an old
-// name renamed among them, the second field of a name keeps the last value.
+// name renamed among them; a second field of a name is reported and left
+// unmapped (the import refuses such a header).
 TEST_F(ImportTransactionsTest, WideHeaderMapsEveryField) {
   ContDoppia& kind = MakeBook();
   std::string header;
@@ -174,10 +175,46 @@ TEST_F(ImportTransactionsTest, WideHeaderMapsEveryField) {
   ReadRowsWithHeaders(kind.GetTransactions(), W(header + values), true, rows);
   ASSERT_EQ(rows.GetCount(), 1);
   EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(dbl::trans::kAccountDebit)), "1000");
-  EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(acc::trans::kDescription)), "Second");
+  EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(acc::trans::kDescription)), "First");
   EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(dbl::trans::kAmount)), "7.50");
   EXPECT_EQ(rows.GetAt(0)->values.CountNonEmpty(), 3);
-  EXPECT_EQ(messages.Count(), 0u) << messages.Text(0);
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgImportHeaderTwice));
+  EXPECT_EQ(messages.Item(0), "Description");
+}
+
+// The import dialog's text with a header name that is no column ("Amout")
+// booked its rows without amounts, and one naming a column twice took the
+// last value, both answering true. The import is refused whole.
+TEST_F(ImportTransactionsTest, AHeaderThatMapsNoColumnOrOneTwiceRefusesTheImport) {
+  const struct {
+    const char* header;
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"Date\tDescription\tAccountDebit\tAccountCredit\tAmout\r\n", "Amout",
+       "The header names no column of the table (a misspelt name, or another separator than the file's); nothing of "
+       "the file was imported"},
+      {"Date\tAmount\tAccountDebit\tAccountCredit\tAmount\r\n", "Amount",
+       "The header names this column twice: its values would overwrite each other; nothing of the file was "
+       "imported"},
+      {"Date;Description;AccountDebit;AccountCredit;Amount\r\n", "Date;Description;AccountDebit;AccountCredit;Amount",
+       "The header names no column of the table (a misspelt name, or another separator than the file's); nothing of "
+       "the file was imported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContDoppia& kind = MakeBook();
+    messages.Clear();
+    // The rows are TAB-separated, as the first two headers.
+    const std::string path = WriteSource("header.txt", std::string(c.header) + "2024-01-05\tRent\t1000\t3000\t100.00\r\n");
+    ImportaMovimenti importer(kind, W(path), false);
+    EXPECT_FALSE(importer.ImportTextWithHeaders(false));
+    EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+    ASSERT_GE(messages.Count(), 1u);
+    EXPECT_EQ(messages.Item(messages.Count() - 1), c.name);
+    EXPECT_EQ(messages.Text(messages.Count() - 1), c.text);
+  }
 }
 
 // The dates of the import dialog's text. Under a month-first locale
