@@ -166,7 +166,7 @@ bool ContBase::StepCellDate(ContextActionRequest& request) {
   if (request.text.HasText()) {
     // The text as typed or shown, read in the locale's numeric order like
     // every typed date.
-    const WrittenDate typed = WrittenDate::Read(request.text.View(), WrittenDateOrder::kLocale, false);
+    const WrittenDate typed = WrittenDate::Read(request.text.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
     if (typed.IsDate()) date = typed.GetDate();
   }
   if (date.IsEmpty()) date = row.GetField(request.columnId);

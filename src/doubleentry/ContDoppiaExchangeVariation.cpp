@@ -41,7 +41,7 @@ bool ReadTypedDate(const CStringW& typed, CStringW& date) {
   CStringW text(typed);
   text.TrimCharBoth(u' ');
   if (text.IsEmpty() || !OnlyDateCharacters(text)) return false;
-  const WrittenDate read = WrittenDate::Read(text.View(), WrittenDateOrder::kLocale, true);
+  const WrittenDate read = WrittenDate::Read(text.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTypedStored);
   if (!read.IsDate()) return false;
   date = read.GetDate();
   return true;

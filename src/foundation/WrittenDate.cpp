@@ -17,8 +17,8 @@ std::u16string_view TrimWritten(std::u16string_view text) {
 }
 
 // Three numbers parted by ".", "-" or "/" (a blank may follow a separator:
-// "5. 1. 2026"); false for any other text.
-bool SplitThreeNumbers(std::u16string_view text, std::u16string_view (&fields)[3]) {
+// "5. 1. 2026"); false for any other text. separator: the first one.
+bool SplitThreeNumbers(std::u16string_view text, std::u16string_view (&fields)[3], char16_t* separator = nullptr) {
   size_t at = 0;
   for (int f = 0; f < 3; ++f) {
     const size_t start = at;
@@ -27,6 +27,7 @@ bool SplitThreeNumbers(std::u16string_view text, std::u16string_view (&fields)[3
     fields[f] = text.substr(start, at - start);
     if (f == 2) break;
     if (at >= text.size() || (text[at] != u'.' && text[at] != u'-' && text[at] != u'/')) return false;
+    if (f == 0 && separator != nullptr) *separator = text[at];
     ++at;
     while (at < text.size() && text[at] == u' ') ++at;
   }
@@ -86,7 +87,8 @@ WrittenDateOrder WrittenDateOrderProof::Order() const {
   return WrittenDateOrder::kLocale;
 }
 
-WrittenDate WrittenDate::Read(std::u16string_view written, WrittenDateOrder order, bool storedDigits) {
+WrittenDate WrittenDate::Read(std::u16string_view written, WrittenDateOrder order, WrittenDateSource source) {
+  const bool storedDigits = source != WrittenDateSource::kTyped;
   WrittenDate reading;
   const std::u16string_view text = TrimWritten(written);
   if (text.empty()) return reading;
@@ -101,27 +103,30 @@ WrittenDate WrittenDate::Read(std::u16string_view written, WrittenDateOrder orde
   if (allZero) return reading;
   CStringW date;
   date.AssignChars(text.data(), static_cast<uint32_t>(text.size()));
+  std::u16string_view fields[3];
+  char16_t separator = 0;
+  const bool three = SplitThreeNumbers(text, fields, &separator);
+  // Year first with dashes in any source; with "." or "/" only in a file
+  // (typed, the locale's pattern reads them).
+  const bool yearFirst = three && fields[0].size() == 4 && (separator == u'-' || source == WrittenDateSource::kImported);
   if (digitsOnly && storedDigits && text.size() == 8) {
     if (!IsValidDateText(date) || date.IsEmpty()) return reading;
-  } else if (std::u16string_view fields[3]; SplitThreeNumbers(text, fields)) {
-    if (fields[0].size() == 4) {
-      // Year first, in any order of the column.
-      if (!ComposeDate(fields[2], fields[1], fields[0], date)) return reading;
-    } else {
-      if (order == WrittenDateOrder::kLocale) order = LocaleOrder();
-      bool dayFirst = order == WrittenDateOrder::kDayFirst;
-      if (order == WrittenDateOrder::kMixed) {
-        const int first = SmallNumber(fields[0].substr(0, 3));
-        const int second = SmallNumber(fields[1].substr(0, 3));
-        // Only a date that proves its own order (or reads the same both
-        // ways) is read; another is ambiguous.
-        if (first <= 12 && second <= 12 && first != second) return reading;
-        dayFirst = first > 12 || first == second;
-      }
-      const std::u16string_view day = dayFirst ? fields[0] : fields[1];
-      const std::u16string_view month = dayFirst ? fields[1] : fields[0];
-      if (!ComposeDate(day, month, fields[2], date)) return reading;
+  } else if (yearFirst) {
+    if (!ComposeDate(fields[2], fields[1], fields[0], date)) return reading;
+  } else if (three && fields[0].size() != 4) {
+    if (order == WrittenDateOrder::kLocale) order = LocaleOrder();
+    bool dayFirst = order == WrittenDateOrder::kDayFirst;
+    if (order == WrittenDateOrder::kMixed) {
+      const int first = SmallNumber(fields[0].substr(0, 3));
+      const int second = SmallNumber(fields[1].substr(0, 3));
+      // Only a date that proves its own order (or reads the same both
+      // ways) is read; another is ambiguous.
+      if (first <= 12 && second <= 12 && first != second) return reading;
+      dayFirst = first > 12 || first == second;
     }
+    const std::u16string_view day = dayFirst ? fields[0] : fields[1];
+    const std::u16string_view month = dayFirst ? fields[1] : fields[0];
+    if (!ComposeDate(day, month, fields[2], date)) return reading;
   } else if (!date.ParseDate(CStringW())) {
     // Any other form as the user types a date; nothing left of a text that
     // does not read is looked at.

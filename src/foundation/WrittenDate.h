@@ -12,8 +12,8 @@
 // month first ("04.13.2026"). A column that proves one order is read in it
 // whatever the user's locale; a column that proves nothing is read in the
 // locale's order; a column that proves both refuses each date that either
-// order could read. Year-first dates ("2026-3-4", "2026.03.04",
-// "2026/3/4") are read year first in any column.
+// order could read. Year-first dates with dashes ("2026-3-4") are read year
+// first in any locale; in imported text also with "." or "/" ("2026/3/4").
 
 #include <string_view>
 
@@ -37,14 +37,21 @@ class WrittenDateOrderProof {
   bool m_monthFirst = false;
 };
 
+// Where the date was written.
+enum class WrittenDateSource {
+  kImported,  // a file: eight digits are "yyyymmdd"; year first with "-", "." or "/"
+  kTypedStored,  // typed where eight digits are "yyyymmdd"; year first with "-"
+  kTyped,        // typed: eight digits by the locale's pattern; year first with "-"
+};
+
 class WrittenDate {
  public:
   enum class Kind { kNone, kDate, kRefused };
 
-  // Reads one written date. With storedDigits eight digits alone are the
-  // stored form "yyyymmdd" (all zeros refused: no date is written as
-  // nothing). Blanks around the date do not count.
-  [[nodiscard]] static WrittenDate Read(std::u16string_view written, WrittenDateOrder order, bool storedDigits);
+  // Reads one written date (all zeros refused: no date is written as
+  // nothing). Blanks around the date do not count; any other form is read
+  // as the grid reads a typed date.
+  [[nodiscard]] static WrittenDate Read(std::u16string_view written, WrittenDateOrder order, WrittenDateSource source);
 
   Kind GetKind() const { return m_kind; }
   bool IsDate() const { return m_kind == Kind::kDate; }

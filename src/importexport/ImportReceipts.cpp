@@ -107,7 +107,7 @@ void ReadReceiptDateColumn(ListaContCampo& list, int field, std::vector<char>& u
   for (int32_t i = 1; i < list.GetCount(); ++i) {
     ContCampo* record = list.GetAt(i);
     const std::u16string_view trimmed = ReceiptTrim(record->GetFieldView(field));
-    const WrittenDate date = WrittenDate::Read(trimmed, order, true);
+    const WrittenDate date = WrittenDate::Read(trimmed, order, WrittenDateSource::kImported);
     if (date.IsRefused()) {
       record->SetField(field, ReceiptText(trimmed));
       unread[static_cast<size_t>(i)] = 1;

@@ -775,7 +775,7 @@ unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStr
       if (!ImportDateShape(value.View())) return TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate);
       // A date that does not read ("00000000", "31.02.2026", one the
       // column's order leaves ambiguous) is refused, never kept undated.
-      const WrittenDate read = WrittenDate::Read(value.View(), dateOrder, true);
+      const WrittenDate read = WrittenDate::Read(value.View(), dateOrder, WrittenDateSource::kImported);
       if (!read.IsDate()) return TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate);
       value = read.GetDate();
       return 0;

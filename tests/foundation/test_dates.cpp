@@ -395,40 +395,45 @@ TEST(WrittenDateRead, DateNoneOrRefused) {
   const struct {
     const char16_t* written;
     Order order;
-    bool storedDigits;
+    WrittenDateSource source;
     const char* date;  // "" no date, "-" refused
   } cases[] = {
-      {u"", Order::kLocale, true, ""},
-      {u"  \t", Order::kLocale, true, ""},
-      {u"0", Order::kLocale, true, "-"},
-      {u"00", Order::kLocale, false, "-"},
-      {u"00000000", Order::kLocale, true, "-"},
-      {u"00000000", Order::kLocale, false, "-"},
-      {u"00.00.0000", Order::kLocale, true, "-"},
-      {u"20260304", Order::kLocale, true, "20260304"},
-      {u"20260231", Order::kLocale, true, "-"},
-      {u"04032026", Order::kLocale, false, "20260304"},  // typed: the locale's pattern
-      {u"04032026", Order::kLocale, true, "-"},          // stored form: no such date
-      {u" 4.3.2026 ", Order::kLocale, true, "20260304"},
-      {u"4.3.26", Order::kLocale, true, "20260304"},
-      {u"2026-3-4", Order::kMonthFirst, true, "20260304"},
-      {u"2026/03/04", Order::kDayFirst, true, "20260304"},
-      {u"2026.3.4", Order::kMixed, true, "20260304"},
-      {u"03.04.2026", Order::kDayFirst, true, "20260403"},
-      {u"03.04.2026", Order::kMonthFirst, true, "20260304"},
-      {u"03.04.2026", Order::kMixed, true, "-"},
-      {u"13.04.2026", Order::kMixed, true, "20260413"},
-      {u"04.13.2026", Order::kMixed, true, "20260413"},
-      {u"04.04.2026", Order::kMixed, true, "20260404"},
-      {u"13.04.2026", Order::kMonthFirst, true, "-"},
-      {u"31.02.2026", Order::kDayFirst, true, "-"},
-      {u"5.1.2026abc", Order::kLocale, true, "-"},
-      {u"none", Order::kLocale, true, "-"},
-      {u"123.4.2026", Order::kLocale, true, "-"},
+      {u"", Order::kLocale, WrittenDateSource::kImported, ""},
+      {u"  \t", Order::kLocale, WrittenDateSource::kImported, ""},
+      {u"0", Order::kLocale, WrittenDateSource::kImported, "-"},
+      {u"00", Order::kLocale, WrittenDateSource::kTyped, "-"},
+      {u"00000000", Order::kLocale, WrittenDateSource::kImported, "-"},
+      {u"00000000", Order::kLocale, WrittenDateSource::kTyped, "-"},
+      {u"00.00.0000", Order::kLocale, WrittenDateSource::kImported, "-"},
+      {u"20260304", Order::kLocale, WrittenDateSource::kImported, "20260304"},
+      {u"20260231", Order::kLocale, WrittenDateSource::kImported, "-"},
+      {u"04032026", Order::kLocale, WrittenDateSource::kTyped, "20260304"},  // typed: the locale's pattern
+      {u"04032026", Order::kLocale, WrittenDateSource::kImported, "-"},          // stored form: no such date
+      {u" 4.3.2026 ", Order::kLocale, WrittenDateSource::kImported, "20260304"},
+      {u"4.3.26", Order::kLocale, WrittenDateSource::kImported, "20260304"},
+      {u"2026-3-4", Order::kMonthFirst, WrittenDateSource::kImported, "20260304"},
+      {u"2026/03/04", Order::kDayFirst, WrittenDateSource::kImported, "20260304"},
+      {u"2026.3.4", Order::kMixed, WrittenDateSource::kImported, "20260304"},
+      // Typed, year first reads with dashes; other separators by the locale's pattern.
+      {u"2026-3-4", Order::kLocale, WrittenDateSource::kTyped, "20260304"},
+      {u"2025.12.31", Order::kLocale, WrittenDateSource::kTyped, "-"},
+      {u"2025.12.31", Order::kLocale, WrittenDateSource::kTypedStored, "-"},
+      {u"20251231", Order::kLocale, WrittenDateSource::kTypedStored, "20251231"},
+      {u"03.04.2026", Order::kDayFirst, WrittenDateSource::kImported, "20260403"},
+      {u"03.04.2026", Order::kMonthFirst, WrittenDateSource::kImported, "20260304"},
+      {u"03.04.2026", Order::kMixed, WrittenDateSource::kImported, "-"},
+      {u"13.04.2026", Order::kMixed, WrittenDateSource::kImported, "20260413"},
+      {u"04.13.2026", Order::kMixed, WrittenDateSource::kImported, "20260413"},
+      {u"04.04.2026", Order::kMixed, WrittenDateSource::kImported, "20260404"},
+      {u"13.04.2026", Order::kMonthFirst, WrittenDateSource::kImported, "-"},
+      {u"31.02.2026", Order::kDayFirst, WrittenDateSource::kImported, "-"},
+      {u"5.1.2026abc", Order::kLocale, WrittenDateSource::kImported, "-"},
+      {u"none", Order::kLocale, WrittenDateSource::kImported, "-"},
+      {u"123.4.2026", Order::kLocale, WrittenDateSource::kImported, "-"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(CStringW(c.written)));
-    const WrittenDate read = WrittenDate::Read(c.written, c.order, c.storedDigits);
+    const WrittenDate read = WrittenDate::Read(c.written, c.order, c.source);
     const std::string expected = c.date;
     if (expected == "-") {
       EXPECT_TRUE(read.IsRefused());

@@ -52,7 +52,7 @@ bool ReadSeriesDate(const CStringW& typed, CStringW& date) {
   // Text without a digit is no date (the parser would make it today's).
   if (digits == 0) return false;
   // Eight digits are the stored form and must be a date as they are.
-  const WrittenDate read = WrittenDate::Read(date.View(), WrittenDateOrder::kLocale, true);
+  const WrittenDate read = WrittenDate::Read(date.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTypedStored);
   if (!read.IsDate()) return false;
   date = read.GetDate();
   return true;

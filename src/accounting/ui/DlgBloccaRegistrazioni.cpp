@@ -60,7 +60,7 @@ bool DlgBloccaRegistrazioni_Base::SaveData() {
   // A date that does not read keeps its text, which the check refuses (an
   // all-zero text is the lock's documented "no date").
   const CStringW typedDate = GetDlgItemString(this, kNewDate);
-  const WrittenDate read = WrittenDate::Read(typedDate.View(), WrittenDateOrder::kLocale, false);
+  const WrittenDate read = WrittenDate::Read(typedDate.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
   CStringW date = read.IsRefused() ? typedDate : read.GetDate();
   DlgInputBoxPassword::WipeText(newPassword);
   DlgInputBoxPassword::WipeText(confirmation);

@@ -142,7 +142,7 @@ void PP_DatiBase_ContBase_Base::SetupWindow() {
 
 bool PP_DatiBase_ContBase_Base::ReadDate(unsigned id, CStringW& date) {
   const CStringW typed = GetDlgItemString(this, id);
-  const WrittenDate read = WrittenDate::Read(typed.View(), WrittenDateOrder::kLocale, false);
+  const WrittenDate read = WrittenDate::Read(typed.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
   date = read.IsRefused() ? typed : read.GetDate();
   if (!read.IsRefused()) return true;
   MessageBox(typed + CStringW(u" ") + GetResString(StringIds::kMsgInvalidDate), GetResString(StringIds::kProductName),

@@ -27,7 +27,7 @@ CStringW LocaleDate(const CStringW& date) {
 bool ParseTypedDate(CStringW text, CStringW& date) {
   date.Empty();
   // "0" or "00000000" is no date: refused, not taken as none.
-  const WrittenDate read = WrittenDate::Read(text.View(), WrittenDateOrder::kLocale, false);
+  const WrittenDate read = WrittenDate::Read(text.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
   if (read.IsRefused()) return false;
   date = read.GetDate();
   return true;

@@ -34,7 +34,7 @@ CStringW ImportOptionsLocaleDate(const CStringW& date) {
 // A typed date converted to "yyyymmdd" with the locale's pattern, missing
 // parts from today; an empty text stays empty and is valid.
 bool ImportOptionsParseDate(const CStringW& typed, CStringW& date) {
-  const WrittenDate read = WrittenDate::Read(typed.View(), WrittenDateOrder::kLocale, false);
+  const WrittenDate read = WrittenDate::Read(typed.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
   date = read.IsRefused() ? typed : read.GetDate();
   return !read.IsRefused();
 }

@@ -32,7 +32,7 @@ CStringW Shown(const CStringW& date) {
 // The typed text as "yyyymmdd"; empty stays empty; nothing for a text that
 // is no date ("0" and "00000000" included).
 std::optional<CStringW> Parsed(const CStringW& typed) {
-  const WrittenDate read = WrittenDate::Read(typed.View(), WrittenDateOrder::kLocale, false);
+  const WrittenDate read = WrittenDate::Read(typed.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
   if (read.IsRefused()) return std::nullopt;
   return read.GetDate();
 }

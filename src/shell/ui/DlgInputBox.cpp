@@ -41,7 +41,7 @@ void DlgInputBox::SetupWindow() {
 bool DlgInputBox::Validate() {
   m_entered = m_valueEdit->GetText();
   if (!m_dateMode) return true;
-  const WrittenDate date = WrittenDate::Read(m_entered.View(), WrittenDateOrder::kLocale, false);
+  const WrittenDate date = WrittenDate::Read(m_entered.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
   if (date.IsDate()) {
     m_entered = date.GetDate();
     return true;
