@@ -311,11 +311,11 @@ void ContBase::FillDateSmartList(const BDTabDati* table, const DatiBaseConta& da
   // Where the locale writes the year first, digits typed as a day and a month
   // are offered first.
   if (BeginsWithYear(pattern) && !IsThreeDigits(typed)) {
+    // Only what the parser read is proposed: a text it refused ("0") stays
+    // as typed and is no date.
     CStringW dayFirst = typed;
-    dayFirst.ParseDateEx(CStringW(u"ddmmyyyy"), year, month, day);
-    propose(dayFirst);
+    if (dayFirst.ParseDateEx(CStringW(u"ddmmyyyy"), year, month, day)) propose(dayFirst);
   }
   CStringW date = typed;
-  date.ParseDateEx(pattern, year, month, day);
-  propose(date);
+  if (date.ParseDateEx(pattern, year, month, day)) propose(date);
 }

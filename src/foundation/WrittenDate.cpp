@@ -73,7 +73,9 @@ bool ComposeDate(std::u16string_view day, std::u16string_view month, std::u16str
 void WrittenDateOrderProof::Add(std::u16string_view written) {
   std::u16string_view fields[3];
   if (!SplitThreeNumbers(TrimWritten(written), fields) || fields[0].size() == 4) return;
-  if (fields[0].size() > 2 || fields[1].size() > 2) return;
+  // Only a four-digit year at the end makes a witness: "26-03-04" may as
+  // well be written year first.
+  if (fields[0].size() > 2 || fields[1].size() > 2 || fields[2].size() != 4) return;
   const int first = SmallNumber(fields[0]);
   const int second = SmallNumber(fields[1]);
   if (first > 12 && first <= 31 && second >= 1 && second <= 12) m_dayFirst = true;

@@ -7,9 +7,9 @@
 // "31.02.2026", an ambiguous "03.04.2026" where the column proves no order)
 // is never taken as "no date" by looking at what is left of it.
 //
-// The order of day and month of a column is what its dates prove: a first
-// number above 12 proves day first ("13.04.2026"), a second one above 12
-// month first ("04.13.2026"). A column that proves one order is read in it
+// The order of day and month of a column is what its dates with a
+// four-digit year prove: a first number above 12 proves day first
+// ("13.04.2026"), a second one above 12 month first ("04.13.2026"). A column that proves one order is read in it
 // whatever the user's locale; a column that proves nothing is read in the
 // locale's order; a column that proves both refuses each date that either
 // order could read. Year-first dates with dashes ("2026-3-4") are read year

@@ -19,7 +19,8 @@ set(_allowed
     # The grid's typed cell: NormalizeInput answers the parser's own result
     # and the cell is refused when it is false.
     "document/TipoDato.cpp"
-    # The typing aid that completes a date from its parts while it is typed.
+    # The typing aid that completes a date from its parts while it is typed
+    # (it proposes only what the parser answered true for).
     "accounting/ContBaseTyping.cpp"
     # A command's period parameter, "yyyy-mm-dd" only, checked again where used.
     "reportparams/DatiSelezionaPeriodo.cpp"

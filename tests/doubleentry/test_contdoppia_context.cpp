@@ -69,6 +69,12 @@ class ContextTest : public ::testing::Test, public DoubleEntryFixture {
     return Utf8(Kind(*file).GetTransactions()->GetRows().GetAt(0)->GetField(column));
   }
 
+  // Currency, rate, multiplier and amount of the transaction.
+  std::string CurrencyColumns() {
+    return Cell(dbl::trans::kExchangeCurrency) + "|" + Cell(dbl::trans::kExchangeRate) + "|" +
+           Cell(dbl::trans::kExchangeMultiplier) + "|" + Cell(dbl::trans::kAmount);
+  }
+
   std::string Balance(const char* code) {
     int row = -1;
     if (!Kind(*file).FindAccountInAccounts(W(code), row)) return "?";
@@ -221,21 +227,17 @@ TEST_F(ContextTest, CurrencyColumnsFromTheTypedCell) {
   BDTabDati* table = Kind(*file).GetTransactions();
   ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAccountDebit, W("1020")));
   ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAmountCurrency, W("200")));
-  auto columns = [&] {
-    return Cell(dbl::trans::kExchangeCurrency) + "|" + Cell(dbl::trans::kExchangeRate) + "|" +
-           Cell(dbl::trans::kExchangeMultiplier) + "|" + Cell(dbl::trans::kAmount);
-  };
   // The rate of the rate table: 200 / 1.05.
-  EXPECT_EQ(columns(), "EUR|1.05|1|190.48");
+  EXPECT_EQ(CurrencyColumns(), "EUR|1.05|1|190.48");
   // A typed rate is taken without its sign.
   EXPECT_TRUE(F6(dbl::trans::kExchangeRate, "-1.1"));
-  EXPECT_EQ(columns(), "EUR|1.100000000000|1|181.82");
+  EXPECT_EQ(CurrencyColumns(), "EUR|1.100000000000|1|181.82");
   // The rate linking 200 in currency and the typed 230.
   EXPECT_TRUE(F6(dbl::trans::kAmount, "230"));
-  EXPECT_EQ(columns(), "EUR|0.869565217391|1|230.00");
+  EXPECT_EQ(CurrencyColumns(), "EUR|0.869565217391|1|230.00");
   // A new amount in currency takes the currency and rate of the account.
   EXPECT_TRUE(F6(dbl::trans::kAmountCurrency, "100"));
-  EXPECT_EQ(columns(), "EUR|1.05|1|95.24");
+  EXPECT_EQ(CurrencyColumns(), "EUR|1.05|1|95.24");
   EXPECT_EQ(Balance("1020"), "95.24");
 }
 
@@ -252,15 +254,11 @@ TEST_F(ContextTest, TypedNumbersThatAreNotWhatTheySayAreRefused) {
   BDTabDati* table = Kind(*file).GetTransactions();
   ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAccountDebit, W("1020")));
   ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAmountCurrency, W("200")));
-  auto columns = [&] {
-    return Cell(dbl::trans::kExchangeCurrency) + "|" + Cell(dbl::trans::kExchangeRate) + "|" +
-           Cell(dbl::trans::kExchangeMultiplier) + "|" + Cell(dbl::trans::kAmount);
-  };
-  ASSERT_EQ(columns(), "EUR|1.05|1|190.48");
+  ASSERT_EQ(CurrencyColumns(), "EUR|1.05|1|190.48");
   EXPECT_FALSE(F6(dbl::trans::kExchangeRate, "0,8601"));
   EXPECT_FALSE(F6(dbl::trans::kAmount, "12,5"));
   EXPECT_FALSE(F6(dbl::trans::kAmountCurrency, "0,5"));
-  EXPECT_EQ(columns(), "EUR|1.05|1|190.48");
+  EXPECT_EQ(CurrencyColumns(), "EUR|1.05|1|190.48");
   // A grouped number is one.
   EXPECT_TRUE(F6(dbl::trans::kAmount, "1,234.50"));
   EXPECT_EQ(Cell(dbl::trans::kAmount), "1234.50");

@@ -457,8 +457,10 @@ TEST(WrittenDateRead, AColumnProvesItsOrder) {
   EXPECT_EQ(orderOf({u"03.04.2026", u"13.04.2026"}), WrittenDateOrder::kDayFirst);
   EXPECT_EQ(orderOf({u"03/04/2026", u"04/13/2026", u""}), WrittenDateOrder::kMonthFirst);
   EXPECT_EQ(orderOf({u"13.04.2026", u"04.13.2026"}), WrittenDateOrder::kMixed);
-  // Year-first and stored dates, and days that exist in no month, prove nothing.
-  EXPECT_EQ(orderOf({u"2026-04-13", u"20261304", u"32.01.2026", u"none"}), WrittenDateOrder::kLocale);
+  // Year-first and stored dates, days that exist in no month, and dates
+  // with a two-digit year (which may as well be year first) prove nothing.
+  EXPECT_EQ(orderOf({u"2026-04-13", u"20261304", u"32.01.2026", u"none", u"26-03-04", u"13.04.26"}),
+            WrittenDateOrder::kLocale);
 }
 
 }  // namespace

@@ -536,7 +536,16 @@ namespace {
 // Amounts not written as "1234.50" are refused with message 3026 naming the
 // row the value would take and the column its amount goes to; the value is
 // left out, never read as 0 or cut.
-class ReceiptAmountTest : public ReceiptImportTest {};
+class ReceiptAmountTest : public ReceiptImportTest {
+ protected:
+  // The text imported as the file bank.txt into the account 1000 of the book.
+  bool ImportBankText(ContBase& kind, const std::string& text) {
+    const std::string path = WriteSource("bank.txt", text);
+    dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+    ImportaMovimenti importer(kind, W(path), false);
+    return importer.ImportReceiptsTextAndInsert();
+  }
+};
 
 TEST_F(ReceiptAmountTest, UnreadableAmountsAreRefusedWithTheirRowAndColumn) {
   ContBase& kind = MakeDoubleEntryBook();
@@ -586,14 +595,10 @@ TEST_F(ReceiptAmountTest, AmountsBeyondTheColumnAreRefusedNotBlanked) {
   ContBase& kind = MakeDoubleEntryBook();
   kind.GetTransactions()->GetViews().GetMasterColumns().FindColumn(dbl::trans::kAmount)->GetTipoDato().SetMaxValue(
       W("1000"));
-  const std::string path = WriteSource("bank.txt",
-                                       "2024-01-05\tToo much\t1000.01\t\n"
-                                       "2024-01-06\tToo much out\t\t2500.00\n"
-                                       "2024-01-07\tAt the maximum\t1000.00\t\n"
-                                       "2024-01-08\tToo long\t12345678901234567890123456789012345.00\t\n");
-  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
-  ImportaMovimenti importer(kind, W(path), false);
-  ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+  ASSERT_TRUE(ImportBankText(kind, "2024-01-05\tToo much\t1000.01\t\n"
+                                   "2024-01-06\tToo much out\t\t2500.00\n"
+                                   "2024-01-07\tAt the maximum\t1000.00\t\n"
+                                   "2024-01-08\tToo long\t12345678901234567890123456789012345.00\t\n"));
   const std::string above = "Upper value has reached maximum allowed";
   EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3022:L1:1352:1000.01:" + above,
                                                       "3022:L2:1352:2500.00:" + above,
@@ -601,15 +606,26 @@ TEST_F(ReceiptAmountTest, AmountsBeyondTheColumnAreRefusedNotBlanked) {
   EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240107||At the maximum|1000||1000.00"}));
 }
 
+// A date "0", "00" or "00000000" came in as an undated row: the reader
+// left the text as written and its caller took what was left for no date.
+// Each refuses its row, named by its line and the date as written.
+TEST_F(ReceiptAmountTest, ZerosAreNoDate) {
+  ContBase& kind = MakeDoubleEntryBook();
+  ASSERT_TRUE(ImportBankText(kind, "0\tZero\t1.00\t\n"
+                                   "00\tTwo zeros\t2.00\t\n"
+                                   "00000000\tEight zeros\t3.00\t\n"
+                                   "2024-01-08\tDated\t4.00\t\n"));
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3024:L1:1010:0:Invalid date ", "3024:L2:1010:00:Invalid date ",
+                                                      "3024:L3:1010:00000000:Invalid date "}));
+  EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240108||Dated|1000||4.00"}));
+}
+
 // A header that names a column twice took the last value of the two. The
 // file is refused whole, naming the column.
 TEST_F(ReceiptAmountTest, AColumnNamedTwiceRefusesTheFile) {
   ContBase& kind = MakeDoubleEntryBook();
-  const std::string path = WriteSource("bank.txt", "Date\tDescription\tIncome\tDescription\n"
-                                                   "2024-01-05\tRent\t10.00\tOther\n");
-  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
-  ImportaMovimenti importer(kind, W(path), false);
-  EXPECT_FALSE(importer.ImportReceiptsTextAndInsert());
+  EXPECT_FALSE(ImportBankText(kind, "Date\tDescription\tIncome\tDescription\n"
+                                    "2024-01-05\tRent\t10.00\tOther\n"));
   EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
   ASSERT_GE(messages.Count(), 1u);
   EXPECT_EQ(messages.Item(messages.Count() - 1), "Description");
