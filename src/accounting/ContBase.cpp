@@ -132,7 +132,7 @@ bool ContBase::Find(OWL::TEventInfo& info) {
 
 void ContBase::CmRecalculate() { Recalculate(); }
 
-void ContBase::CmRecheckAll() { RecheckAll(); }
+void ContBase::CmRecheckAll() { RecheckAllKeepingUnchanged(); }
 
 void ContBase::CmHostCommand(unsigned id) { GetAccountingCommandHost()->RunCommand(*this, id); }
 

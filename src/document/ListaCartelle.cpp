@@ -90,13 +90,24 @@ void InstallListaCartelleMaker() {
 
 // --- Construction ---
 
-ListaCartelle::ListaCartelle() : m_previousUnitInfo(SetMessageUnitInfo(this)) {}
+ListaCartelle::ListaCartelle()
+    : m_previousUnitInfo(SetMessageUnitInfo(this)),
+      m_previousOpenBooks(Installed<sys::IOpenBooks>::Install(this)) {}
 
 ListaCartelle::~ListaCartelle() {
   CloseAllWithoutAsking();
   if (GetMessageUnitInfo() == this) {
     SetMessageUnitInfo(m_previousUnitInfo);
   }
+  if (Installed<sys::IOpenBooks>::GetInstalled() == this) Installed<sys::IOpenBooks>::Install(m_previousOpenBooks);
+}
+
+bool ListaCartelle::IsOpenBook(const sys::FileIdentity& file) {
+  if (!file.valid) return false;
+  for (const auto& document : m_documents) {
+    if (document->HasPath() && sys::IdentityOf(document->GetFileName().ToStdUtf8()) == file) return true;
+  }
+  return false;
 }
 
 // --- The list ---

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "platform/sys/FileWriteDoor.h"
 #include "platform/sys/Installed.h"
 #include "shell/TipoMessaggio.h"
 
@@ -89,7 +90,10 @@ using NewFileOutlineEditor = bool(DatiNuovaCartella& params);
 // or null when it is not such a file.
 using Version2Reader = std::unique_ptr<QulCartella>(const CStringW& fullPath);
 
-class ListaCartelle : public IMessageUnitInfo {
+// The list is also the write door's list of open books (sys::IOpenBooks),
+// installed while it lives: no write but a book's own save replaces an open
+// book's file.
+class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
  public:
   static constexpr int kRecentFiles = 0;
   static constexpr int kAutobackupFiles = 1;
@@ -183,6 +187,8 @@ class ListaCartelle : public IMessageUnitInfo {
   bool IsUnitOpen(const QulDataUnit* unit) const override;
   CStringW GetUnitName(const QulDataUnit* unit) const override;
   bool GetColumnName(const QulDataUnit* unit, int columnId, CStringW& name) const override;
+  // An open document's file, by device and inode.
+  bool IsOpenBook(const sys::FileIdentity& file) override;
 
  private:
   // Takes the document out of the list; null when it was not there.
@@ -195,6 +201,7 @@ class ListaCartelle : public IMessageUnitInfo {
 
   std::vector<std::unique_ptr<QulCartella>> m_documents;  // in the order registered
   IMessageUnitInfo* m_previousUnitInfo = nullptr;
+  sys::IOpenBooks* m_previousOpenBooks = nullptr;
   bool m_openInProgress = false;
   bool m_autoBackupInProgress = false;
 };

@@ -225,6 +225,19 @@ void QulAction::KeepRechecked(uint64_t since) {
   if (m_file != nullptr && m_rechecked && m_recheckedAt == since) m_recheckedAt = m_file->GetChangeCount();
 }
 
+void QulAction::RecheckAllKeepingUnchanged() {
+  if (m_file == nullptr || m_file->IsModified()) {
+    RecheckAll();
+    return;
+  }
+  const uint64_t before = m_file->ContentDigest();
+  RecheckAll();
+  if (!m_file->IsModified() || m_file->ContentDigest() != before) return;
+  const bool rechecked = IsRechecked();
+  m_file->SetModified(false);
+  if (rechecked) NoteRechecked();
+}
+
 void QulAction::NoteRechecked() {
   if (m_file == nullptr) return;
   m_rechecked = true;

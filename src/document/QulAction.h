@@ -234,6 +234,10 @@ class QulAction : public OWL::TEventHandler {
   // changes marked since the change count `since` are no change of the
   // data, so a file rechecked at `since` stays rechecked.
   void KeepRechecked(uint64_t since);
+  // The full recheck as the user's commands run it (Shift+F9, the recheck
+  // before an export): one that finds every stored figure right leaves an
+  // unmodified file unmodified, although it writes the figures again.
+  void RecheckAllKeepingUnchanged();
   virtual bool CanRenameCode(int table, int row, int column);
   virtual bool RenameCode(int table, int row, int column);
   virtual void LoadSettings();

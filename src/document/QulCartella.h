@@ -176,6 +176,12 @@ class QulCartella : public OWL::TEventHandler {
   // The general rows of the file, then the kind's blocks, into the builder;
   // the rows are then shown in the info table (opened with show).
   void BuildFileInfo(FileInfoBuilder& builder, bool show);
+  // The same rows into the builder only, the file's tables untouched.
+  void BuildFileInfoRows(FileInfoBuilder& builder);
+  // The rows in a detached info table (MakeDetachedInfoTable) that is not
+  // one of the file's tables: what an export writes without replacing the
+  // user's selections table.
+  std::unique_ptr<BDTabDati> MakeDetachedFileInfo();
   // The builder's rows into the info table; with open the active window
   // shows it.
   BDTabDati* ShowInfoTable(FileInfoBuilder& builder, bool open);
@@ -237,6 +243,10 @@ class QulCartella : public OWL::TEventHandler {
   // modified) counts one; a save does not reset it. What was computed from
   // the data at one count still holds while the count stays the same.
   uint64_t GetChangeCount() const { return m_changeCount.load(std::memory_order_relaxed); }
+  // A digest of what a save writes of the tables: every saved table's
+  // properties and rows (values and entered texts). Equal digests before and
+  // after a computation mean it changed nothing the file holds.
+  uint64_t ContentDigest() const;
   void NoteChange() { m_changeCount.fetch_add(1, std::memory_order_relaxed); }
   uint32_t GetChangeMinute() const { return m_changeMinute; }
   uint32_t GetLastAutoBackupMinute() const { return m_lastAutoBackupMinute; }

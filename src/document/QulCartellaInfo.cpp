@@ -125,7 +125,63 @@ BDTabDati* QulCartella::ShowInfoTable(FileInfoBuilder& builder, bool open) {
   return table;
 }
 
+namespace {
+
+// FNV-1a over the UTF-16 units, with a separator after each text.
+void DigestText(uint64_t& digest, std::u16string_view text) {
+  for (char16_t unit : text) {
+    digest = (digest ^ unit) * 1099511628211ull;
+  }
+  digest = (digest ^ 0xFFFFu) * 1099511628211ull;
+}
+
+void DigestFields(uint64_t& digest, const ContCampo& fields) {
+  for (int key = fields.NextKey(0); key != 0; key = fields.NextKey(key)) {
+    digest = (digest ^ static_cast<uint32_t>(key)) * 1099511628211ull;
+    DigestText(digest, fields.GetFieldView(key));
+  }
+}
+
+}  // namespace
+
+uint64_t QulCartella::ContentDigest() const {
+  uint64_t digest = 14695981039346656037ull;
+  for (const std::unique_ptr<QulDataUnit>& unit : m_units) {
+    if (!unit->IsSaved()) continue;
+    digest = (digest ^ static_cast<uint32_t>(unit->GetId())) * 1099511628211ull;
+    DigestFields(digest, unit->GetProperties());
+    const auto* table = dynamic_cast<const BDTabDati*>(unit.get());
+    if (table == nullptr) continue;
+    const RigaList& rows = table->GetRows();
+    for (int32_t n = 0; n < rows.GetCount(); ++n) {
+      const Riga* row = rows.GetAt(n);
+      DigestFields(digest, row->values);
+      DigestFields(digest, row->enteredTexts);
+      digest = (digest ^ 0xFFFEu) * 1099511628211ull;
+    }
+  }
+  return digest;
+}
+
 void QulCartella::BuildFileInfo(FileInfoBuilder& builder, bool show) {
+  BuildFileInfoRows(builder);
+  ShowInfoTable(builder, show);
+}
+
+std::unique_ptr<BDTabDati> QulCartella::MakeDetachedFileInfo() {
+  FileInfoBuilder builder(this);
+  BuildFileInfoRows(builder);
+  std::unique_ptr<BDTabDati> table = MakeDetachedInfoTable();
+  table->GetRows().AppendRows(builder.GetRows(), true);
+  if (builder.GetTitleId() > 0) {
+    table->SetTitle(TestoRisorsa(static_cast<unsigned>(builder.GetTitleId()),
+                                 static_cast<unsigned>(m_properties.LangID_current))
+                        .text);
+  }
+  return table;
+}
+
+void QulCartella::BuildFileInfoRows(FileInfoBuilder& builder) {
   GetMsgMgr()->showDialog = true;
   SaveProperties();
   const unsigned language = static_cast<unsigned>(m_properties.LangID_current);
@@ -188,7 +244,6 @@ void QulCartella::BuildFileInfo(FileInfoBuilder& builder, bool show) {
     hash->SetField(FileInfoBuilder::kValueXml, builder.GetHash());
     hash->textStyle = bold;
   }
-  ShowInfoTable(builder, show);
 }
 
 void QulCartella::FileInfoCommand() {

@@ -150,6 +150,8 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   options.keepBackup = backup && settings->CreateBackup && !IsFileWriteLocked(oldPath);
   options.replaceExisting = true;
   options.readBack = [this](const CStringW& written) { return WrittenFileReadsBack(written, *this); };
+  // The book's own file may be replaced by its save; no other open book's.
+  options.ownBook = sys::IdentityOf(oldPath.ToStdUtf8());
   SafeFileWriter writer(newPath, options);
   bool saved = false;
   if (TipoFileParsec* file = writer.Begin()) {

@@ -19,6 +19,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/TipoFileParsec.h"
 #include "platform/sys/DebugTrace.h"
+#include "platform/sys/FileWriteDoor.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ std::string TempTagOf(const std::string& entry, const std::string& targetName, b
 std::string CreateBeside(const std::string& target, const char* suffix, int* keptOpen = nullptr) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string path = FolderOf(target) + "." + NameOf(target) + "." + UniqueTag() + suffix;
-    const int descriptor = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    const int descriptor = sys::OpenForWriting(path, sys::WriteOpen::kCreateNew);
     if (descriptor < 0) {
       if (errno == EEXIST) continue;
       return std::string();
@@ -177,7 +178,7 @@ bool WriteAll(int descriptor, const char* bytes, size_t count) {
 bool CopyAndSync(const std::string& source, const std::string& target) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  const int out = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const int out = sys::OpenForWriting(target, sys::WriteOpen::kReplace);
   if (out < 0) {
     const int error = errno;
     ::close(in);
@@ -263,6 +264,11 @@ SafeFileWriter::~SafeFileWriter() {
   }
 }
 
+CStringW SafeFileWriter::GetFailureReason() const {
+  if (m_refusal != sys::WriteRefusal::kNone) return CStringW::FromStdUtf8(sys::DescribeWriteRefusal(m_refusal));
+  return DescribeError(m_lastError);
+}
+
 CStringW SafeFileWriter::DescribeError(int error) {
   if (error == 0) return CStringW();
   // The folder named in the path is missing: the C library's words speak of
@@ -293,6 +299,7 @@ TipoFileParsec* SafeFileWriter::Begin() {
   m_written = false;
   m_committed = false;
   m_backupFailed = false;
+  m_refusal = sys::WriteRefusal::kNone;
   m_failedStep = Step::kNone;
   m_lastError = 0;
   if (m_target.IsEmpty()) {
@@ -301,7 +308,15 @@ TipoFileParsec* SafeFileWriter::Begin() {
   }
   if (!Allowed(Step::kCheckTarget)) return nullptr;
   if (m_linkRefused) {
+    m_refusal = sys::WriteRefusal::kProtectedLink;
     Fail(Step::kCheckTarget, EACCES);
+    return nullptr;
+  }
+  // The write door's refusals (an open book other than the one saved, a
+  // device, a FIFO, a socket, a folder), before anything is written.
+  m_refusal = sys::CheckWriteTarget(Native(m_target), m_options.ownBook);
+  if (m_refusal != sys::WriteRefusal::kNone) {
+    Fail(Step::kCheckTarget, errno);
     return nullptr;
   }
   if (FileExists(m_target)) {
@@ -395,7 +410,7 @@ bool SafeFileWriter::Commit() {
   const std::string target = Native(m_target);
   bool replaced;
   if (m_options.replaceExisting) {
-    replaced = ::rename(temp.c_str(), target.c_str()) == 0;
+    replaced = sys::PutInPlace(temp, target, &m_refusal, m_options.ownBook);
   } else {
     replaced = RenameFile(m_tempPath, m_target);
   }
@@ -471,7 +486,7 @@ void SafeFileWriter::KeepBackup() {
                      ? ownTag
                      : FolderOf(target) + "." + NameOf(target) + "." + UniqueTag() + kBackupTempSuffix;
     AddLiveTemp(backupTemp);
-    kept = ::link(target.c_str(), backupTemp.c_str()) == 0;
+    kept = sys::LinkNewName(target, backupTemp);
     error = kept ? 0 : errno;
     if (!kept) RemoveLiveTemp(backupTemp);
   }
@@ -497,7 +512,7 @@ void SafeFileWriter::KeepBackup() {
 void SafeFileWriter::PublishBackup() {
   if (m_backupTemp.IsEmpty()) return;
   const CStringW backup = GetBackupName(m_target);
-  if (::rename(Native(m_backupTemp).c_str(), Native(backup).c_str()) != 0) {
+  if (!sys::PutInPlace(Native(m_backupTemp), Native(backup))) {
     m_backupFailed = true;
     DropBackupTemp();
     return;

@@ -34,6 +34,7 @@
 #include <memory>
 
 #include "foundation/CStringW.h"
+#include "platform/sys/FileWriteDoor.h"
 #include "platform/sys/Installed.h"
 
 class TipoFileParsec;
@@ -61,6 +62,9 @@ class SafeFileWriter {
     // its path) before anything is replaced; false keeps the target as it
     // is and deletes the temporary file. None: no read-back.
     std::function<bool(const CStringW& tempPath)> readBack;
+    // The book whose own save this is: its file may be replaced. Any other
+    // open book's file is refused (the write door's rule).
+    sys::FileIdentity ownBook;
   };
 
   explicit SafeFileWriter(const CStringWBase& target);
@@ -103,7 +107,10 @@ class SafeFileWriter {
   // Why the save failed, for the user: "No such folder", "Permission
   // denied", "No space left on device" ... from the errno value; empty when
   // nothing failed or no reason is known.
-  CStringW GetFailureReason() const { return DescribeError(m_lastError); }
+  // The write door's refusal, when it refused the target, names it instead.
+  CStringW GetFailureReason() const;
+  // The write door's refusal of the target; kNone when it was not refused.
+  sys::WriteRefusal GetRefusal() const { return m_refusal; }
   static CStringW DescribeError(int error);
 
  private:
@@ -132,6 +139,7 @@ class SafeFileWriter {
   bool m_readBackFailed = false;
   Step m_failedStep = Step::kNone;
   int m_lastError = 0;
+  sys::WriteRefusal m_refusal = sys::WriteRefusal::kNone;
 };
 
 // Faults that tests install (Installed<ISafeFileFaults>); with none installed

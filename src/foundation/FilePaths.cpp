@@ -22,6 +22,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/FileSystem_p.h"
 #include "foundation/SystemServices.h"
+#include "platform/sys/FileWriteDoor.h"
 
 namespace filesys {
 
@@ -180,7 +181,9 @@ bool IsFileWriteLocked(const CStringWBase& path) {
   if (::access(native.c_str(), W_OK) != 0) {
     return true;
   }
-  const int descriptor = ::open(native.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  // Opened for appending (nothing is written), as the file's own save would
+  // open it: only whether the system lets it be written counts here.
+  const int descriptor = sys::OpenForWriting(native, sys::WriteOpen::kAppend, 0666, nullptr, sys::IdentityOf(native));
   if (descriptor < 0) {
     return true;
   }
@@ -333,7 +336,7 @@ CStringW MakeTempFile(const CStringWBase& folder, const CStringWBase& prefix) {
   const CStringW base = folder.IsEmpty() ? GetTempFolder() : CStringW(folder);
   const CStringW start = prefix.IsEmpty() ? CStringW(u"temp") : CStringW(prefix);
   std::string pattern = NativePath(JoinFolder(base, start.View())) + "XXXXXX";
-  const int descriptor = ::mkstemp(pattern.data());
+  const int descriptor = sys::CreateUniqueFile(pattern);
   if (descriptor < 0) {
     return CStringW();
   }
@@ -342,43 +345,11 @@ CStringW MakeTempFile(const CStringWBase& folder, const CStringWBase& prefix) {
 }
 
 bool MayFollowLink(const std::string& link, const struct stat& linkInfo) {
-  const size_t slash = link.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : link.substr(0, slash));
-  struct stat folderInfo {};
-  if (::stat(folder.c_str(), &folderInfo) != 0) return false;
-  const bool stickyOpenToAll = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
-  if (!stickyOpenToAll) return true;
-  return linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folderInfo.st_uid;
+  return sys::MayFollowLink(link, linkInfo);
 }
 
 std::string ResolveReplacedFile(const std::string& path) {
-  std::string current = path;
-  // As many links as the system follows in one path.
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat info {};
-    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-    // The link is followed only where the system's protected-links rule
-    // allows it (whatever that setting is here): a link that another user
-    // planted in a shared folder (/tmp) must not turn a write into a write
-    // to a file of the link's choosing.
-    if (!MayFollowLink(current, info)) {
-      errno = EACCES;
-      return std::string();
-    }
-    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
-    if (length <= 0 || static_cast<size_t>(length) >= target.size()) return std::string();
-    target.resize(static_cast<size_t>(length));
-    if (target[0] != '/') {
-      // Relative to the folder of the link.
-      const size_t slash = current.rfind('/');
-      target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
-    }
-    current = target;
-  }
-  errno = ELOOP;
-  return std::string();
+  return sys::ResolveWriteTarget(path);
 }
 
 void TakeOwnerAndMode(int descriptor, const std::string& replaced) {
@@ -447,7 +418,7 @@ int RemoveDeadTempFilesBeside(const std::string& target) {
   return removed;
 }
 
-std::string CreateTempFileBeside(const std::string& target) {
+std::string CreateTempFileBeside(const std::string& target, int* keptOpen) {
   static std::atomic<unsigned> counter{0};
   const std::string replaced = ResolveReplacedFile(target);
   if (replaced.empty()) return std::string();  // errno says why
@@ -458,10 +429,14 @@ std::string CreateTempFileBeside(const std::string& target) {
   const std::string stem = "." + path.filename().string() + "." + std::to_string(::getpid()) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string candidate = (path.parent_path() / (stem + std::to_string(counter++) + ".tmp")).string();
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = sys::OpenForWriting(candidate, sys::WriteOpen::kCreateNew);
     if (fd >= 0) {
       TakeOwnerAndMode(fd, replaced);
-      ::close(fd);
+      if (keptOpen != nullptr) {
+        *keptOpen = fd;
+      } else {
+        ::close(fd);
+      }
       return candidate;
     }
     if (errno != EEXIST) return std::string();
@@ -470,9 +445,7 @@ std::string CreateTempFileBeside(const std::string& target) {
 }
 
 bool ReplaceWithTempFile(const std::string& temp, const std::string& target) {
-  const std::string replaced = ResolveReplacedFile(target);
-  if (replaced.empty()) return false;  // errno says why
-  return ::rename(temp.c_str(), replaced.c_str()) == 0;
+  return sys::PutInPlace(temp, target);
 }
 
 bool CreateFolder(const CStringWBase& path) {
@@ -554,17 +527,7 @@ bool RenameFile(const CStringWBase& oldPath, const CStringWBase& newPath) {
   }
   const std::string from = NativePath(oldPath);
   const std::string to = NativePath(newPath);
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    return true;
-  }
-  if (errno != EINVAL && errno != ENOSYS) {
-    return false;
-  }
-  // File systems without the no-replace flag.
-  if (::access(to.c_str(), F_OK) == 0) {
-    return false;
-  }
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  return sys::RenameNoReplace(from, to);
 }
 
 CStringW GetBackupName(const CStringWBase& path) {

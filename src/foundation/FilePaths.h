@@ -54,10 +54,11 @@ void TakeOwnerAndMode(int descriptor, const std::string& replaced);
 // possible) and the permissions of the file it is to replace, or those an
 // ordinary new file gets (0666 less the umask). Writers fill it and put it in
 // place with ReplaceWithTempFile once complete. Its native path, or empty
-// when none can be made.
+// when none can be made. With keptOpen given, the file stays open there (read
+// and written; the caller closes it).
 // Before it makes the file it removes the temporary files of the same
 // target that writers left when they were killed (RemoveDeadTempFilesBeside).
-std::string CreateTempFileBeside(const std::string& target);
+std::string CreateTempFileBeside(const std::string& target, int* keptOpen = nullptr);
 // Removes the temporary files of CreateTempFileBeside for the file the
 // target names whose process no longer runs: regular files of this user
 // only, never those of a running process or of this one. Answers how many.

@@ -14,11 +14,16 @@
 #include "foundation/CStringA.h"
 #include "foundation/FilePaths.h"
 #include "foundation/FileSystem_p.h"
+#include "platform/sys/FileWriteDoor.h"
 #include "platform/sys/RegularFile.h"
 
 namespace {
 
 const char* const kModeTexts[] = {"r", "w", "a", "r+", "w+", "a+"};
+// How the write door opens the file of each mode but reading.
+const sys::WriteOpen kWriteOpens[] = {sys::WriteOpen::kReplace,    sys::WriteOpen::kReplace,
+                                      sys::WriteOpen::kAppend,     sys::WriteOpen::kUpdate,
+                                      sys::WriteOpen::kReplaceRead, sys::WriteOpen::kAppendRead};
 
 void PutUnitLe(unsigned char* out, char16_t unit) {
   out[0] = static_cast<unsigned char>(unit & 0xFF);
@@ -65,18 +70,16 @@ bool TipoFile::Open(int mode, bool text) {
   }
   // The C library takes no text/binary letter on this platform.
   errno = 0;
-  if (mode == kModeRead) {
-    // Any path can be typed in the open dialog: a FIFO must not block the
-    // program and a folder or device is no file to read.
-    const int descriptor = sys::OpenRegularFile(native);
-    m_stream = descriptor >= 0 ? ::fdopen(descriptor, kModeTexts[mode]) : nullptr;
-    if (m_stream == nullptr && descriptor >= 0) {
-      const int error = errno;
-      ::close(descriptor);
-      errno = error;
-    }
-  } else {
-    m_stream = std::fopen(native.c_str(), kModeTexts[mode]);
+  // Any path can be typed in the open dialog: a FIFO must not block the
+  // program and a folder or device is no file to read. A write goes through
+  // the write door, which refuses those and an open book.
+  const int descriptor = mode == kModeRead ? sys::OpenRegularFile(native)
+                                           : sys::OpenForWriting(native, kWriteOpens[mode]);
+  m_stream = descriptor >= 0 ? ::fdopen(descriptor, kModeTexts[mode]) : nullptr;
+  if (m_stream == nullptr && descriptor >= 0) {
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
   }
   if (m_stream == nullptr) {
     CaptureError();

@@ -1,5 +1,7 @@
 #include "importexport/ArchiviaTo.h"
 
+#include "importexport/ArchiveBookGuard.h"
+
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/SmallBlocks.h"
 #include "foundation/SystemServices.h"
+#include "importexport/ArchiveBookGuard.h"
 #include "foundation/TipoFile.h"
 #include "importexport/CB_ArchiviaTo.h"
 #include "importexport/ConvToExcel.h"
@@ -23,6 +26,7 @@
 #include "importexport/ConvToTxt.h"
 #include "importexport/ConvToXml.h"
 #include "importexport/ConvertTabellaToHtml.h"
+#include "platform/sys/FileWriteDoor.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
@@ -48,6 +52,13 @@ void ReportSaveFailed(const CStringW& path) {
   if (messages == nullptr) return;
   messages->showDialog = true;
   messages->AddMsgIdItemOnly(path, id::kMsgSaveFailed);
+}
+
+void ReportWriteRefused(const CStringW& path, sys::WriteRefusal refusal) {
+  MsgMgr* messages = GetMsgMgr();
+  if (messages == nullptr) return;
+  messages->showDialog = true;
+  messages->AddMsgTextOnly(path, CStringW::FromStdUtf8(sys::DescribeWriteRefusal(refusal)));
 }
 
 // Keeps an unmodified file unmodified across a run that writes only what it
@@ -231,7 +242,7 @@ bool ArchiviaTo::Execute(bool showDialog) {
   if (!m_converter) return false;
   // A book rechecked after its last change is not rechecked again.
   QulAction* action = m_file != nullptr ? m_file->GetAction() : nullptr;
-  if (m_options->ricalcolaTutto && action != nullptr && !action->IsRechecked()) action->RecheckAll();
+  if (m_options->ricalcolaTutto && action != nullptr && !action->IsRechecked()) action->RecheckAllKeepingUnchanged();
   // The export writes only tables made from the data (the VAT summary, the
   // file information, the cards): the book stays as the user saved it and,
   // when it was rechecked, rechecked, so the next export needs no recheck.
@@ -253,6 +264,13 @@ bool ArchiviaTo::Execute(bool showDialog) {
 bool ArchiviaTo::WriteOutput(const std::function<bool(TipoFile& out)>& convert) {
   const CStringW path = m_options->GetFullFileName(m_file);
   const std::string target = path.ToStdUtf8();
+  // The write door's refusals (the book itself or another open book, a
+  // device, a FIFO, a socket, a folder, another user's link) before anything
+  // is made; the rename into place checks again.
+  if (const sys::WriteRefusal refusal = sys::CheckWriteTarget(target); refusal != sys::WriteRefusal::kNone) {
+    ReportWriteRefused(path, refusal);
+    return false;
+  }
   // The document goes to a temporary file in the target's folder and takes
   // the target's name in one rename only when it is complete: a failure
   // leaves the previous file as it was.
@@ -298,16 +316,19 @@ ArchiviaToNormale::ArchiviaToNormale(QulCartella* file, int formatCode) : Archiv
 
 bool ArchiviaToNormale::Run() {
   if (m_file == nullptr || !m_converter) return false;
+  const ArchiveBookGuard book(m_file);
   return WriteOutput([this](TipoFile& out) {
-    if (m_options->includiStat) {
-      FileInfoBuilder builder(m_file);
-      m_file->BuildFileInfo(builder, false);
-      m_infoTable = builder.GetResultTable();
-    }
     std::vector<ConvertTabellaTo::TableToConvert> tables;
     for (QulDataUnit* unit = m_file->GetNextTable(nullptr); unit != nullptr; unit = m_file->GetNextTable(unit)) {
       auto* table = dynamic_cast<BDTabDati*>(unit);
       if (table != nullptr && IncludeTable(table)) tables.push_back({table, 0});
+    }
+    // The file information in a table of its own, after the book's tables
+    // (the book's selections table stays as it is).
+    if (m_options->includiStat) {
+      m_detachedInfo = m_file->MakeDetachedFileInfo();
+      m_infoTable = m_detachedInfo.get();
+      tables.push_back({m_infoTable, 0});
     }
     return m_converter->ConvertTablesToFile(out, m_file, tables);
   });

@@ -132,6 +132,8 @@ class ArchiviaTo {
 
   QulCartella* m_file;
   BDTabDati* m_infoTable = nullptr;
+  // The file information of the export, a table that is not the book's.
+  std::unique_ptr<BDTabDati> m_detachedInfo;
   std::unique_ptr<ConvertTabellaTo> m_converter;
   ListaPreferiti m_favourites;
   CStringW m_baseKey;

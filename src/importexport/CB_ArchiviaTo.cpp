@@ -12,6 +12,7 @@
 #include "document/ComputedColumns.h"
 #include "document/ExportFormat.h"
 #include "document/FileInfoBuilder.h"
+#include "importexport/ArchiveBookGuard.h"
 #include "document/QulCartella.h"
 #include "document/TableIds.h"
 #include "doubleentry/ContDoppia.h"
@@ -71,34 +72,6 @@ class ArchiviaTransactionsColumns {
   ComputedColumns m_computed;
   ColonnaList m_kept;
   bool m_prepared = false;
-};
-
-// Keeps an unmodified file unmodified across a computation that writes
-// only figures of its own into the file's tables and takes them away again
-// (the period columns of the accounts by period): the units that were
-// marked before stay marked, nothing else does.
-class KeepFileUnmodified {
- public:
-  explicit KeepFileUnmodified(QulCartella* file) : m_file(file) {
-    if (m_file == nullptr || m_file->IsModified()) {
-      m_file = nullptr;
-      return;
-    }
-    for (QulDataUnit* unit = m_file->GetNextTable(nullptr); unit != nullptr; unit = m_file->GetNextTable(unit)) {
-      if (unit->IsModified()) m_marked.push_back(unit);
-    }
-  }
-  ~KeepFileUnmodified() {
-    if (m_file == nullptr || !m_file->IsModified()) return;
-    m_file->SetModified(false);
-    for (QulDataUnit* unit : m_marked) unit->SetModified(true);
-  }
-  KeepFileUnmodified(const KeepFileUnmodified&) = delete;
-  KeepFileUnmodified& operator=(const KeepFileUnmodified&) = delete;
-
- private:
-  QulCartella* m_file;
-  std::vector<QulDataUnit*> m_marked;
 };
 
 }  // namespace
@@ -247,8 +220,8 @@ bool CB_ArchiviaTo::WriteAccountsByPeriod(ContBase& kind) {
   params.periodTotals = true;
   params.period = m_archiveOptions->periodo;
   // The period columns are computed into the accounts' rows and reset
-  // again: the book's data does not change.
-  const KeepFileUnmodified unmodified(m_file);
+  // again: the book's data does not change (nor its modified mark, which
+  // the run's ArchiveBookGuard keeps).
   ExportText& part = m_converter->StreamText();
   bool done = true;
   if (kind.ComputeStatementTables(params)) {
@@ -355,10 +328,9 @@ bool CB_ArchiviaTo::WriteAccountCards(ContBase& kind) {
 }
 
 bool CB_ArchiviaTo::WriteFileInfo() {
-  FileInfoBuilder builder(m_file);
-  m_file->BuildFileInfo(builder, false);
-  m_infoTable = builder.GetResultTable();
-  if (m_infoTable == nullptr) return false;
+  // A table of its own: the book's selections table stays as it is.
+  m_detachedInfo = m_file->MakeDetachedFileInfo();
+  m_infoTable = m_detachedInfo.get();
   return AddTablePart(m_infoTable, GetItemViewId(kItemFileInfo, m_infoTable));
 }
 
@@ -468,6 +440,8 @@ bool CB_ArchiviaTo::Run() {
   if (kind != nullptr && kind->GetTransactions() != nullptr && IncludeTable(kind->GetTransactions())) {
     transactions = std::make_unique<ArchiviaTransactionsColumns>(*kind, kind->GetTransactions());
   }
+  // The tables the parts fill are given back as they were.
+  const ArchiveBookGuard book(m_file);
   // Each part goes into the temporary file as it is made (the memory stays
   // small whatever the size of the book); a part that fails ends the run
   // before the temporary file takes the target's name, so any older archive

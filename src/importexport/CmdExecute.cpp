@@ -14,6 +14,7 @@
 #include "foundation/TestoRisorsa.h"
 #include "foundation/TipoFileParsec.h"
 #include "importexport/ImportaBase.h"
+#include "platform/sys/FileWriteDoor.h"
 #include "platform/sys/RegularFile.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "shell/AppGlobals.h"
@@ -101,34 +102,12 @@ int RefusedCommandTargetError(const CStringWBase& path) {
 }
 
 bool IsDeviceCommandTarget(const CStringWBase& path) {
-  if (path.IsEmpty()) return false;
-  struct stat info {};
-  if (::stat(CStringW(path).ToStdUtf8().c_str(), &info) != 0) return false;
-  return S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode);
+  return sys::IsStreamTarget(CStringW(path).ToStdUtf8());
 }
 
+// The write door's one exception to its refusals.
 bool WriteInPlace(const CStringWBase& path, const std::string& bytes) {
-  // Without waiting for a reader of a pipe, and never as the controlling
-  // terminal.
-  const int descriptor = ::open(CStringW(path).ToStdUtf8().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  struct stat info {};
-  bool done = ::fstat(descriptor, &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
-  if (done && S_ISFIFO(info.st_mode)) {
-    // A reader is there: the pipe may block as any write does.
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    done = flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
-  }
-  for (size_t at = 0; done && at < bytes.size();) {
-    const ssize_t count = ::write(descriptor, bytes.data() + at, bytes.size() - at);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      done = false;
-      break;
-    }
-    at += static_cast<size_t>(count);
-  }
-  return ::close(descriptor) == 0 && done;
+  return sys::WriteToStream(CStringW(path).ToStdUtf8(), bytes);
 }
 
 // Writes the bytes to the path through a temporary file renamed over it.

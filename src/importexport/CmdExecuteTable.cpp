@@ -508,6 +508,13 @@ void CCmdExecute::RunExport(CmdExecute_param& params) {
   if (params.table == nullptr) {
     QulAction* action = file->GetAction();
     if (action == nullptr) return;
+    // Refused as the table export refuses: a name that is no file to write
+    // (a device, a FIFO, a folder) is 10, one in no folder 17.
+    if (params.cmd_p1.HasText() && !IsWritableCommandTarget(output)) {
+      const int code = RefusedCommandTargetError(output);
+      params.SetError(code, code == CmdError::kSaveFailed ? output : params.cmd_p1);
+      return;
+    }
     IQulActionHost* previous = GetQulActionHost();
     CmdOptionActionHost withOptions(previous);
     IQulActionHost* installed = SetQulActionHost(&withOptions);

@@ -128,8 +128,13 @@ CStringW ConvToExcel::SheetName(const BDTabDati* table) const {
 }
 
 void ConvToExcel::AddCellName(const BDTabDati* table, int row, int column, const CStringWBase& name) {
-  CStringW reference(u"'");
-  reference.Append(SheetName(table));
+  // A name refers to its cells by a formula: "=" first (readers drop a name
+  // without it), the sheet in quotes with a quote inside doubled.
+  CStringW reference(u"='");
+  for (char16_t unit : SheetName(table).View()) {
+    if (unit == u'\'') reference.AppendChar(u'\'');
+    reference.AppendChar(unit);
+  }
   reference.Append(u"'!R");
   reference.Append(Number(row));
   reference.Append(u"C");

@@ -12,6 +12,7 @@
 #include "document/BDTabDati.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
+#include "foundation/FilePaths.h"
 #include "foundation/RigaList.h"
 #include "importexport/FiltroImportazione.h"
 #include "importexport/ImportDialogs.h"
@@ -93,13 +94,7 @@ ImportFilterMaker& ImportFilterMakerSlot() {
 CStringW MakeImportTempFile() {
   const CStringW folder = GetProgramFolderPath(ProgramFolder::kTemp);
   if (folder.IsEmpty()) return CStringW();
-  std::string pattern = folder.ToStdUtf8() + "tempXXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const int fd = mkstemp(buffer.data());
-  if (fd < 0) return CStringW();
-  close(fd);
-  return CStringW::FromStdUtf8(buffer.data());
+  return MakeTempFile(folder, CStringW(u"temp"));
 }
 
 void RemoveImportTempFile(const CStringW& path) {

@@ -163,9 +163,10 @@ PdfPageSpill::~PdfPageSpill() {
 
 bool PdfPageSpill::Open(const std::string& besidePath) {
   if (m_descriptor >= 0 || besidePath.empty()) return m_descriptor >= 0;
-  const std::string path = CreateTempFileBeside(besidePath);
+  int descriptor = -1;
+  const std::string path = CreateTempFileBeside(besidePath, &descriptor);
   if (path.empty()) return false;
-  m_descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  m_descriptor = descriptor;
   // The file has no name from here on: it goes with its descriptor.
   ::unlink(path.c_str());
   m_end = 0;

@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 
 #include "platform/sys/DebugTrace.h"
+#include "platform/sys/FdOutStream.h"
+#include "platform/sys/FileWriteDoor.h"
 #include "report/HpdfSupport_p.h"
 #include "report/PdfDevice.h"
 #include "report/PdfPageSpill.h"
@@ -167,14 +168,13 @@ bool ReportPfdOut::SaveToFile(const CStringW& path) {
   const std::string file = path.ToStdUtf8();
   if (file.empty()) return false;
   const std::filesystem::path target(reinterpret_cast<const char8_t*>(file.c_str()));
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) {
+  sys::FdOutStream out(sys::OpenForWriting(file, sys::WriteOpen::kReplace));
+  if (!out.IsOpen()) {
     DebugTrace("PDF file %s cannot be created", file.c_str());
     return false;
   }
   bool saved = WriteToStream(out);
-  out.close();
-  saved = saved && !out.fail();
+  saved = out.Close() && saved;
   if (!saved) {
     // What was written of the file is of no use; only a plain file is
     // removed (never a device or a pipe named as the target).

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +11,8 @@
 
 #include "platform/sys/Installed.h"
 #include "platform/sys/DebugTrace.h"
+#include "platform/sys/FdOutStream.h"
+#include "platform/sys/FileWriteDoor.h"
 #include "foundation/FilePaths.h"
 #include "report/ExportFailure.h"
 #include "report/IOutFilter.h"
@@ -98,6 +99,12 @@ bool UnattendedExportUi::WriteFile(IOutFilter& filter, const CStringW& path) {
   // file, a folder or a file another open document holds stays as it is.
   struct stat old {};
   const bool existed = ::stat(file.c_str(), &old) == 0;
+  // The write door's refusals (an open book, a device, a FIFO, a socket, a
+  // folder, another user's link) with its own words.
+  if (const sys::WriteRefusal refusal = sys::CheckWriteTarget(file); refusal != sys::WriteRefusal::kNone) {
+    GetMsgMgr()->AddMsgTextOnly(path, CStringW::FromStdUtf8(sys::DescribeWriteRefusal(refusal)));
+    return false;
+  }
   if (existed && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0 ||
                   IsFileWriteLocked(path))) {
     GetMsgMgr()->AddMsgIdItemOnly(path, kFileInUse);
@@ -108,8 +115,8 @@ bool UnattendedExportUi::WriteFile(IOutFilter& filter, const CStringW& path) {
     GetMsgMgr()->AddMsgIdItemOnly(path, existed ? kFileInUse : kInvalidPath);
     return false;
   }
-  std::ofstream out(temp.Path(), std::ios::binary | std::ios::trunc);
-  if (!out) {
+  sys::FdOutStream out(sys::OpenForWriting(temp.Path(), sys::WriteOpen::kReplace));
+  if (!out.IsOpen()) {
     GetMsgMgr()->AddMsgIdItemOnly(path, existed ? kFileInUse : kInvalidPath);
     return false;
   }
@@ -120,8 +127,7 @@ bool UnattendedExportUi::WriteFile(IOutFilter& filter, const CStringW& path) {
   } catch (...) {
     failure = CurrentExceptionText();
   }
-  out.close();
-  written = written && !out.fail();
+  written = out.Close() && written;
   if (!written) {
     // The old file was never touched; the partial temporary file goes.
     DebugTrace("export to %s failed; old file kept", file.c_str());

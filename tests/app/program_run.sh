@@ -6,6 +6,12 @@
 #     and exports the Accounts table to text, each command with -cmd_exit=1;
 #     checks the exit codes, the balance and the exported balances, and the
 #     error codes of a missing row and a missing file.
+#   program_run.sh write-door QUILLO QUILLO_SAMPLE_BOOKS
+#     exports the whole book (xml, html, excel, pdf) with the output named
+#     as the book itself (also as $PWD/../<folder>/./B.ac2), as a FIFO and,
+#     when run as root, as a device node: each is refused with its exit code
+#     and the book, the FIFO and the node stay as they were; an export to a
+#     plain name still writes its file.
 #   program_run.sh no-display QUILLO
 #     starts the program's window with no display: it must say so (and how to
 #     run commands without one) and fail, instead of Qt's abort.
@@ -92,6 +98,59 @@ commands)
   run "$quillo" -cmd=calc_all -cmd_file=missing.ac2 -cmd_exit=1
   expect_status 4 "calc_all of a missing file"
   echo "program_run: sample book made, recalculated, Cash $cash_balance read and exported"
+  ;;
+write-door)
+  samples=$3
+  mkdir -p dir
+  run "$samples" dir/B.ac2
+  expect_status 0 "quillo_sample_books dir/B.ac2"
+  cp dir/B.ac2 before.ac2
+  mkfifo fifo
+  node=""
+  # A device node of the null device's kind in the test's own folder (only
+  # root may make one): the system's /dev/null is never touched.
+  if [ "$(id -u)" = 0 ] && mknod null c 1 3 2>/dev/null; then node=null; fi
+  folder=$(basename "$PWD")
+  for format in xml html excel pdf; do
+    for output in "$PWD/dir/B.ac2" "$PWD/../$folder/dir/./B.ac2"; do
+      run timeout 120 "$quillo" -cmd=export -cmd_file=dir/B.ac2 -cmd_p2=$format "-cmd_p1=$output" \
+        "-log_file=$PWD/log.txt" -cmd_exit=1
+      expect_status 17 "$format export over the book as $output"
+      case $err in
+      *"017: COMMAND ERROR:"*) ;;
+      *) fail "$format export over the book as $output: stderr '$err' has no error 17" ;;
+      esac
+      # The log says why, in the write door's words.
+      grep -qF "The name is a file open in the program; it is not written over" log.txt ||
+        fail "$format export over the book as $output: the log '$(cat log.txt)' does not say why"
+      rm -f log.txt
+      cmp -s dir/B.ac2 before.ac2 || fail "$format export over the book as $output replaced the book"
+    done
+    # The book still opens and answers.
+    run "$quillo" -cmd=get_cell -cmd_file=dir/B.ac2 -cmd_table=Accounts -cmd_row=Account=1000 \
+      -cmd_column=Account -cmd_exit=1
+    expect_status 0 "get_cell after the $format exports over the book"
+    for special in fifo $node; do
+      run timeout 120 "$quillo" -cmd=export -cmd_file=dir/B.ac2 -cmd_p2=$format "-cmd_p1=$PWD/$special" -cmd_exit=1
+      expect_status 10 "$format export over the $special"
+      case $err in
+      *"010: COMMAND ERROR:Parameter not valid: $PWD/$special"*) ;;
+      *) fail "$format export over the $special: stderr '$err' does not name it" ;;
+      esac
+      if [ "$special" = fifo ]; then
+        [ -p fifo ] || fail "$format export replaced the FIFO"
+      else
+        [ -c null ] || fail "$format export replaced the device node"
+      fi
+    done
+    # A plain name is written.
+    run timeout 120 "$quillo" -cmd=export -cmd_file=dir/B.ac2 -cmd_p2=$format "-cmd_p1=$PWD/out.$format" -cmd_exit=1
+    expect_status 0 "$format export to a new file"
+    [ -s "out.$format" ] || fail "$format export wrote no out.$format"
+  done
+  cmp -s dir/B.ac2 before.ac2 || fail "the book changed"
+  ls -A dir | grep -qv '^B.ac2$' && fail "files were left beside the book: $(ls -A dir)"
+  echo "program_run: the whole-file export refused the book, the FIFO${node:+ and the device node}, in every format"
   ;;
 no-display)
   expected="quillo: no display was found"

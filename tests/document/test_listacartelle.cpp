@@ -588,3 +588,30 @@ TEST_F(ManagerTest, ManagerClosesItsDocumentsWhenItGoes) {
   EXPECT_FALSE(IsFileWriteLocked(W(dir / "b.ac2")));
   EXPECT_EQ(Recent().front(), dir / "b.ac2");
 }
+
+// The list of open documents is the write door's list of open books: a book
+// saved over another open book (by its name or a link to it) is refused with
+// the door's words and that book's file stays as it was; a book's own save
+// replaces its own file.
+TEST_F(ManagerTest, SaveOverAnotherOpenBookIsRefusedAndOwnSaveWrites) {
+  WriteBytes(dir / "b.ac2", fileBytes);
+  ASSERT_EQ(::symlink("b.ac2", (dir / "b-link.ac2").c_str()), 0);
+  QulCartella* first = Open(dir / "a.ac2");
+  QulCartella* second = Open(dir / "b.ac2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  FillRows(*first, 2, 10);
+  for (const std::string& over : {std::string(dir / "b.ac2"), std::string(dir / "b-link.ac2")}) {
+    SCOPED_TRACE(over);
+    messages.Manager().Clear(true);
+    EXPECT_FALSE(first->SaveAs(W(over), true, false));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Text(0),
+              "Error: saving to disk not possible: The name is a file open in the program; it is not written over");
+    EXPECT_EQ(ReadBytes(dir / "b.ac2"), fileBytes);
+    EXPECT_EQ(Utf8(first->GetFileName()), dir / "a.ac2");
+  }
+  EXPECT_TRUE(first->Save(first->GetFileName()));
+  EXPECT_NE(ReadBytes(dir / "a.ac2"), fileBytes);
+  EXPECT_EQ(ReadBytes(dir / "b.ac2"), fileBytes);
+}

@@ -25,6 +25,7 @@
 #include "../report/test_pdf_support.h"
 #include "../report/test_pdf_words.h"
 #include "accounting/AccountingIds.h"
+#include "accounting/RiassuntoIva.h"
 #include "document/BDTabDati.h"
 #include "document/ExportFormat.h"
 #include "document/TableIds.h"
@@ -219,8 +220,11 @@ TEST_F(ArchivePeriodPagesTest, StoredPeriodRecordKeepsItsFormWhileHeadingsAreRea
   EXPECT_NE(xml.find("<PeriodTxt>01.01.2026\\31.03.2026</PeriodTxt>"), std::string::npos);
   EXPECT_NE(xml.find("<Header2>01.01.2026 - 31.03.2026</Header2>"), std::string::npos);
 
-  // The summary stays in the book: saved and opened again, its record holds
-  // the same bytes.
+  // A summary the user makes for that period stays in the book: saved and
+  // opened again, its record holds the same bytes. (The archive's own
+  // summaries are made on a copy of the table and leave the book as it was.)
+  RiassuntoIva summary(dbltest::Kind(*book), archive->GetArchiveOptions()->parametriIva);
+  ASSERT_TRUE(summary.Build());
   ASSERT_TRUE(book->SaveAs(W(dir.File("Saved.ac2")), false, false));
   std::filesystem::copy_file(dir.File("Saved.ac2"), dir.File("Copy.ac2"));
   QulCartella* saved = Open(dir.File("Copy.ac2"));

@@ -181,7 +181,8 @@ TEST_F(ArchiviaBookTest, ViewChosenByExactXmlNameAmongShownViews) {
 // The lines of a text export that name a table of the book (each table's
 // part starts with its XML name).
 std::vector<std::string> ArchiviaTableLines(QulCartella* file, const std::string& text) {
-  std::vector<std::string> names;
+  // The book's tables, and the export's own file information.
+  std::vector<std::string> names{"FileInfo"};
   for (const auto& unit : file->GetUnits()) names.push_back(Utf8(unit->GetXmlName()));
   std::vector<std::string> found;
   size_t start = 0;
@@ -230,9 +231,8 @@ TEST_F(ArchiviaBookTest, WholeFileTakesShownTablesButSettingsAndInfoOnRequest) {
     EXPECT_EQ(taken[0], "Accounts");
     EXPECT_EQ(taken[1], shown[2]);
     EXPECT_EQ(taken[2], "FileInfo");
-    BDTabDati* info = book->GetTable(TableIds::kTemporary);
-    ASSERT_NE(info, nullptr);
-    EXPECT_TRUE(exporter.IncludeTable(info));
+    // The file information is the export's own table: the book gains none.
+    EXPECT_EQ(book->GetTable(TableIds::kTemporary), nullptr);
     EXPECT_FALSE(exporter.IncludeTable(book->GetTable(TableIds::kTransactions)));
     EXPECT_FALSE(exporter.IncludeTable(book->GetTable(QulDataUnit::kSettingsTableId)));
   }

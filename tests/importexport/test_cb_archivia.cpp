@@ -28,7 +28,9 @@
 #include "document/ExportFormat.h"
 #include "document/TableIds.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "accounting/RiassuntoIva.h"
 #include "importexport/CB_ArchiviaTo.h"
+#include "reportparams/RiassuntoIva_Parametri.h"
 #include "importexport/CmdExecute.h"
 #include "importexport/ConvToExcel.h"
 #include "importexport/ConvToXml.h"
@@ -175,9 +177,10 @@ TEST_F(CbArchiviaBookTest, XmlArchiveHoldsTheChosenPartsInTheFixedOrder) {
             (std::vector<std::string>{"DocumentProperties", "Styles", "Table:Accounts", "Table:Transactions",
                                       "Table:VatReport", "AccountsCards:AccountCard,AccountCard,AccountCard",
                                       "Table:FileInfo"}));
-  // The VAT summary was built before VatReport was converted.
+  // The VAT summary was built before VatReport was converted, on the
+  // archive's copy: the book's (empty) VAT report stays as it was.
   EXPECT_NE(xml.find("Total code: V1 Sales 10"), std::string::npos);
-  EXPECT_GT(BookKind().GetVatReport()->GetRows().GetCount(), 0);
+  EXPECT_EQ(BookKind().GetVatReport()->GetRows().GetCount(), 0);
   EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2", "Books.xml"}));
 }
 
@@ -397,13 +400,18 @@ CbArchiviaReading CbArchiviaRead(const std::string& script, const std::string& p
   return reading;
 }
 
-// The workbook's sheet names ("S") and the sheet of every named range ("R").
+// The workbook's sheet names ("S") and the sheet of every named range ("R"),
+// read as a spreadsheet reads the name's formula: "='Sheet'!R1C1" or a range
+// "...:R9C9", a quote in the sheet doubled; a name that is no such formula
+// ("F"), which readers drop.
 constexpr char kCbArchiviaExcelReader[] =
-    "import sys, xml.etree.ElementTree as ET\n"
+    "import re, sys, xml.etree.ElementTree as ET\n"
     "ns = '{urn:schemas-microsoft-com:office:spreadsheet}'\n"
     "root = ET.parse(sys.argv[1]).getroot()\n"
     "for ws in root.iter(ns + 'Worksheet'): print('S', ws.get(ns + 'Name'))\n"
-    "for nr in root.iter(ns + 'NamedRange'): print('R', nr.get(ns + 'RefersTo').split(\"'\")[1])\n";
+    "for nr in root.iter(ns + 'NamedRange'):\n"
+    "  m = re.fullmatch(r\"='((?:[^']|'')+)'!R[1-9][0-9]*C[1-9][0-9]*(:R[1-9][0-9]*C[1-9][0-9]*)?\", nr.get(ns + 'RefersTo'))\n"
+    "  print('R', m.group(1).replace(\"''\", \"'\")) if m else print('F', nr.get(ns + 'RefersTo'))\n";
 
 // Every id of the page ("I") and every target of a link inside it ("H").
 constexpr char kCbArchiviaHtmlReader[] =
@@ -453,7 +461,9 @@ TEST_F(CbArchiviaBookTest, ExcelArchiveHasUniqueValidSheetNamesAReaderOpens) {
     for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_TRUE(lower.insert(key).second);
   }
-  // Every workbook name refers to a sheet of the workbook.
+  // Every workbook name is a formula that refers to a sheet of the workbook
+  // (names without their "=" were dropped by spreadsheet programs).
+  EXPECT_EQ(reading.With('F'), std::vector<std::string>{});
   const std::vector<std::string> ranges = reading.With('R');
   EXPECT_FALSE(ranges.empty());
   for (const std::string& sheet : ranges) EXPECT_NE(std::find(sheets.begin(), sheets.end(), sheet), sheets.end()) << sheet;
@@ -1196,3 +1206,101 @@ TEST_F(CbArchiviaBookTest, RecheckBeforeTheArchiveOnlyWhenTheBookChangedSinceThe
 }
 
 }  // namespace
+
+namespace {
+
+// Every row of a table as text (each field "id=value"), with its count.
+std::vector<std::string> CbArchiviaRowsText(BDTabDati* table) {
+  std::vector<std::string> out;
+  const RigaList& rows = table->GetRows();
+  for (int n = 0; n < rows.GetCount(); ++n) {
+    const ContCampo values = rows.GetAt(n)->GetValues();
+    std::string text;
+    for (int field = values.NextKey(0); field != 0; field = values.NextKey(field)) {
+      text += std::to_string(field) + "=" + Utf8(values.GetField(field)) + ";";
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+// Every table of the book: its id, name, properties and rows as text.
+std::vector<std::string> CbArchiviaBookTables(QulCartella* book) {
+  std::vector<std::string> out;
+  for (QulDataUnit* unit = book->GetNextTable(nullptr); unit != nullptr; unit = book->GetNextTable(unit)) {
+    auto* table = dynamic_cast<BDTabDati*>(unit);
+    std::string text = std::to_string(unit->GetId()) + " " + Utf8(unit->GetXmlName()) + ":";
+    const ContCampo& properties = unit->GetProperties();
+    for (int key = properties.NextKey(0); key != 0; key = properties.NextKey(key)) {
+      text += std::to_string(key) + "=" + Utf8(properties.GetField(key)) + ";";
+    }
+    out.push_back(text);
+    if (table == nullptr) continue;
+    for (const std::string& row : CbArchiviaRowsText(table)) out.push_back("  " + row);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The year's archive refills the VAT report for its VAT summary and its
+// periods, the account card for its cards, and builds a file information
+// table: a VAT report the user made and saved (the first quarter) used to be
+// left as the archive's last quarter, and the user's selections were replaced
+// by an "Info file" table that stayed in the book. Now every table of the
+// book is given back as it was, in every format.
+TEST_F(CbArchiviaBookTest, ArchiveGivesBackTheSavedVatReportAndAddsNoTable) {
+  ContDoppia& kind = BookKind();
+  RiassuntoIva_Parametri firstQuarter;
+  firstQuarter.period.begin = W("20260101");
+  firstQuarter.period.end = W("20260331");
+  firstQuarter.period.specified = true;
+  RiassuntoIva summary(kind, firstQuarter);
+  ASSERT_TRUE(summary.Build());
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  ASSERT_FALSE(book->IsModified());
+  ASSERT_GT(kind.GetVatReport()->GetRows().GetCount(), 2);
+  // The user's selections of the transactions (Data > Extract rows).
+  ASSERT_NE(book->ShowSelection(TableIds::kTransactions), nullptr);
+  const std::vector<std::string> tables = CbArchiviaBookTables(book);
+  for (const int format : {ExportFormat::kPdf, ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel}) {
+    SCOPED_TRACE(format);
+    auto archive = MakeArchive(format);
+    archive->GetOptions()->ricalcolaTutto = true;
+    archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+    archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+    archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+    archive->SetItem(TableIds::kVatReport, true);
+    const bool modified = book->IsModified();
+    ASSERT_TRUE(archive->Execute(false));
+    EXPECT_EQ(CbArchiviaBookTables(book), tables);
+    EXPECT_EQ(book->IsModified(), modified);
+  }
+}
+
+// A book opened from its file, whose stored totals are exact, was marked
+// modified by the recheck before its first archive although nothing
+// changed: closing it then asked to save a book nobody had touched.
+TEST_F(CbArchiviaBookTest, RecheckThatChangesNothingLeavesAnOpenedBookUnmodified) {
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  std::filesystem::copy_file(dir.File("Books.ac2"), dir.File("Copy.ac2"));
+  QulCartella* opened = Open(dir.File("Copy.ac2"));
+  ASSERT_NE(opened, nullptr);
+  ASSERT_NE(opened, book);
+  ASSERT_FALSE(opened->IsModified());
+  ASSERT_FALSE(opened->GetAction()->IsRechecked());
+  auto archive = std::make_unique<CB_ArchiviaTo>(opened, ExportFormat::kXml);
+  archive->LoadParameters();
+  archive->GetOptions()->ricalcolaTutto = true;
+  archive->GetOptions()->shellExecute = false;
+  ASSERT_TRUE(archive->Execute(false));
+  EXPECT_TRUE(opened->GetAction()->IsRechecked());
+  EXPECT_FALSE(opened->IsModified());
+  // A stored balance that the recheck corrects still marks the book.
+  BDTabDati* accounts = dbltest::Kind(*opened).GetAccounts();
+  accounts->GetRows().GetAt(0)->SetField(dbl::account::kBalance, W("12345.67"));
+  opened->SetModified(false);
+  opened->GetAction()->RecheckAllKeepingUnchanged();
+  EXPECT_EQ(Utf8(accounts->GetRows().GetAt(0)->GetField(dbl::account::kBalance)), "160.00");
+  EXPECT_TRUE(opened->IsModified());
+}

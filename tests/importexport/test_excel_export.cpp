@@ -162,7 +162,7 @@ TEST_F(ExportTest, WorkbookByteForByte) {
   ConvToExcel converter{ConvertTo_Parametri(ExportFormat::kExcel)};
   const std::string expected = WorkbookHead() +
                                Lines({"<Names>",
-                                      "<NamedRange  ss:Name=\"DB_Items\" ss:RefersTo=\"&apos;Items&apos;!R1C2:R14C13\"/>",
+                                      "<NamedRange  ss:Name=\"DB_Items\" ss:RefersTo=\"=&apos;Items&apos;!R1C2:R14C13\"/>",
                                       "</Names>"}) +
                                SmallTableWorksheet() + "</Workbook>";
   EXPECT_EQ(Export(converter, &file, table), expected);
@@ -224,16 +224,16 @@ TEST_F(ExportTest, CellNamesForColumnsAndRows) {
   const std::string names = text.substr(text.find("<Names>"), text.find("</Names>") - text.find("<Names>"));
   // The table, nine header cells per column, one cell per column of each named row.
   EXPECT_EQ(converter.GetNames().size(), 1u + 7 * 9 + 2 * 7);
-  EXPECT_NE(names.find("<NamedRange  ss:Name=\"DB_Items\" ss:RefersTo=\"&apos;Items&apos;!R1C2:R15C13\"/>\r\n"
+  EXPECT_NE(names.find("<NamedRange  ss:Name=\"DB_Items\" ss:RefersTo=\"=&apos;Items&apos;!R1C2:R15C13\"/>\r\n"
                        "<NamedRange  ss:Name=\"Items_Description_Description\" "
-                       "ss:RefersTo=\"&apos;Items&apos;!R2C6\"/>\r\n"
-                       "<NamedRange  ss:Name=\"Items_Description_Header1\" ss:RefersTo=\"&apos;Items&apos;!R3C6\"/>\r\n"),
+                       "ss:RefersTo=\"=&apos;Items&apos;!R2C6\"/>\r\n"
+                       "<NamedRange  ss:Name=\"Items_Description_Header1\" ss:RefersTo=\"=&apos;Items&apos;!R3C6\"/>\r\n"),
             std::string::npos)
       << names;
-  EXPECT_NE(names.find("ss:Name=\"Items_Budget_PeriodFrequency\" ss:RefersTo=\"&apos;Items&apos;!R10C12\""),
+  EXPECT_NE(names.find("ss:Name=\"Items_Budget_PeriodFrequency\" ss:RefersTo=\"=&apos;Items&apos;!R10C12\""),
             std::string::npos);
-  EXPECT_NE(names.find("ss:Name=\"Items_Cash_Amount\" ss:RefersTo=\"&apos;Items&apos;!R12C8\""), std::string::npos);
-  EXPECT_NE(names.find("ss:Name=\"Items_Cash_2_Amount\" ss:RefersTo=\"&apos;Items&apos;!R13C8\""), std::string::npos);
+  EXPECT_NE(names.find("ss:Name=\"Items_Cash_Amount\" ss:RefersTo=\"=&apos;Items&apos;!R12C8\""), std::string::npos);
+  EXPECT_NE(names.find("ss:Name=\"Items_Cash_2_Amount\" ss:RefersTo=\"=&apos;Items&apos;!R13C8\""), std::string::npos);
   EXPECT_EQ(names.find("R14C"), std::string::npos);
 }
 
@@ -334,7 +334,7 @@ TEST_F(ExportTest, RowsBeyondTheWorksheetGoOnToFurtherWorksheets) {
   // The first sheet as it always was.
   EXPECT_NE(text.find("<Row ss:Index=\"65536\" ss:StyleID=\"\">" + Cell(2, "65525", "Number")), std::string::npos);
   EXPECT_NE(text.find(HeaderRow(4, false, Cell(1, "65536", "Number"))), std::string::npos);
-  EXPECT_NE(text.find("ss:RefersTo=\"&apos;Items&apos;!R1C2:R65536C13\""), std::string::npos);
+  EXPECT_NE(text.find("ss:RefersTo=\"=&apos;Items&apos;!R1C2:R65536C13\""), std::string::npos);
   // The second: its two rows below its own header rows.
   const size_t second = text.find("ss:Name=\"Items_2\">");
   ASSERT_NE(second, std::string::npos);
@@ -343,7 +343,7 @@ TEST_F(ExportTest, RowsBeyondTheWorksheetGoOnToFurtherWorksheets) {
             std::string::npos);
   EXPECT_NE(text.find("<Row ss:Index=\"13\" ss:StyleID=\"\">" + Cell(2, "65527", "Number"), second),
             std::string::npos);
-  EXPECT_NE(text.find("ss:RefersTo=\"&apos;Items_2&apos;!R1C2:R14C13\""), std::string::npos);
+  EXPECT_NE(text.find("ss:RefersTo=\"=&apos;Items_2&apos;!R1C2:R14C13\""), std::string::npos);
 }
 
 TEST_F(ExportTest, ARowRangeFillsTheSheetFromItsFirstRow) {

@@ -25,6 +25,7 @@
 #include "foundation/CStringW.h"
 #include "foundation/WorkerThread.h"
 #include "platform/sys/ClipboardInterface.h"
+#include "platform/sys/FileWriteDoor.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
 #include "report/FieldNode.h"
@@ -710,4 +711,47 @@ TEST_F(ExporterTest, ReplacedFileKeepsItsModeOwnerAndLink) {
   std::ifstream in(kept, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, "exported");
+}
+
+// The Save-to box writes through the write door: a book open in the program
+// (also named through a link), a FIFO and a folder are refused with the
+// door's own words, and each stays as it was.
+TEST_F(ExporterTest, SaveToRefusesAnOpenBookAFifoAndAFolder) {
+  struct OpenBook : sys::IOpenBooks {
+    std::string path;
+    bool IsOpenBook(const sys::FileIdentity& file) override { return sys::IdentityOf(path) == file; }
+  } book;
+  book.path = dir.File("books.ac2");
+  {
+    std::ofstream out(book.path, std::ios::binary);
+    out << "the book";
+  }
+  ScopedInstall<sys::IOpenBooks> installed(&book);
+  ASSERT_EQ(::symlink("books.ac2", dir.File("books-link.pdf").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.File("pipe.pdf").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(dir.File("folder.pdf").c_str(), 0700), 0);
+  struct Case {
+    std::string path;
+    const char* text;
+  };
+  const Case cases[] = {
+      {book.path, "The name is a file open in the program; it is not written over"},
+      {dir.File("books-link.pdf"), "The name is a file open in the program; it is not written over"},
+      {dir.File("pipe.pdf"), "The name is a named pipe (FIFO), not a file; it is not written over"},
+      {dir.File("folder.pdf"), "The name is a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    GetMsgMgr()->Clear(true);
+    TextWriter filter;
+    EXPECT_FALSE(UnattendedExportUi::WriteFile(filter, W(c.path)));
+    EXPECT_EQ(LastMessage(), std::string(c.text) + " | " + c.path);
+  }
+  std::ifstream in(book.path, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "the book");
+  struct stat info {};
+  ASSERT_EQ(::lstat(dir.File("pipe.pdf").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(::lstat(dir.File("books-link.pdf").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -161,8 +162,9 @@ TEST(HelpProviders, LocalHelpOpensTopicPagesOfTheLanguageFolder) {
   EXPECT_TRUE(ShowAppHelp(2201, CStringW(u"ignored")));
   EXPECT_TRUE(ShowAppHelpTopic(0));
   EXPECT_TRUE(ShowAppHelpTopic(0, true));
-  EXPECT_FALSE(ShowAppHelpTopic(4321));  // no page for that topic
-  const std::vector<std::string> expected{folder.Page("2201.html"), folder.Page("0.html"), folder.Page("index.html")};
+  EXPECT_TRUE(ShowAppHelpTopic(4321));  // no page for that topic: the contents
+  const std::vector<std::string> expected{folder.Page("2201.html"), folder.Page("0.html"), folder.Page("index.html"),
+                                          folder.Page("index.html")};
   EXPECT_EQ(log.targets, expected);
   EXPECT_NE(dynamic_cast<HHHelp*>(GetAppHelp()), nullptr);
 }
@@ -170,6 +172,11 @@ TEST(HelpProviders, LocalHelpOpensTopicPagesOfTheLanguageFolder) {
 // Help > Index without any help used to show two boxes (the missing folder,
 // then "No help is installed") and then nothing at all on the next tries.
 TEST(HelpProviders, MissingLocalHelpSaysSoOnceEachTimeAndShowsNothing) {
+  const std::vector<std::string> none;
+  HHHelp::OverrideRenderedHelpFolders(&none);
+  struct Restore {
+    ~Restore() { HHHelp::OverrideRenderedHelpFolders(nullptr); }
+  } restore;
   const SettingsScope settings(9, u"");
   OpenLog log;
   SetAppHelpOpener(log.Opener());
@@ -209,4 +216,31 @@ TEST(HelpProviders, ReleasedProviderIsMadeAgainForTheNewLanguage) {
     ShowAppHelpTopic(1);
   }
   EXPECT_NE(dynamic_cast<HHHelp*>(GetAppHelp()), nullptr);
+}
+
+// Help > Index and a dialog's "?" used to say "No help is installed": the
+// guide is rendered at build time and is the program's help.
+TEST(HelpProviders, TheRenderedGuideIsTheHelpOfIndexAndOfEachDialog) {
+  const SettingsScope settings(9, u"");
+  OpenLog log;
+  SetAppHelpOpener(log.Opener());
+  ASSERT_TRUE(ShowAppHelpTopic(0, true));
+  ASSERT_TRUE(ShowAppHelpTopic(2210));   // Tools > Program options
+  ASSERT_TRUE(ShowAppHelpTopic(98765));  // a topic without a page of its own
+  ASSERT_EQ(log.targets.size(), 3u);
+  const std::string prefix = "file://";
+  auto read = [&](const std::string& target) {
+    EXPECT_EQ(target.rfind(prefix, 0), 0u) << target;
+    std::ifstream page(target.substr(prefix.size()));
+    return std::string(std::istreambuf_iterator<char>(page), {});
+  };
+  EXPECT_TRUE(log.targets[0].ends_with("/enu/help/index.html")) << log.targets[0];
+  EXPECT_NE(read(log.targets[0]).find("<h1 id=\"the-quillo-users-guide\">The Quillo user's guide</h1>"), std::string::npos);
+  // The dialog's page leads to the guide's settings page, which is there.
+  EXPECT_TRUE(log.targets[1].ends_with("/enu/help/2210.html")) << log.targets[1];
+  EXPECT_NE(read(log.targets[1]).find("url=settings.html"), std::string::npos);
+  const std::string settingsPage =
+      read(log.targets[1].substr(0, log.targets[1].size() - std::string("2210.html").size()) + "settings.html");
+  EXPECT_NE(settingsPage.find("Autosave (in minutes)"), std::string::npos);
+  EXPECT_EQ(log.targets[2], log.targets[0]);
 }

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QPageLayout>
 #include <QPrintEngine>
-#include <QTemporaryFile>
 #include <QCoreApplication>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -12,6 +11,7 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +28,7 @@
 #include "platform/owl/TPrinter.h"
 #include "platform/owl/TPrintout.h"
 #include "platform/owl/TWindow.h"
+#include "platform/sys/FileWriteDoor.h"
 
 namespace OWL {
 
@@ -92,11 +93,13 @@ namespace {
 // A spool file for a job: beside the output file (so that it can replace it
 // in one step), or in the temporary folder for a printer. Empty on failure.
 QString MakeSpoolFile(const QString& target) {
-  QTemporaryFile file(target.isEmpty() ? QDir::tempPath() + QStringLiteral("/quillo-print-XXXXXX.pdf")
-                                       : target + QStringLiteral(".XXXXXX.part"));
-  file.setAutoRemove(false);
-  if (!file.open()) return QString();
-  return file.fileName();
+  const QString pattern = target.isEmpty() ? QDir::tempPath() + QStringLiteral("/quillo-print-XXXXXX.pdf")
+                                           : target + QStringLiteral(".XXXXXX.part");
+  std::string name = QFile::encodeName(pattern).toStdString();
+  const int descriptor = sys::CreateUniqueFile(name, target.isEmpty() ? 4 : 5);
+  if (descriptor < 0) return QString();
+  ::close(descriptor);
+  return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
 // The job's printer: a PDF file with the page layout and resolution of the
@@ -184,9 +187,9 @@ bool DeliverSpoolFile(QPrinter& printer, const QString& spool, const QString& ta
       perms = static_cast<std::filesystem::perms>(0666 & ~mask);
     }
     std::filesystem::permissions(from, perms, error);
-    error.clear();
-    std::filesystem::rename(from, to, error);
-    return !error;
+    // Through the write door: a device, a FIFO or an open book at the name
+    // stays as it is.
+    return sys::PutInPlace(from.string(), to.string());
   }
   return QueueSpoolFile(printer, spool, title);
 }

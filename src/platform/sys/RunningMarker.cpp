@@ -6,6 +6,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/sys/FileWriteDoor.h"
+
 namespace sys {
 
 std::string RunningMarkerPath(const std::string& name) {
@@ -19,7 +21,7 @@ std::string RunningMarkerPath(const std::string& name) {
 RunningMarker::RunningMarker(const std::string& name) : m_path(RunningMarkerPath(name)) {
   if (m_path.empty()) return;
   // O_NOFOLLOW: a link planted under the name is not followed.
-  const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = OpenForWriting(m_path, WriteOpen::kUpdateCreateNoLink, 0600);
   if (fd < 0) return;
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
     ::close(fd);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/sys/FileWriteDoor.h"
 #include "platform/sys/DebugTrace.h"
 #include "platform/sys/RegularFile.h"
 #include "platform/sys/UserFolders.h"
@@ -378,7 +379,7 @@ bool SettingsStore::Write() {
   if (d->damaged && d->stamp.exists) {
     // Keep the damaged file for the user before it is replaced.
     std::string kept = m_filePath + kDamagedSuffix;
-    if (::rename(m_filePath.c_str(), kept.c_str()) != 0) return false;
+    if (!PutInPlace(m_filePath, kept)) return false;
   }
   std::string text = BuildText();
   if (!WriteFileAtomically(m_filePath, text)) return false;
@@ -526,11 +527,11 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents) {
   if (folder.empty()) folder = "/";
   if (path.empty() || !CreateFolderPath(folder, 0700)) return false;
   std::string temp = path + ".tmp-XXXXXX";
-  int fd = ::mkstemp(temp.data());
+  int fd = CreateUniqueFile(temp);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+  if (ok) ok = PutInPlace(temp, path);
   if (!ok) {
     ::unlink(temp.c_str());
     return false;

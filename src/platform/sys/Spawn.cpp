@@ -1,5 +1,7 @@
 #include "platform/sys/Spawn.h"
 
+#include "platform/sys/FileWriteDoor.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -62,6 +64,7 @@ bool SpawnProcess(const std::vector<std::string>& argv, int& pid, const SpawnOpt
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_t* actionsUsed = nullptr;
+  int sink = -1;  // the null device for the child's output
   if (options.nullStandardStreams || options.closeOtherDescriptors) {
     if (posix_spawn_file_actions_init(&actions) != 0) {
       posix_spawnattr_destroy(&attr);
@@ -70,8 +73,11 @@ bool SpawnProcess(const std::vector<std::string>& argv, int& pid, const SpawnOpt
     actionsUsed = &actions;
     if (options.nullStandardStreams) {
       posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+      sink = OpenDiscardSink();
+      if (sink >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, sink, 1);
+        posix_spawn_file_actions_adddup2(&actions, sink, 2);
+      }
     }
     if (options.closeOtherDescriptors) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   }
@@ -80,6 +86,7 @@ bool SpawnProcess(const std::vector<std::string>& argv, int& pid, const SpawnOpt
                ? posix_spawnp(&child, args[0], actionsUsed, &attr, args.data(), environ)
                : posix_spawn(&child, args[0], actionsUsed, &attr, args.data(), environ);
   if (actionsUsed != nullptr) posix_spawn_file_actions_destroy(actionsUsed);
+  if (sink >= 0) ::close(sink);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return false;
   pid = child;
@@ -342,7 +349,7 @@ bool ReapEnded(int program, int events, bool& reported) {
     if (plan.options.ownProcessGroup) ::setpgid(0, 0);
     if (plan.options.nullStandardStreams) {
       const int in = ::open("/dev/null", O_RDONLY);
-      const int out = ::open("/dev/null", O_WRONLY);
+      const int out = OpenDiscardSink();
       if (in >= 0) ::dup2(in, 0);
       if (out >= 0) {
         ::dup2(out, 1);

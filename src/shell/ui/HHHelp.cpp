@@ -2,9 +2,16 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/FilePaths.h"
+#include "platform/sys/UserFolders.h"
+#include "shell/LangMgr.h"
 #include "shell/LocalizedFiles.h"
+
+#ifndef QUILLO_HELP_DIR
+#define QUILLO_HELP_DIR ""
+#endif
 
 namespace {
 
@@ -32,7 +39,31 @@ bool IsFolder(const CStringW& path) {
   return std::filesystem::is_directory(std::filesystem::path(path.ToStdUtf8()), ec);
 }
 
+// The folders a test gave in place of the real ones; null: the real ones.
+const std::vector<std::string>*& RenderedFoldersOverride() {
+  static const std::vector<std::string>* folders = nullptr;
+  return folders;
+}
+
 }  // namespace
+
+// The one installed beside the program ("<prefix>/share/quillo/doc/", the
+// program being "<prefix>/bin/quillo") and the build's.
+std::vector<std::string> HHHelp::RenderedHelpFolders() {
+  if (RenderedFoldersOverride() != nullptr) return *RenderedFoldersOverride();
+  std::vector<std::string> folders;
+  const std::string program = sys::ExecutablePath();
+  if (!program.empty()) {
+    const std::filesystem::path prefix = std::filesystem::path(program).parent_path().parent_path();
+    folders.push_back((prefix / "share" / "quillo" / "doc").string() + "/");
+  }
+  if (*QUILLO_HELP_DIR != 0) folders.push_back(std::string(QUILLO_HELP_DIR) + "/");
+  return folders;
+}
+
+void HHHelp::OverrideRenderedHelpFolders(const std::vector<std::string>* folders) {
+  RenderedFoldersOverride() = folders;
+}
 
 HHHelp::HHHelp(HelpOpener opener) : m_opener(std::move(opener)) { SetLanguage(0); }
 
@@ -42,9 +73,15 @@ bool HHHelp::SetLanguage(unsigned languageId) {
   (void)languageId;  // the localized files follow the current language module
   m_folder.Empty();
   CStringW path(kHelpFolderName);
+  bool found = FindLocalizedFile(path) && IsFolder(path);
+  for (const std::string& folder : RenderedHelpFolders()) {
+    if (found) break;
+    path = CStringW(kHelpFolderName);
+    found = FindLocalizedFile(*GetLangMgr(), folder, folder, path) && IsFolder(path);
+  }
   // A missing help folder is no message of its own: asking for help then
   // tells the user that no help is installed.
-  if (!FindLocalizedFile(path) || !IsFolder(path)) return false;
+  if (!found) return false;
   if (!path.View().ends_with(u'/')) path.AppendChar(u'/');
   m_folder = path;
   return true;
@@ -66,7 +103,10 @@ bool HHHelp::ShowContents(OWL::TWindow* parent) {
 bool HHHelp::ShowTopic(OWL::TWindow* parent, int topic, const CStringW& keyword) {
   (void)keyword;  // the local pages are found by number only
   if (m_folder.IsEmpty()) return false;
-  return OpenPage(parent, TopicPage(topic));
+  // A topic without a page of its own opens the contents: "?" never does
+  // nothing while a help is installed.
+  const CStringW page = TopicPage(topic);
+  return OpenPage(parent, FileExists(page) ? page : ContentsPage());
 }
 
 bool HHHelp::OpenPage(OWL::TWindow* parent, const CStringW& page) {

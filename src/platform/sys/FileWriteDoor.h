@@ -1,0 +1,148 @@
+#pragma once
+// The one door through which the program writes files.
+//
+// Every file the program writes (a book's save, an export of any kind, the
+// command log, a report's page spill, the settings, the print spool, a
+// temporary file) is opened, created or put in place by a function of this
+// file; no other source calls a write of the system (tests/writedoor holds the
+// check that fails on one).
+//
+// Before a file is opened or replaced at a name, the name is checked. A write
+// is refused, with its own reason (WriteRefusal, DescribeWriteRefusal), when
+// the name is:
+//   - a book open in the program (by device and inode, whatever name the
+//     write gives: a link, "..", another spelling), except for that book's
+//     own save;
+//   - a device, a named pipe (FIFO) or a socket;
+//   - a folder;
+//   - a symbolic link the kernel's protected-links rule would refuse to
+//     follow (another user's link in a sticky folder open to all, /tmp).
+// The one exception is WriteToStream: the command log's documented write in
+// place into a device or a FIFO (/dev/null, a terminal, a pipe).
+//
+// A symbolic link that may be followed is followed: the file it names is
+// written and the link stays (ResolveWriteTarget).
+//
+// Errors: nothing throws. A refused write answers -1 or false with errno
+// EACCES (an open book, a link), ENXIO (a device, a FIFO, a socket) or EISDIR
+// (a folder), and the refusal in the out parameter; a failed system call
+// answers the same with its errno and WriteRefusal::kNone.
+
+#include <sys/types.h>
+
+#include <string>
+
+struct stat;
+
+namespace sys {
+
+enum class WriteRefusal {
+  kNone,
+  kOpenBook,
+  kDevice,
+  kFifo,
+  kSocket,
+  kFolder,
+  kProtectedLink,
+};
+
+// The user's text for a refusal (English, the program's own words); empty
+// for kNone.
+const char* DescribeWriteRefusal(WriteRefusal refusal);
+
+// A file by device and inode; valid false for none.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool valid = false;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file the native path names (links followed); not
+// valid when there is none.
+FileIdentity IdentityOf(const std::string& path);
+
+// The books open in the program, which the document layer installs
+// (Installed<IOpenBooks>); with none installed no book is open.
+class IOpenBooks {
+ public:
+  virtual ~IOpenBooks() = default;
+  virtual bool IsOpenBook(const FileIdentity& file) = 0;
+};
+
+// The kernel's protected-links rule (fs.protected_symlinks), applied
+// whatever that setting is, for the link at the path (lstat's information of
+// it): in a folder that is sticky and that everybody may write (/tmp), only a
+// link that belongs to the user or to the folder's owner may be followed;
+// anywhere else, every link.
+bool MayFollowLink(const std::string& link, const struct stat& linkInfo);
+
+// The native path a write to the path replaces: links followed where the
+// protected-links rule allows (the file named, which may not exist yet);
+// the path itself when it is no link. Empty with errno ELOOP (links without
+// end) or EACCES and refusal kProtectedLink.
+std::string ResolveWriteTarget(const std::string& path, WriteRefusal* refusal = nullptr);
+
+// Checks the name a write is about to open or replace. ownBook: the book
+// whose own save this is (its file may be replaced); none for every other
+// write. Answers kNone when the write may go on; resolved (when given) gets
+// the file written (ResolveWriteTarget).
+WriteRefusal CheckWriteTarget(const std::string& path, const FileIdentity& ownBook = FileIdentity(),
+                              std::string* resolved = nullptr);
+
+// How OpenForWriting opens the file.
+enum class WriteOpen {
+  kCreateNew,     // a new file, created exclusively (never an existing name)
+  kReplace,       // created or emptied, write only ("w")
+  kReplaceRead,   // created or emptied, read and written ("w+")
+  kAppend,        // created or appended to, write only ("a")
+  kAppendRead,    // created or appended to, read and written ("a+")
+  kUpdate,        // an existing file, read and written ("r+")
+  kUpdateCreate,  // read and written, created when missing (no truncation)
+  kUpdateCreateNoLink,  // as kUpdateCreate; a link at the name is not followed
+};
+
+// The one opening of a file for writing: checks the name (CheckWriteTarget,
+// links followed as it says), opens it (close-on-exec, never as the
+// controlling terminal; kCreateNew read and written) and checks again that the file opened is a
+// regular file. mode: the permissions of a new file before the umask.
+// Answers the descriptor, which the caller closes, or -1 with errno and
+// refusal set.
+int OpenForWriting(const std::string& path, WriteOpen how, mode_t mode = 0666,
+                   WriteRefusal* refusal = nullptr, const FileIdentity& ownBook = FileIdentity());
+
+// Creates a new file of a unique name from the pattern, whose six characters
+// before the last suffixLength are "XXXXXX" (replaced, as mkstemps does),
+// open for reading and writing, readable by the user only. Answers the
+// descriptor (the pattern then holds the name) or -1.
+int CreateUniqueFile(std::string& pattern, int suffixLength = 0);
+
+// Puts a complete file in place: renames the file at from to the name to,
+// after CheckWriteTarget of to (links at to followed, so a link stays and
+// names the new file). ownBook as CheckWriteTarget's. False with errno
+// (and refusal) when refused or the rename fails; from is then left as it
+// is.
+bool PutInPlace(const std::string& from, const std::string& to, WriteRefusal* refusal = nullptr,
+                const FileIdentity& ownBook = FileIdentity());
+
+// Renames without replacing anything at the new name (links not followed);
+// false with errno EEXIST when the name is taken.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// Gives an existing file a second, new name (a hard link); false with errno.
+bool LinkNewName(const std::string& existing, const std::string& newName);
+
+// The command log's write in place: the bytes into a character device or a
+// FIFO (without waiting for a missing reader, never as the controlling
+// terminal); false for any other kind of file, or when a write fails.
+bool WriteToStream(const std::string& path, const std::string& bytes);
+
+// True when the path names a character device or a FIFO (links followed):
+// the targets WriteToStream writes.
+bool IsStreamTarget(const std::string& path);
+
+// A descriptor that discards what is written (the null device), for the
+// output of a started program; -1 with errno.
+int OpenDiscardSink();
+
+}  // namespace sys
