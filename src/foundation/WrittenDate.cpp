@@ -115,7 +115,8 @@ WrittenDate WrittenDate::Read(std::u16string_view written, WrittenDateOrder orde
     if (!IsValidDateText(date) || date.IsEmpty()) return reading;
   } else if (yearFirst) {
     if (!ComposeDate(fields[2], fields[1], fields[0], date)) return reading;
-  } else if (three && fields[0].size() != 4) {
+  } else if (three && fields[0].size() != 4 &&
+             !(order == WrittenDateOrder::kLocale && LocaleOrder() == WrittenDateOrder::kMixed)) {
     if (order == WrittenDateOrder::kLocale) order = LocaleOrder();
     bool dayFirst = order == WrittenDateOrder::kDayFirst;
     if (order == WrittenDateOrder::kMixed) {
@@ -130,8 +131,9 @@ WrittenDate WrittenDate::Read(std::u16string_view written, WrittenDateOrder orde
     const std::u16string_view month = dayFirst ? fields[1] : fields[0];
     if (!ComposeDate(day, month, fields[2], date)) return reading;
   } else if (!date.ParseDate(CStringW())) {
-    // Any other form as the user types a date; nothing left of a text that
-    // does not read is looked at.
+    // Any other form as the user types a date (also three numbers where the
+    // locale writes the year first and nothing proved another order);
+    // nothing left of a text that does not read is looked at.
     return reading;
   }
   if (date.GetLength() != 8) return reading;

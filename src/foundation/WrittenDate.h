@@ -4,16 +4,18 @@
 //
 // A reading is a date, no date (nothing written) or refused; it cannot be
 // mistaken for another: a text the reader refuses ("00000000", "0",
-// "31.02.2026", an ambiguous "03.04.2026" where the column proves no order)
-// is never taken as "no date" by looking at what is left of it.
+// "31.02.2026", a "03.04.2026" its column leaves ambiguous) is never taken
+// as "no date" by looking at what is left of it.
 //
 // The order of day and month of a column is what its dates with a
 // four-digit year prove: a first number above 12 proves day first
-// ("13.04.2026"), a second one above 12 month first ("04.13.2026"). A column that proves one order is read in it
-// whatever the user's locale; a column that proves nothing is read in the
-// locale's order; a column that proves both refuses each date that either
-// order could read. Year-first dates with dashes ("2026-3-4") are read year
-// first in any locale; in imported text also with "." or "/" ("2026/3/4").
+// ("13.04.2026"), a second one above 12 month first ("04.13.2026"). A column
+// that proves one order is read in it whatever the user's locale; a column
+// that proves nothing is read in the locale's order (with the locale's own
+// pattern where it writes the year first: "26-03-04" is 4 March 2026
+// there); a column that proves both refuses each date that either order
+// could read. Year-first dates with dashes ("2026-3-4") are read year first
+// in any locale; in imported text also with "." or "/" ("2026/3/4").
 
 #include <string_view>
 

@@ -447,6 +447,16 @@ TEST(WrittenDateRead, DateNoneOrRefused) {
   }
 }
 
+// Where the locale writes the year first, a column that proves nothing is
+// read with the locale's own pattern.
+TEST(WrittenDateRead, YearFirstLocale) {
+  const ScopedLocaleInfo locale(WithShortDate(u"yy-MM-dd"));
+  EXPECT_EQ(Utf8(WrittenDate::Read(u"26-03-04", WrittenDateOrder::kLocale, WrittenDateSource::kImported).GetDate()),
+            "20260304");
+  EXPECT_EQ(Utf8(WrittenDate::Read(u"13.04.2026", WrittenDateOrder::kDayFirst, WrittenDateSource::kImported).GetDate()),
+            "20260413");
+}
+
 TEST(WrittenDateRead, AColumnProvesItsOrder) {
   const auto orderOf = [](std::initializer_list<const char16_t*> dates) {
     WrittenDateOrderProof proof;
