@@ -115,7 +115,7 @@ bool ContBase::AskNewCode(DatiRinominaCodice& context) {
   if (!GetUserDialogs()->InputBox(prompt, prompt, typed)) return false;
   const Colonna* definition = table->GetColumns().FindColumn(context.column);
   if (definition == nullptr) return false;
-  definition->GetTipoDato().NormalizeInput(typed);
+  if (!definition->GetTipoDato().NormalizeInput(typed)) return false;
   PrepareCellInput(context.tableId, context.column, typed);
   if (definition->GetTipoDato().Validate(typed) != TipoDato::kOk) return false;
   if (!CheckCellInput(context.tableId, context.column, typed)) return false;

@@ -25,6 +25,7 @@
 #include "foundation/TipoFileParsec.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/WrittenDate.h"
 #include "shell/AppGlobals.h"
 #include "shell/ContextActionRequest.h"
 #include "shell/MsgMgr.h"
@@ -165,9 +166,8 @@ bool ContBase::StepCellDate(ContextActionRequest& request) {
   if (request.text.HasText()) {
     // The text as typed or shown, read in the locale's numeric order like
     // every typed date.
-    date = request.text;
-    date.ParseDate(CStringW());
-    if (!IsValidDateText(date)) date.Empty();
+    const WrittenDate typed = WrittenDate::Read(request.text.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
+    if (typed.IsDate()) date = typed.GetDate();
   }
   if (date.IsEmpty()) date = row.GetField(request.columnId);
   if (date.IsEmpty()) {

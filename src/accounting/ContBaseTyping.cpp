@@ -167,7 +167,9 @@ void ContBase::PrepareCellInput(int tableId, int column, CStringWBase& text) {
                                                : IsIn(column, {kCashCategory, kCashAccount});
     const bool costCentre = IsIn(column, {acc::trans::kCc1, acc::trans::kCc2, acc::trans::kCc3});
     if (accountColumn || costCentre || column == acc::trans::kVatAccount) leading += u".,;";
-    if (IsDoubleEntry() && IsIn(column, {kAmount, kAmountCurrency})) leading += u'-';
+    // A "-" typed before a double-entry amount stays: the column's minimum
+    // refuses it as the import does, where dropping it would book 5.00 for
+    // "-5" the other way round than meant.
     if (costCentre && tableId == acc::table::kTransactions && GetBaseData().segnoCCisSegnoImporto) {
       leading += u'-';
     }
@@ -309,11 +311,11 @@ void ContBase::FillDateSmartList(const BDTabDati* table, const DatiBaseConta& da
   // Where the locale writes the year first, digits typed as a day and a month
   // are offered first.
   if (BeginsWithYear(pattern) && !IsThreeDigits(typed)) {
+    // Only what the parser read is proposed: a text it refused ("0") stays
+    // as typed and is no date.
     CStringW dayFirst = typed;
-    dayFirst.ParseDateEx(CStringW(u"ddmmyyyy"), year, month, day);
-    propose(dayFirst);
+    if (dayFirst.ParseDateEx(CStringW(u"ddmmyyyy"), year, month, day)) propose(dayFirst);
   }
   CStringW date = typed;
-  date.ParseDateEx(pattern, year, month, day);
-  propose(date);
+  if (date.ParseDateEx(pattern, year, month, day)) propose(date);
 }

@@ -184,8 +184,8 @@ bool TipoDato::NormalizeInput(CStringWBase& text) const {
       const CStringW thousand(u"000");
       for (int i = 0; i < kMaxThousandsMarks && text.ReplaceFirst(mark, thousand); ++i) {
       }
-      text.RemoveThousands();
-      return true;
+      // A thousands mark that does not group three digits refuses the text.
+      return text.RemoveThousands();
     }
     case kDate:
       return text.ParseDate(CStringW());

@@ -4,6 +4,9 @@
 // stored row, changes a copy and replaces the row: one undo step, with the
 // row hooks taking the old postings out and putting the new ones in.
 
+#include <optional>
+#include <string_view>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/DatiIvaMovimento.h"
 #include "doubleentry/ContDoppia.h"
@@ -28,10 +31,12 @@ constexpr int kDateValue = 1018;
 constexpr int kRateDecimals = 12;
 
 // A typed number read with the user's separators, rounded, without its
-// sign; zero gives an empty text.
-CStringW Normalised(const CStringW& typed, int decimals, int rounding) {
+// sign; zero gives an empty text. Nothing when the text is no number as
+// written (a thousands mark that groups no three digits, letters).
+std::optional<CStringW> Normalised(const CStringW& typed, int decimals, int rounding) {
   CStringW text(typed);
-  text.RemoveThousands();
+  if (!text.RemoveThousands()) return std::nullopt;
+  if (text.IsEmpty() && typed.View().find_first_not_of(u' ') != std::u16string_view::npos) return std::nullopt;
   Decimal value = Decimal::FromText(text);
   CStringW result;
   result.SetDecimal(value, decimals, rounding);
@@ -140,7 +145,9 @@ bool ContDoppia::ComputeRateFromAmount(int row, const CStringW& text) {
   TipoMovDoppia r;
   ReadTransactionRow(row, copy, r);
   const DecimalFormat format = GetFileAmountFormat();
-  const CStringW amount = Normalised(text, format.decimals, format.rounding);
+  const std::optional<CStringW> typedAmount = Normalised(text, format.decimals, format.rounding);
+  if (!typedAmount) return false;
+  const CStringW& amount = *typedAmount;
   CStringW rate;
   if (r.exchangeCurrency == GetBaseData().DivisaBase) {
     rate = CStringW(u"1");
@@ -160,7 +167,9 @@ bool ContDoppia::ComputeAmountFromRate(int row, const CStringW& text) {
   Riga copy(*table->GetRows().GetAt(row));
   TipoMovDoppia r;
   ReadTransactionRow(row, copy, r);
-  CStringW rate = Normalised(text, kRateDecimals, GetFileAmountFormat().rounding);
+  const std::optional<CStringW> typedRate = Normalised(text, kRateDecimals, GetFileAmountFormat().rounding);
+  if (!typedRate) return false;
+  CStringW rate = *typedRate;
   CStringW amount;
   if (r.exchangeCurrency == GetBaseData().DivisaBase) {
     rate = CStringW(u"1");
@@ -216,8 +225,10 @@ bool ContDoppia::RecomputeFromCurrencyAmount(int row, const CStringW& text) {
   Riga copy(*table->GetRows().GetAt(row));
   const DatiBaseConta& data = GetBaseData();
   // Rounded as amounts in currency are, not as the file's amounts.
-  copy.SetField(kAmountCurrency, Normalised(text, data.FormatoImportiDivisa.decimals,
-                                            data.FormatoImportiDivisa.rounding));
+  const std::optional<CStringW> amountCurrency =
+      Normalised(text, data.FormatoImportiDivisa.decimals, data.FormatoImportiDivisa.rounding);
+  if (!amountCurrency) return false;
+  copy.SetField(kAmountCurrency, *amountCurrency);
   TipoMovDoppia r;
   ReadTransactionRow(row, copy, r);
   for (int column : {kExchangeCurrency, kExchangeRate, kAmount, kExchangeMultiplier}) {

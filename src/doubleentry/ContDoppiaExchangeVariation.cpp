@@ -14,6 +14,7 @@
 #include "foundation/ResString.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/WrittenDate.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/MsgMgr.h"
 #include "shell/StatusProgress.h"
@@ -23,13 +24,6 @@
 namespace {
 
 namespace id = StringIds;
-
-bool AllDigits(const CStringW& text) {
-  for (char16_t unit : text.View()) {
-    if (unit < u'0' || unit > u'9') return false;
-  }
-  return true;
-}
 
 // Digits and the separators a date is typed with; a letter makes no date.
 bool OnlyDateCharacters(const CStringW& text) {
@@ -47,9 +41,9 @@ bool ReadTypedDate(const CStringW& typed, CStringW& date) {
   CStringW text(typed);
   text.TrimCharBoth(u' ');
   if (text.IsEmpty() || !OnlyDateCharacters(text)) return false;
-  if (!(text.GetLength() == 8 && AllDigits(text))) text.ParseDate(CStringW());
-  if (!IsValidDateText(text) || text.IsEmpty()) return false;
-  date = text;
+  const WrittenDate read = WrittenDate::Read(text.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTypedStored);
+  if (!read.IsDate()) return false;
+  date = read.GetDate();
   return true;
 }
 

@@ -11,6 +11,16 @@ const CStringW kSection(u"CONTA");
 
 void SetFlag(ContCampo& record, int key, bool on) { record.SetField(key, CStringW(on ? u"1" : u"0")); }
 
+// The digits of a text, and whether it holds a letter.
+int CountDigitsIn(const CStringW& text, bool& letter) {
+  int digits = 0;
+  for (char16_t unit : text.View()) {
+    if (unit >= u'0' && unit <= u'9') ++digits;
+    if ((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z')) letter = true;
+  }
+  return digits;
+}
+
 }  // namespace
 
 void DlgCD_RiportaSaldi_Parametri::LoadFromRecord(const ContCampo& record, int base) {
@@ -70,14 +80,20 @@ void DlgCD_RiportaSaldi_Parametri::ProposeFirstAmount(const CStringW& currentTot
   if (amount[0].IsEmpty() || amount[0] == total) amount[0] = currentTotal;
 }
 
-CStringW DlgCD_RiportaSaldi_Parametri::AmountFromInput(const CStringW& typed,
-                                                       const DecimalFormat& format) {
+std::optional<CStringW> DlgCD_RiportaSaldi_Parametri::AmountFromInput(const CStringW& typed,
+                                                                      const DecimalFormat& format) {
   CStringW text(typed);
   text.TrimCharBoth(u' ');
-  text.RemoveThousands();
-  const Decimal value = Decimal::FromText(text);
   CStringW stored;
-  if (value.IsSpecial() || value.IsZero()) return stored;
+  if (text.IsEmpty()) return stored;
+  if (!text.RemoveThousands()) return std::nullopt;
+  // What the normalising cut ("abc", "12 EUR") is no number as written.
+  bool letter = false;
+  const int digits = CountDigitsIn(typed, letter);
+  if (letter || text.IsEmpty() || CountDigitsIn(text, letter) != digits) return std::nullopt;
+  const Decimal value = Decimal::FromText(text);
+  if (value.IsSpecial()) return std::nullopt;
+  if (value.IsZero()) return stored;
   stored.SetDecimal(value, format);
   return stored;
 }

@@ -22,6 +22,8 @@
 //
 // Errors: nothing throws; a missing record leaves the defaults.
 
+#include <optional>
+
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
 #include "platform/sys/Installed.h"
@@ -74,8 +76,10 @@ class DlgCD_RiportaSaldi_Parametri : public ParametriDlgCC {
   void ProposeFirstAmount(const CStringW& currentTotal);
   // An amount as typed (locale thousands separators removed, the locale
   // decimal separator read as the point) in the stored form: rounded to
-  // the format, a point as separator, empty for zero and for no number.
-  static CStringW AmountFromInput(const CStringW& typed, const DecimalFormat& format);
+  // the format, a point as separator, empty for zero and for nothing
+  // typed. Text that is no number as written ("abc", "12,5" where "," groups
+  // thousands) gives nothing: the caller refuses it.
+  static std::optional<CStringW> AmountFromInput(const CStringW& typed, const DecimalFormat& format);
   // The account's closing balance goes into its opening: its BClass falls
   // in a carried class (1-2, 3-4, 5-9), or it is a cost centre whose
   // number is carried.

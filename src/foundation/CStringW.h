@@ -288,8 +288,11 @@ class CStringWBase {
   void DotToLocaleDecimal();
   void FormatWithPattern(const CStringWBase& pattern, int unused, int rounding);
   void FormatWithPatternPlain(const CStringWBase& pattern, int unused, int rounding);
-  // Input forms: typed text back to the fixed form.
-  void RemoveThousands();
+  // Input forms: typed text back to the fixed form. RemoveThousands
+  // deletes the locale's thousands marks where they group three digits of
+  // the whole part, then normalises; a mark anywhere else refuses the text:
+  // false, the text left as typed.
+  [[nodiscard]] bool RemoveThousands();
   void NormaliseNumberInput();
   void ConvertFullWidth(char16_t decimalUnit);
   void TruncateNumber();

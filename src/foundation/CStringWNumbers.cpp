@@ -318,14 +318,51 @@ void CStringWBase::FormatWithPatternPlain(const CStringWBase& pattern, int /*unu
   FormatWithPatternImpl(*this, pattern, rounding, false);
 }
 
-void CStringWBase::RemoveThousands() {
+namespace {
+
+bool IsBlankMark(char16_t unit) { return unit == u' ' || unit == 0x00A0 || unit == 0x202F; }
+
+// True when every thousands mark of the text groups three digits of the
+// whole part: one to three digits before the first mark, exactly three
+// after each, none in front of a decimal part or after it ("1,234,567.50").
+// A mark anywhere else ("12,5", "0.5" with "." grouping, "1.25,50") would
+// make another number once deleted.
+bool ThousandsMarksGroup(std::u16string_view text, char16_t mark) {
+  const size_t first = text.find(mark);
+  if (first == std::u16string_view::npos) return true;
+  size_t start = first;
+  while (start > 0 && IsAsciiDigit(text[start - 1])) --start;
+  if (first - start < 1 || first - start > 3) return false;
+  for (size_t i = 0; i < start; ++i) {
+    if (IsAsciiDigit(text[i])) return false;
+  }
+  size_t at = first;
+  while (at < text.size() && text[at] == mark) {
+    for (size_t k = 1; k <= 3; ++k) {
+      if (at + k >= text.size() || !IsAsciiDigit(text[at + k])) return false;
+    }
+    at += 4;
+    if (at < text.size() && IsAsciiDigit(text[at])) return false;
+  }
+  return text.find(mark, at) == std::u16string_view::npos;
+}
+
+}  // namespace
+
+bool CStringWBase::RemoveThousands() {
   const NumberSeparators separators = CurrentSeparators();
   if (separators.thousands != 0 && separators.thousands != separators.decimal) {
-    std::u16string text(View());
+    std::u16string_view view = View();
+    // Blanks around the number are no marks, also where the mark is a blank.
+    while (!view.empty() && IsBlankMark(view.front())) view.remove_prefix(1);
+    while (!view.empty() && IsBlankMark(view.back())) view.remove_suffix(1);
+    if (!ThousandsMarksGroup(view, separators.thousands)) return false;
+    std::u16string text(view);
     std::erase(text, separators.thousands);
     if (text.size() != GetLength()) AssignText(*this, text);
   }
   NormaliseNumberInput();
+  return true;
 }
 
 void CStringWBase::NormaliseNumberInput() {

@@ -179,7 +179,8 @@ int NormalizePastedCell(const TipoDato& type, CStringW& text) {
         return ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) && c != u'm';
       });
       const bool blank = original.find_first_not_of(u' ') == std::u16string_view::npos;
-      if (letters || (value.IsEmpty() && !blank) || CountDigits(original) != CountDigits(value.View())) {
+      if (!normalized || letters || (value.IsEmpty() && !blank) ||
+          CountDigits(original) != CountDigits(value.View())) {
         return TipoDato::kErrNotNumeric;
       }
       break;
@@ -195,4 +196,11 @@ int NormalizePastedCell(const TipoDato& type, CStringW& text) {
   }
   text = value;
   return TipoDato::kOk;
+}
+
+bool CopiedValueKeepsItsMeaning(int sourceType, const TipoDato& target) {
+  const int type = target.GetType();
+  if (sourceType < 0 || sourceType == type || type == TipoDato::kText || type == TipoDato::kCheckBox) return true;
+  const auto numeric = [](int t) { return t == TipoDato::kNumber || t == TipoDato::kAmount; };
+  return numeric(sourceType) && numeric(type);
 }

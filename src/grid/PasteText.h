@@ -42,3 +42,12 @@ CStringW QuoteCopiedCell(const CStringW& cell);
 // read. In a text cell line feeds and TABs become blanks. Answers
 // TipoDato::kOk, else the type's error code (text unchanged).
 int NormalizePastedCell(const TipoDato& type, CStringW& text);
+
+// A cell copied inside the program carries its stored value ("20260103" for
+// a date): pasted into a column of another type it would be read as that
+// type's value (an amount of 20260103.00). True when a stored value of
+// sourceType keeps its meaning in the target column (the same type, a number
+// into an amount or back, anything into a text or a check box, a source of
+// unknown type: -1); else Paste reads the cell's shown text as the
+// clipboard's text is read (NormalizePastedCell).
+bool CopiedValueKeepsItsMeaning(int sourceType, const TipoDato& target);

@@ -110,6 +110,9 @@ bool ImportRowsFromText(QulCartella& file, BDTabDati& table, const DefStrutDatiE
   CmdExecute_param params(&file, &table);
   DefStrutDatiExport structure(settings);
   structure.soloRigheValide = true;
+  // A header name that is no column (a misspelt name, or a header read with
+  // the wrong separator) would put its values nowhere: the import is refused.
+  structure.soloIntestazioniNote = true;
   CCmdExecute executor;
   const bool imported = executor.ImportRows(params, structure);
   // The reader has reported why the file could not be read.

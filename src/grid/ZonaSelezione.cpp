@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/TipoDato.h"
 #include "foundation/Progress.h"
 #include "grid/BDTGrid.h"
 #include "grid/PasteText.h"
@@ -418,6 +421,22 @@ bool ZonaCopia::GetText(CStringW& text, int format) {
 
 bool ZonaCopia::GetCellText(int row, int column, CStringW& text) {
   text = GetGrid()->GetCellText(row + m_topLeft.row, column + m_topLeft.column);
+  return true;
+}
+
+int ZonaCopia::GetCellType(int /*row*/, int column) {
+  const Colonna* definition = GetGrid()->GetGridColumns().GetColumnAt(column + m_topLeft.column);
+  return definition != nullptr ? definition->GetTipoDato().GetType() : -1;
+}
+
+bool ZonaCopia::GetCellShownText(int row, int column, CStringW& text) {
+  text.Empty();
+  const Colonna* definition = GetGrid()->GetGridColumns().GetColumnAt(column + m_topLeft.column);
+  const Riga* line = GetGrid()->GetRowAt(row + m_topLeft.row);
+  if (definition == nullptr || line == nullptr) return false;
+  text = line->GetField(definition->GetColumnId());
+  const BDTabDati* table = GetTable();
+  if (text.HasText()) definition->GetTipoDato().FormatForEditing(text, table != nullptr ? table->GetFileLanguage() : 0);
   return true;
 }
 

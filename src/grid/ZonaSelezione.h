@@ -47,6 +47,14 @@ class SorgenteCopy {
     text.Empty();
     return false;
   }
+  // The TipoDato type of the copied cell's column; -1 when unknown.
+  virtual int GetCellType(int row, int column) {
+    (void)row;
+    (void)column;
+    return -1;
+  }
+  // The cell as its copied text shows it (formatted for editing).
+  virtual bool GetCellShownText(int row, int column, CStringW& text) { return GetCellText(row, column, text); }
   // Erases the copy frame (the copy mode ended).
   virtual void Redraw() {}
 };
@@ -140,6 +148,8 @@ class ZonaCopia : public ZonaSelezione, public SorgenteCopy {
   int GetRowCount() override;
   bool GetText(CStringW& text, int format) override;
   bool GetCellText(int row, int column, CStringW& text) override;
+  int GetCellType(int row, int column) override;
+  bool GetCellShownText(int row, int column, CStringW& text) override;
   void Redraw() override;
 
  private:

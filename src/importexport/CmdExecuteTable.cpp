@@ -370,6 +370,13 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
       params.SetError(CmdError::kColumnNotFound, unknown);
       return false;
     }
+    // A column named twice (message 20182): one value would overwrite the
+    // other, so nothing is imported.
+    if (!origins.header.doubled.empty()) {
+      params.SetError(CmdError::kInvalidParameter,
+                      CmdTableText(u"the header names the column twice: ") + origins.header.doubled.front());
+      return false;
+    }
     // Every line holds the header's fields: a line with more or fewer would
     // put its values into other columns.
     referenceFields = origins.headerFields;

@@ -290,6 +290,13 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<M
   Mt940Fault statement;
   CStringW number;  // the ":28C:" number of the statement
   int count = 0;
+  // A closing balance was read and no opening balance since: a movement now
+  // would be booked outside every statement's check.
+  bool closed = false;
+  // The closing balance of a part (":62M:") that the next part's opening
+  // (":60M:") must repeat.
+  bool partClosed = false;
+  Decimal partClosing;
   // A statement still open when the next one begins, or at the end, has
   // lost its closing balance: the file was cut short.
   const auto endCut = [&]() {
@@ -318,6 +325,7 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<M
     if (Mt940StartsWith(line, u":20:")) {
       endCut();
       number.Empty();
+      closed = false;
     } else if (Mt940StartsWith(line, u":25:")) {
       if (statements != nullptr) addDifferent(statements->accounts, Mt940Trimmed(line.substr(4)));
     } else if (Mt940StartsWith(line, u":28C:")) {
@@ -333,8 +341,18 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<M
         statement.statement.SetInt(count);
       }
       inStatement = true;
+      closed = false;
       CStringW currency;
       checking = ReadMt940Balance(line, statement.opening, currency);
+      if (checking && partClosed && Mt940StartsWith(line, u":60M:") && !(statement.opening == partClosing)) {
+        Mt940Fault continued;
+        continued.kind = Mt940Fault::kNotContinued;
+        continued.statement = statement.statement;
+        continued.opening = statement.opening;
+        continued.closing = partClosing;
+        addFault(std::move(continued));
+      }
+      partClosed = false;
       if (checking) {
         if (statements != nullptr) addDifferent(statements->currencies, currency);
       } else {
@@ -353,15 +371,23 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<M
       } else {
         if (statements != nullptr) addDifferent(statements->currencies, currency);
         if (checking && !(statement.opening + statement.movements == statement.closing)) addFault(statement);
+        partClosed = Mt940StartsWith(line, u":62M:");
+        partClosing = statement.closing;
       }
       inStatement = false;
       checking = false;
+      closed = true;
     }
     if (Mt940StartsWith(line, u":61:")) {
       std::u16string field(line.substr(4));
       while (i + 1 < lines.size() && Mt940IsContinuation(lines[i + 1])) field.append(lines[++i]);
       Mt940Movement read = ReadMt940StatementLine(field);
-      if (read.hasDate && read.hasAmount) {
+      if (closed) {
+        Mt940Fault after;
+        after.kind = Mt940Fault::kAfterClosing;
+        after.line = lineNumber;
+        addFault(std::move(after));
+      } else if (read.hasDate && read.hasAmount) {
         statement.movements += read.signedAmount;
       } else {
         Mt940Fault fault;
@@ -532,6 +558,13 @@ bool ImportaMovimenti::ImportMt940() {
         case Mt940Fault::kCut:
           AddMt940Message(m_fileName, StringIds::kMsgMt940Cut, {fault.statement});
           break;
+        case Mt940Fault::kAfterClosing:
+          AddMt940Message(m_fileName, StringIds::kMsgMt940AfterClosing, {Mt940IntText(fault.line)});
+          break;
+        case Mt940Fault::kNotContinued:
+          AddMt940Message(m_fileName, StringIds::kMsgMt940NotContinued,
+                          {fault.statement, Mt940Amount(fault.opening, true), Mt940Amount(fault.closing, true)});
+          break;
         case Mt940Fault::kBalances:
           AddMt940Message(m_fileName, StringIds::kMsgMt940Balances,
                           {fault.statement, Mt940Amount(fault.opening, true), Mt940Amount(fault.movements, true),
@@ -591,7 +624,27 @@ bool ImportaMovimenti::ImportMt940() {
   }
   m_statementCurrencies = statements.currencies;
   m_rows.RemoveAll();
-  MapReceiptColumns(m_kind.GetTransactions(), m_kind.IsDoubleEntry(), list, m_rows);
+  // Each movement is named by its ":61:" line. A movement the table refuses
+  // (a control character in its description) would leave the statement's
+  // balances unbooked: nothing of the file goes in.
+  ImportTextOrigins origins;
+  origins.rows.emplace_back();
+  for (const int line : statements.lines) {
+    ImportRowOrigin origin;
+    origin.line = line;
+    origins.rows.push_back(origin);
+  }
+  BDTabDati* transactions = m_kind.GetTransactions();
+  ImportRefusals refusals;
+  const int32_t refusedRows = MapReceiptColumns(transactions, m_kind.IsDoubleEntry(), list, m_rows, origins, true,
+                                                std::vector<char>(), decimals, refusals);
+  refusals.Send(transactions);
+  if (refusedRows > 0) {
+    ReportRowsRefused(transactions, refusedRows);
+    GetMsgMgr()->showDialog = true;
+    m_rows.RemoveAll();
+    return false;
+  }
   SetPeriodFromRows();
   return true;
 }

@@ -48,9 +48,13 @@
 class ListaContCampo;
 
 struct Mt940Fault {
-  enum Kind { kLineUnread, kBalances, kCut, kBalanceUnread };
+  // kAfterClosing: a movement after its statement's closing balance (the
+  // balance check would not hold it); kNotContinued: a part's opening
+  // balance (":60M:") that is not the closing balance (":62M:") of the part
+  // before (opening and closing hold the two).
+  enum Kind { kLineUnread, kBalances, kCut, kBalanceUnread, kAfterClosing, kNotContinued };
   Kind kind = kLineUnread;
-  int line = 0;        // the line of a kLineUnread or kBalanceUnread fault (1-based); 0 otherwise
+  int line = 0;        // the line of a kLineUnread, kBalanceUnread or kAfterClosing fault (1-based); 0 otherwise
   CStringW statement;  // the statement whose balances do not agree, or that is cut
   Decimal opening;     // signed: a debit balance is negative
   Decimal movements;   // income less expenses

@@ -20,6 +20,7 @@
 #include "foundation/ListaContCampo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/WrittenDate.h"
 #include "importexport/ImportCommand.h"
 #include "importexport/ImportText.h"
 #include "importexport/ImportaBase.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kReceiptMaxDateRows = 40;
 constexpr std::u16string_view kReceiptDateHeader = u"Date";
 constexpr std::u16string_view kReceiptPlaceholder = u"$$$";
 
@@ -43,8 +43,6 @@ constexpr ReceiptWorkColumn kReceiptWorkColumns[] = {
     {u"Account", receipt::kAccountField},
     {u"ContraAccount", receipt::kContraAccountField},
 };
-
-bool ReceiptIsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
 std::u16string_view ReceiptTrim(std::u16string_view value) {
   size_t first = 0;
@@ -101,54 +99,21 @@ void AppendReceiptDefaultHeader(ListaContCampo& list) {
   list.Append(std::move(header));
 }
 
-CStringW DetectDateFormat(const ListaContCampo& list, int field) {
-  const int32_t count = list.GetCount() < kReceiptMaxDateRows ? list.GetCount() : kReceiptMaxDateRows;
-  for (int32_t i = 0; i < count; ++i) {
-    const std::u16string_view value = ReceiptTrim(list.GetAt(i)->GetFieldView(field));
-    if (value.size() == 8) {
-      bool digits = true;
-      for (char16_t unit : value) digits = digits && ReceiptIsDigit(unit);
-      if (digits) return CStringW();
-    }
-    if (value.size() == 10 && ReceiptIsDigit(value[0]) && ReceiptIsDigit(value[1]) && ReceiptIsDigit(value[2]) &&
-        ReceiptIsDigit(value[3]) && !ReceiptIsDigit(value[4])) {
-      return CStringW(u"yyyy-mm-dd");
-    }
-  }
-  return GetLocaleShortDatePattern(true);
-}
-
-void ConvertDateColumn(ListaContCampo& list, int field, const CStringW& pattern) {
-  std::vector<char> unread;
-  ConvertDateColumn(list, field, pattern, unread);
-  for (size_t i = 0; i < unread.size(); ++i) {
-    if (unread[i] != 0) list.GetAt(static_cast<int32_t>(i))->SetField(field, CStringW());
-  }
-}
-
-void ConvertDateColumn(ListaContCampo& list, int field, const CStringW& pattern, std::vector<char>& unread) {
+void ReadReceiptDateColumn(ListaContCampo& list, int field, std::vector<char>& unread) {
   unread.assign(static_cast<size_t>(list.GetCount()), 0);
+  WrittenDateOrderProof proof;
+  for (int32_t i = 1; i < list.GetCount(); ++i) proof.Add(list.GetAt(i)->GetFieldView(field));
+  const WrittenDateOrder order = proof.Order();
   for (int32_t i = 1; i < list.GetCount(); ++i) {
     ContCampo* record = list.GetAt(i);
     const std::u16string_view trimmed = ReceiptTrim(record->GetFieldView(field));
-    bool anyDigit = false;
-    for (char16_t unit : trimmed) anyDigit = anyDigit || ReceiptIsDigit(unit);
-    CStringW date;
-    // A cell without any digit has no date: parsing would fill it with
-    // today's parts.
-    if (anyDigit) {
-      date = ReceiptText(trimmed);
-      date.ParseDate(pattern);
-      if (!IsValidDateText(date)) {
-        date = ReceiptText(trimmed);
-        unread[static_cast<size_t>(i)] = 1;
-      }
-    } else if (!trimmed.empty()) {
-      // Text where a date belongs is no date either.
-      date = ReceiptText(trimmed);
+    const WrittenDate date = WrittenDate::Read(trimmed, order, WrittenDateSource::kImported);
+    if (date.IsRefused()) {
+      record->SetField(field, ReceiptText(trimmed));
       unread[static_cast<size_t>(i)] = 1;
+    } else {
+      record->SetField(field, date.GetDate());
     }
-    record->SetField(field, date);
   }
 }
 
@@ -171,7 +136,7 @@ void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list,
 
 int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list, RigaList& rows,
                           const ImportTextOrigins& origins, bool headerInText, const std::vector<char>& unreadDates,
-                          int amountDecimals, ImportRefusals& refusals) {
+                          int amountDecimals, ImportRefusals& refusals, ImportHeaderFaults* headerFaults) {
   if (list.IsEmpty()) return 0;
   ContCampo& header = *list.GetAt(0);
   RenameImportHeaderAliases(header, doubleEntry);
@@ -184,7 +149,7 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
   }
   const int dateKey = header.FindKeyByValue(ReceiptText(kReceiptDateHeader));
   ContCampo map;
-  MapHeaderFields(table, list, map, true);
+  MapHeaderFields(table, list, map, true, headerFaults);
   if (table == nullptr) return 0;
   const int32_t before = rows.GetCount();
   RecordsToRows(list, map, rows);
@@ -202,6 +167,10 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
   const int expensesColumn = doubleEntry                                ? dbl::trans::kAmount
                              : columns.HasColumn(acc::cash::kExpenses) ? acc::cash::kExpenses
                                                                         : acc::cash::kIncome;
+  // The column each amount is stored in: in currency in a double-entry book
+  // with foreign currencies (ReceiptsToDoubleEntryRows).
+  const auto* accounting = dynamic_cast<const ContBase*>(table->GetAction());
+  const bool inCurrency = doubleEntry && accounting != nullptr && accounting->GetBaseData().ConMultiDivisa;
   for (int32_t i = 0; i < list.GetCount(); ++i) {
     Riga* row = rows.GetAt(before + i);
     if (row == nullptr || out[static_cast<size_t>(i)] != 0) continue;
@@ -239,6 +208,17 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
           count.SetInt(amountDecimals);
           text.ReplaceAll(CStringW(u"@1"), count);
           refusals.Add(line, column, trimmed, StringIds::kMsgImportDecimals, text);
+          out[static_cast<size_t>(i)] = 1;
+          continue;
+        }
+        // An amount its column cannot hold (beyond its maximum) would be
+        // stored blank: the row is refused with the amount as written.
+        const Colonna* target = columns.FindColumn(inCurrency ? dbl::trans::kAmountCurrency : column);
+        CStringW magnitude = trimmed;
+        if (magnitude.GetAt(0) == u'-') magnitude.DeleteAt(0);
+        if (const int code = target != nullptr ? target->GetTipoDato().Validate(magnitude) : TipoDato::kOk;
+            code != TipoDato::kOk) {
+          refusals.Add(line, column, trimmed, TipoDato::GetTableErrorMessageId(code));
           out[static_cast<size_t>(i)] = 1;
           continue;
         }
@@ -329,14 +309,22 @@ bool ImportaMovimenti::ImportReceiptsText() {
     list = std::move(withHeader);
     dateField = 1;
   }
-  const CStringW pattern = DetectDateFormat(list, dateField);
   std::vector<char> unreadDates;
-  if (pattern.HasText()) ConvertDateColumn(list, dateField, pattern, unreadDates);
+  ReadReceiptDateColumn(list, dateField, unreadDates);
   m_rows.RemoveAll();
   BDTabDati* transactions = m_kind.GetTransactions();
   ImportRefusals refusals;
+  ImportHeaderFaults header;
   MapReceiptColumns(transactions, m_kind.IsDoubleEntry(), list, m_rows, origins, headerInText, unreadDates,
-                    ReceiptAmountDecimals(m_kind), refusals);
+                    ReceiptAmountDecimals(m_kind), refusals, &header);
+  // A column named twice would take one of its values: nothing goes in.
+  if (!header.doubled.empty()) {
+    ImportHeaderFaults doubled;
+    doubled.doubled = header.doubled;
+    ReportImportHeaderFaults(transactions, doubled);
+    m_rows.RemoveAll();
+    return false;
+  }
   refusals.Send(transactions);
   return true;
 }

@@ -12,11 +12,13 @@
 // into the kind's own columns (ReceiptsToCashRows, ReceiptsToDoubleEntryRows)
 // and inserts the rows as one undo step.
 //
-// Dates: the first of the first 40 lines (header included) that decides
-// gives the form: eight digits are stored dates already; ten characters
-// starting with four digits and a non-digit are "yyyy-mm-dd"; when no line
-// decides, the locale's short date pattern. A date that the pattern cannot
-// read becomes empty.
+// Dates (ReadReceiptDateColumn, through WrittenDate): eight digits are a
+// stored date "yyyymmdd"; four digits first are a year-first date
+// ("2027-02-03", "2027/2/3"); other three numbers are read in the order of
+// day and month that the column's dates prove ("15.02.2027" proves day
+// first), in the locale's order when none proves one, an ambiguous date
+// refused when the column proves both. A date that does not read ("0",
+// "00000000", "31.02.2027") refuses its row.
 //
 // The export of transactions (ExportTransactions, command 5020) writes the
 // Transactions table as a receipt text of type 104 (ExportTransactionsText).
@@ -33,6 +35,7 @@ class Dlg_ImportaMov_Parametri;
 class ImportRefusals;
 class ListaContCampo;
 class RigaList;
+struct ImportHeaderFaults;
 struct ImportTextOrigins;
 struct ImporterCall;
 
@@ -49,16 +52,12 @@ inline constexpr int kContraAccountField = 206;
 // Expenses in fields 1 to 4.
 void AppendReceiptDefaultHeader(ListaContCampo& list);
 
-// The date pattern of the list's column (1-based field) as described
-// above: empty when the dates are stored already.
-CStringW DetectDateFormat(const ListaContCampo& list, int field);
-// Every record after the first: the trimmed date of the field read with the
-// pattern; a date that does not exist becomes empty.
-void ConvertDateColumn(ListaContCampo& list, int field, const CStringW& pattern);
-// The same, but a date that cannot be read with the pattern keeps its text
-// as written and its record is flagged in unread (one flag per record of
-// the list): its row is refused, never kept without its date.
-void ConvertDateColumn(ListaContCampo& list, int field, const CStringW& pattern, std::vector<char>& unread);
+// Every record after the first: the date of the field (1-based) read as
+// described above, stored "yyyymmdd"; a cell with nothing written stays
+// empty. A date that does not read keeps its text as written and its record
+// is flagged in unread (one flag per record of the list): its row is
+// refused, never kept without its date.
+void ReadReceiptDateColumn(ListaContCampo& list, int field, std::vector<char>& unread);
 // The first record names the columns: Income, Expenses, Account and
 // ContraAccount go to the work fields (their raw texts), the others are
 // mapped to the table's columns by XML name (message 3055 for a name that
@@ -74,12 +73,14 @@ void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list,
 // than the four of the default header when the text has none), a quote not
 // closed, a date flagged in unreadDates (one flag per list record; may be
 // empty), an amount not written as "1234.50" or with more decimals than the
-// book's amounts, or a value the table refuses is left out whole; each
-// refusal is taken down with its line and the value as written. Answers the
-// rows left out.
+// book's amounts, an amount beyond its column's range, or a value the table
+// refuses is left out whole; each refusal is taken down with its line and
+// the value as written. With headerFaults, the header names that map to no
+// column or to one named before. Answers the rows left out.
 int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list, RigaList& rows,
                           const ImportTextOrigins& origins, bool headerInText, const std::vector<char>& unreadDates,
-                          int amountDecimals, ImportRefusals& refusals);
+                          int amountDecimals, ImportRefusals& refusals,
+                          ImportHeaderFaults* headerFaults = nullptr);
 
 // The work fields of cash-book and income/expense rows turned into Doc
 // (numbered from the initial document number as an integer when the row has

@@ -27,6 +27,7 @@
 #include "platform/sys/RegularFile.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 
 namespace {
 
@@ -487,7 +488,8 @@ void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map) 
   MapHeaderFields(table, records, map, false);
 }
 
-void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map, bool anyCase) {
+void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map, bool anyCase,
+                     ImportHeaderFaults* faults) {
   map.Empty();
   ContCampo header;
   if (!records.Get(0, header)) return;
@@ -497,18 +499,25 @@ void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map, 
   // One walk of the header's entries, the map written once: a header of
   // tens of thousands of fields takes time in proportion to its length.
   std::vector<std::pair<int, std::u16string>> mapped;
+  std::vector<int> taken;
   CStringW name;
   for (int position = header.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
        position = header.NextEntry(position)) {
     header.ExtractValue(position, name);
     if (name.IsEmpty()) continue;
     const int column = columns.FindColumnByXmlName(name, !anyCase);
-    if (column > 0) {
+    if (column > 0 && std::find(taken.begin(), taken.end(), column) != taken.end()) {
+      // A column named twice: its values would overwrite each other.
+      GetMsgMgr()->AddMsgIdItem(nullptr, name, StringIds::kMsgImportHeaderTwice);
+      if (faults != nullptr) faults->doubled.push_back(name);
+    } else if (column > 0) {
+      taken.push_back(column);
       std::u16string number;
       for (const char digit : std::to_string(column)) number.push_back(static_cast<char16_t>(digit));
       mapped.emplace_back(header.GetEntryKey(position), std::move(number));
     } else if (name.View() != kImportSkippedField) {
       GetMsgMgr()->AddMsgIdItem(nullptr, name, StringIds::kMsgFieldNotFound);
+      if (faults != nullptr) faults->unknown.push_back(name);
     }
   }
   // The header's entries need not lie in the order of their keys (a
@@ -579,7 +588,7 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
     }
     line += CountLineEnds(units, position, next);
     position = next;
-    MapHeaderFields(table, header, map, anyCase);
+    MapHeaderFields(table, header, map, anyCase, origins != nullptr ? &origins->header : nullptr);
   }
   ImportRowMaker maker(map);
   const std::vector<int>& fields = maker.Fields();
@@ -625,6 +634,19 @@ void ReadTextRows(BDTabDati* table, const CStringWBase& text, char16_t separator
     }
     maker.AppendRow(rows);
   }
+}
+
+bool ReportImportHeaderFaults(QulDataUnit* table, const ImportHeaderFaults& faults) {
+  if (!faults.Any()) return false;
+  const bool unknown = !faults.unknown.empty();
+  CStringW text = GetResString(unknown ? StringIds::kMsgImportHeaderUnknown : StringIds::kMsgImportHeaderTwice);
+  const CStringW& name = unknown ? faults.unknown.front() : faults.doubled.front();
+  MsgMgr* messages = GetMsgMgr();
+  messages->showDialog = true;
+  messages->AddMessage(TipoMessaggio(table, -1, 0, name, text,
+                                     static_cast<int>(unknown ? StringIds::kMsgImportHeaderUnknown
+                                                              : StringIds::kMsgImportHeaderTwice)));
+  return true;
 }
 
 // --- Refusals ---
@@ -718,7 +740,8 @@ bool RefuseUnreadableLine(const ImportRowOrigin& origin, int32_t referenceFields
   return false;
 }
 
-unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStringW& text) {
+unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStringW& text,
+                           WrittenDateOrder dateOrder) {
   text.Empty();
   if (value.IsEmpty()) return 0;
   switch (type.GetType()) {
@@ -731,7 +754,7 @@ unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStr
       } else if (read.GetAt(0) != u'=') {
         // Typed text: thousands marks go, the locale's decimal mark
         // becomes "."; what is left must be a plain number.
-        type.NormalizeInput(read);
+        if (!type.NormalizeInput(read)) return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
         CStringW cut(read);
         cut.TruncateNumber();
         if (cut.View() != read.View()) return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
@@ -750,14 +773,11 @@ unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStr
     }
     case TipoDato::kDate: {
       if (!ImportDateShape(value.View())) return TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate);
-      if (value.GetLength() == 8) return 0;  // the table's check refuses a day that is not
-      // Read as the grid reads a typed date; a date it cannot read is
-      // refused, never kept without its date.
-      CStringW read(value);
-      if (!read.ParseDate(CStringW()) || !IsValidDateText(read)) {
-        return TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate);
-      }
-      value = read;
+      // A date that does not read ("00000000", "31.02.2026", one the
+      // column's order leaves ambiguous) is refused, never kept undated.
+      const WrittenDate read = WrittenDate::Read(value.View(), dateOrder, WrittenDateSource::kImported);
+      if (!read.IsDate()) return TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate);
+      value = read.GetDate();
       return 0;
     }
     case TipoDato::kText: {
@@ -829,8 +849,32 @@ bool NormalizeImportedRowAt(BDTabDati* table, int mode, int32_t reportRow, Riga&
 
 }  // namespace
 
+WrittenDateOrder ImportDateOrders::For(int column) const {
+  for (const auto& [id, order] : columns) {
+    if (id == column) return order;
+  }
+  return WrittenDateOrder::kLocale;
+}
+
+ImportDateOrders ProveImportDateOrders(const ColonnaList& columns, const RigaList& rows, int32_t from) {
+  ImportDateOrders orders;
+  std::vector<std::pair<int, WrittenDateOrderProof>> proofs;
+  for (const Colonna& column : columns.GetColumns()) {
+    if (column.GetTipoDato().GetType() == TipoDato::kDate) proofs.emplace_back(column.GetColumnId(), WrittenDateOrderProof());
+  }
+  if (proofs.empty()) return orders;
+  for (int32_t i = std::max<int32_t>(from, 0); i < rows.GetCount(); ++i) {
+    const Riga* row = rows.GetAt(i);
+    if (row == nullptr) continue;
+    for (auto& [id, proof] : proofs) proof.Add(row->values.GetFieldView(id));
+  }
+  for (const auto& [id, proof] : proofs) orders.columns.emplace_back(id, proof.Order());
+  return orders;
+}
+
 bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, QulAction* kind, int mode,
-                               bool skipUserProtected, int32_t line, Riga& row, ImportRefusals& refusals) {
+                               bool skipUserProtected, int32_t line, Riga& row, ImportRefusals& refusals,
+                               const ImportDateOrders* dateOrders) {
   const int tableId = table->GetId();
   ContCampo kept;
   kept.Reserve(row.values.GetLength() + 1);
@@ -850,7 +894,8 @@ bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, Qul
     written = ImportTrimmed(value.View());
     value = written;
     const TipoDato& type = column->GetTipoDato();
-    unsigned refusal = ReadImportedValue(type, mode, value, text);
+    const WrittenDateOrder order = dateOrders != nullptr ? dateOrders->For(key) : WrittenDateOrder::kLocale;
+    unsigned refusal = ReadImportedValue(type, mode, value, text, order);
     if (refusal == 0 && value.HasText()) {
       if (kind != nullptr) {
         // The kind's clean-up of typed text drops a leading "-" from the
@@ -901,11 +946,15 @@ int32_t KeepWholeImportedRows(BDTabDati* table, int mode, const ImportTextOrigin
   if (table == nullptr) return 0;
   const ColonnaList& columns = table->GetColumns();
   QulAction* kind = table->GetAction();
+  // Each date column is read in the order of day and month its dates prove.
+  const ImportDateOrders dateOrders = ProveImportDateOrders(columns, rows, 0);
   return rows.RemoveRowsIf([&](Riga& row, int32_t position) {
     const size_t at = static_cast<size_t>(position);
     const ImportRowOrigin origin = at < origins.rows.size() ? origins.rows[at] : ImportRowOrigin();
     if (RefuseUnreadableLine(origin, referenceFields, refusals, maxFields)) return true;
-    if (!NormalizeImportedRowWhole(table, columns, kind, mode, false, origin.line, row, refusals)) return true;
+    if (!NormalizeImportedRowWhole(table, columns, kind, mode, false, origin.line, row, refusals, &dateOrders)) {
+      return true;
+    }
     return check && !check(row, origin.line, refusals);
   });
 }

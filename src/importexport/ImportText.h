@@ -31,9 +31,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/WrittenDate.h"
 
 class BDTabDati;
 class ContCampo;
@@ -63,10 +65,22 @@ struct ImportRowOrigin {
   CStringW written;
 };
 
+// What a header line could not map: names that are no column (reported
+// with message 3055, "$$$" and empty names aside) and names of a column
+// the header named already (message 20182). Either would put values nowhere
+// or over others: the import that reads the header refuses it whole.
+struct ImportHeaderFaults {
+  std::vector<CStringW> unknown;
+  std::vector<CStringW> doubled;
+  bool Any() const { return !unknown.empty() || !doubled.empty(); }
+};
+
 // The origins of the rows read from a text, one per row in their order, and
 // the fields of its first line (the header, when it has one).
 struct ImportTextOrigins {
   int32_t headerFields = 0;
+  // Filled by ReadTextRows from the header line.
+  ImportHeaderFaults header;
   std::vector<ImportRowOrigin> rows;
   // Given by the caller before reading: the fields a line should hold (0:
   // as many as the first line); a line holding another number keeps its
@@ -124,10 +138,16 @@ char16_t DetectSeparator(const CStringWBase& text);
 // Takes the first record as the header line: field i maps to the column
 // whose XML name equals the text (among all columns of the table). Unknown
 // names are reported (message 3055 with the name), except "$$$" and empty
-// names, and stay unmapped.
+// names, and stay unmapped; a second name of a column already mapped is
+// reported (message 20182 with the name) and stays unmapped. With faults,
+// both are listed there.
 void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map);
 // The same, the names compared in any letter case when anyCase is set.
-void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map, bool anyCase);
+void MapHeaderFields(BDTabDati* table, ListaContCampo& records, ContCampo& map, bool anyCase,
+                     ImportHeaderFaults* faults = nullptr);
+// The message that refuses an import for its header: "Not imported, the
+// header ..." naming the first fault; false (nothing said) without one.
+bool ReportImportHeaderFaults(QulDataUnit* table, const ImportHeaderFaults& faults);
 
 // One new row per record: field j trimmed of blanks goes to the column
 // mapped to j.
@@ -158,13 +178,24 @@ bool RefuseUnreadableLine(const ImportRowOrigin& origin, int32_t referenceFields
 // checked to come in whole as the column's value before the table's own
 // check: a number must be a plain number (mode 0 and 1: "-1234.50"; other
 // modes as typed in the grid) with no more decimals than the column holds;
-// a date "yyyymmdd" or "yyyy-mm-dd", or else three numbers read as the grid
-// reads a typed date; a text no longer than the column holds and without
-// control characters other than TAB, CR and LF. Times are normalised as
-// before. value becomes the form to check and store. 0 when it comes in
-// whole, else the message id of the refusal, with text set to the message
-// when it is not the id's own.
-unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStringW& text);
+// a date "yyyymmdd" (not all zeros), or three numbers: year first
+// ("2026-3-4") or in the order of day and month its column proves
+// (dateOrder, WrittenDate), an ambiguous date refused; a text no longer than
+// the column holds and without control characters other than TAB, CR and LF.
+// Times are normalised as before. value becomes the form to check and store.
+// 0 when it comes in whole, else the message id of the refusal, with text
+// set to the message when it is not the id's own.
+unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStringW& text,
+                           WrittenDateOrder dateOrder = WrittenDateOrder::kLocale);
+
+// The order of day and month each date column of the rows from..end proves
+// (WrittenDateOrderProof), by column id; a column not listed is read in the
+// locale's order.
+struct ImportDateOrders {
+  std::vector<std::pair<int, WrittenDateOrder>> columns;
+  WrittenDateOrder For(int column) const;
+};
+ImportDateOrders ProveImportDateOrders(const ColonnaList& columns, const RigaList& rows, int32_t from);
 
 // The text of the clipboard, or of the file read with byte-order-mark
 // detection (without one as UTF-8 when utf8 is set, else as ANSI). Errors as
@@ -193,7 +224,8 @@ int32_t KeepValidImportedRows(BDTabDati* table, int mode, int32_t firstRow, Riga
 // also those of columns the user marked Protected. Reads only the row, the
 // columns and the kind's typing rules (safe on several threads).
 bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, QulAction* kind, int mode,
-                               bool skipUserProtected, int32_t line, Riga& row, ImportRefusals& refusals);
+                               bool skipUserProtected, int32_t line, Riga& row, ImportRefusals& refusals,
+                               const ImportDateOrders* dateOrders = nullptr);
 // The same, each refusal named by the row's line in the text (origins, one
 // per row) and the value as written, taken down in refusals; a row whose
 // line holds another number of fields than referenceFields, or a quote not

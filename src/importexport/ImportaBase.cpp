@@ -163,13 +163,15 @@ void RenameImportHeaderAliases(ContCampo& header, bool doubleEntry) {
   }
 }
 
-int32_t ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool doubleEntry, RigaList& rows) {
+int32_t ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool doubleEntry, RigaList& rows,
+                            ImportHeaderFaults* header) {
   if (table == nullptr) return 0;
   const int32_t before = rows.GetCount();
   ImportTextOrigins origins;
   ReadTextRows(table, text, DetectSeparator(text), rows,
                [doubleEntry](ContCampo& header) { RenameImportHeaderAliases(header, doubleEntry); }, true,
                &origins);
+  if (header != nullptr) *header = origins.header;
   ImportRefusals refusals;
   const std::vector<char> refused = CheckImportedValues(table, origins, 0, origins.headerFields, rows, before, refusals);
   refusals.Send(table);
@@ -188,6 +190,8 @@ std::vector<char> CheckImportedValues(BDTabDati* table, const ImportTextOrigins&
   // rules only read) the rows are shared out among threads; the refusals of
   // each row are taken down and gathered in row order, as one by one.
   auto* accounting = dynamic_cast<ContBase*>(kind);
+  // Each date column is read in the order of day and month its dates prove.
+  const ImportDateOrders dateOrders = ProveImportDateOrders(columns, rows, from);
   const size_t slots = RowWorkers::SlotsFor(count);
   std::vector<ImportRefusals> taken(slots);
   RowWorkers workers(accounting != nullptr ? RowWorkers::ThreadsFor(accounting->recheckThreads, count) : 1);
@@ -204,7 +208,7 @@ std::vector<char> CheckImportedValues(BDTabDati* table, const ImportTextOrigins&
           return;
         }
         if (Riga* row = rows.GetAt(from + i)) {
-          if (!NormalizeImportedRowWhole(table, columns, kind, 1, true, origin.line, *row, record)) {
+          if (!NormalizeImportedRowWhole(table, columns, kind, 1, true, origin.line, *row, record, &dateOrders)) {
             refused[static_cast<size_t>(i)] = 1;
           }
         }
@@ -239,8 +243,15 @@ bool ImportaMovimenti::ImportTextWithHeaders(bool ask) {
   m_rows.RemoveAll();
   if (transactions != nullptr) {
     // A row comes in as written or not at all: each refusal names the line
-    // of the file and the value as written.
-    ReadRowsWithHeaders(transactions, text, m_kind.IsDoubleEntry(), m_rows);
+    // of the file and the value as written. A header name that is no
+    // column, or names one twice, would book rows without their values:
+    // nothing is imported.
+    ImportHeaderFaults header;
+    ReadRowsWithHeaders(transactions, text, m_kind.IsDoubleEntry(), m_rows, &header);
+    if (ReportImportHeaderFaults(transactions, header)) {
+      m_rows.RemoveAll();
+      return false;
+    }
   }
   text.Empty();
 

@@ -29,6 +29,7 @@
 class BDTabDati;
 class ContBase;
 class ImportRefusals;
+struct ImportHeaderFaults;
 struct ImportTextOrigins;
 class ContCampo;
 class ListaContCampo;
@@ -190,7 +191,10 @@ void RenameImportHeaderAliases(ContCampo& header, bool doubleEntry);
 // number of fields than the header, a quote not closed or a value refused is
 // left out whole, each refusal reported with its line in the text and the
 // value as written, in the order of the lines. Answers the rows left out.
-int32_t ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool doubleEntry, RigaList& rows);
+// With header, the names its header line could not map (the rows are read
+// all the same; the import refuses them).
+int32_t ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool doubleEntry, RigaList& rows,
+                            ImportHeaderFaults* header = nullptr);
 // The checking of ReadRowsWithHeaders for the rows from the position from
 // on, whose origins start at origins.rows[originOffset]: the rows are made
 // whole where they can be; the answer flags, per row from `from` on, those

@@ -260,10 +260,12 @@ TEST_F(ProgramCommandLine, ImportAndDeletionSaveBooksWithRecheckedTotals) {
   EXPECT_EQ(SavedBookDifferences(), std::vector<std::string>());
 }
 
-// Dates written with fewer than eight digits are read as the grid reads a
-// typed date, or their row is refused with its line and the date as
-// written: no row is saved without its date, and the saved book's totals are
-// those of a recheck. Rows the import cannot take whole end with code 16.
+// Dates written with fewer than eight digits are read in the order of day
+// and month their column proves (here "04/13/2026": month first), year
+// first with dashes in any locale, or their row is refused with its line and
+// the date as written: no row is saved without its date, and the saved
+// book's totals are those of a recheck. Rows the import cannot take whole
+// end with code 16.
 TEST_F(ProgramCommandLine, ImportedRowsAreDatedAsWrittenOrRefusedWithTheirLine) {
   const std::vector<std::string> dates = {"2026-3-4", "2026-03-4", "26-03-04", "4.3.2026", "3/4/26", "04/13/2026"};
   std::string text = "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n";
@@ -289,10 +291,15 @@ TEST_F(ProgramCommandLine, ImportedRowsAreDatedAsWrittenOrRefusedWithTheirLine) 
     for (const auto& row : saved) {
       if (row->GetField(acc::trans::kDescription).ToStdUtf8() != description) continue;
       ++found;
-      // 4 March 2026, or 13 April 2026 where the month comes first.
+      // Month first: "4.3.2026" is 3 April, "04/13/2026" 13 April; "26-03-04"
+      // (month 26) is no date.
       const std::string date = row->GetField(acc::trans::kDate).ToStdUtf8();
-      EXPECT_TRUE(date == (i == 5 ? "20260413" : "20260304")) << date;
+      EXPECT_NE(i, 2u) << date;
+      EXPECT_EQ(date, i == 5 ? "20260413" : i == 3 ? "20260403" : "20260304");
     }
+    // Under C.UTF-8 "2026-3-4" was refused (the locale's pattern ended the
+    // reading before the year-first form was looked at).
+    EXPECT_EQ(found, i == 2 ? 0 : 1);
     const std::string refusal = "[Transactions : Line " + std::to_string(i + 2) + ", Column Date] \"" + dates[i] +
                                 "\" Invalid date \n";
     EXPECT_EQ(found + (written.find(refusal) != std::string::npos ? 1 : 0), 1) << written;

@@ -10,6 +10,7 @@
 #include "document/StoriaUndo.h"
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
+#include "foundation/LocaleInfo.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "shell/ContextActionRequest.h"
 #include "test_doubleentry_support.h"
@@ -66,6 +67,12 @@ class ContextTest : public ::testing::Test, public DoubleEntryFixture {
 
   std::string Cell(int column) {
     return Utf8(Kind(*file).GetTransactions()->GetRows().GetAt(0)->GetField(column));
+  }
+
+  // Currency, rate, multiplier and amount of the transaction.
+  std::string CurrencyColumns() {
+    return Cell(dbl::trans::kExchangeCurrency) + "|" + Cell(dbl::trans::kExchangeRate) + "|" +
+           Cell(dbl::trans::kExchangeMultiplier) + "|" + Cell(dbl::trans::kAmount);
   }
 
   std::string Balance(const char* code) {
@@ -220,22 +227,48 @@ TEST_F(ContextTest, CurrencyColumnsFromTheTypedCell) {
   BDTabDati* table = Kind(*file).GetTransactions();
   ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAccountDebit, W("1020")));
   ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAmountCurrency, W("200")));
-  auto columns = [&] {
-    return Cell(dbl::trans::kExchangeCurrency) + "|" + Cell(dbl::trans::kExchangeRate) + "|" +
-           Cell(dbl::trans::kExchangeMultiplier) + "|" + Cell(dbl::trans::kAmount);
-  };
   // The rate of the rate table: 200 / 1.05.
-  EXPECT_EQ(columns(), "EUR|1.05|1|190.48");
+  EXPECT_EQ(CurrencyColumns(), "EUR|1.05|1|190.48");
   // A typed rate is taken without its sign.
   EXPECT_TRUE(F6(dbl::trans::kExchangeRate, "-1.1"));
-  EXPECT_EQ(columns(), "EUR|1.100000000000|1|181.82");
+  EXPECT_EQ(CurrencyColumns(), "EUR|1.100000000000|1|181.82");
   // The rate linking 200 in currency and the typed 230.
   EXPECT_TRUE(F6(dbl::trans::kAmount, "230"));
-  EXPECT_EQ(columns(), "EUR|0.869565217391|1|230.00");
+  EXPECT_EQ(CurrencyColumns(), "EUR|0.869565217391|1|230.00");
   // A new amount in currency takes the currency and rate of the account.
   EXPECT_TRUE(F6(dbl::trans::kAmountCurrency, "100"));
-  EXPECT_EQ(columns(), "EUR|1.05|1|95.24");
+  EXPECT_EQ(CurrencyColumns(), "EUR|1.05|1|95.24");
   EXPECT_EQ(Balance("1020"), "95.24");
+}
+
+// Typed with "," grouping thousands, a rate "0,8601" was read as 8601 and an
+// amount "12,5" as 125; a "-5" typed into the Amount was stored as 5.00, the
+// transaction booked the other way round. Each is refused as typed and the
+// row keeps its values.
+TEST_F(ContextTest, TypedNumbersThatAreNotWhatTheySayAreRefused) {
+  Books(TipoCartella(100, 120, 100));
+  LocaleInfo::Values separators;
+  separators.thousands = u',';
+  separators.decimal = u'.';
+  const ScopedLocaleInfo locale(separators);
+  BDTabDati* table = Kind(*file).GetTransactions();
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAccountDebit, W("1020")));
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAmountCurrency, W("200")));
+  ASSERT_EQ(CurrencyColumns(), "EUR|1.05|1|190.48");
+  EXPECT_FALSE(F6(dbl::trans::kExchangeRate, "0,8601"));
+  EXPECT_FALSE(F6(dbl::trans::kAmount, "12,5"));
+  EXPECT_FALSE(F6(dbl::trans::kAmountCurrency, "0,5"));
+  EXPECT_EQ(CurrencyColumns(), "EUR|1.05|1|190.48");
+  // A grouped number is one.
+  EXPECT_TRUE(F6(dbl::trans::kAmount, "1,234.50"));
+  EXPECT_EQ(Cell(dbl::trans::kAmount), "1234.50");
+
+  messages.Clear();
+  EXPECT_FALSE(table->SetCellValue(0, dbl::trans::kAmount, W("-5")));
+  EXPECT_EQ(Cell(dbl::trans::kAmount), "1234.50");
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0), "Lower value has reached minimum allowed");
+  EXPECT_EQ(messages.Item(0), "-5");
 }
 
 // A typed amount in currency is rounded as amounts in currency are, the

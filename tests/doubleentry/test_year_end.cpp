@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,16 +141,24 @@ TEST(CarryForwardRecord, DialogDecisions) {
     const char* typed;
     const char* stored;
   } amounts[] = {{"1234.5", "1234.50"}, {"-0.005", "-0.01"}, {"0", ""}, {"0.00", ""},
-                 {"", ""},              {"abc", ""},         {" 12 ", "12.00"}};
+                 {"", ""},              {" 12 ", "12.00"}};
   for (const auto& a : amounts) {
-    EXPECT_EQ(Utf8(Record::AmountFromInput(W(a.typed), twoDecimals)), a.stored) << a.typed;
+    const std::optional<CStringW> stored = Record::AmountFromInput(W(a.typed), twoDecimals);
+    ASSERT_TRUE(stored.has_value()) << a.typed;
+    EXPECT_EQ(Utf8(*stored), a.stored) << a.typed;
   }
+  // Text that is no number as written is refused, not taken as no amount.
+  EXPECT_FALSE(Record::AmountFromInput(W("abc"), twoDecimals).has_value());
   // With comma decimals and point thousands, as typed in such a locale.
   LocaleInfo::Values comma;
   comma.decimal = u',';
   comma.thousands = u'.';
   const ScopedLocaleInfo locale(comma);
-  EXPECT_EQ(Utf8(Record::AmountFromInput(W("1.234,5"), twoDecimals)), "1234.50");
+  EXPECT_EQ(Utf8(Record::AmountFromInput(W("1.234,5"), twoDecimals).value_or(W("refused"))), "1234.50");
+  // A point that groups no three digits is no thousands mark: refused.
+  for (const char* typed : {"12.5", "0.5", "1.25,50"}) {
+    EXPECT_FALSE(Record::AmountFromInput(W(typed), twoDecimals).has_value()) << typed;
+  }
 }
 
 // --- Books for the commands ---

@@ -8,6 +8,7 @@
 #include "foundation/DateUtil.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/ResString.h"
+#include "foundation/WrittenDate.h"
 
 namespace {
 
@@ -383,6 +384,93 @@ TEST(TimeText, NowIsNineDigits) {
   EXPECT_LT(std::stoi(s.substr(0, 2)), 24);
   EXPECT_LT(std::stoi(s.substr(2, 2)), 60);
   EXPECT_LT(std::stoi(s.substr(4, 2)), 60);
+}
+
+// The one reader of written dates: a date, no date or refused, never a
+// refused text taken for "no date" ("0" and "00000000" were: the parser
+// left them as written and the callers' check emptied an all-zero text).
+TEST(WrittenDateRead, DateNoneOrRefused) {
+  const ScopedLocaleInfo locale(WithShortDate(u"dd.MM.yyyy"));
+  using Order = WrittenDateOrder;
+  const struct {
+    const char16_t* written;
+    Order order;
+    WrittenDateSource source;
+    const char* date;  // "" no date, "-" refused
+  } cases[] = {
+      {u"", Order::kLocale, WrittenDateSource::kImported, ""},
+      {u"  \t", Order::kLocale, WrittenDateSource::kImported, ""},
+      {u"0", Order::kLocale, WrittenDateSource::kImported, "-"},
+      {u"00", Order::kLocale, WrittenDateSource::kTyped, "-"},
+      {u"00000000", Order::kLocale, WrittenDateSource::kImported, "-"},
+      {u"00000000", Order::kLocale, WrittenDateSource::kTyped, "-"},
+      {u"00.00.0000", Order::kLocale, WrittenDateSource::kImported, "-"},
+      {u"20260304", Order::kLocale, WrittenDateSource::kImported, "20260304"},
+      {u"20260231", Order::kLocale, WrittenDateSource::kImported, "-"},
+      {u"04032026", Order::kLocale, WrittenDateSource::kTyped, "20260304"},  // typed: the locale's pattern
+      {u"04032026", Order::kLocale, WrittenDateSource::kImported, "-"},          // stored form: no such date
+      {u" 4.3.2026 ", Order::kLocale, WrittenDateSource::kImported, "20260304"},
+      {u"4.3.26", Order::kLocale, WrittenDateSource::kImported, "20260304"},
+      {u"2026-3-4", Order::kMonthFirst, WrittenDateSource::kImported, "20260304"},
+      {u"2026/03/04", Order::kDayFirst, WrittenDateSource::kImported, "20260304"},
+      {u"2026.3.4", Order::kMixed, WrittenDateSource::kImported, "20260304"},
+      // Typed, year first reads with dashes; other separators by the locale's pattern.
+      {u"2026-3-4", Order::kLocale, WrittenDateSource::kTyped, "20260304"},
+      {u"2025.12.31", Order::kLocale, WrittenDateSource::kTyped, "-"},
+      {u"2025.12.31", Order::kLocale, WrittenDateSource::kTypedStored, "-"},
+      {u"20251231", Order::kLocale, WrittenDateSource::kTypedStored, "20251231"},
+      {u"03.04.2026", Order::kDayFirst, WrittenDateSource::kImported, "20260403"},
+      {u"03.04.2026", Order::kMonthFirst, WrittenDateSource::kImported, "20260304"},
+      {u"03.04.2026", Order::kMixed, WrittenDateSource::kImported, "-"},
+      {u"13.04.2026", Order::kMixed, WrittenDateSource::kImported, "20260413"},
+      {u"04.13.2026", Order::kMixed, WrittenDateSource::kImported, "20260413"},
+      {u"04.04.2026", Order::kMixed, WrittenDateSource::kImported, "20260404"},
+      {u"13.04.2026", Order::kMonthFirst, WrittenDateSource::kImported, "-"},
+      {u"31.02.2026", Order::kDayFirst, WrittenDateSource::kImported, "-"},
+      {u"5.1.2026abc", Order::kLocale, WrittenDateSource::kImported, "-"},
+      {u"none", Order::kLocale, WrittenDateSource::kImported, "-"},
+      {u"123.4.2026", Order::kLocale, WrittenDateSource::kImported, "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(CStringW(c.written)));
+    const WrittenDate read = WrittenDate::Read(c.written, c.order, c.source);
+    const std::string expected = c.date;
+    if (expected == "-") {
+      EXPECT_TRUE(read.IsRefused());
+      EXPECT_EQ(Utf8(read.GetDate()), "");
+    } else if (expected.empty()) {
+      EXPECT_TRUE(read.IsNone());
+    } else {
+      EXPECT_TRUE(read.IsDate());
+      EXPECT_EQ(Utf8(read.GetDate()), expected);
+    }
+  }
+}
+
+// Where the locale writes the year first, a column that proves nothing is
+// read with the locale's own pattern.
+TEST(WrittenDateRead, YearFirstLocale) {
+  const ScopedLocaleInfo locale(WithShortDate(u"yy-MM-dd"));
+  EXPECT_EQ(Utf8(WrittenDate::Read(u"26-03-04", WrittenDateOrder::kLocale, WrittenDateSource::kImported).GetDate()),
+            "20260304");
+  EXPECT_EQ(Utf8(WrittenDate::Read(u"13.04.2026", WrittenDateOrder::kDayFirst, WrittenDateSource::kImported).GetDate()),
+            "20260413");
+}
+
+TEST(WrittenDateRead, AColumnProvesItsOrder) {
+  const auto orderOf = [](std::initializer_list<const char16_t*> dates) {
+    WrittenDateOrderProof proof;
+    for (const char16_t* date : dates) proof.Add(date);
+    return proof.Order();
+  };
+  EXPECT_EQ(orderOf({u"03.04.2026", u"04.04.2026"}), WrittenDateOrder::kLocale);
+  EXPECT_EQ(orderOf({u"03.04.2026", u"13.04.2026"}), WrittenDateOrder::kDayFirst);
+  EXPECT_EQ(orderOf({u"03/04/2026", u"04/13/2026", u""}), WrittenDateOrder::kMonthFirst);
+  EXPECT_EQ(orderOf({u"13.04.2026", u"04.13.2026"}), WrittenDateOrder::kMixed);
+  // Year-first and stored dates, days that exist in no month, and dates
+  // with a two-digit year (which may as well be year first) prove nothing.
+  EXPECT_EQ(orderOf({u"2026-04-13", u"20261304", u"32.01.2026", u"none", u"26-03-04", u"13.04.26"}),
+            WrittenDateOrder::kLocale);
 }
 
 }  // namespace

@@ -400,25 +400,57 @@ TEST(NumberTextInput, NormaliseWithoutLocaleInfo) {
 }
 
 TEST(NumberTextInput, RemoveThousands) {
+  const auto remove = [](CStringW& t) { EXPECT_TRUE(t.RemoveThousands()) << t.ToStdUtf8(); };
   {
     ScopedLocaleInfo locale(Separators(u'\'', u'.'));
     const TextCase cases[] = {{u"1'234'567.50", u"1234567.50"}, {u"-1'000", u"-1000"}, {u"12,5", u"12.5"}};
-    CheckCases(std::begin(cases), std::end(cases), [](CStringW& t) { t.RemoveThousands(); });
+    CheckCases(std::begin(cases), std::end(cases), remove);
   }
   {
     ScopedLocaleInfo locale(Separators(u'.', u','));
-    const TextCase cases[] = {{u"1.234.567,50", u"1234567.50"}, {u"-1.000", u"-1000"}};
-    CheckCases(std::begin(cases), std::end(cases), [](CStringW& t) { t.RemoveThousands(); });
+    const TextCase cases[] = {{u"1.234.567,50", u"1234567.50"}, {u"-1.000", u"-1000"}, {u"1.234", u"1234"}};
+    CheckCases(std::begin(cases), std::end(cases), remove);
   }
   {
     // The same unit for both: nothing is removed.
     ScopedLocaleInfo locale(Separators(u'.', u'.'));
     const TextCase cases[] = {{u"1.234", u"1.234"}};
-    CheckCases(std::begin(cases), std::end(cases), [](CStringW& t) { t.RemoveThousands(); });
+    CheckCases(std::begin(cases), std::end(cases), remove);
+  }
+  {
+    // A blank as the mark: the blanks around the number are none.
+    ScopedLocaleInfo locale(Separators(u' ', u','));
+    const TextCase cases[] = {{u" 1 234,5 ", u"1234.5"}, {u"12,5 ", u"12.5"}};
+    CheckCases(std::begin(cases), std::end(cases), remove);
   }
   ScopedInstall<LocaleInfo> none(nullptr);
   const TextCase cases[] = {{u"1'234.5", u"1234.5"}};
-  CheckCases(std::begin(cases), std::end(cases), [](CStringW& t) { t.RemoveThousands(); });
+  CheckCases(std::begin(cases), std::end(cases), remove);
+}
+
+// A thousands mark counts only where it groups three digits of the whole
+// part; deleted anywhere else it would make another number ("12,5" read as
+// 125, "0.5" as 5 where "." groups thousands): the text is refused as typed.
+TEST(NumberTextInput, RemoveThousandsRefusesAMarkThatGroupsNoThreeDigits) {
+  const struct {
+    char16_t thousands;
+    char16_t decimal;
+    const char16_t* typed;
+  } cases[] = {
+      {u',', u'.', u"12,5"},       {u',', u'.', u"0,5"},        {u',', u'.', u"0,8601"},
+      {u',', u'.', u"1,23"},       {u',', u'.', u"1234,567"},   {u',', u'.', u"1,234,5"},
+      {u',', u'.', u",5"},         {u',', u'.', u"1,"},         {u',', u'.', u"1.5,234"},
+      {u',', u'.', u"1,234.5,6"},  {u',', u'.', u"-12,5"},      {u',', u'.', u"1,,234"},
+      {u'.', u',', u"0.5"},        {u'.', u',', u"12.50"},      {u'.', u',', u"1.25,50"},
+      {u'.', u',', u"1.2345,00"},  {u'.', u',', u"12,5.000"},   {u'\'', u'.', u"12'5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CStringW(c.typed).ToStdUtf8());
+    ScopedLocaleInfo locale(Separators(c.thousands, c.decimal));
+    CStringW text(c.typed);
+    EXPECT_FALSE(text.RemoveThousands());
+    EXPECT_EQ(text.View(), std::u16string_view(c.typed));
+  }
 }
 
 TEST(NumberTextInput, DisplayFormReadsBackToTheSameAmount) {
@@ -428,7 +460,7 @@ TEST(NumberTextInput, DisplayFormReadsBackToTheSameAmount) {
     SCOPED_TRACE(CStringW(amount).ToStdUtf8());
     CStringW text(amount);
     text.InsertThousands();
-    text.RemoveThousands();
+    EXPECT_TRUE(text.RemoveThousands());
     EXPECT_EQ(text.View(), std::u16string_view(amount));
   }
 }

@@ -22,6 +22,7 @@
 #include "foundation/Riga.h"
 #include "shell/AppGlobals.h"
 #include "shell/MsgMgr.h"
+#include "shell/TipoMessaggio.h"
 
 class FuzzNoPrinterApp : public IAppObject {
  public:
@@ -85,6 +86,16 @@ inline void FuzzValuesMustPassTheirCheck(BDTabDati& table, int32_t first) {
       if (column->GetTipoDato().Validate(value) != TipoDato::kOk) std::abort();
     }
   }
+}
+
+// True when the messages hold one with the help topic (a refusal's string
+// id): an import that answered false must have said why.
+inline bool FuzzMessageSaid(int topic) {
+  const MsgMgr* messages = GetMsgMgr();
+  for (size_t n = 0; n < messages->GetCount(); ++n) {
+    if (messages->GetMessage(n)->GetHelpTopic() == topic) return true;
+  }
+  return false;
 }
 
 // An import that added rows made exactly one undo step, one that added none

@@ -55,7 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   importer.GetParams().utf8 = utf8;
   if (numbered) importer.GetParams().firstDocument = CStringW(u"A998");
   importer.GetParams().account = CStringW(u"1000");
-  if (!importer.ImportReceiptsText()) std::abort();
+  // Refused whole only for a column its header names twice; nothing then
+  // reaches the table.
+  if (!importer.ImportReceiptsText()) {
+    if (!FuzzMessageSaid(20182) || table.GetRowCount() != before) std::abort();
+    FuzzImportMustUndoInOneStep(file, table, before, steps);
+    return 0;
+  }
   if (!importer.FinishReceipts(false)) std::abort();
   FuzzValuesMustPassTheirCheck(table, before);
   // No work field reaches the table.

@@ -7,7 +7,8 @@
 // (bit 2); the rest are the bytes of the file, decoded as the import decodes
 // them (byte-order mark, else UTF-8 or the ANSI code page) and handed over
 // through the clipboard. Besides "no crash, no leak", it checks that every
-// value that reached the table passes its column's check, that the import
+// value that reached the table passes its column's check, that an import
+// refused whole said why (its header) and added nothing, that the import
 // made one undo step at most and that undoing it leaves the table as it was
 // (abort otherwise).
 
@@ -54,7 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImportaMovimenti importer(*kind, CStringW(), true);
   importer.GetParams().utf8 = utf8;
   if (options) importer.GetParams().skipExisting = true;
-  if (!importer.ImportTextWithHeaders(false)) std::abort();
+  // Refused whole only for its header: a name that is no column, or a
+  // column named twice; nothing then reaches the table.
+  if (!importer.ImportTextWithHeaders(false)) {
+    if (!FuzzMessageSaid(20182) && !FuzzMessageSaid(20183)) std::abort();
+    if (table.GetRowCount() != before) std::abort();
+  }
   FuzzValuesMustPassTheirCheck(table, before);
 
   FuzzImportMustUndoInOneStep(file, table, before, steps);

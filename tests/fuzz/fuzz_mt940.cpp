@@ -93,10 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       text.View().begin(), text.View().end(), [](char16_t unit) { return unit == u'\r' || unit == u'\n'; }));
   for (const Mt940Fault& fault : faults) {
     if (fault.line < 0 || static_cast<size_t>(fault.line) > lineEnds + 1) std::abort();
-    const bool atLine = fault.kind == Mt940Fault::kLineUnread || fault.kind == Mt940Fault::kBalanceUnread;
+    const bool atLine = fault.kind == Mt940Fault::kLineUnread || fault.kind == Mt940Fault::kBalanceUnread ||
+                        fault.kind == Mt940Fault::kAfterClosing;
     if (atLine != (fault.line > 0)) std::abort();
     if (fault.kind == Mt940Fault::kBalances && fault.opening + fault.movements == fault.closing) std::abort();
-    if ((fault.kind == Mt940Fault::kBalances || fault.kind == Mt940Fault::kCut) && fault.statement.IsEmpty()) {
+    if (fault.kind == Mt940Fault::kNotContinued && fault.opening == fault.closing) std::abort();
+    if ((fault.kind == Mt940Fault::kBalances || fault.kind == Mt940Fault::kCut ||
+         fault.kind == Mt940Fault::kNotContinued) &&
+        fault.statement.IsEmpty()) {
       std::abort();
     }
   }
@@ -131,7 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   GetMsgMgr()->Clear(true);
-  if (importer.ImportMt940() != imports) std::abort();
+  // A file without faults is still refused whole when the table refuses
+  // one of its movements (a control character in a description, an amount
+  // beyond its column), and says so (20069).
+  const bool imported = importer.ImportMt940();
+  if (imported && !imports) std::abort();
+  if (!imported && imports && !FuzzMessageSaid(20069)) std::abort();
+  imports = imported;
   CStringW own = kind->GetBaseData().DivisaBase;
   own.MakeUpper();
   bool otherCurrency = false;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "document/TipoDato.h"
+#include "foundation/LocaleInfo.h"
 #include "grid/PasteText.h"
 
 namespace {
@@ -110,6 +111,48 @@ TEST(PasteText, CellsThatTheirColumnWouldQuietlyLoseAreRefused) {
   text = CStringW::FromStdUtf8("line1\nline2\tend\x01");
   EXPECT_EQ(NormalizePastedCell(plain, text), TipoDato::kOk);
   EXPECT_EQ(text.ToStdUtf8(), "line1 line2 end");
+}
+
+// Typed or pasted into an Amount or a rate, a thousands mark of the user's
+// locale counts only where it groups three digits: "12,5" under "," grouping
+// was stored as 125.00, "0,8601" as 8601, and "0.5" under "." grouping as
+// 5. Such a text is refused as typed; a grouped number still reads.
+TEST(PasteText, AThousandsMarkThatGroupsNoThreeDigitsIsRefusedAsTyped) {
+  TipoDato amount(TipoDato::kAmount);
+  amount.SetDecimals(2);
+  TipoDato rate(TipoDato::kNumber);
+  rate.SetDecimals(6);
+  struct Case {
+    char16_t thousands;
+    char16_t decimal;
+    const TipoDato* type;
+    const char* text;
+    int code;
+    const char* value;
+  } cases[] = {
+      {u',', u'.', &amount, "12,5", TipoDato::kErrNotNumeric, "12,5"},
+      {u',', u'.', &amount, "0,5", TipoDato::kErrNotNumeric, "0,5"},
+      {u',', u'.', &rate, "0,8601", TipoDato::kErrNotNumeric, "0,8601"},
+      {u',', u'.', &amount, "1,234,5", TipoDato::kErrNotNumeric, "1,234,5"},
+      {u',', u'.', &amount, "1,234.50", TipoDato::kOk, "1234.50"},
+      {u',', u'.', &amount, "-1,234,567", TipoDato::kOk, "-1234567"},
+      {u',', u'.', &rate, "0.8601", TipoDato::kOk, "0.8601"},
+      {u'.', u',', &amount, "0.5", TipoDato::kErrNotNumeric, "0.5"},
+      {u'.', u',', &amount, "12.50", TipoDato::kErrNotNumeric, "12.50"},
+      {u'.', u',', &amount, "1.25,50", TipoDato::kErrNotNumeric, "1.25,50"},
+      {u'.', u',', &amount, "1.234,50", TipoDato::kOk, "1234.50"},
+      {u'.', u',', &amount, "12,5", TipoDato::kOk, "12.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LocaleInfo::Values separators;
+    separators.thousands = c.thousands;
+    separators.decimal = c.decimal;
+    const ScopedLocaleInfo locale(separators);
+    CStringW text = CStringW::FromStdUtf8(c.text);
+    EXPECT_EQ(NormalizePastedCell(*c.type, text), c.code);
+    EXPECT_EQ(text.ToStdUtf8(), c.value);
+  }
 }
 
 }  // namespace

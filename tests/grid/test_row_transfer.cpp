@@ -259,6 +259,112 @@ TEST_F(RowTransferTest, RefusedValuesKeepTheirRowOutAndNameRowAndColumn) {
   EXPECT_EQ(Utf8(messages.GetMessage(1)->GetItem()), "2026-13-45");
 }
 
+// In the typed form (the "ASCII" and "CSV" text kinds) a thousands mark of
+// the user's locale counts only where it groups three digits: "12.50" under
+// "." grouping came in as 1250.00 and "1.25,50" as 125.50, error code 0.
+// Such a row is refused, named by its line and the amount as written.
+TEST_F(RowTransferTest, TypedFormRefusesAThousandsMarkThatGroupsNoThreeDigits) {
+  struct Case {
+    const char* name;
+    char16_t thousands;
+    char16_t decimal;
+    int kind;
+    const char* text;
+    std::vector<std::string> kept;
+    std::vector<std::string> refused;
+  } cases[] = {
+      {"comma decimals, CSV", u'.', u',', 3,
+       "Description;Amount\r\nA;12.50\r\nB;1.25,50\r\nC;1.234,50\r\nD;0.5\r\nE;12,5\r\n",
+       {"1234.50", "12.50"}, {"12.50", "1.25,50", "0.5"}},
+      {"point decimals, ASCII", u',', u'.', 2,
+       "Description,Amount\r\nA,\"12,5\"\r\nB,\"0,5\"\r\nC,\"1,234.50\"\r\nD,12.5\r\n",
+       {"1234.50", "12.50"}, {"12,5", "0,5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocaleInfo::Values separators;
+    separators.thousands = c.thousands;
+    separators.decimal = c.decimal;
+    separators.listSeparator = u';';  // as a comma-decimal locale's list separator
+    const ScopedLocaleInfo locale(separators);
+    BDTabDati* table = AddTable(kTableId + c.kind, "Items", "Items");
+    messages.Clear();
+    RowTransferWrite(Path("typed.txt"), c.text);
+    DefStrutDatiExport settings;
+    settings.nrTipoTesto = c.kind;
+    settings.csNomeFile = W(Path("typed.txt").c_str());
+    int error = -1;
+    ASSERT_TRUE(ImportRowsFromText(file, *table, settings, error));
+    EXPECT_EQ(error, CmdError::kRowsRefused);
+    std::vector<std::string> kept;
+    for (int32_t i = 0; i < table->GetRowCount(); ++i) kept.push_back(Utf8(table->GetRows().GetAt(i)->GetField(kAmount)));
+    EXPECT_EQ(kept, c.kept);
+    std::vector<std::string> refused;
+    for (size_t i = messages.GetCount(); i-- > 0;) {
+      EXPECT_EQ(messages.GetMessage(i)->GetColumn(), kAmount);
+      refused.push_back(Utf8(messages.GetMessage(i)->GetItem()));
+    }
+    EXPECT_EQ(refused, c.refused);
+  }
+}
+
+// A header name that is no column of the table ("Amout"), or a header read
+// with the wrong separator (one name "Description;Amount"), put the values
+// nowhere: the rows came in without their amounts, or empty, error code 0.
+// A column named twice took the last value. The import is refused whole,
+// naming the header.
+TEST_F(RowTransferTest, AnUnknownHeaderNameRefusesTheImport) {
+  const struct {
+    const char* text;
+    const char* name;
+    int error;
+  } cases[] = {
+      {"Description\tAmout\r\nRent\t900.00\r\n", "Amout", CmdError::kColumnNotFound},
+      {"Description;Amount\r\nRent;900.00\r\n", "Description;Amount", CmdError::kColumnNotFound},
+      {"Amount\tDescription\tAmount\r\n900.00\tRent\t9.00\r\n", "Amount", CmdError::kInvalidParameter},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BDTabDati* table = AddTable();
+    messages.Clear();
+    RowTransferWrite(Path("header.txt"), c.text);
+    DefStrutDatiExport settings;
+    settings.csNomeFile = W(Path("header.txt").c_str());
+    int error = -1;
+    EXPECT_FALSE(ImportRowsFromText(file, *table, settings, error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(table->GetRowCount(), 0);
+    ASSERT_GE(messages.GetCount(), 1u);
+    EXPECT_EQ(Utf8(messages.GetMessage(0)->GetItem()), c.name);
+    file.RemoveUnitsWithId(kTableId);
+  }
+}
+
+// Dates of Data > Import rows (and the import command, the same reader): a
+// column's dates prove the order of day and month ("13.04.2026": day first)
+// whatever the locale; "00000000" is no date and refuses its row, which
+// came in undated; year first reads in any locale.
+TEST_F(RowTransferTest, DatesAreReadInTheOrderTheirColumnProves) {
+  LocaleInfo::Values values;
+  values.shortDate = u"M/d/yyyy";
+  const ScopedLocaleInfo locale(values);
+  BDTabDati* table = AddTable();
+  RowTransferWrite(Path("dates.txt"), "Description\tDate\r\nA\t03.04.2026\r\nB\t13.04.2026\r\n"
+                                      "C\t00000000\r\nD\t2026-3-4\r\n");
+  DefStrutDatiExport settings;
+  settings.csNomeFile = W(Path("dates.txt").c_str());
+  int error = -1;
+  ASSERT_TRUE(ImportRowsFromText(file, *table, settings, error));
+  EXPECT_EQ(error, CmdError::kRowsRefused);
+  EXPECT_EQ(Values(table), (std::vector<std::vector<std::string>>{{"A", "", "", "20260403", "", "", ""},
+                                                                  {"B", "", "", "20260413", "", "", ""},
+                                                                  {"D", "", "", "20260304", "", "", ""}}));
+  ASSERT_EQ(messages.GetCount(), 1u);
+  EXPECT_EQ(messages.GetMessage(0)->line, 4);
+  EXPECT_EQ(messages.GetMessage(0)->GetColumn(), kDate);
+  EXPECT_EQ(Utf8(messages.GetMessage(0)->GetItem()), "00000000");
+}
+
 TEST_F(RowTransferTest, UnreadableFileIsErrorThirteenAndInsertsNothing) {
   BDTabDati* table = AddTable();
   DefStrutDatiExport settings;

@@ -256,4 +256,44 @@ TEST_F(GridClipboardTest, CopyInOneGridPastesInAnotherUntilTheCopyModeEnds) {
   EXPECT_EQ(Amount(0), "7.00");
 }
 
+// A copied Date cell carries its stored "20260103": pasted onto an Amount it
+// was taken as 20260103.00, where the same cell's text from the clipboard
+// ("03.01.2026") is refused. Pasted inside the program a value of another
+// type is read from its shown text as the clipboard's is: refused with the
+// column's message, the amount kept; a number onto an amount still pastes.
+TEST_F(GridClipboardTest, ACopiedDateIsNoAmount) {
+  constexpr int kColDate = 1003;
+  ColonnaList view;
+  ASSERT_TRUE(Rows().GetViews().GetView(1, view));
+  view.AddColumn(Colonna(CStringW(u"Date"), kColDate, TipoDato(TipoDato::kDate), 80));
+  Rows().GetViews().SetView(view);
+  grid->SetView(1);
+  grid->Layout();
+  ASSERT_EQ(grid->GetGridColumns().GetColumnAt(3)->GetColumnId(), kColDate);
+  Rows().GetRows().GetAt(0)->SetField(kColDate, W("20260103"));
+  Select(0, 3, 0, 3);
+  Command(CommandIds::kCopy);
+  Select(1, 2, 1, 2);
+  Command(CommandIds::kPaste);
+  EXPECT_EQ(Amount(1), "-35.50");
+  EXPECT_EQ(LastMessage(), TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric));
+  const TipoMessaggio* message = GetMsgMgr()->GetMessage(0);
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->GetItem().ToStdUtf8().find("2026") != std::string::npos, true);
+  // The same cell's text from the clipboard gives the same answer.
+  grid->EndCopyMode();
+  ClipboardSetText(message->GetItem());
+  GetMsgMgr()->Clear(true);
+  Select(1, 2, 1, 2);
+  Command(CommandIds::kPaste);
+  EXPECT_EQ(Amount(1), "-35.50");
+  EXPECT_EQ(LastMessage(), TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric));
+  // An amount copied onto an amount is the same value.
+  Select(0, 2, 0, 2);
+  Command(CommandIds::kCopy);
+  Select(1, 2, 1, 2);
+  Command(CommandIds::kPaste);
+  EXPECT_EQ(Amount(1), "1200.00");
+}
+
 }  // namespace

@@ -104,6 +104,11 @@ std::vector<std::string> Mt940Faults(const std::string& text) {
       out.push_back("balance line " + std::to_string(fault.line));
     } else if (fault.kind == Mt940Fault::kCut) {
       out.push_back("cut " + Utf8(fault.statement));
+    } else if (fault.kind == Mt940Fault::kAfterClosing) {
+      out.push_back("after closing line " + std::to_string(fault.line));
+    } else if (fault.kind == Mt940Fault::kNotContinued) {
+      out.push_back("not continued " + Utf8(fault.statement) + ": " + amount(fault.opening) + "|" +
+                    amount(fault.closing));
     } else {
       out.push_back("statement " + Utf8(fault.statement) + ": " + amount(fault.opening) + "|" +
                     amount(fault.movements) + "|" + amount(fault.closing));
@@ -205,6 +210,34 @@ TEST(Mt940Lines, StatementsCutShortAndBalancesWithoutCurrency) {
       {"without currency, not agreeing",
        ":20:A\n:60F:C020314100000,00\n:61:0203150315C5000,00NTRF\n:62F:C020315105000,01\n",
        {"statement 1: 100000.00|5000.00|105000.01"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Mt940Faults(c.text), c.faults) << c.name;
+}
+
+// A movement after its statement's closing balance was booked outside the
+// balance check, and a part's opening balance (":60M:") that is not the
+// closing balance (":62M:") of the part before passed: both are faults.
+TEST(Mt940Lines, MovementsOutsideTheBalancesAndPartsThatDoNotFollowOn) {
+  const std::string whole = ":20:A\n:28C:7/1\n:60F:C240101EUR100,00\n:61:240102D30,NTRF\n:62F:C240102EUR70,00\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> faults;
+  } cases[] = {
+      {"a movement after the closing balance", whole + ":61:240103C500,NTRF\n:86:EXTRA\n",
+       {"after closing line 6"}},
+      {"after the closing and the available balances", whole + ":64:C240102EUR70,00\n:61:240103C5,NTRF\n",
+       {"after closing line 7"}},
+      {"the next statement's movements are its own",
+       whole + ":20:B\n:60F:C240102EUR70,00\n:61:240103C5,NTRF\n:62F:C240103EUR75,00\n", {}},
+      {"parts that follow on",
+       ":20:A\n:60F:D240101EUR10,\n:61:240102C30,NTRF\n:62M:C240102EUR20,\n"
+       ":20:A\n:60M:C240102EUR20,\n:61:240103RC5,NCHG\n:62F:C240103EUR15,\n",
+       {}},
+      {"a part that does not follow on",
+       ":20:A\n:28C:9/1\n:60F:D240101EUR10,\n:61:240102C30,NTRF\n:62M:C240102EUR20,\n"
+       ":20:A\n:28C:9/2\n:60M:C240102EUR25,\n:61:240103RC5,NCHG\n:62F:C240103EUR20,\n",
+       {"not continued 9/2: 25.00|20.00"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Mt940Faults(c.text), c.faults) << c.name;
 }
@@ -510,6 +543,27 @@ TEST_F(Mt940ImportTest, FaultsStopTheWholeFile) {
 // Files that would book something other than the bank's movements: each is
 // refused whole with messages naming the file and the line, statement,
 // account or currency.
+// A control character (ESC) in a description: the movement's row was
+// refused by the description's column and the rest of a balanced statement
+// went in, the import answering true. The statement is refused whole,
+// naming the movement's line.
+TEST_F(Mt940ImportTest, AMovementTheTableRefusesRefusesTheStatement) {
+  const std::string text = ":20:S\r\n:25:10020030/1234567\r\n:60F:C240311EUR100,00\r\n:61:240312C10,00NTRF\r\n"
+                           ":86:SALE\x1b" "1\r\n:61:240313D5,00NTRF\r\n:86:FEE\r\n:62F:C240313EUR105,00\r\n";
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+  const std::string path = WriteStatement(text);
+  ImportaMovimenti importer(Kind(), W(path), false);
+  EXPECT_FALSE(importer.ImportMt940AndInsert());
+  EXPECT_EQ(Kind().GetTransactions()->GetRowCount(), 0);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+  std::vector<std::string> texts;
+  for (size_t n = 0; n < messages.Count(); ++n) texts.push_back(messages.Text(n));
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(messages.At(0)->line, 4);
+  EXPECT_EQ(texts[0], "A control character the column cannot hold: the row was not imported");
+  EXPECT_EQ(texts[1], "Not imported, rows refused: 1");
+}
+
 TEST_F(Mt940ImportTest, FilesThatCannotBeBookedAsTheBankWroteThemAreRefused) {
   const std::string head = ":20:STARTUMS\r\n:25:10020030/1234567\r\n:28C:00042/001\r\n:60F:C240311EUR1500,00\r\n";
   const struct {
@@ -535,6 +589,14 @@ TEST_F(Mt940ImportTest, FilesThatCannotBeBookedAsTheBankWroteThemAreRefused) {
               ":60F:C240311EUR0,\r\n:61:240312C1900,00NTRF\r\n:62F:C240312EUR1900,00\r\n",
        {"The file holds statements of several bank accounts (10020030/1234567, 10020030/7654321); import the "
         "statements of one account at a time; nothing of the file was imported"}},
+      {"a movement after the closing balance",
+       head + ":61:240312C100,00NTRF\r\n:62F:C240312EUR1600,00\r\n:61:240313C50,00NTRF\r\n",
+       {"Line 7: a statement line after the closing balance of its statement; nothing of the file was imported"}},
+      {"a part that does not follow on",
+       head + ":61:240312C100,00NTRF\r\n:62M:C240312EUR1600,00\r\n:20:STARTUMS\r\n:25:10020030/1234567\r\n"
+              ":28C:00042/002\r\n:60M:C240312EUR1650,00\r\n:61:240313C50,00NTRF\r\n:62F:C240313EUR1700,00\r\n",
+       {"Statement 00042/002: the opening balance 1650.00 is not the closing balance 1600.00 of the part before; "
+        "nothing of the file was imported"}},
       // The balance check passes on 1.244; the book's amounts have two
       // decimals.
       {"three decimals",

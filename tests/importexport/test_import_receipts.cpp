@@ -53,48 +53,75 @@ LocaleInfo::Values ReceiptDayFirstLocale() {
   return values;
 }
 
-TEST(ReceiptDates, DetectDateFormatTakesTheFirstLineThatDecides) {
+LocaleInfo::Values ReceiptMonthFirstLocale() {
+  LocaleInfo::Values values = ReceiptDayFirstLocale();
+  values.shortDate = u"M/d/yyyy";
+  return values;
+}
+
+// Each date of the column as read: "yyyymmdd", empty where nothing is
+// written, "refused:" and the text as written where it does not read.
+std::vector<std::string> ReadReceiptDates(const std::vector<std::u16string>& values) {
+  ListaContCampo list = ReceiptDateList(values);
+  std::vector<char> unread;
+  ReadReceiptDateColumn(list, 1, unread);
+  std::vector<std::string> got;
+  for (int32_t i = 1; i < list.GetCount(); ++i) {
+    got.push_back((unread[static_cast<size_t>(i)] != 0 ? "refused:" : "") + Utf8(list.GetAt(i)->GetField(1)));
+  }
+  return got;
+}
+
+TEST(ReceiptDates, EachDateIsReadInItsFormOrRefused) {
   ScopedLocaleInfo locale(ReceiptDayFirstLocale());
-  std::vector<std::u16string> undecided41(40, u"05.01.2024");
-  undecided41.front() = u"Date";
-  undecided41.push_back(u"20240105");  // line 41: not looked at
-  std::vector<std::u16string> decided40(undecided41.begin(), undecided41.end() - 2);
-  decided40.push_back(u"20240105");  // line 40: looked at
   const struct {
     const char* name;
     std::vector<std::u16string> values;
-    std::string pattern;
+    std::vector<std::string> dates;
   } cases[] = {
-      {"stored dates", {u"Date", u"20240105"}, ""},
-      {"stored dates with blanks", {u"Date", u"  20240105 "}, ""},
-      {"year first with dashes", {u"Date", u"2024-01-05"}, "yyyy-mm-dd"},
-      {"year first with slashes", {u"Date", u"2024/01/05"}, "yyyy-mm-dd"},
-      {"an empty line decides nothing", {u"Date", u"", u"2024-01-05"}, "yyyy-mm-dd"},
-      {"day first, then stored", {u"Date", u"05.01.2024", u"20240105"}, ""},
-      {"nine digits", {u"Date", u"202401051"}, "dd.mm.yyyy"},
-      {"day first only", {u"Date", u"05.01.24", u"5.1.2024"}, "dd.mm.yyyy"},
-      {"eight characters not all digits", {u"Date", u"2024010x"}, "dd.mm.yyyy"},
-      {"no rows", {u"Date"}, "dd.mm.yyyy"},
-      {"decided on line 40", decided40, ""},
-      {"line 41 is not looked at", undecided41, "dd.mm.yyyy"},
+      {"stored dates, blanks around", {u"Date", u"20240105", u"  20240106 "}, {"20240105", "20240106"}},
+      {"year first", {u"Date", u"2024-01-05", u"2024/01/06", u"2026-3-4", u"2026.3.4"},
+       {"20240105", "20240106", "20260304", "20260304"}},
+      {"day first with the locale", {u"Date", u"05.01.24", u"5.1.2024", u" 31.12.2023 "},
+       {"20240105", "20240105", "20231231"}},
+      {"stored and day first together", {u"Date", u"05.01.2024", u"20240105"}, {"20240105", "20240105"}},
+      {"nothing written stays undated", {u"Date", u"", u"  "}, {"", ""}},
+      // No date is written as zeros: these were kept as undated rows.
+      {"zeros", {u"Date", u"0", u"00", u"00000000", u"00.00.0000"},
+       {"refused:0", "refused:00", "refused:00000000", "refused:00.00.0000"}},
+      {"no date", {u"Date", u"31.02.2024", u"2023-02-29", u"none", u"202401051", u"2024010x"},
+       {"refused:31.02.2024", "refused:2023-02-29", "refused:none", "refused:202401051", "refused:2024010x"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Utf8(DetectDateFormat(ReceiptDateList(c.values), 1)), c.pattern) << c.name;
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadReceiptDates(c.values), c.dates);
   }
 }
 
-TEST(ReceiptDates, ConvertDateColumnReadsEachDateWithThePattern) {
-  ScopedLocaleInfo locale(ReceiptDayFirstLocale());
-  ListaContCampo dayFirst = ReceiptDateList({u"Date", u"05.01.2024", u" 31.12.2023 ", u"31.02.2024", u"", u"none"});
-  ConvertDateColumn(dayFirst, 1, W("dd.mm.yyyy"));
-  ListaContCampo yearFirst = ReceiptDateList({u"Date", u"2024-02-29", u"2023-02-29", u"2024-12-01"});
-  ConvertDateColumn(yearFirst, 1, W("yyyy-mm-dd"));
-  std::vector<std::string> got;
-  for (const ContCampo& record : dayFirst) got.push_back(Utf8(record.GetField(1)));
-  for (const ContCampo& record : yearFirst) got.push_back(Utf8(record.GetField(1)));
-  // The header stays; impossible dates and cells without a date are empty.
-  EXPECT_EQ(got, (std::vector<std::string>{"Date", "20240105", "20231231", "", "", "", "Date", "20240229", "",
-                                           "20241201"}));
+// Under a month-first locale a bank's day-first list was read month first:
+// 3, 5 and 10 February as 2 March, 2 May and 2 October, and 15.02 and 20.02
+// refused, even with a line (15.01.2028) that proves the order. The column's
+// dates prove the order; a column that proves both refuses each date either
+// order could read.
+TEST(ReceiptDates, TheColumnsDatesProveTheOrderOfDayAndMonth) {
+  const std::vector<std::u16string> bank = {u"Date",       u"15.01.2028", u"03.02.2027", u"05.02.2027",
+                                            u"10.02.2027", u"15.02.2027", u"20.02.2027"};
+  const std::vector<std::string> february = {"20280115", "20270203", "20270205", "20270210", "20270215", "20270220"};
+  for (const LocaleInfo::Values& values : {ReceiptMonthFirstLocale(), ReceiptDayFirstLocale()}) {
+    ScopedLocaleInfo locale(values);
+    EXPECT_EQ(ReadReceiptDates(bank), february);
+    // Month first proved by 04.13.2026, whatever the locale.
+    EXPECT_EQ(ReadReceiptDates({u"Date", u"03.04.2026", u"04.13.2026"}),
+              (std::vector<std::string>{"20260304", "20260413"}));
+    // Both orders proved: only the dates that say their own order read.
+    EXPECT_EQ(ReadReceiptDates({u"Date", u"13.04.2026", u"04.13.2026", u"03.04.2026", u"04.04.2026"}),
+              (std::vector<std::string>{"20260413", "20260413", "refused:03.04.2026", "20260404"}));
+  }
+  // Nothing proves an order: the locale's.
+  ScopedLocaleInfo monthFirst(ReceiptMonthFirstLocale());
+  EXPECT_EQ(ReadReceiptDates({u"Date", u"03.04.2026"}), (std::vector<std::string>{"20260304"}));
+  ScopedLocaleInfo dayFirst(ReceiptDayFirstLocale());
+  EXPECT_EQ(ReadReceiptDates({u"Date", u"03.04.2026"}), (std::vector<std::string>{"20260403"}));
 }
 
 // A user who answers Yes to every question, recording what was asked.
@@ -509,7 +536,16 @@ namespace {
 // Amounts not written as "1234.50" are refused with message 3026 naming the
 // row the value would take and the column its amount goes to; the value is
 // left out, never read as 0 or cut.
-class ReceiptAmountTest : public ReceiptImportTest {};
+class ReceiptAmountTest : public ReceiptImportTest {
+ protected:
+  // The text imported as the file bank.txt into the account 1000 of the book.
+  bool ImportBankText(ContBase& kind, const std::string& text) {
+    const std::string path = WriteSource("bank.txt", text);
+    dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+    ImportaMovimenti importer(kind, W(path), false);
+    return importer.ImportReceiptsTextAndInsert();
+  }
+};
 
 TEST_F(ReceiptAmountTest, UnreadableAmountsAreRefusedWithTheirRowAndColumn) {
   ContBase& kind = MakeDoubleEntryBook();
@@ -550,6 +586,52 @@ TEST_F(ReceiptAmountTest, MoreDecimalsThanTheBookAndUnreadDatesAreRefused) {
                                                       "20063:L2:1352:12.500:" + decimals,
                                                       "3024:L4:1010:2024-13-08:Invalid date "}));
   EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240107||Two|1000||12.34"}));
+}
+
+// An amount beyond its column's maximum was stored blank and its row kept
+// (a transaction without amount). The row is refused with its line and the
+// amount as written, also an amount too long for any column.
+TEST_F(ReceiptAmountTest, AmountsBeyondTheColumnAreRefusedNotBlanked) {
+  ContBase& kind = MakeDoubleEntryBook();
+  kind.GetTransactions()->GetViews().GetMasterColumns().FindColumn(dbl::trans::kAmount)->GetTipoDato().SetMaxValue(
+      W("1000"));
+  ASSERT_TRUE(ImportBankText(kind, "2024-01-05\tToo much\t1000.01\t\n"
+                                   "2024-01-06\tToo much out\t\t2500.00\n"
+                                   "2024-01-07\tAt the maximum\t1000.00\t\n"
+                                   "2024-01-08\tToo long\t12345678901234567890123456789012345.00\t\n"));
+  const std::string above = "Upper value has reached maximum allowed";
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3022:L1:1352:1000.01:" + above,
+                                                      "3022:L2:1352:2500.00:" + above,
+                                                      "3022:L4:1352:12345678901234567890123456789012345.00:" + above}));
+  EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240107||At the maximum|1000||1000.00"}));
+}
+
+// A date "0", "00" or "00000000" came in as an undated row: the reader
+// left the text as written and its caller took what was left for no date.
+// Each refuses its row, named by its line and the date as written.
+TEST_F(ReceiptAmountTest, ZerosAreNoDate) {
+  ContBase& kind = MakeDoubleEntryBook();
+  ASSERT_TRUE(ImportBankText(kind, "0\tZero\t1.00\t\n"
+                                   "00\tTwo zeros\t2.00\t\n"
+                                   "00000000\tEight zeros\t3.00\t\n"
+                                   "2024-01-08\tDated\t4.00\t\n"));
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3024:L1:1010:0:Invalid date ", "3024:L2:1010:00:Invalid date ",
+                                                      "3024:L3:1010:00000000:Invalid date "}));
+  EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240108||Dated|1000||4.00"}));
+}
+
+// A header that names a column twice took the last value of the two. The
+// file is refused whole, naming the column.
+TEST_F(ReceiptAmountTest, AColumnNamedTwiceRefusesTheFile) {
+  ContBase& kind = MakeDoubleEntryBook();
+  EXPECT_FALSE(ImportBankText(kind, "Date\tDescription\tIncome\tDescription\n"
+                                    "2024-01-05\tRent\t10.00\tOther\n"));
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+  ASSERT_GE(messages.Count(), 1u);
+  EXPECT_EQ(messages.Item(messages.Count() - 1), "Description");
+  EXPECT_EQ(messages.Text(messages.Count() - 1),
+            "The header names this column twice: its values would overwrite each other; nothing of the file was "
+            "imported");
 }
 
 TEST_F(ReceiptAmountTest, CashBookNamesTheIncomeOrTheExpensesColumn) {

@@ -21,6 +21,7 @@
 #include "foundation/Clipboard.h"
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
+#include "foundation/LocaleInfo.h"
 #include "foundation/RigaList.h"
 #include "importexport/ImportText.h"
 #include "importexport/ImportaBase.h"
@@ -158,7 +159,8 @@ TEST_F(ImportTransactionsTest, OldHeaderNamesByFileKind) {
 }
 
 // A header of thousands of fields: the names far along are mapped, an old
-// name renamed among them, the second field of a name keeps the last value.
+// name renamed among them; a second field of a name is reported and left
+// unmapped (the import refuses such a header).
 TEST_F(ImportTransactionsTest, WideHeaderMapsEveryField) {
   ContDoppia& kind = MakeBook();
   std::string header;
@@ -173,10 +175,97 @@ TEST_F(ImportTransactionsTest, WideHeaderMapsEveryField) {
   ReadRowsWithHeaders(kind.GetTransactions(), W(header + values), true, rows);
   ASSERT_EQ(rows.GetCount(), 1);
   EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(dbl::trans::kAccountDebit)), "1000");
-  EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(acc::trans::kDescription)), "Second");
+  EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(acc::trans::kDescription)), "First");
   EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(dbl::trans::kAmount)), "7.50");
   EXPECT_EQ(rows.GetAt(0)->values.CountNonEmpty(), 3);
-  EXPECT_EQ(messages.Count(), 0u) << messages.Text(0);
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgImportHeaderTwice));
+  EXPECT_EQ(messages.Item(0), "Description");
+}
+
+// The import dialog's text with a header name that is no column ("Amout")
+// booked its rows without amounts, and one naming a column twice took the
+// last value, both answering true. The import is refused whole.
+TEST_F(ImportTransactionsTest, AHeaderThatMapsNoColumnOrOneTwiceRefusesTheImport) {
+  const struct {
+    const char* header;
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"Date\tDescription\tAccountDebit\tAccountCredit\tAmout\r\n", "Amout",
+       "The header names no column of the table (a misspelt name, or another separator than the file's); nothing of "
+       "the file was imported"},
+      {"Date\tAmount\tAccountDebit\tAccountCredit\tAmount\r\n", "Amount",
+       "The header names this column twice: its values would overwrite each other; nothing of the file was "
+       "imported"},
+      {"Date;Description;AccountDebit;AccountCredit;Amount\r\n", "Date;Description;AccountDebit;AccountCredit;Amount",
+       "The header names no column of the table (a misspelt name, or another separator than the file's); nothing of "
+       "the file was imported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContDoppia& kind = MakeBook();
+    messages.Clear();
+    // The rows are TAB-separated, as the first two headers.
+    const std::string path = WriteSource("header.txt", std::string(c.header) + "2024-01-05\tRent\t1000\t3000\t100.00\r\n");
+    ImportaMovimenti importer(kind, W(path), false);
+    EXPECT_FALSE(importer.ImportTextWithHeaders(false));
+    EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+    ASSERT_GE(messages.Count(), 1u);
+    EXPECT_EQ(messages.Item(messages.Count() - 1), c.name);
+    EXPECT_EQ(messages.Text(messages.Count() - 1), c.text);
+  }
+}
+
+// The dates of the import dialog's text. Under a month-first locale
+// "03.04.2026" was read as 4 March although "13.04.2026" in the same column
+// proves day first (and was refused); "00000000" came in as an undated row;
+// a column proving both orders read its ambiguous dates in the locale's. The
+// column's dates prove the order; zeros and ambiguous dates refuse their row,
+// named by its line and the date as written; year first reads in any locale.
+TEST_F(ImportTransactionsTest, DatesAreReadInTheOrderTheirColumnProves) {
+  const int invalidDate = static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrInvalidDate));
+  const auto refused = [&](int line, const char* date) {
+    return std::to_string(invalidDate) + ":L" + std::to_string(line) + ":" + std::to_string(acc::trans::kDate) + ":" +
+           date;
+  };
+  const struct {
+    const char* name;
+    const char16_t* shortDate;
+    std::vector<const char*> dates;
+    std::vector<std::string> kept;
+    std::vector<std::string> refusals;
+  } cases[] = {
+      {"day first proved under a month-first locale", u"M/d/yyyy",
+       {"03.04.2026", "13.04.2026", "00000000", "2026-3-4"},
+       {"20260403|R1", "20260413|R2", "20260304|R4"}, {refused(4, "00000000")}},
+      {"month first proved under a day-first locale", u"dd.MM.yyyy",
+       {"03.04.2026", "04.13.2026", "0", "2026/3/4"},
+       {"20260304|R1", "20260413|R2", "20260304|R4"}, {refused(4, "0")}},
+      {"both orders proved: the ambiguous date is refused", u"dd.MM.yyyy",
+       {"13.04.2026", "04.13.2026", "03.04.2026", "04.04.2026"},
+       {"20260413|R1", "20260413|R2", "20260404|R4"}, {refused(4, "03.04.2026")}},
+      {"nothing proved: the locale's order", u"M/d/yyyy", {"03.04.2026", "00.00.0000"}, {"20260304|R1"},
+       {refused(3, "00.00.0000")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocaleInfo::Values values;
+    values.shortDate = c.shortDate;
+    const ScopedLocaleInfo locale(values);
+    ContDoppia& kind = MakeBook();
+    messages.Clear();
+    std::string text = "Date\tDescription\r\n";
+    for (size_t i = 0; i < c.dates.size(); ++i) text += std::string(c.dates[i]) + "\tR" + std::to_string(i + 1) + "\r\n";
+    RigaList rows;
+    ReadRowsWithHeaders(kind.GetTransactions(), W(text), true, rows);
+    std::vector<std::string> kept;
+    for (const auto& row : rows) {
+      kept.push_back(Utf8(row->GetField(acc::trans::kDate)) + "|" + Utf8(row->GetField(acc::trans::kDescription)));
+    }
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(MessageLines(), c.refusals);
+  }
 }
 
 TEST_F(ImportTransactionsTest, OnlyTheFirstColumnOfAnOldNameIsRenamed) {

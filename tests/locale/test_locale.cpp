@@ -23,6 +23,9 @@
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
 #include "foundation/LocaleInfo.h"
+#include "foundation/WrittenDate.h"
+#include "document/TipoDato.h"
+#include "grid/PasteText.h"
 #include "platform/owl/TApplication.h"
 #include "platform/sys/SettingsStore.h"
 #include "report/CssLength.h"
@@ -105,6 +108,53 @@ TEST(CommaLocale, UserTextsKeepTheUsersSeparators) {
     amount.InsertThousands();
   }
   EXPECT_EQ(amount.ToStdUtf8(), "-1.234.567,5");
+}
+
+// Typed and imported under the user's own locale (German: "." groups
+// thousands; French: a narrow no-break space does): a thousands mark counts
+// only where it groups three digits ("12.50" was read as 1250.00 and
+// "1.25,50" as 125.50), and a date column is read in the locale's order
+// unless its dates prove another.
+TEST(CommaLocale, NumbersAndDatesAsTheUsersLocaleWritesThem) {
+  if (!CommaLocaleAvailable()) GTEST_SKIP() << kCommaLocale << " is not installed";
+  TipoDato amount(TipoDato::kAmount);
+  amount.SetDecimals(2);
+  struct Case {
+    const char* locale;
+    const char* typed;
+    int code;
+    const char* stored;
+  } cases[] = {
+      {"de_DE.UTF-8", "12.50", TipoDato::kErrNotNumeric, "12.50"},
+      {"de_DE.UTF-8", "1.25,50", TipoDato::kErrNotNumeric, "1.25,50"},
+      {"de_DE.UTF-8", "0.5", TipoDato::kErrNotNumeric, "0.5"},
+      {"de_DE.UTF-8", "1.234,50", TipoDato::kOk, "1234.50"},
+      {"de_DE.UTF-8", "12,5", TipoDato::kOk, "12.5"},
+      {"fr_FR.UTF-8", "1\u202f234,50", TipoDato::kOk, "1234.50"},
+      {"fr_FR.UTF-8", "12\u202f5", TipoDato::kErrNotNumeric, "12\u202f5"},
+      {"fr_FR.UTF-8", "12,5", TipoDato::kOk, "12.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+    LocaleInfo user;
+    if (!user.LoadFromLocale(c.locale)) GTEST_SKIP() << c.locale << " is not installed";
+    ScopedInstall<LocaleInfo> swap(&user);
+    CStringW text = CStringW::FromStdUtf8(c.typed);
+    EXPECT_EQ(NormalizePastedCell(amount, text), c.code);
+    EXPECT_EQ(text.ToStdUtf8(), c.stored);
+  }
+  for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    LocaleInfo user;
+    if (!user.LoadFromLocale(locale)) GTEST_SKIP() << locale << " is not installed";
+    ScopedInstall<LocaleInfo> swap(&user);
+    EXPECT_EQ(WrittenDate::Read(u"03.04.2026", WrittenDateOrder::kLocale, WrittenDateSource::kImported).GetDate(),
+              CStringW(u"20260403"));
+    EXPECT_EQ(WrittenDate::Read(u"03.04.2026", WrittenDateOrder::kMonthFirst, WrittenDateSource::kImported).GetDate(),
+              CStringW(u"20260304"));
+    EXPECT_EQ(WrittenDate::Read(u"2026-3-4", WrittenDateOrder::kLocale, WrittenDateSource::kTyped).GetDate(),
+              CStringW(u"20260304"));
+  }
 }
 
 TEST(CommaLocale, StyleSheetComputesFractionalFontSizes) {

@@ -15,6 +15,7 @@
 #include "foundation/RigaList.h"
 #include "foundation/StruCampiChiaviSort.h"
 #include "foundation/TextStyleFlags.h"
+#include "foundation/WrittenDate.h"
 #include "shell/CommandIds.h"
 #include "shell/InfoPane.h"
 #include "shell/MsgMgr.h"
@@ -51,8 +52,10 @@ bool ReadSeriesDate(const CStringW& typed, CStringW& date) {
   // Text without a digit is no date (the parser would make it today's).
   if (digits == 0) return false;
   // Eight digits are the stored form and must be a date as they are.
-  if (digits != 8 || date.GetLength() != 8) date.ParseDate(CStringW());
-  return IsValidDateText(date) && date.HasText();
+  const WrittenDate read = WrittenDate::Read(date.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTypedStored);
+  if (!read.IsDate()) return false;
+  date = read.GetDate();
+  return true;
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ bool ContProsp1::RenameGroup(int row, const CStringW& typedGroup) {
   context.oldCode = m_report->GetRows().GetAt(row)->GetField(kGroup);
   // The new group in the form a typed one is stored in.
   CStringW typed = typedGroup;
-  definition->GetTipoDato().NormalizeInput(typed);
+  if (!definition->GetTipoDato().NormalizeInput(typed)) return false;
   PrepareCellInput(kProsp1TableId, kGroup, typed);
   if (definition->GetTipoDato().Validate(typed) != TipoDato::kOk) return false;
   if (typed.IsEmpty() || typed == context.oldCode) return false;

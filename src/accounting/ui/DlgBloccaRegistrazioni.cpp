@@ -6,6 +6,7 @@
 #include "accounting/LockPageRules.h"
 #include "document/QulCartella.h"
 #include "foundation/DateUtil.h"
+#include "foundation/WrittenDate.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "platform/sys/WindowMessages.h"
 #include "shell/StringIds.h"
@@ -56,8 +57,11 @@ bool DlgBloccaRegistrazioni_Base::SaveData() {
   if (m_info->rowsInError) {
     SetDlgItemString(this, kMessage, GetResString(StringIds::kMsgImpossibleToLock));
   }
-  CStringW date = GetDlgItemString(this, kNewDate);
-  if (date.HasText()) date.ParseDate(CStringW());
+  // A date that does not read keeps its text, which the check refuses (an
+  // all-zero text is the lock's documented "no date").
+  const CStringW typedDate = GetDlgItemString(this, kNewDate);
+  const WrittenDate read = WrittenDate::Read(typedDate.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
+  CStringW date = read.IsRefused() ? typedDate : read.GetDate();
   DlgInputBoxPassword::WipeText(newPassword);
   DlgInputBoxPassword::WipeText(confirmation);
   CStringW typedPassword;

@@ -10,6 +10,7 @@
 #include "foundation/DateUtil.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/Riga.h"
+#include "foundation/WrittenDate.h"
 #include "platform/owl/TButton.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "reportparams/ListaContiSelezione.h"
@@ -141,9 +142,9 @@ void PP_DatiBase_ContBase_Base::SetupWindow() {
 
 bool PP_DatiBase_ContBase_Base::ReadDate(unsigned id, CStringW& date) {
   const CStringW typed = GetDlgItemString(this, id);
-  date = typed;
-  if (date.HasText()) date.ParseDate(CStringW());
-  if (IsValidDateText(date)) return true;
+  const WrittenDate read = WrittenDate::Read(typed.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
+  date = read.IsRefused() ? typed : read.GetDate();
+  if (!read.IsRefused()) return true;
   MessageBox(typed + CStringW(u" ") + GetResString(StringIds::kMsgInvalidDate), GetResString(StringIds::kProductName),
              MB_OK | MB_ICONWARNING);
   return false;

@@ -1,10 +1,13 @@
 #include "doubleentry/ui/DlgCD_RiportaSaldi.h"
 
+#include <optional>
+
 #include "doubleentry/ContDoppia.h"
 #include "platform/owl/TApplication.h"
 #include "platform/owl/TComboBox.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "platform/sys/WindowMessages.h"
+#include "shell/StringIds.h"
 #include "shell/ui/ChoiceLists.h"
 #include "shell/ui/ControlHelpers.h"
 
@@ -69,15 +72,22 @@ void DlgCD_RiportaSaldi::SetupWindow() {
 bool DlgCD_RiportaSaldi::SaveData() {
   for (const FlagBox& box : kFlagBoxes) m_working.*box.flag = IsItemChecked(box.id);
   const DecimalFormat format = m_kind.GetFileAmountFormat();
+  bool read = true;
   for (int i = 0; i < CarryRecord::kPairs; ++i) {
     CStringW account = GetComboChoice(m_accounts[i], m_choices, true);
     account.TrimCharBoth(u' ');
     m_working.account[i] = account;
-    m_working.amount[i] =
+    // An amount that is no number as written keeps the last one read.
+    const std::optional<CStringW> amount =
         CarryRecord::AmountFromInput(GetItemText(kFirstAmount + static_cast<unsigned>(i)), format);
+    if (amount) {
+      m_working.amount[i] = *amount;
+    } else {
+      read = false;
+    }
   }
   m_working.UpdateAllocate();
-  return true;
+  return read;
 }
 
 void DlgCD_RiportaSaldi::EnableAllocation() {
@@ -95,7 +105,10 @@ void DlgCD_RiportaSaldi::OnClassFlagClicked() {
 }
 
 void DlgCD_RiportaSaldi::CmOk() {
-  SaveData();
+  if (!SaveData()) {
+    MessageBox(GetResString(StringIds::kMsgNotNumeric), GetResString(StringIds::kProductName), MB_OK | MB_ICONWARNING);
+    return;
+  }
   EndDialog(IDOK);
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/DateUtil.h"
 #include "foundation/ResString.h"
+#include "foundation/WrittenDate.h"
 #include "platform/owl/TComboBox.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "platform/sys/WindowMessages.h"
@@ -24,12 +25,11 @@ CStringW LocaleDate(const CStringW& date) {
 // The typed date as "yyyymmdd" (empty stays empty); false when it is no
 // valid date.
 bool ParseTypedDate(CStringW text, CStringW& date) {
-  text.TrimCharBoth(u' ');
   date.Empty();
-  if (text.IsEmpty()) return true;
-  text.ParseDate(CStringW());
-  if (!IsValidDateText(text)) return false;
-  date = text;
+  // "0" or "00000000" is no date: refused, not taken as none.
+  const WrittenDate read = WrittenDate::Read(text.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
+  if (read.IsRefused()) return false;
+  date = read.GetDate();
   return true;
 }
 

@@ -192,11 +192,28 @@ bool BDTView::PasteInternal() {
     for (int i = 0; i < sourceRows; ++i) {
       for (int j = 0; j < sourceColumns; ++j) {
         source->GetCellText(i, j, value);
+        const int sourceType = source->GetCellType(i, j);
+        CStringW shown;
+        bool haveShown = false;
         for (int r = first.row + i; r <= last.row; r += sourceRows) {
           if (rows.IsRowProtected(r)) continue;
           for (int c = first.column + j; c <= last.column; c += sourceColumns) {
             const Colonna* column = columns.GetColumnAt(c);
-            if (column != nullptr && !column->IsProtected()) table->SetCellValue(r, column->GetColumnId(), value);
+            if (column == nullptr || column->IsProtected()) continue;
+            if (CopiedValueKeepsItsMeaning(sourceType, column->GetTipoDato())) {
+              table->SetCellValue(r, column->GetColumnId(), value);
+              continue;
+            }
+            // A stored value of another type (a date's "20260103" on an
+            // amount) is read from its shown text, as the clipboard's text
+            // is: refused with the column's message, or taken as shown.
+            if (!haveShown) haveShown = source->GetCellShownText(i, j, shown);
+            CStringW read = shown;
+            if (const int code = NormalizePastedCell(column->GetTipoDato(), read); code != TipoDato::kOk) {
+              GetMsgMgr()->AddMsgId(table, shown, TipoDato::GetTableErrorMessageId(code), r, column->GetColumnId());
+              continue;
+            }
+            table->SetCellValue(r, column->GetColumnId(), read);
           }
         }
       }

@@ -1,3 +1,4 @@
+#include "foundation/WrittenDate.h"
 #include "importexport/ui/ImportOptionsDialogs.h"
 
 #include <QAbstractItemView>
@@ -33,11 +34,9 @@ CStringW ImportOptionsLocaleDate(const CStringW& date) {
 // A typed date converted to "yyyymmdd" with the locale's pattern, missing
 // parts from today; an empty text stays empty and is valid.
 bool ImportOptionsParseDate(const CStringW& typed, CStringW& date) {
-  date = typed;
-  if (date.IsEmpty()) return true;
-  date.ParseDate(CStringW());
-  CStringW check(date);
-  return IsValidDateText(check);
+  const WrittenDate read = WrittenDate::Read(typed.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
+  date = read.IsRefused() ? typed : read.GetDate();
+  return !read.IsRefused();
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <optional>
+
+#include "foundation/WrittenDate.h"
 #include "reportparams/ui/PP_SelezionaPeriodo.h"
 
 #include <algorithm>
@@ -26,11 +29,12 @@ CStringW Shown(const CStringW& date) {
   return text;
 }
 
-// The typed text as "yyyymmdd"; empty stays empty.
-CStringW Parsed(const CStringW& typed) {
-  CStringW date = typed;
-  if (date.HasText()) date.ParseDate(CStringW());
-  return date;
+// The typed text as "yyyymmdd"; empty stays empty; nothing for a text that
+// is no date ("0" and "00000000" included).
+std::optional<CStringW> Parsed(const CStringW& typed) {
+  const WrittenDate read = WrittenDate::Read(typed.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
+  if (read.IsRefused()) return std::nullopt;
+  return read.GetDate();
 }
 
 }  // namespace
@@ -98,7 +102,8 @@ void PP_SelezionaPeriodo::ListsFromDates() {
   if (m_filling) return;
   m_filling = true;
   const SceltaPeriodo choice =
-      PeriodChoiceFromDates(Parsed(GetDlgItemString(this, kBegin)), Parsed(GetDlgItemString(this, kEnd)));
+      PeriodChoiceFromDates(Parsed(GetDlgItemString(this, kBegin)).value_or(CStringW()),
+                            Parsed(GetDlgItemString(this, kEnd)).value_or(CStringW()));
   int yearIndex = 0;
   for (size_t i = 0; i < m_years.size(); ++i) {
     if (choice.year > 0 && m_years[i] == choice.year) yearIndex = static_cast<int>(i) + 1;
@@ -148,11 +153,13 @@ bool PP_SelezionaPeriodo::SaveData() {
   }
   const CStringW beginText = GetDlgItemString(this, kBegin);
   const CStringW endText = GetDlgItemString(this, kEnd);
-  CStringW begin = Parsed(beginText);
-  CStringW end = Parsed(endText);
+  const std::optional<CStringW> typedBegin = Parsed(beginText);
+  const std::optional<CStringW> typedEnd = Parsed(endText);
+  CStringW begin = typedBegin.value_or(CStringW());
+  CStringW end = typedEnd.value_or(CStringW());
   CStringW invalid;
-  if (!IsValidDateText(begin)) invalid = beginText;
-  if (!IsValidDateText(end)) {
+  if (!typedBegin) invalid = beginText;
+  if (!typedEnd) {
     if (invalid.HasText()) invalid.Append(CStringW(u" : "));
     invalid.Append(endText);
   }

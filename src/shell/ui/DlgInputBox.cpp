@@ -1,3 +1,4 @@
+#include "foundation/WrittenDate.h"
 #include "shell/ui/DlgInputBox.h"
 
 #include "foundation/DateUtil.h"
@@ -40,10 +41,9 @@ void DlgInputBox::SetupWindow() {
 bool DlgInputBox::Validate() {
   m_entered = m_valueEdit->GetText();
   if (!m_dateMode) return true;
-  CStringW date = m_entered;
-  date.ParseDate(CStringW());
-  if (date.HasText() && IsValidDateText(date)) {
-    m_entered = date;
+  const WrittenDate date = WrittenDate::Read(m_entered.View(), WrittenDateOrder::kLocale, WrittenDateSource::kTyped);
+  if (date.IsDate()) {
+    m_entered = date.GetDate();
     return true;
   }
   MessageBox(GetResString(StringIds::kMsgInvalidDate), GetProgramName(), MB_OK | MB_ICONWARNING);

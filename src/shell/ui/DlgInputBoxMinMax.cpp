@@ -12,9 +12,10 @@ CStringW BoundText(int32_t value) {
   return text;
 }
 
+// Validate has refused a text whose thousands marks are out of place.
 Decimal NumberOf(const CStringW& text) {
   CStringW number = text;
-  number.RemoveThousands();
+  if (!number.RemoveThousands()) return Decimal::FromText(CStringW(u"x"));
   return Decimal::FromText(number);
 }
 
@@ -61,6 +62,9 @@ int DlgInputBoxMinMax::CompareWithBound(const CStringW& bound) const {
 
 bool DlgInputBoxMinMax::Validate() {
   if (!DlgInputBox::Validate()) return false;
+  // A number with a thousands mark out of place ("12,5" where "," groups
+  // thousands) is refused, not read as another number.
+  if (CStringW number = m_entered; m_numericMode && !number.RemoveThousands()) return false;
   if (m_minimum.HasText() && CompareWithBound(m_minimum) < 0) return false;
   if (m_maximum.HasText() && CompareWithBound(m_maximum) > 0) return false;
   return true;
