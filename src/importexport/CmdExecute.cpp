@@ -49,6 +49,7 @@ unsigned CmdErrorMessageId(int code) {
     case CmdError::kImportFailed: return StringIds::kCmdImportNotRead;
     case CmdError::kLogNotWritten: return StringIds::kCmdLogNotWritten;
     case CmdError::kFileNotRead: return StringIds::kCmdFileNotRead;
+    case CmdError::kMoneyCheckFailed: return StringIds::kCmdMoneyCheckFailed;
     default: return 0;
   }
 }

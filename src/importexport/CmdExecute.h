@@ -64,6 +64,9 @@ inline constexpr int kSaveFailed = 17;
 // The file named exists but is no book the program opens (damaged, of
 // another program, an older file that cannot be converted).
 inline constexpr int kFileNotRead = 18;
+// The money check after the command's changes named a difference (each is in
+// the messages); the book was not saved.
+inline constexpr int kMoneyCheckFailed = 19;
 }  // namespace CmdError
 
 class CmdExecute_param {

@@ -25,9 +25,11 @@
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "document/TipoDato.h"
+#include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
+#include "foundation/ResString.h"
 #include "foundation/Riga.h"
 #include "foundation/TableHelpers.h"
 #include "importexport/ImportDialogs.h"
@@ -108,6 +110,7 @@ int32_t ImportaBase::CopyRowsFromTable(const BDTabDati& source, BDTabDati& targe
   }
   refusals.Send(&target, StringIds::kSourceRow);
   ReportRowsRefused(&target, refused);
+  if (checkCodes) CompleteImportedCurrencies(m_kind, m_rows);
   return refused;
 }
 
@@ -447,6 +450,47 @@ bool ImportaMovimenti::InsertRows() {
 
 // --- Checks of the command import ---
 
+bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals) {
+  ContDoppia* doubleEntry = kind.AsContDoppia();
+  if (doubleEntry == nullptr) return true;
+  using namespace dbl::trans;
+  const bool money = !row.GetFieldView(kAmount).empty() || !row.GetFieldView(kAmountCurrency).empty();
+  if (!money) return true;
+  // A row the transaction lock would never book.
+  const CStringW& lock = kind.GetBaseData().BloccoRegistrazioni_ActualDate;
+  const std::u16string_view date = row.GetFieldView(kDate);
+  if (lock.HasText() && !date.empty() && date <= lock.View()) {
+    refusals.Add(line, kDate, row.GetField(kDate), StringIds::kMsgImportRowLocked,
+                 GetResString(StringIds::kMsgImportRowLocked) + CStringW(u" ") + lock);
+    return false;
+  }
+  // An amount that posts on no account.
+  if (row.GetFieldView(kAccountDebit).empty() && row.GetFieldView(kAccountCredit).empty()) {
+    const int column = row.GetFieldView(kAmount).empty() ? kAmountCurrency : kAmount;
+    refusals.Add(line, column, row.GetField(column), StringIds::kMsgImportRowPostsNothing);
+    return false;
+  }
+  // A currency the book lacks, or a base amount that cannot be computed.
+  Riga completed(row);
+  bool currencyUnknown = false;
+  if (!doubleEntry->CompleteImportedCurrency(completed, currencyUnknown)) {
+    if (currencyUnknown) {
+      refusals.Add(line, kExchangeCurrency, row.GetField(kExchangeCurrency), StringIds::kMsgCurrencySymbolNotFound);
+    } else {
+      refusals.Add(line, kAmountCurrency, row.GetField(kAmountCurrency), StringIds::kMsgBasicAmountMissing);
+    }
+    return false;
+  }
+  return true;
+}
+
+void CompleteImportedCurrencies(ContBase& kind, RigaList& rows) {
+  ContDoppia* doubleEntry = kind.AsContDoppia();
+  if (doubleEntry == nullptr || !kind.GetBaseData().ConMultiDivisa) return;
+  bool currencyUnknown = false;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) doubleEntry->CompleteImportedCurrency(*rows.GetAt(i), currencyUnknown);
+}
+
 bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals) {
   bool known = true;
   const TipoCampoConParti segments = kind.MakeSegmentSplitter();
@@ -478,6 +522,7 @@ bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line
     // an account or a category.
     checkAccount(acc::cash::kCategory, StringIds::kMsgCategoryNotFound, !kind.IsCashBook(), true);
   }
+  if (!CheckImportedTransactionBooks(kind, row, line, refusals)) known = false;
   const CStringW written = row.values.GetField(acc::trans::kVatCode);
   if (written.HasText()) {
     CStringW code = written;

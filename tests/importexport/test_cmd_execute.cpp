@@ -831,7 +831,8 @@ TEST_F(CmdExecBooks, ImportRefusesRowsWithAmountsItCannotRead) {
   EXPECT_EQ(CmdU8(peer.errorText), "016: COMMAND ERROR:Rows refused by the import: 6");
   EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13),
             "LineCount\t4\r\n");
-  WriteCmdFile(books.dir.File("fine.txt"), "Date\tDescription\tAmount\r\n2026-04-01\tFine\t3.00\r\n");
+  WriteCmdFile(books.dir.File("fine.txt"),
+               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n2026-04-01\tFine\t1000\t3000\t3.00\r\n");
   CmdExecute_param fine = Run("cmd=import cmd_table=Transactions cmd_p1=fine.txt cmd_file=" + path);
   EXPECT_EQ(fine.errorCode, 0);
   EXPECT_EQ(CmdU8(fine.errorText), "");
