@@ -168,10 +168,14 @@ QulCartella* ContDoppia::CreateFromCashBook(ContCassa& source, const DatiNuovaCa
   if (created == nullptr) return nullptr;
   ContDoppia& made = *AccountingKindOf(created)->AsContDoppia();
   created->CopySettingsFrom(source.GetFile(), true);
+  // The rows taken over pass the money check in the new book (the caller
+  // compares the balances with the old file's).
+  MoneyCheck check(made);
   made.TakeOverCashBookRows(source);
   if (made.GetBaseData().ConMultiDivisa) made.AddCurrencyData();
   if (!made.GetBaseData().ConIva) made.ClearVatData();
   FinishConvertedFile(made);
+  check.Finish(made);
   return created;
 }
 

@@ -467,8 +467,12 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
   });
   std::sort(groupRows.begin(), groupRows.end());
   groupRows.erase(std::unique(groupRows.begin(), groupRows.end()), groupRows.end());
+  // Checked again as the grid checks a changed row: what the row posted
+  // (its opening into Totals) is taken back first, so it counts once.
   for (const int row : groupRows) {
-    if (row >= 0 && row < table->GetRowCount()) kind->OnRowChanged(table->GetId(), row);
+    if (row < 0 || row >= table->GetRowCount()) continue;
+    kind->OnRowChanging(table->GetId(), row);
+    kind->OnRowChanged(table->GetId(), row);
   }
   return inserted;
 }

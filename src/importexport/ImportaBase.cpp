@@ -99,6 +99,14 @@ int32_t ImportaBase::CopyRowsFromTable(const BDTabDati& source, BDTabDati& targe
   for (int32_t i = 0; i < sourceRows.GetCount(); ++i) {
     const Riga* sourceRow = sourceRows.GetAt(i);
     if (sourceRow == nullptr) continue;
+    // A VAT code this book cannot keep: the VAT would be dropped and the
+    // whole amount booked without it.
+    const std::u16string_view vatCode = sourceRow->GetFieldView(acc::trans::kVatCode);
+    if (checkCodes && !vatCode.empty() && !m_kind.GetBaseData().ConIva) {
+      refusals.Add(i + 1, 0, sourceRow->GetField(acc::trans::kVatCode), StringIds::kMsgImportVatLost);
+      ++refused;
+      continue;
+    }
     auto row = std::make_unique<Riga>();
     if (!copy.Fill(*sourceRow, i, *row, refusals) ||
         (checkCodes && !CheckImportedTransactionCodes(m_kind, *row, i + 1, refusals))) {

@@ -199,3 +199,26 @@ TEST_F(MoneyPaths, DeleteLinesOfAnAccountWithTransactionsIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chart imported with an opening on an account whose group row comes later
+// in the text: the saved totals count the opening once, as a recheck does.
+TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
+  MakeBook(TipoCartella(100, 100, 100));
+  WriteCmdFile(books.dir.File("chart.txt"),
+               "Group\tAccount\tDescription\tBClass\tGr\tOpening\r\n"
+               "\t1030\tSavings\t1\tG9\t50.00\r\n"
+               "G9\t\tSavings group\t\t10\t\r\n"
+               "10\t\tAssets\t\t\t\r\n");
+  const std::string log = books.dir.File("chart.log");
+  CmdExecute_param params =
+      Run("cmd=import cmd_table=Accounts cmd_p1=chart.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
+  EXPECT_EQ(params.errorCode, 0) << ReadCmdFile(log);
+  EXPECT_TRUE(params.bookSaved);
+  EXPECT_EQ(Cell("Accounts", "Group=G9", "Opening"), "50.00");
+  EXPECT_EQ(Cell("Accounts", "Group=10", "Opening"), "50.00");
+  EXPECT_EQ(Cell("Accounts", "Account=1030", "Balance"), "50.00");
+}
+
+}  // namespace
