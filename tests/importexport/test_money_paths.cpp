@@ -219,6 +219,9 @@ TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
   EXPECT_EQ(Cell("Accounts", "Group=G9", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Group=10", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Account=1030", "Balance"), "50.00");
+  // The Totals and the book's difference on openings as a recheck gives them.
+  EXPECT_EQ(Cell("Totals", "Group=1", "Opening"), "50.00");
+  EXPECT_EQ(ReadCmdFile(log).find("does not balance"), std::string::npos) << ReadCmdFile(log);
 }
 
 }  // namespace
