@@ -219,9 +219,10 @@ TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
   EXPECT_EQ(Cell("Accounts", "Group=G9", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Group=10", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Account=1030", "Balance"), "50.00");
-  // The Totals and the book's difference on openings as a recheck gives them.
+  // The Totals and the book's difference on openings (the one opening has
+  // no counterpart) as a recheck gives them.
   EXPECT_EQ(Cell("Totals", "Group=1", "Opening"), "50.00");
-  EXPECT_EQ(ReadCmdFile(log).find("does not balance"), std::string::npos) << ReadCmdFile(log);
+  EXPECT_EQ(ReadCmdFile(log), "The book does not balance: difference on opening balances 50.00\r\n");
 }
 
 }  // namespace
