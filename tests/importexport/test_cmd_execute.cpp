@@ -28,24 +28,14 @@
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "shell/MsgMgr.h"
 #include "shell/UserDialogs.h"
+#include "test_cmd_files.h"
 
 namespace {
 
-CStringW CmdW(const std::string& text) { return CStringW::FromStdUtf8(text); }
-
-std::string CmdU8(const CStringWBase& text) { return text.ToStdUtf8(); }
-
-std::string ReadCmdFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteCmdFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using cmdtest::CmdU8;
+using cmdtest::CmdW;
+using cmdtest::ReadCmdFile;
+using cmdtest::WriteCmdFile;
 
 // A saved double-entry book of three accounts and two transactions, closed
 // again so that commands find or open it.

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "doubleentry/ContDoppia.h"
@@ -19,6 +17,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "importexport/CmdExecute.h"
+#include "test_cmd_files.h"
 #include "../doubleentry/test_doubleentry_support.h"
 
 namespace {
@@ -26,20 +25,10 @@ namespace {
 namespace account = dbl::account;
 namespace trans = dbl::trans;
 
-std::string U8(const CStringW& text) { return text.ToStdUtf8(); }
-CStringW CmdW(const std::string& text) { return CStringW::FromStdUtf8(text); }
-
-std::string ReadCmdFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteCmdFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using cmdtest::CmdW;
+using cmdtest::ReadCmdFile;
+using cmdtest::WriteCmdFile;
+std::string U8(const CStringW& text) { return cmdtest::CmdU8(text); }
 
 class MoneyPaths : public ::testing::Test {
  protected:

@@ -10,10 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +26,7 @@
 #include "importexport/ImportCommand.h"
 #include "shell/MsgMgr.h"
 #include "shell/TipoMessaggio.h"
+#include "test_cmd_files.h"
 #include "test_import_support.h"
 
 namespace {
@@ -37,12 +36,7 @@ namespace trans = dbl::trans;
 using dbltest::RandomBook;
 using dbltest::W;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string ReadAll(const std::string& path) { return cmdtest::ReadCmdFile(path); }
 
 // The line numbers the log names ("[Transactions : Line n, ..."), in order.
 std::vector<int> RefusedLines(const std::string& log) {
@@ -246,7 +240,7 @@ TEST_F(MoneyPathsRandom, CommandImportAndDeleteLinesKeepTheRule) {
         text += TextLine(row, columns);
         good.AppendRow(row, true);
       }
-      std::ofstream(dir.File(name + ".txt"), std::ios::binary) << text;
+      cmdtest::WriteCmdFile(dir.File(name + ".txt"), text);
       app.Manager().CloseDocument(file, false);
 
       const std::string log = dir.File(name + ".log");
