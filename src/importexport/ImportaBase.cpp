@@ -11,6 +11,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/DatiIvaMovimento.h"
 #include "accounting/DatiBaseConta.h"
 #include "accounting/PostingBatch.h"
 #include "accounting/RowWorkers.h"
@@ -458,6 +459,37 @@ bool ImportaMovimenti::InsertRows() {
 
 // --- Checks of the command import ---
 
+bool CheckImportedVatValues(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals) {
+  using namespace acc::trans;
+  const std::u16string_view writtenRate = row.GetFieldView(kVatRate);
+  const std::u16string_view writtenVat = row.GetFieldView(kVatAmount);
+  if (!kind.GetBaseData().ConIva || row.GetFieldView(kVatCode).empty() ||
+      (writtenRate.empty() && writtenVat.empty()) || row.GetFieldView(dbl::trans::kAmount).empty()) {
+    return true;
+  }
+  DatiIvaMovimento split(&kind);
+  if (!split.Compute(row, row.GetField(dbl::trans::kAmount))) return true;  // the code check names it
+  auto magnitude = [](const CStringW& text) {
+    const Decimal value = Decimal::FromText(text);
+    return value.Sign() < 0 ? value.Negated() : value;
+  };
+  auto differs = [&](std::u16string_view written, const CStringW& computed) {
+    if (written.empty()) return false;
+    CStringW text;
+    text.AssignChars(written.data(), static_cast<uint32_t>(written.size()));
+    return !(magnitude(text) == magnitude(computed));
+  };
+  for (const auto& [column, computed] : {std::pair{kVatRate, split.rate}, std::pair{kVatAmount, split.vatAmount}}) {
+    const std::u16string_view written = column == kVatRate ? writtenRate : writtenVat;
+    if (!differs(written, computed)) continue;
+    refusals.Add(line, column, row.GetField(column), StringIds::kMsgImportVatDiffers,
+                 GetResString(StringIds::kMsgImportVatDiffers) + CStringW(u" ") +
+                     (computed.IsEmpty() ? CStringW(u"0") : computed));
+    return false;
+  }
+  return true;
+}
+
 bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals) {
   ContDoppia* doubleEntry = kind.AsContDoppia();
   if (doubleEntry == nullptr) return true;
@@ -478,6 +510,9 @@ bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line
     refusals.Add(line, column, row.GetField(column), StringIds::kMsgImportRowPostsNothing);
     return false;
   }
+  // A VAT rate or amount written otherwise than the code gives them: the
+  // book would replace it without a word.
+  if (!CheckImportedVatValues(kind, row, line, refusals)) return false;
   // A currency the book lacks, or a base amount that cannot be computed.
   Riga completed(row);
   bool currencyUnknown = false;

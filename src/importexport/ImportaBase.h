@@ -228,6 +228,10 @@ bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line
 // rates) or without a base amount that can be computed as the grid computes
 // it (ContDoppia::CompleteImportedCurrency).
 bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals);
+// Part of it: in a VAT book, a VatRate or VatAmount written with a VAT code
+// that differs (as a magnitude) from what the code gives for the row's
+// Amount is refused, naming the code's value.
+bool CheckImportedVatValues(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals);
 // The rows those checks took, completed in a multi-currency book as the grid
 // completes a row (its base amount, currency and rate).
 void CompleteImportedCurrencies(ContBase& kind, RigaList& rows);

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "accounting/AccountingIds.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/BDTabDati.h"
@@ -212,6 +213,47 @@ TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
   // no counterpart) as a recheck gives them.
   EXPECT_EQ(Cell("Totals", "Group=1", "Opening"), "50.00");
   EXPECT_EQ(ReadCmdFile(log), "The book does not balance: difference on opening balances 50.00\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// In a VAT book a written VAT rate or VAT amount that is not the code's is
+// refused (the book would replace it); the code's own values come in.
+TEST_F(MoneyPaths, CommandImportRefusesAVatRateOrAmountThatIsNotTheCodes) {
+  MakeBook(TipoCartella(100, 110, 100));
+  {
+    QulCartella* file = books.Open(path);
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetVatCodes()->GetRows().RemoveAll();
+    kind.GetVatCodes()->GetRows().AppendRow(
+        dbltest::MakeRow({{acc::vatcode::kVatCode, "V8"}, {acc::vatcode::kVatRate, "8.00"},
+                          {acc::vatcode::kVatAccount, "1020"}}),
+        true);
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    ASSERT_TRUE(file->Save(CmdW(path)));
+    books.app.Manager().CloseDocument(file, false);
+  }
+  WriteCmdFile(books.dir.File("vat.txt"),
+               "Date\tAccountDebit\tAccountCredit\tAmount\tVatCode\tVatRate\tVatAmount\r\n"
+               "2026-03-01\t1000\t3000\t216.00\tV8\t7.7\t\r\n"
+               "2026-03-02\t1000\t3000\t216.00\tV8\t\t25.00\r\n"
+               "2026-03-03\t1000\t3000\t216.00\tV8\t8\t16.00\r\n");
+  const std::string log = books.dir.File("vat.log");
+  CmdExecute_param params =
+      Run("cmd=import cmd_table=Transactions cmd_p1=vat.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(ReadCmdFile(log),
+            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\r\n"
+            "[Transactions : Line 2, Column %VAT] \"7.70\" Not the VAT code's value, which is 8.00\r\n"
+            "[Transactions : Line 3, Column Amt.VAT] \"25.00\" Not the VAT code's value, which is 16.00\r\n"
+            // The row taken: its VAT goes to 1020, an asset.
+            "[Transactions : Row 3] Warning: recoverable VAT/Sales tax is not entered correctly\r\n");
+  EXPECT_EQ(LineCount(), "LineCount\t3\r\n");
+  EXPECT_EQ(Cell("Transactions", "3", "VatAmount"), "16.00");
 }
 
 }  // namespace
