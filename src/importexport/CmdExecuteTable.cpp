@@ -330,16 +330,21 @@ void CCmdExecute::RunImport(CmdExecute_param& params) {
   // No window shows the rows: one naming an account, category or VAT code
   // the book does not have would post one side only, so it stays out.
   structure.soloCodiciNoti = true;
-  const std::unique_ptr<MoneyCheck> check = StartCommandMoneyCheck(params);
   if (!ImportRows(params, structure)) return;
   // The group totals above the accounts the rows posted to follow at once.
   params.document->RefreshComputedData();
-  if (!FinishCommandMoneyCheck(params, check.get())) return;
   ReportBookImbalance(params.document);
   if (params.fromCommandLine && params.exit) SaveDocument(params, params.document->GetFileName());
 }
 
 bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& structure) {
+  if (params.document == nullptr) return false;
+  const std::unique_ptr<MoneyCheck> check = StartCommandMoneyCheck(params);
+  if (!ImportRowsUnchecked(params, structure)) return false;
+  return FinishCommandMoneyCheck(params, check.get());
+}
+
+bool CCmdExecute::ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExport& structure) {
   auto* table = dynamic_cast<BDTabDati*>(params.table);
   QulCartella* file = params.document;
   if (table == nullptr || file == nullptr) return false;

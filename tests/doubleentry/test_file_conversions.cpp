@@ -137,7 +137,7 @@ TEST_F(DoubleEntryToIncomeExpense, VatFlagsTurnTheSidesOfTwoAccountsAndOfTwoCate
            MakeRow({{daccount::kAccount, "2200"}, {daccount::kBClass, "2"}}),
            MakeRow({{daccount::kAccount, "6000"}, {daccount::kBClass, "3"}}),
            MakeRow({{daccount::kAccount, "3000"}, {daccount::kBClass, "4"}})});
-  SetRows(kind.GetVatCodes(), {MakeRow({{1011, "V10"}, {1016, "10.00"}, {1017, "2200"}, {1015, "1"}})});
+  SetRows(kind.GetVatCodes(), {MakeRow({{1011, "V10"}, {1016, "10.00"}, {1017, "2200"}})});
   kind.GetBaseData().ContoIva = W("2200");
   SetRows(kind.GetTransactions(),
           {MakeRow({{kDate, "20240110"}, {dtrans::kAccountDebit, "1020"},
