@@ -83,6 +83,15 @@ class MoneyPaths : public ::testing::Test {
     return params;
   }
 
+  // A command on the saved book from the command line, which saves it and
+  // writes its log; the log's text in logText.
+  CmdExecute_param RunSaving(const std::string& command, std::string& logText) {
+    const std::string log = books.dir.File("command.log");
+    CmdExecute_param params = Run(command + " cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
+    logText = ReadCmdFile(log);
+    return params;
+  }
+
   std::string Cell(const std::string& table, const std::string& row, const std::string& column) {
     return U8(Run("cmd=get_cell cmd_table=" + table + " cmd_row=" + row + " cmd_column=" + column +
                   " cmd_file=" + path, true)
@@ -113,12 +122,10 @@ TEST_F(MoneyPaths, CommandImportIntoAForeignCurrencyBook) {
                  "2026-03-06\tusd sale\t1020\t3000\t100.00\tUSD\t1.25\r\n"
                  "2026-03-07\tyen sale\t1020\t3000\t5000\tJPY\t0.0061\r\n"
                  "2026-03-08\tbase currency\t1020\t3000\t20.00\t\t\r\n");
-    const std::string log = books.dir.File("import.log");
-    CmdExecute_param params = Run("cmd=import cmd_table=Transactions cmd_p1=usd.txt cmd_exit=1 log_file=" + log +
-                                      op + " cmd_file=" + path,
-                                  true);
+    std::string log;
+    CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=usd.txt" + op, log);
     EXPECT_EQ(params.errorCode, 16);
-    EXPECT_EQ(ReadCmdFile(log),
+    EXPECT_EQ(log,
               "016: COMMAND ERROR:Rows refused by the import: 1 (the book was saved)\r\n"
               "[Transactions : Line 3, Column Currency] \"JPY\" Currency symbol not found\r\n");
     EXPECT_EQ(LineCount(), "LineCount\t4\r\n");
@@ -143,11 +150,10 @@ TEST_F(MoneyPaths, CommandImportRefusesRowsTheBookWillNotBook) {
                "2026-02-01\tafter\t1000\t3000\t20.00\r\n"
                "2026-02-02\tno account\t\t\t30.00\r\n"
                "2026-02-03\ttext only\t\t\t\r\n");
-  const std::string log = books.dir.File("import.log");
-  CmdExecute_param params =
-      Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
+  std::string log;
+  CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=rows.txt", log);
   EXPECT_EQ(params.errorCode, 16);
-  EXPECT_EQ(ReadCmdFile(log),
+  EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\r\n"
             "[Transactions : Line 2, Column Date] \"20260131\" Dated on or before the transaction lock 20260131\r\n"
             "[Transactions : Line 4, Column Amount] \"30.00\" The row posts nothing: it has no debit or credit "
@@ -162,10 +168,8 @@ TEST_F(MoneyPaths, CommandImportRefusesRowsTheBookWillNotBook) {
 // the book is not saved again.
 TEST_F(MoneyPaths, DeleteLinesRefusesLockedRows) {
   MakeBook(TipoCartella(100, 100, 100), "20260131");
-  const std::string log = books.dir.File("delete.log");
-  CmdExecute_param params =
-      Run("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=2 cmd_exit=1 log_file=" + log + " cmd_file=" + path,
-          true);
+  std::string log;
+  CmdExecute_param params = RunSaving("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=2", log);
   EXPECT_EQ(params.errorCode, 10);
   EXPECT_FALSE(params.bookSaved);
   EXPECT_EQ(U8(params.errorText), "010: COMMAND ERROR:Parameter not valid: cmd_p1=1 (row 1 is locked)");
@@ -176,15 +180,13 @@ TEST_F(MoneyPaths, DeleteLinesRefusesLockedRows) {
 // money check: exit 19, the book not saved, the account named.
 TEST_F(MoneyPaths, DeleteLinesOfAnAccountWithTransactionsIsRefused) {
   MakeBook(TipoCartella(100, 100, 100));
-  const std::string log = books.dir.File("delete.log");
-  CmdExecute_param params =
-      Run("cmd=deletelines cmd_table=Accounts cmd_p1=3 cmd_p2=1 cmd_exit=1 log_file=" + log + " cmd_file=" + path,
-          true);
+  std::string log;
+  CmdExecute_param params = RunSaving("cmd=deletelines cmd_table=Accounts cmd_p1=3 cmd_p2=1", log);
   EXPECT_EQ(params.errorCode, 19);
   EXPECT_FALSE(params.bookSaved);
-  EXPECT_NE(ReadCmdFile(log).find("Money check: account 3000 is gone while 2 transactions still name it"),
+  EXPECT_NE(log.find("Money check: account 3000 is gone while 2 transactions still name it"),
             std::string::npos)
-      << ReadCmdFile(log);
+      << log;
   EXPECT_EQ(Cell("Accounts", "Account=3000", "Balance"), "-350.50");
 }
 
@@ -201,10 +203,9 @@ TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
                "\t1030\tSavings\t1\tG9\t50.00\r\n"
                "G9\t\tSavings group\t\t10\t\r\n"
                "10\t\tAssets\t\t\t\r\n");
-  const std::string log = books.dir.File("chart.log");
-  CmdExecute_param params =
-      Run("cmd=import cmd_table=Accounts cmd_p1=chart.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
-  EXPECT_EQ(params.errorCode, 0) << ReadCmdFile(log);
+  std::string log;
+  CmdExecute_param params = RunSaving("cmd=import cmd_table=Accounts cmd_p1=chart.txt", log);
+  EXPECT_EQ(params.errorCode, 0) << log;
   EXPECT_TRUE(params.bookSaved);
   EXPECT_EQ(Cell("Accounts", "Group=G9", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Group=10", "Opening"), "50.00");
@@ -212,7 +213,7 @@ TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
   // The Totals and the book's difference on openings (the one opening has
   // no counterpart) as a recheck gives them.
   EXPECT_EQ(Cell("Totals", "Group=1", "Opening"), "50.00");
-  EXPECT_EQ(ReadCmdFile(log), "The book does not balance: difference on opening balances 50.00\r\n");
+  EXPECT_EQ(log, "The book does not balance: difference on opening balances 50.00\r\n");
 }
 
 }  // namespace
@@ -242,11 +243,10 @@ TEST_F(MoneyPaths, CommandImportRefusesAVatRateOrAmountThatIsNotTheCodes) {
                "2026-03-01\t1000\t3000\t216.00\tV8\t7.7\t\r\n"
                "2026-03-02\t1000\t3000\t216.00\tV8\t\t25.00\r\n"
                "2026-03-03\t1000\t3000\t216.00\tV8\t8\t16.00\r\n");
-  const std::string log = books.dir.File("vat.log");
-  CmdExecute_param params =
-      Run("cmd=import cmd_table=Transactions cmd_p1=vat.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
+  std::string log;
+  CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=vat.txt", log);
   EXPECT_EQ(params.errorCode, 16);
-  EXPECT_EQ(ReadCmdFile(log),
+  EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\r\n"
             "[Transactions : Line 2, Column %VAT] \"7.70\" Not the VAT code's value, which is 8.00\r\n"
             "[Transactions : Line 3, Column Amt.VAT] \"25.00\" Not the VAT code's value, which is 16.00\r\n"
