@@ -439,6 +439,15 @@ class ContDoppia : public ContBase {
   void CalculateBasicAmount(Riga& row, const TipoMovDoppia& record);
   // The currency columns of an imported row completed from what it has.
   void CompleteCurrencyColumns(Riga& row, const TipoMovDoppia& record);
+
+  // An imported row of a multi-currency book without its base amount or
+  // its currency completed as the grid completes it (the currency of the
+  // debit or credit account, the book's rate); a row that has both is left
+  // as written. False when the row has an amount and its currency is not
+  // the base currency nor one of the exchange rates (currencyUnknown), or
+  // its base amount cannot be computed.
+  bool CompleteImportedCurrency(Riga& row, bool& currencyUnknown);
+
   // 1400 to 1403 and the shared computed amounts, added to writes made
   // together.
   void AddAccountAmountColumns(RowCellWrites& writes, const TipoMovDoppia& record) const;

@@ -12,6 +12,7 @@
 #include "accounting/cashbook/TipoMovCassa.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/MoneyCheck.h"
 #include "doubleentry/TipoMovDoppia.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
@@ -114,6 +115,9 @@ bool ContDoppia::CanConvertTo(const TipoCartella& target) {
 // --- Double entry into double entry ---
 
 QulCartella* ContDoppia::CreateDoubleEntryCopy(const DatiNuovaCartella& params, bool show) {
+  // Each account keeps its balance in the new file, or each difference is
+  // named (a book without VAT books no VAT on the VAT accounts).
+  MoneyCheck check = MoneyCheck::OfCopy(*this);
   QulCartella* created = CreateConversionDocument(params, show, &IsDoubleEntryKind);
   if (created == nullptr) return nullptr;
   ContDoppia& made = *AccountingKindOf(created)->AsContDoppia();
@@ -127,6 +131,7 @@ QulCartella* ContDoppia::CreateDoubleEntryCopy(const DatiNuovaCartella& params, 
   if (!theirs.ConMultiDivisa && mine.ConMultiDivisa) made.RemoveCurrencyData();
   if (!theirs.ConIva && mine.ConIva) made.ClearVatData();
   FinishConvertedFile(made);
+  check.Finish(made);
   return created;
 }
 
@@ -163,10 +168,14 @@ QulCartella* ContDoppia::CreateFromCashBook(ContCassa& source, const DatiNuovaCa
   if (created == nullptr) return nullptr;
   ContDoppia& made = *AccountingKindOf(created)->AsContDoppia();
   created->CopySettingsFrom(source.GetFile(), true);
+  // The rows taken over pass the money check in the new book (the caller
+  // compares the balances with the old file's).
+  MoneyCheck check(made);
   made.TakeOverCashBookRows(source);
   if (made.GetBaseData().ConMultiDivisa) made.AddCurrencyData();
   if (!made.GetBaseData().ConIva) made.ClearVatData();
   FinishConvertedFile(made);
+  check.Finish(made);
   return created;
 }
 

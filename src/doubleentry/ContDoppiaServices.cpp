@@ -34,6 +34,26 @@ void ContDoppia::CompleteRow(int table, Riga& row) {
   }
 }
 
+bool ContDoppia::CompleteImportedCurrency(Riga& row, bool& currencyUnknown) {
+  using namespace dbl::trans;
+  currencyUnknown = false;
+  if (!GetBaseData().ConMultiDivisa) return true;
+  const bool money = !row.GetFieldView(kAmount).empty() || !row.GetFieldView(kAmountCurrency).empty();
+  if (!money) return true;
+  if (row.GetFieldView(kAmount).empty() || row.GetFieldView(kExchangeCurrency).empty()) {
+    TipoMovDoppia record;
+    ReadTransactionRow(-1, row, record);
+    CompleteCurrencyColumns(row, record);
+  }
+  const CStringW currency = row.GetField(kExchangeCurrency);
+  Riga rateRow;
+  if (currency.IsEmpty() || (!(currency == GetBaseData().DivisaBase) && !FindCurrencyRateRow(currency, rateRow))) {
+    currencyUnknown = true;
+    return false;
+  }
+  return !row.GetFieldView(kAmount).empty();
+}
+
 bool ContDoppia::HasAccountingImbalances() {
   BDTabDati* totals = GetTotals();
   int32_t row = -1;

@@ -10,6 +10,7 @@
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DlgCD_RiportaSaldi_Parametri.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/MoneyCheck.h"
 #include "doubleentry/TipoContiDoppia.h"
 #include "document/BDTabDati.h"
 #include "document/ListaCartelle.h"
@@ -125,6 +126,9 @@ QulCartella* ContDoppia::CmdCreateNewYear() {
                                         id::kMsgNotDoubleEntryFile);
   if (copy == nullptr) return nullptr;
   ContDoppia* made = DoubleEntryOf(copy);
+  // The new year's openings, its totals and the rows taken away pass the
+  // money check.
+  MoneyCheck check(*made);
   record.StoreInDocument(*copy, Record::NewFileKey());
   made->TakeOverBalances(record);
   const std::vector<CStringW> missing = made->AllocateResult(record);
@@ -133,6 +137,7 @@ QulCartella* ContDoppia::CmdCreateNewYear() {
   newData.RiprendiDesMovAnnoPrec = true;
   made->RecheckAll();
   // After the recheck, which starts a new list of messages.
+  check.Finish(*made);
   made->ReportMissingAllocationAccounts(missing);
   if (newData.DifferenzaSaldiIniziali.HasText()) {
     GetMsgMgr()->AddMsgIdItem(made->GetAccounts(), newData.DifferenzaSaldiIniziali,
@@ -251,6 +256,7 @@ bool ContDoppia::CmdUpdateOpeningBalances() {
   }
   record.StoreInDocument(*file, Record::NewFileKey());
   ResetPeriodColumns();
+  MoneyCheck check(*this);
 
   BDTabDati* lastAccounts = previous->GetAccounts();
   const int32_t lastRows = lastAccounts != nullptr ? lastAccounts->GetRowCount() : 0;
@@ -342,5 +348,5 @@ bool ContDoppia::CmdUpdateOpeningBalances() {
   RecalculateGroupTotals(accounts, true, nullptr);
   RereadAccountRows(accounts, false);
   file->RefreshComputedData();
-  return true;
+  return check.Finish(*this);
 }

@@ -113,6 +113,10 @@ bool ImportRowsFromText(QulCartella& file, BDTabDati& table, const DefStrutDatiE
   // A header name that is no column (a misspelt name, or a header read with
   // the wrong separator) would put its values nowhere: the import is refused.
   structure.soloIntestazioniNote = true;
+  // A transaction the book would not book (an account, category or VAT code
+  // it lacks, an amount on no account, a locked date, a currency it lacks)
+  // stays out by its line, as in the command import.
+  structure.soloCodiciNoti = true;
   CCmdExecute executor;
   const bool imported = executor.ImportRows(params, structure);
   // The reader has reported why the file could not be read.

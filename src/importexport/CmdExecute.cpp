@@ -53,6 +53,7 @@ unsigned CmdErrorMessageId(int code) {
     case CmdError::kLogNotWritten: return StringIds::kCmdLogNotWritten;
     case CmdError::kFileNotRead: return StringIds::kCmdFileNotRead;
     case CmdError::kBookInUse: return StringIds::kCmdBookInUse;
+    case CmdError::kMoneyCheckFailed: return StringIds::kCmdMoneyCheckFailed;
     default: return 0;
   }
 }

@@ -71,6 +71,9 @@ inline constexpr int kFileNotRead = 18;
 // was opened before it still runs: nothing was done; the text names the
 // window. Sent again once the window is closed, the command runs.
 inline constexpr int kBookInUse = 19;
+// The money check after the command's changes named a difference (each is in
+// the messages); the book was not saved.
+inline constexpr int kMoneyCheckFailed = 20;
 }  // namespace CmdError
 
 class CmdExecute_param {
@@ -161,10 +164,13 @@ class CCmdExecute {
   void GetLastError(CmdExecute_param& params);
   void ExecuteFileCommand(CmdExecute_param& params);
   void ExecuteTableQuery(CmdExecute_param& params);
-  // The import routine of "import" (also the grid's): reads the structure's
-  // file, maps the header, completes and inserts the rows into the record's
-  // table before "cmd_p2". False with error 13 when the file cannot be read.
+  // The import routine of "import" (also the grid's Data > Import rows):
+  // reads the structure's file, maps the header, completes and inserts the
+  // rows into the record's table before "cmd_p2", then runs the money check
+  // of an accounting book. False with error 13 when the file cannot be
+  // read, with error 19 when the money check names a difference.
   bool ImportRows(CmdExecute_param& params, DefStrutDatiExport& structure);
+  bool ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExport& structure);
   // The raw text of the record run as a command: "[...]" unwrapped, a short
   // item read as values (ReadCommandItem), any other text parsed as a
   // command string; a text with a NUL character is error 10, a command that

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accounting/ContBase.h"
+#include "doubleentry/MoneyCheck.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -299,6 +300,22 @@ bool CmdWholeNumber(CmdExecute_param& params, const char16_t* key, const CString
   return false;
 }
 
+// The money check after a command changed an accounting book's rows
+// (MoneyCheck): a finding is error 20, and the book is not saved.
+bool FinishCommandMoneyCheck(CmdExecute_param& params, MoneyCheck* check) {
+  auto* kind = dynamic_cast<ContBase*>(params.document->GetAction());
+  if (check == nullptr || kind == nullptr || check->Finish(*kind)) return true;
+  CStringW count;
+  count.SetInt(check->Findings());
+  params.SetError(CmdError::kMoneyCheckFailed, count);
+  return false;
+}
+
+std::unique_ptr<MoneyCheck> StartCommandMoneyCheck(CmdExecute_param& params) {
+  auto* kind = dynamic_cast<ContBase*>(params.document->GetAction());
+  return kind != nullptr ? std::make_unique<MoneyCheck>(*kind) : nullptr;
+}
+
 }  // namespace
 
 void CCmdExecute::RunImport(CmdExecute_param& params) {
@@ -329,6 +346,13 @@ void CCmdExecute::RunImport(CmdExecute_param& params) {
 }
 
 bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& structure) {
+  if (params.document == nullptr) return false;
+  const std::unique_ptr<MoneyCheck> check = StartCommandMoneyCheck(params);
+  if (!ImportRowsUnchecked(params, structure)) return false;
+  return FinishCommandMoneyCheck(params, check.get());
+}
+
+bool CCmdExecute::ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExport& structure) {
   auto* table = dynamic_cast<BDTabDati*>(params.table);
   QulCartella* file = params.document;
   if (table == nullptr || file == nullptr) return false;
@@ -415,6 +439,7 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
           return !checkCodes || CheckImportedTransactionCodes(*accounting, row, line, out);
         });
     refusals.Send(table);
+    if (checkCodes) CompleteImportedCurrencies(*accounting, rows);
     if (refused > 0) {
       CStringW count;
       count.SetInt(refused);
@@ -462,8 +487,12 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
   });
   std::sort(groupRows.begin(), groupRows.end());
   groupRows.erase(std::unique(groupRows.begin(), groupRows.end()), groupRows.end());
+  // Checked again as the grid checks a changed row: what the row posted
+  // (its opening into Totals) is taken back first, so it counts once.
   for (const int row : groupRows) {
-    if (row >= 0 && row < table->GetRowCount()) kind->OnRowChanged(table->GetId(), row);
+    if (row < 0 || row >= table->GetRowCount()) continue;
+    kind->OnRowChanging(table->GetId(), row);
+    kind->OnRowChanged(table->GetId(), row);
   }
   return inserted;
 }
@@ -482,8 +511,20 @@ void CCmdExecute::RunDeleteLines(CmdExecute_param& params) {
   }
   // A count beyond the table deletes to the last row.
   count = std::min(count, table->GetRowCount() - first + 1);
+  // A locked or protected row is not deleted (the grid refuses it too):
+  // nothing is deleted and the book is not saved again.
+  for (int32_t row = first - 1; row < first - 1 + count; ++row) {
+    const int32_t protection = table->GetRows().GetAt(row)->protection;
+    if (protection == Riga::kNotProtected) continue;
+    params.SetError(CmdError::kInvalidParameter,
+                    CmdTableText(u"cmd_p1=") + params.cmd_p1 + CmdTableText(u" (row ") + CmdDecimal(row + 1) +
+                        CmdTableText(protection == Riga::kLocked ? u" is locked)" : u" is protected)"));
+    return;
+  }
+  const std::unique_ptr<MoneyCheck> check = StartCommandMoneyCheck(params);
   params.document->DeleteRows(table, true, first - 1, count);
   params.document->RefreshComputedData();
+  if (!FinishCommandMoneyCheck(params, check.get())) return;
   if (params.fromCommandLine && params.exit) SaveDocument(params, params.document->GetFileName());
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "accounting/ContBase.h"
+#include "doubleentry/MoneyCheck.h"
 #include "document/BDTabDati.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
@@ -277,7 +278,11 @@ bool ImportData(ContBase& kind) {
     call.passUtf8 = line->passUtf8;
     call.utf8 = request.utf8;
     call.target = request.target;
+    // Every source ends with the one money check: a difference it names
+    // makes the import answer false.
+    MoneyCheck check(kind);
     result = importer(kind, call);
+    if (!check.Finish(kind)) result = false;
   }
   RemoveImportTempFile(tempToRemove);
   filter.reset();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "accounting/AccountingIds.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -889,8 +890,15 @@ bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, Qul
     const Colonna* column = columns.FindColumn(key);
     // A column the system protects, or (for the transaction imports) one
     // the user marked Protected, keeps its values: the import leaves them
-    // out.
-    if (column == nullptr || column->IsSystemProtected() || (skipUserProtected && column->GetProtected())) continue;
+    // out. In a text (not in rows copied from another book, mode 0) the VAT
+    // rate and amount, which the book computes from the VAT code, stay with
+    // the row as written: the import's check refuses a row whose value is
+    // not the code's, and the book then writes its own.
+    const bool computedVat = mode != 0 && (key == acc::trans::kVatRate || key == acc::trans::kVatAmount);
+    if (column == nullptr || (column->IsSystemProtected() && !computedVat) ||
+        (skipUserProtected && column->GetProtected())) {
+      continue;
+    }
     written = ImportTrimmed(value.View());
     value = written;
     const TipoDato& type = column->GetTipoDato();

@@ -11,6 +11,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/DatiIvaMovimento.h"
 #include "accounting/DatiBaseConta.h"
 #include "accounting/PostingBatch.h"
 #include "accounting/RowWorkers.h"
@@ -25,9 +26,11 @@
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "document/TipoDato.h"
+#include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
+#include "foundation/ResString.h"
 #include "foundation/Riga.h"
 #include "foundation/TableHelpers.h"
 #include "importexport/ImportDialogs.h"
@@ -97,6 +100,14 @@ int32_t ImportaBase::CopyRowsFromTable(const BDTabDati& source, BDTabDati& targe
   for (int32_t i = 0; i < sourceRows.GetCount(); ++i) {
     const Riga* sourceRow = sourceRows.GetAt(i);
     if (sourceRow == nullptr) continue;
+    // A VAT code this book cannot keep: the VAT would be dropped and the
+    // whole amount booked without it.
+    const std::u16string_view vatCode = sourceRow->GetFieldView(acc::trans::kVatCode);
+    if (checkCodes && !vatCode.empty() && !m_kind.GetBaseData().ConIva) {
+      refusals.Add(i + 1, 0, sourceRow->GetField(acc::trans::kVatCode), StringIds::kMsgImportVatLost);
+      ++refused;
+      continue;
+    }
     auto row = std::make_unique<Riga>();
     if (!copy.Fill(*sourceRow, i, *row, refusals) ||
         (checkCodes && !CheckImportedTransactionCodes(m_kind, *row, i + 1, refusals))) {
@@ -108,6 +119,7 @@ int32_t ImportaBase::CopyRowsFromTable(const BDTabDati& source, BDTabDati& targe
   }
   refusals.Send(&target, StringIds::kSourceRow);
   ReportRowsRefused(&target, refused);
+  if (checkCodes) CompleteImportedCurrencies(m_kind, m_rows);
   return refused;
 }
 
@@ -458,6 +470,81 @@ bool ImportaMovimenti::InsertRows() {
 
 // --- Checks of the command import ---
 
+bool CheckImportedVatValues(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals) {
+  using namespace acc::trans;
+  const std::u16string_view writtenRate = row.GetFieldView(kVatRate);
+  const std::u16string_view writtenVat = row.GetFieldView(kVatAmount);
+  if (!kind.GetBaseData().ConIva || row.GetFieldView(kVatCode).empty() ||
+      (writtenRate.empty() && writtenVat.empty()) || row.GetFieldView(dbl::trans::kAmount).empty()) {
+    return true;
+  }
+  DatiIvaMovimento split(&kind);
+  if (!split.Compute(row, row.GetField(dbl::trans::kAmount))) return true;  // the code check names it
+  auto magnitude = [](const CStringW& text) {
+    const Decimal value = Decimal::FromText(text);
+    return value.Sign() < 0 ? value.Negated() : value;
+  };
+  auto differs = [&](std::u16string_view written, const CStringW& computed) {
+    if (written.empty()) return false;
+    CStringW text;
+    text.AssignChars(written.data(), static_cast<uint32_t>(written.size()));
+    return !(magnitude(text) == magnitude(computed));
+  };
+  for (const auto& [column, computed] : {std::pair{kVatRate, split.rate}, std::pair{kVatAmount, split.vatAmount}}) {
+    const std::u16string_view written = column == kVatRate ? writtenRate : writtenVat;
+    if (!differs(written, computed)) continue;
+    refusals.Add(line, column, row.GetField(column), StringIds::kMsgImportVatDiffers,
+                 GetResString(StringIds::kMsgImportVatDiffers) + CStringW(u" ") +
+                     (computed.IsEmpty() ? CStringW(u"0") : computed));
+    return false;
+  }
+  return true;
+}
+
+bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals) {
+  ContDoppia* doubleEntry = kind.AsContDoppia();
+  if (doubleEntry == nullptr) return true;
+  using namespace dbl::trans;
+  const bool money = !row.GetFieldView(kAmount).empty() || !row.GetFieldView(kAmountCurrency).empty();
+  if (!money) return true;
+  // A row the transaction lock would never book.
+  const CStringW& lock = kind.GetBaseData().BloccoRegistrazioni_ActualDate;
+  const std::u16string_view date = row.GetFieldView(kDate);
+  if (lock.HasText() && !date.empty() && date <= lock.View()) {
+    refusals.Add(line, kDate, row.GetField(kDate), StringIds::kMsgImportRowLocked,
+                 GetResString(StringIds::kMsgImportRowLocked) + CStringW(u" ") + lock);
+    return false;
+  }
+  // An amount that posts on no account.
+  if (row.GetFieldView(kAccountDebit).empty() && row.GetFieldView(kAccountCredit).empty()) {
+    const int column = row.GetFieldView(kAmount).empty() ? kAmountCurrency : kAmount;
+    refusals.Add(line, column, row.GetField(column), StringIds::kMsgImportRowPostsNothing);
+    return false;
+  }
+  // A VAT rate or amount written otherwise than the code gives them: the
+  // book would replace it without a word.
+  if (!CheckImportedVatValues(kind, row, line, refusals)) return false;
+  // A currency the book lacks, or a base amount that cannot be computed.
+  Riga completed(row);
+  bool currencyUnknown = false;
+  if (!doubleEntry->CompleteImportedCurrency(completed, currencyUnknown)) {
+    if (currencyUnknown) {
+      refusals.Add(line, kExchangeCurrency, row.GetField(kExchangeCurrency), StringIds::kMsgCurrencySymbolNotFound);
+    } else {
+      refusals.Add(line, kAmountCurrency, row.GetField(kAmountCurrency), StringIds::kMsgBasicAmountMissing);
+    }
+    return false;
+  }
+  return true;
+}
+
+void CompleteImportedCurrencies(ContBase& kind, RigaList& rows) {
+  ContDoppia* doubleEntry = kind.AsContDoppia();
+  if (doubleEntry == nullptr || !kind.GetBaseData().ConMultiDivisa) return;
+  bool currencyUnknown = false;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) doubleEntry->CompleteImportedCurrency(*rows.GetAt(i), currencyUnknown);
+}
+
 bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals) {
   bool known = true;
   const TipoCampoConParti segments = kind.MakeSegmentSplitter();
@@ -489,6 +576,7 @@ bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line
     // an account or a category.
     checkAccount(acc::cash::kCategory, StringIds::kMsgCategoryNotFound, !kind.IsCashBook(), true);
   }
+  if (!CheckImportedTransactionBooks(kind, row, line, refusals)) known = false;
   const CStringW written = row.values.GetField(acc::trans::kVatCode);
   if (written.HasText()) {
     CStringW code = written;

@@ -225,6 +225,20 @@ bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, RigaLi
 // VAT code the book does not have is refused with the line and the value as
 // written ("Debit account not found" ...). True when the row names none.
 bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals);
+// Part of that check: a double-entry row with an amount that the book would
+// not book is refused with its line and value as written: dated on or before
+// the transaction lock, with no debit and no credit account, in a currency
+// the book lacks (none, or neither the base currency nor one of the exchange
+// rates) or without a base amount that can be computed as the grid computes
+// it (ContDoppia::CompleteImportedCurrency).
+bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals);
+// Part of it: in a VAT book, a VatRate or VatAmount written with a VAT code
+// that differs (as a magnitude) from what the code gives for the row's
+// Amount is refused, naming the code's value.
+bool CheckImportedVatValues(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals);
+// The rows those checks took, completed in a multi-currency book as the grid
+// completes a row (its base amount, currency and rate).
+void CompleteImportedCurrencies(ContBase& kind, RigaList& rows);
 
 // "Not imported, rows refused: n" for the table, when refused is above 0.
 void ReportRowsRefused(QulDataUnit* table, int32_t refused);

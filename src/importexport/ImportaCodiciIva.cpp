@@ -6,6 +6,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/TipoCampoConParti.h"
 #include "document/BDTabDati.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
@@ -13,6 +14,7 @@
 #include "importexport/ImportCommand.h"
 #include "importexport/ImportDialogs.h"
 #include "importexport/ImportSourceFile.h"
+#include "importexport/ImportText.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 
@@ -45,13 +47,38 @@ bool ImportaCodiciIva::FromFile() {
   const int32_t refused = CopyRowsFromTable(*codes, *m_kind.GetVatCodes());
   source.Close();
   if (refused > 0) return false;
+  if (!CheckVatAccounts(StringIds::kSourceRow, 1)) return false;
   return Merge();
 }
 
 bool ImportaCodiciIva::FromText() {
   if (m_kind.GetVatCodes() == nullptr) return false;
   if (!ReadTextRowsFor(m_kind.GetVatCodes())) return false;
+  // The header is line 1.
+  if (!CheckVatAccounts(0, 2)) return false;
   return Merge();
+}
+
+bool ImportaCodiciIva::CheckVatAccounts(unsigned lineWord, int32_t firstLine) {
+  // A code whose VAT account this book lacks would book its VAT nowhere.
+  if (!m_kind.GetBaseData().ConIva || m_kind.GetAccounts() == nullptr) return true;
+  const TipoCampoConParti segments = m_kind.MakeSegmentSplitter();
+  ImportRefusals refusals;
+  int32_t refused = 0;
+  for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
+    const Riga* row = m_rows.GetAt(i);
+    if (row == nullptr) continue;
+    const CStringW written = row->GetField(vat::kVatAccount);
+    CStringW code;
+    segments.GetPart(written, 0, code);
+    int found = -1;
+    if (code.IsEmpty() || m_kind.FindAccountInAccounts(code, found)) continue;
+    refusals.Add(firstLine + i, vat::kVatAccount, written, StringIds::kMsgVatAccountNotFoundRow);
+    ++refused;
+  }
+  refusals.Send(m_kind.GetVatCodes(), lineWord);
+  ReportRowsRefused(m_kind.GetVatCodes(), refused);
+  return refused == 0;
 }
 
 bool ImportaCodiciIva::AskOptions() {

@@ -35,6 +35,9 @@ class ImportaCodiciIva : public ImportaBase {
   // table (message 5669 with its name) and when Merge answers false.
   bool FromFile();
   // The rows of the text (message 3058 when it cannot be read), then Merge.
+  // From a file or a text, a code whose VAT account this book does not have
+  // is refused by its row (VAT/Sales tax account not found), and then
+  // nothing is imported: its transactions would book their VAT nowhere.
   bool FromText();
   // The options dialog, then the way chosen; true when the table changed.
   bool Merge();
@@ -42,6 +45,9 @@ class ImportaCodiciIva : public ImportaBase {
   Dlg_ImportaCodIva_Parametri& GetParams() { return m_params; }
 
  private:
+  // The refusal of codes whose VAT account is missing; the rows are named
+  // from firstLine on with the line word (0: "Line"). True when none.
+  bool CheckVatAccounts(unsigned lineWord, int32_t firstLine);
   bool AskOptions();
   bool AddCodes();
   bool ReplaceAll();

@@ -147,6 +147,7 @@ bool ImportaMovimenti::FromIncomeExpenseToDoubleEntry(bool ask, QulCartella* fil
   source.Close();
   refusals.Send(transactions, StringIds::kSourceRow);
   ReportRowsRefused(transactions, refused);
+  CompleteImportedCurrencies(m_kind, m_rows);
   return AskAndInsertRows(ask) && refused == 0;
 }
 

@@ -565,6 +565,13 @@ void RiprendiCassa::MakeDoubleEntryRows(ContCassa& cashBook) {
       out.refused = true;
       return;
     }
+    // A movement without a category would post on the account only.
+    if (amount.HasText() && category.IsEmpty()) {
+      out.refusals.Add(line, expense ? dbl::trans::kAccountDebit : dbl::trans::kAccountCredit, CStringW(),
+                       StringIds::kMsgTakeOverNoCategory);
+      out.refused = true;
+      return;
+    }
     if (expense && TakeOverHasCostCentre(costCentres) && ccSignFollowsAmount) TakeOverMarkCostCentres(*newRow);
     if (amount.HasText()) {
       newRow->SetField(dbl::trans::kAccountDebit, expense ? category : m_params.account);

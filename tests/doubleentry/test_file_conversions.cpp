@@ -403,3 +403,34 @@ TEST_F(CashBookConversions, ANewDocumentOfAnotherKindIsClosedAndReported) {
 }
 
 }  // namespace
+
+// A double-entry book with VAT converted into one without: the VAT the rows
+// booked on the VAT account stays on the account it was taken from. The new file
+// is made, and each account whose balance changed is named with both
+// balances (as the conversion into income and expense names them).
+TEST_F(CashBookConversions, DoubleEntryWithVatIntoOneWithoutNamesEachBalanceThatChanges) {
+  QulCartella* source = Make(Type(100, 110));
+  ContDoppia& kind = Double(*source);
+  kind.GetBaseData().DivisaBase = W("CHF");
+  SetRows(kind.GetAccounts(), {MakeRow({{1011, "1020"}, {daccount::kBClass, "1"}}),
+                               MakeRow({{1011, "2200"}, {daccount::kBClass, "2"}}),
+                               MakeRow({{1011, "3000"}, {daccount::kBClass, "4"}})});
+  SetRows(kind.GetVatCodes(), {MakeRow({{1011, "V10"}, {1016, "10.00"}, {1017, "2200"}})});
+  kind.RebuildKeyIndexes(true);
+  SetRows(kind.GetTransactions(), {MakeRow({{kDate, "20240105"}, {dtrans::kAccountDebit, "1020"},
+                                            {dtrans::kAccountCredit, "3000"}, {dtrans::kAmount, "220.00"},
+                                            {kVatCode, "V10"}})});
+  kind.RecheckAll();
+  // The code takes its VAT out of the debit side: 200.00 on 1020, 20.00 on
+  // the VAT account.
+  ASSERT_EQ(Cell(kind.GetAccounts(), 0, daccount::kBalance), "200.00");
+  ASSERT_EQ(Cell(kind.GetAccounts(), 1, daccount::kBalance), "20.00");
+  files.messages.Clear();
+  QulCartella* plain = kind.CreateDoubleEntryCopy(ParamsFor(*source, Type(100, 100)), false);
+  ASSERT_NE(plain, nullptr);
+  std::vector<std::string> said;
+  for (size_t i = 0; i < files.messages.Count(); ++i) said.push_back(files.messages.Text(i));
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "Money check: account 1020 has the balance 220.00 in the new file, 200.00 in the old one",
+                      "Money check: account 2200 has the balance 0 in the new file, 20.00 in the old one"}));
+}

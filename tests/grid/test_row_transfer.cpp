@@ -455,3 +455,39 @@ TEST_F(RowTransferDoubleEntryTest, NegativeAmountsAreRefusedNotTurnedPositive) {
   kind.RecheckAll();
   EXPECT_EQ(savetest::Utf8(kind.GetAccounts()->GetRows().GetAt(0)->GetField(dbl::account::kBalance)), "20.00");
 }
+
+// Data > Import rows into Transactions goes through the same checks as the
+// command import and its money check: a row on an account the book lacks,
+// or with an amount and no account, is refused by its line; the others
+// come in and the book's totals are a recheck's.
+TEST_F(RowTransferDoubleEntryTest, RowsTheBookWouldNotBookAreRefusedByTheirLine) {
+  QulCartella* book = Make(TipoCartella(100, 100, 100));
+  ASSERT_NE(book, nullptr);
+  ContDoppia& kind = dbltest::Kind(*book);
+  dbltest::BuildChart(kind);
+  TempFolder folder;
+  const std::string path = folder.Path() + "/rows.txt";
+  RowTransferWrite(path,
+                   "Date\tAccountDebit\tAccountCredit\tAmount\n"
+                   "2026-01-10\t1000\t3000\t20.00\n"
+                   "2026-01-11\t9999\t3000\t30.00\n"
+                   "2026-01-12\t\t\t40.00\n");
+  DefStrutDatiExport settings;
+  settings.nrTipoTesto = 1;
+  settings.conIntestazione = true;
+  settings.conUtf8 = true;
+  settings.csNomeFile = savetest::W(path.c_str());
+  messages.Clear();
+  int error = -1;
+  ASSERT_TRUE(ImportRowsFromText(*book, *kind.GetTransactions(), settings, error));
+  EXPECT_EQ(error, CmdError::kRowsRefused);
+  const RigaList& rows = kind.GetTransactions()->GetRows();
+  ASSERT_EQ(rows.GetCount(), 1);
+  EXPECT_EQ(savetest::Utf8(rows.GetAt(0)->GetField(dbl::trans::kAmount)), "20.00");
+  ASSERT_EQ(messages.Count(), 2u);
+  EXPECT_EQ(messages.Text(0), "Debit account not found");
+  EXPECT_EQ(messages.At(0)->line, 3);
+  EXPECT_EQ(messages.Text(1), "The row posts nothing: it has no debit or credit account");
+  EXPECT_EQ(messages.At(1)->line, 4);
+  EXPECT_EQ(savetest::Utf8(kind.GetAccounts()->GetRows().GetAt(0)->GetField(dbl::account::kBalance)), "20.00");
+}

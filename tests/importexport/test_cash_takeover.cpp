@@ -894,3 +894,65 @@ TEST_F(CashTakeOverTest, IncomeExpenseRowsThisBookCannotBookWholeAreRefusedByThe
                                       "[Transactions] Not imported, rows refused: 2"}));
   EXPECT_EQ(Balance("1000"), "59.50");
 }
+
+namespace {
+
+// A movement without a category would post on the cash account only: it is
+// refused by its cash-book row, never taken over as a one-sided row; the
+// book still balances.
+TEST_F(CashTakeOverTest, AMovementWithoutCategoryIsRefusedByItsCashBookRow) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContCassa& cash = MakeCashBook();
+  cash.GetTransactions()->GetRows().GetAt(6)->RemoveField(acc::cash::kCategory);
+  cash.RecheckAll();
+  ContDoppia& kind = MakeDoubleEntry();
+  messages.Clear();
+  EXPECT_FALSE(TakeOver(kind, TakeOverRecord::kGroupingNone, "1000"));
+  EXPECT_EQ(Rows(kind.GetTransactions(), kTakeOverDeColumns),
+            (std::vector<std::string>{"20250105|1|Sale a|1000|3000|100.00|V8", "20250110|2|Sale b|1000|3000|50.00|V8",
+                                      "20250115|3|Sale c|1000|3000|20.00|", "20250120|4|Rent Jan|4000|1000|40.00|",
+                                      "20250205|5|Sale d|1000|3000|30.00|", "20250210|6|Refund|3000|1000|30.00|",
+                                      "20250715|8|Sale e|1000|3000|10.00|V8"}));
+  const std::vector<std::string> shown = ShownMessages(messages);
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "[Transactions : Source row 7, Column Debit A/C] No category: the movement would post on "
+                      "one account only");
+  EXPECT_EQ(shown[1], "[Transactions] Not imported, rows refused: 1");
+  EXPECT_EQ(Utf8(kind.GetBaseData().DifferenzaDareAvere), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Transactions of a book with VAT into a book without VAT: a row with a VAT
+// code would lose its VAT (the whole amount to the sales account); it is
+// refused by its source row, the rows without a code come in.
+TEST_F(CashTakeOverTest, TransactionsWithVatIntoABookWithoutVatAreRefusedByTheirSourceRow) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContDoppia& source = MakeDoubleEntry();
+  QulCartella* sourceFile = file;
+  RigaList rows;
+  Riga sale = dbltest::Transaction("20250301", "1000", "3000", "220.00");
+  sale.SetField(acc::trans::kVatCode, W("V8"));
+  rows.AppendRow(sale, true);
+  rows.AppendRow(dbltest::Transaction("20250302", "1000", "3000", "30.00"), true);
+  ASSERT_TRUE(sourceFile->InsertRows(source.GetTransactions(), 0, false, rows, -1));
+  ASSERT_TRUE(sourceFile->SaveAs(W(dir.File("vat.ac2")), false, false));
+
+  ContDoppia& kind = MakeDoubleEntry(TipoCartella(100, 100, 100));
+  dialogs.fileRequest.target = ImportTarget::kTransactions;
+  dialogs.fileRequest.sourceCode = 100;
+  dialogs.fileRequest.fileName = W(dir.File("vat.ac2"));
+  messages.Clear();
+  EXPECT_FALSE(ImportData(kind));
+  EXPECT_EQ(Rows(kind.GetTransactions(), {acc::trans::kDate, dbl::trans::kAmount}),
+            (std::vector<std::string>{"20250302|30.00"}));
+  EXPECT_EQ(ShownMessages(messages),
+            (std::vector<std::string>{"[Transactions : Source row 1] \"V8\" A VAT code in a book without VAT: the "
+                                      "VAT would be lost",
+                                      "[Transactions] Not imported, rows refused: 1"}));
+  EXPECT_EQ(Balance("3000"), "-30.00");
+}
+
+}  // namespace

@@ -29,24 +29,14 @@
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "shell/MsgMgr.h"
 #include "shell/UserDialogs.h"
+#include "test_cmd_files.h"
 
 namespace {
 
-CStringW CmdW(const std::string& text) { return CStringW::FromStdUtf8(text); }
-
-std::string CmdU8(const CStringWBase& text) { return text.ToStdUtf8(); }
-
-std::string ReadCmdFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteCmdFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using cmdtest::CmdU8;
+using cmdtest::CmdW;
+using cmdtest::ReadCmdFile;
+using cmdtest::WriteCmdFile;
 
 // A saved double-entry book of three accounts and two transactions, closed
 // again so that commands find or open it.
@@ -969,7 +959,8 @@ TEST_F(CmdExecBooks, ImportRefusesRowsWithAmountsItCannotRead) {
   EXPECT_EQ(CmdU8(peer.errorText), "016: COMMAND ERROR:Rows refused by the import: 6");
   EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13),
             "LineCount\t4\r\n");
-  WriteCmdFile(books.dir.File("fine.txt"), "Date\tDescription\tAmount\r\n2026-04-01\tFine\t3.00\r\n");
+  WriteCmdFile(books.dir.File("fine.txt"),
+               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n2026-04-01\tFine\t1000\t3000\t3.00\r\n");
   CmdExecute_param fine = Run("cmd=import cmd_table=Transactions cmd_p1=fine.txt cmd_file=" + path);
   EXPECT_EQ(fine.errorCode, 0);
   EXPECT_EQ(CmdU8(fine.errorText), "");

@@ -772,3 +772,30 @@ TEST_F(ImportCategoriesTest, CategoriesComeFromTheCategoriesOfTheOtherFileAndNoO
 }
 
 }  // namespace
+
+namespace {
+
+// A VAT code whose VAT account this book lacks would book its VAT nowhere:
+// from a text or from another file, it is refused by its row and nothing is
+// imported; a code on an account of the chart comes in.
+TEST_F(ImportVatCodesTest, ACodeWhoseVatAccountThisBookLacksIsRefusedAndNothingChanges) {
+  dialogs.editVatCodes = [](Dlg_ImportaCodIva_Parametri& p) {
+    p.addNew = true;
+    p.replaceAll = false;
+  };
+  const std::string path = dir.File("vat-accounts.txt");
+  savetest::WriteBytes(path, "VatCode\tDescription\tVatRate\tVatAccount\nV5\tReduced\t5\t2000\nV9\tOther\t9\t2299\n");
+  messages.Clear();
+  ImportaCodiciIva text(dbltest::Kind(*file), W(path), false);
+  EXPECT_FALSE(text.FromText());
+  EXPECT_EQ(Rows(codes, kVatColumns), before);
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{std::to_string(StringIds::kMsgVatAccountNotFoundRow) + ":L3:2299",
+                                                      std::to_string(StringIds::kMsgImportRowsRefused) + ":-1:"}));
+
+  savetest::WriteBytes(path, "VatCode\tDescription\tVatRate\tVatAccount\nV5\tReduced\t5\t2000\n");
+  ImportaCodiciIva fine(dbltest::Kind(*file), W(path), false);
+  EXPECT_TRUE(fine.FromText());
+  EXPECT_EQ(Rows(codes, kVatColumns).size(), before.size() + 1);
+}
+
+}  // namespace

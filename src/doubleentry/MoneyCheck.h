@@ -1,0 +1,80 @@
+#pragma once
+// MoneyCheck: the one check that every path moving money in a double-entry
+// book runs after its work and before anything is saved (imports of every
+// source, rows and codes from another file, the cash-book take-over, the
+// conversion into a new file, the new year and the opening balances, the
+// deletion of rows by command).
+//
+// Made before the path runs, it takes down what the book holds: each
+// account's balance and opening, the accounts that exist and the rows (by
+// what was entered in them). Finish, after the path:
+//   1. takes down the totals a save would write (the group totals brought
+//      up to date as a save does; every row of Accounts and
+//      Totals, the book's differences), rechecks the whole book and names
+//      each total that the recheck gives otherwise: what is saved is then the
+//      recheck's;
+//   2. sums every transaction as the row reads, independent of the totals
+//      the postings kept, and names each account whose balance is not its
+//      opening plus that sum; for a copy of a whole book (OfCopy), each
+//      account whose balance differs from the old book's;
+//   3. names each row the path wrote (a row whose entered values were not in
+//      the book before) that the book does not book: one with an amount that
+//      posts nothing, one dated on or before the transaction lock, one that
+//      names an account, currency or VAT code the book lacks;
+//   4. names each account the path took away while rows still post to it.
+// Each finding is a message of the message manager (the book as unit);
+// Finish answers false when there is one. The check never changes a row;
+// the messages the path left stay as they were, the findings after them.
+// Errors: nothing throws; a book without Accounts or Transactions passes.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "foundation/CStringW.h"
+#include "foundation/Decimal.h"
+
+class ContBase;
+class ContDoppia;
+class Riga;
+
+class MoneyCheck {
+ public:
+  // The book as it is before the path; a kind that is not double entry
+  // is only rechecked at Finish (step 1).
+  explicit MoneyCheck(ContBase& book);
+  // For a path that copies the whole of source into a new book: Finish
+  // expects each account of the source with its balance.
+  static MoneyCheck OfCopy(ContBase& source);
+
+  // Runs the check on the book after the path (the same book, or the new
+  // one of a copy); true when nothing differs. Findings() counts what was
+  // named.
+  bool Finish(ContBase& book);
+  int32_t Findings() const { return m_findings; }
+
+  // The key of a transaction row by what was entered in it (date, document,
+  // accounts, amounts, currency, rate, VAT code and values).
+  static std::u16string RowKey(const Riga& row);
+
+ private:
+  struct Account {
+    Decimal opening;
+    Decimal balance;
+  };
+  MoneyCheck() = default;
+  void TakeDown(ContBase& book);
+  void Report(ContBase& book, const CStringW& text);
+  bool CheckSavedTotals(ContBase& book);
+  void CheckBalances(ContDoppia& book);
+  void CheckWrittenRows(ContDoppia& book);
+
+  bool m_copy = false;
+  bool m_doubleEntry = false;
+  std::map<std::u16string, Account> m_accounts;
+  std::unordered_multiset<std::u16string> m_rows;
+  CStringW m_lockDate;
+  int32_t m_findings = 0;
+};

@@ -1,0 +1,259 @@
+// Commands that move money in a saved book keep every balance or refuse and
+// say so: a row the book will not book (in a currency the book lacks,
+// without a base amount that can be computed, dated on or before the
+// transaction lock, with an amount and no account) is refused by its line
+// and its value as written with exit 16; a deletion that would leave rows on
+// a missing account, or take locked rows, is refused and the book is not
+// saved.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "accounting/AccountingIds.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "importexport/CmdExecute.h"
+#include "test_cmd_files.h"
+#include "../doubleentry/test_doubleentry_support.h"
+
+namespace {
+
+namespace account = dbl::account;
+namespace trans = dbl::trans;
+
+using cmdtest::CmdW;
+using cmdtest::ReadCmdFile;
+using cmdtest::WriteCmdFile;
+std::string U8(const CStringW& text) { return cmdtest::CmdU8(text); }
+
+class MoneyPaths : public ::testing::Test {
+ protected:
+  // A saved book of the type: 1000 Cash, 1020 Bank, 3000 Sales, two sales;
+  // a multi-currency book keeps CHF with a rate for USD (1.25).
+  void MakeBook(const TipoCartella& type, const char* lockDate = nullptr, const std::string& name = "books") {
+    path = books.dir.File(name + ".ac2");
+    QulCartella* file = books.Make(type);
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    const bool multi = kind.GetBaseData().ConMultiDivisa;
+    kind.GetBaseData().DivisaBase = dbltest::W("CHF");
+    RigaList& accounts = kind.GetAccounts()->GetRows();
+    accounts.RemoveAll();
+    for (const auto& a : {std::pair{"1000", "1"}, std::pair{"1020", "1"}, std::pair{"3000", "4"}}) {
+      Riga row = dbltest::MakeRow({{account::kAccount, a.first}, {account::kBClass, a.second}});
+      if (multi) row.SetField(account::kCurrency, dbltest::W("CHF"));
+      accounts.AppendRow(row, true);
+    }
+    if (multi) {
+      RigaList& rates = kind.GetExchangeRates()->GetRows();
+      rates.RemoveAll();
+      rates.AppendRow(dbltest::MakeRow({{dbl::rate::kCurrency, "USD"}, {dbl::rate::kMultiplier, "1"},
+                                        {dbl::rate::kRate, "1.25"}, {dbl::rate::kDecimalPoints, "2"}}),
+                      true);
+    }
+    RigaList& rows = kind.GetTransactions()->GetRows();
+    rows.RemoveAll();
+    for (const auto& t : {std::pair{"20260105", "100.00"}, std::pair{"20260210", "250.50"}}) {
+      Riga row = dbltest::MakeRow({{trans::kDate, t.first},
+                                   {trans::kAccountDebit, "1000"},
+                                   {trans::kAccountCredit, "3000"},
+                                   {trans::kAmount, t.second}});
+      if (multi) {
+        row.SetField(trans::kExchangeCurrency, dbltest::W("CHF"));
+        row.SetField(trans::kAmountCurrency, dbltest::W(t.second));
+      }
+      rows.AppendRow(row, true);
+    }
+    kind.RecheckAll();
+    if (lockDate != nullptr) ASSERT_TRUE(kind.LockTransactions(dbltest::W(lockDate), CStringW()));
+    ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
+    books.app.Manager().CloseDocument(file, false);
+  }
+
+  CmdExecute_param Run(const std::string& command, bool fromCommandLine = false) {
+    CmdExecute_param params;
+    params.fromCommandLine = fromCommandLine;
+    params.ParseCommandString(CmdW(command.c_str()));
+    executor.Execute(params);
+    return params;
+  }
+
+  // A command on the saved book from the command line, which saves it and
+  // writes its log; the log's text in logText.
+  CmdExecute_param RunSaving(const std::string& command, std::string& logText) {
+    const std::string log = books.dir.File("command.log");
+    CmdExecute_param params = Run(command + " cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
+    logText = ReadCmdFile(log);
+    return params;
+  }
+
+  std::string Cell(const std::string& table, const std::string& row, const std::string& column) {
+    return U8(Run("cmd=get_cell cmd_table=" + table + " cmd_row=" + row + " cmd_column=" + column +
+                  " cmd_file=" + path, true)
+                  .result);
+  }
+
+  std::string LineCount() {
+    CmdExecute_param info = Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true);
+    return U8(info.result).substr(0, 13) + U8(info.errorText);
+  }
+
+  dbltest::DoubleEntryFixture books;
+  std::string path;
+  CCmdExecute executor;
+};
+
+// A foreign-currency row gets its base amount as the grid computes it; a
+// currency the book lacks, a row without a currency and a foreign amount
+// whose base amount cannot be computed are refused, with or without cmd_op=A;
+// a row without currency takes its account's, as in the grid.
+TEST_F(MoneyPaths, CommandImportIntoAForeignCurrencyBook) {
+  for (const std::string op : {"", " cmd_op=A"}) {
+    SCOPED_TRACE(op);
+    MakeBook(TipoCartella(100, 120, 100), nullptr, "books" + std::to_string(op.size()));
+    const std::string rows = books.dir.File("usd.txt");
+    WriteCmdFile(rows,
+                 "Date\tDescription\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\r\n"
+                 "2026-03-06\tusd sale\t1020\t3000\t100.00\tUSD\t1.25\r\n"
+                 "2026-03-07\tyen sale\t1020\t3000\t5000\tJPY\t0.0061\r\n"
+                 "2026-03-08\tbase currency\t1020\t3000\t20.00\t\t\r\n");
+    std::string log;
+    CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=usd.txt" + op, log);
+    EXPECT_EQ(params.errorCode, 16);
+    EXPECT_EQ(log,
+              "016: COMMAND ERROR:Rows refused by the import: 1 (the book was saved)\r\n"
+              "[Transactions : Line 3, Column Currency] \"JPY\" Currency symbol not found\r\n");
+    EXPECT_EQ(LineCount(), "LineCount\t4\r\n");
+    // 100.00 USD at 1.25 USD a CHF (the rate's multiplier 1); a row without
+    // currency is in the account's, CHF.
+    EXPECT_EQ(Cell("Transactions", "3", "Amount"), "80.00");
+    EXPECT_EQ(Cell("Transactions", "4", "ExchangeCurrency"), "CHF");
+    EXPECT_EQ(Cell("Transactions", "4", "Amount"), "20.00");
+    EXPECT_EQ(Cell("Accounts", "Account=1020", "Balance"), "100.00");
+    EXPECT_EQ(Cell("Accounts", "Account=3000", "Balance"), "-450.50");
+  }
+}
+
+// Rows dated on or before the transaction lock, and rows with an amount and
+// no account, are refused whole; the others go in.
+TEST_F(MoneyPaths, CommandImportRefusesRowsTheBookWillNotBook) {
+  MakeBook(TipoCartella(100, 100, 100), "20260131");
+  const std::string rows = books.dir.File("rows.txt");
+  WriteCmdFile(rows,
+               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+               "2026-01-31\tlocked\t1000\t3000\t10.00\r\n"
+               "2026-02-01\tafter\t1000\t3000\t20.00\r\n"
+               "2026-02-02\tno account\t\t\t30.00\r\n"
+               "2026-02-03\ttext only\t\t\t\r\n");
+  std::string log;
+  CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=rows.txt", log);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\r\n"
+            "[Transactions : Line 2, Column Date] \"20260131\" Dated on or before the transaction lock 20260131\r\n"
+            "[Transactions : Line 4, Column Amount] \"30.00\" The row posts nothing: it has no debit or credit "
+            "account\r\n");
+  // The two rows before, "after" and the text-only row.
+  EXPECT_EQ(LineCount(), "LineCount\t4\r\n");
+  EXPECT_EQ(Cell("Transactions", "4", "Description"), "text only");
+  EXPECT_EQ(Cell("Accounts", "Account=1000", "Balance"), "370.50");
+}
+
+// Locked rows are not deleted: the command says so with a non-zero exit and
+// the book is not saved again.
+TEST_F(MoneyPaths, DeleteLinesRefusesLockedRows) {
+  MakeBook(TipoCartella(100, 100, 100), "20260131");
+  std::string log;
+  CmdExecute_param params = RunSaving("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=2", log);
+  EXPECT_EQ(params.errorCode, 10);
+  EXPECT_FALSE(params.bookSaved);
+  EXPECT_EQ(U8(params.errorText), "010: COMMAND ERROR:Parameter not valid: cmd_p1=1 (row 1 is locked)");
+  EXPECT_EQ(LineCount(), "LineCount\t2\r\n");
+}
+
+// Deleting an account that transactions still post to is refused by the
+// money check: exit 20, the book not saved, the account named.
+TEST_F(MoneyPaths, DeleteLinesOfAnAccountWithTransactionsIsRefused) {
+  MakeBook(TipoCartella(100, 100, 100));
+  std::string log;
+  CmdExecute_param params = RunSaving("cmd=deletelines cmd_table=Accounts cmd_p1=3 cmd_p2=1", log);
+  EXPECT_EQ(params.errorCode, 20);
+  EXPECT_FALSE(params.bookSaved);
+  EXPECT_NE(log.find("Money check: account 3000 is gone while 2 transactions still name it"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(Cell("Accounts", "Account=3000", "Balance"), "-350.50");
+}
+
+}  // namespace
+
+namespace {
+
+// A chart imported with an opening on an account whose group row comes later
+// in the text: the saved totals count the opening once, as a recheck does.
+TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
+  MakeBook(TipoCartella(100, 100, 100));
+  WriteCmdFile(books.dir.File("chart.txt"),
+               "Group\tAccount\tDescription\tBClass\tGr\tOpening\r\n"
+               "\t1030\tSavings\t1\tG9\t50.00\r\n"
+               "G9\t\tSavings group\t\t10\t\r\n"
+               "10\t\tAssets\t\t\t\r\n");
+  std::string log;
+  CmdExecute_param params = RunSaving("cmd=import cmd_table=Accounts cmd_p1=chart.txt", log);
+  EXPECT_EQ(params.errorCode, 0) << log;
+  EXPECT_TRUE(params.bookSaved);
+  EXPECT_EQ(Cell("Accounts", "Group=G9", "Opening"), "50.00");
+  EXPECT_EQ(Cell("Accounts", "Group=10", "Opening"), "50.00");
+  EXPECT_EQ(Cell("Accounts", "Account=1030", "Balance"), "50.00");
+  // The Totals and the book's difference on openings (the one opening has
+  // no counterpart) as a recheck gives them.
+  EXPECT_EQ(Cell("Totals", "Group=1", "Opening"), "50.00");
+  EXPECT_EQ(log, "The book does not balance: difference on opening balances 50.00\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// In a VAT book a written VAT rate or VAT amount that is not the code's is
+// refused (the book would replace it); the code's own values come in.
+TEST_F(MoneyPaths, CommandImportRefusesAVatRateOrAmountThatIsNotTheCodes) {
+  MakeBook(TipoCartella(100, 110, 100));
+  {
+    QulCartella* file = books.Open(path);
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetVatCodes()->GetRows().RemoveAll();
+    kind.GetVatCodes()->GetRows().AppendRow(
+        dbltest::MakeRow({{acc::vatcode::kVatCode, "V8"}, {acc::vatcode::kVatRate, "8.00"},
+                          {acc::vatcode::kVatAccount, "1020"}}),
+        true);
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    ASSERT_TRUE(file->Save(CmdW(path)));
+    books.app.Manager().CloseDocument(file, false);
+  }
+  WriteCmdFile(books.dir.File("vat.txt"),
+               "Date\tAccountDebit\tAccountCredit\tAmount\tVatCode\tVatRate\tVatAmount\r\n"
+               "2026-03-01\t1000\t3000\t216.00\tV8\t7.7\t\r\n"
+               "2026-03-02\t1000\t3000\t216.00\tV8\t\t25.00\r\n"
+               "2026-03-03\t1000\t3000\t216.00\tV8\t8\t16.00\r\n");
+  std::string log;
+  CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=vat.txt", log);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\r\n"
+            "[Transactions : Line 2, Column %VAT] \"7.70\" Not the VAT code's value, which is 8.00\r\n"
+            "[Transactions : Line 3, Column Amt.VAT] \"25.00\" Not the VAT code's value, which is 16.00\r\n"
+            // The row taken: its VAT goes to 1020, an asset.
+            "[Transactions : Row 3] Warning: recoverable VAT/Sales tax is not entered correctly\r\n");
+  EXPECT_EQ(LineCount(), "LineCount\t3\r\n");
+  EXPECT_EQ(Cell("Transactions", "3", "VatAmount"), "16.00");
+}
+
+}  // namespace
