@@ -7,7 +7,7 @@
 // same bytes. Each fuzz
 // target is a program of its own, so the functions are inline.
 
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -26,12 +26,22 @@
 #include "document/TestataFile.h"
 #include "foundation/TipoFileParsec.h"
 
-// Bytes in a file in memory, named through /proc so TipoFile can open it.
+// Bytes in a file of the process's own temporary folder (on the machine's
+// temporary file system), named by a real path: the program writes files only
+// through its write door, which takes a name it can check, so a save here
+// goes the way a user's save goes. The file is removed with the object.
 class FuzzMemoryFile {
  public:
   FuzzMemoryFile() {
-    m_descriptor = ::memfd_create("quillo_fuzz_round_trip", MFD_CLOEXEC);
-    if (m_descriptor >= 0) m_path = "/proc/self/fd/" + std::to_string(m_descriptor);
+    static const std::string folder = [] {
+      const char* base = std::getenv("TMPDIR");
+      std::string pattern = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/quillo-fuzz-XXXXXX";
+      return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    }();
+    static unsigned long counter = 0;
+    if (folder.empty()) return;
+    m_path = folder + "/" + std::to_string(++counter) + ".ac2";
+    m_descriptor = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   }
   FuzzMemoryFile(const uint8_t* data, size_t size) : FuzzMemoryFile() {
     size_t written = 0;
@@ -43,17 +53,24 @@ class FuzzMemoryFile {
   }
   ~FuzzMemoryFile() {
     if (m_descriptor >= 0) ::close(m_descriptor);
+    if (!m_path.empty()) ::unlink(m_path.c_str());
   }
   FuzzMemoryFile(const FuzzMemoryFile&) = delete;
   FuzzMemoryFile& operator=(const FuzzMemoryFile&) = delete;
   bool Ok() const { return m_descriptor >= 0; }
   CStringW Path() const { return CStringW::FromStdUtf8(m_path); }
+  // What the file at the name holds now (a save may have put a new file
+  // there).
   std::vector<uint8_t> Bytes() const {
     std::vector<uint8_t> bytes;
-    const off_t size = ::lseek(m_descriptor, 0, SEEK_END);
-    if (size <= 0) return bytes;
-    bytes.resize(static_cast<size_t>(size));
-    if (::pread(m_descriptor, bytes.data(), bytes.size(), 0) != size) bytes.clear();
+    const int descriptor = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return bytes;
+    const off_t size = ::lseek(descriptor, 0, SEEK_END);
+    if (size > 0) {
+      bytes.resize(static_cast<size_t>(size));
+      if (::pread(descriptor, bytes.data(), bytes.size(), 0) != size) bytes.clear();
+    }
+    ::close(descriptor);
     return bytes;
   }
 

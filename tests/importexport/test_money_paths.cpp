@@ -126,8 +126,8 @@ TEST_F(MoneyPaths, CommandImportIntoAForeignCurrencyBook) {
     CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=usd.txt" + op, log);
     EXPECT_EQ(params.errorCode, 16);
     EXPECT_EQ(log,
-              "016: COMMAND ERROR:Rows refused by the import: 1 (the book was saved)\r\n"
-              "[Transactions : Line 3, Column Currency] \"JPY\" Currency symbol not found\r\n");
+              "016: COMMAND ERROR:Rows refused by the import: 1 (the book was saved)\n"
+              "[Transactions : Line 3, Column Currency] \"JPY\" Currency symbol not found\n");
     EXPECT_EQ(LineCount(), "LineCount\t4\r\n");
     // 100.00 USD at 1.25 USD a CHF (the rate's multiplier 1); a row without
     // currency is in the account's, CHF.
@@ -154,10 +154,10 @@ TEST_F(MoneyPaths, CommandImportRefusesRowsTheBookWillNotBook) {
   CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=rows.txt", log);
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(log,
-            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\r\n"
-            "[Transactions : Line 2, Column Date] \"20260131\" Dated on or before the transaction lock 20260131\r\n"
+            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
+            "[Transactions : Line 2, Column Date] \"20260131\" Dated on or before the transaction lock 20260131\n"
             "[Transactions : Line 4, Column Amount] \"30.00\" The row posts nothing: it has no debit or credit "
-            "account\r\n");
+            "account\n");
   // The two rows before, "after" and the text-only row.
   EXPECT_EQ(LineCount(), "LineCount\t4\r\n");
   EXPECT_EQ(Cell("Transactions", "4", "Description"), "text only");
@@ -213,7 +213,7 @@ TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
   // The Totals and the book's difference on openings (the one opening has
   // no counterpart) as a recheck gives them.
   EXPECT_EQ(Cell("Totals", "Group=1", "Opening"), "50.00");
-  EXPECT_EQ(log, "The book does not balance: difference on opening balances 50.00\r\n");
+  EXPECT_EQ(log, "The book does not balance: difference on opening balances 50.00\n");
 }
 
 }  // namespace
@@ -247,11 +247,11 @@ TEST_F(MoneyPaths, CommandImportRefusesAVatRateOrAmountThatIsNotTheCodes) {
   CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=vat.txt", log);
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(log,
-            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\r\n"
-            "[Transactions : Line 2, Column %VAT] \"7.70\" Not the VAT code's value, which is 8.00\r\n"
-            "[Transactions : Line 3, Column Amt.VAT] \"25.00\" Not the VAT code's value, which is 16.00\r\n"
+            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
+            "[Transactions : Line 2, Column %VAT] \"7.70\" Not the VAT code's value, which is 8.00\n"
+            "[Transactions : Line 3, Column Amt.VAT] \"25.00\" Not the VAT code's value, which is 16.00\n"
             // The row taken: its VAT goes to 1020, an asset.
-            "[Transactions : Row 3] Warning: recoverable VAT/Sales tax is not entered correctly\r\n");
+            "[Transactions : Row 3] Warning: recoverable VAT/Sales tax is not entered correctly\n");
   EXPECT_EQ(LineCount(), "LineCount\t3\r\n");
   EXPECT_EQ(Cell("Transactions", "3", "VatAmount"), "16.00");
 }
