@@ -7,14 +7,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "BenchMemory.h"
 #include "BenchReference.h"
+#include "BenchSavedBooks.h"
 #include "DoubleEntryBench.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/DatiIvaMovimento.h"
 #include "accounting/RiassuntoIva.h"
+#include "document/ListaCartelle.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
 
 namespace {
@@ -85,6 +96,90 @@ void BM_VatSummaryBuild(benchmark::State& state) {
   state.counters["peak_MB"] = BenchMemory::PeakMegabytes();
 }
 
+constexpr int kBuilds = 5;
+
+double ThreadSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The VAT book saved with the program's save, made in a child process (the
+// benchmark's own process never holds the book it made); empty when it
+// could not be made.
+const std::string& SavedVatBook() {
+  static const std::string saved = [] {
+    BenchSavedBooks::EngineGlobals();
+    std::string path = BenchSavedBooks::Folder() + "/vat-books.ac2";
+    if (const char* books = ::getenv("BENCH_BOOKS")) {
+      path = std::string(books) + "/vat-books.ac2";
+      std::error_code error;
+      if (std::filesystem::exists(path, error)) return path;
+    }
+    std::array<double, 1> none{};
+    const bool made = BenchMemory::InChild(none, [&](std::array<double, 1>&) {
+      std::unique_ptr<QulCartella> file = MakeVatBooks();
+      return file->SaveAs(CStringW::FromStdUtf8(path), false, false);
+    });
+    return made ? path : std::string();
+  }();
+  return saved;
+}
+
+void BM_VatSummaryOpened(benchmark::State& state) {
+  const std::string& book = SavedVatBook();
+  if (book.empty()) {
+    state.SkipWithError("the book could not be saved");
+    return;
+  }
+  for (auto _ : state) {
+    // median seconds, median thread CPU, book, peak, rows
+    std::array<double, 5> figures{};
+    const bool done = BenchMemory::InChild(figures, [&](std::array<double, 5>& result) {
+      bool alreadyOpen = false;
+      QulCartella* file = GetListaCartelle()->OpenFileEx(CStringW::FromStdUtf8(book), CStringW(), alreadyOpen,
+                                                        false, false, false, false);
+      if (file == nullptr) return false;
+      ContDoppia& kind = DoubleEntryBench::Kind(*file);
+      RiassuntoIva_Parametri params;
+      result[2] = BenchMemory::ResetPeakMemory();
+      if (!RiassuntoIva(kind, params).Build()) return false;
+      std::vector<double> seconds;
+      std::vector<double> cpu;
+      for (int b = 0; b < kBuilds; ++b) {
+        const double cpuStart = ThreadSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        RiassuntoIva summary(kind, params);
+        if (!summary.Build()) return false;
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(ThreadSeconds() - cpuStart);
+      }
+      result[0] = Median(seconds);
+      result[1] = Median(cpu);
+      result[3] = BenchMemory::StatusMegabytes("VmHWM:");
+      result[4] = kind.GetVatReport()->GetRowCount();
+      return true;
+    });
+    if (!done) {
+      state.SkipWithError("the summary failed");
+      break;
+    }
+    state.SetIterationTime(figures[0]);
+    state.counters["seconds"] = figures[0];
+    state.counters["goal_ratio"] = figures[0] / 2.0;
+    state.counters["thread_cpu_s"] = figures[1];
+    state.counters["book_MB"] = figures[2];
+    state.counters["over_MB"] = figures[3] - figures[2];
+    state.counters["rows"] = figures[4];
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_VatSummaryOpened)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_VatSummaryBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
