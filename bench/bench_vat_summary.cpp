@@ -4,6 +4,22 @@
 // the row hooks write them. Reported beside the reference of the same run
 // (std::sort of 1,000,000 numbers) and with the peak memory (peak_MB, the
 // memory before the build base_MB).
+//
+// VatSummaryOpened does the same on that book saved with the program's save
+// and opened with its open (ListaCartelle::OpenFileEx), as a user runs the
+// summary again on a saved book: in a child process of its own the book is
+// opened, the summary built once (so that every timed build, as the user's
+// second one, first lets go of the report before), then built kBuilds
+// times. Counters: seconds, the median build; goal_ratio = seconds / 2 (the
+// goal: at most 2 s at 10^6 on two cores; run it under taskset -c 0,1);
+// thread_cpu_s, the median CPU time of the calling thread alone during a
+// build; process_cpu_s, the median CPU time of all the threads during a
+// build (on two cores a build takes at least the larger of thread_cpu_s and
+// process_cpu_s / 2, figures the load of a shared machine changes less than
+// the time: cpu_goal_ratio is that larger one over 2 s); book_MB, the
+// resident memory of the open book; over_MB, the peak during the builds
+// beyond the book. BENCH_BOOKS=<folder> keeps the saved book there and uses
+// one made before.
 
 #include <benchmark/benchmark.h>
 
@@ -98,9 +114,9 @@ void BM_VatSummaryBuild(benchmark::State& state) {
 
 constexpr int kBuilds = 5;
 
-double ThreadSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec now{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  ::clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
@@ -138,9 +154,9 @@ void BM_VatSummaryOpened(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    // median seconds, median thread CPU, book, peak, rows
-    std::array<double, 5> figures{};
-    const bool done = BenchMemory::InChild(figures, [&](std::array<double, 5>& result) {
+    // median seconds, median thread CPU, book, peak, rows, median process CPU
+    std::array<double, 6> figures{};
+    const bool done = BenchMemory::InChild(figures, [&](std::array<double, 6>& result) {
       bool alreadyOpen = false;
       QulCartella* file = GetListaCartelle()->OpenFileEx(CStringW::FromStdUtf8(book), CStringW(), alreadyOpen,
                                                         false, false, false, false);
@@ -151,18 +167,22 @@ void BM_VatSummaryOpened(benchmark::State& state) {
       if (!RiassuntoIva(kind, params).Build()) return false;
       std::vector<double> seconds;
       std::vector<double> cpu;
+      std::vector<double> processCpu;
       for (int b = 0; b < kBuilds; ++b) {
-        const double cpuStart = ThreadSeconds();
+        const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const auto start = std::chrono::steady_clock::now();
         RiassuntoIva summary(kind, params);
         if (!summary.Build()) return false;
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        cpu.push_back(ThreadSeconds() - cpuStart);
+        cpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
+        processCpu.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart);
       }
       result[0] = Median(seconds);
       result[1] = Median(cpu);
       result[3] = BenchMemory::StatusMegabytes("VmHWM:");
       result[4] = kind.GetVatReport()->GetRowCount();
+      result[5] = Median(processCpu);
       return true;
     });
     if (!done) {
@@ -173,6 +193,8 @@ void BM_VatSummaryOpened(benchmark::State& state) {
     state.counters["seconds"] = figures[0];
     state.counters["goal_ratio"] = figures[0] / 2.0;
     state.counters["thread_cpu_s"] = figures[1];
+    state.counters["process_cpu_s"] = figures[5];
+    state.counters["cpu_goal_ratio"] = std::max(figures[1], figures[5] / 2.0) / 2.0;
     state.counters["book_MB"] = figures[2];
     state.counters["over_MB"] = figures[3] - figures[2];
     state.counters["rows"] = figures[4];

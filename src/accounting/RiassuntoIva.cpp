@@ -119,6 +119,33 @@ CStringW SignedAmount(const CStringWBase& amount, bool negative) {
   return text;
 }
 
+// A thread's writes into the rows of a pass, each row's record ending in a
+// block of exactly its size in the block pool in use on the thread: the
+// report's rows (made with Riga::NewPooled on the reading threads) and their
+// records then lie in the pools' chunks, so that letting go of a report of
+// many rows gives whole chunks back instead of freeing each row's memory on
+// its own. Between Begin and End the row's record is a copy in the writer's
+// block, whose room is kept from row to row: the writes take no allocation.
+class PooledRecordWriter {
+ public:
+  void Begin(Riga& row) {
+    m_scratch.AssignUnits(row.values.GetRawBuffer(), row.values.GetLength());
+    row.values.Swap(m_scratch);
+    m_scratch.Release();
+  }
+  // Without a pool, or when the exact block cannot be had, the row keeps
+  // the writer's block.
+  void End(Riga& row) {
+    ContCampo exact;
+    if (!exact.AssignExactCopy(row.values)) return;
+    row.values.Swap(exact);
+    m_scratch.Swap(exact);
+  }
+
+ private:
+  ContCampo m_scratch;
+};
+
 }  // namespace
 
 // The state of one build: the options' lists, the lookups and the keys.
@@ -342,13 +369,14 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
   // Each row is judged and the selected ones copied on all threads (the
-  // book is only read); the unknown codes are reported and the copies
-  // numbered in row order.
+  // book is only read), each copy in the block pool of the thread that
+  // makes it; the unknown codes are reported and the copies numbered in
+  // row order.
   enum : uint8_t { kLeftOut = 0, kSelected = 1, kUnknownCode = 2 };
   std::vector<uint8_t> verdict(count, kLeftOut);
   std::vector<std::unique_ptr<Riga>> copies(count);
   RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
-  workers.Run(count, [&](int32_t i) {
+  const auto judgeRow = [&](int32_t i) {
     const Riga& row = *rows.GetAt(i);
     bool negative = false;
     const CStringW code = CleanVatCode(row, negative);
@@ -360,8 +388,10 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     }
     if (work.selectedCodes.count(key) == 0) return;
     verdict[i] = kSelected;
-    copies[i] = std::make_unique<Riga>(row);
-  });
+    copies[i] = Riga::NewPooled();
+    *copies[i] = row;
+  };
+  workers.Stream(count, judgeRow, [](int32_t, int32_t) { return true; }, true);
   // The copies take their row ids (the next ones of the list, in row
   // order) and their source on all threads too.
   std::vector<int32_t> rank(count, 0);
@@ -467,7 +497,7 @@ void RiassuntoIva::FillVatNumbers() {
     }
     return true;
   };
-  m_kind.StreamReadRows(count, readRow, applyRows);
+  m_kind.StreamReadRows(count, readRow, applyRows, false);
   progress.End();
 }
 
@@ -518,9 +548,12 @@ void RiassuntoIva::SplitVat(Work& work) {
   PerThreadObjects<TipoMovBase> records([this] { return m_kind.MakeTransactionRowRecord(); });
   PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
   PerThreadObjects<VatNumbers> threadNumbers([] { return std::make_unique<VatNumbers>(); });
+  PerThreadObjects<PooledRecordWriter> writers([] { return std::make_unique<PooledRecordWriter>(); });
   const auto readRow = [&](int32_t i) {
     TipoMovBase& record = records.Get();
     Riga& row = *m_transactions.GetAt(i);
+    PooledRecordWriter& writer = writers.Get();
+    writer.Begin(row);
     CStringW number;
     FindVatNumber(row, threadNumbers.Get(), number);
     // Only a row without a VAT number gets one.
@@ -558,12 +591,13 @@ void RiassuntoIva::SplitVat(Work& work) {
       }
     }
     if (mark && !MarkRow(work, threadParents.Get(), row)) leftOut[i] = 1;
+    writer.End(row);
   };
   const auto stepRows = [&](int32_t first, int32_t last) {
     progress.Step(last - first);
     return true;
   };
-  m_kind.StreamReadRows(count, readRow, stepRows);
+  m_kind.StreamReadRows(count, readRow, stepRows, true);
   progress.End();
   if (mark) work.leftOut = std::move(leftOut);
 }
@@ -764,16 +798,22 @@ bool RiassuntoIva::PlaceRowsWithBalances(const Work& work, RigaList& rows) const
   }
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
-  // The balances written on all threads, each row by one.
-  workers.Run(count, [&](int32_t i) {
+  // The balances written on all threads, each row by one, each record
+  // then in the pool of the thread that wrote it.
+  PerThreadObjects<PooledRecordWriter> writers([] { return std::make_unique<PooledRecordWriter>(); });
+  const auto writeRow = [&](int32_t i) {
     const uint8_t flags = kind[i];
     if ((flags & (kGoes | kBlank)) != 0 || (flags & kAmounts) == 0) return;
     Riga& row = *rows.GetAt(i);
+    PooledRecordWriter& writer = writers.Get();
+    writer.Begin(row);
     row.SetField(trans::kVatBalance, FormatAmountUnits(balance[i], m_format.decimals, m_format.rounding));
     if (work.currency2) {
       row.SetField(trans::kVatBalanceCurrency2, FormatAmountUnits(balance2[i], format2.decimals, format2.rounding));
     }
-  });
+    writer.End(row);
+  };
+  workers.Stream(count, writeRow, [](int32_t, int32_t) { return true; }, true);
   progress.Step(count);
   progress.End();
   // The rows that go leave; each blank row goes right after its total row.
