@@ -18,8 +18,11 @@
 // process_cpu_s / 2, figures the load of a shared machine changes less than
 // the time: cpu_goal_ratio is that larger one over 2 s); book_MB, the
 // resident memory of the open book; over_MB, the peak during the builds
-// beyond the book. BENCH_BOOKS=<folder> keeps the saved book there and uses
-// one made before.
+// beyond the book; threads, the threads the build uses: as many as the
+// processors the process may run on (std::thread::hardware_concurrency, which
+// the program asks, counts the machine's even under taskset, and 8 threads on
+// two cores are not what a two-core machine runs). BENCH_BOOKS=<folder>
+// keeps the saved book there and uses one made before.
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +36,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <sched.h>
 
 #include "BenchMemory.h"
 #include "BenchReference.h"
@@ -154,14 +159,19 @@ void BM_VatSummaryOpened(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    // median seconds, median thread CPU, book, peak, rows, median process CPU
-    std::array<double, 6> figures{};
-    const bool done = BenchMemory::InChild(figures, [&](std::array<double, 6>& result) {
+    // median seconds, median thread CPU, book, peak, rows, median process
+    // CPU, threads
+    std::array<double, 7> figures{};
+    const bool done = BenchMemory::InChild(figures, [&](std::array<double, 7>& result) {
       bool alreadyOpen = false;
       QulCartella* file = GetListaCartelle()->OpenFileEx(CStringW::FromStdUtf8(book), CStringW(), alreadyOpen,
                                                         false, false, false, false);
       if (file == nullptr) return false;
       ContDoppia& kind = DoubleEntryBench::Kind(*file);
+      cpu_set_t allowed;
+      CPU_ZERO(&allowed);
+      if (::sched_getaffinity(0, sizeof(allowed), &allowed) == 0) kind.recheckThreads = CPU_COUNT(&allowed);
+      result[6] = kind.recheckThreads;
       RiassuntoIva_Parametri params;
       result[2] = BenchMemory::ResetPeakMemory();
       if (!RiassuntoIva(kind, params).Build()) return false;
@@ -198,6 +208,7 @@ void BM_VatSummaryOpened(benchmark::State& state) {
     state.counters["book_MB"] = figures[2];
     state.counters["over_MB"] = figures[3] - figures[2];
     state.counters["rows"] = figures[4];
+    state.counters["threads"] = figures[6];
   }
 }
 
