@@ -120,12 +120,17 @@ CStringW SignedAmount(const CStringWBase& amount, bool negative) {
 }
 
 // A thread's writes into the rows of a pass, each row's record ending in a
-// block of exactly its size in the block pool in use on the thread: the
-// report's rows (made with Riga::NewPooled on the reading threads) and their
-// records then lie in the pools' chunks, so that letting go of a report of
-// many rows gives whole chunks back instead of freeing each row's memory on
-// its own. Between Begin and End the row's record is a copy in the writer's
-// block, whose room is kept from row to row: the writes take no allocation.
+// block of its size and the room asked for in the block pool in use on the
+// thread: the report's rows (made with Riga::NewPooled on the reading
+// threads) and their records then lie in the pools' chunks, so that letting
+// go of a report of many rows gives whole chunks back instead of freeing each
+// row's memory on its own. Between Begin and End the row's record is a copy
+// in the writer's block, whose room is kept from row to row: the writes take
+// no allocation.
+// The units of a balance's entry in a record: its key and length (three
+// units) and up to 18 digits, a sign and a decimal point, with room to spare.
+constexpr uint32_t kBalanceRoom = 24;
+
 class PooledRecordWriter {
  public:
   void Begin(Riga& row) {
@@ -133,11 +138,18 @@ class PooledRecordWriter {
     row.values.Swap(m_scratch);
     m_scratch.Release();
   }
-  // Without a pool, or when the exact block cannot be had, the row keeps
+  // room: units after the record for later writes that then need no new
+  // block. Without a pool, or when the block cannot be had, the row keeps
   // the writer's block.
-  void End(Riga& row) {
+  void End(Riga& row, uint32_t room) {
+    const uint32_t length = row.values.GetLength();
+    if (length == 0) return;
     ContCampo exact;
-    if (!exact.AssignExactCopy(row.values)) return;
+    char16_t* buffer = exact.ResetToExactLength(length + room);
+    if (buffer == nullptr) return;
+    std::copy_n(row.values.GetRawBuffer(), length, buffer);
+    std::fill_n(buffer + length, room, u'\0');
+    exact.Truncate(length);
     row.values.Swap(exact);
     m_scratch.Swap(exact);
   }
@@ -591,7 +603,8 @@ void RiassuntoIva::SplitVat(Work& work) {
       }
     }
     if (mark && !MarkRow(work, threadParents.Get(), row)) leftOut[i] = 1;
-    writer.End(row);
+    // Room for the running balances written after the totals.
+    writer.End(row, work.currency2 ? 2 * kBalanceRoom : kBalanceRoom);
   };
   const auto stepRows = [&](int32_t first, int32_t last) {
     progress.Step(last - first);
@@ -798,22 +811,17 @@ bool RiassuntoIva::PlaceRowsWithBalances(const Work& work, RigaList& rows) const
   }
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
-  // The balances written on all threads, each row by one, each record
-  // then in the pool of the thread that wrote it.
-  PerThreadObjects<PooledRecordWriter> writers([] { return std::make_unique<PooledRecordWriter>(); });
-  const auto writeRow = [&](int32_t i) {
+  // The balances written on all threads, each row by one (into the room the
+  // split left in a transaction line's record).
+  workers.Run(count, [&](int32_t i) {
     const uint8_t flags = kind[i];
     if ((flags & (kGoes | kBlank)) != 0 || (flags & kAmounts) == 0) return;
     Riga& row = *rows.GetAt(i);
-    PooledRecordWriter& writer = writers.Get();
-    writer.Begin(row);
     row.SetField(trans::kVatBalance, FormatAmountUnits(balance[i], m_format.decimals, m_format.rounding));
     if (work.currency2) {
       row.SetField(trans::kVatBalanceCurrency2, FormatAmountUnits(balance2[i], format2.decimals, format2.rounding));
     }
-    writer.End(row);
-  };
-  workers.Stream(count, writeRow, [](int32_t, int32_t) { return true; }, true);
+  });
   progress.Step(count);
   progress.End();
   // The rows that go leave; each blank row goes right after its total row.
