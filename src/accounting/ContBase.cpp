@@ -1,11 +1,14 @@
 #include "accounting/ContBase.h"
 
+#include <optional>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/TipoContiBase.h"
 #include "accounting/TipoMovBase.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/QulCartella.h"
+#include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
 #include "platform/sys/Installed.h"
@@ -88,7 +91,9 @@ bool ContBase::ReadTransactionRow(int, const Riga&, TipoMovBase& record) {
 }
 
 bool ContBase::StreamReadRows(int32_t count, const std::function<void(int32_t row)>& read,
-                              const std::function<bool(int32_t first, int32_t last)>& apply) {
+                              const std::function<bool(int32_t first, int32_t last)>& apply, bool pooled) {
+  std::optional<BlockPool> pool;
+  if (pooled) pool.emplace();
   for (int32_t i = 0; i < count; ++i) {
     read(i);
     if (!apply(i, i + 1)) return false;

@@ -168,9 +168,11 @@ class ContBase : public QulAction {
   // pass's own copy of the row); apply may write what the pass owns (never
   // the book). The base reads and applies one row at a time on the caller's
   // thread; a kind whose readers may run on several threads reads on them.
+  // With pooled, every thread reads (and the caller's applies) with a block
+  // pool of its own in use for the whole pass (BlockPool, RowWorkers::Stream).
   // False when apply stopped the pass.
   virtual bool StreamReadRows(int32_t count, const std::function<void(int32_t row)>& read,
-                              const std::function<bool(int32_t first, int32_t last)>& apply);
+                              const std::function<bool(int32_t first, int32_t last)>& apply, bool pooled);
   // For the kinds' readers above: read (a callable taking an Own&) for a
   // record of the type Own; any other record is reset and the answer is
   // false.

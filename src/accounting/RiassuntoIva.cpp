@@ -119,6 +119,45 @@ CStringW SignedAmount(const CStringWBase& amount, bool negative) {
   return text;
 }
 
+// A thread's writes into the rows of a pass, each row's record ending in a
+// block of its size and the room asked for in the block pool in use on the
+// thread: the report's rows (made with Riga::NewPooled on the reading
+// threads) and their records then lie in the pools' chunks, so that letting
+// go of a report of many rows gives whole chunks back instead of freeing each
+// row's memory on its own. Between Begin and End the row's record is a copy
+// in the writer's block, whose room is kept from row to row: the writes take
+// no allocation.
+// The units of a balance's entry in a record: its key and length (three
+// units) and up to 18 digits, a sign and a decimal point, with room to spare.
+constexpr uint32_t kBalanceRoom = 24;
+
+class PooledRecordWriter {
+ public:
+  void Begin(Riga& row) {
+    m_scratch.AssignUnits(row.values.GetRawBuffer(), row.values.GetLength());
+    row.values.Swap(m_scratch);
+    m_scratch.Release();
+  }
+  // room: units after the record for later writes that then need no new
+  // block. Without a pool, or when the block cannot be had, the row keeps
+  // the writer's block.
+  void End(Riga& row, uint32_t room) {
+    const uint32_t length = row.values.GetLength();
+    if (length == 0) return;
+    ContCampo exact;
+    char16_t* buffer = exact.ResetToExactLength(length + room);
+    if (buffer == nullptr) return;
+    std::copy_n(row.values.GetRawBuffer(), length, buffer);
+    std::fill_n(buffer + length, room, u'\0');
+    exact.Truncate(length);
+    row.values.Swap(exact);
+    m_scratch.Swap(exact);
+  }
+
+ private:
+  ContCampo m_scratch;
+};
+
 }  // namespace
 
 // The state of one build: the options' lists, the lookups and the keys.
@@ -342,13 +381,14 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
   // Each row is judged and the selected ones copied on all threads (the
-  // book is only read); the unknown codes are reported and the copies
-  // numbered in row order.
+  // book is only read), each copy in the block pool of the thread that
+  // makes it; the unknown codes are reported and the copies numbered in
+  // row order.
   enum : uint8_t { kLeftOut = 0, kSelected = 1, kUnknownCode = 2 };
   std::vector<uint8_t> verdict(count, kLeftOut);
   std::vector<std::unique_ptr<Riga>> copies(count);
   RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
-  workers.Run(count, [&](int32_t i) {
+  const auto judgeRow = [&](int32_t i) {
     const Riga& row = *rows.GetAt(i);
     bool negative = false;
     const CStringW code = CleanVatCode(row, negative);
@@ -360,8 +400,10 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     }
     if (work.selectedCodes.count(key) == 0) return;
     verdict[i] = kSelected;
-    copies[i] = std::make_unique<Riga>(row);
-  });
+    copies[i] = Riga::NewPooled();
+    *copies[i] = row;
+  };
+  workers.Stream(count, judgeRow, [](int32_t, int32_t) { return true; }, true);
   // The copies take their row ids (the next ones of the list, in row
   // order) and their source on all threads too.
   std::vector<int32_t> rank(count, 0);
@@ -467,7 +509,7 @@ void RiassuntoIva::FillVatNumbers() {
     }
     return true;
   };
-  m_kind.StreamReadRows(count, readRow, applyRows);
+  m_kind.StreamReadRows(count, readRow, applyRows, false);
   progress.End();
 }
 
@@ -518,9 +560,12 @@ void RiassuntoIva::SplitVat(Work& work) {
   PerThreadObjects<TipoMovBase> records([this] { return m_kind.MakeTransactionRowRecord(); });
   PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
   PerThreadObjects<VatNumbers> threadNumbers([] { return std::make_unique<VatNumbers>(); });
+  PerThreadObjects<PooledRecordWriter> writers([] { return std::make_unique<PooledRecordWriter>(); });
   const auto readRow = [&](int32_t i) {
     TipoMovBase& record = records.Get();
     Riga& row = *m_transactions.GetAt(i);
+    PooledRecordWriter& writer = writers.Get();
+    writer.Begin(row);
     CStringW number;
     FindVatNumber(row, threadNumbers.Get(), number);
     // Only a row without a VAT number gets one.
@@ -558,12 +603,14 @@ void RiassuntoIva::SplitVat(Work& work) {
       }
     }
     if (mark && !MarkRow(work, threadParents.Get(), row)) leftOut[i] = 1;
+    // Room for the running balances written after the totals.
+    writer.End(row, work.currency2 ? 2 * kBalanceRoom : kBalanceRoom);
   };
   const auto stepRows = [&](int32_t first, int32_t last) {
     progress.Step(last - first);
     return true;
   };
-  m_kind.StreamReadRows(count, readRow, stepRows);
+  m_kind.StreamReadRows(count, readRow, stepRows, true);
   progress.End();
   if (mark) work.leftOut = std::move(leftOut);
 }
@@ -764,7 +811,8 @@ bool RiassuntoIva::PlaceRowsWithBalances(const Work& work, RigaList& rows) const
   }
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
-  // The balances written on all threads, each row by one.
+  // The balances written on all threads, each row by one (into the room the
+  // split left in a transaction line's record).
   workers.Run(count, [&](int32_t i) {
     const uint8_t flags = kind[i];
     if ((flags & (kGoes | kBlank)) != 0 || (flags & kAmounts) == 0) return;

@@ -55,7 +55,7 @@ class ContDoppia : public ContBase {
   std::unique_ptr<TipoMovBase> MakeTransactionRowRecord() const override;
   // The rows are read on several threads (ParallelRowReading held).
   bool StreamReadRows(int32_t count, const std::function<void(int32_t row)>& read,
-                      const std::function<bool(int32_t first, int32_t last)>& apply) override;
+                      const std::function<bool(int32_t first, int32_t last)>& apply, bool pooled) override;
   // The readers below for a TipoContiDoppia or TipoMovDoppia; any other
   // record is reset and the answer is false.
   bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,

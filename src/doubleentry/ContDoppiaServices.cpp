@@ -193,10 +193,10 @@ ContDoppia::ParallelRowReading::ParallelRowReading(ContDoppia& kind)
 ContDoppia::ParallelRowReading::~ParallelRowReading() { m_kind.m_replayReading = m_previous; }
 
 bool ContDoppia::StreamReadRows(int32_t count, const std::function<void(int32_t row)>& read,
-                                const std::function<bool(int32_t first, int32_t last)>& apply) {
+                                const std::function<bool(int32_t first, int32_t last)>& apply, bool pooled) {
   ParallelRowReading parallel(*this);
   RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, count));
-  return workers.Stream(count, read, apply);
+  return workers.Stream(count, read, apply, pooled);
 }
 
 void ContDoppia::ComputeProbableGroups(ComputedColumns& columns) {

@@ -2,10 +2,12 @@
 // VAT: the table of total rows and transaction lines it builds for each
 // choice of the options (transactions, rates, codes, accounts, unused codes,
 // single code, period, second currency), the reversed code, the unknown
-// code, the VAT numbers, and a second build giving the same table.
+// code, the VAT numbers, and a second build giving the same table; a
+// generated book giving one table on any number of threads.
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -757,4 +759,115 @@ TEST_F(VatSummaryBookTest, ManySecondCurrencyLinesReadOnSeveralThreads) {
   kind.recheckThreads = 1;
   EXPECT_EQ(Build(RiassuntoIva_Parametri()), several);
   EXPECT_EQ(currency2(), several2);
+}
+
+// Everything a user or a later reader sees of a VatReport row: its record
+// unit for unit, its entered texts and its states.
+std::u16string WholeRow(const Riga& row) {
+  std::u16string text(row.values.GetRawBuffer(), row.values.GetLength());
+  text += u'\n';
+  text.append(row.enteredTexts.GetRawBuffer(), row.enteredTexts.GetLength());
+  for (const int32_t state : {row.rowId, row.attribute1, row.attribute2, row.attribute3, row.protection,
+                              row.messageLevel, row.textStyle, row.sourceIndex, row.copyMark,
+                              static_cast<int32_t>(row.newPage)}) {
+    text += u'\n';
+    text += std::u16string(CStringW::FromStdUtf8(std::to_string(state)).View());
+  }
+  return text;
+}
+
+// A generated book in CHF with the second currency EUR: sixteen codes of
+// several rates, due and recoverable, in nested groups of their own; lines
+// with credit notes, reversed codes, unknown codes, missing accounts, lines
+// outside the period and lines in EUR. Each choice of the options gives,
+// read on several threads, the table one thread gives (every record unit
+// for unit, every state and the same messages), and the same table when
+// built again over the one before.
+TEST_F(VatSummaryBookTest, GeneratedBookGivesOneTableOnAnyThreadsAndEveryBuild) {
+  ContDoppia& kind = MakeChfBookWithEur();
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  accounts.AppendRow(MakeRow({{dbl::account::kAccount, "1200"}, {dbl::account::kDescription, "Customer EUR"},
+                              {dbl::account::kVatNumber, "DE-77"}, {dbl::account::kCurrency, "EUR"},
+                              {dbl::account::kBClass, "1"}}),
+                     true);
+  RigaList& codes = kind.GetVatCodes()->GetRows();
+  codes.RemoveAll();
+  const char* const kRates[] = {"0", "2.6", "3.8", "8.1", "10", "20"};
+  for (int c = 0; c < 16; ++c) {
+    const std::string code = (c % 2 == 0 ? "S" : "P") + std::to_string(c);
+    const std::string description = "Code " + code;
+    codes.AppendRow(MakeRow({{acc::vatcode::kVatCode, code.c_str()},
+                             {acc::vatcode::kDescription, description.c_str()},
+                             {acc::vatcode::kVatRate, kRates[c % 6]},
+                             {acc::vatcode::kIsDue, c % 2 == 0 ? "1" : ""},
+                             {acc::vatcode::kVatAccount, "2200"},
+                             {acc::vatcode::kGr, c % 2 == 0 ? (c % 4 == 0 ? "SA" : "SB") : "P"}}),
+                    true);
+  }
+  for (const auto& [group, description, gr] :
+       {std::tuple{"SA", "Sales A", "S"}, std::tuple{"SB", "Sales B", "S"}, std::tuple{"S", "Sales", "T"},
+        std::tuple{"P", "Purchases", "T"}, std::tuple{"T", "All", ""}}) {
+    codes.AppendRow(MakeRow({{acc::vatcode::kGroup, group}, {acc::vatcode::kDescription, description},
+                             {acc::vatcode::kGr, gr}}),
+                    true);
+  }
+  RigaList& transactions = kind.GetTransactions()->GetRows();
+  transactions.RemoveAll();
+  std::mt19937 random(7);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* const kAccountsUsed[] = {"1000", "1100", "1200", "3000", "4000", "9999", ""};
+  for (int r = 0; r < 1500; ++r) {
+    std::string code = (pick(2) == 0 ? "S" : "P") + std::to_string(pick(16));
+    if (pick(10) == 0) code = "-" + code;
+    if (pick(40) == 0) code = "ZZ";
+    if (pick(20) == 0) code.clear();
+    const std::string date = pick(30) == 0 ? "20270105" : "2026" + std::to_string(10 + pick(3)) + "1" + std::to_string(pick(10));
+    std::string amount = std::to_string(pick(5000)) + "." + std::to_string(10 + pick(90));
+    if (pick(6) == 0) amount = "-" + amount;
+    const std::string description = "Line " + std::to_string(r);
+    const char* debit = kAccountsUsed[pick(7)];
+    const char* credit = kAccountsUsed[pick(7)];
+    Riga row = MakeRow({{dbl::trans::kDate, date.c_str()},
+                        {trans::kDescription, description.c_str()},
+                        {dbl::trans::kAccountDebit, debit},
+                        {dbl::trans::kAccountCredit, credit},
+                        {dbl::trans::kAmount, amount.c_str()},
+                        {trans::kVatCode, code.c_str()}});
+    if (pick(4) == 0) {
+      row.SetField(dbl::trans::kExchangeCurrency, W("EUR"));
+      row.SetField(dbl::trans::kAmountCurrency, W(amount));
+    }
+    transactions.AppendRow(row, true);
+  }
+  kind.RecheckAll();
+  const BDTabDati& report = *kind.GetVatReport();
+  const auto build = [&](const RiassuntoIva_Parametri& params, int threads) {
+    kind.recheckThreads = threads;
+    messages.Clear();
+    RiassuntoIva summary(kind, params);
+    EXPECT_TRUE(summary.Build());
+    std::vector<std::u16string> rows;
+    for (int32_t i = 0; i < report.GetRowCount(); ++i) rows.push_back(WholeRow(*report.GetRows().GetAt(i)));
+    for (size_t m = 0; m < messages.Count(); ++m) {
+      rows.emplace_back(CStringW::FromStdUtf8(messages.Text(m) + "|" + messages.Item(m)).View());
+    }
+    return rows;
+  };
+  std::vector<RiassuntoIva_Parametri> choices(6);
+  choices[1].includiConti = true;
+  choices[2].includiCodici = false;
+  choices[2].tieniGruppiVuoti = true;
+  choices[3].gruppiUtente = true;
+  choices[4].gruppiUtente = true;
+  choices[4].singoloGruppo = true;
+  choices[4].singleGroup = W("S");
+  choices[5].includiMov = false;
+  choices[5].includiPerc = false;
+  for (size_t c = 0; c < choices.size(); ++c) {
+    const std::vector<std::u16string> several = build(choices[c], 4);
+    // Lines, totals and the one line of the message count at least.
+    ASSERT_GT(several.size(), c == 5 ? 10u : 500u) << c;
+    EXPECT_TRUE(build(choices[c], 4) == several) << c;
+    EXPECT_TRUE(build(choices[c], 1) == several) << c;
+  }
 }
