@@ -465,7 +465,11 @@ void ListaCartelle::AutoBackupAt(uint32_t now) {
     const uint32_t last = document->GetLastAutoBackupMinute();
     const uint32_t changed = document->GetChangeMinute();
     const uint32_t base = last != 0 ? last : changed;
-    if (base + interval <= now && document->IsModified() && changed > last) {
+    // Due when the data changed since the last copy (its change count, not
+    // its minute: an edit in the minute of the last copy counts too) and
+    // the interval has passed since that copy (or since the change).
+    const bool changedSinceCopy = document->GetChangeCount() != document->GetAutoBackupChangeCount();
+    if (base + interval <= now && document->IsModified() && changedSinceCopy) {
       document->SaveBackupCopy();
     }
   }

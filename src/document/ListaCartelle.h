@@ -170,8 +170,9 @@ class ListaCartelle : public IMessageUnitInfo {
   // program's and the open files follow the changes.
   void ApplyProgramSettings(const ImpostazioniProgramma& settings);
   // The periodic check (every 60 seconds): with "SaveAutomatically" on, an
-  // automatic backup copy of every modified file whose last copy or change
-  // is at least "SaveInterval" minutes old (10 when 0 or less).
+  // automatic backup copy of every modified file that changed since its
+  // last copy (by its change count) and whose last copy or change is at
+  // least "SaveInterval" minutes old (10 when 0 or less).
   void AutoBackup();
   // The check at a given minute (AutoBackup uses the current minute).
   void AutoBackupAt(uint32_t now);
