@@ -869,5 +869,12 @@ inline constexpr unsigned kMsgDesktopOpenNotFound = 20351;   // "The desktop cou
 inline constexpr unsigned kMsgDesktopOpenFailed = 20352;     // "The desktop could not open the file or page: no program for it, or that program failed"
 // The new-file chooser's country list when no example file is installed.
 inline constexpr unsigned kNoExamplesInstalled = 20390;  // "No examples installed"
+// The automatic copies left by a program that did not end normally,
+// offered at start.
+inline constexpr unsigned kAskAutoBackupCopy = 21400;         // "An automatic copy is newer than its book: ..."
+inline constexpr unsigned kAutoBackupCopyNoBook = 21401;      // "(a new file, never saved)"
+inline constexpr unsigned kAutoBackupCopyNotDeleted = 21402;  // "The automatic copy could not be deleted"
+inline constexpr unsigned kAutoBackupCopyNotSetAside = 21403; // "The automatic copy could not be set aside"
+inline constexpr unsigned kAutoBackupCopySetAside = 21404;    // "The automatic copy was set aside as"
 
 }  // namespace StringIds
