@@ -6,6 +6,7 @@
 #include "document/BDTabDati_p.h"
 #include "document/ColonnaList.h"
 #include "document/QulAction.h"
+#include "document/QulCartella.h"
 #include "document/TipoDato.h"
 #include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
@@ -309,6 +310,14 @@ bool BDTabDati::IsAnyRowProtected(int32_t first, int32_t last) const {
     if (m_rows->GetAt(i)->protection != Riga::kNotProtected) return true;
   }
   return false;
+}
+
+int32_t BDTabDati::FindOriginalRow(int32_t row) const {
+  const Riga* copy = GetRows().GetAt(row);
+  QulCartella* file = GetFile();
+  if (copy == nullptr || file == nullptr || GetSourceTableId() == 0) return -1;
+  const BDTabDati* source = file->GetTable(GetSourceTableId());
+  return source != nullptr && source != this ? source->GetRows().FindSourceRow(*copy) : -1;
 }
 
 bool BDTabDati::HasErrorRows() const {

@@ -494,6 +494,18 @@ CStringW ListaCartelle::GetUnitName(const QulDataUnit* unit) const {
   return IsUnitOpen(unit) ? unit->GetTitle() : CStringW();
 }
 
+int32_t ListaCartelle::GetRowId(const QulDataUnit* unit, int row) const {
+  if (!IsUnitOpen(unit) || !unit->IsTable()) return 0;
+  const Riga* found = static_cast<const BDTabDati*>(unit)->GetRows().GetAt(row);
+  return found != nullptr ? found->rowId : 0;
+}
+
+int ListaCartelle::FindRowById(const QulDataUnit* unit, int32_t rowId) const {
+  if (!IsUnitOpen(unit) || !unit->IsTable() || rowId == 0) return -1;
+  int32_t position = -1;
+  return static_cast<const BDTabDati*>(unit)->GetRows().FindRowById(rowId, position) ? position : -1;
+}
+
 bool ListaCartelle::GetColumnName(const QulDataUnit* unit, int columnId, CStringW& name) const {
   if (!IsUnitOpen(unit) || !unit->IsTable()) return false;
   const Colonna* column = static_cast<const BDTabDati*>(unit)->GetColumns().FindColumn(columnId);

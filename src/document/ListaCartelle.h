@@ -184,6 +184,8 @@ class ListaCartelle : public IMessageUnitInfo {
   bool IsUnitOpen(const QulDataUnit* unit) const override;
   CStringW GetUnitName(const QulDataUnit* unit) const override;
   bool GetColumnName(const QulDataUnit* unit, int columnId, CStringW& name) const override;
+  int32_t GetRowId(const QulDataUnit* unit, int row) const override;
+  int FindRowById(const QulDataUnit* unit, int32_t rowId) const override;
 
  private:
   // Takes the document out of the list; null when it was not there.

@@ -337,7 +337,7 @@ void ContDoppia::AddAccountCardRow(const SchedaConto_Parametri& params, const Ti
   }
   row.SetField(kContraAccountDes, contraDescription);
   row.messageLevel = error ? TipoMovBase::kLevelError : TipoMovBase::kLevelNone;
-  card->GetRows().AppendRow(row, true);
+  card->GetRows().AppendSourceCopy(row, row.sourceIndex);
 }
 
 void ContDoppia::BuildCostCenterCardRows(SchedaConto_Parametri& params, int column) {
@@ -371,7 +371,7 @@ void ContDoppia::BuildCostCenterCardRows(SchedaConto_Parametri& params, int colu
     }
     if (!IsCardRowInPeriod(params, row)) continue;
     row.messageLevel = center.error ? TipoMovBase::kLevelError : TipoMovBase::kLevelNone;
-    card->GetRows().AppendRow(row, true);
+    card->GetRows().AppendSourceCopy(row, row.sourceIndex);
   }
 }
 

@@ -876,5 +876,7 @@ inline constexpr unsigned kAutoBackupCopyNoBook = 21401;      // "(a new file, n
 inline constexpr unsigned kAutoBackupCopyNotDeleted = 21402;  // "The automatic copy could not be deleted"
 inline constexpr unsigned kAutoBackupCopyNotSetAside = 21403; // "The automatic copy could not be set aside"
 inline constexpr unsigned kAutoBackupCopySetAside = 21404;    // "The automatic copy was set aside as"
+// Go to original row, and a message's row, when that row was deleted.
+inline constexpr unsigned kMsgOriginalRowGone = 21405;  // "The original row is no longer in its table"
 
 }  // namespace StringIds

@@ -180,11 +180,8 @@ class GridCommandsTest : public GridViewTest {
     EXPECT_NE(extracted, nullptr);
     if (extracted == nullptr) return nullptr;
     extracted->SetSourceTableId(savetest::kTable);
-    for (int i = 1; i < 5; ++i) {
-      Riga row = *Rows().GetRows().GetAt(i);
-      row.sourceIndex = i;
-      extracted->GetRows().AppendRow(row, true);
-    }
+    // Copies leading back to their rows, as an extraction makes them.
+    for (int i = 1; i < 5; ++i) extracted->GetRows().AppendSourceCopy(*Rows().GetRows().GetAt(i), i);
     extracted->GetRows().AppendRow(Riga(), true);
     window->ShowDataUnitAt(TableIds::kTemporary, -1, 0, 0);
     return extracted;
