@@ -399,7 +399,7 @@ TEST_F(ReminderCommandTest, DisabledWithoutAnyGroup) {
     items.push_back(id == 0 ? "-" : std::to_string(id) + " " + ReminderText(menu.GetMenuString(i, MF_BYPOSITION)));
   }
   const std::vector<std::string> statements = {"9032 &Enhanced balance sheet...",
-                                               "9033 &Enhanced balance sheet by groups ...",
+                                               "9033 Enhanced balance sheet &by groups ...",
                                                "5012 Accounting reports...", "5025 &Print Payment Reminders...", "-"};
   EXPECT_NE(std::search(items.begin(), items.end(), statements.begin(), statements.end()), items.end())
       << ::testing::PrintToString(items);
