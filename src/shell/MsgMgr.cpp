@@ -57,6 +57,13 @@ void MsgMgr::AddMsgId(QulDataUnit* unit, const CStringW& item, unsigned id, int 
   AddMessage(TipoMessaggio(unit, row, column, item, GetResString(id), static_cast<int>(id)));
 }
 
+void MsgMgr::ListTypedRowMsgId(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column) {
+  const bool dialog = showDialog;
+  showDialog = false;
+  AddMsgId(unit, item, id, row, column);
+  showDialog = dialog;
+}
+
 void MsgMgr::AddMsgIdAt(QulDataUnit* unit, unsigned id, int row, int column) {
   AddMsgId(unit, CStringW(), id, row, column);
 }

@@ -282,6 +282,38 @@ TEST_F(GridTypingTest, AChartTypedBeforeItsGroupsRaisesNoBoxPerCell) {
   EXPECT_EQ(boxes.shown, std::vector<std::string>());
 }
 
+// Every row error typed follows one rule: the row is marked and the error
+// said once in the messages window, without a modal box (a group and an
+// account on one row, an opening balance without account), however many
+// further cells of the row are typed.
+TEST_F(GridTypingTest, AccountRowErrorsTypedMarkTheRowAndAreSaidOnceWithoutABox) {
+  Show(acc::table::kAccounts);
+  table->GetRows().RemoveAll();
+  table->AppendEmptyRow();
+  GetMsgMgr()->Clear(true);
+  boxes.shown.clear();
+  using namespace acc::account;
+  TypeInto(0, kAccount, "1000");
+  TypeInto(0, kDescription, "Cash");
+  TypeInto(1, kGroup, "10");
+  TypeInto(1, kAccount, "1020");
+  TypeInto(1, kDescription, "Group and account");
+  TypeInto(2, kDescription, "Opening only");
+  TypeInto(2, kOpening, "100");
+  TypeInto(2, kDescription, "Opening, no account");
+  EXPECT_EQ(boxes.shown, std::vector<std::string>());
+  std::vector<std::string> said;
+  for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
+    TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
+    said.push_back(Text(copy.FormatText(false)));
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "[Accounts : Row 2] \"1020\" If there's a group there cannot be an account",
+                      "[Accounts : Row 3] There is an opening balance but no account",
+                  }));
+  for (int row : {1, 2}) EXPECT_EQ(table->GetRows().GetAt(row)->messageLevel, Riga::kLevelError) << row;
+}
+
 // A transaction typed cell by cell into a book without a chart yet: each
 // error of the row is said once, when it first shows, and not again at each
 // further cell the user commits; a change that changes the error says it
@@ -314,10 +346,10 @@ TEST_F(GridTypingTest, ATransactionRowSaysEachErrorOnceForTheRow) {
                                             "[Transactions : Row 1] \"1000\" Credit account not found",
                                             "[Transactions : Row 1] \"4200\" Debit account not found",
                                             "[Transactions : Row 2] \"4100\" Debit account not found"}));
-  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"[Transactions : Row 1] \"4100\"\r\nDebit account not found",
-                                                   "[Transactions : Row 1] \"1000\"\r\nCredit account not found",
-                                                   "[Transactions : Row 1] \"4200\"\r\nDebit account not found",
-                                                   "[Transactions : Row 2] \"4100\"\r\nDebit account not found"}));
+  // Typed row errors mark the row and are listed, never a modal box.
+  EXPECT_EQ(boxes.shown, std::vector<std::string>());
+  EXPECT_EQ(table->GetRows().GetAt(0)->messageLevel, Riga::kLevelError);
+  EXPECT_EQ(table->GetRows().GetAt(1)->messageLevel, Riga::kLevelError);
   EXPECT_EQ(Cell(0, dbl::trans::kAccountDebit), "4200");
   EXPECT_EQ(Cell(0, dbl::trans::kAmount), "100.00");
 }
