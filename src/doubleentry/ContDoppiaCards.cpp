@@ -95,6 +95,7 @@ BDTabDati* ContDoppia::BuildAccountCard(SchedaConto_Parametri& params) {
     BuildAccountCardRows(params);
   }
   FinishAccountCard(params, accountRow);
+  card->GetRows().NumberRowsWithoutSource();
   card->NotifyViews(10, 0, 0);
   return card;
 }

@@ -152,6 +152,15 @@ int32_t RigaList::FindSourceRow(const Riga& copy) const {
   return FindRowById(copy.rowId, position) ? position : -1;
 }
 
+void RigaList::NumberRowsWithoutSource() {
+  int32_t top = m_rowIdCounter;
+  for (const auto& row : m_rows)
+    if (row->sourceIndex >= 0 && row->rowId > top) top = row->rowId;
+  for (auto& row : m_rows)
+    if (row->sourceIndex < 0) row->rowId = ++top;
+  m_rowIdCounter = top;
+}
+
 void RigaList::AppendOwnedRow(std::unique_ptr<Riga> row) {
   if (row != nullptr) m_rows.push_back(std::move(row));
 }

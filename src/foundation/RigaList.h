@@ -133,6 +133,10 @@ class RigaList {
   // noted position only for a copy of a row without id; -1 when the row is
   // no longer in the list or the copy leads nowhere.
   int32_t FindSourceRow(const Riga& copy) const;
+  // Gives the rows that lead nowhere (no sourceIndex) ids above every id
+  // the list holds, so that they never share one with a copy that keeps
+  // its source row's id; the next id follows them.
+  void NumberRowsWithoutSource();
   bool DeleteRow(int32_t position);
 
   // --- Fields of one row ---

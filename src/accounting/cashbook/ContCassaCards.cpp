@@ -151,6 +151,7 @@ BDTabDati* ContCassa::BuildAccountCard(SchedaConto_Parametri& params) {
   }
 
   builder.FinishAccountCard(params, tableId, rowIndex);
+  card->GetRows().NumberRowsWithoutSource();
   card->NotifyViews(10, 0, 0);
   return card;
 }
