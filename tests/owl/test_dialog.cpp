@@ -240,9 +240,10 @@ TEST(Dialog, ADialogLargerThanTheWorkAreaScrollsInsideIt) {
                "  font 8 \"MS Shell Dlg 2\"\n"
                "  style popup caption\n"
                "  edit 11 \"first\" 7, 7, 120, 12\n"
-               "  edit 12 \"second\" 7, 200, 120, 12\n"
                "  button 1 \"OK\" 180, 380, 50, 14 default\n"
                "  button 2 \"Cancel\" 240, 380, 50, 14\n"
+               "  edit 12 \"second\" 7, 200, 120, 12\n"
+               "  edit 13 \"third\" 7, 220, 120, 12\n"
                "end\n");
   const OWL::TRect area(100, 50, 100 + 420, 50 + 300);
   const OWL::ScopedWorkArea small(area);
@@ -274,6 +275,11 @@ TEST(Dialog, ADialogLargerThanTheWorkAreaScrollsInsideIt) {
   };
   auto* scroll = widget->findChild<QScrollArea*>();
   ASSERT_NE(scroll, nullptr);
+  // Every other control is inside the scroll area (none left behind it).
+  for (unsigned id : {11u, 12u, 13u})
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(static_cast<QWidget*>(dialog.GetDlgItem(id)->GetHandle()))) << id;
+  for (unsigned id : {1u, 2u})
+    EXPECT_FALSE(scroll->widget()->isAncestorOf(static_cast<QWidget*>(dialog.GetDlgItem(id)->GetHandle()))) << id;
   const OWL::TRect okPlace = Expected({units.cx, units.cy}, 180, 380, 50, 14);
   QRect frameShown;
   QRect okShown;

@@ -420,7 +420,9 @@ void TDialog::FitOnScreen() {
     // The content joins the dialog's window before the controls move into
     // it, so that their tab order stays as it is.
     scroll->setWidget(content);
-    for (QObject* object : dialog->children()) {
+    // A copy of the list: each control that moves leaves the dialog's own.
+    const QObjectList children = dialog->children();
+    for (QObject* object : children) {
       auto* child = qobject_cast<QWidget*>(object);
       if (child == nullptr || child == scroll || child->isWindow()) continue;
       if (std::find(buttons.begin(), buttons.end(), child) != buttons.end()) continue;
