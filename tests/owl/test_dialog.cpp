@@ -244,6 +244,7 @@ TEST(Dialog, ADialogLargerThanTheWorkAreaScrollsInsideIt) {
                "  button 2 \"Cancel\" 240, 380, 50, 14\n"
                "  edit 12 \"second\" 7, 200, 120, 12\n"
                "  edit 13 \"third\" 7, 220, 120, 12\n"
+               "  checkbox 14 \"&Landscape\" 7, 382, 80, 10\n"
                "end\n");
   const OWL::TRect area(100, 50, 100 + 420, 50 + 300);
   const OWL::ScopedWorkArea small(area);
@@ -278,7 +279,7 @@ TEST(Dialog, ADialogLargerThanTheWorkAreaScrollsInsideIt) {
   // Every other control is inside the scroll area (none left behind it).
   for (unsigned id : {11u, 12u, 13u})
     EXPECT_TRUE(scroll->widget()->isAncestorOf(static_cast<QWidget*>(dialog.GetDlgItem(id)->GetHandle()))) << id;
-  for (unsigned id : {1u, 2u})
+  for (unsigned id : {1u, 2u, 14u})
     EXPECT_FALSE(scroll->widget()->isAncestorOf(static_cast<QWidget*>(dialog.GetDlgItem(id)->GetHandle()))) << id;
   const OWL::TRect okPlace = Expected({units.cx, units.cy}, 180, 380, 50, 14);
   QRect frameShown;

@@ -344,9 +344,10 @@ bool TDialog::Create() {
 namespace {
 
 // The dialog's row of push buttons along its bottom edge (OK, Cancel,
-// Help...): the push buttons lowest in the dialog, provided that every other
-// shown control ends above them. Answers the row's top, -1 when the dialog
-// has no such row (buttons in a column at the side, say).
+// Help...): the push buttons lowest in the dialog, with the controls that
+// stand in that row beside them (a "Landscape" check box), provided that no
+// other control reaches down into the row. Answers the row's top, -1 when
+// the dialog has no such row (buttons in a column at the side, say).
 int BottomButtonRow(QWidget* dialog, std::vector<QWidget*>& row) {
   row.clear();
   std::vector<QWidget*> buttons;
@@ -369,8 +370,11 @@ int BottomButtonRow(QWidget* dialog, std::vector<QWidget*>& row) {
       top = std::min(top, place.top());
     }
   }
-  for (QWidget* other : others)
-    if (other->geometry().bottom() >= top) return row.clear(), -1;
+  for (QWidget* other : others) {
+    if (other->geometry().bottom() < top) continue;
+    if (other->geometry().top() < top) return row.clear(), -1;
+    row.push_back(other);
+  }
   return top;
 }
 
