@@ -878,5 +878,7 @@ inline constexpr unsigned kAutoBackupCopyNotSetAside = 21403; // "The automatic 
 inline constexpr unsigned kAutoBackupCopySetAside = 21404;    // "The automatic copy was set aside as"
 // Go to original row, and a message's row, when that row was deleted.
 inline constexpr unsigned kMsgOriginalRowGone = 21405;  // "The original row is no longer in its table"
+// The properties' closing date typed before the opening date.
+inline constexpr unsigned kMsgClosingBeforeOpening = 21406;  // "The closing date is before the opening date"
 
 }  // namespace StringIds
