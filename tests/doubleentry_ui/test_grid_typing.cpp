@@ -31,6 +31,10 @@
 #include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
+#include "platform/owl/TDC.h"
+#include "shell/ui/StyleFontCache.h"
+#include "document/ColonnaList.h"
+#include "platform/owl/TFont.h"
 #include "shell/MsgMgr.h"
 
 namespace {
@@ -312,6 +316,34 @@ TEST_F(GridTypingTest, AccountRowErrorsTypedMarkTheRowAndAreSaidOnceWithoutABox)
                       "[Accounts : Row 3] There is an opening balance but no account",
                   }));
   for (int row : {1, 2}) EXPECT_EQ(table->GetRows().GetAt(row)->messageLevel, Riga::kLevelError) << row;
+}
+
+// A new book's Totals descriptions are shown whole in the grid (bold, as
+// the rows are): the Description column is as wide as the longest of them.
+TEST_F(GridTypingTest, ANewBooksTotalsDescriptionsAreShownWhole) {
+  Show(kind->GetTotals()->GetId());
+  ColonnaList view;
+  ASSERT_TRUE(table->GetViews().GetView(grid->GetCurrentViewId(), view));
+  const Colonna* description = view.FindColumn(dbl::totals::kDescription);
+  ASSERT_NE(description, nullptr);
+  const int columnPixels = static_cast<int>(description->GetWidth() * grid->GetWidthScale());
+  OWL::TScreenDC dc;
+  int widest = 0;
+  std::string widestText;
+  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+    const Riga* row = table->GetRows().GetAt(i);
+    StyleFont* font = GetStyleFont(row->textStyle);
+    ASSERT_NE(font, nullptr);
+    dc.SelectObject(*font->GetFont());
+    const int width = dc.GetTextExtent(row->GetField(dbl::totals::kDescription)).cx;
+    if (width > widest) {
+      widest = width;
+      widestText = Text(row->GetField(dbl::totals::kDescription));
+    }
+  }
+  EXPECT_EQ(widestText, "Loss(+)  Profit(-) from Profit & Loss Statement");
+  // The cell keeps a few pixels of margin on each side.
+  EXPECT_LE(widest + 8, columnPixels) << widestText;
 }
 
 // A transaction typed cell by cell into a book without a chart yet: each
