@@ -7,6 +7,8 @@
 #include "document/ColonnaList.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "document/TableIds.h"
 #include "document/TipoDato.h"
 #include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
@@ -468,6 +470,16 @@ void BDTabDati::ApplyColumnChanges(const ColonnaList& edited) {
 void BDTabDati::RemoveFieldEverywhere(int column) {
   m_rows->RemoveFieldAllRows(column);
   m_memorized->RemoveFieldAllRows(column);
+  // The rows copied for Paste rows from this table (or from its memorized
+  // texts) lose it too: a field added later may take the same id, and the
+  // deleted field's value must not come back in it.
+  if (QulCartella* file = GetFile()) {
+    StoriaUndo& history = file->GetUndoHistory();
+    const BDTabDati* copied = history.GetDeletedRowsTable();
+    if (copied == this || (copied != nullptr && copied->GetId() == TableIds::kMemorizedTexts &&
+                           copied->GetMemorizedSourceId() == GetId()))
+      history.GetDeletedRows().RemoveFieldAllRows(column);
+  }
   MarkColumnIndexStale(column);
 }
 
