@@ -93,6 +93,14 @@ class GridStructureTest : public GridViewTest {
     return texts;
   }
   int ColumnIndex(int id) { return grid->GetGridColumns().FindColumnIndex(id); }
+  // The extraction filter's dialog answers "contains" the text.
+  void AnswerFilterContains(const char* text) {
+    asked.filterAnswer = [value = std::string(text)](StruFiltroRighe& filter) {
+      filter.op = FilterContains;
+      filter.value = W(value.c_str());
+      return true;
+    };
+  }
   BDTView* Grid() { return dynamic_cast<BDTView*>(window->GetView()); }
   unsigned LastMessage() {
     const TipoMessaggio* message = GetMsgMgr()->GetMessage(0);
@@ -147,11 +155,7 @@ TEST_F(GridStructureTest, AProtectedTableIsNotSorted) {
 
 TEST_F(GridStructureTest, ExtractRowsShowsTheSelectionsTableAndLeadsBack) {
   grid->MoveCursorTo(3, ColumnIndex(kColText));
-  asked.filterAnswer = [](StruFiltroRighe& filter) {
-    filter.op = FilterContains;
-    filter.value = W("e");
-    return true;
-  };
+  AnswerFilterContains("e");
   Command(CommandIds::kExtractRows);
   ASSERT_EQ(asked.filterCalls, 1);
   EXPECT_EQ(asked.filterGiven.column, kColText);
@@ -192,11 +196,7 @@ TEST_F(GridStructureTest, ExtractRowsShowsTheSelectionsTableAndLeadsBack) {
 // original row that was deleted is said to be gone.
 TEST_F(GridStructureTest, OriginalRowAndMessageRowFollowTheRowThroughDeletingAndSorting) {
   grid->MoveCursorTo(3, ColumnIndex(kColText));
-  asked.filterAnswer = [](StruFiltroRighe& filter) {
-    filter.op = FilterContains;
-    filter.value = W("e");
-    return true;
-  };
+  AnswerFilterContains("e");
   Command(CommandIds::kExtractRows);
   ASSERT_EQ(Grid()->GetTable()->GetId(), TableIds::kTemporary);
   ASSERT_EQ(Texts(*Grid()->GetTable()), (std::vector<std::string>{"Rent", "Sales", "Bank fees", "Interest"}));
