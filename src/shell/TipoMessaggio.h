@@ -7,6 +7,8 @@
 // IMessageUnitInfo (installed with SetMessageUnitInfo). Without it, units are
 // taken as not open and only the row is shown.
 
+#include <cstdint>
+
 #include "foundation/CStringW.h"
 
 class QulDataUnit;
