@@ -390,6 +390,9 @@ TEST(MainWindow, AnAutomaticCopyLeftByAKilledProgramIsOfferedAtStart) {
   ::setenv("QUILLO_TEST_CHILD_READY", ready.c_str(), 1);
   const pid_t child = ::fork();
   if (child == 0) {
+    // The child runs its one test whatever shard of the tests this is.
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+      ::unsetenv(name);
     ::execl("/proc/self/exe", "test_shell_ui", "--gtest_filter=MainWindow.ChildProgramEditsAndWaitsToBeKilled",
             static_cast<char*>(nullptr));
     ::_exit(127);
@@ -397,11 +400,16 @@ TEST(MainWindow, AnAutomaticCopyLeftByAKilledProgramIsOfferedAtStart) {
   ::unsetenv("QUILLO_TEST_CHILD_BOOK");
   ::unsetenv("QUILLO_TEST_CHILD_READY");
   ASSERT_GT(child, 0);
-  for (int i = 0; i < 1200 && !std::filesystem::exists(ready); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ::kill(child, SIGKILL);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  bool ended = false;
+  for (int i = 0; i < 1200 && !std::filesystem::exists(ready) && !ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ended = ::waitpid(child, &status, WNOHANG) == child;
+  }
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
   ASSERT_TRUE(std::filesystem::exists(ready)) << "the child program did not get ready";
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
