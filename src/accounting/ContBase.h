@@ -673,7 +673,9 @@ class ContBase : public QulAction {
   // once for the row, and not again at each further cell the user commits
   // while it stays; one that goes away and comes back, or that names
   // another value, is said anew. For a whole row (column -1) they are sent
-  // as they come.
+  // as they come. The messages of a typed cell are listed without the
+  // modal box (MsgMgr::ListTypedRowMsgId): every row hook of a kind says
+  // its row errors through here.
   void ReportRowMessagesOnce(BDTabDati* table, int rowIndex, int column, const std::function<void()>& report);
   // copy becomes row, sharing its texts instead of copying their units (the
   // first write to a text of either makes it its own).

@@ -91,9 +91,11 @@ bool ContBase::BuildAccountCards(SchedaConto_Parametri& params) {
       header.SetField(kSectionTitleField, title);
       if (count > 1) collected.AppendRow(header, true);
     }
+    // Each row keeps its id: a transaction's row leads back to it by its id.
     const RigaList& rows = card->GetRows();
-    for (int32_t r = 0; r < rows.GetCount(); ++r) collected.AppendRow(*rows.GetAt(r), true);
+    for (int32_t r = 0; r < rows.GetCount(); ++r) collected.AppendRow(*rows.GetAt(r), false);
   }
+  collected.NumberRowsWithoutSource();
   card->GetRows().Assign(collected);
   card->SetNotifyEnabled(notify);
 

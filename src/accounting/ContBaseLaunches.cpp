@@ -217,8 +217,10 @@ bool ContBase::OnCellDoubleClick(OWL::TWindow* window, int tableId, int row, int
     if (t == table::kTransactions) {
       sourceRow = row;
     } else if (t == table::kVatReport || t == table::kAccountCard) {
-      const Riga* shown = clicked->GetRows().GetAt(row);
-      if (shown != nullptr) sourceRow = shown->sourceIndex;
+      sourceRow = t == table::kAccountCard ? clicked->FindOriginalRow(row)
+                                           : (clicked->GetRows().GetAt(row) != nullptr
+                                                  ? clicked->GetRows().GetAt(row)->sourceIndex
+                                                  : -1);
     }
     ShowAccountCards(code, sourceRow);
     return true;

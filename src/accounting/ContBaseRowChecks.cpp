@@ -41,15 +41,6 @@
 
 namespace {
 
-// Lists a message in the messages window (with its beep) without opening
-// the modal message box: for a problem the user mends by typing on.
-void ListVatCodeRowMessage(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column) {
-  MsgMgr* messages = GetMsgMgr();
-  const bool dialog = messages->showDialog;
-  messages->showDialog = false;
-  messages->AddMsgId(unit, item, id, row, column);
-  messages->showDialog = dialog;
-}
 
 
 namespace id = StringIds;
@@ -221,7 +212,7 @@ void ContBase::OnVatCodeRowChange(bool after, int rowIndex, int column) {
     others.grNotFound = false;
     ReportRowMessagesOnce(codes, rowIndex, column, [&] { ReportVatCodeErrors(others); });
     if (column == acc::vatcode::kGr) {
-      ListVatCodeRowMessage(codes, record.gr, id::kMsgGroupNotFound, rowIndex, acc::vatcode::kGr);
+      GetMsgMgr()->ListTypedRowMsgId(codes, record.gr, id::kMsgGroupNotFound, rowIndex, acc::vatcode::kGr);
     }
   }
   using namespace acc::vatcode;
@@ -456,7 +447,10 @@ void ContBase::ReportRowMessagesOnce(BDTabDati* table, int rowIndex, int column,
   report();
   t_messageRecord = nullptr;
   std::vector<std::u16string>& said = m_saidForRow[key];
-  record.SendNotSaid(said);
+  // Typed cell by cell: the row is marked and each error listed once in
+  // the messages window, never in the modal box (every row error typed
+  // comes through here).
+  record.SendNotSaid(said, true);
   if (said.empty()) m_saidForRow.erase(key);
 }
 

@@ -47,8 +47,7 @@ void CopyRows(const BDTabDati& source, BDTabDati& target, Keep keep) {
     progress.Step();
     const Riga& row = *rows.GetAt(i);
     if (!keep(row)) continue;
-    copies.AppendRow(row, true);
-    copies.GetAt(copies.GetCount() - 1)->sourceIndex = i;
+    copies.AppendSourceCopy(row, i);
   }
   progress.End();
   if (copies.GetCount() == 0) copies.AppendRow(Riga(), true);

@@ -26,7 +26,7 @@ void RowMessageRecord::Send() const {
   }
 }
 
-void RowMessageRecord::SendNotSaid(std::vector<std::u16string>& said) const {
+void RowMessageRecord::SendNotSaid(std::vector<std::u16string>& said, bool typed) const {
   MsgMgr* messages = GetMsgMgr();
   std::vector<std::u16string> now;
   now.reserve(m_used);
@@ -39,7 +39,10 @@ void RowMessageRecord::SendNotSaid(std::vector<std::u16string>& said) const {
     }
     key.append(message.item.View());
     if (std::find(said.begin(), said.end(), key) == said.end()) {
-      messages->AddMsgId(message.unit, message.item, message.id, message.row, message.column);
+      if (typed)
+        messages->ListTypedRowMsgId(message.unit, message.item, message.id, message.row, message.column);
+      else
+        messages->AddMsgId(message.unit, message.item, message.id, message.row, message.column);
     }
     now.push_back(std::move(key));
   }

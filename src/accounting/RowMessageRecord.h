@@ -21,7 +21,9 @@ class RowMessageRecord {
   // id, column and item); said then holds those of all the messages of the
   // record, so that a message no longer there is sent again once it comes
   // back.
-  void SendNotSaid(std::vector<std::u16string>& said) const;
+  // Typed: each as a row error of what the user typed
+  // (MsgMgr::ListTypedRowMsgId), listed without the modal box.
+  void SendNotSaid(std::vector<std::u16string>& said, bool typed) const;
   void Clear() { m_used = 0; }
   bool IsEmpty() const { return m_used == 0; }
 

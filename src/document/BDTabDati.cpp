@@ -6,6 +6,9 @@
 #include "document/BDTabDati_p.h"
 #include "document/ColonnaList.h"
 #include "document/QulAction.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "document/TableIds.h"
 #include "document/TipoDato.h"
 #include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
@@ -311,6 +314,14 @@ bool BDTabDati::IsAnyRowProtected(int32_t first, int32_t last) const {
   return false;
 }
 
+int32_t BDTabDati::FindOriginalRow(int32_t row) const {
+  const Riga* copy = GetRows().GetAt(row);
+  QulCartella* file = GetFile();
+  if (copy == nullptr || file == nullptr || GetSourceTableId() == 0) return -1;
+  const BDTabDati* source = file->GetTable(GetSourceTableId());
+  return source != nullptr && source != this ? source->GetRows().FindSourceRow(*copy) : -1;
+}
+
 bool BDTabDati::HasErrorRows() const {
   for (const auto& row : *m_rows) {
     if (row->messageLevel == Riga::kLevelError) return true;
@@ -459,6 +470,16 @@ void BDTabDati::ApplyColumnChanges(const ColonnaList& edited) {
 void BDTabDati::RemoveFieldEverywhere(int column) {
   m_rows->RemoveFieldAllRows(column);
   m_memorized->RemoveFieldAllRows(column);
+  // The rows copied for Paste rows from this table (or from its memorized
+  // texts) lose it too: a field added later may take the same id, and the
+  // deleted field's value must not come back in it.
+  if (QulCartella* file = GetFile()) {
+    StoriaUndo& history = file->GetUndoHistory();
+    const BDTabDati* copied = history.GetDeletedRowsTable();
+    if (copied == this || (copied != nullptr && copied->GetId() == TableIds::kMemorizedTexts &&
+                           copied->GetMemorizedSourceId() == GetId()))
+      history.GetDeletedRows().RemoveFieldAllRows(column);
+  }
   MarkColumnIndexStale(column);
 }
 

@@ -149,6 +149,12 @@ class BDTabDati : public QulDataUnit {
   bool IsAnyRowProtected(int32_t first, int32_t last) const;
   // True when a row has message level 2 (error).
   bool HasErrorRows() const;
+  // For a table of rows taken from another (Selections, an account card:
+  // GetSourceTableId): the position now in that table of the row the row
+  // at the position leads back to, followed by its id whatever rows were
+  // deleted, inserted or sorted there since; -1 when the row leads nowhere
+  // or is gone. Every "go to the original row" goes through here.
+  int32_t FindOriginalRow(int32_t row) const;
   // Removes the identifier field from every row.
   void RemoveRowIdentifiers();
 

@@ -533,7 +533,11 @@ void ListaCartelle::AutoBackupAt(uint32_t now) {
     const uint32_t last = document->GetLastAutoBackupMinute();
     const uint32_t changed = document->GetChangeMinute();
     const uint32_t base = last != 0 ? last : changed;
-    if (base + interval <= now && document->IsModified() && changed > last) {
+    // Due when the data changed since the last copy (its change count, not
+    // its minute: an edit in the minute of the last copy counts too) and
+    // the interval has passed since that copy (or since the change).
+    const bool changedSinceCopy = document->GetChangeCount() != document->GetAutoBackupChangeCount();
+    if (base + interval <= now && document->IsModified() && changedSinceCopy) {
       document->SaveBackupCopy();
     }
   }
@@ -557,6 +561,18 @@ bool ListaCartelle::IsUnitOpen(const QulDataUnit* unit) const {
 
 CStringW ListaCartelle::GetUnitName(const QulDataUnit* unit) const {
   return IsUnitOpen(unit) ? unit->GetTitle() : CStringW();
+}
+
+int32_t ListaCartelle::GetRowId(const QulDataUnit* unit, int row) const {
+  if (!IsUnitOpen(unit) || !unit->IsTable()) return 0;
+  const Riga* found = static_cast<const BDTabDati*>(unit)->GetRows().GetAt(row);
+  return found != nullptr ? found->rowId : 0;
+}
+
+int ListaCartelle::FindRowById(const QulDataUnit* unit, int32_t rowId) const {
+  if (!IsUnitOpen(unit) || !unit->IsTable() || rowId == 0) return -1;
+  int32_t position = -1;
+  return static_cast<const BDTabDati*>(unit)->GetRows().FindRowById(rowId, position) ? position : -1;
 }
 
 bool ListaCartelle::GetColumnName(const QulDataUnit* unit, int columnId, CStringW& name) const {

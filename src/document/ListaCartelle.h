@@ -193,8 +193,9 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   // program's and the open files follow the changes.
   void ApplyProgramSettings(const ImpostazioniProgramma& settings);
   // The periodic check (every 60 seconds): with "SaveAutomatically" on, an
-  // automatic backup copy of every modified file whose last copy or change
-  // is at least "SaveInterval" minutes old (10 when 0 or less).
+  // automatic backup copy of every modified file that changed since its
+  // last copy (by its change count) and whose last copy or change is at
+  // least "SaveInterval" minutes old (10 when 0 or less).
   void AutoBackup();
   // The check at a given minute (AutoBackup uses the current minute).
   void AutoBackupAt(uint32_t now);
@@ -206,6 +207,8 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   bool IsUnitOpen(const QulDataUnit* unit) const override;
   CStringW GetUnitName(const QulDataUnit* unit) const override;
   bool GetColumnName(const QulDataUnit* unit, int columnId, CStringW& name) const override;
+  int32_t GetRowId(const QulDataUnit* unit, int row) const override;
+  int FindRowById(const QulDataUnit* unit, int32_t rowId) const override;
   // An open document's file, by device and inode.
   bool IsOpenBook(const sys::FileIdentity& file) override;
 

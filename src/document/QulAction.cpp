@@ -138,9 +138,8 @@ bool QulAction::SelectRowsByColumnValue(BDTabDati* source, int column, const CSt
     const Riga& row = *rows.GetAt(i);
     const int32_t value = row.GetFieldInt(column);
     if (limit == 0 || (value >= 1 && value <= limit)) {
-      Riga copy(row);
-      if (!fromSelections) copy.sourceIndex = i;
-      selections->GetRows().AppendRow(copy, true);
+      // A copy of a Selections row leads where that row led.
+      selections->GetRows().AppendSourceCopy(row, fromSelections ? row.sourceIndex : i);
     }
     GetProgress().Step(1);
   }
@@ -337,7 +336,7 @@ bool QulAction::OnCellDoubleClick(OWL::TWindow* window, int table, int row, int 
   int extractRow = row;
   if (shown->GetSourceTableId() >= 1) {
     const Riga* clicked = shown->GetRows().GetAt(row);
-    if (clicked != nullptr && clicked->sourceIndex >= 0) extractRow = clicked->sourceIndex;
+    if (clicked != nullptr && clicked->sourceIndex >= 0) extractRow = shown->FindOriginalRow(row);
   }
   return GetQulActionHost()->ExtractRowsInGrid(window, column, value, extractRow);
 }

@@ -250,6 +250,9 @@ class QulCartella : public OWL::TEventHandler {
   void NoteChange() { m_changeCount.fetch_add(1, std::memory_order_relaxed); }
   uint32_t GetChangeMinute() const { return m_changeMinute; }
   uint32_t GetLastAutoBackupMinute() const { return m_lastAutoBackupMinute; }
+  // The change count (GetChangeCount) the last automatic copy was made at:
+  // a copy is due while the two differ, whatever minute the change came in.
+  uint64_t GetAutoBackupChangeCount() const { return m_autoBackupChangeCount; }
   void SetLastAutoBackupMinute(uint32_t minute) { m_lastAutoBackupMinute = minute; }
   void TouchAutoBackupMinute();
   const CStringW& GetAutoBackupPath() const { return m_autoBackupPath; }
@@ -411,6 +414,7 @@ class QulCartella : public OWL::TEventHandler {
   Units m_units;
   bool m_readOnly = false;
   uint32_t m_lastAutoBackupMinute = 0;
+  uint64_t m_autoBackupChangeCount = 0;
   uint32_t m_changeMinute = 0;
   bool m_modified = false;
   std::atomic<uint64_t> m_changeCount{0};

@@ -154,10 +154,8 @@ BDTabDati* QulCartella::ShowSelection(int tableId) {
   if (selection == nullptr) return nullptr;
   const RigaList& rows = source->GetRows();
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    Riga copy(*rows.GetAt(i));
-    copy.protection = Riga::kProtected;
-    copy.sourceIndex = i;
-    selection->GetRows().AppendRow(copy, true);
+    // Each row leads back to its row of the table, by its id.
+    selection->GetRows().AppendSourceCopy(*rows.GetAt(i), i).protection = Riga::kProtected;
   }
   const TestoRisorsa names(kSelectionsNamesId, static_cast<unsigned>(m_properties.LangID_current));
   selection->SetTitle(names.text + CStringW(u"(") + source->GetTitle() + CStringW(u")"));

@@ -202,6 +202,9 @@ bool QulCartella::AskSaveChanges() {
 bool QulCartella::SaveBackupCopy() {
   TouchAutoBackupMinute();
   PrepareSave();
+  // The count of the data the copy holds (nothing changes while it is
+  // written).
+  const uint64_t changeCount = GetChangeCount();
 
   CStringW folder;
   CStringW base;
@@ -249,6 +252,7 @@ bool QulCartella::SaveBackupCopy() {
     ForgetAutoBackup();
   }
   m_autoBackupPath = candidate;
+  m_autoBackupChangeCount = changeCount;
   AddRecent(ImpostazioniProgramma::kAutobackupFiles, candidate);
   GetProgramSettings()->Save();
   return true;

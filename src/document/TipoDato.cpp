@@ -176,7 +176,8 @@ bool TipoDato::NormalizeInput(CStringWBase& text) const {
   if (text.IsEmpty() || text.GetAt(0) == u'=') return true;
   switch (m_type) {
     case kText:
-      text.RemoveControlChars();
+      // A text keeps its line breaks (a cell of several lines).
+      text.RemoveControlCharsButLineFeeds();
       return true;
     case kNumber:
     case kAmount: {
@@ -202,7 +203,7 @@ bool TipoDato::Strip(CStringWBase& text) const {
   if (text.IsEmpty()) return true;
   switch (m_type) {
     case kText:
-      text.RemoveControlChars();
+      text.RemoveControlCharsButLineFeeds();
       return true;
     case kNumber:
     case kAmount:

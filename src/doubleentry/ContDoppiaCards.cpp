@@ -95,6 +95,7 @@ BDTabDati* ContDoppia::BuildAccountCard(SchedaConto_Parametri& params) {
     BuildAccountCardRows(params);
   }
   FinishAccountCard(params, accountRow);
+  card->GetRows().NumberRowsWithoutSource();
   card->NotifyViews(10, 0, 0);
   return card;
 }
@@ -337,7 +338,7 @@ void ContDoppia::AddAccountCardRow(const SchedaConto_Parametri& params, const Ti
   }
   row.SetField(kContraAccountDes, contraDescription);
   row.messageLevel = error ? TipoMovBase::kLevelError : TipoMovBase::kLevelNone;
-  card->GetRows().AppendRow(row, true);
+  card->GetRows().AppendSourceCopy(row, row.sourceIndex);
 }
 
 void ContDoppia::BuildCostCenterCardRows(SchedaConto_Parametri& params, int column) {
@@ -371,7 +372,7 @@ void ContDoppia::BuildCostCenterCardRows(SchedaConto_Parametri& params, int colu
     }
     if (!IsCardRowInPeriod(params, row)) continue;
     row.messageLevel = center.error ? TipoMovBase::kLevelError : TipoMovBase::kLevelNone;
-    card->GetRows().AppendRow(row, true);
+    card->GetRows().AppendSourceCopy(row, row.sourceIndex);
   }
 }
 

@@ -38,15 +38,6 @@
 
 namespace {
 
-// Lists a message in the messages window (with its beep) without opening
-// the modal message box: for a problem the user mends by typing on.
-void ListAccountRowMessage(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column) {
-  MsgMgr* messages = GetMsgMgr();
-  const bool dialog = messages->showDialog;
-  messages->showDialog = false;
-  messages->AddMsgId(unit, item, id, row, column);
-  messages->showDialog = dialog;
-}
 
 
 // Totals rows that receive an amount of an account of the BClass.
@@ -234,7 +225,7 @@ void ContDoppia::OnAccountRowChange(bool after, int rowIndex, int column) {
       TipoContiDoppia others = record;
       others.grNotFound = false;
       ReportRowMessagesOnce(table, rowIndex, column, [&] { ReportAccountRowErrors(table, others); });
-      if (column == kGr) ListAccountRowMessage(table, record.gr, StringIds::kMsgGroupNotFound, rowIndex, kGr);
+      if (column == kGr) GetMsgMgr()->ListTypedRowMsgId(table, record.gr, StringIds::kMsgGroupNotFound, rowIndex, kGr);
     }
     const Riga* stored = table->GetRows().GetAt(rowIndex);
     if (stored != nullptr && stored->messageLevel != record.messageLevel) {

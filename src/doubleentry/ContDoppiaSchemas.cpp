@@ -108,7 +108,8 @@ constexpr DoubleColumn kTransactionsColumns[] = {
 
 constexpr ColumnSpec kTotalsColumns[] = {
     {9212, dbl::totals::kGroup, kString, 150, kDefault, S::kUpper | S::kSysProtected},
-    {5032, dbl::totals::kDescription, kString, 800},
+    // Wide enough for the longest description of a new file, in bold.
+    {5032, dbl::totals::kDescription, kString, 1050},
     {9215, dbl::totals::kGr, kString, 100, 2, S::kUpper | S::kSysProtected},
     {5041, dbl::totals::kOpening, kAmount, 250, kDefault, S::kSysProtected},
     {9213, dbl::totals::kBalance, kAmount, 250, kDefault, S::kSysProtected},

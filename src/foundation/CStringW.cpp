@@ -613,6 +613,14 @@ bool CStringWBase::RemoveControlChars() {
   return RemoveUnits(m_data, limit, control);
 }
 
+bool CStringWBase::RemoveControlCharsButLineFeeds() {
+  const auto control = [](char16_t u) { return u >= 1 && u <= 31 && u != u'\n'; };
+  const uint32_t limit = PlainLength(m_data->buffer, m_data->length);
+  if (std::none_of(m_data->buffer, m_data->buffer + limit, control)) return false;
+  if (!strblock::MakeUnique(m_data)) return false;
+  return RemoveUnits(m_data, limit, control);
+}
+
 bool CStringWBase::KeepOnly(const CStringWBase& allowed) {
   const std::u16string_view set = allowed.View();
   const auto drop = [set](char16_t u) { return u == 0 || set.find(u) == std::u16string_view::npos; };

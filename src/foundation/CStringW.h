@@ -169,6 +169,9 @@ class CStringWBase {
   bool TrimCharBoth(char16_t unit);
   bool RemoveChar(char16_t unit);
   bool RemoveControlChars();
+  // The same, the line feeds ("\n") kept: the line breaks of a text of
+  // several lines.
+  bool RemoveControlCharsButLineFeeds();
   bool KeepOnly(const CStringWBase& allowed);
   bool SplitAt(CStringWBase& output, uint32_t index);
 

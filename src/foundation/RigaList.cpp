@@ -134,6 +134,33 @@ void RigaList::AppendRow(const Riga& row, bool newId) {
   m_rows.push_back(std::move(copy));
 }
 
+Riga& RigaList::AppendSourceCopy(const Riga& row, int32_t sourceIndex) {
+  auto copy = std::make_unique<Riga>(row);
+  copy->sourceIndex = sourceIndex;
+  if (copy->rowId > m_rowIdCounter) m_rowIdCounter = copy->rowId;
+  m_rows.push_back(std::move(copy));
+  return *m_rows.back();
+}
+
+int32_t RigaList::FindSourceRow(const Riga& copy) const {
+  if (copy.sourceIndex < 0) return -1;
+  if (copy.rowId == 0) return copy.sourceIndex < GetCount() ? copy.sourceIndex : -1;
+  int32_t position = -1;
+  // The noted position first: where nothing moved, no search.
+  if (copy.sourceIndex < GetCount() && m_rows[static_cast<size_t>(copy.sourceIndex)]->rowId == copy.rowId)
+    return copy.sourceIndex;
+  return FindRowById(copy.rowId, position) ? position : -1;
+}
+
+void RigaList::NumberRowsWithoutSource() {
+  int32_t top = m_rowIdCounter;
+  for (const auto& row : m_rows)
+    if (row->sourceIndex >= 0 && row->rowId > top) top = row->rowId;
+  for (auto& row : m_rows)
+    if (row->sourceIndex < 0) row->rowId = ++top;
+  m_rowIdCounter = top;
+}
+
 void RigaList::AppendOwnedRow(std::unique_ptr<Riga> row) {
   if (row != nullptr) m_rows.push_back(std::move(row));
 }
@@ -483,8 +510,9 @@ void RigaList::CopyMatchingRows(const StruFiltroRighe& filter, RigaList& target)
     const Riga& row = *m_rows[i];
     row.GetField(filter.column, value);
     if (!filter.Matches(value)) continue;
+    // The copy keeps the row's id: it leads back to the row (FindSourceRow).
     auto copy = CopyFromOtherList(row);
-    target.AssignNewRowId(*copy);
+    if (copy->rowId > target.m_rowIdCounter) target.m_rowIdCounter = copy->rowId;
     copy->protection = Riga::kProtected;
     copy->sourceIndex = static_cast<int32_t>(i);
     target.m_rows.push_back(std::move(copy));

@@ -123,6 +123,20 @@ class RigaList {
   void Reserve(int32_t count);
   // Appends copies of all rows of the other list (copy mark 0).
   void AppendRows(const RigaList& other, bool newId);
+  // Appends a copy of a row of another list that leads back to it (the rows
+  // of an extraction: Selections, an account card): the copy keeps the
+  // row's id and notes its position there (sourceIndex). The list's next id
+  // stays above the ids it holds. Answers the copy.
+  Riga& AppendSourceCopy(const Riga& row, int32_t sourceIndex);
+  // The position in this list of the row the copy leads back to: found by
+  // its id (a row deleted, inserted or sorted before it moves it), by its
+  // noted position only for a copy of a row without id; -1 when the row is
+  // no longer in the list or the copy leads nowhere.
+  int32_t FindSourceRow(const Riga& copy) const;
+  // Gives the rows that lead nowhere (no sourceIndex) ids above every id
+  // the list holds, so that they never share one with a copy that keeps
+  // its source row's id; the next id follows them.
+  void NumberRowsWithoutSource();
   bool DeleteRow(int32_t position);
 
   // --- Fields of one row ---

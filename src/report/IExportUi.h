@@ -47,7 +47,10 @@ class IExportUi {
   // file was written.
   virtual bool SaveTo(IOutFilter& filter, const SaveToRequest& request) = 0;
   // Printing and the print preview of the tool box's document (the tool box
-  // has checked that there is a printer).
+  // has checked that there is a printer). Print answers true only when the
+  // job went out (printed, or written to the printer's PDF file): a
+  // cancelled or failed job answers false, and nothing acts "after
+  // printing" on it.
   virtual bool Print(ReportExporterToolBox& toolBox, OWL::TWindow* parent, OWL::TPrinter* printer,
                      bool withDialog, int currentPage) = 0;
   virtual bool Preview(ReportExporterToolBox& toolBox, OWL::TWindow* parent, OWL::TPrinter* printer,

@@ -92,7 +92,9 @@ class ReportExporterToolBox {
   // Not owned; null for none.
   void SetWarningObserver(ILayoutWarningObserver* observer) { m_observer = observer; }
 
-  // Sets *changeParameters (when given) false, then runs the action.
+  // Sets *changeParameters (when given) false, then runs the action. For a
+  // print or a file, true only when the document went out (a Cancel
+  // answers false); for the preview, true unless it failed.
   bool Run(int action, OWL::TWindow* parent, OWL::TPrinter* printer, bool* changeParameters);
   bool Preview(OWL::TWindow* parent, OWL::TPrinter* printer, bool* changeParameters);
   bool Print(OWL::TWindow* parent, OWL::TPrinter* printer, bool withDialog, int currentPage);

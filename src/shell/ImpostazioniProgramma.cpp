@@ -15,6 +15,7 @@
 #include "platform/sys/SettingsStore.h"
 #include "shell/FileAssociation.h"
 #include "shell/MsgMgr.h"
+#include "shell/ProgramOptions.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -252,6 +253,10 @@ void ImpostazioniProgramma::Load() {
     }
   }
   MainWindow = MainWindowPlacement::Parse(RegGetString(general, CStringW(u"MainWindow"), MainWindow.Format()));
+  // A zoom the options dialog would refuse (a settings file edited by hand
+  // or damaged) draws the tables at no size or beyond the screen: the
+  // default instead.
+  if (Zoom < kMinZoom || Zoom > kMaxZoom) Zoom = ImpostazioniProgramma().Zoom;
 
   // Oldest first, so that File1 ends as the most recent.
   for (int list : {kRecentFiles, kAutobackupFiles}) {

@@ -41,6 +41,10 @@ void MsgMgr::AddMessage(const TipoMessaggio& message) {
     if (m_window) m_window->DeleteLine(static_cast<int>(m_messages.size()));
   }
   TipoMessaggio copy = message;
+  // The row is kept by its id too: going to the message's row finds it
+  // after rows before it were deleted or the table sorted.
+  if (copy.rowId == 0 && copy.unit != nullptr && copy.row >= 0)
+    if (const IMessageUnitInfo* units = GetMessageUnitInfo()) copy.rowId = units->GetRowId(copy.unit, copy.row);
   const CStringW full = copy.FormatText(false);
   if (!full.IsEmpty()) {
     m_messages.push_front(copy);
@@ -51,6 +55,13 @@ void MsgMgr::AddMessage(const TipoMessaggio& message) {
 
 void MsgMgr::AddMsgId(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column) {
   AddMessage(TipoMessaggio(unit, row, column, item, GetResString(id), static_cast<int>(id)));
+}
+
+void MsgMgr::ListTypedRowMsgId(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column) {
+  const bool dialog = showDialog;
+  showDialog = false;
+  AddMsgId(unit, item, id, row, column);
+  showDialog = dialog;
 }
 
 void MsgMgr::AddMsgIdAt(QulDataUnit* unit, unsigned id, int row, int column) {

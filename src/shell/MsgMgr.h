@@ -72,6 +72,10 @@ class MsgMgr {
   void AddMsgIdOnly(unsigned id);
   // "@1" in the text of the id is replaced by the item.
   void AddMsgIdItemOnly(const CStringW& item, unsigned id);
+  // A row error of what the user typed: listed in the messages window with
+  // its beep (the row is marked by its kind), never the modal message box,
+  // which would stop the typing for a problem the user mends by typing on.
+  void ListTypedRowMsgId(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column);
   void AddMsgText(QulDataUnit* unit, const CStringW& item, const CStringW& text, int row,
                   int column);
   void AddMsgTextOnly(const CStringW& item, const CStringW& text);

@@ -30,7 +30,7 @@ struct Range {
 constexpr Range kRanges[] = {
     {ProgramOption::DecimalAmount, &ImpostazioniProgramma::DecimalAmount, 0, 6},
     {ProgramOption::MaxUndo, &ImpostazioniProgramma::MaxUndo, 0, 100},
-    {ProgramOption::Zoom, &ImpostazioniProgramma::Zoom, 20, 300},
+    {ProgramOption::Zoom, &ImpostazioniProgramma::Zoom, kMinZoom, kMaxZoom},
     {ProgramOption::LinesInfoWin, &ImpostazioniProgramma::LinesInfoWin, 0, INT_MAX},
 };
 

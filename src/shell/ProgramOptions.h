@@ -14,6 +14,9 @@ class ImpostazioniProgramma;
 
 // The minutes the autosave field proposes when autosave is switched on.
 inline constexpr int kDefaultAutosaveMinutes = 10;
+// The zoom of the tables the dialog accepts, in percent.
+inline constexpr int kMinZoom = 20;
+inline constexpr int kMaxZoom = 300;
 
 // The extensions as typed, in lower case, each dot a blank and every run of
 // blanks one blank (".PDF .Txt" gives " pdf txt").

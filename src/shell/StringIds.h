@@ -887,5 +887,16 @@ inline constexpr unsigned kMsgDesktopOpenNotFound = 20351;   // "The desktop cou
 inline constexpr unsigned kMsgDesktopOpenFailed = 20352;     // "The desktop could not open the file or page: no program for it, or that program failed"
 // The new-file chooser's country list when no example file is installed.
 inline constexpr unsigned kNoExamplesInstalled = 20390;  // "No examples installed"
+// The automatic copies left by a program that did not end normally,
+// offered at start.
+inline constexpr unsigned kAskAutoBackupCopy = 21400;         // "An automatic copy is newer than its book: ..."
+inline constexpr unsigned kAutoBackupCopyNoBook = 21401;      // "(a new file, never saved)"
+inline constexpr unsigned kAutoBackupCopyNotDeleted = 21402;  // "The automatic copy could not be deleted"
+inline constexpr unsigned kAutoBackupCopyNotSetAside = 21403; // "The automatic copy could not be set aside"
+inline constexpr unsigned kAutoBackupCopySetAside = 21404;    // "The automatic copy was set aside as"
+// Go to original row, and a message's row, when that row was deleted.
+inline constexpr unsigned kMsgOriginalRowGone = 21405;  // "The original row is no longer in its table"
+// The properties' closing date typed before the opening date.
+inline constexpr unsigned kMsgClosingBeforeOpening = 21406;  // "The closing date is before the opening date"
 
 }  // namespace StringIds

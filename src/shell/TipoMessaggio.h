@@ -7,6 +7,8 @@
 // IMessageUnitInfo (installed with SetMessageUnitInfo). Without it, units are
 // taken as not open and only the row is shown.
 
+#include <cstdint>
+
 #include "foundation/CStringW.h"
 
 class QulDataUnit;
@@ -21,6 +23,12 @@ class IMessageUnitInfo {
   // The name of the column with that id when the unit is a data table that
   // has it; false otherwise.
   virtual bool GetColumnName(const QulDataUnit* unit, int columnId, CStringW& name) const = 0;
+  // The id of the row at the position when the unit is an open data table
+  // that has it; 0 otherwise.
+  virtual int32_t GetRowId(const QulDataUnit* /*unit*/, int /*row*/) const { return 0; }
+  // The position now of the row with that id in the open data table; -1
+  // when it is no longer there.
+  virtual int FindRowById(const QulDataUnit* /*unit*/, int32_t /*rowId*/) const { return -1; }
 };
 
 // Installs the answerer (not owned); null removes it. Answers the previous one.
@@ -52,6 +60,7 @@ class TipoMessaggio {
 
   QulDataUnit* unit = nullptr;  // not owned; may be null
   int row = -1;                 // 0-based; -1 = no row
+  int32_t rowId = 0;            // the row's id when the message was given (0: none): the row followed
   int line = 0;                 // a line of an imported file (1-based), shown instead of a row; 0 = none
   unsigned lineWord = 0;        // the string id of the word before the line number; 0 = "Line"
   int column = 0;               // column id; 0 = no column

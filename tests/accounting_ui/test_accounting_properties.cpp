@@ -107,6 +107,10 @@ TEST_F(AccountingPropertiesTest, AccountingPageTakesDatesHeadersAndTheBasicCurre
       {u"", u"", u" eur", true, "", "", "EUR", ""},  // both dates cleared
       {u"31.02.2026", u"31.12.2026", u"CHF", false, "20250101", "20251231", "USD", "31.02.2026 Invalid date "},
       {u"01.01.2026", u"1.13.2026", u"CHF", false, "20250101", "20251231", "USD", "1.13.2026 Invalid date "},
+      // A closing date before the opening date: a period without a day.
+      {u"31.12.2026", u"01.01.2026", u"CHF", false, "20250101", "20251231", "USD",
+       "The closing date is before the opening date: the accounting period would hold no day"},
+      {u"01.01.2026", u"01.01.2026", u"CHF", true, "20260101", "20260101", "CHF", ""},
   };
   ContBase& kind = NewFile(TipoCartella(130, 100, 100));
   for (const Case& c : cases) {
@@ -184,6 +188,26 @@ TEST_F(AccountingPropertiesTest, CurrencyTwoPageFollowsTheBasicCurrencyAndFormat
     EXPECT_EQ(data.FormatoImportiDivisa2.rounding, c.roundingStored);
     EXPECT_EQ(savetest::Utf8(data.Divisa2_Molt), c.multiplierStored);
     EXPECT_EQ(savetest::Utf8(data.Divisa2_Cambio), c.rateStored);
+  }
+}
+
+// A multiplier or exchange rate that is no number is said, quoted as typed,
+// and the page stays: it is not taken as no rate.
+TEST_F(AccountingPropertiesTest, CurrencyTwoPageRefusesARateThatIsNoNumber) {
+  ContBase& kind = NewFile(TipoCartella(130, 140, 100));
+  for (const char16_t* rate : {u"abc", u"1.2x"}) {
+    SCOPED_TRACE(savetest::Utf8(CStringW(rate)));
+    DatiBaseConta data = kind.GetBaseData();
+    data.DivisaBase = CStringW(u"CHF");
+    data.Divisa2 = CStringW(u"EUR");
+    data.Divisa2_Cambio = CStringW(u"1.050000000000");
+    MessageBoxAnswerer boxes;
+    const int result = RunPage<PP_DatiBase_Cassa_Multi>(kind, data, [&](PP_DatiBase_Cassa_Multi* page) {
+      SetText(page, PP_DatiBase_Cassa_Multi::kRate, rate);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(savetest::Utf8(data.Divisa2_Cambio), "1.050000000000");
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"\"" + savetest::Utf8(CStringW(rate)) + "\" Must be a numeric value"});
   }
 }
 

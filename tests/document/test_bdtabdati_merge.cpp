@@ -3,6 +3,8 @@
 
 #include "test_bdtabdati_support.h"
 
+#include "document/StoriaUndo.h"
+
 namespace tabletest {
 namespace {
 
@@ -50,6 +52,12 @@ TEST_F(BDTabDatiMerge, DeletedColumnsLoseTheirValuesEverywhere) {
   ColonnaList second = TestColumns();
   second.SetViewId(1000);
   table->GetViews().SetView(second);
+  // The row copied (Data > Copy rows) before the field is deleted: pasted
+  // into a field that takes the deleted field's id later, it would bring
+  // the deleted field's value with it.
+  StoriaUndo& history = file.GetUndoHistory();
+  history.SetDeletedRowsTable(table.get());
+  history.GetDeletedRows().AppendRow(*table->GetRows().GetAt(0), true);
 
   ColonnaList edited(table->GetColumns());
   edited.FindColumn(kCode)->SetDeleted(true);
@@ -62,6 +70,9 @@ TEST_F(BDTabDatiMerge, DeletedColumnsLoseTheirValuesEverywhere) {
   EXPECT_EQ(Cell(*table, 0, kAccount), "1000");
   EXPECT_FALSE(table->GetMemorizedTexts().GetAt(0)->values.HasAnyKey(kCode));
   EXPECT_EQ(Utf8(table->GetMemorizedTexts().GetAt(0)->GetField(kAccount)), "2000");
+  ASSERT_EQ(history.GetDeletedRows().GetCount(), 1);
+  EXPECT_FALSE(history.GetDeletedRows().GetAt(0)->values.HasAnyKey(kCode));
+  EXPECT_EQ(Utf8(history.GetDeletedRows().GetAt(0)->GetField(kAccount)), "1000");
 }
 
 TEST_F(BDTabDatiMerge, ChangeColumnIdMovesDefinitionKeyAndValues) {

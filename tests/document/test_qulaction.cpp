@@ -415,14 +415,13 @@ TEST_F(QulActionTest, EditFilePropertiesAppliesTheEditedCopyOnOk) {
 // --- Cells ---
 
 TEST_F(QulActionTest, DoubleClickExtractsByTheClickedValue) {
-  AddToFile(MakeTable({"1000", "2000"}));
+  BDTabDati* source = AddToFile(MakeTable({"1000", "2000"}));
   BDTabDati* selections = AddToFile(std::make_unique<BDTabDati>(&file, 1000));
   selections->GetViews().SetView(TestColumns());
   selections->SetSourceTableId(100);
-  Riga copied;
-  copied.SetField(kAccount, W("2000"));
-  copied.sourceIndex = 7;
-  selections->GetRows().AppendRow(copied, true);
+  // A copy of the source's row "2000", as an extraction makes it.
+  source->GetRows().AssignNewRowId(*source->GetRows().GetAt(1));
+  selections->GetRows().AppendSourceCopy(*source->GetRows().GetAt(1), 1);
   Riga unmapped;
   unmapped.SetField(kAccount, W("3000"));
   selections->GetRows().AppendRow(unmapped, true);
@@ -436,7 +435,7 @@ TEST_F(QulActionTest, DoubleClickExtractsByTheClickedValue) {
     const char* extraction;
   } cases[] = {
       {"a plain table", 100, 1, kAccount, true, "1001|2000|1"},
-      {"a selection: the source row", 1000, 0, kAccount, true, "1001|2000|7"},
+      {"a selection: the source row", 1000, 0, kAccount, true, "1001|2000|1"},
       {"a selection without source row", 1000, 1, kAccount, true, "1001|3000|1"},
       {"column 0", 100, 1, 0, false, ""},
       {"negative column", 100, 1, -1, false, ""},

@@ -439,6 +439,41 @@ TEST(AutoBackup, CopiesModifiedFilesAfterTheInterval) {
   EXPECT_FALSE(Exists(dir / "auto_backup a.ac2"));
 }
 
+// An edit made in the same minute as the last copy is copied at the next
+// tick: what counts is that the data changed since the copy, not in a later
+// minute.
+TEST(AutoBackup, AnEditInTheMinuteOfTheLastCopyIsCopiedAtTheNextTick) {
+  ScopedAppGlobals app;
+  ScopedSaveKind kind;
+  ScopedMessages messages;
+  TempDir dir;
+  app.Settings().SaveAutomatically = true;
+  app.Settings().SaveInterval = 1;
+  QulCartella* document = app.Manager().CreateNewDocument(DatiNuovaCartella(CashBook()), false);
+  ASSERT_TRUE(document->SaveAs(W(dir / "a.ac2"), true, true));
+  FillRows(*document, 1);
+  app.Manager().AutoBackupAt(document->GetChangeMinute() + 1);
+  ASSERT_TRUE(Exists(dir / "auto_backup a.ac2"));
+  const uint32_t copied = document->GetLastAutoBackupMinute();
+  // The second edit, in the minute of the copy (as the clock gives it).
+  FillRows(*document, 1, 1);
+  document->SetLastAutoBackupMinute(document->GetChangeMinute());
+  app.Manager().AutoBackupAt(document->GetChangeMinute() + 1);
+  std::unique_ptr<QulCartella> copy = CreateDocumentForType(DatiNuovaCartella(CashBook()));
+  {
+    TipoFileParsec file(W(dir / "auto_backup a.ac2"));
+    ASSERT_TRUE(file.Open(TipoFile::kModeRead, false));
+    CaricaSalvaCartella loader(&file, copy.get());
+    ASSERT_TRUE(loader.Load());
+  }
+  EXPECT_EQ(Table(*copy).GetRows().GetCount(), 2);
+  EXPECT_GE(document->GetLastAutoBackupMinute(), copied);
+  // With nothing changed since, no further copy is made.
+  ::unlink((dir / "auto_backup a.ac2").c_str());
+  app.Manager().AutoBackupAt(document->GetLastAutoBackupMinute() + 60);
+  EXPECT_FALSE(Exists(dir / "auto_backup a.ac2"));
+}
+
 TEST(AutoBackup, IntervalSettingIsUsedWhenAboveZero) {
   ScopedAppGlobals app;
   ScopedSaveKind kind;

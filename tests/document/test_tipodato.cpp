@@ -381,7 +381,7 @@ void RunInputCases(const InputCase* cases, size_t count) {
 TEST(TipoDato, NormalizeInput) {
   ScopedLocaleInfo locale(SwissValues());
   const InputCase cases[] = {
-      {"text loses control characters", 0, u"a\tb\x01" u"c\r\n", true, "abc"},
+      {"text loses control characters but its line feeds", 0, u"a\tb\x01" u"c\r\nd", true, "abc\nd"},
       {"amount in thousands", 2, u"12m", true, "12000"},
       {"amount in millions", 2, u"1mm", true, "1000000"},
       {"thousands separators", 2, u"1'234'567.50", true, "1234567.50"},

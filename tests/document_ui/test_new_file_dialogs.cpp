@@ -317,9 +317,12 @@ TEST_F(NewFileDialogsTest, OutlineReadsTheControlsBackAndRefusesDecimalsOutOfRan
   DlgImpostazioniNuova dialog(nullptr, params);
   std::string language;
   std::vector<bool> openAfterOk;
+  MessageBoxAnswerer boxes;
   const auto step = Soon([&] {
     language = Combo(dialog, 25)->currentText().toStdString();
-    for (const char16_t* wrong : {u"7", u"-1"}) {
+    // Out of range, and texts that are no number: "x1" is not 0 decimals,
+    // "+4x" not 4; the text is quoted as typed.
+    for (const char16_t* wrong : {u"7", u"-1", u"x1"}) {
       SetEdit(dialog, 20, wrong);
       Press(dialog, IDOK);
       openAfterOk.push_back(dialog.IsWindowVisible());
@@ -329,13 +332,18 @@ TEST_F(NewFileDialogsTest, OutlineReadsTheControlsBackAndRefusesDecimalsOutOfRan
     Press(dialog, IDOK);
     openAfterOk.push_back(dialog.IsWindowVisible());
     SetEdit(dialog, 22, u"+4x");
+    Press(dialog, IDOK);
+    openAfterOk.push_back(dialog.IsWindowVisible());
+    SetEdit(dialog, 22, u"4 ");
     ChooseCombo(dialog, 24, 0);
     dialog.CheckItem(26, true);
     Press(dialog, IDOK);
   });
   EXPECT_EQ(dialog.Execute(), IDOK);
   EXPECT_EQ(language.rfind("Default language", 0), 0u) << language;
-  EXPECT_EQ(openAfterOk, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(openAfterOk, (std::vector<bool>{true, true, true, true, true}));
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{"\"-1\" Must be a numeric value", "\"x1\" Must be a numeric value",
+                                                   "\"+4x\" Must be a numeric value"}));
   DatiNuovaCartella expected = params;
   expected.decimals = 3;
   expected.decimalsCurrency2 = 4;

@@ -88,3 +88,4 @@ TEST_F(DoubleEntryLaunchTest, ExternalReportCommandIsHandledHere) {
 
 }  // namespace
 }  // namespace dbltest
+

@@ -287,7 +287,7 @@ TEST_F(DoubleEntrySchemaTest, TotalsColumnsAndFixedRows) {
   BDTabDati& totals = *Kind(*file).GetTotals();
   EXPECT_EQ(Describe(totals.GetColumns()), Join(kSystemColumns, {
                                                                     "1010:Group:0:150:0:spu:0",
-                                                                    "1012:Description:0:800:0:s:0",
+                                                                    "1012:Description:0:1050:0:s:0",
                                                                     "1014:Gr:0:100:2:spu:0",
                                                                     "1024:Opening:2:250:1:sp:2",
                                                                     "1025:Balance:2:250:1:sp:2",

@@ -31,6 +31,10 @@
 #include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
+#include "platform/owl/TDC.h"
+#include "shell/ui/StyleFontCache.h"
+#include "document/ColonnaList.h"
+#include "platform/owl/TFont.h"
 #include "shell/MsgMgr.h"
 
 namespace {
@@ -282,6 +286,66 @@ TEST_F(GridTypingTest, AChartTypedBeforeItsGroupsRaisesNoBoxPerCell) {
   EXPECT_EQ(boxes.shown, std::vector<std::string>());
 }
 
+// Every row error typed follows one rule: the row is marked and the error
+// said once in the messages window, without a modal box (a group and an
+// account on one row, an opening balance without account), however many
+// further cells of the row are typed.
+TEST_F(GridTypingTest, AccountRowErrorsTypedMarkTheRowAndAreSaidOnceWithoutABox) {
+  Show(acc::table::kAccounts);
+  table->GetRows().RemoveAll();
+  table->AppendEmptyRow();
+  GetMsgMgr()->Clear(true);
+  boxes.shown.clear();
+  using namespace acc::account;
+  TypeInto(0, kAccount, "1000");
+  TypeInto(0, kDescription, "Cash");
+  TypeInto(1, kGroup, "10");
+  TypeInto(1, kAccount, "1020");
+  TypeInto(1, kDescription, "Group and account");
+  TypeInto(2, kDescription, "Opening only");
+  TypeInto(2, kOpening, "100");
+  TypeInto(2, kDescription, "Opening, no account");
+  EXPECT_EQ(boxes.shown, std::vector<std::string>());
+  std::vector<std::string> said;
+  for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
+    TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
+    said.push_back(Text(copy.FormatText(false)));
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "[Accounts : Row 2] \"1020\" If there's a group there cannot be an account",
+                      "[Accounts : Row 3] There is an opening balance but no account",
+                  }));
+  for (int row : {1, 2}) EXPECT_EQ(table->GetRows().GetAt(row)->messageLevel, Riga::kLevelError) << row;
+}
+
+// A new book's Totals descriptions are shown whole in the grid (bold, as
+// the rows are): the Description column is as wide as the longest of them.
+TEST_F(GridTypingTest, ANewBooksTotalsDescriptionsAreShownWhole) {
+  Show(kind->GetTotals()->GetId());
+  ColonnaList view;
+  ASSERT_TRUE(table->GetViews().GetView(grid->GetCurrentViewId(), view));
+  const Colonna* description = view.FindColumn(dbl::totals::kDescription);
+  ASSERT_NE(description, nullptr);
+  const int columnPixels = static_cast<int>(description->GetWidth() * grid->GetWidthScale());
+  OWL::TScreenDC dc;
+  int widest = 0;
+  std::string widestText;
+  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+    const Riga* row = table->GetRows().GetAt(i);
+    StyleFont* font = GetStyleFont(row->textStyle);
+    ASSERT_NE(font, nullptr);
+    dc.SelectObject(*font->GetFont());
+    const int width = dc.GetTextExtent(row->GetField(dbl::totals::kDescription)).cx;
+    if (width > widest) {
+      widest = width;
+      widestText = Text(row->GetField(dbl::totals::kDescription));
+    }
+  }
+  EXPECT_EQ(widestText, "Loss(+)  Profit(-) from Profit & Loss Statement");
+  // The cell keeps a few pixels of margin on each side.
+  EXPECT_LE(widest + 8, columnPixels) << widestText;
+}
+
 // A transaction typed cell by cell into a book without a chart yet: each
 // error of the row is said once, when it first shows, and not again at each
 // further cell the user commits; a change that changes the error says it
@@ -314,10 +378,10 @@ TEST_F(GridTypingTest, ATransactionRowSaysEachErrorOnceForTheRow) {
                                             "[Transactions : Row 1] \"1000\" Credit account not found",
                                             "[Transactions : Row 1] \"4200\" Debit account not found",
                                             "[Transactions : Row 2] \"4100\" Debit account not found"}));
-  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"[Transactions : Row 1] \"4100\"\r\nDebit account not found",
-                                                   "[Transactions : Row 1] \"1000\"\r\nCredit account not found",
-                                                   "[Transactions : Row 1] \"4200\"\r\nDebit account not found",
-                                                   "[Transactions : Row 2] \"4100\"\r\nDebit account not found"}));
+  // Typed row errors mark the row and are listed, never a modal box.
+  EXPECT_EQ(boxes.shown, std::vector<std::string>());
+  EXPECT_EQ(table->GetRows().GetAt(0)->messageLevel, Riga::kLevelError);
+  EXPECT_EQ(table->GetRows().GetAt(1)->messageLevel, Riga::kLevelError);
   EXPECT_EQ(Cell(0, dbl::trans::kAccountDebit), "4200");
   EXPECT_EQ(Cell(0, dbl::trans::kAmount), "100.00");
 }

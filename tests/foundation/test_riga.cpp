@@ -705,8 +705,10 @@ TEST(RigaListFilter, CopyMatchingRowsMarksCopiesAndRecordsTheirSource) {
   list.CopyMatchingRows(filter, target);
 
   EXPECT_EQ(Column(target, 10), (std::vector<std::string>{"apple", "apple pie"}));
-  EXPECT_EQ(target.GetAt(0)->rowId, 1);
-  EXPECT_EQ(target.GetAt(1)->rowId, 2);
+  // The copies keep their rows' ids: they lead back to them.
+  EXPECT_EQ(target.GetAt(0)->rowId, list.GetAt(0)->rowId);
+  EXPECT_EQ(target.GetAt(1)->rowId, list.GetAt(2)->rowId);
+  EXPECT_EQ(list.FindSourceRow(*target.GetAt(1)), 2);
   EXPECT_EQ(target.GetAt(0)->protection, Riga::kProtected);
   EXPECT_EQ(target.GetAt(1)->sourceIndex, 2);
   EXPECT_EQ(target.FindRowBySourceIndex(2), 1);

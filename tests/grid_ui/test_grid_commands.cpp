@@ -38,6 +38,7 @@
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/DlgDefTabStampa.h"
+#include "shell/ui/DlgModificaTestoCella.h"
 
 namespace {
 
@@ -180,11 +181,8 @@ class GridCommandsTest : public GridViewTest {
     EXPECT_NE(extracted, nullptr);
     if (extracted == nullptr) return nullptr;
     extracted->SetSourceTableId(savetest::kTable);
-    for (int i = 1; i < 5; ++i) {
-      Riga row = *Rows().GetRows().GetAt(i);
-      row.sourceIndex = i;
-      extracted->GetRows().AppendRow(row, true);
-    }
+    // Copies leading back to their rows, as an extraction makes them.
+    for (int i = 1; i < 5; ++i) extracted->GetRows().AppendSourceCopy(*Rows().GetRows().GetAt(i), i);
     extracted->GetRows().AppendRow(Riga(), true);
     window->ShowDataUnitAt(TableIds::kTemporary, -1, 0, 0);
     return extracted;
@@ -370,6 +368,33 @@ TEST_F(GridCommandsTest, PageSetupIsStoredWithTheViewAndUndone) {
   ASSERT_TRUE(Rows().GetViews().GetView(viewId, view));
   EXPECT_TRUE(view.GetPageSetup() == before);
   EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
+}
+
+// Shift+F2 edits a cell's text in a box: the lines of a text of several
+// lines stay lines (OK without a change leaves the text as it was); a line
+// added there is one more line of the cell.
+TEST_F(GridCommandsTest, EditingATextOfSeveralLinesKeepsItsLines) {
+  Rows().GetRows().GetAt(1)->SetField(kColText, W("line one\nline two"));
+  grid->MoveCursorTo(1, grid->GetGridColumns().FindColumnIndex(kColText));
+  std::string shown;
+  const auto unchanged = Soon([&] {
+    auto* dialog = dynamic_cast<DlgModificaTestoCella*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    ASSERT_NE(dialog, nullptr);
+    shown = GetDlgItemString(dialog, DlgModificaTestoCella::kTextEdit).ToStdUtf8();
+    PressDlgButton(*dialog, IDOK);
+  });
+  Key(Qt::Key_F2, Qt::ShiftModifier);
+  EXPECT_NE(shown.find("line one"), std::string::npos);
+  EXPECT_EQ(Rows().GetRows().GetAt(1)->GetField(kColText).ToStdUtf8(), "line one\nline two");
+
+  const auto added = Soon([&] {
+    auto* dialog = dynamic_cast<DlgModificaTestoCella*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemString(dialog, DlgModificaTestoCella::kTextEdit, W("line one\r\nline two\r\nline\tthree"));
+    PressDlgButton(*dialog, IDOK);
+  });
+  Key(Qt::Key_F2, Qt::ShiftModifier);
+  EXPECT_EQ(Rows().GetRows().GetAt(1)->GetField(kColText).ToStdUtf8(), "line one\nline two\nlinethree");
 }
 
 TEST_F(GridCommandsTest, UndoAndRedoItemsNameTheStepOfThisTable) {

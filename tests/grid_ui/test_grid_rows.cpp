@@ -603,7 +603,7 @@ TEST_F(GridRowsTest, TheCellTextDialogEditsTheCellAndReopensWhereItWasLeft) {
   step.reset();
   EXPECT_EQ(shown, "Bank fees");
   EXPECT_EQ(editing, "Bank fees");
-  EXPECT_EQ(Text(3), "Bankfeespaid");
+  EXPECT_EQ(Text(3), "Bank\nfeespaid");
   EXPECT_EQ(History().GetUndoName(), PassoUndo::kNameEdit);
   EXPECT_FALSE(grid->GetCursor().IsEditing());
 
@@ -619,7 +619,7 @@ TEST_F(GridRowsTest, TheCellTextDialogEditsTheCellAndReopensWhereItWasLeft) {
   step.reset();
   EXPECT_EQ(again.TopLeft(), left.TopLeft());
   EXPECT_EQ(again.Size(), left.Size());
-  EXPECT_EQ(Text(3), "Bankfeespaid");
+  EXPECT_EQ(Text(3), "Bank\nfeespaid");
   EXPECT_FALSE(grid->GetCursor().IsEditing());
 
   // A protected cell says so and opens nothing.

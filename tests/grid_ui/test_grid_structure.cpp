@@ -30,6 +30,7 @@
 #include "shell/CommandIds.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
+#include "shell/ui/MsgWin.h"
 #include "shell/ui/ControlHelpers.h"
 
 namespace {
@@ -92,6 +93,14 @@ class GridStructureTest : public GridViewTest {
     return texts;
   }
   int ColumnIndex(int id) { return grid->GetGridColumns().FindColumnIndex(id); }
+  // The extraction filter's dialog answers "contains" the text.
+  void AnswerFilterContains(const char* text) {
+    asked.filterAnswer = [value = std::string(text)](StruFiltroRighe& filter) {
+      filter.op = FilterContains;
+      filter.value = W(value.c_str());
+      return true;
+    };
+  }
   BDTView* Grid() { return dynamic_cast<BDTView*>(window->GetView()); }
   unsigned LastMessage() {
     const TipoMessaggio* message = GetMsgMgr()->GetMessage(0);
@@ -146,11 +155,7 @@ TEST_F(GridStructureTest, AProtectedTableIsNotSorted) {
 
 TEST_F(GridStructureTest, ExtractRowsShowsTheSelectionsTableAndLeadsBack) {
   grid->MoveCursorTo(3, ColumnIndex(kColText));
-  asked.filterAnswer = [](StruFiltroRighe& filter) {
-    filter.op = FilterContains;
-    filter.value = W("e");
-    return true;
-  };
+  AnswerFilterContains("e");
   Command(CommandIds::kExtractRows);
   ASSERT_EQ(asked.filterCalls, 1);
   EXPECT_EQ(asked.filterGiven.column, kColText);
@@ -183,6 +188,56 @@ TEST_F(GridStructureTest, ExtractRowsShowsTheSelectionsTableAndLeadsBack) {
   EXPECT_EQ(Grid()->GetTable()->GetId(), savetest::kTable);
   EXPECT_EQ(Grid()->GetCursor().row, 3);
   EXPECT_EQ(Texts(Table()), (std::vector<std::string>{"Rent", "Sales", "", "Bank fees", "Interest"}));
+}
+
+// Go to original row (Shift+F5) and a message's row in the messages window
+// follow the row itself: after a row before it was deleted and the table
+// sorted they show that row, not the row now at its old position; an
+// original row that was deleted is said to be gone.
+TEST_F(GridStructureTest, OriginalRowAndMessageRowFollowTheRowThroughDeletingAndSorting) {
+  grid->MoveCursorTo(3, ColumnIndex(kColText));
+  AnswerFilterContains("e");
+  Command(CommandIds::kExtractRows);
+  ASSERT_EQ(Grid()->GetTable()->GetId(), TableIds::kTemporary);
+  ASSERT_EQ(Texts(*Grid()->GetTable()), (std::vector<std::string>{"Rent", "Sales", "Bank fees", "Interest"}));
+  // A message on the source's row "Interest".
+  GetMsgMgr()->Clear(true);
+  GetMsgMgr()->AddMsgIdAt(&Table(), StringIds::kMsgProtectedTable, 4, kColText);
+
+  // The first row of the source deleted, then the source sorted by text.
+  ASSERT_TRUE(Table().GetRows().DeleteRow(0));
+  StruCampiChiaviSort byText;
+  byText.SetKey(0, kColText);
+  Table().SortRows(byText);
+  ASSERT_EQ(Texts(Table()), (std::vector<std::string>{"", "Bank fees", "Interest", "Sales"}));
+
+  // From the Selections row "Sales" to the source's row "Sales".
+  window->ShowDataUnitAt(TableIds::kTemporary, -1, 1, 0);
+  Command(CommandIds::kGoToOriginalRow);
+  ASSERT_EQ(Grid()->GetTable()->GetId(), savetest::kTable);
+  EXPECT_EQ(Grid()->GetCursor().row, 3);
+
+  // The message leads to "Interest" where it is now.
+  window->ShowDataUnitAt(TableIds::kTemporary, -1, 0, 0);
+  MsgWin messages;
+  messages.ShowMessageCell(0);
+  ASSERT_EQ(Grid()->GetTable()->GetId(), savetest::kTable);
+  EXPECT_EQ(Grid()->GetCursor().row, 2);
+
+  // "Rent" is gone: the Selections table stays, and the messages window says so.
+  window->ShowDataUnitAt(TableIds::kTemporary, -1, 0, 0);
+  Command(CommandIds::kGoToOriginalRow);
+  EXPECT_EQ(Grid()->GetTable()->GetId(), TableIds::kTemporary);
+  EXPECT_EQ(Grid()->GetCursor().row, 0);
+  ASSERT_NE(GetMsgMgr()->GetMessage(0), nullptr);
+  EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), static_cast<int>(StringIds::kMsgOriginalRowGone));
+  EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetText().ToStdUtf8(), "The original row is no longer in its table: it was deleted");
+  // So does the message's row once it is deleted.
+  ASSERT_TRUE(Table().GetRows().DeleteRow(2));
+  const size_t count = GetMsgMgr()->GetCount();
+  messages.ShowMessageCell(static_cast<int>(count - 1));
+  EXPECT_EQ(GetMsgMgr()->GetCount(), count + 1);
+  EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), static_cast<int>(StringIds::kMsgOriginalRowGone));
 }
 
 TEST_F(GridStructureTest, CancelledExtractionChangesNothing) {

@@ -43,12 +43,14 @@
 #include "shell/CommandIds.h"
 #include "shell/StringIds.h"
 #include "shell/ui/ControlHelpers.h"
+#include "shell/ui/ShellUserDialogs.h"
 #include "shell/ui/TLPrintPropertySheet.h"
 #include "shell/ui/TLPropertySheet.h"
 #include "shell/ui/TLPropertyPage.h"
 #include "shell/ui/TLevelCheckList.h"
 #include "report/ui/TApxPreviewWin.h"
 
+#include <QFileDialog>
 #include <QTimer>
 
 namespace {
@@ -291,6 +293,81 @@ TEST_F(ReminderCommandTest, LettersWrittenFromThePreviewAreBookedALookIsNot) {
   EXPECT_EQ(ReminderText(Transactions()->GetRows().GetAt(before + 1)->GetField(acc::trans::kDocType)), "19-1");
 }
 
+// A print that did not come about sends no letter: Cancel in the PDF file
+// box (no printer is installed here, so printing asks for the file) or in
+// the print dialog, from the sheet or from its preview, books no reminder
+// and writes no file. The boxes are the real ones, answered with Cancel.
+TEST_F(ReminderCommandTest, CancelledPrintBooksNothing) {
+  ASSERT_TRUE(InstallReportUi());
+  OpenBook("CL");
+  ShellUserDialogs realDialogs;
+  SetUserDialogs(&realDialogs);
+  const int before = Transactions()->GetRowCount();
+  struct Case {
+    const char* name;
+    unsigned sheetCommand;    // the sheet's output button
+    unsigned previewCommand;  // 0: none; else the preview's Print command
+    bool printDialog;         // the print dialog is the one cancelled
+  };
+  const Case cases[] = {
+      {"sheet Print, file box Cancel", TLPrintPropertySheet::kCmPrint, 0, false},
+      {"sheet Print with dialog, dialog Cancel", TLPrintPropertySheet::kCmPrintDialog, 0, true},
+      {"preview Print, file box Cancel", IDOK, CommandIds::kPrintNow, false},
+      {"preview Print with dialog, dialog Cancel", IDOK, CommandIds::kPrintWithDialog, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Transactions()->GetRowCount(), before);
+    bool boxCancelled = false;
+    bool printAsked = false;
+    bool printDone = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible()) continue;
+        const bool fileBox = qobject_cast<QFileDialog*>(widget) != nullptr;
+        const bool printBox = widget->inherits("QAbstractPrintDialog");
+        if (fileBox || printBox) {
+          EXPECT_EQ(printBox, c.printDialog);
+          boxCancelled = true;
+          static_cast<QDialog*>(widget)->reject();  // as its Cancel button
+          return;
+        }
+      }
+      if (TLPrintPropertySheet* sheet = ReminderActiveSheet()) {
+        sheet->EvCommand(c.sheetCommand, nullptr, 0);
+        return;
+      }
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
+        if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
+        if (!printAsked) {
+          printAsked = true;
+          QTimer::singleShot(0, [preview, &printDone, &c] {
+            preview->RouteCommand(c.previewCommand);
+            printDone = true;
+          });
+          return;
+        }
+        if (!printDone) return;
+        preview->RouteCommand(CommandIds::kPreviewClose);
+      }
+    });
+    poll.start();
+    window->EvCommand(CommandIds::kPrintPaymentReminders, nullptr, 0);
+    poll.stop();
+    EXPECT_TRUE(boxCancelled);
+    EXPECT_EQ(printAsked, c.previewCommand != 0);
+    EXPECT_EQ(Transactions()->GetRowCount(), before);
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(home.Root()))
+      if (entry.path().extension() == ".pdf") written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{});
+  }
+  SetUserDialogs(&app->dialogs);
+}
+
 // Without transactions after printing, only the letters are made.
 TEST_F(ReminderCommandTest, WithoutTheFlagNothingIsBooked) {
   OpenBook("CL");
@@ -322,7 +399,7 @@ TEST_F(ReminderCommandTest, DisabledWithoutAnyGroup) {
     items.push_back(id == 0 ? "-" : std::to_string(id) + " " + ReminderText(menu.GetMenuString(i, MF_BYPOSITION)));
   }
   const std::vector<std::string> statements = {"9032 &Enhanced balance sheet...",
-                                               "9033 &Enhanced balance sheet by groups ...",
+                                               "9033 Enhanced balance sheet &by groups ...",
                                                "5012 Accounting reports...", "5025 &Print Payment Reminders...", "-"};
   EXPECT_NE(std::search(items.begin(), items.end(), statements.begin(), statements.end()), items.end())
       << ::testing::PrintToString(items);

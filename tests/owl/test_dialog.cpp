@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -239,9 +240,11 @@ TEST(Dialog, ADialogLargerThanTheWorkAreaScrollsInsideIt) {
                "  font 8 \"MS Shell Dlg 2\"\n"
                "  style popup caption\n"
                "  edit 11 \"first\" 7, 7, 120, 12\n"
-               "  edit 12 \"second\" 7, 200, 120, 12\n"
                "  button 1 \"OK\" 180, 380, 50, 14 default\n"
                "  button 2 \"Cancel\" 240, 380, 50, 14\n"
+               "  edit 12 \"second\" 7, 200, 120, 12\n"
+               "  edit 13 \"third\" 7, 220, 120, 12\n"
+               "  checkbox 14 \"&Landscape\" 7, 382, 80, 10\n"
                "end\n");
   const OWL::TRect area(100, 50, 100 + 420, 50 + 300);
   const OWL::ScopedWorkArea small(area);
@@ -253,33 +256,60 @@ TEST(Dialog, ADialogLargerThanTheWorkAreaScrollsInsideIt) {
   const OWL::TSize units = dialog.GetBaseUnits();
   const OWL::TRect full = Expected({units.cx, units.cy}, 0, 0, 300, 400);
   ASSERT_GT(full.Height(), area.Height());  // the case needs a dialog taller than the area
-  // The client area keeps the template's size; the window is the work
-  // area's at most, the title bar's room included.
-  EXPECT_EQ(dialog.GetClientRect(), full);
+  // The client area keeps the template's size above the button row (that
+  // row is below the scroll area); the window is the work area's at most,
+  // the title bar's room included.
+  const OWL::TRect okTemplate = Expected({units.cx, units.cy}, 180, 380, 50, 14);
+  EXPECT_EQ(dialog.GetClientRect(), OWL::TRect(0, 0, full.Width(), okTemplate.top));
   EXPECT_LT(widget->height(), full.Height());
   EXPECT_LE(widget->width(), area.Width());
   EXPECT_LE(widget->height() + OWL::GetSystemMetrics(SM_CYCAPTION), area.Height());
   EXPECT_TRUE(workArea.contains(QRect(widget->pos(), widget->size())));
-  EXPECT_EQ(PlaceInDialog(dialog, *dialog.GetDlgItem(1)), Expected({units.cx, units.cy}, 180, 380, 50, 14));
+  EXPECT_EQ(PlaceInDialog(dialog, *dialog.GetDlgItem(12)), Expected({units.cx, units.cy}, 7, 200, 120, 12));
 
+  // The buttons' row stays below the scroll area, whole and in view from
+  // the start, at its distance from the dialog's bottom edge; the scroll
+  // area opens at the top and stays there when OK takes the focus.
+  const auto shownIn = [widget](OWL::TWindow* control) {
+    auto* item = static_cast<QWidget*>(control->GetHandle());
+    return QRect(item->mapTo(widget, QPoint(0, 0)), item->size());
+  };
+  auto* scroll = widget->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  // Every other control is inside the scroll area (none left behind it).
+  for (unsigned id : {11u, 12u, 13u})
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(static_cast<QWidget*>(dialog.GetDlgItem(id)->GetHandle()))) << id;
+  for (unsigned id : {1u, 2u, 14u})
+    EXPECT_FALSE(scroll->widget()->isAncestorOf(static_cast<QWidget*>(dialog.GetDlgItem(id)->GetHandle()))) << id;
+  const OWL::TRect okPlace = Expected({units.cx, units.cy}, 180, 380, 50, 14);
   QRect frameShown;
   QRect okShown;
-  bool okInside = false;
+  QRect cancelShown;
+  QRect firstShown;
+  int scrolledAtOk = -1;
   QObject guard;
   QTimer::singleShot(0, &guard, [&] {
     frameShown = widget->frameGeometry();
-    // Tab from the last edit reaches OK, which scrolls into view.
+    okShown = shownIn(dialog.GetDlgItem(1));
+    cancelShown = shownIn(dialog.GetDlgItem(2));
+    firstShown = shownIn(dialog.GetDlgItem(11));
     auto* ok = static_cast<QWidget*>(dialog.GetDlgItem(1)->GetHandle());
     ok->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    okShown = QRect(ok->mapTo(widget, QPoint(0, 0)), ok->size());
-    okInside = widget->rect().contains(okShown);
+    scrolledAtOk = scroll->verticalScrollBar()->value();
     static_cast<QAbstractButton*>(ok)->click();
   });
   EXPECT_EQ(dialog.Execute(), IDOK);
   EXPECT_TRUE(workArea.contains(frameShown)) << frameShown.x() << "," << frameShown.y() << " "
                                              << frameShown.width() << "x" << frameShown.height();
-  EXPECT_TRUE(okInside) << okShown.x() << "," << okShown.y();
+  EXPECT_TRUE(QRect(QPoint(0, 0), widget->size()).contains(okShown)) << okShown.x() << "," << okShown.y();
+  EXPECT_TRUE(QRect(QPoint(0, 0), widget->size()).contains(cancelShown)) << cancelShown.x() << "," << cancelShown.y();
+  EXPECT_EQ(widget->height() - okShown.bottom(), full.Height() - okPlace.bottom + 1);
+  EXPECT_GE(okShown.top(), scroll->geometry().bottom());
+  EXPECT_EQ(okShown.size(), QSize(okPlace.Width(), okPlace.Height()));
+  EXPECT_EQ(firstShown.topLeft(), QPoint(Expected({units.cx, units.cy}, 7, 7, 120, 12).left,
+                                         Expected({units.cx, units.cy}, 7, 7, 120, 12).top));
+  EXPECT_EQ(scrolledAtOk, 0);
 }
 
 TEST(Dialog, ADialogThatFitsTheWorkAreaHasNoScrollArea) {

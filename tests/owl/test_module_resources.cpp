@@ -16,6 +16,7 @@
 #include "platform/sys/WindowMessages.h"
 #include "platform/owl/WindowStyles.h"
 #include "shell/LangMgr.h"
+#include "shell/LanguageModule.h"
 
 namespace {
 
@@ -123,6 +124,82 @@ TEST(ModuleResources, ShippedDialogsHaveOneControlPerMnemonic) {
     }
   }
   EXPECT_GT(dialogs, 50);
+}
+
+// The texts of the items of one pop-up level whose mnemonics repeat, as
+// "menu 3051 > &File: Alt+C of 2143 "&Close" and 2235 "&Create file copy..."".
+void CollectRepeatedMnemonics(const std::vector<OWL::TMenuResourceItem>& items, const std::string& where,
+                              std::vector<std::string>& repeated) {
+  std::map<char16_t, const OWL::TMenuResourceItem*> letters;
+  for (const OWL::TMenuResourceItem& item : items) {
+    if (item.kind == OWL::TMenuResourceItem::Kind::Separator) continue;
+    // The key text after "\b" is no part of the mnemonic's text.
+    CStringW text = item.text;
+    const size_t tab = text.View().find(u'\b');
+    if (tab != std::u16string_view::npos) text.Truncate(static_cast<uint32_t>(tab));
+    const char16_t letter = Mnemonic(text);
+    if (letter != 0) {
+      const auto [at, added] = letters.emplace(letter, &item);
+      if (!added)
+        repeated.push_back(where + ": Alt+" + static_cast<char>(letter) + " of \"" + at->second->text.ToStdUtf8() +
+                           "\" and \"" + item.text.ToStdUtf8() + "\"");
+    }
+    if (item.kind == OWL::TMenuResourceItem::Kind::Popup)
+      CollectRepeatedMnemonics(item.items, where + " > " + item.text.ToStdUtf8(), repeated);
+  }
+}
+
+// Every menu of every shipped language module gives each mnemonic to one
+// item of a pop-up (Alt+F, C closes; Alt+1, E opens), and so does each menu
+// bar the program puts together: a table window's File to Tools, the kind's
+// menus (titled from the string table), Window and Help.
+TEST(ModuleResources, ShippedMenusHaveOneItemPerMnemonic) {
+  const LanguageModule* english = GetLangMgr()->GetMainModule();
+  ASSERT_NE(english, nullptr);
+  const std::filesystem::path languages = std::filesystem::path(english->GetFolder()).parent_path().parent_path();
+  int modules = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(languages)) {
+    if (!entry.is_directory()) continue;
+    std::unique_ptr<LanguageModule> module = LanguageModule::Load(entry.path().string());
+    if (module == nullptr) continue;
+    ++modules;
+    SCOPED_TRACE(entry.path().string());
+    const OWL::TModuleResources& resources = OWL::TModuleResources::ForModule(module.get());
+    std::vector<std::string> repeated;
+    int menus = 0;
+    for (unsigned id = 1; id < 65536; ++id) {
+      const OWL::TMenuResource* menu = resources.FindMenu(id);
+      if (menu == nullptr) continue;
+      ++menus;
+      CollectRepeatedMnemonics(menu->items, "menu " + std::to_string(id), repeated);
+    }
+    EXPECT_GE(menus, 10);
+    // The bars of the kinds' table windows: 3051's pop-ups, the kind's
+    // menus, Window (3272) and Help (3271).
+    const OWL::TMenuResource* table = resources.FindMenu(3051);
+    ASSERT_NE(table, nullptr);
+    const auto title = [&](unsigned id) {
+      OWL::TMenuResourceItem item;
+      item.kind = OWL::TMenuResourceItem::Kind::Item;
+      item.text = module->GetString(id);
+      return item;
+    };
+    const std::vector<std::vector<unsigned>> kindMenus = {{7060, 7061}, {7063, 7064}, {7510}, {7811}, {9001, 9002}};
+    for (const std::vector<unsigned>& kind : kindMenus) {
+      std::vector<OWL::TMenuResourceItem> bar;
+      for (const OWL::TMenuResourceItem& item : table->items) {
+        OWL::TMenuResourceItem top = item;
+        top.items.clear();
+        bar.push_back(top);
+      }
+      for (unsigned id : kind) bar.push_back(title(id));
+      bar.push_back(title(3272));
+      bar.push_back(title(3271));
+      CollectRepeatedMnemonics(bar, "menu bar with " + module->GetString(kind[0]).ToStdUtf8(), repeated);
+    }
+    EXPECT_EQ(repeated, std::vector<std::string>{});
+  }
+  EXPECT_GE(modules, 1);
 }
 
 TEST(ModuleResources, MenuOfTheModuleHasItsItemsAndKeyTexts) {

@@ -21,6 +21,8 @@
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TPrintout.h"
+#include "report/IExportUi.h"
+#include "report/OutFilterThread.h"
 #include "report/ReportExporterToolBox.h"
 #include "report/ui/DesktopExportUi.h"
 #include "report/ui/PrinterN.h"
@@ -217,8 +219,9 @@ TEST(Printing, WithoutAnyPrinterPrintsIntoTheChosenPdfFile) {
   toolBox.SetFileName(uitest::W(dir.File("books.Transactions")));
   DesktopExportUi ui;
   MessageRecorder dialogs;
-  // Cancel of the file question prints nothing, as the print dialog's.
-  EXPECT_TRUE(ui.Print(toolBox, nullptr, &printer, false, -1));
+  // Cancel of the file question prints nothing, as the print dialog's, and
+  // says so: nothing was printed.
+  EXPECT_FALSE(ui.Print(toolBox, nullptr, &printer, false, -1));
   EXPECT_EQ(dialogs.fileQuestions, std::vector<std::string>{dir.File("books.Transactions.pdf")});
   EXPECT_EQ(FilesIn(dir.File("")), std::vector<std::string>{});
 
@@ -230,6 +233,45 @@ TEST(Printing, WithoutAnyPrinterPrintsIntoTheChosenPdfFile) {
   // The file was for that job: the next one asks again.
   EXPECT_TRUE(printer.NeedsOutputFile());
   EXPECT_EQ(printer.GetOutputFile(), CStringW());
+}
+
+// The desktop's export with the layout's progress box answered with Cancel.
+class CancelledLayoutUi : public DesktopExportUi {
+ public:
+  int RunProgressBox(OutFilterThread& thread, const CStringW& title, const CStringW& text) override {
+    ++boxes;
+    return DesktopExportUi::RunProgressBox(thread, title, text) == IExportUi::kFinished && !cancel
+               ? IExportUi::kFinished
+               : 0;
+  }
+  bool cancel = true;
+  int boxes = 0;
+};
+
+// The answer of a print says whether the job went out: a Cancel of the
+// progress box, of the file question or of the print dialog answers false,
+// and the tool box does not count the document as sent out (the reminders
+// book their transactions only for letters that went out).
+TEST(Printing, CancelledPrintAnswersNotPrinted) {
+  uitest::ScratchDir dir("cancelled_answer");
+  const std::string path = dir.File("printed.pdf");
+  uitest::ReportSheet sheet;
+  auto doc = uitest::TableReport(5);
+  PrinterN printer;
+  printer.SetOutputFile(uitest::W(path));
+  CancelledLayoutUi ui;
+  IExportUi* previous = SetExportUi(&ui);
+  ReportExporterToolBox toolBox(doc.get(), &sheet.sheet);
+  EXPECT_FALSE(toolBox.Run(ReportExporterToolBox::ActionPrint, nullptr, &printer, nullptr));
+  EXPECT_EQ(ui.boxes, 1);
+  EXPECT_FALSE(toolBox.HasSentOut());
+  EXPECT_EQ(FilesIn(dir.File("")), std::vector<std::string>{});
+  // The same job not cancelled goes out.
+  ui.cancel = false;
+  EXPECT_TRUE(toolBox.Run(ReportExporterToolBox::ActionPrint, nullptr, &printer, nullptr));
+  EXPECT_TRUE(toolBox.HasSentOut());
+  EXPECT_EQ(PdfPageCount(path), 1);
+  SetExportUi(previous);
 }
 
 TEST(Printing, ProgressWindowTextsAndCancel) {

@@ -78,6 +78,25 @@ TEST_F(SettingsTest, FreshProfileHasDefaultsAndSavesOnlyTheAlwaysWrittenValues) 
   EXPECT_EQ(again.Workplace.ToStdUtf8(), settings.Workplace.ToStdUtf8());
 }
 
+// The zoom the tables are drawn with comes from the settings file: a value
+// the options dialog would refuse is read as the default, its bounds as
+// they are.
+TEST_F(SettingsTest, AZoomOutOfRangeIsReadAsTheDefault) {
+  const struct {
+    int stored;
+    int read;
+  } cases[] = {{0, 100}, {-40, 100}, {19, 100}, {20, 20}, {300, 300}, {301, 100}, {5000, 100}, {150, 150}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ImpostazioniProgramma settings(kRoot);
+    settings.Zoom = c.stored;
+    ASSERT_TRUE(settings.Save());
+    ImpostazioniProgramma loaded(kRoot);
+    loaded.Load();
+    EXPECT_EQ(loaded.Zoom, c.read);
+  }
+}
+
 TEST_F(SettingsTest, ChangedValuesRoundTripAndADefaultAgainDisappears) {
   ImpostazioniProgramma settings(kRoot);
   settings.MaxUndo = 55;
@@ -100,7 +119,8 @@ TEST_F(SettingsTest, ChangedValuesRoundTripAndADefaultAgainDisappears) {
   ImpostazioniProgramma loaded(kRoot);
   loaded.Load();
   EXPECT_EQ(loaded.MaxUndo, 55);
-  EXPECT_EQ(loaded.Zoom, 0);
+  // A zoom out of the options' range (0 here) is read as the default.
+  EXPECT_EQ(loaded.Zoom, 100);
   EXPECT_EQ(loaded.LangIDProgram, 16);
   EXPECT_EQ(loaded.SaveInterval, -3);
   EXPECT_FALSE(loaded.CreateBackup);

@@ -162,7 +162,10 @@ TEST(ShBaseFrame, SavedPlacementOnlyWhenItFitsTheScreen) {
       {"started minimized", {false, 10, 10, 810, 610}, SW_SHOWMINIMIZED, false},
       {"right of the screen", {false, 1500, 10, 2100, 610}, SW_SHOWNORMAL, false},
       {"below the screen", {false, 10, 700, 810, 1300}, SW_SHOWNORMAL, false},
-      {"right edge on the screen's", {false, 10, 10, 1920, 610}, SW_SHOWNORMAL, false},
+      {"right edge on the screen's", {false, 10, 10, 1920, 610}, SW_SHOWNORMAL, true},
+      {"bottom edge on the screen's", {false, 10, 10, 810, 1080}, SW_SHOWNORMAL, true},
+      {"the whole screen", {false, 0, 0, 1920, 1080}, SW_SHOWNORMAL, true},
+      {"one pixel right of the screen", {false, 10, 10, 1921, 610}, SW_SHOWNORMAL, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

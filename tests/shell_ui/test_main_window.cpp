@@ -12,10 +12,18 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,7 +31,9 @@
 #include "../document/test_save_support.h"
 #include "../common/TempFolder.h"
 #include "test_main_window_support.h"
+#include "document/CaricaSalvaCartella.h"
 #include "document/ListaCartelle.h"
+#include "foundation/TipoFileParsec.h"
 #include "shell/AppGlobals.h"
 #include "foundation/FilePaths.h"
 #include "foundation/LocaleInfo.h"
@@ -271,7 +281,7 @@ TEST(MainWindow, ANewerVersionIsAnnouncedOnce) {
   }
 }
 
-TEST(MainWindow, OpensTheFilesNamedOnTheCommandLineSkippingMissingOnes) {
+TEST(MainWindow, OpensTheFilesNamedOnTheCommandLineSayingWhichAreMissing) {
   ScopedTempHome home;
   savetest::ScopedSaveKind kind;
   const std::string path = home.Root() + "/books.ac2";
@@ -286,12 +296,187 @@ TEST(MainWindow, OpensTheFilesNamedOnTheCommandLineSkippingMissingOnes) {
   ASSERT_NE(documents, nullptr);
   ASSERT_EQ(documents->GetCount(), 1);
   EXPECT_EQ(Text(documents->GetDocumentAt(0)->GetFileName()), path);
-  EXPECT_EQ(GetMsgMgr()->GetCount(), 0u);  // the missing file was skipped silently
+  // The missing file is said once in the messages window, with its path.
+  EXPECT_EQ(Text(GetMsgMgr()->GetAllText()), "\"" + home.Root() + "/missing.ac2\" File not found: cannot load\r\n");
+  // The opened book is among the recent files at once, in the settings file
+  // too (a program that is killed writes nothing more).
+  EXPECT_EQ(Text(GetProgramSettings()->GetRecentFile(ImpostazioniProgramma::kRecentFiles, 1)), path);
+  EXPECT_NE(home.SettingsText().find(path), std::string::npos);
   const std::vector<pr2MDIChild*> children = GetShBaseClient()->GetDocumentChildren();
   ASSERT_EQ(children.size(), 1u);
   EXPECT_EQ(Text(children[0]->GetWindowText()), Text(documents->GetDocumentAt(0)->GetWindowTitle()));
   EXPECT_EQ(GetShBaseClient()->GetActiveMDIChild(), children[0]);
   app.Destroy();
+}
+
+// The child program of the test below: opens the book named in
+// QUILLO_TEST_CHILD_BOOK from its command line, with automatic saving every
+// minute, edits it, lets the periodic check copy it, edits it again in the
+// minute of that copy, lets the next check run, says so in the file
+// QUILLO_TEST_CHILD_READY and waits to be killed.
+TEST(MainWindow, ChildProgramEditsAndWaitsToBeKilled) {
+  const char* book = ::getenv("QUILLO_TEST_CHILD_BOOK");
+  const char* ready = ::getenv("QUILLO_TEST_CHILD_READY");
+  if (book == nullptr || ready == nullptr) GTEST_SKIP() << "the child program of a test";
+  savetest::ScopedSaveKind kind;
+  TestApp app({"quillo", book});
+  ASSERT_TRUE(app.StartAndRunTimer());
+  ImpostazioniProgramma* settings = GetProgramSettings();
+  settings->SaveAutomatically = true;
+  settings->SaveInterval = 1;
+  ListaCartelle* documents = GetListaCartelle();
+  ASSERT_EQ(documents->GetCount(), 1);
+  QulCartella* document = documents->GetDocumentAt(0);
+  savetest::FillRows(*document, 1);
+  documents->AutoBackupAt(document->GetChangeMinute() + 1);
+  // The second edit, in the minute of the copy (as the clock may give it).
+  savetest::FillRows(*document, 1, 1);
+  document->SetLastAutoBackupMinute(document->GetChangeMinute());
+  documents->AutoBackupAt(document->GetChangeMinute() + 1);
+  std::ofstream(ready) << "ready";
+  for (;;) ::pause();
+}
+
+namespace {
+
+// Answers every message box with one answer and records its text.
+class AnsweringDialogs : public UnattendedUserDialogs {
+ public:
+  explicit AnsweringDialogs(int answer) : m_answer(answer) {}
+  bool IsUnattended() const override { return false; }
+  int MessageBox(const CStringW& text, const CStringW&, unsigned) override {
+    texts.push_back(text.ToStdUtf8());
+    return m_answer;
+  }
+  std::vector<std::string> texts;
+
+ private:
+  int m_answer;
+};
+
+int RowsOf(const std::string& path) {
+  TipoFileParsec file(CStringW::FromStdUtf8(path));
+  if (!file.Open(TipoFile::kModeRead, false)) return -1;
+  std::unique_ptr<QulCartella> document = CreateDocumentForType(DatiNuovaCartella(savetest::CashBook()));
+  CaricaSalvaCartella loader(&file, document.get());
+  if (!loader.Load()) return -1;
+  return savetest::Table(*document).GetRows().GetCount();
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// A program killed (kill -9) two edits after opening its book: the
+// automatic copy holds both edits, the second made in the minute of the
+// first copy. At the next start the copy, newer than its book, is offered:
+// Yes opens it, No keeps the book and deletes the copy, Cancel sets the
+// copy aside under a new name; after any answer it is offered no more.
+TEST(MainWindow, AnAutomaticCopyLeftByAKilledProgramIsOfferedAtStart) {
+  ScopedTempHome home;
+  savetest::ScopedSaveKind kind;
+  const std::string path = home.Root() + "/books.ac2";
+  const std::string copy = home.Root() + "/auto_backup books.ac2";
+  {
+    std::unique_ptr<QulCartella> document = savetest::NewDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
+  }
+  const std::string ready = home.Root() + "/child-ready";
+  ::setenv("QUILLO_TEST_CHILD_BOOK", path.c_str(), 1);
+  ::setenv("QUILLO_TEST_CHILD_READY", ready.c_str(), 1);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // The child runs its one test whatever shard of the tests this is.
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+      ::unsetenv(name);
+    ::execl("/proc/self/exe", "test_shell_ui", "--gtest_filter=MainWindow.ChildProgramEditsAndWaitsToBeKilled",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::unsetenv("QUILLO_TEST_CHILD_BOOK");
+  ::unsetenv("QUILLO_TEST_CHILD_READY");
+  ASSERT_GT(child, 0);
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 1200 && !std::filesystem::exists(ready) && !ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ended = ::waitpid(child, &status, WNOHANG) == child;
+  }
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(std::filesystem::exists(ready)) << "the child program did not get ready";
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  // Both edits are in the copy; the book is as it was saved.
+  EXPECT_EQ(RowsOf(copy), 2);
+  EXPECT_EQ(RowsOf(path), 0);
+  // The killed program left the book among the recent files.
+  EXPECT_NE(home.SettingsText().find(path), std::string::npos);
+
+  // What the killed program left, for each answer anew.
+  const std::string copyBytes = FileBytes(copy);
+  std::map<std::string, std::string> settingsFiles;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Root() + "/config"))
+    if (entry.is_regular_file()) settingsFiles[entry.path().string()] = FileBytes(entry.path().string());
+  const std::string question =
+      "An automatic copy is newer than its book: the program that made it did not end normally.\n"
+      "Copy: " + copy + "\nBook: " + path + "\n\n"
+      "Yes: open the copy (save it over the book to keep its edits).\n"
+      "No: keep the book as it was saved, and delete the copy.\n"
+      "Cancel: set the copy aside (renamed beside it, not offered again).";
+  for (const int answer : {IDYES, IDNO, IDCANCEL}) {
+    SCOPED_TRACE(answer);
+    std::ofstream(copy, std::ios::binary) << copyBytes;
+    for (const auto& [name, bytes] : settingsFiles) std::ofstream(name, std::ios::binary) << bytes;
+    for (const auto& entry : std::filesystem::directory_iterator(home.Root()))
+      if (entry.path().filename().string().rfind("set_aside ", 0) == 0) std::filesystem::remove(entry.path());
+    AnsweringDialogs dialogs(answer);
+    {
+      TestApp app({"quillo"});
+      app.Start();
+      SetUserDialogs(&dialogs);
+      ASSERT_TRUE(PumpUntil([&] { return app.HasStep("start-up files"); }));
+      EXPECT_EQ(dialogs.texts, std::vector<std::string>{question});
+      ListaCartelle* documents = GetListaCartelle();
+      std::vector<std::string> aside;
+      for (const auto& entry : std::filesystem::directory_iterator(home.Root()))
+        if (entry.path().filename().string().rfind("set_aside ", 0) == 0) aside.push_back(entry.path().string());
+      if (answer == IDYES) {
+        ASSERT_EQ(documents->GetCount(), 1);
+        EXPECT_EQ(Text(documents->GetDocumentAt(0)->GetFileName()), copy);
+        EXPECT_EQ(savetest::Table(*documents->GetDocumentAt(0)).GetRows().GetCount(), 2);
+      } else {
+        EXPECT_EQ(documents->GetCount(), 0);
+        EXPECT_EQ(std::filesystem::exists(copy), false);
+      }
+      if (answer == IDCANCEL) {
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_NE(aside[0].find(" auto_backup books.ac2"), std::string::npos) << aside[0];
+        EXPECT_EQ(FileBytes(aside[0]), copyBytes);
+        EXPECT_NE(Text(GetMsgMgr()->GetAllText()).find("The automatic copy was set aside as"), std::string::npos);
+      } else {
+        EXPECT_EQ(aside.size(), 0u);
+      }
+      EXPECT_EQ(RowsOf(path), 0);
+      app.Destroy();
+      SetUserDialogs(nullptr);
+    }
+    // Whatever the answer, the next start asks nothing.
+    AnsweringDialogs again(IDYES);
+    TestApp next({"quillo"});
+    next.Start();
+    SetUserDialogs(&again);
+    ASSERT_TRUE(PumpUntil([&] { return next.HasStep("start-up files"); }));
+    EXPECT_EQ(again.texts, std::vector<std::string>{});
+    next.Destroy();
+    SetUserDialogs(nullptr);
+  }
 }
 
 TEST(MainWindow, SplashWithoutButtonsWhenTheStartPageIsOff) {

@@ -147,10 +147,11 @@ BDTabDati* ContCassa::BuildAccountCard(SchedaConto_Parametri& params) {
     if (record.ignored) {
       for (int field : {cash::kIncome, cash::kExpenses, cash::kAmountCurrency2}) row.RemoveField(field);
     }
-    if (IsCardRowInPeriod(params, row)) cardRows.AppendRow(row, true);
+    if (IsCardRowInPeriod(params, row)) cardRows.AppendSourceCopy(row, row.sourceIndex);
   }
 
   builder.FinishAccountCard(params, tableId, rowIndex);
+  card->GetRows().NumberRowsWithoutSource();
   card->NotifyViews(10, 0, 0);
   return card;
 }

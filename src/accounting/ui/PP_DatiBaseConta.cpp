@@ -43,9 +43,31 @@ CStringW NormalisedAmount(const CStringW& typed, int decimals, int rounding) {
   CStringW text = typed;
   text.NormaliseNumberInput();
   const Decimal value = text.ToDecimal();
-  if (value.IsZero()) return CStringW();
+  if (value.IsSpecial() || value.IsZero()) return CStringW();
   text.SetDecimal(value, decimals, rounding, false);
   return text;
+}
+
+// Whether the typed text is a number (or empty, no number); otherwise the
+// page says so quoting the text as typed, and keeps the focus on it.
+bool IsNumberTyped(TLPropertyPage& page, OWL::TWindow& edit) {
+  // Digits with signs, blanks and separators; the reading of the number
+  // (NormaliseNumberInput) would drop what follows a letter unsaid.
+  const CStringW typed = edit.GetWindowText();
+  bool digit = false;
+  bool other = false;
+  for (char16_t unit : typed.View()) {
+    if (unit >= u'0' && unit <= u'9') digit = true;
+    else if (unit >= 0xFF10 && unit <= 0xFF19) digit = true;
+    else if (std::u16string_view(u" +-.,'\u00A0\u2019\u202F").find(unit) == std::u16string_view::npos) other = true;
+  }
+  CStringW text = typed;
+  text.NormaliseNumberInput();
+  if (!other && (digit || text.IsEmpty()) && (text.IsEmpty() || !text.ToDecimal().IsSpecial())) return true;
+  page.MessageBox(CStringW(u"\"") + edit.GetWindowText() + CStringW(u"\" ") + GetResString(StringIds::kMsgNotNumeric),
+                  GetResString(StringIds::kProductName), MB_OK | MB_ICONWARNING);
+  edit.SetFocus();
+  return false;
 }
 
 // A stored number as the user reads it: trailing zeros of the decimals and
@@ -155,6 +177,14 @@ bool PP_DatiBase_ContBase_Base::SaveData() {
   m_properties.Intestazione2 = m_headerRight->GetText();
   CStringW opening, closing;
   if (!ReadDate(kOpeningDate, opening) || !ReadDate(kClosingDate, closing)) return false;
+  // Dates are kept as YYYYMMDD: a closing date before the opening date
+  // would make an accounting period that holds no day.
+  if (opening.HasText() && closing.HasText() && closing.Compare(opening, true) < 0) {
+    MessageBox(GetResString(StringIds::kMsgClosingBeforeOpening), GetResString(StringIds::kProductName),
+               MB_OK | MB_ICONWARNING);
+    m_closing->SetFocus();
+    return false;
+  }
   m_data.DataInizio = opening;
   m_data.DataFine = closing;
   m_data.DivisaBase = CleanCode(GetComboChoice(m_currency, m_currencies, false));
@@ -379,6 +409,8 @@ void PP_DatiBase_Cassa_Multi::LoadData() {
 bool PP_DatiBase_Cassa_Multi::SaveData() {
   CStringW symbol = GetComboText(m_symbol);
   symbol.MakeUpper();
+  // A rate or multiplier that is no number is said, not taken as none.
+  if (!IsNumberTyped(*this, *m_multiplier) || !IsNumberTyped(*this, *m_rate)) return false;
   m_data.Divisa2 = symbol;
   const int typed = m_decimals->GetText().ToInt();
   DecimalFormat& second = m_data.FormatoImportiDivisa2;

@@ -4,8 +4,11 @@
 
 #include "document/FileKindCatalogue.h"
 #include "foundation/Decimal.h"
+#include "foundation/ResString.h"
 #include "platform/owl/TButton.h"
+#include "platform/sys/MessageBoxIds.h"
 #include "shell/LangMgr.h"
+#include "shell/StringIds.h"
 #include "shell/ui/ChoiceLists.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLComboBox.h"
@@ -22,12 +25,22 @@ void AppendRounding(ListaContCampo& list, int value, int nameOf) {
   list.Append(item);
 }
 
-// The decimals typed: a C-style integer; true when it lies in 0 to 6.
-bool ReadDecimals(const TLEdit* edit, int& decimals) {
-  const int value = GetEditText(edit).ToInt();
-  if (value < 0 || value > DlgImpostazioniNuova::kMaxDecimals) return false;
+// The decimals typed: digits (blanks around them allowed); true when they
+// make a number from 0 to 6. Anything else ("x1", "4x") is no number.
+enum class Decimals { kRead, kNotNumeric, kOutOfRange };
+Decimals ReadDecimals(const TLEdit* edit, int& decimals) {
+  CStringW text = GetEditText(edit);
+  text.TrimCharBoth(u' ');
+  const std::u16string_view digits = text.View();
+  if (digits.empty() || digits.size() > 3) return Decimals::kNotNumeric;
+  int value = 0;
+  for (char16_t unit : digits) {
+    if (unit < u'0' || unit > u'9') return Decimals::kNotNumeric;
+    value = value * 10 + (unit - u'0');
+  }
+  if (value > DlgImpostazioniNuova::kMaxDecimals) return Decimals::kOutOfRange;
   decimals = value;
-  return true;
+  return Decimals::kRead;
 }
 
 }  // namespace
@@ -91,8 +104,19 @@ void DlgImpostazioniNuova::SetupWindow() {
 }
 
 bool DlgImpostazioniNuova::ReadControls() {
-  if (!ReadDecimals(m_decimalsEdit, m_params.decimals)) return false;
-  if (!ReadDecimals(m_decimals2Edit, m_params.decimalsCurrency2)) return false;
+  // Text that is no number is said, quoted as typed; a number out of range
+  // keeps the dialog open as before.
+  for (TLEdit* edit : {m_decimalsEdit, m_decimals2Edit}) {
+    int& target = edit == m_decimalsEdit ? m_params.decimals : m_params.decimalsCurrency2;
+    const Decimals read = ReadDecimals(edit, target);
+    if (read == Decimals::kRead) continue;
+    if (read == Decimals::kNotNumeric) {
+      MessageBox(CStringW(u"\"") + GetEditText(edit) + CStringW(u"\" ") + GetResString(StringIds::kMsgNotNumeric),
+                 GetResString(StringIds::kProductName), MB_OK | MB_ICONWARNING);
+    }
+    edit->SetFocus();
+    return false;
+  }
   m_params.rounding = GetComboChoice(m_roundingCombo, m_roundings, false).ToInt();
   m_params.withAddresses = IsCheckBoxChecked(m_addressCheck);
   m_params.language = GetComboChoice(m_languageCombo, m_languages, false).ToInt();

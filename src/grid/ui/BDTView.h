@@ -323,6 +323,10 @@ class BDTView : public QulDataView, public BDTGrid {
   bool AddRowAndMove();
   // The source table of an extracted table, at the cursor row's source row.
   bool GoToOriginalRow();
+  // Shows the source table at the row the row at the position leads back
+  // to (BDTabDati::FindOriginalRow); when that row is gone the messages
+  // window says so and nothing moves.
+  bool ShowOriginalRow(int row);
   // The next (previous) shown table of the file in the file's table order,
   // wrapping at the end (start); false when there is none to go to.
   bool ShowNextTable();

@@ -21,6 +21,7 @@
 #include "grid/ui/QulWinMgr.h"
 #include "shell/CommandIds.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/AppHelp.h"
@@ -63,8 +64,19 @@ bool BDTView::GoToOriginalRow() {
   if (table == nullptr || window == nullptr || table->GetSourceTableId() == 0) return false;
   const Riga* row = GetRowAt(GetCursor().row);
   if (row == nullptr || row->sourceIndex < 0) return false;
-  const int sourceRow = row->sourceIndex;
-  return window->ShowDataUnitAt(table->GetSourceTableId(), -1, sourceRow, -1) != nullptr;
+  return ShowOriginalRow(GetCursor().row);
+}
+
+bool BDTView::ShowOriginalRow(int row) {
+  BDTabDati* table = GetTable();
+  QulDataWindow* window = GetWindow();
+  if (table == nullptr || window == nullptr || table->GetSourceTableId() == 0) return false;
+  const int32_t original = table->FindOriginalRow(row);
+  if (original < 0) {
+    GetMsgMgr()->AddMsgIdAt(table, StringIds::kMsgOriginalRowGone, row, 0);
+    return false;
+  }
+  return window->ShowDataUnitAt(table->GetSourceTableId(), -1, original, -1) != nullptr;
 }
 
 // --- Tables and views ---

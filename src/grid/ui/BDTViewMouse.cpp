@@ -325,7 +325,7 @@ void BDTView::OnLButtonDblClk(unsigned modKeys, const OWL::TPoint& point) {
     const Riga* row = GetRowAt(hit.row);
     if (row == nullptr || table->GetSourceTableId() == 0) return;
     MoveCursorTo(hit.row, GetFirstColumn());
-    if (row->sourceIndex >= 0) window->ShowDataUnitAt(table->GetSourceTableId(), -1, row->sourceIndex, -1);
+    if (row->sourceIndex >= 0) ShowOriginalRow(hit.row);
     return;
   }
   if (IsInColumnHeaders(point)) {

@@ -481,9 +481,20 @@ bool BDTView::EditCellText() {
   const bool ok = dialog.Execute() == IDOK;
   g_cellTextRect = dialog.GetRememberedRect();
   if (ok) {
-    CStringW edited = dialog.GetText();
-    edited.RemoveControlChars();
-    cursor.EndEdit(edited);
+    // The lines stay lines (the box's "\r\n" and "\r" become the cell's
+    // "\n"); other control characters go.
+    std::u16string lines;
+    const std::u16string_view typed = dialog.GetText().View();
+    for (size_t i = 0; i < typed.size(); ++i) {
+      const char16_t unit = typed[i];
+      if (unit == u'\r') {
+        lines.push_back(u'\n');
+        if (i + 1 < typed.size() && typed[i + 1] == u'\n') ++i;
+      } else if (unit == u'\n' || unit > 31) {
+        lines.push_back(unit);
+      }
+    }
+    cursor.EndEdit(CStringW(lines.c_str()));
   } else {
     cursor.CancelEdit();
   }

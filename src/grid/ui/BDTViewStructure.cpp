@@ -164,7 +164,7 @@ bool BDTView::ExtractRows(int columnId, const CStringW& value, int row, bool ask
     row = cursorRow;
     const Riga* current = GetRowAt(cursorRow);
     if (table->GetSourceTableId() != 0 && current != nullptr && current->sourceIndex >= 0) {
-      row = current->sourceIndex;
+      row = table->FindOriginalRow(cursorRow);
     }
   }
   CStringW text(value);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMargins>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
 #include <QStyle>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <cstdio>
 
@@ -340,10 +342,51 @@ bool TDialog::Create() {
   return true;
 }
 
+namespace {
+
+// The dialog's row of push buttons along its bottom edge (OK, Cancel,
+// Help...): the push buttons lowest in the dialog, with the controls that
+// stand in that row beside them (a "Landscape" check box), provided that no
+// other control reaches down into the row. Answers the row's top, -1 when
+// the dialog has no such row (buttons in a column at the side, say).
+int BottomButtonRow(QWidget* dialog, std::vector<QWidget*>& row) {
+  row.clear();
+  std::vector<QWidget*> buttons;
+  std::vector<QWidget*> others;
+  for (QObject* object : dialog->children()) {
+    auto* child = qobject_cast<QWidget*>(object);
+    if (child == nullptr || child->isWindow() || child->isHidden()) continue;
+    auto* button = qobject_cast<QPushButton*>(child);
+    (button != nullptr && !button->isCheckable() ? buttons : others).push_back(child);
+  }
+  if (buttons.empty()) return -1;
+  int lowest = 0;
+  for (QWidget* button : buttons) lowest = std::max(lowest, button->geometry().bottom());
+  int top = lowest;
+  for (QWidget* button : buttons) {
+    const QRect place = button->geometry();
+    // Of the lowest row: its middle lies below the lowest button's top.
+    if (place.center().y() > lowest - place.height()) {
+      row.push_back(button);
+      top = std::min(top, place.top());
+    }
+  }
+  for (QWidget* other : others) {
+    if (other->geometry().bottom() < top) continue;
+    if (other->geometry().top() < top) return row.clear(), -1;
+    row.push_back(other);
+  }
+  return top;
+}
+
+}  // namespace
+
 // A dialog larger than the work area keeps its size inside and shows it in
-// a scroll area as large as the screen allows, so that every control (the
-// buttons at the bottom first of all) can be reached; then its frame is moved
-// inside the work area.
+// a scroll area as large as the screen allows, so that every control can be
+// reached; its row of buttons along the bottom stays outside the scroll
+// area, always in view, and the scroll area opens at the top (the page tabs
+// of a sheet, the first fields). Then its frame is moved inside the work
+// area.
 void TDialog::FitOnScreen() {
   auto* dialog = dynamic_cast<OwlDialog*>(D()->widget.data());
   if (dialog == nullptr || !dialog->isWindow()) return;
@@ -355,11 +398,22 @@ void TDialog::FitOnScreen() {
   const int maxHeight = std::max(area.height() - margins.top() - margins.bottom(), 90);
   if (client.width() > maxWidth || client.height() > maxHeight) {
     const int bar = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dialog);
+    // The button row keeps its height below the scroll area (when the room
+    // left above it is worth scrolling).
+    std::vector<QWidget*> buttons;
+    int rowTop = BottomButtonRow(dialog, buttons);
+    if (rowTop >= 0 && maxHeight - (client.height() - rowTop) < 60) {
+      rowTop = -1;
+      buttons.clear();
+    }
+    const int strip = rowTop >= 0 ? client.height() - rowTop : 0;
+    const QSize scrolled(client.width(), client.height() - strip);
+    const int roomHeight = maxHeight - strip;
     // The scroll bar of one direction takes room from the other.
-    int height = std::min(client.height(), maxHeight);
-    int width = std::min(client.width() + (height < client.height() ? bar : 0), maxWidth);
-    if (width < client.width() && height == client.height()) height = std::min(client.height() + bar, maxHeight);
-    if (height < client.height()) width = std::min(client.width() + bar, maxWidth);
+    int height = std::min(scrolled.height(), roomHeight);
+    int width = std::min(scrolled.width() + (height < scrolled.height() ? bar : 0), maxWidth);
+    if (width < scrolled.width() && height == scrolled.height()) height = std::min(scrolled.height() + bar, roomHeight);
+    if (height < scrolled.height()) width = std::min(scrolled.width() + bar, maxWidth);
 
     auto* scroll = new QScrollArea(dialog);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -367,16 +421,27 @@ void TDialog::FitOnScreen() {
     scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new DialogContent(dialog);
     content->setFont(dialog->font());
-    content->setFixedSize(client);
+    content->setFixedSize(scrolled);
     // The content joins the dialog's window before the controls move into
     // it, so that their tab order stays as it is.
     scroll->setWidget(content);
-    for (QObject* object : dialog->children()) {
+    // A copy of the list: each control that moves leaves the dialog's own.
+    const QObjectList children = dialog->children();
+    for (QObject* object : children) {
       auto* child = qobject_cast<QWidget*>(object);
       if (child == nullptr || child == scroll || child->isWindow()) continue;
+      if (std::find(buttons.begin(), buttons.end(), child) != buttons.end()) continue;
       const bool hidden = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
       child->setParent(content);
       if (!hidden) child->show();
+    }
+    // The buttons keep their distance to the bottom and right edges.
+    const int up = scrolled.height() - height;
+    const int left = std::max(0, client.width() - width);
+    for (QWidget* button : buttons) {
+      const QRect place = button->geometry();
+      button->move(std::max(0, place.left() - left), place.top() - up);
+      button->raise();
     }
     // A control that takes the focus (Tab, a mnemonic, a click) scrolls
     // into view.
@@ -384,11 +449,11 @@ void TDialog::FitOnScreen() {
       if (now != nullptr && content->isAncestorOf(now)) scroll->ensureWidgetVisible(now);
     });
     D()->clientWidget = [content = QPointer<QWidget>(content)]() -> QWidget* { return content.data(); };
-    dialog->setFixedSize(width, height);
+    dialog->setFixedSize(width, height + strip);
     scroll->setGeometry(0, 0, width, height);
     scroll->show();
     Attr.W = width;
-    Attr.H = height;
+    Attr.H = height + strip;
   }
   OwlDialog::PlaceInsideWorkArea(dialog);
   const QPoint place = dialog->pos();

@@ -153,7 +153,7 @@ bool DesktopExportUi::PrintUnguarded(ReportExporterToolBox& toolBox, OWL::TWindo
     data.ToPage = currentPage != -1 ? currentPage : 0;
     if (!printer->ExecPrintDialog(parent)) {
       printer->SetCopies(1);
-      return true;
+      return false;
     }
   }
   // No printer installed and no file chosen yet: the PDF file is asked for
@@ -163,7 +163,7 @@ bool DesktopExportUi::PrintUnguarded(ReportExporterToolBox& toolBox, OWL::TWindo
     CStringW path;
     if (!AskPdfFile(toolBox, path)) {
       printer->SetCopies(1);
-      return true;
+      return false;
     }
     pdfFile.emplace(*printer, path);
   }
@@ -179,7 +179,7 @@ bool DesktopExportUi::PrintUnguarded(ReportExporterToolBox& toolBox, OWL::TWindo
       printout.SetPageRange(data.FromPage + first - 1, data.ToPage + first - 1);
     }
     switch (toolBox.RunLayout(printout, toolBox.GetStyleSheet())) {
-      case LayoutResult::Cancelled: result = true; break;
+      case LayoutResult::Cancelled:
       case LayoutResult::Refused:
       case LayoutResult::Failed: result = false; break;
       case LayoutResult::Done:

@@ -7,19 +7,22 @@
 //
 // Without an installed printer the printer is a PDF file: the preview works
 // as with a printer, and printing asks for the PDF file's name first (the
-// user dialogs' save question; Cancel prints nothing and answers true).
+// user dialogs' save question; Cancel prints nothing).
 //
-// Print: copies go to the printer for this job only (1 again afterwards);
-// with the dialog a current page presets From and To, Cancel ends with true
-// and nothing printed, and a page range chosen there counts from the start of
-// the tool box's own range. The page size orients the printer (landscape when
-// wider than high).
+// Print answers whether the job went out (printed, or written to the PDF
+// file): a Cancel anywhere (print dialog, PDF file question, layout progress
+// box, the job's progress window) answers false, as a failure does, since
+// callers act "after printing" on that answer (the payment reminders book
+// their transactions). Copies go to the printer for this job only (1 again
+// afterwards); with the dialog a current page presets From and To, and a
+// page range chosen there counts from the start of the tool box's own range.
+// The page size orients the printer (landscape when wider than high).
 // Preview: the layout for the printer, then RunPrintPreview; its Setup is
 // offered only when the caller can take new parameters (changeParameters
 // given) and sets *changeParameters.
-// A cancelled layout ends both with true and nothing shown or printed;
-// warnings the tool box's observer refuses end them with false, and so does
-// an exception out of the layout or the printing (reported to the user).
+// A cancelled layout ends the preview with true and nothing shown;
+// warnings the tool box's observer refuses end it with false, and so does
+// an exception out of the layout (reported to the user).
 
 #include "report/IExportUi.h"
 

@@ -688,23 +688,36 @@ int RunPrintPreview(OWL::TPrinter* printer, Report::ReportPrintOut* printout, co
   preview->Create();
   OWL::TWindow* mainWindow = OWL::TApplication::CurrentMainWindow();
   const bool hasMain = mainWindow != nullptr && mainWindow->IsWindow();
+  QWidget* mainWidget = hasMain ? OWL::WidgetOf(mainWindow) : nullptr;
+  QWidget* previewWidget = OWL::WidgetOf(preview.get());
   // The preview takes the main window's place (the same frame, so the same
-  // inner geometry), and gives it back at the end.
-  if (hasMain) OWL::WidgetOf(preview.get())->setGeometry(OWL::WidgetOf(mainWindow)->geometry());
+  // inner geometry), and gives it back at the end. A maximised main window
+  // gives its normal place and its maximised state: the preview is
+  // maximised too, and the main window keeps both for afterwards.
+  const bool mainMaximised = mainWidget != nullptr && mainWidget->isMaximized();
+  if (mainWidget != nullptr)
+    previewWidget->setGeometry(mainMaximised ? mainWidget->normalGeometry() : mainWidget->geometry());
   // The document window the preview came from: hiding and showing the main
   // window lets the desktop activate another one (the start page or another
   // file's), so it is made the active one again afterwards.
   auto* frame = hasMain ? dynamic_cast<OWL::TMDIFrame*>(mainWindow) : nullptr;
   OWL::TMDIClient* client = frame != nullptr ? frame->GetMDIClient() : nullptr;
   OWL::TMDIChild* from = client != nullptr ? client->GetActiveMDIChild() : nullptr;
-  preview->ShowWindow(SW_SHOW);
+  preview->ShowWindow(mainMaximised ? SW_SHOWMAXIMIZED : SW_SHOW);
   if (hasMain) mainWindow->ShowWindow(SW_HIDE);
   preview->RunLoop();
   const int result = preview->GetResult();
   if (hasMain) {
-    // A moved or resized preview moves the main window with it.
-    OWL::WidgetOf(mainWindow)->setGeometry(OWL::WidgetOf(preview.get())->geometry());
-    mainWindow->ShowWindow(SW_SHOW);
+    if (previewWidget->isMaximized()) {
+      // Still maximised: the main window is too, its normal place kept.
+      mainWindow->ShowWindow(SW_SHOWMAXIMIZED);
+    } else {
+      // A moved or resized preview moves the main window with it (restored
+      // first when it was maximised).
+      if (mainMaximised) mainWidget->showNormal();
+      mainWidget->setGeometry(previewWidget->geometry());
+      mainWindow->ShowWindow(SW_SHOW);
+    }
   }
   preview->Destroy();
   if (from != nullptr) ReturnToChild(*client, from);

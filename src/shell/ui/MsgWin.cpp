@@ -7,6 +7,8 @@
 #include "platform/owl/TListBox.h"
 #include "shell/CommandIds.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 #include "shell/TipoMessaggio.h"
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/QulDialogWindow.h"
@@ -86,10 +88,20 @@ void MsgWin::ShowMessageCell(int line) {
   IDataWindows* windows = GetDataWindows();
   OWL::TWindow* window = windows->FindDataWindow(message->GetUnit());
   if (window == nullptr) return;
+  // The row the message was given for, followed by its id; a row since
+  // deleted is said to be gone rather than another row shown.
+  int row = message->GetRow();
+  if (message->rowId != 0) {
+    row = units->FindRowById(message->GetUnit(), message->rowId);
+    if (row < 0) {
+      GetMsgMgr()->AddMsgIdOnly(StringIds::kMsgOriginalRowGone);
+      return;
+    }
+  }
   ParamShowDataUnit params;
   params.table = message->GetUnit()->GetId();
   params.view = -1;
-  params.row = message->GetRow();
+  params.row = row;
   params.column = -1;
   params.columnId = message->GetColumn();
   windows->ShowDataUnit(window, params);

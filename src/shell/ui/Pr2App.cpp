@@ -5,11 +5,13 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "document/AutoBackupCopies.h"
 #include "document/ListaCartelle.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/ProgramIdentity.h"
+#include "foundation/ResString.h"
 #include "foundation/SystemServices.h"
 #include "platform/owl/TMenu.h"
 #include "platform/sys/RunningMarker.h"
@@ -20,9 +22,11 @@
 #include "shell/DesktopOpen.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
+#include "shell/MsgMgr.h"
 #include "shell/ProgramFolders.h"
 #include "shell/RedirectUrl.h"
 #include "shell/StringIds.h"
+#include "shell/UserDialogs.h"
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/AppPrinterSetup.h"
 #include "shell/ui/DlgAboutApplication.h"
@@ -305,11 +309,55 @@ bool Pr2App::OpenStartupFiles() {
     return true;
   }
   ShBaseClient* client = GetShBaseClient();
+  OfferAutoBackupCopies();
+  ListaCartelle* documents = GetListaCartelle();
   for (const CStringW& file : m_files) {
-    if (client != nullptr && FileExists(file)) client->OpenFile(GetFullPath(file));
+    if (client == nullptr) break;
+    const CStringW path = GetFullPath(file);
+    // A file that is not there is said in the messages window; the others
+    // named still open.
+    if (!FileExists(path)) {
+      GetMsgMgr()->AddMsgIdItemOnly(path, StringIds::kMsgFileNotFound);
+      continue;
+    }
+    // Opened from the command line, the book is among the recent files at
+    // once: a program that does not end normally still leaves it there.
+    if (client->OpenFile(path) != nullptr && documents != nullptr) {
+      documents->AddRecentFile(ImpostazioniProgramma::kRecentFiles, path);
+      GetProgramSettings()->Save();
+    }
   }
   Step("start-up files");
   return false;
+}
+
+void Pr2App::OfferAutoBackupCopies() {
+  IUserDialogs* dialogs = GetUserDialogs();
+  ImpostazioniProgramma* settings = GetProgramSettings();
+  ShBaseClient* client = GetShBaseClient();
+  if (dialogs == nullptr || dialogs->IsUnattended() || settings == nullptr || client == nullptr) return;
+  const std::vector<AutoBackupCopy> copies = FindLeftAutoBackupCopies(*settings);
+  for (const AutoBackupCopy& left : copies) {
+    CStringW text = GetResString(StringIds::kAskAutoBackupCopy);
+    text.ReplaceAll(CStringW(u"@1"), left.copy);
+    text.ReplaceAll(CStringW(u"@2"), left.book.HasText() ? left.book : GetResString(StringIds::kAutoBackupCopyNoBook));
+    const int answer = dialogs->MessageBox(text, GetProgramName(), MB_YESNOCANCEL | MB_ICONWARNING);
+    if (answer == IDYES) {
+      ForgetAutoBackupCopy(*settings, left.copy);
+      client->OpenFile(left.copy);
+    } else if (answer == IDNO) {
+      if (!DiscardAutoBackupCopy(*settings, left.copy))
+        GetMsgMgr()->AddMsgIdItemOnly(left.copy, StringIds::kAutoBackupCopyNotDeleted);
+    } else {
+      const CStringW aside = SetAsideAutoBackupCopy(*settings, left.copy);
+      if (aside.IsEmpty())
+        GetMsgMgr()->AddMsgIdItemOnly(left.copy, StringIds::kAutoBackupCopyNotSetAside);
+      else
+        GetMsgMgr()->AddMsgIdItemOnly(aside, StringIds::kAutoBackupCopySetAside);
+    }
+  }
+  settings->Save();
+  Step("automatic copies offered");
 }
 
 void Pr2App::RunCommandLineCommand() {

@@ -97,6 +97,10 @@ class Pr2App : public OWL::TApplication, public IAppObject {
   // Runs the command-line command, then (without cmd_exit) opens the files
   // named on the command line; true when the program is closing.
   bool OpenStartupFiles();
+  // At start, each automatic copy a program that did not end normally left
+  // newer than its book is offered: open the copy, keep the book (the copy
+  // is deleted) or set the copy aside. Not in an unattended run.
+  void OfferAutoBackupCopies();
   void RunCommandLineCommand();
   // The language question at start-up, when it is due (ShouldAskProgramLanguage
   // over the settings ProgramVersionStarted and LangIDProgram): the usable

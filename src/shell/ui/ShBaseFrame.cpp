@@ -172,7 +172,9 @@ bool ShBaseFrame::IsSavedPlacementUsable(const MainWindowPlacement& placement, i
                                          int screenHeight) {
   if (placement.right - placement.left <= 0) return false;
   if (showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINNOACTIVE) return false;
-  return placement.right < screenWidth && placement.bottom < screenHeight;
+  // An edge on the screen's own edge is inside: a window filling the
+  // screen's width or height is usable.
+  return placement.right <= screenWidth && placement.bottom <= screenHeight;
 }
 
 void ShBaseFrame::ApplySavedPlacement() {

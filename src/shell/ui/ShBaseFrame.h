@@ -52,7 +52,8 @@ class ShBaseFrame : public MainDecoratedMDIFrame {
 
   // Whether the saved placement is applied: a width above 0, a show command
   // that is not a minimized one, and its right and bottom edges inside the
-  // screen size (the larger of the primary and the virtual screen).
+  // screen size or on its edge (the larger of the primary and the virtual
+  // screen).
   static bool IsSavedPlacementUsable(const MainWindowPlacement& placement, int showCommand, int screenWidth,
                                      int screenHeight);
   // The placement into the "MainWindow" setting (the close check runs it).

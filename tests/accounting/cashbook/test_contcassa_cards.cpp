@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "accounting/cashbook/ContCassaCards.h"
+#include "foundation/StruCampiChiaviSort.h"
 #include "foundation/TextStyleFlags.h"
 #include "reportparams/SchedaConto_Parametri.h"
 #include "test_cashbook_fixture.h"
@@ -116,6 +117,30 @@ TEST_F(CashCardTest, AccountCardWithOpeningRunningBalancesAndTotals) {
   EXPECT_FALSE(kind->GetBaseData().DeveRicalcolareTutto);
   // The transactions themselves are left as they were.
   EXPECT_EQ(Cell(kind->GetTransactions(), 3, cash::kCategory), "");
+}
+
+// A card row leads back to its transaction by the transaction's id: after
+// a transaction before it was deleted and the transactions sorted, it still
+// finds that transaction; a deleted one is found nowhere.
+TEST_F(CashCardTest, CardRowsLeadBackToTheirTransactionAfterDeletingAndSorting) {
+  SchedaConto_Parametri params = Params("1000");
+  BDTabDati* card = kind->BuildAccountCard(params);
+  ASSERT_NE(card, nullptr);
+  ASSERT_EQ(card->GetRowCount(), 6);
+  EXPECT_EQ(card->FindOriginalRow(0), -1);  // the opening row leads nowhere
+  EXPECT_EQ(card->FindOriginalRow(2), 1);   // "Rent"
+  RigaList& transactions = kind->GetTransactions()->GetRows();
+  ASSERT_TRUE(transactions.DeleteRow(0));   // "Invoice 1"
+  StruCampiChiaviSort byDescription;
+  byDescription.SetKey(0, acc::trans::kDescription);
+  kind->GetTransactions()->SortRows(byDescription);
+  // Cash sale, Invoice 2, Paper, Purchase, Rent.
+  const auto description = [&](int32_t row) { return row < 0 ? std::string("gone") : Cell(kind->GetTransactions(), row, acc::trans::kDescription); };
+  EXPECT_EQ(description(card->FindOriginalRow(1)), "gone");
+  EXPECT_EQ(description(card->FindOriginalRow(2)), "Rent");
+  EXPECT_EQ(description(card->FindOriginalRow(3)), "Purchase");
+  EXPECT_EQ(description(card->FindOriginalRow(4)), "Invoice 2");
+  EXPECT_EQ(card->FindOriginalRow(5), -1);  // the totals row
 }
 
 TEST_F(CashCardTest, CategoryCardsShowTheAccountOfASplit) {

@@ -1,0 +1,47 @@
+# The doors some behaviours go through, and the places allowed to go around
+# them; fails naming the place that does. Run as
+#   cmake -DSOURCE_DIR=<src> -P CheckDoors.cmake
+#
+# - Row errors of what is typed are listed without the modal box through
+#   MsgMgr::ListTypedRowMsgId (ContBase::ReportRowMessagesOnce); no other
+#   place turns the message box off around a message of its own.
+# - A copied row (Selections, account card) leads back to its row through
+#   BDTabDati::FindOriginalRow: no place shows a source table at a copy's
+#   noted position (sourceIndex).
+# - The messages of a typed row are sent once, by ReportRowMessagesOnce.
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+set(rules
+  "showDialog = false|shell/MsgMgr.cpp,app/SampleBooks.cpp"
+  "SendNotSaid\\(|accounting/ContBaseRowChecks.cpp,accounting/RowMessageRecord.cpp,accounting/RowMessageRecord.h")
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
+list(SORT sources)
+set(failures "")
+foreach(source IN LISTS sources)
+  file(STRINGS ${SOURCE_DIR}/${source} lines)
+  foreach(rule IN LISTS rules)
+    string(FIND "${rule}" "|" bar)
+    string(SUBSTRING "${rule}" 0 ${bar} pattern)
+    math(EXPR start "${bar} + 1")
+    string(SUBSTRING "${rule}" ${start} -1 allowedText)
+    string(REPLACE "," "|" allowedText "${allowedText}")
+    if("${source}" MATCHES "^(${allowedText})$")
+      continue()
+    endif()
+    foreach(line IN LISTS lines)
+      if(line MATCHES "${pattern}")
+        string(APPEND failures "${source}: goes around a door: ${line}\n")
+      endif()
+    endforeach()
+  endforeach()
+  foreach(line IN LISTS lines)
+    if(line MATCHES "ShowDataUnitAt\\(" AND line MATCHES "sourceIndex")
+      string(APPEND failures "${source}: shows a copy's noted position instead of BDTabDati::FindOriginalRow: ${line}\n")
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
+message(STATUS "doors: ${CMAKE_CURRENT_LIST_FILE} checked")
