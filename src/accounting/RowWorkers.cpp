@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/sys/Processors.h"
 #include "foundation/CStringW.h"
 
 namespace {
@@ -166,7 +167,7 @@ RowWorkers::~RowWorkers() {
 int RowWorkers::ThreadsFor(int configured, int32_t rows) {
   if (rows < 2 * kRowsPerChunk) return 1;
   if (configured > 0) return configured;
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  return static_cast<int>(std::clamp(sys::UsableProcessors(), 1u, 8u));
 }
 
 size_t RowWorkers::SlotsFor(int32_t rows) {

@@ -40,7 +40,8 @@ class RowWorkers {
   RowWorkers& operator=(const RowWorkers&) = delete;
 
   // The threads that a recheck of the rows uses for the setting given (0:
-  // the machine's, at most 8) and the number of rows: one for few rows.
+  // the processors the process may run on, at most 8) and the number of
+  // rows: one for few rows.
   static int ThreadsFor(int configured, int32_t rows);
 
   // work(i) for every i in [0, count); returns when all are done.

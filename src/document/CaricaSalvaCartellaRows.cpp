@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "document/CaricaSalvaCartella.h"
+#include "platform/sys/Processors.h"
 #include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "foundation/TipoFileParsec.h"
@@ -46,7 +47,7 @@ int g_decodingWorkers = -1;  // -1: as the machine allows
 
 int DecodingWorkers() {
   if (g_decodingWorkers >= 0) return g_decodingWorkers;
-  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned cores = sys::UsableProcessors();
   // The loading thread and the digest's keep two cores.
   return cores > 2 ? static_cast<int>(std::min(cores - 2, 3u)) : 0;
 }

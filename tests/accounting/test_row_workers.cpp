@@ -4,6 +4,10 @@
 // and no thread still reading.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
 
 #include <atomic>
 #include <memory>
@@ -162,3 +166,30 @@ TEST(RowWorkersTest, RunDoesEveryIndexOnce) {
 }
 
 }  // namespace
+
+// A recheck limited to two processors (taskset, a container) runs two
+// threads, not one per processor of the machine fighting for the same two.
+TEST(RowWorkersTest, ThreadsFollowTheProcessorsTheProcessMayUse) {
+  cpu_set_t own;
+  CPU_ZERO(&own);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof(own), &own), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &own)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    if (::sched_setaffinity(0, sizeof(one), &one) != 0) ::_exit(255);
+    ::_exit(RowWorkers::ThreadsFor(0, 1000000));
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(RowWorkers::ThreadsFor(0, 1000000), std::min(CPU_COUNT(&own), 8));
+  EXPECT_EQ(RowWorkers::ThreadsFor(3, 1000000), 3);
+}
