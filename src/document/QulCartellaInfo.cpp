@@ -2,12 +2,16 @@
 // kind's blocks, and the table 1000 that shows them.
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
 #include <system_error>
 
 #include "document/BDTabDati.h"
+#include "document/CaricaSalvaCartella.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
 #include "document/DefTabStampa.h"
+#include "document/FileFigures.h"
 #include "document/FileInfoBuilder.h"
 #include "document/FileKindCatalogue.h"
 #include "document/QulAction.h"
@@ -125,39 +129,22 @@ BDTabDati* QulCartella::ShowInfoTable(FileInfoBuilder& builder, bool open) {
   return table;
 }
 
-namespace {
-
-// FNV-1a over the UTF-16 units, with a separator after each text.
-void DigestText(uint64_t& digest, std::u16string_view text) {
-  for (char16_t unit : text) {
-    digest = (digest ^ unit) * 1099511628211ull;
-  }
-  digest = (digest ^ 0xFFFFu) * 1099511628211ull;
-}
-
-void DigestFields(uint64_t& digest, const ContCampo& fields) {
-  for (int key = fields.NextKey(0); key != 0; key = fields.NextKey(key)) {
-    digest = (digest ^ static_cast<uint32_t>(key)) * 1099511628211ull;
-    DigestText(digest, fields.GetFieldView(key));
-  }
-}
-
-}  // namespace
-
 uint64_t QulCartella::ContentDigest() const {
-  uint64_t digest = 14695981039346656037ull;
+  // Each saved table's id and properties, then its rows by the digest the
+  // save's own check takes of a row's saved values.
+  uint64_t digest = 0;
   for (const std::unique_ptr<QulDataUnit>& unit : m_units) {
     if (!unit->IsSaved()) continue;
-    digest = (digest ^ static_cast<uint32_t>(unit->GetId())) * 1099511628211ull;
-    DigestFields(digest, unit->GetProperties());
+    const ContCampo& properties = unit->GetProperties();
+    const std::u16string_view text = properties.GetLength() == 0
+                                         ? std::u16string_view()
+                                         : std::u16string_view(properties.GetRawBuffer(), properties.GetLength());
+    digest = MixFigure(digest + static_cast<uint32_t>(unit->GetId()) + std::hash<std::u16string_view>{}(text));
     const auto* table = dynamic_cast<const BDTabDati*>(unit.get());
     if (table == nullptr) continue;
     const RigaList& rows = table->GetRows();
     for (int32_t n = 0; n < rows.GetCount(); ++n) {
-      const Riga* row = rows.GetAt(n);
-      DigestFields(digest, row->values);
-      DigestFields(digest, row->enteredTexts);
-      digest = (digest ^ 0xFFFEu) * 1099511628211ull;
+      digest = MixFigure(digest + CaricaSalvaCartella::RowDigest(*rows.GetAt(n)));
     }
   }
   return digest;
