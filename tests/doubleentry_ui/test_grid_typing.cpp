@@ -204,11 +204,11 @@ TEST_F(GridTypingTest, DatesAreReadAsWrittenOrRefusedAsTyped) {
   TypeInto(1, kDate, "7/./");
   EXPECT_EQ(Cell(1, kDate), "20260107");
   // A file name typed into the wrong cell stays a file name: once the text
-  // holds a letter nothing more is filled in, and it is refused as it
-  // stands in the cell's edit.
+  // holds a letter nothing more is filled in, and it is refused quoting the
+  // keys as typed (the day the first "/" filled in is not quoted).
   TypeInto(2, kDate, "/home/anna/books.ac2");
   EXPECT_EQ(Cell(2, kDate), "");
-  EXPECT_EQ(Newest(), "[Transactions : Row 3, Column Date] \"07.home/anna/books.ac2\" Invalid date ");
+  EXPECT_EQ(Newest(), "[Transactions : Row 3, Column Date] \"/home/anna/books.ac2\" Invalid date ");
 }
 
 // An amount is taken as written or refused quoting what was typed; the
@@ -404,5 +404,85 @@ TEST_F(GridTypingTest, AWordTypedIntoADateIsRefusedAsTyped) {
       EXPECT_EQ(Cell(0, kDate), before);
       EXPECT_EQ(Newest(), std::string("[Transactions : Row 1, Column Date] \"") + typed + "\" Invalid date ");
     }
+  }
+}
+
+// A text typed into a Date cell that starts with a separator key is quoted
+// in its refusal as the keys were typed: the day, month or year the
+// separator key filled in from the reference date (the row above) is not
+// put in front of it, in the default locale and in one that writes dates
+// with dots.
+TEST_F(GridTypingTest, ARefusedDateIsQuotedAsTheKeysTypedNotAsFilledIn) {
+  Show(acc::table::kTransactions);
+  using acc::trans::kDate;
+  for (const bool dots : {false, true}) {
+    SCOPED_TRACE(dots);
+    std::unique_ptr<ScopedLocaleInfo> locale;
+    if (dots) locale = std::make_unique<ScopedLocaleInfo>(DotDates());
+    TypeInto(0, kDate, dots ? "5.1.2026" : "01/05/26");
+    ASSERT_EQ(Cell(0, kDate), "20260105");
+    for (const char* typed : {"/x", "/5x", "//x", "/5/x", "/05/2026x", "x/", "/home/anna/books.ac2"}) {
+      SCOPED_TRACE(typed);
+      TypeInto(1, kDate, typed);
+      EXPECT_EQ(Cell(1, kDate), "");
+      EXPECT_EQ(Newest(), std::string("[Transactions : Row 2, Column Date] \"") + typed + "\" Invalid date ");
+    }
+  }
+}
+
+// A refused text stays in the edit: committed again unchanged it is quoted
+// as typed again; mended, it is taken with what the separator filled in.
+TEST_F(GridTypingTest, ARefusedDateMendedInTheEditKeepsWhatWasTyped) {
+  Show(acc::table::kTransactions);
+  using acc::trans::kDate;
+  TypeInto(0, kDate, "01/05/26");
+  ASSERT_EQ(Cell(0, kDate), "20260105");
+  while (table->GetRowCount() <= 1) table->AppendEmptyRow();
+  grid->MoveCursorTo(1, grid->GetGridColumns().FindColumnIndex(kDate));
+  GetMsgMgr()->Clear(true);
+  for (char c : std::string("/x")) {
+    GetMsgMgr()->BeginUserAction();
+    Key(0, QString(QChar(c)));
+  }
+  for (int i = 0; i < 2; ++i) {
+    GetMsgMgr()->BeginUserAction();
+    Key(Qt::Key_Return);
+    PumpFor(5);
+    EXPECT_TRUE(grid->GetCursor().IsEditing()) << i;
+    EXPECT_EQ(Newest(), "[Transactions : Row 2, Column Date] \"/x\" Invalid date ") << i;
+  }
+  EXPECT_EQ(GetMsgMgr()->GetCount(), 2u);
+  // The "x" taken back and a day typed: the month the "/" filled in stays.
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Backspace);
+  for (char c : std::string("9x")) {
+    GetMsgMgr()->BeginUserAction();
+    Key(0, QString(QChar(c)));
+  }
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Return);
+  PumpFor(5);
+  EXPECT_EQ(Newest(), "[Transactions : Row 2, Column Date] \"/9x\" Invalid date ");
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Backspace);
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Return);
+  PumpFor(5);
+  EXPECT_FALSE(grid->GetCursor().IsEditing());
+  EXPECT_EQ(Cell(1, kDate), "20260109");
+  EXPECT_EQ(GetMsgMgr()->GetCount(), 3u);
+}
+
+// A refusal of the table's own checks (the column's minimum) quotes the
+// keys as typed too, not the value the checks made of them.
+TEST_F(GridTypingTest, ATableCheckRefusalQuotesTheKeysTyped) {
+  Show(acc::table::kTransactions);
+  const int amount = dbl::trans::kAmount;
+  for (const char* typed : {"-5", "-5.5", "-1,000.5"}) {
+    SCOPED_TRACE(typed);
+    TypeInto(0, amount, typed);
+    EXPECT_EQ(Cell(0, amount), "");
+    EXPECT_EQ(Newest(), std::string("[Transactions : Row 1, Column Amount] \"") + typed +
+                            "\" Lower value has reached minimum allowed");
   }
 }
