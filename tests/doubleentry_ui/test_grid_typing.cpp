@@ -486,3 +486,48 @@ TEST_F(GridTypingTest, ATableCheckRefusalQuotesTheKeysTyped) {
                             "\" Lower value has reached minimum allowed");
   }
 }
+
+// A loop of groups typed into the chart (a group that adds into a group that
+// adds into it) leaves the totals uncalculated: said once in the messages
+// window while the loop stays, however many further cells are typed, and
+// never in a modal box; mended and typed again, it is said again.
+TEST_F(GridTypingTest, ALoopOfGroupsTypedIsSaidOnceWithoutABox) {
+  Show(acc::table::kAccounts);
+  table->GetRows().RemoveAll();
+  table->AppendEmptyRow();
+  using namespace acc::account;
+  TypeInto(0, kAccount, "1000");
+  TypeInto(0, kGr, "10");
+  TypeInto(1, kGroup, "10");
+  TypeInto(1, kGr, "20");
+  TypeInto(2, kGroup, "20");
+  GetMsgMgr()->Clear(true);
+  boxes.shown.clear();
+  const std::string loop = "[Accounts] \"20\" Infinite loop: impossible to calculate totals";
+  auto loops = [&] {
+    int count = 0;
+    for (size_t i = 0; i < GetMsgMgr()->GetCount(); ++i) {
+      TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
+      if (Text(copy.FormatText(false)) == loop) ++count;
+    }
+    return count;
+  };
+  // The loop closed, then three more cells typed.
+  TypeInto(2, kGr, "10");
+  TypeInto(0, kDescription, "Cash");
+  TypeInto(0, kOpening, "100");
+  TypeInto(2, kGr, "10");
+  EXPECT_EQ(boxes.shown, std::vector<std::string>());
+  EXPECT_EQ(loops(), 1);
+  // Mended, the totals are calculated again; the loop typed anew is said anew.
+  TypeInto(2, kGr, "30");
+  EXPECT_EQ(Cell(1, kBalance), "100.00");
+  TypeInto(2, kGr, "10");
+  TypeInto(1, kDescription, "Assets");
+  EXPECT_EQ(boxes.shown, std::vector<std::string>());
+  EXPECT_EQ(loops(), 2);
+  // A recalculation the user asks for (F9) says it as before, in the box.
+  kind->Recalculate();
+  EXPECT_EQ(loops(), 3);
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{"[Accounts] \"20\"\r\nInfinite loop: impossible to calculate totals"});
+}

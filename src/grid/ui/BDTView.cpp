@@ -598,7 +598,8 @@ bool BDTView::SetCellText(const CStringW& text) {
     if (QulAction* action = table->GetAction()) {
       action->OnCellEdited(GetWindow(), table->GetId(), GetCursor().row, GetCursor().GetColumnFieldId());
     }
-    if (file != nullptr) file->RefreshComputedData();
+    // What the totals say after a typed cell is listed, not boxed.
+    if (file != nullptr) file->RefreshAfterTyping();
     return true;
   }
   if (QulDataWindow* window = GetWindow()) {
