@@ -16,6 +16,7 @@
 #include "../document/test_save_support.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
@@ -62,7 +63,9 @@ class GridTypingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_previousKind = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
+    m_previousCashKind = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
     InstallDoubleEntryKind();
+    InstallCashBookKind();
     ASSERT_TRUE(InstallAccountingUi());
     ASSERT_TRUE(InstallDoubleEntryUi());
     m_previousViews = SetDataViewMaker(nullptr);
@@ -70,13 +73,13 @@ class GridTypingTest : public ::testing::Test {
     path = home.Root() + "/books.ac2";
     {
       TipoCartella type;
-      DatiNuovaCartella params(type.SetFileTypeDoubleEntryVat());
+      DatiNuovaCartella params(CashBook() ? type.SetFileTypeCashBookVat() : type.SetFileTypeDoubleEntryVat());
       params.language = 0;
       params.decimals = 2;
       std::unique_ptr<QulCartella> document = CreateDocumentForType(params);
       ASSERT_NE(document, nullptr);
       ASSERT_TRUE(document->InitNewFile());
-      auto* kind = dynamic_cast<ContDoppia*>(document->GetAction());
+      auto* kind = dynamic_cast<ContBase*>(document->GetAction());
       ASSERT_NE(kind, nullptr);
       kind->GetBaseData().DataInizio = CStringW(u"20260101");
       ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
@@ -84,8 +87,10 @@ class GridTypingTest : public ::testing::Test {
     app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
     ASSERT_TRUE(app->StartAndRunTimer());
     file = GetListaCartelle()->GetDocumentAt(0);
+    base = dynamic_cast<ContBase*>(file->GetAction());
+    ASSERT_NE(base, nullptr);
     kind = dynamic_cast<ContDoppia*>(file->GetAction());
-    ASSERT_NE(kind, nullptr);
+    ASSERT_EQ(kind == nullptr, CashBook());
     ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
     window = GetWindowManager().GetWindows()[0];
     window->GetParentO()->MoveWindow(0, 0, 1000, 500);
@@ -101,7 +106,10 @@ class GridTypingTest : public ::testing::Test {
     UninstallDoubleEntryUi();
     UninstallAccountingUi();
     SetFileKindMaker(FileKindClass::kContDoppia, m_previousKind);
+    SetFileKindMaker(FileKindClass::kContCassa, m_previousCashKind);
   }
+  // A cash book with VAT instead of a double-entry book with VAT.
+  virtual bool CashBook() const { return false; }
 
   void Show(int tableId) {
     ASSERT_NE(window->ShowDataUnitAt(tableId, -1, 0, 0), nullptr);
@@ -156,6 +164,7 @@ class GridTypingTest : public ::testing::Test {
   std::string path;
   std::unique_ptr<TestApp> app;
   QulCartella* file = nullptr;
+  ContBase* base = nullptr;
   ContDoppia* kind = nullptr;
   QulDataWindow* window = nullptr;
   BDTView* grid = nullptr;
@@ -164,8 +173,15 @@ class GridTypingTest : public ::testing::Test {
 
  private:
   FileKindMaker m_previousKind = nullptr;
+  FileKindMaker m_previousCashKind = nullptr;
   DataViewMaker m_previousViews = nullptr;
   IMsgDialog* m_previousDialog = nullptr;
+};
+
+// The same with a cash book with VAT.
+class CashBookTypingTest : public GridTypingTest {
+ protected:
+  bool CashBook() const override { return true; }
 };
 
 }  // namespace
@@ -530,4 +546,31 @@ TEST_F(GridTypingTest, ALoopOfGroupsTypedIsSaidOnceWithoutABox) {
   kind->Recalculate();
   EXPECT_EQ(loops(), 3);
   EXPECT_EQ(boxes.shown, std::vector<std::string>{"[Accounts] \"20\"\r\nInfinite loop: impossible to calculate totals"});
+}
+
+// The same in a cash book's Categories: a loop of groups typed is said once,
+// without a box, at each further cell typed.
+TEST_F(CashBookTypingTest, ALoopOfCategoryGroupsTypedIsSaidOnceWithoutABox) {
+  Show(acc::table::kCategories);
+  table->GetRows().RemoveAll();
+  table->AppendEmptyRow();
+  using namespace acc::account;
+  TypeInto(0, kAccount, "3000");
+  TypeInto(0, kGr, "10");
+  TypeInto(1, kGroup, "10");
+  TypeInto(1, kGr, "20");
+  TypeInto(2, kGroup, "20");
+  GetMsgMgr()->Clear(true);
+  boxes.shown.clear();
+  TypeInto(2, kGr, "10");
+  TypeInto(0, kDescription, "Sales");
+  TypeInto(1, kDescription, "Income");
+  TypeInto(2, kDescription, "Result");
+  EXPECT_EQ(boxes.shown, std::vector<std::string>());
+  std::vector<std::string> said;
+  for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
+    TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
+    said.push_back(Text(copy.FormatText(false)));
+  }
+  EXPECT_EQ(said, std::vector<std::string>{"[Categories] \"20\" Infinite loop: impossible to calculate totals"});
 }
