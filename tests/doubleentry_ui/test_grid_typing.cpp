@@ -238,6 +238,10 @@ TEST_F(GridTypingTest, AmountsAreRefusedAsTyped) {
   TypeInto(0, amount, "12x");
   EXPECT_EQ(Cell(0, amount), "");
   EXPECT_EQ(Newest(), "[Transactions : Row 1, Column Amount] \"12x\" Must be a numeric value");
+  // The zeros an "m" stands for are not quoted in its place.
+  TypeInto(0, amount, "5mx");
+  EXPECT_EQ(Cell(0, amount), "");
+  EXPECT_EQ(Newest(), "[Transactions : Row 1, Column Amount] \"5mx\" Must be a numeric value");
   TypeInto(0, amount, "5m");
   EXPECT_EQ(Cell(0, amount), "5000.00");
   TypeInto(0, amount, "2c");
