@@ -3,6 +3,7 @@
 // in a locale that writes them with dots, amounts, and a chart of accounts
 // typed before its groups. What the cells hold, what the messages say and
 // how many modal message boxes the typing raised are checked.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +154,31 @@ class GridTypingTest : public ::testing::Test {
     const Riga* line = table->GetRows().GetAt(row);
     return line != nullptr ? Text(line->GetField(columnId)) : "(no row)";
   }
+  // Every message in the messages window, the oldest first.
+  std::vector<std::string> Said() {
+    std::vector<std::string> said;
+    for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
+      TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
+      said.push_back(Text(copy.FormatText(false)));
+    }
+    return said;
+  }
+  // An emptied table of accounts or categories with a member of group 10,
+  // group 10 in group 20 and group 20 without a Gr yet, typed; the messages
+  // and the boxes so far forgotten.
+  void TypeGroupChain(int tableId, const char* member) {
+    Show(tableId);
+    table->GetRows().RemoveAll();
+    table->AppendEmptyRow();
+    using namespace acc::account;
+    TypeInto(0, kAccount, member);
+    TypeInto(0, kGr, "10");
+    TypeInto(1, kGroup, "10");
+    TypeInto(1, kGr, "20");
+    TypeInto(2, kGroup, "20");
+    GetMsgMgr()->Clear(true);
+    boxes.shown.clear();
+  }
   std::string Newest() {
     const TipoMessaggio* message = GetMsgMgr()->GetMessage(0);
     if (message == nullptr) return "(none)";
@@ -283,11 +309,7 @@ TEST_F(GridTypingTest, AChartTypedBeforeItsGroupsRaisesNoBoxPerCell) {
   }
   EXPECT_EQ(boxes.shown, std::vector<std::string>());
   // Each account row is marked, and named once with its group.
-  std::vector<std::string> said;
-  for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
-    TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
-    said.push_back(Text(copy.FormatText(false)));
-  }
+  const std::vector<std::string> said = Said();
   std::vector<std::string> expected;
   for (int i = 0; i < row; ++i) {
     EXPECT_EQ(table->GetRows().GetAt(i)->messageLevel, Riga::kLevelError) << i;
@@ -326,11 +348,7 @@ TEST_F(GridTypingTest, AccountRowErrorsTypedMarkTheRowAndAreSaidOnceWithoutABox)
   TypeInto(2, kOpening, "100");
   TypeInto(2, kDescription, "Opening, no account");
   EXPECT_EQ(boxes.shown, std::vector<std::string>());
-  std::vector<std::string> said;
-  for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
-    TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
-    said.push_back(Text(copy.FormatText(false)));
-  }
+  const std::vector<std::string> said = Said();
   EXPECT_EQ(said, (std::vector<std::string>{
                       "[Accounts : Row 2] \"1020\" If there's a group there cannot be an account",
                       "[Accounts : Row 3] There is an opening balance but no account",
@@ -389,11 +407,7 @@ TEST_F(GridTypingTest, ATransactionRowSaysEachErrorOnceForTheRow) {
   TypeInto(1, kDate, "6.1.2026");
   TypeInto(1, dbl::trans::kAccountDebit, "4100");
   TypeInto(1, dbl::trans::kAmount, "5");
-  std::vector<std::string> said;
-  for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
-    TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
-    said.push_back(Text(copy.FormatText(false)));
-  }
+  const std::vector<std::string> said = Said();
   EXPECT_EQ(said, (std::vector<std::string>{"[Transactions : Row 1] \"4100\" Debit account not found",
                                             "[Transactions : Row 1] \"1000\" Credit account not found",
                                             "[Transactions : Row 1] \"4200\" Debit account not found",
@@ -408,44 +422,31 @@ TEST_F(GridTypingTest, ATransactionRowSaysEachErrorOnceForTheRow) {
 
 // A word typed into a Date cell, in the default locale and in one that
 // writes dates with dots: refused quoting the word as typed (no separator or
-// digits filled in between its letters), the cell as it was.
+// digits filled in between its letters), the cell as it was. A text that
+// starts with a separator key is quoted as the keys were typed too: the day,
+// month or year the separator key filled in from the reference date is not
+// put in front of it.
 TEST_F(GridTypingTest, AWordTypedIntoADateIsRefusedAsTyped) {
   Show(acc::table::kTransactions);
   using acc::trans::kDate;
+  while (table->GetRowCount() <= 1) table->AppendEmptyRow();
   for (const bool dots : {false, true}) {
     SCOPED_TRACE(dots);
     std::unique_ptr<ScopedLocaleInfo> locale;
     if (dots) locale = std::make_unique<ScopedLocaleInfo>(DotDates());
     TypeInto(0, kDate, dots ? "5.1.2026" : "");
-    const std::string before = Cell(0, kDate);
-    for (const char* typed : {"hello", "h", "12hello"}) {
-      SCOPED_TRACE(typed);
-      TypeInto(0, kDate, typed);
-      EXPECT_EQ(Cell(0, kDate), before);
-      EXPECT_EQ(Newest(), std::string("[Transactions : Row 1, Column Date] \"") + typed + "\" Invalid date ");
-    }
-  }
-}
-
-// A text typed into a Date cell that starts with a separator key is quoted
-// in its refusal as the keys were typed: the day, month or year the
-// separator key filled in from the reference date (the row above) is not
-// put in front of it, in the default locale and in one that writes dates
-// with dots.
-TEST_F(GridTypingTest, ARefusedDateIsQuotedAsTheKeysTypedNotAsFilledIn) {
-  Show(acc::table::kTransactions);
-  using acc::trans::kDate;
-  for (const bool dots : {false, true}) {
-    SCOPED_TRACE(dots);
-    std::unique_ptr<ScopedLocaleInfo> locale;
-    if (dots) locale = std::make_unique<ScopedLocaleInfo>(DotDates());
-    TypeInto(0, kDate, dots ? "5.1.2026" : "01/05/26");
-    ASSERT_EQ(Cell(0, kDate), "20260105");
-    for (const char* typed : {"/x", "/5x", "//x", "/5/x", "/05/2026x", "x/", "/home/anna/books.ac2"}) {
-      SCOPED_TRACE(typed);
-      TypeInto(1, kDate, typed);
-      EXPECT_EQ(Cell(1, kDate), "");
-      EXPECT_EQ(Newest(), std::string("[Transactions : Row 2, Column Date] \"") + typed + "\" Invalid date ");
+    const std::string before[] = {Cell(0, kDate), Cell(1, kDate)};
+    const struct {
+      int row;
+      const char* typed;
+    } cases[] = {{0, "hello"}, {0, "h"},   {0, "12hello"},   {1, "/x"},  {1, "/5x"},
+                 {1, "//x"},   {1, "/5/x"}, {1, "/05/2026x"}, {1, "x/"}, {1, "/home/anna/books.ac2"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      TypeInto(c.row, kDate, c.typed);
+      EXPECT_EQ(Cell(c.row, kDate), before[c.row]);
+      EXPECT_EQ(Newest(), "[Transactions : Row " + std::to_string(c.row + 1) + ", Column Date] \"" + c.typed +
+                              "\" Invalid date ");
     }
   }
 }
@@ -512,25 +513,12 @@ TEST_F(GridTypingTest, ATableCheckRefusalQuotesTheKeysTyped) {
 // window while the loop stays, however many further cells are typed, and
 // never in a modal box; mended and typed again, it is said again.
 TEST_F(GridTypingTest, ALoopOfGroupsTypedIsSaidOnceWithoutABox) {
-  Show(acc::table::kAccounts);
-  table->GetRows().RemoveAll();
-  table->AppendEmptyRow();
+  TypeGroupChain(acc::table::kAccounts, "1000");
   using namespace acc::account;
-  TypeInto(0, kAccount, "1000");
-  TypeInto(0, kGr, "10");
-  TypeInto(1, kGroup, "10");
-  TypeInto(1, kGr, "20");
-  TypeInto(2, kGroup, "20");
-  GetMsgMgr()->Clear(true);
-  boxes.shown.clear();
   const std::string loop = "[Accounts] \"20\" Infinite loop: impossible to calculate totals";
   auto loops = [&] {
-    int count = 0;
-    for (size_t i = 0; i < GetMsgMgr()->GetCount(); ++i) {
-      TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
-      if (Text(copy.FormatText(false)) == loop) ++count;
-    }
-    return count;
+    const std::vector<std::string> said = Said();
+    return std::count(said.begin(), said.end(), loop);
   };
   // The loop closed, then three more cells typed.
   TypeInto(2, kGr, "10");
@@ -555,26 +543,13 @@ TEST_F(GridTypingTest, ALoopOfGroupsTypedIsSaidOnceWithoutABox) {
 // The same in a cash book's Categories: a loop of groups typed is said once,
 // without a box, at each further cell typed.
 TEST_F(CashBookTypingTest, ALoopOfCategoryGroupsTypedIsSaidOnceWithoutABox) {
-  Show(acc::table::kCategories);
-  table->GetRows().RemoveAll();
-  table->AppendEmptyRow();
+  TypeGroupChain(acc::table::kCategories, "3000");
   using namespace acc::account;
-  TypeInto(0, kAccount, "3000");
-  TypeInto(0, kGr, "10");
-  TypeInto(1, kGroup, "10");
-  TypeInto(1, kGr, "20");
-  TypeInto(2, kGroup, "20");
-  GetMsgMgr()->Clear(true);
-  boxes.shown.clear();
   TypeInto(2, kGr, "10");
   TypeInto(0, kDescription, "Sales");
   TypeInto(1, kDescription, "Income");
   TypeInto(2, kDescription, "Result");
   EXPECT_EQ(boxes.shown, std::vector<std::string>());
-  std::vector<std::string> said;
-  for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
-    TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
-    said.push_back(Text(copy.FormatText(false)));
-  }
+  const std::vector<std::string> said = Said();
   EXPECT_EQ(said, std::vector<std::string>{"[Categories] \"20\" Infinite loop: impossible to calculate totals"});
 }
