@@ -473,6 +473,21 @@ TEST_F(GridTypingTest, ARefusedDateMendedInTheEditKeepsWhatWasTyped) {
     EXPECT_EQ(Newest(), "[Transactions : Row 2, Column Date] \"/x\" Invalid date ") << i;
   }
   EXPECT_EQ(GetMsgMgr()->GetCount(), 2u);
+  // A key typed before what the "/" filled in: both quoted as typed.
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Home);
+  GetMsgMgr()->BeginUserAction();
+  Key(0, QString(QChar('1')));
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Return);
+  PumpFor(5);
+  EXPECT_EQ(Newest(), "[Transactions : Row 2, Column Date] \"1/x\" Invalid date ");
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Home);
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Delete);
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_End);
   // The "x" taken back and a day typed: the month the "/" filled in stays.
   GetMsgMgr()->BeginUserAction();
   Key(Qt::Key_Backspace);
@@ -491,7 +506,7 @@ TEST_F(GridTypingTest, ARefusedDateMendedInTheEditKeepsWhatWasTyped) {
   PumpFor(5);
   EXPECT_FALSE(grid->GetCursor().IsEditing());
   EXPECT_EQ(Cell(1, kDate), "20260109");
-  EXPECT_EQ(GetMsgMgr()->GetCount(), 3u);
+  EXPECT_EQ(GetMsgMgr()->GetCount(), 4u);
 }
 
 // A refusal of the table's own checks (the column's minimum) quotes the
