@@ -59,6 +59,7 @@ class RowMessageRecord;
 class RiassuntoIva_Parametri;
 class SchedaConto_Parametri;
 class SelezioneConti;
+class StruTotaliGruppi;
 class ContCampoNomeValore;
 class TipoContiBase;
 class TipoMovBase;
@@ -191,6 +192,10 @@ class ContBase : public QulAction {
   void FillNewFileParams(DatiNuovaCartella& params) override;
   ContextActionInfo GetContextActionInfo(int table, int row, int column) override;
   void Recalculate() override;
+  // The pending totals after a typed cell: what their run says (a loop of
+  // groups) is said once while it stays, without the modal box
+  // (RunGroupTotals).
+  void UpdateTypedTotals() override;
   void RecheckAll() override;
   // Also false while the file is marked for a recheck of everything or of
   // the totals.
@@ -677,6 +682,11 @@ class ContBase : public QulAction {
   // modal box (MsgMgr::ListTypedRowMsgId): every row hook of a kind says
   // its row errors through here.
   void ReportRowMessagesOnce(BDTabDati* table, int rowIndex, int column, const std::function<void()>& report);
+  // The group totals of a table. After a typed cell (UpdateTypedTotals)
+  // their messages are listed without the modal box (MsgMgr::
+  // ListTypedRowMsgId), each once while it stays; any other run sends them
+  // as they come, and what a typed run said is forgotten.
+  void RunGroupTotals(BDTabDati* table, StruTotaliGruppi& totals);
   // copy becomes row, sharing its texts instead of copying their units (the
   // first write to a text of either makes it its own).
   static void ShareRow(Riga& copy, const Riga& row);
@@ -986,6 +996,10 @@ class ContBase : public QulAction {
   PostingBatch* m_postingBatch = nullptr;
   // What ReportRowMessagesOnce said last for each row (table id and row id).
   std::unordered_map<uint64_t, std::vector<std::u16string>> m_saidForRow;
+  // What RunGroupTotals said last after a typed cell, for each table id.
+  std::unordered_map<int, std::vector<std::u16string>> m_saidForTotals;
+  // Set while the totals after a typed cell run.
+  bool m_typedTotals = false;
   // The Transactions rows ForEachPeriodTransaction walks; null for all.
   const std::vector<int32_t>* m_periodRows = nullptr;
 
