@@ -64,9 +64,11 @@ bool ContBase::ComputeStatementTables(ContiPerPeriodo_Parametri& options) {
 namespace {
 
 // The record's period completed from the file's; false when it has none.
+// A period given takes nothing of the file's, whose dates are found by a
+// walk over every transaction.
 bool CompletePeriod(const ContBase& kind, ContiPerPeriodo_Parametri& options) {
-  const DatiSelezionaPeriodo filePeriod = MakeKindFilePeriod(kind);
-  return options.period.TakeFrom(filePeriod, false);
+  if (options.period.specified) return true;
+  return options.period.TakeFrom(MakeKindFilePeriod(kind), false);
 }
 
 }  // namespace
